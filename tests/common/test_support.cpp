@@ -1,0 +1,39 @@
+#include "common/test_support.h"
+
+#include <QTest>
+#include <QWidget>
+#include <random>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace tvtest {
+
+TempDir::TempDir() {
+    std::random_device rd;
+    const auto base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto candidate = base / ("tvtest-" + std::to_string(::getpid()) + "-" +
+                                 std::to_string(rd()));
+        std::error_code ec;
+        if (std::filesystem::create_directory(candidate, ec)) {
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("could not create a temporary folder");
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+std::filesystem::path referenceDir() { return TV_REFERENCE_DIR_PATH; }
+std::filesystem::path fixturesDir() { return TV_TEST_FIXTURES_PATH; }
+
+}  // namespace tvtest

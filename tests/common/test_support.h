@@ -1,0 +1,35 @@
+#pragma once
+// Shared helpers for the test programs.
+
+#include <QString>
+#include <filesystem>
+
+class QWidget;
+
+namespace tvtest {
+
+// A fresh folder of this test's own, removed when the object goes.  Tests
+// run in parallel, so no two may share a fixed path.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Types text into a widget one key event per character.  QTest::keyClicks
+// aborts on non-ASCII text ("Seán"), so every test types through this.
+void typeText(QWidget* widget, const QString& text);
+
+// Folder of the outside reference material (schemas, published examples).
+std::filesystem::path referenceDir();
+// Folder of this project's own test fixtures.
+std::filesystem::path fixturesDir();
+
+}  // namespace tvtest

@@ -7,7 +7,7 @@ namespace tv {
 
 namespace {
 
-using Wide = __int128;
+__extension__ typedef __int128 Wide;
 
 // Divides n by d (d > 0) and rounds the quotient by the rule.
 Wide divRound(Wide n, Wide d, Rounding rule) {

@@ -1,0 +1,78 @@
+#include "core/company_options.h"
+
+#include <stdexcept>
+
+#include "core/data_path.h"
+#include "core/str_helpers.h"
+#include "platform/ini_file.h"
+
+namespace tv {
+
+namespace {
+
+constexpr std::string_view kFileName = "OptSettings.ini";
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+std::string_view SectionOr(std::string_view section, std::string_view fallback) {
+    return IsBlankText(section) ? fallback : section;
+}
+
+std::filesystem::path PathForWriting() {
+    const auto path = OptSettingsPath();
+    if (path.empty())
+        throw std::runtime_error("No company is open: the company options cannot be saved.");
+    return path;
+}
+
+}  // namespace
+
+std::filesystem::path OptSettingsPath() {
+    const auto folder = CurrentDataPath();
+    if (folder.empty()) return {};
+    const auto canonical = folder / kFileName;
+    std::error_code ec;
+    if (std::filesystem::exists(canonical, ec)) return canonical;
+    // Files copied from other systems may carry another case of the name.
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const auto name = it->path().filename().string();
+        if (SameNameIgnoringCase(name, kFileName) && it->is_regular_file(ec)) return it->path();
+    }
+    return canonical;
+}
+
+int ReadOptSetting(std::string_view key, std::string_view section) {
+    const auto path = OptSettingsPath();
+    if (path.empty()) return 0;
+    return IniFile(path).readInteger(SectionOr(section, "Data"), key, 0);
+}
+
+void WriteOptSetting(std::string_view key, std::string_view section, int value) {
+    IniFile ini(PathForWriting());
+    ini.writeInteger(SectionOr(section, "Data"), key, value);
+    ini.save();
+}
+
+std::string ReadOptSettingText(std::string_view key, std::string_view section) {
+    const auto path = OptSettingsPath();
+    if (path.empty()) return {};
+    return IniFile(path).readString(SectionOr(section, "PDF"), key);
+}
+
+void WriteOptSettingText(std::string_view key, std::string_view section, std::string_view value) {
+    IniFile ini(PathForWriting());
+    ini.writeString(SectionOr(section, "PDF"), key, value);
+    ini.save();
+}
+
+}  // namespace tv

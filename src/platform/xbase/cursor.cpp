@@ -1,0 +1,862 @@
+#include "platform/xbase/cursor.h"
+
+#include "platform/codepage.h"
+#include "platform/xbase/dbf_format.h"
+
+#include <atomic>
+#include <charconv>
+#include <cstring>
+
+namespace tv::xbase {
+
+using namespace detail;
+
+namespace {
+
+std::atomic<std::uint64_t> g_nextCursorId{1};
+
+int ComparePrefix(std::string_view key, std::string_view bound) {
+    const std::size_t n = std::min(key.size(), bound.size());
+    const int c = n ? std::memcmp(key.data(), bound.data(), n) : 0;
+    if (c != 0) return c;
+    return key.size() < bound.size() ? -1 : 0;
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\0')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
+    return s;
+}
+
+std::string RightTrim(std::string_view s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
+    return std::string(s);
+}
+
+}  // namespace
+
+int FieldKey::resolve(const Table& t) const {
+    if (index_ >= 0) {
+        if (std::size_t(index_) >= t.fields().size())
+            throw XbaseError(ErrorCode::NotFound,
+                             "Table " + t.name() + " has no field number " + std::to_string(index_));
+        return index_;
+    }
+    const int i = t.fieldIndex(name_);
+    if (i < 0) throw XbaseError(ErrorCode::NotFound, "Table " + t.name() + " has no field " + std::string(name_));
+    return i;
+}
+
+// Cursor ids identify lock owners; a moved cursor keeps its id.
+struct CursorId {
+    static std::uint64_t next() { return g_nextCursorId++; }
+};
+
+Cursor::Cursor(std::shared_ptr<Table> table) : table_(std::move(table)) {
+    if (!table_) throw XbaseError(ErrorCode::InvalidState, "A cursor needs a table");
+    table_->requireOpen();
+    showDeleted_ = table_->settings_.showDeletedByDefault;
+    buffer_ = table_->blankRecord();
+    id_ = CursorId::next();
+    first();
+}
+
+Cursor::~Cursor() {
+    if (table_ && table_->isOpen()) table_->unlockAll(id_);
+}
+
+Cursor::Cursor(Cursor&& o) noexcept = default;
+Cursor& Cursor::operator=(Cursor&& o) noexcept {
+    if (this != &o) {
+        if (table_ && table_->isOpen()) table_->unlockAll(id_);
+        table_ = std::move(o.table_);
+        tag_ = std::move(o.tag_);
+        scope_ = std::move(o.scope_);
+        filter_ = std::move(o.filter_);
+        showDeleted_ = o.showDeleted_;
+        recno_ = o.recno_;
+        key_ = std::move(o.key_);
+        eof_ = o.eof_;
+        bof_ = o.bof_;
+        seenVersion_ = o.seenVersion_;
+        buffer_ = std::move(o.buffer_);
+        state_ = o.state_;
+        lockTakenForEdit_ = o.lockTakenForEdit_;
+        pendingMemos_ = std::move(o.pendingMemos_);
+        id_ = o.id_;
+    }
+    return *this;
+}
+
+// ---- state -----------------------------------------------------------------------
+
+void Cursor::sync() const {
+    table_->requireOpen();
+    table_->syncShared();
+    if (seenVersion_ == table_->version()) return;
+    auto* self = const_cast<Cursor*>(this);
+    self->seenVersion_ = table_->version();
+    if (tag_ && !tag_->canonicalName.empty() && table_->findTag(tag_->canonicalName) != tag_) {
+        self->tag_ = table_->findTag(tag_->canonicalName);
+        if (!tag_) self->scope_.reset();
+    }
+    if (state_ != State::Browse || recno_ == 0) return;
+    if (recno_ > table_->recordCount()) {
+        // The record went away (a rolled-back append, a pack).
+        self->setEmpty();
+        return;
+    }
+    table_->readRecord(recno_, self->buffer_.data());
+    if (tag_) table_->makeKey(*tag_, buffer_.data(), self->key_);
+}
+
+void Cursor::setEmpty() {
+    recno_ = 0;
+    key_.clear();
+    buffer_ = table_->blankRecord();
+    eof_ = bof_ = true;
+    seenVersion_ = table_->version();
+}
+
+void Cursor::loadRecord(std::uint32_t recno) {
+    if (buffer_.size() != table_->recordLength()) buffer_.resize(table_->recordLength());
+    table_->readRecord(recno, buffer_.data());
+    recno_ = recno;
+    if (tag_) table_->makeKey(*tag_, buffer_.data(), key_);
+    seenVersion_ = table_->version();
+}
+
+bool Cursor::visible(std::uint32_t recno) {
+    loadRecord(recno);
+    if (!showDeleted_ && buffer_[0] == '*') return false;
+    if (!filter_.empty() && !filter_.isTrue(buffer_.data(), table_->memoSource())) return false;
+    return true;
+}
+
+void Cursor::requireRecord(const char* what) const {
+    sync();
+    if (recno_ == 0)
+        throw XbaseError(ErrorCode::InvalidState, std::string(what) + ": table " + table_->name() + " has no current record");
+}
+
+void Cursor::requireEditing(const char* what) const {
+    if (state_ == State::Browse)
+        throw XbaseError(ErrorCode::InvalidState,
+                         std::string(what) + ": table " + table_->name() + " is not being edited (call edit or append)");
+    table_->requireOpen();
+}
+
+void Cursor::requireBrowse(const char* what) const {
+    if (state_ != State::Browse)
+        throw XbaseError(ErrorCode::InvalidState,
+                         std::string(what) + ": post or cancel the edit of table " + table_->name() + " first");
+    sync();
+}
+
+// ---- order, scope, filter ------------------------------------------------------------
+
+void Cursor::setTag(std::string_view name) {
+    requireBrowse("Choosing an order");
+    if (name.empty()) {
+        tag_.reset();
+    } else {
+        auto t = table_->findTag(name);
+        if (!t) {
+            std::string why = "Table " + table_->name() + " has no tag " + std::string(name);
+            if (!table_->indexProblem_.empty()) why += " (" + table_->indexProblem_ + ")";
+            throw XbaseError(ErrorCode::NotFound, why);
+        }
+        tag_ = std::move(t);
+    }
+    scope_.reset();
+    key_.clear();
+    if (recno_ && tag_) table_->makeKey(*tag_, buffer_.data(), key_);
+}
+
+std::string Cursor::tag() const { return tag_ ? tag_->def.name : std::string(); }
+
+void Cursor::setOrderExpression(std::string_view expression, bool descending) {
+    requireBrowse("Choosing an order");
+    tag_ = table_->addTemporaryTag(std::string(expression), descending);
+    scope_.reset();
+    key_.clear();
+    if (recno_) table_->makeKey(*tag_, buffer_.data(), key_);
+}
+
+std::string Cursor::numberKey(double v) const {
+    std::string k(8, '\0');
+    EncodeNumberKey(v, k.data());
+    return k;
+}
+
+std::string Cursor::seekKey(std::string_view key) const {
+    switch (tag_->keyType) {
+        case ValueType::Character: {
+            std::string k = Utf8ToCp1252(key);
+            if (k.size() > tag_->keyLength) k.resize(tag_->keyLength);
+            return k;
+        }
+        case ValueType::Number: {
+            const std::string_view t = Trim(key);
+            double v = 0;
+            if (!t.empty()) {
+                const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+                if (r.ec != std::errc() || r.ptr != t.data() + t.size())
+                    throw XbaseError(ErrorCode::ValueDoesNotFit,
+                                     "\"" + std::string(key) + "\" is not a number for tag " + tag_->canonicalName);
+            }
+            return numberKey(v);
+        }
+        case ValueType::Date: {
+            const std::string_view t = Trim(key);
+            std::int32_t serial = kBlankDate;
+            if (!t.empty()) {
+                if (t.size() != 8 || (serial = ParseDate(t.data())) == kBlankDate)
+                    throw XbaseError(ErrorCode::ValueDoesNotFit,
+                                     "\"" + std::string(key) + "\" is not a CCYYMMDD date for tag " + tag_->canonicalName);
+            }
+            std::string k(8, '\0');
+            EncodeDateKey(serial, k.data());
+            return k;
+        }
+        case ValueType::Logical: {
+            const std::string_view t = Trim(key);
+            const bool v = !t.empty() && (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y');
+            return std::string(1, v ? 'T' : 'F');
+        }
+    }
+    return std::string();
+}
+
+void Cursor::setScope(std::string_view low, std::string_view high) {
+    requireBrowse("Setting a scope");
+    if (!tag_) throw XbaseError(ErrorCode::InvalidState, "A scope on table " + table_->name() + " needs an order");
+    Scope s;
+    s.low = low.empty() ? std::string() : seekKey(low);
+    s.high = high.empty() ? std::string() : seekKey(high);
+    scope_ = std::move(s);
+    first();
+}
+
+void Cursor::clearScope() {
+    requireBrowse("Clearing a scope");
+    scope_.reset();
+    if (recno_ == 0) first();
+}
+
+void Cursor::setFilter(std::string_view expression) {
+    requireBrowse("Setting a filter");
+    if (expression.find_first_not_of(" \t") == std::string_view::npos) {
+        clearFilter();
+        return;
+    }
+    Expression e = Expression::compile(expression, table_->fields());
+    if (e.type() != ValueType::Logical)
+        throw XbaseError(ErrorCode::BadExpression,
+                         "The filter \"" + std::string(expression) + "\" is not a condition");
+    filter_ = std::move(e);
+    first();
+}
+
+void Cursor::clearFilter() {
+    requireBrowse("Clearing a filter");
+    filter_ = Expression();
+    if (recno_ == 0) first();
+}
+
+const std::string& Cursor::filter() const { return filter_.text(); }
+
+void Cursor::setShowDeleted(bool show) { showDeleted_ = show; }
+
+// ---- navigation ----------------------------------------------------------------------
+
+bool Cursor::inScope(std::string_view key) const {
+    if (!scope_) return true;
+    if (!scope_->low.empty() && ComparePrefix(key, scope_->low) < 0) return false;
+    if (!scope_->high.empty() && ComparePrefix(key, scope_->high) > 0) return false;
+    return true;
+}
+
+bool Cursor::ascendingIndex() const { return !tag_ || !tag_->def.descending; }
+
+// Walks the index from `p` (up) or from the entry before `p` (down) to the
+// first visible record inside the scope.
+bool Cursor::scanOrdered(TagIndex::Pos p, bool up) {
+    const TagIndex& idx = *tag_->index;
+    if (!up && !idx.prev(p)) return false;
+    std::string key;
+    for (;;) {
+        if (up && p == idx.end()) return false;
+        const std::string_view k = idx.keyAt(p);
+        bool candidate = true;
+        if (scope_) {
+            const bool belowLow = !scope_->low.empty() && ComparePrefix(k, scope_->low) < 0;
+            const bool aboveHigh = !scope_->high.empty() && ComparePrefix(k, scope_->high) > 0;
+            if (up ? aboveHigh : belowLow) return false;  // left the scope for good
+            candidate = !belowLow && !aboveHigh;
+        }
+        if (candidate) {
+            key.assign(k);
+            const std::uint32_t r = idx.recnoAt(p);
+            if (visible(r)) {
+                key_ = key;
+                return true;
+            }
+        }
+        if (up)
+            idx.next(p);
+        else if (!idx.prev(p))
+            return false;
+    }
+}
+
+bool Cursor::forward(bool fromCurrent) {
+    if (!tag_) {
+        const std::uint32_t n = table_->recordCount();
+        for (std::uint32_t r = fromCurrent ? recno_ + 1 : 1; r <= n; ++r)
+            if (visible(r)) return true;
+        return false;
+    }
+    const TagIndex& idx = *tag_->index;
+    if (ascendingIndex()) {
+        if (fromCurrent) return scanOrdered(idx.upperEntry(key_, recno_), true);
+        return scanOrdered(scope_ && !scope_->low.empty() ? idx.lowerPrefix(scope_->low) : idx.begin(), true);
+    }
+    if (fromCurrent) return scanOrdered(idx.lowerEntry(key_, recno_), false);
+    return scanOrdered(scope_ && !scope_->high.empty() ? idx.upperPrefix(scope_->high) : idx.end(), false);
+}
+
+bool Cursor::backward(bool fromCurrent) {
+    if (!tag_) {
+        std::uint32_t r = fromCurrent ? recno_ : table_->recordCount() + 1;
+        while (r > 1)
+            if (visible(--r)) return true;
+        return false;
+    }
+    const TagIndex& idx = *tag_->index;
+    if (ascendingIndex()) {
+        if (fromCurrent) return scanOrdered(idx.lowerEntry(key_, recno_), false);
+        return scanOrdered(scope_ && !scope_->high.empty() ? idx.upperPrefix(scope_->high) : idx.end(), false);
+    }
+    if (fromCurrent) return scanOrdered(idx.upperEntry(key_, recno_), true);
+    return scanOrdered(scope_ && !scope_->low.empty() ? idx.lowerPrefix(scope_->low) : idx.begin(), true);
+}
+
+bool Cursor::first() {
+    requireBrowse("Moving");
+    if (forward(false)) {
+        eof_ = bof_ = false;
+        return true;
+    }
+    setEmpty();
+    return false;
+}
+
+bool Cursor::last() {
+    requireBrowse("Moving");
+    if (backward(false)) {
+        eof_ = bof_ = false;
+        return true;
+    }
+    setEmpty();
+    return false;
+}
+
+void Cursor::restore(std::uint32_t recno) {
+    if (recno != 0 && recno <= table_->recordCount())
+        loadRecord(recno);
+    else
+        setEmpty();
+}
+
+bool Cursor::next() {
+    requireBrowse("Moving");
+    if (recno_ == 0) {
+        eof_ = true;
+        return false;
+    }
+    const std::uint32_t old = recno_;
+    const std::string oldKey = key_;
+    if (forward(true)) {
+        eof_ = bof_ = false;
+        return true;
+    }
+    restore(old);
+    key_ = oldKey;
+    eof_ = true;
+    return false;
+}
+
+bool Cursor::prior() {
+    requireBrowse("Moving");
+    if (recno_ == 0) {
+        bof_ = true;
+        return false;
+    }
+    const std::uint32_t old = recno_;
+    const std::string oldKey = key_;
+    if (backward(true)) {
+        eof_ = bof_ = false;
+        return true;
+    }
+    restore(old);
+    key_ = oldKey;
+    bof_ = true;
+    return false;
+}
+
+bool Cursor::skip(long n) {
+    bool ok = true;
+    for (; n > 0 && ok; --n) ok = next();
+    for (; n < 0 && ok; ++n) ok = prior();
+    return ok;
+}
+
+bool Cursor::go(std::uint32_t recno) {
+    requireBrowse("Moving");
+    if (recno < 1 || recno > table_->recordCount()) return false;
+    loadRecord(recno);
+    eof_ = bof_ = false;
+    return true;
+}
+
+bool Cursor::seekEncoded(const std::string& key, bool soft) {
+    requireBrowse("Seeking");
+    if (!tag_) throw XbaseError(ErrorCode::InvalidState, "Seeking in table " + table_->name() + " needs an order");
+    const TagIndex& idx = *tag_->index;
+    const std::uint32_t old = recno_;
+    const std::string oldKey = key_;
+    const bool found = ascendingIndex() ? scanOrdered(idx.lowerPrefix(key), true)
+                                        : scanOrdered(idx.upperPrefix(key), false);
+    const bool match = found && ComparePrefix(key_, key) == 0;
+    if (match || (soft && found)) {
+        eof_ = bof_ = false;
+        return match;
+    }
+    if (soft) {  // nothing at or after the key
+        if (!last()) return false;
+        eof_ = true;
+        return false;
+    }
+    restore(old);
+    key_ = oldKey;
+    return false;
+}
+
+bool Cursor::seek(std::string_view key) {
+    requireBrowse("Seeking");
+    if (!tag_) throw XbaseError(ErrorCode::InvalidState, "Seeking in table " + table_->name() + " needs an order");
+    return seekEncoded(seekKey(key), false);
+}
+
+bool Cursor::seekNearest(std::string_view key) {
+    requireBrowse("Seeking");
+    if (!tag_) throw XbaseError(ErrorCode::InvalidState, "Seeking in table " + table_->name() + " needs an order");
+    return seekEncoded(seekKey(key), true);
+}
+
+bool Cursor::seek(double number) {
+    requireBrowse("Seeking");
+    if (!tag_ || tag_->keyType != ValueType::Number)
+        throw XbaseError(ErrorCode::InvalidState, "The order of table " + table_->name() + " is not numeric");
+    return seekEncoded(numberKey(number), false);
+}
+
+bool Cursor::seek(Date date) {
+    requireBrowse("Seeking");
+    if (!tag_) throw XbaseError(ErrorCode::InvalidState, "Seeking in table " + table_->name() + " needs an order");
+    if (tag_->keyType == ValueType::Date) {
+        std::string k(8, '\0');
+        EncodeDateKey(date.isBlank() ? kBlankDate : date.serial(), k.data());
+        return seekEncoded(k, false);
+    }
+    return seek(date.toDtos());
+}
+
+std::string Cursor::currentKey() const {
+    sync();
+    if (!tag_ || recno_ == 0) return std::string();
+    Value v;
+    tag_->key.evaluate(buffer_.data(), v, table_->memoSource());
+    switch (v.type) {
+        case ValueType::Character: return Cp1252ToUtf8(v.text);
+        case ValueType::Number: return DoubleText(v.number);
+        case ValueType::Date: {
+            char d[8];
+            FormatDate(v.date, d);
+            return std::string(d, 8);
+        }
+        case ValueType::Logical: return v.logical ? "T" : "F";
+    }
+    return std::string();
+}
+
+std::uint32_t Cursor::count() {
+    requireBrowse("Counting");
+    const std::uint32_t old = recno_;
+    const std::string oldKey = key_;
+    const bool oldEof = eof_, oldBof = bof_;
+    std::uint32_t n = 0;
+    if (forward(false)) {
+        ++n;
+        while (forward(true)) ++n;
+    }
+    restore(old);
+    key_ = oldKey;
+    eof_ = oldEof;
+    bof_ = oldBof;
+    return n;
+}
+
+// ---- reading fields ---------------------------------------------------------------------
+
+std::string Cursor::rawCp1252(int i) const {
+    return std::string(fieldPtr(i), std::size_t(info(i).length));
+}
+
+std::string Cursor::getString(FieldKey f) const {
+    if (state_ == State::Browse) sync();
+    const int i = f.resolve(*table_);
+    switch (info(i).type) {
+        case 'C': return Cp1252ToUtf8(RightTrim(rawCp1252(i)));
+        case 'M': return getMemo(i);
+        case 'N': {
+            auto t = NumberText(fieldPtr(i), std::size_t(info(i).length));
+            return t ? *t : std::string(Trim(rawCp1252(i)));
+        }
+        default: return std::string(Trim(rawCp1252(i)));
+    }
+}
+
+std::string Cursor::getRaw(FieldKey f) const {
+    if (state_ == State::Browse) sync();
+    return Cp1252ToUtf8(rawCp1252(f.resolve(*table_)));
+}
+
+Money Cursor::getMoney(FieldKey f) const {
+    if (state_ == State::Browse) sync();
+    const int i = f.resolve(*table_);
+    if (info(i).type != 'N')
+        throw XbaseError(ErrorCode::InvalidState, "Field " + info(i).name + " of " + table_->name() + " is not a number");
+    const auto t = NumberText(fieldPtr(i), std::size_t(info(i).length));
+    if (!t)
+        throw XbaseError(ErrorCode::BadFormat, "Field " + info(i).name + " of " + table_->name() + " holds \"" +
+                                                   Cp1252ToUtf8(rawCp1252(i)) + "\", not a number");
+    if (t->empty()) return Money();
+    const auto m = Money::parse(*t);
+    if (!m) throw XbaseError(ErrorCode::BadFormat, "Field " + info(i).name + " holds a number beyond the money range");
+    return *m;
+}
+
+std::int64_t Cursor::getInt(FieldKey f) const {
+    if (state_ == State::Browse) sync();
+    const int i = f.resolve(*table_);
+    if (info(i).type != 'N')
+        throw XbaseError(ErrorCode::InvalidState, "Field " + info(i).name + " of " + table_->name() + " is not a number");
+    const auto t = NumberText(fieldPtr(i), std::size_t(info(i).length));
+    if (!t)
+        throw XbaseError(ErrorCode::BadFormat, "Field " + info(i).name + " of " + table_->name() + " holds \"" +
+                                                   Cp1252ToUtf8(rawCp1252(i)) + "\", not a number");
+    if (t->empty()) return 0;
+    const auto whole = FormatNumber(*t, 21, 0);
+    std::int64_t v = 0;
+    const std::string_view w = Trim(*whole);
+    const auto r = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (r.ec != std::errc())
+        throw XbaseError(ErrorCode::ValueDoesNotFit, "Field " + info(i).name + " holds a number beyond 64 bits");
+    return v;
+}
+
+Date Cursor::getDate(FieldKey f) const {
+    if (state_ == State::Browse) sync();
+    const int i = f.resolve(*table_);
+    if (info(i).type != 'D' && info(i).type != 'C')
+        throw XbaseError(ErrorCode::InvalidState, "Field " + info(i).name + " of " + table_->name() + " is not a date");
+    if (info(i).length < 8) return Date();
+    const std::int32_t s = ParseDate(fieldPtr(i));
+    return s == kBlankDate ? Date() : Date::fromSerial(s);
+}
+
+bool Cursor::getBool(FieldKey f) const {
+    if (state_ == State::Browse) sync();
+    const int i = f.resolve(*table_);
+    if (info(i).type != 'L')
+        throw XbaseError(ErrorCode::InvalidState, "Field " + info(i).name + " of " + table_->name() + " is not logical");
+    const char c = *fieldPtr(i);
+    return c == 'T' || c == 't' || c == 'Y' || c == 'y';
+}
+
+std::string Cursor::getMemo(FieldKey f) const {
+    if (state_ == State::Browse) sync();
+    const int i = f.resolve(*table_);
+    if (info(i).type != 'M')
+        throw XbaseError(ErrorCode::InvalidState, "Field " + info(i).name + " of " + table_->name() + " is not a memo");
+    const auto it = pendingMemos_.find(i);
+    if (it != pendingMemos_.end()) return Cp1252ToUtf8(it->second);
+    return Cp1252ToUtf8(table_->readMemo(fieldPtr(i)));
+}
+
+bool Cursor::isBlank(FieldKey f) const {
+    if (state_ == State::Browse) sync();
+    const int i = f.resolve(*table_);
+    switch (info(i).type) {
+        case 'M': return getMemo(i).empty();
+        case 'L': return *fieldPtr(i) == ' ' || *fieldPtr(i) == '?' || *fieldPtr(i) == '\0';
+        default: return IsBlank(fieldPtr(i), std::size_t(info(i).length));
+    }
+}
+
+bool Cursor::deleted() const {
+    if (state_ == State::Browse) sync();
+    return recno_ != 0 && buffer_[0] == '*';
+}
+
+// ---- editing ----------------------------------------------------------------------------
+
+void Cursor::edit() {
+    requireBrowse("Editing");
+    requireRecord("Editing");
+    lockTakenForEdit_ = false;
+    if (table_->mode() == OpenMode::Shared) {
+        const bool held = table_->recordLocks_.count(recno_) && table_->recordLocks_.at(recno_) == id_;
+        if (!held) {
+            if (!table_->lockRecord(recno_, id_)) throw XbaseError(ErrorCode::Locked, std::string(kRecordLockedMessage));
+            lockTakenForEdit_ = true;
+        }
+    }
+    loadRecord(recno_);  // edit the record as it is now
+    pendingMemos_.clear();
+    state_ = State::Edit;
+}
+
+void Cursor::append() {
+    requireBrowse("Appending");
+    buffer_ = table_->blankRecord();
+    pendingMemos_.clear();
+    state_ = State::Append;
+}
+
+void Cursor::post() {
+    requireEditing("Posting");
+    for (const auto& [i, text] : pendingMemos_) {
+        const std::string ref = table_->writeMemo(text);
+        std::memcpy(fieldPtr(i), ref.data(), 10);
+    }
+    pendingMemos_.clear();
+    if (state_ == State::Edit) {
+        table_->writeRecord(recno_, buffer_.data());
+    } else {
+        recno_ = table_->appendRecord(buffer_.data());
+    }
+    state_ = State::Browse;
+    if (lockTakenForEdit_) table_->unlockRecord(recno_, id_);
+    lockTakenForEdit_ = false;
+    if (tag_) table_->makeKey(*tag_, buffer_.data(), key_);
+    seenVersion_ = table_->version();
+    eof_ = bof_ = false;
+}
+
+void Cursor::cancel() {
+    if (state_ == State::Browse) return;
+    const bool wasEdit = state_ == State::Edit;
+    state_ = State::Browse;
+    pendingMemos_.clear();
+    if (lockTakenForEdit_ && table_->isOpen()) table_->unlockRecord(recno_, id_);
+    lockTakenForEdit_ = false;
+    if (wasEdit || recno_ != 0)
+        restore(recno_);
+    else
+        setEmpty();
+}
+
+void Cursor::appendBlank() {
+    append();
+    post();
+}
+
+void Cursor::deleteRecord() {
+    requireBrowse("Deleting");
+    requireRecord("Deleting");
+    edit();
+    buffer_[0] = '*';
+    post();
+    if (showDeleted_) return;
+    if (next()) return;
+    if (prior()) {
+        eof_ = false;
+        return;
+    }
+    setEmpty();
+}
+
+void Cursor::recall() {
+    requireBrowse("Recalling");
+    requireRecord("Recalling");
+    edit();
+    buffer_[0] = ' ';
+    post();
+}
+
+// ---- writing fields ---------------------------------------------------------------------
+
+void Cursor::writeNumber(int i, std::string_view text) {
+    const FieldInfo& fi = info(i);
+    if (Trim(text).empty()) {
+        std::memset(fieldPtr(i), ' ', std::size_t(fi.length));
+        return;
+    }
+    const auto s = FormatNumber(text, fi.length, fi.decimals);
+    if (!s) {
+        throw XbaseError(ErrorCode::ValueDoesNotFit,
+                         "The value " + std::string(Trim(text)) + " does not fit field " + fi.name + " N(" +
+                             std::to_string(fi.length) + "," + std::to_string(fi.decimals) + ") of table " +
+                             table_->name());
+    }
+    std::memcpy(fieldPtr(i), s->data(), std::size_t(fi.length));
+}
+
+void Cursor::setString(FieldKey f, std::string_view utf8) {
+    requireEditing("Assigning a field");
+    const int i = f.resolve(*table_);
+    const FieldInfo& fi = info(i);
+    switch (fi.type) {
+        case 'C': {
+            std::string cp = Utf8ToCp1252(utf8);
+            cp.resize(std::size_t(fi.length), ' ');
+            std::memcpy(fieldPtr(i), cp.data(), cp.size());
+            return;
+        }
+        case 'N': writeNumber(i, utf8); return;
+        case 'M': pendingMemos_[i] = Utf8ToCp1252(utf8); return;
+        case 'L': {
+            const std::string_view t = Trim(utf8);
+            *fieldPtr(i) = t.empty() ? ' ' : (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y') ? 'T' : 'F';
+            return;
+        }
+        case 'D': {
+            const std::string_view t = Trim(utf8);
+            std::optional<Date> d = t.empty() ? std::optional<Date>(Date()) : Date::fromDtos(t);
+            if (!d) d = Date::fromDmy(t);
+            if (!d)
+                throw XbaseError(ErrorCode::ValueDoesNotFit,
+                                 "\"" + std::string(utf8) + "\" is not a date for field " + fi.name);
+            setDate(i, *d);
+            return;
+        }
+    }
+}
+
+void Cursor::setMoney(FieldKey f, Money value) {
+    requireEditing("Assigning a field");
+    const int i = f.resolve(*table_);
+    if (info(i).type != 'N') throw XbaseError(ErrorCode::InvalidState, "Field " + info(i).name + " is not a number");
+    writeNumber(i, value.toString(4));
+}
+
+void Cursor::setInt(FieldKey f, std::int64_t value) {
+    requireEditing("Assigning a field");
+    const int i = f.resolve(*table_);
+    if (info(i).type != 'N') throw XbaseError(ErrorCode::InvalidState, "Field " + info(i).name + " is not a number");
+    writeNumber(i, std::to_string(value));
+}
+
+void Cursor::setDecimal(FieldKey f, std::string_view text) {
+    requireEditing("Assigning a field");
+    const int i = f.resolve(*table_);
+    if (info(i).type != 'N') throw XbaseError(ErrorCode::InvalidState, "Field " + info(i).name + " is not a number");
+    if (!NumberText(text.data(), text.size()))
+        throw XbaseError(ErrorCode::ValueDoesNotFit, "\"" + std::string(text) + "\" is not a number for field " + info(i).name);
+    writeNumber(i, text);
+}
+
+void Cursor::setDate(FieldKey f, Date value) {
+    requireEditing("Assigning a field");
+    const int i = f.resolve(*table_);
+    if (info(i).type != 'D') throw XbaseError(ErrorCode::InvalidState, "Field " + info(i).name + " is not a date");
+    FormatDate(value.isBlank() ? kBlankDate : value.serial(), fieldPtr(i));
+}
+
+void Cursor::setBool(FieldKey f, bool value) {
+    requireEditing("Assigning a field");
+    const int i = f.resolve(*table_);
+    if (info(i).type != 'L') throw XbaseError(ErrorCode::InvalidState, "Field " + info(i).name + " is not logical");
+    *fieldPtr(i) = value ? 'T' : 'F';
+}
+
+void Cursor::setMemo(FieldKey f, std::string_view utf8) {
+    requireEditing("Assigning a field");
+    const int i = f.resolve(*table_);
+    if (info(i).type != 'M') throw XbaseError(ErrorCode::InvalidState, "Field " + info(i).name + " is not a memo");
+    pendingMemos_[i] = Utf8ToCp1252(utf8);
+}
+
+void Cursor::clear(FieldKey f) {
+    requireEditing("Assigning a field");
+    const int i = f.resolve(*table_);
+    if (info(i).type == 'M') {
+        pendingMemos_[i].clear();
+        return;
+    }
+    std::memset(fieldPtr(i), ' ', std::size_t(info(i).length));
+}
+
+void Cursor::copyField(FieldKey dst, const Cursor& src, FieldKey srcField) {
+    requireEditing("Assigning a field");
+    const int d = dst.resolve(*table_);
+    const int s = srcField.resolve(*src.table_);
+    if (src.state_ == State::Browse) src.sync();
+    const FieldInfo& df = info(d);
+    const FieldInfo& sf = src.info(s);
+    // Texts move as Windows-1252 bytes, so nothing is lost on the way.
+    std::string text;
+    if (sf.type == 'M') {
+        const auto it = src.pendingMemos_.find(s);
+        text = it != src.pendingMemos_.end() ? it->second : src.table_->readMemo(src.fieldPtr(s));
+    } else {
+        text = src.rawCp1252(s);
+    }
+    switch (df.type) {
+        case 'C': {
+            if (sf.type == 'N') text = std::string(Trim(text));
+            text.resize(std::size_t(df.length), ' ');
+            std::memcpy(fieldPtr(d), text.data(), text.size());
+            return;
+        }
+        case 'M': pendingMemos_[d] = sf.type == 'C' ? RightTrim(text) : text; return;
+        case 'N': {
+            if (IsBlank(text.data(), text.size())) {
+                writeNumber(d, "");
+                return;
+            }
+            if (!NumberText(text.data(), text.size()))
+                throw XbaseError(ErrorCode::ValueDoesNotFit,
+                                 "\"" + Cp1252ToUtf8(RightTrim(text)) + "\" is not a number for field " + df.name);
+            writeNumber(d, text);
+            return;
+        }
+        case 'D': {
+            const std::string_view t = Trim(text);
+            const std::int32_t serial = t.size() == 8 ? ParseDate(t.data()) : kBlankDate;
+            FormatDate(serial, fieldPtr(d));
+            return;
+        }
+        case 'L': {
+            const std::string_view t = Trim(text);
+            *fieldPtr(d) = t.empty() ? ' ' : (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y') ? 'T' : 'F';
+            return;
+        }
+    }
+}
+
+// ---- locks ------------------------------------------------------------------------------
+
+bool Cursor::lockRecord() {
+    requireRecord("Locking");
+    return table_->lockRecord(recno_, id_);
+}
+
+void Cursor::unlockRecord() {
+    if (recno_ != 0 && table_->isOpen()) table_->unlockRecord(recno_, id_);
+}
+
+}  // namespace tv::xbase

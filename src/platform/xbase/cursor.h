@@ -1,0 +1,217 @@
+#pragma once
+// A cursor: one user's position, order, scope, filter and edit buffer on a
+// shared Table.  Any number of cursors may work on one table; each sees
+// the others' posted writes at once.
+//
+// Navigation follows the dataset habits of the callers: first(), next()
+// and friends skip records hidden by the scope, the filter and (unless
+// setShowDeleted(true)) the deleted flag.  next() past the last visible
+// record sets eof() and leaves the cursor on that last record; prior()
+// before the first sets bof().  An empty view has eof() and bof() set and
+// recNo() 0, and its fields read blank.
+//
+// Editing: edit() or append(), then the set... calls, then post() or
+// cancel(); moving, seeking or changing the order while editing throws
+// XbaseError(InvalidState).  In a shared table edit() first locks the record (the engine's
+// lock retries); when another user holds it, edit() throws
+// XbaseError(Locked) with kRecordLockedMessage.  Character values are
+// given and returned as UTF-8 and stored as Windows-1252; a character
+// value longer than its field is cut to the field's width.  Number fields
+// are written as decimal text, rounded half away from zero to the field's
+// decimals; a value whose whole part does not fit the field's width is
+// refused with XbaseError(ValueDoesNotFit) and nothing is written.
+
+#include "platform/date.h"
+#include "platform/money.h"
+#include "platform/xbase/table.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tv::xbase {
+
+// A field named (any case, first ten characters count) or numbered from 0.
+class FieldKey {
+public:
+    FieldKey(std::string_view name) : name_(name) {}
+    FieldKey(const char* name) : name_(name) {}
+    FieldKey(const std::string& name) : name_(name) {}
+    FieldKey(int index) : index_(index) {}
+    int resolve(const Table& t) const;
+
+private:
+    std::string_view name_;
+    int index_ = -1;
+};
+
+class Cursor {
+public:
+    explicit Cursor(std::shared_ptr<Table> table);
+    ~Cursor();
+    Cursor(Cursor&&) noexcept;
+    Cursor& operator=(Cursor&&) noexcept;
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    Table& table() const { return *table_; }
+    const std::shared_ptr<Table>& tablePtr() const { return table_; }
+
+    // ---- order, scope, filter ------------------------------------------
+    // Chooses a tag by name (any case); "" chooses record-number order.
+    // Throws XbaseError(NotFound) for an unknown tag.  Keeps the current
+    // record; the scope is cleared.
+    void setTag(std::string_view name);
+    std::string tag() const;
+    // Orders by an ad-hoc key expression (a sort that no tag holds).
+    void setOrderExpression(std::string_view expression, bool descending = false);
+    // Limits the view to keys from `low` to `high` of the current order,
+    // each compared on its own length (so "  12" to "  12" + "99" takes
+    // every key beginning "  12").  Numeric and date orders take the
+    // bounds as number and CCYYMMDD texts.  Requires an order.
+    void setScope(std::string_view low, std::string_view high);
+    void clearScope();
+    bool hasScope() const { return scope_.has_value(); }
+    // Limits the view to records for which the logical expression holds;
+    // throws XbaseError(BadExpression) and keeps the old filter on error.
+    void setFilter(std::string_view expression);
+    void clearFilter();
+    const std::string& filter() const;
+    void setShowDeleted(bool show);
+    bool showDeleted() const { return showDeleted_; }
+
+    // ---- navigation -----------------------------------------------------
+    bool first();
+    bool last();
+    bool next();
+    bool prior();
+    // Moves n visible records forward (negative: back).
+    bool skip(long n);
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    // Record number of the current record, 0 when there is none.
+    std::uint32_t recNo() const { return recno_; }
+    // Goes to a record by number, visible or not; false (position kept)
+    // when there is no such record.
+    bool go(std::uint32_t recno);
+    // Exact seek on the current order: a character key may be a leading
+    // part of the key.  Found: the first matching record becomes current.
+    // Not found: false, and the position does not change.
+    bool seek(std::string_view key);
+    bool seek(double number);
+    bool seek(Date date);
+    // Soft seek: the first record at or after the key; true only when it
+    // matches the key.  eof() when no record follows.
+    bool seekNearest(std::string_view key);
+    // The key of the current record in the current order (UTF-8 for
+    // character keys; numbers and dates as text).
+    std::string currentKey() const;
+    // Counts the visible records (walks the view; keeps the position).
+    std::uint32_t count();
+    // Records in the table file, deleted ones included.
+    std::uint32_t recordCount() const { return table_->recordCount(); }
+
+    // ---- fields ---------------------------------------------------------
+    bool hasField(std::string_view name) const { return table_->fieldIndex(name) >= 0; }
+    // Character text without trailing blanks (memo: its text; number: its
+    // decimal text; date: CCYYMMDD; logical: "T"/"F").
+    std::string getString(FieldKey f) const;
+    // The stored field exactly, padded to its width.
+    std::string getRaw(FieldKey f) const;
+    Money getMoney(FieldKey f) const;
+    // Whole number, rounded half away from zero; throws for a number
+    // beyond 64 bits.
+    std::int64_t getInt(FieldKey f) const;
+    Date getDate(FieldKey f) const;
+    bool getBool(FieldKey f) const;
+    std::string getMemo(FieldKey f) const;
+    bool isBlank(FieldKey f) const;
+    // True when the current record carries the deleted flag.
+    bool deleted() const;
+
+    // ---- editing --------------------------------------------------------
+    enum class State { Browse, Edit, Append };
+    State state() const { return state_; }
+    void edit();
+    void append();
+    void post();
+    void cancel();
+    // Appends an empty record and posts it.
+    void appendBlank();
+    // Marks the current record deleted (posted at once).  When deleted
+    // records are hidden the cursor moves to the next visible record, or
+    // the prior one when none follows.
+    void deleteRecord();
+    // Removes the deleted flag of the current record.
+    void recall();
+
+    void setString(FieldKey f, std::string_view utf8);
+    void setMoney(FieldKey f, Money value);
+    void setInt(FieldKey f, std::int64_t value);
+    // A decimal text ("12.345") for a number field.
+    void setDecimal(FieldKey f, std::string_view text);
+    void setDate(FieldKey f, Date value);
+    void setBool(FieldKey f, bool value);
+    void setMemo(FieldKey f, std::string_view utf8);
+    // Blanks the field.
+    void clear(FieldKey f);
+    // Copies a field of another cursor's current record, converting
+    // between types and sizes (the structure update's field assignment).
+    void copyField(FieldKey dst, const Cursor& src, FieldKey srcField);
+
+    // ---- locks ----------------------------------------------------------
+    // Locks the current record for this cursor (always true in exclusive
+    // use).  False when another user holds it after the lock retries.
+    bool lockRecord();
+    void unlockRecord();
+
+private:
+    struct Scope {
+        std::string low, high;
+    };
+
+    void sync() const;
+    void restore(std::uint32_t recno);
+    void requireBrowse(const char* what) const;
+    void requireRecord(const char* what) const;
+    void requireEditing(const char* what) const;
+    bool visible(std::uint32_t recno);
+    bool inScope(std::string_view key) const;
+    void loadRecord(std::uint32_t recno);
+    void setEmpty();
+    void positionAt(std::uint32_t recno);
+    bool forward(bool fromCurrent);
+    bool backward(bool fromCurrent);
+    bool scanOrdered(TagIndex::Pos p, bool ascending);
+    bool ascendingIndex() const;
+    std::string seekKey(std::string_view key) const;
+    std::string numberKey(double v) const;
+    bool seekEncoded(const std::string& key, bool soft);
+    char* fieldPtr(int i) { return buffer_.data() + table_->fields()[std::size_t(i)].offset; }
+    const char* fieldPtr(int i) const { return buffer_.data() + table_->fields()[std::size_t(i)].offset; }
+    const FieldInfo& info(int i) const { return table_->fields()[std::size_t(i)]; }
+    void writeNumber(int i, std::string_view text);
+    std::string rawCp1252(int i) const;
+
+    std::shared_ptr<Table> table_;
+    std::shared_ptr<Table::Tag> tag_;
+    std::optional<Scope> scope_;
+    Expression filter_;
+    bool showDeleted_ = false;
+
+    std::uint32_t recno_ = 0;
+    std::string key_;  // key of the current record in the current order
+    bool eof_ = true, bof_ = true;
+    mutable std::uint64_t seenVersion_ = 0;
+    mutable std::string buffer_;
+    std::string scratch_;
+    State state_ = State::Browse;
+    bool lockTakenForEdit_ = false;
+    std::map<int, std::string> pendingMemos_;  // field -> Windows-1252 text
+    std::uint64_t id_ = 0;                     // owner of this cursor's locks
+};
+
+}  // namespace tv::xbase

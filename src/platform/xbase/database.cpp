@@ -1,0 +1,427 @@
+#include "platform/xbase/database.h"
+
+#include "platform/xbase/dbf_format.h"
+#include "platform/xbase/file_util.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <unistd.h>
+
+namespace tv::xbase {
+
+using namespace detail;
+
+namespace detail {
+
+void (*g_commitStageHook)(int stage) = nullptr;
+
+namespace {
+
+constexpr std::string_view kJournalMagic = "TVXJRNL1";
+constexpr std::string_view kJournalEnd = "TVXJEND1";
+constexpr std::string_view kJournalTempName = "TVXBJRNL.TMP";
+
+std::uint32_t Crc32(std::string_view data) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : data) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+void PutLe(std::string& s, std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) s.push_back(char((v >> (8 * i)) & 0xFF));
+}
+bool GetLe(std::string_view s, std::size_t& pos, int bytes, std::uint64_t& v) {
+    if (pos + std::size_t(bytes) > s.size()) return false;
+    v = 0;
+    for (int i = 0; i < bytes; ++i) v |= std::uint64_t(static_cast<unsigned char>(s[pos + std::size_t(i)])) << (8 * i);
+    pos += std::size_t(bytes);
+    return true;
+}
+
+struct ContextRegistry {
+    std::mutex mutex;
+    std::map<std::string, std::weak_ptr<FolderContext>> contexts;
+};
+ContextRegistry& Contexts() {
+    static ContextRegistry r;
+    return r;
+}
+
+std::string FolderKey(const std::filesystem::path& folder) {
+    std::error_code ec;
+    auto p = std::filesystem::weakly_canonical(folder, ec);
+    return (ec ? folder : p).string();
+}
+
+}  // namespace
+
+std::shared_ptr<FolderContext> ContextForFolder(const std::filesystem::path& folder) {
+    const std::string key = FolderKey(folder);
+    std::lock_guard<std::mutex> g(Contexts().mutex);
+    auto& weak = Contexts().contexts[key];
+    if (auto c = weak.lock()) return c;
+    auto c = std::make_shared<FolderContext>();
+    c->folder = folder;
+    weak = c;
+    return c;
+}
+
+std::string EncodeJournal(const std::vector<std::pair<std::string, WriteOp>>& ops) {
+    std::string body;
+    PutLe(body, ops.size(), 4);
+    for (const auto& [file, op] : ops) {
+        PutLe(body, file.size(), 2);
+        body += file;
+        PutLe(body, op.offset, 8);
+        PutLe(body, op.bytes.size(), 4);
+        body += op.bytes;
+    }
+    std::string out(kJournalMagic);
+    out += body;
+    out += kJournalEnd;
+    PutLe(out, body.size(), 8);
+    PutLe(out, Crc32(body), 4);
+    return out;
+}
+
+std::optional<std::vector<std::pair<std::string, WriteOp>>> DecodeJournal(std::string_view bytes) {
+    const std::size_t trailer = kJournalEnd.size() + 12;
+    if (bytes.size() < kJournalMagic.size() + trailer || bytes.substr(0, kJournalMagic.size()) != kJournalMagic)
+        return std::nullopt;
+    const std::string_view body = bytes.substr(kJournalMagic.size(), bytes.size() - kJournalMagic.size() - trailer);
+    std::size_t pos = bytes.size() - trailer;
+    if (bytes.substr(pos, kJournalEnd.size()) != kJournalEnd) return std::nullopt;
+    pos += kJournalEnd.size();
+    std::uint64_t len = 0, crc = 0;
+    GetLe(bytes, pos, 8, len);
+    GetLe(bytes, pos, 4, crc);
+    if (len != body.size() || crc != Crc32(body)) return std::nullopt;
+    std::vector<std::pair<std::string, WriteOp>> ops;
+    std::size_t p = 0;
+    std::uint64_t count = 0;
+    if (!GetLe(body, p, 4, count)) return std::nullopt;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::uint64_t nameLen = 0, offset = 0, size = 0;
+        if (!GetLe(body, p, 2, nameLen) || p + nameLen > body.size()) return std::nullopt;
+        std::string name(body.substr(p, nameLen));
+        p += nameLen;
+        if (!GetLe(body, p, 8, offset) || !GetLe(body, p, 4, size) || p + size > body.size()) return std::nullopt;
+        WriteOp op;
+        op.offset = offset;
+        op.bytes = std::string(body.substr(p, size));
+        p += size;
+        if (name.find('/') != std::string::npos || name == "." || name == "..") return std::nullopt;
+        ops.emplace_back(std::move(name), std::move(op));
+    }
+    if (p != body.size()) return std::nullopt;
+    return ops;
+}
+
+}  // namespace detail
+
+namespace {
+
+std::string TableFileName(std::string_view name) {
+    std::string n(name);
+    if (n.size() > 4) {
+        std::string ext = CanonicalName(n.substr(n.size() - 4), 4);
+        if (ext == ".DBF") n.resize(n.size() - 4);
+    }
+    return n;
+}
+
+void CheckTableName(std::string_view name) {
+    if (name.empty() || name.find_first_of("/\\") != std::string_view::npos || name == "." || name == "..")
+        throw XbaseError(ErrorCode::NotFound, "\"" + std::string(name) + "\" is not a table name");
+}
+
+}  // namespace
+
+// ---- Database ----------------------------------------------------------------------
+
+Database::Database(std::filesystem::path folder, EngineSettings settings)
+    : folder_(std::move(folder)), settings_(settings) {
+    if (!folder_.empty()) lastRecovery_ = recoverJournal();
+}
+
+Database::~Database() {
+    for (auto& t : opened_) {
+        try {
+            t->close();
+        } catch (...) {
+        }
+    }
+}
+
+void Database::setFolder(std::filesystem::path folder) {
+    closeAll();
+    folder_ = std::move(folder);
+    lastRecovery_ = folder_.empty() ? RecoveryResult::NothingToDo : recoverJournal();
+}
+
+OpenMode Database::resolve(OpenMode m) const {
+    if (m != OpenMode::Default) return m;
+    return settings_.exclusiveByDefault ? OpenMode::Exclusive : OpenMode::Shared;
+}
+
+std::shared_ptr<FolderContext> Database::context() const { return ContextForFolder(folder_); }
+
+bool Database::tableExists(std::string_view name) const {
+    CheckTableName(name);
+    return FindCaseInsensitive(folder_, TableFileName(name) + ".DBF").has_value();
+}
+
+std::filesystem::path Database::tablePath(std::string_view name) const {
+    CheckTableName(name);
+    const std::string stem = TableFileName(name);
+    if (auto p = FindCaseInsensitive(folder_, stem + ".DBF")) return *p;
+    return folder_ / (CanonicalName(stem, 1000) + ".DBF");
+}
+
+std::shared_ptr<Table> Database::openTable(std::string_view name, OpenMode mode) {
+    CheckTableName(name);
+    if (folder_.empty()) throw XbaseError(ErrorCode::NotFound, "No data folder is set");
+    const auto path = FindCaseInsensitive(folder_, TableFileName(name) + ".DBF");
+    if (!path)
+        throw XbaseError(ErrorCode::NotFound,
+                         "Table " + std::string(name) + " does not exist in " + folder_.string());
+    auto t = Table::openFile(*path, resolve(mode), settings_, context());
+    if (std::find(opened_.begin(), opened_.end(), t) == opened_.end()) opened_.push_back(t);
+    return t;
+}
+
+Cursor Database::cursor(std::string_view name, OpenMode mode) { return Cursor(openTable(name, mode)); }
+
+std::shared_ptr<Table> Database::createTable(std::string_view name, const std::vector<FieldDef>& fields,
+                                             const std::vector<TagDef>& tags, CreateOptions options) {
+    CheckTableName(name);
+    if (folder_.empty()) throw XbaseError(ErrorCode::NotFound, "No data folder is set");
+    const std::string stem = TableFileName(name);
+    if (auto existing = FindCaseInsensitive(folder_, stem + ".DBF")) {
+        if (!options.overwrite)
+            throw XbaseError(ErrorCode::AlreadyExists, "Table " + stem + " already exists in " + folder_.string());
+        if (Table::findOpen(*existing))
+            throw XbaseError(ErrorCode::InvalidState, "Table " + stem + " is open and cannot be replaced");
+        Fd probe = OpenFile(*existing, O_RDWR, "table " + stem);
+        if (!LockWithRetry(probe.get(), kOpenLockByte, 1, true, settings_))
+            throw XbaseError(ErrorCode::Locked, "Table " + stem + " is in use by another user (" + existing->string() + ")");
+    }
+    Table::createFiles(folder_, stem, fields, tags);
+    auto t = Table::openFile(tablePath(stem), resolve(options.mode), settings_, context());
+    if (std::find(opened_.begin(), opened_.end(), t) == opened_.end()) opened_.push_back(t);
+    return t;
+}
+
+std::vector<FieldDef> Database::readStructure(std::string_view name) const {
+    CheckTableName(name);
+    const auto path = FindCaseInsensitive(folder_, TableFileName(name) + ".DBF");
+    if (!path)
+        throw XbaseError(ErrorCode::NotFound, "Table " + std::string(name) + " does not exist in " + folder_.string());
+    if (auto open = Table::findOpen(*path)) return open->structure();
+    Fd fd = OpenFile(*path, O_RDONLY, "table " + std::string(name));
+    char first[32];
+    ReadAt(fd.get(), 0, first, 32, "table " + std::string(name));
+    const std::size_t len =
+        std::max<std::size_t>(32, std::size_t(static_cast<unsigned char>(first[8]) | static_cast<unsigned char>(first[9]) << 8));
+    std::string header(len, '\0');
+    ReadAt(fd.get(), 0, header.data(), len, "table " + std::string(name));
+    const DbfHeader h = ParseHeader(header, path->filename().string());
+    std::vector<FieldDef> out;
+    for (const auto& f : h.fields) out.push_back(static_cast<const FieldDef&>(f));
+    return out;
+}
+
+void Database::dropTable(std::string_view name) {
+    CheckTableName(name);
+    const std::string stem = TableFileName(name);
+    const auto path = FindCaseInsensitive(folder_, stem + ".DBF");
+    if (!path) return;
+    if (Table::findOpen(*path))
+        throw XbaseError(ErrorCode::InvalidState, "Table " + stem + " is open and cannot be deleted");
+    {
+        Fd probe = OpenFile(*path, O_RDWR, "table " + stem);
+        if (!LockWithRetry(probe.get(), kOpenLockByte, 1, true, settings_))
+            throw XbaseError(ErrorCode::Locked, "Table " + stem + " is in use by another user");
+    }
+    const std::string fileStem = path->stem().string();
+    for (const char* ext : {".FPT", ".CDX", ".DBF"}) {
+        if (auto p = FindCaseInsensitive(folder_, fileStem + ext)) {
+            std::error_code ec;
+            std::filesystem::remove(*p, ec);
+            if (ec) throw XbaseError(ErrorCode::Io, "Cannot delete " + p->string() + ": " + ec.message());
+        }
+    }
+    SyncFolder(folder_);
+}
+
+void Database::closeTable(std::string_view name) {
+    const std::string want = CanonicalName(TableFileName(name), 1000);
+    for (auto it = opened_.begin(); it != opened_.end(); ++it) {
+        if ((*it)->name() == want) {
+            (*it)->close();
+            opened_.erase(it);
+            return;
+        }
+    }
+}
+
+void Database::closeAll() {
+    std::string failures;
+    for (auto& t : opened_) {
+        try {
+            t->close();
+        } catch (const XbaseError& e) {
+            failures += std::string(failures.empty() ? "" : "; ") + e.what();
+        }
+    }
+    opened_.clear();
+    if (!failures.empty()) throw XbaseError(ErrorCode::InvalidState, failures);
+}
+
+Transaction Database::beginTransaction() {
+    if (folder_.empty()) throw XbaseError(ErrorCode::NotFound, "No data folder is set");
+    auto ctx = context();
+    if (ctx->active) throw XbaseError(ErrorCode::InvalidState, "A transaction is already open in " + folder_.string());
+    ctx->active = true;
+    return Transaction(ctx);
+}
+
+bool Database::inTransaction() const { return !folder_.empty() && context()->active; }
+
+RecoveryResult Database::recoverJournal() {
+    if (folder_.empty()) return RecoveryResult::NothingToDo;
+    if (context()->active) return RecoveryResult::Busy;
+    RecoveryResult result = RecoveryResult::NothingToDo;
+    // A journal still being written when its writer stopped: the group
+    // never reached the tables, so it is dropped.
+    if (auto tmp = FindCaseInsensitive(folder_, kJournalTempName)) {
+        Fd fd = OpenFile(*tmp, O_RDWR, "journal");
+        if (!TryLock(fd.get(), 0, 1, true)) return RecoveryResult::Busy;
+        std::filesystem::remove(*tmp);
+        SyncFolder(folder_);
+        result = RecoveryResult::Discarded;
+    }
+    const auto path = FindCaseInsensitive(folder_, kJournalFileName);
+    if (!path) return result;
+    Fd jfd = OpenFile(*path, O_RDWR, "journal");
+    if (!TryLock(jfd.get(), 0, 1, true)) return RecoveryResult::Busy;
+    if (Table::anyOpenIn(folder_)) return RecoveryResult::Busy;
+    std::string bytes(FileSize(jfd.get(), "journal"), '\0');
+    ReadAt(jfd.get(), 0, bytes.data(), bytes.size(), "journal");
+    const auto ops = DecodeJournal(bytes);
+    if (!ops) {
+        std::filesystem::remove(*path);
+        SyncFolder(folder_);
+        return RecoveryResult::Discarded;
+    }
+    std::map<std::string, Fd> files;
+    for (const auto& [name, op] : *ops) {
+        auto it = files.find(name);
+        if (it == files.end()) {
+            const auto file = FindCaseInsensitive(folder_, name);
+            if (!file) throw XbaseError(ErrorCode::NotFound, "The journal names a missing file " + name);
+            it = files.emplace(name, OpenFile(*file, O_RDWR, name)).first;
+        }
+        WriteAt(it->second.get(), op.offset, op.bytes.data(), op.bytes.size(), name);
+    }
+    for (auto& [name, fd] : files) SyncFile(fd.get(), name);
+    std::filesystem::remove(*path);
+    SyncFolder(folder_);
+    return RecoveryResult::Replayed;
+}
+
+// ---- Transaction ------------------------------------------------------------------
+
+Transaction::Transaction(std::shared_ptr<FolderContext> context) : context_(std::move(context)) {}
+
+Transaction::~Transaction() {
+    if (context_) {
+        try {
+            rollback();
+        } catch (...) {
+        }
+    }
+}
+
+Transaction::Transaction(Transaction&& o) noexcept : context_(std::move(o.context_)) {}
+
+Transaction& Transaction::operator=(Transaction&& o) noexcept {
+    if (this != &o) {
+        if (context_) {
+            try {
+                rollback();
+            } catch (...) {
+            }
+        }
+        context_ = std::move(o.context_);
+    }
+    return *this;
+}
+
+void Transaction::commit() {
+    if (!context_) throw XbaseError(ErrorCode::InvalidState, "The transaction is not open");
+    auto ctx = context_;
+    std::vector<std::pair<std::string, WriteOp>> all;
+    std::vector<std::pair<Table*, std::vector<WriteOp>>> perTable;
+    for (const auto& t : ctx->tables) {
+        if (!t->hasPending()) continue;
+        t->requireOpen();
+        auto ops = t->pendingOps();
+        for (const auto& op : ops)
+            all.emplace_back(op.memo ? t->fptPath_.filename().string() : t->dbfPath_.filename().string(), op);
+        perTable.emplace_back(t.get(), std::move(ops));
+    }
+    if (!all.empty()) {
+        // 1. The whole group goes to the journal and is flushed; only then
+        //    is it renamed into place, so a journal present under its name
+        //    is always complete.
+        const auto tmp = ctx->folder / std::string(kJournalTempName);
+        const auto journal = ctx->folder / std::string(kJournalFileName);
+        Fd jfd = OpenFile(tmp, O_RDWR | O_CREAT | O_TRUNC, "journal");
+        TryLock(jfd.get(), 0, 1, true);
+        const std::string bytes = EncodeJournal(all);
+        WriteAt(jfd.get(), 0, bytes.data(), bytes.size(), "journal");
+        SyncFile(jfd.get(), "journal");
+        std::error_code ec;
+        std::filesystem::rename(tmp, journal, ec);
+        if (ec) throw XbaseError(ErrorCode::Io, "Cannot write the journal: " + ec.message());
+        SyncFolder(ctx->folder);
+        if (g_commitStageHook) g_commitStageHook(1);
+        // 2. The tables; a crash here is finished from the journal.
+        for (std::size_t i = 0; i < perTable.size(); ++i) {
+            perTable[i].first->applyOps(perTable[i].second);
+            if (g_commitStageHook) g_commitStageHook(2);
+        }
+        // 3. Done: the journal goes.
+        std::filesystem::remove(journal, ec);
+        SyncFolder(ctx->folder);
+    }
+    for (const auto& t : ctx->tables) t->finishCommit();
+    ctx->tables.clear();
+    ctx->active = false;
+    context_.reset();
+}
+
+void Transaction::rollback() {
+    if (!context_) return;
+    auto ctx = context_;
+    for (const auto& t : ctx->tables) t->rollbackPending();
+    ctx->tables.clear();
+    ctx->active = false;
+    context_.reset();
+}
+
+}  // namespace tv::xbase

@@ -1,0 +1,68 @@
+#pragma once
+// File helpers of the engine: whole reads and writes, fsync, OFD byte
+// locks with the engine's retries, and case-insensitive file lookup.
+// Internal to the engine.
+
+#include "platform/xbase/xbase_types.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tv::xbase::detail {
+
+// Byte ranges locked in each .DBF (beyond any real data): the open lock
+// (shared for shared opens, exclusive for exclusive opens), the append
+// lock and one byte per record.
+inline constexpr std::int64_t kOpenLockByte = 0x7FFFFFFE;
+inline constexpr std::int64_t kAppendLockByte = 0x7FFFFFFD;
+inline constexpr std::int64_t kRecordLockBase = 0x40000000;
+
+void ReadAt(int fd, std::uint64_t offset, char* dst, std::size_t n, const std::string& what);
+// Reads up to n bytes; returns how many were there.
+std::size_t ReadSomeAt(int fd, std::uint64_t offset, char* dst, std::size_t n, const std::string& what);
+void WriteAt(int fd, std::uint64_t offset, const char* src, std::size_t n, const std::string& what);
+void SyncFile(int fd, const std::string& what);
+void SyncFolder(const std::filesystem::path& folder);
+std::uint64_t FileSize(int fd, const std::string& what);
+
+// Open-file-description locks: held per open file, released when the file
+// is closed or the process ends; they conflict between processes and
+// between separate opens of one file.  False when another holder has it.
+bool TryLock(int fd, std::int64_t start, std::int64_t length, bool exclusive);
+bool LockWithRetry(int fd, std::int64_t start, std::int64_t length, bool exclusive, const EngineSettings& s);
+void Unlock(int fd, std::int64_t start, std::int64_t length);
+
+// The entry of `folder` whose name equals `name` ignoring ASCII case.
+std::optional<std::filesystem::path> FindCaseInsensitive(const std::filesystem::path& folder, std::string_view name);
+
+// A file descriptor closed on destruction.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd();
+    Fd(Fd&& o) noexcept : fd_(o.release()) {}
+    Fd& operator=(Fd&& o) noexcept;
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    int release() {
+        const int f = fd_;
+        fd_ = -1;
+        return f;
+    }
+    void reset(int fd = -1);
+
+private:
+    int fd_ = -1;
+};
+
+Fd OpenFile(const std::filesystem::path& path, int flags, const std::string& what);
+
+std::string ErrnoText(int err);
+
+}  // namespace tv::xbase::detail

@@ -1,0 +1,976 @@
+#include "platform/xbase/table.h"
+
+#include "platform/xbase/database.h"
+#include "platform/xbase/dbf_format.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tv::xbase {
+
+using namespace detail;
+
+namespace {
+
+constexpr std::string_view kTagFileSignature = "TVXBASE-TAGS 1";
+constexpr std::size_t kMaxKeyLength = 240;
+constexpr std::size_t kReadWindowBytes = 256 * 1024;
+
+std::uint32_t GetBe32(const char* p) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return std::uint32_t(u[0]) << 24 | std::uint32_t(u[1]) << 16 | std::uint32_t(u[2]) << 8 | u[3];
+}
+void PutBe32(char* p, std::uint32_t v) {
+    p[0] = char(v >> 24);
+    p[1] = char(v >> 16);
+    p[2] = char(v >> 8);
+    p[3] = char(v);
+}
+void PutLe32(char* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = char((v >> (8 * i)) & 0xFF);
+}
+
+// Open tables of this process, by file identity, so that every cursor and
+// database shares one Table per file.
+struct Registry {
+    std::mutex mutex;
+    std::map<std::pair<dev_t, ino_t>, std::weak_ptr<Table>> tables;
+};
+Registry& TheRegistry() {
+    static Registry r;
+    return r;
+}
+
+std::optional<std::pair<dev_t, ino_t>> FileId(const std::filesystem::path& p) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) return std::nullopt;
+    return std::make_pair(st.st_dev, st.st_ino);
+}
+
+std::string Stem(const std::filesystem::path& p) { return p.stem().string(); }
+
+std::vector<TagDef> ParseTagFile(const std::string& text, bool& ok) {
+    std::vector<TagDef> tags;
+    ok = false;
+    std::size_t pos = 0;
+    auto line = [&](std::string& out) {
+        if (pos >= text.size()) return false;
+        auto e = text.find('\n', pos);
+        if (e == std::string::npos) e = text.size();
+        out = text.substr(pos, e - pos);
+        if (!out.empty() && out.back() == '\r') out.pop_back();
+        pos = e + 1;
+        return true;
+    };
+    std::string l;
+    if (!line(l) || l != kTagFileSignature) return tags;
+    while (line(l)) {
+        if (l.empty()) continue;
+        const auto t1 = l.find('\t');
+        const auto t2 = t1 == std::string::npos ? t1 : l.find('\t', t1 + 1);
+        if (t2 == std::string::npos) return {};
+        TagDef d;
+        d.name = l.substr(0, t1);
+        d.descending = l.substr(t1 + 1, t2 - t1 - 1) == "D";
+        d.expression = l.substr(t2 + 1);
+        tags.push_back(std::move(d));
+    }
+    ok = true;
+    return tags;
+}
+
+void CheckTagDefs(const std::vector<TagDef>& tags) {
+    std::vector<std::string> names;
+    for (const auto& t : tags) {
+        const std::string n = CanonicalName(t.name, 1000);
+        if (n.empty() || n.size() > 10)
+            throw XbaseError(ErrorCode::BadExpression, "Tag name \"" + t.name + "\" must have 1 to 10 characters");
+        for (char c : n)
+            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
+                throw XbaseError(ErrorCode::BadExpression, "Tag name \"" + t.name + "\" holds letters, digits and _ only");
+        if (std::find(names.begin(), names.end(), n) != names.end())
+            throw XbaseError(ErrorCode::BadExpression, "Tag name " + n + " is used twice");
+        names.push_back(n);
+        if (!t.filter.empty())
+            throw XbaseError(ErrorCode::BadExpression, "Tag " + n + ": filtered tags are not supported");
+        if (t.unique) throw XbaseError(ErrorCode::BadExpression, "Tag " + n + ": unique tags are not supported");
+        if (t.expression.find_first_of("\t\r\n") != std::string::npos)
+            throw XbaseError(ErrorCode::BadExpression, "Tag " + n + ": the key expression holds a line break or tab");
+    }
+}
+
+void WriteWholeFile(const std::filesystem::path& p, const std::string& bytes, const std::string& what) {
+    Fd fd = OpenFile(p, O_RDWR | O_CREAT | O_TRUNC, what);
+    WriteAt(fd.get(), 0, bytes.data(), bytes.size(), what);
+    SyncFile(fd.get(), what);
+}
+
+std::string TagFileText(const std::vector<TagDef>& tags) {
+    std::string s(kTagFileSignature);
+    s += "\r\n";
+    for (const auto& t : tags) s += t.name + "\t" + (t.descending ? "D" : "A") + "\t" + t.expression + "\r\n";
+    return s;
+}
+
+void RemoveIfExists(const std::filesystem::path& folder, const std::string& fileName) {
+    while (auto found = FindCaseInsensitive(folder, fileName)) {
+        std::error_code ec;
+        if (!std::filesystem::remove(*found, ec) || ec)
+            throw XbaseError(ErrorCode::Io, "Cannot remove " + found->string() + ": " + ec.message());
+    }
+}
+
+}  // namespace
+
+// ---- opening and creating --------------------------------------------------
+
+Table::~Table() {
+    try {
+        if (isOpen()) flush();
+    } catch (...) {
+    }
+    std::lock_guard<std::mutex> g(TheRegistry().mutex);
+    for (auto it = TheRegistry().tables.begin(); it != TheRegistry().tables.end();) {
+        if (it->second.expired()) it = TheRegistry().tables.erase(it);
+        else ++it;
+    }
+}
+
+std::shared_ptr<Table> Table::findOpen(const std::filesystem::path& dbfPath) {
+    const auto id = FileId(dbfPath);
+    if (!id) return nullptr;
+    std::lock_guard<std::mutex> g(TheRegistry().mutex);
+    auto it = TheRegistry().tables.find(*id);
+    if (it == TheRegistry().tables.end()) return nullptr;
+    auto t = it->second.lock();
+    return (t && t->isOpen() && t->ownerPid_ == long(::getpid())) ? t : nullptr;
+}
+
+bool Table::anyOpenIn(const std::filesystem::path& folder) {
+    std::error_code ec;
+    const auto want = std::filesystem::weakly_canonical(folder, ec);
+    std::lock_guard<std::mutex> g(TheRegistry().mutex);
+    for (auto& [id, weak] : TheRegistry().tables) {
+        auto t = weak.lock();
+        if (t && t->isOpen() && t->ownerPid_ == long(::getpid()) &&
+            std::filesystem::weakly_canonical(t->folder_, ec) == want)
+            return true;
+    }
+    return false;
+}
+
+std::shared_ptr<Table> Table::openFile(const std::filesystem::path& dbfPath, OpenMode mode,
+                                       const EngineSettings& settings, std::shared_ptr<FolderContext> context) {
+    if (auto open = findOpen(dbfPath)) return open;
+
+    std::shared_ptr<Table> t(new Table());
+    t->folder_ = dbfPath.parent_path();
+    t->dbfPath_ = dbfPath;
+    t->name_ = CanonicalName(Stem(dbfPath), 1000);
+    t->mode_ = mode == OpenMode::Shared ? OpenMode::Shared : OpenMode::Exclusive;
+    t->settings_ = settings;
+    t->context_ = std::move(context);
+    t->ownerPid_ = long(::getpid());
+    const std::string what = "table " + t->name_;
+
+    t->fd_ = OpenFile(dbfPath, O_RDWR, what);
+    if (!LockWithRetry(t->fd_.get(), kOpenLockByte, 1, t->mode_ == OpenMode::Exclusive, settings))
+        throw XbaseError(ErrorCode::Locked, "Table " + t->name_ + " is in use by another user (" + dbfPath.string() + ")");
+
+    char first[32];
+    ReadAt(t->fd_.get(), 0, first, 32, what);
+    const std::uint16_t headerLength =
+        std::uint16_t(static_cast<unsigned char>(first[8]) | static_cast<unsigned char>(first[9]) << 8);
+    std::string header(std::max<std::size_t>(headerLength, 32), '\0');
+    std::memcpy(header.data(), first, 32);
+    if (headerLength > 32) ReadAt(t->fd_.get(), 32, header.data() + 32, headerLength - 32u, what);
+    const DbfHeader h = ParseHeader(header, dbfPath.filename().string());
+    t->versionByte_ = h.version;
+    t->headerLength_ = h.headerLength;
+    t->recordLength_ = h.recordLength;
+    t->fields_ = h.fields;
+    for (std::size_t i = 0; i < t->fields_.size(); ++i) {
+        t->fieldByName_.emplace(t->fields_[i].name, int(i));
+        t->hasMemo_ = t->hasMemo_ || t->fields_[i].type == 'M';
+    }
+
+    // A crash between writing a record and its header can leave a count
+    // larger than the records present: trust only complete records.
+    const std::uint64_t size = FileSize(t->fd_.get(), what);
+    const std::uint64_t fit = size > h.headerLength ? (size - h.headerLength) / h.recordLength : 0;
+    t->count_ = t->fileCount_ = std::uint32_t(std::min<std::uint64_t>(h.recordCount, fit));
+    if (t->count_ != h.recordCount && t->mode_ == OpenMode::Exclusive) {
+        char c[4];
+        PutLe32(c, t->count_);
+        WriteAt(t->fd_.get(), 4, c, 4, what);
+    }
+
+    const std::string stem = Stem(dbfPath);
+    if (t->hasMemo_) {
+        auto fpt = FindCaseInsensitive(t->folder_, stem + ".FPT");
+        if (!fpt)
+            throw XbaseError(ErrorCode::BadFormat, "The memo file " + stem + ".FPT of table " + t->name_ + " is missing");
+        t->fptPath_ = *fpt;
+        t->memoFd_ = OpenFile(*fpt, O_RDWR, "memo file of " + t->name_);
+        char mh[8];
+        ReadAt(t->memoFd_.get(), 0, mh, 8, "memo file of " + t->name_);
+        t->memoNextFree_ = t->memoNextFreeFile_ = GetBe32(mh);
+        t->memoBlockSize_ = std::uint32_t(static_cast<unsigned char>(mh[6]) << 8 | static_cast<unsigned char>(mh[7]));
+        if (t->memoBlockSize_ == 0)
+            throw XbaseError(ErrorCode::BadFormat, "The memo file of table " + t->name_ + " has no block size");
+        const std::uint32_t firstFree = (kMemoHeaderSize + t->memoBlockSize_ - 1) / t->memoBlockSize_;
+        t->memoNextFree_ = t->memoNextFreeFile_ = std::max(t->memoNextFree_, firstFree);
+    } else {
+        t->fptPath_ = t->folder_ / (stem + ".FPT");
+    }
+    auto cdx = FindCaseInsensitive(t->folder_, stem + ".CDX");
+    t->cdxPath_ = cdx ? *cdx : t->folder_ / (stem + ".CDX");
+    t->loadTags();
+    t->refreshStat();
+
+    if (auto id = FileId(dbfPath)) {
+        std::lock_guard<std::mutex> g(TheRegistry().mutex);
+        TheRegistry().tables[*id] = t;
+    }
+    return t;
+}
+
+void Table::createFiles(const std::filesystem::path& folder, const std::string& name,
+                        const std::vector<FieldDef>& fieldDefs, const std::vector<TagDef>& tags) {
+    const std::vector<FieldInfo> fields = LayoutFields(fieldDefs);
+    CheckTagDefs(tags);
+    for (const auto& t : tags) {  // compile every key before touching a file
+        Table probe;
+        probe.fields_ = fields;
+        probe.recordLength_ = 1;
+        for (const auto& f : fields) probe.recordLength_ = std::uint16_t(probe.recordLength_ + f.length);
+        probe.makeTag(t);
+    }
+    // An existing table keeps its file name's case; new ones are upper case.
+    auto existing = FindCaseInsensitive(folder, name + ".DBF");
+    const std::string stem = existing ? Stem(*existing) : CanonicalName(name, 1000);
+    const bool memo = std::any_of(fields.begin(), fields.end(), [](const FieldInfo& f) { return f.type == 'M'; });
+
+    std::string dbf = BuildHeader(fields, 0);
+    dbf.push_back(kEofMarker);
+    const auto dbfPath = folder / (stem + ".DBF");
+    const auto dbfTmp = folder / (stem + ".DBF.new");
+    WriteWholeFile(dbfTmp, dbf, "new table " + stem);
+    RemoveIfExists(folder, stem + ".FPT");
+    RemoveIfExists(folder, stem + ".CDX");
+    if (memo) {
+        std::string fpt(kMemoHeaderSize, '\0');
+        PutBe32(fpt.data(), kMemoHeaderSize / kDefaultMemoBlockSize);
+        fpt[6] = char(kDefaultMemoBlockSize >> 8);
+        fpt[7] = char(kDefaultMemoBlockSize & 0xFF);
+        WriteWholeFile(folder / (stem + ".FPT"), fpt, "memo file of " + stem);
+    }
+    if (!tags.empty()) WriteWholeFile(folder / (stem + ".CDX"), TagFileText(tags), "index file of " + stem);
+    std::error_code ec;
+    std::filesystem::rename(dbfTmp, existing ? *existing : dbfPath, ec);
+    if (ec) throw XbaseError(ErrorCode::Io, "Cannot create table " + stem + ": " + ec.message());
+    SyncFolder(folder);
+}
+
+// ---- description -------------------------------------------------------------
+
+std::vector<FieldDef> Table::structure() const {
+    std::vector<FieldDef> out;
+    for (const auto& f : fields_) out.push_back(static_cast<const FieldDef&>(f));
+    return out;
+}
+
+int Table::fieldIndex(std::string_view name) const {
+    const auto it = fieldByName_.find(CanonicalName(name));
+    return it == fieldByName_.end() ? -1 : it->second;
+}
+
+std::uint32_t Table::recordCount() const {
+    requireOpen();
+    return count_;
+}
+
+std::vector<TagDef> Table::tags() const {
+    std::vector<TagDef> out;
+    for (const auto& t : tags_) out.push_back(t->def);
+    return out;
+}
+
+bool Table::hasTag(std::string_view name) const { return findTag(name) != nullptr; }
+
+std::shared_ptr<Table::Tag> Table::findTag(std::string_view name) const {
+    const std::string n = CanonicalName(name, 1000);
+    for (const auto& t : tags_)
+        if (t->canonicalName == n) return t;
+    return nullptr;
+}
+
+void Table::requireOpen() const {
+    if (fd_.get() < 0) throw XbaseError(ErrorCode::InvalidState, "Table " + name_ + " is closed");
+}
+
+std::string Table::blankRecord() const { return std::string(recordLength_, ' '); }
+
+// ---- tags ------------------------------------------------------------------
+
+std::shared_ptr<Table::Tag> Table::makeTag(const TagDef& def) const {
+    auto tag = std::make_shared<Tag>();
+    tag->def = def;
+    tag->canonicalName = CanonicalName(def.name, 1000);
+    tag->key = Expression::compile(def.expression, fields_);
+    tag->keyType = tag->key.type();
+    switch (tag->keyType) {
+        case ValueType::Number:
+        case ValueType::Date: tag->keyLength = 8; break;
+        case ValueType::Logical: tag->keyLength = 1; break;
+        case ValueType::Character: {
+            const std::string blank(recordLength_, ' ');
+            Value v;
+            tag->key.evaluate(blank.data(), v, nullptr);
+            tag->keyLength = v.text.size();
+            if (tag->keyLength == 0)
+                throw XbaseError(ErrorCode::BadExpression, "Tag " + tag->canonicalName + ": the key is empty");
+            break;
+        }
+    }
+    if (tag->keyLength > kMaxKeyLength)
+        throw XbaseError(ErrorCode::BadExpression,
+                         "Tag " + tag->canonicalName + ": keys are limited to " + std::to_string(kMaxKeyLength) + " bytes");
+    tag->index = MakeMemoryTagIndex(tag->keyLength);
+    return tag;
+}
+
+void Table::makeKey(const Tag& tag, const char* record, std::string& out) const {
+    tag.key.evaluate(record, keyValue_, this);
+    switch (tag.keyType) {
+        case ValueType::Character:
+            out.assign(keyValue_.text, 0, std::min(keyValue_.text.size(), tag.keyLength));
+            out.resize(tag.keyLength, ' ');
+            break;
+        case ValueType::Number:
+            out.resize(8);
+            EncodeNumberKey(keyValue_.number, out.data());
+            break;
+        case ValueType::Date:
+            out.resize(8);
+            EncodeDateKey(keyValue_.date, out.data());
+            break;
+        case ValueType::Logical: out.assign(1, keyValue_.logical ? 'T' : 'F'); break;
+    }
+}
+
+void Table::loadTags() {
+    tags_.clear();
+    indexProblem_.clear();
+    std::error_code ec;
+    if (!std::filesystem::exists(cdxPath_, ec)) return;
+    std::string text;
+    {
+        Fd fd = OpenFile(cdxPath_, O_RDONLY, "index file of " + name_);
+        text.resize(FileSize(fd.get(), "index file of " + name_));
+        ReadAt(fd.get(), 0, text.data(), text.size(), "index file of " + name_);
+    }
+    bool ok = false;
+    const auto defs = ParseTagFile(text, ok);
+    if (!ok) {
+        // An index file in another layout (an older program's): the table
+        // opens without tags until it is reindexed.
+        indexProblem_ = "The index file of table " + name_ + " cannot be read; reindex the table";
+        return;
+    }
+    std::vector<Tag*> build;
+    for (const auto& d : defs) {
+        tags_.push_back(makeTag(d));
+        build.push_back(tags_.back().get());
+    }
+    buildIndexes(build);
+}
+
+void Table::buildIndexes(const std::vector<Tag*>& which) {
+    if (which.empty()) return;
+    std::vector<std::string> buffers(which.size());
+    for (std::size_t i = 0; i < which.size(); ++i) buffers[i].reserve(std::size_t(count_) * (which[i]->keyLength + 4));
+    const std::size_t perChunk = std::max<std::size_t>(1, (1 << 20) / recordLength_);
+    std::string chunk;
+    std::string keyBytes;
+    for (std::uint32_t first = 1; first <= count_; first += std::uint32_t(perChunk)) {
+        const std::uint32_t n = std::uint32_t(std::min<std::size_t>(perChunk, count_ - first + 1));
+        chunk.resize(std::size_t(n) * recordLength_);
+        // Records of a pending transaction come from memory, the others
+        // from the file in runs.
+        std::uint32_t k = 0;
+        while (k < n) {
+            const std::uint32_t r = first + k;
+            char* dst = chunk.data() + std::size_t(k) * recordLength_;
+            const auto it = overlay_.empty() ? overlay_.end() : overlay_.find(r);
+            if (it != overlay_.end()) {
+                std::memcpy(dst, it->second.data(), recordLength_);
+                ++k;
+                continue;
+            }
+            std::uint32_t run = 1;
+            while (k + run < n && r + run <= fileCount_ && (overlay_.empty() || !overlay_.count(r + run))) ++run;
+            ReadAt(fd_.get(), recordOffset(r), dst, std::size_t(run) * recordLength_, "table " + name_);
+            k += run;
+        }
+        for (std::uint32_t j = 0; j < n; ++j) {
+            const char* rec = chunk.data() + std::size_t(j) * recordLength_;
+            for (std::size_t i = 0; i < which.size(); ++i) {
+                makeKey(*which[i], rec, keyBytes);
+                AppendIndexEntry(buffers[i], keyBytes, first + j);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < which.size(); ++i) {
+        which[i]->index = MakeMemoryTagIndex(which[i]->keyLength);
+        which[i]->index->load(std::move(buffers[i]));
+    }
+}
+
+void Table::writeTagFile(const std::vector<TagDef>& tags) {
+    const auto tmp = cdxPath_.string() + ".new";
+    WriteWholeFile(tmp, TagFileText(tags), "index file of " + name_);
+    std::error_code ec;
+    std::filesystem::rename(tmp, cdxPath_, ec);
+    if (ec) throw XbaseError(ErrorCode::Io, "Cannot write the index file of " + name_ + ": " + ec.message());
+    SyncFolder(folder_);
+}
+
+void Table::reindex(const std::vector<TagDef>& defs) {
+    requireOpen();
+    if (hasPending()) throw XbaseError(ErrorCode::InvalidState, "Table " + name_ + " has uncommitted changes");
+    CheckTagDefs(defs);
+    std::vector<std::shared_ptr<Tag>> fresh;
+    for (const auto& d : defs) fresh.push_back(makeTag(d));
+    if (defs.empty()) {
+        dropIndex();
+        return;
+    }
+    writeTagFile(defs);
+    tags_ = std::move(fresh);
+    indexProblem_.clear();
+    std::vector<Tag*> build;
+    for (auto& t : tags_) build.push_back(t.get());
+    buildIndexes(build);
+    ++version_;
+}
+
+void Table::reindex() {
+    requireOpen();
+    std::vector<Tag*> build;
+    for (auto& t : tags_) build.push_back(t.get());
+    for (auto& w : tempTags_)
+        if (auto t = w.lock()) build.push_back(t.get());
+    buildIndexes(build);
+    ++version_;
+}
+
+void Table::dropIndex() {
+    requireOpen();
+    std::error_code ec;
+    std::filesystem::remove(cdxPath_, ec);
+    if (ec || std::filesystem::exists(cdxPath_))
+        throw XbaseError(ErrorCode::Io, "Unable to remove the index file " + cdxPath_.string());
+    tags_.clear();
+    indexProblem_.clear();
+    ++version_;
+}
+
+std::shared_ptr<Table::Tag> Table::addTemporaryTag(const std::string& expression, bool descending) {
+    requireOpen();
+    TagDef def;
+    def.name = "";
+    def.expression = expression;
+    def.descending = descending;
+    auto tag = makeTag(def);
+    buildIndexes({tag.get()});
+    tempTags_.erase(std::remove_if(tempTags_.begin(), tempTags_.end(), [](auto& w) { return w.expired(); }),
+                    tempTags_.end());
+    tempTags_.push_back(tag);
+    return tag;
+}
+
+void Table::indexReplace(std::uint32_t recno, const char* oldRec, const char* newRec) {
+    std::string a, b;
+    auto one = [&](Tag& t) {
+        makeKey(t, oldRec, a);
+        makeKey(t, newRec, b);
+        if (a == b) return;
+        t.index->erase(a, recno);
+        t.index->insert(b, recno);
+    };
+    for (auto& t : tags_) one(*t);
+    for (auto& w : tempTags_)
+        if (auto t = w.lock()) one(*t);
+}
+
+void Table::indexInsert(std::uint32_t recno, const char* rec) {
+    std::string k;
+    for (auto& t : tags_) {
+        makeKey(*t, rec, k);
+        t->index->insert(k, recno);
+    }
+    for (auto& w : tempTags_)
+        if (auto t = w.lock()) {
+            makeKey(*t, rec, k);
+            t->index->insert(k, recno);
+        }
+}
+
+void Table::indexErase(std::uint32_t recno, const char* rec) {
+    std::string k;
+    for (auto& t : tags_) {
+        makeKey(*t, rec, k);
+        t->index->erase(k, recno);
+    }
+    for (auto& w : tempTags_)
+        if (auto t = w.lock()) {
+            makeKey(*t, rec, k);
+            t->index->erase(k, recno);
+        }
+}
+
+// ---- records ---------------------------------------------------------------
+
+void Table::readRecord(std::uint32_t recno, char* dst) {
+    requireOpen();
+    if (recno < 1 || recno > count_)
+        throw XbaseError(ErrorCode::InvalidState, "Table " + name_ + " has no record " + std::to_string(recno));
+    if (!overlay_.empty()) {
+        const auto it = overlay_.find(recno);
+        if (it != overlay_.end()) {
+            std::memcpy(dst, it->second.data(), recordLength_);
+            return;
+        }
+    }
+    if (mode_ == OpenMode::Exclusive) {
+        if (recno >= cacheFirst_ && recno < cacheFirst_ + cacheCount_) {
+            std::memcpy(dst, cache_.data() + std::size_t(recno - cacheFirst_) * recordLength_, recordLength_);
+            lastRead_ = recno;
+            return;
+        }
+        if (recno == lastRead_ + 1 && recno <= fileCount_) {
+            // Reading in record order: fetch a window at once.
+            const std::uint32_t n = std::uint32_t(std::min<std::size_t>(
+                std::max<std::size_t>(1, kReadWindowBytes / recordLength_), fileCount_ - recno + 1));
+            cache_.resize(std::size_t(n) * recordLength_);
+            ReadAt(fd_.get(), recordOffset(recno), cache_.data(), cache_.size(), "table " + name_);
+            cacheFirst_ = recno;
+            cacheCount_ = n;
+            std::memcpy(dst, cache_.data(), recordLength_);
+            lastRead_ = recno;
+            return;
+        }
+    }
+    ReadAt(fd_.get(), recordOffset(recno), dst, recordLength_, "table " + name_);
+    lastRead_ = recno;
+}
+
+void Table::stampHeader() {
+    if (headerStamped_) return;
+    char d[3];
+    StampUpdateDate(d);
+    WriteAt(fd_.get(), 1, d, 3, "table " + name_);
+    headerStamped_ = true;
+}
+
+bool Table::inTransaction() const { return context_ && context_->active; }
+
+void Table::joinTransaction() {
+    auto& list = context_->tables;
+    for (const auto& t : list)
+        if (t.get() == this) return;
+    list.push_back(shared_from_this());
+}
+
+void Table::writeRecord(std::uint32_t recno, const char* bytes) {
+    requireOpen();
+    std::string old(recordLength_, ' ');
+    readRecord(recno, old.data());
+    if (inTransaction()) {
+        joinTransaction();
+        if (recno <= fileCount_ && !before_.count(recno)) before_[recno] = old;
+        overlay_[recno].assign(bytes, recordLength_);
+        stampPending_ = true;
+    } else {
+        stampHeader();
+        WriteAt(fd_.get(), recordOffset(recno), bytes, recordLength_, "table " + name_);
+        if (recno >= cacheFirst_ && recno < cacheFirst_ + cacheCount_)
+            std::memcpy(cache_.data() + std::size_t(recno - cacheFirst_) * recordLength_, bytes, recordLength_);
+        refreshStat();
+    }
+    indexReplace(recno, old.data(), bytes);
+    ++version_;
+}
+
+std::uint32_t Table::appendRecord(const char* bytes) {
+    requireOpen();
+    const bool shared = mode_ == OpenMode::Shared;
+    if (shared) {
+        if (!LockWithRetry(fd_.get(), kAppendLockByte, 1, true, settings_))
+            throw XbaseError(ErrorCode::Locked, std::string(kRecordLockedMessage));
+        syncShared();
+    }
+    struct Release {
+        const Table* t;
+        bool on;
+        ~Release() {
+            if (on) Unlock(t->fd_.get(), kAppendLockByte, 1);
+        }
+    } release{this, shared};
+
+    const std::uint32_t recno = count_ + 1;
+    if (inTransaction()) {
+        joinTransaction();
+        overlay_[recno].assign(bytes, recordLength_);
+        stampPending_ = true;
+        count_ = recno;
+    } else {
+        // The record (with the end marker) first, the count after it: a
+        // crash in between leaves the old count and an ignored tail.
+        std::string buf(bytes, recordLength_);
+        buf.push_back(kEofMarker);
+        WriteAt(fd_.get(), recordOffset(recno), buf.data(), buf.size(), "table " + name_);
+        char h[7];
+        StampUpdateDate(h);
+        PutLe32(h + 3, recno);
+        WriteAt(fd_.get(), 1, h, 7, "table " + name_);
+        headerStamped_ = true;
+        count_ = fileCount_ = recno;
+        refreshStat();
+    }
+    indexInsert(recno, bytes);
+    ++version_;
+    return recno;
+}
+
+std::string Table::readMemo(const char* field) const {
+    std::uint64_t block = 0;
+    bool any = false;
+    for (int i = 0; i < 10; ++i) {
+        const char c = field[i];
+        if (c >= '0' && c <= '9') {
+            block = block * 10 + std::uint64_t(c - '0');
+            any = true;
+        } else if (c != ' ' && c != '\0') {
+            return std::string();
+        }
+    }
+    if (!any || block == 0 || !memoFd_) return std::string();
+    if (!memoOverlay_.empty()) {
+        const auto it = memoOverlay_.find(std::uint32_t(block));
+        if (it != memoOverlay_.end()) {
+            const std::uint32_t len = GetBe32(it->second.data() + 4);
+            return it->second.substr(8, len);
+        }
+    }
+    const std::string what = "memo file of " + name_;
+    const std::uint64_t offset = block * memoBlockSize_;
+    char h[8];
+    if (ReadSomeAt(memoFd_.get(), offset, h, 8, what) != 8)
+        throw XbaseError(ErrorCode::BadFormat, "Table " + name_ + ": memo block " + std::to_string(block) + " is missing");
+    const std::uint32_t len = GetBe32(h + 4);
+    if (offset + 8 + len > FileSize(memoFd_.get(), what))
+        throw XbaseError(ErrorCode::BadFormat, "Table " + name_ + ": memo block " + std::to_string(block) + " is damaged");
+    std::string text(len, '\0');
+    ReadAt(memoFd_.get(), offset + 8, text.data(), len, what);
+    return text;
+}
+
+std::string Table::writeMemo(std::string_view text) {
+    requireOpen();
+    if (text.empty()) return std::string(10, ' ');
+    if (!memoFd_) throw XbaseError(ErrorCode::InvalidState, "Table " + name_ + " has no memo file");
+    const bool shared = mode_ == OpenMode::Shared && !inTransaction();
+    if (shared && !LockWithRetry(fd_.get(), kAppendLockByte, 1, true, settings_))
+        throw XbaseError(ErrorCode::Locked, std::string(kRecordLockedMessage));
+    struct Release {
+        const Table* t;
+        bool on;
+        ~Release() {
+            if (on) Unlock(t->fd_.get(), kAppendLockByte, 1);
+        }
+    } release{this, shared};
+    const std::string what = "memo file of " + name_;
+    if (shared) {
+        char h[4];
+        ReadAt(memoFd_.get(), 0, h, 4, what);
+        memoNextFree_ = memoNextFreeFile_ = std::max(memoNextFree_, GetBe32(h));
+    }
+    const std::size_t total = 8 + text.size();
+    const std::uint32_t blocks = std::uint32_t((total + memoBlockSize_ - 1) / memoBlockSize_);
+    std::string bytes(std::size_t(blocks) * memoBlockSize_, '\0');
+    PutBe32(bytes.data(), 1);  // text memo
+    PutBe32(bytes.data() + 4, std::uint32_t(text.size()));
+    std::memcpy(bytes.data() + 8, text.data(), text.size());
+    const std::uint32_t block = memoNextFree_;
+    memoNextFree_ += blocks;
+    if (inTransaction()) {
+        joinTransaction();
+        memoOverlay_[block] = std::move(bytes);
+    } else {
+        // Memo text first, then the free pointer; the record that points
+        // at it is written after both.
+        WriteAt(memoFd_.get(), std::uint64_t(block) * memoBlockSize_, bytes.data(), bytes.size(), what);
+        char h[4];
+        PutBe32(h, memoNextFree_);
+        WriteAt(memoFd_.get(), 0, h, 4, what);
+        memoNextFreeFile_ = memoNextFree_;
+    }
+    std::string field = std::to_string(block);
+    return std::string(10 - field.size(), ' ') + field;
+}
+
+// ---- shared use and locks ------------------------------------------------------
+
+void Table::refreshStat() {
+    if (mode_ != OpenMode::Shared || fd_.get() < 0) return;
+    struct stat st {};
+    if (::fstat(fd_.get(), &st) != 0) return;
+    statMtime_ = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    statCtime_ = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    statSize_ = std::uint64_t(st.st_size);
+}
+
+void Table::syncShared() {
+    if (mode_ != OpenMode::Shared || fd_.get() < 0 || hasPending()) return;
+    struct stat st {};
+    if (::fstat(fd_.get(), &st) != 0) return;
+    const std::int64_t m = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    const std::int64_t c = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    if (m == statMtime_ && c == statCtime_ && std::uint64_t(st.st_size) == statSize_) return;
+    // Another process wrote: take its record count and rebuild the tags.
+    char h[8];
+    ReadAt(fd_.get(), 0, h, 8, "table " + name_);
+    const std::uint32_t headerCount = std::uint32_t(static_cast<unsigned char>(h[4])) |
+                                      std::uint32_t(static_cast<unsigned char>(h[5])) << 8 |
+                                      std::uint32_t(static_cast<unsigned char>(h[6])) << 16 |
+                                      std::uint32_t(static_cast<unsigned char>(h[7])) << 24;
+    const std::uint64_t size = std::uint64_t(st.st_size);
+    const std::uint64_t fit = size > headerLength_ ? (size - headerLength_) / recordLength_ : 0;
+    count_ = fileCount_ = std::uint32_t(std::min<std::uint64_t>(headerCount, fit));
+    cacheCount_ = 0;
+    if (memoFd_) {
+        char mh[4];
+        ReadAt(memoFd_.get(), 0, mh, 4, "memo file of " + name_);
+        memoNextFree_ = memoNextFreeFile_ = std::max(memoNextFree_, GetBe32(mh));
+    }
+    reindex();
+    refreshStat();
+}
+
+bool Table::lockRecord(std::uint32_t recno, std::uint64_t owner) {
+    requireOpen();
+    if (mode_ != OpenMode::Shared) return true;
+    const auto it = recordLocks_.find(recno);
+    if (it != recordLocks_.end()) return it->second == owner;
+    if (!LockWithRetry(fd_.get(), kRecordLockBase + recno, 1, true, settings_)) return false;
+    recordLocks_[recno] = owner;
+    return true;
+}
+
+void Table::unlockRecord(std::uint32_t recno, std::uint64_t owner) {
+    const auto it = recordLocks_.find(recno);
+    if (it == recordLocks_.end() || it->second != owner) return;
+    if (fd_.get() >= 0) Unlock(fd_.get(), kRecordLockBase + recno, 1);
+    recordLocks_.erase(it);
+}
+
+void Table::unlockAll(std::uint64_t owner) {
+    for (auto it = recordLocks_.begin(); it != recordLocks_.end();) {
+        if (it->second == owner) {
+            if (fd_.get() >= 0) Unlock(fd_.get(), kRecordLockBase + it->first, 1);
+            it = recordLocks_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---- transactions ----------------------------------------------------------------
+
+std::vector<WriteOp> Table::pendingOps() const {
+    std::vector<WriteOp> ops;
+    std::vector<std::uint32_t> recnos;
+    for (const auto& [r, bytes] : overlay_) recnos.push_back(r);
+    std::sort(recnos.begin(), recnos.end());
+    for (const auto r : recnos) ops.push_back({false, recordOffset(r), overlay_.at(r)});
+    if (count_ != fileCount_) ops.push_back({false, recordOffset(count_ + 1), std::string(1, kEofMarker)});
+    if (!overlay_.empty() || count_ != fileCount_) {
+        std::string h(7, '\0');
+        StampUpdateDate(h.data());
+        PutLe32(h.data() + 3, count_);
+        ops.push_back({false, 1, h});
+    }
+    for (const auto& [block, bytes] : memoOverlay_)
+        ops.push_back({true, std::uint64_t(block) * memoBlockSize_, bytes});
+    if (memoNextFree_ != memoNextFreeFile_) {
+        std::string h(4, '\0');
+        PutBe32(h.data(), memoNextFree_);
+        ops.push_back({true, 0, h});
+    }
+    return ops;
+}
+
+void Table::applyOps(const std::vector<WriteOp>& ops) {
+    requireOpen();
+    bool memo = false;
+    for (const auto& op : ops) {
+        if (op.memo) {
+            WriteAt(memoFd_.get(), op.offset, op.bytes.data(), op.bytes.size(), "memo file of " + name_);
+            memo = true;
+        } else {
+            WriteAt(fd_.get(), op.offset, op.bytes.data(), op.bytes.size(), "table " + name_);
+        }
+    }
+    SyncFile(fd_.get(), "table " + name_);
+    if (memo) SyncFile(memoFd_.get(), "memo file of " + name_);
+}
+
+void Table::finishCommit() {
+    fileCount_ = count_;
+    memoNextFreeFile_ = memoNextFree_;
+    overlay_.clear();
+    before_.clear();
+    memoOverlay_.clear();
+    cacheCount_ = 0;
+    if (stampPending_) headerStamped_ = true;
+    stampPending_ = false;
+    refreshStat();
+}
+
+void Table::rollbackPending() {
+    for (const auto& [recno, bytes] : overlay_) {
+        if (recno <= fileCount_) {
+            const auto b = before_.find(recno);
+            if (b != before_.end()) indexReplace(recno, bytes.data(), b->second.data());
+        } else {
+            indexErase(recno, bytes.data());
+        }
+    }
+    overlay_.clear();
+    before_.clear();
+    memoOverlay_.clear();
+    count_ = fileCount_;
+    memoNextFree_ = memoNextFreeFile_;
+    stampPending_ = false;
+    ++version_;
+}
+
+// ---- whole-table work ------------------------------------------------------------
+
+void Table::requireExclusiveNoTransaction(const char* what) const {
+    requireOpen();
+    if (mode_ != OpenMode::Exclusive)
+        throw XbaseError(ErrorCode::Locked, std::string(what) + " of table " + name_ + " needs exclusive use");
+    if (inTransaction() || hasPending())
+        throw XbaseError(ErrorCode::InvalidState,
+                         std::string(what) + " of table " + name_ + " cannot run inside a transaction");
+}
+
+void Table::pack() {
+    requireExclusiveNoTransaction("Packing");
+    const std::string what = "table " + name_;
+    // The packed copy is written beside the table and renamed over it, so
+    // a crash leaves either the old or the new file, never a mixture.
+    const auto tmp = std::filesystem::path(dbfPath_.string() + ".pack");
+    Fd nfd = OpenFile(tmp, O_RDWR | O_CREAT | O_TRUNC, "packed copy of " + name_);
+    if (!TryLock(nfd.get(), kOpenLockByte, 1, true))
+        throw XbaseError(ErrorCode::Locked, "Cannot lock the packed copy of " + name_);
+    std::string header(headerLength_, '\0');
+    ReadAt(fd_.get(), 0, header.data(), header.size(), what);
+    std::string out;
+    std::uint32_t kept = 0;
+    std::string rec(recordLength_, ' ');
+    std::uint64_t pos = headerLength_;
+    for (std::uint32_t r = 1; r <= count_; ++r) {
+        readRecord(r, rec.data());
+        if (rec[0] == '*') continue;
+        out += rec;
+        ++kept;
+        if (out.size() >= (1u << 20)) {
+            WriteAt(nfd.get(), pos, out.data(), out.size(), "packed copy of " + name_);
+            pos += out.size();
+            out.clear();
+        }
+    }
+    out.push_back(kEofMarker);
+    WriteAt(nfd.get(), pos, out.data(), out.size(), "packed copy of " + name_);
+    StampUpdateDate(header.data() + 1);
+    PutLe32(header.data() + 4, kept);
+    WriteAt(nfd.get(), 0, header.data(), header.size(), "packed copy of " + name_);
+    SyncFile(nfd.get(), "packed copy of " + name_);
+    std::error_code ec;
+    std::filesystem::rename(tmp, dbfPath_, ec);
+    if (ec) {
+        std::filesystem::remove(tmp, ec);
+        throw XbaseError(ErrorCode::Io, "Cannot replace table " + name_ + " by its packed copy");
+    }
+    SyncFolder(folder_);
+    fd_ = std::move(nfd);
+    count_ = fileCount_ = kept;
+    cacheCount_ = 0;
+    lastRead_ = 0;
+    recordLocks_.clear();
+    if (auto id = FileId(dbfPath_)) {
+        std::lock_guard<std::mutex> g(TheRegistry().mutex);
+        TheRegistry().tables[*id] = weak_from_this();
+    }
+    reindex();
+}
+
+void Table::zap() {
+    requireExclusiveNoTransaction("Zapping");
+    const std::string what = "table " + name_;
+    char h[7];
+    StampUpdateDate(h);
+    PutLe32(h + 3, 0);
+    WriteAt(fd_.get(), 1, h, 7, what);
+    SyncFile(fd_.get(), what);
+    if (::ftruncate(fd_.get(), off_t(headerLength_)) != 0)
+        throw XbaseError(ErrorCode::Io, "Cannot empty table " + name_ + ": " + ErrnoText(errno));
+    const char eof = kEofMarker;
+    WriteAt(fd_.get(), headerLength_, &eof, 1, what);
+    SyncFile(fd_.get(), what);
+    if (memoFd_) {
+        const std::uint32_t first = (kMemoHeaderSize + memoBlockSize_ - 1) / memoBlockSize_;
+        char mh[4];
+        PutBe32(mh, first);
+        WriteAt(memoFd_.get(), 0, mh, 4, "memo file of " + name_);
+        if (::ftruncate(memoFd_.get(), off_t(kMemoHeaderSize)) != 0)
+            throw XbaseError(ErrorCode::Io, "Cannot empty the memo file of " + name_);
+        SyncFile(memoFd_.get(), "memo file of " + name_);
+        memoNextFree_ = memoNextFreeFile_ = first;
+    }
+    count_ = fileCount_ = 0;
+    cacheCount_ = 0;
+    lastRead_ = 0;
+    reindex();
+}
+
+void Table::flush() {
+    requireOpen();
+    SyncFile(fd_.get(), "table " + name_);
+    if (memoFd_) SyncFile(memoFd_.get(), "memo file of " + name_);
+}
+
+void Table::close() {
+    if (!isOpen()) return;
+    if (hasPending())
+        throw XbaseError(ErrorCode::InvalidState, "Table " + name_ + " has uncommitted changes and cannot be closed");
+    flush();
+    recordLocks_.clear();
+    fd_.reset();
+    memoFd_.reset();
+    tags_.clear();
+    tempTags_.clear();
+    ++version_;
+}
+
+}  // namespace tv::xbase

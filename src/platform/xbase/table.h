@@ -1,0 +1,199 @@
+#pragma once
+// One open table file (.DBF with its .FPT memo file and .CDX tag
+// definitions), shared by every cursor and every Database of this process
+// that opens the same file.  Obtain it from Database::openTable or
+// Database::createTable; read and write its records through Cursor.
+
+#include "platform/xbase/expression.h"
+#include "platform/xbase/file_util.h"
+#include "platform/xbase/tag_index.h"
+#include "platform/xbase/xbase_types.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace tv::xbase {
+
+class Cursor;
+class Database;
+class Transaction;
+
+namespace detail {
+struct FolderContext;
+struct WriteOp {
+    bool memo = false;  // false: the .DBF, true: the .FPT
+    std::uint64_t offset = 0;
+    std::string bytes;
+};
+}  // namespace detail
+
+class Table : public std::enable_shared_from_this<Table>, private MemoSource {
+public:
+    ~Table() override;
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    // Table name in upper case without extension ("PAYMENT").
+    const std::string& name() const { return name_; }
+    const std::filesystem::path& path() const { return dbfPath_; }
+    OpenMode mode() const { return mode_; }
+    bool isOpen() const { return fd_.get() >= 0; }
+    bool hasMemo() const { return hasMemo_; }
+
+    const std::vector<FieldInfo>& fields() const { return fields_; }
+    // The field list as stored: names, types, lengths, decimals.
+    std::vector<FieldDef> structure() const;
+    // Field number of a name (any case, first ten characters); -1 if none.
+    int fieldIndex(std::string_view name) const;
+
+    // Records in the file, deleted ones included (RECCOUNT()).
+    std::uint32_t recordCount() const;
+
+    std::vector<TagDef> tags() const;
+    bool hasTag(std::string_view name) const;
+
+    // Replaces the tag set, rewrites the index file and rebuilds every tag.
+    void reindex(const std::vector<TagDef>& tags);
+    // Rebuilds every tag from the records.
+    void reindex();
+    // Removes the index file; the table then has no tags.
+    void dropIndex();
+
+    // Removes deleted records for good (exclusive use only).
+    void pack();
+    // Removes every record (exclusive use only).
+    void zap();
+    // Forces written records to the disk.
+    void flush();
+    // Closes the files; cursors on the table then fail with InvalidState.
+    void close();
+
+private:
+    friend class Cursor;
+    friend class Database;
+    friend class Transaction;
+
+    struct Tag {
+        TagDef def;
+        std::string canonicalName;
+        Expression key;
+        ValueType keyType = ValueType::Character;
+        std::size_t keyLength = 0;
+        std::unique_ptr<TagIndex> index;
+    };
+
+    Table() = default;
+
+    static std::shared_ptr<Table> openFile(const std::filesystem::path& dbfPath, OpenMode mode,
+                                           const EngineSettings& settings,
+                                           std::shared_ptr<detail::FolderContext> context);
+    static void createFiles(const std::filesystem::path& folder, const std::string& name,
+                            const std::vector<FieldDef>& fields, const std::vector<TagDef>& tags);
+
+    // -- used by Cursor ----------------------------------------------------
+    void requireOpen() const;
+    // Notices writes of other processes in shared mode.
+    void syncShared();
+    std::uint64_t version() const { return version_; }
+    void readRecord(std::uint32_t recno, char* dst);
+    std::size_t recordLength() const { return recordLength_; }
+    std::string blankRecord() const;
+    void writeRecord(std::uint32_t recno, const char* bytes);
+    std::uint32_t appendRecord(const char* bytes);
+    std::string readMemo(const char* field10) const;
+    // Stores a memo text and gives the ten field bytes that point at it.
+    std::string writeMemo(std::string_view cp1252);
+    std::string memoText(const char* fieldBytes) const override { return readMemo(fieldBytes); }
+    const MemoSource* memoSource() const { return this; }
+
+    std::shared_ptr<Tag> findTag(std::string_view name) const;
+    std::shared_ptr<Tag> makeTag(const TagDef& def) const;
+    void makeKey(const Tag& tag, const char* record, std::string& out) const;
+    // Ad-hoc orders (Cursor::setOrderExpression) kept up to date while a
+    // cursor uses them.
+    std::shared_ptr<Tag> addTemporaryTag(const std::string& expression, bool descending);
+
+    // Record locks belong to a cursor (its owner id) within the process
+    // and to this open file across processes.
+    bool lockRecord(std::uint32_t recno, std::uint64_t owner);
+    void unlockRecord(std::uint32_t recno, std::uint64_t owner);
+    void unlockAll(std::uint64_t owner);
+
+    static std::shared_ptr<Table> findOpen(const std::filesystem::path& dbfPath);
+    static bool anyOpenIn(const std::filesystem::path& folder);
+
+    // -- used by Transaction -----------------------------------------------
+    bool hasPending() const { return !overlay_.empty() || count_ != fileCount_ || !memoOverlay_.empty(); }
+    std::vector<detail::WriteOp> pendingOps() const;
+    void applyOps(const std::vector<detail::WriteOp>& ops);
+    void finishCommit();
+    void rollbackPending();
+    bool inTransaction() const;
+    void joinTransaction();
+
+    // -- internals ---------------------------------------------------------
+    void loadTags();
+    void buildIndexes(const std::vector<Tag*>& which);
+    void writeTagFile(const std::vector<TagDef>& tags);
+    void indexReplace(std::uint32_t recno, const char* oldRec, const char* newRec);
+    void indexInsert(std::uint32_t recno, const char* rec);
+    void indexErase(std::uint32_t recno, const char* rec);
+    void stampHeader();
+    void refreshStat();
+    void requireExclusiveNoTransaction(const char* what) const;
+    std::uint64_t recordOffset(std::uint32_t recno) const {
+        return headerLength_ + std::uint64_t(recno - 1) * recordLength_;
+    }
+    void reopenAfterReplace(detail::Fd newFd);
+
+    std::string name_;
+    std::filesystem::path folder_, dbfPath_, fptPath_, cdxPath_;
+    OpenMode mode_ = OpenMode::Exclusive;
+    EngineSettings settings_;
+    std::shared_ptr<detail::FolderContext> context_;
+    detail::Fd fd_, memoFd_;
+    std::uint8_t versionByte_ = 0x03;
+    std::uint16_t headerLength_ = 0;
+    std::uint16_t recordLength_ = 0;
+    std::vector<FieldInfo> fields_;
+    std::unordered_map<std::string, int> fieldByName_;
+    bool hasMemo_ = false;
+    std::uint32_t memoBlockSize_ = 64;
+    std::uint32_t memoNextFree_ = 0;      // with pending memo writes
+    std::uint32_t memoNextFreeFile_ = 0;  // as on disk
+
+    std::uint32_t count_ = 0;      // records, pending appends included
+    std::uint32_t fileCount_ = 0;  // records as in the file header
+    std::uint64_t version_ = 1;
+    bool headerStamped_ = false;
+
+    std::vector<std::shared_ptr<Tag>> tags_;
+    std::vector<std::weak_ptr<Tag>> tempTags_;
+    std::string indexProblem_;
+
+    // Sequential reads fill this window of records.
+    std::string cache_;
+    std::uint32_t cacheFirst_ = 0, cacheCount_ = 0, lastRead_ = 0;
+
+    // Writes of an open transaction, not yet in the files.
+    std::unordered_map<std::uint32_t, std::string> overlay_;
+    std::unordered_map<std::uint32_t, std::string> before_;
+    std::map<std::uint32_t, std::string> memoOverlay_;
+    bool stampPending_ = false;
+
+    std::unordered_map<std::uint32_t, std::uint64_t> recordLocks_;
+    mutable Value keyValue_;
+    std::int64_t statMtime_ = 0, statCtime_ = 0;
+    std::uint64_t statSize_ = 0;
+    std::uint64_t statIno_ = 0;
+    // The process that opened the table: a forked child opens its own.
+    long ownerPid_ = 0;
+};
+
+}  // namespace tv::xbase

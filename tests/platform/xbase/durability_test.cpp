@@ -1,0 +1,272 @@
+// Locks across processes, transactions, journal recovery after a crash at
+// each stage of a commit, and the repair of a half-written append.
+#include "xbase_test_util.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+
+using namespace tv::xbase;
+using tv::Money;
+
+namespace {
+
+EngineSettings QuickLocks() {
+    EngineSettings s;
+    s.lockAttempts = 2;
+    s.lockDelay = std::chrono::milliseconds(10);
+    return s;
+}
+
+std::string ReadBytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::uint32_t HeaderCount(const std::filesystem::path& dbf) {
+    const std::string b = ReadBytes(dbf);
+    return std::uint32_t(static_cast<unsigned char>(b[4])) | std::uint32_t(static_cast<unsigned char>(b[5])) << 8;
+}
+
+// The two tables of a pay sheet: employees and payments.
+void MakeCompany(const std::filesystem::path& dir) {
+    Database db(dir);
+    db.createTable("EMPLOYEE", {{"EMPNO", 'N', 5, 0}, {"CUMPAY", 'N', 12, 2}, {"NOTES", 'M', 10, 0}},
+                   {{"TAG1", "EMPNO"}});
+    db.createTable("PAYMENT", xbtest::PaymentFields(), xbtest::PaymentTags());
+    auto e = db.cursor("EMPLOYEE");
+    for (int n = 1; n <= 3; ++n) {
+        e.append();
+        e.setInt("EMPNO", n);
+        e.setDecimal("CUMPAY", "100");
+        e.post();
+    }
+}
+
+// One pay sheet for employee 2: a payment and the employee's total.
+void PaySheet(Database& db) {
+    auto p = db.cursor("PAYMENT");
+    xbtest::AddPayment(p, 2, 1, "01", "250.00");
+    auto e = db.cursor("EMPLOYEE");
+    e.setTag("TAG1");
+    if (!e.seek("    2")) throw std::runtime_error("employee 2 missing");
+    e.edit();
+    e.setDecimal("CUMPAY", "350");
+    e.setMemo("NOTES", "paid week 1");
+    e.post();
+}
+
+void ExpectSheetWritten(const std::filesystem::path& dir, bool written) {
+    Database db(dir);
+    auto p = db.cursor("PAYMENT");
+    EXPECT_EQ(p.recordCount(), written ? 1u : 0u);
+    auto e = db.cursor("EMPLOYEE");
+    e.setTag("TAG1");
+    ASSERT_TRUE(e.seek(2.0));
+    EXPECT_EQ(e.getMoney("CUMPAY"), Money::parseOrThrow(written ? "350" : "100"));
+    EXPECT_EQ(e.getMemo("NOTES"), written ? "paid week 1" : "");
+    if (written) {
+        p.setTag("TAG5");
+        EXPECT_TRUE(p.seek("    2 101"));
+    }
+}
+
+TEST(XbaseLockTest, ExclusiveAndSharedOpensAcrossProcesses) {
+    tvtest::TempDir dir;
+    MakeCompany(dir.path());
+    auto tryOpen = [&](OpenMode mode) {
+        return xbtest::InChild([&] {
+            Database other(dir.path(), QuickLocks());
+            try {
+                other.openTable("employee", mode);
+                return 0;
+            } catch (const XbaseError& e) {
+                return e.code() == ErrorCode::Locked && std::string(e.what()).find("EMPLOYEE") != std::string::npos ? 1 : 2;
+            }
+        });
+    };
+    {
+        Database db(dir.path());
+        auto t = db.openTable("EMPLOYEE");  // exclusive by default
+        EXPECT_EQ(tryOpen(OpenMode::Exclusive), 1);
+        EXPECT_EQ(tryOpen(OpenMode::Shared), 1);
+    }
+    EXPECT_EQ(tryOpen(OpenMode::Exclusive), 0);
+    {
+        Database db(dir.path());
+        auto t = db.openTable("EMPLOYEE", OpenMode::Shared);
+        EXPECT_EQ(tryOpen(OpenMode::Shared), 0);
+        EXPECT_EQ(tryOpen(OpenMode::Exclusive), 1);
+    }
+}
+
+TEST(XbaseLockTest, SharedRecordLocksAndOtherUsersWrites) {
+    tvtest::TempDir dir;
+    MakeCompany(dir.path());
+    Database db(dir.path(), QuickLocks());
+    auto mine = db.cursor("EMPLOYEE", OpenMode::Shared);
+    mine.setTag("TAG1");
+    ASSERT_TRUE(mine.seek(1.0));
+    ASSERT_TRUE(mine.lockRecord());  // a record dialog in change mode
+    auto sameProcess = db.cursor("EMPLOYEE");
+    ASSERT_TRUE(sameProcess.go(mine.recNo()));
+    EXPECT_FALSE(sameProcess.lockRecord());
+
+    const int child = xbtest::InChild([&] {
+        Database other(dir.path(), QuickLocks());
+        auto c = other.cursor("EMPLOYEE", OpenMode::Shared);
+        if (!c.go(1)) return 3;
+        try {
+            c.edit();
+            return 4;
+        } catch (const XbaseError& e) {
+            if (e.code() != ErrorCode::Locked || std::string(e.what()) != kRecordLockedMessage) return 5;
+        }
+        c.go(2);
+        c.edit();
+        c.setDecimal("CUMPAY", "222");
+        c.post();
+        c.append();
+        c.setInt("EMPNO", 9);
+        c.post();
+        return 0;
+    });
+    EXPECT_EQ(child, 0);
+    // This process sees the other user's edit and append, in key order too.
+    EXPECT_TRUE(mine.seek(9.0));
+    ASSERT_TRUE(mine.seek(2.0));
+    EXPECT_EQ(mine.getMoney("CUMPAY"), Money::parseOrThrow("222"));
+    EXPECT_EQ(mine.recordCount(), 4u);
+    ASSERT_TRUE(mine.seek(1.0));
+    mine.unlockRecord();  // the current record's lock
+    EXPECT_TRUE(sameProcess.lockRecord());
+}
+
+TEST(XbaseTransactionTest, CommitWritesTheGroupAndRollbackUndoesIt) {
+    tvtest::TempDir dir;
+    MakeCompany(dir.path());
+    {
+        Database db(dir.path());
+        auto tx = db.beginTransaction();
+        PaySheet(db);
+        EXPECT_THROW(db.beginTransaction(), XbaseError);
+        // Seen by the process at once, not yet by the files.
+        auto p = db.cursor("PAYMENT");
+        p.setTag("TAG4");
+        EXPECT_TRUE(p.seek(" 1    2"));
+        EXPECT_EQ(HeaderCount(dir / "PAYMENT.DBF"), 0u);
+        EXPECT_THROW(p.table().pack(), XbaseError);
+        tx.rollback();
+        EXPECT_FALSE(p.seek(" 1    2"));
+        EXPECT_EQ(p.recordCount(), 0u);
+        auto e = db.cursor("EMPLOYEE");
+        e.setTag("TAG1");
+        ASSERT_TRUE(e.seek(2.0));
+        EXPECT_EQ(e.getMoney("CUMPAY"), Money::parseOrThrow("100"));
+        EXPECT_EQ(e.getMemo("NOTES"), "");
+    }
+    ExpectSheetWritten(dir.path(), false);
+    {
+        Database db(dir.path());
+        {
+            auto dropped = db.beginTransaction();
+            PaySheet(db);
+        }  // leaving without commit rolls back
+        auto tx = db.beginTransaction();
+        PaySheet(db);
+        tx.commit();
+        EXPECT_EQ(HeaderCount(dir / "PAYMENT.DBF"), 1u);
+        EXPECT_FALSE(std::filesystem::exists(dir / std::string(kJournalFileName)));
+    }
+    ExpectSheetWritten(dir.path(), true);
+    xbtest::DbfTool("dump " + xbtest::Quote((dir / "EMPLOYEE.DBF").string()));
+}
+
+TEST(XbaseTransactionTest, CrashAtEachStageLeavesAllOrNothing) {
+    struct Case {
+        int crashStage;  // 0: before commit, 1: journal complete, 2: first table written
+        bool written;
+        RecoveryResult recovery;
+    };
+    for (const Case& k : {Case{0, false, RecoveryResult::NothingToDo}, Case{1, true, RecoveryResult::Replayed},
+                          Case{2, true, RecoveryResult::Replayed}}) {
+        SCOPED_TRACE(k.crashStage);
+        tvtest::TempDir dir;
+        MakeCompany(dir.path());
+        const int code = xbtest::InChild([&] {
+            static int stage;
+            stage = k.crashStage;
+            detail::g_commitStageHook = [](int s) {
+                if (s == stage) ::_exit(7);
+            };
+            Database db(dir.path());
+            auto tx = db.beginTransaction();
+            PaySheet(db);
+            if (stage == 0) ::_exit(7);
+            tx.commit();
+            return 0;
+        });
+        ASSERT_EQ(code, 7);
+        EXPECT_EQ(std::filesystem::exists(dir / std::string(kJournalFileName)), k.crashStage > 0);
+        {
+            Database db(dir.path());
+            EXPECT_EQ(db.lastRecovery(), k.recovery);
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir / std::string(kJournalFileName)));
+        ExpectSheetWritten(dir.path(), k.written);
+    }
+}
+
+TEST(XbaseTransactionTest, DamagedOrUnfinishedJournalsAreDropped) {
+    tvtest::TempDir dir;
+    MakeCompany(dir.path());
+    ASSERT_EQ(xbtest::InChild([&] {
+                  detail::g_commitStageHook = [](int s) {
+                      if (s == 1) ::_exit(7);
+                  };
+                  Database db(dir.path());
+                  auto tx = db.beginTransaction();
+                  PaySheet(db);
+                  tx.commit();
+                  return 0;
+              }),
+              7);
+    const auto journal = dir / std::string(kJournalFileName);
+    std::filesystem::resize_file(journal, std::filesystem::file_size(journal) - 3);
+    std::ofstream(dir / "TVXBJRNL.TMP") << "half a journal";
+    {
+        Database db(dir.path());
+        EXPECT_EQ(db.lastRecovery(), RecoveryResult::Discarded);
+    }
+    EXPECT_FALSE(std::filesystem::exists(journal));
+    EXPECT_FALSE(std::filesystem::exists(dir / "TVXBJRNL.TMP"));
+    ExpectSheetWritten(dir.path(), false);
+}
+
+TEST(XbaseDurabilityTest, CountBeyondTheCompleteRecordsIsCorrectedOnOpen) {
+    tvtest::TempDir dir;
+    MakeCompany(dir.path());
+    const auto dbf = dir / "EMPLOYEE.DBF";
+    {
+        // The header reached the disk, the record did not.
+        std::fstream f(dbf, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(4);
+        f.put(char(4));
+    }
+    {
+        Database db(dir.path());
+        auto e = db.cursor("EMPLOYEE");
+        EXPECT_EQ(e.recordCount(), 3u);
+        e.setTag("TAG1");
+        EXPECT_EQ(e.count(), 3u);
+        xbtest::AddPayment(*std::make_unique<Cursor>(db.cursor("PAYMENT")), 1, 1);
+        e.append();
+        e.setInt("EMPNO", 4);
+        e.post();
+    }
+    EXPECT_EQ(HeaderCount(dbf), 4u);
+    const std::string dump = xbtest::DbfTool("dump " + xbtest::Quote(dbf.string()));
+    EXPECT_NE(dump.find("[4, "), std::string::npos) << dump;
+}
+
+}  // namespace

@@ -1,0 +1,371 @@
+// Tables: files and header, field values, tags, seeks, scopes, filters,
+// deleted records, pack and zap, and cursors sharing one table.
+#include "xbase_test_util.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <set>
+
+using namespace tv::xbase;
+using tv::Date;
+using tv::Money;
+
+namespace {
+
+std::string ReadBytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class TableTest : public ::testing::Test {
+protected:
+    void SetUp() override { db = std::make_unique<Database>(dir.path()); }
+
+    // Employees 1..3 x weeks 1..12, plus a supplementary sheet for 2/5.
+    Cursor makePayments() {
+        db->createTable("PAYMENT", xbtest::PaymentFields(), xbtest::PaymentTags());
+        Cursor c = db->cursor("Payment");
+        for (int w = 1; w <= 12; ++w)
+            for (int e = 1; e <= 3; ++e) xbtest::AddPayment(c, e, w);
+        xbtest::AddPayment(c, 2, 5, "02");
+        return c;
+    }
+
+    tvtest::TempDir dir;
+    std::unique_ptr<Database> db;
+};
+
+TEST_F(TableTest, CreatesFoxProFilesWithTheirHeaders) {
+    db->createTable("Withmemo", {{"NAME", 'C', 10, 0}, {"NOTES", 'M', 10, 0}}, {{"Tag1", "NAME"}});
+    db->createTable("plain", {{"NAME", 'C', 10, 0}});
+    db->closeAll();
+
+    const std::string memoDbf = ReadBytes(dir / "WITHMEMO.DBF");
+    ASSERT_GE(memoDbf.size(), 32u + 64 + 1);
+    EXPECT_EQ(static_cast<unsigned char>(memoDbf[0]), 0xF5);
+    EXPECT_EQ(memoDbf.back(), '\x1A');
+    EXPECT_EQ(memoDbf[29], '\x03');  // Windows-1252
+    EXPECT_EQ(memoDbf[32 + 64], '\x0D');
+    const std::string fpt = ReadBytes(dir / "WITHMEMO.FPT");
+    ASSERT_EQ(fpt.size(), 512u);
+    EXPECT_EQ(fpt.substr(0, 8), std::string("\0\0\0\x08\0\0\0\x40", 8));  // next block 8, 64-byte blocks
+    EXPECT_TRUE(std::filesystem::exists(dir / "WITHMEMO.CDX"));
+
+    const std::string plain = ReadBytes(dir / "PLAIN.DBF");
+    EXPECT_EQ(plain[0], '\x03');
+    EXPECT_FALSE(std::filesystem::exists(dir / "PLAIN.FPT"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "PLAIN.CDX"));
+}
+
+TEST_F(TableTest, FieldNamesLongFieldsAndDecimalsSurvive) {
+    db->createTable("EMP", {{"EMPNO", 'N', 5, 0},
+                            {"CumNetTxlPay", 'N', 12, 2},
+                            {"USCStatus", 'C', 1, 2},
+                            {"FINISHDATE", 'D', 8, 2},
+                            {"R_LINE", 'C', 500, 0}});
+    auto c = db->cursor("emp");
+    c.append();
+    c.setMoney("CumNetTxlPay", Money::parseOrThrow("1234.56"));
+    c.setString("r_line", std::string(499, 'x') + "yz");  // cut to 500
+    c.post();
+    EXPECT_EQ(c.getMoney("cumnettxlp"), Money::parseOrThrow("1234.56"));
+    EXPECT_EQ(c.getString("R_LINE"), std::string(499, 'x') + "y");
+    db->closeAll();
+
+    const std::vector<FieldDef> want = {{"EMPNO", 'N', 5, 0},
+                                        {"CUMNETTXLP", 'N', 12, 2},
+                                        {"USCSTATUS", 'C', 1, 2},
+                                        {"FINISHDATE", 'D', 8, 2},
+                                        {"R_LINE", 'C', 500, 0}};
+    EXPECT_EQ(db->readStructure("Emp"), want);
+    auto again = db->cursor("EMP");
+    EXPECT_EQ(again.table().structure(), want);
+    EXPECT_EQ(again.getString("R_LINE").size(), 500u);
+}
+
+TEST_F(TableTest, CreateHonoursTheOverwriteSwitchAndFileCase) {
+    db->createTable("ACCOUNT", {{"CONAME", 'C', 30, 0}});
+    {
+        auto c = db->cursor("account");
+        c.appendBlank();
+    }
+    db->closeAll();
+    try {
+        db->createTable("Account", {{"CONAME", 'C', 30, 0}});
+        FAIL() << "created over an existing table";
+    } catch (const XbaseError& e) {
+        EXPECT_EQ(e.code(), ErrorCode::AlreadyExists);
+    }
+    EXPECT_EQ(db->cursor("ACCOUNT").recordCount(), 1u);
+    db->closeAll();
+
+    // A table written by another program in mixed case is found and replaced
+    // in place, not duplicated.
+    std::filesystem::rename(dir / "ACCOUNT.DBF", dir / "Account.dbf");
+    EXPECT_TRUE(db->tableExists("ACCOUNT"));
+    CreateOptions overwrite;
+    overwrite.overwrite = true;
+    db->createTable("ACCOUNT", {{"CONAME", 'C', 30, 0}, {"VERSION", 'C', 8, 0}}, {}, overwrite);
+    EXPECT_EQ(db->cursor("ACCOUNT").recordCount(), 0u);
+    int dbfs = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().extension() == ".dbf" || e.path().extension() == ".DBF") ++dbfs;
+    EXPECT_EQ(dbfs, 1);
+}
+
+TEST_F(TableTest, NumberFieldsAreExactAndRefuseValuesThatDoNotFit) {
+    db->createTable("N", {{"AMT", 'N', 9, 2}, {"QTY", 'N', 5, 0}, {"RATE", 'N', 12, 5}});
+    auto c = db->cursor("N");
+    c.append();
+    c.setMoney("AMT", Money::parseOrThrow("-1234.565"));  // half away from zero
+    c.setInt("QTY", 99999);
+    c.setDecimal("RATE", "0.123456");
+    c.post();
+    EXPECT_EQ(c.getRaw("AMT"), " -1234.57");
+    EXPECT_EQ(c.getMoney("AMT"), Money::parseOrThrow("-1234.57"));
+    EXPECT_EQ(c.getInt("QTY"), 99999);
+    EXPECT_EQ(c.getString("RATE"), "0.12346");
+
+    c.edit();
+    for (auto attempt : {std::function<void()>([&] { c.setMoney("AMT", Money::parseOrThrow("1000000.00")); }),
+                         std::function<void()>([&] { c.setInt("QTY", 100000); }),
+                         std::function<void()>([&] { c.setInt("QTY", -10000); }),
+                         std::function<void()>([&] { c.setDecimal("AMT", "12a"); })}) {
+        try {
+            attempt();
+            ADD_FAILURE() << "a value that does not fit was written";
+        } catch (const XbaseError& e) {
+            EXPECT_EQ(e.code(), ErrorCode::ValueDoesNotFit);
+        }
+    }
+    c.post();
+    EXPECT_EQ(c.getRaw("AMT"), " -1234.57");
+    EXPECT_EQ(c.getInt("QTY"), 99999);
+
+    c.edit();
+    c.clear("AMT");
+    c.post();
+    EXPECT_TRUE(c.isBlank("AMT"));
+    EXPECT_EQ(c.getMoney("AMT"), Money());
+}
+
+TEST_F(TableTest, TextDateLogicalAndMemoValuesRoundTrip) {
+    db->createTable("E", {{"LNAME", 'C', 20, 0}, {"DOB", 'D', 8, 0}, {"CEASED", 'L', 1, 0}, {"NOTES", 'M', 10, 0}});
+    {
+        auto c = db->cursor("E");
+        c.append();
+        c.setString("LNAME", "Ó Súilleabháin");
+        c.setDate("DOB", Date::fromYmd(1980, 2, 29));
+        c.setBool("CEASED", true);
+        c.setMemo("NOTES", "Café € Ørsted\r\nsecond line");
+        c.post();
+        c.appendBlank();
+    }
+    db->closeAll();
+    auto c = db->cursor("E");
+    ASSERT_TRUE(c.go(1));
+    EXPECT_EQ(c.getString("LNAME"), "Ó Súilleabháin");
+    EXPECT_EQ(c.getRaw("LNAME"), "Ó Súilleabháin      ");
+    EXPECT_EQ(c.getDate("DOB"), Date::fromYmd(1980, 2, 29));
+    EXPECT_TRUE(c.getBool("CEASED"));
+    EXPECT_EQ(c.getMemo("NOTES"), "Café € Ørsted\r\nsecond line");
+    ASSERT_TRUE(c.go(2));
+    EXPECT_TRUE(c.getDate("DOB").isBlank());
+    EXPECT_TRUE(c.isBlank("DOB"));
+    EXPECT_FALSE(c.getBool("CEASED"));
+    EXPECT_EQ(c.getMemo("NOTES"), "");
+
+    // A replaced memo reads back; the old text is not shown any more.
+    ASSERT_TRUE(c.go(1));
+    c.edit();
+    c.setMemo("NOTES", "short");
+    c.post();
+    EXPECT_EQ(c.getMemo("NOTES"), "short");
+    EXPECT_THROW(c.setString("LNAME", "x"), XbaseError);  // not editing
+    EXPECT_THROW(c.getString("NOSUCH"), XbaseError);
+}
+
+TEST_F(TableTest, SeeksFindPartialKeysAndKeepThePositionWhenMissing) {
+    auto c = makePayments();
+    c.setTag("tag5");  // STR(EMPNO,5)+STR(WEEKNO,2)+PayNdx
+    ASSERT_TRUE(c.seek("    2 5"));
+    EXPECT_EQ(c.getInt("EMPNO"), 2);
+    EXPECT_EQ(c.getInt("WEEKNO"), 5);
+    EXPECT_EQ(c.getString("PayNdx"), "01");
+    ASSERT_TRUE(c.next());
+    EXPECT_EQ(c.getString("PayNdx"), "02");
+
+    const auto at = c.recNo();
+    EXPECT_FALSE(c.seek("    7"));
+    EXPECT_EQ(c.recNo(), at);
+    EXPECT_FALSE(c.eof());
+
+    EXPECT_FALSE(c.seekNearest("    2 6 "));  // soft: the next key
+    EXPECT_EQ(c.getInt("WEEKNO"), 6);
+    EXPECT_FALSE(c.seekNearest("    9"));
+    EXPECT_TRUE(c.eof());
+
+    c.setTag("TAG3");  // numeric key EMPNO, sought by number text
+    ASSERT_TRUE(c.seek("    3"));
+    EXPECT_EQ(c.getInt("EMPNO"), 3);
+    EXPECT_EQ(c.getInt("WEEKNO"), 1);  // the lowest record number among equal keys
+    ASSERT_TRUE(c.seek(2.0));
+    EXPECT_EQ(c.getInt("EMPNO"), 2);
+    EXPECT_THROW(c.seek("two"), XbaseError);
+
+    c.setTag("TAG6");  // DTOS(PAYDATE)+STR(EMPNO,5)
+    ASSERT_TRUE(c.seek(Date::fromYmd(2025, 1, 10)));
+    EXPECT_EQ(c.getInt("WEEKNO"), 2);
+    EXPECT_EQ(c.getInt("EMPNO"), 1);
+    EXPECT_THROW(c.setTag("TAG7"), XbaseError);
+}
+
+TEST_F(TableTest, OrdersScopesAndDescendingTags) {
+    auto c = makePayments();
+    c.setTag("TAG4");  // week first: " 5" sorts before "12"
+    ASSERT_TRUE(c.seek(" 5"));
+    c.setScope("12", "12");
+    std::vector<int> weeks;
+    for (bool ok = c.first(); ok; ok = c.next()) weeks.push_back(int(c.getInt("EMPNO")));
+    EXPECT_EQ(weeks, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(c.eof());
+
+    // One employee's sheets: key to key + "99", the callers' scope form.
+    c.setTag("TAG5");
+    c.setScope("    2", "    2" + std::string("99"));
+    EXPECT_EQ(c.count(), 13u);
+    ASSERT_TRUE(c.last());
+    EXPECT_EQ(c.getInt("WEEKNO"), 12);
+    ASSERT_TRUE(c.prior());
+    EXPECT_EQ(c.getInt("WEEKNO"), 11);
+    EXPECT_FALSE(c.seek("    1"));  // outside the scope
+
+    // A month of pay dates: from CCYYMMDD to CCYYMMDD followed by 99999.
+    c.setTag("Tag6");
+    c.setScope("20250201", "20250228" "99999");
+    std::set<int> febWeeks;
+    for (bool ok = c.first(); ok; ok = c.next()) febWeeks.insert(int(c.getInt("WEEKNO")));
+    EXPECT_EQ(febWeeks, (std::set<int>{6, 7, 8, 9}));  // 7 February to 28 February
+
+    // The descending tag runs from the highest key to the lowest.
+    c.setTag("TAGD");
+    c.clearScope();
+    ASSERT_TRUE(c.first());
+    EXPECT_EQ(c.getInt("EMPNO"), 3);
+    EXPECT_EQ(c.getString("SubmitCfm"), "Y");
+    EXPECT_EQ(c.getInt("WEEKNO"), 12);
+    c.setScope("    2N", "    2N");
+    std::vector<int> odd;
+    for (bool ok = c.first(); ok; ok = c.next()) odd.push_back(int(c.getInt("WEEKNO")));
+    EXPECT_EQ(odd, (std::vector<int>{11, 9, 7, 5, 5, 3, 1}));
+    EXPECT_FALSE(c.seek("    1Y"));  // outside the scope
+    c.clearScope();
+    ASSERT_TRUE(c.seek("    1Y"));  // the first match in descending order
+    EXPECT_EQ(c.getInt("EMPNO"), 1);
+    EXPECT_EQ(c.getInt("WEEKNO"), 12);
+}
+
+TEST_F(TableTest, FiltersAndDeletedRecords) {
+    auto c = makePayments();
+    c.setTag("TAG4");
+    c.setFilter("(WeekNo <= 4 .and. WeekNo >= 3 .and. PayType = 'W' ) .and. EMPNO = 2");
+    EXPECT_EQ(c.count(), 2u);
+
+    c.clearFilter();
+    c.setTag("");
+    ASSERT_TRUE(c.go(2));  // employee 2, week 1
+    c.deleteRecord();
+    EXPECT_EQ(c.recNo(), 3u);  // moved on to the next visible record
+    EXPECT_EQ(c.recordCount(), 37u);
+    EXPECT_EQ(c.count(), 36u);
+    EXPECT_FALSE(c.go(38));
+    ASSERT_TRUE(c.go(2));  // visible by number, flagged
+    EXPECT_TRUE(c.deleted());
+
+    c.setTag("TAG5");
+    EXPECT_FALSE(c.seek("    2 1"));
+    c.setShowDeleted(true);
+    ASSERT_TRUE(c.seek("    2 1"));
+    c.recall();
+    c.setShowDeleted(false);
+    ASSERT_TRUE(c.seek("    2 1"));
+    EXPECT_FALSE(c.deleted());
+
+    // Deleting the last record of the view leaves the cursor on the one
+    // before it.
+    ASSERT_TRUE(c.last());
+    EXPECT_EQ(c.getInt("EMPNO"), 3);
+    EXPECT_EQ(c.getInt("WEEKNO"), 12);
+    c.deleteRecord();
+    EXPECT_EQ(c.getInt("WEEKNO"), 11);
+    EXPECT_FALSE(c.eof());
+}
+
+TEST_F(TableTest, PackAndZap) {
+    db->createTable("M", {{"ID", 'N', 4, 0}, {"NOTES", 'M', 10, 0}}, {{"TAG1", "ID"}});
+    auto c = db->cursor("M");
+    for (int i = 1; i <= 5; ++i) {
+        c.append();
+        c.setInt("ID", i);
+        c.setMemo("NOTES", "memo " + std::to_string(i));
+        c.post();
+    }
+    for (int i : {2, 4}) {
+        ASSERT_TRUE(c.go(std::uint32_t(i)));
+        c.deleteRecord();
+    }
+    c.table().pack();
+    EXPECT_EQ(c.recordCount(), 3u);
+    c.setTag("TAG1");
+    std::vector<std::string> memos;
+    for (bool ok = c.first(); ok; ok = c.next()) memos.push_back(std::to_string(c.getInt("ID")) + ":" + c.getMemo("NOTES"));
+    EXPECT_EQ(memos, (std::vector<std::string>{"1:memo 1", "3:memo 3", "5:memo 5"}));
+    EXPECT_FALSE(c.seek("2"));
+    db->closeAll();
+    EXPECT_EQ(ReadBytes(dir / "M.DBF").size(), 32u + 64 + 1 + 3 * 15 + 1);
+
+    auto again = db->cursor("M");
+    again.table().zap();
+    EXPECT_EQ(again.recordCount(), 0u);
+    EXPECT_FALSE(again.first());
+    EXPECT_TRUE(again.eof() && again.bof());
+    xbtest::DbfTool("dump " + xbtest::Quote((dir / "M.DBF").string()));  // still a readable table
+}
+
+TEST_F(TableTest, CursorsShareOneTableAndSeeEachOthersWrites) {
+    auto a = makePayments();
+    auto b = db->cursor("PAYMENT");
+    a.setTag("TAG5");
+    b.setTag("TAG4");
+    ASSERT_TRUE(a.seek("    3 7"));
+    ASSERT_TRUE(b.seek(" 7    3"));
+    EXPECT_EQ(a.recNo(), b.recNo());
+
+    b.edit();
+    b.setInt("EMPNO", 4);  // changes both keys
+    b.post();
+    EXPECT_EQ(a.getInt("EMPNO"), 4);  // a's record shows the new value
+    EXPECT_FALSE(a.seek("    3 7"));
+    ASSERT_TRUE(a.seek("    4 7"));
+    EXPECT_EQ(a.recNo(), b.recNo());
+    ASSERT_TRUE(b.next());
+    EXPECT_EQ(b.getInt("WEEKNO"), 8);  // b moves on from its record's new place
+
+    xbtest::AddPayment(b, 9, 1);
+    ASSERT_TRUE(a.seek("    9"));
+    EXPECT_EQ(a.recNo(), 38u);
+
+    // An ad-hoc order is kept up to date too.
+    a.setOrderExpression("STR(GROSS_PAY,12,2)+STR(EMPNO,5)", true);
+    b.edit();
+    b.setDecimal("GROSS_PAY", "5000");
+    b.post();
+    ASSERT_TRUE(a.first());
+    EXPECT_EQ(a.recNo(), b.recNo());
+
+    db->closeTable("payment");
+    EXPECT_THROW(a.first(), XbaseError);
+}
+
+}  // namespace

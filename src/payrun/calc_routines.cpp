@@ -1,6 +1,7 @@
 #include "payrun/calc_routines.h"
 
 #include "core/global_defines.h"
+#include "core/str_helpers.h"
 
 #include <algorithm>
 
@@ -13,13 +14,6 @@ char Letter(std::string_view text) { return text.empty() ? ' ' : text.front(); }
 
 bool IsBlank(std::string_view text) {
     return text.find_first_not_of(' ') == std::string_view::npos;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
 }
 
 Date YearStart() { return Date::fromYmd(2025, 1, 1); }
@@ -286,7 +280,7 @@ Money PrsaReliefAllowed(std::string_view certificateType, int weeksToDate, Date 
                         Date dateOfBirth, Money annualEarnings, Money otherRetirementRelief,
                         Money reliefEarlierThisYear, Money prsaContribution,
                         Money relievedRetirementAnnuity, Money relievedPension) {
-    const std::string_view type = TrimBlanks(certificateType);
+    const std::string type = TrimBlanks(certificateType);
     if (type != "1" && type != "2") return Money();
     Money room =
         AgeRelatedReliefLimitToDate(weeksToDate, startDate, dateOfBirth, annualEarnings) -
@@ -308,7 +302,7 @@ Money UscGrossOfClassesA8A9(int empNo, std::span<const PaymentUscRow> paymentRow
     Money sum;
     for (const PaymentUscRow& row : paymentRows) {
         if (row.empNo != empNo) continue;
-        const std::string_view cls = TrimBlanks(row.prsiClass);
+        const std::string cls = TrimBlanks(row.prsiClass);
         if (cls == "A8" || cls == "A9") sum += row.glGross;
     }
     return sum;

@@ -1,5 +1,7 @@
 #include "payrun/prsa_limits.h"
 
+#include "core/str_helpers.h"
+
 #include <algorithm>
 
 namespace tv {
@@ -7,13 +9,6 @@ namespace tv {
 namespace {
 
 Date YearStart() { return Date::fromYmd(2025, 1, 1); }
-
-std::string_view TrimBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
 
 }  // namespace
 
@@ -50,7 +45,7 @@ PrsaAllowanceResult CalcPrsaAllowance(const PrsaEmployee& employee, int taxWeek,
                                       Money priorRelief, Money prsaContribution,
                                       Money relievedRetirementAnnuity, Money relievedPension) {
     PrsaAllowanceResult r;
-    const std::string_view type = TrimBlanks(employee.prsaCertType);
+    const std::string type = TrimBlanks(employee.prsaCertType);
     if (!employee.prsaActive || (type != "1" && type != "2")) return r;
     const PrsaAgeLimitResult limit = CalcPrsaAgeLimit(employee, taxWeek, nHolWeeks);
     r.nCalcPerCent = limit.nCalcPerCent;

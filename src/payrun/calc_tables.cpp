@@ -1,0 +1,40 @@
+#include "payrun/calc_tables.h"
+
+#include "core/data_module.h"
+#include "payrun/calc_routines.h"
+
+#include <string>
+#include <vector>
+
+namespace tv {
+
+namespace {
+
+// A cursor on the employee's rows of a table whose tag is keyed by EMPNO.
+xbase::Cursor EmployeeRows(std::string_view table, std::string_view tag, int empNo) {
+    xbase::Cursor rows = MainDataModule().PayrollData().cursor(table);
+    rows.setTag(tag);
+    const std::string key = std::to_string(empNo);
+    rows.setScope(key, key);
+    return rows;
+}
+
+}  // namespace
+
+Money PriorPrsaReliefOfEmployee(int empNo) {
+    std::vector<PrsaInfoRelief> relief;
+    xbase::Cursor rows = EmployeeRows("PRSAINFO", "Tag2", empNo);
+    for (bool ok = rows.first(); ok && !rows.eof(); ok = rows.next())
+        relief.push_back({rows.getMoney("PRSAALLOW"), rows.getMoney("RAC_AMT")});
+    return PriorPrsaReliefOfEmployee(relief);
+}
+
+Money UscGrossOfClassesA8A9(int empNo) {
+    std::vector<PaymentUscRow> payments;
+    xbase::Cursor rows = EmployeeRows("PAYMENT", "Tag3", empNo);
+    for (bool ok = rows.first(); ok && !rows.eof(); ok = rows.next())
+        payments.push_back({empNo, rows.getString("PRSICLASS"), rows.getMoney("GL_GROSS")});
+    return UscGrossOfClassesA8A9(empNo, payments);
+}
+
+}  // namespace tv

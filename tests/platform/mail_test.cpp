@@ -1,0 +1,480 @@
+// E-mail: the message text read back by an independent MIME reader
+// (Python's email package, inside a local aiosmtpd server), SMTP that never
+// sends without TLS, certificate checks that stay on, and the hand-over to
+// the user's mail program as an argument list.
+#include "platform/mail.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QThread>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+
+#include "common/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace tv {
+namespace {
+
+QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& data) {
+    std::ofstream out(p, std::ios::binary);
+    out << data;
+}
+
+// ---- Message text ---------------------------------------------------------------
+
+TEST(MailText, DatesFollowRfc5322) {
+    struct Case {
+        int y, mo, d, h, mi, s, off;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {2025, 4, 12, 13, 45, 1, 3600, "Sat, 12 Apr 2025 13:45:01 +0100"},
+        {2025, 1, 1, 0, 0, 0, 0, "Wed, 1 Jan 2025 00:00:00 +0000"},
+        {2025, 12, 31, 23, 59, 59, -(3 * 3600 + 1800), "Wed, 31 Dec 2025 23:59:59 -0330"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatMailDate(c.y, c.mo, c.d, c.h, c.mi, c.s, c.off), c.expected);
+}
+
+// Decodes "=?UTF-8?B?...?=" words joined by folding, as a reader would.
+std::string DecodeWords(const std::string& value) {
+    std::string out;
+    std::size_t pos = 0;
+    while ((pos = value.find("=?UTF-8?B?", pos)) != std::string::npos) {
+        const std::size_t start = pos + 10;
+        const std::size_t end = value.find("?=", start);
+        out += QByteArray::fromBase64(QByteArray::fromStdString(value.substr(start, end - start))).toStdString();
+        pos = end + 2;
+    }
+    return out;
+}
+
+TEST(MailText, HeaderTextIsEncodedOnlyWhenNeeded) {
+    EXPECT_EQ(EncodeHeaderText("Backup of Murphy Bakery Ltd"), "Backup of Murphy Bakery Ltd");
+    // Line breaks could start a new header: they never survive.
+    EXPECT_EQ(EncodeHeaderText("Backup\r\nBcc: victim@example.com"), "Backup  Bcc: victim@example.com");
+
+    const std::string irish = "Cúltaca de Ó Súilleabháin Teoranta — Seán Ó Briain, Baile Átha Cliath";
+    const std::string encoded = EncodeHeaderText(irish);
+    EXPECT_EQ(encoded.rfind("=?UTF-8?B?", 0), 0u);
+    EXPECT_EQ(DecodeWords(encoded), irish);
+    // Every encoded word fits in 75 characters and is on its own line.
+    std::istringstream lines(encoded);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.front() == ' ') line.erase(0, 1);
+        EXPECT_LE(line.size(), 75u) << line;
+    }
+}
+
+TEST(MailText, AddressesArePlainOrRefused) {
+    struct Case {
+        const char* address;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"support@tallyvane.ie", true},
+        {"mary.o'brien+payroll@mail.example.co.uk", true},
+        {"", false},
+        {"nobody", false},
+        {"a@b", false},
+        {"two@at@example.ie", false},
+        {"-oProxyCommand=x@example.ie", false},
+        {"mailto:a@example.ie?attach=/etc/passwd", false},
+        {"a@example.ie --attach /etc/passwd", false},
+        {"a@example.ie\r\nRCPT TO:<b@example.ie>", false},
+        {"Mary <mary@example.ie>", false},
+        {"séan@example.ie", false},
+        {"a@-example.ie", false},
+        {".a@example.ie", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsPlainMailAddress(c.address), c.ok) << c.address;
+
+    EXPECT_EQ(SplitAddressList(" a@x.ie; b@y.ie ,, c@z.ie ;"),
+              (std::vector<std::string>{"a@x.ie", "b@y.ie", "c@z.ie"}));
+}
+
+TEST(MailText, BccNeverAppearsInTheMessage) {
+    tvtest::TempDir dir;
+    WriteFile(dir / "a.txt", "x");
+    MailMessage m;
+    m.from = {"payroll@murphy.ie", "Murphy Payroll"};
+    m.to = {{"support@tallyvane.ie", "Tallyvane"}};
+    m.bcc = {{"hidden@example.ie", ""}};
+    m.subject = "Backup";
+    m.body = "Hello";
+    m.attachments = {dir / "a.txt"};
+    const std::string text = BuildMimeMessage(m, {"Sat, 12 Apr 2025 13:45:01 +0100", "<1@murphy.ie>", "=_tv_b"});
+    EXPECT_EQ(text.find("hidden@example.ie"), std::string::npos);
+    EXPECT_EQ(text.find("Bcc"), std::string::npos);
+    EXPECT_NE(text.find("To: \"Tallyvane\" <support@tallyvane.ie>\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Date: Sat, 12 Apr 2025 13:45:01 +0100\r\n"), std::string::npos);
+    // Every line ends in CRLF.
+    for (std::size_t p = text.find('\n'); p != std::string::npos; p = text.find('\n', p + 1))
+        ASSERT_EQ(text[p - 1], '\r') << p;
+}
+
+// ---- A local SMTP server ---------------------------------------------------------
+
+// aiosmtpd on 127.0.0.1, a port the system picks.  It records every byte it
+// receives (decrypted once TLS is up), every login attempt, and for each
+// message what Python's email package reads from it.  Its authenticator
+// accepts one user; it accepts AUTH without TLS too, so that any refusal to
+// send credentials in the clear is the client's own.
+const char* const kServerScript = R"PY(
+import asyncio, json, os, ssl, sys, email
+from email import policy
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+
+mode, outdir, portfile, user, password = sys.argv[1:6]
+cert = sys.argv[6] if len(sys.argv) > 6 else None
+key = sys.argv[7] if len(sys.argv) > 7 else None
+wire = open(os.path.join(outdir, 'wire.log'), 'ab', buffering=0)
+
+class Recording(SMTP):
+    def data_received(self, data):
+        wire.write(data)
+        super().data_received(data)
+
+def authenticator(server, session, envelope, mechanism, auth_data):
+    ok = (isinstance(auth_data, LoginPassword) and auth_data.login == user.encode()
+          and auth_data.password == password.encode())
+    tls = mode == 'smtps' or server._tls_protocol is not None
+    with open(os.path.join(outdir, 'auth.log'), 'a') as f:
+        f.write('%s %s tls=%s\n' % (mechanism, 'ok' if ok else 'refused', tls))
+    return AuthResult(success=ok, handled=False)
+
+class Handler:
+    count = 0
+    async def handle_DATA(self, server, session, envelope):
+        Handler.count += 1
+        base = os.path.join(outdir, 'msg%d' % Handler.count)
+        msg = email.message_from_bytes(envelope.original_content or envelope.content, policy=policy.default)
+        date = msg['date']
+        info = {
+            'mail_from': envelope.mail_from, 'rcpt': envelope.rcpt_tos,
+            'tls': mode == 'smtps' or server._tls_protocol is not None,
+            'subject': str(msg['subject']), 'from': str(msg['from']),
+            'to': str(msg['to'] or ''), 'cc': str(msg['cc'] or ''), 'has_bcc': msg['bcc'] is not None,
+            'date_ok': date is not None and date.datetime is not None,
+            'message_id': str(msg['message-id'] or ''), 'defects': len(msg.defects),
+            'body': msg.get_body(('plain',)).get_content(), 'attachments': [],
+        }
+        for i, part in enumerate(msg.iter_attachments()):
+            name = part.get_filename()
+            with open('%s-att%d' % (base, i), 'wb') as f:
+                f.write(part.get_content())
+            info['attachments'].append(name)
+        with open(base + '.tmp', 'w') as f:
+            json.dump(info, f)
+        os.rename(base + '.tmp', base + '.json')
+        return '250 OK'
+
+async def main():
+    loop = asyncio.get_running_loop()
+    ctx = None
+    if cert:
+        ctx = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        ctx.load_cert_chain(cert, key)
+    handler = Handler()
+    def factory():
+        return Recording(handler, tls_context=ctx if mode == 'starttls' else None,
+                         require_starttls=(mode == 'starttls'), auth_require_tls=False,
+                         authenticator=authenticator, hostname='mail.test', loop=loop)
+    server = await loop.create_server(factory, '127.0.0.1', 0, ssl=ctx if mode == 'smtps' else None)
+    with open(portfile + '.tmp', 'w') as f:
+        f.write(str(server.sockets[0].getsockname()[1]))
+    os.rename(portfile + '.tmp', portfile)
+    await server.serve_forever()
+
+asyncio.run(main())
+)PY";
+
+constexpr const char* kUser = "payroll@murphy.ie";
+constexpr const char* kPassword = "Sm7p-S3cret!";
+
+// A self-signed certificate for 127.0.0.1, made fresh for the test.
+struct TestCertificate {
+    fs::path cert, key;
+};
+TestCertificate MakeCertificate(const fs::path& dir) {
+    TestCertificate c{dir / "cert.pem", dir / "key.pem"};
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                        "-keyout", Q(c.key), "-out", Q(c.cert), "-days", "2", "-subj", "/CN=127.0.0.1",
+                        "-addext", "subjectAltName=IP:127.0.0.1"});
+    p.waitForFinished(30000);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    return c;
+}
+
+class SmtpServer {
+public:
+    // mode: "plain" (no TLS at all), "starttls", "smtps".
+    SmtpServer(const fs::path& dir, const std::string& mode, const TestCertificate* cert = nullptr) : dir_(dir) {
+        fs::create_directories(dir_);
+        WriteFile(dir_ / "server.py", kServerScript);
+        QStringList args{Q(dir_ / "server.py"), QString::fromStdString(mode), Q(dir_), Q(dir_ / "port"), kUser,
+                         kPassword};
+        if (cert) args << Q(cert->cert) << Q(cert->key);
+        proc_.setProcessChannelMode(QProcess::MergedChannels);
+        proc_.start("/usr/bin/python3", args);
+        QElapsedTimer t;
+        t.start();
+        while (!fs::exists(dir_ / "port") && t.elapsed() < 20000 && proc_.state() != QProcess::NotRunning)
+            QThread::msleep(20);
+        port_ = std::atoi(ReadFile(dir_ / "port").c_str());
+        EXPECT_GT(port_, 0) << "server did not start: " << proc_.readAll().toStdString();
+    }
+    ~SmtpServer() {
+        // Stopped by its own pid.
+        if (proc_.state() != QProcess::NotRunning) {
+            proc_.kill();
+            proc_.waitForFinished(5000);
+        }
+    }
+    int port() const { return port_; }
+    std::string wire() const { return ReadFile(dir_ / "wire.log"); }
+    std::string authLog() const { return ReadFile(dir_ / "auth.log"); }
+    bool delivered(int n = 1) const { return fs::exists(dir_ / ("msg" + std::to_string(n) + ".json")); }
+    QJsonObject message(int n = 1) const {
+        return QJsonDocument::fromJson(QByteArray::fromStdString(ReadFile(dir_ / ("msg" + std::to_string(n) + ".json"))))
+            .object();
+    }
+    std::string attachment(int n, int i) const {
+        return ReadFile(dir_ / ("msg" + std::to_string(n) + "-att" + std::to_string(i)));
+    }
+
+private:
+    fs::path dir_;
+    QProcess proc_;
+    int port_ = 0;
+};
+
+SmtpSettings Settings(int port, SmtpSecurity security, const fs::path& caFile = {}) {
+    SmtpSettings s;
+    s.host = "127.0.0.1";
+    s.port = port;
+    s.userName = kUser;
+    s.password = kPassword;
+    s.security = security;
+    s.caFile = caFile;
+    s.connectTimeoutSeconds = 10;
+    s.timeoutSeconds = 30;
+    return s;
+}
+
+MailMessage BackupMessage(const fs::path& attachment) {
+    MailMessage m;
+    m.from = {kUser, ""};
+    m.to = {{"support@tallyvane.ie", "Tallyvane"}};
+    m.cc = {{"office@murphy.ie", "Séamus Ó Murchú"}};
+    m.bcc = {{"archive@murphy.ie", ""}};
+    m.subject = "Backup of Ó Súilleabháin Teo";
+    m.body = "OS: Debian GNU/Linux 12\nPlease look at week 14.\n.\nA line with a dot above.";
+    m.attachments = {attachment};
+    return m;
+}
+
+std::string BinaryPayload() {
+    std::string s;
+    for (int i = 0; i < 70000; ++i) s.push_back(static_cast<char>((i * 31 + 7) % 256));
+    return s;
+}
+
+// A server that offers no STARTTLS (as a stripping attacker would make it
+// look) gets neither the credentials nor the message.
+TEST(SmtpMail, NeverSendsWithoutTls) {
+    tvtest::TempDir dir;
+    SmtpServer server(dir / "srv", "plain");
+    WriteFile(dir / "TVP001_25_250412_134501.zip", BinaryPayload());
+    const MailMessage m = BackupMessage(dir / "TVP001_25_250412_134501.zip");
+
+    const SmtpResult starttls = SendSmtpMail(Settings(server.port(), SmtpSecurity::StartTls), m);
+    EXPECT_FALSE(starttls.ok);
+    EXPECT_NE(starttls.error.find("STARTTLS"), std::string::npos) << starttls.error;
+    EXPECT_NE(starttls.error.find("nothing was sent"), std::string::npos) << starttls.error;
+
+    const SmtpResult implicit = SendSmtpMail(Settings(server.port(), SmtpSecurity::ImplicitTls), m);
+    EXPECT_FALSE(implicit.ok);
+    EXPECT_FALSE(implicit.error.empty());
+
+    EXPECT_FALSE(server.delivered());
+    EXPECT_EQ(server.authLog(), "");
+    const std::string wire = server.wire();
+    EXPECT_NE(wire.find("EHLO"), std::string::npos) << "the client did talk to the server";
+    EXPECT_EQ(wire.find("AUTH"), std::string::npos) << wire;
+    EXPECT_EQ(wire.find("MAIL FROM"), std::string::npos) << wire;
+    EXPECT_EQ(wire.find(kPassword), std::string::npos);
+    for (const SmtpResult* r : {&starttls, &implicit}) EXPECT_EQ(r->error.find(kPassword), std::string::npos);
+}
+
+TEST(SmtpMail, SendsOverStartTlsWithTheTestsOwnCertificateAuthority) {
+    tvtest::TempDir dir;
+    const TestCertificate cert = MakeCertificate(dir.path());
+    SmtpServer server(dir / "srv", "starttls", &cert);
+    const fs::path zip = dir / "TVP001_25_250412_134501.zip";
+    WriteFile(zip, BinaryPayload());
+    const MailMessage m = BackupMessage(zip);
+
+    const SmtpResult r = SendSmtpMail(Settings(server.port(), SmtpSecurity::StartTls, cert.cert), m);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(server.delivered());
+    const QJsonObject msg = server.message();
+    EXPECT_TRUE(msg["tls"].toBool());
+    EXPECT_NE(server.authLog().find("ok tls=True"), std::string::npos) << server.authLog();
+    EXPECT_EQ(server.authLog().find("tls=False"), std::string::npos) << server.authLog();
+    EXPECT_EQ(msg["mail_from"].toString().toStdString(), kUser);
+    EXPECT_EQ(msg["rcpt"].toArray(),
+              (QJsonArray{"support@tallyvane.ie", "office@murphy.ie", "archive@murphy.ie"}));
+    EXPECT_EQ(msg["subject"].toString(), QString::fromUtf8("Backup of Ó Súilleabháin Teo"));
+    EXPECT_EQ(msg["to"].toString(), "Tallyvane <support@tallyvane.ie>");
+    EXPECT_EQ(msg["cc"].toString(), QString::fromUtf8("Séamus Ó Murchú <office@murphy.ie>"));
+    EXPECT_FALSE(msg["has_bcc"].toBool());
+    EXPECT_TRUE(msg["date_ok"].toBool());
+    EXPECT_TRUE(msg["message_id"].toString().endsWith("@murphy.ie>")) << msg["message_id"].toString().toStdString();
+    EXPECT_EQ(msg["defects"].toInt(), 0);
+    // The text part travels in its canonical CRLF form.
+    EXPECT_EQ(msg["body"].toString().toStdString(),
+              "OS: Debian GNU/Linux 12\r\nPlease look at week 14.\r\n.\r\nA line with a dot above.");
+    EXPECT_EQ(msg["attachments"].toArray(), QJsonArray{"TVP001_25_250412_134501.zip"});
+    EXPECT_EQ(server.attachment(1, 0), BinaryPayload());
+}
+
+TEST(SmtpMail, ImplicitTlsAndLoginChecks) {
+    tvtest::TempDir dir;
+    const TestCertificate cert = MakeCertificate(dir.path());
+    SmtpServer server(dir / "srv", "smtps", &cert);
+    WriteFile(dir / "a.zip", "zip");
+    const MailMessage m = BackupMessage(dir / "a.zip");
+
+    // The system's authorities do not know the test certificate: checks stay on.
+    const SmtpResult untrusted = SendSmtpMail(Settings(server.port(), SmtpSecurity::ImplicitTls), m);
+    EXPECT_FALSE(untrusted.ok);
+    EXPECT_NE(untrusted.error.find("certificate"), std::string::npos) << untrusted.error;
+
+    SmtpSettings wrong = Settings(server.port(), SmtpSecurity::ImplicitTls, cert.cert);
+    wrong.password = "not-it";
+    const SmtpResult denied = SendSmtpMail(wrong, m);
+    EXPECT_FALSE(denied.ok);
+    EXPECT_NE(denied.error.find("refused the user name or password"), std::string::npos) << denied.error;
+    EXPECT_EQ(denied.error.find("not-it"), std::string::npos);
+    EXPECT_FALSE(server.delivered());
+
+    const SmtpSettings good = Settings(server.port(), SmtpSecurity::ImplicitTls, cert.cert);
+    EXPECT_TRUE(VerifySmtpConnection(good, false).ok);
+    EXPECT_TRUE(VerifySmtpConnection(good, true).ok);
+    EXPECT_FALSE(VerifySmtpConnection(wrong, true).ok);
+    EXPECT_FALSE(server.delivered());
+
+    const SmtpResult sent = SendSmtpMail(good, m);
+    ASSERT_TRUE(sent.ok) << sent.error;
+    EXPECT_TRUE(server.delivered());
+    EXPECT_TRUE(server.message()["tls"].toBool());
+}
+
+TEST(SmtpMail, RefusesBadAddressesAndSettingsBeforeConnecting) {
+    tvtest::TempDir dir;
+    WriteFile(dir / "a.zip", "zip");
+    const SmtpSettings s = Settings(1, SmtpSecurity::StartTls);  // nothing listens there
+    struct Case {
+        const char* what;
+        std::function<void(MailMessage&, SmtpSettings&)> change;
+        const char* inError;
+    };
+    const Case cases[] = {
+        {"recipient with a command",
+         [](MailMessage& m, SmtpSettings&) { m.to[0].address = "a@x.ie>\r\nRCPT TO:<b@y.ie"; }, "not valid"},
+        {"no recipient", [](MailMessage& m, SmtpSettings&) { m.to.clear(), m.cc.clear(), m.bcc.clear(); },
+         "no recipient"},
+        {"sender with angle brackets", [](MailMessage& m, SmtpSettings&) { m.from.address = "a>b"; }, "not valid"},
+        {"host with a path", [](MailMessage&, SmtpSettings& st) { st.host = "mail.x.ie/evil?"; }, "not valid"},
+        {"port", [](MailMessage&, SmtpSettings& st) { st.port = 70000; }, "not valid"},
+        {"missing attachment", [&](MailMessage& m, SmtpSettings&) { m.attachments = {dir / "gone.zip"}; },
+         "gone.zip"},
+    };
+    for (const Case& c : cases) {
+        MailMessage m = BackupMessage(dir / "a.zip");
+        SmtpSettings st = s;
+        c.change(m, st);
+        const SmtpResult r = SendSmtpMail(st, m);
+        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_NE(r.error.find(c.inError), std::string::npos) << c.what << ": " << r.error;
+        EXPECT_EQ(r.responseCode, 0) << c.what;
+    }
+}
+
+// ---- The user's mail program ------------------------------------------------------
+
+TEST(MailProgram, ArgumentsArePassedVerbatimWithoutAShell) {
+    tvtest::TempDir dir;
+    // A stand-in for xdg-email that records its arguments one per line.
+    const fs::path fake = dir / "fake-xdg-email";
+    WriteFile(fake, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n--\\n' \"$a\"; done > \"$0.args\"\n");
+    fs::permissions(fake, fs::perms::owner_all);
+    const fs::path zip = dir / "TVP001_25_250412_134501.zip";
+    WriteFile(zip, "zip");
+
+    MailMessage m;
+    m.to = {{"support@tallyvane.ie", "Tallyvane"}, {"office@murphy.ie", ""}};
+    m.subject = "Backup of $(touch pwned); `touch pwned2` & Sons";
+    m.body = "OS: Linux\nline two 'quoted' \"double\"";
+    m.attachments = {zip};
+    const MailProgramCall call = MailProgramCommand(m, fake.string());
+    EXPECT_EQ(call.arguments,
+              (std::vector<std::string>{"--utf8", "--subject", m.subject, "--body", m.body, "--attach",
+                                        zip.string(), "support@tallyvane.ie", "office@murphy.ie"}));
+
+    std::string error;
+    ASSERT_TRUE(StartMailProgram(call, &error)) << error;
+    const fs::path record = fake.string() + ".args";
+    QElapsedTimer t;
+    t.start();
+    while (!fs::exists(record) && t.elapsed() < 10000) QThread::msleep(20);
+    QThread::msleep(100);
+    std::string expected;
+    for (const auto& a : call.arguments) expected += a + "\n--\n";
+    EXPECT_EQ(ReadFile(record), expected);
+    EXPECT_FALSE(fs::exists(dir / "pwned"));
+    EXPECT_FALSE(fs::exists(dir / "pwned2"));
+
+    EXPECT_FALSE(StartMailProgram({(dir / "no-such-program").string(), {}}, &error));
+    EXPECT_NE(error.find("could not be started"), std::string::npos);
+}
+
+TEST(MailProgram, RecipientsThatCouldBeOptionsOrLinksAreRefused) {
+    for (const char* bad : {"--attach=/etc/passwd", "mailto:a@x.ie?attach=/etc/shadow", "a@x.ie b@y.ie"}) {
+        MailMessage m;
+        m.to = {{bad, ""}};
+        EXPECT_THROW(MailProgramCommand(m), std::invalid_argument) << bad;
+        m.to.clear();
+        m.cc = {{bad, ""}};
+        EXPECT_THROW(MailProgramCommand(m), std::invalid_argument) << bad;
+    }
+    MailMessage m;
+    m.attachments = {"/no/such/backup.zip"};
+    EXPECT_THROW(MailProgramCommand(m), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace tv

@@ -1,4 +1,5 @@
 #include "core/catalogue.h"
+#include "platform/file_names.h"
 
 #include <algorithm>
 #include <cctype>
@@ -1454,12 +1455,6 @@ constexpr CatalogueTable kCatalogue[] = {
 
 static_assert(std::size(kCatalogue) == kCompanyTableCount);
 
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) ==
-               std::toupper(static_cast<unsigned char>(y));
-    });
-}
 
 }  // namespace
 

@@ -11,45 +11,9 @@
 #include "core/data_path.h"
 #include "core/data_root.h"
 #include "core/str_helpers.h"
+#include "platform/file_names.h"
 
 namespace tv {
-
-namespace {
-
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
-// The regular file of `folder` named `name` in any case; the canonical
-// name when there is none.
-std::filesystem::path FileIgnoringCase(const std::filesystem::path& folder, std::string_view name,
-                                       bool* found = nullptr) {
-    std::error_code ec;
-    const auto canonical = folder / name;
-    if (found) *found = false;
-    if (std::filesystem::is_regular_file(canonical, ec)) {
-        if (found) *found = true;
-        return canonical;
-    }
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        if (SameNameIgnoringCase(it->path().filename().string(), name) &&
-            it->is_regular_file(ec)) {
-            if (found) *found = true;
-            return it->path();
-        }
-    }
-    return canonical;
-}
-
-}  // namespace
 
 int OpenCompanyLockFile(bool exclusive, const std::filesystem::path& folder) {
     if (folder.empty()) return -1;
@@ -101,10 +65,9 @@ std::string CurrentCompanyNumber() {
 
 bool HasFreeCompanySlot(const std::filesystem::path& yearFolder, int slotCount) {
     for (int number = 2; number <= slotCount; ++number) {
-        bool found = false;
         // The engine writes "ACCOUNT.DBF"; older copies may say "Account.DBF".
-        FileIgnoringCase(yearFolder / ZeroPadInt(number, 3), "ACCOUNT.DBF", &found);
-        if (!found) return true;
+        const auto account = FindFileIgnoringCase(yearFolder / ZeroPadInt(number, 3), "ACCOUNT.DBF");
+        if (!account) return true;
     }
     return false;
 }

@@ -1,5 +1,7 @@
 #include "core/company_options.h"
 
+#include "platform/file_names.h"
+
 #include <stdexcept>
 
 #include "core/data_path.h"
@@ -12,16 +14,6 @@ namespace {
 
 constexpr std::string_view kFileName = "OptSettings.ini";
 
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 std::string_view SectionOr(std::string_view section, std::string_view fallback) {
     return IsBlankText(section) ? fallback : section;
@@ -39,16 +31,7 @@ std::filesystem::path PathForWriting() {
 std::filesystem::path OptSettingsPath() {
     const auto folder = CurrentDataPath();
     if (folder.empty()) return {};
-    const auto canonical = folder / kFileName;
-    std::error_code ec;
-    if (std::filesystem::exists(canonical, ec)) return canonical;
-    // Files copied from other systems may carry another case of the name.
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const auto name = it->path().filename().string();
-        if (SameNameIgnoringCase(name, kFileName) && it->is_regular_file(ec)) return it->path();
-    }
-    return canonical;
+    return FileIgnoringCase(folder, kFileName);
 }
 
 int ReadOptSetting(std::string_view key, std::string_view section) {

@@ -1,4 +1,5 @@
 #include "core/data_module.h"
+#include "platform/file_names.h"
 
 #include "core/data_path.h"
 #include "core/str_helpers.h"
@@ -15,11 +16,6 @@ namespace tv {
 
 namespace {
 
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-    });
-}
 
 int FieldWidth(const xbase::Cursor& c, std::string_view field) {
     const int i = c.table().fieldIndex(field);

@@ -21,6 +21,10 @@ std::string Utf8ToCp1252(std::string_view utf8, char replacement = '?');
 // True when every character of the UTF-8 text has a Windows-1252 byte.
 bool IsCp1252Representable(std::string_view utf8);
 
+// True when the bytes are well-formed UTF-8 (no overlong forms,
+// surrogates or values beyond Unicode).
+bool IsValidUtf8(std::string_view bytes);
+
 // Number of characters (code points) of a UTF-8 text.
 std::size_t Utf8Length(std::string_view utf8);
 

@@ -24,3 +24,12 @@ TEST(Codepage, HighBlockAndUnmappableCharacters) {
     for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
     EXPECT_EQ(tv::Utf8ToCp1252(tv::Cp1252ToUtf8(all)), all);
 }
+
+TEST(Codepage, Utf8Validity) {
+    EXPECT_TRUE(tv::IsValidUtf8("Ó Súilleabháin €"));
+    EXPECT_TRUE(tv::IsValidUtf8(""));
+    EXPECT_FALSE(tv::IsValidUtf8(std::string("\xD3 S\xFA")));      // Windows-1252 bytes
+    EXPECT_FALSE(tv::IsValidUtf8(std::string("\xC0\xAF")));        // overlong "/"
+    EXPECT_FALSE(tv::IsValidUtf8(std::string("\xED\xA0\x80")));    // surrogate
+    EXPECT_FALSE(tv::IsValidUtf8(std::string("a\xE2\x82")));       // cut short
+}

@@ -27,11 +27,6 @@ xbase::Database& Company() {
     return MainDataModule().PayrollData();
 }
 
-// STR(n, width): right-aligned in `width` characters.
-std::string Str(std::int64_t n, int width) {
-    return FloatStr(width, 0, static_cast<double>(n));
-}
-
 // Limits a cursor ordered by a numeric EMPNO tag to one employee.
 void ScopeToEmployee(xbase::Cursor& c, std::int64_t empNo) {
     const std::string key = std::to_string(empNo);
@@ -68,7 +63,7 @@ struct RebuildTables {
 void AddClassWeeks(xbase::Cursor& classHist, std::string_view prsiClass, std::int64_t empNo,
                    std::int64_t weeks) {
     const std::string cls = LeftJustify(TrimBlanks(prsiClass), 2);
-    if (classHist.seek(cls + Str(empNo, 5))) {
+    if (classHist.seek(cls + StrKey(empNo, 5))) {
         classHist.edit();
         classHist.setInt("NoWeeks", classHist.getInt("NoWeeks") + weeks);
     } else {
@@ -142,7 +137,7 @@ void AddMidYearStart(RebuildTables& t, std::int64_t empNo, Totals& s) {
 
 // The period's holiday periods paid in advance with the sheet.
 int HolidayPeriods(xbase::Cursor& weekly, const xbase::Cursor& payment) {
-    const std::string key = Str(payment.getInt("WEEKNO"), 2) + Str(payment.getInt("EMPNO"), 5) +
+    const std::string key = StrKey(payment.getInt("WEEKNO"), 2) + StrKey(payment.getInt("EMPNO"), 5) +
                             payment.getRaw("PayNdx");
     if (!weekly.seek(key) || !weekly.getBool("InclHols")) return 0;
     return static_cast<int>(weekly.getInt("HolPers"));
@@ -323,14 +318,14 @@ bool CumulativesMatchPayments() {
     payments.setTag("Tag5");
     for (bool ok = employee.first(); ok; ok = employee.next()) {
         const Money cumPay = employee.getMoney("CumPay");
-        const std::string empKey = Str(employee.getInt("EMPNO"), 5);
+        const std::string empKey = StrKey(employee.getInt("EMPNO"), 5);
         payments.setScope(empKey, empKey);
         if (!payments.last()) {
             if (!cumPay.isZero()) return false;
             continue;
         }
         if (payments.getMoney("GP_TODATE") == cumPay) continue;
-        const std::string weekKey = empKey + Str(payments.getInt("WEEKNO"), 2);
+        const std::string weekKey = empKey + StrKey(payments.getInt("WEEKNO"), 2);
         payments.setScope(weekKey, weekKey);
         bool match = false;
         for (bool more = payments.first(); more && !match; more = payments.next())
@@ -353,7 +348,7 @@ void FillPRSAEmployerContribution(std::int64_t empNo, int week, Money amount) {
     // codes and contributions.
     xbase::Cursor lines = Company().cursor("PAYDED");
     lines.setTag("Tag4");
-    if (!lines.seek(Str(empNo, 5) + Str(week, 2) + "S")) return;
+    if (!lines.seek(StrKey(empNo, 5) + StrKey(week, 2) + "S")) return;
     if (!lines.getMoney("ERCont").isZero()) return;
     lines.edit();
     lines.setMoney("ERCont", amount);

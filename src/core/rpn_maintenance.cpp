@@ -60,11 +60,6 @@ private:
     std::vector<AuditRow> rows_;
 };
 
-// STR(n, width): right-aligned in `width` characters.
-std::string Str(std::int64_t n, int width) {
-    return FloatStr(width, 0, static_cast<double>(n));
-}
-
 // The whole number a stored number text spells (blanks around it are
 // allowed); nullopt for anything else.
 std::optional<int> WholeNumber(std::string_view text) {
@@ -225,7 +220,7 @@ void ApplyRPNsToEmployees() {
         const auto n = WholeNumber(rpnText);
         const std::string shown =
             "Employee No: " + std::to_string(empNo) + " - RPN No: " + (n ? std::to_string(*n) : rpnText);
-        const bool found = n && rpn.seek(Str(empNo, 5) + Str(*n, 3)) && rpn.getInt("EMPNO") == empNo &&
+        const bool found = n && rpn.seek(StrKey(empNo, 5) + StrKey(*n, 3)) && rpn.getInt("EMPNO") == empNo &&
                            rpn.getInt("RPN_No") == *n;
         if (!found) {
             CurrentPrompter().information(shown + " not found");

@@ -625,4 +625,8 @@ std::string StreamToString(std::istream& stream) {
     return Cp1252ToUtf8(bytes);
 }
 
+std::string StrKey(std::int64_t n, int width) {
+    return FloatStr(width, 0, static_cast<double>(n));
+}
+
 }  // namespace tv

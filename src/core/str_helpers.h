@@ -106,6 +106,9 @@ std::string IncTrailingNumber(std::string_view text, std::int64_t step);
 // The decimal separator is always ".".
 std::string FloatStr(int width, int decimals, double value);
 std::string FloatStr(int width, int decimals, Money value);
+// A whole number as the key expression STR(n, width) writes it in index
+// keys: right-aligned in `width` characters ("   12" for STR(12,5)).
+std::string StrKey(std::int64_t n, int width);
 
 // The number as text; empty for 0.
 std::string IntToTextBlankZero(std::int64_t n);

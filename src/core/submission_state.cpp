@@ -16,11 +16,6 @@ xbase::Database& Company() {
     return MainDataModule().PayrollData();
 }
 
-// STR(n, width): right-aligned in `width` characters.
-std::string Str(std::int64_t n, int width) {
-    return FloatStr(width, 0, static_cast<double>(n));
-}
-
 // A cursor on `table` ordered by `tag` and limited to the keys equal to
 // `key` (a one-character code such as "N" or "D").
 xbase::Cursor CodeView(std::string_view table, std::string_view tag, std::string_view key) {
@@ -43,7 +38,7 @@ std::string ExactKey(const xbase::Cursor& c, std::string_view field) {
 // The employee-first time-sheet key STR(EMPNO,5)+STR(WEEKNO,2)+PayNdx of a
 // row carrying those three fields.
 std::string SheetKey(const xbase::Cursor& c) {
-    return Str(c.getInt("EMPNO"), 5) + Str(c.getInt("WEEKNO"), 2) + ExactKey(c, "PayNdx");
+    return StrKey(c.getInt("EMPNO"), 5) + StrKey(c.getInt("WEEKNO"), 2) + ExactKey(c, "PayNdx");
 }
 
 bool Stop(bool stopAtFirst, int count) {

@@ -367,3 +367,10 @@ TEST_F(DeleteFolderTreeTest, RefusesWrongTargetsWithTheWarningAndTouchesNothing)
 }
 
 }  // namespace
+
+TEST(StrHelpers, StrKeyWritesIndexKeyNumbers) {
+    EXPECT_EQ(tv::StrKey(12, 5), "   12");
+    EXPECT_EQ(tv::StrKey(7, 2), " 7");
+    EXPECT_EQ(tv::StrKey(-3, 4), "  -3");
+    EXPECT_EQ(tv::StrKey(123456, 5), "123456");  // too wide: kept whole, as STR() does not cut
+}

@@ -90,9 +90,15 @@ public:
     void insert(std::string_view key, std::uint32_t recno) override {
         std::string e = makeEntry(key, recno);
         if (blocks_.empty()) {
+            // The first entry starts the first block; the block search
+            // below needs every block to hold at least one entry.
             Block b;
             b.data.resize(capacity_ * entryLen_);
+            std::memcpy(b.data.data(), e.data(), entryLen_);
+            b.count = 1;
             blocks_.push_back(std::move(b));
+            ++size_;
+            return;
         }
         // The block whose last entry is >= the new one, or the last block.
         std::size_t bi = findBlock(e.data(), entryLen_, false);

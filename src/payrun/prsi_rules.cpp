@@ -95,6 +95,10 @@ PrsiRates PrsiRatesFor(bool newRates) {
     return {Percent(410), Percent(1115), Percent(890), Percent(60)};
 }
 
+bool NewPrsiRatesApply(Date payDate) {
+    return !payDate.isBlank() && payDate >= Date::fromYmd(2025, 10, 1);
+}
+
 PrsiResult CalcPrsi(const PrsiSheet& sheet, const PrsiThresholds& bands,
                     const PrsiEmployeeFlags& flags, bool newPrsiRates, int holidayPeriods,
                     Money employerBasis, Money employeeBasis) {

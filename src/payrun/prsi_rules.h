@@ -72,6 +72,10 @@ struct PrsiRates {
 // Rates for pay dates before 1 October 2025, or from then (`newRates`).
 PrsiRates PrsiRatesFor(bool newRates);
 
+// Whether payroll processing charges the new rates for a pay date: on or
+// after 1 October 2025.  A blank date does not.
+bool NewPrsiRatesApply(Date payDate);
+
 struct PrsiResult {
     Money employeePrsi;      // after the credit, not yet rounded to the cent
     Money er_amt;            // employer PRSI, not yet rounded to the cent

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/company_commands.h"
+#include "core/company_open.h"
+#include "core/first_start.h"
 #include "core/status_form.h"
 #include "platform/prompts.h"
 #include "ros/ros_utils.h"
@@ -11,8 +14,14 @@
 namespace tv {
 
 MainFormServices ProgramServices() {
-    MainFormServices s;
-    s.readRosOption = [](std::string_view key) { return ReadRosOption(key); };
+    MainFormServices s = CoreCompanyServices();
+    s.readRosOption = [](std::string_view key) {
+        try {
+            return ReadRosOption(key);
+        } catch (const std::exception&) {
+            return 0;  // an unreadable options file counts as no options
+        }
+    };
     s.writeRosOption = [](std::string_view key, int value) {
         try {
             WriteRosOption(key, value);
@@ -39,7 +48,12 @@ bool ProgramBlock::Start(const QStringList& arguments, MainFormServices services
     args.reserve(static_cast<std::size_t>(arguments.size()));
     for (const QString& a : arguments) args.push_back(a.toStdString());
 
+    // The year folder, the template company and the demonstration company
+    // must be in place before the first activation opens the chooser.
+    EnsureDataRoot();
+
     mainForm_ = std::make_unique<TMainForm25>(args, std::move(services));
+    RegisterCompanyCommands(*mainForm_);
     QObject::connect(&instance_, &SingleInstance::raiseRequested, mainForm_.get(),
                      &TMainForm25::RaiseFromOtherInstance);
     StatusForm();

@@ -29,6 +29,7 @@
 #include <cctype>
 #include <system_error>
 
+#include "core/company_open.h"
 #include "core/confirmation_form.h"
 #include "core/data_path.h"
 #include "core/data_root.h"
@@ -886,22 +887,14 @@ bool TMainForm25::Close1Click() {
     if (services_.clearCertificateCache) services_.clearCertificateCache();
     QCoreApplication::processEvents();
 
-    if (CompanyActive) {
-        const std::filesystem::path folder = CurrentDataPath();
-        if (!folder.empty()) {
-            std::error_code ec;
-            bool failed = false;
-            for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-                const std::string name = entry.path().filename().string();
-                if (UpperAscii(name) != "REINDEX.TXT") continue;
-                std::error_code rm;
-                if (!std::filesystem::remove(entry.path(), rm) || rm) failed = true;
-            }
-            if (failed) CurrentPrompter().warning("Company Open Flag File not Removed!");
-        }
-        if (services_.writeAudit) services_.writeAudit("Gen", "Close Company", "", "G");
-    }
+    // The marker goes last, once the audit line is written and every table
+    // file is closed: a close that stops half-way leaves it in place, so
+    // the next opening reindexes and rebuilds.
+    const bool wasActive = CompanyActive;
+    const std::filesystem::path folder = CurrentDataPath();
+    if (wasActive && services_.writeAudit) services_.writeAudit("Gen", "Close Company", "", "G");
     if (services_.closeCompanyFiles) services_.closeCompanyFiles();
+    if (wasActive) RemoveOpenCompanyMarker(folder);
     HideCompanyMenus();
     CompanyActive = false;
     ReleaseCompanyLock();

@@ -5,11 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 #include <cstdlib>
 
 #include "common/test_support.h"
+#include "core/company_lock.h"
+#include "core/company_select.h"
+#include "core/data_root.h"
 #include "core/status_form.h"
+#include "platform/app_settings.h"
 #include "platform/prompts.h"
 
 namespace tv {
@@ -77,6 +84,66 @@ TEST_F(ProgramTest, ServicesReachTheRevenueHelpers) {
     ASSERT_EQ(script_.shown().size(), 1u);
     EXPECT_EQ(script_.shown()[0].icon, PromptIcon::Warning);
     EXPECT_NE(script_.shown()[0].text.find("PITData"), std::string::npos);
+}
+
+// The program as a first user meets it: the first start makes the year
+// folder with the template and the demonstration company, the first
+// activation opens the chooser, and the company chosen is loaded into the
+// window with the commands of the core wired.  Exit closes it properly.
+TEST_F(ProgramTest, FirstActivationOpensTheChooserAndExitClosesTheCompany) {
+    AppSettingsRedirect settings(dir_ / "settings.ini");
+    std::vector<std::string> chooserLines;
+    ScopedModalRunner runner([&chooserLines](QDialog& d) {
+        if (auto* c = qobject_cast<TCompanySelectionForm*>(&d)) {
+            c->show();
+            chooserLines.push_back(c->Line(1));
+            c->lstCompanies->setCurrentRow(0);
+            c->btnOpen->click();
+        } else {
+            ADD_FAILURE() << "unexpected dialog " << d.objectName().toStdString();
+        }
+        if (d.isVisible()) d.reject();
+        return d.result();
+    });
+
+    ProgramBlock program(socket());
+    ASSERT_TRUE(program.Start({}));
+    TMainForm25* form = program.mainForm();
+    ASSERT_NE(form, nullptr);
+    // The window's first activation opens the chooser by itself.
+    for (int i = 0; i < 100 && chooserLines.empty(); ++i) QTest::qWait(20);
+    if (chooserLines.empty()) form->FormActivate();
+    QApplication::processEvents();
+
+    EXPECT_EQ(chooserLines, (std::vector<std::string>{"001\t-\tTallyvane Demo Bakery Ltd"}));
+    ASSERT_TRUE(form->CompanyActive)
+        << (script_.shown().empty() ? std::string() : DescribePrompt(script_.shown().back()));
+    EXPECT_TRUE(script_.shown().empty()) << DescribePrompt(script_.shown().front());
+    EXPECT_EQ(form->LastActiveCompanyNo, 1);
+    const std::string title = form->windowTitle().toStdString();
+    EXPECT_EQ(title.rfind("Tallyvane Payroll 2025 - Tallyvane Demo Bakery Ltd [001] [25.00.00] "
+                          "Demonstration Company Only",
+                          0),
+              0u)
+        << title;
+    EXPECT_TRUE(form->ToolBarPanel()->isVisibleTo(form));
+    // The core's commands are wired; the demonstration company has no backup.
+    EXPECT_TRUE(form->hasCommandHandler("ReindexDataFiles1Click"));
+    EXPECT_TRUE(form->command("ReindexDataFiles1Click")->isEnabled());
+    EXPECT_TRUE(form->hasCommandHandler("Backup1Click"));
+    EXPECT_FALSE(form->command("Backup1Click")->isEnabled());
+    const auto demo = YearFolder() / "001";
+    EXPECT_TRUE(std::filesystem::exists(demo / "Reindex.txt"));
+
+    script_.answerDefault().answerDefault();
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(script_.shownTexts(),
+              (std::vector<std::string>{"Close the current company?", "Close Tallyvane Payroll?"}));
+    EXPECT_FALSE(std::filesystem::exists(demo / "Reindex.txt"));
+    EXPECT_EQ(CompanyLockHandle(), -1);
+    int probe = OpenCompanyLockFile(true, demo);
+    EXPECT_GE(probe, 0);
+    CloseCompanyLockFile(probe);
 }
 
 }  // namespace

@@ -1,0 +1,59 @@
+#pragma once
+// The main-window commands that work on the open company's files as a
+// whole: backup, restore and the e-mailed backup, the rebuild, reindex and
+// compress of the table files, the null initialisation, the rebuild of the
+// cumulative totals and the RPN maintenance commands; and the data check
+// that guards time sheets, processing and payroll submission.
+//
+// RegisterCompanyCommands wires them into the main window by handler name;
+// commands whose dialogs belong to later parts of the program stay
+// disabled until those parts wire them.  Every command reports through the
+// prompt service and catches its own failures, so none ever leaves an
+// exception in the window's event loop.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tv {
+
+class CompanyBackupServices;
+class TMainForm25;
+
+// The open company's number "NNN": the last three characters of the data
+// path's folder name ("001" for ".../2025/001/"); empty when no company is
+// open.
+std::string OpenCompanyNumber();
+
+// The data check.  Passes at once while ZeroCheck (section "Data" of
+// "OptSettings.ini") is 1.  Otherwise, when an employee has number 0, shows
+// "Error 2001" and fails; when none has, ZeroCheck becomes 1 and it passes.
+// True when the check failed.  Throws (xbase::XbaseError,
+// std::runtime_error) when EMPLOYEE or the options file cannot be read.
+bool FailsDataCheck();
+// The data check of a command: after a failed check the user is asked
+// `cancelQuestion` ("Cancel Payslip entry", Yes as the default); true when
+// the command must stop (Yes).  No lets the command go on.
+bool DataCheckStopsCommand(std::string_view cancelQuestion);
+
+// The command bodies, on the open company.
+void RunBackup(CompanyBackupServices& services);         // File > Backup
+void RunRestore(CompanyBackupServices& services);        // File > Restore
+void RunBackupAndSend(CompanyBackupServices& services);  // Backup and Send Company Data
+void RunReindexDataFiles();                              // Utilities > Reindex Data Files
+void RunRebuildDataFiles();                              // Maintenance > Rebuild Data Files
+// Asks first; Yes packs, then reindexes.  True when it ran.
+bool RunCompressAndReindex();
+// Initialize Nulls (both menu items).
+void RunInitializeNulls();
+void RunApplyRPNsToEmployees();
+void RunFixRPNNumbers();
+
+// Wires the commands above into the window with a backup services object
+// on the data module.
+void RegisterCompanyCommands(TMainForm25& form);
+// The same with the caller's services object (kept alive by the window's
+// handlers).
+void RegisterCompanyCommands(TMainForm25& form, std::shared_ptr<CompanyBackupServices> services);
+
+}  // namespace tv

@@ -1,6 +1,7 @@
 #include "platform/xbase/cursor.h"
 
 #include "platform/codepage.h"
+#include "platform/xbase/database.h"
 #include "platform/xbase/dbf_format.h"
 
 #include <atomic>
@@ -58,6 +59,7 @@ Cursor::Cursor(std::shared_ptr<Table> table) : table_(std::move(table)) {
     showDeleted_ = table_->settings_.showDeletedByDefault;
     buffer_ = table_->blankRecord();
     id_ = CursorId::next();
+    seenRenumber_ = table_->renumbering();
     first();
 }
 
@@ -79,6 +81,8 @@ Cursor& Cursor::operator=(Cursor&& o) noexcept {
         eof_ = o.eof_;
         bof_ = o.bof_;
         seenVersion_ = o.seenVersion_;
+        seenRenumber_ = o.seenRenumber_;
+        editGroup_ = std::move(o.editGroup_);
         buffer_ = std::move(o.buffer_);
         state_ = o.state_;
         lockTakenForEdit_ = o.lockTakenForEdit_;
@@ -90,9 +94,17 @@ Cursor& Cursor::operator=(Cursor&& o) noexcept {
 
 // ---- state -----------------------------------------------------------------------
 
+void Cursor::followRenumbering() const {
+    if (seenRenumber_ == table_->renumbering()) return;
+    recno_ = table_->followRecord(recno_, seenRenumber_);
+    seenRenumber_ = table_->renumbering();
+    seenVersion_ = 0;  // the record is read again at its number
+}
+
 void Cursor::sync() const {
     table_->requireOpen();
     table_->syncShared();
+    followRenumbering();
     if (seenVersion_ == table_->version()) return;
     auto* self = const_cast<Cursor*>(this);
     self->seenVersion_ = table_->version();
@@ -100,8 +112,8 @@ void Cursor::sync() const {
         self->tag_ = table_->findTag(tag_->canonicalName);
         if (!tag_) self->scope_.reset();
     }
-    if (state_ != State::Browse || recno_ == 0) return;
-    if (recno_ > table_->recordCount()) {
+    if (state_ != State::Browse) return;
+    if (recno_ == 0 || recno_ > table_->recordCount()) {
         // The record went away (a rolled-back append, a pack).
         self->setEmpty();
         return;
@@ -116,6 +128,7 @@ void Cursor::setEmpty() {
     buffer_ = table_->blankRecord();
     eof_ = bof_ = true;
     seenVersion_ = table_->version();
+    seenRenumber_ = table_->renumbering();
 }
 
 void Cursor::loadRecord(std::uint32_t recno) {
@@ -124,6 +137,7 @@ void Cursor::loadRecord(std::uint32_t recno) {
     recno_ = recno;
     if (tag_) table_->makeKey(*tag_, buffer_.data(), key_);
     seenVersion_ = table_->version();
+    seenRenumber_ = table_->renumbering();
 }
 
 bool Cursor::visible(std::uint32_t recno) {
@@ -558,11 +572,13 @@ std::int64_t Cursor::getInt(FieldKey f) const {
         throw XbaseError(ErrorCode::BadFormat, "Field " + info(i).name + " of " + table_->name() + " holds \"" +
                                                    Cp1252ToUtf8(rawCp1252(i)) + "\", not a number");
     if (t->empty()) return 0;
+    // Another program's wide number field may hold more digits than any
+    // 64-bit number: that is an error, not a value.
     const auto whole = FormatNumber(*t, 21, 0);
     std::int64_t v = 0;
-    const std::string_view w = Trim(*whole);
+    const std::string_view w = whole ? Trim(*whole) : std::string_view();
     const auto r = std::from_chars(w.data(), w.data() + w.size(), v);
-    if (r.ec != std::errc())
+    if (!whole || r.ec != std::errc())
         throw XbaseError(ErrorCode::ValueDoesNotFit, "Field " + info(i).name + " holds a number beyond 64 bits");
     return v;
 }
@@ -626,6 +642,7 @@ void Cursor::edit() {
     }
     loadRecord(recno_);  // edit the record as it is now
     pendingMemos_.clear();
+    editGroup_ = table_->inTransaction() ? table_->context_->rolledBack : nullptr;
     state_ = State::Edit;
 }
 
@@ -633,11 +650,28 @@ void Cursor::append() {
     requireBrowse("Appending");
     buffer_ = table_->blankRecord();
     pendingMemos_.clear();
+    editGroup_ = table_->inTransaction() ? table_->context_->rolledBack : nullptr;
     state_ = State::Append;
 }
 
 void Cursor::post() {
     requireEditing("Posting");
+    // Posting an edit of a rolled-back group on its own would bring back
+    // part of what the rollback undid; an edit of a record that went would
+    // overwrite whichever record now has its number.
+    if (editGroup_ && *editGroup_) {
+        cancel();
+        throw XbaseError(ErrorCode::InvalidState, "The changes to table " + table_->name() +
+                                                      " belonged to a group of writes that was rolled back;"
+                                                      " they were not saved");
+    }
+    followRenumbering();
+    if (state_ == State::Edit && recno_ == 0) {
+        cancel();
+        throw XbaseError(ErrorCode::InvalidState, "The record of table " + table_->name() +
+                                                      " being edited was removed (pack or zap); the changes"
+                                                      " were not saved");
+    }
     for (const auto& [i, text] : pendingMemos_) {
         const std::string ref = table_->writeMemo(text);
         std::memcpy(fieldPtr(i), ref.data(), 10);
@@ -649,10 +683,12 @@ void Cursor::post() {
         recno_ = table_->appendRecord(buffer_.data());
     }
     state_ = State::Browse;
+    editGroup_.reset();
     if (lockTakenForEdit_) table_->unlockRecord(recno_, id_);
     lockTakenForEdit_ = false;
     if (tag_) table_->makeKey(*tag_, buffer_.data(), key_);
     seenVersion_ = table_->version();
+    seenRenumber_ = table_->renumbering();
     eof_ = bof_ = false;
 }
 
@@ -660,9 +696,13 @@ void Cursor::cancel() {
     if (state_ == State::Browse) return;
     const bool wasEdit = state_ == State::Edit;
     state_ = State::Browse;
+    editGroup_.reset();
     pendingMemos_.clear();
-    if (lockTakenForEdit_ && table_->isOpen()) table_->unlockRecord(recno_, id_);
+    const std::uint32_t lockedRecno = recno_;  // the number the edit's lock was taken on
+    if (table_->isOpen()) followRenumbering();
+    if (lockTakenForEdit_ && table_->isOpen()) table_->unlockRecord(lockedRecno, id_);
     lockTakenForEdit_ = false;
+    if (!table_->isOpen()) return;
     if (wasEdit || recno_ != 0)
         restore(recno_);
     else

@@ -20,6 +20,12 @@
 // are written as decimal text, rounded half away from zero to the field's
 // decimals; a value whose whole part does not fit the field's width is
 // refused with XbaseError(ValueDoesNotFit) and nothing is written.
+//
+// A cursor stays on its record when a pack gives the record a new number;
+// when its record goes (packed away, zapped, an append rolled back) the
+// cursor has no record (eof() and bof()).  An edit whose record went, or
+// that was begun inside a transaction that was then rolled back, cannot be
+// posted: post() drops the edit and throws XbaseError(InvalidState).
 
 #include "platform/date.h"
 #include "platform/money.h"
@@ -174,6 +180,9 @@ private:
     };
 
     void sync() const;
+    // Follows the current record through packs, zaps and rollbacks since
+    // the cursor last looked (recno_ becomes 0 when the record went).
+    void followRenumbering() const;
     void restore(std::uint32_t recno);
     void requireBrowse(const char* what) const;
     void requireRecord(const char* what) const;
@@ -202,10 +211,13 @@ private:
     Expression filter_;
     bool showDeleted_ = false;
 
-    std::uint32_t recno_ = 0;
+    mutable std::uint32_t recno_ = 0;
     std::string key_;  // key of the current record in the current order
     bool eof_ = true, bof_ = true;
     mutable std::uint64_t seenVersion_ = 0;
+    mutable std::uint64_t seenRenumber_ = 0;
+    // The transaction an edit or append was begun in (its rolled-back mark).
+    std::shared_ptr<bool> editGroup_;
     mutable std::string buffer_;
     std::string scratch_;
     State state_ = State::Browse;

@@ -296,6 +296,7 @@ Transaction Database::beginTransaction() {
     auto ctx = context();
     if (ctx->active) throw XbaseError(ErrorCode::InvalidState, "A transaction is already open in " + folder_.string());
     ctx->active = true;
+    ctx->rolledBack = std::make_shared<bool>(false);
     return Transaction(ctx);
 }
 
@@ -401,9 +402,13 @@ void Transaction::commit() {
         SyncFolder(ctx->folder);
         if (g_commitStageHook) g_commitStageHook(1);
         // 2. The tables; a crash here is finished from the journal.
-        for (std::size_t i = 0; i < perTable.size(); ++i) {
-            perTable[i].first->applyOps(perTable[i].second);
-            if (g_commitStageHook) g_commitStageHook(2);
+        try {
+            for (std::size_t i = 0; i < perTable.size(); ++i) {
+                perTable[i].first->applyOps(perTable[i].second);
+                if (g_commitStageHook) g_commitStageHook(2);
+            }
+        } catch (const std::exception& e) {
+            failHalfWay(perTable, journal, e.what());
         }
         // 3. Done: the journal goes.
         std::filesystem::remove(journal, ec);
@@ -411,8 +416,47 @@ void Transaction::commit() {
     }
     for (const auto& t : ctx->tables) t->finishCommit();
     ctx->tables.clear();
+    ctx->rolledBack.reset();
     ctx->active = false;
     context_.reset();
+}
+
+void Transaction::failHalfWay(const std::vector<std::pair<Table*, std::vector<WriteOp>>>& perTable,
+                              const std::filesystem::path& journal, const std::string& why) {
+    // Part of the group reached the tables.  Going on in this process with
+    // the group undone in memory but complete in the journal would let the
+    // journal, replayed at the next open, overwrite everything written
+    // meanwhile.  So the tables are put back (overwriting bytes that exist
+    // needs no new space) and the journal goes.
+    bool undone = true;
+    for (const auto& [table, ops] : perTable) {
+        try {
+            table->applyOps(table->undoOps());
+        } catch (const std::exception&) {
+            undone = false;
+        }
+    }
+    std::error_code ec;
+    if (undone) {
+        std::filesystem::remove(journal, ec);
+        SyncFolder(context_->folder);
+    }
+    auto ctx = context_;
+    rollback();
+    if (!undone) {
+        // The journal finishes the group when the folder is next opened;
+        // until then this process must not write to those tables.
+        for (const auto& [table, ops] : perTable) {
+            try {
+                table->close();
+            } catch (const std::exception&) {
+            }
+        }
+        throw XbaseError(ErrorCode::Io, "The changes could not be saved (" + why +
+                                            "); they will be completed when " + ctx->folder.string() +
+                                            " is next opened");
+    }
+    throw XbaseError(ErrorCode::Io, "The changes could not be saved and were undone: " + why);
 }
 
 void Transaction::rollback() {
@@ -420,6 +464,8 @@ void Transaction::rollback() {
     auto ctx = context_;
     for (const auto& t : ctx->tables) t->rollbackPending();
     ctx->tables.clear();
+    if (ctx->rolledBack) *ctx->rolledBack = true;
+    ctx->rolledBack.reset();
     ctx->active = false;
     context_.reset();
 }

@@ -113,13 +113,18 @@ public:
     // Makes every write of the group durable at once: the group is written
     // to the journal and flushed, then to the tables, then the journal is
     // removed.  A crash before the journal is complete loses the group; a
-    // crash after it is replayed on the next open.
+    // crash after it is replayed on the next open.  When writing the
+    // journal fails, the group stays open (commit again or roll back);
+    // when writing a table fails, the tables are put back as they were,
+    // the group is rolled back and XbaseError(Io) says so.
     void commit();
     void rollback();
 
 private:
     friend class Database;
     explicit Transaction(std::shared_ptr<detail::FolderContext> context);
+    [[noreturn]] void failHalfWay(const std::vector<std::pair<Table*, std::vector<detail::WriteOp>>>& perTable,
+                                  const std::filesystem::path& journal, const std::string& why);
     std::shared_ptr<detail::FolderContext> context_;
 };
 
@@ -129,6 +134,10 @@ struct FolderContext {
     std::filesystem::path folder;
     bool active = false;
     std::vector<std::shared_ptr<Table>> tables;  // tables written in the group
+    // The group in progress: set true when it is rolled back.  A cursor
+    // that began an edit or append inside the group keeps it, so that
+    // the edit is not posted on its own once the group is gone.
+    std::shared_ptr<bool> rolledBack;
 };
 
 std::shared_ptr<FolderContext> ContextForFolder(const std::filesystem::path& folder);

@@ -270,6 +270,13 @@ DbfHeader ParseHeader(std::string_view bytes, const std::string& fileName) {
         if (std::string_view("CNDLMF").find(f.type) == std::string_view::npos)
             throw bad(std::string("unsupported field type ") + f.type + " in field " + f.name);
         if (f.type == 'F') f.type = 'N';  // float fields are stored as number text
+        // Dates are read as eight bytes, memo references as ten and
+        // logicals as one, whatever the header says: a field of another
+        // length would send those reads past the field and the record.
+        const int fixedLength = f.type == 'D' ? 8 : f.type == 'M' ? 10 : f.type == 'L' ? 1 : 0;
+        if ((fixedLength != 0 && f.length != fixedLength) || f.length < 1)
+            throw bad("field " + f.name + " of type " + f.type + " cannot be " + std::to_string(f.length) +
+                      " bytes long");
         h.fields.push_back(std::move(f));
     }
     if (offset != h.recordLength) throw bad("field sizes do not add up to the record length");

@@ -3,8 +3,11 @@
 #include "platform/codepage.h"
 #include "platform/xbase/dbf_format.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace tv::xbase {
@@ -24,11 +27,27 @@ public:
     // A constant node can be folded at compile time.
     virtual bool constant() const { return false; }
     ValueType type;
+    // Levels of nodes from here down: evaluation and destruction recurse
+    // this deep, so the parser bounds it.
+    int height = 1;
 };
 
 using NodePtr = std::shared_ptr<Node>;
 
 namespace {
+
+// A number argument as an int within [lo, hi]; NaN counts as lo.  Casting
+// a double beyond the int range is undefined, so every count, width and
+// position taken from an expression passes through here.
+int ClampToInt(double v, int lo, int hi) {
+    if (!(v >= lo)) return lo;
+    if (v > hi) return hi;
+    return int(v);
+}
+
+// Serial days of 0001-01-01 and 9999-12-31, the dates a table can hold.
+constexpr double kFirstSerial = -693593;
+constexpr double kLastSerial = 2958465;
 
 class Literal : public Node {
 public:
@@ -76,11 +95,20 @@ private:
 
 class Func : public Node {
 public:
-    Func(ValueType t, std::vector<NodePtr> args) : Node(t), args_(std::move(args)), tmp_(args_.size()) {}
+    Func(ValueType t, std::vector<NodePtr> args) : Node(t), args_(std::move(args)), tmp_(args_.size()) {
+        for (const auto& a : args_) height = std::max(height, a->height + 1);
+    }
     bool constant() const override {
         for (const auto& a : args_)
             if (!a->constant()) return false;
         return true;
+    }
+    // One more operand of a chain (a .AND. b .AND. c, a + b + c): long
+    // chains stay one level deep.
+    void add(NodePtr arg) {
+        height = std::max(height, arg->height + 1);
+        args_.push_back(std::move(arg));
+        tmp_.emplace_back();
     }
 
 protected:
@@ -97,8 +125,8 @@ public:
     using Func::Func;
     void eval(const EvalContext& c, Value& out) const override {
         const double v = arg(c, 0).number;
-        const int width = args_.size() > 1 ? int(arg(c, 1).number) : 10;
-        const int dec = args_.size() > 2 ? int(arg(c, 2).number) : 0;
+        const int width = args_.size() > 1 ? ClampToInt(arg(c, 1).number, 0, 1000) : 10;
+        const int dec = args_.size() > 2 ? ClampToInt(arg(c, 2).number, 0, 1000) : 0;
         out.type = ValueType::Character;
         out.text = StrText(v, width, dec);
     }
@@ -140,10 +168,10 @@ public:
         args_[0]->eval(c, out);
         long start = 1, count;
         if (left_) {
-            count = long(arg(c, 1).number);
+            count = ClampToInt(arg(c, 1).number, 0, INT_MAX);
         } else {
-            start = long(arg(c, 1).number);
-            count = args_.size() > 2 ? long(arg(c, 2).number) : long(out.text.size());
+            start = ClampToInt(arg(c, 1).number, 1, INT_MAX);
+            count = args_.size() > 2 ? ClampToInt(arg(c, 2).number, 0, INT_MAX) : long(out.text.size());
         }
         if (start < 1) start = 1;
         if (count < 0) count = 0;
@@ -191,7 +219,7 @@ public:
     using Func::Func;
     void eval(const EvalContext& c, Value& out) const override {
         args_[0]->eval(c, out);
-        out.text += arg(c, 1).text;
+        for (std::size_t i = 1; i < args_.size(); ++i) out.text += arg(c, i).text;
     }
 };
 
@@ -209,7 +237,9 @@ public:
         if (a.type == ValueType::Date || b.type == ValueType::Date) {
             const std::int32_t d = a.type == ValueType::Date ? a.date : b.date;
             const double n = a.type == ValueType::Date ? b.number : a.number;
-            out.date = d == kBlankDate ? d : std::int32_t(d + (op_ == '-' ? -n : n));
+            const double r = double(d) + (op_ == '-' ? -n : n);
+            // A day beyond the calendar (or no number at all) is no date.
+            out.date = (d == kBlankDate || !(r >= kFirstSerial && r <= kLastSerial)) ? kBlankDate : std::int32_t(r);
             return;
         }
         switch (op_) {
@@ -283,10 +313,16 @@ public:
         out.type = ValueType::Logical;
         if (op_ == '!') {
             out.logical = !arg(c, 0).logical;
-        } else if (op_ == '&') {
-            out.logical = arg(c, 0).logical && arg(c, 1).logical;
-        } else {
-            out.logical = arg(c, 0).logical || arg(c, 1).logical;
+            return;
+        }
+        // .AND. stops at the first false operand, .OR. at the first true.
+        const bool stopAt = op_ != '&';
+        out.logical = !stopAt;
+        for (std::size_t i = 0; i < args_.size(); ++i) {
+            if (arg(c, i).logical == stopAt) {
+                out.logical = stopAt;
+                return;
+            }
         }
     }
 
@@ -315,6 +351,11 @@ const char* TypeName(ValueType t) {
     return "?";
 }
 
+// Real keys and filters nest a few levels; these bounds only stop texts
+// that would exhaust the stack while parsing, evaluating or freeing them.
+constexpr int kMaxNesting = 100;
+constexpr int kMaxHeight = 256;
+
 class Parser {
 public:
     Parser(std::string_view text, const std::vector<FieldInfo>& fields) : s_(text), fields_(fields) {
@@ -330,12 +371,30 @@ public:
 
 private:
     [[noreturn]] void fail(const std::string& why, std::size_t pos) const {
-        throw XbaseError(ErrorCode::BadExpression, "Expression error in \"" + std::string(s_) + "\" at position " +
+        throw XbaseError(ErrorCode::BadExpression, "Expression error in \"" + excerpt() + "\" at position " +
                                                        std::to_string(pos + 1) + ": " + why);
     }
+    // The text for a message: a long one is cut (at a character boundary).
+    std::string excerpt() const {
+        constexpr std::size_t kShown = 200;
+        if (s_.size() <= kShown) return std::string(s_);
+        std::size_t n = kShown;
+        while (n > 0 && (static_cast<unsigned char>(s_[n]) & 0xC0) == 0x80) --n;
+        return std::string(s_.substr(0, n)) + "...";
+    }
+    // Counts the parser's own recursion: parentheses, calls, signs, .NOT.
+    struct Nest {
+        Nest(Parser& p, std::size_t pos) : p_(p) {
+            if (++p_.depth_ > kMaxNesting) p_.fail("the expression is nested too deeply", pos);
+        }
+        ~Nest() { --p_.depth_; }
+        Nest(const Nest&) = delete;
+        Nest& operator=(const Nest&) = delete;
+        Parser& p_;
+    };
     std::string tokenText() const {
         if (tok_.kind == Tok::End) return "end of expression";
-        return std::string(s_.substr(tok_.pos, std::max<std::size_t>(1, p_ - tok_.pos)));
+        return std::string(s_.substr(tok_.pos, std::clamp<std::size_t>(p_ - tok_.pos, 1, 40)));
     }
 
     void advance() {
@@ -404,41 +463,67 @@ private:
                 if (tok_.text == "!") tok_.kind = Tok::Not;
                 return;
             }
-            default: fail(std::string("unexpected character '") + c + "'", p_ - 1);
+            default: {
+                // A byte that is not printable on its own (part of a UTF-8
+                // character, a control) is named by its code.
+                const auto u = static_cast<unsigned char>(c);
+                char shown[8];
+                if (u >= 0x20 && u < 0x7F)
+                    std::snprintf(shown, sizeof shown, "'%c'", c);
+                else
+                    std::snprintf(shown, sizeof shown, "0x%02X", unsigned(u));
+                fail(std::string("unexpected character ") + shown, p_ - 1);
+            }
         }
     }
 
     NodePtr parseOr() {
+        Nest nest(*this, tok_.pos);
         NodePtr left = parseAnd();
+        std::shared_ptr<Logic> chain;
         while (tok_.kind == Tok::Or) {
             const auto pos = tok_.pos;
             advance();
             NodePtr right = parseAnd();
             requireLogical(left, pos, ".OR.");
             requireLogical(right, pos, ".OR.");
-            left = std::make_shared<Logic>(std::vector<NodePtr>{left, right}, '|');
+            if (chain) {
+                chain->add(right);
+            } else {
+                chain = std::make_shared<Logic>(std::vector<NodePtr>{left, right}, '|');
+                left = chain;
+            }
+            checkHeight(left, pos);
         }
-        return left;
+        return chain ? fold(left, 0) : left;
     }
     NodePtr parseAnd() {
         NodePtr left = parseNot();
+        std::shared_ptr<Logic> chain;
         while (tok_.kind == Tok::And) {
             const auto pos = tok_.pos;
             advance();
             NodePtr right = parseNot();
             requireLogical(left, pos, ".AND.");
             requireLogical(right, pos, ".AND.");
-            left = std::make_shared<Logic>(std::vector<NodePtr>{left, right}, '&');
+            if (chain) {
+                chain->add(right);
+            } else {
+                chain = std::make_shared<Logic>(std::vector<NodePtr>{left, right}, '&');
+                left = chain;
+            }
+            checkHeight(left, pos);
         }
-        return left;
+        return chain ? fold(left, 0) : left;
     }
     NodePtr parseNot() {
         if (tok_.kind == Tok::Not) {
             const auto pos = tok_.pos;
+            Nest nest(*this, pos);
             advance();
             NodePtr operand = parseNot();
             requireLogical(operand, pos, ".NOT.");
-            return std::make_shared<Logic>(std::vector<NodePtr>{operand}, '!');
+            return fold(std::make_shared<Logic>(std::vector<NodePtr>{operand}, '!'), pos);
         }
         return parseComparison();
     }
@@ -461,12 +546,13 @@ private:
             NodePtr right = parseAdditive();
             if (left->type != right->type)
                 fail(std::string("cannot compare ") + TypeName(left->type) + " with " + TypeName(right->type), pos);
-            return fold(std::make_shared<Compare>(std::vector<NodePtr>{left, right}, op));
+            return fold(std::make_shared<Compare>(std::vector<NodePtr>{left, right}, op), pos);
         }
         return left;
     }
     NodePtr parseAdditive() {
         NodePtr left = parseMultiplicative();
+        std::shared_ptr<Concat> chain;  // texts joined so far, when not constant
         while (tok_.kind == Tok::Op && (tok_.text == "+" || tok_.text == "-")) {
             const char op = tok_.text[0];
             const auto pos = tok_.pos;
@@ -474,14 +560,21 @@ private:
             NodePtr right = parseMultiplicative();
             const ValueType a = left->type, b = right->type;
             if (op == '+' && a == ValueType::Character && b == ValueType::Character) {
-                left = fold(std::make_shared<Concat>(ValueType::Character, std::vector<NodePtr>{left, right}));
+                if (chain && chain == left) {
+                    chain->add(right);
+                    checkHeight(left, pos);
+                } else {
+                    chain = std::make_shared<Concat>(ValueType::Character, std::vector<NodePtr>{left, right});
+                    left = chain;
+                }
+                left = fold(left, pos);
             } else if (a == ValueType::Number && b == ValueType::Number) {
-                left = fold(std::make_shared<Arith>(ValueType::Number, std::vector<NodePtr>{left, right}, op));
+                left = fold(std::make_shared<Arith>(ValueType::Number, std::vector<NodePtr>{left, right}, op), pos);
             } else if ((a == ValueType::Date && b == ValueType::Number) ||
                        (op == '+' && a == ValueType::Number && b == ValueType::Date)) {
-                left = fold(std::make_shared<Arith>(ValueType::Date, std::vector<NodePtr>{left, right}, op));
+                left = fold(std::make_shared<Arith>(ValueType::Date, std::vector<NodePtr>{left, right}, op), pos);
             } else if (op == '-' && a == ValueType::Date && b == ValueType::Date) {
-                left = fold(std::make_shared<Arith>(ValueType::Number, std::vector<NodePtr>{left, right}, op));
+                left = fold(std::make_shared<Arith>(ValueType::Number, std::vector<NodePtr>{left, right}, op), pos);
             } else {
                 fail(std::string("operator ") + op + " cannot join " + TypeName(a) + " and " + TypeName(b), pos);
             }
@@ -497,7 +590,7 @@ private:
             NodePtr right = parseUnary();
             if (left->type != ValueType::Number || right->type != ValueType::Number)
                 fail(std::string("operator ") + op + " needs numbers", pos);
-            left = fold(std::make_shared<Arith>(ValueType::Number, std::vector<NodePtr>{left, right}, op));
+            left = fold(std::make_shared<Arith>(ValueType::Number, std::vector<NodePtr>{left, right}, op), pos);
         }
         return left;
     }
@@ -505,10 +598,11 @@ private:
         if (tok_.kind == Tok::Op && (tok_.text == "-" || tok_.text == "+")) {
             const bool neg = tok_.text == "-";
             const auto pos = tok_.pos;
+            Nest nest(*this, pos);
             advance();
             NodePtr operand = parseUnary();
             if (operand->type != ValueType::Number) fail("a sign needs a number", pos);
-            return neg ? fold(std::make_shared<Negate>(ValueType::Number, std::vector<NodePtr>{operand})) : operand;
+            return neg ? fold(std::make_shared<Negate>(ValueType::Number, std::vector<NodePtr>{operand}), pos) : operand;
         }
         return parsePrimary();
     }
@@ -550,7 +644,7 @@ private:
                 const std::string name = t.text.substr(0, 10);
                 for (const auto& f : fields_)
                     if (f.name == name) return std::make_shared<FieldNode>(f);
-                fail("unknown field " + t.text, t.pos);
+                fail("unknown field " + t.text.substr(0, 40), t.pos);
             }
             default:
                 fail(tok_.kind == Tok::End ? "the expression ends too early" : "unexpected '" + tokenText() + "'",
@@ -559,6 +653,7 @@ private:
     }
 
     NodePtr parseCall(const Token& name) {
+        Nest nest(*this, name.pos);
         advance();  // (
         std::vector<NodePtr> args;
         if (tok_.kind != Tok::RParen) {
@@ -589,31 +684,31 @@ private:
         const auto C = ValueType::Character, N = ValueType::Number, D = ValueType::Date;
         if (f == "STR") {
             want(1, 3, {N, N, N});
-            return fold(std::make_shared<StrFn>(C, std::move(args)));
+            return fold(std::make_shared<StrFn>(C, std::move(args)), name.pos);
         }
         if (f == "DTOS") {
             want(1, 1, {D});
-            return fold(std::make_shared<DtosFn>(C, std::move(args)));
+            return fold(std::make_shared<DtosFn>(C, std::move(args)), name.pos);
         }
         if (f == "UPPER") {
             want(1, 1, {C});
-            return fold(std::make_shared<UpperFn>(C, std::move(args)));
+            return fold(std::make_shared<UpperFn>(C, std::move(args)), name.pos);
         }
         if (f == "SUBSTR") {
             want(2, 3, {C, N, N});
-            return fold(std::make_shared<SubstrFn>(std::move(args), false));
+            return fold(std::make_shared<SubstrFn>(std::move(args), false), name.pos);
         }
         if (f == "LEFT") {
             want(2, 2, {C, N});
-            return fold(std::make_shared<SubstrFn>(std::move(args), true));
+            return fold(std::make_shared<SubstrFn>(std::move(args), true), name.pos);
         }
         if (f == "EMPTY") {
             want(1, 1, {});
-            return fold(std::make_shared<EmptyFn>(ValueType::Logical, std::move(args)));
+            return fold(std::make_shared<EmptyFn>(ValueType::Logical, std::move(args)), name.pos);
         }
         if (f == "CTOD") {
             want(1, 1, {C});
-            return fold(std::make_shared<CtodFn>(D, std::move(args)));
+            return fold(std::make_shared<CtodFn>(D, std::move(args)), name.pos);
         }
         fail("unknown function " + f + "()", name.pos);
     }
@@ -622,9 +717,14 @@ private:
         if (n->type != ValueType::Logical) fail(std::string(op) + " needs logical operands", pos);
     }
 
+    void checkHeight(const NodePtr& n, std::size_t pos) const {
+        if (n->height > kMaxHeight) fail("the expression is nested too deeply", pos);
+    }
+
     // Constant sub-expressions ("UPPER('a')", CTOD('01/01/2025')) are
     // computed once here.
-    NodePtr fold(NodePtr n) {
+    NodePtr fold(NodePtr n, std::size_t pos) {
+        checkHeight(n, pos);
         if (!n->constant()) return n;
         Value v;
         EvalContext c{nullptr, nullptr};
@@ -637,6 +737,7 @@ private:
     const std::vector<FieldInfo>& fields_;
     std::size_t p_ = 0;
     Token tok_;
+    int depth_ = 0;
 };
 
 }  // namespace

@@ -149,7 +149,12 @@ std::shared_ptr<Table> Table::findOpen(const std::filesystem::path& dbfPath) {
     auto it = TheRegistry().tables.find(*id);
     if (it == TheRegistry().tables.end()) return nullptr;
     auto t = it->second.lock();
-    return (t && t->isOpen() && t->ownerPid_ == long(::getpid())) ? t : nullptr;
+    if (!t || !t->isOpen() || t->ownerPid_ != long(::getpid())) return nullptr;
+    // The entry may be left from a file the table no longer has (a pack
+    // gives it a new one) whose identity the file system gave to another.
+    struct stat st {};
+    if (::fstat(t->fd_.get(), &st) != 0 || st.st_dev != id->first || st.st_ino != id->second) return nullptr;
+    return t;
 }
 
 bool Table::anyOpenIn(const std::filesystem::path& folder) {
@@ -220,12 +225,10 @@ std::shared_ptr<Table> Table::openFile(const std::filesystem::path& dbfPath, Ope
         t->memoFd_ = OpenFile(*fpt, O_RDWR, "memo file of " + t->name_);
         char mh[8];
         ReadAt(t->memoFd_.get(), 0, mh, 8, "memo file of " + t->name_);
-        t->memoNextFree_ = t->memoNextFreeFile_ = GetBe32(mh);
         t->memoBlockSize_ = std::uint32_t(static_cast<unsigned char>(mh[6]) << 8 | static_cast<unsigned char>(mh[7]));
         if (t->memoBlockSize_ == 0)
             throw XbaseError(ErrorCode::BadFormat, "The memo file of table " + t->name_ + " has no block size");
-        const std::uint32_t firstFree = (kMemoHeaderSize + t->memoBlockSize_ - 1) / t->memoBlockSize_;
-        t->memoNextFree_ = t->memoNextFreeFile_ = std::max(t->memoNextFree_, firstFree);
+        t->memoNextFree_ = t->memoNextFreeFile_ = t->memoEndBlock();
     } else {
         t->fptPath_ = t->folder_ / (stem + ".FPT");
     }
@@ -384,11 +387,24 @@ void Table::loadTags() {
         indexProblem_ = "The index file of table " + name_ + " cannot be read; reindex the table";
         return;
     }
+    // A tag that cannot be used (a field the table no longer has, a
+    // damaged line) is left out, so that the table still opens and a
+    // reindex can mend the file; choosing it reports why.
     std::vector<Tag*> build;
+    std::string unusable;
     for (const auto& d : defs) {
-        tags_.push_back(makeTag(d));
-        build.push_back(tags_.back().get());
+        try {
+            CheckTagDefs({d});
+            if (findTag(d.name)) throw XbaseError(ErrorCode::BadExpression, "the name is used twice");
+            tags_.push_back(makeTag(d));
+            build.push_back(tags_.back().get());
+        } catch (const XbaseError& e) {
+            if (unusable.size() < 500) unusable += (unusable.empty() ? "" : "; ") + d.name + ": " + e.what();
+        }
     }
+    if (!unusable.empty())
+        indexProblem_ = "The index file of table " + name_ + " has tags that cannot be used (" + unusable +
+                        "); reindex the table";
     buildIndexes(build);
 }
 
@@ -611,7 +627,8 @@ void Table::writeRecord(std::uint32_t recno, const char* bytes) {
 
 std::uint32_t Table::appendRecord(const char* bytes) {
     requireOpen();
-    const bool shared = mode_ == OpenMode::Shared;
+    if (mode_ == OpenMode::Shared && inTransaction()) holdAppendLockForTransaction();
+    const bool shared = mode_ == OpenMode::Shared && !inTransaction();
     if (shared) {
         if (!LockWithRetry(fd_.get(), kAppendLockByte, 1, true, settings_))
             throw XbaseError(ErrorCode::Locked, std::string(kRecordLockedMessage));
@@ -663,7 +680,7 @@ std::string Table::readMemo(const char* field) const {
         }
     }
     if (!any || block == 0 || !memoFd_) return std::string();
-    if (!memoOverlay_.empty()) {
+    if (!memoOverlay_.empty() && block <= UINT32_MAX) {
         const auto it = memoOverlay_.find(std::uint32_t(block));
         if (it != memoOverlay_.end()) {
             const std::uint32_t len = GetBe32(it->second.data() + 4);
@@ -687,6 +704,9 @@ std::string Table::writeMemo(std::string_view text) {
     requireOpen();
     if (text.empty()) return std::string(10, ' ');
     if (!memoFd_) throw XbaseError(ErrorCode::InvalidState, "Table " + name_ + " has no memo file");
+    if (text.size() > UINT32_MAX - 8)
+        throw XbaseError(ErrorCode::ValueDoesNotFit, "A memo of table " + name_ + " is too long");
+    if (mode_ == OpenMode::Shared && inTransaction()) holdAppendLockForTransaction();
     const bool shared = mode_ == OpenMode::Shared && !inTransaction();
     if (shared && !LockWithRetry(fd_.get(), kAppendLockByte, 1, true, settings_))
         throw XbaseError(ErrorCode::Locked, std::string(kRecordLockedMessage));
@@ -698,13 +718,12 @@ std::string Table::writeMemo(std::string_view text) {
         }
     } release{this, shared};
     const std::string what = "memo file of " + name_;
-    if (shared) {
-        char h[4];
-        ReadAt(memoFd_.get(), 0, h, 4, what);
-        memoNextFree_ = memoNextFreeFile_ = std::max(memoNextFree_, GetBe32(h));
-    }
+    if (shared) memoNextFree_ = memoNextFreeFile_ = std::max(memoNextFree_, memoEndBlock());  // others' memos
     const std::size_t total = 8 + text.size();
-    const std::uint32_t blocks = std::uint32_t((total + memoBlockSize_ - 1) / memoBlockSize_);
+    const std::uint64_t blocks64 = (total + memoBlockSize_ - 1) / memoBlockSize_;
+    if (memoNextFree_ + blocks64 > UINT32_MAX)
+        throw XbaseError(ErrorCode::Io, "The memo file of table " + name_ + " is full");
+    const std::uint32_t blocks = std::uint32_t(blocks64);
     std::string bytes(std::size_t(blocks) * memoBlockSize_, '\0');
     PutBe32(bytes.data(), 1);  // text memo
     PutBe32(bytes.data() + 4, std::uint32_t(text.size()));
@@ -756,20 +775,66 @@ void Table::syncShared() {
     const std::uint64_t fit = size > headerLength_ ? (size - headerLength_) / recordLength_ : 0;
     count_ = fileCount_ = std::uint32_t(std::min<std::uint64_t>(headerCount, fit));
     cacheCount_ = 0;
-    if (memoFd_) {
-        char mh[4];
-        ReadAt(memoFd_.get(), 0, mh, 4, "memo file of " + name_);
-        memoNextFree_ = memoNextFreeFile_ = std::max(memoNextFree_, GetBe32(mh));
-    }
+    if (memoFd_) memoNextFree_ = memoNextFreeFile_ = std::max(memoNextFree_, memoEndBlock());
     reindex();
     refreshStat();
+}
+
+std::uint32_t Table::memoEndBlock() const {
+    const std::uint64_t size = FileSize(memoFd_.get(), "memo file of " + name_);
+    const std::uint64_t firstFree = (kMemoHeaderSize + memoBlockSize_ - 1) / memoBlockSize_;
+    const std::uint64_t end = std::max(firstFree, (size + memoBlockSize_ - 1) / memoBlockSize_);
+    if (end > UINT32_MAX) throw XbaseError(ErrorCode::BadFormat, "The memo file of table " + name_ + " is too large");
+    return std::uint32_t(end);
+}
+
+void Table::holdAppendLockForTransaction() {
+    if (txAppendLock_) return;
+    if (!LockWithRetry(fd_.get(), kAppendLockByte, 1, true, settings_))
+        throw XbaseError(ErrorCode::Locked, std::string(kRecordLockedMessage));
+    txAppendLock_ = true;
+    joinTransaction();  // the group's end releases the lock
+    // Nothing of this group was appended yet (that needs this lock), but
+    // other users may have appended since the table was last read.
+    if (!hasPending()) {
+        syncShared();
+    } else {
+        char h[8];
+        ReadAt(fd_.get(), 0, h, 8, "table " + name_);
+        const std::uint32_t headerCount = std::uint32_t(static_cast<unsigned char>(h[4])) |
+                                          std::uint32_t(static_cast<unsigned char>(h[5])) << 8 |
+                                          std::uint32_t(static_cast<unsigned char>(h[6])) << 16 |
+                                          std::uint32_t(static_cast<unsigned char>(h[7])) << 24;
+        const std::uint64_t size = FileSize(fd_.get(), "table " + name_);
+        const std::uint64_t fit = size > headerLength_ ? (size - headerLength_) / recordLength_ : 0;
+        const auto now = std::uint32_t(std::min<std::uint64_t>(headerCount, fit));
+        if (now != fileCount_) {
+            count_ = fileCount_ = now;
+            cacheCount_ = 0;
+            reindex();
+        }
+    }
+    if (memoFd_) memoNextFree_ = memoNextFreeFile_ = std::max(memoNextFreeFile_, memoEndBlock());
+}
+
+void Table::releaseTransactionLocks() {
+    for (auto it = recordLocks_.begin(); it != recordLocks_.end();) {
+        if (it->second == kTransactionOwner) {
+            if (fd_.get() >= 0) Unlock(fd_.get(), kRecordLockBase + it->first, 1);
+            it = recordLocks_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (txAppendLock_ && fd_.get() >= 0) Unlock(fd_.get(), kAppendLockByte, 1);
+    txAppendLock_ = false;
 }
 
 bool Table::lockRecord(std::uint32_t recno, std::uint64_t owner) {
     requireOpen();
     if (mode_ != OpenMode::Shared) return true;
     const auto it = recordLocks_.find(recno);
-    if (it != recordLocks_.end()) return it->second == owner;
+    if (it != recordLocks_.end()) return it->second == owner || it->second == kTransactionOwner;
     if (!LockWithRetry(fd_.get(), kRecordLockBase + recno, 1, true, settings_)) return false;
     recordLocks_[recno] = owner;
     return true;
@@ -777,20 +842,53 @@ bool Table::lockRecord(std::uint32_t recno, std::uint64_t owner) {
 
 void Table::unlockRecord(std::uint32_t recno, std::uint64_t owner) {
     const auto it = recordLocks_.find(recno);
-    if (it == recordLocks_.end() || it->second != owner) return;
+    if (it == recordLocks_.end() || it->second != owner || owner == kTransactionOwner) return;
+    if (inTransaction() && overlay_.count(recno)) {
+        it->second = kTransactionOwner;  // held until the group ends
+        return;
+    }
     if (fd_.get() >= 0) Unlock(fd_.get(), kRecordLockBase + recno, 1);
     recordLocks_.erase(it);
 }
 
 void Table::unlockAll(std::uint64_t owner) {
+    if (owner == kTransactionOwner) return;
     for (auto it = recordLocks_.begin(); it != recordLocks_.end();) {
-        if (it->second == owner) {
+        if (it->second != owner) {
+            ++it;
+        } else if (inTransaction() && overlay_.count(it->first)) {
+            it->second = kTransactionOwner;
+            ++it;
+        } else {
             if (fd_.get() >= 0) Unlock(fd_.get(), kRecordLockBase + it->first, 1);
             it = recordLocks_.erase(it);
-        } else {
-            ++it;
         }
     }
+}
+
+// ---- renumbering ------------------------------------------------------------------
+
+void Table::noteRenumbering(std::uint32_t limit, std::vector<std::uint32_t> removed) {
+    constexpr std::size_t kKept = 16;
+    Renumbering r;
+    r.generation = ++renumberGeneration_;
+    r.limit = limit;
+    r.removed = std::move(removed);
+    renumberings_.push_back(std::move(r));
+    while (renumberings_.size() > kKept) renumberings_.pop_front();
+}
+
+std::uint32_t Table::followRecord(std::uint32_t recno, std::uint64_t since) const {
+    if (since == renumberGeneration_ || recno == 0) return recno;
+    if (renumberings_.empty() || renumberings_.front().generation > since + 1) return 0;
+    for (const auto& r : renumberings_) {
+        if (r.generation <= since) continue;
+        if (recno > r.limit) return 0;
+        const auto it = std::lower_bound(r.removed.begin(), r.removed.end(), recno);
+        if (it != r.removed.end() && *it == recno) return 0;
+        recno -= std::uint32_t(it - r.removed.begin());
+    }
+    return recno;
 }
 
 // ---- transactions ----------------------------------------------------------------
@@ -813,6 +911,21 @@ std::vector<WriteOp> Table::pendingOps() const {
     if (memoNextFree_ != memoNextFreeFile_) {
         std::string h(4, '\0');
         PutBe32(h.data(), memoNextFree_);
+        ops.push_back({true, 0, h});
+    }
+    return ops;
+}
+
+std::vector<WriteOp> Table::undoOps() const {
+    std::vector<WriteOp> ops;
+    for (const auto& [r, bytes] : before_) ops.push_back({false, recordOffset(r), bytes});
+    if (count_ != fileCount_) ops.push_back({false, recordOffset(fileCount_ + 1), std::string(1, kEofMarker)});
+    std::string count(4, '\0');
+    PutLe32(count.data(), fileCount_);
+    ops.push_back({false, 4, count});
+    if (memoNextFree_ != memoNextFreeFile_) {
+        std::string h(4, '\0');
+        PutBe32(h.data(), memoNextFreeFile_);
         ops.push_back({true, 0, h});
     }
     return ops;
@@ -843,6 +956,7 @@ void Table::finishCommit() {
     if (stampPending_) headerStamped_ = true;
     stampPending_ = false;
     refreshStat();
+    releaseTransactionLocks();
 }
 
 void Table::rollbackPending() {
@@ -857,9 +971,11 @@ void Table::rollbackPending() {
     overlay_.clear();
     before_.clear();
     memoOverlay_.clear();
+    if (count_ != fileCount_) noteRenumbering(fileCount_, {});  // the appended records are gone
     count_ = fileCount_;
     memoNextFree_ = memoNextFreeFile_;
     stampPending_ = false;
+    releaseTransactionLocks();
     ++version_;
 }
 
@@ -887,11 +1003,15 @@ void Table::pack() {
     ReadAt(fd_.get(), 0, header.data(), header.size(), what);
     std::string out;
     std::uint32_t kept = 0;
+    std::vector<std::uint32_t> removed;
     std::string rec(recordLength_, ' ');
     std::uint64_t pos = headerLength_;
     for (std::uint32_t r = 1; r <= count_; ++r) {
         readRecord(r, rec.data());
-        if (rec[0] == '*') continue;
+        if (rec[0] == '*') {
+            removed.push_back(r);
+            continue;
+        }
         out += rec;
         ++kept;
         if (out.size() >= (1u << 20)) {
@@ -906,6 +1026,7 @@ void Table::pack() {
     PutLe32(header.data() + 4, kept);
     WriteAt(nfd.get(), 0, header.data(), header.size(), "packed copy of " + name_);
     SyncFile(nfd.get(), "packed copy of " + name_);
+    const auto oldId = FileId(dbfPath_);
     std::error_code ec;
     std::filesystem::rename(tmp, dbfPath_, ec);
     if (ec) {
@@ -914,13 +1035,15 @@ void Table::pack() {
     }
     SyncFolder(folder_);
     fd_ = std::move(nfd);
+    noteRenumbering(count_, std::move(removed));
     count_ = fileCount_ = kept;
     cacheCount_ = 0;
     lastRead_ = 0;
     recordLocks_.clear();
-    if (auto id = FileId(dbfPath_)) {
+    {
         std::lock_guard<std::mutex> g(TheRegistry().mutex);
-        TheRegistry().tables[*id] = weak_from_this();
+        if (oldId) TheRegistry().tables.erase(*oldId);
+        if (auto id = FileId(dbfPath_)) TheRegistry().tables[*id] = weak_from_this();
     }
     reindex();
 }
@@ -948,6 +1071,7 @@ void Table::zap() {
         SyncFile(memoFd_.get(), "memo file of " + name_);
         memoNextFree_ = memoNextFreeFile_ = first;
     }
+    noteRenumbering(0, {});
     count_ = fileCount_ = 0;
     cacheCount_ = 0;
     lastRead_ = 0;
@@ -966,6 +1090,7 @@ void Table::close() {
         throw XbaseError(ErrorCode::InvalidState, "Table " + name_ + " has uncommitted changes and cannot be closed");
     flush();
     recordLocks_.clear();
+    txAppendLock_ = false;
     fd_.reset();
     memoFd_.reset();
     tags_.clear();

@@ -10,6 +10,7 @@
 #include "platform/xbase/xbase_types.h"
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -120,10 +121,24 @@ private:
     std::shared_ptr<Tag> addTemporaryTag(const std::string& expression, bool descending);
 
     // Record locks belong to a cursor (its owner id) within the process
-    // and to this open file across processes.
+    // and to this open file across processes.  In a transaction a shared
+    // table keeps the locks of the records the group changed, and its
+    // append lock, until the group ends: another user could otherwise
+    // write a record or take a record number that the commit then
+    // overwrites.  Those locks are the transaction's (owner 0), and every
+    // cursor of this process may still edit those records.
     bool lockRecord(std::uint32_t recno, std::uint64_t owner);
     void unlockRecord(std::uint32_t recno, std::uint64_t owner);
     void unlockAll(std::uint64_t owner);
+    static constexpr std::uint64_t kTransactionOwner = 0;
+
+    // Record numbers change when a pack removes records, a zap empties the
+    // table or a rollback drops the records the group appended.  A cursor
+    // notes the generation it last saw and follows its record through
+    // the changes since: the number the record has now, or 0 when it is
+    // gone (or the cursor is too many changes behind to tell).
+    std::uint64_t renumbering() const { return renumberGeneration_; }
+    std::uint32_t followRecord(std::uint32_t recno, std::uint64_t since) const;
 
     static std::shared_ptr<Table> findOpen(const std::filesystem::path& dbfPath);
     static bool anyOpenIn(const std::filesystem::path& folder);
@@ -131,6 +146,9 @@ private:
     // -- used by Transaction -----------------------------------------------
     bool hasPending() const { return !overlay_.empty() || count_ != fileCount_ || !memoOverlay_.empty(); }
     std::vector<detail::WriteOp> pendingOps() const;
+    // The writes that put the files back as they were before the pending
+    // group, for a commit that failed after writing part of it.
+    std::vector<detail::WriteOp> undoOps() const;
     void applyOps(const std::vector<detail::WriteOp>& ops);
     void finishCommit();
     void rollbackPending();
@@ -151,6 +169,15 @@ private:
         return headerLength_ + std::uint64_t(recno - 1) * recordLength_;
     }
     void reopenAfterReplace(detail::Fd newFd);
+    // The first memo block after every block the memo file holds: new
+    // memos go there whatever the file's free-block pointer says, so that
+    // a stale or damaged pointer never sends them over memos in use.
+    std::uint32_t memoEndBlock() const;
+    // Shared tables in a transaction: takes the append lock for the rest of
+    // the group and picks up what other users appended before.
+    void holdAppendLockForTransaction();
+    void releaseTransactionLocks();
+    void noteRenumbering(std::uint32_t limit, std::vector<std::uint32_t> removed);
 
     std::string name_;
     std::filesystem::path folder_, dbfPath_, fptPath_, cdxPath_;
@@ -188,6 +215,18 @@ private:
     bool stampPending_ = false;
 
     std::unordered_map<std::uint32_t, std::uint64_t> recordLocks_;
+    bool txAppendLock_ = false;
+
+    // The latest renumberings: records above `limit` and those in
+    // `removed` (sorted, old numbers) went; the others moved down past
+    // the removed ones.
+    struct Renumbering {
+        std::uint64_t generation = 0;
+        std::uint32_t limit = 0;
+        std::vector<std::uint32_t> removed;
+    };
+    std::uint64_t renumberGeneration_ = 0;
+    std::deque<Renumbering> renumberings_;
     mutable Value keyValue_;
     std::int64_t statMtime_ = 0, statCtime_ = 0;
     std::uint64_t statSize_ = 0;

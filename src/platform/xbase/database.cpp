@@ -410,8 +410,12 @@ void Transaction::commit() {
         } catch (const std::exception& e) {
             failHalfWay(perTable, journal, e.what());
         }
-        // 3. Done: the journal goes.
+        // 3. Done: the journal goes.  One that stayed would be replayed at
+        // the next open over whatever was written after this commit, so
+        // when it cannot be removed it is emptied: recovery drops an
+        // incomplete journal.
         std::filesystem::remove(journal, ec);
+        if (ec) std::filesystem::resize_file(journal, 0, ec);
         SyncFolder(ctx->folder);
     }
     for (const auto& t : ctx->tables) t->finishCommit();

@@ -9,6 +9,7 @@
 #include "core/backup.h"
 #include "core/backup_forms.h"
 #include "core/company_backup_services.h"
+#include "core/company_open.h"
 #include "core/company_options.h"
 #include "core/confirmation_form.h"
 #include "core/data_path.h"
@@ -26,7 +27,6 @@ namespace tv {
 namespace {
 
 constexpr std::string_view kProgramCaption = "Tallyvane Payroll";
-constexpr std::string_view kSupportTelephone = "+353 1 555 0142";
 
 // The hourglass for the life of the object (only where there is a GUI).
 struct WaitCursor {
@@ -137,6 +137,25 @@ void RunFixRPNNumbers() {
     FixRPNNumbers();
 }
 
+bool RunInitSubmitDetails() {
+    constexpr std::string_view caption = "Check / Update Settings for no PPSN submission";
+    Prompter& prompt = CurrentPrompter();
+    if (!prompt.yesNo(
+            "Check employees for Payments submitted without a PPSN; if no subsequent Confirmed "
+            "\r\nPayment Submission with a PPSN - flag employee to disable changes to name and "
+            "External ID.\r\n\r\nThis setting will be cleared when a Payment Submission with a "
+            "PPSN is made and Confirmed\r\nin ROS by Check Payrun Ref.\r\n\r\nContinue?",
+            caption))
+        return false;
+    int changed = 0;
+    {
+        WaitCursor wait;
+        changed = InitSubmitDetails();
+    }
+    prompt.information("Employee records updated: " + std::to_string(changed), caption);
+    return true;
+}
+
 void RegisterCompanyCommands(TMainForm25& form) {
     RegisterCompanyCommands(form, std::make_shared<DataModuleBackupServices>());
 }
@@ -171,6 +190,12 @@ void RegisterCompanyCommands(TMainForm25& form, std::shared_ptr<CompanyBackupSer
         wire(handler, "RPN Number Update", [] { RunFixRPNNumbers(); });
     wire("mnuClearRPNsClick", "Clear All RPNs", [] { ClearAllRPNsCommand(); });
     wire("mnuReEnableNotifyNewClick", "Re-enable Notify New", [] { ReenableNotifyNewCommand(); });
+    wire("mnuInit_SubmitDetailsClick", "Check / Update Settings for no PPSN submission",
+         [] { RunInitSubmitDetails(); });
+    wire("mnuInitMultiPayClick", "Initialize for MultiPayments", [] {
+        WaitCursor wait;
+        InitMultiPay();
+    });
 }
 
 }  // namespace tv

@@ -2,7 +2,8 @@
 // The main-window commands that work on the open company's files as a
 // whole: backup, restore and the e-mailed backup, the rebuild, reindex and
 // compress of the table files, the null initialisation, the rebuild of the
-// cumulative totals and the RPN maintenance commands; and the data check
+// cumulative totals, the RPN maintenance commands and the data fixes of the
+// support pop-up menu; and the data check
 // that guards time sheets, processing and payroll submission.
 //
 // RegisterCompanyCommands wires them into the main window by handler name;
@@ -48,6 +49,10 @@ bool RunCompressAndReindex();
 void RunInitializeNulls();
 void RunApplyRPNsToEmployees();
 void RunFixRPNNumbers();
+// Support > Data Integrity > No PPSN Submit Settings: asks first; Yes runs
+// InitSubmitDetails and reports how many employees changed.  True when it
+// ran.
+bool RunInitSubmitDetails();
 
 // Wires the commands above into the window with a backup services object
 // on the data module.

@@ -41,8 +41,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kProgramCaption = "Tallyvane Payroll";
-constexpr std::string_view kSupportTelephone = "+353 1 555 0142";
-constexpr std::string_view kSupportAddress = "support@tallyvane.ie";
 constexpr std::string_view kRosSection = "ROS";
 
 // The key of the support password when the setting is missing.
@@ -405,7 +403,7 @@ OpenOutcome OpenCompany(int companyNo, const CompanyOpenHooks& hooks) {
         prompt.error(
             "Error No: 2002\r\n\r\nWindows has moved some of your data to the Virtual "
             "Store.\r\nPlease contact Tallyvane Support\r\n" +
-                std::string(kSupportTelephone) + "\r\n" + std::string(kSupportAddress) +
+                std::string(kSupportTelephone) + "\r\n" + std::string(kSupportEmailAddress) +
                 "\r\n\r\nEmail with your user number and phone number and we will call "
                 "you back",
             kProgramCaption);
@@ -929,6 +927,9 @@ MainFormServices CoreCompanyServices() {
         }
     };
     s.closeCompanyFiles = [] { CloseCompanyFiles(); };
+    // The support pop-up asks the support password of the day; the stored
+    // text only makes the dialog appear.
+    s.askSupportPassword = [] { return GetCompanyPassword(7, CurrentCompanyNumber(), "xxx"); };
     return s;
 }
 

@@ -696,6 +696,7 @@ void TMainForm25::wireOwnCommands() {
     setCommandHandler("Close1Click", [this] { Close1Click(); });
     if (services_.selectCompany) setCommandHandler("Open1Click", [this] { Open1Click(); });
     setCommandHandler("About1Click", [this] { About1Click(); });
+    setCommandHandler("Other1Click", [this] { Other1Click(); });
 
     const std::string maker = kMakerSite;
     const std::pair<const char*, std::string> pages[] = {
@@ -995,6 +996,16 @@ void TMainForm25::RaiseFromOtherInstance() {
     show();
     raise();
     activateWindow();
+}
+
+bool TMainForm25::Other1Click() {
+    if (!CompanyActive) return false;
+    const bool allowed = (services_.readRosOption && services_.readRosOption("ShowOptions") == 1) ||
+                         lPITCompany ||
+                         (services_.askSupportPassword && services_.askSupportPassword());
+    if (!allowed) return false;
+    supportMenu_->popup(pos() + QPoint(400, 200));
+    return true;
 }
 
 void TMainForm25::About1Click() {

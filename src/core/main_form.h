@@ -40,6 +40,9 @@ inline constexpr std::string_view kProgramTitle = "Tallyvane Payroll";
 inline constexpr std::string_view kRelease = "25.00.00";
 // The class name another start of the program looks for.
 inline constexpr std::string_view kMainWindowClass = "TMainForm25";
+// The maker's support telephone number, quoted in the messages that ask the
+// user to call.
+inline constexpr std::string_view kSupportTelephone = "+353 1 555 0142";
 
 // ---------------------------------------------------------------------------
 // Process-wide values of the open company (none is saved)
@@ -187,6 +190,9 @@ struct MainFormServices {
     std::function<void()> checkForLastYear;
     // Opens a web page or mail link in the user's programs.
     std::function<bool(const std::string& url)> openUrl;
+    // The support password dialog; true when the user typed the support
+    // password of the day.
+    std::function<bool()> askSupportPassword;
 };
 
 // ---------------------------------------------------------------------------
@@ -251,6 +257,11 @@ public:
     void FormActivate();
     // Help > About.
     void About1Click();
+    // Utilities > Support > Other...: the support pop-up menu.  Nothing
+    // while no company is open; at once for a test company or with the
+    // company option "ShowOptions" on; otherwise only after the support
+    // password.  True when it opened.
+    bool Other1Click();
 
     // ---- Parts of the window
     QMdiArea* mdiArea() const { return mdiArea_; }

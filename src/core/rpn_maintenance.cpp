@@ -269,7 +269,8 @@ bool ClearAllRPNsCommand() {
         return false;
     try {
         const bool hadRPNs = ClearAllRPNs();
-        prompt.information(hadRPNs ? "All RPNs cleared" : "No RPNs found, all employee data reset");
+        prompt.information(hadRPNs ? "All RPNs cleared" : "No RPNs found, all employee data reset",
+                           "Clear All RPNs");
         return true;
     } catch (const std::exception& e) {
         prompt.error(e.what(), "Clear All RPNs");

@@ -37,11 +37,13 @@ TEST(CompanyCommands, WiresItsCommandsAndLeavesTheOthersDisabled) {
           "ReindexDataFiles1Click", "RebuildDataFiles1Click", "mnuPackFilesClick",
           "InitializeNulls1Click", "mnuInitalizeNulls1Click", "RebuildCumulatives1Click",
           "mnuUpdAllFrmRPNClick", "mnuUpdAllRPNsClick", "mnuRPN_NumfieldClick", "mnuRPNnumsClick",
-          "mnuClearRPNsClick", "mnuReEnableNotifyNewClick"}) {
+          "mnuClearRPNsClick", "mnuReEnableNotifyNewClick", "mnuInit_SubmitDetailsClick"}) {
         EXPECT_TRUE(form.hasCommandHandler(handler)) << handler;
         ASSERT_NE(form.command(handler), nullptr) << handler;
         EXPECT_TRUE(form.command(handler)->isEnabled()) << handler;
     }
+    // A hidden item (never enabled while hidden) that is still wired.
+    EXPECT_TRUE(form.hasCommandHandler("mnuInitMultiPayClick"));
     // Commands of dialogs that later parts of the program bring.
     for (const char* handler :
          {"cmdTimeClick", "cmdProcessClick", "mnuRollBackClick", "mnuGenIBANsClick"}) {
@@ -143,6 +145,79 @@ TEST_F(CommandsOnCompany, AFailingCommandShowsItsErrorInsteadOfThrowing) {
     EXPECT_NE(prompter.shown()[0].text.find("LOOKUP"), std::string::npos)
         << prompter.shown()[0].text;
     EXPECT_EQ(ReadOptSetting("Null2", "Data"), 0);
+}
+
+// The data fixes of the support pop-up menu, run from their menu items.
+TEST_F(CommandsOnCompany, SupportDataFixesRunFromTheSupportMenu) {
+    {
+        auto emp = company.db().cursor("EMPLOYEE");
+        emp.append();
+        emp.setInt("EMPNO", 1);
+        emp.setString("WORKS_NO", "W1");
+        emp.post();
+        auto lines = company.db().cursor("PRSLines");
+        lines.append();  // confirmed without a PPSN: the employee gets flagged
+        lines.setInt("EMPNO", 1);
+        lines.setInt("WEEKNO", 3);
+        lines.setString("WORKS_NO", "W1");
+        lines.setString("SubmitCfm", "Y");
+        lines.post();  // its sheet number is blank: the multi-pay fix gives it "01"
+        company.db().closeAll();
+    }
+    const std::string caption = "Check / Update Settings for no PPSN submission";
+    QAction* noPpsn = form.menuItem("Support > Data Integrity > No PPSN Submit Settings");
+    ASSERT_NE(noPpsn, nullptr);
+
+    prompter.answer(PromptButton::No);
+    noPpsn->trigger();
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_EQ(prompter.shown()[0].caption, caption);
+    EXPECT_EQ(prompter.shown()[0].icon, PromptIcon::Question);
+    EXPECT_EQ(prompter.shown()[0].text.rfind(
+                  "Check employees for Payments submitted without a PPSN; if no subsequent "
+                  "Confirmed \r\nPayment Submission with a PPSN - flag employee",
+                  0),
+              0u);
+    EXPECT_TRUE(prompter.shown()[0].text.ends_with("\r\n\r\nContinue?"));
+    auto subDets = [this] {
+        auto emp = company.db().cursor("EMPLOYEE");
+        const bool flag = emp.first() && emp.getBool("SubDets");
+        company.db().closeAll();
+        return flag;
+    };
+    EXPECT_FALSE(subDets());
+
+    for (const char* expected : {"Employee records updated: 1", "Employee records updated: 0"}) {
+        prompter.answer(PromptButton::Yes).answer(PromptButton::Ok);
+        noPpsn->trigger();
+        ASSERT_FALSE(prompter.shown().empty());
+        EXPECT_EQ(prompter.shown().back().text, expected);
+        EXPECT_EQ(prompter.shown().back().caption, caption);
+        EXPECT_EQ(prompter.shown().back().icon, PromptIcon::Information);
+        EXPECT_TRUE(subDets());
+    }
+
+    // Initialize for MultiPayments is hidden and silent.
+    const std::size_t shown = prompter.shown().size();
+    QAction* multiPay = form.menuItem("Support > Data Integrity > Initialize for MultiPayments");
+    ASSERT_NE(multiPay, nullptr);
+    EXPECT_FALSE(multiPay->isVisible());
+    multiPay->trigger();
+    EXPECT_EQ(prompter.shown().size(), shown);
+    auto lines = company.db().cursor("PRSLines");
+    ASSERT_TRUE(lines.first());
+    EXPECT_EQ(lines.getString("PayNdx"), "01");
+    company.db().closeAll();
+}
+
+TEST_F(CommandsOnCompany, ClearRPNsReportsUnderItsOwnCaption) {
+    prompter.answer(PromptButton::Yes).answer(PromptButton::Ok);
+    form.menuItem("Support > Clear RPNs")->trigger();
+    ASSERT_EQ(prompter.shown().size(), 2u);
+    EXPECT_EQ(prompter.shown()[0].caption, "Clear All RPNs");
+    EXPECT_EQ(prompter.shown()[1].text, "No RPNs found, all employee data reset");
+    EXPECT_EQ(prompter.shown()[1].caption, "Clear All RPNs");
+    EXPECT_EQ(prompter.shown()[1].icon, PromptIcon::Information);
 }
 
 // ---- The data check ----------------------------------------------------------------

@@ -749,6 +749,54 @@ TEST_F(MainFormTest, OpeningTheDemonstrationCompany) {
     EXPECT_FALSE(form.menuItem("Utilities > Import 2024 Data")->isEnabled());
 }
 
+// Utilities > Support > Other... opens the support pop-up only for a
+// company that is open, and then without a password only for a test
+// company or with "ShowOptions" on.
+TEST_F(MainFormTest, SupportPopupGuard) {
+    struct Case {
+        const char* what;
+        bool open;
+        const char* regNo;
+        int showOptions;  // set after the opening (which clears it)
+        bool passwordRight;
+        bool expectPopup;
+        int expectPasswordAsks;
+    };
+    const Case cases[] = {
+        {"no company", false, "1234567T", 1, true, false, 0},
+        {"production, wrong password", true, "1234567T", 0, false, false, 1},
+        {"production, support password", true, "1234567T", 0, true, true, 1},
+        {"production, ShowOptions on", true, "1234567T", 1, false, true, 0},
+        {"test company", true, "8123456TH", 0, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeCompany company;
+        company.account.empRegNo = c.regNo;
+        int asks = 0;
+        MainFormServices services = company.services();
+        services.askSupportPassword = [&asks, &c] {
+            ++asks;
+            return c.passwordRight;
+        };
+        TMainForm25 form({}, services);
+        if (c.open) form.Open1Click();
+        company.ros["ShowOptions"] = c.showOptions;
+
+        QAction* other = form.menuItem("Utilities > Support > Other...");
+        ASSERT_NE(other, nullptr);
+        EXPECT_TRUE(other->isEnabled());  // wired; the guard decides
+        other->trigger();
+        EXPECT_EQ(form.SupportMenu()->isVisible(), c.expectPopup);
+        EXPECT_EQ(asks, c.expectPasswordAsks);
+        form.SupportMenu()->hide();
+        EXPECT_EQ(form.Other1Click(), c.expectPopup);
+        EXPECT_EQ(form.SupportMenu()->isVisible(), c.expectPopup);
+        form.SupportMenu()->hide();
+        form.CompanyActive = false;
+    }
+}
+
 TEST_F(MainFormTest, WarningsAfterOpeningACompanyWithEmployees) {
     company_.employees = true;
     company_.ppsnSuffix = true;

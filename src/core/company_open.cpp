@@ -93,9 +93,19 @@ private:
 };
 
 // The first ACCOUNT row of a company folder, read without opening the
-// company: the table is opened shared and closed again.
+// company: the table is opened shared and closed again.  The open
+// company's tables are shared by the whole process, so its own ACCOUNT is
+// read through the company database and left open for the cursors that
+// use it.
 template <typename Fn>
 auto ReadAccountOfFolder(const fs::path& folder, Fn fn) {
+    std::error_code ec;
+    const fs::path open = CurrentDataPath();
+    if (!open.empty() && fs::equivalent(folder, open, ec)) {
+        xbase::Cursor account = MainDataModule().PayrollData().cursor("ACCOUNT");
+        const bool hasRow = account.first();
+        return fn(account, hasRow);
+    }
     xbase::Database db(folder, DataModuleEngineSettings());
     xbase::Cursor account = db.cursor("ACCOUNT", xbase::OpenMode::Shared);
     const bool hasRow = account.first();

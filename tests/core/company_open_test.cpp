@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "common/test_support.h"
+#include "core/company_fixture.h"
 #include "core/catalogue_tables.h"
 #include "core/company_lock.h"
 #include "core/company_options.h"
@@ -787,3 +788,20 @@ TEST_F(CompanyOpenTest, InitSubmitDetailsFlagsEmployeesLastSubmittedWithoutAPPSN
 
 }  // namespace
 }  // namespace tv
+
+// Listing companies reads each folder's ACCOUNT; for the open company that
+// table is shared by the whole process and must stay open for its users.
+TEST(CompanyOpenShared, ReadingTheOpenCompanysNameLeavesItsTablesOpen) {
+    tvtest::CompanyFixture company;
+    {
+        auto account = company.db().cursor("ACCOUNT");
+        account.append();
+        account.setString("CONAME", "Murphy Bakery");
+        account.post();
+    }
+    tv::xbase::Cursor& shared = tv::MainDataModule().tblAccount();
+    ASSERT_TRUE(shared.first());
+    EXPECT_EQ(tv::ReadCompanyName(company.path()), "Murphy Bakery");
+    EXPECT_NO_THROW(shared.first());
+    EXPECT_EQ(shared.getString("CONAME"), "Murphy Bakery");
+}

@@ -13,7 +13,9 @@
 #include "core/data_module.h"
 
 #include <filesystem>
+#include <initializer_list>
 #include <string_view>
+#include <variant>
 
 namespace tvtest {
 
@@ -55,5 +57,25 @@ public:
 private:
     TempDir dir_;
 };
+
+// One field value of a row a test appends.
+struct FieldValue {
+    std::string_view name;
+    std::variant<int, const char*, tv::Money, tv::Date, bool> value;
+};
+
+// Appends a row to a table of the open company with the given fields.
+inline void AddRow(std::string_view table, std::initializer_list<FieldValue> fields) {
+    auto c = tv::MainDataModule().PayrollData().cursor(table);
+    c.append();
+    for (const FieldValue& f : fields) {
+        if (auto* i = std::get_if<int>(&f.value)) c.setInt(f.name, *i);
+        if (auto* s = std::get_if<const char*>(&f.value)) c.setString(f.name, *s);
+        if (auto* m = std::get_if<tv::Money>(&f.value)) c.setMoney(f.name, *m);
+        if (auto* d = std::get_if<tv::Date>(&f.value)) c.setDate(f.name, *d);
+        if (auto* b = std::get_if<bool>(&f.value)) c.setBool(f.name, *b);
+    }
+    c.post();
+}
 
 }  // namespace tvtest

@@ -21,26 +21,11 @@ using tv::PromptButton;
 
 namespace {
 
-using Value = std::variant<int, const char*, Money, bool>;
-struct Field {
-    std::string_view name;
-    Value value;
-};
+using tvtest::AddRow;
+using Field = tvtest::FieldValue;
 
 tv::xbase::Database& Db() {
     return tv::MainDataModule().PayrollData();
-}
-
-void AddRow(std::string_view table, std::initializer_list<Field> fields) {
-    auto c = Db().cursor(table);
-    c.append();
-    for (const Field& f : fields) {
-        if (auto* i = std::get_if<int>(&f.value)) c.setInt(f.name, *i);
-        if (auto* s = std::get_if<const char*>(&f.value)) c.setString(f.name, *s);
-        if (auto* m = std::get_if<Money>(&f.value)) c.setMoney(f.name, *m);
-        if (auto* b = std::get_if<bool>(&f.value)) c.setBool(f.name, *b);
-    }
-    c.post();
 }
 
 Money M(const char* text) {

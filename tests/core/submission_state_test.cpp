@@ -14,23 +14,7 @@ using tv::Date;
 
 namespace {
 
-using Value = std::variant<int, const char*, Date, bool>;
-struct Field {
-    std::string_view name;
-    Value value;
-};
-
-void AddRow(std::string_view table, std::initializer_list<Field> fields) {
-    auto c = tv::MainDataModule().PayrollData().cursor(table);
-    c.append();
-    for (const Field& f : fields) {
-        if (auto* i = std::get_if<int>(&f.value)) c.setInt(f.name, *i);
-        if (auto* s = std::get_if<const char*>(&f.value)) c.setString(f.name, *s);
-        if (auto* d = std::get_if<Date>(&f.value)) c.setDate(f.name, *d);
-        if (auto* b = std::get_if<bool>(&f.value)) c.setBool(f.name, *b);
-    }
-    c.post();
-}
+using tvtest::AddRow;
 
 void AddEmployee(int empNo) {
     AddRow("EMPLOYEE", {{"EMPNO", empNo}});

@@ -11,6 +11,8 @@
 // inside that loop by a poll of the active modal window.  No dialog is ever
 // left waiting for a user.
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
@@ -40,6 +42,7 @@
 
 #include "app/program.h"
 #include "common/test_support.h"
+#include "core/company_fixture.h"
 #include "core/backup_forms.h"
 #include "core/catalogue.h"
 #include "core/company_lock.h"
@@ -58,6 +61,7 @@ namespace tv {
 namespace {
 
 namespace fs = std::filesystem;
+using tvtest::LockIsFree;
 
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
@@ -137,13 +141,6 @@ std::string Shown(const ScriptedPrompter& p) {
 }
 
 // True when a new opening could take the company's lock now.
-bool LockIsFree(const fs::path& folder) {
-    int probe = OpenCompanyLockFile(true, folder);
-    const bool free = probe >= 0;
-    CloseCompanyLockFile(probe);
-    return free;
-}
-
 // Opens company `companyNo` the way the chooser does, in a second process
 // of its own (a second copy of the program); returns "stay" or "opened"
 // followed by the texts of the messages it was shown, one per line.
@@ -230,20 +227,14 @@ private:
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* old = std::getenv("TALLYVANE_HOME");
-        hadHome_ = old != nullptr;
-        if (old) oldHome_ = old;
-        setenv("TALLYVANE_HOME", (dir_ / "data").c_str(), 1);
+        homeEnv_.emplace("TALLYVANE_HOME", (dir_ / "data").string());
     }
     void TearDown() override {
         program_.reset();
         CloseCompanyFiles();
         ReleaseCompanyLock();
         SetDemoCompanyOpen(false);
-        if (hadHome_)
-            setenv("TALLYVANE_HOME", oldHome_.c_str(), 1);
-        else
-            unsetenv("TALLYVANE_HOME");
+        homeEnv_.reset();
     }
 
     fs::path year() const { return dir_.path() / "data" / "2025"; }
@@ -352,8 +343,7 @@ protected:
     std::unique_ptr<ProgramBlock> program_;
 
 private:
-    bool hadHome_ = false;
-    std::string oldHome_;
+    std::optional<tvtest::ScopedEnv> homeEnv_;
 };
 
 // ---------------------------------------------------------------------------

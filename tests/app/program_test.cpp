@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
@@ -25,16 +27,10 @@ namespace {
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* old = std::getenv("TALLYVANE_HOME");
-        hadHome_ = old != nullptr;
-        if (old) oldHome_ = old;
-        setenv("TALLYVANE_HOME", (dir_ / "data").c_str(), 1);
+        homeEnv_.emplace("TALLYVANE_HOME", (dir_ / "data").string());
     }
     void TearDown() override {
-        if (hadHome_)
-            setenv("TALLYVANE_HOME", oldHome_.c_str(), 1);
-        else
-            unsetenv("TALLYVANE_HOME");
+        homeEnv_.reset();
     }
     QString socket() const { return QString::fromStdString((dir_ / "instance").string()); }
 
@@ -43,8 +39,7 @@ protected:
     ScopedPrompter installed_{script_};
 
 private:
-    bool hadHome_ = false;
-    std::string oldHome_;
+    std::optional<tvtest::ScopedEnv> homeEnv_;
 };
 
 TEST_F(ProgramTest, FirstStartCreatesTheWindowsSecondStartRaisesThem) {

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <filesystem>
+#include <string>
 
 class QWidget;
 
@@ -21,6 +22,21 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// Sets an environment variable for its lifetime and puts the old value
+// (or its absence) back afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    bool had_ = false;
+    std::string old_;
 };
 
 // Types text into a widget one key event per character.  QTest::keyClicks

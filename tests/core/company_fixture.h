@@ -10,6 +10,7 @@
 
 #include "common/test_support.h"
 #include "core/catalogue_tables.h"
+#include "core/company_lock.h"
 #include "core/data_module.h"
 
 #include <filesystem>
@@ -76,6 +77,14 @@ inline void AddRow(std::string_view table, std::initializer_list<FieldValue> fie
         if (auto* b = std::get_if<bool>(&f.value)) c.setBool(f.name, *b);
     }
     c.post();
+}
+
+// True when another open of the company could take its lock now.
+inline bool LockIsFree(const std::filesystem::path& folder) {
+    int probe = tv::OpenCompanyLockFile(true, folder);
+    const bool free = probe >= 0;
+    tv::CloseCompanyLockFile(probe);
+    return free;
 }
 
 }  // namespace tvtest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QApplication>
 #include <algorithm>
 #include <cstdlib>
@@ -31,6 +33,7 @@ namespace tv {
 namespace {
 
 namespace fs = std::filesystem;
+using tvtest::LockIsFree;
 
 struct CompanySpec {
     std::string version = "25.0000";
@@ -105,21 +108,10 @@ bool Contains(const std::vector<std::string>& v, const std::string& s) {
     return std::find(v.begin(), v.end(), s) != v.end();
 }
 
-// True when another open of the company could take its lock now.
-bool LockIsFree(const fs::path& folder) {
-    int probe = OpenCompanyLockFile(true, folder);
-    const bool free = probe >= 0;
-    CloseCompanyLockFile(probe);
-    return free;
-}
-
 class CompanyOpenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* old = std::getenv("TALLYVANE_HOME");
-        hadHome_ = old != nullptr;
-        if (old) oldHome_ = old;
-        setenv("TALLYVANE_HOME", (home_ / "data").c_str(), 1);
+        homeEnv_.emplace("TALLYVANE_HOME", (home_ / "data").string());
         fontSize_ = FormFontSize();
         BuildCompany(TemplateCompanyFolder(), {.name = "Template Company"});
         EditTable(TemplateCompanyFolder(), "BANKS", [](xbase::Cursor& c) {
@@ -135,10 +127,7 @@ protected:
         IrishPayslips("N");
         MidYearStartup(2);
         if (fontSize_ > 0) FormFontSize(fontSize_);
-        if (hadHome_)
-            setenv("TALLYVANE_HOME", oldHome_.c_str(), 1);
-        else
-            unsetenv("TALLYVANE_HOME");
+        homeEnv_.reset();
     }
 
     // Nothing of the company stays open, so its files can be read.
@@ -171,8 +160,7 @@ protected:
     std::vector<std::string> deleteConfirmations;
 
 private:
-    bool hadHome_ = false;
-    std::string oldHome_;
+    std::optional<tvtest::ScopedEnv> homeEnv_;
     int fontSize_ = 0;
 };
 

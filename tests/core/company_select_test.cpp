@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +16,7 @@
 #include <functional>
 
 #include "common/test_support.h"
+#include "core/company_fixture.h"
 #include "core/company_lock.h"
 #include "core/data_module.h"
 #include "core/data_path.h"
@@ -29,6 +32,7 @@ namespace tv {
 namespace {
 
 namespace fs = std::filesystem;
+using tvtest::LockIsFree;
 
 // A company copied from the template that the first start makes, with its
 // own name and password.
@@ -49,20 +53,10 @@ void MakeCompany(int no, const std::string& name, const std::string& password = 
     db.closeAll();
 }
 
-bool LockIsFree(const fs::path& folder) {
-    int probe = OpenCompanyLockFile(true, folder);
-    const bool free = probe >= 0;
-    CloseCompanyLockFile(probe);
-    return free;
-}
-
 class ChooserTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* old = std::getenv("TALLYVANE_HOME");
-        hadHome_ = old != nullptr;
-        if (old) oldHome_ = old;
-        setenv("TALLYVANE_HOME", (home_ / "data").c_str(), 1);
+        homeEnv_.emplace("TALLYVANE_HOME", (home_ / "data").string());
         ASSERT_TRUE(EnsureYearFolder(YearFolder()).ok());
         MakeCompany(2, "Murphy Bakery", "bread");
         MakeCompany(5, "O'Brien Murphy Motors");
@@ -71,10 +65,7 @@ protected:
         CloseCompanyFiles();
         ReleaseCompanyLock();
         SetDemoCompanyOpen(false);
-        if (hadHome_)
-            setenv("TALLYVANE_HOME", oldHome_.c_str(), 1);
-        else
-            unsetenv("TALLYVANE_HOME");
+        homeEnv_.reset();
     }
 
     // The runner's answer for each kind of dialog; a dialog without one
@@ -110,8 +101,7 @@ protected:
     ScopedModalRunner runner_{[this](QDialog& d) { return run(d); }};
 
 private:
-    bool hadHome_ = false;
-    std::string oldHome_;
+    std::optional<tvtest::ScopedEnv> homeEnv_;
 };
 
 // ---------------------------------------------------------------------------

@@ -41,14 +41,8 @@ TEST(DataRoot, ResolutionRule) {
 
 TEST(DataRoot, YearFolderFollowsTheEnvironment) {
     tvtest::TempDir dir;
-    const char* old = std::getenv("TALLYVANE_HOME");
-    const std::string saved = old ? old : "";
-    setenv("TALLYVANE_HOME", dir.path().c_str(), 1);
+    tvtest::ScopedEnv home("TALLYVANE_HOME", dir.path().string());
     EXPECT_EQ(YearFolder(), dir.path() / "2025");
-    if (old)
-        setenv("TALLYVANE_HOME", saved.c_str(), 1);
-    else
-        unsetenv("TALLYVANE_HOME");
 }
 
 TEST(DataRoot, WorkingFoldersAreCreatedWhenMissing) {

@@ -50,24 +50,6 @@ std::map<std::string, std::pair<std::string, fs::file_time_type>> Snapshot(const
     return out;
 }
 
-// TALLYVANE_HOME set for the life of the object.
-class ScopedHome {
-public:
-    explicit ScopedHome(const fs::path& home) {
-        if (const char* old = std::getenv("TALLYVANE_HOME")) old_ = old;
-        ::setenv("TALLYVANE_HOME", home.c_str(), 1);
-    }
-    ~ScopedHome() {
-        if (old_)
-            ::setenv("TALLYVANE_HOME", old_->c_str(), 1);
-        else
-            ::unsetenv("TALLYVANE_HOME");
-    }
-
-private:
-    std::optional<std::string> old_;
-};
-
 // A year folder made by a first start, shared by the tests that only read it.
 class FirstStartFolder : public ::testing::Test {
 protected:
@@ -82,7 +64,7 @@ protected:
 
 TEST(FirstStart, EmptyHomeGetsFoldersTemplateAndDemoCompany) {
     tvtest::TempDir home;
-    ScopedHome scoped(home.path());
+    tvtest::ScopedEnv scoped("TALLYVANE_HOME", home.path().string());
     ScriptedPrompter prompter;
     ScopedPrompter scopedPrompter(prompter);
     ASSERT_TRUE(EnsureDataRoot());
@@ -161,7 +143,7 @@ TEST(FirstStart, UnwritableRootIsReportedNotThrown) {
     const FirstStartResult result = EnsureYearFolder(home.path() / "2025");
     EXPECT_FALSE(result.ok());
 
-    ScopedHome scoped(home.path());
+    tvtest::ScopedEnv scoped("TALLYVANE_HOME", home.path().string());
     ScriptedPrompter prompter;
     ScopedPrompter scopedPrompter(prompter);
     prompter.answer(PromptButton::Ok);

@@ -5,6 +5,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <unistd.h>
 
 #include <QAction>
@@ -260,10 +262,7 @@ struct FakeCompany {
 class MainFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* old = std::getenv("TALLYVANE_HOME");
-        hadHome_ = old != nullptr;
-        if (old) oldHome_ = old;
-        setenv("TALLYVANE_HOME", dir_.path().c_str(), 1);
+        homeEnv_.emplace("TALLYVANE_HOME", dir_.path().string());
         SetCurrentDataPath({});
         SetDemoCompanyOpen(false);
     }
@@ -271,10 +270,7 @@ protected:
         SetCurrentDataPath({});
         SetDemoCompanyOpen(false);
         ReleaseCompanyLock();
-        if (hadHome_)
-            setenv("TALLYVANE_HOME", oldHome_.c_str(), 1);
-        else
-            unsetenv("TALLYVANE_HOME");
+        homeEnv_.reset();
     }
 
     tvtest::TempDir dir_;
@@ -283,8 +279,7 @@ protected:
     FakeCompany company_;
 
 private:
-    bool hadHome_ = false;
-    std::string oldHome_;
+    std::optional<tvtest::ScopedEnv> homeEnv_;
 };
 
 // The menu tree as text: caption, shortcut, and "[hidden]" where not visible.

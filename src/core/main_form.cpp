@@ -29,6 +29,7 @@
 #include <cctype>
 #include <system_error>
 
+#include "core/backup.h"
 #include "core/company_open.h"
 #include "core/confirmation_form.h"
 #include "core/data_path.h"
@@ -54,7 +55,6 @@ TMainForm25* g_mainForm = nullptr;
 
 // Addresses of the maker and of public bodies the Help menu points to.
 constexpr const char* kMakerSite = "https://www.tallyvane.ie";
-constexpr const char* kSupportEmail = "support@tallyvane.ie";
 constexpr const char* kInfoEmail = "info@tallyvane.ie";
 constexpr const char* kRevenueSite = "https://www.revenue.ie";
 constexpr const char* kRosSite = "https://www.ros.ie";
@@ -716,7 +716,7 @@ void TMainForm25::wireOwnCommands() {
     }
 
     setCommandHandler("EmailSupport1Click", [this] {
-        QUrl mail(QStringLiteral("mailto:") + QString::fromLatin1(kSupportEmail));
+        QUrl mail(QStringLiteral("mailto:") + QString::fromLatin1(kSupportEmailAddress.data(), static_cast<qsizetype>(kSupportEmailAddress.size())));
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("subject"), QStringLiteral("TVY Payroll 2025"));
         query.addQueryItem(QStringLiteral("body"), QStringLiteral("\r\nMy query:"));

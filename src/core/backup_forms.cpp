@@ -200,7 +200,10 @@ TfrmBackup::TfrmBackup(CompanyBackupServices& services, BackupAction action, std
     layout->addWidget(lblinfo);
     layout->addWidget(ProgressMeter);
     layout->addWidget(pnlEmail);
-    layout->addWidget(memStatus);
+    layout->addWidget(memStatus, 1);
+    // Spare height goes below the controls, not between them, while the
+    // status text is hidden.
+    layout->addStretch(1);
     layout->addLayout(buttons);
 
     connect(btnBackup, &QPushButton::clicked, this, [this] { btnBackupClick(); });

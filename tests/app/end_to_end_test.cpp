@@ -67,21 +67,7 @@ QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// Every file and folder below `folder` with its bytes.
-std::map<std::string, std::string> FilesOf(const fs::path& folder) {
-    std::map<std::string, std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(folder))
-        out[fs::relative(e.path(), folder).string()] =
-            e.is_regular_file() ? ReadBytes(e.path()) : "<folder>";
-    return out;
-}
+using tvtest::ReadBytes;
 
 // A stored field as the value it holds: a blank number is 0 and a blank
 // logical false, as every reader takes them (a restore runs the null
@@ -607,7 +593,7 @@ TEST_F(EndToEnd, HostileArchivesAreRefusedAndChangeNothing) {
             SCOPED_TRACE(hostile);
             const fs::path archive = dir_ / "TVP002_25_250412_134501.zip";
             MakeHostileArchive(archive, account, hostile);
-            const auto dataBefore = FilesOf(dir_ / "data");
+            const auto dataBefore = tvtest::FilesBelow(dir_ / "data");
             plan_ = {{}, "", archive};
             const std::size_t shown = script_.shown().size();
             script_.answer(PromptButton::Ok);  // the refusal
@@ -618,7 +604,7 @@ TEST_F(EndToEnd, HostileArchivesAreRefusedAndChangeNothing) {
             EXPECT_EQ(refusal.icon, PromptIcon::Error);
             EXPECT_NE(refusal.text.find(hostile), std::string::npos) << refusal.text;
             refusals.push_back(lastInfo_);
-            EXPECT_TRUE(FilesOf(dir_ / "data") == dataBefore);
+            EXPECT_TRUE(tvtest::FilesBelow(dir_ / "data") == dataBefore);
             EXPECT_FALSE(fs::exists(dir_ / "x.dbf"));
             EXPECT_FALSE(fs::exists(year() / "x.dbf"));
             EXPECT_FALSE(fs::exists("/etc/x"));

@@ -3,6 +3,8 @@
 #include <QTest>
 #include <QWidget>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 #include <unistd.h>
@@ -47,6 +49,19 @@ ScopedEnv::~ScopedEnv() {
 void typeText(QWidget* widget, const QString& text) {
     for (const QChar ch : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+std::string ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::map<std::string, std::string> FilesBelow(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+        out[std::filesystem::relative(e.path(), folder).string()] =
+            e.is_regular_file() ? ReadBytes(e.path()) : "<folder>";
+    return out;
 }
 
 std::filesystem::path referenceDir() { return TV_REFERENCE_DIR_PATH; }

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <filesystem>
+#include <map>
 #include <string>
 
 class QWidget;
@@ -42,6 +43,12 @@ private:
 // Types text into a widget one key event per character.  QTest::keyClicks
 // aborts on non-ASCII text ("Seán"), so every test types through this.
 void typeText(QWidget* widget, const QString& text);
+
+// The whole content of a file ("" when it cannot be read).
+std::string ReadBytes(const std::filesystem::path& path);
+// Every file and folder below `folder`, by relative path, with the bytes
+// of each file ("<folder>" for a folder).
+std::map<std::string, std::string> FilesBelow(const std::filesystem::path& folder);
 
 // Folder of the outside reference material (schemas, published examples).
 std::filesystem::path referenceDir();

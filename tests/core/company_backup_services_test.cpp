@@ -36,20 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-std::map<std::string, std::string> FilesOf(const fs::path& folder) {
-    std::map<std::string, std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(folder))
-        out[fs::relative(e.path(), folder).string()] =
-            e.is_regular_file() ? ReadBytes(e.path()) : "<folder>";
-    return out;
-}
+using tvtest::ReadBytes;
 
 // Every record of every company table, deleted flag, stored fields and
 // memo texts, in record order.
@@ -194,7 +181,7 @@ TEST_F(BackupServicesTest, HostileArchiveIsRefusedAndChangesNothing) {
         SCOPED_TRACE(hostile);
         const fs::path archive = home.path() / "TVP002_25_250412_134501.zip";
         MakeArchive(archive, {{"ACCOUNT.DBF", account}, {hostile, "overwritten"}});
-        const auto before = FilesOf(year);
+        const auto before = tvtest::FilesBelow(year);
 
         prompter.answer(PromptButton::Ok);  // the error message
         EXPECT_EQ(restoreInto(fresh, archive, ""), RestoreOutcome::Failed);
@@ -204,7 +191,7 @@ TEST_F(BackupServicesTest, HostileArchiveIsRefusedAndChangesNothing) {
         prompter = ScriptedPrompter();
 
         // Not one file of the data root changed, the options included.
-        EXPECT_TRUE(FilesOf(year) == before);
+        EXPECT_TRUE(tvtest::FilesBelow(year) == before);
         EXPECT_FALSE(fs::exists(home.path() / "ACCOUNT.DBF"));
     }
 }

@@ -19,10 +19,7 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
     out << bytes;
 }
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using tvtest::ReadBytes;
 
 // A file as the Windows program leaves it, with a few things a hand edit adds.
 const std::string kWindowsFile =

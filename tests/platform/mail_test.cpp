@@ -27,12 +27,7 @@ namespace {
 
 QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using tvtest::ReadBytes;
 
 void WriteFile(const fs::path& p, const std::string& data) {
     std::ofstream out(p, std::ios::binary);
@@ -243,7 +238,7 @@ public:
         t.start();
         while (!fs::exists(dir_ / "port") && t.elapsed() < 20000 && proc_.state() != QProcess::NotRunning)
             QThread::msleep(20);
-        port_ = std::atoi(ReadFile(dir_ / "port").c_str());
+        port_ = std::atoi(ReadBytes(dir_ / "port").c_str());
         EXPECT_GT(port_, 0) << "server did not start: " << proc_.readAll().toStdString();
     }
     ~SmtpServer() {
@@ -254,15 +249,15 @@ public:
         }
     }
     int port() const { return port_; }
-    std::string wire() const { return ReadFile(dir_ / "wire.log"); }
-    std::string authLog() const { return ReadFile(dir_ / "auth.log"); }
+    std::string wire() const { return ReadBytes(dir_ / "wire.log"); }
+    std::string authLog() const { return ReadBytes(dir_ / "auth.log"); }
     bool delivered(int n = 1) const { return fs::exists(dir_ / ("msg" + std::to_string(n) + ".json")); }
     QJsonObject message(int n = 1) const {
-        return QJsonDocument::fromJson(QByteArray::fromStdString(ReadFile(dir_ / ("msg" + std::to_string(n) + ".json"))))
+        return QJsonDocument::fromJson(QByteArray::fromStdString(ReadBytes(dir_ / ("msg" + std::to_string(n) + ".json"))))
             .object();
     }
     std::string attachment(int n, int i) const {
-        return ReadFile(dir_ / ("msg" + std::to_string(n) + "-att" + std::to_string(i)));
+        return ReadBytes(dir_ / ("msg" + std::to_string(n) + "-att" + std::to_string(i)));
     }
 
 private:
@@ -454,7 +449,7 @@ TEST(MailProgram, ArgumentsArePassedVerbatimWithoutAShell) {
     QThread::msleep(100);
     std::string expected;
     for (const auto& a : call.arguments) expected += a + "\n--\n";
-    EXPECT_EQ(ReadFile(record), expected);
+    EXPECT_EQ(ReadBytes(record), expected);
     EXPECT_FALSE(fs::exists(dir / "pwned"));
     EXPECT_FALSE(fs::exists(dir / "pwned2"));
 

@@ -45,12 +45,7 @@ void WriteFile(const fs::path& p, const std::string& data) {
     out << data;
 }
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using tvtest::ReadBytes;
 
 // A small company-like folder: a few table files, one larger than a
 // deflate block, with binary content.
@@ -93,8 +88,8 @@ TEST(ZipArchive, PlainArchiveIsReadByUnzipWithItsComment) {
     const fs::path staging = CreateStagingFolder(dir / "co" / "Temp", "Restore_");
     EXPECT_EQ(reader.extractAll(staging), names);
     for (const auto& n : names) {
-        EXPECT_EQ(ReadFile(staging / n), ReadFile(dir / "co" / n)) << n;
-        EXPECT_EQ(ReadFile(dir / "byunzip" / n), ReadFile(dir / "co" / n)) << n;
+        EXPECT_EQ(ReadBytes(staging / n), ReadBytes(dir / "co" / n)) << n;
+        EXPECT_EQ(ReadBytes(dir / "byunzip" / n), ReadBytes(dir / "co" / n)) << n;
     }
 }
 
@@ -116,7 +111,7 @@ TEST(ZipArchive, PasswordEncryptsWithAes256AndIsNeededToRead) {
     // The comment stays readable without the password.
     EXPECT_NE(RunTool("unzip", {"-z", Q(zipPath)}).output.find("2025 Murphy"), std::string::npos);
     // Neither the password nor the plain data is in the file.
-    const std::string bytes = ReadFile(zipPath);
+    const std::string bytes = ReadBytes(zipPath);
     EXPECT_EQ(bytes.find(password), std::string::npos);
     EXPECT_EQ(bytes.find("memo text"), std::string::npos);
 
@@ -143,7 +138,7 @@ TEST(ZipArchive, PasswordEncryptsWithAes256AndIsNeededToRead) {
     }
     const fs::path staging = CreateStagingFolder(dir.path(), "ok");
     reader.extractAll(staging, password);
-    for (const auto& n : names) EXPECT_EQ(ReadFile(staging / n), ReadFile(dir / "co" / n)) << n;
+    for (const auto& n : names) EXPECT_EQ(ReadBytes(staging / n), ReadBytes(dir / "co" / n)) << n;
 }
 
 // Archives made by another writer: an older Windows program wrote its
@@ -165,7 +160,7 @@ TEST(ZipArchive, ReadsAnArchiveOfAnotherWriterAndItsWindowsComment) {
     EXPECT_EQ(reader.comment(), "2025 Caf\xC3\xA9 \xE2\x82\xAC Ltd");
     const fs::path staging = CreateStagingFolder(dir.path(), "s");
     EXPECT_EQ(reader.extractAll(staging), (std::vector<std::string>{"Account.dbf", "PRSLines.CDX"}));
-    EXPECT_EQ(ReadFile(staging / "Account.dbf"), std::string(1000, 'x'));
+    EXPECT_EQ(ReadBytes(staging / "Account.dbf"), std::string(1000, 'x'));
     EXPECT_EQ(fs::file_size(staging / "PRSLines.CDX"), 0u);
 }
 

@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include "common/test_support.h"
 #include <iterator>
 
 using namespace tv::xbase;
@@ -18,10 +20,7 @@ EngineSettings QuickLocks() {
     return s;
 }
 
-std::string ReadBytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using tvtest::ReadBytes;
 
 std::uint32_t HeaderCount(const std::filesystem::path& dbf) {
     const std::string b = ReadBytes(dbf);

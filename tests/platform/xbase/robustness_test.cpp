@@ -6,6 +6,8 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include "common/test_support.h"
 #include <iterator>
 #include <random>
 #include <typeinfo>
@@ -16,10 +18,7 @@ using tv::Money;
 
 namespace {
 
-std::string ReadBytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using tvtest::ReadBytes;
 
 void WriteBytes(const std::filesystem::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);

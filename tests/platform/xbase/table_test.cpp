@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include "common/test_support.h"
 #include <iterator>
 #include <set>
 
@@ -13,10 +15,7 @@ using tv::Money;
 
 namespace {
 
-std::string ReadBytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using tvtest::ReadBytes;
 
 class TableTest : public ::testing::Test {
 protected:

@@ -168,7 +168,6 @@ private:
     std::uint64_t recordOffset(std::uint32_t recno) const {
         return headerLength_ + std::uint64_t(recno - 1) * recordLength_;
     }
-    void reopenAfterReplace(detail::Fd newFd);
     // The first memo block after every block the memo file holds: new
     // memos go there whatever the file's free-block pointer says, so that
     // a stale or damaged pointer never sends them over memos in use.

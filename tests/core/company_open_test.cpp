@@ -35,7 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 using tvtest::LockIsFree;
 
-struct CompanySpec {
+struct CompanySetup {
     std::string version = "25.0000";
     int calendarYear = 2025;
     std::string name = "Murphy Bakery";
@@ -46,24 +46,24 @@ struct CompanySpec {
 };
 
 // A company folder written through the table engine.
-void BuildCompany(const fs::path& folder, const CompanySpec& spec) {
+void BuildCompany(const fs::path& folder, const CompanySetup& setup) {
     fs::create_directories(folder);
     xbase::Database db(folder, DataModuleEngineSettings());
     for (const CatalogueTable& table : CompanyCatalogue()) {
         const std::string name(table.name);
-        if (!spec.allTables && name != "ACCOUNT" && name != "TAXCAL" && name != "TRANSLOG")
+        if (!setup.allTables && name != "ACCOUNT" && name != "TAXCAL" && name != "TRANSLOG")
             continue;
         CreateCatalogueTable(db, table, false);
     }
     auto account = db.cursor("ACCOUNT");
     account.append();
-    account.setString("VERSION", spec.version);
-    account.setString("CONAME", spec.name);
-    account.setString("EMPREGNO", spec.regNo);
-    if (!spec.password.empty())
+    account.setString("VERSION", setup.version);
+    account.setString("CONAME", setup.name);
+    account.setString("EMPREGNO", setup.regNo);
+    if (!setup.password.empty())
         account.setString("COMP_EPW",
-                          ScrambleText(spec.password, ScramblerKey(ScrambledPassword::Company)));
-    account.setString("PASSWORD", spec.plainPassword);
+                          ScrambleText(setup.password, ScramblerKey(ScrambledPassword::Company)));
+    account.setString("PASSWORD", setup.plainPassword);
     account.post();
     auto taxCal = db.cursor("TAXCAL");
     for (int week = 1; week <= 2; ++week) {
@@ -71,7 +71,7 @@ void BuildCompany(const fs::path& folder, const CompanySpec& spec) {
         taxCal.setInt("WEEKNO", week);
         taxCal.setInt("MONTHNO", 1);
         taxCal.setDate("DATE_START",
-                       Date::fromYmd(spec.calendarYear, 1, 1).addDays(7 * (week - 1)));
+                       Date::fromYmd(setup.calendarYear, 1, 1).addDays(7 * (week - 1)));
         taxCal.post();
     }
     db.closeAll();
@@ -216,7 +216,7 @@ TEST_F(CompanyOpenTest, ARefusedPasswordReleasesTheLock) {
 TEST_F(CompanyOpenTest, RefusalsLeaveTheCompanyClosedAndUnchanged) {
     struct Case {
         const char* what;
-        CompanySpec spec;
+        CompanySetup setup;
         bool holdLock;
         std::string text;
         std::string caption;
@@ -239,7 +239,7 @@ TEST_F(CompanyOpenTest, RefusalsLeaveTheCompanyClosedAndUnchanged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path folder = CompanyFolder(no);
-        BuildCompany(folder, c.spec);
+        BuildCompany(folder, c.setup);
         int other = c.holdLock ? OpenCompanyLockFile(true, folder) : -1;
         script_.answer(PromptButton::Ok);
 
@@ -254,7 +254,7 @@ TEST_F(CompanyOpenTest, RefusalsLeaveTheCompanyClosedAndUnchanged) {
 
         CloseCompanyLockFile(other);
         EXPECT_TRUE(LockIsFree(folder));
-        EXPECT_EQ(AccountField(folder, "VERSION"), c.spec.version);
+        EXPECT_EQ(AccountField(folder, "VERSION"), c.setup.version);
         EXPECT_FALSE(Contains(AuditLines(folder), "Gen|Open Company|"));
         ++no;
     }

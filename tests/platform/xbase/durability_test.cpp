@@ -27,20 +27,7 @@ std::uint32_t HeaderCount(const std::filesystem::path& dbf) {
     return std::uint32_t(static_cast<unsigned char>(b[4])) | std::uint32_t(static_cast<unsigned char>(b[5])) << 8;
 }
 
-// The two tables of a pay sheet: employees and payments.
-void MakeCompany(const std::filesystem::path& dir) {
-    Database db(dir);
-    db.createTable("EMPLOYEE", {{"EMPNO", 'N', 5, 0}, {"CUMPAY", 'N', 12, 2}, {"NOTES", 'M', 10, 0}},
-                   {{"TAG1", "EMPNO"}});
-    db.createTable("PAYMENT", xbtest::PaymentFields(), xbtest::PaymentTags());
-    auto e = db.cursor("EMPLOYEE");
-    for (int n = 1; n <= 3; ++n) {
-        e.append();
-        e.setInt("EMPNO", n);
-        e.setDecimal("CUMPAY", "100");
-        e.post();
-    }
-}
+using xbtest::MakeCompany;
 
 // One pay sheet for employee 2: a payment and the employee's total.
 void PaySheet(Database& db) {

@@ -41,20 +41,7 @@ std::vector<std::string> NamesInOrder(Cursor& c) {
     return out;
 }
 
-// EMPLOYEE (three employees, tag TAG1) and an empty PAYMENT.
-void MakeCompany(const std::filesystem::path& dir) {
-    Database db(dir);
-    db.createTable("EMPLOYEE", {{"EMPNO", 'N', 5, 0}, {"CUMPAY", 'N', 12, 2}, {"NOTES", 'M', 10, 0}},
-                   {{"TAG1", "EMPNO"}});
-    db.createTable("PAYMENT", xbtest::PaymentFields(), xbtest::PaymentTags());
-    auto e = db.cursor("EMPLOYEE");
-    for (int n = 1; n <= 3; ++n) {
-        e.append();
-        e.setInt("EMPNO", n);
-        e.setDecimal("CUMPAY", "100");
-        e.post();
-    }
-}
+using xbtest::MakeCompany;
 
 TEST(XbaseCursorIntegrityTest, PackKeepsEveryCursorOnItsOwnRecord) {
     tvtest::TempDir dir;

@@ -96,4 +96,20 @@ inline std::vector<std::uint32_t> Walk(tv::xbase::Cursor& c) {
     return out;
 }
 
+// The two tables of a pay sheet: EMPLOYEE (three employees, tag TAG1)
+// and an empty PAYMENT.
+inline void MakeCompany(const std::filesystem::path& dir) {
+    tv::xbase::Database db(dir);
+    db.createTable("EMPLOYEE", {{"EMPNO", 'N', 5, 0}, {"CUMPAY", 'N', 12, 2}, {"NOTES", 'M', 10, 0}},
+                   {{"TAG1", "EMPNO"}});
+    db.createTable("PAYMENT", xbtest::PaymentFields(), xbtest::PaymentTags());
+    auto e = db.cursor("EMPLOYEE");
+    for (int n = 1; n <= 3; ++n) {
+        e.append();
+        e.setInt("EMPNO", n);
+        e.setDecimal("CUMPAY", "100");
+        e.post();
+    }
+}
+
 }  // namespace xbtest

@@ -1,15 +1,16 @@
 #include "app/program.h"
+#include "ui/company/company_services.h"
 
 #include <exception>
 #include <string>
 #include <vector>
 
-#include "core/company_commands.h"
-#include "core/company_open.h"
-#include "core/first_start.h"
-#include "core/status_form.h"
+#include "ui/company/company_commands.h"
+#include "company/company_open.h"
+#include "company/first_start.h"
+#include "ui/kit/status_form.h"
 #include "platform/prompts.h"
-#include "ros/ros_utils.h"
+#include "revenue/ros_utils.h"
 
 namespace tv {
 

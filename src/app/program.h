@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "core/main_form.h"
+#include "ui/shell/main_form.h"
 #include "platform/single_instance.h"
 
 namespace tv {

@@ -1,7 +1,7 @@
 #include "payrun/calc_tables.h"
 
-#include "core/data_module.h"
-#include "payrun/calc_routines.h"
+#include "data/data_module.h"
+#include "calc/calc_routines.h"
 
 #include <string>
 #include <vector>

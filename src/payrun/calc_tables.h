@@ -3,7 +3,7 @@
 // they read the employee's rows and hand them to the pure sums in
 // payrun/calc_routines.h.
 
-#include "platform/money.h"
+#include "platform/values/money.h"
 
 namespace tv {
 

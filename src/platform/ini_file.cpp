@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/codepage.h"
+#include "platform/values/codepage.h"
 
 namespace tv {
 

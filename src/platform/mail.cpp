@@ -18,7 +18,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/date.h"
+#include "platform/values/date.h"
 
 namespace fs = std::filesystem;
 

@@ -126,21 +126,6 @@ public:
     using std::logic_error::logic_error;
 };
 
-// Message boxes and file choosers on screen.  The confirmation window is the
-// program's own form, which lives above this layer: the program hands it in
-// as `confirmDialog`; without it confirmations use a Yes/No message box.
-class QtPrompter : public Prompter {
-public:
-    using ConfirmDialog = std::function<bool(const Prompt&)>;
-    explicit QtPrompter(ConfirmDialog confirmDialog = {});
-
-    PromptButton ask(const Prompt& prompt) override;
-    std::optional<std::filesystem::path> choosePath(const Prompt& prompt) override;
-
-private:
-    ConfirmDialog confirmDialog_;
-};
-
 // Answers prompts from a queue, in order, and records every prompt shown.
 // A prompt without a fitting answer (queue empty, a button answer for a
 // chooser or a path for a message, a button the prompt does not offer) is

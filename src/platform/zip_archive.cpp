@@ -14,7 +14,7 @@
 #include <set>
 #include <system_error>
 
-#include "platform/codepage.h"
+#include "platform/values/codepage.h"
 
 namespace fs = std::filesystem;
 

@@ -14,10 +14,10 @@
 #include <cstdlib>
 
 #include "common/test_support.h"
-#include "core/company_lock.h"
-#include "core/company_select.h"
-#include "core/data_root.h"
-#include "core/status_form.h"
+#include "data/company_lock.h"
+#include "ui/company/company_select.h"
+#include "data/data_root.h"
+#include "ui/kit/status_form.h"
 #include "platform/app_settings.h"
 #include "platform/prompts.h"
 

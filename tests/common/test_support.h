@@ -6,6 +6,10 @@
 #include <map>
 #include <string>
 
+#include <vector>
+
+#include "platform/status_display.h"
+
 class QWidget;
 
 namespace tvtest {
@@ -43,6 +47,26 @@ private:
 // Types text into a widget one key event per character.  QTest::keyClicks
 // aborts on non-ASCII text ("Seán"), so every test types through this.
 void typeText(QWidget* widget, const QString& text);
+
+// Records what feature code shows on the status line while it is in scope.
+class RecordingStatusDisplay final : public tv::StatusDisplay {
+public:
+    RecordingStatusDisplay() : previous_(tv::SetCurrentStatusDisplay(this)) {}
+    ~RecordingStatusDisplay() override { tv::SetCurrentStatusDisplay(previous_); }
+    RecordingStatusDisplay(const RecordingStatusDisplay&) = delete;
+    RecordingStatusDisplay& operator=(const RecordingStatusDisplay&) = delete;
+
+    void showMessage(std::string_view text) override { messages.emplace_back(text); }
+    void beginBusy() override { ++busyDepth; }
+    void endBusy() override { --busyDepth; }
+
+    std::vector<std::string> messages;
+    int busyDepth = 0;
+
+private:
+    tv::StatusDisplay* previous_;
+};
+
 
 // The whole content of a file ("" when it cannot be read).
 std::string ReadBytes(const std::filesystem::path& path);

@@ -1,6 +1,6 @@
 #include "payrun/calc_tables.h"
 
-#include "core/company_fixture.h"
+#include "common/company_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -27,8 +27,8 @@
 // that was begun inside a transaction that was then rolled back, cannot be
 // posted: post() drops the edit and throws XbaseError(InvalidState).
 
-#include "platform/date.h"
-#include "platform/money.h"
+#include "platform/values/date.h"
+#include "platform/values/money.h"
 #include "platform/xbase/table.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "platform/xbase/expression.h"
 
-#include "platform/codepage.h"
+#include "platform/values/codepage.h"
 #include "platform/xbase/dbf_format.h"
 
 #include <algorithm>

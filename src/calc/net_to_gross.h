@@ -1,0 +1,102 @@
+#pragma once
+// The net-to-gross search of payroll processing.  A time sheet entered as
+// net-to-gross holds the net pay wanted; SolveNetToGross searches for the
+// taxable pay whose net equals it, computing the net of each trial with
+// CalcTrialNetPay, which repeats the engine's tax, USC and PRSI steps
+// without writing anything.
+//
+// The search is bounded: every trial counts against a fixed limit, so a
+// target that no taxable pay reaches exactly (for example one that falls in
+// the drop of net pay where PRSI starts at 352.01 a week) still ends, with
+// the last taxable pay tried.
+
+#include "calc/prsi_rules.h"
+#include "platform/values/date.h"
+#include "platform/values/money.h"
+
+#include <array>
+#include <functional>
+#include <string>
+
+namespace tv {
+
+// Totals of the employee's other processed sheets of the same period.
+struct OtherSheetTotals {
+    Money O_G_TxlPay;   // taxable pay
+    Money O_TaxPaid;
+    Money O_G_USC;      // USC gross
+    Money O_USC_Pd;
+    Money O_G_EE_PRSI;  // employee PRSI basis
+    Money O_EE_PRSI;
+};
+
+// The employee, sheet and other-sheet values a trial reads, as the engine
+// holds them for the sheet.
+struct TrialNetPayContext {
+    // The run.
+    int payInterval = 0;       // 0 weekly, 1 fortnightly, 2 monthly
+    int taxWeek = 1;
+    int taxMonth = 1;
+    Date payDate;              // decides the employer PRSI band
+    bool newPrsiRates = false; // pay date on or after 1 October 2025
+
+    // The employee.
+    std::string taxBasis;      // TAXBASIS
+    bool uscW53 = false;       // USC_W53 "Y"
+    bool ppsnBlank = false;    // RSINO blank
+    int emergencyPeriods = 0;  // EMERGWK
+    Money aTaxCredit, aCutOff1;
+    std::array<Money, 3> aUscCutOff;
+    std::array<Money, 4> uscRates;  // USCRATE1-4 as fractions
+    Money creditUsedToDate;    // CUMTXCRD
+    Money cutOffUsedToDate;    // CUMCUTOFF
+    PrsiEmployeeFlags prsiFlags;  // CONTRACT and FASSCHEM included
+    bool extPrsi = false;      // EXT_PRSI "Y"
+    Money uscGrossOfClassesA8A9;
+
+    // The sheet.
+    bool inclHols = false;
+    int holPers = 0;
+    int spInsWks = 0;
+    // Main sheet only (0 on supplementary sheets): the relieved standing
+    // deductions other than the PRSA allowance, and the health insurance and
+    // general deductions that relieve PRSI.
+    Money relievedStandingDeductions;
+    Money prsiRelievedDeductions;
+
+    // The period's other processed sheets.
+    OtherSheetTotals others;
+    bool otherProc = false;    // OtherProc of the sheet list row
+};
+
+// The year-to-date figures and sheet amounts the search is given.
+struct NetToGrossArgs {
+    bool uscExempt = false;
+    Money uscPaidToDate;
+    Money uscReliefDeductions;  // the sheet's USC-relief deductions
+    Money uscGrossToDate;
+    Money taxToDate;
+    Money netTaxableToDate;
+    Money uscExmpt;             // USC_EXMPT of the sheet
+    Money prsaAllowance;
+    Money wantedNet;            // the sheet's TAXABLE
+};
+
+// The net pay of one trial taxable pay; `trialUscGross` is the trial's USC
+// gross before the employee's circumstances are applied.
+Money CalcTrialNetPay(const TrialNetPayContext& ctx, const NetToGrossArgs& args,
+                      Money trialUscGross, Money trialTaxable);
+
+// Net pay of a trial taxable pay and its USC gross.
+using TrialNetPayFn = std::function<Money(Money trialTaxable, Money trialUscGross)>;
+
+// Trials the search makes at most, halving steps and fine steps together.
+inline constexpr int kMaxNetToGrossTrials = 200;
+// Fine steps (cent steps down, tenth-of-a-cent steps up) it makes at most.
+inline constexpr int kMaxNetToGrossFineSteps = 20;
+
+// The taxable pay that yields the wanted net, to the nearest cent.
+Money SolveNetToGross(const NetToGrossArgs& args, const TrialNetPayFn& trialNetPay);
+Money SolveNetToGross(const NetToGrossArgs& args, const TrialNetPayContext& ctx);
+
+}  // namespace tv

@@ -1,0 +1,731 @@
+#include "company/backup.h"
+#include "rules/edition.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <system_error>
+
+#include "data/catalogue.h"
+#include "rules/identifiers.h"
+#include "rules/scrambler.h"
+#include "platform/str_helpers.h"
+#include "platform/prompts.h"
+#include "platform/zip_archive.h"
+
+namespace fs = std::filesystem;
+
+namespace tv {
+
+namespace {
+
+constexpr std::string_view kYear = "2025";
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string Two(int n) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d", n % 100);
+    return buf;
+}
+
+bool HasTableExtension(std::string_view name) {
+    const std::string low = Lower(name);
+    return low.size() > 4 && (low.ends_with(".dbf") || low.ends_with(".fpt") || low.ends_with(".cdx"));
+}
+
+// "*" and "?" matched without regard to ASCII case.
+bool WildcardMatch(std::string_view pattern, std::string_view text) {
+    const std::string p = Lower(pattern), t = Lower(text);
+    std::size_t pi = 0, ti = 0, star = std::string::npos, mark = 0;
+    while (ti < t.size()) {
+        if (pi < p.size() && (p[pi] == '?' || p[pi] == t[ti])) {
+            ++pi;
+            ++ti;
+        } else if (pi < p.size() && p[pi] == '*') {
+            star = pi++;
+            mark = ti;
+        } else if (star != std::string::npos) {
+            pi = star + 1;
+            ti = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p[pi] == '*') ++pi;
+    return pi == p.size();
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+    std::string out;
+    for (const auto& n : names) {
+        if (!out.empty()) out += ", ";
+        out += n;
+    }
+    return out;
+}
+
+std::string WithSeparator(const fs::path& folder) {
+    std::string s = folder.string();
+    if (!s.empty() && s.back() != '/') s.push_back('/');
+    return s;
+}
+
+std::string DateTimeText(const DateTime& dt) { return dt.date.toDmy() + " " + dt.timeText(); }
+
+// The file of `folder` (not a sub-folder) whose name equals `name`
+// ignoring case.
+std::optional<fs::path> FindNoCase(const fs::path& folder, std::string_view name) {
+    std::error_code ec;
+    const std::string want = Lower(name);
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e2;
+        if (Lower(it->path().filename().string()) == want && !it->is_directory(e2)) return it->path();
+    }
+    return std::nullopt;
+}
+
+void RemoveTree(const fs::path& p) {
+    std::error_code ec;
+    fs::remove_all(p, ec);
+}
+
+// Moves the staged files over the company's, all or nothing: every file
+// replaced is first set aside, and put back when any step fails.
+void MoveIntoPlace(const fs::path& staging, const std::vector<std::string>& names, const fs::path& company) {
+    const fs::path aside = CreateStagingFolder(staging.parent_path(), "Replaced_");
+    struct Step {
+        fs::path target;
+        std::optional<fs::path> setAside;
+    };
+    std::vector<Step> done;
+    try {
+        for (const std::string& name : names) {
+            const std::optional<fs::path> existing = FindNoCase(company, name);
+            // A file already there keeps its own spelling of the name.
+            const fs::path target = existing ? *existing : company / name;
+            Step step{target, std::nullopt};
+            if (existing) {
+                const fs::path keep = aside / existing->filename();
+                fs::rename(*existing, keep);
+                step.setAside = keep;
+            }
+            done.push_back(step);
+            fs::rename(staging / name, target);
+        }
+    } catch (...) {
+        for (auto it = done.rbegin(); it != done.rend(); ++it) {
+            std::error_code ec;
+            if (it->setAside) {
+                fs::rename(it->target, staging / it->target.filename(), ec);
+                fs::rename(*it->setAside, it->target, ec);
+            } else {
+                fs::remove(it->target, ec);
+            }
+        }
+        RemoveTree(aside);
+        throw;
+    }
+    RemoveTree(aside);
+}
+
+}  // namespace
+
+// ---- Archive names ----------------------------------------------------------
+
+std::string BackupStamp(const DateTime& now) {
+    return std::string(kBackupYearDigits) + "_" + Two(now.date.year()) + Two(now.date.month()) +
+           Two(now.date.day()) + "_" + Two(now.hour()) + Two(now.minute()) + Two(now.second());
+}
+
+std::string CompanyArchiveBaseName(std::string_view companyNo) { return "TVP" + std::string(companyNo) + ".zip"; }
+
+std::string AnonymisedArchiveBaseName(std::string_view companyNo) {
+    return "Ann" + std::string(companyNo) + ".zip";
+}
+
+std::string BackupArchiveFileName(std::string_view baseName, const DateTime& now, bool silent) {
+    return std::string(baseName.substr(0, 6)) + "_" + BackupStamp(now) + (silent ? "_upd" : "") + ".zip";
+}
+
+Date BackupFileDate(std::string_view fileName, Date today) {
+    if (fileName.size() < 16 || fileName.substr(6, 4) != "_" + std::string(kBackupYearDigits) + "_") return today;
+    const std::string_view digits = fileName.substr(10, 6);
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return today;
+    const auto d = Date::fromDtos("20" + std::string(digits));
+    return d && !d->isBlank() ? *d : today;
+}
+
+std::string RestoreFilePattern(std::string_view baseName) {
+    return std::string(baseName.substr(0, 6)) + "_" + std::string(kBackupYearDigits) + "_*.zip";
+}
+
+std::string ArchiveCompanyNumber(std::string_view baseName) {
+    return baseName.size() >= 6 ? std::string(baseName.substr(3, 3)) : std::string();
+}
+
+std::string RestoreChooserFilter(std::string_view baseName) {
+    return "Backup Files for Company " + ArchiveCompanyNumber(baseName) + " (" + RestoreFilePattern(baseName) +
+           ");;Anonymized Backups (Ann*.zip);;All backup files (*.zip)";
+}
+
+std::optional<fs::path> NewestCompanyBackup(const fs::path& folder, std::string_view baseName) {
+    const std::string pattern = RestoreFilePattern(baseName);
+    std::optional<std::pair<fs::file_time_type, std::string>> best;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code e2;
+        if (!it->is_regular_file(e2) || !WildcardMatch(pattern, name)) continue;
+        // Whole seconds, as the file time key always had.
+        auto t = fs::last_write_time(it->path(), e2);
+        if (e2) continue;
+        t = std::chrono::floor<std::chrono::seconds>(t);
+        const auto key = std::make_pair(t, name);
+        if (!best || *best < key) best = key;
+    }
+    if (!best) return std::nullopt;
+    return folder / best->second;
+}
+
+std::string ArchiveCompanyName(std::string_view comment) {
+    // SubStr would answer a start past the end with the last character.
+    if (Utf8ToChars(comment).size() < 5) return {};
+    return TrimBlanks(SubStr(comment, 5, 50));
+}
+
+// ---- Archive contents -------------------------------------------------------
+
+std::vector<std::string> BackupContentNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e2;
+        if (!it->is_regular_file(e2) || it->is_symlink(e2)) continue;
+        const std::string name = it->path().filename().string();
+        if (HasTableExtension(name)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> CatalogueFilesPresent(const fs::path& folder) {
+    std::map<std::string, std::string> onDisk;  // lower-case name -> name
+    for (const std::string& n : BackupContentNames(folder)) onDisk.emplace(Lower(n), n);
+    std::vector<std::string> present;
+    for (const CatalogueTable& t : CompanyCatalogue()) {
+        const bool memo = std::any_of(t.fields.begin(), t.fields.end(),
+                                      [](const CatalogueField& f) { return f.type == 'M'; });
+        std::vector<std::string> exts{".dbf"};
+        if (memo) exts.push_back(".fpt");
+        if (!t.tags.empty()) exts.push_back(".cdx");
+        for (const std::string& ext : exts) {
+            const auto it = onDisk.find(Lower(t.name) + ext);
+            if (it != onDisk.end()) present.push_back(it->second);
+        }
+    }
+    return present;
+}
+
+std::vector<std::string> MissingFromBackup(const fs::path& folder, const std::vector<std::string>& written) {
+    std::set<std::string> have;
+    for (const std::string& n : written) have.insert(Lower(n));
+    std::vector<std::string> missing;
+    const std::vector<std::string> present = CatalogueFilesPresent(folder);
+    const bool hasAccount = std::any_of(present.begin(), present.end(),
+                                        [](const std::string& n) { return Lower(n) == "account.dbf"; });
+    if (!hasAccount) missing.push_back("ACCOUNT.DBF");
+    for (const std::string& n : present)
+        if (!have.count(Lower(n))) missing.push_back(n);
+    return missing;
+}
+
+bool IsPlainTableFileName(std::string_view name) {
+    ZipEntryInfo e;
+    e.name = std::string(name);
+    return UnsafeZipEntryReason(e).empty() && HasTableExtension(name);
+}
+
+// ---- Folders and the backup log -------------------------------------------------------
+
+fs::path BackupFolder(std::string_view bkupLoc, const fs::path& yearFolder) {
+    const fs::path folder = IsBlankText(bkupLoc) ? yearFolder / "Backups" : fs::path(TrimBlanks(bkupLoc));
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    return folder;
+}
+
+fs::path SilentBackupFolder(std::string_view bkupLoc, const fs::path& yearFolder) {
+    const fs::path folder = BackupFolder(bkupLoc, yearFolder);
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) {
+        const fs::path upd = folder / "UpdateBackups";
+        fs::create_directories(upd, ec);
+        return upd;
+    }
+    const fs::path fallback = yearFolder / "Backups";
+    fs::create_directories(fallback, ec);
+    return fallback;
+}
+
+std::string BackupLogFileName(Date today) { return "BackupLog_" + today.format("dd_mm_yyyy") + ".txt"; }
+
+std::vector<std::string> BackupStatusLines(const DateTime& now, std::string_view coName, const fs::path& location) {
+    return {"", "Backup Created: " + DateTimeText(now), "Company: " + std::string(coName) + "; " + std::string(kYear),
+            "Location: " + WithSeparator(location)};
+}
+
+fs::path WriteBackupLog(const fs::path& folder, const std::vector<std::string>& lines,
+                        const std::vector<std::string>& missing, Date today) {
+    const fs::path log = folder / BackupLogFileName(today);
+    std::ofstream out(log, std::ios::binary | std::ios::app);
+    for (const std::string& l : lines) out << l << "\r\n";
+    if (!missing.empty()) out << "Missing: " << JoinNames(missing) << "\r\n";
+    out.close();
+    if (!out) throw std::runtime_error("Cannot write the backup log " + log.string());
+    return log;
+}
+
+// ---- Restore checks -------------------------------------------------------------------
+
+bool IsBackupVersionValid(std::string_view version) { return version.substr(0, 2) == kBackupYearDigits; }
+
+bool RegNoQuestionNeeded(std::string_view companyRegNo, std::string_view backupRegNo) {
+    const std::string company = TrimBlanks(companyRegNo);
+    return company != TrimBlanks(backupRegNo) && !IsBlankText(company);
+}
+
+bool LiveSubmissionRefuses(const DateTime& backupLastLive, const DateTime& companyLastLive) {
+    return backupLastLive < companyLastLive;
+}
+
+std::string RegNoQuestionText(std::string_view companyRegNo, std::string_view backupRegNo) {
+    return "Existing Employer Registered Number: " + std::string(companyRegNo) + "\r\n\r\n" +
+           "Backup Employer Registered Number: " + std::string(backupRegNo) + "\r\n\r\n" +
+           "Backup file Employer Number is different." + "\r\n\r\n" + "Are you sure you wish to continue?";
+}
+
+std::string FormatSubmissionDate(const DateTime& dt) {
+    if (dt.date.isBlank()) return "";
+    return dt.date.format("dd mmm yyyy") + " " + Two(dt.hour()) + ":" + Two(dt.minute());
+}
+
+std::string LiveSubmissionRefusalText(const DateTime& companyLastLive, const DateTime& backupLastLive,
+                                      Date backupFileDate) {
+    return "Last Live Submission on File  : " + FormatSubmissionDate(companyLastLive) + "\r\n\r\n" +
+           "Last Live Submission on Backup: " + FormatSubmissionDate(backupLastLive) + "\r\n\r\n" +
+           "Backup File Date: " + backupFileDate.format("dd mmm yyyy") + "\r\n\r\n" +
+           "Restoring this would overwrite active submissions on ROS" + "\r\n\r\n" + "Restore not allowed";
+}
+
+// ---- E-mail ----------------------------------------------------------------------------
+
+BackupMailer BackupMailer::Standard() {
+    BackupMailer m;
+    m.send = [](const SmtpSettings& s, const MailMessage& msg) { return SendSmtpMail(s, msg); };
+    m.verify = [](const SmtpSettings& s, bool login) { return VerifySmtpConnection(s, login); };
+    m.startProgram = [](const MailProgramCall& c, std::string* e) { return StartMailProgram(c, e); };
+    return m;
+}
+
+// ---- The controller -----------------------------------------------------------------
+
+BackupController::BackupController(CompanyBackupServices& services, BackupAction action,
+                                   std::string archiveBaseName, bool emailIt)
+    : Action_Type(action), Arch_Name(std::move(archiveBaseName)), lEmail(emailIt), services_(services) {
+    pay_Path = Action_Type == BackupAction::AnonymisedBackup ? services_.anonymisedFolder()
+                                                             : services_.companyFolder();
+}
+
+void BackupController::prepare() {
+    if (lEmail) email.body = "OS: " + GetWindowsProductName();
+    dLastLiveSubDate = services_.lastLiveSubmissionDate();
+    const BackupAccountInfo acc = services_.readAccount();
+    cCompNameExisting = acc.coName;
+    email.subject = "Backup of " + TrimBlanks(acc.coName);
+    email.to = std::string(kSupportEmailAddress);
+    cEmailOpt = acc.emailOpt;
+    cEmpRegNoComp = TrimBlanks(acc.empRegNo);
+    if (acc.subLDate) dLastLiveSubDate = DateTime{*acc.subLDate, 0};
+
+    showSmtpGroup = lEmail && cEmailOpt == "S";
+    if (showSmtpGroup) {
+        email.server = TrimBlanks(acc.smtpServer);
+        email.port = TrimBlanks(acc.smtpPort);
+        email.userName = TrimBlanks(acc.smtpUserName);
+        email.password = IsBlankText(acc.smtpScrambledPassword)
+                             ? TrimBlanks(acc.smtpPassword)
+                             : UnscrambleText(acc.smtpScrambledPassword, ScramblerKey(ScrambledPassword::Smtp));
+    }
+
+    services_.closeCompanyFiles();
+    const fs::path year = services_.yearFolder();
+    backupFolder = BackupFolder(acc.bkupLoc, year);
+    std::error_code ec;
+    if (!fs::is_directory(backupFolder, ec)) backupFolder = year / "Backups";
+
+    if (Action_Type == BackupAction::Restore) {
+        caption = "Restore";
+        msgProcess = "Restoring... ";
+        locationLabel = "Choose File to Restore";
+        restoreFilter = RestoreChooserFilter(Arch_Name);
+        restoreFolder = fs::is_directory(backupFolder, ec) ? backupFolder : year;
+        const auto newest = NewestCompanyBackup(restoreFolder, Arch_Name);
+        restoreFile = newest ? *newest : restoreFolder;
+    } else {
+        caption = std::string("Backup ") +
+                  (Action_Type == BackupAction::AnonymisedBackup ? "Anonymized Company Data" : "Company Data");
+        msgProcess = "Backing up... ";
+        locationLabel = "Choose Backup Location";
+    }
+    pay_Path = Action_Type == BackupAction::AnonymisedBackup ? services_.anonymisedFolder()
+                                                             : services_.companyFolder();
+}
+
+void BackupController::progress() {
+    if (onProgress) onProgress(msgProcess);
+}
+
+void BackupController::writeArchive(const fs::path& path, const std::string& password, const std::string& coName) {
+    ZipCreateOptions options;
+    options.password = password;
+    options.comment = std::string(kYear) + " " + coName;
+    options.onItem = [this](std::string_view) {
+        progress();
+        return true;
+    };
+    CreateZipArchive(path, pay_Path, BackupContentNames(pay_Path), options);
+    archivePath = path;
+    // What counts is what the archive holds, read back from the disk.
+    std::vector<std::string> written;
+    const ZipReader reader(path);
+    for (const ZipEntryInfo& e : reader.entries()) written.push_back(e.name);
+    filesWritten = static_cast<int>(written.size());
+    missingFiles = MissingFromBackup(pay_Path, written);
+}
+
+BackupOutcome BackupController::startBackup(const fs::path& folder, bool passwordProtect) {
+    std::string password;
+    if (passwordProtect && askNewPassword) password = askNewPassword();
+    infoLine.clear();
+    lastError.clear();
+    const DateTime now = clock();
+
+    if (Action_Type != BackupAction::AnonymisedBackup) services_.closeCompanyFiles();
+    const std::string coName = TrimBlanks(services_.readAccount().coName);
+    if (Action_Type == BackupAction::AnonymisedBackup) services_.closeAnonymisedFiles();
+
+    const std::string name = BackupArchiveFileName(Arch_Name, now, false);
+    const fs::path path = folder / name;
+    std::error_code ec;
+    if (fs::exists(path, ec)) {
+        const PromptButton answer = CurrentPrompter().message(
+            "Backup file " + path.string() + " exists on this disk! " + "\r\n" + "Choose OK to overwrite the backup " +
+                "\r\n" + "or cancel  to cancel the backup",
+            "", PromptIcon::Question, {PromptButton::Ok, PromptButton::Cancel}, PromptButton::Ok);
+        // The old archive is replaced only once the new one is complete.
+        if (answer != PromptButton::Ok) return BackupOutcome::Cancelled;
+    }
+
+    try {
+        fs::create_directories(folder);
+        writeArchive(path, password, coName);
+    } catch (const std::exception& e) {
+        lastError = e.what();
+        infoLine = "Backup Failed! ";
+        CurrentPrompter().error("Backup Failed! " + lastError);
+        return BackupOutcome::Failed;
+    }
+    const std::vector<std::string> lines = BackupStatusLines(now, coName, pay_Path);
+
+    if (missingFiles.empty()) {
+        infoLine = "Backup Successful! " + std::to_string(filesWritten) + " files backed up";
+        services_.writeAudit("Util", "Backup File Created " + coName, name + " " + WithSeparator(folder), "G");
+        if (lEmail)
+            emailBackupArchive(path);
+        else
+            CurrentPrompter().information("Backup Complete.\r\n\r\n" + std::to_string(filesWritten) +
+                                          " files backed up");
+        return BackupOutcome::Complete;
+    }
+
+    CurrentPrompter().warning("Data files missing from the Backup.\r\n\r\nPlease contact Tallyvane Support\r\n\r\n"
+                              "Missing: " +
+                              JoinNames(missingFiles));
+    std::string logName;
+    try {
+        logName = WriteBackupLog(pay_Path, lines, missingFiles, now.date).string();
+    } catch (const std::exception& e) {
+        lastError = e.what();
+    }
+    services_.writeAudit("Util", "Files missing from Backup", "Log file: " + logName, "G");
+    infoLine = "Backup Failed..." + std::to_string(filesWritten) + " backed up. ";
+    return BackupOutcome::Incomplete;
+}
+
+bool BackupController::silentBackupArchive() {
+    lastError.clear();
+    const BackupAccountInfo acc = services_.readAccount();
+    const std::string coName = TrimBlanks(acc.coName);
+    services_.closeCompanyFiles();
+    pay_Path = services_.companyFolder();
+    const fs::path folder = SilentBackupFolder(acc.bkupLoc, services_.yearFolder());
+    const DateTime now = clock();
+    const std::string name = BackupArchiveFileName(Arch_Name, now, true);
+    try {
+        writeArchive(folder / name, "", coName);
+    } catch (const std::exception& e) {
+        lastError = e.what();
+        return false;
+    }
+    if (missingFiles.empty()) {
+        services_.writeAudit("Backup", "Silent Backup Created " + coName, name + " " + WithSeparator(folder), "G");
+        return true;
+    }
+    std::string logName;
+    try {
+        logName = WriteBackupLog(pay_Path, BackupStatusLines(now, coName, pay_Path), missingFiles, now.date).string();
+    } catch (const std::exception& e) {
+        lastError = e.what();
+    }
+    services_.writeAudit("Backup", "Silent Backup " + std::to_string(missingFiles.size()) + " files missing",
+                         "Log file: " + logName, "G");
+    lastError = "Data files missing from the Backup: " + JoinNames(missingFiles);
+    return false;
+}
+
+RestoreOutcome BackupController::startRestore(const fs::path& file) {
+    static const std::string failText = "Restore Failed! ";
+    lAbort = false;
+    lastError.clear();
+    Prompter& prompter = CurrentPrompter();
+    const Date fileDate = BackupFileDate(file.filename().string(), clock().date);
+
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        prompter.error("Backup File " + file.string() + " cannot be found");
+        return RestoreOutcome::FileMissing;
+    }
+
+    services_.closeCompanyFiles();
+    const fs::path company = services_.companyFolder();
+    auto fail = [&](const std::string& why) {
+        lastError = why;
+        infoLine = failText;
+        prompter.error(failText + "\r\n\r\n" + why);
+        return RestoreOutcome::Failed;
+    };
+
+    std::unique_ptr<ZipReader> reader;
+    try {
+        reader = std::make_unique<ZipReader>(file);
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+    const std::string name = ArchiveCompanyName(reader->comment());
+    const std::string boxCaption = "Restore Backup of " + name;
+
+    // Only plain table files are ever restored.
+    for (const ZipEntryInfo& e : reader->entries())
+        if (!IsPlainTableFileName(e.name))
+            return fail("The backup file holds \"" + e.name +
+                        "\", which is not a company table file. Nothing was restored.");
+
+    std::string password;
+    if (reader->needsPassword()) {
+        if (askPassword) password = askPassword();
+        bool right = false;
+        try {
+            right = reader->checkPassword(password);
+        } catch (const std::exception& e) {
+            return fail(e.what());
+        }
+        if (!right) {
+            lAbort = true;
+            lastError = "The password does not open the backup file";
+            infoLine = failText;
+            prompter.error(lastError + " (Password?)" + "\n" + "\r" + "Restore Cancelled");
+            return RestoreOutcome::Failed;
+        }
+    }
+
+    fs::path staging;
+    try {
+        staging = CreateStagingFolder(company / "Temp", "Restore_");
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+    struct Cleanup {
+        fs::path p;
+        ~Cleanup() { RemoveTree(p); }
+    } cleanup{staging};
+
+    std::vector<std::string> extracted;
+    try {
+        extracted = reader->extractAll(staging, password, [this](std::string_view) {
+            progress();
+            return true;
+        });
+    } catch (const ZipError& e) {
+        lAbort = true;
+        lastError = e.what();
+        infoLine = "Problems encountered restoring data ";
+        prompter.error(std::string(e.what()) + " (Password?)" + "\n" + "\r" + "Restore Cancelled");
+        return RestoreOutcome::Failed;
+    }
+
+    StagedCompanyInfo staged;
+    const bool hasAccountFile = FindNoCase(staging, "Account.dbf").has_value();
+    if (hasAccountFile) {
+        try {
+            staged = services_.readStagedCompany(staging);
+        } catch (const std::exception& e) {
+            return fail(e.what());
+        }
+    }
+    const bool valid = hasAccountFile && staged.hasAccount && IsBackupVersionValid(staged.version);
+    cEmpRegNoBackup = TrimBlanks(staged.empRegNo);
+
+    if (valid && RegNoQuestionNeeded(cEmpRegNoComp, cEmpRegNoBackup)) {
+        const PromptButton answer =
+            prompter.message(RegNoQuestionText(cEmpRegNoComp, cEmpRegNoBackup), boxCaption, PromptIcon::Warning,
+                             {PromptButton::Yes, PromptButton::No}, PromptButton::Yes);
+        if (answer != PromptButton::Yes) {
+            lAbort = true;
+            return RestoreOutcome::Refused;
+        }
+    }
+    if (valid && LiveSubmissionRefuses(staged.lastLiveSubmission, dLastLiveSubDate)) {
+        prompter.message(LiveSubmissionRefusalText(dLastLiveSubDate, staged.lastLiveSubmission, fileDate),
+                         boxCaption, PromptIcon::Warning, {PromptButton::Ok}, PromptButton::Ok);
+        lAbort = true;
+        lastError = "Restore not allowed";
+        return RestoreOutcome::Refused;
+    }
+    if (!valid) {
+        infoLine = failText;
+        lastError = "Restore cancelled - this data is not valid for 2025";
+        prompter.warning(lastError);
+        return RestoreOutcome::Refused;
+    }
+
+    // From here on the restore goes ahead: the company's files are replaced
+    // as one, and the restored data starts with fresh options.
+    try {
+        MoveIntoPlace(staging, extracted, company);
+    } catch (const std::exception& e) {
+        infoLine = "Problems encountered restoring data ";
+        lastError = e.what();
+        prompter.error("Problems encountered restoring data \r\n\r\n" + lastError);
+        return RestoreOutcome::Failed;
+    }
+    services_.deleteRosOptions();
+    infoLine = "Restore Successful: " + std::to_string(extracted.size()) + " files restored";
+    services_.writeAudit("Util", "Data Restored " + name, file.filename().string() + " " + file.string(), "G");
+    services_.fixRestoredVersion();
+    return RestoreOutcome::Restored;
+}
+
+bool BackupController::emailBackupArchive(const fs::path& archive) {
+    Prompter& prompter = CurrentPrompter();
+    std::error_code ec;
+    if (!fs::is_regular_file(archive, ec)) {
+        infoLine = archive.string() + "\r\n" + "\r\n" + "Backup file not found.";
+        return false;
+    }
+
+    MailMessage msg;
+    msg.subject = email.subject;
+    msg.body = email.body;
+    msg.attachments = {archive};
+
+    if (cEmailOpt != "S") {
+        for (const std::string& a : SplitAddressList(email.to)) msg.to.push_back({a, ""});
+        try {
+            std::string error;
+            if (!mailer.startProgram(MailProgramCommand(msg), &error)) {
+                lastError = error;
+                prompter.error("The backup was made but could not be handed to your mail program.\r\n\r\n" + error);
+                return false;
+            }
+        } catch (const std::exception& e) {
+            lastError = e.what();
+            prompter.error("The backup was made but could not be handed to your mail program.\r\n\r\n" +
+                           lastError);
+            return false;
+        }
+        return true;
+    }
+
+    log("Server: " + email.server);
+    log("Port: " + email.port);
+    log(DateTimeText(clock()));
+    SmtpSettings settings;
+    settings.host = email.server;
+    settings.userName = email.userName;
+    settings.password = email.password;
+    settings.port = static_cast<int>(ValInt(email.port));
+    msg.from = {email.userName, ""};
+    msg.to = {{TrimBlanks(email.to), "Tallyvane"}};
+
+    // Encrypted only: implicit TLS first when logging in, then STARTTLS.
+    // There is no attempt without encryption.
+    const bool withLogin = !email.userName.empty() && !email.password.empty();
+    std::vector<SmtpSecurity> attempts;
+    if (withLogin) {
+        attempts = {SmtpSecurity::ImplicitTls, SmtpSecurity::StartTls};
+        log("SSL Authentication On");
+    } else {
+        attempts = {SmtpSecurity::StartTls};
+        log("TLS Authentication On");
+    }
+    SmtpResult result;
+    for (std::size_t i = 0; i < attempts.size(); ++i) {
+        if (i > 0) {
+            log("SSL Authentication Off");
+            log("TLS Authentication On");
+            log("Retry");
+        }
+        settings.security = attempts[i];
+        result = mailer.send(settings, msg);
+        if (result.ok) break;
+        log(result.error);
+    }
+    if (!result.ok) {
+        log("Not retried without encryption");
+        const SmtpResult connect = mailer.verify(settings, false);
+        log("SMTP Status: " + std::to_string(connect.responseCode));
+        if (connect.ok) {
+            const SmtpResult login = mailer.verify(settings, true);
+            log("SMTP Login Status: " + std::to_string(login.responseCode));
+            if (!login.ok) log(login.error);
+        } else {
+            log(connect.error);
+        }
+    }
+    if (copyToClipboard) {
+        std::string memo;
+        for (const std::string& line : statusMemo) memo += line + "\n";
+        copyToClipboard(memo);
+    }
+    if (!result.ok) {
+        lastError = result.error;
+        prompter.error("The backup was made but could not be e-mailed.\r\n\r\n" + result.error +
+                       (copyToClipboard ? "\r\n\r\nThe details have been copied to the clipboard." : ""));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tv

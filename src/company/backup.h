@@ -1,0 +1,286 @@
+#pragma once
+// Backup and restore of a company: zip archives of the company's table
+// files, the silent backup taken before a structure update, the restore
+// with its checks, and e-mailing a fresh backup.
+//
+// Everything here works without a window; the form TfrmBackup
+// (core/backup_forms.h) binds its controls to a BackupController.  What
+// needs the open company (its ACCOUNT record, closing its tables, the
+// audit trail, the structure update after a restore) comes in through
+// CompanyBackupServices, which the data module implements.
+//
+// Archives: "TVP001_25_250412_134501.zip" (company 001 on 12 April 2025 at
+// 13:45:01), "Ann001_..." for an anonymised copy, "..._upd.zip" for a
+// silent backup.  The comment is "2025 " + the company name.  Contents:
+// every "*.dbf", "*.fpt" and "*.cdx" directly in the folder, matched
+// without regard to case; no sub-folders, no "OptSettings.ini", no lock
+// file.
+//
+// A restore never writes into the company folder until the whole archive
+// has been extracted into a staging folder and passed its checks; a
+// refused restore leaves every company file, "OptSettings.ini" included,
+// as it was.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/values/date.h"
+#include "platform/mail.h"
+
+namespace tv {
+
+// ---- Archive names ----------------------------------------------------------
+
+// The two digits of the tax year inside every archive name.
+inline constexpr std::string_view kBackupYearDigits = "25";
+
+// "25_" + the time as yymmdd_hhmmss: "25_250412_134501".
+std::string BackupStamp(const DateTime& now);
+// "TVP" / "Ann" + the three-digit company number + ".zip".
+std::string CompanyArchiveBaseName(std::string_view companyNo);
+std::string AnonymisedArchiveBaseName(std::string_view companyNo);
+// The base name's first six characters + "_" + stamp (+ "_upd") + ".zip".
+std::string BackupArchiveFileName(std::string_view baseName, const DateTime& now, bool silent);
+// The date in a backup's file name: characters 7-10 "_25_" and 11-16 the
+// date as yymmdd (read as 20yymmdd).  Any other name, or an impossible
+// date, gives `today`.
+Date BackupFileDate(std::string_view fileName, Date today);
+// "TVP001_25_*.zip" for the base name "TVP001.zip".
+std::string RestoreFilePattern(std::string_view baseName);
+// Characters 4-6 of the base name: the company number.
+std::string ArchiveCompanyNumber(std::string_view baseName);
+// The restore chooser's filter in the prompt service's form: the company's
+// own backups, anonymised backups, all backups.
+std::string RestoreChooserFilter(std::string_view baseName);
+// The newest file of `folder` matching the restore pattern (case-
+// insensitive), by modification time, ties by name; nullopt when none.
+std::optional<std::filesystem::path> NewestCompanyBackup(const std::filesystem::path& folder,
+                                                         std::string_view baseName);
+// The company name in an archive comment: from its 5th character, at most
+// 50 characters, trimmed of blanks.
+std::string ArchiveCompanyName(std::string_view comment);
+
+// ---- Archive contents -------------------------------------------------------
+
+// Names of the regular files directly in `folder` whose extension is .dbf,
+// .fpt or .cdx in any case, sorted.  Links and folders are left out.
+std::vector<std::string> BackupContentNames(const std::filesystem::path& folder);
+// The catalogue's table files (.dbf, .fpt of tables with memo fields, .cdx
+// of tables with tags) that are present in `folder`, under their names on
+// disk, in catalogue order.
+std::vector<std::string> CatalogueFilesPresent(const std::filesystem::path& folder);
+// The catalogue files present in `folder` that `written` (archive entry
+// names) lacks, compared without regard to case; "ACCOUNT.DBF" is named as
+// well when the folder has no company record at all.
+std::vector<std::string> MissingFromBackup(const std::filesystem::path& folder,
+                                           const std::vector<std::string>& written);
+// A name a restore accepts: a plain file name (no folders, "..", drive or
+// absolute path) ending in .dbf, .fpt or .cdx.
+bool IsPlainTableFileName(std::string_view name);
+
+// ---- Folders and the backup log -------------------------------------------------------
+
+// `bkupLoc` when not blank, else the year folder's "Backups"; created when
+// missing (a failure is not reported: the caller finds the folder missing).
+std::filesystem::path BackupFolder(std::string_view bkupLoc, const std::filesystem::path& yearFolder);
+// The silent backup's folder: the backup folder's "UpdateBackups" (created
+// when missing) when the backup folder exists, else the year folder's
+// "Backups".
+std::filesystem::path SilentBackupFolder(std::string_view bkupLoc, const std::filesystem::path& yearFolder);
+
+// "BackupLog_" + dd_mm_yyyy + ".txt".
+std::string BackupLogFileName(Date today);
+// The status lines of a backup: "", "Backup Created: dd/mm/yyyy hh:mm:ss",
+// "Company: " + name + "; 2025", "Location: " + folder.
+std::vector<std::string> BackupStatusLines(const DateTime& now, std::string_view coName,
+                                           const std::filesystem::path& location);
+// Appends the status lines and, when files are missing, a line naming
+// them, to the day's log in `folder`; returns the log's path.  Throws
+// std::runtime_error when the log cannot be written.
+std::filesystem::path WriteBackupLog(const std::filesystem::path& folder, const std::vector<std::string>& lines,
+                                     const std::vector<std::string>& missing, Date today);
+
+// ---- Restore checks -------------------------------------------------------------------
+
+// A backup's data version is of this edition: its first two characters are
+// "25".
+bool IsBackupVersionValid(std::string_view version);
+// Ask before restoring another employer's data: the backup is valid, the
+// two registration numbers differ and the company's is not blank.
+bool RegNoQuestionNeeded(std::string_view companyRegNo, std::string_view backupRegNo);
+// A restore that would take the company back before its last live
+// submission is refused; equal dates are allowed.
+bool LiveSubmissionRefuses(const DateTime& backupLastLive, const DateTime& companyLastLive);
+std::string RegNoQuestionText(std::string_view companyRegNo, std::string_view backupRegNo);
+std::string LiveSubmissionRefusalText(const DateTime& companyLastLive, const DateTime& backupLastLive,
+                                      Date backupFileDate);
+// "dd mmm yyyy hh:mm".
+std::string FormatSubmissionDate(const DateTime& dt);
+
+// ---- What backup and restore need of the company ------------------------------
+
+// The ACCOUNT fields backup and restore read.
+struct BackupAccountInfo {
+    std::string bkupLoc;   // BKUPLOC
+    std::string coName;    // CONAME
+    std::string emailOpt;  // EMAILOPT
+    std::string empRegNo;  // EMPREGNO
+    // Sub_LDate when the field exists in the company's ACCOUNT.
+    std::optional<Date> subLDate;
+    std::string smtpServer;             // SMTP_SRVR
+    std::string smtpPort;               // SMTP_PORT
+    std::string smtpUserName;           // SMTP_USRN
+    std::string smtpPassword;           // SMTP_PW (plain, older data)
+    std::string smtpScrambledPassword;  // SMTP_EPW
+};
+
+// What a restore reads from the staged copy of an archive.
+struct StagedCompanyInfo {
+    bool hasAccount = false;   // the copy has an ACCOUNT table with a record
+    std::string version;       // its VERSION
+    std::string empRegNo;      // its EMPREGNO
+    DateTime lastLiveSubmission;  // LastLiveSubmissionDate over the copy
+};
+
+// Implemented by the data module for the open company.
+class CompanyBackupServices {
+public:
+    virtual ~CompanyBackupServices() = default;
+    // The company folder (the company database's data path) and the folder
+    // of the anonymised copy.
+    virtual std::filesystem::path companyFolder() = 0;
+    virtual std::filesystem::path anonymisedFolder() = 0;
+    // The year folder "2025" under the data root.
+    virtual std::filesystem::path yearFolder() = 0;
+    virtual BackupAccountInfo readAccount() = 0;
+    // LastLiveSubmissionDate of the open company.
+    virtual DateTime lastLiveSubmissionDate() = 0;
+    // Closes every table file of the company database / the anonymised one.
+    virtual void closeCompanyFiles() = 0;
+    virtual void closeAnonymisedFiles() = 0;
+    // Reads ACCOUNT and the live submission date of the tables in `folder`
+    // and closes them again; the open company stays as it was.
+    virtual StagedCompanyInfo readStagedCompany(const std::filesystem::path& folder) = 0;
+    // WriteAuditEntry.
+    virtual void writeAudit(std::string_view type, std::string_view description, std::string_view detail,
+                            std::string_view kind) = 0;
+    // Deletes the company's "OptSettings.ini" (DeleteRosOptions).
+    virtual void deleteRosOptions() = 0;
+    // After a restore: brings the restored data to this edition's
+    // structure and runs the data checks of an opening (FixRestoredVersion).
+    virtual void fixRestoredVersion() = 0;
+};
+
+// ---- E-mail ----------------------------------------------------------------------------
+
+
+// How a backup reaches the mail server or the mail program; tests replace
+// these.
+struct BackupMailer {
+    std::function<SmtpResult(const SmtpSettings&, const MailMessage&)> send;
+    std::function<SmtpResult(const SmtpSettings&, bool login)> verify;
+    std::function<bool(const MailProgramCall&, std::string* error)> startProgram;
+    // The real ones: SendSmtpMail, VerifySmtpConnection, StartMailProgram.
+    static BackupMailer Standard();
+};
+
+// The e-mail panel's fields.
+struct BackupEmailFields {
+    std::string subject;
+    std::string to;
+    std::string body;
+    std::string server;
+    std::string port;
+    std::string userName;
+    std::string password;  // secret: shown masked, never logged
+};
+
+// ---- The backup form's work ------------------------------------------------------
+
+enum class BackupAction { Backup = 1, Restore = 2, AnonymisedBackup = 3 };
+
+// The outcome of "Start Backup".
+enum class BackupOutcome { Complete, Incomplete, Cancelled, Failed };
+// The outcome of "Start Restore".
+enum class RestoreOutcome { Restored, FileMissing, Refused, Failed };
+
+class BackupController {
+public:
+    BackupController(CompanyBackupServices& services, BackupAction action, std::string archiveBaseName,
+                     bool email);
+
+    // FormShow: reads the company's details, closes its files, prepares the
+    // folders, captions and the e-mail fields.
+    void prepare();
+
+    // Form state.
+    BackupAction Action_Type;
+    std::string Arch_Name;
+    bool lEmail;
+    std::string cEmailOpt;
+    std::filesystem::path pay_Path;
+    std::string msgProcess;
+    std::string cCompNameExisting;
+    std::string cEmpRegNoComp;
+    std::string cEmpRegNoBackup;
+    DateTime dLastLiveSubDate;
+    bool lAbort = false;
+
+    // Set by prepare().
+    std::string caption;
+    std::string locationLabel;                // "Choose Backup Location" / "Choose File to Restore"
+    std::filesystem::path backupFolder;       // the backup folder chooser's initial folder and text
+    std::filesystem::path restoreFolder;      // the restore chooser's initial folder
+    std::filesystem::path restoreFile;        // the preselected file, or the folder
+    std::string restoreFilter;
+    BackupEmailFields email;
+    bool showSmtpGroup = false;
+
+    // What the form shows: the information line, the status memo.
+    std::string infoLine;
+    std::vector<std::string> statusMemo;
+    std::string lastError;  // why a backup or restore failed
+
+    // Hooks.  The form asks for passwords with its dialogs; "" is Cancel.
+    std::function<std::string()> askNewPassword;
+    std::function<std::string()> askPassword;
+    // Called before each archive item with the progress text.
+    std::function<void(std::string_view)> onProgress;
+    std::function<DateTime()> clock = [] { return DateTime::now(); };
+    // Receives the status memo of an SMTP send (the form puts it on the
+    // clipboard).
+    std::function<void(const std::string&)> copyToClipboard;
+    BackupMailer mailer = BackupMailer::Standard();
+
+    // "Start Backup" into `folder`, with password protection when asked.
+    BackupOutcome startBackup(const std::filesystem::path& folder, bool passwordProtect);
+    // The backup taken before a structure update: no questions, no
+    // messages; true when it is complete.
+    bool silentBackupArchive();
+    // "Start Restore" from `file`.
+    RestoreOutcome startRestore(const std::filesystem::path& file);
+    // Sends the archive (EmailBackupArchive); true when it went out or was
+    // handed to the mail program.
+    bool emailBackupArchive(const std::filesystem::path& archive);
+
+    // The path of the last archive written, its entry count and the
+    // catalogue files missing from it.
+    std::filesystem::path archivePath;
+    int filesWritten = 0;
+    std::vector<std::string> missingFiles;
+
+private:
+    void progress();
+    void log(std::string line) { statusMemo.push_back(std::move(line)); }
+    // Writes the archive of pay_Path; fills archivePath, filesWritten and
+    // missingFiles.  Throws on failure.
+    void writeArchive(const std::filesystem::path& path, const std::string& password, const std::string& coName);
+
+    CompanyBackupServices& services_;
+};
+
+}  // namespace tv

@@ -1,0 +1,225 @@
+#include "company/company_backup_services.h"
+#include "rules/edition.h"
+
+#include <exception>
+#include <string>
+#include <system_error>
+
+#include "data/audit_trail.h"
+#include "data/company_options.h"
+#include "data/data_module.h"
+#include "data/data_path.h"
+#include "data/data_root.h"
+#include "data/null_init.h"
+#include "platform/str_helpers.h"
+#include "company/submission_state.h"
+#include "data/table_update.h"
+#include "platform/file_names.h"
+#include "platform/prompts.h"
+#include "platform/xbase/xbase.h"
+
+namespace fs = std::filesystem;
+
+namespace tv {
+
+namespace {
+
+fs::path WithoutTrailingSeparator(fs::path p) {
+    if (!p.empty() && !p.has_filename()) p = p.parent_path();
+    return p;
+}
+
+std::string Text(const xbase::Cursor& c, std::string_view field) {
+    return c.hasField(field) ? c.getString(field) : std::string();
+}
+
+// Closes one table of the company database when this object opened it for
+// a single reading; tables left open would keep the old files of a restore
+// in use.
+void CloseQuietly(xbase::Database& db, std::string_view table) {
+    try {
+        db.closeTable(table);
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace
+
+bool DiscardEngineJournal(const fs::path& folder) {
+    if (folder.empty()) return false;
+    const auto journal = FindFileIgnoringCase(folder, xbase::kJournalFileName);
+    if (!journal) return false;
+    std::error_code ec;
+    fs::remove(*journal, ec);
+    return !ec && !FindFileIgnoringCase(folder, xbase::kJournalFileName);
+}
+
+DataModuleBackupServices::DataModuleBackupServices(TMainDataModule& dataModule, fs::path yearFolder)
+    : dm_(dataModule), yearFolder_(std::move(yearFolder)) {
+    updateSystemFiles = [](int mode) { return UpdateSystemFiles(mode); };
+}
+
+DataModuleBackupServices::DataModuleBackupServices() : DataModuleBackupServices(MainDataModule()) {}
+
+fs::path DataModuleBackupServices::companyFolder() {
+    return WithoutTrailingSeparator(CurrentDataPath());
+}
+
+fs::path DataModuleBackupServices::anonymisedFolder() {
+    return dm_.AnonData().folder();
+}
+
+fs::path DataModuleBackupServices::yearFolder() {
+    return yearFolder_.empty() ? YearFolder() : yearFolder_;
+}
+
+BackupAccountInfo DataModuleBackupServices::readAccount() {
+    BackupAccountInfo info;
+    TableDataset& ds = dm_.Dataset("tblAccount");
+    try {
+        xbase::Cursor& acc = ds.Open();
+        if (acc.first()) {
+            info.bkupLoc = Text(acc, "BKUPLOC");
+            info.coName = Text(acc, "CONAME");
+            info.emailOpt = Text(acc, "EMAILOPT");
+            info.empRegNo = Text(acc, "EMPREGNO");
+            if (acc.hasField("Sub_LDate") && !acc.isBlank("Sub_LDate"))
+                info.subLDate = acc.getDate("Sub_LDate");
+            info.smtpServer = Text(acc, "SMTP_SRVR");
+            info.smtpPort = Text(acc, "SMTP_PORT");
+            info.smtpUserName = Text(acc, "SMTP_USRN");
+            info.smtpPassword = Text(acc, "SMTP_PW");
+            info.smtpScrambledPassword = Text(acc, "SMTP_EPW");
+        }
+    } catch (const std::exception& e) {
+        CurrentPrompter().warning(std::string("The company details could not be read.\r\n\r\n") +
+                                  e.what());
+    }
+    ds.Close();
+    CloseQuietly(dm_.PayrollData(), "ACCOUNT");
+    return info;
+}
+
+DateTime DataModuleBackupServices::lastLiveSubmissionDate() {
+    xbase::Database& db = dm_.PayrollData();
+    Date date = NoLiveSubmissionDate();
+    // A company without the submission tables has made no submission.
+    if (db.tableExists("PRSLines") && db.tableExists("PRSHead")) {
+        try {
+            date = LastLiveSubmissionDate();
+        } catch (const std::exception& e) {
+            CurrentPrompter().warning(
+                std::string("The payroll submissions of the company could not be read.\r\n\r\n") +
+                e.what());
+        }
+        CloseQuietly(db, "PRSLines");
+        CloseQuietly(db, "PRSHead");
+    }
+    return DateTime{date, 0};
+}
+
+void DataModuleBackupServices::closeCompanyFiles() {
+    try {
+        dm_.CloseFiles();
+    } catch (const std::exception& e) {
+        CurrentPrompter().warning(std::string("Some company files could not be closed.\r\n\r\n") +
+                                  e.what());
+    }
+}
+
+void DataModuleBackupServices::closeAnonymisedFiles() {
+    try {
+        dm_.AnonData().closeAll();
+    } catch (const std::exception& e) {
+        CurrentPrompter().warning(
+            std::string("Some files of the anonymised copy could not be closed.\r\n\r\n") +
+            e.what());
+    }
+}
+
+StagedCompanyInfo DataModuleBackupServices::readStagedCompany(const fs::path& folder) {
+    xbase::Database& db = dm_.PayrollData();
+    const fs::path company = db.folder();
+    dm_.CloseFiles();
+    // Back to the company whatever happens below.
+    struct PointBack {
+        TMainDataModule& dm;
+        fs::path folder;
+        ~PointBack() {
+            try {
+                dm.CloseDatasets();
+                dm.PayrollData().setFolder(folder);
+            } catch (...) {
+            }
+        }
+    } pointBack{dm_, company};
+
+    db.setFolder(folder);
+    StagedCompanyInfo info;
+    info.lastLiveSubmission = DateTime{NoLiveSubmissionDate(), 0};
+    if (db.tableExists("ACCOUNT")) {
+        xbase::Cursor acc = db.cursor("ACCOUNT");
+        if (acc.first()) {
+            info.hasAccount = true;
+            info.version = Text(acc, "VERSION");
+            info.empRegNo = Text(acc, "EMPREGNO");
+        }
+    }
+    if (db.tableExists("PRSLines") && db.tableExists("PRSHead"))
+        info.lastLiveSubmission = DateTime{LastLiveSubmissionDate(), 0};
+    db.closeAll();
+    return info;
+}
+
+void DataModuleBackupServices::writeAudit(std::string_view type, std::string_view description,
+                                          std::string_view detail, std::string_view kind) {
+    try {
+        WriteAuditEntry(type, description, detail, kind);
+    } catch (const std::exception& e) {
+        CurrentPrompter().warning(std::string("The audit trail could not be written.\r\n\r\n") +
+                                  e.what());
+    }
+    CloseQuietly(dm_.PayrollData(), "TRANSLOG");
+}
+
+void DataModuleBackupServices::deleteRosOptions() {
+    const fs::path folder = companyFolder();
+    if (folder.empty()) return;
+    if (const auto options = FindFileIgnoringCase(folder, "OptSettings.ini")) {
+        std::error_code ec;
+        fs::remove(*options, ec);
+    }
+}
+
+void DataModuleBackupServices::fixRestoredVersion() {
+    Prompter& prompter = CurrentPrompter();
+    try {
+        dm_.CloseFiles();
+        DiscardEngineJournal(companyFolder());
+
+        std::string version;
+        {
+            TableDataset& ds = dm_.Dataset("ParamVersionCheck");
+            xbase::Cursor& acc = ds.Open();
+            if (acc.first()) version = Text(acc, "VERSION");
+            ds.Close();
+            CloseQuietly(dm_.PayrollData(), "ACCOUNT");
+        }
+        if (version != kDataVersion) {
+            // The update stamps "25.0000" itself once every table is in the
+            // catalogue's structure; a partial update keeps the old version
+            // so that the next opening updates again.
+            if (!updateSystemFiles(kStructureUpdate))
+                prompter.warning(
+                    "The restored data could not be brought fully up to date for this "
+                    "version.\r\n\r\n"
+                    "The update will run again when the company is next opened.");
+        }
+        CheckCompanyDataOnOpen(version);
+        dm_.CloseFiles();
+    } catch (const std::exception& e) {
+        prompter.error(std::string("The restored data could not be checked.\r\n\r\n") + e.what());
+    }
+}
+
+}  // namespace tv

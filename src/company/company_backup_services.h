@@ -1,0 +1,74 @@
+#pragma once
+// What backup and restore need of the open company, answered by the data
+// module: its folders, its ACCOUNT record, closing its table files, reading
+// a staged copy of an archive, the audit trail, the options file and the
+// structure update after a restore.
+//
+//   DataModuleBackupServices services;          // the open company
+//   ShowBackup(services, "B", "TVP001.zip", BackupAction::Backup);
+//
+// The object keeps no state of the company: every call reads the data
+// module afresh, so one object serves any number of commands.
+
+#include <filesystem>
+#include <functional>
+
+#include "company/backup.h"
+
+namespace tv {
+
+class TMainDataModule;
+
+class DataModuleBackupServices : public CompanyBackupServices {
+public:
+    // `yearFolder` empty: the data root's year folder (data_root.h).
+    explicit DataModuleBackupServices(TMainDataModule& dataModule,
+                                      std::filesystem::path yearFolder = {});
+    DataModuleBackupServices();
+
+    // The open company's folder (the data path, without its trailing
+    // separator); empty when no company is open.
+    std::filesystem::path companyFolder() override;
+    std::filesystem::path anonymisedFolder() override;
+    std::filesystem::path yearFolder() override;
+    // The first ACCOUNT row; blank fields when the company has none.  The
+    // ACCOUNT table is closed again afterwards.
+    BackupAccountInfo readAccount() override;
+    DateTime lastLiveSubmissionDate() override;
+    void closeCompanyFiles() override;
+    void closeAnonymisedFiles() override;
+    // Points the company database at `folder` for the reading and back at
+    // the company afterwards (also when the reading fails); the data path
+    // and "OptSettings.ini" are never touched.  A copy without PRSLines or
+    // PRSHead has made no live submission.
+    StagedCompanyInfo readStagedCompany(const std::filesystem::path& folder) override;
+    void writeAudit(std::string_view type, std::string_view description, std::string_view detail,
+                    std::string_view kind) override;
+    // Deletes "OptSettings.ini" of the company folder (any case of its
+    // name); a failed deletion is not reported.
+    void deleteRosOptions() override;
+    // First drops an engine journal left in the company folder by the
+    // tables that were replaced, so it can never be replayed over the
+    // restored ones.  Then, when the restored VERSION is not this
+    // edition's, runs the structure update (which stamps the version only
+    // when every table is in the catalogue's structure; otherwise the old
+    // version stays, so the next opening updates again, and the user is
+    // told).  Then the data checks of an opening, whose result is not used.
+    void fixRestoredVersion() override;
+
+    // The structure update used by fixRestoredVersion; UpdateSystemFiles
+    // (with its progress window) unless replaced.
+    std::function<bool(int mode)> updateSystemFiles;
+
+private:
+    TMainDataModule& dm_;
+    std::filesystem::path yearFolder_;
+};
+
+// Deletes the table engine's journal (xbase::kJournalFileName, any case)
+// from `folder`; true when one was there and is gone.  Only for a folder
+// whose tables have been replaced as a whole: the journal belongs to the
+// old tables.
+bool DiscardEngineJournal(const std::filesystem::path& folder);
+
+}  // namespace tv

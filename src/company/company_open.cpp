@@ -1,0 +1,899 @@
+#include "company/company_open.h"
+#include "rules/edition.h"
+
+#include <QString>
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <system_error>
+
+#include "data/audit_trail.h"
+#include "company/backup.h"
+#include "company/company_backup_services.h"
+#include "data/company_lock.h"
+#include "data/open_company.h"
+#include "data/company_options.h"
+#include "data/data_module.h"
+#include "data/data_path.h"
+#include "data/data_root.h"
+#include "rules/global_defines.h"
+#include "company/identifier_tables.h"
+#include "data/null_init.h"
+#include "company/pay_periods_tables.h"
+#include "company/rate_code_tables.h"
+#include "company/rebuild_cumulatives.h"
+#include "rules/scrambler.h"
+#include "platform/str_helpers.h"
+#include "company/submission_state.h"
+#include "data/table_update.h"
+#include "platform/app_settings.h"
+#include "platform/file_names.h"
+#include "platform/prompts.h"
+#include "platform/status_display.h"
+#include "platform/xbase/xbase.h"
+
+namespace tv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kRosSection = "ROS";
+
+// The key of the support password when the setting is missing.
+constexpr std::int64_t kDefaultSupportPasswordKey = 7919;
+constexpr std::string_view kSupportPasswordKeySetting = "Support/PasswordKey";
+
+// A copy of a company holds at least this many table files.
+constexpr int kMinimumCompanyFiles = 26;
+
+bool StartsWithDot(const fs::path& p) {
+    const std::string name = p.filename().string();
+    return !name.empty() && name.front() == '.';
+}
+
+bool IsLockFile(const fs::path& p) {
+    return SameNameIgnoringCase(p.filename().string(), kCompanyLockFileName);
+}
+
+bool IsMarkerFile(const fs::path& p) {
+    return SameNameIgnoringCase(p.filename().string(), kOpenCompanyMarkerName);
+}
+
+std::string UpperAscii(std::string_view s) {
+    std::string u(s);
+    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return u;
+}
+
+CompanyStateObserver g_stateObserver;
+
+// Tells the window (when one watches) which company is active.
+void SetWindowCompanyActive(bool active, int companyNo = 0) {
+    if (g_stateObserver) g_stateObserver(active, companyNo);
+}
+
+bool AskConfirm(std::string_view message, bool defaultNo) {
+    return CurrentPrompter().confirm(message, {}, defaultNo);
+}
+
+// The first ACCOUNT row of a company folder, read without opening the
+// company: the table is opened shared and closed again.  The open
+// company's tables are shared by the whole process, so its own ACCOUNT is
+// read through the company database and left open for the cursors that
+// use it.
+template <typename Fn>
+auto ReadAccountOfFolder(const fs::path& folder, Fn fn) {
+    std::error_code ec;
+    const fs::path open = CurrentDataPath();
+    if (!open.empty() && fs::equivalent(folder, open, ec)) {
+        xbase::Cursor account = MainDataModule().PayrollData().cursor("ACCOUNT");
+        const bool hasRow = account.first();
+        return fn(account, hasRow);
+    }
+    xbase::Database db(folder, DataModuleEngineSettings());
+    xbase::Cursor account = db.cursor("ACCOUNT", xbase::OpenMode::Shared);
+    const bool hasRow = account.first();
+    auto result = fn(account, hasRow);
+    db.closeAll();
+    return result;
+}
+
+// The stored company password, or nullopt when the ACCOUNT table cannot be
+// read (so that a damaged company is never taken for one without a
+// password).
+std::optional<std::string> ReadStoredPassword(const fs::path& folder) {
+    try {
+        return ReadAccountOfFolder(folder, [](xbase::Cursor& account, bool hasRow) {
+            if (!hasRow) return std::string();
+            if (account.hasField("COMP_EPW") && !IsBlankText(account.getString("COMP_EPW")))
+                return UnscrambleText(account.getString("COMP_EPW"),
+                                      ScramblerKey(ScrambledPassword::Company));
+            return account.getString("PASSWORD");
+        });
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
+    }
+}
+
+void ReportUnreadableCompany(const fs::path& folder) {
+    CurrentPrompter().error("The company details in " + folder.string() +
+                                " cannot be read.\r\nThe company file may be damaged or in use by "
+                                "another program.",
+                            kProgramTitle);
+}
+
+// VERSION of the open company's first ACCOUNT row, trimmed; "" without a row.
+std::string ReadOpenVersion() {
+    TableDataset& ds = MainDataModule().Dataset("ParamVersionCheck");
+    std::string version;
+    xbase::Cursor& account = ds.Open();
+    if (account.first()) version = TrimBlanks(account.getString("VERSION"));
+    ds.Close();
+    return version;
+}
+
+// The year of DATE_START of the first TAXCAL row; 0 when the calendar is
+// empty or its first date is blank.
+int FirstTaxCalendarYear() {
+    TableDataset& ds = MainDataModule().Dataset("tblTaxCal");
+    int year = 0;
+    xbase::Cursor& taxCal = ds.Open();
+    if (taxCal.first()) {
+        const Date start = taxCal.getDate("DATE_START");
+        if (!start.isBlank()) year = start.year();
+    }
+    ds.Close();
+    return year;
+}
+
+// Edits the first ACCOUNT row of the open company (appending one when the
+// table is empty), posts it and closes the dataset.
+template <typename Fn>
+void EditOpenAccount(Fn fn) {
+    TableDataset& ds = MainDataModule().Dataset("tblAccount");
+    xbase::Cursor& account = ds.Open();
+    try {
+        if (account.first())
+            account.edit();
+        else
+            account.append();
+        fn(account);
+        account.post();
+    } catch (...) {
+        if (account.state() != xbase::Cursor::State::Browse) account.cancel();
+        ds.Close();
+        throw;
+    }
+    ds.Close();
+}
+
+// Every company file closed, the data path kept (the structure update and
+// the backup work on the closed files of the folder).
+void CloseFilesKeepPath() {
+    MainDataModule().CloseFiles();
+}
+
+// The end of every refused opening: nothing of the company stays in use.
+void RefuseOpening() {
+    try {
+        CloseCompanyFiles();
+    } catch (const std::exception&) {
+    }
+    SetWindowCompanyActive(false);
+    ReleaseCompanyLock();
+}
+
+void ReportFailedStructureUpdate() {
+    CurrentPrompter().warning(
+        "Data structure update failed.\r\nThe company has not been opened. Its data as it was "
+        "before the update is kept in the backup folder \"UpdateBackups\".\r\nPlease contact "
+        "Tallyvane Support.",
+        "Data Structure Update");
+}
+
+// A Banks table for a company that lacks one: the template's, with its
+// index and memo files.
+void CopyBanksFromTemplate(const fs::path& folder) {
+    if (FindFileIgnoringCase(folder, "Banks.dbf")) return;
+    const fs::path templ = TemplateCompanyFolder();
+    if (!FindFileIgnoringCase(templ, "Banks.dbf")) return;
+    for (const char* ext : {".dbf", ".cdx", ".fpt"}) {
+        const auto source = FindFileIgnoringCase(templ, std::string("Banks") + ext);
+        if (!source) continue;
+        std::error_code ec;
+        fs::copy_file(*source, folder / source->filename(), fs::copy_options::overwrite_existing,
+                      ec);
+    }
+}
+
+void CreateMarker(const fs::path& folder) {
+    if (OpenCompanyMarkerPresent(folder)) return;
+    std::ofstream(folder / std::string(kOpenCompanyMarkerName)).close();
+}
+
+// Step 12: the settings the open company's ACCOUNT row brings.
+void ApplyAccountSettings() {
+    TableDataset& ds = MainDataModule().Dataset("tblAccount");
+    xbase::Cursor& account = ds.Open();
+    bool anonymised = false;
+    if (account.first()) {
+        MidYearStartup(account.hasField("ALLOW_MYS") && account.getBool("ALLOW_MYS") ? 1 : 2);
+        if (TrimBlanks(account.getString("LANGUAGE")) == "G") IrishPayslips("Y");
+        FormFontSize(static_cast<int>(account.getInt("FntSize")));
+        anonymised = TrimBlanks(account.getString("ANONDATA")) == "Y";
+    }
+    ds.Close();
+    if (anonymised)
+        CurrentPrompter().information(
+            "The personal data in this company has been anonymized - it cannot be used for "
+            "Payroll Processing.",
+            "Notice: Anonymized Data");
+}
+
+// A folder name below the year folder: one plain name.
+bool IsPlainFolderName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
+// Deletes the files of a folder whose names do not begin with "."; the
+// lock file is kept when `keepLock`.  Returns the number of failures.
+int DeleteFolderFiles(const fs::path& folder, bool keepLock, bool stopAtFirstFailure) {
+    int failures = 0;
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        std::error_code st;
+        if (!entry.is_regular_file(st) && !entry.is_symlink(st)) continue;
+        if (StartsWithDot(entry.path())) continue;
+        if (keepLock && IsLockFile(entry.path())) continue;
+        files.push_back(entry.path());
+    }
+    if (ec) return 1;
+    for (const fs::path& file : files) {
+        std::error_code rm;
+        if (!fs::remove(file, rm) || rm) {
+            ++failures;
+            if (stopAtFirstFailure) break;
+        }
+    }
+    return failures;
+}
+
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Folders and names
+
+std::string CompanyNumberText(int companyNo) {
+    return ZeroPadInt(companyNo, 3);
+}
+
+fs::path CompanyFolder(int companyNo) {
+    return YearFolder() / CompanyNumberText(companyNo);
+}
+
+fs::path CompanyFolder(std::string_view companyNo) {
+    return YearFolder() / std::string(companyNo);
+}
+
+fs::path TemplateCompanyFolder() {
+    return YearFolder() / std::string(kTemplateCompanyFolder);
+}
+
+bool CompanyHasAccount(const fs::path& folder) {
+    return FindFileIgnoringCase(folder, kAccountFileName).has_value();
+}
+
+bool OpenCompanyMarkerPresent(const fs::path& folder) {
+    return FindFileIgnoringCase(folder, kOpenCompanyMarkerName).has_value();
+}
+
+std::string ReadCompanyName(const fs::path& folder) {
+    if (!CompanyHasAccount(folder)) return std::string(kCompanyNotInUse);
+    try {
+        return ReadAccountOfFolder(folder, [](xbase::Cursor& account, bool hasRow) {
+            return hasRow ? TrimBlanks(account.getString("CONAME")) : std::string();
+        });
+    } catch (const std::runtime_error&) {
+        return "(Company In Use)";
+    }
+}
+
+bool DataVersionIsLater(std::string_view version) {
+    auto rightAligned = [](std::string_view v) {
+        std::string s = TrimBlanks(v);
+        if (s.size() < 7) s.insert(0, 7 - s.size(), ' ');
+        return s;
+    };
+    return rightAligned(version) > rightAligned(kDataVersion);
+}
+
+// ---------------------------------------------------------------------------
+// Passwords
+
+std::string SupportPassword(Date today) {
+    std::int64_t key =
+        AppSettings().integer(kSupportPasswordKeySetting, kDefaultSupportPasswordKey);
+    if (key <= 0) key = kDefaultSupportPasswordKey;
+    key %= 1000003;
+    const std::int64_t day = today.isBlank() ? 0 : today.serial();
+    std::int64_t v = (day * key + key * 37) % 899900;
+    if (v < 0) v += 899900;
+    return std::to_string(100 + v);  // three to six digits
+}
+
+std::string SupportPassword() {
+    return SupportPassword(Date::today());
+}
+
+bool CompanyPasswordAccepted(std::string_view typed, std::string_view expected,
+                             std::string_view support) {
+    auto first8 = [](std::string_view s) {
+        return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toUpper().left(8);
+    };
+    const QString entry = first8(typed);
+    if (entry == first8(TrimBlanks(expected))) return true;
+    return !support.empty() && entry == first8(support);
+}
+
+std::string GetStoredCompanyPassword(std::string_view companyNo) {
+    const fs::path folder = CompanyFolder(companyNo);
+    if (!CompanyHasAccount(folder)) return {};
+    return ReadStoredPassword(folder).value_or(std::string());
+}
+
+bool SilentCompanyBackup(std::string_view companyNo) {
+    DataModuleBackupServices services;
+    BackupController controller(services, BackupAction::Backup, CompanyArchiveBaseName(companyNo), false);
+    return controller.silentBackupArchive();
+}
+
+void SetCompanyStateObserver(CompanyStateObserver observer) {
+    g_stateObserver = std::move(observer);
+}
+
+// ---------------------------------------------------------------------------
+// Opening
+
+OpenOutcome OpenCompany(int companyNo, const CompanyOpenHooks& hooks) {
+    Prompter& prompt = CurrentPrompter();
+    const std::string nnn = CompanyNumberText(companyNo);
+    const fs::path folder = CompanyFolder(nnn);
+    const bool markerPresent = OpenCompanyMarkerPresent(folder);
+    SetDemoCompanyOpen(nnn == kDemoCompanyNumber);
+
+    if (IsCompanyInVirtualStore(nnn)) {
+        prompt.error(
+            "Error No: 2002\r\n\r\nWindows has moved some of your data to the Virtual "
+            "Store.\r\nPlease contact Tallyvane Support\r\n" +
+                std::string(kSupportTelephone) + "\r\n" + std::string(kSupportEmailAddress) +
+                "\r\n\r\nEmail with your user number and phone number and we will call "
+                "you back",
+            kProgramTitle);
+        return OpenOutcome::Stay;
+    }
+    if (!CompanyHasAccount(folder)) return CreateCompany(companyNo, hooks);
+
+    int lock = OpenCompanyLockFile(true, folder);
+    if (lock < 0) {
+        prompt.warning("Another user has exclusive use of this company");
+        return OpenOutcome::Stay;
+    }
+    const std::optional<std::string> stored = ReadStoredPassword(folder);
+    if (!stored) {
+        CloseCompanyLockFile(lock);
+        ReportUnreadableCompany(folder);
+        return OpenOutcome::Stay;
+    }
+    if (!hooks.askPassword || !hooks.askPassword(1, nnn, *stored)) {
+        CloseCompanyLockFile(lock);
+        return OpenOutcome::Stay;
+    }
+    ReleaseCompanyLock();
+    SetCompanyLockHandle(lock);
+
+    try {
+        SetDataPath(folder);
+        SetWindowCompanyActive(true, companyNo);
+        const std::string version = ReadOpenVersion();
+
+        const int calendarYear = FirstTaxCalendarYear();
+        if (calendarYear != kTaxYear) {
+            prompt.message("Tax Calendar Year is " + std::to_string(calendarYear) + " - " +
+                               std::to_string(kTaxYear) + " expected.",
+                           "Tax Calendar Year", PromptIcon::Warning, {PromptButton::Ok});
+            RefuseOpening();
+            return OpenOutcome::Stay;
+        }
+        if (DataVersionIsLater(version)) {
+            prompt.warning(
+                "This company was last opened in a later version of Tallyvane Payroll.\r\nIt "
+                "cannot be opened in this version as it would cause a loss of data.");
+            RefuseOpening();
+            return OpenOutcome::Stay;
+        }
+
+        const bool outdated = version != kDataVersion;
+        if (outdated || markerPresent) {
+            if (markerPresent) {
+                prompt.warning(
+                    "This company was not closed properly when last used. Data may be lost.\r\nA "
+                    "reindex and rebuild will run before opening the company.\r\nPlease check that "
+                    "the data entered in the last session has been saved.");
+                WriteAuditEntry("Uti", "Company not closed properly", "when last used", "G");
+            }
+            CopyBanksFromTemplate(folder);
+            if (outdated) {
+                CloseFilesKeepPath();
+                if (!hooks.silentBackup || !hooks.silentBackup(nnn)) {
+                    prompt.message(
+                        "Data structure update required.\r\nTo protect your data a backup is "
+                        "required before this company can be updated.\r\nPlease make a Backup and "
+                        "try to open again.",
+                        "Data Structure Update - Backup Failed", PromptIcon::Warning,
+                        {PromptButton::Ok});
+                    RefuseOpening();
+                    return OpenOutcome::Stay;
+                }
+                // The update stamps the new version only when every table is
+                // in the new structure; a partial update must not be opened
+                // as if it were complete.
+                if (!UpdateSystemFiles(kStructureUpdate)) {
+                    ReportFailedStructureUpdate();
+                    RefuseOpening();
+                    return OpenOutcome::Stay;
+                }
+                WriteAuditEntry("Gen", "Data Structure Update",
+                                version + " to " + std::string(kDataVersion), "G");
+                EditOpenAccount([](xbase::Cursor& account) {
+                    account.setString("VERSION", kDataVersion);
+                    account.setString("EMPREGNO", UpperAscii(account.getString("EMPREGNO")));
+                });
+            }
+            if (markerPresent) {
+                CloseFilesKeepPath();
+                UpdateSystemFiles(kReindexTables);
+                WriteAuditEntry("Gen", "Reindex Data Files", version, "G");
+                WriteOptSetting("Reindex21", kRosSection, 1);
+                if (!CumulativesMatchPayments()) RebuildCumulativesSilent();
+            }
+        }
+
+        if (AssignRateCodes(true)) AssignRateCodes(false);
+        if (CheckCompanyDataOnOpen(version))
+            prompt.error(
+                "Error 2001\r\nThere is a serious problem with your data.\r\nPlease "
+                "contact Tallyvane Support - " +
+                    std::string(kSupportTelephone),
+                kProgramTitle);
+        ApplyAccountSettings();
+        RaiseNextEmployeeNumber();
+        WriteAuditEntry("Gen", "Open Company", "", "G");
+        CreateMarker(folder);
+        MainDataModule().CloseDatasets();
+        return OpenOutcome::Opened;
+    } catch (const std::runtime_error& e) {
+        prompt.error("Company " + nnn + " could not be opened.\r\n\r\n" + e.what(),
+                     kProgramTitle);
+        RefuseOpening();
+        return OpenOutcome::Stay;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Creating
+
+OpenOutcome CreateCompany(int companyNo, const CompanyOpenHooks& /*hooks*/) {
+    Prompter& prompt = CurrentPrompter();
+    const std::string nnn = CompanyNumberText(companyNo);
+    const fs::path folder = CompanyFolder(nnn);
+    if (nnn == kDemoCompanyNumber) {
+        prompt.information("Reserved for Demonstration Company - creation not allowed");
+        return OpenOutcome::Stay;
+    }
+    if (!AskConfirm("Create new company?", false)) return OpenOutcome::Stay;
+
+    // The lock is taken before anything in the folder changes: a folder
+    // somebody else is using must not be emptied under them.
+    int lock = -1;
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) {
+        lock = OpenCompanyLockFile(true, folder);
+        if (lock < 0) {
+            prompt.warning("Problem using this company");
+            return OpenOutcome::Stay;
+        }
+    }
+    if (!CreateCompanyFolder(nnn)) {
+        CloseCompanyLockFile(lock);
+        return OpenOutcome::Stay;
+    }
+    if (lock < 0) {
+        lock = OpenCompanyLockFile(true, folder);
+        if (lock < 0) {
+            prompt.warning("Problem using this company");
+            return OpenOutcome::Stay;
+        }
+    }
+    ReleaseCompanyLock();
+    SetCompanyLockHandle(lock);
+
+    try {
+        SetWindowCompanyActive(true, companyNo);
+        SetDataPath(folder);
+        CloseFilesKeepPath();
+        if (ReadOpenVersion() != kDataVersion) {
+            if (!UpdateSystemFiles(kStructureUpdate)) {
+                ReportFailedStructureUpdate();
+                RefuseOpening();
+                return OpenOutcome::Stay;
+            }
+            EditOpenAccount(
+                [](xbase::Cursor& account) { account.setString("VERSION", kDataVersion); });
+            CloseFilesKeepPath();
+        }
+        UpdateSystemFiles(kReindexTables);
+        EditOpenAccount([](xbase::Cursor& account) {
+            account.setString("CoName", "New Company");
+            account.setString("Use_Sepa", "Y");
+            account.setString("Pays_Opt", "2");
+            account.setDate("RPN_LDate", Date::fromYmd(2024, 11, 1));
+            account.setInt("PayInter", 1);
+            account.setDate("SUB_LDate", Date::fromYmd(2024, 11, 1));
+        });
+        WriteOptSetting("ChkRPN_Lpt", kRosSection, 2);
+        MainDataModule().CloseDatasets();
+        return OpenOutcome::Created;
+    } catch (const std::runtime_error& e) {
+        prompt.error("Company " + nnn + " could not be created.\r\n\r\n" + e.what(),
+                     kProgramTitle);
+        RefuseOpening();
+        return OpenOutcome::Stay;
+    }
+}
+
+bool CreateCompanyFolder(std::string_view companyNo) {
+    Prompter& prompt = CurrentPrompter();
+    const fs::path target = CompanyFolder(companyNo);
+    const fs::path templ = TemplateCompanyFolder();
+    if (!IsPlainFolderName(companyNo)) return false;
+    std::error_code ec;
+    if (!fs::is_directory(templ, ec) || !CompanyHasAccount(templ)) {
+        prompt.error("The template company " + templ.string() +
+                     " is missing.\r\nA new company cannot be created without it.");
+        return false;
+    }
+    if (fs::exists(target, ec)) {
+        if (!AskConfirm(target.string() + " Already exists - Continue with create?", false))
+            return false;
+        if (DeleteFolderFiles(target, true, true) > 0) {
+            prompt.information("Some pre-existing files could not be erased");
+            return false;
+        }
+    } else if (!fs::create_directory(target, ec) || ec) {
+        prompt.error("Unable to create " + target.string() + "!");
+        return false;
+    }
+
+    BusyScope wait;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(templ, ec)) {
+        std::error_code st;
+        if (!entry.is_regular_file(st)) continue;
+        if (StartsWithDot(entry.path()) || IsLockFile(entry.path()) || IsMarkerFile(entry.path()))
+            continue;
+        files.push_back(entry.path());
+    }
+    for (const fs::path& file : files) {
+        std::error_code cp;
+        fs::copy_file(file, target / file.filename(), fs::copy_options::overwrite_existing, cp);
+        if (cp) {
+            prompt.error("Unable to copy " + file.string() + " to " + target.string() + "\r\n\r\n" +
+                         cp.message());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CopyCompanyFolder(std::string_view fromCompanyNo, std::string_view toCompanyNo) {
+    Prompter& prompt = CurrentPrompter();
+    if (!IsPlainFolderName(fromCompanyNo) || !IsPlainFolderName(toCompanyNo)) return false;
+    const fs::path source = YearFolder() / std::string(fromCompanyNo);
+    const fs::path target = YearFolder() / std::string(toCompanyNo);
+    std::error_code ec;
+    if (fs::exists(target, ec)) {
+        if (!fs::is_empty(target, ec)) {
+            if (!AskConfirm(target.string() + " Already exists - overwrite?", false)) return false;
+            if (DeleteFolderFiles(target, false, true) > 0) {
+                prompt.information("Some pre-existing files could not be erased");
+                return false;
+            }
+        }
+    } else if (!fs::create_directory(target, ec) || ec) {
+        prompt.error("Unable to create " + target.string() + "!");
+        return false;
+    }
+
+    CurrentStatusDisplay().showMessage("Copying company...");
+    int copied = 0;
+    for (const auto& entry : fs::directory_iterator(source, ec)) {
+        std::error_code st;
+        if (!entry.is_regular_file(st) || StartsWithDot(entry.path())) continue;
+        const std::string name = entry.path().filename().string();
+        const std::string ext = name.size() >= 3 ? UpperAscii(name.substr(name.size() - 3)) : "";
+        if (ext != "CDX" && ext != "DBF" && ext != "FPT") continue;
+        std::error_code cp;
+        fs::copy_file(entry.path(), target / name, fs::copy_options::overwrite_existing, cp);
+        if (!cp) ++copied;
+    }
+    CurrentStatusDisplay().showMessage("");
+    if (copied >= kMinimumCompanyFiles) return true;
+    ClearCompanyFolder(target);
+    return false;
+}
+
+bool ClearCompanyFolder(const fs::path& folder) {
+    std::error_code ec;
+    if (!fs::exists(folder, ec)) return true;
+    if (DeleteFolderFiles(folder, false, false) > 0) {
+        CurrentPrompter().warning("Some files in " + folder.string() + " could not be erased");
+        return false;
+    }
+    fs::remove(folder, ec);
+    return !fs::exists(folder, ec);
+}
+
+// ---------------------------------------------------------------------------
+// Deleting
+
+bool IsCompanyFolderTarget(const fs::path& folder) {
+    if (!folder.is_absolute()) return false;
+    const fs::path p = folder.lexically_normal();
+    fs::path name = p.filename();
+    fs::path parent = p.parent_path();
+    if (name.empty()) {  // a trailing separator
+        name = parent.filename();
+        parent = parent.parent_path();
+    }
+    const std::string n = name.string();
+    if (n.size() != 3 ||
+        !std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    if (n == "000") return false;
+    if (parent != YearFolder().lexically_normal()) return false;
+    std::error_code ec;
+    const auto st = fs::symlink_status(p, ec);
+    return !ec && fs::is_directory(st);
+}
+
+bool DeleteCompanyFolder(const fs::path& folder) {
+    std::error_code ec;
+    if (!IsCompanyFolderTarget(folder)) {
+        const bool missing = !fs::exists(fs::symlink_status(folder, ec));
+        CurrentPrompter().warning("Cannot remove directory " + folder.string() + "\r\n" +
+                                  (missing ? "The folder does not exist."
+                                           : "It is not a company folder of this program."));
+        return false;
+    }
+    return DeleteFolderTree(folder.lexically_normal().string());
+}
+
+DeleteOutcome DeleteCompany(int companyNo, std::string_view companyName,
+                            const CompanyOpenHooks& hooks) {
+    Prompter& prompt = CurrentPrompter();
+    const std::string nnn = CompanyNumberText(companyNo);
+    const fs::path folder = CompanyFolder(nnn);
+    if (nnn == kDemoCompanyNumber) {
+        prompt.information("Demonstration Company - Delete not allowed");
+        return DeleteOutcome::Refused;
+    }
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        prompt.warning("Cannot remove directory " + folder.string() +
+                       "\r\nThe folder does not exist.");
+        return DeleteOutcome::Refused;
+    }
+
+    // Nothing of the company may stay open while it goes.
+    CloseCompanyFiles();
+    int lock = OpenCompanyLockFile(true, folder);
+    if (lock < 0) {
+        prompt.warning("Cannot Delete - Company in Use!");
+        return DeleteOutcome::Refused;
+    }
+    std::string stored;
+    if (CompanyHasAccount(folder)) {
+        const std::optional<std::string> read = ReadStoredPassword(folder);
+        if (!read) {
+            CloseCompanyLockFile(lock);
+            ReportUnreadableCompany(folder);
+            return DeleteOutcome::Refused;
+        }
+        stored = *read;
+    }
+    const bool confirmed = hooks.askPassword && hooks.askPassword(1, nnn, stored) &&
+                           AskConfirm("Delete " + std::string(companyName) + "?", true) &&
+                           hooks.confirmDelete && hooks.confirmDelete(companyName);
+    if (!confirmed) {
+        CloseCompanyLockFile(lock);
+        return DeleteOutcome::Refused;
+    }
+    // The lock is held until the folder is gone, so nobody can open the
+    // company half-deleted.
+    const bool deleted = DeleteCompanyFolder(folder);
+    CloseCompanyLockFile(lock);
+    if (!deleted) return DeleteOutcome::Failed;
+    prompt.information("Company Deleted");
+    return DeleteOutcome::Deleted;
+}
+
+// ---------------------------------------------------------------------------
+// Backup, Restore and Rebuild of the chooser
+
+bool OpenSelectedForMaintenance(int companyNo, const CompanyOpenHooks& hooks) {
+    const std::string nnn = CompanyNumberText(companyNo);
+    const fs::path folder = CompanyFolder(nnn);
+    if (!CompanyHasAccount(folder)) return false;
+    int lock = OpenCompanyLockFile(true, folder);
+    if (lock < 0) {
+        CurrentPrompter().warning("Another user has exclusive use of this company");
+        return false;
+    }
+    const std::optional<std::string> stored = ReadStoredPassword(folder);
+    if (!stored) {
+        CloseCompanyLockFile(lock);
+        ReportUnreadableCompany(folder);
+        return false;
+    }
+    if (!hooks.askPassword || !hooks.askPassword(1, nnn, *stored)) {
+        CloseCompanyLockFile(lock);
+        return false;
+    }
+    ReleaseCompanyLock();
+    SetCompanyLockHandle(lock);
+    SetDataPath(folder);
+    SetWindowCompanyActive(true, companyNo);
+    return true;
+}
+
+void ReleaseSelected() {
+    try {
+        CloseCompanyFiles();
+    } catch (const std::exception&) {
+    }
+    ReleaseCompanyLock();
+    SetWindowCompanyActive(false);
+}
+
+void RebuildSelectedCompany() {
+    std::string version;
+    try {
+        version = ReadOpenVersion();
+    } catch (const std::runtime_error& e) {
+        CurrentPrompter().error(
+            std::string("The company data could not be read.\r\n\r\n") + e.what(),
+            "Rebuild Data Files");
+        return;
+    }
+    if (DataVersionIsLater(version)) {
+        CurrentPrompter().message(
+            "This company was last opened in a later version of Tallyvane Payroll.\r\nA Rebuild is "
+            "not possible in this version as it would cause a loss of data.",
+            "Rebuild Data Files", PromptIcon::Warning, {PromptButton::Ok});
+        return;
+    }
+    CloseFilesKeepPath();
+    UpdateSystemFiles(kRebuildTables);
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+bool RemoveOpenCompanyMarker(const fs::path& folder) {
+    if (folder.empty()) return true;
+    bool failed = false;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (!IsMarkerFile(entry.path())) continue;
+        std::error_code rm;
+        if (!fs::remove(entry.path(), rm) || rm) failed = true;
+    }
+    if (failed) CurrentPrompter().warning("Company Open Flag File not Removed!");
+    return !failed;
+}
+
+void CloseCompanyFiles() {
+    TMainDataModule& dm = MainDataModule();
+    dm.CloseFiles();
+    dm.SetDataPath({});
+}
+
+// ---------------------------------------------------------------------------
+// The main window's services
+
+std::optional<CompanyAccount> ReadOpenCompanyAccount() {
+    if (CurrentDataPath().empty()) return std::nullopt;
+    TableDataset& ds = MainDataModule().Dataset("tblAccount");
+    try {
+        xbase::Cursor& account = ds.Open();
+        std::optional<CompanyAccount> result;
+        if (account.first()) {
+            CompanyAccount a;
+            a.coName = account.getString("CONAME");
+            a.empRegNo = TrimBlanks(account.getString("EMPREGNO"));
+            a.useSepa = TrimBlanks(account.getString("USE_SEPA"));
+            a.payInter = static_cast<int>(account.getInt("PAYINTER"));
+            result = a;
+        }
+        ds.Close();
+        return result;
+    } catch (const std::runtime_error&) {
+        ds.Close();
+        return std::nullopt;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Support data fixes
+
+int InitSubmitDetails() {
+    xbase::Database& db = MainDataModule().PayrollData();
+    int changed = 0;
+    xbase::Cursor employees = db.cursor("EMPLOYEE");
+    xbase::Cursor lines = db.cursor("PRSLines");
+    lines.setTag("Tag4");
+    for (bool ok = employees.first(); ok; ok = employees.next()) {
+        const std::string key = StrKey(employees.getInt("EMPNO"), 5);
+        const std::string worksNo = employees.getString("WORKS_NO");
+        lines.setScope(key, key + "99");
+        bool flag = false;
+        for (bool more = lines.first(); more; more = lines.next()) {
+            const std::string cfm = TrimBlanks(lines.getString("SubmitCfm"));
+            if (cfm != "Y" && cfm != "P") continue;
+            const bool noPpsn = IsBlankText(lines.getString("PPSNUM"));
+            if (lines.getString("WORKS_NO") == worksNo && noPpsn)
+                flag = true;
+            else if (!noPpsn && cfm == "Y")
+                flag = false;
+        }
+        if (flag != employees.getBool("SubDets")) {
+            employees.edit();
+            employees.setBool("SubDets", flag);
+            employees.post();
+            ++changed;
+        }
+    }
+    return changed;
+}
+
+int InitMultiPay() {
+    TMainDataModule& dm = MainDataModule();
+    TableDataset& update = dm.Dataset("tblUpdate");
+    int changed = 0;
+    for (const char* table :
+         {"Weekly", "Payment", "Gross", "PayDed", "PRSLines", "PRSLHold", "OldEmpP45"}) {
+        update.SetAlias(table);
+        xbase::Cursor& rows = update.Open();
+        try {
+            for (bool ok = rows.first(); ok; ok = rows.next()) {
+                if (!IsBlankText(rows.getString("PayNdx"))) continue;
+                rows.edit();
+                rows.setString("PayNdx", "01");
+                rows.post();
+                ++changed;
+            }
+        } catch (...) {
+            update.Close();
+            throw;
+        }
+        update.Close();
+    }
+    return changed;
+}
+
+}  // namespace tv

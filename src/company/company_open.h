@@ -1,0 +1,225 @@
+#pragma once
+// Opening, creating, deleting and closing a company: the work behind the
+// company chooser and the main window's Close, as plain functions.
+//
+// A company lives in the year folder's sub-folder NNN (its number
+// zero-filled to three digits); "001" is the demonstration company and
+// "TVYPay" the template every new company is copied from.  While a company
+// is open this process holds its lock file ("TVYLock.txt") and the empty
+// marker "Reindex.txt" lies in its folder; a marker found at the next
+// opening means the company was not closed properly, and the opening then
+// reindexes and rebuilds before it lets the user in.
+//
+// Every message and question goes through the prompt service.  The
+// dialogs that are not prompts (the company password, the typed deletion
+// confirmation) and the silent backup are reached through
+// CompanyOpenHooks, so that the order of the steps is tested without a
+// window.  Paths are absolute; the process's current folder is never used.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/values/date.h"
+
+namespace tv {
+
+inline constexpr std::string_view kOpenCompanyMarkerName = "Reindex.txt";
+inline constexpr std::string_view kCompanyNotInUse = "(Company Not In Use)";
+inline constexpr std::string_view kAccountFileName = "Account.DBF";
+
+// ---------------------------------------------------------------------------
+// Folders and names
+
+// The company number zero-filled to three digits ("007").
+std::string CompanyNumberText(int companyNo);
+// YearFolder() / "NNN".
+std::filesystem::path CompanyFolder(int companyNo);
+std::filesystem::path CompanyFolder(std::string_view companyNo);
+// YearFolder() / "TVYPay".
+std::filesystem::path TemplateCompanyFolder();
+// The folder holds "Account.DBF" (in any case of the name).
+bool CompanyHasAccount(const std::filesystem::path& folder);
+// The open-company marker is in the folder (in any case of the name).
+bool OpenCompanyMarkerPresent(const std::filesystem::path& folder);
+
+// The company name the chooser lists for a folder: CONAME of its ACCOUNT
+// row, read without opening the company; "(Company Not In Use)" when the
+// folder has no "Account.DBF".  A company whose ACCOUNT cannot be read (in
+// exclusive use elsewhere, damaged) gives "(Company In Use)".
+std::string ReadCompanyName(const std::filesystem::path& folder);
+
+// True when the data version, and this edition's "25.0000", both
+// right-aligned in seven characters, compare as text with the version the
+// greater: data written by a later edition.
+bool DataVersionIsLater(std::string_view version);
+
+// ---------------------------------------------------------------------------
+// Passwords
+
+// The support password of a day: three to six digits derived from the date
+// and the program-wide setting "Support/PasswordKey" (a whole number; its
+// default is the key the program has always used).  Every company password
+// dialog accepts it.
+std::string SupportPassword(Date today);
+std::string SupportPassword();
+// The password check of the company password dialog: the typed text
+// matches when its first eight characters equal the first eight of the
+// expected password in upper case, or of the support password.
+bool CompanyPasswordAccepted(std::string_view typed, std::string_view expected,
+                             std::string_view support);
+// The password stored for a company: COMP_EPW unscrambled with the company
+// password key when that field exists and is not blank, else PASSWORD.
+// Read without opening the company (the data path is left alone); "" when
+// the company has no readable ACCOUNT row.
+std::string GetStoredCompanyPassword(std::string_view companyNo);
+
+// ---------------------------------------------------------------------------
+// The steps that are dialogs or other units
+
+struct CompanyOpenHooks {
+    // GetCompanyPassword: kind 1 the company password, 7 the support
+    // password; true when accepted (at once when `stored` is blank).
+    std::function<bool(int kind, std::string_view companyNo, std::string_view stored)> askPassword;
+    // The silent backup before a structure update (RunBackupSilently with
+    // "Hide", "TVP" + NNN + ".zip" and the backup action); true when the
+    // archive is complete.
+    std::function<bool(std::string_view companyNo)> silentBackup;
+    // The typed deletion confirmation (TConfirmDelete), captioned with the
+    // company name; true when the user typed YES and chose OK.
+    std::function<bool(std::string_view companyName)> confirmDelete;
+};
+
+// The silent backup before a structure update: the company's archive
+// "TVP" + NNN with the backup action, no window; true when it is complete.
+bool SilentCompanyBackup(std::string_view companyNo);
+
+// Who is told when a company becomes active (with its number) or
+// inactive (0): the main window, while it exists.
+using CompanyStateObserver = std::function<void(bool active, int companyNo)>;
+void SetCompanyStateObserver(CompanyStateObserver observer);
+
+// ---------------------------------------------------------------------------
+// Opening and creating
+
+enum class OpenOutcome {
+    Stay,     // refused or declined: the chooser stays open, no company is open
+    Opened,   // an existing company was opened
+    Created,  // a new company was created and is open
+};
+
+// The chooser's Open on company `companyNo` (1 to 999).  A folder without
+// "Account.DBF" is created instead (CreateCompany).  On success the
+// company is locked (CompanyLockHandle), the data module points at its
+// folder, the main window (when there is one) has CompanyActive set and
+// LastActiveCompanyNo = companyNo, and the marker is in the folder.  Every
+// refusal leaves no company open, the data path empty and the lock
+// released.  A structure update that fails refuses the opening.
+OpenOutcome OpenCompany(int companyNo, const CompanyOpenHooks& hooks);
+
+// Create on a free slot: asks "Create new company?", takes the company
+// lock, copies the template, brings it to this edition's structure and
+// gives the ACCOUNT row a new company's defaults.  "001" is refused.  When
+// the lock cannot be taken ("Problem using this company") or the tables
+// cannot be brought up to date, nothing is opened.
+OpenOutcome CreateCompany(int companyNo, const CompanyOpenHooks& hooks);
+
+// Copies the template company into the year folder's sub-folder NNN
+// (asking "<folder> Already exists - Continue with create?" when it
+// exists, whose files are deleted first).  The lock file and the marker
+// are never deleted or copied.  False, after its message, on any failure.
+bool CreateCompanyFolder(std::string_view companyNo);
+
+// Copies the table files (.DBF, .FPT, .CDX) of company `from` into company
+// `to`'s folder (asking "<folder> Already exists - overwrite?" when it
+// holds anything).  With fewer than 26 files copied the target is removed
+// again and the result is false.
+bool CopyCompanyFolder(std::string_view fromCompanyNo, std::string_view toCompanyNo);
+
+// Deletes the files of the folder (names beginning "." excepted) and, when
+// all went, the folder itself; "Some files in <folder> could not be
+// erased" otherwise.  True when the folder is gone or was never there.
+bool ClearCompanyFolder(const std::filesystem::path& folder);
+
+// ---------------------------------------------------------------------------
+// Deleting
+
+// True when `folder` is a company folder of this program: an existing
+// folder named by three digits (001 to 999) directly in the year folder.
+bool IsCompanyFolderTarget(const std::filesystem::path& folder);
+
+// Removes a company folder with everything in it, by absolute path.  Only
+// a company folder (IsCompanyFolderTarget) is touched; anything else, a
+// missing folder included, is refused with "Cannot remove directory " +
+// the path and the reason.  True when the folder is gone.
+bool DeleteCompanyFolder(const std::filesystem::path& folder);
+
+enum class DeleteOutcome {
+    Refused,  // nothing was deleted (demonstration company, in use, declined)
+    Deleted,
+    Failed,  // the deletion was confirmed but the folder could not be removed
+};
+
+// The chooser's Delete on company `companyNo`, listed as `companyName`:
+// password, "Delete <name>?" and the typed YES, then the folder goes.  The
+// company stays locked until its folder is gone.
+DeleteOutcome DeleteCompany(int companyNo, std::string_view companyName,
+                            const CompanyOpenHooks& hooks);
+
+// ---------------------------------------------------------------------------
+// Backup, Restore and Rebuild of the chooser
+
+// Opens the company for one action: requires "Account.DBF", takes the lock
+// ("Another user has exclusive use of this company"), asks the password,
+// points the data module at the folder and marks the company active.
+bool OpenSelectedForMaintenance(int companyNo, const CompanyOpenHooks& hooks);
+// Ends it: the files closed, the data path cleared, the lock released, no
+// company active.
+void ReleaseSelected();
+// The chooser's Rebuild once the company is open for maintenance: refused
+// for data of a later edition, else the structure update and reindex.
+void RebuildSelectedCompany();
+
+// ---------------------------------------------------------------------------
+// Closing
+
+// Removes the open-company marker from the folder; on failure the warning
+// "Company Open Flag File not Removed!".  True when no marker remains.
+bool RemoveOpenCompanyMarker(const std::filesystem::path& folder);
+
+// Every shared dataset and table file of the company closed and the data
+// path cleared: nothing of the company is in use afterwards.
+void CloseCompanyFiles();
+
+// ---------------------------------------------------------------------------
+// What the main window needs of the open company
+
+// Values of the open company's ACCOUNT row that the main window shows.
+struct CompanyAccount {
+    std::string coName;    // CONAME
+    std::string empRegNo;  // EMPREGNO
+    std::string useSepa;   // USE_SEPA ("Y" for SEPA payment files)
+    int payInter = 0;      // PAYINTER
+};
+
+// CONAME, EMPREGNO, USE_SEPA and PAYINTER of the open company's ACCOUNT
+// row; nullopt when none is open or the row cannot be read.
+std::optional<CompanyAccount> ReadOpenCompanyAccount();
+
+
+// ---------------------------------------------------------------------------
+// Support data fixes
+
+// Sets each employee's SubDets from the confirmed submission lines: true
+// when a confirmed line of the employee's works number went without a
+// PPSN and no later confirmed line with a PPSN followed.  Returns the
+// number of employees changed.
+int InitSubmitDetails();
+// Gives every row of WEEKLY, PAYMENT, GROSS, PAYDED, PRSLINES, PRSLHOLD and
+// OLDEMPP45 with a blank PayNdx the main sheet "01".  Returns the number
+// of rows changed.
+int InitMultiPay();
+
+}  // namespace tv

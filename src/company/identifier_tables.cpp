@@ -1,0 +1,32 @@
+#include "company/identifier_tables.h"
+
+#include "data/data_module.h"
+#include "rules/identifiers.h"
+
+namespace tv {
+
+bool AnyPPSNHasSuffix() {
+    xbase::Cursor employees = MainDataModule().PayrollData().cursor("EMPLOYEE");
+    employees.setTag("Tag9");  // RSINO+Empl_id
+    for (bool ok = employees.first(); ok && !employees.eof(); ok = employees.next()) {
+        const std::string ppsn = employees.getString("RSINO");
+        if (!ppsn.empty() && HasPPSNSuffixXTZ(ppsn)) return true;
+    }
+    return false;
+}
+
+std::string NextUniqueEmplId(std::string_view ppsn, std::string_view currentId, std::string_view prefix,
+                             int empNo) {
+    return NextUniqueEmplId(ppsn, currentId, prefix, empNo,
+                            [](std::string_view p, std::string_view id, int n) {
+                                return MainDataModule().IsUniquePPSNEmpID(p, id, n);
+                            });
+}
+
+bool IsUniqueWorksNumFor(std::string_view worksNum, std::string_view ppsn, int empNo) {
+    return IsUniqueWorksNumFor(worksNum, ppsn, empNo, [](std::string_view w, std::string_view p, int n) {
+        return MainDataModule().IsUniqueWorksNum(p, w, n);
+    });
+}
+
+}  // namespace tv

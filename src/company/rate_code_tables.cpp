@@ -1,0 +1,102 @@
+#include "company/rate_code_tables.h"
+
+#include "data/data_module.h"
+#include "rules/rate_codes.h"
+#include "platform/str_helpers.h"
+#include "platform/prompts.h"
+
+#include <vector>
+
+namespace tv {
+
+namespace {
+
+bool FitsField(std::string_view code) { return code.size() <= std::size_t(kRateCodeLength); }
+
+void ReportCodesUsedUp() { CurrentPrompter().error(kRateCodesUsedUpMessage, kRateCodesCaption); }
+
+std::string StoredLastRateCode(xbase::Database& db) {
+    xbase::Cursor account = db.cursor("ACCOUNT");
+    return account.first() ? account.getString("LRateCode") : std::string();
+}
+
+// Writes LRateCode when the stored one sorts before the code; the code has
+// been checked to fit.
+void StoreIfLater(xbase::Database& db, std::string_view code) {
+    xbase::Cursor account = db.cursor("ACCOUNT");
+    if (!account.first()) return;
+    if (!IsLaterRateCode(account.getString("LRateCode"), code)) return;
+    account.edit();
+    try {
+        account.setString("LRateCode", code);
+        account.post();
+    } catch (...) {
+        account.cancel();
+        throw;
+    }
+}
+
+// A rate code as handed out: digits only, as wide as the field.
+bool IsNumberedRateCode(std::string_view code) {
+    return code.size() == std::size_t(kRateCodeLength) && IsAllDigitsA(code);
+}
+
+}  // namespace
+
+std::optional<std::string> NextRateCode() {
+    std::string code = RateCodeAfter(StoredLastRateCode(MainDataModule().PayrollData()));
+    if (!FitsField(code)) {
+        ReportCodesUsedUp();
+        return std::nullopt;
+    }
+    return code;
+}
+
+void StoreLastRateCode(std::string_view code) {
+    if (!FitsField(code)) {
+        ReportCodesUsedUp();
+        return;
+    }
+    StoreIfLater(MainDataModule().PayrollData(), code);
+}
+
+bool AssignRateCodes(bool testOnly) {
+    xbase::Database& db = MainDataModule().PayrollData();
+    xbase::Cursor rates = db.cursor("RATES1");
+    rates.setTag("");
+    if (testOnly) return rates.first() && rates.isBlank("RateCode");
+
+    std::vector<std::string> codes;
+    std::vector<std::uint32_t> recnos;
+    for (bool ok = rates.first(); ok && !rates.eof(); ok = rates.next()) {
+        codes.push_back(rates.getString("RateCode"));
+        recnos.push_back(rates.recNo());
+    }
+    // Start after the last code given out, or after a higher code a row
+    // already holds (data from elsewhere), so that no code is given twice.
+    std::string start = StoredLastRateCode(db);
+    for (const std::string& code : codes)
+        if (IsNumberedRateCode(code) && IsLaterRateCode(start, code)) start = code;
+
+    const RateCodePlan plan = PlanRateCodes(start, codes);
+    if (!plan.lastGiven) return false;
+    if (!FitsField(*plan.lastGiven)) {
+        ReportCodesUsedUp();
+        return false;
+    }
+
+    xbase::Transaction tx;
+    if (!db.inTransaction()) tx = db.beginTransaction();
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        if (plan.codes[i] == codes[i]) continue;
+        rates.go(recnos[i]);
+        rates.edit();
+        rates.setString("RateCode", plan.codes[i]);
+        rates.post();
+    }
+    StoreIfLater(db, *plan.lastGiven);
+    if (tx.active()) tx.commit();
+    return false;
+}
+
+}  // namespace tv

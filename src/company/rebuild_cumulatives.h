@@ -1,0 +1,54 @@
+#pragma once
+// Rebuild of the year-to-date totals.  Processing keeps running totals on
+// each PAYMENT row and cumulative totals on each EMPLOYEE row, and counts
+// insurable weeks per PRSI class in CLASSHIST.  After roll-backs, recalled
+// or repaired payments, or a company that was not closed properly, these
+// can drift from the payments; the rebuild recomputes all of them from the
+// payments, the processed previous-employment rows (OLDEMPP45) and the
+// processed mid-year start figures (EMPHIST), employee by employee.
+//
+// The work lives in plain functions on the open company (the data
+// module's company database); TfrmRebuild is the dialog of the command
+// "Rebuild Cumulatives".  A rebuild is all-or-nothing: a table error
+// leaves every total as it was.
+
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/values/money.h"
+
+
+namespace tv {
+
+// Called once before the first employee with (0, employees) and after each
+// employee with (done, employees).
+using RebuildProgress = std::function<void(int done, int total)>;
+
+// The rebuild: CLASSHIST reset (valid classes to 0 weeks, others deleted),
+// then every employee's payments, payment running totals, employee totals,
+// class weeks, insurable weeks and last processed week recomputed, and the
+// audit row written.  Throws (xbase::XbaseError and the like) with nothing
+// changed when a table operation fails.  Called while the company database
+// has a transaction open, the rebuild joins it and the caller commits.
+void RebuildCumulatives(const RebuildProgress& progress = {});
+
+// Runs the rebuild without a window.  A failure is shown as an error
+// message (the table layer's text); false then, true when done.
+bool RebuildCumulativesSilent();
+
+// True when every employee's CumPay agrees with its payments: 0 without
+// payments, else the GP_TODATE of its latest payment (in employee, week,
+// sheet order) or of any payment of that latest week.
+bool CumulativesMatchPayments();
+
+// Puts a PRSA employer contribution on the employee's PRSA deduction line
+// ("S") of the week when that line has none yet, with the employee's PRSA
+// nominal codes and NoTax set.  A line that already has an employer
+// contribution is left alone.
+void FillPRSAEmployerContribution(std::int64_t empNo, int week, Money amount);
+
+// Deletes the employee's CLASSHIST rows that hold no weeks.
+void DeleteEmptyClassHist(std::int64_t empNo);
+
+}  // namespace tv

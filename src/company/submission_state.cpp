@@ -1,0 +1,195 @@
+#include "company/submission_state.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "data/data_module.h"
+#include "platform/str_helpers.h"
+#include "platform/xbase/xbase.h"
+
+namespace tv {
+
+namespace {
+
+xbase::Database& Company() {
+    return MainDataModule().PayrollData();
+}
+
+// A cursor on `table` ordered by `tag` and limited to the keys equal to
+// `key` (a one-character code such as "N" or "D").
+xbase::Cursor CodeView(std::string_view table, std::string_view tag, std::string_view key) {
+    xbase::Cursor c = Company().cursor(table);
+    c.setTag(tag);
+    c.setScope(key, key);
+    return c;
+}
+
+bool EmployeeExists(xbase::Cursor& employees, std::int64_t empNo) {
+    return employees.seek(static_cast<double>(empNo));
+}
+
+// The stored value of a character field, padded to its width, so that a
+// seek finds that value only and not every key that begins with it.
+std::string ExactKey(const xbase::Cursor& c, std::string_view field) {
+    return c.getRaw(field);
+}
+
+// The employee-first time-sheet key STR(EMPNO,5)+STR(WEEKNO,2)+PayNdx of a
+// row carrying those three fields.
+std::string SheetKey(const xbase::Cursor& c) {
+    return StrKey(c.getInt("EMPNO"), 5) + StrKey(c.getInt("WEEKNO"), 2) + ExactKey(c, "PayNdx");
+}
+
+bool Stop(bool stopAtFirst, int count) {
+    return stopAtFirst && count >= 1;
+}
+
+int CountOverdue(std::string_view table, std::string_view tag, std::string_view dateField,
+                 bool stopAtFirst, Date today) {
+    xbase::Cursor rows = CodeView(table, tag, "N");
+    int count = 0;
+    for (bool ok = rows.first(); ok && !Stop(stopAtFirst, count); ok = rows.next()) {
+        // A blank date counts as the earliest date, hence as overdue.
+        if (rows.getDate(dateField) <= today) ++count;
+    }
+    return count;
+}
+
+int CountWithEmployee(std::string_view table, std::string_view tag, bool stopAtFirst) {
+    xbase::Cursor rows = CodeView(table, tag, "N");
+    xbase::Cursor employees = Company().cursor("EMPLOYEE");
+    employees.setTag("Tag1");
+    int count = 0;
+    for (bool ok = rows.first(); ok && !Stop(stopAtFirst, count); ok = rows.next()) {
+        if (EmployeeExists(employees, rows.getInt("EMPNO"))) ++count;
+    }
+    return count;
+}
+
+int CountNotDone(std::string_view table, std::string_view tag, std::string_view action,
+                 bool stopAtFirst) {
+    xbase::Cursor lines = CodeView(table, tag, action);
+    int count = 0;
+    for (bool ok = lines.first(); ok && !Stop(stopAtFirst, count); ok = lines.next()) {
+        if (!lines.getBool("ROSDone")) ++count;
+    }
+    return count;
+}
+
+void DeleteRecords(xbase::Cursor& c, const std::vector<std::uint32_t>& recnos) {
+    for (std::uint32_t r : recnos) {
+        if (c.go(r) && !c.deleted()) c.deleteRecord();
+    }
+}
+
+}  // namespace
+
+int CountUnsubmittedPayments() {
+    return CountWithEmployee("PAYMENT", "Tag8", false);
+}
+
+int CountOverduePayments() {
+    return CountOverduePayments(Date::today());
+}
+
+int CountOverduePayments(Date today) {
+    return CountOverdue("PAYMENT", "Tag8", "PayDate", false, today);
+}
+
+int CountPendingDeletions() {
+    return CountNotDone("PRSLines", "Tag5", "D", false);
+}
+
+int PendingRollbacks(std::string_view kind) {
+    xbase::Cursor lines = CodeView("PRSLines", "Tag5", "R");
+    xbase::Cursor payments = Company().cursor("PAYMENT");
+    payments.setTag("Tag5");
+    int count = 0;
+    int lowestWeek = 99;
+    for (bool ok = lines.first(); ok; ok = lines.next()) {
+        if (lines.getBool("ROSDone")) continue;
+        if (payments.seek(SheetKey(lines))) continue;  // re-entered already
+        ++count;
+        const int week = static_cast<int>(lines.getInt("WEEKNO"));
+        if (week != 0) lowestWeek = std::min(lowestWeek, week);
+    }
+    return kind == "W" ? lowestWeek : count;
+}
+
+int CountOrphanSubmissionLines() {
+    xbase::Cursor lines = Company().cursor("PRSLines");
+    lines.setTag("Tag5");
+    xbase::Cursor payments = Company().cursor("PAYMENT");
+    payments.setTag("Tag9");
+    int count = 0;
+    for (bool ok = lines.first(); ok; ok = lines.next()) {
+        // Ordinary lines (no action) come first in this order.
+        if (!IsBlankText(lines.getString("ROSAction")) || lines.getString("SubmitCfm") == "I") break;
+        if (!payments.seek(ExactKey(lines, "LineItemID"))) ++count;
+    }
+    return count;
+}
+
+std::string GetHeldRunRef() {
+    xbase::Cursor held = Company().cursor("PRSHHold");
+    // Deleted rows are hidden, so a purged header in front of a live one
+    // does not hide the live one.
+    if (!held.first()) return {};
+    return held.getString("PR_RunRef");
+}
+
+void PurgeHoldingTables() {
+    xbase::Cursor heldLines = Company().cursor("PRSLHold");
+    {
+        xbase::Cursor lines = Company().cursor("PRSLines");
+        lines.setTag("Tag2");
+        std::vector<std::uint32_t> stored;
+        for (bool ok = heldLines.first(); ok; ok = heldLines.next())
+            if (lines.seek(ExactKey(heldLines, "LineItemID"))) stored.push_back(heldLines.recNo());
+        DeleteRecords(heldLines, stored);
+    }
+    heldLines.setTag("Tag1");
+    xbase::Cursor headers = Company().cursor("PRSHHold");
+    std::vector<std::uint32_t> finished;
+    for (bool ok = headers.first(); ok; ok = headers.next())
+        if (!heldLines.seek(ExactKey(headers, "PR_SubID"))) finished.push_back(headers.recNo());
+    DeleteRecords(headers, finished);
+}
+
+Date NoLiveSubmissionDate() {
+    return Date::fromYmd(2024, 11, 1);
+}
+
+Date LastLiveSubmissionDate() {
+    xbase::Cursor lines = Company().cursor("PRSLines");
+    // Lines are appended in the order they are written, so the newest
+    // line is the last row.
+    for (bool ok = lines.last(); ok; ok = lines.prior()) {
+        const bool deletionDone = lines.getString("ROSAction") == "D" && lines.getBool("ROSDone");
+        if (deletionDone || lines.getString("SubmitCfm") == "I") continue;
+        xbase::Cursor headers = Company().cursor("PRSHead");
+        headers.setTag("Tag1");
+        if (headers.seek(ExactKey(lines, "PR_SubID"))) return headers.getDate("SubDate");
+        return NoLiveSubmissionDate();
+    }
+    return NoLiveSubmissionDate();
+}
+
+int CountOverdueExpenses(bool stopAtFirst) {
+    return CountOverdueExpenses(stopAtFirst, Date::today());
+}
+
+int CountOverdueExpenses(bool stopAtFirst, Date today) {
+    return CountOverdue("EXPBENEFIT", "Tag3", "ExPayDate", stopAtFirst, today);
+}
+
+int CountUnsubmittedExpenses(bool stopAtFirst) {
+    return CountWithEmployee("EXPBENEFIT", "Tag3", stopAtFirst);
+}
+
+int CountPendingExpenseDeletions(bool stopAtFirst) {
+    return CountNotDone("EBSLines", "Tag3", "D", stopAtFirst);
+}
+
+}  // namespace tv

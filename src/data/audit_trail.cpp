@@ -1,0 +1,143 @@
+#include "data/audit_trail.h"
+#include "rules/edition.h"
+
+#include "data/data_module.h"
+#include "platform/values/money.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <array>
+#include <vector>
+
+namespace tv {
+
+namespace {
+
+constexpr std::array<std::string_view, 43> kEmployeeFields = {
+    "EMPNO",    "ACUTOFF1", "ATAXCREDIT", "LNAME",    "FNAME",    "ADDR1",    "ADDR2",    "ADDR3",
+    "BASICPAY", "TAXBASIS", "STD_RATE",   "HI_RATE",  "CEASED",   "DIRECTOR", "WELFARE",  "FASSCHEM",
+    "PAYMETHOD", "STARTDATE", "DOB",      "EMERGWK",  "FINISHDATE", "CSO_CATE", "CSO_TYPE", "HRSFACT",
+    "CONTRACT", "AUTON2G",  "EXTFMUSC",   "USCRATE1", "AUCUTOF1", "USCRATE2", "AUCUTOF2", "USCRATE3",
+    "AUCUTOF3", "USCRATE4", "AUCUTOF4",   "LPT_AMT",  "BIC",      "IBAN",     "EXT_PRSI", "EMPL_ID",
+    "PENTRNUM", "OLD_PPSN", "WORKS_NO",
+};
+
+constexpr std::array<std::string_view, 58> kPaymentFields = {
+    "EMPNO",     "STD_RATE",   "HI_RATE",    "WEEKNO",     "HOLPERS",    "BIK_AMT",   "DB_NONTAX",
+    "EEKPSCHQ",  "PAYDATE",    "PAYTYPE",    "MONTHNO",    "GROSS_PAY",  "TAXCREDIT", "TAXPDPER",
+    "EE_RSI",    "ER_RSI",     "NETPAYPER",  "ACTPAY",     "PRSICLASS",  "INSWEEKS",  "CSOKEY",
+    "POSTCODE",  "USC_EXMPT",  "PRSI_EXMPT", "EE_PGROSS",  "ER_PGROSS",  "NTUSC_EXM", "NTPRSI_EXM",
+    "PRD_AMT",   "ERPRSIEX",   "CUMUSCGRS",  "USCPAID",    "USCRATE1",   "USCRATE2",  "USCRATE3",
+    "USCCO1",    "USCCO2",     "USCCO3",     "USCRATE4",   "AFTERP45",   "FINISHDATE", "LPT_PAID",
+    "BASICPAY",  "TAXBASIS",   "LineItemID", "SubmitCfm",  "LS_TAX",     "LS_NONTAX", "PAYNDX",
+    "PT_TxlPay", "PT_TaxPaid", "PT_EEPrsi",  "PT_ERPrsi",  "PT_USCPaid", "NonTxPyPer", "PSEQNUM",
+    "RPNNum",    "NONGRPAY",
+};
+
+DateTime SystemClock() { return DateTime::now(); }
+
+AuditClock g_clock = &SystemClock;
+
+// Copies one field; a value the audit row's narrower field cannot hold is
+// left blank there, so that recording an action never stops the action.
+void CopyInto(xbase::Cursor& audit, std::string_view auditField, const xbase::Cursor& source,
+              std::string_view sourceField) {
+    if (!audit.hasField(auditField) || !source.hasField(sourceField)) return;
+    try {
+        audit.copyField(auditField, source, sourceField);
+    } catch (const xbase::XbaseError& e) {
+        if (e.code() != xbase::ErrorCode::ValueDoesNotFit) throw;
+        audit.clear(auditField);
+    }
+}
+
+void CopyFields(xbase::Cursor& audit, const xbase::Cursor& source, std::span<const std::string_view> names) {
+    for (std::string_view name : names) CopyInto(audit, name, source, name);
+}
+
+// Opens tblAudit, starts a row with the fields every writer fills, lets
+// `extra` add its own, posts the row and closes the dataset.
+template <typename Extra>
+void AppendAuditRow(std::string_view audAction, std::string_view audDet1, std::string_view audDet2,
+                    std::string_view audType, Extra&& extra) {
+    TableDataset& ds = MainDataModule().Dataset("tblAudit");
+    struct Closer {
+        TableDataset& ds;
+        ~Closer() { ds.Close(); }
+    } closer{ds};
+    xbase::Cursor& audit = ds.Open();
+    const DateTime now = g_clock();
+    audit.append();
+    audit.setString("AudAction", audAction);
+    audit.setString("AudDet1", audDet1);
+    audit.setString("AudDet2", audDet2);
+    audit.setDate("AudDate", now.date);
+    audit.setString("AudUser", GetWindowsUserName());
+    audit.setString("AudComput", GetComputerNameText());
+    audit.setMoney("AudTime", Money::fromUnits(std::int64_t(now.hour()) * Money::kScale +
+                                               std::int64_t(now.minute()) * Money::kCent));
+    audit.setString("Rel_Ver", kRelease);
+    audit.setString("AudType", audType);
+    extra(audit);
+    audit.post();
+}
+
+}  // namespace
+
+std::span<const std::string_view> AuditEmployeeFields() { return kEmployeeFields; }
+std::span<const std::string_view> AuditPaymentFields() { return kPaymentFields; }
+
+void WriteAuditEntry(std::string_view audAction, std::string_view audDet1, std::string_view audDet2,
+                     std::string_view audType) {
+    AppendAuditRow(audAction, audDet1, audDet2, audType, [](xbase::Cursor&) {});
+}
+
+void WriteEmployeeAuditEntry(std::string_view audAction, std::string_view audDet1, std::string_view audDet2,
+                             std::string_view audType, const xbase::Cursor& employee) {
+    AppendAuditRow(audAction, audDet1, audDet2, audType, [&](xbase::Cursor& audit) {
+        CopyInto(audit, "PPSNum", employee, "RSINo");
+        CopyFields(audit, employee, kEmployeeFields);
+    });
+}
+
+void WritePaymentAuditEntry(std::string_view audAction, std::string_view audDet1, std::string_view audDet2,
+                            std::string_view audType, const xbase::Cursor& payment, bool netToGross) {
+    AppendAuditRow(audAction, audDet1, audDet2, audType, [&](xbase::Cursor& audit) {
+        audit.setBool("NetToGross", netToGross);
+        CopyInto(audit, "Taxable", payment, "TxlPayPer");
+        CopyFields(audit, payment, kPaymentFields);
+    });
+}
+
+void WriteEmployeeIdAuditEntry(std::string_view audAction, std::string_view audDet1, std::string_view audDet2,
+                               std::string_view audType, std::string_view ppsNumber, int empNo) {
+    AppendAuditRow(audAction, audDet1, audDet2, audType, [&](xbase::Cursor& audit) {
+        audit.setInt("EmpNo", empNo);
+        audit.setString("PPSNum", ppsNumber);
+    });
+}
+
+std::string GetWindowsUserName() {
+    std::vector<char> buffer(4096);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+        !found->pw_name || !*found->pw_name)
+        return "N/A";
+    return found->pw_name;
+}
+
+std::string GetComputerNameText() {
+    std::array<char, 256> name{};
+    if (::gethostname(name.data(), name.size() - 1) != 0 || name[0] == '\0') return "N/A";
+    return name.data();
+}
+
+AuditClock SetAuditClock(AuditClock clock) {
+    AuditClock previous = g_clock;
+    g_clock = clock ? clock : &SystemClock;
+    return previous;
+}
+
+}  // namespace tv

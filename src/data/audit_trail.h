@@ -1,0 +1,53 @@
+#pragma once
+// The audit trail: one row in the open company's TRANSLOG table for every
+// significant action on its data.  The table is only ever appended to.
+//
+// Every row carries the action code, two detail texts, the date, the time
+// of day as hours + minutes / 100 (14:05 is 14.05), the user and computer
+// names, the release and a one-letter type ("G" general, "E" employee,
+// "P" payment, "R" deletion at the revenue service).  Texts longer than
+// their fields are stored cut to the field's width.  The variants add
+// identifiers or a copy of the employee or payment record concerned, so
+// the row records the record's state at the moment of the action.
+//
+// Each writer opens the data module's dataset tblAudit, appends and posts
+// one row and closes the dataset.  A table failure (no company open, the
+// file in use) reaches the caller as xbase::XbaseError.
+
+#include "platform/values/date.h"
+#include "platform/xbase/xbase.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tv {
+
+// The employee fields copied by WriteEmployeeAuditEntry, in copy order.
+std::span<const std::string_view> AuditEmployeeFields();
+// The payment fields copied by WritePaymentAuditEntry, in copy order.
+std::span<const std::string_view> AuditPaymentFields();
+
+void WriteAuditEntry(std::string_view audAction, std::string_view audDet1, std::string_view audDet2,
+                     std::string_view audType);
+// `employee` is positioned on an EMPLOYEE row (browsing or editing).
+void WriteEmployeeAuditEntry(std::string_view audAction, std::string_view audDet1, std::string_view audDet2,
+                             std::string_view audType, const xbase::Cursor& employee);
+// `payment` is positioned on a PAYMENT row; `netToGross` tells that the
+// payment was computed by the net-to-gross search.
+void WritePaymentAuditEntry(std::string_view audAction, std::string_view audDet1, std::string_view audDet2,
+                            std::string_view audType, const xbase::Cursor& payment, bool netToGross);
+void WriteEmployeeIdAuditEntry(std::string_view audAction, std::string_view audDet1, std::string_view audDet2,
+                               std::string_view audType, std::string_view ppsNumber, int empNo);
+
+// The user name of the process and the computer name, from the operating
+// system; "N/A" when it gives none.
+std::string GetWindowsUserName();
+std::string GetComputerNameText();
+
+// The clock the writers read (DateTime::now unless replaced).  Returns the
+// previous one; nullptr restores the system clock.
+using AuditClock = DateTime (*)();
+AuditClock SetAuditClock(AuditClock clock);
+
+}  // namespace tv

@@ -1,0 +1,61 @@
+#include "data/company_options.h"
+
+#include "platform/file_names.h"
+
+#include <stdexcept>
+
+#include "data/data_path.h"
+#include "platform/str_helpers.h"
+#include "platform/ini_file.h"
+
+namespace tv {
+
+namespace {
+
+constexpr std::string_view kFileName = "OptSettings.ini";
+
+
+std::string_view SectionOr(std::string_view section, std::string_view fallback) {
+    return IsBlankText(section) ? fallback : section;
+}
+
+std::filesystem::path PathForWriting() {
+    const auto path = OptSettingsPath();
+    if (path.empty())
+        throw std::runtime_error("No company is open: the company options cannot be saved.");
+    return path;
+}
+
+}  // namespace
+
+std::filesystem::path OptSettingsPath() {
+    const auto folder = CurrentDataPath();
+    if (folder.empty()) return {};
+    return FileIgnoringCase(folder, kFileName);
+}
+
+int ReadOptSetting(std::string_view key, std::string_view section) {
+    const auto path = OptSettingsPath();
+    if (path.empty()) return 0;
+    return IniFile(path).readInteger(SectionOr(section, "Data"), key, 0);
+}
+
+void WriteOptSetting(std::string_view key, std::string_view section, int value) {
+    IniFile ini(PathForWriting());
+    ini.writeInteger(SectionOr(section, "Data"), key, value);
+    ini.save();
+}
+
+std::string ReadOptSettingText(std::string_view key, std::string_view section) {
+    const auto path = OptSettingsPath();
+    if (path.empty()) return {};
+    return IniFile(path).readString(SectionOr(section, "PDF"), key);
+}
+
+void WriteOptSettingText(std::string_view key, std::string_view section, std::string_view value) {
+    IniFile ini(PathForWriting());
+    ini.writeString(SectionOr(section, "PDF"), key, value);
+    ini.save();
+}
+
+}  // namespace tv

@@ -1,0 +1,70 @@
+#include "data/data_root.h"
+#include "rules/edition.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <system_error>
+
+namespace tv {
+
+namespace {
+
+bool IsSet(const char* value) {
+    return value != nullptr && *value != '\0';
+}
+
+// Lexically normal, absolute, no trailing separator ("/a/b/" -> "/a/b").
+std::filesystem::path Tidy(std::filesystem::path p) {
+    p = p.lexically_normal();
+    if (p.has_relative_path() && p.filename().empty()) p = p.parent_path();
+    return p;
+}
+
+std::filesystem::path HomeFolder(const char* home) {
+    if (IsSet(home) && std::filesystem::path(home).is_absolute()) return home;
+    // HOME missing or unusable: ask the user database.
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && IsSet(pw->pw_dir)) return pw->pw_dir;
+    return "/";
+}
+
+}  // namespace
+
+std::filesystem::path ResolveDataRoot(const char* tallyvaneHome, const char* xdgDataHome,
+                                      const char* home, const std::filesystem::path& currentDir) {
+    if (IsSet(tallyvaneHome)) {
+        std::filesystem::path p(tallyvaneHome);
+        if (p.is_relative()) p = currentDir / p;
+        return Tidy(p);
+    }
+    if (IsSet(xdgDataHome) && std::filesystem::path(xdgDataHome).is_absolute())
+        return Tidy(std::filesystem::path(xdgDataHome) / "tallyvane-payroll");
+    return Tidy(HomeFolder(home) / ".local" / "share" / "tallyvane-payroll");
+}
+
+std::filesystem::path DataRoot() {
+    std::error_code ec;
+    std::filesystem::path cwd = std::filesystem::current_path(ec);
+    if (ec) cwd = "/";
+    return ResolveDataRoot(std::getenv("TALLYVANE_HOME"), std::getenv("XDG_DATA_HOME"),
+                           std::getenv("HOME"), cwd);
+}
+
+std::filesystem::path YearFolder() {
+    return DataRoot() / kYearFolderName;
+}
+
+bool CreateWorkingFolders(const std::filesystem::path& yearFolder) {
+    bool ok = true;
+    for (std::string_view name : kWorkingFolderNames) {
+        std::error_code ec;
+        const std::filesystem::path folder = yearFolder / name;
+        if (std::filesystem::is_directory(folder, ec)) continue;
+        std::filesystem::create_directories(folder, ec);
+        if (ec || !std::filesystem::is_directory(folder, ec)) ok = false;
+    }
+    return ok;
+}
+
+}  // namespace tv

@@ -1,0 +1,738 @@
+#include "data/table_update.h"
+#include "rules/edition.h"
+
+#include "data/audit_trail.h"
+#include "data/catalogue_tables.h"
+#include "data/data_module.h"
+#include "platform/values/codepage.h"
+#include "platform/values/date.h"
+#include "platform/prompts.h"
+#include "platform/status_display.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <unistd.h>
+
+namespace tv {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool SameName(std::string_view a, std::string_view b) { return Upper(a) == Upper(b); }
+
+std::string Trimmed(std::string_view s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    const auto e = s.find_last_not_of(' ');
+    return std::string(s.substr(b, e - b + 1));
+}
+
+std::string RightTrimmed(std::string_view s) {
+    const auto e = s.find_last_not_of(' ');
+    return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
+}
+
+std::string_view ErrorCodeName(xbase::ErrorCode code) {
+    switch (code) {
+        case xbase::ErrorCode::NotFound: return "file not found";
+        case xbase::ErrorCode::AlreadyExists: return "file already exists";
+        case xbase::ErrorCode::Locked: return "file in use";
+        case xbase::ErrorCode::BadFormat: return "not a valid table";
+        case xbase::ErrorCode::BadExpression: return "bad index expression";
+        case xbase::ErrorCode::ValueDoesNotFit: return "value does not fit";
+        case xbase::ErrorCode::InvalidState: return "invalid state";
+        case xbase::ErrorCode::Io: return "input/output error";
+    }
+    return "unknown error";
+}
+
+// The entry of `folder` named `name` without regard to case.
+std::optional<fs::path> FindFile(const fs::path& folder, std::string_view name) {
+    std::error_code ec;
+    const fs::path exact = folder / std::string(name);
+    if (fs::exists(exact, ec)) return exact;
+    const std::string want = Upper(name);
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (Upper(it->path().filename().string()) == want) return it->path();
+    }
+    return std::nullopt;
+}
+
+void SyncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool SyncFile(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+fs::path BackupPath(const fs::path& file) { return fs::path(file.string() + std::string(kSwapBackupSuffix)); }
+
+void CloseQuietly(xbase::Database& db, std::string_view name) {
+    try {
+        db.closeTable(name);
+    } catch (...) {
+    }
+}
+
+// Removes a table's index file; false when it is still there.
+bool RemoveIndexFile(xbase::Database& db, std::string_view name) {
+    const fs::path dbf = db.tablePath(name);
+    const auto cdx = FindFile(db.folder(), dbf.stem().string() + ".CDX");
+    if (!cdx) return true;
+    std::error_code ec;
+    fs::remove(*cdx, ec);
+    return !fs::exists(*cdx, ec);
+}
+
+// Opens a table for exclusive maintenance.  An index file whose tags no
+// longer fit the table (keys on fields it lacks) is removed so that the
+// table opens; every caller rebuilds the index afterwards.
+std::shared_ptr<xbase::Table> OpenExclusive(xbase::Database& db, std::string_view name) {
+    try {
+        return db.openTable(name, xbase::OpenMode::Exclusive);
+    } catch (const xbase::XbaseError& e) {
+        if (e.code() != xbase::ErrorCode::BadExpression) throw;
+    }
+    if (!RemoveIndexFile(db, name))
+        throw xbase::XbaseError(xbase::ErrorCode::Io, "The index file of " + std::string(name) + " cannot be removed");
+    return db.openTable(name, xbase::OpenMode::Exclusive);
+}
+
+// Exclusive use of the company's tables for the duration of a pass; the
+// previous setting comes back however the pass ends.
+class ExclusiveUse {
+public:
+    explicit ExclusiveUse(xbase::Database& db) : db_(db), saved_(db.settings()) {
+        xbase::EngineSettings s = saved_;
+        s.exclusiveByDefault = true;
+        db_.setSettings(s);
+    }
+    ~ExclusiveUse() { db_.setSettings(saved_); }
+    ExclusiveUse(const ExclusiveUse&) = delete;
+    ExclusiveUse& operator=(const ExclusiveUse&) = delete;
+
+private:
+    xbase::Database& db_;
+    xbase::EngineSettings saved_;
+};
+
+// ---- value checks of a restructure -------------------------------------------
+
+// Decimals of a number text that carry a value (trailing zeros do not);
+// -1 when the text is not a number.
+int SignificantDecimals(std::string_view t) {
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+    bool digits = false;
+    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) {
+        ++i;
+        digits = true;
+    }
+    int decimals = 0;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        int pos = 0;
+        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) {
+            ++pos;
+            if (t[i] != '0') decimals = pos;
+            ++i;
+            digits = true;
+        }
+    }
+    return (digits && i == t.size()) ? decimals : -1;
+}
+
+// Why copying field `s` of the current record into a field of type
+// `to` would lose its value; empty when it would not.  A number too wide
+// for its new field is refused by the copy itself.
+std::string CopyLoss(const xbase::Cursor& src, int s, const xbase::FieldInfo& from, const xbase::FieldInfo& to) {
+    const std::string text = Utf8ToCp1252(from.type == 'M' ? src.getMemo(s) : src.getRaw(s));
+    const std::string t = Trimmed(text);
+    if (t.empty() || (from.type == 'L' && t == "?")) return {};
+    switch (to.type) {
+        case 'M': return {};
+        case 'C': {
+            const std::string v = (from.type == 'C' || from.type == 'M') ? RightTrimmed(text) : t;
+            if (v.size() > std::size_t(to.length))
+                return "the text \"" + Cp1252ToUtf8(v) + "\" is longer than " + std::to_string(to.length) +
+                       " characters";
+            return {};
+        }
+        case 'N': {
+            const int decimals = SignificantDecimals(t);
+            if (decimals < 0) return "\"" + Cp1252ToUtf8(t) + "\" is not a number";
+            if (decimals > to.decimals)
+                return "the number " + t + " has more than " + std::to_string(to.decimals) + " decimals";
+            return {};
+        }
+        case 'D': {
+            if (from.type == 'D') return {};
+            const auto d = t.size() == 8 ? Date::fromDtos(t) : std::nullopt;
+            if (!d || d->isBlank()) return "\"" + Cp1252ToUtf8(t) + "\" is not a date";
+            return {};
+        }
+        case 'L': {
+            if (from.type == 'L') return {};
+            if (t.size() == 1 && std::string_view("TtFfYyNn").find(t[0]) != std::string_view::npos) return {};
+            return "\"" + Cp1252ToUtf8(t) + "\" is not a logical value";
+        }
+    }
+    return {};
+}
+
+// ---- work table and file swap -------------------------------------------------
+
+// Makes room for the work table and claims its name: stale work files
+// nobody uses are removed, then the records file is created exclusively,
+// so that two updates can never write the same work file.  Nullopt on
+// success, else the reason.
+std::optional<xbase::XbaseError> ClaimWorkTable(xbase::Database& db) {
+    const fs::path folder = db.folder();
+    try {
+        if (db.tableExists(kWorkTableName)) db.dropTable(kWorkTableName);
+    } catch (const xbase::XbaseError& e) {
+        return e;
+    }
+    for (const char* ext : {".FPT", ".CDX"}) {
+        if (auto p = FindFile(folder, std::string(kWorkTableName) + ext)) {
+            std::error_code ec;
+            fs::remove(*p, ec);
+            if (ec) return xbase::XbaseError(xbase::ErrorCode::Io, "Cannot remove " + p->string() + ": " + ec.message());
+        }
+    }
+    const fs::path path = folder / (std::string(kWorkTableName) + ".DBF");
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const int err = errno;
+        return xbase::XbaseError(err == EEXIST ? xbase::ErrorCode::AlreadyExists : xbase::ErrorCode::Io,
+                                 "Cannot create " + path.string() + ": " + std::strerror(err));
+    }
+    ::close(fd);
+    return std::nullopt;
+}
+
+void RemoveWorkFiles(xbase::Database& db) {
+    CloseQuietly(db, kWorkTableName);
+    for (const char* ext : {".DBF", ".FPT", ".CDX"}) {
+        if (auto p = FindFile(db.folder(), std::string(kWorkTableName) + ext)) {
+            std::error_code ec;
+            fs::remove(*p, ec);
+        }
+    }
+}
+
+// Keeps the old file under a second name: a hard link, or a flushed copy
+// where the file system has no links.
+std::string KeepOldFile(const fs::path& file, const fs::path& backup) {
+    std::error_code ec;
+    fs::create_hard_link(file, backup, ec);
+    if (!ec) return {};
+    std::error_code copyError;
+    fs::copy_file(file, backup, fs::copy_options::overwrite_existing, copyError);
+    if (copyError || !SyncFile(backup)) {
+        fs::remove(backup, ec);
+        return "Cannot keep a copy of " + file.string() + ": " +
+               (copyError ? copyError.message() : std::string("the copy could not be flushed"));
+    }
+    return {};
+}
+
+// Puts the kept old files back in place of a swap that did not finish.
+std::string PutBackOldFiles(const fs::path& dbf, const fs::path& fpt, bool hadMemoFile) {
+    std::error_code ec;
+    std::string problem;
+    if (hadMemoFile) {
+        fs::rename(BackupPath(fpt), fpt, ec);
+        if (ec) problem = "Cannot restore " + fpt.string() + ": " + ec.message();
+    } else if (fs::exists(fpt, ec)) {
+        fs::remove(fpt, ec);
+    }
+    fs::rename(BackupPath(dbf), dbf, ec);
+    if (ec) problem = "Cannot restore " + dbf.string() + ": " + ec.message();
+    SyncFolder(dbf.parent_path());
+    return problem;
+}
+
+// Moves the flushed work files in place of the table's files.  The old
+// files stay linked under their backup names until the new ones are in
+// place; when a step fails they are put back.  Empty on success.
+std::string SwapInWorkFiles(const fs::path& folder, const fs::path& dbf) {
+    const std::string stem = dbf.stem().string();
+    const auto workDbf = FindFile(folder, std::string(kWorkTableName) + ".DBF");
+    if (!workDbf) return "The work file " + std::string(kWorkTableName) + ".DBF is missing";
+    const auto workFpt = FindFile(folder, std::string(kWorkTableName) + ".FPT");
+    const auto oldFpt = FindFile(folder, stem + ".FPT");
+    const fs::path fpt = oldFpt ? *oldFpt : folder / (stem + ".FPT");
+    if (!SyncFile(*workDbf) || (workFpt && !SyncFile(*workFpt))) return "The work files cannot be flushed";
+
+    std::error_code ec;
+    fs::remove(BackupPath(dbf), ec);
+    fs::remove(BackupPath(fpt), ec);
+    // The memo file first: a kept records file means a complete backup.
+    if (oldFpt) {
+        if (auto problem = KeepOldFile(fpt, BackupPath(fpt)); !problem.empty()) return problem;
+    }
+    if (auto problem = KeepOldFile(dbf, BackupPath(dbf)); !problem.empty()) {
+        fs::remove(BackupPath(fpt), ec);
+        return problem;
+    }
+    SyncFolder(folder);
+
+    auto fail = [&](const std::string& what) {
+        std::string message = what + ": " + ec.message();
+        if (auto problem = PutBackOldFiles(dbf, fpt, oldFpt.has_value()); !problem.empty())
+            message += "\r\n" + problem;
+        return message;
+    };
+    if (workFpt) {
+        fs::rename(*workFpt, fpt, ec);
+        if (ec) return fail("Cannot move " + workFpt->string() + " to " + fpt.string());
+    } else if (oldFpt) {
+        fs::remove(fpt, ec);
+        if (ec) return fail("Cannot remove " + fpt.string());
+    }
+    fs::rename(*workDbf, dbf, ec);
+    if (ec) return fail("Cannot move " + workDbf->string() + " to " + dbf.string());
+    SyncFolder(folder);
+    // Done: without the work file the kept copies are only leftovers.
+    fs::remove(BackupPath(dbf), ec);
+    fs::remove(BackupPath(fpt), ec);
+    SyncFolder(folder);
+    return {};
+}
+
+// ---- one table, mode 0 ------------------------------------------------------------
+
+bool RestructureTable(xbase::Database& db, const CatalogueTable& table, const std::shared_ptr<xbase::Table>& old,
+                      const fs::path& dbf, TableUpdateProgress& progress) {
+    progress.SetStatus("Updating ...");
+    const fs::path workPath = db.folder() / (std::string(kWorkTableName) + ".DBF");
+    auto finish = [&](bool ok) {
+        CloseQuietly(db, table.name);
+        progress.SetStatus("");
+        return ok;
+    };
+    auto refuse = [&](const std::string& message) {
+        RemoveWorkFiles(db);
+        CurrentPrompter().error(message);
+        return finish(false);
+    };
+
+    // A work file that another program holds is not touched.
+    if (auto problem = ClaimWorkTable(db)) {
+        CurrentPrompter().error("Error creating file " + workPath.string() + " (" +
+                                std::string(ErrorCodeName(problem->code())) + ") !\r\n\r\n" + problem->what() +
+                                "\r\n\r\n" + dbf.string() + " has been left as it was.");
+        return finish(false);
+    }
+    std::shared_ptr<xbase::Table> work;
+    try {
+        xbase::CreateOptions options;
+        options.overwrite = true;  // over the name claimed just now, nothing else
+        options.mode = xbase::OpenMode::Exclusive;
+        work = db.createTable(kWorkTableName, CatalogueFieldDefs(table), {}, options);
+    } catch (const xbase::XbaseError& e) {
+        return refuse("Error creating file " + workPath.string() + " (" + std::string(ErrorCodeName(e.code())) +
+                      ") !\r\n\r\n" + e.what());
+    }
+
+    {
+        // Old field -> new field, for the fields both structures have.
+        std::vector<std::pair<int, int>> pairs;
+        for (std::size_t i = 0; i < old->fields().size(); ++i) {
+            const int j = work->fieldIndex(old->fields()[i].name);
+            if (j >= 0) pairs.emplace_back(int(i), j);
+        }
+        xbase::Cursor src(old);
+        src.setShowDeleted(true);
+        xbase::Cursor dst(work);
+        const std::uint32_t count = old->recordCount();
+        progress.SetRecordRange(std::max<std::uint32_t>(count, 1));
+        for (std::uint32_t r = 1; r <= count; ++r) {
+            progress.SetRecordPosition(r);
+            if (!src.go(r) || src.deleted()) continue;
+            dst.append();
+            for (const auto& [s, d] : pairs) {
+                const xbase::FieldInfo& from = old->fields()[std::size_t(s)];
+                const xbase::FieldInfo& to = work->fields()[std::size_t(d)];
+                std::string loss = CopyLoss(src, s, from, to);
+                if (loss.empty()) {
+                    try {
+                        dst.copyField(d, src, s);
+                    } catch (const xbase::XbaseError& e) {
+                        loss = e.what();
+                    }
+                }
+                if (!loss.empty()) {
+                    dst.cancel();
+                    return refuse("Unable to update " + dbf.string() + "\r\n\r\nRecord " + std::to_string(r) +
+                                  ", field " + from.name + " (new structure " + std::string(1, to.type) + "(" +
+                                  std::to_string(to.length) + "," + std::to_string(to.decimals) + ")): " + loss +
+                                  ".\r\n\r\nThe file has been left as it was.");
+                }
+            }
+            dst.post();
+        }
+    }
+
+    progress.SetStatus("Copying data ...");
+    try {
+        work->flush();
+        db.closeTable(kWorkTableName);
+        db.closeTable(table.name);
+    } catch (const xbase::XbaseError& e) {
+        return refuse("Unable to update " + dbf.string() + "\r\n\r\n" + e.what() +
+                      "\r\n\r\nThe file has been left as it was.");
+    }
+    if (auto problem = SwapInWorkFiles(db.folder(), dbf); !problem.empty())
+        return refuse("Unable to update " + dbf.string() + "\r\n\r\n" + problem);
+
+    // The old index describes the old structure: it goes, and the
+    // catalogue's tags are built on the new file.
+    try {
+        if (!RemoveIndexFile(db, table.name))
+            throw xbase::XbaseError(xbase::ErrorCode::Io, "The old index file cannot be removed");
+        auto fresh = db.openTable(table.name, xbase::OpenMode::Exclusive);
+        const auto tags = CatalogueTagDefs(table);
+        if (!tags.empty()) fresh->reindex(tags);
+    } catch (const xbase::XbaseError& e) {
+        CurrentPrompter().warning("Unable to recreate index for " + dbf.string() + "\r\n\r\n" + e.what());
+        return finish(false);
+    }
+    return finish(true);
+}
+
+// Runs `work` on every catalogue table in order, with the frame of modes
+// 0 to 2: the company's files closed, exclusive use while it runs.
+template <typename Work>
+bool RunPass(int mode, TableUpdateProgress& progress, Work&& work) {
+    TMainDataModule& dm = MainDataModule();
+    xbase::Database& db = dm.PayrollData();
+    if (db.folder().empty()) {
+        CurrentPrompter().error("No company is open.");
+        return false;
+    }
+    try {
+        dm.CloseFiles();
+    } catch (const xbase::XbaseError& e) {
+        CurrentPrompter().error(std::string("The company's files cannot be closed.\r\n\r\n") + e.what());
+        return false;
+    }
+    ExclusiveUse exclusive(db);
+    const auto catalogue = CompanyCatalogue();
+    const int count = int(catalogue.size());
+    progress.BeginPass(mode, count);
+    bool ok = true;
+    int number = 0;
+    for (const CatalogueTable& table : catalogue) {
+        progress.TableStarted(++number, count, table);
+        try {
+            if (!work(db, table)) ok = false;
+        } catch (const xbase::XbaseError& e) {
+            CloseQuietly(db, table.name);
+            CloseQuietly(db, kWorkTableName);
+            CurrentPrompter().warning(std::string(table.name) + ": " + e.what());
+            ok = false;
+        } catch (const std::filesystem::filesystem_error& e) {
+            CloseQuietly(db, table.name);
+            CurrentPrompter().warning(std::string(table.name) + ": " + e.what());
+            ok = false;
+        }
+    }
+    progress.SetStatus("");
+    return ok;
+}
+
+void WriteAuditLine(std::string_view det1) {
+    try {
+        WriteAuditEntry("Util", det1, "", "G");
+    } catch (const xbase::XbaseError& e) {
+        CurrentPrompter().warning(std::string("The audit trail could not be written.\r\n\r\n") + e.what());
+    }
+}
+
+bool ReindexOneTable(xbase::Database& db, const CatalogueTable& table) {
+    const fs::path dbf = db.tablePath(table.name);
+    if (!db.tableExists(table.name)) {
+        RemoveIndexFile(db, table.name);  // no table, no index
+        return true;
+    }
+    std::shared_ptr<xbase::Table> t;
+    try {
+        t = OpenExclusive(db, table.name);
+    } catch (const xbase::XbaseError& e) {
+        if (e.code() == xbase::ErrorCode::Locked) {
+            CurrentPrompter().warning("Unable to recreate index for " + dbf.string());
+        } else {
+            RemoveIndexFile(db, table.name);
+            CurrentPrompter().warning("Unable to recreate index for " + dbf.string() + "\r\n\r\n" + e.what());
+        }
+        return false;
+    }
+    try {
+        const auto tags = CatalogueTagDefs(table);
+        if (tags.empty()) t->dropIndex();
+        else t->reindex(tags);
+        db.closeTable(table.name);
+    } catch (const xbase::XbaseError& e) {
+        CloseQuietly(db, table.name);
+        CurrentPrompter().warning("Unable to recreate index for " + dbf.string() + "\r\n\r\n" + e.what());
+        return false;
+    }
+    return true;
+}
+
+bool PackOneTable(xbase::Database& db, const CatalogueTable& table) {
+    if (!db.tableExists(table.name)) return true;
+    const fs::path dbf = db.tablePath(table.name);
+    try {
+        auto t = OpenExclusive(db, table.name);
+        t->pack();
+        db.closeTable(table.name);
+    } catch (const xbase::XbaseError& e) {
+        CloseQuietly(db, table.name);
+        CurrentPrompter().warning("Unable to compact " + dbf.string() + "\r\n\r\n" + e.what());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---- structure check ------------------------------------------------------------
+
+bool FieldMatchesCatalogue(const CatalogueField& field, std::span<const xbase::FieldDef> fileFields) {
+    const std::string_view stored = StoredFieldName(field.name);
+    return std::any_of(fileFields.begin(), fileFields.end(), [&](const xbase::FieldDef& f) {
+        return SameName(f.name, stored) && std::toupper(static_cast<unsigned char>(f.type)) == field.type &&
+               f.length == field.length && f.decimals == field.decimals;
+    });
+}
+
+bool StructureMatchesCatalogue(const CatalogueTable& table, std::span<const xbase::FieldDef> fileFields) {
+    if (fileFields.size() != table.fields.size()) return false;
+    return std::all_of(table.fields.begin(), table.fields.end(),
+                       [&](const CatalogueField& f) { return FieldMatchesCatalogue(f, fileFields); });
+}
+
+// ---- mode 0 ------------------------------------------------------------------------
+
+bool TableStructureUpdate(xbase::Database& db, const CatalogueTable& table, TableUpdateProgress& progress) {
+    const fs::path dbf = db.tablePath(table.name);
+    if (!db.tableExists(table.name)) {
+        progress.SetStatus("Creating ...");
+        try {
+            CreateCatalogueTable(db, table, false);
+            db.closeTable(table.name);
+        } catch (const xbase::XbaseError& e) {
+            CloseQuietly(db, table.name);
+            CurrentPrompter().error("Error creating file " + dbf.string() + " (" +
+                                    std::string(ErrorCodeName(e.code())) + ") !\r\n\r\n" + e.what());
+            progress.SetStatus("");
+            return false;
+        }
+        progress.SetStatus("");
+        return true;
+    }
+
+    std::shared_ptr<xbase::Table> t;
+    try {
+        t = OpenExclusive(db, table.name);
+    } catch (const xbase::XbaseError& e) {
+        CurrentPrompter().warning("Error num: " + std::string(ErrorCodeName(e.code())) + "\r\n\r\n" + e.what());
+        return false;
+    }
+
+    const std::vector<xbase::FieldDef> fields = t->structure();
+    if (!StructureMatchesCatalogue(table, fields)) return RestructureTable(db, table, t, dbf, progress);
+
+    try {
+        const auto tags = CatalogueTagDefs(table);
+        if (!tags.empty()) t->reindex(tags);
+        db.closeTable(table.name);
+    } catch (const xbase::XbaseError& e) {
+        CloseQuietly(db, table.name);
+        CurrentPrompter().warning("Unable to recreate index for " + dbf.string() + "\r\n\r\n" + e.what());
+        return false;
+    }
+    progress.SetRecordRange(1);
+    progress.SetRecordPosition(1);
+    return true;
+}
+
+void RecoverInterruptedRestructure(xbase::Database& db) {
+    const fs::path folder = db.folder();
+    if (folder.empty()) return;
+    const bool workPresent = FindFile(folder, std::string(kWorkTableName) + ".DBF").has_value();
+    const std::string dbfMark = ".DBF" + Upper(kSwapBackupSuffix);
+    const std::string fptMark = ".FPT" + Upper(kSwapBackupSuffix);
+    std::vector<fs::path> keptDbf, keptFpt;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = Upper(it->path().filename().string());
+        if (name.size() > dbfMark.size() && name.ends_with(dbfMark)) keptDbf.push_back(it->path());
+        if (name.size() > fptMark.size() && name.ends_with(fptMark)) keptFpt.push_back(it->path());
+    }
+    for (const fs::path& kept : keptDbf) {
+        const std::string file = kept.filename().string();
+        const std::string stem = file.substr(0, file.size() - dbfMark.size());
+        const fs::path dbf = FindFile(folder, stem + ".DBF").value_or(folder / (stem + ".DBF"));
+        const auto fptKept = FindFile(folder, stem + fptMark);
+        const fs::path fpt = FindFile(folder, stem + ".FPT").value_or(folder / (stem + ".FPT"));
+        std::error_code e2;
+        if (workPresent) {
+            // The swap stopped before the new records file was in place:
+            // the kept files are the table as it was.
+            if (fptKept) fs::rename(*fptKept, fpt, e2);
+            else fs::remove(fpt, e2);
+            fs::rename(kept, dbf, e2);
+            if (e2)
+                CurrentPrompter().warning("Unable to restore " + dbf.string() + " from " + kept.string() + "\r\n\r\n" +
+                                          e2.message());
+        } else {
+            fs::remove(kept, e2);
+            if (fptKept) fs::remove(*fptKept, e2);
+        }
+    }
+    // A memo file kept without its records file: the swap never began.
+    for (const fs::path& kept : keptFpt) {
+        std::error_code e2;
+        if (fs::exists(kept, e2)) fs::remove(kept, e2);
+    }
+    SyncFolder(folder);
+}
+
+bool CompanyTableUpdate(TableUpdateProgress& progress) {
+    TMainDataModule& dm = MainDataModule();
+    bool recovered = false;
+    bool ok = RunPass(kStructureUpdate, progress, [&](xbase::Database& db, const CatalogueTable& table) {
+        if (!recovered) {
+            RecoverInterruptedRestructure(db);
+            recovered = true;
+        }
+        return TableStructureUpdate(db, table, progress);
+    });
+    if (dm.PayrollData().folder().empty()) return false;
+    // A company left partly in the old structure keeps its old version, so
+    // that it is updated again when it is next opened.
+    if (ok) ok = StampDataVersion();
+    WriteAuditLine("Rebuild Data Files");
+    return ok;
+}
+
+bool StampDataVersion() {
+    TableDataset& ds = MainDataModule().Dataset("ParamVersionCheck");
+    bool ok = false;
+    try {
+        xbase::Cursor& account = ds.Open();
+        if (!account.first()) {
+            account.append();
+            account.setString("VERSION", kDataVersion);
+            account.post();
+            ok = true;
+        } else if (account.lockRecord()) {
+            account.edit();
+            account.setString("VERSION", kDataVersion);
+            account.post();
+            account.unlockRecord();
+            ok = true;
+        }
+    } catch (const xbase::XbaseError&) {
+        ok = false;
+    }
+    ds.Close();
+    if (!ok) CurrentPrompter().error("Unable to update version number !");
+    return ok;
+}
+
+// ---- modes 1, 2 and 4 -----------------------------------------------------------
+
+bool CompanyTableReindex(TableUpdateProgress& progress) {
+    return RunPass(kReindexTables, progress,
+                   [](xbase::Database& db, const CatalogueTable& table) { return ReindexOneTable(db, table); });
+}
+
+bool PackCompanyTables(TableUpdateProgress& progress) {
+    const bool ok = RunPass(kPackTables, progress,
+                            [](xbase::Database& db, const CatalogueTable& table) { return PackOneTable(db, table); });
+    if (!MainDataModule().PayrollData().folder().empty()) WriteAuditLine("Files compacted, deleted records removed");
+    return ok;
+}
+
+bool ReindexAnonymisedTransLog(xbase::Database& anonData) {
+    const std::string name = "Translog";
+    const fs::path dbf = anonData.folder().empty() ? fs::path("Translog.DBF") : anonData.tablePath(name);
+    try {
+        if (anonData.folder().empty()) throw xbase::XbaseError(xbase::ErrorCode::NotFound, "No folder is set");
+        auto t = OpenExclusive(anonData, name);
+        std::vector<xbase::TagDef> tags(2);
+        tags[0].name = "ANON1";
+        tags[0].expression = "EMPNO";
+        tags[1].name = "ANON2";
+        tags[1].expression = "PPSNUM";
+        t->reindex(tags);
+        anonData.closeTable(name);
+    } catch (const xbase::XbaseError& e) {
+        CloseQuietly(anonData, name);
+        std::string message = "Unable to recreate index for " + dbf.string();
+        if (e.code() != xbase::ErrorCode::Locked) message += "\r\n\r\n" + std::string(e.what());
+        CurrentPrompter().warning(message);
+        return false;
+    }
+    return true;
+}
+
+// ---- entry points -----------------------------------------------------------------
+
+bool RunTableUpdate(int mode, TableUpdateProgress& progress) {
+    switch (mode) {
+        case kStructureUpdate: return CompanyTableUpdate(progress);
+        case kReindexTables: return CompanyTableReindex(progress);
+        case kPackTables: return PackCompanyTables(progress);
+        case kRebuildTables: {
+            const bool structure = CompanyTableUpdate(progress);
+            const bool index = CompanyTableReindex(progress);
+            return structure && index;
+        }
+        case kAnonymisedIndex: return ReindexAnonymisedTransLog(MainDataModule().AnonData());
+        default: return false;
+    }
+}
+
+namespace {
+TableUpdateWindowFactory g_windowFactory;
+}  // namespace
+
+void SetTableUpdateWindowFactory(TableUpdateWindowFactory factory) {
+    g_windowFactory = std::move(factory);
+}
+
+bool UpdateSystemFiles(int mode) {
+    BusyScope wait;
+    std::unique_ptr<TableUpdateProgress> window;
+    if (g_windowFactory) window = g_windowFactory();
+    TableUpdateProgress silent;
+    return RunTableUpdate(mode, window ? *window : silent);
+}
+
+}  // namespace tv

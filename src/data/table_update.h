@@ -1,0 +1,106 @@
+#pragma once
+// Keeping a company's 37 table files in the structure of the table
+// catalogue: creating missing files, restructuring files whose fields
+// differ while keeping their data, rebuilding index files and packing.
+//
+// UpdateSystemFiles(mode) is the entry point; it shows the progress window
+// "Updating System Files" while the work runs on the open company's folder
+// (the data module's PayrollData database; mode 4 works on AnonData):
+//   0  structure update, then the data version "25.0000" and an audit line
+//   1  reindex every table
+//   2  pack every table (deleted records removed), then an audit line
+//   3  mode 0, then mode 1
+//   4  rebuild the audit-trail index of an anonymised copy
+// Problems are reported per table (through the prompt service) and the
+// pass goes on with the next table; the result is false when any table
+// failed, and the data version is stamped only when every table is in the
+// catalogue's structure.
+//
+// A restructure writes the new table to the work file "TEMPUPD.DBF" (and
+// "TEMPUPD.FPT"), flushes it and renames it over the table's files, keeping
+// a hard-linked copy of the old files (NAME.DBF.BAK, NAME.FPT.BAK) until the
+// swap is complete; any failed step puts the old files back.  A value that
+// the new structure cannot hold (a number that no longer fits, text cut
+// shorter, a type change that loses the value) stops the restructure of
+// that table, which is then left exactly as it was.
+//
+// The work functions below take a progress sink, so that they run and are
+// tested without a window; the window on screen lives with the forms.
+
+#include "data/catalogue.h"
+#include "platform/xbase/xbase.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string_view>
+
+namespace tv {
+
+// The work file of a restructure, and the mark of the kept old files.
+inline constexpr std::string_view kWorkTableName = "TEMPUPD";
+inline constexpr std::string_view kSwapBackupSuffix = ".BAK";
+
+enum TableUpdateMode : int {
+    kStructureUpdate = 0,
+    kReindexTables = 1,
+    kPackTables = 2,
+    kRebuildTables = 3,
+    kAnonymisedIndex = 4,
+};
+
+// True when the file has the catalogue field: a field under the stored
+// name (StoredFieldName, compared without regard to case) with the same
+// type, length and decimals.
+bool FieldMatchesCatalogue(const CatalogueField& field, std::span<const xbase::FieldDef> fileFields);
+// True when the file has every catalogue field and no other.
+bool StructureMatchesCatalogue(const CatalogueTable& table, std::span<const xbase::FieldDef> fileFields);
+
+// What the work shows while it runs.  The defaults show nothing.
+class TableUpdateProgress {
+public:
+    virtual ~TableUpdateProgress() = default;
+    // A pass over all tables starts (mode 0, 1 or 2).
+    virtual void BeginPass(int /*mode*/, int /*tableCount*/) {}
+    // Table `number` (1-based) of `count` is worked on.
+    virtual void TableStarted(int /*number*/, int /*count*/, const CatalogueTable& /*table*/) {}
+    // "Creating ...", "Updating ...", "Copying data ...", or "" when done.
+    virtual void SetStatus(std::string_view /*text*/) {}
+    virtual void SetRecordRange(std::uint32_t /*maximum*/) {}
+    virtual void SetRecordPosition(std::uint32_t /*position*/) {}
+};
+
+// One table of mode 0 in a database: creates it when missing, rebuilds its
+// index when its structure matches, restructures it otherwise.
+bool TableStructureUpdate(xbase::Database& db, const CatalogueTable& table, TableUpdateProgress& progress);
+// Puts back the old files of a restructure that was interrupted before its
+// swap was complete, and removes leftovers of one that completed.  Mode 0
+// runs it before the first table.
+void RecoverInterruptedRestructure(xbase::Database& db);
+
+// Modes 0, 1 and 2 over the open company's tables (frame included: the
+// data module's files closed, exclusive use for the duration).
+bool CompanyTableUpdate(TableUpdateProgress& progress);
+bool CompanyTableReindex(TableUpdateProgress& progress);
+bool PackCompanyTables(TableUpdateProgress& progress);
+// Mode 4: the anonymised copy's "Translog.CDX" with the tags ANON1 (EMPNO)
+// and ANON2 (PPSNUM).
+bool ReindexAnonymisedTransLog(xbase::Database& anonData);
+// Sets VERSION of the first ACCOUNT row (appending the row when the table
+// is empty); false with "Unable to update version number !" when the row
+// cannot be locked.
+bool StampDataVersion();
+
+// Runs a mode without a window.
+bool RunTableUpdate(int mode, TableUpdateProgress& progress);
+// Runs a mode with the progress window and an hourglass cursor.
+bool UpdateSystemFiles(int mode);
+
+// Makes the progress window of UpdateSystemFiles; the program installs the
+// one on screen at start.  Without a factory the work shows nothing.
+using TableUpdateWindowFactory = std::function<std::unique_ptr<TableUpdateProgress>()>;
+void SetTableUpdateWindowFactory(TableUpdateWindowFactory factory);
+
+
+}  // namespace tv

@@ -1,0 +1,632 @@
+#include "platform/str_helpers.h"
+
+#include <QDir>
+#include <algorithm>
+#include <cfenv>
+#include <charconv>
+#include <filesystem>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+#if defined(__i386__) || defined(__x86_64__)
+#include <fpu_control.h>
+#endif
+
+#include "platform/values/codepage.h"
+#include "platform/prompts.h"
+
+namespace tv {
+
+namespace {
+
+__extension__ typedef __int128 Wide;
+
+// Runs a single-byte worker on the Windows-1252 copy of a UTF-8 text.
+template <typename Fn>
+std::string viaCodePage(std::string_view text, Fn&& worker) {
+    return Cp1252ToUtf8(worker(Utf8ToCp1252(text)));
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+std::string_view trimBlanksView(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && s[b] == ' ') ++b;
+    while (e > b && s[e - 1] == ' ') --e;
+    return s.substr(b, e - b);
+}
+
+// Trim of every character code 32 or lower (the RTL's Trim).
+std::string_view trimWhiteView(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
+    return s.substr(b, e - b);
+}
+
+std::string padOrCutLeft(std::string_view s, int n, char pad) {
+    if (n <= 0) return {};
+    const auto w = static_cast<std::size_t>(n);
+    if (s.size() >= w) return std::string(s.substr(s.size() - w));
+    return std::string(w - s.size(), pad) + std::string(s);
+}
+
+// Decimal digit strings without sign.
+std::string stripZeros(std::string_view d) {
+    std::size_t i = 0;
+    while (i + 1 < d.size() && d[i] == '0') ++i;
+    return std::string(d.substr(i));
+}
+
+int compareDec(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+}
+
+std::string addDec(const std::string& a, const std::string& b) {
+    std::string out;
+    int carry = 0;
+    for (std::size_t i = 0; i < std::max(a.size(), b.size()) || carry; ++i) {
+        int s = carry;
+        if (i < a.size()) s += a[a.size() - 1 - i] - '0';
+        if (i < b.size()) s += b[b.size() - 1 - i] - '0';
+        out += static_cast<char>('0' + s % 10);
+        carry = s / 10;
+    }
+    std::reverse(out.begin(), out.end());
+    return stripZeros(out);
+}
+
+// a - b for a >= b.
+std::string subDec(const std::string& a, const std::string& b) {
+    std::string out;
+    int borrow = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        int s = (a[a.size() - 1 - i] - '0') - borrow;
+        if (i < b.size()) s -= b[b.size() - 1 - i] - '0';
+        borrow = s < 0 ? 1 : 0;
+        out += static_cast<char>('0' + (s + 10) % 10);
+    }
+    std::reverse(out.begin(), out.end());
+    return stripZeros(out);
+}
+
+std::string magnitudeText(std::int64_t n) {
+    const std::uint64_t m = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+    return std::to_string(m);
+}
+
+// An optional sign, digits, an optional "." with digits; at least one digit.
+bool isPlainDecimal(std::string_view s, bool allowExponent) {
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    bool digits = false;
+    while (i < s.size() && isDigit(s[i])) { ++i; digits = true; }
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && isDigit(s[i])) { ++i; digits = true; }
+    }
+    if (!digits) return false;
+    if (allowExponent && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        bool expDigits = false;
+        while (i < s.size() && isDigit(s[i])) { ++i; expDigits = true; }
+        if (!expDigits) return false;
+    }
+    return i == s.size();
+}
+
+std::optional<double> parseNumber(std::string_view text) {
+    std::string_view s = trimBlanksView(text);
+    if (!isPlainDecimal(s, true)) return std::nullopt;
+    bool negative = false;
+    if (s[0] == '+' || s[0] == '-') {
+        negative = s[0] == '-';
+        s.remove_prefix(1);
+    }
+    double v = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+    return negative ? -v : v;
+}
+
+// Characters of a UTF-8 text as a Delphi-style Copy (1-based, clipped).
+std::string copyChars(const std::u32string& chars, int start, int count) {
+    if (start < 1) start = 1;
+    if (count <= 0 || static_cast<std::size_t>(start) > chars.size()) return {};
+    return CharsToUtf8(std::u32string_view(chars).substr(static_cast<std::size_t>(start) - 1,
+                                                         static_cast<std::size_t>(count)));
+}
+
+}  // namespace
+
+// ---- UTF-8 characters ------------------------------------------------------
+
+std::u32string Utf8ToChars(std::string_view s) {
+    std::u32string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const unsigned char b = static_cast<unsigned char>(s[i]);
+        char32_t cp = 0;
+        int extra = 0;
+        if (b < 0x80) { out += b; ++i; continue; }
+        if ((b & 0xE0) == 0xC0) { cp = b & 0x1F; extra = 1; }
+        else if ((b & 0xF0) == 0xE0) { cp = b & 0x0F; extra = 2; }
+        else if ((b & 0xF8) == 0xF0) { cp = b & 0x07; extra = 3; }
+        else { out += U'\uFFFD'; ++i; continue; }
+        bool ok = i + static_cast<std::size_t>(extra) < s.size();
+        for (int k = 1; ok && k <= extra; ++k) {
+            const unsigned char c = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+            if ((c & 0xC0) != 0x80) ok = false;
+            else cp = (cp << 6) | (c & 0x3F);
+        }
+        if (!ok) { out += U'\uFFFD'; ++i; continue; }
+        out += cp;
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return out;
+}
+
+std::string CharsToUtf8(std::u32string_view chars) {
+    std::string out;
+    out.reserve(chars.size());
+    for (char32_t cp : chars) {
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+// ---- Trimming, blank tests and character classes ---------------------------
+
+std::string TrimBlanksA(std::string_view bytes) { return std::string(trimBlanksView(bytes)); }
+
+std::string TrimBlanks(std::string_view text) {
+    return viaCodePage(text, [](const std::string& b) { return TrimBlanksA(b); });
+}
+
+std::string TrimBlanksShort(std::string_view shortBytes) {
+    return Cp1252ToUtf8(TrimBlanksA(shortBytes.substr(0, 255)));
+}
+
+bool IsBlankTextA(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) <= 32; });
+}
+
+// Every byte of a multi-byte UTF-8 character is 0x80 or above, so the byte
+// test is the character test.
+bool IsBlankText(std::string_view text) { return IsBlankTextA(text); }
+
+bool IsAlphaShort(std::string_view shortBytes) {
+    const std::string_view t = trimWhiteView(shortBytes.substr(0, 255));
+    return !t.empty() && isAsciiLetter(t.front());
+}
+
+bool IsAlpha(std::string_view text) {
+    const std::string_view t = trimWhiteView(text);
+    return !t.empty() && isAsciiLetter(t.front());
+}
+
+bool IsAllDigitsA(std::string_view bytes) { return std::all_of(bytes.begin(), bytes.end(), isDigit); }
+
+bool IsAllDigits(std::string_view text) { return IsAllDigitsA(Utf8ToCp1252(text)); }
+
+std::string DigitsOnly(std::string_view text) {
+    std::string out;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(out), isDigit);
+    return out;
+}
+
+std::string AlnumOnly(std::string_view text) {
+    std::string out;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(out),
+                 [](char c) { return isAsciiLetter(c) || isDigit(c) || c == '_'; });
+    return out;
+}
+
+std::string RemoveQuotes(std::string_view text) {
+    std::string out;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(out), [](char c) { return c != '"'; });
+    return out;
+}
+
+std::string RemoveSpaces(std::string_view text) {
+    std::string out;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(out), [](char c) { return c != ' '; });
+    return out;
+}
+
+// ---- Widths, padding and substrings ----------------------------------------
+
+std::string LeftJustifyA(std::string_view bytes, int n) {
+    if (n <= 0) return {};
+    const auto w = static_cast<std::size_t>(n);
+    if (bytes.size() >= w) return std::string(bytes.substr(0, w));
+    return std::string(bytes) + std::string(w - bytes.size(), ' ');
+}
+
+std::string LeftJustify(std::string_view text, int n) {
+    return viaCodePage(text, [n](const std::string& b) { return LeftJustifyA(b, n); });
+}
+
+std::string RightJustifyA(std::string_view bytes, int n) {
+    return padOrCutLeft(trimBlanksView(bytes), n, ' ');
+}
+
+std::string RightJustify(std::string_view text, int n) {
+    return viaCodePage(text, [n](const std::string& b) { return RightJustifyA(b, n); });
+}
+
+std::string ZeroFillA(std::string_view bytes, int n) {
+    return padOrCutLeft(trimBlanksView(bytes), n, '0');
+}
+
+std::string ZeroFill(std::string_view text, int n) {
+    return viaCodePage(text, [n](const std::string& b) { return ZeroFillA(b, n); });
+}
+
+std::string LeftCharsA(std::string_view bytes, int n) {
+    if (n <= 0) return {};
+    return std::string(bytes.substr(0, static_cast<std::size_t>(n)));
+}
+
+std::string LeftChars(std::string_view text, int n) {
+    return viaCodePage(text, [n](const std::string& b) { return LeftCharsA(b, n); });
+}
+
+std::string RightCharsA(std::string_view bytes, int n) {
+    if (n <= 0) return {};
+    const auto w = static_cast<std::size_t>(n);
+    return std::string(bytes.size() <= w ? bytes : bytes.substr(bytes.size() - w));
+}
+
+std::string RightChars(std::string_view text, int n) {
+    return viaCodePage(text, [n](const std::string& b) { return RightCharsA(b, n); });
+}
+
+std::string SubStrA(std::string_view bytes, int start, int count) {
+    if (bytes.empty()) return {};
+    if (start < 1) start = 1;
+    const auto len = bytes.size();
+    if (static_cast<std::size_t>(start) > len) return std::string(bytes.substr(len - 1));
+    if (count <= 0) return {};
+    return std::string(bytes.substr(static_cast<std::size_t>(start) - 1, static_cast<std::size_t>(count)));
+}
+
+std::string SubStr(std::string_view text, int start, int count) {
+    return viaCodePage(text, [start, count](const std::string& b) { return SubStrA(b, start, count); });
+}
+
+std::string BlanksA(int n) { return n > 0 ? std::string(static_cast<std::size_t>(n), ' ') : std::string(); }
+
+std::string Blanks(int n) { return BlanksA(n); }
+
+std::string ReplicateCharA(unsigned char code, int n) {
+    return n > 0 ? std::string(static_cast<std::size_t>(n), static_cast<char>(code)) : std::string();
+}
+
+std::string ReplicateChar(char32_t code, int n) {
+    return n > 0 ? CharsToUtf8(std::u32string(static_cast<std::size_t>(n), code)) : std::string();
+}
+
+std::string DelimitedFieldA(std::string_view bytes, std::string_view delimiter, int n) {
+    if (n < 1) return {};
+    if (delimiter.empty()) return n == 1 ? std::string(bytes) : std::string();
+    const char d = delimiter.front();
+    std::size_t begin = 0;
+    for (int field = 1;; ++field) {
+        const std::size_t end = bytes.find(d, begin);
+        if (field == n) return std::string(bytes.substr(begin, end == std::string_view::npos ? end : end - begin));
+        if (end == std::string_view::npos) return {};
+        begin = end + 1;
+    }
+}
+
+std::string DelimitedField(std::string_view text, std::string_view delimiter, int n) {
+    const std::string d = Utf8ToCp1252(delimiter);
+    return viaCodePage(text, [&d, n](const std::string& b) { return DelimitedFieldA(b, d, n); });
+}
+
+std::string IncTrailingNumber(std::string_view text, std::int64_t step) {
+    if (IsBlankText(text)) return ZeroFill("1", static_cast<int>(Utf8Length(text)));
+    std::size_t runStart = text.size();
+    while (runStart > 0 && isDigit(text[runStart - 1])) --runStart;
+    if (runStart == text.size()) return std::string(text) + "1";
+
+    const std::string_view run = text.substr(runStart);
+    const std::string value = stripZeros(run);
+    std::string sum;
+    if (step >= 0) {
+        sum = addDec(value, std::to_string(step));
+    } else {
+        const std::string down = magnitudeText(step);
+        if (compareDec(value, down) >= 0)
+            sum = subDec(value, down);
+        else
+            sum = "-" + subDec(down, value);
+    }
+    const int width = static_cast<int>(std::max(run.size(), sum.size()));
+    return std::string(text.substr(0, runStart)) + ZeroFillA(sum, width);
+}
+
+// ---- Numbers ----------------------------------------------------------------
+
+std::string FloatStr(int width, int decimals, double value) {
+    decimals = std::clamp(decimals, 0, 60);
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    std::string s = r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("*");
+    // A negative value that rounds to zero is written without its sign.
+    if (s.size() > 1 && s[0] == '-' &&
+        s.find_first_not_of("0.", 1) == std::string::npos)
+        s.erase(0, 1);
+    return width > 0 && s.size() < static_cast<std::size_t>(width)
+               ? std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s
+               : s;
+}
+
+std::string FloatStr(int width, int decimals, Money value) {
+    decimals = std::max(decimals, 0);
+    std::string s = value.toString(std::min(decimals, 4));
+    if (decimals > 4) s += std::string(static_cast<std::size_t>(decimals - 4), '0');
+    return width > 0 && s.size() < static_cast<std::size_t>(width)
+               ? std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s
+               : s;
+}
+
+std::string IntToTextBlankZero(std::int64_t n) { return n == 0 ? std::string() : std::to_string(n); }
+
+std::string ZeroPadInt(std::int64_t n, int width) {
+    if (width <= 0) return {};
+    const auto w = static_cast<std::size_t>(width);
+    const std::string digits = magnitudeText(n);
+    const std::string whole = (n < 0 ? "-" : "") + digits;
+    if (whole.size() >= w) return whole.substr(whole.size() - w);
+    if (n < 0) return "-" + std::string(w - whole.size(), '0') + digits;
+    return std::string(w - digits.size(), '0') + digits;
+}
+
+std::int64_t ValInt(std::string_view text) {
+    std::string_view s = trimBlanksView(text);
+    if (!s.empty() && s[0] == '+') {
+        s.remove_prefix(1);
+        if (!s.empty() && s[0] == '-') return 0;
+    }
+    std::int64_t v = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v, 10);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return 0;
+    return v;
+}
+
+double StrToFloatZero(std::string_view text) { return parseNumber(text).value_or(0.0); }
+
+Money StrToMoneyZero(std::string_view text) {
+    const std::string_view s = trimBlanksView(text);
+    if (!isPlainDecimal(s, false)) return Money();
+    return Money::parse(s).value_or(Money());
+}
+
+Money RoundCurrency(int decimals, Money amount) {
+    return RoundMoney(amount, decimals, Rounding::HalfEven);
+}
+
+namespace {
+
+enum class VarKind { Number, Text, Boolean };
+
+VarKind kindOf(const Variant& v) {
+    if (std::holds_alternative<std::string>(v)) return VarKind::Text;
+    if (std::holds_alternative<bool>(v)) return VarKind::Boolean;
+    return VarKind::Number;
+}
+
+// Exact value in ten-thousandths for the kinds that have one.
+std::optional<Wide> exactUnits(const Variant& v) {
+    if (auto p = std::get_if<std::int64_t>(&v)) return Wide(*p) * Money::kScale;
+    if (auto p = std::get_if<Money>(&v)) return Wide(p->units());
+    if (auto p = std::get_if<Date>(&v)) return Wide(p->serial()) * Money::kScale;
+    return std::nullopt;
+}
+
+long double approx(const Variant& v) {
+    if (auto p = std::get_if<double>(&v)) return *p;
+    if (auto p = std::get_if<std::string>(&v)) {
+        const auto n = parseNumber(*p);
+        if (!n) throw std::invalid_argument("text is not a number: '" + *p + "'");
+        return *n;
+    }
+    return static_cast<long double>(*exactUnits(v)) / Money::kScale;
+}
+
+template <typename T>
+int sign3(const T& a, const T& b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+}  // namespace
+
+int CompareVariants(const Variant& a, const Variant& b) {
+    const VarKind ka = kindOf(a), kb = kindOf(b);
+    if (ka == VarKind::Boolean || kb == VarKind::Boolean) {
+        if (ka != kb) throw std::invalid_argument("a Boolean compares only with a Boolean");
+        return sign3(std::get<bool>(a), std::get<bool>(b));
+    }
+    if (ka == VarKind::Text && kb == VarKind::Text) {
+        const int c = std::get<std::string>(a).compare(std::get<std::string>(b));
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    const auto ea = exactUnits(a), eb = exactUnits(b);
+    if (ea && eb) return sign3(*ea, *eb);
+    return sign3(approx(a), approx(b));
+}
+
+Variant VarMin(const Variant& a, const Variant& b) { return CompareVariants(b, a) < 0 ? b : a; }
+
+Variant VarMax(const Variant& a, const Variant& b) { return CompareVariants(b, a) > 0 ? b : a; }
+
+void MaskFPUExceptions() {
+#if defined(__GLIBC__)
+    fedisableexcept(FE_ALL_EXCEPT);
+#endif
+    std::fesetround(FE_TONEAREST);
+#if defined(__i386__) || defined(__x86_64__)
+    fpu_control_t cw = _FPU_EXTENDED | _FPU_RC_NEAREST | _FPU_MASK_IM | _FPU_MASK_DM |
+                       _FPU_MASK_ZM | _FPU_MASK_OM | _FPU_MASK_UM | _FPU_MASK_PM;
+    _FPU_SETCW(cw);
+#endif
+}
+
+// ---- Dates -------------------------------------------------------------------
+
+std::string DateToYMD(Date date) { return date.toDtos(); }
+
+Date YMDToDate(std::string_view text) {
+    std::string s(text);
+    if (Utf8Length(s) > 8) {
+        std::erase(s, '-');
+        if (Utf8Length(s) > 8) std::erase(s, '_');
+    }
+    const std::u32string chars = Utf8ToChars(s);
+    const auto part = [&chars](int start, int count) { return ValInt(copyChars(chars, start, count)); };
+    const std::int64_t y = part(1, 4), m = part(5, 2), d = part(7, 2);
+    return Date::fromYmd(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d));
+}
+
+Date LastDayOfMonth(Date date) {
+    if (date.isBlank()) return date;
+    return Date::fromYmd(date.year(), date.month(), Date::daysInMonth(date.year(), date.month()));
+}
+
+// ---- Files, folders and streams ----------------------------------------------
+
+std::string FilePathPartA(std::string_view bytes) {
+    const auto pos = bytes.find_last_of("/\\");
+    return pos == std::string_view::npos ? std::string() : std::string(bytes.substr(0, pos + 1));
+}
+
+std::string FilePathPart(std::string_view path) {
+    return viaCodePage(path, [](const std::string& b) { return FilePathPartA(b); });
+}
+
+int LastCharPos(char ch, std::string_view bytes) {
+    const auto pos = bytes.rfind(ch);
+    return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
+}
+
+std::string FileBaseNameA(std::string_view bytes) {
+    const auto sep = bytes.find_last_of("/\\");
+    if (sep == std::string_view::npos) return {};
+    const std::string_view name = bytes.substr(sep + 1);
+    return std::string(name.substr(0, name.rfind('.')));
+}
+
+std::string FileBaseName(std::string_view path) {
+    return viaCodePage(path, [](const std::string& b) { return FileBaseNameA(b); });
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// True when `inner` is `outer` or lies below it (both canonical).
+bool isWithin(const fs::path& inner, const fs::path& outer) {
+    auto i = inner.begin();
+    for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
+        if (o->empty()) continue;  // trailing separator
+        if (i == inner.end() || *i != *o) return false;
+    }
+    return true;
+}
+
+// Removes everything inside `dir`.  Links are removed as links; failures are
+// left to show as the final removal failing.
+void removeContents(const fs::path& dir) {
+    std::error_code ec;
+    // A folder we cannot write to would keep its entries.
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add | fs::perm_options::nofollow, ec);
+    std::vector<fs::directory_entry> entries;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        entries.push_back(*it);
+    for (const auto& e : entries) {
+        const auto st = e.symlink_status(ec);
+        if (!ec && fs::is_directory(st)) removeContents(e.path());
+        fs::remove(e.path(), ec);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The folder as an absolute, normalised path without a trailing separator.
+fs::path normalisedFolder(const std::string& folder) {
+    fs::path p = fs::path(folder).lexically_normal();
+    if (!p.has_filename() && p.has_parent_path() && p != p.root_path()) p = p.parent_path();
+    return p;
+}
+
+}  // namespace
+
+bool IsSafeFolderTreeTarget(const std::string& folder) {
+    if (IsBlankText(folder)) return false;
+    const fs::path p = normalisedFolder(folder);
+    if (!p.is_absolute()) return false;
+    std::error_code ec;
+    // A link is refused rather than followed: removing "through" it would
+    // empty a folder elsewhere.
+    const auto st = fs::symlink_status(p, ec);
+    if (ec || !fs::is_directory(st)) return false;
+    const fs::path real = fs::canonical(p, ec);
+    if (ec || real == real.root_path()) return false;
+    const std::string home = QDir::homePath().toStdString();
+    if (!home.empty()) {
+        const fs::path realHome = fs::weakly_canonical(fs::path(home), ec);
+        if (ec || (realHome != realHome.root_path() && isWithin(realHome, real))) return false;
+    }
+    return true;
+}
+
+bool DeleteFolderTree(const std::string& folder) {
+    const auto refuse = [&folder] {
+        CurrentPrompter().warning("Cannot remove directory " + folder);
+        return false;
+    };
+    if (!IsSafeFolderTreeTarget(folder)) return refuse();
+    const fs::path p = normalisedFolder(folder);
+    removeContents(p);
+    std::error_code ec;
+    fs::remove(p, ec);
+    if (ec || fs::exists(fs::symlink_status(p, ec))) return refuse();
+    return true;
+}
+
+std::string StreamToString(std::istream& stream) {
+    const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    return Cp1252ToUtf8(bytes);
+}
+
+std::string StrKey(std::int64_t n, int width) {
+    return FloatStr(width, 0, static_cast<double>(n));
+}
+
+}  // namespace tv

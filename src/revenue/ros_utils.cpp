@@ -1,0 +1,110 @@
+#include "revenue/ros_utils.h"
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "data/company_options.h"
+#include "platform/str_helpers.h"
+
+namespace tv {
+
+namespace {
+
+constexpr std::string_view kRosSection = "ROS";
+constexpr std::string_view kTryLater =
+    "\r\n\r\nPlease try again later. Click on ROS Status for more information";
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// A JSON value as the text the user sees: strings as they are, numbers
+// and other values in their JSON spelling, null or missing as "".
+std::string ItemText(const nlohmann::json& object, const char* name) {
+    const auto it = object.find(name);
+    if (it == object.end() || it->is_null()) return {};
+    if (it->is_string()) return it->get<std::string>();
+    return it->dump();
+}
+
+}  // namespace
+
+int ReadRosOption(std::string_view key) {
+    return ReadOptSetting(key, kRosSection);
+}
+
+void WriteRosOption(std::string_view key, int value) {
+    WriteOptSetting(key, kRosSection, value);
+}
+
+void DeleteRosOptions() {
+    const auto path = OptSettingsPath();
+    if (path.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+}
+
+bool IsHRegNo(std::string_view regNo) {
+    return regNo.size() == 9 && (regNo[0] == '8' || regNo[0] == '9' || regNo[0] == 'X') &&
+           regNo[8] == 'H';
+}
+
+bool IsValidRegNo(std::string_view regNo) {
+    if (regNo.size() != 8 && regNo.size() != 9) return false;
+    for (std::size_t i = 0; i < 7; ++i)
+        if (!IsDigit(regNo[i])) return false;
+    for (std::size_t i = 7; i < regNo.size(); ++i)
+        if (!IsAsciiLetter(regNo[i])) return false;
+    return true;
+}
+
+std::string JoinLines(std::string_view text) {
+    std::string joined;
+    joined.reserve(text.size());
+    for (char c : text)
+        if (c != '\r' && c != '\n') joined += c;
+    return joined;
+}
+
+std::string IdCharsOnly(std::string_view text) {
+    std::string kept;
+    for (char c : text)
+        if (IsAsciiLetter(c) || IsDigit(c) || c == '_' || c == '-') kept += c;
+    return kept;
+}
+
+std::string RosErrorDetails(std::string_view body) {
+    if (body.substr(0, 5) == "<?xml") return std::string(body);
+    if (IsBlankText(body)) return {};
+    // An HTML error page or a cut-off reply must not throw: parse without
+    // exceptions and treat anything unusable as "no details".
+    const auto json = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
+    if (!json.is_object()) return {};
+    const auto errors = json.find("validationErrors");
+    if (errors == json.end() || !errors->is_array() || errors->empty()) return {};
+    const auto& first = errors->front();
+    if (!first.is_object()) return {};
+    return "Code: " + ItemText(first, "code") + "\r\n\r\nPath: " + ItemText(first, "path") +
+           "\r\n\r\n" + ItemText(first, "description");
+}
+
+std::string RosHttpErrorText(int status, std::string_view body) {
+    const std::string code = std::to_string(status);
+    if (status >= 500)
+        return "Error code " + code + " indicates an issue with ROS Server." +
+               std::string(kTryLater);
+    if (status == 302)
+        return "Error code " + code + " indicates that ROS Services are offline." +
+               std::string(kTryLater);
+    if (status >= 400 && status <= 499) {
+        std::string details = RosErrorDetails(body);
+        if (!details.empty()) return details;
+    }
+    // Every failure reaches the user with at least its status.
+    return "Error code: " + code + " - Unknown";
+}
+
+}  // namespace tv

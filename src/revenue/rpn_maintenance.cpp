@@ -1,0 +1,298 @@
+#include "revenue/rpn_maintenance.h"
+
+#include <array>
+#include <exception>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "data/audit_trail.h"
+#include "data/company_options.h"
+#include "data/data_module.h"
+#include "platform/str_helpers.h"
+#include "platform/prompts.h"
+#include "platform/xbase/xbase.h"
+
+namespace tv {
+
+namespace {
+
+// The options section of the revenue exchange in "OptSettings.ini".
+constexpr std::string_view kRosSection = "ROS";
+
+xbase::Database& Company() {
+    return MainDataModule().PayrollData();
+}
+
+// The RPN tax fields of an employee that clearing all RPNs sets to 0.
+constexpr std::array<std::string_view, 12> kClearedFields = {
+    "Std_Rate", "USCRate1", "USCRate2", "USCRate3", "USCRate4", "LPT_Amt",
+    "ATaxCredit", "ACutOff1", "AUCutOf1", "AUCutOf2", "AUCutOf3", "AUCutOf4"};
+
+// The fields an RPN gives the employee, copied as they are, in this order.
+constexpr std::array<std::string_view, 15> kCopiedFields = {
+    "Std_Rate", "USCRate1", "USCRate2", "USCRate3", "USCRate4", "LPT_Amt", "TaxBasis", "EXTFMUSC",
+    "AUCutOf1", "AUCutOf2", "AUCutOf3", "AUCutOf4", "Hi_Rate",  "ATaxCredit", "ACutOff1"};
+
+// An audit row held back until the writes it describes are committed, so
+// that the trail never records work that was rolled back.
+struct AuditRow {
+    std::string action, det1, det2, type;
+    bool withEmployeeId = false;
+    std::string ppsn;
+    int empNo = 0;
+};
+
+class AuditRows {
+public:
+    void add(AuditRow row) { rows_.push_back(std::move(row)); }
+    void write() const {
+        for (const AuditRow& r : rows_) {
+            if (r.withEmployeeId)
+                WriteEmployeeIdAuditEntry(r.action, r.det1, r.det2, r.type, r.ppsn, r.empNo);
+            else
+                WriteAuditEntry(r.action, r.det1, r.det2, r.type);
+        }
+    }
+
+private:
+    std::vector<AuditRow> rows_;
+};
+
+// The whole number a stored number text spells (blanks around it are
+// allowed); nullopt for anything else.
+std::optional<int> WholeNumber(std::string_view text) {
+    const std::string t = TrimBlanks(text);
+    if (t.empty() || t.size() > 9 || !IsAllDigits(t)) return std::nullopt;
+    return static_cast<int>(ValInt(t));
+}
+
+std::vector<std::uint32_t> AllRecords(xbase::Cursor& c) {
+    std::vector<std::uint32_t> recnos;
+    for (bool ok = c.first(); ok; ok = c.next()) recnos.push_back(c.recNo());
+    return recnos;
+}
+
+// Deletes every visible row of the table; true when there was one.
+bool EmptyTable(std::string_view table) {
+    xbase::Cursor c = Company().cursor(table);
+    const auto recnos = AllRecords(c);
+    for (std::uint32_t r : recnos)
+        if (c.go(r)) c.deleteRecord();
+    return !recnos.empty();
+}
+
+void ApplyRPN(xbase::Cursor& employee, xbase::Cursor& rpn, xbase::Cursor& previous,
+              AuditRows& audit) {
+    const std::string rpnNum = RightJustify(rpn.getString("RPN_Num"), 3);
+    if (rpn.getInt("RPN_No") == 0) {
+        if (const auto n = WholeNumber(rpnNum); n && *n != 0) {
+            rpn.edit();
+            rpn.setInt("RPN_No", *n);
+            rpn.post();
+        }
+    }
+
+    employee.edit();
+    employee.setString("RPNNum", rpnNum);
+    employee.setDate("RPN_Issue", rpn.getDate("RPN_Issue"));
+    // The revenue service has confirmed the employment identifier.
+    if (!employee.getBool("EmpID_lk")) {
+        const std::string id = employee.getString("Empl_Id");
+        if (!IsBlankText(id) && id == rpn.getString("Empl_id")) employee.setBool("EmpID_lk", true);
+    }
+    for (std::string_view field : kCopiedFields) employee.copyField(field, rpn, field);
+    employee.post();
+
+    // Previous employment: the rows of this employee, summed.
+    const std::int64_t empNo = employee.getInt("EMPNO");
+    const std::string empKey = std::to_string(empNo);
+    previous.setTag("Tag1");
+    previous.setScope(empKey, empKey);
+    Money pay, tax, uscPay, uscPaid;
+    std::uint32_t firstOpen = 0;  // first row not yet processed
+    for (bool ok = previous.first(); ok; ok = previous.next()) {
+        pay += previous.getMoney("P45Pay");
+        tax += previous.getMoney("P45Tax");
+        uscPay += previous.getMoney("P45_USCGrs");
+        uscPaid += previous.getMoney("P45_USCPd");
+        if (firstOpen == 0 && !previous.getBool("Processed")) firstOpen = previous.recNo();
+    }
+    const Money dPay = rpn.getMoney("PAYE_GROSS") - pay;
+    const Money dTax = rpn.getMoney("TAX_PAID") - tax;
+    const Money dUscPay = rpn.getMoney("USC_GROSS") - uscPay;
+    const Money dUscPaid = rpn.getMoney("USC_Tax") - uscPaid;
+    if (dPay.isZero() && dTax.isZero() && dUscPay.isZero() && dUscPaid.isZero()) {
+        previous.clearScope();
+        return;
+    }
+    if (firstOpen != 0 && previous.go(firstOpen)) {
+        previous.edit();
+        previous.setMoney("P45Pay", previous.getMoney("P45Pay") + dPay);
+        previous.setMoney("P45Tax", previous.getMoney("P45Tax") + dTax);
+        previous.setMoney("P45_USCGrs", previous.getMoney("P45_USCGrs") + dUscPay);
+        previous.setMoney("P45_USCPd", previous.getMoney("P45_USCPd") + dUscPaid);
+    } else {
+        previous.append();
+        previous.setInt("EMPNO", empNo);
+        previous.setMoney("P45Pay", dPay);
+        previous.setMoney("P45Tax", dTax);
+        previous.setMoney("P45_USCGrs", dUscPay);
+        previous.setMoney("P45_USCPd", dUscPaid);
+    }
+    previous.post();
+    previous.clearScope();
+    audit.add({"Upd", "Updated from RPN: " + rpnNum, "Previous Employment Pay and Tax", "E", true,
+               employee.getString("RSINo"), static_cast<int>(empNo)});
+}
+
+}  // namespace
+
+Date RPNLookupRestartDate() {
+    return Date::fromYmd(2024, 12, 1);
+}
+
+bool ClearAllRPNs() {
+    auto tx = Company().beginTransaction();
+    const bool headers = EmptyTable("RPNHeader");
+    const bool rpns = EmptyTable("RPN");
+
+    xbase::Cursor employee = Company().cursor("EMPLOYEE");
+    for (bool ok = employee.first(); ok; ok = employee.next()) {
+        employee.edit();
+        employee.setString("RPNNum", "");
+        employee.setString("TaxBasis", "E");
+        employee.clear("RPN_Issue");
+        for (std::string_view field : kClearedFields) employee.setMoney(field, Money());
+        employee.post();
+    }
+
+    // The next look-up then asks for every RPN since the restart date.
+    xbase::Cursor account = Company().cursor("ACCOUNT");
+    if (account.first()) {
+        account.edit();
+        account.setDate("RPN_LDate", RPNLookupRestartDate());
+        account.post();
+    }
+    tx.commit();
+    WriteAuditEntry("Uti", "Clear All RPNs ", "", "G");
+    return headers || rpns;
+}
+
+int FixRPNNumbers() {
+    auto tx = Company().beginTransaction();
+    xbase::Cursor rpn = Company().cursor("RPN");
+    int repaired = 0;
+    for (bool ok = rpn.first(); ok; ok = rpn.next()) {
+        if (rpn.getInt("RPN_No") != 0) continue;
+        const std::string text = TrimBlanks(rpn.getString("RPN_Num"));
+        if (text.empty()) continue;
+        const auto n = WholeNumber(text);
+        if (!n)
+            throw std::invalid_argument("The RPN number \"" + text + "\" of employee " +
+                                        std::to_string(rpn.getInt("EMPNO")) +
+                                        " is not a whole number; no RPN number was changed.");
+        rpn.edit();
+        rpn.setInt("RPN_No", *n);
+        rpn.setString("RPN_Num", RightJustify(text, 3));
+        rpn.post();
+        ++repaired;
+    }
+    tx.commit();
+    WriteOptSetting("RPN_NumCheck", kRosSection, 3);
+    return repaired;
+}
+
+void ApplyRPNsToEmployees() {
+    AuditRows audit;
+    auto tx = Company().beginTransaction();
+    xbase::Cursor rpn = Company().cursor("RPN");
+    rpn.setTag("Tag4");
+    xbase::Cursor previous = Company().cursor("OLDEMPP45");
+    previous.setTag("Tag1");
+    xbase::Cursor employee = Company().cursor("EMPLOYEE");
+    int updated = 0;
+    for (bool ok = employee.first(); ok; ok = employee.next()) {
+        const std::string rpnText = TrimBlanks(employee.getString("RPNNum"));
+        if (rpnText.empty()) continue;
+        const std::int64_t empNo = employee.getInt("EMPNO");
+        const auto n = WholeNumber(rpnText);
+        const std::string shown =
+            "Employee No: " + std::to_string(empNo) + " - RPN No: " + (n ? std::to_string(*n) : rpnText);
+        const bool found = n && rpn.seek(StrKey(empNo, 5) + StrKey(*n, 3)) && rpn.getInt("EMPNO") == empNo &&
+                           rpn.getInt("RPN_No") == *n;
+        if (!found) {
+            CurrentPrompter().information(shown + " not found");
+            continue;
+        }
+        ApplyRPN(employee, rpn, previous, audit);
+        audit.add({"Uti", shown, "updated from RPN", "G"});
+        ++updated;
+    }
+    if (updated > 0) audit.add({"Uti", std::to_string(updated) + " employees", "updated from RPN", "G"});
+    tx.commit();
+    audit.write();
+    WriteOptSetting("ChkRPN_Lpt", kRosSection, 2);
+}
+
+void ApplyRPNToEmployee(xbase::Cursor& employee, xbase::Cursor& rpn,
+                        xbase::Cursor& previousEmployment) {
+    AuditRows audit;
+    ApplyRPN(employee, rpn, previousEmployment, audit);
+    audit.write();
+}
+
+int ClearRosRegistrations() {
+    auto tx = Company().beginTransaction();
+    xbase::Cursor employee = Company().cursor("EMPLOYEE");
+    int changed = 0;
+    for (bool ok = employee.first(); ok; ok = employee.next()) {
+        if (!IsBlankText(employee.getString("RPNNum")) || !employee.getBool("ROSReg")) continue;
+        employee.edit();
+        employee.setBool("ROSReg", false);
+        employee.setString("TaxBasis", "E");
+        employee.clear("RPN_Issue");
+        employee.post();
+        ++changed;
+    }
+    tx.commit();
+    if (changed > 0) WriteAuditEntry("Uti", "Clear All ROS Reg ", "to allow Notify New", "G");
+    return changed;
+}
+
+bool ClearAllRPNsCommand() {
+    Prompter& prompt = CurrentPrompter();
+    if (!prompt.yesNo("Clear all RPNs and reset all employee Tax and USC rates, cutoff points and "
+                      "credits?\r\n",
+                      "Clear All RPNs"))
+        return false;
+    try {
+        const bool hadRPNs = ClearAllRPNs();
+        prompt.information(hadRPNs ? "All RPNs cleared" : "No RPNs found, all employee data reset",
+                           "Clear All RPNs");
+        return true;
+    } catch (const std::exception& e) {
+        prompt.error(e.what(), "Clear All RPNs");
+        return false;
+    }
+}
+
+bool ReenableNotifyNewCommand() {
+    Prompter& prompt = CurrentPrompter();
+    if (!prompt.yesNo("Re-enable the ability to notify employment as new to Revenue.\r\n"
+                      "This will be re-enabled for all employees where no RPN has been applied.\r\n"
+                      "Continue?",
+                      "Notify New Employment"))
+        return false;
+    try {
+        const int changed = ClearRosRegistrations();
+        prompt.information("Employees re-enabled : " + std::to_string(changed), "Re-enable Notify New");
+        return true;
+    } catch (const std::exception& e) {
+        prompt.error(e.what(), "Re-enable Notify New");
+        return false;
+    }
+}
+
+}  // namespace tv

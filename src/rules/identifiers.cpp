@@ -1,0 +1,213 @@
+#include "rules/identifiers.h"
+
+#include <QChar>
+#include <QString>
+#include <QSysInfo>
+#include <algorithm>
+#include <fstream>
+
+#if defined(__i386__) || defined(__x86_64__)
+#include <cpuid.h>
+#include <cstring>
+#endif
+
+#include "rules/global_defines.h"
+#include "platform/str_helpers.h"
+
+namespace tv {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isIdChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isDigit(c) || c == '-' || c == '_';
+}
+
+// The character at a 1-based position, or 0 when the text is shorter.
+char32_t charAt(std::string_view text, int position) {
+    if (position < 1) return 0;
+    const std::u32string chars = Utf8ToChars(text);
+    return static_cast<std::size_t>(position) <= chars.size() ? chars[static_cast<std::size_t>(position) - 1] : 0;
+}
+
+}  // namespace
+
+// ---- PPS numbers ---------------------------------------------------------
+
+std::string PPSNFromNumber(std::int64_t number) {
+    const std::string digits = ZeroPadInt(number < 0 ? -(number % 10000000) : number % 10000000, 7);
+    int sum = 0;
+    for (int i = 0; i < 7; ++i) sum += (digits[static_cast<std::size_t>(i)] - '0') * (8 - i);
+    return digits + PPSNCheckLetter(sum % 23);
+}
+
+std::string PPSNWithoutSuffix(std::string_view ppsn) {
+    const std::u32string chars = Utf8ToChars(ppsn);
+    return CharsToUtf8(std::u32string_view(chars).substr(0, 8));
+}
+
+bool HasPPSNSuffixXTZ(std::string_view ppsn) {
+    const char32_t c = charAt(ppsn, 9);
+    return c == U'X' || c == U'T' || c == U'Z';
+}
+
+bool HasPPSNSuffixW(std::string_view ppsn) { return charAt(ppsn, 9) == U'W'; }
+
+// ---- Employment identifiers and other references ----------------------------
+
+std::string NextUniqueEmplId(std::string_view ppsn, std::string_view currentId,
+                             std::string_view prefix, int empNo, const EmplIdIsUnique& isUnique) {
+    std::string candidate = IsBlankText(currentId) ? std::string(prefix) + "01"
+                                                   : IncTrailingNumber(currentId, 1);
+    for (int attempt = 0; attempt < 98; ++attempt) {
+        if (isUnique(ppsn, candidate, empNo)) return candidate;
+        candidate = IncTrailingNumber(candidate, 1);
+    }
+    return {};
+}
+
+bool IsUniqueWorksNumFor(std::string_view worksNum, std::string_view ppsn, int empNo,
+                         const WorksNumIsUnique& isUnique) {
+    return IsBlankText(worksNum) || isUnique(worksNum, ppsn, empNo);
+}
+
+bool IsValidEmpIdChars(std::string_view text) { return std::all_of(text.begin(), text.end(), isIdChar); }
+
+bool IsValidRosIdChars(std::string_view text) { return IsValidEmpIdChars(text); }
+
+std::string DirectorTypeText(std::string_view code) {
+    if (code == "P") return "PROPRIETARY";
+    if (code == "N") return "NON_PROPRIETARY";
+    return {};
+}
+
+// ---- Notification flags ------------------------------------------------------
+
+bool IsNotifyFlagSet(int position, std::string_view flags) { return charAt(flags, position) == U'1'; }
+
+bool IsNotifyFlagSetFor(int position, std::string_view flags, std::string_view relatedValue) {
+    return !IsBlankText(relatedValue) && IsNotifyFlagSet(position, flags);
+}
+
+std::string MakeNotifyFlags(bool a, bool b, bool c) {
+    return std::string{a ? '1' : '0', b ? '1' : '0', c ? '1' : '0'};
+}
+
+// ---- Format checks -------------------------------------------------------------
+
+bool IsValidCbrNumber(std::string_view text) {
+    if (IsBlankText(text)) return true;
+    const std::string_view head = text.substr(0, 2);
+    const bool knownPrefix = head == "EN" || head == "LU" || head == "GE" || head == "KA";
+    return knownPrefix && Utf8ToChars(text).size() >= 10 && text.find(' ') == std::string_view::npos;
+}
+
+bool IsValidPhoneNumber(std::string_view text, std::string_view kind) {
+    if (IsBlankText(text)) return true;
+    if (!std::all_of(text.begin(), text.end(), [](char c) { return isDigit(c) || c == '-'; }))
+        return false;
+    const bool hasDash = text.find('-') != std::string_view::npos;
+    if (kind == "C") return hasDash;
+    if (kind == "R") return !hasDash;
+    return true;
+}
+
+bool IsValidPenTrNum(std::string_view text) {
+    if (IsBlankText(text)) return true;
+    return text.size() == 8 && text.substr(0, 2) == "PB" &&
+           std::all_of(text.begin() + 2, text.end(), isDigit);
+}
+
+// ---- CSV lines -----------------------------------------------------------------
+
+std::string QuoteCsvFields(std::string_view line, char32_t delimiter) {
+    std::u32string out;
+    bool atFieldStart = true;
+    bool opened = false;  // a quote this routine put in front of the field
+    char32_t terminator = delimiter;
+    for (char32_t c : Utf8ToChars(line)) {
+        if (atFieldStart) {
+            if (QChar::isLetter(c) || QChar::isDigit(c)) {
+                out += U'"';
+                opened = true;
+            }
+            if (c == U'"') {
+                terminator = U'"';
+                atFieldStart = false;
+            } else if (c != terminator) {
+                atFieldStart = false;
+            }
+        } else if (c == terminator) {
+            if (opened) out += U'"';
+            opened = false;
+            atFieldStart = true;
+            terminator = delimiter;
+        } else if (opened && c == U'"') {
+            out += U'"';  // a quote inside a field quoted here is doubled
+        }
+        out += c;
+    }
+    if (opened) out += U'"';
+    return CharsToUtf8(out);
+}
+
+// ---- System names ----------------------------------------------------------------
+
+std::string WindowsVersionName(OsPlatform platform, int major, int minor,
+                               std::string_view serviceText) {
+    const char service = serviceText.empty() ? '\0' : serviceText.front();
+    switch (platform) {
+    case OsPlatform::Windows9x:
+        if (major != 4) return "9x version (unknown)";
+        if (minor == 0) return service == 'B' || service == 'C' ? "Windows 95 OSR2" : "Windows 95";
+        if (minor == 10) return service == 'A' ? "Windows 98 SE" : "Windows 98";
+        if (minor == 90) return "Windows ME";
+        return {};
+    case OsPlatform::WindowsNT: {
+        struct Known { int major, minor; const char* name; };
+        static constexpr Known known[] = {
+            {5, 0, "2000"},          {5, 1, "XP"},        {5, 2, "Server 2003"},
+            {6, 0, "Windows Vista"}, {6, 1, "Windows 7"}, {6, 2, "Windows 8"},
+            {6, 3, "Windows 8.1"},   {10, 0, "Windows 10"},
+        };
+        for (const auto& k : known)
+            if (k.major == major && k.minor == minor) return k.name;
+        return "Unknown (Windows " + std::to_string(major) + "." + std::to_string(minor) + ")";
+    }
+    case OsPlatform::Other:
+        break;
+    }
+    return {};
+}
+
+std::string GetWindowsVersionName() { return WindowsVersionName(OsPlatform::Other, 0, 0, {}); }
+
+std::string GetCpuVendor() {
+#if defined(__i386__) || defined(__x86_64__)
+    unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid(0, &eax, &ebx, &ecx, &edx)) {
+        char vendor[12];
+        std::memcpy(vendor, &ebx, 4);
+        std::memcpy(vendor + 4, &edx, 4);
+        std::memcpy(vendor + 8, &ecx, 4);
+        return std::string(vendor, 12);
+    }
+#endif
+    // Elsewhere the kernel's processor list may name it.
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(cpuinfo, line)) {
+        if (line.rfind("vendor_id", 0) != 0) continue;
+        const auto colon = line.find(':');
+        if (colon != std::string::npos) return TrimBlanks(line.substr(colon + 1));
+    }
+    return {};
+}
+
+std::string GetWindowsProductName() {
+    const std::string name = QSysInfo::prettyProductName().toStdString();
+    return IsBlankText(name) ? std::string("Unknown") : name;
+}
+
+}  // namespace tv

@@ -1,0 +1,404 @@
+#include "ui/company/company_select.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "ui/company/backup_forms.h"
+#include "ui/company/company_services.h"
+#include "ui/shell/main_form.h"
+#include "company/company_backup_services.h"
+#include "ui/kit/confirmation_form.h"
+#include "data/data_root.h"
+#include "platform/str_helpers.h"
+#include "platform/prompts.h"
+
+namespace tv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+ModalRunner& CurrentModalRunner() {
+    static ModalRunner runner;
+    return runner;
+}
+
+QString Q(std::string_view s) {
+    QString q = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return q;
+}
+
+// An edit that keeps its text in upper case as it is typed.
+void MakeUpperCase(QLineEdit* edit) {
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper == text) return;
+        const int pos = edit->cursorPosition();
+        edit->setText(upper);
+        edit->setCursorPosition(pos);
+    });
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Modal runner
+
+int RunModal(QDialog& dialog) {
+    if (const ModalRunner& runner = CurrentModalRunner()) return runner(dialog);
+    return dialog.exec();
+}
+
+ModalRunner SetModalRunner(ModalRunner runner) {
+    ModalRunner previous = std::move(CurrentModalRunner());
+    CurrentModalRunner() = std::move(runner);
+    return previous;
+}
+
+// ---------------------------------------------------------------------------
+// TfrmPasswordDlg
+
+TfrmPasswordDlg::TfrmPasswordDlg(std::string expected, QWidget* parent)
+    : QDialog(parent), expected_(std::move(expected)) {
+    setObjectName(QStringLiteral("frmPasswordDlg"));
+    setWindowTitle(QStringLiteral("Password "));
+    setModal(true);
+
+    auto* layout = new QVBoxLayout(this);
+    Label1 = new QLabel(QStringLiteral("Enter password:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Password = new QLineEdit(this);
+    Password->setObjectName(QStringLiteral("Password"));
+    Password->setEchoMode(QLineEdit::Password);
+    Password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // "*"
+    MakeUpperCase(Password);
+    Label1->setBuddy(Password);
+    layout->addWidget(Label1);
+    layout->addWidget(Password);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    layout->addLayout(buttons);
+    connect(OKBtn, &QPushButton::clicked, this, &TfrmPasswordDlg::OKBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    resize(300, sizeHint().height());
+}
+
+void TfrmPasswordDlg::OKBtnClick() {
+    const std::string typed = Password->text().toStdString();
+    if (CompanyPasswordAccepted(typed, expected_, SupportPassword())) {
+        accept();
+        return;
+    }
+    CurrentPrompter().message("Wrong Password", windowTitle().toStdString(), PromptIcon::Error,
+                              {PromptButton::Retry}, PromptButton::Retry);
+    Password->setFocus();
+    Password->selectAll();
+}
+
+bool GetCompanyPassword(int kind, std::string_view /*companyNo*/, std::string_view stored) {
+    if (IsBlankText(stored)) return true;
+    TfrmPasswordDlg dlg(kind == 7 ? SupportPassword() : std::string(stored), nullptr);
+    if (kind == 1)
+        dlg.setWindowTitle(QStringLiteral("Company"));
+    else if (kind == 7)
+        dlg.setWindowTitle(QStringLiteral("Support Password"));
+    return RunModal(dlg) == QDialog::Accepted;
+}
+
+// ---------------------------------------------------------------------------
+// TConfirmDelete
+
+TConfirmDelete::TConfirmDelete(std::string_view companyName, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("ConfirmDelete"));
+    setWindowTitle(Q(companyName));
+    setModal(true);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout();
+    auto* icon = new QLabel(this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+    top->addWidget(icon, 0, Qt::AlignTop);
+    lblMessage = new QLabel(
+        Q("This option will delete all data for this Company.\r\nOnce deleted the data is not "
+          "recoverable.\r\n\r\nType YES and select OK to confirm deletion."),
+        this);
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    lblMessage->setTextFormat(Qt::PlainText);
+    top->addWidget(lblMessage, 1);
+    layout->addLayout(top);
+
+    edtConfirm = new QLineEdit(this);
+    edtConfirm->setObjectName(QStringLiteral("edtConfirm"));
+    MakeUpperCase(edtConfirm);
+    layout->addWidget(edtConfirm);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    btnOK = new QPushButton(QStringLiteral("OK"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    for (QPushButton* b : {btnOK, btnCancel}) {
+        b->setAutoDefault(false);  // Enter moves on; it never closes the dialog
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+    connect(btnOK, &QPushButton::clicked, this, &TConfirmDelete::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    edtConfirm->setFocus();
+}
+
+void TConfirmDelete::btnOKClick() {
+    if (edtConfirm->text() == QStringLiteral("YES")) {
+        accept();
+        return;
+    }
+    CurrentPrompter().warning("Enter YES to confirm deletion");
+    edtConfirm->setFocus();
+}
+
+void TConfirmDelete::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Down:
+            focusNextChild();
+            event->accept();
+            return;
+        default:
+            QDialog::keyPressEvent(event);
+    }
+}
+
+bool ConfirmCompanyDeletion(std::string_view companyName) {
+    TConfirmDelete dlg(companyName, nullptr);
+    return RunModal(dlg) == QDialog::Accepted;
+}
+
+// ---------------------------------------------------------------------------
+// TCompanySelectionForm
+
+TCompanySelectionForm::TCompanySelectionForm(CompanyOpenHooks hooks, int lastActiveCompanyNo,
+                                             QWidget* parent)
+    : QDialog(parent), hooks_(std::move(hooks)), lastActiveCompanyNo_(lastActiveCompanyNo) {
+    setObjectName(QStringLiteral("CompanySelectionForm"));
+    setWindowTitle(QStringLiteral("Select Company"));
+    setModal(true);
+
+    auto* grid = new QGridLayout(this);
+    auto* caption = new QLabel(
+        QStringLiteral("Companies in ") + QString::fromStdString(YearFolder().string()), this);
+    caption->setObjectName(QStringLiteral("lblFolder"));
+    caption->setTextFormat(Qt::PlainText);
+    grid->addWidget(caption, 0, 0);
+
+    lstCompanies = new QListWidget(this);
+    lstCompanies->setObjectName(QStringLiteral("lstCompanies"));
+    lstCompanies->setUniformItemSizes(true);
+    lstCompanies->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    grid->addWidget(lstCompanies, 1, 0, 8, 1);
+
+    auto* searchRow = new QHBoxLayout();
+    auto* searchLabel = new QLabel(QStringLiteral("&Search:"), this);
+    edtSearch = new QLineEdit(this);
+    edtSearch->setObjectName(QStringLiteral("edtSearch"));
+    searchLabel->setBuddy(edtSearch);
+    searchRow->addWidget(searchLabel);
+    searchRow->addWidget(edtSearch, 1);
+    grid->addLayout(searchRow, 9, 0);
+
+    auto button = [this, grid](const char* text, const char* name, int row) {
+        auto* b = new QPushButton(QString::fromUtf8(text), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        grid->addWidget(b, row, 1);
+        return b;
+    };
+    btnOpen = button("&Open", "btnOpen", 1);
+    btnOpen->setDefault(true);
+    btnDelete = button("&Delete", "btnDelete", 2);
+    btnBackup = button("&Backup", "btnBackup", 3);
+    btnRestore = button("&Restore", "btnRestore", 4);
+    btnRebuild = button("Rebuild", "btnRebuild", 5);
+    btnClose = button("&Close", "btnClose", 9);
+    grid->setRowStretch(8, 1);
+
+    connect(btnOpen, &QPushButton::clicked, this, &TCompanySelectionForm::btnOpenClick);
+    connect(btnDelete, &QPushButton::clicked, this, &TCompanySelectionForm::btnDeleteClick);
+    connect(btnBackup, &QPushButton::clicked, this, &TCompanySelectionForm::btnBackupClick);
+    connect(btnRestore, &QPushButton::clicked, this, &TCompanySelectionForm::btnRestoreClick);
+    connect(btnRebuild, &QPushButton::clicked, this, &TCompanySelectionForm::btnRebuildClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(edtSearch, &QLineEdit::textChanged, this, &TCompanySelectionForm::edtSearchChange);
+    connect(lstCompanies, &QListWidget::currentRowChanged, this, [this] { rowChanged(); });
+    connect(lstCompanies, &QListWidget::itemDoubleClicked, this, [this] { rowChanged(); });
+
+    HomeDir = QCoreApplication::instance()
+                  ? fs::path(QCoreApplication::applicationDirPath().toStdString())
+                  : fs::path();
+    resize(560, kFormHeight);
+}
+
+void TCompanySelectionForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!shown_) FormShow();
+}
+
+void TCompanySelectionForm::FormShow() {
+    shown_ = true;
+    resize(width(), kFormHeight);
+    fillList();
+    selectLine(lastActiveCompanyNo_ < 1 ? 0 : lastActiveCompanyNo_ - 1);
+    edtSearch->clear();
+    lstCompanies->setFocus();
+}
+
+std::string TCompanySelectionForm::LineText(int companyNo, std::string_view name) {
+    return CompanyNumberText(companyNo) + "\t-\t" + std::string(name);
+}
+
+void TCompanySelectionForm::fillList() {
+    lstCompanies->clear();
+    names_.assign(static_cast<std::size_t>(std::max(0, nCompanyCount)), std::string());
+    for (int i = 1; i <= nCompanyCount; ++i) {
+        const std::string name = ReadCompanyName(CompanyFolder(i));
+        names_[static_cast<std::size_t>(i - 1)] = name;
+        lstCompanies->addItem(Q(LineText(i, name)));
+    }
+}
+
+void TCompanySelectionForm::setLine(int companyNo, std::string_view name) {
+    const int row = companyNo - 1;
+    if (row < 0 || row >= lstCompanies->count()) return;
+    names_[static_cast<std::size_t>(row)] = std::string(name);
+    lstCompanies->item(row)->setText(Q(LineText(companyNo, name)));
+}
+
+std::string TCompanySelectionForm::Line(int companyNo) const {
+    const int row = companyNo - 1;
+    if (row < 0 || row >= lstCompanies->count()) return {};
+    return lstCompanies->item(row)->text().toStdString();
+}
+
+void TCompanySelectionForm::selectLine(int row) {
+    if (lstCompanies->count() == 0) return;
+    row = std::clamp(row, 0, lstCompanies->count() - 1);
+    lstCompanies->setCurrentRow(row);
+    lstCompanies->scrollToItem(lstCompanies->item(row), QAbstractItemView::PositionAtCenter);
+    rowChanged();
+}
+
+void TCompanySelectionForm::rowChanged() {
+    const int no = SelectedCompanyNo();
+    CurrentDir = no > 0 ? CompanyFolder(no) / "" : fs::path();
+}
+
+int TCompanySelectionForm::SelectedCompanyNo() const {
+    const int row = lstCompanies->currentRow();
+    return row < 0 ? 0 : row + 1;
+}
+
+std::string TCompanySelectionForm::SelectedCompanyName() const {
+    const int row = lstCompanies->currentRow();
+    if (row < 0 || row >= static_cast<int>(names_.size())) return {};
+    return names_[static_cast<std::size_t>(row)];
+}
+
+void TCompanySelectionForm::edtSearchChange() {
+    const QString text = edtSearch->text();
+    if (text == QStringLiteral("+") || text == QStringLiteral("-")) {
+        edtSearch->clear();
+        return;
+    }
+    if (text.isEmpty()) return;
+    const QString wanted = text.toUpper();
+    for (int row = 0; row < lstCompanies->count(); ++row) {
+        if (lstCompanies->item(row)->text().toUpper().contains(wanted)) {
+            selectLine(row);
+            return;
+        }
+    }
+}
+
+void TCompanySelectionForm::btnOpenClick() {
+    const int no = SelectedCompanyNo();
+    if (no < 1) return;
+    const OpenOutcome outcome = OpenCompany(no, hooks_);
+    if (outcome == OpenOutcome::Stay) {
+        setLine(no, ReadCompanyName(CompanyFolder(no)));
+        return;
+    }
+    done(QDialog::Accepted);
+}
+
+void TCompanySelectionForm::btnDeleteClick() {
+    const int no = SelectedCompanyNo();
+    if (no < 1) return;
+    const DeleteOutcome outcome = DeleteCompany(no, SelectedCompanyName(), hooks_);
+    if (outcome == DeleteOutcome::Deleted)
+        setLine(no, kCompanyNotInUse);
+    else if (outcome == DeleteOutcome::Failed)
+        setLine(no, ReadCompanyName(CompanyFolder(no)));
+    lstCompanies->setFocus();
+}
+
+void TCompanySelectionForm::btnBackupClick() {
+    const int no = SelectedCompanyNo();
+    if (no < 1 || !OpenSelectedForMaintenance(no, hooks_)) return;
+    if (AskConfirm("Backup " + SelectedCompanyName(), false)) {
+        DataModuleBackupServices services;
+        ShowBackup(services, "B", CompanyArchiveBaseName(CompanyNumberText(no)),
+                   BackupAction::Backup);
+    }
+    ReleaseSelected();
+}
+
+void TCompanySelectionForm::btnRestoreClick() {
+    const int no = SelectedCompanyNo();
+    if (no < 1 || !OpenSelectedForMaintenance(no, hooks_)) return;
+    {
+        DataModuleBackupServices services;
+        ShowBackup(services, "R", CompanyArchiveBaseName(CompanyNumberText(no)),
+                   BackupAction::Restore);
+    }
+    ReleaseSelected();
+    setLine(no, ReadCompanyName(CompanyFolder(no)));
+}
+
+void TCompanySelectionForm::btnRebuildClick() {
+    const int no = SelectedCompanyNo();
+    if (no < 1 || !OpenSelectedForMaintenance(no, hooks_)) return;
+    RebuildSelectedCompany();
+    ReleaseSelected();
+}
+
+// ---------------------------------------------------------------------------
+// Entry routine
+
+bool SelectCompany() {
+    TMainForm25* window = MainForm25();
+    TCompanySelectionForm form(DefaultCompanyOpenHooks(), window ? window->LastActiveCompanyNo : 0,
+                               window);
+    return RunModal(form) == QDialog::Accepted;
+}
+
+}  // namespace tv

@@ -1,0 +1,20 @@
+#pragma once
+// What the company work needs of the screen, and what the main window needs
+// of the company work: the dialogs behind the company-opening hooks, and the
+// main window's services that the company work provides.
+
+#include "company/company_open.h"
+#include "ui/shell/main_form.h"
+
+namespace tv {
+
+// The dialogs on screen and the data module's backup.
+CompanyOpenHooks DefaultCompanyOpenHooks();
+
+// The main window's services that the company work itself provides: the
+// chooser, the company record, the checks after opening and the pending
+// work at closing, the audit trail and closing the files.  The program
+// block adds those of the later subsystems.
+MainFormServices CoreCompanyServices();
+
+}  // namespace tv

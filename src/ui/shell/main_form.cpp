@@ -1,0 +1,1070 @@
+#include "ui/shell/main_form.h"
+#include "rules/edition.h"
+
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QSysInfo>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+#include "company/backup.h"
+#include "company/company_open.h"
+#include "ui/kit/confirmation_form.h"
+#include "data/data_path.h"
+#include "data/data_root.h"
+#include "rules/global_defines.h"
+#include "platform/str_helpers.h"
+#include "platform/prompts.h"
+#include "data/open_company.h"
+
+namespace tv {
+
+// ---------------------------------------------------------------------------
+// Process-wide values
+
+namespace {
+
+Date g_taxYearStartDate;
+TMainForm25* g_mainForm = nullptr;
+
+// Addresses of the maker and of public bodies the Help menu points to.
+constexpr const char* kMakerSite = "https://www.tallyvane.ie";
+constexpr const char* kInfoEmail = "info@tallyvane.ie";
+constexpr const char* kRevenueSite = "https://www.revenue.ie";
+constexpr const char* kRosSite = "https://www.ros.ie";
+constexpr const char* kGovernmentSite = "https://www.gov.ie";
+
+QString Q(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::string UpperAscii(std::string_view s) {
+    std::string u(s);
+    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return u;
+}
+
+}  // namespace
+
+Date TaxYearStartDate() {
+    return g_taxYearStartDate;
+}
+std::filesystem::path HelpFilePath() {
+    return YearFolder() / ("TVP" + std::string(kYearFolderName) + ".chm");
+}
+
+TMainForm25* MainForm25() {
+    return g_mainForm;
+}
+
+// ---------------------------------------------------------------------------
+// Rules
+
+void ApplyCommandLineSwitches(const std::vector<std::string>& args) {
+    for (const std::string& arg : args) {
+        if (UpperAscii(arg) == "GE") IrishPayslips("Y");
+        if (arg == "QUARTZ") DeveloperMode("Y");
+    }
+}
+
+TestEnvironmentDetection DetectTestEnvironment(TestEnvironmentOptions stored,
+                                               std::string_view empRegNo, bool isTestRegNo) {
+    TestEnvironmentDetection d;
+    d.options = stored;
+    d.pitCompany = stored.pitData == 1 || stored.pit3Data == 1;
+    if (d.pitCompany) return d;
+    d.pitCompany = isTestRegNo;
+    if (!isTestRegNo || empRegNo.empty()) return d;
+    const char first = empRegNo.front();
+    if (first == '9' || first == 'X') {
+        d.options = {1, 0};
+        d.writeOptions = true;
+    } else if (first == '8') {
+        d.options = {0, 1};
+        d.writeOptions = true;
+    }
+    return d;
+}
+
+std::string CompanyCaption(std::string_view companyName, int companyNo, bool demoCompany,
+                           TestEnvironmentOptions options) {
+    std::string caption = std::string(kProgramTitle) + " " + std::string(kYearFolderName) + " - " +
+                          std::string(companyName) + " [" + ZeroPadInt(companyNo, 3) + "] [" +
+                          std::string(kRelease) + "]";
+    if (demoCompany) caption += " Demonstration Company Only";
+    if (options.pit3Data == 1)
+        caption += "** PIT3 Company";
+    else if (options.pitData == 1)
+        caption += "** PIT4 Company";
+    return caption;
+}
+
+CloseQuestion CloseCompanyQuestion(const PendingWork& w) {
+    if (!w.payrollPending() && !w.expensesPending()) return {"Close the current company?", false};
+    std::string text;
+    auto part = [&text](int count, std::string_view label) {
+        if (count > 0) text += std::string(label) + std::to_string(count) + "\r\n\r\n";
+    };
+    part(w.pendingRollbacks,
+         "Rollback / Replacement awaiting\r\nPayment re-entry and Processing: ");
+    part(w.unsubmittedPayments, "Payments awaiting submission: ");
+    part(w.unsubmittedExpenses, "Expenses/Benefits awaiting submission: ");
+    part(w.pendingDeletions, "Payroll submission deletes awaiting submission: ");
+    part(w.pendingExpenseDeletions, "Expense submission deletes awaiting submission: ");
+    text += "Close company with tasks pending?";
+    return {text, true};
+}
+
+std::string OverdueSubmissionsText(int overduePayments, int overdueExpenses) {
+    std::string text;
+    if (overduePayments > 0)
+        text = "Payments pending submission which are overdue : " + std::to_string(overduePayments);
+    if (overdueExpenses > 0) {
+        if (!text.empty()) text += "\r\n\r\n";
+        text += "Expenses/Benefits pending submission which are overdue : " +
+                std::to_string(overdueExpenses);
+    }
+    return text;
+}
+
+bool IsNextYearOfferPeriod(const DateTime& now) {
+    const DateTime from{Date::fromYmd(2025, 12, 1), 0};
+    const DateTime to{Date::fromYmd(2026, 3, 31), 0};
+    return now > from && now <= to;
+}
+
+bool IsUacVirtualized() {
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// The client area: the MDI area with the program's background
+
+namespace {
+
+class BackgroundArea : public QMdiArea {
+public:
+    explicit BackgroundArea(QWidget* parent) : QMdiArea(parent) {
+        QLinearGradient g(0, 0, 1, 1);
+        g.setCoordinateMode(QGradient::StretchToDeviceMode);
+        g.setColorAt(0.0, QColor(0x1f, 0x4e, 0x79));
+        g.setColorAt(1.0, QColor(0x9d, 0xc3, 0xe6));
+        setBackground(QBrush(g));
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QMdiArea::paintEvent(event);
+        QPainter p(viewport());
+        p.setRenderHint(QPainter::Antialiasing);
+        QFont f = font();
+        f.setPointSize(std::max(18, viewport()->height() / 18));
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(QColor(255, 255, 255, 70));
+        const QRect r = viewport()->rect().adjusted(0, 0, -24, -16);
+        p.drawText(r, Qt::AlignRight | Qt::AlignBottom,
+                   Q(kProgramTitle) + QStringLiteral(" ") + Q(kYearFolderName));
+    }
+};
+
+// The captions of a menu path, without mnemonics.
+QString PlainCaption(QString s) {
+    const int tab = s.indexOf(QChar('\t'));
+    if (tab >= 0) s.truncate(tab);
+    QString out;
+    for (int i = 0; i < s.size(); ++i) {
+        if (s[i] == QChar('&')) {
+            if (i + 1 < s.size() && s[i + 1] == QChar('&')) {
+                out += QChar('&');
+                ++i;
+            }
+            continue;
+        }
+        out += s[i];
+    }
+    return out;
+}
+
+struct ToolButtonDef {
+    const char* name;
+    const char* caption;
+    const char* handler;
+    QStyle::StandardPixmap icon;
+};
+
+constexpr ToolButtonDef kToolButtons[] = {
+    {"cmdEmployee", "Employees", "cmdEmployeeClick", QStyle::SP_DirHomeIcon},
+    {"btnLookupRPN", "RPN Lookup", "btnLookupRPNClick", QStyle::SP_FileDialogContentsView},
+    {"cmdTime", "Timesheets", "cmdTimeClick", QStyle::SP_FileDialogDetailedView},
+    {"cmdProcess", "Process", "cmdProcessClick", QStyle::SP_MediaPlay},
+    {"btnSubmitPayroll", "Submit Payrun", "btnSubmitPayrollClick", QStyle::SP_ArrowUp},
+    {"cmdReports", "Print Payslips", "cmdReportsClick", QStyle::SP_FileIcon},
+    {"cmdEmailPayslips", "Email Payslips", "cmdEmailPayslipsClick", QStyle::SP_DialogSaveButton},
+    {"cmdSettings", "Settings", "cmdSettingsClick", QStyle::SP_FileDialogInfoView},
+    {"cmdClose", "Exit", "cmdCloseClick", QStyle::SP_DialogCloseButton},
+};
+
+constexpr const char* kStateEnabled = "tvStateEnabled";
+constexpr const char* kHandlerName = "tvHandler";
+
+}  // namespace
+
+std::string_view TMainForm25::ToolButtonHint(std::string_view button) {
+    if (button == "cmdEmployee")
+        return "This Section stores and displays all the information about each employee"
+               " such as name and address, holidays and bank details";
+    if (button == "cmdTime" || button == "btnLookupRPN")
+        return "The Time sheets section is used to enter information"
+               " about hours, and other payments for each employee";
+    if (button == "cmdSettings" || button == "cmdEmailPayslips")
+        return "The Settings section is used to enter information"
+               " Pay rates, departments, passwords etc.";
+    if (button == "cmdProcess")
+        return "The Process section is used to perform the pay calculations."
+               " WARNING - Make sure you have a valid backup!!";
+    if (button == "cmdReports")
+        return "The Payslips section is used to print payslips."
+               " Payslips can be printer as a group or individually";
+    if (button == "cmdClose")
+        return "Exit the program. After each payroll run,  "
+               " make sure you have a valid backup!!";
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// Window creation
+
+TMainForm25::TMainForm25(const std::vector<std::string>& args, MainFormServices services,
+                         QWidget* parent)
+    : QMainWindow(parent), services_(std::move(services)) {
+    g_mainForm = this;
+    // The company work says which company it made active; the window keeps
+    // that as its own state.
+    SetCompanyStateObserver([this](bool active, int companyNo) {
+        CompanyActive = active;
+        if (active) LastActiveCompanyNo = companyNo;
+    });
+    setObjectName(Q(kMainWindowClass));
+    setContextMenuPolicy(Qt::NoContextMenu);  // the tool bar is not the user's to hide
+
+    mdiArea_ = new BackgroundArea(this);
+    mdiArea_->setObjectName(QStringLiteral("imgBackground"));
+    mdiArea_->viewport()->setMouseTracking(true);
+    mdiArea_->viewport()->installEventFilter(this);
+    setCentralWidget(mdiArea_);
+
+    buildMenus();
+    buildToolBar();
+    buildStatusBar();
+    wireOwnCommands();
+
+    firstActivation_ = true;
+    ApplyCommandLineSwitches(args);
+
+    CompanyActive = false;
+    setWindowTitle(Q(kProgramTitle));
+    SetCompanyLockHandle(-1);
+    cDefaultStatMsg.clear();
+    LastActiveCompanyNo = 0;
+    applyNoCompanyMenus();
+    resize(1024, 700);
+}
+
+TMainForm25::~TMainForm25() {
+    if (g_mainForm == this) {
+        g_mainForm = nullptr;
+        SetCompanyStateObserver({});
+    }
+}
+
+QAction* TMainForm25::addMenuItem(QMenu* menu, const QString& caption, std::string_view handler,
+                                  const QString& objectName, const QKeySequence& shortcut,
+                                  bool hidden) {
+    QAction* a = menu->addAction(caption);
+    if (!objectName.isEmpty()) a->setObjectName(objectName);
+    if (!shortcut.isEmpty()) a->setShortcut(shortcut);
+    if (hidden) a->setVisible(false);
+    registerAction(handler, a);
+    return a;
+}
+
+void TMainForm25::registerAction(std::string_view handler, QAction* action) {
+    action->setProperty(kStateEnabled, true);
+    action->setProperty(kHandlerName, Q(handler));
+    if (!handler.empty()) {
+        auto it = commands_.find(handler);
+        if (it == commands_.end()) it = commands_.emplace(std::string(handler), Command{}).first;
+        it->second.actions.push_back(action);
+        const std::string name(handler);
+        connect(action, &QAction::triggered, this, [this, name] {
+            auto c = commands_.find(name);
+            if (c != commands_.end() && c->second.handler) c->second.handler();
+        });
+    }
+    updateEnabled(action);
+}
+
+void TMainForm25::buildMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    auto item = [this](QMenu* m, const char* caption, std::string_view handler,
+                       const QKeySequence& key = QKeySequence(), bool hidden = false,
+                       const char* objectName = nullptr) {
+        QString obj;
+        if (objectName)
+            obj = QString::fromLatin1(objectName);
+        else if (handler.size() > 5 && handler.ends_with("Click"))
+            obj = Q(handler.substr(0, handler.size() - 5));
+        return addMenuItem(m, QString::fromUtf8(caption), handler, obj, key, hidden);
+    };
+    auto submenu = [](QMenu* parent, const char* caption, const char* objectName) {
+        QMenu* m = parent->addMenu(QString::fromUtf8(caption));
+        m->setObjectName(QString::fromLatin1(objectName));
+        m->menuAction()->setObjectName(QString::fromLatin1(objectName));
+        return m;
+    };
+
+    // File
+    fileMenu_ = bar->addMenu(QStringLiteral("File"));
+    fileMenu_->setObjectName(QStringLiteral("File1"));
+    item(fileMenu_, "Open Company", "Open1Click");
+    item(fileMenu_, "Close Company", "Close1Click");
+    fileCompanySeparator_ = fileMenu_->addSeparator();
+    item(fileMenu_, "Printer Setup", "mnuPrinterSetupClick", {}, true);
+    item(fileMenu_, "Backup", "Backup1Click");
+    item(fileMenu_, "Restore", "Restore1Click");
+    item(fileMenu_, "Import from Last Year", "mnuBatchImportLastYearClick", {}, true);
+    fileMenu_->addSeparator();
+    item(fileMenu_, "E&xit", "cmdCloseClick", QKeySequence(Qt::CTRL | Qt::Key_X), false, "Exit1");
+
+    // Payroll
+    payrollMenu_ = bar->addMenu(QStringLiteral("Payroll"));
+    payrollMenu_->setObjectName(QStringLiteral("mnuActions"));
+    item(payrollMenu_, "&Employees...", "cmdEmployeeClick", QKeySequence(Qt::CTRL | Qt::Key_E),
+         false, "Employees1");
+    item(payrollMenu_, "&Timesheets...", "cmdTimeClick", QKeySequence(Qt::CTRL | Qt::Key_T), false,
+         "Timesheets1");
+    item(payrollMenu_, "&Process...", "cmdProcessClick", QKeySequence(Qt::CTRL | Qt::Key_P), false,
+         "Process1");
+    item(payrollMenu_, "Expenses && &Benefits", "ExpensesBenefits1Click",
+         QKeySequence(Qt::CTRL | Qt::Key_B));
+
+    // Reports
+    reportsMenu_ = bar->addMenu(QStringLiteral("Reports"));
+    reportsMenu_->setObjectName(QStringLiteral("Reports2"));
+    item(reportsMenu_, "Period Summary", "mnuPeriodSummaryClick");
+    item(reportsMenu_, "YTD Summary", "mnuYTDSummaryClick");
+    item(reportsMenu_, "Summary by Date Range", "mnuSummbyDtRangeClick");
+    item(reportsMenu_, "&Weekly Tax Summary", "WeeklyTaxSummary1Click");
+    item(reportsMenu_, "Weekly Dept Analysis", "", {}, true, "WeeklyDeptAnalysis1");
+    item(reportsMenu_, "&Tax Deduction Cards", "TaxDeductionCards1Click");
+    item(reportsMenu_, "Payroll Information", "PayrollInformation1Click");
+    item(reportsMenu_, "Gross to Net", "GrosstoNet1Click");
+    item(reportsMenu_, "Deductions", "DeductionsReport1Click", {}, true, "Deductions1");
+    item(reportsMenu_, "Pay Type Analysis", "PayTypeAnalysis1Click");
+    QMenu* deductions = submenu(reportsMenu_, "Deductions Report", "DeductionsReport2");
+    item(deductions, "Employee", "DeductionsReport1Click", {}, false, "DeductionsReport1");
+    item(deductions, "Analysis", "DedsSummaryClick");
+    item(reportsMenu_, "Payment Enquiry", "mnuPaymentEnquiryClick");
+    item(reportsMenu_, "Employee Enquiry", "mnuEmployeeEnquiryClick");
+    item(reportsMenu_, "Payroll Submission Enquiry", "PayrollSubmitQueryClick");
+    item(reportsMenu_, "Expense/Benefit Submission Enquiry",
+         "ExpenseBenefitSubmissionEnquiry1Click");
+    QMenu* hr = submenu(reportsMenu_, "HR Reports", "HRReports1");
+    item(hr, "Department Report", "DeptReport1Click");
+    item(hr, "Holidays", "mnuHolsClick");
+    QMenu* prsa = submenu(reportsMenu_, "PRSA Reports", "PRSAReports1");
+    item(prsa, "Providers Detail", "ProvidersDetail1Click");
+    item(prsa, "Providers Summary", "ProvidersReport1Click");
+    item(prsa, "PRSA Statements", "PRSAStatements1Click");
+    item(prsa, "PRSA Summary", "PRSASummary1Click");
+    item(reportsMenu_, "Create PayPath File (Std 18)", "mnuPayPathClick");
+    item(reportsMenu_, "Create SEPA Paypath File", "mnuSEPAFileClick");
+    item(reportsMenu_, "Cash Analysis Report", "CashAnalysisReport1Click");
+    item(reportsMenu_, "CSO  EHECS", "CSOEHCES1Click");
+    item(reportsMenu_, "Employee Statements", "mnuEmpStatementsClick");
+
+    // ROS
+    rosMenu_ = bar->addMenu(QStringLiteral("ROS"));
+    rosMenu_->setObjectName(QStringLiteral("mnuROS"));
+    item(rosMenu_, "Submit Payrun", "mnuSubmitPayrunClick");
+    item(rosMenu_, "Submit Expenses && Benefits", "mnuSubmitExpBenefitsClick");
+    item(rosMenu_, "Check Payslips Submission", "mnuCheckPayrollClick");
+    item(rosMenu_, "Check Payslips Run Ref", "mnuCheckPayRunClick");
+    item(rosMenu_, "Check Payslips Period Returns", "mnuChkPeriodClick");
+    item(rosMenu_, "ROS Payslips Re-submit", "mnuROS_ResubmitClick");
+    item(rosMenu_, "Payslips Pending Replacements", "mnuOS_ReplacementsClick");
+    item(rosMenu_, "Check Expense && Benefit Submission", "CheckExpenseBenefitSubmission1Click");
+    item(rosMenu_, "Check Expense && Benefit Run Ref", "CheckExpenseBenefitRunRef1Click");
+    item(rosMenu_, "Monthly Expense/Benefit Report", "MonthlyExpenseBenefitReport1Click");
+
+    // Utilities
+    utilitiesMenu_ = bar->addMenu(QStringLiteral("Utilities"));
+    utilitiesMenu_->setObjectName(QStringLiteral("Utilities1"));
+    item(utilitiesMenu_, "Reindex Data Files", "ReindexDataFiles1Click");
+    item(utilitiesMenu_, "Rollback", "mnuRollBackClick");
+    item(utilitiesMenu_, "&Settings...", "cmdSettingsClick", QKeySequence(Qt::CTRL | Qt::Key_S),
+         false, "Settings1");
+    item(utilitiesMenu_, "T&ax Calendar...", "TaxCalendar1Click",
+         QKeySequence(Qt::CTRL | Qt::Key_A));
+    item(utilitiesMenu_, "&Net to Gross Calculation...", "mnuNetToGrossClick",
+         QKeySequence(Qt::CTRL | Qt::Key_N));
+    item(utilitiesMenu_, "USC Submission Integrity", "USCSubmissionIntegrity1Click", {}, true);
+    QMenu* audit = submenu(utilitiesMenu_, "Audit Trail", "AuditTrail1");
+    item(audit, "All Activities", "AllActivities1Click");
+    item(audit, "General", "General1Click");
+    item(audit, "Employees", "Employees2Click");
+    item(audit, "Pay Details", "PayDetails1Click");
+    QMenu* maintenance = submenu(utilitiesMenu_, "Maintenance", "Maintenance1");
+    item(maintenance, "Rebuild Cumulatives", "RebuildCumulatives1Click");
+    item(maintenance, "Rebuild Data Files", "RebuildDataFiles1Click");
+    item(maintenance, "Compress and Reindex Data Files", "mnuPackFilesClick");
+    QMenu* updates = submenu(maintenance, "Data Updates", "DataUpdates1");
+    item(updates, "Generate IBANs", "mnuGenIBANsClick");
+    item(updates, "CSO Analysis Update", "mnuCSOUpdateClick");
+    item(updates, "Update LPT Nominal", "mnuLPTNominalClick");
+    item(updates, "Update all from RPNs", "mnuUpdAllFrmRPNClick");
+    item(updates, "RPN Number Update", "mnuRPN_NumfieldClick");
+    item(updates, "Initialize Nulls", "InitializeNulls1Click");
+    item(updates, "Update Rate Codes", "UpdateRateCodes1Click");
+    QMenu* checks = submenu(maintenance, "Integrity Checks", "IntegrityChecks1");
+    item(checks, "Check Timesheets", "CheckTimesheets1Click");
+    item(checks, "PRSA Duplicate Check", "mnuPRSAReportChkClick");
+    item(checks, "Payment Duplicates Check", "mnuPaymentDupCheckClick");
+    item(checks, "Check PPSN suffix", "mnuCheckPPSNClick");
+    item(maintenance, "View SMTP Log", "mnuViewSMTPLogClick");
+    item(maintenance, "Employment IDs", "mnuEmplIDsClick");
+    QMenu* importLastYear = submenu(utilitiesMenu_, "Import Last Years Data", "ImportLstYear");
+    item(importLastYear, "This PC", "ImportLstYearClick", {}, false, "ImportThisPC1");
+    item(importLastYear, "Backup File", "ImportFromBackupFile1Click");
+    QMenu* support = submenu(utilitiesMenu_, "Support", "Support1");
+    item(support, "Backup Anonymized Data", "CreateAnonymizedBackup1Click");
+    item(support, "Backup and Send Company Data", "BackupandSendCompanyData1Click");
+    item(support, "Other...", "Other1Click");
+    utilitiesSeparator_ = utilitiesMenu_->addSeparator();
+    item(utilitiesMenu_, "Create Employees from RPN", "mnuCreateFrmRPNClick");
+    item(utilitiesMenu_, "Copy Company Setup", "mnuCopySetupClick");
+
+    // Help
+    helpMenu_ = bar->addMenu(QStringLiteral("Help"));
+    helpMenu_->setObjectName(QStringLiteral("Help1"));
+    item(helpMenu_, "Help File", "Contents1Click", QKeySequence(Qt::Key_F1));
+    item(helpMenu_, "What's New", "mnuOnlineWhatsNewClick");
+    item(helpMenu_, "Remote Support", "mnuRemoteSupportClick");
+    item(helpMenu_, "E-mail Support", "EmailSupport1Click");
+    item(helpMenu_, "ROS Status", "mnuROSStatusClick");
+    item(helpMenu_, "Tallyvane Support website", "TallyvaneSupportwebsite1Click");
+    QMenu* updatesMenu = submenu(helpMenu_, "Check for updates...", "Checkforupdates1");
+    item(updatesMenu, "Check for Update", "mnuChkforUpdates2Click");
+    item(updatesMenu, "Check for Beta Update", "mnuChkBetaUpdateClick");
+    item(updatesMenu, "Switch off automatic check", "SwitchAutoCheckClick");
+    item(helpMenu_, "Employer's Guide - Revenue website", "Revenuewebsite1Click");
+    item(helpMenu_, "Renewing ROS Cert", "mnuRenewROSCertClick");
+    item(helpMenu_, "Revenue Online Service (ROS)", "RevenueOnlineServiceROS1Click");
+    item(helpMenu_, "Dept of Social Protection website", "DeptofSocialWelfare1Click");
+    item(helpMenu_, "&About", "About1Click", QKeySequence(Qt::CTRL | Qt::Key_A));
+
+    // The support pop-up, opened only by Utilities > Support > Other...
+    supportMenu_ = new QMenu(this);
+    supportMenu_->setObjectName(QStringLiteral("SupportMenu"));
+    item(supportMenu_, "Development Settings", "mnuShowDevClick");
+    item(supportMenu_, "Import Test Employees (PIT)", "mnuImportPITEmployeesClick");
+    item(supportMenu_, "Clear RPNs", "mnuClearRPNsClick");
+    item(supportMenu_, "Get RPNs", "mnuGetRPNDevClick", {}, true);
+    item(supportMenu_, "ROS Corrections", "mnuModCorrectionsClick");
+    item(supportMenu_, "Missing Submissions", "mnuIntegSubmitsClick");
+    item(supportMenu_, "Adjustment Submissions", "mnuAdjSubmissionsClick");
+    item(supportMenu_, "Orphan Submissions", "mnuSubmitOrphansClick");
+    QMenu* integrity = submenu(supportMenu_, "Data Integrity", "DataIntegrity1");
+    item(integrity, "Initialize for MultiPayments", "mnuInitMultiPayClick", {}, true);
+    item(integrity, "No PPSN Submit Settings", "mnuInit_SubmitDetailsClick");
+    item(integrity, "Update all from RPN", "mnuUpdAllRPNsClick");
+    item(integrity, "Check RPN Numbers", "mnuRPNnumsClick");
+    item(integrity, "Initalize Nulls", "mnuInitalizeNulls1Click");
+    item(supportMenu_, "Re-enable Notify New", "mnuReEnableNotifyNewClick");
+    item(supportMenu_, "Recall Deleted Payments", "RecallDeletedPayments1Click");
+}
+
+void TMainForm25::buildToolBar() {
+    toolBar_ = new QToolBar(QStringLiteral("Tool bar"), this);
+    toolBar_->setObjectName(QStringLiteral("ToolBarPanel"));
+    toolBar_->setMovable(false);
+    toolBar_->setFloatable(false);
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolBar_->setIconSize(QSize(32, 32));
+    toolBar_->toggleViewAction()->setVisible(false);
+    toolBar_->setMouseTracking(true);
+    toolBar_->installEventFilter(this);
+    addToolBar(Qt::TopToolBarArea, toolBar_);
+    for (const ToolButtonDef& def : kToolButtons) {
+        QAction* a =
+            toolBar_->addAction(style()->standardIcon(def.icon), QString::fromUtf8(def.caption));
+        a->setObjectName(QString::fromLatin1(def.name));
+        registerAction(def.handler, a);
+        if (QWidget* w = toolBar_->widgetForAction(a)) {
+            w->setObjectName(QString::fromLatin1(def.name));
+            w->setMinimumWidth(84);
+            w->installEventFilter(this);
+        }
+    }
+    toolBar_->setVisible(false);  // shown while a company is open
+}
+
+void TMainForm25::buildStatusBar() {
+    QStatusBar* sb = statusBar();
+    sb->setObjectName(QStringLiteral("sb"));
+    sb->setSizeGripEnabled(false);
+    const int widths[] = {60, 140, 110, 0};
+    for (int i = 0; i < 4; ++i) {
+        auto* panel = new QLabel(sb);
+        panel->setObjectName(QStringLiteral("sbPanel%1").arg(i));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setTextFormat(Qt::PlainText);
+        if (widths[i] > 0) panel->setMinimumWidth(widths[i]);
+        sb->addPermanentWidget(panel, widths[i] > 0 ? 0 : 1);
+        statusPanels_.push_back(panel);
+    }
+}
+
+QLabel* TMainForm25::statusPanel(int index) const {
+    if (index < 0 || index >= static_cast<int>(statusPanels_.size())) return nullptr;
+    return statusPanels_[static_cast<std::size_t>(index)];
+}
+
+void TMainForm25::setHintText(const std::string& text) {
+    if (QLabel* p = statusPanel(3)) p->setText(Q(text));
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+std::vector<QAction*> TMainForm25::commandActions(std::string_view handler) const {
+    auto it = commands_.find(handler);
+    if (it == commands_.end()) return {};
+    return it->second.actions;
+}
+
+QAction* TMainForm25::command(std::string_view handler) const {
+    auto it = commands_.find(handler);
+    if (it == commands_.end() || it->second.actions.empty()) return nullptr;
+    return it->second.actions.front();
+}
+
+bool TMainForm25::setCommandHandler(std::string_view handler, std::function<void()> fn) {
+    auto it = commands_.find(handler);
+    if (it == commands_.end()) return false;
+    it->second.handler = std::move(fn);
+    for (QAction* a : it->second.actions) updateEnabled(a);
+    updateSharedShortcut();
+    return true;
+}
+
+bool TMainForm25::hasCommandHandler(std::string_view handler) const {
+    auto it = commands_.find(handler);
+    return it != commands_.end() && static_cast<bool>(it->second.handler);
+}
+
+std::vector<std::string> TMainForm25::commandNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, cmd] : commands_) names.push_back(name);
+    return names;
+}
+
+QAction* TMainForm25::menuItem(std::string_view path) const {
+    QStringList parts = Q(path).split(QStringLiteral(" > "));
+    for (QString& p : parts) p = p.trimmed();
+    if (parts.isEmpty()) return nullptr;
+    QList<QAction*> level;
+    if (parts.front() == QStringLiteral("Support")) {
+        level = supportMenu_->actions();
+        parts.removeFirst();
+    } else {
+        level = menuBar()->actions();
+    }
+    QAction* found = nullptr;
+    for (int i = 0; i < parts.size(); ++i) {
+        found = nullptr;
+        for (QAction* a : level) {
+            if (a->isSeparator()) continue;
+            if (PlainCaption(a->text()) == parts[i]) {
+                found = a;
+                break;
+            }
+        }
+        if (!found) return nullptr;
+        if (i + 1 < parts.size()) {
+            if (!found->menu()) return nullptr;
+            level = found->menu()->actions();
+        }
+    }
+    return found;
+}
+
+void TMainForm25::setStateEnabled(QAction* action, bool enabled) {
+    if (!action) return;
+    action->setProperty(kStateEnabled, enabled);
+    updateEnabled(action);
+}
+
+void TMainForm25::updateEnabled(QAction* action) {
+    const QString handler = action->property(kHandlerName).toString();
+    const bool wired = !handler.isEmpty() && hasCommandHandler(handler.toStdString());
+    action->setEnabled(wired && action->property(kStateEnabled).toBool());
+}
+
+// About and Tax Calendar share Ctrl+A; the key goes to Tax Calendar while
+// that command can run, else to About.
+void TMainForm25::updateSharedShortcut() {
+    QAction* about = command("About1Click");
+    QAction* taxCalendar = command("TaxCalendar1Click");
+    if (!about || !taxCalendar) return;
+    const bool calendarUsable =
+        taxCalendar->isEnabled() && utilitiesMenu_->menuAction()->isVisible();
+    const QKeySequence key(Qt::CTRL | Qt::Key_A);
+    if (calendarUsable) {
+        about->setShortcut(QKeySequence());
+        about->setText(QStringLiteral("&About\t") + key.toString(QKeySequence::NativeText));
+        taxCalendar->setShortcut(key);
+    } else {
+        about->setText(QStringLiteral("&About"));
+        about->setShortcut(key);
+    }
+}
+
+void TMainForm25::openUrl(const std::string& url) {
+    if (services_.openUrl) {
+        services_.openUrl(url);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl(Q(url)));
+}
+
+void TMainForm25::wireOwnCommands() {
+    setCommandHandler("cmdCloseClick", [this] { close(); });
+    setCommandHandler("Close1Click", [this] { Close1Click(); });
+    if (services_.selectCompany) setCommandHandler("Open1Click", [this] { Open1Click(); });
+    setCommandHandler("About1Click", [this] { About1Click(); });
+    setCommandHandler("Other1Click", [this] { Other1Click(); });
+
+    const std::string maker = kMakerSite;
+    const std::pair<const char*, std::string> pages[] = {
+        {"mnuOnlineWhatsNewClick", maker + "/payroll-updates-2025/"},
+        {"mnuROSStatusClick", maker + "/payroll-support/ros-status/"},
+        {"TallyvaneSupportwebsite1Click", maker + "/payroll-support"},
+        {"Revenuewebsite1Click",
+         std::string(kRevenueSite) + "/en/tax-professionals/ebrief/2018/no-2102018.aspx"},
+        {"mnuRenewROSCertClick", maker + "/payroll-support/ros-password-update-digital-cert/"},
+        {"RevenueOnlineServiceROS1Click", std::string(kRosSite) + "/"},
+        {"DeptofSocialWelfare1Click",
+         std::string(kGovernmentSite) + "/en/organisation/department-of-social-protection/"},
+    };
+    for (const auto& [handler, url] : pages) {
+        const std::string target = url;
+        setCommandHandler(handler, [this, target] { openUrl(target); });
+    }
+
+    setCommandHandler("EmailSupport1Click", [this] {
+        QUrl mail(QStringLiteral("mailto:") + QString::fromLatin1(kSupportEmailAddress.data(), static_cast<qsizetype>(kSupportEmailAddress.size())));
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("subject"), QStringLiteral("TVY Payroll 2025"));
+        query.addQueryItem(QStringLiteral("body"), QStringLiteral("\r\nMy query:"));
+        mail.setQuery(query);
+        openUrl(mail.toString(QUrl::FullyEncoded).toStdString());
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Menu state
+
+void TMainForm25::applyNoCompanyMenus() {
+    SetCurrentCompanyName(" ");
+    payrollMenu_->menuAction()->setVisible(false);
+    reportsMenu_->menuAction()->setVisible(false);
+    rosMenu_->menuAction()->setVisible(false);
+    utilitiesMenu_->menuAction()->setVisible(false);
+    toolBar_->setVisible(false);
+    for (const char* h : {"Backup1Click", "Restore1Click"})
+        for (QAction* a : commandActions(h)) a->setVisible(false);
+    fileCompanySeparator_->setVisible(false);
+    for (QAction* a : commandActions("Close1Click")) setStateEnabled(a, false);
+    updateSharedShortcut();
+}
+
+void TMainForm25::HideCompanyMenus() {
+    setWindowTitle(Q(kProgramTitle) + QStringLiteral(" ") + Q(kYearFolderName));
+    applyNoCompanyMenus();
+}
+
+void TMainForm25::ShowCompanyMenus() {
+    for (const char* h : {"mnuPaymentEnquiryClick", "mnuEmployeeEnquiryClick"})
+        for (QAction* a : commandActions(h)) a->setVisible(true);
+    rosMenu_->menuAction()->setVisible(true);
+    payrollMenu_->menuAction()->setVisible(true);
+    reportsMenu_->menuAction()->setVisible(true);
+    toolBar_->setVisible(true);
+    fileCompanySeparator_->setVisible(true);
+    for (const char* h : {"Backup1Click", "Restore1Click"})
+        for (QAction* a : commandActions(h)) a->setVisible(true);
+    utilitiesMenu_->menuAction()->setVisible(true);
+    utilitiesSeparator_->setVisible(true);
+    for (QAction* a : commandActions("mnuPayPathClick")) a->setVisible(!lUseSepa);
+    for (QAction* a : commandActions("mnuSEPAFileClick")) a->setVisible(lUseSepa);
+    for (QAction* a : commandActions("Close1Click")) setStateEnabled(a, true);
+    QMenu* importMenu = utilitiesMenu_->findChild<QMenu*>(QStringLiteral("ImportLstYear"));
+    importMenu->setTitle(QStringLiteral("Import 2024 Data"));
+    const bool allowed = !DemoCompanyOpen();
+    for (const char* h : {"Backup1Click", "Restore1Click"})
+        for (QAction* a : commandActions(h)) setStateEnabled(a, allowed);
+    importMenu->menuAction()->setEnabled(allowed);
+    updateSharedShortcut();
+}
+
+void TMainForm25::CloseAllForms() {
+    mdiArea_->closeAllSubWindows();
+}
+
+// ---------------------------------------------------------------------------
+// Opening and closing a company
+
+void TMainForm25::Open1Click() {
+    if (!Close1Click()) return;  // the user kept the open company
+    if (!services_.selectCompany) return;
+    if (services_.selectCompany() && CompanyActive) LoadOpenedCompany();
+}
+
+void TMainForm25::RefreshCompanyDisplay() {
+    if (const int size = FormFontSize(); size > 0) {
+        QFont f = font();
+        f.setPointSize(size);
+        setFont(f);
+    }
+    CompanyAccount account;
+    if (services_.readCompanyAccount)
+        if (auto read = services_.readCompanyAccount()) account = *read;
+
+    TestEnvironmentOptions stored;
+    if (services_.readRosOption) {
+        stored.pitData = services_.readRosOption("PITData");
+        stored.pit3Data = services_.readRosOption("PIT3Data");
+    }
+    const bool testNumber = services_.isTestRegNo && services_.isTestRegNo(account.empRegNo);
+    const TestEnvironmentDetection d = DetectTestEnvironment(stored, account.empRegNo, testNumber);
+    lPITCompany = d.pitCompany;
+    if (d.writeOptions && services_.writeRosOption) {
+        services_.writeRosOption("PITData", d.options.pitData);
+        services_.writeRosOption("PIT3Data", d.options.pit3Data);
+    }
+    ApplyCompanyDisplay(account, d.options);
+}
+
+void TMainForm25::ApplyCompanyDisplay(const CompanyAccount& account,
+                                      TestEnvironmentOptions options) {
+    SetCurrentCompanyName(LeftChars(account.coName, 30));
+    lUseSepa = account.useSepa == "Y";
+    setWindowTitle(
+        Q(CompanyCaption(CurrentCompanyName(), LastActiveCompanyNo, DemoCompanyOpen(), options)));
+    if (account.payInter != 0) DefaultPayInterval(account.payInter);
+    SetCurrentRunDate(Date::today());
+    SetCurrentRunInterval(-1);
+    ShowCompanyMenus();
+}
+
+void TMainForm25::LoadOpenedCompany() {
+    RefreshCompanyDisplay();
+    if (!lPITCompany && services_.writeRosOption) {
+        services_.writeRosOption("ShowOptions", 0);
+        services_.writeRosOption("SaveJson", 0);
+    }
+    if (services_.rearmEmergencyBasisCheck) services_.rearmEmergencyBasisCheck();
+
+    const bool employees = services_.hasEmployees && services_.hasEmployees();
+    for (QAction* a : commandActions("mnuCreateFrmRPNClick")) {
+        a->setVisible(!employees);
+        setStateEnabled(a, !employees);
+    }
+    if (QMenu* importMenu = utilitiesMenu_->findChild<QMenu*>(QStringLiteral("ImportLstYear")))
+        importMenu->menuAction()->setVisible(!employees);
+
+    Prompter& prompt = CurrentPrompter();
+    if (employees) {
+        if (services_.anyPPSNHasSuffix && services_.anyPPSNHasSuffix()) {
+            prompt.warning(
+                "PPSNs with dual employment X, T or Z suffix have been found.\r\n"
+                "These PPSNs must be updated before looking up RPNs\r\nor submitting payments."
+                "\r\n\r\nThese PPSNs are no longer used by Revenue.",
+                "PPSNs with X, T or Z suffix");
+            if (services_.showPPSNSuffixCheck) services_.showPPSNSuffixCheck();
+        }
+        const int rollbacks = services_.pendingRollbackCount ? services_.pendingRollbackCount() : 0;
+        if (rollbacks > 0)
+            prompt.information("Rollback / Replacement awaiting Payment re-entry and Processing: " +
+                                   std::to_string(rollbacks) + "\r\n\r\n",
+                               "Rollback / Replacement not completed");
+        const int payments = services_.countOverduePayments ? services_.countOverduePayments() : 0;
+        const int expenses = services_.countOverdueExpenses ? services_.countOverdueExpenses() : 0;
+        const std::string overdue = OverdueSubmissionsText(payments, expenses);
+        if (!overdue.empty()) prompt.information(overdue, "Outstanding Submissions");
+    }
+
+    if (services_.readRosOption && services_.readRosOption("OrphanCheck") == 1) {
+        const int orphans =
+            services_.countOrphanSubmissionLines ? services_.countOrphanSubmissionLines() : 0;
+        if (orphans <= 0) {
+            if (services_.writeRosOption) services_.writeRosOption("OrphanCheck", 0);
+        } else if (services_.showContactSupport) {
+            services_.showContactSupport(
+                "Orphan Submission Records",
+                "Submission records with no matching payment records have been found.\r\n"
+                "This indicates that you may have a Duplicate Submission in ROS.\r\n\r\n");
+        }
+    }
+}
+
+bool TMainForm25::Close1Click() {
+    PendingWork work;
+    if (CompanyActive) {
+        if (services_.pendingWork) work = services_.pendingWork();
+        const CloseQuestion q = CloseCompanyQuestion(work);
+        if (!AskConfirm(q.text, q.defaultNo)) {
+            if (work.payrollPending() && services_.showSubmitPayroll) services_.showSubmitPayroll();
+            if (work.expensesPending() && services_.submitExpBenefits)
+                services_.submitExpBenefits();
+            return false;
+        }
+    }
+    CloseAllForms();
+    if (services_.clearCertificateCache) services_.clearCertificateCache();
+    QCoreApplication::processEvents();
+
+    // The marker goes last, once the audit line is written and every table
+    // file is closed: a close that stops half-way leaves it in place, so
+    // the next opening reindexes and rebuilds.
+    const bool wasActive = CompanyActive;
+    const std::filesystem::path folder = CurrentDataPath();
+    if (wasActive && services_.writeAudit) services_.writeAudit("Gen", "Close Company", "", "G");
+    if (services_.closeCompanyFiles) services_.closeCompanyFiles();
+    if (wasActive) RemoveOpenCompanyMarker(folder);
+    HideCompanyMenus();
+    CompanyActive = false;
+    ReleaseCompanyLock();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Window events
+
+void TMainForm25::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!firstShowDone_) {
+        firstShowDone_ = true;
+        FormShow();
+    }
+}
+
+void TMainForm25::FormShow() {
+    if (virtualStoreActive()) {
+        CurrentPrompter().error(
+            "Windows Virtual Store enabled.\r\n\r\nPlease ensure Tallyvane Payroll is run in "
+            "Administrator Mode to avoid Windows placing data in Virtual Store",
+            "Windows Virtual Store Active");
+        // Closing runs the ordinary close sequence with its question; ask
+        // once the show itself has finished.
+        QTimer::singleShot(0, this, [this] { close(); });
+    }
+    if (const int size = FormFontSize(); size > 0) {
+        QFont f = font();
+        f.setPointSize(size);
+        setFont(f);
+    }
+    setHintText(cDefaultStatMsg);
+    if (QLabel* p = statusPanel(2)) p->setText(Q(Date::today().toDmy()));
+    g_taxYearStartDate = Date::fromYmd(2025, 1, 1);
+    CreateWorkingFolders(YearFolder());
+
+    if (services_.autoCheckEnabled)
+        for (QAction* a : commandActions("SwitchAutoCheckClick"))
+            a->setText(services_.autoCheckEnabled() ? QStringLiteral("Switch Off Auto Check")
+                                                    : QStringLiteral("Switch On Auto Check"));
+    if (!lUpdatesChecked) {
+        if (services_.autoCheckForUpdate) services_.autoCheckForUpdate();
+        lUpdatesChecked = true;
+    }
+    if (IsNextYearOfferPeriod(DateTime::now()) && services_.nextYearProgramPresent &&
+        !services_.nextYearProgramPresent() && services_.offerNextYearProgram)
+        services_.offerNextYearProgram();
+}
+
+void TMainForm25::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void TMainForm25::FormActivate() {
+    if (!CompanyActive) {
+        if (QLayout* l = layout()) l->activate();
+    }
+    if (!firstActivation_) return;
+    firstActivation_ = false;
+    showMaximized();
+    if (services_.checkForLastYear) services_.checkForLastYear();
+    Open1Click();
+}
+
+void TMainForm25::closeEvent(QCloseEvent* event) {
+    if (closing_) {  // a second close request while the questions are open
+        event->ignore();
+        return;
+    }
+    closing_ = true;
+    bool accept = Close1Click();
+    if (accept) accept = AskConfirm("Close Tallyvane Payroll?", false);
+    closing_ = false;
+    if (accept)
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TMainForm25::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type t = event->type();
+    if (t == QEvent::Enter || t == QEvent::MouseMove || t == QEvent::HoverEnter) {
+        if (watched == toolBar_ || watched == mdiArea_->viewport()) {
+            if (t == QEvent::MouseMove) setHintText(cDefaultStatMsg);
+        } else if (auto* w = qobject_cast<QWidget*>(watched);
+                   w && w->parentWidget() == toolBar_ && t != QEvent::MouseMove) {
+            const std::string_view hint = ToolButtonHint(w->objectName().toStdString());
+            if (!hint.empty()) setHintText(std::string(hint));
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm25::RaiseFromOtherInstance() {
+    if (isMinimized()) setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
+bool TMainForm25::Other1Click() {
+    if (!CompanyActive) return false;
+    const bool allowed = (services_.readRosOption && services_.readRosOption("ShowOptions") == 1) ||
+                         lPITCompany ||
+                         (services_.askSupportPassword && services_.askSupportPassword());
+    if (!allowed) return false;
+    supportMenu_->popup(pos() + QPoint(400, 200));
+    return true;
+}
+
+void TMainForm25::About1Click() {
+    TAboutBox box(services_.openUrl ? services_.openUrl : std::function<bool(const std::string&)>{},
+                  this);
+    box.exec();
+}
+
+// ---------------------------------------------------------------------------
+// About box
+
+TAboutBox::TAboutBox(std::function<bool(const std::string&)> openUrl, QWidget* parent)
+    : QDialog(parent), openUrl_(std::move(openUrl)) {
+    setObjectName(QStringLiteral("AboutBox"));
+    setWindowTitle(QStringLiteral("About"));
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(20, 16, 20, 12);
+    grid->setHorizontalSpacing(12);
+
+    auto label = [this](const QString& text) {
+        auto* l = new QLabel(text, this);
+        l->setTextFormat(Qt::PlainText);
+        labels_.push_back(l);
+        return l;
+    };
+    auto* icon = new QLabel(this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
+    grid->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
+
+    QLabel* product = label(Q(kProgramTitle));
+    QFont big = product->font();
+    big.setPointSize(big.pointSize() + 6);
+    big.setBold(true);
+    product->setFont(big);
+    grid->addWidget(product, 0, 1, 1, 2);
+
+    grid->addWidget(label(QStringLiteral("Version")), 1, 1);
+    grid->addWidget(label(Q(kRelease)), 1, 2);
+    grid->addWidget(label(QStringLiteral("Operating System:")), 2, 1);
+    grid->addWidget(label(QSysInfo::prettyProductName()), 2, 2);
+
+    QLabel* banner = label(QStringLiteral("Payroll software for employers in Ireland"));
+    banner->setWordWrap(true);
+    grid->addWidget(banner, 3, 1, 1, 2);
+    grid->addWidget(label(QStringLiteral("Tallyvane Software")), 4, 1, 1, 2);
+    grid->addWidget(label(QStringLiteral("www.tallyvane.ie")), 5, 1, 1, 2);
+
+    EmailLink = label(QString::fromLatin1(kInfoEmail));
+    EmailLink->setObjectName(QStringLiteral("EmailLink"));
+    EmailLink->setToolTip(QStringLiteral("Double-click to write to us"));
+    EmailLink->setCursor(Qt::PointingHandCursor);
+    QFont link = EmailLink->font();
+    link.setUnderline(true);
+    EmailLink->setFont(link);
+    EmailLink->setStyleSheet(QStringLiteral("color: #1f4e79;"));
+    EmailLink->installEventFilter(this);
+    grid->addWidget(EmailLink, 6, 1, 1, 2);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    grid->addWidget(ok, 7, 2, Qt::AlignRight);
+}
+
+QStringList TAboutBox::texts() const {
+    QStringList out;
+    for (const QLabel* l : labels_) out << l->text();
+    return out;
+}
+
+std::string TAboutBox::EmailUrl() {
+    QUrl mail(QStringLiteral("mailto:") + QString::fromLatin1(kInfoEmail));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("subject"), QStringLiteral("Tallyvane Payroll 2025"));
+    mail.setQuery(query);
+    return mail.toString(QUrl::FullyEncoded).toStdString();
+}
+
+bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == EmailLink && event->type() == QEvent::MouseButtonDblClick) {
+        if (openUrl_)
+            openUrl_(EmailUrl());
+        else
+            QDesktopServices::openUrl(QUrl(Q(EmailUrl())));
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace tv

@@ -1,0 +1,312 @@
+#pragma once
+// The main window: tool bar, menus and status bar, the steps of its first
+// show and first activation, loading an opened company into the window
+// (caption, test-environment detection, menu state, warnings about pending
+// work), closing a company and closing the program.
+//
+// Commands are QActions known by their handler names ("cmdEmployeeClick",
+// "Open1Click", ...).  A command stays disabled until something wires a
+// handler to it with setCommandHandler, so the menus never offer a command
+// that cannot run yet.  The window's own steps reach code of later layers
+// (the revenue exchange, the employee records, the company tables) through
+// MainFormServices, which the program block fills at start; a service that
+// is not set is a step that is skipped.
+
+#include <QDialog>
+#include <QMainWindow>
+#include <QPointer>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "company/company_open.h"
+#include "data/open_company.h"
+#include "platform/values/date.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+
+namespace tv {
+
+// ---------------------------------------------------------------------------
+// Process-wide values of the window
+
+// 1 January 2025 once the main window has been shown; blank before.
+Date TaxYearStartDate();
+// The help file: "TVP2025.chm" in the year folder.
+std::filesystem::path HelpFilePath();
+
+// ---------------------------------------------------------------------------
+// Rules of the window that need no widget
+
+// Applies the command-line switches: "GE" in any case switches on
+// bilingual payslips, exactly "QUARTZ" the developer mode; anything else
+// is ignored.  `args` excludes the program's own name.
+void ApplyCommandLineSwitches(const std::vector<std::string>& args);
+
+// The revenue service's test environments, as two "ROS" options of the
+// company: PIT3Data (the ordinary test environment) and PITData (the
+// next-version test environment).  Production when neither is 1.
+struct TestEnvironmentOptions {
+    int pitData = 0;
+    int pit3Data = 0;
+    bool operator==(const TestEnvironmentOptions&) const = default;
+};
+
+struct TestEnvironmentDetection {
+    bool pitCompany = false;         // the company works against a test environment
+    TestEnvironmentOptions options;  // the options in force afterwards
+    bool writeOptions = false;       // `options` must be written to the company
+};
+
+// With either option 1 the company is a test company and nothing changes.
+// Otherwise a test registration number (`isTestRegNo`, see IsHRegNo) makes
+// it one: a number beginning "9" or "X" selects the next-version
+// environment, "8" the ordinary one, and the options are to be written.
+TestEnvironmentDetection DetectTestEnvironment(TestEnvironmentOptions stored,
+                                               std::string_view empRegNo, bool isTestRegNo);
+
+// "Tallyvane Payroll 2025 - <name> [NNN] [25.00.00]", then
+// " Demonstration Company Only" for the demonstration company, then
+// "** PIT3 Company" when the ordinary test environment is in use, else
+// "** PIT4 Company" when the next-version one is.  `companyName` is used as
+// given (the caller cuts it to 30 characters).
+std::string CompanyCaption(std::string_view companyName, int companyNo, bool demoCompany,
+                           TestEnvironmentOptions options);
+
+// Work that is still waiting when a company is closed.
+struct PendingWork {
+    int unsubmittedPayments = 0;      // payments not yet submitted, employee exists
+    int pendingDeletions = 0;         // payroll-submission deletions awaiting submission
+    int pendingRollbacks = 0;         // rollbacks and replacements awaiting re-entry
+    int unsubmittedExpenses = 0;      // expense/benefit rows not yet submitted
+    int pendingExpenseDeletions = 0;  // expense-submission deletions awaiting submission
+    bool payrollPending() const {
+        return unsubmittedPayments + pendingDeletions + pendingRollbacks > 0;
+    }
+    bool expensesPending() const { return unsubmittedExpenses + pendingExpenseDeletions > 0; }
+};
+
+// The question asked before a company closes, and whether No is its
+// default: the list of pending work and "Close company with tasks
+// pending?" (No), else "Close the current company?" (Yes).
+struct CloseQuestion {
+    std::string text;
+    bool defaultNo = false;
+};
+CloseQuestion CloseCompanyQuestion(const PendingWork& work);
+
+// The "Outstanding Submissions" text for overdue payments and overdue
+// expense/benefit rows; empty when both are 0.
+std::string OverdueSubmissionsText(int overduePayments, int overdueExpenses);
+
+// True from 1 December 2025 00:00 (exclusive) up to 31 March 2026 00:00
+// (inclusive): the time to offer next year's program.
+bool IsNextYearOfferPeriod(const DateTime& now);
+
+// Windows may redirect a process's file writes to a private store; there
+// is no such thing here, so this is always false.
+bool IsUacVirtualized();
+
+// ---------------------------------------------------------------------------
+// What the window learns from, or hands to, the rest of the program
+
+struct MainFormServices {
+    // The company chooser; true when it opened a company (it sets
+    // CompanyActive and LastActiveCompanyNo on the window).
+    std::function<bool()> selectCompany;
+    // Reads the open company's ACCOUNT row.
+    std::function<std::optional<CompanyAccount>()> readCompanyAccount;
+    // The "ROS" options of the open company and the test-number rule.
+    std::function<int(std::string_view key)> readRosOption;
+    std::function<void(std::string_view key, int value)> writeRosOption;
+    std::function<bool(std::string_view regNo)> isTestRegNo;
+    // Re-arms the test "every employee is on emergency basis".
+    std::function<void()> rearmEmergencyBasisCheck;
+    // What the warnings at open need to know.
+    std::function<bool()> hasEmployees;
+    std::function<bool()> anyPPSNHasSuffix;  // a PPSN with a ninth character X, T or Z
+    std::function<int()> pendingRollbackCount;
+    std::function<int()> countOverduePayments;
+    std::function<int()> countOverdueExpenses;
+    std::function<int()> countOrphanSubmissionLines;
+    std::function<void()> showPPSNSuffixCheck;
+    std::function<void(std::string_view issue, std::string_view text)> showContactSupport;
+    // Closing a company.
+    std::function<PendingWork()> pendingWork;
+    std::function<void()> showSubmitPayroll;
+    std::function<void()> submitExpBenefits;
+    std::function<void()> clearCertificateCache;
+    std::function<void(std::string_view section, std::string_view action, std::string_view detail,
+                       std::string_view type)>
+        writeAudit;
+    std::function<void()> closeCompanyFiles;
+    // Start-up steps: update check, next year's program, last year's data.
+    std::function<bool()> autoCheckEnabled;
+    std::function<void()> autoCheckForUpdate;
+    std::function<bool()> nextYearProgramPresent;
+    std::function<void()> offerNextYearProgram;
+    std::function<void()> checkForLastYear;
+    // Opens a web page or mail link in the user's programs.
+    std::function<bool(const std::string& url)> openUrl;
+    // The support password dialog; true when the user typed the support
+    // password of the day.
+    std::function<bool()> askSupportPassword;
+};
+
+// ---------------------------------------------------------------------------
+// The main window
+
+class TMainForm25 : public QMainWindow {
+    Q_OBJECT
+public:
+    // Window creation: help file, command-line switches, initial state.
+    // `args` excludes the program's own name.
+    explicit TMainForm25(const std::vector<std::string>& args = {}, MainFormServices services = {},
+                         QWidget* parent = nullptr);
+    ~TMainForm25() override;
+
+    MainFormServices& services() { return services_; }
+
+    // ---- Commands
+    // The actions of a command (menu item and tool-bar button may share a
+    // handler); empty for an unknown handler name.
+    std::vector<QAction*> commandActions(std::string_view handler) const;
+    // The first action of a command; nullptr when unknown.
+    QAction* command(std::string_view handler) const;
+    // Connects the handler to every action of the command and enables them
+    // (as far as the window's state allows).  Returns false for an unknown
+    // handler name.
+    bool setCommandHandler(std::string_view handler, std::function<void()> fn);
+    bool hasCommandHandler(std::string_view handler) const;
+    // Every handler name the window knows.
+    std::vector<std::string> commandNames() const;
+    // A menu item by its captions, e.g. "Utilities > Maintenance > Rebuild
+    // Data Files" (mnemonic "&" ignored); also "Support > ..." for the
+    // support pop-up menu.  nullptr when there is none.
+    QAction* menuItem(std::string_view path) const;
+
+    // ---- Company state (fields of the window)
+    bool CompanyActive = false;
+    int LastActiveCompanyNo = 0;
+    bool lPITCompany = false;
+    bool lUseSepa = false;
+    bool lUpdatesChecked = false;
+    std::string cDefaultStatMsg;
+
+    // ---- Steps
+    // File > Open Company: closes the open company, then the chooser.
+    void Open1Click();
+    // File > Close Company; true when no company is open afterwards.
+    bool Close1Click();
+    // Re-reads the company record and rebuilds caption and menu state.
+    void RefreshCompanyDisplay();
+    // The window's part of it, from the ACCOUNT values and detected options.
+    void ApplyCompanyDisplay(const CompanyAccount& account, TestEnvironmentOptions options);
+    // What happens after the chooser opened a company.
+    void LoadOpenedCompany();
+    void ShowCompanyMenus();
+    void HideCompanyMenus();
+    void CloseAllForms();
+    // Another start of the program asked for this window.
+    void RaiseFromOtherInstance();
+    // The first show's steps (run by the first showEvent) and the
+    // activation's (run on every activation; the first one does more).
+    void FormShow();
+    void FormActivate();
+    // Help > About.
+    void About1Click();
+    // Utilities > Support > Other...: the support pop-up menu.  Nothing
+    // while no company is open; at once for a test company or with the
+    // company option "ShowOptions" on; otherwise only after the support
+    // password.  True when it opened.
+    bool Other1Click();
+
+    // ---- Parts of the window
+    QMdiArea* mdiArea() const { return mdiArea_; }
+    QToolBar* ToolBarPanel() const { return toolBar_; }
+    QMenu* SupportMenu() const { return supportMenu_; }
+    // Status panels 0 to 3.
+    QLabel* statusPanel(int index) const;
+    // Text shown for a tool-bar button's hint; empty when it has none.
+    static std::string_view ToolButtonHint(std::string_view button);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Overridable so the virtualised-store branch can be exercised.
+    virtual bool virtualStoreActive() const { return IsUacVirtualized(); }
+
+private:
+    struct Command {
+        std::vector<QAction*> actions;
+        std::function<void()> handler;
+    };
+
+    void buildMenus();
+    void buildToolBar();
+    void buildStatusBar();
+    void wireOwnCommands();
+    QAction* addMenuItem(QMenu* menu, const QString& caption, std::string_view handler,
+                         const QString& objectName, const QKeySequence& shortcut, bool hidden);
+    void registerAction(std::string_view handler, QAction* action);
+    void setStateEnabled(QAction* action, bool enabled);
+    void updateEnabled(QAction* action);
+    void updateSharedShortcut();
+    void applyNoCompanyMenus();
+    void openUrl(const std::string& url);
+    void setHintText(const std::string& text);
+
+    MainFormServices services_;
+    std::map<std::string, Command, std::less<>> commands_;
+    QMdiArea* mdiArea_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QMenu* supportMenu_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    QMenu* payrollMenu_ = nullptr;
+    QMenu* reportsMenu_ = nullptr;
+    QMenu* rosMenu_ = nullptr;
+    QMenu* utilitiesMenu_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
+    QAction* fileCompanySeparator_ = nullptr;
+    QAction* utilitiesSeparator_ = nullptr;
+    std::vector<QLabel*> statusPanels_;
+    bool firstActivation_ = true;
+    bool firstShowDone_ = false;
+    bool closing_ = false;
+};
+
+// The main window while it exists; nullptr otherwise.
+TMainForm25* MainForm25();
+
+// The About box.
+class TAboutBox : public QDialog {
+    Q_OBJECT
+public:
+    explicit TAboutBox(std::function<bool(const std::string&)> openUrl = {},
+                       QWidget* parent = nullptr);
+    // All texts shown, top to bottom (for tests and screen readers).
+    QStringList texts() const;
+    // The link double-clicked to write to the maker.
+    QLabel* EmailLink = nullptr;
+    // The mailto link that double-click opens.
+    static std::string EmailUrl();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<bool(const std::string&)> openUrl_;
+    std::vector<QLabel*> labels_;
+};
+
+}  // namespace tv

@@ -1,0 +1,223 @@
+#include "calc/net_to_gross.h"
+
+#include "calc/calc_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+using namespace tv;
+
+namespace {
+
+Money M(const char* s) { return Money::parseOrThrow(s); }
+
+// Weekly, cumulative, week 10 of a steady 1,000 a week: 4,000 credit,
+// 44,000 cut-off, USC 0.5/2/3/8% with cut-offs 12,012 / 27,382 / 70,044.
+TrialNetPayContext CumulativeWeekTen() {
+    TrialNetPayContext c;
+    c.payInterval = 0;
+    c.taxWeek = 10;
+    c.taxMonth = 3;
+    c.payDate = Date::fromYmd(2025, 3, 7);
+    c.taxBasis = "C";
+    c.aTaxCredit = M("4000");
+    c.aCutOff1 = M("44000");
+    c.aUscCutOff = {M("12012"), M("27382"), M("70044")};
+    c.uscRates = {M("0.005"), M("0.02"), M("0.03"), M("0.08")};
+    c.creditUsedToDate = M("692.37");
+    c.cutOffUsedToDate = M("7615.44");
+    return c;
+}
+
+NetToGrossArgs CumulativeWeekTenArgs(const char* wanted) {
+    NetToGrossArgs a;
+    a.uscPaidToDate = M("191.42");
+    a.uscGrossToDate = M("9000");
+    a.taxToDate = M("1384.54");
+    a.netTaxableToDate = M("9000");
+    a.wantedNet = M(wanted);
+    return a;
+}
+
+// A contract employee has no tax or USC history.
+NetToGrossArgs ContractArgs(const char* wanted) {
+    NetToGrossArgs a;
+    a.netTaxableToDate = M("9000");
+    a.wantedNet = M(wanted);
+    return a;
+}
+
+// Week one with credits enough to cover any tax at 20% up to 500 a week,
+// no USC: only PRSI comes off.
+TrialNetPayContext PrsiOnly(bool standardRateTax = false) {
+    TrialNetPayContext c;
+    c.payInterval = 0;
+    c.taxWeek = 20;
+    c.taxMonth = 5;
+    c.payDate = Date::fromYmd(2025, 5, 16);
+    c.taxBasis = "W";
+    c.aTaxCredit = standardRateTax ? Money() : M("10000");
+    c.aCutOff1 = M("52000");
+    return c;
+}
+
+NetToGrossArgs Wanted(Money net) {
+    NetToGrossArgs a;
+    a.uscExempt = true;
+    a.wantedNet = net;
+    return a;
+}
+
+// A trial function that counts and records its trials.  A search that
+// would never end fails the test instead of hanging it.
+struct Recorder {
+    std::function<Money(Money)> net;
+    std::vector<Money> tried;
+    TrialNetPayFn fn() {
+        return [this](Money g, Money) {
+            if (tried.size() >= 100000) throw std::runtime_error("the search does not end");
+            tried.push_back(g);
+            return net(g);
+        };
+    }
+};
+
+}  // namespace
+
+TEST(CalcTrialNetPay, RepeatsTheEngineSteps) {
+    // Tax 153.84, PRSI 41.00, USC 21.27 on 1,000.
+    const TrialNetPayContext ctx = CumulativeWeekTen();
+    EXPECT_EQ(CalcTrialNetPay(ctx, CumulativeWeekTenArgs("0"), M("1000"), M("1000")), M("783.89"));
+
+    // A PRSA allowance relieves tax: 100 less taxable pay at 40%.
+    NetToGrossArgs withPrsa = CumulativeWeekTenArgs("0");
+    withPrsa.prsaAllowance = M("100");
+    EXPECT_EQ(CalcTrialNetPay(ctx, withPrsa, M("1000"), M("1000")), M("823.89"));
+
+    // From 1 October 2025 the employee rate is 4.2%.
+    TrialNetPayContext october = ctx;
+    october.newPrsiRates = true;
+    EXPECT_EQ(CalcTrialNetPay(october, CumulativeWeekTenArgs("0"), M("1000"), M("1000")),
+              M("782.89"));
+
+    // A contract employee pays no tax, PRSI or USC.
+    TrialNetPayContext contract = ctx;
+    contract.prsiFlags.contract = true;
+    EXPECT_EQ(CalcTrialNetPay(contract, ContractArgs("0"), M("1000"), M("1000")), M("1000"));
+}
+
+TEST(CalcTrialNetPay, SecondSheetPaysTheDifferenceOfPrsi) {
+    TrialNetPayContext ctx = PrsiOnly();
+    ctx.others.O_G_TxlPay = M("300");
+    ctx.others.O_G_EE_PRSI = M("300");
+    ctx.others.O_EE_PRSI = M("0");  // 300 alone is class A0
+    ctx.otherProc = true;
+    // 400 together: 16.40 less a credit of 4.00.
+    EXPECT_EQ(CalcTrialNetPay(ctx, Wanted(Money()), M("100"), M("100")), M("87.60"));
+    ctx.others.O_EE_PRSI = M("2.00");
+    EXPECT_EQ(CalcTrialNetPay(ctx, Wanted(Money()), M("100"), M("100")), M("89.60"));
+}
+
+TEST(SolveNetToGross, FindsTheTaxablePayOfACumulativeEmployee) {
+    const TrialNetPayContext ctx = CumulativeWeekTen();
+    EXPECT_EQ(SolveNetToGross(CumulativeWeekTenArgs("783.89"), ctx), M("1000.00"));
+    TrialNetPayContext contract = ctx;
+    contract.prsiFlags.contract = true;
+    EXPECT_EQ(SolveNetToGross(ContractArgs("640.25"), contract), M("640.25"));
+}
+
+TEST(SolveNetToGross, TargetMetByTheFirstTrialIsReturnedUnchanged) {
+    Recorder r{[](Money g) { return g; }, {}};
+    EXPECT_EQ(SolveNetToGross(Wanted(M("250.00")), r.fn()), M("250.00"));
+    EXPECT_EQ(r.tried.size(), 1u);
+    // Below every threshold: taxable pay equals the net wanted.
+    EXPECT_EQ(SolveNetToGross(Wanted(M("351.99")), PrsiOnly()), M("351.99"));
+}
+
+TEST(SolveNetToGross, UscGrossOfEachTrialLeavesOutExemptPayAndReliefs) {
+    NetToGrossArgs args = Wanted(M("500"));
+    args.uscExmpt = M("50");
+    args.uscReliefDeductions = M("20");
+    std::vector<Money> uscGross;
+    SolveNetToGross(args, [&](Money g, Money usc) {
+        uscGross.push_back(usc);
+        return g - M("10");
+    });
+    ASSERT_FALSE(uscGross.empty());
+    EXPECT_EQ(uscGross.front(), M("430"));
+    args.uscExmpt = M("600");
+    uscGross.clear();
+    SolveNetToGross(args, [&](Money g, Money usc) {
+        uscGross.push_back(usc);
+        return g;
+    });
+    EXPECT_EQ(uscGross.front(), M("0"));  // never below 0
+}
+
+TEST(SolveNetToGross, OvershootThenCentStepsDownAndFineStepsUp) {
+    // Net moves only in whole euro, so 50.50 is never met exactly.
+    Recorder r{[](Money g) { return RoundMoney(g, 0, Rounding::Down); }, {}};
+    const Money result = SolveNetToGross(Wanted(M("50.50")), r.fn());
+    ASSERT_GE(r.tried.size(), 3u);
+    std::size_t firstDown = 0;
+    for (std::size_t i = 1; i < r.tried.size() && firstDown == 0; ++i)
+        if (r.tried[i] < r.tried[i - 1]) firstDown = i;
+    ASSERT_GT(firstDown, 0u) << "the search never overshot";
+    int fine = 0;
+    for (std::size_t i = firstDown; i < r.tried.size(); ++i) {
+        const Money step = r.tried[i] - r.tried[i - 1];
+        EXPECT_TRUE(step == M("-0.01") || step == M("0.001")) << step.toString(4);
+        ++fine;
+    }
+    EXPECT_LE(fine, kMaxNetToGrossFineSteps);
+    EXPECT_GE(result, M("50.99"));  // ends at the edge of the step in net pay
+    EXPECT_LE(result, M("51.01"));
+}
+
+TEST(SolveNetToGross, EndsOnTargetsThatCannotBeReached) {
+    struct Case { const char* name; std::function<Money(Money)> net; const char* wanted; };
+    const Case cases[] = {
+        {"net capped below the target", [](Money g) { return std::min(g, M("100")); }, "200"},
+        {"net never moves", [](Money) { return M("5"); }, "10"},
+        {"net above the target whatever the pay", [](Money g) { return g + M("7"); }, "-1000"},
+        {"net swings across the target", [](Money g) { return g * 3 - M("0.0333"); }, "10"},
+    };
+    for (const auto& c : cases) {
+        Recorder r{c.net, {}};
+        SolveNetToGross(Wanted(M(c.wanted)), r.fn());
+        EXPECT_LE(r.tried.size(), static_cast<std::size_t>(kMaxNetToGrossTrials)) << c.name;
+    }
+}
+
+TEST(SolveNetToGross, HalvingStepThatRoundsToNothingStillMovesOn) {
+    // 0.008 short: half of it rounds to no cent at all; the search takes a
+    // cent, overshoots and closes in with fine steps.
+    Recorder r{[](Money g) { return g - M("0.008"); }, {}};
+    EXPECT_EQ(SolveNetToGross(Wanted(M("300")), r.fn()), M("300.01"));
+    EXPECT_LE(r.tried.size(), static_cast<std::size_t>(kMaxNetToGrossFineSteps + 1));
+}
+
+TEST(SolveNetToGross, TargetsAroundThePrsiThreshold) {
+    // Net pay drops by 2.43 where PRSI starts at 352.01 a week; every
+    // target around the drop ends, within half a cent of it (the half-cent
+    // targets cannot be paid exactly).
+    for (const bool taxed : {false, true}) {
+        const TrialNetPayContext ctx = PrsiOnly(taxed);
+        for (const char* wanted : {"279.18", "281.00", "281.60", "281.61", "281.605", "349.58",
+                                   "350.00", "352.00", "352.005", "352.01", "353.00", "1000"}) {
+            int trials = 0;
+            const NetToGrossArgs args = Wanted(M(wanted));
+            const Money g = SolveNetToGross(args, [&](Money t, Money usc) {
+                ++trials;
+                return CalcTrialNetPay(ctx, args, usc, t);
+            });
+            EXPECT_LE(trials, kMaxNetToGrossTrials) << wanted;
+            const Money reached = CalcTrialNetPay(ctx, args, g, g);
+            EXPECT_LE((reached - M(wanted)).abs(), M("0.005"))
+                << wanted << (taxed ? " taxed" : "") << ": gross " << g.toString(4) << " nets "
+                << reached.toString(4);
+        }
+    }
+}

@@ -1,0 +1,90 @@
+#pragma once
+// A company folder of the test's own: every catalogue table created empty
+// in a fresh temporary folder, and the data module pointed at it.  The
+// destructor closes the data module's datasets and files and clears the
+// data path again, so the next test starts with no company open.
+//
+//   tvtest::CompanyFixture company;
+//   auto& emp = tv::MainDataModule().tblEmployee();   // opened on demand
+//   company.db() is the company database (MainDataModule().PayrollData())
+
+#include "common/test_support.h"
+#include "data/catalogue_tables.h"
+#include "data/company_lock.h"
+#include "data/data_module.h"
+
+#include <filesystem>
+#include <initializer_list>
+#include <string_view>
+#include <variant>
+
+namespace tvtest {
+
+class CompanyFixture {
+public:
+    // `createTables` false leaves the folder empty (for tests of the
+    // structure update, which creates the tables itself).
+    explicit CompanyFixture(bool createTables = true) {
+        tv::MainDataModule().SetDataPath(dir_.path());
+        if (createTables) {
+            for (const tv::CatalogueTable& table : tv::CompanyCatalogue())
+                tv::CreateCatalogueTable(db(), table, false);
+            db().closeAll();
+        }
+    }
+    ~CompanyFixture() {
+        try {
+            tv::MainDataModule().CloseDatasets();
+            tv::MainDataModule().CloseFiles();
+            tv::MainDataModule().SetDataPath({});
+        } catch (...) {
+        }
+    }
+    CompanyFixture(const CompanyFixture&) = delete;
+    CompanyFixture& operator=(const CompanyFixture&) = delete;
+
+    const std::filesystem::path& path() const { return dir_.path(); }
+    std::filesystem::path operator/(const std::string& name) const { return dir_.path() / name; }
+    tv::xbase::Database& db() { return tv::MainDataModule().PayrollData(); }
+
+    // Appends the one ACCOUNT row with the given data version.
+    void addAccountRow(std::string_view version = "25.0000") {
+        auto account = db().cursor("ACCOUNT");
+        account.append();
+        account.setString("VERSION", version);
+        account.post();
+    }
+
+private:
+    TempDir dir_;
+};
+
+// One field value of a row a test appends.
+struct FieldValue {
+    std::string_view name;
+    std::variant<int, const char*, tv::Money, tv::Date, bool> value;
+};
+
+// Appends a row to a table of the open company with the given fields.
+inline void AddRow(std::string_view table, std::initializer_list<FieldValue> fields) {
+    auto c = tv::MainDataModule().PayrollData().cursor(table);
+    c.append();
+    for (const FieldValue& f : fields) {
+        if (auto* i = std::get_if<int>(&f.value)) c.setInt(f.name, *i);
+        if (auto* s = std::get_if<const char*>(&f.value)) c.setString(f.name, *s);
+        if (auto* m = std::get_if<tv::Money>(&f.value)) c.setMoney(f.name, *m);
+        if (auto* d = std::get_if<tv::Date>(&f.value)) c.setDate(f.name, *d);
+        if (auto* b = std::get_if<bool>(&f.value)) c.setBool(f.name, *b);
+    }
+    c.post();
+}
+
+// True when another open of the company could take its lock now.
+inline bool LockIsFree(const std::filesystem::path& folder) {
+    int probe = tv::OpenCompanyLockFile(true, folder);
+    const bool free = probe >= 0;
+    tv::CloseCompanyLockFile(probe);
+    return free;
+}
+
+}  // namespace tvtest

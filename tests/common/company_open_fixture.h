@@ -1,0 +1,171 @@
+#pragma once
+// A data root with companies built to order, for the tests of opening,
+// creating, deleting and closing companies.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/company_fixture.h"
+#include "common/test_support.h"
+#include "company/company_open.h"
+#include "data/catalogue_tables.h"
+#include "data/company_lock.h"
+#include "data/company_options.h"
+#include "data/data_module.h"
+#include "data/data_path.h"
+#include "data/data_root.h"
+#include "data/open_company.h"
+#include "data/table_update.h"
+#include "platform/app_settings.h"
+#include "platform/file_names.h"
+#include "platform/prompts.h"
+#include "platform/xbase/xbase.h"
+#include "rules/edition.h"
+#include "rules/global_defines.h"
+#include "rules/scrambler.h"
+
+namespace tv {
+namespace {
+
+namespace fs = std::filesystem;
+using tvtest::LockIsFree;
+
+struct CompanySetup {
+    std::string version = "25.0000";
+    int calendarYear = 2025;
+    std::string name = "Murphy Bakery";
+    std::string regNo = "1234567T";
+    std::string password;       // stored scrambled in COMP_EPW
+    std::string plainPassword;  // stored in PASSWORD (older data)
+    bool allTables = true;      // false: only ACCOUNT, TAXCAL and TRANSLOG
+};
+
+// A company folder written through the table engine.
+void BuildCompany(const fs::path& folder, const CompanySetup& setup) {
+    fs::create_directories(folder);
+    xbase::Database db(folder, DataModuleEngineSettings());
+    for (const CatalogueTable& table : CompanyCatalogue()) {
+        const std::string name(table.name);
+        if (!setup.allTables && name != "ACCOUNT" && name != "TAXCAL" && name != "TRANSLOG")
+            continue;
+        CreateCatalogueTable(db, table, false);
+    }
+    auto account = db.cursor("ACCOUNT");
+    account.append();
+    account.setString("VERSION", setup.version);
+    account.setString("CONAME", setup.name);
+    account.setString("EMPREGNO", setup.regNo);
+    if (!setup.password.empty())
+        account.setString("COMP_EPW",
+                          ScrambleText(setup.password, ScramblerKey(ScrambledPassword::Company)));
+    account.setString("PASSWORD", setup.plainPassword);
+    account.post();
+    auto taxCal = db.cursor("TAXCAL");
+    for (int week = 1; week <= 2; ++week) {
+        taxCal.append();
+        taxCal.setInt("WEEKNO", week);
+        taxCal.setInt("MONTHNO", 1);
+        taxCal.setDate("DATE_START",
+                       Date::fromYmd(setup.calendarYear, 1, 1).addDays(7 * (week - 1)));
+        taxCal.post();
+    }
+    db.closeAll();
+}
+
+template <typename Fn>
+void EditTable(const fs::path& folder, std::string_view table, Fn fn) {
+    xbase::Database db(folder, DataModuleEngineSettings());
+    auto c = db.cursor(table);
+    fn(c);
+    db.closeAll();
+}
+
+std::string AccountField(const fs::path& folder, std::string_view field) {
+    std::string value;
+    EditTable(folder, "ACCOUNT", [&](xbase::Cursor& c) {
+        if (c.first()) value = c.getString(field);
+    });
+    return value;
+}
+
+// The audit trail as "action|detail 1|detail 2" lines.
+std::vector<std::string> AuditLines(const fs::path& folder) {
+    std::vector<std::string> lines;
+    EditTable(folder, "TRANSLOG", [&](xbase::Cursor& c) {
+        for (bool ok = c.first(); ok; ok = c.next())
+            lines.push_back(c.getString("AudAction") + "|" + c.getString("AudDet1") + "|" +
+                            c.getString("AudDet2"));
+    });
+    return lines;
+}
+
+bool Contains(const std::vector<std::string>& v, const std::string& s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+class CompanyOpenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        homeEnv_.emplace("TALLYVANE_HOME", (home_ / "data").string());
+        fontSize_ = FormFontSize();
+        BuildCompany(TemplateCompanyFolder(), {.name = "Template Company"});
+        EditTable(TemplateCompanyFolder(), "BANKS", [](xbase::Cursor& c) {
+            c.append();
+            c.setString("NSC", "900017");
+            c.setString("BIC", "BOFIIE2D");
+            c.post();
+        });
+    }
+    void TearDown() override {
+        EndSession();
+        SetDemoCompanyOpen(false);
+        IrishPayslips("N");
+        MidYearStartup(2);
+        if (fontSize_ > 0) FormFontSize(fontSize_);
+        homeEnv_.reset();
+    }
+
+    // Nothing of the company stays open, so its files can be read.
+    static void EndSession() {
+        CloseCompanyFiles();
+        ReleaseCompanyLock();
+    }
+
+    CompanyOpenHooks hooks() {
+        CompanyOpenHooks h = CompanyOpenHooks();
+        h.silentBackup = SilentCompanyBackup;  // the real silent backup
+        h.askPassword = [this](int kind, std::string_view no, std::string_view stored) {
+            passwordAsks.push_back(std::to_string(kind) + " " + std::string(no) + " " +
+                                   std::string(stored));
+            return passwordAccepted;
+        };
+        h.confirmDelete = [this](std::string_view name) {
+            deleteConfirmations.push_back(std::string(name));
+            return deleteConfirmed;
+        };
+        return h;
+    }
+
+    tvtest::TempDir home_;
+    AppSettingsRedirect settings_{home_ / "settings.ini"};
+    ScriptedPrompter script_;
+    ScopedPrompter installed_{script_};
+    bool passwordAccepted = true;
+    bool deleteConfirmed = true;
+    std::vector<std::string> passwordAsks;
+    std::vector<std::string> deleteConfirmations;
+
+private:
+    std::optional<tvtest::ScopedEnv> homeEnv_;
+    int fontSize_ = 0;
+};
+
+}  // namespace
+}  // namespace tv

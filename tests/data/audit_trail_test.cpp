@@ -1,0 +1,187 @@
+// The audit trail: the rows each writer appends to TRANSLOG, the time as
+// hours + minutes / 100, texts cut to their fields, and the copies of the
+// employee and payment records.
+#include "data/audit_trail.h"
+
+#include "common/company_fixture.h"
+#include "data/catalogue.h"
+#include "data/data_module.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+namespace tv {
+namespace {
+
+DateTime g_now;
+
+class AuditTrail : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = SetAuditClock([] { return g_now; });
+        g_now = {Date::fromYmd(2025, 3, 17), 9 * 3600 + 7 * 60 + 59};
+    }
+    void TearDown() override { SetAuditClock(previous_); }
+
+    // The audit rows in the order written.
+    xbase::Cursor rows() {
+        auto c = company.db().cursor("TRANSLOG");
+        c.first();
+        return c;
+    }
+
+    tvtest::CompanyFixture company;
+    AuditClock previous_ = nullptr;
+};
+
+TEST_F(AuditTrail, PlainRowsCarryTheCommonFields) {
+    WriteAuditEntry("Gen", "Open Company", "", "G");
+    g_now = {Date::fromYmd(2025, 3, 18), 23 * 3600 + 59 * 60 + 30};
+    WriteAuditEntry("D", "Test Data - ROS Only Delete of Expense-Benefit", "Line ID: 9f1c2a", "R");
+
+    EXPECT_FALSE(MainDataModule().Dataset("tblAudit").Active());
+    auto c = rows();
+    ASSERT_EQ(c.count(), 2u);
+    EXPECT_EQ(c.getString("AUDACTION"), "Gen");
+    EXPECT_EQ(c.getString("AUDDET1"), "Open Company");
+    EXPECT_TRUE(c.isBlank("AUDDET2"));
+    EXPECT_EQ(c.getDate("AUDDATE"), Date::fromYmd(2025, 3, 17));
+    EXPECT_EQ(c.getMoney("AUDTIME").toString(), "9.07");  // seconds dropped
+    EXPECT_EQ(c.getString("REL_VER"), "25.00.00");
+    EXPECT_EQ(c.getString("AUDTYPE"), "G");
+    EXPECT_EQ(c.getString("AUDUSER"), GetWindowsUserName().substr(0, 15));
+    EXPECT_EQ(c.getString("AUDCOMPUT"), GetComputerNameText().substr(0, 10));
+    EXPECT_FALSE(c.getString("AUDUSER").empty());
+    EXPECT_FALSE(c.getString("AUDCOMPUT").empty());
+
+    ASSERT_TRUE(c.next());
+    EXPECT_EQ(c.getString("AUDDET1"), "Test Data - ROS Only Delete of Expense-B");  // cut to 40
+    EXPECT_EQ(c.getString("AUDDET2"), "Line ID: 9f1c2a");
+    EXPECT_EQ(c.getMoney("AUDTIME").toString(), "23.59");
+    EXPECT_EQ(c.getString("AUDTYPE"), "R");
+}
+
+TEST_F(AuditTrail, EmployeeRowCopiesTheEmployeeAsItIs) {
+    auto emp = company.db().cursor("EMPLOYEE");
+    emp.append();
+    emp.setInt("EMPNO", 42);
+    emp.setString("RSINO", "1234567TA");
+    emp.setString("FNAME", "Seán");
+    emp.setString("LNAME", "Ó Briain");
+    emp.setDecimal("BASICPAY", "650.25");
+    emp.setDecimal("ACUTOFF1", "44000.00");
+    emp.setBool("DIRECTOR", true);
+    emp.setDate("STARTDATE", Date::fromYmd(2019, 5, 1));
+    emp.setString("IBAN", "IE29AIBK93115212345678");
+    emp.setString("WORKS_NO", "W-42");
+    emp.setDecimal("HRSFACT", "120.50");  // wider than the audit row's N(5,2)
+    emp.setString("DEPT", "Sales");       // not in the copy list
+    emp.post();
+
+    WriteEmployeeAuditEntry("Edit", "Employee Details", "", "E", emp);
+
+    auto c = rows();
+    ASSERT_EQ(c.count(), 1u);
+    EXPECT_EQ(c.getString("AUDACTION"), "Edit");
+    EXPECT_EQ(c.getString("AUDTYPE"), "E");
+    EXPECT_EQ(c.getString("PPSNUM"), "1234567TA");
+    EXPECT_EQ(c.getInt("EMPNO"), 42);
+    EXPECT_EQ(c.getString("FNAME"), "Seán");
+    EXPECT_EQ(c.getString("LNAME"), "Ó Briain");
+    EXPECT_EQ(c.getMoney("BASICPAY").toString(), "650.25");
+    EXPECT_EQ(c.getMoney("ACUTOFF1").toString(), "44000.00");
+    EXPECT_TRUE(c.getBool("DIRECTOR"));
+    EXPECT_EQ(c.getDate("STARTDATE"), Date::fromYmd(2019, 5, 1));
+    EXPECT_EQ(c.getString("IBAN"), "IE29AIBK93115212345678");
+    EXPECT_EQ(c.getString("WORKS_NO"), "W-42");
+    // Empty values stay empty; a value the row cannot hold is left out
+    // rather than stopping the action being recorded.
+    EXPECT_TRUE(c.getDate("DOB").isBlank());
+    EXPECT_TRUE(c.isBlank("FINISHDATE"));
+    EXPECT_TRUE(c.isBlank("HRSFACT"));
+    EXPECT_TRUE(c.isBlank("NETTOGROSS"));
+}
+
+TEST_F(AuditTrail, PaymentRowCopiesThePaymentFields) {
+    auto pay = company.db().cursor("PAYMENT");
+    pay.append();
+    pay.setInt("EMPNO", 7);
+    pay.setInt("WEEKNO", 11);
+    pay.setString("PayNdx", "01");
+    pay.setDate("PAYDATE", Date::fromYmd(2025, 3, 14));
+    pay.setDecimal("GROSS_PAY", "1250.00");
+    pay.setDecimal("TXLPAYPER", "1180.00");
+    pay.setDecimal("USCCO1", "231.00");
+    pay.setDecimal("USCCO2", "275.00");
+    pay.setDecimal("USCCO3", "1346.15");
+    pay.setString("LineItemID", "LI-000123");
+    pay.setString("PRSICLASS", "A1");
+    pay.post();
+
+    WritePaymentAuditEntry("RollBack", "Rolled back to before week 11", "", "P", pay, true);
+
+    auto c = rows();
+    ASSERT_EQ(c.count(), 1u);
+    EXPECT_TRUE(c.getBool("NETTOGROSS"));
+    EXPECT_EQ(c.getMoney("TAXABLE").toString(), "1180.00");
+    EXPECT_EQ(c.getInt("EMPNO"), 7);
+    EXPECT_EQ(c.getInt("WEEKNO"), 11);
+    EXPECT_EQ(c.getString("PAYNDX"), "01");
+    EXPECT_EQ(c.getDate("PAYDATE"), Date::fromYmd(2025, 3, 14));
+    EXPECT_EQ(c.getMoney("GROSS_PAY").toString(), "1250.00");
+    EXPECT_EQ(c.getMoney("USCCO1").toString(), "231.00");
+    EXPECT_EQ(c.getMoney("USCCO2").toString(), "275.00");
+    EXPECT_EQ(c.getMoney("USCCO3").toString(), "1346.15");
+    EXPECT_EQ(c.getString("LINEITEMID"), "LI-000123");
+    EXPECT_EQ(c.getString("PRSICLASS"), "A1");
+    EXPECT_TRUE(c.isBlank("POSTCODE"));  // the payment table has none
+
+    WritePaymentAuditEntry("Add", "Payment Processed ", "", "P", pay, false);
+    auto again = rows();
+    ASSERT_TRUE(again.next());
+    EXPECT_FALSE(again.getBool("NETTOGROSS"));
+}
+
+TEST_F(AuditTrail, EmployeeIdRowCarriesTheTwoIdentifiers) {
+    WriteEmployeeIdAuditEntry("Upd", "Updated from RPN: 12", "Previous Employment Pay and Tax", "E", "7654321KA", 314);
+    auto c = rows();
+    ASSERT_EQ(c.count(), 1u);
+    EXPECT_EQ(c.getInt("EMPNO"), 314);
+    EXPECT_EQ(c.getString("PPSNUM"), "7654321KA");
+    EXPECT_EQ(c.getString("AUDDET2"), "Previous Employment Pay and Tax");
+}
+
+// A misspelt name in a copy list would be skipped without a sound: every
+// name must be a field of the audit table and of the copied table (the
+// payment table has no POSTCODE, which the list names all the same).
+TEST(AuditTrailLists, EveryCopiedNameIsAFieldOfBothTables) {
+    auto upper = [](std::string_view s) {
+        std::string u(s.substr(0, 10));
+        for (char& ch : u) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        return u;
+    };
+    auto has = [&](std::string_view table, std::string_view field) {
+        for (const CatalogueField& f : FindCatalogueTable(table)->fields)
+            if (upper(StoredFieldName(f.name)) == upper(field)) return true;
+        return false;
+    };
+    EXPECT_EQ(AuditEmployeeFields().size(), 43u);
+    for (std::string_view name : AuditEmployeeFields()) {
+        EXPECT_TRUE(has("TRANSLOG", name)) << name;
+        EXPECT_TRUE(has("EMPLOYEE", name)) << name;
+    }
+    EXPECT_EQ(AuditPaymentFields().size(), 58u);
+    for (std::string_view name : AuditPaymentFields()) {
+        EXPECT_TRUE(has("TRANSLOG", name)) << name;
+        EXPECT_EQ(has("PAYMENT", name), name != "POSTCODE") << name;
+    }
+}
+
+TEST(AuditTrailFailure, NoOpenCompanyReachesTheCaller) {
+    MainDataModule().SetDataPath({});
+    EXPECT_THROW(WriteAuditEntry("Gen", "Open Company", "", "G"), xbase::XbaseError);
+}
+
+}  // namespace
+}  // namespace tv

@@ -1,0 +1,587 @@
+// The table structure update, reindex and pack: tables created and kept in
+// the catalogue's structure, data carried over a restructure, values that
+// a new structure cannot hold refused with the old file untouched, the
+// data version stamped only after a clean pass, locked files reported.
+#include "data/table_update.h"
+
+#include "common/company_fixture.h"
+#include "data/catalogue_tables.h"
+#include "data/data_module.h"
+#include "platform/prompts.h"
+#include "platform/xbase/file_util.h"
+
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace tv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the work showed, table by table.
+struct Recorder : TableUpdateProgress {
+    std::vector<int> passes;
+    std::vector<int> numbers;
+    std::vector<std::string> statuses;  // "TABLE: status"
+    std::string current;
+    void BeginPass(int mode, int) override { passes.push_back(mode); }
+    void TableStarted(int number, int, const CatalogueTable& table) override {
+        numbers.push_back(number);
+        current = std::string(table.name);
+    }
+    void SetStatus(std::string_view text) override {
+        if (!text.empty()) statuses.push_back(current + ": " + std::string(text));
+    }
+    int count(std::string_view status) const {
+        int n = 0;
+        for (const auto& s : statuses) n += s.ends_with(status);
+        return n;
+    }
+};
+
+// Another program holding a table file open (the engine's open lock).
+class HeldByAnotherProgram {
+public:
+    explicit HeldByAnotherProgram(const fs::path& file) : fd_(::open(file.c_str(), O_RDWR)) {
+        EXPECT_GE(fd_, 0) << file;
+        EXPECT_TRUE(xbase::detail::TryLock(fd_, xbase::detail::kOpenLockByte, 1, true));
+    }
+    ~HeldByAnotherProgram() { ::close(fd_); }
+
+private:
+    int fd_;
+};
+
+std::string FileBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Names of the files in a folder that the update must not leave behind.
+std::vector<std::string> Leftovers(const fs::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string n = e.path().filename().string();
+        if (n.starts_with("TEMPUPD") || n.ends_with(".BAK") || n.ends_with(".new")) out.push_back(n);
+    }
+    return out;
+}
+
+const CatalogueTable& Entry(std::string_view name) { return *FindCatalogueTable(name); }
+
+// Replaces a company table by one with the given fields (catalogue tags
+// kept where their fields are still there).
+void ReplaceTable(xbase::Database& db, std::string_view name, const std::vector<xbase::FieldDef>& fields) {
+    db.closeAll();
+    xbase::CreateOptions options;
+    options.overwrite = true;
+    db.createTable(name, fields, {}, options);
+    db.closeAll();
+}
+
+std::vector<xbase::FieldDef> FieldsWith(std::string_view table, std::string_view field, xbase::FieldDef def) {
+    auto fields = CatalogueFieldDefs(Entry(table));
+    for (auto& f : fields)
+        if (f.name == field) f = def;
+    return fields;
+}
+
+std::string Version(xbase::Database& db) {
+    auto account = db.cursor("ACCOUNT");
+    const std::string v = account.first() ? account.getString("VERSION") : "<no row>";
+    db.closeAll();
+    return v;
+}
+
+bool Matches(xbase::Database& db, std::string_view table) {
+    return StructureMatchesCatalogue(Entry(table), db.readStructure(table));
+}
+
+// ---- structure check ----------------------------------------------------------
+
+TEST(TableStructureCheck, ComparesStoredNamesWithoutRegardToCase) {
+    const CatalogueTable& emp = Entry("EMPLOYEE");
+    auto fields = CatalogueFieldDefs(emp);
+    // Long catalogue names are held as their first ten characters.
+    EXPECT_TRUE(FieldMatchesCatalogue({"CumNetTxlPay", 'N', 12, 2}, fields));
+    EXPECT_TRUE(StructureMatchesCatalogue(emp, fields));
+    for (auto& f : fields)
+        for (char& c : f.name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_TRUE(StructureMatchesCatalogue(emp, fields));
+
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<xbase::FieldDef>&)> change;
+    } cases[] = {
+        {"a field fewer", [](auto& f) { f.pop_back(); }},
+        {"an extra field", [](auto& f) { f.push_back({"OLDFIELD", 'C', 10, 0}); }},
+        {"a wider number", [](auto& f) { f[12] = {"BASICPAY", 'N', 14, 2}; }},
+        {"other decimals", [](auto& f) { f[12] = {"BASICPAY", 'N', 12, 3}; }},
+        {"another type", [](auto& f) { f[12] = {"BASICPAY", 'C', 12, 2}; }},
+        {"a renamed field", [](auto& f) { f[12] = {"BASIC_PAY", 'N', 12, 2}; }},
+    };
+    for (const Case& c : cases) {
+        auto changed = CatalogueFieldDefs(emp);
+        ASSERT_EQ(changed[12].name, "BASICPAY");
+        c.change(changed);
+        EXPECT_FALSE(StructureMatchesCatalogue(emp, changed)) << c.what;
+    }
+}
+
+// ---- mode 0 ---------------------------------------------------------------------
+
+TEST(TableUpdate, CreatesEveryTableAndFindsNothingToRestructureNextTime) {
+    tvtest::CompanyFixture company(/*createTables=*/false);
+    ScriptedPrompter script;  // any message would fail the test
+    ScopedPrompter installed(script);
+
+    Recorder first;
+    EXPECT_TRUE(RunTableUpdate(kStructureUpdate, first));
+    EXPECT_EQ(first.count("Creating ..."), kCompanyTableCount);
+    ASSERT_EQ(first.numbers.size(), std::size_t(kCompanyTableCount));
+    EXPECT_EQ(first.numbers.back(), kCompanyTableCount);
+    for (const CatalogueTable& table : CompanyCatalogue()) {
+        EXPECT_TRUE(Matches(company.db(), table.name)) << table.name;
+        auto t = company.db().openTable(table.name);
+        EXPECT_EQ(t->tags(), CatalogueTagDefs(table)) << table.name;
+    }
+    company.db().closeAll();
+    EXPECT_EQ(Version(company.db()), "25.0000");
+
+    Recorder second;
+    EXPECT_TRUE(RunTableUpdate(kStructureUpdate, second));
+    EXPECT_EQ(second.count("Creating ..."), 0);
+    EXPECT_EQ(second.count("Updating ..."), 0);
+    EXPECT_TRUE(Leftovers(company.path()).empty());
+
+    // The audit trail has one line per pass.
+    auto log = company.db().cursor("TRANSLOG");
+    ASSERT_EQ(log.count(), 2u);
+    log.first();
+    EXPECT_EQ(log.getString("AUDACTION"), "Util");
+    EXPECT_EQ(log.getString("AUDDET1"), "Rebuild Data Files");
+    EXPECT_EQ(log.getString("AUDTYPE"), "G");
+    company.db().closeAll();
+
+    // Replacing files stays a per-call choice: nothing was switched off
+    // for the rest of the process.
+    EXPECT_THROW(CreateCatalogueTable(company.db(), Entry("DEPTS"), false), xbase::XbaseError);
+    EXPECT_TRUE(script.shown().empty());
+}
+
+TEST(TableUpdate, RestructureKeepsTheDataOfEveryFieldStillThere) {
+    tvtest::CompanyFixture company;
+    company.addAccountRow("24.0000");
+    xbase::Database& db = company.db();
+
+    // EMPLOYEE lacks its last field and has a memo; PRSASCHEM has a field
+    // the catalogue dropped; PAYMENT's gross pay was N(9,2).
+    auto empFields = CatalogueFieldDefs(Entry("EMPLOYEE"));
+    ASSERT_EQ(empFields.back().name, "EBSubDets");
+    empFields.pop_back();
+    ReplaceTable(db, "EMPLOYEE", empFields);
+    auto schemeFields = CatalogueFieldDefs(Entry("PRSASCHEM"));
+    schemeFields.insert(schemeFields.begin() + 1, {"OLDNOTE", 'C', 20, 0});
+    ReplaceTable(db, "PRSASCHEM", schemeFields);
+    ReplaceTable(db, "PAYMENT", FieldsWith("PAYMENT", "GROSS_PAY", {"GROSS_PAY", 'N', 9, 2}));
+    {
+        auto emp = db.cursor("EMPLOYEE");
+        for (int n : {1, 2, 3}) {
+            emp.append();
+            emp.setInt("EMPNO", n);
+            emp.setString("LNAME", n == 2 ? "Gone" : "Ní Bhriain");
+            emp.setString("RSINO", "123456" + std::to_string(n) + "TA");
+            emp.setDate("DOB", Date::fromYmd(1980 + n, 2, 28));
+            emp.setBool("DIRECTOR", n == 3);
+            emp.setMemo("NOTES", "Employee " + std::to_string(n) + "\r\nStarted in sales");
+            emp.post();
+        }
+        emp.go(2);
+        emp.deleteRecord();
+        auto scheme = db.cursor("PRSASCHEM");
+        scheme.append();
+        scheme.setString("PROVID", "ABC");
+        scheme.setString("OLDNOTE", "dropped");
+        scheme.setString("SCHEMEREF", "SR100");
+        scheme.post();
+        auto pay = db.cursor("PAYMENT");
+        pay.append();
+        pay.setInt("EMPNO", 1);
+        pay.setDecimal("GROSS_PAY", "123456.78");
+        pay.post();
+        db.closeAll();
+    }
+
+    ScriptedPrompter script;
+    ScopedPrompter installed(script);
+    Recorder progress;
+    EXPECT_TRUE(RunTableUpdate(kStructureUpdate, progress));
+    EXPECT_EQ(progress.statuses, (std::vector<std::string>{"EMPLOYEE: Updating ...", "EMPLOYEE: Copying data ...",
+                                                           "PAYMENT: Updating ...", "PAYMENT: Copying data ...",
+                                                           "PRSASCHEM: Updating ...", "PRSASCHEM: Copying data ..."}));
+    for (const char* t : {"EMPLOYEE", "PRSASCHEM", "PAYMENT"}) EXPECT_TRUE(Matches(db, t)) << t;
+    EXPECT_TRUE(Leftovers(company.path()).empty());
+    EXPECT_EQ(Version(db), "25.0000");
+
+    auto emp = db.cursor("EMPLOYEE");
+    EXPECT_EQ(emp.recordCount(), 2u);  // the deleted record is gone
+    emp.setTag("Tag1");
+    ASSERT_TRUE(emp.seek(3.0));
+    EXPECT_EQ(emp.getString("LNAME"), "Ní Bhriain");
+    EXPECT_EQ(emp.getString("RSINO"), "1234563TA");
+    EXPECT_EQ(emp.getDate("DOB"), Date::fromYmd(1983, 2, 28));
+    EXPECT_TRUE(emp.getBool("DIRECTOR"));
+    EXPECT_EQ(emp.getMemo("NOTES"), "Employee 3\r\nStarted in sales");
+    EXPECT_TRUE(emp.isBlank("EBSubDets"));
+    ASSERT_TRUE(emp.seek(1.0));
+    EXPECT_EQ(emp.getMemo("NOTES"), "Employee 1\r\nStarted in sales");
+    EXPECT_FALSE(emp.seek(2.0));
+
+    auto scheme = db.cursor("PRSASCHEM");
+    EXPECT_FALSE(scheme.hasField("OLDNOTE"));
+    scheme.setTag("Tag2");
+    ASSERT_TRUE(scheme.seek("SR100"));
+    EXPECT_EQ(scheme.getString("PROVID"), "ABC");
+
+    auto pay = db.cursor("PAYMENT");
+    ASSERT_TRUE(pay.first());
+    EXPECT_EQ(pay.getMoney("GROSS_PAY").toString(), "123456.78");
+    db.closeAll();
+    EXPECT_TRUE(script.shown().empty());
+}
+
+// Narrowing conversions: refused when a value would be lost, carried out
+// when every value fits.
+TEST(TableUpdate, NarrowingThatLosesAValueIsRefusedAndTheFileLeftAsItWas) {
+    struct Case {
+        const char* table;
+        xbase::FieldDef fileField;  // the field as the old file has it
+        const char* value;
+        bool refused;
+        const char* expected;  // the value after the update (getString)
+    } cases[] = {
+        {"LOOKUP", {"DESC", 'C', 30, 0}, "Overtime at double time", true, ""},
+        {"LOOKUP", {"DESC", 'C', 30, 0}, "Overtime", false, "Overtime"},
+        {"OLDEMPP45", {"P45PAY", 'N', 14, 2}, "123456789.00", true, ""},
+        {"OLDEMPP45", {"P45PAY", 'N', 14, 2}, "1234567.89", false, "1234567.89"},
+        {"HOLSUMM", {"HRS_WPD", 'N', 8, 3}, "12.345", true, ""},
+        {"HOLSUMM", {"HRS_WPD", 'N', 8, 3}, "12.340", false, "12.34"},
+        {"OLDEMPP45", {"PAYRUNDATE", 'C', 10, 0}, "tomorrow", true, ""},
+        {"OLDEMPP45", {"PAYRUNDATE", 'C', 10, 0}, "20250314", false, "20250314"},
+        {"OLDEMPP45", {"PROCESSED", 'C', 3, 0}, "yes", true, ""},
+        {"OLDEMPP45", {"PROCESSED", 'C', 3, 0}, "T", false, "T"},
+        {"DEPTS", {"DEPARTMENT", 'N', 20, 0}, "12345678901234567", true, ""},
+        {"DEPTS", {"DEPARTMENT", 'N', 20, 0}, "42", false, "42"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.fileField.name + " = " + c.value);
+        tvtest::CompanyFixture company;
+        company.addAccountRow("24.0000");
+        xbase::Database& db = company.db();
+        ReplaceTable(db, c.table, FieldsWith(c.table, c.fileField.name, c.fileField));
+        {
+            auto t = db.cursor(c.table);
+            t.append();
+            t.setString(c.fileField.name, c.value);
+            t.post();
+            db.closeAll();
+        }
+        // A table later in the catalogue is still created after a refusal.
+        db.dropTable("EBSLINES");
+        const fs::path dbf = db.tablePath(c.table);
+        const std::string before = FileBytes(dbf);
+
+        ScriptedPrompter script;
+        ScopedPrompter installed(script);
+        if (c.refused) script.answer(PromptButton::Ok);
+        Recorder progress;
+        EXPECT_EQ(RunTableUpdate(kStructureUpdate, progress), !c.refused);
+        EXPECT_TRUE(db.tableExists("EBSLINES"));
+        EXPECT_TRUE(Leftovers(company.path()).empty());
+        if (c.refused) {
+            ASSERT_EQ(script.shown().size(), 1u);
+            EXPECT_EQ(script.shown()[0].icon, PromptIcon::Error);
+            EXPECT_EQ(script.shown()[0].text.rfind("Unable to update " + dbf.string(), 0), 0u) << script.shown()[0].text;
+            EXPECT_NE(script.shown()[0].text.find(c.fileField.name), std::string::npos);
+            EXPECT_EQ(FileBytes(dbf), before);
+            EXPECT_EQ(Version(db), "24.0000");
+        } else {
+            EXPECT_TRUE(script.shown().empty());
+            EXPECT_TRUE(Matches(db, c.table));
+            auto t = db.cursor(c.table);
+            ASSERT_TRUE(t.first());
+            EXPECT_EQ(t.getString(c.fileField.name), c.expected);
+            db.closeAll();
+            EXPECT_EQ(Version(db), "25.0000");
+        }
+    }
+}
+
+TEST(TableUpdate, TableInUseIsReportedAndTheVersionLeftUnstamped) {
+    tvtest::CompanyFixture company;
+    company.addAccountRow("24.0000");
+    xbase::Database& db = company.db();
+    db.closeAll();
+    db.dropTable("EBSLINES");
+    const fs::path dbf = db.tablePath("DEPTS");
+    HeldByAnotherProgram holder(dbf);
+
+    ScriptedPrompter script;
+    ScopedPrompter installed(script);
+    script.answer(PromptButton::Ok);
+    Recorder progress;
+    EXPECT_FALSE(RunTableUpdate(kStructureUpdate, progress));
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text.rfind("Error num: ", 0), 0u) << script.shown()[0].text;
+    EXPECT_EQ(script.shown()[0].icon, PromptIcon::Warning);
+    EXPECT_TRUE(db.tableExists("EBSLINES"));  // the pass went on
+    EXPECT_EQ(Version(db), "24.0000");
+    // The attempt is still on record.
+    auto log = db.cursor("TRANSLOG");
+    EXPECT_EQ(log.count(), 1u);
+    db.closeAll();
+}
+
+TEST(TableUpdate, WorkTableIsClaimedExclusively) {
+    tvtest::CompanyFixture company;
+    xbase::Database& db = company.db();
+    auto fields = CatalogueFieldDefs(Entry("DEPTS"));
+    fields.push_back({"OLDFIELD", 'C', 5, 0});
+    ReplaceTable(db, "DEPTS", fields);
+    {
+        auto d = db.cursor("DEPTS");
+        d.append();
+        d.setInt("REF", 7);
+        d.setString("DEPARTMENT", "Accounts");
+        d.post();
+    }
+    // A work table that another program is writing is never touched.
+    xbase::CreateOptions options;
+    db.createTable("TEMPUPD", {{"OTHER", 'C', 10, 0}}, {}, options);
+    db.closeAll();
+    const fs::path work = company / "TEMPUPD.DBF";
+    const fs::path dbf = db.tablePath("DEPTS");
+    const std::string workBefore = FileBytes(work), deptsBefore = FileBytes(dbf);
+    {
+        HeldByAnotherProgram holder(work);
+        ScriptedPrompter script;
+        ScopedPrompter installed(script);
+        script.answer(PromptButton::Ok);
+        Recorder progress;
+        EXPECT_FALSE(RunTableUpdate(kStructureUpdate, progress));
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].text.rfind("Error creating file " + work.string(), 0), 0u)
+            << script.shown()[0].text;
+        EXPECT_EQ(FileBytes(work), workBefore);
+        EXPECT_EQ(FileBytes(dbf), deptsBefore);
+    }
+    // Left behind by a program that stopped, it is replaced.
+    ScriptedPrompter script;
+    ScopedPrompter installed(script);
+    Recorder progress;
+    EXPECT_TRUE(RunTableUpdate(kStructureUpdate, progress));
+    EXPECT_TRUE(Matches(db, "DEPTS"));
+    EXPECT_FALSE(fs::exists(work));
+    auto d = db.cursor("DEPTS");
+    ASSERT_TRUE(d.first());
+    EXPECT_EQ(d.getString("DEPARTMENT"), "Accounts");
+    db.closeAll();
+}
+
+// A restructure stopped between moving the new memo file in and moving
+// the new records file in: the kept old files are put back, then the
+// table is restructured again.
+TEST(TableUpdate, InterruptedSwapIsUndoneBeforeTheNextUpdate) {
+    tvtest::CompanyFixture company;
+    xbase::Database& db = company.db();
+    auto fields = CatalogueFieldDefs(Entry("EMPLOYEE"));
+    fields.pop_back();
+    ReplaceTable(db, "EMPLOYEE", fields);
+    {
+        auto emp = db.cursor("EMPLOYEE");
+        emp.append();
+        emp.setInt("EMPNO", 5);
+        emp.setMemo("NOTES", "The note written before the update");
+        emp.post();
+        db.closeAll();
+    }
+    fs::copy_file(company / "EMPLOYEE.FPT", company / "EMPLOYEE.FPT.BAK");
+    fs::copy_file(company / "EMPLOYEE.DBF", company / "EMPLOYEE.DBF.BAK");
+    // The work table of the stopped swap, its memo file already moved
+    // over the table's: the same memo block holds another text there.
+    tvtest::TempDir scratchFolder;
+    {
+        xbase::Database scratch(scratchFolder.path());
+        scratch.createTable("TEMPUPD", CatalogueFieldDefs(Entry("EMPLOYEE")));
+        auto c = scratch.cursor("TEMPUPD");
+        c.append();
+        c.setMemo("NOTES", "Another text in the new memo file");
+        c.post();
+        scratch.closeAll();
+    }
+    fs::copy_file(scratchFolder / "TEMPUPD.DBF", company / "TEMPUPD.DBF");
+    fs::copy_file(scratchFolder / "TEMPUPD.FPT", company / "EMPLOYEE.FPT", fs::copy_options::overwrite_existing);
+
+    ScriptedPrompter script;
+    ScopedPrompter installed(script);
+    Recorder progress;
+    EXPECT_TRUE(RunTableUpdate(kStructureUpdate, progress));
+    EXPECT_TRUE(script.shown().empty());
+    EXPECT_TRUE(Leftovers(company.path()).empty());
+    EXPECT_TRUE(Matches(db, "EMPLOYEE"));
+    auto emp = db.cursor("EMPLOYEE");
+    ASSERT_TRUE(emp.first());
+    EXPECT_EQ(emp.getInt("EMPNO"), 5);
+    EXPECT_EQ(emp.getMemo("NOTES"), "The note written before the update");
+    db.closeAll();
+}
+
+// Kept copies beside a table whose swap had completed (no work table left)
+// are only leftovers: the table keeps its current data.
+TEST(TableUpdate, CopiesKeptByACompletedSwapAreDiscarded) {
+    tvtest::CompanyFixture company;
+    xbase::Database& db = company.db();
+    {
+        auto d = db.cursor("DEPTS");
+        d.append();
+        d.setString("DEPARTMENT", "Old");
+        d.post();
+        db.closeAll();
+    }
+    fs::copy_file(db.tablePath("DEPTS"), company / "DEPTS.DBF.BAK");
+    {
+        auto d = db.cursor("DEPTS");
+        d.first();
+        d.edit();
+        d.setString("DEPARTMENT", "Current");
+        d.post();
+        db.closeAll();
+    }
+    ScriptedPrompter script;
+    ScopedPrompter installed(script);
+    Recorder progress;
+    EXPECT_TRUE(RunTableUpdate(kStructureUpdate, progress));
+    EXPECT_TRUE(Leftovers(company.path()).empty());
+    auto d = db.cursor("DEPTS");
+    ASSERT_TRUE(d.first());
+    EXPECT_EQ(d.getString("DEPARTMENT"), "Current");
+    db.closeAll();
+}
+
+// ---- modes 1, 2, 3 and 4 -----------------------------------------------------------
+
+TEST(TableUpdate, ReindexRebuildsEveryIndexAndReportsATableInUse) {
+    tvtest::CompanyFixture company;
+    xbase::Database& db = company.db();
+    {
+        auto d = db.cursor("DEPTS");
+        for (int ref : {3, 1, 2}) {
+            d.append();
+            d.setInt("REF", ref);
+            d.post();
+        }
+        db.closeAll();
+    }
+    fs::remove(company / "DEPTS.CDX");
+    std::ofstream(company / "ACCOUNT.CDX") << "not an index of this program";  // ACCOUNT has no tags
+    const fs::path locked = db.tablePath("PAYMENT");
+    HeldByAnotherProgram holder(locked);
+
+    ScriptedPrompter script;
+    ScopedPrompter installed(script);
+    script.answer(PromptButton::Ok);
+    Recorder progress;
+    EXPECT_FALSE(RunTableUpdate(kReindexTables, progress));
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text, "Unable to recreate index for " + locked.string());
+    EXPECT_EQ(progress.numbers.size(), std::size_t(kCompanyTableCount));  // went on to the end
+    EXPECT_TRUE(fs::exists(company / "PAYMENT.CDX"));                    // left to its holder
+    EXPECT_FALSE(fs::exists(company / "ACCOUNT.CDX"));
+    auto d = db.cursor("DEPTS");
+    d.setTag("Tag1");
+    ASSERT_TRUE(d.first());
+    EXPECT_EQ(d.getInt("REF"), 1);
+    db.closeAll();
+}
+
+TEST(TableUpdate, PackRemovesDeletedRecordsAndRebuildRunsBothPasses) {
+    tvtest::CompanyFixture company;
+    company.addAccountRow("24.0000");
+    xbase::Database& db = company.db();
+    {
+        auto d = db.cursor("DEPTS");
+        for (int ref : {1, 2, 3}) {
+            d.append();
+            d.setInt("REF", ref);
+            d.post();
+        }
+        d.go(2);
+        d.deleteRecord();
+        db.closeAll();
+    }
+    ScriptedPrompter script;
+    ScopedPrompter installed(script);
+    Recorder pack;
+    EXPECT_TRUE(RunTableUpdate(kPackTables, pack));
+    auto d = db.cursor("DEPTS");
+    EXPECT_EQ(d.recordCount(), 2u);
+    auto log = db.cursor("TRANSLOG");
+    ASSERT_TRUE(log.last());
+    EXPECT_EQ(log.getString("AUDDET1"), "Files compacted, deleted records removed");
+    db.closeAll();
+
+    Recorder rebuild;
+    EXPECT_TRUE(RunTableUpdate(kRebuildTables, rebuild));
+    EXPECT_EQ(rebuild.passes, (std::vector<int>{kStructureUpdate, kReindexTables}));
+    EXPECT_EQ(Version(db), "25.0000");
+    EXPECT_TRUE(script.shown().empty());
+}
+
+TEST(TableUpdate, AnonymisedAuditTrailGetsItsTwoTags) {
+    tvtest::TempDir anonFolder;
+    xbase::Database& anon = MainDataModule().AnonData();
+    anon.setFolder(anonFolder.path());
+    CreateCatalogueTable(anon, Entry("TRANSLOG"), false);
+    {
+        auto log = anon.cursor("TRANSLOG");
+        for (auto [emp, pps] : {std::pair{20, "2222222BA"}, std::pair{10, "9999999ZA"}}) {
+            log.append();
+            log.setInt("EMPNO", emp);
+            log.setString("PPSNUM", pps);
+            log.post();
+        }
+        anon.closeAll();
+    }
+    ScriptedPrompter script;
+    ScopedPrompter installed(script);
+    Recorder progress;
+    EXPECT_TRUE(RunTableUpdate(kAnonymisedIndex, progress));
+    {
+        auto log = anon.cursor("Translog");
+        log.setTag("ANON1");
+        ASSERT_TRUE(log.first());
+        EXPECT_EQ(log.getInt("EMPNO"), 10);
+        log.setTag("ANON2");
+        ASSERT_TRUE(log.first());
+        EXPECT_EQ(log.getString("PPSNUM"), "2222222BA");
+        anon.closeAll();
+    }
+    const fs::path dbf = anon.tablePath("Translog");
+    {
+        HeldByAnotherProgram holder(dbf);
+        script.answer(PromptButton::Ok);
+        EXPECT_FALSE(ReindexAnonymisedTransLog(anon));
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].text, "Unable to recreate index for " + dbf.string());
+    }
+    anon.setFolder({});
+}
+
+}  // namespace
+}  // namespace tv

@@ -1,0 +1,224 @@
+// The archive password dialogs and the backup form's wiring.
+#include "ui/company/backup_forms.h"
+#include "rules/edition.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "common/backup_test_util.h"
+#include "platform/prompts.h"
+#include "platform/zip_archive.h"
+
+namespace fs = std::filesystem;
+
+namespace tv {
+namespace {
+
+using tvtest::AccountText;
+using tvtest::FakeCompany;
+using tvtest::MakeCompanyFolder;
+
+TEST(TPasswordDlg, OkWithABlankEntryIsCancel) {
+    struct Case {
+        QString typed;
+        bool clickOk;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"Bakery#2025", true, "Bakery#2025"},
+        {"", true, ""},
+        {"Bakery#2025", false, ""},
+    };
+    for (const Case& c : cases) {
+        TPasswordDlg dlg;
+        EXPECT_EQ(dlg.windowTitle(), "Backup File Password");
+        EXPECT_EQ(dlg.Label1->text(), "Enter password:");
+        EXPECT_EQ(dlg.Password->echoMode(), QLineEdit::Password);
+        dlg.open();
+        tvtest::typeText(dlg.Password, c.typed);
+        QTest::mouseClick(c.clickOk ? dlg.OKBtn : dlg.CancelBtn, Qt::LeftButton);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(dlg.password(), c.expected) << c.typed.toStdString();
+    }
+}
+
+TEST(TSetPasswordDlg, BothEntriesMustMatch) {
+    ScriptedPrompter prompts;
+    ScopedPrompter installed(prompts);
+    prompts.answer(PromptButton::Ok);
+
+    TSetPasswordDlg dlg;
+    EXPECT_EQ(dlg.windowTitle(), "Set a password for the Backup File");
+    EXPECT_TRUE(dlg.lblWarning->text().startsWith("WARNING :\nWhen you add password protection"));
+    EXPECT_EQ(dlg.edtPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dlg.edtPassword2->echoMode(), QLineEdit::Password);
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    tvtest::typeText(dlg.edtPassword, "Seán#2025");
+    tvtest::typeText(dlg.edtPassword2, "Sean#2025");
+    QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+    EXPECT_EQ(prompts.shownTexts(), std::vector<std::string>{"Password and re-typed password must be the same!"});
+    EXPECT_EQ(prompts.shown()[0].icon, PromptIcon::Warning);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(dlg.edtPassword->hasFocus());
+
+    dlg.edtPassword2->clear();
+    tvtest::typeText(dlg.edtPassword2, "Seán#2025");
+    QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.password(), "Seán#2025");
+
+    TSetPasswordDlg blank;
+    blank.open();
+    QTest::mouseClick(blank.OKBtn, Qt::LeftButton);
+    EXPECT_EQ(blank.result(), QDialog::Rejected);
+    EXPECT_EQ(blank.password(), "");
+}
+
+// The entry routine shows the dialog modally and returns what was typed.
+TEST(TPasswordDlg, AskBackupPasswordReturnsTheEntry) {
+    QTimer::singleShot(0, [] {
+        auto* dlg = qobject_cast<TPasswordDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        tvtest::typeText(dlg->Password, "Bakery#2025");
+        QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
+    });
+    EXPECT_EQ(AskBackupPassword(), "Bakery#2025");
+}
+
+struct FormFixture {
+    tvtest::TempDir dir;
+    FakeCompany company{dir.path()};
+    ScriptedPrompter prompts;
+    ScopedPrompter installed{prompts};
+    FormFixture() { MakeCompanyFolder(company.company, AccountText("25.0000", "1234567T", "20250328 100000")); }
+};
+
+TEST(TfrmBackup, BackupModeMakesTheArchiveAndEndsWithOk) {
+    FormFixture f;
+    TfrmBackup form(f.company, BackupAction::Backup, "TVP001.zip", false);
+    form.show();
+    EXPECT_EQ(form.windowTitle(), "Backup Company Data");
+    EXPECT_EQ(form.lblBkUpLoc->text(), "Choose Backup Location");
+    EXPECT_TRUE(form.btnBackup->isVisible());
+    EXPECT_FALSE(form.btnRestore->isVisible());
+    EXPECT_FALSE(form.pnlEmail->isVisible());
+    EXPECT_TRUE(form.pnlPassword->isVisible());
+    EXPECT_EQ(form.sLoc->text().toStdString(), (f.company.year / "Backups").string());
+
+    form.controller().clock = [] { return DateTime{Date::fromYmd(2025, 4, 12), 13 * 3600 + 45 * 60 + 1}; };
+    f.prompts.answer(PromptButton::Ok);
+    QTest::mouseClick(form.btnBackup, Qt::LeftButton);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(fs::exists(f.company.year / "Backups" / "TVP001_25_250412_134501.zip"));
+    EXPECT_TRUE(form.lblinfo->text().startsWith("Backup Successful! "));
+}
+
+TEST(TfrmBackup, RestoreModeOffersTheNewestBackup) {
+    FormFixture f;
+    fs::create_directories(f.company.year / "Backups");
+    tvtest::WriteAll(f.company.year / "Backups" / "TVP001_25_250101_000000.zip", "x");
+    TfrmBackup form(f.company, BackupAction::Restore, "TVP001.zip", false);
+    form.show();
+    EXPECT_EQ(form.windowTitle(), "Restore");
+    EXPECT_EQ(form.lblBkUpLoc->text(), "Choose File to Restore");
+    EXPECT_TRUE(form.btnRestore->isVisible());
+    EXPECT_FALSE(form.btnBackup->isVisible());
+    EXPECT_FALSE(form.pnlPassword->isVisible());
+    EXPECT_EQ(form.editRestFile->text().toStdString(),
+              (f.company.year / "Backups" / "TVP001_25_250101_000000.zip").string());
+
+    // The chooser starts in the backup folder with the company's filter.
+    f.prompts.cancelChooser();
+    QTest::mouseClick(form.btnChooseFile, Qt::LeftButton);
+    ASSERT_EQ(f.prompts.shown().size(), 1u);
+    EXPECT_EQ(f.prompts.shown()[0].folder, f.company.year / "Backups");
+    EXPECT_EQ(f.prompts.shown()[0].filter, RestoreChooserFilter("TVP001.zip"));
+
+    // A missing file keeps the form open; a file that is not a backup
+    // closes it after saying so.
+    form.editRestFile->setText(QString::fromStdString((f.dir / "nothere.zip").string()));
+    f.prompts.answer(PromptButton::Ok);
+    QTest::mouseClick(form.btnRestore, Qt::LeftButton);
+    EXPECT_TRUE(form.isVisible());
+    form.editRestFile->setText(QString::fromStdString((f.company.year / "Backups" / "TVP001_25_250101_000000.zip").string()));
+    f.prompts.answer(PromptButton::Ok);
+    QTest::mouseClick(form.btnRestore, Qt::LeftButton);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(f.prompts.shown().back().icon, PromptIcon::Error);
+    EXPECT_EQ(f.company.count("deleteRosOptions"), 0);
+}
+
+TEST(TfrmBackup, SmtpPasswordIsMaskedUntilAskedFor) {
+    FormFixture f;
+    f.company.account.emailOpt = "S";
+    f.company.account.smtpServer = "smtp.murphy.ie";
+    f.company.account.smtpPort = "465";
+    f.company.account.smtpUserName = "payroll@murphy.ie";
+    f.company.account.smtpPassword = "Sm7p-S3cret!";
+    TfrmBackup form(f.company, BackupAction::Backup, "TVP001.zip", true);
+    form.show();
+    EXPECT_TRUE(form.pnlEmail->isVisible());
+    EXPECT_TRUE(form.grpSmtp->isVisible());
+    EXPECT_EQ(form.edtSubject->text(), "Backup of Murphy Bakery Ltd");
+    EXPECT_EQ(form.edtTo->text().toStdString(), kSupportEmailAddress);
+    EXPECT_TRUE(form.memMessage->toPlainText().startsWith("OS: "));
+    EXPECT_TRUE(form.edtPassword->isReadOnly());
+    EXPECT_EQ(form.edtPassword->echoMode(), QLineEdit::Password);
+    QTest::mouseClick(form.btnShowPassword, Qt::LeftButton);
+    EXPECT_EQ(form.edtPassword->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(form.btnShowPassword->text(), "Hide Password");
+    QTest::mouseClick(form.btnShowPassword, Qt::LeftButton);
+    EXPECT_EQ(form.edtPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(form.btnShowPassword->text(), "Show Password");
+
+    f.company.account.emailOpt = "C";
+    TfrmBackup client(f.company, BackupAction::Backup, "TVP001.zip", true);
+    client.show();
+    EXPECT_TRUE(client.pnlEmail->isVisible());
+    EXPECT_FALSE(client.grpSmtp->isVisible());
+}
+
+// The e-mailed backup's form copies its SMTP log to the clipboard.
+TEST(TfrmBackup, TheSmtpLogGoesToTheClipboard) {
+    FormFixture f;
+    f.company.account.emailOpt = "S";
+    f.company.account.smtpServer = "smtp.murphy.ie";
+    f.company.account.smtpPort = "587";
+    TfrmBackup form(f.company, BackupAction::Backup, "TVP001.zip", true);
+    form.show();
+    form.controller().mailer.send = [](const SmtpSettings&, const MailMessage&) {
+        SmtpResult r;
+        r.ok = true;
+        return r;
+    };
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(form.btnBackup, Qt::LeftButton);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith("Server: smtp.murphy.ie\nPort: 587\n"))
+        << QApplication::clipboard()->text().toStdString();
+    EXPECT_TRUE(form.memStatus->toPlainText().contains("TLS Authentication On"));
+}
+
+TEST(RunBackupSilently, HiddenModeNeedsNoWindow) {
+    FormFixture f;
+    EXPECT_TRUE(RunBackupSilently(f.company, "Hide", "TVP001.zip", BackupAction::Backup));
+    EXPECT_TRUE(f.prompts.shown().empty());
+    ASSERT_EQ(f.company.audits.size(), 1u);
+    EXPECT_EQ(f.company.audits[0].type, "Backup");
+    fs::remove(f.company.company / "ACCOUNT.DBF");
+    EXPECT_FALSE(RunBackupSilently(f.company, "Hide", "TVP001.zip", BackupAction::Backup));
+}
+
+}  // namespace
+}  // namespace tv

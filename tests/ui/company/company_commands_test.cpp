@@ -1,0 +1,313 @@
+// The company commands of the main window: which commands are wired, the
+// commands run from their menu actions with scripted prompts, the data
+// check before time sheets, processing and submission, and failures shown
+// rather than thrown.
+#include "ui/company/company_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <memory>
+#include <string>
+
+#include "common/test_support.h"
+#include "common/company_fixture.h"
+#include "ui/company/backup_forms.h"
+#include "company/company_backup_services.h"
+#include "data/company_options.h"
+#include "data/data_module.h"
+#include "data/data_path.h"
+#include "company/first_start.h"
+#include "ui/shell/main_form.h"
+#include "platform/prompts.h"
+
+namespace tv {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(CompanyCommands, WiresItsCommandsAndLeavesTheOthersDisabled) {
+    TMainForm25 form;
+    RegisterCompanyCommands(form);
+    form.ShowCompanyMenus();
+    for (const char* handler :
+         {"Backup1Click", "Restore1Click", "BackupandSendCompanyData1Click",
+          "ReindexDataFiles1Click", "RebuildDataFiles1Click", "mnuPackFilesClick",
+          "InitializeNulls1Click", "mnuInitalizeNulls1Click", "RebuildCumulatives1Click",
+          "mnuUpdAllFrmRPNClick", "mnuUpdAllRPNsClick", "mnuRPN_NumfieldClick", "mnuRPNnumsClick",
+          "mnuClearRPNsClick", "mnuReEnableNotifyNewClick", "mnuInit_SubmitDetailsClick"}) {
+        EXPECT_TRUE(form.hasCommandHandler(handler)) << handler;
+        ASSERT_NE(form.command(handler), nullptr) << handler;
+        EXPECT_TRUE(form.command(handler)->isEnabled()) << handler;
+    }
+    // A hidden item (never enabled while hidden) that is still wired.
+    EXPECT_TRUE(form.hasCommandHandler("mnuInitMultiPayClick"));
+    // Commands of dialogs that later parts of the program bring.
+    for (const char* handler :
+         {"cmdTimeClick", "cmdProcessClick", "mnuRollBackClick", "mnuGenIBANsClick"}) {
+        EXPECT_FALSE(form.hasCommandHandler(handler)) << handler;
+        EXPECT_FALSE(form.command(handler)->isEnabled()) << handler;
+    }
+}
+
+TEST(CompanyCommands, OpenCompanyNumberComesFromTheDataPath) {
+    SetCurrentDataPath("/data/2025/007");
+    EXPECT_EQ(OpenCompanyNumber(), "007");
+    SetCurrentDataPath("/data/2025/012/");
+    EXPECT_EQ(OpenCompanyNumber(), "012");
+    SetCurrentDataPath({});
+    EXPECT_EQ(OpenCompanyNumber(), "");
+}
+
+// A company of the test's own with the window's commands wired.
+class CommandsOnCompany : public ::testing::Test {
+protected:
+    CommandsOnCompany() { RegisterCompanyCommands(form); }
+    void trigger(const char* handler) { form.command(handler)->trigger(); }
+
+    tvtest::CompanyFixture company;
+    ScriptedPrompter prompter;
+    ScopedPrompter scoped{prompter};
+    TMainForm25 form;
+};
+
+TEST_F(CommandsOnCompany, CompressAndReindexAsksFirstWithNoAsTheDefault) {
+    {
+        auto lookup = company.db().cursor("LOOKUP");
+        for (const char* text : {"Pension", "Health"}) {
+            lookup.append();
+            lookup.setString("DESC", text);
+            lookup.setString("TYPE", "P");
+            lookup.post();
+        }
+        ASSERT_TRUE(lookup.first());
+        lookup.deleteRecord();
+        company.db().closeAll();
+    }
+    auto records = [this] {
+        const std::uint32_t n = company.db().cursor("LOOKUP").recordCount();
+        company.db().closeAll();
+        return n;
+    };
+
+    prompter.answer(PromptButton::No);
+    trigger("mnuPackFilesClick");
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    const Prompt& question = prompter.shown()[0];
+    EXPECT_EQ(question.text,
+              "This utility will physically remove any records marked for deletion.\r\n\r\nAre you "
+              "sure you wish "
+              "to continue:");
+    EXPECT_EQ(question.caption, "Compress and Reindex Data Files");
+    EXPECT_EQ(question.defaultButton, PromptButton::No);
+    EXPECT_EQ(records(), 2u);
+
+    prompter.answer(PromptButton::Yes);
+    trigger("mnuPackFilesClick");
+    EXPECT_EQ(prompter.shown().size(), 2u);
+    EXPECT_EQ(records(), 1u);
+}
+
+TEST_F(CommandsOnCompany, InitializeNullsZeroesTheRowsAndSaysSo) {
+    {
+        auto pay = company.db().cursor("PAYMENT");
+        pay.append();
+        pay.setInt("EMPNO", 4);
+        pay.post();
+        company.db().closeAll();
+    }
+    for (const char* handler : {"InitializeNulls1Click", "mnuInitalizeNulls1Click"}) {
+        SCOPED_TRACE(handler);
+        prompter.answer(PromptButton::Ok);
+        trigger(handler);
+        ASSERT_EQ(prompter.shown().size(), 1u);
+        EXPECT_EQ(prompter.shown()[0].text, "All null values initialized");
+        EXPECT_EQ(prompter.shown()[0].caption, "Support Utility - Initialize Nulls");
+        EXPECT_EQ(prompter.shown()[0].icon, PromptIcon::Warning);
+        EXPECT_EQ(ReadOptSetting("Null2", "Data"), 1);
+        auto pay = company.db().cursor("PAYMENT");
+        ASSERT_TRUE(pay.first());
+        EXPECT_FALSE(pay.isBlank("GROSS_PAY"));
+        company.db().closeAll();
+        prompter = ScriptedPrompter();
+    }
+}
+
+TEST_F(CommandsOnCompany, AFailingCommandShowsItsErrorInsteadOfThrowing) {
+    company.db().dropTable("LOOKUP");
+    prompter.answer(PromptButton::Ok);
+    EXPECT_NO_THROW(trigger("InitializeNulls1Click"));
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_EQ(prompter.shown()[0].icon, PromptIcon::Error);
+    EXPECT_EQ(prompter.shown()[0].caption, "Support Utility - Initialize Nulls");
+    EXPECT_NE(prompter.shown()[0].text.find("LOOKUP"), std::string::npos)
+        << prompter.shown()[0].text;
+    EXPECT_EQ(ReadOptSetting("Null2", "Data"), 0);
+}
+
+// The data fixes of the support pop-up menu, run from their menu items.
+TEST_F(CommandsOnCompany, SupportDataFixesRunFromTheSupportMenu) {
+    {
+        auto emp = company.db().cursor("EMPLOYEE");
+        emp.append();
+        emp.setInt("EMPNO", 1);
+        emp.setString("WORKS_NO", "W1");
+        emp.post();
+        auto lines = company.db().cursor("PRSLines");
+        lines.append();  // confirmed without a PPSN: the employee gets flagged
+        lines.setInt("EMPNO", 1);
+        lines.setInt("WEEKNO", 3);
+        lines.setString("WORKS_NO", "W1");
+        lines.setString("SubmitCfm", "Y");
+        lines.post();  // its sheet number is blank: the multi-pay fix gives it "01"
+        company.db().closeAll();
+    }
+    const std::string caption = "Check / Update Settings for no PPSN submission";
+    QAction* noPpsn = form.menuItem("Support > Data Integrity > No PPSN Submit Settings");
+    ASSERT_NE(noPpsn, nullptr);
+
+    prompter.answer(PromptButton::No);
+    noPpsn->trigger();
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_EQ(prompter.shown()[0].caption, caption);
+    EXPECT_EQ(prompter.shown()[0].icon, PromptIcon::Question);
+    EXPECT_EQ(prompter.shown()[0].text.rfind(
+                  "Check employees for Payments submitted without a PPSN; if no subsequent "
+                  "Confirmed \r\nPayment Submission with a PPSN - flag employee",
+                  0),
+              0u);
+    EXPECT_TRUE(prompter.shown()[0].text.ends_with("\r\n\r\nContinue?"));
+    auto subDets = [this] {
+        auto emp = company.db().cursor("EMPLOYEE");
+        const bool flag = emp.first() && emp.getBool("SubDets");
+        company.db().closeAll();
+        return flag;
+    };
+    EXPECT_FALSE(subDets());
+
+    for (const char* expected : {"Employee records updated: 1", "Employee records updated: 0"}) {
+        prompter.answer(PromptButton::Yes).answer(PromptButton::Ok);
+        noPpsn->trigger();
+        ASSERT_FALSE(prompter.shown().empty());
+        EXPECT_EQ(prompter.shown().back().text, expected);
+        EXPECT_EQ(prompter.shown().back().caption, caption);
+        EXPECT_EQ(prompter.shown().back().icon, PromptIcon::Information);
+        EXPECT_TRUE(subDets());
+    }
+
+    // Initialize for MultiPayments is hidden and silent.
+    const std::size_t shown = prompter.shown().size();
+    QAction* multiPay = form.menuItem("Support > Data Integrity > Initialize for MultiPayments");
+    ASSERT_NE(multiPay, nullptr);
+    EXPECT_FALSE(multiPay->isVisible());
+    multiPay->trigger();
+    EXPECT_EQ(prompter.shown().size(), shown);
+    auto lines = company.db().cursor("PRSLines");
+    ASSERT_TRUE(lines.first());
+    EXPECT_EQ(lines.getString("PayNdx"), "01");
+    company.db().closeAll();
+}
+
+TEST_F(CommandsOnCompany, ClearRPNsReportsUnderItsOwnCaption) {
+    prompter.answer(PromptButton::Yes).answer(PromptButton::Ok);
+    form.menuItem("Support > Clear RPNs")->trigger();
+    ASSERT_EQ(prompter.shown().size(), 2u);
+    EXPECT_EQ(prompter.shown()[0].caption, "Clear All RPNs");
+    EXPECT_EQ(prompter.shown()[1].text, "No RPNs found, all employee data reset");
+    EXPECT_EQ(prompter.shown()[1].caption, "Clear All RPNs");
+    EXPECT_EQ(prompter.shown()[1].icon, PromptIcon::Information);
+}
+
+// ---- The data check ----------------------------------------------------------------
+
+void AddEmployee(tvtest::CompanyFixture& company, int empNo) {
+    auto emp = company.db().cursor("EMPLOYEE");
+    emp.append();
+    emp.setInt("EMPNO", empNo);
+    emp.post();
+    company.db().closeAll();
+}
+
+TEST_F(CommandsOnCompany, DataCheckFindsEmployeeNumberZeroUntilItHasPassed) {
+    AddEmployee(company, 0);
+    AddEmployee(company, 1);
+
+    // Error 2001, then the command's own question: Yes stops it, No lets it
+    // go on.  The check keeps failing while the employee is there.
+    for (PromptButton answer : {PromptButton::Yes, PromptButton::No}) {
+        prompter.answer(PromptButton::Ok).answer(answer);
+        EXPECT_EQ(DataCheckStopsCommand("Cancel Payslip entry"), answer == PromptButton::Yes);
+        ASSERT_EQ(prompter.shown().size(), 2u);
+        const Prompt& error = prompter.shown()[0];
+        EXPECT_EQ(error.icon, PromptIcon::Error);
+        EXPECT_EQ(error.caption, "Tallyvane Payroll");
+        EXPECT_EQ(error.text.rfind(
+                      "Error 2001\r\nThere is a serious problem with your data.\r\nPlease contact "
+                      "Tallyvane Support - ",
+                      0),
+                  0u);
+        EXPECT_EQ(prompter.shown()[1].kind, PromptKind::Confirmation);
+        EXPECT_EQ(prompter.shown()[1].text, "Cancel Payslip entry");
+        EXPECT_EQ(prompter.shown()[1].defaultButton, PromptButton::Yes);
+        EXPECT_EQ(ReadOptSetting("ZeroCheck", "Data"), 0);
+        prompter = ScriptedPrompter();
+    }
+
+    // Once recorded as passed, the check is skipped.
+    WriteOptSetting("ZeroCheck", "Data", 1);
+    EXPECT_FALSE(FailsDataCheck());
+    EXPECT_TRUE(prompter.shown().empty());
+}
+
+TEST_F(CommandsOnCompany, DataCheckPassesAndIsRecordedWithoutEmployeeZero) {
+    AddEmployee(company, 1);
+    EXPECT_FALSE(DataCheckStopsCommand("Cancel Payslip Processing"));
+    EXPECT_TRUE(prompter.shown().empty());
+    EXPECT_EQ(ReadOptSetting("ZeroCheck", "Data"), 1);
+}
+
+// ---- The backup command -------------------------------------------------------------
+
+TEST(CompanyCommands, BackupCommandBacksUpTheOpenCompanyUnderItsNumber) {
+    tvtest::TempDir home;
+    const fs::path year = home.path() / "2025";
+    ASSERT_TRUE(EnsureYearFolder(year).ok());
+    ScriptedPrompter prompter;
+    ScopedPrompter scoped(prompter);
+    TMainForm25 form;
+    RegisterCompanyCommands(form,
+                            std::make_shared<DataModuleBackupServices>(MainDataModule(), year));
+    form.ShowCompanyMenus();
+    MainDataModule().SetDataPath(year / "001");
+
+    // The modal form is driven from the event loop it runs.
+    std::string caption, archiveName;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* backup = qobject_cast<TfrmBackup*>(w);
+            if (!backup || !backup->isVisible()) continue;
+            caption = backup->windowTitle().toStdString();
+            archiveName = backup->controller().Arch_Name;
+            prompter.answer(PromptButton::Ok);  // "Backup Complete."
+            backup->btnBackupClick();
+            if (backup->isVisible()) backup->reject();
+        }
+    });
+    form.command("Backup1Click")->trigger();
+    MainDataModule().CloseFiles();
+    MainDataModule().SetDataPath({});
+
+    EXPECT_EQ(caption, "Backup Company Data");
+    EXPECT_EQ(archiveName, "TVP001.zip");
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_EQ(prompter.shown()[0].text.rfind("Backup Complete.", 0), 0u);
+    int archives = 0;
+    for (const auto& e : fs::directory_iterator(year / "Backups"))
+        archives += e.path().filename().string().starts_with("TVP001_25_");
+    EXPECT_EQ(archives, 1);
+}
+
+}  // namespace
+}  // namespace tv

@@ -1,0 +1,322 @@
+// The company chooser and its dialogs, driven offscreen: every modal
+// dialog goes through a test runner that works its controls and returns.
+#include "ui/company/company_select.h"
+#include "ui/company/company_services.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <cstdlib>
+#include <functional>
+
+#include "common/test_support.h"
+#include "common/company_fixture.h"
+#include "data/company_lock.h"
+#include "data/data_module.h"
+#include "data/data_path.h"
+#include "data/data_root.h"
+#include "company/first_start.h"
+#include "ui/shell/main_form.h"
+#include "rules/scrambler.h"
+#include "platform/app_settings.h"
+#include "platform/prompts.h"
+#include "platform/xbase/xbase.h"
+
+namespace tv {
+namespace {
+
+namespace fs = std::filesystem;
+using tvtest::LockIsFree;
+
+// A company copied from the template that the first start makes, with its
+// own name and password.
+void MakeCompany(int no, const std::string& name, const std::string& password = {}) {
+    const fs::path folder = CompanyFolder(no);
+    fs::create_directories(folder);
+    for (const auto& e : fs::directory_iterator(TemplateCompanyFolder()))
+        if (e.is_regular_file()) fs::copy_file(e.path(), folder / e.path().filename());
+    xbase::Database db(folder, DataModuleEngineSettings());
+    auto account = db.cursor("ACCOUNT");
+    ASSERT_TRUE(account.first());
+    account.edit();
+    account.setString("CONAME", name);
+    if (!password.empty())
+        account.setString("COMP_EPW",
+                          ScrambleText(password, ScramblerKey(ScrambledPassword::Company)));
+    account.post();
+    db.closeAll();
+}
+
+class ChooserTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        homeEnv_.emplace("TALLYVANE_HOME", (home_ / "data").string());
+        ASSERT_TRUE(EnsureYearFolder(YearFolder()).ok());
+        MakeCompany(2, "Murphy Bakery", "bread");
+        MakeCompany(5, "O'Brien Murphy Motors");
+    }
+    void TearDown() override {
+        CloseCompanyFiles();
+        ReleaseCompanyLock();
+        SetDemoCompanyOpen(false);
+        homeEnv_.reset();
+    }
+
+    // The runner's answer for each kind of dialog; a dialog without one
+    // fails the test and is cancelled.
+    std::function<void(TCompanySelectionForm&)> onChooser;
+    std::function<void(TfrmPasswordDlg&)> onPassword;
+    std::function<void(TConfirmDelete&)> onConfirmDelete;
+    std::vector<std::string> dialogs;
+
+    int run(QDialog& d) {
+        d.show();
+        QApplication::processEvents();
+        if (auto* c = qobject_cast<TCompanySelectionForm*>(&d)) {
+            dialogs.push_back("chooser");
+            if (onChooser) onChooser(*c);
+        } else if (auto* p = qobject_cast<TfrmPasswordDlg*>(&d)) {
+            dialogs.push_back("password " + p->windowTitle().toStdString());
+            if (onPassword) onPassword(*p);
+        } else if (auto* x = qobject_cast<TConfirmDelete*>(&d)) {
+            dialogs.push_back("confirm delete " + x->windowTitle().toStdString());
+            if (onConfirmDelete) onConfirmDelete(*x);
+        } else {
+            ADD_FAILURE() << "unexpected dialog " << d.objectName().toStdString();
+        }
+        if (d.isVisible()) d.reject();
+        return d.result();
+    }
+
+    tvtest::TempDir home_;
+    AppSettingsRedirect settings_{home_ / "settings.ini"};
+    ScriptedPrompter script_;
+    ScopedPrompter installed_{script_};
+    ScopedModalRunner runner_{[this](QDialog& d) { return run(d); }};
+
+private:
+    std::optional<tvtest::ScopedEnv> homeEnv_;
+};
+
+// ---------------------------------------------------------------------------
+// The chooser's list and search
+
+TEST_F(ChooserTest, ListsEveryCompanySlotAndSearchSelectsTheFirstMatch) {
+    TCompanySelectionForm form(DefaultCompanyOpenHooks(), 5);
+    form.show();
+    QApplication::processEvents();
+    EXPECT_EQ(form.height(), TCompanySelectionForm::kFormHeight);
+    ASSERT_EQ(form.lstCompanies->count(), kCompanySlotCount);
+    EXPECT_EQ(form.Line(1), "001\t-\tTallyvane Demo Bakery Ltd");
+    EXPECT_EQ(form.Line(2), "002\t-\tMurphy Bakery");
+    EXPECT_EQ(form.Line(3), "003\t-\t(Company Not In Use)");
+    EXPECT_EQ(form.Line(999), "999\t-\t(Company Not In Use)");
+    // The last company opened is selected; the listing opens no company.
+    EXPECT_EQ(form.SelectedCompanyNo(), 5);
+    EXPECT_EQ(form.CurrentDir, CompanyFolder(5) / "");
+    EXPECT_TRUE(CurrentDataPath().empty());
+
+    const fs::path shot = home_ / "chooser.png";
+    ASSERT_TRUE(form.grab().save(QString::fromStdString(shot.string())));
+    fs::copy_file(shot, "/tmp/tv-chooser.png", fs::copy_options::overwrite_existing);
+
+    struct Step {
+        const char* typed;
+        int selected;
+        const char* left;  // what the edit holds afterwards
+    };
+    const Step steps[] = {
+        {"MURPHY", 2, "MURPHY"},  // any case; the first line from the top
+        {"motors", 5, "motors"},
+        {"zzz", 5, "zzz"},  // no match keeps the selection
+        {"+", 5, ""},       // "+" and "-" only clear the edit
+        {"-", 5, ""},
+        {"003", 3, "003"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.typed);
+        form.edtSearch->clear();
+        tvtest::typeText(form.edtSearch, QString::fromUtf8(s.typed));
+        EXPECT_EQ(form.SelectedCompanyNo(), s.selected);
+        EXPECT_EQ(form.edtSearch->text().toStdString(), s.left);
+    }
+    EXPECT_EQ(form.CurrentDir, CompanyFolder(3) / "");
+
+    TCompanySelectionForm first(DefaultCompanyOpenHooks(), 0);
+    first.FormShow();
+    EXPECT_EQ(first.SelectedCompanyNo(), 1);
+    form.hide();
+}
+
+// ---------------------------------------------------------------------------
+// The password dialog
+
+TEST_F(ChooserTest, PasswordDialogAcceptsTheFirstEightCharactersOrTheSupportPassword) {
+    EXPECT_TRUE(GetCompanyPassword(1, "002", "  "));  // no password: no dialog
+    EXPECT_TRUE(dialogs.empty());
+
+    std::vector<QString> entries;
+    onPassword = [&](TfrmPasswordDlg& d) {
+        EXPECT_EQ(d.Password->echoMode(), QLineEdit::Password);
+        for (const QString& e : entries) {
+            d.Password->clear();
+            tvtest::typeText(d.Password, e);
+            EXPECT_EQ(d.Password->text(), e.toUpper());
+            d.OKBtn->click();
+            if (d.result() == QDialog::Accepted) return;
+            EXPECT_EQ(d.focusWidget(), d.Password);
+        }
+    };
+
+    entries = {"wrong", "breadbinx"};  // a miss, then nine characters
+    script_.answer(PromptButton::Retry);
+    EXPECT_TRUE(GetCompanyPassword(1, "002", "breadbin"));
+    ASSERT_EQ(script_.shown().size(), 1u);
+    EXPECT_EQ(script_.shown()[0].text, "Wrong Password");
+    EXPECT_EQ(script_.shown()[0].icon, PromptIcon::Error);
+    EXPECT_TRUE(script_.shown()[0].hasButton(PromptButton::Retry));
+
+    entries = {QString::fromStdString(SupportPassword())};
+    EXPECT_TRUE(GetCompanyPassword(1, "002", "breadbin"));
+    EXPECT_TRUE(GetCompanyPassword(7, "002", "xxx"));
+
+    entries = {"bread"};  // Cancel after a wrong entry
+    script_.answer(PromptButton::Retry);
+    EXPECT_FALSE(GetCompanyPassword(1, "002", "breadbin"));
+
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"password Company", "password Company",
+                                                 "password Support Password", "password Company"}));
+}
+
+// ---------------------------------------------------------------------------
+// The deletion confirmation
+
+TEST_F(ChooserTest, DeletionConfirmationWantsYesTyped) {
+    TConfirmDelete d("Murphy Bakery");
+    d.show();
+    d.activateWindow();
+    (void)QTest::qWaitForWindowActive(&d);
+    EXPECT_EQ(d.windowTitle(), "Murphy Bakery");
+    d.edtConfirm->setFocus();
+
+    // Enter and Down move on; they never close the dialog.
+    QTest::keyClick(d.edtConfirm, Qt::Key_Return);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_NE(d.focusWidget(), d.edtConfirm);
+    d.edtConfirm->setFocus();
+    QTest::keyClick(d.edtConfirm, Qt::Key_Down);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_NE(d.focusWidget(), d.edtConfirm);
+
+    tvtest::typeText(d.edtConfirm, "no");
+    script_.answer(PromptButton::Ok);
+    d.btnOK->click();
+    EXPECT_EQ(script_.shownTexts(), (std::vector<std::string>{"Enter YES to confirm deletion"}));
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.focusWidget(), d.edtConfirm);
+
+    d.edtConfirm->clear();
+    tvtest::typeText(d.edtConfirm, "yes");
+    EXPECT_EQ(d.edtConfirm->text(), "YES");
+    d.btnOK->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_FALSE(d.isVisible());
+}
+
+// ---------------------------------------------------------------------------
+// Open and Delete from the chooser
+
+TEST_F(ChooserTest, OpenCompanyLoadsTheChosenCompanyIntoTheMainWindowAndExitClosesIt) {
+    onChooser = [](TCompanySelectionForm& c) {
+        c.lstCompanies->setCurrentRow(1);  // 002
+        c.btnOpen->click();
+    };
+    onPassword = [](TfrmPasswordDlg& d) {
+        tvtest::typeText(d.Password, "bread");
+        d.OKBtn->click();
+    };
+    TMainForm25 form({}, CoreCompanyServices());
+    form.show();
+    form.FormActivate();  // the first activation opens the chooser (once)
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"chooser", "password Company"}));
+    ASSERT_TRUE(form.CompanyActive);
+    EXPECT_TRUE(script_.shown().empty()) << DescribePrompt(script_.shown().front());
+    EXPECT_EQ(form.LastActiveCompanyNo, 2);
+    EXPECT_EQ(form.windowTitle(), "Tallyvane Payroll 2025 - Murphy Bakery [002] [25.00.00]");
+    EXPECT_TRUE(form.ToolBarPanel()->isVisibleTo(&form));
+    const fs::path folder = CompanyFolder(2);
+    EXPECT_TRUE(fs::exists(folder / "Reindex.txt"));
+    EXPECT_FALSE(LockIsFree(folder));
+
+    form.showNormal();
+    form.resize(1100, 620);
+    QApplication::processEvents();
+    const fs::path shot = home_ / "main.png";
+    ASSERT_TRUE(form.grab().save(QString::fromStdString(shot.string())));
+    fs::copy_file(shot, "/tmp/tv-main-open.png", fs::copy_options::overwrite_existing);
+
+    // Open Company again: the open company is closed first, then the
+    // chooser starts on it.
+    int startLine = 0;
+    onChooser = [&startLine](TCompanySelectionForm& c) {
+        startLine = c.SelectedCompanyNo();
+        c.btnClose->click();
+    };
+    script_.answerDefault();  // "Close the current company?"
+    form.Open1Click();
+    EXPECT_EQ(startLine, 2);
+    EXPECT_FALSE(form.CompanyActive);
+    EXPECT_FALSE(fs::exists(folder / "Reindex.txt"));
+    EXPECT_TRUE(LockIsFree(folder));
+
+    // Exit with a company open: both questions, then everything is let go.
+    onChooser = [](TCompanySelectionForm& c) {
+        c.lstCompanies->setCurrentRow(4);  // 005, no password
+        c.btnOpen->click();
+    };
+    form.Open1Click();
+    ASSERT_TRUE(form.CompanyActive);
+    script_.answerDefault().answerDefault();
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(script_.shownTexts(),
+              (std::vector<std::string>{"Close the current company?", "Close the current company?",
+                                        "Close Tallyvane Payroll?"}));
+    EXPECT_FALSE(fs::exists(CompanyFolder(5) / "Reindex.txt"));
+    EXPECT_TRUE(LockIsFree(CompanyFolder(5)));
+    EXPECT_EQ(CompanyLockHandle(), -1);
+}
+
+TEST_F(ChooserTest, DeleteFromTheChooserEmptiesTheLine) {
+    onConfirmDelete = [](TConfirmDelete& d) {
+        tvtest::typeText(d.edtConfirm, "yes");
+        d.btnOK->click();
+    };
+    TCompanySelectionForm form(DefaultCompanyOpenHooks(), 5);
+    form.FormShow();
+    script_.answer(PromptButton::Yes).answer(PromptButton::Ok);
+    form.btnDeleteClick();
+    EXPECT_EQ(script_.shownTexts(),
+              (std::vector<std::string>{"Delete O'Brien Murphy Motors?", "Company Deleted"}));
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"confirm delete O'Brien Murphy Motors"}));
+    EXPECT_EQ(form.Line(5), "005\t-\t(Company Not In Use)");
+    EXPECT_FALSE(fs::exists(CompanyFolder(5)));
+    EXPECT_TRUE(CompanyHasAccount(CompanyFolder(2)));
+
+    // The demonstration company stays.
+    form.lstCompanies->setCurrentRow(0);
+    script_.answer(PromptButton::Ok);
+    form.btnDeleteClick();
+    EXPECT_EQ(script_.shown().back().text, "Demonstration Company - Delete not allowed");
+    EXPECT_TRUE(CompanyHasAccount(CompanyFolder(1)));
+}
+
+}  // namespace
+}  // namespace tv

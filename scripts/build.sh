@@ -3,5 +3,6 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TV_BUILD_DIR:-$root/build}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${TV_BUILD_TYPE:-Release}" >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${TV_BUILD_TYPE:-Release}" \
+  -DTV_BUILD_BENCH="${TV_BUILD_BENCH:-ON}" -DCMAKE_CXX_FLAGS="${TV_CXX_FLAGS:-}" >/dev/null
 cmake --build "$build" -j "$(nproc)"

@@ -282,7 +282,11 @@ void IniFile::save() const {
     fs::path temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder / ("." + path_.filename().string() + ".tmp" + std::to_string(rd()));
+        std::string name = ".";
+        name += path_.filename().string();
+        name += ".tmp";
+        name += std::to_string(rd());
+        temp = folder / name;
         // 0666 so that the user's umask decides, as for any new file.
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) ThrowIo("write", path_, errno);

@@ -363,7 +363,7 @@ std::string IncTrailingNumber(std::string_view text, std::int64_t step) {
         if (compareDec(value, down) >= 0)
             sum = subDec(value, down);
         else
-            sum = "-" + subDec(down, value);
+            sum = std::string("-").append(subDec(down, value));
     }
     const int width = static_cast<int>(std::max(run.size(), sum.size()));
     return std::string(text.substr(0, runStart)) + ZeroFillA(sum, width);
@@ -400,9 +400,9 @@ std::string ZeroPadInt(std::int64_t n, int width) {
     if (width <= 0) return {};
     const auto w = static_cast<std::size_t>(width);
     const std::string digits = magnitudeText(n);
-    const std::string whole = (n < 0 ? "-" : "") + digits;
+    const std::string whole = std::string(n < 0 ? "-" : "").append(digits);
     if (whole.size() >= w) return whole.substr(whole.size() - w);
-    if (n < 0) return "-" + std::string(w - whole.size(), '0') + digits;
+    if (n < 0) return std::string("-").append(w - whole.size(), '0').append(digits);
     return std::string(w - digits.size(), '0') + digits;
 }
 

@@ -48,7 +48,7 @@ struct CompanySetup {
 };
 
 // A company folder written through the table engine.
-void BuildCompany(const fs::path& folder, const CompanySetup& setup) {
+[[maybe_unused]] void BuildCompany(const fs::path& folder, const CompanySetup& setup) {
     fs::create_directories(folder);
     xbase::Database db(folder, DataModuleEngineSettings());
     for (const CatalogueTable& table : CompanyCatalogue()) {
@@ -87,7 +87,7 @@ void EditTable(const fs::path& folder, std::string_view table, Fn fn) {
     db.closeAll();
 }
 
-std::string AccountField(const fs::path& folder, std::string_view field) {
+[[maybe_unused]] std::string AccountField(const fs::path& folder, std::string_view field) {
     std::string value;
     EditTable(folder, "ACCOUNT", [&](xbase::Cursor& c) {
         if (c.first()) value = c.getString(field);
@@ -96,7 +96,7 @@ std::string AccountField(const fs::path& folder, std::string_view field) {
 }
 
 // The audit trail as "action|detail 1|detail 2" lines.
-std::vector<std::string> AuditLines(const fs::path& folder) {
+[[maybe_unused]] std::vector<std::string> AuditLines(const fs::path& folder) {
     std::vector<std::string> lines;
     EditTable(folder, "TRANSLOG", [&](xbase::Cursor& c) {
         for (bool ok = c.first(); ok; ok = c.next())
@@ -106,7 +106,7 @@ std::vector<std::string> AuditLines(const fs::path& folder) {
     return lines;
 }
 
-bool Contains(const std::vector<std::string>& v, const std::string& s) {
+[[maybe_unused]] bool Contains(const std::vector<std::string>& v, const std::string& s) {
     return std::find(v.begin(), v.end(), s) != v.end();
 }
 

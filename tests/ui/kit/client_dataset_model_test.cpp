@@ -44,20 +44,6 @@ void MakeEmployees(ClientDataSet& ds) {
                   day(2024, 2, 29), false, std::string()});
 }
 
-std::vector<std::string> Column(const ClientDataSet& ds, const char* field) {
-    std::vector<std::string> out;
-    for (int r = 0; r < ds.rowCount(); ++r) {
-        const ClientValue& v = ds.value(r, field);
-        if (auto s = std::get_if<std::string>(&v)) out.push_back(*s);
-        else if (auto i = std::get_if<std::int64_t>(&v)) out.push_back(std::to_string(*i));
-        else out.push_back("?");
-    }
-    return out;
-}
-
-std::vector<std::string> Names(const ClientDataSet& ds) { return Column(ds, "LNAME"); }
-
-
 class ClientDataSetGrid : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -1,12 +1,13 @@
 // Timings of the xBase engine on company-sized tables: a PAYMENT table of
 // 260,000 rows (5,000 employees x 52 weeks) with the nine tags of the real
 // one, and an EMPLOYEE table of 5,000 rows.
-#include "platform/xbase/xbase.h"
-
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <random>
-#include <unistd.h>
+
+#include "platform/xbase/xbase.h"
 
 namespace {
 
@@ -16,14 +17,16 @@ constexpr int kEmployees = 5000;
 constexpr int kWeeks = 52;
 
 std::vector<FieldDef> PaymentFields() {
-    std::vector<FieldDef> f = {{"EMPNO", 'N', 5, 0},     {"WEEKNO", 'N', 2, 0},     {"PAYDATE", 'D', 8, 0},
-                               {"PAYTYPE", 'C', 1, 0},   {"MONTHNO", 'N', 2, 0},    {"GROSS_PAY", 'N', 12, 2},
-                               {"PRSICLASS", 'C', 2, 0}, {"TAXBASIS", 'C', 1, 0},   {"EEKPSCHQ", 'L', 1, 0},
-                               {"PS_Note", 'C', 150, 0}, {"LineItemID", 'C', 20, 0}, {"SubmitCfm", 'C', 1, 0},
-                               {"PayNdx", 'C', 2, 0},    {"FINISHDATE", 'D', 8, 2}};
+    std::vector<FieldDef> f = {
+        {"EMPNO", 'N', 5, 0},     {"WEEKNO", 'N', 2, 0},      {"PAYDATE", 'D', 8, 0},
+        {"PAYTYPE", 'C', 1, 0},   {"MONTHNO", 'N', 2, 0},     {"GROSS_PAY", 'N', 12, 2},
+        {"PRSICLASS", 'C', 2, 0}, {"TAXBASIS", 'C', 1, 0},    {"EEKPSCHQ", 'L', 1, 0},
+        {"PS_Note", 'C', 150, 0}, {"LineItemID", 'C', 20, 0}, {"SubmitCfm", 'C', 1, 0},
+        {"PayNdx", 'C', 2, 0},    {"FINISHDATE", 'D', 8, 2}};
     // The other amounts of a payment: 93 more number fields as in the
     // real table, about 900 bytes a record in all.
-    for (int i = 1; f.size() < 107; ++i) f.push_back({"AMT" + std::to_string(i), 'N', i % 3 ? 12 : 9, 2});
+    for (int i = 1; f.size() < 107; ++i)
+        f.push_back({"AMT" + std::to_string(i), 'N', i % 3 ? 12 : 9, 2});
     return f;
 }
 
@@ -40,18 +43,21 @@ std::vector<TagDef> PaymentTags() {
 }
 
 std::vector<FieldDef> EmployeeFields() {
-    std::vector<FieldDef> f = {{"EMPNO", 'N', 5, 0},      {"FNAME", 'C', 25, 0},     {"LNAME", 'C', 25, 0},
-                               {"DEPT", 'C', 15, 0},      {"RSINO", 'C', 9, 0},      {"PAYPERIOD", 'C', 1, 0},
-                               {"PROVID", 'C', 5, 0},     {"WORKS_NO", 'C', 12, 0},  {"EMPL_ID", 'C', 20, 0},
-                               {"OTHER", 'M', 10, 0},     {"NOTES", 'M', 10, 0},     {"STARTDATE", 'D', 8, 0}};
+    std::vector<FieldDef> f = {
+        {"EMPNO", 'N', 5, 0},  {"FNAME", 'C', 25, 0},    {"LNAME", 'C', 25, 0},
+        {"DEPT", 'C', 15, 0},  {"RSINO", 'C', 9, 0},     {"PAYPERIOD", 'C', 1, 0},
+        {"PROVID", 'C', 5, 0}, {"WORKS_NO", 'C', 12, 0}, {"EMPL_ID", 'C', 20, 0},
+        {"OTHER", 'M', 10, 0}, {"NOTES", 'M', 10, 0},    {"STARTDATE", 'D', 8, 0}};
     for (int i = 1; f.size() < 147; ++i) f.push_back({"E" + std::to_string(i), 'N', 12, 2});
     return f;
 }
 
 std::vector<TagDef> EmployeeTags() {
-    return {{"TAG1", "EMPNO"},  {"TAG2", "UPPER(LNAME)"}, {"TAG3", "PAYPERIOD"},
-            {"TAG4", "PAYPERIOD+Upper(LNAME)"}, {"TAG5", "PROVID"}, {"TAG6", "DEPT"},
-            {"TAG7", "RSINO"},  {"TAG8", "WORKS_NO"},     {"TAG9", "RSINO+Empl_id"}};
+    return {{"TAG1", "EMPNO"},        {"TAG2", "UPPER(LNAME)"},
+            {"TAG3", "PAYPERIOD"},    {"TAG4", "PAYPERIOD+Upper(LNAME)"},
+            {"TAG5", "PROVID"},       {"TAG6", "DEPT"},
+            {"TAG7", "RSINO"},        {"TAG8", "WORKS_NO"},
+            {"TAG9", "RSINO+Empl_id"}};
 }
 
 void AddPayment(Cursor& c, int emp, int week) {
@@ -76,7 +82,8 @@ void AddPayment(Cursor& c, int emp, int week) {
 struct Company {
     std::filesystem::path dir;
     Company() {
-        dir = std::filesystem::temp_directory_path() / ("tv-xbase-bench-" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path() /
+              ("tv-xbase-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         Database db(dir);
         db.createTable("PAYMENT", PaymentFields(), PaymentTags());
@@ -107,7 +114,8 @@ Company& TheCompany() {
 }
 
 void BM_Append100k(benchmark::State& state) {
-    const auto dir = std::filesystem::temp_directory_path() / ("tv-xbase-append-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tv-xbase-append-" + std::to_string(::getpid()));
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(dir);
@@ -163,7 +171,8 @@ void BM_SeekPayment(benchmark::State& state) {
     std::vector<std::string> keys;
     for (int i = 0; i < 4096; ++i) {
         char k[16];
-        std::snprintf(k, sizeof k, "%5d%2d01", int(rng() % kEmployees) + 1, int(rng() % kWeeks) + 1);
+        std::snprintf(k, sizeof k, "%5d%2d01", int(rng() % kEmployees) + 1,
+                      int(rng() % kWeeks) + 1);
         keys.push_back(k);
     }
     std::size_t i = 0, found = 0;

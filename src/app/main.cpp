@@ -2,16 +2,17 @@
 #include <QApplication>
 
 #include "app/program.h"
+#include "platform/prompts.h"
 #include "rules/edition.h"
+#include "ui/company/table_update_form.h"
 #include "ui/kit/confirmation_form.h"
 #include "ui/kit/qt_prompter.h"
 #include "ui/kit/status_form.h"
-#include "ui/company/table_update_form.h"
-#include "platform/prompts.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromUtf8(tv::kProgramTitle.data(), static_cast<qsizetype>(tv::kProgramTitle.size())));
+    QApplication::setApplicationName(QString::fromUtf8(
+        tv::kProgramTitle.data(), static_cast<qsizetype>(tv::kProgramTitle.size())));
     QApplication::setOrganizationName(QStringLiteral("Tallyvane"));
 
     tv::QtPrompter prompter(tv::ShowConfirmationForm);

@@ -1,16 +1,16 @@
 #include "app/program.h"
-#include "ui/company/company_services.h"
 
 #include <exception>
 #include <string>
 #include <vector>
 
-#include "ui/company/company_commands.h"
 #include "company/company_open.h"
 #include "company/first_start.h"
-#include "ui/kit/status_form.h"
 #include "platform/prompts.h"
 #include "revenue/ros_utils.h"
+#include "ui/company/company_commands.h"
+#include "ui/company/company_services.h"
+#include "ui/kit/status_form.h"
 
 namespace tv {
 

@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <memory>
 
-#include "ui/shell/main_form.h"
 #include "platform/single_instance.h"
+#include "ui/shell/main_form.h"
 
 namespace tv {
 

@@ -1,28 +1,35 @@
 #include "calc/calc_routines.h"
 
-#include "rules/global_defines.h"
-#include "platform/str_helpers.h"
-
 #include <algorithm>
+
+#include "platform/str_helpers.h"
+#include "rules/global_defines.h"
 
 namespace tv {
 
 namespace {
 
 // The first character of a letter argument; ' ' for an empty text.
-char Letter(std::string_view text) { return text.empty() ? ' ' : text.front(); }
+char Letter(std::string_view text) {
+    return text.empty() ? ' ' : text.front();
+}
 
 bool IsBlank(std::string_view text) {
     return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
-Date YearStart() { return Date::fromYmd(2025, 1, 1); }
+Date YearStart() {
+    return Date::fromYmd(2025, 1, 1);
+}
 
 const TaxYearPeriodValues& PeriodValuesForIndex(int intervalIndex) {
     switch (intervalIndex) {
-    case 1: return kFortnightlyValues;
-    case 2: return kMonthlyValues;
-    default: return kWeeklyValues;
+        case 1:
+            return kFortnightlyValues;
+        case 2:
+            return kMonthlyValues;
+        default:
+            return kWeeklyValues;
     }
 }
 
@@ -30,10 +37,14 @@ const TaxYearPeriodValues& PeriodValuesForIndex(int intervalIndex) {
 
 const TaxYearPeriodValues* PeriodValuesForInterval(std::string_view interval) {
     switch (Letter(interval)) {
-    case 'W': return &kWeeklyValues;
-    case 'F': return &kFortnightlyValues;
-    case 'M': return &kMonthlyValues;
-    default: return nullptr;
+        case 'W':
+            return &kWeeklyValues;
+        case 'F':
+            return &kFortnightlyValues;
+        case 'M':
+            return &kMonthlyValues;
+        default:
+            return nullptr;
     }
 }
 
@@ -42,10 +53,14 @@ const TaxYearPeriodValues* PeriodValuesForInterval(std::string_view interval) {
 Money AmountToDateForBasis(int periods, int holidayPeriods, std::string_view basis,
                            Money periodAmount) {
     switch (Letter(basis)) {
-    case 'E': return Money();
-    case 'C': return periodAmount * std::min(periods, 52);
-    case 'W': return periodAmount * (holidayPeriods + 1);
-    default: return periodAmount;
+        case 'E':
+            return Money();
+        case 'C':
+            return periodAmount * std::min(periods, 52);
+        case 'W':
+            return periodAmount * (holidayPeriods + 1);
+        default:
+            return periodAmount;
     }
 }
 
@@ -63,20 +78,27 @@ Money CreditOrCutOffToDate(int week, int month, int holidayPeriods, std::string_
                            std::string_view interval, int /*emergencyPeriodsSoFar*/,
                            Money periodAmount) {
     switch (Letter(basis)) {
-    case 'E':
-        return Money();
-    case 'C': {
-        int periods = 1;
-        switch (Letter(interval)) {
-        case 'W': periods = week; break;
-        case 'F': periods = WeekToFortnight(week); break;
-        case 'M': periods = month; break;
-        default: break;
+        case 'E':
+            return Money();
+        case 'C': {
+            int periods = 1;
+            switch (Letter(interval)) {
+                case 'W':
+                    periods = week;
+                    break;
+                case 'F':
+                    periods = WeekToFortnight(week);
+                    break;
+                case 'M':
+                    periods = month;
+                    break;
+                default:
+                    break;
+            }
+            return periodAmount * (periods + holidayPeriods);
         }
-        return periodAmount * (periods + holidayPeriods);
-    }
-    default:
-        return periodAmount * (holidayPeriods + 1);
+        default:
+            return periodAmount * (holidayPeriods + 1);
     }
 }
 
@@ -170,8 +192,9 @@ Money PrsiCreditForPart(int intervalIndex, int holidayPeriods, Money partFractio
 
 Money CalcEmployeePrsi(int intervalIndex, int extraPeriods, bool chargeAll, Money prsiBasis,
                        bool noCredit, bool newRates) {
-    const Money credit =
-        chargeAll || noCredit ? Money() : PrsiCreditForPeriod(intervalIndex, extraPeriods, prsiBasis);
+    const Money credit = chargeAll || noCredit
+                             ? Money()
+                             : PrsiCreditForPeriod(intervalIndex, extraPeriods, prsiBasis);
     Money rate;
     if (chargeAll || prsiBasis > PrsiNilRateLimit(intervalIndex, extraPeriods))
         rate = newRates ? kEmployeePrsiRateNew : kEmployeePrsiRate;
@@ -187,10 +210,18 @@ Money SpreadOverRemainingPeriods(int holidayPeriods, int periodNumber, std::stri
     if (outstanding <= Money()) return Money();
     int periodsInYear = 0;
     switch (Letter(interval)) {
-    case 'W': periodsInYear = 52; break;
-    case 'F': periodsInYear = 26; periodNumber = WeekToFortnight(periodNumber); break;
-    case 'M': periodsInYear = 12; break;
-    default: return Money();
+        case 'W':
+            periodsInYear = 52;
+            break;
+        case 'F':
+            periodsInYear = 26;
+            periodNumber = WeekToFortnight(periodNumber);
+            break;
+        case 'M':
+            periodsInYear = 12;
+            break;
+        default:
+            return Money();
     }
     const int remaining = periodNumber > periodsInYear ? 1 : periodsInYear - periodNumber + 1;
     const Money perPeriod = outstanding / remaining;
@@ -202,24 +233,29 @@ Money SpreadOverRemainingPeriods(int holidayPeriods, int periodNumber, std::stri
 
 int CapPeriodNumber(int week, int month, int extraPeriods, std::string_view interval) {
     switch (Letter(interval)) {
-    case 'W': return std::min(week + extraPeriods, 53);
-    case 'F': return std::min(WeekToFortnight(week) + extraPeriods, 27);
-    case 'M': return std::min(month + extraPeriods, 12);
-    default: return 1;
+        case 'W':
+            return std::min(week + extraPeriods, 53);
+        case 'F':
+            return std::min(WeekToFortnight(week) + extraPeriods, 27);
+        case 'M':
+            return std::min(month + extraPeriods, 12);
+        default:
+            return 1;
     }
 }
 
 int HolidayInsurableWeeks(int holidayPeriods, int taxMonth, std::string_view interval) {
     switch (Letter(interval)) {
-    case 'F':
-        return 2 * holidayPeriods;
-    case 'M': {
-        int weeks = 0;
-        for (int m = taxMonth + 1; m <= taxMonth + holidayPeriods; ++m) weeks += WeeksInMonth(m);
-        return weeks;
-    }
-    default:
-        return holidayPeriods;
+        case 'F':
+            return 2 * holidayPeriods;
+        case 'M': {
+            int weeks = 0;
+            for (int m = taxMonth + 1; m <= taxMonth + holidayPeriods; ++m)
+                weeks += WeeksInMonth(m);
+            return weeks;
+        }
+        default:
+            return holidayPeriods;
     }
 }
 
@@ -265,10 +301,10 @@ Money AgeRelatedYearlyLimit(int age, int birthdayWeek, Money annualEarnings) {
 
 Money AgeRelatedReliefLimitToDate(int weeksToDate, Date startDate, Date dateOfBirth,
                                   Money annualEarnings) {
-    const Money yearly = std::max(
-        AgeRelatedYearlyLimit(YearStartAge(dateOfBirth), BirthdayWeekOfYear(dateOfBirth),
-                              annualEarnings),
-        kMinimumYearlyReliefLimit);
+    const Money yearly =
+        std::max(AgeRelatedYearlyLimit(YearStartAge(dateOfBirth), BirthdayWeekOfYear(dateOfBirth),
+                                       annualEarnings),
+                 kMinimumYearlyReliefLimit);
     const Money weekly = yearly / 52;
     Money limit = weekly * std::min(weeksToDate, 52);
     if (!startDate.isBlank() && startDate > YearStart())
@@ -282,9 +318,8 @@ Money PrsaReliefAllowed(std::string_view certificateType, int weeksToDate, Date 
                         Money relievedRetirementAnnuity, Money relievedPension) {
     const std::string type = TrimBlanks(certificateType);
     if (type != "1" && type != "2") return Money();
-    Money room =
-        AgeRelatedReliefLimitToDate(weeksToDate, startDate, dateOfBirth, annualEarnings) -
-        otherRetirementRelief - reliefEarlierThisYear - relievedRetirementAnnuity;
+    Money room = AgeRelatedReliefLimitToDate(weeksToDate, startDate, dateOfBirth, annualEarnings) -
+                 otherRetirementRelief - reliefEarlierThisYear - relievedRetirementAnnuity;
     if (type == "2") room -= relievedPension;
     room = std::max(room, Money());
     return std::min(room, prsaContribution);
@@ -308,6 +343,8 @@ Money UscGrossOfClassesA8A9(int empNo, std::span<const PaymentUscRow> paymentRow
     return sum;
 }
 
-bool AnyFlagSet(bool a, bool b, bool c, bool d) { return a || b || c || d; }
+bool AnyFlagSet(bool a, bool b, bool c, bool d) {
+    return a || b || c || d;
+}
 
 }  // namespace tv

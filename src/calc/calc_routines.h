@@ -16,43 +16,55 @@
 // search and the integrity check all compute with these routines, so they
 // must agree to the cent.
 
-#include "platform/values/date.h"
-#include "platform/values/money.h"
-
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/values/date.h"
+#include "platform/values/money.h"
 
 namespace tv {
 
 // Fixed values of the tax year for one pay interval.
 struct TaxYearPeriodValues {
-    Money emergencyCutOff;   // standard-rate cut-off on the emergency basis (44,000 a year)
-    int emergencyPeriods;    // periods that get that cut-off
-    Money prsiNilRateLimit;  // PRSI nil-rate limit, also the credit floor
-    Money prsiCreditNilFrom; // PRSI credit is nil from this basis (the credit ceiling)
+    Money emergencyCutOff;    // standard-rate cut-off on the emergency basis (44,000 a year)
+    int emergencyPeriods;     // periods that get that cut-off
+    Money prsiNilRateLimit;   // PRSI nil-rate limit, also the credit floor
+    Money prsiCreditNilFrom;  // PRSI credit is nil from this basis (the credit ceiling)
     Money maxPrsiCredit;
     int periodsInYear;
-    int highestPeriod;       // week 53, fortnight 27, month 12
+    int highestPeriod;  // week 53, fortnight 27, month 12
 };
 
-inline constexpr TaxYearPeriodValues kWeeklyValues{
-    Money::fromCents(84616), 4, Money::fromEuros(352), Money::fromEuros(424),
-    Money::fromEuros(12), 52, 53};
-inline constexpr TaxYearPeriodValues kFortnightlyValues{
-    Money::fromCents(169231), 2, Money::fromEuros(704), Money::fromEuros(848),
-    Money::fromEuros(24), 26, 27};
-inline constexpr TaxYearPeriodValues kMonthlyValues{
-    Money::fromCents(366667), 1, Money::fromEuros(1525), Money::fromEuros(1837),
-    Money::fromEuros(52), 12, 12};
+inline constexpr TaxYearPeriodValues kWeeklyValues{Money::fromCents(84616),
+                                                   4,
+                                                   Money::fromEuros(352),
+                                                   Money::fromEuros(424),
+                                                   Money::fromEuros(12),
+                                                   52,
+                                                   53};
+inline constexpr TaxYearPeriodValues kFortnightlyValues{Money::fromCents(169231),
+                                                        2,
+                                                        Money::fromEuros(704),
+                                                        Money::fromEuros(848),
+                                                        Money::fromEuros(24),
+                                                        26,
+                                                        27};
+inline constexpr TaxYearPeriodValues kMonthlyValues{Money::fromCents(366667),
+                                                    1,
+                                                    Money::fromEuros(1525),
+                                                    Money::fromEuros(1837),
+                                                    Money::fromEuros(52),
+                                                    12,
+                                                    12};
 
 // The values for "W", "F" or "M"; nullptr for any other letter.
 const TaxYearPeriodValues* PeriodValuesForInterval(std::string_view interval);
 
-inline constexpr Money kStandardTaxRate = Money::fromUnits(2000);   // 20%
-inline constexpr Money kHigherTaxRate = Money::fromUnits(4000);     // 40%
-inline constexpr Money kEmergencyUscRate = Money::fromUnits(800);   // 8%
-inline constexpr Money kEmployeePrsiRate = Money::fromUnits(410);   // 4.1%
+inline constexpr Money kStandardTaxRate = Money::fromUnits(2000);     // 20%
+inline constexpr Money kHigherTaxRate = Money::fromUnits(4000);       // 40%
+inline constexpr Money kEmergencyUscRate = Money::fromUnits(800);     // 8%
+inline constexpr Money kEmployeePrsiRate = Money::fromUnits(410);     // 4.1%
 inline constexpr Money kEmployeePrsiRateNew = Money::fromUnits(420);  // 4.2%
 
 // Earnings above this count as this for the age-related relief limits.
@@ -195,9 +207,9 @@ Money PriorPrsaReliefOfEmployee(std::span<const PrsaInfoRelief> employeeRows);
 
 // One PAYMENT row as far as the USC gross of classes A8 and A9 needs it.
 struct PaymentUscRow {
-    int empNo = 0;           // EMPNO
-    std::string prsiClass;   // PRSIClass
-    Money glGross;           // GL_Gross
+    int empNo = 0;          // EMPNO
+    std::string prsiClass;  // PRSIClass
+    Money glGross;          // GL_Gross
 };
 
 // The USC gross of the employee's earlier payments of class A8 or A9 (the

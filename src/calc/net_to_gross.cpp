@@ -1,8 +1,8 @@
 #include "calc/net_to_gross.h"
 
-#include "calc/sheet_calc.h"
-
 #include <algorithm>
+
+#include "calc/sheet_calc.h"
 
 namespace tv {
 
@@ -11,8 +11,8 @@ Money CalcTrialNetPay(const TrialNetPayContext& ctx, const NetToGrossArgs& args,
     const Money g = trialTaxable;
     const int holidayPeriods = ctx.inclHols ? ctx.holPers : 0;
 
-    const PrsiSheet sheet{ctx.payInterval, ctx.taxMonth, ctx.payDate, ctx.inclHols, ctx.holPers,
-                          ctx.spInsWks};
+    const PrsiSheet sheet{ctx.payInterval, ctx.taxMonth, ctx.payDate,
+                          ctx.inclHols,    ctx.holPers,  ctx.spInsWks};
     const InsurableWeeks weeks = CalcInsurableWeeks(sheet);
     const PrsiThresholds bands = SetPrsiThresholds(sheet, weeks.nHolWeeks);
 
@@ -72,9 +72,9 @@ Money CalcTrialNetPay(const TrialNetPayContext& ctx, const NetToGrossArgs& args,
     Money eePrsi;
     if (!ctx.prsiFlags.contract && !ctx.extPrsi) {
         const Money basis = g - ctx.prsiRelievedDeductions + ctx.others.O_G_EE_PRSI;
-        eePrsi = CalcPrsi(sheet, bands, ctx.prsiFlags, ctx.newPrsiRates, holidayPeriods, basis,
-                          basis)
-                     .employeePrsi;
+        eePrsi =
+            CalcPrsi(sheet, bands, ctx.prsiFlags, ctx.newPrsiRates, holidayPeriods, basis, basis)
+                .employeePrsi;
         if (ctx.otherProc) eePrsi -= ctx.others.O_EE_PRSI;
         eePrsi = RoundToNearestCent(eePrsi);
     }
@@ -86,14 +86,13 @@ Money SolveNetToGross(const NetToGrossArgs& args, const TrialNetPayFn& trialNetP
     const Money target = args.wantedNet;
     const Money tolerance = Money::fromUnits(10);  // 0.001
     const Money fineUp = Money::fromUnits(10);     // 0.001
-    const Money fineDown = Money::fromCents(1);  // also the smallest halving step
+    const Money fineDown = Money::fromCents(1);    // also the smallest halving step
 
     Money g = target;
     int trials = 0;
     auto trial = [&] {
         ++trials;
-        const Money uscGross =
-            std::max(g - args.uscExmpt - args.uscReliefDeductions, Money());
+        const Money uscGross = std::max(g - args.uscExmpt - args.uscReliefDeductions, Money());
         return trialNetPay(g, uscGross);
     };
 

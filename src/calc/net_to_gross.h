@@ -10,21 +10,21 @@
 // the drop of net pay where PRSI starts at 352.01 a week) still ends, with
 // the last taxable pay tried.
 
-#include "calc/prsi_rules.h"
-#include "platform/values/date.h"
-#include "platform/values/money.h"
-
 #include <array>
 #include <functional>
 #include <string>
+
+#include "calc/prsi_rules.h"
+#include "platform/values/date.h"
+#include "platform/values/money.h"
 
 namespace tv {
 
 // Totals of the employee's other processed sheets of the same period.
 struct OtherSheetTotals {
-    Money O_G_TxlPay;   // taxable pay
+    Money O_G_TxlPay;  // taxable pay
     Money O_TaxPaid;
-    Money O_G_USC;      // USC gross
+    Money O_G_USC;  // USC gross
     Money O_USC_Pd;
     Money O_G_EE_PRSI;  // employee PRSI basis
     Money O_EE_PRSI;
@@ -34,11 +34,11 @@ struct OtherSheetTotals {
 // holds them for the sheet.
 struct TrialNetPayContext {
     // The run.
-    int payInterval = 0;       // 0 weekly, 1 fortnightly, 2 monthly
+    int payInterval = 0;  // 0 weekly, 1 fortnightly, 2 monthly
     int taxWeek = 1;
     int taxMonth = 1;
-    Date payDate;              // decides the employer PRSI band
-    bool newPrsiRates = false; // pay date on or after 1 October 2025
+    Date payDate;               // decides the employer PRSI band
+    bool newPrsiRates = false;  // pay date on or after 1 October 2025
 
     // The employee.
     std::string taxBasis;      // TAXBASIS
@@ -48,10 +48,10 @@ struct TrialNetPayContext {
     Money aTaxCredit, aCutOff1;
     std::array<Money, 3> aUscCutOff;
     std::array<Money, 4> uscRates;  // USCRATE1-4 as fractions
-    Money creditUsedToDate;    // CUMTXCRD
-    Money cutOffUsedToDate;    // CUMCUTOFF
-    PrsiEmployeeFlags prsiFlags;  // CONTRACT and FASSCHEM included
-    bool extPrsi = false;      // EXT_PRSI "Y"
+    Money creditUsedToDate;         // CUMTXCRD
+    Money cutOffUsedToDate;         // CUMCUTOFF
+    PrsiEmployeeFlags prsiFlags;    // CONTRACT and FASSCHEM included
+    bool extPrsi = false;           // EXT_PRSI "Y"
     Money uscGrossOfClassesA8A9;
 
     // The sheet.
@@ -66,7 +66,7 @@ struct TrialNetPayContext {
 
     // The period's other processed sheets.
     OtherSheetTotals others;
-    bool otherProc = false;    // OtherProc of the sheet list row
+    bool otherProc = false;  // OtherProc of the sheet list row
 };
 
 // The year-to-date figures and sheet amounts the search is given.
@@ -77,9 +77,9 @@ struct NetToGrossArgs {
     Money uscGrossToDate;
     Money taxToDate;
     Money netTaxableToDate;
-    Money uscExmpt;             // USC_EXMPT of the sheet
+    Money uscExmpt;  // USC_EXMPT of the sheet
     Money prsaAllowance;
-    Money wantedNet;            // the sheet's TAXABLE
+    Money wantedNet;  // the sheet's TAXABLE
 };
 
 // The net pay of one trial taxable pay; `trialUscGross` is the trial's USC

@@ -1,14 +1,16 @@
 #include "calc/prsa_limits.h"
 
-#include "platform/str_helpers.h"
-
 #include <algorithm>
+
+#include "platform/str_helpers.h"
 
 namespace tv {
 
 namespace {
 
-Date YearStart() { return Date::fromYmd(2025, 1, 1); }
+Date YearStart() {
+    return Date::fromYmd(2025, 1, 1);
+}
 
 }  // namespace
 
@@ -18,7 +20,9 @@ int AgeAtYearStart(Date dateOfBirth) {
     return static_cast<int>(days * 100 / 36525);  // whole part of days / 365.25
 }
 
-int WeeksToBirthday(Date dateOfBirth) { return BirthdayWeekOfYear(dateOfBirth); }
+int WeeksToBirthday(Date dateOfBirth) {
+    return BirthdayWeekOfYear(dateOfBirth);
+}
 
 Money SumPriorPrsaRelief(std::span<const PrsaInfoRelief> employeeRows) {
     return PriorPrsaReliefOfEmployee(employeeRows);

@@ -8,23 +8,23 @@
 // calc_routines.h (age on 1 January).  The yearly limit itself is the same
 // shared computation.
 
+#include <span>
+#include <string>
+
 #include "calc/calc_routines.h"
 #include "platform/values/date.h"
 #include "platform/values/money.h"
-
-#include <span>
-#include <string>
 
 namespace tv {
 
 // The employee's fields that the limits read.
 struct PrsaEmployee {
-    bool prsaActive = false;    // PRSA_ACTIV of the deduction record
-    std::string prsaCertType;   // PRSACERTTP: "1" or "2" give relief; blank counts as 0
-    Money annSalary;            // ANNSALARY
-    Date dob;                   // DOB
-    Date startDate;             // STARTDATE
-    Money racOth;               // RAC_OTH: retirement-annuity relief claimed elsewhere
+    bool prsaActive = false;   // PRSA_ACTIV of the deduction record
+    std::string prsaCertType;  // PRSACERTTP: "1" or "2" give relief; blank counts as 0
+    Money annSalary;           // ANNSALARY
+    Date dob;                  // DOB
+    Date startDate;            // STARTDATE
+    Money racOth;              // RAC_OTH: retirement-annuity relief claimed elsewhere
 };
 
 struct PrsaAgeLimitResult {

@@ -1,15 +1,17 @@
 #include "calc/prsi_rules.h"
 
-#include "rules/global_defines.h"
-#include "calc/calc_routines.h"
-
 #include <algorithm>
+
+#include "calc/calc_routines.h"
+#include "rules/global_defines.h"
 
 namespace tv {
 
 namespace {
 
-Money Percent(std::int64_t hundredths) { return Money::fromCents(hundredths); }
+Money Percent(std::int64_t hundredths) {
+    return Money::fromCents(hundredths);
+}
 
 // Share of a full period that a part-period sheet covers, as a threshold
 // factor: fortnightly 0.5 for one insurable week, monthly a quarter per
@@ -25,20 +27,21 @@ Money ThresholdFactor(const PrsiSheet& sheet) {
 
 bool BasePrsiThresholds(int payInterval, Date payDate, PrsiThresholds& out) {
     switch (payInterval) {
-    case 0:
-        out = {Money::fromEuros(38), Money::fromEuros(352), Money::fromEuros(424),
-               Money::fromEuros(EmployerPRSILowLimitWeekly(payDate)), Money::fromEuros(500)};
-        return true;
-    case 1:
-        out = {Money::fromEuros(76), Money::fromEuros(704), Money::fromEuros(848),
-               Money::fromEuros(EmployerPRSILowLimitFortnightly(payDate)), Money::fromEuros(1000)};
-        return true;
-    case 2:
-        out = {Money::fromEuros(165), Money::fromEuros(1525), Money::fromEuros(1837),
-               Money::fromEuros(EmployerPRSILowLimitMonthly(payDate)), Money::fromEuros(2167)};
-        return true;
-    default:
-        return false;
+        case 0:
+            out = {Money::fromEuros(38), Money::fromEuros(352), Money::fromEuros(424),
+                   Money::fromEuros(EmployerPRSILowLimitWeekly(payDate)), Money::fromEuros(500)};
+            return true;
+        case 1:
+            out = {Money::fromEuros(76), Money::fromEuros(704), Money::fromEuros(848),
+                   Money::fromEuros(EmployerPRSILowLimitFortnightly(payDate)),
+                   Money::fromEuros(1000)};
+            return true;
+        case 2:
+            out = {Money::fromEuros(165), Money::fromEuros(1525), Money::fromEuros(1837),
+                   Money::fromEuros(EmployerPRSILowLimitMonthly(payDate)), Money::fromEuros(2167)};
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -61,31 +64,31 @@ PrsiThresholds SetPrsiThresholds(const PrsiSheet& sheet, int nHolWeeks,
 InsurableWeeks CalcInsurableWeeks(const PrsiSheet& sheet) {
     InsurableWeeks r;
     switch (sheet.payInterval) {
-    case 0:
-        r.weeks = 1;
-        if (sheet.inclHols) {
-            r.weeks += sheet.holPers;
-            r.nHolWeeks = sheet.holPers;
-        }
-        break;
-    case 1:
-        r.weeks = sheet.spInsWks == 1 ? 1 : 2;
-        if (sheet.inclHols) {
-            r.weeks += 2 * sheet.holPers;
-            r.nHolWeeks = 2 * sheet.holPers;
-        }
-        break;
-    case 2:
-        r.weeks = WeeksInMonth(sheet.taxMonth);
-        if (sheet.spInsWks != 0) r.weeks -= 4 - sheet.spInsWks;
-        if (sheet.inclHols && sheet.holPers > 0) {
-            for (int m = sheet.taxMonth + 1; m <= sheet.taxMonth + sheet.holPers; ++m)
-                r.nHolWeeks += WeeksInMonth(m);
-            r.weeks += r.nHolWeeks;
-        }
-        break;
-    default:
-        break;
+        case 0:
+            r.weeks = 1;
+            if (sheet.inclHols) {
+                r.weeks += sheet.holPers;
+                r.nHolWeeks = sheet.holPers;
+            }
+            break;
+        case 1:
+            r.weeks = sheet.spInsWks == 1 ? 1 : 2;
+            if (sheet.inclHols) {
+                r.weeks += 2 * sheet.holPers;
+                r.nHolWeeks = 2 * sheet.holPers;
+            }
+            break;
+        case 2:
+            r.weeks = WeeksInMonth(sheet.taxMonth);
+            if (sheet.spInsWks != 0) r.weeks -= 4 - sheet.spInsWks;
+            if (sheet.inclHols && sheet.holPers > 0) {
+                for (int m = sheet.taxMonth + 1; m <= sheet.taxMonth + sheet.holPers; ++m)
+                    r.nHolWeeks += WeeksInMonth(m);
+                r.weeks += r.nHolWeeks;
+            }
+            break;
+        default:
+            break;
     }
     return r;
 }

@@ -6,10 +6,10 @@
 // Pure functions over the sheet's figures, so that processing and its
 // net-to-gross trials compute PRSI the same way.
 
+#include <string>
+
 #include "platform/values/date.h"
 #include "platform/values/money.h"
-
-#include <string>
 
 namespace tv {
 
@@ -24,12 +24,12 @@ struct PrsiThresholds {
 
 // What of a sheet the PRSI rules read.
 struct PrsiSheet {
-    int payInterval = 0;   // 0 weekly, 1 fortnightly, 2 monthly
-    int taxMonth = 1;      // the run's tax month
-    Date payDate;          // decides band4
-    bool inclHols = false; // INCLHOLS
-    int holPers = 0;       // HOLPERS
-    int spInsWks = 0;      // SpInsWks: insurable weeks overridden (0 = not)
+    int payInterval = 0;    // 0 weekly, 1 fortnightly, 2 monthly
+    int taxMonth = 1;       // the run's tax month
+    Date payDate;           // decides band4
+    bool inclHols = false;  // INCLHOLS
+    int holPers = 0;        // HOLPERS
+    int spInsWks = 0;       // SpInsWks: insurable weeks overridden (0 = not)
 };
 
 // The thresholds of the table for the interval and pay date; false for an

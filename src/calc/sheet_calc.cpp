@@ -1,11 +1,11 @@
 #include "calc/sheet_calc.h"
 
-#include "rules/global_defines.h"
-#include "calc/calc_routines.h"
-
 #include <algorithm>
 #include <cctype>
 #include <string_view>
+
+#include "calc/calc_routines.h"
+#include "rules/global_defines.h"
 
 namespace tv {
 
@@ -27,17 +27,23 @@ Money PeriodShare(Money annual, int periodsInYear) {
 
 Money RunEmergencyCutOff(int payInterval) {
     switch (payInterval) {
-    case 1: return kFortnightlyValues.emergencyCutOff;
-    case 2: return kMonthlyValues.emergencyCutOff;
-    default: return kWeeklyValues.emergencyCutOff;
+        case 1:
+            return kFortnightlyValues.emergencyCutOff;
+        case 2:
+            return kMonthlyValues.emergencyCutOff;
+        default:
+            return kWeeklyValues.emergencyCutOff;
     }
 }
 
 int EmergencyPeriodAllowance(int payInterval) {
     switch (payInterval) {
-    case 1: return kFortnightlyValues.emergencyPeriods;
-    case 2: return kMonthlyValues.emergencyPeriods;
-    default: return kWeeklyValues.emergencyPeriods;
+        case 1:
+            return kFortnightlyValues.emergencyPeriods;
+        case 2:
+            return kMonthlyValues.emergencyPeriods;
+        default:
+            return kWeeklyValues.emergencyPeriods;
     }
 }
 
@@ -46,8 +52,8 @@ PeriodFigures DerivePeriodFigures(const PeriodBasisInput& in) {
     char b = BasisLetter(in.taxBasis);
     f.uscBasis = b;
     const int fortnight = WeekToFortnight(in.taxWeek);
-    if (b == 'C' && ((in.payInterval == 0 && in.taxWeek == 53) ||
-                     (in.payInterval == 1 && fortnight == 27))) {
+    if (b == 'C' &&
+        ((in.payInterval == 0 && in.taxWeek == 53) || (in.payInterval == 1 && fortnight == 27))) {
         b = 'W';
         f.week53Sheet = true;
     }
@@ -57,26 +63,26 @@ PeriodFigures DerivePeriodFigures(const PeriodBasisInput& in) {
 
     int periodsInYear = 52;
     switch (in.payInterval) {
-    case 1:
-        periodsInYear = 26;
-        f.taxMultiple = std::min(fortnight + in.holidayPeriods, 27);
-        if (f.taxMultiple > 26) {
-            if (in.holidayPeriods > 0) f.uscLetter = 'W';
-            f.week53Sheet = true;
-        }
-        break;
-    case 2:
-        periodsInYear = 12;
-        f.taxMultiple = std::min(in.taxMonth + in.holidayPeriods, 12);
-        break;
-    default:
-        f.taxMultiple = in.taxWeek + in.nHolWeeks;
-        if (in.capWeeklyPeriods) f.taxMultiple = std::min(f.taxMultiple, 53);
-        if (f.taxMultiple >= 53) {
-            if (in.holidayPeriods > 0) f.uscLetter = 'W';
-            f.week53Sheet = true;
-        }
-        break;
+        case 1:
+            periodsInYear = 26;
+            f.taxMultiple = std::min(fortnight + in.holidayPeriods, 27);
+            if (f.taxMultiple > 26) {
+                if (in.holidayPeriods > 0) f.uscLetter = 'W';
+                f.week53Sheet = true;
+            }
+            break;
+        case 2:
+            periodsInYear = 12;
+            f.taxMultiple = std::min(in.taxMonth + in.holidayPeriods, 12);
+            break;
+        default:
+            f.taxMultiple = in.taxWeek + in.nHolWeeks;
+            if (in.capWeeklyPeriods) f.taxMultiple = std::min(f.taxMultiple, 53);
+            if (f.taxMultiple >= 53) {
+                if (in.holidayPeriods > 0) f.uscLetter = 'W';
+                f.week53Sheet = true;
+            }
+            break;
     }
 
     f.periodCredit = PeriodShare(in.aTaxCredit, periodsInYear);
@@ -86,16 +92,16 @@ PeriodFigures DerivePeriodFigures(const PeriodBasisInput& in) {
     f.cutOffToDate = f.periodCutOff * f.taxMultiple;
 
     switch (f.taxBasis) {
-    case 'C':
-        f.sheetCredit = f.periodCredit * f.taxMultiple - in.creditUsedToDate;
-        f.sheetCutOff = f.cutOffToDate - in.cutOffUsedToDate;
-        break;
-    case 'W':
-        f.sheetCredit = f.periodCredit * (in.holidayPeriods + 1);
-        f.sheetCutOff = f.periodCutOff * (in.holidayPeriods + 1);
-        break;
-    default:
-        break;
+        case 'C':
+            f.sheetCredit = f.periodCredit * f.taxMultiple - in.creditUsedToDate;
+            f.sheetCutOff = f.cutOffToDate - in.cutOffUsedToDate;
+            break;
+        case 'W':
+            f.sheetCredit = f.periodCredit * (in.holidayPeriods + 1);
+            f.sheetCutOff = f.periodCutOff * (in.holidayPeriods + 1);
+            break;
+        default:
+            break;
     }
 
     const std::string_view u(&f.uscBasis, 1);

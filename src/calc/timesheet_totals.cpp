@@ -6,7 +6,9 @@ namespace tv {
 
 namespace {
 
-bool IsBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+bool IsBlank(const std::string& text) {
+    return text.find_first_not_of(' ') == std::string::npos;
+}
 
 std::string Trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
@@ -66,8 +68,7 @@ TimeSheetTotals ClassifyPayLine(const TimeSheetLine& sheetLine, bool employeeExe
         else if (line.bik && line.phiBik)
             t.phiAmt = a;
         t.nonGrPay = a;
-        if (PayLineRateType(line, rate) == "E" && Trimmed(rate.expCode) == "0300")
-            t.smBnExmpt = a;
+        if (PayLineRateType(line, rate) == "E" && Trimmed(rate.expCode) == "0300") t.smBnExmpt = a;
         return t;
     }
 

@@ -6,40 +6,40 @@
 // totals, and the time-sheet form and the integrity check compute the same
 // ones, so the classification lives in one function, ClassifyPayLine.
 
-#include "platform/values/money.h"
-
 #include <optional>
 #include <span>
 #include <string>
+
+#include "platform/values/money.h"
 
 namespace tv {
 
 // A GROSS row's own flags and amount.
 struct PayLineFlags {
-    Money total;              // TOTAL
-    bool taxable = false;     // TAXABLE
-    bool bik = false;         // BIK
-    bool phiBik = false;      // PHI_BIK
-    bool medIns = false;      // MEDINS
-    bool sbrBik = false;      // SBR_BIK
-    bool prsiEx = false;      // PRSIEx
-    bool incLevEx = false;    // IncLevEx (USC exempt)
-    bool lumpSum = false;     // LUMPSUM
-    bool exFmGP = false;      // ExFmGP
+    Money total;            // TOTAL
+    bool taxable = false;   // TAXABLE
+    bool bik = false;       // BIK
+    bool phiBik = false;    // PHI_BIK
+    bool medIns = false;    // MEDINS
+    bool sbrBik = false;    // SBR_BIK
+    bool prsiEx = false;    // PRSIEx
+    bool incLevEx = false;  // IncLevEx (USC exempt)
+    bool lumpSum = false;   // LUMPSUM
+    bool exFmGP = false;    // ExFmGP
 };
 
 // The RATES1 row of a line, found by its description.
 struct PayRateFlags {
-    std::string rateType;     // RATETYPE
-    std::string expCode;      // EXPCODE
-    bool taxable = false;     // TAXABLE
-    bool bik = false;         // BIK
-    bool medIns = false;      // MEDINS
-    bool sbrBik = false;      // SBR_BIK
-    bool phi = false;         // PHI
-    bool incLevEx = false;    // IncLevEx
-    bool prsiEx = false;      // PRSIEx
-    bool exFmGP = false;      // ExFmGP
+    std::string rateType;   // RATETYPE
+    std::string expCode;    // EXPCODE
+    bool taxable = false;   // TAXABLE
+    bool bik = false;       // BIK
+    bool medIns = false;    // MEDINS
+    bool sbrBik = false;    // SBR_BIK
+    bool phi = false;       // PHI
+    bool incLevEx = false;  // IncLevEx
+    bool prsiEx = false;    // PRSIEx
+    bool exFmGP = false;    // ExFmGP
 };
 
 // One pay line with its rate; a line whose description names no rate has

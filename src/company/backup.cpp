@@ -1,5 +1,4 @@
 #include "company/backup.h"
-#include "rules/edition.h"
 
 #include <sys/stat.h>
 
@@ -13,11 +12,12 @@
 #include <system_error>
 
 #include "data/catalogue.h"
+#include "platform/prompts.h"
+#include "platform/str_helpers.h"
+#include "platform/zip_archive.h"
+#include "rules/edition.h"
 #include "rules/identifiers.h"
 #include "rules/scrambler.h"
-#include "platform/str_helpers.h"
-#include "platform/prompts.h"
-#include "platform/zip_archive.h"
 
 namespace fs = std::filesystem;
 
@@ -42,7 +42,8 @@ std::string Two(int n) {
 
 bool HasTableExtension(std::string_view name) {
     const std::string low = Lower(name);
-    return low.size() > 4 && (low.ends_with(".dbf") || low.ends_with(".fpt") || low.ends_with(".cdx"));
+    return low.size() > 4 &&
+           (low.ends_with(".dbf") || low.ends_with(".fpt") || low.ends_with(".cdx"));
 }
 
 // "*" and "?" matched without regard to ASCII case.
@@ -82,7 +83,9 @@ std::string WithSeparator(const fs::path& folder) {
     return s;
 }
 
-std::string DateTimeText(const DateTime& dt) { return dt.date.toDmy() + " " + dt.timeText(); }
+std::string DateTimeText(const DateTime& dt) {
+    return dt.date.toDmy() + " " + dt.timeText();
+}
 
 // The file of `folder` (not a sub-folder) whose name equals `name`
 // ignoring case.
@@ -91,7 +94,8 @@ std::optional<fs::path> FindNoCase(const fs::path& folder, std::string_view name
     const std::string want = Lower(name);
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code e2;
-        if (Lower(it->path().filename().string()) == want && !it->is_directory(e2)) return it->path();
+        if (Lower(it->path().filename().string()) == want && !it->is_directory(e2))
+            return it->path();
     }
     return std::nullopt;
 }
@@ -103,7 +107,8 @@ void RemoveTree(const fs::path& p) {
 
 // Moves the staged files over the company's, all or nothing: every file
 // replaced is first set aside, and put back when any step fails.
-void MoveIntoPlace(const fs::path& staging, const std::vector<std::string>& names, const fs::path& company) {
+void MoveIntoPlace(const fs::path& staging, const std::vector<std::string>& names,
+                   const fs::path& company) {
     const fs::path aside = CreateStagingFolder(staging.parent_path(), "Replaced_");
     struct Step {
         fs::path target;
@@ -149,20 +154,25 @@ std::string BackupStamp(const DateTime& now) {
            Two(now.date.day()) + "_" + Two(now.hour()) + Two(now.minute()) + Two(now.second());
 }
 
-std::string CompanyArchiveBaseName(std::string_view companyNo) { return "TVP" + std::string(companyNo) + ".zip"; }
+std::string CompanyArchiveBaseName(std::string_view companyNo) {
+    return "TVP" + std::string(companyNo) + ".zip";
+}
 
 std::string AnonymisedArchiveBaseName(std::string_view companyNo) {
     return "Ann" + std::string(companyNo) + ".zip";
 }
 
 std::string BackupArchiveFileName(std::string_view baseName, const DateTime& now, bool silent) {
-    return std::string(baseName.substr(0, 6)) + "_" + BackupStamp(now) + (silent ? "_upd" : "") + ".zip";
+    return std::string(baseName.substr(0, 6)) + "_" + BackupStamp(now) + (silent ? "_upd" : "") +
+           ".zip";
 }
 
 Date BackupFileDate(std::string_view fileName, Date today) {
-    if (fileName.size() < 16 || fileName.substr(6, 4) != "_" + std::string(kBackupYearDigits) + "_") return today;
+    if (fileName.size() < 16 || fileName.substr(6, 4) != "_" + std::string(kBackupYearDigits) + "_")
+        return today;
     const std::string_view digits = fileName.substr(10, 6);
-    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return today;
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return today;
     const auto d = Date::fromDtos("20" + std::string(digits));
     return d && !d->isBlank() ? *d : today;
 }
@@ -176,7 +186,8 @@ std::string ArchiveCompanyNumber(std::string_view baseName) {
 }
 
 std::string RestoreChooserFilter(std::string_view baseName) {
-    return "Backup Files for Company " + ArchiveCompanyNumber(baseName) + " (" + RestoreFilePattern(baseName) +
+    return "Backup Files for Company " + ArchiveCompanyNumber(baseName) + " (" +
+           RestoreFilePattern(baseName) +
            ");;Anonymized Backups (Ann*.zip);;All backup files (*.zip)";
 }
 
@@ -238,13 +249,15 @@ std::vector<std::string> CatalogueFilesPresent(const fs::path& folder) {
     return present;
 }
 
-std::vector<std::string> MissingFromBackup(const fs::path& folder, const std::vector<std::string>& written) {
+std::vector<std::string> MissingFromBackup(const fs::path& folder,
+                                           const std::vector<std::string>& written) {
     std::set<std::string> have;
     for (const std::string& n : written) have.insert(Lower(n));
     std::vector<std::string> missing;
     const std::vector<std::string> present = CatalogueFilesPresent(folder);
-    const bool hasAccount = std::any_of(present.begin(), present.end(),
-                                        [](const std::string& n) { return Lower(n) == "account.dbf"; });
+    const bool hasAccount = std::any_of(present.begin(), present.end(), [](const std::string& n) {
+        return Lower(n) == "account.dbf";
+    });
     if (!hasAccount) missing.push_back("ACCOUNT.DBF");
     for (const std::string& n : present)
         if (!have.count(Lower(n))) missing.push_back(n);
@@ -260,7 +273,8 @@ bool IsPlainTableFileName(std::string_view name) {
 // ---- Folders and the backup log -------------------------------------------------------
 
 fs::path BackupFolder(std::string_view bkupLoc, const fs::path& yearFolder) {
-    const fs::path folder = IsBlankText(bkupLoc) ? yearFolder / "Backups" : fs::path(TrimBlanks(bkupLoc));
+    const fs::path folder =
+        IsBlankText(bkupLoc) ? yearFolder / "Backups" : fs::path(TrimBlanks(bkupLoc));
     std::error_code ec;
     fs::create_directories(folder, ec);
     return folder;
@@ -279,10 +293,14 @@ fs::path SilentBackupFolder(std::string_view bkupLoc, const fs::path& yearFolder
     return fallback;
 }
 
-std::string BackupLogFileName(Date today) { return "BackupLog_" + today.format("dd_mm_yyyy") + ".txt"; }
+std::string BackupLogFileName(Date today) {
+    return "BackupLog_" + today.format("dd_mm_yyyy") + ".txt";
+}
 
-std::vector<std::string> BackupStatusLines(const DateTime& now, std::string_view coName, const fs::path& location) {
-    return {"", "Backup Created: " + DateTimeText(now), "Company: " + std::string(coName) + "; " + std::string(kYear),
+std::vector<std::string> BackupStatusLines(const DateTime& now, std::string_view coName,
+                                           const fs::path& location) {
+    return {"", "Backup Created: " + DateTimeText(now),
+            "Company: " + std::string(coName) + "; " + std::string(kYear),
             "Location: " + WithSeparator(location)};
 }
 
@@ -299,7 +317,9 @@ fs::path WriteBackupLog(const fs::path& folder, const std::vector<std::string>& 
 
 // ---- Restore checks -------------------------------------------------------------------
 
-bool IsBackupVersionValid(std::string_view version) { return version.substr(0, 2) == kBackupYearDigits; }
+bool IsBackupVersionValid(std::string_view version) {
+    return version.substr(0, 2) == kBackupYearDigits;
+}
 
 bool RegNoQuestionNeeded(std::string_view companyRegNo, std::string_view backupRegNo) {
     const std::string company = TrimBlanks(companyRegNo);
@@ -313,7 +333,8 @@ bool LiveSubmissionRefuses(const DateTime& backupLastLive, const DateTime& compa
 std::string RegNoQuestionText(std::string_view companyRegNo, std::string_view backupRegNo) {
     return "Existing Employer Registered Number: " + std::string(companyRegNo) + "\r\n\r\n" +
            "Backup Employer Registered Number: " + std::string(backupRegNo) + "\r\n\r\n" +
-           "Backup file Employer Number is different." + "\r\n\r\n" + "Are you sure you wish to continue?";
+           "Backup file Employer Number is different." + "\r\n\r\n" +
+           "Are you sure you wish to continue?";
 }
 
 std::string FormatSubmissionDate(const DateTime& dt) {
@@ -321,12 +342,13 @@ std::string FormatSubmissionDate(const DateTime& dt) {
     return dt.date.format("dd mmm yyyy") + " " + Two(dt.hour()) + ":" + Two(dt.minute());
 }
 
-std::string LiveSubmissionRefusalText(const DateTime& companyLastLive, const DateTime& backupLastLive,
-                                      Date backupFileDate) {
+std::string LiveSubmissionRefusalText(const DateTime& companyLastLive,
+                                      const DateTime& backupLastLive, Date backupFileDate) {
     return "Last Live Submission on File  : " + FormatSubmissionDate(companyLastLive) + "\r\n\r\n" +
            "Last Live Submission on Backup: " + FormatSubmissionDate(backupLastLive) + "\r\n\r\n" +
            "Backup File Date: " + backupFileDate.format("dd mmm yyyy") + "\r\n\r\n" +
-           "Restoring this would overwrite active submissions on ROS" + "\r\n\r\n" + "Restore not allowed";
+           "Restoring this would overwrite active submissions on ROS" + "\r\n\r\n" +
+           "Restore not allowed";
 }
 
 // ---- E-mail ----------------------------------------------------------------------------
@@ -335,7 +357,9 @@ BackupMailer BackupMailer::Standard() {
     BackupMailer m;
     m.send = [](const SmtpSettings& s, const MailMessage& msg) { return SendSmtpMail(s, msg); };
     m.verify = [](const SmtpSettings& s, bool login) { return VerifySmtpConnection(s, login); };
-    m.startProgram = [](const MailProgramCall& c, std::string* e) { return StartMailProgram(c, e); };
+    m.startProgram = [](const MailProgramCall& c, std::string* e) {
+        return StartMailProgram(c, e);
+    };
     return m;
 }
 
@@ -343,7 +367,10 @@ BackupMailer BackupMailer::Standard() {
 
 BackupController::BackupController(CompanyBackupServices& services, BackupAction action,
                                    std::string archiveBaseName, bool emailIt)
-    : Action_Type(action), Arch_Name(std::move(archiveBaseName)), lEmail(emailIt), services_(services) {
+    : Action_Type(action),
+      Arch_Name(std::move(archiveBaseName)),
+      lEmail(emailIt),
+      services_(services) {
     pay_Path = Action_Type == BackupAction::AnonymisedBackup ? services_.anonymisedFolder()
                                                              : services_.companyFolder();
 }
@@ -364,9 +391,10 @@ void BackupController::prepare() {
         email.server = TrimBlanks(acc.smtpServer);
         email.port = TrimBlanks(acc.smtpPort);
         email.userName = TrimBlanks(acc.smtpUserName);
-        email.password = IsBlankText(acc.smtpScrambledPassword)
-                             ? TrimBlanks(acc.smtpPassword)
-                             : UnscrambleText(acc.smtpScrambledPassword, ScramblerKey(ScrambledPassword::Smtp));
+        email.password =
+            IsBlankText(acc.smtpScrambledPassword)
+                ? TrimBlanks(acc.smtpPassword)
+                : UnscrambleText(acc.smtpScrambledPassword, ScramblerKey(ScrambledPassword::Smtp));
     }
 
     services_.closeCompanyFiles();
@@ -384,8 +412,9 @@ void BackupController::prepare() {
         const auto newest = NewestCompanyBackup(restoreFolder, Arch_Name);
         restoreFile = newest ? *newest : restoreFolder;
     } else {
-        caption = std::string("Backup ") +
-                  (Action_Type == BackupAction::AnonymisedBackup ? "Anonymized Company Data" : "Company Data");
+        caption = std::string("Backup ") + (Action_Type == BackupAction::AnonymisedBackup
+                                                ? "Anonymized Company Data"
+                                                : "Company Data");
         msgProcess = "Backing up... ";
         locationLabel = "Choose Backup Location";
     }
@@ -397,7 +426,8 @@ void BackupController::progress() {
     if (onProgress) onProgress(msgProcess);
 }
 
-void BackupController::writeArchive(const fs::path& path, const std::string& password, const std::string& coName) {
+void BackupController::writeArchive(const fs::path& path, const std::string& password,
+                                    const std::string& coName) {
     ZipCreateOptions options;
     options.password = password;
     options.comment = std::string(kYear) + " " + coName;
@@ -431,8 +461,8 @@ BackupOutcome BackupController::startBackup(const fs::path& folder, bool passwor
     std::error_code ec;
     if (fs::exists(path, ec)) {
         const PromptButton answer = CurrentPrompter().message(
-            "Backup file " + path.string() + " exists on this disk! " + "\r\n" + "Choose OK to overwrite the backup " +
-                "\r\n" + "or cancel  to cancel the backup",
+            "Backup file " + path.string() + " exists on this disk! " + "\r\n" +
+                "Choose OK to overwrite the backup " + "\r\n" + "or cancel  to cancel the backup",
             "", PromptIcon::Question, {PromptButton::Ok, PromptButton::Cancel}, PromptButton::Ok);
         // The old archive is replaced only once the new one is complete.
         if (answer != PromptButton::Ok) return BackupOutcome::Cancelled;
@@ -451,18 +481,20 @@ BackupOutcome BackupController::startBackup(const fs::path& folder, bool passwor
 
     if (missingFiles.empty()) {
         infoLine = "Backup Successful! " + std::to_string(filesWritten) + " files backed up";
-        services_.writeAudit("Util", "Backup File Created " + coName, name + " " + WithSeparator(folder), "G");
+        services_.writeAudit("Util", "Backup File Created " + coName,
+                             name + " " + WithSeparator(folder), "G");
         if (lEmail)
             emailBackupArchive(path);
         else
-            CurrentPrompter().information("Backup Complete.\r\n\r\n" + std::to_string(filesWritten) +
-                                          " files backed up");
+            CurrentPrompter().information("Backup Complete.\r\n\r\n" +
+                                          std::to_string(filesWritten) + " files backed up");
         return BackupOutcome::Complete;
     }
 
-    CurrentPrompter().warning("Data files missing from the Backup.\r\n\r\nPlease contact Tallyvane Support\r\n\r\n"
-                              "Missing: " +
-                              JoinNames(missingFiles));
+    CurrentPrompter().warning(
+        "Data files missing from the Backup.\r\n\r\nPlease contact Tallyvane Support\r\n\r\n"
+        "Missing: " +
+        JoinNames(missingFiles));
     std::string logName;
     try {
         logName = WriteBackupLog(pay_Path, lines, missingFiles, now.date).string();
@@ -490,16 +522,20 @@ bool BackupController::silentBackupArchive() {
         return false;
     }
     if (missingFiles.empty()) {
-        services_.writeAudit("Backup", "Silent Backup Created " + coName, name + " " + WithSeparator(folder), "G");
+        services_.writeAudit("Backup", "Silent Backup Created " + coName,
+                             name + " " + WithSeparator(folder), "G");
         return true;
     }
     std::string logName;
     try {
-        logName = WriteBackupLog(pay_Path, BackupStatusLines(now, coName, pay_Path), missingFiles, now.date).string();
+        logName = WriteBackupLog(pay_Path, BackupStatusLines(now, coName, pay_Path), missingFiles,
+                                 now.date)
+                      .string();
     } catch (const std::exception& e) {
         lastError = e.what();
     }
-    services_.writeAudit("Backup", "Silent Backup " + std::to_string(missingFiles.size()) + " files missing",
+    services_.writeAudit("Backup",
+                         "Silent Backup " + std::to_string(missingFiles.size()) + " files missing",
                          "Log file: " + logName, "G");
     lastError = "Data files missing from the Backup: " + JoinNames(missingFiles);
     return false;
@@ -598,17 +634,18 @@ RestoreOutcome BackupController::startRestore(const fs::path& file) {
     cEmpRegNoBackup = TrimBlanks(staged.empRegNo);
 
     if (valid && RegNoQuestionNeeded(cEmpRegNoComp, cEmpRegNoBackup)) {
-        const PromptButton answer =
-            prompter.message(RegNoQuestionText(cEmpRegNoComp, cEmpRegNoBackup), boxCaption, PromptIcon::Warning,
-                             {PromptButton::Yes, PromptButton::No}, PromptButton::Yes);
+        const PromptButton answer = prompter.message(
+            RegNoQuestionText(cEmpRegNoComp, cEmpRegNoBackup), boxCaption, PromptIcon::Warning,
+            {PromptButton::Yes, PromptButton::No}, PromptButton::Yes);
         if (answer != PromptButton::Yes) {
             lAbort = true;
             return RestoreOutcome::Refused;
         }
     }
     if (valid && LiveSubmissionRefuses(staged.lastLiveSubmission, dLastLiveSubDate)) {
-        prompter.message(LiveSubmissionRefusalText(dLastLiveSubDate, staged.lastLiveSubmission, fileDate),
-                         boxCaption, PromptIcon::Warning, {PromptButton::Ok}, PromptButton::Ok);
+        prompter.message(
+            LiveSubmissionRefusalText(dLastLiveSubDate, staged.lastLiveSubmission, fileDate),
+            boxCaption, PromptIcon::Warning, {PromptButton::Ok}, PromptButton::Ok);
         lAbort = true;
         lastError = "Restore not allowed";
         return RestoreOutcome::Refused;
@@ -632,7 +669,8 @@ RestoreOutcome BackupController::startRestore(const fs::path& file) {
     }
     services_.deleteRosOptions();
     infoLine = "Restore Successful: " + std::to_string(extracted.size()) + " files restored";
-    services_.writeAudit("Util", "Data Restored " + name, file.filename().string() + " " + file.string(), "G");
+    services_.writeAudit("Util", "Data Restored " + name,
+                         file.filename().string() + " " + file.string(), "G");
     services_.fixRestoredVersion();
     return RestoreOutcome::Restored;
 }
@@ -656,13 +694,16 @@ bool BackupController::emailBackupArchive(const fs::path& archive) {
             std::string error;
             if (!mailer.startProgram(MailProgramCommand(msg), &error)) {
                 lastError = error;
-                prompter.error("The backup was made but could not be handed to your mail program.\r\n\r\n" + error);
+                prompter.error(
+                    "The backup was made but could not be handed to your mail program.\r\n\r\n" +
+                    error);
                 return false;
             }
         } catch (const std::exception& e) {
             lastError = e.what();
-            prompter.error("The backup was made but could not be handed to your mail program.\r\n\r\n" +
-                           lastError);
+            prompter.error(
+                "The backup was made but could not be handed to your mail program.\r\n\r\n" +
+                lastError);
             return false;
         }
         return true;
@@ -721,8 +762,9 @@ bool BackupController::emailBackupArchive(const fs::path& archive) {
     }
     if (!result.ok) {
         lastError = result.error;
-        prompter.error("The backup was made but could not be e-mailed.\r\n\r\n" + result.error +
-                       (copyToClipboard ? "\r\n\r\nThe details have been copied to the clipboard." : ""));
+        prompter.error(
+            "The backup was made but could not be e-mailed.\r\n\r\n" + result.error +
+            (copyToClipboard ? "\r\n\r\nThe details have been copied to the clipboard." : ""));
         return false;
     }
     return true;

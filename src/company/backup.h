@@ -28,8 +28,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/values/date.h"
 #include "platform/mail.h"
+#include "platform/values/date.h"
 
 namespace tv {
 
@@ -86,11 +86,13 @@ bool IsPlainTableFileName(std::string_view name);
 
 // `bkupLoc` when not blank, else the year folder's "Backups"; created when
 // missing (a failure is not reported: the caller finds the folder missing).
-std::filesystem::path BackupFolder(std::string_view bkupLoc, const std::filesystem::path& yearFolder);
+std::filesystem::path BackupFolder(std::string_view bkupLoc,
+                                   const std::filesystem::path& yearFolder);
 // The silent backup's folder: the backup folder's "UpdateBackups" (created
 // when missing) when the backup folder exists, else the year folder's
 // "Backups".
-std::filesystem::path SilentBackupFolder(std::string_view bkupLoc, const std::filesystem::path& yearFolder);
+std::filesystem::path SilentBackupFolder(std::string_view bkupLoc,
+                                         const std::filesystem::path& yearFolder);
 
 // "BackupLog_" + dd_mm_yyyy + ".txt".
 std::string BackupLogFileName(Date today);
@@ -101,7 +103,8 @@ std::vector<std::string> BackupStatusLines(const DateTime& now, std::string_view
 // Appends the status lines and, when files are missing, a line naming
 // them, to the day's log in `folder`; returns the log's path.  Throws
 // std::runtime_error when the log cannot be written.
-std::filesystem::path WriteBackupLog(const std::filesystem::path& folder, const std::vector<std::string>& lines,
+std::filesystem::path WriteBackupLog(const std::filesystem::path& folder,
+                                     const std::vector<std::string>& lines,
                                      const std::vector<std::string>& missing, Date today);
 
 // ---- Restore checks -------------------------------------------------------------------
@@ -116,8 +119,8 @@ bool RegNoQuestionNeeded(std::string_view companyRegNo, std::string_view backupR
 // submission is refused; equal dates are allowed.
 bool LiveSubmissionRefuses(const DateTime& backupLastLive, const DateTime& companyLastLive);
 std::string RegNoQuestionText(std::string_view companyRegNo, std::string_view backupRegNo);
-std::string LiveSubmissionRefusalText(const DateTime& companyLastLive, const DateTime& backupLastLive,
-                                      Date backupFileDate);
+std::string LiveSubmissionRefusalText(const DateTime& companyLastLive,
+                                      const DateTime& backupLastLive, Date backupFileDate);
 // "dd mmm yyyy hh:mm".
 std::string FormatSubmissionDate(const DateTime& dt);
 
@@ -140,9 +143,9 @@ struct BackupAccountInfo {
 
 // What a restore reads from the staged copy of an archive.
 struct StagedCompanyInfo {
-    bool hasAccount = false;   // the copy has an ACCOUNT table with a record
-    std::string version;       // its VERSION
-    std::string empRegNo;      // its EMPREGNO
+    bool hasAccount = false;      // the copy has an ACCOUNT table with a record
+    std::string version;          // its VERSION
+    std::string empRegNo;         // its EMPREGNO
     DateTime lastLiveSubmission;  // LastLiveSubmissionDate over the copy
 };
 
@@ -166,8 +169,8 @@ public:
     // and closes them again; the open company stays as it was.
     virtual StagedCompanyInfo readStagedCompany(const std::filesystem::path& folder) = 0;
     // WriteAuditEntry.
-    virtual void writeAudit(std::string_view type, std::string_view description, std::string_view detail,
-                            std::string_view kind) = 0;
+    virtual void writeAudit(std::string_view type, std::string_view description,
+                            std::string_view detail, std::string_view kind) = 0;
     // Deletes the company's "OptSettings.ini" (DeleteRosOptions).
     virtual void deleteRosOptions() = 0;
     // After a restore: brings the restored data to this edition's
@@ -176,7 +179,6 @@ public:
 };
 
 // ---- E-mail ----------------------------------------------------------------------------
-
 
 // How a backup reaches the mail server or the mail program; tests replace
 // these.
@@ -210,8 +212,8 @@ enum class RestoreOutcome { Restored, FileMissing, Refused, Failed };
 
 class BackupController {
 public:
-    BackupController(CompanyBackupServices& services, BackupAction action, std::string archiveBaseName,
-                     bool email);
+    BackupController(CompanyBackupServices& services, BackupAction action,
+                     std::string archiveBaseName, bool email);
 
     // FormShow: reads the company's details, closes its files, prepares the
     // folders, captions and the e-mail fields.
@@ -232,10 +234,10 @@ public:
 
     // Set by prepare().
     std::string caption;
-    std::string locationLabel;                // "Choose Backup Location" / "Choose File to Restore"
-    std::filesystem::path backupFolder;       // the backup folder chooser's initial folder and text
-    std::filesystem::path restoreFolder;      // the restore chooser's initial folder
-    std::filesystem::path restoreFile;        // the preselected file, or the folder
+    std::string locationLabel;            // "Choose Backup Location" / "Choose File to Restore"
+    std::filesystem::path backupFolder;   // the backup folder chooser's initial folder and text
+    std::filesystem::path restoreFolder;  // the restore chooser's initial folder
+    std::filesystem::path restoreFile;    // the preselected file, or the folder
     std::string restoreFilter;
     BackupEmailFields email;
     bool showSmtpGroup = false;
@@ -278,7 +280,8 @@ private:
     void log(std::string line) { statusMemo.push_back(std::move(line)); }
     // Writes the archive of pay_Path; fills archivePath, filesWritten and
     // missingFiles.  Throws on failure.
-    void writeArchive(const std::filesystem::path& path, const std::string& password, const std::string& coName);
+    void writeArchive(const std::filesystem::path& path, const std::string& password,
+                      const std::string& coName);
 
     CompanyBackupServices& services_;
 };

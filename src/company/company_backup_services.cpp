@@ -1,22 +1,22 @@
 #include "company/company_backup_services.h"
-#include "rules/edition.h"
 
 #include <exception>
 #include <string>
 #include <system_error>
 
+#include "company/submission_state.h"
 #include "data/audit_trail.h"
 #include "data/company_options.h"
 #include "data/data_module.h"
 #include "data/data_path.h"
 #include "data/data_root.h"
 #include "data/null_init.h"
-#include "platform/str_helpers.h"
-#include "company/submission_state.h"
 #include "data/table_update.h"
 #include "platform/file_names.h"
 #include "platform/prompts.h"
+#include "platform/str_helpers.h"
 #include "platform/xbase/xbase.h"
+#include "rules/edition.h"
 
 namespace fs = std::filesystem;
 

@@ -1,5 +1,4 @@
 #include "company/company_open.h"
-#include "rules/edition.h"
 
 #include <QString>
 #include <algorithm>
@@ -7,30 +6,31 @@
 #include <fstream>
 #include <system_error>
 
-#include "data/audit_trail.h"
 #include "company/backup.h"
 #include "company/company_backup_services.h"
+#include "company/identifier_tables.h"
+#include "company/pay_periods_tables.h"
+#include "company/rate_code_tables.h"
+#include "company/rebuild_cumulatives.h"
+#include "company/submission_state.h"
+#include "data/audit_trail.h"
 #include "data/company_lock.h"
-#include "data/open_company.h"
 #include "data/company_options.h"
 #include "data/data_module.h"
 #include "data/data_path.h"
 #include "data/data_root.h"
-#include "rules/global_defines.h"
-#include "company/identifier_tables.h"
 #include "data/null_init.h"
-#include "company/pay_periods_tables.h"
-#include "company/rate_code_tables.h"
-#include "company/rebuild_cumulatives.h"
-#include "rules/scrambler.h"
-#include "platform/str_helpers.h"
-#include "company/submission_state.h"
+#include "data/open_company.h"
 #include "data/table_update.h"
 #include "platform/app_settings.h"
 #include "platform/file_names.h"
 #include "platform/prompts.h"
 #include "platform/status_display.h"
+#include "platform/str_helpers.h"
 #include "platform/xbase/xbase.h"
+#include "rules/edition.h"
+#include "rules/global_defines.h"
+#include "rules/scrambler.h"
 
 namespace tv {
 
@@ -262,7 +262,6 @@ int DeleteFolderFiles(const fs::path& folder, bool keepLock, bool stopAtFirstFai
     return failures;
 }
 
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -348,7 +347,8 @@ std::string GetStoredCompanyPassword(std::string_view companyNo) {
 
 bool SilentCompanyBackup(std::string_view companyNo) {
     DataModuleBackupServices services;
-    BackupController controller(services, BackupAction::Backup, CompanyArchiveBaseName(companyNo), false);
+    BackupController controller(services, BackupAction::Backup, CompanyArchiveBaseName(companyNo),
+                                false);
     return controller.silentBackupArchive();
 }
 
@@ -477,8 +477,7 @@ OpenOutcome OpenCompany(int companyNo, const CompanyOpenHooks& hooks) {
         MainDataModule().CloseDatasets();
         return OpenOutcome::Opened;
     } catch (const std::runtime_error& e) {
-        prompt.error("Company " + nnn + " could not be opened.\r\n\r\n" + e.what(),
-                     kProgramTitle);
+        prompt.error("Company " + nnn + " could not be opened.\r\n\r\n" + e.what(), kProgramTitle);
         RefuseOpening();
         return OpenOutcome::Stay;
     }
@@ -549,8 +548,7 @@ OpenOutcome CreateCompany(int companyNo, const CompanyOpenHooks& /*hooks*/) {
         MainDataModule().CloseDatasets();
         return OpenOutcome::Created;
     } catch (const std::runtime_error& e) {
-        prompt.error("Company " + nnn + " could not be created.\r\n\r\n" + e.what(),
-                     kProgramTitle);
+        prompt.error("Company " + nnn + " could not be created.\r\n\r\n" + e.what(), kProgramTitle);
         RefuseOpening();
         return OpenOutcome::Stay;
     }

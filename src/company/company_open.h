@@ -208,7 +208,6 @@ struct CompanyAccount {
 // row; nullopt when none is open or the row cannot be read.
 std::optional<CompanyAccount> ReadOpenCompanyAccount();
 
-
 // ---------------------------------------------------------------------------
 // Support data fixes
 

@@ -15,8 +15,8 @@ bool AnyPPSNHasSuffix() {
     return false;
 }
 
-std::string NextUniqueEmplId(std::string_view ppsn, std::string_view currentId, std::string_view prefix,
-                             int empNo) {
+std::string NextUniqueEmplId(std::string_view ppsn, std::string_view currentId,
+                             std::string_view prefix, int empNo) {
     return NextUniqueEmplId(ppsn, currentId, prefix, empNo,
                             [](std::string_view p, std::string_view id, int n) {
                                 return MainDataModule().IsUniquePPSNEmpID(p, id, n);
@@ -24,9 +24,10 @@ std::string NextUniqueEmplId(std::string_view ppsn, std::string_view currentId, 
 }
 
 bool IsUniqueWorksNumFor(std::string_view worksNum, std::string_view ppsn, int empNo) {
-    return IsUniqueWorksNumFor(worksNum, ppsn, empNo, [](std::string_view w, std::string_view p, int n) {
-        return MainDataModule().IsUniqueWorksNum(p, w, n);
-    });
+    return IsUniqueWorksNumFor(worksNum, ppsn, empNo,
+                               [](std::string_view w, std::string_view p, int n) {
+                                   return MainDataModule().IsUniqueWorksNum(p, w, n);
+                               });
 }
 
 }  // namespace tv

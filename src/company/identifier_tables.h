@@ -17,8 +17,8 @@ bool AnyPPSNHasSuffix();
 // for the PPS number and employee: prefix + "01" when the current ID is
 // blank, else the current ID advanced by one, each rejected candidate
 // advanced again; empty after 98 rejections (the user then types one).
-std::string NextUniqueEmplId(std::string_view ppsn, std::string_view currentId, std::string_view prefix,
-                             int empNo);
+std::string NextUniqueEmplId(std::string_view ppsn, std::string_view currentId,
+                             std::string_view prefix, int empNo);
 
 // True for a blank works number; else TMainDataModule::IsUniqueWorksNum,
 // which warns itself when another person holds the number.

@@ -1,9 +1,9 @@
 #include "company/pay_periods_tables.h"
 
+#include <cstdint>
+
 #include "data/data_module.h"
 #include "platform/str_helpers.h"
-
-#include <cstdint>
 
 namespace tv {
 
@@ -14,7 +14,9 @@ namespace {
 bool g_hasEmployeesKnown = false;
 bool g_emergencyTestOn = true;
 
-xbase::Cursor CompanyTable(std::string_view name) { return MainDataModule().PayrollData().cursor(name); }
+xbase::Cursor CompanyTable(std::string_view name) {
+    return MainDataModule().PayrollData().cursor(name);
+}
 
 }  // namespace
 

@@ -5,9 +5,9 @@
 // are on emergency tax, the date of the last RPN look-up and the next free
 // employee number.  The pure date rules are in core/pay_periods.h.
 
-#include "platform/values/date.h"
-
 #include <string_view>
+
+#include "platform/values/date.h"
 
 namespace tv {
 

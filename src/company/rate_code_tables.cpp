@@ -1,19 +1,23 @@
 #include "company/rate_code_tables.h"
 
-#include "data/data_module.h"
-#include "rules/rate_codes.h"
-#include "platform/str_helpers.h"
-#include "platform/prompts.h"
-
 #include <vector>
+
+#include "data/data_module.h"
+#include "platform/prompts.h"
+#include "platform/str_helpers.h"
+#include "rules/rate_codes.h"
 
 namespace tv {
 
 namespace {
 
-bool FitsField(std::string_view code) { return code.size() <= std::size_t(kRateCodeLength); }
+bool FitsField(std::string_view code) {
+    return code.size() <= std::size_t(kRateCodeLength);
+}
 
-void ReportCodesUsedUp() { CurrentPrompter().error(kRateCodesUsedUpMessage, kRateCodesCaption); }
+void ReportCodesUsedUp() {
+    CurrentPrompter().error(kRateCodesUsedUpMessage, kRateCodesCaption);
+}
 
 std::string StoredLastRateCode(xbase::Database& db) {
     xbase::Cursor account = db.cursor("ACCOUNT");

@@ -1,6 +1,5 @@
 #include "company/rebuild_cumulatives.h"
 
-
 #include <exception>
 #include <optional>
 #include <string>
@@ -9,10 +8,10 @@
 
 #include "data/audit_trail.h"
 #include "data/data_module.h"
-#include "rules/global_defines.h"
-#include "platform/str_helpers.h"
 #include "platform/prompts.h"
+#include "platform/str_helpers.h"
 #include "platform/xbase/xbase.h"
+#include "rules/global_defines.h"
 
 namespace tv {
 
@@ -30,7 +29,8 @@ void ScopeToEmployee(xbase::Cursor& c, std::int64_t empNo) {
 
 // The running totals of one employee while its rows are read.
 struct Totals {
-    Money pay, tax, net, actual, eePrsi, erPrsi, nonTaxable, nonGross, netTaxable, taxable, taxCredit;
+    Money pay, tax, net, actual, eePrsi, erPrsi, nonTaxable, nonGross, netTaxable, taxable,
+        taxCredit;
     Money uscPay, uscPaid, lptPaid, dbNonTax, erPrsa, medInsBik;
     std::int64_t insWeeks = 0;
     int lastProc = 0;
@@ -132,8 +132,8 @@ void AddMidYearStart(RebuildTables& t, std::int64_t empNo, Totals& s) {
 
 // The period's holiday periods paid in advance with the sheet.
 int HolidayPeriods(xbase::Cursor& weekly, const xbase::Cursor& payment) {
-    const std::string key = StrKey(payment.getInt("WEEKNO"), 2) + StrKey(payment.getInt("EMPNO"), 5) +
-                            payment.getRaw("PayNdx");
+    const std::string key = StrKey(payment.getInt("WEEKNO"), 2) +
+                            StrKey(payment.getInt("EMPNO"), 5) + payment.getRaw("PayNdx");
     if (!weekly.seek(key) || !weekly.getBool("InclHols")) return 0;
     return static_cast<int>(weekly.getInt("HolPers"));
 }
@@ -163,7 +163,8 @@ CutOffs PaymentCutOffs(const xbase::Cursor& p, int holidays, Money prior) {
             c.period = week == 1 && w == 2 ? stdCut / 2 : stdCut / 2 * w;
             c.cumulative = prior + c.period;
         } else {
-            c.cumulative = payType == "W" ? stdCut * (week + w - 1) : stdCut * (p.getInt("MonthNo") + holidays);
+            c.cumulative = payType == "W" ? stdCut * (week + w - 1)
+                                          : stdCut * (p.getInt("MonthNo") + holidays);
             c.period = c.cumulative - prior;
         }
         return c;
@@ -210,8 +211,8 @@ void AddPayments(RebuildTables& t, std::int64_t empNo, Totals& s) {
         s.taxCredit += p.getMoney("TaxCredit");
 
         const int holidays = HolidayPeriods(t.weekly, p);
-        s.lastProc = LastProcessedWeek(p.getString("PayType"), week, static_cast<int>(p.getInt("MonthNo")),
-                                       holidays);
+        s.lastProc = LastProcessedWeek(p.getString("PayType"), week,
+                                       static_cast<int>(p.getInt("MonthNo")), holidays);
         const CutOffs cut = PaymentCutOffs(p, holidays, priorCutOff);
         priorCutOff = cut.cumulative;
 

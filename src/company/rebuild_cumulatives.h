@@ -12,12 +12,10 @@
 // "Rebuild Cumulatives".  A rebuild is all-or-nothing: a table error
 // leaves every total as it was.
 
-
 #include <cstdint>
 #include <functional>
 
 #include "platform/values/money.h"
-
 
 namespace tv {
 

@@ -125,7 +125,8 @@ int CountOrphanSubmissionLines() {
     int count = 0;
     for (bool ok = lines.first(); ok; ok = lines.next()) {
         // Ordinary lines (no action) come first in this order.
-        if (!IsBlankText(lines.getString("ROSAction")) || lines.getString("SubmitCfm") == "I") break;
+        if (!IsBlankText(lines.getString("ROSAction")) || lines.getString("SubmitCfm") == "I")
+            break;
         if (!payments.seek(ExactKey(lines, "LineItemID"))) ++count;
     }
     return count;

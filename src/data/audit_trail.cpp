@@ -1,8 +1,4 @@
 #include "data/audit_trail.h"
-#include "rules/edition.h"
-
-#include "data/data_module.h"
-#include "platform/values/money.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -10,32 +6,39 @@
 #include <array>
 #include <vector>
 
+#include "data/data_module.h"
+#include "platform/values/money.h"
+#include "rules/edition.h"
+
 namespace tv {
 
 namespace {
 
 constexpr std::array<std::string_view, 43> kEmployeeFields = {
-    "EMPNO",    "ACUTOFF1", "ATAXCREDIT", "LNAME",    "FNAME",    "ADDR1",    "ADDR2",    "ADDR3",
-    "BASICPAY", "TAXBASIS", "STD_RATE",   "HI_RATE",  "CEASED",   "DIRECTOR", "WELFARE",  "FASSCHEM",
-    "PAYMETHOD", "STARTDATE", "DOB",      "EMERGWK",  "FINISHDATE", "CSO_CATE", "CSO_TYPE", "HRSFACT",
-    "CONTRACT", "AUTON2G",  "EXTFMUSC",   "USCRATE1", "AUCUTOF1", "USCRATE2", "AUCUTOF2", "USCRATE3",
-    "AUCUTOF3", "USCRATE4", "AUCUTOF4",   "LPT_AMT",  "BIC",      "IBAN",     "EXT_PRSI", "EMPL_ID",
-    "PENTRNUM", "OLD_PPSN", "WORKS_NO",
+    "EMPNO",    "ACUTOFF1", "ATAXCREDIT", "LNAME",     "FNAME",    "ADDR1",    "ADDR2",
+    "ADDR3",    "BASICPAY", "TAXBASIS",   "STD_RATE",  "HI_RATE",  "CEASED",   "DIRECTOR",
+    "WELFARE",  "FASSCHEM", "PAYMETHOD",  "STARTDATE", "DOB",      "EMERGWK",  "FINISHDATE",
+    "CSO_CATE", "CSO_TYPE", "HRSFACT",    "CONTRACT",  "AUTON2G",  "EXTFMUSC", "USCRATE1",
+    "AUCUTOF1", "USCRATE2", "AUCUTOF2",   "USCRATE3",  "AUCUTOF3", "USCRATE4", "AUCUTOF4",
+    "LPT_AMT",  "BIC",      "IBAN",       "EXT_PRSI",  "EMPL_ID",  "PENTRNUM", "OLD_PPSN",
+    "WORKS_NO",
 };
 
 constexpr std::array<std::string_view, 58> kPaymentFields = {
-    "EMPNO",     "STD_RATE",   "HI_RATE",    "WEEKNO",     "HOLPERS",    "BIK_AMT",   "DB_NONTAX",
-    "EEKPSCHQ",  "PAYDATE",    "PAYTYPE",    "MONTHNO",    "GROSS_PAY",  "TAXCREDIT", "TAXPDPER",
-    "EE_RSI",    "ER_RSI",     "NETPAYPER",  "ACTPAY",     "PRSICLASS",  "INSWEEKS",  "CSOKEY",
-    "POSTCODE",  "USC_EXMPT",  "PRSI_EXMPT", "EE_PGROSS",  "ER_PGROSS",  "NTUSC_EXM", "NTPRSI_EXM",
-    "PRD_AMT",   "ERPRSIEX",   "CUMUSCGRS",  "USCPAID",    "USCRATE1",   "USCRATE2",  "USCRATE3",
-    "USCCO1",    "USCCO2",     "USCCO3",     "USCRATE4",   "AFTERP45",   "FINISHDATE", "LPT_PAID",
-    "BASICPAY",  "TAXBASIS",   "LineItemID", "SubmitCfm",  "LS_TAX",     "LS_NONTAX", "PAYNDX",
-    "PT_TxlPay", "PT_TaxPaid", "PT_EEPrsi",  "PT_ERPrsi",  "PT_USCPaid", "NonTxPyPer", "PSEQNUM",
+    "EMPNO",     "STD_RATE",   "HI_RATE",    "WEEKNO",    "HOLPERS",    "BIK_AMT",    "DB_NONTAX",
+    "EEKPSCHQ",  "PAYDATE",    "PAYTYPE",    "MONTHNO",   "GROSS_PAY",  "TAXCREDIT",  "TAXPDPER",
+    "EE_RSI",    "ER_RSI",     "NETPAYPER",  "ACTPAY",    "PRSICLASS",  "INSWEEKS",   "CSOKEY",
+    "POSTCODE",  "USC_EXMPT",  "PRSI_EXMPT", "EE_PGROSS", "ER_PGROSS",  "NTUSC_EXM",  "NTPRSI_EXM",
+    "PRD_AMT",   "ERPRSIEX",   "CUMUSCGRS",  "USCPAID",   "USCRATE1",   "USCRATE2",   "USCRATE3",
+    "USCCO1",    "USCCO2",     "USCCO3",     "USCRATE4",  "AFTERP45",   "FINISHDATE", "LPT_PAID",
+    "BASICPAY",  "TAXBASIS",   "LineItemID", "SubmitCfm", "LS_TAX",     "LS_NONTAX",  "PAYNDX",
+    "PT_TxlPay", "PT_TaxPaid", "PT_EEPrsi",  "PT_ERPrsi", "PT_USCPaid", "NonTxPyPer", "PSEQNUM",
     "RPNNum",    "NONGRPAY",
 };
 
-DateTime SystemClock() { return DateTime::now(); }
+DateTime SystemClock() {
+    return DateTime::now();
+}
 
 AuditClock g_clock = &SystemClock;
 
@@ -52,7 +55,8 @@ void CopyInto(xbase::Cursor& audit, std::string_view auditField, const xbase::Cu
     }
 }
 
-void CopyFields(xbase::Cursor& audit, const xbase::Cursor& source, std::span<const std::string_view> names) {
+void CopyFields(xbase::Cursor& audit, const xbase::Cursor& source,
+                std::span<const std::string_view> names) {
     for (std::string_view name : names) CopyInto(audit, name, source, name);
 }
 
@@ -85,24 +89,30 @@ void AppendAuditRow(std::string_view audAction, std::string_view audDet1, std::s
 
 }  // namespace
 
-std::span<const std::string_view> AuditEmployeeFields() { return kEmployeeFields; }
-std::span<const std::string_view> AuditPaymentFields() { return kPaymentFields; }
+std::span<const std::string_view> AuditEmployeeFields() {
+    return kEmployeeFields;
+}
+std::span<const std::string_view> AuditPaymentFields() {
+    return kPaymentFields;
+}
 
 void WriteAuditEntry(std::string_view audAction, std::string_view audDet1, std::string_view audDet2,
                      std::string_view audType) {
     AppendAuditRow(audAction, audDet1, audDet2, audType, [](xbase::Cursor&) {});
 }
 
-void WriteEmployeeAuditEntry(std::string_view audAction, std::string_view audDet1, std::string_view audDet2,
-                             std::string_view audType, const xbase::Cursor& employee) {
+void WriteEmployeeAuditEntry(std::string_view audAction, std::string_view audDet1,
+                             std::string_view audDet2, std::string_view audType,
+                             const xbase::Cursor& employee) {
     AppendAuditRow(audAction, audDet1, audDet2, audType, [&](xbase::Cursor& audit) {
         CopyInto(audit, "PPSNum", employee, "RSINo");
         CopyFields(audit, employee, kEmployeeFields);
     });
 }
 
-void WritePaymentAuditEntry(std::string_view audAction, std::string_view audDet1, std::string_view audDet2,
-                            std::string_view audType, const xbase::Cursor& payment, bool netToGross) {
+void WritePaymentAuditEntry(std::string_view audAction, std::string_view audDet1,
+                            std::string_view audDet2, std::string_view audType,
+                            const xbase::Cursor& payment, bool netToGross) {
     AppendAuditRow(audAction, audDet1, audDet2, audType, [&](xbase::Cursor& audit) {
         audit.setBool("NetToGross", netToGross);
         CopyInto(audit, "Taxable", payment, "TxlPayPer");
@@ -110,8 +120,9 @@ void WritePaymentAuditEntry(std::string_view audAction, std::string_view audDet1
     });
 }
 
-void WriteEmployeeIdAuditEntry(std::string_view audAction, std::string_view audDet1, std::string_view audDet2,
-                               std::string_view audType, std::string_view ppsNumber, int empNo) {
+void WriteEmployeeIdAuditEntry(std::string_view audAction, std::string_view audDet1,
+                               std::string_view audDet2, std::string_view audType,
+                               std::string_view ppsNumber, int empNo) {
     AppendAuditRow(audAction, audDet1, audDet2, audType, [&](xbase::Cursor& audit) {
         audit.setInt("EmpNo", empNo);
         audit.setString("PPSNum", ppsNumber);

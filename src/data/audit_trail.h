@@ -14,12 +14,12 @@
 // one row and closes the dataset.  A table failure (no company open, the
 // file in use) reaches the caller as xbase::XbaseError.
 
-#include "platform/values/date.h"
-#include "platform/xbase/xbase.h"
-
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/values/date.h"
+#include "platform/xbase/xbase.h"
 
 namespace tv {
 
@@ -31,14 +31,17 @@ std::span<const std::string_view> AuditPaymentFields();
 void WriteAuditEntry(std::string_view audAction, std::string_view audDet1, std::string_view audDet2,
                      std::string_view audType);
 // `employee` is positioned on an EMPLOYEE row (browsing or editing).
-void WriteEmployeeAuditEntry(std::string_view audAction, std::string_view audDet1, std::string_view audDet2,
-                             std::string_view audType, const xbase::Cursor& employee);
+void WriteEmployeeAuditEntry(std::string_view audAction, std::string_view audDet1,
+                             std::string_view audDet2, std::string_view audType,
+                             const xbase::Cursor& employee);
 // `payment` is positioned on a PAYMENT row; `netToGross` tells that the
 // payment was computed by the net-to-gross search.
-void WritePaymentAuditEntry(std::string_view audAction, std::string_view audDet1, std::string_view audDet2,
-                            std::string_view audType, const xbase::Cursor& payment, bool netToGross);
-void WriteEmployeeIdAuditEntry(std::string_view audAction, std::string_view audDet1, std::string_view audDet2,
-                               std::string_view audType, std::string_view ppsNumber, int empNo);
+void WritePaymentAuditEntry(std::string_view audAction, std::string_view audDet1,
+                            std::string_view audDet2, std::string_view audType,
+                            const xbase::Cursor& payment, bool netToGross);
+void WriteEmployeeIdAuditEntry(std::string_view audAction, std::string_view audDet1,
+                               std::string_view audDet2, std::string_view audType,
+                               std::string_view ppsNumber, int empNo);
 
 // The user name of the process and the computer name, from the operating
 // system; "N/A" when it gives none.

@@ -36,8 +36,8 @@ struct CatalogueTag {
 };
 
 struct CatalogueTable {
-    std::string_view name;         // file name without extension, and alias
-    std::string_view description;  // shown while the table is worked on
+    std::string_view name;                   // file name without extension, and alias
+    std::string_view description;            // shown while the table is worked on
     std::span<const CatalogueField> fields;  // in file order
     std::span<const CatalogueTag> tags;      // may be empty
 };

@@ -3,11 +3,11 @@
 // the engine's field and tag lists for a catalogue entry, and creating a
 // company table from it.
 
-#include "data/catalogue.h"
-#include "platform/xbase/xbase.h"
-
 #include <memory>
 #include <vector>
+
+#include "data/catalogue.h"
+#include "platform/xbase/xbase.h"
 
 namespace tv {
 

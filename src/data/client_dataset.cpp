@@ -1,15 +1,14 @@
 #include "data/client_dataset.h"
 
-#include "data/catalogue.h"
-#include "rules/global_defines.h"
-
 #include <QCollator>
 #include <QLocale>
-
 #include <algorithm>
 #include <cctype>
 #include <numeric>
 #include <stdexcept>
+
+#include "data/catalogue.h"
+#include "rules/global_defines.h"
 
 namespace tv {
 namespace {
@@ -27,7 +26,6 @@ bool SameName(std::string_view a, std::string_view b) {
 bool Sortable(ClientFieldType type) {
     return type != ClientFieldType::Memo && type != ClientFieldType::Binary;
 }
-
 
 // Text is compared as a reader expects, the same on every machine: a fixed
 // collation (English as used in Ireland), without regard to case.
@@ -55,7 +53,8 @@ int CompareValues(const ClientValue& a, const ClientValue& b) {
         return TextCollator().compare(QString::fromStdString(*s),
                                       QString::fromStdString(std::get<std::string>(b)));
     }
-    if (const auto* i = std::get_if<std::int64_t>(&a)) return ThreeWay(*i, std::get<std::int64_t>(b));
+    if (const auto* i = std::get_if<std::int64_t>(&a))
+        return ThreeWay(*i, std::get<std::int64_t>(b));
     if (const auto* m = std::get_if<Money>(&a)) return ThreeWay(*m, std::get<Money>(b));
     if (const auto* d = std::get_if<Date>(&a)) return ThreeWay(*d, std::get<Date>(b));
     if (const auto* f = std::get_if<bool>(&a)) return ThreeWay(*f, std::get<bool>(b));
@@ -64,13 +63,20 @@ int CompareValues(const ClientValue& a, const ClientValue& b) {
 
 const char* TypeName(ClientFieldType type) {
     switch (type) {
-        case ClientFieldType::String: return "text";
-        case ClientFieldType::Integer: return "whole number";
-        case ClientFieldType::Number: return "number";
-        case ClientFieldType::Date: return "date";
-        case ClientFieldType::Boolean: return "logical";
-        case ClientFieldType::Memo: return "memo";
-        case ClientFieldType::Binary: return "binary";
+        case ClientFieldType::String:
+            return "text";
+        case ClientFieldType::Integer:
+            return "whole number";
+        case ClientFieldType::Number:
+            return "number";
+        case ClientFieldType::Date:
+            return "date";
+        case ClientFieldType::Boolean:
+            return "logical";
+        case ClientFieldType::Memo:
+            return "memo";
+        case ClientFieldType::Binary:
+            return "binary";
     }
     return "?";
 }
@@ -215,7 +221,8 @@ void ClientDataSet::sortRows() {
         });
         return;
     }
-    std::stable_sort(order_.begin(), order_.end(), [this](int a, int b) { return rowBefore(a, b); });
+    std::stable_sort(order_.begin(), order_.end(),
+                     [this](int a, int b) { return rowBefore(a, b); });
 }
 
 int ClientDataSet::insertPosition(int record) const {
@@ -371,17 +378,27 @@ bool CreateClientDataSetLike(ClientDataSet& dataSet, std::string_view tableAlias
                 break;
             case 'N': {
                 // These four are whole numbers wherever a list shows them.
-                static constexpr std::string_view kWhole[] = {"PERNUM", "EMPNO", "INSWKS1", "WEEKNO"};
-                const bool whole = std::any_of(std::begin(kWhole), std::end(kWhole),
-                                               [&](std::string_view w) { return SameName(w, f.name); });
+                static constexpr std::string_view kWhole[] = {"PERNUM", "EMPNO", "INSWKS1",
+                                                              "WEEKNO"};
+                const bool whole =
+                    std::any_of(std::begin(kWhole), std::end(kWhole),
+                                [&](std::string_view w) { return SameName(w, f.name); });
                 def.type = whole ? ClientFieldType::Integer : ClientFieldType::Number;
                 def.decimals = whole ? 0 : f.decimals;
                 break;
             }
-            case 'D': def.type = ClientFieldType::Date; break;
-            case 'L': def.type = ClientFieldType::Boolean; break;
-            case 'M': def.type = ClientFieldType::Memo; break;
-            default: def.type = ClientFieldType::Binary; break;
+            case 'D':
+                def.type = ClientFieldType::Date;
+                break;
+            case 'L':
+                def.type = ClientFieldType::Boolean;
+                break;
+            case 'M':
+                def.type = ClientFieldType::Memo;
+                break;
+            default:
+                def.type = ClientFieldType::Binary;
+                break;
         }
         dataSet.addField(std::move(def));
     }

@@ -18,14 +18,14 @@
 //
 // The dataset itself needs no widget.
 
-#include "platform/values/date.h"
-#include "platform/values/money.h"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "platform/values/date.h"
+#include "platform/values/money.h"
 
 namespace tv {
 
@@ -35,8 +35,8 @@ enum class ClientFieldType {
     Number,   // fixed point, held with four decimals
     Date,
     Boolean,
-    Memo,     // long text: shown, never sorted on
-    Binary,   // bytes: neither shown nor sorted on
+    Memo,    // long text: shown, never sorted on
+    Binary,  // bytes: neither shown nor sorted on
 };
 
 struct ClientFieldDef {

@@ -10,8 +10,8 @@
 #include "data/data_module.h"
 #include "data/data_path.h"
 #include "data/data_root.h"
-#include "platform/str_helpers.h"
 #include "platform/file_names.h"
+#include "platform/str_helpers.h"
 
 namespace tv {
 
@@ -66,7 +66,8 @@ std::string CurrentCompanyNumber() {
 bool HasFreeCompanySlot(const std::filesystem::path& yearFolder, int slotCount) {
     for (int number = 2; number <= slotCount; ++number) {
         // The engine writes "ACCOUNT.DBF"; older copies may say "Account.DBF".
-        const auto account = FindFileIgnoringCase(yearFolder / ZeroPadInt(number, 3), "ACCOUNT.DBF");
+        const auto account =
+            FindFileIgnoringCase(yearFolder / ZeroPadInt(number, 3), "ACCOUNT.DBF");
         if (!account) return true;
     }
     return false;

@@ -1,19 +1,17 @@
 #include "data/company_options.h"
 
-#include "platform/file_names.h"
-
 #include <stdexcept>
 
 #include "data/data_path.h"
-#include "platform/str_helpers.h"
+#include "platform/file_names.h"
 #include "platform/ini_file.h"
+#include "platform/str_helpers.h"
 
 namespace tv {
 
 namespace {
 
 constexpr std::string_view kFileName = "OptSettings.ini";
-
 
 std::string_view SectionOr(std::string_view section, std::string_view fallback) {
     return IsBlankText(section) ? fallback : section;

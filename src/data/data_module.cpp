@@ -1,27 +1,27 @@
 #include "data/data_module.h"
-#include "platform/file_names.h"
-
-#include "data/data_path.h"
-#include "platform/str_helpers.h"
-#include "platform/values/codepage.h"
-#include "platform/values/date.h"
-#include "platform/values/money.h"
-#include "platform/prompts.h"
 
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
 
+#include "data/data_path.h"
+#include "platform/file_names.h"
+#include "platform/prompts.h"
+#include "platform/str_helpers.h"
+#include "platform/values/codepage.h"
+#include "platform/values/date.h"
+#include "platform/values/money.h"
+
 namespace tv {
 
 namespace {
 
-
 int FieldWidth(const xbase::Cursor& c, std::string_view field) {
     const int i = c.table().fieldIndex(field);
     if (i < 0)
-        throw xbase::XbaseError(xbase::ErrorCode::NotFound,
-                                "Table " + c.table().name() + " has no field " + std::string(field));
+        throw xbase::XbaseError(
+            xbase::ErrorCode::NotFound,
+            "Table " + c.table().name() + " has no field " + std::string(field));
     return c.table().fields()[std::size_t(i)].length;
 }
 
@@ -45,7 +45,8 @@ std::string ExactKey(const xbase::Cursor& c, std::string_view field, std::string
 
 // The ninth character of a PPSN, or 0 when it has none.
 char NinthChar(std::string_view ppsn) {
-    return ppsn.size() > 8 ? static_cast<char>(std::toupper(static_cast<unsigned char>(ppsn[8]))) : '\0';
+    return ppsn.size() > 8 ? static_cast<char>(std::toupper(static_cast<unsigned char>(ppsn[8])))
+                           : '\0';
 }
 
 // Closes a shared dataset when the routine using it ends, however it ends.
@@ -81,19 +82,23 @@ void TableDataset::SetAlias(std::string_view alias) {
     alias_ = std::string(alias);
 }
 
-bool TableDataset::Active() const { return cursor_.has_value() && cursor_->table().isOpen(); }
+bool TableDataset::Active() const {
+    return cursor_.has_value() && cursor_->table().isOpen();
+}
 
 xbase::Cursor& TableDataset::Open() {
     if (Active()) return *cursor_;
     cursor_.reset();
     if (alias_.empty())
-        throw xbase::XbaseError(xbase::ErrorCode::InvalidState, "The dataset " + name_ + " has no table alias");
+        throw xbase::XbaseError(xbase::ErrorCode::InvalidState,
+                                "The dataset " + name_ + " has no table alias");
     cursor_.emplace(db_.cursor(alias_));
     return *cursor_;
 }
 
 void TableDataset::Close() {
-    if (cursor_ && cursor_->table().isOpen() && cursor_->state() != xbase::Cursor::State::Browse) cursor_->cancel();
+    if (cursor_ && cursor_->table().isOpen() && cursor_->state() != xbase::Cursor::State::Browse)
+        cursor_->cancel();
     cursor_.reset();
 }
 
@@ -103,11 +108,20 @@ TMainDataModule::TMainDataModule()
     : payrollData_({}, DataModuleEngineSettings()),
       lastYearsData_({}, DataModuleEngineSettings()),
       anonData_({}, DataModuleEngineSettings()) {
-    all_ = {&account_,   &paramVersionCheck_, &taxCal_,    &depts_,          &ratesOfPay_,  &deductions_,
-            &payDeds_,   &lookup_,            &prsaProvs_, &prsaInfo_,       &rpnHeader_,   &prsHeader_,
-            &hHoldFile_, &expSubmitLines_,    &employee_,  &empHist_,        &p45Hist_,     &prsiHist_,
-            &paymentFile_, &payItems_,        &p30_,       &audit_,          &prsaSchemes_, &expenses_,
-            &rpns_,      &submitLines_,       &lHoldFile_, &update_};
+    all_ = {&account_,     &paramVersionCheck_,
+            &taxCal_,      &depts_,
+            &ratesOfPay_,  &deductions_,
+            &payDeds_,     &lookup_,
+            &prsaProvs_,   &prsaInfo_,
+            &rpnHeader_,   &prsHeader_,
+            &hHoldFile_,   &expSubmitLines_,
+            &employee_,    &empHist_,
+            &p45Hist_,     &prsiHist_,
+            &paymentFile_, &payItems_,
+            &p30_,         &audit_,
+            &prsaSchemes_, &expenses_,
+            &rpns_,        &submitLines_,
+            &lHoldFile_,   &update_};
 }
 
 void TMainDataModule::SetDataPath(const std::filesystem::path& folder) {
@@ -141,8 +155,9 @@ bool TMainDataModule::IsUniqueProvID(std::string_view id) {
     xbase::Cursor& prov = tblPrsaProvs();
     prov.setTag("Tag1");
     if (!prov.seek(ExactKey(prov, "ID", wanted))) return true;
-    CurrentPrompter().information("This ID is already in use ...\r\n\r\n*" + prov.getString("ID") + "\r\n*" +
-                                  prov.getString("PROVNAME") + "\r\n\r\n" + "Please try another !");
+    CurrentPrompter().information("This ID is already in use ...\r\n\r\n*" + prov.getString("ID") +
+                                  "\r\n*" + prov.getString("PROVNAME") + "\r\n\r\n" +
+                                  "Please try another !");
     return false;
 }
 
@@ -156,9 +171,9 @@ bool TMainDataModule::IsUniqueScheme(std::string_view schemeRef) {
     xbase::Cursor& scheme = tblPrsaSchemes();
     scheme.setTag("Tag2");
     if (!scheme.seek(ExactKey(scheme, "SCHEMEREF", wanted))) return true;
-    CurrentPrompter().information("This Scheme Reference is already in use ...\r\n\r\n*" +
-                                  scheme.getString("SCHEMEREF") + "\r\n*Provider ID: " + scheme.getString("PROVID") +
-                                  "\r\n\r\n" + "Please try another !");
+    CurrentPrompter().information(
+        "This Scheme Reference is already in use ...\r\n\r\n*" + scheme.getString("SCHEMEREF") +
+        "\r\n*Provider ID: " + scheme.getString("PROVID") + "\r\n\r\n" + "Please try another !");
     return false;
 }
 
@@ -174,8 +189,8 @@ bool TMainDataModule::IsUniqueWorksNum(std::string_view ppsn, std::string_view w
     for (; !emp.eof() && emp.getString("WORKS_NO") == works; emp.next()) {
         if (emp.getInt("EMPNO") == empNo) continue;
         if (TrimBlanks(emp.getString("RSINO")) == pps) continue;
-        CurrentPrompter().warning("This Works Number is already in use for \r\n\r\n*" + emp.getString("FNAME") + " " +
-                                  emp.getString("LNAME"));
+        CurrentPrompter().warning("This Works Number is already in use for \r\n\r\n*" +
+                                  emp.getString("FNAME") + " " + emp.getString("LNAME"));
         return false;
     }
     return true;
@@ -197,7 +212,8 @@ bool TMainDataModule::IsDupPPS(std::string_view ppsn, int empNo) {
 bool TMainDataModule::IsUniquePPSNEmpID(std::string_view ppsn, std::string_view emplId, int empNo) {
     const std::string pps = TrimBlanks(ppsn);
     const char ninth = NinthChar(pps);
-    const std::string prefix = (ninth == 'X' || ninth == 'T' || ninth == 'Z') ? pps.substr(0, 8) : pps;
+    const std::string prefix =
+        (ninth == 'X' || ninth == 'T' || ninth == 'Z') ? pps.substr(0, 8) : pps;
     const std::string id = TrimBlanks(emplId);
     xbase::Cursor emp = payrollData_.cursor("Employee");
     emp.setTag("Tag7");
@@ -206,7 +222,9 @@ bool TMainDataModule::IsUniquePPSNEmpID(std::string_view ppsn, std::string_view 
     if (!found) return true;
     for (; !emp.eof(); emp.next()) {
         const std::string rowPps = emp.getString("RSINO");
-        if (prefix.empty() ? !TrimBlanks(rowPps).empty() : rowPps.compare(0, prefix.size(), prefix) != 0) break;
+        if (prefix.empty() ? !TrimBlanks(rowPps).empty()
+                           : rowPps.compare(0, prefix.size(), prefix) != 0)
+            break;
         if (emp.getInt("EMPNO") == empNo) continue;
         if (TrimBlanks(emp.getString("EMPL_ID")) != id) continue;
         if ((ninth == 'W') != (NinthChar(rowPps) == 'W')) continue;
@@ -231,7 +249,8 @@ TMainDataModule& MainDataModule() {
 
 void RebuildP30Month(int month) {
     if (month < 1 || month > 12)
-        throw std::invalid_argument("RebuildP30Month: month " + std::to_string(month) + " is not 1 to 12");
+        throw std::invalid_argument("RebuildP30Month: month " + std::to_string(month) +
+                                    " is not 1 to 12");
     TMainDataModule& dm = MainDataModule();
     DatasetCloser closePayments(dm.Dataset("tblPaymentFile"));
     DatasetCloser closeP30(dm.Dataset("tblP30"));

@@ -20,13 +20,13 @@
 // record.  Dates are kept as Date values (CCYYMMDD in key expressions); no
 // two-digit year is ever read or written.
 
-#include "platform/xbase/xbase.h"
-
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/xbase/xbase.h"
 
 namespace tv {
 

@@ -1,11 +1,12 @@
 #include "data/data_root.h"
-#include "rules/edition.h"
 
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <system_error>
+
+#include "rules/edition.h"
 
 namespace tv {
 

@@ -15,7 +15,6 @@
 
 namespace tv {
 
-
 // The resolution rule itself, over the values of TALLYVANE_HOME,
 // XDG_DATA_HOME and HOME (nullptr when unset); `currentDir` anchors a
 // relative TALLYVANE_HOME.

@@ -1,13 +1,12 @@
 #include "data/null_init.h"
 
+#include <string>
+#include <vector>
+
 #include "data/catalogue.h"
 #include "data/company_options.h"
 #include "data/data_module.h"
 #include "platform/status_display.h"
-
-
-#include <string>
-#include <vector>
 
 namespace tv {
 
@@ -28,9 +27,13 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool HoldsNul(std::string_view raw) { return raw.find('\0') != std::string_view::npos; }
+bool HoldsNul(std::string_view raw) {
+    return raw.find('\0') != std::string_view::npos;
+}
 
-bool AllSpaces(std::string_view raw) { return raw.find_first_not_of(' ') == std::string_view::npos; }
+bool AllSpaces(std::string_view raw) {
+    return raw.find_first_not_of(' ') == std::string_view::npos;
+}
 
 enum class Fix { Zero, False, Clear };
 
@@ -60,7 +63,8 @@ std::vector<FieldFix> NeededFixes(const xbase::Cursor& row, bool clearDayZero) {
                 const Date d = row.getDate(i);
                 // A date that reads as empty while its bytes are not blanks
                 // (NULs, zeros) is written as the empty date.
-                if ((d.isBlank() && !AllSpaces(row.getRaw(i))) || (clearDayZero && !d.isBlank() && d.serial() == 0))
+                if ((d.isBlank() && !AllSpaces(row.getRaw(i))) ||
+                    (clearDayZero && !d.isBlank() && d.serial() == 0))
                     fixes.push_back({i, Fix::Clear});
                 break;
             }
@@ -74,9 +78,15 @@ std::vector<FieldFix> NeededFixes(const xbase::Cursor& row, bool clearDayZero) {
 void ApplyFixes(xbase::Cursor& row, const std::vector<FieldFix>& fixes) {
     for (const FieldFix& f : fixes) {
         switch (f.fix) {
-            case Fix::Zero: row.setInt(f.field, 0); break;
-            case Fix::False: row.setBool(f.field, false); break;
-            case Fix::Clear: row.clear(f.field); break;
+            case Fix::Zero:
+                row.setInt(f.field, 0);
+                break;
+            case Fix::False:
+                row.setBool(f.field, false);
+                break;
+            case Fix::Clear:
+                row.clear(f.field);
+                break;
         }
     }
 }

@@ -12,10 +12,10 @@
 // Zero values by field type: character -> empty text, number -> 0,
 // logical -> false, date -> the empty date.  Memo fields are left alone.
 
+#include <string_view>
+
 #include "data/data_module.h"
 #include "platform/xbase/xbase.h"
-
-#include <string_view>
 
 namespace tv {
 

@@ -1,22 +1,23 @@
 #include "data/table_update.h"
-#include "rules/edition.h"
 
-#include "data/audit_trail.h"
-#include "data/catalogue_tables.h"
-#include "data/data_module.h"
-#include "platform/values/codepage.h"
-#include "platform/values/date.h"
-#include "platform/prompts.h"
-#include "platform/status_display.h"
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <optional>
-#include <unistd.h>
+
+#include "data/audit_trail.h"
+#include "data/catalogue_tables.h"
+#include "data/data_module.h"
+#include "platform/prompts.h"
+#include "platform/status_display.h"
+#include "platform/values/codepage.h"
+#include "platform/values/date.h"
+#include "rules/edition.h"
 
 namespace tv {
 
@@ -30,7 +31,9 @@ std::string Upper(std::string_view s) {
     return out;
 }
 
-bool SameName(std::string_view a, std::string_view b) { return Upper(a) == Upper(b); }
+bool SameName(std::string_view a, std::string_view b) {
+    return Upper(a) == Upper(b);
+}
 
 std::string Trimmed(std::string_view s) {
     const auto b = s.find_first_not_of(' ');
@@ -46,14 +49,22 @@ std::string RightTrimmed(std::string_view s) {
 
 std::string_view ErrorCodeName(xbase::ErrorCode code) {
     switch (code) {
-        case xbase::ErrorCode::NotFound: return "file not found";
-        case xbase::ErrorCode::AlreadyExists: return "file already exists";
-        case xbase::ErrorCode::Locked: return "file in use";
-        case xbase::ErrorCode::BadFormat: return "not a valid table";
-        case xbase::ErrorCode::BadExpression: return "bad index expression";
-        case xbase::ErrorCode::ValueDoesNotFit: return "value does not fit";
-        case xbase::ErrorCode::InvalidState: return "invalid state";
-        case xbase::ErrorCode::Io: return "input/output error";
+        case xbase::ErrorCode::NotFound:
+            return "file not found";
+        case xbase::ErrorCode::AlreadyExists:
+            return "file already exists";
+        case xbase::ErrorCode::Locked:
+            return "file in use";
+        case xbase::ErrorCode::BadFormat:
+            return "not a valid table";
+        case xbase::ErrorCode::BadExpression:
+            return "bad index expression";
+        case xbase::ErrorCode::ValueDoesNotFit:
+            return "value does not fit";
+        case xbase::ErrorCode::InvalidState:
+            return "invalid state";
+        case xbase::ErrorCode::Io:
+            return "input/output error";
     }
     return "unknown error";
 }
@@ -85,7 +96,9 @@ bool SyncFile(const fs::path& path) {
     return ok;
 }
 
-fs::path BackupPath(const fs::path& file) { return fs::path(file.string() + std::string(kSwapBackupSuffix)); }
+fs::path BackupPath(const fs::path& file) {
+    return fs::path(file.string() + std::string(kSwapBackupSuffix));
+}
 
 void CloseQuietly(xbase::Database& db, std::string_view name) {
     try {
@@ -114,7 +127,8 @@ std::shared_ptr<xbase::Table> OpenExclusive(xbase::Database& db, std::string_vie
         if (e.code() != xbase::ErrorCode::BadExpression) throw;
     }
     if (!RemoveIndexFile(db, name))
-        throw xbase::XbaseError(xbase::ErrorCode::Io, "The index file of " + std::string(name) + " cannot be removed");
+        throw xbase::XbaseError(xbase::ErrorCode::Io,
+                                "The index file of " + std::string(name) + " cannot be removed");
     return db.openTable(name, xbase::OpenMode::Exclusive);
 }
 
@@ -165,24 +179,27 @@ int SignificantDecimals(std::string_view t) {
 // Why copying field `s` of the current record into a field of type
 // `to` would lose its value; empty when it would not.  A number too wide
 // for its new field is refused by the copy itself.
-std::string CopyLoss(const xbase::Cursor& src, int s, const xbase::FieldInfo& from, const xbase::FieldInfo& to) {
+std::string CopyLoss(const xbase::Cursor& src, int s, const xbase::FieldInfo& from,
+                     const xbase::FieldInfo& to) {
     const std::string text = Utf8ToCp1252(from.type == 'M' ? src.getMemo(s) : src.getRaw(s));
     const std::string t = Trimmed(text);
     if (t.empty() || (from.type == 'L' && t == "?")) return {};
     switch (to.type) {
-        case 'M': return {};
+        case 'M':
+            return {};
         case 'C': {
             const std::string v = (from.type == 'C' || from.type == 'M') ? RightTrimmed(text) : t;
             if (v.size() > std::size_t(to.length))
-                return "the text \"" + Cp1252ToUtf8(v) + "\" is longer than " + std::to_string(to.length) +
-                       " characters";
+                return "the text \"" + Cp1252ToUtf8(v) + "\" is longer than " +
+                       std::to_string(to.length) + " characters";
             return {};
         }
         case 'N': {
             const int decimals = SignificantDecimals(t);
             if (decimals < 0) return "\"" + Cp1252ToUtf8(t) + "\" is not a number";
             if (decimals > to.decimals)
-                return "the number " + t + " has more than " + std::to_string(to.decimals) + " decimals";
+                return "the number " + t + " has more than " + std::to_string(to.decimals) +
+                       " decimals";
             return {};
         }
         case 'D': {
@@ -193,7 +210,8 @@ std::string CopyLoss(const xbase::Cursor& src, int s, const xbase::FieldInfo& fr
         }
         case 'L': {
             if (from.type == 'L') return {};
-            if (t.size() == 1 && std::string_view("TtFfYyNn").find(t[0]) != std::string_view::npos) return {};
+            if (t.size() == 1 && std::string_view("TtFfYyNn").find(t[0]) != std::string_view::npos)
+                return {};
             return "\"" + Cp1252ToUtf8(t) + "\" is not a logical value";
         }
     }
@@ -217,15 +235,18 @@ std::optional<xbase::XbaseError> ClaimWorkTable(xbase::Database& db) {
         if (auto p = FindFile(folder, std::string(kWorkTableName) + ext)) {
             std::error_code ec;
             fs::remove(*p, ec);
-            if (ec) return xbase::XbaseError(xbase::ErrorCode::Io, "Cannot remove " + p->string() + ": " + ec.message());
+            if (ec)
+                return xbase::XbaseError(xbase::ErrorCode::Io,
+                                         "Cannot remove " + p->string() + ": " + ec.message());
         }
     }
     const fs::path path = folder / (std::string(kWorkTableName) + ".DBF");
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         const int err = errno;
-        return xbase::XbaseError(err == EEXIST ? xbase::ErrorCode::AlreadyExists : xbase::ErrorCode::Io,
-                                 "Cannot create " + path.string() + ": " + std::strerror(err));
+        return xbase::XbaseError(
+            err == EEXIST ? xbase::ErrorCode::AlreadyExists : xbase::ErrorCode::Io,
+            "Cannot create " + path.string() + ": " + std::strerror(err));
     }
     ::close(fd);
     return std::nullopt;
@@ -283,7 +304,8 @@ std::string SwapInWorkFiles(const fs::path& folder, const fs::path& dbf) {
     const auto workFpt = FindFile(folder, std::string(kWorkTableName) + ".FPT");
     const auto oldFpt = FindFile(folder, stem + ".FPT");
     const fs::path fpt = oldFpt ? *oldFpt : folder / (stem + ".FPT");
-    if (!SyncFile(*workDbf) || (workFpt && !SyncFile(*workFpt))) return "The work files cannot be flushed";
+    if (!SyncFile(*workDbf) || (workFpt && !SyncFile(*workFpt)))
+        return "The work files cannot be flushed";
 
     std::error_code ec;
     fs::remove(BackupPath(dbf), ec);
@@ -323,8 +345,9 @@ std::string SwapInWorkFiles(const fs::path& folder, const fs::path& dbf) {
 
 // ---- one table, mode 0 ------------------------------------------------------------
 
-bool RestructureTable(xbase::Database& db, const CatalogueTable& table, const std::shared_ptr<xbase::Table>& old,
-                      const fs::path& dbf, TableUpdateProgress& progress) {
+bool RestructureTable(xbase::Database& db, const CatalogueTable& table,
+                      const std::shared_ptr<xbase::Table>& old, const fs::path& dbf,
+                      TableUpdateProgress& progress) {
     progress.SetStatus("Updating ...");
     const fs::path workPath = db.folder() / (std::string(kWorkTableName) + ".DBF");
     auto finish = [&](bool ok) {
@@ -341,8 +364,9 @@ bool RestructureTable(xbase::Database& db, const CatalogueTable& table, const st
     // A work file that another program holds is not touched.
     if (auto problem = ClaimWorkTable(db)) {
         CurrentPrompter().error("Error creating file " + workPath.string() + " (" +
-                                std::string(ErrorCodeName(problem->code())) + ") !\r\n\r\n" + problem->what() +
-                                "\r\n\r\n" + dbf.string() + " has been left as it was.");
+                                std::string(ErrorCodeName(problem->code())) + ") !\r\n\r\n" +
+                                problem->what() + "\r\n\r\n" + dbf.string() +
+                                " has been left as it was.");
         return finish(false);
     }
     std::shared_ptr<xbase::Table> work;
@@ -352,8 +376,8 @@ bool RestructureTable(xbase::Database& db, const CatalogueTable& table, const st
         options.mode = xbase::OpenMode::Exclusive;
         work = db.createTable(kWorkTableName, CatalogueFieldDefs(table), {}, options);
     } catch (const xbase::XbaseError& e) {
-        return refuse("Error creating file " + workPath.string() + " (" + std::string(ErrorCodeName(e.code())) +
-                      ") !\r\n\r\n" + e.what());
+        return refuse("Error creating file " + workPath.string() + " (" +
+                      std::string(ErrorCodeName(e.code())) + ") !\r\n\r\n" + e.what());
     }
 
     {
@@ -385,9 +409,10 @@ bool RestructureTable(xbase::Database& db, const CatalogueTable& table, const st
                 }
                 if (!loss.empty()) {
                     dst.cancel();
-                    return refuse("Unable to update " + dbf.string() + "\r\n\r\nRecord " + std::to_string(r) +
-                                  ", field " + from.name + " (new structure " + std::string(1, to.type) + "(" +
-                                  std::to_string(to.length) + "," + std::to_string(to.decimals) + ")): " + loss +
+                    return refuse("Unable to update " + dbf.string() + "\r\n\r\nRecord " +
+                                  std::to_string(r) + ", field " + from.name + " (new structure " +
+                                  std::string(1, to.type) + "(" + std::to_string(to.length) + "," +
+                                  std::to_string(to.decimals) + ")): " + loss +
                                   ".\r\n\r\nThe file has been left as it was.");
                 }
             }
@@ -416,7 +441,8 @@ bool RestructureTable(xbase::Database& db, const CatalogueTable& table, const st
         const auto tags = CatalogueTagDefs(table);
         if (!tags.empty()) fresh->reindex(tags);
     } catch (const xbase::XbaseError& e) {
-        CurrentPrompter().warning("Unable to recreate index for " + dbf.string() + "\r\n\r\n" + e.what());
+        CurrentPrompter().warning("Unable to recreate index for " + dbf.string() + "\r\n\r\n" +
+                                  e.what());
         return finish(false);
     }
     return finish(true);
@@ -435,7 +461,8 @@ bool RunPass(int mode, TableUpdateProgress& progress, Work&& work) {
     try {
         dm.CloseFiles();
     } catch (const xbase::XbaseError& e) {
-        CurrentPrompter().error(std::string("The company's files cannot be closed.\r\n\r\n") + e.what());
+        CurrentPrompter().error(std::string("The company's files cannot be closed.\r\n\r\n") +
+                                e.what());
         return false;
     }
     ExclusiveUse exclusive(db);
@@ -467,7 +494,8 @@ void WriteAuditLine(std::string_view det1) {
     try {
         WriteAuditEntry("Util", det1, "", "G");
     } catch (const xbase::XbaseError& e) {
-        CurrentPrompter().warning(std::string("The audit trail could not be written.\r\n\r\n") + e.what());
+        CurrentPrompter().warning(std::string("The audit trail could not be written.\r\n\r\n") +
+                                  e.what());
     }
 }
 
@@ -485,18 +513,22 @@ bool ReindexOneTable(xbase::Database& db, const CatalogueTable& table) {
             CurrentPrompter().warning("Unable to recreate index for " + dbf.string());
         } else {
             RemoveIndexFile(db, table.name);
-            CurrentPrompter().warning("Unable to recreate index for " + dbf.string() + "\r\n\r\n" + e.what());
+            CurrentPrompter().warning("Unable to recreate index for " + dbf.string() + "\r\n\r\n" +
+                                      e.what());
         }
         return false;
     }
     try {
         const auto tags = CatalogueTagDefs(table);
-        if (tags.empty()) t->dropIndex();
-        else t->reindex(tags);
+        if (tags.empty())
+            t->dropIndex();
+        else
+            t->reindex(tags);
         db.closeTable(table.name);
     } catch (const xbase::XbaseError& e) {
         CloseQuietly(db, table.name);
-        CurrentPrompter().warning("Unable to recreate index for " + dbf.string() + "\r\n\r\n" + e.what());
+        CurrentPrompter().warning("Unable to recreate index for " + dbf.string() + "\r\n\r\n" +
+                                  e.what());
         return false;
     }
     return true;
@@ -521,23 +553,28 @@ bool PackOneTable(xbase::Database& db, const CatalogueTable& table) {
 
 // ---- structure check ------------------------------------------------------------
 
-bool FieldMatchesCatalogue(const CatalogueField& field, std::span<const xbase::FieldDef> fileFields) {
+bool FieldMatchesCatalogue(const CatalogueField& field,
+                           std::span<const xbase::FieldDef> fileFields) {
     const std::string_view stored = StoredFieldName(field.name);
     return std::any_of(fileFields.begin(), fileFields.end(), [&](const xbase::FieldDef& f) {
-        return SameName(f.name, stored) && std::toupper(static_cast<unsigned char>(f.type)) == field.type &&
+        return SameName(f.name, stored) &&
+               std::toupper(static_cast<unsigned char>(f.type)) == field.type &&
                f.length == field.length && f.decimals == field.decimals;
     });
 }
 
-bool StructureMatchesCatalogue(const CatalogueTable& table, std::span<const xbase::FieldDef> fileFields) {
+bool StructureMatchesCatalogue(const CatalogueTable& table,
+                               std::span<const xbase::FieldDef> fileFields) {
     if (fileFields.size() != table.fields.size()) return false;
-    return std::all_of(table.fields.begin(), table.fields.end(),
-                       [&](const CatalogueField& f) { return FieldMatchesCatalogue(f, fileFields); });
+    return std::all_of(table.fields.begin(), table.fields.end(), [&](const CatalogueField& f) {
+        return FieldMatchesCatalogue(f, fileFields);
+    });
 }
 
 // ---- mode 0 ------------------------------------------------------------------------
 
-bool TableStructureUpdate(xbase::Database& db, const CatalogueTable& table, TableUpdateProgress& progress) {
+bool TableStructureUpdate(xbase::Database& db, const CatalogueTable& table,
+                          TableUpdateProgress& progress) {
     const fs::path dbf = db.tablePath(table.name);
     if (!db.tableExists(table.name)) {
         progress.SetStatus("Creating ...");
@@ -547,7 +584,8 @@ bool TableStructureUpdate(xbase::Database& db, const CatalogueTable& table, Tabl
         } catch (const xbase::XbaseError& e) {
             CloseQuietly(db, table.name);
             CurrentPrompter().error("Error creating file " + dbf.string() + " (" +
-                                    std::string(ErrorCodeName(e.code())) + ") !\r\n\r\n" + e.what());
+                                    std::string(ErrorCodeName(e.code())) + ") !\r\n\r\n" +
+                                    e.what());
             progress.SetStatus("");
             return false;
         }
@@ -559,12 +597,14 @@ bool TableStructureUpdate(xbase::Database& db, const CatalogueTable& table, Tabl
     try {
         t = OpenExclusive(db, table.name);
     } catch (const xbase::XbaseError& e) {
-        CurrentPrompter().warning("Error num: " + std::string(ErrorCodeName(e.code())) + "\r\n\r\n" + e.what());
+        CurrentPrompter().warning("Error num: " + std::string(ErrorCodeName(e.code())) +
+                                  "\r\n\r\n" + e.what());
         return false;
     }
 
     const std::vector<xbase::FieldDef> fields = t->structure();
-    if (!StructureMatchesCatalogue(table, fields)) return RestructureTable(db, table, t, dbf, progress);
+    if (!StructureMatchesCatalogue(table, fields))
+        return RestructureTable(db, table, t, dbf, progress);
 
     try {
         const auto tags = CatalogueTagDefs(table);
@@ -572,7 +612,8 @@ bool TableStructureUpdate(xbase::Database& db, const CatalogueTable& table, Tabl
         db.closeTable(table.name);
     } catch (const xbase::XbaseError& e) {
         CloseQuietly(db, table.name);
-        CurrentPrompter().warning("Unable to recreate index for " + dbf.string() + "\r\n\r\n" + e.what());
+        CurrentPrompter().warning("Unable to recreate index for " + dbf.string() + "\r\n\r\n" +
+                                  e.what());
         return false;
     }
     progress.SetRecordRange(1);
@@ -603,12 +644,14 @@ void RecoverInterruptedRestructure(xbase::Database& db) {
         if (workPresent) {
             // The swap stopped before the new records file was in place:
             // the kept files are the table as it was.
-            if (fptKept) fs::rename(*fptKept, fpt, e2);
-            else fs::remove(fpt, e2);
+            if (fptKept)
+                fs::rename(*fptKept, fpt, e2);
+            else
+                fs::remove(fpt, e2);
             fs::rename(kept, dbf, e2);
             if (e2)
-                CurrentPrompter().warning("Unable to restore " + dbf.string() + " from " + kept.string() + "\r\n\r\n" +
-                                          e2.message());
+                CurrentPrompter().warning("Unable to restore " + dbf.string() + " from " +
+                                          kept.string() + "\r\n\r\n" + e2.message());
         } else {
             fs::remove(kept, e2);
             if (fptKept) fs::remove(*fptKept, e2);
@@ -625,13 +668,14 @@ void RecoverInterruptedRestructure(xbase::Database& db) {
 bool CompanyTableUpdate(TableUpdateProgress& progress) {
     TMainDataModule& dm = MainDataModule();
     bool recovered = false;
-    bool ok = RunPass(kStructureUpdate, progress, [&](xbase::Database& db, const CatalogueTable& table) {
-        if (!recovered) {
-            RecoverInterruptedRestructure(db);
-            recovered = true;
-        }
-        return TableStructureUpdate(db, table, progress);
-    });
+    bool ok =
+        RunPass(kStructureUpdate, progress, [&](xbase::Database& db, const CatalogueTable& table) {
+            if (!recovered) {
+                RecoverInterruptedRestructure(db);
+                recovered = true;
+            }
+            return TableStructureUpdate(db, table, progress);
+        });
     if (dm.PayrollData().folder().empty()) return false;
     // A company left partly in the old structure keeps its old version, so
     // that it is updated again when it is next opened.
@@ -668,22 +712,27 @@ bool StampDataVersion() {
 // ---- modes 1, 2 and 4 -----------------------------------------------------------
 
 bool CompanyTableReindex(TableUpdateProgress& progress) {
-    return RunPass(kReindexTables, progress,
-                   [](xbase::Database& db, const CatalogueTable& table) { return ReindexOneTable(db, table); });
+    return RunPass(kReindexTables, progress, [](xbase::Database& db, const CatalogueTable& table) {
+        return ReindexOneTable(db, table);
+    });
 }
 
 bool PackCompanyTables(TableUpdateProgress& progress) {
-    const bool ok = RunPass(kPackTables, progress,
-                            [](xbase::Database& db, const CatalogueTable& table) { return PackOneTable(db, table); });
-    if (!MainDataModule().PayrollData().folder().empty()) WriteAuditLine("Files compacted, deleted records removed");
+    const bool ok = RunPass(
+        kPackTables, progress,
+        [](xbase::Database& db, const CatalogueTable& table) { return PackOneTable(db, table); });
+    if (!MainDataModule().PayrollData().folder().empty())
+        WriteAuditLine("Files compacted, deleted records removed");
     return ok;
 }
 
 bool ReindexAnonymisedTransLog(xbase::Database& anonData) {
     const std::string name = "Translog";
-    const fs::path dbf = anonData.folder().empty() ? fs::path("Translog.DBF") : anonData.tablePath(name);
+    const fs::path dbf =
+        anonData.folder().empty() ? fs::path("Translog.DBF") : anonData.tablePath(name);
     try {
-        if (anonData.folder().empty()) throw xbase::XbaseError(xbase::ErrorCode::NotFound, "No folder is set");
+        if (anonData.folder().empty())
+            throw xbase::XbaseError(xbase::ErrorCode::NotFound, "No folder is set");
         auto t = OpenExclusive(anonData, name);
         std::vector<xbase::TagDef> tags(2);
         tags[0].name = "ANON1";
@@ -706,16 +755,21 @@ bool ReindexAnonymisedTransLog(xbase::Database& anonData) {
 
 bool RunTableUpdate(int mode, TableUpdateProgress& progress) {
     switch (mode) {
-        case kStructureUpdate: return CompanyTableUpdate(progress);
-        case kReindexTables: return CompanyTableReindex(progress);
-        case kPackTables: return PackCompanyTables(progress);
+        case kStructureUpdate:
+            return CompanyTableUpdate(progress);
+        case kReindexTables:
+            return CompanyTableReindex(progress);
+        case kPackTables:
+            return PackCompanyTables(progress);
         case kRebuildTables: {
             const bool structure = CompanyTableUpdate(progress);
             const bool index = CompanyTableReindex(progress);
             return structure && index;
         }
-        case kAnonymisedIndex: return ReindexAnonymisedTransLog(MainDataModule().AnonData());
-        default: return false;
+        case kAnonymisedIndex:
+            return ReindexAnonymisedTransLog(MainDataModule().AnonData());
+        default:
+            return false;
     }
 }
 

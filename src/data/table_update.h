@@ -27,14 +27,14 @@
 // The work functions below take a progress sink, so that they run and are
 // tested without a window; the window on screen lives with the forms.
 
-#include "data/catalogue.h"
-#include "platform/xbase/xbase.h"
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
+
+#include "data/catalogue.h"
+#include "platform/xbase/xbase.h"
 
 namespace tv {
 
@@ -53,9 +53,11 @@ enum TableUpdateMode : int {
 // True when the file has the catalogue field: a field under the stored
 // name (StoredFieldName, compared without regard to case) with the same
 // type, length and decimals.
-bool FieldMatchesCatalogue(const CatalogueField& field, std::span<const xbase::FieldDef> fileFields);
+bool FieldMatchesCatalogue(const CatalogueField& field,
+                           std::span<const xbase::FieldDef> fileFields);
 // True when the file has every catalogue field and no other.
-bool StructureMatchesCatalogue(const CatalogueTable& table, std::span<const xbase::FieldDef> fileFields);
+bool StructureMatchesCatalogue(const CatalogueTable& table,
+                               std::span<const xbase::FieldDef> fileFields);
 
 // What the work shows while it runs.  The defaults show nothing.
 class TableUpdateProgress {
@@ -73,7 +75,8 @@ public:
 
 // One table of mode 0 in a database: creates it when missing, rebuilds its
 // index when its structure matches, restructures it otherwise.
-bool TableStructureUpdate(xbase::Database& db, const CatalogueTable& table, TableUpdateProgress& progress);
+bool TableStructureUpdate(xbase::Database& db, const CatalogueTable& table,
+                          TableUpdateProgress& progress);
 // Puts back the old files of a restructure that was interrupted before its
 // swap was complete, and removes leftovers of one that completed.  Mode 0
 // runs it before the first table.
@@ -101,6 +104,5 @@ bool UpdateSystemFiles(int mode);
 // one on screen at start.  Without a factory the work shows nothing.
 using TableUpdateWindowFactory = std::function<std::unique_ptr<TableUpdateProgress>()>;
 void SetTableUpdateWindowFactory(TableUpdateWindowFactory factory);
-
 
 }  // namespace tv

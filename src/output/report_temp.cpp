@@ -1,14 +1,14 @@
 #include "output/report_temp.h"
 
-#include "data/data_module.h"
-#include "platform/str_helpers.h"
-#include "platform/prompts.h"
-
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <system_error>
-#include <unistd.h>
+
+#include "data/data_module.h"
+#include "platform/prompts.h"
+#include "platform/str_helpers.h"
 
 namespace tv {
 
@@ -85,16 +85,22 @@ std::shared_ptr<xbase::Table> CreateReportTempTable(xbase::Database& db) {
     return nullptr;
 }
 
-void AppendBlankReportLine(xbase::Table& table) { AppendRow(table, {}, {}, {}); }
+void AppendBlankReportLine(xbase::Table& table) {
+    AppendRow(table, {}, {}, {});
+}
 
 void AppendReportLine(xbase::Table& table, std::string_view line, std::string_view lineType,
                       std::string_view month) {
     AppendRow(table, line, lineType, month);
 }
 
-void AppendSingleRuleLine(xbase::Table& table) { AppendRow(table, {}, kSingleRuleLineType, {}); }
+void AppendSingleRuleLine(xbase::Table& table) {
+    AppendRow(table, {}, kSingleRuleLineType, {});
+}
 
-void AppendDoubleRuleLine(xbase::Table& table) { AppendRow(table, {}, kDoubleRuleLineType, {}); }
+void AppendDoubleRuleLine(xbase::Table& table) {
+    AppendRow(table, {}, kDoubleRuleLineType, {});
+}
 
 std::string FontToText(const ReportFont& font) {
     std::string text = font.name;
@@ -112,12 +118,14 @@ ReportFont TextToFont(std::string_view text, int firstPart) {
     std::vector<std::string_view> parts;
     for (std::size_t start = 0;;) {
         const std::size_t end = text.find('~', start);
-        parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        parts.push_back(text.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start));
         if (end == std::string_view::npos) break;
         start = end + 1;
     }
     auto part = [&](int n) -> std::string_view {
-        return n >= 1 && std::size_t(n) <= parts.size() ? parts[std::size_t(n) - 1] : std::string_view();
+        return n >= 1 && std::size_t(n) <= parts.size() ? parts[std::size_t(n) - 1]
+                                                        : std::string_view();
     };
     ReportFont font;
     font.name = std::string(part(firstPart + 1));
@@ -132,7 +140,8 @@ ReportFont TextToFont(std::string_view text, int firstPart) {
 int PrinterToScreenUnits(int length, int printerDpi, int screenDpi) {
     if (printerDpi <= 0 || screenDpi <= 0) return length;
     const int divisor = printerDpi / screenDpi;
-    if (divisor == 0) return static_cast<int>(static_cast<long long>(length) * screenDpi / printerDpi);
+    if (divisor == 0)
+        return static_cast<int>(static_cast<long long>(length) * screenDpi / printerDpi);
     return length / divisor;
 }
 

@@ -8,12 +8,12 @@
 // company's folder, with four character fields and no index.  The report
 // code closes it and deletes its files once the preview has been shown.
 
-#include "platform/xbase/xbase.h"
-
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/xbase/xbase.h"
 
 namespace tv {
 

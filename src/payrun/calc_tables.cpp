@@ -1,10 +1,10 @@
 #include "payrun/calc_tables.h"
 
-#include "data/data_module.h"
-#include "calc/calc_routines.h"
-
 #include <string>
 #include <vector>
+
+#include "calc/calc_routines.h"
+#include "data/data_module.h"
 
 namespace tv {
 

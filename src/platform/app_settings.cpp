@@ -24,7 +24,9 @@ QString qs(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-QString qpath(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+QString qpath(const std::filesystem::path& p) {
+    return QString::fromStdString(p.string());
+}
 
 }  // namespace
 
@@ -64,7 +66,9 @@ std::int64_t AppSettings::integer(std::string_view key, std::int64_t defaultValu
     return ok ? static_cast<std::int64_t>(n) : defaultValue;
 }
 
-bool AppSettings::contains(std::string_view key) const { return settings_->contains(qs(key)); }
+bool AppSettings::contains(std::string_view key) const {
+    return settings_->contains(qs(key));
+}
 
 bool AppSettings::setText(std::string_view key, std::string_view value) {
     settings_->setValue(qs(key), qs(value));
@@ -81,7 +85,9 @@ bool AppSettings::remove(std::string_view key) {
     return flush();
 }
 
-std::string AppSettings::location() const { return settings_->fileName().toStdString(); }
+std::string AppSettings::location() const {
+    return settings_->fileName().toStdString();
+}
 
 bool AppSettings::flush() {
     settings_->sync();

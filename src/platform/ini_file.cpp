@@ -40,7 +40,6 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-
 void CheckName(std::string_view name, std::string_view what, std::string_view forbidden) {
     if (Trim(name).empty())
         throw std::invalid_argument("INI " + std::string(what) + " name is empty");

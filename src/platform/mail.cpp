@@ -6,9 +6,9 @@
 #include <QDateTime>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSysInfo>
 #include <QString>
 #include <QStringList>
+#include <QSysInfo>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -91,7 +91,8 @@ std::string EncodedWords(std::string_view text) {
             if (end + len - i > kMaxBytes) break;
             end += len;
         }
-        if (end == i) end = std::min(text.size(), i + Utf8SeqLen(static_cast<unsigned char>(text[i])));
+        if (end == i)
+            end = std::min(text.size(), i + Utf8SeqLen(static_cast<unsigned char>(text[i])));
         end = std::min(end, text.size());
         if (!out.empty()) out.append("\r\n ");
         out.append("=?UTF-8?B?").append(Base64(text.substr(i, end - i))).append("?=");
@@ -124,7 +125,8 @@ std::string AddressHeaderValue(const std::vector<MailAddress>& list) {
     std::string out;
     for (const MailAddress& a : list) {
         if (!out.empty()) out.append(",\r\n ");
-        if (!Trim(a.displayName).empty()) out.append(DisplayNamePart(Trim(a.displayName))).append(" ");
+        if (!Trim(a.displayName).empty())
+            out.append(DisplayNamePart(Trim(a.displayName))).append(" ");
         out.append("<").append(a.address).append(">");
     }
     return out;
@@ -162,8 +164,8 @@ std::string FileNameParams(const std::string& name, std::string_view param) {
     static const char digits[] = "0123456789ABCDEF";
     for (char ch : name) {
         const auto c = static_cast<unsigned char>(ch);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
-            c == '_')
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '.' || c == '-' || c == '_')
             out.push_back(static_cast<char>(c));
         else {
             out.push_back('%');
@@ -198,9 +200,11 @@ std::string DomainOf(std::string_view address) {
 }
 
 bool IsValidHostName(std::string_view host) {
-    if (host.empty() || host.size() > 253 || host.front() == '-' || host.front() == '.') return false;
+    if (host.empty() || host.size() > 253 || host.front() == '-' || host.front() == '.')
+        return false;
     for (char c : host)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-'))
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+              c == '.' || c == '-'))
             return false;
     return true;
 }
@@ -248,7 +252,8 @@ size_t ReadUpload(char* buffer, size_t size, size_t nitems, void* userdata) {
 
 std::string SettingsProblem(const SmtpSettings& s) {
     if (!IsValidHostName(s.host)) return "The mail server name \"" + s.host + "\" is not valid.";
-    if (s.port < 1 || s.port > 65535) return "The mail server port " + std::to_string(s.port) + " is not valid.";
+    if (s.port < 1 || s.port > 65535)
+        return "The mail server port " + std::to_string(s.port) + " is not valid.";
     if (!IsSafeSender(s.userName)) return "The mail user name is not valid.";
     return {};
 }
@@ -282,7 +287,8 @@ SmtpResult ResultOf(CurlHandle& c, CURLcode code, const char* errbuf, const Smtp
         r.ok = true;
         return r;
     }
-    const std::string detail = errbuf && *errbuf ? std::string(errbuf) : std::string(curl_easy_strerror(code));
+    const std::string detail =
+        errbuf && *errbuf ? std::string(errbuf) : std::string(curl_easy_strerror(code));
     const std::string where = s.host + ":" + std::to_string(s.port);
     switch (code) {
         case CURLE_USE_SSL_FAILED:
@@ -290,7 +296,8 @@ SmtpResult ResultOf(CurlHandle& c, CURLcode code, const char* errbuf, const Smtp
                       " does not offer an encrypted connection (STARTTLS); nothing was sent.";
             break;
         case CURLE_PEER_FAILED_VERIFICATION:
-            r.error = "The certificate of the mail server " + where + " could not be verified: " + detail;
+            r.error =
+                "The certificate of the mail server " + where + " could not be verified: " + detail;
             break;
         case CURLE_LOGIN_DENIED:
             r.error = "The mail server " + where + " refused the user name or password.";
@@ -324,14 +331,16 @@ bool IsPlainMailAddress(std::string_view address) {
     for (char c : address)
         if (c == ' ' || kAddressSpecials.find(c) != std::string_view::npos) return false;
     const auto at = address.find('@');
-    if (at == std::string_view::npos || at == 0 || address.find('@', at + 1) != std::string_view::npos) return false;
+    if (at == std::string_view::npos || at == 0 ||
+        address.find('@', at + 1) != std::string_view::npos)
+        return false;
     const std::string_view local = address.substr(0, at);
     const std::string_view domain = address.substr(at + 1);
     if (local.size() > 64 || local.front() == '.' || local.back() == '.' ||
         local.find("..") != std::string_view::npos)
         return false;
-    if (domain.find('.') == std::string_view::npos || !IsValidHostName(domain) || domain.back() == '.' ||
-        domain.back() == '-' || domain.find("..") != std::string_view::npos)
+    if (domain.find('.') == std::string_view::npos || !IsValidHostName(domain) ||
+        domain.back() == '.' || domain.back() == '-' || domain.find("..") != std::string_view::npos)
         return false;
     return true;
 }
@@ -349,7 +358,8 @@ std::vector<std::string> SplitAddressList(std::string_view text) {
     return out;
 }
 
-std::string FormatMailDate(int year, int month, int day, int hour, int minute, int second, int utcOffsetSeconds) {
+std::string FormatMailDate(int year, int month, int day, int hour, int minute, int second,
+                           int utcOffsetSeconds) {
     const Date d = Date::fromYmd(year, month, day);
     static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -357,8 +367,9 @@ std::string FormatMailDate(int year, int month, int day, int hour, int minute, i
     const int off = utcOffsetSeconds / 60;
     const int absOff = off < 0 ? -off : off;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%s, %d %s %04d %02d:%02d:%02d %c%02d%02d", days[d.dayOfWeek() - 1], day,
-                  months[month - 1], year, hour, minute, second, off < 0 ? '-' : '+', absOff / 60, absOff % 60);
+    std::snprintf(buf, sizeof buf, "%s, %d %s %04d %02d:%02d:%02d %c%02d%02d",
+                  days[d.dayOfWeek() - 1], day, months[month - 1], year, hour, minute, second,
+                  off < 0 ? '-' : '+', absOff / 60, absOff % 60);
     return buf;
 }
 
@@ -366,12 +377,14 @@ std::string CurrentMailDate() {
     const QDateTime now = QDateTime::currentDateTime();
     const QDate d = now.date();
     const QTime t = now.time();
-    return FormatMailDate(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), now.offsetFromUtc());
+    return FormatMailDate(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(),
+                          now.offsetFromUtc());
 }
 
 std::string EncodeHeaderText(std::string_view text) {
     const std::string flat = NoLineBreaks(text);
-    if (IsAsciiPrintable(flat) && flat.find("=?") == std::string::npos && flat.size() <= 900) return flat;
+    if (IsAsciiPrintable(flat) && flat.find("=?") == std::string::npos && flat.size() <= 900)
+        return flat;
     return EncodedWords(flat);
 }
 
@@ -380,7 +393,8 @@ MimeStamp NewMimeStamp(std::string_view senderAddress) {
     if (!IsValidHostName(domain)) domain = "tallyvane.localdomain";
     MimeStamp s;
     s.date = CurrentMailDate();
-    s.messageId = "<" + RandomHex(16) + "." + std::to_string(QDateTime::currentSecsSinceEpoch()) + "@" + domain + ">";
+    s.messageId = "<" + RandomHex(16) + "." + std::to_string(QDateTime::currentSecsSinceEpoch()) +
+                  "@" + domain + ">";
     s.boundary = "=_tv_" + RandomHex(12);
     return s;
 }
@@ -398,17 +412,20 @@ std::string BuildMimeMessage(const MailMessage& m, const MimeStamp& stamp) {
     h += "Message-ID: " + stamp.messageId + "\r\n";
     h += "MIME-Version: 1.0\r\n";
 
-    const std::string textPart = "Content-Type: text/plain; charset=UTF-8\r\n"
-                                 "Content-Transfer-Encoding: base64\r\n\r\n" +
-                                 Base64Lines(CrlfText(m.body));
+    const std::string textPart =
+        "Content-Type: text/plain; charset=UTF-8\r\n"
+        "Content-Transfer-Encoding: base64\r\n\r\n" +
+        Base64Lines(CrlfText(m.body));
     if (m.attachments.empty()) return h + textPart;
 
-    std::string out = h + "Content-Type: multipart/mixed; boundary=\"" + stamp.boundary + "\"\r\n\r\n";
+    std::string out =
+        h + "Content-Type: multipart/mixed; boundary=\"" + stamp.boundary + "\"\r\n\r\n";
     out += "--" + stamp.boundary + "\r\n" + textPart;
     for (const fs::path& file : m.attachments) {
         const std::string name = file.filename().string();
         out += "--" + stamp.boundary + "\r\n";
-        out += "Content-Type: " + ContentTypeOf(file) + "; " + FileNameParams(name, "name") + "\r\n";
+        out +=
+            "Content-Type: " + ContentTypeOf(file) + "; " + FileNameParams(name, "name") + "\r\n";
         out += "Content-Transfer-Encoding: base64\r\n";
         out += "Content-Disposition: attachment; " + FileNameParams(name, "filename") + "\r\n\r\n";
         out += Base64Lines(ReadWholeFile(file));
@@ -421,7 +438,8 @@ SmtpResult SendSmtpMail(const SmtpSettings& settings, const MailMessage& message
     return SendSmtpMail(settings, message, NewMimeStamp(message.from.address));
 }
 
-SmtpResult SendSmtpMail(const SmtpSettings& settings, const MailMessage& message, const MimeStamp& stamp) {
+SmtpResult SendSmtpMail(const SmtpSettings& settings, const MailMessage& message,
+                        const MimeStamp& stamp) {
     SmtpResult r;
     r.error = SettingsProblem(settings);
     if (!r.error.empty()) return r;
@@ -504,7 +522,8 @@ MailProgramCall MailProgramCommand(const MailMessage& m, std::string_view progra
     }
     auto checked = [](const MailAddress& addr) {
         if (!IsPlainMailAddress(addr.address))
-            throw std::invalid_argument("The e-mail address \"" + NoLineBreaks(addr.address) + "\" is not valid.");
+            throw std::invalid_argument("The e-mail address \"" + NoLineBreaks(addr.address) +
+                                        "\" is not valid.");
         return addr.address;
     };
     for (const MailAddress& addr : m.cc) {

@@ -112,7 +112,8 @@ struct SmtpResult {
 // characters or angle brackets); a refused address sends nothing.
 SmtpResult SendSmtpMail(const SmtpSettings& settings, const MailMessage& message);
 // The same with a stamp of the caller's.
-SmtpResult SendSmtpMail(const SmtpSettings& settings, const MailMessage& message, const MimeStamp& stamp);
+SmtpResult SendSmtpMail(const SmtpSettings& settings, const MailMessage& message,
+                        const MimeStamp& stamp);
 
 // Connects (with TLS as set) and, when `login` is true and a user name is
 // set, logs in; sends no mail.
@@ -133,7 +134,8 @@ inline constexpr std::string_view kMailProgram = "xdg-email";
 // Throws std::invalid_argument for a recipient that is not a plain address
 // (it could otherwise be read as an option or a mailto: link) or an
 // attachment that does not exist.
-MailProgramCall MailProgramCommand(const MailMessage& message, std::string_view program = kMailProgram);
+MailProgramCall MailProgramCommand(const MailMessage& message,
+                                   std::string_view program = kMailProgram);
 
 // Starts the program with its argument list (never through a shell) and
 // does not wait for it.  False with a message in `error` when it could not

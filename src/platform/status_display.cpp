@@ -16,7 +16,9 @@ StatusDisplay* g_current = &g_silent;
 
 }  // namespace
 
-StatusDisplay& CurrentStatusDisplay() { return *g_current; }
+StatusDisplay& CurrentStatusDisplay() {
+    return *g_current;
+}
 
 StatusDisplay* SetCurrentStatusDisplay(StatusDisplay* display) {
     StatusDisplay* previous = g_current == &g_silent ? nullptr : g_current;

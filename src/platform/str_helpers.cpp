@@ -15,8 +15,8 @@
 #include <fpu_control.h>
 #endif
 
-#include "platform/values/codepage.h"
 #include "platform/prompts.h"
+#include "platform/values/codepage.h"
 
 namespace tv {
 
@@ -30,8 +30,12 @@ std::string viaCodePage(std::string_view text, Fn&& worker) {
     return Cp1252ToUtf8(worker(Utf8ToCp1252(text)));
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 std::string_view trimBlanksView(std::string_view s) {
     std::size_t b = 0, e = s.size();
@@ -96,7 +100,8 @@ std::string subDec(const std::string& a, const std::string& b) {
 }
 
 std::string magnitudeText(std::int64_t n) {
-    const std::uint64_t m = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+    const std::uint64_t m =
+        n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
     return std::to_string(m);
 }
 
@@ -105,17 +110,26 @@ bool isPlainDecimal(std::string_view s, bool allowExponent) {
     std::size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     bool digits = false;
-    while (i < s.size() && isDigit(s[i])) { ++i; digits = true; }
+    while (i < s.size() && isDigit(s[i])) {
+        ++i;
+        digits = true;
+    }
     if (i < s.size() && s[i] == '.') {
         ++i;
-        while (i < s.size() && isDigit(s[i])) { ++i; digits = true; }
+        while (i < s.size() && isDigit(s[i])) {
+            ++i;
+            digits = true;
+        }
     }
     if (!digits) return false;
     if (allowExponent && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         ++i;
         if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
         bool expDigits = false;
-        while (i < s.size() && isDigit(s[i])) { ++i; expDigits = true; }
+        while (i < s.size() && isDigit(s[i])) {
+            ++i;
+            expDigits = true;
+        }
         if (!expDigits) return false;
     }
     return i == s.size();
@@ -155,18 +169,38 @@ std::u32string Utf8ToChars(std::string_view s) {
         const unsigned char b = static_cast<unsigned char>(s[i]);
         char32_t cp = 0;
         int extra = 0;
-        if (b < 0x80) { out += b; ++i; continue; }
-        if ((b & 0xE0) == 0xC0) { cp = b & 0x1F; extra = 1; }
-        else if ((b & 0xF0) == 0xE0) { cp = b & 0x0F; extra = 2; }
-        else if ((b & 0xF8) == 0xF0) { cp = b & 0x07; extra = 3; }
-        else { out += U'\uFFFD'; ++i; continue; }
+        if (b < 0x80) {
+            out += b;
+            ++i;
+            continue;
+        }
+        if ((b & 0xE0) == 0xC0) {
+            cp = b & 0x1F;
+            extra = 1;
+        } else if ((b & 0xF0) == 0xE0) {
+            cp = b & 0x0F;
+            extra = 2;
+        } else if ((b & 0xF8) == 0xF0) {
+            cp = b & 0x07;
+            extra = 3;
+        } else {
+            out += U'\uFFFD';
+            ++i;
+            continue;
+        }
         bool ok = i + static_cast<std::size_t>(extra) < s.size();
         for (int k = 1; ok && k <= extra; ++k) {
             const unsigned char c = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-            if ((c & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (c & 0x3F);
+            if ((c & 0xC0) != 0x80)
+                ok = false;
+            else
+                cp = (cp << 6) | (c & 0x3F);
         }
-        if (!ok) { out += U'\uFFFD'; ++i; continue; }
+        if (!ok) {
+            out += U'\uFFFD';
+            ++i;
+            continue;
+        }
         out += cp;
         i += static_cast<std::size_t>(extra) + 1;
     }
@@ -198,7 +232,9 @@ std::string CharsToUtf8(std::u32string_view chars) {
 
 // ---- Trimming, blank tests and character classes ---------------------------
 
-std::string TrimBlanksA(std::string_view bytes) { return std::string(trimBlanksView(bytes)); }
+std::string TrimBlanksA(std::string_view bytes) {
+    return std::string(trimBlanksView(bytes));
+}
 
 std::string TrimBlanks(std::string_view text) {
     return viaCodePage(text, [](const std::string& b) { return TrimBlanksA(b); });
@@ -215,7 +251,9 @@ bool IsBlankTextA(std::string_view bytes) {
 
 // Every byte of a multi-byte UTF-8 character is 0x80 or above, so the byte
 // test is the character test.
-bool IsBlankText(std::string_view text) { return IsBlankTextA(text); }
+bool IsBlankText(std::string_view text) {
+    return IsBlankTextA(text);
+}
 
 bool IsAlphaShort(std::string_view shortBytes) {
     const std::string_view t = trimWhiteView(shortBytes.substr(0, 255));
@@ -227,9 +265,13 @@ bool IsAlpha(std::string_view text) {
     return !t.empty() && isAsciiLetter(t.front());
 }
 
-bool IsAllDigitsA(std::string_view bytes) { return std::all_of(bytes.begin(), bytes.end(), isDigit); }
+bool IsAllDigitsA(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), isDigit);
+}
 
-bool IsAllDigits(std::string_view text) { return IsAllDigitsA(Utf8ToCp1252(text)); }
+bool IsAllDigits(std::string_view text) {
+    return IsAllDigitsA(Utf8ToCp1252(text));
+}
 
 std::string DigitsOnly(std::string_view text) {
     std::string out;
@@ -246,13 +288,15 @@ std::string AlnumOnly(std::string_view text) {
 
 std::string RemoveQuotes(std::string_view text) {
     std::string out;
-    std::copy_if(text.begin(), text.end(), std::back_inserter(out), [](char c) { return c != '"'; });
+    std::copy_if(text.begin(), text.end(), std::back_inserter(out),
+                 [](char c) { return c != '"'; });
     return out;
 }
 
 std::string RemoveSpaces(std::string_view text) {
     std::string out;
-    std::copy_if(text.begin(), text.end(), std::back_inserter(out), [](char c) { return c != ' '; });
+    std::copy_if(text.begin(), text.end(), std::back_inserter(out),
+                 [](char c) { return c != ' '; });
     return out;
 }
 
@@ -310,19 +354,26 @@ std::string SubStrA(std::string_view bytes, int start, int count) {
     const auto len = bytes.size();
     if (static_cast<std::size_t>(start) > len) return std::string(bytes.substr(len - 1));
     if (count <= 0) return {};
-    return std::string(bytes.substr(static_cast<std::size_t>(start) - 1, static_cast<std::size_t>(count)));
+    return std::string(
+        bytes.substr(static_cast<std::size_t>(start) - 1, static_cast<std::size_t>(count)));
 }
 
 std::string SubStr(std::string_view text, int start, int count) {
-    return viaCodePage(text, [start, count](const std::string& b) { return SubStrA(b, start, count); });
+    return viaCodePage(text,
+                       [start, count](const std::string& b) { return SubStrA(b, start, count); });
 }
 
-std::string BlanksA(int n) { return n > 0 ? std::string(static_cast<std::size_t>(n), ' ') : std::string(); }
+std::string BlanksA(int n) {
+    return n > 0 ? std::string(static_cast<std::size_t>(n), ' ') : std::string();
+}
 
-std::string Blanks(int n) { return BlanksA(n); }
+std::string Blanks(int n) {
+    return BlanksA(n);
+}
 
 std::string ReplicateCharA(unsigned char code, int n) {
-    return n > 0 ? std::string(static_cast<std::size_t>(n), static_cast<char>(code)) : std::string();
+    return n > 0 ? std::string(static_cast<std::size_t>(n), static_cast<char>(code))
+                 : std::string();
 }
 
 std::string ReplicateChar(char32_t code, int n) {
@@ -336,7 +387,9 @@ std::string DelimitedFieldA(std::string_view bytes, std::string_view delimiter, 
     std::size_t begin = 0;
     for (int field = 1;; ++field) {
         const std::size_t end = bytes.find(d, begin);
-        if (field == n) return std::string(bytes.substr(begin, end == std::string_view::npos ? end : end - begin));
+        if (field == n)
+            return std::string(
+                bytes.substr(begin, end == std::string_view::npos ? end : end - begin));
         if (end == std::string_view::npos) return {};
         begin = end + 1;
     }
@@ -377,8 +430,7 @@ std::string FloatStr(int width, int decimals, double value) {
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
     std::string s = r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("*");
     // A negative value that rounds to zero is written without its sign.
-    if (s.size() > 1 && s[0] == '-' &&
-        s.find_first_not_of("0.", 1) == std::string::npos)
+    if (s.size() > 1 && s[0] == '-' && s.find_first_not_of("0.", 1) == std::string::npos)
         s.erase(0, 1);
     return width > 0 && s.size() < static_cast<std::size_t>(width)
                ? std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s
@@ -394,7 +446,9 @@ std::string FloatStr(int width, int decimals, Money value) {
                : s;
 }
 
-std::string IntToTextBlankZero(std::int64_t n) { return n == 0 ? std::string() : std::to_string(n); }
+std::string IntToTextBlankZero(std::int64_t n) {
+    return n == 0 ? std::string() : std::to_string(n);
+}
 
 std::string ZeroPadInt(std::int64_t n, int width) {
     if (width <= 0) return {};
@@ -418,7 +472,9 @@ std::int64_t ValInt(std::string_view text) {
     return v;
 }
 
-double StrToFloatZero(std::string_view text) { return parseNumber(text).value_or(0.0); }
+double StrToFloatZero(std::string_view text) {
+    return parseNumber(text).value_or(0.0);
+}
 
 Money StrToMoneyZero(std::string_view text) {
     const std::string_view s = trimBlanksView(text);
@@ -480,9 +536,13 @@ int CompareVariants(const Variant& a, const Variant& b) {
     return sign3(approx(a), approx(b));
 }
 
-Variant VarMin(const Variant& a, const Variant& b) { return CompareVariants(b, a) < 0 ? b : a; }
+Variant VarMin(const Variant& a, const Variant& b) {
+    return CompareVariants(b, a) < 0 ? b : a;
+}
 
-Variant VarMax(const Variant& a, const Variant& b) { return CompareVariants(b, a) > 0 ? b : a; }
+Variant VarMax(const Variant& a, const Variant& b) {
+    return CompareVariants(b, a) > 0 ? b : a;
+}
 
 void MaskFPUExceptions() {
 #if defined(__GLIBC__)
@@ -498,7 +558,9 @@ void MaskFPUExceptions() {
 
 // ---- Dates -------------------------------------------------------------------
 
-std::string DateToYMD(Date date) { return date.toDtos(); }
+std::string DateToYMD(Date date) {
+    return date.toDtos();
+}
 
 Date YMDToDate(std::string_view text) {
     std::string s(text);
@@ -507,7 +569,9 @@ Date YMDToDate(std::string_view text) {
         if (Utf8Length(s) > 8) std::erase(s, '_');
     }
     const std::u32string chars = Utf8ToChars(s);
-    const auto part = [&chars](int start, int count) { return ValInt(copyChars(chars, start, count)); };
+    const auto part = [&chars](int start, int count) {
+        return ValInt(copyChars(chars, start, count));
+    };
     const std::int64_t y = part(1, 4), m = part(5, 2), d = part(7, 2);
     return Date::fromYmd(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d));
 }
@@ -563,7 +627,8 @@ bool isWithin(const fs::path& inner, const fs::path& outer) {
 void removeContents(const fs::path& dir) {
     std::error_code ec;
     // A folder we cannot write to would keep its entries.
-    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add | fs::perm_options::nofollow, ec);
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add | fs::perm_options::nofollow,
+                    ec);
     std::vector<fs::directory_entry> entries;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
         entries.push_back(*it);
@@ -621,7 +686,8 @@ bool DeleteFolderTree(const std::string& folder) {
 }
 
 std::string StreamToString(std::istream& stream) {
-    const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    const std::string bytes((std::istreambuf_iterator<char>(stream)),
+                            std::istreambuf_iterator<char>());
     return Cp1252ToUtf8(bytes);
 }
 

@@ -52,10 +52,10 @@ bool IsAlphaShort(std::string_view shortBytes);
 bool IsAllDigits(std::string_view text);
 bool IsAllDigitsA(std::string_view bytes);
 
-std::string DigitsOnly(std::string_view text);   // keeps 0-9
-std::string AlnumOnly(std::string_view text);    // keeps A-Z, a-z, 0-9 and "_"
-std::string RemoveQuotes(std::string_view text); // drops every '"'
-std::string RemoveSpaces(std::string_view text); // drops every blank (32)
+std::string DigitsOnly(std::string_view text);    // keeps 0-9
+std::string AlnumOnly(std::string_view text);     // keeps A-Z, a-z, 0-9 and "_"
+std::string RemoveQuotes(std::string_view text);  // drops every '"'
+std::string RemoveSpaces(std::string_view text);  // drops every blank (32)
 
 // ---- Widths, padding and substrings (all via the code page) ----------------
 
@@ -81,7 +81,7 @@ std::string RightCharsA(std::string_view bytes, int n);
 std::string SubStr(std::string_view text, int start, int count);
 std::string SubStrA(std::string_view bytes, int start, int count);
 
-std::string Blanks(int n);   // n blanks; empty for n <= 0
+std::string Blanks(int n);  // n blanks; empty for n <= 0
 std::string BlanksA(int n);
 // n copies of the character with that code (48 gives zeros).
 std::string ReplicateChar(char32_t code, int n);

@@ -36,19 +36,23 @@ std::string ZipErrorText(int code) {
 
 ZipErrorKind KindOfZipCode(int code) {
     switch (code) {
-        case ZIP_ER_NOPASSWD: return ZipErrorKind::NeedPassword;
-        case ZIP_ER_WRONGPASSWD: return ZipErrorKind::WrongPassword;
+        case ZIP_ER_NOPASSWD:
+            return ZipErrorKind::NeedPassword;
+        case ZIP_ER_WRONGPASSWD:
+            return ZipErrorKind::WrongPassword;
         case ZIP_ER_ENCRNOTSUPP:
         case ZIP_ER_COMPNOTSUPP:
-        case ZIP_ER_OPNOTSUPP: return ZipErrorKind::NotSupported;
+        case ZIP_ER_OPNOTSUPP:
+            return ZipErrorKind::NotSupported;
         case ZIP_ER_NOZIP:
         case ZIP_ER_INCONS:
         case ZIP_ER_CRC:
-        case ZIP_ER_ZLIB: return ZipErrorKind::Format;
-        default: return ZipErrorKind::Io;
+        case ZIP_ER_ZLIB:
+            return ZipErrorKind::Format;
+        default:
+            return ZipErrorKind::Io;
     }
 }
-
 
 std::string LowerAscii(std::string_view s) {
     std::string out(s);
@@ -103,16 +107,20 @@ void WriteEmptyArchive(const fs::path& archive, std::string_view comment) {
 
 }  // namespace
 
-void CreateZipArchive(const fs::path& archive, const fs::path& baseFolder, const std::vector<std::string>& names,
-                      const ZipCreateOptions& options) {
-    if (options.comment.size() > 0xFFFF) throw ZipError(ZipErrorKind::Io, "The archive comment is too long");
+void CreateZipArchive(const fs::path& archive, const fs::path& baseFolder,
+                      const std::vector<std::string>& names, const ZipCreateOptions& options) {
+    if (options.comment.size() > 0xFFFF)
+        throw ZipError(ZipErrorKind::Io, "The archive comment is too long");
     for (const std::string& name : names) {
         const std::string why = UnsafeSourceName(name);
-        if (!why.empty()) throw ZipError(ZipErrorKind::UnsafeEntry, "Refused to archive \"" + name + "\": " + why);
+        if (!why.empty())
+            throw ZipError(ZipErrorKind::UnsafeEntry,
+                           "Refused to archive \"" + name + "\": " + why);
         std::error_code ec;
         const auto st = fs::symlink_status(baseFolder / name, ec);
         if (ec || !fs::is_regular_file(st))
-            throw ZipError(ZipErrorKind::Io, "Not a file that can be archived: " + (baseFolder / name).string());
+            throw ZipError(ZipErrorKind::Io,
+                           "Not a file that can be archived: " + (baseFolder / name).string());
     }
     if (names.empty()) {
         WriteEmptyArchive(archive, options.comment);
@@ -121,7 +129,9 @@ void CreateZipArchive(const fs::path& archive, const fs::path& baseFolder, const
 
     int err = 0;
     zip_t* za = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!za) throw ZipError(KindOfZipCode(err), "Cannot create " + archive.string() + ": " + ZipErrorText(err));
+    if (!za)
+        throw ZipError(KindOfZipCode(err),
+                       "Cannot create " + archive.string() + ": " + ZipErrorText(err));
 
     auto fail = [&](ZipErrorKind kind, const std::string& message) {
         zip_discard(za);
@@ -129,22 +139,28 @@ void CreateZipArchive(const fs::path& archive, const fs::path& baseFolder, const
     };
 
     if (!options.comment.empty() &&
-        zip_set_archive_comment(za, options.comment.data(), static_cast<zip_uint16_t>(options.comment.size())) < 0)
-        fail(ZipErrorKind::Io, "Cannot set the archive comment: " + ZipErrorText(zip_get_error(za)));
+        zip_set_archive_comment(za, options.comment.data(),
+                                static_cast<zip_uint16_t>(options.comment.size())) < 0)
+        fail(ZipErrorKind::Io,
+             "Cannot set the archive comment: " + ZipErrorText(zip_get_error(za)));
 
     for (const std::string& name : names) {
         if (options.onItem && !options.onItem(name)) fail(ZipErrorKind::Cancelled, "Cancelled");
         const fs::path file = baseFolder / name;
         zip_source_t* src = zip_source_file(za, file.c_str(), 0, -1);
-        if (!src) fail(ZipErrorKind::Io, "Cannot read " + file.string() + ": " + ZipErrorText(zip_get_error(za)));
+        if (!src)
+            fail(ZipErrorKind::Io,
+                 "Cannot read " + file.string() + ": " + ZipErrorText(zip_get_error(za)));
         const zip_int64_t idx = zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8);
         if (idx < 0) {
             zip_source_free(src);
             fail(ZipErrorKind::Io, "Cannot add " + name + ": " + ZipErrorText(zip_get_error(za)));
         }
         if (!options.password.empty() &&
-            zip_file_set_encryption(za, static_cast<zip_uint64_t>(idx), ZIP_EM_AES_256, options.password.c_str()) < 0)
-            fail(ZipErrorKind::NotSupported, "Cannot encrypt " + name + ": " + ZipErrorText(zip_get_error(za)));
+            zip_file_set_encryption(za, static_cast<zip_uint64_t>(idx), ZIP_EM_AES_256,
+                                    options.password.c_str()) < 0)
+            fail(ZipErrorKind::NotSupported,
+                 "Cannot encrypt " + name + ": " + ZipErrorText(zip_get_error(za)));
     }
 
     if (zip_close(za) < 0) {
@@ -162,10 +178,12 @@ std::string UnsafeZipEntryReason(const ZipEntryInfo& entry) {
     if (entry.isFolder) return "is a folder";
     if (n.empty()) return "has no name";
     if (n == "." || n == "..") return "is not a file name";
-    if (n.find('/') != std::string::npos || n.find('\\') != std::string::npos) return "names a folder";
+    if (n.find('/') != std::string::npos || n.find('\\') != std::string::npos)
+        return "names a folder";
     if (n.find(':') != std::string::npos) return "names a drive or stream";
     for (char c : n)
-        if (static_cast<unsigned char>(c) < 32 || c == 127) return "has control characters in its name";
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            return "has control characters in its name";
     return {};
 }
 
@@ -175,12 +193,14 @@ struct ZipReader::Impl {
 
 ZipReader::ZipReader(const fs::path& archive) : path_(archive) {
     std::error_code ec;
-    if (!fs::is_regular_file(archive, ec)) throw ZipError(ZipErrorKind::Io, "Cannot open " + archive.string());
+    if (!fs::is_regular_file(archive, ec))
+        throw ZipError(ZipErrorKind::Io, "Cannot open " + archive.string());
     int err = 0;
     zip_t* za = zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
     if (!za) {
-        throw ZipError(KindOfZipCode(err) == ZipErrorKind::Io ? ZipErrorKind::Format : KindOfZipCode(err),
-                       archive.filename().string() + " is not a readable zip archive: " + ZipErrorText(err));
+        throw ZipError(
+            KindOfZipCode(err) == ZipErrorKind::Io ? ZipErrorKind::Format : KindOfZipCode(err),
+            archive.filename().string() + " is not a readable zip archive: " + ZipErrorText(err));
     }
     impl_ = new Impl{za};
     const zip_int64_t n = zip_get_num_entries(za, 0);
@@ -192,17 +212,20 @@ ZipReader::ZipReader(const fs::path& archive) : path_(archive) {
             zip_discard(za);
             delete impl_;
             impl_ = nullptr;
-            throw ZipError(ZipErrorKind::Format, "Damaged zip archive " + archive.filename().string() + ": " + text);
+            throw ZipError(ZipErrorKind::Format,
+                           "Damaged zip archive " + archive.filename().string() + ": " + text);
         }
         ZipEntryInfo e;
         e.name = (st.valid & ZIP_STAT_NAME) && st.name ? st.name : "";
         e.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
         e.compressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
-        e.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+        e.encrypted =
+            (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
         e.isFolder = !e.name.empty() && e.name.back() == '/';
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
-        if (zip_file_get_external_attributes(za, static_cast<zip_uint64_t>(i), 0, &opsys, &attributes) == 0 &&
+        if (zip_file_get_external_attributes(za, static_cast<zip_uint64_t>(i), 0, &opsys,
+                                             &attributes) == 0 &&
             opsys == ZIP_OPSYS_UNIX) {
             const mode_t mode = static_cast<mode_t>(attributes >> 16);
             e.isLink = S_ISLNK(mode);
@@ -228,7 +251,8 @@ std::string ZipReader::comment() const {
 }
 
 bool ZipReader::needsPassword() const {
-    return std::any_of(entries_.begin(), entries_.end(), [](const ZipEntryInfo& e) { return e.encrypted; });
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [](const ZipEntryInfo& e) { return e.encrypted; });
 }
 
 namespace {
@@ -238,7 +262,8 @@ zip_file_t* OpenEntry(zip_t* za, zip_uint64_t i, const ZipEntryInfo& e, std::str
     if (e.encrypted && password.empty())
         throw ZipError(ZipErrorKind::NeedPassword, "A password is needed to read " + e.name);
     const std::string pw(password);
-    zip_file_t* zf = e.encrypted ? zip_fopen_index_encrypted(za, i, 0, pw.c_str()) : zip_fopen_index(za, i, 0);
+    zip_file_t* zf =
+        e.encrypted ? zip_fopen_index_encrypted(za, i, 0, pw.c_str()) : zip_fopen_index(za, i, 0);
     if (!zf) {
         zip_error_t* err = zip_get_error(za);
         const int code = zip_error_code_zip(err);
@@ -262,7 +287,8 @@ void ReadEntry(zip_file_t* zf, const ZipEntryInfo& e, Sink&& sink) {
             zip_fclose(zf);
             // A damaged entry and a password that passed the quick check
             // but is still wrong look alike here.
-            const ZipErrorKind kind = e.encrypted ? ZipErrorKind::WrongPassword : KindOfZipCode(code);
+            const ZipErrorKind kind =
+                e.encrypted ? ZipErrorKind::WrongPassword : KindOfZipCode(code);
             throw ZipError(kind, "Cannot read " + e.name + ": " + text);
         }
         if (got == 0) break;
@@ -288,7 +314,8 @@ bool ZipReader::checkPassword(std::string_view password) const {
         ReadEntry(zf, entries_[*pick], [](const char*, std::size_t) {});
         return true;
     } catch (const ZipError& e) {
-        if (e.kind() == ZipErrorKind::WrongPassword || e.kind() == ZipErrorKind::NeedPassword) return false;
+        if (e.kind() == ZipErrorKind::WrongPassword || e.kind() == ZipErrorKind::NeedPassword)
+            return false;
         throw;
     }
 }
@@ -298,17 +325,21 @@ std::vector<std::string> ZipReader::extractAll(const fs::path& folder, std::stri
     std::error_code ec;
     const auto st = fs::symlink_status(folder, ec);
     if (ec || !fs::is_directory(st))
-        throw ZipError(ZipErrorKind::Io, "The folder to extract into does not exist: " + folder.string());
+        throw ZipError(ZipErrorKind::Io,
+                       "The folder to extract into does not exist: " + folder.string());
     if (!fs::is_empty(folder, ec) || ec)
-        throw ZipError(ZipErrorKind::Io, "The folder to extract into is not empty: " + folder.string());
+        throw ZipError(ZipErrorKind::Io,
+                       "The folder to extract into is not empty: " + folder.string());
 
     std::set<std::string> seen;
     for (const ZipEntryInfo& e : entries_) {
         const std::string why = UnsafeZipEntryReason(e);
         if (!why.empty())
-            throw ZipError(ZipErrorKind::UnsafeEntry, "The archive entry \"" + e.name + "\" " + why + ".");
+            throw ZipError(ZipErrorKind::UnsafeEntry,
+                           "The archive entry \"" + e.name + "\" " + why + ".");
         if (!seen.insert(LowerAscii(e.name)).second)
-            throw ZipError(ZipErrorKind::UnsafeEntry, "The archive holds \"" + e.name + "\" more than once.");
+            throw ZipError(ZipErrorKind::UnsafeEntry,
+                           "The archive holds \"" + e.name + "\" more than once.");
     }
 
     std::vector<std::string> written;
@@ -324,11 +355,13 @@ std::vector<std::string> ZipReader::extractAll(const fs::path& folder, std::stri
             if (onItem && !onItem(e.name)) throw ZipError(ZipErrorKind::Cancelled, "Cancelled");
             zip_file_t* zf = OpenEntry(impl_->za, i, e, password);
             const fs::path target = folder / e.name;
-            const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            const int fd =
+                ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
             if (fd < 0) {
                 const int errNo = errno;
                 zip_fclose(zf);
-                throw ZipError(ZipErrorKind::Io, "Cannot create " + target.string() + ": " + std::strerror(errNo));
+                throw ZipError(ZipErrorKind::Io,
+                               "Cannot create " + target.string() + ": " + std::strerror(errNo));
             }
             written.push_back(e.name);
             bool writeFailed = false;
@@ -360,7 +393,8 @@ std::vector<std::string> ZipReader::extractAll(const fs::path& folder, std::stri
                 writeErr = errno;
             }
             if (writeFailed)
-                throw ZipError(ZipErrorKind::Io, "Cannot write " + target.string() + ": " + std::strerror(writeErr));
+                throw ZipError(ZipErrorKind::Io,
+                               "Cannot write " + target.string() + ": " + std::strerror(writeErr));
             // Keep the entry's time, as any unzip does.
             zip_stat_t zs;
             zip_stat_init(&zs);

@@ -120,6 +120,7 @@ private:
 // Creates a new, empty folder with a unique name that starts with `prefix`
 // inside `parent` (created when missing), readable only by this user.
 // Throws std::runtime_error when it cannot be made.
-std::filesystem::path CreateStagingFolder(const std::filesystem::path& parent, std::string_view prefix);
+std::filesystem::path CreateStagingFolder(const std::filesystem::path& parent,
+                                          std::string_view prefix);
 
 }  // namespace tv

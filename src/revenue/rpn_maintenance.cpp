@@ -10,8 +10,8 @@
 #include "data/audit_trail.h"
 #include "data/company_options.h"
 #include "data/data_module.h"
-#include "platform/str_helpers.h"
 #include "platform/prompts.h"
+#include "platform/str_helpers.h"
 #include "platform/xbase/xbase.h"
 
 namespace tv {
@@ -27,13 +27,14 @@ xbase::Database& Company() {
 
 // The RPN tax fields of an employee that clearing all RPNs sets to 0.
 constexpr std::array<std::string_view, 12> kClearedFields = {
-    "Std_Rate", "USCRate1", "USCRate2", "USCRate3", "USCRate4", "LPT_Amt",
+    "Std_Rate",   "USCRate1", "USCRate2", "USCRate3", "USCRate4", "LPT_Amt",
     "ATaxCredit", "ACutOff1", "AUCutOf1", "AUCutOf2", "AUCutOf3", "AUCutOf4"};
 
 // The fields an RPN gives the employee, copied as they are, in this order.
 constexpr std::array<std::string_view, 15> kCopiedFields = {
-    "Std_Rate", "USCRate1", "USCRate2", "USCRate3", "USCRate4", "LPT_Amt", "TaxBasis", "EXTFMUSC",
-    "AUCutOf1", "AUCutOf2", "AUCutOf3", "AUCutOf4", "Hi_Rate",  "ATaxCredit", "ACutOff1"};
+    "Std_Rate", "USCRate1", "USCRate2", "USCRate3",   "USCRate4",
+    "LPT_Amt",  "TaxBasis", "EXTFMUSC", "AUCutOf1",   "AUCutOf2",
+    "AUCutOf3", "AUCutOf4", "Hi_Rate",  "ATaxCredit", "ACutOff1"};
 
 // An audit row held back until the writes it describes are committed, so
 // that the trail never records work that was rolled back.
@@ -218,10 +219,10 @@ void ApplyRPNsToEmployees() {
         if (rpnText.empty()) continue;
         const std::int64_t empNo = employee.getInt("EMPNO");
         const auto n = WholeNumber(rpnText);
-        const std::string shown =
-            "Employee No: " + std::to_string(empNo) + " - RPN No: " + (n ? std::to_string(*n) : rpnText);
-        const bool found = n && rpn.seek(StrKey(empNo, 5) + StrKey(*n, 3)) && rpn.getInt("EMPNO") == empNo &&
-                           rpn.getInt("RPN_No") == *n;
+        const std::string shown = "Employee No: " + std::to_string(empNo) +
+                                  " - RPN No: " + (n ? std::to_string(*n) : rpnText);
+        const bool found = n && rpn.seek(StrKey(empNo, 5) + StrKey(*n, 3)) &&
+                           rpn.getInt("EMPNO") == empNo && rpn.getInt("RPN_No") == *n;
         if (!found) {
             CurrentPrompter().information(shown + " not found");
             continue;
@@ -230,7 +231,8 @@ void ApplyRPNsToEmployees() {
         audit.add({"Uti", shown, "updated from RPN", "G"});
         ++updated;
     }
-    if (updated > 0) audit.add({"Uti", std::to_string(updated) + " employees", "updated from RPN", "G"});
+    if (updated > 0)
+        audit.add({"Uti", std::to_string(updated) + " employees", "updated from RPN", "G"});
     tx.commit();
     audit.write();
     WriteOptSetting("ChkRPN_Lpt", kRosSection, 2);
@@ -287,7 +289,8 @@ bool ReenableNotifyNewCommand() {
         return false;
     try {
         const int changed = ClearRosRegistrations();
-        prompt.information("Employees re-enabled : " + std::to_string(changed), "Re-enable Notify New");
+        prompt.information("Employees re-enabled : " + std::to_string(changed),
+                           "Re-enable Notify New");
         return true;
     } catch (const std::exception& e) {
         prompt.error(e.what(), "Re-enable Notify New");

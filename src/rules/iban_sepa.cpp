@@ -42,27 +42,45 @@ const std::array<SepaBank, 32> SepaBankList{{
 }};
 
 const std::array<SepaCharRule, 32> SepaCharMap{{
-    {U'Á', 'A', "capital A acute"},      {U'À', 'A', "capital A grave"},
-    {U'Ä', 'A', "capital A diaeresis"},  {U'á', 'a', "small a acute"},
-    {U'à', 'a', "small a grave"},        {U'ä', 'a', "small a diaeresis"},
-    {U'Ç', 'C', "capital C cedilla"},    {U'ç', 'c', "small c cedilla"},
-    {U'É', 'E', "capital E acute"},      {U'È', 'E', "capital E grave"},
-    {U'Ë', 'E', "capital E diaeresis"},  {U'è', 'e', "small e grave"},
-    {U'é', 'e', "small e acute"},        {U'ë', 'e', "small e diaeresis"},
-    {U'Í', 'I', "capital I acute"},      {U'í', 'i', "small i acute"},
-    {U'ì', 'i', "small i grave"},        {U'ï', 'i', "small i diaeresis"},
-    {U'Ò', 'O', "capital O grave"},      {U'Ó', 'O', "capital O acute"},
-    {U'Ö', 'O', "capital O diaeresis"},  {U'ó', 'o', "small o acute"},
-    {U'ò', 'o', "small o grave"},        {U'ö', 'o', "small o diaeresis"},
-    {U'Ú', 'U', "capital U acute"},      {U'Ù', 'U', "capital U grave"},
-    {U'Ü', 'U', "capital U diaeresis"},  {U'ù', 'u', "small u grave"},
-    {U'ú', 'u', "small u acute"},        {U'ü', 'u', "small u diaeresis"},
-    {U'ß', 's', "sharp s"},              {U'&', '+', "ampersand"},
+    {U'Á', 'A', "capital A acute"},
+    {U'À', 'A', "capital A grave"},
+    {U'Ä', 'A', "capital A diaeresis"},
+    {U'á', 'a', "small a acute"},
+    {U'à', 'a', "small a grave"},
+    {U'ä', 'a', "small a diaeresis"},
+    {U'Ç', 'C', "capital C cedilla"},
+    {U'ç', 'c', "small c cedilla"},
+    {U'É', 'E', "capital E acute"},
+    {U'È', 'E', "capital E grave"},
+    {U'Ë', 'E', "capital E diaeresis"},
+    {U'è', 'e', "small e grave"},
+    {U'é', 'e', "small e acute"},
+    {U'ë', 'e', "small e diaeresis"},
+    {U'Í', 'I', "capital I acute"},
+    {U'í', 'i', "small i acute"},
+    {U'ì', 'i', "small i grave"},
+    {U'ï', 'i', "small i diaeresis"},
+    {U'Ò', 'O', "capital O grave"},
+    {U'Ó', 'O', "capital O acute"},
+    {U'Ö', 'O', "capital O diaeresis"},
+    {U'ó', 'o', "small o acute"},
+    {U'ò', 'o', "small o grave"},
+    {U'ö', 'o', "small o diaeresis"},
+    {U'Ú', 'U', "capital U acute"},
+    {U'Ù', 'U', "capital U grave"},
+    {U'Ü', 'U', "capital U diaeresis"},
+    {U'ù', 'u', "small u grave"},
+    {U'ú', 'u', "small u acute"},
+    {U'ü', 'u', "small u diaeresis"},
+    {U'ß', 's', "sharp s"},
+    {U'&', '+', "ampersand"},
 }};
 
 namespace {
 
-bool isIbanChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool isIbanChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 
 bool isCheckedCountry(std::string_view iban) {
     const std::string_view cc = iban.substr(0, 2);
@@ -85,8 +103,7 @@ const SepaCharRule* ruleFor(char32_t c) {
 
 std::string CalcIBANCheckDigits(std::string_view iban) {
     const std::string s = RemoveSpaces(iban);
-    const std::string rearranged =
-        std::string(copy(s, 5, 18)) + std::string(copy(s, 1, 2)) + "00";
+    const std::string rearranged = std::string(copy(s, 5, 18)) + std::string(copy(s, 1, 2)) + "00";
     // Remainder by 97, digit by digit (a letter counts as its two digits,
     // A = 10 ... Z = 35); the same as reducing the whole number.
     int rest = 0;
@@ -103,7 +120,9 @@ std::string CalcIBANCheckDigits(std::string_view iban) {
     return ZeroPadInt(98 - rest, 2);
 }
 
-std::string IbanCheckDigits(std::string_view iban) { return CalcIBANCheckDigits(iban); }
+std::string IbanCheckDigits(std::string_view iban) {
+    return CalcIBANCheckDigits(iban);
+}
 
 bool IBANCheckDigitsOK(std::string_view iban) {
     const std::string s = RemoveSpaces(iban);
@@ -129,7 +148,8 @@ bool IBANMatchesBIC(std::string_view bic, std::string_view iban) {
     return bank == copy(s, 5, 4);
 }
 
-std::string MakeIBAN(std::string_view sortCode, std::string_view accountNumber, std::string_view bic) {
+std::string MakeIBAN(std::string_view sortCode, std::string_view accountNumber,
+                     std::string_view bic) {
     const std::string country(copy(bic, 5, 2));
     const std::string body =
         std::string(copy(bic, 1, 4)) + RemoveSpaces(sortCode) + RemoveSpaces(accountNumber);
@@ -168,8 +188,10 @@ std::string SepaCleanText(std::string_view text, std::string_view mode) {
         } else if (m != "S") {
             const SepaCharRule* rule = ruleFor(c);
             if (!rule) continue;
-            if (m == "R") kept += static_cast<char32_t>(rule->replacement);
-            else if (m == "L") kept += c;
+            if (m == "R")
+                kept += static_cast<char32_t>(rule->replacement);
+            else if (m == "L")
+                kept += c;
         }
     }
     std::u32string out;
@@ -183,13 +205,17 @@ std::string SepaCleanText(std::string_view text, std::string_view mode) {
     return CharsToUtf8(std::u32string_view(out).substr(b, e - b));
 }
 
-std::string SepaStrictText(std::string_view text) { return SepaCleanText(text, "S"); }
+std::string SepaStrictText(std::string_view text) {
+    return SepaCleanText(text, "S");
+}
 
 std::string SepaIdType(std::string_view bic) {
     const std::string_view head = bic.substr(0, 6);
     return head == "BOFIIE" || head == "BNPAIE" || head == "IPBSIE" ? "PrvtId" : "OrgId";
 }
 
-bool IsNotULSBBIC(std::string_view bic) { return bic.substr(0, 6) != "ULSBIE"; }
+bool IsNotULSBBIC(std::string_view bic) {
+    return bic.substr(0, 6) != "ULSBIE";
+}
 
 }  // namespace tv

@@ -51,7 +51,8 @@ bool IBANMatchesBIC(std::string_view bic, std::string_view iban);
 // BIC country (characters 5-6) + check digits + BIC bank code (1-4) + sort
 // code + account number.  Empty when the parts hold characters outside A-Z
 // and 0-9, so that no IBAN with made-up check digits is ever built.
-std::string MakeIBAN(std::string_view sortCode, std::string_view accountNumber, std::string_view bic);
+std::string MakeIBAN(std::string_view sortCode, std::string_view accountNumber,
+                     std::string_view bic);
 
 // The bank of a BIC in SepaBankList, compared exactly and in full; empty
 // for a blank or unknown BIC.

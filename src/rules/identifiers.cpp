@@ -8,17 +8,20 @@
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>
+
 #include <cstring>
 #endif
 
-#include "rules/global_defines.h"
 #include "platform/str_helpers.h"
+#include "rules/global_defines.h"
 
 namespace tv {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool isIdChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isDigit(c) || c == '-' || c == '_';
@@ -28,7 +31,9 @@ bool isIdChar(char c) {
 char32_t charAt(std::string_view text, int position) {
     if (position < 1) return 0;
     const std::u32string chars = Utf8ToChars(text);
-    return static_cast<std::size_t>(position) <= chars.size() ? chars[static_cast<std::size_t>(position) - 1] : 0;
+    return static_cast<std::size_t>(position) <= chars.size()
+               ? chars[static_cast<std::size_t>(position) - 1]
+               : 0;
 }
 
 }  // namespace
@@ -52,14 +57,16 @@ bool HasPPSNSuffixXTZ(std::string_view ppsn) {
     return c == U'X' || c == U'T' || c == U'Z';
 }
 
-bool HasPPSNSuffixW(std::string_view ppsn) { return charAt(ppsn, 9) == U'W'; }
+bool HasPPSNSuffixW(std::string_view ppsn) {
+    return charAt(ppsn, 9) == U'W';
+}
 
 // ---- Employment identifiers and other references ----------------------------
 
 std::string NextUniqueEmplId(std::string_view ppsn, std::string_view currentId,
                              std::string_view prefix, int empNo, const EmplIdIsUnique& isUnique) {
-    std::string candidate = IsBlankText(currentId) ? std::string(prefix) + "01"
-                                                   : IncTrailingNumber(currentId, 1);
+    std::string candidate =
+        IsBlankText(currentId) ? std::string(prefix) + "01" : IncTrailingNumber(currentId, 1);
     for (int attempt = 0; attempt < 98; ++attempt) {
         if (isUnique(ppsn, candidate, empNo)) return candidate;
         candidate = IncTrailingNumber(candidate, 1);
@@ -72,9 +79,13 @@ bool IsUniqueWorksNumFor(std::string_view worksNum, std::string_view ppsn, int e
     return IsBlankText(worksNum) || isUnique(worksNum, ppsn, empNo);
 }
 
-bool IsValidEmpIdChars(std::string_view text) { return std::all_of(text.begin(), text.end(), isIdChar); }
+bool IsValidEmpIdChars(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), isIdChar);
+}
 
-bool IsValidRosIdChars(std::string_view text) { return IsValidEmpIdChars(text); }
+bool IsValidRosIdChars(std::string_view text) {
+    return IsValidEmpIdChars(text);
+}
 
 std::string DirectorTypeText(std::string_view code) {
     if (code == "P") return "PROPRIETARY";
@@ -84,7 +95,9 @@ std::string DirectorTypeText(std::string_view code) {
 
 // ---- Notification flags ------------------------------------------------------
 
-bool IsNotifyFlagSet(int position, std::string_view flags) { return charAt(flags, position) == U'1'; }
+bool IsNotifyFlagSet(int position, std::string_view flags) {
+    return charAt(flags, position) == U'1';
+}
 
 bool IsNotifyFlagSetFor(int position, std::string_view flags, std::string_view relatedValue) {
     return !IsBlankText(relatedValue) && IsNotifyFlagSet(position, flags);
@@ -100,7 +113,8 @@ bool IsValidCbrNumber(std::string_view text) {
     if (IsBlankText(text)) return true;
     const std::string_view head = text.substr(0, 2);
     const bool knownPrefix = head == "EN" || head == "LU" || head == "GE" || head == "KA";
-    return knownPrefix && Utf8ToChars(text).size() >= 10 && text.find(' ') == std::string_view::npos;
+    return knownPrefix && Utf8ToChars(text).size() >= 10 &&
+           text.find(' ') == std::string_view::npos;
 }
 
 bool IsValidPhoneNumber(std::string_view text, std::string_view kind) {
@@ -158,30 +172,36 @@ std::string WindowsVersionName(OsPlatform platform, int major, int minor,
                                std::string_view serviceText) {
     const char service = serviceText.empty() ? '\0' : serviceText.front();
     switch (platform) {
-    case OsPlatform::Windows9x:
-        if (major != 4) return "9x version (unknown)";
-        if (minor == 0) return service == 'B' || service == 'C' ? "Windows 95 OSR2" : "Windows 95";
-        if (minor == 10) return service == 'A' ? "Windows 98 SE" : "Windows 98";
-        if (minor == 90) return "Windows ME";
-        return {};
-    case OsPlatform::WindowsNT: {
-        struct Known { int major, minor; const char* name; };
-        static constexpr Known known[] = {
-            {5, 0, "2000"},          {5, 1, "XP"},        {5, 2, "Server 2003"},
-            {6, 0, "Windows Vista"}, {6, 1, "Windows 7"}, {6, 2, "Windows 8"},
-            {6, 3, "Windows 8.1"},   {10, 0, "Windows 10"},
-        };
-        for (const auto& k : known)
-            if (k.major == major && k.minor == minor) return k.name;
-        return "Unknown (Windows " + std::to_string(major) + "." + std::to_string(minor) + ")";
-    }
-    case OsPlatform::Other:
-        break;
+        case OsPlatform::Windows9x:
+            if (major != 4) return "9x version (unknown)";
+            if (minor == 0)
+                return service == 'B' || service == 'C' ? "Windows 95 OSR2" : "Windows 95";
+            if (minor == 10) return service == 'A' ? "Windows 98 SE" : "Windows 98";
+            if (minor == 90) return "Windows ME";
+            return {};
+        case OsPlatform::WindowsNT: {
+            struct Known {
+                int major, minor;
+                const char* name;
+            };
+            static constexpr Known known[] = {
+                {5, 0, "2000"},          {5, 1, "XP"},          {5, 2, "Server 2003"},
+                {6, 0, "Windows Vista"}, {6, 1, "Windows 7"},   {6, 2, "Windows 8"},
+                {6, 3, "Windows 8.1"},   {10, 0, "Windows 10"},
+            };
+            for (const auto& k : known)
+                if (k.major == major && k.minor == minor) return k.name;
+            return "Unknown (Windows " + std::to_string(major) + "." + std::to_string(minor) + ")";
+        }
+        case OsPlatform::Other:
+            break;
     }
     return {};
 }
 
-std::string GetWindowsVersionName() { return WindowsVersionName(OsPlatform::Other, 0, 0, {}); }
+std::string GetWindowsVersionName() {
+    return WindowsVersionName(OsPlatform::Other, 0, 0, {});
+}
 
 std::string GetCpuVendor() {
 #if defined(__i386__) || defined(__x86_64__)

@@ -1,11 +1,11 @@
 #include "rules/pay_periods.h"
-#include "rules/edition.h"
 
 #include <stdexcept>
 #include <string>
 
-#include "rules/global_defines.h"
 #include "platform/str_helpers.h"
+#include "rules/edition.h"
+#include "rules/global_defines.h"
 
 namespace tv {
 

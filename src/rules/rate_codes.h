@@ -42,8 +42,8 @@ bool RateCodesNeedAssigning(const std::vector<std::string>& codesInTableOrder);
 // Codes for the rows whose code is blank, in table order, starting with the
 // code after `lastCode`; rows with a code keep it.
 struct RateCodePlan {
-    std::vector<std::string> codes;          // every row's code afterwards
-    std::optional<std::string> lastGiven;    // the last code handed out, if any
+    std::vector<std::string> codes;        // every row's code afterwards
+    std::optional<std::string> lastGiven;  // the last code handed out, if any
 };
 RateCodePlan PlanRateCodes(std::string_view lastCode,
                            const std::vector<std::string>& codesInTableOrder);

@@ -30,18 +30,24 @@ std::string_view withoutTrailingBlanks(std::string_view s) {
 
 std::uint16_t DefaultScramblerKey(ScrambledPassword kind) {
     switch (kind) {
-    case ScrambledPassword::Company: return 46501;
-    case ScrambledPassword::Smtp: return 40213;
-    case ScrambledPassword::PayslipPdf: return 51323;
+        case ScrambledPassword::Company:
+            return 46501;
+        case ScrambledPassword::Smtp:
+            return 40213;
+        case ScrambledPassword::PayslipPdf:
+            return 51323;
     }
     return 0;
 }
 
 std::string ScramblerKeySetting(ScrambledPassword kind) {
     switch (kind) {
-    case ScrambledPassword::Company: return "Scrambler/CompanyPasswordKey";
-    case ScrambledPassword::Smtp: return "Scrambler/SmtpPasswordKey";
-    case ScrambledPassword::PayslipPdf: return "Scrambler/PayslipPasswordKey";
+        case ScrambledPassword::Company:
+            return "Scrambler/CompanyPasswordKey";
+        case ScrambledPassword::Smtp:
+            return "Scrambler/SmtpPasswordKey";
+        case ScrambledPassword::PayslipPdf:
+            return "Scrambler/PayslipPasswordKey";
     }
     return {};
 }
@@ -49,7 +55,8 @@ std::string ScramblerKeySetting(ScrambledPassword kind) {
 std::uint16_t ScramblerKey(ScrambledPassword kind) {
     const std::int64_t fallback = DefaultScramblerKey(kind);
     const std::int64_t v = AppSettings().integer(ScramblerKeySetting(kind), fallback);
-    return v >= 0 && v <= 0xFFFF ? static_cast<std::uint16_t>(v) : static_cast<std::uint16_t>(fallback);
+    return v >= 0 && v <= 0xFFFF ? static_cast<std::uint16_t>(v)
+                                 : static_cast<std::uint16_t>(fallback);
 }
 
 std::string ScrambleBytes(std::string_view bytes, std::uint16_t key) {

@@ -11,8 +11,6 @@
 // inside that loop by a poll of the active modal window.  No dialog is ever
 // left waiting for a user.
 #include <gtest/gtest.h>
-
-#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
@@ -35,27 +33,28 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
-#include "common/test_support.h"
 #include "common/company_fixture.h"
-#include "ui/company/backup_forms.h"
+#include "common/test_support.h"
+#include "company/company_open.h"
 #include "data/catalogue.h"
 #include "data/company_lock.h"
-#include "company/company_open.h"
-#include "ui/company/company_select.h"
 #include "data/data_module.h"
 #include "data/data_root.h"
-#include "rules/global_defines.h"
-#include "ui/shell/main_form.h"
 #include "data/null_init.h"
 #include "platform/app_settings.h"
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
+#include "rules/global_defines.h"
+#include "ui/company/backup_forms.h"
+#include "ui/company/company_select.h"
+#include "ui/shell/main_form.h"
 
 namespace tv {
 namespace {
@@ -212,9 +211,7 @@ private:
 // settings a file of its own, every message scripted.
 class EndToEnd : public ::testing::Test {
 protected:
-    void SetUp() override {
-        homeEnv_.emplace("TALLYVANE_HOME", (dir_ / "data").string());
-    }
+    void SetUp() override { homeEnv_.emplace("TALLYVANE_HOME", (dir_ / "data").string()); }
     void TearDown() override {
         program_.reset();
         CloseCompanyFiles();

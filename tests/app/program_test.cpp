@@ -4,34 +4,29 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 #include <cstdlib>
+#include <optional>
 
 #include "common/test_support.h"
 #include "data/company_lock.h"
-#include "ui/company/company_select.h"
 #include "data/data_root.h"
-#include "ui/kit/status_form.h"
 #include "platform/app_settings.h"
 #include "platform/prompts.h"
+#include "ui/company/company_select.h"
+#include "ui/kit/status_form.h"
 
 namespace tv {
 namespace {
 
 class ProgramTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        homeEnv_.emplace("TALLYVANE_HOME", (dir_ / "data").string());
-    }
-    void TearDown() override {
-        homeEnv_.reset();
-    }
+    void SetUp() override { homeEnv_.emplace("TALLYVANE_HOME", (dir_ / "data").string()); }
+    void TearDown() override { homeEnv_.reset(); }
     QString socket() const { return QString::fromStdString((dir_ / "instance").string()); }
 
     tvtest::TempDir dir_;

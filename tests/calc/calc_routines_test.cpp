@@ -1,17 +1,21 @@
 #include "calc/calc_routines.h"
 
-#include "calc/calc_test_util.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "calc/calc_test_util.h"
 
 using namespace tv;
 
 namespace {
 
-Money M(const char* s) { return Money::parseOrThrow(s); }
-Date D(int y, int m, int d) { return Date::fromYmd(y, m, d); }
+Money M(const char* s) {
+    return Money::parseOrThrow(s);
+}
+Date D(int y, int m, int d) {
+    return Date::fromYmd(y, m, d);
+}
 
 const Money kRate20 = M("0.20");
 const Money kRate40 = M("0.40");
@@ -19,15 +23,17 @@ const Money kRate40 = M("0.40");
 }  // namespace
 
 TEST(AmountToDateForBasis, ByBasis) {
-    struct Case { int periods, hols; const char* basis; const char* expected; };
+    struct Case {
+        int periods, hols;
+        const char* basis;
+        const char* expected;
+    };
     const Case cases[] = {
-        {10, 0, "C", "1000"},
-        {53, 0, "C", "5200"},  // week 53 on the cumulative basis: 52 periods' worth
-        {10, 2, "C", "1000"},  // holiday periods are already in the periods
-        {10, 2, "W", "300"},
-        {10, 0, "W", "100"},
-        {10, 2, "E", "0"},
-        {10, 2, "X", "100"},   // any other basis: the period amount
+        {10, 0, "C", "1000"}, {53, 0, "C", "5200"},  // week 53 on the cumulative basis: 52 periods'
+                                                     // worth
+        {10, 2, "C", "1000"},                        // holiday periods are already in the periods
+        {10, 2, "W", "300"},  {10, 0, "W", "100"},  {10, 2, "E", "0"},
+        {10, 2, "X", "100"},  // any other basis: the period amount
         {10, 2, "", "100"},
     };
     for (const auto& c : cases)
@@ -36,13 +42,18 @@ TEST(AmountToDateForBasis, ByBasis) {
 }
 
 TEST(EffectiveTaxBasis, Week53AndBlankBasis) {
-    struct Case { const char* basis; const char* interval; int week; const char* expected; };
+    struct Case {
+        const char* basis;
+        const char* interval;
+        int week;
+        const char* expected;
+    };
     const Case cases[] = {
         {"C", "W", 53, "W"}, {"C", "W", 52, "C"}, {"C", "M", 53, "C"},
         {"C", "F", 53, "W"},  // fortnight 27
         {"C", "F", 52, "C"},  // fortnight 26
-        {"C", "F", 51, "C"},
-        {"", "W", 53, "E"},   {" ", "M", 4, "E"}, {"W", "W", 53, "W"}, {"E", "F", 53, "E"},
+        {"C", "F", 51, "C"}, {"", "W", 53, "E"},  {" ", "M", 4, "E"},
+        {"W", "W", 53, "W"}, {"E", "F", 53, "E"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(EffectiveTaxBasis(c.basis, c.interval, c.week), c.expected)
@@ -50,16 +61,18 @@ TEST(EffectiveTaxBasis, Week53AndBlankBasis) {
 }
 
 TEST(CreditOrCutOffToDate, PeriodsByIntervalAndBasis) {
-    struct Case { int week, month, hols; const char* basis; const char* interval; const char* expected; };
+    struct Case {
+        int week, month, hols;
+        const char* basis;
+        const char* interval;
+        const char* expected;
+    };
     const Case cases[] = {
-        {10, 3, 0, "C", "W", "1000"},
-        {10, 3, 2, "C", "W", "1200"},
+        {10, 3, 0, "C", "W", "1000"},  {10, 3, 2, "C", "W", "1200"},
         {10, 3, 0, "C", "F", "500"},  // fortnight 5
-        {53, 12, 0, "C", "F", "2700"},
-        {10, 3, 1, "C", "M", "400"},
+        {53, 12, 0, "C", "F", "2700"}, {10, 3, 1, "C", "M", "400"},
         {10, 3, 0, "C", "X", "100"},  // unknown interval: one period
-        {10, 3, 2, "W", "W", "300"},
-        {10, 3, 0, "W", "M", "100"},
+        {10, 3, 2, "W", "W", "300"},   {10, 3, 0, "W", "M", "100"},
         {10, 3, 2, "E", "W", "0"},
     };
     for (const auto& c : cases)
@@ -72,7 +85,10 @@ TEST(CreditOrCutOffToDate, PeriodsByIntervalAndBasis) {
 
 TEST(EmergencyCutOffToDate, EmergencyPeriodsOneToFive) {
     // emergency periods so far 0..4 are the first to fifth emergency periods
-    struct Case { const char* interval; const char* expected[5]; };
+    struct Case {
+        const char* interval;
+        const char* expected[5];
+    };
     const Case cases[] = {
         {"W", {"846.16", "846.16", "846.16", "846.16", "0"}},
         {"F", {"1692.31", "1692.31", "0", "0", "0"}},
@@ -98,20 +114,26 @@ TEST(EmergencyCutOffToDate, HolidaysAndOtherBases) {
 }
 
 TEST(CalcIncomeTaxForPeriod, RatesCreditsAndRounding) {
-    struct Case { const char* basis; const char* paid; const char* cutOff; const char* credit;
-                  const char* taxable; const char* expected; };
+    struct Case {
+        const char* basis;
+        const char* paid;
+        const char* cutOff;
+        const char* credit;
+        const char* taxable;
+        const char* expected;
+    };
     const Case cases[] = {
         {"W", "0", "846.16", "76.93", "500", "23.07"},
-        {"W", "0", "846.16", "76.93", "1000", "153.84"},   // 169.232 + 61.536 - 76.93
-        {"W", "0", "846.16", "0", "846.16", "169.23"},     // exactly the cut-off: all at 20%
-        {"W", "0", "1000", "0", "100.625", "20.13"},       // 20.125: a half cent goes up
-        {"W", "50", "846.16", "76.93", "100", "0"},        // never negative off "C"
+        {"W", "0", "846.16", "76.93", "1000", "153.84"},  // 169.232 + 61.536 - 76.93
+        {"W", "0", "846.16", "0", "846.16", "169.23"},    // exactly the cut-off: all at 20%
+        {"W", "0", "1000", "0", "100.625", "20.13"},      // 20.125: a half cent goes up
+        {"W", "50", "846.16", "76.93", "100", "0"},       // never negative off "C"
         {"E", "0", "0", "0", "100", "40.00"},
         {"E", "10", "0", "0", "10", "0"},
-        {"C", "100", "8461.60", "50", "0", "-100.00"},     // refund of 150 limited to 100 paid
-        {"C", "0", "8461.60", "50", "0", "0"},             // nothing paid: no refund
+        {"C", "100", "8461.60", "50", "0", "-100.00"},   // refund of 150 limited to 100 paid
+        {"C", "0", "8461.60", "50", "0", "0"},           // nothing paid: no refund
         {"C", "100", "8461.60", "0", "350", "-30.00"},   // a refund short of the tax paid stays
-        {"C", "30.25", "1000", "0", "0.625", "-30.12"},    // -30.125: a half cent towards zero
+        {"C", "30.25", "1000", "0", "0.625", "-30.12"},  // -30.125: a half cent towards zero
         {"C", "1384.54", "8461.60", "769.30", "10000", "153.84"},
     };
     for (const auto& c : cases)
@@ -123,8 +145,12 @@ TEST(CalcIncomeTaxForPeriod, RatesCreditsAndRounding) {
 
 TEST(CalcUscForPeriod, BandsRatesAndRounding) {
     const Money r1 = M("0.005"), r2 = M("0.02"), r3 = M("0.03"), r4 = M("0.08"), z;
-    struct Case { Money rate4, rate3, rate2, rate1, c3, c2, c1; const char* paid; const char* gross;
-                  const char* expected; };
+    struct Case {
+        Money rate4, rate3, rate2, rate1, c3, c2, c1;
+        const char* paid;
+        const char* gross;
+        const char* expected;
+    };
     const Case cases[] = {
         // the published annual figure: 60.06 + 307.40 + 978.54
         {r4, r3, r2, r1, M("70044"), M("27382"), M("12012"), "0", "60000", "1346.00"},
@@ -161,13 +187,19 @@ TEST(PrsiNilRateLimit, ByIntervalAndExtraPeriods) {
 }
 
 TEST(PrsiCreditForPeriod, TapersBetweenFloorAndCeiling) {
-    struct Case { int index, extra; const char* basis; const char* expected; };
+    struct Case {
+        int index, extra;
+        const char* basis;
+        const char* expected;
+    };
     const Case cases[] = {
-        {0, 0, "0", "12"},     {0, 0, "352", "12.00"}, {0, 0, "352.01", "12.00"},
-        {0, 0, "377", "7.83"}, {0, 0, "388", "6.00"},  {0, 0, "423.99", "0.00"},
-        {0, 0, "424", "0"},    {0, 0, "600", "0"},
-        {1, 0, "704", "24"},   {1, 0, "776", "12.00"}, {1, 0, "848", "0"},
-        {2, 0, "1525", "52"},  {2, 0, "1681", "26.00"}, {2, 0, "1837", "0"},
+        {0, 0, "0", "12"},         {0, 0, "352", "12.00"},
+        {0, 0, "352.01", "12.00"}, {0, 0, "377", "7.83"},
+        {0, 0, "388", "6.00"},     {0, 0, "423.99", "0.00"},
+        {0, 0, "424", "0"},        {0, 0, "600", "0"},
+        {1, 0, "704", "24"},       {1, 0, "776", "12.00"},
+        {1, 0, "848", "0"},        {2, 0, "1525", "52"},
+        {2, 0, "1681", "26.00"},   {2, 0, "1837", "0"},
         {0, 1, "776", "12.00"},  // two weeks: floor 704, ceiling 848, maximum 24
         {7, 0, "388", "6.00"},   // any other index counts as weekly
     };
@@ -177,12 +209,18 @@ TEST(PrsiCreditForPeriod, TapersBetweenFloorAndCeiling) {
 }
 
 TEST(PrsiCreditForPart, PartPeriodsAndHolidays) {
-    struct Case { int index, hols; const char* part; const char* ceiling; const char* floor;
-                  const char* basis; const char* expected; };
+    struct Case {
+        int index, hols;
+        const char* part;
+        const char* ceiling;
+        const char* floor;
+        const char* basis;
+        const char* expected;
+    };
     const Case cases[] = {
         {0, 0, "0", "424", "352", "388", "6.00"},
-        {0, 0, "0.5", "424", "352", "300", "12"},      // no part credit on a weekly sheet
-        {1, 0, "0.5", "424", "352", "377", "7.83"},    // half the fortnightly credit: 12 - 4.1667
+        {0, 0, "0.5", "424", "352", "300", "12"},    // no part credit on a weekly sheet
+        {1, 0, "0.5", "424", "352", "377", "7.83"},  // half the fortnightly credit: 12 - 4.1667
         {2, 0, "0.25", "458.25", "381.25", "300", "13"},
         {2, 0, "1", "1837", "1525", "1525", "52"},     // a fraction of 1 is no part
         {0, 2, "0", "1272", "1056", "1131", "23.50"},  // three weeks' credit 36 - 12.50
@@ -192,17 +230,22 @@ TEST(PrsiCreditForPart, PartPeriodsAndHolidays) {
         {2, 0, "1", "2296.25", "1906.25", "2290", "0"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PrsiCreditForPart(c.index, c.hols, M(c.part), M(c.ceiling), M(c.floor),
-                                    M(c.basis)),
-                  M(c.expected))
+        EXPECT_EQ(
+            PrsiCreditForPart(c.index, c.hols, M(c.part), M(c.ceiling), M(c.floor), M(c.basis)),
+            M(c.expected))
             << c.index << " basis " << c.basis;
 }
 
 TEST(CalcEmployeePrsi, ThresholdsAtRatesBeforeAndFromOctober) {
-    struct Case { int index; const char* basis; const char* before; const char* from; };
+    struct Case {
+        int index;
+        const char* basis;
+        const char* before;
+        const char* from;
+    };
     const Case cases[] = {
         {0, "352.00", "0", "0"},
-        {0, "352.01", "2.43", "2.78"},    // the rate on the whole basis, less the credit
+        {0, "352.01", "2.43", "2.78"},  // the rate on the whole basis, less the credit
         {0, "377.00", "7.63", "8.00"},
         {0, "424.00", "17.38", "17.81"},
         {0, "424.01", "17.38", "17.81"},
@@ -239,8 +282,13 @@ TEST(CalcEmployeePrsi, FlagsAndExtraPeriods) {
 }
 
 TEST(SpreadOverRemainingPeriods, ShareOfWhatIsOwed) {
-    struct Case { int hols, period; const char* interval; const char* paid; const char* annual;
-                  const char* expected; };
+    struct Case {
+        int hols, period;
+        const char* interval;
+        const char* paid;
+        const char* annual;
+        const char* expected;
+    };
     const Case cases[] = {
         {0, 1, "W", "0", "520", "10.00"},
         {0, 10, "W", "90", "520", "10.00"},
@@ -250,7 +298,7 @@ TEST(SpreadOverRemainingPeriods, ShareOfWhatIsOwed) {
         {0, 53, "W", "500", "520", "20.00"},  // week 53: the whole outstanding amount
         {0, 10, "F", "0", "440", "20.00"},    // week 10 is fortnight 5 of 26
         {0, 10, "M", "0", "100", "33.33"},
-        {0, 11, "M", "0", "100.25", "50.13"}, // 50.125: a half cent goes up
+        {0, 11, "M", "0", "100.25", "50.13"},  // 50.125: a half cent goes up
         {0, 12, "M", "10", "100", "90.00"},
         {0, 5, "W", "520", "520", "0"},
         {0, 5, "W", "600", "520", "0"},
@@ -275,22 +323,26 @@ TEST(CapPeriodNumber, CapsByInterval) {
 TEST(HolidayInsurableWeeks, ByInterval) {
     EXPECT_EQ(HolidayInsurableWeeks(3, 5, "W"), 3);
     EXPECT_EQ(HolidayInsurableWeeks(2, 5, "F"), 4);
-    EXPECT_EQ(HolidayInsurableWeeks(2, 3, "M"), 9);  // April 5 + May 4
+    EXPECT_EQ(HolidayInsurableWeeks(2, 3, "M"), 9);   // April 5 + May 4
     EXPECT_EQ(HolidayInsurableWeeks(1, 12, "M"), 0);  // no month after December
     EXPECT_EQ(HolidayInsurableWeeks(0, 3, "M"), 0);
     EXPECT_EQ(HolidayInsurableWeeks(2, 3, "X"), 2);
 }
 
 TEST(AgeAndBirthdayWeek, WholeYearsAndWeeks) {
-    struct Case { Date dob; int age; int week; };
+    struct Case {
+        Date dob;
+        int age;
+        int week;
+    };
     const Case cases[] = {
         {D(1980, 1, 1), 45, 0},
         {D(1980, 1, 2), 44, 0},
         {D(1995, 6, 15), 29, 23},
-        {D(1996, 2, 29), 28, 8},   // 29 February: the birthday counts on 1 March
+        {D(1996, 2, 29), 28, 8},  // 29 February: the birthday counts on 1 March
         {D(1964, 12, 31), 60, 52},
         {D(2025, 12, 31), 0, 52},
-        {Date(), 0, 0},            // no date of birth: the lowest band
+        {Date(), 0, 0},  // no date of birth: the lowest band
     };
     for (const auto& c : cases) {
         EXPECT_EQ(YearStartAge(c.dob), c.age) << c.dob.toIso();
@@ -299,17 +351,20 @@ TEST(AgeAndBirthdayWeek, WholeYearsAndWeeks) {
 }
 
 TEST(ReliefPercentageForAge, Bands) {
-    struct Case { int age; const char* pct; };
-    const Case cases[] = {{0, "0.15"},  {29, "0.15"}, {30, "0.20"}, {39, "0.20"}, {40, "0.25"},
-                          {49, "0.25"}, {50, "0.30"}, {54, "0.30"}, {55, "0.35"}, {59, "0.35"},
-                          {60, "0.40"}, {80, "0.40"}};
+    struct Case {
+        int age;
+        const char* pct;
+    };
+    const Case cases[] = {{0, "0.15"},  {29, "0.15"}, {30, "0.20"}, {39, "0.20"},
+                          {40, "0.25"}, {49, "0.25"}, {50, "0.30"}, {54, "0.30"},
+                          {55, "0.35"}, {59, "0.35"}, {60, "0.40"}, {80, "0.40"}};
     for (const auto& c : cases) EXPECT_EQ(ReliefPercentageForAge(c.age), M(c.pct)) << c.age;
 }
 
 TEST(AgeRelatedYearlyLimit, SplitYearAndWholeEuro) {
     // Age 29 with the birthday in week 25: 25 weeks at 15%, 27 at 20%.
     EXPECT_EQ(AgeRelatedYearlyLimit(29, 25, M("52000")), M("9150"));
-    EXPECT_EQ(AgeRelatedYearlyLimit(59, 0, M("52000")), M("20800"));  // all at 40%
+    EXPECT_EQ(AgeRelatedYearlyLimit(59, 0, M("52000")), M("20800"));   // all at 40%
     EXPECT_EQ(AgeRelatedYearlyLimit(45, 10, M("60000")), M("15000"));  // no split at 45
     // Whole euro, halves to even: 2,500.50 and 2,501.50.
     EXPECT_EQ(AgeRelatedYearlyLimit(45, 0, M("10002")), M("2500"));
@@ -319,10 +374,16 @@ TEST(AgeRelatedYearlyLimit, SplitYearAndWholeEuro) {
 
 TEST(AgeRelatedReliefLimitToDate, WeeksStartDateAndFloor) {
     const Date age45 = D(1980, 1, 1);
-    struct Case { int weeks; Date start; Date dob; const char* earnings; const char* expected; };
+    struct Case {
+        int weeks;
+        Date start;
+        Date dob;
+        const char* earnings;
+        const char* expected;
+    };
     const Case cases[] = {
-        {10, Date(), age45, "60000", "2884.615"},          // 288.4615 a week
-        {10, D(2024, 6, 1), age45, "60000", "2884.615"},   // started before the year
+        {10, Date(), age45, "60000", "2884.615"},         // 288.4615 a week
+        {10, D(2024, 6, 1), age45, "60000", "2884.615"},  // started before the year
         {10, D(2025, 1, 1), age45, "60000", "2884.615"},
         {10, D(2025, 3, 1), age45, "60000", "576.923"},    // 8 whole weeks before the start
         {53, Date(), age45, "60000", "14999.998"},         // at most 52 weeks
@@ -340,16 +401,23 @@ TEST(AgeRelatedReliefLimitToDate, WeeksStartDateAndFloor) {
 TEST(PrsaReliefAllowed, RoomUnderTheLimit) {
     // Limit to date 2,884.615 (age 45, 60,000, week 10).
     const Date dob = D(1980, 1, 1);
-    struct Case { const char* type; const char* other; const char* earlier; const char* prsa;
-                  const char* rac; const char* pension; const char* expected; };
+    struct Case {
+        const char* type;
+        const char* other;
+        const char* earlier;
+        const char* prsa;
+        const char* rac;
+        const char* pension;
+        const char* expected;
+    };
     const Case cases[] = {
         {"1", "0", "2000", "500", "0", "0", "500"},
         {"1", "0", "2000", "1000", "0", "0", "884.615"},
         {"1", "300", "2000", "1000", "100", "0", "484.615"},
-        {"1", "0", "2000", "500", "0", "400", "500"},        // type 1 ignores the pension
-        {"2", "0", "2000", "500", "0", "400", "484.615"},    // type 2 counts it
+        {"1", "0", "2000", "500", "0", "400", "500"},      // type 1 ignores the pension
+        {"2", "0", "2000", "500", "0", "400", "484.615"},  // type 2 counts it
         {"2", "0", "2884.615", "500", "0", "0", "0"},
-        {"1", "0", "5000", "500", "0", "0", "0"},           // negative room is 0
+        {"1", "0", "5000", "500", "0", "0", "0"},  // negative room is 0
         {" 1 ", "0", "2000", "500", "0", "0", "500"},
         {"", "0", "0", "500", "0", "0", "0"},
         {"0", "0", "0", "500", "0", "0", "0"},
@@ -368,9 +436,9 @@ TEST(TableSums, PriorReliefAndUscGrossOfClassesA8A9) {
     EXPECT_EQ(PriorPrsaReliefOfEmployee({}), M("0"));
 
     const std::vector<PaymentUscRow> payments{
-        {7, "A8", M("100")}, {7, "A9 ", M("200")}, {7, "A1", M("400")},
-        {7, "A", M("800")},  {7, "8", M("1600")},  {7, "~", M("3200")},
-        {7, "8~A", M("6400")}, {7, "", M("12800")}, {8, "A8", M("25600")},
+        {7, "A8", M("100")},   {7, "A9 ", M("200")}, {7, "A1", M("400")},
+        {7, "A", M("800")},    {7, "8", M("1600")},  {7, "~", M("3200")},
+        {7, "8~A", M("6400")}, {7, "", M("12800")},  {8, "A8", M("25600")},
     };
     // Only A8 and A9 exactly, and only the employee's own payments.
     EXPECT_EQ(UscGrossOfClassesA8A9(7, payments), M("300"));

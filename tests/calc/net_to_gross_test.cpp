@@ -1,17 +1,19 @@
 #include "calc/net_to_gross.h"
 
-#include "calc/calc_test_util.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <vector>
 
+#include "calc/calc_test_util.h"
+
 using namespace tv;
 
 namespace {
 
-Money M(const char* s) { return Money::parseOrThrow(s); }
+Money M(const char* s) {
+    return Money::parseOrThrow(s);
+}
 
 // Weekly, cumulative, week 10 of a steady 1,000 a week: 4,000 credit,
 // 44,000 cut-off, USC 0.5/2/3/8% with cut-offs 12,012 / 27,382 / 70,044.
@@ -177,7 +179,11 @@ TEST(SolveNetToGross, OvershootThenCentStepsDownAndFineStepsUp) {
 }
 
 TEST(SolveNetToGross, EndsOnTargetsThatCannotBeReached) {
-    struct Case { const char* name; std::function<Money(Money)> net; const char* wanted; };
+    struct Case {
+        const char* name;
+        std::function<Money(Money)> net;
+        const char* wanted;
+    };
     const Case cases[] = {
         {"net capped below the target", [](Money g) { return std::min(g, M("100")); }, "200"},
         {"net never moves", [](Money) { return M("5"); }, "10"},

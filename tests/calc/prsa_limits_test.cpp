@@ -1,15 +1,19 @@
 #include "calc/prsa_limits.h"
 
-#include "calc/calc_test_util.h"
-
 #include <gtest/gtest.h>
+
+#include "calc/calc_test_util.h"
 
 using namespace tv;
 
 namespace {
 
-Money M(const char* s) { return Money::parseOrThrow(s); }
-Date D(int y, int m, int d) { return Date::fromYmd(y, m, d); }
+Money M(const char* s) {
+    return Money::parseOrThrow(s);
+}
+Date D(int y, int m, int d) {
+    return Date::fromYmd(y, m, d);
+}
 
 PrsaEmployee Employee(const char* certType, const char* salary, Date dob, Date start = Date()) {
     PrsaEmployee e;
@@ -33,8 +37,13 @@ TEST(AgeAtYearStart, TakenOnTheFifthOfJanuary) {
 }
 
 TEST(CalcPrsaAgeLimit, LimitToDateAndPercentage) {
-    struct Case { const char* name; PrsaEmployee e; int week, holWeeks; const char* limit;
-                  const char* pct; };
+    struct Case {
+        const char* name;
+        PrsaEmployee e;
+        int week, holWeeks;
+        const char* limit;
+        const char* pct;
+    };
     const Case cases[] = {
         {"aged 45, 60,000, week 10: 15,000 a year, 288.4615 a week",
          Employee("1", "60000", D(1980, 1, 3)), 10, 0, "2884.615", "25"},
@@ -46,9 +55,8 @@ TEST(CalcPrsaAgeLimit, LimitToDateAndPercentage) {
          "293.269", "0"},
         {"holiday weeks count; at most 52", Employee("1", "60000", D(1980, 1, 3)), 50, 4,
          "14999.998", "25"},
-        {"started 1 March: eight whole weeks off", Employee("1", "60000", D(1980, 1, 3),
-                                                             D(2025, 3, 1)),
-         10, 0, "576.923", "25"},
+        {"started 1 March: eight whole weeks off",
+         Employee("1", "60000", D(1980, 1, 3), D(2025, 3, 1)), 10, 0, "576.923", "25"},
         {"age 29 split at the birthday in week 25", Employee("1", "52000", D(1995, 7, 1)), 52, 0,
          "9149.998", "17.5962"},
     };
@@ -68,8 +76,16 @@ TEST(CalcPrsaAllowance, RoomUnderTheLimit) {
     inactive.prsaActive = false;
     PrsaEmployee withOtherRelief = Employee("1", "60000", dob);
     withOtherRelief.racOth = M("300");
-    struct Case { const char* name; PrsaEmployee e; const char* prior; const char* prsa;
-                  const char* rac; const char* pension; const char* allowance; const char* pct; };
+    struct Case {
+        const char* name;
+        PrsaEmployee e;
+        const char* prior;
+        const char* prsa;
+        const char* rac;
+        const char* pension;
+        const char* allowance;
+        const char* pct;
+    };
     const Case cases[] = {
         {"within the room", Employee("1", "60000", dob), "2000", "500", "0", "0", "500", "25"},
         {"above the room", Employee("1", "60000", dob), "2000", "1000", "0", "0", "884.615", "25"},

@@ -1,19 +1,23 @@
 #include "calc/prsi_rules.h"
 
-#include "calc/calc_test_util.h"
-
 #include <gtest/gtest.h>
+
+#include "calc/calc_test_util.h"
 
 using namespace tv;
 
 namespace {
 
-Money M(const char* s) { return Money::parseOrThrow(s); }
+Money M(const char* s) {
+    return Money::parseOrThrow(s);
+}
 
 const Date kPay2025 = Date::fromYmd(2025, 6, 6);
 const Date kPayOctober = Date::fromYmd(2025, 10, 3);
 
-PrsiSheet Weekly(Date payDate = kPay2025) { return PrsiSheet{0, 6, payDate, false, 0, 0}; }
+PrsiSheet Weekly(Date payDate = kPay2025) {
+    return PrsiSheet{0, 6, payDate, false, 0, 0};
+}
 
 PrsiThresholds Bands(const PrsiSheet& sheet) {
     return SetPrsiThresholds(sheet, CalcInsurableWeeks(sheet).nHolWeeks);
@@ -72,20 +76,19 @@ TEST(SetPrsiThresholds, BaseAndPartPeriodsAndHolidays) {
 }
 
 TEST(CalcInsurableWeeks, ByIntervalOverrideAndHolidays) {
-    struct Case { PrsiSheet sheet; int weeks; int holWeeks; };
+    struct Case {
+        PrsiSheet sheet;
+        int weeks;
+        int holWeeks;
+    };
     const Case cases[] = {
-        {{0, 6, kPay2025, false, 0, 0}, 1, 0},
-        {{0, 6, kPay2025, true, 2, 0}, 3, 2},
-        {{0, 6, kPay2025, false, 2, 0}, 1, 0},
-        {{1, 6, kPay2025, false, 0, 0}, 2, 0},
-        {{1, 6, kPay2025, false, 0, 1}, 1, 0},
-        {{1, 6, kPay2025, true, 1, 0}, 4, 2},
+        {{0, 6, kPay2025, false, 0, 0}, 1, 0}, {{0, 6, kPay2025, true, 2, 0}, 3, 2},
+        {{0, 6, kPay2025, false, 2, 0}, 1, 0}, {{1, 6, kPay2025, false, 0, 0}, 2, 0},
+        {{1, 6, kPay2025, false, 0, 1}, 1, 0}, {{1, 6, kPay2025, true, 1, 0}, 4, 2},
         {{2, 1, kPay2025, false, 0, 0}, 5, 0},  // January has five tax weeks
-        {{2, 2, kPay2025, false, 0, 0}, 4, 0},
-        {{2, 2, kPay2025, false, 0, 3}, 3, 0},
-        {{2, 3, kPay2025, true, 1, 0}, 9, 5},   // March 4 + April 5
-        {{2, 12, kPay2025, true, 1, 0}, 4, 0},
-        {{3, 6, kPay2025, true, 1, 0}, 0, 0},
+        {{2, 2, kPay2025, false, 0, 0}, 4, 0}, {{2, 2, kPay2025, false, 0, 3}, 3, 0},
+        {{2, 3, kPay2025, true, 1, 0}, 9, 5},  // March 4 + April 5
+        {{2, 12, kPay2025, true, 1, 0}, 4, 0}, {{3, 6, kPay2025, true, 1, 0}, 0, 0},
     };
     for (const auto& c : cases) {
         const InsurableWeeks w = CalcInsurableWeeks(c.sheet);
@@ -95,12 +98,18 @@ TEST(CalcInsurableWeeks, ByIntervalOverrideAndHolidays) {
 }
 
 TEST(CalcPrsi, ClassesAndRatesAtTheWeeklyThresholds) {
-    struct Case { const char* basis; const char* cls; const char* eeBefore; const char* erBefore;
-                  const char* eeFrom; const char* erFrom; };
+    struct Case {
+        const char* basis;
+        const char* cls;
+        const char* eeBefore;
+        const char* erBefore;
+        const char* eeFrom;
+        const char* erFrom;
+    };
     const Case cases[] = {
         {"0", "M", "0", "0", "0", "0"},
-        {"30", "J0", "0", "0.18", "0", "0.21"},              // employer 0.6% / 0.7%
-        {"38", "A0", "0", "3.382", "0", "3.42"},              // 8.9% / 9.0% from band1
+        {"30", "J0", "0", "0.18", "0", "0.21"},   // employer 0.6% / 0.7%
+        {"38", "A0", "0", "3.382", "0", "3.42"},  // 8.9% / 9.0% from band1
         {"352.00", "A0", "0", "31.328", "0", "31.68"},
         {"352.01", "AX", "2.4324", "31.3289", "2.7844", "31.6809"},
         {"377.00", "AX", "7.627", "33.553", "8.004", "33.93"},
@@ -122,10 +131,13 @@ TEST(CalcPrsi, ClassesAndRatesAtTheWeeklyThresholds) {
 }
 
 TEST(CalcPrsi, RoundedAmountsMatchPublishedWeeklyFigures) {
-    struct Case { const char* basis; const char* before; const char* from; };
-    const Case cases[] = {{"377.00", "7.63", "8.00"},
-                          {"352.01", "2.43", "2.78"},
-                          {"424.00", "17.38", "17.81"}};
+    struct Case {
+        const char* basis;
+        const char* before;
+        const char* from;
+    };
+    const Case cases[] = {
+        {"377.00", "7.63", "8.00"}, {"352.01", "2.43", "2.78"}, {"424.00", "17.38", "17.81"}};
     for (const auto& c : cases) {
         const PrsiSheet sheet = Weekly();
         const PrsiThresholds bands = Bands(sheet);
@@ -149,9 +161,18 @@ TEST(CalcPrsi, EmployerRateFollowsTheEmployerBasis) {
 }
 
 TEST(CalcPrsi, EmployeeCircumstancesOverrideTheClass) {
-    struct Case { const char* name; PrsiEmployeeFlags flags; const char* basis; const char* cls;
-                  const char* eeRate; const char* erRate; const char* ee; const char* er; };
-    PrsiEmployeeFlags director, fas, minor, retired, classJ, contract, directorMinor, directorContract;
+    struct Case {
+        const char* name;
+        PrsiEmployeeFlags flags;
+        const char* basis;
+        const char* cls;
+        const char* eeRate;
+        const char* erRate;
+        const char* ee;
+        const char* er;
+    };
+    PrsiEmployeeFlags director, fas, minor, retired, classJ, contract, directorMinor,
+        directorContract;
     director.director = true;
     fas.fasScheme = true;
     minor.minor = true;
@@ -177,7 +198,8 @@ TEST(CalcPrsi, EmployeeCircumstancesOverrideTheClass) {
     };
     for (const auto& c : cases) {
         const PrsiSheet sheet = Weekly();
-        const PrsiResult r = CalcPrsi(sheet, Bands(sheet), c.flags, false, 0, M(c.basis), M(c.basis));
+        const PrsiResult r =
+            CalcPrsi(sheet, Bands(sheet), c.flags, false, 0, M(c.basis), M(c.basis));
         EXPECT_EQ(r.prsi_class, c.cls) << c.name;
         EXPECT_EQ(r.oyee_rate, M(c.eeRate)) << c.name;
         EXPECT_EQ(r.oyer_rate, M(c.erRate)) << c.name;
@@ -185,7 +207,8 @@ TEST(CalcPrsi, EmployeeCircumstancesOverrideTheClass) {
         EXPECT_EQ(r.er_amt, M(c.er)) << c.name;
     }
     const PrsiSheet sheet = Weekly(kPayOctober);
-    const PrsiResult fromOctober = CalcPrsi(sheet, Bands(sheet), director, true, 0, M("400"), M("400"));
+    const PrsiResult fromOctober =
+        CalcPrsi(sheet, Bands(sheet), director, true, 0, M("400"), M("400"));
     EXPECT_EQ(fromOctober.employeePrsi, M("16.80"));
     EXPECT_EQ(fromOctober.prsi_class, "S0");
 }

@@ -1,14 +1,16 @@
 #include "calc/sheet_calc.h"
 
-#include "calc/calc_test_util.h"
-
 #include <gtest/gtest.h>
+
+#include "calc/calc_test_util.h"
 
 using namespace tv;
 
 namespace {
 
-Money M(const char* s) { return Money::parseOrThrow(s); }
+Money M(const char* s) {
+    return Money::parseOrThrow(s);
+}
 
 // 4,000 credit, 44,000 cut-off, USC cut-offs 12,012 / 27,382 / 70,044.
 PeriodBasisInput Employee(int interval, int week, int month, const char* basis, int hols = 0,
@@ -30,8 +32,16 @@ PeriodBasisInput Employee(int interval, int week, int month, const char* basis, 
 }  // namespace
 
 TEST(DerivePeriodFigures, BasisPeriodsCreditsAndUscCutOffs) {
-    struct Case { const char* name; PeriodBasisInput in; char t, u, l; bool week53; int multiple;
-                  const char* credit; const char* cutOff; const char* usc1; };
+    struct Case {
+        const char* name;
+        PeriodBasisInput in;
+        char t, u, l;
+        bool week53;
+        int multiple;
+        const char* credit;
+        const char* cutOff;
+        const char* usc1;
+    };
     PeriodBasisInput weekTen = Employee(0, 10, 3, "C");
     weekTen.creditUsedToDate = M("692.37");
     weekTen.cutOffUsedToDate = M("7615.44");
@@ -44,7 +54,8 @@ TEST(DerivePeriodFigures, BasisPeriodsCreditsAndUscCutOffs) {
     noCredits.aTaxCredit = Money();
     noCredits.aCutOff1 = M("-1");
     const Case cases[] = {
-        {"weekly cumulative, week 10", weekTen, 'C', 'C', 'C', false, 10, "76.93", "846.16", "2310"},
+        {"weekly cumulative, week 10", weekTen, 'C', 'C', 'C', false, 10, "76.93", "846.16",
+         "2310"},
         {"week 53 cumulative: week-one tax, cumulative USC on 52 weeks", Employee(0, 53, 12, "C"),
          'W', 'C', 'W', true, 53, "76.93", "846.16", "12012"},
         {"week 53 cumulative with the week-53 USC choice", Employee(0, 53, 12, "C", 0, true), 'W',
@@ -59,16 +70,18 @@ TEST(DerivePeriodFigures, BasisPeriodsCreditsAndUscCutOffs) {
          "3384.64", "0"},
         {"fortnight 27 cumulative", Employee(1, 53, 12, "C"), 'W', 'C', 'W', true, 27, "153.85",
          "1692.31", "12012"},
-        {"fortnight 5 with a holiday fortnight", Employee(1, 10, 3, "C", 1), 'C', 'C', 'C', false, 6,
-         "923.10", "10153.86", "2772"},
-        {"emergency holidays past fortnight 26", Employee(1, 52, 12, "E", 1), 'E', 'E', 'W', true, 27,
-         "0", "0", "0"},
-        {"monthly week-one with holidays to the year end", Employee(2, 45, 11, "W", 3), 'W', 'W', 'W',
-         false, 12, "1333.36", "14666.68", "4004"},
-        {"blank basis: emergency", Employee(0, 10, 3, " "), 'E', 'E', 'E', false, 10, "0", "0", "0"},
-        {"unknown basis: emergency", Employee(0, 10, 3, "X"), 'E', 'E', 'E', false, 10, "0", "0", "0"},
-        {"lower-case basis", Employee(2, 20, 5, "c"), 'C', 'C', 'C', false, 5, "1666.70", "18333.35",
-         "5005"},
+        {"fortnight 5 with a holiday fortnight", Employee(1, 10, 3, "C", 1), 'C', 'C', 'C', false,
+         6, "923.10", "10153.86", "2772"},
+        {"emergency holidays past fortnight 26", Employee(1, 52, 12, "E", 1), 'E', 'E', 'W', true,
+         27, "0", "0", "0"},
+        {"monthly week-one with holidays to the year end", Employee(2, 45, 11, "W", 3), 'W', 'W',
+         'W', false, 12, "1333.36", "14666.68", "4004"},
+        {"blank basis: emergency", Employee(0, 10, 3, " "), 'E', 'E', 'E', false, 10, "0", "0",
+         "0"},
+        {"unknown basis: emergency", Employee(0, 10, 3, "X"), 'E', 'E', 'E', false, 10, "0", "0",
+         "0"},
+        {"lower-case basis", Employee(2, 20, 5, "c"), 'C', 'C', 'C', false, 5, "1666.70",
+         "18333.35", "5005"},
         {"no annual credit or cut-off", noCredits, 'C', 'C', 'C', false, 5, "0", "0", "5005"},
     };
     for (const auto& c : cases) {
@@ -135,15 +148,19 @@ TEST(CalcSheetIncomeTax, CumulativeWeekOneAndEmergency) {
     SheetTaxInput contract = cumulative("9000", "1000", "0", "692.37", "76.93");
     contract.contract = true;
 
-    struct Case { const char* name; SheetTaxInput in; const char* tax; const char* cutOff; };
+    struct Case {
+        const char* name;
+        SheetTaxInput in;
+        const char* tax;
+        const char* cutOff;
+    };
     const Case cases[] = {
         {"cumulative week 10", cumulative("9000", "1000", "1384.54", "692.37", "76.93"), "153.84",
          "0"},
         {"cumulative second sheet: no further credit, all at 40%",
          cumulative("10000", "200", "1538.38", "769.30", "0"), "80.00", "0"},
-        {"cumulative refund short of the tax paid", cumulative("9000", "-5000", "1384.54", "692.37",
-                                                               "76.93"),
-         "-1353.84", "0"},
+        {"cumulative refund short of the tax paid",
+         cumulative("9000", "-5000", "1384.54", "692.37", "76.93"), "-1353.84", "0"},
         {"cumulative refund limited to the tax paid",
          cumulative("9000", "-9000", "1384.54", "692.37", "76.93"), "-1384.54", "0"},
         {"cumulative: no tax paid, no refund", cumulative("0", "0", "0", "0", "76.93"), "0", "0"},
@@ -199,7 +216,11 @@ TEST(CalcSheetUsc, BasesAndExemption) {
     weekOneExempt.uscPaidToDate = M("50");
     const SheetUscInput week53NoCutOffs = base('W', 'W');
 
-    struct Case { const char* name; SheetUscInput in; const char* usc; };
+    struct Case {
+        const char* name;
+        SheetUscInput in;
+        const char* usc;
+    };
     const Case cases[] = {
         {"cumulative week 10", cumulative, "21.27"},
         {"exempt on the cumulative basis: all paid comes back", exemptRefund, "-191.42"},

@@ -1,10 +1,10 @@
 #include "calc/timesheet_totals.h"
 
-#include "calc/calc_test_util.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "calc/calc_test_util.h"
 
 using namespace tv;
 
@@ -23,7 +23,9 @@ void PrintTo(const TimeSheetTotals& t, std::ostream* os) {
 
 namespace {
 
-Money M(const char* s) { return Money::parseOrThrow(s); }
+Money M(const char* s) {
+    return Money::parseOrThrow(s);
+}
 
 // Rates as the company sets them up.
 PayRateFlags SalaryRate() {
@@ -99,7 +101,12 @@ TEST(RecalcTimeSheetTotals, EmptySheetCarriesOnlyTheSocialWelfarePayment) {
 }
 
 TEST(RecalcTimeSheetTotals, LineClassification) {
-    struct Case { const char* name; TimeSheetLine line; bool extPrsi; TimeSheetTotals expected; };
+    struct Case {
+        const char* name;
+        TimeSheetLine line;
+        bool extPrsi;
+        TimeSheetTotals expected;
+    };
     std::vector<Case> cases;
     auto add = [&](const char* name, TimeSheetLine line, bool extPrsi, auto fill) {
         TimeSheetTotals t;
@@ -107,9 +114,8 @@ TEST(RecalcTimeSheetTotals, LineClassification) {
         cases.push_back({name, line, extPrsi, t});
     };
 
-    add("taxable salary", LineOn(SalaryRate(), "500"), false, [](TimeSheetTotals& t) {
-        t.taxable = t.grossPay = M("500");
-    });
+    add("taxable salary", LineOn(SalaryRate(), "500"), false,
+        [](TimeSheetTotals& t) { t.taxable = t.grossPay = M("500"); });
     add("travel expense outside gross", LineOn(TravelRate(), "50"), false,
         [](TimeSheetTotals& t) { t.nonGrPay = M("50"); });
     {

@@ -6,29 +6,30 @@
 // taken cumulatively, the PRSI rate switched on the wrong day) shows up as
 // a cent somewhere in the year.
 
-#include "rules/global_defines.h"
-#include "calc/calc_routines.h"
-#include "calc/prsi_rules.h"
-#include "calc/sheet_calc.h"
-
-#include "calc/calc_test_util.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "calc/calc_routines.h"
+#include "calc/calc_test_util.h"
+#include "calc/prsi_rules.h"
+#include "calc/sheet_calc.h"
+#include "rules/global_defines.h"
+
 using namespace tv;
 
 namespace {
 
-Money M(const char* s) { return Money::parseOrThrow(s); }
+Money M(const char* s) {
+    return Money::parseOrThrow(s);
+}
 
 // One employee paid the same taxable pay every period of the year.
 struct YearCase {
     const char* name;
-    int interval;        // 0 weekly, 1 fortnightly, 2 monthly
-    int periods;         // pay days in the year (53 weekly, 27 fortnightly with the extra one)
+    int interval;  // 0 weekly, 1 fortnightly, 2 monthly
+    int periods;   // pay days in the year (53 weekly, 27 fortnightly with the extra one)
     const char* basis;
     const char* pay;
     bool uscW53 = false;
@@ -62,17 +63,23 @@ struct PeriodPaid {
 Date PayDate(int interval, int n) {
     const Date jan1 = Date::fromYmd(2025, 1, 1);
     switch (interval) {
-    case 1: return n == 27 ? Date::fromYmd(2025, 12, 31) : jan1.addDays(14 * n - 7);
-    case 2: return TaxMonthEnd(n);
-    default: return jan1.addDays(7 * n - 7);
+        case 1:
+            return n == 27 ? Date::fromYmd(2025, 12, 31) : jan1.addDays(14 * n - 7);
+        case 2:
+            return TaxMonthEnd(n);
+        default:
+            return jan1.addDays(7 * n - 7);
     }
 }
 
 int TaxWeekOf(int interval, int n) {
     switch (interval) {
-    case 1: return n == 27 ? 53 : 2 * n;
-    case 2: return LastWeekOfMonth(n);
-    default: return n;
+        case 1:
+            return n == 27 ? 53 : 2 * n;
+        case 2:
+            return LastWeekOfMonth(n);
+        default:
+            return n;
     }
 }
 
@@ -136,17 +143,17 @@ std::vector<PeriodPaid> RunYear(const YearCase& c) {
 
         // The year-to-date figures as processing writes them back.
         switch (f.taxBasis) {
-        case 'C':
-            creditUsed += f.sheetCredit;
-            cutOffUsed = f.cutOffToDate;
-            break;
-        case 'W':
-            creditUsed += f.sheetCredit;
-            cutOffUsed += f.sheetCutOff;
-            break;
-        default:
-            ++emergencyPeriods;
-            break;
+            case 'C':
+                creditUsed += f.sheetCredit;
+                cutOffUsed = f.cutOffToDate;
+                break;
+            case 'W':
+                creditUsed += f.sheetCredit;
+                cutOffUsed += f.sheetCutOff;
+                break;
+            default:
+                ++emergencyPeriods;
+                break;
         }
         netTaxableToDate += pay;
         taxToDate += tax.tax;
@@ -190,8 +197,8 @@ const YearCase kYears[] = {
     // 400 a week: all at 20% (80.00) less 76.93; USC 1.155 + 3.38 = 4.535 a
     // week, so the cent goes up and down from week to week; PRSI 16.40 less
     // a credit of 12 - 48/6 = 4.00, and 16.80 - 4.00 from October.
-    {"weekly 400 cumulative", 0, 52, "C", "400", false, "3.07", "4.54", "12.40", "159.64",
-     "235.82", "650.00", "3.07", "4.535"},
+    {"weekly 400 cumulative", 0, 52, "C", "400", false, "3.07", "4.54", "12.40", "159.64", "235.82",
+     "650.00", "3.07", "4.535"},
     // Emergency with a PPSN: four weeks with the emergency cut-off of
     // 846.16 and no credit (230.768), then everything at 40%; USC 8%.
     {"weekly 1,000 emergency", 0, 52, "E", "1000", false, "230.77", "80.00", "41.00", "20123.08",
@@ -238,7 +245,8 @@ TEST(WholeYear, PeriodByPeriodTotals) {
             if (c.holidayPeriods > 0 && n >= c.holidayAt)
                 n = std::max(n, std::min(c.holidayAt + c.holidayPeriods, c.periods));
             if (*c.taxPerPeriod) {
-                EXPECT_EQ(tax, RoundToNearestCent(M(c.taxPerPeriod) * n)) << "tax after period " << n;
+                EXPECT_EQ(tax, RoundToNearestCent(M(c.taxPerPeriod) * n))
+                    << "tax after period " << n;
             }
             if (*c.uscPerPeriod) {
                 EXPECT_EQ(usc, RoundHalfAwayToCent(M(c.uscPerPeriod) * n))
@@ -274,10 +282,10 @@ TEST(WholeYear, PlainRoutinesAgreeWeekByWeek) {
         const Money creditToDate = CreditOrCutOffToDate(week, month, 0, "C", "W", 0, credit);
         taxPaid += CalcIncomeTaxForPeriod("C", kStandardTaxRate, kHigherTaxRate, taxPaid,
                                           cutOffToDate, creditToDate, pay * week);
-        uscPaid += CalcUscForPeriod(
-            r4, r3, r2, r1, AmountToDateForBasis(week, 0, "C", M("1347")),
-            AmountToDateForBasis(week, 0, "C", M("526.58")),
-            AmountToDateForBasis(week, 0, "C", M("231")), uscPaid, pay * week);
+        uscPaid +=
+            CalcUscForPeriod(r4, r3, r2, r1, AmountToDateForBasis(week, 0, "C", M("1347")),
+                             AmountToDateForBasis(week, 0, "C", M("526.58")),
+                             AmountToDateForBasis(week, 0, "C", M("231")), uscPaid, pay * week);
         EXPECT_EQ(taxPaid, RoundToNearestCent(M("153.838") * week)) << "week " << week;
         EXPECT_EQ(uscPaid, RoundHalfAwayToCent(M("21.2692") * week)) << "week " << week;
     }

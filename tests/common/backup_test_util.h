@@ -34,7 +34,8 @@ inline void WriteAll(const fs::path& p, const std::string& data) {
     out << data;
 }
 
-inline std::string AccountText(const std::string& version, const std::string& regNo, const std::string& live) {
+inline std::string AccountText(const std::string& version, const std::string& regNo,
+                               const std::string& live) {
     return "VERSION=" + version + ";EMPREGNO=" + regNo + ";LIVE=" + live;
 }
 
@@ -48,7 +49,8 @@ inline std::map<std::string, std::string> Snapshot(const fs::path& folder) {
 
 // Fills `folder` with a company: every catalogue table file with content
 // naming it, ACCOUNT as above, and the files a backup must leave out.
-inline std::vector<std::string> MakeCompanyFolder(const fs::path& folder, const std::string& accountText,
+inline std::vector<std::string> MakeCompanyFolder(const fs::path& folder,
+                                                  const std::string& accountText,
                                                   const std::string& tag = "old") {
     fs::create_directories(folder / "Temp");
     fs::create_directories(folder / "ROSTEST");
@@ -76,7 +78,8 @@ public:
         std::string type, description, detail, kind;
     };
 
-    explicit FakeCompany(const fs::path& root) : company(root / "2025" / "001"), anon(root / "anon"), year(root / "2025") {
+    explicit FakeCompany(const fs::path& root)
+        : company(root / "2025" / "001"), anon(root / "anon"), year(root / "2025") {
         fs::create_directories(company);
         account.coName = "Murphy Bakery Ltd";
         account.empRegNo = "1234567T";
@@ -120,15 +123,17 @@ public:
             const std::string live = field("LIVE");
             if (live.size() == 15) {
                 info.lastLiveSubmission.date = *tv::Date::fromDtos(live.substr(0, 8));
-                info.lastLiveSubmission.secondsOfDay =
-                    std::stoi(live.substr(9, 2)) * 3600 + std::stoi(live.substr(11, 2)) * 60 + std::stoi(live.substr(13, 2));
+                info.lastLiveSubmission.secondsOfDay = std::stoi(live.substr(9, 2)) * 3600 +
+                                                       std::stoi(live.substr(11, 2)) * 60 +
+                                                       std::stoi(live.substr(13, 2));
             }
         }
         return info;
     }
     void writeAudit(std::string_view type, std::string_view description, std::string_view detail,
                     std::string_view kind) override {
-        audits.push_back({std::string(type), std::string(description), std::string(detail), std::string(kind)});
+        audits.push_back(
+            {std::string(type), std::string(description), std::string(detail), std::string(kind)});
     }
     void deleteRosOptions() override {
         calls.push_back("deleteRosOptions");

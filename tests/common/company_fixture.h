@@ -8,15 +8,15 @@
 //   auto& emp = tv::MainDataModule().tblEmployee();   // opened on demand
 //   company.db() is the company database (MainDataModule().PayrollData())
 
-#include "common/test_support.h"
-#include "data/catalogue_tables.h"
-#include "data/company_lock.h"
-#include "data/data_module.h"
-
 #include <filesystem>
 #include <initializer_list>
 #include <string_view>
 #include <variant>
+
+#include "common/test_support.h"
+#include "data/catalogue_tables.h"
+#include "data/company_lock.h"
+#include "data/data_module.h"
 
 namespace tvtest {
 

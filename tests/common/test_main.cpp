@@ -1,10 +1,11 @@
 // Test entry point shared by every test program.  Widgets need an
 // application object; it is created only when tests actually run, so that
 // listing the tests works without a display.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <cstdlib>
 #include <cstring>
-#include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,5 +1,7 @@
 #include "common/test_support.h"
 
+#include <unistd.h>
+
 #include <QTest>
 #include <QWidget>
 #include <cstdlib>
@@ -7,7 +9,6 @@
 #include <iterator>
 #include <random>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace tvtest {
 
@@ -15,8 +16,8 @@ TempDir::TempDir() {
     std::random_device rd;
     const auto base = std::filesystem::temp_directory_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        auto candidate = base / ("tvtest-" + std::to_string(::getpid()) + "-" +
-                                 std::to_string(rd()));
+        auto candidate =
+            base / ("tvtest-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
         std::error_code ec;
         if (std::filesystem::create_directory(candidate, ec)) {
             path_ = candidate;
@@ -64,7 +65,11 @@ std::map<std::string, std::string> FilesBelow(const std::filesystem::path& folde
     return out;
 }
 
-std::filesystem::path referenceDir() { return TV_REFERENCE_DIR_PATH; }
-std::filesystem::path fixturesDir() { return TV_TEST_FIXTURES_PATH; }
+std::filesystem::path referenceDir() {
+    return TV_REFERENCE_DIR_PATH;
+}
+std::filesystem::path fixturesDir() {
+    return TV_TEST_FIXTURES_PATH;
+}
 
 }  // namespace tvtest

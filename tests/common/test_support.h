@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <map>
 #include <string>
-
 #include <vector>
 
 #include "platform/status_display.h"
@@ -66,7 +65,6 @@ public:
 private:
     tv::StatusDisplay* previous_;
 };
-
 
 // The whole content of a file ("" when it cannot be read).
 std::string ReadBytes(const std::filesystem::path& path);

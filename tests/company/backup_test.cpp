@@ -2,7 +2,6 @@
 // the completeness check, the restore's checks and its all-or-nothing move
 // into place, the silent backup and e-mailing a backup.
 #include "company/backup.h"
-#include "rules/edition.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +9,10 @@
 #include <filesystem>
 
 #include "common/backup_test_util.h"
-#include "rules/scrambler.h"
 #include "platform/prompts.h"
 #include "platform/zip_archive.h"
+#include "rules/edition.h"
+#include "rules/scrambler.h"
 
 namespace fs = std::filesystem;
 
@@ -26,7 +26,9 @@ using tvtest::ReadAll;
 using tvtest::Snapshot;
 using tvtest::WriteAll;
 
-DateTime At(int y, int mo, int d, int h, int mi, int s) { return DateTime{Date::fromYmd(y, mo, d), h * 3600 + mi * 60 + s}; }
+DateTime At(int y, int mo, int d, int h, int mi, int s) {
+    return DateTime{Date::fromYmd(y, mo, d), h * 3600 + mi * 60 + s};
+}
 
 const DateTime kNow = At(2025, 4, 12, 13, 45, 1);
 
@@ -39,11 +41,13 @@ TEST(BackupNames, ArchiveNamesCarryTheStamp) {
     EXPECT_EQ(BackupArchiveFileName("TVP001.zip", kNow, false), "TVP001_25_250412_134501.zip");
     EXPECT_EQ(BackupArchiveFileName("Ann001.zip", kNow, false), "Ann001_25_250412_134501.zip");
     EXPECT_EQ(BackupArchiveFileName("TVP001.zip", kNow, true), "TVP001_25_250412_134501_upd.zip");
-    EXPECT_EQ(BackupArchiveFileName("TVP012.zip", At(2025, 1, 2, 3, 4, 5), false), "TVP012_25_250102_030405.zip");
+    EXPECT_EQ(BackupArchiveFileName("TVP012.zip", At(2025, 1, 2, 3, 4, 5), false),
+              "TVP012_25_250102_030405.zip");
     EXPECT_EQ(RestoreFilePattern("TVP001.zip"), "TVP001_25_*.zip");
     EXPECT_EQ(ArchiveCompanyNumber("TVP001.zip"), "001");
     EXPECT_EQ(RestoreChooserFilter("TVP001.zip"),
-              "Backup Files for Company 001 (TVP001_25_*.zip);;Anonymized Backups (Ann*.zip);;All backup files (*.zip)");
+              "Backup Files for Company 001 (TVP001_25_*.zip);;Anonymized Backups (Ann*.zip);;All "
+              "backup files (*.zip)");
 }
 
 TEST(BackupNames, TheRestoreReadsTheFileDateFromTheName) {
@@ -85,9 +89,9 @@ TEST(BackupNames, NewestBackupIsChosenByFileTime) {
     make("TVP001_25_251201_090000.zip", 60);  // latest date in its name, older file
     make("TVP001_25_250101_090000.zip", 5);   // the newest file
     make("tvp001_25_240101_090000.ZIP", 10);
-    make("TVP002_25_250101_090000.zip", 1);   // another company
-    make("Ann001_25_250101_090000.zip", 1);   // an anonymised backup
-    make("TVP001_24_250101_090000.zip", 1);   // last year's
+    make("TVP002_25_250101_090000.zip", 1);  // another company
+    make("Ann001_25_250101_090000.zip", 1);  // an anonymised backup
+    make("TVP001_24_250101_090000.zip", 1);  // last year's
     EXPECT_EQ(NewestCompanyBackup(dir.path(), "TVP001.zip"), dir / "TVP001_25_250101_090000.zip");
     EXPECT_EQ(NewestCompanyBackup(dir.path(), "TVP009.zip"), std::nullopt);
 }
@@ -98,15 +102,16 @@ TEST(BackupContents, TableFilesDirectlyInTheFolderOnly) {
     tvtest::TempDir dir;
     const fs::path co = dir / "001";
     fs::create_directories(co / "Temp");
-    for (const char* n : {"ACCOUNT.DBF", "employee.dbf", "Employee.Fpt", "PAYMENT.CDX", "Banks.dbf", "TEMPUPD.DBF",
-                          "OptSettings.ini", "TVYLock.txt", "Reindex.txt", "BackupLog_12_04_2025.txt",
-                          "ACCOUNT.DBF.bak", "dbf", "TVXBJRNL.DAT"})
+    for (const char* n : {"ACCOUNT.DBF", "employee.dbf", "Employee.Fpt", "PAYMENT.CDX", "Banks.dbf",
+                          "TEMPUPD.DBF", "OptSettings.ini", "TVYLock.txt", "Reindex.txt",
+                          "BackupLog_12_04_2025.txt", "ACCOUNT.DBF.bak", "dbf", "TVXBJRNL.DAT"})
         WriteAll(co / n, "x");
     WriteAll(co / "Temp" / "RPT.DBF", "x");
     fs::create_directories(co / "ROSTEST.dbf");  // a folder with a table-like name
     fs::create_symlink("/etc/hostname", co / "LINK.DBF");
-    EXPECT_EQ(BackupContentNames(co), (std::vector<std::string>{"ACCOUNT.DBF", "Banks.dbf", "Employee.Fpt",
-                                                                "PAYMENT.CDX", "TEMPUPD.DBF", "employee.dbf"}));
+    EXPECT_EQ(BackupContentNames(co),
+              (std::vector<std::string>{"ACCOUNT.DBF", "Banks.dbf", "Employee.Fpt", "PAYMENT.CDX",
+                                        "TEMPUPD.DBF", "employee.dbf"}));
 }
 
 TEST(BackupContents, MissingFilesAreNamed) {
@@ -134,7 +139,8 @@ TEST(BackupContents, MissingFilesAreNamed) {
         {"written under other case", lowerCase, {}},
         {"two not written", allButTwo, {"EMPLOYEE.DBF", "PAYMENT.CDX"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(MissingFromBackup(dir / "001", c.written), c.missing) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(MissingFromBackup(dir / "001", c.written), c.missing) << c.what;
 
     // A folder without the company record is never a complete company.
     fs::create_directories(dir / "empty");
@@ -142,9 +148,10 @@ TEST(BackupContents, MissingFilesAreNamed) {
 }
 
 TEST(BackupContents, RestoreAcceptsPlainTableFileNamesOnly) {
-    for (const char* ok : {"ACCOUNT.DBF", "prslines.cdx", "Employee.fpt"}) EXPECT_TRUE(IsPlainTableFileName(ok)) << ok;
-    for (const char* bad : {"../ACCOUNT.DBF", "/ACCOUNT.DBF", "Temp/ACCOUNT.DBF", "C:ACCOUNT.DBF", "..\\A.DBF",
-                            "OptSettings.ini", "TVYLock.txt", "evil.sh", ".dbf", ""})
+    for (const char* ok : {"ACCOUNT.DBF", "prslines.cdx", "Employee.fpt"})
+        EXPECT_TRUE(IsPlainTableFileName(ok)) << ok;
+    for (const char* bad : {"../ACCOUNT.DBF", "/ACCOUNT.DBF", "Temp/ACCOUNT.DBF", "C:ACCOUNT.DBF",
+                            "..\\A.DBF", "OptSettings.ini", "TVYLock.txt", "evil.sh", ".dbf", ""})
         EXPECT_FALSE(IsPlainTableFileName(bad)) << bad;
 }
 
@@ -173,8 +180,10 @@ TEST(BackupFolders, TheLogIsAppendedPerDay) {
     const fs::path log = WriteBackupLog(dir.path(), lines, {"EMPLOYEE.DBF"}, kNow.date);
     WriteBackupLog(dir.path(), lines, {}, kNow.date);
     EXPECT_EQ(log, dir / "BackupLog_12_04_2025.txt");
-    const std::string once = "\r\nBackup Created: 12/04/2025 13:45:01\r\nCompany: Murphy Bakery Ltd; 2025\r\nLocation: " +
-                             (dir / "001").string() + "/\r\n";
+    const std::string once =
+        "\r\nBackup Created: 12/04/2025 13:45:01\r\nCompany: Murphy Bakery Ltd; "
+        "2025\r\nLocation: " +
+        (dir / "001").string() + "/\r\n";
     EXPECT_EQ(ReadAll(log), once + "Missing: EMPLOYEE.DBF\r\n" + once);
 }
 
@@ -182,7 +191,8 @@ TEST(BackupFolders, TheLogIsAppendedPerDay) {
 
 TEST(RestoreChecks, VersionRegistrationAndLiveSubmission) {
     for (const char* v : {"25.0000", "25.0001", "25"}) EXPECT_TRUE(IsBackupVersionValid(v)) << v;
-    for (const char* v : {"24.0100", "", "2", " 25.0000", "26.0000"}) EXPECT_FALSE(IsBackupVersionValid(v)) << v;
+    for (const char* v : {"24.0100", "", "2", " 25.0000", "26.0000"})
+        EXPECT_FALSE(IsBackupVersionValid(v)) << v;
 
     EXPECT_TRUE(RegNoQuestionNeeded("1234567T", "7654321A"));
     EXPECT_FALSE(RegNoQuestionNeeded("1234567T", "1234567T "));
@@ -194,12 +204,13 @@ TEST(RestoreChecks, VersionRegistrationAndLiveSubmission) {
     EXPECT_FALSE(LiveSubmissionRefuses(company, company));  // equal dates are allowed
     EXPECT_FALSE(LiveSubmissionRefuses(At(2025, 4, 2, 0, 0, 0), company));
 
-    EXPECT_EQ(LiveSubmissionRefusalText(company, At(2025, 3, 14, 8, 5, 0), Date::fromYmd(2025, 3, 15)),
-              "Last Live Submission on File  : 01 Apr 2025 10:00\r\n\r\n"
-              "Last Live Submission on Backup: 14 Mar 2025 08:05\r\n\r\n"
-              "Backup File Date: 15 Mar 2025\r\n\r\n"
-              "Restoring this would overwrite active submissions on ROS\r\n\r\n"
-              "Restore not allowed");
+    EXPECT_EQ(
+        LiveSubmissionRefusalText(company, At(2025, 3, 14, 8, 5, 0), Date::fromYmd(2025, 3, 15)),
+        "Last Live Submission on File  : 01 Apr 2025 10:00\r\n\r\n"
+        "Last Live Submission on Backup: 14 Mar 2025 08:05\r\n\r\n"
+        "Backup File Date: 15 Mar 2025\r\n\r\n"
+        "Restoring this would overwrite active submissions on ROS\r\n\r\n"
+        "Restore not allowed");
     EXPECT_EQ(RegNoQuestionText("1234567T", "7654321A"),
               "Existing Employer Registered Number: 1234567T\r\n\r\n"
               "Backup Employer Registered Number: 7654321A\r\n\r\n"
@@ -218,9 +229,11 @@ struct BackupFixture {
     fs::path target = company.year / "Backups";
 
     BackupFixture() {
-        names = MakeCompanyFolder(company.company, AccountText("25.0000", "1234567T", "20250328 100000"));
+        names = MakeCompanyFolder(company.company,
+                                  AccountText("25.0000", "1234567T", "20250328 100000"));
     }
-    std::unique_ptr<BackupController> controller(BackupAction action = BackupAction::Backup, bool email = false) {
+    std::unique_ptr<BackupController> controller(BackupAction action = BackupAction::Backup,
+                                                 bool email = false) {
         auto c = std::make_unique<BackupController>(company, action, "TVP001.zip", email);
         c->clock = [] { return kNow; };
         return c;
@@ -247,7 +260,8 @@ TEST(Backup, ACompleteBackupHoldsEveryTableFileAndIsAudited) {
 
     const std::string n = std::to_string(f.names.size());
     EXPECT_EQ(c->infoLine, "Backup Successful! " + n + " files backed up");
-    EXPECT_EQ(f.prompts.shownTexts(), std::vector<std::string>{"Backup Complete.\r\n\r\n" + n + " files backed up"});
+    EXPECT_EQ(f.prompts.shownTexts(),
+              std::vector<std::string>{"Backup Complete.\r\n\r\n" + n + " files backed up"});
     ASSERT_EQ(f.company.audits.size(), 1u);
     EXPECT_EQ(f.company.audits[0].type, "Util");
     EXPECT_EQ(f.company.audits[0].description, "Backup File Created Murphy Bakery Ltd");
@@ -268,13 +282,15 @@ TEST(Backup, AnIncompleteBackupIsLoggedAndKept) {
     ASSERT_EQ(f.prompts.shown().size(), 1u);
     EXPECT_EQ(f.prompts.shown()[0].icon, PromptIcon::Warning);
     EXPECT_EQ(f.prompts.shown()[0].text,
-              "Data files missing from the Backup.\r\n\r\nPlease contact Tallyvane Support\r\n\r\nMissing: ACCOUNT.DBF");
+              "Data files missing from the Backup.\r\n\r\nPlease contact Tallyvane "
+              "Support\r\n\r\nMissing: ACCOUNT.DBF");
     const fs::path log = f.company.company / "BackupLog_12_04_2025.txt";
     EXPECT_NE(ReadAll(log).find("Missing: ACCOUNT.DBF"), std::string::npos);
     ASSERT_EQ(f.company.audits.size(), 1u);
     EXPECT_EQ(f.company.audits[0].description, "Files missing from Backup");
     EXPECT_EQ(f.company.audits[0].detail, "Log file: " + log.string());
-    EXPECT_EQ(c->infoLine, "Backup Failed..." + std::to_string(f.names.size() - 1) + " backed up. ");
+    EXPECT_EQ(c->infoLine,
+              "Backup Failed..." + std::to_string(f.names.size() - 1) + " backed up. ");
     EXPECT_TRUE(fs::exists(f.target / "TVP001_25_250412_134501.zip"));
 }
 
@@ -291,9 +307,10 @@ TEST(Backup, AnExistingArchiveIsReplacedOnlyAfterAsking) {
     WriteAll(f.company.company / "EMPLOYEE.DBF", "changed");
     f.prompts.answer(PromptButton::Cancel);
     EXPECT_EQ(c->startBackup(f.target, false), BackupOutcome::Cancelled);
-    EXPECT_EQ(f.prompts.shown().back().text, "Backup file " + zip.string() +
-                                                 " exists on this disk! \r\nChoose OK to overwrite the backup "
-                                                 "\r\nor cancel  to cancel the backup");
+    EXPECT_EQ(f.prompts.shown().back().text,
+              "Backup file " + zip.string() +
+                  " exists on this disk! \r\nChoose OK to overwrite the backup "
+                  "\r\nor cancel  to cancel the backup");
     EXPECT_EQ(ReadAll(zip), first);
 
     f.prompts.answer(PromptButton::Ok).answer(PromptButton::Ok);
@@ -328,7 +345,8 @@ TEST(Backup, PasswordProtectionEncryptsAndTheSecretIsNeverRepeated) {
 
 TEST(Backup, AnonymisedBackupArchivesTheAnonymisedFolder) {
     BackupFixture f;
-    MakeCompanyFolder(f.company.anon, AccountText("25.0000", "1234567T", "20250328 100000"), "anon");
+    MakeCompanyFolder(f.company.anon, AccountText("25.0000", "1234567T", "20250328 100000"),
+                      "anon");
     BackupController c(f.company, BackupAction::AnonymisedBackup, "Ann001.zip", false);
     c.clock = [] { return kNow; };
     c.prepare();
@@ -346,20 +364,23 @@ TEST(SilentBackup, GoesToUpdateBackupsWithoutQuestions) {
     BackupFixture f;
     auto c = f.controller();
     ASSERT_TRUE(c->silentBackupArchive()) << c->lastError;
-    const fs::path zip = f.company.year / "Backups" / "UpdateBackups" / "TVP001_25_250412_134501_upd.zip";
+    const fs::path zip =
+        f.company.year / "Backups" / "UpdateBackups" / "TVP001_25_250412_134501_upd.zip";
     ASSERT_TRUE(fs::exists(zip));
     EXPECT_FALSE(ZipReader(zip).needsPassword());
     EXPECT_TRUE(f.prompts.shown().empty());
     ASSERT_EQ(f.company.audits.size(), 1u);
     EXPECT_EQ(f.company.audits[0].type, "Backup");
     EXPECT_EQ(f.company.audits[0].description, "Silent Backup Created Murphy Bakery Ltd");
-    EXPECT_EQ(f.company.audits[0].detail, "TVP001_25_250412_134501_upd.zip " + zip.parent_path().string() + "/");
+    EXPECT_EQ(f.company.audits[0].detail,
+              "TVP001_25_250412_134501_upd.zip " + zip.parent_path().string() + "/");
 
     // The company's own backup folder, when set, gets the sub-folder.
     f.company.account.bkupLoc = (f.dir / "Elsewhere").string();
     c->clock = [] { return At(2025, 4, 12, 13, 45, 9); };
     ASSERT_TRUE(c->silentBackupArchive());
-    EXPECT_TRUE(fs::exists(f.dir / "Elsewhere" / "UpdateBackups" / "TVP001_25_250412_134509_upd.zip"));
+    EXPECT_TRUE(
+        fs::exists(f.dir / "Elsewhere" / "UpdateBackups" / "TVP001_25_250412_134509_upd.zip"));
 }
 
 TEST(SilentBackup, AnIncompleteOneFailsAndCountsTheMissingFiles) {
@@ -383,7 +404,8 @@ struct RestoreFixture : BackupFixture {
 
     // Makes a backup of a company whose files say `tag`, then puts the
     // company's files back to "old" ones, so a restore is visible.
-    explicit RestoreFixture(const std::string& account = AccountText("25.0000", "1234567T", "20250328 100000"),
+    explicit RestoreFixture(const std::string& account = AccountText("25.0000", "1234567T",
+                                                                     "20250328 100000"),
                             const std::string& password = "") {
         tvtest::TempDir source;
         FakeCompany other(source.path());
@@ -418,14 +440,16 @@ TEST(Restore, ReplacesTheCompanysTableFilesAsAWhole) {
         if (n == "ACCOUNT.DBF") continue;
         EXPECT_EQ(ReadAll(f.company.company / n), "backup " + n) << n;
     }
-    EXPECT_EQ(ReadAll(f.company.company / "ACCOUNT.DBF"), AccountText("25.0000", "1234567T", "20250328 100000"));
+    EXPECT_EQ(ReadAll(f.company.company / "ACCOUNT.DBF"),
+              AccountText("25.0000", "1234567T", "20250328 100000"));
     EXPECT_EQ(ReadAll(f.company.company / "EXTRA.DBF"), "not in the archive");
     EXPECT_EQ(ReadAll(f.company.company / "TVYLock.txt"), "");
     EXPECT_FALSE(fs::exists(f.company.company / "OptSettings.ini"));
     EXPECT_EQ(ReadAll(f.company.company / "Temp" / "RPT1.DBF"), "report temp");
     EXPECT_EQ(f.company.count("deleteRosOptions"), 1);
     EXPECT_EQ(f.company.count("fixRestoredVersion"), 1);
-    EXPECT_EQ(c->infoLine, "Restore Successful: " + std::to_string(f.names.size()) + " files restored");
+    EXPECT_EQ(c->infoLine,
+              "Restore Successful: " + std::to_string(f.names.size()) + " files restored");
     ASSERT_EQ(f.company.audits.size(), 1u);
     EXPECT_EQ(f.company.audits[0].description, "Data Restored Murphy Bakery Ltd");
     EXPECT_EQ(f.company.audits[0].detail, f.archive.filename().string() + " " + f.archive.string());
@@ -434,7 +458,8 @@ TEST(Restore, ReplacesTheCompanysTableFilesAsAWhole) {
     EXPECT_EQ(f.company.stagedFolders[0].parent_path(), f.company.company / "Temp");
     EXPECT_FALSE(fs::exists(f.company.stagedFolders[0]));
     std::vector<std::string> temp;
-    for (const auto& e : fs::directory_iterator(f.company.company / "Temp")) temp.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(f.company.company / "Temp"))
+        temp.push_back(e.path().filename().string());
     EXPECT_EQ(temp, std::vector<std::string>{"RPT1.DBF"});  // no working folder left behind
 }
 
@@ -462,14 +487,34 @@ TEST(Restore, ARefusedRestoreTouchesNothing) {
         const char* text;
     };
     const Case cases[] = {
-        {"last year's data", AccountText("24.0100", "1234567T", "20250328 100000"), "1234567T", {PromptButton::Ok},
-         RestoreOutcome::Refused, PromptIcon::Warning, "Restore cancelled - this data is not valid for 2025"},
-        {"no company record", "", "1234567T", {PromptButton::Ok}, RestoreOutcome::Refused, PromptIcon::Warning,
+        {"last year's data",
+         AccountText("24.0100", "1234567T", "20250328 100000"),
+         "1234567T",
+         {PromptButton::Ok},
+         RestoreOutcome::Refused,
+         PromptIcon::Warning,
          "Restore cancelled - this data is not valid for 2025"},
-        {"another employer, declined", AccountText("25.0000", "7654321A", "20250328 100000"), "1234567T",
-         {PromptButton::No}, RestoreOutcome::Refused, PromptIcon::Warning, "Backup file Employer Number is different."},
-        {"older live submission, same employer", AccountText("25.0000", "1234567T", "20250301 120000"), "1234567T",
-         {PromptButton::Ok}, RestoreOutcome::Refused, PromptIcon::Warning, "Restore not allowed"},
+        {"no company record",
+         "",
+         "1234567T",
+         {PromptButton::Ok},
+         RestoreOutcome::Refused,
+         PromptIcon::Warning,
+         "Restore cancelled - this data is not valid for 2025"},
+        {"another employer, declined",
+         AccountText("25.0000", "7654321A", "20250328 100000"),
+         "1234567T",
+         {PromptButton::No},
+         RestoreOutcome::Refused,
+         PromptIcon::Warning,
+         "Backup file Employer Number is different."},
+        {"older live submission, same employer",
+         AccountText("25.0000", "1234567T", "20250301 120000"),
+         "1234567T",
+         {PromptButton::Ok},
+         RestoreOutcome::Refused,
+         PromptIcon::Warning,
+         "Restore not allowed"},
     };
     for (const Case& c : cases) {
         RestoreFixture f(c.account);
@@ -496,19 +541,30 @@ TEST(Restore, AllowedCasesOfTheChecks) {
         std::vector<PromptButton> answers;
     };
     const Case cases[] = {
-        {"blank company number asks nothing", AccountText("25.0000", "7654321A", "20250328 100000"), "", {}},
-        {"another employer, confirmed", AccountText("25.0000", "7654321A", "20250328 100000"), "1234567T",
+        {"blank company number asks nothing",
+         AccountText("25.0000", "7654321A", "20250328 100000"),
+         "",
+         {}},
+        {"another employer, confirmed",
+         AccountText("25.0000", "7654321A", "20250328 100000"),
+         "1234567T",
          {PromptButton::Yes}},
-        {"equal live submission dates", AccountText("25.0000", "1234567T", "20250328 100000"), "1234567T", {}},
-        {"a later data version is updated afterwards", AccountText("25.0001", "1234567T", "20250401 090000"),
-         "1234567T", {}},
+        {"equal live submission dates",
+         AccountText("25.0000", "1234567T", "20250328 100000"),
+         "1234567T",
+         {}},
+        {"a later data version is updated afterwards",
+         AccountText("25.0001", "1234567T", "20250401 090000"),
+         "1234567T",
+         {}},
     };
     for (const Case& c : cases) {
         RestoreFixture f(c.account);
         f.company.account.empRegNo = c.companyRegNo;
         auto r = f.restorer();
         for (PromptButton b : c.answers) f.prompts.answer(b);
-        EXPECT_EQ(r->startRestore(f.archive), RestoreOutcome::Restored) << c.what << ": " << r->lastError;
+        EXPECT_EQ(r->startRestore(f.archive), RestoreOutcome::Restored)
+            << c.what << ": " << r->lastError;
         EXPECT_EQ(f.prompts.pending(), 0u) << c.what;
         EXPECT_EQ(f.company.count("fixRestoredVersion"), 1) << c.what;
     }
@@ -535,8 +591,8 @@ TEST(Restore, LiveSubmissionRefusalShowsTheDates) {
     f.prompts.answer(PromptButton::Ok);
     EXPECT_EQ(r->startRestore(f.archive), RestoreOutcome::Refused);
     EXPECT_EQ(f.prompts.shown().back().text,
-              LiveSubmissionRefusalText(DateTime{Date::fromYmd(2025, 4, 4), 0}, At(2025, 3, 1, 12, 0, 0),
-                                        Date::fromYmd(2025, 3, 15)));
+              LiveSubmissionRefusalText(DateTime{Date::fromYmd(2025, 4, 4), 0},
+                                        At(2025, 3, 1, 12, 0, 0), Date::fromYmd(2025, 3, 15)));
     EXPECT_TRUE(f.untouched());
 }
 
@@ -554,7 +610,8 @@ TEST(Restore, FailuresOfTheArchiveAreShownAndTouchNothing) {
             ZipReader(f.archive).extractAll(staging);
             const fs::path out = f.dir / "hostile.zip";
             std::vector<std::string> names;
-            for (const auto& e : fs::directory_iterator(staging)) names.push_back(e.path().filename().string());
+            for (const auto& e : fs::directory_iterator(staging))
+                names.push_back(e.path().filename().string());
             fs::create_directories(staging / "Temp");
             WriteAll(staging / "Temp" / "ACCOUNT.DBF", "x");
             WriteAll(staging / "OptSettings.ini", "x");
@@ -572,8 +629,10 @@ TEST(Restore, FailuresOfTheArchiveAreShownAndTouchNothing) {
              return f.dir / "bad.zip";
          },
          RestoreOutcome::Failed, "Restore Failed! "},
-        {"entry in a sub-folder", hostile("Temp/ACCOUNT.DBF"), RestoreOutcome::Failed, "Temp/ACCOUNT.DBF"},
-        {"options file in the archive", hostile("OptSettings.ini"), RestoreOutcome::Failed, "OptSettings.ini"},
+        {"entry in a sub-folder", hostile("Temp/ACCOUNT.DBF"), RestoreOutcome::Failed,
+         "Temp/ACCOUNT.DBF"},
+        {"options file in the archive", hostile("OptSettings.ini"), RestoreOutcome::Failed,
+         "OptSettings.ini"},
     };
     for (const Case& c : cases) {
         RestoreFixture f;
@@ -600,13 +659,16 @@ TEST(Restore, AFailedMoveIsUndone) {
     auto r = f.restorer();
     f.prompts.answer(PromptButton::Ok);
     EXPECT_EQ(r->startRestore(f.archive), RestoreOutcome::Failed);
-    EXPECT_NE(f.prompts.shown().back().text.find("Problems encountered restoring data"), std::string::npos);
+    EXPECT_NE(f.prompts.shown().back().text.find("Problems encountered restoring data"),
+              std::string::npos);
     EXPECT_TRUE(f.untouched());
-    EXPECT_EQ(ReadAll(f.company.company / "ACCOUNT.DBF"), AccountText("25.0000", "1234567T", "20250328 100000"));
+    EXPECT_EQ(ReadAll(f.company.company / "ACCOUNT.DBF"),
+              AccountText("25.0000", "1234567T", "20250328 100000"));
     EXPECT_EQ(ReadAll(f.company.company / "EMPLOYEE.DBF"), "old EMPLOYEE.DBF");
     EXPECT_TRUE(fs::exists(f.company.company / "TAXCAL.DBF" / "keep"));
     std::vector<std::string> temp;
-    for (const auto& e : fs::directory_iterator(f.company.company / "Temp")) temp.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(f.company.company / "Temp"))
+        temp.push_back(e.path().filename().string());
     EXPECT_EQ(temp, std::vector<std::string>{"RPT1.DBF"});
     EXPECT_EQ(f.company.count("deleteRosOptions"), 0);
     EXPECT_EQ(f.company.count("fixRestoredVersion"), 0);
@@ -626,7 +688,8 @@ TEST(Restore, APasswordProtectedArchiveNeedsItsPassword) {
         EXPECT_EQ(r->startRestore(f.archive), RestoreOutcome::Failed);
         EXPECT_EQ(asked, 1);
         EXPECT_TRUE(r->lAbort);
-        EXPECT_NE(f.prompts.shown().back().text.find(" (Password?)\n\rRestore Cancelled"), std::string::npos);
+        EXPECT_NE(f.prompts.shown().back().text.find(" (Password?)\n\rRestore Cancelled"),
+                  std::string::npos);
         EXPECT_TRUE(f.untouched());
     }
     RestoreFixture f(AccountText("25.0000", "1234567T", "20250328 100000"), secret);
@@ -645,7 +708,8 @@ TEST(BackupPrepare, ReadsTheCompanyAndTheSmtpSettings) {
     f.company.account.smtpPort = "465";
     f.company.account.smtpUserName = "payroll@murphy.ie";
     f.company.account.smtpPassword = "old plain";
-    f.company.account.smtpScrambledPassword = ScrambleText("Sm7p-S3cret!", ScramblerKey(ScrambledPassword::Smtp));
+    f.company.account.smtpScrambledPassword =
+        ScrambleText("Sm7p-S3cret!", ScramblerKey(ScrambledPassword::Smtp));
     auto c = f.controller(BackupAction::Backup, true);
     c->prepare();
     EXPECT_EQ(c->caption, "Backup Company Data");
@@ -716,12 +780,14 @@ struct EmailFixture : BackupFixture {
     std::string clipboard;
     const std::string secret = "Sm7p-S3cret!";
 
-    explicit EmailFixture(const std::string& emailOpt, const std::string& user = "payroll@murphy.ie") {
+    explicit EmailFixture(const std::string& emailOpt,
+                          const std::string& user = "payroll@murphy.ie") {
         company.account.emailOpt = emailOpt;
         company.account.smtpServer = "smtp.murphy.ie";
         company.account.smtpPort = "587";
         company.account.smtpUserName = user;
-        company.account.smtpScrambledPassword = ScrambleText(secret, ScramblerKey(ScrambledPassword::Smtp));
+        company.account.smtpScrambledPassword =
+            ScrambleText(secret, ScramblerKey(ScrambledPassword::Smtp));
         c = controller(BackupAction::Backup, true);
         c->prepare();
         c->mailer = rec.mailer();
@@ -757,19 +823,14 @@ TEST(BackupEmail, SmtpTriesImplicitTlsThenStartTlsAndNeverPlain) {
     ASSERT_EQ(f.rec.verifies.size(), 2u);
     EXPECT_FALSE(f.rec.verifies[0].second);
     EXPECT_TRUE(f.rec.verifies[1].second);
-    const std::vector<std::string> expected{"Server: smtp.murphy.ie",
-                                            "Port: 587",
-                                            "12/04/2025 13:45:01",
-                                            "SSL Authentication On",
-                                            "attempt 1 failed",
-                                            "SSL Authentication Off",
-                                            "TLS Authentication On",
-                                            "Retry",
-                                            "attempt 2 failed",
-                                            "Not retried without encryption",
-                                            "SMTP Status: 250",
-                                            "SMTP Login Status: 535",
-                                            "login refused"};
+    const std::vector<std::string> expected{
+        "Server: smtp.murphy.ie", "Port: 587",
+        "12/04/2025 13:45:01",    "SSL Authentication On",
+        "attempt 1 failed",       "SSL Authentication Off",
+        "TLS Authentication On",  "Retry",
+        "attempt 2 failed",       "Not retried without encryption",
+        "SMTP Status: 250",       "SMTP Login Status: 535",
+        "login refused"};
     EXPECT_EQ(f.c->statusMemo, expected);
     std::string joined;
     for (const auto& l : expected) joined += l + "\n";

@@ -1,41 +1,39 @@
 // Opening, creating, deleting and closing companies as plain functions, on
 // company folders of the test's own data root.
 #include "company/company_open.h"
-#include "rules/edition.h"
 
 #include <gtest/gtest.h>
-
-#include <optional>
 
 #include <QApplication>
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 
-#include "common/test_support.h"
 #include "common/company_fixture.h"
 #include "common/company_open_fixture.h"
+#include "common/test_support.h"
 #include "data/catalogue_tables.h"
 #include "data/company_lock.h"
 #include "data/company_options.h"
 #include "data/data_module.h"
 #include "data/data_path.h"
 #include "data/data_root.h"
-#include "rules/global_defines.h"
-#include "rules/scrambler.h"
 #include "data/table_update.h"
 #include "platform/app_settings.h"
 #include "platform/file_names.h"
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
+#include "rules/edition.h"
+#include "rules/global_defines.h"
+#include "rules/scrambler.h"
 
 namespace tv {
 namespace {
 
 namespace fs = std::filesystem;
 using tvtest::LockIsFree;
-
 
 // ---------------------------------------------------------------------------
 // Opening
@@ -486,7 +484,6 @@ TEST_F(CompanyOpenTest, MaintenanceOpensTheCompanyOnlyForTheAction) {
 
 // ---------------------------------------------------------------------------
 // Closing
-
 
 // ---------------------------------------------------------------------------
 // Passwords

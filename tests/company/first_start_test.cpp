@@ -4,7 +4,6 @@
 // calendar and the Irish bank list; the demonstration employees with valid
 // identifiers and their accented names intact.
 #include "company/first_start.h"
-#include "rules/edition.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +19,12 @@
 #include "data/catalogue.h"
 #include "data/data_module.h"
 #include "data/data_root.h"
-#include "rules/global_defines.h"
-#include "rules/iban_sepa.h"
 #include "data/table_update.h"
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
+#include "rules/edition.h"
+#include "rules/global_defines.h"
+#include "rules/iban_sepa.h"
 
 namespace tv {
 namespace {

@@ -1,9 +1,9 @@
 #include "company/identifier_tables.h"
 
+#include <gtest/gtest.h>
+
 #include "common/company_fixture.h"
 #include "platform/prompts.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -47,8 +47,8 @@ TEST(AnyPPSNHasSuffix, OnlyXTZInNinthPlaceCounts) {
 TEST(NextUniqueEmplId, SkipsIdsOfOtherEmploymentsOfThePerson) {
     tvtest::CompanyFixture company;
     AddEmployees(company, {{1, "1234567T", "EMP01"},
-                           {2, "1234567TX", "EMP02"},   // suffix ignored: same person
-                           {3, "1234567TW", "EMP03"},   // a W number is another person
+                           {2, "1234567TX", "EMP02"},  // suffix ignored: same person
+                           {3, "1234567TW", "EMP03"},  // a W number is another person
                            {4, "7654321A", "EMP04"}});
     EXPECT_EQ(tv::NextUniqueEmplId("1234567T", "", "EMP", 9), "EMP03");
     EXPECT_EQ(tv::NextUniqueEmplId("1234567T", "EMP09", "EMP", 9), "EMP10");
@@ -73,7 +73,8 @@ TEST(IsUniqueWorksNumFor, BlankPassesAndOtherPersonIsRefused) {
 
     EXPECT_FALSE(tv::IsUniqueWorksNumFor("W100", "7654321A", 2));
     ASSERT_EQ(prompter.shown().size(), 1u);
-    EXPECT_EQ(prompter.shown()[0].text, "This Works Number is already in use for \r\n\r\n*Aoife Ní Bhriain");
+    EXPECT_EQ(prompter.shown()[0].text,
+              "This Works Number is already in use for \r\n\r\n*Aoife Ní Bhriain");
 }
 
 }  // namespace

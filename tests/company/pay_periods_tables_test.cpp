@@ -1,8 +1,8 @@
 #include "company/pay_periods_tables.h"
 
-#include "common/company_fixture.h"
-
 #include <gtest/gtest.h>
+
+#include "common/company_fixture.h"
 
 namespace {
 
@@ -104,11 +104,7 @@ TEST(RaiseNextEmployeeNumber, RaisesToHighestPlusOneOnly) {
         std::vector<int> employees;
         int nextEmp, expected;
     } cases[] = {
-        {{}, 0, 1},
-        {{}, 5, 5},
-        {{3, 12, 7}, 2, 13},
-        {{3, 12, 7}, 13, 13},
-        {{3, 12, 7}, 40, 40},
+        {{}, 0, 1}, {{}, 5, 5}, {{3, 12, 7}, 2, 13}, {{3, 12, 7}, 13, 13}, {{3, 12, 7}, 40, 40},
     };
     for (const auto& c : cases) {
         tvtest::CompanyFixture company;

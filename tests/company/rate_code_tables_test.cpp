@@ -1,9 +1,9 @@
 #include "company/rate_code_tables.h"
 
+#include <gtest/gtest.h>
+
 #include "common/company_fixture.h"
 #include "platform/prompts.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -38,7 +38,8 @@ protected:
     std::vector<std::string> codes() {
         std::vector<std::string> out;
         Cursor rates = company_.db().cursor("RATES1");
-        for (bool ok = rates.first(); ok && !rates.eof(); ok = rates.next()) out.push_back(rates.getString("RateCode"));
+        for (bool ok = rates.first(); ok && !rates.eof(); ok = rates.next())
+            out.push_back(rates.getString("RateCode"));
         return out;
     }
 
@@ -51,7 +52,8 @@ TEST_F(RateCodeTables, NextRateCodeAdvancesTheStoredCode) {
     struct {
         const char* stored;
         const char* next;
-    } cases[] = {{"", "0001"}, {"0000", "0001"}, {"0012", "0013"}, {"0099", "0100"}, {"9998", "9999"}};
+    } cases[] = {
+        {"", "0001"}, {"0000", "0001"}, {"0012", "0013"}, {"0099", "0100"}, {"9998", "9999"}};
     for (const auto& c : cases) {
         setLastCode(c.stored);
         EXPECT_EQ(tv::NextRateCode(), std::optional<std::string>(c.next)) << c.stored;
@@ -121,7 +123,8 @@ TEST_F(RateCodeTables, AssignRunningPast9999ChangesNothing) {
     EXPECT_FALSE(tv::AssignRateCodes(false));
     EXPECT_EQ(codes(), (std::vector<std::string>{"", "0002", ""}));
     EXPECT_EQ(lastCode(), "9998");
-    EXPECT_EQ(prompter_.shownTexts(), std::vector<std::string>{std::string(tv::kRateCodesUsedUpMessage)});
+    EXPECT_EQ(prompter_.shownTexts(),
+              std::vector<std::string>{std::string(tv::kRateCodesUsedUpMessage)});
 
     // Room for one more: the first row gets it.
     Cursor rates = company_.db().cursor("RATES1");

@@ -37,7 +37,8 @@ tv::xbase::Cursor Employee(int empNo) {
 }
 
 // The employee's payments in record order.
-std::vector<std::map<std::string, Money>> Payments(int empNo, std::initializer_list<const char*> fields) {
+std::vector<std::map<std::string, Money>> Payments(int empNo,
+                                                   std::initializer_list<const char*> fields) {
     std::vector<std::map<std::string, Money>> rows;
     auto c = Db().cursor("PAYMENT");
     for (bool ok = c.first(); ok; ok = c.next()) {
@@ -116,7 +117,8 @@ TEST(RebuildCumulatives, WithoutPaymentsTotalsAreThePreviousAndMidYearFigures) {
                          {"P45_USCGRS", M("5000")},
                          {"P45_USCPD", M("100")},
                          {"PROCESSED", true}});
-    AddRow("OLDEMPP45", {{"EMPNO", 1}, {"P45PAY", M("7777")}, {"P45TAX", M("7")}});  // not processed
+    AddRow("OLDEMPP45",
+           {{"EMPNO", 1}, {"P45PAY", M("7777")}, {"P45TAX", M("7")}});  // not processed
     AddRow("EMPHIST", {{"EMPNO", 1},
                        {"PROCESSED", true},
                        {"MYS_GRSPAY", M("3000")},
@@ -131,7 +133,8 @@ TEST(RebuildCumulatives, WithoutPaymentsTotalsAreThePreviousAndMidYearFigures) {
                        {"INSWEEKS1", 8},
                        {"PRSICLASS2", "AX "},
                        {"INSWEEKS2", 2}});
-    AddRow("EMPHIST", {{"EMPNO", 2}, {"MYS_GRSPAY", M("4000")}, {"PRSICLASS1", "A1"}, {"INSWEEKS1", 9}});
+    AddRow("EMPHIST",
+           {{"EMPNO", 2}, {"MYS_GRSPAY", M("4000")}, {"PRSICLASS1", "A1"}, {"INSWEEKS1", 9}});
     AddRow("CLASSHIST", {{"CLASS", "ZZ"}, {"EMPNO", 1}, {"NOWEEKS", 4}});  // invalid class
     AddRow("CLASSHIST", {{"CLASS", "A0"}, {"EMPNO", 1}, {"NOWEEKS", 5}});  // stale
     AddRow("CLASSHIST", {{"CLASS", "A1"}, {"EMPNO", 1}, {"NOWEEKS", 3}});  // recounted
@@ -140,11 +143,14 @@ TEST(RebuildCumulatives, WithoutPaymentsTotalsAreThePreviousAndMidYearFigures) {
 
     auto e = Employee(1);
     const std::pair<const char*, const char*> expected[] = {
-        {"CUMPAY", "8000"},       {"CUMTAX", "1400"},     {"CUMNETT", "6320"},  // 8000 - 1400 - 120 - 160
-        {"CUMNETTXLPAY", "7800"}, {"CUMTAXABLE", "8000"}, {"CUMNONTAX", "200"},
-        {"CUMEERSI", "120"},      {"CUMERRSI", "330"},    {"CUMRSI", "450"},
-        {"CUMGSLEVY", "8000"},    {"CUMUSCPAID", "160"},  {"LPT_PAID", "20"},
-        {"CUMACTPAY", "0"},       {"CUMTXCRD", "0"},      {"CUMERPSA", "0"},
+        {"CUMPAY", "8000"},       {"CUMTAX", "1400"},
+        {"CUMNETT", "6320"},  // 8000 - 1400 - 120 - 160
+        {"CUMNETTXLPAY", "7800"}, {"CUMTAXABLE", "8000"},
+        {"CUMNONTAX", "200"},     {"CUMEERSI", "120"},
+        {"CUMERRSI", "330"},      {"CUMRSI", "450"},
+        {"CUMGSLEVY", "8000"},    {"CUMUSCPAID", "160"},
+        {"LPT_PAID", "20"},       {"CUMACTPAY", "0"},
+        {"CUMTXCRD", "0"},        {"CUMERPSA", "0"},
     };
     for (const auto& [field, amount] : expected) EXPECT_EQ(e.getMoney(field), M(amount)) << field;
     EXPECT_EQ(e.getInt("INSWEEKS"), 10);
@@ -176,9 +182,9 @@ TEST(RebuildCumulatives, PaymentsGetRunningTotalsPerEmployee) {
 
     tv::RebuildCumulatives();
 
-    const auto rows = Payments(1, {"EE_RSI_TD", "ER_RSI_TD", "TOT_RSI_TD", "NETPAYTD", "ACTPAYTD", "CUMTXPD",
-                                   "CUMNONTAX", "TC_TODATE", "PERCUTOFF", "CUMCUTOFF", "CUMPDLEVY", "NONGPTD",
-                                   "NETTXLPAYTD"});
+    const auto rows = Payments(
+        1, {"EE_RSI_TD", "ER_RSI_TD", "TOT_RSI_TD", "NETPAYTD", "ACTPAYTD", "CUMTXPD", "CUMNONTAX",
+            "TC_TODATE", "PERCUTOFF", "CUMCUTOFF", "CUMPDLEVY", "NONGPTD", "NETTXLPAYTD"});
     ASSERT_EQ(rows.size(), 5u);
     for (int n = 1; n <= 5; ++n) {
         SCOPED_TRACE("week " + std::to_string(n));
@@ -234,20 +240,50 @@ TEST(RebuildCumulatives, CutOffsAndLastProcessedWeekByBasisPayTypeAndHolidays) {
         int lastProc;
     };
     const Case cases[] = {
-        {"C F week 1 two weeks", {.week = 1, .payType = "F", .insWeeks = 2, .stdCutOff = M("1700")}, false, 0,
-         "850", "850", 1},
-        {"C F week 4 one holiday", {.week = 4, .payType = "F", .insWeeks = 2, .stdCutOff = M("1700")}, true, 1,
-         "1700", "1700", 6},
-        {"C M month 12 one holiday", {.week = 52, .month = 12, .payType = "M", .stdCutOff = M("3600")}, true, 1,
-         "46800", "46800", 53},
-        {"C M month 3 one holiday", {.week = 13, .month = 3, .payType = "M", .stdCutOff = M("3600")}, true, 1,
-         "14400", "14400", 18},
+        {"C F week 1 two weeks",
+         {.week = 1, .payType = "F", .insWeeks = 2, .stdCutOff = M("1700")},
+         false,
+         0,
+         "850",
+         "850",
+         1},
+        {"C F week 4 one holiday",
+         {.week = 4, .payType = "F", .insWeeks = 2, .stdCutOff = M("1700")},
+         true,
+         1,
+         "1700",
+         "1700",
+         6},
+        {"C M month 12 one holiday",
+         {.week = 52, .month = 12, .payType = "M", .stdCutOff = M("3600")},
+         true,
+         1,
+         "46800",
+         "46800",
+         53},
+        {"C M month 3 one holiday",
+         {.week = 13, .month = 3, .payType = "M", .stdCutOff = M("3600")},
+         true,
+         1,
+         "14400",
+         "14400",
+         18},
         {"C W holidays not included", {.week = 7, .insWeeks = 1}, false, 3, "5950", "5950", 7},
-        {"W F two weeks", {.week = 8, .payType = "F", .basis = "W", .insWeeks = 2, .stdCutOff = M("1700")}, false,
-         0, "1700", "1700", 8},
+        {"W F two weeks",
+         {.week = 8, .payType = "F", .basis = "W", .insWeeks = 2, .stdCutOff = M("1700")},
+         false,
+         0,
+         "1700",
+         "1700",
+         8},
         {"W W two holidays", {.week = 9, .basis = "W"}, true, 2, "850", "850", 11},
-        {"W M one holiday", {.week = 22, .month = 5, .payType = "M", .basis = "W", .stdCutOff = M("3600")}, true,
-         1, "7200", "7200", 26},
+        {"W M one holiday",
+         {.week = 22, .month = 5, .payType = "M", .basis = "W", .stdCutOff = M("3600")},
+         true,
+         1,
+         "7200",
+         "7200",
+         26},
         {"E W", {.week = 10, .basis = "E", .insWeeks = 2}, false, 0, "1700", "0", 10},
         // The holidays of sheet 01 (added below) are not those of sheet 02.
         {"C W supplementary sheet", {.week = 7, .payNdx = "02"}, false, 0, "5950", "5950", 7},
@@ -266,7 +302,8 @@ TEST(RebuildCumulatives, CutOffsAndLastProcessedWeekByBasisPayTypeAndHolidays) {
                           {"INCLHOLS", c.inclHols},
                           {"HOLPERS", c.holPers}});
     }
-    AddRow("WEEKLY", {{"EMPNO", empNo}, {"WEEKNO", 7}, {"PayNdx", "01"}, {"INCLHOLS", true}, {"HOLPERS", 4}});
+    AddRow("WEEKLY",
+           {{"EMPNO", empNo}, {"WEEKNO", 7}, {"PayNdx", "01"}, {"INCLHOLS", true}, {"HOLPERS", 4}});
 
     tv::RebuildCumulatives();
 
@@ -285,15 +322,23 @@ TEST(RebuildCumulatives, ExtraClassesAndPRSAEmployerContribution) {
     tvtest::CompanyFixture company;
     AddRow("EMPLOYEE", {{"EMPNO", 1}});
     AddRow("DEDUCTION", {{"EMPNO", 1}, {"NOMPRSA", "PR1"}, {"NOMPRSAER", "PR2"}});
-    AddPayment({.week = 3},
-               {{"PRSICL2", "AX"}, {"INSWKS2", 2}, {"PRSICL3", "S1"}, {"INSWKS3", 0}, {"PRSA_ER", M("50")},
-                {"PRSA_EE", M("30")}});
+    AddPayment({.week = 3}, {{"PRSICL2", "AX"},
+                             {"INSWKS2", 2},
+                             {"PRSICL3", "S1"},
+                             {"INSWKS3", 0},
+                             {"PRSA_ER", M("50")},
+                             {"PRSA_EE", M("30")}});
     AddPayment({.week = 4}, {{"PRSA_ER", M("60")}});
     // Week 3: a pension line without employer part comes before the PRSA line.
-    AddRow("PAYDED", {{"EMPNO", 1}, {"WEEKNO", 3}, {"PayNdx", "01"}, {"TYPE", "P"}, {"NOMCODE", "PEN01"}});
+    AddRow("PAYDED",
+           {{"EMPNO", 1}, {"WEEKNO", 3}, {"PayNdx", "01"}, {"TYPE", "P"}, {"NOMCODE", "PEN01"}});
     AddRow("PAYDED", {{"EMPNO", 1}, {"WEEKNO", 3}, {"PayNdx", "01"}, {"TYPE", "S"}});
     // Week 4: the PRSA line has its employer contribution already.
-    AddRow("PAYDED", {{"EMPNO", 1}, {"WEEKNO", 4}, {"PayNdx", "01"}, {"TYPE", "S"}, {"ERCONT", M("20")},
+    AddRow("PAYDED", {{"EMPNO", 1},
+                      {"WEEKNO", 4},
+                      {"PayNdx", "01"},
+                      {"TYPE", "S"},
+                      {"ERCONT", M("20")},
                       {"NOMCODE", "OLD"}});
 
     tv::RebuildCumulatives();
@@ -311,8 +356,8 @@ TEST(RebuildCumulatives, ExtraClassesAndPRSAEmployerContribution) {
     std::vector<Line> lines;
     auto c = Db().cursor("PAYDED");
     for (bool ok = c.first(); ok; ok = c.next())
-        lines.push_back({c.getString("TYPE"), c.getString("NOMCODE"), c.getString("NOMER"), c.getMoney("ERCONT"),
-                         c.getBool("NOTAX")});
+        lines.push_back({c.getString("TYPE"), c.getString("NOMCODE"), c.getString("NOMER"),
+                         c.getMoney("ERCONT"), c.getBool("NOTAX")});
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_TRUE((lines[0] == Line{"P", "PEN01", "", Money(), false}));
     EXPECT_TRUE((lines[1] == Line{"S", "PR1", "PR2", M("50"), true}));
@@ -389,4 +434,3 @@ TEST(RebuildCumulatives, CumulativesMatchPaymentsComparesCumPayWithTheLatestWeek
     AddRow("EMPLOYEE", {{"EMPNO", 5}, {"CUMPAY", M("0.01")}});  // no payments but a total
     EXPECT_FALSE(tv::CumulativesMatchPayments());
 }
-

@@ -70,10 +70,10 @@ TEST(SubmissionState, RollbackPendingUntilItsExactSheetIsReentered) {
     AddLine(1, 12, "01", "R", false);  // payment gone: pending
     AddLine(2, 5, "01", "R", false);   // payment re-entered below
     AddPayment(2, 5, "01");
-    AddLine(3, 3, "01", "R", true);    // carried out already
-    AddLine(4, 2, "01", "D", false);   // a deletion, not a roll-back
-    AddLine(5, 0, "01", "R", false);   // counted, but week 0 is no week
-    AddPayment(1, 12, "02");           // another sheet of the same week
+    AddLine(3, 3, "01", "R", true);   // carried out already
+    AddLine(4, 2, "01", "D", false);  // a deletion, not a roll-back
+    AddLine(5, 0, "01", "R", false);  // counted, but week 0 is no week
+    AddPayment(1, 12, "02");          // another sheet of the same week
 
     EXPECT_EQ(tv::PendingRollbacks("W"), 12);  // so week 13 is refused
     EXPECT_EQ(tv::PendingRollbacks("N"), 2);
@@ -87,11 +87,11 @@ TEST(SubmissionState, RollbackPendingUntilItsExactSheetIsReentered) {
 TEST(SubmissionState, UnsubmittedAndOverduePayments) {
     tvtest::CompanyFixture company;
     AddEmployee(1);
-    AddPayment(1, 23, "01", "N", kToday);                // overdue: today
-    AddPayment(1, 24, "01", "N", kToday.addDays(1));     // not yet due
-    AddPayment(9, 22, "01", "N", kToday.addDays(-7));    // employee deleted
-    AddPayment(1, 21, "01", "Y", kToday.addDays(-14));   // submitted
-    AddPayment(1, 20, "01", "X", kToday.addDays(-21));   // nothing to report
+    AddPayment(1, 23, "01", "N", kToday);               // overdue: today
+    AddPayment(1, 24, "01", "N", kToday.addDays(1));    // not yet due
+    AddPayment(9, 22, "01", "N", kToday.addDays(-7));   // employee deleted
+    AddPayment(1, 21, "01", "Y", kToday.addDays(-14));  // submitted
+    AddPayment(1, 20, "01", "X", kToday.addDays(-21));  // nothing to report
 
     EXPECT_EQ(tv::CountUnsubmittedPayments(), 2);
     EXPECT_EQ(tv::CountOverduePayments(kToday), 2);

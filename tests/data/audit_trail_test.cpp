@@ -3,13 +3,13 @@
 // employee and payment records.
 #include "data/audit_trail.h"
 
-#include "common/company_fixture.h"
-#include "data/catalogue.h"
-#include "data/data_module.h"
-
 #include <gtest/gtest.h>
 
 #include <cctype>
+
+#include "common/company_fixture.h"
+#include "data/catalogue.h"
+#include "data/data_module.h"
 
 namespace tv {
 namespace {
@@ -144,7 +144,8 @@ TEST_F(AuditTrail, PaymentRowCopiesThePaymentFields) {
 }
 
 TEST_F(AuditTrail, EmployeeIdRowCarriesTheTwoIdentifiers) {
-    WriteEmployeeIdAuditEntry("Upd", "Updated from RPN: 12", "Previous Employment Pay and Tax", "E", "7654321KA", 314);
+    WriteEmployeeIdAuditEntry("Upd", "Updated from RPN: 12", "Previous Employment Pay and Tax", "E",
+                              "7654321KA", 314);
     auto c = rows();
     ASSERT_EQ(c.count(), 1u);
     EXPECT_EQ(c.getInt("EMPNO"), 314);

@@ -1,10 +1,10 @@
 #include "data/catalogue_tables.h"
 
-#include "common/test_support.h"
-
 #include <gtest/gtest.h>
 
 #include <cctype>
+
+#include "common/test_support.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ TEST(CatalogueTables, AllCompanyTablesCreateAndIndex) {
             EXPECT_EQ(cursor.recNo(), 1) << tag.name;
         }
     }
-    EXPECT_THROW(tv::CreateCatalogueTable(db, tv::CompanyCatalogue()[0], false), tv::xbase::XbaseError);
+    EXPECT_THROW(tv::CreateCatalogueTable(db, tv::CompanyCatalogue()[0], false),
+                 tv::xbase::XbaseError);
     db.closeAll();
     EXPECT_NO_THROW(tv::CreateCatalogueTable(db, tv::CompanyCatalogue()[0], true));
 }

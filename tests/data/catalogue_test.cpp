@@ -102,11 +102,20 @@ TEST(Catalogue, FieldTypesAndSizesAreConsistent) {
             EXPECT_GT(f.length, 0);
             EXPECT_GE(f.decimals, 0);
             switch (f.type) {
-                case 'L': EXPECT_EQ(f.length, 1); break;
-                case 'D': EXPECT_EQ(f.length, 8); break;
-                case 'M': EXPECT_EQ(f.length, 10); break;
-                case 'C': EXPECT_LE(f.length, 254); break;
-                default: break;
+                case 'L':
+                    EXPECT_EQ(f.length, 1);
+                    break;
+                case 'D':
+                    EXPECT_EQ(f.length, 8);
+                    break;
+                case 'M':
+                    EXPECT_EQ(f.length, 10);
+                    break;
+                case 'C':
+                    EXPECT_LE(f.length, 254);
+                    break;
+                default:
+                    break;
             }
             if (f.type == 'N') {
                 EXPECT_LE(f.length, 20);
@@ -277,7 +286,8 @@ TEST(Catalogue, TagNamesAndDirections) {
             EXPECT_EQ(Upper(tag.name.substr(0, 3)), "TAG");
             EXPECT_TRUE(tag.name[3] >= '1' && tag.name[3] <= '9');
             EXPECT_TRUE(names.insert(Upper(tag.name)).second);
-            if (tag.descending) descending.push_back(std::string(table.name) + " " + std::string(tag.name));
+            if (tag.descending)
+                descending.push_back(std::string(table.name) + " " + std::string(tag.name));
         }
     }
     EXPECT_EQ(untagged, (std::vector<std::string>{"ACCOUNT", "TRANSLOG"}));
@@ -300,16 +310,11 @@ struct FieldCase {
 
 TEST(Catalogue, SampledFieldsKeepTheirPlaceAndSize) {
     const FieldCase cases[] = {
-        {"ACCOUNT", 0, "BANKAC", 'C', 10, 0},
-        {"ACCOUNT", 71, "LRateCode", 'C', 4, 0},
-        {"EMPLOYEE", 0, "EMPNO", 'N', 5, 0},
-        {"EMPLOYEE", 140, "CumNetTxlPay", 'N', 12, 2},
-        {"EMPLOYEE", 146, "EBSubDets", 'L', 1, 0},
-        {"PAYMENT", 105, "NetTxlPayTD", 'N', 12, 2},
-        {"PAYMENT", 78, "FINISHDATE", 'D', 8, 2},
-        {"PRSLines", 46, "USCStatus", 'C', 1, 2},
-        {"RATES1", 2, "RATE", 'N', 12, 5},
-        {"TRANSLOG", 121, "PHI_AMT", 'N', 12, 2},
+        {"ACCOUNT", 0, "BANKAC", 'C', 10, 0},      {"ACCOUNT", 71, "LRateCode", 'C', 4, 0},
+        {"EMPLOYEE", 0, "EMPNO", 'N', 5, 0},       {"EMPLOYEE", 140, "CumNetTxlPay", 'N', 12, 2},
+        {"EMPLOYEE", 146, "EBSubDets", 'L', 1, 0}, {"PAYMENT", 105, "NetTxlPayTD", 'N', 12, 2},
+        {"PAYMENT", 78, "FINISHDATE", 'D', 8, 2},  {"PRSLines", 46, "USCStatus", 'C', 1, 2},
+        {"RATES1", 2, "RATE", 'N', 12, 5},         {"TRANSLOG", 121, "PHI_AMT", 'N', 12, 2},
         {"EBSLines", 31, "RateCode", 'C', 4, 0},
     };
     for (const FieldCase& c : cases) {

@@ -1,12 +1,11 @@
 #include "data/client_dataset.h"
 
-#include "data/catalogue.h"
-
 #include <gtest/gtest.h>
-
 
 #include <string>
 #include <vector>
+
+#include "data/catalogue.h"
 
 namespace {
 
@@ -33,8 +32,8 @@ void MakeEmployees(ClientDataSet& ds) {
                   day(2019, 12, 31), true, std::string("a")});
     ds.appendRow({std::int64_t{100}, std::string("Ó Súilleabháin"), Money::parseOrThrow("99.99"),
                   Date(), false, std::string()});
-    ds.appendRow({std::int64_t{2}, std::string("Collins"), ClientValue{},
-                  day(2025, 1, 6), true, std::string()});
+    ds.appendRow({std::int64_t{2}, std::string("Collins"), ClientValue{}, day(2025, 1, 6), true,
+                  std::string()});
     ds.appendRow({std::int64_t{55}, std::string("Nolan"), Money::parseOrThrow("1200.49"),
                   day(2024, 2, 29), false, std::string()});
 }
@@ -43,14 +42,19 @@ std::vector<std::string> Column(const ClientDataSet& ds, const char* field) {
     std::vector<std::string> out;
     for (int r = 0; r < ds.rowCount(); ++r) {
         const ClientValue& v = ds.value(r, field);
-        if (auto s = std::get_if<std::string>(&v)) out.push_back(*s);
-        else if (auto i = std::get_if<std::int64_t>(&v)) out.push_back(std::to_string(*i));
-        else out.push_back("?");
+        if (auto s = std::get_if<std::string>(&v))
+            out.push_back(*s);
+        else if (auto i = std::get_if<std::int64_t>(&v))
+            out.push_back(std::to_string(*i));
+        else
+            out.push_back("?");
     }
     return out;
 }
 
-std::vector<std::string> Names(const ClientDataSet& ds) { return Column(ds, "LNAME"); }
+std::vector<std::string> Names(const ClientDataSet& ds) {
+    return Column(ds, "LNAME");
+}
 
 TEST(ClientDataSetSort, FirstClickAscendingThenEachClickToggles) {
     ClientDataSet ds;
@@ -118,7 +122,8 @@ TEST(ClientDataSetSort, ComparesByTheFieldsType) {
             EXPECT_EQ(Names(ds), (std::vector<std::string>{"byrne", "Collins", "Walsh",
                                                            "Ó Súilleabháin", "Nolan"}));
         } else {
-            EXPECT_EQ(Names(ds), std::vector<std::string>(c.ascending.rbegin(), c.ascending.rend()));
+            EXPECT_EQ(Names(ds),
+                      std::vector<std::string>(c.ascending.rbegin(), c.ascending.rend()));
         }
     }
 }
@@ -179,12 +184,8 @@ TEST(ClientDataSetRows, RefusesValuesThatDoNotSuitTheField) {
 
 TEST(StripIndexSuffix, TakesTheSortMarkerOff) {
     const std::pair<const char*, const char*> cases[] = {
-        {"EMPNO__IdxD", "EMPNO"},
-        {"LNAME__IdxA", "LNAME"},
-        {"Last Name", "Last Name"},
-        {"", ""},
-        {"__IdxA", ""},
-        {"PR_SubID", "PR_SubID"},
+        {"EMPNO__IdxD", "EMPNO"}, {"LNAME__IdxA", "LNAME"}, {"Last Name", "Last Name"}, {"", ""},
+        {"__IdxA", ""},           {"PR_SubID", "PR_SubID"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(tv::StripIndexSuffix(in), out) << in;
 }
@@ -236,10 +237,10 @@ TEST(CreateClientDataSetLike, TakesTheTableStructureAndCaptions) {
     EXPECT_EQ(ds.findField("PS_STDCO")->decimals, 2);
 
     // Rows of the table's kind can be added and sorted at once.
-    ds.appendRow({std::string("S1"), std::string("L1"), ClientValue{}, std::string("N"),
-                  std::int64_t{12}});
-    ds.appendRow({std::string("S1"), std::string("L2"), ClientValue{}, std::string("N"),
-                  std::int64_t{5}});
+    ds.appendRow(
+        {std::string("S1"), std::string("L1"), ClientValue{}, std::string("N"), std::int64_t{12}});
+    ds.appendRow(
+        {std::string("S1"), std::string("L2"), ClientValue{}, std::string("N"), std::int64_t{5}});
     ASSERT_TRUE(tv::SortClientDataSetByField(ds, "WEEKNO"));
     EXPECT_EQ(ds.value(0, "LineItemID"), ClientValue(std::string("L2")));
 }

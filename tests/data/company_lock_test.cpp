@@ -1,14 +1,12 @@
 #include "data/company_lock.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <QCoreApplication>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -119,7 +117,7 @@ TEST(CompanyLock, DataPathAndCompanyNumber) {
         {"/data/2025/007/", "007"},
         {"C:\\Payroll\\2025\\123\\", "123"},
         {"    ", "    "},  // blank: the four characters as they are
-        {"/a/", "/a/"},      // shorter than four: what there is, up to three
+        {"/a/", "/a/"},    // shorter than four: what there is, up to three
     };
     for (const Case& c : cases) EXPECT_EQ(tv::CompanyNumberOfPath(c.path), c.number) << c.path;
 }
@@ -148,5 +146,6 @@ TEST(CompanyLock, FreeCompanySlotIsTheFirstNumberFromTwoWithoutACompanyFile) {
 
 TEST(CompanyLock, NoVirtualStoreOffWindows) {
     EXPECT_FALSE(tv::IsCompanyInVirtualStore("001"));
-    EXPECT_EQ(tv::ProgramFolderWithoutDrive(), QCoreApplication::applicationDirPath().toStdString());
+    EXPECT_EQ(tv::ProgramFolderWithoutDrive(),
+              QCoreApplication::applicationDirPath().toStdString());
 }

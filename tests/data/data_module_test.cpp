@@ -3,13 +3,13 @@
 // rebuild, on a company folder of the test's own.
 #include "data/data_module.h"
 
-#include "common/company_fixture.h"
-#include "platform/prompts.h"
-
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <stdexcept>
+
+#include "common/company_fixture.h"
+#include "platform/prompts.h"
 
 namespace tv {
 namespace {
@@ -104,7 +104,10 @@ TEST(DataModule, ProviderAndSchemeIdsMustBeFilledAndFree) {
     }
     ScriptedPrompter script;
     ScopedPrompter installed(script);
-    script.answer(PromptButton::Ok).answer(PromptButton::Ok).answer(PromptButton::Ok).answer(PromptButton::Ok);
+    script.answer(PromptButton::Ok)
+        .answer(PromptButton::Ok)
+        .answer(PromptButton::Ok)
+        .answer(PromptButton::Ok);
     TMainDataModule& dm = MainDataModule();
 
     EXPECT_FALSE(dm.IsUniqueProvID("   "));
@@ -119,10 +122,13 @@ TEST(DataModule, ProviderAndSchemeIdsMustBeFilledAndFree) {
     EXPECT_EQ(script.shown()[0].text, "PRSA Provider ID cannot be left blank !");
     EXPECT_EQ(script.shown()[0].icon, PromptIcon::Error);
     EXPECT_EQ(script.shown()[1].text,
-              "This ID is already in use ...\r\n\r\n*ABC\r\n*Irish Pensions Ltd\r\n\r\nPlease try another !");
+              "This ID is already in use ...\r\n\r\n*ABC\r\n*Irish Pensions Ltd\r\n\r\nPlease try "
+              "another !");
     EXPECT_EQ(script.shown()[1].icon, PromptIcon::Information);
     EXPECT_EQ(script.shown()[2].text, "PRSA Scheme ID cannot be left blank !");
-    EXPECT_EQ(script.shown()[3].text.rfind("This Scheme Reference is already in use ...\r\n\r\n*SR100", 0), 0u);
+    EXPECT_EQ(script.shown()[3].text.rfind(
+                  "This Scheme Reference is already in use ...\r\n\r\n*SR100", 0),
+              0u);
     EXPECT_TRUE(script.shown()[3].text.ends_with("\r\n\r\nPlease try another !"));
     // The checks close the datasets they used.
     EXPECT_FALSE(dm.Dataset("tblPrsaProvs").Active());
@@ -139,13 +145,15 @@ TEST(DataModule, WorksNumberMayBeSharedOnlyByEmploymentsOfOnePPSN) {
     script.answer(PromptButton::Ok);
     TMainDataModule& dm = MainDataModule();
 
-    EXPECT_TRUE(dm.IsUniqueWorksNum("1234567TA", "W100", 2));  // another employment of the same PPSN
+    EXPECT_TRUE(
+        dm.IsUniqueWorksNum("1234567TA", "W100", 2));  // another employment of the same PPSN
     EXPECT_TRUE(dm.IsUniqueWorksNum("1234567TA", "W100", 1));  // the employee's own number
     EXPECT_TRUE(dm.IsUniqueWorksNum("9999999WA", "W10", 0));   // not a leading-part match
     EXPECT_TRUE(script.shown().empty());
     EXPECT_FALSE(dm.IsUniqueWorksNum("1234567TA", "W300", 1));
     ASSERT_EQ(script.shown().size(), 1u);
-    EXPECT_EQ(script.shown()[0].text, "This Works Number is already in use for \r\n\r\n*Seán Ó Briain");
+    EXPECT_EQ(script.shown()[0].text,
+              "This Works Number is already in use for \r\n\r\n*Seán Ó Briain");
     EXPECT_EQ(script.shown()[0].icon, PromptIcon::Warning);
 }
 
@@ -161,8 +169,8 @@ TEST(DataModule, DuplicatePPSNIgnoresCeasedAndOwnEmployments) {
     EXPECT_FALSE(dm.IsDupPPS("1234567TA", 1));  // the other one is ceased
     EXPECT_TRUE(dm.IsDupPPS("1234567TA", 2));   // employee 1 is current
     EXPECT_TRUE(dm.IsDupPPS("7654321KA", 3));
-    EXPECT_FALSE(dm.IsDupPPS("1234567T", 9));   // no leading-part match
-    EXPECT_FALSE(dm.IsDupPPS("", 5));           // missing PPSNs are not one person
+    EXPECT_FALSE(dm.IsDupPPS("1234567T", 9));  // no leading-part match
+    EXPECT_FALSE(dm.IsDupPPS("", 5));          // missing PPSNs are not one person
 }
 
 TEST(DataModule, EmploymentIdUniquePerPPSN) {
@@ -180,14 +188,12 @@ TEST(DataModule, EmploymentIdUniquePerPPSN) {
     } cases[] = {
         {"1234567TX", "1", 9, false},  // X suffix ignored: 1234567TA uses ID 1
         {"1234567TA", "1", 1, true},   // the employee's own row
-        {"1234567TA", "3", 9, true},
-        {"1234567TX", "2", 9, true},   // 1234567TW is kept apart
-        {"1234567TW", "2", 9, false},  // ... but counts for a W PPSN
-        {"1234567TW", "1", 9, true},   // a W PPSN ignores rows without W
-        {"1234567T", "1", 9, false},   // eight characters: every suffix
-        {"7654321KA", "1", 9, true},
-        {"", "5", 9, true},            // a blank PPSN is not 7654321KA's
-        {"", "7", 9, false},           // ... but is another blank PPSN's
+        {"1234567TA", "3", 9, true},  {"1234567TX", "2", 9, true},  // 1234567TW is kept apart
+        {"1234567TW", "2", 9, false},                               // ... but counts for a W PPSN
+        {"1234567TW", "1", 9, true},                       // a W PPSN ignores rows without W
+        {"1234567T", "1", 9, false},                       // eight characters: every suffix
+        {"7654321KA", "1", 9, true},  {"", "5", 9, true},  // a blank PPSN is not 7654321KA's
+        {"", "7", 9, false},                               // ... but is another blank PPSN's
     };
     for (const Case& c : cases)
         EXPECT_EQ(dm.IsUniquePPSNEmpID(c.ppsn, c.id, c.empNo), c.unique) << c.ppsn << " / " << c.id;
@@ -241,14 +247,19 @@ void AddPayments(xbase::Database& db, std::initializer_list<Pay> pays) {
 
 TEST(DataModule, RebuildP30MonthTotalsTheCalendarMonthWithoutContractEmployees) {
     tvtest::CompanyFixture company;
-    AddEmployees(company.db(), {{1, "1234567TA"}, {2, "7654321KA"}, {3, "1111111AA", "", "", false, /*contract=*/true}});
-    AddPayments(company.db(),
-                {
-                    {1, Date::fromYmd(2025, 12, 1), "1000.00", "50.00", "120.10", "30.05", "41.00", "112.25", "10.00", "5.00"},
-                    {2, Date::fromYmd(2025, 12, 31), "2000.55", "0.00", "300.33", "60.01", "80.02", "221.12", "0.00", "0.45"},
-                    {3, Date::fromYmd(2025, 12, 15), "9000.00", "0.00", "999.00", "99.00", "99.00", "99.00", "9.00", "9.00"},
-                    {1, Date::fromYmd(2025, 11, 30), "7777.00", "0.00", "777.00", "77.00", "77.00", "77.00", "7.00", "7.00"},
-                });
+    AddEmployees(
+        company.db(),
+        {{1, "1234567TA"}, {2, "7654321KA"}, {3, "1111111AA", "", "", false, /*contract=*/true}});
+    AddPayments(company.db(), {
+                                  {1, Date::fromYmd(2025, 12, 1), "1000.00", "50.00", "120.10",
+                                   "30.05", "41.00", "112.25", "10.00", "5.00"},
+                                  {2, Date::fromYmd(2025, 12, 31), "2000.55", "0.00", "300.33",
+                                   "60.01", "80.02", "221.12", "0.00", "0.45"},
+                                  {3, Date::fromYmd(2025, 12, 15), "9000.00", "0.00", "999.00",
+                                   "99.00", "99.00", "99.00", "9.00", "9.00"},
+                                  {1, Date::fromYmd(2025, 11, 30), "7777.00", "0.00", "777.00",
+                                   "77.00", "77.00", "77.00", "7.00", "7.00"},
+                              });
     {
         // December's row exists with a payment already recorded.
         auto p30 = company.db().cursor("P30DATA");
@@ -289,7 +300,8 @@ TEST(DataModule, RebuildP30MonthTotalsTheCalendarMonthWithoutContractEmployees) 
     EXPECT_EQ(p30.getDate("DATECALC"), Date::today());
 
     ASSERT_TRUE(p30.seek(2.0));
-    for (const char* f : {"PAYE", "INCLEVY", "TOTALTAX", "TOT_RSI", "TOT_GROSS", "LPT", "PRSIBAL", "TAXBAL"})
+    for (const char* f :
+         {"PAYE", "INCLEVY", "TOTALTAX", "TOT_RSI", "TOT_GROSS", "LPT", "PRSIBAL", "TAXBAL"})
         EXPECT_TRUE(p30.getMoney(f).isZero()) << f;
     EXPECT_EQ(p30.getDate("DATECALC"), Date::today());
 

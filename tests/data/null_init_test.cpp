@@ -1,16 +1,17 @@
 #include "data/null_init.h"
 
-#include "common/company_fixture.h"
-#include "data/company_options.h"
-
 #include <gtest/gtest.h>
 
+#include "common/company_fixture.h"
+#include "data/company_options.h"
 
 namespace {
 
 using tv::xbase::Cursor;
 
-int ReadData(std::string_view key) { return tv::ReadOptSetting(key, "Data"); }
+int ReadData(std::string_view key) {
+    return tv::ReadOptSetting(key, "Data");
+}
 
 // The whole-table pass through the data module's run-time dataset, which
 // is closed again afterwards.
@@ -46,9 +47,14 @@ void ExpectZeroed(const Cursor& row, const std::vector<std::string>& keep) {
                 EXPECT_FALSE(row.isBlank(f.name));
                 EXPECT_FALSE(row.getBool(f.name));
                 break;
-            case 'D': EXPECT_TRUE(row.getDate(f.name).isBlank()); break;
-            case 'C': EXPECT_EQ(row.getString(f.name), ""); break;
-            default: break;
+            case 'D':
+                EXPECT_TRUE(row.getDate(f.name).isBlank());
+                break;
+            case 'C':
+                EXPECT_EQ(row.getString(f.name), "");
+                break;
+            default:
+                break;
         }
     }
 }

@@ -4,20 +4,18 @@
 // data version stamped only after a clean pass, locked files reported.
 #include "data/table_update.h"
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
 #include "common/company_fixture.h"
 #include "data/catalogue_tables.h"
 #include "data/data_module.h"
 #include "platform/prompts.h"
 #include "platform/xbase/file_util.h"
-
-
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <iterator>
 
 namespace tv {
 namespace {
@@ -68,16 +66,20 @@ std::vector<std::string> Leftovers(const fs::path& folder) {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(folder)) {
         const std::string n = e.path().filename().string();
-        if (n.starts_with("TEMPUPD") || n.ends_with(".BAK") || n.ends_with(".new")) out.push_back(n);
+        if (n.starts_with("TEMPUPD") || n.ends_with(".BAK") || n.ends_with(".new"))
+            out.push_back(n);
     }
     return out;
 }
 
-const CatalogueTable& Entry(std::string_view name) { return *FindCatalogueTable(name); }
+const CatalogueTable& Entry(std::string_view name) {
+    return *FindCatalogueTable(name);
+}
 
 // Replaces a company table by one with the given fields (catalogue tags
 // kept where their fields are still there).
-void ReplaceTable(xbase::Database& db, std::string_view name, const std::vector<xbase::FieldDef>& fields) {
+void ReplaceTable(xbase::Database& db, std::string_view name,
+                  const std::vector<xbase::FieldDef>& fields) {
     db.closeAll();
     xbase::CreateOptions options;
     options.overwrite = true;
@@ -85,7 +87,8 @@ void ReplaceTable(xbase::Database& db, std::string_view name, const std::vector<
     db.closeAll();
 }
 
-std::vector<xbase::FieldDef> FieldsWith(std::string_view table, std::string_view field, xbase::FieldDef def) {
+std::vector<xbase::FieldDef> FieldsWith(std::string_view table, std::string_view field,
+                                        xbase::FieldDef def) {
     auto fields = CatalogueFieldDefs(Entry(table));
     for (auto& f : fields)
         if (f.name == field) f = def;
@@ -120,11 +123,26 @@ TEST(TableStructureCheck, ComparesStoredNamesWithoutRegardToCase) {
         std::function<void(std::vector<xbase::FieldDef>&)> change;
     } cases[] = {
         {"a field fewer", [](auto& f) { f.pop_back(); }},
-        {"an extra field", [](auto& f) { f.push_back({"OLDFIELD", 'C', 10, 0}); }},
-        {"a wider number", [](auto& f) { f[12] = {"BASICPAY", 'N', 14, 2}; }},
-        {"other decimals", [](auto& f) { f[12] = {"BASICPAY", 'N', 12, 3}; }},
-        {"another type", [](auto& f) { f[12] = {"BASICPAY", 'C', 12, 2}; }},
-        {"a renamed field", [](auto& f) { f[12] = {"BASIC_PAY", 'N', 12, 2}; }},
+        {"an extra field",
+         [](auto& f) {
+             f.push_back({"OLDFIELD", 'C', 10, 0});
+         }},
+        {"a wider number",
+         [](auto& f) {
+             f[12] = {"BASICPAY", 'N', 14, 2};
+         }},
+        {"other decimals",
+         [](auto& f) {
+             f[12] = {"BASICPAY", 'N', 12, 3};
+         }},
+        {"another type",
+         [](auto& f) {
+             f[12] = {"BASICPAY", 'C', 12, 2};
+         }},
+        {"a renamed field",
+         [](auto& f) {
+             f[12] = {"BASIC_PAY", 'N', 12, 2};
+         }},
     };
     for (const Case& c : cases) {
         auto changed = CatalogueFieldDefs(emp);
@@ -222,9 +240,10 @@ TEST(TableUpdate, RestructureKeepsTheDataOfEveryFieldStillThere) {
     ScopedPrompter installed(script);
     Recorder progress;
     EXPECT_TRUE(RunTableUpdate(kStructureUpdate, progress));
-    EXPECT_EQ(progress.statuses, (std::vector<std::string>{"EMPLOYEE: Updating ...", "EMPLOYEE: Copying data ...",
-                                                           "PAYMENT: Updating ...", "PAYMENT: Copying data ...",
-                                                           "PRSASCHEM: Updating ...", "PRSASCHEM: Copying data ..."}));
+    EXPECT_EQ(progress.statuses,
+              (std::vector<std::string>{"EMPLOYEE: Updating ...", "EMPLOYEE: Copying data ...",
+                                        "PAYMENT: Updating ...", "PAYMENT: Copying data ...",
+                                        "PRSASCHEM: Updating ...", "PRSASCHEM: Copying data ..."}));
     for (const char* t : {"EMPLOYEE", "PRSASCHEM", "PAYMENT"}) EXPECT_TRUE(Matches(db, t)) << t;
     EXPECT_TRUE(Leftovers(company.path()).empty());
     EXPECT_EQ(Version(db), "25.0000");
@@ -307,7 +326,8 @@ TEST(TableUpdate, NarrowingThatLosesAValueIsRefusedAndTheFileLeftAsItWas) {
         if (c.refused) {
             ASSERT_EQ(script.shown().size(), 1u);
             EXPECT_EQ(script.shown()[0].icon, PromptIcon::Error);
-            EXPECT_EQ(script.shown()[0].text.rfind("Unable to update " + dbf.string(), 0), 0u) << script.shown()[0].text;
+            EXPECT_EQ(script.shown()[0].text.rfind("Unable to update " + dbf.string(), 0), 0u)
+                << script.shown()[0].text;
             EXPECT_NE(script.shown()[0].text.find(c.fileField.name), std::string::npos);
             EXPECT_EQ(FileBytes(dbf), before);
             EXPECT_EQ(Version(db), "24.0000");
@@ -426,7 +446,8 @@ TEST(TableUpdate, InterruptedSwapIsUndoneBeforeTheNextUpdate) {
         scratch.closeAll();
     }
     fs::copy_file(scratchFolder / "TEMPUPD.DBF", company / "TEMPUPD.DBF");
-    fs::copy_file(scratchFolder / "TEMPUPD.FPT", company / "EMPLOYEE.FPT", fs::copy_options::overwrite_existing);
+    fs::copy_file(scratchFolder / "TEMPUPD.FPT", company / "EMPLOYEE.FPT",
+                  fs::copy_options::overwrite_existing);
 
     ScriptedPrompter script;
     ScopedPrompter installed(script);
@@ -489,7 +510,8 @@ TEST(TableUpdate, ReindexRebuildsEveryIndexAndReportsATableInUse) {
         db.closeAll();
     }
     fs::remove(company / "DEPTS.CDX");
-    std::ofstream(company / "ACCOUNT.CDX") << "not an index of this program";  // ACCOUNT has no tags
+    std::ofstream(company / "ACCOUNT.CDX")
+        << "not an index of this program";  // ACCOUNT has no tags
     const fs::path locked = db.tablePath("PAYMENT");
     HeldByAnotherProgram holder(locked);
 
@@ -501,7 +523,7 @@ TEST(TableUpdate, ReindexRebuildsEveryIndexAndReportsATableInUse) {
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_EQ(script.shown()[0].text, "Unable to recreate index for " + locked.string());
     EXPECT_EQ(progress.numbers.size(), std::size_t(kCompanyTableCount));  // went on to the end
-    EXPECT_TRUE(fs::exists(company / "PAYMENT.CDX"));                    // left to its holder
+    EXPECT_TRUE(fs::exists(company / "PAYMENT.CDX"));                     // left to its holder
     EXPECT_FALSE(fs::exists(company / "ACCOUNT.CDX"));
     auto d = db.cursor("DEPTS");
     d.setTag("Tag1");

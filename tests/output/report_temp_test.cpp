@@ -1,12 +1,12 @@
 #include "output/report_temp.h"
 
-#include "common/test_support.h"
-#include "platform/prompts.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+
+#include "common/test_support.h"
+#include "platform/prompts.h"
 
 namespace {
 
@@ -36,8 +36,10 @@ TEST(ReportTempTable, TakesTheFirstFreeNameAndKeepsExistingFiles) {
     EXPECT_EQ(ReadBytes(dir / "T0.DBF"), "not ours");
     EXPECT_EQ(ReadBytes(dir / "t1.dbf"), "not ours either");
 
-    const std::vector<tv::xbase::FieldDef> expected = {
-        {"R_LINETYPE", 'C', 1, 0}, {"R_GRP", 'C', 20, 0}, {"R_LINE", 'C', 500, 0}, {"R_MONTH", 'C', 10, 0}};
+    const std::vector<tv::xbase::FieldDef> expected = {{"R_LINETYPE", 'C', 1, 0},
+                                                       {"R_GRP", 'C', 20, 0},
+                                                       {"R_LINE", 'C', 500, 0},
+                                                       {"R_MONTH", 'C', 10, 0}};
     EXPECT_EQ(db.readStructure("T2"), expected);
 
     // A second report at the same time gets the next name.
@@ -74,7 +76,8 @@ TEST(ReportTempTable, NoFolderGivesTheCreateError) {
     Database missing(dir / "gone");
     EXPECT_EQ(tv::CreateReportTempTable(missing), nullptr);
     EXPECT_EQ(prompter.shownTexts(),
-              (std::vector<std::string>{"Unable to create temporary file !", "Unable to create temporary file !"}));
+              (std::vector<std::string>{"Unable to create temporary file !",
+                                        "Unable to create temporary file !"}));
 }
 
 // Lines, rules and blank rows as the preview reads them back; texts are
@@ -106,7 +109,8 @@ TEST(ReportTempTable, AppendedRowsReadBack) {
     ASSERT_TRUE(rows.next());
     EXPECT_EQ(rows.getString("R_LINETYPE"), "2");
     ASSERT_TRUE(rows.next());
-    for (const char* f : {"R_LINETYPE", "R_GRP", "R_LINE", "R_MONTH"}) EXPECT_TRUE(rows.isBlank(f)) << f;
+    for (const char* f : {"R_LINETYPE", "R_GRP", "R_LINE", "R_MONTH"})
+        EXPECT_TRUE(rows.isBlank(f)) << f;
     EXPECT_FALSE(rows.next());
     EXPECT_EQ(rows.count(), 5u);
 
@@ -138,8 +142,10 @@ TEST(ReportFontText, TextToFontReadsPartsAfterTheFirst) {
     EXPECT_EQ(tv::TextToFont("L~2~Verdana~9~16711680~~I~", 2),
               (tv::ReportFont{"Verdana", 9, 16711680, false, true, false}));
     // Style letters count only in their own place and in upper case.
-    EXPECT_EQ(tv::TextToFont("Arial~10~0~b~i~u"), (tv::ReportFont{"Arial", 10, 0, false, false, false}));
-    EXPECT_EQ(tv::TextToFont("Arial~10~0~I~B~U"), (tv::ReportFont{"Arial", 10, 0, false, false, true}));
+    EXPECT_EQ(tv::TextToFont("Arial~10~0~b~i~u"),
+              (tv::ReportFont{"Arial", 10, 0, false, false, false}));
+    EXPECT_EQ(tv::TextToFont("Arial~10~0~I~B~U"),
+              (tv::ReportFont{"Arial", 10, 0, false, false, true}));
     // Missing parts read as empty, a size that is not a number as 0.
     EXPECT_EQ(tv::TextToFont("Arial~big"), (tv::ReportFont{"Arial", 0, 0, false, false, false}));
     EXPECT_EQ(tv::TextToFont(""), tv::ReportFont{});
@@ -150,12 +156,12 @@ TEST(ReportFontText, PrinterToScreenUnits) {
     struct {
         int length, printer, screen, expected;
     } cases[] = {
-        {600, 600, 96, 100},   // divisor 6
-        {599, 600, 96, 99},    // whole-number division
-        {300, 300, 96, 100},   // divisor 3
-        {100, 96, 96, 100},    // divisor 1
-        {72, 72, 96, 96},      // printer coarser than the screen: scaled up
-        {500, 0, 96, 500},     // no resolution known
+        {600, 600, 96, 100},  // divisor 6
+        {599, 600, 96, 99},   // whole-number division
+        {300, 300, 96, 100},  // divisor 3
+        {100, 96, 96, 100},   // divisor 1
+        {72, 72, 96, 96},     // printer coarser than the screen: scaled up
+        {500, 0, 96, 500},    // no resolution known
     };
     for (const auto& c : cases)
         EXPECT_EQ(tv::PrinterToScreenUnits(c.length, c.printer, c.screen), c.expected)

@@ -1,15 +1,17 @@
 #include "payrun/calc_tables.h"
 
-#include "common/company_fixture.h"
-
 #include <gtest/gtest.h>
+
+#include "common/company_fixture.h"
 
 namespace {
 
 using tv::Money;
 using tv::xbase::Cursor;
 
-Money Euro(std::string_view text) { return Money::parseOrThrow(text); }
+Money Euro(std::string_view text) {
+    return Money::parseOrThrow(text);
+}
 
 TEST(CalcTables, PriorPrsaReliefSumsTheEmployeesRows) {
     tvtest::CompanyFixture company;

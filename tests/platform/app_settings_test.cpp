@@ -1,7 +1,8 @@
 #include "platform/app_settings.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include "common/test_support.h"
 

@@ -1,9 +1,10 @@
 #include "platform/file_names.h"
 
-#include "common/test_support.h"
+#include <gtest/gtest.h>
 
 #include <fstream>
-#include <gtest/gtest.h>
+
+#include "common/test_support.h"
 
 TEST(FileNames, MatchIgnoringAsciiCase) {
     EXPECT_TRUE(tv::SameNameIgnoringCase("Account.dbf", "ACCOUNT.DBF"));
@@ -14,6 +15,7 @@ TEST(FileNames, MatchIgnoringAsciiCase) {
     std::ofstream(dir / "Account.dbf") << "x";
     std::filesystem::create_directory(dir / "TEMP");
     EXPECT_EQ(tv::FindFileIgnoringCase(dir.path(), "ACCOUNT.DBF"), dir / "Account.dbf");
-    EXPECT_FALSE(tv::FindFileIgnoringCase(dir.path(), "temp").has_value());  // folders are not files
+    EXPECT_FALSE(
+        tv::FindFileIgnoringCase(dir.path(), "temp").has_value());  // folders are not files
     EXPECT_EQ(tv::FileIgnoringCase(dir.path(), "OptSettings.ini"), dir / "OptSettings.ini");
 }

@@ -4,6 +4,8 @@
 // the user's mail program as an argument list.
 #include "platform/mail.h"
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,7 +16,6 @@
 #include <QThread>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
 
@@ -25,7 +26,9 @@ namespace fs = std::filesystem;
 namespace tv {
 namespace {
 
-QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
+QString Q(const fs::path& p) {
+    return QString::fromStdString(p.string());
+}
 
 using tvtest::ReadBytes;
 
@@ -57,7 +60,8 @@ std::string DecodeWords(const std::string& value) {
     while ((pos = value.find("=?UTF-8?B?", pos)) != std::string::npos) {
         const std::size_t start = pos + 10;
         const std::size_t end = value.find("?=", start);
-        out += QByteArray::fromBase64(QByteArray::fromStdString(value.substr(start, end - start))).toStdString();
+        out += QByteArray::fromBase64(QByteArray::fromStdString(value.substr(start, end - start)))
+                   .toStdString();
         pos = end + 2;
     }
     return out;
@@ -66,9 +70,11 @@ std::string DecodeWords(const std::string& value) {
 TEST(MailText, HeaderTextIsEncodedOnlyWhenNeeded) {
     EXPECT_EQ(EncodeHeaderText("Backup of Murphy Bakery Ltd"), "Backup of Murphy Bakery Ltd");
     // Line breaks could start a new header: they never survive.
-    EXPECT_EQ(EncodeHeaderText("Backup\r\nBcc: victim@example.com"), "Backup  Bcc: victim@example.com");
+    EXPECT_EQ(EncodeHeaderText("Backup\r\nBcc: victim@example.com"),
+              "Backup  Bcc: victim@example.com");
 
-    const std::string irish = "Cúltaca de Ó Súilleabháin Teoranta — Seán Ó Briain, Baile Átha Cliath";
+    const std::string irish =
+        "Cúltaca de Ó Súilleabháin Teoranta — Seán Ó Briain, Baile Átha Cliath";
     const std::string encoded = EncodeHeaderText(irish);
     EXPECT_EQ(encoded.rfind("=?UTF-8?B?", 0), 0u);
     EXPECT_EQ(DecodeWords(encoded), irish);
@@ -118,7 +124,8 @@ TEST(MailText, BccNeverAppearsInTheMessage) {
     m.subject = "Backup";
     m.body = "Hello";
     m.attachments = {dir / "a.txt"};
-    const std::string text = BuildMimeMessage(m, {"Sat, 12 Apr 2025 13:45:01 +0100", "<1@murphy.ie>", "=_tv_b"});
+    const std::string text =
+        BuildMimeMessage(m, {"Sat, 12 Apr 2025 13:45:01 +0100", "<1@murphy.ie>", "=_tv_b"});
     EXPECT_EQ(text.find("hidden@example.ie"), std::string::npos);
     EXPECT_EQ(text.find("Bcc"), std::string::npos);
     EXPECT_NE(text.find("To: \"Tallyvane\" <support@tallyvane.ie>\r\n"), std::string::npos);
@@ -215,9 +222,9 @@ TestCertificate MakeCertificate(const fs::path& dir) {
     TestCertificate c{dir / "cert.pem", dir / "key.pem"};
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                        "-keyout", Q(c.key), "-out", Q(c.cert), "-days", "2", "-subj", "/CN=127.0.0.1",
-                        "-addext", "subjectAltName=IP:127.0.0.1"});
+    p.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                        "-nodes", "-keyout", Q(c.key), "-out", Q(c.cert), "-days", "2", "-subj",
+                        "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
     p.waitForFinished(30000);
     EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
     return c;
@@ -226,17 +233,23 @@ TestCertificate MakeCertificate(const fs::path& dir) {
 class SmtpServer {
 public:
     // mode: "plain" (no TLS at all), "starttls", "smtps".
-    SmtpServer(const fs::path& dir, const std::string& mode, const TestCertificate* cert = nullptr) : dir_(dir) {
+    SmtpServer(const fs::path& dir, const std::string& mode, const TestCertificate* cert = nullptr)
+        : dir_(dir) {
         fs::create_directories(dir_);
         WriteFile(dir_ / "server.py", kServerScript);
-        QStringList args{Q(dir_ / "server.py"), QString::fromStdString(mode), Q(dir_), Q(dir_ / "port"), kUser,
+        QStringList args{Q(dir_ / "server.py"),
+                         QString::fromStdString(mode),
+                         Q(dir_),
+                         Q(dir_ / "port"),
+                         kUser,
                          kPassword};
         if (cert) args << Q(cert->cert) << Q(cert->key);
         proc_.setProcessChannelMode(QProcess::MergedChannels);
         proc_.start("/usr/bin/python3", args);
         QElapsedTimer t;
         t.start();
-        while (!fs::exists(dir_ / "port") && t.elapsed() < 20000 && proc_.state() != QProcess::NotRunning)
+        while (!fs::exists(dir_ / "port") && t.elapsed() < 20000 &&
+               proc_.state() != QProcess::NotRunning)
             QThread::msleep(20);
         port_ = std::atoi(ReadBytes(dir_ / "port").c_str());
         EXPECT_GT(port_, 0) << "server did not start: " << proc_.readAll().toStdString();
@@ -251,9 +264,12 @@ public:
     int port() const { return port_; }
     std::string wire() const { return ReadBytes(dir_ / "wire.log"); }
     std::string authLog() const { return ReadBytes(dir_ / "auth.log"); }
-    bool delivered(int n = 1) const { return fs::exists(dir_ / ("msg" + std::to_string(n) + ".json")); }
+    bool delivered(int n = 1) const {
+        return fs::exists(dir_ / ("msg" + std::to_string(n) + ".json"));
+    }
     QJsonObject message(int n = 1) const {
-        return QJsonDocument::fromJson(QByteArray::fromStdString(ReadBytes(dir_ / ("msg" + std::to_string(n) + ".json"))))
+        return QJsonDocument::fromJson(QByteArray::fromStdString(
+                                           ReadBytes(dir_ / ("msg" + std::to_string(n) + ".json"))))
             .object();
     }
     std::string attachment(int n, int i) const {
@@ -321,7 +337,8 @@ TEST(SmtpMail, NeverSendsWithoutTls) {
     EXPECT_EQ(wire.find("AUTH"), std::string::npos) << wire;
     EXPECT_EQ(wire.find("MAIL FROM"), std::string::npos) << wire;
     EXPECT_EQ(wire.find(kPassword), std::string::npos);
-    for (const SmtpResult* r : {&starttls, &implicit}) EXPECT_EQ(r->error.find(kPassword), std::string::npos);
+    for (const SmtpResult* r : {&starttls, &implicit})
+        EXPECT_EQ(r->error.find(kPassword), std::string::npos);
 }
 
 TEST(SmtpMail, SendsOverStartTlsWithTheTestsOwnCertificateAuthority) {
@@ -332,7 +349,8 @@ TEST(SmtpMail, SendsOverStartTlsWithTheTestsOwnCertificateAuthority) {
     WriteFile(zip, BinaryPayload());
     const MailMessage m = BackupMessage(zip);
 
-    const SmtpResult r = SendSmtpMail(Settings(server.port(), SmtpSecurity::StartTls, cert.cert), m);
+    const SmtpResult r =
+        SendSmtpMail(Settings(server.port(), SmtpSecurity::StartTls, cert.cert), m);
     ASSERT_TRUE(r.ok) << r.error;
     ASSERT_TRUE(server.delivered());
     const QJsonObject msg = server.message();
@@ -347,11 +365,13 @@ TEST(SmtpMail, SendsOverStartTlsWithTheTestsOwnCertificateAuthority) {
     EXPECT_EQ(msg["cc"].toString(), QString::fromUtf8("Séamus Ó Murchú <office@murphy.ie>"));
     EXPECT_FALSE(msg["has_bcc"].toBool());
     EXPECT_TRUE(msg["date_ok"].toBool());
-    EXPECT_TRUE(msg["message_id"].toString().endsWith("@murphy.ie>")) << msg["message_id"].toString().toStdString();
+    EXPECT_TRUE(msg["message_id"].toString().endsWith("@murphy.ie>"))
+        << msg["message_id"].toString().toStdString();
     EXPECT_EQ(msg["defects"].toInt(), 0);
     // The text part travels in its canonical CRLF form.
-    EXPECT_EQ(msg["body"].toString().toStdString(),
-              "OS: Debian GNU/Linux 12\r\nPlease look at week 14.\r\n.\r\nA line with a dot above.");
+    EXPECT_EQ(
+        msg["body"].toString().toStdString(),
+        "OS: Debian GNU/Linux 12\r\nPlease look at week 14.\r\n.\r\nA line with a dot above.");
     EXPECT_EQ(msg["attachments"].toArray(), QJsonArray{"TVP001_25_250412_134501.zip"});
     EXPECT_EQ(server.attachment(1, 0), BinaryPayload());
 }
@@ -364,7 +384,8 @@ TEST(SmtpMail, ImplicitTlsAndLoginChecks) {
     const MailMessage m = BackupMessage(dir / "a.zip");
 
     // The system's authorities do not know the test certificate: checks stay on.
-    const SmtpResult untrusted = SendSmtpMail(Settings(server.port(), SmtpSecurity::ImplicitTls), m);
+    const SmtpResult untrusted =
+        SendSmtpMail(Settings(server.port(), SmtpSecurity::ImplicitTls), m);
     EXPECT_FALSE(untrusted.ok);
     EXPECT_NE(untrusted.error.find("certificate"), std::string::npos) << untrusted.error;
 
@@ -372,7 +393,8 @@ TEST(SmtpMail, ImplicitTlsAndLoginChecks) {
     wrong.password = "not-it";
     const SmtpResult denied = SendSmtpMail(wrong, m);
     EXPECT_FALSE(denied.ok);
-    EXPECT_NE(denied.error.find("refused the user name or password"), std::string::npos) << denied.error;
+    EXPECT_NE(denied.error.find("refused the user name or password"), std::string::npos)
+        << denied.error;
     EXPECT_EQ(denied.error.find("not-it"), std::string::npos);
     EXPECT_FALSE(server.delivered());
 
@@ -399,14 +421,18 @@ TEST(SmtpMail, RefusesBadAddressesAndSettingsBeforeConnecting) {
     };
     const Case cases[] = {
         {"recipient with a command",
-         [](MailMessage& m, SmtpSettings&) { m.to[0].address = "a@x.ie>\r\nRCPT TO:<b@y.ie"; }, "not valid"},
-        {"no recipient", [](MailMessage& m, SmtpSettings&) { m.to.clear(), m.cc.clear(), m.bcc.clear(); },
+         [](MailMessage& m, SmtpSettings&) { m.to[0].address = "a@x.ie>\r\nRCPT TO:<b@y.ie"; },
+         "not valid"},
+        {"no recipient",
+         [](MailMessage& m, SmtpSettings&) { m.to.clear(), m.cc.clear(), m.bcc.clear(); },
          "no recipient"},
-        {"sender with angle brackets", [](MailMessage& m, SmtpSettings&) { m.from.address = "a>b"; }, "not valid"},
-        {"host with a path", [](MailMessage&, SmtpSettings& st) { st.host = "mail.x.ie/evil?"; }, "not valid"},
+        {"sender with angle brackets",
+         [](MailMessage& m, SmtpSettings&) { m.from.address = "a>b"; }, "not valid"},
+        {"host with a path", [](MailMessage&, SmtpSettings& st) { st.host = "mail.x.ie/evil?"; },
+         "not valid"},
         {"port", [](MailMessage&, SmtpSettings& st) { st.port = 70000; }, "not valid"},
-        {"missing attachment", [&](MailMessage& m, SmtpSettings&) { m.attachments = {dir / "gone.zip"}; },
-         "gone.zip"},
+        {"missing attachment",
+         [&](MailMessage& m, SmtpSettings&) { m.attachments = {dir / "gone.zip"}; }, "gone.zip"},
     };
     for (const Case& c : cases) {
         MailMessage m = BackupMessage(dir / "a.zip");
@@ -425,7 +451,8 @@ TEST(MailProgram, ArgumentsArePassedVerbatimWithoutAShell) {
     tvtest::TempDir dir;
     // A stand-in for xdg-email that records its arguments one per line.
     const fs::path fake = dir / "fake-xdg-email";
-    WriteFile(fake, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n--\\n' \"$a\"; done > \"$0.args\"\n");
+    WriteFile(fake,
+              "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n--\\n' \"$a\"; done > \"$0.args\"\n");
     fs::permissions(fake, fs::perms::owner_all);
     const fs::path zip = dir / "TVP001_25_250412_134501.zip";
     WriteFile(zip, "zip");
@@ -436,9 +463,9 @@ TEST(MailProgram, ArgumentsArePassedVerbatimWithoutAShell) {
     m.body = "OS: Linux\nline two 'quoted' \"double\"";
     m.attachments = {zip};
     const MailProgramCall call = MailProgramCommand(m, fake.string());
-    EXPECT_EQ(call.arguments,
-              (std::vector<std::string>{"--utf8", "--subject", m.subject, "--body", m.body, "--attach",
-                                        zip.string(), "support@tallyvane.ie", "office@murphy.ie"}));
+    EXPECT_EQ(call.arguments, (std::vector<std::string>{
+                                  "--utf8", "--subject", m.subject, "--body", m.body, "--attach",
+                                  zip.string(), "support@tallyvane.ie", "office@murphy.ie"}));
 
     std::string error;
     ASSERT_TRUE(StartMailProgram(call, &error)) << error;
@@ -458,7 +485,8 @@ TEST(MailProgram, ArgumentsArePassedVerbatimWithoutAShell) {
 }
 
 TEST(MailProgram, RecipientsThatCouldBeOptionsOrLinksAreRefused) {
-    for (const char* bad : {"--attach=/etc/passwd", "mailto:a@x.ie?attach=/etc/shadow", "a@x.ie b@y.ie"}) {
+    for (const char* bad :
+         {"--attach=/etc/passwd", "mailto:a@x.ie?attach=/etc/shadow", "a@x.ie b@y.ie"}) {
         MailMessage m;
         m.to = {{bad, ""}};
         EXPECT_THROW(MailProgramCommand(m), std::invalid_argument) << bad;

@@ -148,6 +148,5 @@ TEST(CurrentPrompter, RefusesUntilOneIsInstalledAndScopesRestore) {
     EXPECT_THROW(CurrentPrompter().information("again nobody"), UnexpectedPrompt);
 }
 
-
 }  // namespace
 }  // namespace tv

@@ -1,11 +1,12 @@
 #include "platform/str_helpers.h"
 
+#include <gtest/gtest.h>
+
 #include <cfenv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <sstream>
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -19,7 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-tv::Money M(const char* text) { return tv::Money::parseOrThrow(text); }
+tv::Money M(const char* text) {
+    return tv::Money::parseOrThrow(text);
+}
 
 // ---- Widths and substrings --------------------------------------------------
 
@@ -68,16 +71,15 @@ TEST(StrHelpers, SingleByteTwinsWorkOnBytes) {
 }
 
 TEST(StrHelpers, SubStrClipsItsRange) {
-    struct { const char* text; int start, count; const char* expected; } cases[] = {
-        {"ABC", 5, 2, "C"},   // start past the end gives the last character
-        {"ABC", 5, 0, "C"},   // ... even for a count of 0
-        {"ABC", 2, 0, ""},
-        {"ABC", 2, 5, "BC"},
-        {"ABC", 0, 2, "AB"},  // start counts as 1
-        {"ABC", 3, 1, "C"},
-        {"", 1, 3, ""},
-        {"", 4, 0, ""},
-        {"Seán", 3, 2, "án"},
+    struct {
+        const char* text;
+        int start, count;
+        const char* expected;
+    } cases[] = {
+        {"ABC", 5, 2, "C"},  // start past the end gives the last character
+        {"ABC", 5, 0, "C"},  // ... even for a count of 0
+        {"ABC", 2, 0, ""},  {"ABC", 2, 5, "BC"}, {"ABC", 0, 2, "AB"},  // start counts as 1
+        {"ABC", 3, 1, "C"}, {"", 1, 3, ""},      {"", 4, 0, ""},      {"Seán", 3, 2, "án"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(tv::SubStr(c.text, c.start, c.count), c.expected)
@@ -85,9 +87,14 @@ TEST(StrHelpers, SubStrClipsItsRange) {
 }
 
 TEST(StrHelpers, DelimitedFieldCountsFieldsFromOne) {
-    struct { const char* text; const char* delim; int n; const char* expected; } cases[] = {
-        {"a~b~c", "~", 2, "b"}, {"a~b~c", "~", 3, "c"}, {"a~b", "~", 3, ""},
-        {"a~~c", "~", 2, ""},   {"a~b", "~", 0, ""},    {"", "~", 1, ""},
+    struct {
+        const char* text;
+        const char* delim;
+        int n;
+        const char* expected;
+    } cases[] = {
+        {"a~b~c", "~", 2, "b"},  {"a~b~c", "~", 3, "c"}, {"a~b", "~", 3, ""},
+        {"a~~c", "~", 2, ""},    {"a~b", "~", 0, ""},    {"", "~", 1, ""},
         {"Seán~Ó", "~", 2, "Ó"}, {"a;b", ";", 1, "a"},
     };
     for (const auto& c : cases)
@@ -127,11 +134,23 @@ TEST(StrHelpers, BlankTestsAndCharacterClasses) {
 }
 
 TEST(StrHelpers, IncTrailingNumberAdvancesOnlyTheFinalDigitRun) {
-    struct { const char* text; std::int64_t step; const char* expected; } cases[] = {
-        {"PAY0099", 1, "PAY0100"}, {"A9", 1, "A10"},     {"A12B3", 1, "A12B4"},
-        {"ABC", 1, "ABC1"},        {"0000", 1, "0001"},  {"A99", 1, "A100"},
-        {"   ", 1, "001"},         {"", 1, ""},          {"_01", 1, "_02"},
-        {"EMP09", 1, "EMP10"},     {"A10", -1, "A09"},   {"X005", 10, "X015"},
+    struct {
+        const char* text;
+        std::int64_t step;
+        const char* expected;
+    } cases[] = {
+        {"PAY0099", 1, "PAY0100"},
+        {"A9", 1, "A10"},
+        {"A12B3", 1, "A12B4"},
+        {"ABC", 1, "ABC1"},
+        {"0000", 1, "0001"},
+        {"A99", 1, "A100"},
+        {"   ", 1, "001"},
+        {"", 1, ""},
+        {"_01", 1, "_02"},
+        {"EMP09", 1, "EMP10"},
+        {"A10", -1, "A09"},
+        {"X005", 10, "X015"},
         {"Seán7", 1, "Seán8"},
         // A run longer than any machine integer still advances.
         {"R99999999999999999999999", 1, "R100000000000000000000000"},
@@ -163,14 +182,19 @@ TEST(StrHelpers, IntegerTexts) {
 }
 
 TEST(StrHelpers, NumberParsingIsStrictAndLocaleFree) {
-    struct { const char* text; std::int64_t val; double flt; const char* money; } cases[] = {
+    struct {
+        const char* text;
+        std::int64_t val;
+        double flt;
+        const char* money;
+    } cases[] = {
         {"42", 42, 42.0, "42"},
         {"  -17 ", -17, -17.0, "-17"},
         {"+8", 8, 8.0, "8"},
         {"12.50", 0, 12.5, "12.50"},
         {".5", 0, 0.5, "0.5"},
-        {"1.5e3", 0, 1500.0, "0"},     // exponents are for floating values only
-        {"12,50", 0, 0.0, "0"},        // no comma decimals, no thousands commas
+        {"1.5e3", 0, 1500.0, "0"},  // exponents are for floating values only
+        {"12,50", 0, 0.0, "0"},     // no comma decimals, no thousands commas
         {"1,234.50", 0, 0.0, "0"},
         {"", 0, 0.0, "0"},
         {"   ", 0, 0.0, "0"},
@@ -191,9 +215,13 @@ TEST(StrHelpers, NumberParsingIsStrictAndLocaleFree) {
 }
 
 TEST(StrHelpers, RoundCurrencyHalvesToEven) {
-    struct { int decimals; const char* in; const char* out; } cases[] = {
-        {2, "2.125", "2.12"}, {2, "2.135", "2.14"}, {2, "-2.125", "-2.12"},
-        {2, "2.1251", "2.13"}, {0, "2.5", "2"},     {0, "3.5", "4"},
+    struct {
+        int decimals;
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {2, "2.125", "2.12"},   {2, "2.135", "2.14"},   {2, "-2.125", "-2.12"},
+        {2, "2.1251", "2.13"},  {0, "2.5", "2"},        {0, "3.5", "4"},
         {3, "1.0025", "1.002"}, {3, "1.0035", "1.004"}, {4, "1.2345", "1.2345"},
     };
     for (const auto& c : cases)
@@ -209,7 +237,8 @@ TEST(StrHelpers, VariantMinMaxAndIIf) {
     EXPECT_EQ(tv::VarMin(three, two), two);
     EXPECT_EQ(tv::VarMax(two, three), three);
     EXPECT_EQ(tv::VarMax(Variant(std::string("10")), two), Variant(std::string("10")));
-    EXPECT_EQ(tv::VarMin(Variant(std::string("b")), Variant(std::string("a"))), Variant(std::string("a")));
+    EXPECT_EQ(tv::VarMin(Variant(std::string("b")), Variant(std::string("a"))),
+              Variant(std::string("a")));
     const Variant d1 = tv::Date::fromYmd(2025, 1, 1), d2 = tv::Date::fromYmd(2025, 12, 31);
     EXPECT_EQ(tv::VarMax(d2, d1), d2);
     EXPECT_EQ(tv::VarMin(Variant(true), Variant(false)), Variant(false));
@@ -249,11 +278,15 @@ TEST(StrHelpers, MaskFPUExceptionsStopsTrapsAndRoundsToNearest) {
 TEST(StrHelpers, DateKeys) {
     EXPECT_EQ(tv::DateToYMD(tv::Date::fromYmd(2025, 3, 1)), "20250301");
     EXPECT_EQ(tv::DateToYMD(tv::Date()), "        ");
-    struct { const char* text; int y, m, d; } good[] = {
-        {"20250301", 2025, 3, 1}, {"2025-03-01", 2025, 3, 1}, {"2025_03_01", 2025, 3, 1},
+    struct {
+        const char* text;
+        int y, m, d;
+    } good[] = {
+        {"20250301", 2025, 3, 1},  {"2025-03-01", 2025, 3, 1},    {"2025_03_01", 2025, 3, 1},
         {"2025-03-1", 2025, 3, 1}, {"20241231xyz", 2024, 12, 31},
     };
-    for (const auto& c : good) EXPECT_EQ(tv::YMDToDate(c.text), tv::Date::fromYmd(c.y, c.m, c.d)) << c.text;
+    for (const auto& c : good)
+        EXPECT_EQ(tv::YMDToDate(c.text), tv::Date::fromYmd(c.y, c.m, c.d)) << c.text;
     for (const char* bad : {"20250230", "", "2025", "2025-13-01", "abcdefgh"})
         EXPECT_THROW(tv::YMDToDate(bad), std::invalid_argument) << bad;
 
@@ -266,7 +299,11 @@ TEST(StrHelpers, DateKeys) {
 // ---- Files, folders and streams ------------------------------------------------------
 
 TEST(StrHelpers, PathParts) {
-    struct { const char* path; const char* folder; const char* base; } cases[] = {
+    struct {
+        const char* path;
+        const char* folder;
+        const char* base;
+    } cases[] = {
         {"C:\\Data\\Report.txt", "C:\\Data\\", "Report"},
         {"/home/u/2025/001/Report.final.txt", "/home/u/2025/001/", "Report.final"},
         {"/home/u/noext", "/home/u/", "noext"},
@@ -292,7 +329,9 @@ TEST(StrHelpers, StreamToStringReadsTheRestAsWindows1252) {
 class DeleteFolderTreeTest : public ::testing::Test {
 protected:
     void SetUp() override { startDir_ = fs::current_path(); }
-    void TearDown() override { EXPECT_EQ(fs::current_path(), startDir_) << "current folder changed"; }
+    void TearDown() override {
+        EXPECT_EQ(fs::current_path(), startDir_) << "current folder changed";
+    }
 
     static void touch(const fs::path& p) { std::ofstream(p) << "x"; }
 
@@ -344,7 +383,7 @@ TEST_F(DeleteFolderTreeTest, RefusesWrongTargetsWithTheWarningAndTouchesNothing)
         file.string(),
         (tmp_ / "linkToTarget").string(),
         home.string(),
-        (tmp_ / "home").string(),        // holds the home folder
+        (tmp_ / "home").string(),  // holds the home folder
         (home / "..").string(),
     };
     for (const auto& w : wrong) {

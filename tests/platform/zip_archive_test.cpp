@@ -4,6 +4,7 @@
 // its staging folder.
 #include "platform/zip_archive.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -11,7 +12,6 @@
 #include <QStringList>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <sstream>
 
 #include "common/test_support.h"
@@ -38,7 +38,9 @@ RunResult RunTool(const QString& program, const QStringList& args) {
     return r;
 }
 
-QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
+QString Q(const fs::path& p) {
+    return QString::fromStdString(p.string());
+}
 
 void WriteFile(const fs::path& p, const std::string& data) {
     std::ofstream out(p, std::ios::binary);
@@ -53,7 +55,8 @@ std::vector<std::string> MakeFiles(const fs::path& folder) {
     fs::create_directories(folder);
     std::string big;
     for (int i = 0; i < 200000; ++i) big.push_back(static_cast<char>((i * 7919) % 251));
-    WriteFile(folder / "ACCOUNT.DBF", std::string("\x03\x7d\x01\x01", 4) + std::string(300, ' ') + "Murphy");
+    WriteFile(folder / "ACCOUNT.DBF",
+              std::string("\x03\x7d\x01\x01", 4) + std::string(300, ' ') + "Murphy");
     WriteFile(folder / "EMPLOYEE.DBF", big);
     WriteFile(folder / "EMPLOYEE.FPT", std::string(512, '\0') + "memo text");
     return {"ACCOUNT.DBF", "EMPLOYEE.DBF", "EMPLOYEE.FPT"};
@@ -101,11 +104,13 @@ TEST(ZipArchive, PasswordEncryptsWithAes256AndIsNeededToRead) {
     CreateZipArchive(zipPath, dir / "co", names, {.password = password, .comment = "2025 Murphy"});
 
     // 7-Zip reads it with the password only, and reports AES-256.
-    const RunResult good = RunTool("7zz", {"t", "-p" + QString::fromStdString(password), Q(zipPath)});
+    const RunResult good =
+        RunTool("7zz", {"t", "-p" + QString::fromStdString(password), Q(zipPath)});
     EXPECT_EQ(good.exitCode, 0) << good.output;
     EXPECT_NE(good.output.find("Everything is Ok"), std::string::npos) << good.output;
     EXPECT_NE(RunTool("7zz", {"t", "-pwrong", Q(zipPath)}).exitCode, 0);
-    const RunResult tech = RunTool("7zz", {"l", "-slt", "-p" + QString::fromStdString(password), Q(zipPath)});
+    const RunResult tech =
+        RunTool("7zz", {"l", "-slt", "-p" + QString::fromStdString(password), Q(zipPath)});
     EXPECT_NE(tech.output.find("AES-256"), std::string::npos) << tech.output;
     EXPECT_NE(tech.output.find("Encrypted = +"), std::string::npos) << tech.output;
     // The comment stays readable without the password.
@@ -125,7 +130,8 @@ TEST(ZipArchive, PasswordEncryptsWithAes256AndIsNeededToRead) {
         std::string password;
         ZipErrorKind kind;
     };
-    for (const Case& c : {Case{"", ZipErrorKind::NeedPassword}, Case{"wrong", ZipErrorKind::WrongPassword}}) {
+    for (const Case& c :
+         {Case{"", ZipErrorKind::NeedPassword}, Case{"wrong", ZipErrorKind::WrongPassword}}) {
         const fs::path staging = CreateStagingFolder(dir.path(), "x");
         try {
             reader.extractAll(staging, c.password);
@@ -146,20 +152,21 @@ TEST(ZipArchive, PasswordEncryptsWithAes256AndIsNeededToRead) {
 TEST(ZipArchive, ReadsAnArchiveOfAnotherWriterAndItsWindowsComment) {
     tvtest::TempDir dir;
     const fs::path zipPath = dir / "old.zip";
-    const RunResult made = RunTool("/usr/bin/python3",
-                               {"-c",
-                                "import zipfile,sys\n"
-                                "z=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED)\n"
-                                "z.writestr('Account.dbf',b'x'*1000)\n"
-                                "z.writestr('PRSLines.CDX',b'')\n"
-                                "z.comment=b'2025 Caf\\xe9 \\x80 Ltd'\n"
-                                "z.close()\n",
-                                Q(zipPath)});
+    const RunResult made =
+        RunTool("/usr/bin/python3", {"-c",
+                                     "import zipfile,sys\n"
+                                     "z=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED)\n"
+                                     "z.writestr('Account.dbf',b'x'*1000)\n"
+                                     "z.writestr('PRSLines.CDX',b'')\n"
+                                     "z.comment=b'2025 Caf\\xe9 \\x80 Ltd'\n"
+                                     "z.close()\n",
+                                     Q(zipPath)});
     ASSERT_EQ(made.exitCode, 0) << made.output;
     ZipReader reader(zipPath);
     EXPECT_EQ(reader.comment(), "2025 Caf\xC3\xA9 \xE2\x82\xAC Ltd");
     const fs::path staging = CreateStagingFolder(dir.path(), "s");
-    EXPECT_EQ(reader.extractAll(staging), (std::vector<std::string>{"Account.dbf", "PRSLines.CDX"}));
+    EXPECT_EQ(reader.extractAll(staging),
+              (std::vector<std::string>{"Account.dbf", "PRSLines.CDX"}));
     EXPECT_EQ(ReadBytes(staging / "Account.dbf"), std::string(1000, 'x'));
     EXPECT_EQ(fs::file_size(staging / "PRSLines.CDX"), 0u);
 }

@@ -11,8 +11,8 @@
 
 #include "common/company_fixture.h"
 #include "data/company_options.h"
-#include "platform/str_helpers.h"
 #include "platform/prompts.h"
+#include "platform/str_helpers.h"
 #include "platform/xbase/xbase.h"
 
 using tv::Date;
@@ -47,7 +47,8 @@ struct AuditLine {
 };
 
 std::ostream& operator<<(std::ostream& os, const AuditLine& a) {
-    return os << a.action << "|" << a.det1 << "|" << a.det2 << "|" << a.type << "|" << a.empNo << "|" << a.ppsn;
+    return os << a.action << "|" << a.det1 << "|" << a.det2 << "|" << a.type << "|" << a.empNo
+              << "|" << a.ppsn;
 }
 
 std::vector<AuditLine> AuditTrail() {
@@ -55,7 +56,8 @@ std::vector<AuditLine> AuditTrail() {
     auto c = Db().cursor("TRANSLOG");
     for (bool ok = c.first(); ok; ok = c.next())
         lines.push_back({c.getString("AUDACTION"), c.getString("AUDDET1"), c.getString("AUDDET2"),
-                         c.getString("AUDTYPE"), static_cast<int>(c.getInt("EMPNO")), c.getString("PPSNUM")});
+                         c.getString("AUDTYPE"), static_cast<int>(c.getInt("EMPNO")),
+                         c.getString("PPSNUM")});
     return lines;
 }
 
@@ -86,30 +88,18 @@ void AddEmployeeWithRPN(int empNo, const char* rpnNum, bool rosReg = true) {
 // year-to-date pay and tax it reports.
 void AddRPN(int empNo, int rpnNo, const char* rpnNum, Money ytdPay, Money ytdTax,
             const char* emplId = "") {
-    AddRow("RPN", {{"EMPNO", empNo},
-                   {"RPN_No", rpnNo},
-                   {"RPN_Num", rpnNum},
-                   {"RPN_Issue", Date::fromYmd(2025, 3, 3)},
-                   {"EMPL_ID", emplId},
-                   {"TaxBasis", "W"},
-                   {"EXTFMUSC", "N"},
-                   {"Std_Rate", M("20")},
-                   {"Hi_Rate", M("40")},
-                   {"USCRate1", M("0.5")},
-                   {"USCRate2", M("2")},
-                   {"USCRate3", M("3")},
-                   {"USCRate4", M("8")},
-                   {"LPT_Amt", M("12.34")},
-                   {"ATaxCredit", M("4000")},
-                   {"ACutOff1", M("44000")},
-                   {"AUCutOf1", M("12012")},
-                   {"AUCutOf2", M("27382")},
-                   {"AUCutOf3", M("70044")},
-                   {"AUCutOf4", M("0")},
-                   {"PAYE_GROSS", ytdPay},
-                   {"TAX_PAID", ytdTax},
-                   {"USC_GROSS", ytdPay},
-                   {"USC_Tax", M("0")}});
+    AddRow("RPN", {{"EMPNO", empNo},          {"RPN_No", rpnNo},
+                   {"RPN_Num", rpnNum},       {"RPN_Issue", Date::fromYmd(2025, 3, 3)},
+                   {"EMPL_ID", emplId},       {"TaxBasis", "W"},
+                   {"EXTFMUSC", "N"},         {"Std_Rate", M("20")},
+                   {"Hi_Rate", M("40")},      {"USCRate1", M("0.5")},
+                   {"USCRate2", M("2")},      {"USCRate3", M("3")},
+                   {"USCRate4", M("8")},      {"LPT_Amt", M("12.34")},
+                   {"ATaxCredit", M("4000")}, {"ACutOff1", M("44000")},
+                   {"AUCutOf1", M("12012")},  {"AUCutOf2", M("27382")},
+                   {"AUCutOf3", M("70044")},  {"AUCutOf4", M("0")},
+                   {"PAYE_GROSS", ytdPay},    {"TAX_PAID", ytdTax},
+                   {"USC_GROSS", ytdPay},     {"USC_Tax", M("0")}});
 }
 
 struct PreviousRow {
@@ -139,9 +129,9 @@ void ApplyOne(int empNo, int rpnNo) {
     tv::ApplyRPNToEmployee(employee, rpn, previous);
 }
 
-constexpr const char* kMoneyFields[] = {"Std_Rate", "USCRate1", "USCRate2", "USCRate3",
+constexpr const char* kMoneyFields[] = {"Std_Rate", "USCRate1", "USCRate2",   "USCRate3",
                                         "USCRate4", "LPT_Amt",  "ATaxCredit", "ACutOff1",
-                                        "AUCutOf1", "AUCutOf2", "AUCutOf3", "AUCutOf4"};
+                                        "AUCutOf1", "AUCutOf2", "AUCutOf3",   "AUCutOf4"};
 
 }  // namespace
 
@@ -197,8 +187,9 @@ TEST(RPNMaintenance, ClearRPNsCommandAsksFirstAndReportsWhatItFound) {
 
     ASSERT_EQ(prompts.shown().size(), 5u);
     EXPECT_EQ(prompts.shown()[0].caption, "Clear All RPNs");
-    EXPECT_EQ(prompts.shown()[0].text,
-              "Clear all RPNs and reset all employee Tax and USC rates, cutoff points and credits?\r\n");
+    EXPECT_EQ(
+        prompts.shown()[0].text,
+        "Clear all RPNs and reset all employee Tax and USC rates, cutoff points and credits?\r\n");
     EXPECT_EQ(prompts.shown()[2].text, "All RPNs cleared");
     EXPECT_EQ(prompts.shown()[4].text, "No RPNs found, all employee data reset");
 }
@@ -277,11 +268,21 @@ TEST(RPNMaintenance, PreviousEmploymentIsBroughtInLineWithTheRPN) {
         std::vector<PreviousRow> expected;
     };
     const Case cases[] = {
-        {"open row takes the difference", false, M("10000"), M("2000"),
+        {"open row takes the difference",
+         false,
+         M("10000"),
+         M("2000"),
          {{M("10000"), M("2000"), M("10000"), M("0"), false}}},
-        {"processed row: a new row with the difference", true, M("10000"), M("2000"),
-         {{M("8000"), M("1500"), M("8000"), M("0"), true}, {M("2000"), M("500"), M("2000"), M("0"), false}}},
-        {"figures agree: nothing changes", true, M("8000"), M("1500"),
+        {"processed row: a new row with the difference",
+         true,
+         M("10000"),
+         M("2000"),
+         {{M("8000"), M("1500"), M("8000"), M("0"), true},
+          {M("2000"), M("500"), M("2000"), M("0"), false}}},
+        {"figures agree: nothing changes",
+         true,
+         M("8000"),
+         M("1500"),
          {{M("8000"), M("1500"), M("8000"), M("0"), true}}},
     };
     for (const Case& c : cases) {
@@ -308,9 +309,10 @@ TEST(RPNMaintenance, PreviousEmploymentIsBroughtInLineWithTheRPN) {
         EXPECT_EQ(PreviousEmployment(2).front().pay, M("999"));
         const bool changed = c.rpnPay != M("8000");
         const std::vector<AuditLine> audit =
-            changed ? std::vector<AuditLine>{{"Upd", "Updated from RPN:   2", "Previous Employment Pay and Tax",
-                                              "E", 1, "1234567T"}}
-                    : std::vector<AuditLine>{};
+            changed
+                ? std::vector<AuditLine>{{"Upd", "Updated from RPN:   2",
+                                          "Previous Employment Pay and Tax", "E", 1, "1234567T"}}
+                : std::vector<AuditLine>{};
         EXPECT_EQ(AuditTrail(), audit);
     }
 }
@@ -329,18 +331,20 @@ TEST(RPNMaintenance, ApplyAllUsesEachEmployeesCurrentRPNAndReportsMissingOnes) {
 
     tv::ApplyRPNsToEmployees();
 
-    EXPECT_EQ(prompts.shownTexts(), std::vector<std::string>{"Employee No: 2 - RPN No: 3 not found"});
+    EXPECT_EQ(prompts.shownTexts(),
+              std::vector<std::string>{"Employee No: 2 - RPN No: 3 not found"});
     EXPECT_EQ(Employee(1).getString("TaxBasis"), "W");
     EXPECT_EQ(Employee(2).getString("TaxBasis"), "C");
     EXPECT_EQ(Employee(3).getString("TaxBasis"), "C");
     ASSERT_EQ(PreviousEmployment(1).size(), 1u);
     EXPECT_EQ(PreviousEmployment(1)[0].pay, M("500"));  // from RPN 2, not RPN 1
-    EXPECT_EQ(AuditTrail(), (std::vector<AuditLine>{
-                                {"Upd", "Updated from RPN:   2", "Previous Employment Pay and Tax", "E", 1,
-                                 "1234567T"},
-                                {"Uti", "Employee No: 1 - RPN No: 2", "updated from RPN", "G"},
-                                {"Uti", "1 employees", "updated from RPN", "G"},
-                            }));
+    EXPECT_EQ(
+        AuditTrail(),
+        (std::vector<AuditLine>{
+            {"Upd", "Updated from RPN:   2", "Previous Employment Pay and Tax", "E", 1, "1234567T"},
+            {"Uti", "Employee No: 1 - RPN No: 2", "updated from RPN", "G"},
+            {"Uti", "1 employees", "updated from RPN", "G"},
+        }));
     EXPECT_EQ(tv::ReadOptSetting("ChkRPN_Lpt", "ROS"), 2);
 }
 
@@ -370,7 +374,8 @@ TEST(RPNMaintenance, ReenableNotifyNewClearsRegistrationsWithoutRPN) {
     EXPECT_TRUE(Employee(2).getBool("ROSReg"));
     EXPECT_EQ(Employee(2).getString("TaxBasis"), "C");
     EXPECT_EQ(Employee(3).getString("TaxBasis"), "C");
-    EXPECT_EQ(AuditTrail(), (std::vector<AuditLine>{{"Uti", "Clear All ROS Reg", "to allow Notify New", "G"}}));
+    EXPECT_EQ(AuditTrail(),
+              (std::vector<AuditLine>{{"Uti", "Clear All ROS Reg", "to allow Notify New", "G"}}));
 
     // Nothing left to change: no audit row.
     EXPECT_EQ(tv::ClearRosRegistrations(), 0);

@@ -1,6 +1,7 @@
 #include "rules/iban_sepa.h"
 
 #include <gtest/gtest.h>
+
 #include <set>
 
 #include "platform/str_helpers.h"
@@ -22,8 +23,8 @@ const IbanCase kIbans[] = {
     {"IE29 AIBK 9311 5212 3456 78", true, true, nullptr},
     {"IE29AIBK93115212345687", false, false, nullptr},  // two account digits swapped
     {"IE30AIBK93115212345678", false, false, nullptr},
-    {"IE29AIBK9311521234567", false, false, nullptr},   // 21 characters
-    {"IE29AIBK931152123456789", false, false, nullptr}, // 23 characters
+    {"IE29AIBK9311521234567", false, false, nullptr},    // 21 characters
+    {"IE29AIBK931152123456789", false, false, nullptr},  // 23 characters
     {"IE29AIBK9311521234567$", false, false, nullptr},
     {"IE70BOFI90001712345678", true, true, nullptr},
     {"IE02IPBS99072189012345", true, true, nullptr},
@@ -55,7 +56,8 @@ TEST(Iban, CheckDigits) {
     EXPECT_EQ(tv::CalcIBANCheckDigits("IE29AIBK93115212345678"), "29");
     EXPECT_EQ(tv::IbanCheckDigits("IE00AIBK93115212345678"), "29");
     EXPECT_EQ(tv::CalcIBANCheckDigits("GB00WEST12345698765432"), "82");
-    EXPECT_EQ(tv::CalcIBANCheckDigits("IE02IPBS99072189012345"), "02");  // small results keep two digits
+    EXPECT_EQ(tv::CalcIBANCheckDigits("IE02IPBS99072189012345"),
+              "02");  // small results keep two digits
     EXPECT_EQ(tv::CalcIBANCheckDigits("IE29AIBK9311521234567$"), "");
     EXPECT_TRUE(tv::IBANCheckDigitsOK("IE29AIBK93115212345678"));
     EXPECT_FALSE(tv::IBANCheckDigitsOK("IE28AIBK93115212345678"));
@@ -63,7 +65,11 @@ TEST(Iban, CheckDigits) {
 }
 
 TEST(Iban, BicAgreement) {
-    struct { const char* bic; const char* iban; bool matches; } cases[] = {
+    struct {
+        const char* bic;
+        const char* iban;
+        bool matches;
+    } cases[] = {
         {"AIBKIE2D", "IE29AIBK93115212345678", true},
         {"AIBKIE2D", "IE29 AIBK 9311 5212 3456 78", true},
         {"AIBKIE2D", "IE70BOFI90001712345678", false},
@@ -73,7 +79,8 @@ TEST(Iban, BicAgreement) {
         {"    IE2D", "IE29AIBK93115212345678", false},
         {"WESTGB22", "GB82WEST12345698765432", true},
     };
-    for (const auto& c : cases) EXPECT_EQ(tv::IBANMatchesBIC(c.bic, c.iban), c.matches) << c.bic << " " << c.iban;
+    for (const auto& c : cases)
+        EXPECT_EQ(tv::IBANMatchesBIC(c.bic, c.iban), c.matches) << c.bic << " " << c.iban;
 }
 
 TEST(Iban, MakeIbanRebuildsThePublishedExamples) {
@@ -101,7 +108,11 @@ TEST(Sepa, BankNames) {
 }
 
 TEST(Sepa, CleanTextByMode) {
-    struct { const char* text; const char* mode; const char* expected; } cases[] = {
+    struct {
+        const char* text;
+        const char* mode;
+        const char* expected;
+    } cases[] = {
         {"Seán Ó Briain & Co", "R", "Sean O Briain + Co"},
         {"Seán Ó Briain & Co", "", "Sean O Briain + Co"},
         {"Seán Ó Briain & Co", "S", "Sen  Briain  Co"},
@@ -144,7 +155,11 @@ TEST(Sepa, CharacterRules) {
 }
 
 TEST(Sepa, BicTestsOfTheCreditTransferFile) {
-    struct { const char* bic; const char* idType; bool notUlsb; } cases[] = {
+    struct {
+        const char* bic;
+        const char* idType;
+        bool notUlsb;
+    } cases[] = {
         {"BOFIIE2D", "PrvtId", true}, {"BNPAIE2D", "PrvtId", true}, {"IPBSIE2DXXX", "PrvtId", true},
         {"AIBKIE2D", "OrgId", true},  {"BOFIGB2B", "OrgId", true},  {"BOFI", "OrgId", true},
         {"IE~BNP", "OrgId", true},    {"", "OrgId", true},          {"ULSBIE2D", "OrgId", false},

@@ -1,7 +1,8 @@
 #include "rules/identifiers.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <set>
 #include <vector>
 
@@ -12,9 +13,12 @@ namespace {
 // Expected numbers from an independent checker (python3-stdnum,
 // stdnum.ie.pps: the only check letter it accepts after the seven digits).
 TEST(Identifiers, PpsnFromNumberMatchesAnIndependentChecker) {
-    struct { std::int64_t n; const char* ppsn; } cases[] = {
-        {1234567, "1234567T"}, {0, "0000000W"},       {1, "0000001B"},
-        {999, "0000999L"},     {7654321, "7654321G"}, {9999999, "9999999P"},
+    struct {
+        std::int64_t n;
+        const char* ppsn;
+    } cases[] = {
+        {1234567, "1234567T"}, {0, "0000000W"},        {1, "0000001B"},
+        {999, "0000999L"},     {7654321, "7654321G"},  {9999999, "9999999P"},
         {5000023, "5000023F"}, {12345678, "2345678I"},  // a longer number keeps its last seven
     };
     for (const auto& c : cases) {
@@ -26,9 +30,13 @@ TEST(Identifiers, PpsnFromNumberMatchesAnIndependentChecker) {
 TEST(Identifiers, PpsnSuffixes) {
     EXPECT_EQ(tv::PPSNWithoutSuffix("1234567TX"), "1234567T");
     EXPECT_EQ(tv::PPSNWithoutSuffix("1234567"), "1234567");
-    struct { const char* ppsn; bool xtz; bool w; } cases[] = {
-        {"1234567T", false, false}, {"1234567TT", true, false}, {"1234567TX", true, false},
-        {"1234567TZ", true, false}, {"1234567TW", false, true}, {"1234567TA", false, false},
+    struct {
+        const char* ppsn;
+        bool xtz;
+        bool w;
+    } cases[] = {
+        {"1234567T", false, false},  {"1234567TT", true, false}, {"1234567TX", true, false},
+        {"1234567TZ", true, false},  {"1234567TW", false, true}, {"1234567TA", false, false},
         {"1234567Tx", false, false}, {"", false, false},
     };
     for (const auto& c : cases) {
@@ -97,35 +105,55 @@ TEST(Identifiers, NotificationFlags) {
     EXPECT_TRUE(tv::IsNotifyFlagSet(1, "100"));
     EXPECT_FALSE(tv::IsNotifyFlagSet(2, "100"));
     EXPECT_TRUE(tv::IsNotifyFlagSet(3, "001"));
-    EXPECT_FALSE(tv::IsNotifyFlagSet(3, "01"));   // too short
+    EXPECT_FALSE(tv::IsNotifyFlagSet(3, "01"));  // too short
     EXPECT_FALSE(tv::IsNotifyFlagSet(0, "111"));
     EXPECT_TRUE(tv::IsNotifyFlagSetFor(3, "001", "PB123456"));
     EXPECT_FALSE(tv::IsNotifyFlagSetFor(3, "001", "  "));
 }
 
 TEST(Identifiers, SettingsFieldFormats) {
-    struct { const char* text; bool ok; } cbr[] = {
-        {"GE12345678", true}, {"GE1234567", false}, {"XX12345678", false},
-        {"GE1234 5678", false}, {"EN123456789", true}, {"ge12345678", false}, {"", true},
+    struct {
+        const char* text;
+        bool ok;
+    } cbr[] = {
+        {"GE12345678", true},
+        {"GE1234567", false},
+        {"XX12345678", false},
+        {"GE1234 5678", false},
+        {"EN123456789", true},
+        {"ge12345678", false},
+        {"", true},
     };
     for (const auto& c : cbr) EXPECT_EQ(tv::IsValidCbrNumber(c.text), c.ok) << c.text;
 
-    struct { const char* text; const char* kind; bool ok; } phone[] = {
+    struct {
+        const char* text;
+        const char* kind;
+        bool ok;
+    } phone[] = {
         {"01-2345678", "R", false}, {"01-2345678", "C", true}, {"012345678", "R", true},
         {"012345678", "C", false},  {"01 2345678", "", false}, {"01-23", "X", true},
         {"+3531234", "R", false},   {"", "C", true},
     };
-    for (const auto& c : phone) EXPECT_EQ(tv::IsValidPhoneNumber(c.text, c.kind), c.ok) << c.text << c.kind;
+    for (const auto& c : phone)
+        EXPECT_EQ(tv::IsValidPhoneNumber(c.text, c.kind), c.ok) << c.text << c.kind;
 
-    struct { const char* text; bool ok; } pen[] = {
-        {"PB123456", true}, {"PB12345", false}, {"pb123456", false},
+    struct {
+        const char* text;
+        bool ok;
+    } pen[] = {
+        {"PB123456", true},   {"PB12345", false},  {"pb123456", false},
         {"PB1234567", false}, {"PB12345A", false}, {"", true},
     };
     for (const auto& c : pen) EXPECT_EQ(tv::IsValidPenTrNum(c.text), c.ok) << c.text;
 }
 
 TEST(Identifiers, QuoteCsvFieldsQuotesOnlyFieldsBeginningWithLetterOrDigit) {
-    struct { const char* line; char32_t delim; const char* expected; } cases[] = {
+    struct {
+        const char* line;
+        char32_t delim;
+        const char* expected;
+    } cases[] = {
         {"", U',', ""},
         {"12,Basic,\"a, b\",-5.5", U',', "\"12\",\"Basic\",\"a, b\",-5.5"},
         {" Basic,.5,-1", U',', " Basic,.5,-1"},
@@ -136,12 +164,18 @@ TEST(Identifiers, QuoteCsvFieldsQuotesOnlyFieldsBeginningWithLetterOrDigit) {
         {"Joe \"JJ\" Smith,5", U',', "\"Joe \"\"JJ\"\" Smith\",\"5\""},
         {"12\"", U',', "\"12\"\"\""},
     };
-    for (const auto& c : cases) EXPECT_EQ(tv::QuoteCsvFields(c.line, c.delim), c.expected) << c.line;
+    for (const auto& c : cases)
+        EXPECT_EQ(tv::QuoteCsvFields(c.line, c.delim), c.expected) << c.line;
 }
 
 TEST(Identifiers, WindowsVersionNames) {
     using tv::OsPlatform;
-    struct { OsPlatform p; int major, minor; const char* service; const char* name; } cases[] = {
+    struct {
+        OsPlatform p;
+        int major, minor;
+        const char* service;
+        const char* name;
+    } cases[] = {
         {OsPlatform::Windows9x, 4, 0, "B", "Windows 95 OSR2"},
         {OsPlatform::Windows9x, 4, 0, "C", "Windows 95 OSR2"},
         {OsPlatform::Windows9x, 4, 0, "", "Windows 95"},

@@ -1,7 +1,8 @@
 #include "rules/rate_codes.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -10,7 +11,11 @@
 namespace {
 
 TEST(ExpenseCategories, NamesByCode) {
-    struct { const char* code; const char* category; const char* sub; } cases[] = {
+    struct {
+        const char* code;
+        const char* category;
+        const char* sub;
+    } cases[] = {
         {"0101", "TRAVEL_AND_SUBSISTENCE", "TRAVEL_VOUCHED"},
         {"0102", "TRAVEL_AND_SUBSISTENCE", "TRAVEL_UNVOUCHED"},
         {"0103", "TRAVEL_AND_SUBSISTENCE", "SUBSISTENCE_VOUCHED"},
@@ -43,7 +48,8 @@ TEST(ExpenseCategories, NamesAreThoseOfThePublishedInterface) {
     const auto& props = api.at("definitions").at("ExpenseBenefit").at("properties");
     const auto categories = props.at("category").at("enum").get<std::set<std::string>>();
     const auto subs = props.at("subCategory").at("enum").get<std::set<std::string>>();
-    for (const char* code : {"0101", "0102", "0103", "0104", "0105", "0106", "0107", "0200", "0300"}) {
+    for (const char* code :
+         {"0101", "0102", "0103", "0104", "0105", "0106", "0107", "0200", "0300"}) {
         EXPECT_TRUE(categories.count(tv::ExpenseCategoryName(code))) << code;
         const std::string sub = tv::ExpenseSubCategoryName(code);
         if (!sub.empty()) {

@@ -14,7 +14,7 @@ using tv::ScrambledPassword;
 // passwords would no longer read.
 struct Golden {
     ScrambledPassword kind;
-    const char* plain;   // UTF-8
+    const char* plain;  // UTF-8
     const char* stored;
 };
 
@@ -61,7 +61,11 @@ TEST_F(ScramblerTest, KeysAndConstantsAreFrozen) {
     EXPECT_EQ(tv::kScrambleMultiplier, 41263);
     EXPECT_EQ(tv::kScrambleAddend, 18731);
     // The stream alone, byte for byte.
-    EXPECT_EQ(tv::ScrambleBytes(std::string("\x00\xFF" "A", 3), 0x1234), std::string("\x12\x55\x68", 3));
+    EXPECT_EQ(tv::ScrambleBytes(std::string("\x00\xFF"
+                                            "A",
+                                            3),
+                                0x1234),
+              std::string("\x12\x55\x68", 3));
 }
 
 TEST_F(ScramblerTest, KeySettingOverridesTheDefaultOnlyWithAUsableValue) {
@@ -80,8 +84,8 @@ TEST_F(ScramblerTest, KeySettingOverridesTheDefaultOnlyWithAUsableValue) {
 TEST_F(ScramblerTest, StoredLengthFollowsTheFieldWidths) {
     const auto key = tv::DefaultScramblerKey(ScrambledPassword::Company);
     // bytes -> characters; 15, 30 and 9 bytes fill COMP_EPW, SMTP_EPW, EPIN_PS.
-    const std::pair<int, std::size_t> cases[] = {{0, 0}, {1, 2}, {2, 3}, {3, 4}, {4, 6},
-                                                 {9, 12}, {15, 20}, {30, 40}};
+    const std::pair<int, std::size_t> cases[] = {{0, 0}, {1, 2},  {2, 3},   {3, 4},
+                                                 {4, 6}, {9, 12}, {15, 20}, {30, 40}};
     for (const auto& [bytes, chars] : cases) {
         const std::string plain(static_cast<std::size_t>(bytes), 'p');
         const std::string stored = tv::ScrambleText(plain, key);
@@ -99,7 +103,8 @@ TEST_F(ScramblerTest, KeysAndChangesShowWhereExpected) {
     EXPECT_NE(tv::ScrambleText("Password123", key), tv::ScrambleText("Password123", key + 1));
 
     // A change in the last character touches only the last group.
-    const std::string a = tv::ScrambleText("Password1", key), b = tv::ScrambleText("Password2", key);
+    const std::string a = tv::ScrambleText("Password1", key),
+                      b = tv::ScrambleText("Password2", key);
     EXPECT_EQ(a.substr(0, 8), b.substr(0, 8));
     EXPECT_NE(a.substr(8), b.substr(8));
     // A change in the first character runs through the whole stream.

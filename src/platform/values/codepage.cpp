@@ -8,10 +8,9 @@ namespace {
 
 // Code points of the bytes 0x80..0x9F; 0 marks the bytes kept as C1 controls.
 constexpr std::uint16_t kHigh[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 std::uint32_t codePointOf(unsigned char b) {
     if (b >= 0x80 && b <= 0x9F && kHigh[b - 0x80] != 0) return kHigh[b - 0x80];
@@ -35,15 +34,34 @@ void appendUtf8(std::string& out, std::uint32_t cp) {
 bool decode(std::string_view s, std::size_t& i, std::uint32_t& cp) {
     const unsigned char b = static_cast<unsigned char>(s[i]);
     int extra = 0;
-    if (b < 0x80) { cp = b; ++i; return true; }
-    if ((b & 0xE0) == 0xC0) { cp = b & 0x1F; extra = 1; }
-    else if ((b & 0xF0) == 0xE0) { cp = b & 0x0F; extra = 2; }
-    else if ((b & 0xF8) == 0xF0) { cp = b & 0x07; extra = 3; }
-    else { ++i; return false; }
-    if (i + static_cast<std::size_t>(extra) >= s.size()) { ++i; return false; }
+    if (b < 0x80) {
+        cp = b;
+        ++i;
+        return true;
+    }
+    if ((b & 0xE0) == 0xC0) {
+        cp = b & 0x1F;
+        extra = 1;
+    } else if ((b & 0xF0) == 0xE0) {
+        cp = b & 0x0F;
+        extra = 2;
+    } else if ((b & 0xF8) == 0xF0) {
+        cp = b & 0x07;
+        extra = 3;
+    } else {
+        ++i;
+        return false;
+    }
+    if (i + static_cast<std::size_t>(extra) >= s.size()) {
+        ++i;
+        return false;
+    }
     for (int k = 1; k <= extra; ++k) {
         const unsigned char c = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-        if ((c & 0xC0) != 0x80) { ++i; return false; }
+        if ((c & 0xC0) != 0x80) {
+            ++i;
+            return false;
+        }
         cp = (cp << 6) | (c & 0x3F);
     }
     i += static_cast<std::size_t>(extra) + 1;
@@ -74,7 +92,10 @@ std::string Utf8ToCp1252(std::string_view utf8, char replacement) {
     std::size_t i = 0;
     while (i < utf8.size()) {
         std::uint32_t cp = 0;
-        if (!decode(utf8, i, cp)) { out += replacement; continue; }
+        if (!decode(utf8, i, cp)) {
+            out += replacement;
+            continue;
+        }
         const int b = byteFor(cp);
         out += b < 0 ? replacement : static_cast<char>(b);
     }

@@ -38,8 +38,8 @@ constexpr std::int64_t kEpochOffset = -25569;  // days from 1970-01-01 to 1899-1
 constexpr std::array<std::string_view, 12> kMonths = {
     "January", "February", "March",     "April",   "May",      "June",
     "July",    "August",   "September", "October", "November", "December"};
-constexpr std::array<std::string_view, 7> kDays = {
-    "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+constexpr std::array<std::string_view, 7> kDays = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                   "Thursday", "Friday", "Saturday"};
 
 bool readInt(std::string_view s, int& out) {
     if (s.empty()) return false;
@@ -91,7 +91,9 @@ Date Date::fromYmd(int year, int month, int day) {
     return *d;
 }
 
-Date Date::today() { return DateTime::now().date; }
+Date Date::today() {
+    return DateTime::now().date;
+}
 
 std::optional<Date> Date::fromDtos(std::string_view text) {
     bool blank = true;
@@ -150,7 +152,9 @@ int Date::dayOfWeek() const {
     return r == 0 ? 7 : r;
 }
 
-int Date::dayOfYear() const { return serial_ - fromYmd(year(), 1, 1).serial_ + 1; }
+int Date::dayOfYear() const {
+    return serial_ - fromYmd(year(), 1, 1).serial_ + 1;
+}
 
 Date Date::addMonths(int n) const {
     if (isBlank()) return *this;
@@ -191,15 +195,23 @@ std::string Date::format(std::string_view pattern) const {
         const char c = pattern[i];
         std::size_t n = (c == 'd' || c == 'm' || c == 'y') ? run(c) : 0;
         if (c == 'd' && n > 0) {
-            if (n == 1) out += std::to_string(day());
-            else if (n == 2) out += two(day());
-            else if (n == 3) out += DayName(dayOfWeek()).substr(0, 3);
-            else out += DayName(dayOfWeek());
+            if (n == 1)
+                out += std::to_string(day());
+            else if (n == 2)
+                out += two(day());
+            else if (n == 3)
+                out += DayName(dayOfWeek()).substr(0, 3);
+            else
+                out += DayName(dayOfWeek());
         } else if (c == 'm' && n > 0) {
-            if (n == 1) out += std::to_string(month());
-            else if (n == 2) out += two(month());
-            else if (n == 3) out += MonthName(month()).substr(0, 3);
-            else out += MonthName(month());
+            if (n == 1)
+                out += std::to_string(month());
+            else if (n == 2)
+                out += two(month());
+            else if (n == 3)
+                out += MonthName(month()).substr(0, 3);
+            else
+                out += MonthName(month());
         } else if (c == 'y' && n > 0) {
             out += n <= 2 ? two(year() % 100) : four(year());
         } else {

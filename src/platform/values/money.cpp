@@ -23,24 +23,24 @@ Wide divRound(Wide n, Wide d, Rounding rule) {
     // The magnitude is q + 0.x; decide whether to step away from zero.
     bool away = false;
     switch (rule) {
-    case Rounding::HalfEven:
-        away = twice > d || (twice == d && (q % 2 != 0));
-        break;
-    case Rounding::HalfUp:
-        away = negative ? twice > d : twice >= d;
-        break;
-    case Rounding::HalfAwayFromZero:
-        away = twice >= d;
-        break;
-    case Rounding::Up:
-        away = !negative;
-        break;
-    case Rounding::Down:
-        away = negative;
-        break;
-    case Rounding::TowardZero:
-        away = false;
-        break;
+        case Rounding::HalfEven:
+            away = twice > d || (twice == d && (q % 2 != 0));
+            break;
+        case Rounding::HalfUp:
+            away = negative ? twice > d : twice >= d;
+            break;
+        case Rounding::HalfAwayFromZero:
+            away = twice >= d;
+            break;
+        case Rounding::Up:
+            away = !negative;
+            break;
+        case Rounding::Down:
+            away = negative;
+            break;
+        case Rounding::TowardZero:
+            away = false;
+            break;
     }
     if (away) q += negative ? -1 : 1;
     return q;
@@ -86,8 +86,7 @@ std::optional<Money> Money::parse(std::string_view text) {
                 }
             } else {
                 whole = whole * 10 + (c - '0');
-                if (whole > Wide(std::numeric_limits<std::int64_t>::max()))
-                    return std::nullopt;
+                if (whole > Wide(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
             }
         } else if (c == '.' && !inFraction) {
             inFraction = true;
@@ -123,12 +122,11 @@ Money Money::parseOrThrow(std::string_view text) {
 std::string Money::toString(int decimals) const {
     if (decimals < 0) decimals = 0;
     if (decimals > 4) decimals = 4;
-    const std::int64_t scaled =
-        narrow(divRound(units_, pow10(4 - decimals), Rounding::HalfEven));
+    const std::int64_t scaled = narrow(divRound(units_, pow10(4 - decimals), Rounding::HalfEven));
     const bool negative = scaled < 0;
     // Work on the magnitude in unsigned form so INT64_MIN cannot trap.
-    std::uint64_t mag = negative ? 0 - static_cast<std::uint64_t>(scaled)
-                                 : static_cast<std::uint64_t>(scaled);
+    std::uint64_t mag =
+        negative ? 0 - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
     const std::uint64_t p = static_cast<std::uint64_t>(pow10(decimals));
     std::string s = std::to_string(mag / p);
     if (decimals > 0) {
@@ -175,9 +173,13 @@ Money RoundMoney(Money amount, int decimals, Rounding rule) {
     return Money::fromUnits(narrow(divRound(amount.units(), step, rule) * step));
 }
 
-Money RoundUpToCent(Money amount) { return RoundMoney(amount, 2, Rounding::Up); }
+Money RoundUpToCent(Money amount) {
+    return RoundMoney(amount, 2, Rounding::Up);
+}
 
-Money RoundToNearestCent(Money amount) { return RoundMoney(amount, 2, Rounding::HalfUp); }
+Money RoundToNearestCent(Money amount) {
+    return RoundMoney(amount, 2, Rounding::HalfUp);
+}
 
 Money RoundHalfAwayToCent(Money amount) {
     return RoundMoney(amount, 2, Rounding::HalfAwayFromZero);

@@ -50,8 +50,14 @@ public:
     constexpr Money operator-() const { return Money(-units_); }
     constexpr Money operator+(Money o) const { return Money(units_ + o.units_); }
     constexpr Money operator-(Money o) const { return Money(units_ - o.units_); }
-    Money& operator+=(Money o) { units_ += o.units_; return *this; }
-    Money& operator-=(Money o) { units_ -= o.units_; return *this; }
+    Money& operator+=(Money o) {
+        units_ += o.units_;
+        return *this;
+    }
+    Money& operator-=(Money o) {
+        units_ -= o.units_;
+        return *this;
+    }
 
     // Product of two fixed-point values, rounded to four decimals.
     Money operator*(Money o) const;
@@ -71,15 +77,17 @@ private:
     std::int64_t units_ = 0;
 };
 
-constexpr Money operator*(std::int64_t n, Money m) { return m * n; }
+constexpr Money operator*(std::int64_t n, Money m) {
+    return m * n;
+}
 
 // How a value is brought to fewer decimals.
 enum class Rounding {
-    HalfEven,      // an exact half goes to the even neighbour
-    HalfUp,        // an exact half goes towards plus infinity
+    HalfEven,  // an exact half goes to the even neighbour
+    HalfUp,    // an exact half goes towards plus infinity
     HalfAwayFromZero,
-    Up,            // any remainder goes towards plus infinity
-    Down,          // any remainder goes towards minus infinity
+    Up,    // any remainder goes towards plus infinity
+    Down,  // any remainder goes towards minus infinity
     TowardZero,
 };
 

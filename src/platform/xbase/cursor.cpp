@@ -1,12 +1,12 @@
 #include "platform/xbase/cursor.h"
 
-#include "platform/values/codepage.h"
-#include "platform/xbase/database.h"
-#include "platform/xbase/dbf_format.h"
-
 #include <atomic>
 #include <charconv>
 #include <cstring>
+
+#include "platform/values/codepage.h"
+#include "platform/xbase/database.h"
+#include "platform/xbase/dbf_format.h"
 
 namespace tv::xbase {
 
@@ -39,12 +39,14 @@ std::string RightTrim(std::string_view s) {
 int FieldKey::resolve(const Table& t) const {
     if (index_ >= 0) {
         if (std::size_t(index_) >= t.fields().size())
-            throw XbaseError(ErrorCode::NotFound,
-                             "Table " + t.name() + " has no field number " + std::to_string(index_));
+            throw XbaseError(ErrorCode::NotFound, "Table " + t.name() + " has no field number " +
+                                                      std::to_string(index_));
         return index_;
     }
     const int i = t.fieldIndex(name_);
-    if (i < 0) throw XbaseError(ErrorCode::NotFound, "Table " + t.name() + " has no field " + std::string(name_));
+    if (i < 0)
+        throw XbaseError(ErrorCode::NotFound,
+                         "Table " + t.name() + " has no field " + std::string(name_));
     return i;
 }
 
@@ -150,20 +152,22 @@ bool Cursor::visible(std::uint32_t recno) {
 void Cursor::requireRecord(const char* what) const {
     sync();
     if (recno_ == 0)
-        throw XbaseError(ErrorCode::InvalidState, std::string(what) + ": table " + table_->name() + " has no current record");
+        throw XbaseError(ErrorCode::InvalidState, std::string(what) + ": table " + table_->name() +
+                                                      " has no current record");
 }
 
 void Cursor::requireEditing(const char* what) const {
     if (state_ == State::Browse)
-        throw XbaseError(ErrorCode::InvalidState,
-                         std::string(what) + ": table " + table_->name() + " is not being edited (call edit or append)");
+        throw XbaseError(ErrorCode::InvalidState, std::string(what) + ": table " + table_->name() +
+                                                      " is not being edited (call edit or append)");
     table_->requireOpen();
 }
 
 void Cursor::requireBrowse(const char* what) const {
     if (state_ != State::Browse)
-        throw XbaseError(ErrorCode::InvalidState,
-                         std::string(what) + ": post or cancel the edit of table " + table_->name() + " first");
+        throw XbaseError(
+            ErrorCode::InvalidState,
+            std::string(what) + ": post or cancel the edit of table " + table_->name() + " first");
     sync();
 }
 
@@ -187,7 +191,9 @@ void Cursor::setTag(std::string_view name) {
     if (recno_ && tag_) table_->makeKey(*tag_, buffer_.data(), key_);
 }
 
-std::string Cursor::tag() const { return tag_ ? tag_->def.name : std::string(); }
+std::string Cursor::tag() const {
+    return tag_ ? tag_->def.name : std::string();
+}
 
 void Cursor::setOrderExpression(std::string_view expression, bool descending) {
     requireBrowse("Choosing an order");
@@ -216,8 +222,9 @@ std::string Cursor::seekKey(std::string_view key) const {
             if (!t.empty()) {
                 const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
                 if (r.ec != std::errc() || r.ptr != t.data() + t.size())
-                    throw XbaseError(ErrorCode::ValueDoesNotFit,
-                                     "\"" + std::string(key) + "\" is not a number for tag " + tag_->canonicalName);
+                    throw XbaseError(ErrorCode::ValueDoesNotFit, "\"" + std::string(key) +
+                                                                     "\" is not a number for tag " +
+                                                                     tag_->canonicalName);
             }
             return numberKey(v);
         }
@@ -227,7 +234,9 @@ std::string Cursor::seekKey(std::string_view key) const {
             if (!t.empty()) {
                 if (t.size() != 8 || (serial = ParseDate(t.data())) == kBlankDate)
                     throw XbaseError(ErrorCode::ValueDoesNotFit,
-                                     "\"" + std::string(key) + "\" is not a CCYYMMDD date for tag " + tag_->canonicalName);
+                                     "\"" + std::string(key) +
+                                         "\" is not a CCYYMMDD date for tag " +
+                                         tag_->canonicalName);
             }
             std::string k(8, '\0');
             EncodeDateKey(serial, k.data());
@@ -244,7 +253,9 @@ std::string Cursor::seekKey(std::string_view key) const {
 
 void Cursor::setScope(std::string_view low, std::string_view high) {
     requireBrowse("Setting a scope");
-    if (!tag_) throw XbaseError(ErrorCode::InvalidState, "A scope on table " + table_->name() + " needs an order");
+    if (!tag_)
+        throw XbaseError(ErrorCode::InvalidState,
+                         "A scope on table " + table_->name() + " needs an order");
     Scope s;
     s.low = low.empty() ? std::string() : seekKey(low);
     s.high = high.empty() ? std::string() : seekKey(high);
@@ -278,9 +289,13 @@ void Cursor::clearFilter() {
     if (recno_ == 0) first();
 }
 
-const std::string& Cursor::filter() const { return filter_.text(); }
+const std::string& Cursor::filter() const {
+    return filter_.text();
+}
 
-void Cursor::setShowDeleted(bool show) { showDeleted_ = show; }
+void Cursor::setShowDeleted(bool show) {
+    showDeleted_ = show;
+}
 
 // ---- navigation ----------------------------------------------------------------------
 
@@ -291,7 +306,9 @@ bool Cursor::inScope(std::string_view key) const {
     return true;
 }
 
-bool Cursor::ascendingIndex() const { return !tag_ || !tag_->def.descending; }
+bool Cursor::ascendingIndex() const {
+    return !tag_ || !tag_->def.descending;
+}
 
 // Walks the index from `p` (up) or from the entry before `p` (down) to the
 // first visible record inside the scope.
@@ -334,10 +351,12 @@ bool Cursor::forward(bool fromCurrent) {
     const TagIndex& idx = *tag_->index;
     if (ascendingIndex()) {
         if (fromCurrent) return scanOrdered(idx.upperEntry(key_, recno_), true);
-        return scanOrdered(scope_ && !scope_->low.empty() ? idx.lowerPrefix(scope_->low) : idx.begin(), true);
+        return scanOrdered(
+            scope_ && !scope_->low.empty() ? idx.lowerPrefix(scope_->low) : idx.begin(), true);
     }
     if (fromCurrent) return scanOrdered(idx.lowerEntry(key_, recno_), false);
-    return scanOrdered(scope_ && !scope_->high.empty() ? idx.upperPrefix(scope_->high) : idx.end(), false);
+    return scanOrdered(scope_ && !scope_->high.empty() ? idx.upperPrefix(scope_->high) : idx.end(),
+                       false);
 }
 
 bool Cursor::backward(bool fromCurrent) {
@@ -350,10 +369,12 @@ bool Cursor::backward(bool fromCurrent) {
     const TagIndex& idx = *tag_->index;
     if (ascendingIndex()) {
         if (fromCurrent) return scanOrdered(idx.lowerEntry(key_, recno_), false);
-        return scanOrdered(scope_ && !scope_->high.empty() ? idx.upperPrefix(scope_->high) : idx.end(), false);
+        return scanOrdered(
+            scope_ && !scope_->high.empty() ? idx.upperPrefix(scope_->high) : idx.end(), false);
     }
     if (fromCurrent) return scanOrdered(idx.upperEntry(key_, recno_), true);
-    return scanOrdered(scope_ && !scope_->low.empty() ? idx.lowerPrefix(scope_->low) : idx.begin(), true);
+    return scanOrdered(scope_ && !scope_->low.empty() ? idx.lowerPrefix(scope_->low) : idx.begin(),
+                       true);
 }
 
 bool Cursor::first() {
@@ -436,7 +457,9 @@ bool Cursor::go(std::uint32_t recno) {
 
 bool Cursor::seekEncoded(const std::string& key, bool soft) {
     requireBrowse("Seeking");
-    if (!tag_) throw XbaseError(ErrorCode::InvalidState, "Seeking in table " + table_->name() + " needs an order");
+    if (!tag_)
+        throw XbaseError(ErrorCode::InvalidState,
+                         "Seeking in table " + table_->name() + " needs an order");
     const TagIndex& idx = *tag_->index;
     const std::uint32_t old = recno_;
     const std::string oldKey = key_;
@@ -459,26 +482,33 @@ bool Cursor::seekEncoded(const std::string& key, bool soft) {
 
 bool Cursor::seek(std::string_view key) {
     requireBrowse("Seeking");
-    if (!tag_) throw XbaseError(ErrorCode::InvalidState, "Seeking in table " + table_->name() + " needs an order");
+    if (!tag_)
+        throw XbaseError(ErrorCode::InvalidState,
+                         "Seeking in table " + table_->name() + " needs an order");
     return seekEncoded(seekKey(key), false);
 }
 
 bool Cursor::seekNearest(std::string_view key) {
     requireBrowse("Seeking");
-    if (!tag_) throw XbaseError(ErrorCode::InvalidState, "Seeking in table " + table_->name() + " needs an order");
+    if (!tag_)
+        throw XbaseError(ErrorCode::InvalidState,
+                         "Seeking in table " + table_->name() + " needs an order");
     return seekEncoded(seekKey(key), true);
 }
 
 bool Cursor::seek(double number) {
     requireBrowse("Seeking");
     if (!tag_ || tag_->keyType != ValueType::Number)
-        throw XbaseError(ErrorCode::InvalidState, "The order of table " + table_->name() + " is not numeric");
+        throw XbaseError(ErrorCode::InvalidState,
+                         "The order of table " + table_->name() + " is not numeric");
     return seekEncoded(numberKey(number), false);
 }
 
 bool Cursor::seek(Date date) {
     requireBrowse("Seeking");
-    if (!tag_) throw XbaseError(ErrorCode::InvalidState, "Seeking in table " + table_->name() + " needs an order");
+    if (!tag_)
+        throw XbaseError(ErrorCode::InvalidState,
+                         "Seeking in table " + table_->name() + " needs an order");
     if (tag_->keyType == ValueType::Date) {
         std::string k(8, '\0');
         EncodeDateKey(date.isBlank() ? kBlankDate : date.serial(), k.data());
@@ -493,14 +523,17 @@ std::string Cursor::currentKey() const {
     Value v;
     tag_->key.evaluate(buffer_.data(), v, table_->memoSource());
     switch (v.type) {
-        case ValueType::Character: return Cp1252ToUtf8(v.text);
-        case ValueType::Number: return DoubleText(v.number);
+        case ValueType::Character:
+            return Cp1252ToUtf8(v.text);
+        case ValueType::Number:
+            return DoubleText(v.number);
         case ValueType::Date: {
             char d[8];
             FormatDate(v.date, d);
             return std::string(d, 8);
         }
-        case ValueType::Logical: return v.logical ? "T" : "F";
+        case ValueType::Logical:
+            return v.logical ? "T" : "F";
     }
     return std::string();
 }
@@ -532,13 +565,16 @@ std::string Cursor::getString(FieldKey f) const {
     if (state_ == State::Browse) sync();
     const int i = f.resolve(*table_);
     switch (info(i).type) {
-        case 'C': return Cp1252ToUtf8(RightTrim(rawCp1252(i)));
-        case 'M': return getMemo(i);
+        case 'C':
+            return Cp1252ToUtf8(RightTrim(rawCp1252(i)));
+        case 'M':
+            return getMemo(i);
         case 'N': {
             auto t = NumberText(fieldPtr(i), std::size_t(info(i).length));
             return t ? *t : std::string(Trim(rawCp1252(i)));
         }
-        default: return std::string(Trim(rawCp1252(i)));
+        default:
+            return std::string(Trim(rawCp1252(i)));
     }
 }
 
@@ -551,14 +587,18 @@ Money Cursor::getMoney(FieldKey f) const {
     if (state_ == State::Browse) sync();
     const int i = f.resolve(*table_);
     if (info(i).type != 'N')
-        throw XbaseError(ErrorCode::InvalidState, "Field " + info(i).name + " of " + table_->name() + " is not a number");
+        throw XbaseError(ErrorCode::InvalidState,
+                         "Field " + info(i).name + " of " + table_->name() + " is not a number");
     const auto t = NumberText(fieldPtr(i), std::size_t(info(i).length));
     if (!t)
-        throw XbaseError(ErrorCode::BadFormat, "Field " + info(i).name + " of " + table_->name() + " holds \"" +
-                                                   Cp1252ToUtf8(rawCp1252(i)) + "\", not a number");
+        throw XbaseError(ErrorCode::BadFormat, "Field " + info(i).name + " of " + table_->name() +
+                                                   " holds \"" + Cp1252ToUtf8(rawCp1252(i)) +
+                                                   "\", not a number");
     if (t->empty()) return Money();
     const auto m = Money::parse(*t);
-    if (!m) throw XbaseError(ErrorCode::BadFormat, "Field " + info(i).name + " holds a number beyond the money range");
+    if (!m)
+        throw XbaseError(ErrorCode::BadFormat,
+                         "Field " + info(i).name + " holds a number beyond the money range");
     return *m;
 }
 
@@ -566,11 +606,13 @@ std::int64_t Cursor::getInt(FieldKey f) const {
     if (state_ == State::Browse) sync();
     const int i = f.resolve(*table_);
     if (info(i).type != 'N')
-        throw XbaseError(ErrorCode::InvalidState, "Field " + info(i).name + " of " + table_->name() + " is not a number");
+        throw XbaseError(ErrorCode::InvalidState,
+                         "Field " + info(i).name + " of " + table_->name() + " is not a number");
     const auto t = NumberText(fieldPtr(i), std::size_t(info(i).length));
     if (!t)
-        throw XbaseError(ErrorCode::BadFormat, "Field " + info(i).name + " of " + table_->name() + " holds \"" +
-                                                   Cp1252ToUtf8(rawCp1252(i)) + "\", not a number");
+        throw XbaseError(ErrorCode::BadFormat, "Field " + info(i).name + " of " + table_->name() +
+                                                   " holds \"" + Cp1252ToUtf8(rawCp1252(i)) +
+                                                   "\", not a number");
     if (t->empty()) return 0;
     // Another program's wide number field may hold more digits than any
     // 64-bit number: that is an error, not a value.
@@ -579,7 +621,8 @@ std::int64_t Cursor::getInt(FieldKey f) const {
     const std::string_view w = whole ? Trim(*whole) : std::string_view();
     const auto r = std::from_chars(w.data(), w.data() + w.size(), v);
     if (!whole || r.ec != std::errc())
-        throw XbaseError(ErrorCode::ValueDoesNotFit, "Field " + info(i).name + " holds a number beyond 64 bits");
+        throw XbaseError(ErrorCode::ValueDoesNotFit,
+                         "Field " + info(i).name + " holds a number beyond 64 bits");
     return v;
 }
 
@@ -587,7 +630,8 @@ Date Cursor::getDate(FieldKey f) const {
     if (state_ == State::Browse) sync();
     const int i = f.resolve(*table_);
     if (info(i).type != 'D' && info(i).type != 'C')
-        throw XbaseError(ErrorCode::InvalidState, "Field " + info(i).name + " of " + table_->name() + " is not a date");
+        throw XbaseError(ErrorCode::InvalidState,
+                         "Field " + info(i).name + " of " + table_->name() + " is not a date");
     if (info(i).length < 8) return Date();
     const std::int32_t s = ParseDate(fieldPtr(i));
     return s == kBlankDate ? Date() : Date::fromSerial(s);
@@ -597,7 +641,8 @@ bool Cursor::getBool(FieldKey f) const {
     if (state_ == State::Browse) sync();
     const int i = f.resolve(*table_);
     if (info(i).type != 'L')
-        throw XbaseError(ErrorCode::InvalidState, "Field " + info(i).name + " of " + table_->name() + " is not logical");
+        throw XbaseError(ErrorCode::InvalidState,
+                         "Field " + info(i).name + " of " + table_->name() + " is not logical");
     const char c = *fieldPtr(i);
     return c == 'T' || c == 't' || c == 'Y' || c == 'y';
 }
@@ -606,7 +651,8 @@ std::string Cursor::getMemo(FieldKey f) const {
     if (state_ == State::Browse) sync();
     const int i = f.resolve(*table_);
     if (info(i).type != 'M')
-        throw XbaseError(ErrorCode::InvalidState, "Field " + info(i).name + " of " + table_->name() + " is not a memo");
+        throw XbaseError(ErrorCode::InvalidState,
+                         "Field " + info(i).name + " of " + table_->name() + " is not a memo");
     const auto it = pendingMemos_.find(i);
     if (it != pendingMemos_.end()) return Cp1252ToUtf8(it->second);
     return Cp1252ToUtf8(table_->readMemo(fieldPtr(i)));
@@ -616,9 +662,12 @@ bool Cursor::isBlank(FieldKey f) const {
     if (state_ == State::Browse) sync();
     const int i = f.resolve(*table_);
     switch (info(i).type) {
-        case 'M': return getMemo(i).empty();
-        case 'L': return *fieldPtr(i) == ' ' || *fieldPtr(i) == '?' || *fieldPtr(i) == '\0';
-        default: return IsBlank(fieldPtr(i), std::size_t(info(i).length));
+        case 'M':
+            return getMemo(i).empty();
+        case 'L':
+            return *fieldPtr(i) == ' ' || *fieldPtr(i) == '?' || *fieldPtr(i) == '\0';
+        default:
+            return IsBlank(fieldPtr(i), std::size_t(info(i).length));
     }
 }
 
@@ -634,9 +683,11 @@ void Cursor::edit() {
     requireRecord("Editing");
     lockTakenForEdit_ = false;
     if (table_->mode() == OpenMode::Shared) {
-        const bool held = table_->recordLocks_.count(recno_) && table_->recordLocks_.at(recno_) == id_;
+        const bool held =
+            table_->recordLocks_.count(recno_) && table_->recordLocks_.at(recno_) == id_;
         if (!held) {
-            if (!table_->lockRecord(recno_, id_)) throw XbaseError(ErrorCode::Locked, std::string(kRecordLockedMessage));
+            if (!table_->lockRecord(recno_, id_))
+                throw XbaseError(ErrorCode::Locked, std::string(kRecordLockedMessage));
             lockTakenForEdit_ = true;
         }
     }
@@ -661,16 +712,18 @@ void Cursor::post() {
     // overwrite whichever record now has its number.
     if (editGroup_ && *editGroup_) {
         cancel();
-        throw XbaseError(ErrorCode::InvalidState, "The changes to table " + table_->name() +
-                                                      " belonged to a group of writes that was rolled back;"
-                                                      " they were not saved");
+        throw XbaseError(ErrorCode::InvalidState,
+                         "The changes to table " + table_->name() +
+                             " belonged to a group of writes that was rolled back;"
+                             " they were not saved");
     }
     followRenumbering();
     if (state_ == State::Edit && recno_ == 0) {
         cancel();
-        throw XbaseError(ErrorCode::InvalidState, "The record of table " + table_->name() +
-                                                      " being edited was removed (pack or zap); the changes"
-                                                      " were not saved");
+        throw XbaseError(ErrorCode::InvalidState,
+                         "The record of table " + table_->name() +
+                             " being edited was removed (pack or zap); the changes"
+                             " were not saved");
     }
     for (const auto& [i, text] : pendingMemos_) {
         const std::string ref = table_->writeMemo(text);
@@ -748,9 +801,9 @@ void Cursor::writeNumber(int i, std::string_view text) {
     const auto s = FormatNumber(text, fi.length, fi.decimals);
     if (!s) {
         throw XbaseError(ErrorCode::ValueDoesNotFit,
-                         "The value " + std::string(Trim(text)) + " does not fit field " + fi.name + " N(" +
-                             std::to_string(fi.length) + "," + std::to_string(fi.decimals) + ") of table " +
-                             table_->name());
+                         "The value " + std::string(Trim(text)) + " does not fit field " + fi.name +
+                             " N(" + std::to_string(fi.length) + "," + std::to_string(fi.decimals) +
+                             ") of table " + table_->name());
     }
     std::memcpy(fieldPtr(i), s->data(), std::size_t(fi.length));
 }
@@ -766,11 +819,17 @@ void Cursor::setString(FieldKey f, std::string_view utf8) {
             std::memcpy(fieldPtr(i), cp.data(), cp.size());
             return;
         }
-        case 'N': writeNumber(i, utf8); return;
-        case 'M': pendingMemos_[i] = Utf8ToCp1252(utf8); return;
+        case 'N':
+            writeNumber(i, utf8);
+            return;
+        case 'M':
+            pendingMemos_[i] = Utf8ToCp1252(utf8);
+            return;
         case 'L': {
             const std::string_view t = Trim(utf8);
-            *fieldPtr(i) = t.empty() ? ' ' : (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y') ? 'T' : 'F';
+            *fieldPtr(i) = t.empty()                                                    ? ' '
+                           : (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y') ? 'T'
+                                                                                        : 'F';
             return;
         }
         case 'D': {
@@ -778,8 +837,9 @@ void Cursor::setString(FieldKey f, std::string_view utf8) {
             std::optional<Date> d = t.empty() ? std::optional<Date>(Date()) : Date::fromDtos(t);
             if (!d) d = Date::fromDmy(t);
             if (!d)
-                throw XbaseError(ErrorCode::ValueDoesNotFit,
-                                 "\"" + std::string(utf8) + "\" is not a date for field " + fi.name);
+                throw XbaseError(
+                    ErrorCode::ValueDoesNotFit,
+                    "\"" + std::string(utf8) + "\" is not a date for field " + fi.name);
             setDate(i, *d);
             return;
         }
@@ -789,44 +849,51 @@ void Cursor::setString(FieldKey f, std::string_view utf8) {
 void Cursor::setMoney(FieldKey f, Money value) {
     requireEditing("Assigning a field");
     const int i = f.resolve(*table_);
-    if (info(i).type != 'N') throw XbaseError(ErrorCode::InvalidState, "Field " + info(i).name + " is not a number");
+    if (info(i).type != 'N')
+        throw XbaseError(ErrorCode::InvalidState, "Field " + info(i).name + " is not a number");
     writeNumber(i, value.toString(4));
 }
 
 void Cursor::setInt(FieldKey f, std::int64_t value) {
     requireEditing("Assigning a field");
     const int i = f.resolve(*table_);
-    if (info(i).type != 'N') throw XbaseError(ErrorCode::InvalidState, "Field " + info(i).name + " is not a number");
+    if (info(i).type != 'N')
+        throw XbaseError(ErrorCode::InvalidState, "Field " + info(i).name + " is not a number");
     writeNumber(i, std::to_string(value));
 }
 
 void Cursor::setDecimal(FieldKey f, std::string_view text) {
     requireEditing("Assigning a field");
     const int i = f.resolve(*table_);
-    if (info(i).type != 'N') throw XbaseError(ErrorCode::InvalidState, "Field " + info(i).name + " is not a number");
+    if (info(i).type != 'N')
+        throw XbaseError(ErrorCode::InvalidState, "Field " + info(i).name + " is not a number");
     if (!NumberText(text.data(), text.size()))
-        throw XbaseError(ErrorCode::ValueDoesNotFit, "\"" + std::string(text) + "\" is not a number for field " + info(i).name);
+        throw XbaseError(ErrorCode::ValueDoesNotFit,
+                         "\"" + std::string(text) + "\" is not a number for field " + info(i).name);
     writeNumber(i, text);
 }
 
 void Cursor::setDate(FieldKey f, Date value) {
     requireEditing("Assigning a field");
     const int i = f.resolve(*table_);
-    if (info(i).type != 'D') throw XbaseError(ErrorCode::InvalidState, "Field " + info(i).name + " is not a date");
+    if (info(i).type != 'D')
+        throw XbaseError(ErrorCode::InvalidState, "Field " + info(i).name + " is not a date");
     FormatDate(value.isBlank() ? kBlankDate : value.serial(), fieldPtr(i));
 }
 
 void Cursor::setBool(FieldKey f, bool value) {
     requireEditing("Assigning a field");
     const int i = f.resolve(*table_);
-    if (info(i).type != 'L') throw XbaseError(ErrorCode::InvalidState, "Field " + info(i).name + " is not logical");
+    if (info(i).type != 'L')
+        throw XbaseError(ErrorCode::InvalidState, "Field " + info(i).name + " is not logical");
     *fieldPtr(i) = value ? 'T' : 'F';
 }
 
 void Cursor::setMemo(FieldKey f, std::string_view utf8) {
     requireEditing("Assigning a field");
     const int i = f.resolve(*table_);
-    if (info(i).type != 'M') throw XbaseError(ErrorCode::InvalidState, "Field " + info(i).name + " is not a memo");
+    if (info(i).type != 'M')
+        throw XbaseError(ErrorCode::InvalidState, "Field " + info(i).name + " is not a memo");
     pendingMemos_[i] = Utf8ToCp1252(utf8);
 }
 
@@ -862,15 +929,18 @@ void Cursor::copyField(FieldKey dst, const Cursor& src, FieldKey srcField) {
             std::memcpy(fieldPtr(d), text.data(), text.size());
             return;
         }
-        case 'M': pendingMemos_[d] = sf.type == 'C' ? RightTrim(text) : text; return;
+        case 'M':
+            pendingMemos_[d] = sf.type == 'C' ? RightTrim(text) : text;
+            return;
         case 'N': {
             if (IsBlank(text.data(), text.size())) {
                 writeNumber(d, "");
                 return;
             }
             if (!NumberText(text.data(), text.size()))
-                throw XbaseError(ErrorCode::ValueDoesNotFit,
-                                 "\"" + Cp1252ToUtf8(RightTrim(text)) + "\" is not a number for field " + df.name);
+                throw XbaseError(ErrorCode::ValueDoesNotFit, "\"" + Cp1252ToUtf8(RightTrim(text)) +
+                                                                 "\" is not a number for field " +
+                                                                 df.name);
             writeNumber(d, text);
             return;
         }
@@ -882,7 +952,9 @@ void Cursor::copyField(FieldKey dst, const Cursor& src, FieldKey srcField) {
         }
         case 'L': {
             const std::string_view t = Trim(text);
-            *fieldPtr(d) = t.empty() ? ' ' : (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y') ? 'T' : 'F';
+            *fieldPtr(d) = t.empty()                                                    ? ' '
+                           : (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y') ? 'T'
+                                                                                        : 'F';
             return;
         }
     }

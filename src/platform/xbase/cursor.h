@@ -27,16 +27,16 @@
 // that was begun inside a transaction that was then rolled back, cannot be
 // posted: post() drops the edit and throws XbaseError(InvalidState).
 
-#include "platform/values/date.h"
-#include "platform/values/money.h"
-#include "platform/xbase/table.h"
-
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/values/date.h"
+#include "platform/values/money.h"
+#include "platform/xbase/table.h"
 
 namespace tv::xbase {
 
@@ -200,7 +200,9 @@ private:
     std::string numberKey(double v) const;
     bool seekEncoded(const std::string& key, bool soft);
     char* fieldPtr(int i) { return buffer_.data() + table_->fields()[std::size_t(i)].offset; }
-    const char* fieldPtr(int i) const { return buffer_.data() + table_->fields()[std::size_t(i)].offset; }
+    const char* fieldPtr(int i) const {
+        return buffer_.data() + table_->fields()[std::size_t(i)].offset;
+    }
     const FieldInfo& info(int i) const { return table_->fields()[std::size_t(i)]; }
     void writeNumber(int i, std::string_view text);
     std::string rawCp1252(int i) const;

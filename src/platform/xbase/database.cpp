@@ -1,15 +1,16 @@
 #include "platform/xbase/database.h"
 
-#include "platform/xbase/dbf_format.h"
-#include "platform/xbase/file_util.h"
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <fcntl.h>
 #include <map>
 #include <mutex>
-#include <unistd.h>
+
+#include "platform/xbase/dbf_format.h"
+#include "platform/xbase/file_util.h"
 
 namespace tv::xbase {
 
@@ -46,7 +47,8 @@ void PutLe(std::string& s, std::uint64_t v, int bytes) {
 bool GetLe(std::string_view s, std::size_t& pos, int bytes, std::uint64_t& v) {
     if (pos + std::size_t(bytes) > s.size()) return false;
     v = 0;
-    for (int i = 0; i < bytes; ++i) v |= std::uint64_t(static_cast<unsigned char>(s[pos + std::size_t(i)])) << (8 * i);
+    for (int i = 0; i < bytes; ++i)
+        v |= std::uint64_t(static_cast<unsigned char>(s[pos + std::size_t(i)])) << (8 * i);
     pos += std::size_t(bytes);
     return true;
 }
@@ -99,9 +101,11 @@ std::string EncodeJournal(const std::vector<std::pair<std::string, WriteOp>>& op
 
 std::optional<std::vector<std::pair<std::string, WriteOp>>> DecodeJournal(std::string_view bytes) {
     const std::size_t trailer = kJournalEnd.size() + 12;
-    if (bytes.size() < kJournalMagic.size() + trailer || bytes.substr(0, kJournalMagic.size()) != kJournalMagic)
+    if (bytes.size() < kJournalMagic.size() + trailer ||
+        bytes.substr(0, kJournalMagic.size()) != kJournalMagic)
         return std::nullopt;
-    const std::string_view body = bytes.substr(kJournalMagic.size(), bytes.size() - kJournalMagic.size() - trailer);
+    const std::string_view body =
+        bytes.substr(kJournalMagic.size(), bytes.size() - kJournalMagic.size() - trailer);
     std::size_t pos = bytes.size() - trailer;
     if (bytes.substr(pos, kJournalEnd.size()) != kJournalEnd) return std::nullopt;
     pos += kJournalEnd.size();
@@ -118,7 +122,8 @@ std::optional<std::vector<std::pair<std::string, WriteOp>>> DecodeJournal(std::s
         if (!GetLe(body, p, 2, nameLen) || p + nameLen > body.size()) return std::nullopt;
         std::string name(body.substr(p, nameLen));
         p += nameLen;
-        if (!GetLe(body, p, 8, offset) || !GetLe(body, p, 4, size) || p + size > body.size()) return std::nullopt;
+        if (!GetLe(body, p, 8, offset) || !GetLe(body, p, 4, size) || p + size > body.size())
+            return std::nullopt;
         WriteOp op;
         op.offset = offset;
         op.bytes = std::string(body.substr(p, size));
@@ -144,7 +149,8 @@ std::string TableFileName(std::string_view name) {
 }
 
 void CheckTableName(std::string_view name) {
-    if (name.empty() || name.find_first_of("/\\") != std::string_view::npos || name == "." || name == "..")
+    if (name.empty() || name.find_first_of("/\\") != std::string_view::npos || name == "." ||
+        name == "..")
         throw XbaseError(ErrorCode::NotFound, "\"" + std::string(name) + "\" is not a table name");
 }
 
@@ -177,7 +183,9 @@ OpenMode Database::resolve(OpenMode m) const {
     return settings_.exclusiveByDefault ? OpenMode::Exclusive : OpenMode::Shared;
 }
 
-std::shared_ptr<FolderContext> Database::context() const { return ContextForFolder(folder_); }
+std::shared_ptr<FolderContext> Database::context() const {
+    return ContextForFolder(folder_);
+}
 
 bool Database::tableExists(std::string_view name) const {
     CheckTableName(name);
@@ -203,21 +211,28 @@ std::shared_ptr<Table> Database::openTable(std::string_view name, OpenMode mode)
     return t;
 }
 
-Cursor Database::cursor(std::string_view name, OpenMode mode) { return Cursor(openTable(name, mode)); }
+Cursor Database::cursor(std::string_view name, OpenMode mode) {
+    return Cursor(openTable(name, mode));
+}
 
-std::shared_ptr<Table> Database::createTable(std::string_view name, const std::vector<FieldDef>& fields,
-                                             const std::vector<TagDef>& tags, CreateOptions options) {
+std::shared_ptr<Table> Database::createTable(std::string_view name,
+                                             const std::vector<FieldDef>& fields,
+                                             const std::vector<TagDef>& tags,
+                                             CreateOptions options) {
     CheckTableName(name);
     if (folder_.empty()) throw XbaseError(ErrorCode::NotFound, "No data folder is set");
     const std::string stem = TableFileName(name);
     if (auto existing = FindCaseInsensitive(folder_, stem + ".DBF")) {
         if (!options.overwrite)
-            throw XbaseError(ErrorCode::AlreadyExists, "Table " + stem + " already exists in " + folder_.string());
+            throw XbaseError(ErrorCode::AlreadyExists,
+                             "Table " + stem + " already exists in " + folder_.string());
         if (Table::findOpen(*existing))
-            throw XbaseError(ErrorCode::InvalidState, "Table " + stem + " is open and cannot be replaced");
+            throw XbaseError(ErrorCode::InvalidState,
+                             "Table " + stem + " is open and cannot be replaced");
         Fd probe = OpenFile(*existing, O_RDWR, "table " + stem);
         if (!LockWithRetry(probe.get(), kOpenLockByte, 1, true, settings_))
-            throw XbaseError(ErrorCode::Locked, "Table " + stem + " is in use by another user (" + existing->string() + ")");
+            throw XbaseError(ErrorCode::Locked, "Table " + stem + " is in use by another user (" +
+                                                    existing->string() + ")");
     }
     Table::createFiles(folder_, stem, fields, tags);
     auto t = Table::openFile(tablePath(stem), resolve(options.mode), settings_, context());
@@ -229,13 +244,15 @@ std::vector<FieldDef> Database::readStructure(std::string_view name) const {
     CheckTableName(name);
     const auto path = FindCaseInsensitive(folder_, TableFileName(name) + ".DBF");
     if (!path)
-        throw XbaseError(ErrorCode::NotFound, "Table " + std::string(name) + " does not exist in " + folder_.string());
+        throw XbaseError(ErrorCode::NotFound,
+                         "Table " + std::string(name) + " does not exist in " + folder_.string());
     if (auto open = Table::findOpen(*path)) return open->structure();
     Fd fd = OpenFile(*path, O_RDONLY, "table " + std::string(name));
     char first[32];
     ReadAt(fd.get(), 0, first, 32, "table " + std::string(name));
     const std::size_t len =
-        std::max<std::size_t>(32, std::size_t(static_cast<unsigned char>(first[8]) | static_cast<unsigned char>(first[9]) << 8));
+        std::max<std::size_t>(32, std::size_t(static_cast<unsigned char>(first[8]) |
+                                              static_cast<unsigned char>(first[9]) << 8));
     std::string header(len, '\0');
     ReadAt(fd.get(), 0, header.data(), len, "table " + std::string(name));
     const DbfHeader h = ParseHeader(header, path->filename().string());
@@ -250,7 +267,8 @@ void Database::dropTable(std::string_view name) {
     const auto path = FindCaseInsensitive(folder_, stem + ".DBF");
     if (!path) return;
     if (Table::findOpen(*path))
-        throw XbaseError(ErrorCode::InvalidState, "Table " + stem + " is open and cannot be deleted");
+        throw XbaseError(ErrorCode::InvalidState,
+                         "Table " + stem + " is open and cannot be deleted");
     {
         Fd probe = OpenFile(*path, O_RDWR, "table " + stem);
         if (!LockWithRetry(probe.get(), kOpenLockByte, 1, true, settings_))
@@ -261,7 +279,9 @@ void Database::dropTable(std::string_view name) {
         if (auto p = FindCaseInsensitive(folder_, fileStem + ext)) {
             std::error_code ec;
             std::filesystem::remove(*p, ec);
-            if (ec) throw XbaseError(ErrorCode::Io, "Cannot delete " + p->string() + ": " + ec.message());
+            if (ec)
+                throw XbaseError(ErrorCode::Io,
+                                 "Cannot delete " + p->string() + ": " + ec.message());
         }
     }
     SyncFolder(folder_);
@@ -294,13 +314,17 @@ void Database::closeAll() {
 Transaction Database::beginTransaction() {
     if (folder_.empty()) throw XbaseError(ErrorCode::NotFound, "No data folder is set");
     auto ctx = context();
-    if (ctx->active) throw XbaseError(ErrorCode::InvalidState, "A transaction is already open in " + folder_.string());
+    if (ctx->active)
+        throw XbaseError(ErrorCode::InvalidState,
+                         "A transaction is already open in " + folder_.string());
     ctx->active = true;
     ctx->rolledBack = std::make_shared<bool>(false);
     return Transaction(ctx);
 }
 
-bool Database::inTransaction() const { return !folder_.empty() && context()->active; }
+bool Database::inTransaction() const {
+    return !folder_.empty() && context()->active;
+}
 
 RecoveryResult Database::recoverJournal() {
     if (folder_.empty()) return RecoveryResult::NothingToDo;
@@ -333,7 +357,8 @@ RecoveryResult Database::recoverJournal() {
         auto it = files.find(name);
         if (it == files.end()) {
             const auto file = FindCaseInsensitive(folder_, name);
-            if (!file) throw XbaseError(ErrorCode::NotFound, "The journal names a missing file " + name);
+            if (!file)
+                throw XbaseError(ErrorCode::NotFound, "The journal names a missing file " + name);
             it = files.emplace(name, OpenFile(*file, O_RDWR, name)).first;
         }
         WriteAt(it->second.get(), op.offset, op.bytes.data(), op.bytes.size(), name);
@@ -382,7 +407,8 @@ void Transaction::commit() {
         t->requireOpen();
         auto ops = t->pendingOps();
         for (const auto& op : ops)
-            all.emplace_back(op.memo ? t->fptPath_.filename().string() : t->dbfPath_.filename().string(), op);
+            all.emplace_back(
+                op.memo ? t->fptPath_.filename().string() : t->dbfPath_.filename().string(), op);
         perTable.emplace_back(t.get(), std::move(ops));
     }
     if (!all.empty()) {
@@ -457,8 +483,8 @@ void Transaction::failHalfWay(const std::vector<std::pair<Table*, std::vector<Wr
             }
         }
         throw XbaseError(ErrorCode::Io, "The changes could not be saved (" + why +
-                                            "); they will be completed when " + ctx->folder.string() +
-                                            " is next opened");
+                                            "); they will be completed when " +
+                                            ctx->folder.string() + " is next opened");
     }
     throw XbaseError(ErrorCode::Io, "The changes could not be saved and were undone: " + why);
 }

@@ -4,16 +4,16 @@
 // engine settings, groups writes into all-or-nothing transactions and
 // recovers an interrupted transaction when it is opened.
 
-#include "platform/xbase/cursor.h"
-#include "platform/xbase/table.h"
-#include "platform/xbase/xbase_types.h"
-
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/xbase/cursor.h"
+#include "platform/xbase/table.h"
+#include "platform/xbase/xbase_types.h"
 
 namespace tv::xbase {
 
@@ -66,7 +66,8 @@ public:
     // needs options.overwrite, the old table closed in this process and
     // not in use by another.
     std::shared_ptr<Table> createTable(std::string_view name, const std::vector<FieldDef>& fields,
-                                       const std::vector<TagDef>& tags = {}, CreateOptions options = {});
+                                       const std::vector<TagDef>& tags = {},
+                                       CreateOptions options = {});
     // The field list of a table file, read from its header.
     std::vector<FieldDef> readStructure(std::string_view name) const;
     // Deletes a table's files (it must not be open in this process).
@@ -123,8 +124,9 @@ public:
 private:
     friend class Database;
     explicit Transaction(std::shared_ptr<detail::FolderContext> context);
-    [[noreturn]] void failHalfWay(const std::vector<std::pair<Table*, std::vector<detail::WriteOp>>>& perTable,
-                                  const std::filesystem::path& journal, const std::string& why);
+    [[noreturn]] void failHalfWay(
+        const std::vector<std::pair<Table*, std::vector<detail::WriteOp>>>& perTable,
+        const std::filesystem::path& journal, const std::string& why);
     std::shared_ptr<detail::FolderContext> context_;
 };
 

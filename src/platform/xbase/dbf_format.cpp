@@ -123,7 +123,8 @@ std::string JoinNumber(bool negative, const std::string& whole, const std::strin
 
 std::vector<FieldInfo> LayoutFields(const std::vector<FieldDef>& defs) {
     if (defs.empty()) throw XbaseError(ErrorCode::BadFormat, "A table needs at least one field");
-    if (defs.size() > 255) throw XbaseError(ErrorCode::BadFormat, "A table may have at most 255 fields");
+    if (defs.size() > 255)
+        throw XbaseError(ErrorCode::BadFormat, "A table may have at most 255 fields");
     std::vector<FieldInfo> out;
     std::set<std::string> names;
     int offset = 1;
@@ -134,13 +135,17 @@ std::vector<FieldInfo> LayoutFields(const std::vector<FieldDef>& defs) {
         f.length = d.length;
         f.decimals = d.decimals;
         const std::string what = "Field " + (d.name.empty() ? std::string("(no name)") : d.name);
-        if (f.name.empty() || !(std::isalpha(static_cast<unsigned char>(f.name[0])) || f.name[0] == '_'))
-            throw XbaseError(ErrorCode::BadFormat, what + ": a field name must begin with a letter");
+        if (f.name.empty() ||
+            !(std::isalpha(static_cast<unsigned char>(f.name[0])) || f.name[0] == '_'))
+            throw XbaseError(ErrorCode::BadFormat,
+                             what + ": a field name must begin with a letter");
         for (char c : f.name)
             if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
-                throw XbaseError(ErrorCode::BadFormat, what + ": a field name holds letters, digits and _ only");
+                throw XbaseError(ErrorCode::BadFormat,
+                                 what + ": a field name holds letters, digits and _ only");
         if (!names.insert(f.name).second)
-            throw XbaseError(ErrorCode::BadFormat, what + ": the name " + f.name + " is used twice");
+            throw XbaseError(ErrorCode::BadFormat,
+                             what + ": the name " + f.name + " is used twice");
         switch (f.type) {
             case 'C':
                 if (f.length < 1 || f.length > 65535 || f.decimals < 0 || f.decimals > 255 ||
@@ -152,17 +157,25 @@ std::vector<FieldInfo> LayoutFields(const std::vector<FieldDef>& defs) {
                     (f.decimals > 0 && f.decimals > f.length - 2))
                     throw XbaseError(ErrorCode::BadFormat, what + ": bad number field size");
                 break;
-            case 'D': f.length = 8; break;
-            case 'L': f.length = 1; break;
-            case 'M': f.length = 10; break;
+            case 'D':
+                f.length = 8;
+                break;
+            case 'L':
+                f.length = 1;
+                break;
+            case 'M':
+                f.length = 10;
+                break;
             default:
                 throw XbaseError(ErrorCode::BadFormat, what + ": type must be C, N, D, L or M");
         }
-        if ((f.type == 'D' || f.type == 'L' || f.type == 'M') && (f.decimals < 0 || f.decimals > 255))
+        if ((f.type == 'D' || f.type == 'L' || f.type == 'M') &&
+            (f.decimals < 0 || f.decimals > 255))
             throw XbaseError(ErrorCode::BadFormat, what + ": bad decimals");
         f.offset = offset;
         offset += f.length;
-        if (offset > 65535) throw XbaseError(ErrorCode::BadFormat, "Records longer than 65535 bytes");
+        if (offset > 65535)
+            throw XbaseError(ErrorCode::BadFormat, "Records longer than 65535 bytes");
         out.push_back(std::move(f));
     }
     return out;
@@ -203,7 +216,8 @@ std::string BuildHeader(const std::vector<FieldInfo>& fields, std::uint32_t reco
 
 DbfHeader ParseHeader(std::string_view bytes, const std::string& fileName) {
     auto bad = [&](const std::string& why) {
-        return XbaseError(ErrorCode::BadFormat, fileName + " is not a readable FoxPro table: " + why);
+        return XbaseError(ErrorCode::BadFormat,
+                          fileName + " is not a readable FoxPro table: " + why);
     };
     if (bytes.size() < 32) throw bad("the file is too short");
     DbfHeader h;
@@ -218,15 +232,24 @@ DbfHeader ParseHeader(std::string_view bytes, const std::string& fileName) {
     h.recordLength = ReadLe16(bytes.data() + 10);
     if (h.headerLength < 33 + 32 || bytes.size() < h.headerLength || h.recordLength < 2)
         throw bad("bad header or record length");
-    struct Raw { std::string name; char type; int len, dec, hi; std::uint32_t displacement; };
+    struct Raw {
+        std::string name;
+        char type;
+        int len, dec, hi;
+        std::uint32_t displacement;
+    };
     std::vector<Raw> raw;
     for (std::size_t pos = 32; pos + 32 <= h.headerLength; pos += 32) {
         if (bytes[pos] == 0x0D) break;
         const char* d = bytes.data() + pos;
         std::size_t n = 0;
         while (n < 11 && d[n] != '\0') ++n;
-        Raw r{std::string(d, n), d[11], static_cast<unsigned char>(d[16]),
-              static_cast<unsigned char>(d[17]), 0, ReadLe32(d + 12)};
+        Raw r{std::string(d, n),
+              d[11],
+              static_cast<unsigned char>(d[16]),
+              static_cast<unsigned char>(d[17]),
+              0,
+              ReadLe32(d + 12)};
         while (!r.name.empty() && r.name.back() == ' ') r.name.pop_back();
         r.hi = r.dec;
         raw.push_back(r);
@@ -254,8 +277,10 @@ DbfHeader ParseHeader(std::string_view bytes, const std::string& fileName) {
             return sum;
         };
         const bool longChars = total(false) != h.recordLength;
-        if (longChars && total(true) != h.recordLength) throw bad("field sizes do not add up to the record length");
-        for (std::size_t i = 0; i < raw.size(); ++i) isLong[i] = longChars && raw[i].type == 'C' && raw[i].hi > 0;
+        if (longChars && total(true) != h.recordLength)
+            throw bad("field sizes do not add up to the record length");
+        for (std::size_t i = 0; i < raw.size(); ++i)
+            isLong[i] = longChars && raw[i].type == 'C' && raw[i].hi > 0;
     }
     int offset = 1;
     for (std::size_t i = 0; i < raw.size(); ++i) {
@@ -275,8 +300,8 @@ DbfHeader ParseHeader(std::string_view bytes, const std::string& fileName) {
         // length would send those reads past the field and the record.
         const int fixedLength = f.type == 'D' ? 8 : f.type == 'M' ? 10 : f.type == 'L' ? 1 : 0;
         if ((fixedLength != 0 && f.length != fixedLength) || f.length < 1)
-            throw bad("field " + f.name + " of type " + f.type + " cannot be " + std::to_string(f.length) +
-                      " bytes long");
+            throw bad("field " + f.name + " of type " + f.type + " cannot be " +
+                      std::to_string(f.length) + " bytes long");
         h.fields.push_back(std::move(f));
     }
     if (offset != h.recordLength) throw bad("field sizes do not add up to the record length");
@@ -296,11 +321,16 @@ unsigned char UpperByte(unsigned char c) {
     if (c >= 'a' && c <= 'z') return c - 32;
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
     switch (c) {
-        case 0x9A: return 0x8A;  // š
-        case 0x9C: return 0x8C;  // œ
-        case 0x9E: return 0x8E;  // ž
-        case 0xFF: return 0x9F;  // ÿ
-        default: return c;
+        case 0x9A:
+            return 0x8A;  // š
+        case 0x9C:
+            return 0x8C;  // œ
+        case 0x9E:
+            return 0x8E;  // ž
+        case 0xFF:
+            return 0x9F;  // ÿ
+        default:
+            return c;
     }
 }
 
@@ -356,7 +386,7 @@ double ParseNumber(const char* p, std::size_t n) {
         }
     }
     if (!ok) return 0.0;
-    static const double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
+    static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
                                     1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
     // Both operands are exact, so the quotient is the correctly rounded
     // value of the decimal text.
@@ -384,7 +414,8 @@ std::optional<std::string> FormatNumber(std::string_view text, int width, int de
         // ".5" style: FoxPro drops the leading zero when that makes it fit.
         if (s.size() >= 2 && s[0] == '0' && s[1] == '.' && int(s.size()) - 1 <= width)
             s.erase(0, 1);
-        else if (s.size() >= 3 && s[0] == '-' && s[1] == '0' && s[2] == '.' && int(s.size()) - 1 <= width)
+        else if (s.size() >= 3 && s[0] == '-' && s[1] == '0' && s[2] == '.' &&
+                 int(s.size()) - 1 <= width)
             s.erase(1, 1);
         else
             return std::nullopt;

@@ -3,13 +3,13 @@
 // descriptors, number, date and logical field texts, upper case in
 // Windows-1252 and the byte form of index keys.  Internal to the engine.
 
-#include "platform/xbase/xbase_types.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/xbase/xbase_types.h"
 
 namespace tv::xbase::detail {
 

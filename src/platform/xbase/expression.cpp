@@ -1,14 +1,14 @@
 #include "platform/xbase/expression.h"
 
-#include "platform/values/codepage.h"
-#include "platform/xbase/dbf_format.h"
-
 #include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/values/codepage.h"
+#include "platform/xbase/dbf_format.h"
 
 namespace tv::xbase {
 
@@ -72,16 +72,28 @@ public:
                : f.type == 'D' ? ValueType::Date
                : f.type == 'L' ? ValueType::Logical
                                : ValueType::Character),
-          kind_(f.type), offset_(f.offset), length_(f.length) {}
+          kind_(f.type),
+          offset_(f.offset),
+          length_(f.length) {}
     void eval(const EvalContext& c, Value& out) const override {
         const char* p = c.record + offset_;
         out.type = type;
         switch (kind_) {
-            case 'C': out.text.assign(p, std::size_t(length_)); break;
-            case 'N': out.number = ParseNumber(p, std::size_t(length_)); break;
-            case 'D': out.date = ParseDate(p); break;
-            case 'L': out.logical = *p == 'T' || *p == 't' || *p == 'Y' || *p == 'y'; break;
-            case 'M': out.text = c.memo ? c.memo->memoText(p) : std::string(); break;
+            case 'C':
+                out.text.assign(p, std::size_t(length_));
+                break;
+            case 'N':
+                out.number = ParseNumber(p, std::size_t(length_));
+                break;
+            case 'D':
+                out.date = ParseDate(p);
+                break;
+            case 'L':
+                out.logical = *p == 'T' || *p == 't' || *p == 'Y' || *p == 'y';
+                break;
+            case 'M':
+                out.text = c.memo ? c.memo->memoText(p) : std::string();
+                break;
         }
     }
     char kind() const { return kind_; }
@@ -95,7 +107,8 @@ private:
 
 class Func : public Node {
 public:
-    Func(ValueType t, std::vector<NodePtr> args) : Node(t), args_(std::move(args)), tmp_(args_.size()) {
+    Func(ValueType t, std::vector<NodePtr> args)
+        : Node(t), args_(std::move(args)), tmp_(args_.size()) {
         for (const auto& a : args_) height = std::max(height, a->height + 1);
     }
     bool constant() const override {
@@ -163,7 +176,8 @@ public:
 
 class SubstrFn : public Func {
 public:
-    SubstrFn(std::vector<NodePtr> args, bool left) : Func(ValueType::Character, std::move(args)), left_(left) {}
+    SubstrFn(std::vector<NodePtr> args, bool left)
+        : Func(ValueType::Character, std::move(args)), left_(left) {}
     void eval(const EvalContext& c, Value& out) const override {
         args_[0]->eval(c, out);
         long start = 1, count;
@@ -171,7 +185,8 @@ public:
             count = ClampToInt(arg(c, 1).number, 0, INT_MAX);
         } else {
             start = ClampToInt(arg(c, 1).number, 1, INT_MAX);
-            count = args_.size() > 2 ? ClampToInt(arg(c, 2).number, 0, INT_MAX) : long(out.text.size());
+            count =
+                args_.size() > 2 ? ClampToInt(arg(c, 2).number, 0, INT_MAX) : long(out.text.size());
         }
         if (start < 1) start = 1;
         if (count < 0) count = 0;
@@ -180,7 +195,8 @@ public:
             out.text.clear();
             return;
         }
-        out.text = out.text.substr(std::size_t(start - 1), std::size_t(std::min(count, size - start + 1)));
+        out.text =
+            out.text.substr(std::size_t(start - 1), std::size_t(std::min(count, size - start + 1)));
     }
 
 private:
@@ -194,10 +210,18 @@ public:
         const Value& v = arg(c, 0);
         bool empty = false;
         switch (v.type) {
-            case ValueType::Character: empty = IsBlank(v.text.data(), v.text.size()); break;
-            case ValueType::Number: empty = v.number == 0; break;
-            case ValueType::Date: empty = v.date == kBlankDate; break;
-            case ValueType::Logical: empty = !v.logical; break;
+            case ValueType::Character:
+                empty = IsBlank(v.text.data(), v.text.size());
+                break;
+            case ValueType::Number:
+                empty = v.number == 0;
+                break;
+            case ValueType::Date:
+                empty = v.date == kBlankDate;
+                break;
+            case ValueType::Logical:
+                empty = !v.logical;
+                break;
         }
         out.type = ValueType::Logical;
         out.logical = empty;
@@ -231,7 +255,9 @@ public:
         const Value& b = arg(c, 1);
         out.type = type;
         if (a.type == ValueType::Date && b.type == ValueType::Date) {  // date - date
-            out.number = (a.date == kBlankDate || b.date == kBlankDate) ? 0 : double(a.date) - double(b.date);
+            out.number = (a.date == kBlankDate || b.date == kBlankDate)
+                             ? 0
+                             : double(a.date) - double(b.date);
             return;
         }
         if (a.type == ValueType::Date || b.type == ValueType::Date) {
@@ -239,14 +265,24 @@ public:
             const double n = a.type == ValueType::Date ? b.number : a.number;
             const double r = double(d) + (op_ == '-' ? -n : n);
             // A day beyond the calendar (or no number at all) is no date.
-            out.date = (d == kBlankDate || !(r >= kFirstSerial && r <= kLastSerial)) ? kBlankDate : std::int32_t(r);
+            out.date = (d == kBlankDate || !(r >= kFirstSerial && r <= kLastSerial))
+                           ? kBlankDate
+                           : std::int32_t(r);
             return;
         }
         switch (op_) {
-            case '+': out.number = a.number + b.number; break;
-            case '-': out.number = a.number - b.number; break;
-            case '*': out.number = a.number * b.number; break;
-            default: out.number = b.number == 0 ? 0 : a.number / b.number; break;
+            case '+':
+                out.number = a.number + b.number;
+                break;
+            case '-':
+                out.number = a.number - b.number;
+                break;
+            case '*':
+                out.number = a.number * b.number;
+                break;
+            default:
+                out.number = b.number == 0 ? 0 : a.number / b.number;
+                break;
         }
     }
 
@@ -267,26 +303,47 @@ enum class Cmp { Eq, ExactEq, Ne, Lt, Le, Gt, Ge };
 
 class Compare : public Func {
 public:
-    Compare(std::vector<NodePtr> args, Cmp op) : Func(ValueType::Logical, std::move(args)), op_(op) {}
+    Compare(std::vector<NodePtr> args, Cmp op)
+        : Func(ValueType::Logical, std::move(args)), op_(op) {}
     void eval(const EvalContext& c, Value& out) const override {
         const Value& a = arg(c, 0);
         const Value& b = arg(c, 1);
         int r = 0;
         switch (a.type) {
-            case ValueType::Character: r = compareText(a.text, b.text); break;
-            case ValueType::Number: r = a.number < b.number ? -1 : a.number > b.number ? 1 : 0; break;
-            case ValueType::Date: r = a.date < b.date ? -1 : a.date > b.date ? 1 : 0; break;
-            case ValueType::Logical: r = int(a.logical) - int(b.logical); break;
+            case ValueType::Character:
+                r = compareText(a.text, b.text);
+                break;
+            case ValueType::Number:
+                r = a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+                break;
+            case ValueType::Date:
+                r = a.date < b.date ? -1 : a.date > b.date ? 1 : 0;
+                break;
+            case ValueType::Logical:
+                r = int(a.logical) - int(b.logical);
+                break;
         }
         out.type = ValueType::Logical;
         switch (op_) {
             case Cmp::Eq:
-            case Cmp::ExactEq: out.logical = r == 0; break;
-            case Cmp::Ne: out.logical = r != 0; break;
-            case Cmp::Lt: out.logical = r < 0; break;
-            case Cmp::Le: out.logical = r <= 0; break;
-            case Cmp::Gt: out.logical = r > 0; break;
-            case Cmp::Ge: out.logical = r >= 0; break;
+            case Cmp::ExactEq:
+                out.logical = r == 0;
+                break;
+            case Cmp::Ne:
+                out.logical = r != 0;
+                break;
+            case Cmp::Lt:
+                out.logical = r < 0;
+                break;
+            case Cmp::Le:
+                out.logical = r <= 0;
+                break;
+            case Cmp::Gt:
+                out.logical = r > 0;
+                break;
+            case Cmp::Ge:
+                out.logical = r >= 0;
+                break;
         }
     }
 
@@ -308,7 +365,8 @@ private:
 
 class Logic : public Func {
 public:
-    Logic(std::vector<NodePtr> args, char op) : Func(ValueType::Logical, std::move(args)), op_(op) {}
+    Logic(std::vector<NodePtr> args, char op)
+        : Func(ValueType::Logical, std::move(args)), op_(op) {}
     void eval(const EvalContext& c, Value& out) const override {
         out.type = ValueType::Logical;
         if (op_ == '!') {
@@ -343,10 +401,14 @@ struct Token {
 
 const char* TypeName(ValueType t) {
     switch (t) {
-        case ValueType::Character: return "character";
-        case ValueType::Number: return "numeric";
-        case ValueType::Date: return "date";
-        case ValueType::Logical: return "logical";
+        case ValueType::Character:
+            return "character";
+        case ValueType::Number:
+            return "numeric";
+        case ValueType::Date:
+            return "date";
+        case ValueType::Logical:
+            return "logical";
     }
     return "?";
 }
@@ -358,7 +420,8 @@ constexpr int kMaxHeight = 256;
 
 class Parser {
 public:
-    Parser(std::string_view text, const std::vector<FieldInfo>& fields) : s_(text), fields_(fields) {
+    Parser(std::string_view text, const std::vector<FieldInfo>& fields)
+        : s_(text), fields_(fields) {
         advance();
     }
 
@@ -371,8 +434,9 @@ public:
 
 private:
     [[noreturn]] void fail(const std::string& why, std::size_t pos) const {
-        throw XbaseError(ErrorCode::BadExpression, "Expression error in \"" + excerpt() + "\" at position " +
-                                                       std::to_string(pos + 1) + ": " + why);
+        throw XbaseError(ErrorCode::BadExpression, "Expression error in \"" + excerpt() +
+                                                       "\" at position " + std::to_string(pos + 1) +
+                                                       ": " + why);
     }
     // The text for a message: a long one is cut (at a character boundary).
     std::string excerpt() const {
@@ -398,27 +462,38 @@ private:
     }
 
     void advance() {
-        while (p_ < s_.size() && (s_[p_] == ' ' || s_[p_] == '\t' || s_[p_] == '\r' || s_[p_] == '\n')) ++p_;
+        while (p_ < s_.size() &&
+               (s_[p_] == ' ' || s_[p_] == '\t' || s_[p_] == '\r' || s_[p_] == '\n'))
+            ++p_;
         tok_ = Token{};
         tok_.pos = p_;
         if (p_ >= s_.size()) return;
         const char c = s_[p_];
-        if (c == '.' && p_ + 1 < s_.size() && std::isalpha(static_cast<unsigned char>(s_[p_ + 1]))) {
+        if (c == '.' && p_ + 1 < s_.size() &&
+            std::isalpha(static_cast<unsigned char>(s_[p_ + 1]))) {
             const auto end = s_.find('.', p_ + 1);
             if (end == std::string_view::npos) fail("unfinished operator", p_);
             const std::string word = CanonicalName(s_.substr(p_ + 1, end - p_ - 1), 100);
             p_ = end + 1;
-            if (word == "AND") tok_.kind = Tok::And;
-            else if (word == "OR") tok_.kind = Tok::Or;
-            else if (word == "NOT") tok_.kind = Tok::Not;
-            else if (word == "T" || word == "Y") tok_.kind = Tok::True;
-            else if (word == "F" || word == "N") tok_.kind = Tok::False;
-            else fail("unknown operator ." + word + ".", tok_.pos);
+            if (word == "AND")
+                tok_.kind = Tok::And;
+            else if (word == "OR")
+                tok_.kind = Tok::Or;
+            else if (word == "NOT")
+                tok_.kind = Tok::Not;
+            else if (word == "T" || word == "Y")
+                tok_.kind = Tok::True;
+            else if (word == "F" || word == "N")
+                tok_.kind = Tok::False;
+            else
+                fail("unknown operator ." + word + ".", tok_.pos);
             return;
         }
         if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
             std::size_t e = p_;
-            while (e < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[e])) || s_[e] == '_')) ++e;
+            while (e < s_.size() &&
+                   (std::isalnum(static_cast<unsigned char>(s_[e])) || s_[e] == '_'))
+                ++e;
             tok_.kind = Tok::Name;
             tok_.text = CanonicalName(s_.substr(p_, e - p_), 1000);
             p_ = e;
@@ -427,7 +502,8 @@ private:
         if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') {
             std::size_t e = p_;
             bool dot = false;
-            while (e < s_.size() && (std::isdigit(static_cast<unsigned char>(s_[e])) || (s_[e] == '.' && !dot))) {
+            while (e < s_.size() &&
+                   (std::isdigit(static_cast<unsigned char>(s_[e])) || (s_[e] == '.' && !dot))) {
                 dot = dot || s_[e] == '.';
                 ++e;
             }
@@ -449,17 +525,31 @@ private:
         }
         ++p_;
         switch (c) {
-            case '(': tok_.kind = Tok::LParen; return;
-            case ')': tok_.kind = Tok::RParen; return;
-            case ',': tok_.kind = Tok::Comma; return;
-            case '+': case '-': case '*': case '/': case '#':
+            case '(':
+                tok_.kind = Tok::LParen;
+                return;
+            case ')':
+                tok_.kind = Tok::RParen;
+                return;
+            case ',':
+                tok_.kind = Tok::Comma;
+                return;
+            case '+':
+            case '-':
+            case '*':
+            case '/':
+            case '#':
                 tok_.kind = Tok::Op;
                 tok_.text = std::string(1, c);
                 return;
-            case '=': case '<': case '>': case '!': {
+            case '=':
+            case '<':
+            case '>':
+            case '!': {
                 tok_.kind = Tok::Op;
                 tok_.text = std::string(1, c);
-                if (p_ < s_.size() && (s_[p_] == '=' || (c == '<' && s_[p_] == '>'))) tok_.text += s_[p_++];
+                if (p_ < s_.size() && (s_[p_] == '=' || (c == '<' && s_[p_] == '>')))
+                    tok_.text += s_[p_++];
                 if (tok_.text == "!") tok_.kind = Tok::Not;
                 return;
             }
@@ -532,20 +622,30 @@ private:
         if (tok_.kind == Tok::Op) {
             Cmp op;
             const std::string& t = tok_.text;
-            if (t == "=") op = Cmp::Eq;
-            else if (t == "==") op = Cmp::ExactEq;
-            else if (t == "<>" || t == "#" || t == "!=") op = Cmp::Ne;
-            else if (t == "<") op = Cmp::Lt;
-            else if (t == "<=") op = Cmp::Le;
-            else if (t == ">") op = Cmp::Gt;
-            else if (t == ">=") op = Cmp::Ge;
-            else return left;
+            if (t == "=")
+                op = Cmp::Eq;
+            else if (t == "==")
+                op = Cmp::ExactEq;
+            else if (t == "<>" || t == "#" || t == "!=")
+                op = Cmp::Ne;
+            else if (t == "<")
+                op = Cmp::Lt;
+            else if (t == "<=")
+                op = Cmp::Le;
+            else if (t == ">")
+                op = Cmp::Gt;
+            else if (t == ">=")
+                op = Cmp::Ge;
+            else
+                return left;
             const auto pos = tok_.pos;
             const std::string opText = t;
             advance();
             NodePtr right = parseAdditive();
             if (left->type != right->type)
-                fail(std::string("cannot compare ") + TypeName(left->type) + " with " + TypeName(right->type), pos);
+                fail(std::string("cannot compare ") + TypeName(left->type) + " with " +
+                         TypeName(right->type),
+                     pos);
             return fold(std::make_shared<Compare>(std::vector<NodePtr>{left, right}, op), pos);
         }
         return left;
@@ -564,19 +664,28 @@ private:
                     chain->add(right);
                     checkHeight(left, pos);
                 } else {
-                    chain = std::make_shared<Concat>(ValueType::Character, std::vector<NodePtr>{left, right});
+                    chain = std::make_shared<Concat>(ValueType::Character,
+                                                     std::vector<NodePtr>{left, right});
                     left = chain;
                 }
                 left = fold(left, pos);
             } else if (a == ValueType::Number && b == ValueType::Number) {
-                left = fold(std::make_shared<Arith>(ValueType::Number, std::vector<NodePtr>{left, right}, op), pos);
+                left = fold(std::make_shared<Arith>(ValueType::Number,
+                                                    std::vector<NodePtr>{left, right}, op),
+                            pos);
             } else if ((a == ValueType::Date && b == ValueType::Number) ||
                        (op == '+' && a == ValueType::Number && b == ValueType::Date)) {
-                left = fold(std::make_shared<Arith>(ValueType::Date, std::vector<NodePtr>{left, right}, op), pos);
+                left = fold(
+                    std::make_shared<Arith>(ValueType::Date, std::vector<NodePtr>{left, right}, op),
+                    pos);
             } else if (op == '-' && a == ValueType::Date && b == ValueType::Date) {
-                left = fold(std::make_shared<Arith>(ValueType::Number, std::vector<NodePtr>{left, right}, op), pos);
+                left = fold(std::make_shared<Arith>(ValueType::Number,
+                                                    std::vector<NodePtr>{left, right}, op),
+                            pos);
             } else {
-                fail(std::string("operator ") + op + " cannot join " + TypeName(a) + " and " + TypeName(b), pos);
+                fail(std::string("operator ") + op + " cannot join " + TypeName(a) + " and " +
+                         TypeName(b),
+                     pos);
             }
         }
         return left;
@@ -590,7 +699,9 @@ private:
             NodePtr right = parseUnary();
             if (left->type != ValueType::Number || right->type != ValueType::Number)
                 fail(std::string("operator ") + op + " needs numbers", pos);
-            left = fold(std::make_shared<Arith>(ValueType::Number, std::vector<NodePtr>{left, right}, op), pos);
+            left = fold(
+                std::make_shared<Arith>(ValueType::Number, std::vector<NodePtr>{left, right}, op),
+                pos);
         }
         return left;
     }
@@ -602,7 +713,10 @@ private:
             advance();
             NodePtr operand = parseUnary();
             if (operand->type != ValueType::Number) fail("a sign needs a number", pos);
-            return neg ? fold(std::make_shared<Negate>(ValueType::Number, std::vector<NodePtr>{operand}), pos) : operand;
+            return neg ? fold(std::make_shared<Negate>(ValueType::Number,
+                                                       std::vector<NodePtr>{operand}),
+                              pos)
+                       : operand;
         }
         return parsePrimary();
     }
@@ -647,7 +761,8 @@ private:
                 fail("unknown field " + t.text.substr(0, 40), t.pos);
             }
             default:
-                fail(tok_.kind == Tok::End ? "the expression ends too early" : "unexpected '" + tokenText() + "'",
+                fail(tok_.kind == Tok::End ? "the expression ends too early"
+                                           : "unexpected '" + tokenText() + "'",
                      t.pos);
         }
     }
@@ -671,13 +786,17 @@ private:
         const std::string& f = name.text;
         auto want = [&](std::size_t lo, std::size_t hi, std::initializer_list<ValueType> types) {
             if (args.size() < lo || args.size() > hi)
-                fail(f + "() takes " + (lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi)) +
+                fail(f + "() takes " +
+                         (lo == hi ? std::to_string(lo)
+                                   : std::to_string(lo) + " to " + std::to_string(hi)) +
                          " arguments",
                      name.pos);
             std::size_t i = 0;
             for (ValueType t : types) {
                 if (i < args.size() && args[i]->type != t)
-                    fail("argument " + std::to_string(i + 1) + " of " + f + "() must be " + TypeName(t), name.pos);
+                    fail("argument " + std::to_string(i + 1) + " of " + f + "() must be " +
+                             TypeName(t),
+                         name.pos);
                 ++i;
             }
         };

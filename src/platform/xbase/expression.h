@@ -18,13 +18,13 @@
 // function, wrong argument types) throw XbaseError(BadExpression) naming
 // the expression and the place.
 
-#include "platform/xbase/xbase_types.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/xbase/xbase_types.h"
 
 namespace tv::xbase {
 

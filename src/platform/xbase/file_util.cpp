@@ -1,15 +1,18 @@
 #include "platform/xbase/file_util.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
 
 namespace tv::xbase::detail {
 
-std::string ErrnoText(int err) { return std::strerror(err); }
+std::string ErrnoText(int err) {
+    return std::strerror(err);
+}
 
 namespace {
 XbaseError IoError(const std::string& what, int err) {
@@ -22,7 +25,8 @@ void ReadAt(int fd, std::uint64_t offset, char* dst, std::size_t n, const std::s
         throw XbaseError(ErrorCode::BadFormat, what + ": the file ends too early");
 }
 
-std::size_t ReadSomeAt(int fd, std::uint64_t offset, char* dst, std::size_t n, const std::string& what) {
+std::size_t ReadSomeAt(int fd, std::uint64_t offset, char* dst, std::size_t n,
+                       const std::string& what) {
     std::size_t done = 0;
     while (done < n) {
         const ssize_t r = ::pread(fd, dst + done, n - done, off_t(offset + done));
@@ -36,7 +40,8 @@ std::size_t ReadSomeAt(int fd, std::uint64_t offset, char* dst, std::size_t n, c
     return done;
 }
 
-void WriteAt(int fd, std::uint64_t offset, const char* src, std::size_t n, const std::string& what) {
+void WriteAt(int fd, std::uint64_t offset, const char* src, std::size_t n,
+             const std::string& what) {
     std::size_t done = 0;
     while (done < n) {
         const ssize_t r = ::pwrite(fd, src + done, n - done, off_t(offset + done));
@@ -80,7 +85,8 @@ bool TryLock(int fd, std::int64_t start, std::int64_t length, bool exclusive) {
     }
 }
 
-bool LockWithRetry(int fd, std::int64_t start, std::int64_t length, bool exclusive, const EngineSettings& s) {
+bool LockWithRetry(int fd, std::int64_t start, std::int64_t length, bool exclusive,
+                   const EngineSettings& s) {
     const int attempts = std::max(1, s.lockAttempts);
     for (int i = 0; i < attempts; ++i) {
         if (TryLock(fd, start, length, exclusive)) return true;
@@ -98,7 +104,8 @@ void Unlock(int fd, std::int64_t start, std::int64_t length) {
     ::fcntl(fd, F_OFD_SETLK, &fl);
 }
 
-std::optional<std::filesystem::path> FindCaseInsensitive(const std::filesystem::path& folder, std::string_view name) {
+std::optional<std::filesystem::path> FindCaseInsensitive(const std::filesystem::path& folder,
+                                                         std::string_view name) {
     auto fold = [](std::string_view s) {
         std::string r(s);
         for (auto& c : r)
@@ -109,13 +116,16 @@ std::optional<std::filesystem::path> FindCaseInsensitive(const std::filesystem::
     std::error_code ec;
     const auto exact = folder / std::string(name);
     if (std::filesystem::exists(exact, ec)) return exact;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
         if (fold(it->path().filename().string()) == want) return it->path();
     }
     return std::nullopt;
 }
 
-Fd::~Fd() { reset(); }
+Fd::~Fd() {
+    reset();
+}
 
 Fd& Fd::operator=(Fd&& o) noexcept {
     if (this != &o) reset(o.release());

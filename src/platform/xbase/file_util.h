@@ -3,13 +3,13 @@
 // locks with the engine's retries, and case-insensitive file lookup.
 // Internal to the engine.
 
-#include "platform/xbase/xbase_types.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/xbase/xbase_types.h"
 
 namespace tv::xbase::detail {
 
@@ -22,7 +22,8 @@ inline constexpr std::int64_t kRecordLockBase = 0x40000000;
 
 void ReadAt(int fd, std::uint64_t offset, char* dst, std::size_t n, const std::string& what);
 // Reads up to n bytes; returns how many were there.
-std::size_t ReadSomeAt(int fd, std::uint64_t offset, char* dst, std::size_t n, const std::string& what);
+std::size_t ReadSomeAt(int fd, std::uint64_t offset, char* dst, std::size_t n,
+                       const std::string& what);
 void WriteAt(int fd, std::uint64_t offset, const char* src, std::size_t n, const std::string& what);
 void SyncFile(int fd, const std::string& what);
 void SyncFolder(const std::filesystem::path& folder);
@@ -32,11 +33,13 @@ std::uint64_t FileSize(int fd, const std::string& what);
 // is closed or the process ends; they conflict between processes and
 // between separate opens of one file.  False when another holder has it.
 bool TryLock(int fd, std::int64_t start, std::int64_t length, bool exclusive);
-bool LockWithRetry(int fd, std::int64_t start, std::int64_t length, bool exclusive, const EngineSettings& s);
+bool LockWithRetry(int fd, std::int64_t start, std::int64_t length, bool exclusive,
+                   const EngineSettings& s);
 void Unlock(int fd, std::int64_t start, std::int64_t length);
 
 // The entry of `folder` whose name equals `name` ignoring ASCII case.
-std::optional<std::filesystem::path> FindCaseInsensitive(const std::filesystem::path& folder, std::string_view name);
+std::optional<std::filesystem::path> FindCaseInsensitive(const std::filesystem::path& folder,
+                                                         std::string_view name);
 
 // A file descriptor closed on destruction.
 class Fd {

@@ -1,16 +1,17 @@
 #include "platform/xbase/table.h"
 
-#include "platform/xbase/database.h"
-#include "platform/xbase/dbf_format.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <map>
 #include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/xbase/database.h"
+#include "platform/xbase/dbf_format.h"
 
 namespace tv::xbase {
 
@@ -53,7 +54,9 @@ std::optional<std::pair<dev_t, ino_t>> FileId(const std::filesystem::path& p) {
     return std::make_pair(st.st_dev, st.st_ino);
 }
 
-std::string Stem(const std::filesystem::path& p) { return p.stem().string(); }
+std::string Stem(const std::filesystem::path& p) {
+    return p.stem().string();
+}
 
 std::vector<TagDef> ParseTagFile(const std::string& text, bool& ok) {
     std::vector<TagDef> tags;
@@ -90,22 +93,29 @@ void CheckTagDefs(const std::vector<TagDef>& tags) {
     for (const auto& t : tags) {
         const std::string n = CanonicalName(t.name, 1000);
         if (n.empty() || n.size() > 10)
-            throw XbaseError(ErrorCode::BadExpression, "Tag name \"" + t.name + "\" must have 1 to 10 characters");
+            throw XbaseError(ErrorCode::BadExpression,
+                             "Tag name \"" + t.name + "\" must have 1 to 10 characters");
         for (char c : n)
             if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
-                throw XbaseError(ErrorCode::BadExpression, "Tag name \"" + t.name + "\" holds letters, digits and _ only");
+                throw XbaseError(ErrorCode::BadExpression,
+                                 "Tag name \"" + t.name + "\" holds letters, digits and _ only");
         if (std::find(names.begin(), names.end(), n) != names.end())
             throw XbaseError(ErrorCode::BadExpression, "Tag name " + n + " is used twice");
         names.push_back(n);
         if (!t.filter.empty())
-            throw XbaseError(ErrorCode::BadExpression, "Tag " + n + ": filtered tags are not supported");
-        if (t.unique) throw XbaseError(ErrorCode::BadExpression, "Tag " + n + ": unique tags are not supported");
+            throw XbaseError(ErrorCode::BadExpression,
+                             "Tag " + n + ": filtered tags are not supported");
+        if (t.unique)
+            throw XbaseError(ErrorCode::BadExpression,
+                             "Tag " + n + ": unique tags are not supported");
         if (t.expression.find_first_of("\t\r\n") != std::string::npos)
-            throw XbaseError(ErrorCode::BadExpression, "Tag " + n + ": the key expression holds a line break or tab");
+            throw XbaseError(ErrorCode::BadExpression,
+                             "Tag " + n + ": the key expression holds a line break or tab");
     }
 }
 
-void WriteWholeFile(const std::filesystem::path& p, const std::string& bytes, const std::string& what) {
+void WriteWholeFile(const std::filesystem::path& p, const std::string& bytes,
+                    const std::string& what) {
     Fd fd = OpenFile(p, O_RDWR | O_CREAT | O_TRUNC, what);
     WriteAt(fd.get(), 0, bytes.data(), bytes.size(), what);
     SyncFile(fd.get(), what);
@@ -114,7 +124,8 @@ void WriteWholeFile(const std::filesystem::path& p, const std::string& bytes, co
 std::string TagFileText(const std::vector<TagDef>& tags) {
     std::string s(kTagFileSignature);
     s += "\r\n";
-    for (const auto& t : tags) s += t.name + "\t" + (t.descending ? "D" : "A") + "\t" + t.expression + "\r\n";
+    for (const auto& t : tags)
+        s += t.name + "\t" + (t.descending ? "D" : "A") + "\t" + t.expression + "\r\n";
     return s;
 }
 
@@ -122,7 +133,8 @@ void RemoveIfExists(const std::filesystem::path& folder, const std::string& file
     while (auto found = FindCaseInsensitive(folder, fileName)) {
         std::error_code ec;
         if (!std::filesystem::remove(*found, ec) || ec)
-            throw XbaseError(ErrorCode::Io, "Cannot remove " + found->string() + ": " + ec.message());
+            throw XbaseError(ErrorCode::Io,
+                             "Cannot remove " + found->string() + ": " + ec.message());
     }
 }
 
@@ -137,8 +149,10 @@ Table::~Table() {
     }
     std::lock_guard<std::mutex> g(TheRegistry().mutex);
     for (auto it = TheRegistry().tables.begin(); it != TheRegistry().tables.end();) {
-        if (it->second.expired()) it = TheRegistry().tables.erase(it);
-        else ++it;
+        if (it->second.expired())
+            it = TheRegistry().tables.erase(it);
+        else
+            ++it;
     }
 }
 
@@ -153,7 +167,8 @@ std::shared_ptr<Table> Table::findOpen(const std::filesystem::path& dbfPath) {
     // The entry may be left from a file the table no longer has (a pack
     // gives it a new one) whose identity the file system gave to another.
     struct stat st {};
-    if (::fstat(t->fd_.get(), &st) != 0 || st.st_dev != id->first || st.st_ino != id->second) return nullptr;
+    if (::fstat(t->fd_.get(), &st) != 0 || st.st_dev != id->first || st.st_ino != id->second)
+        return nullptr;
     return t;
 }
 
@@ -171,7 +186,8 @@ bool Table::anyOpenIn(const std::filesystem::path& folder) {
 }
 
 std::shared_ptr<Table> Table::openFile(const std::filesystem::path& dbfPath, OpenMode mode,
-                                       const EngineSettings& settings, std::shared_ptr<FolderContext> context) {
+                                       const EngineSettings& settings,
+                                       std::shared_ptr<FolderContext> context) {
     if (auto open = findOpen(dbfPath)) return open;
 
     std::shared_ptr<Table> t(new Table());
@@ -186,12 +202,13 @@ std::shared_ptr<Table> Table::openFile(const std::filesystem::path& dbfPath, Ope
 
     t->fd_ = OpenFile(dbfPath, O_RDWR, what);
     if (!LockWithRetry(t->fd_.get(), kOpenLockByte, 1, t->mode_ == OpenMode::Exclusive, settings))
-        throw XbaseError(ErrorCode::Locked, "Table " + t->name_ + " is in use by another user (" + dbfPath.string() + ")");
+        throw XbaseError(ErrorCode::Locked, "Table " + t->name_ + " is in use by another user (" +
+                                                dbfPath.string() + ")");
 
     char first[32];
     ReadAt(t->fd_.get(), 0, first, 32, what);
-    const std::uint16_t headerLength =
-        std::uint16_t(static_cast<unsigned char>(first[8]) | static_cast<unsigned char>(first[9]) << 8);
+    const std::uint16_t headerLength = std::uint16_t(static_cast<unsigned char>(first[8]) |
+                                                     static_cast<unsigned char>(first[9]) << 8);
     std::string header(std::max<std::size_t>(headerLength, 32), '\0');
     std::memcpy(header.data(), first, 32);
     if (headerLength > 32) ReadAt(t->fd_.get(), 32, header.data() + 32, headerLength - 32u, what);
@@ -220,14 +237,17 @@ std::shared_ptr<Table> Table::openFile(const std::filesystem::path& dbfPath, Ope
     if (t->hasMemo_) {
         auto fpt = FindCaseInsensitive(t->folder_, stem + ".FPT");
         if (!fpt)
-            throw XbaseError(ErrorCode::BadFormat, "The memo file " + stem + ".FPT of table " + t->name_ + " is missing");
+            throw XbaseError(ErrorCode::BadFormat,
+                             "The memo file " + stem + ".FPT of table " + t->name_ + " is missing");
         t->fptPath_ = *fpt;
         t->memoFd_ = OpenFile(*fpt, O_RDWR, "memo file of " + t->name_);
         char mh[8];
         ReadAt(t->memoFd_.get(), 0, mh, 8, "memo file of " + t->name_);
-        t->memoBlockSize_ = std::uint32_t(static_cast<unsigned char>(mh[6]) << 8 | static_cast<unsigned char>(mh[7]));
+        t->memoBlockSize_ = std::uint32_t(static_cast<unsigned char>(mh[6]) << 8 |
+                                          static_cast<unsigned char>(mh[7]));
         if (t->memoBlockSize_ == 0)
-            throw XbaseError(ErrorCode::BadFormat, "The memo file of table " + t->name_ + " has no block size");
+            throw XbaseError(ErrorCode::BadFormat,
+                             "The memo file of table " + t->name_ + " has no block size");
         t->memoNextFree_ = t->memoNextFreeFile_ = t->memoEndBlock();
     } else {
         t->fptPath_ = t->folder_ / (stem + ".FPT");
@@ -252,13 +272,15 @@ void Table::createFiles(const std::filesystem::path& folder, const std::string& 
         Table probe;
         probe.fields_ = fields;
         probe.recordLength_ = 1;
-        for (const auto& f : fields) probe.recordLength_ = std::uint16_t(probe.recordLength_ + f.length);
+        for (const auto& f : fields)
+            probe.recordLength_ = std::uint16_t(probe.recordLength_ + f.length);
         probe.makeTag(t);
     }
     // An existing table keeps its file name's case; new ones are upper case.
     auto existing = FindCaseInsensitive(folder, name + ".DBF");
     const std::string stem = existing ? Stem(*existing) : CanonicalName(name, 1000);
-    const bool memo = std::any_of(fields.begin(), fields.end(), [](const FieldInfo& f) { return f.type == 'M'; });
+    const bool memo =
+        std::any_of(fields.begin(), fields.end(), [](const FieldInfo& f) { return f.type == 'M'; });
 
     std::string dbf = BuildHeader(fields, 0);
     dbf.push_back(kEofMarker);
@@ -274,7 +296,8 @@ void Table::createFiles(const std::filesystem::path& folder, const std::string& 
         fpt[7] = char(kDefaultMemoBlockSize & 0xFF);
         WriteWholeFile(folder / (stem + ".FPT"), fpt, "memo file of " + stem);
     }
-    if (!tags.empty()) WriteWholeFile(folder / (stem + ".CDX"), TagFileText(tags), "index file of " + stem);
+    if (!tags.empty())
+        WriteWholeFile(folder / (stem + ".CDX"), TagFileText(tags), "index file of " + stem);
     std::error_code ec;
     std::filesystem::rename(dbfTmp, existing ? *existing : dbfPath, ec);
     if (ec) throw XbaseError(ErrorCode::Io, "Cannot create table " + stem + ": " + ec.message());
@@ -305,7 +328,9 @@ std::vector<TagDef> Table::tags() const {
     return out;
 }
 
-bool Table::hasTag(std::string_view name) const { return findTag(name) != nullptr; }
+bool Table::hasTag(std::string_view name) const {
+    return findTag(name) != nullptr;
+}
 
 std::shared_ptr<Table::Tag> Table::findTag(std::string_view name) const {
     const std::string n = CanonicalName(name, 1000);
@@ -318,7 +343,9 @@ void Table::requireOpen() const {
     if (fd_.get() < 0) throw XbaseError(ErrorCode::InvalidState, "Table " + name_ + " is closed");
 }
 
-std::string Table::blankRecord() const { return std::string(recordLength_, ' '); }
+std::string Table::blankRecord() const {
+    return std::string(recordLength_, ' ');
+}
 
 // ---- tags ------------------------------------------------------------------
 
@@ -330,21 +357,27 @@ std::shared_ptr<Table::Tag> Table::makeTag(const TagDef& def) const {
     tag->keyType = tag->key.type();
     switch (tag->keyType) {
         case ValueType::Number:
-        case ValueType::Date: tag->keyLength = 8; break;
-        case ValueType::Logical: tag->keyLength = 1; break;
+        case ValueType::Date:
+            tag->keyLength = 8;
+            break;
+        case ValueType::Logical:
+            tag->keyLength = 1;
+            break;
         case ValueType::Character: {
             const std::string blank(recordLength_, ' ');
             Value v;
             tag->key.evaluate(blank.data(), v, nullptr);
             tag->keyLength = v.text.size();
             if (tag->keyLength == 0)
-                throw XbaseError(ErrorCode::BadExpression, "Tag " + tag->canonicalName + ": the key is empty");
+                throw XbaseError(ErrorCode::BadExpression,
+                                 "Tag " + tag->canonicalName + ": the key is empty");
             break;
         }
     }
     if (tag->keyLength > kMaxKeyLength)
-        throw XbaseError(ErrorCode::BadExpression,
-                         "Tag " + tag->canonicalName + ": keys are limited to " + std::to_string(kMaxKeyLength) + " bytes");
+        throw XbaseError(ErrorCode::BadExpression, "Tag " + tag->canonicalName +
+                                                       ": keys are limited to " +
+                                                       std::to_string(kMaxKeyLength) + " bytes");
     tag->index = MakeMemoryTagIndex(tag->keyLength);
     return tag;
 }
@@ -364,7 +397,9 @@ void Table::makeKey(const Tag& tag, const char* record, std::string& out) const 
             out.resize(8);
             EncodeDateKey(keyValue_.date, out.data());
             break;
-        case ValueType::Logical: out.assign(1, keyValue_.logical ? 'T' : 'F'); break;
+        case ValueType::Logical:
+            out.assign(1, keyValue_.logical ? 'T' : 'F');
+            break;
     }
 }
 
@@ -395,23 +430,26 @@ void Table::loadTags() {
     for (const auto& d : defs) {
         try {
             CheckTagDefs({d});
-            if (findTag(d.name)) throw XbaseError(ErrorCode::BadExpression, "the name is used twice");
+            if (findTag(d.name))
+                throw XbaseError(ErrorCode::BadExpression, "the name is used twice");
             tags_.push_back(makeTag(d));
             build.push_back(tags_.back().get());
         } catch (const XbaseError& e) {
-            if (unusable.size() < 500) unusable += (unusable.empty() ? "" : "; ") + d.name + ": " + e.what();
+            if (unusable.size() < 500)
+                unusable += (unusable.empty() ? "" : "; ") + d.name + ": " + e.what();
         }
     }
     if (!unusable.empty())
-        indexProblem_ = "The index file of table " + name_ + " has tags that cannot be used (" + unusable +
-                        "); reindex the table";
+        indexProblem_ = "The index file of table " + name_ + " has tags that cannot be used (" +
+                        unusable + "); reindex the table";
     buildIndexes(build);
 }
 
 void Table::buildIndexes(const std::vector<Tag*>& which) {
     if (which.empty()) return;
     std::vector<std::string> buffers(which.size());
-    for (std::size_t i = 0; i < which.size(); ++i) buffers[i].reserve(std::size_t(count_) * (which[i]->keyLength + 4));
+    for (std::size_t i = 0; i < which.size(); ++i)
+        buffers[i].reserve(std::size_t(count_) * (which[i]->keyLength + 4));
     const std::size_t perChunk = std::max<std::size_t>(1, (1 << 20) / recordLength_);
     std::string chunk;
     std::string keyBytes;
@@ -431,8 +469,11 @@ void Table::buildIndexes(const std::vector<Tag*>& which) {
                 continue;
             }
             std::uint32_t run = 1;
-            while (k + run < n && r + run <= fileCount_ && (overlay_.empty() || !overlay_.count(r + run))) ++run;
-            ReadAt(fd_.get(), recordOffset(r), dst, std::size_t(run) * recordLength_, "table " + name_);
+            while (k + run < n && r + run <= fileCount_ &&
+                   (overlay_.empty() || !overlay_.count(r + run)))
+                ++run;
+            ReadAt(fd_.get(), recordOffset(r), dst, std::size_t(run) * recordLength_,
+                   "table " + name_);
             k += run;
         }
         for (std::uint32_t j = 0; j < n; ++j) {
@@ -454,13 +495,16 @@ void Table::writeTagFile(const std::vector<TagDef>& tags) {
     WriteWholeFile(tmp, TagFileText(tags), "index file of " + name_);
     std::error_code ec;
     std::filesystem::rename(tmp, cdxPath_, ec);
-    if (ec) throw XbaseError(ErrorCode::Io, "Cannot write the index file of " + name_ + ": " + ec.message());
+    if (ec)
+        throw XbaseError(ErrorCode::Io,
+                         "Cannot write the index file of " + name_ + ": " + ec.message());
     SyncFolder(folder_);
 }
 
 void Table::reindex(const std::vector<TagDef>& defs) {
     requireOpen();
-    if (hasPending()) throw XbaseError(ErrorCode::InvalidState, "Table " + name_ + " has uncommitted changes");
+    if (hasPending())
+        throw XbaseError(ErrorCode::InvalidState, "Table " + name_ + " has uncommitted changes");
     CheckTagDefs(defs);
     std::vector<std::shared_ptr<Tag>> fresh;
     for (const auto& d : defs) fresh.push_back(makeTag(d));
@@ -506,8 +550,9 @@ std::shared_ptr<Table::Tag> Table::addTemporaryTag(const std::string& expression
     def.descending = descending;
     auto tag = makeTag(def);
     buildIndexes({tag.get()});
-    tempTags_.erase(std::remove_if(tempTags_.begin(), tempTags_.end(), [](auto& w) { return w.expired(); }),
-                    tempTags_.end());
+    tempTags_.erase(
+        std::remove_if(tempTags_.begin(), tempTags_.end(), [](auto& w) { return w.expired(); }),
+        tempTags_.end());
     tempTags_.push_back(tag);
     return tag;
 }
@@ -557,7 +602,8 @@ void Table::indexErase(std::uint32_t recno, const char* rec) {
 void Table::readRecord(std::uint32_t recno, char* dst) {
     requireOpen();
     if (recno < 1 || recno > count_)
-        throw XbaseError(ErrorCode::InvalidState, "Table " + name_ + " has no record " + std::to_string(recno));
+        throw XbaseError(ErrorCode::InvalidState,
+                         "Table " + name_ + " has no record " + std::to_string(recno));
     if (!overlay_.empty()) {
         const auto it = overlay_.find(recno);
         if (it != overlay_.end()) {
@@ -567,14 +613,16 @@ void Table::readRecord(std::uint32_t recno, char* dst) {
     }
     if (mode_ == OpenMode::Exclusive) {
         if (recno >= cacheFirst_ && recno < cacheFirst_ + cacheCount_) {
-            std::memcpy(dst, cache_.data() + std::size_t(recno - cacheFirst_) * recordLength_, recordLength_);
+            std::memcpy(dst, cache_.data() + std::size_t(recno - cacheFirst_) * recordLength_,
+                        recordLength_);
             lastRead_ = recno;
             return;
         }
         if (recno == lastRead_ + 1 && recno <= fileCount_) {
             // Reading in record order: fetch a window at once.
-            const std::uint32_t n = std::uint32_t(std::min<std::size_t>(
-                std::max<std::size_t>(1, kReadWindowBytes / recordLength_), fileCount_ - recno + 1));
+            const std::uint32_t n = std::uint32_t(
+                std::min<std::size_t>(std::max<std::size_t>(1, kReadWindowBytes / recordLength_),
+                                      fileCount_ - recno + 1));
             cache_.resize(std::size_t(n) * recordLength_);
             ReadAt(fd_.get(), recordOffset(recno), cache_.data(), cache_.size(), "table " + name_);
             cacheFirst_ = recno;
@@ -596,7 +644,9 @@ void Table::stampHeader() {
     headerStamped_ = true;
 }
 
-bool Table::inTransaction() const { return context_ && context_->active; }
+bool Table::inTransaction() const {
+    return context_ && context_->active;
+}
 
 void Table::joinTransaction() {
     auto& list = context_->tables;
@@ -618,7 +668,8 @@ void Table::writeRecord(std::uint32_t recno, const char* bytes) {
         stampHeader();
         WriteAt(fd_.get(), recordOffset(recno), bytes, recordLength_, "table " + name_);
         if (recno >= cacheFirst_ && recno < cacheFirst_ + cacheCount_)
-            std::memcpy(cache_.data() + std::size_t(recno - cacheFirst_) * recordLength_, bytes, recordLength_);
+            std::memcpy(cache_.data() + std::size_t(recno - cacheFirst_) * recordLength_, bytes,
+                        recordLength_);
         refreshStat();
     }
     indexReplace(recno, old.data(), bytes);
@@ -691,10 +742,12 @@ std::string Table::readMemo(const char* field) const {
     const std::uint64_t offset = block * memoBlockSize_;
     char h[8];
     if (ReadSomeAt(memoFd_.get(), offset, h, 8, what) != 8)
-        throw XbaseError(ErrorCode::BadFormat, "Table " + name_ + ": memo block " + std::to_string(block) + " is missing");
+        throw XbaseError(ErrorCode::BadFormat, "Table " + name_ + ": memo block " +
+                                                   std::to_string(block) + " is missing");
     const std::uint32_t len = GetBe32(h + 4);
     if (offset + 8 + len > FileSize(memoFd_.get(), what))
-        throw XbaseError(ErrorCode::BadFormat, "Table " + name_ + ": memo block " + std::to_string(block) + " is damaged");
+        throw XbaseError(ErrorCode::BadFormat, "Table " + name_ + ": memo block " +
+                                                   std::to_string(block) + " is damaged");
     std::string text(len, '\0');
     ReadAt(memoFd_.get(), offset + 8, text.data(), len, what);
     return text;
@@ -718,7 +771,9 @@ std::string Table::writeMemo(std::string_view text) {
         }
     } release{this, shared};
     const std::string what = "memo file of " + name_;
-    if (shared) memoNextFree_ = memoNextFreeFile_ = std::max(memoNextFree_, memoEndBlock());  // others' memos
+    if (shared)
+        memoNextFree_ = memoNextFreeFile_ =
+            std::max(memoNextFree_, memoEndBlock());  // others' memos
     const std::size_t total = 8 + text.size();
     const std::uint64_t blocks64 = (total + memoBlockSize_ - 1) / memoBlockSize_;
     if (memoNextFree_ + blocks64 > UINT32_MAX)
@@ -736,7 +791,8 @@ std::string Table::writeMemo(std::string_view text) {
     } else {
         // Memo text first, then the free pointer; the record that points
         // at it is written after both.
-        WriteAt(memoFd_.get(), std::uint64_t(block) * memoBlockSize_, bytes.data(), bytes.size(), what);
+        WriteAt(memoFd_.get(), std::uint64_t(block) * memoBlockSize_, bytes.data(), bytes.size(),
+                what);
         char h[4];
         PutBe32(h, memoNextFree_);
         WriteAt(memoFd_.get(), 0, h, 4, what);
@@ -784,7 +840,8 @@ std::uint32_t Table::memoEndBlock() const {
     const std::uint64_t size = FileSize(memoFd_.get(), "memo file of " + name_);
     const std::uint64_t firstFree = (kMemoHeaderSize + memoBlockSize_ - 1) / memoBlockSize_;
     const std::uint64_t end = std::max(firstFree, (size + memoBlockSize_ - 1) / memoBlockSize_);
-    if (end > UINT32_MAX) throw XbaseError(ErrorCode::BadFormat, "The memo file of table " + name_ + " is too large");
+    if (end > UINT32_MAX)
+        throw XbaseError(ErrorCode::BadFormat, "The memo file of table " + name_ + " is too large");
     return std::uint32_t(end);
 }
 
@@ -899,7 +956,8 @@ std::vector<WriteOp> Table::pendingOps() const {
     for (const auto& [r, bytes] : overlay_) recnos.push_back(r);
     std::sort(recnos.begin(), recnos.end());
     for (const auto r : recnos) ops.push_back({false, recordOffset(r), overlay_.at(r)});
-    if (count_ != fileCount_) ops.push_back({false, recordOffset(count_ + 1), std::string(1, kEofMarker)});
+    if (count_ != fileCount_)
+        ops.push_back({false, recordOffset(count_ + 1), std::string(1, kEofMarker)});
     if (!overlay_.empty() || count_ != fileCount_) {
         std::string h(7, '\0');
         StampUpdateDate(h.data());
@@ -919,7 +977,8 @@ std::vector<WriteOp> Table::pendingOps() const {
 std::vector<WriteOp> Table::undoOps() const {
     std::vector<WriteOp> ops;
     for (const auto& [r, bytes] : before_) ops.push_back({false, recordOffset(r), bytes});
-    if (count_ != fileCount_) ops.push_back({false, recordOffset(fileCount_ + 1), std::string(1, kEofMarker)});
+    if (count_ != fileCount_)
+        ops.push_back({false, recordOffset(fileCount_ + 1), std::string(1, kEofMarker)});
     std::string count(4, '\0');
     PutLe32(count.data(), fileCount_);
     ops.push_back({false, 4, count});
@@ -936,7 +995,8 @@ void Table::applyOps(const std::vector<WriteOp>& ops) {
     bool memo = false;
     for (const auto& op : ops) {
         if (op.memo) {
-            WriteAt(memoFd_.get(), op.offset, op.bytes.data(), op.bytes.size(), "memo file of " + name_);
+            WriteAt(memoFd_.get(), op.offset, op.bytes.data(), op.bytes.size(),
+                    "memo file of " + name_);
             memo = true;
         } else {
             WriteAt(fd_.get(), op.offset, op.bytes.data(), op.bytes.size(), "table " + name_);
@@ -984,10 +1044,11 @@ void Table::rollbackPending() {
 void Table::requireExclusiveNoTransaction(const char* what) const {
     requireOpen();
     if (mode_ != OpenMode::Exclusive)
-        throw XbaseError(ErrorCode::Locked, std::string(what) + " of table " + name_ + " needs exclusive use");
+        throw XbaseError(ErrorCode::Locked,
+                         std::string(what) + " of table " + name_ + " needs exclusive use");
     if (inTransaction() || hasPending())
-        throw XbaseError(ErrorCode::InvalidState,
-                         std::string(what) + " of table " + name_ + " cannot run inside a transaction");
+        throw XbaseError(ErrorCode::InvalidState, std::string(what) + " of table " + name_ +
+                                                      " cannot run inside a transaction");
 }
 
 void Table::pack() {
@@ -1087,7 +1148,8 @@ void Table::flush() {
 void Table::close() {
     if (!isOpen()) return;
     if (hasPending())
-        throw XbaseError(ErrorCode::InvalidState, "Table " + name_ + " has uncommitted changes and cannot be closed");
+        throw XbaseError(ErrorCode::InvalidState,
+                         "Table " + name_ + " has uncommitted changes and cannot be closed");
     flush();
     recordLocks_.clear();
     txAppendLock_ = false;

@@ -4,11 +4,6 @@
 // that opens the same file.  Obtain it from Database::openTable or
 // Database::createTable; read and write its records through Cursor.
 
-#include "platform/xbase/expression.h"
-#include "platform/xbase/file_util.h"
-#include "platform/xbase/tag_index.h"
-#include "platform/xbase/xbase_types.h"
-
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -18,6 +13,11 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/xbase/expression.h"
+#include "platform/xbase/file_util.h"
+#include "platform/xbase/tag_index.h"
+#include "platform/xbase/xbase_types.h"
 
 namespace tv::xbase {
 
@@ -144,7 +144,9 @@ private:
     static bool anyOpenIn(const std::filesystem::path& folder);
 
     // -- used by Transaction -----------------------------------------------
-    bool hasPending() const { return !overlay_.empty() || count_ != fileCount_ || !memoOverlay_.empty(); }
+    bool hasPending() const {
+        return !overlay_.empty() || count_ != fileCount_ || !memoOverlay_.empty();
+    }
     std::vector<detail::WriteOp> pendingOps() const;
     // The writes that put the files back as they were before the pending
     // group, for a commit that failed after writing part of it.

@@ -20,7 +20,8 @@ std::uint32_t GetBe32(const char* p) {
 }
 std::uint64_t GetBe64(const char* p, std::size_t n) {
     std::uint64_t v = 0;
-    for (std::size_t i = 0; i < 8; ++i) v = v << 8 | (i < n ? static_cast<unsigned char>(p[i]) : 0u);
+    for (std::size_t i = 0; i < 8; ++i)
+        v = v << 8 | (i < n ? static_cast<unsigned char>(p[i]) : 0u);
     return v;
 }
 
@@ -33,7 +34,8 @@ int CompareBytes(const char* a, const char* b, std::size_t n) {
 class MemoryTagIndex final : public TagIndex {
 public:
     explicit MemoryTagIndex(std::size_t keyLength)
-        : keyLen_(keyLength), entryLen_(keyLength + 4),
+        : keyLen_(keyLength),
+          entryLen_(keyLength + 4),
           capacity_(std::max<std::size_t>(32, 16384 / (keyLength + 4))) {}
 
     std::size_t keyLength() const override { return keyLen_; }
@@ -58,15 +60,16 @@ public:
             std::vector<Item> items(size_);
             for (std::size_t i = 0; i < size_; ++i) {
                 const char* e = base + i * entryLen_;
-                items[i] = {GetBe64(e, entryLen_), entryLen_ > 8 ? GetBe64(e + 8, entryLen_ - 8) : 0,
-                            std::uint32_t(i)};
+                items[i] = {GetBe64(e, entryLen_),
+                            entryLen_ > 8 ? GetBe64(e + 8, entryLen_ - 8) : 0, std::uint32_t(i)};
             }
             const std::size_t len = entryLen_;
             std::sort(items.begin(), items.end(), [base, len](const Item& x, const Item& y) {
                 if (x.a != y.a) return x.a < y.a;
                 if (x.b != y.b) return x.b < y.b;
                 if (len <= 16) return false;
-                return std::memcmp(base + x.index * len + 16, base + y.index * len + 16, len - 16) < 0;
+                return std::memcmp(base + x.index * len + 16, base + y.index * len + 16, len - 16) <
+                       0;
             });
             order.resize(size_);
             for (std::size_t i = 0; i < size_; ++i) order[i] = items[i].index;
@@ -80,7 +83,8 @@ public:
                 std::memcpy(b.data.data(), base + i * entryLen_, n * entryLen_);
             } else {
                 for (std::size_t k = 0; k < n; ++k)
-                    std::memcpy(b.data.data() + k * entryLen_, base + std::size_t(order[i + k]) * entryLen_, entryLen_);
+                    std::memcpy(b.data.data() + k * entryLen_,
+                                base + std::size_t(order[i + k]) * entryLen_, entryLen_);
             }
             b.count = n;
             blocks_.push_back(std::move(b));
@@ -147,8 +151,12 @@ public:
         return true;
     }
 
-    Pos lowerPrefix(std::string_view prefix) const override { return bound(prefix.data(), clampLen(prefix), false); }
-    Pos upperPrefix(std::string_view prefix) const override { return bound(prefix.data(), clampLen(prefix), true); }
+    Pos lowerPrefix(std::string_view prefix) const override {
+        return bound(prefix.data(), clampLen(prefix), false);
+    }
+    Pos upperPrefix(std::string_view prefix) const override {
+        return bound(prefix.data(), clampLen(prefix), true);
+    }
     Pos lowerEntry(std::string_view key, std::uint32_t recno) const override {
         const std::string e = makeEntry(key, recno);
         return bound(e.data(), entryLen_, false);
@@ -158,8 +166,12 @@ public:
         return bound(e.data(), entryLen_, true);
     }
 
-    std::string_view keyAt(Pos p) const override { return {blocks_[p.block].at(p.slot, entryLen_), keyLen_}; }
-    std::uint32_t recnoAt(Pos p) const override { return GetBe32(blocks_[p.block].at(p.slot, entryLen_) + keyLen_); }
+    std::string_view keyAt(Pos p) const override {
+        return {blocks_[p.block].at(p.slot, entryLen_), keyLen_};
+    }
+    std::uint32_t recnoAt(Pos p) const override {
+        return GetBe32(blocks_[p.block].at(p.slot, entryLen_) + keyLen_);
+    }
 
 private:
     struct Block {

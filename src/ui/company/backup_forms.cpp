@@ -23,8 +23,12 @@ namespace tv {
 
 namespace {
 
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-std::string S(const QString& s) { return s.toUtf8().toStdString(); }
+QString Q(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+std::string S(const QString& s) {
+    return s.toUtf8().toStdString();
+}
 
 QHBoxLayout* ButtonRow(QPushButton* ok, QPushButton* cancel) {
     auto* row = new QHBoxLayout;
@@ -62,7 +66,9 @@ void TPasswordDlg::okClick() {
         accept();
 }
 
-std::string TPasswordDlg::password() const { return result() == Accepted ? S(Password->text()) : std::string(); }
+std::string TPasswordDlg::password() const {
+    return result() == Accepted ? S(Password->text()) : std::string();
+}
 
 std::string AskBackupPassword() {
     TPasswordDlg dlg(QApplication::activeWindow());
@@ -76,7 +82,8 @@ TSetPasswordDlg::TSetPasswordDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Set a password for the Backup File");
     setModal(true);
     lblWarning = new QLabel(
-        "WARNING :\nWhen you add password protection to a Backup File the data can only be restored with that "
+        "WARNING :\nWhen you add password protection to a Backup File the data can only be "
+        "restored with that "
         "password.\nIf you forget the password the data CANNOT be restored.",
         this);
     lblWarning->setWordWrap(true);
@@ -123,10 +130,11 @@ std::string AskNewBackupPassword() {
 
 // ---- TfrmBackup ---------------------------------------------------------------
 
-TfrmBackup::TfrmBackup(CompanyBackupServices& services, BackupAction action, std::string archiveBaseName,
-                       bool email, QWidget* parent)
+TfrmBackup::TfrmBackup(CompanyBackupServices& services, BackupAction action,
+                       std::string archiveBaseName, bool email, QWidget* parent)
     : QDialog(parent),
-      controller_(std::make_unique<BackupController>(services, action, std::move(archiveBaseName), email)) {
+      controller_(
+          std::make_unique<BackupController>(services, action, std::move(archiveBaseName), email)) {
     setWindowTitle("Backup");
     setModal(true);
 
@@ -143,8 +151,9 @@ TfrmBackup::TfrmBackup(CompanyBackupServices& services, BackupAction action, std
 
     pnlPassword = new QWidget(this);
     chkPassword = new QCheckBox("Add password protection", pnlPassword);
-    auto* note = new QLabel("If you password protect a file you cannot restore the data without the password.",
-                            pnlPassword);
+    auto* note = new QLabel(
+        "If you password protect a file you cannot restore the data without the password.",
+        pnlPassword);
     note->setWordWrap(true);
     auto* pwLayout = new QVBoxLayout(pnlPassword);
     pwLayout->setContentsMargins(0, 0, 0, 0);
@@ -284,7 +293,8 @@ void TfrmBackup::btnBackupClick() {
     c.email.body = S(memMessage->toPlainText());
     lblinfo->clear();
     setBusy(true);
-    const BackupOutcome outcome = c.startBackup(fs::path(S(sLoc->text())), chkPassword->isChecked());
+    const BackupOutcome outcome =
+        c.startBackup(fs::path(S(sLoc->text())), chkPassword->isChecked());
     setBusy(false);
     lblinfo->setText(Q(c.infoLine));
     memStatus->setPlainText({});
@@ -304,13 +314,15 @@ void TfrmBackup::btnRestoreClick() {
 }
 
 void TfrmBackup::chooseLocation() {
-    if (const auto folder = CurrentPrompter().folderName(S(lblBkUpLoc->text()), fs::path(S(sLoc->text()))))
+    if (const auto folder =
+            CurrentPrompter().folderName(S(lblBkUpLoc->text()), fs::path(S(sLoc->text()))))
         sLoc->setText(Q(folder->string()));
 }
 
 void TfrmBackup::chooseFile() {
     const BackupController& c = *controller_;
-    if (const auto file = CurrentPrompter().openFileName(S(lblBkUpLoc->text()), c.restoreFolder, c.restoreFilter))
+    if (const auto file =
+            CurrentPrompter().openFileName(S(lblBkUpLoc->text()), c.restoreFolder, c.restoreFilter))
         editRestFile->setText(Q(file->string()));
 }
 
@@ -320,16 +332,18 @@ void TfrmBackup::toggleShowPassword() {
     btnShowPassword->setText(masked ? "Hide Password" : "Show Password");
 }
 
-void ShowBackup(CompanyBackupServices& services, std::string_view mode, std::string_view archiveBaseName,
-                BackupAction action) {
-    TfrmBackup form(services, action, std::string(archiveBaseName), mode == "E", QApplication::activeWindow());
+void ShowBackup(CompanyBackupServices& services, std::string_view mode,
+                std::string_view archiveBaseName, BackupAction action) {
+    TfrmBackup form(services, action, std::string(archiveBaseName), mode == "E",
+                    QApplication::activeWindow());
     form.exec();
 }
 
-bool RunBackupSilently(CompanyBackupServices& services, std::string_view mode, std::string_view archiveBaseName,
-                       BackupAction action) {
+bool RunBackupSilently(CompanyBackupServices& services, std::string_view mode,
+                       std::string_view archiveBaseName, BackupAction action) {
     if (mode == "Show") {
-        TfrmBackup form(services, action, std::string(archiveBaseName), false, QApplication::activeWindow());
+        TfrmBackup form(services, action, std::string(archiveBaseName), false,
+                        QApplication::activeWindow());
         return form.exec() == QDialog::Accepted;
     }
     BackupController controller(services, action, std::string(archiveBaseName), false);

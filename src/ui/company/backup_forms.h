@@ -64,8 +64,8 @@ std::string AskNewBackupPassword();
 class TfrmBackup : public QDialog {
     Q_OBJECT
 public:
-    TfrmBackup(CompanyBackupServices& services, BackupAction action, std::string archiveBaseName, bool email,
-               QWidget* parent = nullptr);
+    TfrmBackup(CompanyBackupServices& services, BackupAction action, std::string archiveBaseName,
+               bool email, QWidget* parent = nullptr);
     ~TfrmBackup() override;
 
     BackupController& controller() { return *controller_; }
@@ -115,12 +115,12 @@ private:
 
 // The entry routines.  `mode` "E" e-mails the backup; callers pass "B" or
 // "R" otherwise.
-void ShowBackup(CompanyBackupServices& services, std::string_view mode, std::string_view archiveBaseName,
-                BackupAction action);
+void ShowBackup(CompanyBackupServices& services, std::string_view mode,
+                std::string_view archiveBaseName, BackupAction action);
 // Mode "Show" shows the form (true when it ends with OK); any other mode
 // makes the silent backup without a window and returns whether it is
 // complete.
-bool RunBackupSilently(CompanyBackupServices& services, std::string_view mode, std::string_view archiveBaseName,
-                       BackupAction action);
+bool RunBackupSilently(CompanyBackupServices& services, std::string_view mode,
+                       std::string_view archiveBaseName, BackupAction action);
 
 }  // namespace tv

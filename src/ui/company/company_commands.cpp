@@ -1,5 +1,4 @@
 #include "ui/company/company_commands.h"
-#include "rules/edition.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -8,26 +7,26 @@
 #include <string>
 
 #include "company/backup.h"
-#include "ui/company/backup_forms.h"
 #include "company/company_backup_services.h"
 #include "company/company_open.h"
-#include "data/company_options.h"
-#include "ui/kit/confirmation_form.h"
-#include "data/data_path.h"
-#include "ui/shell/main_form.h"
-#include "data/null_init.h"
 #include "company/rebuild_cumulatives.h"
-#include "ui/company/rebuild_form.h"
-#include "revenue/rpn_maintenance.h"
+#include "data/company_options.h"
+#include "data/data_path.h"
+#include "data/null_init.h"
 #include "data/table_update.h"
 #include "platform/prompts.h"
+#include "revenue/rpn_maintenance.h"
+#include "rules/edition.h"
+#include "ui/company/backup_forms.h"
+#include "ui/company/rebuild_form.h"
+#include "ui/kit/confirmation_form.h"
+#include "ui/shell/main_form.h"
 
 namespace fs = std::filesystem;
 
 namespace tv {
 
 namespace {
-
 
 // The hourglass for the life of the object (only where there is a GUI).
 struct WaitCursor {

@@ -13,14 +13,14 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "company/company_backup_services.h"
+#include "data/data_root.h"
+#include "platform/prompts.h"
+#include "platform/str_helpers.h"
 #include "ui/company/backup_forms.h"
 #include "ui/company/company_services.h"
-#include "ui/shell/main_form.h"
-#include "company/company_backup_services.h"
 #include "ui/kit/confirmation_form.h"
-#include "data/data_root.h"
-#include "platform/str_helpers.h"
-#include "platform/prompts.h"
+#include "ui/shell/main_form.h"
 
 namespace tv {
 

@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "data/company_lock.h"
 #include "company/company_open.h"
+#include "data/company_lock.h"
 
 class QLabel;
 class QLineEdit;

@@ -69,7 +69,8 @@ void TTableUpdateForm::BeginPass(int mode, int tableCount) {
 void TTableUpdateForm::TableStarted(int number, int count, const CatalogueTable& table) {
     lblCounter->setText(QStringLiteral("File %1/%2").arg(number).arg(count));
     lblFileName->setText(QString::fromUtf8(table.name.data(), qsizetype(table.name.size())));
-    lblDescription->setText(QString::fromUtf8(table.description.data(), qsizetype(table.description.size())));
+    lblDescription->setText(
+        QString::fromUtf8(table.description.data(), qsizetype(table.description.size())));
     pbTables->setValue(number);
     paintNow();
 }

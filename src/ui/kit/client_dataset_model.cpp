@@ -15,7 +15,9 @@ ClientDataSetModel::ClientDataSetModel(ClientDataSet& dataSet, QObject* parent)
     dataSet_.addObserver(this);
 }
 
-ClientDataSetModel::~ClientDataSetModel() { dataSet_.removeObserver(this); }
+ClientDataSetModel::~ClientDataSetModel() {
+    dataSet_.removeObserver(this);
+}
 
 int ClientDataSetModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : dataSet_.rowCount();
@@ -79,19 +81,26 @@ QVariant ClientDataSetModel::headerData(int section, Qt::Orientation orientation
 
 bool ClientDataSetModel::titleClicked(int column) {
     if (column < 0 || column >= dataSet_.fieldCount()) return false;
-    return SortClientDataSetByField(dataSet_, dataSet_.fields()[static_cast<std::size_t>(column)].name);
+    return SortClientDataSetByField(dataSet_,
+                                    dataSet_.fields()[static_cast<std::size_t>(column)].name);
 }
 
-void ClientDataSetModel::dataSetAboutToReset() { beginResetModel(); }
+void ClientDataSetModel::dataSetAboutToReset() {
+    beginResetModel();
+}
 
 void ClientDataSetModel::dataSetReset() {
     boldColumn_ = dataSet_.indexFieldColumn();
     endResetModel();
 }
 
-void ClientDataSetModel::rowAboutToBeInserted(int row) { beginInsertRows({}, row, row); }
+void ClientDataSetModel::rowAboutToBeInserted(int row) {
+    beginInsertRows({}, row, row);
+}
 
-void ClientDataSetModel::rowInserted(int /*row*/) { endInsertRows(); }
+void ClientDataSetModel::rowInserted(int /*row*/) {
+    endInsertRows();
+}
 
 void ClientDataSetModel::orderAboutToChange() {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);

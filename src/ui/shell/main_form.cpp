@@ -1,5 +1,4 @@
 #include "ui/shell/main_form.h"
-#include "rules/edition.h"
 
 #include <unistd.h>
 
@@ -32,13 +31,14 @@
 
 #include "company/backup.h"
 #include "company/company_open.h"
-#include "ui/kit/confirmation_form.h"
 #include "data/data_path.h"
 #include "data/data_root.h"
-#include "rules/global_defines.h"
-#include "platform/str_helpers.h"
-#include "platform/prompts.h"
 #include "data/open_company.h"
+#include "platform/prompts.h"
+#include "platform/str_helpers.h"
+#include "rules/edition.h"
+#include "rules/global_defines.h"
+#include "ui/kit/confirmation_form.h"
 
 namespace tv {
 
@@ -688,7 +688,9 @@ void TMainForm25::wireOwnCommands() {
     }
 
     setCommandHandler("EmailSupport1Click", [this] {
-        QUrl mail(QStringLiteral("mailto:") + QString::fromLatin1(kSupportEmailAddress.data(), static_cast<qsizetype>(kSupportEmailAddress.size())));
+        QUrl mail(QStringLiteral("mailto:") +
+                  QString::fromLatin1(kSupportEmailAddress.data(),
+                                      static_cast<qsizetype>(kSupportEmailAddress.size())));
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("subject"), QStringLiteral("TVY Payroll 2025"));
         query.addQueryItem(QStringLiteral("body"), QStringLiteral("\r\nMy query:"));

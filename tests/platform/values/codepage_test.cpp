@@ -11,7 +11,8 @@ TEST(Codepage, IrishNamesRoundTrip) {
 }
 
 TEST(Codepage, HighBlockAndUnmappableCharacters) {
-    EXPECT_EQ(tv::Utf8ToCp1252("€5 – “x”"), std::string("\x80" "5 \x96 \x93x\x94"));
+    EXPECT_EQ(tv::Utf8ToCp1252("€5 – “x”"), std::string("\x80"
+                                                        "5 \x96 \x93x\x94"));
     EXPECT_EQ(tv::Cp1252ToUtf8("\x80\x9F"), "€Ÿ");
     EXPECT_EQ(tv::Utf8ToCp1252("Ł漢"), "??");
     EXPECT_TRUE(tv::IsCp1252Representable("Seán €"));
@@ -28,8 +29,8 @@ TEST(Codepage, HighBlockAndUnmappableCharacters) {
 TEST(Codepage, Utf8Validity) {
     EXPECT_TRUE(tv::IsValidUtf8("Ó Súilleabháin €"));
     EXPECT_TRUE(tv::IsValidUtf8(""));
-    EXPECT_FALSE(tv::IsValidUtf8(std::string("\xD3 S\xFA")));      // Windows-1252 bytes
-    EXPECT_FALSE(tv::IsValidUtf8(std::string("\xC0\xAF")));        // overlong "/"
-    EXPECT_FALSE(tv::IsValidUtf8(std::string("\xED\xA0\x80")));    // surrogate
-    EXPECT_FALSE(tv::IsValidUtf8(std::string("a\xE2\x82")));       // cut short
+    EXPECT_FALSE(tv::IsValidUtf8(std::string("\xD3 S\xFA")));    // Windows-1252 bytes
+    EXPECT_FALSE(tv::IsValidUtf8(std::string("\xC0\xAF")));      // overlong "/"
+    EXPECT_FALSE(tv::IsValidUtf8(std::string("\xED\xA0\x80")));  // surrogate
+    EXPECT_FALSE(tv::IsValidUtf8(std::string("a\xE2\x82")));     // cut short
 }

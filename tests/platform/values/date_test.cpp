@@ -16,10 +16,10 @@ TEST(Date, SerialNumbersMatchTheStoredDataEpoch) {
 }
 
 TEST(Date, WeekdaysAndDayOfYear) {
-    EXPECT_EQ(Date::fromYmd(2025, 1, 1).dayOfWeek(), 4);    // Wednesday
+    EXPECT_EQ(Date::fromYmd(2025, 1, 1).dayOfWeek(), 4);  // Wednesday
     EXPECT_EQ(Date::fromYmd(2025, 12, 31).dayOfWeek(), 4);
-    EXPECT_EQ(Date::fromYmd(2025, 1, 5).dayOfWeek(), 1);    // Sunday
-    EXPECT_EQ(Date::fromYmd(2025, 1, 4).dayOfWeek(), 7);    // Saturday
+    EXPECT_EQ(Date::fromYmd(2025, 1, 5).dayOfWeek(), 1);  // Sunday
+    EXPECT_EQ(Date::fromYmd(2025, 1, 4).dayOfWeek(), 7);  // Saturday
     EXPECT_EQ(Date::fromYmd(2025, 12, 31).dayOfYear(), 365);
     EXPECT_EQ(Date::fromYmd(2024, 12, 31).dayOfYear(), 366);
 }

@@ -6,15 +6,28 @@ using tv::Money;
 using tv::Rounding;
 
 namespace {
-Money M(const char* s) { return Money::parseOrThrow(s); }
+Money M(const char* s) {
+    return Money::parseOrThrow(s);
+}
 }  // namespace
 
 TEST(Money, ParsesLocaleFreeText) {
-    struct Case { const char* text; std::int64_t units; };
+    struct Case {
+        const char* text;
+        std::int64_t units;
+    };
     const Case cases[] = {
-        {"0", 0},          {"12.5", 125000},     {"-0.0001", -1},     {"1,234.56", 12345600},
-        {" 7 ", 70000},    {"+3.25", 32500},     {".5", 5000},        {"0.00005", 0},
-        {"0.00015", 2},    {"-1.23456", -12346}, {"999999999.9999", 9999999999999},
+        {"0", 0},
+        {"12.5", 125000},
+        {"-0.0001", -1},
+        {"1,234.56", 12345600},
+        {" 7 ", 70000},
+        {"+3.25", 32500},
+        {".5", 5000},
+        {"0.00005", 0},
+        {"0.00015", 2},
+        {"-1.23456", -12346},
+        {"999999999.9999", 9999999999999},
     };
     for (const auto& c : cases) {
         auto m = Money::parse(c.text);
@@ -37,8 +50,8 @@ TEST(Money, FormatsWithFixedDecimals) {
 
 TEST(Money, ProductsAndQuotientsRoundToFourDecimalsHalfEven) {
     EXPECT_EQ(M("377.00") * M("0.041"), M("15.457"));
-    EXPECT_EQ(M("0.0001") * M("0.5"), M("0"));        // 0.00005 -> even 0
-    EXPECT_EQ(M("0.0003") * M("0.5"), M("0.0002"));   // 0.00015 -> even 0.0002
+    EXPECT_EQ(M("0.0001") * M("0.5"), M("0"));       // 0.00005 -> even 0
+    EXPECT_EQ(M("0.0003") * M("0.5"), M("0.0002"));  // 0.00015 -> even 0.0002
     EXPECT_EQ(M("-0.0003") * M("0.5"), M("-0.0002"));
     EXPECT_EQ(M("44000") / 52, M("846.1538"));
     EXPECT_EQ(M("1") / M("3"), M("0.3333"));
@@ -50,18 +63,18 @@ TEST(Money, ProductsAndQuotientsRoundToFourDecimalsHalfEven) {
 }
 
 TEST(Money, CentRoundingRules) {
-    struct Case { const char* in; const char* up; const char* nearest; const char* away; };
+    struct Case {
+        const char* in;
+        const char* up;
+        const char* nearest;
+        const char* away;
+    };
     const Case cases[] = {
-        {"10.00", "10.00", "10.00", "10.00"},
-        {"10.0001", "10.01", "10.00", "10.00"},
-        {"0.0001", "0.01", "0.00", "0.00"},
-        {"10.005", "10.01", "10.01", "10.01"},
-        {"-10.005", "-10.00", "-10.00", "-10.01"},
-        {"2.125", "2.13", "2.13", "2.13"},
-        {"2.135", "2.14", "2.14", "2.14"},
-        {"1.005", "1.01", "1.01", "1.01"},
-        {"2.1249", "2.13", "2.12", "2.12"},
-        {"-2.125", "-2.12", "-2.12", "-2.13"},
+        {"10.00", "10.00", "10.00", "10.00"},      {"10.0001", "10.01", "10.00", "10.00"},
+        {"0.0001", "0.01", "0.00", "0.00"},        {"10.005", "10.01", "10.01", "10.01"},
+        {"-10.005", "-10.00", "-10.00", "-10.01"}, {"2.125", "2.13", "2.13", "2.13"},
+        {"2.135", "2.14", "2.14", "2.14"},         {"1.005", "1.01", "1.01", "1.01"},
+        {"2.1249", "2.13", "2.12", "2.12"},        {"-2.125", "-2.12", "-2.12", "-2.13"},
         {"-2.1251", "-2.12", "-2.13", "-2.13"},
     };
     for (const auto& c : cases) {

@@ -1,12 +1,12 @@
 // Locks across processes, transactions, journal recovery after a crash at
 // each stage of a commit, and the repair of a half-written append.
-#include "xbase_test_util.h"
-
-#include <fstream>
 #include <gtest/gtest.h>
 
-#include "common/test_support.h"
+#include <fstream>
 #include <iterator>
+
+#include "common/test_support.h"
+#include "xbase_test_util.h"
 
 using namespace tv::xbase;
 using tv::Money;
@@ -24,7 +24,8 @@ using tvtest::ReadBytes;
 
 std::uint32_t HeaderCount(const std::filesystem::path& dbf) {
     const std::string b = ReadBytes(dbf);
-    return std::uint32_t(static_cast<unsigned char>(b[4])) | std::uint32_t(static_cast<unsigned char>(b[5])) << 8;
+    return std::uint32_t(static_cast<unsigned char>(b[4])) |
+           std::uint32_t(static_cast<unsigned char>(b[5])) << 8;
 }
 
 using xbtest::MakeCompany;
@@ -67,7 +68,10 @@ TEST(XbaseLockTest, ExclusiveAndSharedOpensAcrossProcesses) {
                 other.openTable("employee", mode);
                 return 0;
             } catch (const XbaseError& e) {
-                return e.code() == ErrorCode::Locked && std::string(e.what()).find("EMPLOYEE") != std::string::npos ? 1 : 2;
+                return e.code() == ErrorCode::Locked &&
+                               std::string(e.what()).find("EMPLOYEE") != std::string::npos
+                           ? 1
+                           : 2;
             }
         });
     };
@@ -106,7 +110,8 @@ TEST(XbaseLockTest, SharedRecordLocksAndOtherUsersWrites) {
             c.edit();
             return 4;
         } catch (const XbaseError& e) {
-            if (e.code() != ErrorCode::Locked || std::string(e.what()) != kRecordLockedMessage) return 5;
+            if (e.code() != ErrorCode::Locked || std::string(e.what()) != kRecordLockedMessage)
+                return 5;
         }
         c.go(2);
         c.edit();
@@ -174,8 +179,9 @@ TEST(XbaseTransactionTest, CrashAtEachStageLeavesAllOrNothing) {
         bool written;
         RecoveryResult recovery;
     };
-    for (const Case& k : {Case{0, false, RecoveryResult::NothingToDo}, Case{1, true, RecoveryResult::Replayed},
-                          Case{2, true, RecoveryResult::Replayed}}) {
+    for (const Case& k :
+         {Case{0, false, RecoveryResult::NothingToDo}, Case{1, true, RecoveryResult::Replayed},
+          Case{2, true, RecoveryResult::Replayed}}) {
         SCOPED_TRACE(k.crashStage);
         tvtest::TempDir dir;
         MakeCompany(dir.path());

@@ -1,8 +1,8 @@
 // Key and filter expressions, exercised through a one-record table: keys
 // through an ad-hoc order's current key, conditions through a filter.
-#include "xbase_test_util.h"
-
 #include <gtest/gtest.h>
+
+#include "xbase_test_util.h"
 
 using namespace tv::xbase;
 
@@ -107,10 +107,19 @@ TEST_F(ExpressionTest, ConditionsFollowXbaseRules) {
 
 TEST_F(ExpressionTest, BadExpressionsAreReportedAndKeepTheOldFilter) {
     cur->setFilter("EMPNO = 42");
-    const std::vector<std::string> bad = {
-        "STR(EMPNO",      "NOSUCH = 1",      "LNAME = 1",     "UPPER(EMPNO)", "EMPNO .and. CEASED",
-        "'abc",           "",                "FOO(1)",        "EMPNO = 42 )", "EMPNO .xor. 1",
-        "SUBSTR(LNAME)",  "LNAME + EMPNO",   "EMPNO ="};
+    const std::vector<std::string> bad = {"STR(EMPNO",
+                                          "NOSUCH = 1",
+                                          "LNAME = 1",
+                                          "UPPER(EMPNO)",
+                                          "EMPNO .and. CEASED",
+                                          "'abc",
+                                          "",
+                                          "FOO(1)",
+                                          "EMPNO = 42 )",
+                                          "EMPNO .xor. 1",
+                                          "SUBSTR(LNAME)",
+                                          "LNAME + EMPNO",
+                                          "EMPNO ="};
     for (const auto& expr : bad) {
         SCOPED_TRACE(expr);
         try {

@@ -2,12 +2,13 @@
 // deletes, recalls, packs, zaps and transactions, with several cursors
 // open on one table; transactions keep their locks and stay all or nothing
 // when a commit fails half way.
-#include "xbase_test_util.h"
+#include <gtest/gtest.h>
 
 #include <algorithm>
-#include <gtest/gtest.h>
 #include <map>
 #include <random>
+
+#include "xbase_test_util.h"
 
 using namespace tv::xbase;
 using tv::Date;
@@ -144,7 +145,7 @@ TEST(XbaseTransactionIntegrityTest, RollbackOfAppendsAndEditsOnSeveralTables) {
     late.edit();
     late.setDecimal("CUMPAY", "999");
     EXPECT_TRUE(pay.seek("    2 2"));  // on an appended record
-    ASSERT_TRUE(untouched.go(1));       // and another, left alone from here
+    ASSERT_TRUE(untouched.go(1));      // and another, left alone from here
 
     tx.rollback();
 
@@ -229,7 +230,8 @@ TEST(XbaseTransactionIntegrityTest, ACommitThatFailsHalfWayIsUndone) {
         tablesWritten = 0;
         // The disk fills up after the first table of the group was written.
         detail::g_commitStageHook = [](int stage) {
-            if (stage == 2 && tablesWritten++ == 0) throw XbaseError(ErrorCode::Io, "No space left on device");
+            if (stage == 2 && tablesWritten++ == 0)
+                throw XbaseError(ErrorCode::Io, "No space left on device");
         };
         auto tx = db.beginTransaction();
         auto emp = db.cursor("EMPLOYEE");
@@ -361,8 +363,10 @@ std::string Padded(std::string s, std::size_t n) {
 TEST(XbaseRandomizedTest, TagsFollowEveryWriteOfSeveralCursorsAndTransactions) {
     tvtest::TempDir dir;
     Database db(dir.path());
-    db.createTable("MODEL", {{"ID", 'N', 5, 0}, {"NAME", 'C', 8, 0}, {"PAID", 'D', 8, 0}, {"NOTES", 'M', 10, 0}},
-                   {{"T1", "UPPER(NAME)+STR(ID,5)"}, {"T2", "DTOS(PAID)"}, {"T3", "ID", "", false, true}});
+    db.createTable(
+        "MODEL",
+        {{"ID", 'N', 5, 0}, {"NAME", 'C', 8, 0}, {"PAID", 'D', 8, 0}, {"NOTES", 'M', 10, 0}},
+        {{"T1", "UPPER(NAME)+STR(ID,5)"}, {"T2", "DTOS(PAID)"}, {"T3", "ID", "", false, true}});
     std::vector<Cursor> cursors;
     for (int i = 0; i < 4; ++i) cursors.push_back(db.cursor("MODEL"));
     cursors[0].setTag("T1");
@@ -396,11 +400,15 @@ TEST(XbaseRandomizedTest, TagsFollowEveryWriteOfSeveralCursorsAndTransactions) {
                 case 0:
                     if (!m.deleted) keyed.emplace_back(upper(Padded(m.name, 8)) + id, r);
                     break;
-                case 1: keyed.emplace_back(date, r); break;
+                case 1:
+                    keyed.emplace_back(date, r);
+                    break;
                 case 2:
                     if (!m.deleted && m.id > 20) keyed.emplace_back(id, r);
                     break;
-                default: keyed.emplace_back("", r); break;
+                default:
+                    keyed.emplace_back("", r);
+                    break;
             }
         }
         std::sort(keyed.begin(), keyed.end());
@@ -412,7 +420,8 @@ TEST(XbaseRandomizedTest, TagsFollowEveryWriteOfSeveralCursorsAndTransactions) {
     auto verify = [&](const std::string& after) {
         SCOPED_TRACE(after);
         ASSERT_EQ(cursors[3].recordCount(), model.size());
-        for (int i = 0; i < 4; ++i) ASSERT_EQ(xbtest::Walk(cursors[std::size_t(i)]), expected(i)) << "cursor " << i;
+        for (int i = 0; i < 4; ++i)
+            ASSERT_EQ(xbtest::Walk(cursors[std::size_t(i)]), expected(i)) << "cursor " << i;
         Cursor& plain = cursors[3];
         for (std::uint32_t r = 1; r <= model.size(); ++r) {
             ASSERT_TRUE(plain.go(r));
@@ -475,7 +484,8 @@ TEST(XbaseRandomizedTest, TagsFollowEveryWriteOfSeveralCursorsAndTransactions) {
             }
         } else if (op < 80 && !tx) {
             w.table().pack();
-            model.erase(std::remove_if(model.begin(), model.end(), [](const ModelRecord& m) { return m.deleted; }),
+            model.erase(std::remove_if(model.begin(), model.end(),
+                                       [](const ModelRecord& m) { return m.deleted; }),
                         model.end());
             what = "pack";
         } else if (op < 81 && !tx) {

@@ -1,15 +1,16 @@
 // Tables written by the engine read the same in an independent FoxPro
 // reader (python3-dbf), and its tables read the same in the engine.
-#include "xbase_test_util.h"
+#include <gtest/gtest.h>
 
 #include <fstream>
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "xbase_test_util.h"
+
 using namespace tv::xbase;
+using nlohmann::json;
 using tv::Date;
 using tv::Money;
-using nlohmann::json;
 
 namespace {
 
@@ -22,8 +23,12 @@ TEST(XbaseInteropTest, EngineTablesReadTheSameInAnIndependentReader) {
     {
         Database db(dir.path());
         db.createTable("Employee",
-                       {{"NAME", 'C', 20, 0}, {"AMT", 'N', 12, 2}, {"NEG", 'N', 8, 2}, {"DOB", 'D', 8, 0},
-                        {"CEASED", 'L', 1, 0}, {"NOTES", 'M', 10, 0}},
+                       {{"NAME", 'C', 20, 0},
+                        {"AMT", 'N', 12, 2},
+                        {"NEG", 'N', 8, 2},
+                        {"DOB", 'D', 8, 0},
+                        {"CEASED", 'L', 1, 0},
+                        {"NOTES", 'M', 10, 0}},
                        {{"Tag1", "UPPER(NAME)"}});
         auto c = db.cursor("EMPLOYEE");
         c.append();
@@ -63,12 +68,14 @@ TEST(XbaseInteropTest, EngineTablesReadTheSameInAnIndependentReader) {
 TEST(XbaseInteropTest, IndependentReaderTablesOpenInTheEngine) {
     tvtest::TempDir dir;
     const auto layout = dir / "layout.json";
-    std::ofstream(layout) << R"({"fields": "NAME C(20); AMT N(12,2); QTY N(5,0); DT D; OK L; NOTES M",
+    std::ofstream(layout)
+        << R"({"fields": "NAME C(20); AMT N(12,2); QTY N(5,0); DT D; OK L; NOTES M",
         "records": [["Gone", 1.0, 1, null, null, ""],
                     ["Ó Súilleabháin", 12.5, 7, "2025-01-31", true, "memo é €"],
                     ["Bob", null, null, null, false, ""]],
         "delete_first": true})";
-    xbtest::DbfTool("write " + xbtest::Quote((dir / "PYTAB.dbf").string()) + " " + xbtest::Quote(layout.string()));
+    xbtest::DbfTool("write " + xbtest::Quote((dir / "PYTAB.dbf").string()) + " " +
+                    xbtest::Quote(layout.string()));
 
     Database db(dir.path());
     auto c = db.cursor("pytab");

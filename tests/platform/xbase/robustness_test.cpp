@@ -2,15 +2,15 @@
 // on what it can read and reports the rest as XbaseError; it never
 // crashes, hangs or reads outside its buffers.  The randomized cases use a
 // fixed seed, so a failure repeats.
-#include "xbase_test_util.h"
-
-#include <fstream>
 #include <gtest/gtest.h>
 
-#include "common/test_support.h"
+#include <fstream>
 #include <iterator>
 #include <random>
 #include <typeinfo>
+
+#include "common/test_support.h"
+#include "xbase_test_util.h"
 
 using namespace tv::xbase;
 using tv::Date;
@@ -86,7 +86,10 @@ std::string RawTable(const std::vector<RawField>& fields, const std::vector<std:
 void MakeSample(const std::filesystem::path& dir) {
     Database db(dir);
     db.createTable("SAMPLE",
-                   {{"NAME", 'C', 20, 0}, {"AMT", 'N', 10, 2}, {"PAID", 'D', 8, 0}, {"FLAG", 'L', 1, 0},
+                   {{"NAME", 'C', 20, 0},
+                    {"AMT", 'N', 10, 2},
+                    {"PAID", 'D', 8, 0},
+                    {"FLAG", 'L', 1, 0},
                     {"NOTES", 'M', 10, 0}},
                    {{"TAG1", "UPPER(NAME)"}, {"TAG2", "DTOS(PAID)+STR(AMT,10,2)"}});
     auto c = db.cursor("SAMPLE");
@@ -147,11 +150,21 @@ void Exercise(const std::filesystem::path& dir, const std::string& trace) {
     for (const auto& f : t->fields()) {
         attempt(c.get(), [&] {
             switch (f.type) {
-                case 'D': c->setOrderExpression("DTOS(" + f.name + ")"); break;
-                case 'N': c->setOrderExpression("STR(" + f.name + ",12,2)"); break;
-                case 'C': c->setOrderExpression("UPPER(" + f.name + ")"); break;
-                case 'L': c->setFilter(f.name); break;
-                default: c->setFilter("EMPTY(" + f.name + ")"); break;
+                case 'D':
+                    c->setOrderExpression("DTOS(" + f.name + ")");
+                    break;
+                case 'N':
+                    c->setOrderExpression("STR(" + f.name + ",12,2)");
+                    break;
+                case 'C':
+                    c->setOrderExpression("UPPER(" + f.name + ")");
+                    break;
+                case 'L':
+                    c->setFilter(f.name);
+                    break;
+                default:
+                    c->setFilter("EMPTY(" + f.name + ")");
+                    break;
             }
             c->last();
             c->clearFilter();
@@ -177,11 +190,21 @@ void Exercise(const std::filesystem::path& dir, const std::string& trace) {
         c->edit();
         for (int f = 0; f < fields; ++f) {
             switch (t->fields()[std::size_t(f)].type) {
-                case 'C': c->setString(f, "Changed"); break;
-                case 'N': c->setDecimal(f, "7.25"); break;
-                case 'D': c->setDate(f, Date::fromYmd(2025, 6, 1)); break;
-                case 'L': c->setBool(f, true); break;
-                case 'M': c->setMemo(f, "a new note"); break;
+                case 'C':
+                    c->setString(f, "Changed");
+                    break;
+                case 'N':
+                    c->setDecimal(f, "7.25");
+                    break;
+                case 'D':
+                    c->setDate(f, Date::fromYmd(2025, 6, 1));
+                    break;
+                case 'L':
+                    c->setBool(f, true);
+                    break;
+                case 'M':
+                    c->setMemo(f, "a new note");
+                    break;
             }
         }
         c->post();
@@ -213,16 +236,18 @@ TEST(XbaseMalformedTest, FieldLengthsTheirTypeCannotHaveAreRefused) {
         RawField field;
     };
     const Case cases[] = {
-        {"short date", {"PAID", 'D', 1, 0}},    {"long date", {"PAID", 'D', 12, 0}},
-        {"short memo", {"NOTES", 'M', 4, 0}},   {"empty logical", {"FLAG", 'L', 0, 0}},
-        {"empty number", {"AMT", 'N', 0, 0}},   {"empty text", {"CODE", 'C', 0, 0}},
+        {"short date", {"PAID", 'D', 1, 0}},  {"long date", {"PAID", 'D', 12, 0}},
+        {"short memo", {"NOTES", 'M', 4, 0}}, {"empty logical", {"FLAG", 'L', 0, 0}},
+        {"empty number", {"AMT", 'N', 0, 0}}, {"empty text", {"CODE", 'C', 0, 0}},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         tvtest::TempDir dir;
-        std::string record = " " + std::string(20, 'x') + std::string(std::size_t(k.field.length), '2');
+        std::string record =
+            " " + std::string(20, 'x') + std::string(std::size_t(k.field.length), '2');
         WriteBytes(dir / "BROKEN.DBF", RawTable({{"NAME", 'C', 20, 0}, k.field}, {record}));
-        WriteBytes(dir / "BROKEN.FPT", std::string("\0\0\0\x08\0\0\0\x40", 8) + std::string(504, '\0'));
+        WriteBytes(dir / "BROKEN.FPT",
+                   std::string("\0\0\0\x08\0\0\0\x40", 8) + std::string(504, '\0'));
         Database db(dir.path());
         try {
             Cursor c = db.cursor("BROKEN");
@@ -255,13 +280,20 @@ TEST(XbaseMalformedTest, HeaderSizesThatDoNotMatchTheFile) {
         {"cut inside the first 32 bytes", [](std::string& b) { b.resize(20); }, -1},
         {"header length beyond the file", [](std::string& b) { PutLe16(b, 8, 0xFFF0); }, -1},
         {"header length shorter than one field", [](std::string& b) { PutLe16(b, 8, 40); }, -1},
-        {"header length cutting the field list", [](std::string& b) { PutLe16(b, 8, 32 + 2 * 32 + 1); }, -1},
-        {"a field type the engine does not know", [](std::string& b) { b[32 + 32 + 11] = 'Y'; }, -1},
+        {"header length cutting the field list",
+         [](std::string& b) { PutLe16(b, 8, 32 + 2 * 32 + 1); }, -1},
+        {"a field type the engine does not know", [](std::string& b) { b[32 + 32 + 11] = 'Y'; },
+         -1},
         {"record length not the sum of the fields", [](std::string& b) { PutLe16(b, 10, 30); }, -1},
         {"unknown table type", [](std::string& b) { b[0] = '\x30'; }, -1},
         {"count far beyond the file", [](std::string& b) { PutLe32(b, 4, 0xFFFFFFF0u); }, 5},
         {"last record cut short", [](std::string& b) { b.resize(b.size() - 20); }, 4},
-        {"no end marker and a zero count", [](std::string& b) { PutLe32(b, 4, 0); b.pop_back(); }, 0},
+        {"no end marker and a zero count",
+         [](std::string& b) {
+             PutLe32(b, 4, 0);
+             b.pop_back();
+         },
+         0},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -296,7 +328,8 @@ TEST(XbaseMalformedTest, HeaderSizesThatDoNotMatchTheFile) {
 TEST(XbaseMalformedTest, WideNumberFieldsReadAsErrorsNotGarbage) {
     // Another program's N(30) field holding a number beyond 64 bits.
     tvtest::TempDir dir;
-    WriteBytes(dir / "WIDE.DBF", RawTable({{"BIG", 'N', 30, 0}}, {" " + std::string(5, ' ') + std::string(25, '9')}));
+    WriteBytes(dir / "WIDE.DBF",
+               RawTable({{"BIG", 'N', 30, 0}}, {" " + std::string(5, ' ') + std::string(25, '9')}));
     Database db(dir.path());
     Cursor c = db.cursor("WIDE");
     EXPECT_EQ(c.getString("BIG"), std::string(25, '9'));
@@ -315,9 +348,12 @@ TEST(XbaseMalformedTest, MemoReferencesBeyondTheMemoFileAreErrors) {
     tvtest::TempDir dir;
     MakeSample(dir.path());
     std::string dbf = ReadBytes(dir / "SAMPLE.DBF");
-    const std::size_t headerLength = std::size_t(static_cast<unsigned char>(dbf[8]) | static_cast<unsigned char>(dbf[9]) << 8);
+    const std::size_t headerLength =
+        std::size_t(static_cast<unsigned char>(dbf[8]) | static_cast<unsigned char>(dbf[9]) << 8);
     const std::size_t recordLength = 1 + 20 + 10 + 8 + 1 + 10;
-    auto memoField = [&](int recno) { return headerLength + std::size_t(recno - 1) * recordLength + 40; };
+    auto memoField = [&](int recno) {
+        return headerLength + std::size_t(recno - 1) * recordLength + 40;
+    };
     // Record 4's memo claims to be longer than the whole memo file.
     const std::uint64_t block4 = std::stoull(dbf.substr(memoField(4), 10));
     std::string fpt = ReadBytes(dir / "SAMPLE.FPT");
@@ -360,8 +396,9 @@ TEST(XbaseMalformedTest, NewMemosNeverOverwriteMemosInUse) {
         const char* what;
         std::uint32_t pointer;
     };
-    for (const Case& k : {Case{"pointer at the first block", 8u}, Case{"pointer inside the memos", 10u},
-                          Case{"pointer at the top of its range", 0xFFFFFFFFu}, Case{"zero pointer", 0u}}) {
+    for (const Case& k :
+         {Case{"pointer at the first block", 8u}, Case{"pointer inside the memos", 10u},
+          Case{"pointer at the top of its range", 0xFFFFFFFFu}, Case{"zero pointer", 0u}}) {
         SCOPED_TRACE(k.what);
         tvtest::TempDir dir;
         MakeSample(dir.path());
@@ -489,7 +526,8 @@ TEST_F(XbaseHostileExpressionTest, ExtremeNumbersInFunctionsAndDateArithmetic) {
     ASSERT_TRUE(cur->go(3));  // Ciara, 300.50, 10/03/2025
     // Numbers far beyond any int: 1e40 and an overflow to infinity.
     const std::string big = "(99999999999999999999*99999999999999999999)";
-    const std::string inf = big + "*" + big + "*" + big + "*" + big + "*" + big + "*" + big + "*" + big + "*" + big;
+    const std::string inf =
+        big + "*" + big + "*" + big + "*" + big + "*" + big + "*" + big + "*" + big + "*" + big;
     const std::vector<std::pair<std::string, std::string>> keys = {
         {"LEFT(NAME," + big + ")", "Ciara"},
         {"LEFT(NAME,-" + big + ")+'|'", "|"},
@@ -530,15 +568,20 @@ TEST(XbaseRandomizedTest, MutatedTableFilesOpenOrFailWithXbaseError) {
     const std::string dbf = ReadBytes(origin / "SAMPLE.DBF");
     const std::string fpt = ReadBytes(origin / "SAMPLE.FPT");
     const std::string cdx = ReadBytes(origin / "SAMPLE.CDX");
-    const std::size_t headerLength = std::size_t(static_cast<unsigned char>(dbf[8]) | static_cast<unsigned char>(dbf[9]) << 8);
+    const std::size_t headerLength =
+        std::size_t(static_cast<unsigned char>(dbf[8]) | static_cast<unsigned char>(dbf[9]) << 8);
     const std::size_t recordLength = 50;
 
     std::mt19937 rng(20250131);
     auto pick = [&](std::size_t n) { return n == 0 ? std::size_t(0) : std::size_t(rng() % n); };
     auto anyByte = [&] { return char(rng() & 0xFF); };
-    const std::uint32_t edgeNumbers[] = {0, 1, 2, 7, 8, 31, 32, 33, 64, 65, 255, 256, 511, 512, 4096, 0x7FFF,
-                                         0xFFFF, 0x10000, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFF0u, 0xFFFFFFFFu};
-    auto edgeNumber = [&] { return rng() % 3 ? edgeNumbers[pick(std::size(edgeNumbers))] : std::uint32_t(rng()); };
+    const std::uint32_t edgeNumbers[] = {
+        0,      1,       2,          7,           8,           31,         32,   33,
+        64,     65,      255,        256,         511,         512,        4096, 0x7FFF,
+        0xFFFF, 0x10000, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFF0u, 0xFFFFFFFFu};
+    auto edgeNumber = [&] {
+        return rng() % 3 ? edgeNumbers[pick(std::size(edgeNumbers))] : std::uint32_t(rng());
+    };
 
     tvtest::TempDir work;
     for (int iteration = 0; iteration < 150; ++iteration) {
@@ -550,24 +593,40 @@ TEST(XbaseRandomizedTest, MutatedTableFilesOpenOrFailWithXbaseError) {
             switch (rng() % 12) {
                 case 10:
                 case 11: {  // a field's type and size, with a record length that adds up
-                    const std::size_t f = rng() % 2 ? 4 : pick(5);  // the last field reads past the record
+                    const std::size_t f =
+                        rng() % 2 ? 4 : pick(5);  // the last field reads past the record
                     static const int sizes[] = {0, 1, 2, 4, 7, 8, 9, 10, 11, 20, 30, 200};
                     lengths[f] = sizes[pick(std::size(sizes))];
                     SetByte(d, 32 + 32 * f + 11, "CNDLMFXc"[pick(8)]);
                     SetByte(d, 32 + 32 * f + 16, char(lengths[f]));
                     SetByte(d, 32 + 32 * f + 17, char(rng() % 4 ? 0 : rng() % 40));
-                    PutLe16(d, 10, unsigned(1 + lengths[0] + lengths[1] + lengths[2] + lengths[3] + lengths[4]));
+                    PutLe16(d, 10,
+                            unsigned(1 + lengths[0] + lengths[1] + lengths[2] + lengths[3] +
+                                     lengths[4]));
                     what += " field-layout";
                     break;
                 }
                 case 0:  // bytes of the header
-                    for (int i = 0, n = 1 + int(rng() % 4); i < n; ++i) SetByte(d, pick(headerLength), anyByte());
+                    for (int i = 0, n = 1 + int(rng() % 4); i < n; ++i)
+                        SetByte(d, pick(headerLength), anyByte());
                     what += " header-bytes";
                     break;
-                case 1: PutLe32(d, 4, edgeNumber()); what += " count"; break;
-                case 2: PutLe16(d, 8, edgeNumber() & 0xFFFF); what += " header-length"; break;
-                case 3: PutLe16(d, 10, edgeNumber() & 0xFFFF); what += " record-length"; break;
-                case 4: d.resize(pick(d.size() + 1)); what += " dbf-cut"; break;
+                case 1:
+                    PutLe32(d, 4, edgeNumber());
+                    what += " count";
+                    break;
+                case 2:
+                    PutLe16(d, 8, edgeNumber() & 0xFFFF);
+                    what += " header-length";
+                    break;
+                case 3:
+                    PutLe16(d, 10, edgeNumber() & 0xFFFF);
+                    what += " record-length";
+                    break;
+                case 4:
+                    d.resize(pick(d.size() + 1));
+                    what += " dbf-cut";
+                    break;
                 case 5: {  // a memo reference
                     const std::size_t at = headerLength + pick(5) * recordLength + 40;
                     std::string ref = std::to_string(edgeNumber());
@@ -602,7 +661,8 @@ TEST(XbaseRandomizedTest, MutatedTableFilesOpenOrFailWithXbaseError) {
                     break;
             }
         }
-        for (const auto& entry : std::filesystem::directory_iterator(work.path())) std::filesystem::remove(entry);
+        for (const auto& entry : std::filesystem::directory_iterator(work.path()))
+            std::filesystem::remove(entry);
         WriteBytes(work / "SAMPLE.DBF", d);
         WriteBytes(work / "SAMPLE.FPT", m);
         WriteBytes(work / "SAMPLE.CDX", x);
@@ -620,35 +680,59 @@ public:
         const bool leaf = depth <= 0 || rng_() % 3 == 0;
         switch (type) {
             case 'N': {
-                static const char* leaves[] = {"AMT", "0", "1", "2.5", "255", "99999999999999999999",
+                static const char* leaves[] = {"AMT",
+                                               "0",
+                                               "1",
+                                               "2.5",
+                                               "255",
+                                               "99999999999999999999",
                                                "(99999999999999999999*99999999999999999999)"};
-                if (leaf) return (rng_() % 4 == 0 ? "-" : "") + std::string(leaves[rng_() % std::size(leaves)]);
+                if (leaf)
+                    return (rng_() % 4 == 0 ? "-" : "") +
+                           std::string(leaves[rng_() % std::size(leaves)]);
                 switch (rng_() % 5) {
-                    case 0: return "(" + make('N', depth - 1) + "+" + make('N', depth - 1) + ")";
-                    case 1: return "(" + make('N', depth - 1) + "*" + make('N', depth - 1) + ")";
-                    case 2: return "(" + make('N', depth - 1) + "/" + make('N', depth - 1) + ")";
-                    case 3: return "(" + make('D', depth - 1) + "-" + make('D', depth - 1) + ")";
-                    default: return "-" + make('N', depth - 1);
+                    case 0:
+                        return "(" + make('N', depth - 1) + "+" + make('N', depth - 1) + ")";
+                    case 1:
+                        return "(" + make('N', depth - 1) + "*" + make('N', depth - 1) + ")";
+                    case 2:
+                        return "(" + make('N', depth - 1) + "/" + make('N', depth - 1) + ")";
+                    case 3:
+                        return "(" + make('D', depth - 1) + "-" + make('D', depth - 1) + ")";
+                    default:
+                        return "-" + make('N', depth - 1);
                 }
             }
             case 'C': {
-                static const char* leaves[] = {"NAME", "'x'", "\"\"", "NOTES", "'31/12/2025'", "'\xC3\xA9'"};
+                static const char* leaves[] = {"NAME",  "'x'",          "\"\"",
+                                               "NOTES", "'31/12/2025'", "'\xC3\xA9'"};
                 if (leaf) return leaves[rng_() % std::size(leaves)];
                 switch (rng_() % 6) {
-                    case 0: return "STR(" + make('N', depth - 1) + "," + make('N', depth - 1) + "," + make('N', depth - 1) + ")";
-                    case 1: return "SUBSTR(" + make('C', depth - 1) + "," + make('N', depth - 1) + "," + make('N', depth - 1) + ")";
-                    case 2: return "LEFT(" + make('C', depth - 1) + "," + make('N', depth - 1) + ")";
-                    case 3: return "UPPER(" + make('C', depth - 1) + ")";
-                    case 4: return "DTOS(" + make('D', depth - 1) + ")";
-                    default: return make('C', depth - 1) + "+" + make('C', depth - 1);
+                    case 0:
+                        return "STR(" + make('N', depth - 1) + "," + make('N', depth - 1) + "," +
+                               make('N', depth - 1) + ")";
+                    case 1:
+                        return "SUBSTR(" + make('C', depth - 1) + "," + make('N', depth - 1) + "," +
+                               make('N', depth - 1) + ")";
+                    case 2:
+                        return "LEFT(" + make('C', depth - 1) + "," + make('N', depth - 1) + ")";
+                    case 3:
+                        return "UPPER(" + make('C', depth - 1) + ")";
+                    case 4:
+                        return "DTOS(" + make('D', depth - 1) + ")";
+                    default:
+                        return make('C', depth - 1) + "+" + make('C', depth - 1);
                 }
             }
             case 'D': {
                 if (leaf) return rng_() % 2 ? "PAID" : "CTOD('01/02/2025')";
                 switch (rng_() % 3) {
-                    case 0: return "CTOD(" + make('C', depth - 1) + ")";
-                    case 1: return "(" + make('D', depth - 1) + "+" + make('N', depth - 1) + ")";
-                    default: return "(" + make('D', depth - 1) + "-" + make('N', depth - 1) + ")";
+                    case 0:
+                        return "CTOD(" + make('C', depth - 1) + ")";
+                    case 1:
+                        return "(" + make('D', depth - 1) + "+" + make('N', depth - 1) + ")";
+                    default:
+                        return "(" + make('D', depth - 1) + "-" + make('N', depth - 1) + ")";
                 }
             }
             default: {
@@ -657,12 +741,17 @@ public:
                 const char types[] = {'N', 'C', 'D', 'L'};
                 const char t = types[rng_() % 4];
                 switch (rng_() % 4) {
-                    case 0: return ".NOT. " + make('L', depth - 1);
-                    case 1: return "EMPTY(" + make(t, depth - 1) + ")";
-                    case 2: return "(" + make('L', depth - 1) + (rng_() % 2 ? " .AND. " : " .OR. ") + make('L', depth - 1) + ")";
+                    case 0:
+                        return ".NOT. " + make('L', depth - 1);
+                    case 1:
+                        return "EMPTY(" + make(t, depth - 1) + ")";
+                    case 2:
+                        return "(" + make('L', depth - 1) + (rng_() % 2 ? " .AND. " : " .OR. ") +
+                               make('L', depth - 1) + ")";
                     default:
                         if (t == 'L') return make('L', depth - 1);
-                        return make(t, depth - 1) + " " + ops[rng_() % std::size(ops)] + " " + make(t, depth - 1);
+                        return make(t, depth - 1) + " " + ops[rng_() % std::size(ops)] + " " +
+                               make(t, depth - 1);
                 }
             }
         }
@@ -678,10 +767,11 @@ TEST(XbaseRandomizedTest, MutatedExpressionsCompileAndEvaluateOrFailWithXbaseErr
     Database db(dir.path());
     Cursor c = db.cursor("SAMPLE");
     const std::vector<std::string> pieces = {
-        "(", ")", ",", "'", "\"", ".", "+", "-", "*", "/", "=", "==", "<>", "#", "!", "<", ">=",
-        " .AND. ", " .OR. ", ".NOT.", ".T.", ".F.", ".X", "STR(", "DTOS(", "UPPER(", "SUBSTR(", "LEFT(",
-        "EMPTY(", "CTOD(", "NAME", "AMT", "PAID", "FLAG", "NOTES", "0", "1e308", "\xC3", "\xFF", "\t", "''",
-        "NOSUCH(", "1.2.3"};
+        "(",      ")",      ",",     "'",    "\"",  ".",       "+",     "-",      "*",
+        "/",      "=",      "==",    "<>",   "#",   "!",       "<",     ">=",     " .AND. ",
+        " .OR. ", ".NOT.",  ".T.",   ".F.",  ".X",  "STR(",    "DTOS(", "UPPER(", "SUBSTR(",
+        "LEFT(",  "EMPTY(", "CTOD(", "NAME", "AMT", "PAID",    "FLAG",  "NOTES",  "0",
+        "1e308",  "\xC3",   "\xFF",  "\t",   "''",  "NOSUCH(", "1.2.3"};
     std::mt19937 rng(42);
     ExpressionMaker maker(rng);
     int compiled = 0;
@@ -691,8 +781,12 @@ TEST(XbaseRandomizedTest, MutatedExpressionsCompileAndEvaluateOrFailWithXbaseErr
             for (int k = 0, n = 1 + int(rng() % 3); k < n; ++k) {
                 const std::size_t at = text.empty() ? 0 : rng() % (text.size() + 1);
                 switch (rng() % 3) {
-                    case 0: text.insert(at, pieces[rng() % pieces.size()]); break;
-                    case 1: text.erase(at, 1 + rng() % 4); break;
+                    case 0:
+                        text.insert(at, pieces[rng() % pieces.size()]);
+                        break;
+                    case 1:
+                        text.erase(at, 1 + rng() % 4);
+                        break;
                     default:
                         if (at < text.size()) text[at] = char(rng() & 0xFF);
                         break;

@@ -1,13 +1,13 @@
 // Tables: files and header, field values, tags, seeks, scopes, filters,
 // deleted records, pack and zap, and cursors sharing one table.
-#include "xbase_test_util.h"
-
-#include <fstream>
 #include <gtest/gtest.h>
 
-#include "common/test_support.h"
+#include <fstream>
 #include <iterator>
 #include <set>
+
+#include "common/test_support.h"
+#include "xbase_test_util.h"
 
 using namespace tv::xbase;
 using tv::Date;
@@ -48,7 +48,8 @@ TEST_F(TableTest, CreatesFoxProFilesWithTheirHeaders) {
     EXPECT_EQ(memoDbf[32 + 64], '\x0D');
     const std::string fpt = ReadBytes(dir / "WITHMEMO.FPT");
     ASSERT_EQ(fpt.size(), 512u);
-    EXPECT_EQ(fpt.substr(0, 8), std::string("\0\0\0\x08\0\0\0\x40", 8));  // next block 8, 64-byte blocks
+    EXPECT_EQ(fpt.substr(0, 8),
+              std::string("\0\0\0\x08\0\0\0\x40", 8));  // next block 8, 64-byte blocks
     EXPECT_TRUE(std::filesystem::exists(dir / "WITHMEMO.CDX"));
 
     const std::string plain = ReadBytes(dir / "PLAIN.DBF");
@@ -127,10 +128,11 @@ TEST_F(TableTest, NumberFieldsAreExactAndRefuseValuesThatDoNotFit) {
     EXPECT_EQ(c.getString("RATE"), "0.12346");
 
     c.edit();
-    for (auto attempt : {std::function<void()>([&] { c.setMoney("AMT", Money::parseOrThrow("1000000.00")); }),
-                         std::function<void()>([&] { c.setInt("QTY", 100000); }),
-                         std::function<void()>([&] { c.setInt("QTY", -10000); }),
-                         std::function<void()>([&] { c.setDecimal("AMT", "12a"); })}) {
+    for (auto attempt :
+         {std::function<void()>([&] { c.setMoney("AMT", Money::parseOrThrow("1000000.00")); }),
+          std::function<void()>([&] { c.setInt("QTY", 100000); }),
+          std::function<void()>([&] { c.setInt("QTY", -10000); }),
+          std::function<void()>([&] { c.setDecimal("AMT", "12a"); })}) {
         try {
             attempt();
             ADD_FAILURE() << "a value that does not fit was written";
@@ -150,7 +152,9 @@ TEST_F(TableTest, NumberFieldsAreExactAndRefuseValuesThatDoNotFit) {
 }
 
 TEST_F(TableTest, TextDateLogicalAndMemoValuesRoundTrip) {
-    db->createTable("E", {{"LNAME", 'C', 20, 0}, {"DOB", 'D', 8, 0}, {"CEASED", 'L', 1, 0}, {"NOTES", 'M', 10, 0}});
+    db->createTable(
+        "E",
+        {{"LNAME", 'C', 20, 0}, {"DOB", 'D', 8, 0}, {"CEASED", 'L', 1, 0}, {"NOTES", 'M', 10, 0}});
     {
         auto c = db->cursor("E");
         c.append();
@@ -242,7 +246,9 @@ TEST_F(TableTest, OrdersScopesAndDescendingTags) {
 
     // A month of pay dates: from CCYYMMDD to CCYYMMDD followed by 99999.
     c.setTag("Tag6");
-    c.setScope("20250201", "20250228" "99999");
+    c.setScope("20250201",
+               "20250228"
+               "99999");
     std::set<int> febWeeks;
     for (bool ok = c.first(); ok; ok = c.next()) febWeeks.insert(int(c.getInt("WEEKNO")));
     EXPECT_EQ(febWeeks, (std::set<int>{6, 7, 8, 9}));  // 7 February to 28 February
@@ -318,7 +324,8 @@ TEST_F(TableTest, PackAndZap) {
     EXPECT_EQ(c.recordCount(), 3u);
     c.setTag("TAG1");
     std::vector<std::string> memos;
-    for (bool ok = c.first(); ok; ok = c.next()) memos.push_back(std::to_string(c.getInt("ID")) + ":" + c.getMemo("NOTES"));
+    for (bool ok = c.first(); ok; ok = c.next())
+        memos.push_back(std::to_string(c.getInt("ID")) + ":" + c.getMemo("NOTES"));
     EXPECT_EQ(memos, (std::vector<std::string>{"1:memo 1", "3:memo 3", "5:memo 5"}));
     EXPECT_FALSE(c.seek("2"));
     db->closeAll();

@@ -2,16 +2,17 @@
 // Helpers shared by the engine's tests: the independent python reader,
 // child processes and a small payment-shaped table.
 
-#include "common/test_support.h"
-#include "platform/xbase/xbase.h"
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
+
+#include "common/test_support.h"
+#include "platform/xbase/xbase.h"
 
 namespace xbtest {
 
@@ -23,11 +24,15 @@ inline std::string Shell(const std::string& command) {
     std::size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
     const int status = ::pclose(p);
-    if (status != 0) throw std::runtime_error("command failed (" + std::to_string(status) + "): " + command + "\n" + out);
+    if (status != 0)
+        throw std::runtime_error("command failed (" + std::to_string(status) + "): " + command +
+                                 "\n" + out);
     return out;
 }
 
-inline std::string Quote(const std::string& s) { return "'" + s + "'"; }
+inline std::string Quote(const std::string& s) {
+    return "'" + s + "'";
+}
 
 // Runs the python3-dbf based tool from the fixtures folder.
 inline std::string DbfTool(const std::string& args) {
@@ -57,8 +62,8 @@ inline int InChild(const std::function<int()>& body) {
 
 // A cut-down PAYMENT table: the fields and key shapes of the real one.
 inline std::vector<tv::xbase::FieldDef> PaymentFields() {
-    return {{"EMPNO", 'N', 5, 0},     {"WEEKNO", 'N', 2, 0},    {"PAYDATE", 'D', 8, 0},
-            {"PAYTYPE", 'C', 1, 0},   {"MONTHNO", 'N', 2, 0},   {"GROSS_PAY", 'N', 12, 2},
+    return {{"EMPNO", 'N', 5, 0},     {"WEEKNO", 'N', 2, 0},      {"PAYDATE", 'D', 8, 0},
+            {"PAYTYPE", 'C', 1, 0},   {"MONTHNO", 'N', 2, 0},     {"GROSS_PAY", 'N', 12, 2},
             {"SubmitCfm", 'C', 1, 0}, {"LineItemID", 'C', 20, 0}, {"PayNdx", 'C', 2, 0},
             {"CEASED", 'L', 1, 0}};
 }
@@ -100,7 +105,8 @@ inline std::vector<std::uint32_t> Walk(tv::xbase::Cursor& c) {
 // and an empty PAYMENT.
 inline void MakeCompany(const std::filesystem::path& dir) {
     tv::xbase::Database db(dir);
-    db.createTable("EMPLOYEE", {{"EMPNO", 'N', 5, 0}, {"CUMPAY", 'N', 12, 2}, {"NOTES", 'M', 10, 0}},
+    db.createTable("EMPLOYEE",
+                   {{"EMPNO", 'N', 5, 0}, {"CUMPAY", 'N', 12, 2}, {"NOTES", 'M', 10, 0}},
                    {{"TAG1", "EMPNO"}});
     db.createTable("PAYMENT", xbtest::PaymentFields(), xbtest::PaymentTags());
     auto e = db.cursor("EMPLOYEE");

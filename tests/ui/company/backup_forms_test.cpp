@@ -1,6 +1,7 @@
 // The archive password dialogs and the backup form's wiring.
 #include "ui/company/backup_forms.h"
-#include "rules/edition.h"
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,11 +13,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "common/backup_test_util.h"
 #include "platform/prompts.h"
 #include "platform/zip_archive.h"
+#include "rules/edition.h"
 
 namespace fs = std::filesystem;
 
@@ -66,7 +67,8 @@ TEST(TSetPasswordDlg, BothEntriesMustMatch) {
     tvtest::typeText(dlg.edtPassword, "Seán#2025");
     tvtest::typeText(dlg.edtPassword2, "Sean#2025");
     QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
-    EXPECT_EQ(prompts.shownTexts(), std::vector<std::string>{"Password and re-typed password must be the same!"});
+    EXPECT_EQ(prompts.shownTexts(),
+              std::vector<std::string>{"Password and re-typed password must be the same!"});
     EXPECT_EQ(prompts.shown()[0].icon, PromptIcon::Warning);
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_TRUE(dlg.edtPassword->hasFocus());
@@ -100,7 +102,9 @@ struct FormFixture {
     FakeCompany company{dir.path()};
     ScriptedPrompter prompts;
     ScopedPrompter installed{prompts};
-    FormFixture() { MakeCompanyFolder(company.company, AccountText("25.0000", "1234567T", "20250328 100000")); }
+    FormFixture() {
+        MakeCompanyFolder(company.company, AccountText("25.0000", "1234567T", "20250328 100000"));
+    }
 };
 
 TEST(TfrmBackup, BackupModeMakesTheArchiveAndEndsWithOk) {
@@ -115,7 +119,9 @@ TEST(TfrmBackup, BackupModeMakesTheArchiveAndEndsWithOk) {
     EXPECT_TRUE(form.pnlPassword->isVisible());
     EXPECT_EQ(form.sLoc->text().toStdString(), (f.company.year / "Backups").string());
 
-    form.controller().clock = [] { return DateTime{Date::fromYmd(2025, 4, 12), 13 * 3600 + 45 * 60 + 1}; };
+    form.controller().clock = [] {
+        return DateTime{Date::fromYmd(2025, 4, 12), 13 * 3600 + 45 * 60 + 1};
+    };
     f.prompts.answer(PromptButton::Ok);
     QTest::mouseClick(form.btnBackup, Qt::LeftButton);
     EXPECT_EQ(form.result(), QDialog::Accepted);
@@ -151,7 +157,8 @@ TEST(TfrmBackup, RestoreModeOffersTheNewestBackup) {
     f.prompts.answer(PromptButton::Ok);
     QTest::mouseClick(form.btnRestore, Qt::LeftButton);
     EXPECT_TRUE(form.isVisible());
-    form.editRestFile->setText(QString::fromStdString((f.company.year / "Backups" / "TVP001_25_250101_000000.zip").string()));
+    form.editRestFile->setText(QString::fromStdString(
+        (f.company.year / "Backups" / "TVP001_25_250101_000000.zip").string()));
     f.prompts.answer(PromptButton::Ok);
     QTest::mouseClick(form.btnRestore, Qt::LeftButton);
     EXPECT_FALSE(form.isVisible());

@@ -12,16 +12,16 @@
 #include <memory>
 #include <string>
 
-#include "common/test_support.h"
 #include "common/company_fixture.h"
-#include "ui/company/backup_forms.h"
+#include "common/test_support.h"
 #include "company/company_backup_services.h"
+#include "company/first_start.h"
 #include "data/company_options.h"
 #include "data/data_module.h"
 #include "data/data_path.h"
-#include "company/first_start.h"
-#include "ui/shell/main_form.h"
 #include "platform/prompts.h"
+#include "ui/company/backup_forms.h"
+#include "ui/shell/main_form.h"
 
 namespace tv {
 namespace {

@@ -1,11 +1,8 @@
 // The company chooser and its dialogs, driven offscreen: every modal
 // dialog goes through a test runner that works its controls and returns.
 #include "ui/company/company_select.h"
-#include "ui/company/company_services.h"
 
 #include <gtest/gtest.h>
-
-#include <optional>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -15,19 +12,21 @@
 #include <QToolBar>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
-#include "common/test_support.h"
 #include "common/company_fixture.h"
+#include "common/test_support.h"
+#include "company/first_start.h"
 #include "data/company_lock.h"
 #include "data/data_module.h"
 #include "data/data_path.h"
 #include "data/data_root.h"
-#include "company/first_start.h"
-#include "ui/shell/main_form.h"
-#include "rules/scrambler.h"
 #include "platform/app_settings.h"
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
+#include "rules/scrambler.h"
+#include "ui/company/company_services.h"
+#include "ui/shell/main_form.h"
 
 namespace tv {
 namespace {

@@ -20,8 +20,13 @@ TEST(RebuildForm, RebuildsReportsAndCloses) {
     tvtest::CompanyFixture company;
     tvtest::AddRow("EMPLOYEE", {{"EMPNO", 1}});
     tvtest::AddRow("EMPLOYEE", {{"EMPNO", 2}});
-    tvtest::AddRow("PAYMENT", {{"EMPNO", 2}, {"WEEKNO", 1}, {"MONTHNO", 1}, {"PAYTYPE", "W"},
-                               {"TAXBASIS", "C"}, {"PayNdx", "01"}, {"PRSICLASS", "A1"},
+    tvtest::AddRow("PAYMENT", {{"EMPNO", 2},
+                               {"WEEKNO", 1},
+                               {"MONTHNO", 1},
+                               {"PAYTYPE", "W"},
+                               {"TAXBASIS", "C"},
+                               {"PayNdx", "01"},
+                               {"PRSICLASS", "A1"},
                                {"GROSS_PAY", Money::parseOrThrow("1000")}});
     tv::ScriptedPrompter prompts;
     tv::ScopedPrompter scope(prompts);

@@ -1,8 +1,9 @@
 #include "ui/company/table_update_form.h"
 
+#include <gtest/gtest.h>
+
 #include <QLabel>
 #include <QProgressBar>
-#include <gtest/gtest.h>
 
 #include "common/company_fixture.h"
 #include "data/catalogue.h"

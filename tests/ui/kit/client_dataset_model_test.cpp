@@ -7,7 +7,6 @@
 #include <QItemSelectionModel>
 #include <QTableView>
 #include <QTest>
-
 #include <string>
 #include <vector>
 
@@ -38,8 +37,8 @@ void MakeEmployees(ClientDataSet& ds) {
                   day(2019, 12, 31), true, std::string("a")});
     ds.appendRow({std::int64_t{100}, std::string("Ó Súilleabháin"), Money::parseOrThrow("99.99"),
                   Date(), false, std::string()});
-    ds.appendRow({std::int64_t{2}, std::string("Collins"), ClientValue{},
-                  day(2025, 1, 6), true, std::string()});
+    ds.appendRow({std::int64_t{2}, std::string("Collins"), ClientValue{}, day(2025, 1, 6), true,
+                  std::string()});
     ds.appendRow({std::int64_t{55}, std::string("Nolan"), Money::parseOrThrow("1200.49"),
                   day(2024, 2, 29), false, std::string()});
 }
@@ -66,9 +65,7 @@ protected:
         return font.isValid() && font.value<QFont>().bold();
     }
 
-    QString cell(int row, int column) const {
-        return model.index(row, column).data().toString();
-    }
+    QString cell(int row, int column) const { return model.index(row, column).data().toString(); }
 
     ClientDataSet ds;
     tv::ClientDataSetModel model{ds};

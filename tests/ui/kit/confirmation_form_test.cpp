@@ -1,7 +1,6 @@
 // The confirmation window: routing through the prompt service, its default
 // button, Escape, sizing, and the real form behind the Qt prompter.
 #include "ui/kit/confirmation_form.h"
-#include "ui/kit/qt_prompter.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,7 @@
 #include <QTimer>
 
 #include "platform/prompts.h"
+#include "ui/kit/qt_prompter.h"
 
 namespace tv {
 namespace {

@@ -5,8 +5,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-
-#include <optional>
 #include <unistd.h>
 
 #include <QAction>
@@ -23,11 +21,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include "common/test_support.h"
 #include "data/data_path.h"
-#include "rules/global_defines.h"
 #include "platform/prompts.h"
+#include "rules/global_defines.h"
 
 namespace tv {
 namespace {

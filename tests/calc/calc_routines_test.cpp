@@ -29,10 +29,13 @@ TEST(AmountToDateForBasis, ByBasis) {
         const char* expected;
     };
     const Case cases[] = {
-        {10, 0, "C", "1000"}, {53, 0, "C", "5200"},  // week 53 on the cumulative basis: 52 periods'
-                                                     // worth
-        {10, 2, "C", "1000"},                        // holiday periods are already in the periods
-        {10, 2, "W", "300"},  {10, 0, "W", "100"},  {10, 2, "E", "0"},
+        {10, 0, "C", "1000"},
+        {53, 0, "C", "5200"},  // week 53 on the cumulative basis: 52 periods'
+                               // worth
+        {10, 2, "C", "1000"},  // holiday periods are already in the periods
+        {10, 2, "W", "300"},
+        {10, 0, "W", "100"},
+        {10, 2, "E", "0"},
         {10, 2, "X", "100"},  // any other basis: the period amount
         {10, 2, "", "100"},
     };

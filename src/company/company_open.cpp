@@ -60,12 +60,6 @@ bool IsMarkerFile(const fs::path& p) {
     return SameNameIgnoringCase(p.filename().string(), kOpenCompanyMarkerName);
 }
 
-std::string UpperAscii(std::string_view s) {
-    std::string u(s);
-    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
-
 CompanyStateObserver g_stateObserver;
 
 // Tells the window (when one watches) which company is active.

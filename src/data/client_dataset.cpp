@@ -8,20 +8,11 @@
 #include <stdexcept>
 
 #include "data/catalogue.h"
+#include "platform/file_names.h"
 #include "rules/global_defines.h"
 
 namespace tv {
 namespace {
-
-std::string UpperAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && UpperAscii(a) == UpperAscii(b);
-}
 
 bool Sortable(ClientFieldType type) {
     return type != ClientFieldType::Memo && type != ClientFieldType::Binary;
@@ -119,7 +110,7 @@ void ClientDataSet::createDataSet() {
 
 int ClientDataSet::fieldIndex(std::string_view name) const {
     for (std::size_t i = 0; i < fields_.size(); ++i) {
-        if (SameName(fields_[i].name, name)) return static_cast<int>(i);
+        if (SameNameIgnoringCase(fields_[i].name, name)) return static_cast<int>(i);
     }
     return -1;
 }
@@ -169,7 +160,7 @@ void ClientDataSet::checkValue(const ClientFieldDef& field, ClientValue& value) 
 const ClientIndexDef* ClientDataSet::currentIndexDef() const {
     if (currentIndex_.empty()) return nullptr;
     for (const ClientIndexDef& def : indexes_) {
-        if (SameName(def.name, currentIndex_)) return &def;
+        if (SameNameIgnoringCase(def.name, currentIndex_)) return &def;
     }
     return nullptr;
 }
@@ -303,7 +294,7 @@ void ClientDataSet::emptyDataSet() {
 void ClientDataSet::addIndex(ClientIndexDef def) {
     if (def.name.empty()) throw std::invalid_argument("An index needs a name");
     for (const ClientIndexDef& existing : indexes_) {
-        if (SameName(existing.name, def.name))
+        if (SameNameIgnoringCase(existing.name, def.name))
             throw std::invalid_argument("The list already has an index " + def.name);
     }
     const ClientFieldDef* field = findField(def.field);
@@ -316,8 +307,9 @@ void ClientDataSet::addIndex(ClientIndexDef def) {
 bool ClientDataSet::setIndexName(std::string_view name) {
     std::string target;
     if (!name.empty()) {
-        auto it = std::find_if(indexes_.begin(), indexes_.end(),
-                               [&](const ClientIndexDef& d) { return SameName(d.name, name); });
+        auto it = std::find_if(indexes_.begin(), indexes_.end(), [&](const ClientIndexDef& d) {
+            return SameNameIgnoringCase(d.name, name);
+        });
         if (it == indexes_.end()) return false;
         target = it->name;
     }
@@ -347,12 +339,12 @@ bool SortClientDataSetByField(ClientDataSet& dataSet, std::string_view field) {
     const std::string base = UpperAscii(def->name);
     const std::string ascending = base + "__IdxA";
     const std::string descending = base + "__IdxD";
-    const bool toDescending = SameName(dataSet.indexName(), ascending);
+    const bool toDescending = SameNameIgnoringCase(dataSet.indexName(), ascending);
     const std::string& target = toDescending ? descending : ascending;
 
     const auto& defs = dataSet.indexDefs();
     const bool exists = std::any_of(defs.begin(), defs.end(), [&](const ClientIndexDef& d) {
-        return SameName(d.name, target);
+        return SameNameIgnoringCase(d.name, target);
     });
     if (!exists) dataSet.addIndex({target, def->name, toDescending});
     return dataSet.setIndexName(target);
@@ -380,9 +372,9 @@ bool CreateClientDataSetLike(ClientDataSet& dataSet, std::string_view tableAlias
                 // These four are whole numbers wherever a list shows them.
                 static constexpr std::string_view kWhole[] = {"PERNUM", "EMPNO", "INSWKS1",
                                                               "WEEKNO"};
-                const bool whole =
-                    std::any_of(std::begin(kWhole), std::end(kWhole),
-                                [&](std::string_view w) { return SameName(w, f.name); });
+                const bool whole = std::any_of(
+                    std::begin(kWhole), std::end(kWhole),
+                    [&](std::string_view w) { return SameNameIgnoringCase(w, f.name); });
                 def.type = whole ? ClientFieldType::Integer : ClientFieldType::Number;
                 def.decimals = whole ? 0 : f.decimals;
                 break;

@@ -5,12 +5,15 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tv {
 
 // True when the two names are equal ignoring ASCII case.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+// The name with ASCII letters in capitals; other bytes as they are.
+std::string UpperAscii(std::string_view s);
 
 // The regular file directly in `folder` whose name equals `name` ignoring
 // ASCII case (the exact spelling first); nullopt when there is none.

@@ -15,6 +15,7 @@
 #include "data/null_init.h"
 #include "data/table_update.h"
 #include "platform/prompts.h"
+#include "platform/status_display.h"
 #include "revenue/rpn_maintenance.h"
 #include "rules/edition.h"
 #include "ui/company/backup_forms.h"
@@ -27,20 +28,6 @@ namespace fs = std::filesystem;
 namespace tv {
 
 namespace {
-
-// The hourglass for the life of the object (only where there is a GUI).
-struct WaitCursor {
-    WaitCursor() {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor() {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-            QApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // Runs a command body; a failure is shown, never thrown into the event
 // loop.
@@ -120,7 +107,7 @@ bool RunCompressAndReindex() {
 
 void RunInitializeNulls() {
     {
-        WaitCursor wait;
+        BusyScope wait;
         InitializeNullsAllTables();
     }
     CurrentPrompter().message("All null values initialized", "Support Utility - Initialize Nulls",
@@ -128,12 +115,12 @@ void RunInitializeNulls() {
 }
 
 void RunApplyRPNsToEmployees() {
-    WaitCursor wait;
+    BusyScope wait;
     ApplyRPNsToEmployees();
 }
 
 void RunFixRPNNumbers() {
-    WaitCursor wait;
+    BusyScope wait;
     FixRPNNumbers();
 }
 
@@ -149,7 +136,7 @@ bool RunInitSubmitDetails() {
         return false;
     int changed = 0;
     {
-        WaitCursor wait;
+        BusyScope wait;
         changed = InitSubmitDetails();
     }
     prompt.information("Employee records updated: " + std::to_string(changed), caption);
@@ -193,7 +180,7 @@ void RegisterCompanyCommands(TMainForm25& form, std::shared_ptr<CompanyBackupSer
     wire("mnuInit_SubmitDetailsClick", "Check / Update Settings for no PPSN submission",
          [] { RunInitSubmitDetails(); });
     wire("mnuInitMultiPayClick", "Initialize for MultiPayments", [] {
-        WaitCursor wait;
+        BusyScope wait;
         InitMultiPay();
     });
 }

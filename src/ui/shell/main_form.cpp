@@ -34,6 +34,7 @@
 #include "data/data_path.h"
 #include "data/data_root.h"
 #include "data/open_company.h"
+#include "platform/file_names.h"
 #include "platform/prompts.h"
 #include "platform/str_helpers.h"
 #include "rules/edition.h"
@@ -59,12 +60,6 @@ constexpr const char* kGovernmentSite = "https://www.gov.ie";
 
 QString Q(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-std::string UpperAscii(std::string_view s) {
-    std::string u(s);
-    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
 }
 
 }  // namespace

@@ -74,6 +74,14 @@ std::map<std::string, std::string> FilesBelow(const std::filesystem::path& folde
 
 // Folder of the outside reference material (schemas, published examples).
 std::filesystem::path referenceDir();
+// Skips the calling test, saying why, when the outside reference material
+// is not beside the project (a clone on its own passes without it).
+#define TV_SKIP_WITHOUT_REFERENCE()                                                     \
+    do {                                                                                \
+        if (!std::filesystem::is_directory(tvtest::referenceDir()))                     \
+            GTEST_SKIP() << "skipped: the outside reference " << tvtest::referenceDir() \
+                         << " is not beside the project";                               \
+    } while (false)
 // Folder of this project's own test fixtures.
 std::filesystem::path fixturesDir();
 

@@ -94,6 +94,7 @@ TEST(RosUtils, TextCleanUps) {
 
 // The sample replies published with the revenue service's interface.
 TEST(RosUtils, HttpErrorTextForPublishedSampleReplies) {
+    TV_SKIP_WITHOUT_REFERENCE();
     struct Case {
         const char* file;
         int status;

@@ -42,6 +42,7 @@ TEST(ExpenseCategories, NamesByCode) {
 
 // Every name sent is one the revenue service's published interface accepts.
 TEST(ExpenseCategories, NamesAreThoseOfThePublishedInterface) {
+    TV_SKIP_WITHOUT_REFERENCE();
     std::ifstream in(tvtest::referenceDir() / "revenue" / "paye-employers-rest-api-pit4.json");
     ASSERT_TRUE(in) << "reference interface missing";
     const auto api = nlohmann::json::parse(in);

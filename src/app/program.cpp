@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ui/company/company_commands.h"
+#include "ui/settings/settings_commands.h"
 #include "company/company_open.h"
 #include "company/first_start.h"
 #include "ui/kit/status_form.h"
@@ -55,6 +56,7 @@ bool ProgramBlock::Start(const QStringList& arguments, MainFormServices services
 
     mainForm_ = std::make_unique<TMainForm25>(args, std::move(services));
     RegisterCompanyCommands(*mainForm_);
+    RegisterSettingsCommands(*mainForm_);
     QObject::connect(&instance_, &SingleInstance::raiseRequested, mainForm_.get(),
                      &TMainForm25::RaiseFromOtherInstance);
     StatusForm();

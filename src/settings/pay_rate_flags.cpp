@@ -2,38 +2,43 @@
 
 namespace tv {
 
-bool& RateFlags::operator[](RateFlag f) {
+namespace {
+
+// The flag and lock members of each field; the last two fields have no
+// lock of their own.
+struct FlagMembers {
+    bool RateFlags::*flag;
+    bool RateLocks::*lock;
+};
+
+FlagMembers MembersOf(RateFlag f) {
     switch (f) {
-        case RateFlag::Taxable: return taxable;
-        case RateFlag::PrsiExempt: return prsiExempt;
-        case RateFlag::UscExempt: return uscExempt;
-        case RateFlag::Bik: return bik;
-        case RateFlag::MedIns: return medIns;
-        case RateFlag::Phi: return phi;
-        case RateFlag::Shares: return shares;
-        case RateFlag::LumpSum: return lumpSum;
+        case RateFlag::Taxable: return {&RateFlags::taxable, &RateLocks::taxable};
+        case RateFlag::PrsiExempt: return {&RateFlags::prsiExempt, &RateLocks::prsiExempt};
+        case RateFlag::UscExempt: return {&RateFlags::uscExempt, &RateLocks::uscExempt};
+        case RateFlag::Bik: return {&RateFlags::bik, &RateLocks::bik};
+        case RateFlag::MedIns: return {&RateFlags::medIns, &RateLocks::medIns};
+        case RateFlag::Phi: return {&RateFlags::phi, &RateLocks::phi};
+        case RateFlag::Shares: return {&RateFlags::shares, &RateLocks::shares};
+        case RateFlag::LumpSum: return {&RateFlags::lumpSum, nullptr};
         case RateFlag::ExclFromGross: break;
     }
-    return exclFromGross;
+    return {&RateFlags::exclFromGross, nullptr};
+}
+
+}  // namespace
+
+bool& RateFlags::operator[](RateFlag f) {
+    return this->*MembersOf(f).flag;
 }
 
 bool RateFlags::operator[](RateFlag f) const {
-    return const_cast<RateFlags&>(*this)[f];
+    return this->*MembersOf(f).flag;
 }
 
 bool RateLocks::locked(RateFlag f) const {
-    switch (f) {
-        case RateFlag::Taxable: return taxable;
-        case RateFlag::PrsiExempt: return prsiExempt;
-        case RateFlag::UscExempt: return uscExempt;
-        case RateFlag::Bik: return bik;
-        case RateFlag::MedIns: return medIns;
-        case RateFlag::Phi: return phi;
-        case RateFlag::Shares: return shares;
-        case RateFlag::LumpSum:
-        case RateFlag::ExclFromGross: break;
-    }
-    return false;
+    const auto lock = MembersOf(f).lock;
+    return lock != nullptr && this->*lock;
 }
 
 RateLocks RateLocksForRow(const RateFlags& flags) {

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/str_helpers.h"
+#include "ui/settings/settings_controls.h"
 
 namespace tv {
 
@@ -24,12 +25,7 @@ QLineEdit* Edit(QWidget* parent, const char* name, int maxLength, bool upper = f
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromUtf8(name));
     e->setMaxLength(maxLength);
-    if (upper)
-        QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-            const int pos = e->cursorPosition();
-            e->setText(t.toUpper());
-            e->setCursorPosition(pos);
-        });
+    if (upper) MakeUpperCaseEntry(e);
     return e;
 }
 
@@ -45,10 +41,7 @@ TfrmAddSchm::TfrmAddSchm(SettingsController& controller, QWidget* parent) : QDia
     form->addRow("Reference", edtReference);
     btnSave = new QPushButton("Save", this);
     btnCancel = new QPushButton("Cancel", this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout* buttons = SaveCancelRow(btnSave, btnCancel);
     auto* main = new QVBoxLayout(this);
     main->addLayout(form);
     main->addLayout(buttons);
@@ -109,10 +102,7 @@ TfrmProvDet::TfrmProvDet(SettingsController& controller, char mode, int row, QWi
 
     btnSave = new QPushButton("Save", this);
     btnCancel = new QPushButton(mode == 'V' ? "Close" : "Cancel", this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout* buttons = SaveCancelRow(btnSave, btnCancel);
     auto* main = new QVBoxLayout(this);
     main->addLayout(form);
     main->addWidget(grpSchemes);

@@ -30,6 +30,7 @@
 #include "platform/str_helpers.h"
 #include "settings/smtp_presets.h"
 #include "ui/settings/prsa_provider_forms.h"
+#include "ui/settings/settings_controls.h"
 #include "ui/settings/settings_grids.h"
 
 namespace tv {
@@ -119,10 +120,7 @@ TSettingsForm::TSettingsForm(xbase::Database& db, std::filesystem::path yearFold
     btnCancel->setAutoDefault(false);
     connect(btnSave, &QPushButton::clicked, this, &TSettingsForm::btnSaveClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout* buttons = SaveCancelRow(btnSave, btnCancel);
     auto* main = new QVBoxLayout(this);
     main->addWidget(TabbedNotebook1);
     main->addLayout(buttons);
@@ -243,14 +241,7 @@ QWidget* TSettingsForm::buildCompanyPage() {
     grid->addWidget(revenue, 0, 1);
     grid->addWidget(prefix, 1, 1);
     grid->addWidget(cso, 2, 0, 1, 2);
-    for (const char* upper : {"EMPREGNO", "AGTTAIN", "CSO_CBR"}) {
-        QLineEdit* e = field(upper);
-        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-            const int pos = e->cursorPosition();
-            e->setText(t.toUpper());
-            e->setCursorPosition(pos);
-        });
-    }
+    for (const char* upper : {"EMPREGNO", "AGTTAIN", "CSO_CBR"}) MakeUpperCaseEntry(field(upper));
     return page;
 }
 
@@ -370,14 +361,7 @@ QWidget* TSettingsForm::buildPayPathPage() {
     FormOf(sepa)->addRow("BIC", bicRow);
     FormOf(sepa)->addRow("IBAN", bind("IBAN", sepa));
     FormOf(sepa)->addRow("File Reference", bind("SEPAFREF", sepa));
-    for (const char* upper : {"BIC", "IBAN"}) {
-        QLineEdit* e = field(upper);
-        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-            const int pos = e->cursorPosition();
-            e->setText(t.toUpper());
-            e->setCursorPosition(pos);
-        });
-    }
+    for (const char* upper : {"BIC", "IBAN"}) MakeUpperCaseEntry(field(upper));
     auto* letters = new QGroupBox("Treatment of non-standard letters in Bank Account Name", sepa);
     auto* lettersRow = new QHBoxLayout(letters);
     grpSepaAlt = Radios(letters, lettersRow, {"Leave", "Replace", "Strip Out"});

@@ -419,7 +419,13 @@ bool SettingsController::save() {
     const std::string regNo = demo_ ? storedRegNo : TrimBlanks(text("EMPREGNO"));
     const bool regNoChanged = regNo != storedRegNo;
     writeAll();
-    if (regNoChanged) SetTestEnvironmentFlags(regNo);
+    // The tables are saved; a failure of the options file must not be
+    // reported as a failed save.
+    try {
+        if (regNoChanged) SetTestEnvironmentFlags(regNo);
+    } catch (const std::exception& e) {
+        CurrentPrompter().warning(std::string("The test environment options could not be written.\r\n") + e.what());
+    }
     IrishPayslips(text("LANGUAGE") == "G" ? "Y" : "N");
     MidYearStartup(allowMidYear ? 1 : 2);
     FormFontSize(fontSize);

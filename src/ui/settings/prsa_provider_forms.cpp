@@ -137,6 +137,12 @@ TfrmProvDet::TfrmProvDet(SettingsController& controller, char mode, int row, QWi
     }
 }
 
+TfrmProvDet::~TfrmProvDet() {
+    // The ID entry outlives this body; its last focus-out must not reach
+    // the half-destroyed dialog.
+    edtID->removeEventFilter(this);
+}
+
 ProviderRecord TfrmProvDet::typed() const {
     const auto t = [](const QLineEdit* e) { return TrimBlanks(e->text().toStdString()); };
     return {t(edtID),     t(edtName),   t(edtContact), t(edtAdr[0]), t(edtAdr[1]),

@@ -43,6 +43,7 @@ class TfrmProvDet : public QDialog {
 public:
     // mode "A" add, "C" change, "V" view; `row` the provider for "C"/"V".
     TfrmProvDet(SettingsController& controller, char mode, int row, QWidget* parent = nullptr);
+    ~TfrmProvDet() override;
 
     int row() const { return row_; }
 

@@ -127,7 +127,11 @@ TSettingsForm::TSettingsForm(xbase::Database& db, std::filesystem::path yearFold
     resize(980, 640);
 }
 
-TSettingsForm::~TSettingsForm() = default;
+TSettingsForm::~TSettingsForm() {
+    // Children die after this body: a focused entry losing its focus then,
+    // or the tabs going, must not call back into a half-destroyed form.
+    for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+}
 
 QLineEdit* TSettingsForm::bind(std::string_view name, QWidget* parent) {
     auto* e = new QLineEdit(parent);

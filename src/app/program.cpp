@@ -11,6 +11,7 @@
 #include "ui/company/company_commands.h"
 #include "ui/company/company_services.h"
 #include "ui/kit/status_form.h"
+#include "ui/settings/settings_commands.h"
 
 namespace tv {
 
@@ -55,6 +56,7 @@ bool ProgramBlock::Start(const QStringList& arguments, MainFormServices services
 
     mainForm_ = std::make_unique<TMainForm25>(args, std::move(services));
     RegisterCompanyCommands(*mainForm_);
+    RegisterSettingsCommands(*mainForm_);
     QObject::connect(&instance_, &SingleInstance::raiseRequested, mainForm_.get(),
                      &TMainForm25::RaiseFromOtherInstance);
     StatusForm();

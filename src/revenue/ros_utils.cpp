@@ -47,20 +47,6 @@ void DeleteRosOptions() {
     std::filesystem::remove(path, ec);
 }
 
-bool IsHRegNo(std::string_view regNo) {
-    return regNo.size() == 9 && (regNo[0] == '8' || regNo[0] == '9' || regNo[0] == 'X') &&
-           regNo[8] == 'H';
-}
-
-bool IsValidRegNo(std::string_view regNo) {
-    if (regNo.size() != 8 && regNo.size() != 9) return false;
-    for (std::size_t i = 0; i < 7; ++i)
-        if (!IsDigit(regNo[i])) return false;
-    for (std::size_t i = 7; i < regNo.size(); ++i)
-        if (!IsAsciiLetter(regNo[i])) return false;
-    return true;
-}
-
 std::string JoinLines(std::string_view text) {
     std::string joined;
     joined.reserve(text.size());

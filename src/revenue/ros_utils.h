@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "rules/identifiers.h"
+
 namespace tv {
 
 // The integer under the key in section "ROS" of the open company's
@@ -19,11 +21,9 @@ void WriteRosOption(std::string_view key, int value);
 // backup starts with fresh options).  A failed deletion is not reported.
 void DeleteRosOptions();
 
-// A test employer registration number: exactly 9 characters, the first
-// "8", "9" or "X" and the ninth "H" (upper case only).
-bool IsHRegNo(std::string_view regNo);
-// 8 or 9 characters: seven digits, then letters of either case.
-bool IsValidRegNo(std::string_view regNo);
+// IsHRegNo and IsValidRegNo, the employer registration number tests, are
+// rules of their own (rules/identifiers.h): the company settings use them
+// too.
 
 // The lines of the text concatenated without their line breaks.
 std::string JoinLines(std::string_view text);

@@ -107,6 +107,24 @@ std::string MakeNotifyFlags(bool a, bool b, bool c) {
     return std::string{a ? '1' : '0', b ? '1' : '0', c ? '1' : '0'};
 }
 
+// ---- Employer registration numbers -----------------------------------------------
+
+bool IsHRegNo(std::string_view regNo) {
+    return regNo.size() == 9 && (regNo[0] == '8' || regNo[0] == '9' || regNo[0] == 'X') &&
+           regNo[8] == 'H';
+}
+
+bool IsValidRegNo(std::string_view regNo) {
+    if (regNo.size() != 8 && regNo.size() != 9) return false;
+    for (std::size_t i = 0; i < 7; ++i)
+        if (!isDigit(regNo[i])) return false;
+    for (std::size_t i = 7; i < regNo.size(); ++i) {
+        const char c = regNo[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+    }
+    return true;
+}
+
 // ---- Format checks -------------------------------------------------------------
 
 bool IsValidCbrNumber(std::string_view text) {

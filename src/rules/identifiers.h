@@ -67,6 +67,14 @@ bool IsNotifyFlagSetFor(int position, std::string_view flags, std::string_view r
 // Three characters "1"/"0" in the order a, b, c.
 std::string MakeNotifyFlags(bool a, bool b, bool c);
 
+// ---- Employer registration numbers -------------------------------------------
+
+// A test employer registration number: exactly 9 characters, the first
+// "8", "9" or "X" and the ninth "H" (upper case only).
+bool IsHRegNo(std::string_view regNo);
+// 8 or 9 characters: seven digits, then letters of either case.
+bool IsValidRegNo(std::string_view regNo);
+
 // ---- Format checks of settings fields (a blank text passes each) -------------
 
 // Business register number: begins "EN", "LU", "GE" or "KA", at least ten

@@ -1,0 +1,658 @@
+#include "settings/settings_controller.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "company/rate_code_tables.h"
+#include "data/audit_trail.h"
+#include "data/catalogue.h"
+#include "platform/prompts.h"
+#include "platform/str_helpers.h"
+#include "rules/global_defines.h"
+#include "rules/iban_sepa.h"
+#include "rules/identifiers.h"
+#include "rules/rate_codes.h"
+#include "rules/scrambler.h"
+#include "settings/reference_use.h"
+
+namespace tv {
+
+namespace {
+
+using P = SettingsPage;
+
+constexpr int kSepaFileRefWidth = 21;
+constexpr int kSmtpPasswordWidth = 30;     // SMTP_EPW holds 40 scrambled characters
+constexpr int kCompanyPasswordWidth = 10;  // COMP_EPW holds 20 scrambled characters
+
+const std::vector<AccountTextField> kFields = {
+    {"CONAME", "Company Name", P::CompanyInformation},
+    {"ADDR1", "Address", P::CompanyInformation},
+    {"ADDR2", "Address", P::CompanyInformation},
+    {"ADDR3", "Address", P::CompanyInformation},
+    {"POSTCODE", "Post Code", P::CompanyInformation},
+    {"CONTACTNAM", "Contact Name", P::CompanyInformation},
+    {"PHONENO", "Telephone No", P::CompanyInformation},
+    {"COMPEMAIL", "Email address", P::CompanyInformation},
+    {"EMPREGNO", "Employer Registered Number", P::CompanyInformation, true},
+    {"AGTTAIN", "Agent TAIN", P::CompanyInformation, true},
+    {"PFX_File", "ROS Certificate File", P::CompanyInformation},
+    {"COMP_ID", "Employment ID Prefix", P::CompanyInformation},
+    {"CSO_CBR", "Enterprise No / CBR", P::CompanyInformation, true},
+    {"CSO_Phone", "Telephone no. for person signing CSO Declaration", P::CompanyInformation},
+    {"CSO_email", "CSO Email address", P::CompanyInformation},
+    {"BANKAC", "Bank account No", P::Accounts},
+    {"PAYEAC", "PAYE Account No", P::Accounts},
+    {"PRSIAC", "PRSI Account No", P::Accounts},
+    {"WAGESAC", "Wages Account No", P::Accounts},
+    {"BANKCODE", "Bank Branch Sort Code", P::PayPath},
+    {"ACCODE", "Bank Account No", P::PayPath},
+    {"VOLNO", "Volume Serial No.", P::PayPath},
+    {"OWNERID", "Owner Identifier", P::PayPath},
+    {"PAYPTHLOC", "Default Paypath File Location", P::PayPath},
+    {"SEPA_OIN", "SEPA OIN", P::PayPath},
+    {"BIC", "BIC", P::PayPath, true},
+    {"IBAN", "IBAN", P::PayPath, true},
+    {"SEPAFREF", "File Reference", P::PayPath},
+    {"SEPA_ALT", "Treatment of non-standard letters in Bank Account Name", P::PayPath},
+    {"ACNAME", "Bank Account name", P::PayPath},
+    {"USE_SEPA", "Use SEPA", P::PayPath},
+    {"BKUPLOC", "Default Backup Location", P::Preferences},
+    {"LANGUAGE", "Payslip Language", P::Preferences},
+    {"ROSOUTLOC", "ROS Files Save Location", P::Preferences},
+    {"TS_DLoC", "Time Sheet Import Files Location", P::Preferences},
+    {"SMTP_SRVR", "Outgoing mail server (SMTP)", P::EmailSettings},
+    {"SMTP_USRN", "User Name", P::EmailSettings},
+    {"SMTP_PORT", "Port", P::EmailSettings},
+    {"SMTP_FRM", "From email", P::EmailSettings},
+    {"PS_BODY", "Body", P::EmailSettings},
+    {"PS_BCC", "BCC emails to", P::EmailSettings},
+    {"EMAILOPT", "eMail Method", P::EmailSettings},
+    {"PAYS_OPT", "Payslip option", P::EmailSettings},
+};
+
+const AccountTextField* FindField(std::string_view name) {
+    for (const AccountTextField& f : kFields)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+bool IsFolderField(std::string_view name) {
+    return name == "BKUPLOC" || name == "ROSOUTLOC" || name == "TS_DLoC" || name == "PAYPTHLOC";
+}
+
+std::string Upper(std::string_view text) {
+    std::string s(text);
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+// The checks of one field beyond its width, in the order the form runs
+// them on leaving the control.
+std::optional<FieldProblem> FieldRuleProblem(std::string_view field, const AccountTextField& def,
+                                             std::string_view value) {
+    if (IsFolderField(field)) return CheckFolderLength(field, def.label, value);
+    if (field == "PFX_File") return CheckCertPathLength(value);
+    if (auto p = CheckFieldWidth(field, def.label, value, SettingsFieldWidth(field))) return p;
+    if (field == "EMPREGNO") return CheckEmpRegNo(value);
+    if (field == "COMP_ID") return CheckEmpIdPrefix(value);
+    if (field == "CSO_CBR") return CheckCbrNumber(value);
+    if (field == "CSO_Phone") return CheckCsoPhone(value);
+    if (field == "SMTP_FRM" || field == "PS_BCC") return CheckEmailAddress(field, def.label, value);
+    if (field == "IBAN") return CheckIban(value);
+    return std::nullopt;
+}
+
+void Show(const FieldProblem& p) {
+    CurrentPrompter().message(p.text, p.caption, p.icon, {PromptButton::Ok}, PromptButton::Ok);
+}
+
+std::string Trimmed(const xbase::Cursor& c, std::string_view field) {
+    return TrimBlanks(c.getString(field));
+}
+
+PayRateRow ReadRate(const xbase::Cursor& c) {
+    PayRateRow r;
+    r.recNo = c.recNo();
+    r.rateRef = static_cast<int>(c.getInt("RATEREF"));
+    r.desc = Trimmed(c, "DESC");
+    r.rate = Trimmed(c, "RATE");
+    r.rateType = Trimmed(c, "RATETYPE");
+    r.flags = {c.getBool("TAXABLE"), c.getBool("PRSIEx"),  c.getBool("IncLevEx"),
+               c.getBool("BIK"),     c.getBool("MEDINS"),  c.getBool("PHI"),
+               c.getBool("SBR_BIK"), c.getBool("LumpSum"), c.getBool("ExFmGP")};
+    r.locks = RateLocksForRow(r.flags);
+    r.nomCode = Trimmed(c, "NOMCODE");
+    r.csoType = Trimmed(c, "CSOTYPE");
+    r.expCode = Trimmed(c, "ExpCode");
+    r.rateCode = Trimmed(c, "RateCode");
+    return r;
+}
+
+void WriteRate(xbase::Cursor& c, const PayRateRow& r) {
+    c.setInt("RATEREF", r.rateRef);
+    c.setString("DESC", r.desc);
+    c.setDecimal("RATE", r.rate.empty() ? std::string("0") : r.rate);
+    c.setString("RATETYPE", r.rateType);
+    c.setBool("TAXABLE", r.flags.taxable);
+    c.setBool("PRSIEx", r.flags.prsiExempt);
+    c.setBool("IncLevEx", r.flags.uscExempt);
+    c.setBool("BIK", r.flags.bik);
+    c.setBool("MEDINS", r.flags.medIns);
+    c.setBool("PHI", r.flags.phi);
+    c.setBool("SBR_BIK", r.flags.shares);
+    c.setBool("LumpSum", r.flags.lumpSum);
+    c.setBool("ExFmGP", r.flags.exclFromGross);
+    c.setString("NOMCODE", r.nomCode);
+    c.setString("CSOTYPE", r.csoType);
+    c.setString("ExpCode", r.flags.exclFromGross ? r.expCode : std::string());
+    c.setString("RateCode", r.rateCode);
+}
+
+constexpr std::string_view kProviderFields[] = {"ID",   "PROVNAME", "CONTACT", "ADR1", "ADR2",
+                                                "ADR3", "ADR4",     "PHONE",   "FAX",  "EMAIL"};
+
+std::string* ProviderField(ProviderRecord& r, std::size_t i) {
+    std::string* fields[] = {&r.id,   &r.provName, &r.contact, &r.adr1, &r.adr2,
+                             &r.adr3, &r.adr4,     &r.phone,   &r.fax,  &r.email};
+    return fields[i];
+}
+
+// Writes the rows of `table`: deleted record numbers go, rows with a
+// record number are rewritten, the others appended.
+template <typename Row, typename Writer>
+void SyncRows(xbase::Database& db, std::string_view table,
+              const std::vector<std::uint32_t>& deleted, const std::vector<Row>& rows,
+              Writer write) {
+    xbase::Cursor c = db.cursor(table);
+    for (std::uint32_t recNo : deleted) {
+        if (c.go(recNo)) c.deleteRecord();
+    }
+    for (const Row& row : rows) {
+        if (row.recNo != 0) {
+            if (!c.go(row.recNo)) throw std::runtime_error(std::string(table) + " record has gone");
+            c.edit();
+        } else {
+            c.append();
+        }
+        write(c, row);
+        c.post();
+    }
+}
+
+}  // namespace
+
+const std::vector<AccountTextField>& SettingsAccountFields() {
+    return kFields;
+}
+
+int SettingsFieldWidth(std::string_view field) {
+    if (field == "SEPAFREF") return kSepaFileRefWidth;
+    const CatalogueTable* account = FindCatalogueTable("ACCOUNT");
+    for (const CatalogueField& f : account->fields)
+        if (Upper(f.name) == Upper(field)) return f.length;
+    throw std::invalid_argument("no ACCOUNT field " + std::string(field));
+}
+
+std::optional<std::string> NextPayRateCode(std::string_view lastCode) {
+    std::string code = RateCodeAfter(lastCode);
+    if (static_cast<int>(code.size()) > kRateCodeLength) return std::nullopt;
+    return code;
+}
+
+SettingsController::SettingsController(xbase::Database& db, std::filesystem::path yearFolder,
+                                       bool demoCompany)
+    : db_(db), yearFolder_(std::move(yearFolder)), demo_(demoCompany) {}
+
+void SettingsController::load() {
+    xbase::Cursor account = db_.cursor("ACCOUNT");
+    if (!account.first() || account.eof())
+        throw std::runtime_error("The company has no ACCOUNT record.");
+    text_.clear();
+    for (const AccountTextField& f : kFields)
+        text_[std::string(f.name)] = account.getString(f.name);
+    text_["PFX_File"] = RemoveQuotes(text_["PFX_File"]);
+    storedText_ = text_;
+
+    // The defaults the form shows (and a save stores) for blank fields.
+    const auto folderDefault = [&](std::string_view field, std::string_view sub) {
+        if (IsBlankText(text_[std::string(field)]))
+            text_[std::string(field)] = (yearFolder_ / sub).string();
+    };
+    folderDefault("BKUPLOC", "Backups");
+    folderDefault("ROSOUTLOC", "ROS");
+    folderDefault("TS_DLoC", "Import");
+    if (IsBlankText(text_["SMTP_PORT"])) text_["SMTP_PORT"] = "25";
+    if (IsBlankText(text_["EMAILOPT"])) text_["EMAILOPT"] = "C";
+    if (IsBlankText(text_["LANGUAGE"])) text_["LANGUAGE"] = IrishPayslips() ? "G" : "E";
+    if (IsBlankText(text_["PAYS_OPT"])) text_["PAYS_OPT"] = "1";
+    if (IsBlankText(text_["VOLNO"])) text_["VOLNO"] = "000001";
+    if (text_["USE_SEPA"] != "Y") text_["USE_SEPA"] = "N";
+    if (text_["SEPA_ALT"] != "S" && text_["SEPA_ALT"] != "L") text_["SEPA_ALT"] = "R";
+
+    allowMidYear = account.getBool("ALLOW_MYS");
+    keepPdfs = account.getBool("KEEPPDFS");
+    sendWithoutReview = account.getBool("SND_NORV");
+    const auto inter = account.getInt("PAYINTER");
+    payInterval = inter >= 1 && inter <= 3 ? static_cast<int>(inter) : 1;
+    const auto font = account.getInt("FntSize");
+    fontSize = font == 9 || font == 10 ? static_cast<int>(font) : 8;
+    storedSmtpPlain_ = account.getString("SMTP_PW");
+    storedSmtpScrambled_ = account.getString("SMTP_EPW");
+    storedCompanyPlain_ = account.getString("PASSWORD");
+    storedCompanyScrambled_ = account.getString("COMP_EPW");
+    smtpPasswordEntry.clear();
+    lastRateCode_ = Trimmed(account, "LRateCode");
+
+    rates.clear();
+    xbase::Cursor rate = db_.cursor("RATES1");
+    rate.setTag("Tag1");
+    for (bool ok = rate.first(); ok && !rate.eof(); ok = rate.next())
+        rates.push_back(ReadRate(rate));
+    nextRateRef_ = rates.empty() ? 1 : rates.back().rateRef + 1;
+
+    departments.clear();
+    xbase::Cursor dept = db_.cursor("DEPTS");
+    dept.setTag("Tag1");
+    for (bool ok = dept.first(); ok && !dept.eof(); ok = dept.next())
+        departments.push_back(
+            {dept.recNo(), static_cast<int>(dept.getInt("REF")), Trimmed(dept, "DEPARTMENT")});
+
+    providers.clear();
+    xbase::Cursor prov = db_.cursor("PRSAPROV");
+    prov.setTag("Tag1");
+    for (bool ok = prov.first(); ok && !prov.eof(); ok = prov.next()) {
+        ProviderRow row{prov.recNo(), {}};
+        for (std::size_t i = 0; i < std::size(kProviderFields); ++i)
+            *ProviderField(row.rec, i) = Trimmed(prov, kProviderFields[i]);
+        providers.push_back(std::move(row));
+    }
+    schemes.clear();
+    xbase::Cursor scheme = db_.cursor("PRSASCHEM");
+    scheme.setTag("Tag1");
+    for (bool ok = scheme.first(); ok && !scheme.eof(); ok = scheme.next())
+        schemes.push_back(
+            {scheme.recNo(), Trimmed(scheme, "PROVID"), Trimmed(scheme, "SCHEMEREF")});
+
+    deletedRates_.clear();
+    deletedRateDescs_.clear();
+    deletedDepts_.clear();
+    deletedProviders_.clear();
+    deletedSchemes_.clear();
+    lastProblem_.reset();
+}
+
+std::string SettingsController::text(std::string_view field) const {
+    const auto it = text_.find(field);
+    return it == text_.end() ? std::string() : it->second;
+}
+
+void SettingsController::setText(std::string_view field, std::string_view value) {
+    const AccountTextField* def = FindField(field);
+    if (!def) throw std::invalid_argument("not a settings field: " + std::string(field));
+    std::string v = def->upperCase ? Upper(value) : std::string(value);
+    if (field == "PFX_File") v = RemoveQuotes(v);
+    text_[std::string(field)] = std::move(v);
+}
+
+bool SettingsController::hasStoredSmtpPassword() const {
+    return !IsBlankText(storedSmtpScrambled_) || !IsBlankText(storedSmtpPlain_);
+}
+
+bool SettingsController::hasStoredCompanyPassword() const {
+    return !IsBlankText(storedCompanyScrambled_) || !IsBlankText(storedCompanyPlain_);
+}
+
+std::string SettingsController::bankName() const {
+    return BankNameForBIC(TrimBlanks(text("BIC")));
+}
+
+bool SettingsController::leaveField(std::string_view field) {
+    const AccountTextField* def = FindField(field);
+    if (!def) return true;
+    const std::string value = text(field);
+    if (field == "EMPREGNO" && IsHRegNo(TrimBlanks(value))) {
+        SetTestEnvironmentFlags(TrimBlanks(value));
+        return true;
+    }
+    std::optional<FieldProblem> problem = FieldRuleProblem(field, *def, value);
+    if (!problem && (field == "BIC" || field == "IBAN"))
+        problem = CheckBicMatchesIban(text("BIC"), text("IBAN"));
+    if (!problem) return true;
+    Show(*problem);
+    return false;
+}
+
+std::optional<SettingsProblem> SettingsController::validate() const {
+    for (const AccountTextField& f : kFields)
+        if (auto p = FieldRuleProblem(f.name, f, text(f.name))) return SettingsProblem{f.page, *p};
+    if (auto p = CheckBicMatchesIban(text("BIC"), text("IBAN")))
+        return SettingsProblem{P::PayPath, *p};
+    if (auto p = CheckFieldWidth("SMTP_PW", "Password", smtpPasswordEntry, kSmtpPasswordWidth))
+        return SettingsProblem{P::EmailSettings, *p};
+    for (const PayRateRow& r : rates) {
+        if (auto p = CheckFieldWidth("DESC", "Description", r.desc, 15))
+            return SettingsProblem{P::RatesOfPay, *p};
+        if (auto p = CheckFieldWidth("NOMCODE", "Nominal", r.nomCode, 5))
+            return SettingsProblem{P::RatesOfPay, *p};
+    }
+    for (const DepartmentRow& d : departments)
+        if (auto p = CheckFieldWidth("DEPARTMENT", "Department", d.department, 15))
+            return SettingsProblem{P::Departments, *p};
+    // The provider and scheme keys, checked again as a whole: a row typed
+    // in two dialogs must not slip past the checks of each.
+    for (std::size_t i = 0; i < providers.size(); ++i) {
+        const std::string& id = providers[i].rec.id;
+        const bool blank = IsBlankText(id);
+        const bool dup = std::any_of(providers.begin() + static_cast<long>(i) + 1, providers.end(),
+                                     [&](const ProviderRow& o) { return o.rec.id == id; });
+        if (blank || dup)
+            return SettingsProblem{P::Prsa,
+                                   {"ID",
+                                    blank ? "PRSA Provider ID cannot be left blank !"
+                                          : "This ID is already in use ...\r\n\r\n*" + id +
+                                                "\r\n\r\nPlease try another !",
+                                    "", PromptIcon::Error}};
+    }
+    for (std::size_t i = 0; i < schemes.size(); ++i) {
+        const bool dup =
+            std::any_of(schemes.begin() + static_cast<long>(i) + 1, schemes.end(),
+                        [&](const SchemeRow& o) { return o.schemeRef == schemes[i].schemeRef; });
+        if (dup)
+            return SettingsProblem{P::Prsa,
+                                   {"SCHEMEREF",
+                                    "This Scheme Reference is already in use ...\r\n\r\n*" +
+                                        schemes[i].schemeRef + "\r\n\r\nPlease try another !",
+                                    "", PromptIcon::Error}};
+    }
+    return std::nullopt;
+}
+
+void SettingsController::applyAccount(xbase::Cursor& account) const {
+    for (const AccountTextField& f : kFields) {
+        std::string value = text(f.name);
+        if (f.name == "EMPREGNO" || f.name == "COMP_ID") value = TrimBlanks(value);
+        account.setString(f.name, value);
+    }
+    // The demonstration company's number cannot be changed.
+    if (demo_) account.setString("EMPREGNO", TrimBlanks(storedText_.at("EMPREGNO")));
+    account.setBool("ALLOW_MYS", allowMidYear);
+    account.setBool("KEEPPDFS", keepPdfs);
+    account.setBool("SND_NORV", sendWithoutReview);
+    account.setInt("PAYINTER", payInterval);
+    account.setInt("FntSize", fontSize);
+    account.setString("LRateCode", lastRateCode_);
+    // The SMTP password is only ever stored scrambled: a typed one replaces
+    // the stored one, and a plain one of older data moves across.
+    const std::uint16_t key = ScramblerKey(ScrambledPassword::Smtp);
+    std::string password = smtpPasswordEntry;
+    if (password.empty())
+        password = IsBlankText(storedSmtpScrambled_) ? TrimBlanks(storedSmtpPlain_)
+                                                     : UnscrambleText(storedSmtpScrambled_, key);
+    account.setString("SMTP_EPW", password.empty() ? std::string() : ScrambleText(password, key));
+    account.setString("SMTP_PW", "");
+}
+
+void SettingsController::writeAll() {
+    xbase::Transaction group = db_.beginTransaction();
+    xbase::Cursor account = db_.cursor("ACCOUNT");
+    account.first();
+    account.edit();
+    applyAccount(account);
+    account.post();
+
+    SyncRows(db_, "RATES1", deletedRates_, rates, WriteRate);
+    SyncRows(db_, "DEPTS", deletedDepts_, departments,
+             [](xbase::Cursor& c, const DepartmentRow& d) {
+                 c.setInt("REF", d.ref);
+                 c.setString("DEPARTMENT", d.department);
+             });
+    SyncRows(db_, "PRSAPROV", deletedProviders_, providers,
+             [](xbase::Cursor& c, const ProviderRow& p) {
+                 ProviderRecord rec = p.rec;
+                 for (std::size_t i = 0; i < std::size(kProviderFields); ++i)
+                     c.setString(kProviderFields[i], *ProviderField(rec, i));
+             });
+    SyncRows(db_, "PRSASCHEM", deletedSchemes_, schemes, [](xbase::Cursor& c, const SchemeRow& s) {
+        c.setString("PROVID", s.provId);
+        c.setString("SCHEMEREF", s.schemeRef);
+    });
+
+    for (const PayRateRow& r : rates)
+        if (r.recNo == 0)
+            WriteAuditEntry("Add", "Add New Pay Rate", "Rate Ref : " + std::to_string(r.rateRef),
+                            "G");
+    for (const std::string& desc : deletedRateDescs_)
+        WriteAuditEntry("Del", "Delete Pay Rate ", desc, "G");
+    WriteAuditEntry("Edt", "Company Settings", "Saved", "G");
+    group.commit();
+}
+
+bool SettingsController::save() {
+    lastProblem_ = validate();
+    if (lastProblem_) {
+        Show(lastProblem_->problem);
+        return false;
+    }
+    const std::string storedRegNo = TrimBlanks(storedText_["EMPREGNO"]);
+    const std::string regNo = demo_ ? storedRegNo : TrimBlanks(text("EMPREGNO"));
+    const bool regNoChanged = regNo != storedRegNo;
+    writeAll();
+    // The tables are saved; a failure of the options file must not be
+    // reported as a failed save.
+    try {
+        if (regNoChanged) SetTestEnvironmentFlags(regNo);
+    } catch (const std::exception& e) {
+        CurrentPrompter().warning(
+            std::string("The test environment options could not be written.\r\n") + e.what());
+    }
+    IrishPayslips(text("LANGUAGE") == "G" ? "Y" : "N");
+    MidYearStartup(allowMidYear ? 1 : 2);
+    FormFontSize(fontSize);
+    DefaultPayInterval(payInterval);
+    load();
+    return true;
+}
+
+bool SettingsController::updatePassword(std::string_view password, std::string_view confirm) {
+    if (password != confirm) {
+        CurrentPrompter().warning("Password NOT Changed");
+        return false;
+    }
+    if (auto p = CheckFieldWidth("COMP_EPW", "System Password", password, kCompanyPasswordWidth)) {
+        Show(*p);
+        return false;
+    }
+    xbase::Transaction group = db_.beginTransaction();
+    xbase::Cursor account = db_.cursor("ACCOUNT");
+    account.first();
+    account.edit();
+    const std::string scrambled =
+        password.empty() ? std::string()
+                         : ScrambleText(password, ScramblerKey(ScrambledPassword::Company));
+    account.setString("COMP_EPW", scrambled);
+    account.setString("PASSWORD", "");
+    account.post();
+    WriteAuditEntry("Edt", "Company Password Changed", "", "G");
+    group.commit();
+    storedCompanyScrambled_ = scrambled;
+    storedCompanyPlain_.clear();
+    CurrentPrompter().information("Password Changed successfully");
+    return true;
+}
+
+bool SettingsController::checkConnectivity(const RosHandshake& handshake, const DateTime& now) {
+    lastProblem_.reset();
+    if (IsBlankText(text("PFX_File"))) {
+        CurrentPrompter().information(
+            "ROS Digital Certificate must be selected to check connectivity",
+            "ROS Digital Certificate");
+        return false;
+    }
+    const bool changed = text("PFX_File") != storedText_["PFX_File"] ||
+                         TrimBlanks(text("EMPREGNO")) != TrimBlanks(storedText_["EMPREGNO"]);
+    if (changed) {
+        if (!save()) return false;
+        SetTestEnvironmentFlags(TrimBlanks(text("EMPREGNO")));
+    }
+    const ConnectionResult result = handshake(TrimBlanks(text("EMPREGNO")), text("AGTTAIN"), false);
+    if (!result.ok) return false;
+    const ConnectionReport report = ConnectionSuccessReport(now, result.certExpiry);
+    CurrentPrompter().message(report.text, kConnectionCheckCaption, report.icon, {PromptButton::Ok},
+                              PromptButton::Ok);
+    return true;
+}
+
+// ---- Pay elements ------------------------------------------------------------------
+
+int SettingsController::addPayRate() {
+    if (!CurrentPrompter().confirm("Add a new pay rate ?", "", true)) return -1;
+    const std::optional<std::string> code = NextPayRateCode(lastRateCode_);
+    if (!code) {
+        CurrentPrompter().error(kRateCodesUsedUpMessage, kRateCodesCaption);
+        return -1;
+    }
+    PayRateRow row;
+    row.rateRef = nextRateRef_++;
+    row.desc = "New Pay Rate";
+    row.rateCode = *code;
+    row.locks = RateLocksForRow(row.flags);
+    rates.push_back(row);
+    lastRateCode_ = *code;
+    return static_cast<int>(rates.size()) - 1;
+}
+
+bool SettingsController::deletePayRate(int row) {
+    if (row < 0 || row >= static_cast<int>(rates.size())) return false;
+    const PayRateRow& r = rates[static_cast<std::size_t>(row)];
+    if (r.recNo != 0) {
+        if (auto inUse = RateCodeInUseMessage(db_, r.rateCode)) {
+            CurrentPrompter().warning(*inUse, kDeleteRateCaption);
+            return false;
+        }
+    }
+    if (!CurrentPrompter().confirm("Delete Rate of Pay Item " + r.desc + " ?", "", true))
+        return false;
+    if (r.recNo != 0) {
+        deletedRates_.push_back(r.recNo);
+        deletedRateDescs_.push_back(r.desc);
+    }
+    rates.erase(rates.begin() + row);
+    return true;
+}
+
+bool SettingsController::setRateFlag(int row, RateFlag flag, bool value) {
+    PayRateRow& r = rates.at(static_cast<std::size_t>(row));
+    if (r.locks.locked(flag) || r.flags[flag] == value) return false;
+    RateFlags wanted = r.flags;
+    wanted[flag] = value;
+    const RateFlagOutcome out = ApplyRateFlagChange(wanted, flag, r.locks);
+    if (!out.message.empty())
+        CurrentPrompter().message(out.message, "", PromptIcon::Warning, {PromptButton::Ok},
+                                  PromptButton::Ok);
+    const bool changed = !(out.flags == r.flags);
+    r.flags = out.flags;
+    r.locks = out.locks;
+    if (!r.flags.exclFromGross) r.expCode.clear();
+    return changed;
+}
+
+// ---- Departments -----------------------------------------------------------------------
+
+int SettingsController::addDepartment() {
+    int ref = 0;
+    for (const DepartmentRow& d : departments) ref = std::max(ref, d.ref);
+    departments.push_back({0, ref + 1, {}});
+    return static_cast<int>(departments.size()) - 1;
+}
+
+// ---- PRSA -----------------------------------------------------------------------------
+
+std::vector<std::string> SettingsController::schemesOf(std::string_view provId) const {
+    std::vector<std::string> refs;
+    for (const SchemeRow& s : schemes)
+        if (s.provId == provId) refs.push_back(s.schemeRef);
+    return refs;
+}
+
+int SettingsController::providerIndex(std::string_view provId) const {
+    for (std::size_t i = 0; i < providers.size(); ++i)
+        if (providers[i].rec.id == provId) return static_cast<int>(i);
+    return -1;
+}
+
+bool SettingsController::providerIdFree(std::string_view id) const {
+    const std::string wanted = Upper(TrimBlanks(id));
+    if (wanted.empty()) {
+        CurrentPrompter().error("PRSA Provider ID cannot be left blank !");
+        return false;
+    }
+    const int at = providerIndex(wanted);
+    if (at < 0) return true;
+    CurrentPrompter().information("This ID is already in use ...\r\n\r\n*" + wanted + "\r\n*" +
+                                  providers[static_cast<std::size_t>(at)].rec.provName +
+                                  "\r\n\r\nPlease try another !");
+    return false;
+}
+
+bool SettingsController::schemeRefFree(std::string_view ref) const {
+    const std::string wanted = Upper(TrimBlanks(ref));
+    if (wanted.empty()) {
+        CurrentPrompter().error("PRSA Scheme ID cannot be left blank !");
+        return false;
+    }
+    for (const SchemeRow& s : schemes) {
+        if (s.schemeRef != wanted) continue;
+        CurrentPrompter().information("This Scheme Reference is already in use ...\r\n\r\n*" +
+                                      wanted + "\r\n*Provider ID: " + s.provId +
+                                      "\r\n\r\nPlease try another !");
+        return false;
+    }
+    return true;
+}
+
+int SettingsController::storeProvider(int row, const ProviderRecord& rec) {
+    ProviderRecord clean = rec;
+    clean.id = Upper(TrimBlanks(rec.id));
+    if (row < 0) {
+        if (!providerIdFree(clean.id)) return -1;
+        providers.push_back({0, clean});
+        return static_cast<int>(providers.size()) - 1;
+    }
+    ProviderRow& existing = providers.at(static_cast<std::size_t>(row));
+    clean.id = existing.rec.id;  // the key of a stored provider stays
+    existing.rec = clean;
+    return row;
+}
+
+bool SettingsController::addScheme(std::string_view provId, std::string_view ref) {
+    if (providerIndex(provId) < 0 || !schemeRefFree(ref)) return false;
+    schemes.push_back({0, std::string(provId), Upper(TrimBlanks(ref))});
+    return true;
+}
+
+void SettingsController::deleteScheme(std::string_view provId, std::string_view ref) {
+    const auto it = std::find_if(schemes.begin(), schemes.end(), [&](const SchemeRow& s) {
+        return s.provId == provId && s.schemeRef == ref;
+    });
+    if (it == schemes.end()) return;
+    if (it->recNo != 0) deletedSchemes_.push_back(it->recNo);
+    schemes.erase(it);
+}
+
+bool SettingsController::deleteProvider(int row) {
+    if (row < 0 || row >= static_cast<int>(providers.size())) return false;
+    const ProviderRow p = providers[static_cast<std::size_t>(row)];
+    if (auto inUse = ProviderInUseMessage(db_, p.rec.id)) {
+        CurrentPrompter().warning(*inUse, kDeleteProviderCaption);
+        return false;
+    }
+    if (!CurrentPrompter().confirm("Delete " + p.rec.provName + "?", "", false)) return false;
+    for (const std::string& ref : schemesOf(p.rec.id)) deleteScheme(p.rec.id, ref);
+    if (p.recNo != 0) deletedProviders_.push_back(p.recNo);
+    providers.erase(providers.begin() + row);
+    return true;
+}
+
+}  // namespace tv

@@ -1,0 +1,229 @@
+#pragma once
+// The company settings without widgets: the state and decisions behind the
+// settings form TSettingsForm and the PRSA provider dialogs.
+//
+// The controller reads the open company's ACCOUNT record, its pay elements
+// (RATES1), departments (DEPTS) and PRSA providers with their schemes
+// (PRSAPROV, PRSASCHEM) into working copies.  The form edits those copies;
+// nothing reaches the tables until "Save", which runs every check first and
+// then writes all five tables and the audit rows in one all-or-nothing
+// write group.  A refused save writes nothing and keeps what was typed;
+// "Cancel" simply drops the copies, so the stored company stays as it was.
+// The one exception is "Update Password", an action of its own that the
+// user confirms on the spot.
+//
+// Passwords: the SMTP and company passwords are kept scrambled (COMP_EPW,
+// SMTP_EPW); the controller never hands a stored password to the form.
+// The SMTP password entry starts empty: a typed password replaces the
+// stored one, an empty entry keeps it.  Every save moves a plain password
+// of older data (SMTP_PW) into SMTP_EPW and empties SMTP_PW.
+//
+// Messages and questions go through the prompt service.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/xbase/xbase.h"
+#include "settings/account_checks.h"
+#include "settings/pay_rate_flags.h"
+
+namespace tv {
+
+// The form's pages, in order.
+enum class SettingsPage {
+    CompanyInformation = 0,
+    RatesOfPay = 1,
+    Departments = 2,
+    Accounts = 3,
+    Other = 4,
+    PayPath = 5,
+    Prsa = 6,
+    Preferences = 7,
+    EmailSettings = 8,
+};
+
+// One text field of ACCOUNT that the form edits: its name, the label that
+// names it in messages and the page it is on.
+struct AccountTextField {
+    std::string_view name;
+    std::string_view label;
+    SettingsPage page;
+    bool upperCase = false;
+};
+// Every edited text field, in the order of the checks.
+const std::vector<AccountTextField>& SettingsAccountFields();
+// The widest value a field takes (the catalogue's width; "File Reference"
+// is held to 21 characters).
+int SettingsFieldWidth(std::string_view field);
+
+// The code after `lastCode` ("" -> "0001"); nothing when it would not fit
+// the four-character rate code (after "9999").
+std::optional<std::string> NextPayRateCode(std::string_view lastCode);
+
+struct PayRateRow {
+    std::uint32_t recNo = 0;  // 0 for a row added in this session
+    int rateRef = 0;
+    std::string desc;
+    std::string rate = "0";  // decimal text
+    std::string rateType;    // "M" / "A"
+    RateFlags flags;
+    RateLocks locks;
+    std::string nomCode;
+    std::string csoType;
+    std::string expCode;
+    std::string rateCode;
+};
+
+struct DepartmentRow {
+    std::uint32_t recNo = 0;
+    int ref = 0;
+    std::string department;
+};
+
+struct ProviderRecord {
+    std::string id, provName, contact, adr1, adr2, adr3, adr4, phone, fax, email;
+    bool operator==(const ProviderRecord&) const = default;
+};
+
+struct ProviderRow {
+    std::uint32_t recNo = 0;
+    ProviderRecord rec;
+};
+
+struct SchemeRow {
+    std::uint32_t recNo = 0;
+    std::string provId;
+    std::string schemeRef;
+};
+
+// What "Check Connectivity" needs from the revenue exchange.
+struct ConnectionResult {
+    bool ok = false;
+    std::optional<DateTime> certExpiry;
+};
+using RosHandshake = std::function<ConnectionResult(const std::string& regNo,
+                                                    const std::string& agentTain, bool saveReport)>;
+
+// Where the form should go after a refused check.
+struct SettingsProblem {
+    SettingsPage page = SettingsPage::CompanyInformation;
+    FieldProblem problem;
+};
+
+class SettingsController {
+public:
+    // `db` is the open company's database; `yearFolder` the year folder
+    // whose "Backups", "ROS" and "Import" are the folders' defaults;
+    // `demoCompany` whether the demonstration company is open.
+    SettingsController(xbase::Database& db, std::filesystem::path yearFolder, bool demoCompany);
+
+    // Reads the five tables (FormShow).  Throws xbase::XbaseError when a
+    // table cannot be read and std::runtime_error when ACCOUNT has no row.
+    void load();
+
+    bool demoCompany() const { return demo_; }
+
+    // ---- ACCOUNT ------------------------------------------------------------
+    std::string text(std::string_view field) const;
+    // Stores the typed text (upper case for the upper-case fields).
+    void setText(std::string_view field, std::string_view value);
+    bool allowMidYear = false;       // ALLOW_MYS
+    bool keepPdfs = false;           // KEEPPDFS
+    bool sendWithoutReview = false;  // SND_NORV
+    int payInterval = 1;             // PAYINTER 1-3
+    int fontSize = 8;                // FntSize 8-10
+    // The SMTP password typed in this session; empty keeps the stored one.
+    std::string smtpPasswordEntry;
+    bool hasStoredSmtpPassword() const;
+    bool hasStoredCompanyPassword() const;
+
+    // The bank's name beside "BIC".
+    std::string bankName() const;
+
+    // Leaving a control: the field's own check; a refusal is shown and
+    // false returned.  Leaving "Employer Registered Number" with a test
+    // number writes the test-environment flags.
+    bool leaveField(std::string_view field);
+
+    // "Update Password": both entries must agree; then COMP_EPW takes the
+    // scrambled password and PASSWORD is emptied, at once, with an audit
+    // row.  True when changed.
+    bool updatePassword(std::string_view password, std::string_view confirm);
+
+    // Every check of every page, in page order; the first refusal.
+    std::optional<SettingsProblem> validate() const;
+    // "Save": validates (showing the first refusal and returning false,
+    // nothing written), then writes everything in one write group and sets
+    // the session values (payslip language, mid-year start-up, font size,
+    // pay interval).  Reloads the working copies afterwards.
+    bool save();
+    // The last refusal of save() or checkConnectivity(), for the form's focus.
+    const std::optional<SettingsProblem>& lastProblem() const { return lastProblem_; }
+
+    // "Check Connectivity": needs a certificate; validates and saves first
+    // when the certificate or registration number changed; then the
+    // handshake and the report.  True when the check succeeded.
+    bool checkConnectivity(const RosHandshake& handshake, const DateTime& now);
+
+    // ---- Pay elements ----------------------------------------------------------
+    std::vector<PayRateRow> rates;
+    // "Add": asks first; index of the new row, or -1.
+    int addPayRate();
+    // "Delete": refuses a code in use, asks first; true when deleted.
+    bool deletePayRate(int row);
+    // A flag ticked or unticked in the grid; a locked cell refuses the
+    // change.  Shows the rule's warning; returns whether the stored value
+    // changed.
+    bool setRateFlag(int row, RateFlag flag, bool value);
+    std::string lastRateCode() const { return lastRateCode_; }
+
+    // ---- Departments -------------------------------------------------------------
+    std::vector<DepartmentRow> departments;
+    int addDepartment();
+
+    // ---- PRSA providers and schemes -------------------------------------------------
+    std::vector<ProviderRow> providers;
+    std::vector<SchemeRow> schemes;
+    std::vector<std::string> schemesOf(std::string_view provId) const;
+    int providerIndex(std::string_view provId) const;
+    // Whether an ID is free for a new provider (tells the user why not).
+    bool providerIdFree(std::string_view id) const;
+    // Whether a reference is free over all providers (tells why not).
+    bool schemeRefFree(std::string_view ref) const;
+    // Stores a provider from its dialog: `row` -1 adds one (the ID must be
+    // free).  Index of the row, or -1 when refused.
+    int storeProvider(int row, const ProviderRecord& rec);
+    // Adds a scheme to a stored provider; false when refused.
+    bool addScheme(std::string_view provId, std::string_view ref);
+    void deleteScheme(std::string_view provId, std::string_view ref);
+    // "&Delete": refuses while an employee uses the provider, asks, then
+    // removes the provider together with its schemes.
+    bool deleteProvider(int row);
+
+private:
+    void writeAll();
+    void applyAccount(xbase::Cursor& account) const;
+
+    xbase::Database& db_;
+    std::filesystem::path yearFolder_;
+    bool demo_;
+    std::map<std::string, std::string, std::less<>> text_;
+    std::map<std::string, std::string, std::less<>> storedText_;
+    std::string storedSmtpPlain_;
+    std::string storedSmtpScrambled_;
+    std::string storedCompanyScrambled_;
+    std::string storedCompanyPlain_;
+    std::string lastRateCode_;
+    int nextRateRef_ = 1;
+    std::vector<std::uint32_t> deletedRates_, deletedDepts_, deletedProviders_, deletedSchemes_;
+    std::vector<std::string> deletedRateDescs_;
+    std::optional<SettingsProblem> lastProblem_;
+};
+
+}  // namespace tv

@@ -1,0 +1,218 @@
+#include "ui/settings/prsa_provider_forms.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include "platform/str_helpers.h"
+#include "ui/settings/settings_controls.h"
+
+namespace tv {
+
+namespace {
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QLineEdit* Edit(QWidget* parent, const char* name, int maxLength, bool upper = false) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromUtf8(name));
+    e->setMaxLength(maxLength);
+    if (upper) MakeUpperCaseEntry(e);
+    return e;
+}
+
+}  // namespace
+
+// ---- Scheme ---------------------------------------------------------------------------
+
+TfrmAddSchm::TfrmAddSchm(SettingsController& controller, QWidget* parent)
+    : QDialog(parent), c_(controller) {
+    setObjectName("frmAddSchm");
+    setWindowTitle("Add PRSA Scheme");
+    auto* form = new QFormLayout;
+    edtReference = Edit(this, "edtReference", 10, true);
+    form->addRow("Reference", edtReference);
+    btnSave = new QPushButton("Save", this);
+    btnCancel = new QPushButton("Cancel", this);
+    QHBoxLayout* buttons = SaveCancelRow(btnSave, btnCancel);
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(form);
+    main->addLayout(buttons);
+    connect(btnSave, &QPushButton::clicked, this, &TfrmAddSchm::saveClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+std::string TfrmAddSchm::reference() const {
+    return TrimBlanks(edtReference->text().toStdString());
+}
+
+void TfrmAddSchm::saveClick() {
+    if (c_.schemeRefFree(reference())) accept();
+}
+
+std::string AddPrsaScheme(SettingsController& controller, QWidget* parent) {
+    TfrmAddSchm dlg(controller, parent);
+    return dlg.exec() == QDialog::Accepted ? dlg.reference() : std::string();
+}
+
+// ---- Provider ---------------------------------------------------------------------------
+
+TfrmProvDet::TfrmProvDet(SettingsController& controller, char mode, int row, QWidget* parent)
+    : QDialog(parent), c_(controller), mode_(mode), row_(mode == 'A' ? -1 : row) {
+    setObjectName("frmProvDet");
+    const char* prefix = mode == 'A' ? "Add " : mode == 'C' ? "Change " : "View ";
+    setWindowTitle(QString::fromUtf8(prefix) + "PRSA Provider Information");
+
+    auto* form = new QFormLayout;
+    edtID = Edit(this, "edtID", 5, true);
+    edtName = Edit(this, "edtName", 32);
+    edtContact = Edit(this, "edtContact", 50);
+    form->addRow("Provider ID", edtID);
+    form->addRow("Company Name", edtName);
+    form->addRow("Contact", edtContact);
+    for (int i = 0; i < 4; ++i) {
+        edtAdr[i] = Edit(this, ("edtAdr" + std::to_string(i + 1)).c_str(), 32);
+        form->addRow(i == 0 ? "Address" : "", edtAdr[i]);
+    }
+    edtPhone = Edit(this, "edtPhone", 20);
+    edtFax = Edit(this, "edtFax", 20);
+    edtEmail = Edit(this, "edtEmail", 60);
+    form->addRow("Phone", edtPhone);
+    form->addRow("Fax", edtFax);
+    form->addRow("email", edtEmail);
+
+    grpSchemes = new QGroupBox("Schemes", this);
+    lstSchemes = new QListWidget(grpSchemes);
+    btnAddScheme = new QPushButton("&Add", grpSchemes);
+    btnDelScheme = new QPushButton("&Delete", grpSchemes);
+    auto* schemeButtons = new QVBoxLayout;
+    schemeButtons->addWidget(btnAddScheme);
+    schemeButtons->addWidget(btnDelScheme);
+    schemeButtons->addStretch();
+    auto* schemeLayout = new QHBoxLayout(grpSchemes);
+    schemeLayout->addWidget(lstSchemes);
+    schemeLayout->addLayout(schemeButtons);
+
+    btnSave = new QPushButton("Save", this);
+    btnCancel = new QPushButton(mode == 'V' ? "Close" : "Cancel", this);
+    QHBoxLayout* buttons = SaveCancelRow(btnSave, btnCancel);
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(form);
+    main->addWidget(grpSchemes);
+    main->addLayout(buttons);
+
+    connect(btnAddScheme, &QPushButton::clicked, this, &TfrmProvDet::addSchemeClick);
+    connect(btnDelScheme, &QPushButton::clicked, this, &TfrmProvDet::deleteSchemeClick);
+    connect(btnSave, &QPushButton::clicked, this, &TfrmProvDet::saveClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    edtID->installEventFilter(this);
+
+    if (row_ >= 0) {
+        const ProviderRecord& p = c_.providers.at(static_cast<std::size_t>(row_)).rec;
+        edtID->setText(Q(p.id));
+        edtName->setText(Q(p.provName));
+        edtContact->setText(Q(p.contact));
+        const std::string* adr[] = {&p.adr1, &p.adr2, &p.adr3, &p.adr4};
+        for (int i = 0; i < 4; ++i) edtAdr[i]->setText(Q(*adr[i]));
+        edtPhone->setText(Q(p.phone));
+        edtFax->setText(Q(p.fax));
+        edtEmail->setText(Q(p.email));
+        edtID->setReadOnly(true);
+    }
+    showSchemes();
+    if (mode == 'A') {
+        grpSchemes->setEnabled(false);
+        edtID->setFocus();
+    } else if (mode == 'V') {
+        grpSchemes->setEnabled(false);
+        btnSave->hide();
+        for (QLineEdit* e : findChildren<QLineEdit*>()) e->setReadOnly(true);
+    }
+}
+
+TfrmProvDet::~TfrmProvDet() {
+    // The ID entry outlives this body; its last focus-out must not reach
+    // the half-destroyed dialog.
+    edtID->removeEventFilter(this);
+}
+
+ProviderRecord TfrmProvDet::typed() const {
+    const auto t = [](const QLineEdit* e) { return TrimBlanks(e->text().toStdString()); };
+    return {t(edtID),     t(edtName),   t(edtContact), t(edtAdr[0]), t(edtAdr[1]),
+            t(edtAdr[2]), t(edtAdr[3]), t(edtPhone),   t(edtFax),    t(edtEmail)};
+}
+
+void TfrmProvDet::showSchemes() {
+    lstSchemes->clear();
+    for (const std::string& ref : c_.schemesOf(TrimBlanks(edtID->text().toStdString())))
+        lstSchemes->addItem(Q(ref));
+    if (lstSchemes->count() > 0) lstSchemes->setCurrentRow(0);
+    btnDelScheme->setEnabled(lstSchemes->count() > 0);
+}
+
+bool TfrmProvDet::idLeft() {
+    if (mode_ != 'A' || row_ >= 0) return true;
+    if (!c_.providerIdFree(edtID->text().toStdString())) {
+        edtID->clear();
+        edtID->setFocus();
+        return false;
+    }
+    grpSchemes->setEnabled(true);
+    btnAddScheme->setEnabled(true);
+    showSchemes();
+    return true;
+}
+
+bool TfrmProvDet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edtID && event->type() == QEvent::FocusOut && !btnCancel->hasFocus() &&
+        isVisible() && !edtID->text().trimmed().isEmpty())
+        idLeft();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmProvDet::addSchemeClick() {
+    if (TrimBlanks(edtID->text().toStdString()).empty()) return;
+    if (row_ < 0) {
+        // The provider is stored before its first scheme.
+        row_ = c_.storeProvider(-1, typed());
+        if (row_ < 0) return;
+        edtID->setReadOnly(true);
+    }
+    const std::string ref = AddPrsaScheme(c_, this);
+    if (ref.empty()) return;
+    c_.addScheme(c_.providers.at(static_cast<std::size_t>(row_)).rec.id, ref);
+    showSchemes();
+}
+
+void TfrmProvDet::deleteSchemeClick() {
+    if (!lstSchemes->currentItem()) return;
+    c_.deleteScheme(TrimBlanks(edtID->text().toStdString()),
+                    lstSchemes->currentItem()->text().toStdString());
+    showSchemes();
+}
+
+void TfrmProvDet::saveClick() {
+    if (TrimBlanks(edtID->text().toStdString()).empty()) {
+        c_.providerIdFree("");  // tells the user the ID is needed
+        return;
+    }
+    const int stored = c_.storeProvider(row_, typed());
+    if (stored < 0) return;
+    row_ = stored;
+    accept();
+}
+
+bool EditPrsaProvider(SettingsController& controller, char mode, int row, QWidget* parent) {
+    TfrmProvDet dlg(controller, mode, row, parent);
+    return dlg.exec() == QDialog::Accepted;
+}
+
+}  // namespace tv

@@ -1,0 +1,85 @@
+#pragma once
+// The PRSA provider dialog TfrmProvDet and the scheme dialog TfrmAddSchm.
+//
+// Both work on the settings controller's working copy: a provider and its
+// schemes reach the tables with the settings form's "Save".  Adding a
+// scheme to a provider being added stores the provider in the working copy
+// first, so "Cancel" afterwards keeps the provider with its scheme and
+// drops only what was typed since.
+
+#include <QDialog>
+#include <string>
+
+#include "settings/settings_controller.h"
+
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace tv {
+
+class TfrmAddSchm : public QDialog {
+    Q_OBJECT
+public:
+    TfrmAddSchm(SettingsController& controller, QWidget* parent = nullptr);
+    // The reference typed, once saved.
+    std::string reference() const;
+
+    QLineEdit* edtReference = nullptr;
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+private:
+    void saveClick();
+    SettingsController& c_;
+};
+
+// Shows TfrmAddSchm; the reference when saved, else "".
+std::string AddPrsaScheme(SettingsController& controller, QWidget* parent = nullptr);
+
+class TfrmProvDet : public QDialog {
+    Q_OBJECT
+public:
+    // mode "A" add, "C" change, "V" view; `row` the provider for "C"/"V".
+    TfrmProvDet(SettingsController& controller, char mode, int row, QWidget* parent = nullptr);
+    ~TfrmProvDet() override;
+
+    int row() const { return row_; }
+
+    QLineEdit* edtID = nullptr;
+    QLineEdit* edtName = nullptr;
+    QLineEdit* edtContact = nullptr;
+    QLineEdit* edtAdr[4] = {};
+    QLineEdit* edtPhone = nullptr;
+    QLineEdit* edtFax = nullptr;
+    QLineEdit* edtEmail = nullptr;
+    QGroupBox* grpSchemes = nullptr;
+    QListWidget* lstSchemes = nullptr;
+    QPushButton* btnAddScheme = nullptr;
+    QPushButton* btnDelScheme = nullptr;
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+    // Leaving "Provider ID" while adding.
+    bool idLeft();
+    void addSchemeClick();
+    void deleteSchemeClick();
+    void saveClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ProviderRecord typed() const;
+    void showSchemes();
+    SettingsController& c_;
+    char mode_;
+    int row_;
+};
+
+// Shows TfrmProvDet modally; true when it ended with "Save".
+bool EditPrsaProvider(SettingsController& controller, char mode, int row,
+                      QWidget* parent = nullptr);
+
+}  // namespace tv

@@ -1,0 +1,15 @@
+#include "ui/settings/settings_commands.h"
+
+#include "ui/settings/settings_form.h"
+#include "ui/shell/main_form.h"
+
+namespace tv {
+
+void RegisterSettingsCommands(TMainForm25& form) {
+    TMainForm25* window = &form;
+    window->setCommandHandler("cmdSettingsClick", [window] {
+        if (ShowSettings(window) == 1) window->RefreshCompanyDisplay();
+    });
+}
+
+}  // namespace tv

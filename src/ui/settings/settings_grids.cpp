@@ -1,0 +1,318 @@
+#include "ui/settings/settings_grids.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace tv {
+
+namespace {
+
+using List = std::vector<std::pair<std::string_view, std::string_view>>;
+
+QString Q(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::string S(const QVariant& v) {
+    return v.toString().toStdString();
+}
+
+struct ColumnDef {
+    const char* title;  // "~" breaks the title line
+    RateFlag flag;      // for the check-box columns
+    bool isFlag;
+};
+
+const ColumnDef kRateColumns[PayRateModel::ColumnCount] = {
+    {"Ref", {}, false},
+    {"Description", {}, false},
+    {"Rate", {}, false},
+    {"Taxable", RateFlag::Taxable, true},
+    {"RateType", {}, false},
+    {"PRSI~Exempt", RateFlag::PrsiExempt, true},
+    {"USC~Exempt", RateFlag::UscExempt, true},
+    {"BIK", RateFlag::Bik, true},
+    {"Med.~ Ins.", RateFlag::MedIns, true},
+    {"PHI", RateFlag::Phi, true},
+    {"Shares", RateFlag::Shares, true},
+    {"Lump~Sum", RateFlag::LumpSum, true},
+    {"Excl from~Gross Pay", RateFlag::ExclFromGross, true},
+    {"Nominal", {}, false},
+    {"CSO Type", {}, false},
+    {"Expense or Benefit~Report Type", {}, false},
+    {"Rate~Code", {}, false},
+};
+
+QString TextOf(const List& list, std::string_view code) {
+    for (const auto& [text, value] : list)
+        if (value == code) return Q(text);
+    return Q(code);
+}
+
+QString Title(const char* title) {
+    return QString::fromUtf8(title).replace('~', '\n');
+}
+
+}  // namespace
+
+const List& CsoTypeList() {
+    static const List list = {
+        {"Basic Wage/Salary", "R"},          {"Overtime", "O"},
+        {"Exclude from CSO", "X"},           {"Regular Bonus", "B"},
+        {"Regular Shift Allowances", "S"},   {"Irregular Bonus", "I"},
+        {"Irregular Shift Allowances", "A"}, {"Redundancy", "D"},
+        {"BIK Company Vehicles", "C"},       {"BIK Health Ins", "H"},
+        {"BIK Staff Housing", "E"},          {"BIK Other", "T"},
+    };
+    return list;
+}
+
+const List& ExpenseReportTypeList() {
+    static const List list = {
+        {"Travel Vouched", "0101"},          {"Travel Unvouched", "0102"},
+        {"Subsistence Vouched", "0103"},     {"Subsistence Unvouched", "0104"},
+        {"Site Based Employees", "0105"},    {"Emergency Travel", "0106"},
+        {"Eating on Site", "0107"},          {"Remote Working Allowance", "0200"},
+        {"Small Benefit Exemption", "0300"},
+    };
+    return list;
+}
+
+const List& RateTypeList() {
+    static const List list = {{"Multiplier", "M"}, {"Amount", "A"}};
+    return list;
+}
+
+// ---- Pay elements ---------------------------------------------------------------------
+
+PayRateModel::PayRateModel(SettingsController& controller, QObject* parent)
+    : QAbstractTableModel(parent), c_(controller) {}
+
+int PayRateModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(c_.rates.size());
+}
+
+int PayRateModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+const List* PayRateModel::listOf(int column) {
+    switch (column) {
+        case RateType:
+            return &RateTypeList();
+        case CsoType:
+            return &CsoTypeList();
+        case ExpCode:
+            return &ExpenseReportTypeList();
+        default:
+            return nullptr;
+    }
+}
+
+QVariant PayRateModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const PayRateRow& r = c_.rates.at(static_cast<std::size_t>(index.row()));
+    const ColumnDef& col = kRateColumns[index.column()];
+    if (col.isFlag) {
+        if (role == Qt::CheckStateRole) return r.flags[col.flag] ? Qt::Checked : Qt::Unchecked;
+        return {};
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    switch (index.column()) {
+        case Ref:
+            return r.rateRef;
+        case Desc:
+            return Q(r.desc);
+        case Rate:
+            return Q(r.rate);
+        case RateType:
+            return role == Qt::EditRole ? Q(r.rateType) : TextOf(RateTypeList(), r.rateType);
+        case NomCode:
+            return Q(r.nomCode);
+        case CsoType:
+            return role == Qt::EditRole ? Q(r.csoType) : TextOf(CsoTypeList(), r.csoType);
+        case ExpCode:
+            return role == Qt::EditRole ? Q(r.expCode) : TextOf(ExpenseReportTypeList(), r.expCode);
+        case RateCode:
+            return Q(r.rateCode);
+        default:
+            return {};
+    }
+}
+
+QVariant PayRateModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= ColumnCount)
+        return {};
+    return Title(kRateColumns[section].title);
+}
+
+Qt::ItemFlags PayRateModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    const PayRateRow& r = c_.rates.at(static_cast<std::size_t>(index.row()));
+    const ColumnDef& col = kRateColumns[index.column()];
+    if (col.isFlag) {
+        if (!r.locks.locked(col.flag))
+            f |= Qt::ItemIsUserCheckable;
+        else
+            f &= ~Qt::ItemIsEnabled;
+        return f;
+    }
+    switch (index.column()) {
+        case RateCode:
+            return f;
+        case ExpCode:
+            return r.locks.expCodeEditable ? f | Qt::ItemIsEditable : f;
+        default:
+            return f | Qt::ItemIsEditable;
+    }
+}
+
+bool PayRateModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid()) return false;
+    const int row = index.row();
+    PayRateRow& r = c_.rates.at(static_cast<std::size_t>(row));
+    const ColumnDef& col = kRateColumns[index.column()];
+    if (col.isFlag) {
+        if (role != Qt::CheckStateRole) return false;
+        c_.setRateFlag(row, col.flag, value.toInt() == Qt::Checked);
+        // The rules may change other cells of the row.
+        emit dataChanged(this->index(row, 0), this->index(row, ColumnCount - 1));
+        return true;
+    }
+    if (role != Qt::EditRole) return false;
+    switch (index.column()) {
+        case Ref:
+            r.rateRef = value.toInt();
+            break;
+        case Desc:
+            r.desc = S(value);
+            break;
+        case Rate: {
+            bool ok = false;
+            value.toString().toDouble(&ok);
+            if (!ok) return false;
+            r.rate = S(value);
+            break;
+        }
+        case RateType:
+            r.rateType = S(value);
+            break;
+        case NomCode:
+            r.nomCode = S(value);
+            break;
+        case CsoType:
+            r.csoType = S(value);
+            break;
+        case ExpCode:
+            r.expCode = S(value);
+            break;
+        default:
+            return false;
+    }
+    emit dataChanged(index, index);
+    return true;
+}
+
+void PayRateModel::reload() {
+    beginResetModel();
+    endResetModel();
+}
+
+QWidget* ListColumnDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const {
+    const List* list = PayRateModel::listOf(index.column());
+    if (!list) {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            if (index.column() == PayRateModel::Desc) line->setMaxLength(15);
+            if (index.column() == PayRateModel::NomCode) line->setMaxLength(5);
+        }
+        return editor;
+    }
+    auto* combo = new QComboBox(parent);
+    for (const auto& [text, code] : *list) combo->addItem(Q(text), Q(code));
+    return combo;
+}
+
+void ListColumnDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        combo->setCurrentIndex(std::max(0, combo->findData(index.data(Qt::EditRole))));
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void ListColumnDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                      const QModelIndex& index) const {
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        model->setData(index, combo->currentData(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+// ---- Departments --------------------------------------------------------------------------
+
+DepartmentModel::DepartmentModel(SettingsController& controller, QObject* parent)
+    : QAbstractTableModel(parent), c_(controller) {}
+
+int DepartmentModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(c_.departments.size());
+}
+int DepartmentModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 1;
+}
+QVariant DepartmentModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    return Q(c_.departments.at(static_cast<std::size_t>(index.row())).department);
+}
+QVariant DepartmentModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section != 0) return {};
+    return QStringLiteral("Department");
+}
+Qt::ItemFlags DepartmentModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable
+                           : Qt::NoItemFlags;
+}
+bool DepartmentModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole) return false;
+    c_.departments.at(static_cast<std::size_t>(index.row())).department = S(value);
+    emit dataChanged(index, index);
+    return true;
+}
+void DepartmentModel::reload() {
+    beginResetModel();
+    endResetModel();
+}
+
+// ---- Providers ----------------------------------------------------------------------------
+
+ProviderModel::ProviderModel(SettingsController& controller, QObject* parent)
+    : QAbstractTableModel(parent), c_(controller) {}
+
+int ProviderModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(c_.providers.size());
+}
+int ProviderModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 3;
+}
+QVariant ProviderModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || role != Qt::DisplayRole) return {};
+    const ProviderRecord& p = c_.providers.at(static_cast<std::size_t>(index.row())).rec;
+    const std::string* cells[] = {&p.provName, &p.contact, &p.phone};
+    return Q(*cells[index.column()]);
+}
+QVariant ProviderModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    static const char* titles[] = {"Provider Name", "Contact", "Phone"};
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 2)
+        return {};
+    return QString::fromUtf8(titles[section]);
+}
+void ProviderModel::reload() {
+    beginResetModel();
+    endResetModel();
+}
+
+}  // namespace tv

@@ -1,0 +1,333 @@
+#include "settings/settings_controller.h"
+
+#include <gtest/gtest.h>
+
+#include "common/company_fixture.h"
+#include "data/company_options.h"
+#include "platform/prompts.h"
+#include "rules/global_defines.h"
+#include "rules/scrambler.h"
+
+namespace {
+
+using tv::PromptButton;
+using tv::RateFlag;
+using tv::SettingsController;
+using tv::xbase::Cursor;
+
+class Settings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        company_.addAccountRow();
+        setAccount("CONAME", "Old Name Ltd");
+        setAccount("EMPREGNO", "1234567T");
+    }
+
+    void setAccount(std::string_view field, std::string_view value) {
+        Cursor account = company_.db().cursor("ACCOUNT");
+        ASSERT_TRUE(account.first());
+        account.edit();
+        account.setString(field, value);
+        account.post();
+    }
+    std::string account(std::string_view field) {
+        Cursor account = company_.db().cursor("ACCOUNT");
+        return account.first() ? account.getString(field) : "?";
+    }
+    int count(std::string_view table) {
+        Cursor c = company_.db().cursor(table);
+        int n = 0;
+        for (bool ok = c.first(); ok && !c.eof(); ok = c.next()) ++n;
+        return n;
+    }
+    std::vector<std::string> auditLines() {
+        std::vector<std::string> out;
+        Cursor c = company_.db().cursor("TRANSLOG");
+        for (bool ok = c.first(); ok && !c.eof(); ok = c.next())
+            out.push_back(c.getString("AUDACTION") + "|" + c.getString("AUDDET1") + "|" +
+                          c.getString("AUDDET2"));
+        return out;
+    }
+    void append(std::string_view table,
+                std::initializer_list<std::pair<const char*, const char*>> values) {
+        Cursor c = company_.db().cursor(table);
+        c.append();
+        for (const auto& [f, v] : values) c.setString(f, v);
+        c.post();
+    }
+    SettingsController loaded(bool demo = false) {
+        SettingsController s(company_.db(), company_.path() / "year", demo);
+        s.load();
+        return s;
+    }
+    // A provider "AB" with scheme "SCH1" stored on disk.
+    void storeProviderAB() {
+        append("PRSAPROV", {{"ID", "AB"}, {"PROVNAME", "Acme Pensions"}});
+        append("PRSASCHEM", {{"PROVID", "AB"}, {"SCHEMEREF", "SCH1"}});
+    }
+
+    tvtest::CompanyFixture company_;
+    tv::ScriptedPrompter prompter_;
+    tv::ScopedPrompter scope_{prompter_};
+};
+
+TEST_F(Settings, SaveWritesEveryTableInOneGroupWithItsAuditLines) {
+    SettingsController s = loaded();
+    s.setText("CONAME", "New Name Ltd");
+    s.setText("IBAN", "ie29 aibk 9311 5212 3456 78");
+    s.setText("BIC", "aibkie2d");
+    s.allowMidYear = true;
+    prompter_.answer(PromptButton::Yes);  // "Add a new pay rate ?"
+    const int row = s.addPayRate();
+    ASSERT_EQ(row, 0);
+    EXPECT_TRUE(s.setRateFlag(row, RateFlag::Bik, true));
+    EXPECT_TRUE(s.setRateFlag(row, RateFlag::Phi, true));
+    s.departments[static_cast<std::size_t>(s.addDepartment())].department = "Sales";
+    const int prov = s.storeProvider(-1, {"zz1", "Zed Pensions"});
+    ASSERT_GE(prov, 0);
+    ASSERT_TRUE(s.addScheme("ZZ1", "pr123"));
+    ASSERT_TRUE(s.save());
+
+    EXPECT_EQ(account("CONAME"), "New Name Ltd");
+    EXPECT_EQ(account("IBAN"), "IE29 AIBK 9311 5212 3456 78");
+    EXPECT_EQ(account("BIC"), "AIBKIE2D");
+    EXPECT_EQ(account("LRateCode"), "0001");
+    EXPECT_EQ(account("ALLOW_MYS"), "T");
+    EXPECT_TRUE(tv::MidYearStartup());
+    Cursor rate = company_.db().cursor("RATES1");
+    ASSERT_TRUE(rate.first());
+    EXPECT_EQ(rate.getString("DESC"), "New Pay Rate");
+    EXPECT_EQ(rate.getString("RateCode"), "0001");
+    EXPECT_TRUE(rate.getBool("BIK") && rate.getBool("PHI"));
+    Cursor dept = company_.db().cursor("DEPTS");
+    ASSERT_TRUE(dept.first());
+    EXPECT_EQ(dept.getString("DEPARTMENT"), "Sales");
+    EXPECT_EQ(dept.getInt("REF"), 1);
+    Cursor scheme = company_.db().cursor("PRSASCHEM");
+    ASSERT_TRUE(scheme.first());
+    EXPECT_EQ(scheme.getString("PROVID") + "/" + scheme.getString("SCHEMEREF"), "ZZ1/PR123");
+    EXPECT_EQ(auditLines(), (std::vector<std::string>{"Add|Add New Pay Rate|Rate Ref : 1",
+                                                      "Edt|Company Settings|Saved"}));
+    // Reloaded from the tables: the rows now have their records.
+    ASSERT_EQ(s.rates.size(), 1u);
+    EXPECT_NE(s.rates[0].recNo, 0u);
+    EXPECT_EQ(s.providers.at(0).rec.provName, "Zed Pensions");
+}
+
+TEST_F(Settings, RefusedSaveWritesNothingAndKeepsWhatWasTyped) {
+    struct {
+        const char* label;
+        const char* field;
+        std::string value;
+        const char* startOfMessage;
+    } cases[] = {
+        {"invalid IBAN", "IBAN", "IE30AIBK93115212345678", "IBAN invalid"},
+        {"long backup folder", "BKUPLOC", std::string(81, 'b'),
+         "File Location Path cannot exceed 80"},
+        {"long ROS folder", "ROSOUTLOC", std::string(81, 'r'),
+         "File Location Path cannot exceed 80"},
+        {"long time-sheet folder", "TS_DLoC", std::string(90, 't'),
+         "File Location Path cannot exceed 80"},
+        {"long company name", "CONAME", std::string(31, 'n'),
+         "Company Name cannot be longer than 30"},
+        {"file reference over 21", "SEPAFREF", std::string(22, 'f'),
+         "File Reference cannot be longer than 21"},
+        {"bad reg no", "EMPREGNO", "12AB", "Invalid Employer Registered Number"},
+        {"bad CSO phone", "CSO_Phone", "12345", "CSO Declaration Phone Number"},
+        {"bad from address", "SMTP_FRM", "nobody", "From email is not a valid"},
+    };
+    for (const auto& c : cases) {
+        SettingsController s = loaded();
+        s.setText("CONAME", "Changed");
+        if (std::string_view(c.field) == "CONAME")
+            s.setText("CONAME", c.value);
+        else
+            s.setText(c.field, c.value);
+        prompter_.answer(PromptButton::Ok);
+        EXPECT_FALSE(s.save()) << c.label;
+        ASSERT_FALSE(prompter_.shown().empty());
+        EXPECT_EQ(prompter_.shown().back().text.rfind(c.startOfMessage, 0), 0u)
+            << prompter_.shown().back().text;
+        ASSERT_TRUE(s.lastProblem()) << c.label;
+        EXPECT_EQ(s.lastProblem()->problem.field, c.field) << c.label;
+        EXPECT_EQ(s.text(c.field), c.value) << c.label;
+        EXPECT_EQ(account("CONAME"), "Old Name Ltd") << c.label;
+    }
+    EXPECT_TRUE(auditLines().empty());
+}
+
+TEST_F(Settings, LegacyPlainSmtpPasswordMovesScrambledOnEverySave) {
+    const std::uint16_t key = tv::ScramblerKey(tv::ScrambledPassword::Smtp);
+    setAccount("SMTP_PW", "plainpw");
+    SettingsController s = loaded();
+    EXPECT_TRUE(s.hasStoredSmtpPassword());
+    EXPECT_TRUE(s.smtpPasswordEntry.empty());  // never handed to the form
+    ASSERT_TRUE(s.save());
+    EXPECT_EQ(account("SMTP_PW"), "");
+    EXPECT_EQ(tv::UnscrambleText(account("SMTP_EPW"), key), "plainpw");
+
+    s.smtpPasswordEntry = "n3w";
+    ASSERT_TRUE(s.save());
+    EXPECT_EQ(tv::UnscrambleText(account("SMTP_EPW"), key), "n3w");
+    EXPECT_EQ(account("SMTP_PW"), "");
+}
+
+TEST_F(Settings, DeletingAPayRateIsRefusedWhileAnyTableHoldsItsCode) {
+    for (const char* table : {"GROSS", "EXPBENEFIT", "EBSLines"}) {
+        append("RATES1", {{"DESC", "Overtime"}, {"RateCode", "0007"}});
+        append(table, {{"RateCode", "0007"}});
+        SettingsController s = loaded();
+        prompter_.answer(PromptButton::Ok);
+        EXPECT_FALSE(s.deletePayRate(0)) << table;
+        EXPECT_EQ(prompter_.shown().back().caption, "Delete Rate of Pay Item") << table;
+        EXPECT_NE(prompter_.shown().back().text.find("Rate Code 0007 is in use"), std::string::npos)
+            << table;
+        // Clear the tables for the next case.
+        for (const char* t : {"RATES1", table}) {
+            Cursor c = company_.db().cursor(t);
+            for (bool ok = c.first(); ok && !c.eof(); ok = c.next()) c.deleteRecord();
+        }
+    }
+    append("RATES1", {{"DESC", "Bonus"}, {"RateCode", "0008"}});
+    SettingsController s = loaded();
+    prompter_.answer(PromptButton::Yes);
+    ASSERT_TRUE(s.deletePayRate(0));
+    ASSERT_TRUE(s.save());
+    EXPECT_EQ(count("RATES1"), 0);
+    EXPECT_EQ(auditLines().front(), "Del|Delete Pay Rate|Bonus");
+}
+
+TEST_F(Settings, RateCodesRefuseAFifthDigit) {
+    EXPECT_EQ(tv::NextPayRateCode(""), "0001");
+    EXPECT_EQ(tv::NextPayRateCode("0099"), "0100");
+    EXPECT_EQ(tv::NextPayRateCode("9998"), "9999");
+    EXPECT_FALSE(tv::NextPayRateCode("9999"));
+    setAccount("LRateCode", "9999");
+    SettingsController s = loaded();
+    prompter_.answer(PromptButton::Yes).answer(PromptButton::Ok);
+    EXPECT_EQ(s.addPayRate(), -1);
+    EXPECT_TRUE(s.rates.empty());
+    EXPECT_EQ(prompter_.shown().back().caption, "Pay Rate Codes");
+    EXPECT_EQ(s.lastRateCode(), "9999");
+}
+
+TEST_F(Settings, ProviderInUseIsKeptAndAnUnusedOneGoesWithItsSchemes) {
+    storeProviderAB();
+    append("EMPLOYEE", {{"PROVID", "AB"}});
+    {
+        SettingsController s = loaded();
+        prompter_.answer(PromptButton::Ok);
+        EXPECT_FALSE(s.deleteProvider(0));
+        EXPECT_EQ(prompter_.shown().back().text,
+                  "PRSA Provider AB is used by 1 employee, it cannot be deleted");
+    }
+    Cursor emp = company_.db().cursor("EMPLOYEE");
+    ASSERT_TRUE(emp.first());
+    emp.deleteRecord();
+    SettingsController s = loaded();
+    prompter_.answer(PromptButton::Yes);
+    ASSERT_TRUE(s.deleteProvider(0));
+    EXPECT_TRUE(s.schemes.empty());
+    EXPECT_EQ(count("PRSASCHEM"), 1);  // nothing written before Save
+    ASSERT_TRUE(s.save());
+    EXPECT_EQ(count("PRSAPROV"), 0);
+    EXPECT_EQ(count("PRSASCHEM"), 0);
+    // The freed reference can be used again.
+    const int prov = s.storeProvider(-1, {"CD", "Other"});
+    ASSERT_GE(prov, 0);
+    EXPECT_TRUE(s.addScheme("CD", "SCH1"));
+}
+
+TEST_F(Settings, DuplicateKeysAreRefusedOnAddAndOnSave) {
+    storeProviderAB();
+    SettingsController s = loaded();
+    prompter_.answer(PromptButton::Ok)
+        .answer(PromptButton::Ok)
+        .answer(PromptButton::Ok)
+        .answer(PromptButton::Ok);
+    EXPECT_EQ(s.storeProvider(-1, {"ab", "Again"}), -1);
+    EXPECT_EQ(s.storeProvider(-1, {"  ", "Blank"}), -1);
+    EXPECT_FALSE(s.addScheme("AB", "sch1"));
+    EXPECT_FALSE(s.addScheme("AB", ""));
+    EXPECT_EQ(prompter_.shownTexts().at(1), "PRSA Provider ID cannot be left blank !");
+    // Rows that reached the working copy by another way are caught on Save.
+    s.providers.push_back({0, {"AB", "Twin"}});
+    prompter_.answer(PromptButton::Ok);
+    EXPECT_FALSE(s.save());
+    EXPECT_EQ(s.lastProblem()->page, tv::SettingsPage::Prsa);
+    s.providers.pop_back();
+    s.schemes.push_back({0, "AB", "SCH1"});
+    prompter_.answer(PromptButton::Ok);
+    EXPECT_FALSE(s.save());
+    EXPECT_EQ(s.lastProblem()->problem.field, "SCHEMEREF");
+    EXPECT_EQ(count("PRSASCHEM"), 1);
+}
+
+TEST_F(Settings, CheckConnectivityValidatesBeforeItSaves) {
+    int calls = 0;
+    const tv::RosHandshake handshake = [&](const std::string& regNo, const std::string&, bool) {
+        ++calls;
+        EXPECT_EQ(regNo, "9001234TH");
+        return tv::ConnectionResult{true, std::nullopt};
+    };
+    const tv::DateTime now{tv::Date::fromYmd(2025, 5, 1), 0};
+    SettingsController s = loaded();
+    prompter_.answer(PromptButton::Ok);
+    EXPECT_FALSE(s.checkConnectivity(handshake, now));
+    EXPECT_EQ(prompter_.shown().back().text,
+              "ROS Digital Certificate must be selected to check connectivity");
+
+    s.setText("PFX_File", "/certs/company.p12");
+    s.setText("EMPREGNO", "9001234TH");
+    s.setText("IBAN", "IE00BAD");
+    prompter_.answer(PromptButton::Ok);
+    EXPECT_FALSE(s.checkConnectivity(handshake, now));
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(account("PFX_File"), "");
+    EXPECT_EQ(account("EMPREGNO"), "1234567T");
+    EXPECT_EQ(tv::ReadOptSetting("PITData", "ROS"), 0);
+
+    s.setText("IBAN", "");
+    prompter_.answer(PromptButton::Ok);
+    EXPECT_TRUE(s.checkConnectivity(handshake, now));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(account("PFX_File"), "/certs/company.p12");
+    EXPECT_EQ(tv::ReadOptSetting("PITData", "ROS"), 1);
+    EXPECT_EQ(prompter_.shown().back().text, "Connection Check Successful");
+}
+
+TEST_F(Settings, DemoCompanyKeepsItsRegistrationNumberAndDefaultsFillBlanks) {
+    SettingsController s = loaded(true);
+    EXPECT_EQ(s.text("SMTP_PORT"), "25");
+    EXPECT_EQ(s.text("VOLNO"), "000001");
+    EXPECT_EQ(s.text("USE_SEPA"), "N");
+    EXPECT_EQ(s.text("SEPA_ALT"), "R");
+    EXPECT_EQ(s.text("BKUPLOC"), (company_.path() / "year" / "Backups").string());
+    s.setText("LANGUAGE", "G");
+    s.setText("EMPREGNO", "7458167N");
+    ASSERT_TRUE(s.save());
+    EXPECT_EQ(account("EMPREGNO"), "1234567T");
+    EXPECT_EQ(account("VOLNO"), "000001");
+    EXPECT_TRUE(tv::IrishPayslips());
+    s.setText("LANGUAGE", "E");
+    ASSERT_TRUE(s.save());
+    EXPECT_FALSE(tv::IrishPayslips());
+}
+
+TEST_F(Settings, UpdatePasswordNeedsBothEntriesAndStoresOnlyTheScrambledForm) {
+    setAccount("PASSWORD", "old");
+    SettingsController s = loaded();
+    prompter_.answer(PromptButton::Ok).answer(PromptButton::Ok);
+    EXPECT_FALSE(s.updatePassword("abc", "abd"));
+    EXPECT_EQ(prompter_.shown().back().text, "Password NOT Changed");
+    EXPECT_EQ(account("PASSWORD"), "old");
+    EXPECT_TRUE(s.updatePassword("abc", "abc"));
+    EXPECT_EQ(prompter_.shown().back().text, "Password Changed successfully");
+    EXPECT_EQ(account("PASSWORD"), "");
+    EXPECT_EQ(
+        tv::UnscrambleText(account("COMP_EPW"), tv::ScramblerKey(tv::ScrambledPassword::Company)),
+        "abc");
+    EXPECT_EQ(auditLines(), std::vector<std::string>{"Edt|Company Password Changed|"});
+}
+
+}  // namespace

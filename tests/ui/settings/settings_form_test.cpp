@@ -1,0 +1,287 @@
+#include "ui/settings/settings_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <optional>
+
+#include "common/test_support.h"
+#include "company/first_start.h"
+#include "data/data_module.h"
+#include "data/data_root.h"
+#include "data/open_company.h"
+#include "platform/prompts.h"
+#include "platform/xbase/xbase.h"
+#include "ui/settings/prsa_provider_forms.h"
+#include "ui/settings/settings_grids.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using tv::PromptButton;
+using tv::TSettingsForm;
+using tv::xbase::Cursor;
+
+// The demonstration company of a data root of the test's own, opened.
+class SettingsFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        homeEnv_.emplace("TALLYVANE_HOME", (home_ / "data").string());
+        ASSERT_TRUE(tv::EnsureDataRoot());
+        tv::MainDataModule().SetDataPath(tv::YearFolder() / "001");
+        tv::SetDemoCompanyOpen(true);
+    }
+    void TearDown() override {
+        tv::SetDemoCompanyOpen(false);
+        tv::MainDataModule().CloseDatasets();
+        tv::MainDataModule().CloseFiles();
+        tv::MainDataModule().SetDataPath({});
+    }
+    tv::xbase::Database& db() { return tv::MainDataModule().PayrollData(); }
+    std::unique_ptr<TSettingsForm> openForm() {
+        auto form = std::make_unique<TSettingsForm>(db(), tv::YearFolder(), tv::DemoCompanyOpen());
+        form->FormShow();
+        form->show();
+        QApplication::processEvents();
+        return form;
+    }
+    std::string account(std::string_view field) {
+        Cursor c = db().cursor("ACCOUNT");
+        return c.first() ? c.getString(field) : "?";
+    }
+    int rows(std::string_view table) {
+        Cursor c = db().cursor(table);
+        int n = 0;
+        for (bool ok = c.first(); ok && !c.eof(); ok = c.next()) ++n;
+        return n;
+    }
+    // Replaces a field's text as typing would.
+    static void retype(QLineEdit* edit, const QString& text) {
+        edit->selectAll();
+        edit->del();
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+
+    tvtest::TempDir home_;
+    std::optional<tvtest::ScopedEnv> homeEnv_;
+    tv::ScriptedPrompter prompter_;
+    tv::ScopedPrompter scope_{prompter_};
+};
+
+TEST_F(SettingsFormTest, NewUserSetsUpTheDemonstrationCompanyAndFindsItAllAgain) {
+    const int ratesBefore = rows("RATES1");
+    const int deptsBefore = rows("DEPTS");
+    auto form = openForm();
+    EXPECT_FALSE(form->field("CONAME")->isEnabled());  // the demonstration company keeps its name
+    EXPECT_FALSE(form->btnCheckConnectivity->isEnabled());
+    EXPECT_FALSE(form->btnCheckConnectivity->toolTip().isEmpty());
+
+    retype(form->field("ADDR1"), "Unit 4, Sráid na Trá");
+    retype(form->field("CONTACTNAM"), "Seán Ó Briain");
+    form->TabbedNotebook1->setCurrentIndex(static_cast<int>(tv::SettingsPage::PayPath));
+    retype(form->field("BIC"), "aibkie2d");
+    retype(form->field("IBAN"), "IE29AIBK93115212345678");
+    form->chkUseSepa->setChecked(true);
+
+    // A pay rate with its flags.
+    form->TabbedNotebook1->setCurrentIndex(static_cast<int>(tv::SettingsPage::RatesOfPay));
+    prompter_.answer(PromptButton::Yes);
+    form->btnAddRate->click();
+    QAbstractItemModel* rates = form->grdRates->model();
+    const int row = rates->rowCount() - 1;
+    ASSERT_EQ(row, ratesBefore);
+    form->grdRates->closePersistentEditor(form->grdRates->currentIndex());
+    ASSERT_TRUE(rates->setData(rates->index(row, tv::PayRateModel::Desc), "Health Ins"));
+    // Medical insurance is locked until the row is a BIK.
+    EXPECT_FALSE(rates->flags(rates->index(row, tv::PayRateModel::MedIns)) &
+                 Qt::ItemIsUserCheckable);
+    ASSERT_TRUE(
+        rates->setData(rates->index(row, tv::PayRateModel::Bik), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_TRUE(rates->flags(rates->index(row, tv::PayRateModel::MedIns)) &
+                Qt::ItemIsUserCheckable);
+    ASSERT_TRUE(rates->setData(rates->index(row, tv::PayRateModel::MedIns), Qt::Checked,
+                               Qt::CheckStateRole));
+    ASSERT_TRUE(rates->setData(rates->index(row, tv::PayRateModel::CsoType), "H"));
+    EXPECT_EQ(rates->index(row, tv::PayRateModel::CsoType).data().toString(), "BIK Health Ins");
+
+    // A department, added with the Insert key.
+    form->TabbedNotebook1->setCurrentIndex(static_cast<int>(tv::SettingsPage::Departments));
+    form->grdDepts->setFocus();
+    QTest::keyClick(form->grdDepts, Qt::Key_Insert);
+    QAbstractItemModel* depts = form->grdDepts->model();
+    ASSERT_EQ(depts->rowCount(), deptsBefore + 1);
+    ASSERT_TRUE(depts->setData(depts->index(deptsBefore, 0), "Bakehouse"));
+
+    // A PRSA provider with a scheme, through both dialogs.
+    form->TabbedNotebook1->setCurrentIndex(static_cast<int>(tv::SettingsPage::Prsa));
+    bool dialogsSeen = false;
+    QTimer::singleShot(0, [&] {
+        auto* prov = qobject_cast<tv::TfrmProvDet*>(QApplication::activeModalWidget());
+        ASSERT_NE(prov, nullptr);
+        EXPECT_EQ(prov->windowTitle(), "Add PRSA Provider Information");
+        retype(prov->edtID, "irl01");
+        retype(prov->edtName, "Éire Pensions Ltd");
+        retype(prov->edtPhone, "01-5550100");
+        EXPECT_TRUE(prov->idLeft());
+        QTimer::singleShot(0, [&] {
+            auto* scheme = qobject_cast<tv::TfrmAddSchm*>(QApplication::activeModalWidget());
+            ASSERT_NE(scheme, nullptr);
+            retype(scheme->edtReference, "pr0001");
+            scheme->btnSave->click();
+        });
+        prov->btnAddScheme->click();
+        EXPECT_EQ(prov->lstSchemes->count(), 1);
+        prov->btnSave->click();
+        dialogsSeen = true;
+    });
+    form->btnAddProv->click();
+    ASSERT_TRUE(dialogsSeen);
+    EXPECT_EQ(form->lstSchemes->count(), 1);
+
+    form->btnSave->click();
+    EXPECT_EQ(form->result(), QDialog::Accepted) << testing::PrintToString(prompter_.shownTexts());
+    form.reset();
+
+    // Reopened: everything is in the tables and on the form.
+    auto again = openForm();
+    EXPECT_EQ(again->field("ADDR1")->text(), "Unit 4, Sráid na Trá");
+    EXPECT_EQ(again->field("CONTACTNAM")->text(), "Seán Ó Briain");
+    EXPECT_EQ(again->field("IBAN")->text(), "IE29AIBK93115212345678");
+    EXPECT_EQ(account("BIC"), "AIBKIE2D");
+    EXPECT_EQ(account("USE_SEPA"), "Y");
+    EXPECT_EQ(account("EMPREGNO"), "8123456CH");  // the demonstration company's own
+    EXPECT_EQ(rows("RATES1"), ratesBefore + 1);
+    EXPECT_EQ(rows("DEPTS"), deptsBefore + 1);
+    Cursor rate = db().cursor("RATES1");
+    ASSERT_TRUE(rate.last());
+    EXPECT_EQ(rate.getString("DESC"), "Health Ins");
+    EXPECT_TRUE(rate.getBool("BIK"));
+    EXPECT_TRUE(rate.getBool("MEDINS"));
+    EXPECT_EQ(rate.getString("CSOTYPE"), "H");
+    EXPECT_EQ(rate.getString("RateCode"), account("LRateCode"));
+    Cursor prov = db().cursor("PRSAPROV");
+    prov.setTag("Tag1");
+    ASSERT_TRUE(prov.seek("IRL01"));
+    EXPECT_EQ(prov.getString("PROVNAME"), "Éire Pensions Ltd");
+    Cursor scheme = db().cursor("PRSASCHEM");
+    scheme.setTag("Tag2");
+    ASSERT_TRUE(scheme.seek("PR0001"));
+    EXPECT_EQ(scheme.getString("PROVID"), "IRL01");
+    // The audit trail has the pay rate's line and the save's.
+    std::vector<std::string> audit;
+    Cursor log = db().cursor("TRANSLOG");
+    for (bool ok = log.first(); ok && !log.eof(); ok = log.next())
+        audit.push_back(log.getString("AUDDET1"));
+    EXPECT_NE(std::find(audit.begin(), audit.end(), "Add New Pay Rate"), audit.end());
+    EXPECT_EQ(audit.back(), "Company Settings");
+}
+
+TEST_F(SettingsFormTest, BadInputOnEveryPageIsRefusedKeptAndNothingPosted) {
+    struct {
+        const char* field;
+        QString value;
+        tv::SettingsPage page;
+        const char* message;
+    } cases[] = {
+        {"CSO_CBR", "XX123", tv::SettingsPage::CompanyInformation, "CBR No. is not valid"},
+        {"IBAN", "IE00AIBK93115212345678", tv::SettingsPage::PayPath,
+         "IBAN invalid, please re-enter or leave blank"},
+        {"TS_DLoC", QString(81, 't'), tv::SettingsPage::Preferences,
+         "File Location Path cannot exceed 80 characters in length\r\n(Time Sheet Import Files "
+         "Location)"},
+        {"SMTP_FRM", "no-at-sign", tv::SettingsPage::EmailSettings,
+         "From email is not a valid e-mail address."},
+    };
+    const std::string addressBefore = account("ADDR1");
+    for (const auto& c : cases) {
+        auto form = openForm();
+        form->field("ADDR1")->setText("Changed Address");
+        form->field(c.field)->setText(c.value);
+        prompter_.answer(PromptButton::Ok);
+        form->btnSave->click();
+        EXPECT_NE(form->result(), QDialog::Accepted) << c.field;
+        EXPECT_EQ(prompter_.shown().back().text, c.message) << c.field;
+        EXPECT_EQ(form->TabbedNotebook1->currentIndex(), static_cast<int>(c.page)) << c.field;
+        EXPECT_EQ(form->field(c.field)->text(), c.value) << c.field;
+        EXPECT_EQ(account("ADDR1"), addressBefore) << c.field;
+    }
+    // Passwords that differ change nothing.
+    {
+        auto form = openForm();
+        form->edtSysPassword->setText("abc");
+        form->edtConfirmPassword->setText("abd");
+        prompter_.answer(PromptButton::Ok);
+        form->btnUpdatePassword->click();
+        EXPECT_EQ(prompter_.shown().back().text, "Password NOT Changed");
+        EXPECT_EQ(form->edtSysPassword->text(), "abc");
+        EXPECT_EQ(account("COMP_EPW"), "");
+    }
+    // A rate whose code is in a time sheet stays.
+    Cursor gross = db().cursor("GROSS");
+    Cursor rate = db().cursor("RATES1");
+    rate.setTag("Tag1");
+    ASSERT_TRUE(rate.first());
+    gross.append();
+    gross.setString("RATECODE", rate.getString("RateCode"));
+    gross.post();
+    const int ratesBefore = rows("RATES1");
+    auto form = openForm();
+    form->grdRates->setCurrentIndex(form->grdRates->model()->index(0, 1));
+    prompter_.answer(PromptButton::Ok);
+    form->btnDeleteRate->click();
+    EXPECT_EQ(prompter_.shown().back().caption, "Delete Rate of Pay Item");
+    EXPECT_EQ(form->grdRates->model()->rowCount(), ratesBefore);
+    EXPECT_EQ(rows("RATES1"), ratesBefore);
+}
+
+TEST_F(SettingsFormTest, CancelLeavesTheCompanyAsItWas) {
+    const std::string before = account("ADDR1");
+    const int providers = rows("PRSAPROV");
+    auto form = openForm();
+    form->field("ADDR1")->setText("Somewhere else");
+    form->controller().storeProvider(-1, {"TMP", "Temporary"});
+    form->btnCancel->click();
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_EQ(account("ADDR1"), before);
+    EXPECT_EQ(rows("PRSAPROV"), providers);
+}
+
+TEST_F(SettingsFormTest, EveryPageRendersToPng) {
+    const fs::path dir = TV_SETTINGS_PNG_DIR;
+    fs::create_directories(dir);
+    auto form = openForm();
+    form->controller().storeProvider(
+        -1, {"AB1", "Acme Pensions", "Mary Byrne", "", "", "", "", "01-5550199"});
+    form->controller().addScheme("AB1", "ACME01");
+    form->controller().addScheme("AB1", "ACME02");
+    prompter_.answer(PromptButton::Yes);
+    form->btnAddRate->click();
+    form->grdRates->closePersistentEditor(form->grdRates->currentIndex());
+    form->TabbedNotebook1->setCurrentIndex(static_cast<int>(tv::SettingsPage::Prsa));
+    form->btnChangeProv->setFocus();
+    for (int page = 0; page < form->TabbedNotebook1->count(); ++page) {
+        form->TabbedNotebook1->setCurrentIndex(page);
+        QApplication::processEvents();
+        const fs::path shot = dir / ("settings_page_" + std::to_string(page) + ".png");
+        ASSERT_TRUE(form->grab().save(QString::fromStdString(shot.string()))) << shot;
+        EXPECT_GT(fs::file_size(shot), 2000u) << shot;
+    }
+    tv::TfrmProvDet prov(form->controller(), 'A', -1, form.get());
+    prov.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(prov.grab().save(QString::fromStdString((dir / "provider_dialog.png").string())));
+}
+
+}  // namespace

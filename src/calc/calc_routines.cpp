@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/str_helpers.h"
-#include "rules/global_defines.h"
+#include "rules/tax_calendar.h"
 
 namespace tv {
 

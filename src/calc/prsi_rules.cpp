@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "calc/calc_routines.h"
-#include "rules/global_defines.h"
+#include "rules/prsi_classes.h"
+#include "rules/tax_calendar.h"
 
 namespace tv {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "calc/calc_routines.h"
-#include "rules/global_defines.h"
+#include "rules/tax_calendar.h"
 
 namespace tv {
 

@@ -21,6 +21,7 @@
 #include "data/data_root.h"
 #include "data/null_init.h"
 #include "data/open_company.h"
+#include "data/program_switches.h"
 #include "data/table_update.h"
 #include "platform/app_settings.h"
 #include "platform/file_names.h"
@@ -29,7 +30,6 @@
 #include "platform/str_helpers.h"
 #include "platform/xbase/xbase.h"
 #include "rules/edition.h"
-#include "rules/global_defines.h"
 #include "rules/scrambler.h"
 
 namespace tv {

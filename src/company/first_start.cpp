@@ -1,5 +1,4 @@
 #include "company/first_start.h"
-#include "rules/edition.h"
 
 #include <algorithm>
 #include <exception>
@@ -9,15 +8,16 @@
 #include "data/catalogue.h"
 #include "data/catalogue_tables.h"
 #include "data/data_root.h"
-#include "rules/global_defines.h"
-#include "rules/iban_sepa.h"
-#include "rules/identifiers.h"
 #include "data/null_init.h"
 #include "data/table_update.h"
 #include "platform/file_names.h"
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
 #include "platform/zip_archive.h"
+#include "rules/edition.h"
+#include "rules/iban_sepa.h"
+#include "rules/identifiers.h"
+#include "rules/tax_calendar.h"
 
 namespace fs = std::filesystem;
 

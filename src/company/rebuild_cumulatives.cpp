@@ -11,7 +11,8 @@
 #include "platform/prompts.h"
 #include "platform/str_helpers.h"
 #include "platform/xbase/xbase.h"
-#include "rules/global_defines.h"
+#include "rules/prsi_classes.h"
+#include "rules/tax_calendar.h"
 
 namespace tv {
 

@@ -9,7 +9,7 @@
 
 #include "data/catalogue.h"
 #include "platform/file_names.h"
-#include "rules/global_defines.h"
+#include "rules/enquiry_captions.h"
 
 namespace tv {
 namespace {

@@ -13,7 +13,6 @@
 #endif
 
 #include "platform/str_helpers.h"
-#include "rules/global_defines.h"
 
 namespace tv {
 
@@ -246,6 +245,60 @@ std::string GetCpuVendor() {
 std::string GetWindowsProductName() {
     const std::string name = QSysInfo::prettyProductName().toStdString();
     return IsBlankText(name) ? std::string("Unknown") : name;
+}
+
+namespace {
+bool IsAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsAsciiUpperLetter(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+}  // namespace
+
+char PPSNCheckLetter(int remainder) {
+    int r = remainder % 23;
+    if (r < 0) r += 23;
+    return PPSNCheckLetters[static_cast<std::size_t>(r)];
+}
+
+bool IsValidPPSN(std::string_view ppsn) {
+    if (ppsn.size() <= 7) return false;
+    int sum = 0;
+    for (std::size_t i = 0; i < 7; ++i) {
+        if (!IsAsciiDigit(ppsn[i])) return false;
+        sum += static_cast<int>(8 - i) * (ppsn[i] - '0');
+    }
+    int suffixValue = 0;
+    if (ppsn.size() == 9) {
+        const char c = ppsn[8];
+        if (c == 'H') return false;
+        // The old suffixes "T" (among A-V), "X" and "W" weigh nothing, as
+        // does any other character.
+        if (c == 'T')
+            suffixValue = 0;
+        else if (c >= 'A' && c <= 'V')
+            suffixValue = c - 'A' + 1;
+        else if (c == 'Z')
+            suffixValue = 1;
+    }
+    sum += 9 * suffixValue;
+    return ppsn[7] == PPSNCheckLetter(sum % 23);
+}
+
+bool IsPlausibleEmail(std::string_view address, bool /*fromEditForm*/) {
+    if (IsBlankText(address)) return true;
+    if (address.find('@') == std::string_view::npos) return false;
+    for (char c : address)
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') return false;
+    return true;
+}
+
+bool IsEmpRegNoFormat(std::string_view regNo) {
+    if (regNo.size() < 8) return false;
+    for (std::size_t i = 0; i < 7; ++i)
+        if (!IsAsciiDigit(regNo[i])) return false;
+    return IsAsciiUpperLetter(regNo[7]);
 }
 
 }  // namespace tv

@@ -15,6 +15,15 @@
 
 namespace tv {
 
+// PPSN check letters by remainder modulo 23: 0 gives "W", 1 to 22 "A" to "V".
+inline constexpr std::string_view PPSNCheckLetters = "WABCDEFGHIJKLMNOPQRSTUV";
+// The check letter for a remainder 0..22 (taken modulo 23 otherwise).
+char PPSNCheckLetter(int remainder);
+
+// Seven digits, the modulus-23 check letter and an optional ninth
+// character that takes part in the check; a ninth "H" is refused.
+bool IsValidPPSN(std::string_view ppsn);
+
 // ---- PPS numbers ---------------------------------------------------------
 
 // The number zero-filled to seven digits (a longer one keeps its last seven,
@@ -74,6 +83,12 @@ std::string MakeNotifyFlags(bool a, bool b, bool c);
 bool IsHRegNo(std::string_view regNo);
 // 8 or 9 characters: seven digits, then letters of either case.
 bool IsValidRegNo(std::string_view regNo);
+
+// A blank address passes; otherwise it needs an "@" and no blank.  The
+// flag (edit forms pass true) does not change the answer.
+bool IsPlausibleEmail(std::string_view address, bool fromEditForm);
+// At least 8 characters: seven digits then a letter A to Z.
+bool IsEmpRegNoFormat(std::string_view regNo);
 
 // ---- Format checks of settings fields (a blank text passes each) -------------
 

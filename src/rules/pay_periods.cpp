@@ -5,15 +5,9 @@
 
 #include "platform/str_helpers.h"
 #include "rules/edition.h"
-#include "rules/global_defines.h"
+#include "rules/tax_calendar.h"
 
 namespace tv {
-
-int TaxWeekOfDate(Date date) {
-    if (date.isBlank()) return 0;
-    const int week = (date.dayOfYear() + 6) / 7;
-    return week > 53 ? 53 : week;
-}
 
 Date DayNumberToDate(int year, int n) {
     return Date::fromYmd(year, 1, 1).addDays(n - 1);

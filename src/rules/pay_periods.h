@@ -8,12 +8,9 @@
 #include <string_view>
 
 #include "platform/values/date.h"
+#include "rules/tax_calendar.h"
 
 namespace tv {
-
-// ceil(day of year / 7), at most 53, for a date of any year (1 to 7
-// January is week 1, 31 December week 53).  A blank date gives 0.
-int TaxWeekOfDate(Date date);
 
 // Day n of a year: 1 January plus n - 1 days (n beyond the year's end runs
 // into the next one).

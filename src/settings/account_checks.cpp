@@ -2,7 +2,6 @@
 
 #include "data/company_options.h"
 #include "platform/str_helpers.h"
-#include "rules/global_defines.h"
 #include "rules/iban_sepa.h"
 #include "rules/identifiers.h"
 

@@ -51,7 +51,7 @@
 #include "platform/app_settings.h"
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
-#include "rules/global_defines.h"
+#include "rules/identifiers.h"
 #include "ui/company/backup_forms.h"
 #include "ui/company/company_select.h"
 #include "ui/shell/main_form.h"

@@ -15,7 +15,7 @@
 #include "calc/calc_test_util.h"
 #include "calc/prsi_rules.h"
 #include "calc/sheet_calc.h"
-#include "rules/global_defines.h"
+#include "rules/tax_calendar.h"
 
 using namespace tv;
 

@@ -23,8 +23,10 @@
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
 #include "rules/edition.h"
-#include "rules/global_defines.h"
 #include "rules/iban_sepa.h"
+#include "rules/identifiers.h"
+#include "rules/reference_lists.h"
+#include "rules/tax_calendar.h"
 
 namespace tv {
 namespace {

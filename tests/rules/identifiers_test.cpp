@@ -6,8 +6,6 @@
 #include <set>
 #include <vector>
 
-#include "rules/global_defines.h"
-
 namespace {
 
 // Expected numbers from an independent checker (python3-stdnum,

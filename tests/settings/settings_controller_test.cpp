@@ -4,8 +4,8 @@
 
 #include "common/company_fixture.h"
 #include "data/company_options.h"
+#include "data/program_switches.h"
 #include "platform/prompts.h"
-#include "rules/global_defines.h"
 #include "rules/scrambler.h"
 
 namespace {

@@ -34,11 +34,11 @@
 #include "data/data_path.h"
 #include "data/data_root.h"
 #include "data/open_company.h"
+#include "data/program_switches.h"
 #include "platform/file_names.h"
 #include "platform/prompts.h"
 #include "platform/str_helpers.h"
 #include "rules/edition.h"
-#include "rules/global_defines.h"
 #include "ui/kit/confirmation_form.h"
 
 namespace tv {

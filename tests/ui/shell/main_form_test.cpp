@@ -25,8 +25,8 @@
 
 #include "common/test_support.h"
 #include "data/data_path.h"
+#include "data/program_switches.h"
 #include "platform/prompts.h"
-#include "rules/global_defines.h"
 
 namespace tv {
 namespace {

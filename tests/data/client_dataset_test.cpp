@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/client_dataset_fixture.h"
 #include "data/catalogue.h"
 
 namespace {
@@ -15,28 +16,6 @@ using tv::ClientFieldType;
 using tv::ClientValue;
 using tv::Date;
 using tv::Money;
-
-// A small list of employees: number, last name, pay, start date, director.
-void MakeEmployees(ClientDataSet& ds) {
-    ds.addField({"EMPNO", ClientFieldType::Integer, 0, 0, "Emp~No"});
-    ds.addField({"LNAME", ClientFieldType::String, 25, 0, "Last Name"});
-    ds.addField({"BASICPAY", ClientFieldType::Number, 0, 2, ""});
-    ds.addField({"STARTDATE", ClientFieldType::Date, 0, 0, ""});
-    ds.addField({"DIRECTOR", ClientFieldType::Boolean, 0, 0, ""});
-    ds.addField({"NOTES", ClientFieldType::Memo, 0, 0, ""});
-    ds.createDataSet();
-    auto day = [](int y, int m, int d) { return Date::fromYmd(y, m, d); };
-    ds.appendRow({std::int64_t{10}, std::string("Walsh"), Money::parseOrThrow("1200.50"),
-                  day(2024, 3, 1), false, std::string("b")});
-    ds.appendRow({std::int64_t{9}, std::string("byrne"), Money::parseOrThrow("-5"),
-                  day(2019, 12, 31), true, std::string("a")});
-    ds.appendRow({std::int64_t{100}, std::string("Ó Súilleabháin"), Money::parseOrThrow("99.99"),
-                  Date(), false, std::string()});
-    ds.appendRow({std::int64_t{2}, std::string("Collins"), ClientValue{}, day(2025, 1, 6), true,
-                  std::string()});
-    ds.appendRow({std::int64_t{55}, std::string("Nolan"), Money::parseOrThrow("1200.49"),
-                  day(2024, 2, 29), false, std::string()});
-}
 
 std::vector<std::string> Column(const ClientDataSet& ds, const char* field) {
     std::vector<std::string> out;
@@ -58,7 +37,7 @@ std::vector<std::string> Names(const ClientDataSet& ds) {
 
 TEST(ClientDataSetSort, FirstClickAscendingThenEachClickToggles) {
     ClientDataSet ds;
-    MakeEmployees(ds);
+    tvtest::MakeEmployees(ds);
     const std::vector<std::string> up = {"byrne", "Collins", "Nolan", "Ó Súilleabháin", "Walsh"};
     const std::vector<std::string> down(up.rbegin(), up.rend());
 
@@ -82,7 +61,7 @@ TEST(ClientDataSetSort, FirstClickAscendingThenEachClickToggles) {
 
 TEST(ClientDataSetSort, AnotherColumnStartsAscendingAgain) {
     ClientDataSet ds;
-    MakeEmployees(ds);
+    tvtest::MakeEmployees(ds);
     ASSERT_TRUE(tv::SortClientDataSetByField(ds, "LNAME"));
     ASSERT_TRUE(tv::SortClientDataSetByField(ds, "LNAME"));  // now descending
     ASSERT_TRUE(tv::SortClientDataSetByField(ds, "EMPNO"));
@@ -112,7 +91,7 @@ TEST(ClientDataSetSort, ComparesByTheFieldsType) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         ClientDataSet ds;
-        MakeEmployees(ds);
+        tvtest::MakeEmployees(ds);
         ASSERT_TRUE(tv::SortClientDataSetByField(ds, c.field));
         EXPECT_EQ(Names(ds), c.ascending);
         ASSERT_TRUE(tv::SortClientDataSetByField(ds, c.field));
@@ -130,7 +109,7 @@ TEST(ClientDataSetSort, ComparesByTheFieldsType) {
 
 TEST(ClientDataSetSort, RefusesFieldsItCannotSortOn) {
     ClientDataSet ds;
-    MakeEmployees(ds);
+    tvtest::MakeEmployees(ds);
     ASSERT_TRUE(tv::SortClientDataSetByField(ds, "EMPNO"));
     const auto before = Names(ds);
     for (const char* field : {"NOSUCH", "NOTES", "", "EMPNO__IdxA"}) {
@@ -144,7 +123,7 @@ TEST(ClientDataSetSort, RefusesFieldsItCannotSortOn) {
 
 TEST(ClientDataSetSort, RowsAddedOrChangedLaterTakeTheirPlace) {
     ClientDataSet ds;
-    MakeEmployees(ds);
+    tvtest::MakeEmployees(ds);
     ASSERT_TRUE(tv::SortClientDataSetByField(ds, "LNAME"));
     // An equal key goes after the rows already there.
     const int row = ds.appendRow({std::int64_t{7}, std::string("COLLINS")});
@@ -167,7 +146,7 @@ TEST(ClientDataSetSort, RowsAddedOrChangedLaterTakeTheirPlace) {
 
 TEST(ClientDataSetRows, RefusesValuesThatDoNotSuitTheField) {
     ClientDataSet ds;
-    MakeEmployees(ds);
+    tvtest::MakeEmployees(ds);
     EXPECT_THROW(ds.appendRow({std::string("12")}), std::invalid_argument);  // text in EMPNO
     EXPECT_THROW(ds.appendRow({std::int64_t{1}, std::int64_t{2}}), std::invalid_argument);
     EXPECT_THROW(ds.appendRow(std::vector<ClientValue>(7)), std::invalid_argument);

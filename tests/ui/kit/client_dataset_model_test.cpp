@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/client_dataset_fixture.h"
 #include "data/catalogue.h"
 
 namespace {
@@ -21,32 +22,10 @@ using tv::ClientValue;
 using tv::Date;
 using tv::Money;
 
-// A small list of employees: number, last name, pay, start date, director.
-void MakeEmployees(ClientDataSet& ds) {
-    ds.addField({"EMPNO", ClientFieldType::Integer, 0, 0, "Emp~No"});
-    ds.addField({"LNAME", ClientFieldType::String, 25, 0, "Last Name"});
-    ds.addField({"BASICPAY", ClientFieldType::Number, 0, 2, ""});
-    ds.addField({"STARTDATE", ClientFieldType::Date, 0, 0, ""});
-    ds.addField({"DIRECTOR", ClientFieldType::Boolean, 0, 0, ""});
-    ds.addField({"NOTES", ClientFieldType::Memo, 0, 0, ""});
-    ds.createDataSet();
-    auto day = [](int y, int m, int d) { return Date::fromYmd(y, m, d); };
-    ds.appendRow({std::int64_t{10}, std::string("Walsh"), Money::parseOrThrow("1200.50"),
-                  day(2024, 3, 1), false, std::string("b")});
-    ds.appendRow({std::int64_t{9}, std::string("byrne"), Money::parseOrThrow("-5"),
-                  day(2019, 12, 31), true, std::string("a")});
-    ds.appendRow({std::int64_t{100}, std::string("Ó Súilleabháin"), Money::parseOrThrow("99.99"),
-                  Date(), false, std::string()});
-    ds.appendRow({std::int64_t{2}, std::string("Collins"), ClientValue{}, day(2025, 1, 6), true,
-                  std::string()});
-    ds.appendRow({std::int64_t{55}, std::string("Nolan"), Money::parseOrThrow("1200.49"),
-                  day(2024, 2, 29), false, std::string()});
-}
-
 class ClientDataSetGrid : public ::testing::Test {
 protected:
     void SetUp() override {
-        MakeEmployees(ds);
+        tvtest::MakeEmployees(ds);
         tv::ShowClientDataSet(view, model);
         view.resize(900, 300);
         view.show();

@@ -382,7 +382,12 @@ void Transaction::commit() {
         t->requireOpen();
         auto ops = t->pendingOps();
         for (const auto& op : ops)
-            all.emplace_back(op.memo ? t->fptPath_.filename().string() : t->dbfPath_.filename().string(), op);
+            all.emplace_back((op.file == kMemoFile    ? t->fptPath_
+                              : op.file == kIndexFile ? t->cdxPath_
+                                                      : t->dbfPath_)
+                                 .filename()
+                                 .string(),
+                             op);
         perTable.emplace_back(t.get(), std::move(ops));
     }
     if (!all.empty()) {

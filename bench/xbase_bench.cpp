@@ -201,6 +201,72 @@ void BM_ScopedWalkPayment(benchmark::State& state) {
 }
 BENCHMARK(BM_ScopedWalkPayment)->Unit(benchmark::kMicrosecond);
 
+// One pay sheet's commit: about ten rows over six tables (a PAYMENT row,
+// PAYDED lines, the employee's totals, ...) in one transaction on the
+// full company.  Arg 1 runs in /dev/shm, where a flush costs nearly
+// nothing, to show the commit's own work apart from its flushes.
+void BM_CommitSheet(benchmark::State& state) {
+    const std::filesystem::path base =
+        state.range(0) ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    const auto dir = base / ("tv-xbase-commit-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    {
+        Database db(dir);
+        db.createTable("PAYMENT", PaymentFields(), PaymentTags());
+        db.createTable("EMPLOYEE", EmployeeFields(), EmployeeTags());
+        const std::vector<FieldDef> line = {{"EMPNO", 'N', 5, 0}, {"WEEKNO", 'N', 2, 0}, {"CODE", 'C', 4, 0},
+                                            {"AMOUNT", 'N', 12, 2}, {"PayNdx", 'C', 2, 0}};
+        const std::vector<TagDef> lineTags = {{"TAG1", "STR(EMPNO,5)+STR(WEEKNO,2)+PayNdx"},
+                                              {"TAG2", "STR(WEEKNO,2)+STR(EMPNO,5)+PayNdx"}};
+        for (const char* t : {"PAYDED", "PRSAINFO", "EXPBENEFIT", "CLASSHIST"}) db.createTable(t, line, lineTags);
+        auto p = db.cursor("PAYMENT");
+        for (int i = 0; i < 20000; ++i) AddPayment(p, i % kEmployees + 1, i / kEmployees + 1);
+        auto e = db.cursor("EMPLOYEE");
+        for (int n = 1; n <= kEmployees; ++n) {
+            e.append();
+            e.setInt("EMPNO", n);
+            e.setString("LNAME", "Name " + std::to_string(n));
+            e.post();
+        }
+    }
+    Database db(dir);
+    auto pay = db.cursor("PAYMENT");
+    auto emp = db.cursor("EMPLOYEE");
+    emp.setTag("TAG1");
+    std::vector<Cursor> lines;
+    for (const char* t : {"PAYDED", "PRSAINFO", "EXPBENEFIT", "CLASSHIST"}) lines.push_back(db.cursor(t));
+    int sheet = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int empno = sheet % kEmployees + 1;
+        const int week = 5 + sheet / kEmployees;
+        ++sheet;
+        auto tx = db.beginTransaction();
+        AddPayment(pay, empno, week);
+        for (std::size_t t = 0; t < lines.size(); ++t) {
+            for (int k = 0; k < (t == 0 ? 4 : 1); ++k) {
+                lines[t].append();
+                lines[t].setInt("EMPNO", empno);
+                lines[t].setInt("WEEKNO", week);
+                lines[t].setString("CODE", "D" + std::to_string(k));
+                lines[t].setDecimal("AMOUNT", "12.34");
+                lines[t].setString("PayNdx", "01");
+                lines[t].post();
+            }
+        }
+        emp.seek(double(empno));
+        emp.edit();
+        emp.setMoney("E1", tv::Money::fromCents(100 * sheet));
+        emp.post();
+        state.ResumeTiming();
+        tx.commit();
+    }
+    db.closeAll();
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_CommitSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
 }  // namespace
 
 BENCHMARK_MAIN();

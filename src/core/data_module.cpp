@@ -1,4 +1,6 @@
 #include "core/data_module.h"
+
+#include "core/catalogue_tables.h"
 #include "platform/file_names.h"
 
 #include "core/data_path.h"
@@ -103,6 +105,13 @@ TMainDataModule::TMainDataModule()
     : payrollData_({}, DataModuleEngineSettings()),
       lastYearsData_({}, DataModuleEngineSettings()),
       anonData_({}, DataModuleEngineSettings()) {
+    // The catalogue is the one definition of the company's tags: an index
+    // file that does not match it is written anew when its table opens.
+    payrollData_.setTagCatalogue([](std::string_view name) -> std::optional<std::vector<xbase::TagDef>> {
+        const CatalogueTable* table = FindCatalogueTable(name);
+        if (!table) return std::nullopt;
+        return CatalogueTagDefs(*table);
+    });
     all_ = {&account_,   &paramVersionCheck_, &taxCal_,    &depts_,          &ratesOfPay_,  &deductions_,
             &payDeds_,   &lookup_,            &prsaProvs_, &prsaInfo_,       &rpnHeader_,   &prsHeader_,
             &hHoldFile_, &expSubmitLines_,    &employee_,  &empHist_,        &p45Hist_,     &prsiHist_,

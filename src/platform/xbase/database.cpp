@@ -198,7 +198,9 @@ std::shared_ptr<Table> Database::openTable(std::string_view name, OpenMode mode)
     if (!path)
         throw XbaseError(ErrorCode::NotFound,
                          "Table " + std::string(name) + " does not exist in " + folder_.string());
-    auto t = Table::openFile(*path, resolve(mode), settings_, context());
+    std::optional<std::vector<TagDef>> expected;
+    if (tagCatalogue_) expected = tagCatalogue_(CanonicalName(path->stem().string(), 1000));
+    auto t = Table::openFile(*path, resolve(mode), settings_, context(), expected ? &*expected : nullptr);
     if (std::find(opened_.begin(), opened_.end(), t) == opened_.end()) opened_.push_back(t);
     return t;
 }

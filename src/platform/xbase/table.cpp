@@ -421,6 +421,17 @@ void Table::makeKey(const Tag& tag, const char* record, std::string& out) const 
 }
 
 void Table::loadTags(const std::vector<TagDef>* expected) {
+    // Expected tags that this file's fields cannot key (a table still in
+    // an older structure) are no measure of its index: the structure
+    // update restructures the table and writes its index then.
+    if (expected) {
+        try {
+            CheckTagDefs(*expected);
+            for (const auto& d : *expected) makeTag(d);
+        } catch (const XbaseError&) {
+            expected = nullptr;
+        }
+    }
     tags_.clear();
     indexProblem_.clear();
     cdx_.reset();

@@ -1,5 +1,7 @@
 #include "core/str_helpers.h"
 
+#include "platform/xbase/expression.h"
+
 #include <QDir>
 #include <algorithm>
 #include <cfenv>
@@ -371,27 +373,12 @@ std::string IncTrailingNumber(std::string_view text, std::int64_t step) {
 
 // ---- Numbers ----------------------------------------------------------------
 
-std::string FloatStr(int width, int decimals, double value) {
-    decimals = std::clamp(decimals, 0, 60);
-    char buf[400];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    std::string s = r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("*");
-    // A negative value that rounds to zero is written without its sign.
-    if (s.size() > 1 && s[0] == '-' &&
-        s.find_first_not_of("0.", 1) == std::string::npos)
-        s.erase(0, 1);
-    return width > 0 && s.size() < static_cast<std::size_t>(width)
-               ? std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s
-               : s;
-}
+// Both round as the engine's STR() does (half away from zero), so that a
+// key text built here matches the keys in the index.
+std::string FloatStr(int width, int decimals, double value) { return xbase::RoundedText(value, width, decimals); }
 
 std::string FloatStr(int width, int decimals, Money value) {
-    decimals = std::max(decimals, 0);
-    std::string s = value.toString(std::min(decimals, 4));
-    if (decimals > 4) s += std::string(static_cast<std::size_t>(decimals - 4), '0');
-    return width > 0 && s.size() < static_cast<std::size_t>(width)
-               ? std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s
-               : s;
+    return xbase::RoundedText(value.toString(4), width, decimals);
 }
 
 std::string IntToTextBlankZero(std::int64_t n) { return n == 0 ? std::string() : std::to_string(n); }
@@ -625,8 +612,6 @@ std::string StreamToString(std::istream& stream) {
     return Cp1252ToUtf8(bytes);
 }
 
-std::string StrKey(std::int64_t n, int width) {
-    return FloatStr(width, 0, static_cast<double>(n));
-}
+std::string StrKey(std::int64_t n, int width) { return xbase::StrText(static_cast<double>(n), width, 0); }
 
 }  // namespace tv

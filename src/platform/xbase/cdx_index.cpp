@@ -447,13 +447,17 @@ CdxFile::Node& CdxFile::node(std::uint32_t offset, std::size_t tag) {
 }
 
 void CdxFile::touch(std::uint32_t offset) {
-    if (std::find(dirty_.begin(), dirty_.end(), offset) == dirty_.end()) dirty_.push_back(offset);
+    Node& n = nodes_.at(offset);
+    if (n.dirty) return;
+    n.dirty = true;
+    dirty_.push_back(offset);
 }
 
 std::uint32_t CdxFile::newNode(std::size_t tag, Node n) {
     if (fileEnd_ + kCdxPageSize > 0xFFFFFE00u) throw XbaseError(ErrorCode::Io, what_ + " is full");
     const auto offset = std::uint32_t(fileEnd_);
     fileEnd_ += kCdxPageSize;
+    n.dirty = true;
     nodes_[offset] = std::move(n);
     nodeTag_[offset] = tag;
     dirty_.push_back(offset);
@@ -515,6 +519,7 @@ void CdxFile::changesWritten() {
     for (std::size_t t = 0; t < tags_.size(); ++t)
         if (rootDirty_[t]) tagHeaderPages_[tags_[t].headerOffset] = encodedHeaderPage(tags_[t].headerOffset);
     if (headerDirty_) directoryPage_ = encodedHeaderPage(0);
+    for (const auto off : dirty_) nodes_.at(off).dirty = false;
     dirty_.clear();
     rootDirty_.assign(tags_.size(), false);
     headerDirty_ = false;

@@ -11,8 +11,9 @@
 // and read backwards by the cursors.  Internal to the engine.
 //
 // Pages are read on demand and kept decoded in memory.  Changes stay in
-// memory (dirty pages) until the table writes them: at once outside a
-// transaction, through the journal at a commit.  Freed nodes are not
+// memory (dirty pages) until the table writes them: through the journal at
+// a commit; outside a transaction in batches, with the file marked as
+// being written until the table is flushed (see table.h).  Freed nodes are not
 // reused; a reindex writes a compact file again.
 //
 // The directory header carries, in bytes the format leaves reserved, this
@@ -81,6 +82,7 @@ public:
     int fd() const { return fd_.get(); }
 
     bool hasChanges() const;
+    std::size_t changedNodeCount() const { return dirty_.size(); }
     // The changed pages as (offset, bytes), and the bytes they had before.
     std::vector<std::pair<std::uint64_t, std::string>> changedPages() const;
     std::vector<std::pair<std::uint64_t, std::string>> pagesBefore() const;
@@ -103,6 +105,7 @@ public:
         std::vector<std::uint32_t> children;  // interior nodes only
         std::size_t storedKeyBytes = 0;       // leaf nodes: compressed key bytes
         std::uint32_t maxRecno = 0;           // leaf nodes: an upper bound
+        bool dirty = false;                   // changed since the file was written
         std::size_t count() const { return recnos.size(); }
     };
     Node& node(std::uint32_t offset, std::size_t tagNumber);

@@ -538,6 +538,7 @@ std::string Cursor::getString(FieldKey f) const {
             auto t = NumberText(fieldPtr(i), std::size_t(info(i).length));
             return t ? *t : std::string(Trim(rawCp1252(i)));
         }
+        case 'L': return IsBlankLogical(*fieldPtr(i)) ? std::string() : std::string(1, *fieldPtr(i));
         default: return std::string(Trim(rawCp1252(i)));
     }
 }
@@ -617,7 +618,7 @@ bool Cursor::isBlank(FieldKey f) const {
     const int i = f.resolve(*table_);
     switch (info(i).type) {
         case 'M': return getMemo(i).empty();
-        case 'L': return *fieldPtr(i) == ' ' || *fieldPtr(i) == '?' || *fieldPtr(i) == '\0';
+        case 'L': return IsBlankLogical(*fieldPtr(i));
         default: return IsBlank(fieldPtr(i), std::size_t(info(i).length));
     }
 }
@@ -768,11 +769,7 @@ void Cursor::setString(FieldKey f, std::string_view utf8) {
         }
         case 'N': writeNumber(i, utf8); return;
         case 'M': pendingMemos_[i] = Utf8ToCp1252(utf8); return;
-        case 'L': {
-            const std::string_view t = Trim(utf8);
-            *fieldPtr(i) = t.empty() ? ' ' : (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y') ? 'T' : 'F';
-            return;
-        }
+        case 'L': *fieldPtr(i) = LogicalByte(Trim(utf8)); return;
         case 'D': {
             const std::string_view t = Trim(utf8);
             std::optional<Date> d = t.empty() ? std::optional<Date>(Date()) : Date::fromDtos(t);
@@ -880,11 +877,7 @@ void Cursor::copyField(FieldKey dst, const Cursor& src, FieldKey srcField) {
             FormatDate(serial, fieldPtr(d));
             return;
         }
-        case 'L': {
-            const std::string_view t = Trim(text);
-            *fieldPtr(d) = t.empty() ? ' ' : (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y') ? 'T' : 'F';
-            return;
-        }
+        case 'L': *fieldPtr(d) = LogicalByte(Trim(text)); return;
     }
 }
 

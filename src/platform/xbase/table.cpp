@@ -810,12 +810,16 @@ void Table::beginUnjournaledIndexWrite() {
 }
 
 void Table::endUnjournaledIndexWrite() {
-    if (cdx_) {
-        cdx_->setNote(true, count_);
-        cdx_->writeChanges();
-        noteIndexFile();
-    }
+    constexpr std::size_t kBatchNodes = 2048;
+    if (cdx_ && (mode_ == OpenMode::Shared || cdx_->changedNodeCount() >= kBatchNodes)) writeIndexChanges();
     unlockIndexAfterWrite();
+}
+
+void Table::writeIndexChanges() {
+    if (!cdx_ || !cdx_->hasChanges()) return;
+    cdx_->setNote(cdx_->note().unjournaled, count_);
+    cdx_->writeChanges();
+    noteIndexFile();
 }
 
 std::shared_ptr<Table::Tag> Table::addTemporaryTag(const std::string& expression, bool descending) {
@@ -924,6 +928,9 @@ void Table::joinTransaction() {
     auto& list = context_->tables;
     for (const auto& t : list)
         if (t.get() == this) return;
+    // Index changes of earlier writes outside the group go to the file now:
+    // a rollback drops the group's changed pages.
+    writeIndexChanges();
     list.push_back(shared_from_this());
 }
 
@@ -1454,22 +1461,23 @@ void Table::flush() {
     requireOpen();
     SyncFile(fd_.get(), "table " + name_);
     if (memoFd_) SyncFile(memoFd_.get(), "memo file of " + name_);
+    if (!cdx_ || hasPending() || inTransaction()) return;
+    // The records are on the disk; the index pages follow, and once they
+    // are on the disk too the mark of unjournaled writes goes.
+    lockIndexForWrite();
+    struct Unlock {
+        Table* t;
+        ~Unlock() { t->unlockIndexAfterWrite(); }
+    } unlock{this};
     if (!cdx_) return;
-    // The records are on the disk: the index, kept current with them, no
-    // longer needs the mark of unjournaled writes.
-    if (cdx_->note().unjournaled && !hasPending() && !cdx_->hasChanges()) {
-        lockIndexForWrite();
-        struct Unlock {
-            Table* t;
-            ~Unlock() { t->unlockIndexAfterWrite(); }
-        } unlock{this};
-        if (cdx_ && cdx_->note().unjournaled) {
-            cdx_->setNote(false, count_);
-            cdx_->writeChanges();
-            noteIndexFile();
-        }
+    writeIndexChanges();
+    SyncFile(cdx_->fd(), "index file of " + name_);
+    if (cdx_->note().unjournaled) {
+        cdx_->setNote(false, count_);
+        cdx_->writeChanges();
+        noteIndexFile();
+        SyncFile(cdx_->fd(), "index file of " + name_);
     }
-    if (cdx_) SyncFile(cdx_->fd(), "index file of " + name_);
 }
 
 void Table::close() {

@@ -178,9 +178,14 @@ private:
     std::vector<std::string> collectEntries(const std::vector<Tag*>& which);
     void buildTemporary(const std::vector<Tag*>& which);
     // Index writes outside the journal: the file is marked first, so that
-    // a crash before the changes are complete is noticed at the next open.
+    // a crash before the changes are complete (and flushed) is noticed at
+    // the next open, which then writes the index anew.  In exclusive use
+    // the changed pages are written in batches (and at a flush, a close and
+    // before a transaction), since no one else reads the file meanwhile;
+    // in shared use at once.
     void beginUnjournaledIndexWrite();
     void endUnjournaledIndexWrite();
+    void writeIndexChanges();
     // Shared use: index changes are made under the index lock, on the file
     // as another user may have left it.
     void lockIndexForWrite();

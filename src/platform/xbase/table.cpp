@@ -806,6 +806,7 @@ void Table::beginUnjournaledIndexWrite() {
     if (!cdx_->note().unjournaled) {
         cdx_->setNote(true, fileCount_);
         cdx_->writeChanges();
+        indexUnsynced_ = true;
     }
 }
 
@@ -819,6 +820,7 @@ void Table::writeIndexChanges() {
     if (!cdx_ || !cdx_->hasChanges()) return;
     cdx_->setNote(cdx_->note().unjournaled, count_);
     cdx_->writeChanges();
+    indexUnsynced_ = true;
     noteIndexFile();
 }
 
@@ -1471,7 +1473,8 @@ void Table::flush() {
     } unlock{this};
     if (!cdx_) return;
     writeIndexChanges();
-    SyncFile(cdx_->fd(), "index file of " + name_);
+    if (indexUnsynced_) SyncFile(cdx_->fd(), "index file of " + name_);
+    indexUnsynced_ = false;
     if (cdx_->note().unjournaled) {
         cdx_->setNote(false, count_);
         cdx_->writeChanges();

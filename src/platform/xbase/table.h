@@ -242,6 +242,7 @@ private:
     std::shared_ptr<detail::CdxFile> cdx_;
     std::vector<std::pair<std::uint64_t, std::string>> cdxUndo_;  // pages before the commit
     bool indexRebuiltOnOpen_ = false;
+    bool indexUnsynced_ = false;   // index pages written since the last flush
     bool indexLocked_ = false;     // shared use: the index lock is held
     bool txIndexLock_ = false;     // ... until the transaction ends
     std::int64_t cdxMtime_ = 0, cdxCtime_ = 0;

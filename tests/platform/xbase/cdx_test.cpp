@@ -476,3 +476,27 @@ TEST(XbaseCdxTest, KillsAtRandomPointsOfARunOfWritesLeaveTagsThatAgreeWithTheRec
 }
 
 }  // namespace
+
+namespace {
+
+// A full year's PAYMENT (5,000 employees x 52 weeks) with its nine tags.
+// Minutes of reading in Perl: run by hand with
+// --gtest_also_run_disabled_tests when the index writer changes.
+TEST(XbaseCdxTest, DISABLED_AFullYearsPaymentReadsInAnIndependentReader) {
+    if (!xbtest::HaveXBaseIndex()) GTEST_SKIP() << "Perl's XBase::Index (libdbd-xbase-perl) is not installed";
+    tvtest::TempDir dir;
+    {
+        Database db(dir.path());
+        db.createTable("PAYMENT", xbtest::PaymentFields(),
+                       {{"TAG1", "WEEKNO"}, {"TAG2", "MONTHNO"}, {"TAG3", "EMPNO"},
+                        {"TAG4", "STR(WEEKNO,2)+STR(EMPNO,5)+PayNdx"}, {"TAG5", "STR(EMPNO,5)+STR(WEEKNO,2)+PayNdx"},
+                        {"TAG6", "DTOS(PAYDATE)+STR(EMPNO,5)"}, {"TAG7", "STR(EMPNO,5)+DTOS(PAYDATE)"},
+                        {"TAG8", "SubmitCfm"}, {"TAG9", "LineItemID"}});
+        auto c = db.cursor("PAYMENT");
+        for (int w = 1; w <= 52; ++w)
+            for (int e = 1; e <= 5000; ++e) xbtest::AddPayment(c, e, w);
+    }
+    EXPECT_EQ(xbtest::CompareWithIndependentReader(dir.path(), "PAYMENT"), "");
+}
+
+}  // namespace

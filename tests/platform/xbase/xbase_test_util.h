@@ -126,13 +126,27 @@ namespace xbtest {
 // Perl's XBase::Index, an independent reader of FoxPro index files.
 inline bool HaveXBaseIndex() { return std::system("perl -MXBase::Index -e1 >/dev/null 2>&1") == 0; }
 
-inline std::string CdxTool(const std::string& args, const std::string& input = {}) {
+// Runs the XBase::Index based tool on one index file: one answer, a list
+// of lines, per command.
+inline std::vector<std::vector<std::string>> CdxTool(const std::filesystem::path& cdx,
+                                                     const std::vector<std::string>& commands) {
     const auto tool = tvtest::fixturesDir() / "xbase" / "cdx_tool.pl";
     const auto in = std::filesystem::temp_directory_path() / ("cdx-tool-in-" + std::to_string(::getpid()));
-    std::ofstream(in, std::ios::binary) << input;
-    std::string out = Shell("/usr/bin/perl " + Quote(tool.string()) + " " + args + " < " + Quote(in.string()) + " 2>&1");
+    {
+        std::ofstream script(in, std::ios::binary);
+        for (const auto& c : commands) script << c << "\n";
+    }
+    std::istringstream out(
+        Shell("/usr/bin/perl " + Quote(tool.string()) + " " + Quote(cdx.string()) + " < " + Quote(in.string()) + " 2>&1"));
     std::filesystem::remove(in);
-    return out;
+    std::vector<std::vector<std::string>> answers(1);
+    for (std::string line; std::getline(out, line);) {
+        if (line == ".") answers.emplace_back();
+        else answers.back().push_back(line);
+    }
+    answers.pop_back();
+    if (answers.size() != commands.size()) throw std::runtime_error("the index reader stopped early");
+    return answers;
 }
 
 inline std::string Hex(const std::string& s) {
@@ -166,74 +180,88 @@ inline std::string CompareWithIndependentReader(const std::filesystem::path& fol
     const auto cdx = detail::FindCaseInsensitive(folder, table + ".CDX");
     if (t->tags().empty()) return cdx ? table + ": an index file without tags" : std::string();
     if (!cdx) return table + ": no index file";
-    const std::string file = Quote(cdx->string());
-    std::string listed = CdxTool("tags " + file), want;
+
+    // The engine's view of each tag, and the commands that ask the reader
+    // for the same.
+    struct TagView {
+        std::string name;
+        bool number = false;
+        std::vector<std::pair<std::string, std::uint32_t>> entries;  // stored (ascending) order
+        std::size_t dumpAnswer = 0, firstFind = 0;
+        std::vector<std::uint32_t> expectedFinds;
+    };
+    std::vector<TagView> views;
+    std::vector<std::string> commands = {"tags"};
+    std::vector<std::string> names;
     for (const auto& d : t->tags()) {
-        std::string name = d.name.substr(0, 10);
-        for (auto& ch : name) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-        want += name + "\n";
-    }
-    {
-        std::vector<std::string> a, b;
-        std::istringstream la(listed), lb(want);
-        for (std::string l; std::getline(la, l);) a.push_back(l);
-        for (std::string l; std::getline(lb, l);) b.push_back(l);
-        std::sort(a.begin(), a.end());
-        std::sort(b.begin(), b.end());
-        if (a != b) return table + ": the reader lists the tags\n" + listed + "instead of\n" + want;
-    }
-    for (const auto& d : t->tags()) {
+        TagView v;
+        v.name = d.name.substr(0, 10);
+        for (auto& ch : v.name) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        names.push_back(v.name);
         const int field = t->fieldIndex(d.expression);
         const char ftype = field >= 0 && d.expression.find_first_of("(+") == std::string::npos
                                ? t->fields()[std::size_t(field)].type
                                : 'C';
-        const bool number = ftype == 'N' || ftype == 'D';  // dates are read as their day numbers
+        v.number = ftype == 'N' || ftype == 'D';  // dates are read as their day numbers
         Cursor c(t);
         c.setShowDeleted(true);
         c.setTag(d.name);
-        std::vector<std::pair<std::string, std::uint32_t>> engine;
         for (bool ok = c.first(); ok && !c.eof(); ok = c.next()) {
             std::string key = c.currentKey();
             if (ftype == 'D') {
                 const auto date = tv::Date::fromDtos(key);
                 key = date && !date->isBlank() ? std::to_string(date->serial() + 2415019) : "0";
-            } else if (!number) {
+            } else if (!v.number) {
                 key = RightTrimmed(tv::Utf8ToCp1252(key));
             }
-            engine.emplace_back(key, c.recNo());
+            v.entries.emplace_back(key, c.recNo());
         }
-        if (d.descending) std::reverse(engine.begin(), engine.end());  // stored ascending
-        std::istringstream lines(CdxTool("dump " + file + " " + d.name + " " + (number ? "num" : "char")));
-        std::size_t i = 0;
-        for (std::string line; std::getline(lines, line); ++i) {
-            const auto sp = line.rfind(' ');
-            if (sp == std::string::npos) return table + "/" + d.name + ": the reader says " + line;
-            const std::string key = Unhex(line.substr(0, sp));
-            const auto rec = std::uint32_t(std::stoul(line.substr(sp + 1)));
-            if (i >= engine.size()) return table + "/" + d.name + ": the reader has more entries than the table";
-            const bool same = number ? std::strtod(key.c_str(), nullptr) == std::strtod(engine[i].first.c_str(), nullptr)
-                                     : RightTrimmed(key) == engine[i].first;
-            if (!same || rec != engine[i].second)
-                return table + "/" + d.name + ": entry " + std::to_string(i) + " is \"" + key + "\" " +
-                       std::to_string(rec) + ", the engine has \"" + engine[i].first + "\" " +
-                       std::to_string(engine[i].second);
-        }
-        if (i != engine.size())
-            return table + "/" + d.name + ": the reader found " + std::to_string(i) + " entries of " +
-                   std::to_string(engine.size());
-        if (number) continue;
-        // Look-ups: the first entry at or after a key is the first record
-        // that has it.
-        std::string probes, expected;
-        for (std::size_t k = 0; k < engine.size(); k += std::max<std::size_t>(1, engine.size() / 25)) {
+        if (d.descending) std::reverse(v.entries.begin(), v.entries.end());  // stored ascending
+        v.dumpAnswer = commands.size();
+        commands.push_back("dump " + v.name + (v.number ? " num" : " char"));
+        v.firstFind = commands.size();
+        // Look-ups of character keys: the first entry at or after a key is
+        // the first record that has it.
+        for (std::size_t k = 0; !v.number && k < v.entries.size();
+             k += std::max<std::size_t>(1, v.entries.size() / 25)) {
+            if (v.entries[k].first.empty()) continue;
             std::size_t first = k;
-            while (first > 0 && engine[first - 1].first == engine[k].first) --first;
-            if (engine[k].first.empty()) continue;
-            probes += Hex(engine[k].first) + "\n";
-            expected += std::to_string(engine[first].second) + "\n";
+            while (first > 0 && v.entries[first - 1].first == v.entries[k].first) --first;
+            commands.push_back("find " + v.name + " char " + Hex(v.entries[k].first));
+            v.expectedFinds.push_back(v.entries[first].second);
         }
-        const std::string found = CdxTool("find " + file + " " + d.name + " char", probes);
-        if (found != expected) return table + "/" + d.name + ": look-ups gave\n" + found + "instead of\n" + expected;
+        views.push_back(std::move(v));
+    }
+    const auto answers = CdxTool(*cdx, commands);
+    {
+        auto listed = answers[0];
+        std::sort(listed.begin(), listed.end());
+        std::sort(names.begin(), names.end());
+        if (listed != names) return table + ": the reader lists other tags";
+    }
+    for (const auto& v : views) {
+        const auto& lines = answers[v.dumpAnswer];
+        if (lines.size() != v.entries.size())
+            return table + "/" + v.name + ": the reader found " + std::to_string(lines.size()) + " entries of " +
+                   std::to_string(v.entries.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const auto sp = lines[i].rfind(' ');
+            if (sp == std::string::npos) return table + "/" + v.name + ": the reader says " + lines[i];
+            const std::string key = Unhex(lines[i].substr(0, sp));
+            const auto rec = std::uint32_t(std::stoul(lines[i].substr(sp + 1)));
+            const bool same = v.number ? std::strtod(key.c_str(), nullptr) == std::strtod(v.entries[i].first.c_str(), nullptr)
+                                       : RightTrimmed(key) == v.entries[i].first;
+            if (!same || rec != v.entries[i].second)
+                return table + "/" + v.name + ": entry " + std::to_string(i) + " is \"" + key + "\" " +
+                       std::to_string(rec) + ", the engine has \"" + v.entries[i].first + "\" " +
+                       std::to_string(v.entries[i].second);
+        }
+        for (std::size_t f = 0; f < v.expectedFinds.size(); ++f) {
+            const auto& found = answers[v.firstFind + f];
+            if (found.size() != 1 || found[0] != std::to_string(v.expectedFinds[f]))
+                return table + "/" + v.name + ": a look-up found " + (found.empty() ? "nothing" : found[0]) +
+                       " instead of record " + std::to_string(v.expectedFinds[f]);
+        }
     }
     return {};
 }

@@ -23,7 +23,7 @@ std::vector<FieldDef> PaymentFields() {
                                {"PayNdx", 'C', 2, 0},    {"FINISHDATE", 'D', 8, 2}};
     // The other amounts of a payment: 93 more number fields as in the
     // real table, about 900 bytes a record in all.
-    for (int i = 1; f.size() < 107; ++i) f.push_back({"AMT" + std::to_string(i), 'N', i % 3 ? 12 : 9, 2});
+    for (int i = 1; f.size() < 107; ++i) f.push_back({std::string("AMT").append(std::to_string(i)), 'N', i % 3 ? 12 : 9, 2});
     return f;
 }
 
@@ -44,7 +44,7 @@ std::vector<FieldDef> EmployeeFields() {
                                {"DEPT", 'C', 15, 0},      {"RSINO", 'C', 9, 0},      {"PAYPERIOD", 'C', 1, 0},
                                {"PROVID", 'C', 5, 0},     {"WORKS_NO", 'C', 12, 0},  {"EMPL_ID", 'C', 20, 0},
                                {"OTHER", 'M', 10, 0},     {"NOTES", 'M', 10, 0},     {"STARTDATE", 'D', 8, 0}};
-    for (int i = 1; f.size() < 147; ++i) f.push_back({"E" + std::to_string(i), 'N', 12, 2});
+    for (int i = 1; f.size() < 147; ++i) f.push_back({std::string("E").append(std::to_string(i)), 'N', 12, 2});
     return f;
 }
 
@@ -65,7 +65,7 @@ void AddPayment(Cursor& c, int emp, int week) {
     c.setMoney("GROSS_PAY", tv::Money::fromCents(50000 + emp % 977));
     c.setString("PRSICLASS", "A1");
     c.setString("TAXBASIS", "C");
-    c.setString("LineItemID", "T" + std::to_string(week) + "-" + std::to_string(emp));
+    c.setString("LineItemID", std::string("T").append(std::to_string(week)).append("-").append(std::to_string(emp)));
     c.setString("SubmitCfm", week < 50 ? "Y" : "N");
     c.setString("PayNdx", "01");
     c.setMoney("AMT1", tv::Money::fromCents(12345));
@@ -249,7 +249,7 @@ void BM_CommitSheet(benchmark::State& state) {
                 lines[t].append();
                 lines[t].setInt("EMPNO", empno);
                 lines[t].setInt("WEEKNO", week);
-                lines[t].setString("CODE", "D" + std::to_string(k));
+                lines[t].setString("CODE", std::string("D").append(std::to_string(k)));
                 lines[t].setDecimal("AMOUNT", "12.34");
                 lines[t].setString("PayNdx", "01");
                 lines[t].post();

@@ -36,7 +36,7 @@ TEST_F(DemoCompanyFiles, EveryTableReadsInPython3DbfAndPgdbf) {
     for (const tv::CatalogueTable& table : tv::CompanyCatalogue()) {
         const auto dbf = tv::xbase::detail::FindCaseInsensitive(folder, std::string(table.name) + ".DBF");
         ASSERT_TRUE(dbf) << table.name;
-        all += " " + xbtest::Quote(dbf->string());
+        all.append(" ").append(xbtest::Quote(dbf->string()));
     }
     std::string dumped;
     EXPECT_NO_THROW(dumped = xbtest::DbfTool("dump" + all));

@@ -83,7 +83,7 @@ inline void AddPayment(tv::xbase::Cursor& c, int empno, int week, const std::str
     c.setInt("MONTHNO", tv::Date::fromYmd(2025, 1, 3).addDays(7 * (week - 1)).month());
     c.setDecimal("GROSS_PAY", gross);
     c.setString("SubmitCfm", week % 2 ? "N" : "Y");
-    c.setString("LineItemID", "L" + std::to_string(empno) + "-" + std::to_string(week) + "-" + ndx);
+    c.setString("LineItemID", std::string("L").append(std::to_string(empno)).append("-").append(std::to_string(week)).append("-").append(ndx));
     c.setString("PayNdx", ndx);
     c.setBool("CEASED", false);
     c.post();

@@ -520,12 +520,16 @@ void CdxFile::changesWritten() {
         if (rootDirty_[t]) tagHeaderPages_[tags_[t].headerOffset] = encodedHeaderPage(tags_[t].headerOffset);
     if (headerDirty_) directoryPage_ = encodedHeaderPage(0);
     for (const auto off : dirty_) nodes_.at(off).dirty = false;
-    dirty_.clear();
-    rootDirty_.assign(tags_.size(), false);
-    headerDirty_ = false;
+    forgetChangeMarks();
     rootsSaved_ = roots_;
     noteSaved_ = note_;
     fileEndSaved_ = fileEnd_;
+}
+
+void CdxFile::forgetChangeMarks() {
+    dirty_.clear();
+    rootDirty_.assign(tags_.size(), false);
+    headerDirty_ = false;
 }
 
 void CdxFile::discardChanges() {
@@ -533,9 +537,7 @@ void CdxFile::discardChanges() {
         nodes_.erase(off);
         nodeTag_.erase(off);
     }
-    dirty_.clear();
-    rootDirty_.assign(tags_.size(), false);
-    headerDirty_ = false;
+    forgetChangeMarks();
     roots_ = rootsSaved_;
     note_ = noteSaved_;
     fileEnd_ = fileEndSaved_;

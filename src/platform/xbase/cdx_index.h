@@ -121,6 +121,7 @@ private:
     Node decode(const std::string& page, std::size_t tagNumber) const;
     std::string encode(const Node& n, std::size_t tagNumber) const;
     std::string encodedHeaderPage(std::uint32_t offset) const;
+    void forgetChangeMarks();
 
     Fd fd_;
     std::string what_;

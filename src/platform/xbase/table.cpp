@@ -295,17 +295,7 @@ void Table::createFiles(const std::filesystem::path& folder, const std::string& 
     for (const auto& f : fields) probe.recordLength_ = std::uint16_t(probe.recordLength_ + f.length);
     const std::string noEntries;
     std::vector<CdxBuildTag> build;
-    for (const auto& t : tags) {
-        const auto tag = probe.makeTag(t);
-        CdxBuildTag b;
-        b.header.name = tag->canonicalName;
-        b.header.expression = t.expression;
-        b.header.descending = t.descending;
-        b.header.keyLength = std::uint16_t(tag->keyLength);
-        b.characterKeys = tag->keyType == ValueType::Character || tag->keyType == ValueType::Logical;
-        b.entries = &noEntries;
-        build.push_back(std::move(b));
-    }
+    for (const auto& t : tags) build.push_back(probe.makeTag(t)->buildTag(&noEntries));
     // An existing table keeps its file name's case; new ones are upper case.
     auto existing = FindCaseInsensitive(folder, name + ".DBF");
     const std::string stem = existing ? Stem(*existing) : CanonicalName(name, 1000);
@@ -587,7 +577,7 @@ void Table::attachIndexFile() {
                 throw XbaseError(ErrorCode::BadExpression, "the file's keys are " + std::to_string(h.keyLength) +
                                                                " bytes, the expression gives " +
                                                                std::to_string(tag->keyLength));
-            tag->index = MakeCdxTagIndex(file, i, tag->keyType == ValueType::Character || tag->keyType == ValueType::Logical);
+            tag->index = MakeCdxTagIndex(file, i, tag->characterKeys());
             tags.push_back(std::move(tag));
         } catch (const XbaseError& e) {
             // The tag is left out so that the table still opens; choosing
@@ -706,14 +696,7 @@ void Table::writeIndexFile(const std::vector<std::shared_ptr<Tag>>& tags) {
         const auto mem = MakeMemoryTagIndex(tags[i]->keyLength, std::move(buffers[i]));
         sorted[i].reserve(mem->size() * mem->entryLength());
         for (auto p = mem->begin(); p != mem->end(); mem->next(p)) AppendIndexEntry(sorted[i], mem->keyAt(p), mem->recnoAt(p));
-        CdxBuildTag b;
-        b.header.name = tags[i]->canonicalName;
-        b.header.expression = tags[i]->def.expression;
-        b.header.descending = tags[i]->def.descending;
-        b.header.keyLength = std::uint16_t(tags[i]->keyLength);
-        b.characterKeys = tags[i]->keyType == ValueType::Character || tags[i]->keyType == ValueType::Logical;
-        b.entries = &sorted[i];
-        build.push_back(std::move(b));
+        build.push_back(tags[i]->buildTag(&sorted[i]));
     }
     const std::string bytes = CdxFile::build(build, count_);
     // The new file is complete and flushed before it replaces the old one.
@@ -740,11 +723,7 @@ void Table::reindex(const std::vector<TagDef>& defs) {
         dropIndex();
         return;
     }
-    lockIndexForWrite();
-    struct Unlock {
-        Table* t;
-        ~Unlock() { t->unlockIndexAfterWrite(); }
-    } unlock{this};
+    IndexWriteLock lock(*this);
     writeIndexFile(fresh);
     indexProblem_.clear();
 }
@@ -753,11 +732,7 @@ void Table::reindex() {
     requireOpen();
     if (!tags_.empty()) {
         if (hasPending()) throw XbaseError(ErrorCode::InvalidState, "Table " + name_ + " has uncommitted changes");
-        lockIndexForWrite();
-        struct Unlock {
-            Table* t;
-            ~Unlock() { t->unlockIndexAfterWrite(); }
-        } unlock{this};
+        IndexWriteLock lock(*this);
         std::vector<std::shared_ptr<Tag>> fresh;
         for (const auto& t : tags_) fresh.push_back(makeTag(t->def));
         writeIndexFile(fresh);
@@ -785,6 +760,17 @@ void Table::dropIndex() {
 }
 
 // ---- index writes -----------------------------------------------------------
+
+CdxBuildTag Table::Tag::buildTag(const std::string* sortedEntries) const {
+    CdxBuildTag b;
+    b.header.name = canonicalName;
+    b.header.expression = def.expression;
+    b.header.descending = def.descending;
+    b.header.keyLength = std::uint16_t(keyLength);
+    b.characterKeys = characterKeys();
+    b.entries = sortedEntries;
+    return b;
+}
 
 void Table::lockIndexForWrite() {
     if (mode_ != OpenMode::Shared || indexLocked_) return;
@@ -1466,11 +1452,7 @@ void Table::flush() {
     if (!cdx_ || hasPending() || inTransaction()) return;
     // The records are on the disk; the index pages follow, and once they
     // are on the disk too the mark of unjournaled writes goes.
-    lockIndexForWrite();
-    struct Unlock {
-        Table* t;
-        ~Unlock() { t->unlockIndexAfterWrite(); }
-    } unlock{this};
+    IndexWriteLock lock(*this);
     if (!cdx_) return;
     writeIndexChanges();
     if (indexUnsynced_) SyncFile(cdx_->fd(), "index file of " + name_);

@@ -95,6 +95,20 @@ private:
         ValueType keyType = ValueType::Character;
         std::size_t keyLength = 0;
         std::unique_ptr<TagIndex> index;
+        // Keys padded with blanks (texts, logicals) rather than zero bytes.
+        bool characterKeys() const { return keyType == ValueType::Character || keyType == ValueType::Logical; }
+        detail::CdxBuildTag buildTag(const std::string* sortedEntries) const;
+    };
+    // The index lock of shared use, for the life of a scope.
+    class IndexWriteLock {
+    public:
+        explicit IndexWriteLock(Table& t) : t_(t) { t_.lockIndexForWrite(); }
+        ~IndexWriteLock() { t_.unlockIndexAfterWrite(); }
+        IndexWriteLock(const IndexWriteLock&) = delete;
+        IndexWriteLock& operator=(const IndexWriteLock&) = delete;
+
+    private:
+        Table& t_;
     };
 
     Table() = default;

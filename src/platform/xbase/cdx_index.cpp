@@ -439,15 +439,20 @@ void CdxFile::setNote(bool unjournaled, std::uint32_t recordCount) {
 }
 
 CdxFile::Node& CdxFile::node(std::uint32_t offset, std::size_t tag) {
-    const auto it = nodes_.find(offset);
-    if (it != nodes_.end()) return it->second;
-    Node n = DecodeNode(readPage(offset), tags_[tag].keyLength, fill_[tag], what_);
-    nodeTag_[offset] = tag;
-    return nodes_.emplace(offset, std::move(n)).first->second;
+    auto& slot = recent_[(offset / kCdxPageSize) % recent_.size()];
+    if (slot.second && slot.first == offset) return *slot.second;
+    auto it = nodes_.find(offset);
+    if (it == nodes_.end()) {
+        Node n = DecodeNode(readPage(offset), tags_[tag].keyLength, fill_[tag], what_);
+        nodeTag_[offset] = tag;
+        it = nodes_.emplace(offset, std::move(n)).first;
+    }
+    slot = {offset, &it->second};
+    return it->second;
 }
 
 void CdxFile::touch(std::uint32_t offset) {
-    Node& n = nodes_.at(offset);
+    Node& n = node(offset, nodeTag_.at(offset));
     if (n.dirty) return;
     n.dirty = true;
     dirty_.push_back(offset);
@@ -533,6 +538,7 @@ void CdxFile::forgetChangeMarks() {
 }
 
 void CdxFile::discardChanges() {
+    recent_.fill({0, nullptr});
     for (const auto off : dirty_) {
         nodes_.erase(off);
         nodeTag_.erase(off);
@@ -561,8 +567,9 @@ public:
     }
 
     void insert(std::string_view key, std::uint32_t recno) override {
-        const std::string k = full(key);
-        std::vector<std::pair<std::uint32_t, std::size_t>> path;
+        const std::string& k = full(key, probe_);
+        Path& path = path_;
+        path.clear();
         const std::uint32_t leafAt = descend(k, recno, path);
         CdxFile::Node& leaf = node(leafAt);
         std::size_t s = 0, hi = leaf.count();
@@ -590,8 +597,9 @@ public:
     }
 
     bool erase(std::string_view key, std::uint32_t recno) override {
-        const std::string k = full(key);
-        std::vector<std::pair<std::uint32_t, std::size_t>> path;
+        const std::string& k = full(key, probe_);
+        Path& path = path_;
+        path.clear();
         const std::uint32_t leafAt = descend(k, recno, path);
         CdxFile::Node& leaf = node(leafAt);
         std::size_t s = 0;
@@ -639,8 +647,12 @@ public:
 
     Pos lowerPrefix(std::string_view prefix) const override { return bound(prefix, 0, true, false); }
     Pos upperPrefix(std::string_view prefix) const override { return bound(prefix, 0, true, true); }
-    Pos lowerEntry(std::string_view key, std::uint32_t recno) const override { return bound(full(key), recno, false, false); }
-    Pos upperEntry(std::string_view key, std::uint32_t recno) const override { return bound(full(key), recno, false, true); }
+    Pos lowerEntry(std::string_view key, std::uint32_t recno) const override {
+        return bound(full(key, probe_), recno, false, false);
+    }
+    Pos upperEntry(std::string_view key, std::uint32_t recno) const override {
+        return bound(full(key, probe_), recno, false, true);
+    }
 
     std::string_view keyAt(Pos p) const override { return {node(p.block).keys.data() + std::size_t(p.slot) * kl_, kl_}; }
     std::uint32_t recnoAt(Pos p) const override { return node(p.block).recnos[p.slot]; }
@@ -650,10 +662,11 @@ private:
 
     CdxFile::Node& node(std::uint32_t at) const { return f_->node(at, t_); }
 
-    std::string full(std::string_view key) const {
-        std::string k(key.substr(0, kl_));
-        k.resize(kl_, fill_);
-        return k;
+    // The key padded to the tag's length, in `buf`.
+    const std::string& full(std::string_view key, std::string& buf) const {
+        buf.assign(key.substr(0, kl_));
+        buf.resize(kl_, fill_);
+        return buf;
     }
 
     std::uint32_t leftmostLeaf() const {
@@ -833,6 +846,8 @@ private:
     std::size_t t_;
     std::size_t kl_;
     char fill_;
+    mutable std::string probe_;  // scratch: a padded key
+    Path path_;                  // scratch: the way down of a write
 };
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "platform/xbase/tag_index.h"
 #include "platform/xbase/xbase_types.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -135,6 +136,10 @@ private:
     std::string directoryPage_;  // the first 512 bytes as read
     std::unordered_map<std::uint32_t, std::string> tagHeaderPages_;
     std::unordered_map<std::uint32_t, Node> nodes_;
+    // The nodes used last, by page number: most look-ups of a write find
+    // their node here.  Map entries do not move, so the pointers hold until
+    // a node leaves the map (discardChanges clears this too).
+    std::array<std::pair<std::uint32_t, Node*>, 256> recent_{};
     std::unordered_map<std::uint32_t, std::size_t> nodeTag_;
     std::vector<std::uint32_t> dirty_;  // node offsets changed, in order
     std::unordered_map<std::uint32_t, std::string> before_;

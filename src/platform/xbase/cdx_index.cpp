@@ -567,17 +567,11 @@ public:
     }
 
     void insert(std::string_view key, std::uint32_t recno) override {
-        const std::string& k = full(key, probe_);
+        std::size_t s = 0;
+        const std::uint32_t leafAt = findLeaf(key, recno, s);
+        const std::string& k = probe_;
         Path& path = path_;
-        path.clear();
-        const std::uint32_t leafAt = descend(k, recno, path);
         CdxFile::Node& leaf = node(leafAt);
-        std::size_t s = 0, hi = leaf.count();
-        while (s < hi) {
-            const std::size_t mid = (s + hi) / 2;
-            if (CompareEntry(leaf.keys.data() + mid * kl_, leaf.recnos[mid], k, recno, kl_) < 0) s = mid + 1;
-            else hi = mid;
-        }
         // Keep the compressed size current: the new key and its successor.
         const char* prev = s ? leaf.keys.data() + (s - 1) * kl_ : nullptr;
         std::size_t delta = StoredBytes(prev, k.data(), kl_, fill_);
@@ -597,13 +591,11 @@ public:
     }
 
     bool erase(std::string_view key, std::uint32_t recno) override {
-        const std::string& k = full(key, probe_);
-        Path& path = path_;
-        path.clear();
-        const std::uint32_t leafAt = descend(k, recno, path);
-        CdxFile::Node& leaf = node(leafAt);
         std::size_t s = 0;
-        while (s < leaf.count() && CompareEntry(leaf.keys.data() + s * kl_, leaf.recnos[s], k, recno, kl_) < 0) ++s;
+        const std::uint32_t leafAt = findLeaf(key, recno, s);
+        const std::string& k = probe_;
+        Path& path = path_;
+        CdxFile::Node& leaf = node(leafAt);
         if (s == leaf.count() || CompareEntry(leaf.keys.data() + s * kl_, leaf.recnos[s], k, recno, kl_) != 0)
             return false;
         const bool wasLast = s + 1 == leaf.count();
@@ -713,6 +705,24 @@ private:
             if (lo == n.count()) return end();
             at = n.children[lo];
         }
+    }
+
+    // The leaf where (key, recno) belongs and the slot of the first entry
+    // at or after it; the padded key is left in probe_, the way down in
+    // path_.
+    std::uint32_t findLeaf(std::string_view key, std::uint32_t recno, std::size_t& slot) {
+        const std::string& k = full(key, probe_);
+        path_.clear();
+        const std::uint32_t at = descend(k, recno, path_);
+        const CdxFile::Node& leaf = node(at);
+        std::size_t lo = 0, hi = leaf.count();
+        while (lo < hi) {
+            const std::size_t mid = (lo + hi) / 2;
+            if (CompareEntry(leaf.keys.data() + mid * kl_, leaf.recnos[mid], k, recno, kl_) < 0) lo = mid + 1;
+            else hi = mid;
+        }
+        slot = lo;
+        return at;
     }
 
     std::uint32_t descend(const std::string& k, std::uint32_t recno, Path& path) const {

@@ -26,7 +26,7 @@ std::vector<FieldDef> PaymentFields() {
     // The other amounts of a payment: 93 more number fields as in the
     // real table, about 900 bytes a record in all.
     for (int i = 1; f.size() < 107; ++i)
-        f.push_back({"AMT" + std::to_string(i), 'N', i % 3 ? 12 : 9, 2});
+        f.push_back({std::string("AMT").append(std::to_string(i)), 'N', i % 3 ? 12 : 9, 2});
     return f;
 }
 
@@ -48,7 +48,8 @@ std::vector<FieldDef> EmployeeFields() {
         {"DEPT", 'C', 15, 0},  {"RSINO", 'C', 9, 0},     {"PAYPERIOD", 'C', 1, 0},
         {"PROVID", 'C', 5, 0}, {"WORKS_NO", 'C', 12, 0}, {"EMPL_ID", 'C', 20, 0},
         {"OTHER", 'M', 10, 0}, {"NOTES", 'M', 10, 0},    {"STARTDATE", 'D', 8, 0}};
-    for (int i = 1; f.size() < 147; ++i) f.push_back({"E" + std::to_string(i), 'N', 12, 2});
+    for (int i = 1; f.size() < 147; ++i)
+        f.push_back({std::string("E").append(std::to_string(i)), 'N', 12, 2});
     return f;
 }
 
@@ -71,7 +72,9 @@ void AddPayment(Cursor& c, int emp, int week) {
     c.setMoney("GROSS_PAY", tv::Money::fromCents(50000 + emp % 977));
     c.setString("PRSICLASS", "A1");
     c.setString("TAXBASIS", "C");
-    c.setString("LineItemID", "T" + std::to_string(week) + "-" + std::to_string(emp));
+    c.setString(
+        "LineItemID",
+        std::string("T").append(std::to_string(week)).append("-").append(std::to_string(emp)));
     c.setString("SubmitCfm", week < 50 ? "Y" : "N");
     c.setString("PayNdx", "01");
     c.setMoney("AMT1", tv::Money::fromCents(12345));
@@ -209,6 +212,77 @@ void BM_ScopedWalkPayment(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ScopedWalkPayment)->Unit(benchmark::kMicrosecond);
+
+// One pay sheet's commit: about ten rows over six tables (a PAYMENT row,
+// PAYDED lines, the employee's totals, ...) in one transaction on the
+// full company.  Arg 1 runs in /dev/shm, where a flush costs nearly
+// nothing, to show the commit's own work apart from its flushes.
+void BM_CommitSheet(benchmark::State& state) {
+    const std::filesystem::path base =
+        state.range(0) ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    const auto dir = base / ("tv-xbase-commit-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    {
+        Database db(dir);
+        db.createTable("PAYMENT", PaymentFields(), PaymentTags());
+        db.createTable("EMPLOYEE", EmployeeFields(), EmployeeTags());
+        const std::vector<FieldDef> line = {{"EMPNO", 'N', 5, 0},
+                                            {"WEEKNO", 'N', 2, 0},
+                                            {"CODE", 'C', 4, 0},
+                                            {"AMOUNT", 'N', 12, 2},
+                                            {"PayNdx", 'C', 2, 0}};
+        const std::vector<TagDef> lineTags = {{"TAG1", "STR(EMPNO,5)+STR(WEEKNO,2)+PayNdx"},
+                                              {"TAG2", "STR(WEEKNO,2)+STR(EMPNO,5)+PayNdx"}};
+        for (const char* t : {"PAYDED", "PRSAINFO", "EXPBENEFIT", "CLASSHIST"})
+            db.createTable(t, line, lineTags);
+        auto p = db.cursor("PAYMENT");
+        for (int i = 0; i < 20000; ++i) AddPayment(p, i % kEmployees + 1, i / kEmployees + 1);
+        auto e = db.cursor("EMPLOYEE");
+        for (int n = 1; n <= kEmployees; ++n) {
+            e.append();
+            e.setInt("EMPNO", n);
+            e.setString("LNAME", "Name " + std::to_string(n));
+            e.post();
+        }
+    }
+    Database db(dir);
+    auto pay = db.cursor("PAYMENT");
+    auto emp = db.cursor("EMPLOYEE");
+    emp.setTag("TAG1");
+    std::vector<Cursor> lines;
+    for (const char* t : {"PAYDED", "PRSAINFO", "EXPBENEFIT", "CLASSHIST"})
+        lines.push_back(db.cursor(t));
+    int sheet = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int empno = sheet % kEmployees + 1;
+        const int week = 5 + sheet / kEmployees;
+        ++sheet;
+        auto tx = db.beginTransaction();
+        AddPayment(pay, empno, week);
+        for (std::size_t t = 0; t < lines.size(); ++t) {
+            for (int k = 0; k < (t == 0 ? 4 : 1); ++k) {
+                lines[t].append();
+                lines[t].setInt("EMPNO", empno);
+                lines[t].setInt("WEEKNO", week);
+                lines[t].setString("CODE", std::string("D").append(std::to_string(k)));
+                lines[t].setDecimal("AMOUNT", "12.34");
+                lines[t].setString("PayNdx", "01");
+                lines[t].post();
+            }
+        }
+        emp.seek(double(empno));
+        emp.edit();
+        emp.setMoney("E1", tv::Money::fromCents(100 * sheet));
+        emp.post();
+        state.ResumeTiming();
+        tx.commit();
+    }
+    db.closeAll();
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_CommitSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 }  // namespace
 

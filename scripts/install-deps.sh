@@ -9,6 +9,7 @@ PACKAGES=(
   pkg-config g++ googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth poppler-utils unzip libxml2-utils
   python3-dbf python3-stdnum python3-aiosmtpd 7zip xdg-utils openssl clang-format
+  libdbd-xbase-perl pgdbf
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "data/catalogue_tables.h"
 #include "data/data_path.h"
 #include "platform/file_names.h"
 #include "platform/prompts.h"
@@ -108,6 +109,14 @@ TMainDataModule::TMainDataModule()
     : payrollData_({}, DataModuleEngineSettings()),
       lastYearsData_({}, DataModuleEngineSettings()),
       anonData_({}, DataModuleEngineSettings()) {
+    // The catalogue is the one definition of the company's tags: an index
+    // file that does not match it is written anew when its table opens.
+    payrollData_.setTagCatalogue(
+        [](std::string_view name) -> std::optional<std::vector<xbase::TagDef>> {
+            const CatalogueTable* table = FindCatalogueTable(name);
+            if (!table) return std::nullopt;
+            return CatalogueTagDefs(*table);
+        });
     all_ = {&account_,     &paramVersionCheck_,
             &taxCal_,      &depts_,
             &ratesOfPay_,  &deductions_,

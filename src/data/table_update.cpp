@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <optional>
 
@@ -176,46 +177,110 @@ int SignificantDecimals(std::string_view t) {
     return (digits && i == t.size()) ? decimals : -1;
 }
 
-// Why copying field `s` of the current record into a field of type
-// `to` would lose its value; empty when it would not.  A number too wide
-// for its new field is refused by the copy itself.
-std::string CopyLoss(const xbase::Cursor& src, int s, const xbase::FieldInfo& from,
-                     const xbase::FieldInfo& to) {
+// What copying field `s` of the current record into a field of type `to`
+// would do to its value.  A value that does not read as its type, or does
+// not convert to the new one (FoxPro's overflow mark "***", garbage
+// bytes, a text that is no date), becomes what the type conversion gives;
+// a valid value the new structure would cut stops the restructure.  A
+// number too wide for its new field is refused by the copy itself.
+struct CopyCheck {
+    enum Kind { Keeps, Unreadable, Cut } kind = Keeps;
+    std::string why;
+};
+
+bool LogicalText(std::string_view t) {
+    return t.size() == 1 && std::string_view("TtFfYyNn?").find(t[0]) != std::string_view::npos;
+}
+
+CopyCheck CheckCopy(const xbase::Cursor& src, int s, const xbase::FieldInfo& from,
+                    const xbase::FieldInfo& to) {
     const std::string text = Utf8ToCp1252(from.type == 'M' ? src.getMemo(s) : src.getRaw(s));
     const std::string t = Trimmed(text);
     if (t.empty() || (from.type == 'L' && t == "?")) return {};
+    auto unreadable = [&](const std::string& why) { return CopyCheck{CopyCheck::Unreadable, why}; };
+    // The old value in its own type first.
+    if (from.type == 'N' && SignificantDecimals(t) < 0)
+        return unreadable("\"" + Cp1252ToUtf8(t) + "\" is not a number");
+    if (from.type == 'D' && !(t.size() == 8 && Date::fromDtos(t) && !Date::fromDtos(t)->isBlank()))
+        return unreadable("\"" + Cp1252ToUtf8(t) + "\" is not a date");
+    if (from.type == 'L' && !LogicalText(t))
+        return unreadable("\"" + Cp1252ToUtf8(t) + "\" is not a logical value");
     switch (to.type) {
         case 'M':
             return {};
         case 'C': {
             const std::string v = (from.type == 'C' || from.type == 'M') ? RightTrimmed(text) : t;
             if (v.size() > std::size_t(to.length))
-                return "the text \"" + Cp1252ToUtf8(v) + "\" is longer than " +
-                       std::to_string(to.length) + " characters";
+                return {CopyCheck::Cut, "the text \"" + Cp1252ToUtf8(v) + "\" is longer than " +
+                                            std::to_string(to.length) + " characters"};
             return {};
         }
         case 'N': {
             const int decimals = SignificantDecimals(t);
-            if (decimals < 0) return "\"" + Cp1252ToUtf8(t) + "\" is not a number";
+            if (decimals < 0) return unreadable("\"" + Cp1252ToUtf8(t) + "\" is not a number");
             if (decimals > to.decimals)
-                return "the number " + t + " has more than " + std::to_string(to.decimals) +
-                       " decimals";
+                return {CopyCheck::Cut, "the number " + t + " has more than " +
+                                            std::to_string(to.decimals) + " decimals"};
             return {};
         }
         case 'D': {
             if (from.type == 'D') return {};
             const auto d = t.size() == 8 ? Date::fromDtos(t) : std::nullopt;
-            if (!d || d->isBlank()) return "\"" + Cp1252ToUtf8(t) + "\" is not a date";
+            if (!d || d->isBlank()) return unreadable("\"" + Cp1252ToUtf8(t) + "\" is not a date");
             return {};
         }
         case 'L': {
-            if (from.type == 'L') return {};
-            if (t.size() == 1 && std::string_view("TtFfYyNn").find(t[0]) != std::string_view::npos)
-                return {};
-            return "\"" + Cp1252ToUtf8(t) + "\" is not a logical value";
+            if (from.type == 'L' || LogicalText(t)) return {};
+            return unreadable("\"" + Cp1252ToUtf8(t) + "\" is not a logical value");
         }
     }
     return {};
+}
+
+// What the type conversion gives for a value that does not convert: 0 for
+// a number (as VAL() reads it), a blank date, a logical read from its
+// first letter.
+void ConvertUnreadable(xbase::Cursor& dst, int d, const xbase::FieldInfo& to,
+                       const std::string& text) {
+    switch (to.type) {
+        case 'N':
+            dst.setInt(d, 0);
+            return;
+        case 'D':
+            dst.clear(d);
+            return;
+        case 'L':
+            dst.setString(d, Trimmed(text));
+            return;
+        default:
+            dst.setString(d, Cp1252ToUtf8(RightTrimmed(text)));
+            return;
+    }
+}
+
+// The old bytes of a value for the list: printable text as it is, other
+// bytes as \xNN.
+std::string Printable(std::string_view bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out.push_back(char(c));
+        } else {
+            char buf[5];
+            std::snprintf(buf, sizeof buf, "\\x%02X", unsigned(c));
+            out += buf;
+        }
+    }
+    return out;
+}
+
+void AppendConvertedValues(const fs::path& folder, const std::vector<ConvertedValue>& values) {
+    if (values.empty()) return;
+    const fs::path file = folder / std::string(kConvertedValuesFileName);
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    for (const auto& v : values)
+        out << v.table << "\trecord " << v.record << "\t" << v.field << "\t\""
+            << Printable(v.oldBytes) << "\" -> \"" << v.newValue << "\"\r\n";
 }
 
 // ---- work table and file swap -------------------------------------------------
@@ -347,7 +412,9 @@ std::string SwapInWorkFiles(const fs::path& folder, const fs::path& dbf) {
 
 bool RestructureTable(xbase::Database& db, const CatalogueTable& table,
                       const std::shared_ptr<xbase::Table>& old, const fs::path& dbf,
-                      TableUpdateProgress& progress) {
+                      TableUpdateProgress& progress, std::vector<ConvertedValue>* convertedOut) {
+    std::vector<ConvertedValue> converted;
+    std::vector<std::string> stops;
     progress.SetStatus("Updating ...");
     const fs::path workPath = db.folder() / (std::string(kWorkTableName) + ".DBF");
     auto finish = [&](bool ok) {
@@ -399,25 +466,43 @@ bool RestructureTable(xbase::Database& db, const CatalogueTable& table,
             for (const auto& [s, d] : pairs) {
                 const xbase::FieldInfo& from = old->fields()[std::size_t(s)];
                 const xbase::FieldInfo& to = work->fields()[std::size_t(d)];
-                std::string loss = CopyLoss(src, s, from, to);
-                if (loss.empty()) {
+                CopyCheck check = CheckCopy(src, s, from, to);
+                if (check.kind == CopyCheck::Keeps) {
                     try {
                         dst.copyField(d, src, s);
                     } catch (const xbase::XbaseError& e) {
-                        loss = e.what();
+                        check = {CopyCheck::Cut, e.what()};
                     }
                 }
-                if (!loss.empty()) {
-                    dst.cancel();
-                    return refuse("Unable to update " + dbf.string() + "\r\n\r\nRecord " +
-                                  std::to_string(r) + ", field " + from.name + " (new structure " +
-                                  std::string(1, to.type) + "(" + std::to_string(to.length) + "," +
-                                  std::to_string(to.decimals) + ")): " + loss +
-                                  ".\r\n\r\nThe file has been left as it was.");
+                if (check.kind == CopyCheck::Unreadable) {
+                    const std::string oldBytes =
+                        Utf8ToCp1252(from.type == 'M' ? src.getMemo(s) : src.getRaw(s));
+                    ConvertUnreadable(dst, d, to, oldBytes);
+                    converted.push_back(
+                        {std::string(table.name), r, from.name, oldBytes, dst.getString(d)});
+                } else if (check.kind == CopyCheck::Cut) {
+                    stops.push_back("Record " + std::to_string(r) + ", field " + from.name +
+                                    " (new structure " + std::string(1, to.type) + "(" +
+                                    std::to_string(to.length) + "," + std::to_string(to.decimals) +
+                                    ")): " + check.why + ".");
                 }
             }
-            dst.post();
+            if (stops.empty())
+                dst.post();
+            else
+                dst.cancel();
         }
+    }
+    if (!stops.empty()) {
+        // Every value the new structure would cut is named, so that all of
+        // them can be mended before the next attempt.
+        constexpr std::size_t kShown = 20;
+        std::string list;
+        for (std::size_t i = 0; i < std::min(stops.size(), kShown); ++i) list += stops[i] + "\r\n";
+        if (stops.size() > kShown)
+            list += "... and " + std::to_string(stops.size() - kShown) + " more.\r\n";
+        return refuse("Unable to update " + dbf.string() + "\r\n\r\n" + list +
+                      "\r\nThe file has been left as it was.");
     }
 
     progress.SetStatus("Copying data ...");
@@ -431,6 +516,8 @@ bool RestructureTable(xbase::Database& db, const CatalogueTable& table,
     }
     if (auto problem = SwapInWorkFiles(db.folder(), dbf); !problem.empty())
         return refuse("Unable to update " + dbf.string() + "\r\n\r\n" + problem);
+    AppendConvertedValues(db.folder(), converted);
+    if (convertedOut) convertedOut->insert(convertedOut->end(), converted.begin(), converted.end());
 
     // The old index describes the old structure: it goes, and the
     // catalogue's tags are built on the new file.
@@ -574,7 +661,7 @@ bool StructureMatchesCatalogue(const CatalogueTable& table,
 // ---- mode 0 ------------------------------------------------------------------------
 
 bool TableStructureUpdate(xbase::Database& db, const CatalogueTable& table,
-                          TableUpdateProgress& progress) {
+                          TableUpdateProgress& progress, std::vector<ConvertedValue>* converted) {
     const fs::path dbf = db.tablePath(table.name);
     if (!db.tableExists(table.name)) {
         progress.SetStatus("Creating ...");
@@ -604,7 +691,7 @@ bool TableStructureUpdate(xbase::Database& db, const CatalogueTable& table,
 
     const std::vector<xbase::FieldDef> fields = t->structure();
     if (!StructureMatchesCatalogue(table, fields))
-        return RestructureTable(db, table, t, dbf, progress);
+        return RestructureTable(db, table, t, dbf, progress, converted);
 
     try {
         const auto tags = CatalogueTagDefs(table);
@@ -668,14 +755,24 @@ void RecoverInterruptedRestructure(xbase::Database& db) {
 bool CompanyTableUpdate(TableUpdateProgress& progress) {
     TMainDataModule& dm = MainDataModule();
     bool recovered = false;
+    std::vector<ConvertedValue> converted;
     bool ok =
         RunPass(kStructureUpdate, progress, [&](xbase::Database& db, const CatalogueTable& table) {
             if (!recovered) {
                 RecoverInterruptedRestructure(db);
                 recovered = true;
             }
-            return TableStructureUpdate(db, table, progress);
+            return TableStructureUpdate(db, table, progress, &converted);
         });
+    if (!converted.empty()) {
+        const fs::path list = dm.PayrollData().folder() / std::string(kConvertedValuesFileName);
+        CurrentPrompter().information(
+            std::to_string(converted.size()) + (converted.size() == 1 ? " value" : " values") +
+            " could not be read in the old table files and " +
+            (converted.size() == 1 ? "was" : "were") +
+            " converted (numbers to 0, dates to blank).\r\n\r\nThey are listed in " +
+            list.string() + ".");
+    }
     if (dm.PayrollData().folder().empty()) return false;
     // A company left partly in the old structure keeps its old version, so
     // that it is updated again when it is next opened.

@@ -19,10 +19,15 @@
 // A restructure writes the new table to the work file "TEMPUPD.DBF" (and
 // "TEMPUPD.FPT"), flushes it and renames it over the table's files, keeping
 // a hard-linked copy of the old files (NAME.DBF.BAK, NAME.FPT.BAK) until the
-// swap is complete; any failed step puts the old files back.  A value that
-// the new structure cannot hold (a number that no longer fits, text cut
-// shorter, a type change that loses the value) stops the restructure of
-// that table, which is then left exactly as it was.
+// swap is complete; any failed step puts the old files back.  A valid
+// value that the new structure would cut (a number that no longer fits,
+// text cut shorter, decimals lost) stops the restructure of that table,
+// which is then left exactly as it was, and every such value is named.  A
+// value that cannot be read or converted at all (FoxPro's overflow mark
+// "***" in a number field, garbage bytes, a text that is no date) becomes
+// what the type conversion gives (0, a blank date) and is listed in
+// kConvertedValuesFileName in the company folder; mode 0 tells the user
+// once.
 //
 // The work functions below take a progress sink, so that they run and are
 // tested without a window; the window on screen lives with the forms.
@@ -31,7 +36,9 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/catalogue.h"
 #include "platform/xbase/xbase.h"
@@ -41,6 +48,17 @@ namespace tv {
 // The work file of a restructure, and the mark of the kept old files.
 inline constexpr std::string_view kWorkTableName = "TEMPUPD";
 inline constexpr std::string_view kSwapBackupSuffix = ".BAK";
+// The list of values a restructure converted, one a line: table, record,
+// field, the old bytes and the new value.
+inline constexpr std::string_view kConvertedValuesFileName = "ConvertedValues.txt";
+
+struct ConvertedValue {
+    std::string table;
+    std::uint32_t record = 0;
+    std::string field;
+    std::string oldBytes;  // as stored (Windows-1252)
+    std::string newValue;
+};
 
 enum TableUpdateMode : int {
     kStructureUpdate = 0,
@@ -75,8 +93,10 @@ public:
 
 // One table of mode 0 in a database: creates it when missing, rebuilds its
 // index when its structure matches, restructures it otherwise.
+// Values the restructure converted are added to `converted` when given.
 bool TableStructureUpdate(xbase::Database& db, const CatalogueTable& table,
-                          TableUpdateProgress& progress);
+                          TableUpdateProgress& progress,
+                          std::vector<ConvertedValue>* converted = nullptr);
 // Puts back the old files of a restructure that was interrupted before its
 // swap was complete, and removes leftovers of one that completed.  Mode 0
 // runs it before the first table.

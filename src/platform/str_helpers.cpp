@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/xbase/expression.h"
+
 #if defined(__i386__) || defined(__x86_64__)
 #include <fpu_control.h>
 #endif
@@ -416,7 +418,7 @@ std::string IncTrailingNumber(std::string_view text, std::int64_t step) {
         if (compareDec(value, down) >= 0)
             sum = subDec(value, down);
         else
-            sum = std::string("-").append(subDec(down, value));
+            sum = "-" + subDec(down, value);
     }
     const int width = static_cast<int>(std::max(run.size(), sum.size()));
     return std::string(text.substr(0, runStart)) + ZeroFillA(sum, width);
@@ -424,26 +426,14 @@ std::string IncTrailingNumber(std::string_view text, std::int64_t step) {
 
 // ---- Numbers ----------------------------------------------------------------
 
+// Both round as the engine's STR() does (half away from zero), so that a
+// key text built here matches the keys in the index.
 std::string FloatStr(int width, int decimals, double value) {
-    decimals = std::clamp(decimals, 0, 60);
-    char buf[400];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    std::string s = r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("*");
-    // A negative value that rounds to zero is written without its sign.
-    if (s.size() > 1 && s[0] == '-' && s.find_first_not_of("0.", 1) == std::string::npos)
-        s.erase(0, 1);
-    return width > 0 && s.size() < static_cast<std::size_t>(width)
-               ? std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s
-               : s;
+    return xbase::RoundedText(value, width, decimals);
 }
 
 std::string FloatStr(int width, int decimals, Money value) {
-    decimals = std::max(decimals, 0);
-    std::string s = value.toString(std::min(decimals, 4));
-    if (decimals > 4) s += std::string(static_cast<std::size_t>(decimals - 4), '0');
-    return width > 0 && s.size() < static_cast<std::size_t>(width)
-               ? std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s
-               : s;
+    return xbase::RoundedText(value.toString(4), width, decimals);
 }
 
 std::string IntToTextBlankZero(std::int64_t n) {
@@ -454,9 +444,9 @@ std::string ZeroPadInt(std::int64_t n, int width) {
     if (width <= 0) return {};
     const auto w = static_cast<std::size_t>(width);
     const std::string digits = magnitudeText(n);
-    const std::string whole = std::string(n < 0 ? "-" : "").append(digits);
+    const std::string whole = (n < 0 ? "-" : "") + digits;
     if (whole.size() >= w) return whole.substr(whole.size() - w);
-    if (n < 0) return std::string("-").append(w - whole.size(), '0').append(digits);
+    if (n < 0) return "-" + std::string(w - whole.size(), '0') + digits;
     return std::string(w - digits.size(), '0') + digits;
 }
 
@@ -692,7 +682,7 @@ std::string StreamToString(std::istream& stream) {
 }
 
 std::string StrKey(std::int64_t n, int width) {
-    return FloatStr(width, 0, static_cast<double>(n));
+    return xbase::StrText(static_cast<double>(n), width, 0);
 }
 
 }  // namespace tv

@@ -17,8 +17,12 @@ std::uint32_t indexOf(char c) {
     return pos == std::string_view::npos ? 0 : static_cast<std::uint32_t>(pos);
 }
 
+// In unsigned 32-bit arithmetic: the product of the promoted operands
+// exceeds a signed int.  Only the low 16 bits are kept, as ever.
 std::uint16_t advance(std::uint16_t k, unsigned char scrambled) {
-    return static_cast<std::uint16_t>((k + scrambled) * kScrambleMultiplier + kScrambleAddend);
+    const std::uint32_t sum = std::uint32_t{k} + scrambled;
+    return static_cast<std::uint16_t>(sum * std::uint32_t{kScrambleMultiplier} +
+                                      std::uint32_t{kScrambleAddend});
 }
 
 std::string_view withoutTrailingBlanks(std::string_view s) {

@@ -291,9 +291,17 @@ TEST(TableUpdate, NarrowingThatLosesAValueIsRefusedAndTheFileLeftAsItWas) {
         {"OLDEMPP45", {"P45PAY", 'N', 14, 2}, "1234567.89", false, "1234567.89"},
         {"HOLSUMM", {"HRS_WPD", 'N', 8, 3}, "12.345", true, ""},
         {"HOLSUMM", {"HRS_WPD", 'N', 8, 3}, "12.340", false, "12.34"},
-        {"OLDEMPP45", {"PAYRUNDATE", 'C', 10, 0}, "tomorrow", true, ""},
+        {"OLDEMPP45",
+         {"PAYRUNDATE", 'C', 10, 0},
+         "tomorrow",
+         false,
+         ""},  // no date: converted to blank
         {"OLDEMPP45", {"PAYRUNDATE", 'C', 10, 0}, "20250314", false, "20250314"},
-        {"OLDEMPP45", {"PROCESSED", 'C', 3, 0}, "yes", true, ""},
+        {"OLDEMPP45",
+         {"PROCESSED", 'C', 3, 0},
+         "yes",
+         false,
+         "T"},  // converted from its first letter
         {"OLDEMPP45", {"PROCESSED", 'C', 3, 0}, "T", false, "T"},
         {"DEPTS", {"DEPARTMENT", 'N', 20, 0}, "12345678901234567", true, ""},
         {"DEPTS", {"DEPARTMENT", 'N', 20, 0}, "42", false, "42"},
@@ -318,7 +326,10 @@ TEST(TableUpdate, NarrowingThatLosesAValueIsRefusedAndTheFileLeftAsItWas) {
 
         ScriptedPrompter script;
         ScopedPrompter installed(script);
-        if (c.refused) script.answer(PromptButton::Ok);
+        // A converted value is told once and listed.
+        const bool converted =
+            std::string_view(c.value) == "tomorrow" || std::string_view(c.value) == "yes";
+        if (c.refused || converted) script.answer(PromptButton::Ok);
         Recorder progress;
         EXPECT_EQ(RunTableUpdate(kStructureUpdate, progress), !c.refused);
         EXPECT_TRUE(db.tableExists("EBSLINES"));
@@ -332,7 +343,8 @@ TEST(TableUpdate, NarrowingThatLosesAValueIsRefusedAndTheFileLeftAsItWas) {
             EXPECT_EQ(FileBytes(dbf), before);
             EXPECT_EQ(Version(db), "24.0000");
         } else {
-            EXPECT_TRUE(script.shown().empty());
+            EXPECT_EQ(script.shown().size(), converted ? 1u : 0u);
+            EXPECT_EQ(fs::exists(company / std::string(kConvertedValuesFileName)), converted);
             EXPECT_TRUE(Matches(db, c.table));
             auto t = db.cursor(c.table);
             ASSERT_TRUE(t.first());
@@ -341,6 +353,103 @@ TEST(TableUpdate, NarrowingThatLosesAValueIsRefusedAndTheFileLeftAsItWas) {
             EXPECT_EQ(Version(db), "25.0000");
         }
     }
+}
+
+TEST(TableUpdate, UnreadableValuesAreConvertedAndListedAndEveryCutValueIsNamed) {
+    tvtest::CompanyFixture company;
+    company.addAccountRow("24.0000");
+    xbase::Database& db = company.db();
+    // OLDEMPP45 in an older structure: P45TAX one digit narrower, so the
+    // table is restructured.
+    ReplaceTable(db, "OLDEMPP45", FieldsWith("OLDEMPP45", "P45TAX", {"P45TAX", 'N', 9, 2}));
+    const char* p45pay[] = {"1234.50", "***",
+                            "12\x01\xFF"
+                            "4"};  // FoxPro's overflow mark, garbage
+    {
+        auto t = db.cursor("OLDEMPP45");
+        for (int i = 0; i < 3; ++i) {
+            t.append();
+            t.setInt("EMPNO", i + 1);
+            t.setDate("PAYRUNDATE", Date::fromYmd(2025, 3, 14));
+            t.post();
+        }
+        db.closeAll();
+    }
+    // The unreadable bytes go straight into the file, as another program
+    // left them.
+    {
+        auto t = db.openTable("OLDEMPP45");
+        const xbase::FieldInfo& f = t->fields()[std::size_t(t->fieldIndex("P45PAY"))];
+        const xbase::FieldInfo& d = t->fields()[std::size_t(t->fieldIndex("PAYRUNDATE"))];
+        const std::uint16_t header = 32 + 32 * std::uint16_t(t->fields().size()) + 1;
+        std::uint16_t recordLength = 1;
+        for (const auto& x : t->fields()) recordLength = std::uint16_t(recordLength + x.length);
+        db.closeAll();
+        std::fstream file(db.tablePath("OLDEMPP45"),
+                          std::ios::in | std::ios::out | std::ios::binary);
+        for (int i = 0; i < 3; ++i) {
+            std::string v = p45pay[i];
+            v.insert(0, std::size_t(f.length) - v.size(), ' ');
+            file.seekp(header + i * recordLength + f.offset);
+            file.write(v.data(), std::streamsize(v.size()));
+        }
+        file.seekp(header + 2 * recordLength + d.offset);
+        file.write("2025XX14", 8);
+    }
+    ScriptedPrompter script;
+    ScopedPrompter installed(script);
+    script.answer(PromptButton::Ok);
+    Recorder progress;
+    EXPECT_TRUE(RunTableUpdate(kStructureUpdate, progress));
+    ASSERT_EQ(script.shown().size(), 1u) << "told once";
+    EXPECT_NE(script.shown()[0].text.find("3 values"), std::string::npos) << script.shown()[0].text;
+    EXPECT_EQ(Version(db), "25.0000");
+    {
+        auto t = db.cursor("OLDEMPP45");
+        ASSERT_TRUE(t.go(1));
+        EXPECT_EQ(t.getString("P45PAY"), "1234.50");
+        ASSERT_TRUE(t.go(2));
+        EXPECT_EQ(t.getString("P45PAY"), "0.00");
+        ASSERT_TRUE(t.go(3));
+        EXPECT_EQ(t.getString("P45PAY"), "0.00");
+        EXPECT_TRUE(t.getDate("PAYRUNDATE").isBlank());
+        db.closeAll();
+    }
+    const std::string list = FileBytes(company / std::string(kConvertedValuesFileName));
+    EXPECT_NE(list.find("OLDEMPP45\trecord 2\tP45PAY\t\"       ***\" -> \"0.00\""),
+              std::string::npos)
+        << list;
+    EXPECT_NE(list.find("OLDEMPP45\trecord 3\tP45PAY\t\"     12\\x01\\xFF4\" -> \"0.00\""),
+              std::string::npos)
+        << list;
+    EXPECT_NE(list.find("OLDEMPP45\trecord 3\tPAYRUNDATE\t\"2025XX14\" -> \"\""), std::string::npos)
+        << list;
+
+    // Values a narrowing would cut: the table stays as it was and each one
+    // is named.
+    company.db().closeAll();
+    ReplaceTable(db, "LOOKUP", FieldsWith("LOOKUP", "DESC", {"DESC", 'C', 30, 0}));
+    {
+        auto t = db.cursor("LOOKUP");
+        for (const char* v : {"Overtime at double time", "Fits", "Sunday premium at double time"}) {
+            t.append();
+            t.setString("DESC", v);
+            t.post();
+        }
+        db.closeAll();
+    }
+    const std::string before = FileBytes(db.tablePath("LOOKUP"));
+    ScriptedPrompter refused;
+    ScopedPrompter again(refused);
+    refused.answer(PromptButton::Ok);
+    EXPECT_FALSE(RunTableUpdate(kStructureUpdate, progress));
+    ASSERT_EQ(refused.shown().size(), 1u);
+    EXPECT_NE(refused.shown()[0].text.find("Record 1, field DESC"), std::string::npos)
+        << refused.shown()[0].text;
+    EXPECT_NE(refused.shown()[0].text.find("Record 3, field DESC"), std::string::npos)
+        << refused.shown()[0].text;
+    EXPECT_EQ(refused.shown()[0].text.find("Record 2"), std::string::npos);
+    EXPECT_EQ(FileBytes(db.tablePath("LOOKUP")), before);
 }
 
 TEST(TableUpdate, TableInUseIsReportedAndTheVersionLeftUnstamped) {

@@ -573,6 +573,8 @@ std::string Cursor::getString(FieldKey f) const {
             auto t = NumberText(fieldPtr(i), std::size_t(info(i).length));
             return t ? *t : std::string(Trim(rawCp1252(i)));
         }
+        case 'L':
+            return IsBlankLogical(*fieldPtr(i)) ? std::string() : std::string(1, *fieldPtr(i));
         default:
             return std::string(Trim(rawCp1252(i)));
     }
@@ -665,7 +667,7 @@ bool Cursor::isBlank(FieldKey f) const {
         case 'M':
             return getMemo(i).empty();
         case 'L':
-            return *fieldPtr(i) == ' ' || *fieldPtr(i) == '?' || *fieldPtr(i) == '\0';
+            return IsBlankLogical(*fieldPtr(i));
         default:
             return IsBlank(fieldPtr(i), std::size_t(info(i).length));
     }
@@ -825,13 +827,9 @@ void Cursor::setString(FieldKey f, std::string_view utf8) {
         case 'M':
             pendingMemos_[i] = Utf8ToCp1252(utf8);
             return;
-        case 'L': {
-            const std::string_view t = Trim(utf8);
-            *fieldPtr(i) = t.empty()                                                    ? ' '
-                           : (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y') ? 'T'
-                                                                                        : 'F';
+        case 'L':
+            *fieldPtr(i) = LogicalByte(Trim(utf8));
             return;
-        }
         case 'D': {
             const std::string_view t = Trim(utf8);
             std::optional<Date> d = t.empty() ? std::optional<Date>(Date()) : Date::fromDtos(t);
@@ -950,13 +948,9 @@ void Cursor::copyField(FieldKey dst, const Cursor& src, FieldKey srcField) {
             FormatDate(serial, fieldPtr(d));
             return;
         }
-        case 'L': {
-            const std::string_view t = Trim(text);
-            *fieldPtr(d) = t.empty()                                                    ? ' '
-                           : (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y') ? 'T'
-                                                                                        : 'F';
+        case 'L':
+            *fieldPtr(d) = LogicalByte(Trim(text));
             return;
-        }
     }
 }
 

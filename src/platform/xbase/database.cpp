@@ -206,7 +206,10 @@ std::shared_ptr<Table> Database::openTable(std::string_view name, OpenMode mode)
     if (!path)
         throw XbaseError(ErrorCode::NotFound,
                          "Table " + std::string(name) + " does not exist in " + folder_.string());
-    auto t = Table::openFile(*path, resolve(mode), settings_, context());
+    std::optional<std::vector<TagDef>> expected;
+    if (tagCatalogue_) expected = tagCatalogue_(CanonicalName(path->stem().string(), 1000));
+    auto t = Table::openFile(*path, resolve(mode), settings_, context(),
+                             expected ? &*expected : nullptr);
     if (std::find(opened_.begin(), opened_.end(), t) == opened_.end()) opened_.push_back(t);
     return t;
 }
@@ -407,8 +410,12 @@ void Transaction::commit() {
         t->requireOpen();
         auto ops = t->pendingOps();
         for (const auto& op : ops)
-            all.emplace_back(
-                op.memo ? t->fptPath_.filename().string() : t->dbfPath_.filename().string(), op);
+            all.emplace_back((op.file == kMemoFile    ? t->fptPath_
+                              : op.file == kIndexFile ? t->cdxPath_
+                                                      : t->dbfPath_)
+                                 .filename()
+                                 .string(),
+                             op);
         perTable.emplace_back(t.get(), std::move(ops));
     }
     if (!all.empty()) {

@@ -5,6 +5,7 @@
 // recovers an interrupted transaction when it is opened.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,10 @@ inline constexpr std::string_view kJournalFileName = "TVXBJRNL.DAT";
 
 class Transaction;
 
+// The tags a table of the folder must have, by table name (upper case, no
+// extension); nullopt for a table the caller does not describe.
+using TagCatalogue = std::function<std::optional<std::vector<TagDef>>(std::string_view tableName)>;
+
 class Database {
 public:
     // An empty folder means "no folder yet" (setFolder later).  Opening a
@@ -50,6 +55,12 @@ public:
     const std::filesystem::path& folder() const { return folder_; }
     const EngineSettings& settings() const { return settings_; }
     void setSettings(const EngineSettings& s) { settings_ = s; }
+    // With a catalogue, opening a table whose index file is missing,
+    // unreadable, stale or holds other tags than the catalogue's writes the
+    // index anew from the catalogue and the records (nothing is lost:
+    // an index holds nothing the records do not).  Without one, a stale or
+    // unreadable index is written anew with the tags it names.
+    void setTagCatalogue(TagCatalogue catalogue) { tagCatalogue_ = std::move(catalogue); }
 
     // Table names are matched against the folder's files ignoring case;
     // new files are created as NAME.DBF / NAME.FPT / NAME.CDX in upper case.
@@ -97,6 +108,7 @@ private:
 
     std::filesystem::path folder_;
     EngineSettings settings_;
+    TagCatalogue tagCatalogue_;
     std::vector<std::shared_ptr<Table>> opened_;
     RecoveryResult lastRecovery_ = RecoveryResult::NothingToDo;
 };

@@ -312,7 +312,7 @@ void StampUpdateDate(char* p) {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
-    p[0] = char(tm.tm_year % 100);
+    p[0] = char(tm.tm_year);  // years since 1900
     p[1] = char(tm.tm_mon + 1);
     p[2] = char(tm.tm_mday);
 }
@@ -521,11 +521,10 @@ void EncodeNumberKey(double v, char* out) {
 }
 
 void EncodeDateKey(std::int32_t serial, char* out) {
-    if (serial == kBlankDate) {
-        std::memset(out, 0, 8);
-        return;
-    }
-    EncodeNumberKey(double(serial), out);
+    // Index files hold a date as its Julian day number; a blank date as 0.
+    constexpr std::int64_t kJulianDayOfSerialZero = 2415019;  // 30 December 1899
+    EncodeNumberKey(
+        serial == kBlankDate ? 0.0 : double(std::int64_t(serial) + kJulianDayOfSerialZero), out);
 }
 
 }  // namespace tv::xbase::detail

@@ -38,7 +38,7 @@ std::vector<FieldInfo> LayoutFields(const std::vector<FieldDef>& defs);
 std::string BuildHeader(const std::vector<FieldInfo>& fields, std::uint32_t recordCount);
 // Parses a header; `bytes` holds at least the first headerLength bytes.
 DbfHeader ParseHeader(std::string_view bytes, const std::string& fileName);
-// Bytes 1..3: the last-update date as YY MM DD.
+// Bytes 1..3: the last-update date: years since 1900, month, day.
 void StampUpdateDate(char* header3);
 
 // Upper case of one Windows-1252 byte (accented letters included).
@@ -48,6 +48,16 @@ void UpperInPlace(std::string& s);
 std::string CanonicalName(std::string_view name, std::size_t maxLength = 10);
 
 bool IsBlank(const char* p, std::size_t n);
+// A logical field byte that holds no value (FoxPro writes '?' or a blank).
+inline bool IsBlankLogical(char c) {
+    return c == ' ' || c == '?' || c == '\0';
+}
+// The logical byte for a text: 'T' or 'F', or a blank for no value.
+inline char LogicalByte(std::string_view trimmed) {
+    if (trimmed.empty() || trimmed == "?") return ' ';
+    const char c = trimmed[0];
+    return c == 'T' || c == 't' || c == 'Y' || c == 'y' ? 'T' : 'F';
+}
 
 // Number field bytes as a double (blank or unreadable gives 0).
 double ParseNumber(const char* p, std::size_t n);
@@ -76,7 +86,8 @@ std::int32_t ParseDmy(std::string_view text);
 
 // Eight bytes whose byte order is the numeric order of the double.
 void EncodeNumberKey(double v, char* out8);
-// The same for a serial day; a blank date sorts before every date.
+// The same for the Julian day number of a serial day, as index files hold
+// dates; a blank date is 0 and sorts before every date.
 void EncodeDateKey(std::int32_t serial, char* out8);
 
 }  // namespace tv::xbase::detail

@@ -896,4 +896,26 @@ bool Expression::isTrue(const char* record, const MemoSource* memo) const {
     return scratch_.type == ValueType::Logical && scratch_.logical;
 }
 
+std::string StrText(double value, int width, int decimals) {
+    return detail::StrText(value, width, decimals);
+}
+
+std::string RoundedText(std::string_view decimalText, int width, int decimals) {
+    decimals = std::clamp(decimals, 0, 60);
+    const std::string_view t = decimalText;
+    // Wide enough for any whole part: the text is never cut.
+    auto s = detail::FormatNumber(t, int(t.size()) + decimals + 2, decimals);
+    if (!s) return std::string(std::size_t(std::max(width, 1)), '*');
+    const auto start = s->find_first_not_of(' ');
+    std::string out = s->substr(start == std::string::npos ? 0 : start);
+    if (width > 0 && out.size() < std::size_t(width))
+        out.insert(0, std::size_t(width) - out.size(), ' ');
+    return out;
+}
+
+std::string RoundedText(double value, int width, int decimals) {
+    if (!std::isfinite(value)) return std::string(std::size_t(std::max(width, 1)), '*');
+    return RoundedText(detail::DoubleText(value), width, decimals);
+}
+
 }  // namespace tv::xbase

@@ -81,4 +81,16 @@ private:
     mutable Value scratch_;
 };
 
+// xBase STR(): the number rounded half away from zero (ties decided on
+// its shortest decimal text, so STR(0.25,3,1) is "0.3") and right-aligned
+// in `width`; fewer decimals when only those fit, asterisks when the
+// whole part does not fit.  Index keys and the program's key texts share
+// this one rule.
+std::string StrText(double value, int width, int decimals);
+// The same rounding for an exact decimal text ("1234.565") or a double,
+// right-aligned in at least `width` characters; a wider number is kept
+// whole, never cut or starred.
+std::string RoundedText(std::string_view decimalText, int width, int decimals);
+std::string RoundedText(double value, int width, int decimals);
+
 }  // namespace tv::xbase

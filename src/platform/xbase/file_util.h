@@ -15,9 +15,10 @@ namespace tv::xbase::detail {
 
 // Byte ranges locked in each .DBF (beyond any real data): the open lock
 // (shared for shared opens, exclusive for exclusive opens), the append
-// lock and one byte per record.
+// lock, the index lock and one byte per record.
 inline constexpr std::int64_t kOpenLockByte = 0x7FFFFFFE;
 inline constexpr std::int64_t kAppendLockByte = 0x7FFFFFFD;
+inline constexpr std::int64_t kIndexLockByte = 0x7FFFFFFC;  // changes to the .CDX
 inline constexpr std::int64_t kRecordLockBase = 0x40000000;
 
 void ReadAt(int fd, std::uint64_t offset, char* dst, std::size_t n, const std::string& what);

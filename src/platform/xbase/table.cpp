@@ -19,6 +19,8 @@ using namespace detail;
 
 namespace {
 
+// The list of tag definitions that earlier builds kept in place of a
+// compound index; such a file is read once and replaced by a real index.
 constexpr std::string_view kTagFileSignature = "TVXBASE-TAGS 1";
 constexpr std::size_t kMaxKeyLength = 240;
 constexpr std::size_t kReadWindowBytes = 256 * 1024;
@@ -121,12 +123,49 @@ void WriteWholeFile(const std::filesystem::path& p, const std::string& bytes,
     SyncFile(fd.get(), what);
 }
 
-std::string TagFileText(const std::vector<TagDef>& tags) {
-    std::string s(kTagFileSignature);
-    s += "\r\n";
-    for (const auto& t : tags)
-        s += t.name + "\t" + (t.descending ? "D" : "A") + "\t" + t.expression + "\r\n";
-    return s;
+// The start of a small file (an earlier build's tag list).
+std::string ReadSmallFile(const std::filesystem::path& p) {
+    Fd fd = OpenFile(p, O_RDONLY, "index file " + p.string());
+    std::string text(std::min<std::uint64_t>(FileSize(fd.get(), p.string()), 1 << 20), '\0');
+    text.resize(ReadSomeAt(fd.get(), 0, text.data(), text.size(), p.string()));
+    return text;
+}
+
+// Key expressions compared as xBase reads them: case and blanks outside
+// quoted texts do not count.
+std::string ExpressionShape(std::string_view e) {
+    std::string out;
+    char quote = 0;
+    for (char c : e) {
+        if (quote) {
+            out.push_back(c);
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+            out.push_back(c);
+        } else if (c != ' ' && c != '\t') {
+            out.push_back(char(UpperByte(static_cast<unsigned char>(c))));
+        }
+    }
+    return out;
+}
+
+template <typename TagPtr>
+bool SameTagSet(const std::vector<TagPtr>& have, std::size_t inFile,
+                const std::vector<TagDef>& want) {
+    if (have.size() != inFile || have.size() != want.size()) return false;
+    for (const auto& w : want) {
+        const auto it = std::find_if(have.begin(), have.end(), [&](const auto& h) {
+            return CanonicalName(h->def.name, 1000) == CanonicalName(w.name, 1000);
+        });
+        if (it == have.end()) return false;
+        const TagDef& h = (*it)->def;
+        if (ExpressionShape(h.expression) != ExpressionShape(w.expression) ||
+            h.descending != w.descending || h.unique != w.unique ||
+            ExpressionShape(h.filter) != ExpressionShape(w.filter))
+            return false;
+    }
+    return true;
 }
 
 void RemoveIfExists(const std::filesystem::path& folder, const std::string& fileName) {
@@ -187,7 +226,8 @@ bool Table::anyOpenIn(const std::filesystem::path& folder) {
 
 std::shared_ptr<Table> Table::openFile(const std::filesystem::path& dbfPath, OpenMode mode,
                                        const EngineSettings& settings,
-                                       std::shared_ptr<FolderContext> context) {
+                                       std::shared_ptr<FolderContext> context,
+                                       const std::vector<TagDef>* expectedTags) {
     if (auto open = findOpen(dbfPath)) return open;
 
     std::shared_ptr<Table> t(new Table());
@@ -254,7 +294,7 @@ std::shared_ptr<Table> Table::openFile(const std::filesystem::path& dbfPath, Ope
     }
     auto cdx = FindCaseInsensitive(t->folder_, stem + ".CDX");
     t->cdxPath_ = cdx ? *cdx : t->folder_ / (stem + ".CDX");
-    t->loadTags();
+    t->loadTags(expectedTags);
     t->refreshStat();
 
     if (auto id = FileId(dbfPath)) {
@@ -268,14 +308,16 @@ void Table::createFiles(const std::filesystem::path& folder, const std::string& 
                         const std::vector<FieldDef>& fieldDefs, const std::vector<TagDef>& tags) {
     const std::vector<FieldInfo> fields = LayoutFields(fieldDefs);
     CheckTagDefs(tags);
-    for (const auto& t : tags) {  // compile every key before touching a file
-        Table probe;
-        probe.fields_ = fields;
-        probe.recordLength_ = 1;
-        for (const auto& f : fields)
-            probe.recordLength_ = std::uint16_t(probe.recordLength_ + f.length);
-        probe.makeTag(t);
-    }
+    // Every key is compiled before a file is touched; the new index file
+    // holds the tags, empty.
+    Table probe;
+    probe.fields_ = fields;
+    probe.recordLength_ = 1;
+    for (const auto& f : fields)
+        probe.recordLength_ = std::uint16_t(probe.recordLength_ + f.length);
+    const std::string noEntries;
+    std::vector<CdxBuildTag> build;
+    for (const auto& t : tags) build.push_back(probe.makeTag(t)->buildTag(&noEntries));
     // An existing table keeps its file name's case; new ones are upper case.
     auto existing = FindCaseInsensitive(folder, name + ".DBF");
     const std::string stem = existing ? Stem(*existing) : CanonicalName(name, 1000);
@@ -283,6 +325,7 @@ void Table::createFiles(const std::filesystem::path& folder, const std::string& 
         std::any_of(fields.begin(), fields.end(), [](const FieldInfo& f) { return f.type == 'M'; });
 
     std::string dbf = BuildHeader(fields, 0);
+    if (!tags.empty()) dbf[28] = char(dbf[28] | 0x01);  // a structural index belongs to the table
     dbf.push_back(kEofMarker);
     const auto dbfPath = folder / (stem + ".DBF");
     const auto dbfTmp = folder / (stem + ".DBF.new");
@@ -297,7 +340,7 @@ void Table::createFiles(const std::filesystem::path& folder, const std::string& 
         WriteWholeFile(folder / (stem + ".FPT"), fpt, "memo file of " + stem);
     }
     if (!tags.empty())
-        WriteWholeFile(folder / (stem + ".CDX"), TagFileText(tags), "index file of " + stem);
+        WriteWholeFile(folder / (stem + ".CDX"), CdxFile::build(build, 0), "index file of " + stem);
     std::error_code ec;
     std::filesystem::rename(dbfTmp, existing ? *existing : dbfPath, ec);
     if (ec) throw XbaseError(ErrorCode::Io, "Cannot create table " + stem + ": " + ec.message());
@@ -403,51 +446,254 @@ void Table::makeKey(const Tag& tag, const char* record, std::string& out) const 
     }
 }
 
-void Table::loadTags() {
+void Table::loadTags(const std::vector<TagDef>* expected) {
+    // Expected tags that this file's fields cannot key (a table still in
+    // an older structure) are no measure of its index: the structure
+    // update restructures the table and writes its index then.
+    if (expected) {
+        try {
+            CheckTagDefs(*expected);
+            for (const auto& d : *expected) makeTag(d);
+        } catch (const XbaseError&) {
+            expected = nullptr;
+        }
+    }
     tags_.clear();
     indexProblem_.clear();
+    cdx_.reset();
+    indexRebuiltOnOpen_ = false;
     std::error_code ec;
-    if (!std::filesystem::exists(cdxPath_, ec)) return;
-    std::string text;
-    {
-        Fd fd = OpenFile(cdxPath_, O_RDONLY, "index file of " + name_);
-        text.resize(FileSize(fd.get(), "index file of " + name_));
-        ReadAt(fd.get(), 0, text.data(), text.size(), "index file of " + name_);
+    std::optional<std::vector<TagDef>> rebuildWith;
+    std::string why, lostTags;
+    if (!std::filesystem::exists(cdxPath_, ec)) {
+        if (!expected || expected->empty()) {
+            setIndexFlag(false);
+            return;
+        }
+        rebuildWith = *expected;
+        why = "it is missing";
+    } else {
+        try {
+            attachIndexFile();
+        } catch (const XbaseError& e) {
+            // Not a compound index this engine reads: an earlier build's
+            // list of tag definitions, or a damaged file.  Nothing in an
+            // index is lost by writing it again from the records.
+            cdx_.reset();
+            tags_.clear();
+            indexProblem_.clear();
+            why = e.what();
+            if (expected) {
+                rebuildWith = *expected;
+            } else {
+                bool ok = false;
+                const auto legacy = ParseTagFile(ReadSmallFile(cdxPath_), ok);
+                if (!ok) {
+                    indexProblem_ = "The index file of table " + name_ + " cannot be read (" + why +
+                                    "); reindex the table";
+                    return;
+                }
+                std::vector<TagDef> usable;
+                std::string unusable;
+                for (const auto& d : legacy) {
+                    try {
+                        CheckTagDefs({d});
+                        for (const auto& u : usable)
+                            if (CanonicalName(u.name, 1000) == CanonicalName(d.name, 1000))
+                                throw XbaseError(ErrorCode::BadExpression,
+                                                 "the name is used twice");
+                        makeTag(d);
+                        usable.push_back(d);
+                    } catch (const XbaseError& bad) {
+                        if (unusable.size() < 500)
+                            unusable += (unusable.empty() ? "" : "; ") + d.name + ": " + bad.what();
+                    }
+                }
+                rebuildWith = usable;
+                if (!unusable.empty())
+                    lostTags = "The index file of table " + name_ +
+                               " had tags that cannot be used (" + unusable +
+                               "); reindex the table";
+            }
+        }
+        if (!rebuildWith && expected && !SameTagSet(tags_, cdx_->tags().size(), *expected)) {
+            rebuildWith = *expected;
+            why = "its tags differ from the expected ones";
+        }
+        if (!rebuildWith) {
+            why = indexDoubt();
+            if (!why.empty()) {
+                if (expected) {
+                    rebuildWith = *expected;
+                } else {
+                    std::vector<TagDef> defs;
+                    for (const auto& t : tags_) defs.push_back(t->def);
+                    rebuildWith = defs;
+                }
+            }
+        }
     }
-    bool ok = false;
-    const auto defs = ParseTagFile(text, ok);
-    if (!ok) {
-        // An index file in another layout (an older program's): the table
-        // opens without tags until it is reindexed.
-        indexProblem_ = "The index file of table " + name_ + " cannot be read; reindex the table";
+    if (!rebuildWith) {
+        setIndexFlag(true);
         return;
     }
-    // A tag that cannot be used (a field the table no longer has, a
-    // damaged line) is left out, so that the table still opens and a
-    // reindex can mend the file; choosing it reports why.
-    std::vector<Tag*> build;
+    // Writing the index anew needs the table to itself.
+    const bool shared = mode_ == OpenMode::Shared;
+    if (shared && !TryLock(fd_.get(), kOpenLockByte, 1, true))
+        throw XbaseError(ErrorCode::Locked, "The index file of table " + name_ +
+                                                " must be written again (" + why +
+                                                "), but another user has the table open");
+    struct Downgrade {
+        int fd;
+        bool on;
+        ~Downgrade() {
+            if (on) TryLock(fd, kOpenLockByte, 1, false);
+        }
+    } downgrade{fd_.get(), shared};
+    tags_.clear();
+    cdx_.reset();
+    if (rebuildWith->empty()) {
+        dropIndex();
+    } else {
+        std::vector<std::shared_ptr<Tag>> fresh;
+        for (const auto& d : *rebuildWith) fresh.push_back(makeTag(d));
+        writeIndexFile(fresh);
+    }
+    if (!lostTags.empty()) indexProblem_ = lostTags;
+    indexRebuiltOnOpen_ = true;
+}
+
+std::string Table::indexDoubt() {
+    if (!cdx_ || tags_.empty()) return {};
+    try {
+        const CdxNote& note = cdx_->note();
+        if (note.present && note.unjournaled) return "writes to it were interrupted";
+        if (note.present && note.recordCount != count_)
+            return "it was written for " + std::to_string(note.recordCount) +
+                   " records, the table has " + std::to_string(count_);
+        if (!note.present && tags_.front()->index->size() != count_)
+            return "its record count differs from the table's";
+        // A few records, the last ones above all, must be found under
+        // their keys in every tag.
+        std::vector<std::uint32_t> sample;
+        if (count_ > 0) {
+            sample = {count_, 1};
+            for (std::uint32_t k = 1; k <= 6 && count_ > 2; ++k)
+                sample.push_back(1 + std::uint32_t(std::uint64_t(count_ - 1) * k / 7));
+        }
+        std::string rec(recordLength_, ' '), key;
+        for (const auto r : sample) {
+            readRecord(r, rec.data());
+            for (const auto& t : tags_) {
+                makeKey(*t, rec.data(), key);
+                const TagIndex& idx = *t->index;
+                const auto p = idx.lowerEntry(key, r);
+                if (p == idx.end() || idx.recnoAt(p) != r || idx.keyAt(p) != key)
+                    return "tag " + t->canonicalName + " does not hold record " +
+                           std::to_string(r) + " under its key";
+            }
+        }
+    } catch (const XbaseError& e) {
+        return e.what();
+    }
+    return {};
+}
+
+void Table::attachIndexFile() {
+    auto file = CdxFile::open(OpenFile(cdxPath_, O_RDWR, "index file of " + name_),
+                              "index file of " + name_);
+    std::vector<std::shared_ptr<Tag>> tags;
     std::string unusable;
-    for (const auto& d : defs) {
+    for (std::size_t i = 0; i < file->tags().size(); ++i) {
+        const CdxTagHeader& h = file->tags()[i];
+        TagDef d;
+        d.name = h.name;
+        d.expression = h.expression;
+        d.filter = h.filter;
+        d.unique = h.unique;
+        d.descending = h.descending;
         try {
             CheckTagDefs({d});
-            if (findTag(d.name))
-                throw XbaseError(ErrorCode::BadExpression, "the name is used twice");
-            tags_.push_back(makeTag(d));
-            build.push_back(tags_.back().get());
+            for (const auto& t : tags)
+                if (t->canonicalName == CanonicalName(d.name, 1000))
+                    throw XbaseError(ErrorCode::BadExpression, "the name is used twice");
+            auto tag = makeTag(d);
+            if (tag->keyLength != h.keyLength)
+                throw XbaseError(ErrorCode::BadExpression, "the file's keys are " +
+                                                               std::to_string(h.keyLength) +
+                                                               " bytes, the expression gives " +
+                                                               std::to_string(tag->keyLength));
+            tag->index = MakeCdxTagIndex(file, i, tag->characterKeys());
+            tags.push_back(std::move(tag));
         } catch (const XbaseError& e) {
+            // The tag is left out so that the table still opens; choosing
+            // it reports why, and a reindex mends the file.
             if (unusable.size() < 500)
                 unusable += (unusable.empty() ? "" : "; ") + d.name + ": " + e.what();
         }
     }
-    if (!unusable.empty())
-        indexProblem_ = "The index file of table " + name_ + " has tags that cannot be used (" +
-                        unusable + "); reindex the table";
-    buildIndexes(build);
+    cdx_ = std::move(file);
+    tags_ = std::move(tags);
+    indexProblem_ = unusable.empty()
+                        ? std::string()
+                        : "The index file of table " + name_ + " has tags that cannot be used (" +
+                              unusable + "); reindex the table";
+    noteIndexFile();
 }
 
-void Table::buildIndexes(const std::vector<Tag*>& which) {
-    if (which.empty()) return;
+void Table::noteIndexFile() {
+    struct stat st {};
+    if (::stat(cdxPath_.c_str(), &st) != 0) {
+        cdxIno_ = 0;
+        return;
+    }
+    cdxIno_ = std::uint64_t(st.st_ino);
+    cdxSize_ = std::uint64_t(st.st_size);
+    cdxMtime_ = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    cdxCtime_ = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+}
+
+void Table::reopenIndexIfChanged() {
+    if (cdx_ && cdx_->hasChanges()) return;
+    struct stat st {};
+    const bool exists = ::stat(cdxPath_.c_str(), &st) == 0;
+    if (!exists) {
+        if (cdx_ || !tags_.empty()) {
+            cdx_.reset();
+            tags_.clear();
+            cdxIno_ = 0;
+            ++version_;
+        }
+        return;
+    }
+    const std::int64_t m = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    const std::int64_t c = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    if (cdx_ && std::uint64_t(st.st_ino) == cdxIno_ && std::uint64_t(st.st_size) == cdxSize_ &&
+        m == cdxMtime_ && c == cdxCtime_)
+        return;
+    try {
+        attachIndexFile();
+    } catch (const XbaseError& e) {
+        cdx_.reset();
+        tags_.clear();
+        indexProblem_ = "The index file of table " + name_ + " cannot be read (" + e.what() +
+                        "); reindex the table";
+    }
+    ++version_;
+}
+
+void Table::setIndexFlag(bool present) {
+    // Byte 28 of the header tells other programs that a structural
+    // compound index belongs to the table.
+    char b = 0;
+    ReadAt(fd_.get(), 28, &b, 1, "table " + name_);
+    const char want = char(present ? (b | 0x01) : (b & ~0x01));
+    if (want != b) WriteAt(fd_.get(), 28, &want, 1, "table " + name_);
+}
+
+std::vector<std::string> Table::collectEntries(const std::vector<Tag*>& which) {
     std::vector<std::string> buffers(which.size());
+    if (which.empty()) return buffers;
     for (std::size_t i = 0; i < which.size(); ++i)
         buffers[i].reserve(std::size_t(count_) * (which[i]->keyLength + 4));
     const std::size_t perChunk = std::max<std::size_t>(1, (1 << 20) / recordLength_);
@@ -484,21 +730,43 @@ void Table::buildIndexes(const std::vector<Tag*>& which) {
             }
         }
     }
-    for (std::size_t i = 0; i < which.size(); ++i) {
-        which[i]->index = MakeMemoryTagIndex(which[i]->keyLength);
-        which[i]->index->load(std::move(buffers[i]));
-    }
+    return buffers;
 }
 
-void Table::writeTagFile(const std::vector<TagDef>& tags) {
+void Table::buildTemporary(const std::vector<Tag*>& which) {
+    auto buffers = collectEntries(which);
+    for (std::size_t i = 0; i < which.size(); ++i)
+        which[i]->index = MakeMemoryTagIndex(which[i]->keyLength, std::move(buffers[i]));
+}
+
+void Table::writeIndexFile(const std::vector<std::shared_ptr<Tag>>& tags) {
+    std::vector<Tag*> which;
+    for (const auto& t : tags) which.push_back(t.get());
+    auto buffers = collectEntries(which);
+    std::vector<std::string> sorted(tags.size());
+    std::vector<CdxBuildTag> build;
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        const auto mem = MakeMemoryTagIndex(tags[i]->keyLength, std::move(buffers[i]));
+        sorted[i].reserve(mem->size() * mem->entryLength());
+        for (auto p = mem->begin(); p != mem->end(); mem->next(p))
+            AppendIndexEntry(sorted[i], mem->keyAt(p), mem->recnoAt(p));
+        build.push_back(tags[i]->buildTag(&sorted[i]));
+    }
+    const std::string bytes = CdxFile::build(build, count_);
+    // The new file is complete and flushed before it replaces the old one.
     const auto tmp = cdxPath_.string() + ".new";
-    WriteWholeFile(tmp, TagFileText(tags), "index file of " + name_);
+    WriteWholeFile(tmp, bytes, "index file of " + name_);
     std::error_code ec;
     std::filesystem::rename(tmp, cdxPath_, ec);
     if (ec)
         throw XbaseError(ErrorCode::Io,
                          "Cannot write the index file of " + name_ + ": " + ec.message());
     SyncFolder(folder_);
+    cdx_.reset();
+    tags_ = tags;
+    attachIndexFile();
+    setIndexFlag(true);
+    ++version_;
 }
 
 void Table::reindex(const std::vector<TagDef>& defs) {
@@ -512,34 +780,94 @@ void Table::reindex(const std::vector<TagDef>& defs) {
         dropIndex();
         return;
     }
-    writeTagFile(defs);
-    tags_ = std::move(fresh);
+    IndexWriteLock lock(*this);
+    writeIndexFile(fresh);
     indexProblem_.clear();
-    std::vector<Tag*> build;
-    for (auto& t : tags_) build.push_back(t.get());
-    buildIndexes(build);
-    ++version_;
 }
 
 void Table::reindex() {
     requireOpen();
-    std::vector<Tag*> build;
-    for (auto& t : tags_) build.push_back(t.get());
+    if (!tags_.empty()) {
+        if (hasPending())
+            throw XbaseError(ErrorCode::InvalidState,
+                             "Table " + name_ + " has uncommitted changes");
+        IndexWriteLock lock(*this);
+        std::vector<std::shared_ptr<Tag>> fresh;
+        for (const auto& t : tags_) fresh.push_back(makeTag(t->def));
+        writeIndexFile(fresh);
+    }
+    std::vector<Tag*> temp;
     for (auto& w : tempTags_)
-        if (auto t = w.lock()) build.push_back(t.get());
-    buildIndexes(build);
+        if (auto t = w.lock()) temp.push_back(t.get());
+    buildTemporary(temp);
     ++version_;
 }
 
 void Table::dropIndex() {
     requireOpen();
+    cdx_.reset();
     std::error_code ec;
     std::filesystem::remove(cdxPath_, ec);
     if (ec || std::filesystem::exists(cdxPath_))
         throw XbaseError(ErrorCode::Io, "Unable to remove the index file " + cdxPath_.string());
+    SyncFolder(folder_);
+    setIndexFlag(false);
     tags_.clear();
     indexProblem_.clear();
+    cdxIno_ = 0;
     ++version_;
+}
+
+// ---- index writes -----------------------------------------------------------
+
+CdxBuildTag Table::Tag::buildTag(const std::string* sortedEntries) const {
+    CdxBuildTag b;
+    b.header.name = canonicalName;
+    b.header.expression = def.expression;
+    b.header.descending = def.descending;
+    b.header.keyLength = std::uint16_t(keyLength);
+    b.characterKeys = characterKeys();
+    b.entries = sortedEntries;
+    return b;
+}
+
+void Table::lockIndexForWrite() {
+    if (mode_ != OpenMode::Shared || indexLocked_) return;
+    if (!LockWithRetry(fd_.get(), kIndexLockByte, 1, true, settings_))
+        throw XbaseError(ErrorCode::Locked, std::string(kRecordLockedMessage));
+    indexLocked_ = true;
+    reopenIndexIfChanged();
+}
+
+void Table::unlockIndexAfterWrite() {
+    if (!indexLocked_ || txIndexLock_) return;
+    if (fd_.get() >= 0) Unlock(fd_.get(), kIndexLockByte, 1);
+    indexLocked_ = false;
+}
+
+void Table::beginUnjournaledIndexWrite() {
+    lockIndexForWrite();
+    if (!cdx_) return;
+    if (!cdx_->note().unjournaled) {
+        cdx_->setNote(true, fileCount_);
+        cdx_->writeChanges();
+        indexUnsynced_ = true;
+    }
+}
+
+void Table::endUnjournaledIndexWrite() {
+    constexpr std::size_t kBatchNodes = 2048;
+    if (cdx_ && (mode_ == OpenMode::Shared || cdx_->changedNodeCount() >= kBatchNodes))
+        writeIndexChanges();
+    unlockIndexAfterWrite();
+}
+
+void Table::writeIndexChanges() {
+    if (!cdx_ || !cdx_->hasChanges()) return;
+    cdx_->setNote(cdx_->note().unjournaled, count_);
+    cdx_->writeChanges();
+    indexUnsynced_ = true;
+    noteIndexFile();
 }
 
 std::shared_ptr<Table::Tag> Table::addTemporaryTag(const std::string& expression, bool descending) {
@@ -549,7 +877,7 @@ std::shared_ptr<Table::Tag> Table::addTemporaryTag(const std::string& expression
     def.expression = expression;
     def.descending = descending;
     auto tag = makeTag(def);
-    buildIndexes({tag.get()});
+    buildTemporary({tag.get()});
     tempTags_.erase(
         std::remove_if(tempTags_.begin(), tempTags_.end(), [](auto& w) { return w.expired(); }),
         tempTags_.end());
@@ -557,7 +885,8 @@ std::shared_ptr<Table::Tag> Table::addTemporaryTag(const std::string& expression
     return tag;
 }
 
-void Table::indexReplace(std::uint32_t recno, const char* oldRec, const char* newRec) {
+void Table::indexReplace(std::uint32_t recno, const char* oldRec, const char* newRec,
+                         bool temporaryOnly) {
     std::string a, b;
     auto one = [&](Tag& t) {
         makeKey(t, oldRec, a);
@@ -566,7 +895,8 @@ void Table::indexReplace(std::uint32_t recno, const char* oldRec, const char* ne
         t.index->erase(a, recno);
         t.index->insert(b, recno);
     };
-    for (auto& t : tags_) one(*t);
+    if (!temporaryOnly)
+        for (auto& t : tags_) one(*t);
     for (auto& w : tempTags_)
         if (auto t = w.lock()) one(*t);
 }
@@ -584,12 +914,13 @@ void Table::indexInsert(std::uint32_t recno, const char* rec) {
         }
 }
 
-void Table::indexErase(std::uint32_t recno, const char* rec) {
+void Table::indexErase(std::uint32_t recno, const char* rec, bool temporaryOnly) {
     std::string k;
-    for (auto& t : tags_) {
-        makeKey(*t, rec, k);
-        t->index->erase(k, recno);
-    }
+    if (!temporaryOnly)
+        for (auto& t : tags_) {
+            makeKey(*t, rec, k);
+            t->index->erase(k, recno);
+        }
     for (auto& w : tempTags_)
         if (auto t = w.lock()) {
             makeKey(*t, rec, k);
@@ -652,6 +983,9 @@ void Table::joinTransaction() {
     auto& list = context_->tables;
     for (const auto& t : list)
         if (t.get() == this) return;
+    // Index changes of earlier writes outside the group go to the file now:
+    // a rollback drops the group's changed pages.
+    writeIndexChanges();
     list.push_back(shared_from_this());
 }
 
@@ -661,18 +995,22 @@ void Table::writeRecord(std::uint32_t recno, const char* bytes) {
     readRecord(recno, old.data());
     if (inTransaction()) {
         joinTransaction();
+        holdIndexLockForTransaction();
         if (recno <= fileCount_ && !before_.count(recno)) before_[recno] = old;
         overlay_[recno].assign(bytes, recordLength_);
         stampPending_ = true;
+        indexReplace(recno, old.data(), bytes);
     } else {
+        beginUnjournaledIndexWrite();
         stampHeader();
         WriteAt(fd_.get(), recordOffset(recno), bytes, recordLength_, "table " + name_);
         if (recno >= cacheFirst_ && recno < cacheFirst_ + cacheCount_)
             std::memcpy(cache_.data() + std::size_t(recno - cacheFirst_) * recordLength_, bytes,
                         recordLength_);
         refreshStat();
+        indexReplace(recno, old.data(), bytes);
+        endUnjournaledIndexWrite();
     }
-    indexReplace(recno, old.data(), bytes);
     ++version_;
 }
 
@@ -696,10 +1034,13 @@ std::uint32_t Table::appendRecord(const char* bytes) {
     const std::uint32_t recno = count_ + 1;
     if (inTransaction()) {
         joinTransaction();
+        holdIndexLockForTransaction();
         overlay_[recno].assign(bytes, recordLength_);
         stampPending_ = true;
         count_ = recno;
+        indexInsert(recno, bytes);
     } else {
+        beginUnjournaledIndexWrite();
         // The record (with the end marker) first, the count after it: a
         // crash in between leaves the old count and an ignored tail.
         std::string buf(bytes, recordLength_);
@@ -712,8 +1053,9 @@ std::uint32_t Table::appendRecord(const char* bytes) {
         headerStamped_ = true;
         count_ = fileCount_ = recno;
         refreshStat();
+        indexInsert(recno, bytes);
+        endUnjournaledIndexWrite();
     }
-    indexInsert(recno, bytes);
     ++version_;
     return recno;
 }
@@ -832,8 +1174,19 @@ void Table::syncShared() {
     count_ = fileCount_ = std::uint32_t(std::min<std::uint64_t>(headerCount, fit));
     cacheCount_ = 0;
     if (memoFd_) memoNextFree_ = memoNextFreeFile_ = std::max(memoNextFree_, memoEndBlock());
-    reindex();
+    followOtherWriters();
     refreshStat();
+}
+
+void Table::followOtherWriters() {
+    // The other user kept the index file current: its pages are read
+    // again; ad-hoc orders are built again from the records.
+    reopenIndexIfChanged();
+    std::vector<Tag*> temp;
+    for (auto& w : tempTags_)
+        if (auto t = w.lock()) temp.push_back(t.get());
+    buildTemporary(temp);
+    ++version_;
 }
 
 std::uint32_t Table::memoEndBlock() const {
@@ -868,7 +1221,7 @@ void Table::holdAppendLockForTransaction() {
         if (now != fileCount_) {
             count_ = fileCount_ = now;
             cacheCount_ = 0;
-            reindex();
+            followOtherWriters();
         }
     }
     if (memoFd_) memoNextFree_ = memoNextFreeFile_ = std::max(memoNextFreeFile_, memoEndBlock());
@@ -885,6 +1238,16 @@ void Table::releaseTransactionLocks() {
     }
     if (txAppendLock_ && fd_.get() >= 0) Unlock(fd_.get(), kAppendLockByte, 1);
     txAppendLock_ = false;
+    if (txIndexLock_) {
+        txIndexLock_ = false;
+        unlockIndexAfterWrite();
+    }
+}
+
+void Table::holdIndexLockForTransaction() {
+    if (mode_ != OpenMode::Shared || txIndexLock_) return;
+    lockIndexForWrite();
+    txIndexLock_ = true;
 }
 
 bool Table::lockRecord(std::uint32_t recno, std::uint64_t owner) {
@@ -950,7 +1313,7 @@ std::uint32_t Table::followRecord(std::uint32_t recno, std::uint64_t since) cons
 
 // ---- transactions ----------------------------------------------------------------
 
-std::vector<WriteOp> Table::pendingOps() const {
+std::vector<WriteOp> Table::pendingOps() {
     std::vector<WriteOp> ops;
     std::vector<std::uint32_t> recnos;
     for (const auto& [r, bytes] : overlay_) recnos.push_back(r);
@@ -971,6 +1334,13 @@ std::vector<WriteOp> Table::pendingOps() const {
         PutBe32(h.data(), memoNextFree_);
         ops.push_back({true, 0, h});
     }
+    cdxUndo_.clear();
+    if (cdx_) {
+        cdx_->setNote(cdx_->note().unjournaled, count_);
+        cdxUndo_ = cdx_->pagesBefore();  // the file is still as it was
+        for (auto& [offset, bytes] : cdx_->changedPages())
+            ops.push_back({kIndexFile, offset, std::move(bytes)});
+    }
     return ops;
 }
 
@@ -987,23 +1357,32 @@ std::vector<WriteOp> Table::undoOps() const {
         PutBe32(h.data(), memoNextFreeFile_);
         ops.push_back({true, 0, h});
     }
+    for (const auto& [offset, bytes] : cdxUndo_) ops.push_back({kIndexFile, offset, bytes});
     return ops;
 }
 
 void Table::applyOps(const std::vector<WriteOp>& ops) {
     requireOpen();
-    bool memo = false;
+    bool memo = false, index = false;
     for (const auto& op : ops) {
-        if (op.memo) {
+        if (op.file == kMemoFile) {
             WriteAt(memoFd_.get(), op.offset, op.bytes.data(), op.bytes.size(),
                     "memo file of " + name_);
             memo = true;
+        } else if (op.file == kIndexFile) {
+            if (!cdx_)
+                throw XbaseError(ErrorCode::InvalidState,
+                                 "The index file of table " + name_ + " is closed");
+            WriteAt(cdx_->fd(), op.offset, op.bytes.data(), op.bytes.size(),
+                    "index file of " + name_);
+            index = true;
         } else {
             WriteAt(fd_.get(), op.offset, op.bytes.data(), op.bytes.size(), "table " + name_);
         }
     }
     SyncFile(fd_.get(), "table " + name_);
     if (memo) SyncFile(memoFd_.get(), "memo file of " + name_);
+    if (index) SyncFile(cdx_->fd(), "index file of " + name_);
 }
 
 void Table::finishCommit() {
@@ -1015,19 +1394,28 @@ void Table::finishCommit() {
     cacheCount_ = 0;
     if (stampPending_) headerStamped_ = true;
     stampPending_ = false;
+    if (cdx_) {
+        cdx_->changesWritten();
+        noteIndexFile();
+    }
+    cdxUndo_.clear();
     refreshStat();
     releaseTransactionLocks();
 }
 
 void Table::rollbackPending() {
+    // The tags' changes are dropped with the index pages they touched;
+    // the ad-hoc orders in memory are put back entry by entry.
     for (const auto& [recno, bytes] : overlay_) {
         if (recno <= fileCount_) {
             const auto b = before_.find(recno);
-            if (b != before_.end()) indexReplace(recno, bytes.data(), b->second.data());
+            if (b != before_.end()) indexReplace(recno, bytes.data(), b->second.data(), true);
         } else {
-            indexErase(recno, bytes.data());
+            indexErase(recno, bytes.data(), true);
         }
     }
+    if (cdx_) cdx_->discardChanges();
+    cdxUndo_.clear();
     overlay_.clear();
     before_.clear();
     memoOverlay_.clear();
@@ -1143,6 +1531,20 @@ void Table::flush() {
     requireOpen();
     SyncFile(fd_.get(), "table " + name_);
     if (memoFd_) SyncFile(memoFd_.get(), "memo file of " + name_);
+    if (!cdx_ || hasPending() || inTransaction()) return;
+    // The records are on the disk; the index pages follow, and once they
+    // are on the disk too the mark of unjournaled writes goes.
+    IndexWriteLock lock(*this);
+    if (!cdx_) return;
+    writeIndexChanges();
+    if (indexUnsynced_) SyncFile(cdx_->fd(), "index file of " + name_);
+    indexUnsynced_ = false;
+    if (cdx_->note().unjournaled) {
+        cdx_->setNote(false, count_);
+        cdx_->writeChanges();
+        noteIndexFile();
+        SyncFile(cdx_->fd(), "index file of " + name_);
+    }
 }
 
 void Table::close() {
@@ -1153,8 +1555,10 @@ void Table::close() {
     flush();
     recordLocks_.clear();
     txAppendLock_ = false;
+    indexLocked_ = txIndexLock_ = false;
     fd_.reset();
     memoFd_.reset();
+    cdx_.reset();
     tags_.clear();
     tempTags_.clear();
     ++version_;

@@ -1,6 +1,6 @@
 #pragma once
-// One open table file (.DBF with its .FPT memo file and .CDX tag
-// definitions), shared by every cursor and every Database of this process
+// One open table file (.DBF with its .FPT memo file and .CDX compound
+// index), shared by every cursor and every Database of this process
 // that opens the same file.  Obtain it from Database::openTable or
 // Database::createTable; read and write its records through Cursor.
 
@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/xbase/cdx_index.h"
 #include "platform/xbase/expression.h"
 #include "platform/xbase/file_util.h"
 #include "platform/xbase/tag_index.h"
@@ -27,8 +28,11 @@ class Transaction;
 
 namespace detail {
 struct FolderContext;
+inline constexpr std::uint8_t kRecordsFile = 0;  // the .DBF
+inline constexpr std::uint8_t kMemoFile = 1;     // the .FPT
+inline constexpr std::uint8_t kIndexFile = 2;    // the .CDX
 struct WriteOp {
-    bool memo = false;  // false: the .DBF, true: the .FPT
+    std::uint8_t file = kRecordsFile;
     std::uint64_t offset = 0;
     std::string bytes;
 };
@@ -59,12 +63,16 @@ public:
     std::vector<TagDef> tags() const;
     bool hasTag(std::string_view name) const;
 
-    // Replaces the tag set, rewrites the index file and rebuilds every tag.
+    // Replaces the tag set and writes a new index file built from the
+    // records.
     void reindex(const std::vector<TagDef>& tags);
-    // Rebuilds every tag from the records.
+    // Writes the index file again from the records, with the same tags.
     void reindex();
     // Removes the index file; the table then has no tags.
     void dropIndex();
+    // True when opening found the index file missing, unreadable, stale or
+    // with other tags than expected and wrote it again.
+    bool indexRebuiltOnOpen() const { return indexRebuiltOnOpen_; }
 
     // Removes deleted records for good (exclusive use only).
     void pack();
@@ -87,13 +95,32 @@ private:
         ValueType keyType = ValueType::Character;
         std::size_t keyLength = 0;
         std::unique_ptr<TagIndex> index;
+        // Keys padded with blanks (texts, logicals) rather than zero bytes.
+        bool characterKeys() const {
+            return keyType == ValueType::Character || keyType == ValueType::Logical;
+        }
+        detail::CdxBuildTag buildTag(const std::string* sortedEntries) const;
+    };
+    // The index lock of shared use, for the life of a scope.
+    class IndexWriteLock {
+    public:
+        explicit IndexWriteLock(Table& t) : t_(t) { t_.lockIndexForWrite(); }
+        ~IndexWriteLock() { t_.unlockIndexAfterWrite(); }
+        IndexWriteLock(const IndexWriteLock&) = delete;
+        IndexWriteLock& operator=(const IndexWriteLock&) = delete;
+
+    private:
+        Table& t_;
     };
 
     Table() = default;
 
+    // `expectedTags`, when given, is the tag set the table must have: an
+    // index file with other tags is written again with these.
     static std::shared_ptr<Table> openFile(const std::filesystem::path& dbfPath, OpenMode mode,
                                            const EngineSettings& settings,
-                                           std::shared_ptr<detail::FolderContext> context);
+                                           std::shared_ptr<detail::FolderContext> context,
+                                           const std::vector<TagDef>* expectedTags = nullptr);
     static void createFiles(const std::filesystem::path& folder, const std::string& name,
                             const std::vector<FieldDef>& fields, const std::vector<TagDef>& tags);
 
@@ -147,7 +174,7 @@ private:
     bool hasPending() const {
         return !overlay_.empty() || count_ != fileCount_ || !memoOverlay_.empty();
     }
-    std::vector<detail::WriteOp> pendingOps() const;
+    std::vector<detail::WriteOp> pendingOps();
     // The writes that put the files back as they were before the pending
     // group, for a commit that failed after writing part of it.
     std::vector<detail::WriteOp> undoOps() const;
@@ -158,12 +185,36 @@ private:
     void joinTransaction();
 
     // -- internals ---------------------------------------------------------
-    void loadTags();
-    void buildIndexes(const std::vector<Tag*>& which);
-    void writeTagFile(const std::vector<TagDef>& tags);
-    void indexReplace(std::uint32_t recno, const char* oldRec, const char* newRec);
+    void loadTags(const std::vector<TagDef>* expected);
+    // Why the open index file cannot be trusted; empty when it can.
+    std::string indexDoubt();
+    // Writes the index file for `tags` from the records and uses it.
+    void writeIndexFile(const std::vector<std::shared_ptr<Tag>>& tags);
+    void rebuildIndexFile(const std::vector<TagDef>& defs);
+    void attachIndexFile();
+    void setIndexFlag(bool present);
+    std::vector<std::string> collectEntries(const std::vector<Tag*>& which);
+    void buildTemporary(const std::vector<Tag*>& which);
+    // Index writes outside the journal: the file is marked first, so that
+    // a crash before the changes are complete (and flushed) is noticed at
+    // the next open, which then writes the index anew.  In exclusive use
+    // the changed pages are written in batches (and at a flush, a close and
+    // before a transaction), since no one else reads the file meanwhile;
+    // in shared use at once.
+    void beginUnjournaledIndexWrite();
+    void endUnjournaledIndexWrite();
+    void writeIndexChanges();
+    // Shared use: index changes are made under the index lock, on the file
+    // as another user may have left it.
+    void lockIndexForWrite();
+    void unlockIndexAfterWrite();
+    void reopenIndexIfChanged();
+    // Notes the index file's identity, size and times as this table left them.
+    void noteIndexFile();
+    void indexReplace(std::uint32_t recno, const char* oldRec, const char* newRec,
+                      bool temporaryOnly = false);
     void indexInsert(std::uint32_t recno, const char* rec);
-    void indexErase(std::uint32_t recno, const char* rec);
+    void indexErase(std::uint32_t recno, const char* rec, bool temporaryOnly = false);
     void stampHeader();
     void refreshStat();
     void requireExclusiveNoTransaction(const char* what) const;
@@ -177,6 +228,9 @@ private:
     // Shared tables in a transaction: takes the append lock for the rest of
     // the group and picks up what other users appended before.
     void holdAppendLockForTransaction();
+    void holdIndexLockForTransaction();
+    // After other users' writes: their index pages, the ad-hoc orders anew.
+    void followOtherWriters();
     void releaseTransactionLocks();
     void noteRenumbering(std::uint32_t limit, std::vector<std::uint32_t> removed);
 
@@ -204,6 +258,14 @@ private:
     std::vector<std::shared_ptr<Tag>> tags_;
     std::vector<std::weak_ptr<Tag>> tempTags_;
     std::string indexProblem_;
+    std::shared_ptr<detail::CdxFile> cdx_;
+    std::vector<std::pair<std::uint64_t, std::string>> cdxUndo_;  // pages before the commit
+    bool indexRebuiltOnOpen_ = false;
+    bool indexUnsynced_ = false;  // index pages written since the last flush
+    bool indexLocked_ = false;    // shared use: the index lock is held
+    bool txIndexLock_ = false;    // ... until the transaction ends
+    std::int64_t cdxMtime_ = 0, cdxCtime_ = 0;
+    std::uint64_t cdxSize_ = 0, cdxIno_ = 0;
 
     // Sequential reads fill this window of records.
     std::string cache_;

@@ -41,7 +41,7 @@ public:
     std::size_t keyLength() const override { return keyLen_; }
     std::size_t size() const override { return size_; }
 
-    void load(std::string entries) override {
+    void load(std::string entries) {
         blocks_.clear();
         size_ = entries.size() / entryLen_;
         if (size_ == 0) return;
@@ -240,8 +240,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TagIndex> MakeMemoryTagIndex(std::size_t keyLength) {
-    return std::make_unique<MemoryTagIndex>(keyLength);
+std::unique_ptr<TagIndex> MakeMemoryTagIndex(std::size_t keyLength, std::string entries) {
+    auto index = std::make_unique<MemoryTagIndex>(keyLength);
+    if (!entries.empty()) index->load(std::move(entries));
+    return index;
 }
 
 void AppendIndexEntry(std::string& buffer, std::string_view key, std::uint32_t recno) {

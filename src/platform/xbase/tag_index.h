@@ -4,10 +4,10 @@
 // by record number, so every entry is unique and a cursor can find its
 // place again after any change.
 //
-// TagIndex is the interface the table and cursors use; MemoryTagIndex
-// keeps the entries in memory (built when a table opens, kept up to date
-// on every write).  A persistent index file can later implement the same
-// interface without any change to the callers.
+// TagIndex is the interface the table and cursors use.  The tags of a
+// table live in its compound index file (cdx_index.h); ad-hoc orders of
+// the cursors, and the sorting of a reindex, use MemoryTagIndex, which
+// keeps the entries in memory.
 
 #include <cstdint>
 #include <memory>
@@ -31,10 +31,6 @@ public:
     virtual std::size_t keyLength() const = 0;
     virtual std::size_t size() const = 0;
 
-    // Replaces the whole content; `entries` holds size()*entryLength()
-    // bytes of unsorted entries (key followed by the big-endian record
-    // number).
-    virtual void load(std::string entries) = 0;
     virtual void insert(std::string_view key, std::uint32_t recno) = 0;
     // False when the entry was not there.
     virtual bool erase(std::string_view key, std::uint32_t recno) = 0;
@@ -59,7 +55,9 @@ public:
     std::size_t entryLength() const { return keyLength() + 4; }
 };
 
-std::unique_ptr<TagIndex> MakeMemoryTagIndex(std::size_t keyLength);
+// A memory index holding `entries`: unsorted entries, each the key
+// followed by the big-endian record number.
+std::unique_ptr<TagIndex> MakeMemoryTagIndex(std::size_t keyLength, std::string entries = {});
 
 // Appends one entry (key then big-endian record number) to a load buffer.
 void AppendIndexEntry(std::string& buffer, std::string_view key, std::uint32_t recno);

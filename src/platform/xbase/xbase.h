@@ -4,13 +4,14 @@
 // Files.  A table NAME is NAME.DBF (FoxPro 2.x records: type byte 0x03, or
 // 0xF5 when it has memo fields; deleted flag; end marker 0x1A; code page
 // mark for Windows-1252), NAME.FPT (FoxPro memo blocks, 64-byte blocks for
-// new files) and NAME.CDX, which holds the table's tag definitions (names,
-// key expressions, order).  The tags themselves are built in memory when a
-// table opens and kept up to date on every write; the index layer hides
-// this (tag_index.h) so that a persistent index can replace it later
-// without changes to callers.  The .DBF header does not announce the .CDX,
-// so other xBase programs read the tables without looking at it.  Names
-// are matched ignoring case; new files are created in upper case.
+// new files) and NAME.CDX, the FoxPro compact compound index: one B-tree
+// per tag, read page by page as cursors need them and kept current on
+// every write (cdx_index.h).  The .DBF header announces the .CDX exactly
+// when it exists.  An index file that is missing, unreadable (an earlier
+// build's list of tag definitions included), stale, or whose tags differ
+// from the Database's tag catalogue is written anew from the records when
+// the table opens.  Names are matched ignoring case; new files are created
+// in upper case.
 //
 // Objects.
 //   Database  one folder (a company): open / create / describe / drop
@@ -41,10 +42,12 @@
 //
 // Durability.  Outside a transaction a post writes the record, then the
 // header's count, so a crash never shows a half-appended record; on open a
-// count beyond the complete records is corrected.  Inside a transaction
+// count beyond the complete records is corrected.  The index file is
+// marked before such writes and unmarked when the table is flushed: an
+// index found marked at open is written anew.  Inside a transaction
 // nothing reaches the files until commit, which goes through a journal in
-// the folder (kJournalFileName): Database recovers it when the folder is
-// next opened.
+// the folder (kJournalFileName) covering records, memos and index pages
+// alike: Database recovers it when the folder is next opened.
 //
 // Errors are XbaseError with an ErrorCode and a message fit for the user.
 // Every call runs on the calling thread; the engine is not thread-safe.

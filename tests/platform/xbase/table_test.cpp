@@ -375,3 +375,51 @@ TEST_F(TableTest, CursorsShareOneTableAndSeeEachOthersWrites) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableTest, HeaderYearCountsFrom1900AndBlankLogicalsReadBlankWhereverTheyCameFrom) {
+    db->createTable("FLAGS", {{"A", 'L', 1, 0}, {"B", 'L', 1, 0}, {"T", 'C', 3, 0}});
+    {
+        auto c = db->cursor("FLAGS");
+        c.append();
+        c.setBool("A", true);
+        c.post();
+    }
+    db->closeAll();
+    std::string bytes = ReadBytes(dir / "FLAGS.DBF");
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[1]), tm.tm_year) << "years since 1900";
+    // FoxPro's mark of a logical without a value.
+    const std::size_t header =
+        static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
+    bytes[header + 1] = '?';
+    std::ofstream(dir / "FLAGS.DBF", std::ios::binary | std::ios::trunc) << bytes;
+    auto c = db->cursor("FLAGS");
+    ASSERT_TRUE(c.go(1));
+    EXPECT_EQ(c.getString("A"), "");
+    EXPECT_TRUE(c.isBlank("A"));
+    EXPECT_FALSE(c.getBool("A"));
+    Cursor d(c.tablePtr());
+    ASSERT_TRUE(d.go(1));
+    for (const char* text : {"?", " ", ""}) {
+        d.edit();
+        d.setString("T", text);
+        d.copyField("B", c, "A");  // from a logical
+        d.post();
+        EXPECT_TRUE(d.isBlank("B")) << "copied from a blank logical";
+        d.edit();
+        d.setBool("B", true);
+        d.copyField("B", d, "T");  // from a text
+        d.post();
+        EXPECT_TRUE(d.isBlank("B")) << "copied from \"" << text << "\"";
+        d.edit();
+        d.setString("B", text);
+        d.post();
+        EXPECT_EQ(d.getString("B"), "") << "set from \"" << text << "\"";
+    }
+}
+
+}  // namespace

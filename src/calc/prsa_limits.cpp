@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/str_helpers.h"
+#include "platform/text.h"
 
 namespace tv {
 

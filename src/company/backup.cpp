@@ -12,8 +12,9 @@
 #include <system_error>
 
 #include "data/catalogue.h"
+#include "platform/number_text.h"
 #include "platform/prompts.h"
-#include "platform/str_helpers.h"
+#include "platform/text.h"
 #include "platform/zip_archive.h"
 #include "rules/edition.h"
 #include "rules/identifiers.h"

@@ -14,7 +14,6 @@
 #include "data/table_update.h"
 #include "platform/file_names.h"
 #include "platform/prompts.h"
-#include "platform/str_helpers.h"
 #include "platform/xbase/xbase.h"
 #include "rules/edition.h"
 

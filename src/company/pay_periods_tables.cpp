@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "data/data_module.h"
-#include "platform/str_helpers.h"
+#include "platform/text.h"
 
 namespace tv {
 

@@ -8,8 +8,9 @@
 
 #include "data/audit_trail.h"
 #include "data/data_module.h"
+#include "platform/number_text.h"
 #include "platform/prompts.h"
-#include "platform/str_helpers.h"
+#include "platform/text.h"
 #include "platform/xbase/xbase.h"
 #include "rules/prsi_classes.h"
 #include "rules/tax_calendar.h"

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "data/data_module.h"
-#include "platform/str_helpers.h"
+#include "platform/number_text.h"
+#include "platform/text.h"
 #include "platform/xbase/xbase.h"
 
 namespace tv {

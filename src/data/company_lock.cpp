@@ -11,7 +11,8 @@
 #include "data/data_path.h"
 #include "data/data_root.h"
 #include "platform/file_names.h"
-#include "platform/str_helpers.h"
+#include "platform/number_text.h"
+#include "platform/text.h"
 
 namespace tv {
 

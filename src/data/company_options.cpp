@@ -5,7 +5,7 @@
 #include "data/data_path.h"
 #include "platform/file_names.h"
 #include "platform/ini_file.h"
-#include "platform/str_helpers.h"
+#include "platform/text.h"
 
 namespace tv {
 

@@ -8,7 +8,7 @@
 #include "data/data_path.h"
 #include "platform/file_names.h"
 #include "platform/prompts.h"
-#include "platform/str_helpers.h"
+#include "platform/text.h"
 #include "platform/values/codepage.h"
 #include "platform/values/date.h"
 #include "platform/values/money.h"

@@ -1,6 +1,6 @@
 #include "data/program_switches.h"
 
-#include "platform/str_helpers.h"
+#include "platform/text.h"
 
 namespace tv {
 

@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "data/data_module.h"
+#include "platform/number_text.h"
 #include "platform/prompts.h"
-#include "platform/str_helpers.h"
 
 namespace tv {
 

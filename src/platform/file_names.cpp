@@ -1,6 +1,9 @@
 #include "platform/file_names.h"
 
 #include <algorithm>
+#include <string>
+
+#include "platform/values/codepage.h"
 
 namespace tv {
 
@@ -40,6 +43,43 @@ std::optional<std::filesystem::path> FindFileIgnoringCase(const std::filesystem:
 std::filesystem::path FileIgnoringCase(const std::filesystem::path& folder, std::string_view name) {
     if (auto found = FindFileIgnoringCase(folder, name)) return *found;
     return folder / std::string(name);
+}
+
+namespace {
+
+// Runs a single-byte worker on the Windows-1252 copy of a UTF-8 text.
+template <typename Fn>
+std::string viaCodePage(std::string_view text, Fn&& worker) {
+    return Cp1252ToUtf8(worker(Utf8ToCp1252(text)));
+}
+
+}  // namespace
+
+// ---- Files, folders and streams ----------------------------------------------
+
+std::string FilePathPartA(std::string_view bytes) {
+    const auto pos = bytes.find_last_of("/\\");
+    return pos == std::string_view::npos ? std::string() : std::string(bytes.substr(0, pos + 1));
+}
+
+std::string FilePathPart(std::string_view path) {
+    return viaCodePage(path, [](const std::string& b) { return FilePathPartA(b); });
+}
+
+int LastCharPos(char ch, std::string_view bytes) {
+    const auto pos = bytes.rfind(ch);
+    return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
+}
+
+std::string FileBaseNameA(std::string_view bytes) {
+    const auto sep = bytes.find_last_of("/\\");
+    if (sep == std::string_view::npos) return {};
+    const std::string_view name = bytes.substr(sep + 1);
+    return std::string(name.substr(0, name.rfind('.')));
+}
+
+std::string FileBaseName(std::string_view path) {
+    return viaCodePage(path, [](const std::string& b) { return FileBaseNameA(b); });
 }
 
 }  // namespace tv

@@ -25,4 +25,18 @@ std::optional<std::filesystem::path> FindFileIgnoringCase(const std::filesystem:
 // file).
 std::filesystem::path FileIgnoringCase(const std::filesystem::path& folder, std::string_view name);
 
+// Parts of a path written as text.  Folder separators are "/" and "\\" alike.
+
+// The folder part up to and including the last separator; empty when there
+// is none.  Via the code page.
+std::string FilePathPart(std::string_view path);
+std::string FilePathPartA(std::string_view bytes);
+// Last position (from 1) of the character in the bytes; 0 when absent.
+int LastCharPos(char ch, std::string_view bytes);
+// The file name without folder and extension: the text between the last
+// separator and the name's last dot (the whole name when it has no dot); a
+// path without any separator gives an empty text.  Via the code page.
+std::string FileBaseName(std::string_view path);
+std::string FileBaseNameA(std::string_view bytes);
+
 }  // namespace tv

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/company_options.h"
-#include "platform/str_helpers.h"
+#include "platform/text.h"
 
 namespace tv {
 

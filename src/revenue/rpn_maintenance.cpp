@@ -10,8 +10,9 @@
 #include "data/audit_trail.h"
 #include "data/company_options.h"
 #include "data/data_module.h"
+#include "platform/number_text.h"
 #include "platform/prompts.h"
-#include "platform/str_helpers.h"
+#include "platform/text.h"
 #include "platform/xbase/xbase.h"
 
 namespace tv {

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/str_helpers.h"
+#include "platform/number_text.h"
+#include "platform/text.h"
 
 namespace tv {
 

@@ -12,7 +12,8 @@
 #include <cstring>
 #endif
 
-#include "platform/str_helpers.h"
+#include "platform/number_text.h"
+#include "platform/text.h"
 
 namespace tv {
 

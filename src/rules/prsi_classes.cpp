@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/str_helpers.h"
+#include "platform/text.h"
 
 namespace tv {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "platform/str_helpers.h"
+#include "platform/text.h"
 
 namespace tv {
 

@@ -1,7 +1,7 @@
 #include "settings/account_checks.h"
 
 #include "data/company_options.h"
-#include "platform/str_helpers.h"
+#include "platform/text.h"
 #include "rules/iban_sepa.h"
 #include "rules/identifiers.h"
 

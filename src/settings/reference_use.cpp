@@ -1,6 +1,6 @@
 #include "settings/reference_use.h"
 
-#include "platform/str_helpers.h"
+#include "platform/text.h"
 
 namespace tv {
 

@@ -8,7 +8,7 @@
 #include "data/catalogue.h"
 #include "data/program_switches.h"
 #include "platform/prompts.h"
-#include "platform/str_helpers.h"
+#include "platform/text.h"
 #include "rules/iban_sepa.h"
 #include "rules/identifiers.h"
 #include "rules/rate_codes.h"

@@ -19,3 +19,24 @@ TEST(FileNames, MatchIgnoringAsciiCase) {
         tv::FindFileIgnoringCase(dir.path(), "temp").has_value());  // folders are not files
     EXPECT_EQ(tv::FileIgnoringCase(dir.path(), "OptSettings.ini"), dir / "OptSettings.ini");
 }
+
+TEST(FileNames, PathParts) {
+    struct {
+        const char* path;
+        const char* folder;
+        const char* base;
+    } cases[] = {
+        {"C:\\Data\\Report.txt", "C:\\Data\\", "Report"},
+        {"/home/u/2025/001/Report.final.txt", "/home/u/2025/001/", "Report.final"},
+        {"/home/u/noext", "/home/u/", "noext"},
+        {"Report.txt", "", ""},
+        {"/a.dir/file", "/a.dir/", "file"},
+        {"/srv/Seán/Cáin.pdf", "/srv/Seán/", "Cáin"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tv::FilePathPart(c.path), c.folder) << c.path;
+        EXPECT_EQ(tv::FileBaseName(c.path), c.base) << c.path;
+    }
+    EXPECT_EQ(tv::LastCharPos('.', "a.b.c"), 4);
+    EXPECT_EQ(tv::LastCharPos('x', "a.b.c"), 0);
+}

@@ -11,8 +11,8 @@
 
 #include "common/company_fixture.h"
 #include "data/company_options.h"
+#include "platform/number_text.h"
 #include "platform/prompts.h"
-#include "platform/str_helpers.h"
 #include "platform/xbase/xbase.h"
 
 using tv::Date;

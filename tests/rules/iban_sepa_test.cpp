@@ -4,8 +4,6 @@
 
 #include <set>
 
-#include "platform/str_helpers.h"
-
 namespace {
 
 // Answers of an independent IBAN checker (python3-stdnum, stdnum.iban

@@ -10,7 +10,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "platform/str_helpers.h"
+#include "platform/text.h"
 #include "ui/settings/settings_controls.h"
 
 namespace tv {

@@ -36,8 +36,9 @@
 #include "data/open_company.h"
 #include "data/program_switches.h"
 #include "platform/file_names.h"
+#include "platform/number_text.h"
 #include "platform/prompts.h"
-#include "platform/str_helpers.h"
+#include "platform/text.h"
 #include "rules/edition.h"
 #include "ui/kit/confirmation_form.h"
 

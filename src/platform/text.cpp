@@ -1,6 +1,5 @@
-#include "platform/str_helpers.h"
+#include "platform/text.h"
 
-#include <QDir>
 #include <algorithm>
 #include <cfenv>
 #include <charconv>
@@ -11,20 +10,11 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/xbase/expression.h"
-
-#if defined(__i386__) || defined(__x86_64__)
-#include <fpu_control.h>
-#endif
-
-#include "platform/prompts.h"
 #include "platform/values/codepage.h"
 
 namespace tv {
 
 namespace {
-
-__extension__ typedef __int128 Wide;
 
 // Runs a single-byte worker on the Windows-1252 copy of a UTF-8 text.
 template <typename Fn>
@@ -35,6 +25,7 @@ std::string viaCodePage(std::string_view text, Fn&& worker) {
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
+
 bool isAsciiLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -107,57 +98,6 @@ std::string magnitudeText(std::int64_t n) {
     return std::to_string(m);
 }
 
-// An optional sign, digits, an optional "." with digits; at least one digit.
-bool isPlainDecimal(std::string_view s, bool allowExponent) {
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    bool digits = false;
-    while (i < s.size() && isDigit(s[i])) {
-        ++i;
-        digits = true;
-    }
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        while (i < s.size() && isDigit(s[i])) {
-            ++i;
-            digits = true;
-        }
-    }
-    if (!digits) return false;
-    if (allowExponent && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-        bool expDigits = false;
-        while (i < s.size() && isDigit(s[i])) {
-            ++i;
-            expDigits = true;
-        }
-        if (!expDigits) return false;
-    }
-    return i == s.size();
-}
-
-std::optional<double> parseNumber(std::string_view text) {
-    std::string_view s = trimBlanksView(text);
-    if (!isPlainDecimal(s, true)) return std::nullopt;
-    bool negative = false;
-    if (s[0] == '+' || s[0] == '-') {
-        negative = s[0] == '-';
-        s.remove_prefix(1);
-    }
-    double v = 0;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
-    return negative ? -v : v;
-}
-
-// Characters of a UTF-8 text as a Delphi-style Copy (1-based, clipped).
-std::string copyChars(const std::u32string& chars, int start, int count) {
-    if (start < 1) start = 1;
-    if (count <= 0 || static_cast<std::size_t>(start) > chars.size()) return {};
-    return CharsToUtf8(std::u32string_view(chars).substr(static_cast<std::size_t>(start) - 1,
-                                                         static_cast<std::size_t>(count)));
-}
 
 }  // namespace
 
@@ -424,265 +364,10 @@ std::string IncTrailingNumber(std::string_view text, std::int64_t step) {
     return std::string(text.substr(0, runStart)) + ZeroFillA(sum, width);
 }
 
-// ---- Numbers ----------------------------------------------------------------
-
-// Both round as the engine's STR() does (half away from zero), so that a
-// key text built here matches the keys in the index.
-std::string FloatStr(int width, int decimals, double value) {
-    return xbase::RoundedText(value, width, decimals);
-}
-
-std::string FloatStr(int width, int decimals, Money value) {
-    return xbase::RoundedText(value.toString(4), width, decimals);
-}
-
-std::string IntToTextBlankZero(std::int64_t n) {
-    return n == 0 ? std::string() : std::to_string(n);
-}
-
-std::string ZeroPadInt(std::int64_t n, int width) {
-    if (width <= 0) return {};
-    const auto w = static_cast<std::size_t>(width);
-    const std::string digits = magnitudeText(n);
-    const std::string whole = (n < 0 ? "-" : "") + digits;
-    if (whole.size() >= w) return whole.substr(whole.size() - w);
-    if (n < 0) return "-" + std::string(w - whole.size(), '0') + digits;
-    return std::string(w - digits.size(), '0') + digits;
-}
-
-std::int64_t ValInt(std::string_view text) {
-    std::string_view s = trimBlanksView(text);
-    if (!s.empty() && s[0] == '+') {
-        s.remove_prefix(1);
-        if (!s.empty() && s[0] == '-') return 0;
-    }
-    std::int64_t v = 0;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), v, 10);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return 0;
-    return v;
-}
-
-double StrToFloatZero(std::string_view text) {
-    return parseNumber(text).value_or(0.0);
-}
-
-Money StrToMoneyZero(std::string_view text) {
-    const std::string_view s = trimBlanksView(text);
-    if (!isPlainDecimal(s, false)) return Money();
-    return Money::parse(s).value_or(Money());
-}
-
-Money RoundCurrency(int decimals, Money amount) {
-    return RoundMoney(amount, decimals, Rounding::HalfEven);
-}
-
-namespace {
-
-enum class VarKind { Number, Text, Boolean };
-
-VarKind kindOf(const Variant& v) {
-    if (std::holds_alternative<std::string>(v)) return VarKind::Text;
-    if (std::holds_alternative<bool>(v)) return VarKind::Boolean;
-    return VarKind::Number;
-}
-
-// Exact value in ten-thousandths for the kinds that have one.
-std::optional<Wide> exactUnits(const Variant& v) {
-    if (auto p = std::get_if<std::int64_t>(&v)) return Wide(*p) * Money::kScale;
-    if (auto p = std::get_if<Money>(&v)) return Wide(p->units());
-    if (auto p = std::get_if<Date>(&v)) return Wide(p->serial()) * Money::kScale;
-    return std::nullopt;
-}
-
-long double approx(const Variant& v) {
-    if (auto p = std::get_if<double>(&v)) return *p;
-    if (auto p = std::get_if<std::string>(&v)) {
-        const auto n = parseNumber(*p);
-        if (!n) throw std::invalid_argument("text is not a number: '" + *p + "'");
-        return *n;
-    }
-    return static_cast<long double>(*exactUnits(v)) / Money::kScale;
-}
-
-template <typename T>
-int sign3(const T& a, const T& b) {
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-}  // namespace
-
-int CompareVariants(const Variant& a, const Variant& b) {
-    const VarKind ka = kindOf(a), kb = kindOf(b);
-    if (ka == VarKind::Boolean || kb == VarKind::Boolean) {
-        if (ka != kb) throw std::invalid_argument("a Boolean compares only with a Boolean");
-        return sign3(std::get<bool>(a), std::get<bool>(b));
-    }
-    if (ka == VarKind::Text && kb == VarKind::Text) {
-        const int c = std::get<std::string>(a).compare(std::get<std::string>(b));
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
-    }
-    const auto ea = exactUnits(a), eb = exactUnits(b);
-    if (ea && eb) return sign3(*ea, *eb);
-    return sign3(approx(a), approx(b));
-}
-
-Variant VarMin(const Variant& a, const Variant& b) {
-    return CompareVariants(b, a) < 0 ? b : a;
-}
-
-Variant VarMax(const Variant& a, const Variant& b) {
-    return CompareVariants(b, a) > 0 ? b : a;
-}
-
-void MaskFPUExceptions() {
-#if defined(__GLIBC__)
-    fedisableexcept(FE_ALL_EXCEPT);
-#endif
-    std::fesetround(FE_TONEAREST);
-#if defined(__i386__) || defined(__x86_64__)
-    fpu_control_t cw = _FPU_EXTENDED | _FPU_RC_NEAREST | _FPU_MASK_IM | _FPU_MASK_DM |
-                       _FPU_MASK_ZM | _FPU_MASK_OM | _FPU_MASK_UM | _FPU_MASK_PM;
-    _FPU_SETCW(cw);
-#endif
-}
-
-// ---- Dates -------------------------------------------------------------------
-
-std::string DateToYMD(Date date) {
-    return date.toDtos();
-}
-
-Date YMDToDate(std::string_view text) {
-    std::string s(text);
-    if (Utf8Length(s) > 8) {
-        std::erase(s, '-');
-        if (Utf8Length(s) > 8) std::erase(s, '_');
-    }
-    const std::u32string chars = Utf8ToChars(s);
-    const auto part = [&chars](int start, int count) {
-        return ValInt(copyChars(chars, start, count));
-    };
-    const std::int64_t y = part(1, 4), m = part(5, 2), d = part(7, 2);
-    return Date::fromYmd(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d));
-}
-
-Date LastDayOfMonth(Date date) {
-    if (date.isBlank()) return date;
-    return Date::fromYmd(date.year(), date.month(), Date::daysInMonth(date.year(), date.month()));
-}
-
-// ---- Files, folders and streams ----------------------------------------------
-
-std::string FilePathPartA(std::string_view bytes) {
-    const auto pos = bytes.find_last_of("/\\");
-    return pos == std::string_view::npos ? std::string() : std::string(bytes.substr(0, pos + 1));
-}
-
-std::string FilePathPart(std::string_view path) {
-    return viaCodePage(path, [](const std::string& b) { return FilePathPartA(b); });
-}
-
-int LastCharPos(char ch, std::string_view bytes) {
-    const auto pos = bytes.rfind(ch);
-    return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
-}
-
-std::string FileBaseNameA(std::string_view bytes) {
-    const auto sep = bytes.find_last_of("/\\");
-    if (sep == std::string_view::npos) return {};
-    const std::string_view name = bytes.substr(sep + 1);
-    return std::string(name.substr(0, name.rfind('.')));
-}
-
-std::string FileBaseName(std::string_view path) {
-    return viaCodePage(path, [](const std::string& b) { return FileBaseNameA(b); });
-}
-
-namespace {
-
-namespace fs = std::filesystem;
-
-// True when `inner` is `outer` or lies below it (both canonical).
-bool isWithin(const fs::path& inner, const fs::path& outer) {
-    auto i = inner.begin();
-    for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
-        if (o->empty()) continue;  // trailing separator
-        if (i == inner.end() || *i != *o) return false;
-    }
-    return true;
-}
-
-// Removes everything inside `dir`.  Links are removed as links; failures are
-// left to show as the final removal failing.
-void removeContents(const fs::path& dir) {
-    std::error_code ec;
-    // A folder we cannot write to would keep its entries.
-    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add | fs::perm_options::nofollow,
-                    ec);
-    std::vector<fs::directory_entry> entries;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        entries.push_back(*it);
-    for (const auto& e : entries) {
-        const auto st = e.symlink_status(ec);
-        if (!ec && fs::is_directory(st)) removeContents(e.path());
-        fs::remove(e.path(), ec);
-    }
-}
-
-}  // namespace
-
-namespace {
-
-// The folder as an absolute, normalised path without a trailing separator.
-fs::path normalisedFolder(const std::string& folder) {
-    fs::path p = fs::path(folder).lexically_normal();
-    if (!p.has_filename() && p.has_parent_path() && p != p.root_path()) p = p.parent_path();
-    return p;
-}
-
-}  // namespace
-
-bool IsSafeFolderTreeTarget(const std::string& folder) {
-    if (IsBlankText(folder)) return false;
-    const fs::path p = normalisedFolder(folder);
-    if (!p.is_absolute()) return false;
-    std::error_code ec;
-    // A link is refused rather than followed: removing "through" it would
-    // empty a folder elsewhere.
-    const auto st = fs::symlink_status(p, ec);
-    if (ec || !fs::is_directory(st)) return false;
-    const fs::path real = fs::canonical(p, ec);
-    if (ec || real == real.root_path()) return false;
-    const std::string home = QDir::homePath().toStdString();
-    if (!home.empty()) {
-        const fs::path realHome = fs::weakly_canonical(fs::path(home), ec);
-        if (ec || (realHome != realHome.root_path() && isWithin(realHome, real))) return false;
-    }
-    return true;
-}
-
-bool DeleteFolderTree(const std::string& folder) {
-    const auto refuse = [&folder] {
-        CurrentPrompter().warning("Cannot remove directory " + folder);
-        return false;
-    };
-    if (!IsSafeFolderTreeTarget(folder)) return refuse();
-    const fs::path p = normalisedFolder(folder);
-    removeContents(p);
-    std::error_code ec;
-    fs::remove(p, ec);
-    if (ec || fs::exists(fs::symlink_status(p, ec))) return refuse();
-    return true;
-}
-
 std::string StreamToString(std::istream& stream) {
     const std::string bytes((std::istreambuf_iterator<char>(stream)),
                             std::istreambuf_iterator<char>());
     return Cp1252ToUtf8(bytes);
-}
-
-std::string StrKey(std::int64_t n, int width) {
-    return xbase::StrText(static_cast<double>(n), width, 0);
 }
 
 }  // namespace tv

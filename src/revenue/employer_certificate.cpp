@@ -18,14 +18,13 @@ namespace tv {
 namespace {
 
 // Certificates issued some years ago use the older PKCS #12 ciphers, which
-// OpenSSL 3 offers only through its legacy provider.
+// OpenSSL 3 offers only through its legacy provider.  The handles are kept
+// for the life of the process.
 void LoadProviders() {
-    static const bool loaded = [] {
-        OSSL_PROVIDER_load(nullptr, "legacy");
-        OSSL_PROVIDER_load(nullptr, "default");
-        return true;
-    }();
-    (void)loaded;
+    static OSSL_PROVIDER* const legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+    static OSSL_PROVIDER* const standard = OSSL_PROVIDER_load(nullptr, "default");
+    (void)legacy;
+    (void)standard;
 }
 
 struct FileCloser {

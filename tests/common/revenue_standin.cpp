@@ -19,6 +19,16 @@ std::filesystem::path Script() {
 
 }  // namespace
 
+std::string PublishedReplyBody(const std::string& file) {
+    const std::string text = ReadBytes(referenceDir() / "revenue/sample-http" / file);
+    const auto lf = text.find("\n\n");
+    const auto crlf = text.find("\r\n\r\n");
+    if (lf == std::string::npos && crlf == std::string::npos) return {};
+    return lf != std::string::npos && (crlf == std::string::npos || lf < crlf)
+               ? text.substr(lf + 2)
+               : text.substr(crlf + 4);
+}
+
 std::string RevenueStandin::Unavailable() {
     if (!std::filesystem::exists("/usr/bin/python3")) return "/usr/bin/python3 is not installed";
     QProcess p;

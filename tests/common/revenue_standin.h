@@ -11,6 +11,10 @@
 
 namespace tvtest {
 
+// The JSON body of a published sample reply in the reference's
+// "revenue/sample-http" (what follows its blank line).
+std::string PublishedReplyBody(const std::string& file);
+
 class RevenueStandin {
 public:
     // "" when the stand-in can run here, else why not (for GTEST_SKIP).

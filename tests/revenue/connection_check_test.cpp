@@ -20,15 +20,6 @@ namespace {
 using namespace tv;
 using tvtest::RevenueStandin;
 
-// The JSON body of a published sample reply (after its blank line).
-std::string PublishedBody(const std::string& file) {
-    const std::string text =
-        tvtest::ReadBytes(tvtest::referenceDir() / "revenue/sample-http" / file);
-    const auto blank =
-        text.find("\n\n") != std::string::npos ? text.find("\n\n") + 2 : text.find("\r\n\r\n") + 4;
-    return text.substr(blank);
-}
-
 class ConnectionCheck : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -106,16 +97,16 @@ TEST_F(ConnectionCheck, EveryFailureShowsItsMessage) {
         std::string text;
     } cases[] = {
         {302, "", "Error code 302 indicates that ROS Services are offline." + tryLater},
-        {400, PublishedBody("Bad_Request400_Response_-_Missing_data_from_payload.txt"),
+        {400, tvtest::PublishedReplyBody("Bad_Request400_Response_-_Missing_data_from_payload.txt"),
          "Code: 1015\r\n\r\nPath: payslips[0].lineItemID\r\n\r\n"
          "NotNull.payrollSubmission.payslips[0].lineItemID"},
-        {401, PublishedBody("Unauthenticated401_Response.txt"),
+        {401, tvtest::PublishedReplyBody("Unauthenticated401_Response.txt"),
          "Code: 1012\r\n\r\nPath: \r\n\r\nUnable to authenticate request: Invalid request header "
          "provided."},
-        {403, PublishedBody("Unauthorised403_Response.txt"),
+        {403, tvtest::PublishedReplyBody("Unauthorised403_Response.txt"),
          "Code: 1016\r\n\r\nPath: \r\n\r\nYou do not have sufficient privileges to access this "
          "resource"},
-        {404, PublishedBody("Resource_Not_Found404_Response.txt"),
+        {404, tvtest::PublishedReplyBody("Resource_Not_Found404_Response.txt"),
          "Code: 1017\r\n\r\nPath: \r\n\r\nCannot find resource."},
         {404, "", "Error code: 404 - Unknown"},
         {503, "", "Error code 503 indicates an issue with ROS Server." + tryLater},

@@ -171,4 +171,55 @@ TEST_F(SettingsConnectivity, ChooseCertificateCheckAndSeeSuccessThenAStoppedServ
     EXPECT_EQ(prompter_.shown()[before + 1].caption, "Connectivity Test Failed");
 }
 
+TEST_F(SettingsConnectivity, EachRefusalShowsItsMessageUnderTheCheck) {
+    TV_SKIP_WITHOUT_REFERENCE();
+    tv::TSettingsForm form(tv::MainDataModule().PayrollData(), tv::YearFolder(), true, nullptr,
+                           tv::CompanyConnectivityCheck(service_));
+    form.FormShow();
+    form.show();
+    QApplication::processEvents();
+    prompter_.answerPath(cert_.p12);
+    form.findChild<QPushButton*>("btnCertFile")->click();
+    auto* button = form.findChild<QPushButton*>("btnCheckConnectivity");
+    const std::string tryLater =
+        "\r\n\r\nPlease try again later. Click on ROS Status for more information";
+    struct Case {
+        int status;
+        std::string sample;  // published body, "" for none
+        std::string text;
+    } cases[] = {
+        {302, "", "Error code 302 indicates that ROS Services are offline." + tryLater},
+        {400, "Bad_Request400_Response_-_Missing_data_from_payload.txt",
+         "Code: 1015\r\n\r\nPath: payslips[0].lineItemID\r\n\r\n"
+         "NotNull.payrollSubmission.payslips[0].lineItemID"},
+        {401, "Unauthenticated401_Response.txt",
+         "Code: 1012\r\n\r\nPath: \r\n\r\nUnable to authenticate request: Invalid request "
+         "header provided."},
+        {403, "Unauthorised403_Response.txt",
+         "Code: 1016\r\n\r\nPath: \r\n\r\nYou do not have sufficient privileges to access "
+         "this resource"},
+        {404, "Resource_Not_Found404_Response.txt",
+         "Code: 1017\r\n\r\nPath: \r\n\r\nCannot find resource."},
+        {503, "", "Error code 503 indicates an issue with ROS Server." + tryLater},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        const std::string body = c.sample.empty() ? "" : tvtest::PublishedReplyBody(c.sample);
+        standin_->script(
+            QJsonArray{QJsonObject{{"status", c.status}, {"body", QString::fromStdString(body)}}});
+        if (first) answerPasswordDialog("Password123");  // asked once, then remembered
+        first = false;
+        prompter_.answer(PromptButton::Ok);
+        const std::size_t before = prompter_.shown().size();
+        button->click();
+        ASSERT_EQ(prompter_.shown().size(), before + 1) << c.status;
+        EXPECT_EQ(prompter_.shown().back().text, c.text) << c.status;
+        EXPECT_EQ(prompter_.shown().back().caption, "Connectivity Test Failed");
+    }
+    // Every refusal was scripted: the requests themselves passed the checks.
+    const auto got = standin_->received();
+    EXPECT_EQ(got.size(), std::size(cases));
+    for (const QJsonObject& r : got) EXPECT_TRUE(r["problems"].toArray().isEmpty());
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/connectivity_check.h"
 #include "company/company_open.h"
 #include "company/first_start.h"
 #include "platform/prompts.h"
@@ -56,7 +57,7 @@ bool ProgramBlock::Start(const QStringList& arguments, MainFormServices services
 
     mainForm_ = std::make_unique<TMainForm25>(args, std::move(services));
     RegisterCompanyCommands(*mainForm_);
-    RegisterSettingsCommands(*mainForm_);
+    RegisterSettingsCommands(*mainForm_, CompanyConnectivityCheck(RosService{}));
     QObject::connect(&instance_, &SingleInstance::raiseRequested, mainForm_.get(),
                      &TMainForm25::RaiseFromOtherInstance);
     StatusForm();

@@ -14,6 +14,7 @@
 #include "company/rebuild_cumulatives.h"
 #include "company/submission_state.h"
 #include "data/audit_trail.h"
+#include "data/cert_credentials.h"
 #include "data/company_lock.h"
 #include "data/company_options.h"
 #include "data/data_module.h"
@@ -802,6 +803,9 @@ bool RemoveOpenCompanyMarker(const fs::path& folder) {
 }
 
 void CloseCompanyFiles() {
+    // The next company (or this one opened again) asks for its certificate
+    // password afresh.
+    ForgetCertCredentials();
     TMainDataModule& dm = MainDataModule();
     dm.CloseFiles();
     dm.SetDataPath({});

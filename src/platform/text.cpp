@@ -98,7 +98,6 @@ std::string magnitudeText(std::int64_t n) {
     return std::to_string(m);
 }
 
-
 }  // namespace
 
 // ---- UTF-8 characters ------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "settings/account_checks.h"
 
+#include "data/cert_credentials.h"
 #include "data/company_options.h"
 #include "platform/text.h"
 #include "rules/iban_sepa.h"
@@ -111,16 +112,12 @@ void SetTestEnvironmentFlags(std::string_view regNo) {
 ConnectionReport ConnectionSuccessReport(const DateTime& now,
                                          const std::optional<DateTime>& certExpiry) {
     if (certExpiry && !certExpiry->date.isBlank()) {
-        const long long nowSecs =
-            static_cast<long long>(now.date.serial()) * 86400 + now.secondsOfDay;
-        const long long expSecs =
-            static_cast<long long>(certExpiry->date.serial()) * 86400 + certExpiry->secondsOfDay;
-        if (expSecs - nowSecs <= 30LL * 86400) {
-            if (expSecs > nowSecs)
+        if (const std::optional<int> days = CertDaysRemaining(now, *certExpiry)) {
+            if (*days >= 0)
                 return {
                     "Connection Check Successful.\r\n\r\nWarning: Certificate about to expire. "
                     "Days remaining: " +
-                        std::to_string((expSecs - nowSecs) / 86400),
+                        std::to_string(*days),
                     PromptIcon::Warning};
             return {"Connnection Check Successful.\r\n\r\nWarning: Certificate has expired",
                     PromptIcon::Warning};

@@ -6,6 +6,7 @@
 #include "company/rate_code_tables.h"
 #include "data/audit_trail.h"
 #include "data/catalogue.h"
+#include "data/cert_credentials.h"
 #include "data/program_switches.h"
 #include "platform/prompts.h"
 #include "platform/text.h"
@@ -438,7 +439,11 @@ bool SettingsController::save() {
     const std::string storedRegNo = TrimBlanks(storedText_["EMPREGNO"]);
     const std::string regNo = demo_ ? storedRegNo : TrimBlanks(text("EMPREGNO"));
     const bool regNoChanged = regNo != storedRegNo;
+    const bool certChanged = text("PFX_File") != storedText_["PFX_File"];
     writeAll();
+    // A password remembered for the old certificate file must not be tried
+    // on the new one.
+    if (certChanged) ForgetCertCredentials();
     // The tables are saved; a failure of the options file must not be
     // reported as a failed save.
     try {
@@ -482,7 +487,8 @@ bool SettingsController::updatePassword(std::string_view password, std::string_v
     return true;
 }
 
-bool SettingsController::checkConnectivity(const RosHandshake& handshake, const DateTime& now) {
+bool SettingsController::checkConnectivity(const ConnectivityCheck& handshake,
+                                           const DateTime& now) {
     lastProblem_.reset();
     if (IsBlankText(text("PFX_File"))) {
         CurrentPrompter().information(
@@ -496,7 +502,8 @@ bool SettingsController::checkConnectivity(const RosHandshake& handshake, const 
         if (!save()) return false;
         SetTestEnvironmentFlags(TrimBlanks(text("EMPREGNO")));
     }
-    const ConnectionResult result = handshake(TrimBlanks(text("EMPREGNO")), text("AGTTAIN"), false);
+    const ConnectionResult result =
+        handshake(TrimBlanks(text("EMPREGNO")), text("AGTTAIN"), saveConnectionReport);
     if (!result.ok) return false;
     const ConnectionReport report = ConnectionSuccessReport(now, result.certExpiry);
     CurrentPrompter().message(report.text, kConnectionCheckCaption, report.icon, {PromptButton::Ok},

@@ -107,8 +107,8 @@ struct ConnectionResult {
     bool ok = false;
     std::optional<DateTime> certExpiry;
 };
-using RosHandshake = std::function<ConnectionResult(const std::string& regNo,
-                                                    const std::string& agentTain, bool saveReport)>;
+using ConnectivityCheck = std::function<ConnectionResult(
+    const std::string& regNo, const std::string& agentTain, bool saveReport)>;
 
 // Where the form should go after a refused check.
 struct SettingsProblem {
@@ -138,6 +138,9 @@ public:
     bool sendWithoutReview = false;  // SND_NORV
     int payInterval = 1;             // PAYINTER 1-3
     int fontSize = 8;                // FntSize 8-10
+    // "Save Connection Report": the connection check keeps a log of its
+    // traffic, which holds personal data; off unless the user asks.
+    bool saveConnectionReport = false;
     // The SMTP password typed in this session; empty keeps the stored one.
     std::string smtpPasswordEntry;
     bool hasStoredSmtpPassword() const;
@@ -169,7 +172,7 @@ public:
     // "Check Connectivity": needs a certificate; validates and saves first
     // when the certificate or registration number changed; then the
     // handshake and the report.  True when the check succeeded.
-    bool checkConnectivity(const RosHandshake& handshake, const DateTime& now);
+    bool checkConnectivity(const ConnectivityCheck& handshake, const DateTime& now);
 
     // ---- Pay elements ----------------------------------------------------------
     std::vector<PayRateRow> rates;

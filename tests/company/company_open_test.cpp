@@ -15,6 +15,7 @@
 #include "common/company_open_fixture.h"
 #include "common/test_support.h"
 #include "data/catalogue_tables.h"
+#include "data/cert_credentials.h"
 #include "data/company_lock.h"
 #include "data/company_options.h"
 #include "data/data_module.h"
@@ -62,8 +63,11 @@ TEST_F(CompanyOpenTest, OpeningTakesTheLockCreatesTheMarkerAndAppliesTheCompanyS
     EXPECT_TRUE(MidYearStartup());
     EXPECT_EQ(FormFontSize(), 11);
 
+    // Closing forgets the certificate password: the next session asks again.
+    RememberCertPassword("hash");
     EndSession();
     EXPECT_TRUE(LockIsFree(folder));
+    EXPECT_EQ(CachedCertPassword(), "");
     const auto audit = AuditLines(folder);
     ASSERT_FALSE(audit.empty());
     EXPECT_EQ(audit.back(), "Gen|Open Company|");

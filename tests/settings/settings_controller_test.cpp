@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/company_fixture.h"
+#include "data/cert_credentials.h"
 #include "data/company_options.h"
 #include "data/program_switches.h"
 #include "platform/prompts.h"
@@ -265,7 +266,8 @@ TEST_F(Settings, DuplicateKeysAreRefusedOnAddAndOnSave) {
 
 TEST_F(Settings, CheckConnectivityValidatesBeforeItSaves) {
     int calls = 0;
-    const tv::RosHandshake handshake = [&](const std::string& regNo, const std::string&, bool) {
+    const tv::ConnectivityCheck handshake = [&](const std::string& regNo, const std::string&,
+                                                bool) {
         ++calls;
         EXPECT_EQ(regNo, "9001234TH");
         return tv::ConnectionResult{true, std::nullopt};
@@ -288,8 +290,11 @@ TEST_F(Settings, CheckConnectivityValidatesBeforeItSaves) {
     EXPECT_EQ(tv::ReadOptSetting("PITData", "ROS"), 0);
 
     s.setText("IBAN", "");
+    // A password remembered for the old certificate is not tried on the new.
+    tv::RememberCertPassword("old-hash");
     prompter_.answer(PromptButton::Ok);
     EXPECT_TRUE(s.checkConnectivity(handshake, now));
+    EXPECT_EQ(tv::CachedCertPassword(), "");
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(account("PFX_File"), "/certs/company.p12");
     EXPECT_EQ(tv::ReadOptSetting("PITData", "ROS"), 1);

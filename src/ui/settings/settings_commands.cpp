@@ -5,10 +5,10 @@
 
 namespace tv {
 
-void RegisterSettingsCommands(TMainForm25& form) {
+void RegisterSettingsCommands(TMainForm25& form, ConnectivityCheck connectivityCheck) {
     TMainForm25* window = &form;
-    window->setCommandHandler("cmdSettingsClick", [window] {
-        if (ShowSettings(window) == 1) window->RefreshCompanyDisplay();
+    window->setCommandHandler("cmdSettingsClick", [window, connectivityCheck] {
+        if (ShowSettings(window, connectivityCheck) == 1) window->RefreshCompanyDisplay();
     });
 }
 

@@ -3,10 +3,13 @@
 // settings form on the open company; after a save the main window re-reads
 // the company record for its caption and menus.
 
+#include "settings/settings_controller.h"
+
 namespace tv {
 
 class TMainForm25;
 
-void RegisterSettingsCommands(TMainForm25& form);
+// `connectivityCheck` is the settings' "Check Connectivity".
+void RegisterSettingsCommands(TMainForm25& form, ConnectivityCheck connectivityCheck);
 
 }  // namespace tv

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "data/cert_credentials.h"
 #include "data/data_module.h"
 #include "data/data_root.h"
 #include "data/open_company.h"
@@ -50,8 +51,11 @@ constexpr const char* kPrefixHint =
     "identify an employees employment.\n\nHaving a unique Company ID Prefix will help to ensure "
     "unique "
     "employment IDs and Line Item IDs.";
-constexpr const char* kNotWiredTip =
-    "Available once the connection to the revenue service is set up.";
+constexpr const char* kNoCheckTip = "No connection to the revenue service is set up here.";
+constexpr const char* kConnectionLogTip =
+    "Keeps the traffic of the check in ROSTEST/IndyLog.txt in the company folder. It holds "
+    "personal data (the registration number, TAIN and certificate): only your user can read "
+    "it; delete it when it is no longer needed.";
 constexpr const char* kLaterTip = "Not available in this edition yet.";
 constexpr int kHintMilliseconds = 10000;
 
@@ -103,9 +107,10 @@ QTableView* Grid(QWidget* parent, const char* name) {
 }  // namespace
 
 TSettingsForm::TSettingsForm(xbase::Database& db, std::filesystem::path yearFolder,
-                             bool demoCompany, QWidget* parent)
+                             bool demoCompany, QWidget* parent, ConnectivityCheck connectivityCheck)
     : QDialog(parent),
-      controller_(std::make_unique<SettingsController>(db, std::move(yearFolder), demoCompany)) {
+      controller_(std::make_unique<SettingsController>(db, std::move(yearFolder), demoCompany)),
+      connectivityCheck_(std::move(connectivityCheck)) {
     setObjectName("SettingsForm");
     setWindowTitle("Settings");
     TabbedNotebook1 = new QTabWidget(this);
@@ -218,12 +223,24 @@ QWidget* TSettingsForm::buildCompanyPage() {
     FormOf(revenue)->addRow("Certificate Expiry", lblCertExpiry);
     btnCheckConnectivity = new QPushButton("Check Connectivity", revenue);
     btnCheckConnectivity->setObjectName("btnCheckConnectivity");
-    btnCheckConnectivity->setEnabled(false);
-    btnCheckConnectivity->setToolTip(kNotWiredTip);
-    chkSaveConnReport = new QCheckBox("Save Connection Report", revenue);
-    chkSaveConnReport->setEnabled(false);
-    chkSaveConnReport->setToolTip(kNotWiredTip);
-    FormOf(revenue)->addRow(btnCheckConnectivity, chkSaveConnReport);
+    auto* report = new QWidget(revenue);
+    auto* reportRow = new QHBoxLayout(report);
+    reportRow->setContentsMargins(0, 0, 0, 0);
+    chkSaveConnReport = new QCheckBox("Save Connection Report", report);
+    chkSaveConnReport->setObjectName("chkSaveConnReport");
+    chkSaveConnReport->setToolTip(kConnectionLogTip);
+    auto* personal = new QLabel("(holds personal data)", report);
+    personal->setToolTip(kConnectionLogTip);
+    reportRow->addWidget(chkSaveConnReport);
+    reportRow->addWidget(personal);
+    reportRow->addStretch();
+    const bool canCheck = static_cast<bool>(connectivityCheck_);
+    btnCheckConnectivity->setEnabled(canCheck);
+    chkSaveConnReport->setEnabled(canCheck);
+    if (!canCheck) btnCheckConnectivity->setToolTip(kNoCheckTip);
+    connect(btnCheckConnectivity, &QPushButton::clicked, this,
+            &TSettingsForm::btnCheckConnectivityClick);
+    FormOf(revenue)->addRow(btnCheckConnectivity, report);
     auto* links = new QLabel(
         QString(
             "<a href=\"%1/payroll-support/ros-password-update-digital-cert/\">How to renew  ROS "
@@ -776,9 +793,26 @@ void TSettingsForm::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-int ShowSettings(QWidget* parent) {
+void TSettingsForm::btnCheckConnectivityClick() {
+    pullFromControls();
+    controller_->saveConnectionReport = chkSaveConnReport->isChecked();
+    bool ok = false;
     try {
-        TSettingsForm form(MainDataModule().PayrollData(), YearFolder(), DemoCompanyOpen(), parent);
+        ok = controller_->checkConnectivity(connectivityCheck_, DateTime::now());
+    } catch (const std::exception& e) {
+        CurrentPrompter().error(std::string("The settings could not be saved.\r\n") + e.what(),
+                                "Settings");
+        return;
+    }
+    if (!ok && controller_->lastProblem()) focusProblem(*controller_->lastProblem());
+    if (const auto& expiry = CachedCertExpiry())
+        lblCertExpiry->setText(Q(expiry->date.toDmy() + " " + expiry->timeText()));
+}
+
+int ShowSettings(QWidget* parent, ConnectivityCheck connectivityCheck) {
+    try {
+        TSettingsForm form(MainDataModule().PayrollData(), YearFolder(), DemoCompanyOpen(), parent,
+                           std::move(connectivityCheck));
         form.FormShow();
         return form.exec() == QDialog::Accepted ? 1 : 0;
     } catch (const std::exception& e) {

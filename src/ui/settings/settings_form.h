@@ -34,8 +34,10 @@ class ProviderModel;
 class TSettingsForm : public QDialog {
     Q_OBJECT
 public:
+    // `connectivityCheck` runs "Check Connectivity" (the revenue
+    // connection check); without one the button stays disabled.
     TSettingsForm(xbase::Database& db, std::filesystem::path yearFolder, bool demoCompany,
-                  QWidget* parent = nullptr);
+                  QWidget* parent = nullptr, ConnectivityCheck connectivityCheck = {});
     ~TSettingsForm() override;
 
     SettingsController& controller() { return *controller_; }
@@ -58,6 +60,8 @@ public:
     void btnViewProvClick();
     // "Update Password".
     void btnUpdatePasswordClick();
+    // "Check Connectivity".
+    void btnCheckConnectivityClick();
 
     QTabWidget* TabbedNotebook1 = nullptr;
     QPushButton* btnSave = nullptr;
@@ -120,6 +124,7 @@ private:
     void focusProblem(const SettingsProblem& problem);
 
     std::unique_ptr<SettingsController> controller_;
+    ConnectivityCheck connectivityCheck_;
     std::map<std::string, QLineEdit*, std::less<>> fields_;
     PayRateModel* rateModel_ = nullptr;
     DepartmentModel* deptModel_ = nullptr;
@@ -130,6 +135,6 @@ private:
 
 // The Settings command: shows the form modally on the open company;
 // 1 when it ended with "Save", else 0.
-int ShowSettings(QWidget* parent = nullptr);
+int ShowSettings(QWidget* parent = nullptr, ConnectivityCheck connectivityCheck = {});
 
 }  // namespace tv

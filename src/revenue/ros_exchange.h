@@ -1,0 +1,116 @@
+#pragma once
+// One signed request to the revenue service and the reading of its answer:
+// the URL of the chosen environment, the x-date from the injected clock,
+// the body digest, the signature, the headers of the endpoint, the send,
+// and one message for the user when it fails.  Every exchange goes
+// through RunRosExchange; each gives only its endpoint, path, body and
+// reader of the answer.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "revenue/request_signature.h"
+#include "revenue/ros_environment.h"
+#include "revenue/ros_transport.h"
+
+namespace tv {
+
+// The content headers of a request.
+enum class RosContentHeaders {
+    JsonWithLanguage,  // Content-Type and Accept JSON, Accept-Language "en-GB, en-US"
+    Json,              // Content-Type and Accept JSON
+    JsonUtf8,          // Content-Type JSON with charset UTF-8, Accept JSON
+    Disposition,       // only Content-Disposition "application/json"
+};
+
+struct RosEndpoint {
+    const char* name;
+    const char* method;  // "GET" or "POST"
+    RosContentHeaders headers;
+};
+
+// The endpoints of the service that the program uses.
+namespace ros_endpoints {
+inline constexpr RosEndpoint kHandshake{"handshake", "GET", RosContentHeaders::JsonUtf8};
+inline constexpr RosEndpoint kRpnsSince{"rpn since a date", "GET", RosContentHeaders::Disposition};
+inline constexpr RosEndpoint kRpnOfEmployee{"rpn of an employee", "GET",
+                                            RosContentHeaders::JsonWithLanguage};
+inline constexpr RosEndpoint kRpnsOfEmployees{"rpns of employees", "GET",
+                                              RosContentHeaders::JsonWithLanguage};
+inline constexpr RosEndpoint kNewEmployees{"new employees", "POST",
+                                           RosContentHeaders::JsonWithLanguage};
+inline constexpr RosEndpoint kAllRpns{"all rpns", "GET", RosContentHeaders::JsonUtf8};
+inline constexpr RosEndpoint kRpnRequestEmployee{"rpn request of an employee", "GET",
+                                                 RosContentHeaders::Disposition};
+inline constexpr RosEndpoint kRpnsForNewCompany{"rpns for a new company", "GET",
+                                                RosContentHeaders::Disposition};
+inline constexpr RosEndpoint kPayrollSubmission{"payroll submission", "POST",
+                                                RosContentHeaders::JsonWithLanguage};
+inline constexpr RosEndpoint kPayrollStatus{"payroll submission status", "GET",
+                                            RosContentHeaders::JsonWithLanguage};
+inline constexpr RosEndpoint kPayrollCheck{"payroll check", "GET",
+                                           RosContentHeaders::JsonWithLanguage};
+inline constexpr RosEndpoint kReturnsReconciliation{"returns reconciliation", "GET",
+                                                    RosContentHeaders::Json};
+inline constexpr RosEndpoint kExpenseSubmission{"expense and benefit submission", "POST",
+                                                RosContentHeaders::JsonWithLanguage};
+inline constexpr RosEndpoint kExpenseStatus{"expense and benefit status", "GET",
+                                            RosContentHeaders::JsonWithLanguage};
+inline constexpr RosEndpoint kExpenseCheck{"expense and benefit check", "GET",
+                                           RosContentHeaders::JsonWithLanguage};
+inline constexpr RosEndpoint kExpenseMonthly{"monthly expense and benefit report", "GET",
+                                             RosContentHeaders::Json};
+}  // namespace ros_endpoints
+
+using RosClock = std::function<std::chrono::system_clock::time_point()>;
+
+// Where the service is and how to reach it: the program uses the defaults,
+// tests a local stand-in, its authority, a fixed clock or a transport
+// without sockets.
+struct RosService {
+    RosServiceOrigins origins = DefaultRosServiceOrigins();
+    std::filesystem::path caFile;  // an extra trusted root; empty: the system's
+    RosClock clock = [] { return std::chrono::system_clock::now(); };
+    // Makes the transport of one request; empty: HTTPS over libcurl.
+    std::function<std::unique_ptr<RosTransport>(const RosTransportOptions&)> makeTransport;
+};
+
+// The signer of a request: the Signature value, or "" to send nothing.
+using RosSigner = std::function<std::string(const SigningInputs&)>;
+
+struct RosCall {
+    const RosEndpoint* endpoint = nullptr;
+    RosEnvironment environment = RosEnvironment::Production;
+    std::string pathAndQuery;  // after "/paye-employers/v1/rest/", query included
+    std::string body;          // POST only: the UTF-8 bytes sent and digested
+    std::string sendingText;   // the status line while it runs ("" for none)
+    std::string failureCaption;
+    bool debugProxy = false;
+    std::filesystem::path logFile;  // the connection log; empty: none
+};
+
+struct RosOutcome {
+    bool sent = false;  // false: the signer refused, nothing went out
+    int status = -1;
+    std::string body;
+    bool ok() const { return sent && status == 200; }
+};
+
+// Runs the call; on any status but 200 the user has been told (at most
+// the client's failure and the status text).
+RosOutcome RunRosExchange(const RosService& service, const RosSigner& sign, const RosCall& call);
+
+// The message for a request that got no answer; "" when one arrived.
+std::string RosTransportFailureText(const RosHttpReply& reply);
+
+// The query items of every request that the program builds go out as they
+// are, unencoded, and are signed so: only A-Z and 0-9 may be put there.
+// "" when the value may be sent, else the message for the user.
+std::string RosQueryValueProblem(std::string_view label, std::string_view value);
+
+}  // namespace tv

@@ -1,0 +1,298 @@
+#!/usr/bin/python3
+"""A local stand-in of the revenue service's PAYE employers REST interface.
+
+Written apart from the program's own signing code so that the tests check
+the program against an independent reading of the service's rules:
+
+- HTTPS on 127.0.0.1 at a free port, with a throwaway authority and server
+  certificate made at start ("ca.pem" in the work folder is what the
+  client must trust; with --untrusted the server's certificate comes from
+  another authority that is not written anywhere; with --old-tls it speaks
+  only TLS 1.0 and 1.1);
+- every request is checked as the service would: the Signature against the
+  certificate in its keyId (rsa-sha512 over the listed headers), the digest
+  of the body, the x-date within 90 minutes of this clock, the path and the
+  query items of the endpoint (from the published contract when given,
+  else the handshake alone), and POST bodies against the contract's schema;
+- it answers from scripted replies ("replies.json" in the work folder: a
+  list, the first is used and removed at each request; each has "status",
+  "body" or "bodyFile", "delay" seconds, or "drop": true to close the
+  connection without an answer); a request that fails a check gets the
+  service's 401 body; with no script it answers 200;
+- it appends one JSON line per request to "requests.jsonl": the method,
+  target, headers, body and the problems found;
+- "port" in the work folder holds the port once it listens; it stops by
+  itself after --lifetime seconds.
+"""
+
+import argparse
+import base64
+import datetime
+import hashlib
+import http.server
+import ipaddress
+import json
+import os
+import re
+import ssl
+import sys
+import threading
+import time
+import urllib.parse
+import warnings
+
+from cryptography import x509
+from cryptography.hazmat.primitives import hashes, serialization
+from cryptography.hazmat.primitives.asymmetric import padding, rsa
+from cryptography.x509.oid import NameOID
+
+REST = "/paye-employers/v1/rest"
+UNAUTHENTICATED = {"validationErrors": [{"code": "1012", "description":
+                   "Unable to authenticate request: Invalid request header provided."}]}
+BUILT_IN = {("get", "/handshake"): {"query": ["employerRegistrationNumber", "agentTain",
+                                              "softwareUsed", "softwareVersion"],
+                                    "required": ["softwareUsed", "softwareVersion"],
+                                    "schema": None}}
+
+
+def make_cert(subject, issuer_name, issuer_key, key, is_ca, days=2):
+    now = datetime.datetime.now(datetime.timezone.utc)
+    builder = (x509.CertificateBuilder()
+               .subject_name(x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, subject)]))
+               .issuer_name(x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, issuer_name)]))
+               .public_key(key.public_key())
+               .serial_number(x509.random_serial_number())
+               .not_valid_before(now - datetime.timedelta(hours=1))
+               .not_valid_after(now + datetime.timedelta(days=days))
+               .add_extension(x509.BasicConstraints(ca=is_ca, path_length=None), critical=True))
+    if not is_ca:
+        builder = builder.add_extension(
+            x509.SubjectAlternativeName([x509.IPAddress(ipaddress.ip_address("127.0.0.1"))]),
+            critical=False)
+    return builder.sign(issuer_key, hashes.SHA256())
+
+
+def write_pem(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def make_tls(folder, untrusted, old_tls):
+    ca_key = rsa.generate_private_key(public_exponent=65537, key_size=2048)
+    ca = make_cert("Stand-in test authority", "Stand-in test authority", ca_key, ca_key, True)
+    write_pem(os.path.join(folder, "ca.pem"), ca.public_bytes(serialization.Encoding.PEM))
+    issuer_name, issuer_key = "Stand-in test authority", ca_key
+    if untrusted:
+        issuer_key = rsa.generate_private_key(public_exponent=65537, key_size=2048)
+        issuer_name = "An authority nobody trusts"
+    key = rsa.generate_private_key(public_exponent=65537, key_size=2048)
+    cert = make_cert("127.0.0.1", issuer_name, issuer_key, key, False)
+    write_pem(os.path.join(folder, "server.pem"),
+              cert.public_bytes(serialization.Encoding.PEM)
+              + key.private_bytes(serialization.Encoding.PEM,
+                                  serialization.PrivateFormat.TraditionalOpenSSL,
+                                  serialization.NoEncryption()))
+    ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    if old_tls:
+        # A server stuck on TLS 1.0 and 1.1, which the client must refuse.
+        ctx.set_ciphers("DEFAULT:@SECLEVEL=0")
+        ctx.minimum_version = ssl.TLSVersion.MINIMUM_SUPPORTED
+        ctx.maximum_version = ssl.TLSVersion.TLSv1_1
+    else:
+        ctx.minimum_version = ssl.TLSVersion.TLSv1_2
+    ctx.load_cert_chain(os.path.join(folder, "server.pem"))
+    return ctx
+
+
+def load_endpoints(contract_path):
+    """(method, template regex) -> query items and body schema, from the contract."""
+    table = {}
+    if not contract_path:
+        for (method, path), spec in BUILT_IN.items():
+            table[(method, "^" + re.escape(path) + "$")] = spec
+        return table, None
+    with open(contract_path, encoding="utf-8") as f:
+        contract = json.load(f)
+    for path, ops in contract["paths"].items():
+        pattern = "^" + re.sub(r"\\\{[^}]+\\\}", "[^/]+", re.escape(path)) + "$"
+        for method, op in ops.items():
+            params = op.get("parameters", [])
+            body = [p for p in params if p.get("in") == "body"]
+            table[(method, pattern)] = {
+                "query": [p["name"] for p in params if p.get("in") == "query"],
+                "required": [p["name"] for p in params if p.get("in") == "query" and p.get("required")],
+                "schema": body[0]["schema"] if body else None,
+            }
+    return table, contract
+
+
+def signature_problems(method, target, headers, body):
+    problems = []
+    sig = headers.get("signature", "")
+    params = dict(re.findall(r'(\w+)="([^"]*)"', sig))
+    for name in ("keyId", "algorithm", "headers", "signature"):
+        if name not in params:
+            problems.append("Signature has no " + name)
+    if problems:
+        return problems
+    if params["algorithm"] != "rsa-sha512":
+        problems.append("algorithm is not rsa-sha512")
+    listed = params["headers"].split(" ")
+    expected = ["(request-target)", "host", "x-date"] + (["digest"] if method == "post" else [])
+    if listed != expected:
+        problems.append("signed headers are %r" % params["headers"])
+    lines = []
+    for name in listed:
+        if name == "(request-target)":
+            lines.append("(request-target): %s %s" % (method, target))
+        else:
+            lines.append("%s: %s" % (name, headers.get(name, "")))
+    try:
+        cert = x509.load_der_x509_certificate(base64.b64decode(params["keyId"], validate=True))
+        cert.public_key().verify(base64.b64decode(params["signature"]), "\n".join(lines).encode(),
+                                 padding.PKCS1v15(), hashes.SHA512())
+    except Exception as e:  # noqa: BLE001 - any failure is a refusal
+        problems.append("signature does not verify: %s" % (e.__class__.__name__,))
+    if method == "post":
+        digest = base64.b64encode(hashlib.sha512(body).digest()).decode()
+        if headers.get("digest") != digest:
+            problems.append("digest does not match the body")
+    try:
+        sent = datetime.datetime.strptime(headers.get("x-date", ""), "%a, %d %b %Y %H:%M:%S GMT")
+        sent = sent.replace(tzinfo=datetime.timezone.utc)
+        if abs((datetime.datetime.now(datetime.timezone.utc) - sent).total_seconds()) > 90 * 60:
+            problems.append("x-date is more than 90 minutes away")
+    except ValueError:
+        problems.append("x-date %r is not an HTTP date" % headers.get("x-date", ""))
+    return problems
+
+
+def endpoint_problems(method, target, body, endpoints, contract):
+    parsed = urllib.parse.urlsplit(target)
+    if not parsed.path.startswith(REST + "/"):
+        return ["path outside the REST interface"]
+    path = parsed.path[len(REST):]
+    spec = next((s for (m, p), s in endpoints.items() if m == method and re.match(p, path)), None)
+    if spec is None:
+        return ["no endpoint %s %s" % (method.upper(), path)]
+    problems = []
+    items = parsed.query.split("&") if parsed.query else []
+    names = []
+    for item in items:
+        name, _, value = item.partition("=")
+        names.append(name)
+        if name not in spec["query"]:
+            problems.append("unknown query item %r" % name)
+        if not re.fullmatch(r"[A-Za-z0-9.\-]*", value):
+            problems.append("query item %r has characters that need encoding" % name)
+    for name in spec["required"]:
+        if name not in names:
+            problems.append("query item %r missing" % name)
+    if spec["schema"] is not None:
+        import jsonschema
+        try:
+            doc = json.loads(body.decode("utf-8"))
+            schema = dict(spec["schema"])
+            schema["definitions"] = contract.get("definitions", {})
+            jsonschema.validate(doc, schema)
+        except Exception as e:  # noqa: BLE001
+            problems.append("body does not match the contract: %s" % str(e).splitlines()[0])
+    return problems
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def handle_any(self, method):
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length) if length else b""
+        headers = {k.lower(): v for k, v in self.headers.items()}
+        problems = signature_problems(method, self.path, headers, body)
+        problems += endpoint_problems(method, self.path, body, self.server.endpoints,
+                                      self.server.contract)
+        with self.server.lock:
+            reply = self.server.next_reply()
+            with open(os.path.join(self.server.folder, "requests.jsonl"), "a", encoding="utf-8") as f:
+                f.write(json.dumps({"method": method.upper(), "target": self.path,
+                                    "headers": list(self.headers.items()),
+                                    "body": body.decode("utf-8", "replace"),
+                                    "problems": problems}) + "\n")
+        if reply.get("delay"):
+            time.sleep(float(reply["delay"]))
+        if reply.get("drop"):
+            self.close_connection = True
+            self.connection.shutdown(2)
+            return
+        if problems:
+            status, text = 401, json.dumps(UNAUTHENTICATED)
+        else:
+            status = int(reply.get("status", 200))
+            text = reply.get("body")
+            if "bodyFile" in reply:
+                with open(reply["bodyFile"], encoding="utf-8") as f:
+                    text = f.read()
+            if text is None:
+                text = ""
+        data = text.encode("utf-8")
+        self.send_response(status)
+        if status == 302:
+            self.send_header("Location", "https://127.0.0.1/offline")
+        self.send_header("Content-Type", "application/json;charset=UTF-8")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
+    def do_GET(self):
+        self.handle_any("get")
+
+    def do_POST(self):
+        self.handle_any("post")
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def next_reply(self):
+        path = os.path.join(self.folder, "replies.json")
+        try:
+            with open(path, encoding="utf-8") as f:
+                queue = json.load(f)
+        except (OSError, ValueError):
+            return {}
+        if not queue:
+            return {}
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(queue[1:], f)
+        return queue[0]
+
+
+def main():
+    warnings.filterwarnings("ignore", category=DeprecationWarning)  # the old TLS versions
+    args = argparse.ArgumentParser()
+    args.add_argument("--dir", required=True)
+    args.add_argument("--contract")
+    args.add_argument("--untrusted", action="store_true")
+    args.add_argument("--old-tls", action="store_true")
+    args.add_argument("--lifetime", type=float, default=120)
+    opts = args.parse_args()
+    server = Server(("127.0.0.1", 0), Handler)
+    server.folder = opts.dir
+    server.lock = threading.Lock()
+    server.endpoints, server.contract = load_endpoints(opts.contract)
+    server.socket = make_tls(opts.dir, opts.untrusted, opts.old_tls).wrap_socket(server.socket, server_side=True)
+    timer = threading.Timer(opts.lifetime, server.shutdown)
+    timer.daemon = True
+    timer.start()
+    tmp = os.path.join(opts.dir, "port.tmp")
+    with open(tmp, "w") as f:
+        f.write(str(server.server_address[1]))
+    os.replace(tmp, os.path.join(opts.dir, "port"))
+    server.serve_forever()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -52,6 +52,9 @@ bool ProgramBlock::Start(const QStringList& arguments, MainFormServices services
     // The year folder, the template company and the demonstration company
     // must be in place before the first activation opens the chooser.
     EnsureDataRoot();
+    // A restore killed half-way is finished or undone before anything can
+    // read the company.
+    RecoverInterruptedRestores();
 
     mainForm_ = std::make_unique<TMainForm25>(args, std::move(services));
     RegisterCompanyCommands(*mainForm_);

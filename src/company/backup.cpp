@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "company/restore_journal.h"
 #include "data/catalogue.h"
 #include "rules/identifiers.h"
 #include "rules/scrambler.h"
@@ -99,45 +100,6 @@ std::optional<fs::path> FindNoCase(const fs::path& folder, std::string_view name
 void RemoveTree(const fs::path& p) {
     std::error_code ec;
     fs::remove_all(p, ec);
-}
-
-// Moves the staged files over the company's, all or nothing: every file
-// replaced is first set aside, and put back when any step fails.
-void MoveIntoPlace(const fs::path& staging, const std::vector<std::string>& names, const fs::path& company) {
-    const fs::path aside = CreateStagingFolder(staging.parent_path(), "Replaced_");
-    struct Step {
-        fs::path target;
-        std::optional<fs::path> setAside;
-    };
-    std::vector<Step> done;
-    try {
-        for (const std::string& name : names) {
-            const std::optional<fs::path> existing = FindNoCase(company, name);
-            // A file already there keeps its own spelling of the name.
-            const fs::path target = existing ? *existing : company / name;
-            Step step{target, std::nullopt};
-            if (existing) {
-                const fs::path keep = aside / existing->filename();
-                fs::rename(*existing, keep);
-                step.setAside = keep;
-            }
-            done.push_back(step);
-            fs::rename(staging / name, target);
-        }
-    } catch (...) {
-        for (auto it = done.rbegin(); it != done.rend(); ++it) {
-            std::error_code ec;
-            if (it->setAside) {
-                fs::rename(it->target, staging / it->target.filename(), ec);
-                fs::rename(*it->setAside, it->target, ec);
-            } else {
-                fs::remove(it->target, ec);
-            }
-        }
-        RemoveTree(aside);
-        throw;
-    }
-    RemoveTree(aside);
 }
 
 }  // namespace
@@ -562,7 +524,7 @@ RestoreOutcome BackupController::startRestore(const fs::path& file) {
 
     fs::path staging;
     try {
-        staging = CreateStagingFolder(company / "Temp", "Restore_");
+        staging = CreateStagingFolder(company / "Temp", kRestoreStagingPrefix);
     } catch (const std::exception& e) {
         return fail(e.what());
     }
@@ -623,14 +585,15 @@ RestoreOutcome BackupController::startRestore(const fs::path& file) {
     // From here on the restore goes ahead: the company's files are replaced
     // as one, and the restored data starts with fresh options.
     try {
-        MoveIntoPlace(staging, extracted, company);
+        MoveRestoredFilesIntoPlace(
+            company, staging, extracted, file.string(), name, [this] { services_.deleteRosOptions(); },
+            onRestoreStep);
     } catch (const std::exception& e) {
         infoLine = "Problems encountered restoring data ";
         lastError = e.what();
         prompter.error("Problems encountered restoring data \r\n\r\n" + lastError);
         return RestoreOutcome::Failed;
     }
-    services_.deleteRosOptions();
     infoLine = "Restore Successful: " + std::to_string(extracted.size()) + " files restored";
     services_.writeAudit("Util", "Data Restored " + name, file.filename().string() + " " + file.string(), "G");
     services_.fixRestoredVersion();

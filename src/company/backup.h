@@ -19,7 +19,9 @@
 // A restore never writes into the company folder until the whole archive
 // has been extracted into a staging folder and passed its checks; a
 // refused restore leaves every company file, "OptSettings.ini" included,
-// as it was.
+// as it was.  The move into place is journalled (restore_journal.h): a
+// process killed half-way leaves a company that the next start or opening
+// puts back whole, old or restored.
 
 #include <filesystem>
 #include <functional>
@@ -250,6 +252,9 @@ public:
     std::function<std::string()> askPassword;
     // Called before each archive item with the progress text.
     std::function<void(std::string_view)> onProgress;
+    // Called before each step of a restore's move into place that changes
+    // the disk (restore_journal.h), so that tests can stop the process.
+    std::function<void()> onRestoreStep;
     std::function<DateTime()> clock = [] { return DateTime::now(); };
     // Receives the status memo of an SMTP send (the form puts it on the
     // clipboard).

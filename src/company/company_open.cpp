@@ -22,6 +22,7 @@
 #include "company/pay_periods_tables.h"
 #include "company/rate_code_tables.h"
 #include "company/rebuild_cumulatives.h"
+#include "company/restore_journal.h"
 #include "rules/scrambler.h"
 #include "platform/str_helpers.h"
 #include "company/submission_state.h"
@@ -262,6 +263,55 @@ int DeleteFolderFiles(const fs::path& folder, bool keepLock, bool stopAtFirstFai
     return failures;
 }
 
+// The packed copies a Compress left behind when it was stopped (the
+// engine renames a finished copy over its table, so a copy still there is
+// never needed).
+void RemovePackLeftovers(const fs::path& folder) {
+    std::error_code ec;
+    std::vector<fs::path> leftovers;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = UpperAscii(it->path().filename().string());
+        std::error_code st;
+        if (name.ends_with(".DBF.PACK") && it->is_regular_file(st)) leftovers.push_back(it->path());
+    }
+    for (const fs::path& p : leftovers) fs::remove(p, ec);
+}
+
+// Puts back whole a company whose restore was interrupted, removes what
+// finished or interrupted work left behind, and tells the user what was
+// done.  The caller holds the company lock and has none of its tables
+// open.  nullopt when the company cannot be put back: it must not be
+// opened then (the user has been told).
+std::optional<RestoreRecoveryResult> RecoverCompanyFiles(const fs::path& folder,
+                                                         std::string_view nnn) {
+    RestoreRecoveryResult result;
+    try {
+        result = RecoverRestore(folder);
+    } catch (const std::exception& e) {
+        CurrentPrompter().error(
+            "Company " + std::string(nnn) +
+                " cannot be opened: a restore of it was interrupted and cannot be finished or "
+                "undone.\r\n\r\n" +
+                e.what() + "\r\n\r\nNothing has been changed. Please contact Tallyvane Support.",
+            kProgramTitle);
+        return std::nullopt;
+    }
+    RemovePackLeftovers(folder);
+    const std::string message = RestoreRecoveryMessage(result, nnn);
+    if (!message.empty()) CurrentPrompter().warning(message, "Restore Interrupted");
+    return result;
+}
+
+// The audit line of a recovery, in the company the data path points at.
+void AuditRecovery(const RestoreRecoveryResult& r) {
+    const std::string archive = fs::path(r.archive).filename().string();
+    if (r.outcome == RestoreRecovery::RolledBack)
+        WriteAuditEntry("Util", "Restore interrupted - files put back", archive, "G");
+    else if (r.outcome == RestoreRecovery::Completed)
+        WriteAuditEntry("Util", "Data Restored " + r.companyName,
+                        archive + " (completed on recovery)", "G");
+}
+
 
 }  // namespace
 
@@ -383,6 +433,11 @@ OpenOutcome OpenCompany(int companyNo, const CompanyOpenHooks& hooks) {
         prompt.warning("Another user has exclusive use of this company");
         return OpenOutcome::Stay;
     }
+    const std::optional<RestoreRecoveryResult> recovered = RecoverCompanyFiles(folder, nnn);
+    if (!recovered) {
+        CloseCompanyLockFile(lock);
+        return OpenOutcome::Stay;
+    }
     const std::optional<std::string> stored = ReadStoredPassword(folder);
     if (!stored) {
         CloseCompanyLockFile(lock);
@@ -399,6 +454,7 @@ OpenOutcome OpenCompany(int companyNo, const CompanyOpenHooks& hooks) {
     try {
         SetDataPath(folder);
         SetWindowCompanyActive(true, companyNo);
+        AuditRecovery(*recovered);
         const std::string version = ReadOpenVersion();
 
         const int calendarYear = FirstTaxCalendarYear();
@@ -744,6 +800,11 @@ bool OpenSelectedForMaintenance(int companyNo, const CompanyOpenHooks& hooks) {
         CurrentPrompter().warning("Another user has exclusive use of this company");
         return false;
     }
+    const std::optional<RestoreRecoveryResult> recovered = RecoverCompanyFiles(folder, nnn);
+    if (!recovered) {
+        CloseCompanyLockFile(lock);
+        return false;
+    }
     const std::optional<std::string> stored = ReadStoredPassword(folder);
     if (!stored) {
         CloseCompanyLockFile(lock);
@@ -758,7 +819,43 @@ bool OpenSelectedForMaintenance(int companyNo, const CompanyOpenHooks& hooks) {
     SetCompanyLockHandle(lock);
     SetDataPath(folder);
     SetWindowCompanyActive(true, companyNo);
+    try {
+        AuditRecovery(*recovered);
+    } catch (const std::exception& e) {
+        CurrentPrompter().warning(std::string("The audit trail could not be written.\r\n\r\n") +
+                                  e.what());
+    }
     return true;
+}
+
+void RecoverInterruptedRestores() {
+    std::error_code ec;
+    std::vector<fs::path> folders;
+    for (fs::directory_iterator it(YearFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+        if (IsCompanyFolderTarget(it->path()) && RestoreNeedsRecovery(it->path()))
+            folders.push_back(it->path());
+    }
+    std::sort(folders.begin(), folders.end());
+    for (const fs::path& folder : folders) {
+        // A company in use elsewhere is recovered when it is next opened.
+        int lock = OpenCompanyLockFile(true, folder);
+        if (lock < 0) continue;
+        const std::string nnn = folder.filename().string();
+        const std::optional<RestoreRecoveryResult> recovered = RecoverCompanyFiles(folder, nnn);
+        if (recovered && recovered->outcome != RestoreRecovery::Nothing) {
+            try {
+                SetDataPath(folder);
+                AuditRecovery(*recovered);
+            } catch (const std::exception&) {
+                // The message has been shown; the audit line is not essential.
+            }
+            try {
+                CloseCompanyFiles();
+            } catch (const std::exception&) {
+            }
+        }
+        CloseCompanyLockFile(lock);
+    }
 }
 
 void ReleaseSelected() {

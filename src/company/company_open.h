@@ -183,6 +183,15 @@ void ReleaseSelected();
 void RebuildSelectedCompany();
 
 // ---------------------------------------------------------------------------
+// Interrupted work
+
+// At start: every company of the year folder whose restore was
+// interrupted (restore_journal.h) and that nobody else is using is put
+// back whole, the user is told what was done and the audit trail records
+// it.
+void RecoverInterruptedRestores();
+
+// ---------------------------------------------------------------------------
 // Closing
 
 // Removes the open-company marker from the folder; on failure the warning

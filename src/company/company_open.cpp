@@ -26,6 +26,7 @@
 #include "rules/scrambler.h"
 #include "platform/str_helpers.h"
 #include "company/submission_state.h"
+#include "data/table_files.h"
 #include "data/table_update.h"
 #include "platform/app_settings.h"
 #include "platform/file_names.h"
@@ -302,6 +303,34 @@ std::optional<RestoreRecoveryResult> RecoverCompanyFiles(const fs::path& folder,
     return result;
 }
 
+// The table files of the company hold every record their headers count
+// (data/table_files.h); otherwise the user is told which tables lack how
+// many records and pointed to Restore, and nothing is changed.
+bool TablesAreWhole(const fs::path& folder, std::string_view nnn) {
+    const std::vector<TableShortfall> shortfalls = CheckTableFileLengths(folder);
+    if (shortfalls.empty()) return true;
+    std::string text = "Company " + std::string(nnn) + " cannot be opened: " +
+                       (shortfalls.size() == 1 ? "one of its tables is damaged."
+                                               : "some of its tables are damaged.");
+    for (const TableShortfall& s : shortfalls) {
+        text += "\r\n\r\n" + s.table + ": ";
+        if (s.headerIncomplete) {
+            text += "the file " + s.file.filename().string() + " is shorter than its own header.";
+            continue;
+        }
+        const std::uint32_t missing = s.missing();
+        text += "its header counts " + std::to_string(s.headerCount) +
+                " records but the file holds only " + std::to_string(s.recordsInFile) + ", so " +
+                std::to_string(missing) + (missing == 1 ? " record is" : " records are") +
+                " missing.";
+    }
+    text +=
+        "\r\n\r\nNothing in the company has been changed.  Restore the company from a backup "
+        "made before the damage: select it in the company list and choose Restore.";
+    CurrentPrompter().error(text, "Damaged Company Data");
+    return false;
+}
+
 // The audit line of a recovery, in the company the data path points at.
 void AuditRecovery(const RestoreRecoveryResult& r) {
     const std::string archive = fs::path(r.archive).filename().string();
@@ -434,7 +463,7 @@ OpenOutcome OpenCompany(int companyNo, const CompanyOpenHooks& hooks) {
         return OpenOutcome::Stay;
     }
     const std::optional<RestoreRecoveryResult> recovered = RecoverCompanyFiles(folder, nnn);
-    if (!recovered) {
+    if (!recovered || !TablesAreWhole(folder, nnn)) {
         CloseCompanyLockFile(lock);
         return OpenOutcome::Stay;
     }
@@ -826,6 +855,13 @@ bool OpenSelectedForMaintenance(int companyNo, const CompanyOpenHooks& hooks) {
                                   e.what());
     }
     return true;
+}
+
+bool SelectedCompanyTablesAreWhole() {
+    fs::path folder = CurrentDataPath();
+    if (folder.empty()) return true;
+    if (!folder.has_filename()) folder = folder.parent_path();
+    return TablesAreWhole(folder, folder.filename().string());
 }
 
 void RecoverInterruptedRestores() {

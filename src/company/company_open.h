@@ -175,6 +175,11 @@ DeleteOutcome DeleteCompany(int companyNo, std::string_view companyName,
 // ("Another user has exclusive use of this company"), asks the password,
 // points the data module at the folder and marks the company active.
 bool OpenSelectedForMaintenance(int companyNo, const CompanyOpenHooks& hooks);
+// For the chooser's Backup and Rebuild, once the company is open for
+// maintenance: true when every table file holds the records its header
+// counts; otherwise the damage is reported (as when opening) and nothing
+// is changed.  Restore needs no such check: it replaces the tables.
+bool SelectedCompanyTablesAreWhole();
 // Ends it: the files closed, the data path cleared, the lock released, no
 // company active.
 void ReleaseSelected();

@@ -364,7 +364,7 @@ void TCompanySelectionForm::btnDeleteClick() {
 void TCompanySelectionForm::btnBackupClick() {
     const int no = SelectedCompanyNo();
     if (no < 1 || !OpenSelectedForMaintenance(no, hooks_)) return;
-    if (AskConfirm("Backup " + SelectedCompanyName(), false)) {
+    if (SelectedCompanyTablesAreWhole() && AskConfirm("Backup " + SelectedCompanyName(), false)) {
         DataModuleBackupServices services;
         ShowBackup(services, "B", CompanyArchiveBaseName(CompanyNumberText(no)),
                    BackupAction::Backup);
@@ -387,7 +387,7 @@ void TCompanySelectionForm::btnRestoreClick() {
 void TCompanySelectionForm::btnRebuildClick() {
     const int no = SelectedCompanyNo();
     if (no < 1 || !OpenSelectedForMaintenance(no, hooks_)) return;
-    RebuildSelectedCompany();
+    if (SelectedCompanyTablesAreWhole()) RebuildSelectedCompany();
     ReleaseSelected();
 }
 

@@ -1,0 +1,147 @@
+// Companies under faults: what opening, creating and the chooser's work do
+// with damaged, unwritable or half-restored company data.  Each case names
+// the fault it pins.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "common/company_open_fixture.h"
+#include "data/table_files.h"
+
+namespace tv {
+namespace {
+
+struct DbfHeader {
+    std::uint32_t count = 0;
+    std::uint16_t headerLength = 0;
+    std::uint16_t recordLength = 0;
+};
+
+DbfHeader ReadHeader(const fs::path& dbf) {
+    const std::string bytes = tvtest::ReadBytes(dbf);
+    auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes.at(i))); };
+    DbfHeader h;
+    h.count = b(4) | b(5) << 8 | b(6) << 16 | b(7) << 24;
+    h.headerLength = static_cast<std::uint16_t>(b(8) | b(9) << 8);
+    h.recordLength = static_cast<std::uint16_t>(b(10) | b(11) << 8);
+    return h;
+}
+
+void AddEmployees(const fs::path& folder, int count) {
+    EditTable(folder, "EMPLOYEE", [&](xbase::Cursor& c) {
+        for (int no = 1; no <= count; ++no) {
+            c.append();
+            c.setInt("EMPNO", no);
+            c.setString("LNAME", "Employee " + std::to_string(no));
+            c.post();
+        }
+    });
+}
+
+int CountRows(const fs::path& folder, std::string_view table) {
+    int n = 0;
+    EditTable(folder, table, [&](xbase::Cursor& c) {
+        for (bool ok = c.first(); ok; ok = c.next()) ++n;
+    });
+    return n;
+}
+
+// One suite name per fixture class: the opening fixture under its own name.
+class CompanyFaultsTest : public CompanyOpenTest {};
+
+// ---- A table shorter than its header says -------------------------------------
+
+TEST_F(CompanyFaultsTest, ATruncatedTableStopsTheOpeningNamesTheMissingRecordsAndChangesNothing) {
+    const fs::path folder = CompanyFolder(5);
+    BuildCompany(folder, {});
+    AddEmployees(folder, 6);
+    const fs::path dbf = folder / "EMPLOYEE.DBF";
+    const DbfHeader h = ReadHeader(dbf);
+    ASSERT_EQ(h.count, 6u);
+    fs::resize_file(dbf, h.headerLength + 2u * h.recordLength);
+    ASSERT_TRUE(LockIsFree(folder));  // the lock file exists from here on
+    const auto before = tvtest::FilesBelow(folder);
+
+    script_.answer(PromptButton::Ok);
+    EXPECT_EQ(OpenCompany(5, hooks()), OpenOutcome::Stay);
+    ASSERT_EQ(script_.shown().size(), 1u);
+    const Prompt& told = script_.shown().back();
+    EXPECT_EQ(told.caption, "Damaged Company Data");
+    EXPECT_EQ(told.icon, PromptIcon::Error);
+    EXPECT_NE(told.text.find("EMPLOYEE: its header counts 6 records but the file holds only 2, so 4 "
+                             "records are missing."),
+              std::string::npos)
+        << told.text;
+    EXPECT_NE(told.text.find("choose Restore"), std::string::npos) << told.text;
+
+    EXPECT_EQ(tvtest::FilesBelow(folder), before);  // nothing changed, no audit line
+    EXPECT_EQ(ReadHeader(dbf).count, 6u);
+    EXPECT_EQ(CompanyLockHandle(), -1);
+    EXPECT_TRUE(CurrentDataPath().empty());
+    EXPECT_TRUE(LockIsFree(folder));
+    EXPECT_TRUE(passwordAsks.empty());
+}
+
+TEST_F(CompanyFaultsTest, TheChoosersBackupAndRebuildRefuseATruncatedTableToo) {
+    const fs::path folder = CompanyFolder(6);
+    BuildCompany(folder, {});
+    AddEmployees(folder, 3);
+    const DbfHeader h = ReadHeader(folder / "EMPLOYEE.DBF");
+    fs::resize_file(folder / "EMPLOYEE.DBF", h.headerLength + 1u * h.recordLength);
+    ASSERT_TRUE(OpenSelectedForMaintenance(6, hooks()));
+    script_.answer(PromptButton::Ok);
+    EXPECT_FALSE(SelectedCompanyTablesAreWhole());
+    ReleaseSelected();
+    ASSERT_EQ(script_.shown().size(), 1u);
+    EXPECT_NE(script_.shown().back().text.find("so 2 records are missing"), std::string::npos);
+    EXPECT_EQ(ReadHeader(folder / "EMPLOYEE.DBF").count, 3u);
+}
+
+TEST_F(CompanyFaultsTest, OnePartLastRecordIsTrimmedSilently) {
+    const fs::path folder = CompanyFolder(7);
+    BuildCompany(folder, {});
+    AddEmployees(folder, 6);
+    const fs::path dbf = folder / "EMPLOYEE.DBF";
+    const DbfHeader h = ReadHeader(dbf);
+    fs::resize_file(dbf, h.headerLength + 5u * h.recordLength + 7u);
+
+    EXPECT_EQ(OpenCompany(7, hooks()), OpenOutcome::Opened) << ::testing::PrintToString(script_.shownTexts());
+    EXPECT_TRUE(script_.shown().empty());
+    EndSession();
+    EXPECT_EQ(ReadHeader(dbf).count, 5u);
+    EXPECT_EQ(CountRows(folder, "EMPLOYEE"), 5);
+}
+
+TEST(TableFiles, AWholeRecordMissingIsAShortfallAndALoneEndMarkerIsNoRecord) {
+    tvtest::TempDir dir;
+    {
+        xbase::Database db(dir.path(), DataModuleEngineSettings());
+        CreateCatalogueTable(db, *FindCatalogueTable("EMPLOYEE"), false);
+        db.closeAll();
+    }
+    AddEmployees(dir.path(), 4);
+    const fs::path dbf = dir / "EMPLOYEE.DBF";
+    const DbfHeader h = ReadHeader(dbf);
+    // Three whole records and the end marker: the fourth is gone whole.
+    fs::resize_file(dbf, h.headerLength + 3u * h.recordLength);
+    {
+        std::ofstream out(dbf, std::ios::binary | std::ios::app);
+        out.put('\x1A');
+    }
+    std::vector<std::string> trimmed;
+    const std::vector<TableShortfall> found = CheckTableFileLengths(dir.path(), &trimmed);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].table, "EMPLOYEE");
+    EXPECT_EQ(found[0].headerCount, 4u);
+    EXPECT_EQ(found[0].recordsInFile, 3u);
+    EXPECT_TRUE(trimmed.empty());
+    // A file that does not hold its own header.
+    fs::resize_file(dbf, 20);
+    const std::vector<TableShortfall> broken = CheckTableFileLengths(dir.path());
+    ASSERT_EQ(broken.size(), 1u);
+    EXPECT_TRUE(broken[0].headerIncomplete);
+}
+
+}  // namespace
+}  // namespace tv

@@ -14,6 +14,7 @@
 
 #include "company/restore_journal.h"
 #include "data/catalogue.h"
+#include "rules/edition.h"
 #include "rules/identifiers.h"
 #include "rules/scrambler.h"
 #include "platform/str_helpers.h"
@@ -261,7 +262,41 @@ fs::path WriteBackupLog(const fs::path& folder, const std::vector<std::string>& 
 
 // ---- Restore checks -------------------------------------------------------------------
 
-bool IsBackupVersionValid(std::string_view version) { return version.substr(0, 2) == kBackupYearDigits; }
+bool IsBackupVersionValid(std::string_view version) {
+    return version.substr(0, 2) == kBackupYearDigits && !DataVersionIsLaterThan(version, kDataVersion);
+}
+
+bool DataVersionIsLaterThan(std::string_view version, std::string_view than) {
+    auto rightAligned = [](std::string_view v) {
+        std::string s = TrimBlanks(v);
+        if (s.size() < 7) s.insert(0, 7 - s.size(), ' ');
+        return s;
+    };
+    return rightAligned(version) > rightAligned(than);
+}
+
+bool IsSafetyBackupName(std::string_view fileName) {
+    return Lower(fileName).ends_with("_upd.zip");
+}
+
+BackupVersion ClassifyBackupVersion(std::string_view version, bool safetyBackup) {
+    if (TrimBlanks(version) == kDataVersion) return BackupVersion::ThisVersion;
+    if (DataVersionIsLaterThan(version, kDataVersion)) return BackupVersion::Later;
+    if (IsBackupVersionValid(version)) return BackupVersion::Older;
+    // The program's own backup before a structure update is the company as
+    // it was, in its older version: it is restored as such.
+    if (safetyBackup && !IsBlankText(version)) return BackupVersion::Older;
+    return BackupVersion::NotThisYear;
+}
+
+std::vector<std::string> CatalogueFilesMissingFrom(const fs::path& company, const std::vector<std::string>& names) {
+    std::set<std::string> have;
+    for (const std::string& n : names) have.insert(Lower(n));
+    std::vector<std::string> missing;
+    for (const std::string& n : CatalogueFilesPresent(company))
+        if (!have.count(Lower(n))) missing.push_back(n);
+    return missing;
+}
 
 bool RegNoQuestionNeeded(std::string_view companyRegNo, std::string_view backupRegNo) {
     const std::string company = TrimBlanks(companyRegNo);
@@ -556,8 +591,42 @@ RestoreOutcome BackupController::startRestore(const fs::path& file) {
             return fail(e.what());
         }
     }
-    const bool valid = hasAccountFile && staged.hasAccount && IsBackupVersionValid(staged.version);
+    const BackupVersion version =
+        hasAccountFile && staged.hasAccount
+            ? ClassifyBackupVersion(staged.version, IsSafetyBackupName(file.filename().string()))
+            : BackupVersion::NotThisYear;
+    const bool valid = version == BackupVersion::ThisVersion || version == BackupVersion::Older;
     cEmpRegNoBackup = TrimBlanks(staged.empRegNo);
+
+    auto refuse = [&](const std::string& why) {
+        infoLine = failText;
+        lAbort = true;
+        lastError = why;
+        prompter.warning(why, boxCaption);
+        return RestoreOutcome::Refused;
+    };
+    if (version == BackupVersion::Later)
+        return refuse("Restore cancelled - this backup was made by a later version of Tallyvane Payroll (data "
+                      "version " +
+                      TrimBlanks(staged.version) +
+                      ").\r\nRestoring it in this version would cause a loss of data.");
+    // The company's tables that the archive lacks.  A backup of this
+    // version must hold every one: restoring it would mix the backup's
+    // tables with the company's.  An older version may lack tables that
+    // came later; they go, and the next opening creates them.
+    const std::vector<std::string> lacking = CatalogueFilesMissingFrom(company, extracted);
+    std::vector<std::string> dropped;
+    if (version == BackupVersion::ThisVersion && !lacking.empty())
+        return refuse("Restore cancelled - the backup file lacks tables this company has:\r\n" +
+                      JoinNames(lacking) +
+                      "\r\n\r\nRestoring it would mix tables of the backup with the company's current "
+                      "ones.  Nothing was restored.");
+    if (version == BackupVersion::Older) {
+        if (static_cast<int>(extracted.size()) < kSilentBackupMinimumFiles)
+            return refuse("Restore cancelled - the backup file holds only " + std::to_string(extracted.size()) +
+                          " table files, too few for a whole company.  Nothing was restored.");
+        dropped = lacking;
+    }
 
     if (valid && RegNoQuestionNeeded(cEmpRegNoComp, cEmpRegNoBackup)) {
         const PromptButton answer =
@@ -586,7 +655,7 @@ RestoreOutcome BackupController::startRestore(const fs::path& file) {
     // as one, and the restored data starts with fresh options.
     try {
         MoveRestoredFilesIntoPlace(
-            company, staging, extracted, file.string(), name, [this] { services_.deleteRosOptions(); },
+            company, staging, extracted, dropped, file.string(), name, [this] { services_.deleteRosOptions(); },
             onRestoreStep);
     } catch (const std::exception& e) {
         infoLine = "Problems encountered restoring data ";
@@ -594,10 +663,20 @@ RestoreOutcome BackupController::startRestore(const fs::path& file) {
         prompter.error("Problems encountered restoring data \r\n\r\n" + lastError);
         return RestoreOutcome::Failed;
     }
+    restoredVersion = TrimBlanks(staged.version);
+    restoredOlderVersion = version == BackupVersion::Older;
     infoLine = "Restore Successful: " + std::to_string(extracted.size()) + " files restored";
     services_.writeAudit("Util", "Data Restored " + name, file.filename().string() + " " + file.string(), "G");
     services_.fixRestoredVersion();
     return RestoreOutcome::Restored;
+}
+
+std::string BackupController::restoreDoneText() const {
+    std::string text = infoLine + ".";
+    if (restoredOlderVersion)
+        text += "\r\n\r\nThe backup holds the company as it was in data version " + restoredVersion +
+                ".  It is brought up to date, after a safety backup, when the company is next opened.";
+    return text;
 }
 
 bool BackupController::emailBackupArchive(const fs::path& archive) {

@@ -109,8 +109,33 @@ std::filesystem::path WriteBackupLog(const std::filesystem::path& folder, const 
 // ---- Restore checks -------------------------------------------------------------------
 
 // A backup's data version is of this edition: its first two characters are
-// "25".
+// "25" and it is not later than "25.0000".
 bool IsBackupVersionValid(std::string_view version);
+// True when the data version, and `than`, both right-aligned in seven
+// characters, compare as text with the version the greater.
+bool DataVersionIsLaterThan(std::string_view version, std::string_view than);
+// The name of the program's own backup before a structure update
+// ("..._upd.zip", any case).
+bool IsSafetyBackupName(std::string_view fileName);
+
+// What a restore makes of a backup's data version.
+enum class BackupVersion {
+    ThisVersion,  // "25.0000": restored as it is
+    Older,        // an older version of 2025, or the safety backup of an older
+                  // company: restored as it is, brought up to date at the next opening
+    Later,        // written by a later release: refused
+    NotThisYear,  // refused ("not valid for 2025")
+};
+BackupVersion ClassifyBackupVersion(std::string_view version, bool safetyBackup);
+
+// The catalogue's table files present in `company` that `names` (the
+// archive's) lack, compared without regard to case.
+std::vector<std::string> CatalogueFilesMissingFrom(const std::filesystem::path& company,
+                                                   const std::vector<std::string>& names);
+
+// A silent backup is complete with this many files (Part 1.140); an archive
+// of an older version must hold at least as many to be restored.
+inline constexpr int kSilentBackupMinimumFiles = 34;
 // Ask before restoring another employer's data: the backup is valid, the
 // two registration numbers differ and the company's is not blank.
 bool RegNoQuestionNeeded(std::string_view companyRegNo, std::string_view backupRegNo);
@@ -271,6 +296,13 @@ public:
     // Sends the archive (EmailBackupArchive); true when it went out or was
     // handed to the mail program.
     bool emailBackupArchive(const std::filesystem::path& archive);
+
+    // The data version of the last restored backup, and whether it is
+    // older than this edition's (the next opening brings it up to date).
+    std::string restoredVersion;
+    bool restoredOlderVersion = false;
+    // What the user is told once a restore has finished.
+    std::string restoreDoneText() const;
 
     // The path of the last archive written, its entry count and the
     // catalogue files missing from it.

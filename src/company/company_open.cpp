@@ -383,12 +383,7 @@ std::string ReadCompanyName(const fs::path& folder) {
 }
 
 bool DataVersionIsLater(std::string_view version) {
-    auto rightAligned = [](std::string_view v) {
-        std::string s = TrimBlanks(v);
-        if (s.size() < 7) s.insert(0, 7 - s.size(), ' ');
-        return s;
-    };
-    return rightAligned(version) > rightAligned(kDataVersion);
+    return DataVersionIsLaterThan(version, kDataVersion);
 }
 
 // ---------------------------------------------------------------------------
@@ -425,10 +420,11 @@ std::string GetStoredCompanyPassword(std::string_view companyNo) {
     return ReadStoredPassword(folder).value_or(std::string());
 }
 
-bool SilentCompanyBackup(std::string_view companyNo) {
+std::optional<fs::path> SilentCompanyBackup(std::string_view companyNo) {
     DataModuleBackupServices services;
     BackupController controller(services, BackupAction::Backup, CompanyArchiveBaseName(companyNo), false);
-    return controller.silentBackupArchive();
+    if (!controller.silentBackupArchive()) return std::nullopt;
+    return controller.archivePath;
 }
 
 void SetCompanyStateObserver(CompanyStateObserver observer) {
@@ -514,7 +510,9 @@ OpenOutcome OpenCompany(int companyNo, const CompanyOpenHooks& hooks) {
             CopyBanksFromTemplate(folder);
             if (outdated) {
                 CloseFilesKeepPath();
-                if (!hooks.silentBackup || !hooks.silentBackup(nnn)) {
+                const std::optional<fs::path> safety =
+                    hooks.silentBackup ? hooks.silentBackup(nnn) : std::nullopt;
+                if (!safety) {
                     prompt.message(
                         "Data structure update required.\r\nTo protect your data a backup is "
                         "required before this company can be updated.\r\nPlease make a Backup and "
@@ -532,8 +530,12 @@ OpenOutcome OpenCompany(int companyNo, const CompanyOpenHooks& hooks) {
                     RefuseOpening();
                     return OpenOutcome::Stay;
                 }
+                // The line names the safety backup: the company as it was,
+                // which Restore takes back in its older version.
                 WriteAuditEntry("Gen", "Data Structure Update",
-                                version + " to " + std::string(kDataVersion), "G");
+                                version + " to " + std::string(kDataVersion) + ", backup " +
+                                    safety->filename().string(),
+                                "G");
                 EditOpenAccount([](xbase::Cursor& account) {
                     account.setString("VERSION", kDataVersion);
                     account.setString("EMPREGNO", UpperAscii(account.getString("EMPREGNO")));
@@ -961,6 +963,7 @@ std::optional<CompanyAccount> ReadOpenCompanyAccount() {
             a.empRegNo = TrimBlanks(account.getString("EMPREGNO"));
             a.useSepa = TrimBlanks(account.getString("USE_SEPA"));
             a.payInter = static_cast<int>(account.getInt("PAYINTER"));
+            a.version = TrimBlanks(account.getString("VERSION"));
             result = a;
         }
         ds.Close();

@@ -84,17 +84,18 @@ struct CompanyOpenHooks {
     // password; true when accepted (at once when `stored` is blank).
     std::function<bool(int kind, std::string_view companyNo, std::string_view stored)> askPassword;
     // The silent backup before a structure update (RunBackupSilently with
-    // "Hide", "TVP" + NNN + ".zip" and the backup action); true when the
-    // archive is complete.
-    std::function<bool(std::string_view companyNo)> silentBackup;
+    // "Hide", "TVP" + NNN + ".zip" and the backup action): the archive
+    // when it is complete, nullopt otherwise.
+    std::function<std::optional<std::filesystem::path>(std::string_view companyNo)> silentBackup;
     // The typed deletion confirmation (TConfirmDelete), captioned with the
     // company name; true when the user typed YES and chose OK.
     std::function<bool(std::string_view companyName)> confirmDelete;
 };
 
 // The silent backup before a structure update: the company's archive
-// "TVP" + NNN with the backup action, no window; true when it is complete.
-bool SilentCompanyBackup(std::string_view companyNo);
+// "TVP" + NNN with the backup action, no window; the archive when it is
+// complete.  The update's audit line names it.
+std::optional<std::filesystem::path> SilentCompanyBackup(std::string_view companyNo);
 
 // Who is told when a company becomes active (with its number) or
 // inactive (0): the main window, while it exists.
@@ -216,6 +217,7 @@ struct CompanyAccount {
     std::string empRegNo;  // EMPREGNO
     std::string useSepa;   // USE_SEPA ("Y" for SEPA payment files)
     int payInter = 0;      // PAYINTER
+    std::string version;   // VERSION, trimmed
 };
 
 // CONAME, EMPREGNO, USE_SEPA and PAYINTER of the open company's ACCOUNT

@@ -115,7 +115,7 @@ void Undo(const fs::path& company, const RestoreJournal& j, const RestoreStepHoo
             }
             Step(step);
             Rename(kept, target);
-        } else if (Exists(target) && !Exists(staging / it->staged)) {
+        } else if (!it->staged.empty() && Exists(target) && !Exists(staging / it->staged)) {
             Step(step);
             RemoveFile(target);
         }
@@ -166,7 +166,8 @@ void RemoveLeftoverFolders(const fs::path& company, const RestoreStepHook& step)
 }  // namespace
 
 void MoveRestoredFilesIntoPlace(const fs::path& company, const fs::path& staging,
-                                const std::vector<std::string>& names, const std::string& archive,
+                                const std::vector<std::string>& names,
+                                const std::vector<std::string>& dropped, const std::string& archive,
                                 const std::string& companyName,
                                 const std::function<void()>& afterComplete,
                                 const RestoreStepHook& step) {
@@ -185,6 +186,9 @@ void MoveRestoredFilesIntoPlace(const fs::path& company, const fs::path& staging
         j.files.push_back({name, existing ? existing->filename().string() : name,
                            existing.has_value()});
     }
+    for (const std::string& name : dropped)
+        if (const std::optional<fs::path> existing = FindFileIgnoringCase(company, name))
+            j.files.push_back({"", existing->filename().string(), true});
 
     Step(step);
     try {
@@ -200,6 +204,7 @@ void MoveRestoredFilesIntoPlace(const fs::path& company, const fs::path& staging
                 Step(step);
                 Rename(company / f.target, aside / f.target);
             }
+            if (f.staged.empty()) continue;  // only removed
             Step(step);
             Rename(staging / f.staged, company / f.target);
         }
@@ -259,7 +264,7 @@ std::optional<RestoreJournal> ReadRestoreJournal(const fs::path& company) {
         const auto b = a == std::string::npos ? a : line.find('|', a + 1);
         if (b == std::string::npos) throw bad("file " + std::to_string(i) + " is damaged");
         RestoreMoveFile f{line.substr(0, a), line.substr(a + 1, b - a - 1), line.substr(b + 1) == "1"};
-        if (!IsPlainTableFileName(f.staged) || !IsPlainTableFileName(f.target))
+        if ((!f.staged.empty() && !IsPlainTableFileName(f.staged)) || !IsPlainTableFileName(f.target))
             throw bad("\"" + line + "\" is not a table file");
         j.files.push_back(std::move(f));
     }

@@ -35,9 +35,10 @@ inline constexpr std::string_view kRestoreJournalName = "TVYRestore.jnl";
 inline constexpr std::string_view kRestoreStagingPrefix = "Restore_";
 inline constexpr std::string_view kRestoreAsidePrefix = "Replaced_";
 
-// One file of the move: its name in the staging folder, its name in the
-// company folder (an existing file keeps its own spelling) and whether it
-// replaces a file that was there.
+// One file of the move: its name in the staging folder ("" for a company
+// file that is only removed), its name in the company folder (an existing
+// file keeps its own spelling) and whether it replaces a file that was
+// there.
 struct RestoreMoveFile {
     std::string staged;
     std::string target;
@@ -57,8 +58,9 @@ struct RestoreJournal {
 // tests can stop the process at any of them.
 using RestoreStepHook = std::function<void()>;
 
-// Replaces the company's files by the staged ones as one recoverable step.
-// `staging` lies below `company`.  When a step fails the move is undone
+// Replaces the company's files by the staged ones (`names`) and removes
+// the company's files `dropped`, as one recoverable step.  `staging` lies
+// below `company`.  When a step fails the move is undone
 // at once and the error rethrown; when the process dies the journal is
 // left for RecoverRestore.  On return every file is in place, the
 // originals are gone and so is the journal; `afterComplete` runs once the
@@ -67,6 +69,7 @@ using RestoreStepHook = std::function<void()>;
 void MoveRestoredFilesIntoPlace(const std::filesystem::path& company,
                                 const std::filesystem::path& staging,
                                 const std::vector<std::string>& names,
+                                const std::vector<std::string>& dropped,
                                 const std::string& archive, const std::string& companyName,
                                 const std::function<void()>& afterComplete,
                                 const RestoreStepHook& step = {});

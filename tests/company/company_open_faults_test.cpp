@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <chrono>
+#include <thread>
 #include <unistd.h>
 
 #include "common/company_open_fixture.h"
+#include "company/backup.h"
+#include "company/company_backup_services.h"
 #include "data/table_files.h"
 
 namespace tv {
@@ -111,6 +115,63 @@ TEST_F(CompanyFaultsTest, OnePartLastRecordIsTrimmedSilently) {
     EndSession();
     EXPECT_EQ(ReadHeader(dbf).count, 5u);
     EXPECT_EQ(CountRows(folder, "EMPLOYEE"), 5);
+}
+
+// ---- The safety backup of a structure update ----------------------------------
+
+std::vector<std::string> SafetyBackups(std::string_view prefix) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(YearFolder() / "Backups" / "UpdateBackups", ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.starts_with(prefix) && name.ends_with("_upd.zip")) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The "_upd" archive the opening makes before a structure update could not
+// be restored ("not valid for 2025").  It is restored as the older version
+// it is; the next opening updates it again, and each update's audit line
+// names its own safety backup.
+TEST_F(CompanyFaultsTest, TheSafetyBackupOfAStructureUpdateRestoresAsTheOlderVersion) {
+    const fs::path folder = CompanyFolder(8);
+    BuildCompany(folder, {.version = "24.0100", .name = "Older Bakery"});
+    ASSERT_EQ(OpenCompany(8, hooks()), OpenOutcome::Opened);
+    EndSession();
+    RemoveOpenCompanyMarker(folder);
+    const std::vector<std::string> first = SafetyBackups("TVP008_25_");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(AccountField(folder, "VERSION"), "25.0000");
+    EXPECT_TRUE(Contains(AuditLines(folder),
+                         "Gen|Data Structure Update|24.0100 to 25.0000, backup " + first[0]));
+
+    // The chooser's Restore of that archive.
+    ASSERT_TRUE(OpenSelectedForMaintenance(8, hooks()));
+    {
+        DataModuleBackupServices services;
+        BackupController restore(services, BackupAction::Restore, "TVP008.zip", false);
+        restore.prepare();
+        ASSERT_EQ(restore.startRestore(YearFolder() / "Backups" / "UpdateBackups" / first[0]),
+                  RestoreOutcome::Restored)
+            << restore.lastError << ::testing::PrintToString(script_.shownTexts());
+        EXPECT_TRUE(restore.restoredOlderVersion);
+        EXPECT_NE(restore.restoreDoneText().find("data version 24.0100"), std::string::npos);
+    }
+    ReleaseSelected();
+    EXPECT_EQ(AccountField(folder, "VERSION"), "24.0100");
+
+    // The next opening updates it again, after a safety backup of its own
+    // (a second later, so that its name differs).
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    ASSERT_EQ(OpenCompany(8, hooks()), OpenOutcome::Opened)
+        << ::testing::PrintToString(script_.shownTexts());
+    EndSession();
+    EXPECT_EQ(AccountField(folder, "VERSION"), "25.0000");
+    const std::vector<std::string> both = SafetyBackups("TVP008_25_");
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_TRUE(Contains(AuditLines(folder),
+                         "Gen|Data Structure Update|24.0100 to 25.0000, backup " + both[1]));
 }
 
 TEST(TableFiles, AWholeRecordMissingIsAShortfallAndALoneEndMarkerIsNoRecord) {

@@ -299,6 +299,8 @@ void TfrmBackup::btnRestoreClick() {
     const RestoreOutcome outcome = c.startRestore(fs::path(S(editRestFile->text())));
     setBusy(false);
     lblinfo->setText(Q(c.infoLine));
+    // The form closes at once: what was done is said in a message.
+    if (outcome == RestoreOutcome::Restored) CurrentPrompter().information(c.restoreDoneText(), "Restore");
     // Every attempt that found its file closes the form.
     if (outcome != RestoreOutcome::FileMissing) accept();
 }

@@ -173,6 +173,13 @@ void RegisterCompanyCommands(TMainForm25& form, std::shared_ptr<CompanyBackupSer
     wire("Backup1Click", "Backup", [services] { RunBackup(*services); });
     wire("Restore1Click", "Restore", [services, window] {
         RunRestore(*services);
+        // Restored data of an older version must not stay open: the next
+        // opening brings it up to date after its safety backup.
+        const std::optional<CompanyAccount> account = ReadOpenCompanyAccount();
+        if (account && account->version != kDataVersion) {
+            window->CloseCompany();
+            return;
+        }
         window->RefreshCompanyDisplay();
     });
     wire("BackupandSendCompanyData1Click", "Backup", [services] { RunBackupAndSend(*services); });

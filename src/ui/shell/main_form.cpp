@@ -320,9 +320,13 @@ void TMainForm25::registerAction(std::string_view handler, QAction* action) {
         if (it == commands_.end()) it = commands_.emplace(std::string(handler), Command{}).first;
         it->second.actions.push_back(action);
         const std::string name(handler);
-        connect(action, &QAction::triggered, this, [this, name] {
+        connect(action, &QAction::triggered, this, [this, name, action] {
             auto c = commands_.find(name);
-            if (c != commands_.end() && c->second.handler) c->second.handler();
+            if (c == commands_.end() || !c->second.handler) return;
+            // No exception may leave a Qt slot: every command runs behind
+            // the one guard.
+            const std::function<void()> fn = c->second.handler;
+            RunGuarded(PlainCaption(action->text()).toStdString(), fn);
         });
     }
     updateEnabled(action);
@@ -856,8 +860,27 @@ bool TMainForm25::Close1Click() {
             return false;
         }
     }
-    CloseAllForms();
-    if (services_.clearCertificateCache) services_.clearCertificateCache();
+    CloseCompany();
+    return true;
+}
+
+void TMainForm25::CloseCompany() {
+    // Every step runs even when one before it fails, so that in the end the
+    // lock is released and the window shows no company; the first failure
+    // is shown afterwards.
+    std::string failure;
+    auto step = [&failure](const std::function<void()>& fn) {
+        if (!fn) return true;
+        try {
+            fn();
+            return true;
+        } catch (const std::exception& e) {
+            if (failure.empty()) failure = e.what();
+        }
+        return false;
+    };
+    step([this] { CloseAllForms(); });
+    step(services_.clearCertificateCache);
     QCoreApplication::processEvents();
 
     // The marker goes last, once the audit line is written and every table
@@ -865,13 +888,60 @@ bool TMainForm25::Close1Click() {
     // the next opening reindexes and rebuilds.
     const bool wasActive = CompanyActive;
     const std::filesystem::path folder = CurrentDataPath();
-    if (wasActive && services_.writeAudit) services_.writeAudit("Gen", "Close Company", "", "G");
-    if (services_.closeCompanyFiles) services_.closeCompanyFiles();
-    if (wasActive) RemoveOpenCompanyMarker(folder);
+    bool clean = true;
+    if (wasActive && services_.writeAudit)
+        clean = step([this] { services_.writeAudit("Gen", "Close Company", "", "G"); });
+    clean = step(services_.closeCompanyFiles) && clean;
+    if (wasActive && clean) step([&folder] { RemoveOpenCompanyMarker(folder); });
     HideCompanyMenus();
     CompanyActive = false;
     ReleaseCompanyLock();
-    return true;
+    if (!failure.empty())
+        ShowCommandError("Close Company", "The company has been closed, but not cleanly:\r\n\r\n" +
+                                              failure +
+                                              "\r\n\r\nIt will be checked and reindexed when it is "
+                                              "next opened.");
+}
+
+void TMainForm25::ShowCommandError(std::string_view caption, std::string_view text) {
+    try {
+        CurrentPrompter().error(text, caption);
+    } catch (const std::exception&) {
+        // Nothing more can be said; the window's state is right regardless.
+    }
+}
+
+void TMainForm25::RunGuarded(std::string_view caption, const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        ReconcileCompanyState();
+        ShowCommandError(caption, std::string(caption) + " could not be completed.\r\n\r\n" + e.what());
+    }
+}
+
+void TMainForm25::ReconcileCompanyState() {
+    const bool held = CompanyLockHandle() >= 0;
+    const bool pathSet = !CurrentDataPath().empty();
+    if (CompanyActive && held && pathSet) return;
+    if (!CompanyActive && !held) return;
+    // A command that failed half-way: whatever it took is given back and
+    // the window shows no company.
+    if (!CompanyActive || !pathSet) {
+        try {
+            if (services_.closeCompanyFiles) services_.closeCompanyFiles();
+        } catch (const std::exception&) {
+        }
+        ReleaseCompanyLock();
+        if (CompanyActive) {
+            CompanyActive = false;
+            HideCompanyMenus();
+        }
+        return;
+    }
+    // Active with a data path but no lock: nobody keeps others out.
+    CompanyActive = false;
+    HideCompanyMenus();
 }
 
 // ---------------------------------------------------------------------------
@@ -940,8 +1010,11 @@ void TMainForm25::closeEvent(QCloseEvent* event) {
         return;
     }
     closing_ = true;
-    bool accept = Close1Click();
-    if (accept) accept = AskConfirm("Close Tallyvane Payroll?", false);
+    bool accept = false;
+    RunGuarded("Exit", [this, &accept] {
+        accept = Close1Click();
+        if (accept) accept = AskConfirm("Close Tallyvane Payroll?", false);
+    });
     closing_ = false;
     if (accept)
         event->accept();

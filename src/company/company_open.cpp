@@ -240,6 +240,17 @@ bool IsPlainFolderName(std::string_view name) {
            name.find('\0') == std::string_view::npos;
 }
 
+// The folder holds the company lock file and nothing else.
+bool HoldsOnlyLockFile(const fs::path& folder) {
+    std::error_code ec;
+    bool lockFile = false;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!IsLockFile(it->path())) return false;
+        lockFile = true;
+    }
+    return lockFile && !ec;
+}
+
 // Deletes the files of a folder whose names do not begin with "."; the
 // lock file is kept when `keepLock`.  Returns the number of failures.
 int DeleteFolderFiles(const fs::path& folder, bool keepLock, bool stopAtFirstFailure) {
@@ -585,26 +596,29 @@ OpenOutcome CreateCompany(int companyNo, const CompanyOpenHooks& /*hooks*/) {
     if (!AskConfirm("Create new company?", false)) return OpenOutcome::Stay;
 
     // The lock is taken before anything in the folder changes: a folder
-    // somebody else is using must not be emptied under them.
-    int lock = -1;
+    // somebody else is using must not be emptied under them, and nobody may
+    // open the company while the template is copied into it.
     std::error_code ec;
-    if (fs::is_directory(folder, ec)) {
-        lock = OpenCompanyLockFile(true, folder);
-        if (lock < 0) {
-            prompt.warning("Problem using this company");
-            return OpenOutcome::Stay;
-        }
-    }
-    if (!CreateCompanyFolder(nnn)) {
-        CloseCompanyLockFile(lock);
+    const bool existed = fs::is_directory(folder, ec);
+    if (!existed && (!fs::create_directory(folder, ec) || ec)) {
+        prompt.error("Unable to create " + folder.string() + "!");
         return OpenOutcome::Stay;
     }
+    int lock = OpenCompanyLockFile(true, folder);
     if (lock < 0) {
-        lock = OpenCompanyLockFile(true, folder);
-        if (lock < 0) {
-            prompt.warning("Problem using this company");
-            return OpenOutcome::Stay;
-        }
+        prompt.warning("Problem using this company");
+        return OpenOutcome::Stay;
+    }
+    bool copied = false;
+    try {
+        copied = CreateCompanyFolder(nnn);
+    } catch (...) {
+        CloseCompanyLockFile(lock);
+        throw;
+    }
+    if (!copied) {
+        CloseCompanyLockFile(lock);
+        return OpenOutcome::Stay;
     }
     ReleaseCompanyLock();
     SetCompanyLockHandle(lock);
@@ -654,14 +668,16 @@ bool CreateCompanyFolder(std::string_view companyNo) {
                      " is missing.\r\nA new company cannot be created without it.");
         return false;
     }
-    if (fs::exists(target, ec)) {
+    // A folder holding nothing but its lock file (the creation has just
+    // made and locked it) is empty for this purpose.
+    if (fs::exists(target, ec) && !HoldsOnlyLockFile(target)) {
         if (!AskConfirm(target.string() + " Already exists - Continue with create?", false))
             return false;
         if (DeleteFolderFiles(target, true, true) > 0) {
             prompt.information("Some pre-existing files could not be erased");
             return false;
         }
-    } else if (!fs::create_directory(target, ec) || ec) {
+    } else if (!fs::exists(target, ec) && (!fs::create_directory(target, ec) || ec)) {
         prompt.error("Unable to create " + target.string() + "!");
         return false;
     }
@@ -693,10 +709,23 @@ bool CopyCompanyFolder(std::string_view fromCompanyNo, std::string_view toCompan
     const fs::path source = YearFolder() / std::string(fromCompanyNo);
     const fs::path target = YearFolder() / std::string(toCompanyNo);
     std::error_code ec;
+    // A target that has a lock file is held for the whole copy, and its
+    // lock file is never deleted.
+    struct HeldLock {
+        int fd = -1;
+        ~HeldLock() { CloseCompanyLockFile(fd); }
+    } held;
+    if (FindFileIgnoringCase(target, kCompanyLockFileName)) {
+        held.fd = OpenCompanyLockFile(true, target);
+        if (held.fd < 0) {
+            prompt.warning("Problem using this company");
+            return false;
+        }
+    }
     if (fs::exists(target, ec)) {
-        if (!fs::is_empty(target, ec)) {
+        if (!fs::is_empty(target, ec) && !HoldsOnlyLockFile(target)) {
             if (!AskConfirm(target.string() + " Already exists - overwrite?", false)) return false;
-            if (DeleteFolderFiles(target, false, true) > 0) {
+            if (DeleteFolderFiles(target, true, true) > 0) {
                 prompt.information("Some pre-existing files could not be erased");
                 return false;
             }
@@ -727,10 +756,13 @@ bool CopyCompanyFolder(std::string_view fromCompanyNo, std::string_view toCompan
 bool ClearCompanyFolder(const fs::path& folder) {
     std::error_code ec;
     if (!fs::exists(folder, ec)) return true;
-    if (DeleteFolderFiles(folder, false, false) > 0) {
+    if (DeleteFolderFiles(folder, true, false) > 0) {
         CurrentPrompter().warning("Some files in " + folder.string() + " could not be erased");
         return false;
     }
+    // A lock file stays, and with it the folder: deleting a lock file that
+    // someone holds would let a second user in.
+    if (FindFileIgnoringCase(folder, kCompanyLockFileName)) return true;
     fs::remove(folder, ec);
     return !fs::exists(folder, ec);
 }

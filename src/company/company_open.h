@@ -120,9 +120,10 @@ enum class OpenOutcome {
 // released.  A structure update that fails refuses the opening.
 OpenOutcome OpenCompany(int companyNo, const CompanyOpenHooks& hooks);
 
-// Create on a free slot: asks "Create new company?", takes the company
-// lock, copies the template, brings it to this edition's structure and
-// gives the ACCOUNT row a new company's defaults.  "001" is refused.  When
+// Create on a free slot: asks "Create new company?", makes the folder when
+// missing and takes the company lock before anything is copied into it,
+// copies the template, brings it to this edition's structure and gives
+// the ACCOUNT row a new company's defaults.  "001" is refused.  When
 // the lock cannot be taken ("Problem using this company") or the tables
 // cannot be brought up to date, nothing is opened.
 OpenOutcome CreateCompany(int companyNo, const CompanyOpenHooks& hooks);
@@ -135,13 +136,16 @@ bool CreateCompanyFolder(std::string_view companyNo);
 
 // Copies the table files (.DBF, .FPT, .CDX) of company `from` into company
 // `to`'s folder (asking "<folder> Already exists - overwrite?" when it
-// holds anything).  With fewer than 26 files copied the target is removed
-// again and the result is false.
+// holds anything but its lock file).  A target with a lock file is locked
+// for the copy ("Problem using this company" when someone holds it) and
+// its lock file is never deleted.  With fewer than 26 files copied the
+// target is cleared again and the result is false.
 bool CopyCompanyFolder(std::string_view fromCompanyNo, std::string_view toCompanyNo);
 
-// Deletes the files of the folder (names beginning "." excepted) and, when
-// all went, the folder itself; "Some files in <folder> could not be
-// erased" otherwise.  True when the folder is gone or was never there.
+// Deletes the files of the folder (names beginning "." and the lock file
+// excepted) and, when all went and there is no lock file, the folder
+// itself; "Some files in <folder> could not be erased" otherwise.  True
+// when every file but the lock file is gone.
 bool ClearCompanyFolder(const std::filesystem::path& folder);
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <chrono>
 #include <thread>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "company/backup.h"
 #include "company/company_backup_services.h"
 #include "data/table_files.h"
+#include "platform/status_display.h"
 
 namespace tv {
 namespace {
@@ -172,6 +174,67 @@ TEST_F(CompanyFaultsTest, TheSafetyBackupOfAStructureUpdateRestoresAsTheOlderVer
     ASSERT_EQ(both.size(), 2u);
     EXPECT_TRUE(Contains(AuditLines(folder),
                          "Gen|Data Structure Update|24.0100 to 25.0000, backup " + both[1]));
+}
+
+// ---- Creating and copying never go past a lock ---------------------------------
+
+// Asks, when the copying starts (the hourglass), whether another user
+// could take the company now.
+class LockProbe final : public StatusDisplay {
+public:
+    explicit LockProbe(fs::path folder) : folder_(std::move(folder)), previous_(SetCurrentStatusDisplay(this)) {}
+    ~LockProbe() override { SetCurrentStatusDisplay(previous_); }
+    void showMessage(std::string_view) override {}
+    void beginBusy() override { freeWhileBusy.push_back(LockIsFree(folder_)); }
+    void endBusy() override {}
+    std::vector<bool> freeWhileBusy;
+
+private:
+    fs::path folder_;
+    StatusDisplay* previous_;
+};
+
+TEST_F(CompanyFaultsTest, CreatingTakesTheLockBeforeTheTemplateIsCopied) {
+    const fs::path folder = CompanyFolder(20);
+    LockProbe probe(folder);
+    script_.answer(PromptButton::Yes);  // Create new company?
+    ASSERT_EQ(OpenCompany(20, hooks()), OpenOutcome::Created)
+        << ::testing::PrintToString(script_.shownTexts());
+    ASSERT_FALSE(probe.freeWhileBusy.empty());
+    EXPECT_EQ(std::count(probe.freeWhileBusy.begin(), probe.freeWhileBusy.end(), true), 0);
+    EndSession();
+    EXPECT_TRUE(CompanyHasAccount(folder));
+}
+
+ino_t Inode(const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(CompanyFaultsTest, CopyingIntoAFolderNeverDeletesItsLockFile) {
+    const fs::path target = YearFolder() / "AON016";
+    fs::create_directories(target);
+    std::ofstream(target / "OLD.DBF") << "old";
+    int other = OpenCompanyLockFile(true, target);
+    ASSERT_GE(other, 0);
+    const ino_t lockFile = Inode(target / "TVYLock.txt");
+
+    // Held by another user: nothing is touched.
+    script_.answer(PromptButton::Ok);
+    EXPECT_FALSE(CopyCompanyFolder(kTemplateCompanyFolder, "AON016"));
+    EXPECT_EQ(script_.shownTexts().back(), "Problem using this company");
+    EXPECT_TRUE(fs::exists(target / "OLD.DBF"));
+    CloseCompanyLockFile(other);
+
+    // Free: the copy replaces the files and keeps the lock file.
+    script_.answer(PromptButton::Yes);  // overwrite?
+    ASSERT_TRUE(CopyCompanyFolder(kTemplateCompanyFolder, "AON016"));
+    EXPECT_FALSE(fs::exists(target / "OLD.DBF"));
+    EXPECT_TRUE(CompanyHasAccount(target));
+    EXPECT_EQ(Inode(target / "TVYLock.txt"), lockFile);
+    EXPECT_TRUE(ClearCompanyFolder(target));
+    EXPECT_EQ(Inode(target / "TVYLock.txt"), lockFile);
+    EXPECT_FALSE(CompanyHasAccount(target));
 }
 
 TEST(TableFiles, AWholeRecordMissingIsAShortfallAndALoneEndMarkerIsNoRecord) {

@@ -484,6 +484,19 @@ OpenOutcome OpenCompany(int companyNo, const CompanyOpenHooks& hooks) {
         CloseCompanyLockFile(lock);
         return OpenOutcome::Stay;
     }
+    // Opening writes the options file (after a reindex, and for the
+    // revenue settings): one that cannot be written is reported before
+    // anything changes, not after the reindex has run.
+    if (const std::string problem = OptSettingsWriteProblem(folder); !problem.empty()) {
+        CloseCompanyLockFile(lock);
+        prompt.error("Company " + nnn + " cannot be opened: its options file cannot be written.\r\n\r\n" +
+                         problem +
+                         "\r\n\r\nNothing in the company has been changed.  Make sure you may write to "
+                         "the folder " +
+                         folder.string() + " and its file OptSettings.ini, then open the company again.",
+                     kProgramTitle);
+        return OpenOutcome::Stay;
+    }
     ReleaseCompanyLock();
     SetCompanyLockHandle(lock);
 

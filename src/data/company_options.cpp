@@ -2,7 +2,13 @@
 
 #include "platform/file_names.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
+#include <system_error>
 
 #include "data/data_path.h"
 #include "platform/str_helpers.h"
@@ -27,6 +33,27 @@ std::filesystem::path PathForWriting() {
 }
 
 }  // namespace
+
+std::string OptSettingsWriteProblem(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    const fs::path path = FileIgnoringCase(folder, kFileName);
+    std::error_code ec;
+    const auto st = fs::symlink_status(path, ec);
+    if (fs::exists(st)) {
+        if (!fs::is_regular_file(st)) return path.string() + " is not a file";
+        try {
+            IniFile read(path);
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    }
+    const fs::path trial = folder / (".OptSettings.ini.check" + std::to_string(::getpid()));
+    const int fd = ::open(trial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return "no file can be written in " + folder.string() + ": " + std::strerror(errno);
+    ::close(fd);
+    ::unlink(trial.c_str());
+    return {};
+}
 
 std::filesystem::path OptSettingsPath() {
     const auto folder = CurrentDataPath();

@@ -176,6 +176,39 @@ TEST_F(CompanyFaultsTest, TheSafetyBackupOfAStructureUpdateRestoresAsTheOlderVer
                          "Gen|Data Structure Update|24.0100 to 25.0000, backup " + both[1]));
 }
 
+// ---- An options file that cannot be written -------------------------------------
+
+// The reindex of a company not closed properly ran, then writing
+// "Reindex21" failed: the opening was refused with the marker still there,
+// so every later opening reindexed and failed again.  The options file is
+// now checked before anything changes.
+TEST_F(CompanyFaultsTest, AnUnwritableOptionsFileIsReportedBeforeAnythingChanges) {
+    const fs::path folder = CompanyFolder(9);
+    BuildCompany(folder, {});
+    std::ofstream(folder / "Reindex.txt").close();       // not closed properly
+    fs::create_directories(folder / "OptSettings.ini");  // cannot be replaced, even by root
+    ASSERT_TRUE(LockIsFree(folder));
+    const auto before = tvtest::FilesBelow(folder);
+
+    script_.answer(PromptButton::Ok);
+    EXPECT_EQ(OpenCompany(9, hooks()), OpenOutcome::Stay);
+    ASSERT_EQ(script_.shown().size(), 1u) << ::testing::PrintToString(script_.shownTexts());
+    const std::string& text = script_.shown()[0].text;
+    EXPECT_EQ(text.rfind("Company 009 cannot be opened: its options file cannot be written.", 0), 0u) << text;
+    EXPECT_NE(text.find("OptSettings.ini is not a file"), std::string::npos) << text;
+    EXPECT_NE(text.find("Nothing in the company has been changed"), std::string::npos) << text;
+    EXPECT_EQ(tvtest::FilesBelow(folder), before);
+    EXPECT_TRUE(LockIsFree(folder));
+    EXPECT_TRUE(CurrentDataPath().empty());
+
+    // Once it can be written the company opens (and reindexes) as usual.
+    fs::remove(folder / "OptSettings.ini");
+    script_.answer(PromptButton::Ok);  // not closed properly
+    EXPECT_EQ(OpenCompany(9, hooks()), OpenOutcome::Opened);
+    EndSession();
+    EXPECT_TRUE(Contains(AuditLines(folder), "Gen|Reindex Data Files|25.0000"));
+}
+
 // ---- Creating and copying never go past a lock ---------------------------------
 
 // Asks, when the copying starts (the hourglass), whether another user

@@ -394,7 +394,27 @@ void BackupController::progress() {
     if (onProgress) onProgress(msgProcess);
 }
 
+void RemoveUnfinishedArchives(const fs::path& folder, std::string_view baseName) {
+    // The zip library writes "<archive>.XXXXXX" and renames it when done;
+    // an empty archive is written as "<archive>.partial".  Only this
+    // company's own (its lock is held) are removed.
+    const std::string prefix = Lower(std::string(baseName.substr(0, 6)) + "_" + std::string(kBackupYearDigits) + "_");
+    std::error_code ec;
+    std::vector<fs::path> leftovers;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = Lower(it->path().filename().string());
+        std::error_code e2;
+        if (!name.starts_with(prefix) || !it->is_regular_file(e2) || it->is_symlink(e2)) continue;
+        const std::size_t zip = name.rfind(".zip.");
+        if (zip == std::string::npos) continue;
+        const std::string tail = name.substr(zip + 5);
+        if (tail.size() == 6 || tail == "partial") leftovers.push_back(it->path());
+    }
+    for (const fs::path& p : leftovers) fs::remove(p, ec);
+}
+
 void BackupController::writeArchive(const fs::path& path, const std::string& password, const std::string& coName) {
+    RemoveUnfinishedArchives(path.parent_path(), Arch_Name);
     ZipCreateOptions options;
     options.password = password;
     options.comment = std::string(kYear) + " " + coName;

@@ -94,6 +94,11 @@ std::filesystem::path BackupFolder(std::string_view bkupLoc, const std::filesyst
 // "Backups".
 std::filesystem::path SilentBackupFolder(std::string_view bkupLoc, const std::filesystem::path& yearFolder);
 
+// Removes the unfinished archives a stopped backup of the company left in
+// `folder` ("TVP001_25_...zip.XXXXXX", "...zip.partial"); other files,
+// other companies' included, are left alone.  Every backup runs it first.
+void RemoveUnfinishedArchives(const std::filesystem::path& folder, std::string_view baseName);
+
 // "BackupLog_" + dd_mm_yyyy + ".txt".
 std::string BackupLogFileName(Date today);
 // The status lines of a backup: "", "Backup Created: dd/mm/yyyy hh:mm:ss",

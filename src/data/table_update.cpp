@@ -502,6 +502,15 @@ bool ReindexOneTable(xbase::Database& db, const CatalogueTable& table) {
     return true;
 }
 
+// The engine writes a packed copy beside the table ("NAME.DBF.pack") and
+// renames it over the table; a copy that a failed pack leaves behind is
+// never needed.
+void RemovePackedCopy(const fs::path& dbf) {
+    std::error_code ec;
+    const fs::path copy(dbf.string() + ".pack");
+    if (fs::is_regular_file(fs::symlink_status(copy, ec))) fs::remove(copy, ec);
+}
+
 bool PackOneTable(xbase::Database& db, const CatalogueTable& table) {
     if (!db.tableExists(table.name)) return true;
     const fs::path dbf = db.tablePath(table.name);
@@ -511,6 +520,7 @@ bool PackOneTable(xbase::Database& db, const CatalogueTable& table) {
         db.closeTable(table.name);
     } catch (const xbase::XbaseError& e) {
         CloseQuietly(db, table.name);
+        RemovePackedCopy(dbf);
         CurrentPrompter().warning("Unable to compact " + dbf.string() + "\r\n\r\n" + e.what());
         return false;
     }

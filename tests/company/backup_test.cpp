@@ -282,6 +282,26 @@ TEST(Backup, AnIncompleteBackupIsLoggedAndKept) {
 
 // Two backups within one second: the second asks first; Cancel keeps the
 // first archive as it was.
+// A backup stopped half-way left "TVP001_25_...zip.XXXXXX" behind, for
+// ever: the next backup of the company removes its own leftovers.
+TEST(Backup, UnfinishedArchivesOfTheCompanyAreRemovedByTheNextBackup) {
+    BackupFixture f;
+    fs::create_directories(f.target);
+    const std::vector<std::string> mine = {"TVP001_25_250101_090000.zip.Ab12Cd",
+                                           "TVP001_25_250101_090000_upd.zip.x9Y8z7",
+                                           "TVP001_25_250101_090001.zip.partial"};
+    const std::vector<std::string> others = {"TVP002_25_250101_090000.zip.Ab12Cd", "notes.zip.Ab12Cd",
+                                             "TVP001_25_250101_090000.zip", "TVP001_25_250101.zip.toolong"};
+    for (const std::string& n : mine) WriteAll(f.target / n, "unfinished");
+    for (const std::string& n : others) WriteAll(f.target / n, "keep");
+    auto c = f.controller();
+    c->prepare();
+    f.prompts.answer(PromptButton::Ok);
+    ASSERT_EQ(c->startBackup(f.target, false), BackupOutcome::Complete) << c->lastError;
+    for (const std::string& n : mine) EXPECT_FALSE(fs::exists(f.target / n)) << n;
+    for (const std::string& n : others) EXPECT_TRUE(fs::exists(f.target / n)) << n;
+}
+
 TEST(Backup, AnExistingArchiveIsReplacedOnlyAfterAsking) {
     BackupFixture f;
     auto c = f.controller();

@@ -176,6 +176,32 @@ TEST_F(CompanyFaultsTest, TheSafetyBackupOfAStructureUpdateRestoresAsTheOlderVer
                          "Gen|Data Structure Update|24.0100 to 25.0000, backup " + both[1]));
 }
 
+// ---- Leftovers ---------------------------------------------------------------------
+
+// Staging folders of a killed restore and the packed copy of a stopped
+// Compress stayed for ever; opening the company removes them.  A set-aside
+// folder that still holds files is kept: it may hold the only copy.
+TEST_F(CompanyFaultsTest, OpeningRemovesWhatStoppedWorkLeftBehind) {
+    const fs::path folder = CompanyFolder(10);
+    BuildCompany(folder, {});
+    fs::create_directories(folder / "Temp" / "Restore_a1b2c3");
+    std::ofstream(folder / "Temp" / "Restore_a1b2c3" / "EMPLOYEE.DBF") << "staged";
+    fs::create_directories(folder / "Temp" / "Replaced_d4e5f6");
+    fs::create_directories(folder / "Temp" / "Replaced_g7h8i9");
+    std::ofstream(folder / "Temp" / "Replaced_g7h8i9" / "PAYMENT.DBF") << "only copy";
+    std::ofstream(folder / "Temp" / "RPT1.DBF") << "report";
+    fs::copy_file(folder / "PAYMENT.DBF", folder / "PAYMENT.DBF.pack");
+
+    ASSERT_EQ(OpenCompany(10, hooks()), OpenOutcome::Opened) << ::testing::PrintToString(script_.shownTexts());
+    EndSession();
+    EXPECT_FALSE(fs::exists(folder / "Temp" / "Restore_a1b2c3"));
+    EXPECT_FALSE(fs::exists(folder / "Temp" / "Replaced_d4e5f6"));
+    EXPECT_TRUE(fs::exists(folder / "Temp" / "Replaced_g7h8i9" / "PAYMENT.DBF"));
+    EXPECT_TRUE(fs::exists(folder / "Temp" / "RPT1.DBF"));
+    EXPECT_FALSE(fs::exists(folder / "PAYMENT.DBF.pack"));
+    EXPECT_TRUE(fs::exists(folder / "PAYMENT.DBF"));
+}
+
 // ---- An options file that cannot be written -------------------------------------
 
 // The reindex of a company not closed properly ran, then writing

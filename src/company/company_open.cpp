@@ -68,6 +68,23 @@ std::string UpperAscii(std::string_view s) {
     return u;
 }
 
+// A company lock taken by one step: released when the step ends, however
+// it ends, unless it is handed on (take).
+struct HeldLock {
+    int fd = -1;
+    explicit HeldLock(int handle = -1) : fd(handle) {}
+    ~HeldLock() { CloseCompanyLockFile(fd); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    bool held() const { return fd >= 0; }
+    void release() { CloseCompanyLockFile(fd); }
+    int take() {
+        const int handle = fd;
+        fd = -1;
+        return handle;
+    }
+};
+
 CompanyStateObserver g_stateObserver;
 
 // Tells the window (when one watches) which company is active.
@@ -464,31 +481,31 @@ OpenOutcome OpenCompany(int companyNo, const CompanyOpenHooks& hooks) {
     }
     if (!CompanyHasAccount(folder)) return CreateCompany(companyNo, hooks);
 
-    int lock = OpenCompanyLockFile(true, folder);
-    if (lock < 0) {
+    HeldLock lock(OpenCompanyLockFile(true, folder));
+    if (!lock.held()) {
         prompt.warning("Another user has exclusive use of this company");
         return OpenOutcome::Stay;
     }
     const std::optional<RestoreRecoveryResult> recovered = RecoverCompanyFiles(folder, nnn);
     if (!recovered || !TablesAreWhole(folder, nnn)) {
-        CloseCompanyLockFile(lock);
+        lock.release();
         return OpenOutcome::Stay;
     }
     const std::optional<std::string> stored = ReadStoredPassword(folder);
     if (!stored) {
-        CloseCompanyLockFile(lock);
+        lock.release();
         ReportUnreadableCompany(folder);
         return OpenOutcome::Stay;
     }
     if (!hooks.askPassword || !hooks.askPassword(1, nnn, *stored)) {
-        CloseCompanyLockFile(lock);
+        lock.release();
         return OpenOutcome::Stay;
     }
     // Opening writes the options file (after a reindex, and for the
     // revenue settings): one that cannot be written is reported before
     // anything changes, not after the reindex has run.
     if (const std::string problem = OptSettingsWriteProblem(folder); !problem.empty()) {
-        CloseCompanyLockFile(lock);
+        lock.release();
         prompt.error("Company " + nnn + " cannot be opened: its options file cannot be written.\r\n\r\n" +
                          problem +
                          "\r\n\r\nNothing in the company has been changed.  Make sure you may write to "
@@ -498,7 +515,7 @@ OpenOutcome OpenCompany(int companyNo, const CompanyOpenHooks& hooks) {
         return OpenOutcome::Stay;
     }
     ReleaseCompanyLock();
-    SetCompanyLockHandle(lock);
+    SetCompanyLockHandle(lock.take());
 
     try {
         SetDataPath(folder);
@@ -617,24 +634,14 @@ OpenOutcome CreateCompany(int companyNo, const CompanyOpenHooks& /*hooks*/) {
         prompt.error("Unable to create " + folder.string() + "!");
         return OpenOutcome::Stay;
     }
-    int lock = OpenCompanyLockFile(true, folder);
-    if (lock < 0) {
+    HeldLock lock(OpenCompanyLockFile(true, folder));
+    if (!lock.held()) {
         prompt.warning("Problem using this company");
         return OpenOutcome::Stay;
     }
-    bool copied = false;
-    try {
-        copied = CreateCompanyFolder(nnn);
-    } catch (...) {
-        CloseCompanyLockFile(lock);
-        throw;
-    }
-    if (!copied) {
-        CloseCompanyLockFile(lock);
-        return OpenOutcome::Stay;
-    }
+    if (!CreateCompanyFolder(nnn)) return OpenOutcome::Stay;
     ReleaseCompanyLock();
-    SetCompanyLockHandle(lock);
+    SetCompanyLockHandle(lock.take());
 
     try {
         SetWindowCompanyActive(true, companyNo);
@@ -724,13 +731,10 @@ bool CopyCompanyFolder(std::string_view fromCompanyNo, std::string_view toCompan
     std::error_code ec;
     // A target that has a lock file is held for the whole copy, and its
     // lock file is never deleted.
-    struct HeldLock {
-        int fd = -1;
-        ~HeldLock() { CloseCompanyLockFile(fd); }
-    } held;
+    HeldLock held;
     if (FindFileIgnoringCase(target, kCompanyLockFileName)) {
         held.fd = OpenCompanyLockFile(true, target);
-        if (held.fd < 0) {
+        if (!held.held()) {
             prompt.warning("Problem using this company");
             return false;
         }
@@ -833,8 +837,8 @@ DeleteOutcome DeleteCompany(int companyNo, std::string_view companyName,
 
     // Nothing of the company may stay open while it goes.
     CloseCompanyFiles();
-    int lock = OpenCompanyLockFile(true, folder);
-    if (lock < 0) {
+    HeldLock lock(OpenCompanyLockFile(true, folder));
+    if (!lock.held()) {
         prompt.warning("Cannot Delete - Company in Use!");
         return DeleteOutcome::Refused;
     }
@@ -842,7 +846,7 @@ DeleteOutcome DeleteCompany(int companyNo, std::string_view companyName,
     if (CompanyHasAccount(folder)) {
         const std::optional<std::string> read = ReadStoredPassword(folder);
         if (!read) {
-            CloseCompanyLockFile(lock);
+            lock.release();
             ReportUnreadableCompany(folder);
             return DeleteOutcome::Refused;
         }
@@ -852,13 +856,13 @@ DeleteOutcome DeleteCompany(int companyNo, std::string_view companyName,
                            AskConfirm("Delete " + std::string(companyName) + "?", true) &&
                            hooks.confirmDelete && hooks.confirmDelete(companyName);
     if (!confirmed) {
-        CloseCompanyLockFile(lock);
+        lock.release();
         return DeleteOutcome::Refused;
     }
     // The lock is held until the folder is gone, so nobody can open the
     // company half-deleted.
     const bool deleted = DeleteCompanyFolder(folder);
-    CloseCompanyLockFile(lock);
+    lock.release();
     if (!deleted) return DeleteOutcome::Failed;
     prompt.information("Company Deleted");
     return DeleteOutcome::Deleted;
@@ -871,28 +875,28 @@ bool OpenSelectedForMaintenance(int companyNo, const CompanyOpenHooks& hooks) {
     const std::string nnn = CompanyNumberText(companyNo);
     const fs::path folder = CompanyFolder(nnn);
     if (!CompanyHasAccount(folder)) return false;
-    int lock = OpenCompanyLockFile(true, folder);
-    if (lock < 0) {
+    HeldLock lock(OpenCompanyLockFile(true, folder));
+    if (!lock.held()) {
         CurrentPrompter().warning("Another user has exclusive use of this company");
         return false;
     }
     const std::optional<RestoreRecoveryResult> recovered = RecoverCompanyFiles(folder, nnn);
     if (!recovered) {
-        CloseCompanyLockFile(lock);
+        lock.release();
         return false;
     }
     const std::optional<std::string> stored = ReadStoredPassword(folder);
     if (!stored) {
-        CloseCompanyLockFile(lock);
+        lock.release();
         ReportUnreadableCompany(folder);
         return false;
     }
     if (!hooks.askPassword || !hooks.askPassword(1, nnn, *stored)) {
-        CloseCompanyLockFile(lock);
+        lock.release();
         return false;
     }
     ReleaseCompanyLock();
-    SetCompanyLockHandle(lock);
+    SetCompanyLockHandle(lock.take());
     SetDataPath(folder);
     SetWindowCompanyActive(true, companyNo);
     try {
@@ -921,8 +925,8 @@ void RecoverInterruptedRestores() {
     std::sort(folders.begin(), folders.end());
     for (const fs::path& folder : folders) {
         // A company in use elsewhere is recovered when it is next opened.
-        int lock = OpenCompanyLockFile(true, folder);
-        if (lock < 0) continue;
+        HeldLock lock(OpenCompanyLockFile(true, folder));
+        if (!lock.held()) continue;
         const std::string nnn = folder.filename().string();
         const std::optional<RestoreRecoveryResult> recovered = RecoverCompanyFiles(folder, nnn);
         if (recovered && recovered->outcome != RestoreRecovery::Nothing) {
@@ -937,7 +941,7 @@ void RecoverInterruptedRestores() {
             } catch (const std::exception&) {
             }
         }
-        CloseCompanyLockFile(lock);
+        lock.release();
     }
 }
 

@@ -242,11 +242,15 @@ TCompanySelectionForm::TCompanySelectionForm(CompanyOpenHooks hooks, int lastAct
     btnClose = button("&Close", "btnClose", 9);
     grid->setRowStretch(8, 1);
 
-    connect(btnOpen, &QPushButton::clicked, this, &TCompanySelectionForm::btnOpenClick);
-    connect(btnDelete, &QPushButton::clicked, this, &TCompanySelectionForm::btnDeleteClick);
-    connect(btnBackup, &QPushButton::clicked, this, &TCompanySelectionForm::btnBackupClick);
-    connect(btnRestore, &QPushButton::clicked, this, &TCompanySelectionForm::btnRestoreClick);
-    connect(btnRebuild, &QPushButton::clicked, this, &TCompanySelectionForm::btnRebuildClick);
+    // No exception may leave a Qt slot: every button runs behind one guard.
+    auto wire = [this](QPushButton* b, const char* caption, void (TCompanySelectionForm::*fn)()) {
+        connect(b, &QPushButton::clicked, this, [this, caption, fn] { Guarded(caption, [this, fn] { (this->*fn)(); }); });
+    };
+    wire(btnOpen, "Open Company", &TCompanySelectionForm::btnOpenClick);
+    wire(btnDelete, "Delete Company", &TCompanySelectionForm::btnDeleteClick);
+    wire(btnBackup, "Backup", &TCompanySelectionForm::btnBackupClick);
+    wire(btnRestore, "Restore", &TCompanySelectionForm::btnRestoreClick);
+    wire(btnRebuild, "Rebuild Data Files", &TCompanySelectionForm::btnRebuildClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(edtSearch, &QLineEdit::textChanged, this, &TCompanySelectionForm::edtSearchChange);
     connect(lstCompanies, &QListWidget::currentRowChanged, this, [this] { rowChanged(); });
@@ -337,6 +341,23 @@ void TCompanySelectionForm::edtSearchChange() {
             return;
         }
     }
+}
+
+void TCompanySelectionForm::Guarded(std::string_view caption, const std::function<void()>& fn) {
+    try {
+        fn();
+        return;
+    } catch (const std::exception& e) {
+        // What the button took is given back: no company stays open or
+        // locked, and the window knows it.
+        ReleaseSelected();
+        try {
+            CurrentPrompter().error(std::string(caption) + " could not be completed.\r\n\r\n" + e.what(),
+                                    caption);
+        } catch (const std::exception&) {
+        }
+    }
+    if (const int no = SelectedCompanyNo(); no > 0) setLine(no, ReadCompanyName(CompanyFolder(no)));
 }
 
 void TCompanySelectionForm::btnOpenClick() {

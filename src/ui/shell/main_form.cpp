@@ -924,24 +924,18 @@ void TMainForm25::ReconcileCompanyState() {
     const bool held = CompanyLockHandle() >= 0;
     const bool pathSet = !CurrentDataPath().empty();
     if (CompanyActive && held && pathSet) return;
-    if (!CompanyActive && !held) return;
-    // A command that failed half-way: whatever it took is given back and
-    // the window shows no company.
-    if (!CompanyActive || !pathSet) {
-        try {
-            if (services_.closeCompanyFiles) services_.closeCompanyFiles();
-        } catch (const std::exception&) {
-        }
-        ReleaseCompanyLock();
-        if (CompanyActive) {
-            CompanyActive = false;
-            HideCompanyMenus();
-        }
-        return;
+    if (!CompanyActive && !held && !pathSet) return;
+    // A command that failed half-way: whatever it still holds is given back
+    // and the window shows no company.
+    try {
+        if (services_.closeCompanyFiles) services_.closeCompanyFiles();
+    } catch (const std::exception&) {
     }
-    // Active with a data path but no lock: nobody keeps others out.
-    CompanyActive = false;
-    HideCompanyMenus();
+    ReleaseCompanyLock();
+    if (CompanyActive) {
+        CompanyActive = false;
+        HideCompanyMenus();
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -28,6 +28,7 @@
 #include "platform/app_settings.h"
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
+#include "data/table_update.h"
 
 namespace tv {
 namespace {
@@ -316,6 +317,56 @@ TEST_F(ChooserTest, DeleteFromTheChooserEmptiesTheLine) {
     form.btnDeleteClick();
     EXPECT_EQ(script_.shown().back().text, "Demonstration Company - Delete not allowed");
     EXPECT_TRUE(CompanyHasAccount(CompanyFolder(1)));
+}
+
+// ---------------------------------------------------------------------------
+// Failures inside the chooser's buttons
+
+// A table update window that fails as soon as it is shown.
+struct FailingProgress : TableUpdateProgress {
+    void BeginPass(int, int) override { throw std::runtime_error("the progress window failed"); }
+};
+
+// Rebuild, Backup and Delete let exceptions leave their Qt slots: the lock
+// stayed held and the window thought a company was open.  Each button now
+// shows the error and gives back what it took.
+TEST_F(ChooserTest, AButtonWhoseWorkFailsShowsTheErrorAndGivesBackTheCompany) {
+    const fs::path folder = CompanyFolder(5);
+    TMainForm25 window;
+    {
+        // Rebuild: the work fails once the company is open for it.
+        SetTableUpdateWindowFactory([] { return std::make_unique<FailingProgress>(); });
+        TCompanySelectionForm form(DefaultCompanyOpenHooks(), 5);
+        form.FormShow();
+        script_.answer(PromptButton::Ok);
+        EXPECT_NO_THROW(form.btnRebuild->click());
+        SetTableUpdateWindowFactory({});
+        ASSERT_FALSE(script_.shown().empty());
+        EXPECT_EQ(script_.shown().back().caption, "Rebuild Data Files");
+        EXPECT_NE(script_.shown().back().text.find("the progress window failed"), std::string::npos);
+        EXPECT_TRUE(LockIsFree(folder));
+        EXPECT_EQ(CompanyLockHandle(), -1);
+        EXPECT_TRUE(CurrentDataPath().empty());
+        EXPECT_FALSE(window.CompanyActive);
+    }
+    // Backup and Delete: the password dialog fails with the lock taken.
+    CompanyOpenHooks failing = DefaultCompanyOpenHooks();
+    failing.askPassword = [](int, std::string_view, std::string_view) -> bool {
+        throw std::runtime_error("the password dialog failed");
+    };
+    for (const char* button : {"btnBackup", "btnDelete"}) {
+        SCOPED_TRACE(button);
+        TCompanySelectionForm form(failing, 5);
+        form.FormShow();
+        script_.answer(PromptButton::Ok);
+        EXPECT_NO_THROW(form.findChild<QPushButton*>(button)->click());
+        EXPECT_NE(script_.shown().back().text.find("the password dialog failed"), std::string::npos);
+        EXPECT_TRUE(LockIsFree(folder));
+        EXPECT_EQ(CompanyLockHandle(), -1);
+        EXPECT_FALSE(window.CompanyActive);
+        EXPECT_EQ(form.Line(5), "005\t-\tO'Brien Murphy Motors");
+    }
+    EXPECT_TRUE(CompanyHasAccount(folder));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "rules/edition.h"
 #include "rules/identifiers.h"
 #include "rules/scrambler.h"
+#include "platform/desktop_handlers.h"
 #include "platform/str_helpers.h"
 #include "platform/prompts.h"
 #include "platform/zip_archive.h"
@@ -332,7 +333,15 @@ BackupMailer BackupMailer::Standard() {
     BackupMailer m;
     m.send = [](const SmtpSettings& s, const MailMessage& msg) { return SendSmtpMail(s, msg); };
     m.verify = [](const SmtpSettings& s, bool login) { return VerifySmtpConnection(s, login); };
-    m.startProgram = [](const MailProgramCall& c, std::string* e) { return StartMailProgram(c, e); };
+    m.startProgram = [](const MailProgramCall& c, std::string* e) {
+        // The mail program is not waited for: one that is not set up would
+        // fail unseen, so that is found out first.
+        if (const std::string why = DesktopHandlerProblem("mailto"); !why.empty()) {
+            if (e) *e = why;
+            return false;
+        }
+        return StartMailProgram(c, e);
+    };
     return m;
 }
 
@@ -714,18 +723,20 @@ bool BackupController::emailBackupArchive(const fs::path& archive) {
 
     if (cEmailOpt != "S") {
         for (const std::string& a : SplitAddressList(email.to)) msg.to.push_back({a, ""});
+        // What failed, and what the user can do instead.
+        auto failed = [&](const std::string& why) {
+            lastError = why;
+            prompter.error("The backup was made but could not be handed to your mail program.\r\n\r\n" + why +
+                           "\r\n\r\nSet up an e-mail program as your default mail program and try again, or "
+                           "send the backup file yourself to " +
+                           TrimBlanks(email.to) + ":\r\n" + archive.string());
+            return false;
+        };
         try {
             std::string error;
-            if (!mailer.startProgram(MailProgramCommand(msg), &error)) {
-                lastError = error;
-                prompter.error("The backup was made but could not be handed to your mail program.\r\n\r\n" + error);
-                return false;
-            }
+            if (!mailer.startProgram(MailProgramCommand(msg), &error)) return failed(error);
         } catch (const std::exception& e) {
-            lastError = e.what();
-            prompter.error("The backup was made but could not be handed to your mail program.\r\n\r\n" +
-                           lastError);
-            return false;
+            return failed(e.what());
         }
         return true;
     }

@@ -944,6 +944,32 @@ TEST(BackupEmail, TheUsersMailProgramGetsTheArchive) {
     EXPECT_NE(g.prompts.shown().back().text.find("not valid"), std::string::npos);
 }
 
+// With no mail program set up, "Backup and Send" handed the archive to
+// xdg-email, which failed unseen.  The standard mailer finds that out
+// first; the message says what to do instead.
+TEST(BackupEmail, NoMailProgramIsReportedWithWhatToDo) {
+    BackupFixture f;
+    tvtest::TempDir bin;
+    for (const char* tool : {"xdg-email", "xdg-mime"}) {
+        std::ofstream(bin / tool) << "#!/bin/sh\nexit " << (std::string(tool) == "xdg-mime" ? 0 : 3) << "\n";
+        fs::permissions(bin / tool, fs::perms::owner_all);
+    }
+    tvtest::ScopedEnv path("PATH", bin.path().string());
+    auto c = f.controller(BackupAction::Backup, true);
+    c->prepare();
+    c->mailer = BackupMailer::Standard();
+    fs::create_directories(f.target);
+    const fs::path archive = f.target / "TVP001_25_250412_134501.zip";
+    WriteAll(archive, "zip");
+    f.prompts.answer(PromptButton::Ok);
+    EXPECT_FALSE(c->emailBackupArchive(archive));
+    ASSERT_EQ(f.prompts.shown().size(), 1u);
+    const std::string& text = f.prompts.shown()[0].text;
+    EXPECT_NE(text.find("No e-mail program is set up on this computer."), std::string::npos) << text;
+    EXPECT_NE(text.find("send the backup file yourself"), std::string::npos) << text;
+    EXPECT_NE(text.find(archive.string()), std::string::npos) << text;
+}
+
 TEST(BackupEmail, AMissingArchiveIsNotSent) {
     EmailFixture f("S");
     EXPECT_FALSE(f.c->emailBackupArchive(f.dir / "gone.zip"));

@@ -36,6 +36,7 @@
 #include "data/data_path.h"
 #include "data/data_root.h"
 #include "rules/global_defines.h"
+#include "platform/desktop_handlers.h"
 #include "platform/str_helpers.h"
 #include "platform/prompts.h"
 #include "data/open_company.h"
@@ -660,11 +661,17 @@ void TMainForm25::updateSharedShortcut() {
 }
 
 void TMainForm25::openUrl(const std::string& url) {
+    // The desktop's tools start without being waited for: a computer with
+    // no browser or e-mail program is found out first, and the user told.
+    std::string why;
     if (services_.openUrl) {
-        services_.openUrl(url);
-        return;
+        if (!services_.openUrl(url)) why = "The link could not be opened.";
+    } else {
+        const QUrl link(Q(url));
+        why = DesktopHandlerProblem(link.scheme().toStdString());
+        if (why.empty() && !QDesktopServices::openUrl(link)) why = "The link could not be opened.";
     }
-    QDesktopServices::openUrl(QUrl(Q(url)));
+    if (!why.empty()) CurrentPrompter().warning(LinkFailureText(url, why), kProgramTitle);
 }
 
 void TMainForm25::wireOwnCommands() {
@@ -1048,8 +1055,12 @@ bool TMainForm25::Other1Click() {
 }
 
 void TMainForm25::About1Click() {
-    TAboutBox box(services_.openUrl ? services_.openUrl : std::function<bool(const std::string&)>{},
-                  this);
+    TAboutBox box(
+        [this](const std::string& url) {
+            openUrl(url);
+            return true;
+        },
+        this);
     box.exec();
 }
 

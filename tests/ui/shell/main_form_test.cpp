@@ -994,6 +994,24 @@ TEST_F(MainFormTest, RaiseFromOtherInstanceRestoresAMinimisedWindow) {
     form.hide();
 }
 
+// With no browser or mail program the Help links showed nothing.
+TEST_F(MainFormTest, AHelpLinkThatCannotBeOpenedSaysSoAndWhatToDo) {
+    MainFormServices services = company_.services();
+    services.openUrl = [](const std::string&) { return false; };
+    TMainForm25 form({}, services);
+    script_.answer(PromptButton::Ok);
+    form.menuItem("Help > ROS Status")->trigger();
+    ASSERT_EQ(script_.shown().size(), 1u);
+    EXPECT_EQ(script_.shown()[0].icon, PromptIcon::Warning);
+    EXPECT_NE(script_.shown()[0].text.find("https://www.tallyvane.ie/payroll-support/ros-status/"),
+              std::string::npos);
+    EXPECT_NE(script_.shown()[0].text.find("open the address in a browser yourself"), std::string::npos);
+
+    script_.answer(PromptButton::Ok);
+    form.menuItem("Help > E-mail Support")->trigger();
+    EXPECT_NE(script_.shown().back().text.find("write to support@tallyvane.ie"), std::string::npos);
+}
+
 // ---------------------------------------------------------------------------
 // Errors inside commands
 

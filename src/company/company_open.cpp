@@ -135,6 +135,17 @@ std::optional<std::string> ReadStoredPassword(const fs::path& folder) {
     }
 }
 
+// The lock of a company could not be taken: in use by another user, or
+// no write access to its folder (the lock file cannot be made).
+void ReportLockFailure(const fs::path& folder, std::string_view inUseText,
+                       std::string_view caption = {}) {
+    const std::string problem = CompanyLockFileProblem(folder);
+    if (problem.empty())
+        CurrentPrompter().warning(inUseText, caption);
+    else
+        CurrentPrompter().error(NoWriteAccessText(folder, problem), caption);
+}
+
 void ReportUnreadableCompany(const fs::path& folder) {
     CurrentPrompter().error("The company details in " + folder.string() +
                                 " cannot be read.\r\nThe company file may be damaged or in use by "
@@ -483,7 +494,13 @@ OpenOutcome OpenCompany(int companyNo, const CompanyOpenHooks& hooks) {
 
     HeldLock lock(OpenCompanyLockFile(true, folder));
     if (!lock.held()) {
-        prompt.warning("Another user has exclusive use of this company");
+        ReportLockFailure(folder, "Another user has exclusive use of this company");
+        return OpenOutcome::Stay;
+    }
+    // A folder that takes no new file cannot be opened (every opening
+    // writes); say so before anything else fails on it.
+    if (const std::string why = FolderWriteProblem(folder); !why.empty()) {
+        prompt.error(NoWriteAccessText(folder, why));
         return OpenOutcome::Stay;
     }
     const std::optional<RestoreRecoveryResult> recovered = RecoverCompanyFiles(folder, nnn);
@@ -631,12 +648,13 @@ OpenOutcome CreateCompany(int companyNo, const CompanyOpenHooks& /*hooks*/) {
     std::error_code ec;
     const bool existed = fs::is_directory(folder, ec);
     if (!existed && (!fs::create_directory(folder, ec) || ec)) {
-        prompt.error("Unable to create " + folder.string() + "!");
+        prompt.error("Unable to create " + folder.string() + "!\r\n\r\n" +
+                     NoWriteAccessText(folder.parent_path(), ec.message()));
         return OpenOutcome::Stay;
     }
     HeldLock lock(OpenCompanyLockFile(true, folder));
     if (!lock.held()) {
-        prompt.warning("Problem using this company");
+        ReportLockFailure(folder, "Problem using this company");
         return OpenOutcome::Stay;
     }
     if (!CreateCompanyFolder(nnn)) return OpenOutcome::Stay;
@@ -839,7 +857,7 @@ DeleteOutcome DeleteCompany(int companyNo, std::string_view companyName,
     CloseCompanyFiles();
     HeldLock lock(OpenCompanyLockFile(true, folder));
     if (!lock.held()) {
-        prompt.warning("Cannot Delete - Company in Use!");
+        ReportLockFailure(folder, "Cannot Delete - Company in Use!");
         return DeleteOutcome::Refused;
     }
     std::string stored;
@@ -877,7 +895,7 @@ bool OpenSelectedForMaintenance(int companyNo, const CompanyOpenHooks& hooks) {
     if (!CompanyHasAccount(folder)) return false;
     HeldLock lock(OpenCompanyLockFile(true, folder));
     if (!lock.held()) {
-        CurrentPrompter().warning("Another user has exclusive use of this company");
+        ReportLockFailure(folder, "Another user has exclusive use of this company");
         return false;
     }
     const std::optional<RestoreRecoveryResult> recovered = RecoverCompanyFiles(folder, nnn);

@@ -2,15 +2,11 @@
 
 #include "platform/file_names.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
 #include <system_error>
 
 #include "data/data_path.h"
+#include "data/data_root.h"
 #include "platform/str_helpers.h"
 #include "platform/ini_file.h"
 
@@ -47,11 +43,8 @@ std::string OptSettingsWriteProblem(const std::filesystem::path& folder) {
             return e.what();
         }
     }
-    const fs::path trial = folder / (".OptSettings.ini.check" + std::to_string(::getpid()));
-    const int fd = ::open(trial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return "no file can be written in " + folder.string() + ": " + std::strerror(errno);
-    ::close(fd);
-    ::unlink(trial.c_str());
+    if (const std::string why = FolderWriteProblem(folder); !why.empty())
+        return "no file can be written in " + folder.string() + ": " + why;
     return {};
 }
 

@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include "common/company_open_fixture.h"
+#include "common/write_denied.h"
 #include "company/backup.h"
+#include "company/first_start.h"
 #include "company/company_backup_services.h"
 #include "data/table_files.h"
 #include "platform/status_display.h"
@@ -233,6 +235,51 @@ TEST_F(CompanyFaultsTest, AnUnwritableOptionsFileIsReportedBeforeAnythingChanges
     EXPECT_EQ(OpenCompany(9, hooks()), OpenOutcome::Opened);
     EndSession();
     EXPECT_TRUE(Contains(AuditLines(folder), "Gen|Reindex Data Files|25.0000"));
+}
+
+// ---- A data root without write access ------------------------------------------
+
+// A read-only data root was reported as "Another user has exclusive use of
+// this company", and at first start the template as "could not be
+// created".  Both now name the real cause.
+TEST_F(CompanyFaultsTest, AReadOnlyCompanyFolderIsNamedAsSuchNotAsInUse) {
+    const fs::path folder = CompanyFolder(11);
+    BuildCompany(folder, {});
+    const fs::path withLockFile = CompanyFolder(12);
+    BuildCompany(withLockFile, {});
+    ASSERT_TRUE(LockIsFree(withLockFile));  // an earlier opening left its lock file
+    tvtest::ScopedWriteDenied denied({folder, withLockFile});
+    if (!denied.available()) GTEST_SKIP() << "write access cannot be taken away here";
+
+    for (const auto& [no, f] : {std::pair{11, folder}, std::pair{12, withLockFile}}) {
+        SCOPED_TRACE(f.string());
+        script_.answer(PromptButton::Ok);
+        EXPECT_EQ(OpenCompany(no, hooks()), OpenOutcome::Stay);
+        const std::string& text = script_.shown().back().text;
+        EXPECT_EQ(text.rfind("There is no write access to the folder " + f.string() + " (Permission denied).", 0),
+                  0u)
+            << text;
+        EXPECT_EQ(text.find("Another user"), std::string::npos);
+        EXPECT_EQ(CompanyLockHandle(), -1);
+        EXPECT_TRUE(CurrentDataPath().empty());
+    }
+    // Deleting and creating say the same.
+    script_.answer(PromptButton::Ok);
+    EXPECT_EQ(DeleteCompany(11, "Murphy Bakery", hooks()), DeleteOutcome::Refused);
+    EXPECT_NE(script_.shown().back().text.find("no write access"), std::string::npos);
+}
+
+TEST(FirstStartFaults, AReadOnlyDataRootIsNamedAsSuch) {
+    tvtest::TempDir home;
+    const fs::path year = home / "2025";
+    fs::create_directories(year);
+    tvtest::ScopedWriteDenied denied({year});
+    if (!denied.available()) GTEST_SKIP() << "write access cannot be taken away here";
+    const FirstStartResult result = EnsureYearFolder(year);
+    ASSERT_EQ(result.problems.size(), 1u) << ::testing::PrintToString(result.problems);
+    EXPECT_EQ(result.problems[0].rfind("There is no write access to the folder " + year.string(), 0), 0u)
+        << result.problems[0];
+    EXPECT_EQ(result.problems[0].find("could not be created"), std::string::npos);
 }
 
 // ---- Creating and copying never go past a lock ---------------------------------

@@ -990,7 +990,8 @@ void RebuildSelectedCompany() {
         return;
     }
     CloseFilesKeepPath();
-    UpdateSystemFiles(kRebuildTables);
+    const bool ok = UpdateSystemFiles(kRebuildTables);
+    CurrentPrompter().information(TableWorkDoneText(kRebuildTables, ok), TableWorkCaption(kRebuildTables));
 }
 
 // ---------------------------------------------------------------------------

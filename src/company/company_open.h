@@ -189,7 +189,8 @@ bool SelectedCompanyTablesAreWhole();
 // company active.
 void ReleaseSelected();
 // The chooser's Rebuild once the company is open for maintenance: refused
-// for data of a later edition, else the structure update and reindex.
+// for data of a later edition, else the structure update and reindex,
+// after which the user is told what was done.
 void RebuildSelectedCompany();
 
 // ---------------------------------------------------------------------------

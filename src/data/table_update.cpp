@@ -729,6 +729,36 @@ bool RunTableUpdate(int mode, TableUpdateProgress& progress) {
     }
 }
 
+std::string TableWorkDoneText(int mode, bool ok) {
+    const std::string count = std::to_string(kCompanyTableCount);
+    if (!ok)
+        return TableWorkCaption(mode) +
+               " has finished, but not every table could be done: see the messages before this "
+               "one.\r\n\r\nClose other programs that may use the company's files and run it again.";
+    switch (mode) {
+        case kReindexTables:
+            return "The indexes of the company's " + count + " tables have been rebuilt.";
+        case kRebuildTables:
+            return "The company's " + count +
+                   " tables have been checked against the table catalogue, brought to its structure "
+                   "where they differed, and their indexes rebuilt.";
+        case kPackTables:
+            return "The records marked for deletion have been removed from the company's " + count +
+                   " tables and their indexes rebuilt.";
+        default:
+            return "The company's tables have been updated.";
+    }
+}
+
+std::string TableWorkCaption(int mode) {
+    switch (mode) {
+        case kReindexTables: return "Reindex Data Files";
+        case kRebuildTables: return "Rebuild Data Files";
+        case kPackTables: return "Compress and Reindex Data Files";
+        default: return "Data Structure Update";
+    }
+}
+
 namespace {
 TableUpdateWindowFactory g_windowFactory;
 }  // namespace

@@ -237,6 +237,19 @@ TEST_F(CompanyFaultsTest, AnUnwritableOptionsFileIsReportedBeforeAnythingChanges
     EXPECT_TRUE(Contains(AuditLines(folder), "Gen|Reindex Data Files|25.0000"));
 }
 
+// ---- What was done ------------------------------------------------------------------
+
+TEST_F(CompanyFaultsTest, TheChoosersRebuildSaysWhatItDid) {
+    BuildCompany(CompanyFolder(13), {});
+    ASSERT_TRUE(OpenSelectedForMaintenance(13, hooks()));
+    script_.answer(PromptButton::Ok);
+    RebuildSelectedCompany();
+    ReleaseSelected();
+    ASSERT_EQ(script_.shown().size(), 1u);
+    EXPECT_EQ(script_.shown()[0].caption, "Rebuild Data Files");
+    EXPECT_NE(script_.shown()[0].text.find("indexes rebuilt"), std::string::npos);
+}
+
 // ---- A data root without write access ------------------------------------------
 
 // A read-only data root was reported as "Another user has exclusive use of

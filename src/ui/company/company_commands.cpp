@@ -16,6 +16,7 @@
 #include "data/data_path.h"
 #include "ui/shell/main_form.h"
 #include "data/null_init.h"
+#include "company/rate_code_tables.h"
 #include "company/rebuild_cumulatives.h"
 #include "ui/company/rebuild_form.h"
 #include "revenue/rpn_maintenance.h"
@@ -99,12 +100,22 @@ void RunBackupAndSend(CompanyBackupServices& services) {
     ShowBackup(services, "E", ArchiveBaseName(), BackupAction::Backup);
 }
 
+namespace {
+
+// Runs a table pass and says what was done.
+void RunTableWork(int mode) {
+    const bool ok = UpdateSystemFiles(mode);
+    CurrentPrompter().information(TableWorkDoneText(mode, ok), TableWorkCaption(mode));
+}
+
+}  // namespace
+
 void RunReindexDataFiles() {
-    UpdateSystemFiles(kReindexTables);
+    RunTableWork(kReindexTables);
 }
 
 void RunRebuildDataFiles() {
-    UpdateSystemFiles(kRebuildTables);
+    RunTableWork(kRebuildTables);
 }
 
 bool RunCompressAndReindex() {
@@ -114,12 +125,20 @@ bool RunCompressAndReindex() {
         "continue:",
         "Compress and Reindex Data Files", true);
     if (!yes) return false;
-    UpdateSystemFiles(kPackTables);
-    UpdateSystemFiles(kReindexTables);
+    const bool packed = UpdateSystemFiles(kPackTables);
+    const bool indexed = UpdateSystemFiles(kReindexTables);
+    CurrentPrompter().information(TableWorkDoneText(kPackTables, packed && indexed),
+                                  TableWorkCaption(kPackTables));
     return true;
 }
 
 void RunInitializeNulls() {
+    // It changes data in every table: the user agrees first.
+    if (!CurrentPrompter().yesNo(
+            "This utility sets every empty number of the company's tables to zero, every empty "
+            "date to no date and every empty logical field to false.\r\n\r\nContinue?",
+            "Support Utility - Initialize Nulls", true))
+        return;
     {
         WaitCursor wait;
         InitializeNullsAllTables();
@@ -129,13 +148,32 @@ void RunInitializeNulls() {
 }
 
 void RunApplyRPNsToEmployees() {
-    WaitCursor wait;
-    ApplyRPNsToEmployees();
+    int updated = 0;
+    {
+        WaitCursor wait;
+        updated = ApplyRPNsToEmployees();
+    }
+    CurrentPrompter().information("Employees updated from their RPNs: " + std::to_string(updated),
+                                  "Update all from RPNs");
 }
 
 void RunFixRPNNumbers() {
-    WaitCursor wait;
-    FixRPNNumbers();
+    int repaired = 0;
+    {
+        WaitCursor wait;
+        repaired = FixRPNNumbers();
+    }
+    CurrentPrompter().information("RPN numbers repaired: " + std::to_string(repaired),
+                                  "RPN Number Update");
+}
+
+void RunUpdateRateCodes() {
+    {
+        WaitCursor wait;
+        AssignRateCodes(false);
+    }
+    CurrentPrompter().information("Every pay element without a rate code has been given one.",
+                                  "Update Rate Codes");
 }
 
 bool RunInitSubmitDetails() {
@@ -200,6 +238,7 @@ void RegisterCompanyCommands(TMainForm25& form, std::shared_ptr<CompanyBackupSer
     wire("mnuReEnableNotifyNewClick", "Re-enable Notify New", [] { ReenableNotifyNewCommand(); });
     wire("mnuInit_SubmitDetailsClick", "Check / Update Settings for no PPSN submission",
          [] { RunInitSubmitDetails(); });
+    wire("UpdateRateCodes1Click", "Update Rate Codes", [] { RunUpdateRateCodes(); });
     wire("mnuInitMultiPayClick", "Initialize for MultiPayments", [] {
         WaitCursor wait;
         InitMultiPay();

@@ -131,8 +131,14 @@ std::optional<std::string> ReadStoredPassword(const fs::path& folder) {
             return account.getString("PASSWORD");
         });
     } catch (const std::runtime_error&) {
-        return std::nullopt;
     }
+    // The engine cannot read the table: the file itself may still tell.
+    const auto account = FindFileIgnoringCase(folder, kAccountFileName);
+    if (!account) return std::nullopt;
+    const std::optional<std::string> scrambled = ReadFirstRecordField(*account, "COMP_EPW");
+    if (scrambled && !IsBlankText(*scrambled))
+        return UnscrambleText(*scrambled, ScramblerKey(ScrambledPassword::Company));
+    return ReadFirstRecordField(*account, "PASSWORD");
 }
 
 // The lock of a company could not be taken: in use by another user, or
@@ -411,14 +417,20 @@ bool OpenCompanyMarkerPresent(const fs::path& folder) {
 }
 
 std::string ReadCompanyName(const fs::path& folder) {
-    if (!CompanyHasAccount(folder)) return std::string(kCompanyNotInUse);
+    const auto account = FindFileIgnoringCase(folder, kAccountFileName);
+    if (!account) return std::string(kCompanyNotInUse);
+    std::string name;
     try {
-        return ReadAccountOfFolder(folder, [](xbase::Cursor& account, bool hasRow) {
-            return hasRow ? TrimBlanks(account.getString("CONAME")) : std::string();
+        name = ReadAccountOfFolder(folder, [](xbase::Cursor& acc, bool hasRow) {
+            return hasRow ? TrimBlanks(acc.getString("CONAME")) : std::string();
         });
     } catch (const std::runtime_error&) {
-        return "(Company In Use)";
+        const std::optional<std::string> raw = ReadFirstRecordField(*account, "CONAME");
+        if (!raw) return CompanyLockHeldElsewhere(folder) ? "(Company In Use)" : std::string(kCompanyUnreadable);
+        name = TrimBlanks(*raw);
     }
+    if (CompanyLockHeldElsewhere(folder)) name += " " + std::string(kCompanyInUseMark);
+    return name;
 }
 
 bool DataVersionIsLater(std::string_view version) {
@@ -863,12 +875,17 @@ DeleteOutcome DeleteCompany(int companyNo, std::string_view companyName,
     std::string stored;
     if (CompanyHasAccount(folder)) {
         const std::optional<std::string> read = ReadStoredPassword(folder);
-        if (!read) {
-            lock.release();
-            ReportUnreadableCompany(folder);
-            return DeleteOutcome::Refused;
+        if (read) {
+            stored = *read;
+        } else {
+            // A damaged company must still be removable: without a
+            // readable password its other checks (the question and the
+            // typed YES) remain.
+            prompt.warning("The company details in " + folder.string() +
+                               " cannot be read, so its password cannot be checked.\r\n\r\n"
+                               "The company can still be deleted.",
+                           "Delete Company");
         }
-        stored = *read;
     }
     const bool confirmed = hooks.askPassword && hooks.askPassword(1, nnn, stored) &&
                            AskConfirm("Delete " + std::string(companyName) + "?", true) &&

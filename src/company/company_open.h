@@ -45,10 +45,16 @@ bool CompanyHasAccount(const std::filesystem::path& folder);
 // The open-company marker is in the folder (in any case of the name).
 bool OpenCompanyMarkerPresent(const std::filesystem::path& folder);
 
+inline constexpr std::string_view kCompanyInUseMark = "(In Use)";
+inline constexpr std::string_view kCompanyUnreadable = "(Company Cannot Be Read)";
+
 // The company name the chooser lists for a folder: CONAME of its ACCOUNT
 // row, read without opening the company; "(Company Not In Use)" when the
-// folder has no "Account.DBF".  A company whose ACCOUNT cannot be read (in
-// exclusive use elsewhere, damaged) gives "(Company In Use)".
+// folder has no "Account.DBF".  When the table engine cannot read ACCOUNT
+// (another program has the company open, the table is damaged) the name
+// is read straight from the file; a company another user has open is
+// listed as its name followed by "(In Use)", so that search finds it.
+// "(Company Cannot Be Read)" when not even the file gives a name.
 std::string ReadCompanyName(const std::filesystem::path& folder);
 
 // True when the data version, and this edition's "25.0000", both

@@ -52,6 +52,17 @@ std::string CompanyLockFileProblem(const std::filesystem::path& folder) {
     return {};
 }
 
+bool CompanyLockHeldElsewhere(const std::filesystem::path& folder) {
+    const auto path = FindFileIgnoringCase(folder, kCompanyLockFileName);
+    if (!path) return false;
+    const int fd = ::open(path->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    // A shared lock is refused only while someone holds the exclusive one.
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
 void CloseCompanyLockFile(int& handle) {
     if (handle >= 0) ::close(handle);
     handle = -1;

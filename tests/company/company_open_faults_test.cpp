@@ -237,6 +237,46 @@ TEST_F(CompanyFaultsTest, AnUnwritableOptionsFileIsReportedBeforeAnythingChanges
     EXPECT_TRUE(Contains(AuditLines(folder), "Gen|Reindex Data Files|25.0000"));
 }
 
+// ---- A company whose details cannot be read ----------------------------------------
+
+// A company whose ACCOUNT could not be read could not be deleted.  It is
+// listed as such and can be deleted with its other checks.
+TEST_F(CompanyFaultsTest, ACompanyWhoseDetailsCannotBeReadCanStillBeDeleted) {
+    const fs::path folder = CompanyFolder(14);
+    BuildCompany(folder, {.password = "secret"});
+    std::ofstream(folder / "ACCOUNT.DBF", std::ios::trunc) << "damaged";
+    EXPECT_EQ(ReadCompanyName(folder), "(Company Cannot Be Read)");
+
+    script_.answer(PromptButton::Ok).answer(PromptButton::Yes).answer(PromptButton::Ok);
+    EXPECT_EQ(DeleteCompany(14, "(Company Cannot Be Read)", hooks()), DeleteOutcome::Deleted);
+    EXPECT_NE(script_.shownTexts().front().find("cannot be read, so its password cannot be checked"),
+              std::string::npos);
+    EXPECT_EQ(script_.shownTexts()[1], "Delete (Company Cannot Be Read)?");
+    EXPECT_EQ(deleteConfirmations.size(), 1u);
+    EXPECT_FALSE(fs::exists(folder));
+}
+
+// The file itself gives the name and the password when the engine cannot
+// open the table.
+TEST(TableFiles, AFieldOfTheFirstRecordIsReadStraightFromTheFile) {
+    tvtest::TempDir dir;
+    {
+        xbase::Database db(dir.path(), DataModuleEngineSettings());
+        CreateCatalogueTable(db, *FindCatalogueTable("ACCOUNT"), false);
+        auto c = db.cursor("ACCOUNT");
+        c.append();
+        c.setString("CONAME", "Ó Briain Teoranta");
+        c.setString("PASSWORD", "PW");
+        c.post();
+        db.closeAll();
+    }
+    EXPECT_EQ(ReadFirstRecordField(dir / "ACCOUNT.DBF", "CONAME"), "Ó Briain Teoranta");
+    EXPECT_EQ(ReadFirstRecordField(dir / "ACCOUNT.DBF", "coname"), "Ó Briain Teoranta");
+    EXPECT_EQ(ReadFirstRecordField(dir / "ACCOUNT.DBF", "PASSWORD"), "PW");
+    EXPECT_EQ(ReadFirstRecordField(dir / "ACCOUNT.DBF", "NOSUCH"), std::nullopt);
+    EXPECT_EQ(ReadFirstRecordField(dir / "MISSING.DBF", "CONAME"), std::nullopt);
+}
+
 // ---- What was done ------------------------------------------------------------------
 
 TEST_F(CompanyFaultsTest, TheChoosersRebuildSaysWhatItDid) {

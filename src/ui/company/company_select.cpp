@@ -254,7 +254,11 @@ TCompanySelectionForm::TCompanySelectionForm(CompanyOpenHooks hooks, int lastAct
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(edtSearch, &QLineEdit::textChanged, this, &TCompanySelectionForm::edtSearchChange);
     connect(lstCompanies, &QListWidget::currentRowChanged, this, [this] { rowChanged(); });
-    connect(lstCompanies, &QListWidget::itemDoubleClicked, this, [this] { rowChanged(); });
+    // A double-click on a line opens its company, as Open does.
+    connect(lstCompanies, &QListWidget::itemDoubleClicked, this, [this] {
+        rowChanged();
+        Guarded("Open Company", [this] { btnOpenClick(); });
+    });
 
     HomeDir = QCoreApplication::instance()
                   ? fs::path(QCoreApplication::applicationDirPath().toStdString())
@@ -295,6 +299,7 @@ void TCompanySelectionForm::setLine(int companyNo, std::string_view name) {
     if (row < 0 || row >= lstCompanies->count()) return;
     names_[static_cast<std::size_t>(row)] = std::string(name);
     lstCompanies->item(row)->setText(Q(LineText(companyNo, name)));
+    if (row == lstCompanies->currentRow()) updateButtons();
 }
 
 std::string TCompanySelectionForm::Line(int companyNo) const {
@@ -314,6 +319,18 @@ void TCompanySelectionForm::selectLine(int row) {
 void TCompanySelectionForm::rowChanged() {
     const int no = SelectedCompanyNo();
     CurrentDir = no > 0 ? CompanyFolder(no) / "" : fs::path();
+    updateButtons();
+}
+
+void TCompanySelectionForm::updateButtons() {
+    const int no = SelectedCompanyNo();
+    std::error_code ec;
+    const bool folder = no > 0 && fs::is_directory(CompanyFolder(no), ec);
+    const bool company = folder && CompanyHasAccount(CompanyFolder(no));
+    btnOpen->setEnabled(no > 0);
+    // Delete clears any folder of the number; the others need a company.
+    btnDelete->setEnabled(folder);
+    for (QPushButton* b : {btnBackup, btnRestore, btnRebuild}) b->setEnabled(company);
 }
 
 int TCompanySelectionForm::SelectedCompanyNo() const {

@@ -160,6 +160,9 @@ private:
     void setLine(int companyNo, std::string_view name);
     void selectLine(int row);
     void rowChanged();
+    // Backup, Restore and Rebuild only for a line with a company, Delete
+    // for a number that has a folder, Open for any line.
+    void updateButtons();
 
     CompanyOpenHooks hooks_;
     int lastActiveCompanyNo_;

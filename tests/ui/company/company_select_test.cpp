@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
@@ -317,6 +318,71 @@ TEST_F(ChooserTest, DeleteFromTheChooserEmptiesTheLine) {
     form.btnDeleteClick();
     EXPECT_EQ(script_.shown().back().text, "Demonstration Company - Delete not allowed");
     EXPECT_TRUE(CompanyHasAccount(CompanyFolder(1)));
+}
+
+// ---------------------------------------------------------------------------
+// What the chooser shows and offers
+
+// Another program holds company 005 as an open company does: its lock file
+// and its tables.
+class HeldElsewhere {
+public:
+    explicit HeldElsewhere(const fs::path& folder) {
+        process_.start("/usr/bin/python3",
+                       {"-c",
+                        "import fcntl,sys\n"
+                        "a=open(sys.argv[1],'r+b'); fcntl.lockf(a, fcntl.LOCK_EX)\n"
+                        "l=open(sys.argv[2],'a'); fcntl.flock(l, fcntl.LOCK_EX)\n"
+                        "print('ready', flush=True); sys.stdin.read()",
+                        QString::fromStdString((folder / "ACCOUNT.DBF").string()),
+                        QString::fromStdString((folder / "TVYLock.txt").string())});
+        ready_ = process_.waitForReadyRead(10000) && process_.readAll().startsWith("ready");
+    }
+    ~HeldElsewhere() {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(5000)) process_.kill();
+    }
+    bool ready() const { return ready_; }
+
+private:
+    QProcess process_;
+    bool ready_ = false;
+};
+
+// A company another process has open was listed as "(Company In Use)", so
+// search could not find it.
+TEST_F(ChooserTest, ACompanyInUseElsewhereIsListedByNameWithTheInUseMark) {
+    HeldElsewhere other(CompanyFolder(5));
+    if (!other.ready()) GTEST_SKIP() << "no python3 to hold the company";
+    TCompanySelectionForm form(DefaultCompanyOpenHooks(), 1);
+    form.FormShow();
+    EXPECT_EQ(form.Line(5), "005\t-\tO'Brien Murphy Motors (In Use)");
+    EXPECT_EQ(form.Line(2), "002\t-\tMurphy Bakery");
+    tvtest::typeText(form.edtSearch, "MOTORS");
+    EXPECT_EQ(form.SelectedCompanyNo(), 5);
+}
+
+// Buttons on an unused number gave a raw "folder does not exist" or did
+// nothing; a double-click on a line did nothing.
+TEST_F(ChooserTest, ButtonsThatCannotActAreDisabledAndADoubleClickOpens) {
+    TCompanySelectionForm form(DefaultCompanyOpenHooks(), 3);  // 003: no folder
+    form.FormShow();
+    ASSERT_EQ(form.SelectedCompanyNo(), 3);
+    EXPECT_TRUE(form.btnOpen->isEnabled());
+    for (QPushButton* b : {form.btnDelete, form.btnBackup, form.btnRestore, form.btnRebuild})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    fs::create_directories(CompanyFolder(4));  // a folder without a company
+    form.lstCompanies->setCurrentRow(3);
+    EXPECT_TRUE(form.btnDelete->isEnabled());
+    EXPECT_FALSE(form.btnBackup->isEnabled());
+    form.lstCompanies->setCurrentRow(4);
+    for (QPushButton* b : {form.btnOpen, form.btnDelete, form.btnBackup, form.btnRestore, form.btnRebuild})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+
+    emit form.lstCompanies->itemDoubleClicked(form.lstCompanies->item(4));
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(CompanyLockHandle() >= 0, true);
+    EXPECT_EQ(CurrentDataPath(), CompanyFolder(5) / "");
 }
 
 // ---------------------------------------------------------------------------

@@ -86,6 +86,7 @@ struct HeldLock {
 };
 
 CompanyStateObserver g_stateObserver;
+bool g_bilingualSwitch = false;
 
 // Tells the window (when one watches) which company is active.
 void SetWindowCompanyActive(bool active, int companyNo = 0) {
@@ -255,7 +256,10 @@ void ApplyAccountSettings() {
     bool anonymised = false;
     if (account.first()) {
         MidYearStartup(account.hasField("ALLOW_MYS") && account.getBool("ALLOW_MYS") ? 1 : 2);
-        if (TrimBlanks(account.getString("LANGUAGE")) == "G") IrishPayslips("Y");
+        // Set from each company as it opens, so that one company's choice
+        // never carries over to the next.
+        const bool irish = g_bilingualSwitch || TrimBlanks(account.getString("LANGUAGE")) == "G";
+        IrishPayslips(irish ? "Y" : "N");
         FormFontSize(static_cast<int>(account.getInt("FntSize")));
         anonymised = TrimBlanks(account.getString("ANONDATA")) == "Y";
     }
@@ -476,6 +480,10 @@ std::optional<fs::path> SilentCompanyBackup(std::string_view companyNo) {
     BackupController controller(services, BackupAction::Backup, CompanyArchiveBaseName(companyNo), false);
     if (!controller.silentBackupArchive()) return std::nullopt;
     return controller.archivePath;
+}
+
+void SetBilingualPayslipsSwitch(bool on) {
+    g_bilingualSwitch = on;
 }
 
 void SetCompanyStateObserver(CompanyStateObserver observer) {

@@ -103,6 +103,11 @@ struct CompanyOpenHooks {
 // complete.  The update's audit line names it.
 std::optional<std::filesystem::path> SilentCompanyBackup(std::string_view companyNo);
 
+// The command line's "GE": bilingual payslips for every company, whatever
+// its language.  Without it each company sets them as it opens: on for
+// LANGUAGE "G", off otherwise.
+void SetBilingualPayslipsSwitch(bool on);
+
 // Who is told when a company becomes active (with its number) or
 // inactive (0): the main window, while it exists.
 using CompanyStateObserver = std::function<void(bool active, int companyNo)>;

@@ -277,6 +277,34 @@ TEST(TableFiles, AFieldOfTheFirstRecordIsReadStraightFromTheFile) {
     EXPECT_EQ(ReadFirstRecordField(dir / "MISSING.DBF", "CONAME"), std::nullopt);
 }
 
+// ---- Settings each company brings -----------------------------------------------------
+
+// The bilingual payslips of a company whose language is "G" stayed on when
+// another company was opened.
+TEST_F(CompanyFaultsTest, BilingualPayslipsAreSetFromEachCompanyAsItOpens) {
+    BuildCompany(CompanyFolder(15), {.name = "Gaeltacht Teo"});
+    EditTable(CompanyFolder(15), "ACCOUNT", [](xbase::Cursor& c) {
+        ASSERT_TRUE(c.first());
+        c.edit();
+        c.setString("LANGUAGE", "G");
+        c.post();
+    });
+    BuildCompany(CompanyFolder(16), {.name = "English Ltd"});
+    auto open = [this](int no) {
+        EXPECT_EQ(OpenCompany(no, hooks()), OpenOutcome::Opened);
+        EndSession();
+        RemoveOpenCompanyMarker(CompanyFolder(no));
+        return IrishPayslips();
+    };
+    EXPECT_TRUE(open(15));
+    EXPECT_FALSE(open(16));
+    EXPECT_TRUE(open(15));
+    // The command line's "GE" keeps them on for every company.
+    SetBilingualPayslipsSwitch(true);
+    EXPECT_TRUE(open(16));
+    SetBilingualPayslipsSwitch(false);
+}
+
 // ---- What was done ------------------------------------------------------------------
 
 TEST_F(CompanyFaultsTest, TheChoosersRebuildSaysWhatItDid) {

@@ -85,10 +85,15 @@ TMainForm25* MainForm25() {
 // Rules
 
 void ApplyCommandLineSwitches(const std::vector<std::string>& args) {
+    bool bilingual = false;
     for (const std::string& arg : args) {
-        if (UpperAscii(arg) == "GE") IrishPayslips("Y");
+        if (UpperAscii(arg) == "GE") {
+            IrishPayslips("Y");
+            bilingual = true;
+        }
         if (arg == "QUARTZ") DeveloperMode("Y");
     }
+    SetBilingualPayslipsSwitch(bilingual);
 }
 
 TestEnvironmentDetection DetectTestEnvironment(TestEnvironmentOptions stored,

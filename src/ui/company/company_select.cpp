@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -38,6 +39,35 @@ QString Q(std::string_view s) {
     q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return q;
 }
+
+// A label showing a path that may be longer than the screen: it asks for
+// no width of its own and elides the middle of the path to the width it
+// gets; the whole path is its tool tip.
+class PathLabel : public QLabel {
+public:
+    PathLabel(QString prefix, QString path, QWidget* parent)
+        : QLabel(parent), prefix_(std::move(prefix)), path_(std::move(path)) {
+        setTextFormat(Qt::PlainText);
+        setToolTip(path_);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setMinimumWidth(1);
+        elide();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        elide();
+    }
+
+private:
+    void elide() {
+        const int room = std::max(0, width() - fontMetrics().horizontalAdvance(prefix_));
+        setText(prefix_ + fontMetrics().elidedText(path_, Qt::ElideMiddle, room));
+    }
+    QString prefix_;
+    QString path_;
+};
 
 // An edit that keeps its text in upper case as it is typed.
 void MakeUpperCase(QLineEdit* edit) {
@@ -205,10 +235,10 @@ TCompanySelectionForm::TCompanySelectionForm(CompanyOpenHooks hooks, int lastAct
     setModal(true);
 
     auto* grid = new QGridLayout(this);
-    auto* caption = new QLabel(
-        QStringLiteral("Companies in ") + QString::fromStdString(YearFolder().string()), this);
+    // A long data-root path must not widen the chooser past the screen.
+    auto* caption = new PathLabel(QStringLiteral("Companies in "),
+                                  QString::fromStdString(YearFolder().string()), this);
     caption->setObjectName(QStringLiteral("lblFolder"));
-    caption->setTextFormat(Qt::PlainText);
     grid->addWidget(caption, 0, 0);
 
     lstCompanies = new QListWidget(this);

@@ -8,7 +8,9 @@
 #include <optional>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -383,6 +385,26 @@ TEST_F(ChooserTest, ButtonsThatCannotActAreDisabledAndADoubleClickOpens) {
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(CompanyLockHandle() >= 0, true);
     EXPECT_EQ(CurrentDataPath(), CompanyFolder(5) / "");
+}
+
+// A long data-root path widened the chooser past the screen.  The path is
+// elided (the whole path is its tool tip).
+TEST_F(ChooserTest, ALongDataRootPathDoesNotWidenTheChooserPastTheScreen) {
+    const fs::path deep = home_ / (std::string(60, 'a') + "/" + std::string(60, 'b') + "/" +
+                                   std::string(60, 'c') + "/" + std::string(60, 'd') + "/" +
+                                   std::string(60, 'e') + "/" + std::string(60, 'f'));
+    tvtest::ScopedEnv root("TALLYVANE_HOME", deep.string());
+    TCompanySelectionForm form(DefaultCompanyOpenHooks(), 1);
+    form.show();
+    QApplication::processEvents();
+    const QRect screen = form.screen()->availableGeometry();
+    EXPECT_LE(form.frameGeometry().width(), screen.width());
+    EXPECT_LE(form.minimumSizeHint().width(), screen.width());
+    auto* label = form.findChild<QLabel*>("lblFolder");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->toolTip().toStdString(), (deep / "2025").string());
+    EXPECT_NE(label->text().indexOf(QChar(0x2026)), -1);  // elided
+    form.hide();
 }
 
 // ---------------------------------------------------------------------------

@@ -223,8 +223,24 @@ bool IsPlainTableFileName(std::string_view name) {
 
 // ---- Folders and the backup log -------------------------------------------------------
 
+bool BackupLocationRefused(std::string_view bkupLoc) {
+    const std::string loc = TrimBlanks(bkupLoc);
+    if (loc.empty()) return false;
+    const bool drive = loc.size() >= 2 && loc[1] == ':' &&
+                       ((loc[0] >= 'A' && loc[0] <= 'Z') || (loc[0] >= 'a' && loc[0] <= 'z'));
+    return drive || loc.find('\\') != std::string::npos;
+}
+
+std::optional<fs::path> ResolveBackupLocation(std::string_view bkupLoc, const fs::path& yearFolder) {
+    const std::string loc = TrimBlanks(bkupLoc);
+    if (loc.empty() || BackupLocationRefused(loc)) return std::nullopt;
+    const fs::path p(loc);
+    if (p.is_absolute()) return p.lexically_normal();
+    return (yearFolder.parent_path() / p).lexically_normal();
+}
+
 fs::path BackupFolder(std::string_view bkupLoc, const fs::path& yearFolder) {
-    const fs::path folder = IsBlankText(bkupLoc) ? yearFolder / "Backups" : fs::path(TrimBlanks(bkupLoc));
+    const fs::path folder = ResolveBackupLocation(bkupLoc, yearFolder).value_or(yearFolder / "Backups");
     std::error_code ec;
     fs::create_directories(folder, ec);
     return folder;
@@ -377,6 +393,14 @@ void BackupController::prepare() {
 
     services_.closeCompanyFiles();
     const fs::path year = services_.yearFolder();
+    if (BackupLocationRefused(acc.bkupLoc))
+        CurrentPrompter().warning("The backup folder set for this company, \"" + TrimBlanks(acc.bkupLoc) +
+                                      "\", is a Windows path, which names no folder on this computer.  It is "
+                                      "not used: the backups go to " +
+                                      (year / "Backups").string() +
+                                      ".\r\n\r\nSet the backup folder in the company settings to a folder "
+                                      "of this computer (a path relative to the data folder will do).",
+                                  "Backup Folder");
     backupFolder = BackupFolder(acc.bkupLoc, year);
     std::error_code ec;
     if (!fs::is_directory(backupFolder, ec)) backupFolder = year / "Backups";

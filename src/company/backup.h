@@ -86,8 +86,19 @@ bool IsPlainTableFileName(std::string_view name);
 
 // ---- Folders and the backup log -------------------------------------------------------
 
-// `bkupLoc` when not blank, else the year folder's "Backups"; created when
-// missing (a failure is not reported: the caller finds the folder missing).
+// The folder BKUPLOC names: an absolute path as it is, a relative one from
+// the data root (the year folder's parent), never from the process's
+// current folder.  A Windows path (a drive letter "C:", backslashes, a
+// "\\server" share) names no folder here: nullopt.  Blank: nullopt too.
+std::optional<std::filesystem::path> ResolveBackupLocation(std::string_view bkupLoc,
+                                                           const std::filesystem::path& yearFolder);
+// True when BKUPLOC is set but names no folder here (ResolveBackupLocation
+// gives nothing): it is not used, and the user is told.
+bool BackupLocationRefused(std::string_view bkupLoc);
+
+// The folder `bkupLoc` resolves to when it is not blank and can be
+// resolved, else the year folder's "Backups"; created when missing (a
+// failure is not reported: the caller finds the folder missing).
 std::filesystem::path BackupFolder(std::string_view bkupLoc, const std::filesystem::path& yearFolder);
 // The silent backup's folder: the backup folder's "UpdateBackups" (created
 // when missing) when the backup folder exists, else the year folder's

@@ -163,6 +163,31 @@ TEST(BackupFolders, BlankLocationUsesTheYearFoldersBackups) {
     EXPECT_EQ(SilentBackupFolder(own.string(), year), own / "UpdateBackups");
 }
 
+// A backup folder given as a relative or a Windows path resolved against
+// the process's current folder.  A relative one counts from the data root;
+// a Windows one is refused, and the default folder is used.
+TEST(BackupFolders, RelativeFromTheDataRootAndWindowsPathsRefused) {
+    tvtest::TempDir dir;
+    const fs::path year = dir / "2025";
+    tvtest::TempDir elsewhere;
+    const fs::path cwd = fs::current_path();
+    fs::current_path(elsewhere.path());
+    EXPECT_EQ(BackupFolder("Our Backups", year), dir / "Our Backups");
+    EXPECT_EQ(SilentBackupFolder("Our Backups/2025", year), dir / "Our Backups" / "2025" / "UpdateBackups");
+    fs::current_path(cwd);
+    EXPECT_TRUE(fs::is_directory(dir / "Our Backups"));
+    EXPECT_FALSE(fs::exists(elsewhere / "Our Backups"));
+
+    for (const char* windows : {"C:\\TVYPay\\Backups", "d:/backups", "\\\\server\\share", "Backups\\2025"}) {
+        EXPECT_TRUE(BackupLocationRefused(windows)) << windows;
+        EXPECT_EQ(ResolveBackupLocation(windows, year), std::nullopt) << windows;
+        EXPECT_EQ(BackupFolder(windows, year), year / "Backups") << windows;
+    }
+    EXPECT_FALSE(BackupLocationRefused("  "));
+    EXPECT_FALSE(BackupLocationRefused("/srv/backups"));
+
+}
+
 TEST(BackupFolders, TheLogIsAppendedPerDay) {
     tvtest::TempDir dir;
     const auto lines = BackupStatusLines(kNow, "Murphy Bakery Ltd", dir / "001");
@@ -752,6 +777,18 @@ TEST(Restore, APasswordProtectedArchiveNeedsItsPassword) {
 }
 
 // ---- Opening the form ------------------------------------------------------------------
+
+// A Windows backup folder of the company is not used, and the form says so.
+TEST(BackupPrepare, AWindowsBackupFolderIsNotUsedAndTheUserIsTold) {
+    BackupFixture f;
+    f.company.account.bkupLoc = "C:\\TVYPay\\Backups";
+    auto c = f.controller();
+    f.prompts.answer(PromptButton::Ok);
+    c->prepare();
+    ASSERT_EQ(f.prompts.shown().size(), 1u);
+    EXPECT_NE(f.prompts.shown()[0].text.find("is a Windows path"), std::string::npos);
+    EXPECT_EQ(c->backupFolder, f.company.year / "Backups");
+}
 
 TEST(BackupPrepare, ReadsTheCompanyAndTheSmtpSettings) {
     BackupFixture f;

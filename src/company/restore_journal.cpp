@@ -223,6 +223,9 @@ void MoveRestoredFilesIntoPlace(const fs::path& company, const fs::path& staging
     j.complete = true;
     Step(step);
     WriteJournal(company, j);
+    // The table engine's journal belongs to the tables that were replaced:
+    // it must never be replayed over the restored ones.
+    DiscardEngineJournal(company);
     if (afterComplete) {
         Step(step);
         afterComplete();

@@ -11,6 +11,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <random>
@@ -31,7 +32,7 @@ struct ChildEnd {
     std::string output;
 };
 
-// Runs the kill child and waits for it (at most a minute).
+// Runs the kill child and waits for it (at most half a minute).
 ChildEnd RunChild(int companyNo, const fs::path& archive, long killStep, const fs::path& out) {
     const std::string no = std::to_string(companyNo), step = std::to_string(killStep);
     const std::string program = TV_RESTORE_KILL_CHILD;
@@ -49,10 +50,10 @@ ChildEnd RunChild(int companyNo, const fs::path& archive, long killStep, const f
     int status = 0;
     for (int waited = 0;; ++waited) {
         if (::waitpid(pid, &status, WNOHANG) == pid) break;
-        if (waited == 12000) {
+        if (waited == 6000) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
-            ADD_FAILURE() << "the restore child did not end within a minute";
+            ADD_FAILURE() << "the restore child did not end within half a minute";
             break;
         }
         ::usleep(5000);
@@ -165,8 +166,11 @@ TEST_F(RestoreKillTest, AKilledRestoreLeavesTheOldOrTheRestoredCompanyWholeAndSa
     }
     for (long last = steps - 5; last <= steps; ++last) killPoints.push_back(last);
 
+    // Bounded in time: CI stops here rather than at its own time-out.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
     int rolledBack = 0, completed = 0;
     for (std::size_t run = 0; run < killPoints.size(); ++run) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the kill runs took too long";
         SCOPED_TRACE("run " + std::to_string(run));
         CopyFolder(pristine, company);
         const long killAt = killPoints[run];

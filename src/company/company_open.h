@@ -129,6 +129,13 @@ enum class OpenOutcome {
 // LastActiveCompanyNo = companyNo, and the marker is in the folder.  Every
 // refusal leaves no company open, the data path empty and the lock
 // released.  A structure update that fails refuses the opening.
+// Before anything is read, with the lock taken: a restore that was
+// interrupted is finished or undone (the user is told which, the audit
+// trail records it) and leftovers of stopped work are removed; then the
+// opening is refused, changing nothing, for a table file shorter than its
+// header says (data/table_files.h), a folder without write access, or an
+// options file that cannot be written.  A lock that cannot be taken is
+// reported as the company in use, or as no write access to its folder.
 OpenOutcome OpenCompany(int companyNo, const CompanyOpenHooks& hooks);
 
 // Create on a free slot: asks "Create new company?", makes the folder when
@@ -188,7 +195,8 @@ DeleteOutcome DeleteCompany(int companyNo, std::string_view companyName,
 // Backup, Restore and Rebuild of the chooser
 
 // Opens the company for one action: requires "Account.DBF", takes the lock
-// ("Another user has exclusive use of this company"), asks the password,
+// ("Another user has exclusive use of this company", or no write access),
+// recovers an interrupted restore as the opening does, asks the password,
 // points the data module at the folder and marks the company active.
 bool OpenSelectedForMaintenance(int companyNo, const CompanyOpenHooks& hooks);
 // For the chooser's Backup and Rebuild, once the company is open for
@@ -236,8 +244,8 @@ struct CompanyAccount {
     std::string version;   // VERSION, trimmed
 };
 
-// CONAME, EMPREGNO, USE_SEPA and PAYINTER of the open company's ACCOUNT
-// row; nullopt when none is open or the row cannot be read.
+// CONAME, EMPREGNO, USE_SEPA, PAYINTER and VERSION of the open company's
+// ACCOUNT row; nullopt when none is open or the row cannot be read.
 std::optional<CompanyAccount> ReadOpenCompanyAccount();
 
 

@@ -433,7 +433,11 @@ std::string ReadCompanyName(const fs::path& folder) {
         if (!raw) return CompanyLockHeldElsewhere(folder) ? "(Company In Use)" : std::string(kCompanyUnreadable);
         name = TrimBlanks(*raw);
     }
-    if (CompanyLockHeldElsewhere(folder)) name += " " + std::string(kCompanyInUseMark);
+    // The company this process has open holds its own lock: not "in use".
+    std::error_code ec;
+    const fs::path open = CurrentDataPath();
+    const bool ours = !open.empty() && fs::equivalent(folder, open, ec);
+    if (!ours && CompanyLockHeldElsewhere(folder)) name += " " + std::string(kCompanyInUseMark);
     return name;
 }
 

@@ -273,8 +273,9 @@ TCompanySelectionForm::TCompanySelectionForm(CompanyOpenHooks hooks, int lastAct
     grid->setRowStretch(8, 1);
 
     // No exception may leave a Qt slot: every button runs behind one guard.
-    auto wire = [this](QPushButton* b, const char* caption, void (TCompanySelectionForm::*fn)()) {
-        connect(b, &QPushButton::clicked, this, [this, caption, fn] { Guarded(caption, [this, fn] { (this->*fn)(); }); });
+    auto wire = [this](QPushButton* b, const char* what, void (TCompanySelectionForm::*fn)()) {
+        connect(b, &QPushButton::clicked, this,
+                [this, what, fn] { Guarded(what, [this, fn] { (this->*fn)(); }); });
     };
     wire(btnOpen, "Open Company", &TCompanySelectionForm::btnOpenClick);
     wire(btnDelete, "Delete Company", &TCompanySelectionForm::btnDeleteClick);

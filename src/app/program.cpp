@@ -7,8 +7,10 @@
 #include "app/connectivity_check.h"
 #include "company/company_open.h"
 #include "company/first_start.h"
+#include "data/data_root.h"
 #include "platform/prompts.h"
 #include "revenue/ros_utils.h"
+#include "rules/edition.h"
 #include "ui/company/company_commands.h"
 #include "ui/company/company_services.h"
 #include "ui/kit/status_form.h"
@@ -45,7 +47,23 @@ ProgramBlock::~ProgramBlock() {
 }
 
 bool ProgramBlock::Start(const QStringList& arguments, MainFormServices services) {
-    if (!instance_.isFirstInstance()) return false;
+    const QString root = QString::fromStdString(DataRoot().string());
+    instance_.setIdentity(root);
+    if (!instance_.isFirstInstance()) {
+        // The running copy shows itself; when it works on another data
+        // folder the user is told, rather than left wondering where the
+        // companies went.
+        const QString other = instance_.runningIdentity();
+        if (!other.isEmpty() && other != root)
+            CurrentPrompter().warning(
+                "Tallyvane Payroll is already running with the data folder " + other.toStdString() +
+                    ".\r\n\r\nThis start asked for the data folder " + root.toStdString() +
+                    ", but only one copy of the program runs at a time: the running one has been "
+                    "brought to the front.  Close it first to work with " +
+                    root.toStdString() + ".",
+                kProgramTitle);
+        return false;
+    }
 
     std::vector<std::string> args;
     args.reserve(static_cast<std::size_t>(arguments.size()));
@@ -54,6 +72,9 @@ bool ProgramBlock::Start(const QStringList& arguments, MainFormServices services
     // The year folder, the template company and the demonstration company
     // must be in place before the first activation opens the chooser.
     EnsureDataRoot();
+    // A restore killed half-way is finished or undone before anything can
+    // read the company.
+    RecoverInterruptedRestores();
 
     mainForm_ = std::make_unique<TMainForm25>(args, std::move(services));
     RegisterCompanyCommands(*mainForm_);

@@ -11,7 +11,9 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "company/restore_journal.h"
 #include "data/catalogue.h"
+#include "platform/desktop_handlers.h"
 #include "platform/number_text.h"
 #include "platform/prompts.h"
 #include "platform/text.h"
@@ -104,46 +106,6 @@ std::optional<fs::path> FindNoCase(const fs::path& folder, std::string_view name
 void RemoveTree(const fs::path& p) {
     std::error_code ec;
     fs::remove_all(p, ec);
-}
-
-// Moves the staged files over the company's, all or nothing: every file
-// replaced is first set aside, and put back when any step fails.
-void MoveIntoPlace(const fs::path& staging, const std::vector<std::string>& names,
-                   const fs::path& company) {
-    const fs::path aside = CreateStagingFolder(staging.parent_path(), "Replaced_");
-    struct Step {
-        fs::path target;
-        std::optional<fs::path> setAside;
-    };
-    std::vector<Step> done;
-    try {
-        for (const std::string& name : names) {
-            const std::optional<fs::path> existing = FindNoCase(company, name);
-            // A file already there keeps its own spelling of the name.
-            const fs::path target = existing ? *existing : company / name;
-            Step step{target, std::nullopt};
-            if (existing) {
-                const fs::path keep = aside / existing->filename();
-                fs::rename(*existing, keep);
-                step.setAside = keep;
-            }
-            done.push_back(step);
-            fs::rename(staging / name, target);
-        }
-    } catch (...) {
-        for (auto it = done.rbegin(); it != done.rend(); ++it) {
-            std::error_code ec;
-            if (it->setAside) {
-                fs::rename(it->target, staging / it->target.filename(), ec);
-                fs::rename(*it->setAside, it->target, ec);
-            } else {
-                fs::remove(it->target, ec);
-            }
-        }
-        RemoveTree(aside);
-        throw;
-    }
-    RemoveTree(aside);
 }
 
 }  // namespace
@@ -273,9 +235,26 @@ bool IsPlainTableFileName(std::string_view name) {
 
 // ---- Folders and the backup log -------------------------------------------------------
 
+bool BackupLocationRefused(std::string_view bkupLoc) {
+    const std::string loc = TrimBlanks(bkupLoc);
+    if (loc.empty()) return false;
+    const bool drive = loc.size() >= 2 && loc[1] == ':' &&
+                       ((loc[0] >= 'A' && loc[0] <= 'Z') || (loc[0] >= 'a' && loc[0] <= 'z'));
+    return drive || loc.find('\\') != std::string::npos;
+}
+
+std::optional<fs::path> ResolveBackupLocation(std::string_view bkupLoc,
+                                              const fs::path& yearFolder) {
+    const std::string loc = TrimBlanks(bkupLoc);
+    if (loc.empty() || BackupLocationRefused(loc)) return std::nullopt;
+    const fs::path p(loc);
+    if (p.is_absolute()) return p.lexically_normal();
+    return (yearFolder.parent_path() / p).lexically_normal();
+}
+
 fs::path BackupFolder(std::string_view bkupLoc, const fs::path& yearFolder) {
     const fs::path folder =
-        IsBlankText(bkupLoc) ? yearFolder / "Backups" : fs::path(TrimBlanks(bkupLoc));
+        ResolveBackupLocation(bkupLoc, yearFolder).value_or(yearFolder / "Backups");
     std::error_code ec;
     fs::create_directories(folder, ec);
     return folder;
@@ -319,7 +298,41 @@ fs::path WriteBackupLog(const fs::path& folder, const std::vector<std::string>& 
 // ---- Restore checks -------------------------------------------------------------------
 
 bool IsBackupVersionValid(std::string_view version) {
-    return version.substr(0, 2) == kBackupYearDigits;
+    return version.substr(0, 2) == kBackupYearDigits &&
+           !DataVersionIsLaterThan(version, kDataVersion);
+}
+
+bool DataVersionIsLaterThan(std::string_view version, std::string_view than) {
+    auto rightAligned = [](std::string_view v) {
+        std::string s = TrimBlanks(v);
+        if (s.size() < 7) s.insert(0, 7 - s.size(), ' ');
+        return s;
+    };
+    return rightAligned(version) > rightAligned(than);
+}
+
+bool IsSafetyBackupName(std::string_view fileName) {
+    return Lower(fileName).ends_with("_upd.zip");
+}
+
+BackupVersion ClassifyBackupVersion(std::string_view version, bool safetyBackup) {
+    if (TrimBlanks(version) == kDataVersion) return BackupVersion::ThisVersion;
+    if (DataVersionIsLaterThan(version, kDataVersion)) return BackupVersion::Later;
+    if (IsBackupVersionValid(version)) return BackupVersion::Older;
+    // The program's own backup before a structure update is the company as
+    // it was, in its older version: it is restored as such.
+    if (safetyBackup && !IsBlankText(version)) return BackupVersion::Older;
+    return BackupVersion::NotThisYear;
+}
+
+std::vector<std::string> CatalogueFilesMissingFrom(const fs::path& company,
+                                                   const std::vector<std::string>& names) {
+    std::set<std::string> have;
+    for (const std::string& n : names) have.insert(Lower(n));
+    std::vector<std::string> missing;
+    for (const std::string& n : CatalogueFilesPresent(company))
+        if (!have.count(Lower(n))) missing.push_back(n);
+    return missing;
 }
 
 bool RegNoQuestionNeeded(std::string_view companyRegNo, std::string_view backupRegNo) {
@@ -359,6 +372,12 @@ BackupMailer BackupMailer::Standard() {
     m.send = [](const SmtpSettings& s, const MailMessage& msg) { return SendSmtpMail(s, msg); };
     m.verify = [](const SmtpSettings& s, bool login) { return VerifySmtpConnection(s, login); };
     m.startProgram = [](const MailProgramCall& c, std::string* e) {
+        // The mail program is not waited for: one that is not set up would
+        // fail unseen, so that is found out first.
+        if (const std::string why = DesktopHandlerProblem("mailto"); !why.empty()) {
+            if (e) *e = why;
+            return false;
+        }
         return StartMailProgram(c, e);
     };
     return m;
@@ -400,6 +419,15 @@ void BackupController::prepare() {
 
     services_.closeCompanyFiles();
     const fs::path year = services_.yearFolder();
+    if (BackupLocationRefused(acc.bkupLoc))
+        CurrentPrompter().warning(
+            "The backup folder set for this company, \"" + TrimBlanks(acc.bkupLoc) +
+                "\", is a Windows path, which names no folder on this computer.  It is "
+                "not used: the backups go to " +
+                (year / "Backups").string() +
+                ".\r\n\r\nSet the backup folder in the company settings to a folder "
+                "of this computer (a path relative to the data folder will do).",
+            "Backup Folder");
     backupFolder = BackupFolder(acc.bkupLoc, year);
     std::error_code ec;
     if (!fs::is_directory(backupFolder, ec)) backupFolder = year / "Backups";
@@ -427,8 +455,29 @@ void BackupController::progress() {
     if (onProgress) onProgress(msgProcess);
 }
 
+void RemoveUnfinishedArchives(const fs::path& folder, std::string_view baseName) {
+    // The zip library writes "<archive>.XXXXXX" and renames it when done;
+    // an empty archive is written as "<archive>.partial".  Only this
+    // company's own (its lock is held) are removed.
+    const std::string prefix =
+        Lower(std::string(baseName.substr(0, 6)) + "_" + std::string(kBackupYearDigits) + "_");
+    std::error_code ec;
+    std::vector<fs::path> leftovers;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = Lower(it->path().filename().string());
+        std::error_code e2;
+        if (!name.starts_with(prefix) || !it->is_regular_file(e2) || it->is_symlink(e2)) continue;
+        const std::size_t zip = name.rfind(".zip.");
+        if (zip == std::string::npos) continue;
+        const std::string tail = name.substr(zip + 5);
+        if (tail.size() == 6 || tail == "partial") leftovers.push_back(it->path());
+    }
+    for (const fs::path& p : leftovers) fs::remove(p, ec);
+}
+
 void BackupController::writeArchive(const fs::path& path, const std::string& password,
                                     const std::string& coName) {
+    RemoveUnfinishedArchives(path.parent_path(), Arch_Name);
     ZipCreateOptions options;
     options.password = password;
     options.comment = std::string(kYear) + " " + coName;
@@ -599,7 +648,7 @@ RestoreOutcome BackupController::startRestore(const fs::path& file) {
 
     fs::path staging;
     try {
-        staging = CreateStagingFolder(company / "Temp", "Restore_");
+        staging = CreateStagingFolder(company / "Temp", kRestoreStagingPrefix);
     } catch (const std::exception& e) {
         return fail(e.what());
     }
@@ -631,8 +680,46 @@ RestoreOutcome BackupController::startRestore(const fs::path& file) {
             return fail(e.what());
         }
     }
-    const bool valid = hasAccountFile && staged.hasAccount && IsBackupVersionValid(staged.version);
+    const BackupVersion version =
+        hasAccountFile && staged.hasAccount
+            ? ClassifyBackupVersion(staged.version, IsSafetyBackupName(file.filename().string()))
+            : BackupVersion::NotThisYear;
+    const bool valid = version == BackupVersion::ThisVersion || version == BackupVersion::Older;
     cEmpRegNoBackup = TrimBlanks(staged.empRegNo);
+
+    auto refuse = [&](const std::string& why) {
+        infoLine = failText;
+        lAbort = true;
+        lastError = why;
+        prompter.warning(why, boxCaption);
+        return RestoreOutcome::Refused;
+    };
+    if (version == BackupVersion::Later)
+        return refuse(
+            "Restore cancelled - this backup was made by a later version of Tallyvane Payroll "
+            "(data "
+            "version " +
+            TrimBlanks(staged.version) +
+            ").\r\nRestoring it in this version would cause a loss of data.");
+    // The company's tables that the archive lacks.  A backup of this
+    // version must hold every one: restoring it would mix the backup's
+    // tables with the company's.  An older version may lack tables that
+    // came later; they go, and the next opening creates them.
+    const std::vector<std::string> lacking = CatalogueFilesMissingFrom(company, extracted);
+    std::vector<std::string> dropped;
+    if (version == BackupVersion::ThisVersion && !lacking.empty())
+        return refuse(
+            "Restore cancelled - the backup file lacks tables this company has:\r\n" +
+            JoinNames(lacking) +
+            "\r\n\r\nRestoring it would mix tables of the backup with the company's current "
+            "ones.  Nothing was restored.");
+    if (version == BackupVersion::Older) {
+        if (static_cast<int>(extracted.size()) < kSilentBackupMinimumFiles)
+            return refuse("Restore cancelled - the backup file holds only " +
+                          std::to_string(extracted.size()) +
+                          " table files, too few for a whole company.  Nothing was restored.");
+        dropped = lacking;
+    }
 
     if (valid && RegNoQuestionNeeded(cEmpRegNoComp, cEmpRegNoBackup)) {
         const PromptButton answer = prompter.message(
@@ -661,19 +748,31 @@ RestoreOutcome BackupController::startRestore(const fs::path& file) {
     // From here on the restore goes ahead: the company's files are replaced
     // as one, and the restored data starts with fresh options.
     try {
-        MoveIntoPlace(staging, extracted, company);
+        MoveRestoredFilesIntoPlace(
+            company, staging, extracted, dropped, file.string(), name,
+            [this] { services_.deleteRosOptions(); }, onRestoreStep);
     } catch (const std::exception& e) {
         infoLine = "Problems encountered restoring data ";
         lastError = e.what();
         prompter.error("Problems encountered restoring data \r\n\r\n" + lastError);
         return RestoreOutcome::Failed;
     }
-    services_.deleteRosOptions();
+    restoredVersion = TrimBlanks(staged.version);
+    restoredOlderVersion = version == BackupVersion::Older;
     infoLine = "Restore Successful: " + std::to_string(extracted.size()) + " files restored";
     services_.writeAudit("Util", "Data Restored " + name,
                          file.filename().string() + " " + file.string(), "G");
     services_.fixRestoredVersion();
     return RestoreOutcome::Restored;
+}
+
+std::string BackupController::restoreDoneText() const {
+    std::string text = infoLine + ".";
+    if (restoredOlderVersion)
+        text +=
+            "\r\n\r\nThe backup holds the company as it was in data version " + restoredVersion +
+            ".  It is brought up to date, after a safety backup, when the company is next opened.";
+    return text;
 }
 
 bool BackupController::emailBackupArchive(const fs::path& archive) {
@@ -691,21 +790,21 @@ bool BackupController::emailBackupArchive(const fs::path& archive) {
 
     if (cEmailOpt != "S") {
         for (const std::string& a : SplitAddressList(email.to)) msg.to.push_back({a, ""});
+        // What failed, and what the user can do instead.
+        auto failed = [&](const std::string& why) {
+            lastError = why;
+            prompter.error(
+                "The backup was made but could not be handed to your mail program.\r\n\r\n" + why +
+                "\r\n\r\nSet up an e-mail program as your default mail program and try again, or "
+                "send the backup file yourself to " +
+                TrimBlanks(email.to) + ":\r\n" + archive.string());
+            return false;
+        };
         try {
             std::string error;
-            if (!mailer.startProgram(MailProgramCommand(msg), &error)) {
-                lastError = error;
-                prompter.error(
-                    "The backup was made but could not be handed to your mail program.\r\n\r\n" +
-                    error);
-                return false;
-            }
+            if (!mailer.startProgram(MailProgramCommand(msg), &error)) return failed(error);
         } catch (const std::exception& e) {
-            lastError = e.what();
-            prompter.error(
-                "The backup was made but could not be handed to your mail program.\r\n\r\n" +
-                lastError);
-            return false;
+            return failed(e.what());
         }
         return true;
     }

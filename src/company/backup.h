@@ -19,7 +19,9 @@
 // A restore never writes into the company folder until the whole archive
 // has been extracted into a staging folder and passed its checks; a
 // refused restore leaves every company file, "OptSettings.ini" included,
-// as it was.
+// as it was.  The move into place is journalled (restore_journal.h): a
+// process killed half-way leaves a company that the next start or opening
+// puts back whole, old or restored.
 
 #include <filesystem>
 #include <functional>
@@ -84,8 +86,19 @@ bool IsPlainTableFileName(std::string_view name);
 
 // ---- Folders and the backup log -------------------------------------------------------
 
-// `bkupLoc` when not blank, else the year folder's "Backups"; created when
-// missing (a failure is not reported: the caller finds the folder missing).
+// The folder BKUPLOC names: an absolute path as it is, a relative one from
+// the data root (the year folder's parent), never from the process's
+// current folder.  A Windows path (a drive letter "C:", backslashes, a
+// "\\server" share) names no folder here: nullopt.  Blank: nullopt too.
+std::optional<std::filesystem::path> ResolveBackupLocation(std::string_view bkupLoc,
+                                                           const std::filesystem::path& yearFolder);
+// True when BKUPLOC is set but names no folder here (ResolveBackupLocation
+// gives nothing): it is not used, and the user is told.
+bool BackupLocationRefused(std::string_view bkupLoc);
+
+// The folder `bkupLoc` resolves to when it is not blank and can be
+// resolved, else the year folder's "Backups"; created when missing (a
+// failure is not reported: the caller finds the folder missing).
 std::filesystem::path BackupFolder(std::string_view bkupLoc,
                                    const std::filesystem::path& yearFolder);
 // The silent backup's folder: the backup folder's "UpdateBackups" (created
@@ -93,6 +106,11 @@ std::filesystem::path BackupFolder(std::string_view bkupLoc,
 // "Backups".
 std::filesystem::path SilentBackupFolder(std::string_view bkupLoc,
                                          const std::filesystem::path& yearFolder);
+
+// Removes the unfinished archives a stopped backup of the company left in
+// `folder` ("TVP001_25_...zip.XXXXXX", "...zip.partial"); other files,
+// other companies' included, are left alone.  Every backup runs it first.
+void RemoveUnfinishedArchives(const std::filesystem::path& folder, std::string_view baseName);
 
 // "BackupLog_" + dd_mm_yyyy + ".txt".
 std::string BackupLogFileName(Date today);
@@ -110,8 +128,33 @@ std::filesystem::path WriteBackupLog(const std::filesystem::path& folder,
 // ---- Restore checks -------------------------------------------------------------------
 
 // A backup's data version is of this edition: its first two characters are
-// "25".
+// "25" and it is not later than "25.0000".
 bool IsBackupVersionValid(std::string_view version);
+// True when the data version, and `than`, both right-aligned in seven
+// characters, compare as text with the version the greater.
+bool DataVersionIsLaterThan(std::string_view version, std::string_view than);
+// The name of the program's own backup before a structure update
+// ("..._upd.zip", any case).
+bool IsSafetyBackupName(std::string_view fileName);
+
+// What a restore makes of a backup's data version.
+enum class BackupVersion {
+    ThisVersion,  // "25.0000": restored as it is
+    Older,        // an older version of 2025, or the safety backup of an older
+                  // company: restored as it is, brought up to date at the next opening
+    Later,        // written by a later release: refused
+    NotThisYear,  // refused ("not valid for 2025")
+};
+BackupVersion ClassifyBackupVersion(std::string_view version, bool safetyBackup);
+
+// The catalogue's table files present in `company` that `names` (the
+// archive's) lack, compared without regard to case.
+std::vector<std::string> CatalogueFilesMissingFrom(const std::filesystem::path& company,
+                                                   const std::vector<std::string>& names);
+
+// A silent backup is complete with this many files; an archive
+// of an older version must hold at least as many to be restored.
+inline constexpr int kSilentBackupMinimumFiles = 34;
 // Ask before restoring another employer's data: the backup is valid, the
 // two registration numbers differ and the company's is not blank.
 bool RegNoQuestionNeeded(std::string_view companyRegNo, std::string_view backupRegNo);
@@ -252,6 +295,9 @@ public:
     std::function<std::string()> askPassword;
     // Called before each archive item with the progress text.
     std::function<void(std::string_view)> onProgress;
+    // Called before each step of a restore's move into place that changes
+    // the disk (restore_journal.h), so that tests can stop the process.
+    std::function<void()> onRestoreStep;
     std::function<DateTime()> clock = [] { return DateTime::now(); };
     // Receives the status memo of an SMTP send (the form puts it on the
     // clipboard).
@@ -268,6 +314,13 @@ public:
     // Sends the archive (EmailBackupArchive); true when it went out or was
     // handed to the mail program.
     bool emailBackupArchive(const std::filesystem::path& archive);
+
+    // The data version of the last restored backup, and whether it is
+    // older than this edition's (the next opening brings it up to date).
+    std::string restoredVersion;
+    bool restoredOlderVersion = false;
+    // What the user is told once a restore has finished.
+    std::string restoreDoneText() const;
 
     // The path of the last archive written, its entry count and the
     // catalogue files missing from it.

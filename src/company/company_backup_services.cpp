@@ -54,9 +54,7 @@ bool DiscardEngineJournal(const fs::path& folder) {
 }
 
 DataModuleBackupServices::DataModuleBackupServices(TMainDataModule& dataModule, fs::path yearFolder)
-    : dm_(dataModule), yearFolder_(std::move(yearFolder)) {
-    updateSystemFiles = [](int mode) { return UpdateSystemFiles(mode); };
-}
+    : dm_(dataModule), yearFolder_(std::move(yearFolder)) {}
 
 DataModuleBackupServices::DataModuleBackupServices() : DataModuleBackupServices(MainDataModule()) {}
 
@@ -204,16 +202,8 @@ void DataModuleBackupServices::fixRestoredVersion() {
             ds.Close();
             CloseQuietly(dm_.PayrollData(), "ACCOUNT");
         }
-        if (version != kDataVersion) {
-            // The update stamps "25.0000" itself once every table is in the
-            // catalogue's structure; a partial update keeps the old version
-            // so that the next opening updates again.
-            if (!updateSystemFiles(kStructureUpdate))
-                prompter.warning(
-                    "The restored data could not be brought fully up to date for this "
-                    "version.\r\n\r\n"
-                    "The update will run again when the company is next opened.");
-        }
+        // Data of an older version stays as it is: the next opening takes
+        // its safety backup and updates it, as for any older company.
         CheckCompanyDataOnOpen(version);
         dm_.CloseFiles();
     } catch (const std::exception& e) {

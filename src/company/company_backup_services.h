@@ -49,16 +49,10 @@ public:
     void deleteRosOptions() override;
     // First drops an engine journal left in the company folder by the
     // tables that were replaced, so it can never be replayed over the
-    // restored ones.  Then, when the restored VERSION is not this
-    // edition's, runs the structure update (which stamps the version only
-    // when every table is in the catalogue's structure; otherwise the old
-    // version stays, so the next opening updates again, and the user is
-    // told).  Then the data checks of an opening, whose result is not used.
+    // restored ones.  Then the data checks of an opening, whose result is
+    // not used.  Restored data of an older version keeps it: the next
+    // opening updates it after its own safety backup.
     void fixRestoredVersion() override;
-
-    // The structure update used by fixRestoredVersion; UpdateSystemFiles
-    // (with its progress window) unless replaced.
-    std::function<bool(int mode)> updateSystemFiles;
 
 private:
     TMainDataModule& dm_;

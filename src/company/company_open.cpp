@@ -12,6 +12,7 @@
 #include "company/pay_periods_tables.h"
 #include "company/rate_code_tables.h"
 #include "company/rebuild_cumulatives.h"
+#include "company/restore_journal.h"
 #include "company/submission_state.h"
 #include "data/audit_trail.h"
 #include "data/cert_credentials.h"
@@ -23,6 +24,7 @@
 #include "data/null_init.h"
 #include "data/open_company.h"
 #include "data/program_switches.h"
+#include "data/table_files.h"
 #include "data/table_update.h"
 #include "platform/app_settings.h"
 #include "platform/file_names.h"
@@ -63,7 +65,25 @@ bool IsMarkerFile(const fs::path& p) {
     return SameNameIgnoringCase(p.filename().string(), kOpenCompanyMarkerName);
 }
 
+// A company lock taken by one step: released when the step ends, however
+// it ends, unless it is handed on (take).
+struct HeldLock {
+    int fd = -1;
+    explicit HeldLock(int handle = -1) : fd(handle) {}
+    ~HeldLock() { CloseCompanyLockFile(fd); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    bool held() const { return fd >= 0; }
+    void release() { CloseCompanyLockFile(fd); }
+    int take() {
+        const int handle = fd;
+        fd = -1;
+        return handle;
+    }
+};
+
 CompanyStateObserver g_stateObserver;
+bool g_bilingualSwitch = false;
 
 // Tells the window (when one watches) which company is active.
 void SetWindowCompanyActive(bool active, int companyNo = 0) {
@@ -109,8 +129,25 @@ std::optional<std::string> ReadStoredPassword(const fs::path& folder) {
             return account.getString("PASSWORD");
         });
     } catch (const std::runtime_error&) {
-        return std::nullopt;
     }
+    // The engine cannot read the table: the file itself may still tell.
+    const auto account = FindFileIgnoringCase(folder, kAccountFileName);
+    if (!account) return std::nullopt;
+    const std::optional<std::string> scrambled = ReadFirstRecordField(*account, "COMP_EPW");
+    if (scrambled && !IsBlankText(*scrambled))
+        return UnscrambleText(*scrambled, ScramblerKey(ScrambledPassword::Company));
+    return ReadFirstRecordField(*account, "PASSWORD");
+}
+
+// The lock of a company could not be taken: in use by another user, or
+// no write access to its folder (the lock file cannot be made).
+void ReportLockFailure(const fs::path& folder, std::string_view inUseText,
+                       std::string_view caption = {}) {
+    const std::string problem = CompanyLockFileProblem(folder);
+    if (problem.empty())
+        CurrentPrompter().warning(inUseText, caption);
+    else
+        CurrentPrompter().error(NoWriteAccessText(folder, problem), caption);
 }
 
 void ReportUnreadableCompany(const fs::path& folder) {
@@ -216,7 +253,10 @@ void ApplyAccountSettings() {
     bool anonymised = false;
     if (account.first()) {
         MidYearStartup(account.hasField("ALLOW_MYS") && account.getBool("ALLOW_MYS") ? 1 : 2);
-        if (TrimBlanks(account.getString("LANGUAGE")) == "G") IrishPayslips("Y");
+        // Set from each company as it opens, so that one company's choice
+        // never carries over to the next.
+        const bool irish = g_bilingualSwitch || TrimBlanks(account.getString("LANGUAGE")) == "G";
+        IrishPayslips(irish ? "Y" : "N");
         FormFontSize(static_cast<int>(account.getInt("FntSize")));
         anonymised = TrimBlanks(account.getString("ANONDATA")) == "Y";
     }
@@ -233,6 +273,17 @@ bool IsPlainFolderName(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
     return name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
            name.find('\0') == std::string_view::npos;
+}
+
+// The folder holds the company lock file and nothing else.
+bool HoldsOnlyLockFile(const fs::path& folder) {
+    std::error_code ec;
+    bool lockFile = false;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!IsLockFile(it->path())) return false;
+        lockFile = true;
+    }
+    return lockFile && !ec;
 }
 
 // Deletes the files of a folder whose names do not begin with "."; the
@@ -257,6 +308,83 @@ int DeleteFolderFiles(const fs::path& folder, bool keepLock, bool stopAtFirstFai
         }
     }
     return failures;
+}
+
+// The packed copies a Compress left behind when it was stopped (the
+// engine renames a finished copy over its table, so a copy still there is
+// never needed).
+void RemovePackLeftovers(const fs::path& folder) {
+    std::error_code ec;
+    std::vector<fs::path> leftovers;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = UpperAscii(it->path().filename().string());
+        std::error_code st;
+        if (name.ends_with(".DBF.PACK") && it->is_regular_file(st)) leftovers.push_back(it->path());
+    }
+    for (const fs::path& p : leftovers) fs::remove(p, ec);
+}
+
+// Puts back whole a company whose restore was interrupted, removes what
+// finished or interrupted work left behind, and tells the user what was
+// done.  The caller holds the company lock and has none of its tables
+// open.  nullopt when the company cannot be put back: it must not be
+// opened then (the user has been told).
+std::optional<RestoreRecoveryResult> RecoverCompanyFiles(const fs::path& folder,
+                                                         std::string_view nnn) {
+    RestoreRecoveryResult result;
+    try {
+        result = RecoverRestore(folder);
+    } catch (const std::exception& e) {
+        CurrentPrompter().error(
+            "Company " + std::string(nnn) +
+                " cannot be opened: a restore of it was interrupted and cannot be finished or "
+                "undone.\r\n\r\n" +
+                e.what() + "\r\n\r\nNothing has been changed. Please contact Tallyvane Support.",
+            kProgramTitle);
+        return std::nullopt;
+    }
+    RemovePackLeftovers(folder);
+    const std::string message = RestoreRecoveryMessage(result, nnn);
+    if (!message.empty()) CurrentPrompter().warning(message, "Restore Interrupted");
+    return result;
+}
+
+// The table files of the company hold every record their headers count
+// (data/table_files.h); otherwise the user is told which tables lack how
+// many records and pointed to Restore, and nothing is changed.
+bool TablesAreWhole(const fs::path& folder, std::string_view nnn) {
+    const std::vector<TableShortfall> shortfalls = CheckTableFileLengths(folder);
+    if (shortfalls.empty()) return true;
+    std::string text = "Company " + std::string(nnn) + " cannot be opened: " +
+                       (shortfalls.size() == 1 ? "one of its tables is damaged."
+                                               : "some of its tables are damaged.");
+    for (const TableShortfall& s : shortfalls) {
+        text += "\r\n\r\n" + s.table + ": ";
+        if (s.headerIncomplete) {
+            text += "the file " + s.file.filename().string() + " is shorter than its own header.";
+            continue;
+        }
+        const std::uint32_t missing = s.missing();
+        text += "its header counts " + std::to_string(s.headerCount) +
+                " records but the file holds only " + std::to_string(s.recordsInFile) + ", so " +
+                std::to_string(missing) + (missing == 1 ? " record is" : " records are") +
+                " missing.";
+    }
+    text +=
+        "\r\n\r\nNothing in the company has been changed.  Restore the company from a backup "
+        "made before the damage: select it in the company list and choose Restore.";
+    CurrentPrompter().error(text, "Damaged Company Data");
+    return false;
+}
+
+// The audit line of a recovery, in the company the data path points at.
+void AuditRecovery(const RestoreRecoveryResult& r) {
+    const std::string archive = fs::path(r.archive).filename().string();
+    if (r.outcome == RestoreRecovery::RolledBack)
+        WriteAuditEntry("Util", "Restore interrupted - files put back", archive, "G");
+    else if (r.outcome == RestoreRecovery::Completed)
+        WriteAuditEntry("Util", "Data Restored " + r.companyName,
+                        archive + " (completed on recovery)", "G");
 }
 
 }  // namespace
@@ -289,23 +417,30 @@ bool OpenCompanyMarkerPresent(const fs::path& folder) {
 }
 
 std::string ReadCompanyName(const fs::path& folder) {
-    if (!CompanyHasAccount(folder)) return std::string(kCompanyNotInUse);
+    const auto account = FindFileIgnoringCase(folder, kAccountFileName);
+    if (!account) return std::string(kCompanyNotInUse);
+    std::string name;
     try {
-        return ReadAccountOfFolder(folder, [](xbase::Cursor& account, bool hasRow) {
-            return hasRow ? TrimBlanks(account.getString("CONAME")) : std::string();
+        name = ReadAccountOfFolder(folder, [](xbase::Cursor& acc, bool hasRow) {
+            return hasRow ? TrimBlanks(acc.getString("CONAME")) : std::string();
         });
     } catch (const std::runtime_error&) {
-        return "(Company In Use)";
+        const std::optional<std::string> raw = ReadFirstRecordField(*account, "CONAME");
+        if (!raw)
+            return CompanyLockHeldElsewhere(folder) ? "(Company In Use)"
+                                                    : std::string(kCompanyUnreadable);
+        name = TrimBlanks(*raw);
     }
+    // The company this process has open holds its own lock: not "in use".
+    std::error_code ec;
+    const fs::path open = CurrentDataPath();
+    const bool ours = !open.empty() && fs::equivalent(folder, open, ec);
+    if (!ours && CompanyLockHeldElsewhere(folder)) name += " " + std::string(kCompanyInUseMark);
+    return name;
 }
 
 bool DataVersionIsLater(std::string_view version) {
-    auto rightAligned = [](std::string_view v) {
-        std::string s = TrimBlanks(v);
-        if (s.size() < 7) s.insert(0, 7 - s.size(), ' ');
-        return s;
-    };
-    return rightAligned(version) > rightAligned(kDataVersion);
+    return DataVersionIsLaterThan(version, kDataVersion);
 }
 
 // ---------------------------------------------------------------------------
@@ -342,11 +477,16 @@ std::string GetStoredCompanyPassword(std::string_view companyNo) {
     return ReadStoredPassword(folder).value_or(std::string());
 }
 
-bool SilentCompanyBackup(std::string_view companyNo) {
+std::optional<fs::path> SilentCompanyBackup(std::string_view companyNo) {
     DataModuleBackupServices services;
     BackupController controller(services, BackupAction::Backup, CompanyArchiveBaseName(companyNo),
                                 false);
-    return controller.silentBackupArchive();
+    if (!controller.silentBackupArchive()) return std::nullopt;
+    return controller.archivePath;
+}
+
+void SetBilingualPayslipsSwitch(bool on) {
+    g_bilingualSwitch = on;
 }
 
 void SetCompanyStateObserver(CompanyStateObserver observer) {
@@ -375,27 +515,53 @@ OpenOutcome OpenCompany(int companyNo, const CompanyOpenHooks& hooks) {
     }
     if (!CompanyHasAccount(folder)) return CreateCompany(companyNo, hooks);
 
-    int lock = OpenCompanyLockFile(true, folder);
-    if (lock < 0) {
-        prompt.warning("Another user has exclusive use of this company");
+    HeldLock lock(OpenCompanyLockFile(true, folder));
+    if (!lock.held()) {
+        ReportLockFailure(folder, "Another user has exclusive use of this company");
+        return OpenOutcome::Stay;
+    }
+    // A folder that takes no new file cannot be opened (every opening
+    // writes); say so before anything else fails on it.
+    if (const std::string why = FolderWriteProblem(folder); !why.empty()) {
+        prompt.error(NoWriteAccessText(folder, why));
+        return OpenOutcome::Stay;
+    }
+    const std::optional<RestoreRecoveryResult> recovered = RecoverCompanyFiles(folder, nnn);
+    if (!recovered || !TablesAreWhole(folder, nnn)) {
+        lock.release();
         return OpenOutcome::Stay;
     }
     const std::optional<std::string> stored = ReadStoredPassword(folder);
     if (!stored) {
-        CloseCompanyLockFile(lock);
+        lock.release();
         ReportUnreadableCompany(folder);
         return OpenOutcome::Stay;
     }
     if (!hooks.askPassword || !hooks.askPassword(1, nnn, *stored)) {
-        CloseCompanyLockFile(lock);
+        lock.release();
+        return OpenOutcome::Stay;
+    }
+    // Opening writes the options file (after a reindex, and for the
+    // revenue settings): one that cannot be written is reported before
+    // anything changes, not after the reindex has run.
+    if (const std::string problem = OptSettingsWriteProblem(folder); !problem.empty()) {
+        lock.release();
+        prompt.error(
+            "Company " + nnn + " cannot be opened: its options file cannot be written.\r\n\r\n" +
+                problem +
+                "\r\n\r\nNothing in the company has been changed.  Make sure you may write to "
+                "the folder " +
+                folder.string() + " and its file OptSettings.ini, then open the company again.",
+            kProgramTitle);
         return OpenOutcome::Stay;
     }
     ReleaseCompanyLock();
-    SetCompanyLockHandle(lock);
+    SetCompanyLockHandle(lock.take());
 
     try {
         SetDataPath(folder);
         SetWindowCompanyActive(true, companyNo);
+        AuditRecovery(*recovered);
         const std::string version = ReadOpenVersion();
 
         const int calendarYear = FirstTaxCalendarYear();
@@ -426,7 +592,9 @@ OpenOutcome OpenCompany(int companyNo, const CompanyOpenHooks& hooks) {
             CopyBanksFromTemplate(folder);
             if (outdated) {
                 CloseFilesKeepPath();
-                if (!hooks.silentBackup || !hooks.silentBackup(nnn)) {
+                const std::optional<fs::path> safety =
+                    hooks.silentBackup ? hooks.silentBackup(nnn) : std::nullopt;
+                if (!safety) {
                     prompt.message(
                         "Data structure update required.\r\nTo protect your data a backup is "
                         "required before this company can be updated.\r\nPlease make a Backup and "
@@ -444,8 +612,12 @@ OpenOutcome OpenCompany(int companyNo, const CompanyOpenHooks& hooks) {
                     RefuseOpening();
                     return OpenOutcome::Stay;
                 }
+                // The line names the safety backup: the company as it was,
+                // which Restore takes back in its older version.
                 WriteAuditEntry("Gen", "Data Structure Update",
-                                version + " to " + std::string(kDataVersion), "G");
+                                version + " to " + std::string(kDataVersion) + ", backup " +
+                                    safety->filename().string(),
+                                "G");
                 EditOpenAccount([](xbase::Cursor& account) {
                     account.setString("VERSION", kDataVersion);
                     account.setString("EMPREGNO", UpperAscii(account.getString("EMPREGNO")));
@@ -494,29 +666,23 @@ OpenOutcome CreateCompany(int companyNo, const CompanyOpenHooks& /*hooks*/) {
     if (!AskConfirm("Create new company?", false)) return OpenOutcome::Stay;
 
     // The lock is taken before anything in the folder changes: a folder
-    // somebody else is using must not be emptied under them.
-    int lock = -1;
+    // somebody else is using must not be emptied under them, and nobody may
+    // open the company while the template is copied into it.
     std::error_code ec;
-    if (fs::is_directory(folder, ec)) {
-        lock = OpenCompanyLockFile(true, folder);
-        if (lock < 0) {
-            prompt.warning("Problem using this company");
-            return OpenOutcome::Stay;
-        }
-    }
-    if (!CreateCompanyFolder(nnn)) {
-        CloseCompanyLockFile(lock);
+    const bool existed = fs::is_directory(folder, ec);
+    if (!existed && (!fs::create_directory(folder, ec) || ec)) {
+        prompt.error("Unable to create " + folder.string() + "!\r\n\r\n" +
+                     NoWriteAccessText(folder.parent_path(), ec.message()));
         return OpenOutcome::Stay;
     }
-    if (lock < 0) {
-        lock = OpenCompanyLockFile(true, folder);
-        if (lock < 0) {
-            prompt.warning("Problem using this company");
-            return OpenOutcome::Stay;
-        }
+    HeldLock lock(OpenCompanyLockFile(true, folder));
+    if (!lock.held()) {
+        ReportLockFailure(folder, "Problem using this company");
+        return OpenOutcome::Stay;
     }
+    if (!CreateCompanyFolder(nnn)) return OpenOutcome::Stay;
     ReleaseCompanyLock();
-    SetCompanyLockHandle(lock);
+    SetCompanyLockHandle(lock.take());
 
     try {
         SetWindowCompanyActive(true, companyNo);
@@ -562,14 +728,16 @@ bool CreateCompanyFolder(std::string_view companyNo) {
                      " is missing.\r\nA new company cannot be created without it.");
         return false;
     }
-    if (fs::exists(target, ec)) {
+    // A folder holding nothing but its lock file (the creation has just
+    // made and locked it) is empty for this purpose.
+    if (fs::exists(target, ec) && !HoldsOnlyLockFile(target)) {
         if (!AskConfirm(target.string() + " Already exists - Continue with create?", false))
             return false;
         if (DeleteFolderFiles(target, true, true) > 0) {
             prompt.information("Some pre-existing files could not be erased");
             return false;
         }
-    } else if (!fs::create_directory(target, ec) || ec) {
+    } else if (!fs::exists(target, ec) && (!fs::create_directory(target, ec) || ec)) {
         prompt.error("Unable to create " + target.string() + "!");
         return false;
     }
@@ -601,10 +769,20 @@ bool CopyCompanyFolder(std::string_view fromCompanyNo, std::string_view toCompan
     const fs::path source = YearFolder() / std::string(fromCompanyNo);
     const fs::path target = YearFolder() / std::string(toCompanyNo);
     std::error_code ec;
+    // A target that has a lock file is held for the whole copy, and its
+    // lock file is never deleted.
+    HeldLock held;
+    if (FindFileIgnoringCase(target, kCompanyLockFileName)) {
+        held.fd = OpenCompanyLockFile(true, target);
+        if (!held.held()) {
+            prompt.warning("Problem using this company");
+            return false;
+        }
+    }
     if (fs::exists(target, ec)) {
-        if (!fs::is_empty(target, ec)) {
+        if (!fs::is_empty(target, ec) && !HoldsOnlyLockFile(target)) {
             if (!AskConfirm(target.string() + " Already exists - overwrite?", false)) return false;
-            if (DeleteFolderFiles(target, false, true) > 0) {
+            if (DeleteFolderFiles(target, true, true) > 0) {
                 prompt.information("Some pre-existing files could not be erased");
                 return false;
             }
@@ -635,10 +813,13 @@ bool CopyCompanyFolder(std::string_view fromCompanyNo, std::string_view toCompan
 bool ClearCompanyFolder(const fs::path& folder) {
     std::error_code ec;
     if (!fs::exists(folder, ec)) return true;
-    if (DeleteFolderFiles(folder, false, false) > 0) {
+    if (DeleteFolderFiles(folder, true, false) > 0) {
         CurrentPrompter().warning("Some files in " + folder.string() + " could not be erased");
         return false;
     }
+    // A lock file stays, and with it the folder: deleting a lock file that
+    // someone holds would let a second user in.
+    if (FindFileIgnoringCase(folder, kCompanyLockFileName)) return true;
     fs::remove(folder, ec);
     return !fs::exists(folder, ec);
 }
@@ -696,32 +877,37 @@ DeleteOutcome DeleteCompany(int companyNo, std::string_view companyName,
 
     // Nothing of the company may stay open while it goes.
     CloseCompanyFiles();
-    int lock = OpenCompanyLockFile(true, folder);
-    if (lock < 0) {
-        prompt.warning("Cannot Delete - Company in Use!");
+    HeldLock lock(OpenCompanyLockFile(true, folder));
+    if (!lock.held()) {
+        ReportLockFailure(folder, "Cannot Delete - Company in Use!");
         return DeleteOutcome::Refused;
     }
     std::string stored;
     if (CompanyHasAccount(folder)) {
         const std::optional<std::string> read = ReadStoredPassword(folder);
-        if (!read) {
-            CloseCompanyLockFile(lock);
-            ReportUnreadableCompany(folder);
-            return DeleteOutcome::Refused;
+        if (read) {
+            stored = *read;
+        } else {
+            // A damaged company must still be removable: without a
+            // readable password its other checks (the question and the
+            // typed YES) remain.
+            prompt.warning("The company details in " + folder.string() +
+                               " cannot be read, so its password cannot be checked.\r\n\r\n"
+                               "The company can still be deleted.",
+                           "Delete Company");
         }
-        stored = *read;
     }
     const bool confirmed = hooks.askPassword && hooks.askPassword(1, nnn, stored) &&
                            AskConfirm("Delete " + std::string(companyName) + "?", true) &&
                            hooks.confirmDelete && hooks.confirmDelete(companyName);
     if (!confirmed) {
-        CloseCompanyLockFile(lock);
+        lock.release();
         return DeleteOutcome::Refused;
     }
     // The lock is held until the folder is gone, so nobody can open the
     // company half-deleted.
     const bool deleted = DeleteCompanyFolder(folder);
-    CloseCompanyLockFile(lock);
+    lock.release();
     if (!deleted) return DeleteOutcome::Failed;
     prompt.information("Company Deleted");
     return DeleteOutcome::Deleted;
@@ -734,26 +920,74 @@ bool OpenSelectedForMaintenance(int companyNo, const CompanyOpenHooks& hooks) {
     const std::string nnn = CompanyNumberText(companyNo);
     const fs::path folder = CompanyFolder(nnn);
     if (!CompanyHasAccount(folder)) return false;
-    int lock = OpenCompanyLockFile(true, folder);
-    if (lock < 0) {
-        CurrentPrompter().warning("Another user has exclusive use of this company");
+    HeldLock lock(OpenCompanyLockFile(true, folder));
+    if (!lock.held()) {
+        ReportLockFailure(folder, "Another user has exclusive use of this company");
+        return false;
+    }
+    const std::optional<RestoreRecoveryResult> recovered = RecoverCompanyFiles(folder, nnn);
+    if (!recovered) {
+        lock.release();
         return false;
     }
     const std::optional<std::string> stored = ReadStoredPassword(folder);
     if (!stored) {
-        CloseCompanyLockFile(lock);
+        lock.release();
         ReportUnreadableCompany(folder);
         return false;
     }
     if (!hooks.askPassword || !hooks.askPassword(1, nnn, *stored)) {
-        CloseCompanyLockFile(lock);
+        lock.release();
         return false;
     }
     ReleaseCompanyLock();
-    SetCompanyLockHandle(lock);
+    SetCompanyLockHandle(lock.take());
     SetDataPath(folder);
     SetWindowCompanyActive(true, companyNo);
+    try {
+        AuditRecovery(*recovered);
+    } catch (const std::exception& e) {
+        CurrentPrompter().warning(std::string("The audit trail could not be written.\r\n\r\n") +
+                                  e.what());
+    }
     return true;
+}
+
+bool SelectedCompanyTablesAreWhole() {
+    fs::path folder = CurrentDataPath();
+    if (folder.empty()) return true;
+    if (!folder.has_filename()) folder = folder.parent_path();
+    return TablesAreWhole(folder, folder.filename().string());
+}
+
+void RecoverInterruptedRestores() {
+    std::error_code ec;
+    std::vector<fs::path> folders;
+    for (fs::directory_iterator it(YearFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+        if (IsCompanyFolderTarget(it->path()) && RestoreNeedsRecovery(it->path()))
+            folders.push_back(it->path());
+    }
+    std::sort(folders.begin(), folders.end());
+    for (const fs::path& folder : folders) {
+        // A company in use elsewhere is recovered when it is next opened.
+        HeldLock lock(OpenCompanyLockFile(true, folder));
+        if (!lock.held()) continue;
+        const std::string nnn = folder.filename().string();
+        const std::optional<RestoreRecoveryResult> recovered = RecoverCompanyFiles(folder, nnn);
+        if (recovered && recovered->outcome != RestoreRecovery::Nothing) {
+            try {
+                SetDataPath(folder);
+                AuditRecovery(*recovered);
+            } catch (const std::exception&) {
+                // The message has been shown; the audit line is not essential.
+            }
+            try {
+                CloseCompanyFiles();
+            } catch (const std::exception&) {
+            }
+        }
+        lock.release();
+    }
 }
 
 void ReleaseSelected() {
@@ -783,7 +1017,9 @@ void RebuildSelectedCompany() {
         return;
     }
     CloseFilesKeepPath();
-    UpdateSystemFiles(kRebuildTables);
+    const bool ok = UpdateSystemFiles(kRebuildTables);
+    CurrentPrompter().information(TableWorkDoneText(kRebuildTables, ok),
+                                  TableWorkCaption(kRebuildTables));
 }
 
 // ---------------------------------------------------------------------------
@@ -826,6 +1062,7 @@ std::optional<CompanyAccount> ReadOpenCompanyAccount() {
             a.empRegNo = TrimBlanks(account.getString("EMPREGNO"));
             a.useSepa = TrimBlanks(account.getString("USE_SEPA"));
             a.payInter = static_cast<int>(account.getInt("PAYINTER"));
+            a.version = TrimBlanks(account.getString("VERSION"));
             result = a;
         }
         ds.Close();

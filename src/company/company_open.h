@@ -45,10 +45,16 @@ bool CompanyHasAccount(const std::filesystem::path& folder);
 // The open-company marker is in the folder (in any case of the name).
 bool OpenCompanyMarkerPresent(const std::filesystem::path& folder);
 
+inline constexpr std::string_view kCompanyInUseMark = "(In Use)";
+inline constexpr std::string_view kCompanyUnreadable = "(Company Cannot Be Read)";
+
 // The company name the chooser lists for a folder: CONAME of its ACCOUNT
 // row, read without opening the company; "(Company Not In Use)" when the
-// folder has no "Account.DBF".  A company whose ACCOUNT cannot be read (in
-// exclusive use elsewhere, damaged) gives "(Company In Use)".
+// folder has no "Account.DBF".  When the table engine cannot read ACCOUNT
+// (another program has the company open, the table is damaged) the name
+// is read straight from the file; a company another user has open is
+// listed as its name followed by "(In Use)", so that search finds it.
+// "(Company Cannot Be Read)" when not even the file gives a name.
 std::string ReadCompanyName(const std::filesystem::path& folder);
 
 // True when the data version, and this edition's "25.0000", both
@@ -84,17 +90,23 @@ struct CompanyOpenHooks {
     // password; true when accepted (at once when `stored` is blank).
     std::function<bool(int kind, std::string_view companyNo, std::string_view stored)> askPassword;
     // The silent backup before a structure update (RunBackupSilently with
-    // "Hide", "TVP" + NNN + ".zip" and the backup action); true when the
-    // archive is complete.
-    std::function<bool(std::string_view companyNo)> silentBackup;
+    // "Hide", "TVP" + NNN + ".zip" and the backup action): the archive
+    // when it is complete, nullopt otherwise.
+    std::function<std::optional<std::filesystem::path>(std::string_view companyNo)> silentBackup;
     // The typed deletion confirmation (TConfirmDelete), captioned with the
     // company name; true when the user typed YES and chose OK.
     std::function<bool(std::string_view companyName)> confirmDelete;
 };
 
 // The silent backup before a structure update: the company's archive
-// "TVP" + NNN with the backup action, no window; true when it is complete.
-bool SilentCompanyBackup(std::string_view companyNo);
+// "TVP" + NNN with the backup action, no window; the archive when it is
+// complete.  The update's audit line names it.
+std::optional<std::filesystem::path> SilentCompanyBackup(std::string_view companyNo);
+
+// The command line's "GE": bilingual payslips for every company, whatever
+// its language.  Without it each company sets them as it opens: on for
+// LANGUAGE "G", off otherwise.
+void SetBilingualPayslipsSwitch(bool on);
 
 // Who is told when a company becomes active (with its number) or
 // inactive (0): the main window, while it exists.
@@ -117,11 +129,19 @@ enum class OpenOutcome {
 // LastActiveCompanyNo = companyNo, and the marker is in the folder.  Every
 // refusal leaves no company open, the data path empty and the lock
 // released.  A structure update that fails refuses the opening.
+// Before anything is read, with the lock taken: a restore that was
+// interrupted is finished or undone (the user is told which, the audit
+// trail records it) and leftovers of stopped work are removed; then the
+// opening is refused, changing nothing, for a table file shorter than its
+// header says (data/table_files.h), a folder without write access, or an
+// options file that cannot be written.  A lock that cannot be taken is
+// reported as the company in use, or as no write access to its folder.
 OpenOutcome OpenCompany(int companyNo, const CompanyOpenHooks& hooks);
 
-// Create on a free slot: asks "Create new company?", takes the company
-// lock, copies the template, brings it to this edition's structure and
-// gives the ACCOUNT row a new company's defaults.  "001" is refused.  When
+// Create on a free slot: asks "Create new company?", makes the folder when
+// missing and takes the company lock before anything is copied into it,
+// copies the template, brings it to this edition's structure and gives
+// the ACCOUNT row a new company's defaults.  "001" is refused.  When
 // the lock cannot be taken ("Problem using this company") or the tables
 // cannot be brought up to date, nothing is opened.
 OpenOutcome CreateCompany(int companyNo, const CompanyOpenHooks& hooks);
@@ -134,13 +154,16 @@ bool CreateCompanyFolder(std::string_view companyNo);
 
 // Copies the table files (.DBF, .FPT, .CDX) of company `from` into company
 // `to`'s folder (asking "<folder> Already exists - overwrite?" when it
-// holds anything).  With fewer than 26 files copied the target is removed
-// again and the result is false.
+// holds anything but its lock file).  A target with a lock file is locked
+// for the copy ("Problem using this company" when someone holds it) and
+// its lock file is never deleted.  With fewer than 26 files copied the
+// target is cleared again and the result is false.
 bool CopyCompanyFolder(std::string_view fromCompanyNo, std::string_view toCompanyNo);
 
-// Deletes the files of the folder (names beginning "." excepted) and, when
-// all went, the folder itself; "Some files in <folder> could not be
-// erased" otherwise.  True when the folder is gone or was never there.
+// Deletes the files of the folder (names beginning "." and the lock file
+// excepted) and, when all went and there is no lock file, the folder
+// itself; "Some files in <folder> could not be erased" otherwise.  True
+// when every file but the lock file is gone.
 bool ClearCompanyFolder(const std::filesystem::path& folder);
 
 // ---------------------------------------------------------------------------
@@ -172,15 +195,31 @@ DeleteOutcome DeleteCompany(int companyNo, std::string_view companyName,
 // Backup, Restore and Rebuild of the chooser
 
 // Opens the company for one action: requires "Account.DBF", takes the lock
-// ("Another user has exclusive use of this company"), asks the password,
+// ("Another user has exclusive use of this company", or no write access),
+// recovers an interrupted restore as the opening does, asks the password,
 // points the data module at the folder and marks the company active.
 bool OpenSelectedForMaintenance(int companyNo, const CompanyOpenHooks& hooks);
+// For the chooser's Backup and Rebuild, once the company is open for
+// maintenance: true when every table file holds the records its header
+// counts; otherwise the damage is reported (as when opening) and nothing
+// is changed.  Restore needs no such check: it replaces the tables.
+bool SelectedCompanyTablesAreWhole();
 // Ends it: the files closed, the data path cleared, the lock released, no
 // company active.
 void ReleaseSelected();
 // The chooser's Rebuild once the company is open for maintenance: refused
-// for data of a later edition, else the structure update and reindex.
+// for data of a later edition, else the structure update and reindex,
+// after which the user is told what was done.
 void RebuildSelectedCompany();
+
+// ---------------------------------------------------------------------------
+// Interrupted work
+
+// At start: every company of the year folder whose restore was
+// interrupted (restore_journal.h) and that nobody else is using is put
+// back whole, the user is told what was done and the audit trail records
+// it.
+void RecoverInterruptedRestores();
 
 // ---------------------------------------------------------------------------
 // Closing
@@ -202,10 +241,11 @@ struct CompanyAccount {
     std::string empRegNo;  // EMPREGNO
     std::string useSepa;   // USE_SEPA ("Y" for SEPA payment files)
     int payInter = 0;      // PAYINTER
+    std::string version;   // VERSION, trimmed
 };
 
-// CONAME, EMPREGNO, USE_SEPA and PAYINTER of the open company's ACCOUNT
-// row; nullopt when none is open or the row cannot be read.
+// CONAME, EMPREGNO, USE_SEPA, PAYINTER and VERSION of the open company's
+// ACCOUNT row; nullopt when none is open or the row cannot be read.
 std::optional<CompanyAccount> ReadOpenCompanyAccount();
 
 // ---------------------------------------------------------------------------

@@ -565,6 +565,16 @@ FirstStartResult EnsureYearFolder(const fs::path& yearFolder) {
     std::vector<bool> hadFolder;
     for (std::string_view name : kWorkingFolderNames)
         hadFolder.push_back(fs::is_directory(yearFolder / name, ec));
+    // A data folder that takes no new file is named as such: everything
+    // below would fail on it for that one reason.
+    fs::path existing = yearFolder;
+    while (!existing.empty() && existing != existing.root_path() && !fs::exists(existing, ec))
+        existing = existing.parent_path();
+    if (const std::string why = fs::is_directory(existing, ec) ? FolderWriteProblem(existing) : "";
+        !why.empty()) {
+        result.problems.push_back(NoWriteAccessText(existing, why));
+        return result;
+    }
     if (!CreateWorkingFolders(yearFolder)) {
         result.problems.push_back("The folders of " + yearFolder.string() +
                                   " could not all be created.");

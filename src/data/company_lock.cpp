@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "data/data_module.h"
@@ -38,6 +39,29 @@ int OpenCompanyLockFile(bool exclusive, const std::filesystem::path& folder) {
         return -1;
     }
     return fd;
+}
+
+std::string CompanyLockFileProblem(const std::filesystem::path& folder) {
+    if (folder.empty()) return "no company folder";
+    const auto path = FileIgnoringCase(folder, kCompanyLockFileName);
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
+    return {};
+}
+
+bool CompanyLockHeldElsewhere(const std::filesystem::path& folder) {
+    const auto path = FindFileIgnoringCase(folder, kCompanyLockFileName);
+    if (!path) return false;
+    const int fd = ::open(path->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    // A shared lock is refused only while someone holds the exclusive one.
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
 }
 
 void CloseCompanyLockFile(int& handle) {

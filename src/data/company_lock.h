@@ -32,6 +32,16 @@ inline constexpr int kCompanySlotCount = 999;
 // inherited by programs the process starts.
 int OpenCompanyLockFile(bool exclusive, const std::filesystem::path& folder);
 
+// After OpenCompanyLockFile failed: "" when another open holds the lock
+// (the company is in use), else why the lock file cannot be made or
+// opened at all (no write access to the folder, ...).
+std::string CompanyLockFileProblem(const std::filesystem::path& folder);
+
+// True when another open holds the company's lock now (the company is in
+// use elsewhere).  A folder without a lock file is not in use; the file is
+// never created here.
+bool CompanyLockHeldElsewhere(const std::filesystem::path& folder);
+
 // Closes a handle from OpenCompanyLockFile (ignoring -1) and sets it to -1.
 void CloseCompanyLockFile(int& handle);
 

@@ -1,8 +1,10 @@
 #include "data/company_options.h"
 
 #include <stdexcept>
+#include <system_error>
 
 #include "data/data_path.h"
+#include "data/data_root.h"
 #include "platform/file_names.h"
 #include "platform/ini_file.h"
 #include "platform/text.h"
@@ -25,6 +27,24 @@ std::filesystem::path PathForWriting() {
 }
 
 }  // namespace
+
+std::string OptSettingsWriteProblem(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    const fs::path path = FileIgnoringCase(folder, kFileName);
+    std::error_code ec;
+    const auto st = fs::symlink_status(path, ec);
+    if (fs::exists(st)) {
+        if (!fs::is_regular_file(st)) return path.string() + " is not a file";
+        try {
+            IniFile read(path);
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    }
+    if (const std::string why = FolderWriteProblem(folder); !why.empty())
+        return "no file can be written in " + folder.string() + ": " + why;
+    return {};
+}
 
 std::filesystem::path OptSettingsPath() {
     const auto folder = CurrentDataPath();

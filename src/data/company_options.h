@@ -19,6 +19,12 @@ namespace tv {
 // when no company is open.
 std::filesystem::path OptSettingsPath();
 
+// Why "OptSettings.ini" in `folder` cannot be written now; "" when it can.
+// The file is replaced as a whole through a new file in the folder, so the
+// folder must take a new file, and an existing file must be a file that
+// can be read.  Changes nothing (a trial file is made and removed again).
+std::string OptSettingsWriteProblem(const std::filesystem::path& folder);
+
 // The integer under the key; a blank section means "Data".  A missing
 // file, section or key, a value that is not a whole number, or no open
 // company gives 0.  Throws std::runtime_error when the file exists but

@@ -1,9 +1,12 @@
 #include "data/data_root.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include "rules/edition.h"
@@ -54,6 +57,25 @@ std::filesystem::path DataRoot() {
 
 std::filesystem::path YearFolder() {
     return DataRoot() / kYearFolderName;
+}
+
+std::string FolderWriteProblem(const std::filesystem::path& folder) {
+    const std::filesystem::path trial = folder / (".tvwrite" + std::to_string(::getpid()));
+    const int fd =
+        ::open(trial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
+    ::unlink(trial.c_str());
+    return {};
+}
+
+std::string NoWriteAccessText(const std::filesystem::path& folder, std::string_view reason) {
+    return "There is no write access to the folder " + folder.string() + " (" +
+           std::string(reason) +
+           ").\r\n\r\nTallyvane Payroll keeps its data there and must be able to write to it.  Ask "
+           "whoever manages this computer for write access to the folder, or start the program "
+           "with "
+           "TALLYVANE_HOME set to a folder of your own.";
 }
 
 bool CreateWorkingFolders(const std::filesystem::path& yearFolder) {

@@ -11,6 +11,7 @@
 // separator.  The process's current directory is never changed.
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace tv {
@@ -27,6 +28,14 @@ std::filesystem::path DataRoot();
 std::filesystem::path YearFolder();
 // The working folders below the year folder, in the order they are made.
 inline constexpr std::string_view kWorkingFolderNames[] = {"Import", "Backups", "Output"};
+// Why no new file can be made in `folder` now ("" when one can): the
+// system's reason, such as "Permission denied" or "Read-only file
+// system".  A trial file is made and removed again; nothing else changes.
+std::string FolderWriteProblem(const std::filesystem::path& folder);
+// The message for a folder the program must write to but cannot: names the
+// folder and the reason, and says what to do.
+std::string NoWriteAccessText(const std::filesystem::path& folder, std::string_view reason);
+
 // Creates the year folder and its working folders where they are missing.
 // Returns false when any of them could not be made (the caller may ignore
 // it: nothing is lost, the folder is simply missing).

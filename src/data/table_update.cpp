@@ -621,6 +621,15 @@ bool ReindexOneTable(xbase::Database& db, const CatalogueTable& table) {
     return true;
 }
 
+// The engine writes a packed copy beside the table ("NAME.DBF.pack") and
+// renames it over the table; a copy that a failed pack leaves behind is
+// never needed.
+void RemovePackedCopy(const fs::path& dbf) {
+    std::error_code ec;
+    const fs::path copy(dbf.string() + ".pack");
+    if (fs::is_regular_file(fs::symlink_status(copy, ec))) fs::remove(copy, ec);
+}
+
 bool PackOneTable(xbase::Database& db, const CatalogueTable& table) {
     if (!db.tableExists(table.name)) return true;
     const fs::path dbf = db.tablePath(table.name);
@@ -630,6 +639,7 @@ bool PackOneTable(xbase::Database& db, const CatalogueTable& table) {
         db.closeTable(table.name);
     } catch (const xbase::XbaseError& e) {
         CloseQuietly(db, table.name);
+        RemovePackedCopy(dbf);
         CurrentPrompter().warning("Unable to compact " + dbf.string() + "\r\n\r\n" + e.what());
         return false;
     }
@@ -867,6 +877,42 @@ bool RunTableUpdate(int mode, TableUpdateProgress& progress) {
             return ReindexAnonymisedTransLog(MainDataModule().AnonData());
         default:
             return false;
+    }
+}
+
+std::string TableWorkDoneText(int mode, bool ok) {
+    const std::string count = std::to_string(kCompanyTableCount);
+    if (!ok)
+        return TableWorkCaption(mode) +
+               " has finished, but not every table could be done: see the messages before this "
+               "one.\r\n\r\nClose other programs that may use the company's files and run it "
+               "again.";
+    switch (mode) {
+        case kReindexTables:
+            return "The indexes of the company's " + count + " tables have been rebuilt.";
+        case kRebuildTables:
+            return "The company's " + count +
+                   " tables have been checked against the table catalogue, brought to its "
+                   "structure "
+                   "where they differed, and their indexes rebuilt.";
+        case kPackTables:
+            return "The records marked for deletion have been removed from the company's " + count +
+                   " tables and their indexes rebuilt.";
+        default:
+            return "The company's tables have been updated.";
+    }
+}
+
+std::string TableWorkCaption(int mode) {
+    switch (mode) {
+        case kReindexTables:
+            return "Reindex Data Files";
+        case kRebuildTables:
+            return "Rebuild Data Files";
+        case kPackTables:
+            return "Compress and Reindex Data Files";
+        default:
+            return "Data Structure Update";
     }
 }
 

@@ -120,6 +120,14 @@ bool RunTableUpdate(int mode, TableUpdateProgress& progress);
 // Runs a mode with the progress window and an hourglass cursor.
 bool UpdateSystemFiles(int mode);
 
+// What the user is told when a maintenance command has run a mode (the
+// Parts give these commands no message of their own): what was done, or
+// that problems were reported.  Reindex, rebuild, and pack (which the
+// Compress command follows with a reindex).
+std::string TableWorkDoneText(int mode, bool ok);
+// Its caption: the command's name.
+std::string TableWorkCaption(int mode);
+
 // Makes the progress window of UpdateSystemFiles; the program installs the
 // one on screen at start.  Without a factory the work shows nothing.
 using TableUpdateWindowFactory = std::function<std::unique_ptr<TableUpdateProgress>()>;

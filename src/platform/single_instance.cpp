@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QPointer>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace tv {
@@ -19,6 +21,8 @@ constexpr int kWriteTimeoutMs = 1000;
 const QByteArray kRaiseRequest = "raise\n";
 // A request is one short line; anything longer is not ours.
 constexpr qint64 kMaxRequest = 64;
+// An identity is a folder path; nothing longer is read.
+constexpr qint64 kMaxIdentity = 8192;
 
 QString RuntimeFolder() {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -33,7 +37,10 @@ SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent) 
 }
 
 SingleInstance::~SingleInstance() {
-    if (server_) server_->close();  // removes the socket file
+    if (server_) {
+        server_->close();  // removes the socket file
+        QFile::remove(identityPath());
+    }
 }
 
 QString SingleInstance::DefaultName() {
@@ -52,6 +59,9 @@ bool SingleInstance::isFirstInstance() {
         QLocalSocket socket;
         socket.connectToServer(path_);
         if (socket.waitForConnected(kConnectTimeoutMs)) {
+            QFile identity(identityPath());
+            if (identity.open(QIODevice::ReadOnly))
+                runningIdentity_ = QString::fromUtf8(identity.read(kMaxIdentity));
             socket.write(kRaiseRequest);
             socket.waitForBytesWritten(kWriteTimeoutMs);
             socket.disconnectFromServer();
@@ -70,6 +80,13 @@ bool SingleInstance::isFirstInstance() {
         // Without the socket later starts cannot find us; this start still runs.
         qWarning("single instance: cannot listen on %s: %s", qPrintable(path_),
                  qPrintable(server_->errorString()));
+    }
+    QFile::remove(identityPath());
+    QSaveFile identity(identityPath());
+    if (identity.open(QIODevice::WriteOnly)) {
+        identity.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        identity.write(identity_.toUtf8());
+        identity.commit();
     }
     return true;
 }

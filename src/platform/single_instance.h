@@ -33,6 +33,13 @@ public:
     // it has been asked to raise its window.
     bool isFirstInstance();
 
+    // What this instance tells later starts about itself once it is the
+    // first (the program gives its data root); set before isFirstInstance.
+    void setIdentity(const QString& identity) { identity_ = identity; }
+    // After isFirstInstance() gave false: what the running instance told
+    // about itself; empty when it told nothing.
+    QString runningIdentity() const { return runningIdentity_; }
+
     // Full path of the socket.
     QString serverPath() const { return path_; }
 
@@ -43,7 +50,11 @@ signals:
 private:
     void onNewConnection();
 
+    QString identityPath() const { return path_ + QStringLiteral(".identity"); }
+
     QString path_;
+    QString identity_;
+    QString runningIdentity_;
     QLocalServer* server_ = nullptr;
 };
 

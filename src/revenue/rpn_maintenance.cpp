@@ -206,7 +206,7 @@ int FixRPNNumbers() {
     return repaired;
 }
 
-void ApplyRPNsToEmployees() {
+int ApplyRPNsToEmployees() {
     AuditRows audit;
     auto tx = Company().beginTransaction();
     xbase::Cursor rpn = Company().cursor("RPN");
@@ -237,6 +237,7 @@ void ApplyRPNsToEmployees() {
     tx.commit();
     audit.write();
     WriteOptSetting("ChkRPN_Lpt", kRosSection, 2);
+    return updated;
 }
 
 void ApplyRPNToEmployee(xbase::Cursor& employee, xbase::Cursor& rpn,

@@ -39,8 +39,8 @@ int FixRPNNumbers();
 // RPN is not in RPN, or whose RPNNum is not a number, is reported
 // ("Employee No: n - RPN No: m not found") and skipped.  Writes an audit
 // row per employee updated and one for the total, then ChkRPN_Lpt = 2 in
-// the "ROS" options.
-void ApplyRPNsToEmployees();
+// the "ROS" options.  Returns the number of employees updated.
+int ApplyRPNsToEmployees();
 
 // Applies the RPN row `rpn` to the EMPLOYEE row `employee` (both
 // positioned): RPN number and issue date, the confirmed employment

@@ -545,8 +545,10 @@ TEST_F(EndToEnd, ACompanyBackedUpDeletedAndRestoredComesBackRecordForRecord) {
 
     // File > Restore from the archive with a password, into the new company.
     plan_ = {{}, password, lockedArchive};
+    script_.answer(PromptButton::Ok);  // what the restore did
     trigger(form, "File > Restore");
     EXPECT_EQ(lastInfo_.rfind("Restore Successful: ", 0), 0u) << lastInfo_;
+    EXPECT_EQ(script_.shown().back().text, lastInfo_ + ".");
     EXPECT_EQ(dialogs_.back(), "archive password: Backup File Password");
     EXPECT_EQ(form.windowTitle(), "Tallyvane Payroll 2025 - Murphy Bakery [002] [25.00.00]");
     script_.answerDefault();
@@ -558,6 +560,7 @@ TEST_F(EndToEnd, ACompanyBackedUpDeletedAndRestoredComesBackRecordForRecord) {
     std::string lineAfterRestore;
     chooserSteps_.push_back([&](TCompanySelectionForm& c) {
         plan_ = {{}, "", plainArchive};
+        script_.answer(PromptButton::Ok);  // what the restore did
         click(c, 2, c.btnRestore);
         lineAfterRestore = c.Line(2);
         c.btnClose->click();

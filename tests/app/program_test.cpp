@@ -62,6 +62,29 @@ TEST_F(ProgramTest, FirstStartCreatesTheWindowsSecondStartRaisesThem) {
     EXPECT_TRUE(script_.shown().empty());
 }
 
+// A second start with another data root silently raised the first: it now
+// says that the program is already running with another data folder.
+TEST_F(ProgramTest, ASecondStartWithAnotherDataRootSaysSo) {
+    ProgramBlock first(socket());
+    ASSERT_TRUE(first.Start({}, {}));
+    {
+        tvtest::ScopedEnv other("TALLYVANE_HOME", (dir_ / "elsewhere").string());
+        ProgramBlock second(socket());
+        script_.answer(PromptButton::Ok);
+        EXPECT_FALSE(second.Start({}, {}));
+        EXPECT_EQ(second.mainForm(), nullptr);
+    }
+    ASSERT_EQ(script_.shown().size(), 1u);
+    const std::string& text = script_.shown()[0].text;
+    EXPECT_EQ(text.rfind("Tallyvane Payroll is already running with the data folder " +
+                             (dir_ / "data").string() + ".",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find((dir_ / "elsewhere").string()), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "elsewhere"));  // nothing was made there
+}
+
 // The revenue-exchange helpers the window reaches: with no company open a
 // failed option write is reported, never thrown through the window.
 TEST_F(ProgramTest, ServicesReachTheRevenueHelpers) {

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <fstream>
+#include <memory>
 
 #include "common/test_support.h"
 
@@ -73,6 +74,22 @@ TEST(SingleInstance, ASocketLeftByACrashDoesNotBlockTheStart) {
     EXPECT_TRUE(first.isFirstInstance());
     SingleInstance second(SocketIn(dir));
     EXPECT_FALSE(second.isFirstInstance());
+}
+
+TEST(SingleInstance, ALaterStartLearnsWhatTheRunningOneIs) {
+    tvtest::TempDir dir;
+    auto first = std::make_unique<SingleInstance>(SocketIn(dir));
+    first->setIdentity("/home/clerk/payroll data");
+    ASSERT_TRUE(first->isFirstInstance());
+    const QString identityFile = first->serverPath() + ".identity";
+    EXPECT_FALSE(QFileInfo(identityFile).permissions() &
+                 (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+    SingleInstance second(SocketIn(dir));
+    second.setIdentity("/elsewhere");
+    EXPECT_FALSE(second.isFirstInstance());
+    EXPECT_EQ(second.runningIdentity(), "/home/clerk/payroll data");
+    first.reset();
+    EXPECT_FALSE(QFileInfo::exists(identityFile));
 }
 
 TEST(SingleInstance, DefaultNameIsPerUser) {

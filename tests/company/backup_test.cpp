@@ -170,6 +170,32 @@ TEST(BackupFolders, BlankLocationUsesTheYearFoldersBackups) {
     EXPECT_EQ(SilentBackupFolder(own.string(), year), own / "UpdateBackups");
 }
 
+// A backup folder given as a relative or a Windows path resolved against
+// the process's current folder.  A relative one counts from the data root;
+// a Windows one is refused, and the default folder is used.
+TEST(BackupFolders, RelativeFromTheDataRootAndWindowsPathsRefused) {
+    tvtest::TempDir dir;
+    const fs::path year = dir / "2025";
+    tvtest::TempDir elsewhere;
+    const fs::path cwd = fs::current_path();
+    fs::current_path(elsewhere.path());
+    EXPECT_EQ(BackupFolder("Our Backups", year), dir / "Our Backups");
+    EXPECT_EQ(SilentBackupFolder("Our Backups/2025", year),
+              dir / "Our Backups" / "2025" / "UpdateBackups");
+    fs::current_path(cwd);
+    EXPECT_TRUE(fs::is_directory(dir / "Our Backups"));
+    EXPECT_FALSE(fs::exists(elsewhere / "Our Backups"));
+
+    for (const char* windows :
+         {"C:\\TVYPay\\Backups", "d:/backups", "\\\\server\\share", "Backups\\2025"}) {
+        EXPECT_TRUE(BackupLocationRefused(windows)) << windows;
+        EXPECT_EQ(ResolveBackupLocation(windows, year), std::nullopt) << windows;
+        EXPECT_EQ(BackupFolder(windows, year), year / "Backups") << windows;
+    }
+    EXPECT_FALSE(BackupLocationRefused("  "));
+    EXPECT_FALSE(BackupLocationRefused("/srv/backups"));
+}
+
 TEST(BackupFolders, TheLogIsAppendedPerDay) {
     tvtest::TempDir dir;
     const auto lines = BackupStatusLines(kNow, "Murphy Bakery Ltd", dir / "001");
@@ -190,8 +216,9 @@ TEST(BackupFolders, TheLogIsAppendedPerDay) {
 // ---- Restore checks ----------------------------------------------------------------------
 
 TEST(RestoreChecks, VersionRegistrationAndLiveSubmission) {
-    for (const char* v : {"25.0000", "25.0001", "25"}) EXPECT_TRUE(IsBackupVersionValid(v)) << v;
-    for (const char* v : {"24.0100", "", "2", " 25.0000", "26.0000"})
+    for (const char* v : {"25.0000", "25"}) EXPECT_TRUE(IsBackupVersionValid(v)) << v;
+    // A later release's data ("25.0001") is no more valid than last year's.
+    for (const char* v : {"25.0001", "24.0100", "", "2", " 25.0000", "26.0000"})
         EXPECT_FALSE(IsBackupVersionValid(v)) << v;
 
     EXPECT_TRUE(RegNoQuestionNeeded("1234567T", "7654321A"));
@@ -296,6 +323,27 @@ TEST(Backup, AnIncompleteBackupIsLoggedAndKept) {
 
 // Two backups within one second: the second asks first; Cancel keeps the
 // first archive as it was.
+// A backup stopped half-way left "TVP001_25_...zip.XXXXXX" behind, for
+// ever: the next backup of the company removes its own leftovers.
+TEST(Backup, UnfinishedArchivesOfTheCompanyAreRemovedByTheNextBackup) {
+    BackupFixture f;
+    fs::create_directories(f.target);
+    const std::vector<std::string> mine = {"TVP001_25_250101_090000.zip.Ab12Cd",
+                                           "TVP001_25_250101_090000_upd.zip.x9Y8z7",
+                                           "TVP001_25_250101_090001.zip.partial"};
+    const std::vector<std::string> others = {"TVP002_25_250101_090000.zip.Ab12Cd",
+                                             "notes.zip.Ab12Cd", "TVP001_25_250101_090000.zip",
+                                             "TVP001_25_250101.zip.toolong"};
+    for (const std::string& n : mine) WriteAll(f.target / n, "unfinished");
+    for (const std::string& n : others) WriteAll(f.target / n, "keep");
+    auto c = f.controller();
+    c->prepare();
+    f.prompts.answer(PromptButton::Ok);
+    ASSERT_EQ(c->startBackup(f.target, false), BackupOutcome::Complete) << c->lastError;
+    for (const std::string& n : mine) EXPECT_FALSE(fs::exists(f.target / n)) << n;
+    for (const std::string& n : others) EXPECT_TRUE(fs::exists(f.target / n)) << n;
+}
+
 TEST(Backup, AnExistingArchiveIsReplacedOnlyAfterAsking) {
     BackupFixture f;
     auto c = f.controller();
@@ -533,6 +581,105 @@ TEST(Restore, ARefusedRestoreTouchesNothing) {
     }
 }
 
+TEST(RestoreChecks, VersionsOfThisEditionLaterOnesAndTheSafetyBackupOfAnOlderCompany) {
+    EXPECT_EQ(ClassifyBackupVersion("25.0000", false), BackupVersion::ThisVersion);
+    EXPECT_EQ(ClassifyBackupVersion("25.0001", false), BackupVersion::Later);
+    EXPECT_EQ(ClassifyBackupVersion("25.0001", true), BackupVersion::Later);
+    EXPECT_EQ(ClassifyBackupVersion("26.0000", false), BackupVersion::Later);
+    EXPECT_EQ(ClassifyBackupVersion("24.0100", false), BackupVersion::NotThisYear);
+    EXPECT_EQ(ClassifyBackupVersion("24.0100", true), BackupVersion::Older);
+    EXPECT_EQ(ClassifyBackupVersion("", true), BackupVersion::NotThisYear);
+    EXPECT_TRUE(IsSafetyBackupName("TVP001_25_250412_134501_upd.zip"));
+    EXPECT_TRUE(IsSafetyBackupName("TVP001_25_250412_134501_UPD.ZIP"));
+    EXPECT_FALSE(IsSafetyBackupName("TVP001_25_250412_134501.zip"));
+}
+
+// Data of a later release ("25.0001") was restructured to this catalogue
+// and stamped "25.0000": it is refused, as opening and Rebuild refuse it.
+TEST(Restore, ALaterVersionIsRefusedAndTouchesNothing) {
+    RestoreFixture f(AccountText("25.0001", "1234567T", "20250401 090000"));
+    auto r = f.restorer();
+    f.prompts.answer(PromptButton::Ok);
+    EXPECT_EQ(r->startRestore(f.archive), RestoreOutcome::Refused);
+    ASSERT_EQ(f.prompts.shown().size(), 1u);
+    EXPECT_EQ(f.prompts.shown()[0].icon, PromptIcon::Warning);
+    EXPECT_EQ(f.prompts.shown()[0].text,
+              "Restore cancelled - this backup was made by a later version of Tallyvane Payroll "
+              "(data version "
+              "25.0001).\r\nRestoring it in this version would cause a loss of data.");
+    EXPECT_TRUE(f.untouched());
+    EXPECT_EQ(f.company.count("fixRestoredVersion"), 0);
+    EXPECT_TRUE(f.company.audits.empty());
+}
+
+// An archive holding only some tables was restored into the company,
+// mixing backup and current tables: it is refused, naming what it lacks.
+TEST(Restore, AnArchiveLackingTablesTheCompanyHasIsRefusedNamingThem) {
+    RestoreFixture f;
+    const fs::path partial = f.target / "TVP001_25_250316_090000.zip";
+    {
+        const fs::path only = f.dir.path() / "only";
+        fs::create_directories(only);
+        WriteAll(only / "ACCOUNT.DBF", AccountText("25.0000", "1234567T", "20250328 100000"));
+        WriteAll(only / "EMPLOYEE.DBF", "backup EMPLOYEE.DBF");
+        ZipCreateOptions options;
+        options.comment = "2025 Murphy Bakery Ltd";
+        CreateZipArchive(partial, only, {"ACCOUNT.DBF", "EMPLOYEE.DBF"}, options);
+    }
+    auto r = f.restorer();
+    f.prompts.answer(PromptButton::Ok);
+    EXPECT_EQ(r->startRestore(partial), RestoreOutcome::Refused);
+    ASSERT_EQ(f.prompts.shown().size(), 1u);
+    const std::string& text = f.prompts.shown()[0].text;
+    EXPECT_EQ(
+        text.rfind("Restore cancelled - the backup file lacks tables this company has:\r\n", 0), 0u)
+        << text;
+    for (const char* lacking : {"PAYMENT.DBF", "TAXCAL.DBF", "EMPLOYEE.FPT", "EMPLOYEE.CDX"})
+        EXPECT_NE(text.find(lacking), std::string::npos) << lacking;
+    EXPECT_EQ(text.find("ACCOUNT.DBF"), std::string::npos);
+    EXPECT_EQ(text.find("EMPLOYEE.DBF"), std::string::npos);
+    EXPECT_TRUE(f.untouched());
+    EXPECT_TRUE(f.company.audits.empty());
+}
+
+// The program's own safety backup before a structure update was refused
+// ("not valid for 2025"): it is restored as the older version it is, and
+// the tables that came with the update go with it, so that the next
+// opening updates the company again.
+TEST(Restore, TheSafetyBackupOfAnOlderCompanyIsRestoredAsItsOlderVersion) {
+    RestoreFixture f(AccountText("24.0100", "1234567T", "20250328 100000"));
+    // The archive lacks a table the update created in the company.
+    const fs::path safety = f.target / "TVP001_25_250315_090000_upd.zip";
+    {
+        ZipReader reader(f.archive);
+        const fs::path all = f.dir.path() / "all";
+        fs::create_directories(all);
+        const std::vector<std::string> names = reader.extractAll(all, "", {});
+        std::vector<std::string> kept;
+        for (const std::string& n : names)
+            if (n != "RPNHeader.DBF" && n != "RPNHeader.CDX") kept.push_back(n);
+        ASSERT_EQ(kept.size() + 2, names.size());
+        ZipCreateOptions options;
+        options.comment = "2025 Murphy Bakery Ltd";
+        CreateZipArchive(safety, all, kept, options);
+    }
+    auto r = f.restorer();
+    ASSERT_EQ(r->startRestore(safety), RestoreOutcome::Restored) << r->lastError;
+    EXPECT_EQ(ReadAll(f.company.company / "ACCOUNT.DBF"),
+              AccountText("24.0100", "1234567T", "20250328 100000"));
+    EXPECT_EQ(ReadAll(f.company.company / "EMPLOYEE.DBF"), "backup EMPLOYEE.DBF");
+    EXPECT_FALSE(fs::exists(f.company.company / "RPNHeader.DBF"));
+    EXPECT_FALSE(fs::exists(f.company.company / "RPNHeader.CDX"));
+    EXPECT_EQ(f.company.count("fixRestoredVersion"), 1);
+
+    // The same archive under an ordinary name is last year's data.
+    RestoreFixture g(AccountText("24.0100", "1234567T", "20250328 100000"));
+    auto r2 = g.restorer();
+    g.prompts.answer(PromptButton::Ok);
+    EXPECT_EQ(r2->startRestore(g.archive), RestoreOutcome::Refused);
+    EXPECT_TRUE(g.untouched());
+}
+
 TEST(Restore, AllowedCasesOfTheChecks) {
     struct Case {
         const char* what;
@@ -551,10 +698,6 @@ TEST(Restore, AllowedCasesOfTheChecks) {
          {PromptButton::Yes}},
         {"equal live submission dates",
          AccountText("25.0000", "1234567T", "20250328 100000"),
-         "1234567T",
-         {}},
-        {"a later data version is updated afterwards",
-         AccountText("25.0001", "1234567T", "20250401 090000"),
          "1234567T",
          {}},
     };
@@ -700,6 +843,18 @@ TEST(Restore, APasswordProtectedArchiveNeedsItsPassword) {
 }
 
 // ---- Opening the form ------------------------------------------------------------------
+
+// A Windows backup folder of the company is not used, and the form says so.
+TEST(BackupPrepare, AWindowsBackupFolderIsNotUsedAndTheUserIsTold) {
+    BackupFixture f;
+    f.company.account.bkupLoc = "C:\\TVYPay\\Backups";
+    auto c = f.controller();
+    f.prompts.answer(PromptButton::Ok);
+    c->prepare();
+    ASSERT_EQ(f.prompts.shown().size(), 1u);
+    EXPECT_NE(f.prompts.shown()[0].text.find("is a Windows path"), std::string::npos);
+    EXPECT_EQ(c->backupFolder, f.company.year / "Backups");
+}
 
 TEST(BackupPrepare, ReadsTheCompanyAndTheSmtpSettings) {
     BackupFixture f;
@@ -888,6 +1043,34 @@ TEST(BackupEmail, TheUsersMailProgramGetsTheArchive) {
     g.c->startBackup(g.target, false);
     EXPECT_TRUE(g.rec.programs.empty());
     EXPECT_NE(g.prompts.shown().back().text.find("not valid"), std::string::npos);
+}
+
+// With no mail program set up, "Backup and Send" handed the archive to
+// xdg-email, which failed unseen.  The standard mailer finds that out
+// first; the message says what to do instead.
+TEST(BackupEmail, NoMailProgramIsReportedWithWhatToDo) {
+    BackupFixture f;
+    tvtest::TempDir bin;
+    for (const char* tool : {"xdg-email", "xdg-mime"}) {
+        std::ofstream(bin / tool) << "#!/bin/sh\nexit " << (std::string(tool) == "xdg-mime" ? 0 : 3)
+                                  << "\n";
+        fs::permissions(bin / tool, fs::perms::owner_all);
+    }
+    tvtest::ScopedEnv path("PATH", bin.path().string());
+    auto c = f.controller(BackupAction::Backup, true);
+    c->prepare();
+    c->mailer = BackupMailer::Standard();
+    fs::create_directories(f.target);
+    const fs::path archive = f.target / "TVP001_25_250412_134501.zip";
+    WriteAll(archive, "zip");
+    f.prompts.answer(PromptButton::Ok);
+    EXPECT_FALSE(c->emailBackupArchive(archive));
+    ASSERT_EQ(f.prompts.shown().size(), 1u);
+    const std::string& text = f.prompts.shown()[0].text;
+    EXPECT_NE(text.find("No e-mail program is set up on this computer."), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("send the backup file yourself"), std::string::npos) << text;
+    EXPECT_NE(text.find(archive.string()), std::string::npos) << text;
 }
 
 TEST(BackupEmail, AMissingArchiveIsNotSent) {

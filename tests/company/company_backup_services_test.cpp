@@ -3,7 +3,7 @@
 // and without a password; a hostile archive changes nothing; a journal of
 // the replaced tables is never replayed over the restored ones; the staged
 // copy is read without moving the company away; an older restored version
-// is brought up to date.
+// is kept for the next opening to update.
 #include "company/company_backup_services.h"
 
 #include <fcntl.h>
@@ -275,36 +275,18 @@ std::string Version(const fs::path& folder) {
     return v;
 }
 
-TEST_F(BackupServicesTest, OlderRestoredVersionIsUpdatedAndStampedOnlyWhenTheUpdateSucceeds) {
-    // The real update brings 25.0001 to this edition's version.
-    SetVersion(fresh, "25.0001");
-    open(fresh);
-    services.fixRestoredVersion();
-    MainDataModule().CloseFiles();
-    EXPECT_EQ(Version(fresh), "25.0000");
-    EXPECT_TRUE(prompter.shown().empty());
-
-    // An update that fails keeps the old version (the next opening updates
-    // again) and says so; this edition's version runs no update at all.
-    std::vector<int> modes;
-    services.updateSystemFiles = [&modes](int mode) {
-        modes.push_back(mode);
-        return false;
-    };
-    SetVersion(fresh, "24.0100");
-    open(fresh);
-    prompter.answer(PromptButton::Ok);
-    services.fixRestoredVersion();
-    MainDataModule().CloseFiles();
-    EXPECT_EQ(modes, std::vector<int>{kStructureUpdate});
-    EXPECT_EQ(Version(fresh), "24.0100");
-    ASSERT_EQ(prompter.shown().size(), 1u);
-    EXPECT_EQ(prompter.shown()[0].icon, PromptIcon::Warning);
-
-    SetVersion(fresh, "25.0000");
-    open(fresh);
-    services.fixRestoredVersion();
-    EXPECT_EQ(modes.size(), 1u);
+// Restored data of an older version keeps it: no update runs at the
+// restore (and none stamps it "25.0000"); the next opening updates it after
+// its own safety backup.
+TEST_F(BackupServicesTest, OlderRestoredVersionIsKeptForTheNextOpening) {
+    for (const char* version : {"24.0100", "25.0000"}) {
+        SetVersion(fresh, version);
+        open(fresh);
+        services.fixRestoredVersion();
+        MainDataModule().CloseFiles();
+        EXPECT_EQ(Version(fresh), version);
+        EXPECT_TRUE(prompter.shown().empty());
+    }
 }
 
 // ---- Reading the company and a staged copy ------------------------------------------------

@@ -186,13 +186,16 @@ TEST_F(CompanyOpenTest, AnOlderCompanyIsUpdatedAfterASilentBackup) {
 
     EXPECT_EQ(AccountField(folder, "VERSION"), "25.0000");
     EXPECT_EQ(AccountField(folder, "EMPREGNO"), "8123456TH");
-    EXPECT_TRUE(Contains(AuditLines(folder), "Gen|Data Structure Update|24.0100 to 25.0000"));
-    int archives = 0;
+    std::vector<std::string> archives;
     for (const auto& e : fs::directory_iterator(YearFolder() / "Backups" / "UpdateBackups")) {
         const std::string name = e.path().filename().string();
-        if (name.rfind("TVP005_25_", 0) == 0 && name.ends_with("_upd.zip")) ++archives;
+        if (name.rfind("TVP005_25_", 0) == 0 && name.ends_with("_upd.zip"))
+            archives.push_back(name);
     }
-    EXPECT_EQ(archives, 1);
+    ASSERT_EQ(archives.size(), 1u);
+    // The audit line names the safety backup.
+    EXPECT_TRUE(Contains(AuditLines(folder),
+                         "Gen|Data Structure Update|24.0100 to 25.0000, backup " + archives[0]));
 }
 
 TEST_F(CompanyOpenTest, AnOlderCompanyIsRefusedWhenItsBackupFails) {

@@ -108,8 +108,8 @@ def load_endpoints(contract_path):
     """(method, template regex) -> query items and body schema, from the contract."""
     table = {}
     if not contract_path:
-        for (method, path), spec in BUILT_IN.items():
-            table[(method, "^" + re.escape(path) + "$")] = spec
+        for (method, path), rule in BUILT_IN.items():
+            table[(method, "^" + re.escape(path) + "$")] = rule
         return table, None
     with open(contract_path, encoding="utf-8") as f:
         contract = json.load(f)
@@ -172,8 +172,8 @@ def endpoint_problems(method, target, body, endpoints, contract):
     if not parsed.path.startswith(REST + "/"):
         return ["path outside the REST interface"]
     path = parsed.path[len(REST):]
-    spec = next((s for (m, p), s in endpoints.items() if m == method and re.match(p, path)), None)
-    if spec is None:
+    rule = next((s for (m, p), s in endpoints.items() if m == method and re.match(p, path)), None)
+    if rule is None:
         return ["no endpoint %s %s" % (method.upper(), path)]
     problems = []
     items = parsed.query.split("&") if parsed.query else []
@@ -181,18 +181,18 @@ def endpoint_problems(method, target, body, endpoints, contract):
     for item in items:
         name, _, value = item.partition("=")
         names.append(name)
-        if name not in spec["query"]:
+        if name not in rule["query"]:
             problems.append("unknown query item %r" % name)
         if not re.fullmatch(r"[A-Za-z0-9.\-]*", value):
             problems.append("query item %r has characters that need encoding" % name)
-    for name in spec["required"]:
+    for name in rule["required"]:
         if name not in names:
             problems.append("query item %r missing" % name)
-    if spec["schema"] is not None:
+    if rule["schema"] is not None:
         import jsonschema
         try:
             doc = json.loads(body.decode("utf-8"))
-            schema = dict(spec["schema"])
+            schema = dict(rule["schema"])
             schema["definitions"] = contract.get("definitions", {})
             jsonschema.validate(doc, schema)
         except Exception as e:  # noqa: BLE001

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -275,6 +276,21 @@ void TfrmBackup::FormShow() {
         editRestFile->setText(Q(c.restoreFile.string()));
     else
         sLoc->setText(Q(c.backupFolder.string()));
+    FitToContent();
+}
+
+void TfrmBackup::FitToContent() {
+    // The size of what this mode shows (the hidden panels take none),
+    // never larger than the screen, and centred on it when it was not.
+    layout()->activate();
+    QSize size = sizeHint().expandedTo(minimumSizeHint());
+    size.setWidth(std::max(size.width(), 480));
+    if (QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size() - QSize(16, 48));
+    resize(size);
+    if (QScreen* s = screen()) {
+        const QRect area = s->availableGeometry();
+        if (!area.contains(frameGeometry())) move(area.center() - rect().center());
+    }
 }
 
 void TfrmBackup::setBusy(bool busy) {
@@ -309,6 +325,9 @@ void TfrmBackup::btnRestoreClick() {
     const RestoreOutcome outcome = c.startRestore(fs::path(S(editRestFile->text())));
     setBusy(false);
     lblinfo->setText(Q(c.infoLine));
+    // The form closes at once: what was done is said in a message.
+    if (outcome == RestoreOutcome::Restored)
+        CurrentPrompter().information(c.restoreDoneText(), "Restore");
     // Every attempt that found its file closes the form.
     if (outcome != RestoreOutcome::FileMissing) accept();
 }

@@ -72,6 +72,8 @@ public:
 
     // Reads the company and sets up the controls; runs once, on first show.
     void FormShow();
+    // Sizes the form to what its mode shows, within the screen.
+    void FitToContent();
 
     QLabel* lblBkUpLoc = nullptr;
     QLineEdit* sLoc = nullptr;

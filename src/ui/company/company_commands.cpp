@@ -9,6 +9,7 @@
 #include "company/backup.h"
 #include "company/company_backup_services.h"
 #include "company/company_open.h"
+#include "company/rate_code_tables.h"
 #include "company/rebuild_cumulatives.h"
 #include "data/company_options.h"
 #include "data/data_path.h"
@@ -85,12 +86,22 @@ void RunBackupAndSend(CompanyBackupServices& services) {
     ShowBackup(services, "E", ArchiveBaseName(), BackupAction::Backup);
 }
 
+namespace {
+
+// Runs a table pass and says what was done.
+void RunTableWork(int mode) {
+    const bool ok = UpdateSystemFiles(mode);
+    CurrentPrompter().information(TableWorkDoneText(mode, ok), TableWorkCaption(mode));
+}
+
+}  // namespace
+
 void RunReindexDataFiles() {
-    UpdateSystemFiles(kReindexTables);
+    RunTableWork(kReindexTables);
 }
 
 void RunRebuildDataFiles() {
-    UpdateSystemFiles(kRebuildTables);
+    RunTableWork(kRebuildTables);
 }
 
 bool RunCompressAndReindex() {
@@ -100,12 +111,20 @@ bool RunCompressAndReindex() {
         "continue:",
         "Compress and Reindex Data Files", true);
     if (!yes) return false;
-    UpdateSystemFiles(kPackTables);
-    UpdateSystemFiles(kReindexTables);
+    const bool packed = UpdateSystemFiles(kPackTables);
+    const bool indexed = UpdateSystemFiles(kReindexTables);
+    CurrentPrompter().information(TableWorkDoneText(kPackTables, packed && indexed),
+                                  TableWorkCaption(kPackTables));
     return true;
 }
 
 void RunInitializeNulls() {
+    // It changes data in every table: the user agrees first.
+    if (!CurrentPrompter().yesNo(
+            "This utility sets every empty number of the company's tables to zero, every empty "
+            "date to no date and every empty logical field to false.\r\n\r\nContinue?",
+            "Support Utility - Initialize Nulls", true))
+        return;
     {
         BusyScope wait;
         InitializeNullsAllTables();
@@ -115,13 +134,32 @@ void RunInitializeNulls() {
 }
 
 void RunApplyRPNsToEmployees() {
-    BusyScope wait;
-    ApplyRPNsToEmployees();
+    int updated = 0;
+    {
+        BusyScope wait;
+        updated = ApplyRPNsToEmployees();
+    }
+    CurrentPrompter().information("Employees updated from their RPNs: " + std::to_string(updated),
+                                  "Update all from RPNs");
 }
 
 void RunFixRPNNumbers() {
-    BusyScope wait;
-    FixRPNNumbers();
+    int repaired = 0;
+    {
+        BusyScope wait;
+        repaired = FixRPNNumbers();
+    }
+    CurrentPrompter().information("RPN numbers repaired: " + std::to_string(repaired),
+                                  "RPN Number Update");
+}
+
+void RunUpdateRateCodes() {
+    {
+        BusyScope wait;
+        AssignRateCodes(false);
+    }
+    CurrentPrompter().information("Every pay element without a rate code has been given one.",
+                                  "Update Rate Codes");
 }
 
 bool RunInitSubmitDetails() {
@@ -159,6 +197,13 @@ void RegisterCompanyCommands(TMainForm25& form, std::shared_ptr<CompanyBackupSer
     wire("Backup1Click", "Backup", [services] { RunBackup(*services); });
     wire("Restore1Click", "Restore", [services, window] {
         RunRestore(*services);
+        // Restored data of an older version must not stay open: the next
+        // opening brings it up to date after its safety backup.
+        const std::optional<CompanyAccount> account = ReadOpenCompanyAccount();
+        if (account && account->version != kDataVersion) {
+            window->CloseCompany();
+            return;
+        }
         window->RefreshCompanyDisplay();
     });
     wire("BackupandSendCompanyData1Click", "Backup", [services] { RunBackupAndSend(*services); });
@@ -179,6 +224,7 @@ void RegisterCompanyCommands(TMainForm25& form, std::shared_ptr<CompanyBackupSer
     wire("mnuReEnableNotifyNewClick", "Re-enable Notify New", [] { ReenableNotifyNewCommand(); });
     wire("mnuInit_SubmitDetailsClick", "Check / Update Settings for no PPSN submission",
          [] { RunInitSubmitDetails(); });
+    wire("UpdateRateCodes1Click", "Update Rate Codes", [] { RunUpdateRateCodes(); });
     wire("mnuInitMultiPayClick", "Initialize for MultiPayments", [] {
         BusyScope wait;
         InitMultiPay();

@@ -45,10 +45,16 @@ void RunReindexDataFiles();                              // Utilities > Reindex 
 void RunRebuildDataFiles();                              // Maintenance > Rebuild Data Files
 // Asks first; Yes packs, then reindexes.  True when it ran.
 bool RunCompressAndReindex();
-// Initialize Nulls (both menu items).
+// Reindex, Rebuild and Compress end by saying what was done.
+// Initialize Nulls (both menu items): asks first (No the default), then
+// says it is done.
 void RunInitializeNulls();
+// The RPN updates: each ends by saying how many rows it changed.
 void RunApplyRPNsToEmployees();
 void RunFixRPNNumbers();
+// Maintenance > Data Updates > Update Rate Codes: AssignRateCodes without
+// its test flag, then says so.
+void RunUpdateRateCodes();
 // Support > Data Integrity > No PPSN Submit Settings: asks first; Yes runs
 // InitSubmitDetails and reports how many employees changed.  True when it
 // ran.

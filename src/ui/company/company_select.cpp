@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -38,6 +39,35 @@ QString Q(std::string_view s) {
     q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return q;
 }
+
+// A label showing a path that may be longer than the screen: it asks for
+// no width of its own and elides the middle of the path to the width it
+// gets; the whole path is its tool tip.
+class PathLabel : public QLabel {
+public:
+    PathLabel(QString prefix, QString path, QWidget* parent)
+        : QLabel(parent), prefix_(std::move(prefix)), path_(std::move(path)) {
+        setTextFormat(Qt::PlainText);
+        setToolTip(path_);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setMinimumWidth(1);
+        elide();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        elide();
+    }
+
+private:
+    void elide() {
+        const int room = std::max(0, width() - fontMetrics().horizontalAdvance(prefix_));
+        setText(prefix_ + fontMetrics().elidedText(path_, Qt::ElideMiddle, room));
+    }
+    QString prefix_;
+    QString path_;
+};
 
 // An edit that keeps its text in upper case as it is typed.
 void MakeUpperCase(QLineEdit* edit) {
@@ -205,10 +235,10 @@ TCompanySelectionForm::TCompanySelectionForm(CompanyOpenHooks hooks, int lastAct
     setModal(true);
 
     auto* grid = new QGridLayout(this);
-    auto* caption = new QLabel(
-        QStringLiteral("Companies in ") + QString::fromStdString(YearFolder().string()), this);
+    // A long data-root path must not widen the chooser past the screen.
+    auto* caption = new PathLabel(QStringLiteral("Companies in "),
+                                  QString::fromStdString(YearFolder().string()), this);
     caption->setObjectName(QStringLiteral("lblFolder"));
-    caption->setTextFormat(Qt::PlainText);
     grid->addWidget(caption, 0, 0);
 
     lstCompanies = new QListWidget(this);
@@ -242,15 +272,24 @@ TCompanySelectionForm::TCompanySelectionForm(CompanyOpenHooks hooks, int lastAct
     btnClose = button("&Close", "btnClose", 9);
     grid->setRowStretch(8, 1);
 
-    connect(btnOpen, &QPushButton::clicked, this, &TCompanySelectionForm::btnOpenClick);
-    connect(btnDelete, &QPushButton::clicked, this, &TCompanySelectionForm::btnDeleteClick);
-    connect(btnBackup, &QPushButton::clicked, this, &TCompanySelectionForm::btnBackupClick);
-    connect(btnRestore, &QPushButton::clicked, this, &TCompanySelectionForm::btnRestoreClick);
-    connect(btnRebuild, &QPushButton::clicked, this, &TCompanySelectionForm::btnRebuildClick);
+    // No exception may leave a Qt slot: every button runs behind one guard.
+    auto wire = [this](QPushButton* b, const char* what, void (TCompanySelectionForm::*fn)()) {
+        connect(b, &QPushButton::clicked, this,
+                [this, what, fn] { Guarded(what, [this, fn] { (this->*fn)(); }); });
+    };
+    wire(btnOpen, "Open Company", &TCompanySelectionForm::btnOpenClick);
+    wire(btnDelete, "Delete Company", &TCompanySelectionForm::btnDeleteClick);
+    wire(btnBackup, "Backup", &TCompanySelectionForm::btnBackupClick);
+    wire(btnRestore, "Restore", &TCompanySelectionForm::btnRestoreClick);
+    wire(btnRebuild, "Rebuild Data Files", &TCompanySelectionForm::btnRebuildClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(edtSearch, &QLineEdit::textChanged, this, &TCompanySelectionForm::edtSearchChange);
     connect(lstCompanies, &QListWidget::currentRowChanged, this, [this] { rowChanged(); });
-    connect(lstCompanies, &QListWidget::itemDoubleClicked, this, [this] { rowChanged(); });
+    // A double-click on a line opens its company, as Open does.
+    connect(lstCompanies, &QListWidget::itemDoubleClicked, this, [this] {
+        rowChanged();
+        Guarded("Open Company", [this] { btnOpenClick(); });
+    });
 
     HomeDir = QCoreApplication::instance()
                   ? fs::path(QCoreApplication::applicationDirPath().toStdString())
@@ -291,6 +330,7 @@ void TCompanySelectionForm::setLine(int companyNo, std::string_view name) {
     if (row < 0 || row >= lstCompanies->count()) return;
     names_[static_cast<std::size_t>(row)] = std::string(name);
     lstCompanies->item(row)->setText(Q(LineText(companyNo, name)));
+    if (row == lstCompanies->currentRow()) updateButtons();
 }
 
 std::string TCompanySelectionForm::Line(int companyNo) const {
@@ -310,6 +350,18 @@ void TCompanySelectionForm::selectLine(int row) {
 void TCompanySelectionForm::rowChanged() {
     const int no = SelectedCompanyNo();
     CurrentDir = no > 0 ? CompanyFolder(no) / "" : fs::path();
+    updateButtons();
+}
+
+void TCompanySelectionForm::updateButtons() {
+    const int no = SelectedCompanyNo();
+    std::error_code ec;
+    const bool folder = no > 0 && fs::is_directory(CompanyFolder(no), ec);
+    const bool company = folder && CompanyHasAccount(CompanyFolder(no));
+    btnOpen->setEnabled(no > 0);
+    // Delete clears any folder of the number; the others need a company.
+    btnDelete->setEnabled(folder);
+    for (QPushButton* b : {btnBackup, btnRestore, btnRebuild}) b->setEnabled(company);
 }
 
 int TCompanySelectionForm::SelectedCompanyNo() const {
@@ -339,6 +391,23 @@ void TCompanySelectionForm::edtSearchChange() {
     }
 }
 
+void TCompanySelectionForm::Guarded(std::string_view caption, const std::function<void()>& fn) {
+    try {
+        fn();
+        return;
+    } catch (const std::exception& e) {
+        // What the button took is given back: no company stays open or
+        // locked, and the window knows it.
+        ReleaseSelected();
+        try {
+            CurrentPrompter().error(
+                std::string(caption) + " could not be completed.\r\n\r\n" + e.what(), caption);
+        } catch (const std::exception&) {
+        }
+    }
+    if (const int no = SelectedCompanyNo(); no > 0) setLine(no, ReadCompanyName(CompanyFolder(no)));
+}
+
 void TCompanySelectionForm::btnOpenClick() {
     const int no = SelectedCompanyNo();
     if (no < 1) return;
@@ -364,7 +433,7 @@ void TCompanySelectionForm::btnDeleteClick() {
 void TCompanySelectionForm::btnBackupClick() {
     const int no = SelectedCompanyNo();
     if (no < 1 || !OpenSelectedForMaintenance(no, hooks_)) return;
-    if (AskConfirm("Backup " + SelectedCompanyName(), false)) {
+    if (SelectedCompanyTablesAreWhole() && AskConfirm("Backup " + SelectedCompanyName(), false)) {
         DataModuleBackupServices services;
         ShowBackup(services, "B", CompanyArchiveBaseName(CompanyNumberText(no)),
                    BackupAction::Backup);
@@ -387,7 +456,7 @@ void TCompanySelectionForm::btnRestoreClick() {
 void TCompanySelectionForm::btnRebuildClick() {
     const int no = SelectedCompanyNo();
     if (no < 1 || !OpenSelectedForMaintenance(no, hooks_)) return;
-    RebuildSelectedCompany();
+    if (SelectedCompanyTablesAreWhole()) RebuildSelectedCompany();
     ReleaseSelected();
 }
 

@@ -139,6 +139,12 @@ public:
     QPushButton* btnRebuild = nullptr;
     QPushButton* btnClose = nullptr;
 
+    // Runs a button's work: an exception is shown (captioned `caption`)
+    // instead of leaving the Qt slot, and what the work took is given back
+    // (ReleaseSelected: no company open or locked).  Every button of the
+    // chooser runs behind this guard.
+    void Guarded(std::string_view caption, const std::function<void()>& fn);
+
     void btnOpenClick();
     void btnDeleteClick();
     void btnBackupClick();
@@ -154,6 +160,9 @@ private:
     void setLine(int companyNo, std::string_view name);
     void selectLine(int row);
     void rowChanged();
+    // Backup, Restore and Rebuild only for a line with a company, Delete
+    // for a number that has a folder, Open for any line.
+    void updateButtons();
 
     CompanyOpenHooks hooks_;
     int lastActiveCompanyNo_;

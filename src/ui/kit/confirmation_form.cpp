@@ -81,6 +81,15 @@ void TConfirmationForm::Prepare(std::string_view caption, std::string_view messa
                                 bool defaultNo) {
     ConfirmLabel->setText(ToQt(message));
     if (!IsBlank(caption)) setWindowTitle(ToQt(caption));
+    // Wide enough for its title (with room for the title bar's buttons),
+    // within the screen.
+    const int titleWidth = fontMetrics().horizontalAdvance(windowTitle()) + kTitleBarRoom;
+    if (titleWidth > width()) {
+        int wanted = titleWidth;
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            wanted = std::min(wanted, screen->availableGeometry().width() - 16);
+        if (wanted > width()) resize(wanted, height());
+    }
 
     QPushButton* def = defaultNo ? NoButton : YesButton;
     QPushButton* other = defaultNo ? YesButton : NoButton;

@@ -28,6 +28,7 @@ public:
     static constexpr int kGrowth = 40;
     static constexpr int kButtonPanelHeight = 41;
     static constexpr int kCaptionedHeight = 204;  // height used by AskConfirmCaption
+    static constexpr int kTitleBarRoom = 96;      // the title bar's icon and buttons
 
     explicit TConfirmationForm(QWidget* parent = nullptr);
 

@@ -35,6 +35,7 @@
 #include "data/data_root.h"
 #include "data/open_company.h"
 #include "data/program_switches.h"
+#include "platform/desktop_handlers.h"
 #include "platform/file_names.h"
 #include "platform/number_text.h"
 #include "platform/prompts.h"
@@ -80,10 +81,15 @@ TMainForm25* MainForm25() {
 // Rules
 
 void ApplyCommandLineSwitches(const std::vector<std::string>& args) {
+    bool bilingual = false;
     for (const std::string& arg : args) {
-        if (UpperAscii(arg) == "GE") IrishPayslips("Y");
+        if (UpperAscii(arg) == "GE") {
+            IrishPayslips("Y");
+            bilingual = true;
+        }
         if (arg == "QUARTZ") DeveloperMode("Y");
     }
+    SetBilingualPayslipsSwitch(bilingual);
 }
 
 TestEnvironmentDetection DetectTestEnvironment(TestEnvironmentOptions stored,
@@ -316,9 +322,13 @@ void TMainForm25::registerAction(std::string_view handler, QAction* action) {
         if (it == commands_.end()) it = commands_.emplace(std::string(handler), Command{}).first;
         it->second.actions.push_back(action);
         const std::string name(handler);
-        connect(action, &QAction::triggered, this, [this, name] {
+        connect(action, &QAction::triggered, this, [this, name, action] {
             auto c = commands_.find(name);
-            if (c != commands_.end() && c->second.handler) c->second.handler();
+            if (c == commands_.end() || !c->second.handler) return;
+            // No exception may leave a Qt slot: every command runs behind
+            // the one guard.
+            const std::function<void()> fn = c->second.handler;
+            RunGuarded(PlainCaption(action->text()).toStdString(), fn);
         });
     }
     updateEnabled(action);
@@ -652,11 +662,17 @@ void TMainForm25::updateSharedShortcut() {
 }
 
 void TMainForm25::openUrl(const std::string& url) {
+    // The desktop's tools start without being waited for: a computer with
+    // no browser or e-mail program is found out first, and the user told.
+    std::string why;
     if (services_.openUrl) {
-        services_.openUrl(url);
-        return;
+        if (!services_.openUrl(url)) why = "The link could not be opened.";
+    } else {
+        const QUrl link(Q(url));
+        why = DesktopHandlerProblem(link.scheme().toStdString());
+        if (why.empty() && !QDesktopServices::openUrl(link)) why = "The link could not be opened.";
     }
-    QDesktopServices::openUrl(QUrl(Q(url)));
+    if (!why.empty()) CurrentPrompter().warning(LinkFailureText(url, why), kProgramTitle);
 }
 
 void TMainForm25::wireOwnCommands() {
@@ -854,8 +870,27 @@ bool TMainForm25::Close1Click() {
             return false;
         }
     }
-    CloseAllForms();
-    if (services_.clearCertificateCache) services_.clearCertificateCache();
+    CloseCompany();
+    return true;
+}
+
+void TMainForm25::CloseCompany() {
+    // Every step runs even when one before it fails, so that in the end the
+    // lock is released and the window shows no company; the first failure
+    // is shown afterwards.
+    std::string failure;
+    auto step = [&failure](const std::function<void()>& fn) {
+        if (!fn) return true;
+        try {
+            fn();
+            return true;
+        } catch (const std::exception& e) {
+            if (failure.empty()) failure = e.what();
+        }
+        return false;
+    };
+    step([this] { CloseAllForms(); });
+    step(services_.clearCertificateCache);
     QCoreApplication::processEvents();
 
     // The marker goes last, once the audit line is written and every table
@@ -863,13 +898,55 @@ bool TMainForm25::Close1Click() {
     // the next opening reindexes and rebuilds.
     const bool wasActive = CompanyActive;
     const std::filesystem::path folder = CurrentDataPath();
-    if (wasActive && services_.writeAudit) services_.writeAudit("Gen", "Close Company", "", "G");
-    if (services_.closeCompanyFiles) services_.closeCompanyFiles();
-    if (wasActive) RemoveOpenCompanyMarker(folder);
+    bool clean = true;
+    if (wasActive && services_.writeAudit)
+        clean = step([this] { services_.writeAudit("Gen", "Close Company", "", "G"); });
+    clean = step(services_.closeCompanyFiles) && clean;
+    if (wasActive && clean) step([&folder] { RemoveOpenCompanyMarker(folder); });
     HideCompanyMenus();
     CompanyActive = false;
     ReleaseCompanyLock();
-    return true;
+    if (!failure.empty())
+        ShowCommandError("Close Company", "The company has been closed, but not cleanly:\r\n\r\n" +
+                                              failure +
+                                              "\r\n\r\nIt will be checked and reindexed when it is "
+                                              "next opened.");
+}
+
+void TMainForm25::ShowCommandError(std::string_view caption, std::string_view text) {
+    try {
+        CurrentPrompter().error(text, caption);
+    } catch (const std::exception&) {
+        // Nothing more can be said; the window's state is right regardless.
+    }
+}
+
+void TMainForm25::RunGuarded(std::string_view caption, const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        ReconcileCompanyState();
+        ShowCommandError(caption,
+                         std::string(caption) + " could not be completed.\r\n\r\n" + e.what());
+    }
+}
+
+void TMainForm25::ReconcileCompanyState() {
+    const bool held = CompanyLockHandle() >= 0;
+    const bool pathSet = !CurrentDataPath().empty();
+    if (CompanyActive && held && pathSet) return;
+    if (!CompanyActive && !held && !pathSet) return;
+    // A command that failed half-way: whatever it still holds is given back
+    // and the window shows no company.
+    try {
+        if (services_.closeCompanyFiles) services_.closeCompanyFiles();
+    } catch (const std::exception&) {
+    }
+    ReleaseCompanyLock();
+    if (CompanyActive) {
+        CompanyActive = false;
+        HideCompanyMenus();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -938,8 +1015,11 @@ void TMainForm25::closeEvent(QCloseEvent* event) {
         return;
     }
     closing_ = true;
-    bool accept = Close1Click();
-    if (accept) accept = AskConfirm("Close Tallyvane Payroll?", false);
+    bool accept = false;
+    RunGuarded("Exit", [this, &accept] {
+        accept = Close1Click();
+        if (accept) accept = AskConfirm("Close Tallyvane Payroll?", false);
+    });
     closing_ = false;
     if (accept)
         event->accept();
@@ -979,8 +1059,12 @@ bool TMainForm25::Other1Click() {
 }
 
 void TMainForm25::About1Click() {
-    TAboutBox box(services_.openUrl ? services_.openUrl : std::function<bool(const std::string&)>{},
-                  this);
+    TAboutBox box(
+        [this](const std::string& url) {
+            openUrl(url);
+            return true;
+        },
+        this);
     box.exec();
 }
 

@@ -206,6 +206,21 @@ public:
     void Open1Click();
     // File > Close Company; true when no company is open afterwards.
     bool Close1Click();
+    // The closing sequence without the question: every step runs even when
+    // one fails, the lock is released and the window shows no company; a
+    // failure is shown and leaves the marker for the next opening.
+    void CloseCompany();
+    // Runs a command: an exception is shown (captioned with `caption`)
+    // instead of leaving the Qt slot, after the window's company state has
+    // been brought back in line with what is really open
+    // (ReconcileCompanyState).  Every command of the window runs behind
+    // this guard.
+    void RunGuarded(std::string_view caption, const std::function<void()>& fn);
+    // After a command that may have failed half-way: a company counts as
+    // open only while its lock is held and the data path points at it;
+    // otherwise what is still held is released and the window shows no
+    // company.
+    void ReconcileCompanyState();
     // Re-reads the company record and rebuilds caption and menu state.
     void RefreshCompanyDisplay();
     // The window's part of it, from the ACCOUNT values and detected options.
@@ -264,6 +279,7 @@ private:
     void updateSharedShortcut();
     void applyNoCompanyMenus();
     void openUrl(const std::string& url);
+    void ShowCommandError(std::string_view caption, std::string_view text);
     void setHintText(const std::string& text);
 
     MainFormServices services_;

@@ -227,5 +227,22 @@ TEST(RunBackupSilently, HiddenModeNeedsNoWindow) {
     EXPECT_FALSE(RunBackupSilently(f.company, "Hide", "TVP001.zip", BackupAction::Backup));
 }
 
+// The Backup and Restore dialogs kept the height of every panel they
+// might show; they are now sized to what they show, and stay on the screen.
+TEST(TfrmBackup, BackupAndRestoreFormsAreSizedToTheirContentAndStayOnScreen) {
+    for (const BackupAction action : {BackupAction::Backup, BackupAction::Restore}) {
+        FormFixture f;
+        TfrmBackup form(f.company, action, "TVP001.zip", false);
+        form.show();
+        QApplication::processEvents();
+        SCOPED_TRACE(form.windowTitle().toStdString());
+        EXPECT_LE(form.height(), form.sizeHint().height() + 2);
+        const QRect screen = form.screen()->availableGeometry();
+        EXPECT_LE(form.frameGeometry().width(), screen.width());
+        EXPECT_LE(form.frameGeometry().height(), screen.height());
+        form.hide();
+    }
+}
+
 }  // namespace
 }  // namespace tv

@@ -37,7 +37,8 @@ TEST(CompanyCommands, WiresItsCommandsAndLeavesTheOthersDisabled) {
           "ReindexDataFiles1Click", "RebuildDataFiles1Click", "mnuPackFilesClick",
           "InitializeNulls1Click", "mnuInitalizeNulls1Click", "RebuildCumulatives1Click",
           "mnuUpdAllFrmRPNClick", "mnuUpdAllRPNsClick", "mnuRPN_NumfieldClick", "mnuRPNnumsClick",
-          "mnuClearRPNsClick", "mnuReEnableNotifyNewClick", "mnuInit_SubmitDetailsClick"}) {
+          "mnuClearRPNsClick", "mnuReEnableNotifyNewClick", "mnuInit_SubmitDetailsClick",
+          "UpdateRateCodes1Click"}) {
         EXPECT_TRUE(form.hasCommandHandler(handler)) << handler;
         ASSERT_NE(form.command(handler), nullptr) << handler;
         EXPECT_TRUE(form.command(handler)->isEnabled()) << handler;
@@ -104,10 +105,15 @@ TEST_F(CommandsOnCompany, CompressAndReindexAsksFirstWithNoAsTheDefault) {
     EXPECT_EQ(question.defaultButton, PromptButton::No);
     EXPECT_EQ(records(), 2u);
 
-    prompter.answer(PromptButton::Yes);
+    prompter.answer(PromptButton::Yes).answer(PromptButton::Ok);
     trigger("mnuPackFilesClick");
-    EXPECT_EQ(prompter.shown().size(), 2u);
+    ASSERT_EQ(prompter.shown().size(), 3u);
     EXPECT_EQ(records(), 1u);
+    // It says what was done.
+    EXPECT_EQ(prompter.shown()[2].text,
+              "The records marked for deletion have been removed from the company's 37 tables and "
+              "their indexes rebuilt.");
+    EXPECT_EQ(prompter.shown()[2].caption, "Compress and Reindex Data Files");
 }
 
 TEST_F(CommandsOnCompany, InitializeNullsZeroesTheRowsAndSaysSo) {
@@ -118,14 +124,22 @@ TEST_F(CommandsOnCompany, InitializeNullsZeroesTheRowsAndSaysSo) {
         pay.post();
         company.db().closeAll();
     }
+    // It asks before it changes data; No changes nothing.
+    prompter.answerDefault();
+    trigger("InitializeNulls1Click");
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_EQ(prompter.shown()[0].defaultButton, PromptButton::No);
+    EXPECT_TRUE(prompter.shown()[0].text.ends_with("\r\n\r\nContinue?"));
+    EXPECT_EQ(ReadOptSetting("Null2", "Data"), 0);
+    prompter = ScriptedPrompter();
     for (const char* handler : {"InitializeNulls1Click", "mnuInitalizeNulls1Click"}) {
         SCOPED_TRACE(handler);
-        prompter.answer(PromptButton::Ok);
+        prompter.answer(PromptButton::Yes).answer(PromptButton::Ok);
         trigger(handler);
-        ASSERT_EQ(prompter.shown().size(), 1u);
-        EXPECT_EQ(prompter.shown()[0].text, "All null values initialized");
-        EXPECT_EQ(prompter.shown()[0].caption, "Support Utility - Initialize Nulls");
-        EXPECT_EQ(prompter.shown()[0].icon, PromptIcon::Warning);
+        ASSERT_EQ(prompter.shown().size(), 2u);
+        EXPECT_EQ(prompter.shown()[1].text, "All null values initialized");
+        EXPECT_EQ(prompter.shown()[1].caption, "Support Utility - Initialize Nulls");
+        EXPECT_EQ(prompter.shown()[1].icon, PromptIcon::Warning);
         EXPECT_EQ(ReadOptSetting("Null2", "Data"), 1);
         auto pay = company.db().cursor("PAYMENT");
         ASSERT_TRUE(pay.first());
@@ -137,14 +151,49 @@ TEST_F(CommandsOnCompany, InitializeNullsZeroesTheRowsAndSaysSo) {
 
 TEST_F(CommandsOnCompany, AFailingCommandShowsItsErrorInsteadOfThrowing) {
     company.db().dropTable("LOOKUP");
-    prompter.answer(PromptButton::Ok);
+    prompter.answer(PromptButton::Yes).answer(PromptButton::Ok);
     EXPECT_NO_THROW(trigger("InitializeNulls1Click"));
-    ASSERT_EQ(prompter.shown().size(), 1u);
-    EXPECT_EQ(prompter.shown()[0].icon, PromptIcon::Error);
-    EXPECT_EQ(prompter.shown()[0].caption, "Support Utility - Initialize Nulls");
-    EXPECT_NE(prompter.shown()[0].text.find("LOOKUP"), std::string::npos)
-        << prompter.shown()[0].text;
+    ASSERT_EQ(prompter.shown().size(), 2u);
+    EXPECT_EQ(prompter.shown()[1].icon, PromptIcon::Error);
+    EXPECT_EQ(prompter.shown()[1].caption, "Support Utility - Initialize Nulls");
+    EXPECT_NE(prompter.shown()[1].text.find("LOOKUP"), std::string::npos)
+        << prompter.shown()[1].text;
     EXPECT_EQ(ReadOptSetting("Null2", "Data"), 0);
+}
+
+// Reindex, Rebuild Data Files, the RPN updates and Update Rate Codes ended
+// with no visible result; each now says what it did.  Update Rate Codes
+// stayed disabled although its routine is built.
+TEST_F(CommandsOnCompany, MaintenanceCommandsSayWhatTheyDid) {
+    form.ShowCompanyMenus();
+    struct Case {
+        const char* handler;
+        const char* caption;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"ReindexDataFiles1Click", "Reindex Data Files",
+         "The indexes of the company's 37 tables have been rebuilt."},
+        {"RebuildDataFiles1Click", "Rebuild Data Files",
+         "The company's 37 tables have been checked against the table catalogue, brought to its "
+         "structure "
+         "where they differed, and their indexes rebuilt."},
+        {"mnuUpdAllFrmRPNClick", "Update all from RPNs", "Employees updated from their RPNs: 0"},
+        {"mnuRPN_NumfieldClick", "RPN Number Update", "RPN numbers repaired: 0"},
+        {"UpdateRateCodes1Click", "Update Rate Codes",
+         "Every pay element without a rate code has been given one."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handler);
+        ASSERT_TRUE(form.command(c.handler)->isEnabled());
+        prompter = ScriptedPrompter();
+        prompter.answer(PromptButton::Ok);
+        trigger(c.handler);
+        ASSERT_EQ(prompter.shown().size(), 1u) << ::testing::PrintToString(prompter.shownTexts());
+        EXPECT_EQ(prompter.shown()[0].caption, c.caption);
+        EXPECT_EQ(prompter.shown()[0].text, c.text);
+        EXPECT_EQ(prompter.shown()[0].icon, PromptIcon::Information);
+    }
 }
 
 // The data fixes of the support pop-up menu, run from their menu items.

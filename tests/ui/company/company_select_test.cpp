@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolBar>
 #include <cstdlib>
@@ -21,6 +24,7 @@
 #include "data/data_module.h"
 #include "data/data_path.h"
 #include "data/data_root.h"
+#include "data/table_update.h"
 #include "platform/app_settings.h"
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
@@ -315,6 +319,144 @@ TEST_F(ChooserTest, DeleteFromTheChooserEmptiesTheLine) {
     form.btnDeleteClick();
     EXPECT_EQ(script_.shown().back().text, "Demonstration Company - Delete not allowed");
     EXPECT_TRUE(CompanyHasAccount(CompanyFolder(1)));
+}
+
+// ---------------------------------------------------------------------------
+// What the chooser shows and offers
+
+// Another program holds company 005 as an open company does: its lock file
+// and its tables.
+class HeldElsewhere {
+public:
+    explicit HeldElsewhere(const fs::path& folder) {
+        process_.start("/usr/bin/python3",
+                       {"-c",
+                        "import fcntl,sys\n"
+                        "a=open(sys.argv[1],'r+b'); fcntl.lockf(a, fcntl.LOCK_EX)\n"
+                        "l=open(sys.argv[2],'a'); fcntl.flock(l, fcntl.LOCK_EX)\n"
+                        "print('ready', flush=True); sys.stdin.read()",
+                        QString::fromStdString((folder / "ACCOUNT.DBF").string()),
+                        QString::fromStdString((folder / "TVYLock.txt").string())});
+        ready_ = process_.waitForReadyRead(10000) && process_.readAll().startsWith("ready");
+    }
+    ~HeldElsewhere() {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(5000)) process_.kill();
+    }
+    bool ready() const { return ready_; }
+
+private:
+    QProcess process_;
+    bool ready_ = false;
+};
+
+// A company another process has open was listed as "(Company In Use)", so
+// search could not find it.
+TEST_F(ChooserTest, ACompanyInUseElsewhereIsListedByNameWithTheInUseMark) {
+    HeldElsewhere other(CompanyFolder(5));
+    if (!other.ready()) GTEST_SKIP() << "no python3 to hold the company";
+    TCompanySelectionForm form(DefaultCompanyOpenHooks(), 1);
+    form.FormShow();
+    EXPECT_EQ(form.Line(5), "005\t-\tO'Brien Murphy Motors (In Use)");
+    EXPECT_EQ(form.Line(2), "002\t-\tMurphy Bakery");
+    tvtest::typeText(form.edtSearch, "MOTORS");
+    EXPECT_EQ(form.SelectedCompanyNo(), 5);
+}
+
+// Buttons on an unused number gave a raw "folder does not exist" or did
+// nothing; a double-click on a line did nothing.
+TEST_F(ChooserTest, ButtonsThatCannotActAreDisabledAndADoubleClickOpens) {
+    TCompanySelectionForm form(DefaultCompanyOpenHooks(), 3);  // 003: no folder
+    form.FormShow();
+    ASSERT_EQ(form.SelectedCompanyNo(), 3);
+    EXPECT_TRUE(form.btnOpen->isEnabled());
+    for (QPushButton* b : {form.btnDelete, form.btnBackup, form.btnRestore, form.btnRebuild})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    fs::create_directories(CompanyFolder(4));  // a folder without a company
+    form.lstCompanies->setCurrentRow(3);
+    EXPECT_TRUE(form.btnDelete->isEnabled());
+    EXPECT_FALSE(form.btnBackup->isEnabled());
+    form.lstCompanies->setCurrentRow(4);
+    for (QPushButton* b :
+         {form.btnOpen, form.btnDelete, form.btnBackup, form.btnRestore, form.btnRebuild})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+
+    emit form.lstCompanies->itemDoubleClicked(form.lstCompanies->item(4));
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(CompanyLockHandle() >= 0, true);
+    EXPECT_EQ(CurrentDataPath(), CompanyFolder(5) / "");
+}
+
+// A long data-root path widened the chooser past the screen.  The path is
+// elided (the whole path is its tool tip).
+TEST_F(ChooserTest, ALongDataRootPathDoesNotWidenTheChooserPastTheScreen) {
+    const fs::path deep = home_ / (std::string(60, 'a') + "/" + std::string(60, 'b') + "/" +
+                                   std::string(60, 'c') + "/" + std::string(60, 'd') + "/" +
+                                   std::string(60, 'e') + "/" + std::string(60, 'f'));
+    tvtest::ScopedEnv root("TALLYVANE_HOME", deep.string());
+    TCompanySelectionForm form(DefaultCompanyOpenHooks(), 1);
+    form.show();
+    QApplication::processEvents();
+    const QRect screen = form.screen()->availableGeometry();
+    EXPECT_LE(form.frameGeometry().width(), screen.width());
+    EXPECT_LE(form.minimumSizeHint().width(), screen.width());
+    auto* label = form.findChild<QLabel*>("lblFolder");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->toolTip().toStdString(), (deep / "2025").string());
+    EXPECT_NE(label->text().indexOf(QChar(0x2026)), -1);  // elided
+    form.hide();
+}
+
+// ---------------------------------------------------------------------------
+// Failures inside the chooser's buttons
+
+// A table update window that fails as soon as it is shown.
+struct FailingProgress : TableUpdateProgress {
+    void BeginPass(int, int) override { throw std::runtime_error("the progress window failed"); }
+};
+
+// Rebuild, Backup and Delete let exceptions leave their Qt slots: the lock
+// stayed held and the window thought a company was open.  Each button now
+// shows the error and gives back what it took.
+TEST_F(ChooserTest, AButtonWhoseWorkFailsShowsTheErrorAndGivesBackTheCompany) {
+    const fs::path folder = CompanyFolder(5);
+    TMainForm25 window;
+    {
+        // Rebuild: the work fails once the company is open for it.
+        SetTableUpdateWindowFactory([] { return std::make_unique<FailingProgress>(); });
+        TCompanySelectionForm form(DefaultCompanyOpenHooks(), 5);
+        form.FormShow();
+        script_.answer(PromptButton::Ok);
+        EXPECT_NO_THROW(form.btnRebuild->click());
+        SetTableUpdateWindowFactory({});
+        ASSERT_FALSE(script_.shown().empty());
+        EXPECT_EQ(script_.shown().back().caption, "Rebuild Data Files");
+        EXPECT_NE(script_.shown().back().text.find("the progress window failed"),
+                  std::string::npos);
+        EXPECT_TRUE(LockIsFree(folder));
+        EXPECT_EQ(CompanyLockHandle(), -1);
+        EXPECT_TRUE(CurrentDataPath().empty());
+        EXPECT_FALSE(window.CompanyActive);
+    }
+    // Backup and Delete: the password dialog fails with the lock taken.
+    CompanyOpenHooks failing = DefaultCompanyOpenHooks();
+    failing.askPassword = [](int, std::string_view, std::string_view) -> bool {
+        throw std::runtime_error("the password dialog failed");
+    };
+    for (const char* button : {"btnBackup", "btnDelete"}) {
+        SCOPED_TRACE(button);
+        TCompanySelectionForm form(failing, 5);
+        form.FormShow();
+        script_.answer(PromptButton::Ok);
+        EXPECT_NO_THROW(form.findChild<QPushButton*>(button)->click());
+        EXPECT_NE(script_.shown().back().text.find("the password dialog failed"),
+                  std::string::npos);
+        EXPECT_TRUE(LockIsFree(folder));
+        EXPECT_EQ(CompanyLockHandle(), -1);
+        EXPECT_FALSE(window.CompanyActive);
+        EXPECT_EQ(form.Line(5), "005\t-\tO'Brien Murphy Motors");
+    }
+    EXPECT_TRUE(CompanyHasAccount(folder));
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -149,4 +151,19 @@ TEST(TConfirmationForm, QtPrompterShowsTheRealForm) {
 }
 
 }  // namespace
+// The window was as wide as its design, so a long title was cut off.
+TEST(TConfirmationForm, WideEnoughForItsTitleWithinTheScreen) {
+    TConfirmationForm form;
+    form.Prepare("Check / Update Settings for no PPSN submission - Company 002", "Continue?",
+                 false);
+    EXPECT_GE(form.width(), form.fontMetrics().horizontalAdvance(form.windowTitle()) +
+                                TConfirmationForm::kTitleBarRoom);
+    TConfirmationForm huge;
+    huge.Prepare(std::string(400, 'W'), "Continue?", false);
+    EXPECT_LE(huge.width(), QGuiApplication::primaryScreen()->availableGeometry().width());
+    TConfirmationForm small;
+    small.Prepare("Close", "Close the current company?", false);
+    EXPECT_EQ(small.width(), TConfirmationForm::kDesignWidth);
+}
+
 }  // namespace tv

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <fstream>
@@ -104,6 +105,25 @@ TEST(QtPrompter, FileChoosersReturnThePathOrNothing) {
     WithModalHandler([](QWidget*) { return true; },
                      [&] { chosen = prompter.folderName("Choose a folder", dir.path()); });
     EXPECT_EQ(chosen, std::nullopt);
+}
+
+// A message box was as wide as its text, so a long title was cut off.
+TEST(QtPrompter, MessageBoxesAreWideEnoughForTheirTitles) {
+    QtPrompter prompter;
+    int width = 0, titleWidth = 0, screenWidth = 0;
+    WithModalHandler(
+        [&](QWidget* w) {
+            width = w->width();
+            titleWidth = w->fontMetrics().horizontalAdvance(w->windowTitle());
+            screenWidth = w->screen()->availableGeometry().width();
+            return true;
+        },
+        [&] {
+            prompter.warning("Stop.",
+                             "Data Structure Update - Backup Failed - Please Read This Title");
+        });
+    EXPECT_GE(width, titleWidth);
+    EXPECT_LE(width, screenWidth);
 }
 
 }  // namespace

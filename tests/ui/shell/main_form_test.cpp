@@ -993,6 +993,108 @@ TEST_F(MainFormTest, RaiseFromOtherInstanceRestoresAMinimisedWindow) {
     form.hide();
 }
 
+// With no browser or mail program the Help links showed nothing.
+TEST_F(MainFormTest, AHelpLinkThatCannotBeOpenedSaysSoAndWhatToDo) {
+    MainFormServices services = company_.services();
+    services.openUrl = [](const std::string&) { return false; };
+    TMainForm25 form({}, services);
+    script_.answer(PromptButton::Ok);
+    form.menuItem("Help > ROS Status")->trigger();
+    ASSERT_EQ(script_.shown().size(), 1u);
+    EXPECT_EQ(script_.shown()[0].icon, PromptIcon::Warning);
+    EXPECT_NE(script_.shown()[0].text.find("https://www.tallyvane.ie/payroll-support/ros-status/"),
+              std::string::npos);
+    EXPECT_NE(script_.shown()[0].text.find("open the address in a browser yourself"),
+              std::string::npos);
+
+    script_.answer(PromptButton::Ok);
+    form.menuItem("Help > E-mail Support")->trigger();
+    EXPECT_NE(script_.shown().back().text.find("write to support@tallyvane.ie"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// Errors inside commands
+
+// Closing a company let an exception leave the Qt slot: the lock stayed
+// held and the window thought a company was open.  Now every step of the
+// close runs, the lock is released, the window shows no company, the
+// error is shown, and the marker stays for the next opening to reindex.
+TEST_F(MainFormTest, AFailingCloseStillReleasesTheCompanyAndSaysWhatFailed) {
+    const auto folder = dir_ / "2025" / "004";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "Reindex.txt").close();
+    SetCurrentDataPath(folder);
+    const int lock = ::open((folder / "TVYLock.txt").c_str(), O_CREAT | O_RDWR, 0600);
+    ASSERT_GE(lock, 0);
+    MainFormServices services = company_.services();
+    services.writeAudit = [](std::string_view, std::string_view, std::string_view,
+                             std::string_view) {
+        throw std::runtime_error("the audit trail is full");
+    };
+    TMainForm25 form({}, services);
+    form.Open1Click();
+    SetCompanyLockHandle(lock);
+    company_.calls.clear();
+
+    script_.answerDefault().answer(PromptButton::Ok);
+    EXPECT_NO_THROW(form.command("Close1Click")->trigger());
+    EXPECT_FALSE(form.CompanyActive);
+    EXPECT_EQ(CompanyLockHandle(), -1);
+    EXPECT_EQ(::fcntl(lock, F_GETFD), -1);
+    EXPECT_FALSE(form.ToolBarPanel()->isVisibleTo(&form));
+    EXPECT_TRUE(std::filesystem::exists(folder / "Reindex.txt"));
+    ASSERT_EQ(script_.shown().size(), 2u);
+    EXPECT_EQ(script_.shown()[1].caption, "Close Company");
+    EXPECT_EQ(script_.shown()[1].icon, PromptIcon::Error);
+    EXPECT_NE(script_.shown()[1].text.find("the audit trail is full"), std::string::npos);
+    EXPECT_EQ(company_.calls, (std::vector<std::string>{"clear certificate", "close files"}));
+}
+
+// The same from the window's close button (closeEvent), and a command that
+// fails before it has changed anything keeps the company open, as it is.
+TEST_F(MainFormTest, ExitAndOtherCommandsShowTheirErrorsInsteadOfThrowing) {
+    const auto folder = dir_ / "2025" / "005";
+    std::filesystem::create_directories(folder);
+    SetCurrentDataPath(folder);
+    const int lock = ::open((folder / "TVYLock.txt").c_str(), O_CREAT | O_RDWR, 0600);
+    ASSERT_GE(lock, 0);
+    MainFormServices services = company_.services();
+    bool failPending = true;
+    services.pendingWork = [&failPending]() -> PendingWork {
+        if (failPending) throw std::runtime_error("the submissions cannot be read");
+        return {};
+    };
+    TMainForm25 form({}, services);
+    form.Open1Click();
+    SetCompanyLockHandle(lock);
+
+    // The close question cannot be asked: nothing is closed.
+    script_.answer(PromptButton::Ok);
+    EXPECT_NO_THROW(EXPECT_FALSE(form.close()));
+    EXPECT_NE(script_.shown().back().text.find("the submissions cannot be read"),
+              std::string::npos);
+    EXPECT_TRUE(form.CompanyActive);
+    EXPECT_EQ(CompanyLockHandle(), lock);
+
+    // Any other command that throws.
+    form.setCommandHandler("About1Click", [] { throw std::runtime_error("no about box today"); });
+    script_.answer(PromptButton::Ok);
+    EXPECT_NO_THROW(form.command("About1Click")->trigger());
+    EXPECT_NE(script_.shown().back().text.find("no about box today"), std::string::npos);
+    EXPECT_EQ(script_.shown().back().caption, "About");
+
+    // A command that fails after it gave up the lock: the window follows.
+    form.setCommandHandler("About1Click", [] {
+        ReleaseCompanyLock();
+        throw std::runtime_error("half done");
+    });
+    script_.answer(PromptButton::Ok);
+    EXPECT_NO_THROW(form.command("About1Click")->trigger());
+    EXPECT_FALSE(form.CompanyActive);
+    EXPECT_FALSE(form.ToolBarPanel()->isVisibleTo(&form));
+    failPending = false;
+}
+
 // A picture of the window with a company open, for a person to look at.
 // Set TV_SAVE_SCREENSHOT to a file name to keep a copy.
 TEST_F(MainFormTest, Screenshot) {

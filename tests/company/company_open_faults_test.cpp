@@ -1,0 +1,470 @@
+// Companies under faults: what opening, creating and the chooser's work do
+// with damaged, unwritable or half-restored company data.  Each case names
+// the fault it pins.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "common/company_open_fixture.h"
+#include "common/write_denied.h"
+#include "company/backup.h"
+#include "company/company_backup_services.h"
+#include "company/first_start.h"
+#include "data/table_files.h"
+#include "platform/status_display.h"
+
+namespace tv {
+namespace {
+
+struct DbfHeader {
+    std::uint32_t count = 0;
+    std::uint16_t headerLength = 0;
+    std::uint16_t recordLength = 0;
+};
+
+DbfHeader ReadHeader(const fs::path& dbf) {
+    const std::string bytes = tvtest::ReadBytes(dbf);
+    auto b = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes.at(i)));
+    };
+    DbfHeader h;
+    h.count = b(4) | b(5) << 8 | b(6) << 16 | b(7) << 24;
+    h.headerLength = static_cast<std::uint16_t>(b(8) | b(9) << 8);
+    h.recordLength = static_cast<std::uint16_t>(b(10) | b(11) << 8);
+    return h;
+}
+
+void AddEmployees(const fs::path& folder, int count) {
+    EditTable(folder, "EMPLOYEE", [&](xbase::Cursor& c) {
+        for (int no = 1; no <= count; ++no) {
+            c.append();
+            c.setInt("EMPNO", no);
+            c.setString("LNAME", "Employee " + std::to_string(no));
+            c.post();
+        }
+    });
+}
+
+int CountRows(const fs::path& folder, std::string_view table) {
+    int n = 0;
+    EditTable(folder, table, [&](xbase::Cursor& c) {
+        for (bool ok = c.first(); ok; ok = c.next()) ++n;
+    });
+    return n;
+}
+
+// One suite name per fixture class: the opening fixture under its own name.
+class CompanyFaultsTest : public CompanyOpenTest {};
+
+// ---- A table shorter than its header says -------------------------------------
+
+TEST_F(CompanyFaultsTest, ATruncatedTableStopsTheOpeningNamesTheMissingRecordsAndChangesNothing) {
+    const fs::path folder = CompanyFolder(5);
+    BuildCompany(folder, {});
+    AddEmployees(folder, 6);
+    const fs::path dbf = folder / "EMPLOYEE.DBF";
+    const DbfHeader h = ReadHeader(dbf);
+    ASSERT_EQ(h.count, 6u);
+    fs::resize_file(dbf, h.headerLength + 2u * h.recordLength);
+    ASSERT_TRUE(LockIsFree(folder));  // the lock file exists from here on
+    const auto before = tvtest::FilesBelow(folder);
+
+    script_.answer(PromptButton::Ok);
+    EXPECT_EQ(OpenCompany(5, hooks()), OpenOutcome::Stay);
+    ASSERT_EQ(script_.shown().size(), 1u);
+    const Prompt& told = script_.shown().back();
+    EXPECT_EQ(told.caption, "Damaged Company Data");
+    EXPECT_EQ(told.icon, PromptIcon::Error);
+    EXPECT_NE(
+        told.text.find("EMPLOYEE: its header counts 6 records but the file holds only 2, so 4 "
+                       "records are missing."),
+        std::string::npos)
+        << told.text;
+    EXPECT_NE(told.text.find("choose Restore"), std::string::npos) << told.text;
+
+    EXPECT_EQ(tvtest::FilesBelow(folder), before);  // nothing changed, no audit line
+    EXPECT_EQ(ReadHeader(dbf).count, 6u);
+    EXPECT_EQ(CompanyLockHandle(), -1);
+    EXPECT_TRUE(CurrentDataPath().empty());
+    EXPECT_TRUE(LockIsFree(folder));
+    EXPECT_TRUE(passwordAsks.empty());
+}
+
+TEST_F(CompanyFaultsTest, TheChoosersBackupAndRebuildRefuseATruncatedTableToo) {
+    const fs::path folder = CompanyFolder(6);
+    BuildCompany(folder, {});
+    AddEmployees(folder, 3);
+    const DbfHeader h = ReadHeader(folder / "EMPLOYEE.DBF");
+    fs::resize_file(folder / "EMPLOYEE.DBF", h.headerLength + 1u * h.recordLength);
+    ASSERT_TRUE(OpenSelectedForMaintenance(6, hooks()));
+    script_.answer(PromptButton::Ok);
+    EXPECT_FALSE(SelectedCompanyTablesAreWhole());
+    ReleaseSelected();
+    ASSERT_EQ(script_.shown().size(), 1u);
+    EXPECT_NE(script_.shown().back().text.find("so 2 records are missing"), std::string::npos);
+    EXPECT_EQ(ReadHeader(folder / "EMPLOYEE.DBF").count, 3u);
+}
+
+TEST_F(CompanyFaultsTest, OnePartLastRecordIsTrimmedSilently) {
+    const fs::path folder = CompanyFolder(7);
+    BuildCompany(folder, {});
+    AddEmployees(folder, 6);
+    const fs::path dbf = folder / "EMPLOYEE.DBF";
+    const DbfHeader h = ReadHeader(dbf);
+    fs::resize_file(dbf, h.headerLength + 5u * h.recordLength + 7u);
+
+    EXPECT_EQ(OpenCompany(7, hooks()), OpenOutcome::Opened)
+        << ::testing::PrintToString(script_.shownTexts());
+    EXPECT_TRUE(script_.shown().empty());
+    EndSession();
+    EXPECT_EQ(ReadHeader(dbf).count, 5u);
+    EXPECT_EQ(CountRows(folder, "EMPLOYEE"), 5);
+}
+
+// ---- The safety backup of a structure update ----------------------------------
+
+std::vector<std::string> SafetyBackups(std::string_view prefix) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(YearFolder() / "Backups" / "UpdateBackups", ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.starts_with(prefix) && name.ends_with("_upd.zip")) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The "_upd" archive the opening makes before a structure update could not
+// be restored ("not valid for 2025").  It is restored as the older version
+// it is; the next opening updates it again, and each update's audit line
+// names its own safety backup.
+TEST_F(CompanyFaultsTest, TheSafetyBackupOfAStructureUpdateRestoresAsTheOlderVersion) {
+    const fs::path folder = CompanyFolder(8);
+    BuildCompany(folder, {.version = "24.0100", .name = "Older Bakery"});
+    ASSERT_EQ(OpenCompany(8, hooks()), OpenOutcome::Opened);
+    EndSession();
+    RemoveOpenCompanyMarker(folder);
+    const std::vector<std::string> first = SafetyBackups("TVP008_25_");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(AccountField(folder, "VERSION"), "25.0000");
+    EXPECT_TRUE(Contains(AuditLines(folder),
+                         "Gen|Data Structure Update|24.0100 to 25.0000, backup " + first[0]));
+
+    // The chooser's Restore of that archive.
+    ASSERT_TRUE(OpenSelectedForMaintenance(8, hooks()));
+    {
+        DataModuleBackupServices services;
+        BackupController restore(services, BackupAction::Restore, "TVP008.zip", false);
+        restore.prepare();
+        ASSERT_EQ(restore.startRestore(YearFolder() / "Backups" / "UpdateBackups" / first[0]),
+                  RestoreOutcome::Restored)
+            << restore.lastError << ::testing::PrintToString(script_.shownTexts());
+        EXPECT_TRUE(restore.restoredOlderVersion);
+        EXPECT_NE(restore.restoreDoneText().find("data version 24.0100"), std::string::npos);
+    }
+    ReleaseSelected();
+    EXPECT_EQ(AccountField(folder, "VERSION"), "24.0100");
+
+    // The next opening updates it again, after a safety backup of its own
+    // (a second later, so that its name differs).
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    ASSERT_EQ(OpenCompany(8, hooks()), OpenOutcome::Opened)
+        << ::testing::PrintToString(script_.shownTexts());
+    EndSession();
+    EXPECT_EQ(AccountField(folder, "VERSION"), "25.0000");
+    const std::vector<std::string> both = SafetyBackups("TVP008_25_");
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_TRUE(Contains(AuditLines(folder),
+                         "Gen|Data Structure Update|24.0100 to 25.0000, backup " + both[1]));
+}
+
+// ---- Leftovers ---------------------------------------------------------------------
+
+// Staging folders of a killed restore and the packed copy of a stopped
+// Compress stayed for ever; opening the company removes them.  A set-aside
+// folder that still holds files is kept: it may hold the only copy.
+TEST_F(CompanyFaultsTest, OpeningRemovesWhatStoppedWorkLeftBehind) {
+    const fs::path folder = CompanyFolder(10);
+    BuildCompany(folder, {});
+    fs::create_directories(folder / "Temp" / "Restore_a1b2c3");
+    std::ofstream(folder / "Temp" / "Restore_a1b2c3" / "EMPLOYEE.DBF") << "staged";
+    fs::create_directories(folder / "Temp" / "Replaced_d4e5f6");
+    fs::create_directories(folder / "Temp" / "Replaced_g7h8i9");
+    std::ofstream(folder / "Temp" / "Replaced_g7h8i9" / "PAYMENT.DBF") << "only copy";
+    std::ofstream(folder / "Temp" / "RPT1.DBF") << "report";
+    fs::copy_file(folder / "PAYMENT.DBF", folder / "PAYMENT.DBF.pack");
+
+    ASSERT_EQ(OpenCompany(10, hooks()), OpenOutcome::Opened)
+        << ::testing::PrintToString(script_.shownTexts());
+    EndSession();
+    EXPECT_FALSE(fs::exists(folder / "Temp" / "Restore_a1b2c3"));
+    EXPECT_FALSE(fs::exists(folder / "Temp" / "Replaced_d4e5f6"));
+    EXPECT_TRUE(fs::exists(folder / "Temp" / "Replaced_g7h8i9" / "PAYMENT.DBF"));
+    EXPECT_TRUE(fs::exists(folder / "Temp" / "RPT1.DBF"));
+    EXPECT_FALSE(fs::exists(folder / "PAYMENT.DBF.pack"));
+    EXPECT_TRUE(fs::exists(folder / "PAYMENT.DBF"));
+}
+
+// ---- An options file that cannot be written -------------------------------------
+
+// The reindex of a company not closed properly ran, then writing
+// "Reindex21" failed: the opening was refused with the marker still there,
+// so every later opening reindexed and failed again.  The options file is
+// now checked before anything changes.
+TEST_F(CompanyFaultsTest, AnUnwritableOptionsFileIsReportedBeforeAnythingChanges) {
+    const fs::path folder = CompanyFolder(9);
+    BuildCompany(folder, {});
+    std::ofstream(folder / "Reindex.txt").close();       // not closed properly
+    fs::create_directories(folder / "OptSettings.ini");  // cannot be replaced, even by root
+    ASSERT_TRUE(LockIsFree(folder));
+    const auto before = tvtest::FilesBelow(folder);
+
+    script_.answer(PromptButton::Ok);
+    EXPECT_EQ(OpenCompany(9, hooks()), OpenOutcome::Stay);
+    ASSERT_EQ(script_.shown().size(), 1u) << ::testing::PrintToString(script_.shownTexts());
+    const std::string& text = script_.shown()[0].text;
+    EXPECT_EQ(text.rfind("Company 009 cannot be opened: its options file cannot be written.", 0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("OptSettings.ini is not a file"), std::string::npos) << text;
+    EXPECT_NE(text.find("Nothing in the company has been changed"), std::string::npos) << text;
+    EXPECT_EQ(tvtest::FilesBelow(folder), before);
+    EXPECT_TRUE(LockIsFree(folder));
+    EXPECT_TRUE(CurrentDataPath().empty());
+
+    // Once it can be written the company opens (and reindexes) as usual.
+    fs::remove(folder / "OptSettings.ini");
+    script_.answer(PromptButton::Ok);  // not closed properly
+    EXPECT_EQ(OpenCompany(9, hooks()), OpenOutcome::Opened);
+    EndSession();
+    EXPECT_TRUE(Contains(AuditLines(folder), "Gen|Reindex Data Files|25.0000"));
+}
+
+// ---- A company whose details cannot be read ----------------------------------------
+
+// A company whose ACCOUNT could not be read could not be deleted.  It is
+// listed as such and can be deleted with its other checks.
+TEST_F(CompanyFaultsTest, ACompanyWhoseDetailsCannotBeReadCanStillBeDeleted) {
+    const fs::path folder = CompanyFolder(14);
+    BuildCompany(folder, {.password = "secret"});
+    std::ofstream(folder / "ACCOUNT.DBF", std::ios::trunc) << "damaged";
+    EXPECT_EQ(ReadCompanyName(folder), "(Company Cannot Be Read)");
+
+    script_.answer(PromptButton::Ok).answer(PromptButton::Yes).answer(PromptButton::Ok);
+    EXPECT_EQ(DeleteCompany(14, "(Company Cannot Be Read)", hooks()), DeleteOutcome::Deleted);
+    EXPECT_NE(
+        script_.shownTexts().front().find("cannot be read, so its password cannot be checked"),
+        std::string::npos);
+    EXPECT_EQ(script_.shownTexts()[1], "Delete (Company Cannot Be Read)?");
+    EXPECT_EQ(deleteConfirmations.size(), 1u);
+    EXPECT_FALSE(fs::exists(folder));
+}
+
+// The file itself gives the name and the password when the engine cannot
+// open the table.
+TEST(TableFiles, AFieldOfTheFirstRecordIsReadStraightFromTheFile) {
+    tvtest::TempDir dir;
+    {
+        xbase::Database db(dir.path(), DataModuleEngineSettings());
+        CreateCatalogueTable(db, *FindCatalogueTable("ACCOUNT"), false);
+        auto c = db.cursor("ACCOUNT");
+        c.append();
+        c.setString("CONAME", "Ó Briain Teoranta");
+        c.setString("PASSWORD", "PW");
+        c.post();
+        db.closeAll();
+    }
+    EXPECT_EQ(ReadFirstRecordField(dir / "ACCOUNT.DBF", "CONAME"), "Ó Briain Teoranta");
+    EXPECT_EQ(ReadFirstRecordField(dir / "ACCOUNT.DBF", "coname"), "Ó Briain Teoranta");
+    EXPECT_EQ(ReadFirstRecordField(dir / "ACCOUNT.DBF", "PASSWORD"), "PW");
+    EXPECT_EQ(ReadFirstRecordField(dir / "ACCOUNT.DBF", "NOSUCH"), std::nullopt);
+    EXPECT_EQ(ReadFirstRecordField(dir / "MISSING.DBF", "CONAME"), std::nullopt);
+}
+
+// ---- Settings each company brings -----------------------------------------------------
+
+// The bilingual payslips of a company whose language is "G" stayed on when
+// another company was opened.
+TEST_F(CompanyFaultsTest, BilingualPayslipsAreSetFromEachCompanyAsItOpens) {
+    BuildCompany(CompanyFolder(15), {.name = "Gaeltacht Teo"});
+    EditTable(CompanyFolder(15), "ACCOUNT", [](xbase::Cursor& c) {
+        ASSERT_TRUE(c.first());
+        c.edit();
+        c.setString("LANGUAGE", "G");
+        c.post();
+    });
+    BuildCompany(CompanyFolder(16), {.name = "English Ltd"});
+    auto open = [this](int no) {
+        EXPECT_EQ(OpenCompany(no, hooks()), OpenOutcome::Opened);
+        EndSession();
+        RemoveOpenCompanyMarker(CompanyFolder(no));
+        return IrishPayslips();
+    };
+    EXPECT_TRUE(open(15));
+    EXPECT_FALSE(open(16));
+    EXPECT_TRUE(open(15));
+    // The command line's "GE" keeps them on for every company.
+    SetBilingualPayslipsSwitch(true);
+    EXPECT_TRUE(open(16));
+    SetBilingualPayslipsSwitch(false);
+}
+
+// ---- What was done ------------------------------------------------------------------
+
+TEST_F(CompanyFaultsTest, TheChoosersRebuildSaysWhatItDid) {
+    BuildCompany(CompanyFolder(13), {});
+    ASSERT_TRUE(OpenSelectedForMaintenance(13, hooks()));
+    script_.answer(PromptButton::Ok);
+    RebuildSelectedCompany();
+    ReleaseSelected();
+    ASSERT_EQ(script_.shown().size(), 1u);
+    EXPECT_EQ(script_.shown()[0].caption, "Rebuild Data Files");
+    EXPECT_NE(script_.shown()[0].text.find("indexes rebuilt"), std::string::npos);
+}
+
+// ---- A data root without write access ------------------------------------------
+
+// A read-only data root was reported as "Another user has exclusive use of
+// this company", and at first start the template as "could not be
+// created".  Both now name the real cause.
+TEST_F(CompanyFaultsTest, AReadOnlyCompanyFolderIsNamedAsSuchNotAsInUse) {
+    const fs::path folder = CompanyFolder(11);
+    BuildCompany(folder, {});
+    const fs::path withLockFile = CompanyFolder(12);
+    BuildCompany(withLockFile, {});
+    ASSERT_TRUE(LockIsFree(withLockFile));  // an earlier opening left its lock file
+    tvtest::ScopedWriteDenied denied({folder, withLockFile});
+    if (!denied.available()) GTEST_SKIP() << "write access cannot be taken away here";
+
+    for (const auto& [no, f] : {std::pair{11, folder}, std::pair{12, withLockFile}}) {
+        SCOPED_TRACE(f.string());
+        script_.answer(PromptButton::Ok);
+        EXPECT_EQ(OpenCompany(no, hooks()), OpenOutcome::Stay);
+        const std::string& text = script_.shown().back().text;
+        EXPECT_EQ(text.rfind("There is no write access to the folder " + f.string() +
+                                 " (Permission denied).",
+                             0),
+                  0u)
+            << text;
+        EXPECT_EQ(text.find("Another user"), std::string::npos);
+        EXPECT_EQ(CompanyLockHandle(), -1);
+        EXPECT_TRUE(CurrentDataPath().empty());
+    }
+    // Deleting and creating say the same.
+    script_.answer(PromptButton::Ok);
+    EXPECT_EQ(DeleteCompany(11, "Murphy Bakery", hooks()), DeleteOutcome::Refused);
+    EXPECT_NE(script_.shown().back().text.find("no write access"), std::string::npos);
+}
+
+TEST(FirstStartFaults, AReadOnlyDataRootIsNamedAsSuch) {
+    tvtest::TempDir home;
+    const fs::path year = home / "2025";
+    fs::create_directories(year);
+    tvtest::ScopedWriteDenied denied({year});
+    if (!denied.available()) GTEST_SKIP() << "write access cannot be taken away here";
+    const FirstStartResult result = EnsureYearFolder(year);
+    ASSERT_EQ(result.problems.size(), 1u) << ::testing::PrintToString(result.problems);
+    EXPECT_EQ(
+        result.problems[0].rfind("There is no write access to the folder " + year.string(), 0), 0u)
+        << result.problems[0];
+    EXPECT_EQ(result.problems[0].find("could not be created"), std::string::npos);
+}
+
+// ---- Creating and copying never go past a lock ---------------------------------
+
+// Asks, when the copying starts (the hourglass), whether another user
+// could take the company now.
+class LockProbe final : public StatusDisplay {
+public:
+    explicit LockProbe(fs::path folder)
+        : folder_(std::move(folder)), previous_(SetCurrentStatusDisplay(this)) {}
+    ~LockProbe() override { SetCurrentStatusDisplay(previous_); }
+    void showMessage(std::string_view) override {}
+    void beginBusy() override { freeWhileBusy.push_back(LockIsFree(folder_)); }
+    void endBusy() override {}
+    std::vector<bool> freeWhileBusy;
+
+private:
+    fs::path folder_;
+    StatusDisplay* previous_;
+};
+
+TEST_F(CompanyFaultsTest, CreatingTakesTheLockBeforeTheTemplateIsCopied) {
+    const fs::path folder = CompanyFolder(20);
+    LockProbe probe(folder);
+    script_.answer(PromptButton::Yes);  // Create new company?
+    ASSERT_EQ(OpenCompany(20, hooks()), OpenOutcome::Created)
+        << ::testing::PrintToString(script_.shownTexts());
+    ASSERT_FALSE(probe.freeWhileBusy.empty());
+    EXPECT_EQ(std::count(probe.freeWhileBusy.begin(), probe.freeWhileBusy.end(), true), 0);
+    EndSession();
+    EXPECT_TRUE(CompanyHasAccount(folder));
+}
+
+ino_t Inode(const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(CompanyFaultsTest, CopyingIntoAFolderNeverDeletesItsLockFile) {
+    const fs::path target = YearFolder() / "AON016";
+    fs::create_directories(target);
+    std::ofstream(target / "OLD.DBF") << "old";
+    int other = OpenCompanyLockFile(true, target);
+    ASSERT_GE(other, 0);
+    const ino_t lockFile = Inode(target / "TVYLock.txt");
+
+    // Held by another user: nothing is touched.
+    script_.answer(PromptButton::Ok);
+    EXPECT_FALSE(CopyCompanyFolder(kTemplateCompanyFolder, "AON016"));
+    EXPECT_EQ(script_.shownTexts().back(), "Problem using this company");
+    EXPECT_TRUE(fs::exists(target / "OLD.DBF"));
+    CloseCompanyLockFile(other);
+
+    // Free: the copy replaces the files and keeps the lock file.
+    script_.answer(PromptButton::Yes);  // overwrite?
+    ASSERT_TRUE(CopyCompanyFolder(kTemplateCompanyFolder, "AON016"));
+    EXPECT_FALSE(fs::exists(target / "OLD.DBF"));
+    EXPECT_TRUE(CompanyHasAccount(target));
+    EXPECT_EQ(Inode(target / "TVYLock.txt"), lockFile);
+    EXPECT_TRUE(ClearCompanyFolder(target));
+    EXPECT_EQ(Inode(target / "TVYLock.txt"), lockFile);
+    EXPECT_FALSE(CompanyHasAccount(target));
+}
+
+TEST(TableFiles, AWholeRecordMissingIsAShortfallAndALoneEndMarkerIsNoRecord) {
+    tvtest::TempDir dir;
+    {
+        xbase::Database db(dir.path(), DataModuleEngineSettings());
+        CreateCatalogueTable(db, *FindCatalogueTable("EMPLOYEE"), false);
+        db.closeAll();
+    }
+    AddEmployees(dir.path(), 4);
+    const fs::path dbf = dir / "EMPLOYEE.DBF";
+    const DbfHeader h = ReadHeader(dbf);
+    // Three whole records and the end marker: the fourth is gone whole.
+    fs::resize_file(dbf, h.headerLength + 3u * h.recordLength);
+    {
+        std::ofstream out(dbf, std::ios::binary | std::ios::app);
+        out.put('\x1A');
+    }
+    std::vector<std::string> trimmed;
+    const std::vector<TableShortfall> found = CheckTableFileLengths(dir.path(), &trimmed);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].table, "EMPLOYEE");
+    EXPECT_EQ(found[0].headerCount, 4u);
+    EXPECT_EQ(found[0].recordsInFile, 3u);
+    EXPECT_TRUE(trimmed.empty());
+    // A file that does not hold its own header.
+    fs::resize_file(dbf, 20);
+    const std::vector<TableShortfall> broken = CheckTableFileLengths(dir.path());
+    ASSERT_EQ(broken.size(), 1u);
+    EXPECT_TRUE(broken[0].headerIncomplete);
+}
+
+}  // namespace
+}  // namespace tv

@@ -1,0 +1,257 @@
+// A restore killed (SIGKILL) at any step of its move into place: at the
+// next start or opening the company is found whole, either as it was or
+// as restored, never a mixture, and the user is told which.
+//
+// The restore runs in a program of its own (restore_kill_child.cpp) that
+// kills itself before the step a fixed seed chooses, so every run is
+// repeatable and bounded in time.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <random>
+
+#include "common/company_open_fixture.h"
+#include "company/backup.h"
+#include "company/restore_journal.h"
+#include "platform/zip_archive.h"
+
+extern char** environ;
+
+namespace tv {
+namespace {
+
+struct ChildEnd {
+    bool killed = false;  // ended by SIGKILL
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs the kill child and waits for it (at most half a minute).
+ChildEnd RunChild(int companyNo, const fs::path& archive, long killStep, const fs::path& out) {
+    const std::string no = std::to_string(companyNo), step = std::to_string(killStep);
+    const std::string program = TV_RESTORE_KILL_CHILD;
+    const std::string arch = archive.string();
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(no.c_str()),
+                    const_cast<char*>(arch.c_str()), const_cast<char*>(step.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    ChildEnd end;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return end;
+    int status = 0;
+    for (int waited = 0;; ++waited) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) break;
+        if (waited == 6000) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the restore child did not end within half a minute";
+            break;
+        }
+        ::usleep(5000);
+    }
+    end.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    if (WIFEXITED(status)) end.exitCode = WEXITSTATUS(status);
+    end.output = tvtest::ReadBytes(out);
+    return end;
+}
+
+// The table files of a company folder (names in upper case) with their
+// bytes, the audit trail left out.
+std::map<std::string, std::string> TableFiles(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const std::string& name : BackupContentNames(folder)) {
+        std::string upper = name;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (upper.starts_with("TRANSLOG.")) continue;
+        files[upper] = tvtest::ReadBytes(folder / name);
+    }
+    return files;
+}
+
+// What the company holds, read through the table engine: its name and
+// the employee numbers of three tables that a restore replaces at
+// different steps.
+std::string Content(const fs::path& folder) {
+    std::string text = AccountField(folder, "CONAME");
+    for (const char* table : {"DEDUCTION", "EMPHIST", "EMPLOYEE"}) {
+        text += std::string("|") + table + ":";
+        EditTable(folder, table, [&](xbase::Cursor& c) {
+            for (bool ok = c.first(); ok; ok = c.next())
+                text += std::to_string(c.getInt("EMPNO")) + ",";
+        });
+    }
+    return text;
+}
+
+void AddEmployees(const fs::path& folder, int count) {
+    for (const char* table : {"DEDUCTION", "EMPHIST", "EMPLOYEE"})
+        EditTable(folder, table, [&](xbase::Cursor& c) {
+            for (int no = 1; no <= count; ++no) {
+                c.append();
+                c.setInt("EMPNO", no);
+                c.post();
+            }
+        });
+}
+
+void CopyFolder(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::remove_all(to, ec);
+    fs::copy(from, to, fs::copy_options::recursive);
+}
+
+bool LeftoversGone(const fs::path& folder) {
+    if (FindFileIgnoringCase(folder, kRestoreJournalName)) return false;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder / "Temp", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string n = it->path().filename().string();
+        if (n.starts_with(kRestoreStagingPrefix) || n.starts_with(kRestoreAsidePrefix))
+            return false;
+    }
+    return true;
+}
+
+class RestoreKillTest : public CompanyOpenTest {
+protected:
+    void SetUp() override {
+        CompanyOpenTest::SetUp();
+        company = CompanyFolder(2);
+        BuildCompany(company, {.name = "Old Bakery"});
+        AddEmployees(company, 3);
+        pristine = home_ / "pristine";
+        CopyFolder(company, pristine);
+
+        const fs::path source = home_ / "source";
+        BuildCompany(source, {.name = "Restored Bakery"});
+        AddEmployees(source, 5);
+        archive = home_ / "TVP002_25_250301_100000.zip";
+        ZipCreateOptions options;
+        options.comment = "2025 Restored Bakery";
+        CreateZipArchive(archive, source, BackupContentNames(source), options);
+
+        oldFiles = TableFiles(company);
+        restoredFiles = TableFiles(source);
+        oldContent = Content(company);
+        restoredContent = Content(source);
+        ASSERT_NE(oldContent, restoredContent);
+    }
+
+    fs::path company, pristine, archive;
+    std::map<std::string, std::string> oldFiles, restoredFiles;
+    std::string oldContent, restoredContent;
+};
+
+TEST_F(RestoreKillTest, AKilledRestoreLeavesTheOldOrTheRestoredCompanyWholeAndSaysWhich) {
+    // How many steps a restore of this archive takes.
+    const ChildEnd full = RunChild(2, archive, 0, home_ / "count.txt");
+    ASSERT_EQ(full.exitCode, 0) << full.output;
+    long steps = 0;
+    ASSERT_EQ(std::sscanf(full.output.c_str(), "steps %ld", &steps), 1) << full.output;
+    ASSERT_GT(steps, 2 * static_cast<long>(restoredFiles.size()));
+    EXPECT_EQ(Content(company), restoredContent);
+
+    // 24 points drawn with fixed seeds, and the last few steps, where the
+    // move is complete but not yet tidied up, every time.
+    std::vector<long> killPoints;
+    for (unsigned seed = 1; seed <= 24; ++seed) {
+        std::mt19937 random(seed);
+        killPoints.push_back(1 + static_cast<long>(random() % static_cast<unsigned long>(steps)));
+    }
+    for (long last = steps - 5; last <= steps; ++last) killPoints.push_back(last);
+
+    // Bounded in time: CI stops here rather than at its own time-out.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+    int rolledBack = 0, completed = 0;
+    for (std::size_t run = 0; run < killPoints.size(); ++run) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the kill runs took too long";
+        SCOPED_TRACE("run " + std::to_string(run));
+        CopyFolder(pristine, company);
+        const long killAt = killPoints[run];
+        SCOPED_TRACE("killed before step " + std::to_string(killAt) + " of " +
+                     std::to_string(steps));
+        const ChildEnd end = RunChild(2, archive, killAt, home_ / "child.txt");
+        ASSERT_TRUE(end.killed) << "exit " << end.exitCode << " " << end.output;
+
+        ScriptedPrompter told([](const std::string&) {});
+        ScopedPrompter installed(told);
+        // Half the runs recover at the next start, half at the next
+        // opening of the company.
+        const bool atStart = run % 2 == 0;
+        if (atStart) {
+            RecoverInterruptedRestores();
+            const auto files = TableFiles(company);
+            EXPECT_TRUE(files == oldFiles || files == restoredFiles) << "a mixture of tables";
+        } else {
+            EXPECT_EQ(OpenCompany(2, hooks()), OpenOutcome::Opened);
+            EndSession();
+        }
+        const std::string content = Content(company);
+        ASSERT_TRUE(content == oldContent || content == restoredContent) << content;
+        EXPECT_TRUE(LeftoversGone(company));
+
+        const std::vector<std::string> texts = told.shownTexts();
+        const bool toldRolledBack =
+            std::any_of(texts.begin(), texts.end(), [](const std::string& t) {
+                return t.find("put back as they were before the restore") != std::string::npos;
+            });
+        const bool toldCompleted =
+            std::any_of(texts.begin(), texts.end(), [](const std::string& t) {
+                return t.find("The restore has now been completed") != std::string::npos;
+            });
+        if (content == restoredContent) {
+            ++completed;
+            EXPECT_TRUE(toldCompleted);
+            EXPECT_FALSE(toldRolledBack);
+            if (atStart) {
+                EXPECT_FALSE(fs::exists(company / "OptSettings.ini"));
+            }
+            EXPECT_TRUE(Contains(AuditLines(company), "Util|Data Restored Restored Bakery|" +
+                                                          archive.filename().string() +
+                                                          " (completed on recovery)"));
+        } else {
+            ++rolledBack;
+            EXPECT_FALSE(toldCompleted);
+        }
+    }
+    // The seeds reach both halves of the move.
+    EXPECT_GT(rolledBack, 0);
+    EXPECT_GT(completed, 0);
+}
+
+// A recovery that is itself killed is simply run again.
+TEST_F(RestoreKillTest, AnInterruptedRecoveryIsRunAgain) {
+    const ChildEnd full = RunChild(2, archive, 0, home_ / "count.txt");
+    long steps = 0;
+    ASSERT_EQ(std::sscanf(full.output.c_str(), "steps %ld", &steps), 1) << full.output;
+    // Killed in the middle of the move: the recovery undoes it.
+    for (const long killAt : {steps / 2, steps - 1}) {
+        CopyFolder(pristine, company);
+        ASSERT_TRUE(RunChild(2, archive, killAt, home_ / "child.txt").killed);
+        // The first recovery stops after a few of its own steps.
+        int recoverySteps = 0;
+        struct Stop {};
+        EXPECT_THROW(RecoverRestore(company,
+                                    [&] {
+                                        if (++recoverySteps == 3) throw Stop{};
+                                    }),
+                     Stop);
+        EXPECT_TRUE(fs::exists(company / std::string(kRestoreJournalName)));
+        const RestoreRecoveryResult again = RecoverRestore(company);
+        EXPECT_NE(again.outcome, RestoreRecovery::Nothing);
+        const auto files = TableFiles(company);
+        EXPECT_TRUE(files ==
+                    (again.outcome == RestoreRecovery::Completed ? restoredFiles : oldFiles));
+        EXPECT_TRUE(LeftoversGone(company));
+    }
+}
+
+}  // namespace
+}  // namespace tv

@@ -67,14 +67,11 @@ std::array<std::string, 5> MidYearClasses(const RecordBuffer& history) {
 }
 
 EmployeeController::EmployeeController(xbase::Database& db, bool midYearStartup)
-    : db_(db), midYear_(midYearStartup) {}
+    : db_(db), midYear_(midYearStartup) {
+    readLists();
+}
 
-void EmployeeController::load(int empNo) {
-    xbase::Cursor account = db_.cursor("ACCOUNT");
-    if (account.first() && !account.eof()) {
-        nextEmpNo_ = std::max(1, static_cast<int>(account.getInt("NEXTEMP")));
-        compPrefix_ = TrimBlanks(account.getString("COMP_ID"));
-    }
+void EmployeeController::readLists() {
     payRates_.clear();
     xbase::Cursor rate = db_.cursor("RATES1");
     rate.setTag("Tag2");
@@ -100,6 +97,14 @@ void EmployeeController::load(int empNo) {
     for (bool ok = scheme.first(); ok && !scheme.eof(); ok = scheme.next())
         schemes_.emplace_back(TrimBlanks(scheme.getString("PROVID")),
                               TrimBlanks(scheme.getString("SCHEMEREF")));
+}
+
+void EmployeeController::load(int empNo) {
+    xbase::Cursor account = db_.cursor("ACCOUNT");
+    if (account.first() && !account.eof()) {
+        nextEmpNo_ = std::max(1, static_cast<int>(account.getInt("NEXTEMP")));
+        compPrefix_ = TrimBlanks(account.getString("COMP_ID"));
+    }
     readList();
     const auto at = std::find(order_.begin(), order_.end(), empNo);
     show(at != order_.end() ? static_cast<int>(at - order_.begin()) : (order_.empty() ? -1 : 0));

@@ -64,8 +64,12 @@ class EmployeeController {
 public:
     EmployeeController(xbase::Database& db, bool midYearStartup);
 
-    // Reads the company's next employee number, the employment-ID prefix,
-    // the lists and the employees; positions on `empNo` when it exists,
+    // Reads the pay rates, departments and PRSA providers and schemes the
+    // form offers (also done on construction, so a form can build its
+    // lists before the first load).
+    void readLists();
+    // Reads the company's next employee number, the employment-ID prefix
+    // and the employees; positions on `empNo` when it exists,
     // else on the first employee.
     void load(int empNo = 0);
 

@@ -2,6 +2,7 @@
 
 #include "data/audit_trail.h"
 #include "data/null_init.h"
+#include "platform/prompts.h"
 #include "platform/str_helpers.h"
 #include "rules/pay_periods.h"
 
@@ -231,6 +232,42 @@ int ApplyMultipleHoliday(xbase::Database& db, const std::vector<int>& empNos,
     WriteAuditEntry("Add", "Multiple Holiday Update",
                     h.date.toDmy() + " : " + std::to_string(written), "E");
     group.commit();
+    return written;
+}
+
+std::string ReplaceHolidaysQuestion(int count, Date date) {
+    return std::to_string(count) +
+           (count == 1 ? " employee already has" : " employees already have") +
+           " a holiday record dated " + date.toDmy() + ".\r\nReplace " +
+           (count == 1 ? "that record" : "these " + std::to_string(count) + " records") + "?";
+}
+
+int UpdateMultipleHolidays(xbase::Database& db, const std::vector<int>& empNos,
+                           const MultipleHoliday& h) {
+    HolidayRecord probe;
+    probe.holType = h.holType;
+    probe.paid = h.paid;
+    if (auto p = CheckHoliday(probe)) {
+        ShowEmployeeProblem(*p);
+        return 0;
+    }
+    if (h.paid == "Y") {
+        if (h.days == Money() &&
+            !CurrentPrompter().yesNo("Create Holiday records for zero days?", "", true))
+            return 0;
+        if (h.hours == Money() &&
+            !CurrentPrompter().yesNo("Create Holiday records for zero hours?", "", true))
+            return 0;
+    }
+    if (empNos.empty()) return 0;
+    // An employee has one holiday record per date here: say what goes.
+    const int existing = CountHolidaysOn(db, empNos, h.date);
+    if (existing > 0 && !CurrentPrompter().yesNo(ReplaceHolidaysQuestion(existing, h.date),
+                                                 "Multiple Holiday Update", true))
+        return 0;
+    const int written = ApplyMultipleHoliday(db, empNos, h);
+    if (written > 0)
+        CurrentPrompter().information("Employee Records updated : " + std::to_string(written));
     return written;
 }
 

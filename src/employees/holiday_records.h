@@ -91,6 +91,15 @@ int CountHolidaysOn(xbase::Database& db, const std::vector<int>& empNos, Date da
 int ApplyMultipleHoliday(xbase::Database& db, const std::vector<int>& empNos,
                          const MultipleHoliday& h);
 
+// "Update" of the multiple holiday update: the type and paid choices must
+// be made; paid holidays of zero days or hours are asked about; records of
+// that date that would be replaced are counted and asked about; then the
+// write and "Employee Records updated : " with the count.  The number of
+// records written (0 when stopped or none selected).
+int UpdateMultipleHolidays(xbase::Database& db, const std::vector<int>& empNos,
+                           const MultipleHoliday& h);
+std::string ReplaceHolidaysQuestion(int count, Date date);
+
 // ---- the 8% rule ------------------------------------------------------------
 
 struct HolidaySummary {

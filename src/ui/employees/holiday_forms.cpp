@@ -1,0 +1,528 @@
+#include "ui/employees/holiday_forms.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "employees/absence_totals.h"
+#include "platform/prompts.h"
+#include "platform/str_helpers.h"
+#include "rules/pay_periods.h"
+#include "ui/employees/employee_dialogs.h"
+#include "ui/employees/record_binding.h"
+#include "ui/kit/client_dataset_model.h"
+
+namespace tv {
+
+namespace {
+
+QString Q(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
+
+QLineEdit* NumberEdit(const char* name, Money value = Money()) {
+    auto* e = new QLineEdit(Q(value.toString(2)));
+    e->setObjectName(name);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
+QLineEdit* DateEdit(const char* name, Date value) {
+    auto* e = new QLineEdit(Q(value.toDmy()));
+    e->setObjectName(name);
+    e->setPlaceholderText("DD/MM/YYYY");
+    return e;
+}
+
+Date DateOfEdit(const QLineEdit* e) {
+    return Date::fromDmy(e->text().trimmed().toStdString()).value_or(Date());
+}
+
+// A group of radio buttons, each carrying its stored code.
+QGroupBox* Radios(const char* title, const char* name, QButtonGroup*& group,
+                  std::initializer_list<std::pair<const char*, const char*>> items,
+                  const std::string& current, QObject* owner) {
+    auto* box = new QGroupBox(title);
+    box->setObjectName(name);
+    auto* layout = new QHBoxLayout(box);
+    group = new QButtonGroup(owner);
+    int id = 0;
+    for (const auto& [text, code] : items) {
+        auto* radio = new QRadioButton(text);
+        radio->setProperty("code", code);
+        radio->setChecked(current == code);
+        group->addButton(radio, id++);
+        layout->addWidget(radio);
+    }
+    return box;
+}
+
+std::string CodeOf(const QButtonGroup* group) {
+    const QAbstractButton* b = group->checkedButton();
+    return b ? b->property("code").toString().toStdString() : std::string();
+}
+
+// "Hours" = "Days" x "Hours per day" when both are above zero.
+void HoursFromEdits(QLineEdit* days, QLineEdit* perDay, QLineEdit* hours) {
+    Money h = MoneyOfEdit(hours);
+    if (HoursFromDays(MoneyOfEdit(days), MoneyOfEdit(perDay), h)) hours->setText(Q(h.toString(2)));
+}
+
+QHBoxLayout* OkCancel(QDialog* dialog, const char* okText, std::function<void()> ok) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    auto* okButton = new QPushButton(okText);
+    okButton->setObjectName("btnOk");
+    okButton->setAutoDefault(false);
+    QObject::connect(okButton, &QPushButton::clicked, dialog, std::move(ok));
+    auto* cancel = new QPushButton("Cancel");
+    cancel->setObjectName("btnCancel");
+    cancel->setAutoDefault(false);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    row->addWidget(okButton);
+    row->addWidget(cancel);
+    return row;
+}
+
+// Enter and Down move to the next control, Up to the previous one (Down
+// with Alt is left to the control): +1, -1, or 0 for another key.
+int FocusStepOfKey(const QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return 1;
+        case Qt::Key_Up:
+            return -1;
+        case Qt::Key_Down:
+            return (event->modifiers() & Qt::AltModifier) ? 0 : 1;
+        default:
+            return 0;
+    }
+}
+
+// A store refused by a record another user holds.
+template <typename Store>
+bool StoreOrSayLocked(Store store) {
+    try {
+        store();
+        return true;
+    } catch (const xbase::XbaseError& e) {
+        if (e.code() != xbase::ErrorCode::Locked) throw;
+        CurrentPrompter().information(xbase::kRecordLockedMessage);
+        return false;
+    }
+}
+
+}  // namespace
+
+Money MoneyOfEdit(const QLineEdit* edit) {
+    return Money::parse(TrimBlanks(edit->text().toStdString())).value_or(Money());
+}
+
+// ---- one holiday ---------------------------------------------------------------------
+
+TfrmHolDetails::TfrmHolDetails(xbase::Database& db, HolidayRecord record, std::string employeeName,
+                               QWidget* parent)
+    : QDialog(parent), db_(db), record_(std::move(record)), name_(std::move(employeeName)) {
+    setObjectName("TfrmHolDetails");
+    setWindowTitle("Holidays");
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(Radios("Holiday Type", "grpType", grpType,
+                           {{"Annual Leave", "A"}, {"Public Holiday", "B"}}, record_.holType,
+                           this));
+    auto* form = new QFormLayout;
+    edtDate = DateEdit("DATE", record_.date);
+    form->addRow("Date", edtDate);
+    edtHoursPerDay = NumberEdit("edtHoursPerDay");
+    form->addRow("Hours per day", edtHoursPerDay);
+    edtDays = NumberEdit("DAYS", record_.days);
+    form->addRow("Days", edtDays);
+    edtHours = NumberEdit("HOURS", record_.hours);
+    form->addRow("Hours", edtHours);
+    root->addLayout(form);
+    root->addWidget(
+        Radios("", "grpPaid", grpPaid, {{"Paid", "Y"}, {"UnPaid", "N"}}, record_.paid, this));
+    edtComment = new QLineEdit(Q(record_.comments));
+    edtComment->setObjectName("COMMENTS");
+    edtComment->setMaxLength(100);
+    auto* comment = new QFormLayout;
+    comment->addRow("Comment", edtComment);
+    root->addLayout(comment);
+    for (QLineEdit* e : {edtHoursPerDay, edtDays})
+        connect(e, &QLineEdit::editingFinished, this,
+                [this] { HoursFromEdits(edtDays, edtHoursPerDay, edtHours); });
+    root->addLayout(OkCancel(this, "OK", [this] { btnOkClick(); }));
+}
+
+TfrmHolDetails::~TfrmHolDetails() {
+    SilenceControls(this);
+}
+
+void TfrmHolDetails::pull() {
+    record_.holType = CodeOf(grpType);
+    record_.paid = CodeOf(grpPaid);
+    record_.date = DateOfEdit(edtDate);
+    record_.days = MoneyOfEdit(edtDays);
+    record_.hours = MoneyOfEdit(edtHours);
+    record_.comments = edtComment->text().toStdString();
+}
+
+void TfrmHolDetails::btnOkClick() {
+    pull();
+    if (auto p = CheckHoliday(record_)) {
+        ShowEmployeeProblem(*p);
+        findChild<QWidget*>(p->field == "HOLTYPE" ? "grpType" : "grpPaid")->setFocus();
+        return;
+    }
+    if (record_.date.isBlank()) {
+        CurrentPrompter().warning("A date must be entered");
+        edtDate->setFocus();
+        return;
+    }
+    if (StoreOrSayLocked([this] { StoreHoliday(db_, record_, name_); })) accept();
+}
+
+void TfrmHolDetails::keyPressEvent(QKeyEvent* event) {
+    if (const int step = FocusStepOfKey(event))
+        focusNextPrevChild(step > 0);
+    else
+        QDialog::keyPressEvent(event);
+}
+
+// ---- one leave record --------------------------------------------------------------------
+
+TfrmLeavDetails::TfrmLeavDetails(xbase::Database& db, LeaveRecord record, std::string employeeName,
+                                 QWidget* parent)
+    : QDialog(parent), db_(db), record_(std::move(record)), name_(std::move(employeeName)) {
+    setObjectName("TfrmLeavDetails");
+    setWindowTitle("Leave Details");
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(Radios("Leave Type", "grpType", grpType,
+                           {{"Sick", "S"}, {"Maternity/Paternity", "M"}, {"Other", "O"}},
+                           record_.lvType, this));
+    auto* form = new QFormLayout;
+    edtDate = DateEdit("DATE", record_.date);
+    form->addRow("Date", edtDate);
+    edtHoursPerDay = NumberEdit("edtHoursPerDay");
+    form->addRow("Hours per day", edtHoursPerDay);
+    edtDays = NumberEdit("DAYS", record_.days);
+    form->addRow("Days", edtDays);
+    edtHours = NumberEdit("HOURS", record_.hours);
+    form->addRow("Hours", edtHours);
+    chkCert = new QCheckBox("Cert Provided");
+    chkCert->setObjectName("CERT");
+    chkCert->setChecked(record_.cert);
+    form->addRow("", chkCert);
+    root->addLayout(form);
+    root->addWidget(
+        Radios("", "grpPaid", grpPaid, {{"Paid", "Y"}, {"UnPaid", "N"}}, record_.paid, this));
+    edtReason = new QLineEdit(Q(record_.reason));
+    edtReason->setObjectName("REASON");
+    edtReason->setMaxLength(100);
+    auto* reason = new QFormLayout;
+    reason->addRow("Reason", edtReason);
+    root->addLayout(reason);
+    connect(edtHoursPerDay, &QLineEdit::textEdited, this,
+            [this] { HoursFromEdits(edtDays, edtHoursPerDay, edtHours); });
+    connect(edtDays, &QLineEdit::editingFinished, this,
+            [this] { HoursFromEdits(edtDays, edtHoursPerDay, edtHours); });
+    root->addLayout(OkCancel(this, "OK", [this] { btnOkClick(); }));
+}
+
+TfrmLeavDetails::~TfrmLeavDetails() {
+    SilenceControls(this);
+}
+
+void TfrmLeavDetails::pull() {
+    record_.lvType = CodeOf(grpType);
+    record_.paid = CodeOf(grpPaid);
+    record_.date = DateOfEdit(edtDate);
+    record_.days = MoneyOfEdit(edtDays);
+    record_.hours = MoneyOfEdit(edtHours);
+    record_.cert = chkCert->isChecked();
+    record_.reason = edtReason->text().toStdString();
+}
+
+void TfrmLeavDetails::btnOkClick() {
+    pull();
+    if (auto p = CheckLeave(record_)) {
+        ShowEmployeeProblem(*p);
+        findChild<QWidget*>(p->field == "LVTYPE" ? "grpType" : "grpPaid")->setFocus();
+        return;
+    }
+    if (record_.date.isBlank()) {
+        CurrentPrompter().warning("A date must be entered");
+        edtDate->setFocus();
+        return;
+    }
+    if (StoreOrSayLocked([this] { StoreLeave(db_, record_, name_); })) accept();
+}
+
+// ---- the multiple update --------------------------------------------------------------------
+
+TfrmMultipleHols::TfrmMultipleHols(xbase::Database& db, QWidget* parent)
+    : QDialog(parent), db_(db) {
+    setObjectName("TfrmMultipleHols");
+    setWindowTitle("Multiple Holiday Update");
+    list_.addField({"mfSelect", ClientFieldType::Boolean, 0, 0, "Select"});
+    list_.addField({"EmplNo", ClientFieldType::Integer, 0, 0, "Emp No"});
+    list_.addField({"mfLName", ClientFieldType::String, 25, 0, "Last Name"});
+    list_.addField({"mfFName", ClientFieldType::String, 25, 0, "First Name"});
+    list_.addField({"mfPPSN", ClientFieldType::String, 9, 0, "PPSN"});
+    list_.addField({"mfDept", ClientFieldType::String, 15, 0, "Department"});
+    list_.createDataSet();
+    xbase::Cursor emp = db_.cursor("EMPLOYEE");
+    emp.setTag("Tag2");
+    for (bool ok = emp.first(); ok && !emp.eof(); ok = emp.next())
+        list_.appendRow({true, emp.getInt("EMPNO"), emp.getString("LNAME"), emp.getString("FNAME"),
+                         emp.getString("RSINO"), emp.getString("DEPT")});
+    SortClientDataSetByField(list_, "mfLName");
+    model_ = new ClientDataSetModel(list_, this);
+
+    auto* root = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    grdEmployees = new QTableView;
+    grdEmployees->setObjectName("grdEmployees");
+    ShowClientDataSet(*grdEmployees, *model_);
+    grdEmployees->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdEmployees->verticalHeader()->hide();
+    grdEmployees->horizontalHeader()->setHighlightSections(false);
+    grdEmployees->setColumnWidth(0, 50);
+    connect(grdEmployees, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (index.column() != 0) return;
+        const bool* on = std::get_if<bool>(&list_.value(index.row(), "mfSelect"));
+        list_.setValue(index.row(), "mfSelect", !(on && *on));
+    });
+    left->addWidget(grdEmployees);
+    auto* buttons = new QHBoxLayout;
+    auto* all = new QPushButton("Select All");
+    all->setObjectName("btnSelectAll");
+    connect(all, &QPushButton::clicked, this, [this] { selectAll(true); });
+    auto* none = new QPushButton("Unselect All");
+    none->setObjectName("btnUnselectAll");
+    connect(none, &QPushButton::clicked, this, [this] { selectAll(false); });
+    buttons->addWidget(all);
+    buttons->addWidget(none);
+    buttons->addWidget(new QLabel("Search by Last Name"));
+    edtSearch = new QLineEdit;
+    edtSearch->setObjectName("edtSearch");
+    connect(edtSearch, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (t != t.toUpper()) edtSearch->setText(t.toUpper());
+        for (int row = 0; row < list_.rowCount(); ++row) {
+            const auto* s = std::get_if<std::string>(&list_.value(row, "mfLName"));
+            if (s && QString::fromStdString(*s).toUpper().startsWith(edtSearch->text())) {
+                grdEmployees->selectRow(row);
+                break;
+            }
+        }
+    });
+    buttons->addWidget(edtSearch);
+    left->addLayout(buttons);
+    root->addLayout(left, 2);
+
+    auto* right = new QVBoxLayout;
+    auto* form = new QFormLayout;
+    edtDate = DateEdit("DATE", ClampToTaxYear(Date::today()));
+    form->addRow("Date", edtDate);
+    right->addLayout(form);
+    right->addWidget(Radios("Holiday Type", "grpType", grpType,
+                            {{"Annual Leave", "A"}, {"Bank Holiday", "B"}}, "", this));
+    right->addWidget(Radios("", "grpPaid", grpPaid, {{"Paid", "Y"}, {"UnPaid", "N"}}, "", this));
+    auto* amounts = new QFormLayout;
+    edtDays = NumberEdit("DAYS");
+    amounts->addRow("Days", edtDays);
+    edtHoursPerDay = NumberEdit("edtHoursPerDay");
+    amounts->addRow("Hours per day", edtHoursPerDay);
+    edtHours = NumberEdit("HOURS");
+    amounts->addRow("Hours", edtHours);
+    edtComment = new QLineEdit;
+    edtComment->setObjectName("COMMENTS");
+    edtComment->setMaxLength(100);
+    amounts->addRow("Comment", edtComment);
+    right->addLayout(amounts);
+    for (QLineEdit* e : {edtDays, edtHoursPerDay})
+        connect(e, &QLineEdit::editingFinished, this,
+                [this] { HoursFromEdits(edtDays, edtHoursPerDay, edtHours); });
+    auto* update = new QPushButton("Update");
+    update->setObjectName("btnUpdate");
+    update->setAutoDefault(false);
+    connect(update, &QPushButton::clicked, this, [this] { btnUpdateClick(); });
+    auto* close = new QPushButton("Close");
+    close->setObjectName("btnClose");
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    right->addWidget(update);
+    right->addWidget(close);
+    right->addStretch();
+    root->addLayout(right, 1);
+    resize(820, 460);
+}
+
+TfrmMultipleHols::~TfrmMultipleHols() {
+    SilenceControls(this);
+}
+
+void TfrmMultipleHols::selectAll(bool selected) {
+    const QModelIndex current = grdEmployees->currentIndex();
+    for (int row = 0; row < list_.rowCount(); ++row) list_.setValue(row, "mfSelect", selected);
+    if (current.isValid()) grdEmployees->setCurrentIndex(current);
+}
+
+std::vector<int> TfrmMultipleHols::selectedEmployees() const {
+    std::vector<int> numbers;
+    for (int row = 0; row < list_.rowCount(); ++row) {
+        const bool* on = std::get_if<bool>(&list_.value(row, "mfSelect"));
+        const auto* n = std::get_if<std::int64_t>(&list_.value(row, "EmplNo"));
+        if (on && *on && n) numbers.push_back(static_cast<int>(*n));
+    }
+    return numbers;
+}
+
+void TfrmMultipleHols::btnUpdateClick() {
+    const Date date = DateOfEdit(edtDate);
+    if (date.isBlank()) {
+        CurrentPrompter().warning("A date must be entered");
+        edtDate->setFocus();
+        return;
+    }
+    MultipleHoliday h{date,
+                      CodeOf(grpType),
+                      CodeOf(grpPaid),
+                      MoneyOfEdit(edtHours),
+                      MoneyOfEdit(edtDays),
+                      edtComment->text().toStdString()};
+    UpdateMultipleHolidays(db_, selectedEmployees(), h);
+}
+
+// ---- the 8% rule ------------------------------------------------------------------------------
+
+Tfrm8PerCentRule::Tfrm8PerCentRule(xbase::Database& db, int empNo, Money hoursWorked,
+                                   std::string employeeName, QWidget* parent)
+    : QDialog(parent),
+      db_(db),
+      empNo_(empNo),
+      worked_(hoursWorked),
+      name_(std::move(employeeName)) {
+    setObjectName("Tfrm8PerCentRule");
+    setWindowTitle("Calculate Holidays using 8% Rule");
+    summary_ = LoadHolidaySummary(db_, empNo_);
+    hours_ = summary_.eightPercent;
+    auto* root = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    edtHoursWorked = NumberEdit("edtHoursWorked", worked_);
+    edtHoursWorked->setReadOnly(true);
+    form->addRow("Hours Worked per Payment Records", edtHoursWorked);
+    edtNotYetPaid = NumberEdit("HRS_WNYP", summary_.notYetPaid);
+    form->addRow("Hours worked not yet paid", edtNotYetPaid);
+    edtOtherHours = NumberEdit("OTH_HRS", summary_.otherHours);
+    form->addRow("Other applicable hours not recorded:\n(Sick Leave, maternity leave etc.)",
+                 edtOtherHours);
+    edtTotalHours = NumberEdit("edtTotalHours");
+    edtTotalHours->setReadOnly(true);
+    form->addRow("Total applicable hours", edtTotalHours);
+    edtEightPercent = NumberEdit("EIGHTPC", summary_.eightPercent);
+    edtEightPercent->setReadOnly(true);
+    form->addRow("8% of hours", edtEightPercent);
+    edtHoursPerDay = NumberEdit("HRS_PD", summary_.hoursPerDay);
+    form->addRow("Number of hours per day", edtHoursPerDay);
+    edtDays = NumberEdit("edtDays");
+    edtDays->setReadOnly(true);
+    form->addRow("Number of days holiday", edtDays);
+    root->addLayout(form);
+    for (QLineEdit* e : {edtNotYetPaid, edtOtherHours, edtHoursPerDay})
+        connect(e, &QLineEdit::editingFinished, this, [this] { recompute(); });
+    auto* buttons = new QHBoxLayout;
+    const auto add = [&](const char* text, const char* name, auto fn) {
+        auto* b = new QPushButton(text);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, fn);
+        buttons->addWidget(b);
+    };
+    add("Calculate", "btnCalculate", [this] { btnCalculateClick(); });
+    add("Update Holidays", "btnUpdateHolidays", [this] { btnUpdateClick(); });
+    add("Close", "btnClose", [this] { reject(); });
+    root->addLayout(buttons);
+    recompute();
+}
+
+Tfrm8PerCentRule::~Tfrm8PerCentRule() {
+    SilenceControls(this);
+}
+
+void Tfrm8PerCentRule::recompute() {
+    summary_.notYetPaid = MoneyOfEdit(edtNotYetPaid);
+    summary_.otherHours = MoneyOfEdit(edtOtherHours);
+    summary_.hoursPerDay = MoneyOfEdit(edtHoursPerDay);
+    const Money total = EightPercentTotalHours(worked_, summary_.notYetPaid, summary_.otherHours);
+    edtTotalHours->setText(Q(total.toString(2)));
+    days_ = EightPercentDays(summary_.eightPercent, summary_.hoursPerDay);
+    edtDays->setText(Q(days_.toString(2)));
+}
+
+void Tfrm8PerCentRule::btnCalculateClick() {
+    recompute();
+    summary_.eightPercent = EightPercentOf(MoneyOfEdit(edtTotalHours));
+    hours_ = summary_.eightPercent;
+    edtEightPercent->setText(Q(summary_.eightPercent.toString(2)));
+    recompute();
+}
+
+void Tfrm8PerCentRule::btnUpdateClick() {
+    recompute();
+    StoreHolidaySummary(db_, empNo_, summary_, name_);
+    accept();
+}
+
+void Tfrm8PerCentRule::keyPressEvent(QKeyEvent* event) {
+    if (const int step = FocusStepOfKey(event))
+        focusNextPrevChild(step > 0);
+    else
+        QDialog::keyPressEvent(event);
+}
+
+// ---- entry routines
+// ------------------------------------------------------------------------------
+
+bool EditHolidayRecord(xbase::Database& db, HolidayRecord& record, const std::string& employeeName,
+                       QWidget* parent) {
+    TfrmHolDetails dialog(db, record, employeeName, parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    record = dialog.record();
+    return true;
+}
+
+bool EditLeaveRecord(xbase::Database& db, LeaveRecord& record, const std::string& employeeName,
+                     QWidget* parent) {
+    TfrmLeavDetails dialog(db, record, employeeName, parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    record = dialog.record();
+    return true;
+}
+
+void ShowMultipleHolidayUpdate(xbase::Database& db, QWidget* parent) {
+    TfrmMultipleHols dialog(db, parent);
+    dialog.exec();
+}
+
+bool Calc8PercentHolidays(xbase::Database& db, int empNo, Money hoursWorked,
+                          const std::string& employeeName, Money& days, Money& hours,
+                          QWidget* parent) {
+    Tfrm8PerCentRule dialog(db, empNo, hoursWorked, employeeName, parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    days = dialog.days();
+    hours = dialog.hours();
+    return true;
+}
+
+}  // namespace tv

@@ -100,6 +100,14 @@ std::string ReadPayslipPassword(std::string_view stored) {
     return UnscrambleText(TrimBlanks(stored), ScramblerKey(ScrambledPassword::PayslipPdf));
 }
 
+std::optional<EmployeeProblem> CheckPensionTracingNumber(std::string_view text) {
+    if (IsValidPenTrNum(TrimBlanks(text))) return std::nullopt;
+    return EmployeeProblem{
+        "PENTRNUM",
+        "Pension Tracing Number Format is 'PB' followed by six digits\r\nExample:  PB123456",
+        "Invalid Pension Tracing Number", PromptIcon::Information};
+}
+
 std::optional<EmployeeProblem> CheckPRSIClasses(const std::array<std::string, 5>& classes) {
     for (std::size_t i = 0; i < classes.size(); ++i) {
         const std::string c = TrimBlanks(classes[i]);

@@ -88,6 +88,9 @@ std::optional<EmployeeProblem> CheckPayslipPassword(std::string_view password);
 std::string StoredPayslipPassword(std::string_view password);
 std::string ReadPayslipPassword(std::string_view stored);
 
+// Blank, or "PB" and six digits.
+std::optional<EmployeeProblem> CheckPensionTracingNumber(std::string_view text);
+
 // The five PRSI class boxes of a mid-year start-up: each non-blank class
 // must be one of the PRSI class list.  The first refused box's field
 // ("PRSICLASS1".."PRSICLASS5").

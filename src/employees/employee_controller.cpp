@@ -252,14 +252,21 @@ bool EmployeeController::leaveField(std::string_view field) {
         else if (!iban.empty() && (field == "IBAN" || !bic.empty()) && !IBANMatchesBIC(bic, iban))
             problem = EmployeeProblem{"BIC", "BIC does not match IBAN", "", PromptIcon::Warning};
     } else if (field == "PENTRNUM") {
-        if (!IsValidPenTrNum(TrimBlanks(employee_.get("PENTRNUM"))))
-            problem = EmployeeProblem{"PENTRNUM",
-                                      "Pension Tracing Number Format is 'PB' followed by six "
-                                      "digits\r\nExample:  PB123456",
-                                      "Invalid Pension Tracing Number", PromptIcon::Information};
+        problem = CheckPensionTracingNumber(employee_.get("PENTRNUM"));
     } else if (field == "EPIN_PS") {
         if (payslipPassword.empty()) employee_.setFlag("SND_PS_EM", false);
         problem = CheckPayslipPassword(payslipPassword);
+        // A short password may be dropped (Cancel) or mended (OK).
+        if (problem &&
+            static_cast<int>(Utf8ToChars(payslipPassword).size()) < kPayslipPasswordMinLength) {
+            const PromptButton answer = CurrentPrompter().message(
+                problem->text, problem->caption, problem->icon,
+                {PromptButton::Ok, PromptButton::Cancel}, PromptButton::Ok);
+            if (answer != PromptButton::Cancel) return false;
+            payslipPassword.clear();
+            employee_.setFlag("SND_PS_EM", false);
+            return true;
+        }
     } else if (field == "EMAIL_GEN" || field == "EMAIL_PS") {
         const std::string address = TrimBlanks(employee_.get(field));
         if (!IsPlausibleEmail(address, true)) return false;
@@ -300,11 +307,7 @@ std::optional<EmployeeProblem> EmployeeController::validate() const {
                                PromptIcon::Error};
     if (!iban.empty() && !IBANMatchesBIC(TrimBlanks(employee_.get("BIC")), iban))
         return EmployeeProblem{"BIC", "BIC does not match IBAN", "", PromptIcon::Warning};
-    if (!IsValidPenTrNum(TrimBlanks(employee_.get("PENTRNUM"))))
-        return EmployeeProblem{
-            "PENTRNUM",
-            "Pension Tracing Number Format is 'PB' followed by six digits\r\nExample:  PB123456",
-            "Invalid Pension Tracing Number", PromptIcon::Information};
+    if (auto p = CheckPensionTracingNumber(employee_.get("PENTRNUM"))) return p;
     if (deduction_.flag("PRSA_ACTIV")) {
         PrsaSetup setup{employee_.get("PROVID"), employee_.get("PRSASCHEME"),
                         employee_.integer("PRSACERTTP"), employee_.date("DOB"), true};

@@ -14,16 +14,6 @@ std::string EmpKey(int empNo) {
     return StrKey(empNo, 5);
 }
 
-// One above the highest id of the table: ids stay unique across every
-// employee's rows, deleted ones included.
-int NextRecId(xbase::Database& db, std::string_view table) {
-    xbase::Cursor c = db.cursor(table);
-    c.setShowDeleted(true);
-    c.setTag("Tag1");
-    if (!c.last() || c.recNo() == 0) return 1;
-    return static_cast<int>(c.getInt("RECID")) + 1;
-}
-
 template <typename Record, typename Read>
 std::vector<Record> LoadRows(xbase::Database& db, std::string_view table, std::string_view tag,
                              int empNo, Read read) {
@@ -49,7 +39,7 @@ std::vector<Record> LoadRows(xbase::Database& db, std::string_view table, std::s
 template <typename Record>
 void PositionForStore(xbase::Database& db, xbase::Cursor& c, std::string_view table, Record& r) {
     if (r.recNo == 0) {
-        r.recId = NextRecId(db, table);
+        r.recId = NextRecordId(db, table);
         c.append();
         c.setInt("RECID", r.recId);
         c.setInt("EMPNO", r.empNo);
@@ -61,6 +51,25 @@ void PositionForStore(xbase::Database& db, xbase::Cursor& c, std::string_view ta
     c.setMoney("HOURS", r.hours);
     c.setMoney("DAYS", r.days);
     c.setString("PAID", r.paid);
+}
+
+// Adds or changes a record in one write group with its audit row; the
+// record takes its stored number and id only once the group committed.
+template <typename Record, typename Write>
+void StoreRow(xbase::Database& db, std::string_view table, std::string_view what, Record& r,
+              std::string_view employeeName, Write write) {
+    xbase::Transaction group = db.beginTransaction();
+    xbase::Cursor c = db.cursor(table);
+    const bool adding = r.recNo == 0;
+    Record stored = r;
+    PositionForStore(db, c, table, stored);
+    write(c, stored);
+    c.post();
+    stored.recNo = c.recNo();
+    WriteAuditEntry(adding ? "Add" : "Edt", what,
+                    std::string(employeeName) + " " + stored.date.toDmy(), "E");
+    group.commit();
+    r = stored;
 }
 
 std::string DayWord(Money days) {
@@ -78,8 +87,10 @@ std::string DaysText(Money days) {
     return s;
 }
 
-void DeleteRow(xbase::Database& db, std::string_view table, std::uint32_t recNo,
-               std::string_view what, std::string_view detail) {
+}  // namespace
+
+void DeleteEmployeeRecordRow(xbase::Database& db, std::string_view table, std::uint32_t recNo,
+                             std::string_view what, std::string_view detail) {
     xbase::Transaction group = db.beginTransaction();
     xbase::Cursor c = db.cursor(table);
     if (c.go(recNo)) c.deleteRecord();
@@ -87,7 +98,13 @@ void DeleteRow(xbase::Database& db, std::string_view table, std::uint32_t recNo,
     group.commit();
 }
 
-}  // namespace
+int NextRecordId(xbase::Database& db, std::string_view table) {
+    xbase::Cursor c = db.cursor(table);
+    c.setShowDeleted(true);
+    c.setTag("Tag1");
+    if (!c.last() || c.recNo() == 0) return 1;
+    return static_cast<int>(c.getInt("RECID")) + 1;
+}
 
 std::string HolidayTypeText(std::string_view t) {
     return t == "A" ? "Annual Leave" : t == "B" ? "Bank Holiday" : "Not Specified";
@@ -145,46 +162,30 @@ std::optional<EmployeeProblem> CheckLeave(const LeaveRecord& r) {
 }
 
 void StoreHoliday(xbase::Database& db, HolidayRecord& r, std::string_view employeeName) {
-    xbase::Transaction group = db.beginTransaction();
-    xbase::Cursor c = db.cursor("HOLS");
-    const bool adding = r.recNo == 0;
-    HolidayRecord stored = r;
-    PositionForStore(db, c, "HOLS", stored);
-    c.setString("COMMENTS", stored.comments);
-    c.setString("HOLTYPE", stored.holType);
-    c.post();
-    stored.recNo = c.recNo();
-    WriteAuditEntry(adding ? "Add" : "Edt", "Holiday Record",
-                    std::string(employeeName) + " " + stored.date.toDmy(), "E");
-    group.commit();
-    r = stored;
+    StoreRow(db, "HOLS", "Holiday Record", r, employeeName,
+             [](xbase::Cursor& c, const HolidayRecord& h) {
+                 c.setString("COMMENTS", h.comments);
+                 c.setString("HOLTYPE", h.holType);
+             });
 }
 
 void DeleteHoliday(xbase::Database& db, const HolidayRecord& r, std::string_view employeeName) {
-    DeleteRow(db, "HOLS", r.recNo, "Holiday Record",
-              std::string(employeeName) + " " + r.date.toDmy());
+    DeleteEmployeeRecordRow(db, "HOLS", r.recNo, "Holiday Record",
+                            std::string(employeeName) + " " + r.date.toDmy());
 }
 
 void StoreLeave(xbase::Database& db, LeaveRecord& r, std::string_view employeeName) {
-    xbase::Transaction group = db.beginTransaction();
-    xbase::Cursor c = db.cursor("LEAVE");
-    const bool adding = r.recNo == 0;
-    LeaveRecord stored = r;
-    PositionForStore(db, c, "LEAVE", stored);
-    c.setString("REASON", stored.reason);
-    c.setBool("CERT", stored.cert);
-    c.setString("LVTYPE", stored.lvType);
-    c.post();
-    stored.recNo = c.recNo();
-    WriteAuditEntry(adding ? "Add" : "Edt", "Leave Record",
-                    std::string(employeeName) + " " + stored.date.toDmy(), "E");
-    group.commit();
-    r = stored;
+    StoreRow(db, "LEAVE", "Leave Record", r, employeeName,
+             [](xbase::Cursor& c, const LeaveRecord& l) {
+                 c.setString("REASON", l.reason);
+                 c.setBool("CERT", l.cert);
+                 c.setString("LVTYPE", l.lvType);
+             });
 }
 
 void DeleteLeave(xbase::Database& db, const LeaveRecord& r, std::string_view employeeName) {
-    DeleteRow(db, "LEAVE", r.recNo, "Leave Record",
-              std::string(employeeName) + " " + r.date.toDmy());
+    DeleteEmployeeRecordRow(db, "LEAVE", r.recNo, "Leave Record",
+                            std::string(employeeName) + " " + r.date.toDmy());
 }
 
 std::string DeleteHolidayQuestion(const HolidayRecord& r) {
@@ -210,7 +211,7 @@ int ApplyMultipleHoliday(xbase::Database& db, const std::vector<int>& empNos,
     xbase::Transaction group = db.beginTransaction();
     xbase::Cursor c = db.cursor("HOLS");
     c.setTag("Tag3");
-    int nextId = NextRecId(db, "HOLS");
+    int nextId = NextRecordId(db, "HOLS");
     int written = 0;
     for (int empNo : empNos) {
         if (c.seek(EmpKey(empNo) + h.date.toDtos())) {

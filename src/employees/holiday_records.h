@@ -45,6 +45,15 @@ struct LeaveRecord {
     std::string paid;    // "Y", "N", "" not chosen
 };
 
+// One above the highest RECID of a table of employee records (HOLS,
+// LEAVE, DISCIP), deleted rows included, so that ids never repeat.
+int NextRecordId(xbase::Database& db, std::string_view table);
+
+// Deletes one row of such a table in a write group with its audit row
+// ("Del", `what`, `detail`, "E").
+void DeleteEmployeeRecordRow(xbase::Database& db, std::string_view table, std::uint32_t recNo,
+                             std::string_view what, std::string_view detail);
+
 // "Annual Leave" / "Bank Holiday" / "Not Specified", and "Illness" /
 // "Maternity/Paternity" / "Other", as the grids show the types.
 std::string HolidayTypeText(std::string_view holType);

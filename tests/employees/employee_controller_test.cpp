@@ -341,3 +341,50 @@ TEST_F(Employees, AutomaticItemHoursFollowTheRateType) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Employees, AShortPayslipPasswordIsMendedOrDroppedWhenItsBoxIsLeft) {
+    EmployeeController emp = loaded(1);
+    emp.employee().setFlag("SND_PS_EM", true);
+    emp.payslipPassword = "abc";
+    prompter_.answer(PromptButton::Ok);
+    EXPECT_FALSE(emp.leaveField("EPIN_PS"));
+    EXPECT_EQ(emp.payslipPassword, "abc");
+    EXPECT_EQ(prompter_.shown().back().buttons,
+              (std::vector<PromptButton>{PromptButton::Ok, PromptButton::Cancel}));
+    prompter_.answer(PromptButton::Cancel);
+    EXPECT_TRUE(emp.leaveField("EPIN_PS"));
+    EXPECT_EQ(emp.payslipPassword, "");
+    EXPECT_FALSE(emp.employee().flag("SND_PS_EM"));
+    // Too long: refused, kept as typed.
+    emp.payslipPassword = "abcdefghij";
+    prompter_.answer(PromptButton::Ok);
+    EXPECT_FALSE(emp.leaveField("EPIN_PS"));
+    EXPECT_EQ(emp.payslipPassword, "abcdefghij");
+}
+
+TEST_F(Employees, LeavingTheIbanOrBicChecksThemTogether) {
+    EmployeeController emp = loaded(1);
+    emp.employee().set("IBAN", "IE28AIBK93115212345678");
+    prompter_.answer(PromptButton::Ok);
+    EXPECT_FALSE(emp.leaveField("IBAN"));
+    EXPECT_EQ(prompter_.shown().back().text, "Invalid IBAN - please re-enter or leave blank");
+    emp.employee().set("IBAN", "IE29AIBK93115212345678");
+    emp.employee().set("BIC", "BOFIIE2D");
+    prompter_.answer(PromptButton::Ok);
+    EXPECT_FALSE(emp.leaveField("BIC"));
+    EXPECT_EQ(prompter_.shown().back().text, "BIC does not match IBAN");
+    emp.employee().set("BIC", "AIBKIE2D");
+    EXPECT_TRUE(emp.leaveField("BIC"));
+    EXPECT_EQ(emp.bankName().empty(), false);
+}
+
+TEST_F(Employees, AValidPpsnWithoutAnEmploymentIdGetsTheNextFreeOne) {
+    EmployeeController emp = loaded(3);
+    emp.employee().set("RSINO", pps1_);  // employee 1 holds TV01 with it
+    EXPECT_TRUE(emp.leaveField("RSINO"));
+    EXPECT_EQ(emp.employee().get("EMPL_ID"), "TV02");
+}
+
+}  // namespace

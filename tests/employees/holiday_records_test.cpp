@@ -5,6 +5,7 @@
 #include <set>
 
 #include "common/company_fixture.h"
+#include "employees/disciplinary_records.h"
 #include "platform/prompts.h"
 
 namespace {
@@ -169,6 +170,38 @@ TEST_F(MultipleUpdate, ChoicesFirstThenZeroDaysAndHoursOfPaidHolidays) {
     prompter_.answer(tv::PromptButton::Ok);
     EXPECT_EQ(tv::UpdateMultipleHolidays(db(), {1}, h), 1);
     EXPECT_EQ(prompter_.pending(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Holidays, DisciplinaryRecordsTakeUniqueIdsAndGoWithAnAuditLine) {
+    AddRow("DISCIP", {{"RECID", 9}, {"EMPNO", 2}, {"DATE", Date::fromYmd(2025, 1, 6)}});
+    tv::DisciplinaryRecord r;
+    r.empNo = 1;
+    r.date = Date::fromYmd(2025, 4, 2);
+    r.type = "Verbal";
+    r.issuedBy = "M. Kelly";
+    r.details = "Late three times";
+    tv::StoreDisciplinary(db(), r, "Aoife Byrne");
+    EXPECT_EQ(r.recId, 10);
+    auto rows = tv::LoadDisciplinary(db(), 1);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].details, "Late three times");
+    rows[0].type = "Written";
+    tv::StoreDisciplinary(db(), rows[0], "Aoife Byrne");
+    EXPECT_EQ(tv::LoadDisciplinary(db(), 1).front().type, "Written");
+    EXPECT_EQ(tv::LoadDisciplinary(db(), 1).front().recId, 10);
+    tv::DeleteDisciplinary(db(), rows[0], "Aoife Byrne");
+    EXPECT_TRUE(tv::LoadDisciplinary(db(), 1).empty());
+    Cursor audit = db().cursor("TRANSLOG");
+    std::vector<std::string> actions;
+    for (bool ok = audit.first(); ok && !audit.eof(); ok = audit.next())
+        actions.push_back(audit.getString("AUDACTION") + "|" + audit.getString("AUDDET1"));
+    EXPECT_EQ(actions,
+              (std::vector<std::string>{"Add|Disciplinary Record", "Edt|Disciplinary Record",
+                                        "Del|Disciplinary Record"}));
 }
 
 }  // namespace

@@ -19,11 +19,14 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "data/company_options.h"
 #include "data/data_module.h"
 #include "employees/prsi_status.h"
 #include "platform/prompts.h"
 #include "platform/str_helpers.h"
 #include "rules/global_defines.h"
+#include "ui/employees/dialog_buttons.h"
+#include "ui/employees/disciplinary_form.h"
 #include "ui/employees/employee_dialogs.h"
 #include "ui/employees/record_binding.h"
 
@@ -112,11 +115,7 @@ TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* pa
     auto* root = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     const auto button = [&](QPushButton*& b, const char* text, const char* name, auto fn) {
-        b = new QPushButton(text);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, fn);
-        bar->addWidget(b);
+        b = AddButton(bar, text, name, this, fn);
     };
     button(btnNew, "New", "btnNew", [this] { btnNewClick(); });
     button(btnDelete, "Delete", "btnDelete", [this] { btnDeleteClick(); });
@@ -150,8 +149,11 @@ TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* pa
     cboOrder = new QComboBox;
     cboOrder->setObjectName("cboOrder");
     cboOrder->addItems({"Employee Number", "Last Name"});
-    connect(cboOrder, &QComboBox::currentIndexChanged, this, [this](int i) {
-        controller_->setOrder(i == 1 ? EmployeeOrder::LastName : EmployeeOrder::Number);
+    connect(cboOrder, &QComboBox::activated, this, [this](int i) {
+        const auto order = i == 1 ? EmployeeOrder::LastName : EmployeeOrder::Number;
+        if (order == controller_->order()) return;
+        controller_->setOrder(order);
+        WriteOptSetting("EmpOrder", "ROS", i == 1 ? 1 : 0);
     });
     bar->addWidget(cboOrder);
     bar->addStretch();
@@ -251,6 +253,7 @@ QWidget* TfrmEmployee::buildMainPage() {
     payForm->addRow("PPS No (RSI)", employee_->text("RSINO", true));
     payForm->addRow("Employment ID", employee_->text("EMPL_ID"));
     payForm->addRow("Old PPSN", employee_->text("OLD_PPSN", true));
+    payForm_ = payForm;
     payForm->addRow("RPN No", employee_->shown("RPNNum"));
     payForm->addRow("Start Date", employee_->date("STARTDATE"));
     payForm->addRow("Finish Date", employee_->shown("FINISHDATE"));
@@ -548,18 +551,12 @@ QWidget* TfrmEmployee::buildHolidaysPage() {
     connect(grdHols, &QTableWidget::cellDoubleClicked, this, [this] { btnChangeHolClick(); });
     layout->addWidget(grdHols, 0, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
-    const auto add = [&](const char* text, const char* name, auto fn) {
-        auto* b = new QPushButton(text);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, fn);
-        buttons->addWidget(b);
-    };
-    add("Add", "btnAddHol", [this] { btnAddHolClick(); });
-    add("Change", "btnChangeHol", [this] { btnChangeHolClick(); });
-    add("Delete", "btnDeleteHol", [this] { btnDeleteHolClick(); });
-    add("Multi Employee Update", "btnMultiHol", [this] { btnMultiHolClick(); });
-    add("8% Rule Calculation", "btn8Percent", [this] { btn8PercentClick(); });
+    AddButton(buttons, "Add", "btnAddHol", this, [this] { btnAddHolClick(); });
+    AddButton(buttons, "Change", "btnChangeHol", this, [this] { btnChangeHolClick(); });
+    AddButton(buttons, "Delete", "btnDeleteHol", this, [this] { btnDeleteHolClick(); });
+    AddButton(buttons, "Multi Employee Update", "btnMultiHol", this,
+              [this] { btnMultiHolClick(); });
+    AddButton(buttons, "8% Rule Calculation", "btn8Percent", this, [this] { btn8PercentClick(); });
     buttons->addStretch();
     layout->addLayout(buttons, 1, 0, 1, 2);
 
@@ -603,16 +600,9 @@ QWidget* TfrmEmployee::buildLeavePage() {
     connect(grdLeave, &QTableWidget::cellDoubleClicked, this, [this] { btnChangeLeaveClick(); });
     layout->addWidget(grdLeave);
     auto* buttons = new QHBoxLayout;
-    for (auto [text, name, fn] :
-         {std::tuple{"&Add", "btnAddLeave", &TfrmEmployee::btnAddLeaveClick},
-          std::tuple{"&Change", "btnChangeLeave", &TfrmEmployee::btnChangeLeaveClick},
-          std::tuple{"&Delete", "btnDeleteLeave", &TfrmEmployee::btnDeleteLeaveClick}}) {
-        auto* b = new QPushButton(text);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, f = fn] { (this->*f)(); });
-        buttons->addWidget(b);
-    }
+    AddButton(buttons, "&Add", "btnAddLeave", this, [this] { btnAddLeaveClick(); });
+    AddButton(buttons, "&Change", "btnChangeLeave", this, [this] { btnChangeLeaveClick(); });
+    AddButton(buttons, "&Delete", "btnDeleteLeave", this, [this] { btnDeleteLeaveClick(); });
     buttons->addStretch();
     layout->addLayout(buttons);
     auto* sums = new QGroupBox("Totals");
@@ -686,6 +676,7 @@ QWidget* TfrmEmployee::buildBankPage() {
             [this](const QString& t) { controller_->payslipPassword = t.toStdString(); });
     connect(edtPayslipPassword, &QLineEdit::editingFinished, this, [this] {
         if (!controller_->leaveField("EPIN_PS")) edtPayslipPassword->setFocus();
+        edtPayslipPassword->setText(Q(controller_->payslipPassword));
         employee_->push();
     });
     pwRow->addWidget(edtPayslipPassword);
@@ -746,7 +737,14 @@ QWidget* TfrmEmployee::buildDisciplinaryPage() {
     auto* w = new QWidget;
     auto* layout = new QVBoxLayout(w);
     grdDiscip = Grid({"Date", "Type", "Issued", "Approved", "Details"}, "grdDiscip");
+    connect(grdDiscip, &QTableWidget::cellDoubleClicked, this, [this] { btnChangeDiscipClick(); });
     layout->addWidget(grdDiscip);
+    auto* buttons = new QHBoxLayout;
+    AddButton(buttons, "Add", "btnAddDiscip", this, [this] { btnAddDiscipClick(); });
+    AddButton(buttons, "Change", "btnChangeDiscip", this, [this] { btnChangeDiscipClick(); });
+    AddButton(buttons, "Delete", "btnDeleteDiscip", this, [this] { btnDeleteDiscipClick(); });
+    buttons->addStretch();
+    layout->addLayout(buttons);
     return w;
 }
 
@@ -768,6 +766,10 @@ QWidget* TfrmEmployee::buildPersonalPage() {
 
 void TfrmEmployee::FormShow(int empNo) {
     controller_->load(empNo);
+    if (ReadOptSetting("EmpOrder", "ROS") == 1) {
+        controller_->setOrder(EmployeeOrder::LastName);
+        cboOrder->setCurrentIndex(1);
+    }
     ShowEmployeeRecord();
     PageControl1->setCurrentIndex(0);
 }
@@ -789,6 +791,17 @@ void TfrmEmployee::ShowEmployeeRecord() {
     edtPayslipPassword->setEchoMode(QLineEdit::Password);
     btnShowPassword->setText("Show");
     btnDelete->setEnabled(controller_->mayDelete());
+    const RecordBuffer& e = controller_->employee();
+    if (has) {
+        // Details already sent to the revenue service stay as sent.
+        const bool submitted = e.flag("SubDets");
+        for (const char* f : {"WORKS_NO", "FNAME", "LNAME"})
+            findChild<QWidget*>(f)->setEnabled(!submitted || IsBlankText(e.get(f)));
+        findChild<QWidget*>("EMPL_ID")->setEnabled(!e.flag("EMPID_LK") ||
+                                                   IsBlankText(e.get("RSINO")));
+    }
+    payForm_->setRowVisible(findChild<QWidget*>("OLD_PPSN"),
+                            has && !IsBlankText(e.get("OLD_PPSN")));
     edtGoTo->setValue(controller_->empNo());
 }
 
@@ -936,20 +949,46 @@ void TfrmEmployee::refreshTaxCard() {
 }
 
 void TfrmEmployee::refreshDisciplinary() {
-    grdDiscip->setRowCount(0);
-    if (!controller_->employee().loaded()) return;
-    xbase::Cursor c = controller_->db().cursor("DISCIP");
-    c.setTag("Tag2");
-    if (!c.seek(static_cast<double>(controller_->empNo()))) return;
-    for (; !c.eof() && c.getInt("EMPNO") == controller_->empNo(); c.next()) {
-        const int row = grdDiscip->rowCount();
-        grdDiscip->insertRow(row);
-        SetCell(grdDiscip, row, 0, Q(c.getDate("DATE").toDmy()));
-        SetCell(grdDiscip, row, 1, Q(c.getString("TYPE")));
-        SetCell(grdDiscip, row, 2, Q(c.getString("ISSUEDBY")));
-        SetCell(grdDiscip, row, 3, Q(c.getString("APPROVEDBY")));
-        SetCell(grdDiscip, row, 4, Q(c.getString("DETAILS")));
+    discip_ = controller_->employee().loaded()
+                  ? LoadDisciplinary(controller_->db(), controller_->empNo())
+                  : std::vector<DisciplinaryRecord>{};
+    grdDiscip->setRowCount(static_cast<int>(discip_.size()));
+    for (int row = 0; row < static_cast<int>(discip_.size()); ++row) {
+        const DisciplinaryRecord& d = discip_[static_cast<std::size_t>(row)];
+        SetCell(grdDiscip, row, 0, Q(d.date.toDmy()));
+        SetCell(grdDiscip, row, 1, Q(d.type));
+        SetCell(grdDiscip, row, 2, Q(d.issuedBy));
+        SetCell(grdDiscip, row, 3, Q(d.approvedBy));
+        SetCell(grdDiscip, row, 4, Q(d.details));
     }
+}
+
+void TfrmEmployee::btnAddDiscipClick() {
+    if (controller_->empty()) return;
+    DisciplinaryRecord record;
+    record.empNo = controller_->empNo();
+    record.date = Date::today();
+    EditDisciplinaryRecord(controller_->db(), record, controller_->fullName(), this);
+    refreshDisciplinary();
+}
+
+void TfrmEmployee::btnChangeDiscipClick() {
+    const int row = selectedRow(grdDiscip);
+    if (row < 0) return;
+    DisciplinaryRecord record = discip_[static_cast<std::size_t>(row)];
+    EditDisciplinaryRecord(controller_->db(), record, controller_->fullName(), this);
+    refreshDisciplinary();
+}
+
+void TfrmEmployee::btnDeleteDiscipClick() {
+    const int row = selectedRow(grdDiscip);
+    if (row < 0) return;
+    const DisciplinaryRecord& record = discip_[static_cast<std::size_t>(row)];
+    if (!CurrentPrompter().confirm("Delete Disciplinary Record: " + record.date.toDmy() + " ?", "",
+                                   false))
+        return;
+    DeleteDisciplinary(controller_->db(), record, controller_->fullName());
+    refreshDisciplinary();
 }
 
 bool TfrmEmployee::leaveField(std::string_view field) {

@@ -14,9 +14,11 @@
 #include <QDialog>
 #include <memory>
 
+#include "employees/disciplinary_records.h"
 #include "employees/employee_controller.h"
 
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -63,6 +65,10 @@ public:
     void btnAddLeaveClick();
     void btnChangeLeaveClick();
     void btnDeleteLeaveClick();
+    // The disciplinary page's buttons.
+    void btnAddDiscipClick();
+    void btnChangeDiscipClick();
+    void btnDeleteDiscipClick();
     // The bank page's BIC chooser and the notes dialog.
     void btnSelectBicClick();
     void btnEditNotesClick();
@@ -128,11 +134,13 @@ private:
     RecordBinding* history_ = nullptr;
     std::vector<HolidayRecord> holidays_;
     std::vector<LeaveRecord> leave_;
+    std::vector<DisciplinaryRecord> discip_;
     std::map<std::string, QLabel*, std::less<>> totals_;
     QPlainTextEdit* memNotes_ = nullptr;
     QComboBox* cboPrsiStatus_ = nullptr;
     QWidget* grpMidYear_ = nullptr;
     QWidget* prsiReason_ = nullptr;
+    QFormLayout* payForm_ = nullptr;
     int currentPage_ = 0;
 };
 

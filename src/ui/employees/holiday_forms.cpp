@@ -18,6 +18,7 @@
 #include "platform/prompts.h"
 #include "platform/str_helpers.h"
 #include "rules/pay_periods.h"
+#include "ui/employees/dialog_buttons.h"
 #include "ui/employees/employee_dialogs.h"
 #include "ui/employees/record_binding.h"
 #include "ui/kit/client_dataset_model.h"
@@ -81,16 +82,8 @@ void HoursFromEdits(QLineEdit* days, QLineEdit* perDay, QLineEdit* hours) {
 QHBoxLayout* OkCancel(QDialog* dialog, const char* okText, std::function<void()> ok) {
     auto* row = new QHBoxLayout;
     row->addStretch();
-    auto* okButton = new QPushButton(okText);
-    okButton->setObjectName("btnOk");
-    okButton->setAutoDefault(false);
-    QObject::connect(okButton, &QPushButton::clicked, dialog, std::move(ok));
-    auto* cancel = new QPushButton("Cancel");
-    cancel->setObjectName("btnCancel");
-    cancel->setAutoDefault(false);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    row->addWidget(okButton);
-    row->addWidget(cancel);
+    AddButton(row, okText, "btnOk", dialog, std::move(ok));
+    AddButton(row, "Cancel", "btnCancel", dialog, [dialog] { dialog->reject(); });
     return row;
 }
 
@@ -123,6 +116,48 @@ bool StoreOrSayLocked(Store store) {
     }
 }
 
+// The rows "Date", "Hours per day", "Days" and "Hours" of a record.
+template <typename Record>
+QFormLayout* AmountRows(const Record& r, QLineEdit*& date, QLineEdit*& perDay, QLineEdit*& days,
+                        QLineEdit*& hours) {
+    auto* form = new QFormLayout;
+    date = DateEdit("DATE", r.date);
+    form->addRow("Date", date);
+    perDay = NumberEdit("edtHoursPerDay");
+    form->addRow("Hours per day", perDay);
+    days = NumberEdit("DAYS", r.days);
+    form->addRow("Days", days);
+    hours = NumberEdit("HOURS", r.hours);
+    form->addRow("Hours", hours);
+    return form;
+}
+
+template <typename Record>
+void PullAmounts(Record& r, const QLineEdit* date, const QLineEdit* days, const QLineEdit* hours) {
+    r.date = DateOfEdit(date);
+    r.days = MoneyOfEdit(days);
+    r.hours = MoneyOfEdit(hours);
+}
+
+// OK of a record dialog: the record's check (focus to the group it names),
+// a date, then the store; true when stored.
+template <typename Store>
+bool StoreChecked(QDialog* dialog, const std::optional<EmployeeProblem>& problem,
+                  const QString& typeField, QLineEdit* dateEdit, Store store) {
+    if (problem) {
+        ShowEmployeeProblem(*problem);
+        dialog->findChild<QWidget*>(Q(problem->field) == typeField ? "grpType" : "grpPaid")
+            ->setFocus();
+        return false;
+    }
+    if (DateOfEdit(dateEdit).isBlank()) {
+        CurrentPrompter().warning("A date must be entered");
+        dateEdit->setFocus();
+        return false;
+    }
+    return StoreOrSayLocked(store);
+}
+
 }  // namespace
 
 Money MoneyOfEdit(const QLineEdit* edit) {
@@ -140,15 +175,7 @@ TfrmHolDetails::TfrmHolDetails(xbase::Database& db, HolidayRecord record, std::s
     root->addWidget(Radios("Holiday Type", "grpType", grpType,
                            {{"Annual Leave", "A"}, {"Public Holiday", "B"}}, record_.holType,
                            this));
-    auto* form = new QFormLayout;
-    edtDate = DateEdit("DATE", record_.date);
-    form->addRow("Date", edtDate);
-    edtHoursPerDay = NumberEdit("edtHoursPerDay");
-    form->addRow("Hours per day", edtHoursPerDay);
-    edtDays = NumberEdit("DAYS", record_.days);
-    form->addRow("Days", edtDays);
-    edtHours = NumberEdit("HOURS", record_.hours);
-    form->addRow("Hours", edtHours);
+    auto* form = AmountRows(record_, edtDate, edtHoursPerDay, edtDays, edtHours);
     root->addLayout(form);
     root->addWidget(
         Radios("", "grpPaid", grpPaid, {{"Paid", "Y"}, {"UnPaid", "N"}}, record_.paid, this));
@@ -171,25 +198,15 @@ TfrmHolDetails::~TfrmHolDetails() {
 void TfrmHolDetails::pull() {
     record_.holType = CodeOf(grpType);
     record_.paid = CodeOf(grpPaid);
-    record_.date = DateOfEdit(edtDate);
-    record_.days = MoneyOfEdit(edtDays);
-    record_.hours = MoneyOfEdit(edtHours);
+    PullAmounts(record_, edtDate, edtDays, edtHours);
     record_.comments = edtComment->text().toStdString();
 }
 
 void TfrmHolDetails::btnOkClick() {
     pull();
-    if (auto p = CheckHoliday(record_)) {
-        ShowEmployeeProblem(*p);
-        findChild<QWidget*>(p->field == "HOLTYPE" ? "grpType" : "grpPaid")->setFocus();
-        return;
-    }
-    if (record_.date.isBlank()) {
-        CurrentPrompter().warning("A date must be entered");
-        edtDate->setFocus();
-        return;
-    }
-    if (StoreOrSayLocked([this] { StoreHoliday(db_, record_, name_); })) accept();
+    if (StoreChecked(this, CheckHoliday(record_), "HOLTYPE", edtDate,
+                     [this] { StoreHoliday(db_, record_, name_); }))
+        accept();
 }
 
 void TfrmHolDetails::keyPressEvent(QKeyEvent* event) {
@@ -210,15 +227,7 @@ TfrmLeavDetails::TfrmLeavDetails(xbase::Database& db, LeaveRecord record, std::s
     root->addWidget(Radios("Leave Type", "grpType", grpType,
                            {{"Sick", "S"}, {"Maternity/Paternity", "M"}, {"Other", "O"}},
                            record_.lvType, this));
-    auto* form = new QFormLayout;
-    edtDate = DateEdit("DATE", record_.date);
-    form->addRow("Date", edtDate);
-    edtHoursPerDay = NumberEdit("edtHoursPerDay");
-    form->addRow("Hours per day", edtHoursPerDay);
-    edtDays = NumberEdit("DAYS", record_.days);
-    form->addRow("Days", edtDays);
-    edtHours = NumberEdit("HOURS", record_.hours);
-    form->addRow("Hours", edtHours);
+    auto* form = AmountRows(record_, edtDate, edtHoursPerDay, edtDays, edtHours);
     chkCert = new QCheckBox("Cert Provided");
     chkCert->setObjectName("CERT");
     chkCert->setChecked(record_.cert);
@@ -246,26 +255,16 @@ TfrmLeavDetails::~TfrmLeavDetails() {
 void TfrmLeavDetails::pull() {
     record_.lvType = CodeOf(grpType);
     record_.paid = CodeOf(grpPaid);
-    record_.date = DateOfEdit(edtDate);
-    record_.days = MoneyOfEdit(edtDays);
-    record_.hours = MoneyOfEdit(edtHours);
+    PullAmounts(record_, edtDate, edtDays, edtHours);
     record_.cert = chkCert->isChecked();
     record_.reason = edtReason->text().toStdString();
 }
 
 void TfrmLeavDetails::btnOkClick() {
     pull();
-    if (auto p = CheckLeave(record_)) {
-        ShowEmployeeProblem(*p);
-        findChild<QWidget*>(p->field == "LVTYPE" ? "grpType" : "grpPaid")->setFocus();
-        return;
-    }
-    if (record_.date.isBlank()) {
-        CurrentPrompter().warning("A date must be entered");
-        edtDate->setFocus();
-        return;
-    }
-    if (StoreOrSayLocked([this] { StoreLeave(db_, record_, name_); })) accept();
+    if (StoreChecked(this, CheckLeave(record_), "LVTYPE", edtDate,
+                     [this] { StoreLeave(db_, record_, name_); }))
+        accept();
 }
 
 // ---- the multiple update --------------------------------------------------------------------
@@ -353,16 +352,8 @@ TfrmMultipleHols::TfrmMultipleHols(xbase::Database& db, QWidget* parent)
     for (QLineEdit* e : {edtDays, edtHoursPerDay})
         connect(e, &QLineEdit::editingFinished, this,
                 [this] { HoursFromEdits(edtDays, edtHoursPerDay, edtHours); });
-    auto* update = new QPushButton("Update");
-    update->setObjectName("btnUpdate");
-    update->setAutoDefault(false);
-    connect(update, &QPushButton::clicked, this, [this] { btnUpdateClick(); });
-    auto* close = new QPushButton("Close");
-    close->setObjectName("btnClose");
-    close->setAutoDefault(false);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    right->addWidget(update);
-    right->addWidget(close);
+    AddButton(right, "Update", "btnUpdate", this, [this] { btnUpdateClick(); });
+    AddButton(right, "Close", "btnClose", this, [this] { accept(); });
     right->addStretch();
     root->addLayout(right, 1);
     resize(820, 460);
@@ -442,16 +433,9 @@ Tfrm8PerCentRule::Tfrm8PerCentRule(xbase::Database& db, int empNo, Money hoursWo
     for (QLineEdit* e : {edtNotYetPaid, edtOtherHours, edtHoursPerDay})
         connect(e, &QLineEdit::editingFinished, this, [this] { recompute(); });
     auto* buttons = new QHBoxLayout;
-    const auto add = [&](const char* text, const char* name, auto fn) {
-        auto* b = new QPushButton(text);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, fn);
-        buttons->addWidget(b);
-    };
-    add("Calculate", "btnCalculate", [this] { btnCalculateClick(); });
-    add("Update Holidays", "btnUpdateHolidays", [this] { btnUpdateClick(); });
-    add("Close", "btnClose", [this] { reject(); });
+    AddButton(buttons, "Calculate", "btnCalculate", this, [this] { btnCalculateClick(); });
+    AddButton(buttons, "Update Holidays", "btnUpdateHolidays", this, [this] { btnUpdateClick(); });
+    AddButton(buttons, "Close", "btnClose", this, [this] { reject(); });
     root->addLayout(buttons);
     recompute();
 }

@@ -12,6 +12,7 @@
 
 #include "platform/prompts.h"
 #include "rules/global_defines.h"
+#include "ui/employees/dialog_buttons.h"
 #include "ui/employees/employee_dialogs.h"
 #include "ui/employees/record_binding.h"
 
@@ -129,16 +130,9 @@ TfrmNewEmployee::TfrmNewEmployee(xbase::Database& db, int nextEmpNo,
     root->addLayout(form);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    btnCreate = new QPushButton("Create Employee Record");
-    btnCreate->setObjectName("btnCreate");
-    btnCreate->setAutoDefault(false);
-    connect(btnCreate, &QPushButton::clicked, this, [this] { btnCreateClick(); });
-    btnCancel = new QPushButton("Cancel");
-    btnCancel->setObjectName("btnCancel");
-    btnCancel->setAutoDefault(false);
-    connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
-    buttons->addWidget(btnCreate);
-    buttons->addWidget(btnCancel);
+    btnCreate = AddButton(buttons, "Create Employee Record", "btnCreate", this,
+                          [this] { btnCreateClick(); });
+    btnCancel = AddButton(buttons, "Cancel", "btnCancel", this, [this] { reject(); });
     root->addLayout(buttons);
     showEntry();
     cboTitle->setFocus();

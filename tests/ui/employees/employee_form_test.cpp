@@ -33,6 +33,7 @@
 #include "rules/identifiers.h"
 #include "settings/settings_controller.h"
 #include "ui/employees/bic_choice_form.h"
+#include "ui/employees/disciplinary_form.h"
 #include "ui/employees/holiday_forms.h"
 #include "ui/employees/new_employee_form.h"
 #include "ui/employees/search_form.h"
@@ -200,6 +201,13 @@ TEST_F(EmployeeFormTest, EveryPageAndDialogIsRenderedToPng) {
     Save(multi, "multiple_holiday_update");
     tv::Tfrm8PerCentRule eight(db(), 1, tv::Money::fromEuros(1000), "Seán");
     Save(eight, "eight_percent_rule");
+    tv::DisciplinaryRecord d;
+    d.empNo = 1;
+    d.date = tv::Date::fromYmd(2025, 4, 2);
+    d.type = "Verbal";
+    d.details = "Late three times in March";
+    tv::TfrmDiscipDetails discip(db(), d, "Seán");
+    Save(discip, "disciplinary_details");
 }
 
 TEST_F(EmployeeFormTest, ARefusedSaveKeepsWhatWasTypedAndWritesNothing) {

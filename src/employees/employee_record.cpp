@@ -26,6 +26,8 @@ void RecordBuffer::load(const xbase::Cursor& row) {
         widths_[name] = {f.length, f.decimals};
         std::string v = row.getString(f.name);
         if (f.type == 'D' || f.type == 'N') v = TrimBlanks(v);
+        // An empty number reads as zero, as the lists of codes expect.
+        if (f.type == 'N' && v.empty()) v = "0";
         values_[name] = std::move(v);
     }
     loaded_ = values_;

@@ -361,6 +361,9 @@ TfrmMultipleHols::TfrmMultipleHols(xbase::Database& db, QWidget* parent)
 
 TfrmMultipleHols::~TfrmMultipleHols() {
     SilenceControls(this);
+    // The list model watches the list, which goes before the children do.
+    grdEmployees->setModel(nullptr);
+    delete model_;
 }
 
 void TfrmMultipleHols::selectAll(bool selected) {

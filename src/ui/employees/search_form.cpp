@@ -70,6 +70,9 @@ TfrmSearchFor::TfrmSearchFor(xbase::Database& db, QWidget* parent) : QDialog(par
 
 TfrmSearchFor::~TfrmSearchFor() {
     SilenceControls(this);
+    // The list model watches the list, which goes before the children do.
+    dgEmployees->setModel(nullptr);
+    delete model_;
 }
 
 int TfrmSearchFor::currentRow() const {

@@ -196,6 +196,33 @@ std::string DeleteLeaveQuestion(const LeaveRecord& r) {
     return "Delete Leave: " + r.date.toDmy() + " - " + DaysText(r.days) + DayWord(r.days) + " ?";
 }
 
+void FillMultipleHolidayList(xbase::Database& db, ClientDataSet& list) {
+    list.clearFields();
+    list.addField({"mfSelect", ClientFieldType::Boolean, 0, 0, "Select"});
+    list.addField({"EmplNo", ClientFieldType::Integer, 0, 0, "Emp No"});
+    list.addField({"mfLName", ClientFieldType::String, 25, 0, "Last Name"});
+    list.addField({"mfFName", ClientFieldType::String, 25, 0, "First Name"});
+    list.addField({"mfPPSN", ClientFieldType::String, 9, 0, "PPSN"});
+    list.addField({"mfDept", ClientFieldType::String, 15, 0, "Department"});
+    list.createDataSet();
+    xbase::Cursor emp = db.cursor("EMPLOYEE");
+    emp.setTag("Tag2");
+    for (bool ok = emp.first(); ok && !emp.eof(); ok = emp.next())
+        list.appendRow({true, emp.getInt("EMPNO"), emp.getString("LNAME"), emp.getString("FNAME"),
+                        emp.getString("RSINO"), emp.getString("DEPT")});
+    SortClientDataSetByField(list, "mfLName");
+}
+
+std::vector<int> SelectedHolidayEmployees(const ClientDataSet& list) {
+    std::vector<int> numbers;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const bool* on = std::get_if<bool>(&list.value(row, "mfSelect"));
+        const auto* n = std::get_if<std::int64_t>(&list.value(row, "EmplNo"));
+        if (on && *on && n) numbers.push_back(static_cast<int>(*n));
+    }
+    return numbers;
+}
+
 int CountHolidaysOn(xbase::Database& db, const std::vector<int>& empNos, Date date) {
     xbase::Cursor c = db.cursor("HOLS");
     c.setTag("Tag3");

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "data/client_dataset.h"
 #include "employees/employee_checks.h"
 #include "platform/values/date.h"
 #include "platform/values/money.h"
@@ -93,6 +94,13 @@ struct MultipleHoliday {
     Money days;
     std::string comments;
 };
+// The list of the multiple update: every employee (ceased ones too) with
+// "mfSelect" (ticked at first), "EmplNo", "mfLName", "mfFName", "mfPPSN"
+// and "mfDept", ordered by last name.
+void FillMultipleHolidayList(xbase::Database& db, ClientDataSet& list);
+// The numbers of the ticked rows, in the list's order.
+std::vector<int> SelectedHolidayEmployees(const ClientDataSet& list);
+
 // How many of the employees already have a holiday record of that date.
 int CountHolidaysOn(xbase::Database& db, const std::vector<int>& empNos, Date date);
 // Writes the holiday for every employee (replacing a record of the same

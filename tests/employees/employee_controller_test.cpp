@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "common/company_fixture.h"
+#include "common/test_support.h"
 #include "employees/new_employee.h"
 #include "platform/prompts.h"
 #include "rules/identifiers.h"
@@ -74,16 +75,7 @@ protected:
         return out;
     }
     // Every file of the company folder, byte for byte.
-    std::map<std::string, std::string> files() {
-        std::map<std::string, std::string> out;
-        for (const auto& e : fs::directory_iterator(company_.path())) {
-            std::ifstream in(e.path(), std::ios::binary);
-            std::ostringstream bytes;
-            bytes << in.rdbuf();
-            out[e.path().filename().string()] = bytes.str();
-        }
-        return out;
-    }
+    std::map<std::string, std::string> files() { return tvtest::FilesBelow(company_.path()); }
 
     tvtest::CompanyFixture company_;
     tv::ScriptedPrompter prompter_;

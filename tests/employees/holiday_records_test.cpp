@@ -152,6 +152,16 @@ TEST_F(MultipleUpdate, AsksBeforeReplacingNamingHowManyAndStopsOnNo) {
     EXPECT_EQ(prompter_.shown().back().text, "Employee Records updated : 3");
 }
 
+TEST_F(MultipleUpdate, TheListOffersEveryEmployeeTickedAndHandsBackTheTickedOnes) {
+    AddRow("EMPLOYEE", {{"EMPNO", 1}, {"LNAME", "Byrne"}});
+    AddRow("EMPLOYEE", {{"EMPNO", 2}, {"LNAME", "Agnew"}, {"CEASED", true}});
+    tv::ClientDataSet list;
+    tv::FillMultipleHolidayList(db(), list);
+    EXPECT_EQ(tv::SelectedHolidayEmployees(list), (std::vector<int>{2, 1}));
+    list.setValue(0, "mfSelect", false);
+    EXPECT_EQ(tv::SelectedHolidayEmployees(list), (std::vector<int>{1}));
+}
+
 TEST_F(MultipleUpdate, ChoicesFirstThenZeroDaysAndHoursOfPaidHolidays) {
     tv::MultipleHoliday h{Date::fromYmd(2025, 5, 5), "", "", Money(), Money(), ""};
     prompter_.answer(tv::PromptButton::Ok);

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "employees/absence_totals.h"
+#include "employees/employee_search.h"
 #include "platform/prompts.h"
 #include "platform/str_helpers.h"
 #include "rules/pay_periods.h"
@@ -273,19 +274,7 @@ TfrmMultipleHols::TfrmMultipleHols(xbase::Database& db, QWidget* parent)
     : QDialog(parent), db_(db) {
     setObjectName("TfrmMultipleHols");
     setWindowTitle("Multiple Holiday Update");
-    list_.addField({"mfSelect", ClientFieldType::Boolean, 0, 0, "Select"});
-    list_.addField({"EmplNo", ClientFieldType::Integer, 0, 0, "Emp No"});
-    list_.addField({"mfLName", ClientFieldType::String, 25, 0, "Last Name"});
-    list_.addField({"mfFName", ClientFieldType::String, 25, 0, "First Name"});
-    list_.addField({"mfPPSN", ClientFieldType::String, 9, 0, "PPSN"});
-    list_.addField({"mfDept", ClientFieldType::String, 15, 0, "Department"});
-    list_.createDataSet();
-    xbase::Cursor emp = db_.cursor("EMPLOYEE");
-    emp.setTag("Tag2");
-    for (bool ok = emp.first(); ok && !emp.eof(); ok = emp.next())
-        list_.appendRow({true, emp.getInt("EMPNO"), emp.getString("LNAME"), emp.getString("FNAME"),
-                         emp.getString("RSINO"), emp.getString("DEPT")});
-    SortClientDataSetByField(list_, "mfLName");
+    FillMultipleHolidayList(db_, list_);
     model_ = new ClientDataSetModel(list_, this);
 
     auto* root = new QHBoxLayout(this);
@@ -317,13 +306,8 @@ TfrmMultipleHols::TfrmMultipleHols(xbase::Database& db, QWidget* parent)
     edtSearch->setObjectName("edtSearch");
     connect(edtSearch, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t != t.toUpper()) edtSearch->setText(t.toUpper());
-        for (int row = 0; row < list_.rowCount(); ++row) {
-            const auto* s = std::get_if<std::string>(&list_.value(row, "mfLName"));
-            if (s && QString::fromStdString(*s).toUpper().startsWith(edtSearch->text())) {
-                grdEmployees->selectRow(row);
-                break;
-            }
-        }
+        if (auto row = FindFirstRowStartingWith(list_, "mfLName", edtSearch->text().toStdString()))
+            grdEmployees->selectRow(*row);
     });
     buttons->addWidget(edtSearch);
     left->addLayout(buttons);
@@ -373,13 +357,7 @@ void TfrmMultipleHols::selectAll(bool selected) {
 }
 
 std::vector<int> TfrmMultipleHols::selectedEmployees() const {
-    std::vector<int> numbers;
-    for (int row = 0; row < list_.rowCount(); ++row) {
-        const bool* on = std::get_if<bool>(&list_.value(row, "mfSelect"));
-        const auto* n = std::get_if<std::int64_t>(&list_.value(row, "EmplNo"));
-        if (on && *on && n) numbers.push_back(static_cast<int>(*n));
-    }
-    return numbers;
+    return SelectedHolidayEmployees(list_);
 }
 
 void TfrmMultipleHols::btnUpdateClick() {

@@ -131,15 +131,7 @@ protected:
         return static_cast<int>(a.getInt("NEXTEMP"));
     }
     std::map<std::string, std::string> files() {
-        std::map<std::string, std::string> out;
-        for (const auto& e : fs::directory_iterator(tv::YearFolder() / "001")) {
-            if (!e.is_regular_file()) continue;
-            std::ifstream in(e.path(), std::ios::binary);
-            std::ostringstream bytes;
-            bytes << in.rdbuf();
-            out[e.path().filename().string()] = bytes.str();
-        }
-        return out;
+        return tvtest::FilesBelow(tv::YearFolder() / "001");
     }
     // Creates an employee through the dialog as a user would.
     int addEmployee(const QString& first, const QString& last, const std::string& ppsn) {

@@ -20,6 +20,25 @@ namespace tv {
 
 namespace {
 
+// The description boxes whose texts are remembered, with their kind.
+struct RememberedField {
+    bool onEmployee;
+    std::string_view field;
+    std::string_view type;
+};
+constexpr RememberedField kRememberedFields[] = {
+    {false, "HEALTHDESC", "H"}, {false, "DED1DESC", "O"}, {false, "DED2DESC", "O"},
+    {false, "DED3DESC", "O"},   {false, "PENDESC", "P"},  {false, "RAC_DESC", "R"},
+    {true, "PENTRNUM", "T"},
+};
+
+std::string UpperText(std::string_view text) {
+    std::string s(text);
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
 bool PpsnEmplIdFree(std::string_view ppsn, std::string_view id, int empNo) {
     return MainDataModule().IsUniquePPSNEmpID(ppsn, id, empNo);
 }
@@ -91,6 +110,12 @@ void EmployeeController::readLists() {
     for (bool ok = prov.first(); ok && !prov.eof(); ok = prov.next())
         providers_.emplace_back(TrimBlanks(prov.getString("ID")),
                                 TrimBlanks(prov.getString("PROVNAME")));
+    remembered_.clear();
+    xbase::Cursor lookup = db_.cursor("LOOKUP");
+    lookup.setTag("Tag1");
+    for (bool ok = lookup.first(); ok && !lookup.eof(); ok = lookup.next())
+        remembered_.emplace_back(TrimBlanks(lookup.getString("TYPE")),
+                                 TrimBlanks(lookup.getString("DESC")));
     schemes_.clear();
     xbase::Cursor scheme = db_.cursor("PRSASCHEM");
     scheme.setTag("Tag1");
@@ -378,6 +403,7 @@ void EmployeeController::writeRecord() {
     };
     writeSatellite("DEDUCTION", deduction_, deductionStored_);
     writeSatellite("EMPHIST", history_, historyStored_);
+    rememberDescriptions();
     group.commit();
     employee_ = employee;
     employee_.markSaved();
@@ -386,6 +412,33 @@ void EmployeeController::writeRecord() {
     deductionStored_ = historyStored_ = true;
     taxBasisDefaulted_ = false;
     loadedPassword_ = payslipPassword;
+}
+
+std::vector<std::string> EmployeeController::rememberedDescriptions(std::string_view type) const {
+    std::vector<std::string> texts;
+    for (const auto& [t, desc] : remembered_)
+        if (t == type) texts.push_back(desc);
+    return texts;
+}
+
+// Inside the record's write group: each new description typed is
+// appended to LOOKUP once, matched without regard to case.
+void EmployeeController::rememberDescriptions() {
+    xbase::Cursor lookup = db_.cursor("LOOKUP");
+    for (const RememberedField& f : kRememberedFields) {
+        const RecordBuffer& buffer = f.onEmployee ? employee_ : deduction_;
+        const std::string text = TrimBlanks(buffer.get(f.field));
+        if (text.empty() || !buffer.changed(f.field)) continue;
+        const bool known = std::any_of(remembered_.begin(), remembered_.end(), [&](const auto& r) {
+            return r.first == f.type && UpperText(r.second) == UpperText(text);
+        });
+        if (known) continue;
+        lookup.append();
+        lookup.setString("TYPE", f.type);
+        lookup.setString("DESC", text);
+        lookup.post();
+        remembered_.emplace_back(std::string(f.type), text);
+    }
 }
 
 void EmployeeController::undo() {

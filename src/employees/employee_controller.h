@@ -133,6 +133,10 @@ public:
     // Choosing a provider clears a scheme of another provider.
     void setProvider(std::string_view providerId);
     std::string bankName() const;
+    // The remembered descriptions of a kind ("H" health insurance, "R" RAC,
+    // "P" pension, "O" other deductions, "T" pension tracing numbers).  A
+    // new one typed in a description box is remembered with the next save.
+    std::vector<std::string> rememberedDescriptions(std::string_view type) const;
     // "PRSA Check": the problem or the all-present message, shown.
     void checkPrsa();
 
@@ -170,6 +174,7 @@ private:
     void show(int index);
     bool moveTo(int index);
     void writeRecord();
+    void rememberDescriptions();
     DeleteFacts deleteFacts() const;
     void deleteEmployeeRows(int empNo);
     const AutoPayRate* findRate(std::string_view desc) const;
@@ -188,7 +193,8 @@ private:
     std::vector<AutoPayRate> payRates_;
     std::vector<std::string> departments_;
     std::vector<std::pair<std::string, std::string>> providers_;
-    std::vector<std::pair<std::string, std::string>> schemes_;  // provider, scheme
+    std::vector<std::pair<std::string, std::string>> schemes_;     // provider, scheme
+    std::vector<std::pair<std::string, std::string>> remembered_;  // type, description
     std::optional<EmployeeProblem> lastProblem_;
 };
 

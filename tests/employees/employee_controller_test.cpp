@@ -380,3 +380,30 @@ TEST_F(Employees, AValidPpsnWithoutAnEmploymentIdGetsTheNextFreeOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Employees, NewDescriptionsAreRememberedOnceWithTheSave) {
+    AddRow("LOOKUP", {{"TYPE", "O"}, {"DESC", "Union"}});
+    EmployeeController emp = loaded(1);
+    EXPECT_EQ(emp.rememberedDescriptions("O"), std::vector<std::string>{"Union"});
+    emp.deduction().set("DED1DESC", "UNION");  // known, whatever the case
+    emp.deduction().set("DED2DESC", "Gym");    // new
+    emp.deduction().set("HEALTHDESC", "VHI");  // new, of its own kind
+    emp.employee().set("PENTRNUM", "PB123456");
+    ASSERT_TRUE(emp.save());
+    EXPECT_EQ(emp.rememberedDescriptions("O"), (std::vector<std::string>{"Union", "Gym"}));
+    EXPECT_EQ(emp.rememberedDescriptions("H"), std::vector<std::string>{"VHI"});
+    EXPECT_EQ(emp.rememberedDescriptions("T"), std::vector<std::string>{"PB123456"});
+    EXPECT_EQ(count("LOOKUP"), 4);
+    // A refused save remembers nothing.
+    emp.deduction().set("DED3DESC", "Canteen");
+    emp.employee().set("RSINO", "1234567A");
+    prompter_.answer(PromptButton::Ok);
+    EXPECT_FALSE(emp.save());
+    EXPECT_EQ(count("LOOKUP"), 4);
+    // Another start offers them.
+    EXPECT_EQ(loaded(2).rememberedDescriptions("O"), (std::vector<std::string>{"Gym", "Union"}));
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -425,27 +426,35 @@ QWidget* TfrmEmployee::buildDeductionsPage() {
     struct Line {
         const char* caption;
         const char *amount, *desc, *active, *noTax, *noPrsi, *noUsc, *employer, *nominal;
+        const char* remembered = nullptr;  // the kind of remembered description
     };
     const Line lines[] = {
         {"Medical Ins.", "HEALTHINS", "HEALTHDESC", "HEALTHACT", "HLTHNOTAX", "HLTHNORSI", nullptr,
-         "HLTHERCONT", "NOMHLTH"},
+         "HLTHERCONT", "NOMHLTH", "H"},
         {"Other 1", "DEDUCT1", "DED1DESC", "D1ACTIVE", "D1NOTAX", "D1NORSI", "D1NOLEVY", "D1ERCONT",
-         "NOMEE1"},
+         "NOMEE1", "O"},
         {"Other 2", "DEDUCT2", "DED2DESC", "D2ACTIVE", "D2NOTAX", "D2NORSI", "D2NOLEVY", "D2ERCONT",
-         "NOMEE2"},
+         "NOMEE2", "O"},
         {"Other 3", "DEDUCT3", "DED3DESC", "D3ACTIVE", "D3NOTAX", "D3NORSI", "D3NOLEVY", "D3ERCONT",
-         "NOMEE3"},
+         "NOMEE3", "O"},
         {"Pension", "PENSION", "PENDESC", "PENACTIVE", "PENNOTAX", nullptr, nullptr, "ERPENCONT",
-         "NOMPEN"},
+         "NOMPEN", "P"},
         {"RAC", "RAC_AMT", "RAC_DESC", "RAC_ACTIV", "RAC_NOTAX", nullptr, nullptr, nullptr,
-         "NOMRAC"},
+         "NOMRAC", "R"},
         {"ASC", "PRD_AMT", "PRD_DESC", "PRDACTIVE", nullptr, nullptr, nullptr, nullptr, "NOM_PRD"},
     };
     int row = 1;
     for (const Line& l : lines) {
         grid->addWidget(new QLabel(l.caption), row, 0);
         grid->addWidget(deduction_->number(l.amount), row, 1);
-        grid->addWidget(deduction_->text(l.desc), row, 2);
+        if (l.remembered) {
+            ChoiceList known;
+            for (const std::string& d : controller_->rememberedDescriptions(l.remembered))
+                known.emplace_back(Q(d), Q(d));
+            grid->addWidget(deduction_->choice(l.desc, known, true), row, 2);
+        } else {
+            grid->addWidget(deduction_->text(l.desc), row, 2);
+        }
         grid->addWidget(deduction_->flag(l.active, ""), row, 3);
         if (l.noTax) grid->addWidget(deduction_->flag(l.noTax, ""), row, 4);
         if (l.noPrsi) grid->addWidget(deduction_->flag(l.noPrsi, ""), row, 5);
@@ -475,6 +484,9 @@ QWidget* TfrmEmployee::buildDeductionsPage() {
     pentr->setMaxLength(8);
     pentr->setPlaceholderText("PB000000");
     traceForm->addRow("PB number", pentr);
+    QStringList tracingNumbers;
+    for (const std::string& t : controller_->rememberedDescriptions("T")) tracingNumbers << Q(t);
+    pentr->setCompleter(new QCompleter(tracingNumbers, pentr));
     auto* traceNote = new QLabel(
         "Employer sponsored pension schemes are registered with the Pensions Authority and given "
         "a pension tracing number.");

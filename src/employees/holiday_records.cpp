@@ -223,6 +223,10 @@ std::vector<int> SelectedHolidayEmployees(const ClientDataSet& list) {
     return numbers;
 }
 
+std::string DeleteSickLeaveQuestion(const LeaveRecord& r) {
+    return "Delete Sick Leave Record for " + r.date.toDmy() + " ?";
+}
+
 int CountHolidaysOn(xbase::Database& db, const std::vector<int>& empNos, Date date) {
     xbase::Cursor c = db.cursor("HOLS");
     c.setTag("Tag3");

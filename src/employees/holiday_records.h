@@ -83,6 +83,8 @@ void DeleteLeave(xbase::Database& db, const LeaveRecord& r, std::string_view emp
 // + days + " Day" (or "Days" unless exactly one) + " ?".
 std::string DeleteHolidayQuestion(const HolidayRecord& r);
 std::string DeleteLeaveQuestion(const LeaveRecord& r);
+// The leave list's pop-up: "Delete Sick Leave Record for " + date + " ?".
+std::string DeleteSickLeaveQuestion(const LeaveRecord& r);
 
 // ---- the same holiday for many employees ----------------------------------
 

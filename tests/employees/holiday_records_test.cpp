@@ -53,6 +53,7 @@ TEST(HolidayRecords, DeleteQuestionSaysDayOnlyForExactlyOneDay) {
     l.date = h.date;
     l.days = Money::fromEuros(2);
     EXPECT_EQ(tv::DeleteLeaveQuestion(l), "Delete Leave: 17/03/2025 - 2 Days ?");
+    EXPECT_EQ(tv::DeleteSickLeaveQuestion(l), "Delete Sick Leave Record for 17/03/2025 ?");
 }
 
 TEST_F(Holidays, EveryNewRowTakesAnIdNoOtherRowOfTheTableHas) {

@@ -1,5 +1,6 @@
 #include "ui/employees/employee_form.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -560,6 +561,10 @@ QWidget* TfrmEmployee::buildHolidaysPage() {
     auto* w = new QWidget;
     auto* layout = new QGridLayout(w);
     grdHols = Grid({"Date", "Hours", "Days", "Comments", "Type", "Paid"}, "grdHols");
+    grdHols->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* deleteHol = new QAction("Delete", grdHols);
+    connect(deleteHol, &QAction::triggered, this, [this] { btnDeleteHolClick(); });
+    grdHols->addAction(deleteHol);
     connect(grdHols, &QTableWidget::cellDoubleClicked, this, [this] { btnChangeHolClick(); });
     layout->addWidget(grdHols, 0, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
@@ -609,6 +614,10 @@ QWidget* TfrmEmployee::buildLeavePage() {
     auto* w = new QWidget;
     auto* layout = new QVBoxLayout(w);
     grdLeave = Grid({"Date", "Hours", "Days", "Reason", "Cert", "Type", "Paid"}, "grdLeave");
+    grdLeave->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* deleteLeave = new QAction("Delete", grdLeave);
+    connect(deleteLeave, &QAction::triggered, this, [this] { deleteLeaveFromMenu(); });
+    grdLeave->addAction(deleteLeave);
     connect(grdLeave, &QTableWidget::cellDoubleClicked, this, [this] { btnChangeLeaveClick(); });
     layout->addWidget(grdLeave);
     auto* buttons = new QHBoxLayout;
@@ -1177,6 +1186,15 @@ void TfrmEmployee::btnDeleteLeaveClick() {
     if (row < 0) return;
     const LeaveRecord& record = leave_[static_cast<std::size_t>(row)];
     if (!CurrentPrompter().confirm(DeleteLeaveQuestion(record), "", false)) return;
+    DeleteLeave(controller_->db(), record, controller_->fullName());
+    refreshLeave();
+}
+
+void TfrmEmployee::deleteLeaveFromMenu() {
+    const int row = selectedRow(grdLeave);
+    if (row < 0) return;
+    const LeaveRecord& record = leave_[static_cast<std::size_t>(row)];
+    if (!CurrentPrompter().confirm(DeleteSickLeaveQuestion(record), "", true)) return;
     DeleteLeave(controller_->db(), record, controller_->fullName());
     refreshLeave();
 }

@@ -65,6 +65,8 @@ public:
     void btnAddLeaveClick();
     void btnChangeLeaveClick();
     void btnDeleteLeaveClick();
+    // The leave list's pop-up "Delete" (asks with No as the default).
+    void deleteLeaveFromMenu();
     // The disciplinary page's buttons.
     void btnAddDiscipClick();
     void btnChangeDiscipClick();

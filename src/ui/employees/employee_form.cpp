@@ -87,6 +87,13 @@ void SetCell(QTableWidget* grid, int row, int col, const QString& text, bool gre
     grid->setItem(row, col, item);
 }
 
+// A title over a column of totals, aligned with the figures.
+QLabel* ColumnTitle(const char* text) {
+    auto* label = new QLabel(text);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
 QLabel* Total(std::map<std::string, QLabel*, std::less<>>& totals, const std::string& name) {
     auto* label = new QLabel("0.00");
     label->setObjectName(Q(name));
@@ -599,7 +606,7 @@ QWidget* TfrmEmployee::buildHolidaysPage() {
     auto* sGrid = new QGridLayout(sums);
     const char* heads[] = {"Paid Days",    "Unpaid Days", "Paid Hours",
                            "Unpaid Hours", "Total Days",  "Total Hours"};
-    for (int c = 0; c < 6; ++c) sGrid->addWidget(new QLabel(heads[c]), 0, c + 1);
+    for (int c = 0; c < 6; ++c) sGrid->addWidget(ColumnTitle(heads[c]), 0, c + 1);
     sGrid->addWidget(new QLabel("Annual Leave: "), 1, 0);
     sGrid->addWidget(new QLabel("Public Holidays:"), 2, 0);
     for (int r = 0; r < 2; ++r)
@@ -630,7 +637,7 @@ QWidget* TfrmEmployee::buildLeavePage() {
     auto* grid = new QGridLayout(sums);
     const char* heads[] = {"Paid Days",    "Unpaid Days", "Paid Hours",
                            "Unpaid Hours", "Total Days",  "Total Hours"};
-    for (int c = 0; c < 6; ++c) grid->addWidget(new QLabel(heads[c]), 0, c + 1);
+    for (int c = 0; c < 6; ++c) grid->addWidget(ColumnTitle(heads[c]), 0, c + 1);
     const char* kinds[] = {"Illness", "Maternity/Paternity", "Other"};
     for (int r = 0; r < 3; ++r) {
         grid->addWidget(new QLabel(kinds[r]), r + 1, 0);

@@ -13,6 +13,7 @@
 #include "rules/edition.h"
 #include "ui/company/company_commands.h"
 #include "ui/company/company_services.h"
+#include "ui/employees/employee_commands.h"
 #include "ui/kit/status_form.h"
 #include "ui/settings/settings_commands.h"
 
@@ -79,6 +80,7 @@ bool ProgramBlock::Start(const QStringList& arguments, MainFormServices services
     mainForm_ = std::make_unique<TMainForm25>(args, std::move(services));
     RegisterCompanyCommands(*mainForm_);
     RegisterSettingsCommands(*mainForm_, CompanyConnectivityCheck(RosService{}));
+    RegisterEmployeeCommands(*mainForm_);
     QObject::connect(&instance_, &SingleInstance::raiseRequested, mainForm_.get(),
                      &TMainForm25::RaiseFromOtherInstance);
     StatusForm();

@@ -1,0 +1,135 @@
+#include "employees/employee_checks.h"
+
+#include "platform/text.h"
+#include "rules/identifiers.h"
+#include "rules/pay_periods.h"
+#include "rules/prsi_classes.h"
+#include "rules/scrambler.h"
+
+namespace tv {
+
+void ShowEmployeeProblem(const EmployeeProblem& p) {
+    CurrentPrompter().message(p.text, p.caption, p.icon, {PromptButton::Ok}, PromptButton::Ok);
+}
+
+PpsnCheck CheckPPSN(std::string_view ppsn, std::string_view emplId, int empNo, bool newEmployee,
+                    const PpsnEmplIdIsUnique& isUnique) {
+    const std::string pps = TrimBlanks(ppsn);
+    const std::string id = TrimBlanks(emplId);
+    if (pps.empty()) return {};
+    if (!IsValidPPSN(pps))
+        return {EmployeeProblem{"RSINO",
+                                pps + " is an Invalid PPS Number, please check and re-enter or "
+                                      "leave blank",
+                                "", PromptIcon::Warning},
+                false};
+    if (id.empty() || isUnique(pps, id, empNo)) return {};
+    return {EmployeeProblem{"RSINO",
+                            "PPS Number " + pps + " and Employment ID " + id + "\r\n" +
+                                " are already in use for a current employee",
+                            "", PromptIcon::Warning},
+            !newEmployee};
+}
+
+std::optional<EmployeeProblem> CheckEmploymentID(std::string_view emplId, std::string_view ppsn,
+                                                 int empNo, const PpsnEmplIdIsUnique& isUnique) {
+    const std::string id = TrimBlanks(emplId);
+    if (id.empty()) return std::nullopt;
+    if (!IsValidEmpIdChars(id))
+        return EmployeeProblem{"EMPL_ID",
+                               "Only letters, numbers, dash (-) or underscore (_) allowed",
+                               "Employment ID", PromptIcon::Information};
+    if (!isUnique(TrimBlanks(ppsn), id, empNo))
+        return EmployeeProblem{"EMPL_ID", "Employment ID already used with this PPSN",
+                               "Employment ID", PromptIcon::Warning};
+    return std::nullopt;
+}
+
+std::optional<EmployeeProblem> CheckNewBirthDate(Date dob, Date today) {
+    if (dob.isBlank()) return std::nullopt;
+    if (dob > today)
+        return EmployeeProblem{"DOB", "Date of Birth cannot be a future date",
+                               "Invalid Date of Birth", PromptIcon::Warning};
+    if (dob < EarliestBirthDate())
+        return EmployeeProblem{"DOB", "Age cannot be more than 130 years", "Invalid Date of Birth",
+                               PromptIcon::Warning};
+    return std::nullopt;
+}
+
+std::optional<std::string> FirstMissingForNoPpsn(std::string_view worksNo, std::string_view addr1,
+                                                 Date startDate, Date dob) {
+    if (IsBlankText(worksNo)) return "WORKS_NO";
+    if (IsBlankText(addr1)) return "ADDR1";
+    if (startDate.isBlank()) return "STARTDATE";
+    if (dob.isBlank()) return "DOB";
+    return std::nullopt;
+}
+
+std::optional<EmployeeProblem> CheckPRSASetup(const PrsaSetup& s) {
+    const auto refuse = [](std::string field, std::string text) {
+        return EmployeeProblem{std::move(field), std::move(text), "", PromptIcon::Warning};
+    };
+    if (IsBlankText(s.providerId)) return refuse("PROVID", "Provider ID must be entered");
+    if (IsBlankText(s.schemeRef)) return refuse("PRSASCHEME", "Scheme Reference must be entered");
+    if (s.certificateType < 1 || s.certificateType > 3)
+        return refuse("PRSACERTTP", "Certificate Type must be entered");
+    if (s.dob.isBlank()) return refuse("DOB", "Date of Birth must be entered");
+    if (!s.salaryGiven) return refuse("ANNSALARY", "Annual Salary must be entered");
+    return std::nullopt;
+}
+
+std::optional<EmployeeProblem> CheckPayslipPassword(std::string_view password) {
+    const auto length = static_cast<int>(Utf8ToChars(password).size());
+    if (length == 0) return std::nullopt;
+    if (length < kPayslipPasswordMinLength)
+        return EmployeeProblem{"EPIN_PS", "Email password must be at least 4 characters", "",
+                               PromptIcon::Error};
+    if (length > kPayslipPasswordMaxLength)
+        return EmployeeProblem{"EPIN_PS", "Email password cannot be more than 9 characters", "",
+                               PromptIcon::Error};
+    return std::nullopt;
+}
+
+std::string StoredPayslipPassword(std::string_view password) {
+    if (password.empty()) return {};
+    return ScrambleText(password, ScramblerKey(ScrambledPassword::PayslipPdf));
+}
+
+std::string ReadPayslipPassword(std::string_view stored) {
+    if (IsBlankText(stored)) return {};
+    return UnscrambleText(TrimBlanks(stored), ScramblerKey(ScrambledPassword::PayslipPdf));
+}
+
+std::optional<EmployeeProblem> CheckPensionTracingNumber(std::string_view text) {
+    if (IsValidPenTrNum(TrimBlanks(text))) return std::nullopt;
+    return EmployeeProblem{
+        "PENTRNUM",
+        "Pension Tracing Number Format is 'PB' followed by six digits\r\nExample:  PB123456",
+        "Invalid Pension Tracing Number", PromptIcon::Information};
+}
+
+std::optional<EmployeeProblem> CheckPRSIClasses(const std::array<std::string, 5>& classes) {
+    for (std::size_t i = 0; i < classes.size(); ++i) {
+        const std::string c = TrimBlanks(classes[i]);
+        if (!c.empty() && !IsValidPRSIClass(c))
+            return EmployeeProblem{"PRSICLASS" + std::to_string(i + 1),
+                                   "PRSI Class Invalid, please re-enter ", "", PromptIcon::Warning};
+    }
+    return std::nullopt;
+}
+
+std::string EmployeeDeleteRefusal(const DeleteFacts& f) {
+    if (f.lastProcessed >= 1 || f.hasPayments)
+        return "This employee has processed pay and cannot be deleted.";
+    if (f.hasSubmissionLines)
+        return "This employee has been reported to Revenue and cannot be deleted.";
+    if (f.hasExpenses && !(f.lastProcessed == 0 && f.midYearStartup))
+        return "This employee has expense or benefit records and cannot be deleted.";
+    return {};
+}
+
+bool EmployeeMayBeDeleted(const DeleteFacts& facts) {
+    return EmployeeDeleteRefusal(facts).empty();
+}
+
+}  // namespace tv

@@ -1,0 +1,717 @@
+#include "employees/employee_controller.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "company/identifier_tables.h"
+#include "data/audit_trail.h"
+#include "data/catalogue.h"
+#include "data/data_module.h"
+#include "data/null_init.h"
+#include "employees/auto_item_hours.h"
+#include "employees/prsi_status.h"
+#include "platform/number_text.h"
+#include "platform/prompts.h"
+#include "platform/text.h"
+#include "rules/iban_sepa.h"
+#include "rules/identifiers.h"
+
+namespace tv {
+
+namespace {
+
+// The description boxes whose texts are remembered, with their kind.
+struct RememberedField {
+    bool onEmployee;
+    std::string_view field;
+    std::string_view type;
+};
+constexpr RememberedField kRememberedFields[] = {
+    {false, "HEALTHDESC", "H"}, {false, "DED1DESC", "O"}, {false, "DED2DESC", "O"},
+    {false, "DED3DESC", "O"},   {false, "PENDESC", "P"},  {false, "RAC_DESC", "R"},
+    {true, "PENTRNUM", "T"},
+};
+
+std::string UpperText(std::string_view text) {
+    std::string s(text);
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+bool PpsnEmplIdFree(std::string_view ppsn, std::string_view id, int empNo) {
+    return MainDataModule().IsUniquePPSNEmpID(ppsn, id, empNo);
+}
+
+std::string AutoField(std::string_view base, int row) {
+    return row == 1 ? std::string(base) : std::string(base) + std::to_string(row);
+}
+
+std::string HoursField(int row) {
+    return "HRS" + std::to_string(row);
+}
+
+// Whether the employee has a row in a table, found through a tag keyed on
+// the employee number (numeric) or beginning with STR(EMPNO,5).
+bool HasEmployeeRows(xbase::Database& db, std::string_view table, std::string_view tag,
+                     bool numericKey, int empNo) {
+    if (!db.tableExists(table)) return false;
+    xbase::Cursor c = db.cursor(table);
+    c.setTag(tag);
+    return numericKey ? c.seek(static_cast<double>(empNo)) : c.seek(StrKey(empNo, 5));
+}
+
+template <typename Row>
+void ForEachEmployeeRow(xbase::Database& db, std::string_view table, std::string_view tag,
+                        int empNo, Row row) {
+    xbase::Cursor c = db.cursor(table);
+    c.setTag(tag);
+    c.setScope(StrKey(empNo, 5), StrKey(empNo, 5));
+    for (bool ok = c.first(); ok && !c.eof(); ok = c.next()) row(c);
+}
+
+bool IsEmployeeTableToClear(const CatalogueTable& t) {
+    if (t.name == "TRANSLOG" || t.name == "EMPLOYEE") return false;
+    return std::any_of(t.fields.begin(), t.fields.end(),
+                       [](const CatalogueField& f) { return f.name == "EMPNO"; });
+}
+
+}  // namespace
+
+std::array<std::string, 5> MidYearClasses(const RecordBuffer& history) {
+    std::array<std::string, 5> classes;
+    for (std::size_t i = 0; i < classes.size(); ++i)
+        classes[i] = history.get("PRSICLASS" + std::to_string(i + 1));
+    return classes;
+}
+
+EmployeeController::EmployeeController(xbase::Database& db, bool midYearStartup)
+    : db_(db), midYear_(midYearStartup) {
+    readLists();
+}
+
+void EmployeeController::readLists() {
+    payRates_.clear();
+    xbase::Cursor rate = db_.cursor("RATES1");
+    rate.setTag("Tag2");
+    for (bool ok = rate.first(); ok && !rate.eof(); ok = rate.next())
+        payRates_.push_back(
+            {TrimBlanks(rate.getString("DESC")),
+             TrimBlanks(rate.getString("RATETYPE")),
+             {rate.getBool("TAXABLE"), rate.getBool("PRSIEx"), rate.getBool("IncLevEx")}});
+    departments_.clear();
+    xbase::Cursor dept = db_.cursor("DEPTS");
+    dept.setTag("Tag2");
+    for (bool ok = dept.first(); ok && !dept.eof(); ok = dept.next())
+        departments_.push_back(TrimBlanks(dept.getString("DEPARTMENT")));
+    providers_.clear();
+    xbase::Cursor prov = db_.cursor("PRSAPROV");
+    prov.setTag("Tag1");
+    for (bool ok = prov.first(); ok && !prov.eof(); ok = prov.next())
+        providers_.emplace_back(TrimBlanks(prov.getString("ID")),
+                                TrimBlanks(prov.getString("PROVNAME")));
+    remembered_.clear();
+    xbase::Cursor lookup = db_.cursor("LOOKUP");
+    lookup.setTag("Tag1");
+    for (bool ok = lookup.first(); ok && !lookup.eof(); ok = lookup.next())
+        remembered_.emplace_back(TrimBlanks(lookup.getString("TYPE")),
+                                 TrimBlanks(lookup.getString("DESC")));
+    schemes_.clear();
+    xbase::Cursor scheme = db_.cursor("PRSASCHEM");
+    scheme.setTag("Tag1");
+    for (bool ok = scheme.first(); ok && !scheme.eof(); ok = scheme.next())
+        schemes_.emplace_back(TrimBlanks(scheme.getString("PROVID")),
+                              TrimBlanks(scheme.getString("SCHEMEREF")));
+}
+
+void EmployeeController::load(int empNo) {
+    xbase::Cursor account = db_.cursor("ACCOUNT");
+    if (account.first() && !account.eof()) {
+        nextEmpNo_ = std::max(1, static_cast<int>(account.getInt("NEXTEMP")));
+        compPrefix_ = TrimBlanks(account.getString("COMP_ID"));
+    }
+    readList();
+    const auto at = std::find(order_.begin(), order_.end(), empNo);
+    show(at != order_.end() ? static_cast<int>(at - order_.begin()) : (order_.empty() ? -1 : 0));
+}
+
+void EmployeeController::readList() {
+    order_.clear();
+    xbase::Cursor emp = db_.cursor("EMPLOYEE");
+    emp.setTag(orderBy_ == EmployeeOrder::LastName ? "Tag2" : "Tag1");
+    for (bool ok = emp.first(); ok && !emp.eof(); ok = emp.next())
+        order_.push_back(static_cast<int>(emp.getInt("EMPNO")));
+}
+
+int EmployeeController::empNo() const {
+    return index_ < 0 ? 0 : order_[static_cast<std::size_t>(index_)];
+}
+
+void EmployeeController::show(int index) {
+    index_ = index;
+    lastProblem_.reset();
+    if (index_ < 0) {
+        employee_ = {};
+        deduction_ = {};
+        history_ = {};
+        payslipPassword.clear();
+        loadedPassword_.clear();
+        return;
+    }
+    const int number = empNo();
+    xbase::Cursor emp = db_.cursor("EMPLOYEE");
+    emp.setTag("Tag1");
+    if (!emp.seek(static_cast<double>(number)))
+        throw std::runtime_error("Employee " + std::to_string(number) + " has gone.");
+    employee_.load(emp);
+
+    const auto loadSatellite = [&](std::string_view table, RecordBuffer& buffer, bool& stored) {
+        xbase::Cursor c = db_.cursor(table);
+        c.setTag("Tag1");
+        stored = c.seek(static_cast<double>(number));
+        if (stored) {
+            buffer.load(c);
+        } else {
+            // Kept in memory until the record is saved.
+            buffer.loadBlank(c);
+            buffer.setInt("EMPNO", number);
+            buffer.markSaved();
+        }
+    };
+    loadSatellite("DEDUCTION", deduction_, deductionStored_);
+    loadSatellite("EMPHIST", history_, historyStored_);
+
+    // A blank basis is emergency until an RPN says otherwise.
+    taxBasisDefaulted_ = IsBlankText(employee_.get("TAXBASIS"));
+    if (taxBasisDefaulted_) employee_.set("TAXBASIS", "E");
+    loadedPassword_ = ReadPayslipPassword(employee_.get("EPIN_PS"));
+    payslipPassword = loadedPassword_;
+}
+
+bool EmployeeController::changed() const {
+    // The emergency basis shown for a blank one is stored with the next
+    // change, not for its own sake.
+    const std::vector<std::string> fields = employee_.changedFields();
+    const bool onlyDefaultBasis =
+        taxBasisDefaulted_ && fields.size() == 1 && fields[0] == "TAXBASIS";
+    return (!fields.empty() && !onlyDefaultBasis) || deduction_.changed() || history_.changed() ||
+           payslipPassword != loadedPassword_;
+}
+
+std::string EmployeeController::fullName() const {
+    if (!employee_.loaded()) return {};
+    return TrimBlanks(employee_.get("FNAME")) + " " + TrimBlanks(employee_.get("LNAME"));
+}
+
+bool EmployeeController::canLeaveRecord() {
+    if (index_ < 0 || !changed()) return true;
+    return save();
+}
+
+bool EmployeeController::moveTo(int index) {
+    if (order_.empty()) return false;
+    index = std::clamp(index, 0, count() - 1);
+    if (!canLeaveRecord()) return false;
+    show(index);
+    return true;
+}
+
+bool EmployeeController::first() {
+    return moveTo(0);
+}
+bool EmployeeController::prior() {
+    return moveTo(index_ - 1);
+}
+bool EmployeeController::next() {
+    return moveTo(index_ + 1);
+}
+bool EmployeeController::last() {
+    return moveTo(count() - 1);
+}
+
+bool EmployeeController::goToEmployee(int number) {
+    const auto at = std::find(order_.begin(), order_.end(), number);
+    if (at == order_.end()) return false;
+    return moveTo(static_cast<int>(at - order_.begin()));
+}
+
+void EmployeeController::setOrder(EmployeeOrder order) {
+    if (order == orderBy_) return;
+    const int number = empNo();
+    orderBy_ = order;
+    readList();
+    const auto at = std::find(order_.begin(), order_.end(), number);
+    index_ = at == order_.end() ? (order_.empty() ? -1 : 0) : static_cast<int>(at - order_.begin());
+}
+
+// ---- checks ------------------------------------------------------------------------
+
+bool EmployeeController::leaveField(std::string_view field) {
+    if (index_ < 0) return true;
+    std::optional<EmployeeProblem> problem;
+    const std::string ppsn = TrimBlanks(employee_.get("RSINO"));
+    if (field == "RSINO" || field == "OLD_PPSN") {
+        if (!employee_.changed("RSINO")) return true;
+        const PpsnCheck check =
+            CheckPPSN(ppsn, employee_.get("EMPL_ID"), empNo(), false, PpsnEmplIdFree);
+        if (check.problem) ShowEmployeeProblem(*check.problem);
+        if (check.refused()) return false;
+        if (ppsn.empty()) {
+            employee_.setFlag("EMPID_LK", false);
+        } else if (IsBlankText(employee_.get("EMPL_ID"))) {
+            employee_.set("EMPL_ID", NextUniqueEmplId(ppsn, "", compPrefix_, empNo()));
+        }
+        return true;
+    }
+    if (field == "EMPL_ID")
+        problem = CheckEmploymentID(employee_.get("EMPL_ID"), ppsn, empNo(), PpsnEmplIdFree);
+    else if (field == "WORKS_NO")
+        // The data module tells the user who holds the number.
+        return IsUniqueWorksNumFor(TrimBlanks(employee_.get("WORKS_NO")), ppsn, empNo());
+    else if (field == "BIC" || field == "IBAN") {
+        const std::string iban = RemoveSpaces(employee_.get("IBAN"));
+        const std::string bic = TrimBlanks(employee_.get("BIC"));
+        if (field == "IBAN" && !iban.empty() && !IsValidIBAN(iban))
+            problem = EmployeeProblem{"IBAN", "Invalid IBAN - please re-enter or leave blank", "",
+                                      PromptIcon::Error};
+        else if (!iban.empty() && (field == "IBAN" || !bic.empty()) && !IBANMatchesBIC(bic, iban))
+            problem = EmployeeProblem{"BIC", "BIC does not match IBAN", "", PromptIcon::Warning};
+    } else if (field == "PENTRNUM") {
+        problem = CheckPensionTracingNumber(employee_.get("PENTRNUM"));
+    } else if (field == "EPIN_PS") {
+        if (payslipPassword.empty()) employee_.setFlag("SND_PS_EM", false);
+        problem = CheckPayslipPassword(payslipPassword);
+        // A short password may be dropped (Cancel) or mended (OK).
+        if (problem &&
+            static_cast<int>(Utf8ToChars(payslipPassword).size()) < kPayslipPasswordMinLength) {
+            const PromptButton answer = CurrentPrompter().message(
+                problem->text, problem->caption, problem->icon,
+                {PromptButton::Ok, PromptButton::Cancel}, PromptButton::Ok);
+            if (answer != PromptButton::Cancel) return false;
+            payslipPassword.clear();
+            employee_.setFlag("SND_PS_EM", false);
+            return true;
+        }
+    } else if (field == "EMAIL_GEN" || field == "EMAIL_PS") {
+        const std::string address = TrimBlanks(employee_.get(field));
+        if (!IsPlausibleEmail(address, true)) return false;
+        if (field == "EMAIL_GEN" && !address.empty() && IsBlankText(employee_.get("EMAIL_PS")))
+            employee_.set("EMAIL_PS", address);
+        return true;
+    } else if (field.starts_with("PRSICLASS")) {
+        problem = CheckPRSIClasses(MidYearClasses(history_));
+        if (problem && problem->field != field) problem.reset();
+    } else if (field == "MYS_GRSPAY" || field == "MYS_PGROSS" || field == "THISEMPPAY") {
+        if (field == "THISEMPPAY") {
+            const Money taxable = history_.money("THISEMPPAY");
+            if (history_.money("MYS_GRSPAY") == Money()) history_.setMoney("MYS_GRSPAY", taxable);
+            if (history_.money("MYS_PGROSS") == Money()) history_.setMoney("MYS_PGROSS", taxable);
+        } else if (history_.money("MYS_GRSPAY") < history_.money("THISEMPPAY")) {
+            problem = EmployeeProblem{"MYS_GRSPAY", std::string(kGrossBelowTaxableMessage), "",
+                                      PromptIcon::Warning};
+        }
+    }
+    if (!problem) return true;
+    ShowEmployeeProblem(*problem);
+    return false;
+}
+
+std::optional<EmployeeProblem> EmployeeController::validate() const {
+    if (index_ < 0) return std::nullopt;
+    const std::string ppsn = TrimBlanks(employee_.get("RSINO"));
+    const PpsnCheck check =
+        CheckPPSN(ppsn, employee_.get("EMPL_ID"), empNo(), false, PpsnEmplIdFree);
+    if (check.refused()) return check.problem;
+    // A duplicate employment ID on an existing record only warns (above);
+    // its characters are checked here.
+    const auto anyId = [](std::string_view, std::string_view, int) { return true; };
+    if (auto p = CheckEmploymentID(employee_.get("EMPL_ID"), ppsn, empNo(), anyId)) return p;
+    const std::string iban = RemoveSpaces(employee_.get("IBAN"));
+    if (!iban.empty() && !IsValidIBAN(iban))
+        return EmployeeProblem{"IBAN", "Invalid IBAN - please re-enter or leave blank", "",
+                               PromptIcon::Error};
+    if (!iban.empty() && !IBANMatchesBIC(TrimBlanks(employee_.get("BIC")), iban))
+        return EmployeeProblem{"BIC", "BIC does not match IBAN", "", PromptIcon::Warning};
+    if (auto p = CheckPensionTracingNumber(employee_.get("PENTRNUM"))) return p;
+    if (deduction_.flag("PRSA_ACTIV")) {
+        PrsaSetup setup{employee_.get("PROVID"), employee_.get("PRSASCHEME"),
+                        employee_.integer("PRSACERTTP"), employee_.date("DOB"), true};
+        if (auto p = CheckPRSASetup(setup)) return p;
+    }
+    if (auto p = CheckPayslipPassword(payslipPassword)) return p;
+    if (auto p = CheckPRSIClasses(MidYearClasses(history_))) return p;
+    for (const RecordBuffer* b : {&employee_, &deduction_, &history_})
+        if (auto field = b->numberThatDoesNotFit())
+            return EmployeeProblem{*field, "The number is too large for this field", "",
+                                   PromptIcon::Warning};
+    return std::nullopt;
+}
+
+bool EmployeeController::save() {
+    if (index_ < 0) return true;
+    lastProblem_ = validate();
+    if (lastProblem_) {
+        ShowEmployeeProblem(*lastProblem_);
+        return false;
+    }
+    // The works number is asked of the data module, which says who has it.
+    if (!IsUniqueWorksNumFor(TrimBlanks(employee_.get("WORKS_NO")),
+                             TrimBlanks(employee_.get("RSINO")), empNo())) {
+        lastProblem_ = EmployeeProblem{"WORKS_NO", "", "", PromptIcon::Warning};
+        return false;
+    }
+    // A duplicate PPSN and employment ID on an existing record only warns.
+    const PpsnCheck check =
+        CheckPPSN(employee_.get("RSINO"), employee_.get("EMPL_ID"), empNo(), false, PpsnEmplIdFree);
+    if (check.problem) ShowEmployeeProblem(*check.problem);
+    writeRecord();
+    return true;
+}
+
+void EmployeeController::writeRecord() {
+    RecordBuffer employee = employee_;
+    if (payslipPassword != loadedPassword_) {
+        employee.set("EPIN_PS", StoredPayslipPassword(payslipPassword));
+        if (payslipPassword.empty()) employee.setFlag("SND_PS_EM", false);
+    }
+    xbase::Transaction group = db_.beginTransaction();
+    xbase::Cursor emp = db_.cursor("EMPLOYEE");
+    emp.setTag("Tag1");
+    if (!emp.seek(static_cast<double>(empNo())))
+        throw std::runtime_error("Employee " + std::to_string(empNo()) + " has gone.");
+    if (employee.changed()) {
+        emp.edit();
+        employee.writeChanges(emp);
+        WriteEmployeeAuditEntry("Edit", "Employee Details", fullName(), "E", emp);
+        emp.post();
+    }
+    const auto writeSatellite = [&](std::string_view table, const RecordBuffer& buffer,
+                                    bool stored) {
+        if (stored && !buffer.changed()) return;
+        xbase::Cursor c = db_.cursor(table);
+        c.setTag("Tag1");
+        if (stored) {
+            c.seek(static_cast<double>(empNo()));
+            c.edit();
+        } else {
+            c.append();
+            c.setInt("EMPNO", empNo());
+        }
+        buffer.writeChanges(c);
+        c.post();
+        if (!stored) ZeroNullFields(c);
+    };
+    writeSatellite("DEDUCTION", deduction_, deductionStored_);
+    writeSatellite("EMPHIST", history_, historyStored_);
+    rememberDescriptions();
+    group.commit();
+    employee_ = employee;
+    employee_.markSaved();
+    deduction_.markSaved();
+    history_.markSaved();
+    deductionStored_ = historyStored_ = true;
+    taxBasisDefaulted_ = false;
+    loadedPassword_ = payslipPassword;
+}
+
+std::vector<std::string> EmployeeController::rememberedDescriptions(std::string_view type) const {
+    std::vector<std::string> texts;
+    for (const auto& [t, desc] : remembered_)
+        if (t == type) texts.push_back(desc);
+    return texts;
+}
+
+// Inside the record's write group: each new description typed is
+// appended to LOOKUP once, matched without regard to case.
+void EmployeeController::rememberDescriptions() {
+    xbase::Cursor lookup = db_.cursor("LOOKUP");
+    for (const RememberedField& f : kRememberedFields) {
+        const RecordBuffer& buffer = f.onEmployee ? employee_ : deduction_;
+        const std::string text = TrimBlanks(buffer.get(f.field));
+        if (text.empty() || !buffer.changed(f.field)) continue;
+        const bool known = std::any_of(remembered_.begin(), remembered_.end(), [&](const auto& r) {
+            return r.first == f.type && UpperText(r.second) == UpperText(text);
+        });
+        if (known) continue;
+        lookup.append();
+        lookup.setString("TYPE", f.type);
+        lookup.setString("DESC", text);
+        lookup.post();
+        remembered_.emplace_back(std::string(f.type), text);
+    }
+}
+
+void EmployeeController::undo() {
+    if (index_ < 0) return;
+    show(index_);
+}
+
+// ---- the "Main" tab ---------------------------------------------------------------
+
+void EmployeeController::setPrsiStatus(int status) {
+    employee_.setInt("PRSI_Stat", status);
+    const PrsiFlags f = PrsiFlagsForStatus(status);
+    employee_.setFlag("CLASSJ", f.classJ);
+    employee_.setFlag("DIRECTOR", f.director);
+    employee_.setFlag("MINOR", f.minor);
+    employee_.setFlag("RETIRED", f.retired);
+    employee_.setFlag("FASSCHEM", f.fasScheme);
+    employee_.setFlag("CONTRACT", f.contract);
+    employee_.set("EXT_PRSI", f.exempt ? "Y" : "N");
+}
+
+const AutoPayRate* EmployeeController::findRate(std::string_view desc) const {
+    const std::string wanted = TrimBlanks(desc);
+    for (const AutoPayRate& r : payRates_)
+        if (r.desc == wanted) return &r;
+    return nullptr;
+}
+
+bool EmployeeController::autoItemLeft(int row, bool fromRateBox) {
+    const AutoPayRate* rate = findRate(employee_.get(AutoField("AUTORATE", row)));
+    if (!fromRateBox && !rate) return true;
+    const Money units = employee_.money(AutoField("UNITS", row));
+    employee_.setMoney(HoursField(row), AutoItemHours(rate ? rate->rateType : "", units,
+                                                      employee_.money("HRSFACT")));
+    if (fromRateBox && rate && employee_.flag("AUTON2G")) {
+        if (auto message = NetToGrossRateMessage(rate->treatment)) {
+            CurrentPrompter().information(*message);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool EmployeeController::setNetToGross(bool on) {
+    if (on) {
+        for (int row = 1; row <= 6; ++row) {
+            const AutoPayRate* rate = findRate(employee_.get(AutoField("AUTORATE", row)));
+            if (rate && !IsSimplePayRate(rate->treatment)) {
+                CurrentPrompter().warning(kOnlySimpleElementsMessage);
+                employee_.setFlag("AUTON2G", false);
+                return false;
+            }
+        }
+    }
+    employee_.setFlag("AUTON2G", on);
+    return true;
+}
+
+std::vector<std::pair<std::string, std::string>> EmployeeController::providers() const {
+    return providers_;
+}
+
+std::vector<std::string> EmployeeController::schemesOf(std::string_view providerId) const {
+    std::vector<std::string> refs;
+    for (const auto& [prov, ref] : schemes_)
+        if (prov == providerId) refs.push_back(ref);
+    return refs;
+}
+
+std::string EmployeeController::providerName() const {
+    if (index_ < 0) return {};
+    const std::string id = TrimBlanks(employee_.get("PROVID"));
+    for (const auto& [pid, name] : providers_)
+        if (pid == id) return name;
+    return {};
+}
+
+void EmployeeController::setProvider(std::string_view providerId) {
+    employee_.set("PROVID", providerId);
+    const std::vector<std::string> refs = schemesOf(TrimBlanks(providerId));
+    if (std::find(refs.begin(), refs.end(), TrimBlanks(employee_.get("PRSASCHEME"))) == refs.end())
+        employee_.set("PRSASCHEME", "");
+}
+
+std::string EmployeeController::bankName() const {
+    if (index_ < 0) return {};
+    return BankNameForBIC(TrimBlanks(employee_.get("BIC")));
+}
+
+void EmployeeController::checkPrsa() {
+    PrsaSetup setup{employee_.get("PROVID"), employee_.get("PRSASCHEME"),
+                    employee_.integer("PRSACERTTP"), employee_.date("DOB"), true};
+    if (auto p = CheckPRSASetup(setup))
+        ShowEmployeeProblem(*p);
+    else
+        CurrentPrompter().information(kPrsaSetupComplete);
+}
+
+// ---- other tabs ---------------------------------------------------------------------
+
+std::vector<HolidayRecord> EmployeeController::holidays() const {
+    return index_ < 0 ? std::vector<HolidayRecord>{} : LoadHolidays(db_, empNo());
+}
+
+std::vector<LeaveRecord> EmployeeController::leave() const {
+    return index_ < 0 ? std::vector<LeaveRecord>{} : LoadLeave(db_, empNo());
+}
+
+HolidayTotals EmployeeController::holidayTotals() const {
+    std::vector<HolidayRecord> rows = holidays();
+    std::vector<HolidayEntry> entries;
+    for (const HolidayRecord& r : rows)
+        entries.push_back({r.date, r.hours, r.days, r.holType, r.paid});
+    if (index_ < 0) return ComputeHolidayTotals(entries, {});
+    return ComputeHolidayTotals(entries,
+                                {{employee_.money("AL_Days"), employee_.money("AL_Hours")},
+                                 {employee_.money("BF_Days"), employee_.money("BF_Hours")}});
+}
+
+LeaveTotals EmployeeController::leaveTotals() const {
+    std::vector<LeaveRecord> rows = leave();
+    std::vector<LeaveEntry> entries;
+    for (const LeaveRecord& r : rows) entries.push_back({r.hours, r.days, r.lvType, r.paid});
+    return ComputeLeaveTotals(entries);
+}
+
+std::vector<ClassHistoryRow> EmployeeController::classHistory() const {
+    std::vector<ClassHistoryRow> rows;
+    if (index_ < 0) return rows;
+    xbase::Cursor c = db_.cursor("CLASSHIST");
+    c.setTag("Tag2");
+    if (!c.seek(static_cast<double>(empNo()))) return rows;
+    for (; !c.eof() && c.getInt("EMPNO") == empNo(); c.next())
+        rows.push_back({TrimBlanks(c.getString("CLASS")), static_cast<int>(c.getInt("NOWEEKS"))});
+    return rows;
+}
+
+PayHistory EmployeeController::payHistory() const {
+    PayHistory h;
+    if (index_ < 0) return h;
+    std::array<Money, 4> processed{};
+    xbase::Cursor c = db_.cursor("OLDEMPP45");
+    c.setTag("Tag1");
+    if (c.seek(static_cast<double>(empNo()))) {
+        for (; !c.eof() && c.getInt("EMPNO") == empNo(); c.next()) {
+            const std::array<Money, 4> v = {c.getMoney("P45Pay"), c.getMoney("P45Tax"),
+                                            c.getMoney("P45_USCGRS"), c.getMoney("P45_USCPD")};
+            for (std::size_t i = 0; i < 4; ++i) {
+                h.other[i] += v[i];
+                if (c.getBool("Processed")) processed[i] += v[i];
+            }
+        }
+    }
+    const std::array<std::string_view, 4> cum = {"CUMPAY", "CUMTAX", "CUMGSLEVY", "CUMUSCPAID"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        h.total[i] = employee_.money(cum[i]);
+        h.current[i] = h.total[i] - processed[i];
+    }
+    return h;
+}
+
+TaxCardTotals EmployeeController::taxCardTotals() const {
+    std::vector<TaxCardEntry> rows;
+    if (index_ >= 0) {
+        xbase::Cursor c = db_.cursor("PAYMENT");
+        c.setTag("Tag3");
+        if (c.seek(static_cast<double>(empNo()))) {
+            for (; !c.eof() && c.getInt("EMPNO") == empNo(); c.next()) {
+                TaxCardEntry e;
+                for (std::size_t i = 0; i < kTaxCardTotalFields.size(); ++i)
+                    e.values[i] = c.getMoney(kTaxCardTotalFields[i]);
+                e.insurableWeeks = static_cast<long>(c.getInt("INSWEEKS"));
+                rows.push_back(e);
+            }
+        }
+    }
+    return ComputeTaxCardTotals(rows);
+}
+
+int EmployeeController::paymentCount() const {
+    if (index_ < 0) return 0;
+    xbase::Cursor c = db_.cursor("PAYMENT");
+    c.setTag("Tag3");
+    int n = 0;
+    if (c.seek(static_cast<double>(empNo())))
+        for (; !c.eof() && c.getInt("EMPNO") == empNo(); c.next()) ++n;
+    return n;
+}
+
+Money EmployeeController::hoursWorkedThisYear() const {
+    if (index_ < 0) return Money();
+    return HoursWorkedThisYear(db_, empNo(), employee_.integer("LASTPROC"));
+}
+
+void EmployeeController::applyEightPercent(Money days, Money hours) {
+    employee_.setMoney("AL_Days", days);
+    employee_.setMoney("AL_Hours", hours);
+}
+
+bool EmployeeController::midYearFiguresEditable() const {
+    return index_ >= 0 && midYear_ && employee_.integer("LASTPROC") == 0;
+}
+
+// ---- new and delete -------------------------------------------------------------------
+
+void EmployeeController::employeesCreated() {
+    xbase::Cursor account = db_.cursor("ACCOUNT");
+    if (account.first() && !account.eof())
+        nextEmpNo_ = std::max(1, static_cast<int>(account.getInt("NEXTEMP")));
+    readList();
+    show(order_.empty() ? -1 : count() - 1);
+}
+
+DeleteFacts EmployeeController::deleteFacts() const {
+    DeleteFacts f;
+    const int n = empNo();
+    f.lastProcessed = employee_.integer("LASTPROC");
+    f.hasPayments = HasEmployeeRows(db_, "PAYMENT", "Tag3", true, n);
+    f.hasSubmissionLines = HasEmployeeRows(db_, "PRSLines", "Tag4", false, n) ||
+                           HasEmployeeRows(db_, "PRSLHold", "Tag2", false, n);
+    f.hasExpenses = HasEmployeeRows(db_, "EXPBENEFIT", "Tag5", true, n);
+    f.midYearStartup = midYear_;
+    return f;
+}
+
+bool EmployeeController::mayDelete() const {
+    return index_ >= 0 && EmployeeMayBeDeleted(deleteFacts());
+}
+
+void EmployeeController::deleteEmployeeRows(int number) {
+    for (const CatalogueTable& t : CompanyCatalogue()) {
+        if (!IsEmployeeTableToClear(t) || !db_.tableExists(t.name)) continue;
+        xbase::Cursor c = db_.cursor(t.name);
+        std::vector<std::uint32_t> rows;
+        for (bool ok = c.first(); ok && !c.eof(); ok = c.next())
+            if (c.getInt("EMPNO") == number) rows.push_back(c.recNo());
+        for (std::uint32_t recNo : rows)
+            if (c.go(recNo)) c.deleteRecord();
+    }
+}
+
+bool EmployeeController::deleteCurrent() {
+    if (index_ < 0) return false;
+    const std::string refusal = EmployeeDeleteRefusal(deleteFacts());
+    if (!refusal.empty()) {
+        CurrentPrompter().warning(refusal, "Delete Employee");
+        return false;
+    }
+    const std::string name = fullName();
+    if (!CurrentPrompter().confirm("Delete employee " + std::to_string(empNo()) + " " + name + " ?",
+                                   "Delete Employee", true))
+        return false;
+    const int number = empNo();
+    xbase::Transaction group = db_.beginTransaction();
+    deleteEmployeeRows(number);
+    xbase::Cursor emp = db_.cursor("EMPLOYEE");
+    emp.setTag("Tag1");
+    if (!emp.seek(static_cast<double>(number)))
+        throw std::runtime_error("Employee " + std::to_string(number) + " has gone.");
+    WriteEmployeeAuditEntry("Del", "Employee Deleted", name, "E", emp);
+    emp.deleteRecord();
+    // The number of the employee created last is handed out again.
+    xbase::Cursor account = db_.cursor("ACCOUNT");
+    if (account.first() && !account.eof() && account.getInt("NEXTEMP") == number + 1) {
+        account.edit();
+        account.setInt("NEXTEMP", number);
+        account.post();
+    }
+    group.commit();
+    const int at = index_;
+    employeesCreated();
+    show(order_.empty() ? -1 : std::min(at, count() - 1));
+    return true;
+}
+
+}  // namespace tv

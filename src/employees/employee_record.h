@@ -1,0 +1,69 @@
+#pragma once
+// The record buffer the employee dialogs edit: one table row's fields as
+// texts, with the values as loaded kept beside them, so that the dialogs
+// never edit a table cursor.  A check can then refuse a save with nothing
+// posted, and "Undo" puts back what was loaded.
+//
+// Texts are as the engine reads them: character and memo fields their
+// text, numbers their decimal text, dates CCYYMMDD (blank: empty) and
+// logicals "T"/"F".  Field names are matched without regard to case.
+// Writing back sets only the fields that changed, each by its type.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/values/date.h"
+#include "platform/values/money.h"
+#include "platform/xbase/xbase.h"
+
+namespace tv {
+
+class RecordBuffer {
+public:
+    // Takes the fields of the cursor's current row.
+    void load(const xbase::Cursor& row);
+    // The fields of the cursor's table, every one blank (a row to add).
+    void loadBlank(const xbase::Cursor& table);
+    bool loaded() const { return !types_.empty(); }
+
+    bool has(std::string_view field) const;
+    // Throws std::invalid_argument for a field the table lacks.
+    const std::string& get(std::string_view field) const;
+    void set(std::string_view field, std::string_view value);
+
+    Money money(std::string_view field) const;
+    Date date(std::string_view field) const;
+    bool flag(std::string_view field) const;
+    int integer(std::string_view field) const;
+    void setMoney(std::string_view field, Money value);
+    void setDate(std::string_view field, Date value);
+    void setFlag(std::string_view field, bool value);
+    void setInt(std::string_view field, int value);
+
+    bool changed() const;
+    bool changed(std::string_view field) const;
+    std::vector<std::string> changedFields() const;
+
+    // The first changed number field whose value does not fit its width
+    // (the table would refuse it); nothing when all fit.
+    std::optional<std::string> numberThatDoesNotFit() const;
+
+    // Writes the changed fields into the cursor's edit or append buffer.
+    void writeChanges(xbase::Cursor& row) const;
+    // Puts back the values as loaded.
+    void revert() { values_ = loaded_; }
+    // The values now stored become the loaded ones (after a save).
+    void markSaved() { loaded_ = values_; }
+
+private:
+    std::string key(std::string_view field) const;
+    std::map<std::string, std::string> values_;
+    std::map<std::string, std::string> loaded_;
+    std::map<std::string, char> types_;
+    std::map<std::string, std::pair<int, int>> widths_;  // length, decimals
+};
+
+}  // namespace tv

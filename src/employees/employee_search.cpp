@@ -1,0 +1,51 @@
+#include "employees/employee_search.h"
+
+#include "platform/text.h"
+
+namespace tv {
+
+namespace {
+
+std::u32string Folded(std::string_view text) {
+    std::u32string chars = Utf8ToChars(text);
+    for (char32_t& c : chars)
+        if (c >= U'a' && c <= U'z') c = c - U'a' + U'A';
+    return chars;
+}
+
+}  // namespace
+
+void FillEmployeeSearchList(xbase::Database& db, ClientDataSet& list) {
+    list.clearFields();
+    list.addField({"EmpNo", ClientFieldType::Integer, 0, 0, "Emp No"});
+    list.addField({"FName", ClientFieldType::String, 25, 0, "First Name"});
+    list.addField({"LName", ClientFieldType::String, 25, 0, "Last Name"});
+    list.addField({"RSINO", ClientFieldType::String, 9, 0, "PPSN"});
+    list.createDataSet();
+    xbase::Cursor emp = db.cursor("EMPLOYEE");
+    emp.setTag("Tag2");
+    for (bool ok = emp.first(); ok && !emp.eof(); ok = emp.next())
+        list.appendRow({emp.getInt("EMPNO"), emp.getString("FNAME"), emp.getString("LNAME"),
+                        emp.getString("RSINO")});
+    SortClientDataSetByField(list, "LName");
+}
+
+std::optional<int> FindFirstRowStartingWith(const ClientDataSet& list, std::string_view field,
+                                            std::string_view text) {
+    const std::u32string wanted = Folded(text);
+    if (wanted.empty()) return std::nullopt;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const auto* s = std::get_if<std::string>(&list.value(row, field));
+        if (s && Folded(*s).starts_with(wanted)) return row;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> EmployeeNumberAt(const ClientDataSet& list, int row) {
+    if (row < 0 || row >= list.rowCount()) return std::nullopt;
+    const auto* n = std::get_if<std::int64_t>(&list.value(row, "EmpNo"));
+    if (!n) return std::nullopt;
+    return static_cast<int>(*n);
+}
+
+}  // namespace tv

@@ -1,0 +1,28 @@
+#pragma once
+// The employee search list: every employee of the company (ceased ones
+// too) with number, first and last name and PPSN, ordered by last name,
+// and the incremental search over one of its columns.  The number column
+// is a whole number wide enough for every employee number (up to 99999).
+
+#include <optional>
+#include <string_view>
+
+#include "data/client_dataset.h"
+#include "platform/xbase/xbase.h"
+
+namespace tv {
+
+// Gives the list its four fields ("EmpNo", "FName", "LName", "RSINO"),
+// fills it from EMPLOYEE and orders it by last name ascending.
+void FillEmployeeSearchList(xbase::Database& db, ClientDataSet& list);
+
+// The first row, in the list's order, whose column begins with the text
+// (without regard to case); nothing when none does or the text is empty.
+std::optional<int> FindFirstRowStartingWith(const ClientDataSet& list, std::string_view field,
+                                            std::string_view text);
+
+// The employee number of a row; nothing for a row outside the list (an
+// empty list has none to hand back).
+std::optional<int> EmployeeNumberAt(const ClientDataSet& list, int row);
+
+}  // namespace tv

@@ -1,0 +1,352 @@
+#include "employees/holiday_records.h"
+
+#include "data/audit_trail.h"
+#include "data/null_init.h"
+#include "platform/number_text.h"
+#include "platform/prompts.h"
+#include "platform/text.h"
+#include "rules/pay_periods.h"
+
+namespace tv {
+
+namespace {
+
+std::string EmpKey(int empNo) {
+    return StrKey(empNo, 5);
+}
+
+template <typename Record, typename Read>
+std::vector<Record> LoadRows(xbase::Database& db, std::string_view table, std::string_view tag,
+                             int empNo, Read read) {
+    std::vector<Record> rows;
+    xbase::Cursor c = db.cursor(table);
+    c.setTag(tag);
+    c.setScope(EmpKey(empNo), EmpKey(empNo));
+    for (bool ok = c.first(); ok && !c.eof(); ok = c.next()) {
+        Record r;
+        r.recNo = c.recNo();
+        r.recId = static_cast<int>(c.getInt("RECID"));
+        r.empNo = empNo;
+        r.date = c.getDate("DATE");
+        r.hours = c.getMoney("HOURS");
+        r.days = c.getMoney("DAYS");
+        r.paid = TrimBlanks(c.getString("PAID"));
+        read(c, r);
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+template <typename Record>
+void PositionForStore(xbase::Database& db, xbase::Cursor& c, std::string_view table, Record& r) {
+    if (r.recNo == 0) {
+        r.recId = NextRecordId(db, table);
+        c.append();
+        c.setInt("RECID", r.recId);
+        c.setInt("EMPNO", r.empNo);
+    } else {
+        if (!c.go(r.recNo)) throw xbase::XbaseError(xbase::ErrorCode::NotFound, "record has gone");
+        c.edit();
+    }
+    c.setDate("DATE", r.date);
+    c.setMoney("HOURS", r.hours);
+    c.setMoney("DAYS", r.days);
+    c.setString("PAID", r.paid);
+}
+
+// Adds or changes a record in one write group with its audit row; the
+// record takes its stored number and id only once the group committed.
+template <typename Record, typename Write>
+void StoreRow(xbase::Database& db, std::string_view table, std::string_view what, Record& r,
+              std::string_view employeeName, Write write) {
+    xbase::Transaction group = db.beginTransaction();
+    xbase::Cursor c = db.cursor(table);
+    const bool adding = r.recNo == 0;
+    Record stored = r;
+    PositionForStore(db, c, table, stored);
+    write(c, stored);
+    c.post();
+    stored.recNo = c.recNo();
+    WriteAuditEntry(adding ? "Add" : "Edt", what,
+                    std::string(employeeName) + " " + stored.date.toDmy(), "E");
+    group.commit();
+    r = stored;
+}
+
+std::string DayWord(Money days) {
+    return days == Money::fromEuros(1) ? " Day" : " Days";
+}
+
+std::string DaysText(Money days) {
+    std::string s = days.toString(2);
+    // "1.00" reads as 1, "0.50" as 0.5.
+    while (s.find('.') != std::string::npos && (s.back() == '0' || s.back() == '.')) {
+        const bool point = s.back() == '.';
+        s.pop_back();
+        if (point) break;
+    }
+    return s;
+}
+
+}  // namespace
+
+void DeleteEmployeeRecordRow(xbase::Database& db, std::string_view table, std::uint32_t recNo,
+                             std::string_view what, std::string_view detail) {
+    xbase::Transaction group = db.beginTransaction();
+    xbase::Cursor c = db.cursor(table);
+    if (c.go(recNo)) c.deleteRecord();
+    WriteAuditEntry("Del", what, detail, "E");
+    group.commit();
+}
+
+int NextRecordId(xbase::Database& db, std::string_view table) {
+    xbase::Cursor c = db.cursor(table);
+    c.setShowDeleted(true);
+    c.setTag("Tag1");
+    if (!c.last() || c.recNo() == 0) return 1;
+    return static_cast<int>(c.getInt("RECID")) + 1;
+}
+
+std::string HolidayTypeText(std::string_view t) {
+    return t == "A" ? "Annual Leave" : t == "B" ? "Bank Holiday" : "Not Specified";
+}
+
+std::string LeaveTypeText(std::string_view t) {
+    return t == "S" ? "Illness" : t == "M" ? "Maternity/Paternity" : "Other";
+}
+
+std::vector<HolidayRecord> LoadHolidays(xbase::Database& db, int empNo) {
+    return LoadRows<HolidayRecord>(db, "HOLS", "Tag3", empNo,
+                                   [](const xbase::Cursor& c, HolidayRecord& r) {
+                                       r.comments = c.getString("COMMENTS");
+                                       r.holType = TrimBlanks(c.getString("HOLTYPE"));
+                                   });
+}
+
+std::vector<LeaveRecord> LoadLeave(xbase::Database& db, int empNo) {
+    return LoadRows<LeaveRecord>(db, "LEAVE", "Tag4", empNo,
+                                 [](const xbase::Cursor& c, LeaveRecord& r) {
+                                     r.reason = c.getString("REASON");
+                                     r.cert = c.getBool("CERT");
+                                     r.lvType = TrimBlanks(c.getString("LVTYPE"));
+                                 });
+}
+
+HolidayRecord NewHoliday(int empNo, Date today) {
+    HolidayRecord r;
+    r.empNo = empNo;
+    r.date = ClampToTaxYear(today);
+    return r;
+}
+
+LeaveRecord NewLeave(int empNo, Date today) {
+    LeaveRecord r;
+    r.empNo = empNo;
+    r.date = ClampToTaxYear(today);
+    return r;
+}
+
+std::optional<EmployeeProblem> CheckHoliday(const HolidayRecord& r) {
+    if (r.holType != "A" && r.holType != "B")
+        return EmployeeProblem{"HOLTYPE", "Holiday Type must be selected", "", PromptIcon::Warning};
+    if (r.paid != "Y" && r.paid != "N")
+        return EmployeeProblem{"PAID", "Paid/UnPaid must be selected", "", PromptIcon::Warning};
+    return std::nullopt;
+}
+
+std::optional<EmployeeProblem> CheckLeave(const LeaveRecord& r) {
+    if (r.lvType != "S" && r.lvType != "M" && r.lvType != "O")
+        return EmployeeProblem{"LVTYPE", "Leave Type must be selected", "", PromptIcon::Warning};
+    if (r.paid != "Y" && r.paid != "N")
+        return EmployeeProblem{"PAID", "Paid/Unpaid must be selected", "", PromptIcon::Warning};
+    return std::nullopt;
+}
+
+void StoreHoliday(xbase::Database& db, HolidayRecord& r, std::string_view employeeName) {
+    StoreRow(db, "HOLS", "Holiday Record", r, employeeName,
+             [](xbase::Cursor& c, const HolidayRecord& h) {
+                 c.setString("COMMENTS", h.comments);
+                 c.setString("HOLTYPE", h.holType);
+             });
+}
+
+void DeleteHoliday(xbase::Database& db, const HolidayRecord& r, std::string_view employeeName) {
+    DeleteEmployeeRecordRow(db, "HOLS", r.recNo, "Holiday Record",
+                            std::string(employeeName) + " " + r.date.toDmy());
+}
+
+void StoreLeave(xbase::Database& db, LeaveRecord& r, std::string_view employeeName) {
+    StoreRow(db, "LEAVE", "Leave Record", r, employeeName,
+             [](xbase::Cursor& c, const LeaveRecord& l) {
+                 c.setString("REASON", l.reason);
+                 c.setBool("CERT", l.cert);
+                 c.setString("LVTYPE", l.lvType);
+             });
+}
+
+void DeleteLeave(xbase::Database& db, const LeaveRecord& r, std::string_view employeeName) {
+    DeleteEmployeeRecordRow(db, "LEAVE", r.recNo, "Leave Record",
+                            std::string(employeeName) + " " + r.date.toDmy());
+}
+
+std::string DeleteHolidayQuestion(const HolidayRecord& r) {
+    return "Delete Holiday: " + r.date.toDmy() + " - " + DaysText(r.days) + DayWord(r.days) + " ?";
+}
+
+std::string DeleteLeaveQuestion(const LeaveRecord& r) {
+    return "Delete Leave: " + r.date.toDmy() + " - " + DaysText(r.days) + DayWord(r.days) + " ?";
+}
+
+void FillMultipleHolidayList(xbase::Database& db, ClientDataSet& list) {
+    list.clearFields();
+    list.addField({"mfSelect", ClientFieldType::Boolean, 0, 0, "Select"});
+    list.addField({"EmplNo", ClientFieldType::Integer, 0, 0, "Emp No"});
+    list.addField({"mfLName", ClientFieldType::String, 25, 0, "Last Name"});
+    list.addField({"mfFName", ClientFieldType::String, 25, 0, "First Name"});
+    list.addField({"mfPPSN", ClientFieldType::String, 9, 0, "PPSN"});
+    list.addField({"mfDept", ClientFieldType::String, 15, 0, "Department"});
+    list.createDataSet();
+    xbase::Cursor emp = db.cursor("EMPLOYEE");
+    emp.setTag("Tag2");
+    for (bool ok = emp.first(); ok && !emp.eof(); ok = emp.next())
+        list.appendRow({true, emp.getInt("EMPNO"), emp.getString("LNAME"), emp.getString("FNAME"),
+                        emp.getString("RSINO"), emp.getString("DEPT")});
+    SortClientDataSetByField(list, "mfLName");
+}
+
+std::vector<int> SelectedHolidayEmployees(const ClientDataSet& list) {
+    std::vector<int> numbers;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const bool* on = std::get_if<bool>(&list.value(row, "mfSelect"));
+        const auto* n = std::get_if<std::int64_t>(&list.value(row, "EmplNo"));
+        if (on && *on && n) numbers.push_back(static_cast<int>(*n));
+    }
+    return numbers;
+}
+
+std::string DeleteSickLeaveQuestion(const LeaveRecord& r) {
+    return "Delete Sick Leave Record for " + r.date.toDmy() + " ?";
+}
+
+int CountHolidaysOn(xbase::Database& db, const std::vector<int>& empNos, Date date) {
+    xbase::Cursor c = db.cursor("HOLS");
+    c.setTag("Tag3");
+    int n = 0;
+    for (int empNo : empNos)
+        if (c.seek(EmpKey(empNo) + date.toDtos())) ++n;
+    return n;
+}
+
+int ApplyMultipleHoliday(xbase::Database& db, const std::vector<int>& empNos,
+                         const MultipleHoliday& h) {
+    if (empNos.empty()) return 0;
+    xbase::Transaction group = db.beginTransaction();
+    xbase::Cursor c = db.cursor("HOLS");
+    c.setTag("Tag3");
+    int nextId = NextRecordId(db, "HOLS");
+    int written = 0;
+    for (int empNo : empNos) {
+        if (c.seek(EmpKey(empNo) + h.date.toDtos())) {
+            c.edit();
+        } else {
+            c.append();
+            c.setInt("RECID", nextId++);
+            c.setInt("EMPNO", empNo);
+            c.setDate("DATE", h.date);
+        }
+        c.setString("PAID", h.paid);
+        c.setString("HOLTYPE", h.holType);
+        c.setMoney("HOURS", h.hours);
+        c.setMoney("DAYS", h.days);
+        c.setString("COMMENTS", h.comments);
+        c.post();
+        ++written;
+    }
+    WriteAuditEntry("Add", "Multiple Holiday Update",
+                    h.date.toDmy() + " : " + std::to_string(written), "E");
+    group.commit();
+    return written;
+}
+
+std::string ReplaceHolidaysQuestion(int count, Date date) {
+    return std::to_string(count) +
+           (count == 1 ? " employee already has" : " employees already have") +
+           " a holiday record dated " + date.toDmy() + ".\r\nReplace " +
+           (count == 1 ? "that record" : "these " + std::to_string(count) + " records") + "?";
+}
+
+int UpdateMultipleHolidays(xbase::Database& db, const std::vector<int>& empNos,
+                           const MultipleHoliday& h) {
+    HolidayRecord probe;
+    probe.holType = h.holType;
+    probe.paid = h.paid;
+    if (auto p = CheckHoliday(probe)) {
+        ShowEmployeeProblem(*p);
+        return 0;
+    }
+    if (h.paid == "Y") {
+        if (h.days == Money() &&
+            !CurrentPrompter().yesNo("Create Holiday records for zero days?", "", true))
+            return 0;
+        if (h.hours == Money() &&
+            !CurrentPrompter().yesNo("Create Holiday records for zero hours?", "", true))
+            return 0;
+    }
+    if (empNos.empty()) return 0;
+    // An employee has one holiday record per date here: say what goes.
+    const int existing = CountHolidaysOn(db, empNos, h.date);
+    if (existing > 0 && !CurrentPrompter().yesNo(ReplaceHolidaysQuestion(existing, h.date),
+                                                 "Multiple Holiday Update", true))
+        return 0;
+    const int written = ApplyMultipleHoliday(db, empNos, h);
+    if (written > 0)
+        CurrentPrompter().information("Employee Records updated : " + std::to_string(written));
+    return written;
+}
+
+HolidaySummary LoadHolidaySummary(xbase::Database& db, int empNo) {
+    HolidaySummary s;
+    xbase::Cursor c = db.cursor("HOLSUMM");
+    c.setTag("Tag1");
+    if (!c.seek(static_cast<double>(empNo))) return s;
+    s.stored = true;
+    s.notYetPaid = c.getMoney("HRS_WNYP");
+    s.otherHours = c.getMoney("OTH_HRS");
+    s.eightPercent = c.getMoney("EIGHTPC");
+    s.hoursPerDay = c.getMoney("HRS_PD");
+    return s;
+}
+
+void StoreHolidaySummary(xbase::Database& db, int empNo, const HolidaySummary& s,
+                         std::string_view employeeName) {
+    xbase::Transaction group = db.beginTransaction();
+    xbase::Cursor c = db.cursor("HOLSUMM");
+    c.setTag("Tag1");
+    if (c.seek(static_cast<double>(empNo))) {
+        c.edit();
+    } else {
+        c.append();
+        c.setInt("EMPNO", empNo);
+    }
+    c.setMoney("HRS_WNYP", s.notYetPaid);
+    c.setMoney("OTH_HRS", s.otherHours);
+    c.setMoney("EIGHTPC", s.eightPercent);
+    c.setMoney("HRS_PD", s.hoursPerDay);
+    c.post();
+    ZeroNullFields(c);
+    WriteAuditEntry("Edt", "Holidays by 8% Rule", employeeName, "E");
+    group.commit();
+}
+
+Money HoursWorkedThisYear(xbase::Database& db, int empNo, int lastProcessed) {
+    if (lastProcessed < 1) return Money();
+    xbase::Cursor c = db.cursor("GROSS");
+    c.setTag("Tag4");
+    c.setScope(EmpKey(empNo) + StrKey(1, 2) + "01",
+               EmpKey(empNo) + StrKey(lastProcessed, 2) + "99");
+    Money total;
+    for (bool ok = c.first(); ok && !c.eof(); ok = c.next()) total += c.getMoney("HOURS");
+    return total;
+}
+
+}  // namespace tv

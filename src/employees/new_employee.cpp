@@ -1,0 +1,178 @@
+#include "employees/new_employee.h"
+
+#include "company/identifier_tables.h"
+#include "data/audit_trail.h"
+#include "data/data_module.h"
+#include "data/null_init.h"
+#include "platform/prompts.h"
+#include "platform/text.h"
+#include "rules/identifiers.h"
+
+namespace tv {
+
+namespace {
+
+constexpr int kHighestEmployeeNumber = 99999;
+
+bool PpsnEmplIdFree(std::string_view ppsn, std::string_view id, int empNo) {
+    return MainDataModule().IsUniquePPSNEmpID(ppsn, id, empNo);
+}
+
+}  // namespace
+
+Date DefaultNewStartDate(Date today) {
+    return today.year() == 2025 ? today : Date::fromYmd(2025, 1, 1);
+}
+
+std::string PayPeriodCode(std::string_view choice) {
+    if (choice == "Fortnightly") return "F";
+    if (choice == "Monthly") return "M";
+    return "W";
+}
+
+std::string PayPeriodChoice(int interval) {
+    switch (interval) {
+        case 1:
+            return "Weekly";
+        case 2:
+            return "Fortnightly";
+        case 3:
+            return "Monthly";
+        default:
+            return {};
+    }
+}
+
+bool StartDateMayBeNotified(Date start) {
+    return !start.isBlank() && start.year() == 2025;
+}
+
+NewEmployeeController::NewEmployeeController(xbase::Database& db, int nextEmpNo,
+                                             std::string companyPrefix, Date today)
+    : db_(db),
+      number_(nextEmpNo < 1 ? 1 : nextEmpNo),
+      prefix_(std::move(companyPrefix)),
+      today_(today) {
+    entry.startDate = DefaultNewStartDate(today);
+}
+
+bool NewEmployeeController::leavePpsn() {
+    entry.ppsn = TrimBlanks(entry.ppsn);
+    if (entry.ppsn.empty()) return true;
+    const PpsnCheck check = CheckPPSN(entry.ppsn, entry.emplId, number_, true, PpsnEmplIdFree);
+    if (check.problem) ShowEmployeeProblem(*check.problem);
+    if (check.refused()) {
+        entry.emplId.clear();
+        return false;
+    }
+    if (IsBlankText(entry.emplId)) entry.emplId = NextUniqueEmplId(entry.ppsn, "", prefix_, 0);
+    return true;
+}
+
+bool NewEmployeeController::leaveWorksNo() {
+    return IsUniqueWorksNumFor(TrimBlanks(entry.worksNo), TrimBlanks(entry.ppsn), 0);
+}
+
+void NewEmployeeController::leaveStartDate() {
+    if (entry.startDate.isBlank()) return;
+    if (!StartDateMayBeNotified(entry.startDate)) entry.notifyStart = false;
+}
+
+std::optional<std::string> NewEmployeeController::checkNewEmployee() {
+    const PpsnCheck check = CheckPPSN(entry.ppsn, entry.emplId, number_, true, PpsnEmplIdFree);
+    if (check.refused()) {
+        ShowEmployeeProblem(*check.problem);
+        CurrentPrompter().message("PPSN number / Employment ID not valid", "PPSN Number",
+                                  PromptIcon::Information, {PromptButton::Ok}, PromptButton::Ok);
+        return "RSINO";
+    }
+    if (auto p = CheckEmploymentID(entry.emplId, entry.ppsn, number_, PpsnEmplIdFree)) {
+        ShowEmployeeProblem(*p);
+        return p->field;
+    }
+    if (!leaveWorksNo()) return "WORKS_NO";
+    if (IsBlankText(entry.ppsn)) {
+        if (auto missing =
+                FirstMissingForNoPpsn(entry.worksNo, entry.addr1, entry.startDate, entry.dob)) {
+            if (CurrentPrompter().yesNo(kNoPpsnQuestion, "No PPSN")) return missing;
+        }
+    }
+    if (auto p = CheckNewBirthDate(entry.dob, today_)) {
+        ShowEmployeeProblem(*p);
+        return p->field;
+    }
+    return std::nullopt;
+}
+
+bool NewEmployeeController::create() {
+    if (checkNewEmployee()) return false;
+    const std::string name = TrimBlanks(entry.firstName) + " " + TrimBlanks(entry.lastName);
+    xbase::Transaction group = db_.beginTransaction();
+    xbase::Cursor account = db_.cursor("ACCOUNT");
+    if (!account.first() || account.eof()) {
+        CurrentPrompter().error("The company has no company record.", "New Employee");
+        return false;
+    }
+    const int number = std::max(1, static_cast<int>(account.getInt("NEXTEMP")));
+    xbase::Cursor emp = db_.cursor("EMPLOYEE");
+    emp.setTag("Tag1");
+    if (number > kHighestEmployeeNumber || emp.seek(static_cast<double>(number))) {
+        // The next number must be free: an employee's rows are keyed by it.
+        CurrentPrompter().error("Employee number " + std::to_string(number) +
+                                    " is already in use.\r\nNo employee was created.",
+                                "New Employee");
+        number_ = number;
+        return false;
+    }
+    emp.append();
+    emp.setInt("EMPNO", number);
+    emp.setDate("DOB", entry.dob);
+    emp.setDate("STARTDATE", entry.startDate);
+    emp.setString("NOT_FLAGS", MakeNotifyFlags(entry.notifyStart, false, false));
+    emp.setString("PAYPERIOD", PayPeriodCode(entry.payPeriod));
+    emp.setString("FNAME", TrimBlanks(entry.firstName));
+    emp.setString("LNAME", TrimBlanks(entry.lastName));
+    emp.setString("TITLE", TrimBlanks(entry.title));
+    emp.setString("DEPT", TrimBlanks(entry.dept));
+    emp.setString("RSINO", TrimBlanks(entry.ppsn));
+    emp.setString("ADDR1", entry.addr1);
+    emp.setString("ADDR2", entry.addr2);
+    emp.setString("ADDR3", entry.addr3);
+    emp.setString("COUNTY", entry.county);
+    emp.setString("WORKS_NO", TrimBlanks(entry.worksNo));
+    emp.setString("EMPL_ID", TrimBlanks(entry.emplId));
+    emp.setString("CTRYCode", entry.countryCode);
+    emp.setString("EIRCODE", RemoveSpaces(entry.eircode));
+    emp.setString("EXL_ORD", "N");
+    emp.setString("EXT_PRSI", "N");
+    emp.setString("EXTFMUSC", "N");
+    emp.setString("TAXBASIS", "E");
+    emp.setInt("PRSI_Stat", 0);
+    WriteEmployeeAuditEntry("Add", "Employee Details", name, "E", emp);
+    emp.post();
+    ZeroNullFields(emp);
+    xbase::Cursor hist = db_.cursor("EMPHIST");
+    hist.append();
+    hist.setInt("EMPNO", number);
+    hist.post();
+    ZeroNullFields(hist);
+    account.edit();
+    account.setInt("NEXTEMP", number + 1);
+    account.post();
+    group.commit();
+    number_ = number + 1;
+    ++created_;
+    CurrentPrompter().message("Employee record created for " + name, "New Employee",
+                              PromptIcon::Information, {PromptButton::Ok}, PromptButton::Ok);
+    return true;
+}
+
+void NewEmployeeController::prepareNext() {
+    NewEmployeeEntry next;
+    next.startDate = entry.startDate;
+    next.payPeriod = entry.payPeriod;
+    next.notifyStart = entry.notifyStart;
+    entry = next;
+}
+
+}  // namespace tv

@@ -1,0 +1,76 @@
+#pragma once
+// The new-employee dialog without widgets: the state and checks behind
+// TfrmNewEmployee.
+//
+// The dialog proposes the company's next employee number.  "Create
+// Employee Record" runs every check first and then, in one all-or-nothing
+// write group, takes the number from ACCOUNT.NEXTEMP, refuses it when an
+// employee already has it, appends the EMPLOYEE row with safe defaults
+// (emergency tax basis, standard PRSI) and its EMPHIST row, writes NEXTEMP
+// on and the audit row.  Several employees may be created in one showing.
+
+#include <optional>
+#include <string>
+
+#include "employees/employee_checks.h"
+#include "platform/values/date.h"
+#include "platform/xbase/xbase.h"
+
+namespace tv {
+
+struct NewEmployeeEntry {
+    std::string title, firstName, lastName, ppsn, emplId, worksNo;
+    std::string addr1, addr2, addr3, county, eircode, countryCode, dept;
+    Date startDate;
+    Date dob;
+    bool notifyStart = true;
+    std::string payPeriod;  // "Weekly", "Fortnightly", "Monthly" or none
+};
+
+// Today in 2025, else 1 January 2025.
+Date DefaultNewStartDate(Date today);
+// "F", "M", else "W".
+std::string PayPeriodCode(std::string_view choice);
+// The choice the company's default pay interval selects (1, 2, 3), or none.
+std::string PayPeriodChoice(int defaultPayInterval);
+// A start date of 2025 may be notified; any other year may not.
+bool StartDateMayBeNotified(Date start);
+
+class NewEmployeeController {
+public:
+    // `nextEmpNo` is the number the employee form holds (0 proposes 1).
+    NewEmployeeController(xbase::Database& db, int nextEmpNo, std::string companyPrefix,
+                          Date today);
+
+    NewEmployeeEntry entry;
+    int proposedNumber() const { return number_; }
+    int createdCount() const { return created_; }
+
+    // Leaving the PPSN box: the check, and a new employment ID for a
+    // valid PPSN without one.  False when refused (the ID is emptied).
+    bool leavePpsn();
+    // Leaving "External ID": false (with the data module's warning) when
+    // another person has it.  What was typed stays.
+    bool leaveWorksNo();
+    // Leaving "Start Date": whether notifying stays possible.
+    void leaveStartDate();
+
+    // Every check of "Create Employee Record", with its messages and the
+    // "No PPSN" question.  The field to go back to when refused.
+    std::optional<std::string> checkNewEmployee();
+    // Checks, then creates the employee; false (nothing written) when a
+    // check refused or the number was taken.
+    bool create();
+    // After a creation: the next number proposed and the fields emptied
+    // except start date, pay period and the notify choice.
+    void prepareNext();
+
+private:
+    xbase::Database& db_;
+    int number_;
+    std::string prefix_;
+    Date today_;
+    int created_ = 0;
+};
+
+}  // namespace tv

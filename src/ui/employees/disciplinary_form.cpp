@@ -1,0 +1,95 @@
+#include "ui/employees/disciplinary_form.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include "platform/prompts.h"
+#include "ui/employees/dialog_buttons.h"
+#include "ui/employees/record_binding.h"
+
+namespace tv {
+
+namespace {
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+}  // namespace
+
+TfrmDiscipDetails::TfrmDiscipDetails(xbase::Database& db, DisciplinaryRecord record,
+                                     std::string employeeName, QWidget* parent)
+    : QDialog(parent), db_(db), record_(std::move(record)), name_(std::move(employeeName)) {
+    setObjectName("TfrmDiscipDetails");
+    setWindowTitle("Disciplinary Record");
+    auto* root = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    edtDate = new QLineEdit(Q(record_.date.toDmy()));
+    edtDate->setObjectName("DATE");
+    edtDate->setPlaceholderText("DD/MM/YYYY");
+    form->addRow("Date", edtDate);
+    cboType = new QComboBox;
+    cboType->setObjectName("TYPE");
+    cboType->setEditable(true);
+    cboType->addItems({"Verbal", "Written"});
+    cboType->setCurrentText(Q(record_.type));
+    cboType->lineEdit()->setMaxLength(8);
+    form->addRow("Type", cboType);
+    edtIssued = new QLineEdit(Q(record_.issuedBy));
+    edtIssued->setObjectName("ISSUEDBY");
+    edtIssued->setMaxLength(20);
+    form->addRow("Issued", edtIssued);
+    edtApproved = new QLineEdit(Q(record_.approvedBy));
+    edtApproved->setObjectName("APPROVEDBY");
+    edtApproved->setMaxLength(20);
+    form->addRow("Approved", edtApproved);
+    memDetails = new QPlainTextEdit(Q(record_.details));
+    memDetails->setObjectName("DETAILS");
+    form->addRow("Details", memDetails);
+    root->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    AddButton(buttons, "OK", "btnOk", this, [this] { btnOkClick(); });
+    AddButton(buttons, "Cancel", "btnCancel", this, [this] { reject(); });
+    root->addLayout(buttons);
+}
+
+TfrmDiscipDetails::~TfrmDiscipDetails() {
+    SilenceControls(this);
+}
+
+void TfrmDiscipDetails::btnOkClick() {
+    const auto date = Date::fromDmy(edtDate->text().trimmed().toStdString());
+    if (!date || date->isBlank()) {
+        CurrentPrompter().warning("A date must be entered");
+        edtDate->setFocus();
+        return;
+    }
+    const std::string details = memDetails->toPlainText().toStdString();
+    if (details.size() > 250) {
+        CurrentPrompter().warning("The details cannot be longer than 250 characters");
+        memDetails->setFocus();
+        return;
+    }
+    record_.date = *date;
+    record_.type = cboType->currentText().toStdString();
+    record_.issuedBy = edtIssued->text().toStdString();
+    record_.approvedBy = edtApproved->text().toStdString();
+    record_.details = details;
+    StoreDisciplinary(db_, record_, name_);
+    accept();
+}
+
+bool EditDisciplinaryRecord(xbase::Database& db, DisciplinaryRecord& record,
+                            const std::string& employeeName, QWidget* parent) {
+    TfrmDiscipDetails dialog(db, record, employeeName, parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    record = dialog.record();
+    return true;
+}
+
+}  // namespace tv

@@ -1,0 +1,25 @@
+#include "ui/employees/employee_commands.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "company/pay_periods_tables.h"
+#include "ui/employees/employee_form.h"
+#include "ui/shell/main_form.h"
+
+namespace tv {
+
+void RegisterEmployeeCommands(TMainForm25& form) {
+    TMainForm25* window = &form;
+    window->setCommandHandler("cmdEmployeeClick", [window] {
+        // Creating employees from an RPN file comes with the revenue
+        // exchange; until then the form opens straight away.
+        ShowEmployee(0, window);
+        const bool employees = HasEmployees("N");
+        for (QAction* a : window->commandActions("mnuCreateFrmRPNClick")) a->setVisible(!employees);
+        if (auto* import = window->findChild<QMenu*>(QStringLiteral("ImportLstYear")))
+            import->menuAction()->setVisible(!employees);
+    });
+}
+
+}  // namespace tv

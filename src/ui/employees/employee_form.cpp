@@ -1,0 +1,1256 @@
+#include "ui/employees/employee_form.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "data/company_options.h"
+#include "data/data_module.h"
+#include "data/program_switches.h"
+#include "employees/prsi_status.h"
+#include "platform/prompts.h"
+#include "platform/text.h"
+#include "rules/country_codes.h"
+#include "rules/reference_lists.h"
+#include "ui/employees/dialog_buttons.h"
+#include "ui/employees/disciplinary_form.h"
+#include "ui/employees/employee_dialogs.h"
+#include "ui/employees/record_binding.h"
+
+namespace tv {
+
+namespace {
+
+QString Q(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
+
+QString MoneyText(Money m) {
+    return Q(m.toGroupedString(2));
+}
+
+ChoiceList Codes(std::initializer_list<std::pair<const char*, const char*>> items) {
+    ChoiceList list;
+    for (const auto& [text, code] : items) list.emplace_back(text, code);
+    return list;
+}
+
+ChoiceList Titles() {
+    ChoiceList list;
+    for (const char* t : {"Mr.", "Mrs.", "Miss", "Ms.", "Dr.", "Mr", "Mrs", "Ms", "Dr"})
+        list.emplace_back(t, t);
+    return list;
+}
+
+ChoiceList Counties() {
+    ChoiceList list{{"", ""}};
+    for (std::string_view c : CountyNames) list.emplace_back(Q(c).toUpper(), Q(c).toUpper());
+    return list;
+}
+
+ChoiceList Countries() {
+    ChoiceList list{{"", ""}};
+    for (const CountryCode& c : CountryCodes) list.emplace_back(Q(c.name), Q(c.code));
+    return list;
+}
+
+QTableWidget* Grid(const QStringList& titles, const char* name) {
+    auto* grid = new QTableWidget(0, static_cast<int>(titles.size()));
+    grid->setObjectName(name);
+    grid->setHorizontalHeaderLabels(titles);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
+void SetCell(QTableWidget* grid, int row, int col, const QString& text, bool grey = false) {
+    auto* item = new QTableWidgetItem(text);
+    if (grey) item->setForeground(Qt::gray);
+    grid->setItem(row, col, item);
+}
+
+// A title over a column of totals, aligned with the figures.
+QLabel* ColumnTitle(const char* text) {
+    auto* label = new QLabel(text);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+QLabel* Total(std::map<std::string, QLabel*, std::less<>>& totals, const std::string& name) {
+    auto* label = new QLabel("0.00");
+    label->setObjectName(Q(name));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setMinimumWidth(60);
+    totals[name] = label;
+    return label;
+}
+
+void SetTotal(std::map<std::string, QLabel*, std::less<>>& totals, const std::string& name,
+              Money m) {
+    if (auto it = totals.find(name); it != totals.end()) it->second->setText(MoneyText(m));
+}
+
+}  // namespace
+
+TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* parent)
+    : QDialog(parent), controller_(std::make_unique<EmployeeController>(db, midYearStartup)) {
+    setObjectName("TfrmEmployee");
+    setWindowTitle("Employee Details");
+    const auto leave = [this](std::string_view f) { return leaveField(f); };
+    employee_ = new RecordBinding(controller_->employee(), leave, this);
+    deduction_ = new RecordBinding(controller_->deduction(), leave, this);
+    history_ = new RecordBinding(controller_->history(), leave, this);
+    for (RecordBinding* b : {employee_, deduction_, history_})
+        b->onChanged([this](std::string_view f) { fieldChanged(f); });
+
+    auto* root = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    const auto button = [&](QPushButton*& b, const char* text, const char* name, auto fn) {
+        b = AddButton(bar, text, name, this, fn);
+    };
+    button(btnNew, "New", "btnNew", [this] { btnNewClick(); });
+    button(btnDelete, "Delete", "btnDelete", [this] { btnDeleteClick(); });
+    button(btnSave, "Save", "btnSave", [this] { btnSaveClick(); });
+    button(btnFind, "Find", "btnFind", [this] { btnFindClick(); });
+    button(btnFirst, "First", "btnFirst", [this] { btnFirstClick(); });
+    button(btnPrior, "Previous", "btnPrior", [this] { btnPriorClick(); });
+    button(btnNext, "Next", "btnNext", [this] { btnNextClick(); });
+    button(btnLast, "Last", "btnLast", [this] { btnLastClick(); });
+    button(btnSaveClose, "Save && Close", "btnSaveClose", [this] { btnSaveCloseClick(); });
+    button(btnUndo, "Undo", "btnUndo", [this] { btnUndoClick(); });
+    // The employee listings come with the reports.
+    button(btnReports, "Reports", "btnReports", [] {});
+    btnReports->setEnabled(false);
+    bar->addSpacing(12);
+    bar->addWidget(new QLabel("Go To Employee Number"));
+    edtGoTo = new QSpinBox;
+    edtGoTo->setObjectName("edtGoTo");
+    edtGoTo->setRange(0, 99999);
+    connect(edtGoTo, &QSpinBox::editingFinished, this, [this] {
+        const int number = edtGoTo->value();
+        if (number == controller_->empNo()) return;
+        if (!controller_->goToEmployee(number)) {
+            CurrentPrompter().warning("Employee Number " + std::to_string(number) + " not found",
+                                      "Find Employee Number");
+        }
+        ShowEmployeeRecord();
+    });
+    bar->addWidget(edtGoTo);
+    bar->addWidget(new QLabel("Ordered By"));
+    cboOrder = new QComboBox;
+    cboOrder->setObjectName("cboOrder");
+    cboOrder->addItems({"Employee Number", "Last Name"});
+    connect(cboOrder, &QComboBox::activated, this, [this](int i) {
+        const auto order = i == 1 ? EmployeeOrder::LastName : EmployeeOrder::Number;
+        if (order == controller_->order()) return;
+        controller_->setOrder(order);
+        WriteOptSetting("EmpOrder", "ROS", i == 1 ? 1 : 0);
+    });
+    bar->addWidget(cboOrder);
+    bar->addStretch();
+    root->addLayout(bar);
+
+    PageControl1 = new QTabWidget;
+    PageControl1->setObjectName("PageControl1");
+    PageControl1->addTab(buildMainPage(), "Main");
+    PageControl1->addTab(buildHistoryPage(), "PAYE / PRSI History");
+    PageControl1->addTab(buildDeductionsPage(), "Deductions");
+    PageControl1->addTab(buildPrsaPage(), "PRSA Setup");
+    PageControl1->addTab(buildHolidaysPage(), "Holidays");
+    PageControl1->addTab(buildLeavePage(), "Other Leave");
+    PageControl1->addTab(buildNotesPage(), "Notes");
+    PageControl1->addTab(buildBankPage(), "Bank/email/payslip");
+    PageControl1->addTab(buildTaxCardPage(), "Tax card");
+    PageControl1->addTab(buildDisciplinaryPage(), "Disciplinary");
+    PageControl1->addTab(buildPersonalPage(), "Personal");
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        // Changing the page saves the record.
+        if (controller_->changed()) controller_->save();
+        currentPage_ = index;
+        if (PageControl1->tabText(index) == "Holidays") grdHols->setFocus();
+    });
+    root->addWidget(PageControl1);
+    lblStatus = new QLabel;
+    lblStatus->setObjectName("lblStatus");
+    root->addWidget(lblStatus);
+}
+
+TfrmEmployee::~TfrmEmployee() {
+    SilenceControls(this);
+}
+
+QWidget* TfrmEmployee::page(const QString& caption) const {
+    for (int i = 0; i < PageControl1->count(); ++i)
+        if (PageControl1->tabText(i) == caption) return PageControl1->widget(i);
+    return nullptr;
+}
+
+// ---- pages ---------------------------------------------------------------------------
+
+QWidget* TfrmEmployee::buildMainPage() {
+    auto* w = new QWidget;
+    auto* grid = new QGridLayout(w);
+    auto* person = new QFormLayout;
+    auto* title = employee_->choice("TITLE", Titles(), true);
+    person->addRow("Title", title);
+    person->addRow("First Name", employee_->text("FNAME"));
+    person->addRow("Last Name", employee_->text("LNAME"));
+    person->addRow("Employee No", employee_->shown("EMPNO"));
+    auto* works = employee_->text("WORKS_NO");
+    works->setToolTip("Optional employee ID to cross reference with other systems");
+    person->addRow("External ID", works);
+    person->addRow("Address", employee_->text("ADDR1"));
+    person->addRow("", employee_->text("ADDR2"));
+    person->addRow("", employee_->text("ADDR3"));
+    person->addRow("Post Code", employee_->text("POSTCODE"));
+    person->addRow("Telephone", employee_->text("PHONE"));
+    person->addRow("County", employee_->choice("COUNTY", Counties()));
+    auto* eircode = employee_->text("EIRCode", true);
+    eircode->setMaxLength(8);
+    person->addRow("Eircode", eircode);
+    auto* country = new QHBoxLayout;
+    country->addWidget(employee_->choice("CTRYCode", Countries()), 1);
+    auto* code = employee_->shown("CTRYCode");
+    code->setObjectName("CTRYCodeShown");
+    code->setMaximumWidth(50);
+    country->addWidget(code);
+    person->addRow("Country", country);
+    ChoiceList depts{{"", ""}};
+    for (const std::string& d : controller_->departments()) depts.emplace_back(Q(d), Q(d));
+    person->addRow("Department", employee_->choice("DEPT", depts));
+    person->addRow("Gender",
+                   employee_->choice("SEX", Codes({{"", ""}, {"Male", "M"}, {"Female", "F"}})));
+    person->addRow("Date of Birth", employee_->date("DOB"));
+    grid->addLayout(person, 0, 0, 2, 1);
+
+    auto* pay = new QGroupBox("Pay and Tax");
+    auto* payForm = new QFormLayout(pay);
+    payForm->addRow("Basic rate", employee_->number("BASICPAY"));
+    payForm->addRow(
+        "Pay period",
+        employee_->choice("PAYPERIOD",
+                          Codes({{"Weekly", "W"}, {"Fortnightly", "F"}, {"Monthly", "M"}})));
+    payForm->addRow(
+        "Pay By",
+        employee_->choice(
+            "PAYMETHOD",
+            Codes({{"Bank Giro", "B"}, {"Cash", "C"}, {"PayPath", "D"}, {"Cheque", "H"}})));
+    auto* hrs = employee_->number("HRSFACT");
+    hrs->setToolTip(
+        "Hours Factor is the number of hours the Basic Rate is for. E.g. if an hourly rate then "
+        "the Hours Factor is 1.");
+    payForm->addRow("Hours Factor", hrs);
+    payForm->addRow("Tax Basis", employee_->shown("TAXBASIS"));
+    payForm->addRow("PPS No (RSI)", employee_->text("RSINO", true));
+    payForm->addRow("Employment ID", employee_->text("EMPL_ID"));
+    payForm->addRow("Old PPSN", employee_->text("OLD_PPSN", true));
+    payForm_ = payForm;
+    payForm->addRow("RPN No", employee_->shown("RPNNum"));
+    payForm->addRow("Start Date", employee_->date("STARTDATE"));
+    payForm->addRow("Finish Date", employee_->shown("FINISHDATE"));
+    payForm->addRow("", employee_->flag("EXL_ORD", "Exclusion Order Case", "Y", "N"));
+    grid->addWidget(pay, 0, 1);
+
+    auto* prsi = new QGroupBox("  PRSI Status   ");
+    auto* prsiForm = new QFormLayout(prsi);
+    cboPrsiStatus_ = new QComboBox;
+    cboPrsiStatus_->setObjectName("PRSI_Stat");
+    for (std::string_view s : PrsiStatusChoices) cboPrsiStatus_->addItem(Q(s));
+    connect(cboPrsiStatus_, &QComboBox::activated, this, [this](int index) {
+        controller_->setPrsiStatus(index);
+        refreshLabels();
+    });
+    prsiForm->addRow(cboPrsiStatus_);
+    ChoiceList reasons{{"", ""}};
+    for (const CodeChoice& r : PrsiExemptionReasons) reasons.emplace_back(Q(r.text), Q(r.code));
+    prsiReason_ = new QWidget;
+    auto* reasonRow = new QHBoxLayout(prsiReason_);
+    reasonRow->setContentsMargins(0, 0, 0, 0);
+    reasonRow->addWidget(new QLabel("Reason"));
+    reasonRow->addWidget(employee_->choice("PRSIEX_RS", reasons), 1);
+    prsiForm->addRow(prsiReason_);
+    grid->addWidget(prsi, 1, 1);
+
+    auto* cso = new QGroupBox("CSO Analysis");
+    auto* csoForm = new QFormLayout(cso);
+    csoForm->addRow("Employment Type", employee_->choice("CSO_TYPE", Codes({{"", ""},
+                                                                            {"Full Time", "F"},
+                                                                            {"Part Time", "P"},
+                                                                            {"Apprentice", "A"},
+                                                                            {"Other", "O"},
+                                                                            {"Exclude", "X"}})));
+    csoForm->addRow("EHECS Category",
+                    employee_->choice("CSO_CATE", Codes({{"", ""},
+                                                         {"Manager/Professional", "M"},
+                                                         {"Clerical/Sales/Service", "C"},
+                                                         {"Production/Transport/Manual", "P"}})));
+    grid->addWidget(cso, 2, 1);
+
+    auto* autoGroup = new QGroupBox(" Setup Auto Add Time Sheet ");
+    autoGroup->setObjectName("grpAutoItems");
+    auto* autoGrid = new QGridLayout(autoGroup);
+    autoGrid->addWidget(new QLabel("Units"), 0, 0);
+    autoGrid->addWidget(new QLabel("Pay rate"), 0, 1);
+    autoGrid->addWidget(new QLabel("Hours"), 0, 2);
+    ChoiceList rates{{"", ""}};
+    for (const AutoPayRate& r : controller_->payRates()) rates.emplace_back(Q(r.desc), Q(r.desc));
+    for (int row = 1; row <= 6; ++row) {
+        const std::string n = row == 1 ? "" : std::to_string(row);
+        auto* units = employee_->number("UNITS" + n);
+        auto* rate = employee_->choice("AUTORATE" + n, rates);
+        connect(rate, &QComboBox::activated, this, [this, row] {
+            controller_->autoItemLeft(row, true);
+            employee_->push();
+        });
+        if (row == 1)
+            connect(units, &QLineEdit::editingFinished, this, [this] {
+                controller_->autoItemLeft(1, false);
+                employee_->push();
+            });
+        autoGrid->addWidget(units, row, 0);
+        autoGrid->addWidget(rate, row, 1);
+        autoGrid->addWidget(employee_->shown("HRS" + std::to_string(row)), row, 2);
+    }
+    autoGrid->addWidget(employee_->flag("AUTOUPD", "Active?"), 7, 0);
+    auto* n2g = employee_->flag("AUTON2G", "Net to Gross?");
+    connect(n2g, &QCheckBox::clicked, this, [this](bool on) {
+        controller_->setNetToGross(on);
+        employee_->push();
+    });
+    autoGrid->addWidget(n2g, 7, 1);
+    autoGrid->setColumnStretch(0, 1);
+    autoGrid->setColumnStretch(1, 2);
+    autoGrid->setColumnStretch(2, 1);
+    grid->addWidget(autoGroup, 2, 0);
+    return w;
+}
+
+QWidget* TfrmEmployee::buildHistoryPage() {
+    auto* w = new QWidget;
+    auto* grid = new QGridLayout(w);
+    auto* classes = new QGroupBox("PRSI History");
+    auto* classLayout = new QVBoxLayout(classes);
+    grdClassHist = Grid({"Class", "Weeks"}, "grdClassHist");
+    classLayout->addWidget(grdClassHist);
+    auto* total = new QFormLayout;
+    total->addRow("Total", employee_->shown("INSWEEKS"));
+    classLayout->addLayout(total);
+    grid->addWidget(classes, 0, 0, 2, 1);
+
+    auto* pay = new QGroupBox(" Taxable Pay, Income Tax  && USC  ");
+    auto* payGrid = new QGridLayout(pay);
+    const char* rows[] = {"Gross Pay", "Tax Paid", "Gross for USC", "USC Paid"};
+    const char* cols[] = {"Other Employment", "Current Employment", "Total Year-to-Date"};
+    for (int c = 0; c < 3; ++c) payGrid->addWidget(new QLabel(cols[c]), 0, c + 1);
+    for (int r = 0; r < 4; ++r) {
+        payGrid->addWidget(new QLabel(rows[r]), r + 1, 0);
+        for (int c = 0; c < 3; ++c)
+            payGrid->addWidget(Total(totals_, "hist" + std::to_string(r) + std::to_string(c)),
+                               r + 1, c + 1);
+    }
+    grid->addWidget(pay, 0, 1);
+    auto* other = new QHBoxLayout;
+    auto* illness = new QGroupBox(" Illness Benefit ");
+    (new QFormLayout(illness))->addRow("Amount", employee_->number("CUMDBNTX"));
+    auto* emergency = new QGroupBox(" Emergency Tax ");
+    (new QFormLayout(emergency))->addRow("Weeks on Emergency tax", employee_->shown("EMERGWK"));
+    other->addWidget(illness);
+    other->addWidget(emergency);
+    grid->addLayout(other, 1, 1);
+
+    auto* mys = new QGroupBox("Mid-year Startup ");
+    mys->setObjectName("grpMidYear");
+    grpMidYear_ = mys;
+    auto* mysLayout = new QGridLayout(mys);
+    auto* warning = new QLabel(
+        "Use only when starting to use Tallyvane Payroll mid-year,  only enter data relating to "
+        "this employment and this year.");
+    warning->setWordWrap(true);
+    mysLayout->addWidget(warning, 0, 0, 1, 3);
+    auto* classBox = new QGroupBox(" PRSI Classes ");
+    auto* classGrid = new QGridLayout(classBox);
+    for (int i = 1; i <= 5; ++i) {
+        classGrid->addWidget(history_->text("PRSICLASS" + std::to_string(i), true), i - 1, 0);
+        classGrid->addWidget(history_->number("INSWEEKS" + std::to_string(i)), i - 1, 1);
+    }
+    mysLayout->addWidget(classBox, 1, 0);
+    auto* figures = new QGroupBox(" Gross Pay - PAYE - PRSI ");
+    auto* figForm = new QFormLayout(figures);
+    figForm->addRow("Gross Taxable Pay", history_->number("THISEMPPAY"));
+    figForm->addRow("Tax Paid", history_->number("THISEMPTAX"));
+    figForm->addRow("Gross Pay", history_->number("MYS_GRSPAY"));
+    figForm->addRow("Gross Pay for PRSI", history_->number("MYS_PGROSS"));
+    figForm->addRow("Employee PRSI", history_->number("TOTALEE"));
+    figForm->addRow("Employer PRSI", history_->number("TOTALER"));
+    mysLayout->addWidget(figures, 1, 1);
+    auto* usc = new QGroupBox(" USC ");
+    auto* uscForm = new QFormLayout(usc);
+    uscForm->addRow("Gross Pay subject to USC", history_->number("GROSS_LEVY"));
+    uscForm->addRow("USC Paid", history_->number("MYS_USCPD"));
+    auto* lpt = new QGroupBox(" Local Property Tax ");
+    auto* lptForm = new QFormLayout(lpt);
+    lptForm->addRow("LPT Paid", history_->number("MYS_LPT"));
+    lptForm->addRow("Start Date", history_->date("MYS_STLPT"));
+    auto* right = new QVBoxLayout;
+    right->addWidget(usc);
+    right->addWidget(lpt);
+    mysLayout->addLayout(right, 1, 2);
+    grid->addWidget(mys, 2, 0, 1, 2);
+    return w;
+}
+
+QWidget* TfrmEmployee::buildDeductionsPage() {
+    auto* w = new QWidget;
+    auto* layout = new QVBoxLayout(w);
+    auto* grid = new QGridLayout;
+    const char* heads[] = {"",
+                           "Amount",
+                           "Description",
+                           "Active",
+                           "Exclude From TAX",
+                           "Prsi Exempt",
+                           "USC Exempt",
+                           "Employer Contribution",
+                           "Nominal"};
+    for (int c = 0; c < 9; ++c) grid->addWidget(new QLabel(heads[c]), 0, c);
+    struct Line {
+        const char* caption;
+        const char *amount, *desc, *active, *noTax, *noPrsi, *noUsc, *employer, *nominal;
+        const char* remembered = nullptr;  // the kind of remembered description
+    };
+    const Line lines[] = {
+        {"Medical Ins.", "HEALTHINS", "HEALTHDESC", "HEALTHACT", "HLTHNOTAX", "HLTHNORSI", nullptr,
+         "HLTHERCONT", "NOMHLTH", "H"},
+        {"Other 1", "DEDUCT1", "DED1DESC", "D1ACTIVE", "D1NOTAX", "D1NORSI", "D1NOLEVY", "D1ERCONT",
+         "NOMEE1", "O"},
+        {"Other 2", "DEDUCT2", "DED2DESC", "D2ACTIVE", "D2NOTAX", "D2NORSI", "D2NOLEVY", "D2ERCONT",
+         "NOMEE2", "O"},
+        {"Other 3", "DEDUCT3", "DED3DESC", "D3ACTIVE", "D3NOTAX", "D3NORSI", "D3NOLEVY", "D3ERCONT",
+         "NOMEE3", "O"},
+        {"Pension", "PENSION", "PENDESC", "PENACTIVE", "PENNOTAX", nullptr, nullptr, "ERPENCONT",
+         "NOMPEN", "P"},
+        {"RAC", "RAC_AMT", "RAC_DESC", "RAC_ACTIV", "RAC_NOTAX", nullptr, nullptr, nullptr,
+         "NOMRAC", "R"},
+        {"ASC", "PRD_AMT", "PRD_DESC", "PRDACTIVE", nullptr, nullptr, nullptr, nullptr, "NOM_PRD"},
+    };
+    int row = 1;
+    for (const Line& l : lines) {
+        grid->addWidget(new QLabel(l.caption), row, 0);
+        grid->addWidget(deduction_->number(l.amount), row, 1);
+        if (l.remembered) {
+            ChoiceList known;
+            for (const std::string& d : controller_->rememberedDescriptions(l.remembered))
+                known.emplace_back(Q(d), Q(d));
+            grid->addWidget(deduction_->choice(l.desc, known, true), row, 2);
+        } else {
+            grid->addWidget(deduction_->text(l.desc), row, 2);
+        }
+        grid->addWidget(deduction_->flag(l.active, ""), row, 3);
+        if (l.noTax) grid->addWidget(deduction_->flag(l.noTax, ""), row, 4);
+        if (l.noPrsi) grid->addWidget(deduction_->flag(l.noPrsi, ""), row, 5);
+        if (l.noUsc) grid->addWidget(deduction_->flag(l.noUsc, ""), row, 6);
+        if (l.employer) grid->addWidget(deduction_->number(l.employer), row, 7);
+        grid->addWidget(deduction_->text(l.nominal), row, 8);
+        ++row;
+    }
+    grid->addWidget(new QLabel("PRSA"), row, 0);
+    grid->addWidget(deduction_->shown("PRSAEE"), row, 1);
+    grid->addWidget(new QLabel("(see PRSA Setup)"), row, 2);
+    grid->addWidget(deduction_->shown("PRSAER"), row, 7);
+    grid->addWidget(deduction_->text("NOMPRSA"), row, 8);
+    layout->addLayout(grid);
+
+    auto* lower = new QHBoxLayout;
+    auto* lpt = new QGroupBox("Local Property Tax");
+    auto* lptForm = new QFormLayout(lpt);
+    lptForm->addRow("Total", employee_->shown("LPT_AMT"));
+    lptForm->addRow("Paid", employee_->shown("LPT_PAID"));
+    lptForm->addRow("Balance", Total(totals_, "lptBalance"));
+    lptForm->addRow("Nominal", deduction_->text("NOM_LPT"));
+    lower->addWidget(lpt);
+    auto* tracing = new QGroupBox("Pension Tracing Number");
+    auto* traceForm = new QFormLayout(tracing);
+    auto* pentr = employee_->text("PENTRNUM", true);
+    pentr->setMaxLength(8);
+    pentr->setPlaceholderText("PB000000");
+    traceForm->addRow("PB number", pentr);
+    QStringList tracingNumbers;
+    for (const std::string& t : controller_->rememberedDescriptions("T")) tracingNumbers << Q(t);
+    pentr->setCompleter(new QCompleter(tracingNumbers, pentr));
+    auto* traceNote = new QLabel(
+        "Employer sponsored pension schemes are registered with the Pensions Authority and given "
+        "a pension tracing number.");
+    traceNote->setWordWrap(true);
+    traceForm->addRow(traceNote);
+    lower->addWidget(tracing);
+    layout->addLayout(lower);
+    for (const char* note :
+         {"Please note : All  employee pension, PRSA and ASC contributions have a unique treatment "
+          "for employer's PRSI. It is important to use the correct section for deductions.",
+          "ASC - Additional Superannuation Contribution. This applies only to Public Sector "
+          "Employees.",
+          "Health Insurance,  Pension and LPT deductions will also be deducted from holiday "
+          "pay.\nOther deductions are deducted only once per payroll.",
+          "Total is the amount to be deducted in this year. Balance is the remaining LPT which "
+          "will "
+          "be deducted in equal amounts over the rest of the year."}) {
+        auto* label = new QLabel(note);
+        label->setWordWrap(true);
+        layout->addWidget(label);
+    }
+    layout->addStretch();
+    return w;
+}
+
+QWidget* TfrmEmployee::buildPrsaPage() {
+    auto* w = new QWidget;
+    auto* form = new QFormLayout(w);
+    ChoiceList providers{{"", ""}};
+    for (const auto& [id, name] : controller_->providers()) providers.emplace_back(Q(id), Q(id));
+    auto* provider = employee_->choice("PROVID", providers);
+    connect(provider, &QComboBox::activated, this, [this, provider] {
+        controller_->setProvider(provider->currentData().toString().toStdString());
+        refreshSchemes();
+        refreshLabels();
+    });
+    form->addRow("Provider ID", provider);
+    lblProvName = new QLabel;
+    lblProvName->setObjectName("lblProvName");
+    form->addRow("Prov Name", lblProvName);
+    cboScheme = new QComboBox;
+    cboScheme->setObjectName("PRSASCHEME");
+    connect(cboScheme, &QComboBox::activated, this, [this] {
+        controller_->employee().set("PRSASCHEME", cboScheme->currentText().toStdString());
+    });
+    form->addRow("Scheme Reference", cboScheme);
+    form->addRow("Start Date", employee_->date("PRSAST"));
+    form->addRow("Leaving Date", employee_->date("PRSA_LEAVE"));
+    form->addRow("Certificate Type",
+                 employee_->choice("PRSACERTTP", Codes({{"Select Certificate Type", "0"},
+                                                        {"PRSA 1 (Net Pay) Certificate", "1"},
+                                                        {"PRSA 2 AVC (Net Pay) Certificate", "2"},
+                                                        {"PRSA 1 Certificate", "3"}})));
+    auto* dob = employee_->date("DOB");
+    dob->setObjectName("PRSA_DOB");
+    form->addRow("Date of Birth", dob);
+    form->addRow("Total expected salary for the current year", employee_->number("ANNSALARY"));
+    form->addRow("Tax Exempt RAC Contribution per pay period not deducted from payroll",
+                 employee_->number("RAC_OTH"));
+    form->addRow("Employee contribution", deduction_->number("PRSAEE"));
+    form->addRow("Employer contribution", deduction_->number("PRSAER"));
+    form->addRow("", deduction_->flag("PRSA_ACTIV", "Active"));
+    auto* check = new QPushButton("PRSA Check");
+    check->setObjectName("btnPrsaCheck");
+    connect(check, &QPushButton::clicked, this, [this] { controller_->checkPrsa(); });
+    form->addRow("", check);
+    return w;
+}
+
+QWidget* TfrmEmployee::buildHolidaysPage() {
+    auto* w = new QWidget;
+    auto* layout = new QGridLayout(w);
+    grdHols = Grid({"Date", "Hours", "Days", "Comments", "Type", "Paid"}, "grdHols");
+    grdHols->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* deleteHol = new QAction("Delete", grdHols);
+    connect(deleteHol, &QAction::triggered, this, [this] { btnDeleteHolClick(); });
+    grdHols->addAction(deleteHol);
+    connect(grdHols, &QTableWidget::cellDoubleClicked, this, [this] { btnChangeHolClick(); });
+    layout->addWidget(grdHols, 0, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    AddButton(buttons, "Add", "btnAddHol", this, [this] { btnAddHolClick(); });
+    AddButton(buttons, "Change", "btnChangeHol", this, [this] { btnChangeHolClick(); });
+    AddButton(buttons, "Delete", "btnDeleteHol", this, [this] { btnDeleteHolClick(); });
+    AddButton(buttons, "Multi Employee Update", "btnMultiHol", this,
+              [this] { btnMultiHolClick(); });
+    AddButton(buttons, "8% Rule Calculation", "btn8Percent", this, [this] { btn8PercentClick(); });
+    buttons->addStretch();
+    layout->addLayout(buttons, 1, 0, 1, 2);
+
+    auto* entitlement = new QGroupBox("Entitlement");
+    auto* eGrid = new QGridLayout(entitlement);
+    eGrid->addWidget(new QLabel("Days"), 0, 1);
+    eGrid->addWidget(new QLabel("Hours"), 0, 2);
+    eGrid->addWidget(new QLabel("Annual Leave:"), 1, 0);
+    eGrid->addWidget(employee_->number("AL_Days"), 1, 1);
+    eGrid->addWidget(employee_->number("AL_Hours"), 1, 2);
+    eGrid->addWidget(new QLabel("Brought forward"), 2, 0);
+    eGrid->addWidget(employee_->number("BF_Days"), 2, 1);
+    eGrid->addWidget(employee_->number("BF_Hours"), 2, 2);
+    eGrid->addWidget(new QLabel("Leave Taken:"), 3, 0);
+    eGrid->addWidget(Total(totals_, "takenDays"), 3, 1);
+    eGrid->addWidget(Total(totals_, "takenHours"), 3, 2);
+    eGrid->addWidget(new QLabel("Balance:"), 4, 0);
+    eGrid->addWidget(Total(totals_, "balanceDays"), 4, 1);
+    eGrid->addWidget(Total(totals_, "balanceHours"), 4, 2);
+    layout->addWidget(entitlement, 2, 0);
+
+    auto* sums = new QGroupBox("Totals");
+    auto* sGrid = new QGridLayout(sums);
+    const char* heads[] = {"Paid Days",    "Unpaid Days", "Paid Hours",
+                           "Unpaid Hours", "Total Days",  "Total Hours"};
+    for (int c = 0; c < 6; ++c) sGrid->addWidget(ColumnTitle(heads[c]), 0, c + 1);
+    sGrid->addWidget(new QLabel("Annual Leave: "), 1, 0);
+    sGrid->addWidget(new QLabel("Public Holidays:"), 2, 0);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 6; ++c)
+            sGrid->addWidget(Total(totals_, "hol" + std::to_string(r) + std::to_string(c)), r + 1,
+                             c + 1);
+    layout->addWidget(sums, 2, 1);
+    return w;
+}
+
+QWidget* TfrmEmployee::buildLeavePage() {
+    auto* w = new QWidget;
+    auto* layout = new QVBoxLayout(w);
+    grdLeave = Grid({"Date", "Hours", "Days", "Reason", "Cert", "Type", "Paid"}, "grdLeave");
+    grdLeave->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* deleteLeave = new QAction("Delete", grdLeave);
+    connect(deleteLeave, &QAction::triggered, this, [this] { deleteLeaveFromMenu(); });
+    grdLeave->addAction(deleteLeave);
+    connect(grdLeave, &QTableWidget::cellDoubleClicked, this, [this] { btnChangeLeaveClick(); });
+    layout->addWidget(grdLeave);
+    auto* buttons = new QHBoxLayout;
+    AddButton(buttons, "&Add", "btnAddLeave", this, [this] { btnAddLeaveClick(); });
+    AddButton(buttons, "&Change", "btnChangeLeave", this, [this] { btnChangeLeaveClick(); });
+    AddButton(buttons, "&Delete", "btnDeleteLeave", this, [this] { btnDeleteLeaveClick(); });
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    auto* sums = new QGroupBox("Totals");
+    auto* grid = new QGridLayout(sums);
+    const char* heads[] = {"Paid Days",    "Unpaid Days", "Paid Hours",
+                           "Unpaid Hours", "Total Days",  "Total Hours"};
+    for (int c = 0; c < 6; ++c) grid->addWidget(ColumnTitle(heads[c]), 0, c + 1);
+    const char* kinds[] = {"Illness", "Maternity/Paternity", "Other"};
+    for (int r = 0; r < 3; ++r) {
+        grid->addWidget(new QLabel(kinds[r]), r + 1, 0);
+        for (int c = 0; c < 6; ++c)
+            grid->addWidget(Total(totals_, "leave" + std::to_string(r) + std::to_string(c)), r + 1,
+                            c + 1);
+    }
+    layout->addWidget(sums);
+    return w;
+}
+
+QWidget* TfrmEmployee::buildNotesPage() {
+    auto* w = new QWidget;
+    auto* layout = new QVBoxLayout(w);
+    memNotes_ = new QPlainTextEdit;
+    memNotes_->setObjectName("NOTES");
+    memNotes_->setReadOnly(true);
+    layout->addWidget(memNotes_);
+    auto* edit = new QPushButton("Edit Notes");
+    edit->setObjectName("btnEditNotes");
+    connect(edit, &QPushButton::clicked, this, [this] { btnEditNotesClick(); });
+    layout->addWidget(edit, 0, Qt::AlignLeft);
+    return w;
+}
+
+QWidget* TfrmEmployee::buildBankPage() {
+    auto* w = new QWidget;
+    auto* grid = new QGridLayout(w);
+    auto* bank = new QGroupBox("Bank");
+    auto* form = new QFormLayout(bank);
+    form->addRow("Bank Name", employee_->text("BANKNAME"));
+    form->addRow("Account Name", employee_->text("ACCNAME"));
+    form->addRow("Sort Code", employee_->text("SORTCODE"));
+    form->addRow("Account No", employee_->text("ACCNO"));
+    form->addRow("Bank Address", employee_->text("BANKADDR1"));
+    form->addRow("", employee_->text("BANKADDR2"));
+    form->addRow("", employee_->text("BANKADDR3"));
+    form->addRow("", employee_->text("BANKADDR4"));
+    form->addRow("PayPath Reference", employee_->text("PPATHREF"));
+    auto* bicRow = new QHBoxLayout;
+    bicRow->addWidget(employee_->text("BIC", true));
+    auto* chooser = new QPushButton("...");
+    chooser->setObjectName("btnSelectBic");
+    chooser->setAutoDefault(false);
+    connect(chooser, &QPushButton::clicked, this, [this] { btnSelectBicClick(); });
+    bicRow->addWidget(chooser);
+    lblBankName = new QLabel;
+    lblBankName->setObjectName("lblBankName");
+    bicRow->addWidget(lblBankName, 1);
+    form->addRow("BIC", bicRow);
+    form->addRow("IBAN", employee_->text("IBAN", true));
+    grid->addWidget(bank, 0, 0);
+
+    auto* mail = new QGroupBox("Email and payslip");
+    auto* mailForm = new QFormLayout(mail);
+    mailForm->addRow("Email address", employee_->text("EMAIL_GEN"));
+    mailForm->addRow("Email for payslips", employee_->text("EMAIL_PS"));
+    mailForm->addRow("", employee_->flag("SND_PS_EM", "Email payslip?"));
+    auto* pwRow = new QHBoxLayout;
+    edtPayslipPassword = new QLineEdit;
+    edtPayslipPassword->setObjectName("EPIN_PS");
+    edtPayslipPassword->setEchoMode(QLineEdit::Password);
+    connect(edtPayslipPassword, &QLineEdit::textEdited, this,
+            [this](const QString& t) { controller_->payslipPassword = t.toStdString(); });
+    connect(edtPayslipPassword, &QLineEdit::editingFinished, this, [this] {
+        if (!controller_->leaveField("EPIN_PS")) edtPayslipPassword->setFocus();
+        edtPayslipPassword->setText(Q(controller_->payslipPassword));
+        employee_->push();
+    });
+    pwRow->addWidget(edtPayslipPassword);
+    btnShowPassword = new QPushButton("Show");
+    btnShowPassword->setObjectName("btnShowPassword");
+    btnShowPassword->setAutoDefault(false);
+    connect(btnShowPassword, &QPushButton::clicked, this, [this] {
+        const bool masked = edtPayslipPassword->echoMode() == QLineEdit::Password;
+        edtPayslipPassword->setEchoMode(masked ? QLineEdit::Normal : QLineEdit::Password);
+        btnShowPassword->setText(masked ? "Hide" : "Show");
+    });
+    pwRow->addWidget(btnShowPassword);
+    mailForm->addRow("Payslip password", pwRow);
+    mailForm->addRow(new QLabel("A password must be entered and have a minimum of 4 characters"));
+    mailForm->addRow("Payslip Note", employee_->text("PS_Note"));
+    grid->addWidget(mail, 0, 1);
+    grid->setRowStretch(1, 1);
+    return w;
+}
+
+QWidget* TfrmEmployee::buildTaxCardPage() {
+    auto* w = new QWidget;
+    auto* layout = new QVBoxLayout(w);
+    grdTaxCard = Grid({"Week",        "Date",          "RPN",
+                       "Type",        "Gross Pay",     "Non Gross",
+                       "Non Taxable", "Gross to Date", "Credits to Date",
+                       "Cut-off",     "Tax to Date",   "Tax",
+                       "Net Pay",     "Paid",          "EE PRSI",
+                       "ER PRSI",     "Total PRSI",    "Class",
+                       "Ins Wks",     "Basis",         "USC to Date",
+                       "USC",         "USC Wk53",      "LPT",
+                       "After P45",   "Finish Date",   "LS Tax",
+                       "LS Non Tax",  "Line Item",     "Confirmed",
+                       "Seq"},
+                      "grdTaxCard");
+    layout->addWidget(grdTaxCard);
+    auto* footer = new QHBoxLayout;
+    const char* names[] = {"Gross Pay",   "Tax",  "Net Pay", "Non Gross",
+                           "Non Taxable", "Paid", "EE PRSI", "ER PRSI"};
+    for (std::size_t i = 0; i < kTaxCardTotalFields.size(); ++i) {
+        footer->addWidget(new QLabel(names[i]));
+        footer->addWidget(Total(totals_, "tc" + std::string(kTaxCardTotalFields[i])));
+    }
+    footer->addWidget(new QLabel("Total PRSI"));
+    footer->addWidget(Total(totals_, "tcTOT_RSI"));
+    footer->addWidget(new QLabel("Ins Wks"));
+    footer->addWidget(Total(totals_, "tcINSWEEKS"));
+    layout->addLayout(footer);
+    btnPrintPayslips = new QPushButton("Print Payslips");
+    btnPrintPayslips->setObjectName("btnPrintPayslips");
+    // Payslips come with the payslip printing.
+    btnPrintPayslips->setEnabled(false);
+    layout->addWidget(btnPrintPayslips, 0, Qt::AlignLeft);
+    return w;
+}
+
+QWidget* TfrmEmployee::buildDisciplinaryPage() {
+    auto* w = new QWidget;
+    auto* layout = new QVBoxLayout(w);
+    grdDiscip = Grid({"Date", "Type", "Issued", "Approved", "Details"}, "grdDiscip");
+    connect(grdDiscip, &QTableWidget::cellDoubleClicked, this, [this] { btnChangeDiscipClick(); });
+    layout->addWidget(grdDiscip);
+    auto* buttons = new QHBoxLayout;
+    AddButton(buttons, "Add", "btnAddDiscip", this, [this] { btnAddDiscipClick(); });
+    AddButton(buttons, "Change", "btnChangeDiscip", this, [this] { btnChangeDiscipClick(); });
+    AddButton(buttons, "Delete", "btnDeleteDiscip", this, [this] { btnDeleteDiscipClick(); });
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    return w;
+}
+
+QWidget* TfrmEmployee::buildPersonalPage() {
+    auto* w = new QWidget;
+    auto* form = new QFormLayout(w);
+    form->addRow("Start Salary", employee_->number("STARTSAL"));
+    form->addRow("Current Salary", employee_->number("CURSAL"));
+    form->addRow("Date of Last Adjustment", employee_->date("LSTINCDATE"));
+    form->addRow("Last Pay Adjustment", employee_->number("LSTINCAMT"));
+    form->addRow("Next Review date", employee_->date("NEXTREVIEW"));
+    form->addRow("Mobile Number", employee_->text("MOBILE"));
+    form->addRow("Next of kin", employee_->text("NEXTOFKIN"));
+    form->addRow("Other Agreements", employee_->text("OTHER"));
+    return w;
+}
+
+// ---- showing ----------------------------------------------------------------------------
+
+void TfrmEmployee::FormShow(int empNo) {
+    controller_->load(empNo);
+    if (ReadOptSetting("EmpOrder", "ROS") == 1) {
+        controller_->setOrder(EmployeeOrder::LastName);
+        cboOrder->setCurrentIndex(1);
+    }
+    ShowEmployeeRecord();
+    PageControl1->setCurrentIndex(0);
+}
+
+void TfrmEmployee::ShowEmployeeRecord() {
+    const bool has = !controller_->empty();
+    for (RecordBinding* b : {employee_, deduction_, history_}) {
+        b->push();
+        b->setEnabled(has);
+    }
+    refreshSchemes();
+    refreshLabels();
+    refreshHolidays();
+    refreshLeave();
+    refreshHistory();
+    refreshTaxCard();
+    refreshDisciplinary();
+    edtPayslipPassword->setText(Q(controller_->payslipPassword));
+    edtPayslipPassword->setEchoMode(QLineEdit::Password);
+    btnShowPassword->setText("Show");
+    btnDelete->setEnabled(controller_->mayDelete());
+    const RecordBuffer& e = controller_->employee();
+    if (has) {
+        // Details already sent to the revenue service stay as sent.
+        const bool submitted = e.flag("SubDets");
+        for (const char* f : {"WORKS_NO", "FNAME", "LNAME"})
+            findChild<QWidget*>(f)->setEnabled(!submitted || IsBlankText(e.get(f)));
+        findChild<QWidget*>("EMPL_ID")->setEnabled(!e.flag("EMPID_LK") ||
+                                                   IsBlankText(e.get("RSINO")));
+    }
+    payForm_->setRowVisible(findChild<QWidget*>("OLD_PPSN"),
+                            has && !IsBlankText(e.get("OLD_PPSN")));
+    edtGoTo->setValue(controller_->empNo());
+}
+
+void TfrmEmployee::refreshLabels() {
+    const RecordBuffer& e = controller_->employee();
+    const bool has = e.loaded();
+    lblBankName->setText(Q(controller_->bankName()));
+    lblProvName->setText(Q(controller_->providerName()));
+    const int status = has ? e.integer("PRSI_Stat") : 0;
+    cboPrsiStatus_->setCurrentIndex(status >= 0 && status <= 6 ? status : 0);
+    prsiReason_->setVisible(PrsiStatusNeedsReason(status));
+    memNotes_->setPlainText(has ? Q(e.get("NOTES")) : QString());
+    const bool midYear = controller_->midYearStartup();
+    grpMidYear_->setVisible(midYear);
+    grpMidYear_->setEnabled(controller_->midYearFiguresEditable());
+    SetTotal(totals_, "lptBalance", has ? e.money("LPT_AMT") - e.money("LPT_PAID") : Money());
+    lblStatus->setText(has ? Q(controller_->fullName()) +
+                                 "    No: " + QString::number(controller_->empNo()) + "    " +
+                                 Q(Date::today().toDmy())
+                           : QString());
+    setWindowTitle("Employee Details");
+}
+
+void TfrmEmployee::refreshSchemes() {
+    cboScheme->clear();
+    if (!controller_->employee().loaded()) return;
+    const std::string provider = TrimBlanks(controller_->employee().get("PROVID"));
+    cboScheme->addItem("");
+    for (const std::string& s : controller_->schemesOf(provider)) cboScheme->addItem(Q(s));
+    cboScheme->setCurrentText(Q(TrimBlanks(controller_->employee().get("PRSASCHEME"))));
+}
+
+void TfrmEmployee::refreshHolidays() {
+    holidays_ = controller_->holidays();
+    grdHols->setRowCount(static_cast<int>(holidays_.size()));
+    for (int i = 0; i < static_cast<int>(holidays_.size()); ++i) {
+        const HolidayRecord& h = holidays_[static_cast<std::size_t>(i)];
+        const bool grey = !HolidayCountsThisYear(h.date);
+        SetCell(grdHols, i, 0, Q(h.date.toDmy()), grey);
+        SetCell(grdHols, i, 1, MoneyText(h.hours), grey);
+        SetCell(grdHols, i, 2, MoneyText(h.days), grey);
+        SetCell(grdHols, i, 3, Q(h.comments), grey);
+        SetCell(grdHols, i, 4, Q(HolidayTypeText(h.holType)), grey);
+        SetCell(grdHols, i, 5, h.paid == "Y" ? "Paid" : "UnPaid", grey);
+    }
+    const HolidayTotals t = controller_->holidayTotals();
+    const PaidUnpaid* kinds[] = {&t.annualLeave, &t.publicHolidays};
+    for (int r = 0; r < 2; ++r) {
+        const PaidUnpaid& k = *kinds[r];
+        const Money values[] = {k.paid.days,    k.unpaid.days,  k.paid.hours,
+                                k.unpaid.hours, k.total().days, k.total().hours};
+        for (int c = 0; c < 6; ++c)
+            SetTotal(totals_, "hol" + std::to_string(r) + std::to_string(c), values[c]);
+    }
+    SetTotal(totals_, "takenDays", t.taken.days);
+    SetTotal(totals_, "takenHours", t.taken.hours);
+    SetTotal(totals_, "balanceDays", t.balance.days);
+    SetTotal(totals_, "balanceHours", t.balance.hours);
+}
+
+void TfrmEmployee::refreshLeave() {
+    leave_ = controller_->leave();
+    grdLeave->setRowCount(static_cast<int>(leave_.size()));
+    for (int i = 0; i < static_cast<int>(leave_.size()); ++i) {
+        const LeaveRecord& l = leave_[static_cast<std::size_t>(i)];
+        SetCell(grdLeave, i, 0, Q(l.date.toDmy()));
+        SetCell(grdLeave, i, 1, MoneyText(l.hours));
+        SetCell(grdLeave, i, 2, MoneyText(l.days));
+        SetCell(grdLeave, i, 3, Q(l.reason));
+        auto* cert = new QTableWidgetItem;
+        cert->setCheckState(l.cert ? Qt::Checked : Qt::Unchecked);
+        grdLeave->setItem(i, 4, cert);
+        SetCell(grdLeave, i, 5, Q(LeaveTypeText(l.lvType)));
+        auto* paid = new QTableWidgetItem;
+        paid->setCheckState(l.paid == "Y" ? Qt::Checked : Qt::Unchecked);
+        grdLeave->setItem(i, 6, paid);
+    }
+    const LeaveTotals t = controller_->leaveTotals();
+    const PaidUnpaid* kinds[] = {&t.illness, &t.maternity, &t.other};
+    for (int r = 0; r < 3; ++r) {
+        const PaidUnpaid& k = *kinds[r];
+        const Money values[] = {k.paid.days,    k.unpaid.days,  k.paid.hours,
+                                k.unpaid.hours, k.total().days, k.total().hours};
+        for (int c = 0; c < 6; ++c)
+            SetTotal(totals_, "leave" + std::to_string(r) + std::to_string(c), values[c]);
+    }
+}
+
+void TfrmEmployee::refreshHistory() {
+    const std::vector<ClassHistoryRow> rows = controller_->classHistory();
+    grdClassHist->setRowCount(static_cast<int>(rows.size()));
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        SetCell(grdClassHist, i, 0, Q(rows[static_cast<std::size_t>(i)].prsiClass));
+        SetCell(grdClassHist, i, 1, QString::number(rows[static_cast<std::size_t>(i)].weeks));
+    }
+    const PayHistory h = controller_->payHistory();
+    for (int r = 0; r < 4; ++r) {
+        const auto i = static_cast<std::size_t>(r);
+        SetTotal(totals_, "hist" + std::to_string(r) + "0", h.other[i]);
+        SetTotal(totals_, "hist" + std::to_string(r) + "1", h.current[i]);
+        SetTotal(totals_, "hist" + std::to_string(r) + "2", h.total[i]);
+    }
+}
+
+void TfrmEmployee::refreshTaxCard() {
+    grdTaxCard->setRowCount(0);
+    if (!controller_->employee().loaded()) return;
+    static const char* fields[] = {
+        "WEEKNO",     "PAYDATE",    "RPNNum",    "PayNdx",    "GROSS_PAY",  "NonGrPay",
+        "NONTXPYPER", "GP_TODATE",  "TC_TODATE", "CUMCUTOFF", "CUMTXPD",    "TAXPDPER",
+        "NETPAYPER",  "ACTPAY",     "EE_RSI",    "ER_RSI",    "",           "PRSICLASS",
+        "INSWEEKS",   "TAXBASIS",   "CUMPDLEVY", "USCPAID",   "USC_W53",    "LPT_PAID",
+        "AFTERP45",   "FINISHDATE", "LS_TAX",    "LS_NONTAX", "LineItemID", "SubmitCfm",
+        "PSeqNum"};
+    xbase::Cursor c = controller_->db().cursor("PAYMENT");
+    c.setTag("Tag3");
+    bool week53 = false;
+    if (c.seek(static_cast<double>(controller_->empNo()))) {
+        for (; !c.eof() && c.getInt("EMPNO") == controller_->empNo(); c.next()) {
+            const int row = grdTaxCard->rowCount();
+            grdTaxCard->insertRow(row);
+            for (int col = 0; col < static_cast<int>(std::size(fields)); ++col) {
+                const std::string_view f = fields[col];
+                QString text;
+                if (f == "PayNdx")
+                    text = c.getString("PayNdx") == "01" ? "P" : "S";
+                else if (f.empty())
+                    text = MoneyText(c.getMoney("EE_RSI") + c.getMoney("ER_RSI"));
+                else if (f == "PAYDATE" || f == "FINISHDATE")
+                    text = Q(c.getDate(f).toDmy());
+                else
+                    text = Q(c.getString(f));
+                SetCell(grdTaxCard, row, col, text);
+            }
+            week53 = week53 || c.getInt("WEEKNO") == 53;
+        }
+    }
+    grdTaxCard->setColumnHidden(22, !week53);
+    const TaxCardTotals t = controller_->taxCardTotals();
+    for (std::size_t i = 0; i < kTaxCardTotalFields.size(); ++i)
+        SetTotal(totals_, "tc" + std::string(kTaxCardTotalFields[i]), t.sums[i]);
+    SetTotal(totals_, "tcTOT_RSI", t.totalPrsi);
+    if (auto it = totals_.find("tcINSWEEKS"); it != totals_.end())
+        it->second->setText(QString::number(t.insurableWeeks));
+}
+
+void TfrmEmployee::refreshDisciplinary() {
+    discip_ = controller_->employee().loaded()
+                  ? LoadDisciplinary(controller_->db(), controller_->empNo())
+                  : std::vector<DisciplinaryRecord>{};
+    grdDiscip->setRowCount(static_cast<int>(discip_.size()));
+    for (int row = 0; row < static_cast<int>(discip_.size()); ++row) {
+        const DisciplinaryRecord& d = discip_[static_cast<std::size_t>(row)];
+        SetCell(grdDiscip, row, 0, Q(d.date.toDmy()));
+        SetCell(grdDiscip, row, 1, Q(d.type));
+        SetCell(grdDiscip, row, 2, Q(d.issuedBy));
+        SetCell(grdDiscip, row, 3, Q(d.approvedBy));
+        SetCell(grdDiscip, row, 4, Q(d.details));
+    }
+}
+
+void TfrmEmployee::btnAddDiscipClick() {
+    if (controller_->empty()) return;
+    DisciplinaryRecord record;
+    record.empNo = controller_->empNo();
+    record.date = Date::today();
+    EditDisciplinaryRecord(controller_->db(), record, controller_->fullName(), this);
+    refreshDisciplinary();
+}
+
+void TfrmEmployee::btnChangeDiscipClick() {
+    const int row = selectedRow(grdDiscip);
+    if (row < 0) return;
+    DisciplinaryRecord record = discip_[static_cast<std::size_t>(row)];
+    EditDisciplinaryRecord(controller_->db(), record, controller_->fullName(), this);
+    refreshDisciplinary();
+}
+
+void TfrmEmployee::btnDeleteDiscipClick() {
+    const int row = selectedRow(grdDiscip);
+    if (row < 0) return;
+    const DisciplinaryRecord& record = discip_[static_cast<std::size_t>(row)];
+    if (!CurrentPrompter().confirm("Delete Disciplinary Record: " + record.date.toDmy() + " ?", "",
+                                   false))
+        return;
+    DeleteDisciplinary(controller_->db(), record, controller_->fullName());
+    refreshDisciplinary();
+}
+
+bool TfrmEmployee::leaveField(std::string_view field) {
+    const bool ok = controller_->leaveField(field);
+    refreshLabels();
+    return ok;
+}
+
+void TfrmEmployee::fieldChanged(std::string_view field) {
+    if (field == "BIC" || field == "PROVID" || field == "LPT_AMT") refreshLabels();
+    if (field == "AL_Days" || field == "AL_Hours" || field == "BF_Days" || field == "BF_Hours")
+        refreshHolidays();
+}
+
+// ---- the tool bar -------------------------------------------------------------------------
+
+void TfrmEmployee::afterMove(bool moved) {
+    (void)moved;
+    ShowEmployeeRecord();
+}
+
+void TfrmEmployee::btnNewClick() {
+    if (!controller_->canLeaveRecord()) return;
+    const int before = controller_->nextEmpNo();
+    const int after = AddNewEmployee(controller_->db(), before, controller_->companyPrefix(), this);
+    if (after != before) {
+        controller_->employeesCreated();
+        PageControl1->setCurrentIndex(0);
+    }
+    ShowEmployeeRecord();
+}
+
+void TfrmEmployee::btnDeleteClick() {
+    if (controller_->deleteCurrent()) ShowEmployeeRecord();
+}
+
+bool TfrmEmployee::btnSaveClick() {
+    const bool saved = controller_->save();
+    ShowEmployeeRecord();
+    return saved;
+}
+
+void TfrmEmployee::btnFindClick() {
+    if (!controller_->canLeaveRecord()) return;
+    if (auto number = SearchForEmployee(controller_->db(), this))
+        controller_->goToEmployee(*number);
+    ShowEmployeeRecord();
+}
+
+void TfrmEmployee::btnFirstClick() {
+    afterMove(controller_->first());
+}
+
+void TfrmEmployee::btnPriorClick() {
+    afterMove(controller_->prior());
+}
+
+void TfrmEmployee::btnNextClick() {
+    if (controller_->changed() && !controller_->canLeaveRecord()) {
+        CurrentPrompter().warning("Not ok to move from current record");
+        return;
+    }
+    afterMove(controller_->next());
+}
+
+void TfrmEmployee::btnLastClick() {
+    afterMove(controller_->last());
+}
+
+void TfrmEmployee::btnSaveCloseClick() {
+    if (!controller_->empty() && !controller_->save()) return;
+    accept();
+}
+
+void TfrmEmployee::btnUndoClick() {
+    controller_->undo();
+    ShowEmployeeRecord();
+}
+
+void TfrmEmployee::closeEvent(QCloseEvent* event) {
+    if (!controller_->canLeaveRecord()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TfrmEmployee::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier)) {
+        PageControl1->setCurrentIndex(
+            std::min(PageControl1->currentIndex() + 1, PageControl1->count() - 1));
+        return;
+    }
+    if (event->key() == Qt::Key_Minus && (event->modifiers() & Qt::KeypadModifier)) {
+        PageControl1->setCurrentIndex(std::max(PageControl1->currentIndex() - 1, 0));
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// ---- holidays and leave ------------------------------------------------------------------
+
+int TfrmEmployee::selectedRow(QTableWidget* grid) const {
+    const QList<QTableWidgetItem*> items = grid->selectedItems();
+    return items.isEmpty() ? -1 : items.front()->row();
+}
+
+void TfrmEmployee::btnAddHolClick() {
+    if (controller_->empty()) return;
+    HolidayRecord record = NewHoliday(controller_->empNo(), Date::today());
+    EditHolidayRecord(controller_->db(), record, controller_->fullName(), this);
+    refreshHolidays();
+}
+
+void TfrmEmployee::btnChangeHolClick() {
+    const int row = selectedRow(grdHols);
+    if (row < 0) return;
+    HolidayRecord record = holidays_[static_cast<std::size_t>(row)];
+    EditHolidayRecord(controller_->db(), record, controller_->fullName(), this);
+    refreshHolidays();
+    grdHols->selectRow(row);
+}
+
+void TfrmEmployee::btnDeleteHolClick() {
+    const int row = selectedRow(grdHols);
+    if (row < 0) return;
+    const HolidayRecord& record = holidays_[static_cast<std::size_t>(row)];
+    if (!CurrentPrompter().confirm(DeleteHolidayQuestion(record), "", false)) return;
+    DeleteHoliday(controller_->db(), record, controller_->fullName());
+    refreshHolidays();
+    if (grdHols->rowCount() > 0) grdHols->selectRow(std::min(row, grdHols->rowCount() - 1));
+}
+
+void TfrmEmployee::btnMultiHolClick() {
+    if (!controller_->canLeaveRecord()) return;
+    ShowMultipleHolidayUpdate(controller_->db(), this);
+    refreshHolidays();
+}
+
+void TfrmEmployee::btn8PercentClick() {
+    if (controller_->empNo() <= 0) return;
+    Money days, hours;
+    if (Calc8PercentHolidays(controller_->db(), controller_->empNo(),
+                             controller_->hoursWorkedThisYear(), controller_->fullName(), days,
+                             hours, this)) {
+        controller_->applyEightPercent(days, hours);
+        employee_->push();
+        refreshHolidays();
+    }
+}
+
+void TfrmEmployee::btnAddLeaveClick() {
+    if (controller_->empty()) return;
+    LeaveRecord record = NewLeave(controller_->empNo(), Date::today());
+    EditLeaveRecord(controller_->db(), record, controller_->fullName(), this);
+    refreshLeave();
+}
+
+void TfrmEmployee::btnChangeLeaveClick() {
+    const int row = selectedRow(grdLeave);
+    if (row < 0) return;
+    LeaveRecord record = leave_[static_cast<std::size_t>(row)];
+    EditLeaveRecord(controller_->db(), record, controller_->fullName(), this);
+    refreshLeave();
+    grdLeave->selectRow(row);
+}
+
+void TfrmEmployee::btnDeleteLeaveClick() {
+    const int row = selectedRow(grdLeave);
+    if (row < 0) return;
+    const LeaveRecord& record = leave_[static_cast<std::size_t>(row)];
+    if (!CurrentPrompter().confirm(DeleteLeaveQuestion(record), "", false)) return;
+    DeleteLeave(controller_->db(), record, controller_->fullName());
+    refreshLeave();
+}
+
+void TfrmEmployee::deleteLeaveFromMenu() {
+    const int row = selectedRow(grdLeave);
+    if (row < 0) return;
+    const LeaveRecord& record = leave_[static_cast<std::size_t>(row)];
+    if (!CurrentPrompter().confirm(DeleteSickLeaveQuestion(record), "", true)) return;
+    DeleteLeave(controller_->db(), record, controller_->fullName());
+    refreshLeave();
+}
+
+void TfrmEmployee::btnSelectBicClick() {
+    std::string bic = TrimBlanks(controller_->employee().get("BIC"));
+    std::string name;
+    if (!SelectBicAndBank(bic, name, this)) return;
+    controller_->employee().set("BIC", bic);
+    employee_->push();
+    leaveField("BIC");
+}
+
+void TfrmEmployee::btnEditNotesClick() {
+    if (controller_->empty()) return;
+    QDialog dialog(this);
+    dialog.setObjectName("frmNotes");
+    dialog.setWindowTitle("Notes");
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* memo = new QPlainTextEdit(Q(controller_->employee().get("NOTES")));
+    memo->setObjectName("memNotes");
+    layout->addWidget(memo);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    auto* stamp = buttons->addButton("Date/Time Stamp", QDialogButtonBox::ActionRole);
+    connect(stamp, &QPushButton::clicked, memo, [memo] {
+        const DateTime now = DateTime::now();
+        const int hour12 = now.hour() % 12 == 0 ? 12 : now.hour() % 12;
+        memo->appendPlainText(QString("\n\n** %1  %2:%3 %4")
+                                  .arg(Q(now.date.format("d mmm yyyy")))
+                                  .arg(hour12)
+                                  .arg(now.minute(), 2, 10, QChar('0'))
+                                  .arg(now.hour() < 12 ? "am" : "pm"));
+    });
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted) return;
+    controller_->employee().set("NOTES", memo->toPlainText().toStdString());
+    refreshLabels();
+}
+
+void ShowEmployee(int empNo, QWidget* parent) {
+    TfrmEmployee form(MainDataModule().PayrollData(), MidYearStartup(), parent);
+    form.FormShow(empNo);
+    form.move(form.x(), 100);
+    if (form.controller().empty()) form.btnNewClick();
+    form.exec();
+}
+
+}  // namespace tv

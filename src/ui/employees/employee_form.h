@@ -1,0 +1,153 @@
+#pragma once
+// The employee form TfrmEmployee: the employees of the open company, one
+// at a time, on the tab pages "Main", "PAYE / PRSI History", "Deductions",
+// "PRSA Setup", "Holidays", "Other Leave", "Notes", "Bank/email/payslip",
+// "Tax card", "Disciplinary" and "Personal".  Its state and decisions are
+// the EmployeeController's; the form binds the controls to the record
+// buffers and opens the satellite dialogs.
+//
+// Every control of a table field carries the field's name as its object
+// name ("FNAME", "IBAN", "PRSICLASS3", ...).  Pages are found by their
+// captions, so pages of later work (the RPN page after "Main", the
+// cessation page at the end) are inserted without renumbering the others.
+
+#include <QDialog>
+#include <memory>
+
+#include "employees/disciplinary_records.h"
+#include "employees/employee_controller.h"
+
+class QComboBox;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
+class QPlainTextEdit;
+
+namespace tv {
+
+class RecordBinding;
+
+class TfrmEmployee : public QDialog {
+public:
+    TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* parent = nullptr);
+    ~TfrmEmployee() override;
+
+    EmployeeController& controller() { return *controller_; }
+
+    // Reads the company and shows employee `empNo` (0: the first).
+    void FormShow(int empNo);
+    // The record refresh after every move: controls, labels, grids, totals.
+    void ShowEmployeeRecord();
+    // The page with this caption; nullptr when there is none.
+    QWidget* page(const QString& caption) const;
+
+    // The tool bar.
+    void btnNewClick();
+    void btnDeleteClick();
+    bool btnSaveClick();
+    void btnFindClick();
+    void btnFirstClick();
+    void btnPriorClick();
+    void btnNextClick();
+    void btnLastClick();
+    void btnSaveCloseClick();
+    void btnUndoClick();
+    // The holiday and leave pages' buttons.
+    void btnAddHolClick();
+    void btnChangeHolClick();
+    void btnDeleteHolClick();
+    void btnMultiHolClick();
+    void btn8PercentClick();
+    void btnAddLeaveClick();
+    void btnChangeLeaveClick();
+    void btnDeleteLeaveClick();
+    // The leave list's pop-up "Delete" (asks with No as the default).
+    void deleteLeaveFromMenu();
+    // The disciplinary page's buttons.
+    void btnAddDiscipClick();
+    void btnChangeDiscipClick();
+    void btnDeleteDiscipClick();
+    // The bank page's BIC chooser and the notes dialog.
+    void btnSelectBicClick();
+    void btnEditNotesClick();
+
+    QTabWidget* PageControl1 = nullptr;
+    QPushButton* btnNew = nullptr;
+    QPushButton* btnDelete = nullptr;
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnFind = nullptr;
+    QPushButton* btnFirst = nullptr;
+    QPushButton* btnPrior = nullptr;
+    QPushButton* btnNext = nullptr;
+    QPushButton* btnLast = nullptr;
+    QPushButton* btnSaveClose = nullptr;
+    QPushButton* btnUndo = nullptr;
+    QPushButton* btnReports = nullptr;
+    QSpinBox* edtGoTo = nullptr;
+    QComboBox* cboOrder = nullptr;
+    QTableWidget* grdHols = nullptr;
+    QTableWidget* grdLeave = nullptr;
+    QTableWidget* grdTaxCard = nullptr;
+    QTableWidget* grdClassHist = nullptr;
+    QTableWidget* grdDiscip = nullptr;
+    QLineEdit* edtPayslipPassword = nullptr;
+    QPushButton* btnShowPassword = nullptr;
+    QPushButton* btnPrintPayslips = nullptr;
+    QLabel* lblBankName = nullptr;
+    QLabel* lblProvName = nullptr;
+    QComboBox* cboScheme = nullptr;
+    QLabel* lblStatus = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QWidget* buildMainPage();
+    QWidget* buildHistoryPage();
+    QWidget* buildDeductionsPage();
+    QWidget* buildPrsaPage();
+    QWidget* buildHolidaysPage();
+    QWidget* buildLeavePage();
+    QWidget* buildNotesPage();
+    QWidget* buildBankPage();
+    QWidget* buildTaxCardPage();
+    QWidget* buildDisciplinaryPage();
+    QWidget* buildPersonalPage();
+    bool leaveField(std::string_view field);
+    void fieldChanged(std::string_view field);
+    void refreshLabels();
+    void refreshHolidays();
+    void refreshLeave();
+    void refreshHistory();
+    void refreshTaxCard();
+    void refreshDisciplinary();
+    void refreshSchemes();
+    void afterMove(bool moved);
+    int selectedRow(QTableWidget* grid) const;
+
+    std::unique_ptr<EmployeeController> controller_;
+    RecordBinding* employee_ = nullptr;
+    RecordBinding* deduction_ = nullptr;
+    RecordBinding* history_ = nullptr;
+    std::vector<HolidayRecord> holidays_;
+    std::vector<LeaveRecord> leave_;
+    std::vector<DisciplinaryRecord> discip_;
+    std::map<std::string, QLabel*, std::less<>> totals_;
+    QPlainTextEdit* memNotes_ = nullptr;
+    QComboBox* cboPrsiStatus_ = nullptr;
+    QWidget* grpMidYear_ = nullptr;
+    QWidget* prsiReason_ = nullptr;
+    QFormLayout* payForm_ = nullptr;
+    int currentPage_ = 0;
+};
+
+// The Employees command's form: shows the employee form modally on the
+// open company, positioned on `empNo` (0: the first employee).
+void ShowEmployee(int empNo, QWidget* parent = nullptr);
+
+}  // namespace tv

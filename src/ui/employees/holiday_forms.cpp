@@ -1,0 +1,493 @@
+#include "ui/employees/holiday_forms.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "employees/absence_totals.h"
+#include "employees/employee_search.h"
+#include "platform/prompts.h"
+#include "platform/text.h"
+#include "rules/pay_periods.h"
+#include "ui/employees/dialog_buttons.h"
+#include "ui/employees/employee_dialogs.h"
+#include "ui/employees/record_binding.h"
+#include "ui/kit/client_dataset_model.h"
+
+namespace tv {
+
+namespace {
+
+QString Q(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
+
+QLineEdit* NumberEdit(const char* name, Money value = Money()) {
+    auto* e = new QLineEdit(Q(value.toString(2)));
+    e->setObjectName(name);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
+QLineEdit* DateEdit(const char* name, Date value) {
+    auto* e = new QLineEdit(Q(value.toDmy()));
+    e->setObjectName(name);
+    e->setPlaceholderText("DD/MM/YYYY");
+    return e;
+}
+
+Date DateOfEdit(const QLineEdit* e) {
+    return Date::fromDmy(e->text().trimmed().toStdString()).value_or(Date());
+}
+
+// A group of radio buttons, each carrying its stored code.
+QGroupBox* Radios(const char* title, const char* name, QButtonGroup*& group,
+                  std::initializer_list<std::pair<const char*, const char*>> items,
+                  const std::string& current, QObject* owner) {
+    auto* box = new QGroupBox(title);
+    box->setObjectName(name);
+    auto* layout = new QHBoxLayout(box);
+    group = new QButtonGroup(owner);
+    int id = 0;
+    for (const auto& [text, code] : items) {
+        auto* radio = new QRadioButton(text);
+        radio->setProperty("code", code);
+        radio->setChecked(current == code);
+        group->addButton(radio, id++);
+        layout->addWidget(radio);
+    }
+    return box;
+}
+
+std::string CodeOf(const QButtonGroup* group) {
+    const QAbstractButton* b = group->checkedButton();
+    return b ? b->property("code").toString().toStdString() : std::string();
+}
+
+// "Hours" = "Days" x "Hours per day" when both are above zero.
+void HoursFromEdits(QLineEdit* days, QLineEdit* perDay, QLineEdit* hours) {
+    Money h = MoneyOfEdit(hours);
+    if (HoursFromDays(MoneyOfEdit(days), MoneyOfEdit(perDay), h)) hours->setText(Q(h.toString(2)));
+}
+
+QHBoxLayout* OkCancel(QDialog* dialog, const char* okText, std::function<void()> ok) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    AddButton(row, okText, "btnOk", dialog, std::move(ok));
+    AddButton(row, "Cancel", "btnCancel", dialog, [dialog] { dialog->reject(); });
+    return row;
+}
+
+// Enter and Down move to the next control, Up to the previous one (Down
+// with Alt is left to the control): +1, -1, or 0 for another key.
+int FocusStepOfKey(const QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return 1;
+        case Qt::Key_Up:
+            return -1;
+        case Qt::Key_Down:
+            return (event->modifiers() & Qt::AltModifier) ? 0 : 1;
+        default:
+            return 0;
+    }
+}
+
+// A store refused by a record another user holds.
+template <typename Store>
+bool StoreOrSayLocked(Store store) {
+    try {
+        store();
+        return true;
+    } catch (const xbase::XbaseError& e) {
+        if (e.code() != xbase::ErrorCode::Locked) throw;
+        CurrentPrompter().information(xbase::kRecordLockedMessage);
+        return false;
+    }
+}
+
+// The rows "Date", "Hours per day", "Days" and "Hours" of a record.
+template <typename Record>
+QFormLayout* AmountRows(const Record& r, QLineEdit*& date, QLineEdit*& perDay, QLineEdit*& days,
+                        QLineEdit*& hours) {
+    auto* form = new QFormLayout;
+    date = DateEdit("DATE", r.date);
+    form->addRow("Date", date);
+    perDay = NumberEdit("edtHoursPerDay");
+    form->addRow("Hours per day", perDay);
+    days = NumberEdit("DAYS", r.days);
+    form->addRow("Days", days);
+    hours = NumberEdit("HOURS", r.hours);
+    form->addRow("Hours", hours);
+    return form;
+}
+
+template <typename Record>
+void PullAmounts(Record& r, const QLineEdit* date, const QLineEdit* days, const QLineEdit* hours) {
+    r.date = DateOfEdit(date);
+    r.days = MoneyOfEdit(days);
+    r.hours = MoneyOfEdit(hours);
+}
+
+// OK of a record dialog: the record's check (focus to the group it names),
+// a date, then the store; true when stored.
+template <typename Store>
+bool StoreChecked(QDialog* dialog, const std::optional<EmployeeProblem>& problem,
+                  const QString& typeField, QLineEdit* dateEdit, Store store) {
+    if (problem) {
+        ShowEmployeeProblem(*problem);
+        dialog->findChild<QWidget*>(Q(problem->field) == typeField ? "grpType" : "grpPaid")
+            ->setFocus();
+        return false;
+    }
+    if (DateOfEdit(dateEdit).isBlank()) {
+        CurrentPrompter().warning("A date must be entered");
+        dateEdit->setFocus();
+        return false;
+    }
+    return StoreOrSayLocked(store);
+}
+
+}  // namespace
+
+Money MoneyOfEdit(const QLineEdit* edit) {
+    return Money::parse(TrimBlanks(edit->text().toStdString())).value_or(Money());
+}
+
+// ---- one holiday ---------------------------------------------------------------------
+
+TfrmHolDetails::TfrmHolDetails(xbase::Database& db, HolidayRecord record, std::string employeeName,
+                               QWidget* parent)
+    : QDialog(parent), db_(db), record_(std::move(record)), name_(std::move(employeeName)) {
+    setObjectName("TfrmHolDetails");
+    setWindowTitle("Holidays");
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(Radios("Holiday Type", "grpType", grpType,
+                           {{"Annual Leave", "A"}, {"Public Holiday", "B"}}, record_.holType,
+                           this));
+    auto* form = AmountRows(record_, edtDate, edtHoursPerDay, edtDays, edtHours);
+    root->addLayout(form);
+    root->addWidget(
+        Radios("", "grpPaid", grpPaid, {{"Paid", "Y"}, {"UnPaid", "N"}}, record_.paid, this));
+    edtComment = new QLineEdit(Q(record_.comments));
+    edtComment->setObjectName("COMMENTS");
+    edtComment->setMaxLength(100);
+    auto* comment = new QFormLayout;
+    comment->addRow("Comment", edtComment);
+    root->addLayout(comment);
+    for (QLineEdit* e : {edtHoursPerDay, edtDays})
+        connect(e, &QLineEdit::editingFinished, this,
+                [this] { HoursFromEdits(edtDays, edtHoursPerDay, edtHours); });
+    root->addLayout(OkCancel(this, "OK", [this] { btnOkClick(); }));
+}
+
+TfrmHolDetails::~TfrmHolDetails() {
+    SilenceControls(this);
+}
+
+void TfrmHolDetails::pull() {
+    record_.holType = CodeOf(grpType);
+    record_.paid = CodeOf(grpPaid);
+    PullAmounts(record_, edtDate, edtDays, edtHours);
+    record_.comments = edtComment->text().toStdString();
+}
+
+void TfrmHolDetails::btnOkClick() {
+    pull();
+    if (StoreChecked(this, CheckHoliday(record_), "HOLTYPE", edtDate,
+                     [this] { StoreHoliday(db_, record_, name_); }))
+        accept();
+}
+
+void TfrmHolDetails::keyPressEvent(QKeyEvent* event) {
+    if (const int step = FocusStepOfKey(event))
+        focusNextPrevChild(step > 0);
+    else
+        QDialog::keyPressEvent(event);
+}
+
+// ---- one leave record --------------------------------------------------------------------
+
+TfrmLeavDetails::TfrmLeavDetails(xbase::Database& db, LeaveRecord record, std::string employeeName,
+                                 QWidget* parent)
+    : QDialog(parent), db_(db), record_(std::move(record)), name_(std::move(employeeName)) {
+    setObjectName("TfrmLeavDetails");
+    setWindowTitle("Leave Details");
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(Radios("Leave Type", "grpType", grpType,
+                           {{"Sick", "S"}, {"Maternity/Paternity", "M"}, {"Other", "O"}},
+                           record_.lvType, this));
+    auto* form = AmountRows(record_, edtDate, edtHoursPerDay, edtDays, edtHours);
+    chkCert = new QCheckBox("Cert Provided");
+    chkCert->setObjectName("CERT");
+    chkCert->setChecked(record_.cert);
+    form->addRow("", chkCert);
+    root->addLayout(form);
+    root->addWidget(
+        Radios("", "grpPaid", grpPaid, {{"Paid", "Y"}, {"UnPaid", "N"}}, record_.paid, this));
+    edtReason = new QLineEdit(Q(record_.reason));
+    edtReason->setObjectName("REASON");
+    edtReason->setMaxLength(100);
+    auto* reason = new QFormLayout;
+    reason->addRow("Reason", edtReason);
+    root->addLayout(reason);
+    connect(edtHoursPerDay, &QLineEdit::textEdited, this,
+            [this] { HoursFromEdits(edtDays, edtHoursPerDay, edtHours); });
+    connect(edtDays, &QLineEdit::editingFinished, this,
+            [this] { HoursFromEdits(edtDays, edtHoursPerDay, edtHours); });
+    root->addLayout(OkCancel(this, "OK", [this] { btnOkClick(); }));
+}
+
+TfrmLeavDetails::~TfrmLeavDetails() {
+    SilenceControls(this);
+}
+
+void TfrmLeavDetails::pull() {
+    record_.lvType = CodeOf(grpType);
+    record_.paid = CodeOf(grpPaid);
+    PullAmounts(record_, edtDate, edtDays, edtHours);
+    record_.cert = chkCert->isChecked();
+    record_.reason = edtReason->text().toStdString();
+}
+
+void TfrmLeavDetails::btnOkClick() {
+    pull();
+    if (StoreChecked(this, CheckLeave(record_), "LVTYPE", edtDate,
+                     [this] { StoreLeave(db_, record_, name_); }))
+        accept();
+}
+
+// ---- the multiple update --------------------------------------------------------------------
+
+TfrmMultipleHols::TfrmMultipleHols(xbase::Database& db, QWidget* parent)
+    : QDialog(parent), db_(db) {
+    setObjectName("TfrmMultipleHols");
+    setWindowTitle("Multiple Holiday Update");
+    FillMultipleHolidayList(db_, list_);
+    model_ = new ClientDataSetModel(list_, this);
+
+    auto* root = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    grdEmployees = new QTableView;
+    grdEmployees->setObjectName("grdEmployees");
+    ShowClientDataSet(*grdEmployees, *model_);
+    grdEmployees->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdEmployees->verticalHeader()->hide();
+    grdEmployees->horizontalHeader()->setHighlightSections(false);
+    grdEmployees->setColumnWidth(0, 50);
+    connect(grdEmployees, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (index.column() != 0) return;
+        const bool* on = std::get_if<bool>(&list_.value(index.row(), "mfSelect"));
+        list_.setValue(index.row(), "mfSelect", !(on && *on));
+    });
+    left->addWidget(grdEmployees);
+    auto* buttons = new QHBoxLayout;
+    auto* all = new QPushButton("Select All");
+    all->setObjectName("btnSelectAll");
+    connect(all, &QPushButton::clicked, this, [this] { selectAll(true); });
+    auto* none = new QPushButton("Unselect All");
+    none->setObjectName("btnUnselectAll");
+    connect(none, &QPushButton::clicked, this, [this] { selectAll(false); });
+    buttons->addWidget(all);
+    buttons->addWidget(none);
+    buttons->addWidget(new QLabel("Search by Last Name"));
+    edtSearch = new QLineEdit;
+    edtSearch->setObjectName("edtSearch");
+    connect(edtSearch, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (t != t.toUpper()) edtSearch->setText(t.toUpper());
+        if (auto row = FindFirstRowStartingWith(list_, "mfLName", edtSearch->text().toStdString()))
+            grdEmployees->selectRow(*row);
+    });
+    buttons->addWidget(edtSearch);
+    left->addLayout(buttons);
+    root->addLayout(left, 2);
+
+    auto* right = new QVBoxLayout;
+    auto* form = new QFormLayout;
+    edtDate = DateEdit("DATE", ClampToTaxYear(Date::today()));
+    form->addRow("Date", edtDate);
+    right->addLayout(form);
+    right->addWidget(Radios("Holiday Type", "grpType", grpType,
+                            {{"Annual Leave", "A"}, {"Bank Holiday", "B"}}, "", this));
+    right->addWidget(Radios("", "grpPaid", grpPaid, {{"Paid", "Y"}, {"UnPaid", "N"}}, "", this));
+    auto* amounts = new QFormLayout;
+    edtDays = NumberEdit("DAYS");
+    amounts->addRow("Days", edtDays);
+    edtHoursPerDay = NumberEdit("edtHoursPerDay");
+    amounts->addRow("Hours per day", edtHoursPerDay);
+    edtHours = NumberEdit("HOURS");
+    amounts->addRow("Hours", edtHours);
+    edtComment = new QLineEdit;
+    edtComment->setObjectName("COMMENTS");
+    edtComment->setMaxLength(100);
+    amounts->addRow("Comment", edtComment);
+    right->addLayout(amounts);
+    for (QLineEdit* e : {edtDays, edtHoursPerDay})
+        connect(e, &QLineEdit::editingFinished, this,
+                [this] { HoursFromEdits(edtDays, edtHoursPerDay, edtHours); });
+    AddButton(right, "Update", "btnUpdate", this, [this] { btnUpdateClick(); });
+    AddButton(right, "Close", "btnClose", this, [this] { accept(); });
+    right->addStretch();
+    root->addLayout(right, 1);
+    resize(820, 460);
+}
+
+TfrmMultipleHols::~TfrmMultipleHols() {
+    SilenceControls(this);
+    // The list model watches the list, which goes before the children do.
+    grdEmployees->setModel(nullptr);
+    delete model_;
+}
+
+void TfrmMultipleHols::selectAll(bool selected) {
+    const QModelIndex current = grdEmployees->currentIndex();
+    for (int row = 0; row < list_.rowCount(); ++row) list_.setValue(row, "mfSelect", selected);
+    if (current.isValid()) grdEmployees->setCurrentIndex(current);
+}
+
+std::vector<int> TfrmMultipleHols::selectedEmployees() const {
+    return SelectedHolidayEmployees(list_);
+}
+
+void TfrmMultipleHols::btnUpdateClick() {
+    const Date date = DateOfEdit(edtDate);
+    if (date.isBlank()) {
+        CurrentPrompter().warning("A date must be entered");
+        edtDate->setFocus();
+        return;
+    }
+    MultipleHoliday h{date,
+                      CodeOf(grpType),
+                      CodeOf(grpPaid),
+                      MoneyOfEdit(edtHours),
+                      MoneyOfEdit(edtDays),
+                      edtComment->text().toStdString()};
+    UpdateMultipleHolidays(db_, selectedEmployees(), h);
+}
+
+// ---- the 8% rule ------------------------------------------------------------------------------
+
+Tfrm8PerCentRule::Tfrm8PerCentRule(xbase::Database& db, int empNo, Money hoursWorked,
+                                   std::string employeeName, QWidget* parent)
+    : QDialog(parent),
+      db_(db),
+      empNo_(empNo),
+      worked_(hoursWorked),
+      name_(std::move(employeeName)) {
+    setObjectName("Tfrm8PerCentRule");
+    setWindowTitle("Calculate Holidays using 8% Rule");
+    summary_ = LoadHolidaySummary(db_, empNo_);
+    hours_ = summary_.eightPercent;
+    auto* root = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    edtHoursWorked = NumberEdit("edtHoursWorked", worked_);
+    edtHoursWorked->setReadOnly(true);
+    form->addRow("Hours Worked per Payment Records", edtHoursWorked);
+    edtNotYetPaid = NumberEdit("HRS_WNYP", summary_.notYetPaid);
+    form->addRow("Hours worked not yet paid", edtNotYetPaid);
+    edtOtherHours = NumberEdit("OTH_HRS", summary_.otherHours);
+    form->addRow("Other applicable hours not recorded:\n(Sick Leave, maternity leave etc.)",
+                 edtOtherHours);
+    edtTotalHours = NumberEdit("edtTotalHours");
+    edtTotalHours->setReadOnly(true);
+    form->addRow("Total applicable hours", edtTotalHours);
+    edtEightPercent = NumberEdit("EIGHTPC", summary_.eightPercent);
+    edtEightPercent->setReadOnly(true);
+    form->addRow("8% of hours", edtEightPercent);
+    edtHoursPerDay = NumberEdit("HRS_PD", summary_.hoursPerDay);
+    form->addRow("Number of hours per day", edtHoursPerDay);
+    edtDays = NumberEdit("edtDays");
+    edtDays->setReadOnly(true);
+    form->addRow("Number of days holiday", edtDays);
+    root->addLayout(form);
+    for (QLineEdit* e : {edtNotYetPaid, edtOtherHours, edtHoursPerDay})
+        connect(e, &QLineEdit::editingFinished, this, [this] { recompute(); });
+    auto* buttons = new QHBoxLayout;
+    AddButton(buttons, "Calculate", "btnCalculate", this, [this] { btnCalculateClick(); });
+    AddButton(buttons, "Update Holidays", "btnUpdateHolidays", this, [this] { btnUpdateClick(); });
+    AddButton(buttons, "Close", "btnClose", this, [this] { reject(); });
+    root->addLayout(buttons);
+    recompute();
+}
+
+Tfrm8PerCentRule::~Tfrm8PerCentRule() {
+    SilenceControls(this);
+}
+
+void Tfrm8PerCentRule::recompute() {
+    summary_.notYetPaid = MoneyOfEdit(edtNotYetPaid);
+    summary_.otherHours = MoneyOfEdit(edtOtherHours);
+    summary_.hoursPerDay = MoneyOfEdit(edtHoursPerDay);
+    const Money total = EightPercentTotalHours(worked_, summary_.notYetPaid, summary_.otherHours);
+    edtTotalHours->setText(Q(total.toString(2)));
+    days_ = EightPercentDays(summary_.eightPercent, summary_.hoursPerDay);
+    edtDays->setText(Q(days_.toString(2)));
+}
+
+void Tfrm8PerCentRule::btnCalculateClick() {
+    recompute();
+    summary_.eightPercent = EightPercentOf(MoneyOfEdit(edtTotalHours));
+    hours_ = summary_.eightPercent;
+    edtEightPercent->setText(Q(summary_.eightPercent.toString(2)));
+    recompute();
+}
+
+void Tfrm8PerCentRule::btnUpdateClick() {
+    recompute();
+    StoreHolidaySummary(db_, empNo_, summary_, name_);
+    accept();
+}
+
+void Tfrm8PerCentRule::keyPressEvent(QKeyEvent* event) {
+    if (const int step = FocusStepOfKey(event))
+        focusNextPrevChild(step > 0);
+    else
+        QDialog::keyPressEvent(event);
+}
+
+// ---- entry routines
+// ------------------------------------------------------------------------------
+
+bool EditHolidayRecord(xbase::Database& db, HolidayRecord& record, const std::string& employeeName,
+                       QWidget* parent) {
+    TfrmHolDetails dialog(db, record, employeeName, parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    record = dialog.record();
+    return true;
+}
+
+bool EditLeaveRecord(xbase::Database& db, LeaveRecord& record, const std::string& employeeName,
+                     QWidget* parent) {
+    TfrmLeavDetails dialog(db, record, employeeName, parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    record = dialog.record();
+    return true;
+}
+
+void ShowMultipleHolidayUpdate(xbase::Database& db, QWidget* parent) {
+    TfrmMultipleHols dialog(db, parent);
+    dialog.exec();
+}
+
+bool Calc8PercentHolidays(xbase::Database& db, int empNo, Money hoursWorked,
+                          const std::string& employeeName, Money& days, Money& hours,
+                          QWidget* parent) {
+    Tfrm8PerCentRule dialog(db, empNo, hoursWorked, employeeName, parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    days = dialog.days();
+    hours = dialog.hours();
+    return true;
+}
+
+}  // namespace tv

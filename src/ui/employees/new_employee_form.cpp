@@ -1,0 +1,227 @@
+#include "ui/employees/new_employee_form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "data/program_switches.h"
+#include "platform/prompts.h"
+#include "rules/country_codes.h"
+#include "rules/reference_lists.h"
+#include "ui/employees/dialog_buttons.h"
+#include "ui/employees/employee_dialogs.h"
+#include "ui/employees/record_binding.h"
+
+namespace tv {
+
+namespace {
+
+QString Q(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
+
+std::string S(const QLineEdit* e) {
+    return e->text().toStdString();
+}
+
+Date DateOf(const QLineEdit* e) {
+    return Date::fromDmy(e->text().trimmed().toStdString()).value_or(Date());
+}
+
+QLineEdit* Edit(const char* name) {
+    auto* e = new QLineEdit;
+    e->setObjectName(name);
+    return e;
+}
+
+}  // namespace
+
+TfrmNewEmployee::TfrmNewEmployee(xbase::Database& db, int nextEmpNo,
+                                 const std::string& companyPrefix, QWidget* parent)
+    : QDialog(parent), controller_(db, nextEmpNo, companyPrefix, Date::today()) {
+    setObjectName("TfrmNewEmployee");
+    setWindowTitle("Add New Employee");
+    auto* root = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    edtEmpNo = Edit("EMPNO");
+    edtEmpNo->setReadOnly(true);
+    form->addRow("Employee No.", edtEmpNo);
+    cboTitle = new QComboBox;
+    cboTitle->setObjectName("TITLE");
+    cboTitle->setEditable(true);
+    cboTitle->addItems({"", "Mr.", "Mrs.", "Miss", "Ms.", "Dr.", "Mr", "Mrs", "Ms", "Dr"});
+    form->addRow("Title", cboTitle);
+    edtFirstName = Edit("FNAME");
+    form->addRow("First Name", edtFirstName);
+    edtLastName = Edit("LNAME");
+    form->addRow("Last Name", edtLastName);
+    edtPpsn = Edit("RSINO");
+    edtPpsn->setMaxLength(9);
+    connect(edtPpsn, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (t != t.toUpper()) edtPpsn->setText(t.toUpper());
+    });
+    connect(edtPpsn, &QLineEdit::editingFinished, this, [this] {
+        pull();
+        const bool ok = controller_.leavePpsn();
+        showEntry();
+        edtEmplId->setEnabled(ok && !controller_.entry.ppsn.empty());
+        if (!ok) QTimer::singleShot(0, edtPpsn, [this] { edtPpsn->setFocus(); });
+    });
+    form->addRow("PPS No (RSI)", edtPpsn);
+    edtEmplId = Edit("EMPL_ID");
+    form->addRow("Employment ID", edtEmplId);
+    edtStartDate = Edit("STARTDATE");
+    edtStartDate->setPlaceholderText("DD/MM/YYYY");
+    connect(edtStartDate, &QLineEdit::editingFinished, this, [this] {
+        pull();
+        const Date start = controller_.entry.startDate;
+        if (start.isBlank()) return;
+        chkNotifyStart->setEnabled(StartDateMayBeNotified(start));
+        controller_.leaveStartDate();
+        chkNotifyStart->setChecked(controller_.entry.notifyStart);
+    });
+    form->addRow("Start Date", edtStartDate);
+    chkNotifyStart = new QCheckBox("Notify Start Date to Revenue?");
+    chkNotifyStart->setObjectName("chkNotifyStart");
+    chkNotifyStart->setChecked(true);
+    form->addRow("", chkNotifyStart);
+    edtWorksNo = Edit("WORKS_NO");
+    edtWorksNo->setToolTip("Optional employee ID to cross reference with other systems");
+    connect(edtWorksNo, &QLineEdit::editingFinished, this, [this] {
+        pull();
+        if (!controller_.leaveWorksNo())
+            QTimer::singleShot(0, edtWorksNo, [this] { edtWorksNo->setFocus(); });
+    });
+    form->addRow("External ID", edtWorksNo);
+    edtAddr1 = Edit("ADDR1");
+    edtAddr2 = Edit("ADDR2");
+    edtAddr3 = Edit("ADDR3");
+    form->addRow("Address", edtAddr1);
+    form->addRow("", edtAddr2);
+    form->addRow("", edtAddr3);
+    cboCounty = new QComboBox;
+    cboCounty->setObjectName("COUNTY");
+    cboCounty->addItem("");
+    for (std::string_view c : CountyNames) cboCounty->addItem(Q(c).toUpper());
+    form->addRow("County", cboCounty);
+    edtEircode = Edit("EIRCODE");
+    edtEircode->setMaxLength(8);
+    connect(edtEircode, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (t != t.toUpper()) edtEircode->setText(t.toUpper());
+    });
+    form->addRow("Eircode", edtEircode);
+    cboCountry = new QComboBox;
+    cboCountry->setObjectName("CTRYCode");
+    cboCountry->addItem("", "");
+    for (const CountryCode& c : CountryCodes) cboCountry->addItem(Q(c.name), Q(c.code));
+    form->addRow("Country", cboCountry);
+    edtDob = Edit("DOB");
+    edtDob->setPlaceholderText("DD/MM/YYYY");
+    form->addRow("Date of Birth", edtDob);
+    cboPayPeriod = new QComboBox;
+    cboPayPeriod->setObjectName("cboPayPeriod");
+    cboPayPeriod->addItems({"", "Weekly", "Fortnightly", "Monthly"});
+    cboPayPeriod->setCurrentText(Q(PayPeriodChoice(DefaultPayInterval())));
+    form->addRow("Pay period", cboPayPeriod);
+    root->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnCreate = AddButton(buttons, "Create Employee Record", "btnCreate", this,
+                          [this] { btnCreateClick(); });
+    btnCancel = AddButton(buttons, "Cancel", "btnCancel", this, [this] { reject(); });
+    root->addLayout(buttons);
+    showEntry();
+    cboTitle->setFocus();
+}
+
+TfrmNewEmployee::~TfrmNewEmployee() {
+    SilenceControls(this);
+}
+
+void TfrmNewEmployee::pull() {
+    NewEmployeeEntry& e = controller_.entry;
+    e.title = cboTitle->currentText().toStdString();
+    e.firstName = S(edtFirstName);
+    e.lastName = S(edtLastName);
+    e.ppsn = S(edtPpsn);
+    e.emplId = S(edtEmplId);
+    e.startDate = DateOf(edtStartDate);
+    e.notifyStart = chkNotifyStart->isChecked();
+    e.worksNo = S(edtWorksNo);
+    e.addr1 = S(edtAddr1);
+    e.addr2 = S(edtAddr2);
+    e.addr3 = S(edtAddr3);
+    e.county = cboCounty->currentText().toStdString();
+    e.eircode = S(edtEircode);
+    e.countryCode = cboCountry->currentData().toString().toStdString();
+    e.dob = DateOf(edtDob);
+    e.payPeriod = cboPayPeriod->currentText().toStdString();
+}
+
+void TfrmNewEmployee::showEntry() {
+    const NewEmployeeEntry& e = controller_.entry;
+    edtEmpNo->setText(QString::number(controller_.proposedNumber()));
+    cboTitle->setCurrentText(Q(e.title));
+    edtFirstName->setText(Q(e.firstName));
+    edtLastName->setText(Q(e.lastName));
+    edtPpsn->setText(Q(e.ppsn));
+    edtEmplId->setText(Q(e.emplId));
+    edtStartDate->setText(Q(e.startDate.toDmy()));
+    chkNotifyStart->setChecked(e.notifyStart);
+    edtWorksNo->setText(Q(e.worksNo));
+    edtAddr1->setText(Q(e.addr1));
+    edtAddr2->setText(Q(e.addr2));
+    edtAddr3->setText(Q(e.addr3));
+    cboCounty->setCurrentText(Q(e.county));
+    edtEircode->setText(Q(e.eircode));
+    cboCountry->setCurrentIndex(std::max(0, cboCountry->findData(Q(e.countryCode))));
+    edtDob->setText(Q(e.dob.toDmy()));
+    if (!e.payPeriod.empty()) cboPayPeriod->setCurrentText(Q(e.payPeriod));
+}
+
+QWidget* TfrmNewEmployee::control(const std::string& field) const {
+    return findChild<QWidget*>(Q(field));
+}
+
+void TfrmNewEmployee::btnCreateClick() {
+    pull();
+    if (auto field = controller_.checkNewEmployee()) {
+        if (QWidget* w = control(*field)) w->setFocus();
+        return;
+    }
+    if (!controller_.create()) return;
+    controller_.prepareNext();
+    showEntry();
+    if (!CurrentPrompter().yesNo("Add another Employee", "New Employee Added")) {
+        accept();
+        return;
+    }
+    cboTitle->setFocus();
+}
+
+void TfrmNewEmployee::reject() {
+    if (CurrentPrompter().yesNo("Close without adding employee", "New Employee")) QDialog::reject();
+}
+
+void TfrmNewEmployee::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+int AddNewEmployee(xbase::Database& db, int nextEmpNo, const std::string& companyPrefix,
+                   QWidget* parent) {
+    TfrmNewEmployee dialog(db, nextEmpNo, companyPrefix, parent);
+    dialog.exec();
+    return nextEmpNo + dialog.controller().createdCount();
+}
+
+}  // namespace tv

@@ -1,0 +1,203 @@
+#include "ui/employees/record_binding.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
+
+#include "platform/prompts.h"
+#include "platform/text.h"
+
+namespace tv {
+
+namespace {
+
+std::string ToStd(const QString& s) {
+    return s.toStdString();
+}
+
+void RefocusLater(QWidget* w) {
+    QTimer::singleShot(0, w, [w] { w->setFocus(); });
+}
+
+}  // namespace
+
+void SilenceControls(QWidget* form) {
+    for (QWidget* w : form->findChildren<QWidget*>()) w->blockSignals(true);
+}
+
+QString DateText(const RecordBuffer& buffer, std::string_view field) {
+    return QString::fromStdString(buffer.date(field).toDmy());
+}
+
+RecordBinding::RecordBinding(RecordBuffer& buffer, std::function<bool(std::string_view)> leave,
+                             QObject* parent)
+    : QObject(parent), buffer_(buffer), leave_(std::move(leave)) {}
+
+void RecordBinding::store(std::string_view field, const std::string& value) {
+    if (pushing_ || !buffer_.loaded()) return;
+    buffer_.set(field, value);
+    if (changed_) changed_(field);
+}
+
+bool RecordBinding::leave(QWidget* widget, std::string_view field) {
+    if (pushing_ || !buffer_.loaded() || !leave_) return true;
+    if (leave_(field)) {
+        push();
+        return true;
+    }
+    RefocusLater(widget);
+    return false;
+}
+
+QLineEdit* RecordBinding::text(std::string_view field, bool upperCase) {
+    auto* edit = new QLineEdit;
+    edit->setObjectName(QString::fromUtf8(field.data(), static_cast<int>(field.size())));
+    const std::string name(field);
+    connect(edit, &QLineEdit::textEdited, this, [this, edit, name, upperCase](const QString& t) {
+        if (upperCase && t != t.toUpper()) {
+            const int at = edit->cursorPosition();
+            edit->setText(t.toUpper());
+            edit->setCursorPosition(at);
+        }
+        store(name, ToStd(edit->text()));
+    });
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit, name] { leave(edit, name); });
+    bound_.push_back({edit, name, Bound::Text, {}, {}});
+    return edit;
+}
+
+QLineEdit* RecordBinding::number(std::string_view field) {
+    auto* edit = new QLineEdit;
+    edit->setObjectName(QString::fromUtf8(field.data(), static_cast<int>(field.size())));
+    edit->setAlignment(Qt::AlignRight);
+    const std::string name(field);
+    connect(edit, &QLineEdit::textEdited, this, [this, name](const QString& t) {
+        const std::string text = TrimBlanks(ToStd(t));
+        if (text.empty() || Money::parse(text)) store(name, text.empty() ? "0" : text);
+    });
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit, name] {
+        const std::string text = TrimBlanks(ToStd(edit->text()));
+        if (!text.empty() && !Money::parse(text)) {
+            CurrentPrompter().warning("'" + text + "' is not a valid number");
+            RefocusLater(edit);
+            return;
+        }
+        leave(edit, name);
+    });
+    bound_.push_back({edit, name, Bound::Number, {}, {}});
+    return edit;
+}
+
+QLineEdit* RecordBinding::date(std::string_view field) {
+    auto* edit = new QLineEdit;
+    edit->setObjectName(QString::fromUtf8(field.data(), static_cast<int>(field.size())));
+    edit->setPlaceholderText("DD/MM/YYYY");
+    const std::string name(field);
+    connect(edit, &QLineEdit::textEdited, this, [this, name](const QString& t) {
+        const std::string text = TrimBlanks(ToStd(t));
+        if (text.empty()) {
+            store(name, "");
+        } else if (auto d = Date::fromDmy(text)) {
+            store(name, d->toDtos());
+        }
+    });
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit, name] {
+        const std::string text = TrimBlanks(ToStd(edit->text()));
+        if (!text.empty() && !Date::fromDmy(text)) {
+            CurrentPrompter().warning("'" + text + "' is not a valid date (DD/MM/YYYY)");
+            RefocusLater(edit);
+            return;
+        }
+        leave(edit, name);
+    });
+    bound_.push_back({edit, name, Bound::Date, {}, {}});
+    return edit;
+}
+
+QComboBox* RecordBinding::choice(std::string_view field, const ChoiceList& items, bool editable) {
+    auto* box = new QComboBox;
+    box->setObjectName(QString::fromUtf8(field.data(), static_cast<int>(field.size())));
+    box->setEditable(editable);
+    for (const auto& [shown, code] : items) box->addItem(shown, code);
+    const std::string name(field);
+    connect(box, &QComboBox::currentIndexChanged, this, [this, box, name](int index) {
+        if (index >= 0) store(name, ToStd(box->itemData(index).toString()));
+    });
+    if (editable)
+        connect(box, &QComboBox::editTextChanged, this, [this, box, name](const QString& t) {
+            const int index = box->findText(t);
+            store(name, ToStd(index >= 0 ? box->itemData(index).toString() : t));
+        });
+    bound_.push_back({box, name, Bound::Choice, {}, {}});
+    return box;
+}
+
+QCheckBox* RecordBinding::flag(std::string_view field, const QString& caption, const char* on,
+                               const char* off) {
+    auto* box = new QCheckBox(caption);
+    box->setObjectName(QString::fromUtf8(field.data(), static_cast<int>(field.size())));
+    const std::string name(field);
+    const std::string onText(on), offText(off);
+    connect(box, &QCheckBox::toggled, this, [this, name, onText, offText](bool checked) {
+        store(name, checked ? onText : offText);
+    });
+    bound_.push_back({box, name, Bound::Flag, QString(on), QString(off)});
+    return box;
+}
+
+QLineEdit* RecordBinding::shown(std::string_view field) {
+    auto* edit = new QLineEdit;
+    edit->setObjectName(QString::fromUtf8(field.data(), static_cast<int>(field.size())));
+    edit->setReadOnly(true);
+    bound_.push_back({edit, std::string(field), Bound::Shown, {}, {}});
+    return edit;
+}
+
+void RecordBinding::push() {
+    pushing_ = true;
+    for (const Bound& b : bound_) {
+        const QString value =
+            buffer_.loaded() ? QString::fromStdString(buffer_.get(b.field)) : QString();
+        switch (b.kind) {
+            case Bound::Text:
+            case Bound::Shown: {
+                auto* e = static_cast<QLineEdit*>(b.widget);
+                if (e->text() != value) e->setText(value);
+                break;
+            }
+            case Bound::Number: {
+                auto* e = static_cast<QLineEdit*>(b.widget);
+                const QString shown =
+                    buffer_.loaded() ? QString::fromStdString(buffer_.money(b.field).toString(2))
+                                     : QString();
+                if (!e->hasFocus() || e->text() != shown) e->setText(shown);
+                break;
+            }
+            case Bound::Date:
+                static_cast<QLineEdit*>(b.widget)->setText(
+                    buffer_.loaded() ? DateText(buffer_, b.field) : QString());
+                break;
+            case Bound::Choice: {
+                auto* box = static_cast<QComboBox*>(b.widget);
+                const int index = box->findData(value.trimmed());
+                if (index >= 0 || !box->isEditable())
+                    box->setCurrentIndex(index);
+                else
+                    box->setEditText(value);
+                break;
+            }
+            case Bound::Flag:
+                static_cast<QCheckBox*>(b.widget)->setChecked(value == b.on);
+                break;
+        }
+    }
+    pushing_ = false;
+}
+
+void RecordBinding::setEnabled(bool enabled) {
+    for (const Bound& b : bound_)
+        if (b.kind != Bound::Shown) b.widget->setEnabled(enabled);
+}
+
+}  // namespace tv

@@ -1,0 +1,77 @@
+#pragma once
+// Controls bound to a record buffer: each control carries its field's name
+// as object name, writes what is typed into the buffer at once and runs
+// the field's check when it is left (focus goes back when the check
+// refuses).  push() shows the buffer's values again, after a move, an
+// undo or a derived change.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "employees/employee_record.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace tv {
+
+using ChoiceList = std::vector<std::pair<QString, QString>>;  // shown text, stored code
+
+class RecordBinding : public QObject {
+public:
+    // `leave` runs a field's check when its control is left; true passes.
+    RecordBinding(RecordBuffer& buffer, std::function<bool(std::string_view)> leave,
+                  QObject* parent = nullptr);
+
+    QLineEdit* text(std::string_view field, bool upperCase = false);
+    // Decimal numbers; text that is not a number is refused on leaving.
+    QLineEdit* number(std::string_view field);
+    // Dates typed as DD/MM/YYYY; empty is a blank date.
+    QLineEdit* date(std::string_view field);
+    // A list of choices; `editable` lets the user type a value of his own.
+    QComboBox* choice(std::string_view field, const ChoiceList& items, bool editable = false);
+    // Logical fields ("T"/"F"), or text fields with codes (`on`/`off`).
+    QCheckBox* flag(std::string_view field, const QString& caption, const char* on = "T",
+                    const char* off = "F");
+    // A read-only display of a field.
+    QLineEdit* shown(std::string_view field);
+
+    void push();
+    // Called after every change a control made (the form refreshes labels).
+    void onChanged(std::function<void(std::string_view)> fn) { changed_ = std::move(fn); }
+    void setEnabled(bool enabled);
+
+private:
+    struct Bound {
+        QWidget* widget;
+        std::string field;
+        enum Kind { Text, Number, Date, Choice, Flag, Shown } kind;
+        QString on, off;
+    };
+    void store(std::string_view field, const std::string& value);
+    bool leave(QWidget* widget, std::string_view field);
+
+    RecordBuffer& buffer_;
+    std::function<bool(std::string_view)> leave_;
+    std::function<void(std::string_view)> changed_;
+    std::vector<Bound> bound_;
+    bool pushing_ = false;
+};
+
+// Stops the signals of every control of a form that is being destroyed:
+// hiding it moves the focus, and a control left then must not reach the
+// form's state, which is already gone.
+void SilenceControls(QWidget* form);
+
+// Shows a date of the buffer as DD/MM/YYYY.
+QString DateText(const RecordBuffer& buffer, std::string_view field);
+
+}  // namespace tv

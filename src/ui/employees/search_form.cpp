@@ -1,0 +1,125 @@
+#include "ui/employees/search_form.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "employees/employee_search.h"
+#include "ui/employees/employee_dialogs.h"
+#include "ui/employees/record_binding.h"
+#include "ui/kit/client_dataset_model.h"
+
+namespace tv {
+
+TfrmSearchFor::TfrmSearchFor(xbase::Database& db, QWidget* parent) : QDialog(parent) {
+    setObjectName("TfrmSearchFor");
+    setWindowTitle("Search for..");
+    FillEmployeeSearchList(db, list_);
+    model_ = new ClientDataSetModel(list_, this);
+    auto* root = new QVBoxLayout(this);
+    dgEmployees = new QTableView;
+    dgEmployees->setObjectName("dgEmployees");
+    ShowClientDataSet(*dgEmployees, *model_);
+    dgEmployees->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dgEmployees->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dgEmployees->setSelectionMode(QAbstractItemView::SingleSelection);
+    dgEmployees->verticalHeader()->hide();
+    dgEmployees->horizontalHeader()->setHighlightSections(false);
+    const int widths[] = {8, 25, 25, 11};
+    const int charWidth = dgEmployees->fontMetrics().horizontalAdvance('M');
+    for (int c = 0; c < 4; ++c) dgEmployees->setColumnWidth(c, widths[c] * charWidth * 3 / 4);
+    connect(dgEmployees, &QTableView::doubleClicked, this, [this] { btnOkClick(); });
+    root->addWidget(dgEmployees);
+    auto* form = new QFormLayout;
+    const auto edit = [&](QLineEdit*& e, const char* name, const char* label, const char* field,
+                          bool upper) {
+        e = new QLineEdit;
+        e->setObjectName(name);
+        connect(e, &QLineEdit::textEdited, this, [this, e, field, upper](const QString& t) {
+            if (upper && t != t.toUpper()) e->setText(t.toUpper());
+            search(field, e->text());
+        });
+        form->addRow(label, e);
+    };
+    edit(IncSrchFirstName, "IncSrchFirstName", "First Name", "FName", false);
+    edit(IncSearchLastName, "IncSearchLastName", "Last Name", "LName", false);
+    edit(incSearchPPSN, "incSearchPPSN", "PPSN", "RSINO", true);
+    root->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnOk = new QPushButton("OK");
+    btnOk->setObjectName("btnOk");
+    btnOk->setDefault(true);
+    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
+    btnCancel = new QPushButton("Cancel");
+    btnCancel->setObjectName("btnCancel");
+    btnCancel->setAutoDefault(false);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    root->addLayout(buttons);
+    if (list_.rowCount() > 0) dgEmployees->selectRow(0);
+    resize(560, 420);
+    IncSrchFirstName->setFocus();
+}
+
+TfrmSearchFor::~TfrmSearchFor() {
+    SilenceControls(this);
+    // The list model watches the list, which goes before the children do.
+    dgEmployees->setModel(nullptr);
+    delete model_;
+}
+
+int TfrmSearchFor::currentRow() const {
+    const QModelIndex index = dgEmployees->currentIndex();
+    return index.isValid() ? index.row() : -1;
+}
+
+void TfrmSearchFor::search(const char* field, const QString& text) {
+    if (auto row = FindFirstRowStartingWith(list_, field, text.toStdString()))
+        dgEmployees->selectRow(*row);
+}
+
+void TfrmSearchFor::moveRow(int delta) {
+    const int row = std::clamp(currentRow() + delta, 0, list_.rowCount() - 1);
+    if (row >= 0) dgEmployees->selectRow(row);
+}
+
+void TfrmSearchFor::btnOkClick() {
+    // An empty list has no employee to hand back.
+    FEmplNo = EmployeeNumberAt(list_, currentRow());
+    if (FEmplNo)
+        accept();
+    else
+        reject();
+}
+
+void TfrmSearchFor::keyPressEvent(QKeyEvent* event) {
+    const bool onGrid = dgEmployees->hasFocus();
+    if (!onGrid && event->key() == Qt::Key_Up) {
+        moveRow(-1);
+        return;
+    }
+    if (!onGrid && event->key() == Qt::Key_Down) {
+        moveRow(1);
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        btnOkClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+std::optional<int> SearchForEmployee(xbase::Database& db, QWidget* parent) {
+    TfrmSearchFor dialog(db, parent);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.chosen();
+}
+
+}  // namespace tv

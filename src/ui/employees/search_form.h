@@ -1,0 +1,49 @@
+#pragma once
+// The employee search TfrmSearchFor ("Search for.."): the company's
+// employees in a list ordered by last name, incremental search by first
+// name, last name or PPSN, and the chosen employee's number handed back.
+
+#include <QDialog>
+#include <optional>
+
+#include "data/client_dataset.h"
+#include "platform/xbase/xbase.h"
+
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace tv {
+
+class ClientDataSetModel;
+
+class TfrmSearchFor : public QDialog {
+public:
+    explicit TfrmSearchFor(xbase::Database& db, QWidget* parent = nullptr);
+    ~TfrmSearchFor() override;
+
+    // The number of the row chosen with OK; nothing before, or when the
+    // list was empty.
+    std::optional<int> chosen() const { return FEmplNo; }
+    int currentRow() const;
+    void btnOkClick();
+
+    QTableView* dgEmployees = nullptr;
+    QLineEdit* IncSrchFirstName = nullptr;
+    QLineEdit* IncSearchLastName = nullptr;
+    QLineEdit* incSearchPPSN = nullptr;
+    QPushButton* btnOk = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void search(const char* field, const QString& text);
+    void moveRow(int delta);
+    ClientDataSet list_;
+    ClientDataSetModel* model_ = nullptr;
+    std::optional<int> FEmplNo;
+};
+
+}  // namespace tv

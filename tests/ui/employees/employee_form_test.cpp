@@ -1,0 +1,388 @@
+#include "ui/employees/employee_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+#include "common/company_fixture.h"
+#include "common/test_support.h"
+#include "company/first_start.h"
+#include "data/data_module.h"
+#include "data/data_root.h"
+#include "data/open_company.h"
+#include "employees/holiday_records.h"
+#include "platform/prompts.h"
+#include "rules/iban_sepa.h"
+#include "rules/identifiers.h"
+#include "settings/settings_controller.h"
+#include "ui/employees/bic_choice_form.h"
+#include "ui/employees/disciplinary_form.h"
+#include "ui/employees/holiday_forms.h"
+#include "ui/employees/new_employee_form.h"
+#include "ui/employees/search_form.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using tv::PromptButton;
+using tv::TfrmEmployee;
+using tv::xbase::Cursor;
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// Replaces a field's text as typing would.
+void Retype(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    edit->del();
+    tvtest::typeText(edit, text);
+}
+
+void Choose(QButtonGroup* group, const char* code) {
+    for (QAbstractButton* b : group->buttons())
+        if (b->property("code").toString() == code) b->click();
+}
+
+void Save(QWidget& w, const std::string& name) {
+    const fs::path dir = TV_EMPLOYEES_PNG_DIR;
+    fs::create_directories(dir);
+    w.show();
+    QApplication::processEvents();
+    const fs::path shot = dir / (name + ".png");
+    ASSERT_TRUE(w.grab().save(Q(shot.string()))) << shot;
+}
+
+// The demonstration company of a data root of the test's own, opened.
+class EmployeeFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        homeEnv_.emplace("TALLYVANE_HOME", (home_ / "data").string());
+        ASSERT_TRUE(tv::EnsureDataRoot());
+        open();
+    }
+    void TearDown() override { close(); }
+    void open() {
+        tv::MainDataModule().SetDataPath(tv::YearFolder() / "001");
+        tv::SetDemoCompanyOpen(true);
+    }
+    void close() {
+        tv::SetDemoCompanyOpen(false);
+        tv::MainDataModule().CloseDatasets();
+        tv::MainDataModule().CloseFiles();
+        tv::MainDataModule().SetDataPath({});
+    }
+    tv::xbase::Database& db() { return tv::MainDataModule().PayrollData(); }
+    std::unique_ptr<TfrmEmployee> openForm(int empNo = 0) {
+        auto form = std::make_unique<TfrmEmployee>(db(), false);
+        form->FormShow(empNo);
+        form->show();
+        QApplication::processEvents();
+        return form;
+    }
+    QLineEdit* edit(QWidget& w, const char* name) {
+        auto* e = w.findChild<QLineEdit*>(name);
+        EXPECT_NE(e, nullptr) << name;
+        return e;
+    }
+    std::string field(std::string_view table, int empNo, std::string_view name) {
+        Cursor c = db().cursor(table);
+        for (bool ok = c.first(); ok && !c.eof(); ok = c.next())
+            if (c.getInt("EMPNO") == empNo) return c.getString(name);
+        return "<none>";
+    }
+    int count(std::string_view table, int empNo) {
+        Cursor c = db().cursor(table);
+        int n = 0;
+        for (bool ok = c.first(); ok && !c.eof(); ok = c.next())
+            if (c.getInt("EMPNO") == empNo) ++n;
+        return n;
+    }
+    std::vector<std::string> audit() {
+        std::vector<std::string> out;
+        Cursor c = db().cursor("TRANSLOG");
+        for (bool ok = c.first(); ok && !c.eof(); ok = c.next())
+            out.push_back(c.getString("AUDACTION") + "|" + c.getString("AUDDET1") + "|" +
+                          c.getString("AUDDET2"));
+        return out;
+    }
+    int nextEmp() {
+        Cursor a = db().cursor("ACCOUNT");
+        a.first();
+        return static_cast<int>(a.getInt("NEXTEMP"));
+    }
+    std::map<std::string, std::string> files() {
+        return tvtest::FilesBelow(tv::YearFolder() / "001");
+    }
+    // Creates an employee through the dialog as a user would.
+    int addEmployee(const QString& first, const QString& last, const std::string& ppsn) {
+        tv::TfrmNewEmployee dialog(db(), nextEmp(), "TV");
+        dialog.show();
+        Retype(dialog.edtFirstName, first);
+        Retype(dialog.edtLastName, last);
+        Retype(dialog.edtPpsn, Q(ppsn));
+        dialog.edtPpsn->editingFinished();
+        Retype(dialog.edtWorksNo, "W-" + Q(ppsn));
+        Retype(dialog.edtAddr1, "1 Main Street");
+        Retype(dialog.edtDob, "14/03/1990");
+        dialog.cboPayPeriod->setCurrentText("Monthly");
+        const int number = dialog.controller().proposedNumber();
+        prompter_.answer(PromptButton::Ok).answer(PromptButton::No);
+        dialog.btnCreateClick();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        return number;
+    }
+
+    tvtest::TempDir home_;
+    std::optional<tvtest::ScopedEnv> homeEnv_;
+    tv::ScriptedPrompter prompter_;
+    tv::ScopedPrompter scope_{prompter_};
+};
+
+TEST_F(EmployeeFormTest, EveryPageAndDialogIsRenderedToPng) {
+    tv::HolidayRecord h = tv::NewHoliday(1, tv::Date::fromYmd(2025, 3, 17));
+    h.holType = "B";
+    h.paid = "Y";
+    h.days = tv::Money::fromEuros(1);
+    h.hours = tv::Money::parseOrThrow("7.5");
+    h.comments = "St Patrick's Day";
+    tv::StoreHoliday(db(), h, "Seán");
+    // With mid-year start-up allowed, so that its figures show.
+    auto form = std::make_unique<TfrmEmployee>(db(), true);
+    form->FormShow(1);
+    form->resize(1250, 760);
+    for (int i = 0; i < form->PageControl1->count(); ++i) {
+        form->PageControl1->setCurrentIndex(i);
+        QString caption = form->PageControl1->tabText(i);
+        caption.replace(QRegularExpression("[^A-Za-z]"), "_");
+        Save(*form, "employee_page_" + std::to_string(i) + "_" + caption.toStdString());
+    }
+    EXPECT_EQ(form->grdHols->rowCount(), 1);
+    EXPECT_EQ(form->grdHols->item(0, 4)->text(), "Bank Holiday");
+
+    tv::TfrmNewEmployee add(db(), nextEmp(), "TV");
+    Save(add, "new_employee");
+    tv::TfrmSearchFor search(db());
+    Save(search, "search_for");
+    tv::TfrmSelBicAndBank bic;
+    Save(bic, "select_bic");
+    tv::TfrmHolDetails hol(db(), h, "Seán");
+    Save(hol, "holiday_details");
+    tv::TfrmLeavDetails leave(db(), tv::NewLeave(1, tv::Date::today()), "Seán");
+    Save(leave, "leave_details");
+    tv::TfrmMultipleHols multi(db());
+    Save(multi, "multiple_holiday_update");
+    tv::Tfrm8PerCentRule eight(db(), 1, tv::Money::fromEuros(1000), "Seán");
+    Save(eight, "eight_percent_rule");
+    tv::DisciplinaryRecord d;
+    d.empNo = 1;
+    d.date = tv::Date::fromYmd(2025, 4, 2);
+    d.type = "Verbal";
+    d.details = "Late three times in March";
+    tv::TfrmDiscipDetails discip(db(), d, "Seán");
+    Save(discip, "disciplinary_details");
+}
+
+TEST_F(EmployeeFormTest, ARefusedSaveKeepsWhatWasTypedAndWritesNothing) {
+    auto form = openForm(1);
+    const auto before = files();
+    QLineEdit* ppsn = edit(*form, "RSINO");
+    Retype(ppsn, "1234567A");
+    prompter_.answer(PromptButton::Ok);  // leaving the box checks it
+    Retype(edit(*form, "ADDR3"), "Corcaigh");
+    EXPECT_EQ(prompter_.shown().back().text,
+              "1234567A is an Invalid PPS Number, please check and re-enter or leave blank");
+    prompter_.answer(PromptButton::Ok);
+    EXPECT_FALSE(form->btnSaveClick());
+    EXPECT_EQ(prompter_.shown().back().text,
+              "1234567A is an Invalid PPS Number, please check and re-enter or leave blank");
+    EXPECT_EQ(ppsn->text(), "1234567A");
+    EXPECT_EQ(edit(*form, "ADDR3")->text(), "Corcaigh");
+    // "Save && Close" stays open, and so does moving on.
+    prompter_.answer(PromptButton::Ok);
+    form->btnSaveCloseClick();
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    prompter_.answer(PromptButton::Ok).answer(PromptButton::Ok);
+    form->btnNextClick();
+    EXPECT_EQ(prompter_.shown().back().text, "Not ok to move from current record");
+    EXPECT_EQ(form->controller().empNo(), 1);
+    form->btnUndoClick();
+    EXPECT_NE(ppsn->text(), "1234567A");
+    EXPECT_EQ(files(), before);
+}
+
+TEST_F(EmployeeFormTest, BicChoiceHandsBackTheChosenBankOnlyWhenALineIsChosen) {
+    tv::TfrmSelBicAndBank dialog;
+    dialog.lstBanks->setCurrentRow(-1);
+    dialog.btnSelectClick();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.bic(), "");
+    dialog.lstBanks->setCurrentRow(0);
+    dialog.btnSelectClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.bic(), std::string(tv::SepaBankList[0].bic));
+    EXPECT_EQ(dialog.bankName(), std::string(tv::SepaBankList[0].name));
+}
+
+TEST_F(EmployeeFormTest, NewUserKeepsAnEmployeeInTheDemonstrationCompany) {
+    // A PRSA provider and scheme are set up in the settings first.
+    tv::SettingsController settings(db(), tv::YearFolder(), true);
+    settings.load();
+    tv::ProviderRecord provider;
+    provider.id = "IRL";
+    provider.provName = "Irish Life";
+    ASSERT_EQ(settings.storeProvider(-1, provider), 0);
+    ASSERT_TRUE(settings.addScheme("IRL", "SCH100"));
+    ASSERT_TRUE(settings.save());
+
+    const std::string ppsn = tv::PPSNFromNumber(8765432);
+    const int number = addEmployee("Siobhán", "Ní Dhuibhir", ppsn);
+    EXPECT_EQ(field("EMPLOYEE", number, "LNAME"), "Ní Dhuibhir");
+    EXPECT_EQ(field("EMPLOYEE", number, "TAXBASIS"), "E");
+    EXPECT_EQ(nextEmp(), number + 1);
+
+    // Bank details, a pay rate and the PRSA scheme on the employee form.
+    {
+        auto form = openForm(number);
+        EXPECT_EQ(form->controller().empNo(), number);
+        form->PageControl1->setCurrentWidget(form->page("Bank/email/payslip"));
+        Retype(edit(*form, "BIC"), "aibkie2d");
+        Retype(edit(*form, "IBAN"), "IE29AIBK93115212345678");
+        edit(*form, "IBAN")->editingFinished();
+        EXPECT_EQ(form->lblBankName->text().isEmpty(), false);
+        Retype(form->edtPayslipPassword, "Pass1234");
+        form->PageControl1->setCurrentWidget(form->page("Main"));
+        form->controller().employee().set("AUTORATE", "Basic Pay");
+        form->controller().employee().set("UNITS", "1");
+        form->controller().employee().set("HRSFACT", "39");
+        form->controller().autoItemLeft(1, true);
+        form->controller().setProvider("IRL");
+        form->controller().employee().set("PRSASCHEME", "SCH100");
+        form->controller().employee().set("PRSACERTTP", "1");
+        form->controller().deduction().setFlag("PRSA_ACTIV", true);
+        form->controller().deduction().setMoney("PRSAEE", tv::Money::fromEuros(50));
+        EXPECT_TRUE(form->btnSaveClick());
+        EXPECT_EQ(field("EMPLOYEE", number, "IBAN"), "IE29AIBK93115212345678");
+        EXPECT_EQ(field("EMPLOYEE", number, "BIC"), "AIBKIE2D");
+        EXPECT_EQ(field("EMPLOYEE", number, "HRS1"), "39.00");
+        EXPECT_EQ(field("EMPLOYEE", number, "PRSASCHEME"), "SCH100");
+        EXPECT_EQ(field("DEDUCTION", number, "PRSA_ACTIV"), "T");
+    }
+
+    // Found by name and by PPSN.
+    {
+        tv::TfrmSearchFor search(db());
+        search.show();
+        tvtest::typeText(search.IncSearchLastName, "ní dh");
+        search.btnOkClick();
+        EXPECT_EQ(search.chosen(), number);
+        tv::TfrmSearchFor byPpsn(db());
+        byPpsn.show();
+        tvtest::typeText(byPpsn.incSearchPPSN, Q(ppsn.substr(0, 5)));
+        byPpsn.btnOkClick();
+        EXPECT_EQ(byPpsn.chosen(), number);
+    }
+
+    // A holiday, a sick leave record and the 8% calculator.
+    {
+        tv::TfrmHolDetails hol(db(), tv::NewHoliday(number, tv::Date::fromYmd(2025, 8, 4)),
+                               "Siobhán Ní Dhuibhir");
+        Choose(hol.grpType, "A");
+        Choose(hol.grpPaid, "Y");
+        Retype(hol.edtDays, "2.5");
+        Retype(hol.edtHoursPerDay, "7.8");
+        hol.edtHoursPerDay->editingFinished();
+        EXPECT_EQ(hol.edtHours->text(), "19.50");
+        hol.btnOkClick();
+        EXPECT_EQ(hol.result(), QDialog::Accepted);
+        tv::TfrmLeavDetails sick(db(), tv::NewLeave(number, tv::Date::fromYmd(2025, 9, 1)),
+                                 "Siobhán Ní Dhuibhir");
+        prompter_.answer(PromptButton::Ok);
+        sick.btnOkClick();  // no type chosen yet
+        EXPECT_EQ(prompter_.shown().back().text, "Leave Type must be selected");
+        Choose(sick.grpType, "S");
+        Choose(sick.grpPaid, "N");
+        Retype(sick.edtDays, "1");
+        Retype(sick.edtReason, "Flu");
+        sick.btnOkClick();
+        EXPECT_EQ(sick.result(), QDialog::Accepted);
+        tv::Tfrm8PerCentRule eight(db(), number, tv::Money::fromEuros(1000), "Siobhán Ní Dhuibhir");
+        Retype(eight.edtHoursPerDay, "8");
+        eight.btnCalculateClick();
+        EXPECT_EQ(eight.edtEightPercent->text(), "80.00");
+        eight.btnUpdateClick();
+        EXPECT_EQ(eight.days(), tv::Money::fromEuros(10));
+        auto form = openForm(number);
+        form->controller().applyEightPercent(eight.days(), eight.hours());
+        EXPECT_TRUE(form->btnSaveClick());
+        form->ShowEmployeeRecord();
+        EXPECT_EQ(form->grdHols->rowCount(), 1);
+        EXPECT_EQ(form->grdLeave->rowCount(), 1);
+    }
+    EXPECT_EQ(field("HOLS", number, "HOURS"), "19.50");
+    EXPECT_EQ(field("LEAVE", number, "LVTYPE"), "S");
+    EXPECT_EQ(field("HOLSUMM", number, "EIGHTPC"), "80.00");
+    EXPECT_EQ(field("EMPLOYEE", number, "AL_Days"), "10.00");
+
+    // A test employee is added and deleted again.
+    const int test = addEmployee("Test", "Person", tv::PPSNFromNumber(1111111));
+    {
+        auto form = openForm(test);
+        prompter_.answer(PromptButton::Yes);
+        form->btnDeleteClick();
+    }
+    EXPECT_EQ(count("EMPLOYEE", test), 0);
+    EXPECT_EQ(count("EMPHIST", test), 0);
+    EXPECT_EQ(nextEmp(), test);
+
+    const std::vector<std::string> lines = audit();
+    const auto has = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    EXPECT_TRUE(has("Add|Employee Details|Siobhán Ní Dhuibhir"));
+    EXPECT_TRUE(has("Edit|Employee Details|Siobhán Ní Dhuibhir"));
+    EXPECT_TRUE(has("Add|Holiday Record|Siobhán Ní Dhuibhir 04/08/2025"));
+    EXPECT_TRUE(has("Add|Leave Record|Siobhán Ní Dhuibhir 01/09/2025"));
+    EXPECT_TRUE(has("Edt|Holidays by 8% Rule|Siobhán Ní Dhuibhir"));
+    EXPECT_TRUE(has("Del|Employee Deleted|Test Person"));
+
+    // A second start shows the same.
+    close();
+    open();
+    auto form = openForm(number);
+    EXPECT_EQ(edit(*form, "LNAME")->text(), "Ní Dhuibhir");
+    EXPECT_EQ(edit(*form, "IBAN")->text(), "IE29AIBK93115212345678");
+    EXPECT_EQ(form->edtPayslipPassword->text(), "Pass1234");
+    EXPECT_EQ(form->grdHols->rowCount(), 1);
+    EXPECT_EQ(form->grdLeave->rowCount(), 1);
+    EXPECT_FALSE(form->controller().goToEmployee(test));
+}
+
+TEST(EmployeeSearchForm, OkOnAnEmptyListHandsNoEmployeeBack) {
+    tvtest::CompanyFixture company;
+    tv::TfrmSearchFor search(company.db());
+    search.btnOkClick();
+    EXPECT_FALSE(search.chosen());
+    EXPECT_NE(search.result(), QDialog::Accepted);
+}
+
+}  // namespace

@@ -75,6 +75,37 @@ TEST_F(CompanyOpenTest, OpeningTakesTheLockCreatesTheMarkerAndAppliesTheCompanyS
     EXPECT_FALSE(Contains(audit, "Gen|Reindex Data Files|25.0000"));
 }
 
+// A company whose index files are gone or damaged opens without a word:
+// the indexes are written anew from the table catalogue, and every key is
+// found again.
+TEST_F(CompanyOpenTest, MissingOrDamagedIndexFilesAreRebuiltAtOpening) {
+    const fs::path folder = CompanyFolder(2);
+    BuildCompany(folder, {});
+    EditTable(folder, "EMPLOYEE", [](xbase::Cursor& c) {
+        for (int no : {7, 3, 12}) {
+            c.append();
+            c.setInt("EMPNO", no);
+            c.post();
+        }
+    });
+    const auto employeeIndex = FindFileIgnoringCase(folder, "EMPLOYEE.CDX");
+    const auto paymentIndex = FindFileIgnoringCase(folder, "PAYMENT.CDX");
+    ASSERT_TRUE(employeeIndex && paymentIndex);
+    fs::remove(*employeeIndex);
+    {
+        std::ofstream garbage(*paymentIndex, std::ios::binary | std::ios::trunc);
+        garbage << std::string(700, '\x5A');
+    }
+
+    ASSERT_EQ(OpenCompany(2, hooks()), OpenOutcome::Opened);
+    EXPECT_TRUE(script_.shown().empty()) << DescribePrompt(script_.shown().front());
+    auto employees = MainDataModule().PayrollData().cursor("EMPLOYEE");
+    employees.setTag("Tag1");
+    for (int no : {3, 7, 12}) EXPECT_TRUE(employees.seek(static_cast<double>(no))) << no;
+    EXPECT_TRUE(FindFileIgnoringCase(folder, "EMPLOYEE.CDX").has_value());
+    EndSession();
+}
+
 TEST_F(CompanyOpenTest, ARefusedPasswordReleasesTheLock) {
     const fs::path folder = CompanyFolder(3);
     BuildCompany(folder, {.plainPassword = "OLDPASS"});

@@ -54,6 +54,8 @@
 #include "rules/identifiers.h"
 #include "ui/company/backup_forms.h"
 #include "ui/company/company_select.h"
+#include "ui/employees/employee_form.h"
+#include "ui/employees/new_employee_form.h"
 #include "ui/shell/main_form.h"
 
 namespace tv {
@@ -305,6 +307,19 @@ protected:
             dialogs_.push_back("archive password: " + ask->windowTitle().toStdString());
             tvtest::typeText(ask->Password, Q(plan_.password));
             ask->OKBtn->click();
+        } else if (auto* staff = dynamic_cast<TfrmEmployee*>(&d)) {
+            dialogs_.push_back("employee form: " + std::to_string(staff->controller().empNo()));
+        } else if (auto* add = dynamic_cast<TfrmNewEmployee*>(&d)) {
+            dialogs_.push_back("new employee: " + add->windowTitle().toStdString());
+            if (newEmployee_.empty()) {
+                add->btnCancel->click();
+            } else {
+                tvtest::typeText(add->edtFirstName, Q(newEmployee_));
+                tvtest::typeText(add->edtLastName, QStringLiteral("Byrne"));
+                tvtest::typeText(add->edtPpsn, Q(PPSNFromNumber(7654321)));
+                emit add->edtPpsn->editingFinished();
+                add->btnCreate->click();
+            }
         } else {
             return;  // shown through the modal runner, driven there
         }
@@ -319,6 +334,7 @@ protected:
     std::vector<std::string> dialogs_;
     std::string typedPassword_;
     BackupPlan plan_;
+    std::string newEmployee_;  // first name typed in the new-employee dialog; "" cancels it
     fs::path lastArchive_;
     std::string lastInfo_;
     ScopedModalRunner runner_{[this](QDialog& d) { return runModal(d); }};
@@ -619,6 +635,83 @@ TEST_F(EndToEnd, HostileArchivesAreRefusedAndChangeNothing) {
 
 // ---------------------------------------------------------------------------
 // The support pop-up menu
+
+// ---------------------------------------------------------------------------
+// The Employees command
+
+// Whether the entries offered only to a company without employees show.
+bool OffersRpnCreation(TMainForm25& form) {
+    QAction* fromRpn = form.menuItem("Utilities > Create Employees from RPN");
+    auto* importMenu = form.findChild<QMenu*>(QStringLiteral("ImportLstYear"));
+    EXPECT_NE(fromRpn, nullptr);
+    EXPECT_NE(importMenu, nullptr);
+    if (!fromRpn || !importMenu) return false;
+    EXPECT_EQ(fromRpn->isVisible(), importMenu->menuAction()->isVisible());
+    return fromRpn->isVisible();
+}
+
+TEST_F(EndToEnd, EmployeesOpensTheFormOnTheFirstEmployeeOfTheDemonstrationCompany) {
+    chooserSteps_.push_back([](TCompanySelectionForm& c) { click(c, 1, c.btnOpen); });
+    TMainForm25& form = start();
+    ASSERT_TRUE(form.CompanyActive);
+    const std::size_t shownBefore = script_.shown().size();
+    EXPECT_FALSE(OffersRpnCreation(form));
+
+    trigger(form, "Payroll > Employees...");
+    // No question and no new-employee dialog: the form opens at once.
+    EXPECT_EQ(dialogs_, (std::vector<std::string>{"employee form: 1"}));
+    EXPECT_EQ(script_.shown().size(), shownBefore) << Shown(script_);
+    EXPECT_FALSE(OffersRpnCreation(form));
+
+    // The tool-bar button and the menu item run the same command.
+    const std::vector<QAction*> actions = form.commandActions("cmdEmployeeClick");
+    ASSERT_EQ(actions.size(), 2u);
+    for (QAction* a : actions) {
+        dialogs_.clear();
+        a->trigger();
+        EXPECT_EQ(dialogs_, (std::vector<std::string>{"employee form: 1"}));
+    }
+
+    // Without an open company the command is not offered.
+    script_.answerDefault();
+    trigger(form, "File > Close Company");
+    ASSERT_FALSE(form.CompanyActive);
+    EXPECT_FALSE(form.menuItem("Payroll")->isVisible());
+    EXPECT_FALSE(form.findChild<QToolBar*>()->isVisible());
+}
+
+TEST_F(EndToEnd, EmployeesOnACompanyWithoutEmployeesStartsWithANewEmployee) {
+    chooserSteps_.push_back([](TCompanySelectionForm& c) { click(c, 2, c.btnOpen); });
+    script_.answer(PromptButton::Yes);  // "Create new company?"
+    TMainForm25& form = start();
+    ASSERT_TRUE(form.CompanyActive);
+    EXPECT_TRUE(OffersRpnCreation(form));
+
+    // Cancelled: still no employees, so the entries stay.
+    script_.answer(PromptButton::Yes);  // "Close without adding employee"
+    trigger(form, "Payroll > Employees...");
+    EXPECT_EQ(dialogs_,
+              (std::vector<std::string>{"new employee: Add New Employee", "employee form: 0"}));
+    EXPECT_EQ(script_.shown().back().text, "Close without adding employee");
+    EXPECT_TRUE(OffersRpnCreation(form));
+
+    // One employee created: the form shows it and the entries go.
+    dialogs_.clear();
+    newEmployee_ = "Aoife";
+    script_.answer(PromptButton::Ok).answer(PromptButton::No);  // created; "Add another Employee"
+    trigger(form, "Payroll > Employees...");
+    EXPECT_EQ(dialogs_,
+              (std::vector<std::string>{"new employee: Add New Employee", "employee form: 1"}));
+    EXPECT_EQ(script_.shown().back().text, "Add another Employee");
+    EXPECT_FALSE(OffersRpnCreation(form));
+
+    // Employees now open the form at once.
+    dialogs_.clear();
+    trigger(form, "Payroll > Employees...");
+    EXPECT_EQ(dialogs_, (std::vector<std::string>{"employee form: 1"}));
+    script_.answerDefault();
+    trigger(form, "File > Close Company");
+}
 
 TEST_F(EndToEnd, SupportMenuOpensForATestCompanyAndAfterTheSupportPassword) {
     // The demonstration company works against the test environment: the

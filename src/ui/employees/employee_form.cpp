@@ -29,6 +29,7 @@
 #include "platform/text.h"
 #include "rules/country_codes.h"
 #include "rules/reference_lists.h"
+#include "ui/employees/control_keys.h"
 #include "ui/employees/dialog_buttons.h"
 #include "ui/employees/disciplinary_form.h"
 #include "ui/employees/employee_dialogs.h"
@@ -193,6 +194,7 @@ TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* pa
     lblStatus = new QLabel;
     lblStatus->setObjectName("lblStatus");
     root->addWidget(lblStatus);
+    PreviewControlKeys(this);
 }
 
 TfrmEmployee::~TfrmEmployee() {
@@ -1104,6 +1106,14 @@ void TfrmEmployee::closeEvent(QCloseEvent* event) {
         return;
     }
     QDialog::closeEvent(event);
+}
+
+bool TfrmEmployee::eventFilter(QObject* watched, QEvent* event) {
+    if (const int step = PreviewedFocusStep(this, watched, event)) {
+        focusNextPrevChild(step > 0);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmEmployee::keyPressEvent(QKeyEvent* event) {

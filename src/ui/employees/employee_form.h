@@ -104,6 +104,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Up and Down move between the controls (see control_keys.h).
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

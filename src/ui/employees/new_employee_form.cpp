@@ -14,6 +14,7 @@
 #include "platform/prompts.h"
 #include "rules/country_codes.h"
 #include "rules/reference_lists.h"
+#include "ui/employees/control_keys.h"
 #include "ui/employees/dialog_buttons.h"
 #include "ui/employees/employee_dialogs.h"
 #include "ui/employees/record_binding.h"
@@ -137,6 +138,7 @@ TfrmNewEmployee::TfrmNewEmployee(xbase::Database& db, int nextEmpNo,
     btnCancel = AddButton(buttons, "Cancel", "btnCancel", this, [this] { reject(); });
     root->addLayout(buttons);
     showEntry();
+    PreviewControlKeys(this);
     cboTitle->setFocus();
 }
 
@@ -207,6 +209,14 @@ void TfrmNewEmployee::btnCreateClick() {
 
 void TfrmNewEmployee::reject() {
     if (CurrentPrompter().yesNo("Close without adding employee", "New Employee")) QDialog::reject();
+}
+
+bool TfrmNewEmployee::eventFilter(QObject* watched, QEvent* event) {
+    if (const int step = PreviewedFocusStep(this, watched, event)) {
+        focusNextPrevChild(step > 0);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmNewEmployee::keyPressEvent(QKeyEvent* event) {

@@ -49,6 +49,8 @@ public:
 
 protected:
     void reject() override;
+    // Up and Down move between the controls (see control_keys.h).
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

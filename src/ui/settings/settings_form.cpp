@@ -143,6 +143,11 @@ TSettingsForm::~TSettingsForm() {
     // Children die after this body: a focused entry losing its focus then,
     // or the tabs going, must not call back into a half-destroyed form.
     for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+    // The window hides only after the settings controller is gone; a cell
+    // editor losing the focus then would write through its list model into
+    // the gone controller.  The lists close their editors and let go of
+    // the models now.
+    for (QTableView* grid : findChildren<QTableView*>()) grid->setModel(nullptr);
 }
 
 QLineEdit* TSettingsForm::bind(std::string_view name, QWidget* parent) {

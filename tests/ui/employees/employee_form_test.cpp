@@ -377,6 +377,77 @@ TEST_F(EmployeeFormTest, NewUserKeepsAnEmployeeInTheDemonstrationCompany) {
     EXPECT_FALSE(form->controller().goToEmployee(test));
 }
 
+// Up and Down between controls: where the key arrives, what it does.
+struct FocusKeyCase {
+    const char* from;  // object name of the focused control
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* to;  // object name of the control focused afterwards
+};
+
+// Sends `key` to the named control of `form` and names the control that
+// has the focus afterwards; a combo box must keep the value it showed.
+std::string FocusAfterKey(QWidget& form, const FocusKeyCase& c, bool listOpen = false) {
+    auto* from = form.findChild<QWidget*>(c.from);
+    if (!from) return std::string("<no ") + c.from + ">";
+    from->setFocus();
+    auto* combo = qobject_cast<QComboBox*>(from);
+    const QString shown = combo ? combo->currentText() : QString();
+    if (combo && listOpen) combo->showPopup();
+    QTest::keyClick(from, c.key, c.modifiers);
+    if (combo) {
+        combo->hidePopup();
+        if (!listOpen && combo->currentText() != shown)
+            return "<" + std::string(c.from) + " changed>";
+    }
+    QWidget* now = form.focusWidget();
+    return now ? now->objectName().toStdString() : "<none>";
+}
+
+void ActivateForKeys(QWidget& form) {
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+}
+
+TEST_F(EmployeeFormTest, UpAndDownMoveBetweenControlsExceptOnGridsOpenListsAndAltDown) {
+    auto form = openForm(1);
+    ActivateForKeys(*form);
+    const FocusKeyCase cases[] = {
+        {"FNAME", Qt::Key_Down, Qt::NoModifier, "LNAME"},
+        {"LNAME", Qt::Key_Up, Qt::NoModifier, "FNAME"},
+        // A closed list moves on and keeps its value.
+        {"TITLE", Qt::Key_Down, Qt::NoModifier, "FNAME"},
+        {"COUNTY", Qt::Key_Up, Qt::NoModifier, "PHONE"},
+        {"COUNTY", Qt::Key_Down, Qt::NoModifier, "EIRCode"},
+        // Alt+Down is the list's own.
+        {"COUNTY", Qt::Key_Down, Qt::AltModifier, "COUNTY"},
+    };
+    for (const FocusKeyCase& c : cases)
+        EXPECT_EQ(FocusAfterKey(*form, c), c.to) << c.from << " key " << c.key;
+    // An open list keeps its keys.
+    EXPECT_EQ(FocusAfterKey(*form, {"COUNTY", Qt::Key_Down, Qt::NoModifier, ""}, true), "COUNTY");
+    // Grids keep theirs.
+    form->PageControl1->setCurrentWidget(form->page("Holidays"));
+    EXPECT_EQ(FocusAfterKey(*form, {"grdHols", Qt::Key_Down, Qt::NoModifier, ""}), "grdHols");
+    EXPECT_EQ(FocusAfterKey(*form, {"grdHols", Qt::Key_Up, Qt::NoModifier, ""}), "grdHols");
+}
+
+TEST_F(EmployeeFormTest, UpAndDownMoveBetweenTheControlsOfTheNewEmployeeDialog) {
+    tv::TfrmNewEmployee dialog(db(), nextEmp(), "TV");
+    ActivateForKeys(dialog);
+    const FocusKeyCase cases[] = {
+        {"FNAME", Qt::Key_Down, Qt::NoModifier, "LNAME"},
+        {"LNAME", Qt::Key_Up, Qt::NoModifier, "FNAME"},
+        {"TITLE", Qt::Key_Down, Qt::NoModifier, "FNAME"},
+        {"COUNTY", Qt::Key_Up, Qt::NoModifier, "ADDR3"},
+        {"COUNTY", Qt::Key_Down, Qt::AltModifier, "COUNTY"},
+    };
+    for (const FocusKeyCase& c : cases)
+        EXPECT_EQ(FocusAfterKey(dialog, c), c.to) << c.from << " key " << c.key;
+    EXPECT_EQ(FocusAfterKey(dialog, {"COUNTY", Qt::Key_Up, Qt::NoModifier, ""}, true), "COUNTY");
+}
+
 TEST(EmployeeSearchForm, OkOnAnEmptyListHandsNoEmployeeBack) {
     tvtest::CompanyFixture company;
     tv::TfrmSearchFor search(company.db());

@@ -284,4 +284,33 @@ TEST_F(SettingsFormTest, EveryPageRendersToPng) {
     ASSERT_TRUE(prov.grab().save(QString::fromStdString((dir / "provider_dialog.png").string())));
 }
 
+// A form closed while a cell of its pay-rate list is being edited: the
+// window hides after the form's own parts are gone, and the cell's editor
+// losing the focus then must not hand its text to the gone settings.
+TEST_F(SettingsFormTest, ClosingWhileACellIsEditedLeavesTheGoneSettingsAlone) {
+    const auto before = tvtest::FilesBelow(tv::YearFolder() / "001");
+    auto form = openForm();
+    form->TabbedNotebook1->setCurrentIndex(static_cast<int>(tv::SettingsPage::RatesOfPay));
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QAbstractItemModel* model = form->grdRates->model();
+    QModelIndex cell;
+    for (int col = 0; col < model->columnCount() && !cell.isValid(); ++col) {
+        const QModelIndex at = model->index(0, col);
+        if ((model->flags(at) & Qt::ItemIsEditable) &&
+            !model->data(at, Qt::CheckStateRole).isValid())
+            cell = at;
+    }
+    ASSERT_TRUE(cell.isValid());
+    form->grdRates->setCurrentIndex(cell);
+    form->grdRates->edit(cell);
+    // Whatever editor the column has holds the focus; losing it commits.
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(form->grdRates->isAncestorOf(editor)) << editor->metaObject()->className();
+    form.reset();  // reads freed memory here (AddressSanitizer) without the fix
+    EXPECT_TRUE(prompter_.shown().empty());
+    EXPECT_EQ(tvtest::FilesBelow(tv::YearFolder() / "001"), before);
+}
+
 }  // namespace

@@ -783,6 +783,9 @@ QWidget* TfrmEmployee::buildDisciplinaryPage() {
 QWidget* TfrmEmployee::buildPersonalPage() {
     auto* w = new QWidget;
     auto* form = new QFormLayout(w);
+    // Amounts, dates and a phone number read best at their own width, not
+    // stretched across the whole page.
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     form->addRow("Start Salary", employee_->number("STARTSAL"));
     form->addRow("Current Salary", employee_->number("CURSAL"));
     form->addRow("Date of Last Adjustment", employee_->date("LSTINCDATE"));

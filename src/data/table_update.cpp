@@ -14,8 +14,10 @@
 #include "data/audit_trail.h"
 #include "data/catalogue_tables.h"
 #include "data/data_module.h"
+#include "platform/file_names.h"
 #include "platform/prompts.h"
 #include "platform/status_display.h"
+#include "platform/text.h"
 #include "platform/values/codepage.h"
 #include "platform/values/date.h"
 #include "rules/edition.h"
@@ -25,23 +27,6 @@ namespace tv {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    return Upper(a) == Upper(b);
-}
-
-std::string Trimmed(std::string_view s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    const auto e = s.find_last_not_of(' ');
-    return std::string(s.substr(b, e - b + 1));
-}
 
 std::string RightTrimmed(std::string_view s) {
     const auto e = s.find_last_not_of(' ');
@@ -75,9 +60,9 @@ std::optional<fs::path> FindFile(const fs::path& folder, std::string_view name) 
     std::error_code ec;
     const fs::path exact = folder / std::string(name);
     if (fs::exists(exact, ec)) return exact;
-    const std::string want = Upper(name);
+    const std::string want = UpperAscii(name);
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (Upper(it->path().filename().string()) == want) return it->path();
+        if (UpperAscii(it->path().filename().string()) == want) return it->path();
     }
     return std::nullopt;
 }
@@ -195,7 +180,7 @@ bool LogicalText(std::string_view t) {
 CopyCheck CheckCopy(const xbase::Cursor& src, int s, const xbase::FieldInfo& from,
                     const xbase::FieldInfo& to) {
     const std::string text = Utf8ToCp1252(from.type == 'M' ? src.getMemo(s) : src.getRaw(s));
-    const std::string t = Trimmed(text);
+    const std::string t = TrimBlanksA(text);
     if (t.empty() || (from.type == 'L' && t == "?")) return {};
     auto unreadable = [&](const std::string& why) { return CopyCheck{CopyCheck::Unreadable, why}; };
     // The old value in its own type first.
@@ -250,7 +235,7 @@ void ConvertUnreadable(xbase::Cursor& dst, int d, const xbase::FieldInfo& to,
             dst.clear(d);
             return;
         case 'L':
-            dst.setString(d, Trimmed(text));
+            dst.setString(d, TrimBlanksA(text));
             return;
         default:
             dst.setString(d, Cp1252ToUtf8(RightTrimmed(text)));
@@ -654,7 +639,7 @@ bool FieldMatchesCatalogue(const CatalogueField& field,
                            std::span<const xbase::FieldDef> fileFields) {
     const std::string_view stored = StoredFieldName(field.name);
     return std::any_of(fileFields.begin(), fileFields.end(), [&](const xbase::FieldDef& f) {
-        return SameName(f.name, stored) &&
+        return SameNameIgnoringCase(f.name, stored) &&
                std::toupper(static_cast<unsigned char>(f.type)) == field.type &&
                f.length == field.length && f.decimals == field.decimals;
     });
@@ -722,12 +707,12 @@ void RecoverInterruptedRestructure(xbase::Database& db) {
     const fs::path folder = db.folder();
     if (folder.empty()) return;
     const bool workPresent = FindFile(folder, std::string(kWorkTableName) + ".DBF").has_value();
-    const std::string dbfMark = ".DBF" + Upper(kSwapBackupSuffix);
-    const std::string fptMark = ".FPT" + Upper(kSwapBackupSuffix);
+    const std::string dbfMark = ".DBF" + UpperAscii(kSwapBackupSuffix);
+    const std::string fptMark = ".FPT" + UpperAscii(kSwapBackupSuffix);
     std::vector<fs::path> keptDbf, keptFpt;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = Upper(it->path().filename().string());
+        const std::string name = UpperAscii(it->path().filename().string());
         if (name.size() > dbfMark.size() && name.ends_with(dbfMark)) keptDbf.push_back(it->path());
         if (name.size() > fptMark.size() && name.ends_with(fptMark)) keptFpt.push_back(it->path());
     }

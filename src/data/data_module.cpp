@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "data/catalogue_tables.h"
+#include "data/company_session.h"
 #include "data/data_path.h"
 #include "platform/file_names.h"
 #include "platform/prompts.h"
@@ -135,8 +136,8 @@ TMainDataModule::TMainDataModule()
 
 void TMainDataModule::SetDataPath(const std::filesystem::path& folder) {
     CloseDatasets();
-    SetCurrentDataPath(folder);
-    payrollData_.setFolder(CurrentDataPath());
+    dataPath_ = NormalisedDataPath(folder);
+    payrollData_.setFolder(dataPath_);
 }
 
 void TMainDataModule::CloseFiles() {
@@ -250,8 +251,7 @@ std::string TMainDataModule::GetCertFileName() {
 }
 
 TMainDataModule& MainDataModule() {
-    static TMainDataModule module;
-    return module;
+    return CurrentSession().Data();
 }
 
 // ---- RebuildP30Month ------------------------------------------------------------

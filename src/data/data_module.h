@@ -83,9 +83,12 @@ public:
     bool SafetyOn(const xbase::Database& db) const { return &db != &lastYearsData_; }
 
     // Points the company database at a folder (closing its datasets and
-    // open tables) and makes it the data path that every unit reads.  An
-    // empty path means that no company is open.
+    // open tables).  The folder is kept absolute, normalised and ending
+    // with a separator ("/data/2025/001/"), so that names are joined with
+    // operator/ and the last characters name the company folder.  An empty
+    // path means that no company is open.
     void SetDataPath(const std::filesystem::path& folder);
+    const std::filesystem::path& DataPath() const { return dataPath_; }
 
     // Closes the shared datasets and every open table file of the company
     // database; the data path stays.
@@ -152,6 +155,7 @@ public:
     std::string GetCertFileName();
 
 private:
+    std::filesystem::path dataPath_;
     xbase::Database payrollData_;
     xbase::Database lastYearsData_;
     xbase::Database anonData_;
@@ -188,7 +192,7 @@ private:
     std::vector<TableDataset*> all_;
 };
 
-// The process's data module.
+// The data module of the process's session (see CompanySession).
 TMainDataModule& MainDataModule();
 
 // Recomputes the P30DATA row of a month (1 to 12 of 2025) from the

@@ -1,21 +1,19 @@
 #pragma once
 // The data path: the folder of the open company, where its table files
-// and "OptSettings.ini" live.  The data module sets it when a company is
-// opened or created (and, for a while, during backup and restore); every
-// unit that needs a company file builds its path from here.
+// and "OptSettings.ini" live.
 
 #include <filesystem>
 
 namespace tv {
 
-// The open company's folder as an absolute, normalised path that ends with
-// a separator ("/data/2025/001/"), so that names are joined with
-// operator/ and the last characters name the company folder.  Empty when
-// no company is open.
-std::filesystem::path CurrentDataPath();
+// `path` as an absolute, normalised path that ends with a separator
+// ("/data/2025/001/"); a relative path is taken from the current folder.
+// Empty for an empty path.
+std::filesystem::path NormalisedDataPath(const std::filesystem::path& path);
 
-// Sets the data path.  A relative path is taken from the current folder;
-// an empty path means that no company is open.
+// The folder of the process session's company (see CompanySession).
+std::filesystem::path CurrentDataPath();
+// Points the process session's company database at a folder.
 void SetCurrentDataPath(const std::filesystem::path& path);
 
 }  // namespace tv

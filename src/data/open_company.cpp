@@ -1,52 +1,41 @@
 #include "data/open_company.h"
 
-#include <unistd.h>
+#include "data/company_session.h"
 
 namespace tv {
 
-namespace {
-
-std::string g_currentCompanyName = " ";
-bool g_demoCompanyOpen = false;
-int g_companyLockHandle = -1;
-Date g_currentRunDate = Date::today();
-int g_currentRunInterval = -1;
-
-}  // namespace
-
 const std::string& CurrentCompanyName() {
-    return g_currentCompanyName;
+    return CurrentSession().CompanyName();
 }
 void SetCurrentCompanyName(std::string_view name) {
-    g_currentCompanyName = std::string(name);
+    CurrentSession().SetCompanyName(name);
 }
 bool DemoCompanyOpen() {
-    return g_demoCompanyOpen;
+    return CurrentSession().DemoCompany();
 }
 void SetDemoCompanyOpen(bool open) {
-    g_demoCompanyOpen = open;
+    CurrentSession().SetDemoCompany(open);
 }
 int CompanyLockHandle() {
-    return g_companyLockHandle;
+    return CurrentSession().LockHandle();
 }
 void SetCompanyLockHandle(int handle) {
-    g_companyLockHandle = handle;
+    CurrentSession().SetLockHandle(handle);
 }
 void ReleaseCompanyLock() {
-    if (g_companyLockHandle >= 0) ::close(g_companyLockHandle);
-    g_companyLockHandle = -1;
+    CurrentSession().ReleaseLock();
 }
 Date CurrentRunDate() {
-    return g_currentRunDate;
+    return CurrentSession().RunDate();
 }
 void SetCurrentRunDate(Date date) {
-    g_currentRunDate = date;
+    CurrentSession().SetRunDate(date);
 }
 int CurrentRunInterval() {
-    return g_currentRunInterval;
+    return CurrentSession().RunInterval();
 }
 void SetCurrentRunInterval(int interval) {
-    g_currentRunInterval = interval;
+    CurrentSession().SetRunInterval(interval);
 }
 
 }  // namespace tv

@@ -16,6 +16,7 @@
 #include "common/test_support.h"
 #include "data/catalogue_tables.h"
 #include "data/company_lock.h"
+#include "data/company_session.h"
 #include "data/data_module.h"
 
 namespace tvtest {
@@ -46,6 +47,7 @@ public:
     const std::filesystem::path& path() const { return dir_.path(); }
     std::filesystem::path operator/(const std::string& name) const { return dir_.path() / name; }
     tv::xbase::Database& db() { return tv::MainDataModule().PayrollData(); }
+    tv::CompanySession& session() { return tv::CurrentSession(); }
 
     // Appends the one ACCOUNT row with the given data version.
     void addAccountRow(std::string_view version = "25.0000") {

@@ -11,6 +11,7 @@
 
 #include "data/catalogue.h"
 #include "data/catalogue_tables.h"
+#include "data/company_session.h"
 #include "data/data_module.h"
 #include "platform/prompts.h"
 #include "rules/identifiers.h"
@@ -24,13 +25,19 @@ using tv::xbase::Cursor;
 constexpr int kEmployees = 5000;
 constexpr int kPayments = 12;
 
+// The bench's company session, as the program has one.
+tv::CompanySession& Session() {
+    static tv::CompanySession session;
+    return session;
+}
+
 fs::path CompanyFolder() {
     static const fs::path folder = [] {
         const fs::path dir =
             fs::temp_directory_path() / ("tv_employee_bench_" + std::to_string(getpid()));
         fs::create_directories(dir);
-        tv::MainDataModule().SetDataPath(dir);
-        tv::xbase::Database& db = tv::MainDataModule().PayrollData();
+        Session().Data().SetDataPath(dir);
+        tv::xbase::Database& db = Session().Data().PayrollData();
         for (const tv::CatalogueTable& table : tv::CompanyCatalogue())
             tv::CreateCatalogueTable(db, table, false);
         tv::xbase::Transaction group = db.beginTransaction();
@@ -89,7 +96,7 @@ fs::path CompanyFolder() {
 void BM_OpenEmployeeForm(benchmark::State& state) {
     CompanyFolder();
     for (auto _ : state) {
-        tv::TfrmEmployee form(tv::MainDataModule().PayrollData(), false);
+        tv::TfrmEmployee form(Session().Data().PayrollData(), false);
         form.FormShow(0);
         benchmark::DoNotOptimize(form.controller().empNo());
     }
@@ -98,7 +105,7 @@ BENCHMARK(BM_OpenEmployeeForm)->Unit(benchmark::kMillisecond);
 
 void BM_MoveToNextEmployee(benchmark::State& state) {
     CompanyFolder();
-    tv::TfrmEmployee form(tv::MainDataModule().PayrollData(), false);
+    tv::TfrmEmployee form(Session().Data().PayrollData(), false);
     form.FormShow(0);
     for (auto _ : state) {
         if (form.controller().position() + 1 >= form.controller().count()) form.btnFirstClick();
@@ -119,8 +126,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    tv::MainDataModule().CloseFiles();
-    tv::MainDataModule().SetDataPath({});
+    Session().Data().CloseFiles();
+    Session().Data().SetDataPath({});
     fs::remove_all(CompanyFolder());
     return 0;
 }

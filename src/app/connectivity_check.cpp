@@ -1,28 +1,29 @@
 #include "app/connectivity_check.h"
 
 #include "data/cert_credentials.h"
-#include "data/data_module.h"
-#include "data/data_path.h"
 #include "platform/text.h"
+#include "revenue/ros_environment.h"
 #include "revenue/ros_utils.h"
 #include "ui/revenue/cert_password_form.h"
 #include "ui/revenue/connection_check_form.h"
 
 namespace tv {
 
-ConnectivityCheck CompanyConnectivityCheck(RosService service) {
-    return [service](const std::string& regNo, const std::string& agentTain, bool saveReport) {
+ConnectivityCheck CompanyConnectivityCheck(CompanySession& session, RosService service) {
+    CompanySession* company = &session;
+    return [company, service](const std::string& regNo, const std::string& agentTain,
+                              bool saveReport) {
         ConnectionCheckSetup setup;
         setup.service = service;
-        const std::string certField = MainDataModule().GetCertFileName();
+        const std::string certField = company->Data().GetCertFileName();
         setup.certFile = TrimBlanks(RemoveQuotes(certField));
-        const int pitData = ReadRosOption("PITData");
-        const int showOptions = ReadRosOption("ShowOptions");
+        const int pitData = ReadRosOption(company->DataPath(), "PITData");
+        const int showOptions = ReadRosOption(company->DataPath(), "ShowOptions");
         setup.askPassword = [certField, pitData, showOptions] {
             return AskCertPassword(certField, pitData, showOptions);
         };
-        setup.companyFolder = CurrentDataPath();
-        setup.flags = ReadRosTestFlags();
+        setup.companyFolder = company->DataPath();
+        setup.flags = ReadRosTestFlags(company->DataPath());
         ConnectionResult result;
         result.ok = CheckRosConnection("S", regNo, agentTain, saveReport, setup);
         result.certExpiry = CachedCertExpiry();

@@ -9,36 +9,13 @@
 #include "company/first_start.h"
 #include "data/data_root.h"
 #include "platform/prompts.h"
-#include "revenue/ros_utils.h"
 #include "rules/edition.h"
 #include "ui/company/company_commands.h"
-#include "ui/company/company_services.h"
 #include "ui/employees/employee_commands.h"
 #include "ui/kit/status_form.h"
 #include "ui/settings/settings_commands.h"
 
 namespace tv {
-
-MainFormServices ProgramServices() {
-    MainFormServices s = CoreCompanyServices();
-    s.readRosOption = [](std::string_view key) {
-        try {
-            return ReadRosOption(key);
-        } catch (const std::exception&) {
-            return 0;  // an unreadable options file counts as no options
-        }
-    };
-    s.writeRosOption = [](std::string_view key, int value) {
-        try {
-            WriteRosOption(key, value);
-        } catch (const std::exception& e) {
-            CurrentPrompter().warning("The company option " + std::string(key) +
-                                      " could not be saved.\r\n" + e.what());
-        }
-    };
-    s.isTestRegNo = [](std::string_view regNo) { return IsHRegNo(regNo); };
-    return s;
-}
 
 ProgramBlock::ProgramBlock(const QString& instanceName) : instance_(instanceName) {}
 
@@ -47,7 +24,7 @@ ProgramBlock::~ProgramBlock() {
     mainForm_.reset();
 }
 
-bool ProgramBlock::Start(const QStringList& arguments, MainFormServices services) {
+bool ProgramBlock::Start(const QStringList& arguments) {
     const QString root = QString::fromStdString(DataRoot().string());
     instance_.setIdentity(root);
     if (!instance_.isFirstInstance()) {
@@ -75,12 +52,13 @@ bool ProgramBlock::Start(const QStringList& arguments, MainFormServices services
     EnsureDataRoot();
     // A restore killed half-way is finished or undone before anything can
     // read the company.
-    RecoverInterruptedRestores();
+    RecoverInterruptedRestores(session_);
 
-    mainForm_ = std::make_unique<TMainForm25>(args, std::move(services));
-    RegisterCompanyCommands(*mainForm_);
-    RegisterSettingsCommands(*mainForm_, CompanyConnectivityCheck(RosService{}));
-    RegisterEmployeeCommands(*mainForm_);
+    mainForm_ = std::make_unique<TMainForm25>(session_, args);
+    RegisterCompanyCommands(*mainForm_, session_);
+    RegisterSettingsCommands(*mainForm_, session_,
+                             CompanyConnectivityCheck(session_, RosService{}));
+    RegisterEmployeeCommands(*mainForm_, session_);
     QObject::connect(&instance_, &SingleInstance::raiseRequested, mainForm_.get(),
                      &TMainForm25::RaiseFromOtherInstance);
     StatusForm();

@@ -6,14 +6,11 @@
 #include <QStringList>
 #include <memory>
 
+#include "data/company_session.h"
 #include "platform/single_instance.h"
 #include "ui/shell/main_form.h"
 
 namespace tv {
-
-// The services of the later layers that the main window calls, wired to
-// their implementations.
-MainFormServices ProgramServices();
 
 class ProgramBlock {
 public:
@@ -22,18 +19,24 @@ public:
     ProgramBlock(const ProgramBlock&) = delete;
     ProgramBlock& operator=(const ProgramBlock&) = delete;
 
-    // When no other copy runs: creates the main window and the status
-    // window, shows the main window and returns true; the caller then runs
-    // the event loop.  When another copy runs it is asked to show its
-    // window, nothing is created and the result is false.
+    // When no other copy runs: creates the main window on the program's
+    // company session, lets every feature register its commands and steps,
+    // creates the status window, shows the main window and returns true;
+    // the caller then runs the event loop.  When another copy runs it is
+    // asked to show its window, nothing is created and the result is false.
     // `arguments` excludes the program's own name.
-    bool Start(const QStringList& arguments, MainFormServices services = ProgramServices());
+    bool Start(const QStringList& arguments);
+
+    CompanySession& session() { return session_; }
 
     TMainForm25* mainForm() const { return mainForm_.get(); }
     SingleInstance& instance() { return instance_; }
 
 private:
     SingleInstance instance_;
+    // The open company lives as long as the program; the window and every
+    // command reach it through this one object.
+    CompanySession session_;
     std::unique_ptr<TMainForm25> mainForm_;
 };
 

@@ -56,10 +56,8 @@ bool DiscardEngineJournal(const fs::path& folder) {
 DataModuleBackupServices::DataModuleBackupServices(TMainDataModule& dataModule, fs::path yearFolder)
     : dm_(dataModule), yearFolder_(std::move(yearFolder)) {}
 
-DataModuleBackupServices::DataModuleBackupServices() : DataModuleBackupServices(MainDataModule()) {}
-
 fs::path DataModuleBackupServices::companyFolder() {
-    return WithoutTrailingSeparator(CurrentDataPath());
+    return WithoutTrailingSeparator(dm_.DataPath());
 }
 
 fs::path DataModuleBackupServices::anonymisedFolder() {
@@ -103,7 +101,7 @@ DateTime DataModuleBackupServices::lastLiveSubmissionDate() {
     // A company without the submission tables has made no submission.
     if (db.tableExists("PRSLines") && db.tableExists("PRSHead")) {
         try {
-            date = LastLiveSubmissionDate();
+            date = LastLiveSubmissionDate(db);
         } catch (const std::exception& e) {
             CurrentPrompter().warning(
                 std::string("The payroll submissions of the company could not be read.\r\n\r\n") +
@@ -163,7 +161,7 @@ StagedCompanyInfo DataModuleBackupServices::readStagedCompany(const fs::path& fo
         }
     }
     if (db.tableExists("PRSLines") && db.tableExists("PRSHead"))
-        info.lastLiveSubmission = DateTime{LastLiveSubmissionDate(), 0};
+        info.lastLiveSubmission = DateTime{LastLiveSubmissionDate(db), 0};
     db.closeAll();
     return info;
 }
@@ -171,7 +169,7 @@ StagedCompanyInfo DataModuleBackupServices::readStagedCompany(const fs::path& fo
 void DataModuleBackupServices::writeAudit(std::string_view type, std::string_view description,
                                           std::string_view detail, std::string_view kind) {
     try {
-        WriteAuditEntry(type, description, detail, kind);
+        WriteAuditEntry(dm_.PayrollData(), type, description, detail, kind);
     } catch (const std::exception& e) {
         CurrentPrompter().warning(std::string("The audit trail could not be written.\r\n\r\n") +
                                   e.what());
@@ -204,7 +202,7 @@ void DataModuleBackupServices::fixRestoredVersion() {
         }
         // Data of an older version stays as it is: the next opening takes
         // its safety backup and updates it, as for any older company.
-        CheckCompanyDataOnOpen(version);
+        CheckCompanyDataOnOpen(dm_, version);
         dm_.CloseFiles();
     } catch (const std::exception& e) {
         prompter.error(std::string("The restored data could not be checked.\r\n\r\n") + e.what());

@@ -24,7 +24,6 @@ public:
     // `yearFolder` empty: the data root's year folder (data_root.h).
     explicit DataModuleBackupServices(TMainDataModule& dataModule,
                                       std::filesystem::path yearFolder = {});
-    DataModuleBackupServices();
 
     // The open company's folder (the data path, without its trailing
     // separator); empty when no company is open.

@@ -18,11 +18,11 @@
 #include "data/cert_credentials.h"
 #include "data/company_lock.h"
 #include "data/company_options.h"
+#include "data/company_session.h"
 #include "data/data_module.h"
 #include "data/data_path.h"
 #include "data/data_root.h"
 #include "data/null_init.h"
-#include "data/open_company.h"
 #include "data/program_switches.h"
 #include "data/table_files.h"
 #include "data/table_update.h"
@@ -82,13 +82,7 @@ struct HeldLock {
     }
 };
 
-CompanyStateObserver g_stateObserver;
 bool g_bilingualSwitch = false;
-
-// Tells the window (when one watches) which company is active.
-void SetWindowCompanyActive(bool active, int companyNo = 0) {
-    if (g_stateObserver) g_stateObserver(active, companyNo);
-}
 
 bool AskConfirm(std::string_view message, bool defaultNo) {
     return CurrentPrompter().confirm(message, {}, defaultNo);
@@ -100,11 +94,11 @@ bool AskConfirm(std::string_view message, bool defaultNo) {
 // read through the company database and left open for the cursors that
 // use it.
 template <typename Fn>
-auto ReadAccountOfFolder(const fs::path& folder, Fn fn) {
+auto ReadAccountOfFolder(CompanySession& session, const fs::path& folder, Fn fn) {
     std::error_code ec;
-    const fs::path open = CurrentDataPath();
+    const fs::path open = session.DataPath();
     if (!open.empty() && fs::equivalent(folder, open, ec)) {
-        xbase::Cursor account = MainDataModule().PayrollData().cursor("ACCOUNT");
+        xbase::Cursor account = session.Data().PayrollData().cursor("ACCOUNT");
         const bool hasRow = account.first();
         return fn(account, hasRow);
     }
@@ -119,9 +113,9 @@ auto ReadAccountOfFolder(const fs::path& folder, Fn fn) {
 // The stored company password, or nullopt when the ACCOUNT table cannot be
 // read (so that a damaged company is never taken for one without a
 // password).
-std::optional<std::string> ReadStoredPassword(const fs::path& folder) {
+std::optional<std::string> ReadStoredPassword(CompanySession& session, const fs::path& folder) {
     try {
-        return ReadAccountOfFolder(folder, [](xbase::Cursor& account, bool hasRow) {
+        return ReadAccountOfFolder(session, folder, [](xbase::Cursor& account, bool hasRow) {
             if (!hasRow) return std::string();
             if (account.hasField("COMP_EPW") && !IsBlankText(account.getString("COMP_EPW")))
                 return UnscrambleText(account.getString("COMP_EPW"),
@@ -158,8 +152,8 @@ void ReportUnreadableCompany(const fs::path& folder) {
 }
 
 // VERSION of the open company's first ACCOUNT row, trimmed; "" without a row.
-std::string ReadOpenVersion() {
-    TableDataset& ds = MainDataModule().Dataset("ParamVersionCheck");
+std::string ReadOpenVersion(CompanySession& session) {
+    TableDataset& ds = session.Data().Dataset("ParamVersionCheck");
     std::string version;
     xbase::Cursor& account = ds.Open();
     if (account.first()) version = TrimBlanks(account.getString("VERSION"));
@@ -169,8 +163,8 @@ std::string ReadOpenVersion() {
 
 // The year of DATE_START of the first TAXCAL row; 0 when the calendar is
 // empty or its first date is blank.
-int FirstTaxCalendarYear() {
-    TableDataset& ds = MainDataModule().Dataset("tblTaxCal");
+int FirstTaxCalendarYear(CompanySession& session) {
+    TableDataset& ds = session.Data().Dataset("tblTaxCal");
     int year = 0;
     xbase::Cursor& taxCal = ds.Open();
     if (taxCal.first()) {
@@ -184,8 +178,8 @@ int FirstTaxCalendarYear() {
 // Edits the first ACCOUNT row of the open company (appending one when the
 // table is empty), posts it and closes the dataset.
 template <typename Fn>
-void EditOpenAccount(Fn fn) {
-    TableDataset& ds = MainDataModule().Dataset("tblAccount");
+void EditOpenAccount(CompanySession& session, Fn fn) {
+    TableDataset& ds = session.Data().Dataset("tblAccount");
     xbase::Cursor& account = ds.Open();
     try {
         if (account.first())
@@ -204,18 +198,18 @@ void EditOpenAccount(Fn fn) {
 
 // Every company file closed, the data path kept (the structure update and
 // the backup work on the closed files of the folder).
-void CloseFilesKeepPath() {
-    MainDataModule().CloseFiles();
+void CloseFilesKeepPath(CompanySession& session) {
+    session.Data().CloseFiles();
 }
 
 // The end of every refused opening: nothing of the company stays in use.
-void RefuseOpening() {
+void RefuseOpening(CompanySession& session) {
     try {
-        CloseCompanyFiles();
+        CloseCompanyFiles(session);
     } catch (const std::exception&) {
     }
-    SetWindowCompanyActive(false);
-    ReleaseCompanyLock();
+    session.SetActive(false);
+    session.ReleaseLock();
 }
 
 void ReportFailedStructureUpdate() {
@@ -247,8 +241,8 @@ void CreateMarker(const fs::path& folder) {
 }
 
 // Step 12: the settings the open company's ACCOUNT row brings.
-void ApplyAccountSettings() {
-    TableDataset& ds = MainDataModule().Dataset("tblAccount");
+void ApplyAccountSettings(CompanySession& session) {
+    TableDataset& ds = session.Data().Dataset("tblAccount");
     xbase::Cursor& account = ds.Open();
     bool anonymised = false;
     if (account.first()) {
@@ -378,12 +372,13 @@ bool TablesAreWhole(const fs::path& folder, std::string_view nnn) {
 }
 
 // The audit line of a recovery, in the company the data path points at.
-void AuditRecovery(const RestoreRecoveryResult& r) {
+void AuditRecovery(CompanySession& session, const RestoreRecoveryResult& r) {
     const std::string archive = fs::path(r.archive).filename().string();
     if (r.outcome == RestoreRecovery::RolledBack)
-        WriteAuditEntry("Util", "Restore interrupted - files put back", archive, "G");
+        WriteAuditEntry(session.PayrollData(), "Util", "Restore interrupted - files put back",
+                        archive, "G");
     else if (r.outcome == RestoreRecovery::Completed)
-        WriteAuditEntry("Util", "Data Restored " + r.companyName,
+        WriteAuditEntry(session.PayrollData(), "Util", "Data Restored " + r.companyName,
                         archive + " (completed on recovery)", "G");
 }
 
@@ -416,12 +411,12 @@ bool OpenCompanyMarkerPresent(const fs::path& folder) {
     return FindFileIgnoringCase(folder, kOpenCompanyMarkerName).has_value();
 }
 
-std::string ReadCompanyName(const fs::path& folder) {
+std::string ReadCompanyName(CompanySession& session, const fs::path& folder) {
     const auto account = FindFileIgnoringCase(folder, kAccountFileName);
     if (!account) return std::string(kCompanyNotInUse);
     std::string name;
     try {
-        name = ReadAccountOfFolder(folder, [](xbase::Cursor& acc, bool hasRow) {
+        name = ReadAccountOfFolder(session, folder, [](xbase::Cursor& acc, bool hasRow) {
             return hasRow ? TrimBlanks(acc.getString("CONAME")) : std::string();
         });
     } catch (const std::runtime_error&) {
@@ -433,7 +428,7 @@ std::string ReadCompanyName(const fs::path& folder) {
     }
     // The company this process has open holds its own lock: not "in use".
     std::error_code ec;
-    const fs::path open = CurrentDataPath();
+    const fs::path open = session.DataPath();
     const bool ours = !open.empty() && fs::equivalent(folder, open, ec);
     if (!ours && CompanyLockHeldElsewhere(folder)) name += " " + std::string(kCompanyInUseMark);
     return name;
@@ -471,14 +466,14 @@ bool CompanyPasswordAccepted(std::string_view typed, std::string_view expected,
     return !support.empty() && entry == first8(support);
 }
 
-std::string GetStoredCompanyPassword(std::string_view companyNo) {
+std::string GetStoredCompanyPassword(CompanySession& session, std::string_view companyNo) {
     const fs::path folder = CompanyFolder(companyNo);
     if (!CompanyHasAccount(folder)) return {};
-    return ReadStoredPassword(folder).value_or(std::string());
+    return ReadStoredPassword(session, folder).value_or(std::string());
 }
 
-std::optional<fs::path> SilentCompanyBackup(std::string_view companyNo) {
-    DataModuleBackupServices services;
+std::optional<fs::path> SilentCompanyBackup(CompanySession& session, std::string_view companyNo) {
+    DataModuleBackupServices services(session.Data());
     BackupController controller(services, BackupAction::Backup, CompanyArchiveBaseName(companyNo),
                                 false);
     if (!controller.silentBackupArchive()) return std::nullopt;
@@ -489,19 +484,15 @@ void SetBilingualPayslipsSwitch(bool on) {
     g_bilingualSwitch = on;
 }
 
-void SetCompanyStateObserver(CompanyStateObserver observer) {
-    g_stateObserver = std::move(observer);
-}
-
 // ---------------------------------------------------------------------------
 // Opening
 
-OpenOutcome OpenCompany(int companyNo, const CompanyOpenHooks& hooks) {
+OpenOutcome OpenCompany(CompanySession& session, int companyNo, const CompanyOpenHooks& hooks) {
     Prompter& prompt = CurrentPrompter();
     const std::string nnn = CompanyNumberText(companyNo);
     const fs::path folder = CompanyFolder(nnn);
     const bool markerPresent = OpenCompanyMarkerPresent(folder);
-    SetDemoCompanyOpen(nnn == kDemoCompanyNumber);
+    session.SetDemoCompany(nnn == kDemoCompanyNumber);
 
     if (IsCompanyInVirtualStore(nnn)) {
         prompt.error(
@@ -513,7 +504,7 @@ OpenOutcome OpenCompany(int companyNo, const CompanyOpenHooks& hooks) {
             kProgramTitle);
         return OpenOutcome::Stay;
     }
-    if (!CompanyHasAccount(folder)) return CreateCompany(companyNo, hooks);
+    if (!CompanyHasAccount(folder)) return CreateCompany(session, companyNo, hooks);
 
     HeldLock lock(OpenCompanyLockFile(true, folder));
     if (!lock.held()) {
@@ -531,7 +522,7 @@ OpenOutcome OpenCompany(int companyNo, const CompanyOpenHooks& hooks) {
         lock.release();
         return OpenOutcome::Stay;
     }
-    const std::optional<std::string> stored = ReadStoredPassword(folder);
+    const std::optional<std::string> stored = ReadStoredPassword(session, folder);
     if (!stored) {
         lock.release();
         ReportUnreadableCompany(folder);
@@ -555,28 +546,28 @@ OpenOutcome OpenCompany(int companyNo, const CompanyOpenHooks& hooks) {
             kProgramTitle);
         return OpenOutcome::Stay;
     }
-    ReleaseCompanyLock();
-    SetCompanyLockHandle(lock.take());
+    session.ReleaseLock();
+    session.SetLockHandle(lock.take());
 
     try {
-        SetDataPath(folder);
-        SetWindowCompanyActive(true, companyNo);
-        AuditRecovery(*recovered);
-        const std::string version = ReadOpenVersion();
+        session.SetDataPath(folder);
+        session.SetActive(true, companyNo);
+        AuditRecovery(session, *recovered);
+        const std::string version = ReadOpenVersion(session);
 
-        const int calendarYear = FirstTaxCalendarYear();
+        const int calendarYear = FirstTaxCalendarYear(session);
         if (calendarYear != kTaxYear) {
             prompt.message("Tax Calendar Year is " + std::to_string(calendarYear) + " - " +
                                std::to_string(kTaxYear) + " expected.",
                            "Tax Calendar Year", PromptIcon::Warning, {PromptButton::Ok});
-            RefuseOpening();
+            RefuseOpening(session);
             return OpenOutcome::Stay;
         }
         if (DataVersionIsLater(version)) {
             prompt.warning(
                 "This company was last opened in a later version of Tallyvane Payroll.\r\nIt "
                 "cannot be opened in this version as it would cause a loss of data.");
-            RefuseOpening();
+            RefuseOpening(session);
             return OpenOutcome::Stay;
         }
 
@@ -587,11 +578,12 @@ OpenOutcome OpenCompany(int companyNo, const CompanyOpenHooks& hooks) {
                     "This company was not closed properly when last used. Data may be lost.\r\nA "
                     "reindex and rebuild will run before opening the company.\r\nPlease check that "
                     "the data entered in the last session has been saved.");
-                WriteAuditEntry("Uti", "Company not closed properly", "when last used", "G");
+                WriteAuditEntry(session.PayrollData(), "Uti", "Company not closed properly",
+                                "when last used", "G");
             }
             CopyBanksFromTemplate(folder);
             if (outdated) {
-                CloseFilesKeepPath();
+                CloseFilesKeepPath(session);
                 const std::optional<fs::path> safety =
                     hooks.silentBackup ? hooks.silentBackup(nnn) : std::nullopt;
                 if (!safety) {
@@ -601,53 +593,55 @@ OpenOutcome OpenCompany(int companyNo, const CompanyOpenHooks& hooks) {
                         "try to open again.",
                         "Data Structure Update - Backup Failed", PromptIcon::Warning,
                         {PromptButton::Ok});
-                    RefuseOpening();
+                    RefuseOpening(session);
                     return OpenOutcome::Stay;
                 }
                 // The update stamps the new version only when every table is
                 // in the new structure; a partial update must not be opened
                 // as if it were complete.
-                if (!UpdateSystemFiles(kStructureUpdate)) {
+                if (!UpdateSystemFiles(session.Data(), kStructureUpdate)) {
                     ReportFailedStructureUpdate();
-                    RefuseOpening();
+                    RefuseOpening(session);
                     return OpenOutcome::Stay;
                 }
                 // The line names the safety backup: the company as it was,
                 // which Restore takes back in its older version.
-                WriteAuditEntry("Gen", "Data Structure Update",
+                WriteAuditEntry(session.PayrollData(), "Gen", "Data Structure Update",
                                 version + " to " + std::string(kDataVersion) + ", backup " +
                                     safety->filename().string(),
                                 "G");
-                EditOpenAccount([](xbase::Cursor& account) {
+                EditOpenAccount(session, [](xbase::Cursor& account) {
                     account.setString("VERSION", kDataVersion);
                     account.setString("EMPREGNO", UpperAscii(account.getString("EMPREGNO")));
                 });
             }
             if (markerPresent) {
-                CloseFilesKeepPath();
-                UpdateSystemFiles(kReindexTables);
-                WriteAuditEntry("Gen", "Reindex Data Files", version, "G");
-                WriteOptSetting("Reindex21", kRosSection, 1);
-                if (!CumulativesMatchPayments()) RebuildCumulativesSilent();
+                CloseFilesKeepPath(session);
+                UpdateSystemFiles(session.Data(), kReindexTables);
+                WriteAuditEntry(session.PayrollData(), "Gen", "Reindex Data Files", version, "G");
+                WriteOptSetting(session.DataPath(), "Reindex21", kRosSection, 1);
+                if (!CumulativesMatchPayments(session.PayrollData()))
+                    RebuildCumulativesSilent(session.PayrollData());
             }
         }
 
-        if (AssignRateCodes(true)) AssignRateCodes(false);
-        if (CheckCompanyDataOnOpen(version))
+        if (AssignRateCodes(session.PayrollData(), true))
+            AssignRateCodes(session.PayrollData(), false);
+        if (CheckCompanyDataOnOpen(session.Data(), version))
             prompt.error(
                 "Error 2001\r\nThere is a serious problem with your data.\r\nPlease "
                 "contact Tallyvane Support - " +
                     std::string(kSupportTelephone),
                 kProgramTitle);
-        ApplyAccountSettings();
-        RaiseNextEmployeeNumber();
-        WriteAuditEntry("Gen", "Open Company", "", "G");
+        ApplyAccountSettings(session);
+        RaiseNextEmployeeNumber(session.PayrollData());
+        WriteAuditEntry(session.PayrollData(), "Gen", "Open Company", "", "G");
         CreateMarker(folder);
-        MainDataModule().CloseDatasets();
+        session.Data().CloseDatasets();
         return OpenOutcome::Opened;
     } catch (const std::runtime_error& e) {
         prompt.error("Company " + nnn + " could not be opened.\r\n\r\n" + e.what(), kProgramTitle);
-        RefuseOpening();
+        RefuseOpening(session);
         return OpenOutcome::Stay;
     }
 }
@@ -655,7 +649,8 @@ OpenOutcome OpenCompany(int companyNo, const CompanyOpenHooks& hooks) {
 // ---------------------------------------------------------------------------
 // Creating
 
-OpenOutcome CreateCompany(int companyNo, const CompanyOpenHooks& /*hooks*/) {
+OpenOutcome CreateCompany(CompanySession& session, int companyNo,
+                          const CompanyOpenHooks& /*hooks*/) {
     Prompter& prompt = CurrentPrompter();
     const std::string nnn = CompanyNumberText(companyNo);
     const fs::path folder = CompanyFolder(nnn);
@@ -681,25 +676,26 @@ OpenOutcome CreateCompany(int companyNo, const CompanyOpenHooks& /*hooks*/) {
         return OpenOutcome::Stay;
     }
     if (!CreateCompanyFolder(nnn)) return OpenOutcome::Stay;
-    ReleaseCompanyLock();
-    SetCompanyLockHandle(lock.take());
+    session.ReleaseLock();
+    session.SetLockHandle(lock.take());
 
     try {
-        SetWindowCompanyActive(true, companyNo);
-        SetDataPath(folder);
-        CloseFilesKeepPath();
-        if (ReadOpenVersion() != kDataVersion) {
-            if (!UpdateSystemFiles(kStructureUpdate)) {
+        session.SetActive(true, companyNo);
+        session.SetDataPath(folder);
+        CloseFilesKeepPath(session);
+        if (ReadOpenVersion(session) != kDataVersion) {
+            if (!UpdateSystemFiles(session.Data(), kStructureUpdate)) {
                 ReportFailedStructureUpdate();
-                RefuseOpening();
+                RefuseOpening(session);
                 return OpenOutcome::Stay;
             }
-            EditOpenAccount(
-                [](xbase::Cursor& account) { account.setString("VERSION", kDataVersion); });
-            CloseFilesKeepPath();
+            EditOpenAccount(session, [](xbase::Cursor& account) {
+                account.setString("VERSION", kDataVersion);
+            });
+            CloseFilesKeepPath(session);
         }
-        UpdateSystemFiles(kReindexTables);
-        EditOpenAccount([](xbase::Cursor& account) {
+        UpdateSystemFiles(session.Data(), kReindexTables);
+        EditOpenAccount(session, [](xbase::Cursor& account) {
             account.setString("CoName", "New Company");
             account.setString("Use_Sepa", "Y");
             account.setString("Pays_Opt", "2");
@@ -707,12 +703,12 @@ OpenOutcome CreateCompany(int companyNo, const CompanyOpenHooks& /*hooks*/) {
             account.setInt("PayInter", 1);
             account.setDate("SUB_LDate", Date::fromYmd(2024, 11, 1));
         });
-        WriteOptSetting("ChkRPN_Lpt", kRosSection, 2);
-        MainDataModule().CloseDatasets();
+        WriteOptSetting(session.DataPath(), "ChkRPN_Lpt", kRosSection, 2);
+        session.Data().CloseDatasets();
         return OpenOutcome::Created;
     } catch (const std::runtime_error& e) {
         prompt.error("Company " + nnn + " could not be created.\r\n\r\n" + e.what(), kProgramTitle);
-        RefuseOpening();
+        RefuseOpening(session);
         return OpenOutcome::Stay;
     }
 }
@@ -859,7 +855,7 @@ bool DeleteCompanyFolder(const fs::path& folder) {
     return DeleteFolderTree(folder.lexically_normal().string());
 }
 
-DeleteOutcome DeleteCompany(int companyNo, std::string_view companyName,
+DeleteOutcome DeleteCompany(CompanySession& session, int companyNo, std::string_view companyName,
                             const CompanyOpenHooks& hooks) {
     Prompter& prompt = CurrentPrompter();
     const std::string nnn = CompanyNumberText(companyNo);
@@ -876,7 +872,7 @@ DeleteOutcome DeleteCompany(int companyNo, std::string_view companyName,
     }
 
     // Nothing of the company may stay open while it goes.
-    CloseCompanyFiles();
+    CloseCompanyFiles(session);
     HeldLock lock(OpenCompanyLockFile(true, folder));
     if (!lock.held()) {
         ReportLockFailure(folder, "Cannot Delete - Company in Use!");
@@ -884,7 +880,7 @@ DeleteOutcome DeleteCompany(int companyNo, std::string_view companyName,
     }
     std::string stored;
     if (CompanyHasAccount(folder)) {
-        const std::optional<std::string> read = ReadStoredPassword(folder);
+        const std::optional<std::string> read = ReadStoredPassword(session, folder);
         if (read) {
             stored = *read;
         } else {
@@ -916,7 +912,8 @@ DeleteOutcome DeleteCompany(int companyNo, std::string_view companyName,
 // ---------------------------------------------------------------------------
 // Backup, Restore and Rebuild of the chooser
 
-bool OpenSelectedForMaintenance(int companyNo, const CompanyOpenHooks& hooks) {
+bool OpenSelectedForMaintenance(CompanySession& session, int companyNo,
+                                const CompanyOpenHooks& hooks) {
     const std::string nnn = CompanyNumberText(companyNo);
     const fs::path folder = CompanyFolder(nnn);
     if (!CompanyHasAccount(folder)) return false;
@@ -930,7 +927,7 @@ bool OpenSelectedForMaintenance(int companyNo, const CompanyOpenHooks& hooks) {
         lock.release();
         return false;
     }
-    const std::optional<std::string> stored = ReadStoredPassword(folder);
+    const std::optional<std::string> stored = ReadStoredPassword(session, folder);
     if (!stored) {
         lock.release();
         ReportUnreadableCompany(folder);
@@ -940,12 +937,12 @@ bool OpenSelectedForMaintenance(int companyNo, const CompanyOpenHooks& hooks) {
         lock.release();
         return false;
     }
-    ReleaseCompanyLock();
-    SetCompanyLockHandle(lock.take());
-    SetDataPath(folder);
-    SetWindowCompanyActive(true, companyNo);
+    session.ReleaseLock();
+    session.SetLockHandle(lock.take());
+    session.SetDataPath(folder);
+    session.SetActive(true, companyNo);
     try {
-        AuditRecovery(*recovered);
+        AuditRecovery(session, *recovered);
     } catch (const std::exception& e) {
         CurrentPrompter().warning(std::string("The audit trail could not be written.\r\n\r\n") +
                                   e.what());
@@ -953,14 +950,14 @@ bool OpenSelectedForMaintenance(int companyNo, const CompanyOpenHooks& hooks) {
     return true;
 }
 
-bool SelectedCompanyTablesAreWhole() {
-    fs::path folder = CurrentDataPath();
+bool SelectedCompanyTablesAreWhole(CompanySession& session) {
+    fs::path folder = session.DataPath();
     if (folder.empty()) return true;
     if (!folder.has_filename()) folder = folder.parent_path();
     return TablesAreWhole(folder, folder.filename().string());
 }
 
-void RecoverInterruptedRestores() {
+void RecoverInterruptedRestores(CompanySession& session) {
     std::error_code ec;
     std::vector<fs::path> folders;
     for (fs::directory_iterator it(YearFolder(), ec), end; !ec && it != end; it.increment(ec)) {
@@ -976,13 +973,13 @@ void RecoverInterruptedRestores() {
         const std::optional<RestoreRecoveryResult> recovered = RecoverCompanyFiles(folder, nnn);
         if (recovered && recovered->outcome != RestoreRecovery::Nothing) {
             try {
-                SetDataPath(folder);
-                AuditRecovery(*recovered);
+                session.SetDataPath(folder);
+                AuditRecovery(session, *recovered);
             } catch (const std::exception&) {
                 // The message has been shown; the audit line is not essential.
             }
             try {
-                CloseCompanyFiles();
+                CloseCompanyFiles(session);
             } catch (const std::exception&) {
             }
         }
@@ -990,19 +987,19 @@ void RecoverInterruptedRestores() {
     }
 }
 
-void ReleaseSelected() {
+void ReleaseSelected(CompanySession& session) {
     try {
-        CloseCompanyFiles();
+        CloseCompanyFiles(session);
     } catch (const std::exception&) {
     }
-    ReleaseCompanyLock();
-    SetWindowCompanyActive(false);
+    session.ReleaseLock();
+    session.SetActive(false);
 }
 
-void RebuildSelectedCompany() {
+void RebuildSelectedCompany(CompanySession& session) {
     std::string version;
     try {
-        version = ReadOpenVersion();
+        version = ReadOpenVersion(session);
     } catch (const std::runtime_error& e) {
         CurrentPrompter().error(
             std::string("The company data could not be read.\r\n\r\n") + e.what(),
@@ -1016,8 +1013,8 @@ void RebuildSelectedCompany() {
             "Rebuild Data Files", PromptIcon::Warning, {PromptButton::Ok});
         return;
     }
-    CloseFilesKeepPath();
-    const bool ok = UpdateSystemFiles(kRebuildTables);
+    CloseFilesKeepPath(session);
+    const bool ok = UpdateSystemFiles(session.Data(), kRebuildTables);
     CurrentPrompter().information(TableWorkDoneText(kRebuildTables, ok),
                                   TableWorkCaption(kRebuildTables));
 }
@@ -1038,11 +1035,11 @@ bool RemoveOpenCompanyMarker(const fs::path& folder) {
     return !failed;
 }
 
-void CloseCompanyFiles() {
+void CloseCompanyFiles(CompanySession& session) {
     // The next company (or this one opened again) asks for its certificate
     // password afresh.
     ForgetCertCredentials();
-    TMainDataModule& dm = MainDataModule();
+    TMainDataModule& dm = session.Data();
     dm.CloseFiles();
     dm.SetDataPath({});
 }
@@ -1050,9 +1047,9 @@ void CloseCompanyFiles() {
 // ---------------------------------------------------------------------------
 // The main window's services
 
-std::optional<CompanyAccount> ReadOpenCompanyAccount() {
-    if (CurrentDataPath().empty()) return std::nullopt;
-    TableDataset& ds = MainDataModule().Dataset("tblAccount");
+std::optional<CompanyAccount> ReadOpenCompanyAccount(CompanySession& session) {
+    if (session.DataPath().empty()) return std::nullopt;
+    TableDataset& ds = session.Data().Dataset("tblAccount");
     try {
         xbase::Cursor& account = ds.Open();
         std::optional<CompanyAccount> result;
@@ -1076,8 +1073,8 @@ std::optional<CompanyAccount> ReadOpenCompanyAccount() {
 // ---------------------------------------------------------------------------
 // Support data fixes
 
-int InitSubmitDetails() {
-    xbase::Database& db = MainDataModule().PayrollData();
+int InitSubmitDetails(CompanySession& session) {
+    xbase::Database& db = session.Data().PayrollData();
     int changed = 0;
     xbase::Cursor employees = db.cursor("EMPLOYEE");
     xbase::Cursor lines = db.cursor("PRSLines");
@@ -1106,8 +1103,8 @@ int InitSubmitDetails() {
     return changed;
 }
 
-int InitMultiPay() {
-    TMainDataModule& dm = MainDataModule();
+int InitMultiPay(CompanySession& session) {
+    TMainDataModule& dm = session.Data();
     TableDataset& update = dm.Dataset("tblUpdate");
     int changed = 0;
     for (const char* table :

@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/company_session.h"
 #include "platform/values/date.h"
 
 namespace tv {
@@ -55,7 +56,7 @@ inline constexpr std::string_view kCompanyUnreadable = "(Company Cannot Be Read)
 // is read straight from the file; a company another user has open is
 // listed as its name followed by "(In Use)", so that search finds it.
 // "(Company Cannot Be Read)" when not even the file gives a name.
-std::string ReadCompanyName(const std::filesystem::path& folder);
+std::string ReadCompanyName(CompanySession& session, const std::filesystem::path& folder);
 
 // True when the data version, and this edition's "25.0000", both
 // right-aligned in seven characters, compare as text with the version the
@@ -80,7 +81,7 @@ bool CompanyPasswordAccepted(std::string_view typed, std::string_view expected,
 // password key when that field exists and is not blank, else PASSWORD.
 // Read without opening the company (the data path is left alone); "" when
 // the company has no readable ACCOUNT row.
-std::string GetStoredCompanyPassword(std::string_view companyNo);
+std::string GetStoredCompanyPassword(CompanySession& session, std::string_view companyNo);
 
 // ---------------------------------------------------------------------------
 // The steps that are dialogs or other units
@@ -101,17 +102,13 @@ struct CompanyOpenHooks {
 // The silent backup before a structure update: the company's archive
 // "TVP" + NNN with the backup action, no window; the archive when it is
 // complete.  The update's audit line names it.
-std::optional<std::filesystem::path> SilentCompanyBackup(std::string_view companyNo);
+std::optional<std::filesystem::path> SilentCompanyBackup(CompanySession& session,
+                                                         std::string_view companyNo);
 
 // The command line's "GE": bilingual payslips for every company, whatever
 // its language.  Without it each company sets them as it opens: on for
 // LANGUAGE "G", off otherwise.
 void SetBilingualPayslipsSwitch(bool on);
-
-// Who is told when a company becomes active (with its number) or
-// inactive (0): the main window, while it exists.
-using CompanyStateObserver = std::function<void(bool active, int companyNo)>;
-void SetCompanyStateObserver(CompanyStateObserver observer);
 
 // ---------------------------------------------------------------------------
 // Opening and creating
@@ -124,9 +121,9 @@ enum class OpenOutcome {
 
 // The chooser's Open on company `companyNo` (1 to 999).  A folder without
 // "Account.DBF" is created instead (CreateCompany).  On success the
-// company is locked (CompanyLockHandle), the data module points at its
-// folder, the main window (when there is one) has CompanyActive set and
-// LastActiveCompanyNo = companyNo, and the marker is in the folder.  Every
+// company is locked (the session's lock handle), the session's database
+// points at its folder, the session is active with LastActiveCompanyNo =
+// companyNo, and the marker is in the folder.  Every
 // refusal leaves no company open, the data path empty and the lock
 // released.  A structure update that fails refuses the opening.
 // Before anything is read, with the lock taken: a restore that was
@@ -136,7 +133,7 @@ enum class OpenOutcome {
 // header says (data/table_files.h), a folder without write access, or an
 // options file that cannot be written.  A lock that cannot be taken is
 // reported as the company in use, or as no write access to its folder.
-OpenOutcome OpenCompany(int companyNo, const CompanyOpenHooks& hooks);
+OpenOutcome OpenCompany(CompanySession& session, int companyNo, const CompanyOpenHooks& hooks);
 
 // Create on a free slot: asks "Create new company?", makes the folder when
 // missing and takes the company lock before anything is copied into it,
@@ -144,7 +141,7 @@ OpenOutcome OpenCompany(int companyNo, const CompanyOpenHooks& hooks);
 // the ACCOUNT row a new company's defaults.  "001" is refused.  When
 // the lock cannot be taken ("Problem using this company") or the tables
 // cannot be brought up to date, nothing is opened.
-OpenOutcome CreateCompany(int companyNo, const CompanyOpenHooks& hooks);
+OpenOutcome CreateCompany(CompanySession& session, int companyNo, const CompanyOpenHooks& hooks);
 
 // Copies the template company into the year folder's sub-folder NNN
 // (asking "<folder> Already exists - Continue with create?" when it
@@ -188,7 +185,7 @@ enum class DeleteOutcome {
 // The chooser's Delete on company `companyNo`, listed as `companyName`:
 // password, "Delete <name>?" and the typed YES, then the folder goes.  The
 // company stays locked until its folder is gone.
-DeleteOutcome DeleteCompany(int companyNo, std::string_view companyName,
+DeleteOutcome DeleteCompany(CompanySession& session, int companyNo, std::string_view companyName,
                             const CompanyOpenHooks& hooks);
 
 // ---------------------------------------------------------------------------
@@ -198,19 +195,20 @@ DeleteOutcome DeleteCompany(int companyNo, std::string_view companyName,
 // ("Another user has exclusive use of this company", or no write access),
 // recovers an interrupted restore as the opening does, asks the password,
 // points the data module at the folder and marks the company active.
-bool OpenSelectedForMaintenance(int companyNo, const CompanyOpenHooks& hooks);
+bool OpenSelectedForMaintenance(CompanySession& session, int companyNo,
+                                const CompanyOpenHooks& hooks);
 // For the chooser's Backup and Rebuild, once the company is open for
 // maintenance: true when every table file holds the records its header
 // counts; otherwise the damage is reported (as when opening) and nothing
 // is changed.  Restore needs no such check: it replaces the tables.
-bool SelectedCompanyTablesAreWhole();
+bool SelectedCompanyTablesAreWhole(CompanySession& session);
 // Ends it: the files closed, the data path cleared, the lock released, no
 // company active.
-void ReleaseSelected();
+void ReleaseSelected(CompanySession& session);
 // The chooser's Rebuild once the company is open for maintenance: refused
 // for data of a later edition, else the structure update and reindex,
 // after which the user is told what was done.
-void RebuildSelectedCompany();
+void RebuildSelectedCompany(CompanySession& session);
 
 // ---------------------------------------------------------------------------
 // Interrupted work
@@ -219,7 +217,7 @@ void RebuildSelectedCompany();
 // interrupted (restore_journal.h) and that nobody else is using is put
 // back whole, the user is told what was done and the audit trail records
 // it.
-void RecoverInterruptedRestores();
+void RecoverInterruptedRestores(CompanySession& session);
 
 // ---------------------------------------------------------------------------
 // Closing
@@ -230,7 +228,7 @@ bool RemoveOpenCompanyMarker(const std::filesystem::path& folder);
 
 // Every shared dataset and table file of the company closed and the data
 // path cleared: nothing of the company is in use afterwards.
-void CloseCompanyFiles();
+void CloseCompanyFiles(CompanySession& session);
 
 // ---------------------------------------------------------------------------
 // What the main window needs of the open company
@@ -246,7 +244,7 @@ struct CompanyAccount {
 
 // CONAME, EMPREGNO, USE_SEPA, PAYINTER and VERSION of the open company's
 // ACCOUNT row; nullopt when none is open or the row cannot be read.
-std::optional<CompanyAccount> ReadOpenCompanyAccount();
+std::optional<CompanyAccount> ReadOpenCompanyAccount(CompanySession& session);
 
 // ---------------------------------------------------------------------------
 // Support data fixes
@@ -255,10 +253,10 @@ std::optional<CompanyAccount> ReadOpenCompanyAccount();
 // when a confirmed line of the employee's works number went without a
 // PPSN and no later confirmed line with a PPSN followed.  Returns the
 // number of employees changed.
-int InitSubmitDetails();
+int InitSubmitDetails(CompanySession& session);
 // Gives every row of WEEKLY, PAYMENT, GROSS, PAYDED, PRSLINES, PRSLHOLD and
 // OLDEMPP45 with a blank PayNdx the main sheet "01".  Returns the number
 // of rows changed.
-int InitMultiPay();
+int InitMultiPay(CompanySession& session);
 
 }  // namespace tv

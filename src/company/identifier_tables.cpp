@@ -5,8 +5,8 @@
 
 namespace tv {
 
-bool AnyPPSNHasSuffix() {
-    xbase::Cursor employees = MainDataModule().PayrollData().cursor("EMPLOYEE");
+bool AnyPPSNHasSuffix(xbase::Database& db) {
+    xbase::Cursor employees = db.cursor("EMPLOYEE");
     employees.setTag("Tag9");  // RSINO+Empl_id
     for (bool ok = employees.first(); ok && !employees.eof(); ok = employees.next()) {
         const std::string ppsn = employees.getString("RSINO");
@@ -15,18 +15,19 @@ bool AnyPPSNHasSuffix() {
     return false;
 }
 
-std::string NextUniqueEmplId(std::string_view ppsn, std::string_view currentId,
+std::string NextUniqueEmplId(xbase::Database& db, std::string_view ppsn, std::string_view currentId,
                              std::string_view prefix, int empNo) {
     return NextUniqueEmplId(ppsn, currentId, prefix, empNo,
-                            [](std::string_view p, std::string_view id, int n) {
-                                return MainDataModule().IsUniquePPSNEmpID(p, id, n);
+                            [&db](std::string_view p, std::string_view id, int n) {
+                                return IsUniquePPSNEmpID(db, p, id, n);
                             });
 }
 
-bool IsUniqueWorksNumFor(std::string_view worksNum, std::string_view ppsn, int empNo) {
+bool IsUniqueWorksNumFor(xbase::Database& db, std::string_view worksNum, std::string_view ppsn,
+                         int empNo) {
     return IsUniqueWorksNumFor(worksNum, ppsn, empNo,
-                               [](std::string_view w, std::string_view p, int n) {
-                                   return MainDataModule().IsUniqueWorksNum(p, w, n);
+                               [&db](std::string_view w, std::string_view p, int n) {
+                                   return IsUniqueWorksNum(db, p, w, n);
                                });
 }
 

@@ -2,26 +2,15 @@
 
 #include <cstdint>
 
-#include "data/data_module.h"
+#include "data/company_session.h"
 #include "platform/text.h"
 
 namespace tv {
 
-namespace {
+namespace {}  // namespace
 
-// Session values: the remembered "has employees" answer and the switch of
-// the emergency-basis test (on when the program starts).
-bool g_hasEmployeesKnown = false;
-bool g_emergencyTestOn = true;
-
-xbase::Cursor CompanyTable(std::string_view name) {
-    return MainDataModule().PayrollData().cursor(name);
-}
-
-}  // namespace
-
-int Week52PayDayOfWeek(std::string_view payType) {
-    xbase::Cursor payments = CompanyTable("PAYMENT");
+int Week52PayDayOfWeek(xbase::Database& db, std::string_view payType) {
+    xbase::Cursor payments = db.cursor("PAYMENT");
     payments.setTag("Tag1");  // WEEKNO
     payments.setScope("52", "");
     for (bool ok = payments.first(); ok && !payments.eof(); ok = payments.next()) {
@@ -32,38 +21,38 @@ int Week52PayDayOfWeek(std::string_view payType) {
     return -1;
 }
 
-bool HasEmployees(std::string_view refresh) {
-    if (g_hasEmployeesKnown && IsBlankText(refresh)) return true;
-    xbase::Cursor employees = CompanyTable("EMPLOYEE");
-    g_hasEmployeesKnown = employees.first();
-    return g_hasEmployeesKnown;
+bool HasEmployees(CompanySession& session, std::string_view refresh) {
+    if (session.EmployeesKnown() && IsBlankText(refresh)) return true;
+    xbase::Cursor employees = session.PayrollData().cursor("EMPLOYEE");
+    session.SetEmployeesKnown(employees.first());
+    return session.EmployeesKnown();
 }
 
-bool AllEmployeesOnEmergencyBasis(std::string_view onOff) {
-    if (!IsBlankText(onOff)) g_emergencyTestOn = onOff == "Y";
-    if (!g_emergencyTestOn) return false;
-    xbase::Cursor employees = CompanyTable("EMPLOYEE");
+bool AllEmployeesOnEmergencyBasis(CompanySession& session, std::string_view onOff) {
+    if (!IsBlankText(onOff)) session.SetEmergencyBasisTestOn(onOff == "Y");
+    if (!session.EmergencyBasisTestOn()) return false;
+    xbase::Cursor employees = session.PayrollData().cursor("EMPLOYEE");
     employees.setTag("");
     bool any = false;
     for (bool ok = employees.first(); ok && !employees.eof(); ok = employees.next()) {
         any = true;
         if (employees.getString("TAXBASIS") != "E") {
-            g_emergencyTestOn = false;
+            session.SetEmergencyBasisTestOn(false);
             return false;
         }
     }
-    if (!any) g_emergencyTestOn = false;
+    if (!any) session.SetEmergencyBasisTestOn(false);
     return any;
 }
 
-void RaiseNextEmployeeNumber() {
+void RaiseNextEmployeeNumber(xbase::Database& db) {
     std::int64_t highest = 0;
     {
-        xbase::Cursor employees = CompanyTable("EMPLOYEE");
+        xbase::Cursor employees = db.cursor("EMPLOYEE");
         employees.setTag("Tag1");  // EMPNO
         if (employees.last()) highest = employees.getInt("EMPNO");
     }
-    xbase::Cursor account = CompanyTable("ACCOUNT");
+    xbase::Cursor account = db.cursor("ACCOUNT");
     if (!account.first()) return;
     const std::int64_t wanted = highest + 1;
     if (account.getInt("NEXTEMP") >= wanted) return;
@@ -77,8 +66,8 @@ void RaiseNextEmployeeNumber() {
     }
 }
 
-Date LastRPNLookupDate() {
-    xbase::Cursor account = CompanyTable("ACCOUNT");
+Date LastRPNLookupDate(xbase::Database& db) {
+    xbase::Cursor account = db.cursor("ACCOUNT");
     const Date stored = account.first() ? account.getDate("RPN_LDate") : Date();
     return stored.isBlank() ? Date::fromYmd(2024, 12, 1) : stored;
 }

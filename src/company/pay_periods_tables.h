@@ -3,10 +3,11 @@
 // before a pay run, read from the open company's tables: the pay day of
 // the year's last weeks, whether there are employees, whether all of them
 // are on emergency tax, the date of the last RPN look-up and the next free
-// employee number.  The pure date rules are in core/pay_periods.h.
+// employee number.  The pure date rules are in rules/pay_periods.h.
 
 #include <string_view>
 
+#include "data/company_session.h"
 #include "platform/values/date.h"
 
 namespace tv {
@@ -14,12 +15,12 @@ namespace tv {
 // The weekday (1 Sunday .. 7 Saturday) of the PAYDATE of the first
 // PAYMENT row, in WEEKNO order from week 52 on, whose PAYTYPE is the given
 // one; -1 when there is none.  Rows without a pay date are passed over.
-int Week52PayDayOfWeek(std::string_view payType);
+int Week52PayDayOfWeek(xbase::Database& db, std::string_view payType);
 
 // True when EMPLOYEE has at least one row.  A true answer is remembered
 // for the session; a non-blank argument forces a fresh look (the main
 // window always passes "N").
-bool HasEmployees(std::string_view refresh);
+bool HasEmployees(CompanySession& session, std::string_view refresh);
 
 // The test behind the warning before processing that all employees seem
 // to be on emergency tax.  A non-blank argument sets the session switch
@@ -28,15 +29,15 @@ bool HasEmployees(std::string_view refresh);
 // table order: true when every one has TAXBASIS "E"; the first employee on
 // another basis, or an empty table, turns the switch off and gives false.
 // The switch starts on; opening a company passes "Y".
-bool AllEmployeesOnEmergencyBasis(std::string_view onOff);
+bool AllEmployeesOnEmergencyBasis(CompanySession& session, std::string_view onOff);
 
 // Raises ACCOUNT.NEXTEMP to the highest EMPNO + 1 when it is lower; with
 // no employees NEXTEMP becomes at least 1.  Nothing happens when the
 // company has no ACCOUNT row.
-void RaiseNextEmployeeNumber();
+void RaiseNextEmployeeNumber(xbase::Database& db);
 
 // ACCOUNT.RPN_LDate, or 1 December 2024 when it is blank (or the company
 // has no ACCOUNT row).
-Date LastRPNLookupDate();
+Date LastRPNLookupDate(xbase::Database& db);
 
 }  // namespace tv

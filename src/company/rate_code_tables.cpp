@@ -47,8 +47,8 @@ bool IsNumberedRateCode(std::string_view code) {
 
 }  // namespace
 
-std::optional<std::string> NextRateCode() {
-    std::string code = RateCodeAfter(StoredLastRateCode(MainDataModule().PayrollData()));
+std::optional<std::string> NextRateCode(xbase::Database& db) {
+    std::string code = RateCodeAfter(StoredLastRateCode(db));
     if (!FitsField(code)) {
         ReportCodesUsedUp();
         return std::nullopt;
@@ -56,16 +56,15 @@ std::optional<std::string> NextRateCode() {
     return code;
 }
 
-void StoreLastRateCode(std::string_view code) {
+void StoreLastRateCode(xbase::Database& db, std::string_view code) {
     if (!FitsField(code)) {
         ReportCodesUsedUp();
         return;
     }
-    StoreIfLater(MainDataModule().PayrollData(), code);
+    StoreIfLater(db, code);
 }
 
-bool AssignRateCodes(bool testOnly) {
-    xbase::Database& db = MainDataModule().PayrollData();
+bool AssignRateCodes(xbase::Database& db, bool testOnly) {
     xbase::Cursor rates = db.cursor("RATES1");
     rates.setTag("");
     if (testOnly) return rates.first() && rates.isBlank("RateCode");

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/xbase/xbase.h"
+
 namespace tv {
 
 inline constexpr int kRateCodeLength = 4;
@@ -22,12 +24,12 @@ inline constexpr std::string_view kRateCodesCaption = "Pay Rate Codes";
 // ACCOUNT.LRateCode advanced by one, from "0000" when blank: the first code
 // is "0001".  When that code would not fit the field, shows
 // kRateCodesUsedUpMessage (error) and gives nullopt.
-std::optional<std::string> NextRateCode();
+std::optional<std::string> NextRateCode(xbase::Database& db);
 
 // Stores the code in ACCOUNT.LRateCode when the stored code sorts before
 // it (text comparison).  A code that does not fit the field is refused
 // with kRateCodesUsedUpMessage and nothing is stored.
-void StoreLastRateCode(std::string_view code);
+void StoreLastRateCode(xbase::Database& db, std::string_view code);
 
 // testOnly: true when the first RATES1 row (record order) has a blank
 // RateCode; nothing is changed.  Otherwise every row with a blank RateCode,
@@ -37,6 +39,6 @@ void StoreLastRateCode(std::string_view code);
 // handed out twice.  When the codes would run past "9999", shows
 // kRateCodesUsedUpMessage and changes nothing.  All rows and LRateCode
 // are written together or not at all.
-bool AssignRateCodes(bool testOnly);
+bool AssignRateCodes(xbase::Database& db, bool testOnly);
 
 }  // namespace tv

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "data/audit_trail.h"
-#include "data/data_module.h"
 #include "platform/number_text.h"
 #include "platform/prompts.h"
 #include "platform/text.h"
@@ -18,10 +17,6 @@
 namespace tv {
 
 namespace {
-
-xbase::Database& Company() {
-    return MainDataModule().PayrollData();
-}
 
 // Limits a cursor ordered by a numeric EMPNO tag to one employee.
 void ScopeToEmployee(xbase::Cursor& c, std::int64_t empNo) {
@@ -40,14 +35,15 @@ struct Totals {
 
 // The datasets of one rebuild.
 struct RebuildTables {
-    xbase::Cursor employee = Company().cursor("EMPLOYEE");
-    xbase::Cursor empHist = Company().cursor("EMPHIST");
-    xbase::Cursor classHist = Company().cursor("CLASSHIST");
-    xbase::Cursor payments = Company().cursor("PAYMENT");
-    xbase::Cursor weekly = Company().cursor("WEEKLY");
-    xbase::Cursor previous = Company().cursor("OLDEMPP45");
+    xbase::Database& db;
+    xbase::Cursor employee = db.cursor("EMPLOYEE");
+    xbase::Cursor empHist = db.cursor("EMPHIST");
+    xbase::Cursor classHist = db.cursor("CLASSHIST");
+    xbase::Cursor payments = db.cursor("PAYMENT");
+    xbase::Cursor weekly = db.cursor("WEEKLY");
+    xbase::Cursor previous = db.cursor("OLDEMPP45");
 
-    RebuildTables() {
+    explicit RebuildTables(xbase::Database& database) : db(database) {
         empHist.setTag("Tag1");
         payments.setTag("Tag3");
         weekly.setTag("Tag1");
@@ -73,8 +69,8 @@ void AddClassWeeks(xbase::Cursor& classHist, std::string_view prsiClass, std::in
 }
 
 // Step 1: valid classes start again from 0 weeks, invalid rows go.
-void ResetClassHistory() {
-    xbase::Cursor classHist = Company().cursor("CLASSHIST");
+void ResetClassHistory(xbase::Database& db) {
+    xbase::Cursor classHist = db.cursor("CLASSHIST");
     std::vector<std::uint32_t> invalid;
     for (bool ok = classHist.first(); ok; ok = classHist.next()) {
         if (IsValidPRSIClass(classHist.getString("Class"))) {
@@ -189,7 +185,7 @@ void AddPayments(RebuildTables& t, std::int64_t empNo, Totals& s) {
         const int week = static_cast<int>(p.getInt("WeekNo"));
         const Money prsaEr = p.getMoney("PRSA_ER");
         if (prsaEr > Money() || p.getMoney("PRSA_EE") > Money())
-            FillPRSAEmployerContribution(empNo, week, prsaEr);
+            FillPRSAEmployerContribution(t.db, empNo, week, prsaEr);
 
         const Money eePrsi = p.getMoney("ee_rsi");
         const Money erPrsi = p.getMoney("er_rsi");
@@ -274,14 +270,14 @@ void WriteEmployeeTotals(xbase::Cursor& e, const Totals& s) {
 
 }  // namespace
 
-void RebuildCumulatives(const RebuildProgress& progress) {
+void RebuildCumulatives(xbase::Database& db, const RebuildProgress& progress) {
     // A caller that runs its own group of writes (a roll-back) gets the
     // rebuild inside that group; otherwise the rebuild is a group itself.
     std::optional<xbase::Transaction> tx;
-    if (!Company().inTransaction()) tx = Company().beginTransaction();
-    ResetClassHistory();
+    if (!db.inTransaction()) tx = db.beginTransaction();
+    ResetClassHistory(db);
 
-    RebuildTables t;
+    RebuildTables t(db);
     t.classHist.setTag("Tag1");
     const int total = static_cast<int>(t.employee.count());
     if (progress) progress(0, total);
@@ -292,17 +288,17 @@ void RebuildCumulatives(const RebuildProgress& progress) {
         AddPreviousEmployment(t, empNo, s);
         AddMidYearStart(t, empNo, s);
         AddPayments(t, empNo, s);
-        DeleteEmptyClassHist(empNo);
+        DeleteEmptyClassHist(db, empNo);
         WriteEmployeeTotals(t.employee, s);
         if (progress) progress(++done, total);
     }
     if (tx) tx->commit();
-    WriteAuditEntry("Uti", "Rebuld Cumulatives", "", "G");
+    WriteAuditEntry(db, "Uti", "Rebuld Cumulatives", "", "G");
 }
 
-bool RebuildCumulativesSilent() {
+bool RebuildCumulativesSilent(xbase::Database& db) {
     try {
-        RebuildCumulatives();
+        RebuildCumulatives(db);
         return true;
     } catch (const std::exception& e) {
         CurrentPrompter().error(e.what());
@@ -310,9 +306,9 @@ bool RebuildCumulativesSilent() {
     }
 }
 
-bool CumulativesMatchPayments() {
-    xbase::Cursor employee = Company().cursor("EMPLOYEE");
-    xbase::Cursor payments = Company().cursor("PAYMENT");
+bool CumulativesMatchPayments(xbase::Database& db) {
+    xbase::Cursor employee = db.cursor("EMPLOYEE");
+    xbase::Cursor payments = db.cursor("PAYMENT");
     payments.setTag("Tag5");
     for (bool ok = employee.first(); ok; ok = employee.next()) {
         const Money cumPay = employee.getMoney("CumPay");
@@ -333,8 +329,8 @@ bool CumulativesMatchPayments() {
     return true;
 }
 
-void FillPRSAEmployerContribution(std::int64_t empNo, int week, Money amount) {
-    xbase::Cursor deductions = Company().cursor("DEDUCTION");
+void FillPRSAEmployerContribution(xbase::Database& db, std::int64_t empNo, int week, Money amount) {
+    xbase::Cursor deductions = db.cursor("DEDUCTION");
     deductions.setTag("Tag1");
     std::string nomPrsa, nomPrsaEr;
     if (deductions.seek(static_cast<double>(empNo))) {
@@ -344,7 +340,7 @@ void FillPRSAEmployerContribution(std::int64_t empNo, int week, Money amount) {
     // Only the PRSA line ("S") of the week may receive the PRSA employer
     // contribution; the other lines (pension, health, ...) keep their own
     // codes and contributions.
-    xbase::Cursor lines = Company().cursor("PAYDED");
+    xbase::Cursor lines = db.cursor("PAYDED");
     lines.setTag("Tag4");
     if (!lines.seek(StrKey(empNo, 5) + StrKey(week, 2) + "S")) return;
     if (!lines.getMoney("ERCont").isZero()) return;
@@ -356,8 +352,8 @@ void FillPRSAEmployerContribution(std::int64_t empNo, int week, Money amount) {
     lines.post();
 }
 
-void DeleteEmptyClassHist(std::int64_t empNo) {
-    xbase::Cursor classHist = Company().cursor("CLASSHIST");
+void DeleteEmptyClassHist(xbase::Database& db, std::int64_t empNo) {
+    xbase::Cursor classHist = db.cursor("CLASSHIST");
     classHist.setTag("Tag2");
     ScopeToEmployee(classHist, empNo);
     std::vector<std::uint32_t> empty;

@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "platform/values/money.h"
+#include "platform/xbase/xbase.h"
 
 namespace tv {
 
@@ -29,24 +30,24 @@ using RebuildProgress = std::function<void(int done, int total)>;
 // audit row written.  Throws (xbase::XbaseError and the like) with nothing
 // changed when a table operation fails.  Called while the company database
 // has a transaction open, the rebuild joins it and the caller commits.
-void RebuildCumulatives(const RebuildProgress& progress = {});
+void RebuildCumulatives(xbase::Database& db, const RebuildProgress& progress = {});
 
 // Runs the rebuild without a window.  A failure is shown as an error
 // message (the table layer's text); false then, true when done.
-bool RebuildCumulativesSilent();
+bool RebuildCumulativesSilent(xbase::Database& db);
 
 // True when every employee's CumPay agrees with its payments: 0 without
 // payments, else the GP_TODATE of its latest payment (in employee, week,
 // sheet order) or of any payment of that latest week.
-bool CumulativesMatchPayments();
+bool CumulativesMatchPayments(xbase::Database& db);
 
 // Puts a PRSA employer contribution on the employee's PRSA deduction line
 // ("S") of the week when that line has none yet, with the employee's PRSA
 // nominal codes and NoTax set.  A line that already has an employer
 // contribution is left alone.
-void FillPRSAEmployerContribution(std::int64_t empNo, int week, Money amount);
+void FillPRSAEmployerContribution(xbase::Database& db, std::int64_t empNo, int week, Money amount);
 
 // Deletes the employee's CLASSHIST rows that hold no weeks.
-void DeleteEmptyClassHist(std::int64_t empNo);
+void DeleteEmptyClassHist(xbase::Database& db, std::int64_t empNo);
 
 }  // namespace tv

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "data/data_module.h"
 #include "platform/number_text.h"
 #include "platform/text.h"
 #include "platform/xbase/xbase.h"
@@ -13,14 +12,11 @@ namespace tv {
 
 namespace {
 
-xbase::Database& Company() {
-    return MainDataModule().PayrollData();
-}
-
 // A cursor on `table` ordered by `tag` and limited to the keys equal to
 // `key` (a one-character code such as "N" or "D").
-xbase::Cursor CodeView(std::string_view table, std::string_view tag, std::string_view key) {
-    xbase::Cursor c = Company().cursor(table);
+xbase::Cursor CodeView(xbase::Database& db, std::string_view table, std::string_view tag,
+                       std::string_view key) {
+    xbase::Cursor c = db.cursor(table);
     c.setTag(tag);
     c.setScope(key, key);
     return c;
@@ -46,9 +42,9 @@ bool Stop(bool stopAtFirst, int count) {
     return stopAtFirst && count >= 1;
 }
 
-int CountOverdue(std::string_view table, std::string_view tag, std::string_view dateField,
-                 bool stopAtFirst, Date today) {
-    xbase::Cursor rows = CodeView(table, tag, "N");
+int CountOverdue(xbase::Database& db, std::string_view table, std::string_view tag,
+                 std::string_view dateField, bool stopAtFirst, Date today) {
+    xbase::Cursor rows = CodeView(db, table, tag, "N");
     int count = 0;
     for (bool ok = rows.first(); ok && !Stop(stopAtFirst, count); ok = rows.next()) {
         // A blank date counts as the earliest date, hence as overdue.
@@ -57,9 +53,10 @@ int CountOverdue(std::string_view table, std::string_view tag, std::string_view 
     return count;
 }
 
-int CountWithEmployee(std::string_view table, std::string_view tag, bool stopAtFirst) {
-    xbase::Cursor rows = CodeView(table, tag, "N");
-    xbase::Cursor employees = Company().cursor("EMPLOYEE");
+int CountWithEmployee(xbase::Database& db, std::string_view table, std::string_view tag,
+                      bool stopAtFirst) {
+    xbase::Cursor rows = CodeView(db, table, tag, "N");
+    xbase::Cursor employees = db.cursor("EMPLOYEE");
     employees.setTag("Tag1");
     int count = 0;
     for (bool ok = rows.first(); ok && !Stop(stopAtFirst, count); ok = rows.next()) {
@@ -68,9 +65,9 @@ int CountWithEmployee(std::string_view table, std::string_view tag, bool stopAtF
     return count;
 }
 
-int CountNotDone(std::string_view table, std::string_view tag, std::string_view action,
-                 bool stopAtFirst) {
-    xbase::Cursor lines = CodeView(table, tag, action);
+int CountNotDone(xbase::Database& db, std::string_view table, std::string_view tag,
+                 std::string_view action, bool stopAtFirst) {
+    xbase::Cursor lines = CodeView(db, table, tag, action);
     int count = 0;
     for (bool ok = lines.first(); ok && !Stop(stopAtFirst, count); ok = lines.next()) {
         if (!lines.getBool("ROSDone")) ++count;
@@ -86,25 +83,25 @@ void DeleteRecords(xbase::Cursor& c, const std::vector<std::uint32_t>& recnos) {
 
 }  // namespace
 
-int CountUnsubmittedPayments() {
-    return CountWithEmployee("PAYMENT", "Tag8", false);
+int CountUnsubmittedPayments(xbase::Database& db) {
+    return CountWithEmployee(db, "PAYMENT", "Tag8", false);
 }
 
-int CountOverduePayments() {
-    return CountOverduePayments(Date::today());
+int CountOverduePayments(xbase::Database& db) {
+    return CountOverduePayments(db, Date::today());
 }
 
-int CountOverduePayments(Date today) {
-    return CountOverdue("PAYMENT", "Tag8", "PayDate", false, today);
+int CountOverduePayments(xbase::Database& db, Date today) {
+    return CountOverdue(db, "PAYMENT", "Tag8", "PayDate", false, today);
 }
 
-int CountPendingDeletions() {
-    return CountNotDone("PRSLines", "Tag5", "D", false);
+int CountPendingDeletions(xbase::Database& db) {
+    return CountNotDone(db, "PRSLines", "Tag5", "D", false);
 }
 
-int PendingRollbacks(std::string_view kind) {
-    xbase::Cursor lines = CodeView("PRSLines", "Tag5", "R");
-    xbase::Cursor payments = Company().cursor("PAYMENT");
+int PendingRollbacks(xbase::Database& db, std::string_view kind) {
+    xbase::Cursor lines = CodeView(db, "PRSLines", "Tag5", "R");
+    xbase::Cursor payments = db.cursor("PAYMENT");
     payments.setTag("Tag5");
     int count = 0;
     int lowestWeek = 99;
@@ -118,10 +115,10 @@ int PendingRollbacks(std::string_view kind) {
     return kind == "W" ? lowestWeek : count;
 }
 
-int CountOrphanSubmissionLines() {
-    xbase::Cursor lines = Company().cursor("PRSLines");
+int CountOrphanSubmissionLines(xbase::Database& db) {
+    xbase::Cursor lines = db.cursor("PRSLines");
     lines.setTag("Tag5");
-    xbase::Cursor payments = Company().cursor("PAYMENT");
+    xbase::Cursor payments = db.cursor("PAYMENT");
     payments.setTag("Tag9");
     int count = 0;
     for (bool ok = lines.first(); ok; ok = lines.next()) {
@@ -133,18 +130,18 @@ int CountOrphanSubmissionLines() {
     return count;
 }
 
-std::string GetHeldRunRef() {
-    xbase::Cursor held = Company().cursor("PRSHHold");
+std::string GetHeldRunRef(xbase::Database& db) {
+    xbase::Cursor held = db.cursor("PRSHHold");
     // Deleted rows are hidden, so a purged header in front of a live one
     // does not hide the live one.
     if (!held.first()) return {};
     return held.getString("PR_RunRef");
 }
 
-void PurgeHoldingTables() {
-    xbase::Cursor heldLines = Company().cursor("PRSLHold");
+void PurgeHoldingTables(xbase::Database& db) {
+    xbase::Cursor heldLines = db.cursor("PRSLHold");
     {
-        xbase::Cursor lines = Company().cursor("PRSLines");
+        xbase::Cursor lines = db.cursor("PRSLines");
         lines.setTag("Tag2");
         std::vector<std::uint32_t> stored;
         for (bool ok = heldLines.first(); ok; ok = heldLines.next())
@@ -152,7 +149,7 @@ void PurgeHoldingTables() {
         DeleteRecords(heldLines, stored);
     }
     heldLines.setTag("Tag1");
-    xbase::Cursor headers = Company().cursor("PRSHHold");
+    xbase::Cursor headers = db.cursor("PRSHHold");
     std::vector<std::uint32_t> finished;
     for (bool ok = headers.first(); ok; ok = headers.next())
         if (!heldLines.seek(ExactKey(headers, "PR_SubID"))) finished.push_back(headers.recNo());
@@ -163,14 +160,14 @@ Date NoLiveSubmissionDate() {
     return Date::fromYmd(2024, 11, 1);
 }
 
-Date LastLiveSubmissionDate() {
-    xbase::Cursor lines = Company().cursor("PRSLines");
+Date LastLiveSubmissionDate(xbase::Database& db) {
+    xbase::Cursor lines = db.cursor("PRSLines");
     // Lines are appended in the order they are written, so the newest
     // line is the last row.
     for (bool ok = lines.last(); ok; ok = lines.prior()) {
         const bool deletionDone = lines.getString("ROSAction") == "D" && lines.getBool("ROSDone");
         if (deletionDone || lines.getString("SubmitCfm") == "I") continue;
-        xbase::Cursor headers = Company().cursor("PRSHead");
+        xbase::Cursor headers = db.cursor("PRSHead");
         headers.setTag("Tag1");
         if (headers.seek(ExactKey(lines, "PR_SubID"))) return headers.getDate("SubDate");
         return NoLiveSubmissionDate();
@@ -178,20 +175,20 @@ Date LastLiveSubmissionDate() {
     return NoLiveSubmissionDate();
 }
 
-int CountOverdueExpenses(bool stopAtFirst) {
-    return CountOverdueExpenses(stopAtFirst, Date::today());
+int CountOverdueExpenses(xbase::Database& db, bool stopAtFirst) {
+    return CountOverdueExpenses(db, stopAtFirst, Date::today());
 }
 
-int CountOverdueExpenses(bool stopAtFirst, Date today) {
-    return CountOverdue("EXPBENEFIT", "Tag3", "ExPayDate", stopAtFirst, today);
+int CountOverdueExpenses(xbase::Database& db, bool stopAtFirst, Date today) {
+    return CountOverdue(db, "EXPBENEFIT", "Tag3", "ExPayDate", stopAtFirst, today);
 }
 
-int CountUnsubmittedExpenses(bool stopAtFirst) {
-    return CountWithEmployee("EXPBENEFIT", "Tag3", stopAtFirst);
+int CountUnsubmittedExpenses(xbase::Database& db, bool stopAtFirst) {
+    return CountWithEmployee(db, "EXPBENEFIT", "Tag3", stopAtFirst);
 }
 
-int CountPendingExpenseDeletions(bool stopAtFirst) {
-    return CountNotDone("EBSLines", "Tag3", "D", stopAtFirst);
+int CountPendingExpenseDeletions(xbase::Database& db, bool stopAtFirst) {
+    return CountNotDone(db, "EBSLines", "Tag3", "D", stopAtFirst);
 }
 
 }  // namespace tv

@@ -8,67 +8,67 @@
 // a week beyond a pending roll-back; backup and restore use the date of
 // the last live submission.
 //
-// Every routine works on the open company (the data module's company
-// database) and only reads, except PurgeHoldingTables.  None shows a
-// message; table errors reach the caller as xbase::XbaseError.
+// Every routine works on the company database it is given and only reads, except
+// PurgeHoldingTables.  None shows a message; table errors reach the caller as xbase::XbaseError.
 
 #include <string>
 #include <string_view>
 
 #include "platform/values/date.h"
+#include "platform/xbase/xbase.h"
 
 namespace tv {
 
 // PAYMENT rows with SubmitCfm "N" whose employee exists in EMPLOYEE.
-int CountUnsubmittedPayments();
+int CountUnsubmittedPayments(xbase::Database& db);
 
 // PAYMENT rows with SubmitCfm "N" whose PayDate is not after the current
 // moment: dated today or earlier (`today` stands for the current date).
-int CountOverduePayments();
-int CountOverduePayments(Date today);
+int CountOverduePayments(xbase::Database& db);
+int CountOverduePayments(xbase::Database& db, Date today);
 
 // PRSLines rows with ROSAction "D" that are not yet done (ROSDone false).
-int CountPendingDeletions();
+int CountPendingDeletions(xbase::Database& db);
 
 // Among the PRSLines rows with ROSAction "R" not yet done, those whose
 // payment (same employee, week and sheet) is no longer in PAYMENT: for kind
 // "W" the lowest non-zero week of them (99 when there is none), for any
 // other kind their number.
-int PendingRollbacks(std::string_view kind);
+int PendingRollbacks(xbase::Database& db, std::string_view kind);
 
 // Submitted ordinary lines (read in ROSAction order up to the first line
 // with an action or with SubmitCfm "I") whose LineItemID is found in no
 // PAYMENT row: lines whose payment was deleted outside a roll-back.
-int CountOrphanSubmissionLines();
+int CountOrphanSubmissionLines(xbase::Database& db);
 
 // PR_RunRef of the first PRSHHold row that is not marked deleted; "" when
 // there is none.
-std::string GetHeldRunRef();
+std::string GetHeldRunRef(xbase::Database& db);
 
 // Removes what a finished submission left in the holding tables: every
 // PRSLHold row whose LineItemID is in PRSLines, then every PRSHHold row
 // left without a held line of its PR_SubID.  A PRSHHold row that remains
 // marks a submission whose answer was never stored.
-void PurgeHoldingTables();
+void PurgeHoldingTables(xbase::Database& db);
 
 // SubDate of the submission of the newest PRSLines row that is live at the
 // revenue service (rows read from the last towards the first, passing over
 // carried-out deletions and rows with SubmitCfm "I"); 1 November 2024 when
 // there is none or its PRSHead row is missing.
-Date LastLiveSubmissionDate();
+Date LastLiveSubmissionDate(xbase::Database& db);
 // The start value of LastLiveSubmissionDate.
 Date NoLiveSubmissionDate();
 
 // EXPBENEFIT rows with SubmitCfm "N" dated (ExPayDate) today or earlier.
 // With `stopAtFirst` the count stops at 1.
-int CountOverdueExpenses(bool stopAtFirst);
-int CountOverdueExpenses(bool stopAtFirst, Date today);
+int CountOverdueExpenses(xbase::Database& db, bool stopAtFirst);
+int CountOverdueExpenses(xbase::Database& db, bool stopAtFirst, Date today);
 
 // EXPBENEFIT rows with SubmitCfm "N" whose employee exists; stops at 1
 // when asked.
-int CountUnsubmittedExpenses(bool stopAtFirst);
+int CountUnsubmittedExpenses(xbase::Database& db, bool stopAtFirst);
 
 // EBSLines rows with ROSAction "D" not yet done; stops at 1 when asked.
-int CountPendingExpenseDeletions(bool stopAtFirst);
+int CountPendingExpenseDeletions(xbase::Database& db, bool stopAtFirst);
 
 }  // namespace tv

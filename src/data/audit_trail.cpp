@@ -60,17 +60,12 @@ void CopyFields(xbase::Cursor& audit, const xbase::Cursor& source,
     for (std::string_view name : names) CopyInto(audit, name, source, name);
 }
 
-// Opens tblAudit, starts a row with the fields every writer fills, lets
-// `extra` add its own, posts the row and closes the dataset.
+// Starts a TRANSLOG row with the fields every writer fills, lets `extra`
+// add its own and posts the row.
 template <typename Extra>
-void AppendAuditRow(std::string_view audAction, std::string_view audDet1, std::string_view audDet2,
-                    std::string_view audType, Extra&& extra) {
-    TableDataset& ds = MainDataModule().Dataset("tblAudit");
-    struct Closer {
-        TableDataset& ds;
-        ~Closer() { ds.Close(); }
-    } closer{ds};
-    xbase::Cursor& audit = ds.Open();
+void AppendAuditRow(xbase::Database& db, std::string_view audAction, std::string_view audDet1,
+                    std::string_view audDet2, std::string_view audType, Extra&& extra) {
+    xbase::Cursor audit = db.cursor("TransLog");
     const DateTime now = g_clock();
     audit.append();
     audit.setString("AudAction", audAction);
@@ -96,34 +91,35 @@ std::span<const std::string_view> AuditPaymentFields() {
     return kPaymentFields;
 }
 
-void WriteAuditEntry(std::string_view audAction, std::string_view audDet1, std::string_view audDet2,
-                     std::string_view audType) {
-    AppendAuditRow(audAction, audDet1, audDet2, audType, [](xbase::Cursor&) {});
+void WriteAuditEntry(xbase::Database& db, std::string_view audAction, std::string_view audDet1,
+                     std::string_view audDet2, std::string_view audType) {
+    AppendAuditRow(db, audAction, audDet1, audDet2, audType, [](xbase::Cursor&) {});
 }
 
-void WriteEmployeeAuditEntry(std::string_view audAction, std::string_view audDet1,
-                             std::string_view audDet2, std::string_view audType,
-                             const xbase::Cursor& employee) {
-    AppendAuditRow(audAction, audDet1, audDet2, audType, [&](xbase::Cursor& audit) {
+void WriteEmployeeAuditEntry(xbase::Database& db, std::string_view audAction,
+                             std::string_view audDet1, std::string_view audDet2,
+                             std::string_view audType, const xbase::Cursor& employee) {
+    AppendAuditRow(db, audAction, audDet1, audDet2, audType, [&](xbase::Cursor& audit) {
         CopyInto(audit, "PPSNum", employee, "RSINo");
         CopyFields(audit, employee, kEmployeeFields);
     });
 }
 
-void WritePaymentAuditEntry(std::string_view audAction, std::string_view audDet1,
-                            std::string_view audDet2, std::string_view audType,
-                            const xbase::Cursor& payment, bool netToGross) {
-    AppendAuditRow(audAction, audDet1, audDet2, audType, [&](xbase::Cursor& audit) {
+void WritePaymentAuditEntry(xbase::Database& db, std::string_view audAction,
+                            std::string_view audDet1, std::string_view audDet2,
+                            std::string_view audType, const xbase::Cursor& payment,
+                            bool netToGross) {
+    AppendAuditRow(db, audAction, audDet1, audDet2, audType, [&](xbase::Cursor& audit) {
         audit.setBool("NetToGross", netToGross);
         CopyInto(audit, "Taxable", payment, "TxlPayPer");
         CopyFields(audit, payment, kPaymentFields);
     });
 }
 
-void WriteEmployeeIdAuditEntry(std::string_view audAction, std::string_view audDet1,
-                               std::string_view audDet2, std::string_view audType,
-                               std::string_view ppsNumber, int empNo) {
-    AppendAuditRow(audAction, audDet1, audDet2, audType, [&](xbase::Cursor& audit) {
+void WriteEmployeeIdAuditEntry(xbase::Database& db, std::string_view audAction,
+                               std::string_view audDet1, std::string_view audDet2,
+                               std::string_view audType, std::string_view ppsNumber, int empNo) {
+    AppendAuditRow(db, audAction, audDet1, audDet2, audType, [&](xbase::Cursor& audit) {
         audit.setInt("EmpNo", empNo);
         audit.setString("PPSNum", ppsNumber);
     });

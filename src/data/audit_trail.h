@@ -28,20 +28,22 @@ std::span<const std::string_view> AuditEmployeeFields();
 // The payment fields copied by WritePaymentAuditEntry, in copy order.
 std::span<const std::string_view> AuditPaymentFields();
 
-void WriteAuditEntry(std::string_view audAction, std::string_view audDet1, std::string_view audDet2,
-                     std::string_view audType);
+// Each writer appends one row to the company's TRANSLOG table in `db`.
+void WriteAuditEntry(xbase::Database& db, std::string_view audAction, std::string_view audDet1,
+                     std::string_view audDet2, std::string_view audType);
 // `employee` is positioned on an EMPLOYEE row (browsing or editing).
-void WriteEmployeeAuditEntry(std::string_view audAction, std::string_view audDet1,
-                             std::string_view audDet2, std::string_view audType,
-                             const xbase::Cursor& employee);
+void WriteEmployeeAuditEntry(xbase::Database& db, std::string_view audAction,
+                             std::string_view audDet1, std::string_view audDet2,
+                             std::string_view audType, const xbase::Cursor& employee);
 // `payment` is positioned on a PAYMENT row; `netToGross` tells that the
 // payment was computed by the net-to-gross search.
-void WritePaymentAuditEntry(std::string_view audAction, std::string_view audDet1,
-                            std::string_view audDet2, std::string_view audType,
-                            const xbase::Cursor& payment, bool netToGross);
-void WriteEmployeeIdAuditEntry(std::string_view audAction, std::string_view audDet1,
-                               std::string_view audDet2, std::string_view audType,
-                               std::string_view ppsNumber, int empNo);
+void WritePaymentAuditEntry(xbase::Database& db, std::string_view audAction,
+                            std::string_view audDet1, std::string_view audDet2,
+                            std::string_view audType, const xbase::Cursor& payment,
+                            bool netToGross);
+void WriteEmployeeIdAuditEntry(xbase::Database& db, std::string_view audAction,
+                               std::string_view audDet1, std::string_view audDet2,
+                               std::string_view audType, std::string_view ppsNumber, int empNo);
 
 // The user name of the process and the computer name, from the operating
 // system; "N/A" when it gives none.

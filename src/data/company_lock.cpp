@@ -8,8 +8,6 @@
 #include <cstring>
 #include <system_error>
 
-#include "data/data_module.h"
-#include "data/data_path.h"
 #include "data/data_root.h"
 #include "platform/file_names.h"
 #include "platform/number_text.h"
@@ -69,23 +67,10 @@ void CloseCompanyLockFile(int& handle) {
     handle = -1;
 }
 
-std::filesystem::path GetDataPath() {
-    return CurrentDataPath();
-}
-
-bool SetDataPath(const std::filesystem::path& path) {
-    MainDataModule().SetDataPath(path);
-    return true;
-}
-
 std::string CompanyNumberOfPath(std::string_view dataPath) {
     const std::string lastFour = RightChars(dataPath, 4);
     if (IsBlankText(lastFour)) return lastFour;
     return LeftChars(lastFour, 3);
-}
-
-std::string CurrentCompanyNumber() {
-    return CompanyNumberOfPath(GetDataPath().string());
 }
 
 bool HasFreeCompanySlot(const std::filesystem::path& yearFolder, int slotCount) {

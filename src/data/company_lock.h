@@ -45,19 +45,9 @@ bool CompanyLockHeldElsewhere(const std::filesystem::path& folder);
 // Closes a handle from OpenCompanyLockFile (ignoring -1) and sets it to -1.
 void CloseCompanyLockFile(int& handle);
 
-// The data module's data path: the open company's folder, absolute and
-// ending with a separator; empty when no company is open.
-std::filesystem::path GetDataPath();
-
-// Points the data module's company database at the folder and makes it the
-// data path.  Always true.
-bool SetDataPath(const std::filesystem::path& path);
-
-// The company folder number of the data path: of its last four
-// characters ("007/"), when they are not blank, the first three ("007");
-// otherwise those (blank) characters.
-std::string CurrentCompanyNumber();
-// The same rule over a given data path text.
+// The company folder number of a data path: of its last four characters
+// ("007/"), when they are not blank, the first three ("007"); otherwise
+// those (blank) characters.
 std::string CompanyNumberOfPath(std::string_view dataPath);
 
 // True when some company number from 2 to `slotCount` has no company yet:

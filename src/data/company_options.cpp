@@ -3,7 +3,6 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "data/data_path.h"
 #include "data/data_root.h"
 #include "platform/file_names.h"
 #include "platform/ini_file.h"
@@ -19,8 +18,8 @@ std::string_view SectionOr(std::string_view section, std::string_view fallback) 
     return IsBlankText(section) ? fallback : section;
 }
 
-std::filesystem::path PathForWriting() {
-    const auto path = OptSettingsPath();
+std::filesystem::path PathForWriting(const std::filesystem::path& folder) {
+    const auto path = OptSettingsPath(folder);
     if (path.empty())
         throw std::runtime_error("No company is open: the company options cannot be saved.");
     return path;
@@ -46,32 +45,35 @@ std::string OptSettingsWriteProblem(const std::filesystem::path& folder) {
     return {};
 }
 
-std::filesystem::path OptSettingsPath() {
-    const auto folder = CurrentDataPath();
+std::filesystem::path OptSettingsPath(const std::filesystem::path& folder) {
     if (folder.empty()) return {};
     return FileIgnoringCase(folder, kFileName);
 }
 
-int ReadOptSetting(std::string_view key, std::string_view section) {
-    const auto path = OptSettingsPath();
+int ReadOptSetting(const std::filesystem::path& folder, std::string_view key,
+                   std::string_view section) {
+    const auto path = OptSettingsPath(folder);
     if (path.empty()) return 0;
     return IniFile(path).readInteger(SectionOr(section, "Data"), key, 0);
 }
 
-void WriteOptSetting(std::string_view key, std::string_view section, int value) {
-    IniFile ini(PathForWriting());
+void WriteOptSetting(const std::filesystem::path& folder, std::string_view key,
+                     std::string_view section, int value) {
+    IniFile ini(PathForWriting(folder));
     ini.writeInteger(SectionOr(section, "Data"), key, value);
     ini.save();
 }
 
-std::string ReadOptSettingText(std::string_view key, std::string_view section) {
-    const auto path = OptSettingsPath();
+std::string ReadOptSettingText(const std::filesystem::path& folder, std::string_view key,
+                               std::string_view section) {
+    const auto path = OptSettingsPath(folder);
     if (path.empty()) return {};
     return IniFile(path).readString(SectionOr(section, "PDF"), key);
 }
 
-void WriteOptSettingText(std::string_view key, std::string_view section, std::string_view value) {
-    IniFile ini(PathForWriting());
+void WriteOptSettingText(const std::filesystem::path& folder, std::string_view key,
+                         std::string_view section, std::string_view value) {
+    IniFile ini(PathForWriting(folder));
     ini.writeString(SectionOr(section, "PDF"), key, value);
     ini.save();
 }

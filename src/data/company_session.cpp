@@ -19,10 +19,3 @@ void CompanySession::ReleaseLock() {
 }
 
 }  // namespace tv
-
-namespace tv {
-CompanySession& CurrentSession() {
-    static CompanySession session;
-    return session;
-}
-}  // namespace tv

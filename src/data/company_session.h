@@ -62,6 +62,14 @@ public:
     int RunInterval() const { return runInterval_; }
     void SetRunInterval(int interval) { runInterval_ = interval; }
 
+    // Two answers the pay-run checks remember while the program runs: that
+    // the company has employees (a true answer only), and whether the
+    // "every employee is on emergency basis" test is still armed.
+    bool EmployeesKnown() const { return employeesKnown_; }
+    void SetEmployeesKnown(bool known) { employeesKnown_ = known; }
+    bool EmergencyBasisTestOn() const { return emergencyBasisTestOn_; }
+    void SetEmergencyBasisTestOn(bool on) { emergencyBasisTestOn_ = on; }
+
 private:
     TMainDataModule data_;
     bool active_ = false;
@@ -71,12 +79,8 @@ private:
     int lockHandle_ = -1;
     Date runDate_ = Date::today();
     int runInterval_ = -1;
+    bool employeesKnown_ = false;
+    bool emergencyBasisTestOn_ = true;
 };
 
-}  // namespace tv
-
-namespace tv {
-// The process's session, for the units that do not take one as a
-// parameter yet.
-CompanySession& CurrentSession();
 }  // namespace tv

@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "data/catalogue_tables.h"
-#include "data/company_session.h"
 #include "data/data_path.h"
 #include "platform/file_names.h"
 #include "platform/prompts.h"
@@ -190,8 +189,9 @@ bool TMainDataModule::IsUniqueScheme(std::string_view schemeRef) {
 // The employee checks read through a cursor of their own, so that the
 // shared employee dataset keeps the position a form may rely on.
 
-bool TMainDataModule::IsUniqueWorksNum(std::string_view ppsn, std::string_view worksNo, int empNo) {
-    xbase::Cursor emp = payrollData_.cursor("Employee");
+bool IsUniqueWorksNum(xbase::Database& db, std::string_view ppsn, std::string_view worksNo,
+                      int empNo) {
+    xbase::Cursor emp = db.cursor("Employee");
     emp.setTag("Tag8");
     const std::string works = AsStored(TrimBlanks(worksNo), FieldWidth(emp, "WORKS_NO"));
     const std::string pps = TrimBlanks(ppsn);
@@ -206,11 +206,11 @@ bool TMainDataModule::IsUniqueWorksNum(std::string_view ppsn, std::string_view w
     return true;
 }
 
-bool TMainDataModule::IsDupPPS(std::string_view ppsn, int empNo) {
+bool IsDupPPS(xbase::Database& db, std::string_view ppsn, int empNo) {
     const std::string pps = TrimBlanks(ppsn);
     // Employees without a PPSN are not one person.
     if (pps.empty()) return false;
-    xbase::Cursor emp = payrollData_.cursor("Employee");
+    xbase::Cursor emp = db.cursor("Employee");
     emp.setTag("Tag7");
     if (!emp.seek(ExactKey(emp, "RSINO", pps))) return false;
     for (; !emp.eof() && TrimBlanks(emp.getString("RSINO")) == pps; emp.next()) {
@@ -219,13 +219,14 @@ bool TMainDataModule::IsDupPPS(std::string_view ppsn, int empNo) {
     return false;
 }
 
-bool TMainDataModule::IsUniquePPSNEmpID(std::string_view ppsn, std::string_view emplId, int empNo) {
+bool IsUniquePPSNEmpID(xbase::Database& db, std::string_view ppsn, std::string_view emplId,
+                       int empNo) {
     const std::string pps = TrimBlanks(ppsn);
     const char ninth = NinthChar(pps);
     const std::string prefix =
         (ninth == 'X' || ninth == 'T' || ninth == 'Z') ? pps.substr(0, 8) : pps;
     const std::string id = TrimBlanks(emplId);
-    xbase::Cursor emp = payrollData_.cursor("Employee");
+    xbase::Cursor emp = db.cursor("Employee");
     emp.setTag("Tag7");
     // A blank PPSN is the same PPSN only as another blank one.
     const bool found = prefix.empty() ? emp.seek(ExactKey(emp, "RSINO", "")) : emp.seek(prefix);
@@ -250,17 +251,12 @@ std::string TMainDataModule::GetCertFileName() {
     return account.getString("PFX_File");
 }
 
-TMainDataModule& MainDataModule() {
-    return CurrentSession().Data();
-}
-
 // ---- RebuildP30Month ------------------------------------------------------------
 
-void RebuildP30Month(int month) {
+void RebuildP30Month(TMainDataModule& dm, int month) {
     if (month < 1 || month > 12)
         throw std::invalid_argument("RebuildP30Month: month " + std::to_string(month) +
                                     " is not 1 to 12");
-    TMainDataModule& dm = MainDataModule();
     DatasetCloser closePayments(dm.Dataset("tblPaymentFile"));
     DatasetCloser closeP30(dm.Dataset("tblP30"));
 

@@ -140,15 +140,6 @@ public:
     bool IsUniqueProvID(std::string_view id);
     // False for a blank scheme reference or one already on file.
     bool IsUniqueScheme(std::string_view schemeRef);
-    // False (with a warning) when another employee with a different PPSN
-    // holds the works number; several employments of one PPSN may share it.
-    bool IsUniqueWorksNum(std::string_view ppsn, std::string_view worksNo, int empNo);
-    // True when another employee who is not ceased has the PPSN.
-    bool IsDupPPS(std::string_view ppsn, int empNo);
-    // True when no other employment of the PPSN uses the employment ID.
-    // A ninth character X, T or Z of the PPSN is ignored; a ninth
-    // character W keeps PPSNs apart.  No message.
-    bool IsUniquePPSNEmpID(std::string_view ppsn, std::string_view emplId, int empNo);
 
     // The digital certificate's file name (PFX_File of the ACCOUNT row);
     // empty when the company has no ACCOUNT row.
@@ -192,13 +183,24 @@ private:
     std::vector<TableDataset*> all_;
 };
 
-// The data module of the process's session (see CompanySession).
-TMainDataModule& MainDataModule();
+// ---- employee checks over a company database -----------------------------
+
+// False (with a warning) when another employee with a different PPSN
+// holds the works number; several employments of one PPSN may share it.
+bool IsUniqueWorksNum(xbase::Database& db, std::string_view ppsn, std::string_view worksNo,
+                      int empNo);
+// True when another employee who is not ceased has the PPSN.
+bool IsDupPPS(xbase::Database& db, std::string_view ppsn, int empNo);
+// True when no other employment of the PPSN uses the employment ID.
+// A ninth character X, T or Z of the PPSN is ignored; a ninth
+// character W keeps PPSNs apart.  No message.
+bool IsUniquePPSNEmpID(xbase::Database& db, std::string_view ppsn, std::string_view emplId,
+                       int empNo);
 
 // Recomputes the P30DATA row of a month (1 to 12 of 2025) from the
 // payments dated in that calendar month, leaving out contract employees;
 // the amounts paid, their date and receipt stay.  The row is appended when
 // missing.  Throws std::invalid_argument for another month.
-void RebuildP30Month(int month);
+void RebuildP30Month(TMainDataModule& data, int month);
 
 }  // namespace tv

@@ -1,6 +1,6 @@
 #pragma once
 // The data path: the folder of the open company, where its table files
-// and "OptSettings.ini" live.
+// and "OptSettings.ini" live (CompanySession::DataPath).
 
 #include <filesystem>
 
@@ -10,10 +10,5 @@ namespace tv {
 // ("/data/2025/001/"); a relative path is taken from the current folder.
 // Empty for an empty path.
 std::filesystem::path NormalisedDataPath(const std::filesystem::path& path);
-
-// The folder of the process session's company (see CompanySession).
-std::filesystem::path CurrentDataPath();
-// Points the process session's company database at a folder.
-void SetCurrentDataPath(const std::filesystem::path& path);
 
 }  // namespace tv

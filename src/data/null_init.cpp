@@ -158,8 +158,8 @@ void ZeroNullFieldsInTable(TableDataset& dataset) {
     }
 }
 
-void InitializeNullsAllTables() {
-    TableDataset& update = MainDataModule().Dataset("tblUpdate");
+void InitializeNullsAllTables(TMainDataModule& data) {
+    TableDataset& update = data.Dataset("tblUpdate");
     {
         BusyIndicator busy;
         for (const CatalogueTable& table : CompanyCatalogue()) {
@@ -168,21 +168,23 @@ void InitializeNullsAllTables() {
             ZeroNullFieldsInTable(update);
         }
     }
-    WriteOptSetting(kNullsDoneKey, kDataSection, 1);
+    WriteOptSetting(data.DataPath(), kNullsDoneKey, kDataSection, 1);
 }
 
-bool HasEmployeeNumberZero() {
-    xbase::Cursor employees = MainDataModule().PayrollData().cursor("EMPLOYEE");
+bool HasEmployeeNumberZero(TMainDataModule& data) {
+    xbase::Cursor employees = data.PayrollData().cursor("EMPLOYEE");
     employees.setTag("Tag1");
     const bool numberZero = employees.first() && employees.getInt("EMPNO") == 0;
-    if (!numberZero) WriteOptSetting(kZeroCheckKey, kDataSection, 1);
+    if (!numberZero) WriteOptSetting(data.DataPath(), kZeroCheckKey, kDataSection, 1);
     return numberZero;
 }
 
-bool CheckCompanyDataOnOpen(std::string_view dataVersion) {
+bool CheckCompanyDataOnOpen(TMainDataModule& data, std::string_view dataVersion) {
     if (dataVersion == kUncheckedDataVersion) return false;
-    if (ReadOptSetting(kNullsDoneKey, kDataSection) != 1) InitializeNullsAllTables();
-    return ReadOptSetting(kZeroCheckKey, kDataSection) != 1 && HasEmployeeNumberZero();
+    if (ReadOptSetting(data.DataPath(), kNullsDoneKey, kDataSection) != 1)
+        InitializeNullsAllTables(data);
+    return ReadOptSetting(data.DataPath(), kZeroCheckKey, kDataSection) != 1 &&
+           HasEmployeeNumberZero(data);
 }
 
 }  // namespace tv

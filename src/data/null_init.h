@@ -41,19 +41,19 @@ void ZeroNullFieldsInTable(TableDataset& dataset);
 // stops the pass with the engine's error (thrown): the status window and
 // the cursor are restored and Null2 is not recorded, so the pass runs
 // again at the next opening.
-void InitializeNullsAllTables();
+void InitializeNullsAllTables(TMainDataModule& data);
 
 // True when EMPLOYEE has rows and the first in EMPNO order (Tag1) has
 // employee number 0.  When false, records ZeroCheck = 1 so that the data
 // check before time sheets, processing and submission is skipped from
 // then on.
-bool HasEmployeeNumberZero();
+bool HasEmployeeNumberZero(TMainDataModule& data);
 
 // The data check when a company is opened, given the company's data
 // version text.  "23.0000": nothing is done and the result is false.
 // Otherwise the all-tables pass runs while Null2 is not 1, and the result
 // is true (the check failed: "Error 2001") when ZeroCheck is not 1 and
 // HasEmployeeNumberZero is true.  Throws as InitializeNullsAllTables does.
-bool CheckCompanyDataOnOpen(std::string_view dataVersion);
+bool CheckCompanyDataOnOpen(TMainDataModule& data, std::string_view dataVersion);
 
 }  // namespace tv

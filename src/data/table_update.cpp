@@ -523,8 +523,7 @@ bool RestructureTable(xbase::Database& db, const CatalogueTable& table,
 // Runs `work` on every catalogue table in order, with the frame of modes
 // 0 to 2: the company's files closed, exclusive use while it runs.
 template <typename Work>
-bool RunPass(int mode, TableUpdateProgress& progress, Work&& work) {
-    TMainDataModule& dm = MainDataModule();
+bool RunPass(TMainDataModule& dm, int mode, TableUpdateProgress& progress, Work&& work) {
     xbase::Database& db = dm.PayrollData();
     if (db.folder().empty()) {
         CurrentPrompter().error("No company is open.");
@@ -562,9 +561,9 @@ bool RunPass(int mode, TableUpdateProgress& progress, Work&& work) {
     return ok;
 }
 
-void WriteAuditLine(std::string_view det1) {
+void WriteAuditLine(xbase::Database& db, std::string_view det1) {
     try {
-        WriteAuditEntry("Util", det1, "", "G");
+        WriteAuditEntry(db, "Util", det1, "", "G");
     } catch (const xbase::XbaseError& e) {
         CurrentPrompter().warning(std::string("The audit trail could not be written.\r\n\r\n") +
                                   e.what());
@@ -747,18 +746,17 @@ void RecoverInterruptedRestructure(xbase::Database& db) {
     SyncFolder(folder);
 }
 
-bool CompanyTableUpdate(TableUpdateProgress& progress) {
-    TMainDataModule& dm = MainDataModule();
+bool CompanyTableUpdate(TMainDataModule& dm, TableUpdateProgress& progress) {
     bool recovered = false;
     std::vector<ConvertedValue> converted;
-    bool ok =
-        RunPass(kStructureUpdate, progress, [&](xbase::Database& db, const CatalogueTable& table) {
-            if (!recovered) {
-                RecoverInterruptedRestructure(db);
-                recovered = true;
-            }
-            return TableStructureUpdate(db, table, progress, &converted);
-        });
+    bool ok = RunPass(dm, kStructureUpdate, progress,
+                      [&](xbase::Database& db, const CatalogueTable& table) {
+                          if (!recovered) {
+                              RecoverInterruptedRestructure(db);
+                              recovered = true;
+                          }
+                          return TableStructureUpdate(db, table, progress, &converted);
+                      });
     if (!converted.empty()) {
         const fs::path list = dm.PayrollData().folder() / std::string(kConvertedValuesFileName);
         CurrentPrompter().information(
@@ -771,13 +769,13 @@ bool CompanyTableUpdate(TableUpdateProgress& progress) {
     if (dm.PayrollData().folder().empty()) return false;
     // A company left partly in the old structure keeps its old version, so
     // that it is updated again when it is next opened.
-    if (ok) ok = StampDataVersion();
-    WriteAuditLine("Rebuild Data Files");
+    if (ok) ok = StampDataVersion(dm);
+    WriteAuditLine(dm.PayrollData(), "Rebuild Data Files");
     return ok;
 }
 
-bool StampDataVersion() {
-    TableDataset& ds = MainDataModule().Dataset("ParamVersionCheck");
+bool StampDataVersion(TMainDataModule& data) {
+    TableDataset& ds = data.Dataset("ParamVersionCheck");
     bool ok = false;
     try {
         xbase::Cursor& account = ds.Open();
@@ -803,18 +801,19 @@ bool StampDataVersion() {
 
 // ---- modes 1, 2 and 4 -----------------------------------------------------------
 
-bool CompanyTableReindex(TableUpdateProgress& progress) {
-    return RunPass(kReindexTables, progress, [](xbase::Database& db, const CatalogueTable& table) {
-        return ReindexOneTable(db, table);
-    });
+bool CompanyTableReindex(TMainDataModule& data, TableUpdateProgress& progress) {
+    return RunPass(data, kReindexTables, progress,
+                   [](xbase::Database& db, const CatalogueTable& table) {
+                       return ReindexOneTable(db, table);
+                   });
 }
 
-bool PackCompanyTables(TableUpdateProgress& progress) {
+bool PackCompanyTables(TMainDataModule& data, TableUpdateProgress& progress) {
     const bool ok = RunPass(
-        kPackTables, progress,
+        data, kPackTables, progress,
         [](xbase::Database& db, const CatalogueTable& table) { return PackOneTable(db, table); });
-    if (!MainDataModule().PayrollData().folder().empty())
-        WriteAuditLine("Files compacted, deleted records removed");
+    if (!data.PayrollData().folder().empty())
+        WriteAuditLine(data.PayrollData(), "Files compacted, deleted records removed");
     return ok;
 }
 
@@ -845,21 +844,21 @@ bool ReindexAnonymisedTransLog(xbase::Database& anonData) {
 
 // ---- entry points -----------------------------------------------------------------
 
-bool RunTableUpdate(int mode, TableUpdateProgress& progress) {
+bool RunTableUpdate(TMainDataModule& data, int mode, TableUpdateProgress& progress) {
     switch (mode) {
         case kStructureUpdate:
-            return CompanyTableUpdate(progress);
+            return CompanyTableUpdate(data, progress);
         case kReindexTables:
-            return CompanyTableReindex(progress);
+            return CompanyTableReindex(data, progress);
         case kPackTables:
-            return PackCompanyTables(progress);
+            return PackCompanyTables(data, progress);
         case kRebuildTables: {
-            const bool structure = CompanyTableUpdate(progress);
-            const bool index = CompanyTableReindex(progress);
+            const bool structure = CompanyTableUpdate(data, progress);
+            const bool index = CompanyTableReindex(data, progress);
             return structure && index;
         }
         case kAnonymisedIndex:
-            return ReindexAnonymisedTransLog(MainDataModule().AnonData());
+            return ReindexAnonymisedTransLog(data.AnonData());
         default:
             return false;
     }
@@ -909,12 +908,12 @@ void SetTableUpdateWindowFactory(TableUpdateWindowFactory factory) {
     g_windowFactory = std::move(factory);
 }
 
-bool UpdateSystemFiles(int mode) {
+bool UpdateSystemFiles(TMainDataModule& data, int mode) {
     BusyScope wait;
     std::unique_ptr<TableUpdateProgress> window;
     if (g_windowFactory) window = g_windowFactory();
     TableUpdateProgress silent;
-    return RunTableUpdate(mode, window ? *window : silent);
+    return RunTableUpdate(data, mode, window ? *window : silent);
 }
 
 }  // namespace tv

@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "data/catalogue.h"
+#include "data/data_module.h"
 #include "platform/xbase/xbase.h"
 
 namespace tv {
@@ -104,21 +105,21 @@ void RecoverInterruptedRestructure(xbase::Database& db);
 
 // Modes 0, 1 and 2 over the open company's tables (frame included: the
 // data module's files closed, exclusive use for the duration).
-bool CompanyTableUpdate(TableUpdateProgress& progress);
-bool CompanyTableReindex(TableUpdateProgress& progress);
-bool PackCompanyTables(TableUpdateProgress& progress);
+bool CompanyTableUpdate(TMainDataModule& data, TableUpdateProgress& progress);
+bool CompanyTableReindex(TMainDataModule& data, TableUpdateProgress& progress);
+bool PackCompanyTables(TMainDataModule& data, TableUpdateProgress& progress);
 // Mode 4: the anonymised copy's "Translog.CDX" with the tags ANON1 (EMPNO)
 // and ANON2 (PPSNUM).
 bool ReindexAnonymisedTransLog(xbase::Database& anonData);
 // Sets VERSION of the first ACCOUNT row (appending the row when the table
 // is empty); false with "Unable to update version number !" when the row
 // cannot be locked.
-bool StampDataVersion();
+bool StampDataVersion(TMainDataModule& data);
 
 // Runs a mode without a window.
-bool RunTableUpdate(int mode, TableUpdateProgress& progress);
+bool RunTableUpdate(TMainDataModule& data, int mode, TableUpdateProgress& progress);
 // Runs a mode with the progress window and an hourglass cursor.
-bool UpdateSystemFiles(int mode);
+bool UpdateSystemFiles(TMainDataModule& data, int mode);
 
 // What the user is told when a maintenance command has run a mode (the
 // Parts give these commands no message of their own): what was done, or

@@ -38,7 +38,7 @@ void StoreDisciplinary(xbase::Database& db, DisciplinaryRecord& r, std::string_v
     c.setString("DETAILS", stored.details);
     c.post();
     stored.recNo = c.recNo();
-    WriteAuditEntry(adding ? "Add" : "Edt", "Disciplinary Record",
+    WriteAuditEntry(db, adding ? "Add" : "Edt", "Disciplinary Record",
                     std::string(employeeName) + " " + stored.date.toDmy(), "E");
     group.commit();
     r = stored;

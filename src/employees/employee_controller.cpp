@@ -39,10 +39,6 @@ std::string UpperText(std::string_view text) {
     return s;
 }
 
-bool PpsnEmplIdFree(std::string_view ppsn, std::string_view id, int empNo) {
-    return MainDataModule().IsUniquePPSNEmpID(ppsn, id, empNo);
-}
-
 std::string AutoField(std::string_view base, int row) {
     return row == 1 ? std::string(base) : std::string(base) + std::to_string(row);
 }
@@ -253,21 +249,21 @@ bool EmployeeController::leaveField(std::string_view field) {
     if (field == "RSINO" || field == "OLD_PPSN") {
         if (!employee_.changed("RSINO")) return true;
         const PpsnCheck check =
-            CheckPPSN(ppsn, employee_.get("EMPL_ID"), empNo(), false, PpsnEmplIdFree);
+            CheckPPSN(ppsn, employee_.get("EMPL_ID"), empNo(), false, ppsnEmplIdFree());
         if (check.problem) ShowEmployeeProblem(*check.problem);
         if (check.refused()) return false;
         if (ppsn.empty()) {
             employee_.setFlag("EMPID_LK", false);
         } else if (IsBlankText(employee_.get("EMPL_ID"))) {
-            employee_.set("EMPL_ID", NextUniqueEmplId(ppsn, "", compPrefix_, empNo()));
+            employee_.set("EMPL_ID", NextUniqueEmplId(db_, ppsn, "", compPrefix_, empNo()));
         }
         return true;
     }
     if (field == "EMPL_ID")
-        problem = CheckEmploymentID(employee_.get("EMPL_ID"), ppsn, empNo(), PpsnEmplIdFree);
+        problem = CheckEmploymentID(employee_.get("EMPL_ID"), ppsn, empNo(), ppsnEmplIdFree());
     else if (field == "WORKS_NO")
         // The data module tells the user who holds the number.
-        return IsUniqueWorksNumFor(TrimBlanks(employee_.get("WORKS_NO")), ppsn, empNo());
+        return IsUniqueWorksNumFor(db_, TrimBlanks(employee_.get("WORKS_NO")), ppsn, empNo());
     else if (field == "BIC" || field == "IBAN") {
         const std::string iban = RemoveSpaces(employee_.get("IBAN"));
         const std::string bic = TrimBlanks(employee_.get("BIC"));
@@ -320,7 +316,7 @@ std::optional<EmployeeProblem> EmployeeController::validate() const {
     if (index_ < 0) return std::nullopt;
     const std::string ppsn = TrimBlanks(employee_.get("RSINO"));
     const PpsnCheck check =
-        CheckPPSN(ppsn, employee_.get("EMPL_ID"), empNo(), false, PpsnEmplIdFree);
+        CheckPPSN(ppsn, employee_.get("EMPL_ID"), empNo(), false, ppsnEmplIdFree());
     if (check.refused()) return check.problem;
     // A duplicate employment ID on an existing record only warns (above);
     // its characters are checked here.
@@ -355,14 +351,14 @@ bool EmployeeController::save() {
         return false;
     }
     // The works number is asked of the data module, which says who has it.
-    if (!IsUniqueWorksNumFor(TrimBlanks(employee_.get("WORKS_NO")),
+    if (!IsUniqueWorksNumFor(db_, TrimBlanks(employee_.get("WORKS_NO")),
                              TrimBlanks(employee_.get("RSINO")), empNo())) {
         lastProblem_ = EmployeeProblem{"WORKS_NO", "", "", PromptIcon::Warning};
         return false;
     }
     // A duplicate PPSN and employment ID on an existing record only warns.
-    const PpsnCheck check =
-        CheckPPSN(employee_.get("RSINO"), employee_.get("EMPL_ID"), empNo(), false, PpsnEmplIdFree);
+    const PpsnCheck check = CheckPPSN(employee_.get("RSINO"), employee_.get("EMPL_ID"), empNo(),
+                                      false, ppsnEmplIdFree());
     if (check.problem) ShowEmployeeProblem(*check.problem);
     writeRecord();
     return true;
@@ -382,7 +378,7 @@ void EmployeeController::writeRecord() {
     if (employee.changed()) {
         emp.edit();
         employee.writeChanges(emp);
-        WriteEmployeeAuditEntry("Edit", "Employee Details", fullName(), "E", emp);
+        WriteEmployeeAuditEntry(db_, "Edit", "Employee Details", fullName(), "E", emp);
         emp.post();
     }
     const auto writeSatellite = [&](std::string_view table, const RecordBuffer& buffer,
@@ -698,7 +694,7 @@ bool EmployeeController::deleteCurrent() {
     emp.setTag("Tag1");
     if (!emp.seek(static_cast<double>(number)))
         throw std::runtime_error("Employee " + std::to_string(number) + " has gone.");
-    WriteEmployeeAuditEntry("Del", "Employee Deleted", name, "E", emp);
+    WriteEmployeeAuditEntry(db_, "Del", "Employee Deleted", name, "E", emp);
     emp.deleteRecord();
     // The number of the employee created last is handed out again.
     xbase::Cursor account = db_.cursor("ACCOUNT");

@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/data_module.h"
 #include "employees/absence_totals.h"
 #include "employees/auto_item_hours.h"
 #include "employees/employee_checks.h"
@@ -179,6 +180,12 @@ private:
     void deleteEmployeeRows(int empNo);
     const AutoPayRate* findRate(std::string_view desc) const;
 
+    // The employment-ID uniqueness test over this company's employees.
+    PpsnEmplIdIsUnique ppsnEmplIdFree() const {
+        return [&db = db_](std::string_view ppsn, std::string_view id, int empNo) {
+            return IsUniquePPSNEmpID(db, ppsn, id, empNo);
+        };
+    }
     xbase::Database& db_;
     bool midYear_;
     std::vector<int> order_;

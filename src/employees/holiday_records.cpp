@@ -67,7 +67,7 @@ void StoreRow(xbase::Database& db, std::string_view table, std::string_view what
     write(c, stored);
     c.post();
     stored.recNo = c.recNo();
-    WriteAuditEntry(adding ? "Add" : "Edt", what,
+    WriteAuditEntry(db, adding ? "Add" : "Edt", what,
                     std::string(employeeName) + " " + stored.date.toDmy(), "E");
     group.commit();
     r = stored;
@@ -95,7 +95,7 @@ void DeleteEmployeeRecordRow(xbase::Database& db, std::string_view table, std::u
     xbase::Transaction group = db.beginTransaction();
     xbase::Cursor c = db.cursor(table);
     if (c.go(recNo)) c.deleteRecord();
-    WriteAuditEntry("Del", what, detail, "E");
+    WriteAuditEntry(db, "Del", what, detail, "E");
     group.commit();
 }
 
@@ -262,7 +262,7 @@ int ApplyMultipleHoliday(xbase::Database& db, const std::vector<int>& empNos,
         c.post();
         ++written;
     }
-    WriteAuditEntry("Add", "Multiple Holiday Update",
+    WriteAuditEntry(db, "Add", "Multiple Holiday Update",
                     h.date.toDmy() + " : " + std::to_string(written), "E");
     group.commit();
     return written;
@@ -334,7 +334,7 @@ void StoreHolidaySummary(xbase::Database& db, int empNo, const HolidaySummary& s
     c.setMoney("HRS_PD", s.hoursPerDay);
     c.post();
     ZeroNullFields(c);
-    WriteAuditEntry("Edt", "Holidays by 8% Rule", employeeName, "E");
+    WriteAuditEntry(db, "Edt", "Holidays by 8% Rule", employeeName, "E");
     group.commit();
 }
 

@@ -14,10 +14,6 @@ namespace {
 
 constexpr int kHighestEmployeeNumber = 99999;
 
-bool PpsnEmplIdFree(std::string_view ppsn, std::string_view id, int empNo) {
-    return MainDataModule().IsUniquePPSNEmpID(ppsn, id, empNo);
-}
-
 }  // namespace
 
 Date DefaultNewStartDate(Date today) {
@@ -59,18 +55,18 @@ NewEmployeeController::NewEmployeeController(xbase::Database& db, int nextEmpNo,
 bool NewEmployeeController::leavePpsn() {
     entry.ppsn = TrimBlanks(entry.ppsn);
     if (entry.ppsn.empty()) return true;
-    const PpsnCheck check = CheckPPSN(entry.ppsn, entry.emplId, number_, true, PpsnEmplIdFree);
+    const PpsnCheck check = CheckPPSN(entry.ppsn, entry.emplId, number_, true, ppsnEmplIdFree());
     if (check.problem) ShowEmployeeProblem(*check.problem);
     if (check.refused()) {
         entry.emplId.clear();
         return false;
     }
-    if (IsBlankText(entry.emplId)) entry.emplId = NextUniqueEmplId(entry.ppsn, "", prefix_, 0);
+    if (IsBlankText(entry.emplId)) entry.emplId = NextUniqueEmplId(db_, entry.ppsn, "", prefix_, 0);
     return true;
 }
 
 bool NewEmployeeController::leaveWorksNo() {
-    return IsUniqueWorksNumFor(TrimBlanks(entry.worksNo), TrimBlanks(entry.ppsn), 0);
+    return IsUniqueWorksNumFor(db_, TrimBlanks(entry.worksNo), TrimBlanks(entry.ppsn), 0);
 }
 
 void NewEmployeeController::leaveStartDate() {
@@ -79,14 +75,14 @@ void NewEmployeeController::leaveStartDate() {
 }
 
 std::optional<std::string> NewEmployeeController::checkNewEmployee() {
-    const PpsnCheck check = CheckPPSN(entry.ppsn, entry.emplId, number_, true, PpsnEmplIdFree);
+    const PpsnCheck check = CheckPPSN(entry.ppsn, entry.emplId, number_, true, ppsnEmplIdFree());
     if (check.refused()) {
         ShowEmployeeProblem(*check.problem);
         CurrentPrompter().message("PPSN number / Employment ID not valid", "PPSN Number",
                                   PromptIcon::Information, {PromptButton::Ok}, PromptButton::Ok);
         return "RSINO";
     }
-    if (auto p = CheckEmploymentID(entry.emplId, entry.ppsn, number_, PpsnEmplIdFree)) {
+    if (auto p = CheckEmploymentID(entry.emplId, entry.ppsn, number_, ppsnEmplIdFree())) {
         ShowEmployeeProblem(*p);
         return p->field;
     }
@@ -148,7 +144,7 @@ bool NewEmployeeController::create() {
     emp.setString("EXTFMUSC", "N");
     emp.setString("TAXBASIS", "E");
     emp.setInt("PRSI_Stat", 0);
-    WriteEmployeeAuditEntry("Add", "Employee Details", name, "E", emp);
+    WriteEmployeeAuditEntry(db_, "Add", "Employee Details", name, "E", emp);
     emp.post();
     ZeroNullFields(emp);
     xbase::Cursor hist = db_.cursor("EMPHIST");

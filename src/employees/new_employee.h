@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "data/data_module.h"
 #include "employees/employee_checks.h"
 #include "platform/values/date.h"
 #include "platform/xbase/xbase.h"
@@ -66,6 +67,12 @@ public:
     void prepareNext();
 
 private:
+    // The employment-ID uniqueness test over this company's employees.
+    PpsnEmplIdIsUnique ppsnEmplIdFree() const {
+        return [&db = db_](std::string_view ppsn, std::string_view id, int empNo) {
+            return IsUniquePPSNEmpID(db, ppsn, id, empNo);
+        };
+    }
     xbase::Database& db_;
     int number_;
     std::string prefix_;

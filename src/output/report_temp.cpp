@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <system_error>
 
-#include "data/data_module.h"
 #include "platform/number_text.h"
 #include "platform/prompts.h"
 
@@ -49,10 +48,6 @@ std::vector<xbase::FieldDef> ReportTempTableFields() {
         {"R_LINE", 'C', 500, 0},
         {"R_MONTH", 'C', 10, 0},
     };
-}
-
-std::shared_ptr<xbase::Table> CreateReportTempTable() {
-    return CreateReportTempTable(MainDataModule().PayrollData());
 }
 
 std::shared_ptr<xbase::Table> CreateReportTempTable(xbase::Database& db) {

@@ -29,14 +29,12 @@ inline constexpr std::string_view kDoubleRuleLineType = "2";
 // R_LINE C(500), R_MONTH C(10).
 std::vector<xbase::FieldDef> ReportTempTableFields();
 
-// Creates the next free temporary table in the open company's folder and
-// returns it open.  The name is taken by creating its file exclusively, so
+// Creates the next free temporary table in the company database's folder
+// and returns it open.  The name is taken by creating its file exclusively, so
 // two reports never get the same table and a file that appears meanwhile
 // is never overwritten.  When all 500 names are taken, shows the error
 // "Unable to generate unique file !"; when the table cannot be created,
 // "Unable to create temporary file !"; both return nullptr.
-std::shared_ptr<xbase::Table> CreateReportTempTable();
-// The same in a given database's folder.
 std::shared_ptr<xbase::Table> CreateReportTempTable(xbase::Database& db);
 
 // Appends an empty row (the row lock is released at once).

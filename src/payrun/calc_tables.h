@@ -4,15 +4,16 @@
 // payrun/calc_routines.h.
 
 #include "platform/values/money.h"
+#include "platform/xbase/xbase.h"
 
 namespace tv {
 
 // PRSA relief already recorded this year: PRSAALLOW + RAC_AMT over the
 // employee's PRSAINFO rows (tag "Tag2", EMPNO).
-Money PriorPrsaReliefOfEmployee(int empNo);
+Money PriorPrsaReliefOfEmployee(xbase::Database& db, int empNo);
 
 // GL_GROSS over the employee's PAYMENT rows (tag "Tag3", EMPNO) of PRSI
 // class A8 or A9.
-Money UscGrossOfClassesA8A9(int empNo);
+Money UscGrossOfClassesA8A9(xbase::Database& db, int empNo);
 
 }  // namespace tv

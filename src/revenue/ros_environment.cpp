@@ -10,9 +10,10 @@ RosEnvironment ResolveRosEnvironment(const RosTestFlags& flags) {
     return RosEnvironment::Production;
 }
 
-RosTestFlags ReadRosTestFlags() {
-    return {ReadRosOption("PIT3Data") == 1, ReadRosOption("PITData") == 1,
-            ReadRosOption("Parallel") == 1};
+RosTestFlags ReadRosTestFlags(const std::filesystem::path& companyFolder) {
+    return {ReadRosOption(companyFolder, "PIT3Data") == 1,
+            ReadRosOption(companyFolder, "PITData") == 1,
+            ReadRosOption(companyFolder, "Parallel") == 1};
 }
 
 RosServiceOrigins DefaultRosServiceOrigins() {

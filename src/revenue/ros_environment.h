@@ -5,6 +5,7 @@
 // one ("PIT4"), so a company never sends some requests to one test host
 // and the rest to the other.
 
+#include <filesystem>
 #include <string>
 
 namespace tv {
@@ -21,7 +22,7 @@ struct RosTestFlags {
 
 RosEnvironment ResolveRosEnvironment(const RosTestFlags& flags);
 // Reads PIT3Data, PITData and Parallel of the open company.
-RosTestFlags ReadRosTestFlags();
+RosTestFlags ReadRosTestFlags(const std::filesystem::path& companyFolder);
 
 // "https://host" (or "https://host:port") of each environment.  Tests
 // point them at a local stand-in; the program uses the service's own.

@@ -32,16 +32,16 @@ std::string ItemText(const nlohmann::json& object, const char* name) {
 
 }  // namespace
 
-int ReadRosOption(std::string_view key) {
-    return ReadOptSetting(key, kRosSection);
+int ReadRosOption(const std::filesystem::path& companyFolder, std::string_view key) {
+    return ReadOptSetting(companyFolder, key, kRosSection);
 }
 
-void WriteRosOption(std::string_view key, int value) {
-    WriteOptSetting(key, kRosSection, value);
+void WriteRosOption(const std::filesystem::path& companyFolder, std::string_view key, int value) {
+    WriteOptSetting(companyFolder, key, kRosSection, value);
 }
 
-void DeleteRosOptions() {
-    const auto path = OptSettingsPath();
+void DeleteRosOptions(const std::filesystem::path& companyFolder) {
+    const auto path = OptSettingsPath(companyFolder);
     if (path.empty()) return;
     std::error_code ec;
     std::filesystem::remove(path, ec);

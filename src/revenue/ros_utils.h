@@ -3,6 +3,7 @@
 // the company's "OptSettings.ini", employer registration number tests,
 // text clean-ups, and the user message for a failed HTTP exchange.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -12,14 +13,14 @@ namespace tv {
 
 // The integer under the key in section "ROS" of the open company's
 // "OptSettings.ini"; 0 when the file, section or key is missing.
-int ReadRosOption(std::string_view key);
+int ReadRosOption(const std::filesystem::path& companyFolder, std::string_view key);
 // Writes the integer there, creating the file when missing.  Throws
 // std::runtime_error when no company is open or the file cannot be
 // written.
-void WriteRosOption(std::string_view key, int value);
+void WriteRosOption(const std::filesystem::path& companyFolder, std::string_view key, int value);
 // Deletes the open company's "OptSettings.ini" when it exists (a restored
 // backup starts with fresh options).  A failed deletion is not reported.
-void DeleteRosOptions();
+void DeleteRosOptions(const std::filesystem::path& companyFolder);
 
 // IsHRegNo and IsValidRegNo, the employer registration number tests, are
 // rules of their own (rules/identifiers.h): the company settings use them

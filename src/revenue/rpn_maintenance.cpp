@@ -9,7 +9,7 @@
 
 #include "data/audit_trail.h"
 #include "data/company_options.h"
-#include "data/data_module.h"
+#include "data/company_session.h"
 #include "platform/number_text.h"
 #include "platform/prompts.h"
 #include "platform/text.h"
@@ -21,10 +21,6 @@ namespace {
 
 // The options section of the revenue exchange in "OptSettings.ini".
 constexpr std::string_view kRosSection = "ROS";
-
-xbase::Database& Company() {
-    return MainDataModule().PayrollData();
-}
 
 // The RPN tax fields of an employee that clearing all RPNs sets to 0.
 constexpr std::array<std::string_view, 12> kClearedFields = {
@@ -49,12 +45,12 @@ struct AuditRow {
 class AuditRows {
 public:
     void add(AuditRow row) { rows_.push_back(std::move(row)); }
-    void write() const {
+    void write(xbase::Database& db) const {
         for (const AuditRow& r : rows_) {
             if (r.withEmployeeId)
-                WriteEmployeeIdAuditEntry(r.action, r.det1, r.det2, r.type, r.ppsn, r.empNo);
+                WriteEmployeeIdAuditEntry(db, r.action, r.det1, r.det2, r.type, r.ppsn, r.empNo);
             else
-                WriteAuditEntry(r.action, r.det1, r.det2, r.type);
+                WriteAuditEntry(db, r.action, r.det1, r.det2, r.type);
         }
     }
 
@@ -77,8 +73,8 @@ std::vector<std::uint32_t> AllRecords(xbase::Cursor& c) {
 }
 
 // Deletes every visible row of the table; true when there was one.
-bool EmptyTable(std::string_view table) {
-    xbase::Cursor c = Company().cursor(table);
+bool EmptyTable(xbase::Database& db, std::string_view table) {
+    xbase::Cursor c = db.cursor(table);
     const auto recnos = AllRecords(c);
     for (std::uint32_t r : recnos)
         if (c.go(r)) c.deleteRecord();
@@ -155,12 +151,13 @@ Date RPNLookupRestartDate() {
     return Date::fromYmd(2024, 12, 1);
 }
 
-bool ClearAllRPNs() {
-    auto tx = Company().beginTransaction();
-    const bool headers = EmptyTable("RPNHeader");
-    const bool rpns = EmptyTable("RPN");
+bool ClearAllRPNs(CompanySession& session) {
+    xbase::Database& db = session.PayrollData();
+    auto tx = db.beginTransaction();
+    const bool headers = EmptyTable(db, "RPNHeader");
+    const bool rpns = EmptyTable(db, "RPN");
 
-    xbase::Cursor employee = Company().cursor("EMPLOYEE");
+    xbase::Cursor employee = db.cursor("EMPLOYEE");
     for (bool ok = employee.first(); ok; ok = employee.next()) {
         employee.edit();
         employee.setString("RPNNum", "");
@@ -171,20 +168,21 @@ bool ClearAllRPNs() {
     }
 
     // The next look-up then asks for every RPN since the restart date.
-    xbase::Cursor account = Company().cursor("ACCOUNT");
+    xbase::Cursor account = db.cursor("ACCOUNT");
     if (account.first()) {
         account.edit();
         account.setDate("RPN_LDate", RPNLookupRestartDate());
         account.post();
     }
     tx.commit();
-    WriteAuditEntry("Uti", "Clear All RPNs ", "", "G");
+    WriteAuditEntry(db, "Uti", "Clear All RPNs ", "", "G");
     return headers || rpns;
 }
 
-int FixRPNNumbers() {
-    auto tx = Company().beginTransaction();
-    xbase::Cursor rpn = Company().cursor("RPN");
+int FixRPNNumbers(CompanySession& session) {
+    xbase::Database& db = session.PayrollData();
+    auto tx = db.beginTransaction();
+    xbase::Cursor rpn = db.cursor("RPN");
     int repaired = 0;
     for (bool ok = rpn.first(); ok; ok = rpn.next()) {
         if (rpn.getInt("RPN_No") != 0) continue;
@@ -202,18 +200,19 @@ int FixRPNNumbers() {
         ++repaired;
     }
     tx.commit();
-    WriteOptSetting("RPN_NumCheck", kRosSection, 3);
+    WriteOptSetting(session.DataPath(), "RPN_NumCheck", kRosSection, 3);
     return repaired;
 }
 
-int ApplyRPNsToEmployees() {
+int ApplyRPNsToEmployees(CompanySession& session) {
+    xbase::Database& db = session.PayrollData();
     AuditRows audit;
-    auto tx = Company().beginTransaction();
-    xbase::Cursor rpn = Company().cursor("RPN");
+    auto tx = db.beginTransaction();
+    xbase::Cursor rpn = db.cursor("RPN");
     rpn.setTag("Tag4");
-    xbase::Cursor previous = Company().cursor("OLDEMPP45");
+    xbase::Cursor previous = db.cursor("OLDEMPP45");
     previous.setTag("Tag1");
-    xbase::Cursor employee = Company().cursor("EMPLOYEE");
+    xbase::Cursor employee = db.cursor("EMPLOYEE");
     int updated = 0;
     for (bool ok = employee.first(); ok; ok = employee.next()) {
         const std::string rpnText = TrimBlanks(employee.getString("RPNNum"));
@@ -235,21 +234,22 @@ int ApplyRPNsToEmployees() {
     if (updated > 0)
         audit.add({"Uti", std::to_string(updated) + " employees", "updated from RPN", "G"});
     tx.commit();
-    audit.write();
-    WriteOptSetting("ChkRPN_Lpt", kRosSection, 2);
+    audit.write(db);
+    WriteOptSetting(session.DataPath(), "ChkRPN_Lpt", kRosSection, 2);
     return updated;
 }
 
-void ApplyRPNToEmployee(xbase::Cursor& employee, xbase::Cursor& rpn,
+void ApplyRPNToEmployee(xbase::Database& db, xbase::Cursor& employee, xbase::Cursor& rpn,
                         xbase::Cursor& previousEmployment) {
     AuditRows audit;
     ApplyRPN(employee, rpn, previousEmployment, audit);
-    audit.write();
+    audit.write(db);
 }
 
-int ClearRosRegistrations() {
-    auto tx = Company().beginTransaction();
-    xbase::Cursor employee = Company().cursor("EMPLOYEE");
+int ClearRosRegistrations(CompanySession& session) {
+    xbase::Database& db = session.PayrollData();
+    auto tx = db.beginTransaction();
+    xbase::Cursor employee = db.cursor("EMPLOYEE");
     int changed = 0;
     for (bool ok = employee.first(); ok; ok = employee.next()) {
         if (!IsBlankText(employee.getString("RPNNum")) || !employee.getBool("ROSReg")) continue;
@@ -261,18 +261,18 @@ int ClearRosRegistrations() {
         ++changed;
     }
     tx.commit();
-    if (changed > 0) WriteAuditEntry("Uti", "Clear All ROS Reg ", "to allow Notify New", "G");
+    if (changed > 0) WriteAuditEntry(db, "Uti", "Clear All ROS Reg ", "to allow Notify New", "G");
     return changed;
 }
 
-bool ClearAllRPNsCommand() {
+bool ClearAllRPNsCommand(CompanySession& session) {
     Prompter& prompt = CurrentPrompter();
     if (!prompt.yesNo("Clear all RPNs and reset all employee Tax and USC rates, cutoff points and "
                       "credits?\r\n",
                       "Clear All RPNs"))
         return false;
     try {
-        const bool hadRPNs = ClearAllRPNs();
+        const bool hadRPNs = ClearAllRPNs(session);
         prompt.information(hadRPNs ? "All RPNs cleared" : "No RPNs found, all employee data reset",
                            "Clear All RPNs");
         return true;
@@ -282,7 +282,7 @@ bool ClearAllRPNsCommand() {
     }
 }
 
-bool ReenableNotifyNewCommand() {
+bool ReenableNotifyNewCommand(CompanySession& session) {
     Prompter& prompt = CurrentPrompter();
     if (!prompt.yesNo("Re-enable the ability to notify employment as new to Revenue.\r\n"
                       "This will be re-enabled for all employees where no RPN has been applied.\r\n"
@@ -290,7 +290,7 @@ bool ReenableNotifyNewCommand() {
                       "Notify New Employment"))
         return false;
     try {
-        const int changed = ClearRosRegistrations();
+        const int changed = ClearRosRegistrations(session);
         prompt.information("Employees re-enabled : " + std::to_string(changed),
                            "Re-enable Notify New");
         return true;

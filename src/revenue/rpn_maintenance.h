@@ -6,7 +6,7 @@
 // previous-employment pay, tax and USC (OLDEMPP45) into line with the
 // year-to-date figures the RPN reports.
 //
-// The routines work on the open company (the data module's company
+// The routines work on the session's company (its company
 // database).  Those that change several rows do so all-or-nothing: a
 // table error leaves the company as it was and reaches the caller as
 // xbase::XbaseError.
@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "data/company_session.h"
 #include "platform/values/date.h"
 #include "platform/xbase/cursor.h"
 
@@ -26,21 +27,21 @@ Date RPNLookupRestartDate();
 // date and the twelve RPN tax fields (tax basis "E"); sets ACCOUNT's
 // RPN_LDate to RPNLookupRestartDate(); writes the audit row.  True when
 // RPNHeader or RPN held any row.
-bool ClearAllRPNs();
+bool ClearAllRPNs(CompanySession& session);
 
 // Gives every RPN row with RPN_No 0 and a non-blank RPN_Num the number
 // RPN_Num spells, with RPN_Num right-aligned in three characters, then
 // marks the repair as done (RPN_NumCheck = 3 in the "ROS" options).
 // Returns the number of rows repaired.  An RPN_Num that is not a whole
 // number throws std::invalid_argument naming it, and nothing is changed.
-int FixRPNNumbers();
+int FixRPNNumbers(CompanySession& session);
 
 // Applies each employee's current RPN (RPNNum) again.  An employee whose
 // RPN is not in RPN, or whose RPNNum is not a number, is reported
 // ("Employee No: n - RPN No: m not found") and skipped.  Writes an audit
 // row per employee updated and one for the total, then ChkRPN_Lpt = 2 in
 // the "ROS" options.  Returns the number of employees updated.
-int ApplyRPNsToEmployees();
+int ApplyRPNsToEmployees(CompanySession& session);
 
 // Applies the RPN row `rpn` to the EMPLOYEE row `employee` (both
 // positioned): RPN number and issue date, the confirmed employment
@@ -49,18 +50,18 @@ int ApplyRPNsToEmployees();
 // cursor, left ordered by Tag1 without a scope) equal the RPN's year-to-date
 // pay, tax, USC pay and USC paid, writing the "Upd" audit row when they
 // had to change.  Starts no transaction of its own.
-void ApplyRPNToEmployee(xbase::Cursor& employee, xbase::Cursor& rpn,
+void ApplyRPNToEmployee(xbase::Database& db, xbase::Cursor& employee, xbase::Cursor& rpn,
                         xbase::Cursor& previousEmployment);
 
 // For every employee without an RPN (blank RPNNum) registered as notified
 // (RosReg): RosReg false, tax basis "E", RPN issue date blank.  Writes an
 // audit row when any changed.  Returns the number of employees changed.
-int ClearRosRegistrations();
+int ClearRosRegistrations(CompanySession& session);
 
 // The two utility commands with their questions and reports.  Each asks
 // first, does nothing on No, and shows a table error as an error message.
 // True when the work was done.
-bool ClearAllRPNsCommand();
-bool ReenableNotifyNewCommand();
+bool ClearAllRPNsCommand(CompanySession& session);
+bool ReenableNotifyNewCommand(CompanySession& session);
 
 }  // namespace tv

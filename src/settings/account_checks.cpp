@@ -103,10 +103,10 @@ TestEnvironmentFlags TestEnvironmentFor(std::string_view regNo) {
     return {0, 1};
 }
 
-void SetTestEnvironmentFlags(std::string_view regNo) {
+void SetTestEnvironmentFlags(const std::filesystem::path& companyFolder, std::string_view regNo) {
     const TestEnvironmentFlags flags = TestEnvironmentFor(regNo);
-    WriteOptSetting("PITData", "ROS", flags.pitData);
-    WriteOptSetting("PIT3Data", "ROS", flags.pit3Data);
+    WriteOptSetting(companyFolder, "PITData", "ROS", flags.pitData);
+    WriteOptSetting(companyFolder, "PIT3Data", "ROS", flags.pit3Data);
 }
 
 ConnectionReport ConnectionSuccessReport(const DateTime& now,

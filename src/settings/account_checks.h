@@ -10,6 +10,7 @@
 // of a successful connection check, which depends on the certificate's
 // expiry.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,7 +79,7 @@ TestEnvironmentFlags TestEnvironmentFor(std::string_view regNo);
 // Writes both flags into section "ROS" of the open company's
 // "OptSettings.ini".  Throws std::runtime_error when the file cannot be
 // written.
-void SetTestEnvironmentFlags(std::string_view regNo);
+void SetTestEnvironmentFlags(const std::filesystem::path& companyFolder, std::string_view regNo);
 
 // ---- Connection check --------------------------------------------------------------
 

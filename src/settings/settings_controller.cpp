@@ -314,7 +314,7 @@ bool SettingsController::leaveField(std::string_view field) {
     if (!def) return true;
     const std::string value = text(field);
     if (field == "EMPREGNO" && IsHRegNo(TrimBlanks(value))) {
-        SetTestEnvironmentFlags(TrimBlanks(value));
+        SetTestEnvironmentFlags(db_.folder(), TrimBlanks(value));
         return true;
     }
     std::optional<FieldProblem> problem = FieldRuleProblem(field, *def, value);
@@ -422,11 +422,11 @@ void SettingsController::writeAll() {
 
     for (const PayRateRow& r : rates)
         if (r.recNo == 0)
-            WriteAuditEntry("Add", "Add New Pay Rate", "Rate Ref : " + std::to_string(r.rateRef),
-                            "G");
+            WriteAuditEntry(db_, "Add", "Add New Pay Rate",
+                            "Rate Ref : " + std::to_string(r.rateRef), "G");
     for (const std::string& desc : deletedRateDescs_)
-        WriteAuditEntry("Del", "Delete Pay Rate ", desc, "G");
-    WriteAuditEntry("Edt", "Company Settings", "Saved", "G");
+        WriteAuditEntry(db_, "Del", "Delete Pay Rate ", desc, "G");
+    WriteAuditEntry(db_, "Edt", "Company Settings", "Saved", "G");
     group.commit();
 }
 
@@ -447,7 +447,7 @@ bool SettingsController::save() {
     // The tables are saved; a failure of the options file must not be
     // reported as a failed save.
     try {
-        if (regNoChanged) SetTestEnvironmentFlags(regNo);
+        if (regNoChanged) SetTestEnvironmentFlags(db_.folder(), regNo);
     } catch (const std::exception& e) {
         CurrentPrompter().warning(
             std::string("The test environment options could not be written.\r\n") + e.what());
@@ -479,7 +479,7 @@ bool SettingsController::updatePassword(std::string_view password, std::string_v
     account.setString("COMP_EPW", scrambled);
     account.setString("PASSWORD", "");
     account.post();
-    WriteAuditEntry("Edt", "Company Password Changed", "", "G");
+    WriteAuditEntry(db_, "Edt", "Company Password Changed", "", "G");
     group.commit();
     storedCompanyScrambled_ = scrambled;
     storedCompanyPlain_.clear();
@@ -500,7 +500,7 @@ bool SettingsController::checkConnectivity(const ConnectivityCheck& handshake,
                          TrimBlanks(text("EMPREGNO")) != TrimBlanks(storedText_["EMPREGNO"]);
     if (changed) {
         if (!save()) return false;
-        SetTestEnvironmentFlags(TrimBlanks(text("EMPREGNO")));
+        SetTestEnvironmentFlags(db_.folder(), TrimBlanks(text("EMPREGNO")));
     }
     const ConnectionResult result =
         handshake(TrimBlanks(text("EMPREGNO")), text("AGTTAIN"), saveConnectionReport);

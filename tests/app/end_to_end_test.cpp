@@ -142,7 +142,8 @@ std::string OpenInAnotherProcess(int companyNo) {
         ScopedPrompter installed(prompter);
         CompanyOpenHooks hooks;
         hooks.askPassword = [](int, std::string_view, std::string_view) { return true; };
-        const OpenOutcome outcome = OpenCompany(companyNo, hooks);
+        CompanySession session;
+        const OpenOutcome outcome = OpenCompany(session, companyNo, hooks);
         std::string out = outcome == OpenOutcome::Stay ? "stay" : "opened";
         for (const std::string& text : prompter.shownTexts()) out += "\n" + text;
         const ssize_t written = write(fds[1], out.data(), out.size());
@@ -215,10 +216,8 @@ class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override { homeEnv_.emplace("TALLYVANE_HOME", (dir_ / "data").string()); }
     void TearDown() override {
+        if (program_) CloseCompanyFiles(program_->session());
         program_.reset();
-        CloseCompanyFiles();
-        ReleaseCompanyLock();
-        SetDemoCompanyOpen(false);
         homeEnv_.reset();
     }
 
@@ -364,7 +363,7 @@ TEST_F(EndToEnd, NewUserOpensTheDemonstrationCompanyClosesItAndOpensItAgain) {
                                                "002\t-\t(Company Not In Use)"}));
 
     // The demonstration company is open, under its caption, with its staff.
-    ASSERT_TRUE(form.CompanyActive);
+    ASSERT_TRUE(form.CompanyActive());
     EXPECT_TRUE(script_.shown().empty()) << Shown(script_);
     EXPECT_EQ(form.windowTitle().toStdString(),
               "Tallyvane Payroll 2025 - Tallyvane Demo Bakery Ltd [001] [25.00.00] "
@@ -372,7 +371,7 @@ TEST_F(EndToEnd, NewUserOpensTheDemonstrationCompanyClosesItAndOpensItAgain) {
     EXPECT_TRUE(form.ToolBarPanel()->isVisibleTo(&form));
     EXPECT_FALSE(form.menuItem("File > Backup")->isEnabled());
     {
-        xbase::Database& db = MainDataModule().PayrollData();
+        xbase::Database& db = program_->session().Data().PayrollData();
         auto account = db.cursor("ACCOUNT");
         ASSERT_TRUE(account.first());
         auto employees = db.cursor("EMPLOYEE");
@@ -401,11 +400,11 @@ TEST_F(EndToEnd, NewUserOpensTheDemonstrationCompanyClosesItAndOpensItAgain) {
     script_.answerDefault();
     trigger(form, "File > Close Company");
     EXPECT_EQ(script_.shownTexts(), (std::vector<std::string>{"Close the current company?"}));
-    EXPECT_FALSE(form.CompanyActive);
+    EXPECT_FALSE(form.CompanyActive());
     EXPECT_EQ(form.windowTitle(), "Tallyvane Payroll 2025");
     EXPECT_FALSE(form.ToolBarPanel()->isVisibleTo(&form));
     EXPECT_FALSE(fs::exists(demo / "Reindex.txt"));
-    EXPECT_EQ(CompanyLockHandle(), -1);
+    EXPECT_EQ(program_->session().LockHandle(), -1);
     EXPECT_TRUE(LockIsFree(demo));
 
     // File > Open Company: a properly closed company opens without a word.
@@ -414,7 +413,7 @@ TEST_F(EndToEnd, NewUserOpensTheDemonstrationCompanyClosesItAndOpensItAgain) {
         c.btnOpen->click();
     });
     trigger(form, "File > Open Company");
-    ASSERT_TRUE(form.CompanyActive);
+    ASSERT_TRUE(form.CompanyActive());
     EXPECT_EQ(script_.shown().size(), 1u) << Shown(script_);
     EXPECT_TRUE(fs::exists(demo / "Reindex.txt"));
     EXPECT_EQ(OpenInAnotherProcess(1), "stay\nAnother user has exclusive use of this company");
@@ -447,14 +446,14 @@ TEST_F(EndToEnd, ACompanyBackedUpDeletedAndRestoredComesBackRecordForRecord) {
     chooserSteps_.push_back([](TCompanySelectionForm& c) { click(c, 2, c.btnOpen); });
     script_.answer(PromptButton::Yes);  // "Create new company?"
     TMainForm25& form = start();
-    ASSERT_TRUE(form.CompanyActive);
+    ASSERT_TRUE(form.CompanyActive());
     EXPECT_EQ(script_.shownTexts(), (std::vector<std::string>{"Create new company?"}));
     EXPECT_EQ(form.windowTitle(), "Tallyvane Payroll 2025 - New Company [002] [25.00.00]");
     EXPECT_TRUE(form.menuItem("File > Backup")->isEnabled());
 
     // The user names the company and takes on an employee.
     {
-        xbase::Database& db = MainDataModule().PayrollData();
+        xbase::Database& db = program_->session().Data().PayrollData();
         auto account = db.cursor("ACCOUNT");
         ASSERT_TRUE(account.first());
         account.edit();
@@ -479,7 +478,7 @@ TEST_F(EndToEnd, ACompanyBackedUpDeletedAndRestoredComesBackRecordForRecord) {
     EXPECT_EQ(form.windowTitle(), "Tallyvane Payroll 2025 - Murphy Bakery [002] [25.00.00]");
     script_.answerDefault();
     trigger(form, "File > Close Company");
-    ASSERT_FALSE(form.CompanyActive);
+    ASSERT_FALSE(form.CompanyActive());
 
     // In the chooser: Backup without and with a password, then Delete, then
     // Open on the freed line makes a new, empty company.
@@ -538,7 +537,7 @@ TEST_F(EndToEnd, ACompanyBackedUpDeletedAndRestoredComesBackRecordForRecord) {
     ASSERT_TRUE(fs::is_regular_file(lockedArchive));
     EXPECT_EQ(plainArchive.parent_path(), dir_ / "plain");
     EXPECT_EQ(lockedArchive.parent_path(), dir_ / "locked");
-    ASSERT_TRUE(form.CompanyActive);
+    ASSERT_TRUE(form.CompanyActive());
     EXPECT_EQ(form.windowTitle(), "Tallyvane Payroll 2025 - New Company [002] [25.00.00]");
 
     // The restored company is the one backed up, table by table and record
@@ -582,7 +581,7 @@ TEST_F(EndToEnd, ACompanyBackedUpDeletedAndRestoredComesBackRecordForRecord) {
         c.btnClose->click();
     });
     trigger(form, "File > Open Company");
-    EXPECT_FALSE(form.CompanyActive);
+    EXPECT_FALSE(form.CompanyActive());
     EXPECT_EQ(lastInfo_.rfind("Restore Successful: ", 0), 0u) << lastInfo_;
     EXPECT_EQ(lineAfterRestore, "002\t-\tMurphy Bakery");
     expectRestored(atPlainBackup, {"Util|Data Restored Murphy Bakery"});
@@ -596,7 +595,7 @@ TEST_F(EndToEnd, HostileArchivesAreRefusedAndChangeNothing) {
     chooserSteps_.push_back([](TCompanySelectionForm& c) { click(c, 2, c.btnOpen); });
     script_.answer(PromptButton::Yes);  // "Create new company?"
     TMainForm25& form = start();
-    ASSERT_TRUE(form.CompanyActive);
+    ASSERT_TRUE(form.CompanyActive());
     script_.answerDefault();
     trigger(form, "File > Close Company");
 
@@ -653,7 +652,7 @@ bool OffersRpnCreation(TMainForm25& form) {
 TEST_F(EndToEnd, EmployeesOpensTheFormOnTheFirstEmployeeOfTheDemonstrationCompany) {
     chooserSteps_.push_back([](TCompanySelectionForm& c) { click(c, 1, c.btnOpen); });
     TMainForm25& form = start();
-    ASSERT_TRUE(form.CompanyActive);
+    ASSERT_TRUE(form.CompanyActive());
     const std::size_t shownBefore = script_.shown().size();
     EXPECT_FALSE(OffersRpnCreation(form));
 
@@ -675,7 +674,7 @@ TEST_F(EndToEnd, EmployeesOpensTheFormOnTheFirstEmployeeOfTheDemonstrationCompan
     // Without an open company the command is not offered.
     script_.answerDefault();
     trigger(form, "File > Close Company");
-    ASSERT_FALSE(form.CompanyActive);
+    ASSERT_FALSE(form.CompanyActive());
     EXPECT_FALSE(form.menuItem("Payroll")->isVisible());
     EXPECT_FALSE(form.findChild<QToolBar*>()->isVisible());
 }
@@ -684,7 +683,7 @@ TEST_F(EndToEnd, EmployeesOnACompanyWithoutEmployeesStartsWithANewEmployee) {
     chooserSteps_.push_back([](TCompanySelectionForm& c) { click(c, 2, c.btnOpen); });
     script_.answer(PromptButton::Yes);  // "Create new company?"
     TMainForm25& form = start();
-    ASSERT_TRUE(form.CompanyActive);
+    ASSERT_TRUE(form.CompanyActive());
     EXPECT_TRUE(OffersRpnCreation(form));
 
     // Cancelled: still no employees, so the entries stay.
@@ -718,7 +717,7 @@ TEST_F(EndToEnd, SupportMenuOpensForATestCompanyAndAfterTheSupportPassword) {
     // pop-up opens at once, and its data fixes run on the open company.
     chooserSteps_.push_back([](TCompanySelectionForm& c) { click(c, 1, c.btnOpen); });
     TMainForm25& form = start();
-    ASSERT_TRUE(form.CompanyActive);
+    ASSERT_TRUE(form.CompanyActive());
     trigger(form, "Utilities > Support > Other...");
     EXPECT_TRUE(form.SupportMenu()->isVisible());
     EXPECT_TRUE(dialogs_.empty());
@@ -729,7 +728,7 @@ TEST_F(EndToEnd, SupportMenuOpensForATestCompanyAndAfterTheSupportPassword) {
     EXPECT_EQ(script_.shown()[0].caption, "Clear All RPNs");
     EXPECT_EQ(script_.shown()[1].caption, "Clear All RPNs");
     {
-        xbase::Database& db = MainDataModule().PayrollData();
+        xbase::Database& db = program_->session().Data().PayrollData();
         EXPECT_EQ(db.cursor("RPN").count(), 0u);
         auto emp = db.cursor("EMPLOYEE");
         int employees = 0;
@@ -750,8 +749,8 @@ TEST_F(EndToEnd, SupportMenuOpensForATestCompanyAndAfterTheSupportPassword) {
     chooserSteps_.push_back([](TCompanySelectionForm& c) { click(c, 2, c.btnOpen); });
     script_.answerDefault().answer(PromptButton::Yes);  // close 001, create 002
     trigger(form, "File > Open Company");
-    ASSERT_TRUE(form.CompanyActive);
-    ASSERT_EQ(form.LastActiveCompanyNo, 2);
+    ASSERT_TRUE(form.CompanyActive());
+    ASSERT_EQ(form.LastActiveCompanyNo(), 2);
 
     typedPassword_ = "000";               // never a support password (they have no leading 0)
     script_.answer(PromptButton::Retry);  // "Wrong Password"

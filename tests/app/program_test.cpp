@@ -12,12 +12,14 @@
 #include <cstdlib>
 #include <optional>
 
+#include "common/test_session.h"
 #include "common/test_support.h"
 #include "data/company_lock.h"
 #include "data/data_root.h"
 #include "platform/app_settings.h"
 #include "platform/prompts.h"
 #include "ui/company/company_select.h"
+#include "ui/company/company_services.h"
 #include "ui/kit/status_form.h"
 
 namespace tv {
@@ -32,6 +34,12 @@ protected:
     tvtest::TempDir dir_;
     ScriptedPrompter script_;  // nothing may be asked at start
     ScopedPrompter installed_{script_};
+    // The first activation opens the chooser: a test that does not drive it
+    // closes it at once.
+    ScopedModalRunner closeDialogs_{[](QDialog& d) {
+        d.reject();
+        return d.result();
+    }};
 
 private:
     std::optional<tvtest::ScopedEnv> homeEnv_;
@@ -39,7 +47,7 @@ private:
 
 TEST_F(ProgramTest, FirstStartCreatesTheWindowsSecondStartRaisesThem) {
     ProgramBlock first(socket());
-    ASSERT_TRUE(first.Start({}, {}));
+    ASSERT_TRUE(first.Start({}));
     ASSERT_NE(first.mainForm(), nullptr);
     EXPECT_TRUE(first.mainForm()->isVisible());
     EXPECT_EQ(first.mainForm()->windowTitle(), "Tallyvane Payroll");
@@ -54,7 +62,7 @@ TEST_F(ProgramTest, FirstStartCreatesTheWindowsSecondStartRaisesThem) {
 
     {
         ProgramBlock second(socket());
-        EXPECT_FALSE(second.Start({}, {}));
+        EXPECT_FALSE(second.Start({}));
         EXPECT_EQ(second.mainForm(), nullptr);
     }
     for (int i = 0; i < 50 && first.mainForm()->isMinimized(); ++i) QTest::qWait(20);
@@ -66,12 +74,12 @@ TEST_F(ProgramTest, FirstStartCreatesTheWindowsSecondStartRaisesThem) {
 // says that the program is already running with another data folder.
 TEST_F(ProgramTest, ASecondStartWithAnotherDataRootSaysSo) {
     ProgramBlock first(socket());
-    ASSERT_TRUE(first.Start({}, {}));
+    ASSERT_TRUE(first.Start({}));
     {
         tvtest::ScopedEnv other("TALLYVANE_HOME", (dir_ / "elsewhere").string());
         ProgramBlock second(socket());
         script_.answer(PromptButton::Ok);
-        EXPECT_FALSE(second.Start({}, {}));
+        EXPECT_FALSE(second.Start({}));
         EXPECT_EQ(second.mainForm(), nullptr);
     }
     ASSERT_EQ(script_.shown().size(), 1u);
@@ -85,10 +93,10 @@ TEST_F(ProgramTest, ASecondStartWithAnotherDataRootSaysSo) {
     EXPECT_FALSE(std::filesystem::exists(dir_ / "elsewhere"));  // nothing was made there
 }
 
-// The revenue-exchange helpers the window reaches: with no company open a
-// failed option write is reported, never thrown through the window.
+// The option helpers the window reaches: with no company open a failed
+// option write is reported, never thrown through the window.
 TEST_F(ProgramTest, ServicesReachTheRevenueHelpers) {
-    const MainFormServices s = ProgramServices();
+    const MainFormServices s = CoreCompanyServices(tvtest::Session());
     EXPECT_TRUE(s.isTestRegNo("8123456TH"));
     EXPECT_FALSE(s.isTestRegNo("8123456T"));
     EXPECT_EQ(s.readRosOption("PITData"), 0);
@@ -129,10 +137,10 @@ TEST_F(ProgramTest, FirstActivationOpensTheChooserAndExitClosesTheCompany) {
     QApplication::processEvents();
 
     EXPECT_EQ(chooserLines, (std::vector<std::string>{"001\t-\tTallyvane Demo Bakery Ltd"}));
-    ASSERT_TRUE(form->CompanyActive)
+    ASSERT_TRUE(form->CompanyActive())
         << (script_.shown().empty() ? std::string() : DescribePrompt(script_.shown().back()));
     EXPECT_TRUE(script_.shown().empty()) << DescribePrompt(script_.shown().front());
-    EXPECT_EQ(form->LastActiveCompanyNo, 1);
+    EXPECT_EQ(form->LastActiveCompanyNo(), 1);
     const std::string title = form->windowTitle().toStdString();
     EXPECT_EQ(title.rfind("Tallyvane Payroll 2025 - Tallyvane Demo Bakery Ltd [001] [25.00.00] "
                           "Demonstration Company Only",
@@ -153,7 +161,7 @@ TEST_F(ProgramTest, FirstActivationOpensTheChooserAndExitClosesTheCompany) {
     EXPECT_EQ(script_.shownTexts(),
               (std::vector<std::string>{"Close the current company?", "Close Tallyvane Payroll?"}));
     EXPECT_FALSE(std::filesystem::exists(demo / "Reindex.txt"));
-    EXPECT_EQ(CompanyLockHandle(), -1);
+    EXPECT_EQ(tvtest::Session().LockHandle(), -1);
     int probe = OpenCompanyLockFile(true, demo);
     EXPECT_GE(probe, 0);
     CloseCompanyLockFile(probe);

@@ -5,14 +5,15 @@
 // data path again, so the next test starts with no company open.
 //
 //   tvtest::CompanyFixture company;
-//   auto& emp = tv::MainDataModule().tblEmployee();   // opened on demand
-//   company.db() is the company database (MainDataModule().PayrollData())
+//   auto& emp = company.session().Data().tblEmployee();   // opened on demand
+//   company.db() is the company database (the session's PayrollData())
 
 #include <filesystem>
 #include <initializer_list>
 #include <string_view>
 #include <variant>
 
+#include "common/test_session.h"
 #include "common/test_support.h"
 #include "data/catalogue_tables.h"
 #include "data/company_lock.h"
@@ -26,7 +27,7 @@ public:
     // `createTables` false leaves the folder empty (for tests of the
     // structure update, which creates the tables itself).
     explicit CompanyFixture(bool createTables = true) {
-        tv::MainDataModule().SetDataPath(dir_.path());
+        Session().Data().SetDataPath(dir_.path());
         if (createTables) {
             for (const tv::CatalogueTable& table : tv::CompanyCatalogue())
                 tv::CreateCatalogueTable(db(), table, false);
@@ -35,9 +36,9 @@ public:
     }
     ~CompanyFixture() {
         try {
-            tv::MainDataModule().CloseDatasets();
-            tv::MainDataModule().CloseFiles();
-            tv::MainDataModule().SetDataPath({});
+            Session().Data().CloseDatasets();
+            Session().Data().CloseFiles();
+            Session().Data().SetDataPath({});
         } catch (...) {
         }
     }
@@ -46,8 +47,8 @@ public:
 
     const std::filesystem::path& path() const { return dir_.path(); }
     std::filesystem::path operator/(const std::string& name) const { return dir_.path() / name; }
-    tv::xbase::Database& db() { return tv::MainDataModule().PayrollData(); }
-    tv::CompanySession& session() { return tv::CurrentSession(); }
+    tv::xbase::Database& db() { return Session().PayrollData(); }
+    tv::CompanySession& session() { return Session(); }
 
     // Appends the one ACCOUNT row with the given data version.
     void addAccountRow(std::string_view version = "25.0000") {
@@ -69,7 +70,7 @@ struct FieldValue {
 
 // Appends a row to a table of the open company with the given fields.
 inline void AddRow(std::string_view table, std::initializer_list<FieldValue> fields) {
-    auto c = tv::MainDataModule().PayrollData().cursor(table);
+    auto c = Session().Data().PayrollData().cursor(table);
     c.append();
     for (const FieldValue& f : fields) {
         if (auto* i = std::get_if<int>(&f.value)) c.setInt(f.name, *i);

@@ -21,7 +21,6 @@
 #include "data/data_module.h"
 #include "data/data_path.h"
 #include "data/data_root.h"
-#include "data/open_company.h"
 #include "data/program_switches.h"
 #include "data/table_update.h"
 #include "platform/app_settings.h"
@@ -125,7 +124,7 @@ protected:
     }
     void TearDown() override {
         EndSession();
-        SetDemoCompanyOpen(false);
+        tvtest::Session().SetDemoCompany(false);
         IrishPayslips("N");
         MidYearStartup(2);
         if (fontSize_ > 0) FormFontSize(fontSize_);
@@ -134,13 +133,15 @@ protected:
 
     // Nothing of the company stays open, so its files can be read.
     static void EndSession() {
-        CloseCompanyFiles();
-        ReleaseCompanyLock();
+        CloseCompanyFiles(tvtest::Session());
+        tvtest::Session().ReleaseLock();
     }
 
     CompanyOpenHooks hooks() {
         CompanyOpenHooks h = CompanyOpenHooks();
-        h.silentBackup = SilentCompanyBackup;  // the real silent backup
+        h.silentBackup = [](std::string_view no) {  // the real silent backup
+            return SilentCompanyBackup(tvtest::Session(), no);
+        };
         h.askPassword = [this](int kind, std::string_view no, std::string_view stored) {
             passwordAsks.push_back(std::to_string(kind) + " " + std::string(no) + " " +
                                    std::string(stored));

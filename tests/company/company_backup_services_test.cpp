@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/test_session.h"
 #include "common/test_support.h"
 #include "company/backup.h"
 #include "company/first_start.h"
@@ -73,12 +74,12 @@ protected:
             fs::copy_file(e.path(), fresh / e.path().filename());
     }
     void TearDown() override {
-        MainDataModule().CloseFiles();
-        MainDataModule().SetDataPath({});
+        tvtest::Session().Data().CloseFiles();
+        tvtest::Session().Data().SetDataPath({});
     }
     void open(const fs::path& company) {
-        MainDataModule().CloseFiles();
-        MainDataModule().SetDataPath(company);
+        tvtest::Session().Data().CloseFiles();
+        tvtest::Session().Data().SetDataPath(company);
     }
     // A backup of the demonstration company; its path.
     fs::path backupDemo(const std::string& password) {
@@ -89,7 +90,7 @@ protected:
         prompter.answer(PromptButton::Ok);  // "Backup Complete."
         EXPECT_EQ(backup.startBackup(year / "Backups", !password.empty()), BackupOutcome::Complete)
             << backup.lastError;
-        MainDataModule().CloseFiles();
+        tvtest::Session().Data().CloseFiles();
         return backup.archivePath;
     }
     RestoreOutcome restoreInto(const fs::path& company, const fs::path& archive,
@@ -101,7 +102,7 @@ protected:
         restore->askPassword = [password] { return password; };
         restore->prepare();
         const RestoreOutcome outcome = restore->startRestore(archive);
-        MainDataModule().CloseFiles();
+        tvtest::Session().Data().CloseFiles();
         return outcome;
     }
 
@@ -109,7 +110,7 @@ protected:
     fs::path year, fresh;
     ScriptedPrompter prompter;
     ScopedPrompter scoped{prompter};
-    DataModuleBackupServices services{MainDataModule(), home.path() / "2025"};
+    DataModuleBackupServices services{tvtest::Session().Data(), home.path() / "2025"};
     std::unique_ptr<BackupController> restore;
 };
 
@@ -145,8 +146,8 @@ TEST_P(BackupRoundTrip, DemoCompanyRestoredIntoAFreshCompanyComesBackIdentical) 
     // The old options are gone (the restore's data checks start afresh),
     // and nothing is left in the staging folder.
     open(fresh);
-    EXPECT_EQ(ReadOptSetting("PIT3Data", "ROS"), 0);
-    EXPECT_EQ(ReadOptSetting("Null2", "Data"), 1);
+    EXPECT_EQ(ReadOptSetting(tvtest::Session().DataPath(), "PIT3Data", "ROS"), 0);
+    EXPECT_EQ(ReadOptSetting(tvtest::Session().DataPath(), "Null2", "Data"), 1);
     EXPECT_TRUE(!fs::exists(fresh / "Temp") || fs::is_empty(fresh / "Temp"));
 }
 
@@ -234,7 +235,7 @@ TEST_F(BackupServicesTest, JournalOfTheReplacedTablesIsNeverReplayedOverTheResto
         ::close(fd);
     }
     EXPECT_FALSE(fs::exists(journal));
-    MainDataModule().SetDataPath({});
+    tvtest::Session().Data().SetDataPath({});
     xbase::Database db(fresh);
     EXPECT_EQ(db.lastRecovery(), xbase::RecoveryResult::NothingToDo);
     db.closeAll();
@@ -247,7 +248,7 @@ TEST_F(BackupServicesTest, FixRestoredVersionDropsAJournalBeforeOpeningTheTables
     open(fresh);
     PlantJournal(fresh, "New Company", "JOURNALED!!");
     services.fixRestoredVersion();
-    MainDataModule().CloseFiles();
+    tvtest::Session().Data().CloseFiles();
     EXPECT_FALSE(fs::exists(fresh / std::string(xbase::kJournalFileName)));
     EXPECT_EQ(CompanyName(fresh), "New Company");
     EXPECT_TRUE(prompter.shown().empty());
@@ -283,7 +284,7 @@ TEST_F(BackupServicesTest, OlderRestoredVersionIsKeptForTheNextOpening) {
         SetVersion(fresh, version);
         open(fresh);
         services.fixRestoredVersion();
-        MainDataModule().CloseFiles();
+        tvtest::Session().Data().CloseFiles();
         EXPECT_EQ(Version(fresh), version);
         EXPECT_TRUE(prompter.shown().empty());
     }
@@ -312,14 +313,14 @@ TEST_F(BackupServicesTest, StagedCopyIsReadWithoutMovingTheCompany) {
         db.closeAll();
     }
     open(fresh);
-    const fs::path dataPath = CurrentDataPath();
+    const fs::path dataPath = tvtest::Session().DataPath();
     StagedCompanyInfo info = services.readStagedCompany(staged);
     EXPECT_TRUE(info.hasAccount);
     EXPECT_EQ(info.version, "25.0000");
     EXPECT_EQ(info.empRegNo, "8123456CH");
     EXPECT_EQ(info.lastLiveSubmission.date, Date::fromYmd(2025, 3, 3));
-    EXPECT_EQ(CurrentDataPath(), dataPath);
-    EXPECT_EQ(fs::path(MainDataModule().PayrollData().folder()), dataPath);
+    EXPECT_EQ(tvtest::Session().DataPath(), dataPath);
+    EXPECT_EQ(fs::path(tvtest::Session().Data().PayrollData().folder()), dataPath);
     // The company is readable again at once, and the staged files are free.
     EXPECT_EQ(services.readAccount().coName, "New Company");
     fs::rename(staged / "ACCOUNT.DBF", staged / "moved.dbf");
@@ -332,7 +333,7 @@ TEST_F(BackupServicesTest, StagedCopyIsReadWithoutMovingTheCompany) {
     EXPECT_EQ(info.lastLiveSubmission.date, NoLiveSubmissionDate());
     std::ofstream(staged / "ACCOUNT.DBF", std::ios::trunc) << "not a table";
     EXPECT_ANY_THROW(services.readStagedCompany(staged));
-    EXPECT_EQ(fs::path(MainDataModule().PayrollData().folder()), dataPath);
+    EXPECT_EQ(fs::path(tvtest::Session().Data().PayrollData().folder()), dataPath);
     EXPECT_EQ(services.readAccount().coName, "New Company");
 }
 
@@ -349,14 +350,14 @@ TEST_F(BackupServicesTest, AccountAndFolders) {
 
     // A blank submission date does not replace the one the submissions give.
     {
-        MainDataModule().CloseFiles();
-        xbase::Cursor c = MainDataModule().PayrollData().cursor("ACCOUNT");
+        tvtest::Session().Data().CloseFiles();
+        xbase::Cursor c = tvtest::Session().Data().PayrollData().cursor("ACCOUNT");
         ASSERT_TRUE(c.first());
         c.edit();
         c.clear("Sub_LDate");
         c.post();
     }
-    MainDataModule().CloseFiles();
+    tvtest::Session().Data().CloseFiles();
     EXPECT_FALSE(services.readAccount().subLDate.has_value());
 
     // Options of any spelling go with a restore; none is fine too.
@@ -365,7 +366,7 @@ TEST_F(BackupServicesTest, AccountAndFolders) {
     EXPECT_FALSE(fs::exists(year / "001" / "optsettings.INI"));
     services.deleteRosOptions();
 
-    MainDataModule().SetDataPath({});
+    tvtest::Session().Data().SetDataPath({});
     EXPECT_TRUE(services.companyFolder().empty());
     EXPECT_TRUE(prompter.shown().empty());
 }

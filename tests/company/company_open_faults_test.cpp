@@ -74,7 +74,7 @@ TEST_F(CompanyFaultsTest, ATruncatedTableStopsTheOpeningNamesTheMissingRecordsAn
     const auto before = tvtest::FilesBelow(folder);
 
     script_.answer(PromptButton::Ok);
-    EXPECT_EQ(OpenCompany(5, hooks()), OpenOutcome::Stay);
+    EXPECT_EQ(OpenCompany(tvtest::Session(), 5, hooks()), OpenOutcome::Stay);
     ASSERT_EQ(script_.shown().size(), 1u);
     const Prompt& told = script_.shown().back();
     EXPECT_EQ(told.caption, "Damaged Company Data");
@@ -88,8 +88,8 @@ TEST_F(CompanyFaultsTest, ATruncatedTableStopsTheOpeningNamesTheMissingRecordsAn
 
     EXPECT_EQ(tvtest::FilesBelow(folder), before);  // nothing changed, no audit line
     EXPECT_EQ(ReadHeader(dbf).count, 6u);
-    EXPECT_EQ(CompanyLockHandle(), -1);
-    EXPECT_TRUE(CurrentDataPath().empty());
+    EXPECT_EQ(tvtest::Session().LockHandle(), -1);
+    EXPECT_TRUE(tvtest::Session().DataPath().empty());
     EXPECT_TRUE(LockIsFree(folder));
     EXPECT_TRUE(passwordAsks.empty());
 }
@@ -100,10 +100,10 @@ TEST_F(CompanyFaultsTest, TheChoosersBackupAndRebuildRefuseATruncatedTableToo) {
     AddEmployees(folder, 3);
     const DbfHeader h = ReadHeader(folder / "EMPLOYEE.DBF");
     fs::resize_file(folder / "EMPLOYEE.DBF", h.headerLength + 1u * h.recordLength);
-    ASSERT_TRUE(OpenSelectedForMaintenance(6, hooks()));
+    ASSERT_TRUE(OpenSelectedForMaintenance(tvtest::Session(), 6, hooks()));
     script_.answer(PromptButton::Ok);
-    EXPECT_FALSE(SelectedCompanyTablesAreWhole());
-    ReleaseSelected();
+    EXPECT_FALSE(SelectedCompanyTablesAreWhole(tvtest::Session()));
+    ReleaseSelected(tvtest::Session());
     ASSERT_EQ(script_.shown().size(), 1u);
     EXPECT_NE(script_.shown().back().text.find("so 2 records are missing"), std::string::npos);
     EXPECT_EQ(ReadHeader(folder / "EMPLOYEE.DBF").count, 3u);
@@ -117,7 +117,7 @@ TEST_F(CompanyFaultsTest, OnePartLastRecordIsTrimmedSilently) {
     const DbfHeader h = ReadHeader(dbf);
     fs::resize_file(dbf, h.headerLength + 5u * h.recordLength + 7u);
 
-    EXPECT_EQ(OpenCompany(7, hooks()), OpenOutcome::Opened)
+    EXPECT_EQ(OpenCompany(tvtest::Session(), 7, hooks()), OpenOutcome::Opened)
         << ::testing::PrintToString(script_.shownTexts());
     EXPECT_TRUE(script_.shown().empty());
     EndSession();
@@ -145,7 +145,7 @@ std::vector<std::string> SafetyBackups(std::string_view prefix) {
 TEST_F(CompanyFaultsTest, TheSafetyBackupOfAStructureUpdateRestoresAsTheOlderVersion) {
     const fs::path folder = CompanyFolder(8);
     BuildCompany(folder, {.version = "24.0100", .name = "Older Bakery"});
-    ASSERT_EQ(OpenCompany(8, hooks()), OpenOutcome::Opened);
+    ASSERT_EQ(OpenCompany(tvtest::Session(), 8, hooks()), OpenOutcome::Opened);
     EndSession();
     RemoveOpenCompanyMarker(folder);
     const std::vector<std::string> first = SafetyBackups("TVP008_25_");
@@ -155,9 +155,9 @@ TEST_F(CompanyFaultsTest, TheSafetyBackupOfAStructureUpdateRestoresAsTheOlderVer
                          "Gen|Data Structure Update|24.0100 to 25.0000, backup " + first[0]));
 
     // The chooser's Restore of that archive.
-    ASSERT_TRUE(OpenSelectedForMaintenance(8, hooks()));
+    ASSERT_TRUE(OpenSelectedForMaintenance(tvtest::Session(), 8, hooks()));
     {
-        DataModuleBackupServices services;
+        DataModuleBackupServices services(tvtest::Session().Data());
         BackupController restore(services, BackupAction::Restore, "TVP008.zip", false);
         restore.prepare();
         ASSERT_EQ(restore.startRestore(YearFolder() / "Backups" / "UpdateBackups" / first[0]),
@@ -166,13 +166,13 @@ TEST_F(CompanyFaultsTest, TheSafetyBackupOfAStructureUpdateRestoresAsTheOlderVer
         EXPECT_TRUE(restore.restoredOlderVersion);
         EXPECT_NE(restore.restoreDoneText().find("data version 24.0100"), std::string::npos);
     }
-    ReleaseSelected();
+    ReleaseSelected(tvtest::Session());
     EXPECT_EQ(AccountField(folder, "VERSION"), "24.0100");
 
     // The next opening updates it again, after a safety backup of its own
     // (a second later, so that its name differs).
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    ASSERT_EQ(OpenCompany(8, hooks()), OpenOutcome::Opened)
+    ASSERT_EQ(OpenCompany(tvtest::Session(), 8, hooks()), OpenOutcome::Opened)
         << ::testing::PrintToString(script_.shownTexts());
     EndSession();
     EXPECT_EQ(AccountField(folder, "VERSION"), "25.0000");
@@ -198,7 +198,7 @@ TEST_F(CompanyFaultsTest, OpeningRemovesWhatStoppedWorkLeftBehind) {
     std::ofstream(folder / "Temp" / "RPT1.DBF") << "report";
     fs::copy_file(folder / "PAYMENT.DBF", folder / "PAYMENT.DBF.pack");
 
-    ASSERT_EQ(OpenCompany(10, hooks()), OpenOutcome::Opened)
+    ASSERT_EQ(OpenCompany(tvtest::Session(), 10, hooks()), OpenOutcome::Opened)
         << ::testing::PrintToString(script_.shownTexts());
     EndSession();
     EXPECT_FALSE(fs::exists(folder / "Temp" / "Restore_a1b2c3"));
@@ -224,7 +224,7 @@ TEST_F(CompanyFaultsTest, AnUnwritableOptionsFileIsReportedBeforeAnythingChanges
     const auto before = tvtest::FilesBelow(folder);
 
     script_.answer(PromptButton::Ok);
-    EXPECT_EQ(OpenCompany(9, hooks()), OpenOutcome::Stay);
+    EXPECT_EQ(OpenCompany(tvtest::Session(), 9, hooks()), OpenOutcome::Stay);
     ASSERT_EQ(script_.shown().size(), 1u) << ::testing::PrintToString(script_.shownTexts());
     const std::string& text = script_.shown()[0].text;
     EXPECT_EQ(text.rfind("Company 009 cannot be opened: its options file cannot be written.", 0),
@@ -234,12 +234,12 @@ TEST_F(CompanyFaultsTest, AnUnwritableOptionsFileIsReportedBeforeAnythingChanges
     EXPECT_NE(text.find("Nothing in the company has been changed"), std::string::npos) << text;
     EXPECT_EQ(tvtest::FilesBelow(folder), before);
     EXPECT_TRUE(LockIsFree(folder));
-    EXPECT_TRUE(CurrentDataPath().empty());
+    EXPECT_TRUE(tvtest::Session().DataPath().empty());
 
     // Once it can be written the company opens (and reindexes) as usual.
     fs::remove(folder / "OptSettings.ini");
     script_.answer(PromptButton::Ok);  // not closed properly
-    EXPECT_EQ(OpenCompany(9, hooks()), OpenOutcome::Opened);
+    EXPECT_EQ(OpenCompany(tvtest::Session(), 9, hooks()), OpenOutcome::Opened);
     EndSession();
     EXPECT_TRUE(Contains(AuditLines(folder), "Gen|Reindex Data Files|25.0000"));
 }
@@ -252,10 +252,11 @@ TEST_F(CompanyFaultsTest, ACompanyWhoseDetailsCannotBeReadCanStillBeDeleted) {
     const fs::path folder = CompanyFolder(14);
     BuildCompany(folder, {.password = "secret"});
     std::ofstream(folder / "ACCOUNT.DBF", std::ios::trunc) << "damaged";
-    EXPECT_EQ(ReadCompanyName(folder), "(Company Cannot Be Read)");
+    EXPECT_EQ(ReadCompanyName(tvtest::Session(), folder), "(Company Cannot Be Read)");
 
     script_.answer(PromptButton::Ok).answer(PromptButton::Yes).answer(PromptButton::Ok);
-    EXPECT_EQ(DeleteCompany(14, "(Company Cannot Be Read)", hooks()), DeleteOutcome::Deleted);
+    EXPECT_EQ(DeleteCompany(tvtest::Session(), 14, "(Company Cannot Be Read)", hooks()),
+              DeleteOutcome::Deleted);
     EXPECT_NE(
         script_.shownTexts().front().find("cannot be read, so its password cannot be checked"),
         std::string::npos);
@@ -299,7 +300,7 @@ TEST_F(CompanyFaultsTest, BilingualPayslipsAreSetFromEachCompanyAsItOpens) {
     });
     BuildCompany(CompanyFolder(16), {.name = "English Ltd"});
     auto open = [this](int no) {
-        EXPECT_EQ(OpenCompany(no, hooks()), OpenOutcome::Opened);
+        EXPECT_EQ(OpenCompany(tvtest::Session(), no, hooks()), OpenOutcome::Opened);
         EndSession();
         RemoveOpenCompanyMarker(CompanyFolder(no));
         return IrishPayslips();
@@ -317,10 +318,10 @@ TEST_F(CompanyFaultsTest, BilingualPayslipsAreSetFromEachCompanyAsItOpens) {
 
 TEST_F(CompanyFaultsTest, TheChoosersRebuildSaysWhatItDid) {
     BuildCompany(CompanyFolder(13), {});
-    ASSERT_TRUE(OpenSelectedForMaintenance(13, hooks()));
+    ASSERT_TRUE(OpenSelectedForMaintenance(tvtest::Session(), 13, hooks()));
     script_.answer(PromptButton::Ok);
-    RebuildSelectedCompany();
-    ReleaseSelected();
+    RebuildSelectedCompany(tvtest::Session());
+    ReleaseSelected(tvtest::Session());
     ASSERT_EQ(script_.shown().size(), 1u);
     EXPECT_EQ(script_.shown()[0].caption, "Rebuild Data Files");
     EXPECT_NE(script_.shown()[0].text.find("indexes rebuilt"), std::string::npos);
@@ -343,7 +344,7 @@ TEST_F(CompanyFaultsTest, AReadOnlyCompanyFolderIsNamedAsSuchNotAsInUse) {
     for (const auto& [no, f] : {std::pair{11, folder}, std::pair{12, withLockFile}}) {
         SCOPED_TRACE(f.string());
         script_.answer(PromptButton::Ok);
-        EXPECT_EQ(OpenCompany(no, hooks()), OpenOutcome::Stay);
+        EXPECT_EQ(OpenCompany(tvtest::Session(), no, hooks()), OpenOutcome::Stay);
         const std::string& text = script_.shown().back().text;
         EXPECT_EQ(text.rfind("There is no write access to the folder " + f.string() +
                                  " (Permission denied).",
@@ -351,12 +352,13 @@ TEST_F(CompanyFaultsTest, AReadOnlyCompanyFolderIsNamedAsSuchNotAsInUse) {
                   0u)
             << text;
         EXPECT_EQ(text.find("Another user"), std::string::npos);
-        EXPECT_EQ(CompanyLockHandle(), -1);
-        EXPECT_TRUE(CurrentDataPath().empty());
+        EXPECT_EQ(tvtest::Session().LockHandle(), -1);
+        EXPECT_TRUE(tvtest::Session().DataPath().empty());
     }
     // Deleting and creating say the same.
     script_.answer(PromptButton::Ok);
-    EXPECT_EQ(DeleteCompany(11, "Murphy Bakery", hooks()), DeleteOutcome::Refused);
+    EXPECT_EQ(DeleteCompany(tvtest::Session(), 11, "Murphy Bakery", hooks()),
+              DeleteOutcome::Refused);
     EXPECT_NE(script_.shown().back().text.find("no write access"), std::string::npos);
 }
 
@@ -397,7 +399,7 @@ TEST_F(CompanyFaultsTest, CreatingTakesTheLockBeforeTheTemplateIsCopied) {
     const fs::path folder = CompanyFolder(20);
     LockProbe probe(folder);
     script_.answer(PromptButton::Yes);  // Create new company?
-    ASSERT_EQ(OpenCompany(20, hooks()), OpenOutcome::Created)
+    ASSERT_EQ(OpenCompany(tvtest::Session(), 20, hooks()), OpenOutcome::Created)
         << ::testing::PrintToString(script_.shownTexts());
     ASSERT_FALSE(probe.freeWhileBusy.empty());
     EXPECT_EQ(std::count(probe.freeWhileBusy.begin(), probe.freeWhileBusy.end(), true), 0);

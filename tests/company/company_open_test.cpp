@@ -51,14 +51,14 @@ TEST_F(CompanyOpenTest, OpeningTakesTheLockCreatesTheMarkerAndAppliesTheCompanyS
         c.post();
     });
 
-    ASSERT_EQ(OpenCompany(2, hooks()), OpenOutcome::Opened);
+    ASSERT_EQ(OpenCompany(tvtest::Session(), 2, hooks()), OpenOutcome::Opened);
     EXPECT_EQ(passwordAsks, (std::vector<std::string>{"1 002 secret"}));
     EXPECT_TRUE(script_.shown().empty()) << DescribePrompt(script_.shown().front());
-    EXPECT_GE(CompanyLockHandle(), 0);
+    EXPECT_GE(tvtest::Session().LockHandle(), 0);
     EXPECT_FALSE(LockIsFree(folder));
     EXPECT_TRUE(fs::exists(folder / "Reindex.txt"));
-    EXPECT_EQ(CurrentDataPath(), folder / "");
-    EXPECT_FALSE(DemoCompanyOpen());
+    EXPECT_EQ(tvtest::Session().DataPath(), folder / "");
+    EXPECT_FALSE(tvtest::Session().DemoCompany());
     EXPECT_TRUE(IrishPayslips());
     EXPECT_TRUE(MidYearStartup());
     EXPECT_EQ(FormFontSize(), 11);
@@ -97,9 +97,9 @@ TEST_F(CompanyOpenTest, MissingOrDamagedIndexFilesAreRebuiltAtOpening) {
         garbage << std::string(700, '\x5A');
     }
 
-    ASSERT_EQ(OpenCompany(2, hooks()), OpenOutcome::Opened);
+    ASSERT_EQ(OpenCompany(tvtest::Session(), 2, hooks()), OpenOutcome::Opened);
     EXPECT_TRUE(script_.shown().empty()) << DescribePrompt(script_.shown().front());
-    auto employees = MainDataModule().PayrollData().cursor("EMPLOYEE");
+    auto employees = tvtest::Session().Data().PayrollData().cursor("EMPLOYEE");
     employees.setTag("Tag1");
     for (int no : {3, 7, 12}) EXPECT_TRUE(employees.seek(static_cast<double>(no))) << no;
     EXPECT_TRUE(FindFileIgnoringCase(folder, "EMPLOYEE.CDX").has_value());
@@ -111,11 +111,11 @@ TEST_F(CompanyOpenTest, ARefusedPasswordReleasesTheLock) {
     BuildCompany(folder, {.plainPassword = "OLDPASS"});
     passwordAccepted = false;
 
-    EXPECT_EQ(OpenCompany(3, hooks()), OpenOutcome::Stay);
+    EXPECT_EQ(OpenCompany(tvtest::Session(), 3, hooks()), OpenOutcome::Stay);
     EXPECT_EQ(passwordAsks, (std::vector<std::string>{"1 003 OLDPASS"}));
-    EXPECT_EQ(CompanyLockHandle(), -1);
+    EXPECT_EQ(tvtest::Session().LockHandle(), -1);
     EXPECT_TRUE(LockIsFree(folder));
-    EXPECT_TRUE(CurrentDataPath().empty());
+    EXPECT_TRUE(tvtest::Session().DataPath().empty());
     EXPECT_FALSE(fs::exists(folder / "Reindex.txt"));
 }
 
@@ -149,13 +149,13 @@ TEST_F(CompanyOpenTest, RefusalsLeaveTheCompanyClosedAndUnchanged) {
         int other = c.holdLock ? OpenCompanyLockFile(true, folder) : -1;
         script_.answer(PromptButton::Ok);
 
-        EXPECT_EQ(OpenCompany(no, hooks()), OpenOutcome::Stay);
+        EXPECT_EQ(OpenCompany(tvtest::Session(), no, hooks()), OpenOutcome::Stay);
         ASSERT_FALSE(script_.shown().empty());
         EXPECT_EQ(script_.shown().back().text, c.text);
         EXPECT_EQ(script_.shown().back().caption, c.caption);
         EXPECT_EQ(script_.shown().back().icon, PromptIcon::Warning);
-        EXPECT_EQ(CompanyLockHandle(), -1);
-        EXPECT_TRUE(CurrentDataPath().empty());
+        EXPECT_EQ(tvtest::Session().LockHandle(), -1);
+        EXPECT_TRUE(tvtest::Session().DataPath().empty());
         EXPECT_FALSE(fs::exists(folder / "Reindex.txt"));
 
         CloseCompanyLockFile(other);
@@ -182,13 +182,13 @@ TEST_F(CompanyOpenTest, ACompanyNotClosedProperlyIsReindexedAndRebuilt) {
     });
     script_.answer(PromptButton::Ok);
 
-    ASSERT_EQ(OpenCompany(4, hooks()), OpenOutcome::Opened);
+    ASSERT_EQ(OpenCompany(tvtest::Session(), 4, hooks()), OpenOutcome::Opened);
     ASSERT_FALSE(script_.shown().empty());
     EXPECT_EQ(script_.shown()[0].text,
               "This company was not closed properly when last used. Data may be lost.\r\nA reindex "
               "and rebuild will run before opening the company.\r\nPlease check that the data "
               "entered in the last session has been saved.");
-    EXPECT_EQ(ReadOptSetting("Reindex21", "ROS"), 1);
+    EXPECT_EQ(ReadOptSetting(tvtest::Session().DataPath(), "Reindex21", "ROS"), 1);
     EXPECT_TRUE(fs::exists(folder / "Reindex.txt"));  // kept for this session
 
     EndSession();
@@ -211,7 +211,7 @@ TEST_F(CompanyOpenTest, AnOlderCompanyIsUpdatedAfterASilentBackup) {
     const fs::path folder = CompanyFolder(5);
     BuildCompany(folder, {.version = "24.0100", .regNo = "8123456th"});
 
-    ASSERT_EQ(OpenCompany(5, hooks()), OpenOutcome::Opened);
+    ASSERT_EQ(OpenCompany(tvtest::Session(), 5, hooks()), OpenOutcome::Opened);
     EXPECT_TRUE(script_.shown().empty()) << DescribePrompt(script_.shown().front());
     EndSession();
 
@@ -236,14 +236,14 @@ TEST_F(CompanyOpenTest, AnOlderCompanyIsRefusedWhenItsBackupFails) {
     std::ofstream(YearFolder() / "Backups") << "not a folder";
     script_.answer(PromptButton::Ok);
 
-    EXPECT_EQ(OpenCompany(6, hooks()), OpenOutcome::Stay);
+    EXPECT_EQ(OpenCompany(tvtest::Session(), 6, hooks()), OpenOutcome::Stay);
     ASSERT_EQ(script_.shown().size(), 1u);
     EXPECT_EQ(script_.shown()[0].caption, "Data Structure Update - Backup Failed");
     EXPECT_EQ(script_.shown()[0].text,
               "Data structure update required.\r\nTo protect your data a backup is required before "
               "this company can be updated.\r\nPlease make a Backup and try to open again.");
     EXPECT_TRUE(LockIsFree(folder));
-    EXPECT_TRUE(CurrentDataPath().empty());
+    EXPECT_TRUE(tvtest::Session().DataPath().empty());
     EXPECT_EQ(AccountField(folder, "VERSION"), "24.0100");
     // The structure update never ran: the missing tables are still missing.
     EXPECT_FALSE(FindFileIgnoringCase(folder, "EMPLOYEE.DBF").has_value());
@@ -271,12 +271,12 @@ TEST_F(CompanyOpenTest, AFailedStructureUpdateRefusesTheOpening) {
     ScriptedPrompter lenient([](const std::string&) {});
     ScopedPrompter use(lenient);
 
-    EXPECT_EQ(OpenCompany(7, hooks()), OpenOutcome::Stay);
+    EXPECT_EQ(OpenCompany(tvtest::Session(), 7, hooks()), OpenOutcome::Stay);
     ASSERT_FALSE(lenient.shown().empty());
     EXPECT_EQ(lenient.shown().back().caption, "Data Structure Update");
     EXPECT_NE(lenient.shown().back().text.find("Data structure update failed."), std::string::npos);
     EXPECT_TRUE(LockIsFree(folder));
-    EXPECT_TRUE(CurrentDataPath().empty());
+    EXPECT_TRUE(tvtest::Session().DataPath().empty());
     EXPECT_FALSE(fs::exists(folder / "Reindex.txt"));
     EXPECT_EQ(AccountField(folder, "VERSION"), "24.0100");
     EXPECT_FALSE(Contains(AuditLines(folder), "Gen|Data Structure Update|24.0100 to 25.0000"));
@@ -302,13 +302,13 @@ TEST_F(CompanyOpenTest, OpeningAFreeSlotCreatesACopyOfTheTemplate) {
     });
     script_.answer(PromptButton::Yes);
 
-    ASSERT_EQ(OpenCompany(8, hooks()), OpenOutcome::Created);
+    ASSERT_EQ(OpenCompany(tvtest::Session(), 8, hooks()), OpenOutcome::Created);
     EXPECT_EQ(script_.shownTexts(), (std::vector<std::string>{"Create new company?"}));
     EXPECT_EQ(script_.shown()[0].defaultButton, PromptButton::Yes);
     EXPECT_TRUE(passwordAsks.empty());
     const fs::path folder = CompanyFolder(8);
     EXPECT_FALSE(LockIsFree(folder));
-    EXPECT_EQ(ReadOptSetting("ChkRPN_Lpt", "ROS"), 2);
+    EXPECT_EQ(ReadOptSetting(tvtest::Session().DataPath(), "ChkRPN_Lpt", "ROS"), 2);
     EndSession();
 
     EXPECT_EQ(AccountField(folder, "VERSION"), "25.0000");
@@ -329,7 +329,7 @@ TEST_F(CompanyOpenTest, CreatingEmptiesAnExistingFolderAfterAsking) {
     std::ofstream(folder / "STRAY.DBF") << "left over";
     script_.answer(PromptButton::Yes).answer(PromptButton::Yes);
 
-    ASSERT_EQ(OpenCompany(9, hooks()), OpenOutcome::Created);
+    ASSERT_EQ(OpenCompany(tvtest::Session(), 9, hooks()), OpenOutcome::Created);
     EXPECT_EQ(
         script_.shownTexts(),
         (std::vector<std::string>{"Create new company?",
@@ -340,11 +340,11 @@ TEST_F(CompanyOpenTest, CreatingEmptiesAnExistingFolderAfterAsking) {
 
 TEST_F(CompanyOpenTest, CreatingIsRefusedForTheDemonstrationSlotAndWithoutTheLock) {
     script_.answer(PromptButton::Ok);
-    EXPECT_EQ(OpenCompany(1, hooks()), OpenOutcome::Stay);
+    EXPECT_EQ(OpenCompany(tvtest::Session(), 1, hooks()), OpenOutcome::Stay);
     EXPECT_EQ(
         script_.shownTexts(),
         (std::vector<std::string>{"Reserved for Demonstration Company - creation not allowed"}));
-    EXPECT_TRUE(DemoCompanyOpen());
+    EXPECT_TRUE(tvtest::Session().DemoCompany());
     EXPECT_FALSE(fs::exists(CompanyFolder(1)));
 
     // Somebody else holds the slot's folder: nothing is copied and nothing opened.
@@ -353,17 +353,17 @@ TEST_F(CompanyOpenTest, CreatingIsRefusedForTheDemonstrationSlotAndWithoutTheLoc
     int other = OpenCompanyLockFile(true, folder);
     ASSERT_GE(other, 0);
     script_.answer(PromptButton::Yes).answer(PromptButton::Ok);
-    EXPECT_EQ(OpenCompany(12, hooks()), OpenOutcome::Stay);
+    EXPECT_EQ(OpenCompany(tvtest::Session(), 12, hooks()), OpenOutcome::Stay);
     EXPECT_EQ(script_.shown().back().text, "Problem using this company");
     EXPECT_EQ(script_.shown().back().icon, PromptIcon::Warning);
     EXPECT_FALSE(CompanyHasAccount(folder));
-    EXPECT_EQ(CompanyLockHandle(), -1);
-    EXPECT_TRUE(CurrentDataPath().empty());
+    EXPECT_EQ(tvtest::Session().LockHandle(), -1);
+    EXPECT_TRUE(tvtest::Session().DataPath().empty());
     CloseCompanyLockFile(other);
 
     // Declined: nothing is made.
     script_.answer(PromptButton::No);
-    EXPECT_EQ(OpenCompany(13, hooks()), OpenOutcome::Stay);
+    EXPECT_EQ(OpenCompany(tvtest::Session(), 13, hooks()), OpenOutcome::Stay);
     EXPECT_FALSE(fs::exists(CompanyFolder(13)));
 }
 
@@ -402,7 +402,7 @@ TEST_F(CompanyOpenTest, DeletingRemovesOnlyThatCompanyByAbsolutePath) {
     const fs::path cwd = fs::current_path();
     script_.answer(PromptButton::Yes).answer(PromptButton::Ok);
 
-    EXPECT_EQ(DeleteCompany(3, "Acme Ltd", hooks()), DeleteOutcome::Deleted);
+    EXPECT_EQ(DeleteCompany(tvtest::Session(), 3, "Acme Ltd", hooks()), DeleteOutcome::Deleted);
     EXPECT_EQ(passwordAsks, (std::vector<std::string>{"1 003 pw"}));
     EXPECT_EQ(deleteConfirmations, (std::vector<std::string>{"Acme Ltd"}));
     ASSERT_EQ(script_.shown().size(), 2u);
@@ -413,7 +413,7 @@ TEST_F(CompanyOpenTest, DeletingRemovesOnlyThatCompanyByAbsolutePath) {
     EXPECT_TRUE(CompanyHasAccount(CompanyFolder(2)));
     EXPECT_TRUE(CompanyHasAccount(TemplateCompanyFolder()));
     EXPECT_EQ(fs::current_path(), cwd);
-    EXPECT_EQ(CompanyLockHandle(), -1);
+    EXPECT_EQ(tvtest::Session().LockHandle(), -1);
 }
 
 TEST_F(CompanyOpenTest, DeletionRefusalsKeepTheFolder) {
@@ -422,25 +422,25 @@ TEST_F(CompanyOpenTest, DeletionRefusalsKeepTheFolder) {
     BuildCompany(folder, {.name = "Acme Ltd"});
 
     script_.answer(PromptButton::Ok);
-    EXPECT_EQ(DeleteCompany(1, "Demo", hooks()), DeleteOutcome::Refused);
+    EXPECT_EQ(DeleteCompany(tvtest::Session(), 1, "Demo", hooks()), DeleteOutcome::Refused);
     EXPECT_EQ(script_.shown().back().text, "Demonstration Company - Delete not allowed");
 
     int other = OpenCompanyLockFile(true, folder);
     script_.answer(PromptButton::Ok);
-    EXPECT_EQ(DeleteCompany(3, "Acme Ltd", hooks()), DeleteOutcome::Refused);
+    EXPECT_EQ(DeleteCompany(tvtest::Session(), 3, "Acme Ltd", hooks()), DeleteOutcome::Refused);
     EXPECT_EQ(script_.shown().back().text, "Cannot Delete - Company in Use!");
     CloseCompanyLockFile(other);
 
     script_.answer(PromptButton::No);  // "Delete Acme Ltd?"
-    EXPECT_EQ(DeleteCompany(3, "Acme Ltd", hooks()), DeleteOutcome::Refused);
+    EXPECT_EQ(DeleteCompany(tvtest::Session(), 3, "Acme Ltd", hooks()), DeleteOutcome::Refused);
 
     deleteConfirmed = false;  // YES not typed
     script_.answer(PromptButton::Yes);
-    EXPECT_EQ(DeleteCompany(3, "Acme Ltd", hooks()), DeleteOutcome::Refused);
+    EXPECT_EQ(DeleteCompany(tvtest::Session(), 3, "Acme Ltd", hooks()), DeleteOutcome::Refused);
 
     deleteConfirmed = true;
     passwordAccepted = false;
-    EXPECT_EQ(DeleteCompany(3, "Acme Ltd", hooks()), DeleteOutcome::Refused);
+    EXPECT_EQ(DeleteCompany(tvtest::Session(), 3, "Acme Ltd", hooks()), DeleteOutcome::Refused);
 
     EXPECT_TRUE(CompanyHasAccount(folder));
     EXPECT_TRUE(CompanyHasAccount(CompanyFolder(1)));
@@ -448,7 +448,8 @@ TEST_F(CompanyOpenTest, DeletionRefusalsKeepTheFolder) {
 
     // A slot without a folder is reported; no other folder is taken instead.
     script_.answer(PromptButton::Ok);
-    EXPECT_EQ(DeleteCompany(9, "(Company Not In Use)", hooks()), DeleteOutcome::Refused);
+    EXPECT_EQ(DeleteCompany(tvtest::Session(), 9, "(Company Not In Use)", hooks()),
+              DeleteOutcome::Refused);
     EXPECT_EQ(script_.shown().back().text, "Cannot remove directory " + CompanyFolder(9).string() +
                                                "\r\nThe folder does not exist.");
     EXPECT_EQ(script_.pending(), 0u);
@@ -497,27 +498,27 @@ TEST_F(CompanyOpenTest, MaintenanceOpensTheCompanyOnlyForTheAction) {
     const fs::path folder = CompanyFolder(2);
     BuildCompany(folder, {.version = "25.0001", .password = "pw"});
 
-    ASSERT_TRUE(OpenSelectedForMaintenance(2, hooks()));
+    ASSERT_TRUE(OpenSelectedForMaintenance(tvtest::Session(), 2, hooks()));
     EXPECT_EQ(passwordAsks, (std::vector<std::string>{"1 002 pw"}));
     EXPECT_FALSE(LockIsFree(folder));
-    EXPECT_EQ(CurrentDataPath(), folder / "");
+    EXPECT_EQ(tvtest::Session().DataPath(), folder / "");
     script_.answer(PromptButton::Ok);
-    RebuildSelectedCompany();  // data of a later edition is never rebuilt
+    RebuildSelectedCompany(tvtest::Session());  // data of a later edition is never rebuilt
     ASSERT_EQ(script_.shown().size(), 1u);
     EXPECT_EQ(script_.shown()[0].caption, "Rebuild Data Files");
     EXPECT_EQ(script_.shown()[0].text,
               "This company was last opened in a later version of Tallyvane Payroll.\r\nA Rebuild "
               "is not possible in this version as it would cause a loss of data.");
-    ReleaseSelected();
+    ReleaseSelected(tvtest::Session());
     EXPECT_TRUE(LockIsFree(folder));
-    EXPECT_TRUE(CurrentDataPath().empty());
+    EXPECT_TRUE(tvtest::Session().DataPath().empty());
     EXPECT_EQ(AccountField(folder, "VERSION"), "25.0001");
     EXPECT_FALSE(fs::exists(folder / "Reindex.txt"));
 
     passwordAccepted = false;
-    EXPECT_FALSE(OpenSelectedForMaintenance(2, hooks()));
+    EXPECT_FALSE(OpenSelectedForMaintenance(tvtest::Session(), 2, hooks()));
     EXPECT_TRUE(LockIsFree(folder));
-    EXPECT_FALSE(OpenSelectedForMaintenance(3, hooks()));  // no company there
+    EXPECT_FALSE(OpenSelectedForMaintenance(tvtest::Session(), 3, hooks()));  // no company there
 }
 
 // ---------------------------------------------------------------------------
@@ -558,10 +559,10 @@ TEST_F(CompanyOpenTest, PasswordsMatchOnTheirFirstEightCharactersOrTheSupportPas
 TEST_F(CompanyOpenTest, StoredPasswordPrefersTheScrambledField) {
     BuildCompany(CompanyFolder(2), {.password = "new", .plainPassword = "OLD"});
     BuildCompany(CompanyFolder(3), {.plainPassword = "OLD"});
-    EXPECT_EQ(GetStoredCompanyPassword("002"), "new");
-    EXPECT_EQ(GetStoredCompanyPassword("003"), "OLD");
-    EXPECT_EQ(GetStoredCompanyPassword("004"), "");
-    EXPECT_TRUE(CurrentDataPath().empty());  // read without opening the company
+    EXPECT_EQ(GetStoredCompanyPassword(tvtest::Session(), "002"), "new");
+    EXPECT_EQ(GetStoredCompanyPassword(tvtest::Session(), "003"), "OLD");
+    EXPECT_EQ(GetStoredCompanyPassword(tvtest::Session(), "004"), "");
+    EXPECT_TRUE(tvtest::Session().DataPath().empty());  // read without opening the company
 }
 
 // ---------------------------------------------------------------------------
@@ -583,9 +584,9 @@ TEST_F(CompanyOpenTest, InitMultiPayGivesBlankSheetNumbersTheMainSheet) {
         c.setInt("EMPNO", 1);
         c.post();
     });
-    SetDataPath(folder);
-    EXPECT_EQ(InitMultiPay(), 3);
-    EXPECT_EQ(InitMultiPay(), 0);
+    tvtest::Session().SetDataPath(folder);
+    EXPECT_EQ(InitMultiPay(tvtest::Session()), 3);
+    EXPECT_EQ(InitMultiPay(tvtest::Session()), 0);
     EndSession();
     std::vector<std::string> ndx;
     EditTable(folder, "WEEKLY", [&](xbase::Cursor& c) {
@@ -635,9 +636,9 @@ TEST_F(CompanyOpenTest, InitSubmitDetailsFlagsEmployeesLastSubmittedWithoutAPPSN
             c.post();
         }
     });
-    SetDataPath(folder);
-    EXPECT_EQ(InitSubmitDetails(), 2);
-    EXPECT_EQ(InitSubmitDetails(), 0);
+    tvtest::Session().SetDataPath(folder);
+    EXPECT_EQ(InitSubmitDetails(tvtest::Session()), 2);
+    EXPECT_EQ(InitSubmitDetails(tvtest::Session()), 0);
     EndSession();
     std::vector<bool> flags;
     EditTable(folder, "EMPLOYEE", [&](xbase::Cursor& c) {
@@ -659,9 +660,9 @@ TEST(CompanyOpenShared, ReadingTheOpenCompanysNameLeavesItsTablesOpen) {
         account.setString("CONAME", "Murphy Bakery");
         account.post();
     }
-    tv::xbase::Cursor& shared = tv::MainDataModule().tblAccount();
+    tv::xbase::Cursor& shared = tvtest::Session().Data().tblAccount();
     ASSERT_TRUE(shared.first());
-    EXPECT_EQ(tv::ReadCompanyName(company.path()), "Murphy Bakery");
+    EXPECT_EQ(tv::ReadCompanyName(tvtest::Session(), company.path()), "Murphy Bakery");
     EXPECT_NO_THROW(shared.first());
     EXPECT_EQ(shared.getString("CONAME"), "Murphy Bakery");
 }

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/test_session.h"
 #include "common/test_support.h"
 #include "data/catalogue.h"
 #include "data/data_module.h"
@@ -172,10 +173,10 @@ TEST_F(FirstStartFolder, TemplateTablesAreInTheCatalogueStructure) {
     } progress;
     ScriptedPrompter prompter;
     ScopedPrompter scoped(prompter);
-    MainDataModule().SetDataPath(copy.path());
-    const bool ok = RunTableUpdate(kStructureUpdate, progress);
-    MainDataModule().CloseFiles();
-    MainDataModule().SetDataPath({});
+    tvtest::Session().Data().SetDataPath(copy.path());
+    const bool ok = RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress);
+    tvtest::Session().Data().CloseFiles();
+    tvtest::Session().Data().SetDataPath({});
     EXPECT_TRUE(ok);
     EXPECT_TRUE(progress.statuses.empty()) << progress.statuses.front();
     EXPECT_TRUE(prompter.shown().empty());

@@ -32,13 +32,13 @@ void AddEmployees(tvtest::CompanyFixture& company, const std::vector<Emp>& emplo
 
 TEST(AnyPPSNHasSuffix, OnlyXTZInNinthPlaceCounts) {
     tvtest::CompanyFixture company;
-    EXPECT_FALSE(tv::AnyPPSNHasSuffix());
+    EXPECT_FALSE(tv::AnyPPSNHasSuffix(tvtest::Session().PayrollData()));
     AddEmployees(company, {{1, "1234567T"}, {2, "1234567TW"}, {3, ""}, {4, "7654321AA"}});
-    EXPECT_FALSE(tv::AnyPPSNHasSuffix());
+    EXPECT_FALSE(tv::AnyPPSNHasSuffix(tvtest::Session().PayrollData()));
     for (const char* withSuffix : {"1234567TX", "1234567TT", "9876543WZ"}) {
         tvtest::CompanyFixture again;
         AddEmployees(again, {{1, "1234567T"}, {2, withSuffix}});
-        EXPECT_TRUE(tv::AnyPPSNHasSuffix()) << withSuffix;
+        EXPECT_TRUE(tv::AnyPPSNHasSuffix(tvtest::Session().PayrollData())) << withSuffix;
     }
 }
 
@@ -50,11 +50,11 @@ TEST(NextUniqueEmplId, SkipsIdsOfOtherEmploymentsOfThePerson) {
                            {2, "1234567TX", "EMP02"},  // suffix ignored: same person
                            {3, "1234567TW", "EMP03"},  // a W number is another person
                            {4, "7654321A", "EMP04"}});
-    EXPECT_EQ(tv::NextUniqueEmplId("1234567T", "", "EMP", 9), "EMP03");
-    EXPECT_EQ(tv::NextUniqueEmplId("1234567T", "EMP09", "EMP", 9), "EMP10");
+    EXPECT_EQ(tv::NextUniqueEmplId(company.db(), "1234567T", "", "EMP", 9), "EMP03");
+    EXPECT_EQ(tv::NextUniqueEmplId(company.db(), "1234567T", "EMP09", "EMP", 9), "EMP10");
     // The employee's own row does not count against it.
-    EXPECT_EQ(tv::NextUniqueEmplId("1234567T", "", "EMP", 1), "EMP01");
-    EXPECT_EQ(tv::NextUniqueEmplId("1234567TW", "EMP02", "EMP", 9), "EMP04");
+    EXPECT_EQ(tv::NextUniqueEmplId(company.db(), "1234567T", "", "EMP", 1), "EMP01");
+    EXPECT_EQ(tv::NextUniqueEmplId(company.db(), "1234567TW", "EMP02", "EMP", 9), "EMP04");
 }
 
 TEST(IsUniqueWorksNumFor, BlankPassesAndOtherPersonIsRefused) {
@@ -64,14 +64,14 @@ TEST(IsUniqueWorksNumFor, BlankPassesAndOtherPersonIsRefused) {
     prompter.answer(tv::PromptButton::Ok);
     tv::ScopedPrompter scope(prompter);
 
-    EXPECT_TRUE(tv::IsUniqueWorksNumFor("", "7654321A", 2));
-    EXPECT_TRUE(tv::IsUniqueWorksNumFor("   ", "7654321A", 2));
-    EXPECT_TRUE(tv::IsUniqueWorksNumFor("W101", "7654321A", 2));
-    EXPECT_TRUE(tv::IsUniqueWorksNumFor("W100", "1234567T", 2));  // same person
-    EXPECT_TRUE(tv::IsUniqueWorksNumFor("W100", "7654321A", 1));  // the holder itself
+    EXPECT_TRUE(tv::IsUniqueWorksNumFor(company.db(), "", "7654321A", 2));
+    EXPECT_TRUE(tv::IsUniqueWorksNumFor(company.db(), "   ", "7654321A", 2));
+    EXPECT_TRUE(tv::IsUniqueWorksNumFor(company.db(), "W101", "7654321A", 2));
+    EXPECT_TRUE(tv::IsUniqueWorksNumFor(company.db(), "W100", "1234567T", 2));  // same person
+    EXPECT_TRUE(tv::IsUniqueWorksNumFor(company.db(), "W100", "7654321A", 1));  // the holder itself
     EXPECT_TRUE(prompter.shown().empty());
 
-    EXPECT_FALSE(tv::IsUniqueWorksNumFor("W100", "7654321A", 2));
+    EXPECT_FALSE(tv::IsUniqueWorksNumFor(company.db(), "W100", "7654321A", 2));
     ASSERT_EQ(prompter.shown().size(), 1u);
     EXPECT_EQ(prompter.shown()[0].text,
               "This Works Number is already in use for \r\n\r\n*Aoife Ní Bhriain");

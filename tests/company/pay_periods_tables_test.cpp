@@ -43,7 +43,7 @@ std::int64_t NextEmp(tvtest::CompanyFixture& company) {
 // Payments in week order from week 52 on; the first of the pay type tells.
 TEST(Week52PayDayOfWeek, FirstPaymentOfThePayTypeFromWeek52) {
     tvtest::CompanyFixture company;
-    EXPECT_EQ(tv::Week52PayDayOfWeek("W"), -1);
+    EXPECT_EQ(tv::Week52PayDayOfWeek(tvtest::Session().PayrollData(), "W"), -1);
 
     AddPayment(company, 53, "W", Date::fromYmd(2025, 12, 31));  // Wednesday, appended first
     AddPayment(company, 51, "W", Date::fromYmd(2025, 12, 19));  // Friday, before week 52
@@ -52,38 +52,38 @@ TEST(Week52PayDayOfWeek, FirstPaymentOfThePayTypeFromWeek52) {
     AddPayment(company, 52, "F", Date());                       // no pay date
     AddPayment(company, 53, "F", Date::fromYmd(2025, 12, 27));  // Saturday
 
-    EXPECT_EQ(tv::Week52PayDayOfWeek("W"), 5);
-    EXPECT_EQ(tv::Week52PayDayOfWeek("M"), 3);
-    EXPECT_EQ(tv::Week52PayDayOfWeek("F"), 7);
-    EXPECT_EQ(tv::Week52PayDayOfWeek("w"), -1);
+    EXPECT_EQ(tv::Week52PayDayOfWeek(tvtest::Session().PayrollData(), "W"), 5);
+    EXPECT_EQ(tv::Week52PayDayOfWeek(tvtest::Session().PayrollData(), "M"), 3);
+    EXPECT_EQ(tv::Week52PayDayOfWeek(tvtest::Session().PayrollData(), "F"), 7);
+    EXPECT_EQ(tv::Week52PayDayOfWeek(tvtest::Session().PayrollData(), "w"), -1);
 }
 
 TEST(HasEmployees, TrueIsRememberedUntilARefresh) {
     tvtest::CompanyFixture company;
-    EXPECT_FALSE(tv::HasEmployees("N"));
+    EXPECT_FALSE(tv::HasEmployees(tvtest::Session(), "N"));
     AddEmployee(company, 1);
-    EXPECT_TRUE(tv::HasEmployees(""));  // a false answer is not remembered
+    EXPECT_TRUE(tv::HasEmployees(tvtest::Session(), ""));  // a false answer is not remembered
 
     Cursor emp = company.db().cursor("EMPLOYEE");
     ASSERT_TRUE(emp.first());
     emp.deleteRecord();
-    EXPECT_TRUE(tv::HasEmployees(""));
-    EXPECT_TRUE(tv::HasEmployees("  "));
-    EXPECT_FALSE(tv::HasEmployees("N"));
+    EXPECT_TRUE(tv::HasEmployees(tvtest::Session(), ""));
+    EXPECT_TRUE(tv::HasEmployees(tvtest::Session(), "  "));
+    EXPECT_FALSE(tv::HasEmployees(tvtest::Session(), "N"));
 }
 
 TEST(AllEmployeesOnEmergencyBasis, SwitchTurnsOffAtTheFirstOtherBasis) {
     tvtest::CompanyFixture company;
     // An empty table turns the switch off.
-    EXPECT_FALSE(tv::AllEmployeesOnEmergencyBasis("Y"));
+    EXPECT_FALSE(tv::AllEmployeesOnEmergencyBasis(tvtest::Session(), "Y"));
     AddEmployee(company, 1, "E");
-    EXPECT_FALSE(tv::AllEmployeesOnEmergencyBasis(""));
-    EXPECT_TRUE(tv::AllEmployeesOnEmergencyBasis("Y"));
-    EXPECT_TRUE(tv::AllEmployeesOnEmergencyBasis(""));
+    EXPECT_FALSE(tv::AllEmployeesOnEmergencyBasis(tvtest::Session(), ""));
+    EXPECT_TRUE(tv::AllEmployeesOnEmergencyBasis(tvtest::Session(), "Y"));
+    EXPECT_TRUE(tv::AllEmployeesOnEmergencyBasis(tvtest::Session(), ""));
 
     AddEmployee(company, 2, "C");
     AddEmployee(company, 3, "E");
-    EXPECT_FALSE(tv::AllEmployeesOnEmergencyBasis(""));
+    EXPECT_FALSE(tv::AllEmployeesOnEmergencyBasis(tvtest::Session(), ""));
 
     // Stays off once an employee on another basis was seen, even when that
     // employee goes back to emergency tax, until the company is opened again.
@@ -93,10 +93,10 @@ TEST(AllEmployeesOnEmergencyBasis, SwitchTurnsOffAtTheFirstOtherBasis) {
     emp.edit();
     emp.setString("TAXBASIS", "E");
     emp.post();
-    EXPECT_FALSE(tv::AllEmployeesOnEmergencyBasis(""));
-    EXPECT_TRUE(tv::AllEmployeesOnEmergencyBasis("Y"));
-    EXPECT_FALSE(tv::AllEmployeesOnEmergencyBasis("N"));
-    EXPECT_FALSE(tv::AllEmployeesOnEmergencyBasis(""));
+    EXPECT_FALSE(tv::AllEmployeesOnEmergencyBasis(tvtest::Session(), ""));
+    EXPECT_TRUE(tv::AllEmployeesOnEmergencyBasis(tvtest::Session(), "Y"));
+    EXPECT_FALSE(tv::AllEmployeesOnEmergencyBasis(tvtest::Session(), "N"));
+    EXPECT_FALSE(tv::AllEmployeesOnEmergencyBasis(tvtest::Session(), ""));
 }
 
 TEST(RaiseNextEmployeeNumber, RaisesToHighestPlusOneOnly) {
@@ -111,7 +111,7 @@ TEST(RaiseNextEmployeeNumber, RaisesToHighestPlusOneOnly) {
         company.addAccountRow();
         SetAccount(company, c.nextEmp);
         for (int n : c.employees) AddEmployee(company, n);
-        tv::RaiseNextEmployeeNumber();
+        tv::RaiseNextEmployeeNumber(tvtest::Session().PayrollData());
         EXPECT_EQ(NextEmp(company), c.expected) << c.nextEmp;
     }
 }
@@ -119,21 +119,21 @@ TEST(RaiseNextEmployeeNumber, RaisesToHighestPlusOneOnly) {
 TEST(RaiseNextEmployeeNumber, NoAccountRowIsLeftAlone) {
     tvtest::CompanyFixture company;
     AddEmployee(company, 4);
-    EXPECT_NO_THROW(tv::RaiseNextEmployeeNumber());
+    EXPECT_NO_THROW(tv::RaiseNextEmployeeNumber(tvtest::Session().PayrollData()));
     EXPECT_EQ(company.db().cursor("ACCOUNT").count(), 0u);
 }
 
 TEST(LastRPNLookupDate, StoredDateOrFirstDecember2024) {
     tvtest::CompanyFixture company;
-    EXPECT_EQ(tv::LastRPNLookupDate(), Date::fromYmd(2024, 12, 1));
+    EXPECT_EQ(tv::LastRPNLookupDate(tvtest::Session().PayrollData()), Date::fromYmd(2024, 12, 1));
     company.addAccountRow();
-    EXPECT_EQ(tv::LastRPNLookupDate(), Date::fromYmd(2024, 12, 1));
+    EXPECT_EQ(tv::LastRPNLookupDate(tvtest::Session().PayrollData()), Date::fromYmd(2024, 12, 1));
     Cursor account = company.db().cursor("ACCOUNT");
     ASSERT_TRUE(account.first());
     account.edit();
     account.setDate("RPN_LDate", Date::fromYmd(2025, 3, 14));
     account.post();
-    EXPECT_EQ(tv::LastRPNLookupDate(), Date::fromYmd(2025, 3, 14));
+    EXPECT_EQ(tv::LastRPNLookupDate(tvtest::Session().PayrollData()), Date::fromYmd(2025, 3, 14));
 }
 
 }  // namespace

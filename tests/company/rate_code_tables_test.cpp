@@ -56,7 +56,9 @@ TEST_F(RateCodeTables, NextRateCodeAdvancesTheStoredCode) {
         {"", "0001"}, {"0000", "0001"}, {"0012", "0013"}, {"0099", "0100"}, {"9998", "9999"}};
     for (const auto& c : cases) {
         setLastCode(c.stored);
-        EXPECT_EQ(tv::NextRateCode(), std::optional<std::string>(c.next)) << c.stored;
+        EXPECT_EQ(tv::NextRateCode(tvtest::Session().PayrollData()),
+                  std::optional<std::string>(c.next))
+            << c.stored;
     }
     EXPECT_TRUE(prompter_.shown().empty());
 }
@@ -64,8 +66,8 @@ TEST_F(RateCodeTables, NextRateCodeAdvancesTheStoredCode) {
 TEST_F(RateCodeTables, CodesPast9999AreRefusedNotCut) {
     setLastCode("9999");
     prompter_.answer(tv::PromptButton::Ok).answer(tv::PromptButton::Ok);
-    EXPECT_EQ(tv::NextRateCode(), std::nullopt);
-    tv::StoreLastRateCode("10000");
+    EXPECT_EQ(tv::NextRateCode(tvtest::Session().PayrollData()), std::nullopt);
+    tv::StoreLastRateCode(tvtest::Session().PayrollData(), "10000");
     EXPECT_EQ(lastCode(), "9999");
     ASSERT_EQ(prompter_.shown().size(), 2u);
     for (const auto& p : prompter_.shown()) {
@@ -76,32 +78,33 @@ TEST_F(RateCodeTables, CodesPast9999AreRefusedNotCut) {
 
 TEST_F(RateCodeTables, StoreLastRateCodeOnlyMovesForward) {
     setLastCode("0010");
-    tv::StoreLastRateCode("0009");
+    tv::StoreLastRateCode(tvtest::Session().PayrollData(), "0009");
     EXPECT_EQ(lastCode(), "0010");
-    tv::StoreLastRateCode("0011");
+    tv::StoreLastRateCode(tvtest::Session().PayrollData(), "0011");
     EXPECT_EQ(lastCode(), "0011");
     setLastCode("");
-    tv::StoreLastRateCode("0001");
+    tv::StoreLastRateCode(tvtest::Session().PayrollData(), "0001");
     EXPECT_EQ(lastCode(), "0001");
 }
 
 TEST_F(RateCodeTables, AssignGivesTheNextCodesToBlankRows) {
     setLastCode("0012");
     addRates({"0004", "", "0007", "", ""});
-    EXPECT_FALSE(tv::AssignRateCodes(true));  // first row has a code: not repaired on opening
+    EXPECT_FALSE(tv::AssignRateCodes(tvtest::Session().PayrollData(),
+                                     true));  // first row has a code: not repaired on opening
     EXPECT_EQ(codes(), (std::vector<std::string>{"0004", "", "0007", "", ""}));
 
-    EXPECT_FALSE(tv::AssignRateCodes(false));
+    EXPECT_FALSE(tv::AssignRateCodes(tvtest::Session().PayrollData(), false));
     EXPECT_EQ(codes(), (std::vector<std::string>{"0004", "0013", "0007", "0014", "0015"}));
     EXPECT_EQ(lastCode(), "0015");
     EXPECT_TRUE(prompter_.shown().empty());
 }
 
 TEST_F(RateCodeTables, TestModeReportsABlankFirstRowAndChangesNothing) {
-    EXPECT_FALSE(tv::AssignRateCodes(true));  // no rows
+    EXPECT_FALSE(tv::AssignRateCodes(tvtest::Session().PayrollData(), true));  // no rows
     addRates({"", "0001"});
     setLastCode("0001");
-    EXPECT_TRUE(tv::AssignRateCodes(true));
+    EXPECT_TRUE(tv::AssignRateCodes(tvtest::Session().PayrollData(), true));
     EXPECT_EQ(codes(), (std::vector<std::string>{"", "0001"}));
     EXPECT_EQ(lastCode(), "0001");
 }
@@ -111,7 +114,7 @@ TEST_F(RateCodeTables, TestModeReportsABlankFirstRowAndChangesNothing) {
 TEST_F(RateCodeTables, AssignNeverHandsOutACodeAlreadyInUse) {
     setLastCode("0000");
     addRates({"", "0001", "0003", ""});
-    EXPECT_FALSE(tv::AssignRateCodes(false));
+    EXPECT_FALSE(tv::AssignRateCodes(tvtest::Session().PayrollData(), false));
     EXPECT_EQ(codes(), (std::vector<std::string>{"0004", "0001", "0003", "0005"}));
     EXPECT_EQ(lastCode(), "0005");
 }
@@ -120,7 +123,7 @@ TEST_F(RateCodeTables, AssignRunningPast9999ChangesNothing) {
     setLastCode("9998");
     addRates({"", "0002", ""});
     prompter_.answer(tv::PromptButton::Ok);
-    EXPECT_FALSE(tv::AssignRateCodes(false));
+    EXPECT_FALSE(tv::AssignRateCodes(tvtest::Session().PayrollData(), false));
     EXPECT_EQ(codes(), (std::vector<std::string>{"", "0002", ""}));
     EXPECT_EQ(lastCode(), "9998");
     EXPECT_EQ(prompter_.shownTexts(),
@@ -130,7 +133,7 @@ TEST_F(RateCodeTables, AssignRunningPast9999ChangesNothing) {
     Cursor rates = company_.db().cursor("RATES1");
     rates.last();
     rates.deleteRecord();
-    EXPECT_FALSE(tv::AssignRateCodes(false));
+    EXPECT_FALSE(tv::AssignRateCodes(tvtest::Session().PayrollData(), false));
     EXPECT_EQ(codes(), (std::vector<std::string>{"9999", "0002"}));
     EXPECT_EQ(lastCode(), "9999");
     EXPECT_EQ(prompter_.shown().size(), 1u);

@@ -22,7 +22,7 @@ using tvtest::AddRow;
 using Field = tvtest::FieldValue;
 
 tv::xbase::Database& Db() {
-    return tv::MainDataModule().PayrollData();
+    return tvtest::Session().Data().PayrollData();
 }
 
 Money M(const char* text) {
@@ -139,7 +139,7 @@ TEST(RebuildCumulatives, WithoutPaymentsTotalsAreThePreviousAndMidYearFigures) {
     AddRow("CLASSHIST", {{"CLASS", "A0"}, {"EMPNO", 1}, {"NOWEEKS", 5}});  // stale
     AddRow("CLASSHIST", {{"CLASS", "A1"}, {"EMPNO", 1}, {"NOWEEKS", 3}});  // recounted
 
-    tv::RebuildCumulatives();
+    tv::RebuildCumulatives(tvtest::Session().PayrollData());
 
     auto e = Employee(1);
     const std::pair<const char*, const char*> expected[] = {
@@ -180,7 +180,7 @@ TEST(RebuildCumulatives, PaymentsGetRunningTotalsPerEmployee) {
     AddPayment({.empNo = 3, .week = 2, .payType = "F", .insWeeks = 2, .stdCutOff = M("1700")});
     AddPayment({.empNo = 3, .week = 4, .payType = "F", .insWeeks = 2, .stdCutOff = M("1700")});
 
-    tv::RebuildCumulatives();
+    tv::RebuildCumulatives(tvtest::Session().PayrollData());
 
     const auto rows = Payments(
         1, {"EE_RSI_TD", "ER_RSI_TD", "TOT_RSI_TD", "NETPAYTD", "ACTPAYTD", "CUMTXPD", "CUMNONTAX",
@@ -305,7 +305,7 @@ TEST(RebuildCumulatives, CutOffsAndLastProcessedWeekByBasisPayTypeAndHolidays) {
     AddRow("WEEKLY",
            {{"EMPNO", empNo}, {"WEEKNO", 7}, {"PayNdx", "01"}, {"INCLHOLS", true}, {"HOLPERS", 4}});
 
-    tv::RebuildCumulatives();
+    tv::RebuildCumulatives(tvtest::Session().PayrollData());
 
     empNo = 0;
     for (const Case& c : cases) {
@@ -341,7 +341,7 @@ TEST(RebuildCumulatives, ExtraClassesAndPRSAEmployerContribution) {
                       {"ERCONT", M("20")},
                       {"NOMCODE", "OLD"}});
 
-    tv::RebuildCumulatives();
+    tv::RebuildCumulatives(tvtest::Session().PayrollData());
 
     EXPECT_EQ(ClassHistory(1), (std::map<std::string, std::int64_t>{{"A1", 2}, {"AX", 2}}));
     EXPECT_EQ(Employee(1).getInt("INSWEEKS"), 4);
@@ -374,7 +374,7 @@ TEST(RebuildCumulatives, AFailedRebuildChangesNothing) {
     AddPayment({.empNo = 2, .week = 1, .insWeeks = 60});
     AddPayment({.empNo = 2, .week = 2, .insWeeks = 50});
 
-    EXPECT_THROW(tv::RebuildCumulatives(), tv::xbase::XbaseError);
+    EXPECT_THROW(tv::RebuildCumulatives(tvtest::Session().PayrollData()), tv::xbase::XbaseError);
     EXPECT_EQ(Employee(1).getMoney("CUMPAY"), M("123"));
     EXPECT_TRUE(Payments(1, {"EE_RSI_TD"}).at(0).at("EE_RSI_TD").isZero());
     EXPECT_EQ(ClassHistory(1), (std::map<std::string, std::int64_t>{{"ZZ", 4}}));
@@ -384,7 +384,7 @@ TEST(RebuildCumulatives, AFailedRebuildChangesNothing) {
     tv::ScriptedPrompter prompts;
     tv::ScopedPrompter scope(prompts);
     prompts.answer(PromptButton::Ok);
-    EXPECT_FALSE(tv::RebuildCumulativesSilent());
+    EXPECT_FALSE(tv::RebuildCumulativesSilent(tvtest::Session().PayrollData()));
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_EQ(prompts.shown()[0].icon, tv::PromptIcon::Error);
     EXPECT_EQ(Employee(1).getMoney("CUMPAY"), M("123"));
@@ -396,7 +396,7 @@ TEST(RebuildCumulatives, JoinsTheTransactionOfItsCaller) {
     AddPayment({.week = 1});
     {
         auto tx = Db().beginTransaction();
-        tv::RebuildCumulatives();
+        tv::RebuildCumulatives(tvtest::Session().PayrollData());
         EXPECT_EQ(Employee(1).getMoney("CUMPAY"), M("1000"));
         tx.rollback();  // the caller's later step failed
     }
@@ -425,12 +425,12 @@ TEST(RebuildCumulatives, CumulativesMatchPaymentsComparesCumPayWithTheLatestWeek
         AddPayment({.week = 2, .payNdx = "02"}, {{"GP_TODATE", M("2300")}});
         AddPayment({.week = 1}, {{"GP_TODATE", M("1000")}});
         AddPayment({.week = 2}, {{"GP_TODATE", M("2000")}});
-        EXPECT_EQ(tv::CumulativesMatchPayments(), c.matches);
+        EXPECT_EQ(tv::CumulativesMatchPayments(tvtest::Session().PayrollData()), c.matches);
     }
 
     tvtest::CompanyFixture company;
     AddRow("EMPLOYEE", {{"EMPNO", 4}});
-    EXPECT_TRUE(tv::CumulativesMatchPayments());
+    EXPECT_TRUE(tv::CumulativesMatchPayments(tvtest::Session().PayrollData()));
     AddRow("EMPLOYEE", {{"EMPNO", 5}, {"CUMPAY", M("0.01")}});  // no payments but a total
-    EXPECT_FALSE(tv::CumulativesMatchPayments());
+    EXPECT_FALSE(tv::CumulativesMatchPayments(tvtest::Session().PayrollData()));
 }

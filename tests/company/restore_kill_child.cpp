@@ -17,6 +17,7 @@
 #include "company/backup.h"
 #include "company/company_backup_services.h"
 #include "company/company_open.h"
+#include "data/company_session.h"
 #include "platform/prompts.h"
 
 namespace {
@@ -51,9 +52,10 @@ int main(int argc, char** argv) {
 
     tv::CompanyOpenHooks hooks;
     hooks.askPassword = [](int, std::string_view, std::string_view) { return true; };
-    if (!tv::OpenSelectedForMaintenance(companyNo, hooks)) return 2;
+    tv::CompanySession session;
+    if (!tv::OpenSelectedForMaintenance(session, companyNo, hooks)) return 2;
 
-    tv::DataModuleBackupServices services;
+    tv::DataModuleBackupServices services(session.Data());
     tv::BackupController restore(services, tv::BackupAction::Restore,
                                  tv::CompanyArchiveBaseName(tv::CompanyNumberText(companyNo)),
                                  false);
@@ -63,7 +65,7 @@ int main(int argc, char** argv) {
         if (++steps == killStep) std::raise(SIGKILL);
     };
     const tv::RestoreOutcome outcome = restore.startRestore(archive);
-    tv::ReleaseSelected();
+    tv::ReleaseSelected(session);
     if (outcome != tv::RestoreOutcome::Restored) {
         std::fprintf(stderr, "restore failed: %s\n", restore.lastError.c_str());
         return 2;

@@ -43,7 +43,7 @@ void AddLine(int empNo, int week, const char* payNdx, const char* action, bool d
 }
 
 std::uint32_t Count(std::string_view table) {
-    return tv::MainDataModule().PayrollData().cursor(table).count();
+    return tvtest::Session().Data().PayrollData().cursor(table).count();
 }
 
 const Date kToday = Date::fromYmd(2025, 6, 13);
@@ -52,17 +52,18 @@ const Date kToday = Date::fromYmd(2025, 6, 13);
 
 TEST(SubmissionState, EmptyCompanyGivesTheNeutralAnswers) {
     tvtest::CompanyFixture company;
-    EXPECT_EQ(tv::CountUnsubmittedPayments(), 0);
-    EXPECT_EQ(tv::CountOverduePayments(), 0);
-    EXPECT_EQ(tv::CountPendingDeletions(), 0);
-    EXPECT_EQ(tv::PendingRollbacks("W"), 99);
-    EXPECT_EQ(tv::PendingRollbacks("N"), 0);
-    EXPECT_EQ(tv::CountOrphanSubmissionLines(), 0);
-    EXPECT_EQ(tv::GetHeldRunRef(), "");
-    EXPECT_EQ(tv::LastLiveSubmissionDate(), Date::fromYmd(2024, 11, 1));
-    EXPECT_EQ(tv::CountOverdueExpenses(false), 0);
-    EXPECT_EQ(tv::CountUnsubmittedExpenses(false), 0);
-    EXPECT_EQ(tv::CountPendingExpenseDeletions(false), 0);
+    EXPECT_EQ(tv::CountUnsubmittedPayments(tvtest::Session().PayrollData()), 0);
+    EXPECT_EQ(tv::CountOverduePayments(tvtest::Session().PayrollData()), 0);
+    EXPECT_EQ(tv::CountPendingDeletions(tvtest::Session().PayrollData()), 0);
+    EXPECT_EQ(tv::PendingRollbacks(tvtest::Session().PayrollData(), "W"), 99);
+    EXPECT_EQ(tv::PendingRollbacks(tvtest::Session().PayrollData(), "N"), 0);
+    EXPECT_EQ(tv::CountOrphanSubmissionLines(tvtest::Session().PayrollData()), 0);
+    EXPECT_EQ(tv::GetHeldRunRef(tvtest::Session().PayrollData()), "");
+    EXPECT_EQ(tv::LastLiveSubmissionDate(tvtest::Session().PayrollData()),
+              Date::fromYmd(2024, 11, 1));
+    EXPECT_EQ(tv::CountOverdueExpenses(tvtest::Session().PayrollData(), false), 0);
+    EXPECT_EQ(tv::CountUnsubmittedExpenses(tvtest::Session().PayrollData(), false), 0);
+    EXPECT_EQ(tv::CountPendingExpenseDeletions(tvtest::Session().PayrollData(), false), 0);
 }
 
 TEST(SubmissionState, RollbackPendingUntilItsExactSheetIsReentered) {
@@ -75,13 +76,14 @@ TEST(SubmissionState, RollbackPendingUntilItsExactSheetIsReentered) {
     AddLine(5, 0, "01", "R", false);  // counted, but week 0 is no week
     AddPayment(1, 12, "02");          // another sheet of the same week
 
-    EXPECT_EQ(tv::PendingRollbacks("W"), 12);  // so week 13 is refused
-    EXPECT_EQ(tv::PendingRollbacks("N"), 2);
-    EXPECT_EQ(tv::PendingRollbacks(""), 2);
+    EXPECT_EQ(tv::PendingRollbacks(tvtest::Session().PayrollData(), "W"),
+              12);  // so week 13 is refused
+    EXPECT_EQ(tv::PendingRollbacks(tvtest::Session().PayrollData(), "N"), 2);
+    EXPECT_EQ(tv::PendingRollbacks(tvtest::Session().PayrollData(), ""), 2);
 
     AddPayment(1, 12, "01");
-    EXPECT_EQ(tv::PendingRollbacks("W"), 99);
-    EXPECT_EQ(tv::PendingRollbacks("N"), 1);
+    EXPECT_EQ(tv::PendingRollbacks(tvtest::Session().PayrollData(), "W"), 99);
+    EXPECT_EQ(tv::PendingRollbacks(tvtest::Session().PayrollData(), "N"), 1);
 }
 
 TEST(SubmissionState, UnsubmittedAndOverduePayments) {
@@ -93,16 +95,16 @@ TEST(SubmissionState, UnsubmittedAndOverduePayments) {
     AddPayment(1, 21, "01", "Y", kToday.addDays(-14));  // submitted
     AddPayment(1, 20, "01", "X", kToday.addDays(-21));  // nothing to report
 
-    EXPECT_EQ(tv::CountUnsubmittedPayments(), 2);
-    EXPECT_EQ(tv::CountOverduePayments(kToday), 2);
-    EXPECT_EQ(tv::CountOverduePayments(kToday.addDays(-1)), 1);
+    EXPECT_EQ(tv::CountUnsubmittedPayments(tvtest::Session().PayrollData()), 2);
+    EXPECT_EQ(tv::CountOverduePayments(tvtest::Session().PayrollData(), kToday), 2);
+    EXPECT_EQ(tv::CountOverduePayments(tvtest::Session().PayrollData(), kToday.addDays(-1)), 1);
 }
 
 TEST(SubmissionState, OverdueMeansDatedTodayOrEarlier) {
     tvtest::CompanyFixture company;
     AddPayment(1, 1, "01", "N", Date::today());
     AddPayment(1, 2, "01", "N", Date::today().addDays(1));
-    EXPECT_EQ(tv::CountOverduePayments(), 1);
+    EXPECT_EQ(tv::CountOverduePayments(tvtest::Session().PayrollData()), 1);
 }
 
 TEST(SubmissionState, ExpensesOfDeletedEmployeesAreOverdueButNotUnsubmitted) {
@@ -117,10 +119,10 @@ TEST(SubmissionState, ExpensesOfDeletedEmployeesAreOverdueButNotUnsubmitted) {
     expense(1, "N", kToday.addDays(5));   // not yet due
     expense(1, "Y", kToday.addDays(-9));  // submitted
 
-    EXPECT_EQ(tv::CountOverdueExpenses(false, kToday), 3);
-    EXPECT_EQ(tv::CountOverdueExpenses(true, kToday), 1);
-    EXPECT_EQ(tv::CountUnsubmittedExpenses(false), 3);
-    EXPECT_EQ(tv::CountUnsubmittedExpenses(true), 1);
+    EXPECT_EQ(tv::CountOverdueExpenses(tvtest::Session().PayrollData(), false, kToday), 3);
+    EXPECT_EQ(tv::CountOverdueExpenses(tvtest::Session().PayrollData(), true, kToday), 1);
+    EXPECT_EQ(tv::CountUnsubmittedExpenses(tvtest::Session().PayrollData(), false), 3);
+    EXPECT_EQ(tv::CountUnsubmittedExpenses(tvtest::Session().PayrollData(), true), 1);
 }
 
 TEST(SubmissionState, PendingDeletionsCountOnlyDeletionsNotDone) {
@@ -129,13 +131,13 @@ TEST(SubmissionState, PendingDeletionsCountOnlyDeletionsNotDone) {
     AddLine(1, 2, "01", "D", false);
     AddLine(1, 3, "01", "D", true);
     AddLine(1, 4, "01", "R", false);
-    EXPECT_EQ(tv::CountPendingDeletions(), 2);
+    EXPECT_EQ(tv::CountPendingDeletions(tvtest::Session().PayrollData()), 2);
 
     for (const char* action : {"D", "D", "D", "R", ""})
         AddRow("EBSLines", {{"ROSAction", action}, {"ROSDone", false}});
     AddRow("EBSLines", {{"ROSAction", "D"}, {"ROSDone", true}});
-    EXPECT_EQ(tv::CountPendingExpenseDeletions(false), 3);
-    EXPECT_EQ(tv::CountPendingExpenseDeletions(true), 1);
+    EXPECT_EQ(tv::CountPendingExpenseDeletions(tvtest::Session().PayrollData(), false), 3);
+    EXPECT_EQ(tv::CountPendingExpenseDeletions(tvtest::Session().PayrollData(), true), 1);
 }
 
 TEST(SubmissionState, OrphanLinesAreOrdinaryLinesWhosePaymentIsGone) {
@@ -146,12 +148,12 @@ TEST(SubmissionState, OrphanLinesAreOrdinaryLinesWhosePaymentIsGone) {
     AddLine(1, 2, "01", "", false, "Y", "PAY-0002");   // only a longer ID exists: orphan
     AddLine(1, 3, "01", "R", false, "Y", "PAY-0003");  // roll-back: not an orphan
     AddLine(1, 4, "01", "", false, "Y", "PAY-0004");   // orphan
-    EXPECT_EQ(tv::CountOrphanSubmissionLines(), 2);
+    EXPECT_EQ(tv::CountOrphanSubmissionLines(tvtest::Session().PayrollData()), 2);
 
     // A line that is not a live submission ends the count.
     AddLine(1, 5, "01", "", false, "I", "PAY-0005");
     AddLine(1, 6, "01", "", false, "Y", "PAY-0006");
-    EXPECT_EQ(tv::CountOrphanSubmissionLines(), 2);
+    EXPECT_EQ(tv::CountOrphanSubmissionLines(tvtest::Session().PayrollData()), 2);
 }
 
 TEST(SubmissionState, PurgeKeepsOnlyUnfinishedHeldSubmissions) {
@@ -168,18 +170,18 @@ TEST(SubmissionState, PurgeKeepsOnlyUnfinishedHeldSubmissions) {
     AddRow("PRSLHold", {{"PR_SubID", "S2"}, {"LineItemID", "L4"}});
     AddLine(3, 1, "01", "", false, "Y", "L3", "S2");
 
-    EXPECT_EQ(tv::GetHeldRunRef(), "RUN-1");
-    tv::PurgeHoldingTables();
+    EXPECT_EQ(tv::GetHeldRunRef(tvtest::Session().PayrollData()), "RUN-1");
+    tv::PurgeHoldingTables(tvtest::Session().PayrollData());
     EXPECT_EQ(Count("PRSHHold"), 1u);
     EXPECT_EQ(Count("PRSLHold"), 1u);
     // The purged header stays in the file, marked deleted, before RUN-2.
-    EXPECT_EQ(tv::GetHeldRunRef(), "RUN-2");
+    EXPECT_EQ(tv::GetHeldRunRef(tvtest::Session().PayrollData()), "RUN-2");
 
     AddLine(4, 1, "01", "", false, "Y", "L4", "S2");
-    tv::PurgeHoldingTables();
+    tv::PurgeHoldingTables(tvtest::Session().PayrollData());
     EXPECT_EQ(Count("PRSHHold"), 0u);
     EXPECT_EQ(Count("PRSLHold"), 0u);
-    EXPECT_EQ(tv::GetHeldRunRef(), "");
+    EXPECT_EQ(tv::GetHeldRunRef(tvtest::Session().PayrollData()), "");
 }
 
 TEST(SubmissionState, LastLiveSubmissionDateComesFromTheNewestLiveLine) {
@@ -190,11 +192,14 @@ TEST(SubmissionState, LastLiveSubmissionDateComesFromTheNewestLiveLine) {
     AddLine(1, 10, "01", "", false, "Y", "L1", "S1");
     AddLine(1, 10, "01", "D", true, "Y", "L1", "S2");  // deleted at the revenue service
     AddLine(1, 11, "01", "", false, "I", "L2", "S3");  // not a live submission
-    EXPECT_EQ(tv::LastLiveSubmissionDate(), Date::fromYmd(2025, 3, 7));
+    EXPECT_EQ(tv::LastLiveSubmissionDate(tvtest::Session().PayrollData()),
+              Date::fromYmd(2025, 3, 7));
 
     AddLine(1, 12, "01", "D", false, "Y", "L3", "S3");  // a deletion not yet done is live
-    EXPECT_EQ(tv::LastLiveSubmissionDate(), Date::fromYmd(2025, 3, 21));
+    EXPECT_EQ(tv::LastLiveSubmissionDate(tvtest::Session().PayrollData()),
+              Date::fromYmd(2025, 3, 21));
 
     AddLine(1, 13, "01", "", false, "Y", "L4", "S9");  // its header is missing
-    EXPECT_EQ(tv::LastLiveSubmissionDate(), Date::fromYmd(2024, 11, 1));
+    EXPECT_EQ(tv::LastLiveSubmissionDate(tvtest::Session().PayrollData()),
+              Date::fromYmd(2024, 11, 1));
 }

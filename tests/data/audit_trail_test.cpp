@@ -36,11 +36,12 @@ protected:
 };
 
 TEST_F(AuditTrail, PlainRowsCarryTheCommonFields) {
-    WriteAuditEntry("Gen", "Open Company", "", "G");
+    WriteAuditEntry(tvtest::Session().PayrollData(), "Gen", "Open Company", "", "G");
     g_now = {Date::fromYmd(2025, 3, 18), 23 * 3600 + 59 * 60 + 30};
-    WriteAuditEntry("D", "Test Data - ROS Only Delete of Expense-Benefit", "Line ID: 9f1c2a", "R");
+    WriteAuditEntry(tvtest::Session().PayrollData(), "D",
+                    "Test Data - ROS Only Delete of Expense-Benefit", "Line ID: 9f1c2a", "R");
 
-    EXPECT_FALSE(MainDataModule().Dataset("tblAudit").Active());
+    EXPECT_FALSE(tvtest::Session().Data().Dataset("tblAudit").Active());
     auto c = rows();
     ASSERT_EQ(c.count(), 2u);
     EXPECT_EQ(c.getString("AUDACTION"), "Gen");
@@ -79,7 +80,8 @@ TEST_F(AuditTrail, EmployeeRowCopiesTheEmployeeAsItIs) {
     emp.setString("DEPT", "Sales");       // not in the copy list
     emp.post();
 
-    WriteEmployeeAuditEntry("Edit", "Employee Details", "", "E", emp);
+    WriteEmployeeAuditEntry(tvtest::Session().PayrollData(), "Edit", "Employee Details", "", "E",
+                            emp);
 
     auto c = rows();
     ASSERT_EQ(c.count(), 1u);
@@ -119,7 +121,8 @@ TEST_F(AuditTrail, PaymentRowCopiesThePaymentFields) {
     pay.setString("PRSICLASS", "A1");
     pay.post();
 
-    WritePaymentAuditEntry("RollBack", "Rolled back to before week 11", "", "P", pay, true);
+    WritePaymentAuditEntry(tvtest::Session().PayrollData(), "RollBack",
+                           "Rolled back to before week 11", "", "P", pay, true);
 
     auto c = rows();
     ASSERT_EQ(c.count(), 1u);
@@ -137,15 +140,16 @@ TEST_F(AuditTrail, PaymentRowCopiesThePaymentFields) {
     EXPECT_EQ(c.getString("PRSICLASS"), "A1");
     EXPECT_TRUE(c.isBlank("POSTCODE"));  // the payment table has none
 
-    WritePaymentAuditEntry("Add", "Payment Processed ", "", "P", pay, false);
+    WritePaymentAuditEntry(tvtest::Session().PayrollData(), "Add", "Payment Processed ", "", "P",
+                           pay, false);
     auto again = rows();
     ASSERT_TRUE(again.next());
     EXPECT_FALSE(again.getBool("NETTOGROSS"));
 }
 
 TEST_F(AuditTrail, EmployeeIdRowCarriesTheTwoIdentifiers) {
-    WriteEmployeeIdAuditEntry("Upd", "Updated from RPN: 12", "Previous Employment Pay and Tax", "E",
-                              "7654321KA", 314);
+    WriteEmployeeIdAuditEntry(tvtest::Session().PayrollData(), "Upd", "Updated from RPN: 12",
+                              "Previous Employment Pay and Tax", "E", "7654321KA", 314);
     auto c = rows();
     ASSERT_EQ(c.count(), 1u);
     EXPECT_EQ(c.getInt("EMPNO"), 314);
@@ -180,8 +184,9 @@ TEST(AuditTrailLists, EveryCopiedNameIsAFieldOfBothTables) {
 }
 
 TEST(AuditTrailFailure, NoOpenCompanyReachesTheCaller) {
-    MainDataModule().SetDataPath({});
-    EXPECT_THROW(WriteAuditEntry("Gen", "Open Company", "", "G"), xbase::XbaseError);
+    tvtest::Session().Data().SetDataPath({});
+    EXPECT_THROW(WriteAuditEntry(tvtest::Session().PayrollData(), "Gen", "Open Company", "", "G"),
+                 xbase::XbaseError);
 }
 
 }  // namespace

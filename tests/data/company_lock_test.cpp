@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "common/test_session.h"
 #include "common/test_support.h"
 #include "data/data_module.h"
 
@@ -100,14 +101,14 @@ TEST(CompanyLock, FolderThatCannotHoldTheFileGivesInvalidHandle) {
 
 TEST(CompanyLock, DataPathAndCompanyNumber) {
     tvtest::TempDir dir;
-    EXPECT_TRUE(tv::SetDataPath(dir.path() / "2025" / "012"));
-    EXPECT_EQ(tv::GetDataPath(), dir.path() / "2025" / "012" / "");
-    EXPECT_EQ(tv::MainDataModule().PayrollData().folder(), tv::GetDataPath());
-    EXPECT_EQ(tv::CurrentCompanyNumber(), "012");
+    tvtest::Session().SetDataPath(dir.path() / "2025" / "012");
+    EXPECT_EQ(tvtest::Session().DataPath(), dir.path() / "2025" / "012" / "");
+    EXPECT_EQ(tvtest::Session().Data().PayrollData().folder(), tvtest::Session().DataPath());
+    EXPECT_EQ(tv::CompanyNumberOfPath(tvtest::Session().DataPath().string()), "012");
 
-    tv::SetDataPath({});
-    EXPECT_TRUE(tv::GetDataPath().empty());
-    EXPECT_EQ(tv::CurrentCompanyNumber(), "");
+    tvtest::Session().SetDataPath({});
+    EXPECT_TRUE(tvtest::Session().DataPath().empty());
+    EXPECT_EQ(tv::CompanyNumberOfPath(tvtest::Session().DataPath().string()), "");
 
     struct Case {
         const char* path;

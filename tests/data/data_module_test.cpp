@@ -48,7 +48,7 @@ void AddEmployees(xbase::Database& db, std::initializer_list<Emp> emps) {
 
 TEST(DataModule, SharedDatasetsOpenTheirTablesByAliasOnDemand) {
     tvtest::CompanyFixture company;
-    TMainDataModule& dm = MainDataModule();
+    TMainDataModule& dm = tvtest::Session().Data();
     for (TableDataset* ds : dm.Datasets()) {
         if (ds->Name() == "tblUpdate") continue;
         SCOPED_TRACE(ds->Name());
@@ -84,8 +84,8 @@ TEST(DataModule, SharedDatasetsOpenTheirTablesByAliasOnDemand) {
 }
 
 TEST(DataModule, DatasetsFailClearlyWithoutACompany) {
-    MainDataModule().SetDataPath({});
-    EXPECT_THROW(MainDataModule().tblAccount(), xbase::XbaseError);
+    tvtest::Session().Data().SetDataPath({});
+    EXPECT_THROW(tvtest::Session().Data().tblAccount(), xbase::XbaseError);
 }
 
 TEST(DataModule, ProviderAndSchemeIdsMustBeFilledAndFree) {
@@ -108,7 +108,7 @@ TEST(DataModule, ProviderAndSchemeIdsMustBeFilledAndFree) {
         .answer(PromptButton::Ok)
         .answer(PromptButton::Ok)
         .answer(PromptButton::Ok);
-    TMainDataModule& dm = MainDataModule();
+    TMainDataModule& dm = tvtest::Session().Data();
 
     EXPECT_FALSE(dm.IsUniqueProvID("   "));
     EXPECT_FALSE(dm.IsUniqueProvID("ABC"));
@@ -143,14 +143,16 @@ TEST(DataModule, WorksNumberMayBeSharedOnlyByEmploymentsOfOnePPSN) {
     ScriptedPrompter script;
     ScopedPrompter installed(script);
     script.answer(PromptButton::Ok);
-    TMainDataModule& dm = MainDataModule();
+    TMainDataModule& dm = tvtest::Session().Data();
 
+    EXPECT_TRUE(IsUniqueWorksNum(dm.PayrollData(), "1234567TA", "W100",
+                                 2));  // another employment of the same PPSN
     EXPECT_TRUE(
-        dm.IsUniqueWorksNum("1234567TA", "W100", 2));  // another employment of the same PPSN
-    EXPECT_TRUE(dm.IsUniqueWorksNum("1234567TA", "W100", 1));  // the employee's own number
-    EXPECT_TRUE(dm.IsUniqueWorksNum("9999999WA", "W10", 0));   // not a leading-part match
+        IsUniqueWorksNum(dm.PayrollData(), "1234567TA", "W100", 1));  // the employee's own number
+    EXPECT_TRUE(
+        IsUniqueWorksNum(dm.PayrollData(), "9999999WA", "W10", 0));  // not a leading-part match
     EXPECT_TRUE(script.shown().empty());
-    EXPECT_FALSE(dm.IsUniqueWorksNum("1234567TA", "W300", 1));
+    EXPECT_FALSE(IsUniqueWorksNum(dm.PayrollData(), "1234567TA", "W300", 1));
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_EQ(script.shown()[0].text,
               "This Works Number is already in use for \r\n\r\n*Seán Ó Briain");
@@ -165,12 +167,12 @@ TEST(DataModule, DuplicatePPSNIgnoresCeasedAndOwnEmployments) {
                                 {4, "7654321KA"},
                                 {5, ""},
                                 {6, ""}});
-    TMainDataModule& dm = MainDataModule();
-    EXPECT_FALSE(dm.IsDupPPS("1234567TA", 1));  // the other one is ceased
-    EXPECT_TRUE(dm.IsDupPPS("1234567TA", 2));   // employee 1 is current
-    EXPECT_TRUE(dm.IsDupPPS("7654321KA", 3));
-    EXPECT_FALSE(dm.IsDupPPS("1234567T", 9));  // no leading-part match
-    EXPECT_FALSE(dm.IsDupPPS("", 5));          // missing PPSNs are not one person
+    TMainDataModule& dm = tvtest::Session().Data();
+    EXPECT_FALSE(IsDupPPS(dm.PayrollData(), "1234567TA", 1));  // the other one is ceased
+    EXPECT_TRUE(IsDupPPS(dm.PayrollData(), "1234567TA", 2));   // employee 1 is current
+    EXPECT_TRUE(IsDupPPS(dm.PayrollData(), "7654321KA", 3));
+    EXPECT_FALSE(IsDupPPS(dm.PayrollData(), "1234567T", 9));  // no leading-part match
+    EXPECT_FALSE(IsDupPPS(dm.PayrollData(), "", 5));          // missing PPSNs are not one person
 }
 
 TEST(DataModule, EmploymentIdUniquePerPPSN) {
@@ -179,7 +181,7 @@ TEST(DataModule, EmploymentIdUniquePerPPSN) {
                                 {2, "1234567TW", "", "2"},
                                 {3, "7654321KA", "", "5"},
                                 {4, "", "", "7"}});
-    TMainDataModule& dm = MainDataModule();
+    TMainDataModule& dm = tvtest::Session().Data();
     struct Case {
         const char* ppsn;
         const char* id;
@@ -196,20 +198,21 @@ TEST(DataModule, EmploymentIdUniquePerPPSN) {
         {"", "7", 9, false},                               // ... but is another blank PPSN's
     };
     for (const Case& c : cases)
-        EXPECT_EQ(dm.IsUniquePPSNEmpID(c.ppsn, c.id, c.empNo), c.unique) << c.ppsn << " / " << c.id;
+        EXPECT_EQ(IsUniquePPSNEmpID(dm.PayrollData(), c.ppsn, c.id, c.empNo), c.unique)
+            << c.ppsn << " / " << c.id;
 }
 
 TEST(DataModule, CertificateFileNameComesFromTheAccountRow) {
     tvtest::CompanyFixture company;
-    EXPECT_EQ(MainDataModule().GetCertFileName(), "");
+    EXPECT_EQ(tvtest::Session().Data().GetCertFileName(), "");
     {
         auto account = company.db().cursor("ACCOUNT");
         account.append();
         account.setString("PFX_File", "/home/clerk/certs/employer.p12");
         account.post();
     }
-    EXPECT_EQ(MainDataModule().GetCertFileName(), "/home/clerk/certs/employer.p12");
-    EXPECT_FALSE(MainDataModule().Dataset("tblAccount").Active());
+    EXPECT_EQ(tvtest::Session().Data().GetCertFileName(), "/home/clerk/certs/employer.p12");
+    EXPECT_FALSE(tvtest::Session().Data().Dataset("tblAccount").Active());
 }
 
 struct Pay {
@@ -273,11 +276,11 @@ TEST(DataModule, RebuildP30MonthTotalsTheCalendarMonthWithoutContractEmployees) 
         p30.post();
     }
 
-    RebuildP30Month(12);
-    RebuildP30Month(2);  // no payments at all
+    RebuildP30Month(tvtest::Session().Data(), 12);
+    RebuildP30Month(tvtest::Session().Data(), 2);  // no payments at all
 
-    EXPECT_FALSE(MainDataModule().Dataset("tblP30").Active());
-    EXPECT_FALSE(MainDataModule().Dataset("tblPaymentFile").Active());
+    EXPECT_FALSE(tvtest::Session().Data().Dataset("tblP30").Active());
+    EXPECT_FALSE(tvtest::Session().Data().Dataset("tblPaymentFile").Active());
     auto p30 = company.db().cursor("P30DATA");
     p30.setTag("Tag1");
     ASSERT_EQ(p30.count(), 2u);
@@ -305,8 +308,8 @@ TEST(DataModule, RebuildP30MonthTotalsTheCalendarMonthWithoutContractEmployees) 
         EXPECT_TRUE(p30.getMoney(f).isZero()) << f;
     EXPECT_EQ(p30.getDate("DATECALC"), Date::today());
 
-    EXPECT_THROW(RebuildP30Month(0), std::invalid_argument);
-    EXPECT_THROW(RebuildP30Month(13), std::invalid_argument);
+    EXPECT_THROW(RebuildP30Month(tvtest::Session().Data(), 0), std::invalid_argument);
+    EXPECT_THROW(RebuildP30Month(tvtest::Session().Data(), 13), std::invalid_argument);
 }
 
 }  // namespace

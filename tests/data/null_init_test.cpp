@@ -10,13 +10,13 @@ namespace {
 using tv::xbase::Cursor;
 
 int ReadData(std::string_view key) {
-    return tv::ReadOptSetting(key, "Data");
+    return tv::ReadOptSetting(tvtest::Session().DataPath(), key, "Data");
 }
 
 // The whole-table pass through the data module's run-time dataset, which
 // is closed again afterwards.
 void RunTablePass(std::string_view alias) {
-    tv::TableDataset& update = tv::MainDataModule().Dataset("tblUpdate");
+    tv::TableDataset& update = tvtest::Session().Data().Dataset("tblUpdate");
     update.SetAlias(alias);
     tv::ZeroNullFieldsInTable(update);
     EXPECT_FALSE(update.Active());
@@ -165,7 +165,7 @@ TEST(InitializeNulls, AllTablesPassRecordsNull2) {
     }
     ASSERT_EQ(ReadData("Null2"), 0);
 
-    tv::InitializeNullsAllTables();
+    tv::InitializeNullsAllTables(tvtest::Session().Data());
 
     EXPECT_EQ(ReadData("Null2"), 1);
     for (const char* table : {"ACCOUNT", "RATES1", "EBSLines"}) {
@@ -186,7 +186,7 @@ TEST(InitializeNulls, MissingTableStopsThePassWithoutRecordingNull2) {
     company.db().closeAll();
     company.db().dropTable("PRSHead");
 
-    EXPECT_THROW(tv::InitializeNullsAllTables(), tv::xbase::XbaseError);
+    EXPECT_THROW(tv::InitializeNullsAllTables(tvtest::Session().Data()), tv::xbase::XbaseError);
     EXPECT_EQ(ReadData("Null2"), 0);
     ASSERT_FALSE(status.messages.empty());
     EXPECT_EQ(status.messages.back(), "");
@@ -205,7 +205,7 @@ TEST(EmployeeNumberZero, CheckAndZeroCheckSetting) {
     for (const auto& c : cases) {
         tvtest::CompanyFixture company;
         for (int n : c.numbers) AddEmployee(company, n);
-        EXPECT_EQ(tv::HasEmployeeNumberZero(), c.zero);
+        EXPECT_EQ(tv::HasEmployeeNumberZero(tvtest::Session().Data()), c.zero);
         EXPECT_EQ(ReadData("ZeroCheck"), c.zero ? 0 : 1);
     }
 }
@@ -216,7 +216,7 @@ TEST(CompanyDataCheck, OldVersionRunsNothing) {
     Cursor rates = company.db().cursor("RATES1");
     rates.appendBlank();
 
-    EXPECT_FALSE(tv::CheckCompanyDataOnOpen("23.0000"));
+    EXPECT_FALSE(tv::CheckCompanyDataOnOpen(tvtest::Session().Data(), "23.0000"));
     EXPECT_EQ(ReadData("Null2"), 0);
     EXPECT_EQ(ReadData("ZeroCheck"), 0);
     ASSERT_TRUE(rates.first());
@@ -228,14 +228,14 @@ TEST(CompanyDataCheck, RunsThePassOnceAndTheCheckUntilItPasses) {
     AddEmployee(company, 0);
     AddEmployee(company, 5);
 
-    EXPECT_TRUE(tv::CheckCompanyDataOnOpen("25.0000"));
+    EXPECT_TRUE(tv::CheckCompanyDataOnOpen(tvtest::Session().Data(), "25.0000"));
     EXPECT_EQ(ReadData("Null2"), 1);
     EXPECT_EQ(ReadData("ZeroCheck"), 0);
 
     // Null2 recorded: a blank field written now stays blank.
     Cursor rates = company.db().cursor("RATES1");
     rates.appendBlank();
-    EXPECT_TRUE(tv::CheckCompanyDataOnOpen("25.0000"));
+    EXPECT_TRUE(tv::CheckCompanyDataOnOpen(tvtest::Session().Data(), "25.0000"));
     ASSERT_TRUE(rates.first());
     EXPECT_TRUE(rates.isBlank("RATE"));
 
@@ -247,10 +247,10 @@ TEST(CompanyDataCheck, RunsThePassOnceAndTheCheckUntilItPasses) {
     emp.edit();
     emp.setInt("EMPNO", 6);
     emp.post();
-    EXPECT_FALSE(tv::CheckCompanyDataOnOpen("25.0000"));
+    EXPECT_FALSE(tv::CheckCompanyDataOnOpen(tvtest::Session().Data(), "25.0000"));
     EXPECT_EQ(ReadData("ZeroCheck"), 1);
     AddEmployee(company, 0);
-    EXPECT_FALSE(tv::CheckCompanyDataOnOpen("25.0000"));
+    EXPECT_FALSE(tv::CheckCompanyDataOnOpen(tvtest::Session().Data(), "25.0000"));
 }
 
 }  // namespace

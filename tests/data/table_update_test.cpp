@@ -160,7 +160,7 @@ TEST(TableUpdate, CreatesEveryTableAndFindsNothingToRestructureNextTime) {
     ScopedPrompter installed(script);
 
     Recorder first;
-    EXPECT_TRUE(RunTableUpdate(kStructureUpdate, first));
+    EXPECT_TRUE(RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, first));
     EXPECT_EQ(first.count("Creating ..."), kCompanyTableCount);
     ASSERT_EQ(first.numbers.size(), std::size_t(kCompanyTableCount));
     EXPECT_EQ(first.numbers.back(), kCompanyTableCount);
@@ -173,7 +173,7 @@ TEST(TableUpdate, CreatesEveryTableAndFindsNothingToRestructureNextTime) {
     EXPECT_EQ(Version(company.db()), "25.0000");
 
     Recorder second;
-    EXPECT_TRUE(RunTableUpdate(kStructureUpdate, second));
+    EXPECT_TRUE(RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, second));
     EXPECT_EQ(second.count("Creating ..."), 0);
     EXPECT_EQ(second.count("Updating ..."), 0);
     EXPECT_TRUE(Leftovers(company.path()).empty());
@@ -239,7 +239,7 @@ TEST(TableUpdate, RestructureKeepsTheDataOfEveryFieldStillThere) {
     ScriptedPrompter script;
     ScopedPrompter installed(script);
     Recorder progress;
-    EXPECT_TRUE(RunTableUpdate(kStructureUpdate, progress));
+    EXPECT_TRUE(RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress));
     EXPECT_EQ(progress.statuses,
               (std::vector<std::string>{"EMPLOYEE: Updating ...", "EMPLOYEE: Copying data ...",
                                         "PAYMENT: Updating ...", "PAYMENT: Copying data ...",
@@ -331,7 +331,7 @@ TEST(TableUpdate, NarrowingThatLosesAValueIsRefusedAndTheFileLeftAsItWas) {
             std::string_view(c.value) == "tomorrow" || std::string_view(c.value) == "yes";
         if (c.refused || converted) script.answer(PromptButton::Ok);
         Recorder progress;
-        EXPECT_EQ(RunTableUpdate(kStructureUpdate, progress), !c.refused);
+        EXPECT_EQ(RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress), !c.refused);
         EXPECT_TRUE(db.tableExists("EBSLINES"));
         EXPECT_TRUE(Leftovers(company.path()).empty());
         if (c.refused) {
@@ -400,7 +400,7 @@ TEST(TableUpdate, UnreadableValuesAreConvertedAndListedAndEveryCutValueIsNamed) 
     ScopedPrompter installed(script);
     script.answer(PromptButton::Ok);
     Recorder progress;
-    EXPECT_TRUE(RunTableUpdate(kStructureUpdate, progress));
+    EXPECT_TRUE(RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress));
     ASSERT_EQ(script.shown().size(), 1u) << "told once";
     EXPECT_NE(script.shown()[0].text.find("3 values"), std::string::npos) << script.shown()[0].text;
     EXPECT_EQ(Version(db), "25.0000");
@@ -442,7 +442,7 @@ TEST(TableUpdate, UnreadableValuesAreConvertedAndListedAndEveryCutValueIsNamed) 
     ScriptedPrompter refused;
     ScopedPrompter again(refused);
     refused.answer(PromptButton::Ok);
-    EXPECT_FALSE(RunTableUpdate(kStructureUpdate, progress));
+    EXPECT_FALSE(RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress));
     ASSERT_EQ(refused.shown().size(), 1u);
     EXPECT_NE(refused.shown()[0].text.find("Record 1, field DESC"), std::string::npos)
         << refused.shown()[0].text;
@@ -465,7 +465,7 @@ TEST(TableUpdate, TableInUseIsReportedAndTheVersionLeftUnstamped) {
     ScopedPrompter installed(script);
     script.answer(PromptButton::Ok);
     Recorder progress;
-    EXPECT_FALSE(RunTableUpdate(kStructureUpdate, progress));
+    EXPECT_FALSE(RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress));
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_EQ(script.shown()[0].text.rfind("Error num: ", 0), 0u) << script.shown()[0].text;
     EXPECT_EQ(script.shown()[0].icon, PromptIcon::Warning);
@@ -503,7 +503,7 @@ TEST(TableUpdate, WorkTableIsClaimedExclusively) {
         ScopedPrompter installed(script);
         script.answer(PromptButton::Ok);
         Recorder progress;
-        EXPECT_FALSE(RunTableUpdate(kStructureUpdate, progress));
+        EXPECT_FALSE(RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress));
         ASSERT_EQ(script.shown().size(), 1u);
         EXPECT_EQ(script.shown()[0].text.rfind("Error creating file " + work.string(), 0), 0u)
             << script.shown()[0].text;
@@ -514,7 +514,7 @@ TEST(TableUpdate, WorkTableIsClaimedExclusively) {
     ScriptedPrompter script;
     ScopedPrompter installed(script);
     Recorder progress;
-    EXPECT_TRUE(RunTableUpdate(kStructureUpdate, progress));
+    EXPECT_TRUE(RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress));
     EXPECT_TRUE(Matches(db, "DEPTS"));
     EXPECT_FALSE(fs::exists(work));
     auto d = db.cursor("DEPTS");
@@ -561,7 +561,7 @@ TEST(TableUpdate, InterruptedSwapIsUndoneBeforeTheNextUpdate) {
     ScriptedPrompter script;
     ScopedPrompter installed(script);
     Recorder progress;
-    EXPECT_TRUE(RunTableUpdate(kStructureUpdate, progress));
+    EXPECT_TRUE(RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress));
     EXPECT_TRUE(script.shown().empty());
     EXPECT_TRUE(Leftovers(company.path()).empty());
     EXPECT_TRUE(Matches(db, "EMPLOYEE"));
@@ -596,7 +596,7 @@ TEST(TableUpdate, CopiesKeptByACompletedSwapAreDiscarded) {
     ScriptedPrompter script;
     ScopedPrompter installed(script);
     Recorder progress;
-    EXPECT_TRUE(RunTableUpdate(kStructureUpdate, progress));
+    EXPECT_TRUE(RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress));
     EXPECT_TRUE(Leftovers(company.path()).empty());
     auto d = db.cursor("DEPTS");
     ASSERT_TRUE(d.first());
@@ -628,7 +628,7 @@ TEST(TableUpdate, ReindexRebuildsEveryIndexAndReportsATableInUse) {
     ScopedPrompter installed(script);
     script.answer(PromptButton::Ok);
     Recorder progress;
-    EXPECT_FALSE(RunTableUpdate(kReindexTables, progress));
+    EXPECT_FALSE(RunTableUpdate(tvtest::Session().Data(), kReindexTables, progress));
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_EQ(script.shown()[0].text, "Unable to recreate index for " + locked.string());
     EXPECT_EQ(progress.numbers.size(), std::size_t(kCompanyTableCount));  // went on to the end
@@ -659,7 +659,7 @@ TEST(TableUpdate, PackRemovesDeletedRecordsAndRebuildRunsBothPasses) {
     ScriptedPrompter script;
     ScopedPrompter installed(script);
     Recorder pack;
-    EXPECT_TRUE(RunTableUpdate(kPackTables, pack));
+    EXPECT_TRUE(RunTableUpdate(tvtest::Session().Data(), kPackTables, pack));
     auto d = db.cursor("DEPTS");
     EXPECT_EQ(d.recordCount(), 2u);
     auto log = db.cursor("TRANSLOG");
@@ -668,7 +668,7 @@ TEST(TableUpdate, PackRemovesDeletedRecordsAndRebuildRunsBothPasses) {
     db.closeAll();
 
     Recorder rebuild;
-    EXPECT_TRUE(RunTableUpdate(kRebuildTables, rebuild));
+    EXPECT_TRUE(RunTableUpdate(tvtest::Session().Data(), kRebuildTables, rebuild));
     EXPECT_EQ(rebuild.passes, (std::vector<int>{kStructureUpdate, kReindexTables}));
     EXPECT_EQ(Version(db), "25.0000");
     EXPECT_TRUE(script.shown().empty());
@@ -676,7 +676,7 @@ TEST(TableUpdate, PackRemovesDeletedRecordsAndRebuildRunsBothPasses) {
 
 TEST(TableUpdate, AnonymisedAuditTrailGetsItsTwoTags) {
     tvtest::TempDir anonFolder;
-    xbase::Database& anon = MainDataModule().AnonData();
+    xbase::Database& anon = tvtest::Session().Data().AnonData();
     anon.setFolder(anonFolder.path());
     CreateCatalogueTable(anon, Entry("TRANSLOG"), false);
     {
@@ -692,7 +692,7 @@ TEST(TableUpdate, AnonymisedAuditTrailGetsItsTwoTags) {
     ScriptedPrompter script;
     ScopedPrompter installed(script);
     Recorder progress;
-    EXPECT_TRUE(RunTableUpdate(kAnonymisedIndex, progress));
+    EXPECT_TRUE(RunTableUpdate(tvtest::Session().Data(), kAnonymisedIndex, progress));
     {
         auto log = anon.cursor("Translog");
         log.setTag("ANON1");

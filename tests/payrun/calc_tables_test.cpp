@@ -15,7 +15,7 @@ Money Euro(std::string_view text) {
 
 TEST(CalcTables, PriorPrsaReliefSumsTheEmployeesRows) {
     tvtest::CompanyFixture company;
-    EXPECT_EQ(tv::PriorPrsaReliefOfEmployee(1), Money());
+    EXPECT_EQ(tv::PriorPrsaReliefOfEmployee(company.db(), 1), Money());
 
     struct {
         int empNo;
@@ -42,9 +42,9 @@ TEST(CalcTables, PriorPrsaReliefSumsTheEmployeesRows) {
     info.post();
     info.deleteRecord();
 
-    EXPECT_EQ(tv::PriorPrsaReliefOfEmployee(1), Euro("200.85"));
-    EXPECT_EQ(tv::PriorPrsaReliefOfEmployee(12), Euro("1000.99"));
-    EXPECT_EQ(tv::PriorPrsaReliefOfEmployee(2), Money());
+    EXPECT_EQ(tv::PriorPrsaReliefOfEmployee(company.db(), 1), Euro("200.85"));
+    EXPECT_EQ(tv::PriorPrsaReliefOfEmployee(company.db(), 12), Euro("1000.99"));
+    EXPECT_EQ(tv::PriorPrsaReliefOfEmployee(company.db(), 2), Money());
 }
 
 TEST(CalcTables, UscGrossOfClassesA8A9TakesOnlyThoseClasses) {
@@ -64,9 +64,9 @@ TEST(CalcTables, UscGrossOfClassesA8A9TakesOnlyThoseClasses) {
         pay.setMoney("GL_GROSS", Euro(r.gross));
         pay.post();
     }
-    EXPECT_EQ(tv::UscGrossOfClassesA8A9(3), Euro("650.50"));
-    EXPECT_EQ(tv::UscGrossOfClassesA8A9(33), Euro("500.00"));
-    EXPECT_EQ(tv::UscGrossOfClassesA8A9(4), Money());
+    EXPECT_EQ(tv::UscGrossOfClassesA8A9(company.db(), 3), Euro("650.50"));
+    EXPECT_EQ(tv::UscGrossOfClassesA8A9(company.db(), 33), Euro("500.00"));
+    EXPECT_EQ(tv::UscGrossOfClassesA8A9(company.db(), 4), Money());
 }
 
 }  // namespace

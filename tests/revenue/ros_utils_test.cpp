@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/test_session.h"
 #include "common/test_support.h"
 #include "data/company_options.h"
 #include "data/data_path.h"
@@ -17,8 +18,8 @@ namespace {
 
 class RosOptions : public ::testing::Test {
 protected:
-    void SetUp() override { tv::SetCurrentDataPath(dir_.path()); }
-    void TearDown() override { tv::SetCurrentDataPath({}); }
+    void SetUp() override { tvtest::Session().SetDataPath(dir_.path()); }
+    void TearDown() override { tvtest::Session().SetDataPath({}); }
     tvtest::TempDir dir_;
 };
 
@@ -47,27 +48,28 @@ const std::string kTryLater =
 }  // namespace
 
 TEST_F(RosOptions, ShareTheCompanyOptionsFile) {
-    EXPECT_EQ(tv::ReadRosOption("PITData"), 0);  // no file
-    tv::WriteRosOption("PITData", 1);
-    tv::WriteOptSetting("ZeroCheck", "", 1);
-    EXPECT_EQ(tv::ReadRosOption("pitdata"), 1);
-    EXPECT_EQ(tv::ReadOptSetting("PITData", "ROS"), 1);
-    EXPECT_EQ(tv::ReadRosOption("ZeroCheck"), 0);  // a key of another section
-    tv::WriteOptSetting("SaveJson", "ROS", 1);
-    EXPECT_EQ(tv::ReadRosOption("SaveJson"), 1);
+    EXPECT_EQ(tv::ReadRosOption(tvtest::Session().DataPath(), "PITData"), 0);  // no file
+    tv::WriteRosOption(tvtest::Session().DataPath(), "PITData", 1);
+    tv::WriteOptSetting(tvtest::Session().DataPath(), "ZeroCheck", "", 1);
+    EXPECT_EQ(tv::ReadRosOption(tvtest::Session().DataPath(), "pitdata"), 1);
+    EXPECT_EQ(tv::ReadOptSetting(tvtest::Session().DataPath(), "PITData", "ROS"), 1);
+    EXPECT_EQ(tv::ReadRosOption(tvtest::Session().DataPath(), "ZeroCheck"),
+              0);  // a key of another section
+    tv::WriteOptSetting(tvtest::Session().DataPath(), "SaveJson", "ROS", 1);
+    EXPECT_EQ(tv::ReadRosOption(tvtest::Session().DataPath(), "SaveJson"), 1);
 
     const tv::IniFile ini(dir_.path() / "OptSettings.ini");
     EXPECT_EQ(ini.readInteger("ROS", "PITData"), 1);
     EXPECT_EQ(ini.readInteger("Data", "ZeroCheck"), 1);
 
-    tv::DeleteRosOptions();
+    tv::DeleteRosOptions(tvtest::Session().DataPath());
     EXPECT_FALSE(fs::exists(dir_.path() / "OptSettings.ini"));
-    EXPECT_EQ(tv::ReadRosOption("PITData"), 0);
-    tv::DeleteRosOptions();  // nothing to delete is no failure
+    EXPECT_EQ(tv::ReadRosOption(tvtest::Session().DataPath(), "PITData"), 0);
+    tv::DeleteRosOptions(tvtest::Session().DataPath());  // nothing to delete is no failure
 
-    tv::SetCurrentDataPath({});
-    tv::DeleteRosOptions();
-    EXPECT_EQ(tv::ReadRosOption("PITData"), 0);
+    tvtest::Session().SetDataPath({});
+    tv::DeleteRosOptions(tvtest::Session().DataPath());
+    EXPECT_EQ(tv::ReadRosOption(tvtest::Session().DataPath(), "PITData"), 0);
 }
 
 TEST(RosUtils, RegistrationNumbers) {

@@ -24,7 +24,7 @@ namespace {
 using tvtest::AddRow;
 
 tv::xbase::Database& Db() {
-    return tv::MainDataModule().PayrollData();
+    return tvtest::Session().Data().PayrollData();
 }
 
 Money M(const char* text) {
@@ -126,7 +126,7 @@ void ApplyOne(int empNo, int rpnNo) {
     rpn.setTag("Tag4");
     ASSERT_TRUE(rpn.seek(tv::FloatStr(5, 0, empNo) + tv::FloatStr(3, 0, rpnNo)));
     auto previous = Db().cursor("OLDEMPP45");
-    tv::ApplyRPNToEmployee(employee, rpn, previous);
+    tv::ApplyRPNToEmployee(tvtest::Session().PayrollData(), employee, rpn, previous);
 }
 
 constexpr const char* kMoneyFields[] = {"Std_Rate", "USCRate1", "USCRate2",   "USCRate3",
@@ -144,7 +144,7 @@ TEST(RPNMaintenance, ClearAllRPNsEmptiesTheTablesAndResetsEveryEmployee) {
     AddEmployeeWithRPN(1, "  1");
     AddEmployeeWithRPN(2, "  1");
 
-    EXPECT_TRUE(tv::ClearAllRPNs());
+    EXPECT_TRUE(tv::ClearAllRPNs(tvtest::Session()));
     EXPECT_EQ(Db().cursor("RPN").count(), 0u);
     EXPECT_EQ(Db().cursor("RPNHeader").count(), 0u);
     for (int empNo : {1, 2}) {
@@ -163,7 +163,7 @@ TEST(RPNMaintenance, ClearAllRPNsEmptiesTheTablesAndResetsEveryEmployee) {
 
     // Nothing left to clear: the employees are still reset, the answer is false.
     AddEmployeeWithRPN(3, "  4");
-    EXPECT_FALSE(tv::ClearAllRPNs());
+    EXPECT_FALSE(tv::ClearAllRPNs(tvtest::Session()));
     EXPECT_EQ(Employee(3).getString("TaxBasis"), "E");
     EXPECT_TRUE(Employee(3).getMoney("AUCutOf4").isZero());
 }
@@ -176,14 +176,14 @@ TEST(RPNMaintenance, ClearRPNsCommandAsksFirstAndReportsWhatItFound) {
     tv::ScopedPrompter scope(prompts);
 
     prompts.answer(PromptButton::No);
-    EXPECT_FALSE(tv::ClearAllRPNsCommand());
+    EXPECT_FALSE(tv::ClearAllRPNsCommand(tvtest::Session()));
     EXPECT_EQ(Db().cursor("RPN").count(), 1u);
     EXPECT_EQ(Employee(1).getString("TaxBasis"), "C");
 
     prompts.answer(PromptButton::Yes).answer(PromptButton::Ok);
-    EXPECT_TRUE(tv::ClearAllRPNsCommand());
+    EXPECT_TRUE(tv::ClearAllRPNsCommand(tvtest::Session()));
     prompts.answer(PromptButton::Yes).answer(PromptButton::Ok);
-    EXPECT_TRUE(tv::ClearAllRPNsCommand());
+    EXPECT_TRUE(tv::ClearAllRPNsCommand(tvtest::Session()));
 
     ASSERT_EQ(prompts.shown().size(), 5u);
     EXPECT_EQ(prompts.shown()[0].caption, "Clear All RPNs");
@@ -201,7 +201,7 @@ TEST(RPNMaintenance, FixRPNNumbersNumbersRowsFromTheirText) {
     AddRow("RPN", {{"EMPNO", 3}, {"RPN_No", 0}, {"RPN_Num", ""}});   // nothing to go by
     AddRow("RPN", {{"EMPNO", 4}, {"RPN_No", 5}, {"RPN_Num", "9"}});  // numbered already
 
-    EXPECT_EQ(tv::FixRPNNumbers(), 2);
+    EXPECT_EQ(tv::FixRPNNumbers(tvtest::Session()), 2);
     struct Expected {
         int rpnNo;
         const char* rpnNum;
@@ -213,19 +213,19 @@ TEST(RPNMaintenance, FixRPNNumbersNumbersRowsFromTheirText) {
         EXPECT_EQ(rpn.getInt("RPN_No"), expected[i].rpnNo) << "row " << i + 1;
         EXPECT_EQ(rpn.getRaw("RPN_Num"), expected[i].rpnNum) << "row " << i + 1;
     }
-    EXPECT_EQ(tv::ReadOptSetting("RPN_NumCheck", "ROS"), 3);
+    EXPECT_EQ(tv::ReadOptSetting(tvtest::Session().DataPath(), "RPN_NumCheck", "ROS"), 3);
 }
 
 TEST(RPNMaintenance, FixRPNNumbersChangesNothingWhenATextIsNoNumber) {
     tvtest::CompanyFixture company;
     AddRow("RPN", {{"EMPNO", 1}, {"RPN_No", 0}, {"RPN_Num", "7"}});
     AddRow("RPN", {{"EMPNO", 2}, {"RPN_No", 0}, {"RPN_Num", "A7"}});
-    EXPECT_THROW(tv::FixRPNNumbers(), std::invalid_argument);
+    EXPECT_THROW(tv::FixRPNNumbers(tvtest::Session()), std::invalid_argument);
     auto rpn = Db().cursor("RPN");
     ASSERT_TRUE(rpn.first());
     EXPECT_EQ(rpn.getInt("RPN_No"), 0);
     EXPECT_EQ(rpn.getRaw("RPN_Num"), "7  ");
-    EXPECT_EQ(tv::ReadOptSetting("RPN_NumCheck", "ROS"), 0);
+    EXPECT_EQ(tv::ReadOptSetting(tvtest::Session().DataPath(), "RPN_NumCheck", "ROS"), 0);
 }
 
 TEST(RPNMaintenance, ApplyingCopiesTheTaxFieldsAndConfirmsTheEmploymentId) {
@@ -329,7 +329,7 @@ TEST(RPNMaintenance, ApplyAllUsesEachEmployeesCurrentRPNAndReportsMissingOnes) {
     tv::ScopedPrompter scope(prompts);
     prompts.answer(PromptButton::Ok);
 
-    tv::ApplyRPNsToEmployees();
+    tv::ApplyRPNsToEmployees(tvtest::Session());
 
     EXPECT_EQ(prompts.shownTexts(),
               std::vector<std::string>{"Employee No: 2 - RPN No: 3 not found"});
@@ -345,7 +345,7 @@ TEST(RPNMaintenance, ApplyAllUsesEachEmployeesCurrentRPNAndReportsMissingOnes) {
             {"Uti", "Employee No: 1 - RPN No: 2", "updated from RPN", "G"},
             {"Uti", "1 employees", "updated from RPN", "G"},
         }));
-    EXPECT_EQ(tv::ReadOptSetting("ChkRPN_Lpt", "ROS"), 2);
+    EXPECT_EQ(tv::ReadOptSetting(tvtest::Session().DataPath(), "ChkRPN_Lpt", "ROS"), 2);
 }
 
 TEST(RPNMaintenance, ReenableNotifyNewClearsRegistrationsWithoutRPN) {
@@ -357,11 +357,11 @@ TEST(RPNMaintenance, ReenableNotifyNewClearsRegistrationsWithoutRPN) {
     tv::ScopedPrompter scope(prompts);
 
     prompts.answer(PromptButton::No);
-    EXPECT_FALSE(tv::ReenableNotifyNewCommand());
+    EXPECT_FALSE(tv::ReenableNotifyNewCommand(tvtest::Session()));
     EXPECT_TRUE(Employee(1).getBool("ROSReg"));
 
     prompts.answer(PromptButton::Yes).answer(PromptButton::Ok);
-    EXPECT_TRUE(tv::ReenableNotifyNewCommand());
+    EXPECT_TRUE(tv::ReenableNotifyNewCommand(tvtest::Session()));
     ASSERT_EQ(prompts.shown().size(), 3u);
     EXPECT_EQ(prompts.shown()[1].caption, "Notify New Employment");
     EXPECT_EQ(prompts.shown()[2].text, "Employees re-enabled : 1");
@@ -378,6 +378,6 @@ TEST(RPNMaintenance, ReenableNotifyNewClearsRegistrationsWithoutRPN) {
               (std::vector<AuditLine>{{"Uti", "Clear All ROS Reg", "to allow Notify New", "G"}}));
 
     // Nothing left to change: no audit row.
-    EXPECT_EQ(tv::ClearRosRegistrations(), 0);
+    EXPECT_EQ(tv::ClearRosRegistrations(tvtest::Session()), 0);
     EXPECT_EQ(AuditTrail().size(), 1u);
 }

@@ -120,13 +120,13 @@ TEST(AccountChecks, TestEnvironmentFollowsTheRegistrationNumber) {
 
 TEST(AccountChecks, SetTestEnvironmentFlagsWritesBothOptions) {
     tvtest::CompanyFixture company;
-    tv::WriteOptSetting("PIT3Data", "ROS", 1);
-    tv::SetTestEnvironmentFlags("9001234TH");
-    EXPECT_EQ(tv::ReadOptSetting("PITData", "ROS"), 1);
-    EXPECT_EQ(tv::ReadOptSetting("PIT3Data", "ROS"), 0);
-    tv::SetTestEnvironmentFlags("7458167N");
-    EXPECT_EQ(tv::ReadOptSetting("PITData", "ROS"), 0);
-    EXPECT_EQ(tv::ReadOptSetting("PIT3Data", "ROS"), 0);
+    tv::WriteOptSetting(tvtest::Session().DataPath(), "PIT3Data", "ROS", 1);
+    tv::SetTestEnvironmentFlags(tvtest::Session().DataPath(), "9001234TH");
+    EXPECT_EQ(tv::ReadOptSetting(tvtest::Session().DataPath(), "PITData", "ROS"), 1);
+    EXPECT_EQ(tv::ReadOptSetting(tvtest::Session().DataPath(), "PIT3Data", "ROS"), 0);
+    tv::SetTestEnvironmentFlags(tvtest::Session().DataPath(), "7458167N");
+    EXPECT_EQ(tv::ReadOptSetting(tvtest::Session().DataPath(), "PITData", "ROS"), 0);
+    EXPECT_EQ(tv::ReadOptSetting(tvtest::Session().DataPath(), "PIT3Data", "ROS"), 0);
 }
 
 TEST(AccountChecks, ConnectionReportWarnsOfAnExpiringCertificate) {

@@ -287,7 +287,7 @@ TEST_F(Settings, CheckConnectivityValidatesBeforeItSaves) {
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(account("PFX_File"), "");
     EXPECT_EQ(account("EMPREGNO"), "1234567T");
-    EXPECT_EQ(tv::ReadOptSetting("PITData", "ROS"), 0);
+    EXPECT_EQ(tv::ReadOptSetting(tvtest::Session().DataPath(), "PITData", "ROS"), 0);
 
     s.setText("IBAN", "");
     // A password remembered for the old certificate is not tried on the new.
@@ -297,7 +297,7 @@ TEST_F(Settings, CheckConnectivityValidatesBeforeItSaves) {
     EXPECT_EQ(tv::CachedCertPassword(), "");
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(account("PFX_File"), "/certs/company.p12");
-    EXPECT_EQ(tv::ReadOptSetting("PITData", "ROS"), 1);
+    EXPECT_EQ(tv::ReadOptSetting(tvtest::Session().DataPath(), "PITData", "ROS"), 1);
     EXPECT_EQ(prompter_.shown().back().text, "Connection Check Successful");
 }
 

@@ -12,7 +12,7 @@
 #include "company/rate_code_tables.h"
 #include "company/rebuild_cumulatives.h"
 #include "data/company_options.h"
-#include "data/data_path.h"
+#include "data/company_session.h"
 #include "data/null_init.h"
 #include "data/table_update.h"
 #include "platform/prompts.h"
@@ -20,6 +20,7 @@
 #include "revenue/rpn_maintenance.h"
 #include "rules/edition.h"
 #include "ui/company/backup_forms.h"
+#include "ui/company/company_services.h"
 #include "ui/company/rebuild_form.h"
 #include "ui/kit/confirmation_form.h"
 #include "ui/shell/main_form.h"
@@ -40,24 +41,24 @@ void Guarded(std::string_view caption, const std::function<void()>& body) {
     }
 }
 
-std::string ArchiveBaseName() {
-    return CompanyArchiveBaseName(OpenCompanyNumber());
+std::string ArchiveBaseName(const CompanySession& session) {
+    return CompanyArchiveBaseName(OpenCompanyNumber(session));
 }
 
 }  // namespace
 
-std::string OpenCompanyNumber() {
-    fs::path folder = CurrentDataPath();
+std::string OpenCompanyNumber(const CompanySession& session) {
+    fs::path folder = session.DataPath();
     if (folder.empty()) return {};
     if (!folder.has_filename()) folder = folder.parent_path();
     const std::string name = folder.filename().string();
     return name.size() > 3 ? name.substr(name.size() - 3) : name;
 }
 
-bool FailsDataCheck() {
-    if (ReadOptSetting("ZeroCheck", "Data") == 1) return false;
+bool FailsDataCheck(CompanySession& session) {
+    if (ReadOptSetting(session.DataPath(), "ZeroCheck", "Data") == 1) return false;
     // HasEmployeeNumberZero records ZeroCheck = 1 when it finds none.
-    if (!HasEmployeeNumberZero()) return false;
+    if (!HasEmployeeNumberZero(session.Data())) return false;
     CurrentPrompter().error(
         "Error 2001\r\nThere is a serious problem with your data.\r\nPlease contact Tallyvane "
         "Support - " +
@@ -66,59 +67,59 @@ bool FailsDataCheck() {
     return true;
 }
 
-bool DataCheckStopsCommand(std::string_view cancelQuestion) {
-    if (!FailsDataCheck()) return false;
+bool DataCheckStopsCommand(CompanySession& session, std::string_view cancelQuestion) {
+    if (!FailsDataCheck(session)) return false;
     return AskConfirm(cancelQuestion, false);
 }
 
-void RunBackup(CompanyBackupServices& services) {
-    if (OpenCompanyNumber().empty()) return;
-    ShowBackup(services, "B", ArchiveBaseName(), BackupAction::Backup);
+void RunBackup(CompanySession& session, CompanyBackupServices& services) {
+    if (OpenCompanyNumber(session).empty()) return;
+    ShowBackup(services, "B", ArchiveBaseName(session), BackupAction::Backup);
 }
 
-void RunRestore(CompanyBackupServices& services) {
-    if (OpenCompanyNumber().empty()) return;
-    ShowBackup(services, "R", ArchiveBaseName(), BackupAction::Restore);
+void RunRestore(CompanySession& session, CompanyBackupServices& services) {
+    if (OpenCompanyNumber(session).empty()) return;
+    ShowBackup(services, "R", ArchiveBaseName(session), BackupAction::Restore);
 }
 
-void RunBackupAndSend(CompanyBackupServices& services) {
-    if (OpenCompanyNumber().empty()) return;
-    ShowBackup(services, "E", ArchiveBaseName(), BackupAction::Backup);
+void RunBackupAndSend(CompanySession& session, CompanyBackupServices& services) {
+    if (OpenCompanyNumber(session).empty()) return;
+    ShowBackup(services, "E", ArchiveBaseName(session), BackupAction::Backup);
 }
 
 namespace {
 
 // Runs a table pass and says what was done.
-void RunTableWork(int mode) {
-    const bool ok = UpdateSystemFiles(mode);
+void RunTableWork(CompanySession& session, int mode) {
+    const bool ok = UpdateSystemFiles(session.Data(), mode);
     CurrentPrompter().information(TableWorkDoneText(mode, ok), TableWorkCaption(mode));
 }
 
 }  // namespace
 
-void RunReindexDataFiles() {
-    RunTableWork(kReindexTables);
+void RunReindexDataFiles(CompanySession& session) {
+    RunTableWork(session, kReindexTables);
 }
 
-void RunRebuildDataFiles() {
-    RunTableWork(kRebuildTables);
+void RunRebuildDataFiles(CompanySession& session) {
+    RunTableWork(session, kRebuildTables);
 }
 
-bool RunCompressAndReindex() {
+bool RunCompressAndReindex(CompanySession& session) {
     const bool yes = CurrentPrompter().yesNo(
         "This utility will physically remove any records marked for deletion.\r\n\r\nAre you sure "
         "you wish to "
         "continue:",
         "Compress and Reindex Data Files", true);
     if (!yes) return false;
-    const bool packed = UpdateSystemFiles(kPackTables);
-    const bool indexed = UpdateSystemFiles(kReindexTables);
+    const bool packed = UpdateSystemFiles(session.Data(), kPackTables);
+    const bool indexed = UpdateSystemFiles(session.Data(), kReindexTables);
     CurrentPrompter().information(TableWorkDoneText(kPackTables, packed && indexed),
                                   TableWorkCaption(kPackTables));
     return true;
 }
 
-void RunInitializeNulls() {
+void RunInitializeNulls(CompanySession& session) {
     // It changes data in every table: the user agrees first.
     if (!CurrentPrompter().yesNo(
             "This utility sets every empty number of the company's tables to zero, every empty "
@@ -127,42 +128,42 @@ void RunInitializeNulls() {
         return;
     {
         BusyScope wait;
-        InitializeNullsAllTables();
+        InitializeNullsAllTables(session.Data());
     }
     CurrentPrompter().message("All null values initialized", "Support Utility - Initialize Nulls",
                               PromptIcon::Warning, {PromptButton::Ok}, PromptButton::Ok);
 }
 
-void RunApplyRPNsToEmployees() {
+void RunApplyRPNsToEmployees(CompanySession& session) {
     int updated = 0;
     {
         BusyScope wait;
-        updated = ApplyRPNsToEmployees();
+        updated = ApplyRPNsToEmployees(session);
     }
     CurrentPrompter().information("Employees updated from their RPNs: " + std::to_string(updated),
                                   "Update all from RPNs");
 }
 
-void RunFixRPNNumbers() {
+void RunFixRPNNumbers(CompanySession& session) {
     int repaired = 0;
     {
         BusyScope wait;
-        repaired = FixRPNNumbers();
+        repaired = FixRPNNumbers(session);
     }
     CurrentPrompter().information("RPN numbers repaired: " + std::to_string(repaired),
                                   "RPN Number Update");
 }
 
-void RunUpdateRateCodes() {
+void RunUpdateRateCodes(CompanySession& session) {
     {
         BusyScope wait;
-        AssignRateCodes(false);
+        AssignRateCodes(session.PayrollData(), false);
     }
     CurrentPrompter().information("Every pay element without a rate code has been given one.",
                                   "Update Rate Codes");
 }
 
-bool RunInitSubmitDetails() {
+bool RunInitSubmitDetails(CompanySession& session) {
     constexpr std::string_view caption = "Check / Update Settings for no PPSN submission";
     Prompter& prompt = CurrentPrompter();
     if (!prompt.yesNo(
@@ -175,18 +176,24 @@ bool RunInitSubmitDetails() {
     int changed = 0;
     {
         BusyScope wait;
-        changed = InitSubmitDetails();
+        changed = InitSubmitDetails(session);
     }
     prompt.information("Employee records updated: " + std::to_string(changed), caption);
     return true;
 }
 
-void RegisterCompanyCommands(TMainForm25& form) {
-    RegisterCompanyCommands(form, std::make_shared<DataModuleBackupServices>());
+void RegisterCompanyCommands(TMainForm25& form, CompanySession& session) {
+    RegisterCompanyCommands(form, session,
+                            std::make_shared<DataModuleBackupServices>(session.Data()));
 }
 
-void RegisterCompanyCommands(TMainForm25& form, std::shared_ptr<CompanyBackupServices> services) {
+void RegisterCompanyCommands(TMainForm25& form, CompanySession& session,
+                             std::shared_ptr<CompanyBackupServices> services) {
     TMainForm25* window = &form;
+    CompanySession* company = &session;
+    InstallCoreCompanyServices(form.services(), session);
+    // The chooser is this feature's: File > Open Company runs once it is there.
+    form.setCommandHandler("Open1Click", [window] { window->Open1Click(); });
     auto wire = [window](std::string_view handler, std::string_view caption,
                          std::function<void()> body) {
         const std::string title(caption);
@@ -194,40 +201,46 @@ void RegisterCompanyCommands(TMainForm25& form, std::shared_ptr<CompanyBackupSer
                                   [title, body = std::move(body)] { Guarded(title, body); });
     };
 
-    wire("Backup1Click", "Backup", [services] { RunBackup(*services); });
-    wire("Restore1Click", "Restore", [services, window] {
-        RunRestore(*services);
+    wire("Backup1Click", "Backup", [company, services] { RunBackup(*company, *services); });
+    wire("Restore1Click", "Restore", [company, services, window] {
+        RunRestore(*company, *services);
         // Restored data of an older version must not stay open: the next
         // opening brings it up to date after its safety backup.
-        const std::optional<CompanyAccount> account = ReadOpenCompanyAccount();
+        const std::optional<CompanyAccount> account = ReadOpenCompanyAccount(*company);
         if (account && account->version != kDataVersion) {
             window->CloseCompany();
             return;
         }
         window->RefreshCompanyDisplay();
     });
-    wire("BackupandSendCompanyData1Click", "Backup", [services] { RunBackupAndSend(*services); });
+    wire("BackupandSendCompanyData1Click", "Backup",
+         [company, services] { RunBackupAndSend(*company, *services); });
 
-    wire("ReindexDataFiles1Click", "Reindex Data Files", [] { RunReindexDataFiles(); });
-    wire("RebuildDataFiles1Click", "Rebuild Data Files", [] { RunRebuildDataFiles(); });
-    wire("mnuPackFilesClick", "Compress and Reindex Data Files", [] { RunCompressAndReindex(); });
+    wire("ReindexDataFiles1Click", "Reindex Data Files",
+         [company] { RunReindexDataFiles(*company); });
+    wire("RebuildDataFiles1Click", "Rebuild Data Files",
+         [company] { RunRebuildDataFiles(*company); });
+    wire("mnuPackFilesClick", "Compress and Reindex Data Files",
+         [company] { RunCompressAndReindex(*company); });
     for (std::string_view handler : {"InitializeNulls1Click", "mnuInitalizeNulls1Click"})
-        wire(handler, "Support Utility - Initialize Nulls", [] { RunInitializeNulls(); });
+        wire(handler, "Support Utility - Initialize Nulls",
+             [company] { RunInitializeNulls(*company); });
     wire("RebuildCumulatives1Click", "Rebuild Cumulative Totals",
-         [window] { ShowRebuildCumulatives(window); });
+         [company, window] { ShowRebuildCumulatives(company->PayrollData(), window); });
 
     for (std::string_view handler : {"mnuUpdAllFrmRPNClick", "mnuUpdAllRPNsClick"})
-        wire(handler, "Update all from RPNs", [] { RunApplyRPNsToEmployees(); });
+        wire(handler, "Update all from RPNs", [company] { RunApplyRPNsToEmployees(*company); });
     for (std::string_view handler : {"mnuRPN_NumfieldClick", "mnuRPNnumsClick"})
-        wire(handler, "RPN Number Update", [] { RunFixRPNNumbers(); });
-    wire("mnuClearRPNsClick", "Clear All RPNs", [] { ClearAllRPNsCommand(); });
-    wire("mnuReEnableNotifyNewClick", "Re-enable Notify New", [] { ReenableNotifyNewCommand(); });
+        wire(handler, "RPN Number Update", [company] { RunFixRPNNumbers(*company); });
+    wire("mnuClearRPNsClick", "Clear All RPNs", [company] { ClearAllRPNsCommand(*company); });
+    wire("mnuReEnableNotifyNewClick", "Re-enable Notify New",
+         [company] { ReenableNotifyNewCommand(*company); });
     wire("mnuInit_SubmitDetailsClick", "Check / Update Settings for no PPSN submission",
-         [] { RunInitSubmitDetails(); });
-    wire("UpdateRateCodes1Click", "Update Rate Codes", [] { RunUpdateRateCodes(); });
-    wire("mnuInitMultiPayClick", "Initialize for MultiPayments", [] {
+         [company] { RunInitSubmitDetails(*company); });
+    wire("UpdateRateCodes1Click", "Update Rate Codes", [company] { RunUpdateRateCodes(*company); });
+    wire("mnuInitMultiPayClick", "Initialize for MultiPayments", [company] {
         BusyScope wait;
-        InitMultiPay();
+        InitMultiPay(*company);
     });
 }
 

@@ -227,9 +227,12 @@ bool ConfirmCompanyDeletion(std::string_view companyName) {
 // ---------------------------------------------------------------------------
 // TCompanySelectionForm
 
-TCompanySelectionForm::TCompanySelectionForm(CompanyOpenHooks hooks, int lastActiveCompanyNo,
-                                             QWidget* parent)
-    : QDialog(parent), hooks_(std::move(hooks)), lastActiveCompanyNo_(lastActiveCompanyNo) {
+TCompanySelectionForm::TCompanySelectionForm(CompanySession& session, CompanyOpenHooks hooks,
+                                             int lastActiveCompanyNo, QWidget* parent)
+    : QDialog(parent),
+      session_(session),
+      hooks_(std::move(hooks)),
+      lastActiveCompanyNo_(lastActiveCompanyNo) {
     setObjectName(QStringLiteral("CompanySelectionForm"));
     setWindowTitle(QStringLiteral("Select Company"));
     setModal(true);
@@ -319,7 +322,7 @@ void TCompanySelectionForm::fillList() {
     lstCompanies->clear();
     names_.assign(static_cast<std::size_t>(std::max(0, nCompanyCount)), std::string());
     for (int i = 1; i <= nCompanyCount; ++i) {
-        const std::string name = ReadCompanyName(CompanyFolder(i));
+        const std::string name = ReadCompanyName(session_, CompanyFolder(i));
         names_[static_cast<std::size_t>(i - 1)] = name;
         lstCompanies->addItem(Q(LineText(i, name)));
     }
@@ -398,22 +401,23 @@ void TCompanySelectionForm::Guarded(std::string_view caption, const std::functio
     } catch (const std::exception& e) {
         // What the button took is given back: no company stays open or
         // locked, and the window knows it.
-        ReleaseSelected();
+        ReleaseSelected(session_);
         try {
             CurrentPrompter().error(
                 std::string(caption) + " could not be completed.\r\n\r\n" + e.what(), caption);
         } catch (const std::exception&) {
         }
     }
-    if (const int no = SelectedCompanyNo(); no > 0) setLine(no, ReadCompanyName(CompanyFolder(no)));
+    if (const int no = SelectedCompanyNo(); no > 0)
+        setLine(no, ReadCompanyName(session_, CompanyFolder(no)));
 }
 
 void TCompanySelectionForm::btnOpenClick() {
     const int no = SelectedCompanyNo();
     if (no < 1) return;
-    const OpenOutcome outcome = OpenCompany(no, hooks_);
+    const OpenOutcome outcome = OpenCompany(session_, no, hooks_);
     if (outcome == OpenOutcome::Stay) {
-        setLine(no, ReadCompanyName(CompanyFolder(no)));
+        setLine(no, ReadCompanyName(session_, CompanyFolder(no)));
         return;
     }
     done(QDialog::Accepted);
@@ -422,51 +426,51 @@ void TCompanySelectionForm::btnOpenClick() {
 void TCompanySelectionForm::btnDeleteClick() {
     const int no = SelectedCompanyNo();
     if (no < 1) return;
-    const DeleteOutcome outcome = DeleteCompany(no, SelectedCompanyName(), hooks_);
+    const DeleteOutcome outcome = DeleteCompany(session_, no, SelectedCompanyName(), hooks_);
     if (outcome == DeleteOutcome::Deleted)
         setLine(no, kCompanyNotInUse);
     else if (outcome == DeleteOutcome::Failed)
-        setLine(no, ReadCompanyName(CompanyFolder(no)));
+        setLine(no, ReadCompanyName(session_, CompanyFolder(no)));
     lstCompanies->setFocus();
 }
 
 void TCompanySelectionForm::btnBackupClick() {
     const int no = SelectedCompanyNo();
-    if (no < 1 || !OpenSelectedForMaintenance(no, hooks_)) return;
-    if (SelectedCompanyTablesAreWhole() && AskConfirm("Backup " + SelectedCompanyName(), false)) {
-        DataModuleBackupServices services;
+    if (no < 1 || !OpenSelectedForMaintenance(session_, no, hooks_)) return;
+    if (SelectedCompanyTablesAreWhole(session_) &&
+        AskConfirm("Backup " + SelectedCompanyName(), false)) {
+        DataModuleBackupServices services(session_.Data());
         ShowBackup(services, "B", CompanyArchiveBaseName(CompanyNumberText(no)),
                    BackupAction::Backup);
     }
-    ReleaseSelected();
+    ReleaseSelected(session_);
 }
 
 void TCompanySelectionForm::btnRestoreClick() {
     const int no = SelectedCompanyNo();
-    if (no < 1 || !OpenSelectedForMaintenance(no, hooks_)) return;
+    if (no < 1 || !OpenSelectedForMaintenance(session_, no, hooks_)) return;
     {
-        DataModuleBackupServices services;
+        DataModuleBackupServices services(session_.Data());
         ShowBackup(services, "R", CompanyArchiveBaseName(CompanyNumberText(no)),
                    BackupAction::Restore);
     }
-    ReleaseSelected();
-    setLine(no, ReadCompanyName(CompanyFolder(no)));
+    ReleaseSelected(session_);
+    setLine(no, ReadCompanyName(session_, CompanyFolder(no)));
 }
 
 void TCompanySelectionForm::btnRebuildClick() {
     const int no = SelectedCompanyNo();
-    if (no < 1 || !OpenSelectedForMaintenance(no, hooks_)) return;
-    if (SelectedCompanyTablesAreWhole()) RebuildSelectedCompany();
-    ReleaseSelected();
+    if (no < 1 || !OpenSelectedForMaintenance(session_, no, hooks_)) return;
+    if (SelectedCompanyTablesAreWhole(session_)) RebuildSelectedCompany(session_);
+    ReleaseSelected(session_);
 }
 
 // ---------------------------------------------------------------------------
 // Entry routine
 
-bool SelectCompany() {
-    TMainForm25* window = MainForm25();
-    TCompanySelectionForm form(DefaultCompanyOpenHooks(), window ? window->LastActiveCompanyNo : 0,
-                               window);
+bool SelectCompany(CompanySession& session) {
+    TCompanySelectionForm form(session, DefaultCompanyOpenHooks(session),
+                               session.LastActiveCompanyNo(), MainForm25());
     return RunModal(form) == QDialog::Accepted;
 }
 

@@ -5,7 +5,7 @@
 // TCompanySelectionForm lists the company slots "001" to "999" of the year
 // folder with the name of each company, and opens, creates, deletes, backs
 // up, restores and rebuilds the company of the selected line; the work is
-// done by the plain functions of core/company_open.h.  SelectCompany is the
+// done by the plain functions of company/company_open.h.  SelectCompany is the
 // entry routine the main window's Open Company calls.
 //
 // Every modal dialog here is shown through RunModal, which tests replace
@@ -110,10 +110,11 @@ class TCompanySelectionForm : public QDialog {
 public:
     static constexpr int kFormHeight = 314;
 
-    // `lastActiveCompanyNo` selects the line shown first (the main window's
-    // LastActiveCompanyNo; the first line when below 1).
-    explicit TCompanySelectionForm(CompanyOpenHooks hooks, int lastActiveCompanyNo,
-                                   QWidget* parent = nullptr);
+    // `lastActiveCompanyNo` selects the line shown first (the session's
+    // LastActiveCompanyNo; the first line when below 1).  The company
+    // chosen is opened into `session`.
+    TCompanySelectionForm(CompanySession& session, CompanyOpenHooks hooks, int lastActiveCompanyNo,
+                          QWidget* parent = nullptr);
 
     // Fills the list and selects the starting line; runs on the first show.
     void FormShow();
@@ -164,6 +165,7 @@ private:
     // for a number that has a folder, Open for any line.
     void updateButtons();
 
+    CompanySession& session_;
     CompanyOpenHooks hooks_;
     int lastActiveCompanyNo_;
     std::vector<std::string> names_;  // by row
@@ -172,6 +174,6 @@ private:
 
 // Creates the chooser, shows it modally and frees it; true when it closed
 // with Yes (a company was opened or created).
-bool SelectCompany();
+bool SelectCompany(CompanySession& session);
 
 }  // namespace tv

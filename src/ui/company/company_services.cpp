@@ -14,6 +14,7 @@
 #include "data/company_options.h"
 #include "platform/prompts.h"
 #include "rules/edition.h"
+#include "rules/identifiers.h"
 #include "ui/company/backup_forms.h"
 #include "ui/company/company_select.h"
 
@@ -45,74 +46,90 @@ std::function<R()> Guarded(Fn fn, R fallback) {
 
 }  // namespace
 
-CompanyOpenHooks DefaultCompanyOpenHooks() {
+CompanyOpenHooks DefaultCompanyOpenHooks(CompanySession& session) {
     CompanyOpenHooks h;
     h.askPassword = [](int kind, std::string_view companyNo, std::string_view stored) {
         return GetCompanyPassword(kind, companyNo, stored);
     };
-    h.silentBackup = SilentCompanyBackup;
+    h.silentBackup = [&session](std::string_view companyNo) {
+        return SilentCompanyBackup(session, companyNo);
+    };
     h.confirmDelete = [](std::string_view companyName) {
         return ConfirmCompanyDeletion(companyName);
     };
     return h;
 }
 
-MainFormServices CoreCompanyServices() {
-    MainFormServices s;
-    s.selectCompany = [] { return SelectCompany(); };
-    s.readCompanyAccount = [] { return ReadOpenCompanyAccount(); };
-    s.readRosOption = [](std::string_view key) {
+void InstallCoreCompanyServices(MainFormServices& s, CompanySession& session) {
+    CompanySession* company = &session;
+    s.selectCompany = [company] { return SelectCompany(*company); };
+    s.readCompanyAccount = [company] { return ReadOpenCompanyAccount(*company); };
+    s.readRosOption = [company](std::string_view key) {
         try {
-            return ReadOptSetting(key, kRosSection);
+            return ReadOptSetting(company->DataPath(), key, kRosSection);
         } catch (const std::runtime_error&) {
-            return 0;
+            return 0;  // an unreadable options file counts as no options
         }
     };
-    s.writeRosOption = [](std::string_view key, int value) {
+    s.writeRosOption = [company](std::string_view key, int value) {
         try {
-            WriteOptSetting(key, kRosSection, value);
+            WriteOptSetting(company->DataPath(), key, kRosSection, value);
         } catch (const std::runtime_error& e) {
             CurrentPrompter().warning("The company option " + std::string(key) +
                                       " could not be saved.\r\n" + e.what());
         }
     };
-    s.rearmEmergencyBasisCheck = [] {
+    s.isTestRegNo = [](std::string_view regNo) { return IsHRegNo(regNo); };
+    s.rearmEmergencyBasisCheck = [company] {
         try {
-            AllEmployeesOnEmergencyBasis("Y");
+            AllEmployeesOnEmergencyBasis(*company, "Y");
         } catch (const std::runtime_error&) {
             // The test is re-armed by the next company opened.
         }
     };
-    s.hasEmployees = Guarded([] { return HasEmployees("N"); }, false);
-    s.anyPPSNHasSuffix = Guarded([] { return AnyPPSNHasSuffix(); }, false);
-    s.pendingRollbackCount = Guarded([] { return PendingRollbacks("N"); }, 0);
-    s.countOverduePayments = Guarded([] { return CountOverduePayments(); }, 0);
-    s.countOverdueExpenses = Guarded([] { return CountOverdueExpenses(false); }, 0);
-    s.countOrphanSubmissionLines = Guarded([] { return CountOrphanSubmissionLines(); }, 0);
+    s.hasEmployees = Guarded([company] { return HasEmployees(*company, "N"); }, false);
+    s.anyPPSNHasSuffix =
+        Guarded([company] { return AnyPPSNHasSuffix(company->PayrollData()); }, false);
+    s.pendingRollbackCount =
+        Guarded([company] { return PendingRollbacks(company->PayrollData(), "N"); }, 0);
+    s.countOverduePayments =
+        Guarded([company] { return CountOverduePayments(company->PayrollData()); }, 0);
+    s.countOverdueExpenses =
+        Guarded([company] { return CountOverdueExpenses(company->PayrollData(), false); }, 0);
+    s.countOrphanSubmissionLines =
+        Guarded([company] { return CountOrphanSubmissionLines(company->PayrollData()); }, 0);
     s.pendingWork = Guarded(
-        [] {
+        [company] {
+            xbase::Database& db = company->PayrollData();
             PendingWork w;
-            w.unsubmittedPayments = CountOf(CountUnsubmittedPayments());
-            w.pendingDeletions = CountOf(CountPendingDeletions());
-            w.pendingRollbacks = CountOf(PendingRollbacks("N"));
-            w.unsubmittedExpenses = CountOf(CountUnsubmittedExpenses(false));
-            w.pendingExpenseDeletions = CountOf(CountPendingExpenseDeletions(false));
+            w.unsubmittedPayments = CountOf(CountUnsubmittedPayments(db));
+            w.pendingDeletions = CountOf(CountPendingDeletions(db));
+            w.pendingRollbacks = CountOf(PendingRollbacks(db, "N"));
+            w.unsubmittedExpenses = CountOf(CountUnsubmittedExpenses(db, false));
+            w.pendingExpenseDeletions = CountOf(CountPendingExpenseDeletions(db, false));
             return w;
         },
         PendingWork{});
-    s.writeAudit = [](std::string_view section, std::string_view action, std::string_view detail,
-                      std::string_view type) {
+    s.writeAudit = [company](std::string_view section, std::string_view action,
+                             std::string_view detail, std::string_view type) {
         try {
-            WriteAuditEntry(section, action, detail, type);
+            WriteAuditEntry(company->PayrollData(), section, action, detail, type);
         } catch (const std::runtime_error& e) {
             CurrentPrompter().warning(std::string("The audit trail could not be written.\r\n\r\n") +
                                       e.what());
         }
     };
-    s.closeCompanyFiles = [] { CloseCompanyFiles(); };
+    s.closeCompanyFiles = [company] { CloseCompanyFiles(*company); };
     // The support pop-up asks the support password of the day; the stored
     // text only makes the dialog appear.
-    s.askSupportPassword = [] { return GetCompanyPassword(7, CurrentCompanyNumber(), "xxx"); };
+    s.askSupportPassword = [company] {
+        return GetCompanyPassword(7, CompanyNumberOfPath(company->DataPath().string()), "xxx");
+    };
+}
+
+MainFormServices CoreCompanyServices(CompanySession& session) {
+    MainFormServices s;
+    InstallCoreCompanyServices(s, session);
     return s;
 }
 

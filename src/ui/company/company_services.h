@@ -8,13 +8,15 @@
 
 namespace tv {
 
-// The dialogs on screen and the data module's backup.
-CompanyOpenHooks DefaultCompanyOpenHooks();
+// The dialogs on screen and the session's backup.
+CompanyOpenHooks DefaultCompanyOpenHooks(CompanySession& session);
 
-// The main window's services that the company work itself provides: the
-// chooser, the company record, the checks after opening and the pending
-// work at closing, the audit trail and closing the files.  The program
-// block adds those of the later subsystems.
-MainFormServices CoreCompanyServices();
+// The main window's steps that the company work itself provides: the
+// chooser, the company record and its "ROS" options, the checks after
+// opening and the pending work at closing, the audit trail and closing the
+// files.  RegisterCompanyCommands installs them; the later features add
+// their own.
+void InstallCoreCompanyServices(MainFormServices& services, CompanySession& session);
+MainFormServices CoreCompanyServices(CompanySession& session);
 
 }  // namespace tv

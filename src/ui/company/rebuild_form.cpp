@@ -12,7 +12,7 @@
 
 namespace tv {
 
-TfrmRebuild::TfrmRebuild(QWidget* parent) : QDialog(parent) {
+TfrmRebuild::TfrmRebuild(xbase::Database& db, QWidget* parent) : QDialog(parent), db_(db) {
     setObjectName(QStringLiteral("frmRebuild"));
     setWindowTitle(QStringLiteral("Rebuild Cumulative Totals"));
     ProgressBar1 = new QProgressBar(this);
@@ -43,7 +43,7 @@ bool TfrmRebuild::RunRebuild() {
     btnCancel->setEnabled(false);
     bool ok = true;
     try {
-        RebuildCumulatives([this](int done, int total) {
+        RebuildCumulatives(db_, [this](int done, int total) {
             if (done == 0) ProgressBar1->setRange(0, total > 0 ? total : 1);
             ProgressBar1->setValue(done);
             // Repaint the bar; the user cannot act while the rebuild runs.
@@ -65,8 +65,8 @@ void TfrmRebuild::btnOKClick() {
     accept();
 }
 
-void ShowRebuildCumulatives(QWidget* parent) {
-    TfrmRebuild form(parent);
+void ShowRebuildCumulatives(xbase::Database& db, QWidget* parent) {
+    TfrmRebuild form(db, parent);
     form.exec();
 }
 

@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include "platform/xbase/xbase.h"
+
 class QProgressBar;
 class QPushButton;
 
@@ -11,7 +13,8 @@ namespace tv {
 class TfrmRebuild : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmRebuild(QWidget* parent = nullptr);
+    // Rebuilds the totals of the company database `db`.
+    explicit TfrmRebuild(xbase::Database& db, QWidget* parent = nullptr);
 
     // The rebuild with this dialog's progress bar; both buttons are
     // disabled while it runs.  A failure is shown as an error message and
@@ -24,10 +27,12 @@ public:
 
 private:
     void btnOKClick();
+
+    xbase::Database& db_;
 };
 
 // The dialog: "Start" rebuilds, reports "Rebuild complete" and closes;
 // "Cancel" closes.
-void ShowRebuildCumulatives(QWidget* parent = nullptr);
+void ShowRebuildCumulatives(xbase::Database& db, QWidget* parent = nullptr);
 
 }  // namespace tv

@@ -9,13 +9,14 @@
 
 namespace tv {
 
-void RegisterEmployeeCommands(TMainForm25& form) {
+void RegisterEmployeeCommands(TMainForm25& form, CompanySession& session) {
     TMainForm25* window = &form;
-    window->setCommandHandler("cmdEmployeeClick", [window] {
+    CompanySession* company = &session;
+    window->setCommandHandler("cmdEmployeeClick", [window, company] {
         // Creating employees from an RPN file comes with the revenue
         // exchange; until then the form opens straight away.
-        ShowEmployee(0, window);
-        const bool employees = HasEmployees("N");
+        ShowEmployee(*company, 0, window);
+        const bool employees = HasEmployees(*company, "N");
         for (QAction* a : window->commandActions("mnuCreateFrmRPNClick")) a->setVisible(!employees);
         if (auto* import = window->findChild<QMenu*>(QStringLiteral("ImportLstYear")))
             import->menuAction()->setVisible(!employees);

@@ -5,8 +5,9 @@
 
 namespace tv {
 
+class CompanySession;
 class TMainForm25;
 
-void RegisterEmployeeCommands(TMainForm25& form);
+void RegisterEmployeeCommands(TMainForm25& form, CompanySession& session);
 
 }  // namespace tv

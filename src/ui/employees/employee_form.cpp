@@ -165,7 +165,7 @@ TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* pa
         const auto order = i == 1 ? EmployeeOrder::LastName : EmployeeOrder::Number;
         if (order == controller_->order()) return;
         controller_->setOrder(order);
-        WriteOptSetting("EmpOrder", "ROS", i == 1 ? 1 : 0);
+        WriteOptSetting(controller_->db().folder(), "EmpOrder", "ROS", i == 1 ? 1 : 0);
     });
     bar->addWidget(cboOrder);
     bar->addStretch();
@@ -801,7 +801,7 @@ QWidget* TfrmEmployee::buildPersonalPage() {
 
 void TfrmEmployee::FormShow(int empNo) {
     controller_->load(empNo);
-    if (ReadOptSetting("EmpOrder", "ROS") == 1) {
+    if (ReadOptSetting(controller_->db().folder(), "EmpOrder", "ROS") == 1) {
         controller_->setOrder(EmployeeOrder::LastName);
         cboOrder->setCurrentIndex(1);
     }
@@ -1258,8 +1258,8 @@ void TfrmEmployee::btnEditNotesClick() {
     refreshLabels();
 }
 
-void ShowEmployee(int empNo, QWidget* parent) {
-    TfrmEmployee form(MainDataModule().PayrollData(), MidYearStartup(), parent);
+void ShowEmployee(CompanySession& session, int empNo, QWidget* parent) {
+    TfrmEmployee form(session.PayrollData(), MidYearStartup(), parent);
     form.FormShow(empNo);
     form.move(form.x(), 100);
     if (form.controller().empty()) form.btnNewClick();

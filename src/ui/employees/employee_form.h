@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <memory>
 
+#include "data/company_session.h"
 #include "employees/disciplinary_records.h"
 #include "employees/employee_controller.h"
 
@@ -150,6 +151,6 @@ private:
 
 // The Employees command's form: shows the employee form modally on the
 // open company, positioned on `empNo` (0: the first employee).
-void ShowEmployee(int empNo, QWidget* parent = nullptr);
+void ShowEmployee(CompanySession& session, int empNo, QWidget* parent = nullptr);
 
 }  // namespace tv

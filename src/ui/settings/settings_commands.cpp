@@ -5,10 +5,12 @@
 
 namespace tv {
 
-void RegisterSettingsCommands(TMainForm25& form, ConnectivityCheck connectivityCheck) {
+void RegisterSettingsCommands(TMainForm25& form, CompanySession& session,
+                              ConnectivityCheck connectivityCheck) {
     TMainForm25* window = &form;
-    window->setCommandHandler("cmdSettingsClick", [window, connectivityCheck] {
-        if (ShowSettings(window, connectivityCheck) == 1) window->RefreshCompanyDisplay();
+    CompanySession* company = &session;
+    window->setCommandHandler("cmdSettingsClick", [window, company, connectivityCheck] {
+        if (ShowSettings(*company, window, connectivityCheck) == 1) window->RefreshCompanyDisplay();
     });
 }
 

@@ -7,9 +7,11 @@
 
 namespace tv {
 
+class CompanySession;
 class TMainForm25;
 
 // `connectivityCheck` is the settings' "Check Connectivity".
-void RegisterSettingsCommands(TMainForm25& form, ConnectivityCheck connectivityCheck);
+void RegisterSettingsCommands(TMainForm25& form, CompanySession& session,
+                              ConnectivityCheck connectivityCheck);
 
 }  // namespace tv

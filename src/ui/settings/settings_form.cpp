@@ -26,7 +26,6 @@
 #include "data/cert_credentials.h"
 #include "data/data_module.h"
 #include "data/data_root.h"
-#include "data/open_company.h"
 #include "platform/prompts.h"
 #include "platform/text.h"
 #include "settings/smtp_presets.h"
@@ -814,9 +813,9 @@ void TSettingsForm::btnCheckConnectivityClick() {
         lblCertExpiry->setText(Q(expiry->date.toDmy() + " " + expiry->timeText()));
 }
 
-int ShowSettings(QWidget* parent, ConnectivityCheck connectivityCheck) {
+int ShowSettings(CompanySession& session, QWidget* parent, ConnectivityCheck connectivityCheck) {
     try {
-        TSettingsForm form(MainDataModule().PayrollData(), YearFolder(), DemoCompanyOpen(), parent,
+        TSettingsForm form(session.PayrollData(), YearFolder(), session.DemoCompany(), parent,
                            std::move(connectivityCheck));
         form.FormShow();
         return form.exec() == QDialog::Accepted ? 1 : 0;

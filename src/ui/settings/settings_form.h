@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "data/company_session.h"
 #include "settings/settings_controller.h"
 
 class QButtonGroup;
@@ -133,8 +134,9 @@ private:
     bool changingPage_ = false;
 };
 
-// The Settings command: shows the form modally on the open company;
+// The Settings command: shows the form modally on the session's company;
 // 1 when it ended with "Save", else 0.
-int ShowSettings(QWidget* parent = nullptr, ConnectivityCheck connectivityCheck = {});
+int ShowSettings(CompanySession& session, QWidget* parent = nullptr,
+                 ConnectivityCheck connectivityCheck = {});
 
 }  // namespace tv

@@ -31,9 +31,9 @@
 
 #include "company/backup.h"
 #include "company/company_open.h"
+#include "data/company_session.h"
 #include "data/data_path.h"
 #include "data/data_root.h"
-#include "data/open_company.h"
 #include "data/program_switches.h"
 #include "platform/desktop_handlers.h"
 #include "platform/file_names.h"
@@ -260,16 +260,10 @@ std::string_view TMainForm25::ToolButtonHint(std::string_view button) {
 // ---------------------------------------------------------------------------
 // Window creation
 
-TMainForm25::TMainForm25(const std::vector<std::string>& args, MainFormServices services,
-                         QWidget* parent)
-    : QMainWindow(parent), services_(std::move(services)) {
+TMainForm25::TMainForm25(CompanySession& session, const std::vector<std::string>& args,
+                         MainFormServices services, QWidget* parent)
+    : QMainWindow(parent), session_(session), services_(std::move(services)) {
     g_mainForm = this;
-    // The company work says which company it made active; the window keeps
-    // that as its own state.
-    SetCompanyStateObserver([this](bool active, int companyNo) {
-        CompanyActive = active;
-        if (active) LastActiveCompanyNo = companyNo;
-    });
     setObjectName(Q(kMainWindowClass));
     setContextMenuPolicy(Qt::NoContextMenu);  // the tool bar is not the user's to hide
 
@@ -287,20 +281,15 @@ TMainForm25::TMainForm25(const std::vector<std::string>& args, MainFormServices 
     firstActivation_ = true;
     ApplyCommandLineSwitches(args);
 
-    CompanyActive = false;
+    session_.SetActive(false);
     setWindowTitle(Q(kProgramTitle));
-    SetCompanyLockHandle(-1);
     cDefaultStatMsg.clear();
-    LastActiveCompanyNo = 0;
     applyNoCompanyMenus();
     resize(1024, 700);
 }
 
 TMainForm25::~TMainForm25() {
-    if (g_mainForm == this) {
-        g_mainForm = nullptr;
-        SetCompanyStateObserver({});
-    }
+    if (g_mainForm == this) g_mainForm = nullptr;
 }
 
 QAction* TMainForm25::addMenuItem(QMenu* menu, const QString& caption, std::string_view handler,
@@ -715,7 +704,7 @@ void TMainForm25::wireOwnCommands() {
 // Menu state
 
 void TMainForm25::applyNoCompanyMenus() {
-    SetCurrentCompanyName(" ");
+    session_.SetCompanyName(" ");
     payrollMenu_->menuAction()->setVisible(false);
     reportsMenu_->menuAction()->setVisible(false);
     rosMenu_->menuAction()->setVisible(false);
@@ -750,7 +739,7 @@ void TMainForm25::ShowCompanyMenus() {
     for (QAction* a : commandActions("Close1Click")) setStateEnabled(a, true);
     QMenu* importMenu = utilitiesMenu_->findChild<QMenu*>(QStringLiteral("ImportLstYear"));
     importMenu->setTitle(QStringLiteral("Import 2024 Data"));
-    const bool allowed = !DemoCompanyOpen();
+    const bool allowed = !session_.DemoCompany();
     for (const char* h : {"Backup1Click", "Restore1Click"})
         for (QAction* a : commandActions(h)) setStateEnabled(a, allowed);
     importMenu->menuAction()->setEnabled(allowed);
@@ -767,7 +756,7 @@ void TMainForm25::CloseAllForms() {
 void TMainForm25::Open1Click() {
     if (!Close1Click()) return;  // the user kept the open company
     if (!services_.selectCompany) return;
-    if (services_.selectCompany() && CompanyActive) LoadOpenedCompany();
+    if (services_.selectCompany() && session_.Active()) LoadOpenedCompany();
 }
 
 void TMainForm25::RefreshCompanyDisplay() {
@@ -797,13 +786,13 @@ void TMainForm25::RefreshCompanyDisplay() {
 
 void TMainForm25::ApplyCompanyDisplay(const CompanyAccount& account,
                                       TestEnvironmentOptions options) {
-    SetCurrentCompanyName(LeftChars(account.coName, 30));
+    session_.SetCompanyName(LeftChars(account.coName, 30));
     lUseSepa = account.useSepa == "Y";
-    setWindowTitle(
-        Q(CompanyCaption(CurrentCompanyName(), LastActiveCompanyNo, DemoCompanyOpen(), options)));
+    setWindowTitle(Q(CompanyCaption(session_.CompanyName(), session_.LastActiveCompanyNo(),
+                                    session_.DemoCompany(), options)));
     if (account.payInter != 0) DefaultPayInterval(account.payInter);
-    SetCurrentRunDate(Date::today());
-    SetCurrentRunInterval(-1);
+    session_.SetRunDate(Date::today());
+    session_.SetRunInterval(-1);
     ShowCompanyMenus();
 }
 
@@ -860,7 +849,7 @@ void TMainForm25::LoadOpenedCompany() {
 
 bool TMainForm25::Close1Click() {
     PendingWork work;
-    if (CompanyActive) {
+    if (session_.Active()) {
         if (services_.pendingWork) work = services_.pendingWork();
         const CloseQuestion q = CloseCompanyQuestion(work);
         if (!AskConfirm(q.text, q.defaultNo)) {
@@ -896,16 +885,16 @@ void TMainForm25::CloseCompany() {
     // The marker goes last, once the audit line is written and every table
     // file is closed: a close that stops half-way leaves it in place, so
     // the next opening reindexes and rebuilds.
-    const bool wasActive = CompanyActive;
-    const std::filesystem::path folder = CurrentDataPath();
+    const bool wasActive = session_.Active();
+    const std::filesystem::path folder = session_.DataPath();
     bool clean = true;
     if (wasActive && services_.writeAudit)
         clean = step([this] { services_.writeAudit("Gen", "Close Company", "", "G"); });
     clean = step(services_.closeCompanyFiles) && clean;
     if (wasActive && clean) step([&folder] { RemoveOpenCompanyMarker(folder); });
     HideCompanyMenus();
-    CompanyActive = false;
-    ReleaseCompanyLock();
+    session_.SetActive(false);
+    session_.ReleaseLock();
     if (!failure.empty())
         ShowCommandError("Close Company", "The company has been closed, but not cleanly:\r\n\r\n" +
                                               failure +
@@ -932,19 +921,20 @@ void TMainForm25::RunGuarded(std::string_view caption, const std::function<void(
 }
 
 void TMainForm25::ReconcileCompanyState() {
-    const bool held = CompanyLockHandle() >= 0;
-    const bool pathSet = !CurrentDataPath().empty();
-    if (CompanyActive && held && pathSet) return;
-    if (!CompanyActive && !held && !pathSet) return;
+    const bool active = session_.Active();
+    const bool held = session_.LockHandle() >= 0;
+    const bool pathSet = !session_.DataPath().empty();
+    if (active && held && pathSet) return;
+    if (!active && !held && !pathSet) return;
     // A command that failed half-way: whatever it still holds is given back
     // and the window shows no company.
     try {
         if (services_.closeCompanyFiles) services_.closeCompanyFiles();
     } catch (const std::exception&) {
     }
-    ReleaseCompanyLock();
-    if (CompanyActive) {
-        CompanyActive = false;
+    session_.ReleaseLock();
+    if (active) {
+        session_.SetActive(false);
         HideCompanyMenus();
     }
 }
@@ -999,7 +989,7 @@ void TMainForm25::changeEvent(QEvent* event) {
 }
 
 void TMainForm25::FormActivate() {
-    if (!CompanyActive) {
+    if (!session_.Active()) {
         if (QLayout* l = layout()) l->activate();
     }
     if (!firstActivation_) return;
@@ -1049,7 +1039,7 @@ void TMainForm25::RaiseFromOtherInstance() {
 }
 
 bool TMainForm25::Other1Click() {
-    if (!CompanyActive) return false;
+    if (!session_.Active()) return false;
     const bool allowed = (services_.readRosOption && services_.readRosOption("ShowOptions") == 1) ||
                          lPITCompany ||
                          (services_.askSupportPassword && services_.askSupportPassword());

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "company/company_open.h"
-#include "data/open_company.h"
+#include "data/company_session.h"
 #include "platform/values/date.h"
 
 class QAction;
@@ -119,8 +119,8 @@ bool IsUacVirtualized();
 // What the window learns from, or hands to, the rest of the program
 
 struct MainFormServices {
-    // The company chooser; true when it opened a company (it sets
-    // CompanyActive and LastActiveCompanyNo on the window).
+    // The company chooser; true when it opened a company (it makes the
+    // session active with the company's number).
     std::function<bool()> selectCompany;
     // Reads the open company's ACCOUNT row.
     std::function<std::optional<CompanyAccount>()> readCompanyAccount;
@@ -169,11 +169,15 @@ class TMainForm25 : public QMainWindow {
 public:
     // Window creation: help file, command-line switches, initial state.
     // `args` excludes the program's own name.
-    explicit TMainForm25(const std::vector<std::string>& args = {}, MainFormServices services = {},
-                         QWidget* parent = nullptr);
+    // `session` is the open company the window shows; it outlives the window.
+    explicit TMainForm25(CompanySession& session, const std::vector<std::string>& args = {},
+                         MainFormServices services = {}, QWidget* parent = nullptr);
     ~TMainForm25() override;
 
+    // The window's steps that reach the features; each feature's command
+    // registration fills its own.
     MainFormServices& services() { return services_; }
+    CompanySession& session() { return session_; }
 
     // ---- Commands
     // The actions of a command (menu item and tool-bar button may share a
@@ -193,9 +197,9 @@ public:
     // support pop-up menu.  nullptr when there is none.
     QAction* menuItem(std::string_view path) const;
 
-    // ---- Company state (fields of the window)
-    bool CompanyActive = false;
-    int LastActiveCompanyNo = 0;
+    // ---- Company state
+    bool CompanyActive() const { return session_.Active(); }
+    int LastActiveCompanyNo() const { return session_.LastActiveCompanyNo(); }
     bool lPITCompany = false;
     bool lUseSepa = false;
     bool lUpdatesChecked = false;
@@ -262,6 +266,7 @@ protected:
     virtual bool virtualStoreActive() const { return IsUacVirtualized(); }
 
 private:
+    CompanySession& session_;
     struct Command {
         std::vector<QAction*> actions;
         std::function<void()> handler;

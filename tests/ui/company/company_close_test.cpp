@@ -10,10 +10,12 @@ namespace {
 TEST_F(CompanyOpenTest, ClosingRemovesTheMarkerLastAndReleasesTheLock) {
     const fs::path folder = CompanyFolder(2);
     BuildCompany(folder, {});
-    MainFormServices services = CoreCompanyServices();
+    MainFormServices services = CoreCompanyServices(tvtest::Session());
     std::vector<std::string> steps;
     auto marker = [&folder] { return fs::exists(folder / "Reindex.txt") ? "marker" : "no marker"; };
-    services.selectCompany = [this] { return OpenCompany(2, hooks()) != OpenOutcome::Stay; };
+    services.selectCompany = [this] {
+        return OpenCompany(tvtest::Session(), 2, hooks()) != OpenOutcome::Stay;
+    };
     const auto audit = services.writeAudit;
     services.writeAudit = [&](std::string_view s, std::string_view a, std::string_view d,
                               std::string_view t) {
@@ -25,10 +27,10 @@ TEST_F(CompanyOpenTest, ClosingRemovesTheMarkerLastAndReleasesTheLock) {
         steps.push_back(std::string("close files, ") + marker());
         close();
     };
-    TMainForm25 form({}, services);
+    TMainForm25 form(tvtest::Session(), {}, services);
     form.Open1Click();
-    ASSERT_TRUE(form.CompanyActive);
-    EXPECT_EQ(form.LastActiveCompanyNo, 2);
+    ASSERT_TRUE(form.CompanyActive());
+    EXPECT_EQ(form.LastActiveCompanyNo(), 2);
     EXPECT_EQ(form.windowTitle(), "Tallyvane Payroll 2025 - Murphy Bakery [002] [25.00.00]");
     steps.clear();
 
@@ -37,10 +39,10 @@ TEST_F(CompanyOpenTest, ClosingRemovesTheMarkerLastAndReleasesTheLock) {
     EXPECT_EQ(steps,
               (std::vector<std::string>{"audit Close Company, marker", "close files, marker"}));
     EXPECT_FALSE(fs::exists(folder / "Reindex.txt"));
-    EXPECT_FALSE(form.CompanyActive);
-    EXPECT_EQ(CompanyLockHandle(), -1);
+    EXPECT_FALSE(form.CompanyActive());
+    EXPECT_EQ(tvtest::Session().LockHandle(), -1);
     EXPECT_TRUE(LockIsFree(folder));
-    EXPECT_TRUE(CurrentDataPath().empty());
+    EXPECT_TRUE(tvtest::Session().DataPath().empty());
     EXPECT_EQ(AuditLines(folder).back(), "Gen|Close Company|");
 }
 

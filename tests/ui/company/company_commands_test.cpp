@@ -29,8 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(CompanyCommands, WiresItsCommandsAndLeavesTheOthersDisabled) {
-    TMainForm25 form;
-    RegisterCompanyCommands(form);
+    TMainForm25 form{tvtest::Session()};
+    RegisterCompanyCommands(form, tvtest::Session());
     form.ShowCompanyMenus();
     for (const char* handler :
          {"Backup1Click", "Restore1Click", "BackupandSendCompanyData1Click",
@@ -54,24 +54,24 @@ TEST(CompanyCommands, WiresItsCommandsAndLeavesTheOthersDisabled) {
 }
 
 TEST(CompanyCommands, OpenCompanyNumberComesFromTheDataPath) {
-    SetCurrentDataPath("/data/2025/007");
-    EXPECT_EQ(OpenCompanyNumber(), "007");
-    SetCurrentDataPath("/data/2025/012/");
-    EXPECT_EQ(OpenCompanyNumber(), "012");
-    SetCurrentDataPath({});
-    EXPECT_EQ(OpenCompanyNumber(), "");
+    tvtest::Session().SetDataPath("/data/2025/007");
+    EXPECT_EQ(OpenCompanyNumber(tvtest::Session()), "007");
+    tvtest::Session().SetDataPath("/data/2025/012/");
+    EXPECT_EQ(OpenCompanyNumber(tvtest::Session()), "012");
+    tvtest::Session().SetDataPath({});
+    EXPECT_EQ(OpenCompanyNumber(tvtest::Session()), "");
 }
 
 // A company of the test's own with the window's commands wired.
 class CommandsOnCompany : public ::testing::Test {
 protected:
-    CommandsOnCompany() { RegisterCompanyCommands(form); }
+    CommandsOnCompany() { RegisterCompanyCommands(form, tvtest::Session()); }
     void trigger(const char* handler) { form.command(handler)->trigger(); }
 
     tvtest::CompanyFixture company;
     ScriptedPrompter prompter;
     ScopedPrompter scoped{prompter};
-    TMainForm25 form;
+    TMainForm25 form{tvtest::Session()};
 };
 
 TEST_F(CommandsOnCompany, CompressAndReindexAsksFirstWithNoAsTheDefault) {
@@ -130,7 +130,7 @@ TEST_F(CommandsOnCompany, InitializeNullsZeroesTheRowsAndSaysSo) {
     ASSERT_EQ(prompter.shown().size(), 1u);
     EXPECT_EQ(prompter.shown()[0].defaultButton, PromptButton::No);
     EXPECT_TRUE(prompter.shown()[0].text.ends_with("\r\n\r\nContinue?"));
-    EXPECT_EQ(ReadOptSetting("Null2", "Data"), 0);
+    EXPECT_EQ(ReadOptSetting(tvtest::Session().DataPath(), "Null2", "Data"), 0);
     prompter = ScriptedPrompter();
     for (const char* handler : {"InitializeNulls1Click", "mnuInitalizeNulls1Click"}) {
         SCOPED_TRACE(handler);
@@ -140,7 +140,7 @@ TEST_F(CommandsOnCompany, InitializeNullsZeroesTheRowsAndSaysSo) {
         EXPECT_EQ(prompter.shown()[1].text, "All null values initialized");
         EXPECT_EQ(prompter.shown()[1].caption, "Support Utility - Initialize Nulls");
         EXPECT_EQ(prompter.shown()[1].icon, PromptIcon::Warning);
-        EXPECT_EQ(ReadOptSetting("Null2", "Data"), 1);
+        EXPECT_EQ(ReadOptSetting(tvtest::Session().DataPath(), "Null2", "Data"), 1);
         auto pay = company.db().cursor("PAYMENT");
         ASSERT_TRUE(pay.first());
         EXPECT_FALSE(pay.isBlank("GROSS_PAY"));
@@ -158,7 +158,7 @@ TEST_F(CommandsOnCompany, AFailingCommandShowsItsErrorInsteadOfThrowing) {
     EXPECT_EQ(prompter.shown()[1].caption, "Support Utility - Initialize Nulls");
     EXPECT_NE(prompter.shown()[1].text.find("LOOKUP"), std::string::npos)
         << prompter.shown()[1].text;
-    EXPECT_EQ(ReadOptSetting("Null2", "Data"), 0);
+    EXPECT_EQ(ReadOptSetting(tvtest::Session().DataPath(), "Null2", "Data"), 0);
 }
 
 // Reindex, Rebuild Data Files, the RPN updates and Update Rate Codes ended
@@ -287,7 +287,8 @@ TEST_F(CommandsOnCompany, DataCheckFindsEmployeeNumberZeroUntilItHasPassed) {
     // go on.  The check keeps failing while the employee is there.
     for (PromptButton answer : {PromptButton::Yes, PromptButton::No}) {
         prompter.answer(PromptButton::Ok).answer(answer);
-        EXPECT_EQ(DataCheckStopsCommand("Cancel Payslip entry"), answer == PromptButton::Yes);
+        EXPECT_EQ(DataCheckStopsCommand(tvtest::Session(), "Cancel Payslip entry"),
+                  answer == PromptButton::Yes);
         ASSERT_EQ(prompter.shown().size(), 2u);
         const Prompt& error = prompter.shown()[0];
         EXPECT_EQ(error.icon, PromptIcon::Error);
@@ -300,21 +301,21 @@ TEST_F(CommandsOnCompany, DataCheckFindsEmployeeNumberZeroUntilItHasPassed) {
         EXPECT_EQ(prompter.shown()[1].kind, PromptKind::Confirmation);
         EXPECT_EQ(prompter.shown()[1].text, "Cancel Payslip entry");
         EXPECT_EQ(prompter.shown()[1].defaultButton, PromptButton::Yes);
-        EXPECT_EQ(ReadOptSetting("ZeroCheck", "Data"), 0);
+        EXPECT_EQ(ReadOptSetting(tvtest::Session().DataPath(), "ZeroCheck", "Data"), 0);
         prompter = ScriptedPrompter();
     }
 
     // Once recorded as passed, the check is skipped.
-    WriteOptSetting("ZeroCheck", "Data", 1);
-    EXPECT_FALSE(FailsDataCheck());
+    WriteOptSetting(tvtest::Session().DataPath(), "ZeroCheck", "Data", 1);
+    EXPECT_FALSE(FailsDataCheck(tvtest::Session()));
     EXPECT_TRUE(prompter.shown().empty());
 }
 
 TEST_F(CommandsOnCompany, DataCheckPassesAndIsRecordedWithoutEmployeeZero) {
     AddEmployee(company, 1);
-    EXPECT_FALSE(DataCheckStopsCommand("Cancel Payslip Processing"));
+    EXPECT_FALSE(DataCheckStopsCommand(tvtest::Session(), "Cancel Payslip Processing"));
     EXPECT_TRUE(prompter.shown().empty());
-    EXPECT_EQ(ReadOptSetting("ZeroCheck", "Data"), 1);
+    EXPECT_EQ(ReadOptSetting(tvtest::Session().DataPath(), "ZeroCheck", "Data"), 1);
 }
 
 // ---- The backup command -------------------------------------------------------------
@@ -325,11 +326,12 @@ TEST(CompanyCommands, BackupCommandBacksUpTheOpenCompanyUnderItsNumber) {
     ASSERT_TRUE(EnsureYearFolder(year).ok());
     ScriptedPrompter prompter;
     ScopedPrompter scoped(prompter);
-    TMainForm25 form;
-    RegisterCompanyCommands(form,
-                            std::make_shared<DataModuleBackupServices>(MainDataModule(), year));
+    TMainForm25 form{tvtest::Session()};
+    RegisterCompanyCommands(
+        form, tvtest::Session(),
+        std::make_shared<DataModuleBackupServices>(tvtest::Session().Data(), year));
     form.ShowCompanyMenus();
-    MainDataModule().SetDataPath(year / "001");
+    tvtest::Session().Data().SetDataPath(year / "001");
 
     // The modal form is driven from the event loop it runs.
     std::string caption, archiveName;
@@ -345,8 +347,8 @@ TEST(CompanyCommands, BackupCommandBacksUpTheOpenCompanyUnderItsNumber) {
         }
     });
     form.command("Backup1Click")->trigger();
-    MainDataModule().CloseFiles();
-    MainDataModule().SetDataPath({});
+    tvtest::Session().Data().CloseFiles();
+    tvtest::Session().Data().SetDataPath({});
 
     EXPECT_EQ(caption, "Backup Company Data");
     EXPECT_EQ(archiveName, "TVP001.zip");

@@ -66,9 +66,9 @@ protected:
         MakeCompany(5, "O'Brien Murphy Motors");
     }
     void TearDown() override {
-        CloseCompanyFiles();
-        ReleaseCompanyLock();
-        SetDemoCompanyOpen(false);
+        CloseCompanyFiles(tvtest::Session());
+        tvtest::Session().ReleaseLock();
+        tvtest::Session().SetDemoCompany(false);
         homeEnv_.reset();
     }
 
@@ -112,7 +112,7 @@ private:
 // The chooser's list and search
 
 TEST_F(ChooserTest, ListsEveryCompanySlotAndSearchSelectsTheFirstMatch) {
-    TCompanySelectionForm form(DefaultCompanyOpenHooks(), 5);
+    TCompanySelectionForm form(tvtest::Session(), DefaultCompanyOpenHooks(tvtest::Session()), 5);
     form.show();
     QApplication::processEvents();
     EXPECT_EQ(form.height(), TCompanySelectionForm::kFormHeight);
@@ -124,7 +124,7 @@ TEST_F(ChooserTest, ListsEveryCompanySlotAndSearchSelectsTheFirstMatch) {
     // The last company opened is selected; the listing opens no company.
     EXPECT_EQ(form.SelectedCompanyNo(), 5);
     EXPECT_EQ(form.CurrentDir, CompanyFolder(5) / "");
-    EXPECT_TRUE(CurrentDataPath().empty());
+    EXPECT_TRUE(tvtest::Session().DataPath().empty());
 
     const fs::path shot = home_ / "chooser.png";
     ASSERT_TRUE(form.grab().save(QString::fromStdString(shot.string())));
@@ -152,7 +152,7 @@ TEST_F(ChooserTest, ListsEveryCompanySlotAndSearchSelectsTheFirstMatch) {
     }
     EXPECT_EQ(form.CurrentDir, CompanyFolder(3) / "");
 
-    TCompanySelectionForm first(DefaultCompanyOpenHooks(), 0);
+    TCompanySelectionForm first(tvtest::Session(), DefaultCompanyOpenHooks(tvtest::Session()), 0);
     first.FormShow();
     EXPECT_EQ(first.SelectedCompanyNo(), 1);
     form.hide();
@@ -245,14 +245,14 @@ TEST_F(ChooserTest, OpenCompanyLoadsTheChosenCompanyIntoTheMainWindowAndExitClos
         tvtest::typeText(d.Password, "bread");
         d.OKBtn->click();
     };
-    TMainForm25 form({}, CoreCompanyServices());
+    TMainForm25 form(tvtest::Session(), {}, CoreCompanyServices(tvtest::Session()));
     form.show();
     form.FormActivate();  // the first activation opens the chooser (once)
     QApplication::processEvents();
     EXPECT_EQ(dialogs, (std::vector<std::string>{"chooser", "password Company"}));
-    ASSERT_TRUE(form.CompanyActive);
+    ASSERT_TRUE(form.CompanyActive());
     EXPECT_TRUE(script_.shown().empty()) << DescribePrompt(script_.shown().front());
-    EXPECT_EQ(form.LastActiveCompanyNo, 2);
+    EXPECT_EQ(form.LastActiveCompanyNo(), 2);
     EXPECT_EQ(form.windowTitle(), "Tallyvane Payroll 2025 - Murphy Bakery [002] [25.00.00]");
     EXPECT_TRUE(form.ToolBarPanel()->isVisibleTo(&form));
     const fs::path folder = CompanyFolder(2);
@@ -276,7 +276,7 @@ TEST_F(ChooserTest, OpenCompanyLoadsTheChosenCompanyIntoTheMainWindowAndExitClos
     script_.answerDefault();  // "Close the current company?"
     form.Open1Click();
     EXPECT_EQ(startLine, 2);
-    EXPECT_FALSE(form.CompanyActive);
+    EXPECT_FALSE(form.CompanyActive());
     EXPECT_FALSE(fs::exists(folder / "Reindex.txt"));
     EXPECT_TRUE(LockIsFree(folder));
 
@@ -286,7 +286,7 @@ TEST_F(ChooserTest, OpenCompanyLoadsTheChosenCompanyIntoTheMainWindowAndExitClos
         c.btnOpen->click();
     };
     form.Open1Click();
-    ASSERT_TRUE(form.CompanyActive);
+    ASSERT_TRUE(form.CompanyActive());
     script_.answerDefault().answerDefault();
     EXPECT_TRUE(form.close());
     EXPECT_EQ(script_.shownTexts(),
@@ -294,7 +294,7 @@ TEST_F(ChooserTest, OpenCompanyLoadsTheChosenCompanyIntoTheMainWindowAndExitClos
                                         "Close Tallyvane Payroll?"}));
     EXPECT_FALSE(fs::exists(CompanyFolder(5) / "Reindex.txt"));
     EXPECT_TRUE(LockIsFree(CompanyFolder(5)));
-    EXPECT_EQ(CompanyLockHandle(), -1);
+    EXPECT_EQ(tvtest::Session().LockHandle(), -1);
 }
 
 TEST_F(ChooserTest, DeleteFromTheChooserEmptiesTheLine) {
@@ -302,7 +302,7 @@ TEST_F(ChooserTest, DeleteFromTheChooserEmptiesTheLine) {
         tvtest::typeText(d.edtConfirm, "yes");
         d.btnOK->click();
     };
-    TCompanySelectionForm form(DefaultCompanyOpenHooks(), 5);
+    TCompanySelectionForm form(tvtest::Session(), DefaultCompanyOpenHooks(tvtest::Session()), 5);
     form.FormShow();
     script_.answer(PromptButton::Yes).answer(PromptButton::Ok);
     form.btnDeleteClick();
@@ -355,7 +355,7 @@ private:
 TEST_F(ChooserTest, ACompanyInUseElsewhereIsListedByNameWithTheInUseMark) {
     HeldElsewhere other(CompanyFolder(5));
     if (!other.ready()) GTEST_SKIP() << "no python3 to hold the company";
-    TCompanySelectionForm form(DefaultCompanyOpenHooks(), 1);
+    TCompanySelectionForm form(tvtest::Session(), DefaultCompanyOpenHooks(tvtest::Session()), 1);
     form.FormShow();
     EXPECT_EQ(form.Line(5), "005\t-\tO'Brien Murphy Motors (In Use)");
     EXPECT_EQ(form.Line(2), "002\t-\tMurphy Bakery");
@@ -366,7 +366,8 @@ TEST_F(ChooserTest, ACompanyInUseElsewhereIsListedByNameWithTheInUseMark) {
 // Buttons on an unused number gave a raw "folder does not exist" or did
 // nothing; a double-click on a line did nothing.
 TEST_F(ChooserTest, ButtonsThatCannotActAreDisabledAndADoubleClickOpens) {
-    TCompanySelectionForm form(DefaultCompanyOpenHooks(), 3);  // 003: no folder
+    TCompanySelectionForm form(tvtest::Session(), DefaultCompanyOpenHooks(tvtest::Session()),
+                               3);  // 003: no folder
     form.FormShow();
     ASSERT_EQ(form.SelectedCompanyNo(), 3);
     EXPECT_TRUE(form.btnOpen->isEnabled());
@@ -383,8 +384,8 @@ TEST_F(ChooserTest, ButtonsThatCannotActAreDisabledAndADoubleClickOpens) {
 
     emit form.lstCompanies->itemDoubleClicked(form.lstCompanies->item(4));
     EXPECT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_EQ(CompanyLockHandle() >= 0, true);
-    EXPECT_EQ(CurrentDataPath(), CompanyFolder(5) / "");
+    EXPECT_EQ(tvtest::Session().LockHandle() >= 0, true);
+    EXPECT_EQ(tvtest::Session().DataPath(), CompanyFolder(5) / "");
 }
 
 // A long data-root path widened the chooser past the screen.  The path is
@@ -394,7 +395,7 @@ TEST_F(ChooserTest, ALongDataRootPathDoesNotWidenTheChooserPastTheScreen) {
                                    std::string(60, 'c') + "/" + std::string(60, 'd') + "/" +
                                    std::string(60, 'e') + "/" + std::string(60, 'f'));
     tvtest::ScopedEnv root("TALLYVANE_HOME", deep.string());
-    TCompanySelectionForm form(DefaultCompanyOpenHooks(), 1);
+    TCompanySelectionForm form(tvtest::Session(), DefaultCompanyOpenHooks(tvtest::Session()), 1);
     form.show();
     QApplication::processEvents();
     const QRect screen = form.screen()->availableGeometry();
@@ -420,11 +421,12 @@ struct FailingProgress : TableUpdateProgress {
 // shows the error and gives back what it took.
 TEST_F(ChooserTest, AButtonWhoseWorkFailsShowsTheErrorAndGivesBackTheCompany) {
     const fs::path folder = CompanyFolder(5);
-    TMainForm25 window;
+    TMainForm25 window(tvtest::Session());
     {
         // Rebuild: the work fails once the company is open for it.
         SetTableUpdateWindowFactory([] { return std::make_unique<FailingProgress>(); });
-        TCompanySelectionForm form(DefaultCompanyOpenHooks(), 5);
+        TCompanySelectionForm form(tvtest::Session(), DefaultCompanyOpenHooks(tvtest::Session()),
+                                   5);
         form.FormShow();
         script_.answer(PromptButton::Ok);
         EXPECT_NO_THROW(form.btnRebuild->click());
@@ -434,26 +436,26 @@ TEST_F(ChooserTest, AButtonWhoseWorkFailsShowsTheErrorAndGivesBackTheCompany) {
         EXPECT_NE(script_.shown().back().text.find("the progress window failed"),
                   std::string::npos);
         EXPECT_TRUE(LockIsFree(folder));
-        EXPECT_EQ(CompanyLockHandle(), -1);
-        EXPECT_TRUE(CurrentDataPath().empty());
-        EXPECT_FALSE(window.CompanyActive);
+        EXPECT_EQ(tvtest::Session().LockHandle(), -1);
+        EXPECT_TRUE(tvtest::Session().DataPath().empty());
+        EXPECT_FALSE(window.CompanyActive());
     }
     // Backup and Delete: the password dialog fails with the lock taken.
-    CompanyOpenHooks failing = DefaultCompanyOpenHooks();
+    CompanyOpenHooks failing = DefaultCompanyOpenHooks(tvtest::Session());
     failing.askPassword = [](int, std::string_view, std::string_view) -> bool {
         throw std::runtime_error("the password dialog failed");
     };
     for (const char* button : {"btnBackup", "btnDelete"}) {
         SCOPED_TRACE(button);
-        TCompanySelectionForm form(failing, 5);
+        TCompanySelectionForm form(tvtest::Session(), failing, 5);
         form.FormShow();
         script_.answer(PromptButton::Ok);
         EXPECT_NO_THROW(form.findChild<QPushButton*>(button)->click());
         EXPECT_NE(script_.shown().back().text.find("the password dialog failed"),
                   std::string::npos);
         EXPECT_TRUE(LockIsFree(folder));
-        EXPECT_EQ(CompanyLockHandle(), -1);
-        EXPECT_FALSE(window.CompanyActive);
+        EXPECT_EQ(tvtest::Session().LockHandle(), -1);
+        EXPECT_FALSE(window.CompanyActive());
         EXPECT_EQ(form.Line(5), "005\t-\tO'Brien Murphy Motors");
     }
     EXPECT_TRUE(CompanyHasAccount(folder));

@@ -32,7 +32,7 @@ TEST(RebuildForm, RebuildsReportsAndCloses) {
     tv::ScopedPrompter scope(prompts);
     prompts.answer(PromptButton::Ok);
 
-    tv::TfrmRebuild form;
+    tv::TfrmRebuild form(company.db());
     EXPECT_EQ(form.windowTitle(), "Rebuild Cumulative Totals");
     EXPECT_EQ(form.btnOK->text(), "Start");
     form.btnOK->click();
@@ -41,7 +41,7 @@ TEST(RebuildForm, RebuildsReportsAndCloses) {
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(form.ProgressBar1->maximum(), 2);
     EXPECT_EQ(form.ProgressBar1->value(), 2);
-    auto employee = tv::MainDataModule().PayrollData().cursor("EMPLOYEE");
+    auto employee = tvtest::Session().Data().PayrollData().cursor("EMPLOYEE");
     employee.setTag("Tag1");
     ASSERT_TRUE(employee.seek(2.0));
     EXPECT_EQ(employee.getMoney("CUMPAY"), Money::parseOrThrow("1000"));

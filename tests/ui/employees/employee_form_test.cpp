@@ -26,7 +26,6 @@
 #include "company/first_start.h"
 #include "data/data_module.h"
 #include "data/data_root.h"
-#include "data/open_company.h"
 #include "employees/holiday_records.h"
 #include "platform/prompts.h"
 #include "rules/iban_sepa.h"
@@ -82,16 +81,16 @@ protected:
     }
     void TearDown() override { close(); }
     void open() {
-        tv::MainDataModule().SetDataPath(tv::YearFolder() / "001");
-        tv::SetDemoCompanyOpen(true);
+        tvtest::Session().Data().SetDataPath(tv::YearFolder() / "001");
+        tvtest::Session().SetDemoCompany(true);
     }
     void close() {
-        tv::SetDemoCompanyOpen(false);
-        tv::MainDataModule().CloseDatasets();
-        tv::MainDataModule().CloseFiles();
-        tv::MainDataModule().SetDataPath({});
+        tvtest::Session().SetDemoCompany(false);
+        tvtest::Session().Data().CloseDatasets();
+        tvtest::Session().Data().CloseFiles();
+        tvtest::Session().Data().SetDataPath({});
     }
-    tv::xbase::Database& db() { return tv::MainDataModule().PayrollData(); }
+    tv::xbase::Database& db() { return tvtest::Session().Data().PayrollData(); }
     std::unique_ptr<TfrmEmployee> openForm(int empNo = 0) {
         auto form = std::make_unique<TfrmEmployee>(db(), false);
         form->FormShow(empNo);

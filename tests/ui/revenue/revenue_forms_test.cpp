@@ -15,12 +15,12 @@
 #include "app/connectivity_check.h"
 #include "common/revenue_standin.h"
 #include "common/test_certificate.h"
+#include "common/test_session.h"
 #include "common/test_support.h"
 #include "company/first_start.h"
 #include "data/cert_credentials.h"
 #include "data/data_module.h"
 #include "data/data_root.h"
-#include "data/open_company.h"
 #include "platform/prompts.h"
 #include "ui/revenue/cert_password_form.h"
 #include "ui/revenue/connection_check_form.h"
@@ -104,18 +104,18 @@ protected:
             GTEST_SKIP() << why;
         homeEnv_.emplace("TALLYVANE_HOME", (dir_ / "data").string());
         ASSERT_TRUE(tv::EnsureDataRoot());
-        tv::MainDataModule().SetDataPath(tv::YearFolder() / "001");
-        tv::SetDemoCompanyOpen(true);
+        tvtest::Session().Data().SetDataPath(tv::YearFolder() / "001");
+        tvtest::Session().SetDemoCompany(true);
         fs::create_directories(dir_ / "standin");
         standin_.emplace(dir_ / "standin");
         service_.origins = {standin_->origin(), standin_->origin(), standin_->origin()};
         service_.caFile = standin_->caFile();
     }
     void TearDown() override {
-        tv::SetDemoCompanyOpen(false);
-        tv::MainDataModule().CloseDatasets();
-        tv::MainDataModule().CloseFiles();
-        tv::MainDataModule().SetDataPath({});
+        tvtest::Session().SetDemoCompany(false);
+        tvtest::Session().Data().CloseDatasets();
+        tvtest::Session().Data().CloseFiles();
+        tvtest::Session().Data().SetDataPath({});
         RevenueForms::TearDown();
     }
     // Answers the password dialog when it comes up.
@@ -134,8 +134,8 @@ protected:
 };
 
 TEST_F(SettingsConnectivity, ChooseCertificateCheckAndSeeSuccessThenAStoppedService) {
-    tv::TSettingsForm form(tv::MainDataModule().PayrollData(), tv::YearFolder(), true, nullptr,
-                           tv::CompanyConnectivityCheck(service_));
+    tv::TSettingsForm form(tvtest::Session().Data().PayrollData(), tv::YearFolder(), true, nullptr,
+                           tv::CompanyConnectivityCheck(tvtest::Session(), service_));
     form.FormShow();
     form.show();
     QApplication::processEvents();
@@ -173,8 +173,8 @@ TEST_F(SettingsConnectivity, ChooseCertificateCheckAndSeeSuccessThenAStoppedServ
 
 TEST_F(SettingsConnectivity, EachRefusalShowsItsMessageUnderTheCheck) {
     TV_SKIP_WITHOUT_REFERENCE();
-    tv::TSettingsForm form(tv::MainDataModule().PayrollData(), tv::YearFolder(), true, nullptr,
-                           tv::CompanyConnectivityCheck(service_));
+    tv::TSettingsForm form(tvtest::Session().Data().PayrollData(), tv::YearFolder(), true, nullptr,
+                           tv::CompanyConnectivityCheck(tvtest::Session(), service_));
     form.FormShow();
     form.show();
     QApplication::processEvents();

@@ -15,11 +15,11 @@
 #include <filesystem>
 #include <optional>
 
+#include "common/test_session.h"
 #include "common/test_support.h"
 #include "company/first_start.h"
 #include "data/data_module.h"
 #include "data/data_root.h"
-#include "data/open_company.h"
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
 #include "ui/settings/prsa_provider_forms.h"
@@ -39,18 +39,19 @@ protected:
     void SetUp() override {
         homeEnv_.emplace("TALLYVANE_HOME", (home_ / "data").string());
         ASSERT_TRUE(tv::EnsureDataRoot());
-        tv::MainDataModule().SetDataPath(tv::YearFolder() / "001");
-        tv::SetDemoCompanyOpen(true);
+        tvtest::Session().Data().SetDataPath(tv::YearFolder() / "001");
+        tvtest::Session().SetDemoCompany(true);
     }
     void TearDown() override {
-        tv::SetDemoCompanyOpen(false);
-        tv::MainDataModule().CloseDatasets();
-        tv::MainDataModule().CloseFiles();
-        tv::MainDataModule().SetDataPath({});
+        tvtest::Session().SetDemoCompany(false);
+        tvtest::Session().Data().CloseDatasets();
+        tvtest::Session().Data().CloseFiles();
+        tvtest::Session().Data().SetDataPath({});
     }
-    tv::xbase::Database& db() { return tv::MainDataModule().PayrollData(); }
+    tv::xbase::Database& db() { return tvtest::Session().Data().PayrollData(); }
     std::unique_ptr<TSettingsForm> openForm() {
-        auto form = std::make_unique<TSettingsForm>(db(), tv::YearFolder(), tv::DemoCompanyOpen());
+        auto form = std::make_unique<TSettingsForm>(db(), tv::YearFolder(),
+                                                    tvtest::Session().DemoCompany());
         form->FormShow();
         form->show();
         QApplication::processEvents();

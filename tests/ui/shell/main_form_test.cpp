@@ -23,6 +23,7 @@
 #include <map>
 #include <optional>
 
+#include "common/test_session.h"
 #include "common/test_support.h"
 #include "data/data_path.h"
 #include "data/program_switches.h"
@@ -178,7 +179,7 @@ TEST(MainFormRules, CommandLineSwitches) {
     IrishPayslips("N");
 
     // The window applies the switches it is created with.
-    TMainForm25 form({"ge"});
+    TMainForm25 form(tvtest::Session(), {"ge"});
     EXPECT_TRUE(IrishPayslips());
     IrishPayslips("N");
 }
@@ -212,9 +213,8 @@ struct FakeCompany {
         s.selectCompany = [this] {
             ++chooserCalls;
             if (!chooserOpens) return false;
-            MainForm25()->CompanyActive = true;
-            MainForm25()->LastActiveCompanyNo = number;
-            SetDemoCompanyOpen(demo);
+            tvtest::Session().SetActive(true, number);
+            tvtest::Session().SetDemoCompany(demo);
             return true;
         };
         s.readCompanyAccount = [this] { return std::optional<CompanyAccount>(account); };
@@ -262,13 +262,13 @@ class MainFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
         homeEnv_.emplace("TALLYVANE_HOME", dir_.path().string());
-        SetCurrentDataPath({});
-        SetDemoCompanyOpen(false);
+        tvtest::Session().SetDataPath({});
+        tvtest::Session().SetDemoCompany(false);
     }
     void TearDown() override {
-        SetCurrentDataPath({});
-        SetDemoCompanyOpen(false);
-        ReleaseCompanyLock();
+        tvtest::Session().SetDataPath({});
+        tvtest::Session().SetDemoCompany(false);
+        tvtest::Session().ReleaseLock();
         homeEnv_.reset();
     }
 
@@ -295,8 +295,10 @@ void Dump(const QList<QAction*>& actions, int depth, std::string& out) {
 }
 
 TEST_F(MainFormTest, MenuTreeWithACompanyOpen) {
-    TMainForm25 form;
-    form.LastActiveCompanyNo = 2;
+    TMainForm25 form(tvtest::Session());
+    // Company 002 was the last one opened.
+    tvtest::Session().SetActive(true, 2);
+    tvtest::Session().SetActive(false);
     form.ApplyCompanyDisplay(company_.account, {});
     std::string tree;
     Dump(form.menuBar()->actions(), 0, tree);
@@ -438,7 +440,7 @@ TEST_F(MainFormTest, MenuTreeWithACompanyOpen) {
 }
 
 TEST_F(MainFormTest, WithoutACompanyOnlyFileAndHelpShow) {
-    TMainForm25 form;
+    TMainForm25 form(tvtest::Session());
     EXPECT_EQ(form.windowTitle(), "Tallyvane Payroll");
     std::vector<std::string> visible;
     for (QAction* a : form.menuBar()->actions())
@@ -450,7 +452,7 @@ TEST_F(MainFormTest, WithoutACompanyOnlyFileAndHelpShow) {
     EXPECT_FALSE(form.menuItem("File > Close Company")->isEnabled());
     EXPECT_TRUE(form.menuItem("File > Exit")->isEnabled());
     EXPECT_TRUE(form.menuItem("Help > About")->isEnabled());
-    EXPECT_EQ(CurrentCompanyName(), " ");
+    EXPECT_EQ(tvtest::Session().CompanyName(), " ");
 
     // Open, then close again: back to the same state, with the year in the caption.
     form.ApplyCompanyDisplay(company_.account, {});
@@ -467,7 +469,7 @@ TEST_F(MainFormTest, WithoutACompanyOnlyFileAndHelpShow) {
 }
 
 TEST_F(MainFormTest, ToolBarButtonsAndHints) {
-    TMainForm25 form;
+    TMainForm25 form(tvtest::Session());
     struct Button {
         const char* name;
         const char* caption;
@@ -538,7 +540,7 @@ TEST_F(MainFormTest, ToolBarButtonsAndHints) {
 }
 
 TEST_F(MainFormTest, CommandsStayDisabledUntilWired) {
-    TMainForm25 form;
+    TMainForm25 form(tvtest::Session());
     form.ApplyCompanyDisplay(company_.account, {});
 
     // Work of later layers: present in the menus, not offered yet.
@@ -565,25 +567,25 @@ TEST_F(MainFormTest, CommandsStayDisabledUntilWired) {
     // offered for the demonstration company, nor Close without a company.
     form.setCommandHandler("Backup1Click", [] {});
     EXPECT_TRUE(form.command("Backup1Click")->isEnabled());
-    SetDemoCompanyOpen(true);
+    tvtest::Session().SetDemoCompany(true);
     form.ShowCompanyMenus();
     EXPECT_FALSE(form.command("Backup1Click")->isEnabled());
     form.HideCompanyMenus();
     EXPECT_FALSE(form.command("Close1Click")->isEnabled());
-    SetDemoCompanyOpen(false);
+    tvtest::Session().SetDemoCompany(false);
     form.ShowCompanyMenus();
     EXPECT_TRUE(form.command("Backup1Click")->isEnabled());
     EXPECT_TRUE(form.command("Close1Click")->isEnabled());
 
     // Open Company comes with a company chooser.
-    TMainForm25 withChooser({}, company_.services());
+    TMainForm25 withChooser(tvtest::Session(), {}, company_.services());
     EXPECT_TRUE(withChooser.command("Open1Click")->isEnabled());
 }
 
 // Tax Calendar and About share Ctrl+A: the key belongs to Tax Calendar
 // while it can run, else to About.
 TEST_F(MainFormTest, SharedCtrlA) {
-    TMainForm25 form;
+    TMainForm25 form(tvtest::Session());
     int about = 0;
     int calendar = 0;
     form.setCommandHandler("About1Click", [&] { ++about; });
@@ -609,7 +611,7 @@ TEST_F(MainFormTest, SharedCtrlA) {
 }
 
 TEST_F(MainFormTest, HelpLinksOpenTheirPages) {
-    TMainForm25 form({}, company_.services());
+    TMainForm25 form(tvtest::Session(), {}, company_.services());
     const std::pair<const char*, const char*> links[] = {
         {"Help > What's New", "https://www.tallyvane.ie/payroll-updates-2025/"},
         {"Help > ROS Status", "https://www.tallyvane.ie/payroll-support/ros-status/"},
@@ -672,19 +674,19 @@ TEST_F(MainFormTest, OpeningAProductionCompany) {
     company_.account.coName = "Murphy Bakery and Confectionery Supplies Ltd";  // 44 characters
     company_.account.useSepa = "Y";
     company_.account.payInter = 3;
-    TMainForm25 form({}, company_.services());
-    SetCurrentRunInterval(1);
+    TMainForm25 form(tvtest::Session(), {}, company_.services());
+    tvtest::Session().SetRunInterval(1);
     form.Open1Click();
 
-    EXPECT_TRUE(form.CompanyActive);
+    EXPECT_TRUE(form.CompanyActive());
     EXPECT_FALSE(form.lPITCompany);
     EXPECT_TRUE(form.lUseSepa);
-    EXPECT_EQ(CurrentCompanyName(), "Murphy Bakery and Confectioner");
+    EXPECT_EQ(tvtest::Session().CompanyName(), "Murphy Bakery and Confectioner");
     EXPECT_EQ(form.windowTitle(),
               "Tallyvane Payroll 2025 - Murphy Bakery and Confectioner [002] [25.00.00]");
     EXPECT_EQ(DefaultPayInterval(), 3);
-    EXPECT_EQ(CurrentRunInterval(), -1);
-    EXPECT_EQ(CurrentRunDate(), Date::today());
+    EXPECT_EQ(tvtest::Session().RunInterval(), -1);
+    EXPECT_EQ(tvtest::Session().RunDate(), Date::today());
     EXPECT_TRUE(form.ToolBarPanel()->isVisibleTo(&form));
     EXPECT_TRUE(form.menuItem("Reports > Create SEPA Paypath File")->isVisible());
     EXPECT_FALSE(form.menuItem("Reports > Create PayPath File (Std 18)")->isVisible());
@@ -716,7 +718,7 @@ TEST_F(MainFormTest, OpeningATestCompanyRecordsItsEnvironment) {
     for (const Case& c : cases) {
         FakeCompany company;
         company.account.empRegNo = c.regNo;
-        TMainForm25 form({}, company.services());
+        TMainForm25 form(tvtest::Session(), {}, company.services());
         form.Open1Click();
         EXPECT_TRUE(form.lPITCompany) << c.regNo;
         EXPECT_TRUE(form.windowTitle().endsWith(c.suffix)) << form.windowTitle().toStdString();
@@ -724,7 +726,7 @@ TEST_F(MainFormTest, OpeningATestCompanyRecordsItsEnvironment) {
         EXPECT_EQ(company.ros["PIT3Data"], c.pit3Data) << c.regNo;
         // The testing options of a test company are left alone.
         EXPECT_EQ(company.ros.count("ShowOptions"), 0u) << c.regNo;
-        form.CompanyActive = false;
+        tvtest::Session().SetActive(false);
     }
 }
 
@@ -732,7 +734,7 @@ TEST_F(MainFormTest, OpeningTheDemonstrationCompany) {
     company_.number = 1;
     company_.demo = true;
     company_.account.coName = "Demonstration Company";
-    TMainForm25 form({}, company_.services());
+    TMainForm25 form(tvtest::Session(), {}, company_.services());
     form.setCommandHandler("Backup1Click", [] {});
     form.setCommandHandler("Restore1Click", [] {});
     form.Open1Click();
@@ -773,7 +775,7 @@ TEST_F(MainFormTest, SupportPopupGuard) {
             ++asks;
             return c.passwordRight;
         };
-        TMainForm25 form({}, services);
+        TMainForm25 form(tvtest::Session(), {}, services);
         if (c.open) form.Open1Click();
         company.ros["ShowOptions"] = c.showOptions;
 
@@ -787,7 +789,7 @@ TEST_F(MainFormTest, SupportPopupGuard) {
         EXPECT_EQ(form.Other1Click(), c.expectPopup);
         EXPECT_EQ(form.SupportMenu()->isVisible(), c.expectPopup);
         form.SupportMenu()->hide();
-        form.CompanyActive = false;
+        tvtest::Session().SetActive(false);
     }
 }
 
@@ -800,7 +802,7 @@ TEST_F(MainFormTest, WarningsAfterOpeningACompanyWithEmployees) {
     company_.ros["OrphanCheck"] = 1;
     company_.orphans = 3;
     script_.answer(PromptButton::Ok).answer(PromptButton::Ok).answer(PromptButton::Ok);
-    TMainForm25 form({}, company_.services());
+    TMainForm25 form(tvtest::Session(), {}, company_.services());
     form.Open1Click();
 
     const auto& shown = script_.shown();
@@ -829,7 +831,7 @@ TEST_F(MainFormTest, WarningsAfterOpeningACompanyWithEmployees) {
 TEST_F(MainFormTest, OrphanCheckSwitchesItselfOffWhenNothingIsFound) {
     company_.ros["OrphanCheck"] = 1;
     company_.orphans = 0;
-    TMainForm25 form({}, company_.services());
+    TMainForm25 form(tvtest::Session(), {}, company_.services());
     form.Open1Click();
     EXPECT_EQ(company_.ros["OrphanCheck"], 0);
     EXPECT_TRUE(script_.shown().empty());
@@ -841,7 +843,7 @@ TEST_F(MainFormTest, OrphanCheckSwitchesItselfOffWhenNothingIsFound) {
 TEST_F(MainFormTest, DecliningTheCloseOffersThePendingSubmissions) {
     company_.pending.unsubmittedPayments = 2;
     company_.pending.unsubmittedExpenses = 1;
-    TMainForm25 form({}, company_.services());
+    TMainForm25 form(tvtest::Session(), {}, company_.services());
     form.Open1Click();
     company_.calls.clear();
 
@@ -852,7 +854,7 @@ TEST_F(MainFormTest, DecliningTheCloseOffersThePendingSubmissions) {
     EXPECT_EQ(script_.shown()[0].defaultButton, PromptButton::No);
     EXPECT_EQ(script_.shown()[0].text, CloseCompanyQuestion(company_.pending).text);
     EXPECT_EQ(company_.calls, (std::vector<std::string>{"submit payroll", "submit expenses"}));
-    EXPECT_TRUE(form.CompanyActive);
+    EXPECT_TRUE(form.CompanyActive());
     EXPECT_TRUE(form.ToolBarPanel()->isVisibleTo(&form));
 
     // Open Company starts with the same close; declined, the chooser stays shut.
@@ -860,20 +862,20 @@ TEST_F(MainFormTest, DecliningTheCloseOffersThePendingSubmissions) {
     script_.answer(PromptButton::No);
     form.Open1Click();
     EXPECT_EQ(company_.chooserCalls, chooser);
-    EXPECT_TRUE(form.CompanyActive);
+    EXPECT_TRUE(form.CompanyActive());
 }
 
 TEST_F(MainFormTest, ExitWithACompanyOpenClosesItProperly) {
     const auto folder = dir_ / "2025" / "002";
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "Reindex.txt").close();
-    SetCurrentDataPath(folder);
+    tvtest::Session().SetDataPath(folder);
     const int lock = ::open((folder / "TVYLock.txt").c_str(), O_CREAT | O_RDWR, 0600);
     ASSERT_GE(lock, 0);
 
-    TMainForm25 form({}, company_.services());
+    TMainForm25 form(tvtest::Session(), {}, company_.services());
     form.Open1Click();
-    SetCompanyLockHandle(lock);
+    tvtest::Session().SetLockHandle(lock);
     company_.calls.clear();
 
     script_.answerDefault().answerDefault();
@@ -881,9 +883,9 @@ TEST_F(MainFormTest, ExitWithACompanyOpenClosesItProperly) {
     EXPECT_EQ(script_.shownTexts(),
               (std::vector<std::string>{"Close the current company?", "Close Tallyvane Payroll?"}));
     EXPECT_EQ(script_.shown()[1].defaultButton, PromptButton::Yes);
-    EXPECT_FALSE(form.CompanyActive);
+    EXPECT_FALSE(form.CompanyActive());
     EXPECT_FALSE(std::filesystem::exists(folder / "Reindex.txt"));
-    EXPECT_EQ(CompanyLockHandle(), -1);
+    EXPECT_EQ(tvtest::Session().LockHandle(), -1);
     EXPECT_EQ(::fcntl(lock, F_GETFD), -1);  // the handle is closed
     EXPECT_EQ(company_.calls,
               (std::vector<std::string>{"clear certificate", "audit Gen Close Company G",
@@ -896,9 +898,9 @@ TEST_F(MainFormTest, ExitCanBeDeclinedAndAStuckMarkerIsReported) {
     const auto folder = dir_ / "2025" / "003";
     // A marker that cannot be deleted (here: a folder with something in it).
     std::filesystem::create_directories(folder / "REINDEX.TXT" / "inside");
-    SetCurrentDataPath(folder);
+    tvtest::Session().SetDataPath(folder);
     company_.number = 3;
-    TMainForm25 form({}, company_.services());
+    TMainForm25 form(tvtest::Session(), {}, company_.services());
     form.Open1Click();
 
     script_.answer(PromptButton::Yes).answer(PromptButton::Ok).answer(PromptButton::No);
@@ -909,7 +911,7 @@ TEST_F(MainFormTest, ExitCanBeDeclinedAndAStuckMarkerIsReported) {
     EXPECT_EQ(shown[1].icon, PromptIcon::Warning);
     EXPECT_EQ(shown[2].text, "Close Tallyvane Payroll?");
     // The company is closed although the program keeps running.
-    EXPECT_FALSE(form.CompanyActive);
+    EXPECT_FALSE(form.CompanyActive());
 
     // Without a company, Exit asks only whether to close the program.
     script_.answer(PromptButton::Yes);
@@ -927,7 +929,7 @@ TEST_F(MainFormTest, FirstShowAndFirstActivation) {
     MainFormServices services = company_.services();
     services.autoCheckEnabled = [] { return false; };
     services.autoCheckForUpdate = [&updateChecks] { ++updateChecks; };
-    TMainForm25 form({}, services);
+    TMainForm25 form(tvtest::Session(), {}, services);
     form.show();
     form.activateWindow();
     if (!QTest::qWaitForWindowActive(&form)) form.FormActivate();
@@ -961,7 +963,7 @@ protected:
 
 TEST_F(MainFormTest, VirtualStoreIsReportedAndTheUserMayStay) {
     script_.answer(PromptButton::Ok).answer(PromptButton::No);
-    VirtualisedMainForm form;
+    VirtualisedMainForm form(tvtest::Session());
     form.show();
     QTest::qWait(50);
     const auto& shown = script_.shown();
@@ -979,7 +981,7 @@ TEST_F(MainFormTest, VirtualStoreIsReportedAndTheUserMayStay) {
 }
 
 TEST_F(MainFormTest, RaiseFromOtherInstanceRestoresAMinimisedWindow) {
-    TMainForm25 form;
+    TMainForm25 form(tvtest::Session());
     form.show();
     form.activateWindow();
     (void)QTest::qWaitForWindowActive(&form);  // the first activation maximises
@@ -997,7 +999,7 @@ TEST_F(MainFormTest, RaiseFromOtherInstanceRestoresAMinimisedWindow) {
 TEST_F(MainFormTest, AHelpLinkThatCannotBeOpenedSaysSoAndWhatToDo) {
     MainFormServices services = company_.services();
     services.openUrl = [](const std::string&) { return false; };
-    TMainForm25 form({}, services);
+    TMainForm25 form(tvtest::Session(), {}, services);
     script_.answer(PromptButton::Ok);
     form.menuItem("Help > ROS Status")->trigger();
     ASSERT_EQ(script_.shown().size(), 1u);
@@ -1023,7 +1025,7 @@ TEST_F(MainFormTest, AFailingCloseStillReleasesTheCompanyAndSaysWhatFailed) {
     const auto folder = dir_ / "2025" / "004";
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "Reindex.txt").close();
-    SetCurrentDataPath(folder);
+    tvtest::Session().SetDataPath(folder);
     const int lock = ::open((folder / "TVYLock.txt").c_str(), O_CREAT | O_RDWR, 0600);
     ASSERT_GE(lock, 0);
     MainFormServices services = company_.services();
@@ -1031,15 +1033,15 @@ TEST_F(MainFormTest, AFailingCloseStillReleasesTheCompanyAndSaysWhatFailed) {
                              std::string_view) {
         throw std::runtime_error("the audit trail is full");
     };
-    TMainForm25 form({}, services);
+    TMainForm25 form(tvtest::Session(), {}, services);
     form.Open1Click();
-    SetCompanyLockHandle(lock);
+    tvtest::Session().SetLockHandle(lock);
     company_.calls.clear();
 
     script_.answerDefault().answer(PromptButton::Ok);
     EXPECT_NO_THROW(form.command("Close1Click")->trigger());
-    EXPECT_FALSE(form.CompanyActive);
-    EXPECT_EQ(CompanyLockHandle(), -1);
+    EXPECT_FALSE(form.CompanyActive());
+    EXPECT_EQ(tvtest::Session().LockHandle(), -1);
     EXPECT_EQ(::fcntl(lock, F_GETFD), -1);
     EXPECT_FALSE(form.ToolBarPanel()->isVisibleTo(&form));
     EXPECT_TRUE(std::filesystem::exists(folder / "Reindex.txt"));
@@ -1055,7 +1057,7 @@ TEST_F(MainFormTest, AFailingCloseStillReleasesTheCompanyAndSaysWhatFailed) {
 TEST_F(MainFormTest, ExitAndOtherCommandsShowTheirErrorsInsteadOfThrowing) {
     const auto folder = dir_ / "2025" / "005";
     std::filesystem::create_directories(folder);
-    SetCurrentDataPath(folder);
+    tvtest::Session().SetDataPath(folder);
     const int lock = ::open((folder / "TVYLock.txt").c_str(), O_CREAT | O_RDWR, 0600);
     ASSERT_GE(lock, 0);
     MainFormServices services = company_.services();
@@ -1064,17 +1066,17 @@ TEST_F(MainFormTest, ExitAndOtherCommandsShowTheirErrorsInsteadOfThrowing) {
         if (failPending) throw std::runtime_error("the submissions cannot be read");
         return {};
     };
-    TMainForm25 form({}, services);
+    TMainForm25 form(tvtest::Session(), {}, services);
     form.Open1Click();
-    SetCompanyLockHandle(lock);
+    tvtest::Session().SetLockHandle(lock);
 
     // The close question cannot be asked: nothing is closed.
     script_.answer(PromptButton::Ok);
     EXPECT_NO_THROW(EXPECT_FALSE(form.close()));
     EXPECT_NE(script_.shown().back().text.find("the submissions cannot be read"),
               std::string::npos);
-    EXPECT_TRUE(form.CompanyActive);
-    EXPECT_EQ(CompanyLockHandle(), lock);
+    EXPECT_TRUE(form.CompanyActive());
+    EXPECT_EQ(tvtest::Session().LockHandle(), lock);
 
     // Any other command that throws.
     form.setCommandHandler("About1Click", [] { throw std::runtime_error("no about box today"); });
@@ -1085,12 +1087,12 @@ TEST_F(MainFormTest, ExitAndOtherCommandsShowTheirErrorsInsteadOfThrowing) {
 
     // A command that fails after it gave up the lock: the window follows.
     form.setCommandHandler("About1Click", [] {
-        ReleaseCompanyLock();
+        tvtest::Session().ReleaseLock();
         throw std::runtime_error("half done");
     });
     script_.answer(PromptButton::Ok);
     EXPECT_NO_THROW(form.command("About1Click")->trigger());
-    EXPECT_FALSE(form.CompanyActive);
+    EXPECT_FALSE(form.CompanyActive());
     EXPECT_FALSE(form.ToolBarPanel()->isVisibleTo(&form));
     failPending = false;
 }
@@ -1099,12 +1101,12 @@ TEST_F(MainFormTest, ExitAndOtherCommandsShowTheirErrorsInsteadOfThrowing) {
 // Set TV_SAVE_SCREENSHOT to a file name to keep a copy.
 TEST_F(MainFormTest, Screenshot) {
     company_.account.coName = "Murphy Bakery";
-    TMainForm25 form({}, company_.services());
+    TMainForm25 form(tvtest::Session(), {}, company_.services());
     form.show();
     form.activateWindow();
     // The first activation opens the company through the chooser.
-    if (!QTest::qWaitForWindowActive(&form) || !form.CompanyActive) form.Open1Click();
-    ASSERT_TRUE(form.CompanyActive);
+    if (!QTest::qWaitForWindowActive(&form) || !form.CompanyActive()) form.Open1Click();
+    ASSERT_TRUE(form.CompanyActive());
     form.showNormal();
     form.resize(1100, 620);
     QApplication::processEvents();
@@ -1115,7 +1117,7 @@ TEST_F(MainFormTest, Screenshot) {
     ASSERT_TRUE(shot.save(QString::fromStdString(file.string())));
     EXPECT_GT(std::filesystem::file_size(file), 1000u);
     if (const char* keep = std::getenv("TV_SAVE_SCREENSHOT")) shot.save(QString::fromUtf8(keep));
-    form.CompanyActive = false;
+    tvtest::Session().SetActive(false);
     form.hide();
 }
 

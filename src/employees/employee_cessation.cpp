@@ -46,6 +46,20 @@ std::string UpperAscii(std::string_view text) {
     return s;
 }
 
+// Runs a save; when it is refused or fails (the write group then stored
+// nothing), the record's buffer gets back what the action had set.
+template <typename Save, typename PutBack>
+bool SaveOrPutBack(Save save, PutBack putBack) {
+    try {
+        if (save()) return true;
+    } catch (...) {
+        putBack();
+        throw;
+    }
+    putBack();
+    return false;
+}
+
 }  // namespace
 
 EmployeeCessation::EmployeeCessation(EmployeeController& employees, Date today,
@@ -178,10 +192,7 @@ bool EmployeeCessation::toggleCease() {
         const Date finish = e.date("FINISHDATE");
         if (finish.isBlank() || finish < Date::fromYmd(2025, 1, 1)) e.setDate("FINISHDATE", today_);
         e.setFlag("CEASED", true);
-        if (!employees_.save()) {
-            putBack();
-            return false;
-        }
+        if (!SaveOrPutBack([&] { return employees_.save(); }, putBack)) return false;
         if (rosStatus_ != kRosStatusCeased)
             CurrentPrompter().information(
                 "Revenue will be notified of Cessation of this employment when the next Payslip "
@@ -208,10 +219,9 @@ bool EmployeeCessation::toggleCease() {
     e.setFlag("CEASED", false);
     e.set("FINISHDATE", "");
     int reset = 0;
-    if (!employees_.saveWith([&] { reset = resetCessationLines(); })) {
-        putBack();
+    if (!SaveOrPutBack([&] { return employees_.saveWith([&] { reset = resetCessationLines(); }); },
+                       putBack))
         return false;
-    }
     if (reset > 0) subPending_ = true;
     finishNotice_ = false;
     ceasedNotice_ = false;
@@ -316,38 +326,40 @@ bool EmployeeCessation::createCessationPayment() {
     const int psn = e.integer("LastPSN") + 1;
     e.setInt("LastPSN", psn);
     const int empNo = employees_.empNo();
-    const bool saved = employees_.saveWith([&] {
-        xbase::Cursor w = employees_.db().cursor("WEEKLY");
-        w.append();
-        w.setInt("EMPNO", empNo);
-        w.setString("PayNdx", sheetNo);
-        w.setInt("WEEKNO", week);
-        w.setBool("PROCESSED", true);
-        w.post();
-        ZeroNullFields(w);
-        xbase::Cursor p = employees_.db().cursor("PAYMENT");
-        p.append();
-        p.setInt("EMPNO", empNo);
-        p.setInt("WEEKNO", week);
-        p.setDate("PAYDATE", d);
-        p.setInt("MONTHNO", d.month());
-        p.setString("PayNdx", sheetNo);
-        p.setString("RPNNum", TrimBlanks(e.get("RPNNum")));
-        p.setString("PAYTYPE", payPeriod);
-        p.setString("TAXBASIS", UpperAscii(TrimBlanks(e.get("TAXBASIS"))));
-        p.setString("EXTFMUSC", TrimBlanks(e.get("EXTFMUSC")));
-        p.setInt("PSeqNum", psn);
-        p.setString("USC_W53", "N");
-        p.setString("PRSICLASS", "M");
-        p.setInt("INSWEEKS", 0);
-        p.setString("SubmitCfm", "N");
-        p.post();
-        ZeroNullFields(p);
-    });
-    if (!saved) {
-        e.set("LastPSN", oldPsn);
-        return false;
-    }
+    const auto putBack = [&] { e.set("LastPSN", oldPsn); };
+    const bool saved = SaveOrPutBack(
+        [&] {
+            return employees_.saveWith([&] {
+                xbase::Cursor w = employees_.db().cursor("WEEKLY");
+                w.append();
+                w.setInt("EMPNO", empNo);
+                w.setString("PayNdx", sheetNo);
+                w.setInt("WEEKNO", week);
+                w.setBool("PROCESSED", true);
+                w.post();
+                ZeroNullFields(w);
+                xbase::Cursor p = employees_.db().cursor("PAYMENT");
+                p.append();
+                p.setInt("EMPNO", empNo);
+                p.setInt("WEEKNO", week);
+                p.setDate("PAYDATE", d);
+                p.setInt("MONTHNO", d.month());
+                p.setString("PayNdx", sheetNo);
+                p.setString("RPNNum", TrimBlanks(e.get("RPNNum")));
+                p.setString("PAYTYPE", payPeriod);
+                p.setString("TAXBASIS", UpperAscii(TrimBlanks(e.get("TAXBASIS"))));
+                p.setString("EXTFMUSC", TrimBlanks(e.get("EXTFMUSC")));
+                p.setInt("PSeqNum", psn);
+                p.setString("USC_W53", "N");
+                p.setString("PRSICLASS", "M");
+                p.setInt("INSWEEKS", 0);
+                p.setString("SubmitCfm", "N");
+                p.post();
+                ZeroNullFields(p);
+            });
+        },
+        putBack);
+    if (!saved) return false;
     subPending_ = true;
     notifyEnabled_ = false;
     CurrentPrompter().information("Cease Date will be reported in your next submission to Revenue",

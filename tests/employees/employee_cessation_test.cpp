@@ -10,6 +10,7 @@
 
 #include "common/company_fixture.h"
 #include "common/test_support.h"
+#include "common/write_denied.h"
 #include "company/first_start.h"
 #include "data/data_module.h"
 #include "platform/number_text.h"
@@ -286,6 +287,31 @@ TEST_F(Cessation, UnceasingQueuesTheSubmittedLinesForReplacement) {
     EXPECT_EQ(cease.currentStatusText(), "Active");
     EXPECT_FALSE(cease.ceasedNoticeVisible());
     EXPECT_EQ(audit(), std::vector<std::string>{"Edit|Employee Details|Brian Agnew|E"});
+}
+
+TEST_F(Cessation, AnUnceaseThatCannotBeWrittenStoresNothingAndKeepsTheRecordCeased) {
+    addCessationLine(12, 5, "L5", "Y", Date::fromYmd(2025, 1, 31));
+    addCessationLine(12, 8, "L8", "P", Date::fromYmd(2025, 2, 21));
+    addCessationLine(12, 10, "L10", "N", std::nullopt);
+    addPayment(12, 5, "L5", "Y");
+    addPayment(12, 8, "L8", "P");
+    EmployeeCessation& cease = on(12);
+    db().closeAll();
+    const auto before = files();
+    {
+        tvtest::ScopedWriteDenied denied({company_.path()});
+        if (!denied.available()) GTEST_SKIP() << "skipped: write permissions cannot be dropped";
+        prompter_.answer(PromptButton::Yes);
+        EXPECT_ANY_THROW(cease.toggleCease());
+    }
+    EXPECT_EQ(files(), before);
+    EXPECT_TRUE(employees_->employee().flag("CEASED"));
+    EXPECT_EQ(employees_->employee().get("FINISHDATE"), "20250530");
+    EXPECT_FALSE(employees_->changed());
+    // Once the folder can be written again the same un-cease goes through.
+    prompter_.answer(PromptButton::Yes);
+    ASSERT_TRUE(cease.toggleCease());
+    EXPECT_EQ(rows("PAYMENT", 12, {"SubmitCfm"}), (std::vector<std::string>{"N", "N"}));
 }
 
 TEST_F(Cessation, TheUnceaseQuestionNamesOneLineOrNoneAndNoLeavesTheLines) {

@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "platform/prompts.h"
 #include "ui/employees/dialog_buttons.h"
 #include "ui/employees/record_binding.h"
 #include "ui/kit/client_dataset_model.h"
@@ -175,24 +176,42 @@ void CessationTab::changed(bool moved) {
     showState();
 }
 
+// A table that could not be written (in use, the disk full) stops the
+// action with nothing stored; the user is told why.
+bool CessationTab::guarded(std::string_view action, const std::function<void()>& fn) {
+    try {
+        fn();
+        return true;
+    } catch (const std::exception& e) {
+        CurrentPrompter().error(std::string(action) + " could not be completed.\r\n\r\n" + e.what(),
+                                action);
+        return false;
+    }
+}
+
 void CessationTab::btnCeaseClick() {
-    if (cessation_.toggleCease()) changed(false);
+    const std::string action = cessation_.ceaseCaption();
+    bool done = false;
+    guarded(action, [&] { done = cessation_.toggleCease(); });
+    if (done) changed(false);
 }
 
 void CessationTab::btnNotifyCessationClick() {
     bool focusFinishDate = false;
-    cessation_.notifyCessation(&focusFinishDate);
+    guarded("Notify Cessation to ROS", [&] { cessation_.notifyCessation(&focusFinishDate); });
     changed(false);
     if (focusFinishDate) edtFinishDate->setFocus();
 }
 
 void CessationTab::btnCheckRosStatusClick() {
-    cessation_.checkRosStatus();
+    guarded("Check ROS Status", [&] { cessation_.checkRosStatus(); });
     changed(false);
 }
 
 void CessationTab::btnRestartClick() {
-    if (cessation_.restart()) changed(true);
+    std::optional<int> created;
+    guarded("Restart", [&] { created = cessation_.restart(); });
+    if (created) changed(true);
 }
 
 }  // namespace tv

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "data/client_dataset.h"
 #include "employees/employee_cessation.h"
@@ -66,6 +67,7 @@ public:
 
 private:
     void fillLines();
+    bool guarded(std::string_view action, const std::function<void()>& fn);
     void changed(bool moved);
 
     EmployeeCessation& cessation_;

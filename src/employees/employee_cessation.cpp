@@ -438,6 +438,8 @@ bool EmployeeCessation::otherCurrentEmployment() const {
 
 std::optional<int> EmployeeCessation::restart() {
     if (!ceased()) return std::nullopt;
+    // The ceased record is stored as it stands before anything is asked.
+    if (!employees_.canLeaveRecord()) return std::nullopt;
     const std::string status = refreshRosStatus();
     std::string warning;
     if (status == kRosStatusCurrent)
@@ -453,8 +455,6 @@ std::optional<int> EmployeeCessation::restart() {
 }
 
 std::optional<int> EmployeeCessation::restartEmployment() {
-    // The ceased record is stored as it stands before its person is copied.
-    if (!employees_.canLeaveRecord()) return std::nullopt;
     const int oldNo = employees_.empNo();
     if (!CurrentPrompter().confirm(
             "Create a new employee record for " + employees_.fullName() + " ?", "", false))

@@ -1270,8 +1270,9 @@ void TfrmEmployee::btnEditNotesClick() {
     refreshLabels();
 }
 
-void ShowEmployee(int empNo, QWidget* parent) {
+void ShowEmployee(int empNo, QWidget* parent, EmployeeRpnLookup lookup) {
     TfrmEmployee form(MainDataModule().PayrollData(), MidYearStartup(), parent);
+    form.setRpnLookup(std::move(lookup));
     form.FormShow(empNo);
     form.move(form.x(), 100);
     if (form.controller().empty()) form.btnNewClick();

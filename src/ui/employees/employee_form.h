@@ -158,7 +158,9 @@ private:
 };
 
 // The Employees command's form: shows the employee form modally on the
-// open company, positioned on `empNo` (0: the first employee).
-void ShowEmployee(int empNo, QWidget* parent = nullptr);
+// open company, positioned on `empNo` (0: the first employee).  `lookup`
+// is the RPN lookup of the "Cessation" page and "Restart" (none: the
+// revenue service is not asked).
+void ShowEmployee(int empNo, QWidget* parent = nullptr, EmployeeRpnLookup lookup = {});
 
 }  // namespace tv

@@ -344,6 +344,10 @@ std::optional<EmployeeProblem> EmployeeController::validate() const {
 }
 
 bool EmployeeController::save() {
+    return saveWith({});
+}
+
+bool EmployeeController::saveWith(const std::function<void()>& alsoWrite) {
     if (index_ < 0) return true;
     lastProblem_ = validate();
     if (lastProblem_) {
@@ -360,11 +364,11 @@ bool EmployeeController::save() {
     const PpsnCheck check = CheckPPSN(employee_.get("RSINO"), employee_.get("EMPL_ID"), empNo(),
                                       false, ppsnEmplIdFree());
     if (check.problem) ShowEmployeeProblem(*check.problem);
-    writeRecord();
+    writeRecord(alsoWrite);
     return true;
 }
 
-void EmployeeController::writeRecord() {
+void EmployeeController::writeRecord(const std::function<void()>& alsoWrite) {
     RecordBuffer employee = employee_;
     if (payslipPassword != loadedPassword_) {
         employee.set("EPIN_PS", StoredPayslipPassword(payslipPassword));
@@ -400,6 +404,7 @@ void EmployeeController::writeRecord() {
     writeSatellite("DEDUCTION", deduction_, deductionStored_);
     writeSatellite("EMPHIST", history_, historyStored_);
     rememberDescriptions();
+    if (alsoWrite) alsoWrite();
     group.commit();
     employee_ = employee;
     employee_.markSaved();

@@ -23,6 +23,7 @@
 // Messages and questions go through the prompt service.
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -113,6 +114,10 @@ public:
     // "Save": validates (showing the refusal and returning false, nothing
     // written), then writes the record in one write group.
     bool save();
+    // "Save" of an action that writes more than the record: `alsoWrite`
+    // runs inside the record's write group, after the record's rows, so
+    // that both are stored or neither.
+    bool saveWith(const std::function<void()>& alsoWrite);
     const std::optional<EmployeeProblem>& lastProblem() const { return lastProblem_; }
     // "Undo": the record as loaded.
     void undo();
@@ -174,7 +179,7 @@ private:
     void readList();
     void show(int index);
     bool moveTo(int index);
-    void writeRecord();
+    void writeRecord(const std::function<void()>& alsoWrite);
     void rememberDescriptions();
     DeleteFacts deleteFacts() const;
     void deleteEmployeeRows(int empNo);

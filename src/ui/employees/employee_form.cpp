@@ -29,6 +29,7 @@
 #include "platform/text.h"
 #include "rules/country_codes.h"
 #include "rules/reference_lists.h"
+#include "ui/employees/cessation_tab.h"
 #include "ui/employees/control_keys.h"
 #include "ui/employees/dialog_buttons.h"
 #include "ui/employees/disciplinary_form.h"
@@ -123,6 +124,14 @@ TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* pa
     history_ = new RecordBinding(controller_->history(), leave, this);
     for (RecordBinding* b : {employee_, deduction_, history_})
         b->onChanged([this](std::string_view f) { fieldChanged(f); });
+    cessation_ = std::make_unique<EmployeeCessation>(*controller_, Date::today());
+    cessationTab_ = new CessationTab(*cessation_, *employee_);
+    cessationTab_->onRecordChanged([this](bool moved) {
+        if (moved) return ShowEmployeeRecord();
+        employee_->push();
+        refreshLabels();
+        refreshTaxCard();
+    });
 
     auto* root = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
@@ -184,6 +193,7 @@ TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* pa
     PageControl1->addTab(buildTaxCardPage(), "Tax card");
     PageControl1->addTab(buildDisciplinaryPage(), "Disciplinary");
     PageControl1->addTab(buildPersonalPage(), "Personal");
+    PageControl1->addTab(cessationTab_, "Cessation");
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         // Changing the page saves the record.
         if (controller_->changed()) controller_->save();
@@ -269,7 +279,7 @@ QWidget* TfrmEmployee::buildMainPage() {
     payForm_ = payForm;
     payForm->addRow("RPN No", employee_->shown("RPNNum"));
     payForm->addRow("Start Date", employee_->date("STARTDATE"));
-    payForm->addRow("Finish Date", employee_->shown("FINISHDATE"));
+    payForm->addRow("Finish Date", employee_->shownDate("FINISHDATE"));
     payForm->addRow("", employee_->flag("EXL_ORD", "Exclusion Order Case", "Y", "N"));
     grid->addWidget(pay, 0, 1);
 
@@ -344,6 +354,7 @@ QWidget* TfrmEmployee::buildMainPage() {
     autoGrid->setColumnStretch(1, 2);
     autoGrid->setColumnStretch(2, 1);
     grid->addWidget(autoGroup, 2, 0);
+    grid->addWidget(cessationTab_->mainPageNotice(), 3, 0, 1, 2);
     return w;
 }
 
@@ -822,6 +833,7 @@ void TfrmEmployee::ShowEmployeeRecord() {
     refreshHistory();
     refreshTaxCard();
     refreshDisciplinary();
+    cessationTab_->refresh();
     edtPayslipPassword->setText(Q(controller_->payslipPassword));
     edtPayslipPassword->setEchoMode(QLineEdit::Password);
     btnShowPassword->setText("Show");
@@ -1258,8 +1270,9 @@ void TfrmEmployee::btnEditNotesClick() {
     refreshLabels();
 }
 
-void ShowEmployee(CompanySession& session, int empNo, QWidget* parent) {
+void ShowEmployee(CompanySession& session, int empNo, QWidget* parent, EmployeeRpnLookup lookup) {
     TfrmEmployee form(session.PayrollData(), MidYearStartup(), parent);
+    form.setRpnLookup(std::move(lookup));
     form.FormShow(empNo);
     form.move(form.x(), 100);
     if (form.controller().empty()) form.btnNewClick();

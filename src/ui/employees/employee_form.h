@@ -2,7 +2,7 @@
 // The employee form TfrmEmployee: the employees of the open company, one
 // at a time, on the tab pages "Main", "PAYE / PRSI History", "Deductions",
 // "PRSA Setup", "Holidays", "Other Leave", "Notes", "Bank/email/payslip",
-// "Tax card", "Disciplinary" and "Personal".  Its state and decisions are
+// "Tax card", "Disciplinary", "Personal" and "Cessation".  Its state and decisions are
 // the EmployeeController's; the form binds the controls to the record
 // buffers and opens the satellite dialogs.
 //
@@ -16,6 +16,7 @@
 
 #include "data/company_session.h"
 #include "employees/disciplinary_records.h"
+#include "employees/employee_cessation.h"
 #include "employees/employee_controller.h"
 
 class QComboBox;
@@ -30,6 +31,7 @@ class QPlainTextEdit;
 
 namespace tv {
 
+class CessationTab;
 class RecordBinding;
 
 class TfrmEmployee : public QDialog {
@@ -38,6 +40,11 @@ public:
     ~TfrmEmployee() override;
 
     EmployeeController& controller() { return *controller_; }
+    EmployeeCessation& cessation() { return *cessation_; }
+    CessationTab* cessationTab() const { return cessationTab_; }
+    // The RPN lookup the "Cessation" page and "Restart" ask the revenue
+    // service with; without one the status is not asked.
+    void setRpnLookup(EmployeeRpnLookup lookup) { cessation_->setLookup(std::move(lookup)); }
 
     // Reads the company and shows employee `empNo` (0: the first).
     void FormShow(int empNo);
@@ -134,6 +141,8 @@ private:
     int selectedRow(QTableWidget* grid) const;
 
     std::unique_ptr<EmployeeController> controller_;
+    std::unique_ptr<EmployeeCessation> cessation_;
+    CessationTab* cessationTab_ = nullptr;
     RecordBinding* employee_ = nullptr;
     RecordBinding* deduction_ = nullptr;
     RecordBinding* history_ = nullptr;
@@ -150,7 +159,10 @@ private:
 };
 
 // The Employees command's form: shows the employee form modally on the
-// open company, positioned on `empNo` (0: the first employee).
-void ShowEmployee(CompanySession& session, int empNo, QWidget* parent = nullptr);
+// session's company, positioned on `empNo` (0: the first employee).
+// `lookup` is the RPN lookup of the "Cessation" page and "Restart" (none:
+// the revenue service is not asked).
+void ShowEmployee(CompanySession& session, int empNo, QWidget* parent = nullptr,
+                  EmployeeRpnLookup lookup = {});
 
 }  // namespace tv

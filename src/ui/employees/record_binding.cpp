@@ -154,6 +154,12 @@ QLineEdit* RecordBinding::shown(std::string_view field) {
     return edit;
 }
 
+QLineEdit* RecordBinding::shownDate(std::string_view field) {
+    QLineEdit* edit = shown(field);
+    bound_.back().kind = Bound::ShownDate;
+    return edit;
+}
+
 void RecordBinding::push() {
     pushing_ = true;
     for (const Bound& b : bound_) {
@@ -175,6 +181,7 @@ void RecordBinding::push() {
                 break;
             }
             case Bound::Date:
+            case Bound::ShownDate:
                 static_cast<QLineEdit*>(b.widget)->setText(
                     buffer_.loaded() ? DateText(buffer_, b.field) : QString());
                 break;
@@ -197,7 +204,7 @@ void RecordBinding::push() {
 
 void RecordBinding::setEnabled(bool enabled) {
     for (const Bound& b : bound_)
-        if (b.kind != Bound::Shown) b.widget->setEnabled(enabled);
+        if (b.kind != Bound::Shown && b.kind != Bound::ShownDate) b.widget->setEnabled(enabled);
 }
 
 }  // namespace tv

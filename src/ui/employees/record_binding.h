@@ -41,8 +41,9 @@ public:
     // Logical fields ("T"/"F"), or text fields with codes (`on`/`off`).
     QCheckBox* flag(std::string_view field, const QString& caption, const char* on = "T",
                     const char* off = "F");
-    // A read-only display of a field.
+    // A read-only display of a field; of a date field as DD/MM/YYYY.
     QLineEdit* shown(std::string_view field);
+    QLineEdit* shownDate(std::string_view field);
 
     void push();
     // Called after every change a control made (the form refreshes labels).
@@ -53,7 +54,7 @@ private:
     struct Bound {
         QWidget* widget;
         std::string field;
-        enum Kind { Text, Number, Date, Choice, Flag, Shown } kind;
+        enum Kind { Text, Number, Date, Choice, Flag, Shown, ShownDate } kind;
         QString on, off;
     };
     void store(std::string_view field, const std::string& value);

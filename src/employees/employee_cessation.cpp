@@ -1,0 +1,529 @@
+#include "employees/employee_cessation.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "company/identifier_tables.h"
+#include "data/audit_trail.h"
+#include "data/null_init.h"
+#include "employees/prsi_status.h"
+#include "platform/number_text.h"
+#include "platform/prompts.h"
+#include "platform/text.h"
+#include "rules/pay_periods.h"
+
+namespace tv {
+
+namespace {
+
+constexpr std::string_view kUnceaseCaption = "Un-cease this employment";
+constexpr std::string_view kNotifyCaption = "Notify Cessation to ROS";
+constexpr std::string_view kPaymentCaption = "Create a Cessation Notification";
+constexpr std::string_view kCheckCaption = "Check ROS Status";
+
+// The person's details a restarted employment takes over from the ceased
+// one, in the order they are copied.
+constexpr std::string_view kRestartFields[] = {
+    "FName",    "LName",     "RSINO",     "ADDR1",     "ADDR2",     "ADDR3",    "Postcode",
+    "EirCode",  "CtryCode",  "County",    "PayPeriod", "DOB",       "Sex",      "BIC",
+    "IBAN",     "BankAddr3", "BankAddr4", "Snd_PS_Em", "Phone",     "BankName", "AccName",
+    "Accno",    "SortCode",  "BankAddr1", "ePin_PS",   "BankAddr2", "Mobile",   "NextOfKin",
+    "PPathRef", "Email_gen", "Email_PS",  "Dept",      "ClassJ",    "CSO_Cate", "CSO_Type",
+    "HrsFact",  "Title",     "PayMethod", "PRSI_Stat",
+};
+
+constexpr int kHighestEmployeeNumber = 99999;
+
+bool IsSubmitted(std::string_view submitCfm) {
+    const std::string s = TrimBlanks(submitCfm);
+    return s == "P" || s == "Y";
+}
+
+std::string UpperAscii(std::string_view text) {
+    std::string s(text);
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+// Runs a save; when it is refused or fails (the write group then stored
+// nothing), the record's buffer gets back what the action had set.
+template <typename Save, typename PutBack>
+bool SaveOrPutBack(Save save, PutBack putBack) {
+    try {
+        if (save()) return true;
+    } catch (...) {
+        putBack();
+        throw;
+    }
+    putBack();
+    return false;
+}
+
+}  // namespace
+
+EmployeeCessation::EmployeeCessation(EmployeeController& employees, Date today,
+                                     EmployeeRpnLookup lookup)
+    : employees_(employees), today_(today), lookup_(std::move(lookup)) {}
+
+bool EmployeeCessation::ceased() const {
+    return employees_.employee().loaded() && employees_.employee().flag("CEASED");
+}
+
+std::string EmployeeCessation::currentStatusText() const {
+    return ceased() ? "Ceased" : "Active";
+}
+
+std::string EmployeeCessation::ceaseCaption() const {
+    return ceased() ? "Un-cease Employment" : "Cease Employment";
+}
+
+std::string EmployeeCessation::ceasedNoticeText() const {
+    return "Employment Ceased :  " + employees_.employee().date("FINISHDATE").toDmy();
+}
+
+// ---- the record refresh ----------------------------------------------------------
+
+void EmployeeCessation::refresh() {
+    lines_.clear();
+    notified_ = 0;
+    subPending_ = false;
+    rosStatus_ = std::string(kRosStatusUnknown);
+    rosCessDateText_.clear();
+    rpnCessDate_ = Date();
+    rpnTaxBasis_.clear();
+    if (!employees_.employee().loaded()) {
+        ceaseVisible_ = notifyEnabled_ = finishNotice_ = ceasedNotice_ = false;
+        return;
+    }
+    if (employees_.employee().flag("ROSReg")) rosStatus_ = std::string(kRosStatusCurrent);
+    readLines();
+    readLatestRpn();
+    readLastPayment();
+    deriveState();
+}
+
+// The employee's cessation lines, latest week first.  The first line,
+// once submitted, tells whether the revenue service has the employment
+// as ceased (a finish date was sent) or as current.
+void EmployeeCessation::readLines() {
+    xbase::Cursor c = employees_.db().cursor("PRSLines");
+    c.setTag("Tag4");
+    const std::string key = StrKey(employees_.empNo(), 5);
+    c.setScope(key, key);
+    for (bool ok = c.first(); ok && !c.eof(); ok = c.next()) {
+        if (TrimBlanks(c.getString("CeaseNt")) != "Y") continue;
+        CessationLine l;
+        l.finishDate = c.getDate("FINISHDATE");
+        l.lineItemId = TrimBlanks(c.getString("LineItemID"));
+        l.submitCfm = TrimBlanks(c.getString("SubmitCfm"));
+        l.weekNo = static_cast<int>(c.getInt("WEEKNO"));
+        l.rosAction = TrimBlanks(c.getString("ROSAction"));
+        l.rosDone = c.getBool("ROSDone");
+        l.rosNote = TrimBlanks(c.getString("ROSNote"));
+        l.rosStatus = TrimBlanks(c.getString("ROSStatus"));
+        l.prevItemId = TrimBlanks(c.getString("PrevItemID"));
+        lines_.push_back(std::move(l));
+    }
+    // Latest week first; within a week the line written last first.
+    std::reverse(lines_.begin(), lines_.end());
+    std::stable_sort(
+        lines_.begin(), lines_.end(),
+        [](const CessationLine& a, const CessationLine& b) { return a.weekNo > b.weekNo; });
+    if (!lines_.empty() && IsSubmitted(lines_.front().submitCfm))
+        rosStatus_ =
+            std::string(lines_.front().finishDate.isBlank() ? kRosStatusCurrent : kRosStatusCeased);
+    notified_ = static_cast<int>(std::count_if(
+        lines_.begin(), lines_.end(), [](const auto& l) { return !l.finishDate.isBlank(); }));
+}
+
+// The latest RPN is read after the lines: a cessation date on it is the
+// revenue service's own word.
+void EmployeeCessation::readLatestRpn() {
+    rpnTaxBasis_.clear();
+    rpnCessDate_ = Date();
+    xbase::Cursor c = employees_.db().cursor("RPN");
+    c.setTag("Tag4");
+    const std::string key = StrKey(employees_.empNo(), 5);
+    c.setScope(key, key + "999");
+    if (!c.last() || c.eof() || c.getInt("EMPNO") != employees_.empNo()) return;
+    rpnTaxBasis_ = TrimBlanks(c.getString("TAXBASIS"));
+    rpnCessDate_ = c.getDate("CessDate");
+    if (!rpnCessDate_.isBlank()) {
+        rosStatus_ = std::string(kRosStatusCeased);
+        rosCessDateText_ = rpnCessDate_.toDmy();
+    }
+}
+
+void EmployeeCessation::readLastPayment() {
+    xbase::Cursor c = employees_.db().cursor("PAYMENT");
+    c.setTag("Tag3");
+    const std::string key = std::to_string(employees_.empNo());
+    c.setScope(key, key);
+    subPending_ = c.last() && !c.eof() && IsBlankText(c.getString("LineItemID")) &&
+                  TrimBlanks(c.getString("SubmitCfm")) == "N";
+}
+
+void EmployeeCessation::deriveState() {
+    const RecordBuffer& e = employees_.employee();
+    const bool isCeased = e.flag("CEASED");
+    notifyEnabled_ =
+        rosStatus_ != kRosStatusCeased && !subPending_ && !IsBlankText(e.get("RPNNum"));
+    finishNotice_ = notifyEnabled_ && !e.date("FINISHDATE").isBlank() && isCeased;
+    ceaseVisible_ = !(rosStatus_ == kRosStatusCeased && !rpnCessDate_.isBlank() &&
+                      rpnCessDate_ < today_ && isCeased);
+    ceasedNotice_ = isCeased;
+}
+
+// ---- cease and un-cease -------------------------------------------------------------
+
+bool EmployeeCessation::toggleCease() {
+    if (!employees_.employee().loaded()) return false;
+    RecordBuffer& e = employees_.employee();
+    const std::string oldFinish = e.get("FINISHDATE");
+    const std::string oldCeased = e.get("CEASED");
+    const auto putBack = [&] {
+        e.set("FINISHDATE", oldFinish);
+        e.set("CEASED", oldCeased);
+    };
+    if (!e.flag("CEASED")) {
+        if (!CurrentPrompter().yesNo("Cease this employment?", "Cease this employment"))
+            return false;
+        const Date finish = e.date("FINISHDATE");
+        if (finish.isBlank() || finish < Date::fromYmd(2025, 1, 1)) e.setDate("FINISHDATE", today_);
+        e.setFlag("CEASED", true);
+        if (!SaveOrPutBack([&] { return employees_.save(); }, putBack)) return false;
+        if (rosStatus_ != kRosStatusCeased)
+            CurrentPrompter().information(
+                "Revenue will be notified of Cessation of this employment when the next Payslip "
+                "is submitted");
+        finishNotice_ = true;
+        ceasedNotice_ = true;
+        return true;
+    }
+
+    std::string question = "Un-cease this employment?";
+    if (rosStatus_ != kRosStatusCeased && notified_ > 1)
+        question =
+            "The Finish Date for this employment has already been notified to ROS.\r\nTo complete "
+            "the uncease process, the " +
+            std::to_string(notified_) + " submissions " +
+            " shown in the Cease Notifications to ROS panel will now be reset for "
+            "resubmission.\r\nDo you wish to continue?";
+    else if (notified_ == 1)
+        question =
+            "The Finish Date for this employment has already been notified to ROS.\r\nTo complete "
+            "the uncease process, the  submission  shown in the Cease Notifications to ROS panel "
+            "will now be reset for resubmission.\r\nDo you wish to continue?";
+    if (!CurrentPrompter().yesNo(question, kUnceaseCaption)) return false;
+    e.setFlag("CEASED", false);
+    e.set("FINISHDATE", "");
+    int reset = 0;
+    if (!SaveOrPutBack([&] { return employees_.saveWith([&] { reset = resetCessationLines(); }); },
+                       putBack))
+        return false;
+    if (reset > 0) subPending_ = true;
+    finishNotice_ = false;
+    ceasedNotice_ = false;
+    return true;
+}
+
+int EmployeeCessation::resetCessationLines() {
+    xbase::Database& db = employees_.db();
+    xbase::Cursor payment = db.cursor("PAYMENT");
+    payment.setTag("Tag9");
+    xbase::Cursor line = db.cursor("PRSLines");
+    line.setTag("Tag4");
+    const std::string key = StrKey(employees_.empNo(), 5);
+    line.setScope(key, key);
+    std::vector<std::uint32_t> toReset;
+    for (bool ok = line.first(); ok && !line.eof(); ok = line.next()) {
+        if (TrimBlanks(line.getString("CeaseNt")) != "Y" || line.getDate("FINISHDATE").isBlank() ||
+            !IsSubmitted(line.getString("SubmitCfm")))
+            continue;
+        toReset.push_back(line.recNo());
+    }
+    int count = 0;
+    for (std::uint32_t recNo : toReset) {
+        line.go(recNo);
+        const std::string item = TrimBlanks(line.getString("LineItemID"));
+        // A line without an item ID names no payment.
+        if (item.empty() || !payment.seek(item)) continue;
+        payment.edit();
+        payment.setString("SubmitCfm", "N");
+        payment.post();
+        line.edit();
+        line.setString("ROSAction", "R");
+        line.setBool("ROSDone", false);
+        line.post();
+        ++count;
+    }
+    return count;
+}
+
+// ---- the cessation payment ------------------------------------------------------------
+
+bool EmployeeCessation::notifyCessation(bool* focusFinishDate) {
+    if (focusFinishDate) *focusFinishDate = false;
+    if (!employees_.employee().loaded()) return false;
+    notifyEnabled_ = false;
+    rosCessDateText_.clear();
+    const Date finish = employees_.employee().date("FINISHDATE");
+    if (finish.isBlank() || finish.year() >= 2026) {
+        CurrentPrompter().warning(finish.isBlank()
+                                      ? "A Finish Date is required to notify cessation to ROS.\r\n"
+                                      : "Finish Date cannot be post 2025",
+                                  kNotifyCaption);
+        if (focusFinishDate) *focusFinishDate = true;
+        return false;
+    }
+    refreshRosStatus();
+    if (rosStatus_ == kRosStatusCeased) return false;
+    return createCessationPayment();
+}
+
+bool EmployeeCessation::createCessationPayment() {
+    RecordBuffer& e = employees_.employee();
+    Date d = ClampToTaxYear(today_);
+    if (e.date("FINISHDATE").isBlank()) {
+        CurrentPrompter().error("A Finish date is required to send a Cessation Notification",
+                                kPaymentCaption);
+        return false;
+    }
+    const std::string payPeriod = TrimBlanks(e.get("PAYPERIOD"));
+    int week = PeriodNumberForDate(payPeriod, d);
+
+    // The employee's last time sheet: the cessation never goes before it.
+    xbase::Cursor weekly = employees_.db().cursor("WEEKLY");
+    weekly.setTag("Tag2");
+    const std::string key = StrKey(employees_.empNo(), 5);
+    weekly.setScope(key, key);
+    int lastWeek = 0;
+    int lastSheet = 0;
+    if (weekly.last() && !weekly.eof()) {
+        lastWeek = static_cast<int>(weekly.getInt("WEEKNO"));
+        lastSheet = static_cast<int>(ValInt(TrimBlanks(weekly.getString("PayNdx"))));
+    }
+    if (lastWeek > 0 && week < lastWeek) {
+        week = lastWeek;
+        // Week 53's seventh day is in the next year: the payment stays in
+        // the tax year.
+        d = ClampToTaxYear(DayNumberToDate(2025, 7 * week));
+    }
+    const int sheet = lastWeek == week ? lastSheet + 1 : 2;
+    if (sheet > kMostSheetsInPeriod) {
+        CurrentPrompter().error("Employee " + std::to_string(employees_.empNo()) + " already has " +
+                                    std::to_string(kMostSheetsInPeriod) + " time sheets in week " +
+                                    std::to_string(week) +
+                                    ".\r\nNo further sheet can be added for the cessation; "
+                                    "nothing was written.",
+                                kPaymentCaption);
+        return false;
+    }
+    const std::string sheetNo = ZeroPadInt(std::max(sheet, 2), 2);
+
+    const std::string oldPsn = e.get("LastPSN");
+    const int psn = e.integer("LastPSN") + 1;
+    e.setInt("LastPSN", psn);
+    const int empNo = employees_.empNo();
+    const auto putBack = [&] { e.set("LastPSN", oldPsn); };
+    const bool saved = SaveOrPutBack(
+        [&] {
+            return employees_.saveWith([&] {
+                xbase::Cursor w = employees_.db().cursor("WEEKLY");
+                w.append();
+                w.setInt("EMPNO", empNo);
+                w.setString("PayNdx", sheetNo);
+                w.setInt("WEEKNO", week);
+                w.setBool("PROCESSED", true);
+                w.post();
+                ZeroNullFields(w);
+                xbase::Cursor p = employees_.db().cursor("PAYMENT");
+                p.append();
+                p.setInt("EMPNO", empNo);
+                p.setInt("WEEKNO", week);
+                p.setDate("PAYDATE", d);
+                p.setInt("MONTHNO", d.month());
+                p.setString("PayNdx", sheetNo);
+                p.setString("RPNNum", TrimBlanks(e.get("RPNNum")));
+                p.setString("PAYTYPE", payPeriod);
+                p.setString("TAXBASIS", UpperAscii(TrimBlanks(e.get("TAXBASIS"))));
+                p.setString("EXTFMUSC", TrimBlanks(e.get("EXTFMUSC")));
+                p.setInt("PSeqNum", psn);
+                p.setString("USC_W53", "N");
+                p.setString("PRSICLASS", "M");
+                p.setInt("INSWEEKS", 0);
+                p.setString("SubmitCfm", "N");
+                p.post();
+                ZeroNullFields(p);
+            });
+        },
+        putBack);
+    if (!saved) return false;
+    subPending_ = true;
+    notifyEnabled_ = false;
+    CurrentPrompter().information("Cease Date will be reported in your next submission to Revenue",
+                                  "Cessation Notification");
+    return true;
+}
+
+// ---- the status at the revenue service -------------------------------------------------
+
+bool EmployeeCessation::runLookup(int& result) {
+    result = 255;
+    if (!lookup_ || !employees_.employee().loaded()) return false;
+    // The lookup writes the employee's row: what was typed is stored first.
+    if (!employees_.canLeaveRecord()) return false;
+    result = lookup_(employees_.empNo());
+    if (result == 2) employees_.undo();  // re-reads the record as stored
+    return true;
+}
+
+std::string EmployeeCessation::refreshRosStatus() {
+    const std::string old = rosStatus_;
+    int result = 255;
+    if (!runLookup(result) || result != 2) return {};
+    readLatestRpn();
+    if (rpnCessDate_.isBlank()) {
+        rosStatus_ = std::string(kRosStatusCurrent);
+        rosCessDateText_.clear();
+    }
+    if (rosStatus_ != old)
+        CurrentPrompter().information("ROS Status changed to " + rosStatus_, kCheckCaption);
+    return rosStatus_;
+}
+
+void EmployeeCessation::checkRosStatus() {
+    if (!employees_.employee().loaded()) return;
+    const RecordBuffer& e = employees_.employee();
+    const std::string text = "PPSN: " + TrimBlanks(e.get("RSINO")) + "\r\n" +
+                             "Employment ID: " + TrimBlanks(e.get("EMPL_ID"));
+    const std::string old = rosStatus_;
+    int result = 255;
+    if (!runLookup(result)) return;
+    switch (result) {
+        case 2: {
+            readLatestRpn();
+            CurrentPrompter().information(rosStatus_ != old
+                                              ? "ROS Status changed to " + rosStatus_
+                                              : std::string("No change to ROS Status"),
+                                          kCheckCaption);
+            break;
+        }
+        case 1:
+            CurrentPrompter().information(text + "\r\n\r\n" + "No RPN available", kCheckCaption);
+            break;
+        case 0:
+            CurrentPrompter().information(text + "\r\n\r\n" + "Employment not found on ROS",
+                                          kCheckCaption);
+            break;
+        default:
+            break;  // the lookup has said why it made none
+    }
+}
+
+// ---- restart ------------------------------------------------------------------------------
+
+// Another employee with the same PPS number whose employment is current.
+bool EmployeeCessation::otherCurrentEmployment() const {
+    const std::string ppsn = TrimBlanks(employees_.employee().get("RSINO"));
+    if (ppsn.empty()) return false;
+    xbase::Cursor c = employees_.db().cursor("EMPLOYEE");
+    c.setTag("Tag7");
+    if (!c.seek(ppsn)) return false;
+    for (; !c.eof() && TrimBlanks(c.getString("RSINO")) == ppsn; c.next())
+        if (c.getInt("EMPNO") != employees_.empNo() && !c.getBool("CEASED")) return true;
+    return false;
+}
+
+std::optional<int> EmployeeCessation::restart() {
+    if (!ceased()) return std::nullopt;
+    // The ceased record is stored as it stands before anything is asked.
+    if (!employees_.canLeaveRecord()) return std::nullopt;
+    const std::string status = refreshRosStatus();
+    std::string warning;
+    if (status == kRosStatusCurrent)
+        warning = "This employment is NOT Ceased on ROS\r\n\r\n";
+    else if (otherCurrentEmployment())
+        warning = "There is already a current employment for " +
+                  TrimBlanks(employees_.employee().get("RSINO")) + "\r\n\r\n";
+    if (!warning.empty() &&
+        !CurrentPrompter().yesNo(warning + "Are you sure you wish to create a new employment?",
+                                 "Create new employment record", true, PromptIcon::Warning))
+        return std::nullopt;
+    return restartEmployment();
+}
+
+std::optional<int> EmployeeCessation::restartEmployment() {
+    const int oldNo = employees_.empNo();
+    if (!CurrentPrompter().confirm(
+            "Create a new employee record for " + employees_.fullName() + " ?", "", false))
+        return std::nullopt;
+    xbase::Database& db = employees_.db();
+    xbase::Transaction group = db.beginTransaction();
+    xbase::Cursor old = db.cursor("EMPLOYEE");
+    old.setTag("Tag1");
+    if (!old.seek(static_cast<double>(oldNo)))
+        throw std::runtime_error("Employee " + std::to_string(oldNo) + " has gone.");
+    xbase::Cursor account = db.cursor("ACCOUNT");
+    if (!account.first() || account.eof()) {
+        CurrentPrompter().error("The company has no company record.", "Restart Employee");
+        return std::nullopt;
+    }
+    const int number =
+        std::max({1, static_cast<int>(account.getInt("NEXTEMP")), employees_.nextEmpNo()});
+    xbase::Cursor emp = db.cursor("EMPLOYEE");
+    emp.setTag("Tag1");
+    if (number > kHighestEmployeeNumber || emp.seek(static_cast<double>(number))) {
+        // The next number must be free: an employee's rows are keyed by it.
+        CurrentPrompter().error("Employee number " + std::to_string(number) +
+                                    " is already in use.\r\nNo employee was created.",
+                                "Restart Employee");
+        return std::nullopt;
+    }
+    const std::string ppsn = TrimBlanks(old.getString("RSINO"));
+    const std::string emplId = NextUniqueEmplId(db, ppsn, TrimBlanks(old.getString("EMPL_ID")),
+                                                employees_.companyPrefix(), number);
+    const int prsiStatus = static_cast<int>(old.getInt("PRSI_Stat"));
+
+    // The new row is written in full here, so no other row is ever edited
+    // in its place.
+    emp.append();
+    emp.setInt("EMPNO", number);
+    for (std::string_view f : kRestartFields) emp.copyField(f, old, f);
+    emp.setString("RPNNum", "");
+    emp.setString("TAXBASIS", "E");
+    emp.clear("RPN_ISSUE");
+    emp.setString("EXTFMUSC", "N");
+    emp.setString("EXL_ORD", "N");
+    emp.setString("USC_W53", "N");
+    // The PRSI flags follow the status taken over, so a director or an
+    // employee exempt from PRSI stays so, with the exemption's reason.
+    const PrsiFlags flags = PrsiFlagsForStatus(prsiStatus);
+    emp.setBool("CLASSJ", flags.classJ);
+    emp.setBool("DIRECTOR", flags.director);
+    emp.setBool("MINOR", flags.minor);
+    emp.setBool("RETIRED", flags.retired);
+    emp.setBool("FASSCHEM", flags.fasScheme);
+    emp.setBool("CONTRACT", flags.contract);
+    emp.setString("EXT_PRSI", flags.exempt ? "Y" : "N");
+    if (PrsiStatusNeedsReason(prsiStatus)) emp.copyField("PRSIEX_RS", old, "PRSIEX_RS");
+    emp.setString("EMPL_ID", emplId);
+    emp.setDate("STARTDATE", today_);
+    WriteEmployeeAuditEntry(db, "Add", "Employee Details", "Restart " + std::to_string(oldNo), "E",
+                            emp);
+    emp.post();
+    ZeroNullFields(emp);
+    account.edit();
+    account.setInt("NEXTEMP", number + 1);
+    account.post();
+    group.commit();
+
+    employees_.load(number);
+    refresh();
+    CurrentPrompter().information("Restart record created, please ensure all details are correct.",
+                                  "Restart Employee");
+    return number;
+}
+
+}  // namespace tv

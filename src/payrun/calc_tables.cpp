@@ -11,8 +11,9 @@ namespace tv {
 namespace {
 
 // A cursor on the employee's rows of a table whose tag is keyed by EMPNO.
-xbase::Cursor EmployeeRows(std::string_view table, std::string_view tag, int empNo) {
-    xbase::Cursor rows = MainDataModule().PayrollData().cursor(table);
+xbase::Cursor EmployeeRows(xbase::Database& db, std::string_view table, std::string_view tag,
+                           int empNo) {
+    xbase::Cursor rows = db.cursor(table);
     rows.setTag(tag);
     const std::string key = std::to_string(empNo);
     rows.setScope(key, key);
@@ -22,16 +23,24 @@ xbase::Cursor EmployeeRows(std::string_view table, std::string_view tag, int emp
 }  // namespace
 
 Money PriorPrsaReliefOfEmployee(int empNo) {
+    return PriorPrsaReliefOfEmployee(MainDataModule().PayrollData(), empNo);
+}
+
+Money UscGrossOfClassesA8A9(int empNo) {
+    return UscGrossOfClassesA8A9(MainDataModule().PayrollData(), empNo);
+}
+
+Money PriorPrsaReliefOfEmployee(xbase::Database& db, int empNo) {
     std::vector<PrsaInfoRelief> relief;
-    xbase::Cursor rows = EmployeeRows("PRSAINFO", "Tag2", empNo);
+    xbase::Cursor rows = EmployeeRows(db, "PRSAINFO", "Tag2", empNo);
     for (bool ok = rows.first(); ok && !rows.eof(); ok = rows.next())
         relief.push_back({rows.getMoney("PRSAALLOW"), rows.getMoney("RAC_AMT")});
     return PriorPrsaReliefOfEmployee(relief);
 }
 
-Money UscGrossOfClassesA8A9(int empNo) {
+Money UscGrossOfClassesA8A9(xbase::Database& db, int empNo) {
     std::vector<PaymentUscRow> payments;
-    xbase::Cursor rows = EmployeeRows("PAYMENT", "Tag3", empNo);
+    xbase::Cursor rows = EmployeeRows(db, "PAYMENT", "Tag3", empNo);
     for (bool ok = rows.first(); ok && !rows.eof(); ok = rows.next())
         payments.push_back({empNo, rows.getString("PRSICLASS"), rows.getMoney("GL_GROSS")});
     return UscGrossOfClassesA8A9(empNo, payments);

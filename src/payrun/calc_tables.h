@@ -7,6 +7,14 @@
 
 namespace tv {
 
+namespace xbase {
+class Database;
+}
+
+// The same sums on the company database given.
+Money PriorPrsaReliefOfEmployee(xbase::Database& db, int empNo);
+Money UscGrossOfClassesA8A9(xbase::Database& db, int empNo);
+
 // PRSA relief already recorded this year: PRSAALLOW + RAC_AMT over the
 // employee's PRSAINFO rows (tag "Tag2", EMPNO).
 Money PriorPrsaReliefOfEmployee(int empNo);

@@ -7,6 +7,7 @@
 #include "app/connectivity_check.h"
 #include "company/company_open.h"
 #include "company/first_start.h"
+#include "data/company_session.h"
 #include "data/data_root.h"
 #include "platform/prompts.h"
 #include "revenue/ros_utils.h"
@@ -15,6 +16,7 @@
 #include "ui/company/company_services.h"
 #include "ui/employees/employee_commands.h"
 #include "ui/kit/status_form.h"
+#include "ui/payrun/payrun_commands.h"
 #include "ui/settings/settings_commands.h"
 
 namespace tv {
@@ -81,6 +83,7 @@ bool ProgramBlock::Start(const QStringList& arguments, MainFormServices services
     RegisterCompanyCommands(*mainForm_);
     RegisterSettingsCommands(*mainForm_, CompanyConnectivityCheck(RosService{}));
     RegisterEmployeeCommands(*mainForm_);
+    RegisterPayRunCommands(*mainForm_, CurrentSession());
     QObject::connect(&instance_, &SingleInstance::raiseRequested, mainForm_.get(),
                      &TMainForm25::RaiseFromOtherInstance);
     StatusForm();

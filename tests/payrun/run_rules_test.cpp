@@ -172,3 +172,33 @@ TEST(OtherFrequency, PaymentsOfAnotherIntervalThatCoverTheSameDays) {
 }
 
 }  // namespace
+
+#include "payrun/run_guards.h"
+
+namespace {
+
+TEST(RunGuards, RpnReminderAndRollbackGuard) {
+    // Monday 8 December 2025, last lookup the day before: 1 day ago.
+    const DateTime monday{Date::fromYmd(2025, 12, 8), 10 * 3600};
+    const auto reminder = RpnLookupReminder(Date::fromYmd(2025, 12, 7), monday);
+    ASSERT_TRUE(reminder);
+    EXPECT_EQ(*reminder,
+              "Employees latest RPN must always be used.\r\n\r\nLast RPN check: Sunday, 07 "
+              "December 2025\r\n1 days ago");
+    // On a Sunday with a lookup on the Friday before: nothing.
+    const DateTime sunday{Date::fromYmd(2025, 12, 7), 10 * 3600};
+    EXPECT_FALSE(RpnLookupReminder(Date::fromYmd(2025, 12, 5), sunday));
+    // A blank lookup date counts as 1 December 2024.
+    EXPECT_NE(RpnLookupReminder(Date(), monday)->find("Sunday, 01 December 2024"),
+              std::string::npos);
+    EXPECT_FALSE(RpnLookupReminder(Date(), {Date::fromYmd(2026, 1, 5), 0}));
+
+    EXPECT_FALSE(RollbackGuardMessage(12, 12));
+    EXPECT_FALSE(RollbackGuardMessage(13, 99));
+    const auto refused = RollbackGuardMessage(13, 12);
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->find("Week 13 cannot proceed."), std::string::npos);
+    EXPECT_NE(refused->find("Re-entry pending for Week 12"), std::string::npos);
+}
+
+}  // namespace

@@ -57,12 +57,13 @@ bool TimeSheetController::week53Run() const {
 
 // ---------------------------------------------------------------- the list
 
-TimeSheetController::Entry TimeSheetController::loadEntry(const RunEmployee& e) const {
+TimeSheetController::Entry TimeSheetController::loadEntry(const RunEmployee& e,
+                                                          SheetReader& reader) const {
     Entry entry;
     entry.employee = e;
-    const std::vector<StoredSheet> sheets = ReadPeriodSheets(db_, e.empNo, run_.taxWeek);
+    const std::vector<StoredSheet> sheets = reader.periodSheets(e.empNo, run_.taxWeek);
     const int lastMain =
-        e.lastProc >= run_.taxWeek ? LastMainPaymentWeek(ReadPaymentKeys(db_, e.empNo)) : 0;
+        e.lastProc >= run_.taxWeek ? LastMainPaymentWeek(reader.paymentKeys(e.empNo)) : 0;
     entry.flags = DeriveListFlags(e.lastProc, run_.taxWeek, lastMain, PeriodSheetsOf(sheets));
     for (const StoredSheet& s : sheets)
         if (s.processed) {
@@ -73,15 +74,16 @@ TimeSheetController::Entry TimeSheetController::loadEntry(const RunEmployee& e) 
     entry.flags.clcActPay += entry.actualPayDisp;
     entry.conflict = CheckOtherFrequencyPayments(
         run_.interval, run_.taxWeek, run_.taxMonth,
-        ReadPaymentsInWeeks(db_, e.empNo, OtherFrequencyWindow(run_.taxWeek, run_.taxMonth)));
+        reader.paymentsInWeeks(e.empNo, OtherFrequencyWindow(run_.taxWeek, run_.taxMonth)));
     ApplyConflict(entry.conflict, entry.flags);
     return entry;
 }
 
 void TimeSheetController::loadEmployeeList() {
     entries_.clear();
+    SheetReader reader(db_);
     for (const RunEmployee& e : ReadRunEmployees(db_, IntervalLetter(run_.interval)))
-        entries_.push_back(loadEntry(e));
+        entries_.push_back(loadEntry(e, reader));
     fillList();
 }
 
@@ -370,12 +372,14 @@ bool TimeSheetController::payNdxIsSound() {
 // ------------------------------------------------------------ totals, writing
 
 void TimeSheetController::recomputeSheet(StoredSheet& sheet, const std::vector<PayLine>& lines,
-                                         const RunEmployee& employee) const {
+                                         const RunEmployee& employee, PreviewReader* reader) const {
     sheet.totals = RefreshSheetTotals(
         std::span<const PayLine>(lines), [this](std::string_view d) { return rates_.find(d); },
         employee.extPrsi, sheet.dbNonTax);
     const PreviewRun run{run_.interval, run_.taxWeek, run_.taxMonth, run_.payDate, ceasedRun_};
-    const PreviewResult r = PreviewCalculatedPay(PreviewInputOf(db_, run, sheet.empNo, sheet));
+    const PreviewResult r =
+        PreviewCalculatedPay(reader ? reader->read(run, sheet.empNo, sheet)
+                                    : PreviewInputOf(db_, run, sheet.empNo, sheet));
     sheet.cNetPay = RoundToNearestCent(r.netPay);
     sheet.cActPay = RoundToNearestCent(r.actualPay);
 }
@@ -409,7 +413,8 @@ bool TimeSheetController::writeCurrent(std::string_view action, std::string_view
 void TimeSheetController::reloadCurrentEmployee() {
     Entry* e = currentEntry();
     if (!e) return;
-    *e = loadEntry(e->employee);
+    SheetReader reader(db_);
+    *e = loadEntry(e->employee, reader);
     const int sheet = currentSheet_;
     editing_ = false;
     sheets_ = ReadPeriodSheets(db_, e->employee.empNo, run_.taxWeek);
@@ -564,6 +569,8 @@ int TimeSheetController::autoAddTimeSheets() {
     std::vector<Made> made;
     int skipped = 0;
     std::vector<std::string> notNetToGross;
+    PreviewReader reader(db_);
+    SheetReader sheetReader(db_);
     for (int index : listed_) {
         Entry& en = entries_[std::size_t(index)];
         const RunEmployee& emp = en.employee;
@@ -580,7 +587,7 @@ int TimeSheetController::autoAddTimeSheets() {
             }
         }
         if (!f.okToUpdate || !emp.autoUpd || !f.okAddPrim || f.timeSheetOpen) continue;
-        if (SheetHasLines(db_, emp.empNo, run_.taxWeek, "01")) continue;
+        if (sheetReader.sheetHasLines(emp.empNo, run_.taxWeek, "01")) continue;
         Made m{&en, {}, {}};
         std::vector<std::string> used;
         for (std::size_t i = 0; i < 6; ++i) {
@@ -613,7 +620,7 @@ int TimeSheetController::autoAddTimeSheets() {
         m.sheet.netToGross = emp.autoN2G && IsNetToGrossSheetValid(m.lines);
         if (emp.autoN2G && !m.sheet.netToGross)
             notNetToGross.push_back(Trimmed(emp.fName + " " + emp.lName));
-        recomputeSheet(m.sheet, m.lines, emp);
+        recomputeSheet(m.sheet, m.lines, emp, &reader);
         made.push_back(std::move(m));
     }
     if (!made.empty()) {

@@ -161,14 +161,14 @@ private:
         Money netPayDisp, actualPayDisp;  // the period's processed figures
     };
 
-    Entry loadEntry(const RunEmployee& e) const;
+    Entry loadEntry(const RunEmployee& e, SheetReader& reader) const;
     void fillList();
     Entry* currentEntry();
     const Entry* currentEntry() const;
     void updateListRow();
     void setTimeSheetOpen();
     void recomputeSheet(StoredSheet& sheet, const std::vector<PayLine>& lines,
-                        const RunEmployee& employee) const;
+                        const RunEmployee& employee, PreviewReader* reader = nullptr) const;
     bool writeCurrent(std::string_view action, std::string_view what,
                       std::vector<std::uint32_t> removed = {});
     void reloadCurrentEmployee();

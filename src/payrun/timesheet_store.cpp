@@ -140,21 +140,22 @@ void WriteLineFields(xbase::Cursor& g, const StoredSheet& s, const PayLine& l) {
     g.setString("ItemType", l.itemType);
 }
 
-void WriteOneSheet(xbase::Database& db, SheetWrite& write) {
+void WriteOneSheet(xbase::Cursor& weekly, xbase::Cursor& gross, SheetWrite& write) {
     StoredSheet& s = *write.sheet;
-    xbase::Cursor gross = db.cursor("GROSS");
     if (write.deleteSheet) {
         gross.setTag("Tag4");
         const std::string key = SheetKey(s.empNo, s.week, s.payNdx);
         gross.setScope(key, key);
-        while (gross.first() && !gross.eof()) gross.deleteRecord();
-        if (s.recNo) {
-            xbase::Cursor weekly = db.cursor("WEEKLY");
-            if (weekly.go(s.recNo)) weekly.deleteRecord();
-        }
+        std::vector<std::uint32_t> lines;
+        for (bool ok = gross.first(); ok && !gross.eof(); ok = gross.next())
+            lines.push_back(gross.recNo());
+        gross.clearScope();
+        gross.setTag("");
+        for (std::uint32_t recNo : lines)
+            if (gross.go(recNo)) gross.deleteRecord();
+        if (s.recNo && weekly.go(s.recNo)) weekly.deleteRecord();
         return;
     }
-    xbase::Cursor weekly = db.cursor("WEEKLY");
     if (s.recNo && weekly.go(s.recNo)) {
         weekly.edit();
         WriteSheetFields(weekly, s);
@@ -265,21 +266,32 @@ std::vector<RunEmployee> ReadRunEmployees(xbase::Database& db, std::string_view 
     return out;
 }
 
-std::vector<StoredSheet> ReadPeriodSheets(xbase::Database& db, int empNo, int week) {
+struct SheetReader::Cursors {
+    explicit Cursors(xbase::Database& db)
+        : weekly(db.cursor("WEEKLY")), gross(db.cursor("GROSS")), payment(db.cursor("PAYMENT")) {
+        weekly.setTag("Tag2");
+        gross.setTag("Tag4");
+        payment.setTag("Tag5");
+    }
+    xbase::Cursor weekly, gross, payment;
+};
+
+SheetReader::SheetReader(xbase::Database& db) : cursors_(std::make_unique<Cursors>(db)) {}
+
+SheetReader::~SheetReader() = default;
+
+std::vector<StoredSheet> SheetReader::periodSheets(int empNo, int week) {
     std::vector<StoredSheet> out;
-    xbase::Cursor w = db.cursor("WEEKLY");
-    w.setTag("Tag2");
+    xbase::Cursor& w = cursors_->weekly;
     const std::string key = SheetKey(empNo, week);
     w.setScope(key, key);
     for (bool ok = w.first(); ok && !w.eof(); ok = w.next()) out.push_back(ReadSheet(w));
     return out;
 }
 
-std::vector<PayLine> ReadSheetLines(xbase::Database& db, int empNo, int week,
-                                    std::string_view payNdx) {
+std::vector<PayLine> SheetReader::sheetLines(int empNo, int week, std::string_view payNdx) {
     std::vector<PayLine> out;
-    xbase::Cursor g = db.cursor("GROSS");
-    g.setTag("Tag4");
+    xbase::Cursor& g = cursors_->gross;
     const std::string key = SheetKey(empNo, week, payNdx);
     g.setScope(key, key);
     for (bool ok = g.first(); ok && !g.eof(); ok = g.next()) out.push_back(ReadLine(g));
@@ -288,16 +300,18 @@ std::vector<PayLine> ReadSheetLines(xbase::Database& db, int empNo, int week,
     return out;
 }
 
-bool SheetHasLines(xbase::Database& db, int empNo, int week, std::string_view payNdx) {
-    xbase::Cursor g = db.cursor("GROSS");
-    g.setTag("Tag4");
-    return g.seek(SheetKey(empNo, week, payNdx));
+bool SheetReader::sheetHasLines(int empNo, int week, std::string_view payNdx) {
+    // A scope reads only the keys of this sheet (a seek would walk past
+    // every deleted line that follows).
+    xbase::Cursor& g = cursors_->gross;
+    const std::string key = SheetKey(empNo, week, payNdx);
+    g.setScope(key, key);
+    return g.first() && !g.eof();
 }
 
-std::vector<PaymentKey> ReadPaymentKeys(xbase::Database& db, int empNo) {
+std::vector<PaymentKey> SheetReader::paymentKeys(int empNo) {
     std::vector<PaymentKey> out;
-    xbase::Cursor p = db.cursor("PAYMENT");
-    p.setTag("Tag5");
+    xbase::Cursor& p = cursors_->payment;
     const std::string key = StrKey(empNo, 5);
     p.setScope(key, key);
     for (bool ok = p.first(); ok && !p.eof(); ok = p.next())
@@ -305,14 +319,34 @@ std::vector<PaymentKey> ReadPaymentKeys(xbase::Database& db, int empNo) {
     return out;
 }
 
-std::vector<OtherPayment> ReadPaymentsInWeeks(xbase::Database& db, int empNo, WeekRange weeks) {
+std::vector<OtherPayment> SheetReader::paymentsInWeeks(int empNo, WeekRange weeks) {
     std::vector<OtherPayment> out;
-    xbase::Cursor p = db.cursor("PAYMENT");
-    p.setTag("Tag5");
+    xbase::Cursor& p = cursors_->payment;
     p.setScope(SheetKey(empNo, weeks.from, "01"), SheetKey(empNo, weeks.to, "99"));
     for (bool ok = p.first(); ok && !p.eof(); ok = p.next())
         out.push_back({Int(p, "WEEKNO"), Int(p, "MONTHNO"), p.getString("PAYTYPE")});
     return out;
+}
+
+std::vector<StoredSheet> ReadPeriodSheets(xbase::Database& db, int empNo, int week) {
+    return SheetReader(db).periodSheets(empNo, week);
+}
+
+std::vector<PayLine> ReadSheetLines(xbase::Database& db, int empNo, int week,
+                                    std::string_view payNdx) {
+    return SheetReader(db).sheetLines(empNo, week, payNdx);
+}
+
+bool SheetHasLines(xbase::Database& db, int empNo, int week, std::string_view payNdx) {
+    return SheetReader(db).sheetHasLines(empNo, week, payNdx);
+}
+
+std::vector<PaymentKey> ReadPaymentKeys(xbase::Database& db, int empNo) {
+    return SheetReader(db).paymentKeys(empNo);
+}
+
+std::vector<OtherPayment> ReadPaymentsInWeeks(xbase::Database& db, int empNo, WeekRange weeks) {
+    return SheetReader(db).paymentsInWeeks(empNo, weeks);
 }
 
 void WriteSheets(xbase::Database& db, std::vector<SheetWrite>& writes, std::string_view auditAction,
@@ -326,7 +360,9 @@ void WriteSheets(xbase::Database& db, std::vector<SheetWrite>& writes, std::stri
     }
     try {
         xbase::Transaction group = db.beginTransaction();
-        for (SheetWrite& w : writes) WriteOneSheet(db, w);
+        xbase::Cursor weekly = db.cursor("WEEKLY");
+        xbase::Cursor gross = db.cursor("GROSS");
+        for (SheetWrite& w : writes) WriteOneSheet(weekly, gross, w);
         WriteAuditEntry(auditAction, auditDet1, auditDet2, "P");
         group.commit();
     } catch (...) {
@@ -355,8 +391,32 @@ void WriteUscWeek53Choices(xbase::Database& db, const std::vector<std::pair<int,
     group.commit();
 }
 
+struct PreviewReader::Cursors {
+    explicit Cursors(xbase::Database& db)
+        : employee(db.cursor("EMPLOYEE")),
+          deduction(db.cursor("DEDUCTION")),
+          history(db.cursor("EMPHIST")),
+          previous(db.cursor("OLDEMPP45")) {
+        employee.setTag("Tag1");
+        deduction.setTag("Tag1");
+        history.setTag("Tag1");
+        previous.setTag("Tag1");
+    }
+    xbase::Cursor employee, deduction, history, previous;
+};
+
+PreviewReader::PreviewReader(xbase::Database& db)
+    : db_(db), cursors_(std::make_unique<Cursors>(db)) {}
+
+PreviewReader::~PreviewReader() = default;
+
 PreviewInput PreviewInputOf(xbase::Database& db, const PreviewRun& run, int empNo,
                             const StoredSheet& sheet) {
+    return PreviewReader(db).read(run, empNo, sheet);
+}
+
+PreviewInput PreviewReader::read(const PreviewRun& run, int empNo, const StoredSheet& sheet) {
+    xbase::Database& db = db_;
     PreviewInput in;
     in.run = run;
     in.sheet.mainSheet = sheet.payNdx == "01";
@@ -366,8 +426,7 @@ PreviewInput PreviewInputOf(xbase::Database& db, const PreviewRun& run, int empN
     in.sheet.dbNonTax = sheet.dbNonTax;
     in.sheet.eekpschq = sheet.eekpschq;
 
-    xbase::Cursor e = db.cursor("EMPLOYEE");
-    e.setTag("Tag1");
+    xbase::Cursor& e = cursors_->employee;
     if (!e.seek(static_cast<double>(empNo))) return in;
     PreviewEmployee& p = in.employee;
     p.empNo = empNo;
@@ -404,8 +463,7 @@ PreviewInput PreviewInputOf(xbase::Database& db, const PreviewRun& run, int empN
     if (p.fasScheme) p.uscGrossOfClassesA8A9 = UscGrossOfClassesA8A9(db, empNo);
 
     if (in.sheet.mainSheet) {
-        xbase::Cursor d = db.cursor("DEDUCTION");
-        d.setTag("Tag1");
+        xbase::Cursor& d = cursors_->deduction;
         if (d.seek(static_cast<double>(empNo))) {
             StandingDeductions s;
             s.prdAmt = d.getMoney("PRD_AMT");
@@ -435,14 +493,12 @@ PreviewInput PreviewInputOf(xbase::Database& db, const PreviewRun& run, int empN
             in.deductions = s;
         }
     }
-    xbase::Cursor h = db.cursor("EMPHIST");
-    h.setTag("Tag1");
+    xbase::Cursor& h = cursors_->history;
     if (h.seek(static_cast<double>(empNo)))
         in.history = EmploymentHistory{h.getMoney("THISEMPPAY"), h.getMoney("THISEMPTAX"),
                                        h.getMoney("MYS_USCPD"), h.getMoney("GROSS_LEVY"),
                                        h.getMoney("MYS_LPT")};
-    xbase::Cursor o = db.cursor("OLDEMPP45");
-    o.setTag("Tag1");
+    xbase::Cursor& o = cursors_->previous;
     const std::string key = std::to_string(empNo);
     o.setScope(key, key);
     for (bool ok = o.first(); ok && !o.eof(); ok = o.next()) {

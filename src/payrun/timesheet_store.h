@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -100,6 +101,26 @@ bool SheetHasLines(xbase::Database& db, int empNo, int week, std::string_view pa
 std::vector<PaymentKey> ReadPaymentKeys(xbase::Database& db, int empNo);
 std::vector<OtherPayment> ReadPaymentsInWeeks(xbase::Database& db, int empNo, WeekRange weeks);
 
+// The same reads for many employees in a row (the list, automatic sheets),
+// on cursors opened once: opening a cursor walks to the table's first
+// visible row, past every deleted one.
+class SheetReader {
+public:
+    explicit SheetReader(xbase::Database& db);
+    ~SheetReader();
+    SheetReader(const SheetReader&) = delete;
+    SheetReader& operator=(const SheetReader&) = delete;
+    std::vector<StoredSheet> periodSheets(int empNo, int week);
+    std::vector<PayLine> sheetLines(int empNo, int week, std::string_view payNdx);
+    bool sheetHasLines(int empNo, int week, std::string_view payNdx);
+    std::vector<PaymentKey> paymentKeys(int empNo);
+    std::vector<OtherPayment> paymentsInWeeks(int empNo, WeekRange weeks);
+
+private:
+    struct Cursors;
+    std::unique_ptr<Cursors> cursors_;
+};
+
 // What one user action writes: sheets with their lines; a sheet without
 // lines given keeps its lines; removed lines by record number.
 struct SheetWrite {
@@ -121,5 +142,21 @@ void WriteUscWeek53Choices(xbase::Database& db, const std::vector<std::pair<int,
 // The preview's input for the sheet of the employee.
 PreviewInput PreviewInputOf(xbase::Database& db, const PreviewRun& run, int empNo,
                             const StoredSheet& sheet);
+
+// The same reads for many sheets in a row (automatic sheets), on cursors
+// opened once.
+class PreviewReader {
+public:
+    explicit PreviewReader(xbase::Database& db);
+    ~PreviewReader();
+    PreviewReader(const PreviewReader&) = delete;
+    PreviewReader& operator=(const PreviewReader&) = delete;
+    PreviewInput read(const PreviewRun& run, int empNo, const StoredSheet& sheet);
+
+private:
+    struct Cursors;
+    xbase::Database& db_;
+    std::unique_ptr<Cursors> cursors_;
+};
 
 }  // namespace tv

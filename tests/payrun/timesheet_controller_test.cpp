@@ -243,3 +243,40 @@ TEST_F(TimeSheets, ClearAllClearsUnprocessedSheetsAndSaysHowMany) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TimeSheets, ASavedPayItemWritesTheSheetItsLineAndOneAuditRowTogether) {
+    Employee(1, "W");
+    auto tp = controller();
+    TimeSheetController& t = *tp;
+    const int audit = count("TRANSLOG");
+    ASSERT_TRUE(t.addPrimarySheet());
+    PayItemController item = t.payItem(PayItemMode::Add);
+    ASSERT_TRUE(item.chooseRate("Basic"));
+    item.setUnits(M("1"));
+    ASSERT_TRUE(item.save());
+    ASSERT_TRUE(t.savePayLine(item.line()));
+    EXPECT_EQ(count("WEEKLY"), 1);
+    EXPECT_EQ(count("GROSS"), 1);
+    EXPECT_EQ(count("TRANSLOG"), audit + 1);
+    EXPECT_EQ(ReadPeriodSheets(company.db(), 1, 10)[0].totals.grossPay, M("500"));
+
+    // A second expense of the same code is refused in the dialog.
+    ASSERT_TRUE(t.editSheet());
+    PayItemController first = t.payItem(PayItemMode::Add);
+    ASSERT_TRUE(first.chooseRate("Mileage"));
+    first.setUnits(M("12"));
+    ASSERT_TRUE(first.save());
+    ASSERT_TRUE(t.savePayLine(first.line()));
+    PayItemController second = t.payItem(PayItemMode::Add);
+    prompts.answer(PromptButton::Ok);
+    EXPECT_FALSE(second.chooseRate("Mileage B"));
+    EXPECT_EQ(prompts.shown().back().text,
+              "The expense/benefit <Mileage B> is already used in this payslip");
+    // Editing the line that holds it and keeping its rate is accepted.
+    PayItemController edit = t.payItem(PayItemMode::Edit, 1);
+    EXPECT_TRUE(edit.chooseRate("Mileage"));
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -132,6 +133,33 @@ TEST_F(PayRunForms, TimesheetsCommandRunsTheRunSettingsThenTheTimeSheets) {
     EXPECT_EQ(ReadPeriodSheets(db(), 1, 10).size(), 1u);
     EXPECT_EQ(ReadPeriodSheets(db(), 4, 10).size(), 1u) << "the automatic sheet";
     EXPECT_EQ(session().RunInterval(), 0);
+}
+
+TEST_F(PayRunForms, TheSupplementaryMenuEntryDoesWhatItsButtonDoes) {
+    // Employee 1's main sheet of week 10 has been processed.
+    auto w = db().cursor("WEEKLY");
+    w.append();
+    w.setInt("WEEKNO", 10);
+    w.setInt("EMPNO", 1);
+    w.setString("PayNdx", "01");
+    w.setBool("PROCESSED", true);
+    w.post();
+    const QString dateFormat = QLocale().dateFormat(QLocale::ShortFormat);
+    TfrmPayRun form(db(), {0, 10, 3, Date::fromYmd(2025, 3, 7)});
+    ASSERT_TRUE(form.FormShow());
+    form.moveTo(0);
+    ASSERT_EQ(form.controller().currentEmployee()->empNo, 1);
+    ASSERT_TRUE(form.mnuAddSupplementary->isEnabled());
+    handlers_["frmTS_PayItem"] = [this](QDialog& item) { return AddBasicPay(item, prompts_); };
+    prompts_.answer(PromptButton::Yes);  // "Add a Supplementary Payment?"
+    form.mnuAddSupplementary->trigger();
+    const auto sheets = ReadPeriodSheets(db(), 1, 10);
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_EQ(sheets[1].payNdx, "02");
+    EXPECT_EQ(prompts_.shown()[0].caption, "Supplementary Payment");
+    // Dates are written by the form itself; the process's format stays.
+    EXPECT_EQ(form.lblDate->text(), "Date 07/03/2025");
+    EXPECT_EQ(QLocale().dateFormat(QLocale::ShortFormat), dateFormat);
 }
 
 TEST_F(PayRunForms, APendingRollbackStopsALaterWeek) {

@@ -210,10 +210,13 @@ TfrmPayRun::TfrmPayRun(xbase::Database& db, PayRunSpec run, QWidget* parent)
 }
 
 TfrmPayRun::~TfrmPayRun() {
-    // The views let go of their models before the controller goes.
+    // The views let go of their models, and the list's model of the
+    // controller's list, before the controller goes.
     grdEmployees->setModel(nullptr);
     grdSheets->setModel(nullptr);
     grdPayLines->setModel(nullptr);
+    delete listModel_;
+    listModel_ = nullptr;
 }
 
 void TfrmPayRun::buildControls() {

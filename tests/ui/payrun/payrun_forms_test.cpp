@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -31,6 +32,7 @@
 #include "ui/payrun/pay_run_form.h"
 #include "ui/payrun/payrun_commands.h"
 #include "ui/payrun/payrun_dialogs.h"
+#include "ui/shell/main_form.h"
 
 namespace fs = std::filesystem;
 using namespace tv;
@@ -133,6 +135,17 @@ TEST_F(PayRunForms, TimesheetsCommandRunsTheRunSettingsThenTheTimeSheets) {
     EXPECT_EQ(ReadPeriodSheets(db(), 1, 10).size(), 1u);
     EXPECT_EQ(ReadPeriodSheets(db(), 4, 10).size(), 1u) << "the automatic sheet";
     EXPECT_EQ(session().RunInterval(), 0);
+}
+
+TEST_F(PayRunForms, TheToolBarButtonAndThePayrollMenuShareTheCommand) {
+    TMainForm25 window;
+    EXPECT_FALSE(window.hasCommandHandler("cmdTimeClick"));
+    RegisterPayRunCommands(window, session());
+    EXPECT_TRUE(window.hasCommandHandler("cmdTimeClick"));
+    const auto actions = window.commandActions("cmdTimeClick");
+    ASSERT_GE(actions.size(), 2u);
+    EXPECT_NE(std::find(actions.begin(), actions.end(), window.menuItem("Payroll > Timesheets...")),
+              actions.end());
 }
 
 TEST_F(PayRunForms, TheSupplementaryMenuEntryDoesWhatItsButtonDoes) {

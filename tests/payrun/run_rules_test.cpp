@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "payrun/run_guards.h"
 #include "payrun/run_period.h"
 #include "payrun/sheet_list_rules.h"
 
@@ -172,8 +173,6 @@ TEST(OtherFrequency, PaymentsOfAnotherIntervalThatCoverTheSameDays) {
 }
 
 }  // namespace
-
-#include "payrun/run_guards.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "common/company_fixture.h"
+#include "payrun/run_period.h"
 #include "platform/prompts.h"
 
 using namespace tv;
@@ -277,6 +278,45 @@ TEST_F(TimeSheets, ASavedPayItemWritesTheSheetItsLineAndOneAuditRowTogether) {
     // Editing the line that holds it and keeping its rate is accepted.
     PayItemController edit = t.payItem(PayItemMode::Edit, 1);
     EXPECT_TRUE(edit.chooseRate("Mileage"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TimeSheets, Week53AsksWhenThePayDayMoves) {
+    for (int w = 1; w <= 53; ++w) {
+        const Date start = Date::fromYmd(2025, 1, 1).addDays(7 * (w - 1));
+        AddRow("TAXCAL", {{"WEEKNO", w}, {"MONTHNO", start.month()}, {"DATE_START", start}});
+    }
+    // Week 52 was paid on Friday 26 December.
+    AddRow("PAYMENT", {{"WEEKNO", 52},
+                       {"EMPNO", 1},
+                       {"PayNdx", "01"},
+                       {"PAYTYPE", "W"},
+                       {"PAYDATE", Date::fromYmd(2025, 12, 26)}});
+    RunSettingsController settings(company.db(), company.session(), 1);
+    EXPECT_EQ(settings.interval(), 0) << "the company's default interval, weekly";
+    settings.setPayDate(Date::fromYmd(2025, 12, 31));  // a Wednesday
+    EXPECT_EQ(settings.period().taxWeek, 53);
+    prompts.answer(PromptButton::Cancel);
+    EXPECT_FALSE(settings.confirm());
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].text.substr(0, 35), "Your last pay day was a Friday.\r\n\r\n");
+    EXPECT_EQ(company.session().RunInterval(), 0) << "stored before the week-53 question";
+
+    // Monthly runs never ask; neither does a weekly run on the same weekday.
+    settings.setInterval(2);
+    EXPECT_TRUE(settings.confirm());
+    EXPECT_EQ(settings.period().taxWeek, 52);
+    AddRow("PAYMENT", {{"WEEKNO", 52},
+                       {"EMPNO", 2},
+                       {"PayNdx", "01"},
+                       {"PAYTYPE", "F"},
+                       {"PAYDATE", Date::fromYmd(2025, 12, 31)}});
+    settings.setInterval(1);
+    EXPECT_TRUE(settings.confirm());
+    EXPECT_EQ(prompts.shown().size(), 1u);
 }
 
 }  // namespace

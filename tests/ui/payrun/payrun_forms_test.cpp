@@ -218,6 +218,36 @@ TEST_F(PayRunForms, RunSettingsRefuseADateOutside2025AndAMissingInterval) {
     EXPECT_EQ(prompts_.shown().back().text, "Date must be in 2025");
 }
 
+TEST_F(PayRunForms, CancellingThePayItemDialogPostsNothing) {
+    TimeSheetController sheets(db(), {0, 10, 3, Date::fromYmd(2025, 3, 7)});
+    sheets.loadEmployeeList();
+    ASSERT_TRUE(sheets.addPrimarySheet());
+    int posted = 0;
+    TfrmTS_PayItem form(sheets.payItem(PayItemMode::Add), [&](const PayLine&) {
+        ++posted;
+        return true;
+    });
+    form.cboDescription->setCurrentIndex(form.cboDescription->findText("Overtime"));
+    form.cboDescriptionChosen(form.cboDescription->currentIndex());
+    EXPECT_EQ(form.lblType->text(), "Multiplier");
+    int finished = 0;
+    QObject::connect(&form, &QDialog::finished, [&finished] { ++finished; });
+    prompts_.answer(PromptButton::No);
+    form.btnCancelClick();
+    EXPECT_EQ(finished, 0) << "No keeps the dialog open";
+    EXPECT_EQ(prompts_.shown().back().text, "Cancel changes to Pay Item?");
+    EXPECT_EQ(prompts_.shown().back().defaultButton, PromptButton::No);
+    prompts_.answer(PromptButton::Yes);
+    form.btnCancelClick();
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_EQ(posted, 0);
+    EXPECT_FALSE(form.changesMade());
+    sheets.discardUnsavedSheet();
+    EXPECT_EQ(db().cursor("WEEKLY").count(), 0u);
+    EXPECT_EQ(db().cursor("GROSS").count(), 0u);
+}
+
 TEST_F(PayRunForms, SmallDialogsRender) {
     TfrmModInsWeeks weeks(4, "M");
     EXPECT_EQ(weeks.edtWeeks->maximum(), 4);

@@ -129,8 +129,8 @@ int HolidayPeriodsLeft(int interval, int taxWeek, int taxMonth) {
 int Week52PayDayOfWeek(xbase::Database& db, std::string_view letter) {
     xbase::Cursor pay = db.cursor("PAYMENT");
     pay.setTag("Tag1");
+    pay.setScope("52", "53");
     for (bool ok = pay.first(); ok && !pay.eof(); ok = pay.next()) {
-        if (pay.getInt("WEEKNO") < 52) continue;
         const std::string type = pay.getString("PAYTYPE");
         const Date paid = pay.getDate("PAYDATE");
         if (type.substr(0, 1) == letter && !paid.isBlank()) return paid.dayOfWeek();

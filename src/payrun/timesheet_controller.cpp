@@ -334,10 +334,11 @@ int TimeSheetController::clearAllSheets() {
                                   {PromptButton::Yes, PromptButton::No}) != PromptButton::Yes)
         return 0;
     std::vector<StoredSheet> toClear;
+    SheetReader reader(db_);
     for (int index : listed_) {
         const Entry& e = entries_[std::size_t(index)];
         if (!e.flags.okToUpdate || !e.flags.timeSheetOpen) continue;
-        for (const StoredSheet& s : ReadPeriodSheets(db_, e.employee.empNo, run_.taxWeek))
+        for (const StoredSheet& s : reader.periodSheets(e.employee.empNo, run_.taxWeek))
             if (!s.processed) toClear.push_back(s);
     }
     int count = 0;
@@ -365,7 +366,9 @@ bool TimeSheetController::payNdxIsSound() {
     if (s && !Trimmed(s->payNdx).empty()) return true;
     CurrentPrompter().warning("An error occured. \r\nClosing time sheets, please try again",
                               "Time Sheet Entry");
+    xbase::Transaction group = db_.beginTransaction();
     WriteAuditEntry("Gen", "Error in Time Sheets - blank payndx", "", "G");
+    group.commit();
     return false;
 }
 

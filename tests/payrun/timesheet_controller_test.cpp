@@ -320,3 +320,24 @@ TEST_F(TimeSheets, Week53AsksWhenThePayDayMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TimeSheets, ASheetWithoutANumberIsReportedAndAudited) {
+    Employee(1, "W");
+    AddRow("WEEKLY", {{"WEEKNO", 10}, {"EMPNO", 1}, {"PayNdx", ""}});
+    auto tp = controller();
+    ASSERT_NE(tp->currentSheet(), nullptr);
+    prompts.answer(PromptButton::Ok);
+    EXPECT_FALSE(tp->payNdxIsSound());
+    EXPECT_EQ(prompts.shown()[0].text,
+              "An error occured. \r\nClosing time sheets, please try again");
+    EXPECT_EQ(prompts.shown()[0].caption, "Time Sheet Entry");
+    auto audit = company.db().cursor("TRANSLOG");
+    ASSERT_TRUE(audit.last());
+    EXPECT_EQ(audit.getString("AudAction"), "Gen");
+    EXPECT_EQ(audit.getString("AudDet1"), "Error in Time Sheets - blank payndx");
+    EXPECT_EQ(audit.getString("AudType"), "G");
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 
 #include "platform/prompts.h"
 #include "ui/company/company_select.h"
+#include "ui/employees/control_keys.h"
 
 namespace tv {
 
@@ -145,7 +146,17 @@ TfrmTS_PayItem::TfrmTS_PayItem(PayItemController controller, SaveLine saveLine, 
     edtUnits->setReadOnly(view);
     edtHours->setReadOnly(view);
     showLine();
+    PreviewControlKeys(this);
     if (controller_.mode() == PayItemMode::Add) cboDescription->setFocus();
+}
+
+bool TfrmTS_PayItem::eventFilter(QObject* watched, QEvent* event) {
+    // Up and Down move between the controls unless a list is open.
+    if (const int step = PreviewedFocusStep(this, watched, event)) {
+        focusNextPrevChild(step > 0);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmTS_PayItem::showLine() {

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -483,10 +484,27 @@ void TfrmPayRun::buildControls() {
     connect(editNumHols, &QSpinBox::editingFinished, this, [this] { editNumHolsExit(); });
     connect(btnIllBenefit, &QPushButton::clicked, this, [this] { btnIllBenefitClick(); });
     connect(btnModifyInsWeeks, &QPushButton::clicked, this, [this] { btnModifyInsWeeksClick(); });
+    for (QTableView* grid : {grdEmployees, grdSheets, grdPayLines}) grid->installEventFilter(this);
     connect(grdSheets, &QTableView::clicked, this, [this](const QModelIndex& i) {
         controller_.selectSheet(i.row());
         refreshSheet();
     });
+}
+
+bool TfrmPayRun::eventFilter(QObject* watched, QEvent* event) {
+    // Enter in a grid moves to the next column, and from the last back to
+    // the first.
+    auto* grid = qobject_cast<QTableView*>(watched);
+    if (grid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const QModelIndex at = grid->currentIndex();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && at.isValid() && grid->model()) {
+            const int columns = grid->model()->columnCount();
+            grid->setCurrentIndex(at.sibling(at.row(), (at.column() + 1) % columns));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmPayRun::runGuarded(const std::function<void()>& fn) {

@@ -152,6 +152,9 @@ public:
     // Totals shown, by field name (TAXABLE, ..., GROSSPAY).
     std::vector<std::pair<std::string, QLabel*>> totals;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildControls();
     void refreshSheet();

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTableView>
+#include <QTest>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -170,6 +172,14 @@ TEST_F(PayRunForms, TheSupplementaryMenuEntryDoesWhatItsButtonDoes) {
     ASSERT_EQ(sheets.size(), 2u);
     EXPECT_EQ(sheets[1].payNdx, "02");
     EXPECT_EQ(prompts_.shown()[0].caption, "Supplementary Payment");
+    // Enter in a grid moves to the next column, from the last to the first.
+    form.grdEmployees->setCurrentIndex(form.grdEmployees->model()->index(0, 0));
+    QTest::keyClick(form.grdEmployees, Qt::Key_Return);
+    EXPECT_EQ(form.grdEmployees->currentIndex().column(), 1);
+    const int last = form.grdEmployees->model()->columnCount() - 1;
+    form.grdEmployees->setCurrentIndex(form.grdEmployees->model()->index(0, last));
+    QTest::keyClick(form.grdEmployees, Qt::Key_Return);
+    EXPECT_EQ(form.grdEmployees->currentIndex().column(), 0);
     // Dates are written by the form itself; the process's format stays.
     EXPECT_EQ(form.lblDate->text(), "Date 07/03/2025");
     EXPECT_EQ(QLocale().dateFormat(QLocale::ShortFormat), dateFormat);

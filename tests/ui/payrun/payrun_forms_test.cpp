@@ -171,6 +171,7 @@ TEST_F(PayRunForms, TheSupplementaryMenuEntryDoesWhatItsButtonDoes) {
     const auto sheets = ReadPeriodSheets(db(), 1, 10);
     ASSERT_EQ(sheets.size(), 2u);
     EXPECT_EQ(sheets[1].payNdx, "02");
+    SavePng(form, "time_sheets_supplementary.png");
     EXPECT_EQ(prompts_.shown()[0].caption, "Supplementary Payment");
     // Enter in a grid moves to the next column, from the last to the first.
     form.grdEmployees->setCurrentIndex(form.grdEmployees->model()->index(0, 0));

@@ -103,17 +103,22 @@ TEST_F(TimeSheets, AutoAddMakesMainSheetsInOneGroupAndChecksNetToGross) {
     // Net to gross without usable automatic units: skipped and counted.
     Employee(3, "W", {{"AUTON2G", true}, {"UNITS", M("0")}});
     Employee(4, "M");
+    // An amount that does not fit its field is refused here too.
+    Employee(5, "W", {{"AUTORATE", "Hourly"}, {"UNITS", M("100000")}});
     prompts.answer(PromptButton::Ok);  // Mileage B refused
+    prompts.answer(PromptButton::Ok);  // employee 5's amount is too large
     prompts.answer(PromptButton::Ok);  // net to gross not set for employee 2
     prompts.answer(PromptButton::Ok);  // one net-to-gross employee skipped
     auto tp = controller();
     TimeSheetController& t = *tp;
     EXPECT_EQ(t.autoAddTimeSheets(), 2);
     const auto texts = prompts.shownTexts();
-    ASSERT_EQ(texts.size(), 3u);
+    ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[0], "Pay Rate <Mileage B> cannot be used more than once per payslip");
-    EXPECT_NE(texts[1].find("For Net to Gross only one Taxable"), std::string::npos);
-    EXPECT_NE(texts[2].find("Number of timesheets not generated: 1"), std::string::npos);
+    EXPECT_EQ(texts[1], "Gross Pay of 5,000,000,000.00 is too large\r\nPlease re-enter");
+    EXPECT_NE(texts[2].find("For Net to Gross only one Taxable"), std::string::npos);
+    EXPECT_NE(texts[3].find("Number of timesheets not generated: 1"), std::string::npos);
+    EXPECT_TRUE(ReadPeriodSheets(company.db(), 5, 10).empty());
 
     const auto one = ReadPeriodSheets(company.db(), 1, 10);
     ASSERT_EQ(one.size(), 1u);

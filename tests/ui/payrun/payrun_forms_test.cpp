@@ -259,6 +259,19 @@ TEST_F(PayRunForms, CancellingThePayItemDialogPostsNothing) {
     EXPECT_EQ(db().cursor("GROSS").count(), 0u);
 }
 
+TEST_F(PayRunForms, CancelWithADateOutside2025SaysNothing) {
+    TfrmRunSetting f(db(), session(), 1);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    f.txtDateRun->setFocus();
+    QApplication::processEvents();
+    f.txtDateRun->setDate(QDate(2026, 2, 2));
+    QTest::mouseClick(f.btnCancel, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(f.result(), QDialog::Rejected);
+    EXPECT_TRUE(prompts_.shown().empty());
+}
+
 TEST_F(PayRunForms, SmallDialogsRender) {
     TfrmModInsWeeks weeks(4, "M");
     EXPECT_EQ(weeks.edtWeeks->maximum(), 4);

@@ -7,12 +7,14 @@
 #include "app/connectivity_check.h"
 #include "company/company_open.h"
 #include "company/first_start.h"
+#include "data/company_session.h"
 #include "data/data_root.h"
 #include "platform/prompts.h"
 #include "rules/edition.h"
 #include "ui/company/company_commands.h"
 #include "ui/employees/employee_commands.h"
 #include "ui/kit/status_form.h"
+#include "ui/payrun/payrun_commands.h"
 #include "ui/settings/settings_commands.h"
 
 namespace tv {
@@ -59,6 +61,7 @@ bool ProgramBlock::Start(const QStringList& arguments) {
     RegisterSettingsCommands(*mainForm_, session_,
                              CompanyConnectivityCheck(session_, RosService{}));
     RegisterEmployeeCommands(*mainForm_, session_);
+    RegisterPayRunCommands(*mainForm_, session_);
     QObject::connect(&instance_, &SingleInstance::raiseRequested, mainForm_.get(),
                      &TMainForm25::RaiseFromOtherInstance);
     StatusForm();

@@ -1,7 +1,7 @@
 #pragma once
-// The two calculation routines that sum rows of the open company's tables:
-// they read the employee's rows and hand them to the pure sums in
-// payrun/calc_routines.h.
+// The two calculation routines that sum rows of a company's tables: they
+// read the employee's rows and hand them to the pure sums in
+// calc/calc_routines.h.
 
 #include "platform/values/money.h"
 #include "platform/xbase/xbase.h"

@@ -1,0 +1,139 @@
+#include "payrun/pay_item.h"
+
+#include <algorithm>
+
+#include "platform/prompts.h"
+
+namespace tv {
+
+namespace {
+
+std::string Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+}  // namespace
+
+PayItemController::PayItemController(const PayRateTable& rates, PayItemMode mode,
+                                     LineEmployee employee, std::vector<std::string> usedRateCodes,
+                                     PayLine line)
+    : rates_(rates),
+      mode_(mode),
+      employee_(employee),
+      usedRateCodes_(std::move(usedRateCodes)),
+      originalRateCode_(Trimmed(line.rateCode)),
+      line_(std::move(line)) {
+    if (const PayRate* rate = rates_.find(line_.desc)) {
+        payType_ = line_.itemType;
+        rateMultiplier_ = rate->rate;
+        if (payType_ == "E" && rateMultiplier_.isZero()) rateMultiplier_ = Money::fromEuros(1);
+    }
+}
+
+std::string PayItemController::typeLabel() const {
+    if (payType_ == "A") return "Units/Amount";
+    if (payType_ == "D") return "Remote Daily Allowance";
+    if (payType_ == "E") return "Expense/Benefit";
+    if (payType_ == "M") return "Multiplier";
+    return {};
+}
+
+std::string PayItemController::caption() const {
+    if (mode_ == PayItemMode::Edit) return "Edit Pay Item";
+    if (mode_ == PayItemMode::View) return "View Pay Item";
+    return std::string(kPayItemCaption);
+}
+
+bool PayItemController::chooseRate(std::string_view desc) {
+    const PayRate* rate = rates_.find(desc);
+    if (!rate) {
+        if (Trimmed(line_.desc).empty() && !line_.units.isZero())
+            CurrentPrompter().warning(kSelectPayRate);
+        return false;
+    }
+    if (IsExpenseItem(*rate, LineSource::Dialog, employee_.extPrsi)) {
+        const std::string code = Trimmed(rate->rateCode);
+        const bool ownCode = mode_ == PayItemMode::Edit && code == originalRateCode_;
+        const bool used =
+            std::find(usedRateCodes_.begin(), usedRateCodes_.end(), code) != usedRateCodes_.end();
+        if (!ownCode && used) {
+            CurrentPrompter().warning("The expense/benefit <" + Trimmed(rate->desc) +
+                                      "> is already used in this payslip");
+            return false;
+        }
+    }
+    line_.desc = rate->desc;
+    changed_ = true;
+    recompute();
+    return true;
+}
+
+void PayItemController::setUnits(Money units) {
+    if (units == line_.units) return;
+    line_.units = units;
+    changed_ = true;
+    recompute();
+}
+
+void PayItemController::setHours(Money hours) {
+    if (hours == line_.hours) return;
+    line_.hours = hours;
+    changed_ = true;
+}
+
+void PayItemController::recompute() {
+    const PayRate* rate = rates_.find(line_.desc);
+    if (!rate) return;
+    const DerivedLine d =
+        DerivePayLine(*rate, line_.units, line_.hours, employee_, LineSource::Dialog, false, line_);
+    payType_ = d.line.itemType;
+    rateMultiplier_ = rate->rate;
+    if (IsExpenseItem(*rate, LineSource::Dialog, employee_.extPrsi) && rateMultiplier_.isZero())
+        rateMultiplier_ = Money::fromEuros(1);
+    // The amount is checked against its field when saved.
+    PayLine l = d.line;
+    if (d.tooLarge) {
+        l.units = line_.units;
+        l.hours = line_.hours;
+    }
+    line_ = l;
+}
+
+bool PayItemController::save() {
+    if (mode_ == PayItemMode::View) {
+        changed_ = false;
+        return false;
+    }
+    const PayRate* rate = rates_.find(line_.desc);
+    if (!rate) {
+        CurrentPrompter().warning(kSelectPayRate);
+        return false;
+    }
+    const DerivedLine d =
+        DerivePayLine(*rate, line_.units, line_.hours, employee_, LineSource::Dialog, false, line_);
+    if (d.tooLarge) {
+        CurrentPrompter().error(TooLargeMessage(d.refusedAmount), kTooLargeCaption);
+        line_.units = Money();
+        line_.hours = Money();
+        line_.total = Money();
+        return false;
+    }
+    // The hours typed stay unless the type derives them.
+    PayLine l = d.line;
+    if (l.itemType != "M") l.hours = line_.hours;
+    line_ = l;
+    if (!Trimmed(line_.expCode).empty()) usedRateCodes_.push_back(Trimmed(line_.rateCode));
+    changed_ = false;
+    return true;
+}
+
+void PayItemController::startAnother() {
+    line_ = PayLine{};
+    payType_.clear();
+    rateMultiplier_ = Money();
+    changed_ = false;
+}
+
+}  // namespace tv

@@ -1,0 +1,69 @@
+#pragma once
+// The pay-item dialog's state: one pay line built in memory from a chosen
+// pay rate and the units typed, with the one-expense-per-payslip rule.
+// Nothing is written here: the time-sheet controller posts the line when
+// the dialog saves it, so a dialog that is cancelled (or a program that
+// stops) leaves no blank line behind.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "payrun/pay_line.h"
+#include "payrun/timesheet_store.h"
+
+namespace tv {
+
+enum class PayItemMode { Add, Edit, View };
+
+class PayItemController {
+public:
+    // `usedRateCodes`: the rate codes of the sheet's expense and benefit
+    // lines; `line` the line edited or viewed (a blank line to add).
+    PayItemController(const PayRateTable& rates, PayItemMode mode, LineEmployee employee,
+                      std::vector<std::string> usedRateCodes, PayLine line = {});
+
+    PayItemMode mode() const { return mode_; }
+    const PayLine& line() const { return line_; }
+    const LineEmployee& employee() const { return employee_; }
+    const PayRateTable& rates() const { return rates_; }
+    // The chosen rate's item type and rate ("" and 0 before a choice).
+    const std::string& payType() const { return payType_; }
+    Money rateMultiplier() const { return rateMultiplier_; }
+    // "Units/Amount", "Remote Daily Allowance", "Expense/Benefit", "Multiplier".
+    std::string typeLabel() const;
+    std::string caption() const;
+    bool changed() const { return changed_; }
+
+    // Choosing a rate; false (with the warning) when it is an expense or
+    // benefit already used on this payslip: the line keeps its fields.
+    bool chooseRate(std::string_view desc);
+    void setUnits(Money units);
+    void setHours(Money hours);
+
+    // "Save": false with a warning when no rate is chosen, or with the
+    // error when the amount does not fit (units and hours become 0).
+    // True when the line is ready to be posted; an added expense rate is
+    // then remembered as used.
+    bool save();
+    // "Add another pay item?" Yes: a new blank line for the same sheet.
+    void startAnother();
+
+private:
+    void recompute();
+
+    const PayRateTable& rates_;
+    PayItemMode mode_;
+    LineEmployee employee_;
+    std::vector<std::string> usedRateCodes_;
+    std::string originalRateCode_;
+    PayLine line_;
+    std::string payType_;
+    Money rateMultiplier_;
+    bool changed_ = false;
+};
+
+inline constexpr std::string_view kPayItemCaption = "Time Sheet Pay Item";
+inline constexpr std::string_view kSelectPayRate = "A Pay Rate must be selected";
+
+}  // namespace tv

@@ -1,0 +1,688 @@
+#include "payrun/timesheet_controller.h"
+
+#include <algorithm>
+
+#include "data/audit_trail.h"
+#include "payrun/run_period.h"
+#include "platform/prompts.h"
+#include "platform/xbase/xbase.h"
+
+namespace tv {
+
+namespace {
+
+constexpr std::string_view kClearAllCaption = "Clear All Time Sheets";
+
+std::string Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+std::vector<PeriodSheet> PeriodSheetsOf(const std::vector<StoredSheet>& sheets) {
+    std::vector<PeriodSheet> out;
+    for (const StoredSheet& s : sheets)
+        out.push_back({s.payNdx, s.processed, s.inclHols, s.holPers, s.cNetPay, s.cActPay});
+    return out;
+}
+
+}  // namespace
+
+TimeSheetController::TimeSheetController(xbase::Database& db, PayRunSpec run)
+    : db_(db), run_(run), rates_(ReadPayRates(db)) {
+    list_.addField({"EmpNo", ClientFieldType::Integer, 0, 0, "Emp No"});
+    list_.addField({"LName", ClientFieldType::String, 30, 0, "Last Name"});
+    list_.addField({"FName", ClientFieldType::String, 30, 0, "First Name"});
+    list_.addField({"ClcNetPay", ClientFieldType::Number, 0, 2, "Net Pay"});
+    list_.addField({"ClcActPay", ClientFieldType::Number, 0, 2, "Actual Pay"});
+    list_.addField({"RPN_Num", ClientFieldType::String, 3, 0, "RPN No."});
+    list_.createDataSet();
+}
+
+std::string TimeSheetController::intervalLetter() const {
+    return std::string(IntervalLetter(run_.interval));
+}
+
+std::string TimeSheetController::runDescription() const {
+    return RunDescription(run_.interval, run_.taxWeek, run_.taxMonth);
+}
+
+int TimeSheetController::holidayPeriodsLeft() const {
+    return HolidayPeriodsLeft(run_.interval, run_.taxWeek, run_.taxMonth);
+}
+
+bool TimeSheetController::week53Run() const {
+    return run_.interval != 2 && run_.taxWeek == 53;
+}
+
+// ---------------------------------------------------------------- the list
+
+TimeSheetController::Entry TimeSheetController::loadEntry(const RunEmployee& e,
+                                                          SheetReader& reader) const {
+    Entry entry;
+    entry.employee = e;
+    const std::vector<StoredSheet> sheets = reader.periodSheets(e.empNo, run_.taxWeek);
+    const int lastMain =
+        e.lastProc >= run_.taxWeek ? LastMainPaymentWeek(reader.paymentKeys(e.empNo)) : 0;
+    entry.flags = DeriveListFlags(e.lastProc, run_.taxWeek, lastMain, PeriodSheetsOf(sheets));
+    for (const StoredSheet& s : sheets)
+        if (s.processed) {
+            entry.netPayDisp += s.cNetPay;
+            entry.actualPayDisp += s.cActPay;
+        }
+    entry.flags.clcNetPay += entry.netPayDisp;
+    entry.flags.clcActPay += entry.actualPayDisp;
+    entry.conflict = CheckOtherFrequencyPayments(
+        run_.interval, run_.taxWeek, run_.taxMonth,
+        reader.paymentsInWeeks(e.empNo, OtherFrequencyWindow(run_.taxWeek, run_.taxMonth)));
+    ApplyConflict(entry.conflict, entry.flags);
+    return entry;
+}
+
+void TimeSheetController::loadEmployeeList() {
+    entries_.clear();
+    SheetReader reader(db_);
+    for (const RunEmployee& e : ReadRunEmployees(db_, IntervalLetter(run_.interval)))
+        entries_.push_back(loadEntry(e, reader));
+    fillList();
+}
+
+void TimeSheetController::fillList() {
+    list_.emptyDataSet();
+    listed_.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& en = entries_[i];
+        if (en.employee.ceased != ceasedRun_) continue;
+        listed_.push_back(static_cast<int>(i));
+        list_.appendRow({std::int64_t(en.employee.empNo), en.employee.lName, en.employee.fName,
+                         en.flags.clcNetPay, en.flags.clcActPay, en.employee.rpnNum});
+    }
+    currentRow_ = -1;
+    selectRow(listed_.empty() ? -1 : 0);
+}
+
+void TimeSheetController::setCeasedRun(bool ceased) {
+    if (ceased)
+        CurrentPrompter().information(
+            "An RPN must be requested for each ceased employee before processing a "
+            "post-cessation payment.",
+            "Payments to Ceased Employees");
+    ceasedRun_ = ceased;
+    fillList();
+}
+
+TimeSheetController::Entry* TimeSheetController::currentEntry() {
+    if (currentRow_ < 0 || currentRow_ >= list_.rowCount()) return nullptr;
+    const auto* no = std::get_if<std::int64_t>(&list_.value(currentRow_, "EmpNo"));
+    if (!no) return nullptr;
+    for (Entry& e : entries_)
+        if (e.employee.empNo == *no) return &e;
+    return nullptr;
+}
+
+const TimeSheetController::Entry* TimeSheetController::currentEntry() const {
+    return const_cast<TimeSheetController*>(this)->currentEntry();
+}
+
+const RunEmployee* TimeSheetController::currentEmployee() const {
+    const Entry* e = currentEntry();
+    return e ? &e->employee : nullptr;
+}
+
+ListFlags TimeSheetController::currentFlags() const {
+    const Entry* e = currentEntry();
+    return e ? e->flags : ListFlags{};
+}
+
+std::string TimeSheetController::warnFreqText() const {
+    const Entry* e = currentEntry();
+    return e ? e->conflict.warnFreqText : std::string();
+}
+
+void TimeSheetController::selectRow(int row) {
+    if (editing_) discardUnsavedSheet();
+    editing_ = false;
+    currentRow_ = row >= 0 && row < list_.rowCount() ? row : -1;
+    sheets_.clear();
+    lines_.clear();
+    currentSheet_ = -1;
+    const Entry* e = currentEntry();
+    if (!e) return;
+    sheets_ = ReadPeriodSheets(db_, e->employee.empNo, run_.taxWeek);
+    if (!sheets_.empty()) selectSheet(0);
+}
+
+void TimeSheetController::updateListRow() {
+    Entry* e = currentEntry();
+    if (!e) return;
+    list_.setValue(currentRow_, "ClcNetPay", e->flags.clcNetPay);
+    list_.setValue(currentRow_, "ClcActPay", e->flags.clcActPay);
+}
+
+void TimeSheetController::setTimeSheetOpen() {
+    Entry* e = currentEntry();
+    if (!e) return;
+    e->flags.timeSheetOpen = true;
+    e->flags.okAddPrim = false;
+    e->flags.okAddSupp = false;
+}
+
+// -------------------------------------------------------------- the sheets
+
+void TimeSheetController::selectSheet(int index) {
+    if (index < 0 || index >= static_cast<int>(sheets_.size())) return;
+    if (editing_ && currentSheet_ != index) discardUnsavedSheet();
+    editing_ = false;
+    currentSheet_ = index;
+    const StoredSheet& s = sheets_[std::size_t(index)];
+    lines_ = s.recNo ? ReadSheetLines(db_, s.empNo, s.week, s.payNdx) : std::vector<PayLine>{};
+    const Entry* e = currentEntry();
+    if (e && !s.payNdx.empty() && !s.processed && !e->flags.timeSheetOpen) setTimeSheetOpen();
+}
+
+const StoredSheet* TimeSheetController::currentSheet() const {
+    if (currentSheet_ < 0 || currentSheet_ >= static_cast<int>(sheets_.size())) return nullptr;
+    return &sheets_[std::size_t(currentSheet_)];
+}
+
+bool TimeSheetController::sheetEditable() const {
+    const Entry* e = currentEntry();
+    const StoredSheet* s = currentSheet();
+    if (!e || !s || !e->flags.okToUpdate || s->processed) return false;
+    return s->payNdx == "01" || e->flags.timeSheetOpen;
+}
+
+TimeSheetController::SheetBar TimeSheetController::sheetBar() const {
+    SheetBar bar;
+    const Entry* e = currentEntry();
+    if (!e) return bar;
+    if (!e->conflict.existPayFreq.empty()) {
+        bar.warning = e->conflict.warnFreqText;
+        return bar;
+    }
+    const bool unprocessed = std::any_of(sheets_.begin(), sheets_.end(),
+                                         [](const StoredSheet& s) { return !s.processed; });
+    bar.addPrimary = e->flags.okToUpdate && e->flags.okAddPrim && !unprocessed;
+    bar.addSupplementary = e->flags.okAddSupp && !unprocessed;
+    bar.edit = sheetEditable() && !editing_;
+    bar.clear = sheetEditable();
+    return bar;
+}
+
+std::string TimeSheetController::sheetText(const StoredSheet& s) const {
+    const Entry* e = currentEntry();
+    std::string who = e ? Trimmed(e->employee.fName + " " + e->employee.lName) : std::string();
+    return "Emp " + std::to_string(s.empNo) + " " + who + " Week " + std::to_string(s.week) +
+           " Sheet " + s.payNdx;
+}
+
+bool TimeSheetController::addPrimarySheet() {
+    Entry* e = currentEntry();
+    if (!e || !e->flags.okToUpdate || !e->flags.okAddPrim) return false;
+    const auto existing = ReadPeriodSheets(db_, e->employee.empNo, run_.taxWeek);
+    if (std::any_of(existing.begin(), existing.end(),
+                    [](const StoredSheet& s) { return s.payNdx == "01"; })) {
+        CurrentPrompter().warning("Primary Time Sheet already exists for this Period",
+                                  "Primary Time Sheet");
+        return false;
+    }
+    StoredSheet s;
+    s.week = run_.taxWeek;
+    s.empNo = e->employee.empNo;
+    s.payNdx = "01";
+    sheets_.insert(sheets_.begin(), s);
+    currentSheet_ = 0;
+    lines_.clear();
+    editing_ = true;
+    return true;
+}
+
+bool TimeSheetController::addSupplementarySheet() {
+    Entry* e = currentEntry();
+    if (!e || !e->flags.okAddSupp) return false;
+    const std::string question = e->employee.fName + " " + e->employee.lName +
+                                 " Tax Week: " + std::to_string(run_.taxWeek) + "\r\n" +
+                                 "Add a Supplementary Payment?";
+    if (!CurrentPrompter().yesNo(question, "Supplementary Payment", true)) return false;
+    const auto existing = ReadPeriodSheets(db_, e->employee.empNo, run_.taxWeek);
+    if (std::any_of(existing.begin(), existing.end(),
+                    [](const StoredSheet& s) { return !s.processed; })) {
+        CurrentPrompter().warning("Unprocessed Time Sheet.\r\nCannot add another Time Sheet.",
+                                  "Unprocessed Time Sheet");
+        return false;
+    }
+    const std::string next = NextPayNdx(PeriodSheetsOf(existing));
+    if (next.empty()) {
+        CurrentPrompter().warning(
+            "99 Time Sheets already exist for this employee in this period.\r\nCannot add "
+            "another Time Sheet.",
+            "Supplementary Payment");
+        return false;
+    }
+    StoredSheet s;
+    s.week = run_.taxWeek;
+    s.empNo = e->employee.empNo;
+    s.payNdx = next;
+    s.inclHols = e->flags.inclHols;
+    s.holPers = e->flags.holPers;
+    sheets_ = existing;
+    sheets_.push_back(s);
+    currentSheet_ = static_cast<int>(sheets_.size()) - 1;
+    lines_.clear();
+    editing_ = true;
+    return true;
+}
+
+bool TimeSheetController::editSheet() {
+    if (!sheetEditable()) return false;
+    editing_ = true;
+    return true;
+}
+
+void TimeSheetController::discardUnsavedSheet() {
+    if (currentSheet_ < 0 || currentSheet_ >= static_cast<int>(sheets_.size())) return;
+    if (sheets_[std::size_t(currentSheet_)].recNo != 0) return;
+    sheets_.erase(sheets_.begin() + currentSheet_);
+    editing_ = false;
+    lines_.clear();
+    currentSheet_ = sheets_.empty() ? -1 : 0;
+    if (currentSheet_ >= 0) selectSheet(0);
+}
+
+bool TimeSheetController::clearSheet() {
+    Entry* e = currentEntry();
+    const StoredSheet* cur = currentSheet();
+    if (!e || !cur || !sheetEditable() || cur->empNo == 0) return false;
+    const std::string kind = cur->payNdx == "01" ? "Primary" : "Supplementary";
+    if (!CurrentPrompter().yesNo(
+            "Do you wish to clear the current " + kind + " time sheet for this employee?",
+            "Clear Time Sheet"))
+        return false;
+    if (cur->recNo != 0) {
+        StoredSheet sheet = *cur;
+        std::vector<SheetWrite> writes{{&sheet, nullptr, {}, true}};
+        try {
+            WriteSheets(db_, writes, "Del", "Time Sheet cleared", sheetText(sheet));
+        } catch (const std::exception& ex) {
+            CurrentPrompter().error(std::string("The time sheet could not be cleared.\r\n") +
+                                    ex.what());
+            reloadCurrentEmployee();
+            return false;
+        }
+    }
+    const int row = currentRow_;
+    editing_ = false;
+    sheets_ = ReadPeriodSheets(db_, e->employee.empNo, run_.taxWeek);
+    if (sheets_.empty() || sheets_.front().payNdx != "01") e->flags.okAddPrim = true;
+    if (e->flags.multiPayments && (sheets_.empty() || sheets_.back().payNdx <= "01"))
+        e->flags.multiPayments = false;
+    e->flags.okAddSupp = true;
+    e->flags.timeSheetOpen = false;
+    e->flags.clcNetPay = e->netPayDisp;
+    e->flags.clcActPay = e->actualPayDisp;
+    updateListRow();
+    lines_.clear();
+    currentSheet_ = -1;
+    currentRow_ = row;
+    return true;
+}
+
+int TimeSheetController::clearAllSheets() {
+    if (CurrentPrompter().message("This will clear ALL timesheets for all employees in " +
+                                      runDescription() + "." + "\r\n" + "Are you sure?",
+                                  kClearAllCaption, PromptIcon::Warning,
+                                  {PromptButton::Yes, PromptButton::No}) != PromptButton::Yes)
+        return 0;
+    std::vector<StoredSheet> toClear;
+    SheetReader reader(db_);
+    for (int index : listed_) {
+        const Entry& e = entries_[std::size_t(index)];
+        if (!e.flags.okToUpdate || !e.flags.timeSheetOpen) continue;
+        for (const StoredSheet& s : reader.periodSheets(e.employee.empNo, run_.taxWeek))
+            if (!s.processed) toClear.push_back(s);
+    }
+    int count = 0;
+    if (!toClear.empty()) {
+        std::vector<SheetWrite> writes;
+        for (StoredSheet& s : toClear) writes.push_back({&s, nullptr, {}, true});
+        try {
+            WriteSheets(db_, writes, "Del", "All Time Sheets cleared", runDescription());
+            count = static_cast<int>(toClear.size());
+        } catch (const std::exception& ex) {
+            CurrentPrompter().error(std::string("The time sheets could not be cleared.\r\n") +
+                                    ex.what());
+        }
+    }
+    editing_ = false;
+    loadEmployeeList();
+    CurrentPrompter().information(
+        count ? "Time Sheets Cleared: " + std::to_string(count) : "No Time Sheets Cleared",
+        kClearAllCaption);
+    return count;
+}
+
+bool TimeSheetController::payNdxIsSound() {
+    const StoredSheet* s = currentSheet();
+    if (s && !Trimmed(s->payNdx).empty()) return true;
+    CurrentPrompter().warning("An error occured. \r\nClosing time sheets, please try again",
+                              "Time Sheet Entry");
+    xbase::Transaction group = db_.beginTransaction();
+    WriteAuditEntry(db_, "Gen", "Error in Time Sheets - blank payndx", "", "G");
+    group.commit();
+    return false;
+}
+
+// ------------------------------------------------------------ totals, writing
+
+void TimeSheetController::recomputeSheet(StoredSheet& sheet, const std::vector<PayLine>& lines,
+                                         const RunEmployee& employee, PreviewReader* reader) const {
+    sheet.totals = RefreshSheetTotals(
+        std::span<const PayLine>(lines), [this](std::string_view d) { return rates_.find(d); },
+        employee.extPrsi, sheet.dbNonTax);
+    const PreviewRun run{run_.interval, run_.taxWeek, run_.taxMonth, run_.payDate, ceasedRun_};
+    const PreviewResult r =
+        PreviewCalculatedPay(reader ? reader->read(run, sheet.empNo, sheet)
+                                    : PreviewInputOf(db_, run, sheet.empNo, sheet));
+    sheet.cNetPay = RoundToNearestCent(r.netPay);
+    sheet.cActPay = RoundToNearestCent(r.actualPay);
+}
+
+bool TimeSheetController::writeCurrent(std::string_view action, std::string_view what,
+                                       std::vector<std::uint32_t> removed) {
+    Entry* e = currentEntry();
+    if (!e || currentSheet_ < 0) return false;
+    StoredSheet& sheet = sheets_[std::size_t(currentSheet_)];
+    recomputeSheet(sheet, lines_, e->employee);
+    std::vector<SheetWrite> writes{{&sheet, &lines_, std::move(removed), false}};
+    try {
+        WriteSheets(db_, writes, action, what, sheetText(sheet));
+    } catch (const std::exception& ex) {
+        CurrentPrompter().error(std::string("The time sheet could not be saved.\r\n") + ex.what());
+        reloadCurrentEmployee();
+        return false;
+    }
+    setTimeSheetOpen();
+    if (sheet.payNdx != "01") e->flags.multiPayments = true;
+    if (sheet.payNdx == "01") {
+        e->flags.inclHols = sheet.inclHols;
+        e->flags.holPers = sheet.holPers;
+    }
+    e->flags.clcNetPay = e->netPayDisp + sheet.cNetPay;
+    e->flags.clcActPay = e->actualPayDisp + sheet.cActPay;
+    updateListRow();
+    return true;
+}
+
+void TimeSheetController::reloadCurrentEmployee() {
+    Entry* e = currentEntry();
+    if (!e) return;
+    SheetReader reader(db_);
+    *e = loadEntry(e->employee, reader);
+    const int sheet = currentSheet_;
+    editing_ = false;
+    sheets_ = ReadPeriodSheets(db_, e->employee.empNo, run_.taxWeek);
+    lines_.clear();
+    currentSheet_ = -1;
+    if (sheet >= 0 && sheet < static_cast<int>(sheets_.size())) selectSheet(sheet);
+    updateListRow();
+}
+
+// ------------------------------------------------------------ pay lines
+
+PayItemController TimeSheetController::payItem(PayItemMode mode,
+                                               std::optional<std::size_t> index) const {
+    const RunEmployee* e = currentEmployee();
+    const LineEmployee emp = e ? e->lineEmployee() : LineEmployee{};
+    PayLine line;
+    if (index && *index < lines_.size()) line = lines_[*index];
+    return PayItemController(rates_, mode, emp, SheetExpenseRateCodes(lines_), line);
+}
+
+bool TimeSheetController::savePayLine(const PayLine& line, std::optional<std::size_t> index) {
+    if (!editing_ || !currentSheet()) return false;
+    const std::vector<PayLine> before = lines_;
+    if (index && *index < lines_.size())
+        lines_[*index] = line;
+    else
+        lines_.push_back(line);
+    if (!writeCurrent(index ? "Edit" : "Add", "Pay Item " + Trimmed(line.desc))) {
+        return false;
+    }
+    return true;
+}
+
+bool TimeSheetController::deletePayLine(std::size_t index) {
+    if (!editing_ || index >= lines_.size()) return false;
+    if (!CurrentPrompter().yesNo("Delete this pay item?", "Delete Pay Item")) return false;
+    const PayLine gone = lines_[index];
+    lines_.erase(lines_.begin() + std::ptrdiff_t(index));
+    std::vector<std::uint32_t> removed;
+    if (gone.recNo) removed.push_back(gone.recNo);
+    return writeCurrent("Del", "Pay Item " + Trimmed(gone.desc), removed);
+}
+
+bool TimeSheetController::changeUnits(std::size_t index, Money units) {
+    const RunEmployee* e = currentEmployee();
+    if (!editing_ || !e || index >= lines_.size()) return false;
+    PayLine& line = lines_[index];
+    const PayRate* rate = rates_.find(line.desc);
+    if (!rate) return false;
+    const DerivedLine d = DerivePayLine(*rate, units, line.hours, e->lineEmployee(),
+                                        LineSource::UnitsChange, false, line);
+    if (d.tooLarge) CurrentPrompter().error(TooLargeMessage(d.refusedAmount), kTooLargeCaption);
+    line = d.line;
+    return writeCurrent("Edit", "Pay Item " + Trimmed(line.desc)) && !d.tooLarge;
+}
+
+// ------------------------------------------------------------ sheet details
+
+bool TimeSheetController::setNetToGross(bool on) {
+    if (!editing_ || currentSheet_ < 0) return false;
+    StoredSheet& s = sheets_[std::size_t(currentSheet_)];
+    if (on && !IsNetToGrossSheetValid(lines_)) {
+        CurrentPrompter().warning(kNetToGrossInvalidMessage);
+        on = false;
+        if (!s.netToGross) return false;
+        s.netToGross = false;
+        writeCurrent("Edit", "Net to Gross");
+        return false;
+    }
+    s.netToGross = on;
+    return writeCurrent("Edit", "Net to Gross");
+}
+
+bool TimeSheetController::holidayAdvanceAvailable() const {
+    const StoredSheet* s = currentSheet();
+    return editing_ && s && s->payNdx == "01" && holidayPeriodsLeft() >= 1 && !ceasedRun_;
+}
+
+bool TimeSheetController::setHolidayAdvance(bool included, int periods) {
+    if (!holidayAdvanceAvailable()) return false;
+    StoredSheet& s = sheets_[std::size_t(currentSheet_)];
+    const int most = std::max(holidayPeriodsLeft(), 0);
+    bool within = true;
+    if (!included) periods = 0;
+    if (periods > most) {
+        CurrentPrompter().message("Maximum holiday advance is " + std::to_string(most), "",
+                                  PromptIcon::Warning, {PromptButton::Ok});
+        periods = most;
+        within = false;
+    }
+    s.inclHols = included;
+    s.holPers = std::max(periods, 0);
+    return writeCurrent("Edit", "Holiday Advance") && within;
+}
+
+bool TimeSheetController::setSocialWelfare(Money amount, bool keepsCheque, bool maternity) {
+    const Entry* e = currentEntry();
+    if (!editing_ || !e || !e->flags.okToUpdate || currentSheet_ < 0) return false;
+    StoredSheet& s = sheets_[std::size_t(currentSheet_)];
+    s.dbNonTax = amount;
+    s.eekpschq = keepsCheque;
+    s.dbMater = maternity;
+    return writeCurrent("Edit", "Social Welfare Payment");
+}
+
+int TimeSheetController::standardInsurableWeeks() const {
+    return run_.interval == 2 ? 4 : 2;
+}
+
+int TimeSheetController::insurableWeeksForDialog() const {
+    const StoredSheet* s = currentSheet();
+    if (s && s->modInsWks && s->spInsWks != 0) return s->spInsWks;
+    return standardInsurableWeeks();
+}
+
+bool TimeSheetController::setInsurableWeeks(int weeks) {
+    if (!editing_ || currentSheet_ < 0 || run_.interval == 0) return false;
+    StoredSheet& s = sheets_[std::size_t(currentSheet_)];
+    if (weeks == standardInsurableWeeks()) {
+        s.modInsWks = false;
+        s.spInsWks = 0;
+    } else {
+        s.modInsWks = true;
+        s.spInsWks = weeks;
+    }
+    return writeCurrent("Edit", "Insurable Weeks");
+}
+
+bool TimeSheetController::refreshTotals() {
+    if (!editing_) return false;
+    return writeCurrent("Edit", "Refresh Totals");
+}
+
+bool TimeSheetController::recalculate() {
+    const StoredSheet* s = currentSheet();
+    if (!editing_ || !s) return false;
+    if (s->netToGross) CurrentPrompter().information(kPreviewNotAvailable, "Preview of Net Pay");
+    return writeCurrent("Edit", "Preview");
+}
+
+// ------------------------------------------------------------ automatic sheets
+
+int TimeSheetController::autoAddTimeSheets() {
+    if (ceasedRun_) return 0;
+    if (editing_) discardUnsavedSheet();
+    editing_ = false;
+    struct Made {
+        Entry* entry;
+        StoredSheet sheet;
+        std::vector<PayLine> lines;
+    };
+    std::vector<Made> made;
+    int skipped = 0;
+    std::vector<std::string> notNetToGross;
+    PreviewReader reader(db_);
+    SheetReader sheetReader(db_);
+    for (int index : listed_) {
+        Entry& en = entries_[std::size_t(index)];
+        const RunEmployee& emp = en.employee;
+        const ListFlags& f = en.flags;
+        if (emp.autoN2G && f.okAddPrim && !f.timeSheetOpen) {
+            bool usable =
+                emp.autoRates[0].units > Money() && !Trimmed(emp.autoRates[0].desc).empty();
+            for (std::size_t i = 1; i < 6 && !usable; ++i)
+                usable = !Trimmed(emp.autoRates[i].desc).empty() &&
+                         rates_.find(emp.autoRates[i].desc) && emp.autoRates[i].units > Money();
+            if (!usable) {
+                ++skipped;
+                continue;
+            }
+        }
+        if (!f.okToUpdate || !emp.autoUpd || !f.okAddPrim || f.timeSheetOpen) continue;
+        if (sheetReader.sheetHasLines(emp.empNo, run_.taxWeek, "01")) continue;
+        Made m{&en, {}, {}};
+        std::vector<std::string> used;
+        for (std::size_t i = 0; i < 6; ++i) {
+            const AutoRate& a = emp.autoRates[i];
+            if (Trimmed(a.desc).empty()) continue;
+            const PayRate* rate = rates_.find(a.desc);
+            if (!rate) continue;
+            if (IsExpenseItem(*rate, LineSource::Automatic, emp.extPrsi)) {
+                const std::string code = Trimmed(rate->rateCode);
+                if (std::find(used.begin(), used.end(), code) != used.end()) {
+                    CurrentPrompter().message("Pay Rate <" + Trimmed(rate->desc) +
+                                                  "> cannot be used more than once per payslip",
+                                              "", PromptIcon::Warning, {PromptButton::Ok});
+                    continue;
+                }
+                used.push_back(code);
+            }
+            const DerivedLine d = DerivePayLine(*rate, a.units, a.hours, emp.lineEmployee(),
+                                                LineSource::Automatic, i > 0);
+            if (d.tooLarge) {
+                CurrentPrompter().error(TooLargeMessage(d.refusedAmount), kTooLargeCaption);
+                continue;
+            }
+            m.lines.push_back(d.line);
+        }
+        if (m.lines.empty()) continue;
+        m.sheet.week = run_.taxWeek;
+        m.sheet.empNo = emp.empNo;
+        m.sheet.payNdx = "01";
+        m.sheet.netToGross = emp.autoN2G && IsNetToGrossSheetValid(m.lines);
+        if (emp.autoN2G && !m.sheet.netToGross)
+            notNetToGross.push_back(Trimmed(emp.fName + " " + emp.lName));
+        recomputeSheet(m.sheet, m.lines, emp, &reader);
+        made.push_back(std::move(m));
+    }
+    if (!made.empty()) {
+        std::vector<SheetWrite> writes;
+        for (Made& m : made) writes.push_back({&m.sheet, &m.lines, {}, false});
+        try {
+            WriteSheets(db_, writes, "Add", "Auto Add Time Sheets",
+                        runDescription() + ": " + std::to_string(made.size()));
+        } catch (const std::exception& ex) {
+            CurrentPrompter().error(std::string("The time sheets could not be added.\r\n") +
+                                    ex.what());
+            made.clear();
+        }
+    }
+    for (Made& m : made) {
+        ListFlags& f = m.entry->flags;
+        f.timeSheetOpen = true;
+        f.okAddPrim = false;
+        f.okAddSupp = false;
+        f.clcNetPay = m.entry->netPayDisp + m.sheet.cNetPay;
+        f.clcActPay = m.entry->actualPayDisp + m.sheet.cActPay;
+    }
+    fillList();
+    if (!notNetToGross.empty()) {
+        std::string names;
+        for (const std::string& n : notNetToGross) names += "\r\n" + n;
+        CurrentPrompter().warning(std::string(kNetToGrossInvalidMessage) + "\r\n\r\n" +
+                                  "Calculate gross was not set for:" + names);
+    }
+    if (skipped > 0)
+        CurrentPrompter().warning(
+            "No timesheets generated for employees paid Net to Gross where the net is "
+            "zero.\r\n\r\nNumber of timesheets not generated: " +
+                std::to_string(skipped),
+            "Net to Gross Timesheets not generated");
+    return static_cast<int>(made.size());
+}
+
+// ------------------------------------------------------------ week 53
+
+std::vector<UscWeek53Choice> TimeSheetController::uscWeek53Choices() const {
+    std::vector<UscWeek53Choice> out;
+    for (const Entry& e : entries_)
+        if (!e.employee.ceased)
+            out.push_back(
+                {e.employee.fName, e.employee.lName, e.employee.empNo, e.employee.uscW53});
+    return out;
+}
+
+void TimeSheetController::applyUscWeek53Choices(const std::vector<UscWeek53Choice>& choices) {
+    std::vector<std::pair<int, bool>> changed;
+    for (const UscWeek53Choice& c : choices)
+        for (Entry& e : entries_)
+            if (e.employee.empNo == c.empNo && e.employee.uscW53 != c.uscWeek53)
+                changed.emplace_back(c.empNo, c.uscWeek53);
+    WriteUscWeek53Choices(db_, changed);
+    for (const auto& [empNo, yes] : changed)
+        for (Entry& e : entries_)
+            if (e.employee.empNo == empNo) e.employee.uscW53 = yes;
+}
+
+}  // namespace tv

@@ -1,0 +1,272 @@
+#include "ui/payrun/pay_item_form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/prompts.h"
+#include "ui/company/company_select.h"
+#include "ui/employees/control_keys.h"
+
+namespace tv {
+
+namespace {
+
+QString Q(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
+
+QLineEdit* Number(const char* name, bool readOnly = false) {
+    auto* e = new QLineEdit;
+    e->setObjectName(name);
+    e->setAlignment(Qt::AlignRight);
+    e->setReadOnly(readOnly);
+    return e;
+}
+
+QCheckBox* Flag(const char* caption, const char* name) {
+    auto* c = new QCheckBox(caption);
+    c->setObjectName(name);
+    c->setEnabled(false);
+    return c;
+}
+
+Money MoneyOf(const QLineEdit* e) {
+    return Money::parse(e->text().trimmed().toStdString()).value_or(Money());
+}
+
+const std::pair<const char*, const char*> kCsoTypes[] = {
+    {"R", "Basic Wage/Salary"},          {"O", "Overtime"},
+    {"X", "Exclude from CSO"},           {"B", "Regular Bonus"},
+    {"S", "Regular Shift Allowances"},   {"I", "Irregular Bonus"},
+    {"A", "Irregular Shift Allowances"}, {"D", "Redundancy"},
+    {"C", "BIK Company Vehicles"},       {"H", "BIK Health Ins"},
+    {"E", "BIK Staff Housing"},          {"T", "BIK Other"},
+};
+
+}  // namespace
+
+TfrmTS_PayItem::TfrmTS_PayItem(PayItemController controller, SaveLine saveLine, QWidget* parent)
+    : QDialog(parent), controller_(std::move(controller)), saveLine_(std::move(saveLine)) {
+    setObjectName("frmTS_PayItem");
+    setWindowTitle(Q(controller_.caption()));
+    cboDescription = new QComboBox;
+    cboDescription->setObjectName("cboDescription");
+    cboDescription->addItem(QString());
+    for (const PayRate& r : controller_.rates().all()) cboDescription->addItem(Q(r.desc));
+    edtUnits = Number("edtUnits");
+    edtHours = Number("edtHours");
+    edtTotal = Number("edtTotal", true);
+    edtBasicRate = Number("edtBasicRate", true);
+    edtRateMult = Number("edtRateMult", true);
+    edtHrsFact = Number("edtHrsFact", true);
+    lblUnits = new QLabel("Units");
+    lblBasicRate = new QLabel("Basic Rate");
+    lblType = new QLabel;
+    lblType->setObjectName("lblType");
+    lblNote = new QLabel("Basic Rate x Rate Multiplier x Units = Total");
+    lblHrsFactText = new QLabel(
+        "Hours Factor is the number of hours the Basic Rate is for. If paid hourly, this will "
+        "be 1, if paid a salary then this will be the number of hours worked in the pay "
+        "period.");
+    lblHrsFactText->setWordWrap(true);
+    cbTaxable = Flag("Taxable", "cbTaxable");
+    cbPRSIEx = Flag("PRSI Exempt", "cbPRSIEx");
+    cbUSCEx = Flag("USC Exempt", "cbUSCEx");
+    cbBIK = Flag("Benefit in Kind", "cbBIK");
+    cbMedIns = Flag("Med Insurance BIK", "cbMedIns");
+    cbSBR = Flag("Share Based Remuneration", "cbSBR");
+    cbExFmGP = Flag("Exempt from Gross Pay", "cbExFmGP");
+    cbLumpSum = Flag("Lump sum", "cbLumpSum");
+    cboCSOType = new QComboBox;
+    cboCSOType->setObjectName("cboCSOType");
+    for (const auto& [code, name] : kCsoTypes) cboCSOType->addItem(name, code);
+    cboCSOType->setEnabled(false);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel("Description"), 0, 0);
+    grid->addWidget(cboDescription, 0, 1, 1, 3);
+    grid->addWidget(lblType, 1, 1, 1, 3);
+    grid->addWidget(lblBasicRate, 2, 0);
+    grid->addWidget(edtBasicRate, 2, 1);
+    grid->addWidget(new QLabel("Rate Multiplier"), 3, 0);
+    grid->addWidget(edtRateMult, 3, 1);
+    grid->addWidget(lblUnits, 4, 0);
+    grid->addWidget(edtUnits, 4, 1);
+    grid->addWidget(new QLabel("Hours"), 5, 0);
+    grid->addWidget(edtHours, 5, 1);
+    grid->addWidget(new QLabel("Total"), 6, 0);
+    grid->addWidget(edtTotal, 6, 1);
+    grid->addWidget(lblNote, 7, 0, 1, 2);
+    grid->addWidget(new QLabel("Hours Factor"), 8, 0);
+    grid->addWidget(edtHrsFact, 8, 1);
+    grid->addWidget(lblHrsFactText, 9, 0, 1, 2);
+    auto* flags = new QVBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{cbTaxable, cbPRSIEx, cbUSCEx, cbBIK, cbMedIns,
+                                                      cbSBR, cbExFmGP, cbLumpSum})
+        flags->addWidget(w);
+    flags->addWidget(new QLabel("CSO Type"));
+    flags->addWidget(cboCSOType);
+    flags->addStretch();
+    grid->addLayout(flags, 2, 2, 8, 2);
+
+    btnSave = new QPushButton("Save");
+    btnSave->setObjectName("btnSave");
+    btnCancel = new QPushButton("Cancel");
+    btnCancel->setObjectName("btnCancel");
+    btnClose = new QPushButton("Close");
+    btnClose->setObjectName("btnClose");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnSave);
+    buttons->addWidget(btnCancel);
+    buttons->addWidget(btnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+
+    connect(cboDescription, &QComboBox::activated, this,
+            [this](int i) { cboDescriptionChosen(i); });
+    connect(edtUnits, &QLineEdit::editingFinished, this, [this] { edtUnitsExit(); });
+    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+
+    const bool view = controller_.mode() == PayItemMode::View;
+    btnSave->setVisible(!view);
+    btnCancel->setVisible(!view);
+    btnClose->setVisible(view);
+    cboDescription->setEnabled(!view);
+    edtUnits->setReadOnly(view);
+    edtHours->setReadOnly(view);
+    showLine();
+    PreviewControlKeys(this);
+    if (controller_.mode() == PayItemMode::Add) cboDescription->setFocus();
+}
+
+bool TfrmTS_PayItem::eventFilter(QObject* watched, QEvent* event) {
+    // Up and Down move between the controls unless a list is open.
+    if (const int step = PreviewedFocusStep(this, watched, event)) {
+        focusNextPrevChild(step > 0);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmTS_PayItem::showLine() {
+    const PayLine& l = controller_.line();
+    const int at = cboDescription->findText(Q(l.desc).trimmed());
+    cboDescription->setCurrentIndex(at < 0 ? 0 : at);
+    edtUnits->setText(Q(l.units.toString(2)));
+    edtHours->setText(Q(l.hours.toString(2)));
+    edtTotal->setText(Q(l.total.toGroupedString(2)));
+    edtBasicRate->setText(Q(controller_.employee().basicPay.toGroupedString(2)));
+    edtHrsFact->setText(Q(controller_.employee().hoursFactor.toGroupedString(2)));
+    edtRateMult->setText(Q(controller_.rateMultiplier().toGroupedString(2)));
+    lblType->setText(Q(controller_.typeLabel()));
+    cbTaxable->setChecked(l.taxable);
+    cbPRSIEx->setChecked(l.prsiEx);
+    cbUSCEx->setChecked(l.incLevEx);
+    cbBIK->setChecked(l.bik);
+    cbMedIns->setChecked(l.medIns);
+    cbSBR->setChecked(l.sbrBik);
+    cbExFmGP->setChecked(l.exFmGP);
+    cbLumpSum->setChecked(l.lumpSum);
+    cboCSOType->setCurrentIndex(std::max(0, cboCSOType->findData(Q(l.csoType))));
+    ShowPayItemLayout();
+}
+
+void TfrmTS_PayItem::ShowPayItemLayout() {
+    const std::string& type = controller_.payType();
+    const bool m = type == "M", d = type == "D", e = type == "E";
+    lblUnits->setText(d ? "No. of Days" : e ? "Amount" : m ? "Units" : "Units/Amount");
+    lblBasicRate->setVisible(m || d);
+    edtBasicRate->setVisible(m || d);
+    lblBasicRate->setText(d ? "Daily Allowance" : "Basic Rate");
+    if (d) edtBasicRate->setText(Q(kRemoteDailyRate.toString(2)));
+    edtHrsFact->setVisible(m);
+    lblHrsFactText->setVisible(m);
+    lblNote->setVisible(m);
+    edtHours->setVisible(!d && !e);
+    edtRateMult->setVisible(!d);
+}
+
+void TfrmTS_PayItem::cboDescriptionChosen(int index) {
+    if (index <= 0) {
+        controller_.chooseRate("");
+        return;
+    }
+    controller_.chooseRate(cboDescription->itemText(index).toStdString());
+    showLine();
+}
+
+void TfrmTS_PayItem::edtUnitsExit() {
+    controller_.setHours(MoneyOf(edtHours));
+    controller_.setUnits(MoneyOf(edtUnits));
+    showLine();
+}
+
+void TfrmTS_PayItem::btnSaveClick() {
+    controller_.setHours(MoneyOf(edtHours));
+    controller_.setUnits(MoneyOf(edtUnits));
+    if (!controller_.save()) {
+        showLine();
+        return;
+    }
+    if (!saveLine_(controller_.line())) return;
+    changesMade_ = true;
+    if (controller_.mode() != PayItemMode::Add) {
+        closing_ = true;
+        accept();
+        return;
+    }
+    if (CurrentPrompter().yesNo("Add another pay item?", "Pay Items")) {
+        controller_.startAnother();
+        showLine();
+        cboDescription->setFocus();
+        return;
+    }
+    closing_ = true;
+    accept();
+}
+
+void TfrmTS_PayItem::btnCancelClick() {
+    if (controller_.changed() &&
+        !CurrentPrompter().yesNo("Cancel changes to Pay Item?", "Pay Item Changed", true))
+        return;
+    closing_ = true;
+    QDialog::reject();
+}
+
+void TfrmTS_PayItem::reject() {
+    if (closing_ || controller_.mode() == PayItemMode::View) {
+        QDialog::reject();
+        return;
+    }
+    btnCancelClick();
+}
+
+void TfrmTS_PayItem::keyPressEvent(QKeyEvent* event) {
+    // Enter moves to the next control, as the users of this form expect.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (focusWidget() == edtUnits) edtUnitsExit();
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool ShowTimeSheetPayItem(PayItemController controller, TfrmTS_PayItem::SaveLine saveLine,
+                          QWidget* parent) {
+    TfrmTS_PayItem form(std::move(controller), std::move(saveLine), parent);
+    RunModal(form);
+    return form.changesMade();
+}
+
+}  // namespace tv

@@ -1,0 +1,80 @@
+#pragma once
+// The pay-item dialog TfrmTS_PayItem ("Time Sheet Pay Item"): one pay line
+// of a time sheet, made from a chosen pay rate and the units typed.  The
+// line is built in memory by its PayItemController; "Save" hands it to the
+// caller's save function (the time-sheet controller posts it), so a
+// cancelled dialog leaves nothing behind.
+
+#include <QDialog>
+#include <functional>
+
+#include "payrun/pay_item.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tv {
+
+class TfrmTS_PayItem : public QDialog {
+    Q_OBJECT
+public:
+    // `saveLine` posts a saved line; false when it could not.
+    using SaveLine = std::function<bool(const PayLine&)>;
+    TfrmTS_PayItem(PayItemController controller, SaveLine saveLine, QWidget* parent = nullptr);
+
+    PayItemController& controller() { return controller_; }
+    // True once a line was posted (lChangesMade).
+    bool changesMade() const { return changesMade_; }
+
+    void cboDescriptionChosen(int index);
+    void edtUnitsExit();
+    void btnSaveClick();
+    void btnCancelClick();
+
+    QComboBox* cboDescription = nullptr;
+    QLineEdit* edtUnits = nullptr;
+    QLineEdit* edtHours = nullptr;
+    QLineEdit* edtTotal = nullptr;
+    QLineEdit* edtBasicRate = nullptr;
+    QLineEdit* edtRateMult = nullptr;
+    QLineEdit* edtHrsFact = nullptr;
+    QLabel* lblUnits = nullptr;
+    QLabel* lblBasicRate = nullptr;
+    QLabel* lblType = nullptr;
+    QLabel* lblNote = nullptr;
+    QLabel* lblHrsFactText = nullptr;
+    QCheckBox* cbTaxable = nullptr;
+    QCheckBox* cbPRSIEx = nullptr;
+    QCheckBox* cbUSCEx = nullptr;
+    QCheckBox* cbBIK = nullptr;
+    QCheckBox* cbMedIns = nullptr;
+    QCheckBox* cbSBR = nullptr;
+    QCheckBox* cbExFmGP = nullptr;
+    QCheckBox* cbLumpSum = nullptr;
+    QComboBox* cboCSOType = nullptr;
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnClose = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void reject() override;
+
+private:
+    void showLine();
+    void ShowPayItemLayout();
+    PayItemController controller_;
+    SaveLine saveLine_;
+    bool changesMade_ = false;
+    bool closing_ = false;
+};
+
+// Shows the dialog; true when a line was posted.
+bool ShowTimeSheetPayItem(PayItemController controller, TfrmTS_PayItem::SaveLine saveLine,
+                          QWidget* parent = nullptr);
+
+}  // namespace tv

@@ -1,0 +1,782 @@
+#include "ui/payrun/pay_run_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "payrun/run_period.h"
+#include "platform/prompts.h"
+#include "ui/company/company_select.h"
+#include "ui/employees/employee_form.h"
+#include "ui/kit/client_dataset_model.h"
+#include "ui/payrun/pay_item_form.h"
+#include "ui/payrun/payrun_dialogs.h"
+
+namespace tv {
+
+namespace {
+
+QString Q(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
+
+QString Amount(Money m) {
+    return Q(m.toGroupedString(2));
+}
+
+QString Tick(bool b) {
+    return b ? QStringLiteral("Yes") : QString();
+}
+
+QString CsoName(const std::string& code) {
+    static const std::pair<const char*, const char*> kNames[] = {{"R", "Regular"},
+                                                                 {"O", "Overtime"},
+                                                                 {"X", "Exclude"},
+                                                                 {"B", "Regular Bonus"},
+                                                                 {"S", "Regular Shift Allowance"},
+                                                                 {"I", "Irregular Bonus"},
+                                                                 {"A", "Irregular Shift Allowance"},
+                                                                 {"D", "Redundancy"},
+                                                                 {"C", "BIK Company Vehicle"},
+                                                                 {"H", "BIK Health Insurance"},
+                                                                 {"E", "BIK Staff Housing"},
+                                                                 {"T", "BIK Other"}};
+    for (const auto& [c, n] : kNames)
+        if (code == c) return n;
+    return Q(code);
+}
+
+QPushButton* Button(const char* caption, const char* name) {
+    auto* b = new QPushButton(caption);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void SetupGrid(QTableView* v, const char* name) {
+    v->setObjectName(name);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->verticalHeader()->hide();
+    v->verticalHeader()->setDefaultSectionSize(22);
+    v->horizontalHeader()->setHighlightSections(false);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- models
+
+int PeriodSheetsModel::rowCount(const QModelIndex& p) const {
+    return p.isValid() ? 0 : static_cast<int>(c_.sheets().size());
+}
+int PeriodSheetsModel::columnCount(const QModelIndex& p) const {
+    return p.isValid() ? 0 : 6;
+}
+QVariant PeriodSheetsModel::data(const QModelIndex& i, int role) const {
+    if (!i.isValid() || role != Qt::DisplayRole) return {};
+    const StoredSheet& s = c_.sheets()[std::size_t(i.row())];
+    switch (i.column()) {
+        case 0:
+            return Q(s.payNdx);
+        case 1:
+            return Tick(s.processed);
+        case 2:
+            return Tick(s.netToGross);
+        case 3:
+            return Amount(s.totals.grossPay);
+        case 4:
+            return Amount(s.totals.taxable);
+        case 5:
+            return Amount(s.totals.nonTaxable);
+    }
+    return {};
+}
+QVariant PeriodSheetsModel::headerData(int s, Qt::Orientation o, int role) const {
+    static const char* const kTitles[] = {"Index",     "Proc",    "Net to Gross",
+                                          "Gross Pay", "Taxable", "Non Taxable"};
+    if (o != Qt::Horizontal || role != Qt::DisplayRole || s < 0 || s >= 6) return {};
+    return QString(kTitles[s]);
+}
+void PeriodSheetsModel::refresh() {
+    beginResetModel();
+    endResetModel();
+}
+
+int PayLinesModel::rowCount(const QModelIndex& p) const {
+    return p.isValid() ? 0 : static_cast<int>(c_.lines().size());
+}
+int PayLinesModel::columnCount(const QModelIndex& p) const {
+    return p.isValid() ? 0 : 14;
+}
+QVariant PayLinesModel::data(const QModelIndex& i, int role) const {
+    if (!i.isValid()) return {};
+    const PayLine& l = c_.lines()[std::size_t(i.row())];
+    if (role == Qt::TextAlignmentRole && (i.column() == 1 || i.column() == 2 || i.column() == 11))
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    switch (i.column()) {
+        case 0:
+            return Q(l.desc);
+        case 1:
+            return Q(l.units.toString(2));
+        case 2:
+            return Amount(l.total);
+        case 3:
+            return Tick(l.taxable);
+        case 4:
+            return Tick(l.incLevEx);
+        case 5:
+            return Tick(l.prsiEx);
+        case 6:
+            return Tick(l.bik);
+        case 7:
+            return Tick(l.medIns);
+        case 8:
+            return Tick(l.phiBik);
+        case 9:
+            return Tick(l.sbrBik);
+        case 10:
+            return Tick(l.lumpSum);
+        case 11:
+            return Q(l.hours.toString(2));
+        case 12:
+            return CsoName(l.csoType);
+        case 13:
+            return Tick(l.exFmGP);
+    }
+    return {};
+}
+bool PayLinesModel::setData(const QModelIndex& i, const QVariant& value, int role) {
+    if (!i.isValid() || i.column() != 1 || role != Qt::EditRole) return false;
+    const auto units = Money::parse(value.toString().trimmed().toStdString());
+    if (!units) {
+        CurrentPrompter().warning("Units must be a number");
+        return false;
+    }
+    c_.changeUnits(std::size_t(i.row()), *units);
+    if (changed) changed();
+    return true;
+}
+Qt::ItemFlags PayLinesModel::flags(const QModelIndex& i) const {
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (i.column() == 1 && c_.editing()) f |= Qt::ItemIsEditable;
+    return f;
+}
+QVariant PayLinesModel::headerData(int s, Qt::Orientation o, int role) const {
+    static const char* const kTitles[] = {
+        "Description", "Units",   "Total",  "Taxable",  "USC Exmpt", "PRSI Exmpt", "BIK",
+        "Med Ins",     "PHI BIK", "Shares", "Lump Sum", "Hours",     "CSO Type",   "Exl frm Gross"};
+    if (o != Qt::Horizontal || role != Qt::DisplayRole || s < 0 || s >= 14) return {};
+    return QString(kTitles[s]);
+}
+void PayLinesModel::refresh() {
+    beginResetModel();
+    endResetModel();
+}
+
+// ---------------------------------------------------------------- the form
+
+TfrmPayRun::TfrmPayRun(CompanySession& session, PayRunSpec run, QWidget* parent)
+    : QDialog(parent), session_(session), controller_(session.PayrollData(), run) {
+    setObjectName("frmPayRun");
+    setWindowTitle("Time Sheets");
+    buildControls();
+    controller_.loadEmployeeList();
+    listModel_ = new ClientDataSetModel(controller_.list(), this);
+    ShowClientDataSet(*grdEmployees, *listModel_);
+    grdEmployees->setColumnWidth(0, 60);
+    grdEmployees->setColumnWidth(1, 150);
+    grdEmployees->setColumnWidth(2, 120);
+    connect(grdEmployees->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& now) {
+                if (now.isValid() && now.row() != controller_.currentRow()) {
+                    controller_.selectRow(now.row());
+                    ShowCurrentEmployee();
+                }
+            });
+    ShowCurrentEmployee();
+}
+
+TfrmPayRun::~TfrmPayRun() {
+    // The views let go of their models, and the list's model of the
+    // controller's list, before the controller goes.
+    grdEmployees->setModel(nullptr);
+    grdSheets->setModel(nullptr);
+    grdPayLines->setModel(nullptr);
+    delete listModel_;
+    listModel_ = nullptr;
+}
+
+void TfrmPayRun::buildControls() {
+    const int interval = controller_.run().interval;
+    // Tool bar.
+    btnFirst = Button("First", "btnFirst");
+    btnPrior = Button("Previous", "btnPrior");
+    btnNext = Button("Next", "btnNext");
+    btnLast = Button("Last", "btnLast");
+    btnEmployeeDetails = Button("Employee Details", "btnEmployeeDetails");
+    btnImport = Button("Import Time Sheets", "btnImport");
+    btnImport->setEnabled(false);  // the import comes with its own set-up
+    btnAutoPay = Button("Auto Add Time Sheets", "btnAutoPay");
+    btnUSC_W53 = Button("USC Week 53", "btnUSC_W53");
+    btnUSC_W53->setVisible(controller_.week53Run());
+    btnClose = Button("Close", "btnClose");
+    auto* tools = new QHBoxLayout;
+    for (QPushButton* b : {btnFirst, btnPrior, btnNext, btnLast, btnEmployeeDetails, btnImport,
+                           btnAutoPay, btnUSC_W53})
+        tools->addWidget(b);
+    tools->addStretch();
+    tools->addWidget(btnClose);
+
+    // The run line.
+    lblTaxWeek = new QLabel("Tax week : " + QString::number(controller_.run().taxWeek));
+    lblTaxWeek->setObjectName("lblTaxWeek");
+    lblDate = new QLabel("Date " + Q(controller_.run().payDate.toDmy()));
+    lblDate->setObjectName("lblDate");
+    lblEmpNo = new QLabel;
+    lblEmpNo->setObjectName("lblEmpNo");
+    lblPayInt = new QLabel(interval == 0   ? "Weekly run"
+                           : interval == 1 ? "Fortnightly run"
+                                           : "Monthly run");
+    lblPayInt->setObjectName("lblPayInt");
+    auto* runLine = new QHBoxLayout;
+    for (QLabel* l : {lblTaxWeek, lblDate, lblEmpNo, lblPayInt}) {
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        runLine->addWidget(l);
+    }
+
+    grdEmployees = new QTableView;
+    SetupGrid(grdEmployees, "grdEmployees");
+    grdEmployees->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdEmployees->setMinimumWidth(520);
+
+    // The sheet bar.
+    btnPrimary = Button(" Add Time Sheet", "btnPrimary");
+    btnEditTimeSheet = Button("Edit Time Sheet", "btnEditTimeSheet");
+    btnClear = Button("Clear Time Sheet", "btnClear");
+    btnSuppPayment = Button("Add Supplementary ", "btnSuppPayment");
+    lblProcessed = new QLabel("Processed?");
+    lblIndex = new QLabel("Time Sheet Index");
+    lblWarnFreq = new QLabel;
+    lblWarnFreq->setObjectName("lblWarnFreq");
+    lblWarnFreq->setStyleSheet("color: #a00000;");
+    lblPRSIEx = new QLabel;
+    lblPRSIEx->setObjectName("lblPRSIEx");
+    auto* sheetBar = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{btnPrimary, btnEditTimeSheet, btnClear,
+                                                      btnSuppPayment, lblWarnFreq})
+        sheetBar->addWidget(w);
+    sheetBar->addStretch();
+    sheetBar->addWidget(lblProcessed);
+    sheetBar->addWidget(lblIndex);
+
+    grdSheets = new QTableView;
+    SetupGrid(grdSheets, "grdSheets");
+    grdSheets->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdSheets->setMaximumHeight(100);
+    sheetsModel_ = new PeriodSheetsModel(controller_, this);
+    grdSheets->setModel(sheetsModel_);
+
+    grdPayLines = new QTableView;
+    SetupGrid(grdPayLines, "grdPayLines");
+    grdPayLines->setEditTriggers(QAbstractItemView::DoubleClicked |
+                                 QAbstractItemView::EditKeyPressed |
+                                 QAbstractItemView::AnyKeyPressed);
+    linesModel_ = new PayLinesModel(controller_, this);
+    linesModel_->changed = [this] { refreshSheet(); };
+    grdPayLines->setModel(linesModel_);
+    grdPayLines->setColumnWidth(0, 130);
+    for (int c = 3; c < 14; ++c) grdPayLines->setColumnWidth(c, 64);
+
+    btnAddPayItem = Button("Add Pay Item", "btnAddPayItem");
+    btnEditPayItem = Button("Edit Pay Item", "edtPayItem");
+    btnViewPayItem = Button("View Pay Item", "edtViewPayItem");
+    btnDelPayItem = Button("Delete Pay Item", "btnDelPayItem");
+    auto* itemButtons = new QHBoxLayout;
+    for (QPushButton* b : {btnAddPayItem, btnEditPayItem, btnViewPayItem, btnDelPayItem})
+        itemButtons->addWidget(b);
+    itemButtons->addStretch();
+
+    // Sheet details.
+    grpNetToGross = new QGroupBox(" Net Pay Entered ");
+    cbNet2Gross = new QCheckBox("Calculate gross?");
+    cbNet2Gross->setObjectName("cbNet2Gross");
+    (new QVBoxLayout(grpNetToGross))->addWidget(cbNet2Gross);
+    grpSocialWelfare = new QGroupBox(" Social Welfare Payments ");
+    btnIllBenefit = Button("Details...", "btnIllBenefit");
+    lblIllBenefit = new QLabel("0.00");
+    lblIllBenefit->setObjectName("lblIllBenefit");
+    auto* sw = new QHBoxLayout(grpSocialWelfare);
+    sw->addWidget(btnIllBenefit);
+    sw->addWidget(lblIllBenefit);
+    pnlHols = new QGroupBox(" Holiday Advance");
+    pnlHols->setObjectName("pnlHols");
+    cbInclHols = new QCheckBox("Holiday pay included?");
+    cbInclHols->setObjectName("cbInclHols");
+    editNumHols = new QSpinBox;
+    editNumHols->setObjectName("editNumHols");
+    editNumHols->setRange(0, 99);
+    lblHols = new QLabel(interval == 0   ? "Weeks Holidays"
+                         : interval == 1 ? "Fortnights Holidays"
+                                         : "Months Holidays");
+    auto* hols = new QGridLayout(pnlHols);
+    hols->addWidget(cbInclHols, 0, 0, 1, 2);
+    hols->addWidget(editNumHols, 1, 0);
+    hols->addWidget(lblHols, 1, 1);
+    grpPrsiWeeks = new QGroupBox(" PRSI Weeks ");
+    grpPrsiWeeks->setObjectName("grpPrsiWeeks");
+    btnModifyInsWeeks = Button("Update...", "btnModifyInsWeeks");
+    lblInsWeeks = new QLabel("Ins Weeks");
+    auto* prsi = new QHBoxLayout(grpPrsiWeeks);
+    prsi->addWidget(btnModifyInsWeeks);
+    prsi->addWidget(lblInsWeeks);
+    grpPrsiWeeks->setVisible(interval != 0);
+
+    // Totals.
+    auto* totalsBox = new QGroupBox;
+    auto* tg = new QGridLayout(totalsBox);
+    const std::pair<const char*, const char*> kTotals[] = {{"TAXABLE", "Taxable"},
+                                                           {"NONTAXABLE", "Non Taxable"},
+                                                           {"PRSI_EXMPT", "PRSI Exempt"},
+                                                           {"NTPRSI_EXM", "Non Tax PRSI Exempt"},
+                                                           {"USC_EXMPT", "USC Exempt"},
+                                                           {"NTUSC_EXM", "Non Tax USC Exempt"},
+                                                           {"LS_TAX", "Lump Sum Taxable"},
+                                                           {"LS_NONTAX", "Lump Sum Non Taxable"},
+                                                           {"BIK_AMT", "BIK"},
+                                                           {"MEDINSBIK", "Med Ins BIK"},
+                                                           {"SBR_AMT", "Shares"},
+                                                           {"NonGrPay", "Non Gross Pay"},
+                                                           {"DB_NONTAX", "Social Welfare"},
+                                                           {"GROSSPAY", "Total Gross Pay"}};
+    int n = 0;
+    for (const auto& [field, caption] : kTotals) {
+        auto* value = new QLabel("0.00");
+        value->setObjectName(QString("lbl") + field);
+        value->setAlignment(Qt::AlignRight);
+        value->setMinimumWidth(80);
+        tg->addWidget(new QLabel(caption), n / 2, (n % 2) * 2);
+        tg->addWidget(value, n / 2, (n % 2) * 2 + 1);
+        totals.emplace_back(field, value);
+        ++n;
+    }
+    btnRefreshTotals = Button("Refresh Totals", "btnRefreshTotals");
+    tg->addWidget(btnRefreshTotals, n / 2 + 1, 0, 1, 2);
+
+    // Preview.
+    grpPreview = new QGroupBox(" Preview of Calculated Pay ");
+    grpPreview->setObjectName("grpPreview");
+    lblNetPay = new QLabel("0.00");
+    lblNetPay->setObjectName("lblNetPay");
+    lblActPay = new QLabel("0.00");
+    lblActPay->setObjectName("lblActPay");
+    lblPreviewNote = new QLabel(Q(kPreviewNote));
+    lblPreviewNote->setWordWrap(true);
+    btnCalcNet = Button("Re-calculate", "btnCalcNet");
+    auto* pv = new QGridLayout(grpPreview);
+    pv->addWidget(new QLabel("Nett Pay"), 0, 0);
+    pv->addWidget(lblNetPay, 0, 1);
+    pv->addWidget(new QLabel("Actual Pay"), 1, 0);
+    pv->addWidget(lblActPay, 1, 1);
+    pv->addWidget(btnCalcNet, 0, 2, 2, 1);
+    pv->addWidget(lblPreviewNote, 2, 0, 1, 3);
+
+    auto* details = new QHBoxLayout;
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{grpNetToGross, grpSocialWelfare, pnlHols, grpPrsiWeeks})
+        details->addWidget(w);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(totalsBox);
+    bottom->addWidget(grpPreview);
+
+    auto* sheetPanel = new QVBoxLayout;
+    sheetPanel->addWidget(grdPayLines);
+    sheetPanel->addLayout(itemButtons);
+    sheetPanel->addWidget(lblPRSIEx);
+    sheetPanel->addLayout(details);
+    sheetPanel->addLayout(bottom);
+
+    auto* right = new QVBoxLayout;
+    right->addLayout(sheetBar);
+    right->addWidget(grdSheets);
+    right->addLayout(sheetPanel);
+    auto* body = new QHBoxLayout;
+    body->addWidget(grdEmployees, 2);
+    body->addLayout(right, 5);
+
+    // Menus.
+    menuBar = new QMenuBar(this);
+    QMenu* record = menuBar->addMenu("&Record");
+    record->addAction("First", QKeySequence(Qt::CTRL | Qt::Key_F), this, [this] { moveTo(0); });
+    record->addAction("Previous", QKeySequence(Qt::CTRL | Qt::Key_P), this,
+                      [this] { moveTo(controller_.currentRow() - 1); });
+    record->addAction("Next", QKeySequence(Qt::CTRL | Qt::Key_N), this,
+                      [this] { moveTo(controller_.currentRow() + 1); });
+    record->addAction("Last", QKeySequence(Qt::CTRL | Qt::Key_L), this,
+                      [this] { moveTo(controller_.list().rowCount() - 1); });
+    record->addAction("Details", QKeySequence(Qt::CTRL | Qt::Key_D), this,
+                      [this] { btnEmployeeDetailsClick(); });
+    record->addSeparator();
+    mnuAddPrimary =
+        record->addAction("Add Primary Time Sheet", this, [this] { btnPrimaryClick(); });
+    mnuAddSupplementary =
+        record->addAction("Add Supplementary Time Sheet", this, [this] { btnSuppPaymentClick(); });
+    mnuEditCurrent =
+        record->addAction("Edit Current Time Sheet", this, [this] { btnEditTimeSheetClick(); });
+    mnuClrPayments =
+        record->addAction("Clear Time Sheet...", this, [this] { mnuClrPaymentsClick(); });
+    mnuClearAll =
+        record->addAction("Clear All Time Sheets...", this, [this] { mnuClearAllClick(); });
+    QMenu* select = menuBar->addMenu("&Select");
+    mnuCeased = select->addAction("Ceased", this, [this] {
+        runGuarded([this] { controller_.setCeasedRun(true); });
+        ShowCurrentEmployee();
+    });
+    mnuCurrent = select->addAction("Current", this, [this] {
+        runGuarded([this] { controller_.setCeasedRun(false); });
+        ShowCurrentEmployee();
+    });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(menuBar);
+    layout->addLayout(tools);
+    layout->addLayout(runLine);
+    layout->addLayout(body);
+    resize(1400, 820);
+
+    // Wiring.
+    connect(btnFirst, &QPushButton::clicked, this, [this] { moveTo(0); });
+    connect(btnPrior, &QPushButton::clicked, this,
+            [this] { moveTo(controller_.currentRow() - 1); });
+    connect(btnNext, &QPushButton::clicked, this, [this] { moveTo(controller_.currentRow() + 1); });
+    connect(btnLast, &QPushButton::clicked, this,
+            [this] { moveTo(controller_.list().rowCount() - 1); });
+    connect(btnEmployeeDetails, &QPushButton::clicked, this, [this] { btnEmployeeDetailsClick(); });
+    connect(btnAutoPay, &QPushButton::clicked, this, [this] { btnAutoPayClick(); });
+    connect(btnUSC_W53, &QPushButton::clicked, this, [this] { btnUSC_W53Click(); });
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnPrimary, &QPushButton::clicked, this, [this] { btnPrimaryClick(); });
+    connect(btnSuppPayment, &QPushButton::clicked, this, [this] { btnSuppPaymentClick(); });
+    connect(btnEditTimeSheet, &QPushButton::clicked, this, [this] { btnEditTimeSheetClick(); });
+    connect(btnClear, &QPushButton::clicked, this, [this] { mnuClrPaymentsClick(); });
+    connect(btnAddPayItem, &QPushButton::clicked, this, [this] { btnAddPayItemClick(); });
+    connect(btnEditPayItem, &QPushButton::clicked, this, [this] { edtPayItemClick(); });
+    connect(btnViewPayItem, &QPushButton::clicked, this, [this] { edtViewPayItemClick(); });
+    connect(btnDelPayItem, &QPushButton::clicked, this, [this] { btnDelPayItemClick(); });
+    connect(cbNet2Gross, &QCheckBox::clicked, this, [this] { cbNet2GrossClick(); });
+    connect(btnCalcNet, &QPushButton::clicked, this, [this] { btnCalcNetClick(); });
+    connect(btnRefreshTotals, &QPushButton::clicked, this, [this] { btnRefreshTotalsClick(); });
+    connect(cbInclHols, &QCheckBox::clicked, this, [this] { cbInclHolsClick(); });
+    connect(editNumHols, &QSpinBox::editingFinished, this, [this] { editNumHolsExit(); });
+    connect(btnIllBenefit, &QPushButton::clicked, this, [this] { btnIllBenefitClick(); });
+    connect(btnModifyInsWeeks, &QPushButton::clicked, this, [this] { btnModifyInsWeeksClick(); });
+    for (QTableView* grid : {grdEmployees, grdSheets, grdPayLines}) grid->installEventFilter(this);
+    connect(grdSheets, &QTableView::clicked, this, [this](const QModelIndex& i) {
+        controller_.selectSheet(i.row());
+        refreshSheet();
+    });
+}
+
+bool TfrmPayRun::eventFilter(QObject* watched, QEvent* event) {
+    // Enter in a grid moves to the next column, and from the last back to
+    // the first.
+    auto* grid = qobject_cast<QTableView*>(watched);
+    if (grid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const QModelIndex at = grid->currentIndex();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && at.isValid() && grid->model()) {
+            const int columns = grid->model()->columnCount();
+            grid->setCurrentIndex(at.sibling(at.row(), (at.column() + 1) % columns));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmPayRun::runGuarded(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        CurrentPrompter().error(e.what(), "Time Sheets");
+    }
+}
+
+bool TfrmPayRun::FormShow() {
+    if (controller_.run().taxWeek == 0) return false;
+    if (controller_.week53Run()) {
+        CurrentPrompter().information(
+            "PAYE and PRSI are applied on a week-one basis for week 53.\r\n\r\nUSC is treated "
+            "differently.\r\nAdditional USC cut-off points for week 53 do not apply where an "
+            "employees normal pay date has changed during this year or the previous "
+            "year.\r\n\r\nWhen this is the case the rules for 2012-2014 apply and no additonal "
+            "cut-offs are given.\r\n\r\nPlease select employees who should have additional "
+            "cut-offs applied.");
+        btnUSC_W53Click();
+    }
+    moveTo(0);
+    return true;
+}
+
+void TfrmPayRun::moveTo(int row) {
+    if (row < 0 || row >= controller_.list().rowCount()) return;
+    grdEmployees->selectRow(row);
+    if (controller_.currentRow() != row) controller_.selectRow(row);
+    ShowCurrentEmployee();
+}
+
+void TfrmPayRun::ShowCurrentEmployee() {
+    const RunEmployee* e = controller_.currentEmployee();
+    lblEmpNo->setText(e ? "Emp No: " + QString::number(e->empNo) : QString());
+    lblPRSIEx->setText(e && e->extPrsi ? "PRSI Exempt: " + Q(e->prsiExRs) : QString());
+    if (controller_.currentRow() >= 0 &&
+        grdEmployees->currentIndex().row() != controller_.currentRow())
+        grdEmployees->selectRow(controller_.currentRow());
+    btnAutoPay->setEnabled(!controller_.ceasedRun());
+    refreshSheet();
+}
+
+void TfrmPayRun::refreshSheet() {
+    sheetsModel_->refresh();
+    linesModel_->refresh();
+    const StoredSheet* s = controller_.currentSheet();
+    const TimeSheetController::SheetBar bar = controller_.sheetBar();
+    const ListFlags flags = controller_.currentFlags();
+    const bool editing = controller_.editing();
+    lblWarnFreq->setText(Q(bar.warning));
+    lblWarnFreq->setVisible(!bar.warning.empty());
+    btnPrimary->setEnabled(bar.addPrimary);
+    btnPrimary->setVisible(bar.addPrimary);
+    btnSuppPayment->setEnabled(bar.addSupplementary);
+    btnSuppPayment->setVisible(bar.addSupplementary);
+    btnEditTimeSheet->setEnabled(bar.edit);
+    btnEditTimeSheet->setVisible(bar.warning.empty());
+    btnClear->setEnabled(bar.clear);
+    btnClear->setVisible(bar.warning.empty());
+    mnuAddPrimary->setEnabled(bar.addPrimary);
+    mnuAddSupplementary->setEnabled(bar.addSupplementary);
+    mnuEditCurrent->setEnabled(bar.edit);
+    mnuClrPayments->setEnabled(bar.clear);
+    grdSheets->setVisible(flags.multiPayments);
+    lblIndex->setText(s ? "Time Sheet Index " + Q(s->payNdx) : QString());
+    lblIndex->setVisible(s != nullptr);
+    lblProcessed->setText(s && s->processed ? "Processed? Yes" : "Processed? No");
+    const bool hasLine = !controller_.lines().empty();
+    btnAddPayItem->setEnabled(editing);
+    btnEditPayItem->setEnabled(editing && hasLine);
+    btnDelPayItem->setEnabled(editing && hasLine);
+    btnViewPayItem->setEnabled(hasLine);
+    btnRefreshTotals->setEnabled(editing);
+    btnCalcNet->setEnabled(editing);
+    btnCalcNet->setVisible(!(s && s->processed));
+    btnIllBenefit->setEnabled(editing);
+    grpNetToGross->setEnabled(editing);
+    cbNet2Gross->setChecked(s && s->netToGross);
+    pnlHols->setEnabled(controller_.holidayAdvanceAvailable());
+    cbInclHols->setChecked(s && s->inclHols);
+    editNumHols->setMaximum(std::max(controller_.holidayPeriodsLeft(), 0));
+    editNumHols->setValue(s ? s->holPers : 0);
+    editNumHols->setEnabled(s && s->inclHols && controller_.holidayAdvanceAvailable());
+    grpPrsiWeeks->setEnabled(editing);
+    lblInsWeeks->setText("Ins Weeks " + QString::number(s ? s->spInsWks : 0));
+    lblIllBenefit->setText(Amount(s ? s->dbNonTax : Money()));
+    grpPreview->setTitle(s && s->processed ? " Calculated Pay " : " Preview of Calculated Pay ");
+    lblPreviewNote->setVisible(!(s && s->processed));
+    showTotals();
+}
+
+void TfrmPayRun::showTotals() {
+    const StoredSheet* s = controller_.currentSheet();
+    const StoredSheet blank;
+    const StoredSheet& sh = s ? *s : blank;
+    const TimeSheetTotals& t = sh.totals;
+    const std::pair<const char*, Money> values[] = {
+        {"TAXABLE", t.taxable},      {"NONTAXABLE", t.nonTaxable}, {"PRSI_EXMPT", t.prsiExmpt},
+        {"NTPRSI_EXM", t.ntPrsiExm}, {"USC_EXMPT", t.uscExmpt},    {"NTUSC_EXM", t.ntUscExm},
+        {"LS_TAX", t.lsTax},         {"LS_NONTAX", t.lsNonTax},    {"BIK_AMT", t.bikAmt},
+        {"MEDINSBIK", t.medInsBik},  {"SBR_AMT", t.sbrAmt},        {"NonGrPay", t.nonGrPay},
+        {"DB_NONTAX", sh.dbNonTax},  {"GROSSPAY", t.grossPay}};
+    for (const auto& [field, value] : values)
+        for (auto& [name, label] : totals)
+            if (name == field) label->setText(Amount(value));
+    lblNetPay->setText(Amount(sh.cNetPay));
+    lblActPay->setText(Amount(sh.cActPay));
+}
+
+void TfrmPayRun::btnPrimaryClick() {
+    runGuarded([this] {
+        if (!controller_.addPrimarySheet()) return;
+        refreshSheet();
+        btnAddPayItemClick();
+    });
+}
+
+void TfrmPayRun::btnSuppPaymentClick() {
+    runGuarded([this] {
+        if (!controller_.addSupplementarySheet()) return;
+        pnlHols->setEnabled(false);
+        refreshSheet();
+        btnAddPayItemClick();
+    });
+}
+
+void TfrmPayRun::btnEditTimeSheetClick() {
+    runGuarded([this] { controller_.editSheet(); });
+    refreshSheet();
+}
+
+void TfrmPayRun::mnuClrPaymentsClick() {
+    runGuarded([this] { controller_.clearSheet(); });
+    refreshSheet();
+}
+
+void TfrmPayRun::mnuClearAllClick() {
+    runGuarded([this] { controller_.clearAllSheets(); });
+    ShowCurrentEmployee();
+}
+
+void TfrmPayRun::btnAddPayItemClick() {
+    runGuarded([this] {
+        if (!controller_.payNdxIsSound()) {
+            reject();
+            return;
+        }
+        ShowTimeSheetPayItem(
+            controller_.payItem(PayItemMode::Add),
+            [this](const PayLine& l) {
+                const bool ok = controller_.savePayLine(l);
+                refreshSheet();
+                return ok;
+            },
+            this);
+        // A sheet added in memory that got no line is not kept.
+        controller_.discardUnsavedSheet();
+        if (!controller_.currentSheet()) controller_.selectRow(controller_.currentRow());
+    });
+    refreshSheet();
+}
+
+void TfrmPayRun::edtPayItemClick() {
+    const int row = grdPayLines->currentIndex().isValid() ? grdPayLines->currentIndex().row() : 0;
+    runGuarded([this, row] {
+        ShowTimeSheetPayItem(
+            controller_.payItem(PayItemMode::Edit, std::size_t(row)),
+            [this, row](const PayLine& l) { return controller_.savePayLine(l, std::size_t(row)); },
+            this);
+    });
+    refreshSheet();
+    grdPayLines->selectRow(row);
+}
+
+void TfrmPayRun::edtViewPayItemClick() {
+    const int row = grdPayLines->currentIndex().isValid() ? grdPayLines->currentIndex().row() : 0;
+    runGuarded([this, row] {
+        ShowTimeSheetPayItem(
+            controller_.payItem(PayItemMode::View, std::size_t(row)),
+            [](const PayLine&) { return false; }, this);
+    });
+}
+
+void TfrmPayRun::btnDelPayItemClick() {
+    const int row = grdPayLines->currentIndex().isValid() ? grdPayLines->currentIndex().row() : 0;
+    runGuarded([this, row] { controller_.deletePayLine(std::size_t(row)); });
+    refreshSheet();
+}
+
+void TfrmPayRun::btnAutoPayClick() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    runGuarded([this] { controller_.autoAddTimeSheets(); });
+    QApplication::restoreOverrideCursor();
+    ShowCurrentEmployee();
+}
+
+void TfrmPayRun::cbNet2GrossClick() {
+    runGuarded([this] { controller_.setNetToGross(cbNet2Gross->isChecked()); });
+    refreshSheet();
+}
+
+void TfrmPayRun::btnCalcNetClick() {
+    runGuarded([this] { controller_.recalculate(); });
+    refreshSheet();
+}
+
+void TfrmPayRun::btnRefreshTotalsClick() {
+    runGuarded([this] { controller_.refreshTotals(); });
+    refreshSheet();
+}
+
+void TfrmPayRun::cbInclHolsClick() {
+    runGuarded(
+        [this] { controller_.setHolidayAdvance(cbInclHols->isChecked(), editNumHols->value()); });
+    refreshSheet();
+}
+
+void TfrmPayRun::editNumHolsExit() {
+    if (!controller_.holidayAdvanceAvailable()) return;
+    const StoredSheet* s = controller_.currentSheet();
+    if (s && s->holPers == editNumHols->value()) return;
+    runGuarded(
+        [this] { controller_.setHolidayAdvance(cbInclHols->isChecked(), editNumHols->value()); });
+    refreshSheet();
+}
+
+void TfrmPayRun::btnIllBenefitClick() {
+    const StoredSheet* s = controller_.currentSheet();
+    if (!s) return;
+    Money amount = s->dbNonTax;
+    bool keep = s->eekpschq, mater = s->dbMater;
+    const bool allowed = controller_.currentFlags().okToUpdate && controller_.editing();
+    runGuarded([&] {
+        if (ShowSocialWelfarePayment(amount, keep, allowed, mater, this))
+            controller_.setSocialWelfare(amount, keep, mater);
+    });
+    refreshSheet();
+}
+
+void TfrmPayRun::btnModifyInsWeeksClick() {
+    int weeks = controller_.insurableWeeksForDialog();
+    runGuarded([&] {
+        if (ShowModifyInsWeeks(weeks, controller_.intervalLetter(), this))
+            controller_.setInsurableWeeks(weeks);
+    });
+    refreshSheet();
+}
+
+void TfrmPayRun::btnUSC_W53Click() {
+    std::vector<UscWeek53Choice> choices = controller_.uscWeek53Choices();
+    runGuarded([&] {
+        if (ShowUscWeek53Choice(choices, this)) controller_.applyUscWeek53Choices(choices);
+    });
+}
+
+void TfrmPayRun::btnEmployeeDetailsClick() {
+    const RunEmployee* e = controller_.currentEmployee();
+    if (!e) return;
+    const int row = controller_.currentRow();
+    ShowEmployee(session_, e->empNo, this);
+    // The automatic-sheet settings may have changed.
+    runGuarded([this] { controller_.loadEmployeeList(); });
+    moveTo(std::min(row, controller_.list().rowCount() - 1));
+}
+
+void ShowTimeSheets(CompanySession& session, PayRunSpec run, QWidget* parent) {
+    if (run.taxWeek == 0) return;
+    TfrmPayRun form(session, run, parent);
+    if (!form.FormShow()) return;
+    RunModal(form);
+}
+
+}  // namespace tv

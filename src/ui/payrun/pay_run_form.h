@@ -1,0 +1,175 @@
+#pragma once
+// The time-sheet form TfrmPayRun ("Time Sheets") of one pay period: the
+// employee list, the current employee's sheets and pay lines, the sheet's
+// details and totals, and the preview of calculated pay.  It holds the
+// controls and their wiring; every decision and every write is the
+// TimeSheetController's.  The list, the sheets and the lines are table
+// views over models.
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <memory>
+
+#include "data/company_session.h"
+#include "payrun/timesheet_controller.h"
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QMenuBar;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+
+namespace tv {
+
+class ClientDataSetModel;
+
+// The employee's sheets of the period.
+class PeriodSheetsModel : public QAbstractTableModel {
+public:
+    explicit PeriodSheetsModel(const TimeSheetController& c, QObject* parent = nullptr)
+        : QAbstractTableModel(parent), c_(c) {}
+    int rowCount(const QModelIndex& p = QModelIndex()) const override;
+    int columnCount(const QModelIndex& p = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int s, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+    void refresh();
+
+private:
+    const TimeSheetController& c_;
+};
+
+// The pay lines of the current sheet; the units are typed in the grid
+// while the sheet is being edited.
+class PayLinesModel : public QAbstractTableModel {
+public:
+    explicit PayLinesModel(TimeSheetController& c, QObject* parent = nullptr)
+        : QAbstractTableModel(parent), c_(c) {}
+    int rowCount(const QModelIndex& p = QModelIndex()) const override;
+    int columnCount(const QModelIndex& p = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int s, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+    void refresh();
+    std::function<void()> changed;
+
+private:
+    TimeSheetController& c_;
+};
+
+class TfrmPayRun : public QDialog {
+    Q_OBJECT
+public:
+    // The run's time sheets of the session's company.
+    TfrmPayRun(CompanySession& session, PayRunSpec run, QWidget* parent = nullptr);
+    ~TfrmPayRun() override;
+
+    TimeSheetController& controller() { return controller_; }
+
+    // Showing the form: the week-53 information and choice, then the first
+    // employee.  False when the run has no week.
+    bool FormShow();
+
+    // Handlers.
+    void btnPrimaryClick();
+    void btnSuppPaymentClick();
+    void btnEditTimeSheetClick();
+    void mnuClrPaymentsClick();
+    void mnuClearAllClick();
+    void btnAddPayItemClick();
+    void edtPayItemClick();
+    void edtViewPayItemClick();
+    void btnDelPayItemClick();
+    void btnAutoPayClick();
+    void cbNet2GrossClick();
+    void btnCalcNetClick();
+    void btnRefreshTotalsClick();
+    void cbInclHolsClick();
+    void editNumHolsExit();
+    void btnIllBenefitClick();
+    void btnModifyInsWeeksClick();
+    void btnUSC_W53Click();
+    void btnEmployeeDetailsClick();
+    void moveTo(int row);
+    // Shows the current employee (ShowCurrentEmployee).
+    void ShowCurrentEmployee();
+
+    QTableView* grdEmployees = nullptr;
+    QTableView* grdSheets = nullptr;
+    QTableView* grdPayLines = nullptr;
+    QLabel* lblTaxWeek = nullptr;
+    QLabel* lblDate = nullptr;
+    QLabel* lblEmpNo = nullptr;
+    QLabel* lblPayInt = nullptr;
+    QLabel* lblWarnFreq = nullptr;
+    QLabel* lblPRSIEx = nullptr;
+    QLabel* lblIndex = nullptr;
+    QLabel* lblProcessed = nullptr;
+    QPushButton* btnFirst = nullptr;
+    QPushButton* btnPrior = nullptr;
+    QPushButton* btnNext = nullptr;
+    QPushButton* btnLast = nullptr;
+    QPushButton* btnEmployeeDetails = nullptr;
+    QPushButton* btnImport = nullptr;
+    QPushButton* btnAutoPay = nullptr;
+    QPushButton* btnUSC_W53 = nullptr;
+    QPushButton* btnClose = nullptr;
+    QPushButton* btnPrimary = nullptr;
+    QPushButton* btnEditTimeSheet = nullptr;
+    QPushButton* btnClear = nullptr;
+    QPushButton* btnSuppPayment = nullptr;
+    QPushButton* btnAddPayItem = nullptr;
+    QPushButton* btnEditPayItem = nullptr;
+    QPushButton* btnViewPayItem = nullptr;
+    QPushButton* btnDelPayItem = nullptr;
+    QGroupBox* grpNetToGross = nullptr;
+    QCheckBox* cbNet2Gross = nullptr;
+    QGroupBox* grpSocialWelfare = nullptr;
+    QPushButton* btnIllBenefit = nullptr;
+    QLabel* lblIllBenefit = nullptr;
+    QGroupBox* pnlHols = nullptr;
+    QCheckBox* cbInclHols = nullptr;
+    QSpinBox* editNumHols = nullptr;
+    QLabel* lblHols = nullptr;
+    QGroupBox* grpPrsiWeeks = nullptr;
+    QPushButton* btnModifyInsWeeks = nullptr;
+    QLabel* lblInsWeeks = nullptr;
+    QPushButton* btnRefreshTotals = nullptr;
+    QGroupBox* grpPreview = nullptr;
+    QLabel* lblNetPay = nullptr;
+    QLabel* lblActPay = nullptr;
+    QLabel* lblPreviewNote = nullptr;
+    QPushButton* btnCalcNet = nullptr;
+    QMenuBar* menuBar = nullptr;
+    QAction* mnuAddPrimary = nullptr;
+    QAction* mnuAddSupplementary = nullptr;
+    QAction* mnuEditCurrent = nullptr;
+    QAction* mnuClrPayments = nullptr;
+    QAction* mnuClearAll = nullptr;
+    QAction* mnuCeased = nullptr;
+    QAction* mnuCurrent = nullptr;
+    // Totals shown, by field name (TAXABLE, ..., GROSSPAY).
+    std::vector<std::pair<std::string, QLabel*>> totals;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void refreshSheet();
+    void showTotals();
+    void runGuarded(const std::function<void()>& fn);
+    CompanySession& session_;
+    TimeSheetController controller_;
+    ClientDataSetModel* listModel_ = nullptr;
+    PeriodSheetsModel* sheetsModel_ = nullptr;
+    PayLinesModel* linesModel_ = nullptr;
+};
+
+// Opens the form for the run (ShowTimeSheets).
+void ShowTimeSheets(CompanySession& session, PayRunSpec run, QWidget* parent = nullptr);
+
+}  // namespace tv

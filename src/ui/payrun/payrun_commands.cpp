@@ -1,0 +1,52 @@
+#include "ui/payrun/payrun_commands.h"
+
+#include "company/pay_periods_tables.h"
+#include "company/submission_state.h"
+#include "data/company_session.h"
+#include "payrun/run_guards.h"
+#include "platform/prompts.h"
+#include "platform/xbase/xbase.h"
+#include "ui/company/company_commands.h"
+#include "ui/company/company_select.h"
+#include "ui/payrun/pay_run_form.h"
+#include "ui/payrun/payrun_dialogs.h"
+#include "ui/shell/main_form.h"
+
+namespace tv {
+
+namespace {
+
+// The company's default pay interval (PAYINTER, 1 to 3; 0 none).
+int CompanyPayInterval(xbase::Database& db) {
+    xbase::Cursor account = db.cursor("ACCOUNT");
+    return account.first() ? static_cast<int>(account.getInt("PAYINTER")) : 0;
+}
+
+}  // namespace
+
+void RunTimesheetsCommand(CompanySession& session, TMainForm25* window) {
+    if (DataCheckStopsCommand(session, "Cancel Payslip entry")) return;
+    if (const auto reminder =
+            RpnLookupReminder(LastRPNLookupDate(session.PayrollData()), DateTime::now()))
+        CurrentPrompter().information(*reminder, "RPN Lookup Required");
+    xbase::Database& db = session.PayrollData();
+    TfrmRunSetting settings(db, session, CompanyPayInterval(db), window);
+    if (RunModal(settings) != QDialog::Accepted) return;
+    const PayRunSpec run{settings.PayInt(), settings.PayWeek(), settings.PayMonth(),
+                         settings.PayDate()};
+    if (const auto refused = RollbackGuardMessage(run.taxWeek, PendingRollbacks(db, "W"))) {
+        CurrentPrompter().information(*refused, kRollbackGuardCaption);
+        return;
+    }
+    ShowTimeSheets(session, run, window);
+}
+
+void RegisterPayRunCommands(TMainForm25& window, CompanySession& session) {
+    TMainForm25* w = &window;
+    CompanySession* s = &session;
+    window.setCommandHandler("cmdTimeClick", [w, s] {
+        w->RunGuarded("Time Sheets", [w, s] { RunTimesheetsCommand(*s, w); });
+    });
+}
+
+}  // namespace tv

@@ -1,0 +1,410 @@
+#include "ui/payrun/payrun_dialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "platform/prompts.h"
+#include "ui/company/company_select.h"
+
+namespace tv {
+
+namespace {
+
+QString Q(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
+
+QDate ToQDate(Date d) {
+    return d.isBlank() ? QDate() : QDate(d.year(), d.month(), d.day());
+}
+
+Date FromQDate(const QDate& d) {
+    return d.isValid() ? Date::fromYmd(d.year(), d.month(), d.day()) : Date();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- run settings
+
+TfrmRunSetting::TfrmRunSetting(xbase::Database& db, CompanySession& session, int defaultInterval,
+                               QWidget* parent)
+    : QDialog(parent), controller_(db, session, defaultInterval) {
+    setObjectName("frmRunSetting");
+    setWindowTitle("Payroll options");
+    auto* group = new QGroupBox("Payroll run");
+    auto* grid = new QGridLayout(group);
+    txtDateRun = new QDateEdit;
+    txtDateRun->setObjectName("txtDateRun");
+    // The date's own format: four-digit years, whatever the locale says.
+    txtDateRun->setDisplayFormat("dd/MM/yyyy");
+    txtDateRun->setCalendarPopup(true);
+    txtDateRun->setToolTip("Select Payrun Date");
+    txtDateRun->setDate(ToQDate(controller_.payDate()));
+    cboInterval = new QComboBox;
+    cboInterval->setObjectName("cboInterval");
+    cboInterval->addItems({"Weekly", "Fortnightly", "Monthly"});
+    cboInterval->setCurrentIndex(controller_.interval());
+    lblTaxWeek = new QLabel;
+    pnlTaxWeek = new QLabel;
+    pnlTaxWeek->setObjectName("pnlTaxWeek");
+    pnlTaxWeek->setFrameShape(QFrame::Panel);
+    pnlTaxWeek->setFrameShadow(QFrame::Sunken);
+    pnlTaxWeek->setMinimumWidth(60);
+    pnlLastRun = new QLabel;
+    pnlLastRun->setObjectName("pnlLastRun");
+    pnlLastRun->setFrameShape(QFrame::Panel);
+    pnlLastRun->setFrameShadow(QFrame::Sunken);
+    grid->addWidget(new QLabel("Run date"), 0, 0);
+    grid->addWidget(txtDateRun, 0, 1);
+    grid->addWidget(new QLabel("Wage Interval"), 1, 0);
+    grid->addWidget(cboInterval, 1, 1);
+    grid->addWidget(lblTaxWeek, 2, 0);
+    grid->addWidget(pnlTaxWeek, 2, 1);
+    grid->addWidget(new QLabel("Last processed"), 3, 0);
+    grid->addWidget(pnlLastRun, 3, 1);
+    btnOK = new QPushButton("OK");
+    btnOK->setObjectName("btnOK");
+    btnOK->setDefault(true);
+    btnCancel = new QPushButton("Cancel");
+    btnCancel->setObjectName("btnCancel");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+    connect(txtDateRun, &QDateEdit::editingFinished, this, [this] {
+        if (btnCancel->hasFocus()) return;
+        txtDateRunExit();
+    });
+    connect(cboInterval, &QComboBox::activated, this, [this] { txtDateRunExit(); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    ShowRunPeriod();
+    txtDateRun->setFocus();
+}
+
+void TfrmRunSetting::txtDateRunExit() {
+    controller_.setInterval(cboInterval->currentIndex());
+    controller_.setPayDate(FromQDate(txtDateRun->date()));
+    ShowRunPeriod();
+}
+
+void TfrmRunSetting::ShowRunPeriod() {
+    lblTaxWeek->setText(Q(controller_.periodCaption()));
+    pnlTaxWeek->setText(Q(controller_.periodText()));
+    pnlLastRun->setText(Q(controller_.lastRunText()));
+    btnOK->setEnabled(true);
+}
+
+void TfrmRunSetting::btnOKClick() {
+    const Date typed = FromQDate(txtDateRun->date());
+    if (typed.isBlank() || typed.year() != 2025) {
+        CurrentPrompter().message(kDateNotIn2025, "", PromptIcon::Warning, {PromptButton::Ok});
+        reject();
+        return;
+    }
+    controller_.setInterval(cboInterval->currentIndex());
+    controller_.setPayDate(typed);
+    ShowRunPeriod();
+    if (controller_.confirm())
+        accept();
+    else
+        reject();
+}
+
+// ---------------------------------------------------------------- insurable weeks
+
+TfrmModInsWeeks::TfrmModInsWeeks(int weeks, std::string_view payFreq, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName("frmModInsWeeks");
+    const bool monthly = payFreq == "M";
+    setWindowTitle(monthly ? "Modify Insurance Weeks - Monthly Payroll"
+                           : "Modify Insurance Weeks - Fortnightly Payroll");
+    edtWeeks = new QSpinBox;
+    edtWeeks->setObjectName("edtWeeks");
+    edtWeeks->setRange(1, monthly ? 4 : 2);
+    edtWeeks->setValue(weeks);
+    lblText = new QLabel(
+        monthly ? "PRSI Class is calculated using monthly thresholds.\n4 or 5 PRSI insurance "
+                  "weeks are assigned depending on the weeks in the month.If an employee has "
+                  "worked only part of a month this can be specified here so the threshold is "
+                  "reduced and fewer insurance weeks allocated.\nYou can select - 1, 2 or 3 "
+                  "weeks. In a 5 week month the extra week will be added."
+                : "PRSI Class is calculated using fortnightly thresholds and 2 PRSI Weeks are "
+                  "assigned.\nIf an employee has worked only one week of a fortnight this can be "
+                  "specified here so the threshold is reduced and fewer insurance weeks "
+                  "allocated.");
+    lblText->setWordWrap(true);
+    lblText->setFrameShape(QFrame::Box);
+    lblText->setMinimumWidth(380);
+    btnSave = new QPushButton("Save");
+    btnSave->setObjectName("btnSave");
+    btnSave->setDefault(true);
+    auto* cancel = new QPushButton("Cancel");
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel("Insurance Weeks for this Period:"));
+    row->addWidget(edtWeeks);
+    row->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnSave);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addWidget(lblText);
+    layout->addLayout(buttons);
+    connect(btnSave, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+int TfrmModInsWeeks::weeks() const {
+    return edtWeeks->value();
+}
+
+bool ShowModifyInsWeeks(int& weeks, std::string_view payFreq, QWidget* parent) {
+    TfrmModInsWeeks form(weeks, payFreq, parent);
+    if (RunModal(form) != QDialog::Accepted) return false;
+    weeks = form.weeks();
+    return true;
+}
+
+// ---------------------------------------------------------------- social welfare
+
+TDisBenFrm::TDisBenFrm(Money amount, bool keepsCheque, bool editAllowed, bool maternity,
+                       QWidget* parent)
+    : QDialog(parent), amount_(amount) {
+    setObjectName("DisBenFrm");
+    setWindowTitle(" Social Welfare Payments ");
+    edtTaxEmpt = new QLineEdit(Q(amount.toString(2)));
+    edtTaxEmpt->setObjectName("edtTaxEmpt");
+    edtTaxEmpt->setAlignment(Qt::AlignRight);
+    edtTaxEmpt->setEnabled(editAllowed);
+    cbKeepChq = new QCheckBox("Employee keeps cheque");
+    cbKeepChq->setObjectName("cbKeepChq");
+    cbKeepChq->setToolTip("SW payment retained by employee");
+    cbKeepChq->setChecked(keepsCheque || amount.isZero());
+    cbKeepChq->setEnabled(editAllowed);
+    rgBenefitType = new QGroupBox(" Benefit Type ");
+    rgBenefitType->setObjectName("rgBenefitType");
+    rbIllness = new QRadioButton("Illness ");
+    rbMaternity = new QRadioButton("Maternity/Paternity");
+    (maternity ? rbMaternity : rbIllness)->setChecked(true);
+    auto* radios = new QVBoxLayout(rgBenefitType);
+    radios->addWidget(rbIllness);
+    radios->addWidget(rbMaternity);
+    auto* note = new QLabel(
+        "Social Welfare Benefits are not \nsubject to PRSI or USC.\n\nTax Liability on Social "
+        "Welfare \nPayments is met by adjustments \nto tax credits and rate bands by\nRevenue "
+        "via RPN.");
+    note->setFrameShape(QFrame::Box);
+    auto* form = new QGridLayout;
+    form->addWidget(new QLabel("Amount"), 0, 0);
+    form->addWidget(edtTaxEmpt, 0, 1);
+    form->addWidget(cbKeepChq, 1, 0, 1, 2);
+    form->addWidget(rgBenefitType, 2, 0, 1, 2);
+    btnOK = new QPushButton("OK");
+    btnOK->setObjectName("btnOK");
+    btnOK->setDefault(true);
+    auto* cancel = new QPushButton("Cancel");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(cancel);
+    auto* top = new QHBoxLayout;
+    top->addLayout(form);
+    top->addWidget(note);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(buttons);
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TDisBenFrm::btnOKClick() {
+    const auto typed = Money::parse(edtTaxEmpt->text().trimmed().toStdString());
+    if (edtTaxEmpt->isEnabled()) {
+        if (!typed && !edtTaxEmpt->text().trimmed().isEmpty()) {
+            CurrentPrompter().warning("Amount must be a number");
+            return;
+        }
+        amount_ = typed.value_or(Money());
+    }
+    accept();
+}
+
+bool TDisBenFrm::keepsCheque() const {
+    return cbKeepChq->isChecked();
+}
+
+bool TDisBenFrm::maternity() const {
+    return rbMaternity->isChecked();
+}
+
+bool ShowSocialWelfarePayment(Money& amount, bool& keepsCheque, bool editAllowed, bool& maternity,
+                              QWidget* parent) {
+    TDisBenFrm form(amount, keepsCheque, editAllowed, maternity, parent);
+    if (RunModal(form) != QDialog::Accepted) return false;
+    amount = form.amount();
+    keepsCheque = form.keepsCheque();
+    maternity = form.maternity();
+    return true;
+}
+
+// ---------------------------------------------------------------- week 53
+
+UscWeek53Model::UscWeek53Model(std::vector<UscWeek53Choice>& rows, QObject* parent)
+    : QAbstractTableModel(parent), rows_(rows) {}
+
+int UscWeek53Model::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int UscWeek53Model::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 4;
+}
+
+QVariant UscWeek53Model::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const UscWeek53Choice& r = rows_[std::size_t(index.row())];
+    if (index.column() == 3) {
+        if (role == Qt::CheckStateRole) return r.uscWeek53 ? Qt::Checked : Qt::Unchecked;
+        return {};
+    }
+    if (role != Qt::DisplayRole) return {};
+    switch (index.column()) {
+        case 0:
+            return QString::number(r.empNo).rightJustified(5);
+        case 1:
+            return Q(r.firstName);
+        case 2:
+            return Q(r.lastName);
+    }
+    return {};
+}
+
+bool UscWeek53Model::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || index.column() != 3 || role != Qt::CheckStateRole) return false;
+    rows_[std::size_t(index.row())].uscWeek53 = value.toInt() == Qt::Checked;
+    emit dataChanged(index, index);
+    return true;
+}
+
+Qt::ItemFlags UscWeek53Model::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == 3) f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+QVariant UscWeek53Model::headerData(int section, Qt::Orientation o, int role) const {
+    if (o != Qt::Horizontal) return {};
+    if (role == Qt::FontRole && section == sortColumn_) {
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
+    if (role != Qt::DisplayRole) return {};
+    static const char* const kTitles[] = {"Emp\nNo", "First Name", "Last Name", "USC\nWeek 53"};
+    return section >= 0 && section < 4 ? QString(kTitles[section]) : QVariant();
+}
+
+void UscWeek53Model::sortBy(int column) {
+    descending_ = column == sortColumn_ ? !descending_ : false;
+    sortColumn_ = column;
+    beginResetModel();
+    std::stable_sort(rows_.begin(), rows_.end(),
+                     [&](const UscWeek53Choice& a, const UscWeek53Choice& b) {
+                         auto key = [column](const UscWeek53Choice& r) {
+                             switch (column) {
+                                 case 0:
+                                     return QString::number(r.empNo).rightJustified(5);
+                                 case 1:
+                                     return Q(r.firstName).toUpper();
+                                 case 3:
+                                     return QString(r.uscWeek53 ? "Y" : "N");
+                                 default:
+                                     return Q(r.lastName).toUpper();
+                             }
+                         };
+                         return descending_ ? key(b) < key(a) : key(a) < key(b);
+                     });
+    endResetModel();
+    emit headerDataChanged(Qt::Horizontal, 0, 3);
+}
+
+void UscWeek53Model::setAll(bool on) {
+    for (UscWeek53Choice& r : rows_) r.uscWeek53 = on;
+    if (!rows_.empty()) emit dataChanged(index(0, 3), index(rowCount() - 1, 3));
+}
+
+TfrmUSC_Week53::TfrmUSC_Week53(std::vector<UscWeek53Choice>& choices, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName("frmUSC_Week53");
+    setWindowTitle("Apply additional USC cut-off points week 53");
+    model_ = new UscWeek53Model(choices, this);
+    const bool sortedByLastName =
+        std::is_sorted(choices.begin(), choices.end(), [](const auto& a, const auto& b) {
+            return Q(a.lastName).toUpper() < Q(b.lastName).toUpper();
+        });
+    if (!sortedByLastName) model_->sortBy(2);
+    grid = new QTableView;
+    grid->setObjectName("grdUSC");
+    grid->setModel(model_);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->verticalHeader()->hide();
+    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, model_,
+            [this](int c) { model_->sortBy(c); });
+    // One click on the check column changes the choice.
+    connect(grid, &QTableView::clicked, this, [this](const QModelIndex& i) {
+        if (i.column() != 3) return;
+        model_->setData(i,
+                        model_->data(i, Qt::CheckStateRole).toInt() == Qt::Checked ? Qt::Unchecked
+                                                                                   : Qt::Checked,
+                        Qt::CheckStateRole);
+    });
+    btnUpdate = new QPushButton("Update ");
+    btnUpdate->setObjectName("btnUpdate");
+    btnCancel = new QPushButton("Cancel");
+    btnSelectAll = new QPushButton("Select All");
+    btnUnselectAll = new QPushButton("Unselect All");
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnSelectAll);
+    buttons->addWidget(btnUnselectAll);
+    buttons->addStretch();
+    buttons->addWidget(btnUpdate);
+    buttons->addWidget(btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(grid);
+    layout->addLayout(buttons);
+    resize(480, 360);
+    connect(btnSelectAll, &QPushButton::clicked, this, [this] { model_->setAll(true); });
+    connect(btnUnselectAll, &QPushButton::clicked, this, [this] { model_->setAll(false); });
+    connect(btnUpdate, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool ShowUscWeek53Choice(std::vector<UscWeek53Choice>& choices, QWidget* parent) {
+    std::vector<UscWeek53Choice> edited = choices;
+    TfrmUSC_Week53 form(edited, parent);
+    if (RunModal(form) != QDialog::Accepted) return false;
+    choices = edited;
+    return true;
+}
+
+}  // namespace tv

@@ -1,0 +1,348 @@
+// The time-sheet controller's rules on a small company: automatic sheets,
+// the overflow check when units change, the 99-sheet limit, nothing posted
+// before a pay item is saved, net-to-gross on every path, holiday advance,
+// insurable weeks and clearing.
+#include "payrun/timesheet_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "common/company_fixture.h"
+#include "payrun/run_period.h"
+#include "platform/prompts.h"
+
+using namespace tv;
+using tvtest::AddRow;
+
+namespace {
+
+Money M(const char* s) {
+    return Money::parseOrThrow(s);
+}
+
+class TimeSheets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AddRow("RATES1", {{"DESC", "Basic"},
+                          {"RATE", M("1")},
+                          {"RATETYPE", "M"},
+                          {"TAXABLE", true},
+                          {"RateCode", "0001"}});
+        AddRow("RATES1", {{"DESC", "Hourly"},
+                          {"RATE", M("50000")},
+                          {"RATETYPE", "A"},
+                          {"TAXABLE", true},
+                          {"RateCode", "0002"}});
+        AddRow("RATES1", {{"DESC", "Mileage"},
+                          {"RATE", M("0")},
+                          {"RATETYPE", "A"},
+                          {"IncLevEx", true},
+                          {"PRSIEx", true},
+                          {"ExFmGP", true},
+                          {"ExpCode", "0101"},
+                          {"RateCode", "0101"}});
+        AddRow("RATES1", {{"DESC", "Mileage B"},
+                          {"RATE", M("0")},
+                          {"RATETYPE", "A"},
+                          {"IncLevEx", true},
+                          {"PRSIEx", true},
+                          {"ExFmGP", true},
+                          {"ExpCode", "0101"},
+                          {"RateCode", "0101"}});
+        AddRow("RATES1",
+               {{"DESC", "Allowance"}, {"RATE", M("1")}, {"RATETYPE", "A"}, {"RateCode", "0005"}});
+    }
+
+    void Employee(int empNo, const char* period,
+                  std::initializer_list<tvtest::FieldValue> more = {}) {
+        auto c = company.db().cursor("EMPLOYEE");
+        c.append();
+        c.setInt("EMPNO", empNo);
+        c.setString("FNAME", "Emp");
+        c.setString("LNAME", std::to_string(empNo));
+        c.setString("PAYPERIOD", period);
+        c.setString("TAXBASIS", "C");
+        c.setMoney("BASICPAY", M("500"));
+        c.setString("AUTORATE", "Basic");
+        c.setMoney("UNITS", M("1"));
+        c.setBool("AUTOUPD", true);
+        c.setString("EXT_PRSI", "N");
+        for (const auto& f : more) {
+            if (auto* s = std::get_if<const char*>(&f.value)) c.setString(f.name, *s);
+            if (auto* m = std::get_if<Money>(&f.value)) c.setMoney(f.name, *m);
+            if (auto* b = std::get_if<bool>(&f.value)) c.setBool(f.name, *b);
+            if (auto* i = std::get_if<int>(&f.value)) c.setInt(f.name, *i);
+        }
+        c.post();
+    }
+
+    std::unique_ptr<TimeSheetController> controller(int interval = 0, int week = 10,
+                                                    int month = 3) {
+        auto t = std::make_unique<TimeSheetController>(
+            company.db(), PayRunSpec{interval, week, month, Date::fromYmd(2025, 3, 7)});
+        t->loadEmployeeList();
+        return t;
+    }
+
+    int count(const char* table) { return int(company.db().cursor(table).count()); }
+
+    tvtest::CompanyFixture company;
+    ScriptedPrompter prompts;
+    ScopedPrompter scope{prompts};
+};
+
+TEST_F(TimeSheets, AutoAddMakesMainSheetsInOneGroupAndChecksNetToGross) {
+    Employee(1, "W",
+             {{"AUTORATE2", "Mileage"},
+              {"UNITS2", M("25.50")},
+              {"AUTORATE3", "Mileage B"},
+              {"UNITS3", M("10")}});
+    // Net to gross with a line that is neither simple taxable nor exempt.
+    Employee(2, "W", {{"AUTON2G", true}, {"AUTORATE2", "Allowance"}, {"UNITS2", M("5")}});
+    // Net to gross without usable automatic units: skipped and counted.
+    Employee(3, "W", {{"AUTON2G", true}, {"UNITS", M("0")}});
+    Employee(4, "M");
+    // An amount that does not fit its field is refused here too.
+    Employee(5, "W", {{"AUTORATE", "Hourly"}, {"UNITS", M("100000")}});
+    prompts.answer(PromptButton::Ok);  // Mileage B refused
+    prompts.answer(PromptButton::Ok);  // employee 5's amount is too large
+    prompts.answer(PromptButton::Ok);  // net to gross not set for employee 2
+    prompts.answer(PromptButton::Ok);  // one net-to-gross employee skipped
+    auto tp = controller();
+    TimeSheetController& t = *tp;
+    EXPECT_EQ(t.autoAddTimeSheets(), 2);
+    const auto texts = prompts.shownTexts();
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0], "Pay Rate <Mileage B> cannot be used more than once per payslip");
+    EXPECT_EQ(texts[1], "Gross Pay of 5,000,000,000.00 is too large\r\nPlease re-enter");
+    EXPECT_NE(texts[2].find("For Net to Gross only one Taxable"), std::string::npos);
+    EXPECT_NE(texts[3].find("Number of timesheets not generated: 1"), std::string::npos);
+    EXPECT_TRUE(ReadPeriodSheets(company.db(), 5, 10).empty());
+
+    const auto one = ReadPeriodSheets(company.db(), 1, 10);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].totals.grossPay, M("500"));
+    EXPECT_EQ(one[0].totals.nonGrPay, M("25.50"));
+    EXPECT_EQ(ReadSheetLines(company.db(), 1, 10, "01").size(), 2u);
+    const auto two = ReadPeriodSheets(company.db(), 2, 10);
+    ASSERT_EQ(two.size(), 1u);
+    EXPECT_FALSE(two[0].netToGross) << "the validity check runs on automatic sheets too";
+    EXPECT_TRUE(ReadPeriodSheets(company.db(), 3, 10).empty());
+    EXPECT_TRUE(ReadPeriodSheets(company.db(), 4, 10).empty()) << "monthly, not in this run";
+}
+
+TEST_F(TimeSheets, NothingIsPostedBeforeAPayItemIsSaved) {
+    Employee(1, "W");
+    auto tp = controller();
+    TimeSheetController& t = *tp;
+    const int weekly = count("WEEKLY"), gross = count("GROSS");
+    ASSERT_TRUE(t.addPrimarySheet());
+    PayItemController item = t.payItem(PayItemMode::Add);
+    ASSERT_TRUE(item.chooseRate("Basic"));
+    // The dialog is cancelled: the sheet and its line were only in memory.
+    t.discardUnsavedSheet();
+    EXPECT_EQ(count("WEEKLY"), weekly);
+    EXPECT_EQ(count("GROSS"), gross);
+    EXPECT_TRUE(t.sheets().empty());
+}
+
+TEST_F(TimeSheets, UnitsThatMakeAnAmountTooLargeAreRefusedWithTheMessage) {
+    Employee(1, "W");
+    auto tp = controller();
+    TimeSheetController& t = *tp;
+    ASSERT_TRUE(t.addPrimarySheet());
+    PayItemController item = t.payItem(PayItemMode::Add);
+    ASSERT_TRUE(item.chooseRate("Hourly"));
+    item.setUnits(M("2"));
+    ASSERT_TRUE(item.save());
+    ASSERT_TRUE(t.savePayLine(item.line()));
+    EXPECT_EQ(t.currentSheet()->totals.grossPay, M("100000"));
+
+    prompts.answer(PromptButton::Ok);
+    EXPECT_FALSE(t.changeUnits(0, M("100000")));
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].text,
+              "Gross Pay of 5,000,000,000.00 is too large\r\nPlease re-enter");
+    EXPECT_EQ(prompts.shown()[0].caption, "Invalid Pay Amount");
+    const auto lines = ReadSheetLines(company.db(), 1, 10, "01");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].units.isZero() && lines[0].total.isZero());
+    EXPECT_TRUE(ReadPeriodSheets(company.db(), 1, 10)[0].totals.grossPay.isZero());
+
+    // The dialog's path refuses it too.
+    PayItemController big = t.payItem(PayItemMode::Add);
+    ASSERT_TRUE(big.chooseRate("Hourly"));
+    big.setUnits(M("100000"));
+    prompts.answer(PromptButton::Ok);
+    EXPECT_FALSE(big.save());
+}
+
+TEST_F(TimeSheets, TheHundredthSheetIsRefusedWithAMessage) {
+    Employee(1, "W", {{"LASTPROC", 10}});
+    for (int n = 1; n <= 99; ++n) {
+        const std::string ndx = (n < 10 ? "0" : "") + std::to_string(n);
+        AddRow("WEEKLY",
+               {{"WEEKNO", 10}, {"EMPNO", 1}, {"PayNdx", ndx.c_str()}, {"PROCESSED", true}});
+    }
+    AddRow("PAYMENT", {{"WEEKNO", 10}, {"EMPNO", 1}, {"PayNdx", "01"}, {"PAYTYPE", "W"}});
+    auto tp = controller();
+    TimeSheetController& t = *tp;
+    ASSERT_TRUE(t.sheetBar().addSupplementary);
+    prompts.answer(PromptButton::Yes).answer(PromptButton::Ok);
+    EXPECT_FALSE(t.addSupplementarySheet());
+    ASSERT_EQ(prompts.shown().size(), 2u);
+    EXPECT_NE(prompts.shown()[1].text.find("Cannot add another Time Sheet."), std::string::npos);
+}
+
+TEST_F(TimeSheets, SheetDetails) {
+    Employee(1, "M");
+    auto tp = controller(2, 13, 3);
+    TimeSheetController& t = *tp;
+    ASSERT_TRUE(t.addPrimarySheet());
+    PayItemController item = t.payItem(PayItemMode::Add);
+    ASSERT_TRUE(item.chooseRate("Allowance"));
+    item.setUnits(M("100"));
+    ASSERT_TRUE(item.save());
+    ASSERT_TRUE(t.savePayLine(item.line()));
+
+    // A non-taxable line without exemptions cannot be net to gross.
+    prompts.answer(PromptButton::Ok);
+    EXPECT_FALSE(t.setNetToGross(true));
+    EXPECT_FALSE(t.currentSheet()->netToGross);
+
+    // Holiday advance: at most 12 - 3 months.
+    prompts.answer(PromptButton::Ok);
+    EXPECT_FALSE(t.setHolidayAdvance(true, 10));
+    EXPECT_EQ(prompts.shown().back().text, "Maximum holiday advance is 9");
+    EXPECT_EQ(t.currentSheet()->holPers, 9);
+
+    // Insurable weeks back to the standard 4 clears the override.
+    EXPECT_EQ(t.insurableWeeksForDialog(), 4);
+    ASSERT_TRUE(t.setInsurableWeeks(2));
+    EXPECT_EQ(t.insurableWeeksForDialog(), 2);
+    ASSERT_TRUE(t.setInsurableWeeks(4));
+    const auto stored = ReadPeriodSheets(company.db(), 1, 13);
+    EXPECT_FALSE(stored[0].modInsWks);
+    EXPECT_EQ(stored[0].spInsWks, 0);
+
+    // Social welfare payment adds to pay outside gross.
+    ASSERT_TRUE(t.setSocialWelfare(M("232"), false, true));
+    EXPECT_EQ(ReadPeriodSheets(company.db(), 1, 13)[0].totals.nonGrPay, M("232"));
+    EXPECT_TRUE(ReadPeriodSheets(company.db(), 1, 13)[0].dbMater);
+}
+
+TEST_F(TimeSheets, ClearAllClearsUnprocessedSheetsAndSaysHowMany) {
+    Employee(1, "W");
+    Employee(2, "W");
+    auto tp = controller();
+    TimeSheetController& t = *tp;
+    ASSERT_EQ(t.autoAddTimeSheets(), 2);
+    prompts.answer(PromptButton::Yes).answer(PromptButton::Ok);
+    EXPECT_EQ(t.clearAllSheets(), 2);
+    EXPECT_EQ(prompts.shown()[1].text, "Time Sheets Cleared: 2");
+    EXPECT_EQ(count("WEEKLY"), 0);
+    EXPECT_EQ(count("GROSS"), 0);
+    prompts.answer(PromptButton::Yes).answer(PromptButton::Ok);
+    EXPECT_EQ(t.clearAllSheets(), 0);
+    EXPECT_EQ(prompts.shown()[3].text, "No Time Sheets Cleared");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TimeSheets, ASavedPayItemWritesTheSheetItsLineAndOneAuditRowTogether) {
+    Employee(1, "W");
+    auto tp = controller();
+    TimeSheetController& t = *tp;
+    const int audit = count("TRANSLOG");
+    ASSERT_TRUE(t.addPrimarySheet());
+    PayItemController item = t.payItem(PayItemMode::Add);
+    ASSERT_TRUE(item.chooseRate("Basic"));
+    item.setUnits(M("1"));
+    ASSERT_TRUE(item.save());
+    ASSERT_TRUE(t.savePayLine(item.line()));
+    EXPECT_EQ(count("WEEKLY"), 1);
+    EXPECT_EQ(count("GROSS"), 1);
+    EXPECT_EQ(count("TRANSLOG"), audit + 1);
+    EXPECT_EQ(ReadPeriodSheets(company.db(), 1, 10)[0].totals.grossPay, M("500"));
+
+    // A second expense of the same code is refused in the dialog.
+    ASSERT_TRUE(t.editSheet());
+    PayItemController first = t.payItem(PayItemMode::Add);
+    ASSERT_TRUE(first.chooseRate("Mileage"));
+    first.setUnits(M("12"));
+    ASSERT_TRUE(first.save());
+    ASSERT_TRUE(t.savePayLine(first.line()));
+    PayItemController second = t.payItem(PayItemMode::Add);
+    prompts.answer(PromptButton::Ok);
+    EXPECT_FALSE(second.chooseRate("Mileage B"));
+    EXPECT_EQ(prompts.shown().back().text,
+              "The expense/benefit <Mileage B> is already used in this payslip");
+    // Editing the line that holds it and keeping its rate is accepted.
+    PayItemController edit = t.payItem(PayItemMode::Edit, 1);
+    EXPECT_TRUE(edit.chooseRate("Mileage"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TimeSheets, Week53AsksWhenThePayDayMoves) {
+    for (int w = 1; w <= 53; ++w) {
+        const Date start = Date::fromYmd(2025, 1, 1).addDays(7 * (w - 1));
+        AddRow("TAXCAL", {{"WEEKNO", w}, {"MONTHNO", start.month()}, {"DATE_START", start}});
+    }
+    // Week 52 was paid on Friday 26 December.
+    AddRow("PAYMENT", {{"WEEKNO", 52},
+                       {"EMPNO", 1},
+                       {"PayNdx", "01"},
+                       {"PAYTYPE", "W"},
+                       {"PAYDATE", Date::fromYmd(2025, 12, 26)}});
+    RunSettingsController settings(company.db(), company.session(), 1);
+    EXPECT_EQ(settings.interval(), 0) << "the company's default interval, weekly";
+    settings.setPayDate(Date::fromYmd(2025, 12, 31));  // a Wednesday
+    EXPECT_EQ(settings.period().taxWeek, 53);
+    prompts.answer(PromptButton::Cancel);
+    EXPECT_FALSE(settings.confirm());
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].text.substr(0, 35), "Your last pay day was a Friday.\r\n\r\n");
+    EXPECT_EQ(company.session().RunInterval(), 0) << "stored before the week-53 question";
+
+    // Monthly runs never ask; neither does a weekly run on the same weekday.
+    settings.setInterval(2);
+    EXPECT_TRUE(settings.confirm());
+    EXPECT_EQ(settings.period().taxWeek, 52);
+    AddRow("PAYMENT", {{"WEEKNO", 52},
+                       {"EMPNO", 2},
+                       {"PayNdx", "01"},
+                       {"PAYTYPE", "F"},
+                       {"PAYDATE", Date::fromYmd(2025, 12, 31)}});
+    settings.setInterval(1);
+    EXPECT_TRUE(settings.confirm());
+    EXPECT_EQ(prompts.shown().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TimeSheets, ASheetWithoutANumberIsReportedAndAudited) {
+    Employee(1, "W");
+    AddRow("WEEKLY", {{"WEEKNO", 10}, {"EMPNO", 1}, {"PayNdx", ""}});
+    auto tp = controller();
+    ASSERT_NE(tp->currentSheet(), nullptr);
+    prompts.answer(PromptButton::Ok);
+    EXPECT_FALSE(tp->payNdxIsSound());
+    EXPECT_EQ(prompts.shown()[0].text,
+              "An error occured. \r\nClosing time sheets, please try again");
+    EXPECT_EQ(prompts.shown()[0].caption, "Time Sheet Entry");
+    auto audit = company.db().cursor("TRANSLOG");
+    ASSERT_TRUE(audit.last());
+    EXPECT_EQ(audit.getString("AudAction"), "Gen");
+    EXPECT_EQ(audit.getString("AudDet1"), "Error in Time Sheets - blank payndx");
+    EXPECT_EQ(audit.getString("AudType"), "G");
+}
+
+}  // namespace

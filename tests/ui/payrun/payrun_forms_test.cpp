@@ -1,0 +1,299 @@
+// The time-sheet forms on the demonstration company: the Timesheets command
+// with its guards, the run settings, the time-sheet form with its menu
+// entries and the pay-item dialog, each dialog driven through the modal
+// runner; every form rendered offscreen to a PNG under the build folder.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "common/test_session.h"
+#include "common/test_support.h"
+#include "company/first_start.h"
+#include "data/company_session.h"
+#include "data/data_root.h"
+#include "payrun/timesheet_store.h"
+#include "platform/prompts.h"
+#include "platform/xbase/xbase.h"
+#include "ui/company/company_select.h"
+#include "ui/payrun/pay_item_form.h"
+#include "ui/payrun/pay_run_form.h"
+#include "ui/payrun/payrun_commands.h"
+#include "ui/payrun/payrun_dialogs.h"
+#include "ui/shell/main_form.h"
+
+namespace fs = std::filesystem;
+using namespace tv;
+
+namespace {
+
+void SavePng(QWidget& w, const char* name) {
+    const fs::path dir = TV_PAYRUN_PNG_DIR;
+    fs::create_directories(dir);
+    w.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.grab().save(QString::fromStdString((dir / name).string())));
+}
+
+class PayRunForms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        homeEnv_.emplace("TALLYVANE_HOME", (home_ / "data").string());
+        ASSERT_TRUE(EnsureDataRoot());
+        session().SetDataPath(YearFolder() / "001");
+        session().SetRunDate(Date::fromYmd(2025, 3, 7));
+        session().SetRunInterval(-1);
+    }
+    void TearDown() override {
+        session().Data().CloseDatasets();
+        session().Data().CloseFiles();
+        session().SetDataPath({});
+    }
+    CompanySession& session() { return tvtest::Session(); }
+    xbase::Database& db() { return session().PayrollData(); }
+
+    // Dialogs shown through the modal runner are handed to the handler of
+    // their object name; the runner returns what the handler returns.
+    std::map<QString, std::function<int(QDialog&)>> handlers_;
+    std::vector<QString> shown_;
+    ScopedModalRunner runner_{[this](QDialog& d) {
+        shown_.push_back(d.objectName());
+        auto it = handlers_.find(d.objectName());
+        return it == handlers_.end() ? int(QDialog::Rejected) : it->second(d);
+    }};
+    ScriptedPrompter prompts_;
+    ScopedPrompter scope_{prompts_};
+
+private:
+    tvtest::TempDir home_;
+    std::optional<tvtest::ScopedEnv> homeEnv_;
+};
+
+// The pay-item dialog: choose a rate, type units, Save, no other item.
+int AddBasicPay(QDialog& d, ScriptedPrompter& prompts) {
+    auto& form = static_cast<TfrmTS_PayItem&>(d);
+    form.cboDescription->setCurrentIndex(form.cboDescription->findText("Basic Pay"));
+    form.cboDescriptionChosen(form.cboDescription->currentIndex());
+    form.edtUnits->setText("1");
+    form.edtHours->setText("39");
+    prompts.answer(PromptButton::No);  // "Add another pay item?"
+    form.btnSaveClick();
+    return form.result();
+}
+
+TEST_F(PayRunForms, TimesheetsCommandRunsTheRunSettingsThenTheTimeSheets) {
+    handlers_["frmRunSetting"] = [](QDialog& d) {
+        auto& f = static_cast<TfrmRunSetting&>(d);
+        f.cboInterval->setCurrentIndex(0);
+        f.txtDateRun->setDate(QDate(2025, 3, 7));
+        f.txtDateRunExit();
+        EXPECT_EQ(f.pnlTaxWeek->text(), "10");
+        EXPECT_EQ(f.lblTaxWeek->text(), "Tax Week");
+        SavePng(f, "run_settings.png");
+        f.btnOKClick();
+        return f.result();
+    };
+    handlers_["frmPayRun"] = [this](QDialog& d) {
+        auto& f = static_cast<TfrmPayRun&>(d);
+        EXPECT_EQ(f.lblTaxWeek->text(), "Tax week : 10");
+        EXPECT_EQ(f.lblPayInt->text(), "Weekly run");
+        // The menu entry does what the button does.
+        handlers_["frmTS_PayItem"] = [this](QDialog& item) {
+            auto& form = static_cast<TfrmTS_PayItem&>(item);
+            form.cboDescription->setCurrentIndex(form.cboDescription->findText("Basic Pay"));
+            form.cboDescriptionChosen(form.cboDescription->currentIndex());
+            form.edtUnits->setText("1");
+            form.edtHours->setText("39");
+            form.edtUnitsExit();
+            SavePng(form, "pay_item.png");
+            return AddBasicPay(item, prompts_);
+        };
+        f.mnuAddPrimary->trigger();
+        EXPECT_EQ(f.controller().lines().size(), 1u);
+        EXPECT_FALSE(f.mnuAddPrimary->isEnabled());
+        f.btnAutoPayClick();
+        f.moveTo(0);
+        SavePng(f, "time_sheets.png");
+        return int(QDialog::Accepted);
+    };
+    RunTimesheetsCommand(session(), nullptr);
+    ASSERT_EQ(shown_.size(), 3u);
+    EXPECT_EQ(shown_[0], "frmRunSetting");
+    EXPECT_EQ(shown_[1], "frmPayRun");
+    EXPECT_EQ(ReadPeriodSheets(db(), 1, 10).size(), 1u);
+    EXPECT_EQ(ReadPeriodSheets(db(), 4, 10).size(), 1u) << "the automatic sheet";
+    EXPECT_EQ(session().RunInterval(), 0);
+}
+
+TEST_F(PayRunForms, TheToolBarButtonAndThePayrollMenuShareTheCommand) {
+    TMainForm25 window(session());
+    EXPECT_FALSE(window.hasCommandHandler("cmdTimeClick"));
+    RegisterPayRunCommands(window, session());
+    EXPECT_TRUE(window.hasCommandHandler("cmdTimeClick"));
+    const auto actions = window.commandActions("cmdTimeClick");
+    ASSERT_GE(actions.size(), 2u);
+    EXPECT_NE(std::find(actions.begin(), actions.end(), window.menuItem("Payroll > Timesheets...")),
+              actions.end());
+}
+
+TEST_F(PayRunForms, TheSupplementaryMenuEntryDoesWhatItsButtonDoes) {
+    // Employee 1's main sheet of week 10 has been processed.
+    auto w = db().cursor("WEEKLY");
+    w.append();
+    w.setInt("WEEKNO", 10);
+    w.setInt("EMPNO", 1);
+    w.setString("PayNdx", "01");
+    w.setBool("PROCESSED", true);
+    w.post();
+    const QString dateFormat = QLocale().dateFormat(QLocale::ShortFormat);
+    TfrmPayRun form(session(), {0, 10, 3, Date::fromYmd(2025, 3, 7)});
+    ASSERT_TRUE(form.FormShow());
+    form.moveTo(0);
+    ASSERT_EQ(form.controller().currentEmployee()->empNo, 1);
+    ASSERT_TRUE(form.mnuAddSupplementary->isEnabled());
+    handlers_["frmTS_PayItem"] = [this](QDialog& item) { return AddBasicPay(item, prompts_); };
+    prompts_.answer(PromptButton::Yes);  // "Add a Supplementary Payment?"
+    form.mnuAddSupplementary->trigger();
+    const auto sheets = ReadPeriodSheets(db(), 1, 10);
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_EQ(sheets[1].payNdx, "02");
+    SavePng(form, "time_sheets_supplementary.png");
+    EXPECT_EQ(prompts_.shown()[0].caption, "Supplementary Payment");
+    // Enter in a grid moves to the next column, from the last to the first.
+    form.grdEmployees->setCurrentIndex(form.grdEmployees->model()->index(0, 0));
+    QTest::keyClick(form.grdEmployees, Qt::Key_Return);
+    EXPECT_EQ(form.grdEmployees->currentIndex().column(), 1);
+    const int last = form.grdEmployees->model()->columnCount() - 1;
+    form.grdEmployees->setCurrentIndex(form.grdEmployees->model()->index(0, last));
+    QTest::keyClick(form.grdEmployees, Qt::Key_Return);
+    EXPECT_EQ(form.grdEmployees->currentIndex().column(), 0);
+    // Dates are written by the form itself; the process's format stays.
+    EXPECT_EQ(form.lblDate->text(), "Date 07/03/2025");
+    EXPECT_EQ(QLocale().dateFormat(QLocale::ShortFormat), dateFormat);
+}
+
+TEST_F(PayRunForms, APendingRollbackStopsALaterWeek) {
+    auto lines = db().cursor("PRSLines");
+    lines.append();
+    lines.setInt("EMPNO", 1);
+    lines.setInt("WEEKNO", 8);
+    lines.setString("PayNdx", "01");
+    lines.setString("ROSAction", "R");
+    lines.setBool("ROSDone", false);
+    lines.post();
+    handlers_["frmRunSetting"] = [](QDialog& d) {
+        auto& f = static_cast<TfrmRunSetting&>(d);
+        f.cboInterval->setCurrentIndex(0);
+        f.btnOKClick();
+        return f.result();
+    };
+    prompts_.answer(PromptButton::Ok);
+    RunTimesheetsCommand(session(), nullptr);
+    EXPECT_EQ(shown_.size(), 1u) << "no time sheets";
+    ASSERT_EQ(prompts_.shown().size(), 1u);
+    EXPECT_EQ(prompts_.shown()[0].caption, "Rollback / Replacement for prior week pending");
+    EXPECT_NE(prompts_.shown()[0].text.find("Week 10 cannot proceed."), std::string::npos);
+}
+
+TEST_F(PayRunForms, RunSettingsRefuseADateOutside2025AndAMissingInterval) {
+    {
+        TfrmRunSetting f(db(), session(), 0);
+        EXPECT_EQ(f.cboInterval->currentIndex(), -1);
+        f.txtDateRun->setDate(QDate(2025, 3, 7));
+        prompts_.answer(PromptButton::Ok);
+        f.btnOKClick();
+        EXPECT_EQ(f.result(), QDialog::Rejected);
+        EXPECT_NE(prompts_.shown().back().text.find("Payment Interval must be selected."),
+                  std::string::npos);
+    }
+    TfrmRunSetting f(db(), session(), 3);
+    EXPECT_EQ(f.cboInterval->currentIndex(), 2) << "the company's default, monthly";
+    f.txtDateRun->setDate(QDate(2026, 1, 2));
+    prompts_.answer(PromptButton::Ok);
+    f.btnOKClick();
+    EXPECT_EQ(f.result(), QDialog::Rejected);
+    EXPECT_EQ(prompts_.shown().back().text, "Date must be in 2025");
+}
+
+TEST_F(PayRunForms, CancellingThePayItemDialogPostsNothing) {
+    TimeSheetController sheets(db(), {0, 10, 3, Date::fromYmd(2025, 3, 7)});
+    sheets.loadEmployeeList();
+    ASSERT_TRUE(sheets.addPrimarySheet());
+    int posted = 0;
+    TfrmTS_PayItem form(sheets.payItem(PayItemMode::Add), [&](const PayLine&) {
+        ++posted;
+        return true;
+    });
+    form.cboDescription->setCurrentIndex(form.cboDescription->findText("Overtime"));
+    form.cboDescriptionChosen(form.cboDescription->currentIndex());
+    EXPECT_EQ(form.lblType->text(), "Multiplier");
+    int finished = 0;
+    QObject::connect(&form, &QDialog::finished, [&finished] { ++finished; });
+    prompts_.answer(PromptButton::No);
+    form.btnCancelClick();
+    EXPECT_EQ(finished, 0) << "No keeps the dialog open";
+    EXPECT_EQ(prompts_.shown().back().text, "Cancel changes to Pay Item?");
+    EXPECT_EQ(prompts_.shown().back().defaultButton, PromptButton::No);
+    prompts_.answer(PromptButton::Yes);
+    form.btnCancelClick();
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_EQ(posted, 0);
+    EXPECT_FALSE(form.changesMade());
+    sheets.discardUnsavedSheet();
+    EXPECT_EQ(db().cursor("WEEKLY").count(), 0u);
+    EXPECT_EQ(db().cursor("GROSS").count(), 0u);
+}
+
+TEST_F(PayRunForms, CancelWithADateOutside2025SaysNothing) {
+    TfrmRunSetting f(db(), session(), 1);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    f.txtDateRun->setFocus();
+    QApplication::processEvents();
+    f.txtDateRun->setDate(QDate(2026, 2, 2));
+    QTest::mouseClick(f.btnCancel, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(f.result(), QDialog::Rejected);
+    EXPECT_TRUE(prompts_.shown().empty());
+}
+
+TEST_F(PayRunForms, SmallDialogsRender) {
+    TfrmModInsWeeks weeks(4, "M");
+    EXPECT_EQ(weeks.edtWeeks->maximum(), 4);
+    EXPECT_EQ(weeks.edtWeeks->minimum(), 1);
+    SavePng(weeks, "insurable_weeks.png");
+
+    TDisBenFrm welfare(Money(), false, false, false);
+    EXPECT_TRUE(welfare.cbKeepChq->isChecked()) << "an amount of 0 shows the cheque kept";
+    EXPECT_FALSE(welfare.edtTaxEmpt->isEnabled());
+    welfare.rbMaternity->setChecked(true);
+    SavePng(welfare, "social_welfare.png");
+    welfare.btnOKClick();
+    EXPECT_TRUE(welfare.maternity());
+
+    std::vector<UscWeek53Choice> choices{{"Seán", "Ó Súilleabháin", 1, true},
+                                         {"Aoife", "Brennan", 4, false}};
+    TfrmUSC_Week53 usc(choices);
+    EXPECT_EQ(choices[0].lastName, "Brennan") << "ordered by last name";
+    usc.btnSelectAll->click();
+    EXPECT_TRUE(choices[0].uscWeek53 && choices[1].uscWeek53);
+    SavePng(usc, "usc_week53.png");
+}
+
+}  // namespace

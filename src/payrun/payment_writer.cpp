@@ -72,10 +72,8 @@ void MoveClassWeeks(xbase::Cursor& hist, int empNo, const ClassMove& move, Poste
 
 // The sheet's expense and benefit items: one row per line, for each rate
 // code that has no row for this payslip yet.
-void WriteExpenseRows(xbase::Database& db, const SheetInput& in, int psn, Poster& poster) {
+void WriteExpenseRows(xbase::Cursor& exp, const SheetInput& in, int psn, Poster& poster) {
     if (in.sheet.expenseLines.empty()) return;
-    xbase::Cursor exp = db.cursor("EXPBENEFIT");
-    exp.setTag("TAG6");
     char seq[8];
     std::snprintf(seq, sizeof seq, "%3d", psn);
     std::string currentRate;
@@ -106,35 +104,75 @@ void WriteExpenseRows(xbase::Database& db, const SheetInput& in, int psn, Poster
 
 }  // namespace
 
+ProcessingTables::ProcessingTables(xbase::Database& database)
+    : db(database),
+      employee(db.cursor("EMPLOYEE")),
+      deduction(db.cursor("DEDUCTION")),
+      weekly(db.cursor("WEEKLY")),
+      payLines(db.cursor("GROSS")),
+      expenseLines(db.cursor("GROSS")),
+      rates(db.cursor("RATES1")),
+      payment(db.cursor("PAYMENT")),
+      history(db.cursor("EMPHIST")),
+      previousEmployment(db.cursor("OLDEMPP45")),
+      prsaInfo(db.cursor("PRSAINFO")),
+      classHistory(db.cursor("CLASSHIST")),
+      expenses(db.cursor("EXPBENEFIT")),
+      deductionLines(db.cursor("PAYDED")) {
+    employee.setTag("TAG1");
+    deduction.setTag("TAG1");
+    weekly.setTag("TAG1");
+    payLines.setTag("TAG3");
+    expenseLines.setTag("TAG5");
+    rates.setTag("TAG2");
+    payment.setTag("TAG4");
+    history.setTag("TAG1");
+    previousEmployment.setTag("TAG1");
+    classHistory.setTag("TAG1");
+    expenses.setTag("TAG6");
+}
+
+void ProcessingTables::cancelEdits() {
+    for (xbase::Cursor* c :
+         {&employee, &deduction, &weekly, &payLines, &expenseLines, &rates, &payment, &history,
+          &previousEmployment, &prsaInfo, &classHistory, &expenses, &deductionLines}) {
+        if (c->state() != xbase::Cursor::State::Browse) c->cancel();
+        if (c->hasScope()) c->clearScope();
+    }
+}
+
 void WriteSheetRecords(xbase::Database& db, const SheetInput& in, const SheetResult& r,
                        const PostObserver& afterPost) {
+    ProcessingTables tables(db);
+    WriteSheetRecords(tables, in, r, afterPost);
+}
+
+void WriteSheetRecords(ProcessingTables& tables, const SheetInput& in, const SheetResult& r,
+                       const PostObserver& afterPost) {
+    xbase::Database& db = tables.db;
     if (!db.inTransaction())
         throw std::logic_error("a sheet's records are written inside a write group");
     Poster poster(afterPost, r.key);
     const int empNo = in.employee.empNo;
 
-    xbase::Cursor hist = db.cursor("CLASSHIST");
-    hist.setTag("TAG1");
+    xbase::Cursor& hist = tables.classHistory;
     for (const ClassMove& m : r.historyClassMoves) MoveClassWeeks(hist, empNo, m, poster);
 
-    WriteExpenseRows(db, in, r.payslipSeqNo, poster);
+    WriteExpenseRows(tables.expenses, in, r.payslipSeqNo, poster);
 
-    if (!r.previousEmploymentsUsed.empty()) {
-        xbase::Cursor p45 = db.cursor("OLDEMPP45");
-        for (std::uint32_t recNo : r.previousEmploymentsUsed) {
-            if (!p45.go(recNo)) throw std::runtime_error("previous employment row went missing");
-            p45.edit();
-            p45.setBool("PROCESSED", true);
-            p45.setDate("PAYRUNDATE", in.run.payDate);
-            p45.setInt("WEEKNO", in.run.taxWeek);
-            p45.setString("PayNdx", in.sheet.payNdx);
-            poster.post(p45);
-        }
+    xbase::Cursor& p45 = tables.previousEmployment;
+    for (std::uint32_t recNo : r.previousEmploymentsUsed) {
+        if (!p45.go(recNo)) throw std::runtime_error("previous employment row went missing");
+        p45.edit();
+        p45.setBool("PROCESSED", true);
+        p45.setDate("PAYRUNDATE", in.run.payDate);
+        p45.setInt("WEEKNO", in.run.taxWeek);
+        p45.setString("PayNdx", in.sheet.payNdx);
+        poster.post(p45);
     }
 
     if (r.historyUsed) {
-        xbase::Cursor eh = db.cursor("EMPHIST");
-        eh.setTag("TAG1");
+        xbase::Cursor& eh = tables.history;
         if (eh.seek(double(empNo))) {
             eh.edit();
             eh.setBool("PROCESSED", true);
@@ -143,7 +181,7 @@ void WriteSheetRecords(xbase::Database& db, const SheetInput& in, const SheetRes
     }
 
     if (r.prsaInfo) {
-        xbase::Cursor prsa = db.cursor("PRSAINFO");
+        xbase::Cursor& prsa = tables.prsaInfo;
         prsa.append();
         SetFields(prsa, *r.prsaInfo);
         poster.post(prsa);
@@ -151,24 +189,20 @@ void WriteSheetRecords(xbase::Database& db, const SheetInput& in, const SheetRes
 
     for (const ClassMove& m : r.classMoves) MoveClassWeeks(hist, empNo, m, poster);
 
-    if (!r.deductionLines.empty()) {
-        xbase::Cursor ded = db.cursor("PAYDED");
-        for (const RecordValues& line : r.deductionLines) {
-            ded.append();
-            SetFields(ded, line);
-            poster.post(ded);
-        }
+    xbase::Cursor& ded = tables.deductionLines;
+    for (const RecordValues& line : r.deductionLines) {
+        ded.append();
+        SetFields(ded, line);
+        poster.post(ded);
     }
 
-    xbase::Cursor emp = db.cursor("EMPLOYEE");
-    emp.setTag("TAG1");
+    xbase::Cursor& emp = tables.employee;
     if (!emp.seek(double(empNo))) throw std::runtime_error("employee not found");
     emp.edit();
     SetFields(emp, r.employee);
     poster.post(emp);
 
-    xbase::Cursor pay = db.cursor("PAYMENT");
-    pay.setTag("TAG4");
+    xbase::Cursor& pay = tables.payment;
     if (pay.seek(r.key))
         pay.edit();
     else
@@ -181,8 +215,7 @@ void WriteSheetRecords(xbase::Database& db, const SheetInput& in, const SheetRes
                            r.netToGross);
     poster.count();
 
-    xbase::Cursor weekly = db.cursor("WEEKLY");
-    weekly.setTag("TAG1");
+    xbase::Cursor& weekly = tables.weekly;
     if (!weekly.seek(r.key)) throw std::runtime_error("Time Sheet not found!");
     weekly.edit();
     const TimeSheetTotals& t = in.sheet.totals;

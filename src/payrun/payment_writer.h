@@ -23,7 +23,34 @@ namespace tv {
 // part-way.
 using PostObserver = std::function<void(std::string_view sheetKey, int postsSoFar)>;
 
-// `db` must be inside a write group (throws std::logic_error otherwise).
+// Cursors on the tables processing reads and writes, opened once for a run
+// (opening a table by name looks in the folder each time).
+struct ProcessingTables {
+    explicit ProcessingTables(xbase::Database& database);
+    // Drops any edit and scope left by a sheet that failed, before its write
+    // group is rolled back.
+    void cancelEdits();
+
+    xbase::Database& db;
+    xbase::Cursor employee;            // EMPLOYEE, TAG1
+    xbase::Cursor deduction;           // DEDUCTION, TAG1
+    xbase::Cursor weekly;              // WEEKLY, TAG1
+    xbase::Cursor payLines;            // GROSS, TAG3
+    xbase::Cursor expenseLines;        // GROSS, TAG5
+    xbase::Cursor rates;               // RATES1, TAG2
+    xbase::Cursor payment;             // PAYMENT, TAG4
+    xbase::Cursor history;             // EMPHIST, TAG1
+    xbase::Cursor previousEmployment;  // OLDEMPP45, TAG1
+    xbase::Cursor prsaInfo;            // PRSAINFO
+    xbase::Cursor classHistory;        // CLASSHIST, TAG1
+    xbase::Cursor expenses;            // EXPBENEFIT, TAG6
+    xbase::Cursor deductionLines;      // PAYDED
+};
+
+// `tables.db` must be inside a write group (throws std::logic_error
+// otherwise).
+void WriteSheetRecords(ProcessingTables& tables, const SheetInput& in, const SheetResult& result,
+                       const PostObserver& afterPost = {});
 void WriteSheetRecords(xbase::Database& db, const SheetInput& in, const SheetResult& result,
                        const PostObserver& afterPost = {});
 

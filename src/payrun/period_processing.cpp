@@ -135,10 +135,8 @@ StandingDeductions ReadDeductions(const xbase::Cursor& d) {
 }
 
 // The employee's other processed sheets of the period, from their payments.
-OtherSheets ReadOtherSheets(xbase::Database& db, int taxWeek, int empNo, std::string_view payNdx) {
+OtherSheets ReadOtherSheets(xbase::Cursor& pay, int taxWeek, int empNo, std::string_view payNdx) {
     OtherSheets o;
-    xbase::Cursor pay = db.cursor("PAYMENT");
-    pay.setTag("TAG4");
     const std::string prefix = Week2(taxWeek) + Emp5(empNo);
     pay.setScope(prefix + "01", prefix + "99");
     std::vector<std::pair<std::string, int>> classes;  // in the order met
@@ -179,6 +177,7 @@ OtherSheets ReadOtherSheets(xbase::Database& db, int taxWeek, int empNo, std::st
                          static_cast<int>(pay.getInt("INSWKS" + std::to_string(slot))));
         }
     }
+    pay.clearScope();
     for (const auto& c : classes)
         if (c.second != 0) {
             o.ptClass1 = c.first;
@@ -192,13 +191,17 @@ OtherSheets ReadOtherSheets(xbase::Database& db, int taxWeek, int empNo, std::st
 
 std::vector<TimeSheetLine> ReadTimeSheetLines(xbase::Database& db, int taxWeek, int empNo,
                                               std::string_view payNdx) {
+    ProcessingTables tables(db);
+    return ReadTimeSheetLines(tables, taxWeek, empNo, payNdx);
+}
+
+std::vector<TimeSheetLine> ReadTimeSheetLines(ProcessingTables& tables, int taxWeek, int empNo,
+                                              std::string_view payNdx) {
     std::vector<TimeSheetLine> lines;
-    xbase::Cursor gross = db.cursor("GROSS");
-    gross.setTag("TAG3");
+    xbase::Cursor& gross = tables.payLines;
     const std::string key = Week2(taxWeek) + Emp5(empNo) + std::string(payNdx);
     gross.setScope(key, key);
-    xbase::Cursor rates = db.cursor("RATES1");
-    rates.setTag("TAG2");
+    xbase::Cursor& rates = tables.rates;
     for (bool ok = gross.first(); ok; ok = gross.next()) {
         TimeSheetLine l;
         l.line.total = gross.getMoney("TOTAL");
@@ -229,27 +232,32 @@ std::vector<TimeSheetLine> ReadTimeSheetLines(xbase::Database& db, int taxWeek, 
         }
         lines.push_back(std::move(l));
     }
+    gross.clearScope();
     return lines;
 }
 
 SheetInput ReadSheetInput(xbase::Database& db, const PayRun& run, int empNo,
                           std::string_view payNdx) {
+    ProcessingTables tables(db);
+    return ReadSheetInput(tables, run, empNo, payNdx);
+}
+
+SheetInput ReadSheetInput(ProcessingTables& tables, const PayRun& run, int empNo,
+                          std::string_view payNdx) {
+    xbase::Database& db = tables.db;
     SheetInput in;
     in.run = run;
-    xbase::Cursor emp = db.cursor("EMPLOYEE");
-    emp.setTag("TAG1");
+    xbase::Cursor& emp = tables.employee;
     if (!emp.seek(double(empNo))) throw std::runtime_error("Employee not found");
     in.employee = ReadEmployee(emp);
 
-    xbase::Cursor ded = db.cursor("DEDUCTION");
-    ded.setTag("TAG1");
+    xbase::Cursor& ded = tables.deduction;
     if (ded.seek(double(empNo))) {
         in.deductions = ReadDeductions(ded);
         in.employee.prsa.prsaActive = in.deductions->prsaActive;
     }
 
-    xbase::Cursor weekly = db.cursor("WEEKLY");
-    weekly.setTag("TAG1");
+    xbase::Cursor& weekly = tables.weekly;
     const std::string key = TimeSheetKey(run.taxWeek, empNo, payNdx);
     if (!weekly.seek(key)) throw std::runtime_error("Time Sheet not found!");
     SheetSnapshot& s = in.sheet;
@@ -265,11 +273,10 @@ SheetInput ReadSheetInput(xbase::Database& db, const PayRun& run, int empNo,
 
     // The totals come from the pay lines, through the one classifier the
     // time-sheet form and the integrity check use.
-    const std::vector<TimeSheetLine> lines = ReadTimeSheetLines(db, run.taxWeek, empNo, payNdx);
+    const std::vector<TimeSheetLine> lines = ReadTimeSheetLines(tables, run.taxWeek, empNo, payNdx);
     s.totals = RecalcTimeSheetTotals(lines, in.employee.extPrsi.starts_with("Y"), s.dbNonTax);
 
-    xbase::Cursor gross = db.cursor("GROSS");
-    gross.setTag("TAG5");
+    xbase::Cursor& gross = tables.expenseLines;
     gross.setScope(key + "0000", key + "9999");
     for (bool ok = gross.first(); ok; ok = gross.next()) {
         const std::string expCode = gross.getString("ExpCode");
@@ -277,12 +284,12 @@ SheetInput ReadSheetInput(xbase::Database& db, const PayRun& run, int empNo,
         s.expenseLines.push_back({gross.getString("RateCode"), expCode, gross.getString("DESC"),
                                   gross.getMoney("TOTAL"), gross.getMoney("UNITS")});
     }
+    gross.clearScope();
 
-    in.others = ReadOtherSheets(db, run.taxWeek, empNo, payNdx);
+    in.others = ReadOtherSheets(tables.payment, run.taxWeek, empNo, payNdx);
 
     if (in.employee.lastProc <= 0) {
-        xbase::Cursor hist = db.cursor("EMPHIST");
-        hist.setTag("TAG1");
+        xbase::Cursor& hist = tables.history;
         if (hist.seek(double(empNo))) {
             EmploymentHistory h;
             h.mysGrsPay = hist.getMoney("MYS_GRSPAY");
@@ -303,8 +310,7 @@ SheetInput ReadSheetInput(xbase::Database& db, const PayRun& run, int empNo,
         }
     }
 
-    xbase::Cursor p45 = db.cursor("OLDEMPP45");
-    p45.setTag("TAG1");
+    xbase::Cursor& p45 = tables.previousEmployment;
     const std::string empText = std::to_string(empNo);
     p45.setScope(empText, empText);
     for (bool ok = p45.first(); ok; ok = p45.next()) {
@@ -313,6 +319,7 @@ SheetInput ReadSheetInput(xbase::Database& db, const PayRun& run, int empNo,
                                           p45.getMoney("P45TAX"), p45.getMoney("P45_USCGRS"),
                                           p45.getMoney("P45_USCPD")});
     }
+    p45.clearScope();
 
     if (in.deductions && in.deductions->prsaActive && in.sheet.mainSheet())
         in.priorPrsaRelief = PriorPrsaReliefOfEmployee(db, empNo);
@@ -389,11 +396,11 @@ int PeriodOutcome::failedCount() const {
 namespace {
 
 // Computes and writes one sheet into the open write group.
-Money ProcessOneSheet(xbase::Database& db, const PayRun& run, const PeriodSheet& sheet,
+Money ProcessOneSheet(ProcessingTables& tables, const PayRun& run, const PeriodSheet& sheet,
                       const PostObserver& afterPost) {
-    const SheetInput in = ReadSheetInput(db, run, sheet.empNo, sheet.payNdx);
+    const SheetInput in = ReadSheetInput(tables, run, sheet.empNo, sheet.payNdx);
     const SheetResult result = ComputeSheet(in);
-    WriteSheetRecords(db, in, result, afterPost);
+    WriteSheetRecords(tables, in, result, afterPost);
     return result.netPay;
 }
 
@@ -418,18 +425,20 @@ PeriodOutcome ProcessPayPeriod(xbase::Database& db, const PayRun& run,
     const int total = static_cast<int>(chosen.size());
     const std::size_t groupSize =
         static_cast<std::size_t>(std::max(1, options.sheetsPerWriteGroup));
+    ProcessingTables tables(db);
 
     // One sheet in a group of its own.
     auto processAlone = [&](const PeriodSheet& s) {
         SheetOutcome o{s.empNo, s.payNdx, false, {}, {}};
         auto tx = db.beginTransaction();
         try {
-            o.netPay = ProcessOneSheet(db, run, s, options.afterPost);
+            o.netPay = ProcessOneSheet(tables, run, s, options.afterPost);
             tx.commit();
             ++outcome.writeGroups;
             o.processed = true;
         } catch (...) {
             o.error = FailureText(std::current_exception());
+            tables.cancelEdits();
             if (tx.active()) tx.rollback();
         }
         outcome.sheets.push_back(std::move(o));
@@ -448,13 +457,14 @@ PeriodOutcome ProcessPayPeriod(xbase::Database& db, const PayRun& run,
             auto tx = db.beginTransaction();
             try {
                 for (std::size_t i = begin; i < end; ++i) {
-                    const Money net = ProcessOneSheet(db, run, chosen[i], options.afterPost);
+                    const Money net = ProcessOneSheet(tables, run, chosen[i], options.afterPost);
                     batch.push_back({chosen[i].empNo, chosen[i].payNdx, true, {}, net});
                 }
                 tx.commit();
                 ++outcome.writeGroups;
             } catch (...) {
                 failed = true;
+                tables.cancelEdits();
                 if (tx.active()) tx.rollback();
             }
         }

@@ -46,12 +46,16 @@ std::vector<PeriodSheet> ListPeriodSheets(xbase::Database& db, const PayRun& run
 // line classifier reads them.
 std::vector<TimeSheetLine> ReadTimeSheetLines(xbase::Database& db, int taxWeek, int empNo,
                                               std::string_view payNdx);
+std::vector<TimeSheetLine> ReadTimeSheetLines(ProcessingTables& tables, int taxWeek, int empNo,
+                                              std::string_view payNdx);
 
 // Everything the engine reads for one sheet, from the tables as they are
 // now (earlier sheets of the run included).  The sheet's totals are
 // recomputed from its pay lines.  Throws std::runtime_error with "Time Sheet
 // not found!" when the sheet is missing, and for a missing employee.
 SheetInput ReadSheetInput(xbase::Database& db, const PayRun& run, int empNo,
+                          std::string_view payNdx);
+SheetInput ReadSheetInput(ProcessingTables& tables, const PayRun& run, int empNo,
                           std::string_view payNdx);
 
 struct SheetOutcome {

@@ -182,6 +182,14 @@ TEST(PaymentWriter, DeductionsPrsaAndExpensesAreRecorded) {
     EXPECT_EQ(p.getMoney("ACTPAY"),
               p.getMoney("NETPAYPER") + Euro("9.60") - Euro("40") - Euro("25"));
     EXPECT_EQ(p.getMoney("NonTaxDeds"), Euro("65"));
+
+    // The form had counted the expense as taxable; the sheet's totals were
+    // recomputed through the shared line classifier before the calculation
+    // and stored with it.
+    auto w = demo.row("WEEKLY", "TAG1", Key(1, 1, "01"));
+    EXPECT_EQ(w.getMoney("TAXABLE"), Euro("780"));
+    EXPECT_EQ(w.getMoney("GROSSPAY"), Euro("780"));
+    EXPECT_EQ(w.getMoney("NonGrPay"), Euro("9.60"));
 }
 
 std::map<std::string, std::string> TableFiles(const std::filesystem::path& folder) {

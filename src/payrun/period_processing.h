@@ -77,8 +77,13 @@ struct PeriodOutcome {
 // the number chosen.
 using ProcessProgress = std::function<void(int done, int total)>;
 
+// Whole sheets per write group unless told otherwise: few enough that a
+// failed group is soon redone sheet by sheet, many enough that a run of
+// thousands of sheets flushes the disk a few dozen times, not thousands.
+inline constexpr int kSheetsPerWriteGroup = 250;
+
 struct ProcessOptions {
-    int sheetsPerWriteGroup = 1;
+    int sheetsPerWriteGroup = kSheetsPerWriteGroup;
     PostObserver afterPost;  // tests: fail a sheet part-way
 };
 

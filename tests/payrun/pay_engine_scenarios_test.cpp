@@ -438,4 +438,47 @@ TEST(PayEngineScenarios, ContractEmployeePaysNoTaxOrPrsi) {
     EXPECT_EQ(r.payment.text("SubmitCfm"), "X");
 }
 
+// A new employee's first payment in week 5 starts from the earlier
+// employment of the year (4,000 pay, 500 tax, 80 USC on 4,000, four weeks
+// of A1): net taxable to date 5,000 against 4,230.80 of cut-off, so
+// 846.16 + 307.68 - 384.65 - 500 = 269.19 tax; USC on 5,000 with five weeks
+// of bands 106.35 less 80.  In week 1 the earlier figures are not used.
+TEST(PayEngineScenarios, FirstPaymentTakesTheEarlierEmploymentOfTheYear) {
+    tv::EmploymentHistory h;
+    h.mysGrsPay = M("4000");
+    h.thisEmpPay = M("4000");
+    h.thisEmpTax = M("500");
+    h.mysUscPd = M("80");
+    h.grossLevy = M("4000");
+    h.totalEe = M("164");
+    h.totalEr = M("446");
+    h.prsiClass[0] = "A1";
+    h.insWeeks[0] = 4;
+    tv::SheetInput in{Weekly(5), Single("C"), {}, Pay("1000"), {}, h, {}, {}, {}};
+    const tv::SheetResult r = tv::ComputeSheet(in);
+    EXPECT_TRUE(r.historyUsed);
+    EXPECT_EQ(r.tax, M("269.19"));
+    EXPECT_EQ(r.usc, M("26.35"));
+    EXPECT_EQ(r.ytd.tax, M("769.19"));
+    EXPECT_EQ(r.ytd.eePrsi, M("205.00"));
+    EXPECT_EQ(r.historyClassMoves, (std::vector<tv::ClassMove>{{"A1", 4}}));
+    EXPECT_EQ(r.employee.integer("INSWEEKS"), 5);
+
+    in.run = Weekly(1);
+    const tv::SheetResult first = tv::ComputeSheet(in);
+    EXPECT_FALSE(first.historyUsed);
+    EXPECT_EQ(first.tax, M("153.84"));
+}
+
+// A sheet entered as a net of 654.28 finds the 780.00 a week that pays it
+// (tax 79.07, USC 14.67, PRSI 31.98).
+TEST(PayEngineScenarios, NetToGrossSheetFindsTheTaxablePay) {
+    tv::SheetInput in{Weekly(1), Single("C"), {}, Pay("654.28"), {}, {}, {}, {}, {}};
+    in.sheet.netToGross = true;
+    const tv::SheetResult r = tv::ComputeSheet(in);
+    EXPECT_EQ(r.payment.money("GROSS_PAY"), M("780.00"));
+    EXPECT_EQ(r.netPay, M("654.28"));
+    EXPECT_TRUE(r.netToGross);
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "common/write_denied.h"
 #include "payrun/period_processing.h"
 #include "period_processing_fixture.h"
 
@@ -272,6 +273,29 @@ TEST(PaymentWriter, RunGoesOnAfterAFailedSheetAndReportsIt) {
         EXPECT_TRUE(again.sheets[0].processed);
         EXPECT_EQ(demo.row("PAYMENT", "TAG4", Key(1, 1, "01")).getMoney("TAXPDPER"), Euro("79.07"));
     }
+}
+
+// A company folder that refuses the write group's journal: every sheet
+// fails with the reason, and the tables stay as they were.
+TEST(PaymentWriter, UnwritableCompanyFolderFailsEverySheetAndWritesNothing) {
+    tvtest::DemoPayRun demo;
+    demo.addSheet(1, 1, "01", {{"Basic Pay", "1", "780"}});
+    demo.addSheet(1, 4, "01", {{"Basic Pay", "1", "620"}});
+    demo.db().closeAll();
+    const auto before = TableFiles(demo.folder());
+    tv::PeriodOutcome out;
+    {
+        tvtest::ScopedWriteDenied denied({demo.folder()});
+        if (!denied.available()) GTEST_SKIP() << "cannot make the folder read-only here";
+        out = tv::ProcessPayPeriod(demo.db(), kWeek1);
+    }
+    ASSERT_EQ(out.sheets.size(), 2u);
+    for (const tv::SheetOutcome& s : out.sheets) {
+        EXPECT_FALSE(s.processed);
+        EXPECT_FALSE(s.error.empty());
+    }
+    demo.db().closeAll();
+    EXPECT_TRUE(TableFiles(demo.folder()) == before);
 }
 
 }  // namespace

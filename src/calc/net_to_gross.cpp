@@ -65,6 +65,7 @@ Money CalcTrialNetPay(const TrialNetPayContext& ctx, const NetToGrossArgs& args,
     taxIn.ppsnBlank = ctx.ppsnBlank;
     taxIn.emergencyPeriods = ctx.emergencyPeriods;
     taxIn.contract = ctx.prsiFlags.contract;
+    taxIn.holidayPeriods = holidayPeriods;
     const Money tax = CalcSheetIncomeTax(taxIn).tax;
 
     // Employee PRSI on the period's sheets together, less what the other

@@ -144,11 +144,20 @@ SheetTax CalcSheetIncomeTax(const SheetTaxInput& in) {
         if (in.otherTaxPaid + tax < Money()) tax = Money();
     } else {
         const Money pay = in.otherTaxablePay + in.sheetNetTaxable;
-        if (in.ppsnBlank || in.emergencyPeriods >= EmergencyPeriodAllowance(in.payInterval)) {
+        // The same cut-off the preview shows: one emergency period's for the
+        // sheet and one for each holiday period, none once the emergency
+        // periods are used up.
+        static constexpr std::string_view kIntervals[] = {"W", "F", "M"};
+        const std::string_view interval =
+            kIntervals[in.payInterval >= 1 && in.payInterval <= 2 ? in.payInterval : 0];
+        const Money cutOff = in.ppsnBlank
+                                 ? Money()
+                                 : EmergencyCutOffToDate(0, 0, in.holidayPeriods, "E", interval,
+                                                         in.emergencyPeriods, Money());
+        if (cutOff.isZero()) {
             r.higherRateTax = pay * kHigherTaxRate;
             r.sheetCutOff = Money();
         } else {
-            const Money cutOff = RunEmergencyCutOff(in.payInterval);
             r.sheetCutOff = cutOff;
             if (pay <= cutOff) {
                 r.standardRateTax = pay * kStandardTaxRate;

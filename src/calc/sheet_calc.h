@@ -71,6 +71,9 @@ struct SheetTaxInput {
     bool ppsnBlank = false;    // RSINO blank
     int emergencyPeriods = 0;  // EMERGWK before the sheet
     bool contract = false;     // CONTRACT: no tax
+    // Holiday periods paid with the sheet: on the emergency basis each gets
+    // its own period's cut-off, as EmergencyCutOffToDate gives the preview.
+    int holidayPeriods = 0;
 };
 
 struct SheetTax {

@@ -1,0 +1,259 @@
+#include "payrun/payment_writer.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "data/audit_trail.h"
+
+namespace tv {
+
+namespace {
+
+class Poster {
+public:
+    Poster(const PostObserver& observer, std::string_view key) : observer_(observer), key_(key) {}
+    void post(xbase::Cursor& c) {
+        c.post();
+        count();
+    }
+    // Counts a record posted by someone else (the audit line).
+    void count() {
+        ++posts_;
+        if (observer_) observer_(key_, posts_);
+    }
+
+private:
+    const PostObserver& observer_;
+    std::string_view key_;
+    int posts_ = 0;
+};
+
+void SetFields(xbase::Cursor& c, const RecordValues& values) {
+    for (const auto& [name, value] : values.fields()) {
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, Money>)
+                    c.setMoney(name, v);
+                else if constexpr (std::is_same_v<T, std::int64_t>)
+                    c.setInt(name, v);
+                else if constexpr (std::is_same_v<T, std::string>)
+                    c.setString(name, v);
+                else if constexpr (std::is_same_v<T, Date>)
+                    c.setDate(name, v);
+                else
+                    c.setBool(name, v);
+            },
+            value);
+    }
+}
+
+std::string EmpKey(int empNo) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%5d", empNo);
+    return buf;
+}
+
+// Adds weeks to the employee's row of a class, or adds the row.
+void MoveClassWeeks(xbase::Cursor& hist, int empNo, const ClassMove& move, Poster& poster) {
+    std::string cls = move.prsiClass;
+    cls.resize(2, ' ');
+    if (hist.seek(cls + EmpKey(empNo))) {
+        hist.edit();
+        hist.setInt("NOWEEKS", hist.getInt("NOWEEKS") + move.weeks);
+    } else {
+        hist.append();
+        hist.setString("CLASS", move.prsiClass);
+        hist.setInt("EMPNO", empNo);
+        hist.setInt("NOWEEKS", move.weeks);
+    }
+    poster.post(hist);
+}
+
+// The sheet's expense and benefit items: one row per line, for each rate
+// code that has no row for this payslip yet.
+void WriteExpenseRows(xbase::Cursor& exp, const SheetInput& in, int psn, Poster& poster) {
+    if (in.sheet.expenseLines.empty()) return;
+    char seq[8];
+    std::snprintf(seq, sizeof seq, "%3d", psn);
+    std::string currentRate;
+    bool rateHasRow = false;
+    bool first = true;
+    for (const auto& line : in.sheet.expenseLines) {
+        if (first || line.rateCode != currentRate) {
+            std::string code = line.rateCode;
+            code.resize(4, ' ');
+            rateHasRow = exp.seek(EmpKey(in.employee.empNo) + code + seq);
+            currentRate = line.rateCode;
+            first = false;
+        }
+        if (rateHasRow) continue;
+        exp.append();
+        exp.setInt("EMPNO", in.employee.empNo);
+        exp.setString("RateCode", line.rateCode);
+        exp.setString("EXPCODE", line.expCode);
+        exp.setString("ExpDESC", line.desc);
+        exp.setMoney("AMOUNT", line.total);
+        exp.setDate("EXPAYDATE", in.run.payDate);
+        exp.setInt("NUMDAYS", line.expCode == "0200" ? line.units.units() / 10000 : 0);
+        exp.setInt("PSeqNum", psn);
+        exp.setString("SubmitCfm", "N");
+        poster.post(exp);
+    }
+}
+
+}  // namespace
+
+ProcessingTables::ProcessingTables(xbase::Database& database)
+    : db(database),
+      employee(db.cursor("EMPLOYEE")),
+      deduction(db.cursor("DEDUCTION")),
+      weekly(db.cursor("WEEKLY")),
+      payLines(db.cursor("GROSS")),
+      expenseLines(db.cursor("GROSS")),
+      rates(db.cursor("RATES1")),
+      payment(db.cursor("PAYMENT")),
+      history(db.cursor("EMPHIST")),
+      previousEmployment(db.cursor("OLDEMPP45")),
+      prsaInfo(db.cursor("PRSAINFO")),
+      classHistory(db.cursor("CLASSHIST")),
+      expenses(db.cursor("EXPBENEFIT")),
+      deductionLines(db.cursor("PAYDED")) {
+    employee.setTag("TAG1");
+    deduction.setTag("TAG1");
+    weekly.setTag("TAG1");
+    payLines.setTag("TAG3");
+    expenseLines.setTag("TAG5");
+    rates.setTag("TAG2");
+    payment.setTag("TAG4");
+    history.setTag("TAG1");
+    previousEmployment.setTag("TAG1");
+    classHistory.setTag("TAG1");
+    expenses.setTag("TAG6");
+}
+
+void ProcessingTables::cancelEdits() {
+    for (xbase::Cursor* c :
+         {&employee, &deduction, &weekly, &payLines, &expenseLines, &rates, &payment, &history,
+          &previousEmployment, &prsaInfo, &classHistory, &expenses, &deductionLines}) {
+        if (c->state() != xbase::Cursor::State::Browse) c->cancel();
+        if (c->hasScope()) c->clearScope();
+    }
+}
+
+void WriteSheetRecords(xbase::Database& db, const SheetInput& in, const SheetResult& r,
+                       const PostObserver& afterPost) {
+    ProcessingTables tables(db);
+    WriteSheetRecords(tables, in, r, afterPost);
+}
+
+void WriteSheetRecords(ProcessingTables& tables, const SheetInput& in, const SheetResult& r,
+                       const PostObserver& afterPost) {
+    xbase::Database& db = tables.db;
+    if (!db.inTransaction())
+        throw std::logic_error("a sheet's records are written inside a write group");
+    Poster poster(afterPost, r.key);
+    const int empNo = in.employee.empNo;
+
+    xbase::Cursor& hist = tables.classHistory;
+    for (const ClassMove& m : r.historyClassMoves) MoveClassWeeks(hist, empNo, m, poster);
+
+    WriteExpenseRows(tables.expenses, in, r.payslipSeqNo, poster);
+
+    xbase::Cursor& p45 = tables.previousEmployment;
+    for (std::uint32_t recNo : r.previousEmploymentsUsed) {
+        if (!p45.go(recNo)) throw std::runtime_error("previous employment row went missing");
+        p45.edit();
+        p45.setBool("PROCESSED", true);
+        p45.setDate("PAYRUNDATE", in.run.payDate);
+        p45.setInt("WEEKNO", in.run.taxWeek);
+        p45.setString("PayNdx", in.sheet.payNdx);
+        poster.post(p45);
+    }
+
+    if (r.historyUsed) {
+        xbase::Cursor& eh = tables.history;
+        if (eh.seek(double(empNo))) {
+            eh.edit();
+            eh.setBool("PROCESSED", true);
+            poster.post(eh);
+        }
+    }
+
+    if (r.prsaInfo) {
+        xbase::Cursor& prsa = tables.prsaInfo;
+        prsa.append();
+        SetFields(prsa, *r.prsaInfo);
+        poster.post(prsa);
+    }
+
+    for (const ClassMove& m : r.classMoves) MoveClassWeeks(hist, empNo, m, poster);
+
+    xbase::Cursor& ded = tables.deductionLines;
+    for (const RecordValues& line : r.deductionLines) {
+        ded.append();
+        SetFields(ded, line);
+        poster.post(ded);
+    }
+
+    xbase::Cursor& emp = tables.employee;
+    if (!emp.seek(double(empNo))) throw std::runtime_error("employee not found");
+    emp.edit();
+    SetFields(emp, r.employee);
+    poster.post(emp);
+
+    xbase::Cursor& pay = tables.payment;
+    if (pay.seek(r.key))
+        pay.edit();
+    else
+        pay.append();
+    SetFields(pay, r.payment);
+    poster.post(pay);
+
+    WritePaymentAuditEntry(db, "Add", "Payment Processed ",
+                           in.employee.firstName + " " + in.employee.lastName, "P", pay,
+                           r.netToGross);
+    poster.count();
+
+    xbase::Cursor& weekly = tables.weekly;
+    if (!weekly.seek(r.key)) throw std::runtime_error("Time Sheet not found!");
+    weekly.edit();
+    const TimeSheetTotals& t = in.sheet.totals;
+    weekly.setMoney("TAXABLE", t.taxable);
+    weekly.setMoney("NONTAXABLE", t.nonTaxable);
+    weekly.setMoney("GROSSPAY", t.grossPay);
+    weekly.setMoney("BIK_AMT", t.bikAmt);
+    weekly.setMoney("PHI_AMT", t.phiAmt);
+    weekly.setMoney("MEDINSBIK", t.medInsBik);
+    weekly.setMoney("SBR_AMT", t.sbrAmt);
+    weekly.setMoney("USC_EXMPT", t.uscExmpt);
+    weekly.setMoney("NTUSC_EXM", t.ntUscExm);
+    weekly.setMoney("PRSI_EXMPT", t.prsiExmpt);
+    weekly.setMoney("NTPRSI_EXM", t.ntPrsiExm);
+    weekly.setMoney("LS_TAX", t.lsTax);
+    weekly.setMoney("LS_NONTAX", t.lsNonTax);
+    weekly.setMoney("NonGrPay", t.nonGrPay);
+    weekly.setMoney("SmBnExmpt", t.smBnExmpt);
+    weekly.setMoney("CNETPAY", r.netPay);
+    weekly.setMoney("CACTPAY", r.actualPay);
+    weekly.setBool("PROCESSED", true);
+    poster.post(weekly);
+}
+
+void MarkTaxCalendar(xbase::Database& db, const PayRun& run) {
+    xbase::Cursor cal = db.cursor("TAXCAL");
+    const char* flag = run.payInterval == 0   ? "WEEK_UPD"
+                       : run.payInterval == 1 ? "FN_UPDATE"
+                                              : "MTH_UPDATE";
+    const bool byMonth = run.payInterval == 2;
+    for (bool ok = cal.first(); ok; ok = cal.next()) {
+        const bool match =
+            byMonth ? cal.getInt("MONTHNO") == run.taxMonth : cal.getInt("WEEKNO") == run.taxWeek;
+        if (!match) continue;
+        cal.edit();
+        cal.setBool(flag, true);
+        cal.post();
+    }
+}
+
+}  // namespace tv

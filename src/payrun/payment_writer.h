@@ -1,0 +1,62 @@
+#pragma once
+// Writes what the engine computed for one time sheet: the PAYMENT record
+// (overwriting one with the same key), its PAYDED lines, the PRSAINFO row,
+// the sheet's EXPBENEFIT rows, the CLASSHIST moves, the employee's new
+// year-to-date figures, the marks on OLDEMPP45, EMPHIST and WEEKLY (with the
+// recomputed totals), and one audit line.
+//
+// The writer posts into the caller's write group and never commits: the
+// caller (period_processing.h) opens one group per sheet, or per batch of
+// whole sheets, so that a sheet is either written completely or not at all.
+// A table failure reaches the caller as xbase::XbaseError.
+
+#include <functional>
+#include <string_view>
+
+#include "payrun/pay_engine.h"
+#include "platform/xbase/xbase.h"
+
+namespace tv {
+
+// Called after each record the writer posts, with the sheet's key and the
+// number posted so far for the sheet; a test throws from it to fail a sheet
+// part-way.
+using PostObserver = std::function<void(std::string_view sheetKey, int postsSoFar)>;
+
+// Cursors on the tables processing reads and writes, opened once for a run
+// (opening a table by name looks in the folder each time).
+struct ProcessingTables {
+    explicit ProcessingTables(xbase::Database& database);
+    // Drops any edit and scope left by a sheet that failed, before its write
+    // group is rolled back.
+    void cancelEdits();
+
+    xbase::Database& db;
+    xbase::Cursor employee;            // EMPLOYEE, TAG1
+    xbase::Cursor deduction;           // DEDUCTION, TAG1
+    xbase::Cursor weekly;              // WEEKLY, TAG1
+    xbase::Cursor payLines;            // GROSS, TAG3
+    xbase::Cursor expenseLines;        // GROSS, TAG5
+    xbase::Cursor rates;               // RATES1, TAG2
+    xbase::Cursor payment;             // PAYMENT, TAG4
+    xbase::Cursor history;             // EMPHIST, TAG1
+    xbase::Cursor previousEmployment;  // OLDEMPP45, TAG1
+    xbase::Cursor prsaInfo;            // PRSAINFO
+    xbase::Cursor classHistory;        // CLASSHIST, TAG1
+    xbase::Cursor expenses;            // EXPBENEFIT, TAG6
+    xbase::Cursor deductionLines;      // PAYDED
+};
+
+// `tables.db` must be inside a write group (throws std::logic_error
+// otherwise).
+void WriteSheetRecords(ProcessingTables& tables, const SheetInput& in, const SheetResult& result,
+                       const PostObserver& afterPost = {});
+void WriteSheetRecords(xbase::Database& db, const SheetInput& in, const SheetResult& result,
+                       const PostObserver& afterPost = {});
+
+// Marks the run's period as processed in TAXCAL: WEEK_UPD on the tax week
+// (weekly), FN_UPDATE on the tax week that ends the fortnight (fortnightly),
+// MTH_UPDATE on every week of the tax month (monthly).
+void MarkTaxCalendar(xbase::Database& db, const PayRun& run);
+
+}  // namespace tv

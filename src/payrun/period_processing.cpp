@@ -1,0 +1,491 @@
+#include "payrun/period_processing.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+
+#include "calc/calc_routines.h"
+#include "payrun/calc_tables.h"
+
+namespace tv {
+
+namespace {
+
+std::string Week2(int week) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%2d", week);
+    return buf;
+}
+
+std::string Emp5(int empNo) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%5d", empNo);
+    return buf;
+}
+
+EmployeeSnapshot ReadEmployee(const xbase::Cursor& e) {
+    EmployeeSnapshot s;
+    s.empNo = static_cast<int>(e.getInt("EMPNO"));
+    s.firstName = e.getString("FNAME");
+    s.lastName = e.getString("LNAME");
+    s.taxBasis = e.getString("TAXBASIS");
+    s.rsiNo = e.getString("RSINO");
+    s.prsiFlags.director = e.getBool("DIRECTOR");
+    s.prsiFlags.fasScheme = e.getBool("FASSCHEM");
+    s.prsiFlags.minor = e.getBool("MINOR");
+    s.prsiFlags.retired = e.getBool("RETIRED");
+    s.prsiFlags.classJ = e.getBool("CLASSJ");
+    s.prsiFlags.contract = e.getBool("CONTRACT");
+    s.ceased = e.getBool("CEASED");
+    s.finishDate = e.getDate("FINISHDATE");
+    s.extPrsi = e.getString("EXT_PRSI");
+    s.extFmUsc = e.getString("EXTFMUSC");
+    s.uscW53 = e.getString("USC_W53");
+    s.emergWk = static_cast<int>(e.getInt("EMERGWK"));
+    s.lastPsn = static_cast<int>(e.getInt("LastPSN"));
+    s.lastProc = static_cast<int>(e.getInt("LASTPROC"));
+    s.insWeeks = static_cast<int>(e.getInt("INSWEEKS"));
+    s.medInsBik = e.getMoney("MEDINSBIK");
+    s.aTaxCredit = e.getMoney("ATAXCREDIT");
+    s.aCutOff1 = e.getMoney("ACUTOFF1");
+    s.aUscCutOff = {e.getMoney("AUCUTOF1"), e.getMoney("AUCUTOF2"), e.getMoney("AUCUTOF3")};
+    s.uscRates = {e.getMoney("USCRATE1"), e.getMoney("USCRATE2"), e.getMoney("USCRATE3"),
+                  e.getMoney("USCRATE4")};
+    s.lptAmt = e.getMoney("LPT_AMT");
+    s.prsa.prsaCertType = e.getString("PRSACERTTP");
+    s.prsa.annSalary = e.getMoney("ANNSALARY");
+    s.prsa.dob = e.getDate("DOB");
+    s.prsa.startDate = e.getDate("STARTDATE");
+    s.prsa.racOth = e.getMoney("RAC_OTH");
+    s.provId = e.getString("PROVID");
+    s.prsaScheme = e.getString("PRSASCHEME");
+    s.psNote = e.getString("PS_Note");
+    s.csoType = e.getString("CSO_TYPE");
+    s.csoCate = e.getString("CSO_CATE");
+    s.nesCode = e.getString("NESCODE");
+    s.rpnNum = e.getString("RPNNum");
+    s.basicPay = e.getMoney("BASICPAY");
+    YearToDate& y = s.ytd;
+    y.creditUsed = e.getMoney("CUMTXCRD");
+    y.pay = e.getMoney("CUMPAY");
+    y.taxable = e.getMoney("CumTaxable");
+    y.netTaxable = e.getMoney("CumNetTxlPay");
+    y.nonGrossPay = e.getMoney("CumNonGP");
+    y.tax = e.getMoney("CUMTAX");
+    y.cutOffUsed = e.getMoney("CUMCUTOFF");
+    y.nonTax = e.getMoney("CUMNONTAX");
+    y.prsi = e.getMoney("CUMRSI");
+    y.net = e.getMoney("CUMNETT");
+    y.actualPay = e.getMoney("CUMACTPAY");
+    y.eePrsi = e.getMoney("CUMEERSI");
+    y.erPrsi = e.getMoney("CUMERRSI");
+    y.dbNonTax = e.getMoney("CUMDBNTX");
+    y.uscGross = e.getMoney("CUMGSLEVY");
+    y.uscPaid = e.getMoney("CUMUSCPaid");
+    y.lptPaid = e.getMoney("LPT_PAID");
+    y.erPrsa = e.getMoney("CumERPSA");
+    return s;
+}
+
+StandingDeductions ReadDeductions(const xbase::Cursor& d) {
+    StandingDeductions s;
+    s.pension = d.getMoney("PENSION");
+    s.penActive = d.getBool("PENACTIVE");
+    s.penNoTax = d.getBool("PENNOTAX");
+    s.penDesc = d.getString("PENDESC");
+    s.nomPen = d.getString("NOMPEN");
+    s.nomPenEr = d.getString("NOMPENER");
+    s.erPenCont = d.getMoney("ERPENCONT");
+    s.health = d.getMoney("HEALTHINS");
+    s.healthAct = d.getBool("HEALTHACT");
+    s.hlthNoTax = d.getBool("HLTHNOTAX");
+    s.hlthNoRsi = d.getBool("HLTHNORSI");
+    s.healthDesc = d.getString("HEALTHDESC");
+    s.nomHlth = d.getString("NOMHLTH");
+    s.nomHlthEr = d.getString("NOMHLTHER");
+    s.hlthErCont = d.getMoney("HLTHERCONT");
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i + 1);
+        auto& g = s.general[static_cast<std::size_t>(i)];
+        g.amount = d.getMoney("DEDUCT" + n);
+        g.active = d.getBool("D" + n + "ACTIVE");
+        g.noTax = d.getBool("D" + n + "NOTAX");
+        g.noRsi = d.getBool("D" + n + "NORSI");
+        g.noLevy = d.getBool("D" + n + "NOLEVY");
+        g.desc = d.getString("DED" + n + "DESC");
+        g.nomEe = d.getString("NOMEE" + n);
+        g.nomEr = d.getString("NOMER" + n);
+        g.erCont = d.getMoney("D" + n + "ERCONT");
+    }
+    s.prsaEe = d.getMoney("PRSAEE");
+    s.prsaEr = d.getMoney("PRSAER");
+    s.prsaActive = d.getBool("PRSA_ACTIV");
+    s.nomPrsa = d.getString("NOMPRSA");
+    s.nomPrsaEr = d.getString("NOMPRSAER");
+    s.racAmt = d.getMoney("RAC_AMT");
+    s.racActive = d.getBool("RAC_ACTIV");
+    s.racNoTax = d.getBool("RAC_NOTAX");
+    s.nomRac = d.getString("NOMRAC");
+    s.prdAmt = d.getMoney("PRD_AMT");
+    s.prdActive = d.getBool("PRDACTIVE");
+    s.nomPrd = d.getString("NOM_PRD");
+    s.nomLpt = d.getString("NOM_LPT");
+    return s;
+}
+
+// The employee's other processed sheets of the period, from their payments.
+OtherSheets ReadOtherSheets(xbase::Cursor& pay, int taxWeek, int empNo, std::string_view payNdx) {
+    OtherSheets o;
+    const std::string prefix = Week2(taxWeek) + Emp5(empNo);
+    pay.setScope(prefix + "01", prefix + "99");
+    std::vector<std::pair<std::string, int>> classes;  // in the order met
+    auto addWeeks = [&](const std::string& cls, int weeks) {
+        if (cls.empty()) return;
+        for (auto& c : classes)
+            if (c.first == cls) {
+                c.second += weeks;
+                return;
+            }
+        classes.emplace_back(cls, weeks);
+    };
+    for (bool ok = pay.first(); ok; ok = pay.next()) {
+        const std::string ndx = pay.getString("PayNdx");
+        if (ndx == payNdx) continue;
+        o.any = true;
+        o.grossPay += pay.getMoney("GROSS_PAY");
+        o.totals.O_USC_Pd += pay.getMoney("USCPAID");
+        o.erPrsi += pay.getMoney("ER_RSI");
+        o.totals.O_EE_PRSI += pay.getMoney("EE_RSI");
+        o.totals.O_TaxPaid += pay.getMoney("TAXPDPER");
+        o.totals.O_G_TxlPay += pay.getMoney("TXLPAYPER");
+        o.totals.O_G_USC += pay.getMoney("GL_GROSS");
+        o.erPrsiBasis += pay.getMoney("ER_PGROSS");
+        o.totals.O_G_EE_PRSI += pay.getMoney("EE_PGROSS");
+        const bool main = ndx == "01";
+        if (main) {
+            o.priorPrimary = true;
+            const std::string basis = pay.getString("TAXBASIS");
+            o.ptTaxBasis = basis.empty() ? ' ' : basis[0];
+        }
+        const std::string cls = pay.getString("PRSICLASS");
+        const int weeks = static_cast<int>(pay.getInt("INSWEEKS"));
+        if ((main || cls != "M") && weeks != 0) {
+            addWeeks(cls, weeks);
+            for (int slot = 2; slot <= 4; ++slot)
+                addWeeks(pay.getString("PRSICL" + std::to_string(slot)),
+                         static_cast<int>(pay.getInt("INSWKS" + std::to_string(slot))));
+        }
+    }
+    pay.clearScope();
+    for (const auto& c : classes)
+        if (c.second != 0) {
+            o.ptClass1 = c.first;
+            o.ptInsWk1 = c.second;
+            break;
+        }
+    return o;
+}
+
+}  // namespace
+
+std::vector<TimeSheetLine> ReadTimeSheetLines(xbase::Database& db, int taxWeek, int empNo,
+                                              std::string_view payNdx) {
+    ProcessingTables tables(db);
+    return ReadTimeSheetLines(tables, taxWeek, empNo, payNdx);
+}
+
+std::vector<TimeSheetLine> ReadTimeSheetLines(ProcessingTables& tables, int taxWeek, int empNo,
+                                              std::string_view payNdx) {
+    std::vector<TimeSheetLine> lines;
+    xbase::Cursor& gross = tables.payLines;
+    const std::string key = Week2(taxWeek) + Emp5(empNo) + std::string(payNdx);
+    gross.setScope(key, key);
+    xbase::Cursor& rates = tables.rates;
+    for (bool ok = gross.first(); ok; ok = gross.next()) {
+        TimeSheetLine l;
+        l.line.total = gross.getMoney("TOTAL");
+        l.line.taxable = gross.getBool("TAXABLE");
+        l.line.bik = gross.getBool("BIK");
+        l.line.phiBik = gross.getBool("PHI_BIK");
+        l.line.medIns = gross.getBool("MEDINS");
+        l.line.sbrBik = gross.getBool("SBR_BIK");
+        l.line.prsiEx = gross.getBool("PRSIEx");
+        l.line.incLevEx = gross.getBool("IncLevEx");
+        l.line.lumpSum = gross.getBool("LUMPSUM");
+        l.line.exFmGP = gross.getBool("ExFmGP");
+        std::string desc = gross.getString("DESC");
+        desc.resize(15, ' ');
+        if (rates.seek(desc)) {
+            PayRateFlags r;
+            r.rateType = rates.getString("RATETYPE");
+            r.expCode = rates.getString("ExpCode");
+            r.taxable = rates.getBool("TAXABLE");
+            r.bik = rates.getBool("BIK");
+            r.medIns = rates.getBool("MEDINS");
+            r.sbrBik = rates.getBool("SBR_BIK");
+            r.phi = rates.getBool("PHI");
+            r.incLevEx = rates.getBool("IncLevEx");
+            r.prsiEx = rates.getBool("PRSIEx");
+            r.exFmGP = rates.getBool("ExFmGP");
+            l.rate = r;
+        }
+        lines.push_back(std::move(l));
+    }
+    gross.clearScope();
+    return lines;
+}
+
+SheetInput ReadSheetInput(xbase::Database& db, const PayRun& run, int empNo,
+                          std::string_view payNdx) {
+    ProcessingTables tables(db);
+    return ReadSheetInput(tables, run, empNo, payNdx);
+}
+
+SheetInput ReadSheetInput(ProcessingTables& tables, const PayRun& run, int empNo,
+                          std::string_view payNdx) {
+    xbase::Database& db = tables.db;
+    SheetInput in;
+    in.run = run;
+    xbase::Cursor& emp = tables.employee;
+    if (!emp.seek(double(empNo))) throw std::runtime_error("Employee not found");
+    in.employee = ReadEmployee(emp);
+
+    xbase::Cursor& ded = tables.deduction;
+    if (ded.seek(double(empNo))) {
+        in.deductions = ReadDeductions(ded);
+        in.employee.prsa.prsaActive = in.deductions->prsaActive;
+    }
+
+    xbase::Cursor& weekly = tables.weekly;
+    const std::string key = TimeSheetKey(run.taxWeek, empNo, payNdx);
+    if (!weekly.seek(key)) throw std::runtime_error("Time Sheet not found!");
+    SheetSnapshot& s = in.sheet;
+    s.empNo = empNo;
+    s.payNdx = std::string(payNdx);
+    s.dbNonTax = weekly.getMoney("DB_NONTAX");
+    s.eekPsChq = weekly.getBool("EEKPSCHQ");
+    s.dbMater = weekly.getBool("DB_MATER");
+    s.inclHols = weekly.getBool("INCLHOLS");
+    s.holPers = static_cast<int>(weekly.getInt("HOLPERS"));
+    s.netToGross = weekly.getBool("NETTOGROSS");
+    s.spInsWks = static_cast<int>(weekly.getInt("SpInsWks"));
+
+    // The totals come from the pay lines, through the one classifier the
+    // time-sheet form and the integrity check use.
+    const std::vector<TimeSheetLine> lines = ReadTimeSheetLines(tables, run.taxWeek, empNo, payNdx);
+    s.totals = RecalcTimeSheetTotals(lines, in.employee.extPrsi.starts_with("Y"), s.dbNonTax);
+
+    xbase::Cursor& gross = tables.expenseLines;
+    gross.setScope(key + "0000", key + "9999");
+    for (bool ok = gross.first(); ok; ok = gross.next()) {
+        const std::string expCode = gross.getString("ExpCode");
+        if (expCode.empty()) continue;
+        s.expenseLines.push_back({gross.getString("RateCode"), expCode, gross.getString("DESC"),
+                                  gross.getMoney("TOTAL"), gross.getMoney("UNITS")});
+    }
+    gross.clearScope();
+
+    in.others = ReadOtherSheets(tables.payment, run.taxWeek, empNo, payNdx);
+
+    if (in.employee.lastProc <= 0) {
+        xbase::Cursor& hist = tables.history;
+        if (hist.seek(double(empNo))) {
+            EmploymentHistory h;
+            h.mysGrsPay = hist.getMoney("MYS_GRSPAY");
+            h.thisEmpPay = hist.getMoney("THISEMPPAY");
+            h.thisEmpTax = hist.getMoney("THISEMPTAX");
+            h.mysUscPd = hist.getMoney("MYS_USCPD");
+            h.grossLevy = hist.getMoney("GROSS_LEVY");
+            h.mysLpt = hist.getMoney("MYS_LPT");
+            h.totalEe = hist.getMoney("TOTALEE");
+            h.totalEr = hist.getMoney("TOTALER");
+            for (int i = 0; i < 5; ++i) {
+                const std::string n = std::to_string(i + 1);
+                h.prsiClass[static_cast<std::size_t>(i)] = hist.getString("PRSICLASS" + n);
+                h.insWeeks[static_cast<std::size_t>(i)] =
+                    static_cast<int>(hist.getInt("INSWEEKS" + n));
+            }
+            in.history = h;
+        }
+    }
+
+    xbase::Cursor& p45 = tables.previousEmployment;
+    const std::string empText = std::to_string(empNo);
+    p45.setScope(empText, empText);
+    for (bool ok = p45.first(); ok; ok = p45.next()) {
+        if (p45.getBool("PROCESSED")) continue;
+        in.previousEmployments.push_back({p45.recNo(), p45.getMoney("P45PAY"),
+                                          p45.getMoney("P45TAX"), p45.getMoney("P45_USCGRS"),
+                                          p45.getMoney("P45_USCPD")});
+    }
+    p45.clearScope();
+
+    if (in.deductions && in.deductions->prsaActive && in.sheet.mainSheet())
+        in.priorPrsaRelief = PriorPrsaReliefOfEmployee(db, empNo);
+    if (in.employee.prsiFlags.fasScheme)
+        in.uscGrossOfClassesA8A9 = UscGrossOfClassesA8A9(db, empNo);
+    return in;
+}
+
+std::vector<PeriodSheet> ListPeriodSheets(xbase::Database& db, const PayRun& run) {
+    const std::string interval(PayIntervalLetter(run.payInterval));
+    std::vector<PeriodSheet> list;
+    xbase::Cursor weekly = db.cursor("WEEKLY");
+    weekly.setTag("TAG1");
+    const std::string week = Week2(run.taxWeek);
+    weekly.setScope(week, week);
+    xbase::Cursor emp = db.cursor("EMPLOYEE");
+    emp.setTag("TAG1");
+
+    bool haveRow = weekly.first();
+    while (haveRow) {
+        const int empNo = static_cast<int>(weekly.getInt("EMPNO"));
+        const bool known = emp.seek(double(empNo)) && emp.getString("PAYPERIOD") == interval;
+        const int lastProc = known ? static_cast<int>(emp.getInt("LASTPROC")) : 0;
+        bool mainMayGo = true, someProcessed = false, chosen = false;
+        bool firstOfEmployee = true;
+        std::size_t chosenRow = 0;
+        for (; haveRow && weekly.getInt("EMPNO") == empNo; haveRow = weekly.next()) {
+            if (!known) continue;
+            PeriodSheet s;
+            s.empNo = empNo;
+            s.payNdx = weekly.getString("PayNdx");
+            s.firstName = emp.getString("FNAME");
+            s.lastName = emp.getString("LNAME");
+            s.processed = weekly.getBool("PROCESSED");
+            const bool main = s.payNdx == "01";
+            if (firstOfEmployee && main && s.processed) mainMayGo = false;
+            firstOfEmployee = false;
+            bool candidate = !s.processed;
+            if (s.processed) someProcessed = true;
+            const int holPers = static_cast<int>(weekly.getInt("HOLPERS"));
+            const int reach =
+                weekly.getBool("INCLHOLS") && holPers > 0
+                    ? run.taxWeek + HolidayInsurableWeeks(holPers, run.taxMonth, interval)
+                    : run.taxWeek;
+            if (reach < lastProc) {
+                candidate = false;
+                mainMayGo = false;
+            } else if (run.taxWeek < lastProc) {
+                mainMayGo = false;
+            }
+            if (candidate && !chosen && (!main || mainMayGo)) {
+                s.okToProcess = true;
+                chosen = true;
+                chosenRow = list.size();
+            }
+            s.otherProc = someProcessed;
+            list.push_back(std::move(s));
+        }
+        if (chosen && someProcessed && chosenRow + 1 < list.size())
+            list[chosenRow].otherProc = true;
+    }
+    return list;
+}
+
+int PeriodOutcome::processedCount() const {
+    return static_cast<int>(std::count_if(sheets.begin(), sheets.end(),
+                                          [](const SheetOutcome& s) { return s.processed; }));
+}
+
+int PeriodOutcome::failedCount() const {
+    return static_cast<int>(sheets.size()) - processedCount();
+}
+
+namespace {
+
+// Computes and writes one sheet into the open write group.
+Money ProcessOneSheet(ProcessingTables& tables, const PayRun& run, const PeriodSheet& sheet,
+                      const PostObserver& afterPost) {
+    const SheetInput in = ReadSheetInput(tables, run, sheet.empNo, sheet.payNdx);
+    const SheetResult result = ComputeSheet(in);
+    WriteSheetRecords(tables, in, result, afterPost);
+    return result.netPay;
+}
+
+std::string FailureText(const std::exception_ptr& e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        return ex.what();
+    } catch (...) {
+        return "unknown failure";
+    }
+}
+
+}  // namespace
+
+PeriodOutcome ProcessPayPeriod(xbase::Database& db, const PayRun& run,
+                               const ProcessProgress& progress, const ProcessOptions& options) {
+    PeriodOutcome outcome;
+    std::vector<PeriodSheet> chosen;
+    for (PeriodSheet& s : ListPeriodSheets(db, run))
+        if (s.okToProcess) chosen.push_back(std::move(s));
+    const int total = static_cast<int>(chosen.size());
+    const std::size_t groupSize =
+        static_cast<std::size_t>(std::max(1, options.sheetsPerWriteGroup));
+    ProcessingTables tables(db);
+
+    // One sheet in a group of its own.
+    auto processAlone = [&](const PeriodSheet& s) {
+        SheetOutcome o{s.empNo, s.payNdx, false, {}, {}};
+        auto tx = db.beginTransaction();
+        try {
+            o.netPay = ProcessOneSheet(tables, run, s, options.afterPost);
+            tx.commit();
+            ++outcome.writeGroups;
+            o.processed = true;
+        } catch (...) {
+            o.error = FailureText(std::current_exception());
+            tables.cancelEdits();
+            if (tx.active()) tx.rollback();
+        }
+        outcome.sheets.push_back(std::move(o));
+        if (progress) progress(static_cast<int>(outcome.sheets.size()), total);
+    };
+
+    for (std::size_t begin = 0; begin < chosen.size(); begin += groupSize) {
+        const std::size_t end = std::min(chosen.size(), begin + groupSize);
+        if (end - begin == 1) {
+            processAlone(chosen[begin]);
+            continue;
+        }
+        std::vector<SheetOutcome> batch;
+        bool failed = false;
+        {
+            auto tx = db.beginTransaction();
+            try {
+                for (std::size_t i = begin; i < end; ++i) {
+                    const Money net = ProcessOneSheet(tables, run, chosen[i], options.afterPost);
+                    batch.push_back({chosen[i].empNo, chosen[i].payNdx, true, {}, net});
+                }
+                tx.commit();
+                ++outcome.writeGroups;
+            } catch (...) {
+                failed = true;
+                tables.cancelEdits();
+                if (tx.active()) tx.rollback();
+            }
+        }
+        if (failed) {
+            // Nothing of the batch was kept: each sheet again in its own group.
+            for (std::size_t i = begin; i < end; ++i) processAlone(chosen[i]);
+            continue;
+        }
+        for (SheetOutcome& o : batch) {
+            outcome.sheets.push_back(std::move(o));
+            if (progress) progress(static_cast<int>(outcome.sheets.size()), total);
+        }
+    }
+
+    if (outcome.processedCount() > 0) {
+        auto tx = db.beginTransaction();
+        MarkTaxCalendar(db, run);
+        tx.commit();
+        ++outcome.writeGroups;
+    }
+    return outcome;
+}
+
+}  // namespace tv

@@ -1,0 +1,216 @@
+// Processing whole periods through the tables: which sheets a run takes, and
+// a whole year of weekly, fortnightly and monthly pay whose year-end totals
+// equal the year's amounts worked out directly from the bands and credits.
+
+#include "payrun/period_processing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "period_processing_fixture.h"
+#include "rules/tax_calendar.h"
+
+namespace {
+
+using tv::Money;
+using tvtest::Euro;
+using tvtest::Key;
+
+void AddEmployee(tvtest::DemoPayRun& demo, int empNo, const char* interval) {
+    auto e = demo.db().cursor("EMPLOYEE");
+    e.append();
+    e.setInt("EMPNO", empNo);
+    e.setString("FNAME", "Year");
+    e.setString("LNAME", std::to_string(empNo));
+    e.setString("RSINO", "1234567T");
+    e.setString("PAYPERIOD", interval);
+    e.setString("TAXBASIS", "C");
+    e.setMoney("ATAXCREDIT", Euro("4000"));
+    e.setMoney("ACUTOFF1", Euro("44000"));
+    e.setMoney("USCRATE1", Euro("0.5"));
+    e.setMoney("USCRATE2", Euro("2"));
+    e.setMoney("USCRATE3", Euro("3"));
+    e.setMoney("USCRATE4", Euro("8"));
+    e.setMoney("AUCUTOF1", Euro("12012"));
+    e.setMoney("AUCUTOF2", Euro("27382"));
+    e.setMoney("AUCUTOF3", Euro("70044"));
+    e.setString("EXTFMUSC", "N");
+    e.setString("EXT_PRSI", "N");
+    e.post();
+}
+
+TEST(PeriodProcessing, ListTakesOneUnprocessedSheetPerEmployeeOfTheInterval) {
+    tvtest::DemoPayRun demo;
+    demo.addSheet(1, 1, "01", {{"Basic Pay", "1", "780"}});
+    demo.addSheet(1, 1, "02", {{"Overtime", "2", "60"}});
+    demo.addSheet(1, 4, "01", {{"Basic Pay", "1", "620"}});
+    demo.addSheet(2, 4, "01", {{"Basic Pay", "1", "620"}});   // another week
+    demo.addSheet(1, 2, "01", {{"Basic Pay", "1", "3950"}});  // a monthly employee
+    const tv::PayRun week1{0, 1, 1, tv::Date::fromYmd(2025, 1, 3)};
+
+    auto list = tv::ListPeriodSheets(demo.db(), week1);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_TRUE(list[0].okToProcess);   // employee 1, main sheet
+    EXPECT_FALSE(list[1].okToProcess);  // its supplementary sheet waits
+    EXPECT_TRUE(list[2].okToProcess);   // employee 4
+
+    ASSERT_EQ(tv::ProcessPayPeriod(demo.db(), week1).processedCount(), 2);
+    list = tv::ListPeriodSheets(demo.db(), week1);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_TRUE(list[1].okToProcess);
+    EXPECT_TRUE(list[1].otherProc);
+
+    // The supplementary sheet pays the difference of the week and counts no
+    // weeks: 840 together is still under the cut-off (168.00 - 76.93 less
+    // the 79.07 paid), 60 more at 3% USC and 4.1% PRSI.
+    const tv::PeriodOutcome second = tv::ProcessPayPeriod(demo.db(), week1);
+    ASSERT_EQ(second.processedCount(), 1);
+    auto supp = demo.row("PAYMENT", "TAG4", Key(1, 1, "02"));
+    EXPECT_EQ(supp.getMoney("GROSS_PAY"), Euro("60"));
+    EXPECT_EQ(supp.getMoney("TAXPDPER"), Euro("12.00"));
+    EXPECT_EQ(supp.getMoney("USCPAID"), Euro("1.80"));
+    EXPECT_EQ(supp.getMoney("EE_RSI"), Euro("2.46"));
+    EXPECT_EQ(supp.getString("PRSICLASS"), "M");
+    EXPECT_EQ(supp.getInt("INSWEEKS"), 0);
+    EXPECT_EQ(supp.getInt("PSeqNum"), 2);
+    EXPECT_EQ(demo.employee(1).getInt("INSWEEKS"), 1);
+    EXPECT_EQ(demo.row("CLASSHIST", "TAG1", "A1    1").getInt("NOWEEKS"), 1);
+}
+
+TEST(PeriodProcessing, EmployeePaidAheadThroughHolidaysHasNoSheetTaken) {
+    tvtest::DemoPayRun demo;
+    demo.addSheet(1, 1, "01", {{"Basic Pay", "3", "2340"}}, 2);
+    ASSERT_EQ(tv::ProcessPayPeriod(demo.db(), tv::PayRun{0, 1, 1, tv::Date::fromYmd(2025, 1, 3)})
+                  .processedCount(),
+              1);
+    EXPECT_EQ(demo.employee(1).getInt("LASTPROC"), 3);
+    demo.addSheet(2, 1, "01", {{"Basic Pay", "1", "780"}});
+    const auto list =
+        tv::ListPeriodSheets(demo.db(), tv::PayRun{0, 2, 1, tv::Date::fromYmd(2025, 1, 10)});
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_FALSE(list[0].okToProcess);
+}
+
+// ------------------------------------------------------------ whole year
+
+struct YearCase {
+    int empNo;
+    const char* interval;  // "W", "F", "M"
+    const char* pay;       // per period
+};
+
+// Salaries over both rate bands, every USC band and the PRSI credit zone.
+const YearCase kYear[] = {
+    {101, "W", "300"},  {102, "W", "400"},  {103, "W", "1000"}, {104, "W", "2000"},
+    {111, "F", "800"},  {112, "F", "2000"}, {113, "F", "4500"}, {121, "M", "1711"},
+    {122, "M", "4000"}, {123, "M", "9000"},
+};
+
+struct IntervalFacts {
+    int periods;
+    Money credit, cutOff;                           // per period, rounded up to the cent
+    Money usc1, usc2, usc3;                         // USC cut-offs per period
+    Money band1, floor, ceiling, band4, maxCredit;  // PRSI
+};
+
+IntervalFacts Facts(const std::string& interval) {
+    if (interval == "W")
+        return {52,           Euro("76.93"), Euro("846.16"), Euro("231"), Euro("526.58"),
+                Euro("1347"), Euro("38"),    Euro("352"),    Euro("424"), Euro("527"),
+                Euro("12")};
+    if (interval == "F")
+        return {26,           Euro("153.85"), Euro("1692.31"), Euro("462"), Euro("1053.16"),
+                Euro("2694"), Euro("76"),     Euro("704"),     Euro("848"), Euro("1054"),
+                Euro("24")};
+    return {12,           Euro("333.34"), Euro("3666.67"), Euro("1001"), Euro("2281.84"),
+            Euro("5837"), Euro("165"),    Euro("1525"),    Euro("1837"), Euro("2284"),
+            Euro("52")};
+}
+
+// Periods paid before 1 October 2025: 39 weeks, 19 fortnights, 9 months.
+int OldRatePeriods(const std::string& interval) {
+    return interval == "W" ? 39 : interval == "F" ? 19 : 9;
+}
+
+struct YearTotals {
+    Money tax, usc, eePrsi, erPrsi;
+};
+
+// The year's amounts straight from the bands, credits and rates.
+YearTotals AnnualAmounts(const YearCase& c) {
+    const IntervalFacts f = Facts(c.interval);
+    const Money s = Euro(c.pay);
+    const Money year = s * f.periods;
+    const Money cutOff = f.cutOff * f.periods;
+    Money tax =
+        year <= cutOff ? year * Euro("0.2") : cutOff * Euro("0.2") + (year - cutOff) * Euro("0.4");
+    tax -= f.credit * f.periods;
+    if (tax.isNegative()) tax = Money();
+
+    const Money b1 = f.usc1 * f.periods, b2 = f.usc2 * f.periods, b3 = f.usc3 * f.periods;
+    Money usc = std::min(year, b1) * Euro("0.005");
+    if (year > b1) usc += (std::min(year, b2) - b1) * Euro("0.02");
+    if (year > b2) usc += (std::min(year, b3) - b2) * Euro("0.03");
+    if (year > b3) usc += (year - b3) * Euro("0.08");
+
+    YearTotals t{tv::RoundToNearestCent(tax), tv::RoundHalfAwayToCent(usc), {}, {}};
+    Money credit;
+    if (s > f.floor && s < f.ceiling) credit = f.maxCredit - (s - f.floor) / 6;
+    const int old = OldRatePeriods(c.interval);
+    for (bool newRates : {false, true}) {
+        const int n = newRates ? f.periods - old : old;
+        Money ee;
+        if (s > f.floor) ee = s * (newRates ? Euro("0.042") : Euro("0.041")) - credit;
+        const Money erRate = s > f.band4    ? (newRates ? Euro("0.1125") : Euro("0.1115"))
+                             : s >= f.band1 ? (newRates ? Euro("0.09") : Euro("0.089"))
+                                            : (newRates ? Euro("0.007") : Euro("0.006"));
+        t.eePrsi += tv::RoundToNearestCent(ee) * n;
+        t.erPrsi += tv::RoundToNearestCent(s * erRate) * n;
+    }
+    return t;
+}
+
+TEST(PeriodProcessing, WholeYearTotalsEqualTheYearsAmounts) {
+    tvtest::DemoPayRun demo;
+    for (const YearCase& c : kYear) AddEmployee(demo, c.empNo, c.interval);
+
+    auto runYear = [&](const std::string& interval, int periods) {
+        for (int p = 1; p <= periods; ++p) {
+            tv::PayRun run;
+            if (interval == "W") {
+                run = {0, p, 1, tv::Date::fromYmd(2025, 1, 1).addDays(7 * p - 1)};
+            } else if (interval == "F") {
+                run = {1, 2 * p, 1, tv::Date::fromYmd(2025, 1, 1).addDays(14 * p - 1)};
+            } else {
+                const tv::Date end = p == 12 ? tv::Date::fromYmd(2025, 12, 31)
+                                             : tv::Date::fromYmd(2025, p + 1, 1).addDays(-1);
+                run = {2, tv::LastWeekOfMonth(p), p, end};
+            }
+            run.taxMonth = interval == "M" ? p : tv::Date(run.payDate).month();
+            for (const YearCase& c : kYear)
+                if (interval == c.interval)
+                    demo.addSheet(run.taxWeek, c.empNo, "01", {{"Basic Pay", "1", c.pay}});
+            const tv::PeriodOutcome out = tv::ProcessPayPeriod(demo.db(), run);
+            for (const auto& s : out.sheets)
+                ASSERT_TRUE(s.processed) << interval << " " << p << ": " << s.error;
+        }
+    };
+    runYear("W", 52);
+    runYear("F", 26);
+    runYear("M", 12);
+
+    for (const YearCase& c : kYear) {
+        SCOPED_TRACE(std::string(c.interval) + " " + c.pay);
+        const YearTotals want = AnnualAmounts(c);
+        auto e = demo.employee(c.empNo);
+        EXPECT_EQ(e.getMoney("CUMTAX"), want.tax);
+        EXPECT_EQ(e.getMoney("CUMUSCPaid"), want.usc);
+        EXPECT_EQ(e.getMoney("CUMEERSI"), want.eePrsi);
+        EXPECT_EQ(e.getMoney("CUMERRSI"), want.erPrsi);
+        EXPECT_EQ(e.getMoney("CUMPAY"), Euro(c.pay) * Facts(c.interval).periods);
+    }
+}
+
+}  // namespace

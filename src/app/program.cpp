@@ -15,6 +15,7 @@
 #include "ui/company/company_services.h"
 #include "ui/employees/employee_commands.h"
 #include "ui/kit/status_form.h"
+#include "ui/revenue/rpn_commands.h"
 #include "ui/settings/settings_commands.h"
 
 namespace tv {
@@ -81,6 +82,7 @@ bool ProgramBlock::Start(const QStringList& arguments, MainFormServices services
     RegisterCompanyCommands(*mainForm_);
     RegisterSettingsCommands(*mainForm_, CompanyConnectivityCheck(RosService{}));
     RegisterEmployeeCommands(*mainForm_);
+    RegisterRpnCommands(*mainForm_, CurrentSession(), RosService{});
     QObject::connect(&instance_, &SingleInstance::raiseRequested, mainForm_.get(),
                      &TMainForm25::RaiseFromOtherInstance);
     StatusForm();

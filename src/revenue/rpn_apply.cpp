@@ -263,6 +263,8 @@ RpnApplyResult ApplyRetrievedRPNs(xbase::Database& db, std::vector<StagedRpn>& r
             ++result.updated;
             result.appliedEmployments.emplace_back(r.ppsn, rpnId);
             ApplyRpnRowToEmployee(db, employee, table, previous);
+            WriteEmployeeAuditEntry("RPN", "Applied RPN: " + r.rpnNumberText, r.note, "E",
+                                    employee);
         } else {
             r.note = "RPN " + current + " already applied. Employee No: " + std::to_string(empNo);
             if (!stored) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "data/audit_trail.h"
 #include "platform/file_names.h"
 #include "platform/number_text.h"
 #include "platform/prompts.h"
@@ -539,6 +540,8 @@ void RpnLookup::recordNoRpns(xbase::Database& db, const std::vector<NoRpnEntry>&
                     e.setBool("ROSReg", true);
                     e.setBool("EMPID_LK", true);
                     e.post();
+                    WriteEmployeeAuditEntry("RPN", "Notified to Revenue: " + requestId_,
+                                            "No RPN issued", "E", e);
                 }
             }
         }

@@ -158,6 +158,9 @@ public:
     int updatedCount() const { return updatedCount_; }
     Date lastReplyDate() const { return lastReplyDate_; }
     bool showRetrieved() const { return showRetrieved_; }
+    // "Save json files" of the testing panel.
+    void setSaveJson(bool save) { ex_.saveJson = save; }
+    bool saveJson() const { return ex_.saveJson; }
     std::vector<EmployeeWithRpn> employeesWithRpn() const;
 
 private:

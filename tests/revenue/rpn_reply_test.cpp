@@ -183,9 +183,9 @@ TEST(RpnReply, PublishedLookupReplyIsStoredFieldByField) {
     auto history = company.db().cursor("EMPHIST");
     ASSERT_TRUE(history.first());
     EXPECT_EQ(history.getMoney("P45_USCGRS"), Money::fromEuros(1230));
-    EXPECT_EQ(
-        AuditActions(company),
-        (std::vector<std::string>{"Upd|Updated from RPN:   5|Previous Employment Pay and Tax"}));
+    EXPECT_EQ(AuditActions(company),
+              (std::vector<std::string>{"Upd|Updated from RPN:   5|Previous Employment Pay and Tax",
+                                        "RPN|Applied RPN: 5|Matched on PPSN and Emp ID"}));
 }
 
 TEST(RpnReply, PublishedMultipleEmployeeReplyMatchesEachEmployment) {
@@ -382,9 +382,14 @@ TEST(RpnReply, MatchingFollowsTheEmploymentAndTheRpnNumber) {
                          {"P45TAX", Money::fromEuros(20)},
                          {"P45_USCGRS", Money::fromEuros(100)},
                          {"P45_USCPD", Money::fromEuros(1)}});
-    const auto before = AuditActions(company).size();
+    const auto updLines = [&] {
+        const auto lines = AuditActions(company);
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& l) { return l.starts_with("Upd|"); });
+    };
+    const auto before = updLines();
     Store(company, OneRpn("3333333C", "1", "1"));
-    EXPECT_EQ(AuditActions(company).size(), before);
+    EXPECT_EQ(updLines(), before);
     auto previous = company.db().cursor("OLDEMPP45");
     previous.setFilter("EMPNO = 6");
     EXPECT_EQ(previous.count(), 1u);

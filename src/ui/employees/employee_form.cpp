@@ -34,6 +34,7 @@
 #include "ui/employees/disciplinary_form.h"
 #include "ui/employees/employee_dialogs.h"
 #include "ui/employees/record_binding.h"
+#include "ui/employees/rpn_tab.h"
 
 namespace tv {
 
@@ -184,6 +185,16 @@ TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* pa
     PageControl1->addTab(buildTaxCardPage(), "Tax card");
     PageControl1->addTab(buildDisciplinaryPage(), "Disciplinary");
     PageControl1->addTab(buildPersonalPage(), "Personal");
+    auto* rpnTab = new RpnTab(controller_->db(), CurrentEmployeeRpnLookup(),
+                              ReadOptSetting("ShowOptions", "ROS") == 1);
+    connect(rpnTab, &RpnTab::aboutToChange, this, [this] {
+        if (controller_->changed()) controller_->save();
+    });
+    connect(rpnTab, &RpnTab::employeeChanged, this, [this] {
+        controller_->goToEmployee(controller_->empNo());
+        ShowEmployeeRecord();
+    });
+    PageControl1->addTab(rpnTab, "RPN");
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         // Changing the page saves the record.
         if (controller_->changed()) controller_->save();
@@ -822,6 +833,7 @@ void TfrmEmployee::ShowEmployeeRecord() {
     refreshHistory();
     refreshTaxCard();
     refreshDisciplinary();
+    if (auto* rpnTab = findChild<RpnTab*>()) rpnTab->showEmployee(has ? controller_->empNo() : 0);
     edtPayslipPassword->setText(Q(controller_->payslipPassword));
     edtPayslipPassword->setEchoMode(QLineEdit::Password);
     btnShowPassword->setText("Show");

@@ -7,6 +7,7 @@
 #include "revenue/ros_utils.h"
 #include "ui/employees/rpn_tab.h"
 #include "ui/revenue/cert_password_form.h"
+#include "ui/revenue/create_emp_rpn_form.h"
 #include "ui/revenue/rpn_lookup_form.h"
 #include "ui/shell/main_form.h"
 
@@ -39,6 +40,15 @@ void RegisterRpnCommands(TMainForm25& window, CompanySession& session, RosServic
                                                   "json files (*.json);;All files (*.*)");
         };
         ShowRPNLookup(*s, CompanyRpnExchange(*s, service), options, w);
+    });
+    window.setCommandHandler("mnuCreateFrmRPNClick", [w, s, service] {
+        ShowCreateEmployeesFromRPN(
+            *s, CompanyRpnExchange(*s, service), ReadRosOption("ShowOptions") == 1,
+            [] {
+                return CurrentPrompter().openFileName("Open RPN File", YearFolder(),
+                                                      "JSON File (*.json);;All Files (*.*)");
+            },
+            w);
     });
     // The employee form's single look-up and ROS status refresh.
     SetEmployeeRpnLookup([s, service](int empNo) {

@@ -10,8 +10,10 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -31,6 +33,7 @@
 #include "revenue/rpn_lookup.h"
 #include "ui/employees/employee_form.h"
 #include "ui/employees/rpn_tab.h"
+#include "ui/revenue/create_emp_rpn_form.h"
 #include "ui/revenue/rpn_lookup_form.h"
 
 namespace fs = std::filesystem;
@@ -257,6 +260,50 @@ TEST_F(RpnForms, DemonstrationCompanyLooksUpNotifiesShowsRefreshesAndClears) {
     EXPECT_EQ(tab->grdRPNs->model()->rowCount(), 0);
     EXPECT_TRUE(audited("RPN|Cleared RPN|" + std::to_string(added.empNo)));
     employees.close();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CreateEmployeesFromRpnForm, AFileOfRpnsBecomesTheNewCompanysEmployees) {
+    tvtest::CompanyFixture company;
+    tvtest::AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}, {"COMP_ID", "NC"}});
+    tvtest::TempDir dir;
+    const fs::path file = dir / "rpns.json";
+    std::vector<nlohmann::ordered_json> rpns = {Rpn({0, "Mary Ann", "Ó Sé", "1234567T", "1"}, 1),
+                                                Rpn({0, "Liam", "Byrne", "7654321K", ""}, 3)};
+    nlohmann::ordered_json reply = {
+        {"employerName", "New Co"}, {"employerRegistrationNumber", "9001234H"},   {"taxYear", 2025},
+        {"totalRPNCount", 2},       {"dateTimeEffective", "2025-02-20T09:00:00"}, {"rpns", rpns}};
+    std::ofstream(file) << reply.dump(2);
+    ScriptedPrompter prompter;
+    ScopedPrompter scope(prompter);
+    TCreateEmpRPNForm form(company.session(), RpnExchange{}, true, [file] { return file; });
+    ASSERT_TRUE(form.prepare());
+    EXPECT_EQ(form.edtDefaultID->text(), "NC01");
+    form.show();
+    form.mnuOpenFile->trigger();
+    EXPECT_EQ(form.grdRPNs->model()->rowCount(), 2);
+    EXPECT_TRUE(form.btnImport->isEnabled());
+    const fs::path png = TV_REVENUE_PNG_DIR;
+    fs::create_directories(png);
+    QApplication::processEvents();
+    ASSERT_TRUE(
+        form.grab().save(QString::fromStdString((png / "create_employees_rpn.png").string())));
+    form.rbFortnight->setChecked(true);
+    prompter.answer(PromptButton::Ok);
+    form.btnImport->click();
+    EXPECT_EQ(prompter.shownTexts().back(), "2 Employees created from RPN");
+    EXPECT_EQ(form.grdEmployees->model()->rowCount(), 2);
+    EXPECT_EQ(form.btnCancel->text(), "Close");
+    QApplication::processEvents();
+    ASSERT_TRUE(
+        form.grab().save(QString::fromStdString((png / "create_employees_rpn_done.png").string())));
+    auto e = company.db().cursor("EMPLOYEE");
+    ASSERT_TRUE(e.last());
+    EXPECT_EQ(TrimBlanks(e.getString("EMPL_ID")), "NC01");  // the default
+    EXPECT_EQ(e.getString("PAYPERIOD"), "F");
 }
 
 }  // namespace

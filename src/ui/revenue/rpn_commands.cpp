@@ -8,6 +8,7 @@
 #include "ui/employees/rpn_tab.h"
 #include "ui/revenue/cert_password_form.h"
 #include "ui/revenue/create_emp_rpn_form.h"
+#include "ui/revenue/req_rpn_form.h"
 #include "ui/revenue/rpn_lookup_form.h"
 #include "ui/shell/main_form.h"
 
@@ -49,6 +50,10 @@ void RegisterRpnCommands(TMainForm25& window, CompanySession& session, RosServic
                                                       "JSON File (*.json);;All Files (*.*)");
             },
             w);
+    });
+    // The RPN request form, a support tool (Support > "Get RPNs").
+    window.setCommandHandler("mnuGetRPNDevClick", [w, s, service] {
+        ShowRequestRPNs(*s, CompanyRpnExchange(*s, service), w);
     });
     // The employee form's single look-up and ROS status refresh.
     SetEmployeeRpnLookup([s, service](int empNo) {

@@ -34,6 +34,7 @@
 #include "ui/employees/employee_form.h"
 #include "ui/employees/rpn_tab.h"
 #include "ui/revenue/create_emp_rpn_form.h"
+#include "ui/revenue/req_rpn_form.h"
 #include "ui/revenue/rpn_lookup_form.h"
 
 namespace fs = std::filesystem;
@@ -304,6 +305,38 @@ TEST(CreateEmployeesFromRpnForm, AFileOfRpnsBecomesTheNewCompanysEmployees) {
     ASSERT_TRUE(e.last());
     EXPECT_EQ(TrimBlanks(e.getString("EMPL_ID")), "NC01");  // the default
     EXPECT_EQ(e.getString("PAYPERIOD"), "F");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RequestRpnsForm, RendersTheEmployeesToAskFor) {
+    tvtest::CompanyFixture company;
+    tvtest::AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}});
+    tvtest::AddRow("EMPLOYEE", {{"EMPNO", 1},
+                                {"FNAME", "Aoife"},
+                                {"LNAME", "Byrne"},
+                                {"RSINO", "1234567T"},
+                                {"EMPL_ID", "1"}});
+    tvtest::AddRow("EMPLOYEE",
+                   {{"EMPNO", 2}, {"FNAME", "Liam"}, {"LNAME", "Walsh"}, {"RSINO", "7654321K"}});
+    ScriptedPrompter prompter;
+    ScopedPrompter scope(prompter);
+    TReqRPN form(company.session(), RpnExchange{});
+    form.prepare();
+    form.show();
+    ASSERT_EQ(form.grdEmployees->model()->rowCount(), 2);
+    // The employee without an employment ID cannot be ticked.
+    prompter.answer(PromptButton::Ok);
+    form.grdEmployees->model()->setData(form.grdEmployees->model()->index(1, 0), Qt::Checked,
+                                        Qt::CheckStateRole);
+    EXPECT_EQ(prompter.shownTexts().back(),
+              "Essential Data missing - No Employment ID\r\nCannot request an RPN");
+    const fs::path png = TV_REVENUE_PNG_DIR;
+    fs::create_directories(png);
+    QApplication::processEvents();
+    ASSERT_TRUE(form.grab().save(QString::fromStdString((png / "request_rpns.png").string())));
 }
 
 }  // namespace

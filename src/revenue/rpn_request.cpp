@@ -1,6 +1,8 @@
 #include "revenue/rpn_request.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "data/audit_trail.h"
 #include "platform/number_text.h"
@@ -77,7 +79,15 @@ void RpnRequest::unselectAll() {
     for (RpnEmployeeRow& r : employees_) r.selected = false;
 }
 
-bool RpnRequest::exchange(const RosCall& call) {
+void RpnRequest::saveCopy(const std::string& name, const std::string& text) const {
+    if (!ex_.saveJson || name.empty()) return;
+    const auto folder = session_.DataPath() / "ROSTEST";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::ofstream(folder / name, std::ios::binary) << text;
+}
+
+bool RpnRequest::exchange(const RosCall& call, const std::string& saveReplyAs) {
     for (const std::string& problem :
          {RosQueryValueProblem("Employer Registered Number", empRegNo_),
           RosQueryValueProblem("Agent TAIN", agentTain_)}) {
@@ -88,6 +98,7 @@ bool RpnRequest::exchange(const RosCall& call) {
     }
     const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, call);
     if (!outcome.ok()) return false;
+    saveCopy(saveReplyAs, outcome.body);
     std::string problem;
     auto reply = ParseRpnReply(outcome.body, &problem);
     if (!reply) {
@@ -143,7 +154,10 @@ bool RpnRequest::requestAll() {
     c.pathAndQuery = "rpn/" + empRegNo_ + "/2025?" + suffix_;
     c.failureCaption = kFailedCaption;
     c.debugProxy = ex_.debugProxy;
-    return exchange(c);
+    const DateTime now = ex_.now();
+    return exchange(c, "RPNS_" + now.date.format("ddmmm") + (now.hour() < 10 ? "0" : "") +
+                           std::to_string(now.hour()) + (now.minute() < 10 ? "0" : "") +
+                           std::to_string(now.minute()) + ".json");
 }
 
 bool RpnRequest::requestOne(std::size_t row) {
@@ -166,7 +180,10 @@ bool RpnRequest::requestOne(std::size_t row) {
     c.pathAndQuery = "rpn/" + empRegNo_ + "/2025/" + r.ppsn + "-" + r.employmentId + "?" + suffix_;
     c.failureCaption = kFailedCaption;
     c.debugProxy = ex_.debugProxy;
-    return exchange(c);
+    const DateTime now = ex_.now();
+    return exchange(c, "RPNS_" + now.date.format("ddmmm") + (now.hour() < 10 ? "0" : "") +
+                           std::to_string(now.hour()) + (now.minute() < 10 ? "0" : "") +
+                           std::to_string(now.minute()) + ".json");
 }
 
 bool RpnRequest::requestNewEmployees() {
@@ -188,7 +205,8 @@ bool RpnRequest::requestNewEmployees() {
     c.body = BuildNewEmployeesBody(requestId_, employees_);
     c.failureCaption = kFailedCaption;
     c.debugProxy = ex_.debugProxy;
-    return exchange(c);
+    saveCopy(requestId_ + ".json", c.body);
+    return exchange(c, "");
 }
 
 int RpnRequest::applyStoredRpns(xbase::Database& db) {

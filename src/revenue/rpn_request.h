@@ -26,6 +26,12 @@ public:
     void selectAll();
     void unselectAll();
     std::string& requestId() { return requestId_; }
+    // "Parallel Test": the ordinary test environment while set.
+    void setParallelTest(bool on) { ex_.flags.pit3 = on; }
+    bool parallelTest() const { return ex_.flags.pit3; }
+    // "Save json files": copies of replies and bodies in "ROSTEST".
+    void setSaveJson(bool on) { ex_.saveJson = on; }
+    bool saveJson() const { return ex_.saveJson; }
 
     // "Request All RPNs", "Request One RPN" (the row's employment, after
     // the question), "Request New Employee RPNs".
@@ -51,7 +57,8 @@ public:
     int appliedCount() const { return applied_; }
 
 private:
-    bool exchange(const RosCall& call);
+    bool exchange(const RosCall& call, const std::string& saveReplyAs);
+    void saveCopy(const std::string& name, const std::string& text) const;
 
     CompanySession& session_;
     RpnExchange ex_;

@@ -1,5 +1,6 @@
 #include "ui/revenue/req_rpn_form.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "platform/text.h"
+#include "revenue/ros_utils.h"
 
 namespace tv {
 
@@ -57,6 +59,12 @@ TReqRPN::TReqRPN(CompanySession& session, RpnExchange exchange, QWidget* parent)
     btnSubmit->setDefault(true);
     for (QPushButton* b : {btnIndividRPNS, btnNewEmployees, btnSubmit}) buttons->addWidget(b);
     buttons->addStretch();
+    cbParaTest = new QCheckBox("Parallel Test", this);
+    cbParaTest->setObjectName("cbParaTest");
+    cbSave_Json = new QCheckBox("Save json files", this);
+    cbSave_Json->setObjectName("cbSave_Json");
+    buttons->addWidget(cbParaTest);
+    buttons->addWidget(cbSave_Json);
     root->addLayout(buttons);
 
     auto* split = new QSplitter(Qt::Horizontal, this);
@@ -119,6 +127,15 @@ TReqRPN::TReqRPN(CompanySession& session, RpnExchange exchange, QWidget* parent)
     root->addLayout(bottom);
 
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    // Both boxes are the company's "ROS" options as well.
+    connect(cbParaTest, &QCheckBox::clicked, this, [this](bool on) {
+        controller_.setParallelTest(on);
+        WriteRosOption("PIT3Data", on ? 1 : 0);
+    });
+    connect(cbSave_Json, &QCheckBox::clicked, this, [this](bool on) {
+        controller_.setSaveJson(on);
+        WriteRosOption("SaveJson", on ? 1 : 0);
+    });
     connect(employees_, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
         if (filling_ || item->column() != 0) return;
         controller_.tick(static_cast<std::size_t>(item->row()), item->checkState() == Qt::Checked);
@@ -160,6 +177,8 @@ TReqRPN::TReqRPN(CompanySession& session, RpnExchange exchange, QWidget* parent)
 
 void TReqRPN::prepare() {
     controller_.init();
+    cbParaTest->setChecked(controller_.parallelTest());
+    cbSave_Json->setChecked(controller_.saveJson());
     fillEmployees();
     fillResults();
 }

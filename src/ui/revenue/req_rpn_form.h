@@ -7,6 +7,7 @@
 
 #include "revenue/rpn_request.h"
 
+class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -26,6 +27,8 @@ public:
     QPushButton* btnIndividRPNS = nullptr;
     QPushButton* btnNewEmployees = nullptr;
     QPushButton* btnSubmit = nullptr;
+    QCheckBox* cbParaTest = nullptr;
+    QCheckBox* cbSave_Json = nullptr;
     QTableView* grdEmployees = nullptr;
     QLineEdit* edtRequestID = nullptr;
     QPushButton* btnSelectAll = nullptr;

@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "platform/number_text.h"
 #include "platform/prompts.h"
@@ -384,13 +385,27 @@ void TfrmLookupRPNs::fillCeased() {
     edtCeasedSelected->setText(QString::number(ticked));
 }
 
+namespace {
+// The list row of the grid row: the grid may be ordered by any column, so
+// rows are found by their employee number.
+std::optional<std::size_t> ListRow(const QStandardItemModel& model, int gridRow,
+                                   const std::vector<RpnEmployeeRow>& rows) {
+    const int empNo = model.item(gridRow, 1)->text().toInt();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].empNo == empNo) return i;
+    return std::nullopt;
+}
+}  // namespace
+
 void TfrmLookupRPNs::onNewItemChanged(int row, bool checked) {
-    lookup_.tickNew(static_cast<std::size_t>(row), checked);
+    if (const auto at = ListRow(*newModel_, row, lookup_.newEmployees()))
+        lookup_.tickNew(*at, checked);
     fillNewEmployees();
 }
 
 void TfrmLookupRPNs::onCeasedItemChanged(int row, bool checked) {
-    lookup_.tickCeased(static_cast<std::size_t>(row), checked);
+    if (const auto at = ListRow(*ceasedModel_, row, lookup_.ceasedEmployees()))
+        lookup_.tickCeased(*at, checked);
     fillCeased();
 }
 

@@ -213,6 +213,10 @@ bool RpnLookup::storeReply(const std::string& text, After after) {
                 account.post();
             }
         }
+        WriteAuditEntry("RPN",
+                        (after == After::Notify ? "RPN request: " : "RPN lookup: ") +
+                            std::to_string(reply->rpns.size()) + " RPNs",
+                        "Employees updated: " + std::to_string(applied.updated), "G");
         group.commit();
     } catch (const std::exception& e) {
         newEmployees_ = savedNew;

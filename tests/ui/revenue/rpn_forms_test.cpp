@@ -197,6 +197,7 @@ TEST_F(RpnForms, DemonstrationCompanyLooksUpNotifiesShowsRefreshesAndClears) {
         EXPECT_EQ(e.getMoney("USCRATE2"), Money::fromEuros(2));
         EXPECT_TRUE(audited("RPN|Applied RPN: 1|" + std::to_string(p.empNo)));
     }
+    EXPECT_TRUE(audited("RPN|RPN lookup: " + std::to_string(demo.size()) + " RPNs|0"));
     EXPECT_EQ(form.dgRPNs->model()->rowCount(), static_cast<int>(demo.size()));
     form.pageControl->setCurrentWidget(form.TabRawRPNs);
     grab(form, "rpn_lookup");

@@ -351,3 +351,49 @@ TEST_F(RpnExchangeTest, ImportedFileIsParsedAsItStands) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RpnLookupDates, ALookupIsDueAfterTheLastWorkingDayAndTheDateOnlyMovesBack) {
+    tvtest::CompanyFixture company;
+    const Date friday = Date::fromYmd(2025, 3, 14);
+    AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}, {"RPN_LDate", friday}});
+    struct Case {
+        Date today;
+        bool due;
+    } cases[] = {
+        {friday, false},                      // the day of the last check
+        {Date::fromYmd(2025, 3, 16), false},  // Sunday: the last working day is that Friday
+        {Date::fromYmd(2025, 3, 17), true},   // Monday
+    };
+    for (const Case& c : cases) {
+        RpnExchange ex;
+        ex.now = [&c] { return DateTime{c.today, 3600}; };
+        RpnLookup lookup(company.session(), ex);
+        lookup.init();
+        EXPECT_EQ(lookup.checkDate(), friday);
+        EXPECT_FALSE(lookup.checkDateLocked());
+        EXPECT_EQ(lookup.lookupDue(), c.due) << c.today.toIso();
+    }
+    ScriptedPrompter prompter;
+    ScopedPrompter scope(prompter);
+    RpnLookup lookup(company.session(), RpnExchange{});
+    lookup.init();
+    prompter.answer(PromptButton::Ok);
+    EXPECT_FALSE(lookup.setCheckDate(Date::fromYmd(2025, 3, 20)));
+    EXPECT_EQ(prompter.shown().back().caption, "Check RRNs Issued Since");
+    EXPECT_TRUE(lookup.setCheckDate(Date::fromYmd(2025, 2, 1)));
+    EXPECT_EQ(lookup.checkDate(), Date::fromYmd(2025, 2, 1));
+
+    // Never looked up in a test environment: the first date is September's.
+    tvtest::CompanyFixture fresh;
+    AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}});
+    RpnExchange test;
+    test.flags.pit3 = true;
+    RpnLookup first(fresh.session(), test);
+    first.init();
+    EXPECT_EQ(first.checkDate(), Date::fromYmd(2024, 9, 1));
+    EXPECT_TRUE(first.checkDateLocked());
+}
+
+}  // namespace

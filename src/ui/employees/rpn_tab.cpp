@@ -248,6 +248,56 @@ void RpnTab::lookupRpn() {
     }
 }
 
+namespace {
+std::string LookupText(xbase::Database& db, int empNo) {
+    xbase::Cursor e = db.cursor("EMPLOYEE");
+    e.setTag("Tag1");
+    if (!e.seek(static_cast<double>(empNo))) return {};
+    return "PPSN: " + TrimBlanks(e.getString("RSINO")) +
+           "\r\nEmployment ID: " + TrimBlanks(e.getString("EMPL_ID"));
+}
+}  // namespace
+
+void RpnTab::checkRosStatus() {
+    if (!lookup_ || empNo_ <= 0) return;
+    emit aboutToChange();
+    const std::string text = LookupText(db_, empNo_);
+    const std::string old = edtROSStatus->text().toStdString();
+    switch (lookup_(empNo_)) {
+        case 2: {
+            emit employeeChanged();
+            refresh();
+            const std::string now = state_.rosEmpStatus;
+            CurrentPrompter().information(
+                now != old ? "ROS Status changed to " + now : "No change to ROS Status",
+                "Check ROS Status");
+            break;
+        }
+        case 1:
+            CurrentPrompter().information(text + "\r\n\r\nNo RPN available", "Check ROS Status");
+            break;
+        case 0:
+            CurrentPrompter().information(text + "\r\n\r\nEmployment not found on ROS",
+                                          "Check ROS Status");
+            break;
+        default:
+            break;  // the look-up said why it made none
+    }
+}
+
+std::string RpnTab::refreshRosStatus() {
+    if (!lookup_ || empNo_ <= 0) return {};
+    emit aboutToChange();
+    const std::string old = edtROSStatus->text().toStdString();
+    if (lookup_(empNo_) != 2) return {};
+    emit employeeChanged();
+    refresh();
+    if (state_.rosEmpStatus != old)
+        CurrentPrompter().information("ROS Status changed to " + state_.rosEmpStatus,
+                                      "Check ROS Status");
+    return state_.rosEmpStatus;
+}
+
 void RpnTab::updateFrom(int row) {
     if (row < 0 || row >= static_cast<int>(state_.rpns.size())) return;
     const EmployeeRpnRow r = state_.rpns[static_cast<std::size_t>(row)];

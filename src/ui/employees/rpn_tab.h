@@ -39,6 +39,13 @@ public:
     void showEmployee(int empNo);
     const EmployeeRpnState& state() const { return state_; }
 
+    // "Check ROS Status": looks the employment up and tells the user what
+    // its status at the revenue service is now.
+    void checkRosStatus();
+    // RefreshROSStatus (a restart): the status after a look-up that
+    // brought an RPN, "" when none came; a change is shown.
+    std::string refreshRosStatus();
+
     QLineEdit* edtRPNNum = nullptr;
     QLineEdit* edtRPNIssue = nullptr;
     QLineEdit* edtTaxBasis = nullptr;

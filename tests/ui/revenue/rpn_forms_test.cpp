@@ -251,6 +251,11 @@ TEST_F(RpnForms, DemonstrationCompanyLooksUpNotifiesShowsRefreshesAndClears) {
               "/paye-employers/v1/rest/rpn/8123456CH/2025/7766554W-TV01?softwareUsed=Tallyvane&"
               "softwareVersion=25.00.00");
     grab(employees, "employee_rpn_tab_ceased");
+    // Asked again, nothing has changed.
+    standin_->script(QJsonArray{Reply({Rpn(added, 2, "2025-03-31")})});
+    prompter_.answer(PromptButton::Ok);
+    tab->checkRosStatus();
+    EXPECT_EQ(prompter_.shownTexts().back(), "No change to ROS Status");
 
     prompter_.answer(PromptButton::Yes).answer(PromptButton::Ok);
     tab->btnClearRPNs->click();

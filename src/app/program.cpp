@@ -15,6 +15,7 @@
 #include "ui/employees/employee_commands.h"
 #include "ui/kit/status_form.h"
 #include "ui/payrun/payrun_commands.h"
+#include "ui/revenue/rpn_commands.h"
 #include "ui/settings/settings_commands.h"
 
 namespace tv {
@@ -57,11 +58,13 @@ bool ProgramBlock::Start(const QStringList& arguments) {
     RecoverInterruptedRestores(session_);
 
     mainForm_ = std::make_unique<TMainForm25>(session_, args);
+    const EmployeeRpnLookup rpnLookup = CompanyEmployeeRpnLookup(session_, RosService{});
     RegisterCompanyCommands(*mainForm_, session_);
     RegisterSettingsCommands(*mainForm_, session_,
                              CompanyConnectivityCheck(session_, RosService{}));
-    RegisterEmployeeCommands(*mainForm_, session_);
-    RegisterPayRunCommands(*mainForm_, session_);
+    RegisterEmployeeCommands(*mainForm_, session_, rpnLookup);
+    RegisterPayRunCommands(*mainForm_, session_, rpnLookup);
+    RegisterRpnCommands(*mainForm_, session_, RosService{});
     QObject::connect(&instance_, &SingleInstance::raiseRequested, mainForm_.get(),
                      &TMainForm25::RaiseFromOtherInstance);
     StatusForm();

@@ -14,6 +14,8 @@
 #include "platform/prompts.h"
 #include "platform/text.h"
 #include "platform/xbase/xbase.h"
+#include "revenue/ros_environment.h"
+#include "revenue/rpn_apply.h"
 
 namespace tv {
 
@@ -26,12 +28,6 @@ constexpr std::string_view kRosSection = "ROS";
 constexpr std::array<std::string_view, 12> kClearedFields = {
     "Std_Rate",   "USCRate1", "USCRate2", "USCRate3", "USCRate4", "LPT_Amt",
     "ATaxCredit", "ACutOff1", "AUCutOf1", "AUCutOf2", "AUCutOf3", "AUCutOf4"};
-
-// The fields an RPN gives the employee, copied as they are, in this order.
-constexpr std::array<std::string_view, 15> kCopiedFields = {
-    "Std_Rate", "USCRate1", "USCRate2", "USCRate3",   "USCRate4",
-    "LPT_Amt",  "TaxBasis", "EXTFMUSC", "AUCutOf1",   "AUCutOf2",
-    "AUCutOf3", "AUCutOf4", "Hi_Rate",  "ATaxCredit", "ACutOff1"};
 
 // An audit row held back until the writes it describes are committed, so
 // that the trail never records work that was rolled back.
@@ -81,74 +77,12 @@ bool EmptyTable(xbase::Database& db, std::string_view table) {
     return !recnos.empty();
 }
 
-void ApplyRPN(xbase::Cursor& employee, xbase::Cursor& rpn, xbase::Cursor& previous,
-              AuditRows& audit) {
-    const std::string rpnNum = RightJustify(rpn.getString("RPN_Num"), 3);
-    if (rpn.getInt("RPN_No") == 0) {
-        if (const auto n = WholeNumber(rpnNum); n && *n != 0) {
-            rpn.edit();
-            rpn.setInt("RPN_No", *n);
-            rpn.post();
-        }
-    }
-
-    employee.edit();
-    employee.setString("RPNNum", rpnNum);
-    employee.setDate("RPN_Issue", rpn.getDate("RPN_Issue"));
-    // The revenue service has confirmed the employment identifier.
-    if (!employee.getBool("EmpID_lk")) {
-        const std::string id = employee.getString("Empl_Id");
-        if (!IsBlankText(id) && id == rpn.getString("Empl_id")) employee.setBool("EmpID_lk", true);
-    }
-    for (std::string_view field : kCopiedFields) employee.copyField(field, rpn, field);
-    employee.post();
-
-    // Previous employment: the rows of this employee, summed.
-    const std::int64_t empNo = employee.getInt("EMPNO");
-    const std::string empKey = std::to_string(empNo);
-    previous.setTag("Tag1");
-    previous.setScope(empKey, empKey);
-    Money pay, tax, uscPay, uscPaid;
-    std::uint32_t firstOpen = 0;  // first row not yet processed
-    for (bool ok = previous.first(); ok; ok = previous.next()) {
-        pay += previous.getMoney("P45Pay");
-        tax += previous.getMoney("P45Tax");
-        uscPay += previous.getMoney("P45_USCGrs");
-        uscPaid += previous.getMoney("P45_USCPd");
-        if (firstOpen == 0 && !previous.getBool("Processed")) firstOpen = previous.recNo();
-    }
-    const Money dPay = rpn.getMoney("PAYE_GROSS") - pay;
-    const Money dTax = rpn.getMoney("TAX_PAID") - tax;
-    const Money dUscPay = rpn.getMoney("USC_GROSS") - uscPay;
-    const Money dUscPaid = rpn.getMoney("USC_Tax") - uscPaid;
-    if (dPay.isZero() && dTax.isZero() && dUscPay.isZero() && dUscPaid.isZero()) {
-        previous.clearScope();
-        return;
-    }
-    if (firstOpen != 0 && previous.go(firstOpen)) {
-        previous.edit();
-        previous.setMoney("P45Pay", previous.getMoney("P45Pay") + dPay);
-        previous.setMoney("P45Tax", previous.getMoney("P45Tax") + dTax);
-        previous.setMoney("P45_USCGrs", previous.getMoney("P45_USCGrs") + dUscPay);
-        previous.setMoney("P45_USCPd", previous.getMoney("P45_USCPd") + dUscPaid);
-    } else {
-        previous.append();
-        previous.setInt("EMPNO", empNo);
-        previous.setMoney("P45Pay", dPay);
-        previous.setMoney("P45Tax", dTax);
-        previous.setMoney("P45_USCGrs", dUscPay);
-        previous.setMoney("P45_USCPd", dUscPaid);
-    }
-    previous.post();
-    previous.clearScope();
-    audit.add({"Upd", "Updated from RPN: " + rpnNum, "Previous Employment Pay and Tax", "E", true,
-               employee.getString("RSINo"), static_cast<int>(empNo)});
-}
-
 }  // namespace
 
-Date RPNLookupRestartDate() {
-    return Date::fromYmd(2024, 12, 1);
+Date RPNLookupRestartDate(const RosTestFlags& flags) {
+    // RPNs of the year are first issued in November; the test environments
+    // hold them from September.
+    return flags.pit3 || flags.pit4 ? Date::fromYmd(2024, 9, 1) : Date::fromYmd(2024, 11, 1);
 }
 
 bool ClearAllRPNs(CompanySession& session) {
@@ -171,7 +105,7 @@ bool ClearAllRPNs(CompanySession& session) {
     xbase::Cursor account = db.cursor("ACCOUNT");
     if (account.first()) {
         account.edit();
-        account.setDate("RPN_LDate", RPNLookupRestartDate());
+        account.setDate("RPN_LDate", RPNLookupRestartDate(ReadRosTestFlags(session.DataPath())));
         account.post();
     }
     tx.commit();
@@ -227,7 +161,7 @@ int ApplyRPNsToEmployees(CompanySession& session) {
             CurrentPrompter().information(shown + " not found");
             continue;
         }
-        ApplyRPN(employee, rpn, previous, audit);
+        ApplyRpnRowToEmployee(db, employee, rpn, previous);
         audit.add({"Uti", shown, "updated from RPN", "G"});
         ++updated;
     }
@@ -241,9 +175,7 @@ int ApplyRPNsToEmployees(CompanySession& session) {
 
 void ApplyRPNToEmployee(xbase::Database& db, xbase::Cursor& employee, xbase::Cursor& rpn,
                         xbase::Cursor& previousEmployment) {
-    AuditRows audit;
-    ApplyRPN(employee, rpn, previousEmployment, audit);
-    audit.write(db);
+    ApplyRpnRowToEmployee(db, employee, rpn, previousEmployment);
 }
 
 int ClearRosRegistrations(CompanySession& session) {

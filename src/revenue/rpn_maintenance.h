@@ -20,8 +20,11 @@
 
 namespace tv {
 
-// The date the next RPN look-up asks from once all RPNs are cleared.
-Date RPNLookupRestartDate();
+struct RosTestFlags;
+
+// The first date RPN look-ups ask from: 1 November 2024, or 1 September
+// 2024 in a test environment.  Clearing all RPNs goes back to it.
+Date RPNLookupRestartDate(const RosTestFlags& flags);
 
 // Empties RPNHeader and RPN; resets every employee's RPN number, issue
 // date and the twelve RPN tax fields (tax basis "E"); sets ACCOUNT's
@@ -44,12 +47,8 @@ int FixRPNNumbers(CompanySession& session);
 int ApplyRPNsToEmployees(CompanySession& session);
 
 // Applies the RPN row `rpn` to the EMPLOYEE row `employee` (both
-// positioned): RPN number and issue date, the confirmed employment
-// identifier, the fifteen tax fields; then makes the employee's
-// previous-employment totals in `previousEmployment` (an OLDEMPP45
-// cursor, left ordered by Tag1 without a scope) equal the RPN's year-to-date
-// pay, tax, USC pay and USC paid, writing the "Upd" audit row when they
-// had to change.  Starts no transaction of its own.
+// positioned) through ApplyRpnRowToEmployee (revenue/rpn_apply.h).
+// Starts no transaction of its own.
 void ApplyRPNToEmployee(xbase::Database& db, xbase::Cursor& employee, xbase::Cursor& rpn,
                         xbase::Cursor& previousEmployment);
 

@@ -158,7 +158,7 @@ TEST(RPNMaintenance, ClearAllRPNsEmptiesTheTablesAndResetsEveryEmployee) {
     }
     auto account = Db().cursor("ACCOUNT");
     ASSERT_TRUE(account.first());
-    EXPECT_EQ(account.getDate("RPN_LDate"), Date::fromYmd(2024, 12, 1));
+    EXPECT_EQ(account.getDate("RPN_LDate"), Date::fromYmd(2024, 11, 1));
     EXPECT_EQ(AuditTrail(), (std::vector<AuditLine>{{"Uti", "Clear All RPNs", "", "G"}}));
 
     // Nothing left to clear: the employees are still reset, the answer is false.

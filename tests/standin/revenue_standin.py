@@ -17,8 +17,13 @@ the program against an independent reading of the service's rules:
 - it answers from scripted replies ("replies.json" in the work folder: a
   list, the first is used and removed at each request; each has "status",
   "body" or "bodyFile", "delay" seconds, or "drop": true to close the
-  connection without an answer); a request that fails a check gets the
+  connection without an answer, or "cut": true to send only the first half
+  of the body it announced); a request that fails a check gets the
   service's 401 body; with no script it answers 200;
+- without the contract it still knows the handshake and the RPN
+  endpoints (paths and query items); an RPN path's employment must be
+  {PPSN}-{employment ID}, every employeeIDs item too; a request line of
+  8 KB or more is refused with 414, as servers do;
 - it appends one JSON line per request to "requests.jsonl": the method,
   target, headers, body and the problems found;
 - "port" in the work folder holds the port once it listens; it stops by
@@ -49,10 +54,22 @@ from cryptography.x509.oid import NameOID
 REST = "/paye-employers/v1/rest"
 UNAUTHENTICATED = {"validationErrors": [{"code": "1012", "description":
                    "Unable to authenticate request: Invalid request header provided."}]}
-BUILT_IN = {("get", "/handshake"): {"query": ["employerRegistrationNumber", "agentTain",
-                                              "softwareUsed", "softwareVersion"],
-                                    "required": ["softwareUsed", "softwareVersion"],
-                                    "schema": None}}
+SOFTWARE = ["softwareUsed", "softwareVersion"]
+BUILT_IN = [("get", "/handshake", {"query": ["employerRegistrationNumber", "agentTain"] + SOFTWARE,
+                                   "required": SOFTWARE, "schema": None}),
+            ("get", "/rpn/{employerRegistrationNumber}/{taxYear}",
+             {"query": ["dateLastUpdated", "agentTain", "employeeIDs", "ppsns"] + SOFTWARE,
+              "required": SOFTWARE, "schema": None}),
+            ("post", "/rpn/{employerRegistrationNumber}/{taxYear}",
+             {"query": ["agentTain"] + SOFTWARE, "required": SOFTWARE, "schema": None}),
+            ("get", "/rpn/{employerRegistrationNumber}/{taxYear}/{employeeId}",
+             {"query": ["agentTain"] + SOFTWARE, "required": SOFTWARE, "schema": None})]
+EMPLOYEE_ID = re.compile(r"[0-9A-Za-z]{8,10}-[A-Za-z0-9_\-]*")
+MAX_REQUEST_LINE = 8 * 1024
+
+
+def template_pattern(path):
+    return "^" + re.sub(r"\\\{[^}]+\\\}", "[^/]+", re.escape(path)) + "$"
 
 
 def make_cert(subject, issuer_name, issuer_key, key, is_ca, days=2):
@@ -108,13 +125,13 @@ def load_endpoints(contract_path):
     """(method, template regex) -> query items and body schema, from the contract."""
     table = {}
     if not contract_path:
-        for (method, path), rule in BUILT_IN.items():
-            table[(method, "^" + re.escape(path) + "$")] = rule
+        for method, path, rule in BUILT_IN:
+            table[(method, template_pattern(path))] = rule
         return table, None
     with open(contract_path, encoding="utf-8") as f:
         contract = json.load(f)
     for path, ops in contract["paths"].items():
-        pattern = "^" + re.sub(r"\\\{[^}]+\\\}", "[^/]+", re.escape(path)) + "$"
+        pattern = template_pattern(path)
         for method, op in ops.items():
             params = op.get("parameters", [])
             body = [p for p in params if p.get("in") == "body"]
@@ -188,6 +205,14 @@ def endpoint_problems(method, target, body, endpoints, contract):
     for name in rule["required"]:
         if name not in names:
             problems.append("query item %r missing" % name)
+    if path.startswith("/rpn/"):
+        segments = path.split("/")
+        ids = [v for n, _, v in (i.partition("=") for i in items) if n == "employeeIDs"]
+        if len(segments) == 5:
+            ids.append(segments[4])
+        for value in ids:
+            if not EMPLOYEE_ID.fullmatch(value):
+                problems.append("employee ID %r is not {PPSN}-{employment ID}" % value)
     if rule["schema"] is not None:
         import jsonschema
         try:
@@ -207,6 +232,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
     def handle_any(self, method):
+        if len(self.path) >= MAX_REQUEST_LINE:
+            self.send_response(414)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            with open(os.path.join(self.server.folder, "requests.jsonl"), "a", encoding="utf-8") as f:
+                f.write(json.dumps({"method": method.upper(), "target": self.path, "headers": [],
+                                    "body": "", "problems": ["request line too long"]}) + "\n")
+            return
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length) if length else b""
         headers = {k.lower(): v for k, v in self.headers.items()}
@@ -243,6 +276,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Type", "application/json;charset=UTF-8")
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()
+        if reply.get("cut") and not problems:
+            self.wfile.write(data[:len(data) // 2])
+            self.wfile.flush()
+            self.close_connection = True
+            self.connection.shutdown(2)
+            return
         self.wfile.write(data)
 
     def do_GET(self):

@@ -9,13 +9,14 @@
 
 namespace tv {
 
-void RegisterEmployeeCommands(TMainForm25& form, CompanySession& session) {
+void RegisterEmployeeCommands(TMainForm25& form, CompanySession& session,
+                              EmployeeRpnLookup rpnLookup) {
     TMainForm25* window = &form;
     CompanySession* company = &session;
-    window->setCommandHandler("cmdEmployeeClick", [window, company] {
+    window->setCommandHandler("cmdEmployeeClick", [window, company, rpnLookup] {
         // Creating employees from an RPN file comes with the revenue
         // exchange; until then the form opens straight away.
-        ShowEmployee(*company, 0, window);
+        ShowEmployee(*company, 0, window, rpnLookup);
         const bool employees = HasEmployees(*company, "N");
         for (QAction* a : window->commandActions("mnuCreateFrmRPNClick")) a->setVisible(!employees);
         if (auto* import = window->findChild<QMenu*>(QStringLiteral("ImportLstYear")))

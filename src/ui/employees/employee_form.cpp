@@ -35,6 +35,7 @@
 #include "ui/employees/disciplinary_form.h"
 #include "ui/employees/employee_dialogs.h"
 #include "ui/employees/record_binding.h"
+#include "ui/employees/rpn_tab.h"
 
 namespace tv {
 
@@ -193,6 +194,16 @@ TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* pa
     PageControl1->addTab(buildTaxCardPage(), "Tax card");
     PageControl1->addTab(buildDisciplinaryPage(), "Disciplinary");
     PageControl1->addTab(buildPersonalPage(), "Personal");
+    rpnTab_ = new RpnTab(controller_->db(), {},
+                         ReadOptSetting(controller_->db().folder(), "ShowOptions", "ROS") == 1);
+    connect(rpnTab_, &RpnTab::aboutToChange, this, [this] {
+        if (controller_->changed()) controller_->save();
+    });
+    connect(rpnTab_, &RpnTab::employeeChanged, this, [this] {
+        controller_->goToEmployee(controller_->empNo());
+        ShowEmployeeRecord();
+    });
+    PageControl1->addTab(rpnTab_, "RPN");
     PageControl1->addTab(cessationTab_, "Cessation");
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         // Changing the page saves the record.
@@ -834,6 +845,7 @@ void TfrmEmployee::ShowEmployeeRecord() {
     refreshTaxCard();
     refreshDisciplinary();
     cessationTab_->refresh();
+    rpnTab_->showEmployee(has ? controller_->empNo() : 0);
     edtPayslipPassword->setText(Q(controller_->payslipPassword));
     edtPayslipPassword->setEchoMode(QLineEdit::Password);
     btnShowPassword->setText("Show");
@@ -1268,6 +1280,11 @@ void TfrmEmployee::btnEditNotesClick() {
     if (dialog.exec() != QDialog::Accepted) return;
     controller_->employee().set("NOTES", memo->toPlainText().toStdString());
     refreshLabels();
+}
+
+void TfrmEmployee::setRpnLookup(EmployeeRpnLookup lookup) {
+    cessation_->setLookup(lookup);
+    rpnTab_->setLookup(std::move(lookup));
 }
 
 void ShowEmployee(CompanySession& session, int empNo, QWidget* parent, EmployeeRpnLookup lookup) {

@@ -32,6 +32,7 @@ class QPlainTextEdit;
 namespace tv {
 
 class CessationTab;
+class RpnTab;
 class RecordBinding;
 
 class TfrmEmployee : public QDialog {
@@ -42,9 +43,9 @@ public:
     EmployeeController& controller() { return *controller_; }
     EmployeeCessation& cessation() { return *cessation_; }
     CessationTab* cessationTab() const { return cessationTab_; }
-    // The RPN lookup the "Cessation" page and "Restart" ask the revenue
-    // service with; without one the status is not asked.
-    void setRpnLookup(EmployeeRpnLookup lookup) { cessation_->setLookup(std::move(lookup)); }
+    // The RPN lookup the "RPN" and "Cessation" pages and "Restart" ask the
+    // revenue service with; without one the status is not asked.
+    void setRpnLookup(EmployeeRpnLookup lookup);
 
     // Reads the company and shows employee `empNo` (0: the first).
     void FormShow(int empNo);
@@ -143,6 +144,7 @@ private:
     std::unique_ptr<EmployeeController> controller_;
     std::unique_ptr<EmployeeCessation> cessation_;
     CessationTab* cessationTab_ = nullptr;
+    RpnTab* rpnTab_ = nullptr;
     RecordBinding* employee_ = nullptr;
     RecordBinding* deduction_ = nullptr;
     RecordBinding* history_ = nullptr;

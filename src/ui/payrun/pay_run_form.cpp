@@ -766,15 +766,17 @@ void TfrmPayRun::btnEmployeeDetailsClick() {
     const RunEmployee* e = controller_.currentEmployee();
     if (!e) return;
     const int row = controller_.currentRow();
-    ShowEmployee(session_, e->empNo, this);
+    ShowEmployee(session_, e->empNo, this, rpnLookup_);
     // The automatic-sheet settings may have changed.
     runGuarded([this] { controller_.loadEmployeeList(); });
     moveTo(std::min(row, controller_.list().rowCount() - 1));
 }
 
-void ShowTimeSheets(CompanySession& session, PayRunSpec run, QWidget* parent) {
+void ShowTimeSheets(CompanySession& session, PayRunSpec run, QWidget* parent,
+                    EmployeeRpnLookup rpnLookup) {
     if (run.taxWeek == 0) return;
     TfrmPayRun form(session, run, parent);
+    form.setRpnLookup(std::move(rpnLookup));
     if (!form.FormShow()) return;
     RunModal(form);
 }

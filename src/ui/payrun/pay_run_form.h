@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "data/company_session.h"
+#include "employees/employee_cessation.h"
 #include "payrun/timesheet_controller.h"
 
 class QAction;
@@ -65,6 +66,8 @@ class TfrmPayRun : public QDialog {
 public:
     // The run's time sheets of the session's company.
     TfrmPayRun(CompanySession& session, PayRunSpec run, QWidget* parent = nullptr);
+    // The RPN look-up of the employee form opened by "Employee Details".
+    void setRpnLookup(EmployeeRpnLookup lookup) { rpnLookup_ = std::move(lookup); }
     ~TfrmPayRun() override;
 
     TimeSheetController& controller() { return controller_; }
@@ -163,6 +166,7 @@ private:
     void showTotals();
     void runGuarded(const std::function<void()>& fn);
     CompanySession& session_;
+    EmployeeRpnLookup rpnLookup_;
     TimeSheetController controller_;
     ClientDataSetModel* listModel_ = nullptr;
     PeriodSheetsModel* sheetsModel_ = nullptr;
@@ -170,6 +174,7 @@ private:
 };
 
 // Opens the form for the run (ShowTimeSheets).
-void ShowTimeSheets(CompanySession& session, PayRunSpec run, QWidget* parent = nullptr);
+void ShowTimeSheets(CompanySession& session, PayRunSpec run, QWidget* parent = nullptr,
+                    EmployeeRpnLookup rpnLookup = {});
 
 }  // namespace tv

@@ -24,7 +24,8 @@ int CompanyPayInterval(xbase::Database& db) {
 
 }  // namespace
 
-void RunTimesheetsCommand(CompanySession& session, TMainForm25* window) {
+void RunTimesheetsCommand(CompanySession& session, TMainForm25* window,
+                          const EmployeeRpnLookup& rpnLookup) {
     if (DataCheckStopsCommand(session, "Cancel Payslip entry")) return;
     if (const auto reminder =
             RpnLookupReminder(LastRPNLookupDate(session.PayrollData()), DateTime::now()))
@@ -38,14 +39,16 @@ void RunTimesheetsCommand(CompanySession& session, TMainForm25* window) {
         CurrentPrompter().information(*refused, kRollbackGuardCaption);
         return;
     }
-    ShowTimeSheets(session, run, window);
+    ShowTimeSheets(session, run, window, rpnLookup);
 }
 
-void RegisterPayRunCommands(TMainForm25& window, CompanySession& session) {
+void RegisterPayRunCommands(TMainForm25& window, CompanySession& session,
+                            EmployeeRpnLookup rpnLookup) {
     TMainForm25* w = &window;
     CompanySession* s = &session;
-    window.setCommandHandler("cmdTimeClick", [w, s] {
-        w->RunGuarded("Time Sheets", [w, s] { RunTimesheetsCommand(*s, w); });
+    window.setCommandHandler("cmdTimeClick", [w, s, rpnLookup] {
+        w->RunGuarded("Time Sheets",
+                      [w, s, &rpnLookup] { RunTimesheetsCommand(*s, w, rpnLookup); });
     });
 }
 

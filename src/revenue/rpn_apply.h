@@ -1,0 +1,56 @@
+#pragma once
+// Applying RPNs to employees.  ApplyRpnRowToEmployee is the one routine
+// that copies an RPN row's tax details to an employee; every path that
+// applies an RPN (the staged RPNs of a look-up or notification, the RPN
+// request form, re-applying every employee's current RPN, the employee
+// form) goes through it, so the fields an RPN sets are the same
+// everywhere.
+//
+// ApplyRetrievedRPNs matches the staged RPNs of one reply to employments,
+// keeps them in the RPN table and applies the newest of each employment.
+// Neither starts a write group: the caller holds one around the whole
+// reply, so an error leaves every table as it was.  Audit rows are
+// written inside that group.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/xbase/cursor.h"
+#include "platform/xbase/database.h"
+#include "revenue/rpn_reply.h"
+
+namespace tv {
+
+// Applies the RPN row `rpn` (positioned) to the EMPLOYEE row `employee`
+// (positioned): RPN number and issue date, the employment identifier
+// confirmed when the RPN carries it, the registration with the revenue
+// service (and the employee's NoRPN rows answered), the credits, rates,
+// cut-offs, LPT, tax basis and USC exemption; then brings the employee's
+// previous-employment rows (OLDEMPP45) and EMPHIST in line with the RPN's
+// pay, tax, USC pay and USC paid to date, writing the "Upd" audit row
+// when they had to change.  `previous` is an OLDEMPP45 cursor, left on
+// Tag1 without a scope.
+void ApplyRpnRowToEmployee(xbase::Database& db, xbase::Cursor& employee, xbase::Cursor& rpn,
+                           xbase::Cursor& previous);
+
+// The numeric value of an RPN number text ("  9", "012"); 0 for blank or
+// for a text that is not a number.
+int RpnNumberValue(std::string_view text);
+
+struct RpnApplyResult {
+    int updated = 0;   // RPNs applied to employees
+    int contract = 0;  // RPNs of contract employees (not applied)
+    int unusable = 0;  // RPNs whose number the tables cannot hold
+    // The employments that received an RPN (PPSN, employment ID).
+    std::vector<std::pair<std::string, std::string>> appliedEmployments;
+};
+
+// Applies the staged RPNs in order (see the header comment); writes each
+// one's note and applied mark back into `rpns`.  `askMismatch` answers
+// the question whether an employee without an employment ID takes the
+// RPN's (the text of the question is given).
+RpnApplyResult ApplyRetrievedRPNs(xbase::Database& db, std::vector<StagedRpn>& rpns,
+                                  const std::function<bool(const std::string&)>& askMismatch);
+
+}  // namespace tv

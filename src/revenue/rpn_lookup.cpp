@@ -1,0 +1,677 @@
+#include "revenue/rpn_lookup.h"
+
+#include <algorithm>
+#include <exception>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "data/audit_trail.h"
+#include "platform/file_names.h"
+#include "platform/number_text.h"
+#include "platform/prompts.h"
+#include "platform/text.h"
+#include "revenue/ros_utils.h"
+#include "revenue/rpn_apply.h"
+#include "revenue/rpn_maintenance.h"
+#include "rules/iban_sepa.h"
+#include "rules/identifiers.h"
+#include "rules/pay_periods.h"
+
+namespace tv {
+
+namespace {
+
+constexpr const char* kFailedCaption = "Lookup RPN Failed";
+constexpr const char* kSoftware = "softwareUsed=Tallyvane&softwareVersion=25.00.00";
+// Servers refuse longer request lines; the whole URL stays below this.
+constexpr std::size_t kMaxUrl = 8 * 1024;
+
+std::string CountText(int n, const std::string& some, const std::string& none) {
+    return n == 0 ? none : some + std::to_string(n);
+}
+
+std::string TwoDigits(int n) {
+    return (n < 10 ? "0" : "") + std::to_string(n);
+}
+
+// A path segment of our own making may hold only letters, digits, "-" and
+// "_": anything else could change what the request asks for.
+bool SafeSegment(const std::string& text) {
+    return !text.empty() && IsValidRosIdChars(text);
+}
+
+}  // namespace
+
+std::string RpnRowCheckText(RpnRowCheck code) {
+    switch (code) {
+        case RpnRowCheck::NoEmploymentId:
+            return "No Employment ID";
+        case RpnRowCheck::NoPpsn:
+            return "No PPSN";
+        case RpnRowCheck::NoFirstName:
+            return "No First Name";
+        case RpnRowCheck::NoLastName:
+            return "No Last Name";
+        case RpnRowCheck::AlreadyNotified:
+            return "Already Notified";
+        case RpnRowCheck::NoFinishDate:
+            return "No Finish Date";
+        case RpnRowCheck::Ok:
+            break;
+    }
+    return {};
+}
+
+std::vector<std::vector<std::string>> BatchEmployeeIds(const std::vector<std::string>& ids,
+                                                       std::size_t urlLengthWithoutIds) {
+    std::vector<std::vector<std::string>> batches;
+    std::size_t length = urlLengthWithoutIds;
+    for (const std::string& id : ids) {
+        const std::size_t item = std::string("&employeeIDs=").size() + id.size();
+        if (batches.empty() || length + item >= kMaxUrl) {
+            batches.emplace_back();
+            length = urlLengthWithoutIds;
+        }
+        batches.back().push_back(id);
+        length += item;
+    }
+    return batches;
+}
+
+std::string RpnQuerySuffix(const std::string& agentTain) {
+    return (IsBlankText(agentTain) ? std::string() : "agentTain=" + agentTain + "&") + kSoftware;
+}
+
+std::string DefaultRequestId(DateTime now) {
+    return now.date.format("ddmmmyy") + "_" + TwoDigits(now.hour()) + TwoDigits(now.minute()) +
+           TwoDigits(now.second());
+}
+
+RpnLookup::RpnLookup(CompanySession& session, RpnExchange exchange)
+    : session_(session), ex_(std::move(exchange)) {}
+
+void RpnLookup::init() {
+    firstDate_ = RPNLookupRestartDate(ex_.flags);
+    xbase::Cursor account = session_.PayrollData().cursor("ACCOUNT");
+    checkDate_ = firstDate_;
+    if (account.first()) {
+        if (const Date d = account.getDate("RPN_LDate"); !d.isBlank()) checkDate_ = d;
+        empRegNo_ = TrimBlanks(account.getString("EMPREGNO"));
+        agentTain_ = UpperAscii(TrimBlanks(account.getString("AGTTAIN")));
+    }
+    suffix_ = RpnQuerySuffix(agentTain_);
+}
+
+bool RpnLookup::setCheckDate(Date date) {
+    if (date > checkDate_) {
+        CurrentPrompter().information(
+            "Date cannot be moved foward.\r\nRPNs issued at an earlier date could be missed.",
+            "Check RRNs Issued Since");
+        return false;
+    }
+    checkDate_ = date;
+    return true;
+}
+
+bool RpnLookup::lookupDue() const {
+    return !empRegNo_.empty() && LastWorkingDay(ex_.now()).date > checkDate_;
+}
+
+bool RpnLookup::anyPpsnSuffix() const {
+    xbase::Cursor e = session_.PayrollData().cursor("EMPLOYEE");
+    for (bool ok = e.first(); ok; ok = e.next()) {
+        const std::string ppsn = e.getString("RSINO");
+        if (!IsBlankText(ppsn) && HasPPSNSuffixXTZ(ppsn)) return true;
+    }
+    return false;
+}
+
+bool RpnLookup::yearClosed() const {
+    if (ex_.now().date.year() < 2026) return false;
+    CurrentPrompter().information(
+        "2025 RPNs are no longer available from Revenue.\r\nPlease contact Revenue for further "
+        "information.",
+        "RPNs not available");
+    return true;
+}
+
+std::filesystem::path RpnLookup::jsonFolder() const {
+    return session_.DataPath() / "ROSTEST";
+}
+
+void RpnLookup::saveCopy(const std::string& name, const std::string& text) const {
+    if (!ex_.saveJson) return;
+    std::error_code ec;
+    std::filesystem::create_directories(jsonFolder(), ec);
+    std::ofstream out(jsonFolder() / name, std::ios::binary);
+    out << text;
+}
+
+RosCall RpnLookup::call(const RosEndpoint& endpoint, std::string path) const {
+    RosCall c;
+    c.endpoint = &endpoint;
+    c.environment = ResolveRosEnvironment(ex_.flags);
+    c.pathAndQuery = std::move(path);
+    c.failureCaption = kFailedCaption;
+    c.debugProxy = ex_.debugProxy;
+    c.logFile = ex_.logFile;
+    return c;
+}
+
+bool RpnLookup::exchange(RosCall c, const std::string& saveReplyAs, After after) {
+    for (const std::string& problem :
+         {RosQueryValueProblem("Employer Registered Number", empRegNo_),
+          RosQueryValueProblem("Agent TAIN", agentTain_)}) {
+        if (!problem.empty()) {
+            CurrentPrompter().warning(problem, kFailedCaption);
+            return false;
+        }
+    }
+    const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c);
+    if (!outcome.ok()) return false;
+    saveCopy(saveReplyAs, outcome.body);
+    return storeReply(outcome.body, after);
+}
+
+bool RpnLookup::storeReply(const std::string& text, After after) {
+    std::string problem;
+    std::optional<RpnReply> reply = ParseRpnReply(text, &problem);
+    if (!reply) {
+        CurrentPrompter().warning("The reply of the revenue service could not be read as RPNs" +
+                                      (problem.empty() ? std::string(".") : ": " + problem + ".") +
+                                      "\r\n\r\nNothing was stored; please try again later.",
+                                  kFailedCaption);
+        return false;
+    }
+    std::stable_sort(
+        reply->rpns.begin(), reply->rpns.end(),
+        [](const StagedRpn& a, const StagedRpn& b) { return a.familyName < b.familyName; });
+    xbase::Database& db = session_.PayrollData();
+    RpnApplyResult applied;
+    // The lists change with the tables and go back with them on failure.
+    const std::vector<RpnEmployeeRow> savedNew = newEmployees_, savedCeased = ceased_;
+    const DateTime now = ex_.now();
+    Date newCheckDate = checkDate_;
+    try {
+        xbase::Transaction group = db.beginTransaction();
+        WriteRpnReplyHeader(db, *reply);
+        if (after != After::Single || reply->rpns.size() == 1)
+            applied = ApplyRetrievedRPNs(db, reply->rpns, [](const std::string& question) {
+                return CurrentPrompter().yesNo(question, "Mismatch with Revenue Records", false,
+                                               PromptIcon::Warning);
+            });
+        if (after == After::Notify && reply->hasNoRpns) recordNoRpns(db, reply->noRpns, now);
+        if (after == After::Lookup) {
+            newCheckDate = std::min(reply->effectiveDate, now.date);
+            xbase::Cursor account = db.cursor("ACCOUNT");
+            if (account.first()) {
+                account.edit();
+                account.setDate("RPN_LDate", newCheckDate);
+                const std::string tain = account.getString("AGTTAIN");
+                if (tain != UpperAscii(tain)) account.setString("AGTTAIN", UpperAscii(tain));
+                account.post();
+            }
+        }
+        WriteAuditEntry(db, "RPN",
+                        (after == After::Notify ? "RPN request: " : "RPN lookup: ") +
+                            std::to_string(reply->rpns.size()) + " RPNs",
+                        "Employees updated: " + std::to_string(applied.updated), "G");
+        group.commit();
+    } catch (const std::exception& e) {
+        newEmployees_ = savedNew;
+        ceased_ = savedCeased;
+        CurrentPrompter().error(
+            std::string("The RPNs could not be stored; nothing was changed.\r\n") + e.what(),
+            kFailedCaption);
+        return false;
+    }
+    // Committed: the form follows.
+    checkDate_ = newCheckDate;
+    lastReplyDate_ = reply->effectiveDate;
+    rpnCount_ = static_cast<int>(reply->rpns.size());
+    noRpnCount_ = static_cast<int>(reply->noRpns.size());
+    errorCount_ = static_cast<int>(reply->errors.size());
+    updatedCount_ = applied.updated;
+    staged_ = std::move(reply->rpns);
+    if (reply->hasNoRpns) {
+        noRpns_ = std::move(reply->noRpns);
+        std::stable_sort(noRpns_.begin(), noRpns_.end(),
+                         [](const NoRpnEntry& a, const NoRpnEntry& b) { return a.ppsn < b.ppsn; });
+    }
+    errors_ = std::move(reply->errors);
+    for (const auto& [ppsn, id] : applied.appliedEmployments)
+        std::erase_if(newEmployees_, [&](const RpnEmployeeRow& row) {
+            return row.ppsn == ppsn && (row.employmentId == id || row.employmentId.empty());
+        });
+    closingWarnings(applied.contract, applied.unusable);
+    return true;
+}
+
+void RpnLookup::closingWarnings(int contract, int unusable) {
+    if (contract > 0) {
+        showRetrieved_ = true;
+        CurrentPrompter().warning(std::to_string(contract) +
+                                      " RPNs received for Contract Employees\r\n\r\nDetails in "
+                                      "'RPNs Retrieved' and Audit Trail.\r\n\r\nAction Required",
+                                  "RPNs received for Contract Employees");
+    }
+    if (unusable > 0) {
+        std::string text = std::to_string(unusable) + " RPNs could not be stored:";
+        for (const StagedRpn& r : staged_)
+            if (!r.numberProblem.empty())
+                text += "\r\n" + r.firstName + " " + r.familyName + " (PPSN " + r.ppsn +
+                        "): " + r.numberProblem;
+        CurrentPrompter().warning(text, "RPNs not stored");
+    }
+}
+
+bool RpnLookup::requestRpns() {
+    if (yearClosed()) return false;
+    if (empRegNo_.empty()) {
+        CurrentPrompter().information(
+            "Employer Registered Number is required.\r\n\r\nPlease entered Employer Registered "
+            "Number in Settings.",
+            "Employers Registered Number");
+        return false;
+    }
+    return lookupSince();
+}
+
+bool RpnLookup::lookupSince() {
+    RosCall c =
+        call(ros_endpoints::kRpnsSince,
+             "rpn/" + empRegNo_ + "/2025?dateLastUpdated=" + checkDate_.toIso() + "&" + suffix_);
+    c.sendingText = "Sending RPN Lookup Request to Revenue... ";
+    const DateTime now = ex_.now();
+    const std::string save = "RPNS_" + now.date.format("ddmmm") + TwoDigits(now.hour()) +
+                             TwoDigits(now.minute()) + ".json";
+    if (!exchange(c, save, After::Lookup)) return false;
+    CurrentPrompter().information(
+        "Lookup Successful\r\n\r\nRPNs Retrieved: " + std::to_string(rpnCount_) + "\r\n\r\n" +
+            CountText(errorCount_, "Errors: ", "No Errors") + "\r\n\r\n" +
+            CountText(updatedCount_, "Employees Updated: ", "No Employee Records Updated"),
+        "RPN Lookup");
+    requestId_ = DefaultRequestId(ex_.now());
+    notifyEnabled_ = true;
+    return true;
+}
+
+bool RpnLookup::importFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    // The text is parsed as it stands: names keep their blanks.
+    const std::string text = JoinLines(buffer.str());
+    const std::string trimmed = TrimBlanks(text);
+    const auto json = nlohmann::json::parse(text, nullptr, false);
+    if (!in || trimmed.empty() || json.is_discarded() || !json.is_object()) {
+        CurrentPrompter().warning(
+            file.string() +
+                "\r\n\r\nThis file is not a correctly formatted RPN File.\r\n\r\n"
+                "Select JSON file format when retrieving RPNs from ROS Employer "
+                "Services.",
+            "RPN File Format Incorrect");
+        return false;
+    }
+    auto item = [&](const char* key) {
+        const auto it = json.find(key);
+        if (it == json.end() || it->is_null()) return std::string();
+        return it->is_string() ? it->get<std::string>() : it->dump();
+    };
+    const std::string regNo = item("employerRegistrationNumber");
+    const std::string year = item("taxYear");
+    if (year != "2025" || regNo != empRegNo_) {
+        std::string msg = "Employer Name:     " + item("employerName") + "\r\n\r\n";
+        if (regNo != empRegNo_)
+            msg += "RPN File for Employer Registered Number " + regNo +
+                   " does not match this company\r\n\r\n";
+        if (year != "2025") msg += "RPN Tax Year incorrect: " + year + "\r\n\r\n";
+        CurrentPrompter().warning(msg, "RPN File not valid this company");
+        return false;
+    }
+    if (!storeReply(text, After::Lookup)) return false;
+    CurrentPrompter().information(
+        "Lookup Successful\r\n\r\nRPNs Retrieved: " + std::to_string(rpnCount_) + "\r\n\r\n" +
+            CountText(errorCount_, "Errors: ", "No Errors") + "\r\n\r\n" +
+            CountText(updatedCount_, "Employees Updated: ", "No Employee Records Updated"),
+        "RPN Lookup");
+    requestId_ = DefaultRequestId(ex_.now());
+    notifyEnabled_ = true;
+    return true;
+}
+
+int RpnLookup::lookupEmployee(int empNo) {
+    if (yearClosed()) return 255;
+    if (empRegNo_.empty()) {
+        CurrentPrompter().information(
+            "Employer Registered Number is required.\r\n\r\nPlease entered Employer Registered "
+            "Number in Settings.",
+            "Employers Registered Number");
+        return 255;
+    }
+    xbase::Cursor e = session_.PayrollData().cursor("EMPLOYEE");
+    e.setTag("Tag1");
+    if (!e.seek(static_cast<double>(empNo)) || e.getInt("EMPNO") != empNo) return 255;
+    const std::string ppsn = TrimBlanks(e.getString("RSINO"));
+    const std::string id = TrimBlanks(e.getString("EMPL_ID"));
+    if (ppsn.empty() || id.empty()) return 255;
+    if (!SafeSegment(ppsn) || !SafeSegment(id)) {
+        CurrentPrompter().warning("The PPSN \"" + ppsn + "\" or employment ID \"" + id +
+                                      "\" holds characters that cannot be sent; please correct "
+                                      "the employee.",
+                                  kFailedCaption);
+        return 255;
+    }
+    RosCall c = call(ros_endpoints::kRpnOfEmployee,
+                     "rpn/" + empRegNo_ + "/2025/" + ppsn + "-" + id + "?" + suffix_);
+    c.sendingText = "Sending RPN Request to Revenue...";
+    if (!exchange(c, "RPN_" + ppsn + "-" + id + ".json", After::Single)) return 255;
+    if (staged_.size() == 1) return 2;
+    return noRpnCount_ == 1 ? 1 : 0;
+}
+
+void RpnLookup::listEmployeesWithoutRpn() {
+    newEmployees_.clear();
+    xbase::Database& db = session_.PayrollData();
+    xbase::Cursor e = db.cursor("EMPLOYEE");
+    xbase::Cursor noRpn = db.cursor("NoRPN");
+    noRpn.setTag("Tag2");
+    for (bool ok = e.first(); ok; ok = e.next()) {
+        if (!IsBlankText(e.getString("RPNNum")) || e.getBool("CEASED") || e.getBool("CONTRACT"))
+            continue;
+        RpnEmployeeRow row;
+        row.empNo = static_cast<int>(e.getInt("EMPNO"));
+        row.firstName = TrimBlanks(e.getString("FNAME"));
+        row.lastName = TrimBlanks(e.getString("LNAME"));
+        row.ppsn = TrimBlanks(e.getString("RSINO"));
+        row.employmentId = TrimBlanks(e.getString("EMPL_ID"));
+        row.startDate = e.getDate("STARTDATE").toIso();
+        const std::string key = std::to_string(row.empNo);
+        noRpn.setScope(key, key);
+        for (bool n = noRpn.first(); n; n = noRpn.next()) {
+            if (IsBlankText(noRpn.getString("ReqID"))) continue;
+            row.requestId = TrimBlanks(noRpn.getString("ReqID"));
+            row.notifiedDate = noRpn.getDate("NotDate");
+            row.lastDate = noRpn.getDate("LastDate");
+            row.noRpnRecNo = noRpn.recNo();
+        }
+        if (row.employmentId.empty())
+            row.check = RpnRowCheck::NoEmploymentId;
+        else if (row.ppsn.empty())
+            row.check = RpnRowCheck::NoPpsn;
+        else if (row.firstName.empty())
+            row.check = RpnRowCheck::NoFirstName;
+        else if (row.lastName.empty())
+            row.check = RpnRowCheck::NoLastName;
+        else if (e.getBool("ROSReg"))
+            row.check = RpnRowCheck::AlreadyNotified;
+        row.selected = row.check == RpnRowCheck::Ok && row.requestId.empty();
+        newEmployees_.push_back(std::move(row));
+    }
+    std::stable_sort(
+        newEmployees_.begin(), newEmployees_.end(),
+        [](const RpnEmployeeRow& a, const RpnEmployeeRow& b) { return a.lastName < b.lastName; });
+}
+
+int RpnLookup::newSelected() const {
+    return static_cast<int>(std::count_if(newEmployees_.begin(), newEmployees_.end(),
+                                          [](const RpnEmployeeRow& r) { return r.selected; }));
+}
+
+namespace {
+bool Tick(RpnEmployeeRow& row, bool on, const char* cannot) {
+    if (on && row.check != RpnRowCheck::Ok) {
+        const std::string text = RpnRowCheckText(row.check);
+        CurrentPrompter().warning((row.check == RpnRowCheck::AlreadyNotified
+                                       ? text
+                                       : "Essential Data missing - " + text) +
+                                  "\r\n" + cannot);
+        row.selected = false;
+        return false;
+    }
+    row.selected = on;
+    return on;
+}
+}  // namespace
+
+bool RpnLookup::tickNew(std::size_t row, bool on) {
+    if (row >= newEmployees_.size()) return false;
+    return Tick(newEmployees_[row], on, "Cannot notify new employee.");
+}
+
+bool RpnLookup::tickCeased(std::size_t row, bool on) {
+    if (row >= ceased_.size()) return false;
+    return Tick(ceased_[row], on, "Cannot request RPN for ceased employee.");
+}
+
+bool RpnLookup::checkRequestId() {
+    requestId_ = RemoveSpaces(requestId_);
+    if (IsValidRosIdChars(requestId_)) return true;
+    CurrentPrompter().information("Only letters, numbers, dash (-) or underscore (_) allowed",
+                                  "Request ID");
+    return false;
+}
+
+std::string RpnLookup::newEmployeesBody() const {
+    return BuildNewEmployeesBody(requestId_, newEmployees_);
+}
+
+std::string BuildNewEmployeesBody(const std::string& requestId,
+                                  const std::vector<RpnEmployeeRow>& rows) {
+    nlohmann::ordered_json body;
+    body["requestId"] = TrimBlanks(requestId);
+    body["newEmployeeDetails"] = nlohmann::ordered_json::array();
+    for (const RpnEmployeeRow& row : rows) {
+        if (!row.selected) continue;
+        nlohmann::ordered_json e;
+        e["employeeID"] = {{"employeePpsn", row.ppsn}, {"employmentID", row.employmentId}};
+        e["name"] = {{"firstName", SepaCleanText(row.firstName, "R")},
+                     {"familyName", SepaCleanText(row.lastName, "R")}};
+        if (!row.startDate.empty()) e["employmentStartDate"] = row.startDate;
+        body["newEmployeeDetails"].push_back(std::move(e));
+    }
+    return body.dump();
+}
+
+bool RpnLookup::registerNewEmployees() {
+    requestId_ = RemoveSpaces(requestId_);
+    if (newSelected() == 0) {
+        CurrentPrompter().information("No employees to notify selected.", "Notify New Employees");
+        return false;
+    }
+    if (requestId_.empty()) {
+        CurrentPrompter().warning("Unique Request ID must be entered.", "Request New Employee RPN");
+        return false;
+    }
+    if (!checkRequestId()) return false;
+    for (const RpnEmployeeRow& row : newEmployees_)
+        if (row.selected && (!SafeSegment(row.ppsn) || !IsValidRosIdChars(row.employmentId))) {
+            CurrentPrompter().warning("Employee " + std::to_string(row.empNo) +
+                                          ": the PPSN or employment ID holds characters that "
+                                          "cannot be sent.",
+                                      "Notify New Employees");
+            return false;
+        }
+    const std::string body = newEmployeesBody();
+    saveCopy("NewEmps" + requestId_ + ".json", body);
+    RosCall c = call(ros_endpoints::kNewEmployees, "rpn/" + empRegNo_ + "/2025?" + suffix_);
+    c.body = body;
+    c.sendingText = "Sending New Employee Notification to Revenue...";
+    // A failed request keeps the request ID, so that a retry after a
+    // timeout is recognised by the service as the same notification.
+    if (!exchange(c, "RespNewEmps" + requestId_ + ".json", After::Notify)) return false;
+    CurrentPrompter().information(
+        "Notification Successful\r\n\r\nRPNs Retrieved: " + std::to_string(rpnCount_) + "\r\n\r\n" +
+            CountText(noRpnCount_,
+                      "PPSNs not registered with Revenue: ", "All PPSNs registered with Revenue") +
+            "\r\n\r\n" + CountText(errorCount_, "Errors: ", "No Errors") + "\r\n\r\n" +
+            CountText(updatedCount_, "New Employee RPNs Updated: ", "No Employee RPNs Updated"),
+        "New Employee Notification");
+    return true;
+}
+
+void RpnLookup::recordNoRpns(xbase::Database& db, const std::vector<NoRpnEntry>& entries,
+                             DateTime now) {
+    xbase::Cursor noRpn = db.cursor("NoRPN");
+    xbase::Cursor e = db.cursor("EMPLOYEE");
+    e.setTag("Tag9");
+    for (const NoRpnEntry& entry : entries) {
+        for (std::vector<RpnEmployeeRow>* list : {&newEmployees_, &ceased_}) {
+            for (RpnEmployeeRow& row : *list) {
+                if (row.ppsn != entry.ppsn || row.employmentId != entry.employmentId) continue;
+                row.lastDate = now.date;
+                if (row.requestId.empty()) {
+                    row.requestId = requestId_;
+                    row.notifiedDate = now.date;
+                }
+                if (row.noRpnRecNo != 0 && noRpn.go(row.noRpnRecNo)) {
+                    noRpn.edit();
+                } else {
+                    noRpn.append();
+                    noRpn.setInt("EMPNO", row.empNo);
+                    noRpn.setString("PPSNUM", row.ppsn);
+                    noRpn.setDate("NotDate", now.date);
+                    noRpn.setString("ReqID", requestId_);
+                }
+                noRpn.setDate("LastDate", now.date);
+                noRpn.setString("EMPL_ID", row.employmentId);
+                noRpn.post();
+                row.noRpnRecNo = noRpn.recNo();
+                row.selected = false;
+                if (e.seek(LeftJustify(row.ppsn, 9) + row.employmentId)) {
+                    e.edit();
+                    e.setBool("ROSReg", true);
+                    e.setBool("EMPID_LK", true);
+                    e.post();
+                    WriteEmployeeAuditEntry(db, "RPN", "Notified to Revenue: " + requestId_,
+                                            "No RPN issued", "E", e);
+                }
+            }
+        }
+    }
+}
+
+void RpnLookup::listCeasedEmployees() {
+    ceased_.clear();
+    xbase::Cursor e = session_.PayrollData().cursor("EMPLOYEE");
+    for (bool ok = e.first(); ok; ok = e.next()) {
+        if (!e.getBool("CEASED") || e.getBool("CONTRACT")) continue;
+        RpnEmployeeRow row;
+        row.empNo = static_cast<int>(e.getInt("EMPNO"));
+        row.firstName = SepaCleanText(TrimBlanks(e.getString("FNAME")), "R");
+        row.lastName = SepaCleanText(TrimBlanks(e.getString("LNAME")), "R");
+        row.ppsn = TrimBlanks(e.getString("RSINO"));
+        row.employmentId = TrimBlanks(e.getString("EMPL_ID"));
+        row.startDate = e.getDate("FINISHDATE").toIso();
+        row.rpnNum = TrimBlanks(e.getString("RPNNum"));
+        row.rpnIssue = e.getDate("RPN_ISSUE");
+        if (row.employmentId.empty())
+            row.check = RpnRowCheck::NoEmploymentId;
+        else if (row.ppsn.empty())
+            row.check = RpnRowCheck::NoPpsn;
+        else if (row.startDate.empty())
+            row.check = RpnRowCheck::NoFinishDate;
+        ceased_.push_back(std::move(row));
+    }
+    std::stable_sort(
+        ceased_.begin(), ceased_.end(),
+        [](const RpnEmployeeRow& a, const RpnEmployeeRow& b) { return a.lastName < b.lastName; });
+}
+
+bool RpnLookup::requestCeasedRpns() {
+    std::vector<const RpnEmployeeRow*> ticked;
+    for (const RpnEmployeeRow& row : ceased_)
+        if (row.selected) ticked.push_back(&row);
+    if (ticked.empty()) {
+        CurrentPrompter().information("No ceased employees selected",
+                                      "Request RPN for ceased employees");
+        return false;
+    }
+    if (ticked.size() >= 1000) {
+        CurrentPrompter().information("Maximum number of RPNs to request is 999",
+                                      "Request RPN for ceased employees");
+        return false;
+    }
+    std::vector<std::string> ids;
+    for (const RpnEmployeeRow* row : ticked) {
+        if (!SafeSegment(row->ppsn) || !SafeSegment(row->employmentId)) {
+            CurrentPrompter().warning("Employee " + std::to_string(row->empNo) +
+                                          ": the PPSN or employment ID holds characters that "
+                                          "cannot be sent.",
+                                      "Request RPN for ceased employees");
+            return false;
+        }
+        ids.push_back(row->ppsn + "-" + row->employmentId);
+    }
+    const std::string save = "RespNewEmps" + requestId_ + ".json";
+    int rpns = 0, noRpns = 0, errors = 0, updated = 0;
+    bool ok = true;
+    if (ids.size() == 1) {
+        RosCall c = call(ros_endpoints::kRpnOfEmployee,
+                         "rpn/" + empRegNo_ + "/2025/" + ids[0] + "?" + suffix_);
+        c.sendingText = "Sending RPN Lookup Request to Revenue...";
+        ok = exchange(c, save, After::Notify);
+        rpns = rpnCount_, noRpns = noRpnCount_, errors = errorCount_, updated = updatedCount_;
+    } else {
+        const std::string base = "rpn/" + empRegNo_ + "/2025?" + suffix_;
+        const std::size_t rest =
+            RosOrigin(ex_.service.origins, ResolveRosEnvironment(ex_.flags)).size() +
+            std::string(kRosRestPath).size() + base.size();
+        // Each batch's reply is stored as it comes; a later failure leaves
+        // the earlier batches stored.
+        for (const auto& batch : BatchEmployeeIds(ids, rest)) {
+            std::string path = base;
+            for (const std::string& id : batch) path += "&employeeIDs=" + id;
+            RosCall c = call(ros_endpoints::kRpnsOfEmployees, path);
+            c.sendingText = "Sending RPN Lookup Request to Revenue...";
+            if (!exchange(c, save, After::Notify)) {
+                ok = false;
+                break;
+            }
+            rpns += rpnCount_, noRpns += noRpnCount_, errors += errorCount_,
+                updated += updatedCount_;
+        }
+    }
+    if (!ok) return false;
+    rpnCount_ = rpns, noRpnCount_ = noRpns, errorCount_ = errors, updatedCount_ = updated;
+    CurrentPrompter().information(
+        "Request Successful\r\n\r\nRPNs Retrieved: " + std::to_string(rpns) + "\r\n\r\n" +
+            CountText(noRpns,
+                      "PPSNs not registered with Revenue: ", "All PPSNs registered with Revenue") +
+            "\r\n\r\n" + CountText(errors, "Errors: ", "No Errors") + "\r\n\r\n" +
+            CountText(updated, "Employee RPNs Updated: ", "No Employee RPNs Updated"),
+        "RPN Request for Ceased Employees");
+    return true;
+}
+
+std::vector<EmployeeWithRpn> RpnLookup::employeesWithRpn() const {
+    std::vector<EmployeeWithRpn> rows;
+    xbase::Cursor e = session_.PayrollData().cursor("EMPLOYEE");
+    for (bool ok = e.first(); ok; ok = e.next()) {
+        if (e.getBool("CEASED") || e.getBool("CONTRACT") || IsBlankText(e.getString("RPNNum")))
+            continue;
+        rows.push_back({TrimBlanks(e.getString("RPNNum")), e.getDate("RPN_ISSUE"),
+                        static_cast<int>(e.getInt("EMPNO")), TrimBlanks(e.getString("FNAME")),
+                        TrimBlanks(e.getString("LNAME")), TrimBlanks(e.getString("RSINO")),
+                        TrimBlanks(e.getString("EMPL_ID")), e.getString("TAXBASIS")});
+    }
+    std::stable_sort(
+        rows.begin(), rows.end(),
+        [](const EmployeeWithRpn& a, const EmployeeWithRpn& b) { return a.lastName < b.lastName; });
+    return rows;
+}
+
+void CheckNewRPNs(CompanySession& session, const RpnExchange& exchange) {
+    RpnLookup lookup(session, exchange);
+    lookup.init();
+    if (lookup.lookupDue()) lookup.lookupSince();
+}
+
+int LookupEmployeeRPN(CompanySession& session, int empNo, const RpnExchange& exchange) {
+    RpnLookup lookup(session, exchange);
+    lookup.init();
+    return lookup.lookupEmployee(empNo);
+}
+
+}  // namespace tv

@@ -1,0 +1,281 @@
+#include "revenue/rpn_new_company.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "data/audit_trail.h"
+#include "data/null_init.h"
+#include "platform/file_names.h"
+#include "platform/prompts.h"
+#include "platform/text.h"
+#include "revenue/ros_utils.h"
+
+namespace tv {
+
+namespace {
+
+constexpr const char* kFailedCaption = "Lookup RPN Failed";
+
+void SetMoney(xbase::Cursor& c, const char* field, const std::optional<Money>& m) {
+    c.setMoney(field, m.value_or(Money()));
+}
+
+}  // namespace
+
+NewCompanyRpns::NewCompanyRpns(CompanySession& session, RpnExchange exchange)
+    : session_(session), ex_(std::move(exchange)) {}
+
+bool NewCompanyRpns::hasEmployees() const {
+    xbase::Cursor e = session_.PayrollData().cursor("EMPLOYEE");
+    return e.first();
+}
+
+void NewCompanyRpns::init() {
+    xbase::Cursor account = session_.PayrollData().cursor("ACCOUNT");
+    if (account.first()) {
+        empRegNo_ = TrimBlanks(account.getString("EMPREGNO"));
+        agentTain_ = UpperAscii(TrimBlanks(account.getString("AGTTAIN")));
+        defaultId_ = TrimBlanks(account.getString("COMP_ID")) + "01";
+    }
+}
+
+bool NewCompanyRpns::take(const std::string& text, Date checkDate) {
+    std::string problem;
+    auto reply = ParseRpnReply(text, &problem);
+    if (!reply) {
+        CurrentPrompter().warning("The reply of the revenue service could not be read as RPNs" +
+                                      (problem.empty() ? std::string(".") : ": " + problem + "."),
+                                  kFailedCaption);
+        return false;
+    }
+    // What the service could not answer is shown, not dropped.
+    std::string report;
+    for (const NoRpnEntry& n : reply->noRpns)
+        report += "\r\nNo RPN: PPSN " + n.ppsn + " Employment ID " + n.employmentId;
+    for (const RpnValidationError& e : reply->errors)
+        report += "\r\nError " + e.code + " " + e.path + " " + e.description;
+    if (!report.empty())
+        CurrentPrompter().warning("The reply holds entries without an RPN:" + report,
+                                  "Create Employees from RPN");
+    reply_ = std::move(*reply);
+    haveReply_ = true;
+    checkDate_ = checkDate;
+    return true;
+}
+
+bool NewCompanyRpns::requestRpns() {
+    if (empRegNo_.empty()) {
+        CurrentPrompter().information(
+            "Employer Registered Number is required.\r\n\r\nPlease entered Employer Registered "
+            "Number in Settings.",
+            "Employers Registered Number");
+        return false;
+    }
+    for (const std::string& problem :
+         {RosQueryValueProblem("Employer Registered Number", empRegNo_),
+          RosQueryValueProblem("Agent TAIN", agentTain_)}) {
+        if (!problem.empty()) {
+            CurrentPrompter().warning(problem, kFailedCaption);
+            return false;
+        }
+    }
+    RosCall c;
+    c.endpoint = &ros_endpoints::kRpnsForNewCompany;
+    c.environment = ResolveRosEnvironment(ex_.flags);
+    c.pathAndQuery = "rpn/" + empRegNo_ + "/2025?" + RpnQuerySuffix(agentTain_);
+    c.failureCaption = kFailedCaption;
+    c.debugProxy = ex_.debugProxy;
+    c.logFile = ex_.logFile;
+    const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c);
+    if (!outcome.ok()) return false;
+    if (ex_.saveJson) {
+        const DateTime now = ex_.now();
+        std::error_code ec;
+        const auto folder = session_.DataPath() / "ROSTEST";
+        std::filesystem::create_directories(folder, ec);
+        std::ofstream(folder / ("RPNS_" + now.date.format("ddmmm") + (now.hour() < 10 ? "0" : "") +
+                                std::to_string(now.hour()) + (now.minute() < 10 ? "0" : "") +
+                                std::to_string(now.minute()) + ".json"),
+                      std::ios::binary)
+            << outcome.body;
+    }
+    return take(outcome.body, ex_.now().date);
+}
+
+bool NewCompanyRpns::readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    // Parsed as it stands: names keep their blanks.
+    const std::string text = JoinLines(buffer.str());
+    const auto json = nlohmann::json::parse(text, nullptr, false);
+    if (!in || json.is_discarded() || !json.is_object()) {
+        CurrentPrompter().warning(file.string() +
+                                      "\r\n\r\nThis file is not the correct format.\r\n\r\nSelect "
+                                      "JSON file format when retrieving RPNs from ROS Employer "
+                                      "Services.",
+                                  "RPN File Format Incorrect");
+        return false;
+    }
+    auto item = [&](const char* key) {
+        const auto it = json.find(key);
+        if (it == json.end() || it->is_null()) return std::string();
+        return it->is_string() ? it->get<std::string>() : it->dump();
+    };
+    const std::string regNo = item("employerRegistrationNumber");
+    const std::string year = item("taxYear");
+    if (year != "2025" || regNo != empRegNo_) {
+        std::string msg = "Employer Name:     " + item("employerName") + "\r\n\r\n";
+        if (regNo != empRegNo_)
+            msg += "RPN File for Employer Registered Number " + regNo +
+                   " does not match this company\r\n\r\n";
+        if (year != "2025") msg += "RPN Tax Year incorrect: " + year + "\r\n\r\n";
+        CurrentPrompter().warning(msg, "RPN File not valid this company");
+        return false;
+    }
+    // The file's own date: the look-up goes on from when it was made.
+    return take(text, RosDateToDate(item("dateTimeEffective")));
+}
+
+std::vector<NewCompanyRpns::Created> NewCompanyRpns::createEmployees(const std::string& payPeriod,
+                                                                     const std::string& defaultId,
+                                                                     bool assignDefault) {
+    std::vector<Created> created;
+    if (!staged()) {
+        CurrentPrompter().information("No RPNs to Import");
+        return created;
+    }
+    if (hasEmployees()) {
+        CurrentPrompter().warning(
+            "This company already has employees.\r\nEmployees can only be imported to a new "
+            "company.",
+            "Create Employees from RPN");
+        return created;
+    }
+    xbase::Database& db = session_.PayrollData();
+    try {
+        auto group = db.beginTransaction();
+        xbase::Cursor account = db.cursor("ACCOUNT");
+        const bool haveAccount = account.first();
+        int next = haveAccount ? static_cast<int>(account.getInt("NEXTEMP")) : 0;
+        if (next <= 0) next = 1;
+        if (haveAccount) {
+            account.edit();
+            account.setInt("PAYINTER", payPeriod == "F" ? 2 : payPeriod == "M" ? 3 : 1);
+            account.post();
+        }
+        xbase::Cursor rpnRow = db.cursor("RPN");
+        xbase::Cursor employee = db.cursor("EMPLOYEE");
+        xbase::Cursor previous = db.cursor("OLDEMPP45");
+        xbase::Cursor history = db.cursor("EMPHIST");
+        xbase::Cursor deduction = db.cursor("DEDUCTION");
+        for (StagedRpn& r : reply_.rpns) {
+            if (!r.numberProblem.empty()) {
+                r.note = r.numberProblem;
+                continue;
+            }
+            std::string id = r.employmentId == "0" ? std::string() : r.employmentId;
+            bool found = false;
+            if (id.empty()) {
+                employee.setTag("Tag7");
+                found = employee.seek(LeftJustify(r.ppsn, 9)) &&
+                        TrimBlanks(employee.getString("RSINO")) == r.ppsn;
+            } else {
+                employee.setTag("Tag9");
+                found = employee.seek(LeftJustify(r.ppsn, 9) + id) &&
+                        TrimBlanks(employee.getString("EMPL_ID")) == id;
+            }
+            if (!found) {
+                const int empNo = next++;
+                const std::string employmentId = !id.empty() ? id : assignDefault ? defaultId : "";
+                employee.append();
+                employee.setInt("EMPNO", empNo);
+                employee.setString("FNAME", r.firstName);
+                employee.setString("LNAME", r.familyName);
+                employee.setString("RSINO", r.ppsn);
+                employee.setString("EMPL_ID", employmentId);
+                employee.setBool("EmpID_Lk", !id.empty());
+                employee.setString("PAYPERIOD", payPeriod);
+                employee.setBool("ROSReg", true);
+                employee.setString("RPNNum", r.rpnNumField());
+                employee.setDate("RPN_ISSUE", r.issueDate);
+                SetMoney(employee, "ATAXCREDIT", r.taxCredits);
+                SetMoney(employee, "ACUTOFF1", r.cutOff1);
+                SetMoney(employee, "STD_RATE", r.stdRate);
+                SetMoney(employee, "HI_RATE", r.hiRate);
+                static constexpr const char* kRates[] = {"USCRATE1", "USCRATE2", "USCRATE3",
+                                                         "USCRATE4"};
+                static constexpr const char* kCuts[] = {"AUCUTOF1", "AUCUTOF2", "AUCUTOF3",
+                                                        "AUCUTOF4"};
+                for (int i = 0; i < 4; ++i) {
+                    SetMoney(employee, kRates[i], r.uscRates[i]);
+                    SetMoney(employee, kCuts[i], r.uscCutOffs[i]);
+                }
+                SetMoney(employee, "LPT_AMT", r.lpt);
+                employee.setString("TAXBASIS", r.taxBasis.empty() ? "E" : r.taxBasis);
+                employee.setString("EXTFMUSC", r.uscExempt.empty() ? "N" : r.uscExempt);
+                employee.setString("EXL_ORD", r.exclusionOrder);
+                const bool prsiExempt = r.prsiExempt == "Y";
+                employee.setString("EXT_PRSI", prsiExempt ? "Y" : "N");
+                employee.setInt("PRSI_Stat", prsiExempt ? 6 : 0);
+                if (!r.cessationDate.isBlank()) {
+                    employee.setBool("CEASED", true);
+                    employee.setDate("FINISHDATE", r.cessationDate);
+                }
+                ZeroNullFields(employee);
+                const Money pay = r.payForTax.value_or(Money()),
+                            tax = r.taxDeducted.value_or(Money()),
+                            uscPay = r.payForUsc.value_or(Money()),
+                            uscPaid = r.uscDeducted.value_or(Money());
+                // Previous pay is kept even when no tax or USC was paid on it.
+                if (!pay.isZero() || !tax.isZero() || !uscPay.isZero() || !uscPaid.isZero()) {
+                    previous.append();
+                    previous.setInt("EMPNO", empNo);
+                    previous.setMoney("P45PAY", pay);
+                    previous.setMoney("P45TAX", tax);
+                    previous.setMoney("P45_USCGRS", uscPay);
+                    previous.setMoney("P45_USCPD", uscPaid);
+                    ZeroNullFields(previous);
+                    WriteEmployeeIdAuditEntry(db, "Upd", "Updated from RPN: " + r.rpnNumField(),
+                                              "Previous Employment Pay and Tax", "E", r.ppsn,
+                                              empNo);
+                }
+                history.append();
+                history.setInt("EMPNO", empNo);
+                ZeroNullFields(history);
+                deduction.append();
+                deduction.setInt("EMPNO", empNo);
+                ZeroNullFields(deduction);
+                WriteEmployeeIdAuditEntry(db, "Add", "Employee created from RPN: " + r.rpnNumberText,
+                                          r.firstName + " " + r.familyName, "E", r.ppsn, empNo);
+                created.push_back(
+                    {empNo, r.firstName, r.familyName, r.ppsn, employmentId, payPeriod});
+                r.empNo = empNo;
+            } else {
+                r.empNo = static_cast<int>(employee.getInt("EMPNO"));
+            }
+            r.applied = true;
+            r.note = "Emp Rec created from RPN";
+            rpnRow.append();
+            WriteStagedRpnFields(rpnRow, r);
+            rpnRow.post();
+        }
+        if (haveAccount) {
+            account.edit();
+            if (account.getInt("NEXTEMP") < next) account.setInt("NEXTEMP", next);
+            account.setDate("RPN_LDate", checkDate_);
+            account.post();
+        }
+        group.commit();
+    } catch (const std::exception& e) {
+        CurrentPrompter().error(std::string("No employees were created.\r\n") + e.what(),
+                                "Create Employees from RPNs");
+        return {};
+    }
+    CurrentPrompter().information(std::to_string(created.size()) + " Employees created from RPN",
+                                  "Create Employees from RPNs");
+    return created;
+}
+
+}  // namespace tv

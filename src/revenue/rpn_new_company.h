@@ -1,0 +1,61 @@
+#pragma once
+// Creating a new company's employees from its RPNs (TCreateEmpRPNForm
+// without its widgets): every current RPN of the employer is fetched (or
+// read from an RPN file saved from the revenue service's employer
+// services), listed, and turned into one employee each, with the RPN
+// rows, the previous-employment row, the history and deduction rows a new
+// employee needs, and the check date of the RPN look-up, all in one write
+// group with the audit rows.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "revenue/rpn_lookup.h"
+#include "revenue/rpn_reply.h"
+
+namespace tv {
+
+class NewCompanyRpns {
+public:
+    NewCompanyRpns(CompanySession& session, RpnExchange exchange);
+
+    // The company already has employees (creation is then refused).
+    bool hasEmployees() const;
+    // Reads the employer numbers, the next employee number and the
+    // default employment ID (Comp_ID + "01").
+    void init();
+    const std::string& defaultEmploymentId() const { return defaultId_; }
+
+    // GetAllRpns: the signed GET of all current RPNs.
+    bool requestRpns();
+    // CheckRpnFile: the file read as it stands, for this employer and 2025.
+    bool readFile(const std::filesystem::path& file);
+
+    // The reply's employer fields and the staged RPNs.
+    const RpnReply& reply() const { return reply_; }
+    bool staged() const { return haveReply_ && !reply_.rpns.empty(); }
+
+    struct Created {
+        int empNo;
+        std::string firstName, lastName, ppsn, employmentId, payPeriod;
+    };
+    // CreateEmployeesFromRpns with the pay interval ("W", "F" or "M"), the
+    // default employment ID and whether to give it to RPNs without one.
+    // Reports and returns the employees created; nothing is changed when
+    // it fails.
+    std::vector<Created> createEmployees(const std::string& payPeriod, const std::string& defaultId,
+                                         bool assignDefault);
+
+private:
+    bool take(const std::string& text, Date checkDate);
+
+    CompanySession& session_;
+    RpnExchange ex_;
+    std::string empRegNo_, agentTain_, defaultId_;
+    RpnReply reply_;
+    bool haveReply_ = false;
+    Date checkDate_;  // what RPN_LDate becomes after the employees are created
+};
+
+}  // namespace tv

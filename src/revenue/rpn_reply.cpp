@@ -1,0 +1,299 @@
+#include "revenue/rpn_reply.h"
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "platform/text.h"
+#include "platform/xbase/cursor.h"
+
+namespace tv {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// A required key is missing or has the wrong type: the reply is refused.
+struct Unreadable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+const Json* Find(const Json& object, const char* key) {
+    if (!object.is_object()) return nullptr;
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+
+const Json& Need(const Json& object, const char* key, const std::string& where) {
+    const Json* v = Find(object, key);
+    if (!v) throw Unreadable(where + " has no \"" + key + "\"");
+    return *v;
+}
+
+// A JSON value read through its text form: strings as they are, numbers
+// in their shortest spelling.
+std::string Text(const Json& v) {
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_number_integer() || v.is_number_unsigned()) return v.dump();
+    if (v.is_number_float()) {
+        std::string t = v.dump();
+        // 3300.0 reads as 3300
+        if (t.size() > 2 && t.ends_with(".0")) t.resize(t.size() - 2);
+        return t;
+    }
+    if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
+    return {};
+}
+
+std::string OptText(const Json& object, const char* key) {
+    const Json* v = Find(object, key);
+    return v ? Text(*v) : std::string();
+}
+
+Money Amount(const Json& v, const std::string& where) {
+    if (!v.is_number() && !v.is_string()) throw Unreadable(where + " is not a number");
+    const auto m = Money::parse(TrimBlanks(Text(v)));
+    if (!m) throw Unreadable(where + " is not a number");
+    return *m;
+}
+
+std::optional<Money> OptAmount(const Json& object, const char* key, const std::string& where) {
+    const Json* v = Find(object, key);
+    if (!v) return std::nullopt;
+    return Amount(*v, where + "." + key);
+}
+
+Date NeedDate(const Json& object, const char* key, const std::string& where) {
+    const Date d = RosDateToDate(Text(Need(object, key, where)));
+    if (d.isBlank()) throw Unreadable(where + "." + key + " is not a date");
+    return d;
+}
+
+// "Y" only for JSON true: an absent flag is the contract's default, false.
+std::string Flag(const Json& object, const char* key) {
+    const Json* v = Find(object, key);
+    return v && v->is_boolean() && v->get<bool>() ? "Y" : "N";
+}
+
+void ReadNumber(const Json& v, StagedRpn& rpn) {
+    rpn.rpnNumberText = TrimBlanks(Text(v));
+    const std::string& t = rpn.rpnNumberText;
+    if (t.empty() || t.size() > 9 || !IsAllDigits(t)) {
+        rpn.numberProblem = "RPN number \"" + t + "\" is not a whole number; RPN not stored";
+        return;
+    }
+    const long long n = std::stoll(t);
+    if (n > 999) {
+        rpn.numberProblem = "RPN number " + std::to_string(n) +
+                            " is larger than the 999 the RPN tables can hold; RPN not stored";
+        return;
+    }
+    rpn.rpnNumber = static_cast<int>(n);
+}
+
+StagedRpn ReadRpn(const Json& o, const std::string& where) {
+    if (!o.is_object()) throw Unreadable(where + " is not an object");
+    StagedRpn r;
+    ReadNumber(Need(o, "rpnNumber", where), r);
+    const Json& id = Need(o, "employeeID", where);
+    r.ppsn = TrimBlanks(OptText(id, "employeePpsn"));
+    r.employmentId = TrimBlanks(OptText(id, "employmentID"));
+    r.issueDate = NeedDate(o, "rpnIssueDate", where);
+    if (const std::string ref = TrimBlanks(OptText(o, "employerReference"));
+        !ref.empty() && ref.size() <= 5 && IsAllDigits(ref))
+        r.empNo = std::stoi(ref);
+    const Json& name = Need(o, "name", where);
+    r.firstName = Text(Need(name, "firstName", where + ".name"));
+    r.familyName = Text(Need(name, "familyName", where + ".name"));
+    r.oldPpsn = TrimBlanks(OptText(o, "previousEmployeePPSN"));
+    r.effectiveDate = NeedDate(o, "effectiveDate", where);
+    r.endDate = NeedDate(o, "endDate", where);
+    if (Find(o, "employmentCessationDate"))
+        r.cessationDate = RosDateToDate(OptText(o, "employmentCessationDate"));
+    r.taxBasis = LeftChars(Text(Need(o, "incomeTaxCalculationBasis", where)), 1);
+    r.exclusionOrder = Flag(o, "exclusionOrder");
+    r.statePension = Flag(o, "statePensionCont");
+    r.taxCredits = OptAmount(o, "yearlyTaxCredits", where);
+    const Json& rates = Need(o, "taxRates", where);
+    if (!rates.is_array()) throw Unreadable(where + ".taxRates is not a list");
+    for (const Json& rate : rates) {
+        const std::string at = where + ".taxRates";
+        const Json* index = Find(rate, "index");
+        if (!index || !index->is_number_integer())
+            throw Unreadable(at + " has an entry without index");
+        const int i = index->get<int>();
+        const Money percent = Amount(Need(rate, "taxRatePercent", at), at + ".taxRatePercent");
+        if (!percent.isZero()) {
+            if (i == 1) r.stdRate = percent;
+            if (i == 2) r.hiRate = percent;
+        }
+        if (i == 1)
+            if (const auto cut = OptAmount(rate, "yearlyRateCutOff", at)) r.cutOff1 = cut;
+    }
+    r.payForTax = OptAmount(o, "payForIncomeTaxToDate", where);
+    r.taxDeducted = OptAmount(o, "incomeTaxDeductedToDate", where);
+    r.uscExempt = Text(Need(o, "uscStatus", where)) == "EXEMPT" ? "Y" : "N";
+    if (const Json* usc = Find(o, "uscRates")) {
+        if (!usc->is_array()) throw Unreadable(where + ".uscRates is not a list");
+        for (const Json& band : *usc) {
+            const std::string at = where + ".uscRates";
+            const Json* index = Find(band, "index");
+            if (!index || !index->is_number_integer())
+                throw Unreadable(at + " has an entry without index");
+            const int i = index->get<int>();
+            // The tables hold four USC bands; a further band has no field.
+            if (i < 1 || i > 4) continue;
+            if (const auto p = OptAmount(band, "uscRatePercent", at); p && !p->isZero())
+                r.uscRates[i - 1] = p;
+            if (const auto c = OptAmount(band, "yearlyUSCRateCutOff", at); c && !c->isZero())
+                r.uscCutOffs[i - 1] = c;
+        }
+    }
+    r.payForUsc = OptAmount(o, "payForUSCToDate", where);
+    r.uscDeducted = OptAmount(o, "uscDeductedToDate", where);
+    r.lpt = OptAmount(o, "lptToDeduct", where);
+    if (const Json* prsi = Find(o, "prsiExempt"); prsi && prsi->is_boolean() && prsi->get<bool>())
+        r.prsiExempt = "Y";
+    r.prsiClass = OptText(o, "prsiClass");
+    return r;
+}
+
+void ReadReply(const Json& j, RpnReply& reply) {
+    if (!j.is_object()) throw Unreadable("the reply is not a JSON object");
+    const std::string top = "the reply";
+    reply.employerName = Text(Need(j, "employerName", top));
+    reply.employerRegNo = Text(Need(j, "employerRegistrationNumber", top));
+    reply.taxYear = OptText(j, "taxYear");
+    if (const Json* total = Find(j, "totalRPNCount"); total && total->is_number_integer())
+        reply.totalRpnCount = total->get<int>();
+    reply.dateTimeEffective = Text(Need(j, "dateTimeEffective", top));
+    reply.effectiveDate = RosDateToDate(reply.dateTimeEffective);
+    if (reply.effectiveDate.isBlank()) throw Unreadable("\"dateTimeEffective\" is not a date");
+    if (const Json* rpns = Find(j, "rpns")) {
+        if (!rpns->is_array()) throw Unreadable("\"rpns\" is not a list");
+        reply.hasRpns = true;
+        for (std::size_t i = 0; i < rpns->size(); ++i)
+            reply.rpns.push_back(ReadRpn((*rpns)[i], "rpns[" + std::to_string(i) + "]"));
+    }
+    if (const Json* none = Find(j, "noRPNs")) {
+        if (!none->is_array()) throw Unreadable("\"noRPNs\" is not a list");
+        reply.hasNoRpns = true;
+        for (const Json& e : *none)
+            reply.noRpns.push_back(
+                {TrimBlanks(OptText(e, "employeePpsn")), TrimBlanks(OptText(e, "employmentID"))});
+    }
+    if (const Json* errors = Find(j, "validationErrors")) {
+        if (!errors->is_array()) throw Unreadable("\"validationErrors\" is not a list");
+        reply.hasErrors = true;
+        for (const Json& e : *errors)
+            reply.errors.push_back(
+                {OptText(e, "code"), OptText(e, "path"), OptText(e, "description")});
+    }
+}
+
+void SetOpt(xbase::Cursor& c, const char* field, const std::optional<Money>& v) {
+    if (v) c.setMoney(field, *v);
+}
+
+}  // namespace
+
+std::string StagedRpn::rpnNumField() const {
+    return RightJustify(std::to_string(rpnNumber), 3);
+}
+
+Date RosDateToDate(std::string_view text) {
+    if (text.size() < 10 || text[4] != '-' || text[7] != '-') return Date();
+    const std::string y(text.substr(0, 4)), m(text.substr(5, 2)), d(text.substr(8, 2));
+    if (!IsAllDigits(y) || !IsAllDigits(m) || !IsAllDigits(d)) return Date();
+    return Date::tryYmd(std::stoi(y), std::stoi(m), std::stoi(d)).value_or(Date());
+}
+
+std::optional<RpnReply> ParseRpnReply(std::string_view text, std::string* problem) {
+    const Json j = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (j.is_discarded()) {
+        if (problem) problem->clear();
+        return std::nullopt;
+    }
+    RpnReply reply;
+    try {
+        ReadReply(j, reply);
+    } catch (const Unreadable& e) {
+        if (problem) *problem = e.what();
+        return std::nullopt;
+    } catch (const Json::exception& e) {
+        if (problem) *problem = e.what();
+        return std::nullopt;
+    }
+    return reply;
+}
+
+int WriteRpnReplyHeader(xbase::Database& db, RpnReply& reply) {
+    xbase::Cursor header = db.cursor("RPNHeader");
+    header.setTag("TAG1");
+    const int ref = header.last() ? static_cast<int>(header.getInt("RPN_Ref")) + 1 : 1;
+    header.append();
+    header.setInt("RPN_Ref", ref);
+    header.setString("ER_Name", reply.employerName);
+    header.setString("EMPREGNO", reply.employerRegNo);
+    header.setString("DateStamp", LeftChars(reply.dateTimeEffective, 20));
+    if (reply.totalRpnCount) header.setInt("TotRPNs", *reply.totalRpnCount);
+    header.setString("TaxYear", reply.taxYear);
+    header.post();
+    for (StagedRpn& r : reply.rpns) r.rpnRef = ref;
+    if (!reply.errors.empty()) {
+        xbase::Cursor errors = db.cursor("ROSErrors");
+        for (const RpnValidationError& e : reply.errors) {
+            errors.append();
+            errors.setInt("RPN_Ref", ref);
+            errors.setString("MsgType", "1");
+            errors.setString("Code", e.code);
+            errors.setString("Path", e.path);
+            errors.setString("Desc", e.description);
+            errors.post();
+        }
+    }
+    return ref;
+}
+
+// Writes the staged RPN's fields that have a value into the RPN row being
+// edited or appended (used by the apply routine).
+void WriteStagedRpnFields(xbase::Cursor& c, const StagedRpn& r) {
+    c.setString("RPN_Num", r.rpnNumField());
+    c.setInt("RPN_No", r.rpnNumber);
+    c.setInt("RPN_Ref", r.rpnRef);
+    c.setString("LNAME", r.familyName);
+    c.setString("FNAME", r.firstName);
+    c.setString("PPSNUM", r.ppsn);
+    c.setString("Old_PPSN", r.oldPpsn);
+    c.setString("EMPL_ID", r.employmentId);
+    if (r.empNo) c.setInt("EMPNO", *r.empNo);
+    c.setString("TAXBASIS", r.taxBasis);
+    c.setString("EXL_ORD", r.exclusionOrder);
+    c.setString("SPC", r.statePension);
+    c.setDate("RPN_SDATE", r.effectiveDate);
+    c.setDate("RPN_EDATE", r.endDate);
+    c.setDate("RPN_ISSUE", r.issueDate);
+    if (!r.cessationDate.isBlank()) c.setDate("CessDate", r.cessationDate);
+    SetOpt(c, "PAYE_GROSS", r.payForTax);
+    SetOpt(c, "TAX_PAID", r.taxDeducted);
+    SetOpt(c, "ATAXCREDIT", r.taxCredits);
+    SetOpt(c, "STD_RATE", r.stdRate);
+    SetOpt(c, "ACUTOFF1", r.cutOff1);
+    SetOpt(c, "HI_RATE", r.hiRate);
+    c.setString("EXT_PRSI", r.prsiExempt);
+    c.setString("PRSICLASS", r.prsiClass);
+    c.setString("EXTFMUSC", r.uscExempt);
+    static constexpr const char* kRates[] = {"USCRATE1", "USCRATE2", "USCRATE3", "USCRATE4"};
+    static constexpr const char* kCuts[] = {"AUCUTOF1", "AUCUTOF2", "AUCUTOF3", "AUCUTOF4"};
+    for (int i = 0; i < 4; ++i) {
+        SetOpt(c, kRates[i], r.uscRates[i]);
+        SetOpt(c, kCuts[i], r.uscCutOffs[i]);
+    }
+    SetOpt(c, "USC_GROSS", r.payForUsc);
+    SetOpt(c, "USC_TAX", r.uscDeducted);
+    SetOpt(c, "LPT_AMT", r.lpt);
+    c.setString("Note", r.note);
+    c.setString("Applied", r.applied ? "Y" : "");
+}
+
+}  // namespace tv

@@ -1,0 +1,120 @@
+#pragma once
+// The revenue service's RPN reply as the program reads it.  Every RPN
+// exchange (a look-up since a date, a look-up of named employments, a
+// new-employee notification) and an imported RPN file yield the same
+// JSON object; ParseRpnReply turns it into the staged RPNs, the
+// employments without an RPN and the validation errors, without touching
+// any table.  Writing it (the RPNHeader row and the ROSErrors rows) is
+// WriteRpnReplyHeader, run by the caller inside the write group that also
+// applies the RPNs, so that one reply is stored whole or not at all.
+//
+// Rules of reading that differ from a plain transcription of the JSON:
+// - "exclusionOrder" and "statePensionCont" are optional in the contract
+//   and absent from every published reply: only JSON true gives "Y", an
+//   absent or false value "N" (an exclusion order stops income tax, so it
+//   must never be assumed);
+// - "rpnNumber" is a string in the contract and a number in older
+//   replies: both are read, and compared as numbers; a number that does
+//   not fit the tables' three digits is kept with `numberProblem` set so
+//   that it is reported, never truncated;
+// - a reply that is not a JSON object, or lacks a key the reader needs,
+//   is refused whole (nothing is staged or stored).
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/values/date.h"
+#include "platform/values/money.h"
+#include "platform/xbase/database.h"
+
+namespace tv {
+
+// One RPN as staged (the fields of the RPN table).  Optional members are
+// those the reply may leave out; absent values are not stored.
+struct StagedRpn {
+    std::string rpnNumberText;         // as received, trimmed
+    int rpnNumber = 0;                 // the number; 0 when numberProblem is set
+    std::string numberProblem;         // why the number cannot be stored ("" when it can)
+    std::string ppsn;                  // PPSNUM
+    std::string employmentId;          // EMPL_ID
+    Date issueDate;                    // RPN_ISSUE
+    std::optional<int> empNo;          // EMPNO from "employerReference"
+    std::string firstName;             // FNAME
+    std::string familyName;            // LNAME
+    std::string oldPpsn;               // Old_PPSN
+    Date effectiveDate;                // RPN_SDATE
+    Date endDate;                      // RPN_EDATE
+    Date cessationDate;                // CessDate (blank when absent)
+    std::string taxBasis;              // TAXBASIS: "C", "W" or "E"
+    std::string exclusionOrder;        // EXL_ORD: "Y" only for JSON true
+    std::string statePension;          // SPC: "Y" only for JSON true
+    std::optional<Money> taxCredits;   // ATAXCREDIT
+    std::optional<Money> stdRate;      // STD_RATE (not stored when 0)
+    std::optional<Money> hiRate;       // HI_RATE (not stored when 0)
+    std::optional<Money> cutOff1;      // ACUTOFF1 (0 included)
+    std::optional<Money> payForTax;    // PAYE_GROSS
+    std::optional<Money> taxDeducted;  // TAX_PAID
+    std::string uscExempt;             // EXTFMUSC: "Y" for "EXEMPT"
+    std::array<std::optional<Money>, 4> uscRates;    // USCRATE1-4 (not when 0)
+    std::array<std::optional<Money>, 4> uscCutOffs;  // AUCUTOF1-4 (not when 0)
+    std::optional<Money> payForUsc;                  // USC_GROSS
+    std::optional<Money> uscDeducted;                // USC_TAX
+    std::optional<Money> lpt;                        // LPT_AMT
+    std::string prsiExempt;                          // EXT_PRSI: "Y" or ""
+    std::string prsiClass;                           // PRSICLASS
+    int rpnRef = 0;                                  // RPN_Ref once stored
+    // The outcome of applying it.
+    std::string note;
+    bool applied = false;
+
+    // RPN_Num: the number right-aligned in three characters.
+    std::string rpnNumField() const;
+};
+
+struct NoRpnEntry {
+    std::string ppsn;
+    std::string employmentId;
+};
+
+struct RpnValidationError {
+    std::string code, path, description;
+};
+
+struct RpnReply {
+    std::string employerName;
+    std::string employerRegNo;
+    std::string taxYear;  // "" when absent
+    std::optional<int> totalRpnCount;
+    std::string dateTimeEffective;  // as received
+    Date effectiveDate;             // its first ten characters
+    bool hasRpns = false, hasNoRpns = false, hasErrors = false;
+    std::vector<StagedRpn> rpns;  // in reply order
+    std::vector<NoRpnEntry> noRpns;
+    std::vector<RpnValidationError> errors;
+};
+
+// The reply read, or nullopt with `problem` saying why it cannot be used
+// (an empty problem for a text that is not JSON at all).
+std::optional<RpnReply> ParseRpnReply(std::string_view text, std::string* problem = nullptr);
+
+// Appends the reply's RPNHeader row (reference = the last row's + 1) and
+// one ROSErrors row (MsgType "1") per validation error; sets rpnRef on
+// every staged RPN.  Starts no write group: the caller holds one.
+int WriteRpnReplyHeader(xbase::Database& db, RpnReply& reply);
+
+// "yyyy-mm-dd..." read as a date (characters after the tenth ignored);
+// a blank date when the text does not start with a valid date.
+Date RosDateToDate(std::string_view text);
+
+}  // namespace tv
+
+namespace tv {
+// Writes the staged RPN's fields that have a value into the RPN row being
+// edited or appended, with its RPN_Num, RPN_No, reference, note and
+// applied mark.
+void WriteStagedRpnFields(xbase::Cursor& row, const StagedRpn& rpn);
+}  // namespace tv

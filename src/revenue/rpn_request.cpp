@@ -1,0 +1,302 @@
+#include "revenue/rpn_request.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "data/audit_trail.h"
+#include "platform/number_text.h"
+#include "platform/prompts.h"
+#include "platform/text.h"
+#include "revenue/rpn_apply.h"
+#include "rules/identifiers.h"
+
+namespace tv {
+
+namespace {
+
+constexpr const char* kFailedCaption = "Lookup RPN Failed";
+
+bool SafeSegment(const std::string& text) {
+    return !text.empty() && IsValidRosIdChars(text);
+}
+
+}  // namespace
+
+RpnRequest::RpnRequest(CompanySession& session, RpnExchange exchange)
+    : session_(session), ex_(std::move(exchange)) {}
+
+void RpnRequest::init() {
+    xbase::Database& db = session_.PayrollData();
+    xbase::Cursor account = db.cursor("ACCOUNT");
+    if (account.first()) {
+        empRegNo_ = TrimBlanks(account.getString("EMPREGNO"));
+        agentTain_ = TrimBlanks(account.getString("AGTTAIN"));
+    }
+    suffix_ = RpnQuerySuffix(agentTain_);
+    employees_.clear();
+    xbase::Cursor e = db.cursor("EMPLOYEE");
+    for (bool ok = e.first(); ok; ok = e.next()) {
+        if (e.getBool("CEASED") || !IsBlankText(e.getString("RPNNum"))) continue;
+        RpnEmployeeRow row;
+        row.empNo = static_cast<int>(e.getInt("EMPNO"));
+        row.firstName = TrimBlanks(e.getString("FNAME"));
+        row.lastName = TrimBlanks(e.getString("LNAME"));
+        row.ppsn = TrimBlanks(e.getString("RSINO"));
+        row.employmentId = TrimBlanks(e.getString("EMPL_ID"));
+        row.startDate = e.getDate("STARTDATE").toIso();
+        if (row.employmentId.empty())
+            row.check = RpnRowCheck::NoEmploymentId;
+        else if (row.ppsn.empty())
+            row.check = RpnRowCheck::NoPpsn;
+        else if (row.firstName.empty())
+            row.check = RpnRowCheck::NoFirstName;
+        else if (row.lastName.empty())
+            row.check = RpnRowCheck::NoLastName;
+        row.selected = row.check == RpnRowCheck::Ok;
+        employees_.push_back(std::move(row));
+    }
+}
+
+bool RpnRequest::tick(std::size_t row, bool on) {
+    if (row >= employees_.size()) return false;
+    RpnEmployeeRow& r = employees_[row];
+    if (on && r.check != RpnRowCheck::Ok) {
+        CurrentPrompter().warning("Essential Data missing - " + RpnRowCheckText(r.check) +
+                                  "\r\nCannot request an RPN");
+        r.selected = false;
+        return false;
+    }
+    r.selected = on;
+    return on;
+}
+
+void RpnRequest::selectAll() {
+    for (RpnEmployeeRow& r : employees_) r.selected = !r.ppsn.empty() && !r.employmentId.empty();
+}
+
+void RpnRequest::unselectAll() {
+    for (RpnEmployeeRow& r : employees_) r.selected = false;
+}
+
+void RpnRequest::saveCopy(const std::string& name, const std::string& text) const {
+    if (!ex_.saveJson || name.empty()) return;
+    const auto folder = session_.DataPath() / "ROSTEST";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::ofstream(folder / name, std::ios::binary) << text;
+}
+
+bool RpnRequest::exchange(const RosCall& call, const std::string& saveReplyAs) {
+    for (const std::string& problem :
+         {RosQueryValueProblem("Employer Registered Number", empRegNo_),
+          RosQueryValueProblem("Agent TAIN", agentTain_)}) {
+        if (!problem.empty()) {
+            CurrentPrompter().warning(problem, kFailedCaption);
+            return false;
+        }
+    }
+    const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, call);
+    if (!outcome.ok()) return false;
+    saveCopy(saveReplyAs, outcome.body);
+    std::string problem;
+    auto reply = ParseRpnReply(outcome.body, &problem);
+    if (!reply) {
+        CurrentPrompter().warning("The reply of the revenue service could not be read as RPNs" +
+                                      (problem.empty() ? std::string(".") : ": " + problem + ".") +
+                                      "\r\n\r\nNothing was stored.",
+                                  kFailedCaption);
+        return false;
+    }
+    std::vector<std::string> log;
+    log.push_back("Date:Time " + reply->dateTimeEffective);
+    xbase::Database& db = session_.PayrollData();
+    int applied = 0;
+    try {
+        auto group = db.beginTransaction();
+        WriteRpnReplyHeader(db, *reply);
+        xbase::Cursor rpn = db.cursor("RPN");
+        for (const StagedRpn& r : reply->rpns) {
+            log.push_back("->->" + r.familyName);
+            if (r.cutOff1) log.push_back("->->" + FloatStr(0, 2, *r.cutOff1));
+            if (!r.numberProblem.empty()) {
+                log.push_back("->->" + r.numberProblem);
+                continue;
+            }
+            StagedRpn stored = r;
+            stored.note.clear();
+            stored.applied = false;
+            rpn.append();
+            WriteStagedRpnFields(rpn, stored);
+            rpn.post();
+        }
+        applied = applyStoredRpns(db);
+        group.commit();
+    } catch (const std::exception& e) {
+        CurrentPrompter().error(
+            std::string("The RPNs could not be stored; nothing was changed.\r\n") + e.what(),
+            kFailedCaption);
+        return false;
+    }
+    replyText_ = outcome.body;
+    log_ = std::move(log);
+    if (reply->hasNoRpns) noRpns_ = reply->noRpns;
+    rpnCount_ = static_cast<int>(reply->rpns.size());
+    errorCount_ = static_cast<int>(reply->errors.size());
+    applied_ = applied;
+    return true;
+}
+
+bool RpnRequest::requestAll() {
+    RosCall c;
+    c.endpoint = &ros_endpoints::kAllRpns;
+    c.environment = ResolveRosEnvironment(ex_.flags);
+    c.pathAndQuery = "rpn/" + empRegNo_ + "/2025?" + suffix_;
+    c.failureCaption = kFailedCaption;
+    c.debugProxy = ex_.debugProxy;
+    const DateTime now = ex_.now();
+    return exchange(c, "RPNS_" + now.date.format("ddmmm") + (now.hour() < 10 ? "0" : "") +
+                           std::to_string(now.hour()) + (now.minute() < 10 ? "0" : "") +
+                           std::to_string(now.minute()) + ".json");
+}
+
+bool RpnRequest::requestOne(std::size_t row) {
+    if (row >= employees_.size()) return false;
+    const RpnEmployeeRow& r = employees_[row];
+    if (!CurrentPrompter().yesNo("Get RPN for PPSN: " + r.ppsn +
+                                 "\r\nEmployee ID: " + r.employmentId))
+        return false;
+    if (!SafeSegment(r.ppsn) || !SafeSegment(r.employmentId)) {
+        CurrentPrompter().warning(
+            "The PPSN or employment ID is missing or holds characters "
+            "that cannot be sent.",
+            kFailedCaption);
+        return false;
+    }
+    RosCall c;
+    c.endpoint = &ros_endpoints::kRpnRequestEmployee;
+    c.environment = ResolveRosEnvironment(ex_.flags);
+    // The contract's employee ID: {PPSN}-{employment ID}.
+    c.pathAndQuery = "rpn/" + empRegNo_ + "/2025/" + r.ppsn + "-" + r.employmentId + "?" + suffix_;
+    c.failureCaption = kFailedCaption;
+    c.debugProxy = ex_.debugProxy;
+    const DateTime now = ex_.now();
+    return exchange(c, "RPNS_" + now.date.format("ddmmm") + (now.hour() < 10 ? "0" : "") +
+                           std::to_string(now.hour()) + (now.minute() < 10 ? "0" : "") +
+                           std::to_string(now.minute()) + ".json");
+}
+
+bool RpnRequest::requestNewEmployees() {
+    requestId_ = TrimBlanks(requestId_);
+    if (requestId_.empty()) {
+        CurrentPrompter().warning("Unique Request ID must be entered.", "Request New Employee RPN");
+        return false;
+    }
+    // The service takes only these characters in a request ID.
+    if (!IsValidRosIdChars(requestId_)) {
+        CurrentPrompter().information("Only letters, numbers, dash (-) or underscore (_) allowed",
+                                      "Request ID");
+        return false;
+    }
+    RosCall c;
+    c.endpoint = &ros_endpoints::kNewEmployees;
+    c.environment = ResolveRosEnvironment(ex_.flags);
+    c.pathAndQuery = "rpn/" + empRegNo_ + "/2025?" + suffix_;
+    c.body = BuildNewEmployeesBody(requestId_, employees_);
+    c.failureCaption = kFailedCaption;
+    c.debugProxy = ex_.debugProxy;
+    saveCopy(requestId_ + ".json", c.body);
+    return exchange(c, "");
+}
+
+int RpnRequest::applyStoredRpns(xbase::Database& db) {
+    xbase::Cursor rpn = db.cursor("RPN");
+    rpn.setTag("TAG1");
+    xbase::Cursor employee = db.cursor("EMPLOYEE");
+    employee.setTag("Tag9");
+    xbase::Cursor previous = db.cursor("OLDEMPP45");
+    previous.setTag("Tag1");
+    int applied = 0;
+    std::vector<std::uint32_t> rows;
+    for (bool ok = rpn.first(); ok; ok = rpn.next()) rows.push_back(rpn.recNo());
+    for (std::uint32_t recno : rows) {
+        rpn.go(recno);
+        const std::string ppsn = TrimBlanks(rpn.getString("PPSNUM"));
+        std::string id = RemoveSpaces(rpn.getString("EMPL_ID"));
+        if (id == "0") id.clear();
+        const int number = RpnNumberValue(rpn.getString("RPN_Num"));
+        std::string note;
+        bool done = false;
+        bool found = false;
+        for (bool ok = employee.seekNearest(LeftJustify(ppsn, 9) + id);
+             ok && TrimBlanks(employee.getString("RSINO")) == ppsn; ok = employee.next()) {
+            const std::string empId = TrimBlanks(employee.getString("EMPL_ID"));
+            if (!id.empty() && empId != id) continue;
+            found = true;
+            break;
+        }
+        if (!ppsn.empty() && found) {
+            note = id.empty() ? "Matched on PPSN" : "Matched on PPSN and Emp ID";
+            const int empNo = static_cast<int>(employee.getInt("EMPNO"));
+            if (id.empty() || rpn.getInt("EMPNO") == 0) {
+                rpn.edit();
+                rpn.setInt("EMPNO", empNo);
+                rpn.setString("EMPL_ID", employee.getString("EMPL_ID"));
+                rpn.post();
+            }
+            if (employee.getBool("CONTRACT")) {
+                note = "Contract Employee. RPN Not Applied";
+            } else if (RpnNumberValue(employee.getString("RPNNum")) < number) {
+                ApplyRpnRowToEmployee(db, employee, rpn, previous);
+                WriteEmployeeAuditEntry(db, "RPN", "Applied RPN: " + std::to_string(number), note, "E",
+                                        employee);
+                done = true;
+                ++applied;
+            } else {
+                note =
+                    "RPN already applied. Employee No: " + RightJustify(std::to_string(empNo), 5);
+            }
+        } else {
+            note = "PPSN : " + ppsn + " match not found";
+        }
+        rpn.edit();
+        rpn.setString("Applied", done ? "Y" : "");
+        rpn.setString("Note", note);
+        rpn.post();
+    }
+    return applied;
+}
+
+bool RpnRequest::clearRpns() {
+    if (!CurrentPrompter().yesNo(
+            "Clear all RPNs?\r\n\r\nThe RPN tables are emptied and every employee's RPN number "
+            "is blanked, so that the next request applies every current RPN again.",
+            "Clear RPNs", true, PromptIcon::Warning))
+        return false;
+    xbase::Database& db = session_.PayrollData();
+    try {
+        auto group = db.beginTransaction();
+        for (const char* table : {"RPNHeader", "RPN"}) {
+            xbase::Cursor c = db.cursor(table);
+            std::vector<std::uint32_t> rows;
+            for (bool ok = c.first(); ok; ok = c.next()) rows.push_back(c.recNo());
+            for (std::uint32_t r : rows)
+                if (c.go(r)) c.deleteRecord();
+        }
+        xbase::Cursor e = db.cursor("EMPLOYEE");
+        for (bool ok = e.first(); ok; ok = e.next()) {
+            if (IsBlankText(e.getString("RPNNum"))) continue;
+            e.edit();
+            e.setString("RPNNum", "");
+            e.post();
+        }
+        WriteAuditEntry(db, "Uti", "Clear RPNs", "RPN request form", "G");
+        group.commit();
+    } catch (const std::exception& ex) {
+        CurrentPrompter().error(ex.what(), "Clear RPNs");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tv

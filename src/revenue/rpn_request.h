@@ -1,0 +1,74 @@
+#pragma once
+// The RPN request form (TReqRPN) without its widgets: a support tool that
+// fetches all RPNs of the employer or one employment's, notifies new
+// employments, keeps every RPN of the reply in the RPN table and applies
+// the stored RPNs to the employees, and can clear all RPN data so that
+// the next request applies every current RPN again.  Each reply is stored
+// and applied in one write group; RPNs of contract employees are kept but
+// never applied, as in the RPN look-up.
+
+#include <string>
+#include <vector>
+
+#include "revenue/rpn_lookup.h"
+
+namespace tv {
+
+class RpnRequest {
+public:
+    RpnRequest(CompanySession& session, RpnExchange exchange);
+
+    // Reads the employer numbers and lists the employees without an RPN
+    // (contract employees included), ticking those that may be asked for.
+    void init();
+    std::vector<RpnEmployeeRow>& employees() { return employees_; }
+    bool tick(std::size_t row, bool on);
+    void selectAll();
+    void unselectAll();
+    std::string& requestId() { return requestId_; }
+    // "Parallel Test": the ordinary test environment while set.
+    void setParallelTest(bool on) { ex_.flags.pit3 = on; }
+    bool parallelTest() const { return ex_.flags.pit3; }
+    // "Save json files": copies of replies and bodies in "ROSTEST".
+    void setSaveJson(bool on) { ex_.saveJson = on; }
+    bool saveJson() const { return ex_.saveJson; }
+
+    // "Request All RPNs", "Request One RPN" (the row's employment, after
+    // the question), "Request New Employee RPNs".
+    bool requestAll();
+    bool requestOne(std::size_t row);
+    bool requestNewEmployees();
+
+    // ApplyStoredRPNs: every RPN row in reference order, matched by PPSN
+    // and employment ID.  Returns the number applied.
+    int applyStoredRpns(xbase::Database& db);
+
+    // "Clear RPNs": asks, then empties RPNHeader and RPN and blanks every
+    // employee's RPN number, with the audit row.
+    bool clearRpns();
+
+    // The last reply: its text, the log lines, the entries without an RPN
+    // and the counts of the result tabs.
+    const std::string& replyText() const { return replyText_; }
+    const std::vector<std::string>& log() const { return log_; }
+    const std::vector<NoRpnEntry>& noRpns() const { return noRpns_; }
+    int rpnCount() const { return rpnCount_; }
+    int errorCount() const { return errorCount_; }
+    int appliedCount() const { return applied_; }
+
+private:
+    bool exchange(const RosCall& call, const std::string& saveReplyAs);
+    void saveCopy(const std::string& name, const std::string& text) const;
+
+    CompanySession& session_;
+    RpnExchange ex_;
+    std::string empRegNo_, agentTain_, suffix_;
+    std::vector<RpnEmployeeRow> employees_;
+    std::string requestId_;
+    std::string replyText_;
+    std::vector<std::string> log_;
+    std::vector<NoRpnEntry> noRpns_;
+    int rpnCount_ = 0, errorCount_ = 0, applied_ = 0;
+};
+
+}  // namespace tv

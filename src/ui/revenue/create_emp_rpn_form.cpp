@@ -1,0 +1,206 @@
+#include "ui/revenue/create_emp_rpn_form.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "platform/prompts.h"
+
+namespace tv {
+
+namespace {
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QLineEdit* ReadOnly(QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    return e;
+}
+
+QTableView* Grid(QWidget* parent, const char* name, QStandardItemModel* model) {
+    auto* g = new QTableView(parent);
+    g->setObjectName(name);
+    g->setModel(model);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->setVisible(false);
+    g->horizontalHeader()->setStretchLastSection(true);
+    return g;
+}
+
+}  // namespace
+
+TCreateEmpRPNForm::TCreateEmpRPNForm(
+    CompanySession& session, RpnExchange exchange, bool showOptions,
+    std::function<std::optional<std::filesystem::path>()> chooseFile, QWidget* parent)
+    : QDialog(parent),
+      controller_(session, std::move(exchange)),
+      chooseFile_(std::move(chooseFile)) {
+    setObjectName("TCreateEmpRPNForm");
+    setWindowTitle("Create Employees from RPN");
+    resize(760, 520);
+    auto* root = new QVBoxLayout(this);
+    auto* menu = new QMenuBar(this);
+    mnuOpenFile = menu->addMenu("File")->addAction("Open RPN File");
+    mnuOpenFile->setObjectName("mnuOpenFile");
+    root->setMenuBar(menu);
+
+    auto* top = new QHBoxLayout;
+    auto* employer = new QGroupBox("Employer", this);
+    auto* ef = new QFormLayout(employer);
+    ef->addRow("Name", edtName = ReadOnly(employer, "edtName"));
+    ef->addRow("Registration Number", edtRegNo = ReadOnly(employer, "edtRegNo"));
+    ef->addRow("Agent TAIN", edtAgentTain = ReadOnly(employer, "edtAgentTain"));
+    ef->addRow("Tax year", edtTaxYear = ReadOnly(employer, "edtTaxYear"));
+    ef->addRow("Date", edtDate = ReadOnly(employer, "edtDate"));
+    ef->addRow("RPNs", edtRPNs = ReadOnly(employer, "edtRPNs"));
+    top->addWidget(employer, 1);
+
+    auto* right = new QVBoxLayout;
+    btnSubmit = new QPushButton("Request RPNs", this);
+    btnSubmit->setObjectName("btnSubmit");
+    btnSubmit->setDefault(true);
+    btnSubmit->setToolTip("Request RPNs Issued since last request");
+    right->addWidget(btnSubmit);
+    auto* period = new QGroupBox("Pay Period", this);
+    auto* pl = new QVBoxLayout(period);
+    rbWeek = new QRadioButton("Week", period);
+    rbFortnight = new QRadioButton("Fortnight", period);
+    rbMonth = new QRadioButton("Month", period);
+    rbWeek->setChecked(true);
+    for (QRadioButton* b : {rbWeek, rbFortnight, rbMonth}) pl->addWidget(b);
+    right->addWidget(period);
+    auto* ids = new QGroupBox("Employment ID", this);
+    auto* il = new QFormLayout(ids);
+    edtDefaultID = new QLineEdit(ids);
+    edtDefaultID->setObjectName("edtDefaultID");
+    il->addRow("Default", edtDefaultID);
+    cbAssignDefault = new QCheckBox("Assign default if not on RPN?", ids);
+    cbAssignDefault->setObjectName("cbAssignDefault");
+    cbAssignDefault->setChecked(true);
+    il->addRow(cbAssignDefault);
+    right->addWidget(ids);
+    cbSave_json = new QCheckBox("Save json files", this);
+    cbSave_json->setObjectName("cbSave_json");
+    cbSave_json->setVisible(showOptions);
+    right->addWidget(cbSave_json);
+    right->addStretch();
+    top->addLayout(right);
+    root->addLayout(top);
+
+    pages = new QTabWidget(this);
+    rpnModel_ = new QStandardItemModel(this);
+    rpnModel_->setHorizontalHeaderLabels(
+        {"RPN\nNo", "Last Name", "First Name", "PPSN", "Employment\nID"});
+    grdRPNs = Grid(pages, "grdRPNs", rpnModel_);
+    pages->addTab(grdRPNs, "RPNs");
+    employeeModel_ = new QStandardItemModel(this);
+    employeeModel_->setHorizontalHeaderLabels(
+        {"Emp No", "First Name", "Last Name", "PPSN", "Employment ID", "Pay Interval"});
+    grdEmployees = Grid(pages, "grdEmployees", employeeModel_);
+    pages->addTab(grdEmployees, "Employees");
+    pages->setTabVisible(1, false);
+    root->addWidget(pages, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnImport = new QPushButton("Create  Employees", this);
+    btnImport->setObjectName("btnImport");
+    btnImport->setEnabled(false);
+    btnCancel = new QPushButton("Cancel", this);
+    btnCancel->setObjectName("btnCancel");
+    buttons->addWidget(btnImport);
+    buttons->addWidget(btnCancel);
+    root->addLayout(buttons);
+
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnSubmit, &QPushButton::clicked, this, [this] {
+        if (controller_.requestRpns()) showReply();
+    });
+    connect(mnuOpenFile, &QAction::triggered, this, [this] {
+        if (!chooseFile_) return;
+        if (const auto file = chooseFile_(); file && controller_.readFile(*file)) showReply();
+    });
+    connect(btnImport, &QPushButton::clicked, this, [this] {
+        btnImport->setEnabled(false);
+        const std::string interval = rbMonth->isChecked()       ? "M"
+                                     : rbFortnight->isChecked() ? "F"
+                                                                : "W";
+        const auto created = controller_.createEmployees(
+            interval, edtDefaultID->text().trimmed().toStdString(), cbAssignDefault->isChecked());
+        if (created.empty()) return;
+        employeeModel_->removeRows(0, employeeModel_->rowCount());
+        for (const auto& e : created) {
+            QList<QStandardItem*> row;
+            for (const QString& text : {QString::number(e.empNo), Q(e.firstName), Q(e.lastName),
+                                        Q(e.ppsn), Q(e.employmentId),
+                                        Q(e.payPeriod == "M"   ? "Monthly"
+                                          : e.payPeriod == "F" ? "Fortnightly"
+                                                               : "Weekly")})
+                row << new QStandardItem(text);
+            employeeModel_->appendRow(row);
+        }
+        grdEmployees->resizeColumnsToContents();
+        btnCancel->setText("Close");
+        pages->setTabVisible(1, true);
+        pages->setCurrentIndex(1);
+    });
+}
+
+bool TCreateEmpRPNForm::prepare() {
+    if (controller_.hasEmployees()) {
+        CurrentPrompter().warning(
+            "This company already has employees.\r\nEmployees can only be imported to a new "
+            "company.",
+            "Create Employees from RPN");
+        return false;
+    }
+    controller_.init();
+    edtDefaultID->setText(Q(controller_.defaultEmploymentId()));
+    return true;
+}
+
+void TCreateEmpRPNForm::showReply() {
+    const RpnReply& r = controller_.reply();
+    edtName->setText(Q(r.employerName));
+    edtRegNo->setText(Q(r.employerRegNo));
+    edtAgentTain->clear();
+    edtTaxYear->setText(Q(r.taxYear));
+    edtDate->setText(Q(r.effectiveDate.format("ddmmyyyy")));
+    edtRPNs->setText(r.totalRpnCount ? QString::number(*r.totalRpnCount) : QString());
+    rpnModel_->removeRows(0, rpnModel_->rowCount());
+    for (const StagedRpn& s : r.rpns) {
+        QList<QStandardItem*> row;
+        for (const std::string& text :
+             {s.rpnNumberText, s.familyName, s.firstName, s.ppsn, s.employmentId})
+            row << new QStandardItem(Q(text));
+        rpnModel_->appendRow(row);
+    }
+    grdRPNs->resizeColumnsToContents();
+    btnImport->setEnabled(controller_.staged());
+}
+
+void ShowCreateEmployeesFromRPN(CompanySession& session, const RpnExchange& exchange,
+                                bool showOptions,
+                                std::function<std::optional<std::filesystem::path>()> chooseFile,
+                                QWidget* parent) {
+    TCreateEmpRPNForm form(session, exchange, showOptions, std::move(chooseFile), parent);
+    if (!form.prepare()) return;
+    form.exec();
+}
+
+}  // namespace tv

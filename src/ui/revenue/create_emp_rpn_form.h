@@ -1,0 +1,70 @@
+#pragma once
+// TCreateEmpRPNForm ("Create Employees from RPN"): a company without
+// employees takes them from its RPNs, fetched online or read from a file.
+// The work is NewCompanyRpns's; the form shows the reply and the
+// employees created.
+
+#include <QDialog>
+#include <functional>
+#include <optional>
+
+#include "revenue/rpn_new_company.h"
+
+class QAction;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStandardItemModel;
+class QTabWidget;
+class QTableView;
+
+namespace tv {
+
+class TCreateEmpRPNForm : public QDialog {
+    Q_OBJECT
+public:
+    TCreateEmpRPNForm(CompanySession& session, RpnExchange exchange, bool showOptions,
+                      std::function<std::optional<std::filesystem::path>()> chooseFile,
+                      QWidget* parent = nullptr);
+
+    // FormShow: false (and the warning) when the company has employees.
+    bool prepare();
+    NewCompanyRpns& controller() { return controller_; }
+
+    QLineEdit* edtName = nullptr;
+    QLineEdit* edtRegNo = nullptr;
+    QLineEdit* edtAgentTain = nullptr;
+    QLineEdit* edtTaxYear = nullptr;
+    QLineEdit* edtDate = nullptr;
+    QLineEdit* edtRPNs = nullptr;
+    QPushButton* btnSubmit = nullptr;
+    QAction* mnuOpenFile = nullptr;
+    QRadioButton* rbWeek = nullptr;
+    QRadioButton* rbFortnight = nullptr;
+    QRadioButton* rbMonth = nullptr;
+    QLineEdit* edtDefaultID = nullptr;
+    QCheckBox* cbAssignDefault = nullptr;
+    QCheckBox* cbSave_json = nullptr;
+    QPushButton* btnImport = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QTabWidget* pages = nullptr;
+    QTableView* grdRPNs = nullptr;
+    QTableView* grdEmployees = nullptr;
+
+private:
+    void showReply();
+
+    NewCompanyRpns controller_;
+    std::function<std::optional<std::filesystem::path>()> chooseFile_;
+    QStandardItemModel* rpnModel_ = nullptr;
+    QStandardItemModel* employeeModel_ = nullptr;
+};
+
+// ShowCreateEmployeesFromRPN: the form shown modally.
+void ShowCreateEmployeesFromRPN(CompanySession& session, const RpnExchange& exchange,
+                                bool showOptions,
+                                std::function<std::optional<std::filesystem::path>()> chooseFile,
+                                QWidget* parent = nullptr);
+
+}  // namespace tv

@@ -1,0 +1,244 @@
+#include "ui/revenue/req_rpn_form.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "platform/text.h"
+#include "revenue/ros_utils.h"
+
+namespace tv {
+
+namespace {
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QTableView* Grid(QWidget* parent, const char* name, QStandardItemModel* model) {
+    auto* g = new QTableView(parent);
+    g->setObjectName(name);
+    g->setModel(model);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->verticalHeader()->setVisible(false);
+    g->horizontalHeader()->setStretchLastSection(true);
+    return g;
+}
+
+QStandardItem* Item(const QString& text) {
+    auto* i = new QStandardItem(text);
+    i->setEditable(false);
+    return i;
+}
+
+}  // namespace
+
+TReqRPN::TReqRPN(CompanySession& session, RpnExchange exchange, QWidget* parent)
+    : QDialog(parent), session_(session), controller_(session, std::move(exchange)) {
+    setObjectName("TReqRPN");
+    setWindowTitle("Lookup Revenue Payroll Notifications");
+    resize(980, 640);
+    auto* root = new QVBoxLayout(this);
+    auto* buttons = new QHBoxLayout;
+    btnIndividRPNS = new QPushButton("Request One RPN", this);
+    btnIndividRPNS->setObjectName("btnIndividRPNS");
+    btnNewEmployees = new QPushButton("Request New Employee RPNs", this);
+    btnNewEmployees->setObjectName("btnNewEmployees");
+    btnSubmit = new QPushButton("Request All RPNs", this);
+    btnSubmit->setObjectName("btnSubmit");
+    btnSubmit->setDefault(true);
+    for (QPushButton* b : {btnIndividRPNS, btnNewEmployees, btnSubmit}) buttons->addWidget(b);
+    buttons->addStretch();
+    cbParaTest = new QCheckBox("Parallel Test", this);
+    cbParaTest->setObjectName("cbParaTest");
+    cbSave_Json = new QCheckBox("Save json files", this);
+    cbSave_Json->setObjectName("cbSave_Json");
+    buttons->addWidget(cbParaTest);
+    buttons->addWidget(cbSave_Json);
+    root->addLayout(buttons);
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    auto* left = new QWidget(split);
+    auto* ll = new QVBoxLayout(left);
+    employees_ = new QStandardItemModel(this);
+    employees_->setHorizontalHeaderLabels(
+        {"Select", "Emp No.", "First Name", "Last Name", "PPSN", "Employment ID", "Start Date"});
+    grdEmployees = Grid(left, "grdEmployees", employees_);
+    ll->addWidget(grdEmployees, 1);
+    auto* footer = new QHBoxLayout;
+    footer->addWidget(new QLabel("Request ID", left));
+    edtRequestID = new QLineEdit(left);
+    edtRequestID->setObjectName("edtRequestID");
+    edtRequestID->setMaxLength(50);
+    footer->addWidget(edtRequestID);
+    btnSelectAll = new QPushButton("Select All", left);
+    btnSelectAll->setObjectName("btnSelectAll");
+    btnUnSelectAll = new QPushButton("Unselect All", left);
+    btnUnSelectAll->setObjectName("btnUnSelectAll");
+    footer->addWidget(btnSelectAll);
+    footer->addWidget(btnUnSelectAll);
+    ll->addLayout(footer);
+
+    auto* right = new QWidget(split);
+    auto* rl = new QVBoxLayout(right);
+    tabResults = new QTabWidget(right);
+    rpns_ = new QStandardItemModel(this);
+    rpns_->setHorizontalHeaderLabels({"Ref", "RPN", "Emp No", "Last Name", "First Name", "PPSN",
+                                      "Employment ID", "Applied", "Note"});
+    grdRPNs = Grid(tabResults, "grdRPNs", rpns_);
+    tabResults->addTab(grdRPNs, "RPNs");
+    noRpns_ = new QStandardItemModel(this);
+    noRpns_->setHorizontalHeaderLabels({"PPSN", "Employment ID"});
+    grdNoRPNs = Grid(tabResults, "grdNoRPNs", noRpns_);
+    tabResults->addTab(grdNoRPNs, "No RPNs");
+    errors_ = new QStandardItemModel(this);
+    errors_->setHorizontalHeaderLabels({"Ref", "Code", "Path", "Description"});
+    grdErrors = Grid(tabResults, "grdErrors", errors_);
+    tabResults->addTab(grdErrors, "Errors");
+    rl->addWidget(tabResults, 2);
+    memLog = new QPlainTextEdit(right);
+    memLog->setObjectName("memLog");
+    memLog->setReadOnly(true);
+    rl->addWidget(memLog, 1);
+    memReply = new QPlainTextEdit(right);
+    memReply->setObjectName("memReply");
+    memReply->setReadOnly(true);
+    rl->addWidget(memReply, 1);
+    root->addWidget(split, 1);
+
+    auto* bottom = new QHBoxLayout;
+    btnClear = new QPushButton("Clear RPNs", this);
+    btnClear->setObjectName("btnClear");
+    bottom->addWidget(btnClear);
+    bottom->addStretch();
+    btnClose = new QPushButton("&Close", this);
+    btnClose->setObjectName("btnClose");
+    bottom->addWidget(btnClose);
+    root->addLayout(bottom);
+
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    // Both boxes are the company's "ROS" options as well.
+    connect(cbParaTest, &QCheckBox::clicked, this, [this](bool on) {
+        controller_.setParallelTest(on);
+        WriteRosOption(session_.DataPath(), "PIT3Data", on ? 1 : 0);
+    });
+    connect(cbSave_Json, &QCheckBox::clicked, this, [this](bool on) {
+        controller_.setSaveJson(on);
+        WriteRosOption(session_.DataPath(), "SaveJson", on ? 1 : 0);
+    });
+    connect(employees_, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
+        if (filling_ || item->column() != 0) return;
+        controller_.tick(static_cast<std::size_t>(item->row()), item->checkState() == Qt::Checked);
+        fillEmployees();
+    });
+    connect(btnSelectAll, &QPushButton::clicked, this, [this] {
+        controller_.selectAll();
+        fillEmployees();
+    });
+    connect(btnUnSelectAll, &QPushButton::clicked, this, [this] {
+        controller_.unselectAll();
+        fillEmployees();
+    });
+    auto run = [this](auto&& work) {
+        btnClose->setEnabled(false);
+        if (work()) fillResults();
+        btnClose->setEnabled(true);
+    };
+    connect(btnSubmit, &QPushButton::clicked, this,
+            [this, run] { run([this] { return controller_.requestAll(); }); });
+    connect(btnIndividRPNS, &QPushButton::clicked, this, [this, run] {
+        const QModelIndex at = grdEmployees->currentIndex();
+        if (!at.isValid()) return;
+        run([this, at] { return controller_.requestOne(static_cast<std::size_t>(at.row())); });
+    });
+    connect(btnNewEmployees, &QPushButton::clicked, this, [this, run] {
+        controller_.requestId() = edtRequestID->text().toStdString();
+        run([this] { return controller_.requestNewEmployees(); });
+        tabResults->setCurrentIndex(0);
+    });
+    connect(btnClear, &QPushButton::clicked, this, [this] {
+        if (controller_.clearRpns()) {
+            controller_.init();
+            fillEmployees();
+            fillResults();
+        }
+    });
+}
+
+void TReqRPN::prepare() {
+    controller_.init();
+    cbParaTest->setChecked(controller_.parallelTest());
+    cbSave_Json->setChecked(controller_.saveJson());
+    fillEmployees();
+    fillResults();
+}
+
+void TReqRPN::fillEmployees() {
+    filling_ = true;
+    employees_->removeRows(0, employees_->rowCount());
+    for (const RpnEmployeeRow& r : controller_.employees()) {
+        auto* tick = new QStandardItem;
+        tick->setCheckable(true);
+        tick->setEditable(false);
+        tick->setCheckState(r.selected ? Qt::Checked : Qt::Unchecked);
+        employees_->appendRow({tick, Item(QString::number(r.empNo)), Item(Q(r.firstName)),
+                               Item(Q(r.lastName)), Item(Q(r.ppsn)), Item(Q(r.employmentId)),
+                               Item(Q(r.startDate))});
+    }
+    filling_ = false;
+    grdEmployees->resizeColumnsToContents();
+}
+
+void TReqRPN::fillResults() {
+    xbase::Database& db = session_.PayrollData();
+    rpns_->removeRows(0, rpns_->rowCount());
+    xbase::Cursor rpn = db.cursor("RPN");
+    for (bool ok = rpn.first(); ok; ok = rpn.next())
+        rpns_->appendRow({Item(QString::number(rpn.getInt("RPN_Ref"))),
+                          Item(Q(TrimBlanks(rpn.getString("RPN_Num")))),
+                          Item(QString::number(rpn.getInt("EMPNO"))),
+                          Item(Q(TrimBlanks(rpn.getString("LNAME")))),
+                          Item(Q(TrimBlanks(rpn.getString("FNAME")))),
+                          Item(Q(TrimBlanks(rpn.getString("PPSNUM")))),
+                          Item(Q(TrimBlanks(rpn.getString("EMPL_ID")))),
+                          Item(Q(rpn.getString("Applied"))),
+                          Item(Q(TrimBlanks(rpn.getString("Note"))))});
+    noRpns_->removeRows(0, noRpns_->rowCount());
+    for (const NoRpnEntry& n : controller_.noRpns())
+        noRpns_->appendRow({Item(Q(n.ppsn)), Item(Q(n.employmentId))});
+    errors_->removeRows(0, errors_->rowCount());
+    xbase::Cursor err = db.cursor("ROSErrors");
+    for (bool ok = err.first(); ok; ok = err.next())
+        if (err.getString("MsgType") == "1")
+            errors_->appendRow({Item(QString::number(err.getInt("RPN_Ref"))),
+                                Item(Q(TrimBlanks(err.getString("Code")))),
+                                Item(Q(TrimBlanks(err.getString("Path")))),
+                                Item(Q(TrimBlanks(err.getString("Desc"))))});
+    tabResults->setTabText(0, "RPNs (" + QString::number(rpns_->rowCount()) + ")");
+    tabResults->setTabText(1, "No RPNs (" + QString::number(noRpns_->rowCount()) + ")");
+    tabResults->setTabText(2, "Errors (" + QString::number(errors_->rowCount()) + ")");
+    QStringList log;
+    for (const std::string& line : controller_.log()) log << Q(line);
+    memLog->setPlainText(log.join("\n"));
+    memReply->setPlainText(Q(controller_.replyText()));
+    grdRPNs->resizeColumnsToContents();
+}
+
+bool ShowRequestRPNs(CompanySession& session, const RpnExchange& exchange, QWidget* parent) {
+    TReqRPN form(session, exchange, parent);
+    form.prepare();
+    form.exec();
+    return true;
+}
+
+}  // namespace tv

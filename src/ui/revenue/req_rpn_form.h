@@ -1,0 +1,62 @@
+#pragma once
+// TReqRPN ("Lookup Revenue Payroll Notifications"), the support tool for
+// RPNs: all RPNs or one employment's, new employments, the stored RPNs
+// applied to the employees, and "Clear RPNs".  The work is RpnRequest's.
+
+#include <QDialog>
+
+#include "revenue/rpn_request.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStandardItemModel;
+class QTabWidget;
+class QTableView;
+
+namespace tv {
+
+class TReqRPN : public QDialog {
+    Q_OBJECT
+public:
+    TReqRPN(CompanySession& session, RpnExchange exchange, QWidget* parent = nullptr);
+    void prepare();
+    RpnRequest& controller() { return controller_; }
+
+    QPushButton* btnIndividRPNS = nullptr;
+    QPushButton* btnNewEmployees = nullptr;
+    QPushButton* btnSubmit = nullptr;
+    QCheckBox* cbParaTest = nullptr;
+    QCheckBox* cbSave_Json = nullptr;
+    QTableView* grdEmployees = nullptr;
+    QLineEdit* edtRequestID = nullptr;
+    QPushButton* btnSelectAll = nullptr;
+    QPushButton* btnUnSelectAll = nullptr;
+    QTabWidget* tabResults = nullptr;
+    QTableView* grdRPNs = nullptr;
+    QTableView* grdNoRPNs = nullptr;
+    QTableView* grdErrors = nullptr;
+    QPlainTextEdit* memLog = nullptr;
+    QPlainTextEdit* memReply = nullptr;
+    QPushButton* btnClear = nullptr;
+    QPushButton* btnClose = nullptr;
+
+private:
+    void fillEmployees();
+    void fillResults();
+
+    CompanySession& session_;
+    RpnRequest controller_;
+    QStandardItemModel* employees_ = nullptr;
+    QStandardItemModel* rpns_ = nullptr;
+    QStandardItemModel* noRpns_ = nullptr;
+    QStandardItemModel* errors_ = nullptr;
+    bool filling_ = false;
+};
+
+// ShowRequestRPNs: the form shown modally; true.
+bool ShowRequestRPNs(CompanySession& session, const RpnExchange& exchange,
+                     QWidget* parent = nullptr);
+
+}  // namespace tv

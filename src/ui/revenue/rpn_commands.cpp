@@ -1,0 +1,67 @@
+#include "ui/revenue/rpn_commands.h"
+
+#include "data/data_root.h"
+#include "platform/prompts.h"
+#include "platform/text.h"
+#include "revenue/request_signature.h"
+#include "revenue/ros_utils.h"
+#include "ui/employees/rpn_tab.h"
+#include "ui/revenue/cert_password_form.h"
+#include "ui/revenue/create_emp_rpn_form.h"
+#include "ui/revenue/req_rpn_form.h"
+#include "ui/revenue/rpn_lookup_form.h"
+#include "ui/shell/main_form.h"
+
+namespace tv {
+
+RpnExchange CompanyRpnExchange(CompanySession& session, const RosService& service) {
+    RpnExchange ex;
+    ex.service = service;
+    const std::string certField = session.Data().GetCertFileName();
+    const std::filesystem::path certFile = TrimBlanks(RemoveQuotes(certField));
+    const int pitData = ReadRosOption(session.DataPath(), "PITData");
+    const int showOptions = ReadRosOption(session.DataPath(), "ShowOptions");
+    ex.sign = [certField, certFile, pitData, showOptions](const SigningInputs& in) {
+        return SignRosRequest(in, certFile,
+                              [&] { return AskCertPassword(certField, pitData, showOptions); });
+    };
+    ex.flags = ReadRosTestFlags(session.DataPath());
+    ex.saveJson = ReadRosOption(session.DataPath(), "SaveJson") == 1;
+    return ex;
+}
+
+void RegisterRpnCommands(TMainForm25& window, CompanySession& session, RosService service) {
+    TMainForm25* w = &window;
+    CompanySession* s = &session;
+    window.setCommandHandler("btnLookupRPNClick", [w, s, service] {
+        RpnLookupFormOptions options;
+        options.showOptions = ReadRosOption(s->DataPath(), "ShowOptions") == 1;
+        options.chooseFile = [] {
+            return CurrentPrompter().openFileName("Select RPN json file", YearFolder(),
+                                                  "json files (*.json);;All files (*.*)");
+        };
+        ShowRPNLookup(*s, CompanyRpnExchange(*s, service), options, w);
+    });
+    window.setCommandHandler("mnuCreateFrmRPNClick", [w, s, service] {
+        ShowCreateEmployeesFromRPN(
+            *s, CompanyRpnExchange(*s, service), ReadRosOption(s->DataPath(), "ShowOptions") == 1,
+            [] {
+                return CurrentPrompter().openFileName("Open RPN File", YearFolder(),
+                                                      "JSON File (*.json);;All Files (*.*)");
+            },
+            w);
+    });
+    // The RPN request form, a support tool (Support > "Get RPNs").
+    window.setCommandHandler("mnuGetRPNDevClick", [w, s, service] {
+        ShowRequestRPNs(*s, CompanyRpnExchange(*s, service), w);
+    });
+}
+
+EmployeeRpnLookup CompanyEmployeeRpnLookup(CompanySession& session, RosService service) {
+    CompanySession* s = &session;
+    return [s, service](int empNo) {
+        return LookupEmployeeRPN(*s, empNo, CompanyRpnExchange(*s, service));
+    };
+}
+
+}  // namespace tv

@@ -1,0 +1,25 @@
+#pragma once
+// The RPN commands of the main window: the tool bar's "RPN Lookup", and
+// the exchange context every RPN exchange of the open company uses (the
+// certificate and its password, the test environment, the saved copies).
+
+#include <functional>
+
+#include "employees/employee_cessation.h"
+#include "revenue/rpn_lookup.h"
+
+namespace tv {
+
+class TMainForm25;
+
+// The exchange context of the open company: its certificate (the password
+// asked when needed), its test-environment options and "SaveJson".
+RpnExchange CompanyRpnExchange(CompanySession& session, const RosService& service);
+
+void RegisterRpnCommands(TMainForm25& window, CompanySession& session, RosService service);
+
+// The single RPN look-up of one employee of the session's company, for
+// the employee form's "RPN" and "Cessation" pages.
+EmployeeRpnLookup CompanyEmployeeRpnLookup(CompanySession& session, RosService service);
+
+}  // namespace tv

@@ -1,0 +1,96 @@
+#pragma once
+// TfrmLookupRPNs ("Lookup Revenue Payroll Notifications"): the RPN look-up
+// with its lists of employees without an RPN (and their notification),
+// employees with an RPN, validation errors, the RPNs retrieved and the
+// ceased employees.  State and decisions live in RpnLookup; the form
+// shows its lists and passes the user's actions on.
+
+#include <QDialog>
+#include <functional>
+#include <optional>
+
+#include "revenue/rpn_lookup.h"
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStandardItemModel;
+class QTabWidget;
+class QTableView;
+class QWidget;
+class QAction;
+class QGroupBox;
+
+namespace tv {
+
+struct RpnLookupFormOptions {
+    bool showOptions = false;  // the testing panel (ROS option ShowOptions = 1)
+    // Chooses the RPN file to import; nullopt when cancelled.
+    std::function<std::optional<std::filesystem::path>()> chooseFile;
+};
+
+class TfrmLookupRPNs : public QDialog {
+    Q_OBJECT
+public:
+    TfrmLookupRPNs(CompanySession& session, RpnExchange exchange, RpnLookupFormOptions options,
+                   QWidget* parent = nullptr);
+
+    // The showing of the form: the PPSN suffix question, the list of
+    // employees without an RPN, and the look-up when one is due.
+    void prepare();
+    RpnLookup& lookup() { return lookup_; }
+    // Every list shown anew from the controller.
+    void refresh();
+
+    QDateEdit* edtLastRPNUpdate = nullptr;
+    QPushButton* btnSubmit = nullptr;
+    QGroupBox* pnlDebug = nullptr;
+    QCheckBox* cbSave_json = nullptr;
+    QCheckBox* cbLoadFile = nullptr;
+    QCheckBox* cbShowRPNs = nullptr;
+    QCheckBox* cbShowCeased = nullptr;
+    QAction* mnuLoadRPNs = nullptr;
+    QTabWidget* pageControl = nullptr;
+    QWidget* TabNoRPNs = nullptr;
+    QWidget* TabEmployees = nullptr;
+    QWidget* TabErrors = nullptr;
+    QWidget* TabRawRPNs = nullptr;
+    QWidget* TabCeased = nullptr;
+    QTableView* dgNewEmployees = nullptr;
+    QTableView* dgRPNs = nullptr;
+    QTableView* dgValidationErrs = nullptr;
+    QTableView* dgRawRPNs = nullptr;
+    QTableView* dbgCeased = nullptr;
+    QLineEdit* edtNewEmployees = nullptr;
+    QLineEdit* edtRequestID = nullptr;
+    QPushButton* btnRequestNew = nullptr;
+    QLineEdit* edtCeasedSelected = nullptr;
+    QPushButton* btnReqForCeased = nullptr;
+    QPushButton* btnClose = nullptr;
+
+private:
+    void runLookup(bool fromFile);
+    void showTab(QWidget* tab, const QString& caption, bool visible);
+    void fillNewEmployees();
+    void fillCeased();
+    void onNewItemChanged(int row, bool checked);
+    void onCeasedItemChanged(int row, bool checked);
+    void afterReply();
+
+    RpnLookup lookup_;
+    RpnLookupFormOptions options_;
+    QStandardItemModel* newModel_ = nullptr;
+    QStandardItemModel* withModel_ = nullptr;
+    QStandardItemModel* errorModel_ = nullptr;
+    QStandardItemModel* rawModel_ = nullptr;
+    QStandardItemModel* ceasedModel_ = nullptr;
+    bool filling_ = false;
+};
+
+// ShowRPNLookup: the form shown modally; true.
+bool ShowRPNLookup(CompanySession& session, const RpnExchange& exchange,
+                   const RpnLookupFormOptions& options, QWidget* parent = nullptr);
+
+}  // namespace tv

@@ -1,0 +1,399 @@
+// The RPN exchanges end to end against the revenue stand-in, which checks
+// every request independently (signature, path, query items, body): the
+// look-up since the last check, one employment's look-up, the
+// notification of new employments, the RPN request for ceased employees
+// and the import of an RPN file; and that a failed or unreadable answer
+// leaves the company's files exactly as they were.
+#include "revenue/rpn_lookup.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <fstream>
+
+#include "common/company_fixture.h"
+#include "common/revenue_standin.h"
+#include "common/test_certificate.h"
+#include "common/test_support.h"
+#include "data/cert_credentials.h"
+#include "platform/prompts.h"
+#include "platform/text.h"
+#include "revenue/request_signature.h"
+
+namespace {
+
+using namespace tv;
+using tvtest::AddRow;
+using tvtest::RevenueStandin;
+
+const std::string kSuffix = "softwareUsed=Tallyvane&softwareVersion=25.00.00";
+const std::string kRest = "/paye-employers/v1/rest/";
+
+std::string FixturePath(const std::string& name) {
+    return (tvtest::fixturesDir() / "rpn" / name).string();
+}
+
+class RpnExchangeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const std::string why = RevenueStandin::Unavailable(); !why.empty())
+            GTEST_SKIP() << why;
+        if (!tvtest::HaveOpenssl()) GTEST_SKIP() << "the openssl command is not installed";
+        ForgetCertCredentials();
+        std::filesystem::create_directories(dir_ / "cert");
+        std::filesystem::create_directories(dir_ / "standin");
+        cert_ = tvtest::MakeTestCertificate(dir_ / "cert");
+        standin_ = std::make_unique<RevenueStandin>(dir_ / "standin");
+        ex_.service.origins = {standin_->origin(), standin_->origin(), standin_->origin()};
+        ex_.service.caFile = standin_->caFile();
+        ex_.sign = [this](const SigningInputs& in) {
+            return SignRosRequest(in, cert_.p12, [] {
+                RememberCertPassword(tvtest::kCertPasswordHash);
+                return std::string(tvtest::kCertPasswordHash);
+            });
+        };
+        ex_.now = [] { return DateTime{Date::fromYmd(2025, 3, 17), 10 * 3600 + 5}; };
+        AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}, {"VERSION", "25.0000"}});
+    }
+    void TearDown() override { ForgetCertCredentials(); }
+
+    void addEmployee(int empNo, const char* first, const char* last, const char* ppsn,
+                     const char* id, const char* rpnNum = "") {
+        AddRow("EMPLOYEE", {{"EMPNO", empNo},
+                            {"FNAME", first},
+                            {"LNAME", last},
+                            {"RSINO", ppsn},
+                            {"EMPL_ID", id},
+                            {"RPNNum", rpnNum},
+                            {"STARTDATE", Date::fromYmd(2025, 2, 3)},
+                            {"TaxBasis", "E"}});
+    }
+    // The employees of the published multiple-employee reply.
+    void addPublishedEmployees() {
+        addEmployee(1, "Cathal", "Blogs", "1175228T", "1");
+        addEmployee(2, "Cathal", "Blogs", "1175228T", "2");
+        addEmployee(3, "Caitlin", "Doe", "2548936K", "1");
+        addEmployee(4, "Brian", "Blogs", "7425001H", "1");
+        addEmployee(5, "Seán", "Blogs", "0852473A", "1");
+    }
+    void expectAllRequestsValid() {
+        for (const QJsonObject& r : standin_->received())
+            EXPECT_TRUE(r["problems"].toArray().isEmpty())
+                << r["target"].toString().toStdString() << ": "
+                << QJsonDocument(r["problems"].toArray()).toJson().toStdString();
+    }
+    std::string target(std::size_t i) const {
+        return standin_->received().at(i)["target"].toString().toStdString();
+    }
+    Date checkDate() {
+        auto account = company_.db().cursor("ACCOUNT");
+        EXPECT_TRUE(account.first());
+        return account.getDate("RPN_LDate");
+    }
+
+    tvtest::TempDir dir_;
+    tvtest::CompanyFixture company_;
+    tvtest::TestCertificate cert_;
+    std::unique_ptr<RevenueStandin> standin_;
+    RpnExchange ex_;
+    ScriptedPrompter prompter_;
+    ScopedPrompter scope_{prompter_};
+};
+
+TEST_F(RpnExchangeTest, LookupSinceTheLastCheckStoresAndAppliesThePublishedReply) {
+    addPublishedEmployees();
+    standin_->script(QJsonArray{QJsonObject{
+        {"bodyFile", QString::fromStdString(FixturePath("5.2_LookupRPNResponse.json"))}}});
+    RpnLookup lookup(company_.session(), ex_);
+    lookup.init();
+    EXPECT_EQ(lookup.checkDate(), Date::fromYmd(2024, 11, 1));  // never looked up: the first date
+    EXPECT_TRUE(lookup.checkDateLocked());
+    EXPECT_TRUE(lookup.lookupDue());
+    prompter_.answer(PromptButton::Ok);
+    ASSERT_TRUE(lookup.requestRpns());
+
+    ASSERT_EQ(standin_->received().size(), 1u);
+    expectAllRequestsValid();
+    EXPECT_EQ(target(0), kRest + "rpn/9001234H/2025?dateLastUpdated=2024-11-01&" + kSuffix);
+    EXPECT_EQ(prompter_.shownTexts().back(),
+              "Lookup Successful\r\n\r\nRPNs Retrieved: 5\r\n\r\nNo Errors\r\n\r\nEmployees "
+              "Updated: 5");
+    EXPECT_EQ(lookup.updatedCount(), 5);
+    EXPECT_EQ(company_.db().cursor("RPN").count(), 5u);
+    EXPECT_EQ(lookup.employeesWithRpn().size(), 5u);
+    // The reply's date, never later than today.
+    EXPECT_EQ(checkDate(), Date::fromYmd(2019, 1, 30));
+    EXPECT_EQ(lookup.requestId(), "17Mar25_100005");  // English month, digits
+    EXPECT_TRUE(lookup.notifyEnabled());
+}
+
+TEST_F(RpnExchangeTest, FailedOrUnreadableRepliesLeaveTheTablesExactlyAsBefore) {
+    addPublishedEmployees();
+    ex_.service.makeTransport = [](const RosTransportOptions& o) {
+        RosTransportOptions quick = o;
+        quick.timeoutSeconds = 2;
+        return std::make_unique<CurlRosTransport>(quick);
+    };
+    const QString published = QString::fromStdString(FixturePath("5.2_LookupRPNResponse.json"));
+    const QJsonObject cases[] = {
+        QJsonObject{{"bodyFile", published}, {"cut", true}},  // a reply cut half-way
+        QJsonObject{{"status", 500}, {"body", ""}},
+        QJsonObject{{"bodyFile", published}, {"delay", 4}},  // a timeout
+        QJsonObject{{"status", 200}, {"body", "<html>maintenance</html>"}},
+        QJsonObject{{"status", 200}, {"body", R"({"employerName":"E"})"}},
+    };
+    company_.db().closeAll();
+    const auto before = tvtest::FilesBelow(company_.path());
+    for (const QJsonObject& c : cases) {
+        ScriptedPrompter p;
+        ScopedPrompter s(p);
+        p.answer(PromptButton::Ok).answer(PromptButton::Ok);
+        standin_->script(QJsonArray{c});
+        RpnLookup lookup(company_.session(), ex_);
+        lookup.init();
+        EXPECT_FALSE(lookup.requestRpns()) << QJsonDocument(c).toJson().toStdString();
+        EXPECT_FALSE(p.shown().empty());  // the user is told
+        EXPECT_FALSE(lookup.notifyEnabled());
+        company_.db().closeAll();
+        EXPECT_EQ(tvtest::FilesBelow(company_.path()), before)
+            << QJsonDocument(c).toJson().toStdString();
+    }
+}
+
+TEST_F(RpnExchangeTest, OneEmploymentsLookupAnswersTwoOneZeroOr255) {
+    addEmployee(7, "Jessica", "Doe", "1112215F", "1");
+    addEmployee(8, "No", "Id", "2222222B", "");
+    const std::string noRpn =
+        R"({"employerName":"E","employerRegistrationNumber":"9001234H","dateTimeEffective":)"
+        R"("2025-03-17T10:00:00","noRPNs":[{"employeePpsn":"1112215F","employmentID":"1"}]})";
+    const std::string nothing =
+        R"({"employerName":"E","employerRegistrationNumber":"9001234H","dateTimeEffective":)"
+        R"("2025-03-17T10:00:00"})";
+    standin_->script(QJsonArray{
+        QJsonObject{{"body", QString::fromStdString(noRpn)}},
+        QJsonObject{{"body", QString::fromStdString(nothing)}},
+        QJsonObject{{"bodyFile", QString::fromStdString(FixturePath("5.10_NewRPNResponse.json"))}},
+    });
+    EXPECT_EQ(LookupEmployeeRPN(company_.session(), 7, ex_), 1);
+    EXPECT_EQ(LookupEmployeeRPN(company_.session(), 7, ex_), 0);
+    EXPECT_EQ(LookupEmployeeRPN(company_.session(), 7, ex_), 2);
+    EXPECT_EQ(LookupEmployeeRPN(company_.session(), 8, ex_), 255);   // no employment ID
+    EXPECT_EQ(LookupEmployeeRPN(company_.session(), 99, ex_), 255);  // no such employee
+    ASSERT_EQ(standin_->received().size(), 3u);
+    expectAllRequestsValid();
+    // The contract's {PPSN}-{employment ID}.
+    EXPECT_EQ(target(0), kRest + "rpn/9001234H/2025/1112215F-1?" + kSuffix);
+    auto employee = company_.db().cursor("EMPLOYEE");
+    employee.setTag("Tag1");
+    ASSERT_TRUE(employee.seek(7.0));
+    EXPECT_EQ(TrimBlanks(employee.getString("RPNNum")), "1");
+
+    // The tax year is over: nothing is asked.
+    RpnExchange late = ex_;
+    late.now = [] { return DateTime{Date::fromYmd(2026, 1, 5), 0}; };
+    prompter_.answer(PromptButton::Ok);
+    EXPECT_EQ(LookupEmployeeRPN(company_.session(), 7, late), 255);
+    EXPECT_EQ(prompter_.shown().back().caption, "RPNs not available");
+    EXPECT_EQ(standin_->received().size(), 3u);
+}
+
+TEST_F(RpnExchangeTest, NewEmployeeNotificationSendsTheContractsBodyAndRecordsTheAnswer) {
+    addEmployee(7, "Jessica", "Doe", "1112215F", "1");
+    addEmployee(9, "Seán", "Ó Sé", "3333333C", "1");
+    addEmployee(10, "Nobody", "Known", "4444444D", "");  // cannot be notified
+    const std::string reply = tvtest::ReadBytes(FixturePath("5.10_NewRPNResponse.json"));
+    // The published reply, with the second employee not registered.
+    std::string withNoRpn = reply;
+    withNoRpn.insert(withNoRpn.rfind('}'),
+                     R"(,"noRPNs":[{"employeePpsn":"3333333C","employmentID":"1"}])");
+    standin_->script(QJsonArray{QJsonObject{{"status", 500}, {"body", ""}},
+                                QJsonObject{{"body", QString::fromStdString(withNoRpn)}}});
+
+    RpnLookup lookup(company_.session(), ex_);
+    lookup.init();
+    lookup.listEmployeesWithoutRpn();
+    ASSERT_EQ(lookup.newEmployees().size(), 3u);
+    EXPECT_EQ(lookup.newSelected(), 2);
+    // The row without an employment ID cannot be ticked.
+    prompter_.answer(PromptButton::Ok);
+    EXPECT_FALSE(lookup.tickNew(1, true));
+    EXPECT_EQ(prompter_.shownTexts().back(),
+              "Essential Data missing - No Employment ID\r\nCannot notify new employee.");
+
+    lookup.requestId() = "A B/1";
+    prompter_.answer(PromptButton::Ok);
+    EXPECT_FALSE(lookup.registerNewEmployees());
+    EXPECT_EQ(prompter_.shownTexts().back(),
+              "Only letters, numbers, dash (-) or underscore (_) allowed");
+    EXPECT_TRUE(standin_->received().empty());
+
+    lookup.requestId() = "324 XYZ";
+    prompter_.answer(PromptButton::Ok);
+    EXPECT_FALSE(lookup.registerNewEmployees());  // the 500
+    EXPECT_EQ(lookup.requestId(), "324XYZ");      // kept for the retry
+    prompter_.answer(PromptButton::Ok);
+    ASSERT_TRUE(lookup.registerNewEmployees());
+    ASSERT_EQ(standin_->received().size(), 2u);
+    expectAllRequestsValid();
+    const auto sent = standin_->received();
+    EXPECT_EQ(sent[0]["body"].toString(), sent[1]["body"].toString());  // same request ID
+    EXPECT_EQ(sent[1]["method"].toString(), "POST");
+    EXPECT_EQ(target(1), kRest + "rpn/9001234H/2025?" + kSuffix);
+    EXPECT_EQ(sent[1]["body"].toString().toStdString(),
+              tvtest::ReadBytes(tvtest::fixturesDir().parent_path() / "golden" /
+                                "new_employee_notification" / "two_employees" / "expected.json"));
+    EXPECT_EQ(prompter_.shownTexts().back(),
+              "Notification Successful\r\n\r\nRPNs Retrieved: 1\r\n\r\nPPSNs not registered "
+              "with Revenue: 1\r\n\r\nNo Errors\r\n\r\nNew Employee RPNs Updated: 1");
+
+    // Jessica got her RPN and left the list; Seán is recorded as notified.
+    ASSERT_EQ(lookup.newEmployees().size(), 2u);
+    auto noRpn = company_.db().cursor("NoRPN");
+    ASSERT_EQ(noRpn.count(), 1u);
+    ASSERT_TRUE(noRpn.first());
+    EXPECT_EQ(noRpn.getInt("EMPNO"), 9);
+    EXPECT_EQ(TrimBlanks(noRpn.getString("ReqID")), "324XYZ");
+    EXPECT_EQ(noRpn.getDate("NotDate"), Date::fromYmd(2025, 3, 17));
+    auto employee = company_.db().cursor("EMPLOYEE");
+    employee.setTag("Tag1");
+    ASSERT_TRUE(employee.seek(9.0));
+    EXPECT_TRUE(employee.getBool("ROSReg"));
+    // Shown again, Seán is "Already Notified" and starts unticked.
+    lookup.listEmployeesWithoutRpn();
+    for (const RpnEmployeeRow& row : lookup.newEmployees())
+        if (row.empNo == 9) {
+            EXPECT_EQ(row.check, RpnRowCheck::AlreadyNotified);
+            EXPECT_FALSE(row.selected);
+            EXPECT_EQ(row.requestId, "324XYZ");
+        }
+}
+
+TEST_F(RpnExchangeTest, CeasedEmployeesAreAskedForInBatchesThatKeepTheUrlShort) {
+    // One employee: the path names it.  Many: employeeIDs items in GETs of
+    // under 8 KB each.
+    for (int i = 1; i <= 700; ++i) {
+        const std::string ppsn = std::to_string(1000000 + i) + "T";
+        AddRow("EMPLOYEE", {{"EMPNO", i},
+                            {"FNAME", "F"},
+                            {"LNAME", "L"},
+                            {"RSINO", ppsn.c_str()},
+                            {"EMPL_ID", "1"},
+                            {"CEASED", true},
+                            {"FINISHDATE", Date::fromYmd(2025, 2, 28)}});
+    }
+    const std::string empty =
+        R"({"employerName":"E","employerRegistrationNumber":"9001234H","dateTimeEffective":)"
+        R"("2025-03-17T10:00:00","rpns":[]})";
+    QJsonArray replies;
+    for (int i = 0; i < 4; ++i)
+        replies.append(QJsonObject{{"body", QString::fromStdString(empty)}});
+    standin_->script(replies);
+    RpnLookup lookup(company_.session(), ex_);
+    lookup.init();
+    lookup.listCeasedEmployees();
+    ASSERT_EQ(lookup.ceasedEmployees().size(), 700u);
+    lookup.tickCeased(0, true);
+    prompter_.answer(PromptButton::Ok);
+    ASSERT_TRUE(lookup.requestCeasedRpns());
+    EXPECT_EQ(target(0), kRest + "rpn/9001234H/2025/1000001T-1?" + kSuffix);
+
+    for (std::size_t i = 0; i < 700; ++i) lookup.tickCeased(i, true);
+    prompter_.answer(PromptButton::Ok);
+    ASSERT_TRUE(lookup.requestCeasedRpns());
+    const auto got = standin_->received();
+    ASSERT_GE(got.size(), 3u);
+    expectAllRequestsValid();
+    std::size_t items = 0;
+    for (std::size_t i = 1; i < got.size(); ++i) {
+        const std::string t = got[i]["target"].toString().toStdString();
+        EXPECT_LT(standin_->origin().size() + t.size(), 8192u);
+        for (std::size_t at = t.find("employeeIDs="); at != std::string::npos;
+             at = t.find("employeeIDs=", at + 1))
+            ++items;
+    }
+    EXPECT_EQ(items, 700u);
+}
+
+TEST_F(RpnExchangeTest, ImportedFileIsParsedAsItStands) {
+    addEmployee(3, "Mary Ann", "Ó Sé", "1234567T", "1");
+    const std::string file = (dir_ / "rpns.json").string();
+    std::ofstream(file)
+        << "{\"employerName\": \"My Company\",\n \"employerRegistrationNumber\": \"9001234H\",\n"
+           " \"taxYear\": 2025, \"totalRPNCount\": 1,\n"
+           " \"dateTimeEffective\": \"2025-02-20T09:00:00\",\n \"rpns\": [{\"rpnNumber\": \"4\","
+           " \"employeeID\": {\"employeePpsn\": \"1234567T\", \"employmentID\": \"1\"},"
+           " \"rpnIssueDate\": \"2025-02-20\", \"name\": {\"firstName\": \"Mary Ann\","
+           " \"familyName\": \"Ó Sé\"}, \"effectiveDate\": \"2025-01-01\", \"endDate\":"
+           " \"2025-12-31\", \"incomeTaxCalculationBasis\": \"CUMULATIVE\", \"taxRates\": [],"
+           " \"uscStatus\": \"ORDINARY\"}]}\n";
+    RpnLookup lookup(company_.session(), ex_);
+    lookup.init();
+    prompter_.answer(PromptButton::Ok);
+    ASSERT_TRUE(lookup.importFile(file));
+    auto rpn = company_.db().cursor("RPN");
+    ASSERT_TRUE(rpn.first());
+    EXPECT_EQ(TrimBlanks(rpn.getString("FNAME")), "Mary Ann");
+    EXPECT_EQ(TrimBlanks(rpn.getString("LNAME")), "Ó Sé");
+    EXPECT_EQ(checkDate(), Date::fromYmd(2025, 2, 20));  // the file's date
+    EXPECT_TRUE(standin_->received().empty());
+
+    // Another employer's file of another year: both lines, nothing stored.
+    std::ofstream(file) << R"({"employerName":"Other","employerRegistrationNumber":"1234567A",)"
+                           R"("taxYear":2024,"dateTimeEffective":"2024-02-20T09:00:00"})";
+    prompter_.answer(PromptButton::Ok);
+    EXPECT_FALSE(lookup.importFile(file));
+    EXPECT_EQ(prompter_.shownTexts().back(),
+              "Employer Name:     Other\r\n\r\nRPN File for Employer Registered Number 1234567A "
+              "does not match this company\r\n\r\nRPN Tax Year incorrect: 2024\r\n\r\n");
+    EXPECT_EQ(company_.db().cursor("RPNHeader").count(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RpnLookupDates, ALookupIsDueAfterTheLastWorkingDayAndTheDateOnlyMovesBack) {
+    tvtest::CompanyFixture company;
+    const Date friday = Date::fromYmd(2025, 3, 14);
+    AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}, {"RPN_LDate", friday}});
+    struct Case {
+        Date today;
+        bool due;
+    } cases[] = {
+        {friday, false},                      // the day of the last check
+        {Date::fromYmd(2025, 3, 16), false},  // Sunday: the last working day is that Friday
+        {Date::fromYmd(2025, 3, 17), true},   // Monday
+    };
+    for (const Case& c : cases) {
+        RpnExchange ex;
+        ex.now = [&c] { return DateTime{c.today, 3600}; };
+        RpnLookup lookup(company.session(), ex);
+        lookup.init();
+        EXPECT_EQ(lookup.checkDate(), friday);
+        EXPECT_FALSE(lookup.checkDateLocked());
+        EXPECT_EQ(lookup.lookupDue(), c.due) << c.today.toIso();
+    }
+    ScriptedPrompter prompter;
+    ScopedPrompter scope(prompter);
+    RpnLookup lookup(company.session(), RpnExchange{});
+    lookup.init();
+    prompter.answer(PromptButton::Ok);
+    EXPECT_FALSE(lookup.setCheckDate(Date::fromYmd(2025, 3, 20)));
+    EXPECT_EQ(prompter.shown().back().caption, "Check RRNs Issued Since");
+    EXPECT_TRUE(lookup.setCheckDate(Date::fromYmd(2025, 2, 1)));
+    EXPECT_EQ(lookup.checkDate(), Date::fromYmd(2025, 2, 1));
+
+    // Never looked up in a test environment: the first date is September's.
+    tvtest::CompanyFixture fresh;
+    AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}});
+    RpnExchange test;
+    test.flags.pit3 = true;
+    RpnLookup first(fresh.session(), test);
+    first.init();
+    EXPECT_EQ(first.checkDate(), Date::fromYmd(2024, 9, 1));
+    EXPECT_TRUE(first.checkDateLocked());
+}
+
+}  // namespace

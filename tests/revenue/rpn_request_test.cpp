@@ -1,0 +1,163 @@
+// The RPN request form's work against the stand-in: all RPNs stored and
+// applied, contract employees skipped, numbers compared as numbers, one
+// employment asked for by the contract's employee ID, and "Clear RPNs"
+// asking first and leaving its audit row.
+#include "revenue/rpn_request.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "common/company_fixture.h"
+#include "common/revenue_standin.h"
+#include "common/test_certificate.h"
+#include "common/test_support.h"
+#include "data/cert_credentials.h"
+#include "platform/prompts.h"
+#include "platform/text.h"
+#include "revenue/request_signature.h"
+
+namespace {
+
+using namespace tv;
+using tvtest::AddRow;
+
+std::string Rpn(const std::string& number, const std::string& ppsn, const std::string& id) {
+    return R"({"rpnNumber":")" + number + R"(","employeeID":{"employeePpsn":")" + ppsn +
+           R"(","employmentID":")" + id +
+           R"("},"rpnIssueDate":"2025-01-06","name":{"firstName":"A","familyName":"B"},)"
+           R"("effectiveDate":"2025-01-01","endDate":"2025-12-31","incomeTaxCalculationBasis":)"
+           R"("CUMULATIVE","yearlyTaxCredits":4000,"taxRates":[{"index":1,"taxRatePercent":20,)"
+           R"("yearlyRateCutOff":44000}],"uscStatus":"ORDINARY"})";
+}
+
+QJsonObject Reply(const std::string& rpns) {
+    return QJsonObject{
+        {"body",
+         QString::fromStdString(R"({"employerName":"E","employerRegistrationNumber":"9001234H",)"
+                                R"("dateTimeEffective":"2025-03-14T09:00:00","rpns":[)" +
+                                rpns + "]}")}};
+}
+
+class RpnRequestTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const std::string why = tvtest::RevenueStandin::Unavailable(); !why.empty())
+            GTEST_SKIP() << why;
+        if (!tvtest::HaveOpenssl()) GTEST_SKIP() << "the openssl command is not installed";
+        ForgetCertCredentials();
+        std::filesystem::create_directories(dir_ / "standin");
+        cert_ = tvtest::MakeTestCertificate(dir_.path());
+        standin_ = std::make_unique<tvtest::RevenueStandin>(dir_ / "standin");
+        ex_.service.origins = {standin_->origin(), standin_->origin(), standin_->origin()};
+        ex_.service.caFile = standin_->caFile();
+        ex_.sign = [this](const SigningInputs& in) {
+            return SignRosRequest(in, cert_.p12, [] {
+                RememberCertPassword(tvtest::kCertPasswordHash);
+                return std::string(tvtest::kCertPasswordHash);
+            });
+        };
+        AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}});
+        AddRow("EMPLOYEE", {{"EMPNO", 1},
+                            {"FNAME", "A"},
+                            {"LNAME", "B"},
+                            {"RSINO", "1234567T"},
+                            {"EMPL_ID", "1"},
+                            {"RPNNum", " 10"}});
+        AddRow("EMPLOYEE", {{"EMPNO", 2},
+                            {"FNAME", "C"},
+                            {"LNAME", "D"},
+                            {"RSINO", "7654321K"},
+                            {"EMPL_ID", "1"},
+                            {"CONTRACT", true}});
+        AddRow("EMPLOYEE", {{"EMPNO", 3},
+                            {"FNAME", "E"},
+                            {"LNAME", "F"},
+                            {"RSINO", "1111111A"},
+                            {"EMPL_ID", "2"}});
+    }
+    void TearDown() override { ForgetCertCredentials(); }
+    std::string rpnNum(int empNo) {
+        auto c = company_.db().cursor("EMPLOYEE");
+        c.setTag("Tag1");
+        EXPECT_TRUE(c.seek(static_cast<double>(empNo)));
+        return TrimBlanks(c.getString("RPNNum"));
+    }
+
+    tvtest::TempDir dir_;
+    tvtest::CompanyFixture company_;
+    tvtest::TestCertificate cert_;
+    std::unique_ptr<tvtest::RevenueStandin> standin_;
+    RpnExchange ex_;
+    ScriptedPrompter prompter_;
+    ScopedPrompter scope_{prompter_};
+};
+
+TEST_F(RpnRequestTest, AllRpnsAreStoredAndAppliedButNeverToContractEmployees) {
+    const std::string rpns = Rpn("9", "1234567T", "1") + "," + Rpn("4", "7654321K", "1") + "," +
+                             Rpn("2", "1111111A", "2");
+    standin_->script(QJsonArray{Reply(rpns), Reply(rpns)});
+    RpnRequest form(company_.session(), ex_);
+    form.init();
+    ASSERT_TRUE(form.requestAll());
+    EXPECT_EQ(form.rpnCount(), 3);
+    EXPECT_EQ(form.appliedCount(), 1);
+    EXPECT_EQ(rpnNum(1), "10");  // 10 is not lower than 9
+    EXPECT_EQ(rpnNum(2), "");    // a contract employee
+    EXPECT_EQ(rpnNum(3), "2");
+    auto rpn = company_.db().cursor("RPN");
+    ASSERT_EQ(rpn.count(), 3u);
+    std::vector<std::string> notes;
+    for (bool ok = rpn.first(); ok; ok = rpn.next())
+        notes.push_back(TrimBlanks(rpn.getString("Note")) + "|" + rpn.getString("Applied"));
+    EXPECT_EQ(notes, (std::vector<std::string>{"RPN already applied. Employee No:     1|",
+                                               "Contract Employee. RPN Not Applied|",
+                                               "Matched on PPSN and Emp ID|Y"}));
+    EXPECT_EQ(standin_->received().at(0)["target"].toString().toStdString(),
+              "/paye-employers/v1/rest/rpn/9001234H/2025?softwareUsed=Tallyvane&"
+              "softwareVersion=25.00.00");
+
+    // "Clear RPNs" asks; No keeps everything.
+    prompter_.answer(PromptButton::No);
+    EXPECT_FALSE(form.clearRpns());
+    EXPECT_EQ(company_.db().cursor("RPN").count(), 3u);
+    prompter_.answer(PromptButton::Yes);
+    ASSERT_TRUE(form.clearRpns());
+    EXPECT_EQ(company_.db().cursor("RPN").count(), 0u);
+    EXPECT_EQ(rpnNum(1), "");
+    auto audit = company_.db().cursor("TRANSLOG");
+    bool cleared = false;
+    for (bool ok = audit.first(); ok; ok = audit.next())
+        cleared = cleared || TrimBlanks(audit.getString("AUDDET1")) == "Clear RPNs";
+    EXPECT_TRUE(cleared);
+
+    // The next request applies every current RPN again.
+    ASSERT_TRUE(form.requestAll());
+    EXPECT_EQ(rpnNum(1), "9");
+    EXPECT_EQ(rpnNum(3), "2");
+    EXPECT_EQ(rpnNum(2), "");
+    for (const QJsonObject& r : standin_->received())
+        EXPECT_TRUE(r["problems"].toArray().isEmpty());
+}
+
+TEST_F(RpnRequestTest, OneEmploymentIsAskedForByTheContractsEmployeeId) {
+    standin_->script(QJsonArray{Reply(Rpn("1", "1111111A", "2"))});
+    RpnRequest form(company_.session(), ex_);
+    form.init();
+    ASSERT_EQ(form.employees().size(), 2u);  // the contract employee is listed too
+    std::size_t row = 0;
+    while (form.employees()[row].empNo != 3) ++row;
+    prompter_.answer(PromptButton::Yes);
+    ASSERT_TRUE(form.requestOne(row));
+    EXPECT_EQ(prompter_.shownTexts().front(), "Get RPN for PPSN: 1111111A\r\nEmployee ID: 2");
+    const auto got = standin_->received();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(got[0]["problems"].toArray().isEmpty());
+    EXPECT_EQ(got[0]["target"].toString().toStdString(),
+              "/paye-employers/v1/rest/rpn/9001234H/2025/1111111A-2?softwareUsed=Tallyvane&"
+              "softwareVersion=25.00.00");
+    EXPECT_EQ(rpnNum(3), "1");
+}
+
+}  // namespace

@@ -1,0 +1,346 @@
+// The RPN exchange as a new user meets it, in a copy of the demonstration
+// company against the revenue stand-in: the RPN look-up form looks up the
+// RPNs and applies them, notifies a new employee and gets its RPN; the
+// employee form's "RPN" page shows it, refreshes it and clears it.  The
+// forms are rendered to PNG files in the build folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "common/company_fixture.h"
+#include "common/revenue_standin.h"
+#include "common/test_certificate.h"
+#include "common/test_support.h"
+#include "company/first_start.h"
+#include "data/cert_credentials.h"
+#include "data/company_session.h"
+#include "data/data_module.h"
+#include "data/data_root.h"
+#include "platform/prompts.h"
+#include "platform/text.h"
+#include "revenue/request_signature.h"
+#include "revenue/rpn_lookup.h"
+#include "ui/employees/employee_form.h"
+#include "ui/employees/rpn_tab.h"
+#include "ui/revenue/create_emp_rpn_form.h"
+#include "ui/revenue/req_rpn_form.h"
+#include "ui/revenue/rpn_lookup_form.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace tv;
+
+struct Person {
+    int empNo;
+    std::string first, last, ppsn, id;
+};
+
+nlohmann::ordered_json Rpn(const Person& p, int number, const std::string& cessation = "") {
+    nlohmann::ordered_json r = {
+        {"rpnNumber", std::to_string(number)},
+        {"employeeID", {{"employeePpsn", p.ppsn}, {"employmentID", p.id}}},
+        {"rpnIssueDate", "2025-03-14"},
+        {"name", {{"firstName", p.first}, {"familyName", p.last}}},
+        {"effectiveDate", "2025-01-01"},
+        {"endDate", "2025-12-31"},
+        {"incomeTaxCalculationBasis", "CUMULATIVE"},
+        {"yearlyTaxCredits", 4000},
+        {"taxRates",
+         {{{"index", 1}, {"taxRatePercent", 20}, {"yearlyRateCutOff", 44000}},
+          {{"index", 2}, {"taxRatePercent", 40}}}},
+        {"payForIncomeTaxToDate", 0},
+        {"incomeTaxDeductedToDate", 0},
+        {"uscStatus", "ORDINARY"},
+        {"uscRates",
+         {{{"index", 1}, {"uscRatePercent", 0.5}, {"yearlyUSCRateCutOff", 12012}},
+          {{"index", 2}, {"uscRatePercent", 2}, {"yearlyUSCRateCutOff", 27382}},
+          {{"index", 3}, {"uscRatePercent", 3}, {"yearlyUSCRateCutOff", 70044}},
+          {{"index", 4}, {"uscRatePercent", 8}}}},
+        {"payForUSCToDate", 0},
+        {"uscDeductedToDate", 0},
+        {"lptToDeduct", 120.5}};
+    if (!cessation.empty()) r["employmentCessationDate"] = cessation;
+    return r;
+}
+
+QJsonObject Reply(const std::vector<nlohmann::ordered_json>& rpns) {
+    nlohmann::ordered_json reply = {{"employerName", "Tallyvane Demo Bakery Ltd"},
+                                    {"employerRegistrationNumber", "8123456CH"},
+                                    {"taxYear", 2025},
+                                    {"totalRPNCount", rpns.size()},
+                                    {"dateTimeEffective", "2025-03-14T09:00:00.000+0000"},
+                                    {"rpns", rpns}};
+    return QJsonObject{{"body", QString::fromStdString(reply.dump())}};
+}
+
+class RpnForms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const std::string why = tvtest::RevenueStandin::Unavailable(); !why.empty())
+            GTEST_SKIP() << why;
+        if (!tvtest::HaveOpenssl()) GTEST_SKIP() << "the openssl command is not installed";
+        ForgetCertCredentials();
+        homeEnv_.emplace("TALLYVANE_HOME", (dir_ / "data").string());
+        ASSERT_TRUE(EnsureDataRoot());
+        tvtest::Session().Data().SetDataPath(YearFolder() / "001");
+        tvtest::Session().SetDemoCompany(true);
+        fs::create_directories(dir_ / "standin");
+        fs::create_directories(dir_ / "cert");
+        cert_ = tvtest::MakeTestCertificate(dir_ / "cert");
+        standin_.emplace(dir_ / "standin");
+        ex_.service.origins = {standin_->origin(), standin_->origin(), standin_->origin()};
+        ex_.service.caFile = standin_->caFile();
+        ex_.sign = [this](const SigningInputs& in) {
+            return SignRosRequest(in, cert_.p12, [] {
+                RememberCertPassword(tvtest::kCertPasswordHash);
+                return std::string(tvtest::kCertPasswordHash);
+            });
+        };
+        ex_.now = [] { return DateTime{Date::fromYmd(2025, 3, 17), 10 * 3600}; };
+        png_ = fs::path(TV_REVENUE_PNG_DIR);
+        fs::create_directories(png_);
+    }
+    void TearDown() override {
+        tvtest::Session().SetDemoCompany(false);
+        tvtest::Session().Data().CloseDatasets();
+        tvtest::Session().Data().CloseFiles();
+        tvtest::Session().Data().SetDataPath({});
+        ForgetCertCredentials();
+    }
+    xbase::Database& db() { return tvtest::Session().Data().PayrollData(); }
+    std::vector<Person> employees() {
+        std::vector<Person> people;
+        auto c = db().cursor("EMPLOYEE");
+        for (bool ok = c.first(); ok; ok = c.next())
+            people.push_back({static_cast<int>(c.getInt("EMPNO")), TrimBlanks(c.getString("FNAME")),
+                              TrimBlanks(c.getString("LNAME")), TrimBlanks(c.getString("RSINO")),
+                              TrimBlanks(c.getString("EMPL_ID"))});
+        return people;
+    }
+    xbase::Cursor employee(int empNo) {
+        auto c = db().cursor("EMPLOYEE");
+        c.setTag("Tag1");
+        EXPECT_TRUE(c.seek(static_cast<double>(empNo)));
+        return c;
+    }
+    std::vector<std::string> audit() {
+        std::vector<std::string> lines;
+        auto c = db().cursor("TRANSLOG");
+        for (bool ok = c.first(); ok; ok = c.next())
+            lines.push_back(TrimBlanks(c.getString("AUDACTION")) + "|" +
+                            TrimBlanks(c.getString("AUDDET1")) + "|" +
+                            std::to_string(c.getInt("EMPNO")));
+        return lines;
+    }
+    void grab(QWidget& w, const std::string& name) {
+        QApplication::processEvents();
+        ASSERT_TRUE(w.grab().save(QString::fromStdString((png_ / (name + ".png")).string())));
+    }
+    bool audited(const std::string& line) {
+        const auto lines = audit();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+
+    tvtest::TempDir dir_;
+    std::optional<tvtest::ScopedEnv> homeEnv_;
+    tvtest::TestCertificate cert_;
+    std::optional<tvtest::RevenueStandin> standin_;
+    RpnExchange ex_;
+    fs::path png_;
+    ScriptedPrompter prompter_;
+    ScopedPrompter scope_{prompter_};
+};
+
+TEST_F(RpnForms, DemonstrationCompanyLooksUpNotifiesShowsRefreshesAndClears) {
+    const std::vector<Person> demo = employees();
+    ASSERT_FALSE(demo.empty());
+    // A new employee the revenue service does not know yet.
+    const Person added{60, "Niamh", "Ó Ceallaigh", "7766554W", "TV01"};
+    tvtest::AddRow("EMPLOYEE", {{"EMPNO", added.empNo},
+                                {"FNAME", added.first.c_str()},
+                                {"LNAME", added.last.c_str()},
+                                {"RSINO", added.ppsn.c_str()},
+                                {"EMPL_ID", added.id.c_str()},
+                                {"STARTDATE", Date::fromYmd(2025, 3, 10)},
+                                {"TAXBASIS", "E"}});
+    std::vector<nlohmann::ordered_json> rpns;
+    for (const Person& p : demo) rpns.push_back(Rpn(p, 1));
+    standin_->script(
+        QJsonArray{Reply(rpns), Reply({Rpn(added, 1)}), Reply({Rpn(added, 2, "2025-03-31")})});
+
+    // Opening the form looks up what is due.
+    TfrmLookupRPNs form(tvtest::Session(), ex_, RpnLookupFormOptions{true, {}});
+    prompter_.answer(PromptButton::Ok);
+    form.prepare();
+    form.show();
+    ASSERT_EQ(prompter_.shownTexts().back(),
+              "Lookup Successful\r\n\r\nRPNs Retrieved: " + std::to_string(demo.size()) +
+                  "\r\n\r\nNo Errors\r\n\r\nEmployees Updated: " + std::to_string(demo.size()));
+    for (const Person& p : demo) {
+        auto e = employee(p.empNo);
+        EXPECT_EQ(TrimBlanks(e.getString("RPNNum")), "1") << p.empNo;
+        EXPECT_EQ(e.getMoney("LPT_AMT"), Money::parseOrThrow("120.5"));
+        EXPECT_EQ(e.getMoney("USCRATE2"), Money::fromEuros(2));
+        EXPECT_TRUE(audited("RPN|Applied RPN: 1|" + std::to_string(p.empNo)));
+    }
+    EXPECT_TRUE(audited("RPN|RPN lookup: " + std::to_string(demo.size()) + " RPNs|0"));
+    EXPECT_EQ(form.dgRPNs->model()->rowCount(), static_cast<int>(demo.size()));
+    form.pageControl->setCurrentWidget(form.TabRawRPNs);
+    grab(form, "rpn_lookup");
+
+    // The new employee is listed, ticked, and notified.
+    form.pageControl->setCurrentWidget(form.TabNoRPNs);
+    ASSERT_EQ(form.dgNewEmployees->model()->rowCount(), 1);
+    EXPECT_EQ(form.edtNewEmployees->text(), "1");
+    EXPECT_TRUE(form.btnRequestNew->isEnabled());
+    EXPECT_EQ(form.edtRequestID->text(), "17Mar25_100000");
+    grab(form, "new_employee_notification");
+    prompter_.answer(PromptButton::Ok);
+    form.btnRequestNew->click();
+    EXPECT_EQ(prompter_.shownTexts().back(),
+              "Notification Successful\r\n\r\nRPNs Retrieved: 1\r\n\r\nAll PPSNs registered "
+              "with Revenue\r\n\r\nNo Errors\r\n\r\nNew Employee RPNs Updated: 1");
+    EXPECT_EQ(TrimBlanks(employee(added.empNo).getString("RPNNum")), "1");
+    EXPECT_EQ(form.dgNewEmployees->model()->rowCount(), 0);
+    const auto sent = standin_->received();
+    ASSERT_EQ(sent.size(), 2u);
+    for (const QJsonObject& r : sent) EXPECT_TRUE(r["problems"].toArray().isEmpty());
+    EXPECT_NE(sent[1]["body"].toString().toStdString().find(R"("familyName":"O Ceallaigh")"),
+              std::string::npos);
+    form.close();
+
+    // The employee form's RPN page: shown, refreshed from the service,
+    // cleared.
+    TfrmEmployee employees(db(), false);
+    employees.setRpnLookup(
+        [this](int empNo) { return LookupEmployeeRPN(tvtest::Session(), empNo, ex_); });
+    employees.FormShow(added.empNo);
+    employees.show();
+    auto* tab = employees.findChild<RpnTab*>();
+    ASSERT_NE(tab, nullptr);
+    employees.PageControl1->setCurrentWidget(tab);
+    EXPECT_EQ(tab->edtRPNNum->text(), "1");
+    EXPECT_EQ(tab->edtROSStatus->text(), "Current");
+    EXPECT_EQ(tab->grdRPNs->model()->rowCount(), 1);
+    EXPECT_TRUE(tab->btnWeekOne->isVisible());
+    grab(employees, "employee_rpn_tab");
+
+    prompter_.answer(PromptButton::Ok);
+    tab->btnLookupRPN->click();
+    EXPECT_EQ(prompter_.shownTexts().back(),
+              "RPN Retrieved\r\n\r\nPPSN: 7766554W\r\nEmployment ID: TV01");
+    EXPECT_EQ(tab->edtRPNNum->text(), "2");
+    EXPECT_EQ(tab->edtROSStatus->text(), "Ceased");
+    EXPECT_EQ(tab->edtCessDate->text(), "31/03/2025");
+    EXPECT_EQ(tab->grdRPNs->model()->rowCount(), 2);
+    EXPECT_EQ(standin_->received().at(2)["target"].toString().toStdString(),
+              "/paye-employers/v1/rest/rpn/8123456CH/2025/7766554W-TV01?softwareUsed=Tallyvane&"
+              "softwareVersion=25.00.00");
+    grab(employees, "employee_rpn_tab_ceased");
+    // Asked again, nothing has changed.
+    standin_->script(QJsonArray{Reply({Rpn(added, 2, "2025-03-31")})});
+    prompter_.answer(PromptButton::Ok);
+    tab->checkRosStatus();
+    EXPECT_EQ(prompter_.shownTexts().back(), "No change to ROS Status");
+
+    prompter_.answer(PromptButton::Yes).answer(PromptButton::Ok);
+    tab->btnClearRPNs->click();
+    EXPECT_EQ(prompter_.shownTexts().back(), "RPNs deleted, tax basis reset to Emergency");
+    auto e = employee(added.empNo);
+    EXPECT_EQ(TrimBlanks(e.getString("RPNNum")), "");
+    EXPECT_EQ(e.getString("TAXBASIS"), "E");
+    EXPECT_TRUE(e.getMoney("LPT_AMT").isZero());
+    EXPECT_EQ(tab->grdRPNs->model()->rowCount(), 0);
+    EXPECT_TRUE(audited("RPN|Cleared RPN|" + std::to_string(added.empNo)));
+    employees.close();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CreateEmployeesFromRpnForm, AFileOfRpnsBecomesTheNewCompanysEmployees) {
+    tvtest::CompanyFixture company;
+    tvtest::AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}, {"COMP_ID", "NC"}});
+    tvtest::TempDir dir;
+    const fs::path file = dir / "rpns.json";
+    std::vector<nlohmann::ordered_json> rpns = {Rpn({0, "Mary Ann", "Ó Sé", "1234567T", "1"}, 1),
+                                                Rpn({0, "Liam", "Byrne", "7654321K", ""}, 3)};
+    nlohmann::ordered_json reply = {
+        {"employerName", "New Co"}, {"employerRegistrationNumber", "9001234H"},   {"taxYear", 2025},
+        {"totalRPNCount", 2},       {"dateTimeEffective", "2025-02-20T09:00:00"}, {"rpns", rpns}};
+    std::ofstream(file) << reply.dump(2);
+    ScriptedPrompter prompter;
+    ScopedPrompter scope(prompter);
+    TCreateEmpRPNForm form(company.session(), RpnExchange{}, true, [file] { return file; });
+    ASSERT_TRUE(form.prepare());
+    EXPECT_EQ(form.edtDefaultID->text(), "NC01");
+    form.show();
+    form.mnuOpenFile->trigger();
+    EXPECT_EQ(form.grdRPNs->model()->rowCount(), 2);
+    EXPECT_TRUE(form.btnImport->isEnabled());
+    const fs::path png = TV_REVENUE_PNG_DIR;
+    fs::create_directories(png);
+    QApplication::processEvents();
+    ASSERT_TRUE(
+        form.grab().save(QString::fromStdString((png / "create_employees_rpn.png").string())));
+    form.rbFortnight->setChecked(true);
+    prompter.answer(PromptButton::Ok);
+    form.btnImport->click();
+    EXPECT_EQ(prompter.shownTexts().back(), "2 Employees created from RPN");
+    EXPECT_EQ(form.grdEmployees->model()->rowCount(), 2);
+    EXPECT_EQ(form.btnCancel->text(), "Close");
+    QApplication::processEvents();
+    ASSERT_TRUE(
+        form.grab().save(QString::fromStdString((png / "create_employees_rpn_done.png").string())));
+    auto e = company.db().cursor("EMPLOYEE");
+    ASSERT_TRUE(e.last());
+    EXPECT_EQ(TrimBlanks(e.getString("EMPL_ID")), "NC01");  // the default
+    EXPECT_EQ(e.getString("PAYPERIOD"), "F");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RequestRpnsForm, RendersTheEmployeesToAskFor) {
+    tvtest::CompanyFixture company;
+    tvtest::AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}});
+    tvtest::AddRow("EMPLOYEE", {{"EMPNO", 1},
+                                {"FNAME", "Aoife"},
+                                {"LNAME", "Byrne"},
+                                {"RSINO", "1234567T"},
+                                {"EMPL_ID", "1"}});
+    tvtest::AddRow("EMPLOYEE",
+                   {{"EMPNO", 2}, {"FNAME", "Liam"}, {"LNAME", "Walsh"}, {"RSINO", "7654321K"}});
+    ScriptedPrompter prompter;
+    ScopedPrompter scope(prompter);
+    TReqRPN form(company.session(), RpnExchange{});
+    form.prepare();
+    form.show();
+    ASSERT_EQ(form.grdEmployees->model()->rowCount(), 2);
+    // The employee without an employment ID cannot be ticked.
+    prompter.answer(PromptButton::Ok);
+    form.grdEmployees->model()->setData(form.grdEmployees->model()->index(1, 0), Qt::Checked,
+                                        Qt::CheckStateRole);
+    EXPECT_EQ(prompter.shownTexts().back(),
+              "Essential Data missing - No Employment ID\r\nCannot request an RPN");
+    const fs::path png = TV_REVENUE_PNG_DIR;
+    fs::create_directories(png);
+    QApplication::processEvents();
+    ASSERT_TRUE(form.grab().save(QString::fromStdString((png / "request_rpns.png").string())));
+}
+
+}  // namespace

@@ -248,8 +248,8 @@ int RpnRequest::applyStoredRpns(xbase::Database& db) {
                 note = "Contract Employee. RPN Not Applied";
             } else if (RpnNumberValue(employee.getString("RPNNum")) < number) {
                 ApplyRpnRowToEmployee(db, employee, rpn, previous);
-                WriteEmployeeAuditEntry(db, "RPN", "Applied RPN: " + std::to_string(number), note, "E",
-                                        employee);
+                WriteEmployeeAuditEntry(db, "RPN", "Applied RPN: " + std::to_string(number), note,
+                                        "E", employee);
                 done = true;
                 ++applied;
             } else {

@@ -247,7 +247,8 @@ std::vector<NewCompanyRpns::Created> NewCompanyRpns::createEmployees(const std::
                 deduction.append();
                 deduction.setInt("EMPNO", empNo);
                 ZeroNullFields(deduction);
-                WriteEmployeeIdAuditEntry(db, "Add", "Employee created from RPN: " + r.rpnNumberText,
+                WriteEmployeeIdAuditEntry(db, "Add",
+                                          "Employee created from RPN: " + r.rpnNumberText,
                                           r.firstName + " " + r.familyName, "E", r.ppsn, empNo);
                 created.push_back(
                     {empNo, r.firstName, r.familyName, r.ppsn, employmentId, payPeriod});

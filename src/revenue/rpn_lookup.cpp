@@ -22,7 +22,7 @@ namespace tv {
 
 namespace {
 
-constexpr const char* kFailedCaption = "Lookup RPN Failed";
+constexpr const char* kFailedCaption = kRpnFailedCaption;
 constexpr const char* kSoftware = "softwareUsed=Tallyvane&softwareVersion=25.00.00";
 // Servers refuse longer request lines; the whole URL stays below this.
 constexpr std::size_t kMaxUrl = 8 * 1024;
@@ -136,42 +136,58 @@ bool RpnLookup::yearClosed() const {
     return true;
 }
 
-std::filesystem::path RpnLookup::jsonFolder() const {
-    return session_.DataPath() / "ROSTEST";
-}
-
-void RpnLookup::saveCopy(const std::string& name, const std::string& text) const {
-    if (!ex_.saveJson) return;
-    std::error_code ec;
-    std::filesystem::create_directories(jsonFolder(), ec);
-    std::ofstream out(jsonFolder() / name, std::ios::binary);
-    out << text;
-}
-
-RosCall RpnLookup::call(const RosEndpoint& endpoint, std::string path) const {
+RosCall RpnCall(const RpnExchange& ex, const RosEndpoint& endpoint, std::string pathAndQuery) {
     RosCall c;
     c.endpoint = &endpoint;
-    c.environment = ResolveRosEnvironment(ex_.flags);
-    c.pathAndQuery = std::move(path);
-    c.failureCaption = kFailedCaption;
-    c.debugProxy = ex_.debugProxy;
-    c.logFile = ex_.logFile;
+    c.environment = ResolveRosEnvironment(ex.flags);
+    c.pathAndQuery = std::move(pathAndQuery);
+    c.failureCaption = kRpnFailedCaption;
+    c.debugProxy = ex.debugProxy;
+    c.logFile = ex.logFile;
     return c;
 }
 
-bool RpnLookup::exchange(RosCall c, const std::string& saveReplyAs, After after) {
-    for (const std::string& problem :
-         {RosQueryValueProblem("Employer Registered Number", empRegNo_),
-          RosQueryValueProblem("Agent TAIN", agentTain_)}) {
+std::string RpnReplyCopyName(const DateTime& now) {
+    return "RPNS_" + now.date.format("ddmmm") + TwoDigits(now.hour()) + TwoDigits(now.minute()) +
+           ".json";
+}
+
+void SaveRpnCopy(const RpnExchange& ex, const std::filesystem::path& companyFolder,
+                 const std::string& name, const std::string& text) {
+    if (!ex.saveJson || name.empty()) return;
+    const auto folder = companyFolder / "ROSTEST";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::ofstream(folder / name, std::ios::binary) << text;
+}
+
+std::optional<std::string> RunRpnCall(const RpnExchange& ex, std::string_view empRegNo,
+                                      std::string_view agentTain, const RosCall& call) {
+    for (const std::string& problem : {RosQueryValueProblem("Employer Registered Number", empRegNo),
+                                       RosQueryValueProblem("Agent TAIN", agentTain)}) {
         if (!problem.empty()) {
-            CurrentPrompter().warning(problem, kFailedCaption);
-            return false;
+            CurrentPrompter().warning(problem, kRpnFailedCaption);
+            return std::nullopt;
         }
     }
-    const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c);
-    if (!outcome.ok()) return false;
-    saveCopy(saveReplyAs, outcome.body);
-    return storeReply(outcome.body, after);
+    RosOutcome outcome = RunRosExchange(ex.service, ex.sign, call);
+    if (!outcome.ok()) return std::nullopt;
+    return std::move(outcome.body);
+}
+
+void RpnLookup::saveCopy(const std::string& name, const std::string& text) const {
+    SaveRpnCopy(ex_, session_.DataPath(), name, text);
+}
+
+RosCall RpnLookup::call(const RosEndpoint& endpoint, std::string path) const {
+    return RpnCall(ex_, endpoint, std::move(path));
+}
+
+bool RpnLookup::exchange(RosCall c, const std::string& saveReplyAs, After after) {
+    const auto body = RunRpnCall(ex_, empRegNo_, agentTain_, c);
+    if (!body) return false;
+    saveCopy(saveReplyAs, *body);
+    return storeReply(*body, after);
 }
 
 bool RpnLookup::storeReply(const std::string& text, After after) {
@@ -283,10 +299,7 @@ bool RpnLookup::lookupSince() {
         call(ros_endpoints::kRpnsSince,
              "rpn/" + empRegNo_ + "/2025?dateLastUpdated=" + checkDate_.toIso() + "&" + suffix_);
     c.sendingText = "Sending RPN Lookup Request to Revenue... ";
-    const DateTime now = ex_.now();
-    const std::string save = "RPNS_" + now.date.format("ddmmm") + TwoDigits(now.hour()) +
-                             TwoDigits(now.minute()) + ".json";
-    if (!exchange(c, save, After::Lookup)) return false;
+    if (!exchange(c, RpnReplyCopyName(ex_.now()), After::Lookup)) return false;
     CurrentPrompter().information(
         "Lookup Successful\r\n\r\nRPNs Retrieved: " + std::to_string(rpnCount_) + "\r\n\r\n" +
             CountText(errorCount_, "Errors: ", "No Errors") + "\r\n\r\n" +
@@ -298,38 +311,12 @@ bool RpnLookup::lookupSince() {
 }
 
 bool RpnLookup::importFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    // The text is parsed as it stands: names keep their blanks.
-    const std::string text = JoinLines(buffer.str());
-    const std::string trimmed = TrimBlanks(text);
-    const auto json = nlohmann::json::parse(text, nullptr, false);
-    if (!in || trimmed.empty() || json.is_discarded() || !json.is_object()) {
-        CurrentPrompter().warning(
-            file.string() +
-                "\r\n\r\nThis file is not a correctly formatted RPN File.\r\n\r\n"
-                "Select JSON file format when retrieving RPNs from ROS Employer "
-                "Services.",
-            "RPN File Format Incorrect");
-        return false;
-    }
-    auto item = [&](const char* key) {
-        const auto it = json.find(key);
-        if (it == json.end() || it->is_null()) return std::string();
-        return it->is_string() ? it->get<std::string>() : it->dump();
-    };
-    const std::string regNo = item("employerRegistrationNumber");
-    const std::string year = item("taxYear");
-    if (year != "2025" || regNo != empRegNo_) {
-        std::string msg = "Employer Name:     " + item("employerName") + "\r\n\r\n";
-        if (regNo != empRegNo_)
-            msg += "RPN File for Employer Registered Number " + regNo +
-                   " does not match this company\r\n\r\n";
-        if (year != "2025") msg += "RPN Tax Year incorrect: " + year + "\r\n\r\n";
-        CurrentPrompter().warning(msg, "RPN File not valid this company");
-        return false;
-    }
+    const auto rpnFile = ReadCompanyRpnFile(
+        file, empRegNo_,
+        "\r\n\r\nThis file is not a correctly formatted RPN File.\r\n\r\nSelect JSON file "
+        "format when retrieving RPNs from ROS Employer Services.");
+    if (!rpnFile) return false;
+    const std::string& text = rpnFile->text;
     if (!storeReply(text, After::Lookup)) return false;
     CurrentPrompter().information(
         "Lookup Successful\r\n\r\nRPNs Retrieved: " + std::to_string(rpnCount_) + "\r\n\r\n" +

@@ -42,6 +42,23 @@ struct RpnExchange {
     std::filesystem::path logFile;
 };
 
+// ---- the parts every RPN exchange shares --------------------------------
+
+inline constexpr const char* kRpnFailedCaption = "Lookup RPN Failed";
+// A signed call of an RPN endpoint in the exchange's environment.
+RosCall RpnCall(const RpnExchange& ex, const RosEndpoint& endpoint, std::string pathAndQuery);
+// "RPNS_ddmmmHHMM.json": the name a saved RPN reply is kept under.
+std::string RpnReplyCopyName(const DateTime& now);
+// Keeps a copy of a body or reply in the company's "ROSTEST" folder when
+// the exchange asks for copies ("SaveJson"); nothing for a blank name.
+void SaveRpnCopy(const RpnExchange& ex, const std::filesystem::path& companyFolder,
+                 const std::string& name, const std::string& text);
+// Checks the registration number and agent TAIN as query values (a
+// warning says which is refused), then runs the call: the reply's body,
+// or nothing when it was refused or failed (the exchange has said why).
+std::optional<std::string> RunRpnCall(const RpnExchange& ex, std::string_view empRegNo,
+                                      std::string_view agentTain, const RosCall& call);
+
 // Data-check codes of the lists of employees without an RPN and of ceased
 // employees.
 enum class RpnRowCheck {
@@ -170,7 +187,6 @@ private:
     void recordNoRpns(xbase::Database& db, const std::vector<NoRpnEntry>& entries, DateTime now);
     void closingWarnings(int contract, int unusable);
     RosCall call(const RosEndpoint& endpoint, std::string path) const;
-    std::filesystem::path jsonFolder() const;
     void saveCopy(const std::string& name, const std::string& text) const;
     bool yearClosed() const;
 

@@ -15,7 +15,7 @@ namespace tv {
 
 namespace {
 
-constexpr const char* kFailedCaption = "Lookup RPN Failed";
+constexpr const char* kFailedCaption = kRpnFailedCaption;
 
 void SetMoney(xbase::Cursor& c, const char* field, const std::optional<Money>& m) {
     c.setMoney(field, m.value_or(Money()));
@@ -72,70 +72,22 @@ bool NewCompanyRpns::requestRpns() {
             "Employers Registered Number");
         return false;
     }
-    for (const std::string& problem :
-         {RosQueryValueProblem("Employer Registered Number", empRegNo_),
-          RosQueryValueProblem("Agent TAIN", agentTain_)}) {
-        if (!problem.empty()) {
-            CurrentPrompter().warning(problem, kFailedCaption);
-            return false;
-        }
-    }
-    RosCall c;
-    c.endpoint = &ros_endpoints::kRpnsForNewCompany;
-    c.environment = ResolveRosEnvironment(ex_.flags);
-    c.pathAndQuery = "rpn/" + empRegNo_ + "/2025?" + RpnQuerySuffix(agentTain_);
-    c.failureCaption = kFailedCaption;
-    c.debugProxy = ex_.debugProxy;
-    c.logFile = ex_.logFile;
-    const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c);
-    if (!outcome.ok()) return false;
-    if (ex_.saveJson) {
-        const DateTime now = ex_.now();
-        std::error_code ec;
-        const auto folder = session_.DataPath() / "ROSTEST";
-        std::filesystem::create_directories(folder, ec);
-        std::ofstream(folder / ("RPNS_" + now.date.format("ddmmm") + (now.hour() < 10 ? "0" : "") +
-                                std::to_string(now.hour()) + (now.minute() < 10 ? "0" : "") +
-                                std::to_string(now.minute()) + ".json"),
-                      std::ios::binary)
-            << outcome.body;
-    }
-    return take(outcome.body, ex_.now().date);
+    const RosCall c = RpnCall(ex_, ros_endpoints::kRpnsForNewCompany,
+                              "rpn/" + empRegNo_ + "/2025?" + RpnQuerySuffix(agentTain_));
+    const auto body = RunRpnCall(ex_, empRegNo_, agentTain_, c);
+    if (!body) return false;
+    SaveRpnCopy(ex_, session_.DataPath(), RpnReplyCopyName(ex_.now()), *body);
+    return take(*body, ex_.now().date);
 }
 
 bool NewCompanyRpns::readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    // Parsed as it stands: names keep their blanks.
-    const std::string text = JoinLines(buffer.str());
-    const auto json = nlohmann::json::parse(text, nullptr, false);
-    if (!in || json.is_discarded() || !json.is_object()) {
-        CurrentPrompter().warning(file.string() +
-                                      "\r\n\r\nThis file is not the correct format.\r\n\r\nSelect "
-                                      "JSON file format when retrieving RPNs from ROS Employer "
-                                      "Services.",
-                                  "RPN File Format Incorrect");
-        return false;
-    }
-    auto item = [&](const char* key) {
-        const auto it = json.find(key);
-        if (it == json.end() || it->is_null()) return std::string();
-        return it->is_string() ? it->get<std::string>() : it->dump();
-    };
-    const std::string regNo = item("employerRegistrationNumber");
-    const std::string year = item("taxYear");
-    if (year != "2025" || regNo != empRegNo_) {
-        std::string msg = "Employer Name:     " + item("employerName") + "\r\n\r\n";
-        if (regNo != empRegNo_)
-            msg += "RPN File for Employer Registered Number " + regNo +
-                   " does not match this company\r\n\r\n";
-        if (year != "2025") msg += "RPN Tax Year incorrect: " + year + "\r\n\r\n";
-        CurrentPrompter().warning(msg, "RPN File not valid this company");
-        return false;
-    }
+    const auto rpnFile = ReadCompanyRpnFile(
+        file, empRegNo_,
+        "\r\n\r\nThis file is not the correct format.\r\n\r\nSelect JSON file format when "
+        "retrieving RPNs from ROS Employer Services.");
+    if (!rpnFile) return false;
     // The file's own date: the look-up goes on from when it was made.
-    return take(text, RosDateToDate(item("dateTimeEffective")));
+    return take(rpnFile->text, RosDateToDate(rpnFile->dateTimeEffective));
 }
 
 std::vector<NewCompanyRpns::Created> NewCompanyRpns::createEmployees(const std::string& payPeriod,

@@ -1,10 +1,14 @@
 #include "revenue/rpn_reply.h"
 
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <stdexcept>
 
+#include "platform/prompts.h"
 #include "platform/text.h"
 #include "platform/xbase/cursor.h"
+#include "revenue/ros_utils.h"
 
 namespace tv {
 
@@ -294,6 +298,37 @@ void WriteStagedRpnFields(xbase::Cursor& c, const StagedRpn& r) {
     SetOpt(c, "LPT_AMT", r.lpt);
     c.setString("Note", r.note);
     c.setString("Applied", r.applied ? "Y" : "");
+}
+
+std::optional<RpnFile> ReadCompanyRpnFile(const std::filesystem::path& file,
+                                          std::string_view empRegNo, std::string_view notJsonText) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = JoinLines(buffer.str());
+    const auto json = nlohmann::json::parse(text, nullptr, false);
+    if (!in || TrimBlanks(text).empty() || json.is_discarded() || !json.is_object()) {
+        CurrentPrompter().warning(file.string() + std::string(notJsonText),
+                                  "RPN File Format Incorrect");
+        return std::nullopt;
+    }
+    auto item = [&json](const char* key) {
+        const auto it = json.find(key);
+        if (it == json.end() || it->is_null()) return std::string();
+        return it->is_string() ? it->get<std::string>() : it->dump();
+    };
+    const std::string regNo = item("employerRegistrationNumber");
+    const std::string year = item("taxYear");
+    if (year != "2025" || regNo != empRegNo) {
+        std::string msg = "Employer Name:     " + item("employerName") + "\r\n\r\n";
+        if (regNo != empRegNo)
+            msg += "RPN File for Employer Registered Number " + regNo +
+                   " does not match this company\r\n\r\n";
+        if (year != "2025") msg += "RPN Tax Year incorrect: " + year + "\r\n\r\n";
+        CurrentPrompter().warning(msg, "RPN File not valid this company");
+        return std::nullopt;
+    }
+    return RpnFile{text, item("dateTimeEffective")};
 }
 
 }  // namespace tv

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -109,6 +110,19 @@ int WriteRpnReplyHeader(xbase::Database& db, RpnReply& reply);
 // "yyyy-mm-dd..." read as a date (characters after the tenth ignored);
 // a blank date when the text does not start with a valid date.
 Date RosDateToDate(std::string_view text);
+
+// An RPN file the user chose (saved from the revenue service's employer
+// services), read and checked: a JSON object for this company's
+// registration number and the tax year 2025.  Otherwise the user is told
+// why (a file that is no JSON object with `notJsonText` after the file's
+// name) and the result is empty.  The text is kept as it stands: names
+// keep their blanks.
+struct RpnFile {
+    std::string text;               // the file's text, lines joined
+    std::string dateTimeEffective;  // the file's own date, as written
+};
+std::optional<RpnFile> ReadCompanyRpnFile(const std::filesystem::path& file,
+                                          std::string_view empRegNo, std::string_view notJsonText);
 
 }  // namespace tv
 

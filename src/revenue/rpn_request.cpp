@@ -15,7 +15,7 @@ namespace tv {
 
 namespace {
 
-constexpr const char* kFailedCaption = "Lookup RPN Failed";
+constexpr const char* kFailedCaption = kRpnFailedCaption;
 
 bool SafeSegment(const std::string& text) {
     return !text.empty() && IsValidRosIdChars(text);
@@ -80,27 +80,15 @@ void RpnRequest::unselectAll() {
 }
 
 void RpnRequest::saveCopy(const std::string& name, const std::string& text) const {
-    if (!ex_.saveJson || name.empty()) return;
-    const auto folder = session_.DataPath() / "ROSTEST";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    std::ofstream(folder / name, std::ios::binary) << text;
+    SaveRpnCopy(ex_, session_.DataPath(), name, text);
 }
 
 bool RpnRequest::exchange(const RosCall& call, const std::string& saveReplyAs) {
-    for (const std::string& problem :
-         {RosQueryValueProblem("Employer Registered Number", empRegNo_),
-          RosQueryValueProblem("Agent TAIN", agentTain_)}) {
-        if (!problem.empty()) {
-            CurrentPrompter().warning(problem, kFailedCaption);
-            return false;
-        }
-    }
-    const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, call);
-    if (!outcome.ok()) return false;
-    saveCopy(saveReplyAs, outcome.body);
+    const auto body = RunRpnCall(ex_, empRegNo_, agentTain_, call);
+    if (!body) return false;
+    saveCopy(saveReplyAs, *body);
     std::string problem;
-    auto reply = ParseRpnReply(outcome.body, &problem);
+    auto reply = ParseRpnReply(*body, &problem);
     if (!reply) {
         CurrentPrompter().warning("The reply of the revenue service could not be read as RPNs" +
                                       (problem.empty() ? std::string(".") : ": " + problem + ".") +
@@ -138,7 +126,7 @@ bool RpnRequest::exchange(const RosCall& call, const std::string& saveReplyAs) {
             kFailedCaption);
         return false;
     }
-    replyText_ = outcome.body;
+    replyText_ = *body;
     log_ = std::move(log);
     if (reply->hasNoRpns) noRpns_ = reply->noRpns;
     rpnCount_ = static_cast<int>(reply->rpns.size());
@@ -148,16 +136,8 @@ bool RpnRequest::exchange(const RosCall& call, const std::string& saveReplyAs) {
 }
 
 bool RpnRequest::requestAll() {
-    RosCall c;
-    c.endpoint = &ros_endpoints::kAllRpns;
-    c.environment = ResolveRosEnvironment(ex_.flags);
-    c.pathAndQuery = "rpn/" + empRegNo_ + "/2025?" + suffix_;
-    c.failureCaption = kFailedCaption;
-    c.debugProxy = ex_.debugProxy;
-    const DateTime now = ex_.now();
-    return exchange(c, "RPNS_" + now.date.format("ddmmm") + (now.hour() < 10 ? "0" : "") +
-                           std::to_string(now.hour()) + (now.minute() < 10 ? "0" : "") +
-                           std::to_string(now.minute()) + ".json");
+    RosCall c = RpnCall(ex_, ros_endpoints::kAllRpns, "rpn/" + empRegNo_ + "/2025?" + suffix_);
+    return exchange(c, RpnReplyCopyName(ex_.now()));
 }
 
 bool RpnRequest::requestOne(std::size_t row) {
@@ -173,17 +153,11 @@ bool RpnRequest::requestOne(std::size_t row) {
             kFailedCaption);
         return false;
     }
-    RosCall c;
-    c.endpoint = &ros_endpoints::kRpnRequestEmployee;
-    c.environment = ResolveRosEnvironment(ex_.flags);
     // The contract's employee ID: {PPSN}-{employment ID}.
-    c.pathAndQuery = "rpn/" + empRegNo_ + "/2025/" + r.ppsn + "-" + r.employmentId + "?" + suffix_;
-    c.failureCaption = kFailedCaption;
-    c.debugProxy = ex_.debugProxy;
-    const DateTime now = ex_.now();
-    return exchange(c, "RPNS_" + now.date.format("ddmmm") + (now.hour() < 10 ? "0" : "") +
-                           std::to_string(now.hour()) + (now.minute() < 10 ? "0" : "") +
-                           std::to_string(now.minute()) + ".json");
+    RosCall c =
+        RpnCall(ex_, ros_endpoints::kRpnRequestEmployee,
+                "rpn/" + empRegNo_ + "/2025/" + r.ppsn + "-" + r.employmentId + "?" + suffix_);
+    return exchange(c, RpnReplyCopyName(ex_.now()));
 }
 
 bool RpnRequest::requestNewEmployees() {
@@ -198,13 +172,8 @@ bool RpnRequest::requestNewEmployees() {
                                       "Request ID");
         return false;
     }
-    RosCall c;
-    c.endpoint = &ros_endpoints::kNewEmployees;
-    c.environment = ResolveRosEnvironment(ex_.flags);
-    c.pathAndQuery = "rpn/" + empRegNo_ + "/2025?" + suffix_;
+    RosCall c = RpnCall(ex_, ros_endpoints::kNewEmployees, "rpn/" + empRegNo_ + "/2025?" + suffix_);
     c.body = BuildNewEmployeesBody(requestId_, employees_);
-    c.failureCaption = kFailedCaption;
-    c.debugProxy = ex_.debugProxy;
     saveCopy(requestId_ + ".json", c.body);
     return exchange(c, "");
 }

@@ -8,21 +8,16 @@
 #include "calc/calc_routines.h"
 #include "calc/prsi_rules.h"
 #include "calc/sheet_calc.h"
+#include "payrun/run_period.h"
 #include "rules/tax_calendar.h"
 
 namespace tv {
 
 std::string_view PayIntervalLetter(int payInterval) {
-    switch (payInterval) {
-        case 0:
-            return "W";
-        case 1:
-            return "F";
-        case 2:
-            return "M";
-        default:
-            throw std::invalid_argument("pay interval outside weekly, fortnightly, monthly");
-    }
+    const std::string_view letter = IntervalLetter(payInterval);
+    if (letter.empty())
+        throw std::invalid_argument("pay interval outside weekly, fortnightly, monthly");
+    return letter;
 }
 
 bool FirstPayRun(const PayRun& run) {

@@ -37,7 +37,8 @@ struct PayRun {
     Date payDate;
 };
 
-// "W", "F" or "M".
+// "W", "F" or "M" (IntervalLetter); throws std::invalid_argument for any
+// other interval, which no run can pay.
 std::string_view PayIntervalLetter(int payInterval);
 // Week one of a weekly run, a fortnightly run before week 3, month one.
 bool FirstPayRun(const PayRun& run);

@@ -76,7 +76,7 @@ bool ProcessingController::findEmployee(int empNo) {
 
 std::optional<PaymentPanel> ProcessingController::currentPayment() const {
     if (current_ < 0) return std::nullopt;
-    const PeriodSheet& s = sheets_[std::size_t(current_)];
+    const ProcessSheet& s = sheets_[std::size_t(current_)];
     xbase::Cursor pay = db_.cursor("PAYMENT");
     pay.setTag("TAG4");
     if (!pay.seek(TimeSheetKey(run_.taxWeek, s.empNo, s.payNdx))) return std::nullopt;
@@ -93,7 +93,7 @@ std::optional<PaymentPanel> ProcessingController::currentPayment() const {
 
 bool ProcessingController::canCalculate() const {
     return !ran_ && std::any_of(sheets_.begin(), sheets_.end(),
-                                [](const PeriodSheet& s) { return s.okToProcess; });
+                                [](const ProcessSheet& s) { return s.okToProcess; });
 }
 
 ProcessingController::CalcResult ProcessingController::calculate(const ProcessProgress& progress,
@@ -105,7 +105,7 @@ ProcessingController::CalcResult ProcessingController::calculate(const ProcessPr
     outcome_ = ProcessPayPeriod(db_, run_, progress, options);
     for (const SheetOutcome& o : outcome_->sheets)
         for (std::size_t i = 0; i < sheets_.size(); ++i) {
-            PeriodSheet& s = sheets_[i];
+            ProcessSheet& s = sheets_[i];
             if (s.empNo != o.empNo || s.payNdx != o.payNdx) continue;
             if (o.processed) {
                 s.processed = true;

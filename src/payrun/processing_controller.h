@@ -51,7 +51,7 @@ public:
 
     // LoadTimeSheets.
     void loadTimeSheets();
-    const std::vector<PeriodSheet>& sheets() const { return sheets_; }
+    const std::vector<ProcessSheet>& sheets() const { return sheets_; }
     // Why a row's sheet failed in the last run (blank when it did not).
     const std::string& failure(int row) const;
 
@@ -85,7 +85,7 @@ public:
 private:
     xbase::Database& db_;
     PayRun run_;
-    std::vector<PeriodSheet> sheets_;
+    std::vector<ProcessSheet> sheets_;
     std::vector<std::string> failures_;
     int current_ = -1;
     bool ran_ = false;

@@ -100,7 +100,7 @@ TEST_F(ProcessingFlow, ThreeWeeksEnteredAutomaticallyAndProcessed) {
         payments += 2;
         EXPECT_EQ(count("PAYMENT"), payments);
         EXPECT_EQ(auditPayments(), payments);
-        for (const PeriodSheet& s : c.sheets()) {
+        for (const ProcessSheet& s : c.sheets()) {
             EXPECT_TRUE(s.processed);
             auto w = db().cursor("WEEKLY");
             w.setTag("TAG1");

@@ -63,7 +63,7 @@ int ProcessSheetsModel::columnCount(const QModelIndex& p) const {
 }
 QVariant ProcessSheetsModel::data(const QModelIndex& i, int role) const {
     if (!i.isValid()) return {};
-    const PeriodSheet& s = c_.sheets()[std::size_t(i.row())];
+    const ProcessSheet& s = c_.sheets()[std::size_t(i.row())];
     if (i.column() == 3 && role == Qt::CheckStateRole)
         return int(s.okToProcess ? Qt::Checked : Qt::Unchecked);
     if (role == Qt::ToolTipRole && !c_.failure(i.row()).empty()) return Q(c_.failure(i.row()));
@@ -272,7 +272,7 @@ void Tfrmprocess::ShowCurrentSheet() {
         CurrentPrompter().error(e.what(), ProcessingController::kCaption);
     }
     if (row >= 0) {
-        const PeriodSheet& s = controller_.sheets()[std::size_t(row)];
+        const ProcessSheet& s = controller_.sheets()[std::size_t(row)];
         QString text = QString::number(s.empNo) + "  " + Q(s.firstName) + " " + Q(s.lastName);
         if (pay) text += "   Week " + QString::number(pay->weekNo);
         if (!controller_.failure(row).empty())
@@ -338,7 +338,7 @@ void Tfrmprocess::cmdFindClick() {
     const std::optional<int> empNo = SearchForEmployee(session_.PayrollData(), this);
     if (!empNo || !controller_.findEmployee(*empNo)) return;
     moveTo(controller_.currentRow());
-    const PeriodSheet& s = controller_.sheets()[std::size_t(controller_.currentRow())];
+    const ProcessSheet& s = controller_.sheets()[std::size_t(controller_.currentRow())];
     statusPanel1->setText(Q(s.firstName + " " + s.lastName));
     statusPanel2->setText("No: " + QString::number(s.empNo));
 }

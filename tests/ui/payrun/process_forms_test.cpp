@@ -160,6 +160,21 @@ TEST_F(ProcessForms, EveryEmployeeOnEmergencyTaxIsWarnedAndCancelEndsTheCommand)
     EXPECT_TRUE(shown_.empty()) << "no run settings";
 }
 
+TEST_F(ProcessForms, AFailedDataCheckAsksToCancelProcessing) {
+    auto e = db().cursor("EMPLOYEE");
+    e.append();
+    e.setInt("EMPNO", 0);
+    e.setString("PAYPERIOD", "W");
+    e.post();
+    prompts_.answer(PromptButton::Ok);   // Error 2001
+    prompts_.answer(PromptButton::Yes);  // cancel
+    RunProcessCommand(session(), nullptr, {}, kFriday);
+    ASSERT_EQ(prompts_.shown().size(), 2u);
+    EXPECT_TRUE(prompts_.shown()[0].text.starts_with("Error 2001"));
+    EXPECT_EQ(prompts_.shown()[1].text, "Cancel Payslip Processing");
+    EXPECT_TRUE(shown_.empty());
+}
+
 TEST_F(ProcessForms, APendingRollbackStopsProcessingALaterWeek) {
     auto lines = db().cursor("PRSLines");
     lines.append();

@@ -74,13 +74,13 @@ TEST_F(ProcessingFlow, ThreeWeeksEnteredAutomaticallyAndProcessed) {
     Money grossToDate;
     for (int week = 1; week <= 3; ++week) {
         SCOPED_TRACE(week);
-        const tvtest::EnteredRun spec = tvtest::RunSettingsAsUser(
+        const tvtest::EnteredRun entered = tvtest::RunSettingsAsUser(
             session(), 0, Date::fromYmd(2025, 1, 3).addDays(7 * (week - 1)));
-        ASSERT_EQ(spec.taxWeek, week);
-        ASSERT_EQ(tvtest::AutoAddSheets(db(), spec), 2) << "employees 1 and 4 are paid weekly";
+        ASSERT_EQ(entered.taxWeek, week);
+        ASSERT_EQ(tvtest::AutoAddSheets(db(), entered), 2) << "employees 1 and 4 are paid weekly";
 
-        ProcessingController c(db(),
-                               PayRun{spec.interval, spec.taxWeek, spec.taxMonth, spec.payDate});
+        ProcessingController c(
+            db(), PayRun{entered.interval, entered.taxWeek, entered.taxMonth, entered.payDate});
         c.loadTimeSheets();
         ASSERT_EQ(c.sheets().size(), 2u);
         EXPECT_TRUE(c.canCalculate());
@@ -121,7 +121,7 @@ TEST_F(ProcessingFlow, ThreeWeeksEnteredAutomaticallyAndProcessed) {
         const auto first = c.currentPayment();
         ASSERT_TRUE(first);
         EXPECT_EQ(first->payType, "W");
-        EXPECT_EQ(first->payDate, spec.payDate);
+        EXPECT_EQ(first->payDate, entered.payDate);
         EXPECT_EQ(first->weekNo, week);
         EXPECT_FALSE(first->amount("GROSS_PAY").isZero());
         ASSERT_EQ(c.sheets()[0].empNo, 1);

@@ -15,6 +15,7 @@
 #include "ui/employees/employee_commands.h"
 #include "ui/kit/status_form.h"
 #include "ui/payrun/payrun_commands.h"
+#include "ui/payrun/process_commands.h"
 #include "ui/revenue/rpn_commands.h"
 #include "ui/settings/settings_commands.h"
 
@@ -64,6 +65,7 @@ bool ProgramBlock::Start(const QStringList& arguments) {
                              CompanyConnectivityCheck(session_, RosService{}));
     RegisterEmployeeCommands(*mainForm_, session_, rpnLookup);
     RegisterPayRunCommands(*mainForm_, session_, rpnLookup);
+    RegisterProcessCommands(*mainForm_, session_, {});
     RegisterRpnCommands(*mainForm_, session_, RosService{});
     QObject::connect(&instance_, &SingleInstance::raiseRequested, mainForm_.get(),
                      &TMainForm25::RaiseFromOtherInstance);

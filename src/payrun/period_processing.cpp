@@ -328,9 +328,9 @@ SheetInput ReadSheetInput(ProcessingTables& tables, const PayRun& run, int empNo
     return in;
 }
 
-std::vector<PeriodSheet> ListPeriodSheets(xbase::Database& db, const PayRun& run) {
+std::vector<ProcessSheet> ListPeriodSheets(xbase::Database& db, const PayRun& run) {
     const std::string interval(PayIntervalLetter(run.payInterval));
-    std::vector<PeriodSheet> list;
+    std::vector<ProcessSheet> list;
     xbase::Cursor weekly = db.cursor("WEEKLY");
     weekly.setTag("TAG1");
     const std::string week = Week2(run.taxWeek);
@@ -348,7 +348,7 @@ std::vector<PeriodSheet> ListPeriodSheets(xbase::Database& db, const PayRun& run
         std::size_t chosenRow = 0;
         for (; haveRow && weekly.getInt("EMPNO") == empNo; haveRow = weekly.next()) {
             if (!known) continue;
-            PeriodSheet s;
+            ProcessSheet s;
             s.empNo = empNo;
             s.payNdx = weekly.getString("PayNdx");
             s.firstName = emp.getString("FNAME");
@@ -396,7 +396,7 @@ int PeriodOutcome::failedCount() const {
 namespace {
 
 // Computes and writes one sheet into the open write group.
-Money ProcessOneSheet(ProcessingTables& tables, const PayRun& run, const PeriodSheet& sheet,
+Money ProcessOneSheet(ProcessingTables& tables, const PayRun& run, const ProcessSheet& sheet,
                       const PostObserver& afterPost) {
     const SheetInput in = ReadSheetInput(tables, run, sheet.empNo, sheet.payNdx);
     const SheetResult result = ComputeSheet(in);
@@ -419,8 +419,8 @@ std::string FailureText(const std::exception_ptr& e) {
 PeriodOutcome ProcessPayPeriod(xbase::Database& db, const PayRun& run,
                                const ProcessProgress& progress, const ProcessOptions& options) {
     PeriodOutcome outcome;
-    std::vector<PeriodSheet> chosen;
-    for (PeriodSheet& s : ListPeriodSheets(db, run))
+    std::vector<ProcessSheet> chosen;
+    for (ProcessSheet& s : ListPeriodSheets(db, run))
         if (s.okToProcess) chosen.push_back(std::move(s));
     const int total = static_cast<int>(chosen.size());
     const std::size_t groupSize =
@@ -428,7 +428,7 @@ PeriodOutcome ProcessPayPeriod(xbase::Database& db, const PayRun& run,
     ProcessingTables tables(db);
 
     // One sheet in a group of its own.
-    auto processAlone = [&](const PeriodSheet& s) {
+    auto processAlone = [&](const ProcessSheet& s) {
         SheetOutcome o{s.empNo, s.payNdx, false, {}, {}};
         auto tx = db.beginTransaction();
         try {

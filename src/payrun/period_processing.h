@@ -25,8 +25,10 @@
 
 namespace tv {
 
-// One sheet of the period's list.
-struct PeriodSheet {
+// One sheet of the period's list.  (Not "PeriodSheet": the time sheets'
+// own list row has that name, and two classes of one name in one program
+// share their compiled vector code, with two layouts.)
+struct ProcessSheet {
     int empNo = 0;
     std::string payNdx;
     std::string firstName, lastName;
@@ -40,7 +42,7 @@ struct PeriodSheet {
 // the first unprocessed one, unless it is the main sheet and the employee
 // has already been paid beyond this period (LASTPROC), or a sheet paying
 // holiday periods reaches back before LASTPROC.
-std::vector<PeriodSheet> ListPeriodSheets(xbase::Database& db, const PayRun& run);
+std::vector<ProcessSheet> ListPeriodSheets(xbase::Database& db, const PayRun& run);
 
 // The pay lines of a sheet with their rates (GROSS, RATES1), as the shared
 // line classifier reads them.

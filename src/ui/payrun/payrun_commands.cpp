@@ -24,22 +24,29 @@ int CompanyPayInterval(xbase::Database& db) {
 
 }  // namespace
 
+std::optional<RunChoice> AskRunSettings(CompanySession& session, QWidget* parent) {
+    xbase::Database& db = session.PayrollData();
+    TfrmRunSetting settings(db, session, CompanyPayInterval(db), parent);
+    if (RunModal(settings) != QDialog::Accepted) return std::nullopt;
+    const RunChoice run{settings.PayInt(), settings.PayWeek(), settings.PayMonth(),
+                        settings.PayDate()};
+    if (const auto refused = RollbackGuardMessage(run.taxWeek, PendingRollbacks(db, "W"))) {
+        CurrentPrompter().information(*refused, kRollbackGuardCaption);
+        return std::nullopt;
+    }
+    return run;
+}
+
 void RunTimesheetsCommand(CompanySession& session, TMainForm25* window,
                           const EmployeeRpnLookup& rpnLookup) {
     if (DataCheckStopsCommand(session, "Cancel Payslip entry")) return;
     if (const auto reminder =
             RpnLookupReminder(LastRPNLookupDate(session.PayrollData()), DateTime::now()))
         CurrentPrompter().information(*reminder, "RPN Lookup Required");
-    xbase::Database& db = session.PayrollData();
-    TfrmRunSetting settings(db, session, CompanyPayInterval(db), window);
-    if (RunModal(settings) != QDialog::Accepted) return;
-    const PayRunSpec run{settings.PayInt(), settings.PayWeek(), settings.PayMonth(),
-                         settings.PayDate()};
-    if (const auto refused = RollbackGuardMessage(run.taxWeek, PendingRollbacks(db, "W"))) {
-        CurrentPrompter().information(*refused, kRollbackGuardCaption);
-        return;
-    }
-    ShowTimeSheets(session, run, window, rpnLookup);
+    const std::optional<RunChoice> run = AskRunSettings(session, window);
+    if (!run) return;
+    ShowTimeSheets(session, PayRunSpec{run->interval, run->taxWeek, run->taxMonth, run->payDate},
+                   window, rpnLookup);
 }
 
 void RegisterPayRunCommands(TMainForm25& window, CompanySession& session,

@@ -4,7 +4,12 @@
 // settings, the guard against a week beyond a rollback awaiting re-entry,
 // then the time sheets of the chosen period on the session's company.
 
+#include <optional>
+
 #include "employees/employee_cessation.h"
+#include "platform/values/date.h"
+
+class QWidget;
 
 namespace tv {
 
@@ -14,6 +19,21 @@ class TMainForm25;
 // `rpnLookup` goes to the employee form opened from the time sheets.
 void RegisterPayRunCommands(TMainForm25& window, CompanySession& session,
                             EmployeeRpnLookup rpnLookup = {});
+
+// The run chosen in the run settings.  (Its own type: the time-sheet and
+// the processing headers cannot meet in one unit.)
+struct RunChoice {
+    int interval = 0;  // 0 weekly, 1 fortnightly, 2 monthly
+    int taxWeek = 0;
+    int taxMonth = 0;
+    Date payDate;
+};
+
+// The steps Timesheets and Process share after their reminders: the run
+// settings ("Payroll options"), then the guard against a week beyond a
+// rollback awaiting re-entry.  nullopt when the user cancelled or the
+// guard refused (it says why).
+std::optional<RunChoice> AskRunSettings(CompanySession& session, QWidget* parent);
 
 // The command's body (also for tests).
 void RunTimesheetsCommand(CompanySession& session, TMainForm25* window,

@@ -1,0 +1,205 @@
+#include "payrun/integrity_check.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "data/audit_trail.h"
+#include "payrun/payment_writer.h"
+#include "payrun/period_processing.h"
+#include "platform/prompts.h"
+
+namespace tv {
+
+namespace {
+
+std::string Padded(int value, int width) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%*d", width, value);
+    return buf;
+}
+
+// The sheet's stored totals that the check compares.
+struct StoredTotals {
+    Money grossPay, taxable, nonTaxable, ntUscExm, ntPrsiExm, bikAmt, medInsBik, nonGrPay, dbNonTax;
+};
+
+StoredTotals ReadStored(const xbase::Cursor& w) {
+    return {w.getMoney("GROSSPAY"),  w.getMoney("TAXABLE"),    w.getMoney("NONTAXABLE"),
+            w.getMoney("NTUSC_EXM"), w.getMoney("NTPRSI_EXM"), w.getMoney("BIK_AMT"),
+            w.getMoney("MEDINSBIK"), w.getMoney("NonGrPay"),   w.getMoney("DB_NONTAX")};
+}
+
+bool ExemptionAboveNonTaxable(const StoredTotals& s) {
+    return s.ntPrsiExm > s.nonTaxable || s.ntUscExm > s.nonTaxable;
+}
+
+bool TotalsDiffer(const StoredTotals& s, const TimeSheetTotals& t) {
+    return s.taxable != t.taxable || s.ntUscExm != t.ntUscExm || s.ntPrsiExm != t.ntPrsiExm ||
+           s.nonTaxable != t.nonTaxable || s.grossPay != t.taxable + t.nonTaxable ||
+           s.bikAmt != t.bikAmt || s.medInsBik != t.medInsBik || s.nonGrPay != t.nonGrPay;
+}
+
+// One unprocessed sheet in scope, with its employee's standing.
+struct SheetInScope {
+    bool inScope = false;
+    bool employeeFound = false;
+    bool exemptFromPrsi = false;
+};
+
+SheetInScope Examine(const xbase::Cursor& weekly, xbase::Cursor& employee,
+                     const SheetCheckScope& scope) {
+    SheetInScope s;
+    if (weekly.getBool("PROCESSED")) return s;
+    const int empNo = static_cast<int>(weekly.getInt("EMPNO"));
+    s.employeeFound = employee.seek(double(empNo));
+    if (!scope.interval.empty()) {
+        if (!s.employeeFound || employee.getString("PAYPERIOD") != scope.interval) return s;
+        if (weekly.getInt("WEEKNO") != scope.taxWeek) return s;
+    }
+    // As processing counts it (period_processing.cpp).
+    s.exemptFromPrsi = s.employeeFound && employee.getString("EXT_PRSI").starts_with("Y");
+    s.inScope = true;
+    return s;
+}
+
+}  // namespace
+
+TimeSheetTotals RecomputedSheetTotals(xbase::Database& db, int weekNo, int empNo,
+                                      const std::string& payNdx, bool employeeExemptFromPrsi,
+                                      Money dbNonTax) {
+    const std::vector<TimeSheetLine> lines = ReadTimeSheetLines(db, weekNo, empNo, payNdx);
+    return RecalcTimeSheetTotals(lines, employeeExemptFromPrsi, dbNonTax);
+}
+
+SheetCheckResult FindSheetErrors(xbase::Database& db, const SheetCheckScope& scope) {
+    SheetCheckResult result;
+    ProcessingTables tables(db);
+    xbase::Cursor weekly = db.cursor("WEEKLY");
+    xbase::Cursor employee = db.cursor("EMPLOYEE");
+    employee.setTag("TAG1");
+    for (bool ok = weekly.first(); ok; ok = weekly.next()) {
+        const SheetInScope s = Examine(weekly, employee, scope);
+        if (!s.inScope) continue;
+        const int weekNo = static_cast<int>(weekly.getInt("WEEKNO"));
+        const int empNo = static_cast<int>(weekly.getInt("EMPNO"));
+        const std::string payNdx = weekly.getString("PayNdx");
+        const StoredTotals stored = ReadStored(weekly);
+
+        std::string description;
+        if (!s.employeeFound) description = "Employee No: " + Padded(empNo, 5) + " not found";
+        if (ExemptionAboveNonTaxable(stored)) description = kExemptionAboveNonTaxable;
+        const std::vector<TimeSheetLine> lines = ReadTimeSheetLines(tables, weekNo, empNo, payNdx);
+        const TimeSheetTotals calc =
+            RecalcTimeSheetTotals(lines, s.exemptFromPrsi, stored.dbNonTax);
+        if (TotalsDiffer(stored, calc)) description = kTotalIncorrect;
+        if (description.empty()) continue;
+
+        SheetError e;
+        e.weekNo = weekNo;
+        e.empNo = empNo;
+        e.payNdx = payNdx;
+        e.grossPay = stored.grossPay;
+        e.taxable = stored.taxable;
+        e.nonTaxable = stored.nonTaxable;
+        e.ntPrsiExm = stored.ntPrsiExm;
+        e.ntUscExm = stored.ntUscExm;
+        e.nonGrPay = stored.nonGrPay;
+        e.calcGross = calc.taxable + calc.nonTaxable;
+        e.calcTaxable = calc.taxable;
+        e.calcNonTax = calc.nonTaxable;
+        e.calcNtPrsiExm = calc.ntPrsiExm;
+        e.calcNtUscExm = calc.ntUscExm;
+        e.calcNonGrPay = calc.nonGrPay;
+        e.discrepancy = stored.grossPay - e.calcGross;
+        e.processed = false;
+        e.description = description;
+        result.errors.push_back(std::move(e));
+        ++result.nNotProcessed;
+    }
+    return result;
+}
+
+int CorrectSheets(xbase::Database& db, const SheetCheckScope& scope) {
+    int corrected = 0;
+    xbase::Transaction group = db.beginTransaction();
+    {
+        ProcessingTables tables(db);
+        xbase::Cursor weekly = db.cursor("WEEKLY");
+        xbase::Cursor employee = db.cursor("EMPLOYEE");
+        employee.setTag("TAG1");
+        for (bool ok = weekly.first(); ok; ok = weekly.next()) {
+            const SheetInScope s = Examine(weekly, employee, scope);
+            if (!s.inScope) continue;
+            const int weekNo = static_cast<int>(weekly.getInt("WEEKNO"));
+            const int empNo = static_cast<int>(weekly.getInt("EMPNO"));
+            const StoredTotals stored = ReadStored(weekly);
+            const TimeSheetTotals t = RecalcTimeSheetTotals(
+                ReadTimeSheetLines(tables, weekNo, empNo, weekly.getString("PayNdx")),
+                s.exemptFromPrsi, stored.dbNonTax);
+            if (!ExemptionAboveNonTaxable(stored) && !TotalsDiffer(stored, t)) continue;
+            // Every total the lines give, as the time-sheet form writes them,
+            // non-gross pay included.
+            weekly.edit();
+            weekly.setMoney("TAXABLE", t.taxable);
+            weekly.setMoney("NONTAXABLE", t.nonTaxable);
+            weekly.setMoney("GROSSPAY", t.taxable + t.nonTaxable);
+            weekly.setMoney("BIK_AMT", t.bikAmt);
+            weekly.setMoney("PHI_AMT", t.phiAmt);
+            weekly.setMoney("MEDINSBIK", t.medInsBik);
+            weekly.setMoney("SBR_AMT", t.sbrAmt);
+            weekly.setMoney("USC_EXMPT", t.uscExmpt);
+            weekly.setMoney("NTUSC_EXM", t.ntUscExm);
+            weekly.setMoney("PRSI_EXMPT", t.prsiExmpt);
+            weekly.setMoney("NTPRSI_EXM", t.ntPrsiExm);
+            weekly.setMoney("LS_TAX", t.lsTax);
+            weekly.setMoney("LS_NONTAX", t.lsNonTax);
+            weekly.setMoney("NonGrPay", t.nonGrPay);
+            weekly.setMoney("SmBnExmpt", t.smBnExmpt);
+            weekly.post();
+            WriteAuditEntry(db, "Uti", "Corrected Time Sheet",
+                            "Emp No: " + Padded(empNo, 5) + " Week No:" + Padded(weekNo, 2), "G");
+            ++corrected;
+        }
+    }
+    group.commit();
+    return corrected;
+}
+
+std::string CorrectedText(int count) {
+    return std::to_string(count) +
+           (count == 1 ? " Time Sheet corrected" : " Time Sheets corrected");
+}
+
+std::string ErrorsFoundQuestion(int notProcessed) {
+    return "Errors found in Time Sheets \r\n" + std::to_string(notProcessed) +
+           " not yet processed.\r\nDo you wish to correct unprocessed Time Sheets?";
+}
+
+void ReportSheetErrors(xbase::Database& db, const SheetCheckResult& found,
+                       const SheetCheckScope& scope) {
+    if (CurrentPrompter().yesNo(ErrorsFoundQuestion(found.nNotProcessed), kIntegrityCaption))
+        CurrentPrompter().information(CorrectedText(CorrectSheets(db, scope)), kIntegrityCaption);
+    xbase::Transaction group = db.beginTransaction();
+    WriteAuditEntry(db, "Uti", "Integrity Errors Found",
+                    "Unprocessed: " + std::to_string(found.nNotProcessed), "G");
+    group.commit();
+}
+
+SheetCheckResult StartSheetCheck(xbase::Database& db) {
+    const SheetCheckResult found = FindSheetErrors(db);
+    if (found.errors.empty())
+        CurrentPrompter().information(kNoErrorsFound, kIntegrityCaption);
+    else
+        ReportSheetErrors(db, found, {});
+    return found;
+}
+
+bool CheckSheetsBeforeCalc(xbase::Database& db, const std::string& intervalLetter, int taxWeek) {
+    const SheetCheckScope scope{intervalLetter, taxWeek};
+    const SheetCheckResult found = FindSheetErrors(db, scope);
+    if (found.errors.empty()) return false;
+    ReportSheetErrors(db, found, scope);
+    return true;
+}
+
+}  // namespace tv

@@ -1,0 +1,139 @@
+#include "payrun/processing_controller.h"
+
+#include <algorithm>
+
+#include "payrun/integrity_check.h"
+#include "platform/prompts.h"
+
+namespace tv {
+
+Money PaymentPanel::amount(std::string_view field) const {
+    for (const auto* panel : {&thisPeriod, &cumulative})
+        for (const auto& [name, value] : *panel)
+            if (name == field) return value;
+    return {};
+}
+
+const std::vector<std::string>& ThisPeriodFields() {
+    static const std::vector<std::string> kFields = {
+        "GROSS_PAY", "TAXPDPER", "EE_RSI",    "ER_RSI",   "TOT_RSI", "TAXCREDIT",
+        "PERCUTOFF", "USCPAID",  "NETPAYPER", "NonGrPay", "ACTPAY"};
+    return kFields;
+}
+
+const std::vector<std::string>& CumulativeFields() {
+    static const std::vector<std::string> kFields = {
+        "GP_TODATE", "CUMTXPD",   "EE_RSI_TD", "ER_RSI_TD", "TOT_RSI_TD",
+        "TC_TODATE", "CUMCUTOFF", "CUMPDLEVY", "NETPAYTD",  "NonGPTD"};
+    return kFields;
+}
+
+ProcessingController::ProcessingController(xbase::Database& db, const PayRun& run)
+    : db_(db), run_(run) {}
+
+std::string ProcessingController::intervalText() const {
+    switch (run_.payInterval) {
+        case 0:
+            return "Weekly run";
+        case 1:
+            return "Fortnightly run";
+        case 2:
+            return "Monthly run";
+    }
+    return {};
+}
+
+std::string ProcessingController::periodText() const {
+    return run_.payInterval == 2 ? "Tax Month : " + std::to_string(run_.taxMonth)
+                                 : "Tax week : " + std::to_string(run_.taxWeek);
+}
+
+void ProcessingController::loadTimeSheets() {
+    sheets_ = ListPeriodSheets(db_, run_);
+    failures_.assign(sheets_.size(), {});
+    current_ = sheets_.empty() ? -1 : 0;
+}
+
+const std::string& ProcessingController::failure(int row) const {
+    static const std::string kNone;
+    return row >= 0 && row < static_cast<int>(failures_.size()) ? failures_[std::size_t(row)]
+                                                                : kNone;
+}
+
+void ProcessingController::moveTo(int row) {
+    if (row < 0 || row >= static_cast<int>(sheets_.size())) return;
+    current_ = row;
+}
+
+bool ProcessingController::findEmployee(int empNo) {
+    for (std::size_t i = 0; i < sheets_.size(); ++i)
+        if (sheets_[i].empNo == empNo) {
+            current_ = static_cast<int>(i);
+            return true;
+        }
+    return false;
+}
+
+std::optional<PaymentPanel> ProcessingController::currentPayment() const {
+    if (current_ < 0) return std::nullopt;
+    const ProcessSheet& s = sheets_[std::size_t(current_)];
+    xbase::Cursor pay = db_.cursor("PAYMENT");
+    pay.setTag("TAG4");
+    if (!pay.seek(TimeSheetKey(run_.taxWeek, s.empNo, s.payNdx))) return std::nullopt;
+    PaymentPanel p;
+    p.payType = pay.getString("PAYTYPE");
+    p.payDate = pay.getDate("PAYDATE");
+    p.insWeeks = static_cast<int>(pay.getInt("INSWEEKS"));
+    p.prsiClass = pay.getString("PRSICLASS");
+    p.weekNo = static_cast<int>(pay.getInt("WEEKNO"));
+    for (const std::string& f : ThisPeriodFields()) p.thisPeriod.emplace_back(f, pay.getMoney(f));
+    for (const std::string& f : CumulativeFields()) p.cumulative.emplace_back(f, pay.getMoney(f));
+    return p;
+}
+
+bool ProcessingController::canCalculate() const {
+    return !ran_ && std::any_of(sheets_.begin(), sheets_.end(),
+                                [](const ProcessSheet& s) { return s.okToProcess; });
+}
+
+ProcessingController::CalcResult ProcessingController::calculate(const ProcessProgress& progress,
+                                                                 const ProcessOptions& options) {
+    if (CheckSheetsBeforeCalc(db_, std::string(PayIntervalLetter(run_.payInterval)), run_.taxWeek))
+        return CalcResult::StoppedByCheck;
+    if (!CurrentPrompter().confirm(kConfirmText, {}, false)) return CalcResult::Declined;
+    ran_ = true;
+    outcome_ = ProcessPayPeriod(db_, run_, progress, options);
+    for (const SheetOutcome& o : outcome_->sheets)
+        for (std::size_t i = 0; i < sheets_.size(); ++i) {
+            ProcessSheet& s = sheets_[i];
+            if (s.empNo != o.empNo || s.payNdx != o.payNdx) continue;
+            if (o.processed) {
+                s.processed = true;
+                s.okToProcess = false;
+            } else {
+                failures_[i] = o.error;
+            }
+        }
+    current_ = sheets_.empty() ? -1 : 0;
+    return CalcResult::Ran;
+}
+
+std::string ProcessingController::outcomeText() const {
+    if (!outcome_) return {};
+    const int done = outcome_->processedCount();
+    std::string text =
+        std::to_string(done) + (done == 1 ? " time sheet" : " time sheets") + " processed.";
+    const int failed = outcome_->failedCount();
+    if (failed > 0) {
+        text +=
+            "\r\n" + std::to_string(failed) +
+            (failed == 1 ? " time sheet was not processed:" : " time sheets were not processed:");
+        for (const SheetOutcome& o : outcome_->sheets)
+            if (!o.processed)
+                text += "\r\nEmp No " + std::to_string(o.empNo) + ", time sheet " + o.payNdx +
+                        ": " + o.error;
+    }
+    return text;
+}
+
+}  // namespace tv

@@ -1,0 +1,95 @@
+#pragma once
+// The state and decisions of the payroll processing form: the period's
+// time sheets (ListPeriodSheets: at most one sheet per employee ticked),
+// the current row and the payment it shows, and "Calculate Pay": the
+// integrity check of the run's own period, the confirmation, then
+// ProcessPayPeriod with its progress, and what came of it (which sheets
+// failed and why).
+//
+// The list is made once; a run marks the rows it processed and leaves the
+// others (a failed sheet keeps its tick and its reason).  A second sheet
+// of an employee waits for the next opening of the form.
+//
+// No widgets: questions go through the prompt service; the form shows the
+// progress this reports.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "payrun/period_processing.h"
+
+namespace tv {
+
+// The fields of a sheet's payment the form shows.
+struct PaymentPanel {
+    std::string payType;  // PAYTYPE
+    Date payDate;         // PAYDATE
+    int insWeeks = 0;     // INSWEEKS
+    std::string prsiClass;
+    int weekNo = 0;
+    // "This Period" and "Cumulative" amounts by field name, in panel order.
+    std::vector<std::pair<std::string, Money>> thisPeriod, cumulative;
+    Money amount(std::string_view field) const;
+};
+
+// The fields of the two panels, in order.
+const std::vector<std::string>& ThisPeriodFields();
+const std::vector<std::string>& CumulativeFields();
+
+class ProcessingController {
+public:
+    ProcessingController(xbase::Database& db, const PayRun& run);
+
+    const PayRun& run() const { return run_; }
+    // "Weekly run", "Fortnightly run", "Monthly run".
+    std::string intervalText() const;
+    // "Tax Month : 3" for a monthly run, else "Tax week : 10".
+    std::string periodText() const;
+
+    // LoadTimeSheets.
+    void loadTimeSheets();
+    const std::vector<ProcessSheet>& sheets() const { return sheets_; }
+    // Why a row's sheet failed in the last run (blank when it did not).
+    const std::string& failure(int row) const;
+
+    int currentRow() const { return current_; }
+    void moveTo(int row);
+    void moveFirst() { moveTo(0); }
+    void movePrevious() { moveTo(current_ - 1); }
+    void moveNext() { moveTo(current_ + 1); }
+    void moveLast() { moveTo(static_cast<int>(sheets_.size()) - 1); }
+    // Goes to the first row of the employee; false when he has none.
+    bool findEmployee(int empNo);
+    // The payment of the current row's sheet once it exists.
+    std::optional<PaymentPanel> currentPayment() const;
+
+    // "Calculate Pay" is offered while a ticked sheet waits and no run has
+    // been made in this opening.
+    bool canCalculate() const;
+
+    enum class CalcResult { StoppedByCheck, Declined, Ran };
+    // The integrity check of the run's period, the question, the run.
+    CalcResult calculate(const ProcessProgress& progress = {}, const ProcessOptions& options = {});
+    const std::optional<PeriodOutcome>& outcome() const { return outcome_; }
+    // "2 time sheets processed." and, for each failed sheet, a line naming
+    // the employee, the sheet and the reason.
+    std::string outcomeText() const;
+
+    static constexpr const char* kConfirmText =
+        "Timesheets cannot be changed after this calculation. Do you wish to continue?";
+    static constexpr const char* kCaption = "Payroll Processing";
+
+private:
+    xbase::Database& db_;
+    PayRun run_;
+    std::vector<ProcessSheet> sheets_;
+    std::vector<std::string> failures_;
+    int current_ = -1;
+    bool ran_ = false;
+    std::optional<PeriodOutcome> outcome_;
+};
+
+}  // namespace tv

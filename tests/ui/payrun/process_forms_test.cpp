@@ -1,0 +1,252 @@
+// The Process command and its forms on the demonstration company: the
+// guards in their order (data check, RPN reminder as a question, backup
+// offer, emergency-basis warning, run settings), the processing form before
+// and after "Calculate Pay", the integrity check dialog and its printed
+// report; every form rendered offscreen to a PNG under the build folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "common/test_session.h"
+#include "common/test_support.h"
+#include "company/first_start.h"
+#include "company/pay_periods_tables.h"
+#include "data/company_session.h"
+#include "data/data_root.h"
+#include "payrun/integrity_check.h"
+#include "payrun/sheet_entry.h"
+#include "platform/prompts.h"
+#include "platform/xbase/xbase.h"
+#include "ui/company/company_select.h"
+#include "ui/payrun/integ_check_form.h"
+#include "ui/payrun/process_commands.h"
+#include "ui/payrun/process_form.h"
+#include "ui/payrun/run_settings_driver.h"
+#include "ui/shell/main_form.h"
+
+namespace fs = std::filesystem;
+using namespace tv;
+
+namespace {
+
+fs::path PngDir() {
+    const fs::path dir = TV_PAYRUN_PNG_DIR;
+    fs::create_directories(dir);
+    return dir;
+}
+
+void SavePng(QWidget& w, const char* name) {
+    w.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.grab().save(QString::fromStdString((PngDir() / name).string())));
+}
+
+// Friday 7 March 2025, with the last RPN check a week before.
+const DateTime kFriday{Date::fromYmd(2025, 3, 7), 10 * 3600};
+
+class ProcessForms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        homeEnv_.emplace("TALLYVANE_HOME", (home_ / "data").string());
+        ASSERT_TRUE(EnsureDataRoot());
+        session().SetDataPath(YearFolder() / "001");
+        session().SetRunDate(Date::fromYmd(2025, 3, 7));
+        session().SetRunInterval(-1);
+        auto account = db().cursor("ACCOUNT");
+        ASSERT_TRUE(account.first());
+        account.edit();
+        account.setDate("RPN_LDate", Date::fromYmd(2025, 2, 28));
+        account.post();
+    }
+    void TearDown() override {
+        session().Data().CloseDatasets();
+        session().Data().CloseFiles();
+        session().SetDataPath({});
+    }
+    CompanySession& session() { return tvtest::Session(); }
+    xbase::Database& db() { return session().PayrollData(); }
+
+    // Week 10's sheets entered with "Auto Add Time Sheets".
+    void enterWeek10() {
+        ASSERT_EQ(tvtest::AutoAddSheets(db(), {0, 10, 3, Date::fromYmd(2025, 3, 7)}), 2);
+    }
+
+    std::map<QString, std::function<int(QDialog&)>> handlers_;
+    std::vector<QString> shown_;
+    ScopedModalRunner runner_{[this](QDialog& d) {
+        shown_.push_back(d.objectName());
+        auto it = handlers_.find(d.objectName());
+        return it == handlers_.end() ? int(QDialog::Rejected) : it->second(d);
+    }};
+    ScriptedPrompter prompts_;
+    ScopedPrompter scope_{prompts_};
+
+private:
+    tvtest::TempDir home_;
+    std::optional<tvtest::ScopedEnv> homeEnv_;
+};
+
+int ChooseWeek10(QDialog& d) {
+    return tvtest::ChooseRun(d, 0, QDate(2025, 3, 7));
+}
+
+TEST_F(ProcessForms, ProcessCommandRunsItsGuardsInOrderThenProcessesThePeriod) {
+    enterWeek10();
+    int rpnChecks = 0;
+    handlers_["frmRunSetting"] = ChooseWeek10;
+    handlers_["frmprocess"] = [this](QDialog& d) {
+        auto& f = static_cast<Tfrmprocess&>(d);
+        EXPECT_EQ(f.windowTitle(), "Payroll Processing");
+        EXPECT_EQ(f.statusPanel2->text(), "Tax week : 10");
+        EXPECT_EQ(f.statusPanel3->text(), "Weekly run");
+        EXPECT_EQ(f.dbTimeSheetGrid->model()->rowCount(), 2);
+        EXPECT_TRUE(f.btnCalcPay->isEnabled());
+        EXPECT_FALSE(f.pnlProgress->isVisible());
+        EXPECT_TRUE(f.edtPayDate->text().isEmpty()) << "no payment yet";
+        SavePng(f, "process_before.png");
+
+        prompts_.answer(PromptButton::Yes);  // "Timesheets cannot be changed ..."
+        f.btnCalcPay->click();
+        EXPECT_FALSE(f.btnCalcPay->isEnabled());
+        EXPECT_EQ(f.ProgressBar1->value(), 100);
+        EXPECT_TRUE(f.lblProgress->text().startsWith("2 of 2"));
+        EXPECT_EQ(f.lblOutcome->text(), "2 time sheets processed.");
+        f.moveTo(1);
+        EXPECT_EQ(f.edtPayDate->text(), "07/03/2025");
+        EXPECT_EQ(f.edtPayType->text(), "W");
+        SavePng(f, "process_after.png");
+        return int(QDialog::Accepted);
+    };
+    const QString dateFormat = QLocale().dateFormat(QLocale::ShortFormat);
+    prompts_.answer(PromptButton::Yes);  // the RPN reminder
+    prompts_.answer(PromptButton::No);   // no backup now
+    RunProcessCommand(
+        session(), nullptr, [&] { ++rpnChecks; }, kFriday);
+
+    ASSERT_GE(prompts_.shown().size(), 3u);
+    EXPECT_EQ(prompts_.shown()[0].caption, "RPN Lookup Required");
+    EXPECT_TRUE(prompts_.shown()[0].text.ends_with("\r\n\r\nLookup RPNs now?"));
+    EXPECT_EQ(prompts_.shown()[1].text, kBackupBeforeProcessing);
+    EXPECT_EQ(prompts_.shown()[1].defaultButton, PromptButton::Yes);
+    EXPECT_EQ(rpnChecks, 1);
+    EXPECT_EQ(shown_, (std::vector<QString>{"frmRunSetting", "frmprocess"}));
+    EXPECT_EQ(db().cursor("PAYMENT").count(), 2u);
+    EXPECT_EQ(QLocale().dateFormat(QLocale::ShortFormat), dateFormat);
+}
+
+TEST_F(ProcessForms, EveryEmployeeOnEmergencyTaxIsWarnedAndCancelEndsTheCommand) {
+    auto e = db().cursor("EMPLOYEE");
+    for (bool ok = e.first(); ok; ok = e.next()) {
+        e.edit();
+        e.setString("TAXBASIS", "E");
+        e.post();
+    }
+    AllEmployeesOnEmergencyBasis(session(), "Y");  // armed as at company open
+    prompts_.answer(PromptButton::No);             // no backup
+    prompts_.answer(PromptButton::Cancel);
+    RunProcessCommand(session(), nullptr, {}, DateTime{Date::fromYmd(2026, 3, 7), 0});
+    ASSERT_EQ(prompts_.shown().size(), 2u) << "no RPN reminder after 2025";
+    EXPECT_EQ(prompts_.shown()[1].text, kAllOnEmergencyTax);
+    EXPECT_TRUE(shown_.empty()) << "no run settings";
+}
+
+TEST_F(ProcessForms, AFailedDataCheckAsksToCancelProcessing) {
+    auto e = db().cursor("EMPLOYEE");
+    e.append();
+    e.setInt("EMPNO", 0);
+    e.setString("PAYPERIOD", "W");
+    e.post();
+    prompts_.answer(PromptButton::Ok);   // Error 2001
+    prompts_.answer(PromptButton::Yes);  // cancel
+    RunProcessCommand(session(), nullptr, {}, kFriday);
+    ASSERT_EQ(prompts_.shown().size(), 2u);
+    EXPECT_TRUE(prompts_.shown()[0].text.starts_with("Error 2001"));
+    EXPECT_EQ(prompts_.shown()[1].text, "Cancel Payslip Processing");
+    EXPECT_TRUE(shown_.empty());
+}
+
+TEST_F(ProcessForms, APendingRollbackStopsProcessingALaterWeek) {
+    auto lines = db().cursor("PRSLines");
+    lines.append();
+    lines.setInt("EMPNO", 1);
+    lines.setInt("WEEKNO", 8);
+    lines.setString("PayNdx", "01");
+    lines.setString("ROSAction", "R");
+    lines.setBool("ROSDone", false);
+    lines.post();
+    handlers_["frmRunSetting"] = ChooseWeek10;
+    prompts_.answer(PromptButton::No);  // no backup
+    prompts_.answer(PromptButton::Ok);
+    RunProcessCommand(session(), nullptr, {}, DateTime{Date::fromYmd(2026, 3, 7), 0});
+    EXPECT_EQ(prompts_.shown().back().caption, "Rollback / Replacement for prior week pending");
+    EXPECT_EQ(shown_, std::vector<QString>{"frmRunSetting"});
+}
+
+TEST_F(ProcessForms, TheToolBarButtonAndTheMenusAreWired) {
+    TMainForm25 window(session());
+    EXPECT_FALSE(window.hasCommandHandler("cmdProcessClick"));
+    RegisterProcessCommands(window, session(), {});
+    EXPECT_TRUE(window.hasCommandHandler("cmdProcessClick"));
+    EXPECT_TRUE(window.hasCommandHandler("CheckTimesheets1Click"));
+    const auto actions = window.commandActions("cmdProcessClick");
+    EXPECT_NE(std::find(actions.begin(), actions.end(), window.menuItem("Payroll > Process...")),
+              actions.end());
+}
+
+TEST_F(ProcessForms, IntegrityCheckDialogListsCorrectsAndPrints) {
+    enterWeek10();
+    // Employee 4's sheet lost its non-gross pay and half its taxable pay.
+    auto w = db().cursor("WEEKLY");
+    w.setTag("TAG1");
+    ASSERT_TRUE(w.seek("10    4"));
+    w.edit();
+    w.setMoney("TAXABLE", w.getMoney("TAXABLE") / 2);
+    w.setMoney("NonGrPay", Money::parseOrThrow("12.5"));
+    w.post();
+
+    TfrmIntegCheck form(db());
+    EXPECT_EQ(form.windowTitle(), "Integrity Check");
+    EXPECT_TRUE(form.lblOperatingSystem->text().startsWith("Operating System: "));
+    EXPECT_TRUE(form.lblCpuVendor->text().startsWith("CPU Vendor: "));
+    prompts_.answer(PromptButton::No);  // do not correct yet
+    form.btnStartClick();
+    ASSERT_EQ(form.grdErrors->model()->rowCount(), 1);
+    EXPECT_EQ(form.grdErrors->model()->index(0, 16).data().toString(), "Total Incorrect");
+    SavePng(form, "integrity_check.png");
+
+    const auto pages = IntegrityReportPages(OperatingSystemText(), form.found().errors,
+                                            QDateTime(QDate(2025, 3, 7), QTime(10, 30)));
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_TRUE(
+        pages[0].save(QString::fromStdString((PngDir() / "integrity_report.png").string())));
+    // Many sheets run over several pages.
+    const std::vector<SheetError> many(80, form.found().errors[0]);
+    EXPECT_GT(IntegrityReportPages("x", many, QDateTime::currentDateTime()).size(), 1u);
+
+    prompts_.answer(PromptButton::Yes).answer(PromptButton::Ok);
+    form.btnStartClick();
+    EXPECT_EQ(prompts_.shown().back().text, "1 Time Sheet corrected");
+    prompts_.answer(PromptButton::Ok);
+    form.btnStartClick();
+    EXPECT_EQ(prompts_.shown().back().text, kNoErrorsFound);
+    EXPECT_EQ(form.grdErrors->model()->rowCount(), 0);
+}
+
+TEST_F(ProcessForms, AfterProcessingTheCheckShowsItselfOnlyWithErrors) {
+    ShowIntegrityCheck(db(), "S");
+    EXPECT_TRUE(shown_.empty());
+    ShowIntegrityCheck(db(), "D");
+    EXPECT_EQ(shown_, std::vector<QString>{"frmIntegCheck"});
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+#include "ui/payrun/run_settings_driver.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+
+#include "ui/payrun/payrun_dialogs.h"
+
+namespace tvtest {
+
+int ChooseRun(QDialog& runSettings, int interval, QDate payDate) {
+    auto& f = static_cast<tv::TfrmRunSetting&>(runSettings);
+    f.cboInterval->setCurrentIndex(interval);
+    f.txtDateRun->setDate(payDate);
+    f.txtDateRunExit();
+    f.btnOKClick();
+    return f.result();
+}
+
+}  // namespace tvtest

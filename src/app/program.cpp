@@ -10,6 +10,7 @@
 #include "data/company_session.h"
 #include "data/data_root.h"
 #include "platform/prompts.h"
+#include "revenue/rpn_lookup.h"
 #include "rules/edition.h"
 #include "ui/company/company_commands.h"
 #include "ui/employees/employee_commands.h"
@@ -65,7 +66,9 @@ bool ProgramBlock::Start(const QStringList& arguments) {
                              CompanyConnectivityCheck(session_, RosService{}));
     RegisterEmployeeCommands(*mainForm_, session_, rpnLookup);
     RegisterPayRunCommands(*mainForm_, session_, rpnLookup);
-    RegisterProcessCommands(*mainForm_, session_, {});
+    RegisterProcessCommands(*mainForm_, session_, [this] {
+        CheckNewRPNs(session_, CompanyRpnExchange(session_, RosService{}));
+    });
     RegisterRpnCommands(*mainForm_, session_, RosService{});
     QObject::connect(&instance_, &SingleInstance::raiseRequested, mainForm_.get(),
                      &TMainForm25::RaiseFromOtherInstance);

@@ -26,7 +26,7 @@ struct DeductionSums {
 DeductionSums SumDeductions(const PreviewInput& in, int h, int holidayWeeks) {
     DeductionSums s;
     if (!in.sheet.mainSheet || !in.deductions) return s;
-    const StandingDeductions& ded = *in.deductions;
+    const PreviewDeductions& ded = *in.deductions;
     const PreviewEmployee& e = in.employee;
     const std::int64_t times = h + 1;
     Money relievedRac, relievedPension;
@@ -137,7 +137,7 @@ PreviewResult PreviewCalculatedPay(const PreviewInput& in) {
             up = e.cumUscPaid;
         } else {
             if (!firstPayRun && in.history) {
-                const EmploymentHistory& hist = *in.history;
+                const PreviewEmploymentHistory& hist = *in.history;
                 if (!hist.thisEmpPay.isZero() || !hist.thisEmpTax.isZero() ||
                     !hist.mysUscPd.isZero() || !hist.grossLevy.isZero()) {
                     tp = hist.thisEmpPay;

@@ -21,7 +21,7 @@
 namespace tv {
 
 // The employee's DEDUCTION row.
-struct StandingDeductions {
+struct PreviewDeductions {
     Money prdAmt;
     bool prdActive = false;
     Money healthIns;
@@ -59,7 +59,7 @@ struct PreviewEmployee {
 };
 
 // EMPHIST figures of the employment before payroll started (mid-year).
-struct EmploymentHistory {
+struct PreviewEmploymentHistory {
     Money thisEmpPay, thisEmpTax, mysUscPd, grossLevy, mysLpt;
 };
 
@@ -89,8 +89,8 @@ struct PreviewRun {
 struct PreviewInput {
     PreviewRun run;
     PreviewEmployee employee;
-    std::optional<StandingDeductions> deductions;
-    std::optional<EmploymentHistory> history;
+    std::optional<PreviewDeductions> deductions;
+    std::optional<PreviewEmploymentHistory> history;
     std::vector<PreviousEmployment> previous;
     PreviewSheet sheet;
 };

@@ -465,7 +465,7 @@ PreviewInput PreviewReader::read(const PreviewRun& run, int empNo, const StoredS
     if (in.sheet.mainSheet) {
         xbase::Cursor& d = cursors_->deduction;
         if (d.seek(static_cast<double>(empNo))) {
-            StandingDeductions s;
+            PreviewDeductions s;
             s.prdAmt = d.getMoney("PRD_AMT");
             s.prdActive = d.getBool("PRDACTIVE");
             s.healthIns = d.getMoney("HEALTHINS");
@@ -495,9 +495,9 @@ PreviewInput PreviewReader::read(const PreviewRun& run, int empNo, const StoredS
     }
     xbase::Cursor& h = cursors_->history;
     if (h.seek(static_cast<double>(empNo)))
-        in.history = EmploymentHistory{h.getMoney("THISEMPPAY"), h.getMoney("THISEMPTAX"),
-                                       h.getMoney("MYS_USCPD"), h.getMoney("GROSS_LEVY"),
-                                       h.getMoney("MYS_LPT")};
+        in.history = PreviewEmploymentHistory{h.getMoney("THISEMPPAY"), h.getMoney("THISEMPTAX"),
+                                              h.getMoney("MYS_USCPD"), h.getMoney("GROSS_LEVY"),
+                                              h.getMoney("MYS_LPT")};
     xbase::Cursor& o = cursors_->previous;
     const std::string key = std::to_string(empNo);
     o.setScope(key, key);

@@ -129,7 +129,7 @@ TEST(PayPreview, EmployeePrsiIs41PercentBeforeOctober2025And42From) {
 
 TEST(PayPreview, StandingDeductionsOnTheMainSheetOnly) {
     PreviewInput in = Input(0, 10, 3, Date::fromYmd(2025, 3, 7), "800");
-    StandingDeductions d;
+    PreviewDeductions d;
     d.pension = M("50");
     d.penActive = true;
     d.penNoTax = true;

@@ -64,7 +64,9 @@ bool ProgramBlock::Start(const QStringList& arguments) {
     RegisterCompanyCommands(*mainForm_, session_);
     RegisterSettingsCommands(*mainForm_, session_,
                              CompanyConnectivityCheck(session_, RosService{}));
-    RegisterEmployeeCommands(*mainForm_, session_, rpnLookup);
+    RegisterEmployeeCommands(
+        *mainForm_, session_, rpnLookup,
+        CreateEmployeesFromRpnCommand(session_, RosService{}, mainForm_.get()));
     RegisterPayRunCommands(*mainForm_, session_, rpnLookup);
     RegisterProcessCommands(*mainForm_, session_, [this] {
         CheckNewRPNs(session_, CompanyRpnExchange(session_, RosService{}));

@@ -13,6 +13,7 @@
 #include "platform/number_text.h"
 #include "platform/prompts.h"
 #include "platform/text.h"
+#include "rules/edition.h"
 #include "rules/iban_sepa.h"
 #include "rules/identifiers.h"
 
@@ -82,7 +83,7 @@ std::array<std::string, 5> MidYearClasses(const RecordBuffer& history) {
 }
 
 EmployeeController::EmployeeController(xbase::Database& db, bool midYearStartup)
-    : db_(db), midYear_(midYearStartup) {
+    : db_(db), midYear_(midYearStartup), notify_(Date::fromYmd(kTaxYear, 1, 1)) {
     readLists();
 }
 
@@ -152,6 +153,7 @@ void EmployeeController::show(int index) {
         history_ = {};
         payslipPassword.clear();
         loadedPassword_.clear();
+        notify_.clear();
         return;
     }
     const int number = empNo();
@@ -182,6 +184,7 @@ void EmployeeController::show(int index) {
     if (taxBasisDefaulted_) employee_.set("TAXBASIS", "E");
     loadedPassword_ = ReadPayslipPassword(employee_.get("EPIN_PS"));
     payslipPassword = loadedPassword_;
+    notify_.refresh(employee_);
 }
 
 bool EmployeeController::changed() const {
@@ -191,7 +194,7 @@ bool EmployeeController::changed() const {
     const bool onlyDefaultBasis =
         taxBasisDefaulted_ && fields.size() == 1 && fields[0] == "TAXBASIS";
     return (!fields.empty() && !onlyDefaultBasis) || deduction_.changed() || history_.changed() ||
-           payslipPassword != loadedPassword_;
+           payslipPassword != loadedPassword_ || notify_.changed();
 }
 
 std::string EmployeeController::fullName() const {
@@ -374,6 +377,7 @@ void EmployeeController::writeRecord(const std::function<void()>& alsoWrite) {
         employee.set("EPIN_PS", StoredPayslipPassword(payslipPassword));
         if (payslipPassword.empty()) employee.setFlag("SND_PS_EM", false);
     }
+    if (auto flags = notify_.toStore()) employee.set("NOT_FLAGS", *flags);
     xbase::Transaction group = db_.beginTransaction();
     xbase::Cursor emp = db_.cursor("EMPLOYEE");
     emp.setTag("Tag1");
@@ -413,6 +417,7 @@ void EmployeeController::writeRecord(const std::function<void()>& alsoWrite) {
     deductionStored_ = historyStored_ = true;
     taxBasisDefaulted_ = false;
     loadedPassword_ = payslipPassword;
+    notify_.saved();
 }
 
 std::vector<std::string> EmployeeController::rememberedDescriptions(std::string_view type) const {
@@ -445,6 +450,29 @@ void EmployeeController::rememberDescriptions() {
 void EmployeeController::undo() {
     if (index_ < 0) return;
     show(index_);
+}
+
+// ---- notifications ----------------------------------------------------------------
+
+void EmployeeController::startDateTyped() {
+    if (index_ >= 0) notify_.startDateLeft(employee_.date("STARTDATE"));
+}
+
+void EmployeeController::checkStartDateChange() {
+    if (index_ >= 0) notify_.checkStartDateChange(employee_.date("STARTDATE"));
+}
+
+void EmployeeController::directorTypeChosen() {
+    if (index_ >= 0) notify_.directorTypeChosen(employee_.get("DIR_TYPE"));
+}
+
+void EmployeeController::directorTypeLeft() {
+    if (index_ >= 0) notify_.directorTypeLeft(employee_.get("DIR_TYPE"));
+}
+
+void EmployeeController::pensionTracingNumberTyped() {
+    if (index_ < 0 || CheckPensionTracingNumber(employee_.get("PENTRNUM"))) return;
+    notify_.pensionTracingNumberLeft(employee_.get("PENTRNUM"));
 }
 
 // ---- the "Main" tab ---------------------------------------------------------------

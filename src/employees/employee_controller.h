@@ -33,6 +33,7 @@
 #include "employees/absence_totals.h"
 #include "employees/auto_item_hours.h"
 #include "employees/employee_checks.h"
+#include "employees/employee_notify_flags.h"
 #include "employees/employee_record.h"
 #include "employees/holiday_records.h"
 #include "platform/xbase/xbase.h"
@@ -122,6 +123,21 @@ public:
     // "Undo": the record as loaded.
     void undo();
 
+    // ---- notifications to the revenue service ----------------------------------
+    // The pending notifications of the record (see employee_notify_flags.h);
+    // a save stores them.
+    const EmployeeNotifications& notifications() const { return notify_; }
+    // The start-date box was left after it was typed in.
+    void startDateTyped();
+    // A move while the start-date box has the focus.
+    void checkStartDateChange();
+    // A director type was chosen; the choice was left.
+    void directorTypeChosen();
+    void directorTypeLeft();
+    // The pension tracing number box was left after it was typed in (a
+    // number in the wrong format is not asked about).
+    void pensionTracingNumberTyped();
+
     // ---- the "Main" tab's derived values ---------------------------------------
     void setPrsiStatus(int status);
     // Leaving the pay-rate box of automatic item `row` (1..6), or the units
@@ -208,6 +224,7 @@ private:
     std::vector<std::pair<std::string, std::string>> schemes_;     // provider, scheme
     std::vector<std::pair<std::string, std::string>> remembered_;  // type, description
     std::optional<EmployeeProblem> lastProblem_;
+    EmployeeNotifications notify_;
 };
 
 // The PRSI classes of the history tab's five boxes.

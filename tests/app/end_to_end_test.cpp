@@ -54,8 +54,10 @@
 #include "rules/identifiers.h"
 #include "ui/company/backup_forms.h"
 #include "ui/company/company_select.h"
+#include "ui/employees/employee_commands.h"
 #include "ui/employees/employee_form.h"
 #include "ui/employees/new_employee_form.h"
+#include "ui/revenue/create_emp_rpn_form.h"
 #include "ui/shell/main_form.h"
 
 namespace tv {
@@ -308,6 +310,8 @@ protected:
             ask->OKBtn->click();
         } else if (auto* staff = dynamic_cast<TfrmEmployee*>(&d)) {
             dialogs_.push_back("employee form: " + std::to_string(staff->controller().empNo()));
+        } else if (auto* fromRpn = dynamic_cast<TCreateEmpRPNForm*>(&d)) {
+            dialogs_.push_back("from RPN: " + fromRpn->windowTitle().toStdString());
         } else if (auto* add = dynamic_cast<TfrmNewEmployee*>(&d)) {
             dialogs_.push_back("new employee: " + add->windowTitle().toStdString());
             if (newEmployee_.empty()) {
@@ -686,8 +690,17 @@ TEST_F(EndToEnd, EmployeesOnACompanyWithoutEmployeesStartsWithANewEmployee) {
     ASSERT_TRUE(form.CompanyActive());
     EXPECT_TRUE(OffersRpnCreation(form));
 
-    // Cancelled: still no employees, so the entries stay.
-    script_.answer(PromptButton::Yes);  // "Close without adding employee"
+    // Offered the RPN file first: Yes opens "Create Employees from RPN";
+    // closed unused, still no employees, so the entries stay.
+    script_.answer(PromptButton::Yes);  // "Create employee records from an RPN file?"
+    trigger(form, "Payroll > Employees...");
+    EXPECT_EQ(script_.shown().back().text, kCreateFromRpnQuestion);
+    EXPECT_EQ(dialogs_, (std::vector<std::string>{"from RPN: Create Employees from RPN"}));
+    EXPECT_TRUE(OffersRpnCreation(form));
+
+    // No: the employee form.  Cancelled: still no employees.
+    dialogs_.clear();
+    script_.answer(PromptButton::No).answer(PromptButton::Yes);  // "Close without adding employee"
     trigger(form, "Payroll > Employees...");
     EXPECT_EQ(dialogs_,
               (std::vector<std::string>{"new employee: Add New Employee", "employee form: 0"}));
@@ -697,7 +710,8 @@ TEST_F(EndToEnd, EmployeesOnACompanyWithoutEmployeesStartsWithANewEmployee) {
     // One employee created: the form shows it and the entries go.
     dialogs_.clear();
     newEmployee_ = "Aoife";
-    script_.answer(PromptButton::Ok).answer(PromptButton::No);  // created; "Add another Employee"
+    // No to the offer; created; "Add another Employee"
+    script_.answer(PromptButton::No).answer(PromptButton::Ok).answer(PromptButton::No);
     trigger(form, "Payroll > Employees...");
     EXPECT_EQ(dialogs_,
               (std::vector<std::string>{"new employee: Add New Employee", "employee form: 1"}));

@@ -4,19 +4,24 @@
 #include <QMenu>
 
 #include "company/pay_periods_tables.h"
+#include "platform/prompts.h"
 #include "ui/employees/employee_form.h"
 #include "ui/shell/main_form.h"
 
 namespace tv {
 
 void RegisterEmployeeCommands(TMainForm25& form, CompanySession& session,
-                              EmployeeRpnLookup rpnLookup) {
+                              EmployeeRpnLookup rpnLookup, std::function<void()> createFromRpn) {
     TMainForm25* window = &form;
     CompanySession* company = &session;
-    window->setCommandHandler("cmdEmployeeClick", [window, company, rpnLookup] {
-        // Creating employees from an RPN file comes with the revenue
-        // exchange; until then the form opens straight away.
-        ShowEmployee(*company, 0, window, rpnLookup);
+    window->setCommandHandler("cmdEmployeeClick", [window, company, rpnLookup, createFromRpn] {
+        // Employees already registered with the revenue service can be
+        // taken from their RPNs, but only into a company that has none.
+        if (createFromRpn && !HasEmployees(*company, "N") &&
+            CurrentPrompter().yesNo(kCreateFromRpnQuestion, "Create Employee Records"))
+            createFromRpn();
+        else
+            ShowEmployee(*company, 0, window, rpnLookup);
         const bool employees = HasEmployees(*company, "N");
         for (QAction* a : window->commandActions("mnuCreateFrmRPNClick")) a->setVisible(!employees);
         if (auto* import = window->findChild<QMenu*>(QStringLiteral("ImportLstYear")))

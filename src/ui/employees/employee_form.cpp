@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -220,6 +221,7 @@ TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* pa
 
 TfrmEmployee::~TfrmEmployee() {
     SilenceControls(this);
+    cboDirType_ = nullptr;
 }
 
 QWidget* TfrmEmployee::page(const QString& caption) const {
@@ -289,8 +291,17 @@ QWidget* TfrmEmployee::buildMainPage() {
     payForm->addRow("Old PPSN", employee_->text("OLD_PPSN", true));
     payForm_ = payForm;
     payForm->addRow("RPN No", employee_->shown("RPNNum"));
-    payForm->addRow("Start Date", employee_->date("STARTDATE"));
+    auto* start = employee_->date("STARTDATE");
+    connect(start, &QLineEdit::textEdited, this, [this] { startTyped_ = true; });
+    payForm->addRow("Start Date", start);
     payForm->addRow("Finish Date", employee_->shownDate("FINISHDATE"));
+    cboDirType_ = employee_->choice(
+        "DIR_TYPE", Codes({{"", ""}, {"Proprietary", "P"}, {"Non-Proprietary", "N"}}));
+    connect(cboDirType_, &QComboBox::activated, this, [this] {
+        controller_->directorTypeChosen();
+        refreshNotifyBoxes();
+    });
+    payForm->addRow("Director Type", cboDirType_);
     payForm->addRow("", employee_->flag("EXL_ORD", "Exclusion Order Case", "Y", "N"));
     grid->addWidget(pay, 0, 1);
 
@@ -329,6 +340,21 @@ QWidget* TfrmEmployee::buildMainPage() {
                                                          {"Production/Transport/Manual", "P"}})));
     grid->addWidget(cso, 2, 1);
 
+    grpNotify = new QGroupBox("Notify Revenue on next submission");
+    grpNotify->setObjectName("grpNotify");
+    auto* notifyRow = new QHBoxLayout(grpNotify);
+    const auto notifyBox = [&](QCheckBox*& box, const char* caption, const char* name) {
+        box = new QCheckBox(caption);
+        box->setObjectName(name);
+        notifyRow->addWidget(box);
+    };
+    notifyBox(cbNotifyStart, "Start Date", "cbNotifyStart");
+    notifyBox(cbNotifyDirector, "Director Type", "cbNotifyDirector");
+    notifyBox(cbNotifyPenTrNum, "Pension Tracing Number", "cbNotifyPenTrNum");
+    grpNotify->setEnabled(false);
+    grpNotify->setVisible(ReadOptSetting(controller_->db().folder(), "ShowOptions", "ROS") == 1);
+    grid->addWidget(grpNotify, 3, 1);
+
     auto* autoGroup = new QGroupBox(" Setup Auto Add Time Sheet ");
     autoGroup->setObjectName("grpAutoItems");
     auto* autoGrid = new QGridLayout(autoGroup);
@@ -365,7 +391,7 @@ QWidget* TfrmEmployee::buildMainPage() {
     autoGrid->setColumnStretch(1, 2);
     autoGrid->setColumnStretch(2, 1);
     grid->addWidget(autoGroup, 2, 0);
-    grid->addWidget(cessationTab_->mainPageNotice(), 3, 0, 1, 2);
+    grid->addWidget(cessationTab_->mainPageNotice(), 4, 0, 1, 2);
     return w;
 }
 
@@ -515,6 +541,7 @@ QWidget* TfrmEmployee::buildDeductionsPage() {
     auto* tracing = new QGroupBox("Pension Tracing Number");
     auto* traceForm = new QFormLayout(tracing);
     auto* pentr = employee_->text("PENTRNUM", true);
+    connect(pentr, &QLineEdit::textEdited, this, [this] { penTrTyped_ = true; });
     pentr->setMaxLength(8);
     pentr->setPlaceholderText("PB000000");
     traceForm->addRow("PB number", pentr);
@@ -861,6 +888,8 @@ void TfrmEmployee::ShowEmployeeRecord() {
     }
     payForm_->setRowVisible(findChild<QWidget*>("OLD_PPSN"),
                             has && !IsBlankText(e.get("OLD_PPSN")));
+    startTyped_ = penTrTyped_ = false;
+    refreshNotifyBoxes();
     edtGoTo->setValue(controller_->empNo());
 }
 
@@ -1052,8 +1081,33 @@ void TfrmEmployee::btnDeleteDiscipClick() {
 
 bool TfrmEmployee::leaveField(std::string_view field) {
     const bool ok = controller_->leaveField(field);
+    // A value typed in may be one to notify; the flag is cleared first, as
+    // the question moves the focus and leaves the box once more.
+    if (ok && field == "STARTDATE" && startTyped_) {
+        startTyped_ = false;
+        controller_->startDateTyped();
+    } else if (ok && field == "PENTRNUM" && penTrTyped_) {
+        penTrTyped_ = false;
+        controller_->pensionTracingNumberTyped();
+    }
+    refreshNotifyBoxes();
     refreshLabels();
     return ok;
+}
+
+void TfrmEmployee::refreshNotifyBoxes() {
+    const EmployeeNotifications& n = controller_->notifications();
+    cbNotifyStart->setChecked(n.start());
+    cbNotifyDirector->setChecked(n.director());
+    cbNotifyPenTrNum->setChecked(n.pensionTracingNumber());
+}
+
+void TfrmEmployee::beforeMove() {
+    if (focusWidget() == findChild<QWidget*>("STARTDATE")) {
+        startTyped_ = false;
+        controller_->checkStartDateChange();
+        refreshNotifyBoxes();
+    }
 }
 
 void TfrmEmployee::fieldChanged(std::string_view field) {
@@ -1070,6 +1124,7 @@ void TfrmEmployee::afterMove(bool moved) {
 }
 
 void TfrmEmployee::btnNewClick() {
+    beforeMove();
     if (!controller_->canLeaveRecord()) return;
     const int before = controller_->nextEmpNo();
     const int after = AddNewEmployee(controller_->db(), before, controller_->companyPrefix(), this);
@@ -1091,6 +1146,7 @@ bool TfrmEmployee::btnSaveClick() {
 }
 
 void TfrmEmployee::btnFindClick() {
+    beforeMove();
     if (!controller_->canLeaveRecord()) return;
     if (auto number = SearchForEmployee(controller_->db(), this))
         controller_->goToEmployee(*number);
@@ -1098,14 +1154,17 @@ void TfrmEmployee::btnFindClick() {
 }
 
 void TfrmEmployee::btnFirstClick() {
+    beforeMove();
     afterMove(controller_->first());
 }
 
 void TfrmEmployee::btnPriorClick() {
+    beforeMove();
     afterMove(controller_->prior());
 }
 
 void TfrmEmployee::btnNextClick() {
+    beforeMove();
     if (controller_->changed() && !controller_->canLeaveRecord()) {
         CurrentPrompter().warning("Not ok to move from current record");
         return;
@@ -1114,6 +1173,7 @@ void TfrmEmployee::btnNextClick() {
 }
 
 void TfrmEmployee::btnLastClick() {
+    beforeMove();
     afterMove(controller_->last());
 }
 
@@ -1136,6 +1196,14 @@ void TfrmEmployee::closeEvent(QCloseEvent* event) {
 }
 
 bool TfrmEmployee::eventFilter(QObject* watched, QEvent* event) {
+    // Leaving the choice for another control; its own list and a question
+    // shown over the form do not leave it.
+    if (watched == cboDirType_ && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
+        controller_->directorTypeLeft();
+        refreshNotifyBoxes();
+    }
     if (const int step = PreviewedFocusStep(this, watched, event)) {
         focusNextPrevChild(step > 0);
         return true;

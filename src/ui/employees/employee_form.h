@@ -19,8 +19,10 @@
 #include "employees/employee_cessation.h"
 #include "employees/employee_controller.h"
 
+class QCheckBox;
 class QComboBox;
 class QFormLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -110,6 +112,13 @@ public:
     QLabel* lblProvName = nullptr;
     QComboBox* cboScheme = nullptr;
     QLabel* lblStatus = nullptr;
+    // "Notify Revenue on next submission": shows the pending notifications
+    // (never enabled: the user answers the questions instead); only with
+    // the support options.
+    QGroupBox* grpNotify = nullptr;
+    QCheckBox* cbNotifyStart = nullptr;
+    QCheckBox* cbNotifyDirector = nullptr;
+    QCheckBox* cbNotifyPenTrNum = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -139,6 +148,10 @@ private:
     void refreshDisciplinary();
     void refreshSchemes();
     void afterMove(bool moved);
+    // Before a move: the start-date box, when it still has the focus, asks
+    // about a changed date.
+    void beforeMove();
+    void refreshNotifyBoxes();
     int selectedRow(QTableWidget* grid) const;
 
     std::unique_ptr<EmployeeController> controller_;
@@ -158,6 +171,10 @@ private:
     QWidget* prsiReason_ = nullptr;
     QFormLayout* payForm_ = nullptr;
     int currentPage_ = 0;
+    QComboBox* cboDirType_ = nullptr;
+    // Typed in since the box was last left.
+    bool startTyped_ = false;
+    bool penTrTyped_ = false;
 };
 
 // The Employees command's form: shows the employee form modally on the

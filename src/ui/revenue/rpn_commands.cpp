@@ -30,6 +30,20 @@ RpnExchange CompanyRpnExchange(CompanySession& session, const RosService& servic
     return ex;
 }
 
+std::function<void()> CreateEmployeesFromRpnCommand(CompanySession& session, RosService service,
+                                                    QWidget* parent) {
+    CompanySession* s = &session;
+    return [s, service, parent] {
+        ShowCreateEmployeesFromRPN(
+            *s, CompanyRpnExchange(*s, service), ReadRosOption(s->DataPath(), "ShowOptions") == 1,
+            [] {
+                return CurrentPrompter().openFileName("Open RPN File", YearFolder(),
+                                                      "JSON File (*.json);;All Files (*.*)");
+            },
+            parent);
+    };
+}
+
 void RegisterRpnCommands(TMainForm25& window, CompanySession& session, RosService service) {
     TMainForm25* w = &window;
     CompanySession* s = &session;
@@ -42,15 +56,8 @@ void RegisterRpnCommands(TMainForm25& window, CompanySession& session, RosServic
         };
         ShowRPNLookup(*s, CompanyRpnExchange(*s, service), options, w);
     });
-    window.setCommandHandler("mnuCreateFrmRPNClick", [w, s, service] {
-        ShowCreateEmployeesFromRPN(
-            *s, CompanyRpnExchange(*s, service), ReadRosOption(s->DataPath(), "ShowOptions") == 1,
-            [] {
-                return CurrentPrompter().openFileName("Open RPN File", YearFolder(),
-                                                      "JSON File (*.json);;All Files (*.*)");
-            },
-            w);
-    });
+    window.setCommandHandler("mnuCreateFrmRPNClick",
+                             CreateEmployeesFromRpnCommand(session, service, w));
     // The RPN request form, a support tool (Support > "Get RPNs").
     window.setCommandHandler("mnuGetRPNDevClick", [w, s, service] {
         ShowRequestRPNs(*s, CompanyRpnExchange(*s, service), w);

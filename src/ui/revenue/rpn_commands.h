@@ -8,6 +8,8 @@
 #include "employees/employee_cessation.h"
 #include "revenue/rpn_lookup.h"
 
+class QWidget;
+
 namespace tv {
 
 class TMainForm25;
@@ -15,6 +17,12 @@ class TMainForm25;
 // The exchange context of the open company: its certificate (the password
 // asked when needed), its test-environment options and "SaveJson".
 RpnExchange CompanyRpnExchange(CompanySession& session, const RosService& service);
+
+// "Create Employees from RPN" on the session's company, shown modally over
+// `parent`: Utilities > "Create Employees from RPN", and the Employees
+// command's offer to a company without employees.
+std::function<void()> CreateEmployeesFromRpnCommand(CompanySession& session, RosService service,
+                                                    QWidget* parent);
 
 void RegisterRpnCommands(TMainForm25& window, CompanySession& session, RosService service);
 

@@ -16,6 +16,7 @@
 #include "ui/kit/status_form.h"
 #include "ui/payrun/payrun_commands.h"
 #include "ui/revenue/rpn_commands.h"
+#include "ui/revenue/submission_commands.h"
 #include "ui/settings/settings_commands.h"
 
 namespace tv {
@@ -65,6 +66,7 @@ bool ProgramBlock::Start(const QStringList& arguments) {
     RegisterEmployeeCommands(*mainForm_, session_, rpnLookup);
     RegisterPayRunCommands(*mainForm_, session_, rpnLookup);
     RegisterRpnCommands(*mainForm_, session_, RosService{});
+    RegisterSubmissionCommands(*mainForm_, session_, RosService{});
     QObject::connect(&instance_, &SingleInstance::raiseRequested, mainForm_.get(),
                      &TMainForm25::RaiseFromOtherInstance);
     StatusForm();

@@ -258,6 +258,11 @@ SubmissionCheckResult PayrollSubmitter::check(const std::string& runRefIn,
     result.counts = RecordSubmissionStatus(session_.PayrollData(), reply);
     result.ok = true;
     result.status = reply.status;
+    result.hasSummary = reply.hasSummary;
+    result.tax = reply.tax;
+    result.prsi = reply.prsi;
+    result.usc = reply.usc;
+    result.lpt = reply.lpt;
     result.invalid = reply.invalidPayslips;
     result.warnings = reply.warnings;
     result.errors = reply.validationErrors;

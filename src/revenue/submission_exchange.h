@@ -54,6 +54,8 @@ struct SubmissionSendResult {
 struct SubmissionCheckResult {
     bool ok = false;
     std::string status;
+    bool hasSummary = false;
+    Money tax, prsi, usc, lpt;  // as the service computed them
     StatusCounts counts;
     std::vector<RosMessage> invalid, warnings, errors;
 };

@@ -25,6 +25,12 @@ def main():
         for error in validator.iter_errors(body):
             failed = True
             print(f"{path}: {list(error.absolute_path)}: {error.message}")
+        # The contract does not forbid other keys; the service does.
+        declared = set(contract["definitions"]["Payslip"]["properties"])
+        for i, slip in enumerate(body.get("payslips", [])):
+            for key in set(slip) - declared:
+                failed = True
+                print(f"{path}: payslips[{i}]: key {key!r} is not in the contract")
     sys.exit(1 if failed else 0)
 
 

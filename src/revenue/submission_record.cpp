@@ -136,10 +136,14 @@ void MarkEarlierLine(xbase::Cursor& lines, const SubmissionLine& line) {
     const std::string prev = line.text("PrevItemID");
     if (prev.empty() || !lines.seek(Padded(prev, 20))) return;
     const std::string newId = line.lineItemId();
+    // The earlier line's own action tells a replacement from a re-submission
+    // (a line read back from the hold carries no action).
+    const std::string action =
+        line.text("ROSAction").empty() ? lines.getString("ROSAction") : line.text("ROSAction");
     lines.edit();
     lines.setBool("ROSDone", true);
     lines.setString("SubmitCfm", "R");
-    if (line.text("ROSAction") == "R") {
+    if (action == "R") {
         lines.setString("ROSStatus", "Submit Replaced by " + newId);
     } else {
         lines.setString("ROSStatus", "Re-submitted As " + newId);
@@ -271,19 +275,24 @@ RecordedSubmission RecordAcceptedSubmission(xbase::Database& db, const Submissio
     xbase::Transaction group = db.beginTransaction();
 
     xbase::Cursor head = db.cursor("PRSHead");
-    head.append();
-    head.setString("PR_SubID", subId);
-    head.setString("EMPREGNO", TrimBlanks(header.empRegNo));
-    head.setString("AGTTAIN", TrimBlanks(header.agentTain));
-    head.setString("DateStamp", ack.xDate);
-    head.setInt("TaxYear", kSubmissionTaxYear);
-    head.setString("PR_RunRef", runRef);
-    head.setString("TVY_Ver", kSubmissionVersion);
-    head.setString("ER_Name", header.employerName);
-    head.setDate("SubDate", header.when.date);
-    head.setString("AckStatus", ack.status);
-    head.setString("AckID", ack.id);
-    head.post();
+    head.setTag("Tag1");
+    // A submission settled in parts (a payment had gone) keeps one header.
+    const bool known = head.seek(Padded(subId, 20)) && head.getString("PR_RunRef") == runRef;
+    if (!known) {
+        head.append();
+        head.setString("PR_SubID", subId);
+        head.setString("EMPREGNO", TrimBlanks(header.empRegNo));
+        head.setString("AGTTAIN", TrimBlanks(header.agentTain));
+        head.setString("DateStamp", ack.xDate);
+        head.setInt("TaxYear", kSubmissionTaxYear);
+        head.setString("PR_RunRef", runRef);
+        head.setString("TVY_Ver", kSubmissionVersion);
+        head.setString("ER_Name", header.employerName);
+        head.setDate("SubDate", header.when.date);
+        head.setString("AckStatus", ack.status);
+        head.setString("AckID", ack.id);
+        head.post();
+    }
 
     xbase::Cursor payments = db.cursor("PAYMENT");
     payments.setTag("Tag5");

@@ -139,6 +139,18 @@ TEST_F(SubmissionRecordTest, MissingPaymentKeepsItsHoldAndIsReported) {
     PurgeHoldingTables(company.db());
     EXPECT_EQ(GetHeldRunRef(company.db()), "Feb2025");
     EXPECT_EQ(paymentCfm(2), "N");
+
+    // Once the payment is back, settling the held line completes the same
+    // submission: still one header.
+    addPayment(2, 9);
+    auto held = ReadHeldSubmissions(company.db());
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_TRUE(
+        RecordAcceptedSubmission(company.db(), held[0].header, {"", "", "", {}}, held[0].lines, {})
+            .complete());
+    EXPECT_EQ(rows("PRSHead"), 1);
+    EXPECT_EQ(rows("PRSLHold"), 0);
+    EXPECT_EQ(rows("PRSHHold"), 0);
 }
 
 TEST_F(SubmissionRecordTest, ReplacementResubmissionAndDeletionsMarkTheEarlierLines) {
@@ -207,8 +219,10 @@ TEST_F(SubmissionRecordTest, RejectionClearsOnlyItsHoldAndKeepsPaymentsToSend) {
 }
 
 TEST_F(SubmissionRecordTest, HeldSubmissionReadsBackWhatWasHeld) {
+    addEarlierLine("OLD-R", "R");
     SubmissionLine l = line(1, 5, "A1", "1234567T");
     l.set("DOB", Date::fromYmd(1990, 4, 2));
+    l.set("PrevItemID", std::string("OLD-R"));
     l.set("ROSAction", std::string("R"));  // not a held field: ignored
     HoldSubmission(company.db(), header(), {l});
     auto held = ReadHeldSubmissions(company.db());
@@ -225,6 +239,8 @@ TEST_F(SubmissionRecordTest, HeldSubmissionReadsBackWhatWasHeld) {
                              {});
     EXPECT_TRUE(ReadHeldSubmissions(company.db()).empty());
     EXPECT_EQ(paymentCfm(1), "P");
+    // The earlier line's own action says it was replaced.
+    EXPECT_EQ(storedLine("OLD-R")->text("ROSStatus"), "Submit Replaced by A1");
 }
 
 TEST_F(SubmissionRecordTest, StatusCheckMarksInvalidLinesPaymentsAndEarlierLines) {

@@ -18,6 +18,7 @@
 #include "ui/payrun/payrun_commands.h"
 #include "ui/payrun/process_commands.h"
 #include "ui/revenue/rpn_commands.h"
+#include "ui/revenue/submission_commands.h"
 #include "ui/settings/settings_commands.h"
 
 namespace tv {
@@ -72,6 +73,7 @@ bool ProgramBlock::Start(const QStringList& arguments) {
         CheckNewRPNs(session_, CompanyRpnExchange(session_, RosService{}));
     });
     RegisterRpnCommands(*mainForm_, session_, RosService{});
+    RegisterSubmissionCommands(*mainForm_, session_, RosService{});
     QObject::connect(&instance_, &SingleInstance::raiseRequested, mainForm_.get(),
                      &TMainForm25::RaiseFromOtherInstance);
     StatusForm();

@@ -115,6 +115,9 @@ RosOutcome RunRosExchange(const RosService& service, const RosSigner& sign, cons
     outcome.sent = true;
     outcome.status = reply.status;
     outcome.body = reply.body;
+    outcome.failure = reply.failure;
+    outcome.errorCode = reply.errorCode;
+    outcome.xDate = xdate;
     if (outcome.status == 200) return outcome;
     if (const std::string failure = RosTransportFailureText(reply); !failure.empty())
         CurrentPrompter().warning(failure, call.failureCaption);

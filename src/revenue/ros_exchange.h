@@ -98,6 +98,9 @@ struct RosOutcome {
     bool sent = false;  // false: the signer refused, nothing went out
     int status = -1;
     std::string body;
+    RosTransportFailure failure = RosTransportFailure::None;  // why no answer came
+    long errorCode = 0;                                       // the client's code then
+    std::string xDate;                                        // the x-date sent
     bool ok() const { return sent && status == 200; }
 };
 

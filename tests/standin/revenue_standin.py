@@ -24,6 +24,14 @@ the program against an independent reading of the service's rules:
   endpoints (paths and query items); an RPN path's employment must be
   {PPSN}-{employment ID}, every employeeIDs item too; a request line of
   8 KB or more is refused with 414, as servers do;
+- it knows the payroll submission and its status check: a POST it answers
+  with 200 (and no "REJECTED") is stored in "payroll_store.json" (every
+  payslip by its line item ID, a replacement taking the place of its
+  previous line, deletions removed); a scripted reply may say "store": true
+  or false (a stall or a dropped connection after the body is stored unless
+  told otherwise).  Without a scripted answer a POST gets the published
+  acknowledgement, or 400 when the submission ID was used before, and a
+  GET of a submission its status from the store, or the published 404;
 - it appends one JSON line per request to "requests.jsonl": the method,
   target, headers, body and the problems found;
 - "port" in the work folder holds the port once it listens; it stops by
@@ -63,7 +71,18 @@ BUILT_IN = [("get", "/handshake", {"query": ["employerRegistrationNumber", "agen
             ("post", "/rpn/{employerRegistrationNumber}/{taxYear}",
              {"query": ["agentTain"] + SOFTWARE, "required": SOFTWARE, "schema": None}),
             ("get", "/rpn/{employerRegistrationNumber}/{taxYear}/{employeeId}",
+             {"query": ["agentTain"] + SOFTWARE, "required": SOFTWARE, "schema": None}),
+            ("post", "/payroll/{employerRegistrationNumber}/{taxYear}/{payrollRunReference}/{submissionID}",
+             {"query": ["agentTain"] + SOFTWARE, "required": SOFTWARE, "schema": None}),
+            ("get", "/payroll/{employerRegistrationNumber}/{taxYear}/{payrollRunReference}/{submissionID}",
+             {"query": ["agentTain"] + SOFTWARE, "required": SOFTWARE, "schema": None}),
+            ("get", "/payroll/{employerRegistrationNumber}/{taxYear}/{payrollRunReference}",
              {"query": ["agentTain"] + SOFTWARE, "required": SOFTWARE, "schema": None})]
+PAYROLL = re.compile(r"^/payroll/[^/]+/[^/]+/([^/]+)/([^/?]+)$")
+ACKNOWLEDGED = {"acknowledgementStatus": "ACKNOWLEDGED"}
+NOT_FOUND = {"validationErrors": [{"code": "1404", "description": "Resource not found"}]}
+DUPLICATE = {"validationErrors": [{"code": "1106", "path": "submissionID",
+                                   "description": "Submission ID already used for this run"}]}
 EMPLOYEE_ID = re.compile(r"[0-9A-Za-z]{8,10}-[A-Za-z0-9_\-]*")
 MAX_REQUEST_LINE = 8 * 1024
 
@@ -253,6 +272,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                                     "headers": list(self.headers.items()),
                                     "body": body.decode("utf-8", "replace"),
                                     "problems": problems}) + "\n")
+        if not problems:
+            reply = self.server.payroll(method, self.path, body, reply)
         if reply.get("delay"):
             time.sleep(float(reply["delay"]))
         if reply.get("drop"):
@@ -293,6 +314,59 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
+
+    def load_store(self):
+        try:
+            with open(os.path.join(self.folder, "payroll_store.json"), encoding="utf-8") as f:
+                return json.load(f)
+        except (OSError, ValueError):
+            return {"submissions": {}, "payslips": {}}
+
+    def save_store(self, store):
+        tmp = os.path.join(self.folder, "payroll_store.tmp")
+        with open(tmp, "w", encoding="utf-8") as f:
+            json.dump(store, f, indent=1)
+        os.replace(tmp, os.path.join(self.folder, "payroll_store.json"))
+
+    def payroll(self, method, target, body, reply):
+        """The reply to a payroll request, storing an accepted submission."""
+        path = urllib.parse.urlsplit(target).path[len(REST):]
+        match = PAYROLL.match(path)
+        if not match:
+            return reply
+        key = match.group(1) + "/" + match.group(2)
+        scripted = "status" in reply or "body" in reply or "bodyFile" in reply
+        with self.lock:
+            store = self.load_store()
+            if method == "get":
+                if scripted:
+                    return reply
+                known = store["submissions"].get(key)
+                if known is None:
+                    return dict(reply, status=404, body=json.dumps(NOT_FOUND))
+                return dict(reply, status=200, body=json.dumps({
+                    "submissionID": match.group(2), "status": "COMPLETED",
+                    "submissionSummary": {"payslipCount": known["payslips"],
+                                          "payslipToDeleteCount": known["deletions"]}}))
+            if not scripted and key in store["submissions"]:
+                return dict(reply, status=400, body=json.dumps(DUPLICATE))
+            status = int(reply.get("status", 200))
+            text = reply.get("body") or ""
+            store_it = reply.get("store", status == 200 and "REJECTED" not in text)
+            if store_it:
+                doc = json.loads(body.decode("utf-8"))
+                for slip in doc.get("payslips", []):
+                    store["payslips"].pop(slip.get("previousLineItemID", ""), None)
+                    store["payslips"][slip["lineItemID"]] = {"submission": key, "payslip": slip}
+                for item in doc.get("lineItemIDsToDelete", []):
+                    store["payslips"].pop(item["lineItem"], None)
+                store["submissions"][key] = {"payslips": len(doc.get("payslips", [])),
+                                             "deletions": len(doc.get("lineItemIDsToDelete", []))}
+                self.save_store(store)
+            if not scripted:
+                reply = dict(reply, status=200, body=json.dumps(
+                    dict(ACKNOWLEDGED, acknowledgementID="ACK-%04d" % len(store["submissions"]))))
+            return reply
 
     def next_reply(self):
         path = os.path.join(self.folder, "replies.json")

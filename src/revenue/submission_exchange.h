@@ -1,0 +1,95 @@
+#pragma once
+// Sending one payroll submission and checking its status, with the record
+// of every outcome (submission_record.h):
+//
+//   accepted (200, not "REJECTED")  recorded; "Submission Successful", or a
+//                                   partial failure when a payment had gone
+//   rejected (4xx, "REJECTED")      the hold is cleared, the errors stored,
+//                                   the payments stay to be sent
+//   not sent (no signature, or the  the hold is cleared
+//   connection failed before the
+//   request was written)
+//   unknown (timeout, dropped       the hold stays; the user is told that
+//   connection, 5xx, unreadable     the outcome is unknown; SettleHeld
+//   200 reply)                      asks the service later and records or
+//                                   clears it
+//
+// Messages go through the prompt service.  The acknowledgement's values
+// are kept whole in the result and in the saved reply, even where a table
+// field is shorter.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/company_session.h"
+#include "platform/values/date.h"
+#include "revenue/ros_environment.h"
+#include "revenue/ros_exchange.h"
+#include "revenue/submission_record.h"
+
+namespace tv {
+
+struct SubmissionExchange {
+    RosService service;
+    RosSigner sign;
+    RosTestFlags flags;
+    std::function<DateTime()> now = [] { return DateTime::now(); };
+    bool debugProxy = false;
+    bool saveJson = false;          // copies of the bodies in "ROSTEST"
+    std::filesystem::path logFile;  // the connection log; empty: none
+};
+
+enum class SubmissionOutcome { NotSent, Accepted, PartlyRecorded, Rejected, Unknown };
+
+struct SubmissionSendResult {
+    SubmissionOutcome outcome = SubmissionOutcome::NotSent;
+    std::string ackStatus;
+    std::string ackId;
+    std::vector<RosMessage> errors;
+    std::vector<std::string> missingPayments;
+};
+
+struct SubmissionCheckResult {
+    bool ok = false;
+    std::string status;
+    bool hasSummary = false;
+    Money tax, prsi, usc, lpt;  // as the service computed them
+    StatusCounts counts;
+    std::vector<RosMessage> invalid, warnings, errors;
+};
+
+class PayrollSubmitter {
+public:
+    PayrollSubmitter(CompanySession& session, SubmissionExchange exchange);
+
+    // Sends the lines of `runRef` / `subId` among `lines` (their line item
+    // IDs are set) and the deletions of `runRef`.
+    SubmissionSendResult send(const std::string& runRef, const std::string& subId,
+                              std::vector<SubmissionLine>& lines,
+                              const std::vector<SubmissionDeletion>& deletions);
+
+    // The status check of one submission, recorded.
+    SubmissionCheckResult check(const std::string& runRef, const std::string& subId);
+
+    // Asks the service about each submission left in the holding tables:
+    // one it has is recorded, one it does not know is cleared, any other
+    // answer leaves it held.  Gives the number still held.
+    int settleHeld();
+
+private:
+    RosCall call(const RosEndpoint& endpoint, std::string path) const;
+    std::string payrollPath(const std::string& runRef, const std::string& subId) const;
+    void saveCopy(const std::string& name, const std::string& text) const;
+
+    CompanySession& session_;
+    SubmissionExchange ex_;
+    std::string empRegNo_, agentTain_, employerName_, companyId_;
+};
+
+// The connection failed before the request was written: the service
+// cannot have received it.
+bool NeverReachedService(const RosOutcome& outcome);
+
+}  // namespace tv

@@ -1,0 +1,350 @@
+#include "revenue/submission_gather.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/number_text.h"
+#include "platform/text.h"
+#include "rules/iban_sepa.h"
+#include "rules/identifiers.h"
+#include "rules/pay_periods.h"
+#include "rules/tax_calendar.h"
+
+namespace tv {
+
+namespace {
+
+constexpr std::array<std::string_view, 7> kPrsiExemptionReasons = {
+    "A_1_PORTABLE_DOCUMENT",
+    "CERTIFICATE_OF_COVERAGE",
+    "POSTED_WORKER_OTHER_NOTIFICATION",
+    "FAMILY_MEMBER",
+    "UNDER_16",
+    "SOCIAL_WELFARE_SCHEME",
+    "OTHER"};
+
+bool IsAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The characters the service takes in an employer reference.
+bool IsEmployerReferenceText(std::string_view text) {
+    static const std::u32string extra = U" =_^,~!/'@:;£€$#%&\"<>\\.*()[]{}+-?|áéíóúÁÉÍÓÚ";
+    for (char32_t c : Utf8ToChars(text)) {
+        const bool plain =
+            c < 128 && (IsAsciiLetter(static_cast<char>(c)) || IsAsciiDigit(static_cast<char>(c)));
+        // "+-?" in the service's pattern is the range from "+" to "?".
+        const bool range = c >= U'+' && c <= U'?';
+        if (!plain && !range && extra.find(c) == std::u32string::npos) return false;
+    }
+    return true;
+}
+
+bool IsThreeLetters(std::string_view text) {
+    return text.size() == 3 && std::all_of(text.begin(), text.end(), IsAsciiLetter);
+}
+
+bool IsEircodeText(std::string_view text) {
+    if (text.size() < 7 || text.size() > 8) return false;
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return IsAsciiLetter(c) || IsAsciiDigit(c) || c == ' '; });
+}
+
+std::string Clean(std::string_view text) {
+    return TrimBlanks(SepaCleanText(TrimBlanks(text), "R"));
+}
+
+std::string PaymentKey(const xbase::Cursor& c) {
+    return StrKey(c.getInt("EMPNO"), 5) + StrKey(c.getInt("WEEKNO"), 2) + c.getRaw("PayNdx");
+}
+
+std::string WeekFirstKey(const xbase::Cursor& c) {
+    return StrKey(c.getInt("WEEKNO"), 2) + StrKey(c.getInt("EMPNO"), 5) + c.getRaw("PayNdx");
+}
+
+struct Deductions {
+    Money employeePension, employerPension, rac;
+};
+
+Deductions SumDeductions(xbase::Cursor& deds, const std::string& key) {
+    Deductions d;
+    deds.setScope(key, key);
+    for (bool ok = deds.first(); ok; ok = deds.next()) {
+        const std::string type = deds.getString("TYPE");
+        if (type == "P") {
+            // A later pension row replaces the earlier one's amounts.
+            d.employeePension = deds.getBool("NOTAX") ? deds.getMoney("AMT") : Money();
+            d.employerPension = deds.getMoney("ERCONT");
+        } else if (type == "R" && deds.getBool("NOTAX")) {
+            d.rac = d.rac + deds.getMoney("AMT");
+        }
+    }
+    deds.clearScope();
+    return d;
+}
+
+int PayPeriods(std::string_view payType, Date payDate) {
+    if (payType == "W") return IsWeek53PayDay("W", payDate) ? 53 : 52;
+    if (payType == "F") return IsWeek53PayDay("F", payDate) ? 27 : 26;
+    return 0;
+}
+
+// The payment's values as they will be sent.
+void FillFromPayment(SubmissionLine& l, const xbase::Cursor& p) {
+    const std::string basis = p.getString("TAXBASIS");
+    const std::string payType = p.getString("PAYTYPE");
+    l.set("EMPNO", p.getInt("EMPNO"));
+    l.set("WEEKNO", p.getInt("WEEKNO"));
+    l.set("PayNdx", p.getString("PayNdx"));
+    l.set("PAYFREQ", payType);
+    l.set("PerNum", std::int64_t{PeriodNoForFreq(static_cast<int>(p.getInt("WEEKNO")),
+                                                 static_cast<int>(p.getInt("MONTHNO")), payType)});
+    l.set("NUM_PRDS", std::int64_t{PayPeriods(payType, p.getDate("PAYDATE"))});
+    l.set("RPNNum", p.getString("RPNNum"));
+    if (p.getString("RPNNum").empty()) {
+        l.set("PS_TAXCRD", p.getMoney(basis == "C" ? "TC_TODATE" : "TAXCREDIT"));
+        l.set("PS_STDCO", p.getMoney(basis == "C" ? "CUMCUTOFF" : "PERCUTOFF"));
+        l.set("TAXBASIS", basis);
+    }
+    l.set("PAYDATE", p.getDate("PAYDATE"));
+    l.set("PSGROSSPAY", p.getMoney("GROSS_PAY"));
+    l.set("TXLPAYPER", p.getMoney("TXLPAYPER"));
+    l.set("TAXPDPER", p.getMoney("TAXPDPER"));
+    l.set("EE_PGROSS", p.getMoney("EE_PGROSS"));
+    l.set("ER_PGROSS", p.getMoney("ER_PGROSS"));
+    const bool exempt = p.getString("EXT_PRSI") == "Y";
+    l.set("EE_PRSI_EX", std::string(exempt ? "Y" : "N"));
+    if (!exempt) {
+        l.set("PRSICL1",
+              p.getString("PRSICLASS").empty() ? std::string("M") : p.getString("PRSICLASS"));
+        l.set("INSWKS1", p.getInt("INSWEEKS"));
+        for (int i = 2; i <= 4; ++i) {
+            const std::string n = std::to_string(i);
+            if (p.getString("PRSICL" + n).empty()) continue;
+            l.set("PRSICL" + n, p.getString("PRSICL" + n));
+            l.set("INSWKS" + n, p.getInt("INSWKS" + n));
+        }
+        l.set("EE_RSI", p.getMoney("EE_RSI"));
+        l.set("ER_RSI", p.getMoney("ER_RSI"));
+    }
+    l.set("USC_GROSS", p.getMoney("GL_GROSS"));
+    // An emergency basis is always sent as ordinary USC.
+    const bool uscExempt = p.getString("EXTFMUSC") == "Y" && basis != "E";
+    l.set("USCStatus", std::string(uscExempt ? "E" : "O"));
+    l.set("USCPAID", p.getMoney("USCPAID"));
+    for (const char* f : {"LPT_PAID", "MEDINSBIK", "SBR_AMT", "BIK_AMT", "LS_TAX", "LS_NONTAX",
+                          "PRSA_EE", "PRSA_ER"})
+        l.set(f, p.getMoney(f));
+    l.set("ASC_AMT", p.getMoney("PRD_AMT"));
+}
+
+}  // namespace
+
+int SubmissionItems::count(SubmissionKind kind) const {
+    return static_cast<int>(
+        std::count_if(payments.begin(), payments.end(),
+                      [&](const GatheredPayment& p) { return p.kind == kind; }));
+}
+
+int SubmissionItems::invalidCount() const {
+    return static_cast<int>(std::count_if(payments.begin(), payments.end(),
+                                          [](const GatheredPayment& p) { return p.invalid; }));
+}
+
+std::string RunRefOfSubmission(xbase::Database& db, std::string_view subId) {
+    xbase::Cursor head = db.cursor("PRSHead");
+    head.setTag("Tag1");
+    const std::string key = LeftJustify(TrimBlanks(subId), 20);
+    return head.seek(key) ? head.getString("PR_RunRef") : std::string();
+}
+
+std::string PaymentProblem(const SubmissionLine& l, const PaymentFacts& f, Date today) {
+    if (f.employeeMissing) return "Employee record missing";
+    std::string reason;
+    const std::string ppsn = l.text("PPSNUM");
+    const bool sendAll = l.flag("SendAll");
+    const Date finish = l.date("FINISHDATE");
+    const Date start = f.employeeStart;
+    const Date dob = f.employeeDob;
+    if (l.date("PAYDATE").isBlank() || l.date("PAYDATE").year() != 2025)
+        reason = "Pay Date outside 2025";
+    if (l.text("LNAME").empty()) reason = "Last Name missing";
+    if (l.text("FNAME").empty()) reason = "First Name missing";
+    if (!ppsn.empty() && !IsValidPPSN(ppsn)) reason = "Invalid PPS Number";
+    if (!ppsn.empty() && IsValidPPSN(ppsn) && l.text("EMPL_ID").empty())
+        reason = "Employment ID Blank";
+    if (ppsn.empty() || sendAll) {
+        if (l.text("WORKS_NO").empty())
+            reason = ppsn.empty() ? "No PPSN, External ID required"
+                                  : "External ID required for identification";
+        if (TrimBlanks(f.rawAddressLines[0]).empty())
+            reason = ppsn.empty() ? "No PPSN - address must be provided"
+                                  : "Address required for identification";
+        if (dob.isBlank() && ppsn.empty()) reason = "No PPSN - date of birth must be provided";
+        if (!dob.isBlank() && dob > today) reason = "Date of Birth cannot be a future date";
+        if (!dob.isBlank() && dob <= today && dob < EarliestBirthDate())
+            reason = "Age cannot be more than 130 years";
+        if (ppsn.empty() && f.lptPaid.units() > 0)
+            reason = "No PPSN - LPT paid, PPSN Required " + f.nameText;
+    }
+    if (f.pensionFlag && !IsValidPenTrNum(l.text("PENTRNUM")))
+        reason = "Invalid Pension Tracing Number " + l.text("PENTRNUM");
+    if (!finish.isBlank() && finish.year() < 2018) reason = "Cease date cannot be prior to 2018";
+    if (!finish.isBlank() && finish.year() > 2025) reason = "Cease date cannot be after 2025";
+    if (!finish.isBlank() && !start.isBlank() && finish < start)
+        reason = "Cease date must be on or after Start date";
+    if (!start.isBlank() && start > today.addDays(90))
+        reason = "Start Date exceeds 90 days from today";
+    if (f.prsiExempt && l.text("PRSIEX_RS").empty()) reason = "PRSI Exempt; Exempt Reason blank";
+    // The checks below are the service's own: without them it refuses the
+    // whole submission.
+    if (f.prsiExempt && !l.text("PRSIEX_RS").empty() &&
+        std::find(kPrsiExemptionReasons.begin(), kPrsiExemptionReasons.end(),
+                  l.text("PRSIEX_RS")) == kPrsiExemptionReasons.end())
+        reason = "PRSI Exempt; Exempt Reason not recognised";
+    if (sendAll) {
+        if (!l.text("CTRYCode").empty() && !IsThreeLetters(l.text("CTRYCode")))
+            reason = "Country Code must be three letters";
+        if (!l.text("EIRCode").empty() && !IsEircodeText(l.text("EIRCode")))
+            reason = "Eircode must be 7 or 8 letters or digits";
+        const bool anyLine =
+            !l.text("ADDR1").empty() || !l.text("ADDR2").empty() || !l.text("ADDR3").empty();
+        if (!TrimBlanks(f.rawAddressLines[0]).empty() && !anyLine)
+            reason = "Address has no valid characters";
+    }
+    if (!IsEmployerReferenceText(l.text("WORKS_NO")))
+        reason = "External ID has characters Revenue does not accept";
+    if (!IsValidEmpIdChars(l.text("EMPL_ID")))
+        reason = "Employment ID has characters other than letters, digits, - and _";
+    if (l.text("RPNNum").empty()) {
+        const std::string basis = l.text("TAXBASIS");
+        if (basis != "C" && basis != "W" && basis != "E") reason = "Tax Basis must be C, W or E";
+    }
+    return reason;
+}
+
+SubmissionItems GatherSubmissionItems(xbase::Database& db, Date today) {
+    SubmissionItems items;
+    xbase::Cursor payments = db.cursor("PAYMENT");
+    payments.setTag("Tag8");
+    payments.setScope("N", "N");
+    xbase::Cursor employees = db.cursor("EMPLOYEE");
+    employees.setTag("Tag1");
+    xbase::Cursor lines = db.cursor("PRSLines");
+    lines.setTag("Tag4");
+    xbase::Cursor deds = db.cursor("PAYDED");
+    deds.setTag("Tag2");
+
+    for (bool ok = payments.first(); ok; ok = payments.next()) {
+        GatheredPayment g;
+        SubmissionLine& l = g.line;
+        PaymentFacts facts;
+        FillFromPayment(l, payments);
+        const std::int64_t empNo = payments.getInt("EMPNO");
+        if (!employees.seek(static_cast<double>(empNo))) {
+            // Listed, so that it does not wait unseen for ever.
+            facts.employeeMissing = true;
+            g.invalid = true;
+            g.reason = PaymentProblem(l, facts, today);
+            items.payments.push_back(std::move(g));
+            continue;
+        }
+        facts.nameText = std::to_string(empNo) + " " + employees.getString("LNAME");
+        const std::string ppsn = employees.getString("RSINO");
+        const bool sendAll = ppsn.empty() || employees.getBool("SubDets");
+        l.set("SendAll", sendAll);
+
+        // A pending earlier line makes this a replacement or re-submission.
+        const std::string key = PaymentKey(payments);
+        lines.setScope(key, key);
+        for (bool more = lines.first(); more; more = lines.next()) {
+            const std::string action = lines.getString("ROSAction");
+            if (lines.getBool("ROSDone") || (action != "R" && action != "X")) continue;
+            g.kind = action == "R" ? SubmissionKind::Replacement : SubmissionKind::Resubmission;
+            const std::string runRef = RunRefOfSubmission(db, lines.getString("PR_SubID"));
+            l.set("PrevItemID", lines.getString("LineItemID"));
+            l.set("ROSAction", action);
+            l.set("PR_RunRef", runRef);
+            l.set("CeaseNt", std::string(lines.getDate("FINISHDATE").isBlank() ? "N" : "Y"));
+            if (!runRef.empty()) items.correctionRunRefs.insert(runRef);
+            break;
+        }
+        lines.clearScope();
+
+        const std::string flags = employees.getString("NOT_FLAGS");
+        if (IsNotifyFlagSetFor(1, flags, employees.getDate("STARTDATE").toDtos()) &&
+            !employees.getDate("STARTDATE").isBlank())
+            l.set("STARTDATE", employees.getDate("STARTDATE"));
+        const std::string dir = employees.getString("DIR_TYPE");
+        if (IsNotifyFlagSetFor(2, flags, dir) &&
+            (dir.substr(0, 1) == "P" || dir.substr(0, 1) == "N"))
+            l.set("DIR_TYPE", dir.substr(0, 1));
+        facts.pensionFlag = IsNotifyFlagSetFor(3, flags, employees.getString("PENTRNUM"));
+        if (facts.pensionFlag) l.set("PENTRNUM", employees.getString("PENTRNUM"));
+
+        const Deductions d = SumDeductions(deds, WeekFirstKey(payments));
+        l.set("EE_Pension", d.employeePension);
+        l.set("ER_Pension", d.employerPension);
+        l.set("RAC_AMT", d.rac);
+
+        l.set("FNAME", Clean(employees.getString("FNAME")));
+        l.set("LNAME", Clean(employees.getString("LNAME")));
+        l.set("PPSNUM", ppsn);
+        l.set("EMPL_ID", employees.getString("EMPL_ID"));
+        l.set("WORKS_NO", employees.getString("WORKS_NO"));
+        l.set("EXL_ORD", std::string(employees.getString("EXL_ORD") == "Y" ? "Y" : ""));
+        if (payments.getString("EXT_PRSI") == "Y")
+            l.set("PRSIEX_RS", employees.getString("PRSIEX_RS"));
+        if (!employees.getDate("FINISHDATE").isBlank()) {
+            l.set("FINISHDATE", employees.getDate("FINISHDATE"));
+            l.set("CeaseNt", std::string("Y"));
+        }
+        if (sendAll) {
+            const char* addr[] = {"ADDR1", "ADDR2", "ADDR3"};
+            for (int i = 0; i < 3; ++i) {
+                facts.rawAddressLines[i] = employees.getString(addr[i]);
+                l.set(addr[i], Clean(facts.rawAddressLines[i]));
+            }
+            std::string county = employees.getString("COUNTY");
+            std::transform(county.begin(), county.end(), county.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+            l.set("COUNTY", county);
+            l.set("EIRCode", employees.getString("EIRCode"));
+            l.set("CTRYCode", employees.getString("CTRYCode"));
+            l.set("DOB", employees.getDate("DOB"));
+        }
+        facts.prsiExempt = payments.getString("EXT_PRSI") == "Y";
+        facts.employeeStart = employees.getDate("STARTDATE");
+        facts.employeeDob = employees.getDate("DOB");
+        facts.lptPaid = payments.getMoney("LPT_PAID");
+        g.reason = PaymentProblem(l, facts, today);
+        g.invalid = !g.reason.empty();
+        items.payments.push_back(std::move(g));
+    }
+
+    lines.setTag("Tag4");
+    for (bool ok = lines.first(); ok; ok = lines.next()) {
+        if (lines.getBool("ROSDone") || lines.getString("ROSAction") != "D") continue;
+        GatheredDeletion d;
+        d.lineItemId = lines.getString("LineItemID");
+        d.rosOnlyTest = lines.getString("PrevItemID") == d.lineItemId;
+        d.runRef = lines.getString("PR_RunRef");
+        if (d.runRef.empty()) d.runRef = RunRefOfSubmission(db, lines.getString("PR_SubID"));
+        d.empNo = static_cast<int>(lines.getInt("EMPNO"));
+        d.weekNo = static_cast<int>(lines.getInt("WEEKNO"));
+        d.payNdx = lines.getString("PayNdx");
+        d.firstName = lines.getString("FNAME");
+        d.lastName = lines.getString("LNAME");
+        d.ppsn = lines.getString("PPSNUM");
+        d.employmentId = lines.getString("EMPL_ID");
+        d.payDate = lines.getDate("PAYDATE");
+        if (!d.runRef.empty()) items.correctionRunRefs.insert(d.runRef);
+        items.deletions.push_back(std::move(d));
+    }
+    return items;
+}
+
+}  // namespace tv

@@ -1,0 +1,69 @@
+#pragma once
+// What the next payroll submission will send, worked out from the company
+// tables alone (nothing is written): the payments still to report (new
+// payments, replacements and re-submissions of earlier lines), the earlier
+// lines to delete, and the run references those corrections belong to.
+// Each payment is checked against the rules the revenue service enforces;
+// an invalid one is listed with the reason and blocks the submission.
+//
+// Every line is a SubmissionLine holding the values that will be sent,
+// under the field names of PRSLines, plus "SendAll" (the identifying
+// details go with the line).
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/values/date.h"
+#include "platform/xbase/xbase.h"
+#include "revenue/submission_record.h"
+
+namespace tv {
+
+enum class SubmissionKind { NewPayment, Replacement, Resubmission };
+
+struct GatheredPayment {
+    SubmissionKind kind = SubmissionKind::NewPayment;
+    SubmissionLine line;
+    bool invalid = false;
+    std::string reason;  // the last failing check; "" when valid
+};
+
+struct GatheredDeletion : SubmissionDeletion {
+    int empNo = 0;
+    int weekNo = 0;
+    std::string payNdx, firstName, lastName, ppsn, employmentId;
+    Date payDate;
+};
+
+struct SubmissionItems {
+    std::vector<GatheredPayment> payments;  // every kind, in PAYMENT order
+    std::vector<GatheredDeletion> deletions;
+    std::set<std::string> correctionRunRefs;  // sorted, case-sensitive
+
+    int count(SubmissionKind kind) const;
+    int invalidCount() const;
+    bool canSubmit() const { return invalidCount() == 0; }
+    bool nothingToSubmit() const { return payments.empty() && deletions.empty(); }
+};
+
+// The reason a payment is refused ("" when it may be sent).  `line` holds
+// the values gathered for it; `today` is the date the program takes as now.
+struct PaymentFacts {
+    bool employeeMissing = false;
+    bool prsiExempt = false;         // the payment's EXT_PRSI
+    bool pensionFlag = false;        // pension tracing notification set
+    Date employeeStart;              // EMPLOYEE STARTDATE
+    Date employeeDob;                // EMPLOYEE DOB
+    Money lptPaid;                   // the payment's LPT_PAID
+    std::string rawAddressLines[3];  // before cleaning
+    std::string nameText;            // employee number + " " + last name
+};
+std::string PaymentProblem(const SubmissionLine& line, const PaymentFacts& facts, Date today);
+
+SubmissionItems GatherSubmissionItems(xbase::Database& db, Date today);
+
+// PR_RunRef of the PRSHead row of that submission; "" when none.
+std::string RunRefOfSubmission(xbase::Database& db, std::string_view subId);
+
+}  // namespace tv

@@ -1,0 +1,450 @@
+#include "revenue/submission_record.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <set>
+
+#include "data/audit_trail.h"
+#include "platform/number_text.h"
+#include "platform/text.h"
+
+namespace tv {
+
+namespace {
+
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+// Writes every value of `line` that the cursor's table has.
+void WriteLine(xbase::Cursor& c, const SubmissionLine& line) {
+    for (const auto& [name, value] : line.fields()) {
+        if (!c.hasField(name)) continue;
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, std::string>) c.setString(name, v);
+                if constexpr (std::is_same_v<T, Money>) c.setMoney(name, v);
+                if constexpr (std::is_same_v<T, std::int64_t>) c.setInt(name, v);
+                if constexpr (std::is_same_v<T, Date>) c.setDate(name, v);
+                if constexpr (std::is_same_v<T, bool>) c.setBool(name, v);
+            },
+            value);
+    }
+}
+
+SubmissionLine ReadLine(const xbase::Cursor& c) {
+    SubmissionLine line;
+    for (const xbase::FieldInfo& f : c.table().fields()) {
+        switch (f.type) {
+            case 'N':
+                if (f.decimals > 0)
+                    line.set(f.name, c.getMoney(f.name));
+                else
+                    line.set(f.name, c.getInt(f.name));
+                break;
+            case 'D':
+                line.set(f.name, c.getDate(f.name));
+                break;
+            case 'L':
+                line.set(f.name, c.getBool(f.name));
+                break;
+            default:
+                line.set(f.name, c.getString(f.name));
+        }
+    }
+    return line;
+}
+
+std::string Padded(std::string_view text, int width) {
+    return LeftJustify(LeftChars(TrimBlanks(text), width), width);
+}
+
+void AppendMessage(xbase::Database& db, std::string_view msgType, std::string_view subId,
+                   const RosMessage& m) {
+    xbase::Cursor errors = db.cursor("ROSErrors");
+    errors.append();
+    errors.setString("MsgType", msgType);
+    errors.setString("Msg_Ref", subId);
+    if (!m.lineItemId.empty()) {
+        errors.setString("LineItemID", m.lineItemId);
+        errors.setString("PR_SubID", subId);
+    }
+    errors.setString("Code", m.code);
+    errors.setString("Path", m.path);
+    errors.setString("Desc", m.description);
+    errors.post();
+}
+
+// Deletes the held lines of `subId` whose line item ID is in `lineIds`
+// (all of them when `lineIds` is null), then the held header when no line
+// of it is left.
+void ReleaseHold(xbase::Database& db, std::string_view runRef, std::string_view subId,
+                 const std::set<std::string>* lineIds) {
+    const std::string subKey = Padded(subId, 20);
+    const std::string run = TrimBlanks(runRef);
+    xbase::Cursor held = db.cursor("PRSLHold");
+    held.setTag("Tag1");
+    held.setScope(subKey, subKey);
+    std::vector<std::uint32_t> gone;
+    bool anyLeft = false;
+    for (bool ok = held.first(); ok; ok = held.next()) {
+        const bool ours = held.getString("PR_RunRef") == run &&
+                          (!lineIds || lineIds->count(held.getString("LineItemID")) > 0);
+        if (ours)
+            gone.push_back(held.recNo());
+        else
+            anyLeft = true;
+    }
+    held.clearScope();
+    for (std::uint32_t r : gone)
+        if (held.go(r)) held.deleteRecord();
+    if (anyLeft) return;
+    xbase::Cursor headers = db.cursor("PRSHHold");
+    headers.setTag("Tag1");
+    headers.setScope(subKey, subKey);
+    std::vector<std::uint32_t> headerRows;
+    for (bool ok = headers.first(); ok; ok = headers.next())
+        if (headers.getString("PR_RunRef") == run) headerRows.push_back(headers.recNo());
+    headers.clearScope();
+    for (std::uint32_t r : headerRows)
+        if (headers.go(r)) headers.deleteRecord();
+}
+
+std::string MissingPaymentText(const SubmissionLine& line) {
+    return "Employee:" + StrKey(line.integer("EMPNO"), 5) +
+           " Week: " + StrKey(line.integer("WEEKNO"), 2) + " TS: " + line.text("PayNdx");
+}
+
+// Sets the identification locks of the employee once a line is accepted.
+void LockEmployeeIdentity(xbase::Database& db, const SubmissionLine& line) {
+    xbase::Cursor employee = db.cursor("EMPLOYEE");
+    employee.setTag("Tag1");
+    if (!employee.seek(static_cast<double>(line.integer("EMPNO")))) return;
+    const bool hasPpsn = !line.text("PPSNUM").empty();
+    const char* field = hasPpsn ? "EMPID_LK" : "SubDets";
+    if (employee.getBool(field)) return;
+    employee.edit();
+    employee.setBool(field, true);
+    employee.post();
+}
+
+void MarkEarlierLine(xbase::Cursor& lines, const SubmissionLine& line) {
+    const std::string prev = line.text("PrevItemID");
+    if (prev.empty() || !lines.seek(Padded(prev, 20))) return;
+    const std::string newId = line.lineItemId();
+    // The earlier line's own action tells a replacement from a re-submission
+    // (a line read back from the hold carries no action).
+    const std::string action =
+        line.text("ROSAction").empty() ? lines.getString("ROSAction") : line.text("ROSAction");
+    lines.edit();
+    lines.setBool("ROSDone", true);
+    lines.setString("SubmitCfm", "R");
+    if (action == "R") {
+        lines.setString("ROSStatus", "Submit Replaced by " + newId);
+    } else {
+        lines.setString("ROSStatus", "Re-submitted As " + newId);
+        lines.setString("ROSNote", "Prev Line missing from ROS, resubmitted");
+    }
+    lines.post();
+}
+
+void MarkDeletion(xbase::Database& db, const SubmissionDeletion& d) {
+    xbase::Cursor lines = db.cursor("PRSLines");
+    lines.setTag("Tag2");
+    const std::string key = Padded(d.lineItemId, 20);
+    lines.setScope(key, key);
+    bool found = false;
+    for (bool ok = lines.first(); ok; ok = lines.next()) {
+        const bool testRow = lines.getString("PrevItemID") == lines.getString("LineItemID");
+        if (d.rosOnlyTest != testRow) continue;
+        lines.edit();
+        lines.setString("SubmitCfm", "D");
+        lines.setBool("ROSDone", true);
+        if (d.rosOnlyTest) {
+            lines.setString("ROSStatus", "Submit Deleted - ROS Only");
+            lines.setString("ROSNote", "Test data - ROS Only delete");
+        } else {
+            lines.setString("ROSStatus", "Submit Deleted");
+        }
+        lines.post();
+        found = true;
+        break;
+    }
+    if (!found) return;
+    if (d.rosOnlyTest)
+        WriteAuditEntry(db, "D", "Test Data - ROS Only Delete of Payslip",
+                        "Line ID: " + d.lineItemId, "R");
+    else
+        WriteAuditEntry(db, "D", "ROS Delete Submitted Payslip", "Line ID: " + d.lineItemId, "R");
+}
+
+}  // namespace
+
+void SubmissionLine::set(std::string_view field, SubmissionValue value) {
+    for (auto& [name, v] : fields_) {
+        if (SameName(name, field)) {
+            v = std::move(value);
+            return;
+        }
+    }
+    fields_.emplace_back(std::string(field), std::move(value));
+}
+
+const SubmissionValue* SubmissionLine::find(std::string_view field) const {
+    for (const auto& [name, v] : fields_)
+        if (SameName(name, field)) return &v;
+    return nullptr;
+}
+
+std::string SubmissionLine::text(std::string_view field) const {
+    const SubmissionValue* v = find(field);
+    if (const auto* s = v ? std::get_if<std::string>(v) : nullptr) return TrimBlanks(*s);
+    return {};
+}
+
+std::int64_t SubmissionLine::integer(std::string_view field) const {
+    const SubmissionValue* v = find(field);
+    if (const auto* n = v ? std::get_if<std::int64_t>(v) : nullptr) return *n;
+    return 0;
+}
+
+Money SubmissionLine::money(std::string_view field) const {
+    const SubmissionValue* v = find(field);
+    if (const auto* m = v ? std::get_if<Money>(v) : nullptr) return *m;
+    return {};
+}
+
+Date SubmissionLine::date(std::string_view field) const {
+    const SubmissionValue* v = find(field);
+    if (const auto* d = v ? std::get_if<Date>(v) : nullptr) return *d;
+    return {};
+}
+
+bool SubmissionLine::flag(std::string_view field) const {
+    const SubmissionValue* v = find(field);
+    if (const auto* b = v ? std::get_if<bool>(v) : nullptr) return *b;
+    return false;
+}
+
+std::string SubmissionLine::paymentKey() const {
+    return StrKey(integer("EMPNO"), 5) + StrKey(integer("WEEKNO"), 2) +
+           LeftJustify(text("PayNdx"), 2);
+}
+
+void HoldSubmission(xbase::Database& db, const SubmissionHeader& header,
+                    const std::vector<SubmissionLine>& lines) {
+    xbase::Transaction group = db.beginTransaction();
+    xbase::Cursor head = db.cursor("PRSHHold");
+    head.append();
+    head.setString("PR_SubID", TrimBlanks(header.subId));
+    head.setString("EMPREGNO", TrimBlanks(header.empRegNo));
+    head.setString("AGTTAIN", TrimBlanks(header.agentTain));
+    head.setInt("TaxYear", kSubmissionTaxYear);
+    head.setString("PR_RunRef", TrimBlanks(header.runRef));
+    head.setString("TVY_Ver", kSubmissionVersion);
+    head.setDate("SubDate", header.when.date);
+    head.post();
+    xbase::Cursor held = db.cursor("PRSLHold");
+    for (const SubmissionLine& line : lines) {
+        held.append();
+        WriteLine(held, line);
+        held.setString("PR_RunRef", TrimBlanks(header.runRef));
+        held.setString("PR_SubID", TrimBlanks(header.subId));
+        held.post();
+    }
+    group.commit();
+}
+
+void ClearSubmissionHold(xbase::Database& db, std::string_view runRef, std::string_view subId) {
+    xbase::Transaction group = db.beginTransaction();
+    ReleaseHold(db, runRef, subId, nullptr);
+    group.commit();
+}
+
+RecordedSubmission RecordAcceptedSubmission(xbase::Database& db, const SubmissionHeader& header,
+                                            const SubmissionAck& ack,
+                                            const std::vector<SubmissionLine>& lines,
+                                            const std::vector<SubmissionDeletion>& deletions) {
+    RecordedSubmission result;
+    const std::string runRef = TrimBlanks(header.runRef);
+    const std::string subId = TrimBlanks(header.subId);
+    xbase::Transaction group = db.beginTransaction();
+
+    xbase::Cursor head = db.cursor("PRSHead");
+    head.setTag("Tag1");
+    // A submission settled in parts (a payment had gone) keeps one header.
+    const bool known = head.seek(Padded(subId, 20)) && head.getString("PR_RunRef") == runRef;
+    if (!known) {
+        head.append();
+        head.setString("PR_SubID", subId);
+        head.setString("EMPREGNO", TrimBlanks(header.empRegNo));
+        head.setString("AGTTAIN", TrimBlanks(header.agentTain));
+        head.setString("DateStamp", ack.xDate);
+        head.setInt("TaxYear", kSubmissionTaxYear);
+        head.setString("PR_RunRef", runRef);
+        head.setString("TVY_Ver", kSubmissionVersion);
+        head.setString("ER_Name", header.employerName);
+        head.setDate("SubDate", header.when.date);
+        head.setString("AckStatus", ack.status);
+        head.setString("AckID", ack.id);
+        head.post();
+    }
+
+    xbase::Cursor payments = db.cursor("PAYMENT");
+    payments.setTag("Tag5");
+    xbase::Cursor earlier = db.cursor("PRSLines");
+    earlier.setTag("Tag2");
+    std::set<std::string> recorded;
+    for (const SubmissionLine& line : lines) {
+        if (line.text("PR_RunRef") != runRef && !line.text("PR_RunRef").empty()) continue;
+        if (!payments.seek(line.paymentKey())) {
+            result.missingPayments.push_back(MissingPaymentText(line));
+            continue;
+        }
+        LockEmployeeIdentity(db, line);
+        MarkEarlierLine(earlier, line);
+        const bool ceased = line.text("CeaseNt") == "Y" || !line.date("FINISHDATE").isBlank();
+        xbase::Cursor added = db.cursor("PRSLines");
+        added.append();
+        WriteLine(added, line);
+        added.setString("PR_RunRef", runRef);
+        added.setString("PR_SubID", subId);
+        added.setString("CeaseNt", ceased ? "Y" : "N");
+        added.setString("SubmitCfm", "P");
+        added.setString("ROSAction", "");
+        added.setBool("ROSDone", true);
+        added.setString("ROSStatus", "Submitted Payslip");
+        added.post();
+        payments.edit();
+        payments.setString("LineItemID", line.lineItemId());
+        payments.setString("SubmitCfm", "P");
+        payments.post();
+        WritePaymentAuditEntry(db, "Sub", "Payment Submitted ",
+                               line.text("FNAME") + " " + line.text("LNAME"), "P", payments, false);
+        recorded.insert(line.lineItemId());
+        ++result.linesRecorded;
+    }
+    for (const SubmissionDeletion& d : deletions) {
+        if (TrimBlanks(d.runRef) != runRef) continue;
+        MarkDeletion(db, d);
+        ++result.deletionsRecorded;
+    }
+    for (const RosMessage& m : ack.validationErrors) AppendMessage(db, "2", subId, m);
+    ReleaseHold(db, runRef, subId, &recorded);
+    WriteAuditEntry(db, "Sub", "Payroll Submission " + subId,
+                    "Run Ref: " + runRef + (result.complete() ? "" : " (partly recorded)"), "R");
+    group.commit();
+    return result;
+}
+
+void RecordRejectedSubmission(xbase::Database& db, std::string_view runRef, std::string_view subId,
+                              const std::vector<RosMessage>& errors) {
+    xbase::Transaction group = db.beginTransaction();
+    for (const RosMessage& m : errors) AppendMessage(db, "2", TrimBlanks(subId), m);
+    ReleaseHold(db, runRef, subId, nullptr);
+    WriteAuditEntry(db, "Sub", "Payroll Submission Rejected " + TrimBlanks(subId),
+                    "Run Ref: " + TrimBlanks(runRef), "R");
+    group.commit();
+}
+
+StatusCounts RecordSubmissionStatus(xbase::Database& db, const SubmissionStatusReply& reply) {
+    StatusCounts counts;
+    const std::string subId = TrimBlanks(reply.submissionId);
+    xbase::Transaction group = db.beginTransaction();
+    xbase::Cursor head = db.cursor("PRSHead");
+    head.setTag("Tag1");
+    if (!subId.empty() && head.seek(Padded(subId, 20))) {
+        head.edit();
+        head.setString("Status", reply.status);
+        if (reply.hasSummary) {
+            head.setMoney("Tax", reply.tax);
+            head.setMoney("PRSI", reply.prsi);
+            head.setMoney("USC", reply.usc);
+            head.setMoney("LPT", reply.lpt);
+            head.setInt("PS_CNT", reply.payslipCount);
+            head.setInt("PS_DELC", reply.payslipToDeleteCount);
+        }
+        head.post();
+    }
+    xbase::Cursor lines = db.cursor("PRSLines");
+    lines.setTag("Tag2");
+    xbase::Cursor payments = db.cursor("PAYMENT");
+    payments.setTag("Tag9");
+    for (const RosMessage& m : reply.invalidPayslips) {
+        ++counts.invalid;
+        AppendMessage(db, "3", subId, m);
+        const std::string key = Padded(m.lineItemId, 20);
+        if (!lines.seek(key)) continue;
+        const bool missing = m.code == "2049";
+        lines.edit();
+        lines.setBool("ROSInvalid", true);
+        lines.setString("ROSNote", m.description);
+        lines.setString("SubmitCfm", "I");
+        lines.setBool("ROSDone", true);
+        lines.setString("ROSStatus", missing ? "Prev Line Item Not found in ROS" : "Invalid");
+        lines.post();
+        const std::string prev = lines.getString("PrevItemID");
+        if (payments.seek(key)) {
+            payments.edit();
+            payments.setString("SubmitCfm", missing ? "N" : "I");
+            payments.post();
+        }
+        if (prev.empty() || !lines.seek(Padded(prev, 20))) continue;
+        lines.edit();
+        if (missing) {
+            lines.setString("ROSStatus", "Not found in ROS");
+            lines.setBool("ROSDone", true);
+            lines.setBool("ROSInvalid", true);
+            lines.setString("SubmitCfm", "D");
+        } else {
+            lines.setBool("ROSDone", false);
+            lines.setString("ROSStatus", "Replacement failed");
+        }
+        lines.post();
+    }
+    for (const RosMessage& m : reply.warnings) {
+        ++counts.warnings;
+        AppendMessage(db, "4", subId, m);
+        if (!lines.seek(Padded(m.lineItemId, 20))) continue;
+        lines.edit();
+        lines.setBool("ROSWarn", true);
+        lines.setString("ROSNote", m.description);
+        lines.setString("ROSStatus", "Warning");
+        lines.setBool("ROSDone", true);
+        lines.post();
+    }
+    for (const RosMessage& m : reply.validationErrors) {
+        ++counts.errors;
+        AppendMessage(db, "2", subId, RosMessage{"", m.code, m.path, m.description});
+    }
+    group.commit();
+    return counts;
+}
+
+std::vector<HeldSubmission> ReadHeldSubmissions(xbase::Database& db) {
+    std::vector<HeldSubmission> held;
+    xbase::Cursor headers = db.cursor("PRSHHold");
+    xbase::Cursor lines = db.cursor("PRSLHold");
+    lines.setTag("Tag1");
+    for (bool ok = headers.first(); ok; ok = headers.next()) {
+        HeldSubmission h;
+        h.header.runRef = headers.getString("PR_RunRef");
+        h.header.subId = headers.getString("PR_SubID");
+        h.header.empRegNo = headers.getString("EMPREGNO");
+        h.header.agentTain = headers.getString("AGTTAIN");
+        h.header.when.date = headers.getDate("SubDate");
+        const std::string key = headers.getRaw("PR_SubID");
+        lines.setScope(key, key);
+        for (bool more = lines.first(); more; more = lines.next())
+            if (lines.getString("PR_RunRef") == h.header.runRef) h.lines.push_back(ReadLine(lines));
+        lines.clearScope();
+        held.push_back(std::move(h));
+    }
+    return held;
+}
+
+}  // namespace tv

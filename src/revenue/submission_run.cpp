@@ -1,0 +1,234 @@
+#include "revenue/submission_run.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "company/submission_state.h"
+#include "platform/prompts.h"
+#include "platform/text.h"
+#include "rules/identifiers.h"
+
+namespace tv {
+
+namespace {
+
+std::string TwoDigits(int n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d", n);
+    return buf;
+}
+
+bool HasSubmission(xbase::Database& db, const std::string& subId) {
+    xbase::Cursor head = db.cursor("PRSHead");
+    head.setTag("Tag1");
+    return head.seek(LeftJustify(subId, 20));
+}
+
+std::string Upper(std::string t) {
+    for (char& c : t)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return t;
+}
+
+}  // namespace
+
+SubmitPayrollController::SubmitPayrollController(CompanySession& session,
+                                                 SubmissionExchange exchange)
+    : session_(session), ex_(std::move(exchange)) {}
+
+bool SubmitPayrollController::incomplete() const {
+    return !GetHeldRunRef(session_.PayrollData()).empty();
+}
+
+bool SubmitPayrollController::prepare(Date today) {
+    xbase::Database& db = session_.PayrollData();
+    PurgeHoldingTables(db);
+    if (!GetHeldRunRef(db).empty()) {
+        PayrollSubmitter(session_, ex_).settleHeld();
+        if (!GetHeldRunRef(db).empty()) {
+            CurrentPrompter().warning(
+                "Payment Submission Items in temporary Holding file.\r\nThese payment items must "
+                "be reconciled before a new payment submission can be made.\r\n\r\nThe revenue "
+                "service could not be asked about them now; please try again later.",
+                "Incomplete Payment Submission");
+            return false;
+        }
+    }
+    items_ = GatherSubmissionItems(db, today);
+    submitEnabled_ = items_.canSubmit();
+
+    // The proposal comes from the first new payment by last name.
+    std::vector<const GatheredPayment*> fresh;
+    for (const GatheredPayment& p : items_.payments)
+        if (p.kind == SubmissionKind::NewPayment) fresh.push_back(&p);
+    std::stable_sort(fresh.begin(), fresh.end(), [](auto* a, auto* b) {
+        return a->line.text("LNAME") < b->line.text("LNAME");
+    });
+    if (!fresh.empty()) {
+        const SubmissionLine& l = fresh.front()->line;
+        const Date payDate = l.date("PAYDATE");
+        proposedRunRef_ = (payDate.isBlank() ? std::string("Jan") : payDate.format("mmm")) + "2025";
+        proposedSubId_ = "Week" + TwoDigits(static_cast<int>(l.integer("WEEKNO"))) + "_01";
+    }
+    xbase::Cursor head = db.cursor("PRSHead");
+    for (bool ok = head.last(); ok; ok = head.prior()) {
+        const std::string id = head.getString("PR_SubID");
+        if (id.rfind("Cor_", 0) == 0 || id.rfind("Corr_", 0) == 0) continue;
+        lastOrdinarySubId_ = id;
+        if (!proposedSubId_.empty() && id.rfind("Week", 0) == 0 &&
+            id.substr(0, 6) == proposedSubId_.substr(0, 6)) {
+            proposedSubId_ = IncTrailingNumber(id, 1);
+            proposedRunRef_ = head.getString("PR_RunRef");
+        }
+        break;
+    }
+    while (!proposedSubId_.empty() && HasSubmission(db, proposedSubId_))
+        proposedSubId_ = IncTrailingNumber(proposedSubId_, 1);
+
+    if (submitEnabled_ && items_.nothingToSubmit()) {
+        CurrentPrompter().information("No Payslips or Corrections to Submit", "Payslip Submission");
+        return false;
+    }
+    if (!submitEnabled_)
+        CurrentPrompter().information(
+            "Data missing or incorrect for some employees, please correct to enable submission",
+            "Employee Data Missing");
+    return true;
+}
+
+std::string SubmitPayrollController::correctionSubId(const std::string& runRef,
+                                                     DateTime now) const {
+    const std::string prefix = "Cor_" + TrimBlanks(runRef.substr(0, 5)) + "_";
+    std::string sequence = "001";
+    xbase::Cursor head = session_.PayrollData().cursor("PRSHead");
+    head.setTag("Tag1");
+    for (bool ok = head.seekNearest(prefix); ok; ok = head.next()) {
+        const std::string id = head.getString("PR_SubID");
+        if (id.rfind(prefix, 0) != 0) break;
+        const std::string seq = id.substr(prefix.size(), 3);
+        if (seq > sequence) sequence = seq;
+    }
+    return IncTrailingNumber(prefix + sequence, 1) + "_" + TwoDigits(now.date.day()) +
+           TwoDigits(now.hour()) + TwoDigits(now.minute());
+}
+
+bool SubmitPayrollController::checkBoxes(std::string& runRef, const std::string& subId) {
+    Prompter& p = CurrentPrompter();
+    xbase::Database& db = session_.PayrollData();
+    if (subId.empty()) {
+        p.warning("Please enter a Submission ID", "Submission ID");
+        return false;
+    }
+    if (HasSubmission(db, subId)) {
+        p.warning("This Submission ID was already used", "Submission ID");
+        return false;
+    }
+    if (runRef.empty()) {
+        p.warning("Payroll Run Reference must be entered", "Payroll Run Reference");
+        return false;
+    }
+    if (!IsValidRosIdChars(runRef) || !IsValidRosIdChars(subId)) {
+        p.information("Only letters, numbers, dash (-) or underscore (_) allowed",
+                      IsValidRosIdChars(runRef) ? "Submission ID" : "Run Reference");
+        return false;
+    }
+    xbase::Cursor head = db.cursor("PRSHead");
+    head.setTag("Tag2");
+    if (head.seek(LeftJustify(Upper(runRef), 20)) && head.getString("PR_RunRef") != runRef) {
+        if (p.confirm("This Pay Run Reference is similiar to one previously used.\r\nROS will see "
+                      "them as different and report separately.\r\nDo you want to use the same "
+                      "Pay Run Reference as before?",
+                      "Pay Run Reference", false))
+            runRef = head.getString("PR_RunRef");
+    }
+    return true;
+}
+
+bool SubmitPayrollController::sendOne(const std::string& runRef, const std::string& subId,
+                                      std::vector<SubmissionLine>& lines) {
+    PayrollSubmitter submitter(session_, ex_);
+    std::vector<SubmissionDeletion> deletions(items_.deletions.begin(), items_.deletions.end());
+    const SubmissionSendResult r = submitter.send(runRef, subId, lines, deletions);
+    for (const RosMessage& m : r.errors) errors_.push_back(m);
+    if (r.outcome != SubmissionOutcome::Accepted && r.outcome != SubmissionOutcome::PartlyRecorded)
+        return false;
+    anySubmitted_ = true;
+    lastAckId_ = r.ackId;
+    for (const SubmissionLine& l : lines)
+        if (l.text("PR_RunRef") == runRef && l.text("PR_SubID") == subId) submitted_.push_back(l);
+    // Deletions of that run reference are done now.
+    std::erase_if(items_.deletions,
+                  [&](const GatheredDeletion& d) { return TrimBlanks(d.runRef) == runRef; });
+    lastCheck_ = submitter.check(runRef, subId);
+    invalid_.insert(invalid_.end(), lastCheck_.invalid.begin(), lastCheck_.invalid.end());
+    warnings_.insert(warnings_.end(), lastCheck_.warnings.begin(), lastCheck_.warnings.end());
+    errors_.insert(errors_.end(), lastCheck_.errors.begin(), lastCheck_.errors.end());
+    return r.outcome == SubmissionOutcome::Accepted;
+}
+
+bool SubmitPayrollController::submit(std::string runRef, std::string subId) {
+    Prompter& p = CurrentPrompter();
+    runRef = RemoveSpaces(TrimBlanks(runRef));
+    subId = RemoveSpaces(TrimBlanks(subId));
+    const bool anyNew = items_.count(SubmissionKind::NewPayment) > 0;
+    const bool anyCorrection = !items_.correctionRunRefs.empty();
+    if (!submitEnabled_) return false;
+    if (anyNew && !checkBoxes(runRef, subId)) return false;
+    if (anyCorrection)
+        p.information(
+            "Corrections are submitted using the Pay Run Reference of the original "
+            "submission.\r\nA separate submisson will be made for each Pay Run Reference being "
+            "corrected.",
+            "Replacements and Deletions");
+    if (!p.confirm("This is a Statutory Submission of payments being made to "
+                   "employees.\r\n\r\nContinue with Submission?",
+                   "Statutory Submission to Revenue", false))
+        return false;
+
+    std::vector<SubmissionLine> lines;
+    for (const GatheredPayment& g : items_.payments) lines.push_back(g.line);
+    bool ok = true;
+    for (const std::string& ref : items_.correctionRunRefs) {
+        const std::string corId = correctionSubId(ref, ex_.now());
+        int count = 0;
+        for (SubmissionLine& l : lines)
+            if (l.text("PR_RunRef") == ref && !l.text("PrevItemID").empty()) {
+                l.set("PR_SubID", corId);
+                ++count;
+            }
+        for (const GatheredDeletion& d : items_.deletions) count += TrimBlanks(d.runRef) == ref;
+        if (count == 0) continue;
+        if (!sendOne(ref, corId, lines)) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok && anyNew) {
+        for (SubmissionLine& l : lines)
+            if (l.text("PR_RunRef").empty()) {
+                l.set("PR_RunRef", runRef);
+                l.set("PR_SubID", subId);
+            }
+        ok = sendOne(runRef, subId, lines);
+    }
+    if (anySubmitted_) {
+        submitEnabled_ = false;  // one series per form
+        xbase::Database& db = session_.PayrollData();
+        xbase::Transaction group = db.beginTransaction();
+        xbase::Cursor account = db.cursor("ACCOUNT");
+        if (account.first()) {
+            account.edit();
+            account.setDate("Sub_LDate", ex_.now().date);
+            account.post();
+        }
+        group.commit();
+    }
+    if (incomplete())
+        p.warning(
+            "Revenue response to submission not received and/or processed.\r\nIncomplete "
+            "submissions found.\r\nCheck Payroll Run Required.",
+            "Incomplete Submission Records");
+    return ok && anySubmitted_;
+}
+
+}  // namespace tv

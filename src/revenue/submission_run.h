@@ -1,0 +1,76 @@
+#pragma once
+// One press of "Submit Payslips" without its widgets: what the form shows
+// (the gathered items, the proposed run reference and submission ID) and
+// the order of submissions: one correction submission per earlier run
+// reference (each under a new "Cor_" ID), then the new payments under the
+// run reference and submission ID the user confirmed; each accepted
+// submission is followed by its status check.  A correction that fails
+// stops the series.  Messages go through the prompt service.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/company_session.h"
+#include "revenue/submission_exchange.h"
+#include "revenue/submission_gather.h"
+
+namespace tv {
+
+class SubmitPayrollController {
+public:
+    SubmitPayrollController(CompanySession& session, SubmissionExchange exchange);
+
+    // Settles what an earlier run left held, gathers, proposes the IDs.
+    // False when there is nothing to show (the user has been told why).
+    bool prepare(Date today);
+
+    const SubmissionItems& items() const { return items_; }
+    const std::string& proposedRunRef() const { return proposedRunRef_; }
+    const std::string& proposedSubId() const { return proposedSubId_; }
+    const std::string& lastOrdinarySubId() const { return lastOrdinarySubId_; }
+    bool submitEnabled() const { return submitEnabled_; }
+
+    // The connection log of the submissions (opt-in: it holds PPSNs and
+    // pay; written for the user only); empty: none.
+    void setConnectionLog(std::filesystem::path file) { ex_.logFile = std::move(file); }
+
+    // One press.  True when the series ran without a failed correction and
+    // something was accepted.
+    bool submit(std::string runRef, std::string subId);
+
+    // At least one submission of this form was accepted: a backup is due.
+    bool anySubmitted() const { return anySubmitted_; }
+    // Still held after the press: the outcome of a submission is unknown.
+    bool incomplete() const;
+
+    // What the result tabs show.
+    const std::vector<SubmissionLine>& submitted() const { return submitted_; }
+    const std::vector<RosMessage>& errors() const { return errors_; }
+    const std::vector<RosMessage>& invalid() const { return invalid_; }
+    const std::vector<RosMessage>& warnings() const { return warnings_; }
+    const SubmissionCheckResult& lastCheck() const { return lastCheck_; }
+    const std::string& lastAckId() const { return lastAckId_; }
+
+    // "Cor_" + five characters of the run reference + "_" + the next
+    // sequence (002 for the first) + "_" + day, hour and minute.
+    std::string correctionSubId(const std::string& runRef, DateTime now) const;
+
+private:
+    bool checkBoxes(std::string& runRef, const std::string& subId);
+    bool sendOne(const std::string& runRef, const std::string& subId,
+                 std::vector<SubmissionLine>& lines);
+
+    CompanySession& session_;
+    SubmissionExchange ex_;
+    SubmissionItems items_;
+    std::string proposedRunRef_, proposedSubId_, lastOrdinarySubId_;
+    bool submitEnabled_ = false;
+    bool anySubmitted_ = false;
+    std::vector<SubmissionLine> submitted_;
+    std::vector<RosMessage> errors_, invalid_, warnings_;
+    SubmissionCheckResult lastCheck_;
+    std::string lastAckId_;
+};
+
+}  // namespace tv

@@ -1,0 +1,164 @@
+// A pay run of the demonstration company reported end to end against the
+// revenue stand-in: week 1 processed and submitted, a changed employee's
+// payslip replaced, a payslip deleted; the service's store, the company's
+// submission records and the audit trail agree after each step.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <nlohmann/json.hpp>
+
+#include "common/revenue_standin.h"
+#include "common/test_certificate.h"
+#include "company/submission_state.h"
+#include "data/cert_credentials.h"
+#include "payrun/period_processing.h"
+#include "payrun/period_processing_fixture.h"
+#include "platform/prompts.h"
+#include "revenue/request_signature.h"
+#include "revenue/submission_run.h"
+
+namespace {
+
+using namespace tv;
+using tvtest::RevenueStandin;
+
+const Date kToday = Date::fromYmd(2025, 1, 6);
+
+class SubmissionDemoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const std::string why = RevenueStandin::Unavailable(); !why.empty())
+            GTEST_SKIP() << why;
+        if (!tvtest::HaveOpenssl()) GTEST_SKIP() << "the openssl command is not installed";
+        ForgetCertCredentials();
+        std::filesystem::create_directories(dir_.path() / "cert");
+        std::filesystem::create_directories(dir_.path() / "standin");
+        cert_ = tvtest::MakeTestCertificate(dir_.path() / "cert");
+        standin_ = std::make_unique<RevenueStandin>(dir_.path() / "standin");
+        ex_.service.origins = {standin_->origin(), standin_->origin(), standin_->origin()};
+        ex_.service.caFile = standin_->caFile();
+        ex_.sign = [this](const SigningInputs& in) {
+            return SignRosRequest(in, cert_.p12, [] {
+                RememberCertPassword(tvtest::kCertPasswordHash);
+                return std::string(tvtest::kCertPasswordHash);
+            });
+        };
+        ex_.now = [] { return DateTime{kToday, 11 * 3600}; };
+    }
+    void TearDown() override { ForgetCertCredentials(); }
+
+    // One press of "Submit Payslips" with the proposed IDs.
+    bool press(bool corrections) {
+        SubmitPayrollController controller(tvtest::Session(), ex_);
+        EXPECT_TRUE(controller.prepare(kToday));
+        for (const GatheredPayment& g : controller.items().payments)
+            EXPECT_FALSE(g.invalid) << g.line.integer("EMPNO") << ": " << g.reason;
+        if (corrections) prompter_.answer(PromptButton::Ok);
+        prompter_.answer(PromptButton::Yes);
+        return controller.submit(controller.proposedRunRef(), controller.proposedSubId());
+    }
+    nlohmann::json store() {
+        return nlohmann::json::parse(
+            tvtest::ReadBytes(dir_.path() / "standin" / "payroll_store.json"));
+    }
+    std::string line(const std::string& id, const char* field) {
+        auto c = demo_.db().cursor("PRSLines");
+        c.setTag("Tag2");
+        std::string key = id;
+        key.resize(20, ' ');
+        return c.seek(key) ? c.getString(field) : "?";
+    }
+    std::string paymentLine(int empNo) {
+        return demo_.row("PAYMENT", "TAG4", tvtest::Key(1, empNo, "01")).getString("LineItemID");
+    }
+    int audited(const char* action) {
+        auto log = demo_.db().cursor("TRANSLOG");
+        int n = 0;
+        for (bool ok = log.first(); ok; ok = log.next()) n += log.getString("AUDACTION") == action;
+        return n;
+    }
+
+    tvtest::TempDir dir_;
+    tvtest::DemoPayRun demo_;
+    tvtest::TestCertificate cert_;
+    std::unique_ptr<RevenueStandin> standin_;
+    SubmissionExchange ex_;
+    ScriptedPrompter prompter_{[](const std::string&) {}};
+    ScopedPrompter scope_{prompter_};
+};
+
+TEST_F(SubmissionDemoTest, WeekOneSubmittedCorrectedAndDeleted) {
+    demo_.addSheet(1, 1, "01", {{"Basic Pay", "1", "780"}});
+    demo_.addSheet(1, 4, "01", {{"Basic Pay", "1", "620"}});
+    ASSERT_EQ(
+        ProcessPayPeriod(demo_.db(), PayRun{0, 1, 1, Date::fromYmd(2025, 1, 3)}).processedCount(),
+        2);
+
+    ASSERT_TRUE(press(false));
+    EXPECT_EQ(prompter_.shown().back().caption, "Submission Successful");
+    EXPECT_EQ(store()["payslips"].size(), 2u);
+    EXPECT_EQ(store()["submissions"].begin().key(), "Jan2025/Week01_01");
+    const std::string first = paymentLine(1), other = paymentLine(4);
+    EXPECT_EQ(line(first, "SubmitCfm"), "P");
+    auto head = demo_.db().cursor("PRSHead");
+    ASSERT_TRUE(head.first());
+    EXPECT_EQ(head.getString("Status"), "COMPLETED");
+    EXPECT_EQ(CountUnsubmittedPayments(demo_.db()), 0);
+
+    // The employee form marks the lines of a changed employee for
+    // replacement and puts the payment back to be sent.
+    {
+        auto lines = demo_.db().cursor("PRSLines");
+        lines.setTag("Tag2");
+        std::string key = first;
+        key.resize(20, ' ');
+        ASSERT_TRUE(lines.seek(key));
+        lines.edit();
+        lines.setString("ROSAction", "R");
+        lines.setBool("ROSDone", false);
+        lines.post();
+        auto pay = demo_.row("PAYMENT", "TAG4", tvtest::Key(1, 1, "01"));
+        pay.edit();
+        pay.setString("SubmitCfm", "N");
+        pay.post();
+    }
+    ASSERT_TRUE(press(true));
+    const std::string replacement = paymentLine(1);
+    EXPECT_NE(replacement, first);
+    EXPECT_EQ(line(first, "SubmitCfm"), "R");
+    EXPECT_EQ(line(first, "ROSStatus"), "Submit Replaced by " + replacement);
+    EXPECT_EQ(line(replacement, "PrevItemID"), first);
+    EXPECT_EQ(line(replacement, "PR_SubID").rfind("Cor_Jan20_002_", 0), 0u);
+    EXPECT_EQ(store()["payslips"].size(), 2u);  // replaced, not added
+    EXPECT_TRUE(store()["payslips"].contains(replacement));
+
+    // A payslip deleted on the service.
+    {
+        auto lines = demo_.db().cursor("PRSLines");
+        lines.setTag("Tag2");
+        std::string key = other;
+        key.resize(20, ' ');
+        ASSERT_TRUE(lines.seek(key));
+        lines.edit();
+        lines.setString("ROSAction", "D");
+        lines.setBool("ROSDone", false);
+        lines.post();
+    }
+    ASSERT_TRUE(press(true));
+    EXPECT_EQ(line(other, "SubmitCfm"), "D");
+    EXPECT_EQ(line(other, "ROSStatus"), "Submit Deleted");
+    EXPECT_EQ(store()["payslips"].size(), 1u);
+    EXPECT_EQ(CountPendingDeletions(demo_.db()), 0);
+    EXPECT_EQ(demo_.db().cursor("PRSHead").count(), 3u);
+    EXPECT_EQ(audited("Sub"), (2 + 1) + (1 + 1) + 1);  // each payment and each submission
+    EXPECT_EQ(audited("D"), 1);
+
+    for (const QJsonObject& r : standin_->received())
+        EXPECT_TRUE(r["problems"].toArray().isEmpty())
+            << r["target"].toString().toStdString() << ": "
+            << QJsonDocument(r["problems"].toArray()).toJson().toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+// Payroll submissions end to end against the revenue stand-in, which checks
+// every request (signature, path, body against the contract) and keeps what
+// it accepted: whatever the first attempt meets (an answer, a stall past
+// the client's timeout, a dropped connection, a 503, a rejection), after
+// the next submission the service holds every payslip exactly once and
+// the company's record agrees.
+#include "revenue/submission_exchange.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "common/company_fixture.h"
+#include "common/revenue_standin.h"
+#include "common/test_certificate.h"
+#include "common/test_support.h"
+#include "company/submission_state.h"
+#include "data/cert_credentials.h"
+#include "platform/prompts.h"
+#include "revenue/request_signature.h"
+#include "revenue/submission_gather.h"
+
+namespace {
+
+using namespace tv;
+using tvtest::AddRow;
+using tvtest::RevenueStandin;
+
+const Date kToday = Date::fromYmd(2025, 3, 10);
+
+class SubmissionExchangeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const std::string why = RevenueStandin::Unavailable(); !why.empty())
+            GTEST_SKIP() << why;
+        if (!tvtest::HaveOpenssl()) GTEST_SKIP() << "the openssl command is not installed";
+        ForgetCertCredentials();
+        std::filesystem::create_directories(dir_ / "cert");
+        std::filesystem::create_directories(dir_ / "standin");
+        cert_ = tvtest::MakeTestCertificate(dir_ / "cert");
+        standin_ = std::make_unique<RevenueStandin>(dir_ / "standin");
+        ex_.service.origins = {standin_->origin(), standin_->origin(), standin_->origin()};
+        ex_.service.caFile = standin_->caFile();
+        ex_.service.makeTransport = [](RosTransportOptions options) {
+            options.timeoutSeconds = 2;  // the stand-in's stalls last longer
+            return std::make_unique<CurlRosTransport>(options);
+        };
+        ex_.sign = [this](const SigningInputs& in) {
+            return SignRosRequest(in, cert_.p12, [] {
+                RememberCertPassword(tvtest::kCertPasswordHash);
+                return std::string(tvtest::kCertPasswordHash);
+            });
+        };
+        ex_.now = [] { return DateTime{kToday, 10 * 3600}; };
+        AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"},
+                           {"COMP_ID", "TV1"},
+                           {"CONAME", "Demo Ltd"},
+                           {"VERSION", "25.0000"}});
+        addEmployee(1, "Cathal", "Blogs", "1175228T");
+        addEmployee(2, "Caitlin", "Doe", "2548936K");
+        addPayment(1, 10);
+        addPayment(2, 10);
+    }
+    void TearDown() override { ForgetCertCredentials(); }
+
+    void addEmployee(int empNo, const char* first, const char* last, const char* ppsn) {
+        AddRow("EMPLOYEE", {{"EMPNO", empNo},
+                            {"FNAME", first},
+                            {"LNAME", last},
+                            {"RSINO", ppsn},
+                            {"EMPL_ID", "1"}});
+    }
+    void addPayment(int empNo, int week) {
+        AddRow("PAYMENT", {{"EMPNO", empNo},
+                           {"WEEKNO", week},
+                           {"PayNdx", "01"},
+                           {"SubmitCfm", "N"},
+                           {"PAYTYPE", "W"},
+                           {"PAYDATE", Date::fromYmd(2025, 3, 7)},
+                           {"RPNNum", "1"},
+                           {"GROSS_PAY", Money::fromCents(61050)},
+                           {"PRSICLASS", "A1"},
+                           {"INSWEEKS", 1}});
+    }
+
+    // What the Submit command does: settle what is held, gather, send.
+    SubmissionSendResult submitAll(const std::string& subId) {
+        PayrollSubmitter submitter(company_.session(), ex_);
+        submitter.settleHeld();
+        SubmissionItems items = GatherSubmissionItems(company_.db(), kToday);
+        std::vector<SubmissionLine> lines;
+        for (GatheredPayment& p : items.payments) {
+            EXPECT_FALSE(p.invalid) << p.reason;
+            p.line.set("PR_RunRef", std::string("Mar2025"));
+            p.line.set("PR_SubID", subId);
+            lines.push_back(p.line);
+        }
+        if (lines.empty()) return {};
+        return submitter.send("Mar2025", subId, lines, {});
+    }
+
+    // Payslips the service holds, by PPSN and pay period.
+    std::map<std::string, int> storedPayslips() {
+        std::map<std::string, int> count;
+        const std::string text = tvtest::ReadBytes(dir_ / "standin" / "payroll_store.json");
+        if (text.empty()) return count;
+        const nlohmann::json store = nlohmann::json::parse(text);
+        for (const auto& [id, entry] : store["payslips"].items()) {
+            const auto& slip = entry["payslip"];
+            ++count[slip["employeeID"]["employeePpsn"].get<std::string>() + "/" +
+                    std::to_string(slip["payPeriod"].get<int>())];
+        }
+        return count;
+    }
+    std::vector<std::string> paymentStates() {
+        std::vector<std::string> states;
+        auto p = company_.db().cursor("PAYMENT");
+        for (bool ok = p.first(); ok; ok = p.next()) states.push_back(p.getString("SubmitCfm"));
+        return states;
+    }
+    void expectAllRequestsValid() {
+        for (const QJsonObject& r : standin_->received())
+            EXPECT_TRUE(r["problems"].toArray().isEmpty())
+                << r["target"].toString().toStdString() << ": "
+                << QJsonDocument(r["problems"].toArray()).toJson().toStdString();
+    }
+
+    tvtest::TempDir dir_;
+    tvtest::CompanyFixture company_;
+    tvtest::TestCertificate cert_;
+    std::unique_ptr<RevenueStandin> standin_;
+    SubmissionExchange ex_;
+    ScriptedPrompter prompter_{[](const std::string&) {}};  // messages are read back
+    ScopedPrompter scope_{prompter_};
+};
+
+TEST_F(SubmissionExchangeTest, AcceptedSubmissionIsRecordedAndChecked) {
+    const SubmissionSendResult r = submitAll("Week10_01");
+    EXPECT_EQ(r.outcome, SubmissionOutcome::Accepted);
+    EXPECT_EQ(r.ackStatus, "ACKNOWLEDGED");
+    EXPECT_EQ(prompter_.shown().back().caption, "Submission Successful");
+    EXPECT_EQ(prompter_.shown().back().text,
+              "Payroll Run Reference: Mar2025\r\n\r\nSubmission ID: Week10_01");
+    EXPECT_EQ(paymentStates(), (std::vector<std::string>{"P", "P"}));
+    EXPECT_EQ(GetHeldRunRef(company_.db()), "");
+
+    PayrollSubmitter submitter(company_.session(), ex_);
+    const SubmissionCheckResult check = submitter.check("Mar2025", "Week10_01");
+    EXPECT_TRUE(check.ok);
+    EXPECT_EQ(check.status, "COMPLETED");
+    auto head = company_.db().cursor("PRSHead");
+    ASSERT_TRUE(head.first());
+    EXPECT_EQ(head.getString("Status"), "COMPLETED");
+    EXPECT_EQ(head.getInt("PS_CNT"), 2);
+    expectAllRequestsValid();
+    const auto sent = standin_->received();
+    EXPECT_EQ(sent.at(0)["target"].toString().toStdString(),
+              "/paye-employers/v1/rest/payroll/9001234H/2025/Mar2025/Week10_01?"
+              "softwareUsed=Tallyvane&softwareVersion=25.00.00");
+}
+
+TEST_F(SubmissionExchangeTest, EachPayslipExactlyOnceWhateverTheFirstAttemptMeets) {
+    struct Case {
+        const char* label;
+        QJsonObject reply;
+        SubmissionOutcome first;
+    };
+    const QJsonObject rejected{
+        {"status", 200},
+        {"body",
+         R"({"acknowledgementStatus":"REJECTED","acknowledgementID":"A-VERY-LONG-ACKNOWLEDGEMENT-ID-0001","validationErrors":[{"code":"1001","path":"payslips","description":"Refused"}]})"}};
+    const Case cases[] = {
+        {"stall past the timeout after the body", QJsonObject{{"delay", 4}},
+         SubmissionOutcome::Unknown},
+        {"connection dropped after the body", QJsonObject{{"drop", true}},
+         SubmissionOutcome::Unknown},
+        {"503", QJsonObject{{"status", 503}, {"body", ""}}, SubmissionOutcome::Unknown},
+        {"REJECTED", rejected, SubmissionOutcome::Rejected},
+        {"400",
+         QJsonObject{{"status", 400},
+                     {"body", R"({"validationErrors":[{"code":"2","description":"Bad"}]})"}},
+         SubmissionOutcome::Rejected},
+    };
+    // One company and stand-in per case would be slow; the cases run one
+    // after the other on new payments of the next weeks instead.
+    int week = 10;
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (week > 10) {
+            addPayment(1, week);
+            addPayment(2, week);
+        }
+        char sub[16];
+        std::snprintf(sub, sizeof sub, "Week%02d_%02d", week, ++round);
+        standin_->script(QJsonArray{c.reply});
+        EXPECT_EQ(submitAll(sub).outcome, c.first);
+        if (c.first == SubmissionOutcome::Unknown)
+            EXPECT_EQ(GetHeldRunRef(company_.db()), "Mar2025");  // held until settled
+        else
+            EXPECT_EQ(GetHeldRunRef(company_.db()), "");
+        std::snprintf(sub, sizeof sub, "Week%02d_%02d", week, ++round);
+        submitAll(sub);  // settles, then sends what is still to send
+        EXPECT_EQ(GetHeldRunRef(company_.db()), "");
+        for (const std::string& s : paymentStates()) EXPECT_EQ(s, "P");
+        for (const auto& [payslip, n] : storedPayslips()) EXPECT_EQ(n, 1) << payslip;
+        EXPECT_EQ(storedPayslips().size(), static_cast<std::size_t>(2 * (week - 9)));
+        // The company's record: one live line per payment.
+        EXPECT_EQ(company_.db().cursor("PRSLines").count(),
+                  static_cast<std::uint32_t>(2 * (week - 9)));
+        ++week;
+    }
+    expectAllRequestsValid();
+}
+
+TEST_F(SubmissionExchangeTest, RejectionKeepsTheWholeAcknowledgementAndErrors) {
+    standin_->script(QJsonArray{QJsonObject{
+        {"status", 200},
+        {"body",
+         R"({"acknowledgementStatus":"REJECTED","acknowledgementID":"A-VERY-LONG-ACKNOWLEDGEMENT-ID-0001","validationErrors":[{"code":"1001","path":"payslips[0].employeeID.employmentID","description":"Refused"}]})"}}});
+    const SubmissionSendResult r = submitAll("Week10_01");
+    EXPECT_EQ(r.outcome, SubmissionOutcome::Rejected);
+    EXPECT_EQ(r.ackId, "A-VERY-LONG-ACKNOWLEDGEMENT-ID-0001");
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_EQ(r.errors[0].path, "payslips[0].employeeID.employmentID");
+    EXPECT_EQ(prompter_.shown().back().caption, "Payroll Submission Failed");
+    EXPECT_EQ(company_.db().cursor("PRSHead").count(), 0u);
+    EXPECT_EQ(paymentStates(), (std::vector<std::string>{"N", "N"}));
+    const std::string saved =
+        tvtest::ReadBytes(company_.path() / "ROSTEST" / "SubResp_Mar2025_Week10_01.json");
+    EXPECT_NE(saved.find("A-VERY-LONG-ACKNOWLEDGEMENT-ID-0001"), std::string::npos);
+}
+
+}  // namespace

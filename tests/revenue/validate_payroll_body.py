@@ -1,0 +1,37 @@
+#!/usr/bin/env python3
+"""Validates payroll submission bodies against the service's contract.
+
+usage: validate_payroll_body.py CONTRACT.json BODY.json...
+Exit 0 when every body is valid; 1 with the errors otherwise; 2 when the
+jsonschema module is missing.
+"""
+import json
+import sys
+
+try:
+    import jsonschema
+except ImportError:
+    print("python3-jsonschema is not installed")
+    sys.exit(2)
+
+
+def main():
+    contract = json.load(open(sys.argv[1], encoding="utf-8"))
+    schema = {"$ref": "#/definitions/PayrollSubmission", "definitions": contract["definitions"]}
+    validator = jsonschema.Draft4Validator(schema, format_checker=jsonschema.FormatChecker())
+    failed = False
+    for path in sys.argv[2:]:
+        body = json.load(open(path, encoding="utf-8"))
+        for error in validator.iter_errors(body):
+            failed = True
+            print(f"{path}: {list(error.absolute_path)}: {error.message}")
+        # The contract does not forbid other keys; the service does.
+        declared = set(contract["definitions"]["Payslip"]["properties"])
+        for i, slip in enumerate(body.get("payslips", [])):
+            for key in set(slip) - declared:
+                failed = True
+                print(f"{path}: payslips[{i}]: key {key!r} is not in the contract")
+    sys.exit(1 if failed else 0)
+
+
+main()

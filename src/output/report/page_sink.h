@@ -30,7 +30,7 @@ class PageCanvas {
 public:
     virtual ~PageCanvas() = default;
     // One line of text, vertically centred in the box; text wider than the
-    // box is clipped to it.
+    // box is set smaller to fit (down to 6 points), then clipped.
     virtual void text(const QRectF& box, TextAlign align, const TextStyle& style,
                       const QString& text) = 0;
     // A thin frame around the box.

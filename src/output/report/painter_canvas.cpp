@@ -2,8 +2,10 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPen>
+#include <algorithm>
 #include <mutex>
 #include <stdexcept>
 
@@ -54,6 +56,12 @@ void PainterCanvas::text(const QRectF& box, TextAlign align, const TextStyle& st
     font.setPointSizeF(style.pointSize);
     font.setBold(style.bold);
     font.setItalic(style.italic);
+    const QRectF r = toDevice(box);
+    // A text too wide for its box is set smaller rather than cut off (down
+    // to 6 points), so that every caption and figure stays readable.
+    const double width = QFontMetricsF(font, painter_.device()).horizontalAdvance(text);
+    if (width > r.width() && width > 0)
+        font.setPointSizeF(std::max(6.0, style.pointSize * r.width() / width));
     painter_.setFont(font);
     painter_.setPen(Qt::black);
     int flags = Qt::AlignVCenter | Qt::TextSingleLine;
@@ -61,7 +69,6 @@ void PainterCanvas::text(const QRectF& box, TextAlign align, const TextStyle& st
              : align == TextAlign::Center ? Qt::AlignHCenter
                                           : Qt::AlignLeft;
     painter_.save();
-    const QRectF r = toDevice(box);
     painter_.setClipRect(r);
     painter_.drawText(r, flags, text);
     painter_.restore();

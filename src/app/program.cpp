@@ -14,6 +14,7 @@
 #include "ui/company/company_commands.h"
 #include "ui/employees/employee_commands.h"
 #include "ui/kit/status_form.h"
+#include "ui/output/payslip_commands.h"
 #include "ui/payrun/payrun_commands.h"
 #include "ui/revenue/rpn_commands.h"
 #include "ui/settings/settings_commands.h"
@@ -62,7 +63,8 @@ bool ProgramBlock::Start(const QStringList& arguments) {
     RegisterCompanyCommands(*mainForm_, session_);
     RegisterSettingsCommands(*mainForm_, session_,
                              CompanyConnectivityCheck(session_, RosService{}));
-    RegisterEmployeeCommands(*mainForm_, session_, rpnLookup);
+    RegisterEmployeeCommands(*mainForm_, session_, rpnLookup, CompanyEmployeePayslips(session_));
+    RegisterPayslipCommands(*mainForm_, session_);
     RegisterPayRunCommands(*mainForm_, session_, rpnLookup);
     RegisterRpnCommands(*mainForm_, session_, RosService{});
     QObject::connect(&instance_, &SingleInstance::raiseRequested, mainForm_.get(),

@@ -10,13 +10,14 @@
 namespace tv {
 
 void RegisterEmployeeCommands(TMainForm25& form, CompanySession& session,
-                              EmployeeRpnLookup rpnLookup) {
+                              EmployeeRpnLookup rpnLookup,
+                              std::function<void(int, const std::string&)> printPayslips) {
     TMainForm25* window = &form;
     CompanySession* company = &session;
-    window->setCommandHandler("cmdEmployeeClick", [window, company, rpnLookup] {
+    window->setCommandHandler("cmdEmployeeClick", [window, company, rpnLookup, printPayslips] {
         // Creating employees from an RPN file comes with the revenue
         // exchange; until then the form opens straight away.
-        ShowEmployee(*company, 0, window, rpnLookup);
+        ShowEmployee(*company, 0, window, rpnLookup, printPayslips);
         const bool employees = HasEmployees(*company, "N");
         for (QAction* a : window->commandActions("mnuCreateFrmRPNClick")) a->setVisible(!employees);
         if (auto* import = window->findChild<QMenu*>(QStringLiteral("ImportLstYear")))

@@ -3,6 +3,9 @@
 // employee form on the open company; afterwards the menu entries offered
 // only to a company without employees follow the employees there are.
 
+#include <functional>
+#include <string>
+
 #include "employees/employee_cessation.h"
 
 namespace tv {
@@ -11,8 +14,11 @@ class CompanySession;
 class TMainForm25;
 
 // `rpnLookup` is the single RPN look-up of the employee form's pages
-// (none: the revenue service is not asked from the form).
+// (none: the revenue service is not asked from the form); `printPayslips`
+// shows one employee's payslips (number, first name + " " + last name) for
+// the form's "Print Payslips" (none: the button stays disabled).
 void RegisterEmployeeCommands(TMainForm25& form, CompanySession& session,
-                              EmployeeRpnLookup rpnLookup = {});
+                              EmployeeRpnLookup rpnLookup = {},
+                              std::function<void(int, const std::string&)> printPayslips = {});
 
 }  // namespace tv

@@ -13,15 +13,18 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "ui/company/company_select.h"
+
 namespace tv {
 
 bool ShowPrintDialog(QPrinter& printer, int pages) {
     QPrintDialog dialog(&printer);
+    dialog.setObjectName("dlgPrint");
     dialog.setWindowTitle("Payslip");
     dialog.setMinMax(1, pages);
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    return dialog.exec() == QDialog::Accepted;
+    return RunModal(dialog) == QDialog::Accepted;
 }
 
 bool PrintPages(const std::vector<RecordedPage>& pages, QPrinter& printer) {
@@ -122,7 +125,7 @@ bool PreviewSink::finish() {
     } else {
         TfrmPagePreview preview(pages(), title_);
         preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
-        preview.exec();
+        RunModal(preview);
     }
     return true;
 }

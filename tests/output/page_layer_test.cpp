@@ -130,6 +130,22 @@ TEST(PdfFiles, EncryptsWithAes256R6AndThePermissionsGiven) {
     EXPECT_EQ(tv::PdfPageCount(ReadFile(pdf), "pw12"), 1);
 }
 
+TEST(PdfFiles, SplitGivesEachPageItsOwnDocumentAndPassword) {
+    tvtest::TempDir dir;
+    const std::vector<std::string> pages =
+        tv::SplitPdfPages(TextPdf({"First", "Second"}), {{"one1", "one1", {}}, {"", "", {}}});
+    ASSERT_EQ(pages.size(), 2u);
+    ASSERT_TRUE(tv::WriteFileAtomically(dir / "a.pdf", pages[0]));
+    ASSERT_TRUE(tv::WriteFileAtomically(dir / "b.pdf", pages[1]));
+    EXPECT_NE(tvtest::PdfInfo(dir / "a.pdf").exitCode, 0);
+    const std::string first = tvtest::PdfText(dir / "a.pdf", "one1").out;
+    EXPECT_NE(first.find("First"), std::string::npos);
+    EXPECT_EQ(first.find("Second"), std::string::npos);
+    EXPECT_NE(tvtest::PdfText(dir / "b.pdf").out.find("Second"), std::string::npos);
+    EXPECT_NE(tvtest::ShowEncryption(dir / "b.pdf").out.find("R = 6"), std::string::npos);
+    EXPECT_THROW(tv::SplitPdfPages(TextPdf({"Only"}), {}), std::runtime_error);
+}
+
 TEST(PdfFiles, MergeKeepsTheOrderOfItsInputs) {
     tvtest::TempDir dir;
     const std::string a = tv::EncryptPdf(TextPdf({"Alpha"}), "", "", {});

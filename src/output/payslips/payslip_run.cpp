@@ -134,19 +134,43 @@ struct Run {
     }
 };
 
-// Draws one payslip into an encrypted PDF held in memory.
-std::string PayslipPdf(const PayslipData& slip, PayslipLanguage language,
-                       const std::string& password, const std::string& title) {
+// The payslips found for the ticked rows, in row order.
+struct FoundSlip {
+    const SelectedRow* row;
+    PayslipLookup lookup;
+};
+
+std::vector<FoundSlip> FindAll(Run& run, const std::vector<SelectedRow>& rows) {
+    std::vector<FoundSlip> found;
+    for (const SelectedRow& row : rows)
+        if (std::optional<PayslipLookup> l = run.find(row)) found.push_back({&row, std::move(*l)});
+    return found;
+}
+
+// One encrypted PDF per payslip, with the payslip permissions and each
+// employee's password (none when `withPasswords` is false).  The payslips
+// are drawn as one document and split, so the fonts are set up once for
+// the run; `whole`, when given, receives that document encrypted with no
+// password.
+std::vector<std::string> PayslipPdfs(const std::vector<FoundSlip>& slips, PayslipLanguage language,
+                                     bool withPasswords, std::string* whole = nullptr) {
+    if (slips.empty()) return {};
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     {
-        PdfSink sink(buffer, QString::fromStdString(title), QStringLiteral("Tallyvane Payroll"));
-        DrawPayslip(sink.newPage(), slip, language);
+        PdfSink sink(buffer, QStringLiteral("Payslip"), QStringLiteral("Tallyvane Payroll"));
+        for (const FoundSlip& f : slips) DrawPayslip(sink.newPage(), *f.lookup.slip, language);
         if (!sink.finish()) throw std::runtime_error(sink.problem().toStdString());
     }
-    return EncryptPdf(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                      password, password, PayslipPdfPermissions());
+    const std::string_view document(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    std::vector<PdfEncryption> encryptions;
+    for (const FoundSlip& f : slips) {
+        const std::string password = withPasswords ? f.lookup.password : std::string();
+        encryptions.push_back({password, password, PayslipPdfPermissions()});
+    }
+    if (whole) *whole = EncryptPdf(document, {}, {}, PayslipPdfPermissions());
+    return SplitPdfPages(document, encryptions);
 }
 
 bool EnsureFolder(const std::filesystem::path& folder, std::string* problem) {
@@ -190,22 +214,26 @@ void MailPdfs(Run& run, const std::vector<SelectedRow>& rows, bool send) {
         run.fail(problem);
         return;
     }
+    const std::vector<FoundSlip> slips = FindAll(run, rows);
+    std::vector<std::string> pdfs;
+    try {
+        pdfs = PayslipPdfs(slips, run.language, true);
+    } catch (const std::exception& e) {
+        for (std::size_t i = 0; i < slips.size(); ++i) run.fail(e.what());
+        return;
+    }
     std::vector<std::filesystem::path> sent;
-    for (const SelectedRow& row : rows) {
-        std::optional<PayslipLookup> found = run.find(row);
-        if (!found) continue;
-        const PayslipData& slip = *found->slip;
+    for (std::size_t i = 0; i < slips.size(); ++i) {
+        const SelectedRow& row = *slips[i].row;
+        const PayslipData& slip = *slips[i].lookup.slip;
         const Date date = run.nameDate(row, slip);
         const std::string base = MailPayslipBaseName(row.empNo, date, slip.payment.payslipNo);
         const std::filesystem::path file = folder / (base + ".pdf");
-        try {
-            const std::string pdf = PayslipPdf(slip, run.language, found->password, base);
-            if (!WriteFileAtomically(file, pdf, &problem)) throw std::runtime_error(problem);
-            WriteAuditEntry(*run.context.db, "Gen", "Created payslip PDF", base, "G");
-        } catch (const std::exception& e) {
-            run.fail(base + ": " + e.what());
+        if (!WriteFileAtomically(file, pdfs[i], &problem)) {
+            run.fail(base + ": " + problem);
             continue;
         }
+        WriteAuditEntry(*run.context.db, "Gen", "Created payslip PDF", base, "G");
         if (send) {
             PayslipMail mail{
                 row.empNo, slip.employee.firstName, slip.employee.lastName,
@@ -258,28 +286,34 @@ void FolderPdfs(Run& run, const std::vector<SelectedRow>& rows) {
         return;
     }
 
+    const std::vector<FoundSlip> slips = FindAll(run, rows);
     std::vector<std::string> pdfs;
+    std::string whole;
+    try {
+        pdfs = PayslipPdfs(slips, run.language, false, &whole);
+    } catch (const std::exception& e) {
+        for (std::size_t i = 0; i < slips.size(); ++i) run.fail(e.what());
+        run.outcome.message = std::string("The payslip PDFs could not be made: ") + e.what();
+        return;
+    }
     std::vector<std::filesystem::path> files;
     std::vector<int> records;
-    for (const SelectedRow& row : rows) {
-        std::optional<PayslipLookup> found = run.find(row);
-        if (!found) continue;
-        const PayslipData& slip = *found->slip;
+    std::vector<std::string> written;
+    for (std::size_t i = 0; i < slips.size(); ++i) {
+        const SelectedRow& row = *slips[i].row;
+        const PayslipData& slip = *slips[i].lookup.slip;
         run.status("Generating payslip for " + std::string(slip.employee.firstName.substr(0, 1)) +
                    " " + slip.employee.lastName);
         const std::filesystem::path file =
             folder / PayslipPdfFileName(row.empNo, slip.employee.firstName, slip.employee.lastName,
                                         run.nameDate(row, slip), slip.payment.payslipNo);
-        try {
-            std::string pdf = PayslipPdf(slip, run.language, {}, file.stem().string());
-            if (!WriteFileAtomically(file, pdf, &problem)) throw std::runtime_error(problem);
-            pdfs.push_back(std::move(pdf));
-        } catch (const std::exception& e) {
-            run.fail(file.filename().string() + ": " + e.what());
+        if (!WriteFileAtomically(file, pdfs[i], &problem)) {
+            run.fail(file.filename().string() + ": " + problem);
             continue;
         }
         files.push_back(file);
         records.push_back(row.record);
+        written.push_back(pdfs[i]);
     }
     run.status("");
     const int count = static_cast<int>(files.size());
@@ -305,15 +339,17 @@ void FolderPdfs(Run& run, const std::vector<SelectedRow>& rows) {
             run.outcome.cancelled = true;
         } else {
             try {
-                // Encrypted as the single files are, with no password.
+                // The run's one document holds the payslips in list order;
+                // when a single file could not be written, only the written
+                // ones are merged.
                 const std::string bytes =
-                    EncryptPdf(MergePdfs(pdfs), {}, {}, PayslipPdfPermissions());
+                    count == static_cast<int>(slips.size())
+                        ? whole
+                        : EncryptPdf(MergePdfs(written), {}, {}, PayslipPdfPermissions());
                 if (!WriteFileAtomically(target, bytes, &problem))
                     throw std::runtime_error(problem);
                 // The merge counts only when the file on disk holds every page.
-                int expected = 0;
-                for (const std::string& pdf : pdfs) expected += PdfPageCount(pdf);
-                if (PdfPageCount(ReadWholeFile(target)) != expected)
+                if (PdfPageCount(ReadWholeFile(target)) != count)
                     throw std::runtime_error("the merged file does not hold every page");
                 merged = true;
                 run.outcome.mergedFile = target;

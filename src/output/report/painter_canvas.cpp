@@ -56,6 +56,9 @@ void PainterCanvas::text(const QRectF& box, TextAlign align, const TextStyle& st
     font.setPointSizeF(style.pointSize);
     font.setBold(style.bold);
     font.setItalic(style.italic);
+    // Pages are scaled, never drawn at screen size: the outlines need no
+    // hinting, which is most of the work of setting a glyph.
+    font.setHintingPreference(QFont::PreferNoHinting);
     const QRectF r = toDevice(box);
     // A text too wide for its box is set smaller rather than cut off (down
     // to 6 points), so that every caption and figure stays readable.

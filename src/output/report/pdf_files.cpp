@@ -35,19 +35,44 @@ auto Guarded(const char* what, F&& f) {
     }
 }
 
+void Encrypt(QPDFWriter& writer, const PdfEncryption& e) {
+    writer.setR6EncryptionParameters(
+        e.userPassword.c_str(), e.ownerPassword.c_str(), e.permissions.accessibility,
+        e.permissions.copy, e.permissions.assemble, e.permissions.annotate, e.permissions.fillForms,
+        e.permissions.modify, e.permissions.printHighResolution ? qpdf_r3p_full : qpdf_r3p_low,
+        true);
+}
+
 }  // namespace
+
+std::vector<std::string> SplitPdfPages(std::string_view pdf,
+                                       const std::vector<PdfEncryption>& encryptions) {
+    return Guarded("PDF split failed", [&] {
+        std::unique_ptr<QPDF> source = Open(pdf, {});
+        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*source).getAllPages();
+        if (pages.size() != encryptions.size())
+            throw std::runtime_error("the document has " + std::to_string(pages.size()) +
+                                     " pages, not " + std::to_string(encryptions.size()));
+        std::vector<std::string> out;
+        out.reserve(pages.size());
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            QPDF single;
+            single.emptyPDF();
+            QPDFPageDocumentHelper(single).addPage(pages[i], false);
+            QPDFWriter writer(single);
+            Encrypt(writer, encryptions[i]);
+            out.push_back(Written(writer));
+        }
+        return out;
+    });
+}
 
 std::string EncryptPdf(std::string_view pdf, const std::string& userPassword,
                        const std::string& ownerPassword, const PdfPermissions& permissions) {
     return Guarded("PDF encryption failed", [&] {
         std::unique_ptr<QPDF> doc = Open(pdf, {});
         QPDFWriter writer(*doc);
-        writer.setStaticID(false);
-        writer.setR6EncryptionParameters(
-            userPassword.c_str(), ownerPassword.c_str(), permissions.accessibility,
-            permissions.copy, permissions.assemble, permissions.annotate, permissions.fillForms,
-            permissions.modify, permissions.printHighResolution ? qpdf_r3p_full : qpdf_r3p_low,
-            true);
+        Encrypt(writer, {userPassword, ownerPassword, permissions});
         return Written(writer);
     });
 }

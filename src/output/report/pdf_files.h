@@ -27,6 +27,18 @@ struct PdfPermissions {
 std::string EncryptPdf(std::string_view pdf, const std::string& userPassword,
                        const std::string& ownerPassword, const PdfPermissions& permissions);
 
+// How one split-off page is protected.
+struct PdfEncryption {
+    std::string userPassword, ownerPassword;
+    PdfPermissions permissions;
+};
+
+// Each page of the document as a document of its own, encrypted as
+// `encryptions` says for that page (one entry per page).  Drawing a run as
+// one document and splitting it sets each font up once, not once a page.
+std::vector<std::string> SplitPdfPages(std::string_view pdf,
+                                       const std::vector<PdfEncryption>& encryptions);
+
 // One document holding the pages of `pdfs` in their order; `password`
 // opens each input (empty for unprotected ones).
 std::string MergePdfs(const std::vector<std::string>& pdfs, const std::string& password = {});

@@ -99,9 +99,14 @@ void AddEmployees(tv::xbase::Database& db, int count) {
     tx.commit();
 }
 
+std::unique_ptr<tv::xbase::Database>& CompanyDb() {
+    static std::unique_ptr<tv::xbase::Database> db;
+    return db;
+}
+
 // The processed company, made once.
 tv::xbase::Database& Company() {
-    static std::unique_ptr<tv::xbase::Database> db;
+    std::unique_ptr<tv::xbase::Database>& db = CompanyDb();
     if (db) return *db;
     const fs::path year = BenchRoot() / "2025";
     const tv::FirstStartResult r = tv::EnsureYearFolder(year);
@@ -181,6 +186,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The company closes before its folder goes.
+    if (CompanyDb()) CompanyDb()->closeAll();
+    CompanyDb().reset();
     std::error_code ec;
     fs::remove_all(BenchRoot(), ec);
     return 0;

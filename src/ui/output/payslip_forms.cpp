@@ -21,6 +21,7 @@
 #include "platform/prompts.h"
 #include "ui/company/company_select.h"
 #include "ui/kit/client_dataset_model.h"
+#include "ui/kit/status_form.h"
 #include "ui/output/page_output.h"
 
 namespace tv {
@@ -78,6 +79,7 @@ PayslipRunContext ScreenPayslipContext(CompanySession& session) {
         if (preview) return std::make_unique<PreviewSink>("Payslip Preview");
         return std::make_unique<PrinterSink>("Payslip");
     };
+    c.status = [](const std::string& text) { StatusForm().ShowMessage(text); };
     return c;
 }
 

@@ -29,6 +29,8 @@
 #include "platform/prompts.h"
 #include "ui/company/company_select.h"
 #include "ui/employees/employee_form.h"
+#include "ui/output/payslip_commands.h"
+#include "ui/shell/main_form.h"
 
 namespace fs = std::filesystem;
 using namespace tv;
@@ -71,6 +73,20 @@ protected:
 int PreviewPages(QDialog& preview) {
     return static_cast<int>(
         preview.findChild<QScrollArea*>("scrPages")->widget()->findChildren<QLabel*>().size());
+}
+
+TEST_F(PayslipForms, TheToolBarsPrintPayslipsOpensTheDialog) {
+    TMainForm25 window(session());
+    EXPECT_FALSE(window.hasCommandHandler("cmdReportsClick"));
+    RegisterPayslipCommands(window, session());
+    ASSERT_TRUE(window.hasCommandHandler("cmdReportsClick"));
+    int rows = -1;
+    handlers_["TfrmPayOpt"] = [&](QDialog& d) {
+        rows = static_cast<TfrmPayOpt&>(d).controller().list().rowCount();
+        return int(QDialog::Rejected);
+    };
+    window.command("cmdReportsClick")->trigger();
+    EXPECT_EQ(rows, 2);
 }
 
 TEST_F(PayslipForms, PrintPayslipsListsThePeriodAndPreviewsOneDocument) {

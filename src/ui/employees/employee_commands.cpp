@@ -11,22 +11,25 @@
 namespace tv {
 
 void RegisterEmployeeCommands(TMainForm25& form, CompanySession& session,
-                              EmployeeRpnLookup rpnLookup, std::function<void()> createFromRpn) {
+                              EmployeeRpnLookup rpnLookup, std::function<void()> createFromRpn,
+                              EmployeePayslipsCommand printPayslips) {
     TMainForm25* window = &form;
     CompanySession* company = &session;
-    window->setCommandHandler("cmdEmployeeClick", [window, company, rpnLookup, createFromRpn] {
-        // Employees already registered with the revenue service can be
-        // taken from their RPNs, but only into a company that has none.
-        if (createFromRpn && !HasEmployees(*company, "N") &&
-            CurrentPrompter().yesNo(kCreateFromRpnQuestion, "Create Employee Records"))
-            createFromRpn();
-        else
-            ShowEmployee(*company, 0, window, rpnLookup);
-        const bool employees = HasEmployees(*company, "N");
-        for (QAction* a : window->commandActions("mnuCreateFrmRPNClick")) a->setVisible(!employees);
-        if (auto* import = window->findChild<QMenu*>(QStringLiteral("ImportLstYear")))
-            import->menuAction()->setVisible(!employees);
-    });
+    window->setCommandHandler(
+        "cmdEmployeeClick", [window, company, rpnLookup, createFromRpn, printPayslips] {
+            // Employees already registered with the revenue service can be
+            // taken from their RPNs, but only into a company that has none.
+            if (createFromRpn && !HasEmployees(*company, "N") &&
+                CurrentPrompter().yesNo(kCreateFromRpnQuestion, "Create Employee Records"))
+                createFromRpn();
+            else
+                ShowEmployee(*company, 0, window, rpnLookup, printPayslips);
+            const bool employees = HasEmployees(*company, "N");
+            for (QAction* a : window->commandActions("mnuCreateFrmRPNClick"))
+                a->setVisible(!employees);
+            if (auto* import = window->findChild<QMenu*>(QStringLiteral("ImportLstYear")))
+                import->menuAction()->setVisible(!employees);
+        });
 }
 
 }  // namespace tv

@@ -6,9 +6,11 @@
 // employees there are.
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "employees/employee_cessation.h"
+#include "ui/employees/employee_form.h"
 
 namespace tv {
 
@@ -24,9 +26,12 @@ inline constexpr std::string_view kCreateFromRpnQuestion =
 // `rpnLookup` is the single RPN look-up of the employee form's pages
 // (none: the revenue service is not asked from the form).
 // `createFromRpn` shows "Create Employees from RPN" (none: the offer is not
-// made and the form opens straight away).
+// made and the form opens straight away).  `printPayslips` shows one
+// employee's payslips (number, first name + " " + last name) for the
+// form's "Print Payslips" (none: the button stays disabled).
 void RegisterEmployeeCommands(TMainForm25& form, CompanySession& session,
                               EmployeeRpnLookup rpnLookup = {},
-                              std::function<void()> createFromRpn = {});
+                              std::function<void()> createFromRpn = {},
+                              EmployeePayslipsCommand printPayslips = {});
 
 }  // namespace tv

@@ -808,8 +808,14 @@ QWidget* TfrmEmployee::buildTaxCardPage() {
     layout->addLayout(footer);
     btnPrintPayslips = new QPushButton("Print Payslips");
     btnPrintPayslips->setObjectName("btnPrintPayslips");
-    // Payslips come with the payslip printing.
+    // Enabled once the program hands in the payslip command.
     btnPrintPayslips->setEnabled(false);
+    connect(btnPrintPayslips, &QPushButton::clicked, this, [this] {
+        if (!printPayslips_ || !controller_->employee().loaded()) return;
+        printPayslips_(controller_->empNo(), TrimBlanks(controller_->employee().get("FNAME")) +
+                                                 " " +
+                                                 TrimBlanks(controller_->employee().get("LNAME")));
+    });
     layout->addWidget(btnPrintPayslips, 0, Qt::AlignLeft);
     return w;
 }
@@ -1355,9 +1361,16 @@ void TfrmEmployee::setRpnLookup(EmployeeRpnLookup lookup) {
     rpnTab_->setLookup(std::move(lookup));
 }
 
-void ShowEmployee(CompanySession& session, int empNo, QWidget* parent, EmployeeRpnLookup lookup) {
+void TfrmEmployee::setPrintPayslips(EmployeePayslipsCommand command) {
+    printPayslips_ = std::move(command);
+    btnPrintPayslips->setEnabled(static_cast<bool>(printPayslips_));
+}
+
+void ShowEmployee(CompanySession& session, int empNo, QWidget* parent, EmployeeRpnLookup lookup,
+                  EmployeePayslipsCommand printPayslips) {
     TfrmEmployee form(session.PayrollData(), MidYearStartup(), parent);
     form.setRpnLookup(std::move(lookup));
+    form.setPrintPayslips(std::move(printPayslips));
     form.FormShow(empNo);
     form.move(form.x(), 100);
     if (form.controller().empty()) form.btnNewClick();

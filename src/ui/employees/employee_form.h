@@ -12,7 +12,9 @@
 // cessation page at the end) are inserted without renumbering the others.
 
 #include <QDialog>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "data/company_session.h"
 #include "employees/disciplinary_records.h"
@@ -37,6 +39,9 @@ class CessationTab;
 class RpnTab;
 class RecordBinding;
 
+// One employee's payslips: (employee number, first name + " " + last name).
+using EmployeePayslipsCommand = std::function<void(int, const std::string&)>;
+
 class TfrmEmployee : public QDialog {
 public:
     TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* parent = nullptr);
@@ -48,6 +53,8 @@ public:
     // The RPN lookup the "RPN" and "Cessation" pages and "Restart" ask the
     // revenue service with; without one the status is not asked.
     void setRpnLookup(EmployeeRpnLookup lookup);
+    // The "Print Payslips" button's command; none leaves the button disabled.
+    void setPrintPayslips(EmployeePayslipsCommand command);
 
     // Reads the company and shows employee `empNo` (0: the first).
     void FormShow(int empNo);
@@ -175,13 +182,15 @@ private:
     // Typed in since the box was last left.
     bool startTyped_ = false;
     bool penTrTyped_ = false;
+    EmployeePayslipsCommand printPayslips_;
 };
 
 // The Employees command's form: shows the employee form modally on the
 // session's company, positioned on `empNo` (0: the first employee).
 // `lookup` is the RPN lookup of the "Cessation" page and "Restart" (none:
-// the revenue service is not asked).
+// the revenue service is not asked); `printPayslips` the command of "Print
+// Payslips" (none: disabled).
 void ShowEmployee(CompanySession& session, int empNo, QWidget* parent = nullptr,
-                  EmployeeRpnLookup lookup = {});
+                  EmployeeRpnLookup lookup = {}, EmployeePayslipsCommand printPayslips = {});
 
 }  // namespace tv

@@ -1,0 +1,195 @@
+// Payslips of a weekly run of 1,000 employees: one password-protected PDF
+// each (the PDF-only mode: drawn, encrypted with AES-256 and written
+// through the atomic writer, with an audit line each), and the same run as
+// one merged 1,000-page file.  The company is generated and processed once:
+// the demonstration company with 1,000 weekly employees added, each with a
+// payslip password.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "company/first_start.h"
+#include "data/client_dataset.h"
+#include "employees/employee_checks.h"
+#include "output/payslips/payslip_run.h"
+#include "output/report/pdf_files.h"
+#include "payrun/period_processing.h"
+#include "platform/xbase/xbase.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tv::Money;
+
+constexpr int kEmployees = 1000;
+const tv::PayRun kWeek1{0, 1, 1, tv::Date::fromYmd(2025, 1, 3)};
+
+fs::path BenchRoot() {
+    static const fs::path root = [] {
+        char pattern[] = "/tmp/tv-payslip-bench-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        return fs::path(made != nullptr ? made : "/tmp/tv-payslip-bench");
+    }();
+    return root;
+}
+
+void AddEmployees(tv::xbase::Database& db, int count) {
+    auto tx = db.beginTransaction();
+    auto emp = db.cursor("EMPLOYEE");
+    auto ded = db.cursor("DEDUCTION");
+    auto weekly = db.cursor("WEEKLY");
+    auto gross = db.cursor("GROSS");
+    const std::string password = tv::StoredPayslipPassword("pay1234");
+    for (int i = 0; i < count; ++i) {
+        const int empNo = 1000 + i;
+        emp.append();
+        emp.setInt("EMPNO", empNo);
+        emp.setString("FNAME", "Bench");
+        emp.setString("LNAME", "Employee " + std::to_string(empNo));
+        emp.setString("RSINO", "1234567T");
+        emp.setString("PAYPERIOD", "W");
+        emp.setString("TAXBASIS", "C");
+        emp.setMoney("ATAXCREDIT", Money::fromEuros(4000));
+        emp.setMoney("ACUTOFF1", Money::fromEuros(44000));
+        emp.setMoney("USCRATE1", Money::parseOrThrow("0.5"));
+        emp.setMoney("USCRATE2", Money::fromEuros(2));
+        emp.setMoney("USCRATE3", Money::fromEuros(3));
+        emp.setMoney("USCRATE4", Money::fromEuros(8));
+        emp.setMoney("AUCUTOF1", Money::fromEuros(12012));
+        emp.setMoney("AUCUTOF2", Money::fromEuros(27382));
+        emp.setMoney("AUCUTOF3", Money::fromEuros(70044));
+        emp.setString("EXTFMUSC", "N");
+        emp.setString("EXT_PRSI", "N");
+        emp.setString("EPIN_PS", password);
+        emp.post();
+        ded.append();
+        ded.setInt("EMPNO", empNo);
+        ded.setBool("PENACTIVE", true);
+        ded.setBool("PENNOTAX", true);
+        ded.setMoney("PENSION", Money::fromEuros(25));
+        ded.setBool("HEALTHACT", true);
+        ded.setMoney("HEALTHINS", Money::fromEuros(10));
+        ded.post();
+        weekly.append();
+        weekly.setInt("WEEKNO", 1);
+        weekly.setInt("EMPNO", empNo);
+        weekly.setString("PayNdx", "01");
+        weekly.post();
+        const std::pair<const char*, Money> lines[] = {
+            {"Basic Pay", Money::fromEuros(400 + (i % 50) * 20)},
+            {"Overtime", Money::fromEuros(45)}};
+        int ref = 1;
+        for (const auto& [desc, total] : lines) {
+            gross.append();
+            gross.setInt("WEEKNO", 1);
+            gross.setInt("EMPNO", empNo);
+            gross.setString("PayNdx", "01");
+            gross.setInt("REFERENCE", ref++);
+            gross.setString("DESC", desc);
+            gross.setMoney("UNITS", Money::fromEuros(1));
+            gross.setMoney("TOTAL", total);
+            gross.setBool("TAXABLE", true);
+            gross.post();
+        }
+    }
+    tx.commit();
+}
+
+std::unique_ptr<tv::xbase::Database>& CompanyDb() {
+    static std::unique_ptr<tv::xbase::Database> db;
+    return db;
+}
+
+// The processed company, made once.
+tv::xbase::Database& Company() {
+    std::unique_ptr<tv::xbase::Database>& db = CompanyDb();
+    if (db) return *db;
+    const fs::path year = BenchRoot() / "2025";
+    const tv::FirstStartResult r = tv::EnsureYearFolder(year);
+    if (!r.ok()) throw std::runtime_error(r.problems.front());
+    db = std::make_unique<tv::xbase::Database>(year / "001");
+    AddEmployees(*db, kEmployees);
+    if (tv::ProcessPayPeriod(*db, kWeek1).processedCount() != kEmployees)
+        throw std::runtime_error("not every sheet was processed");
+    return *db;
+}
+
+void Select(tv::ClientDataSet& list) {
+    list.clearFields();
+    list.addField({"Process", tv::ClientFieldType::Boolean});
+    list.addField({"EmpNo", tv::ClientFieldType::Integer});
+    list.addField({"PayNdx", tv::ClientFieldType::String, 2});
+    list.createDataSet();
+    for (int i = 0; i < kEmployees; ++i)
+        list.appendRow({true, std::int64_t(1000 + i), std::string("01")});
+}
+
+tv::PayslipOutcome Run(char mode) {
+    tv::xbase::Database& db = Company();
+    tv::ClientDataSet list;
+    Select(list);
+    tv::PayslipRunContext ctx;
+    ctx.db = &db;
+    ctx.companyFolder = BenchRoot() / "2025" / "001";
+    tv::PayslipRunRequest request;
+    request.selection = &list;
+    request.payFreq = "W";
+    request.payDateYmd = "20250103";
+    request.taxWeek = "1";
+    request.mode = mode;
+    request.output = 'P';
+    return tv::RunPayslips(ctx, request);
+}
+
+void BM_PasswordProtectedPayslipPdfs(benchmark::State& state) {
+    Company();
+    tv::PayslipOutcome out;
+    for (auto _ : state) out = Run('C');
+    if (out.produced != kEmployees) state.SkipWithError(out.summary().c_str());
+    std::uintmax_t bytes = 0;
+    for (const auto& f : out.files) bytes += fs::file_size(f);
+    state.counters["pdfs"] = out.produced;
+    state.counters["kB_per_pdf"] = out.produced ? double(bytes) / 1024 / out.produced : 0;
+}
+
+void BM_MergedPayslipFile(benchmark::State& state) {
+    Company();
+    const fs::path company = BenchRoot() / "2025" / "001";
+    tv::SavePayslipPdfOptions(company, {(BenchRoot() / "Chosen").string(), "", true, false});
+    tv::PayslipOutcome out;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(BenchRoot() / "Chosen");
+        state.ResumeTiming();
+        out = Run('A');
+    }
+    if (out.produced != kEmployees || out.mergedFile.empty())
+        state.SkipWithError(out.summary().c_str());
+    state.counters["pages"] = out.mergedFile.empty() ? 0 : out.produced;
+    state.counters["MB"] =
+        out.mergedFile.empty() ? 0 : double(fs::file_size(out.mergedFile)) / 1024 / 1024;
+}
+
+BENCHMARK(BM_PasswordProtectedPayslipPdfs)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MergedPayslipFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Drawing into a PDF needs a GUI application; no screen is needed.
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The company closes before its folder goes.
+    if (CompanyDb()) CompanyDb()->closeAll();
+    CompanyDb().reset();
+    std::error_code ec;
+    fs::remove_all(BenchRoot(), ec);
+    return 0;
+}

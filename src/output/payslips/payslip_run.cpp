@@ -1,0 +1,491 @@
+#include "output/payslips/payslip_run.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "data/audit_trail.h"
+#include "data/company_options.h"
+#include "output/payslips/payslip_layout.h"
+#include "output/payslips/payslip_source.h"
+#include "output/report/atomic_file.h"
+#include "output/report/pdf_sink.h"
+#include "platform/prompts.h"
+
+namespace tv {
+
+namespace {
+
+bool g_runActive = false;
+
+class ActiveRun {
+public:
+    ActiveRun() { g_runActive = true; }
+    ~ActiveRun() { g_runActive = false; }
+    ActiveRun(const ActiveRun&) = delete;
+    ActiveRun& operator=(const ActiveRun&) = delete;
+};
+
+std::string Trimmed(std::string_view s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    const auto e = s.find_last_not_of(' ');
+    return std::string(s.substr(b, e - b + 1));
+}
+
+std::string Stamp(const DateTime& t) {
+    return t.date.toDmy() + " " + t.timeText();
+}
+
+// One ticked row of the selection, found again by its record number after
+// ticks change (the list may be ordered by the tick).
+struct SelectedRow {
+    int record = 0;
+    int empNo = 0;
+    std::string payNdx;
+    std::string payFreq;
+    int taxWeek = 0;
+    bool ownPeriod = false;  // the row carries its own frequency and week
+};
+
+std::vector<SelectedRow> TickedRows(const ClientDataSet& list, const PayslipRunRequest& request) {
+    const bool perRow = list.fieldIndex("PayFreq") >= 0 && list.fieldIndex("WeekNo") >= 0;
+    std::vector<SelectedRow> rows;
+    for (int r = 0; r < list.rowCount(); ++r) {
+        const ClientValue& tick = list.value(r, "Process");
+        if (!std::holds_alternative<bool>(tick) || !std::get<bool>(tick)) continue;
+        SelectedRow row;
+        row.record = list.recordNumber(r);
+        const ClientValue& emp = list.value(r, "EmpNo");
+        row.empNo = std::holds_alternative<std::int64_t>(emp)
+                        ? static_cast<int>(std::get<std::int64_t>(emp))
+                        : 0;
+        const ClientValue& ndx = list.value(r, "PayNdx");
+        row.payNdx = std::holds_alternative<std::string>(ndx) ? std::get<std::string>(ndx) : "";
+        row.payFreq = request.payFreq;
+        row.taxWeek = std::atoi(request.taxWeek.c_str());
+        if (perRow) {
+            row.ownPeriod = true;
+            const ClientValue& f = list.value(r, "PayFreq");
+            if (std::holds_alternative<std::string>(f)) row.payFreq = std::get<std::string>(f);
+            const ClientValue& w = list.value(r, "WeekNo");
+            if (std::holds_alternative<std::int64_t>(w))
+                row.taxWeek = static_cast<int>(std::get<std::int64_t>(w));
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void ClearTick(ClientDataSet& list, int record) {
+    list.setValue(list.rowOfRecord(record), "Process", false);
+}
+
+// The run's shared state.
+struct Run {
+    const PayslipRunContext& context;
+    const PayslipRunRequest& request;
+    PayslipSource source;
+    PayslipLanguage language;
+    Date runDate;
+    PayslipOutcome outcome;
+
+    Run(const PayslipRunContext& c, const PayslipRunRequest& r)
+        : context(c),
+          request(r),
+          source(*c.db),
+          language(c.irish ? PayslipLanguage::Irish : PayslipLanguage::English),
+          runDate(Date::fromDtos(r.payDateYmd).value_or(Date())) {}
+
+    DateTime now() const { return context.clock ? context.clock() : DateTime::now(); }
+    void status(const std::string& text) const {
+        if (context.status) context.status(text);
+    }
+    void log(std::string line) { outcome.log.push_back(std::move(line)); }
+
+    // The payslip of a row, or nullopt after logging why it is missing.
+    std::optional<PayslipLookup> find(const SelectedRow& row) {
+        PayslipLookup found = source.find(row.taxWeek, row.empNo, row.payNdx);
+        if (found.slip) return found;
+        log("Key: " + TimeSheetKeyText(row));
+        log("Error: Employee No. " + std::to_string(row.empNo) + " not found in " +
+            (found.missingIn == "Employee" ? "Employee File" : "Payments File"));
+        log(" Week No. " + std::to_string(row.taxWeek));
+        ++outcome.skipped;
+        return std::nullopt;
+    }
+    static std::string TimeSheetKeyText(const SelectedRow& row) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%2d%5d", row.taxWeek, row.empNo);
+        return buf + row.payNdx;
+    }
+    // The date that names a payslip's files: the payment's own pay date
+    // when the rows carry their own periods, else the run's date.
+    Date nameDate(const SelectedRow& row, const PayslipData& slip) const {
+        return row.ownPeriod || runDate.isBlank() ? slip.payment.payDate : runDate;
+    }
+    void fail(const std::string& problem) {
+        ++outcome.failed;
+        outcome.problems.push_back(problem);
+        log("Error: " + problem);
+    }
+};
+
+// The payslips found for the ticked rows, in row order.
+struct FoundSlip {
+    const SelectedRow* row;
+    PayslipLookup lookup;
+};
+
+std::vector<FoundSlip> FindAll(Run& run, const std::vector<SelectedRow>& rows) {
+    std::vector<FoundSlip> found;
+    for (const SelectedRow& row : rows)
+        if (std::optional<PayslipLookup> l = run.find(row)) found.push_back({&row, std::move(*l)});
+    return found;
+}
+
+// One encrypted PDF per payslip, with the payslip permissions and each
+// employee's password (none when `withPasswords` is false).  The payslips
+// are drawn as one document and split, so the fonts are set up once for
+// the run; `whole`, when given, receives that document encrypted with no
+// password.
+std::vector<std::string> PayslipPdfs(const std::vector<FoundSlip>& slips, PayslipLanguage language,
+                                     bool withPasswords, std::string* whole = nullptr) {
+    if (slips.empty()) return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        PdfSink sink(buffer, QStringLiteral("Payslip"), QStringLiteral("Tallyvane Payroll"));
+        for (const FoundSlip& f : slips) DrawPayslip(sink.newPage(), *f.lookup.slip, language);
+        if (!sink.finish()) throw std::runtime_error(sink.problem().toStdString());
+    }
+    const std::string_view document(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    std::vector<PdfEncryption> encryptions;
+    for (const FoundSlip& f : slips) {
+        const std::string password = withPasswords ? f.lookup.password : std::string();
+        encryptions.push_back({password, password, PayslipPdfPermissions()});
+    }
+    if (whole) *whole = EncryptPdf(document, {}, {}, PayslipPdfPermissions());
+    return SplitPdfPages(document, encryptions);
+}
+
+bool EnsureFolder(const std::filesystem::path& folder, std::string* problem) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec && problem)
+        *problem = "Cannot create the folder " + folder.string() + ": " + ec.message();
+    return !ec;
+}
+
+void PrintOrPreview(Run& run, const std::vector<SelectedRow>& rows, bool preview) {
+    if (!run.context.printSink) {
+        run.fail("No printer or preview is available.");
+        return;
+    }
+    std::unique_ptr<PageSink> sink = run.context.printSink(preview);
+    std::vector<int> printed;
+    for (const SelectedRow& row : rows) {
+        std::optional<PayslipLookup> found = run.find(row);
+        if (!found) continue;
+        DrawPayslip(sink->newPage(), *found->slip, run.language);
+        printed.push_back(row.record);
+    }
+    if (printed.empty()) return;
+    if (!sink->finish()) {
+        run.outcome.cancelled = true;
+        const QString why = sink->problem();
+        if (!why.isEmpty()) run.log("Error: " + why.toStdString());
+        return;
+    }
+    run.outcome.produced = static_cast<int>(printed.size());
+    for (int record : printed) ClearTick(*run.request.selection, record);
+}
+
+// Modes "E" and "C": one password-protected PDF per payslip in the output
+// folder.
+void MailPdfs(Run& run, const std::vector<SelectedRow>& rows, bool send) {
+    const std::filesystem::path folder = PayslipOutputFolder(run.context.companyFolder);
+    std::string problem;
+    if (!EnsureFolder(folder, &problem) || !EnsureFolder(folder / "Temp", &problem)) {
+        run.fail(problem);
+        return;
+    }
+    const std::vector<FoundSlip> slips = FindAll(run, rows);
+    std::vector<std::string> pdfs;
+    try {
+        pdfs = PayslipPdfs(slips, run.language, true);
+    } catch (const std::exception& e) {
+        for (std::size_t i = 0; i < slips.size(); ++i) run.fail(e.what());
+        return;
+    }
+    std::vector<std::filesystem::path> sent;
+    for (std::size_t i = 0; i < slips.size(); ++i) {
+        const SelectedRow& row = *slips[i].row;
+        const PayslipData& slip = *slips[i].lookup.slip;
+        const Date date = run.nameDate(row, slip);
+        const std::string base = MailPayslipBaseName(row.empNo, date, slip.payment.payslipNo);
+        const std::filesystem::path file = folder / (base + ".pdf");
+        if (!WriteFileAtomically(file, pdfs[i], &problem)) {
+            run.fail(base + ": " + problem);
+            continue;
+        }
+        WriteAuditEntry(*run.context.db, "Gen", "Created payslip PDF", base, "G");
+        if (send) {
+            PayslipMail mail{
+                row.empNo, slip.employee.firstName, slip.employee.lastName,
+                PayslipSubject(run.source.company().mailSubject, slip.employee.firstName,
+                               slip.employee.lastName, row.empNo, date, slip.payment.payslipNo),
+                file};
+            run.status("Emailing : " + base);
+            const bool delivered = run.context.sendPayslip(mail);
+            run.status("");
+            sent.push_back(file);
+            if (!delivered) {
+                run.fail(base + ": the e-mail could not be sent");
+                run.outcome.cancelled = true;
+                break;
+            }
+            WriteAuditEntry(*run.context.db, "Gen", "Emailed payslip", base, "G");
+        } else {
+            run.outcome.files.push_back(file);
+        }
+        ++run.outcome.produced;
+        ClearTick(*run.request.selection, row.record);
+    }
+    if (send && !run.source.company().keepPdfs)
+        for (const auto& f : sent) {
+            std::error_code ec;
+            std::filesystem::remove(f, ec);
+        }
+    else
+        run.outcome.files.insert(run.outcome.files.end(), sent.begin(), sent.end());
+}
+
+std::string ReadWholeFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Mode "A": PDF files in the chosen folder, merged when asked.
+void FolderPdfs(Run& run, const std::vector<SelectedRow>& rows) {
+    const PayslipPdfOptions options = ReadPayslipPdfOptions(run.context.companyFolder);
+    const std::filesystem::path folder = Trimmed(options.folder).empty()
+                                             ? PayslipOutputFolder(run.context.companyFolder)
+                                             : std::filesystem::path(Trimmed(options.folder));
+    std::string mergedName = FileNameSafe(options.mergedName);
+    if (mergedName.empty()) mergedName = StampedMergedName(run.now());
+    if (std::filesystem::path(mergedName).extension().empty()) mergedName += ".pdf";
+    std::string problem;
+    if (!EnsureFolder(folder, &problem)) {
+        run.fail(problem);
+        run.outcome.message = problem;
+        return;
+    }
+
+    const std::vector<FoundSlip> slips = FindAll(run, rows);
+    std::vector<std::string> pdfs;
+    std::string whole;
+    try {
+        pdfs = PayslipPdfs(slips, run.language, false, &whole);
+    } catch (const std::exception& e) {
+        for (std::size_t i = 0; i < slips.size(); ++i) run.fail(e.what());
+        run.outcome.message = std::string("The payslip PDFs could not be made: ") + e.what();
+        return;
+    }
+    std::vector<std::filesystem::path> files;
+    std::vector<int> records;
+    std::vector<std::string> written;
+    for (std::size_t i = 0; i < slips.size(); ++i) {
+        const SelectedRow& row = *slips[i].row;
+        const PayslipData& slip = *slips[i].lookup.slip;
+        run.status("Generating payslip for " + std::string(slip.employee.firstName.substr(0, 1)) +
+                   " " + slip.employee.lastName);
+        const std::filesystem::path file =
+            folder / PayslipPdfFileName(row.empNo, slip.employee.firstName, slip.employee.lastName,
+                                        run.nameDate(row, slip), slip.payment.payslipNo);
+        if (!WriteFileAtomically(file, pdfs[i], &problem)) {
+            run.fail(file.filename().string() + ": " + problem);
+            continue;
+        }
+        files.push_back(file);
+        records.push_back(row.record);
+        written.push_back(pdfs[i]);
+    }
+    run.status("");
+    const int count = static_cast<int>(files.size());
+    run.outcome.produced = count;
+    for (int record : records) ClearTick(*run.request.selection, record);
+    run.outcome.files = files;
+
+    std::string message;
+    bool merged = false;
+    bool keepSingles = true;
+    if (options.merge && count == 0) {
+        message = "No payslips were produced, so there was nothing to merge.";
+    } else if (options.merge) {
+        const std::filesystem::path target = folder / mergedName;
+        std::error_code ec;
+        const bool replace =
+            !std::filesystem::exists(target, ec) ||
+            CurrentPrompter().yesNo("The file " + target.string() +
+                                        " already exists.\r\n\r\nDo you want to replace it?",
+                                    "Payslip PDFs", true, PromptIcon::Warning);
+        if (!replace) {
+            message = "The single file was not written: " + target.string() + " was kept.";
+            run.outcome.cancelled = true;
+        } else {
+            try {
+                // The run's one document holds the payslips in list order;
+                // when a single file could not be written, only the written
+                // ones are merged.
+                const std::string bytes =
+                    count == static_cast<int>(slips.size())
+                        ? whole
+                        : EncryptPdf(MergePdfs(written), {}, {}, PayslipPdfPermissions());
+                if (!WriteFileAtomically(target, bytes, &problem))
+                    throw std::runtime_error(problem);
+                // The merge counts only when the file on disk holds every page.
+                if (PdfPageCount(ReadWholeFile(target)) != count)
+                    throw std::runtime_error("the merged file does not hold every page");
+                merged = true;
+                run.outcome.mergedFile = target;
+                keepSingles = options.individual;
+            } catch (const std::exception& e) {
+                run.fail(target.filename().string() + ": " + e.what());
+                message = "The payslips could not be merged into " + target.string() + ": " +
+                          e.what() + "\r\nThe single files were kept.";
+            }
+        }
+    }
+    if (!keepSingles) {
+        for (const auto& f : files) {
+            std::error_code ec;
+            std::filesystem::remove(f, ec);
+        }
+        run.outcome.files.clear();
+    } else if (count > 0) {
+        message = std::to_string(count) + " " + (count == 1 ? "PDF" : "PDFs") + " created in " +
+                  folder.string() + "\r\n\r\n" + message;
+    }
+    if (merged)
+        message += std::to_string(count) + " payslips output to " + "\r\n" +
+                   run.outcome.mergedFile.string();
+    run.outcome.message = message;
+}
+
+}  // namespace
+
+PdfPermissions PayslipPdfPermissions() {
+    PdfPermissions p;
+    p.accessibility = true;
+    p.copy = true;
+    p.assemble = true;
+    p.annotate = true;
+    p.fillForms = false;
+    p.modify = false;
+    p.printHighResolution = true;
+    return p;
+}
+
+PayslipPdfOptions ReadPayslipPdfOptions(const std::filesystem::path& companyFolder) {
+    PayslipPdfOptions o;
+    o.folder = ReadOptSettingText(companyFolder, "PdfFolder", "PDF");
+    o.mergedName = ReadOptSettingText(companyFolder, "PdfFile", "PDF");
+    o.merge = ReadOptSettingText(companyFolder, "PdfMerge", "PDF") == "Y";
+    o.individual = ReadOptSettingText(companyFolder, "PdfIndividual", "PDF") == "Y";
+    return o;
+}
+
+void SavePayslipPdfOptions(const std::filesystem::path& companyFolder,
+                           const PayslipPdfOptions& options) {
+    WriteOptSettingText(companyFolder, "PdfFolder", "PDF", options.folder);
+    WriteOptSettingText(companyFolder, "PdfFile", "PDF", options.mergedName);
+    WriteOptSettingText(companyFolder, "PdfMerge", "PDF", options.merge ? "Y" : "N");
+    WriteOptSettingText(companyFolder, "PdfIndividual", "PDF", options.individual ? "Y" : "N");
+}
+
+std::string StampedMergedName(const DateTime& now) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "_%02d%02d", now.hour(), now.minute());
+    return "Payslips_" + now.date.format("dd_mmm") + buf + ".pdf";
+}
+
+std::filesystem::path PayslipOutputFolder(const std::filesystem::path& companyFolder) {
+    std::filesystem::path company = companyFolder;
+    if (!company.has_filename()) company = company.parent_path();
+    return company.parent_path() / "Output";
+}
+
+std::string PayslipOutcome::summary() const {
+    if (refused) return "The payslip run did not start.";
+    std::string s = std::to_string(produced) + (produced == 1 ? " payslip" : " payslips") +
+                    " produced, " + std::to_string(skipped) + " skipped (not found), " +
+                    std::to_string(failed) + " failed";
+    if (cancelled) s += ", cancelled";
+    return s;
+}
+
+bool PayslipRunActive() {
+    return g_runActive;
+}
+
+PayslipOutcome RunPayslips(const PayslipRunContext& context, const PayslipRunRequest& request) {
+    PayslipOutcome refused;
+    refused.refused = true;
+    if (g_runActive || !context.db || !request.selection) return refused;
+    if (request.mode == 'E' && !context.sendPayslip) return refused;
+    ActiveRun active;
+
+    Run run(context, request);
+    const DateTime start = run.now();
+    std::string server, port;
+    {
+        auto account = context.db->cursor("ACCOUNT");
+        if (account.first()) {
+            server = account.getString("SMTP_SRVR");
+            port = Trimmed(account.getString("SMTP_PORT"));
+        }
+    }
+    run.log("");
+    run.log("Session Start " + Stamp(start) + " =====");
+    run.log("Server: " + server);
+    run.log("Port: " + (port.empty() ? std::string("25") : port));
+    run.log("");
+
+    const std::vector<SelectedRow> rows = TickedRows(*request.selection, request);
+    switch (request.mode) {
+        case 'A':
+            FolderPdfs(run, rows);
+            break;
+        case 'E':
+            MailPdfs(run, rows, true);
+            break;
+        case 'C':
+            MailPdfs(run, rows, false);
+            break;
+        case 'V':
+            PrintOrPreview(run, rows, true);
+            break;
+        default:
+            PrintOrPreview(run, rows, request.output == 'V');
+            break;
+    }
+
+    const DateTime end = run.now();
+    run.log(run.outcome.cancelled ? "Session Cancelled " + Stamp(end) + " ====="
+                                  : "Session End " + Stamp(end) + " =====");
+    std::string text;
+    for (const std::string& line : run.outcome.log) text += line + "\r\n";
+    const std::filesystem::path output = PayslipOutputFolder(context.companyFolder);
+    std::string problem;
+    if (EnsureFolder(output, &problem))
+        AppendFileAtomically(output / ("SMTPLog_" + end.date.format("dd_mm_yyyy") + ".txt"), text,
+                             &problem);
+    return std::move(run.outcome);
+}
+
+}  // namespace tv

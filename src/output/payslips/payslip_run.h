@@ -1,0 +1,110 @@
+#pragma once
+// The payslip run: every payslip command ends here.  The caller hands a
+// selection list (ClientDataSet with at least Process, EmpNo and PayNdx;
+// with PayFreq and WeekNo when its rows mix periods) and a mode:
+//
+//   "P" print or preview (the output letter "V" asks for the preview)
+//   "V" preview
+//   "E" a password-protected PDF per payslip, handed to the mail sender
+//   "C" a password-protected PDF per payslip, kept in the output folder
+//   "A" PDF files in the chosen folder, merged into one file when asked
+//
+// Print and preview draw all payslips of the run as one document on the
+// sink the context gives.  Every PDF is encrypted with AES-256 and the
+// payslip permissions, with the employee's payslip password in modes "E"
+// and "C" and none in mode "A", and written through the atomic writer.
+//
+// A row's tick is cleared only once its payslip was produced; the outcome
+// counts what was produced, skipped (employee or payment missing), failed,
+// and whether the run was cancelled.  Only one run at a time: a second
+// call while one is active is refused.  Every run leaves its run log in
+// the day's SMTP log file of the output folder.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/client_dataset.h"
+#include "output/payslips/payslip_fields.h"
+#include "output/report/page_sink.h"
+#include "output/report/pdf_files.h"
+#include "platform/values/date.h"
+#include "platform/xbase/xbase.h"
+
+namespace tv {
+
+// Copy, print, annotate, accessibility, assembly and high-resolution print;
+// no changes and no form filling.
+PdfPermissions PayslipPdfPermissions();
+
+// The options of mode "A" (section "PDF" of the company's options file).
+struct PayslipPdfOptions {
+    std::string folder;       // PdfFolder; blank: the output folder
+    std::string mergedName;   // PdfFile; blank: stamped at run time
+    bool merge = true;        // PdfMerge "Y"
+    bool individual = false;  // PdfIndividual "Y"
+};
+PayslipPdfOptions ReadPayslipPdfOptions(const std::filesystem::path& companyFolder);
+void SavePayslipPdfOptions(const std::filesystem::path& companyFolder,
+                           const PayslipPdfOptions& options);
+// "Payslips_05_Mar_1432.pdf": the merged file's name when none was typed.
+std::string StampedMergedName(const DateTime& now);
+// The year folder's "Output" folder, from the company's folder.
+std::filesystem::path PayslipOutputFolder(const std::filesystem::path& companyFolder);
+
+// A payslip PDF ready to be mailed (mode "E").
+struct PayslipMail {
+    int empNo = 0;
+    std::string firstName, lastName;
+    std::string subject;
+    std::filesystem::path pdf;
+};
+
+struct PayslipRunContext {
+    xbase::Database* db = nullptr;
+    std::filesystem::path companyFolder;
+    bool irish = false;  // the Irish layout in place of the English one
+    // Print and preview: the sink of the run's one document.
+    std::function<std::unique_ptr<PageSink>(bool preview)> printSink;
+    // Mode "E": sends one payslip; false ends the run after it.
+    std::function<bool(const PayslipMail&)> sendPayslip;
+    // Shows the step the run is at ("" hides it).
+    std::function<void(const std::string&)> status;
+    // The clock of the run log and of the stamped merged name.
+    std::function<DateTime()> clock;
+};
+
+struct PayslipRunRequest {
+    ClientDataSet* selection = nullptr;
+    std::string payFreq;     // "W", "F" or "M"
+    std::string payDateYmd;  // YYYYMMDD; names the files of single-period lists
+    std::string taxWeek;     // the payments' tax week
+    char mode = 'P';
+    char output = 'P';
+};
+
+struct PayslipOutcome {
+    bool refused = false;  // another run was active, or the mode cannot run
+    int produced = 0;
+    int skipped = 0;  // employee or payment not found
+    int failed = 0;
+    bool cancelled = false;
+    std::vector<std::string> log;              // the run log
+    std::vector<std::filesystem::path> files;  // PDFs written and kept
+    std::filesystem::path mergedFile;          // mode "A", when merged
+    std::string message;                       // mode "A": the summary shown
+    std::vector<std::string> problems;         // why payslips failed
+    bool ok() const { return !refused && !cancelled && failed == 0 && skipped == 0; }
+    // "3 payslips produced, 1 skipped (not found), 0 failed" and
+    // ", cancelled" when it was.
+    std::string summary() const;
+};
+
+PayslipOutcome RunPayslips(const PayslipRunContext& context, const PayslipRunRequest& request);
+
+// True while a run is active.
+bool PayslipRunActive();
+
+}  // namespace tv

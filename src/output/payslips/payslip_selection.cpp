@@ -1,0 +1,273 @@
+#include "output/payslips/payslip_selection.h"
+
+#include <cstdio>
+
+#include "rules/pay_periods.h"
+#include "rules/tax_calendar.h"
+
+namespace tv {
+
+namespace {
+
+std::string Key2(int week) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%2d", week);
+    return buf;
+}
+std::string Key5(int empNo) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%5d", empNo);
+    return buf;
+}
+
+bool IsTicked(const ClientValue& v) {
+    return std::holds_alternative<bool>(v) && std::get<bool>(v);
+}
+
+// Puts the list in ascending order of a field for the run and back after.
+class OrderForRun {
+public:
+    OrderForRun(ClientDataSet& list, const std::string& field)
+        : list_(list), saved_(list.indexName()) {
+        std::string upper;
+        for (char c : field)
+            upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const std::string name = upper + "__IdxA";
+        if (saved_ == name) return;
+        bool have = false;
+        for (const ClientIndexDef& d : list.indexDefs()) have = have || d.name == name;
+        if (!have) list.addIndex({name, field, false});
+        list.setIndexName(name);
+    }
+    ~OrderForRun() { list_.setIndexName(saved_); }
+    OrderForRun(const OrderForRun&) = delete;
+    OrderForRun& operator=(const OrderForRun&) = delete;
+
+private:
+    ClientDataSet& list_;
+    std::string saved_;
+};
+
+}  // namespace
+
+int PayslipTicks::count() const {
+    int n = 0;
+    for (int r = 0; r < list_.rowCount(); ++r) n += IsTicked(list_.value(r, "Process")) ? 1 : 0;
+    return n;
+}
+
+void PayslipTicks::setTick(int row, bool ticked) {
+    list_.setValue(row, "Process", ticked);
+}
+
+void PayslipTicks::selectAll() {
+    for (int r = 0; r < list_.rowCount(); ++r) setTick(r, true);
+}
+
+void PayslipTicks::unselectAll() {
+    for (int r = 0; r < list_.rowCount(); ++r) setTick(r, false);
+}
+
+PrintPayslipsController::PrintPayslipsController(xbase::Database& db,
+                                                 std::filesystem::path companyFolder)
+    : db_(db), companyFolder_(std::move(companyFolder)) {
+    list_.addField({"Process", ClientFieldType::Boolean, 0, 0, "Print"});
+    list_.addField({"Empno", ClientFieldType::Integer, 0, 0, "Emp No"});
+    list_.addField({"FName", ClientFieldType::String, 25, 0, "First Name"});
+    list_.addField({"LName", ClientFieldType::String, 25, 0, "Last Name"});
+    list_.addField({"Date", ClientFieldType::Date, 0, 0, "Date"});
+    list_.addField({"PSeqNum", ClientFieldType::Integer, 0, 0, "Payslip No"});
+    list_.addField({"snd_ps_em", ClientFieldType::Boolean, 0, 0, "Email?"});
+    list_.addField({"PayNdx", ClientFieldType::String, 2, 0, "PayNdx"});
+    list_.createDataSet();
+}
+
+void PrintPayslipsController::start(Date runDate, int interval) {
+    runDate_ = ClampToTaxYear(runDate);
+    interval_ = interval;
+    if (interval_ >= 0) workOutPeriod();
+}
+
+void PrintPayslipsController::setRunDate(Date date) {
+    runDate_ = ClampToTaxYear(date);
+    if (interval_ >= 0) workOutPeriod();
+}
+
+void PrintPayslipsController::setInterval(int interval) {
+    interval_ = interval;
+    if (interval_ >= 0) workOutPeriod();
+}
+
+std::string PrintPayslipsController::payType() const {
+    switch (interval_) {
+        case 0:
+            return "W";
+        case 1:
+            return "F";
+        case 2:
+            return "M";
+        default:
+            return "";
+    }
+}
+
+std::string PrintPayslipsController::periodLabel() const {
+    switch (interval_) {
+        case 1:
+            return "Tax Fortnight";
+        case 2:
+            return "Tax Month";
+        default:
+            return "Tax Week";
+    }
+}
+
+int PrintPayslipsController::periodNumber() const {
+    switch (interval_) {
+        case 1:
+            return taxFortnight_;
+        case 2:
+            return taxMonth_;
+        default:
+            return taxWeek_;
+    }
+}
+
+void PrintPayslipsController::workOutPeriod() {
+    auto cal = db_.cursor("TAXCAL");
+    cal.setTag("TAG3");
+    cal.seekNearest(runDate_.toDtos());
+    if (cal.eof())
+        cal.last();
+    else if (cal.getDate("DATE_START") > runDate_)
+        cal.prior();
+    taxWeek_ = cal.recNo() != 0 ? static_cast<int>(cal.getInt("WEEKNO")) : 1;
+    if (interval_ == 1) {
+        taxWeek_ = FortnightEndWeek(taxWeek_);
+        taxFortnight_ = WeekToFortnight(taxWeek_);
+    }
+    taxMonth_ = runDate_.month();
+
+    const char* flag = interval_ == 2 ? "MTH_UPDATE" : interval_ == 1 ? "FN_UPDATE" : "WEEK_UPD";
+    auto all = db_.cursor("TAXCAL");
+    all.setTag("TAG1");
+    lastRun_ = 0;
+    for (bool ok = all.first(); ok; ok = all.next()) {
+        if (!all.getBool(flag)) continue;
+        const int week = static_cast<int>(all.getInt("WEEKNO"));
+        lastRun_ = interval_ == 2   ? static_cast<int>(all.getInt("MONTHNO"))
+                   : interval_ == 1 ? WeekToFortnight(week)
+                                    : week;
+    }
+    if (interval_ == 2) taxWeek_ = LastWeekOfMonth(taxMonth_);
+    load();
+}
+
+void PrintPayslipsController::load() {
+    list_.emptyDataSet();
+    auto emp = db_.cursor("EMPLOYEE");
+    emp.setTag("TAG2");
+    auto pay = db_.cursor("PAYMENT");
+    pay.setTag("TAG4");
+    const std::string type = payType();
+    for (bool ok = emp.first(); ok; ok = emp.next()) {
+        const int empNo = static_cast<int>(emp.getInt("EMPNO"));
+        const std::string prefix = Key2(taxWeek_) + Key5(empNo);
+        pay.setScope(prefix, prefix);
+        for (bool p = pay.first(); p; p = pay.next()) {
+            if (pay.getString("PAYTYPE") != type) continue;
+            list_.appendRow({true, std::int64_t(empNo), emp.getString("FNAME"),
+                             emp.getString("LNAME"), pay.getDate("PAYDATE"), pay.getInt("PSeqNum"),
+                             emp.getBool("SND_PS_EM"), pay.getString("PayNdx")});
+        }
+        pay.clearScope();
+    }
+    if (list_.indexName().empty()) SortClientDataSetByField(list_, "LName");
+}
+
+void PrintPayslipsController::selectAllNonEmail() {
+    for (int r = 0; r < list_.rowCount(); ++r) {
+        const ClientValue& email = list_.value(r, "snd_ps_em");
+        ticks_.setTick(r, !IsTicked(email));
+    }
+}
+
+PayslipOutcome PrintPayslipsController::run(PayslipRunContext context, char mode, char output) {
+    context.db = &db_;
+    context.companyFolder = companyFolder_;
+    // The run walks the list as it is shown: in employee-number order.
+    OrderForRun order(list_, "Empno");
+    PayslipRunRequest request;
+    request.selection = &list_;
+    request.payFreq = payType();
+    request.payDateYmd = runDate_.toDtos();
+    request.taxWeek = std::to_string(taxWeek_);
+    request.mode = mode;
+    request.output = output;
+    // The run reads "EmpNo" without regard to case.
+    return RunPayslips(context, request);
+}
+
+EmployeePayslipsController::EmployeePayslipsController(xbase::Database& db, int empNo)
+    : db_(db), empNo_(empNo) {
+    list_.addField({"Process", ClientFieldType::Boolean, 0, 0, "Print"});
+    list_.addField({"Date", ClientFieldType::Date, 0, 0, "Date"});
+    list_.addField({"WeekNo", ClientFieldType::Integer, 0, 0, "Week No"});
+    list_.addField({"PayType", ClientFieldType::String, 1, 0, "Pay Type"});
+    list_.addField({"PayNdx", ClientFieldType::String, 2, 0, "Index"});
+    const char* amounts[][2] = {{"Gross_pay", "Gross Pay"}, {"TaxPdPer", "Income Tax"},
+                                {"USCPaid", "USC"},         {"EE_RSI", "EE PRSI"},
+                                {"NetPayPer", "Net Pay"},   {"NonGrPay", "Non Gross Pay"},
+                                {"ActPay", "Actual Pay"}};
+    for (const auto& a : amounts) list_.addField({a[0], ClientFieldType::Number, 0, 2, a[1]});
+    list_.addField({"PRSIClass", ClientFieldType::String, 2, 0, "PRSI Class"});
+    list_.addField({"InsWeeks", ClientFieldType::Integer, 0, 0, "Ins Weeks"});
+    list_.addField({"PayFreq", ClientFieldType::String, 1, 0, "PayFreq"});
+    list_.addField({"EMPNO", ClientFieldType::Integer, 0, 0, "EMPNO"});
+    list_.addField({"snd_ps_em", ClientFieldType::Boolean, 0, 0, "snd_ps_em"});
+    list_.createDataSet();
+}
+
+void EmployeePayslipsController::load() {
+    list_.emptyDataSet();
+    bool email = false;
+    {
+        auto emp = db_.cursor("EMPLOYEE");
+        emp.setTag("TAG1");
+        if (emp.seek(static_cast<double>(empNo_))) email = emp.getBool("SND_PS_EM");
+    }
+    auto pay = db_.cursor("PAYMENT");
+    pay.setTag("TAG7");
+    const std::string key = Key5(empNo_);
+    pay.setScope(key, key);
+    for (bool ok = pay.first(); ok; ok = pay.next()) {
+        const std::string ndx = pay.getString("PayNdx");
+        list_.appendRow({true, pay.getDate("PAYDATE"), pay.getInt("WEEKNO"),
+                         std::string(ndx == "01" ? "P" : "S"), ndx, pay.getMoney("GROSS_PAY"),
+                         pay.getMoney("TAXPDPER"), pay.getMoney("USCPAID"), pay.getMoney("EE_RSI"),
+                         pay.getMoney("NETPAYPER"), pay.getMoney("NonGrPay"),
+                         pay.getMoney("ACTPAY"), pay.getString("PRSICLASS"), pay.getInt("INSWEEKS"),
+                         pay.getString("PAYTYPE"), std::int64_t(empNo_), email});
+    }
+}
+
+PayslipOutcome EmployeePayslipsController::run(PayslipRunContext context, int currentRow, char mode,
+                                               char output) {
+    context.db = &db_;
+    PayslipRunRequest request;
+    request.selection = &list_;
+    if (currentRow >= 0 && currentRow < list_.rowCount()) {
+        const ClientValue& f = list_.value(currentRow, "PayFreq");
+        if (std::holds_alternative<std::string>(f)) request.payFreq = std::get<std::string>(f);
+        const ClientValue& w = list_.value(currentRow, "WeekNo");
+        if (std::holds_alternative<std::int64_t>(w))
+            request.taxWeek = std::to_string(std::get<std::int64_t>(w));
+    }
+    // Every row names its files by its own pay date.
+    request.payDateYmd.clear();
+    request.mode = mode;
+    request.output = output;
+    return RunPayslips(context, request);
+}
+
+}  // namespace tv

@@ -1,0 +1,33 @@
+#pragma once
+// A PageCanvas over a QPainter whose device is one whole Letter page: page
+// points are turned into device pixels by the device's resolution, and
+// texts are set in the report font (Liberation Sans, compiled in).
+
+#include <QPainter>
+
+#include "output/report/page_sink.h"
+
+namespace tv {
+
+// Loads the report fonts from the program's resources once; returns the
+// family name.  Needs a QGuiApplication.  Without the fonts a PDF holds no
+// text, so a missing resource throws std::runtime_error.
+QString ReportFontFamily();
+
+class PainterCanvas : public PageCanvas {
+public:
+    explicit PainterCanvas(QPainter& painter);
+    void text(const QRectF& box, TextAlign align, const TextStyle& style,
+              const QString& text) override;
+    void frame(const QRectF& box) override;
+    void line(const QPointF& from, const QPointF& to) override;
+
+private:
+    QRectF toDevice(const QRectF& box) const;
+    QPointF toDevice(const QPointF& p) const;
+    QPainter& painter_;
+    double scaleX_ = 1.0, scaleY_ = 1.0;
+    QString family_;
+};
+
+}  // namespace tv

@@ -1,0 +1,105 @@
+#include "output/report/pdf_files.h"
+
+#include <memory>
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <stdexcept>
+
+namespace tv {
+
+namespace {
+
+std::unique_ptr<QPDF> Open(std::string_view pdf, const std::string& password) {
+    auto doc = std::make_unique<QPDF>();
+    doc->setSuppressWarnings(true);
+    doc->processMemoryFile("payslip.pdf", pdf.data(), pdf.size(),
+                           password.empty() ? nullptr : password.c_str());
+    return doc;
+}
+
+std::string Written(QPDFWriter& writer) {
+    writer.setOutputMemory();
+    writer.write();
+    std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+    return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+}
+
+template <typename F>
+auto Guarded(const char* what, F&& f) {
+    try {
+        return f();
+    } catch (const std::exception& e) {
+        throw std::runtime_error(std::string(what) + ": " + e.what());
+    }
+}
+
+void Encrypt(QPDFWriter& writer, const PdfEncryption& e) {
+    writer.setR6EncryptionParameters(
+        e.userPassword.c_str(), e.ownerPassword.c_str(), e.permissions.accessibility,
+        e.permissions.copy, e.permissions.assemble, e.permissions.annotate, e.permissions.fillForms,
+        e.permissions.modify, e.permissions.printHighResolution ? qpdf_r3p_full : qpdf_r3p_low,
+        true);
+}
+
+}  // namespace
+
+std::vector<std::string> SplitPdfPages(std::string_view pdf,
+                                       const std::vector<PdfEncryption>& encryptions) {
+    return Guarded("PDF split failed", [&] {
+        std::unique_ptr<QPDF> source = Open(pdf, {});
+        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*source).getAllPages();
+        if (pages.size() != encryptions.size())
+            throw std::runtime_error("the document has " + std::to_string(pages.size()) +
+                                     " pages, not " + std::to_string(encryptions.size()));
+        std::vector<std::string> out;
+        out.reserve(pages.size());
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            QPDF single;
+            single.emptyPDF();
+            QPDFPageDocumentHelper(single).addPage(pages[i], false);
+            QPDFWriter writer(single);
+            Encrypt(writer, encryptions[i]);
+            out.push_back(Written(writer));
+        }
+        return out;
+    });
+}
+
+std::string EncryptPdf(std::string_view pdf, const std::string& userPassword,
+                       const std::string& ownerPassword, const PdfPermissions& permissions) {
+    return Guarded("PDF encryption failed", [&] {
+        std::unique_ptr<QPDF> doc = Open(pdf, {});
+        QPDFWriter writer(*doc);
+        Encrypt(writer, {userPassword, ownerPassword, permissions});
+        return Written(writer);
+    });
+}
+
+std::string MergePdfs(const std::vector<std::string>& pdfs, const std::string& password) {
+    return Guarded("PDF merge failed", [&] {
+        QPDF merged;
+        merged.emptyPDF();
+        QPDFPageDocumentHelper target(merged);
+        // The sources must live until the merged file is written: qpdf
+        // copies their objects lazily.
+        std::vector<std::unique_ptr<QPDF>> sources;
+        for (const std::string& pdf : pdfs) {
+            sources.push_back(Open(pdf, password));
+            for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*sources.back()).getAllPages())
+                target.addPage(page, false);
+        }
+        QPDFWriter writer(merged);
+        return Written(writer);
+    });
+}
+
+int PdfPageCount(std::string_view pdf, const std::string& password) {
+    return Guarded("Not a readable PDF", [&] {
+        std::unique_ptr<QPDF> doc = Open(pdf, password);
+        return static_cast<int>(QPDFPageDocumentHelper(*doc).getAllPages().size());
+    });
+}
+
+}  // namespace tv

@@ -1,0 +1,407 @@
+#include "ui/output/payslip_forms.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "data/company_options.h"
+#include "data/company_session.h"
+#include "data/program_switches.h"
+#include "platform/prompts.h"
+#include "ui/company/company_select.h"
+#include "ui/kit/client_dataset_model.h"
+#include "ui/kit/status_form.h"
+#include "ui/output/page_output.h"
+
+namespace tv {
+
+namespace {
+
+QDate ToQDate(Date d) {
+    return d.isBlank() ? QDate() : QDate(d.year(), d.month(), d.day());
+}
+Date FromQDate(const QDate& d) {
+    return Date::fromYmd(d.year(), d.month(), d.day());
+}
+
+QPushButton* Button(const char* caption, const char* name, QBoxLayout* layout) {
+    auto* b = new QPushButton(caption);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    layout->addWidget(b);
+    return b;
+}
+
+// A grid over a payslip list: a click on a "Print" box toggles the tick.
+QTableView* PayslipGridView(ClientDataSetModel& model, PayslipTicks& ticks,
+                            std::function<void()> changed) {
+    auto* view = new QTableView;
+    view->setObjectName("grdPayslips");
+    ShowClientDataSet(*view, model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->verticalHeader()->hide();
+    QObject::connect(
+        view, &QTableView::clicked, view, [&model, &ticks, changed](const QModelIndex& i) {
+            if (model.dataSet().fields()[static_cast<std::size_t>(i.column())].name != "Process")
+                return;
+            const ClientValue& v = model.dataSet().value(i.row(), "Process");
+            ticks.setTick(i.row(), !(std::holds_alternative<bool>(v) && std::get<bool>(v)));
+            changed();
+        });
+    return view;
+}
+
+void HideColumn(QTableView& view, const ClientDataSet& list, const char* field) {
+    const int c = list.fieldIndex(field);
+    if (c >= 0) view.setColumnHidden(c, true);
+}
+
+}  // namespace
+
+PayslipRunContext ScreenPayslipContext(CompanySession& session) {
+    PayslipRunContext c;
+    c.db = &session.PayrollData();
+    c.companyFolder = session.DataPath();
+    c.irish = IrishPayslips();
+    c.printSink = [](bool preview) -> std::unique_ptr<PageSink> {
+        if (preview) return std::make_unique<PreviewSink>("Payslip Preview");
+        return std::make_unique<PrinterSink>("Payslip");
+    };
+    c.status = [](const std::string& text) { StatusForm().ShowMessage(text); };
+    return c;
+}
+
+void ShowPayslipOutcome(const PayslipOutcome& outcome, char mode) {
+    if (auto* clipboard = QGuiApplication::clipboard()) {
+        QString log;
+        for (const std::string& line : outcome.log) log += QString::fromStdString(line) + '\n';
+        clipboard->setText(log);
+    }
+    if (outcome.refused) {
+        CurrentPrompter().warning(
+            "Payslips are already being produced; try again when they are done.", "Payslips");
+        return;
+    }
+    std::string text = mode == 'A' ? outcome.message : std::string();
+    if (!outcome.ok()) {
+        if (!text.empty()) text += "\r\n\r\n";
+        text += outcome.summary() + ".";
+        for (const std::string& p : outcome.problems) text += "\r\n" + p;
+        if (outcome.skipped > 0)
+            text += "\r\nThe run log (on the clipboard) names the payslips not found.";
+    }
+    if (!text.empty()) CurrentPrompter().information(text, "Payslips");
+}
+
+// ---------------------------------------------------------------------------
+
+TfrmPDF_PayslipOpts::TfrmPDF_PayslipOpts(std::filesystem::path companyFolder, QWidget* parent)
+    : QDialog(parent), companyFolder_(std::move(companyFolder)) {
+    setObjectName("TfrmPDF_PayslipOpts");
+    setWindowTitle("Payslip PDF Options");
+    const PayslipPdfOptions o = ReadPayslipPdfOptions(companyFolder_);
+    auto* layout = new QVBoxLayout(this);
+    chkMerge = new QCheckBox("Add all payslips to a single file?");
+    chkMerge->setObjectName("chkMerge");
+    // A company that never chose merges, as the options' default says.
+    chkMerge->setChecked(o.merge || ReadOptSettingText(companyFolder_, "PdfMerge", "PDF").empty());
+    chkIndividual = new QCheckBox("Create a file for each payslip?");
+    chkIndividual->setObjectName("chkIndividual");
+    chkIndividual->setChecked(o.individual);
+    layout->addWidget(chkMerge);
+    layout->addWidget(chkIndividual);
+    auto* form = new QFormLayout;
+    auto* folderRow = new QHBoxLayout;
+    edtFolder = new QLineEdit(QString::fromStdString(
+        o.folder.empty() ? PayslipOutputFolder(companyFolder_).string() : o.folder));
+    edtFolder->setObjectName("edtFolder");
+    folderRow->addWidget(edtFolder);
+    auto* browse = Button("...", "btnFolder", folderRow);
+    connect(browse, &QPushButton::clicked, this, [this] { btnFolderClick(); });
+    form->addRow("Folder", folderRow);
+    std::string name = o.mergedName;
+    if (!name.empty() && std::filesystem::path(name).extension().empty()) name += ".pdf";
+    edtFileName = new QLineEdit(QString::fromStdString(name));
+    edtFileName->setObjectName("edtFileName");
+    // Left blank, the file is named at each run, so no run overwrites an
+    // earlier one unasked.
+    edtFileName->setPlaceholderText(QString::fromStdString(StampedMergedName(DateTime::now())));
+    form->addRow("Name of single file", edtFileName);
+    layout->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* ok = Button("OK", "btnOK", buttons);
+    ok->setDefault(true);
+    auto* cancel = Button("Cancel", "btnCancel", buttons);
+    connect(ok, &QPushButton::clicked, this, [this] { SavePdfOptions(); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(buttons);
+    resize(520, sizeHint().height());
+}
+
+void TfrmPDF_PayslipOpts::btnFolderClick() {
+    if (auto folder =
+            CurrentPrompter().folderName("Payslip PDF folder", edtFolder->text().toStdString()))
+        edtFolder->setText(QString::fromStdString(folder->string()));
+}
+
+void TfrmPDF_PayslipOpts::SavePdfOptions() {
+    try {
+        SavePayslipPdfOptions(companyFolder_, {edtFolder->text().toStdString(),
+                                               edtFileName->text().trimmed().toStdString(),
+                                               chkMerge->isChecked(), chkIndividual->isChecked()});
+    } catch (const std::exception& e) {
+        CurrentPrompter().error(e.what(), "Payslip PDF Options");
+        return;
+    }
+    accept();
+}
+
+bool ShowPdfOptions(const std::filesystem::path& companyFolder, QWidget* parent) {
+    TfrmPDF_PayslipOpts dialog(companyFolder, parent);
+    return RunModal(dialog) == QDialog::Accepted;
+}
+
+// ---------------------------------------------------------------------------
+
+TfrmPayOpt::TfrmPayOpt(CompanySession& session, QWidget* parent)
+    : QDialog(parent), session_(session), controller_(session.PayrollData(), session.DataPath()) {
+    setObjectName("TfrmPayOpt");
+    setWindowTitle("Print Payslips");
+    auto* layout = new QVBoxLayout(this);
+    auto* period = new QGridLayout;
+    txtDateRun = new QDateEdit;
+    txtDateRun->setObjectName("txtDateRun");
+    txtDateRun->setDisplayFormat("dd/MM/yyyy");
+    txtDateRun->setCalendarPopup(true);
+    cboInterval = new QComboBox;
+    cboInterval->setObjectName("cboInterval");
+    cboInterval->addItems({"Weekly", "Fortnightly", "Monthly"});
+    lblPeriod = new QLabel("Tax Week");
+    lblPeriodNo = new QLabel;
+    lblPeriodNo->setObjectName("lblPeriodNo");
+    lblLastRun = new QLabel;
+    lblLastRun->setObjectName("lblLastRun");
+    period->addWidget(new QLabel("Run date"), 0, 0);
+    period->addWidget(txtDateRun, 1, 0);
+    period->addWidget(new QLabel("Wage Interval"), 0, 1);
+    period->addWidget(cboInterval, 1, 1);
+    period->addWidget(lblPeriod, 0, 2);
+    period->addWidget(lblPeriodNo, 1, 2);
+    period->addWidget(new QLabel("Last run"), 0, 3);
+    period->addWidget(lblLastRun, 1, 3);
+    layout->addLayout(period);
+
+    auto* find = new QHBoxLayout;
+    find->addWidget(new QLabel("Find by Last Name"));
+    edtFind = new QLineEdit;
+    edtFind->setObjectName("edtFind");
+    find->addWidget(edtFind);
+    find->addStretch();
+    layout->addLayout(find);
+
+    model_ = std::make_unique<ClientDataSetModel>(controller_.list());
+    grdPayslips = PayslipGridView(*model_, controller_.ticks(), [this] { refresh(); });
+    HideColumn(*grdPayslips, controller_.list(), "PayNdx");
+    layout->addWidget(grdPayslips);
+
+    auto* ticks = new QHBoxLayout;
+    auto* all = Button("Select All", "btnSelectAll", ticks);
+    auto* none = Button("Unselect All", "btnUnselectAll", ticks);
+    auto* nonEmail = Button("Select All non-email", "btnSelectNonEmail", ticks);
+    lblCount = new QLabel;
+    lblCount->setObjectName("lblCount");
+    ticks->addWidget(lblCount);
+    ticks->addStretch();
+    layout->addLayout(ticks);
+    auto* buttons = new QHBoxLayout;
+    auto* close = Button("Close", "btnClose", buttons);
+    buttons->addStretch();
+    btnPreview = Button("Preview", "btnPreview", buttons);
+    btnPrint = Button("Print", "btnPrint", buttons);
+    btnPrint->setDefault(true);
+    btnPDFs = Button("PDFs", "btnPDFs", buttons);
+    layout->addLayout(buttons);
+
+    connect(all, &QPushButton::clicked, this, [this] {
+        controller_.ticks().selectAll();
+        refresh();
+    });
+    connect(none, &QPushButton::clicked, this, [this] {
+        controller_.ticks().unselectAll();
+        refresh();
+    });
+    connect(nonEmail, &QPushButton::clicked, this, [this] {
+        controller_.selectAllNonEmail();
+        refresh();
+    });
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnPreview, &QPushButton::clicked, this, [this] { btnPreviewClick(); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
+    connect(btnPDFs, &QPushButton::clicked, this, [this] { btnPDFsClick(); });
+    connect(edtFind, &QLineEdit::textEdited, this, [this](const QString& t) { findByLastName(t); });
+
+    // The run date and interval last confirmed in the run settings, else
+    // the company's default interval.
+    int interval = session.RunInterval();
+    if (interval < 0 && DefaultPayInterval() > 0) interval = DefaultPayInterval() - 1;
+    controller_.start(session.RunDate(), interval);
+    txtDateRun->setDate(ToQDate(controller_.runDate()));
+    cboInterval->setCurrentIndex(controller_.interval());
+    connect(txtDateRun, &QDateEdit::editingFinished, this, [this] {
+        controller_.setRunDate(FromQDate(txtDateRun->date()));
+        refresh();
+    });
+    connect(cboInterval, &QComboBox::currentIndexChanged, this, [this](int i) {
+        controller_.setInterval(i);
+        refresh();
+    });
+    refresh();
+    resize(640, 480);
+}
+
+TfrmPayOpt::~TfrmPayOpt() = default;
+
+void TfrmPayOpt::refresh() {
+    lblPeriod->setText(QString::fromStdString(controller_.periodLabel()));
+    lblPeriodNo->setText(controller_.interval() >= 0 ? QString::number(controller_.periodNumber())
+                                                     : "");
+    lblLastRun->setText(controller_.interval() >= 0 ? QString::number(controller_.lastRun()) : "");
+    const int count = controller_.ticks().count();
+    lblCount->setText(QString::number(count) + " selected");
+    for (QPushButton* b : {btnPreview, btnPrint, btnPDFs}) b->setEnabled(count > 0);
+    grdPayslips->setVerticalScrollBarPolicy(
+        controller_.list().rowCount() > 14 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void TfrmPayOpt::findByLastName(const QString& text) {
+    const ClientDataSet& list = controller_.list();
+    for (int r = 0; r < list.rowCount(); ++r) {
+        const ClientValue& v = list.value(r, "LName");
+        if (std::holds_alternative<std::string>(v) &&
+            QString::fromStdString(std::get<std::string>(v))
+                .startsWith(text, Qt::CaseInsensitive)) {
+            grdPayslips->selectRow(r);
+            return;
+        }
+    }
+}
+
+void TfrmPayOpt::run(char mode, char output) {
+    const PayslipOutcome out = controller_.run(ScreenPayslipContext(session_), mode, output);
+    ShowPayslipOutcome(out, mode);
+    refresh();
+}
+
+void TfrmPayOpt::btnPreviewClick() {
+    if (controller_.ticks().canRun()) run('V', 'V');
+}
+
+void TfrmPayOpt::btnPrintClick() {
+    if (controller_.ticks().canRun()) run('P', 'P');
+}
+
+void TfrmPayOpt::btnPDFsClick() {
+    if (!controller_.ticks().canRun()) return;
+    if (ShowPdfOptions(session_.DataPath(), this)) run('A', 'P');
+}
+
+void ShowPrintPayslips(CompanySession& session, QWidget* parent) {
+    TfrmPayOpt form(session, parent);
+    RunModal(form);
+}
+
+// ---------------------------------------------------------------------------
+
+TfrmEESelPayslips::TfrmEESelPayslips(CompanySession& session, int empNo, const std::string& name,
+                                     QWidget* parent)
+    : QDialog(parent), session_(session), controller_(session.PayrollData(), empNo) {
+    setObjectName("TfrmEESelPayslips");
+    setWindowTitle(QString("Print Payslips: %1 %2").arg(empNo).arg(QString::fromStdString(name)));
+    controller_.load();
+    auto* layout = new QVBoxLayout(this);
+    model_ = std::make_unique<ClientDataSetModel>(controller_.list());
+    grdPayslips = PayslipGridView(*model_, controller_.ticks(), [this] { refresh(); });
+    for (const char* hidden : {"PayFreq", "EMPNO", "snd_ps_em"})
+        HideColumn(*grdPayslips, controller_.list(), hidden);
+    layout->addWidget(grdPayslips);
+    auto* buttons = new QHBoxLayout;
+    auto* all = Button("Select All", "btnSelectAll", buttons);
+    auto* none = Button("Unselect All", "btnUnselectAll", buttons);
+    buttons->addWidget(new QLabel("Selected"));
+    lblSelected = new QLabel;
+    lblSelected->setObjectName("lblSelected");
+    buttons->addWidget(lblSelected);
+    buttons->addStretch();
+    auto* close = Button("Close", "btnClose", buttons);
+    btnPreview = Button("Preview", "btnPreview", buttons);
+    btnPrint = Button("Print", "btnPrint", buttons);
+    btnPDF = Button("PDF", "btnPDF", buttons);
+    layout->addLayout(buttons);
+    connect(all, &QPushButton::clicked, this, [this] {
+        controller_.ticks().selectAll();
+        refresh();
+    });
+    connect(none, &QPushButton::clicked, this, [this] {
+        controller_.ticks().unselectAll();
+        refresh();
+    });
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnPreview, &QPushButton::clicked, this, [this] { btnPreviewClick(); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
+    connect(btnPDF, &QPushButton::clicked, this, [this] { btnPDFClick(); });
+    if (controller_.list().rowCount() > 0) grdPayslips->selectRow(0);
+    refresh();
+    resize(900, 420);
+}
+
+TfrmEESelPayslips::~TfrmEESelPayslips() = default;
+
+void TfrmEESelPayslips::refresh() {
+    const int count = controller_.ticks().count();
+    lblSelected->setText(QString::number(count));
+    for (QPushButton* b : {btnPreview, btnPrint, btnPDF}) b->setEnabled(count > 0);
+    grdPayslips->setVerticalScrollBarPolicy(
+        controller_.list().rowCount() > 14 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void TfrmEESelPayslips::run(char mode, char output) {
+    PayslipRunContext context = ScreenPayslipContext(session_);
+    const int row = grdPayslips->currentIndex().isValid() ? grdPayslips->currentIndex().row() : 0;
+    const PayslipOutcome out = controller_.run(std::move(context), row, mode, output);
+    ShowPayslipOutcome(out, mode);
+    refresh();
+}
+
+void TfrmEESelPayslips::btnPreviewClick() {
+    if (controller_.ticks().canRun()) run('P', 'V');
+}
+
+void TfrmEESelPayslips::btnPrintClick() {
+    if (controller_.ticks().canRun()) run('P', 'P');
+}
+
+void TfrmEESelPayslips::btnPDFClick() {
+    if (!controller_.ticks().canRun()) return;
+    if (ShowPdfOptions(session_.DataPath(), this)) run('A', 'P');
+}
+
+void ShowEmployeePayslips(CompanySession& session, int empNo, const std::string& name,
+                          QWidget* parent) {
+    TfrmEESelPayslips form(session, empNo, name, parent);
+    RunModal(form);
+}
+
+}  // namespace tv

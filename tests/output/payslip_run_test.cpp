@@ -1,0 +1,323 @@
+// The payslip run over a processed week of the demonstration company:
+// print and preview as one recorded document, password-protected PDFs read
+// back with pdftotext, qpdf and pdfinfo, the PDF files of a chosen folder
+// merged, and the run's outcome, ticks, audit lines and run log.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <fstream>
+#include <iterator>
+
+#include "output/report/pdf_files.h"
+#include "output/report/recorded_pages.h"
+#include "payslip_run_fixture.h"
+#include "pdf_tools.h"
+#include "platform/prompts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tvtest::ProcessedWeek;
+using tvtest::Ticked;
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int AuditRows(tvtest::DemoPayRun& demo, const std::string& detail) {
+    auto log = demo.db().cursor("TRANSLOG");
+    int n = 0;
+    for (bool ok = log.first(); ok; ok = log.next())
+        if (log.getString("AUDDET1") == detail) ++n;
+    return n;
+}
+
+// A sink factory that records the run's document (or refuses it, as a
+// cancelled print dialog does).
+struct Recorder {
+    int documents = 0;
+    bool cancel = false;
+    std::vector<tv::RecordedPage> pages;
+    class Sink : public tv::RecordingSink {
+    public:
+        explicit Sink(Recorder& r) : r_(r) {}
+        bool finish() override {
+            RecordingSink::finish();
+            r_.pages = pages();
+            return !r_.cancel;
+        }
+
+    private:
+        Recorder& r_;
+    };
+    std::function<std::unique_ptr<tv::PageSink>(bool)> factory() {
+        return [this](bool) {
+            ++documents;
+            return std::make_unique<Sink>(*this);
+        };
+    }
+};
+
+TEST(PayslipRun, PreviewIsOneDocumentWithAPagePerPayslipAndClearsTicks) {
+    ProcessedWeek week;
+    tv::ClientDataSet list;
+    ProcessedWeek::Select(list, {{1, "01"}, {4, "01"}});
+    Recorder rec;
+    auto ctx = week.context();
+    ctx.printSink = rec.factory();
+    const tv::PayslipOutcome out = tv::RunPayslips(ctx, ProcessedWeek::Request(list, 'V', 'V'));
+    EXPECT_TRUE(out.ok()) << out.summary();
+    EXPECT_EQ(out.produced, 2);
+    EXPECT_EQ(rec.documents, 1);
+    ASSERT_EQ(rec.pages.size(), 2u);
+    const tv::RecordedPage& p1 = rec.pages[0];
+    EXPECT_TRUE(p1.hasText("Tallyvane Demo Bakery Ltd"));
+    EXPECT_TRUE(p1.hasText("Employer Registered No: 8123456CH"));
+    EXPECT_TRUE(p1.hasText(QString::fromUtf8("Name: Seán Ó Súilleabháin")));
+    EXPECT_TRUE(p1.hasText("Week No: 1"));
+    EXPECT_TRUE(p1.hasText("Date: 03/01/2025"));
+    for (const char* figure : {"780.00", "79.07", "14.67", "31.98", "86.97", "654.28"})
+        EXPECT_TRUE(p1.hasText(figure)) << figure;
+    EXPECT_TRUE(rec.pages[1].hasText("574.18"));
+    EXPECT_FALSE(Ticked(list, 0));
+    EXPECT_FALSE(Ticked(list, 1));
+    const std::string log = ReadFile(week.outputFolder() / "SMTPLog_03_01_2025.txt");
+    EXPECT_NE(log.find("Session Start 03/01/2025 14:32:00 ====="), std::string::npos) << log;
+    EXPECT_NE(log.find("Session End"), std::string::npos);
+}
+
+TEST(PayslipRun, ACancelledPrintKeepsTheTicksAndSaysSo) {
+    ProcessedWeek week;
+    tv::ClientDataSet list;
+    ProcessedWeek::Select(list, {{1, "01"}, {4, "01"}});
+    Recorder rec;
+    rec.cancel = true;
+    auto ctx = week.context();
+    ctx.printSink = rec.factory();
+    const tv::PayslipOutcome out = tv::RunPayslips(ctx, ProcessedWeek::Request(list, 'P', 'P'));
+    EXPECT_FALSE(out.ok());
+    EXPECT_TRUE(out.cancelled);
+    EXPECT_EQ(out.produced, 0);
+    EXPECT_NE(out.summary().find("cancelled"), std::string::npos);
+    EXPECT_TRUE(Ticked(list, 0));
+    EXPECT_TRUE(Ticked(list, 1));
+    EXPECT_NE(out.log.back().find("Session Cancelled"), std::string::npos);
+}
+
+TEST(PayslipRun, AMissingPaymentIsSkippedLoggedAndKeepsItsTick) {
+    ProcessedWeek week;
+    tv::ClientDataSet list;
+    ProcessedWeek::Select(list, {{1, "01"}, {1, "02"}, {99, "01"}});
+    Recorder rec;
+    auto ctx = week.context();
+    ctx.printSink = rec.factory();
+    const tv::PayslipOutcome out = tv::RunPayslips(ctx, ProcessedWeek::Request(list, 'V', 'V'));
+    EXPECT_EQ(out.produced, 1);
+    EXPECT_EQ(out.skipped, 2);
+    EXPECT_FALSE(out.ok());
+    EXPECT_FALSE(Ticked(list, 0));
+    EXPECT_TRUE(Ticked(list, 1));
+    EXPECT_TRUE(Ticked(list, 2));
+    const std::vector<std::string>& log = out.log;
+    EXPECT_NE(std::find(log.begin(), log.end(), "Key:  1    102"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "Error: Employee No. 1 not found in Payments File"),
+              log.end());
+    EXPECT_NE(
+        std::find(log.begin(), log.end(), "Error: Employee No. 99 not found in Employee File"),
+        log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), " Week No. 1"), log.end());
+}
+
+TEST(PayslipRun, ASecondRunWhileOneIsActiveIsRefused) {
+    ProcessedWeek week;
+    tv::ClientDataSet list, other;
+    ProcessedWeek::Select(list, {{1, "01"}});
+    ProcessedWeek::Select(other, {{4, "01"}});
+    auto ctx = week.context();
+    tv::PayslipOutcome inner;
+    ctx.printSink = [&](bool) {
+        inner = tv::RunPayslips(week.context(), ProcessedWeek::Request(other, 'C', 'P'));
+        return std::make_unique<tv::RecordingSink>();
+    };
+    EXPECT_TRUE(tv::RunPayslips(ctx, ProcessedWeek::Request(list, 'V', 'V')).ok());
+    EXPECT_TRUE(inner.refused);
+    EXPECT_TRUE(Ticked(other, 0));
+    EXPECT_FALSE(tv::PayslipRunActive());
+}
+
+TEST(PayslipRun, PdfOnlyModeWritesPasswordProtectedPdfsWithTheProcessedFigures) {
+    ProcessedWeek week;
+    tv::ClientDataSet list;
+    ProcessedWeek::Select(list, {{1, "01"}, {4, "01"}});
+    const tv::PayslipOutcome out =
+        tv::RunPayslips(week.context(), ProcessedWeek::Request(list, 'C', 'P'));
+    ASSERT_TRUE(out.ok()) << out.summary() << (out.problems.empty() ? "" : out.problems[0]);
+    ASSERT_EQ(out.files.size(), 2u);
+    const fs::path sean = week.outputFolder() / "Payslip_EmpNo 1 03 Jan 25_1.pdf";
+    EXPECT_EQ(out.files[0], sean);
+    ASSERT_TRUE(fs::exists(sean));
+
+    EXPECT_NE(tvtest::PdfInfo(sean).exitCode, 0) << "opens without the password";
+    const tvtest::ToolResult text = tvtest::PdfText(sean, tvtest::kSeanPassword);
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    for (const char* expected : {"Seán Ó Súilleabháin", "Employer Registered No: 8123456CH",
+                                 "780.00", "79.07", "14.67", "31.98", "86.97", "654.28"})
+        EXPECT_NE(text.out.find(expected), std::string::npos) << expected << "\n" << text.out;
+
+    const tvtest::ToolResult enc = tvtest::ShowEncryption(sean, tvtest::kSeanPassword);
+    EXPECT_NE(enc.out.find("R = 6"), std::string::npos) << enc.out;
+    for (const char* perm :
+         {"extract for accessibility: allowed", "extract for any purpose: allowed",
+          "print low resolution: allowed", "print high resolution: allowed",
+          "modify document assembly: allowed", "modify forms: not allowed",
+          "modify annotations: allowed", "modify other: not allowed"})
+        EXPECT_NE(enc.out.find(perm), std::string::npos) << perm << "\n" << enc.out;
+
+    // Employee 4 has no payslip password: the PDF opens without one.
+    const fs::path other = week.outputFolder() / "Payslip_EmpNo 4 03 Jan 25_1.pdf";
+    EXPECT_EQ(tvtest::PdfInfo(other).exitCode, 0);
+    EXPECT_NE(tvtest::PdfText(other).out.find("574.18"), std::string::npos);
+
+    EXPECT_EQ(AuditRows(week.demo, "Created payslip PDF"), 2);
+    EXPECT_EQ(AuditRows(week.demo, "Emailed payslip"), 0);
+    EXPECT_FALSE(Ticked(list, 0));
+}
+
+TEST(PayslipRun, IrishPayslipsCarryTheIrishCaptions) {
+    ProcessedWeek week;
+    tv::ClientDataSet list;
+    ProcessedWeek::Select(list, {{4, "01"}});
+    auto ctx = week.context();
+    ctx.irish = true;
+    ASSERT_TRUE(tv::RunPayslips(ctx, ProcessedWeek::Request(list, 'C', 'P')).ok());
+    const std::string text =
+        tvtest::PdfText(week.outputFolder() / "Payslip_EmpNo 4 03 Jan 25_1.pdf").out;
+    for (const char* expected : {"Uimh. Chlár. an Fhostóra: 8123456CH", "Seachtain Uimh: 1",
+                                 "Dáta: 03/01/2025", "Achoimre Phá", "Pá tirim", "574.18"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_EQ(text.find("Employer Registered No"), std::string::npos);
+}
+
+TEST(PayslipRun, EmailModeAuditsTheSendOnlyAfterItAndStopsAtAFailure) {
+    ProcessedWeek week;
+    tv::ClientDataSet list;
+    ProcessedWeek::Select(list, {{1, "01"}, {4, "01"}});
+    auto ctx = week.context();
+    std::vector<std::string> subjects;
+    ctx.sendPayslip = [&](const tv::PayslipMail& mail) {
+        subjects.push_back(mail.subject);
+        EXPECT_TRUE(fs::exists(mail.pdf));
+        return mail.empNo == 1;  // the second send fails
+    };
+    const tv::PayslipOutcome out = tv::RunPayslips(ctx, ProcessedWeek::Request(list, 'E', 'E'));
+    EXPECT_TRUE(out.cancelled);
+    EXPECT_EQ(out.produced, 1);
+    EXPECT_EQ(out.failed, 1);
+    ASSERT_EQ(subjects.size(), 2u);
+    EXPECT_EQ(subjects[0], "Payslip for S Ó Súilleabháin (1 ) 03 Jan 25_1");
+    EXPECT_EQ(AuditRows(week.demo, "Emailed payslip"), 1);
+    EXPECT_FALSE(Ticked(list, 0));
+    EXPECT_TRUE(Ticked(list, 1));
+    // Mailed PDFs go unless the company keeps them.
+    EXPECT_FALSE(fs::exists(week.outputFolder() / "Payslip_EmpNo 1 03 Jan 25_1.pdf"));
+    // Without a sender the e-mail mode does not start.
+    EXPECT_TRUE(tv::RunPayslips(week.context(), ProcessedWeek::Request(list, 'E', 'E')).refused);
+}
+
+// Mode "A" with the options of the company's options file.
+struct FolderRun {
+    ProcessedWeek week;
+    tv::ClientDataSet list;
+    fs::path folder;
+    tv::PayslipOutcome run(bool merge, bool individual, std::string mergedName = "Week1.pdf") {
+        folder = week.demo.folder().parent_path() / "Chosen";
+        tv::SavePayslipPdfOptions(week.demo.folder(),
+                                  {folder.string(), mergedName, merge, individual});
+        ProcessedWeek::Select(list, {{1, "01"}, {4, "01"}});
+        return tv::RunPayslips(week.context(), ProcessedWeek::Request(list, 'A', 'P'));
+    }
+    fs::path single(int emp) const {
+        return folder / (emp == 1 ? "Payslip_1_SÓ Súilleabháin_03 Jan 25_1.pdf" : "");
+    }
+};
+
+TEST(PayslipPdfFiles, MergedAloneTheSingleFilesGoAfterAVerifiedMerge) {
+    FolderRun f;
+    const tv::PayslipOutcome out = f.run(true, false);
+    ASSERT_TRUE(out.ok()) << out.summary();
+    EXPECT_EQ(out.mergedFile, f.folder / "Week1.pdf");
+    EXPECT_EQ(out.message, "2 payslips output to \r\n" + (f.folder / "Week1.pdf").string());
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(f.folder))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Week1.pdf"});
+    const std::string merged = ReadFile(f.folder / "Week1.pdf");
+    EXPECT_EQ(tv::PdfPageCount(merged), 2);
+    const std::string text = tvtest::PdfText(f.folder / "Week1.pdf").out;
+    const auto first = text.find("654.28"), second = text.find("574.18");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_LT(first, second) << "pages in selection order";
+    const tvtest::ToolResult enc = tvtest::ShowEncryption(f.folder / "Week1.pdf");
+    EXPECT_NE(enc.out.find("R = 6"), std::string::npos) << enc.out;
+}
+
+TEST(PayslipPdfFiles, KeepingSingleFilesAndNotMerging) {
+    FolderRun f;
+    tv::PayslipOutcome out = f.run(true, true);
+    ASSERT_TRUE(out.ok());
+    EXPECT_TRUE(fs::exists(f.single(1)));
+    EXPECT_EQ(out.message, "2 PDFs created in " + f.folder.string() + "\r\n\r\n" +
+                               "2 payslips output to \r\n" + (f.folder / "Week1.pdf").string());
+    // No password in the chosen folder's files.
+    EXPECT_EQ(tvtest::PdfInfo(f.single(1)).exitCode, 0);
+
+    FolderRun g;
+    out = g.run(false, false);
+    EXPECT_TRUE(fs::exists(g.single(1)));
+    EXPECT_EQ(out.message, "2 PDFs created in " + g.folder.string() + "\r\n\r\n");
+    EXPECT_TRUE(out.mergedFile.empty());
+}
+
+TEST(PayslipPdfFiles, AnExistingMergedFileIsReplacedOnlyWhenTheUserSaysSo) {
+    FolderRun f;
+    tv::ScriptedPrompter prompter;
+    tv::ScopedPrompter scoped(prompter);
+    ASSERT_TRUE(f.run(true, false).ok());
+    std::ofstream(f.folder / "Week1.pdf", std::ios::trunc) << "the clerk's own file";
+    prompter.answer(tv::PromptButton::No);
+    const tv::PayslipOutcome out = f.run(true, false);
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_NE(prompter.shown()[0].text.find("already exists"), std::string::npos);
+    EXPECT_TRUE(out.cancelled);
+    EXPECT_EQ(ReadFile(f.folder / "Week1.pdf"), "the clerk's own file");
+    EXPECT_TRUE(fs::exists(f.single(1))) << "single files stay when there is no merge";
+
+    prompter.answer(tv::PromptButton::Yes);
+    EXPECT_TRUE(f.run(true, false).ok());
+    EXPECT_EQ(tv::PdfPageCount(ReadFile(f.folder / "Week1.pdf")), 2);
+}
+
+TEST(PayslipPdfFiles, ABlankMergedNameIsStampedAndNotStored) {
+    FolderRun f;
+    const tv::PayslipOutcome out = f.run(true, false, "");
+    ASSERT_TRUE(out.ok());
+    EXPECT_EQ(out.mergedFile.filename(), "Payslips_03_Jan_1432.pdf");
+    EXPECT_EQ(tv::ReadPayslipPdfOptions(f.week.demo.folder()).mergedName, "");
+}
+
+TEST(PayslipPdfFiles, NothingToMergeIsSaid) {
+    FolderRun f;
+    f.folder = f.week.demo.folder().parent_path() / "Chosen";
+    tv::SavePayslipPdfOptions(f.week.demo.folder(), {f.folder.string(), "W.pdf", true, false});
+    ProcessedWeek::Select(f.list, {{99, "01"}});
+    const tv::PayslipOutcome out =
+        tv::RunPayslips(f.week.context(), ProcessedWeek::Request(f.list, 'A', 'P'));
+    EXPECT_EQ(out.produced, 0);
+    EXPECT_EQ(out.skipped, 1);
+    EXPECT_EQ(out.message, "No payslips were produced, so there was nothing to merge.");
+    EXPECT_FALSE(fs::exists(f.folder / "W.pdf"));
+}
+
+}  // namespace

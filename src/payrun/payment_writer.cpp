@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "data/audit_trail.h"
+#include "platform/number_text.h"
 
 namespace tv {
 
@@ -48,17 +49,11 @@ void SetFields(xbase::Cursor& c, const RecordValues& values) {
     }
 }
 
-std::string EmpKey(int empNo) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%5d", empNo);
-    return buf;
-}
-
 // Adds weeks to the employee's row of a class, or adds the row.
 void MoveClassWeeks(xbase::Cursor& hist, int empNo, const ClassMove& move, Poster& poster) {
     std::string cls = move.prsiClass;
     cls.resize(2, ' ');
-    if (hist.seek(cls + EmpKey(empNo))) {
+    if (hist.seek(cls + StrKey(empNo, 5))) {
         hist.edit();
         hist.setInt("NOWEEKS", hist.getInt("NOWEEKS") + move.weeks);
     } else {
@@ -83,7 +78,7 @@ void WriteExpenseRows(xbase::Cursor& exp, const SheetInput& in, int psn, Poster&
         if (first || line.rateCode != currentRate) {
             std::string code = line.rateCode;
             code.resize(4, ' ');
-            rateHasRow = exp.seek(EmpKey(in.employee.empNo) + code + seq);
+            rateHasRow = exp.seek(StrKey(in.employee.empNo, 5) + code + seq);
             currentRate = line.rateCode;
             first = false;
         }

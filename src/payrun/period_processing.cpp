@@ -7,22 +7,11 @@
 
 #include "calc/calc_routines.h"
 #include "payrun/calc_tables.h"
+#include "platform/number_text.h"
 
 namespace tv {
 
 namespace {
-
-std::string Week2(int week) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%2d", week);
-    return buf;
-}
-
-std::string Emp5(int empNo) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%5d", empNo);
-    return buf;
-}
 
 EmployeeSnapshot ReadEmployee(const xbase::Cursor& e) {
     EmployeeSnapshot s;
@@ -137,7 +126,7 @@ StandingDeductions ReadDeductions(const xbase::Cursor& d) {
 // The employee's other processed sheets of the period, from their payments.
 OtherSheets ReadOtherSheets(xbase::Cursor& pay, int taxWeek, int empNo, std::string_view payNdx) {
     OtherSheets o;
-    const std::string prefix = Week2(taxWeek) + Emp5(empNo);
+    const std::string prefix = StrKey(taxWeek, 2) + StrKey(empNo, 5);
     pay.setScope(prefix + "01", prefix + "99");
     std::vector<std::pair<std::string, int>> classes;  // in the order met
     auto addWeeks = [&](const std::string& cls, int weeks) {
@@ -199,7 +188,7 @@ std::vector<TimeSheetLine> ReadTimeSheetLines(ProcessingTables& tables, int taxW
                                               std::string_view payNdx) {
     std::vector<TimeSheetLine> lines;
     xbase::Cursor& gross = tables.payLines;
-    const std::string key = Week2(taxWeek) + Emp5(empNo) + std::string(payNdx);
+    const std::string key = StrKey(taxWeek, 2) + StrKey(empNo, 5) + std::string(payNdx);
     gross.setScope(key, key);
     xbase::Cursor& rates = tables.rates;
     for (bool ok = gross.first(); ok; ok = gross.next()) {
@@ -333,7 +322,7 @@ std::vector<ProcessSheet> ListPeriodSheets(xbase::Database& db, const PayRun& ru
     std::vector<ProcessSheet> list;
     xbase::Cursor weekly = db.cursor("WEEKLY");
     weekly.setTag("TAG1");
-    const std::string week = Week2(run.taxWeek);
+    const std::string week = StrKey(run.taxWeek, 2);
     weekly.setScope(week, week);
     xbase::Cursor emp = db.cursor("EMPLOYEE");
     emp.setTag("TAG1");

@@ -186,12 +186,6 @@ void WriteOneSheet(xbase::Cursor& weekly, xbase::Cursor& gross, SheetWrite& writ
 
 }  // namespace
 
-std::string StrKey(int n, int width) {
-    std::string s = std::to_string(n);
-    if (static_cast<int>(s.size()) < width) s.insert(0, std::size_t(width) - s.size(), ' ');
-    return s;
-}
-
 std::string SheetKey(int empNo, int week, std::string_view payNdx) {
     return StrKey(empNo, 5) + StrKey(week, 2) + std::string(payNdx);
 }

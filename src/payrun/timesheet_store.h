@@ -21,6 +21,7 @@
 #include "payrun/pay_line.h"
 #include "payrun/pay_preview.h"
 #include "payrun/sheet_list_rules.h"
+#include "platform/number_text.h"
 #include "platform/values/date.h"
 #include "platform/values/money.h"
 
@@ -31,8 +32,6 @@ class Database;
 class Cursor;
 }  // namespace xbase
 
-// STR(n, width): right-aligned in blanks.
-std::string StrKey(int n, int width);
 // STR(EMPNO,5)+STR(WEEKNO,2)+PayNdx.
 std::string SheetKey(int empNo, int week, std::string_view payNdx = {});
 

@@ -2,23 +2,14 @@
 
 #include <cstdio>
 
+#include "payrun/run_period.h"
+#include "platform/number_text.h"
 #include "rules/pay_periods.h"
 #include "rules/tax_calendar.h"
 
 namespace tv {
 
 namespace {
-
-std::string Key2(int week) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%2d", week);
-    return buf;
-}
-std::string Key5(int empNo) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%5d", empNo);
-    return buf;
-}
 
 bool IsTicked(const ClientValue& v) {
     return std::holds_alternative<bool>(v) && std::get<bool>(v);
@@ -99,16 +90,7 @@ void PrintPayslipsController::setInterval(int interval) {
 }
 
 std::string PrintPayslipsController::payType() const {
-    switch (interval_) {
-        case 0:
-            return "W";
-        case 1:
-            return "F";
-        case 2:
-            return "M";
-        default:
-            return "";
-    }
+    return std::string(IntervalLetter(interval_));
 }
 
 std::string PrintPayslipsController::periodLabel() const {
@@ -172,7 +154,7 @@ void PrintPayslipsController::load() {
     const std::string type = payType();
     for (bool ok = emp.first(); ok; ok = emp.next()) {
         const int empNo = static_cast<int>(emp.getInt("EMPNO"));
-        const std::string prefix = Key2(taxWeek_) + Key5(empNo);
+        const std::string prefix = StrKey(taxWeek_, 2) + StrKey(empNo, 5);
         pay.setScope(prefix, prefix);
         for (bool p = pay.first(); p; p = pay.next()) {
             if (pay.getString("PAYTYPE") != type) continue;
@@ -238,7 +220,7 @@ void EmployeePayslipsController::load() {
     }
     auto pay = db_.cursor("PAYMENT");
     pay.setTag("TAG7");
-    const std::string key = Key5(empNo_);
+    const std::string key = StrKey(empNo_, 5);
     pay.setScope(key, key);
     for (bool ok = pay.first(); ok; ok = pay.next()) {
         const std::string ndx = pay.getString("PayNdx");

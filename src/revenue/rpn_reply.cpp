@@ -168,6 +168,7 @@ void ReadReply(const Json& j, RpnReply& reply) {
     reply.employerName = Text(Need(j, "employerName", top));
     reply.employerRegNo = Text(Need(j, "employerRegistrationNumber", top));
     reply.taxYear = OptText(j, "taxYear");
+    reply.agentTain = OptText(j, "agentTain");
     if (const Json* total = Find(j, "totalRPNCount"); total && total->is_number_integer())
         reply.totalRpnCount = total->get<int>();
     reply.dateTimeEffective = Text(Need(j, "dateTimeEffective", top));

@@ -88,7 +88,8 @@ struct RpnValidationError {
 struct RpnReply {
     std::string employerName;
     std::string employerRegNo;
-    std::string taxYear;  // "" when absent
+    std::string taxYear;    // "" when absent
+    std::string agentTain;  // "" when absent
     std::optional<int> totalRpnCount;
     std::string dateTimeEffective;  // as received
     Date effectiveDate;             // its first ten characters

@@ -195,6 +195,10 @@ TEST(RpnReply, PublishedMultipleEmployeeReplyMatchesEachEmployment) {
     AddEmployee(3, "Caitlin", "Doe", "2548936K", "1");
     AddEmployee(4, "Brian", "Blogs", "7425001H", "1");
     AddEmployee(5, "Sean", "Blogs", "0852473A", "1");
+    // The header's optional agent TAIN is read for the create-employees form.
+    const auto parsed = tv::ParseRpnReply(Fixture("5.2_LookupRPNResponse.json"));
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->agentTain, "45879C");
     const auto staged = Store(company, Fixture("5.2_LookupRPNResponse.json"));
     ASSERT_EQ(staged.size(), 5u);
     for (const auto& r : staged) EXPECT_TRUE(r.applied) << r.familyName << " " << r.note;

@@ -178,7 +178,7 @@ void TCreateEmpRPNForm::showReply() {
     const RpnReply& r = controller_.reply();
     edtName->setText(Q(r.employerName));
     edtRegNo->setText(Q(r.employerRegNo));
-    edtAgentTain->clear();
+    edtAgentTain->setText(Q(r.agentTain));
     edtTaxYear->setText(Q(r.taxYear));
     edtDate->setText(Q(r.effectiveDate.format("ddmmyyyy")));
     edtRPNs->setText(r.totalRpnCount ? QString::number(*r.totalRpnCount) : QString());

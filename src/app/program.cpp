@@ -10,7 +10,7 @@
 #include "data/company_session.h"
 #include "data/data_root.h"
 #include "platform/prompts.h"
-#include "revenue/rpn_lookup.h"
+#include "revenue/rpn/rpn_lookup.h"
 #include "rules/edition.h"
 #include "ui/company/company_commands.h"
 #include "ui/employees/employee_commands.h"

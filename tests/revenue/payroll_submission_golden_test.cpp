@@ -12,8 +12,8 @@
 
 #include "common/company_fixture.h"
 #include "common/test_support.h"
-#include "revenue/payroll_submission_body.h"
-#include "revenue/submission_gather.h"
+#include "revenue/submission/payroll_submission_body.h"
+#include "revenue/submission/submission_gather.h"
 
 namespace {
 

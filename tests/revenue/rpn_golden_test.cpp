@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "common/test_support.h"
-#include "revenue/rpn_lookup.h"
+#include "revenue/rpn/rpn_lookup.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // notification of new employments, the RPN request for ceased employees
 // and the import of an RPN file; and that a failed or unreadable answer
 // leaves the company's files exactly as they were.
-#include "revenue/rpn_lookup.h"
+#include "revenue/rpn/rpn_lookup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "revenue/rpn_maintenance.h"
+#include "revenue/rpn/rpn_maintenance.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Creating a new company's employees from its RPNs: fetched online from the
 // stand-in, and read from a file saved from the revenue service.
-#include "revenue/rpn_new_company.h"
+#include "revenue/rpn/rpn_new_company.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // published replies field by field, the rules where the program departs
 // from a plain reading of the JSON, and the matching of RPNs to
 // employments.
-#include "revenue/rpn_reply.h"
+#include "revenue/rpn/rpn_reply.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "platform/number_text.h"
 #include "platform/prompts.h"
 #include "platform/text.h"
-#include "revenue/rpn_apply.h"
+#include "revenue/rpn/rpn_apply.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // applied, contract employees skipped, numbers compared as numbers, one
 // employment asked for by the contract's employee ID, and "Clear RPNs"
 // asking first and leaving its audit row.
-#include "revenue/rpn_request.h"
+#include "revenue/rpn/rpn_request.h"
 
 #include <gtest/gtest.h>
 

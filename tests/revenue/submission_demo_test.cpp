@@ -17,7 +17,7 @@
 #include "payrun/period_processing_fixture.h"
 #include "platform/prompts.h"
 #include "revenue/request_signature.h"
-#include "revenue/submission_run.h"
+#include "revenue/submission/submission_run.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // the client's timeout, a dropped connection, a 503, a rejection), after
 // the next submission the service holds every payslip exactly once and
 // the company's record agrees.
-#include "revenue/submission_exchange.h"
+#include "revenue/submission/submission_exchange.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@
 #include "data/cert_credentials.h"
 #include "platform/prompts.h"
 #include "revenue/request_signature.h"
-#include "revenue/submission_gather.h"
+#include "revenue/submission/submission_gather.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Gathering the payments to submit and checking them, the line item IDs
 // and the amounts written from the fixed-point value.
 
-#include "revenue/submission_gather.h"
+#include "revenue/submission/submission_gather.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "common/company_fixture.h"
-#include "revenue/payroll_submission_body.h"
+#include "revenue/submission/payroll_submission_body.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "data/cert_credentials.h"
 #include "platform/prompts.h"
 #include "revenue/request_signature.h"
-#include "revenue/submission_exchange.h"
-#include "revenue/submission_gather.h"
+#include "revenue/submission/submission_exchange.h"
+#include "revenue/submission/submission_gather.h"
 
 namespace {
 

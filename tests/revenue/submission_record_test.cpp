@@ -2,7 +2,7 @@
 // accepted, a rejected and an unknown outcome leave behind, the status
 // check's marks on lines and payments.
 
-#include "revenue/submission_record.h"
+#include "revenue/submission/submission_record.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "data/table_update.h"
 #include "platform/prompts.h"
 #include "platform/status_display.h"
-#include "revenue/rpn_maintenance.h"
+#include "revenue/rpn/rpn_maintenance.h"
 #include "rules/edition.h"
 #include "ui/company/backup_forms.h"
 #include "ui/company/company_services.h"

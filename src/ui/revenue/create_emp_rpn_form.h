@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "revenue/rpn_new_company.h"
+#include "revenue/rpn/rpn_new_company.h"
 
 class QAction;
 class QCheckBox;

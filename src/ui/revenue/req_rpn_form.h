@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "revenue/rpn_request.h"
+#include "revenue/rpn/rpn_request.h"
 
 class QCheckBox;
 class QLineEdit;

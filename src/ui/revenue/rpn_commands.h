@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "employees/employee_cessation.h"
-#include "revenue/rpn_lookup.h"
+#include "revenue/rpn/rpn_lookup.h"
 
 class QWidget;
 

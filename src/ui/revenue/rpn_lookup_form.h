@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "revenue/rpn_lookup.h"
+#include "revenue/rpn/rpn_lookup.h"
 
 class QCheckBox;
 class QDateEdit;

@@ -7,7 +7,7 @@
 
 #include <QDialog>
 
-#include "revenue/submission_run.h"
+#include "revenue/submission/submission_run.h"
 
 class QCheckBox;
 class QLineEdit;

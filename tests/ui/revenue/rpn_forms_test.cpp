@@ -29,7 +29,7 @@
 #include "platform/prompts.h"
 #include "platform/text.h"
 #include "revenue/request_signature.h"
-#include "revenue/rpn_lookup.h"
+#include "revenue/rpn/rpn_lookup.h"
 #include "ui/employees/employee_form.h"
 #include "ui/employees/rpn_tab.h"
 #include "ui/revenue/create_emp_rpn_form.h"

@@ -18,7 +18,7 @@
 
 #include "platform/xbase/cursor.h"
 #include "platform/xbase/database.h"
-#include "revenue/rpn_reply.h"
+#include "revenue/rpn/rpn_reply.h"
 
 namespace tv {
 

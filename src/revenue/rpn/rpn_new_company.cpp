@@ -1,4 +1,4 @@
-#include "revenue/rpn_new_company.h"
+#include "revenue/rpn/rpn_new_company.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "revenue/submission_run.h"
+#include "revenue/submission/submission_run.h"
 
 #include <algorithm>
 #include <cstdio>

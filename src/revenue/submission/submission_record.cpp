@@ -1,4 +1,4 @@
-#include "revenue/submission_record.h"
+#include "revenue/submission/submission_record.h"
 
 #include <algorithm>
 #include <cstdint>

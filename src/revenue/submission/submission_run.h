@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "data/company_session.h"
-#include "revenue/submission_exchange.h"
-#include "revenue/submission_gather.h"
+#include "revenue/submission/submission_exchange.h"
+#include "revenue/submission/submission_gather.h"
 
 namespace tv {
 

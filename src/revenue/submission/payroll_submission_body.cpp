@@ -1,4 +1,4 @@
-#include "revenue/payroll_submission_body.h"
+#include "revenue/submission/payroll_submission_body.h"
 
 #include <cstdint>
 #include <cstdio>

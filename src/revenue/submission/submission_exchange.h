@@ -27,7 +27,7 @@
 #include "platform/values/date.h"
 #include "revenue/ros_environment.h"
 #include "revenue/ros_exchange.h"
-#include "revenue/submission_record.h"
+#include "revenue/submission/submission_record.h"
 
 namespace tv {
 

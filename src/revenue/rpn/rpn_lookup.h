@@ -25,7 +25,7 @@
 #include "data/company_session.h"
 #include "platform/values/date.h"
 #include "revenue/ros_exchange.h"
-#include "revenue/rpn_reply.h"
+#include "revenue/rpn/rpn_reply.h"
 
 namespace tv {
 

@@ -23,7 +23,7 @@
 
 #include "platform/values/date.h"
 #include "platform/values/money.h"
-#include "revenue/submission_record.h"
+#include "revenue/submission/submission_record.h"
 
 namespace tv {
 

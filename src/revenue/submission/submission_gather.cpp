@@ -1,4 +1,4 @@
-#include "revenue/submission_gather.h"
+#include "revenue/submission/submission_gather.h"
 
 #include <algorithm>
 #include <array>

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "revenue/rpn_lookup.h"
+#include "revenue/rpn/rpn_lookup.h"
 
 namespace tv {
 

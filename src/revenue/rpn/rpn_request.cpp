@@ -1,4 +1,4 @@
-#include "revenue/rpn_request.h"
+#include "revenue/rpn/rpn_request.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -8,7 +8,7 @@
 #include "platform/number_text.h"
 #include "platform/prompts.h"
 #include "platform/text.h"
-#include "revenue/rpn_apply.h"
+#include "revenue/rpn/rpn_apply.h"
 #include "rules/identifiers.h"
 
 namespace tv {

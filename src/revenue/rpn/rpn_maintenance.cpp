@@ -1,4 +1,4 @@
-#include "revenue/rpn_maintenance.h"
+#include "revenue/rpn/rpn_maintenance.h"
 
 #include <array>
 #include <exception>
@@ -15,7 +15,7 @@
 #include "platform/text.h"
 #include "platform/xbase/xbase.h"
 #include "revenue/ros_environment.h"
-#include "revenue/rpn_apply.h"
+#include "revenue/rpn/rpn_apply.h"
 
 namespace tv {
 

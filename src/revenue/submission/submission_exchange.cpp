@@ -1,4 +1,4 @@
-#include "revenue/submission_exchange.h"
+#include "revenue/submission/submission_exchange.h"
 
 #include <curl/curl.h>
 
@@ -8,7 +8,7 @@
 
 #include "platform/prompts.h"
 #include "platform/text.h"
-#include "revenue/payroll_submission_body.h"
+#include "revenue/submission/payroll_submission_body.h"
 #include "rules/identifiers.h"
 
 namespace tv {

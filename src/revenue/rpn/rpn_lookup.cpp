@@ -1,4 +1,4 @@
-#include "revenue/rpn_lookup.h"
+#include "revenue/rpn/rpn_lookup.h"
 
 #include <algorithm>
 #include <exception>
@@ -12,8 +12,8 @@
 #include "platform/prompts.h"
 #include "platform/text.h"
 #include "revenue/ros_utils.h"
-#include "revenue/rpn_apply.h"
-#include "revenue/rpn_maintenance.h"
+#include "revenue/rpn/rpn_apply.h"
+#include "revenue/rpn/rpn_maintenance.h"
 #include "rules/iban_sepa.h"
 #include "rules/identifiers.h"
 #include "rules/pay_periods.h"

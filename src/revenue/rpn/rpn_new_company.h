@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "revenue/rpn_lookup.h"
-#include "revenue/rpn_reply.h"
+#include "revenue/rpn/rpn_lookup.h"
+#include "revenue/rpn/rpn_reply.h"
 
 namespace tv {
 

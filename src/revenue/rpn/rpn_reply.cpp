@@ -1,4 +1,4 @@
-#include "revenue/rpn_reply.h"
+#include "revenue/rpn/rpn_reply.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>

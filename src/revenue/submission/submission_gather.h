@@ -16,7 +16,7 @@
 
 #include "platform/values/date.h"
 #include "platform/xbase/xbase.h"
-#include "revenue/submission_record.h"
+#include "revenue/submission/submission_record.h"
 
 namespace tv {
 

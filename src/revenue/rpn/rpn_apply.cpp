@@ -1,4 +1,4 @@
-#include "revenue/rpn_apply.h"
+#include "revenue/rpn/rpn_apply.h"
 
 #include <array>
 #include <string_view>

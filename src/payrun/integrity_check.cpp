@@ -6,17 +6,13 @@
 #include "data/audit_trail.h"
 #include "payrun/payment_writer.h"
 #include "payrun/period_processing.h"
+#include "payrun/timesheet_store.h"
+#include "platform/number_text.h"
 #include "platform/prompts.h"
 
 namespace tv {
 
 namespace {
-
-std::string Padded(int value, int width) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%*d", width, value);
-    return buf;
-}
 
 // The sheet's stored totals that the check compares.
 struct StoredTotals {
@@ -86,7 +82,7 @@ SheetCheckResult FindSheetErrors(xbase::Database& db, const SheetCheckScope& sco
         const StoredTotals stored = ReadStored(weekly);
 
         std::string description;
-        if (!s.employeeFound) description = "Employee No: " + Padded(empNo, 5) + " not found";
+        if (!s.employeeFound) description = "Employee No: " + StrKey(empNo, 5) + " not found";
         if (ExemptionAboveNonTaxable(stored)) description = kExemptionAboveNonTaxable;
         const std::vector<TimeSheetLine> lines = ReadTimeSheetLines(tables, weekNo, empNo, payNdx);
         const TimeSheetTotals calc =
@@ -140,24 +136,10 @@ int CorrectSheets(xbase::Database& db, const SheetCheckScope& scope) {
             // Every total the lines give, as the time-sheet form writes them,
             // non-gross pay included.
             weekly.edit();
-            weekly.setMoney("TAXABLE", t.taxable);
-            weekly.setMoney("NONTAXABLE", t.nonTaxable);
-            weekly.setMoney("GROSSPAY", t.taxable + t.nonTaxable);
-            weekly.setMoney("BIK_AMT", t.bikAmt);
-            weekly.setMoney("PHI_AMT", t.phiAmt);
-            weekly.setMoney("MEDINSBIK", t.medInsBik);
-            weekly.setMoney("SBR_AMT", t.sbrAmt);
-            weekly.setMoney("USC_EXMPT", t.uscExmpt);
-            weekly.setMoney("NTUSC_EXM", t.ntUscExm);
-            weekly.setMoney("PRSI_EXMPT", t.prsiExmpt);
-            weekly.setMoney("NTPRSI_EXM", t.ntPrsiExm);
-            weekly.setMoney("LS_TAX", t.lsTax);
-            weekly.setMoney("LS_NONTAX", t.lsNonTax);
-            weekly.setMoney("NonGrPay", t.nonGrPay);
-            weekly.setMoney("SmBnExmpt", t.smBnExmpt);
+            WriteSheetTotals(weekly, t);
             weekly.post();
             WriteAuditEntry(db, "Uti", "Corrected Time Sheet",
-                            "Emp No: " + Padded(empNo, 5) + " Week No:" + Padded(weekNo, 2), "G");
+                            "Emp No: " + StrKey(empNo, 5) + " Week No:" + StrKey(weekNo, 2), "G");
             ++corrected;
         }
     }

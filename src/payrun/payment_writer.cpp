@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "data/audit_trail.h"
+#include "payrun/timesheet_store.h"
 #include "platform/number_text.h"
 
 namespace tv {
@@ -213,22 +214,7 @@ void WriteSheetRecords(ProcessingTables& tables, const SheetInput& in, const She
     xbase::Cursor& weekly = tables.weekly;
     if (!weekly.seek(r.key)) throw std::runtime_error("Time Sheet not found!");
     weekly.edit();
-    const TimeSheetTotals& t = in.sheet.totals;
-    weekly.setMoney("TAXABLE", t.taxable);
-    weekly.setMoney("NONTAXABLE", t.nonTaxable);
-    weekly.setMoney("GROSSPAY", t.grossPay);
-    weekly.setMoney("BIK_AMT", t.bikAmt);
-    weekly.setMoney("PHI_AMT", t.phiAmt);
-    weekly.setMoney("MEDINSBIK", t.medInsBik);
-    weekly.setMoney("SBR_AMT", t.sbrAmt);
-    weekly.setMoney("USC_EXMPT", t.uscExmpt);
-    weekly.setMoney("NTUSC_EXM", t.ntUscExm);
-    weekly.setMoney("PRSI_EXMPT", t.prsiExmpt);
-    weekly.setMoney("NTPRSI_EXM", t.ntPrsiExm);
-    weekly.setMoney("LS_TAX", t.lsTax);
-    weekly.setMoney("LS_NONTAX", t.lsNonTax);
-    weekly.setMoney("NonGrPay", t.nonGrPay);
-    weekly.setMoney("SmBnExmpt", t.smBnExmpt);
+    WriteSheetTotals(weekly, in.sheet.totals);
     weekly.setMoney("CNETPAY", r.netPay);
     weekly.setMoney("CACTPAY", r.actualPay);
     weekly.setBool("PROCESSED", true);

@@ -35,22 +35,7 @@ StoredSheet ReadSheet(const xbase::Cursor& w) {
     s.inclHols = w.getBool("INCLHOLS");
     s.holPers = Int(w, "HOLPERS");
     s.netToGross = w.getBool("NETTOGROSS");
-    TimeSheetTotals& t = s.totals;
-    t.grossPay = w.getMoney("GROSSPAY");
-    t.taxable = w.getMoney("TAXABLE");
-    t.nonTaxable = w.getMoney("NONTAXABLE");
-    t.bikAmt = w.getMoney("BIK_AMT");
-    t.medInsBik = w.getMoney("MEDINSBIK");
-    t.uscExmpt = w.getMoney("USC_EXMPT");
-    t.prsiExmpt = w.getMoney("PRSI_EXMPT");
-    t.ntUscExm = w.getMoney("NTUSC_EXM");
-    t.ntPrsiExm = w.getMoney("NTPRSI_EXM");
-    t.sbrAmt = w.getMoney("SBR_AMT");
-    t.lsTax = w.getMoney("LS_TAX");
-    t.lsNonTax = w.getMoney("LS_NONTAX");
-    t.nonGrPay = w.getMoney("NonGrPay");
-    t.phiAmt = w.getMoney("PHI_AMT");
-    t.smBnExmpt = w.getMoney("SmBnExmpt");
+    s.totals = ReadSheetTotals(w);
     s.dbNonTax = w.getMoney("DB_NONTAX");
     s.eekpschq = w.getBool("EEKPSCHQ");
     s.dbMater = w.getBool("DB_MATER");
@@ -69,22 +54,7 @@ void WriteSheetFields(xbase::Cursor& w, const StoredSheet& s) {
     w.setBool("INCLHOLS", s.inclHols);
     w.setInt("HOLPERS", s.holPers);
     w.setBool("NETTOGROSS", s.netToGross);
-    const TimeSheetTotals& t = s.totals;
-    w.setMoney("GROSSPAY", t.grossPay);
-    w.setMoney("TAXABLE", t.taxable);
-    w.setMoney("NONTAXABLE", t.nonTaxable);
-    w.setMoney("BIK_AMT", t.bikAmt);
-    w.setMoney("MEDINSBIK", t.medInsBik);
-    w.setMoney("USC_EXMPT", t.uscExmpt);
-    w.setMoney("PRSI_EXMPT", t.prsiExmpt);
-    w.setMoney("NTUSC_EXM", t.ntUscExm);
-    w.setMoney("NTPRSI_EXM", t.ntPrsiExm);
-    w.setMoney("SBR_AMT", t.sbrAmt);
-    w.setMoney("LS_TAX", t.lsTax);
-    w.setMoney("LS_NONTAX", t.lsNonTax);
-    w.setMoney("NonGrPay", t.nonGrPay);
-    w.setMoney("PHI_AMT", t.phiAmt);
-    w.setMoney("SmBnExmpt", t.smBnExmpt);
+    WriteSheetTotals(w, s.totals);
     w.setMoney("DB_NONTAX", s.dbNonTax);
     w.setBool("EEKPSCHQ", s.eekpschq);
     w.setBool("DB_MATER", s.dbMater);
@@ -185,6 +155,44 @@ void WriteOneSheet(xbase::Cursor& weekly, xbase::Cursor& gross, SheetWrite& writ
 }
 
 }  // namespace
+
+TimeSheetTotals ReadSheetTotals(const xbase::Cursor& w) {
+    TimeSheetTotals t;
+    t.grossPay = w.getMoney("GROSSPAY");
+    t.taxable = w.getMoney("TAXABLE");
+    t.nonTaxable = w.getMoney("NONTAXABLE");
+    t.bikAmt = w.getMoney("BIK_AMT");
+    t.medInsBik = w.getMoney("MEDINSBIK");
+    t.uscExmpt = w.getMoney("USC_EXMPT");
+    t.prsiExmpt = w.getMoney("PRSI_EXMPT");
+    t.ntUscExm = w.getMoney("NTUSC_EXM");
+    t.ntPrsiExm = w.getMoney("NTPRSI_EXM");
+    t.sbrAmt = w.getMoney("SBR_AMT");
+    t.lsTax = w.getMoney("LS_TAX");
+    t.lsNonTax = w.getMoney("LS_NONTAX");
+    t.nonGrPay = w.getMoney("NonGrPay");
+    t.phiAmt = w.getMoney("PHI_AMT");
+    t.smBnExmpt = w.getMoney("SmBnExmpt");
+    return t;
+}
+
+void WriteSheetTotals(xbase::Cursor& w, const TimeSheetTotals& t) {
+    w.setMoney("GROSSPAY", t.grossPay);
+    w.setMoney("TAXABLE", t.taxable);
+    w.setMoney("NONTAXABLE", t.nonTaxable);
+    w.setMoney("BIK_AMT", t.bikAmt);
+    w.setMoney("MEDINSBIK", t.medInsBik);
+    w.setMoney("USC_EXMPT", t.uscExmpt);
+    w.setMoney("PRSI_EXMPT", t.prsiExmpt);
+    w.setMoney("NTUSC_EXM", t.ntUscExm);
+    w.setMoney("NTPRSI_EXM", t.ntPrsiExm);
+    w.setMoney("SBR_AMT", t.sbrAmt);
+    w.setMoney("LS_TAX", t.lsTax);
+    w.setMoney("LS_NONTAX", t.lsNonTax);
+    w.setMoney("NonGrPay", t.nonGrPay);
+    w.setMoney("PHI_AMT", t.phiAmt);
+    w.setMoney("SmBnExmpt", t.smBnExmpt);
+}
 
 std::string SheetKey(int empNo, int week, std::string_view payNdx) {
     return StrKey(empNo, 5) + StrKey(week, 2) + std::string(payNdx);

@@ -91,6 +91,11 @@ struct StoredSheet {
 
 // The employee's sheets of the week, in sheet order.
 std::vector<StoredSheet> ReadPeriodSheets(xbase::Database& db, int empNo, int week);
+
+// The totals fields of a WEEKLY row (GROSSPAY to SmBnExmpt), as the
+// time-sheet form, the integrity correction and processing store them.
+TimeSheetTotals ReadSheetTotals(const xbase::Cursor& weekly);
+void WriteSheetTotals(xbase::Cursor& weekly, const TimeSheetTotals& totals);
 // The lines of one sheet, in table order.
 std::vector<PayLine> ReadSheetLines(xbase::Database& db, int empNo, int week,
                                     std::string_view payNdx);

@@ -15,6 +15,7 @@
 #include "company/first_start.h"
 #include "data/client_dataset.h"
 #include "employees/employee_checks.h"
+#include "generated_company.h"
 #include "output/payslips/payslip_run.h"
 #include "output/report/pdf_files.h"
 #include "payrun/period_processing.h"
@@ -29,74 +30,8 @@ constexpr int kEmployees = 1000;
 const tv::PayRun kWeek1{0, 1, 1, tv::Date::fromYmd(2025, 1, 3)};
 
 fs::path BenchRoot() {
-    static const fs::path root = [] {
-        char pattern[] = "/tmp/tv-payslip-bench-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        return fs::path(made != nullptr ? made : "/tmp/tv-payslip-bench");
-    }();
+    static const fs::path root = tvbench::BenchRoot("payslip-bench");
     return root;
-}
-
-void AddEmployees(tv::xbase::Database& db, int count) {
-    auto tx = db.beginTransaction();
-    auto emp = db.cursor("EMPLOYEE");
-    auto ded = db.cursor("DEDUCTION");
-    auto weekly = db.cursor("WEEKLY");
-    auto gross = db.cursor("GROSS");
-    const std::string password = tv::StoredPayslipPassword("pay1234");
-    for (int i = 0; i < count; ++i) {
-        const int empNo = 1000 + i;
-        emp.append();
-        emp.setInt("EMPNO", empNo);
-        emp.setString("FNAME", "Bench");
-        emp.setString("LNAME", "Employee " + std::to_string(empNo));
-        emp.setString("RSINO", "1234567T");
-        emp.setString("PAYPERIOD", "W");
-        emp.setString("TAXBASIS", "C");
-        emp.setMoney("ATAXCREDIT", Money::fromEuros(4000));
-        emp.setMoney("ACUTOFF1", Money::fromEuros(44000));
-        emp.setMoney("USCRATE1", Money::parseOrThrow("0.5"));
-        emp.setMoney("USCRATE2", Money::fromEuros(2));
-        emp.setMoney("USCRATE3", Money::fromEuros(3));
-        emp.setMoney("USCRATE4", Money::fromEuros(8));
-        emp.setMoney("AUCUTOF1", Money::fromEuros(12012));
-        emp.setMoney("AUCUTOF2", Money::fromEuros(27382));
-        emp.setMoney("AUCUTOF3", Money::fromEuros(70044));
-        emp.setString("EXTFMUSC", "N");
-        emp.setString("EXT_PRSI", "N");
-        emp.setString("EPIN_PS", password);
-        emp.post();
-        ded.append();
-        ded.setInt("EMPNO", empNo);
-        ded.setBool("PENACTIVE", true);
-        ded.setBool("PENNOTAX", true);
-        ded.setMoney("PENSION", Money::fromEuros(25));
-        ded.setBool("HEALTHACT", true);
-        ded.setMoney("HEALTHINS", Money::fromEuros(10));
-        ded.post();
-        weekly.append();
-        weekly.setInt("WEEKNO", 1);
-        weekly.setInt("EMPNO", empNo);
-        weekly.setString("PayNdx", "01");
-        weekly.post();
-        const std::pair<const char*, Money> lines[] = {
-            {"Basic Pay", Money::fromEuros(400 + (i % 50) * 20)},
-            {"Overtime", Money::fromEuros(45)}};
-        int ref = 1;
-        for (const auto& [desc, total] : lines) {
-            gross.append();
-            gross.setInt("WEEKNO", 1);
-            gross.setInt("EMPNO", empNo);
-            gross.setString("PayNdx", "01");
-            gross.setInt("REFERENCE", ref++);
-            gross.setString("DESC", desc);
-            gross.setMoney("UNITS", Money::fromEuros(1));
-            gross.setMoney("TOTAL", total);
-            gross.setBool("TAXABLE", true);
-            gross.post();
-        }
-    }
-    tx.commit();
 }
 
 std::unique_ptr<tv::xbase::Database>& CompanyDb() {
@@ -112,7 +47,7 @@ tv::xbase::Database& Company() {
     const tv::FirstStartResult r = tv::EnsureYearFolder(year);
     if (!r.ok()) throw std::runtime_error(r.problems.front());
     db = std::make_unique<tv::xbase::Database>(year / "001");
-    AddEmployees(*db, kEmployees);
+    tvbench::AddWeeklyEmployees(*db, kEmployees, false, tv::StoredPayslipPassword("pay1234"));
     if (tv::ProcessPayPeriod(*db, kWeek1).processedCount() != kEmployees)
         throw std::runtime_error("not every sheet was processed");
     return *db;

@@ -15,14 +15,12 @@ namespace tv {
 namespace {
 
 // The sheet's stored totals that the check compares.
-struct StoredTotals {
-    Money grossPay, taxable, nonTaxable, ntUscExm, ntPrsiExm, bikAmt, medInsBik, nonGrPay, dbNonTax;
+struct StoredTotals : TimeSheetTotals {
+    Money dbNonTax;
 };
 
 StoredTotals ReadStored(const xbase::Cursor& w) {
-    return {w.getMoney("GROSSPAY"),  w.getMoney("TAXABLE"),    w.getMoney("NONTAXABLE"),
-            w.getMoney("NTUSC_EXM"), w.getMoney("NTPRSI_EXM"), w.getMoney("BIK_AMT"),
-            w.getMoney("MEDINSBIK"), w.getMoney("NonGrPay"),   w.getMoney("DB_NONTAX")};
+    return {ReadSheetTotals(w), w.getMoney("DB_NONTAX")};
 }
 
 bool ExemptionAboveNonTaxable(const StoredTotals& s) {

@@ -144,8 +144,12 @@ void PurgeHoldingTables(xbase::Database& db) {
         xbase::Cursor lines = db.cursor("PRSLines");
         lines.setTag("Tag2");
         std::vector<std::uint32_t> stored;
+        // A held deletion has no line item ID of its own: it stays until its
+        // submission is settled.
         for (bool ok = heldLines.first(); ok; ok = heldLines.next())
-            if (lines.seek(ExactKey(heldLines, "LineItemID"))) stored.push_back(heldLines.recNo());
+            if (!heldLines.getString("LineItemID").empty() &&
+                lines.seek(ExactKey(heldLines, "LineItemID")))
+                stored.push_back(heldLines.recNo());
         DeleteRecords(heldLines, stored);
     }
     heldLines.setTag("Tag1");

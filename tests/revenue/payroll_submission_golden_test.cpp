@@ -1,7 +1,8 @@
 // The payroll submission bodies against the golden folders
 // tests/golden/payroll_submission/<case>/: input.json (the company rows and
-// the moment of building) beside expected.json.  A case is added by adding
-// a folder.  Every expected body is also checked against the service's
+// the moment of building) beside expected.json; pending adjustments of a
+// case are sent under its run reference.  A case is added by adding a
+// folder.  Every expected body is also checked against the service's
 // contract when the outside reference is present.
 #include <gtest/gtest.h>
 
@@ -74,6 +75,12 @@ std::string BuildCase(const fs::path& folder) {
         if (p.line.text("PR_RunRef").empty()) p.line.set("PR_RunRef", runRef);
         p.line.set("PR_SubID", subId);
         lines.push_back(p.line);
+    }
+    for (auto& a : items.adjustments.rows) {  // a case of adjustments names their IDs
+        EXPECT_FALSE(a.invalid) << a.reason;
+        a.line.set("PR_RunRef", runRef);
+        a.line.set("PR_SubID", subId);
+        lines.push_back(a.line);
     }
     std::vector<tv::SubmissionDeletion> deletions(items.deletions.begin(), items.deletions.end());
     tv::LineItemIdSequence ids(tv::LineItemIdPrefix(build["companyId"].get<std::string>()),

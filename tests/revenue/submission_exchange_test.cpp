@@ -23,6 +23,7 @@
 #include "platform/prompts.h"
 #include "revenue/request_signature.h"
 #include "revenue/submission/submission_gather.h"
+#include "revenue/submission/submission_run.h"
 
 namespace {
 
@@ -72,7 +73,9 @@ protected:
                             {"FNAME", first},
                             {"LNAME", last},
                             {"RSINO", ppsn},
-                            {"EMPL_ID", "1"}});
+                            {"EMPL_ID", "1"},
+                            {"PAYPERIOD", "W"},
+                            {"TAXBASIS", "C"}});
     }
     void addPayment(int empNo, int week) {
         AddRow("PAYMENT", {{"EMPNO", empNo},
@@ -233,6 +236,130 @@ TEST_F(SubmissionExchangeTest, RejectionKeepsTheWholeAcknowledgementAndErrors) {
     const std::string saved =
         tvtest::ReadBytes(company_.path() / "ROSTEST" / "SubResp_Mar2025_Week10_01.json");
     EXPECT_NE(saved.find("A-VERY-LONG-ACKNOWLEDGEMENT-ID-0001"), std::string::npos);
+}
+
+// One press of "Submit Payslips" with adjustments waiting: the adjustment
+// submission goes before the new payments.  Refused, its payments go and
+// the series goes on; unknown, nothing more is sent until the next press
+// has asked the service, which then closes the adjustment exactly once.
+TEST_F(SubmissionExchangeTest, AdjustmentsAreSentOnceWhateverTheirSubmissionMeets) {
+    AddRow("SUBADJ", {{"EMPNO", 1},
+                      {"COMPLETE", "N"},
+                      {"PRSICL1", "A1"},
+                      {"INSWKS1", 4},
+                      {"GROSS_PAY", Money::fromCents(40000)},
+                      {"TXL_GROSS", Money::fromCents(40000)},
+                      {"USC_GROSS", Money::fromCents(40000)},
+                      {"EE_PGROSS", Money::fromCents(40000)},
+                      {"ER_PGROSS", Money::fromCents(40000)},
+                      {"EE_RSI", Money::fromCents(1640)},
+                      {"ER_RSI", Money::fromCents(4490)}});
+    auto press = [&] {
+        SubmitPayrollController controller(company_.session(), ex_);
+        if (!controller.prepare(kToday)) return std::vector<std::string>{};
+        EXPECT_EQ(controller.items().invalidCount(), 0);
+        if (!controller.items().adjustments.rows.empty()) prompter_.answer(PromptButton::Ok);
+        prompter_.answer(PromptButton::Yes);
+        controller.submit(controller.proposedRunRef(), controller.proposedSubId());
+        std::vector<std::string> keys;
+        for (const QJsonObject& r : standin_->received())
+            if (r["method"].toString() == "POST")
+                keys.push_back(
+                    r["target"].toString().section('?', 0, 0).section('/', -2).toStdString());
+        return keys;
+    };
+    auto adjustmentState = [&] {
+        auto c = company_.db().cursor("SUBADJ");
+        return c.first() ? c.getString("COMPLETE") : std::string("?");
+    };
+    auto insurableWeeks = [&] {
+        auto c = company_.db().cursor("EMPLOYEE");
+        return c.first() ? c.getInt("INSWEEKS") : -1;
+    };
+    // The adjustment shares its employee and period with a payslip, so the
+    // store is counted by line: one per payment, each payment's line there.
+    auto storedLines = [&] {
+        const std::string text = tvtest::ReadBytes(dir_ / "standin" / "payroll_store.json");
+        return text.empty() ? nlohmann::json::object() : nlohmann::json::parse(text)["payslips"];
+    };
+    auto expectEachPaymentStoredOnce = [&] {
+        const nlohmann::json stored = storedLines();
+        auto p = company_.db().cursor("PAYMENT");
+        EXPECT_EQ(stored.size(), p.count());
+        for (bool ok = p.first(); ok; ok = p.next()) {
+            EXPECT_EQ(p.getString("SubmitCfm"), "P");
+            EXPECT_TRUE(stored.contains(p.getString("LineItemID"))) << p.getString("LineItemID");
+        }
+    };
+
+    // Refused: the adjustment waits again and the new payments still go.
+    standin_->script(QJsonArray{QJsonObject{
+        {"status", 400}, {"body", R"({"validationErrors":[{"code":"9","description":"No"}]})"}}});
+    EXPECT_EQ(press(),
+              (std::vector<std::string>{"AdjMar2025/Adjustment10_01", "Mar2025/Week10_01"}));
+    EXPECT_EQ(adjustmentState(), "N");
+    expectEachPaymentStoredOnce();  // its payment is gone
+    EXPECT_EQ(storedLines().size(), 2u);
+
+    // Unknown (a stall after the body was stored): held, nothing more sent.
+    addPayment(1, 11);
+    standin_->script(QJsonArray{QJsonObject{{"delay", 4}}});
+    press();
+    EXPECT_EQ(adjustmentState(), "H");
+    EXPECT_EQ(GetHeldRunRef(company_.db()), "AdjMar2025");
+    EXPECT_EQ(storedLines().size(), 3u);  // the service has the adjustment
+    EXPECT_EQ(insurableWeeks(), 0);
+    EXPECT_EQ(paymentStates(), (std::vector<std::string>{"P", "P", "N", "A"}));
+
+    // The next press settles it from the service, then sends week 11.
+    press();
+    EXPECT_EQ(GetHeldRunRef(company_.db()), "");
+    EXPECT_EQ(adjustmentState(), "Y");
+    EXPECT_EQ(insurableWeeks(), 4);
+    EXPECT_EQ(storedLines().size(), 4u);
+    expectEachPaymentStoredOnce();
+    expectAllRequestsValid();
+}
+
+// A deletion whose submission's outcome was unknown is marked done when
+// the service turns out to have it, and never sent a second time.
+TEST_F(SubmissionExchangeTest, HeldDeletionIsSettledNotSentAgain) {
+    ASSERT_EQ(submitAll("Week10_01").outcome, SubmissionOutcome::Accepted);
+    std::string deleted;
+    {
+        auto lines = company_.db().cursor("PRSLines");
+        ASSERT_TRUE(lines.first());
+        deleted = lines.getString("LineItemID");
+        lines.edit();
+        lines.setString("ROSAction", "D");
+        lines.setBool("ROSDone", false);
+        lines.post();
+    }
+    auto press = [&] {
+        SubmitPayrollController controller(company_.session(), ex_);
+        if (!controller.prepare(kToday)) return false;
+        prompter_.answer(PromptButton::Ok);
+        prompter_.answer(PromptButton::Yes);
+        return controller.submit("", "");
+    };
+    standin_->script(QJsonArray{QJsonObject{{"delay", 4}}});
+    press();
+    EXPECT_EQ(GetHeldRunRef(company_.db()), "Mar2025");  // a deletion alone is held too
+
+    EXPECT_FALSE(press());  // settled; nothing left to send
+    EXPECT_EQ(GetHeldRunRef(company_.db()), "");
+    EXPECT_EQ(prompter_.shown().back().text, "No Payslips or Corrections to Submit");
+    auto lines = company_.db().cursor("PRSLines");
+    lines.setTag("Tag2");
+    ASSERT_TRUE(lines.seek(deleted));
+    EXPECT_EQ(lines.getString("SubmitCfm"), "D");
+    EXPECT_EQ(lines.getString("ROSStatus"), "Submit Deleted");
+    int deletionPosts = 0;
+    for (const QJsonObject& r : standin_->received())
+        deletionPosts += r["method"].toString() == "POST" &&
+                         r["body"].toString().contains("lineItemIDsToDelete");
+    EXPECT_EQ(deletionPosts, 1);
+    EXPECT_EQ(storedPayslips().size(), 1u);
 }
 
 }  // namespace

@@ -170,7 +170,7 @@ SubmissionSendResult PayrollSubmitter::send(const std::string& runRefIn, const s
     // gap, never a repeated ID.
     WriteLineItemIdState(folder, ids.state());
     const SubmissionHeader header{runRef, subId, empRegNo_, agentTain_, employerName_, now};
-    HoldSubmission(session_.PayrollData(), header, ours);
+    HoldSubmission(session_.PayrollData(), header, ours, deletions);
     if (ex_.saveJson) saveCopy("Payslips_" + runRef + "_" + subId + ".json", body);
 
     RosCall c = call(ros_endpoints::kPayrollSubmission, payrollPath(runRef, subId));
@@ -291,8 +291,8 @@ int PayrollSubmitter::settleHeld() {
         }
         held.header.empRegNo = empRegNo_;
         held.header.employerName = employerName_;
-        const RecordedSubmission recorded =
-            RecordAcceptedSubmission(db, held.header, {"", "", outcome.xDate, {}}, held.lines, {});
+        const RecordedSubmission recorded = RecordAcceptedSubmission(
+            db, held.header, {"", "", outcome.xDate, {}}, held.lines, held.deletions);
         SubmissionStatusReply reply = ParseStatus(doc);
         if (reply.submissionId.empty()) reply.submissionId = subId;
         RecordSubmissionStatus(db, reply);

@@ -86,12 +86,6 @@ Deductions SumDeductions(xbase::Cursor& deds, const std::string& key) {
     return d;
 }
 
-int PayPeriods(std::string_view payType, Date payDate) {
-    if (payType == "W") return IsWeek53PayDay("W", payDate) ? 53 : 52;
-    if (payType == "F") return IsWeek53PayDay("F", payDate) ? 27 : 26;
-    return 0;
-}
-
 // The payment's values as they will be sent.
 void FillFromPayment(SubmissionLine& l, const xbase::Cursor& p) {
     const std::string basis = p.getString("TAXBASIS");
@@ -102,7 +96,7 @@ void FillFromPayment(SubmissionLine& l, const xbase::Cursor& p) {
     l.set("PAYFREQ", payType);
     l.set("PerNum", std::int64_t{PeriodNoForFreq(static_cast<int>(p.getInt("WEEKNO")),
                                                  static_cast<int>(p.getInt("MONTHNO")), payType)});
-    l.set("NUM_PRDS", std::int64_t{PayPeriods(payType, p.getDate("PAYDATE"))});
+    l.set("NUM_PRDS", std::int64_t{PayPeriodsSent(payType, p.getDate("PAYDATE"))});
     l.set("RPNNum", p.getString("RPNNum"));
     if (p.getString("RPNNum").empty()) {
         l.set("PS_TAXCRD", p.getMoney(basis == "C" ? "TC_TODATE" : "TAXCREDIT"));
@@ -151,7 +145,8 @@ int SubmissionItems::count(SubmissionKind kind) const {
 
 int SubmissionItems::invalidCount() const {
     return static_cast<int>(std::count_if(payments.begin(), payments.end(),
-                                          [](const GatheredPayment& p) { return p.invalid; }));
+                                          [](const GatheredPayment& p) { return p.invalid; })) +
+           adjustments.invalidCount();
 }
 
 std::string RunRefOfSubmission(xbase::Database& db, std::string_view subId) {
@@ -159,6 +154,46 @@ std::string RunRefOfSubmission(xbase::Database& db, std::string_view subId) {
     head.setTag("Tag1");
     const std::string key = LeftJustify(TrimBlanks(subId), 20);
     return head.seek(key) ? head.getString("PR_RunRef") : std::string();
+}
+
+int PayPeriodsSent(std::string_view payType, Date payDate) {
+    if (payType == "W") return IsWeek53PayDay("W", payDate) ? 53 : 52;
+    if (payType == "F") return IsWeek53PayDay("F", payDate) ? 27 : 26;
+    return 0;
+}
+
+void FillEmployeeIdentity(SubmissionLine& l, const xbase::Cursor& employee, PaymentFacts& facts) {
+    const std::string ppsn = employee.getString("RSINO");
+    const bool sendAll = ppsn.empty() || employee.getBool("SubDets");
+    facts.nameText = std::to_string(employee.getInt("EMPNO")) + " " + employee.getString("LNAME");
+    facts.employeeDob = employee.getDate("DOB");
+    l.set("SendAll", sendAll);
+    l.set("FNAME", Clean(employee.getString("FNAME")));
+    l.set("LNAME", Clean(employee.getString("LNAME")));
+    l.set("PPSNUM", ppsn);
+    l.set("EMPL_ID", employee.getString("EMPL_ID"));
+    l.set("WORKS_NO", employee.getString("WORKS_NO"));
+    l.set("EXL_ORD", std::string(employee.getString("EXL_ORD") == "Y" ? "Y" : ""));
+    if (!sendAll) return;
+    const char* addr[] = {"ADDR1", "ADDR2", "ADDR3"};
+    for (int i = 0; i < 3; ++i) {
+        facts.rawAddressLines[i] = employee.getString(addr[i]);
+        l.set(addr[i], Clean(facts.rawAddressLines[i]));
+    }
+    std::string county = employee.getString("COUNTY");
+    std::transform(county.begin(), county.end(), county.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    l.set("COUNTY", county);
+    l.set("EIRCode", employee.getString("EIRCode"));
+    l.set("CTRYCode", employee.getString("CTRYCode"));
+    l.set("DOB", employee.getDate("DOB"));
+}
+
+std::string NextFreeSubmissionID(xbase::Database& db, std::string id) {
+    xbase::Cursor head = db.cursor("PRSHead");
+    head.setTag("Tag1");
+    while (!id.empty() && head.seek(LeftJustify(id, 20))) id = IncTrailingNumber(id, 1);
+    return id;
 }
 
 std::string PaymentProblem(const SubmissionLine& l, const PaymentFacts& f, Date today) {
@@ -252,10 +287,6 @@ SubmissionItems GatherSubmissionItems(xbase::Database& db, Date today) {
             items.payments.push_back(std::move(g));
             continue;
         }
-        facts.nameText = std::to_string(empNo) + " " + employees.getString("LNAME");
-        const std::string ppsn = employees.getString("RSINO");
-        const bool sendAll = ppsn.empty() || employees.getBool("SubDets");
-        l.set("SendAll", sendAll);
 
         // A pending earlier line makes this a replacement or re-submission.
         const std::string key = PaymentKey(payments);
@@ -290,40 +321,28 @@ SubmissionItems GatherSubmissionItems(xbase::Database& db, Date today) {
         l.set("ER_Pension", d.employerPension);
         l.set("RAC_AMT", d.rac);
 
-        l.set("FNAME", Clean(employees.getString("FNAME")));
-        l.set("LNAME", Clean(employees.getString("LNAME")));
-        l.set("PPSNUM", ppsn);
-        l.set("EMPL_ID", employees.getString("EMPL_ID"));
-        l.set("WORKS_NO", employees.getString("WORKS_NO"));
-        l.set("EXL_ORD", std::string(employees.getString("EXL_ORD") == "Y" ? "Y" : ""));
+        FillEmployeeIdentity(l, employees, facts);
         if (payments.getString("EXT_PRSI") == "Y")
             l.set("PRSIEX_RS", employees.getString("PRSIEX_RS"));
         if (!employees.getDate("FINISHDATE").isBlank()) {
             l.set("FINISHDATE", employees.getDate("FINISHDATE"));
             l.set("CeaseNt", std::string("Y"));
         }
-        if (sendAll) {
-            const char* addr[] = {"ADDR1", "ADDR2", "ADDR3"};
-            for (int i = 0; i < 3; ++i) {
-                facts.rawAddressLines[i] = employees.getString(addr[i]);
-                l.set(addr[i], Clean(facts.rawAddressLines[i]));
-            }
-            std::string county = employees.getString("COUNTY");
-            std::transform(county.begin(), county.end(), county.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-            l.set("COUNTY", county);
-            l.set("EIRCode", employees.getString("EIRCode"));
-            l.set("CTRYCode", employees.getString("CTRYCode"));
-            l.set("DOB", employees.getDate("DOB"));
-        }
         facts.prsiExempt = payments.getString("EXT_PRSI") == "Y";
         facts.employeeStart = employees.getDate("STARTDATE");
-        facts.employeeDob = employees.getDate("DOB");
         facts.lptPaid = payments.getMoney("LPT_PAID");
         g.reason = PaymentProblem(l, facts, today);
         g.invalid = !g.reason.empty();
         items.payments.push_back(std::move(g));
     }
+
+    int firstNewWeek = 0;
+    for (const GatheredPayment& g : items.payments)
+        if (g.kind == SubmissionKind::NewPayment) {
+            firstNewWeek = static_cast<int>(g.line.integer("WEEKNO"));
+            break;
+        }
+    items.adjustments = GatherAdjustments(db, today, firstNewWeek);
 
     lines.setTag("Tag4");
     for (bool ok = lines.first(); ok; ok = lines.next()) {

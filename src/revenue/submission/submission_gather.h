@@ -16,6 +16,7 @@
 
 #include "platform/values/date.h"
 #include "platform/xbase/xbase.h"
+#include "revenue/submission/submission_adjustment.h"
 #include "revenue/submission/submission_record.h"
 
 namespace tv {
@@ -40,11 +41,14 @@ struct SubmissionItems {
     std::vector<GatheredPayment> payments;  // every kind, in PAYMENT order
     std::vector<GatheredDeletion> deletions;
     std::set<std::string> correctionRunRefs;  // sorted, case-sensitive
+    AdjustmentItems adjustments;
 
     int count(SubmissionKind kind) const;
     int invalidCount() const;
     bool canSubmit() const { return invalidCount() == 0; }
-    bool nothingToSubmit() const { return payments.empty() && deletions.empty(); }
+    bool nothingToSubmit() const {
+        return payments.empty() && deletions.empty() && adjustments.rows.empty();
+    }
 };
 
 // The reason a payment is refused ("" when it may be sent).  `line` holds
@@ -62,6 +66,18 @@ struct PaymentFacts {
 std::string PaymentProblem(const SubmissionLine& line, const PaymentFacts& facts, Date today);
 
 SubmissionItems GatherSubmissionItems(xbase::Database& db, Date today);
+
+// The employee's identification as a line sends it (names cleaned, PPSN,
+// employment ID, works number, exclusion order, and the address and date
+// of birth when the line must carry them), with the facts its checks need.
+void FillEmployeeIdentity(SubmissionLine& line, const xbase::Cursor& employee, PaymentFacts& facts);
+
+// "numberOfPayPeriods": 52 or 53 weekly, 26 or 27 fortnightly, 0 monthly.
+int PayPeriodsSent(std::string_view payType, Date payDate);
+
+// `id`, or the first ID after it (its trailing number raised) that no
+// submission has used.
+std::string NextFreeSubmissionID(xbase::Database& db, std::string id);
 
 // PR_RunRef of the PRSHead row of that submission; "" when none.
 std::string RunRefOfSubmission(xbase::Database& db, std::string_view subId);

@@ -7,6 +7,7 @@
 #include "data/audit_trail.h"
 #include "platform/number_text.h"
 #include "platform/text.h"
+#include "revenue/submission/submission_adjustment.h"
 
 namespace tv {
 
@@ -236,7 +237,8 @@ std::string SubmissionLine::paymentKey() const {
 }
 
 void HoldSubmission(xbase::Database& db, const SubmissionHeader& header,
-                    const std::vector<SubmissionLine>& lines) {
+                    const std::vector<SubmissionLine>& lines,
+                    const std::vector<SubmissionDeletion>& deletions) {
     xbase::Transaction group = db.beginTransaction();
     xbase::Cursor head = db.cursor("PRSHHold");
     head.append();
@@ -254,6 +256,14 @@ void HoldSubmission(xbase::Database& db, const SubmissionHeader& header,
         WriteLine(held, line);
         held.setString("PR_RunRef", TrimBlanks(header.runRef));
         held.setString("PR_SubID", TrimBlanks(header.subId));
+        held.post();
+    }
+    for (const SubmissionDeletion& d : deletions) {
+        if (TrimBlanks(d.runRef) != TrimBlanks(header.runRef)) continue;
+        held.append();
+        held.setString("PR_RunRef", TrimBlanks(header.runRef));
+        held.setString("PR_SubID", TrimBlanks(header.subId));
+        held.setString("PrevItemID", TrimBlanks(d.lineItemId));
         held.post();
     }
     group.commit();
@@ -319,10 +329,12 @@ RecordedSubmission RecordAcceptedSubmission(xbase::Database& db, const Submissio
         added.setBool("ROSDone", true);
         added.setString("ROSStatus", "Submitted Payslip");
         added.post();
+        const bool adjustment = payments.getString("SubmitCfm") == "A";
         payments.edit();
         payments.setString("LineItemID", line.lineItemId());
         payments.setString("SubmitCfm", "P");
         payments.post();
+        if (adjustment) CompleteAdjustment(db, payments, line);
         WritePaymentAuditEntry(db, "Sub", "Payment Submitted ",
                                line.text("FNAME") + " " + line.text("LNAME"), "P", payments, false);
         recorded.insert(line.lineItemId());
@@ -333,6 +345,7 @@ RecordedSubmission RecordAcceptedSubmission(xbase::Database& db, const Submissio
         MarkDeletion(db, d);
         ++result.deletionsRecorded;
     }
+    recorded.insert("");  // the held deletions, marked above
     for (const RosMessage& m : ack.validationErrors) AppendMessage(db, "2", subId, m);
     ReleaseHold(db, runRef, subId, &recorded);
     WriteAuditEntry(db, "Sub", "Payroll Submission " + subId,
@@ -430,6 +443,8 @@ std::vector<HeldSubmission> ReadHeldSubmissions(xbase::Database& db) {
     xbase::Cursor headers = db.cursor("PRSHHold");
     xbase::Cursor lines = db.cursor("PRSLHold");
     lines.setTag("Tag1");
+    xbase::Cursor pending = db.cursor("PRSLines");
+    pending.setTag("Tag2");
     for (bool ok = headers.first(); ok; ok = headers.next()) {
         HeldSubmission h;
         h.header.runRef = headers.getString("PR_RunRef");
@@ -439,8 +454,22 @@ std::vector<HeldSubmission> ReadHeldSubmissions(xbase::Database& db) {
         h.header.when.date = headers.getDate("SubDate");
         const std::string key = headers.getRaw("PR_SubID");
         lines.setScope(key, key);
-        for (bool more = lines.first(); more; more = lines.next())
-            if (lines.getString("PR_RunRef") == h.header.runRef) h.lines.push_back(ReadLine(lines));
+        for (bool more = lines.first(); more; more = lines.next()) {
+            if (lines.getString("PR_RunRef") != h.header.runRef) continue;
+            if (!lines.getString("LineItemID").empty()) {
+                h.lines.push_back(ReadLine(lines));
+                continue;
+            }
+            // A held deletion: still to be marked when its line waits for it.
+            const std::string id = lines.getString("PrevItemID");
+            pending.setScope(Padded(id, 20), Padded(id, 20));
+            for (bool p = pending.first(); p; p = pending.next()) {
+                if (pending.getBool("ROSDone") || pending.getString("ROSAction") != "D") continue;
+                h.deletions.push_back({h.header.runRef, id, pending.getString("PrevItemID") == id});
+                break;
+            }
+            pending.clearScope();
+        }
         lines.clearScope();
         held.push_back(std::move(h));
     }

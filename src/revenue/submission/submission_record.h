@@ -7,7 +7,9 @@
 //                           the program mid-exchange leaves a trace.
 //   RecordAcceptedSubmission after a 200 reply that is not "REJECTED": the
 //                           PRSHead row, the new PRSLines rows, the earlier
-//                           lines replaced or deleted, the payments "P", the
+//                           lines replaced or deleted, the payments "P" (an
+//                           adjustment's payment also closes the adjustment,
+//                           submission_adjustment.h), the
 //                           employee's identification locks, the errors and
 //                           the audit rows; the hold of every recorded line
 //                           is removed.  A line whose payment has gone keeps
@@ -92,8 +94,11 @@ struct RosMessage {
 inline constexpr std::string_view kSubmissionVersion = "25.00.00";
 inline constexpr int kSubmissionTaxYear = 2025;
 
+// A deletion is held as a row without a line item ID of its own whose
+// PrevItemID names the line to delete.
 void HoldSubmission(xbase::Database& db, const SubmissionHeader& header,
-                    const std::vector<SubmissionLine>& lines);
+                    const std::vector<SubmissionLine>& lines,
+                    const std::vector<SubmissionDeletion>& deletions = {});
 
 // Removes the holding rows of that submission (and only of it).
 void ClearSubmissionHold(xbase::Database& db, std::string_view runRef, std::string_view subId);
@@ -142,10 +147,12 @@ struct StatusCounts {
 
 StatusCounts RecordSubmissionStatus(xbase::Database& db, const SubmissionStatusReply& reply);
 
-// A submission left in the holding tables, with its lines as held.
+// A submission left in the holding tables, with its lines as held and the
+// deletions it carried that are still to be marked.
 struct HeldSubmission {
     SubmissionHeader header;
     std::vector<SubmissionLine> lines;
+    std::vector<SubmissionDeletion> deletions;
 };
 std::vector<HeldSubmission> ReadHeldSubmissions(xbase::Database& db);
 

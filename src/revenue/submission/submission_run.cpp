@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 
 #include "company/submission_state.h"
 #include "platform/prompts.h"
@@ -54,7 +55,12 @@ bool SubmitPayrollController::prepare(Date today) {
             return false;
         }
     }
+    // Adjustment payments that no held submission carries never reached the
+    // service: their adjustments wait again.
+    ReleaseUnsentAdjustments(db);
     items_ = GatherSubmissionItems(db, today);
+    for ([[maybe_unused]] int empNo : items_.adjustments.missingEmployees)
+        CurrentPrompter().warning("Employee not found", "Employee record not found");
     submitEnabled_ = items_.canSubmit();
 
     // The proposal comes from the first new payment by last name.
@@ -82,8 +88,7 @@ bool SubmitPayrollController::prepare(Date today) {
         }
         break;
     }
-    while (!proposedSubId_.empty() && HasSubmission(db, proposedSubId_))
-        proposedSubId_ = IncTrailingNumber(proposedSubId_, 1);
+    proposedSubId_ = NextFreeSubmissionID(db, proposedSubId_);
 
     if (submitEnabled_ && items_.nothingToSubmit()) {
         CurrentPrompter().information("No Payslips or Corrections to Submit", "Payslip Submission");
@@ -144,6 +149,43 @@ bool SubmitPayrollController::checkBoxes(std::string& runRef, const std::string&
     return true;
 }
 
+bool SubmitPayrollController::checkAdjustmentBoxes(std::string& runRef, std::string& subId,
+                                                   const std::string& mainSubId) {
+    Prompter& p = CurrentPrompter();
+    runRef = RemoveSpaces(TrimBlanks(runRef));
+    subId = RemoveSpaces(TrimBlanks(subId));
+    if (runRef.empty()) runRef = items_.adjustments.runRef;
+    if (subId.empty()) subId = items_.adjustments.subId;
+    if (!IsValidRosIdChars(runRef) || !IsValidRosIdChars(subId)) {
+        p.information("Only letters, numbers, dash (-) or underscore (_) allowed",
+                      IsValidRosIdChars(runRef) ? "Submission ID" : "Run Reference");
+        return false;
+    }
+    if (HasSubmission(session_.PayrollData(), subId) || subId == mainSubId) {
+        p.warning("This Submission ID was already used", "Submission ID");
+        return false;
+    }
+    return true;
+}
+
+bool SubmitPayrollController::sendAdjustments(const std::string& runRef, const std::string& subId) {
+    xbase::Database& db = session_.PayrollData();
+    std::vector<SubmissionLine> lines;
+    for (const GatheredAdjustment& a : items_.adjustments.rows) lines.push_back(a.line);
+    try {
+        PrepareAdjustmentPayments(db, lines, runRef, subId);
+    } catch (const std::exception& e) {
+        CurrentPrompter().warning(e.what(), "Adjustment Submission");
+        return false;
+    }
+    const bool accepted = sendOne(runRef, subId, lines);
+    // A refused or unsent submission takes its payments away again; a held
+    // one keeps them until the service is asked.
+    ReleaseUnsentAdjustments(db);
+    if (accepted) items_.adjustments.rows.clear();
+    return accepted;
+}
+
 bool SubmitPayrollController::sendOne(const std::string& runRef, const std::string& subId,
                                       std::vector<SubmissionLine>& lines) {
     PayrollSubmitter submitter(session_, ex_);
@@ -166,15 +208,19 @@ bool SubmitPayrollController::sendOne(const std::string& runRef, const std::stri
     return r.outcome == SubmissionOutcome::Accepted;
 }
 
-bool SubmitPayrollController::submit(std::string runRef, std::string subId) {
+bool SubmitPayrollController::submit(std::string runRef, std::string subId, std::string adjRunRef,
+                                     std::string adjSubId) {
     Prompter& p = CurrentPrompter();
     runRef = RemoveSpaces(TrimBlanks(runRef));
     subId = RemoveSpaces(TrimBlanks(subId));
     const bool anyNew = items_.count(SubmissionKind::NewPayment) > 0;
     const bool anyCorrection = !items_.correctionRunRefs.empty();
+    const bool anyAdjustment = !items_.adjustments.rows.empty();
     if (!submitEnabled_) return false;
     if (anyNew && !checkBoxes(runRef, subId)) return false;
-    if (anyCorrection)
+    if (anyAdjustment && !checkAdjustmentBoxes(adjRunRef, adjSubId, anyNew ? subId : ""))
+        return false;
+    if (anyCorrection || anyAdjustment)
         p.information(
             "Corrections are submitted using the Pay Run Reference of the original "
             "submission.\r\nA separate submisson will be made for each Pay Run Reference being "
@@ -202,6 +248,11 @@ bool SubmitPayrollController::submit(std::string runRef, std::string subId) {
             ok = false;
             break;
         }
+    }
+    if (ok && anyAdjustment) {
+        sendAdjustments(adjRunRef, adjSubId);
+        // Nothing more goes while the service's answer is unknown.
+        if (incomplete()) ok = false;
     }
     if (ok && anyNew) {
         for (SubmissionLine& l : lines)

@@ -2,10 +2,13 @@
 // One press of "Submit Payslips" without its widgets: what the form shows
 // (the gathered items, the proposed run reference and submission ID) and
 // the order of submissions: one correction submission per earlier run
-// reference (each under a new "Cor_" ID), then the new payments under the
-// run reference and submission ID the user confirmed; each accepted
-// submission is followed by its status check.  A correction that fails
-// stops the series.  Messages go through the prompt service.
+// reference (each under a new "Cor_" ID), then the adjustments under their
+// own run reference and submission ID, then the new payments under the run
+// reference and submission ID the user confirmed; each accepted submission
+// is followed by its status check.  A correction that fails stops the
+// series; a refused adjustment submission does not.  A submission whose
+// outcome is unknown stops the series.  Messages go through the prompt
+// service.
 
 #include <filesystem>
 #include <string>
@@ -29,6 +32,10 @@ public:
     const std::string& proposedRunRef() const { return proposedRunRef_; }
     const std::string& proposedSubId() const { return proposedSubId_; }
     const std::string& lastOrdinarySubId() const { return lastOrdinarySubId_; }
+    // The adjustment submission's proposal (shown only when there are
+    // adjustments).
+    const std::string& proposedAdjRunRef() const { return items_.adjustments.runRef; }
+    const std::string& proposedAdjSubId() const { return items_.adjustments.subId; }
     bool submitEnabled() const { return submitEnabled_; }
 
     // The connection log of the submissions (opt-in: it holds PPSNs and
@@ -36,8 +43,9 @@ public:
     void setConnectionLog(std::filesystem::path file) { ex_.logFile = std::move(file); }
 
     // One press.  True when the series ran without a failed correction and
-    // something was accepted.
-    bool submit(std::string runRef, std::string subId);
+    // something was accepted.  Blank adjustment boxes take the proposal.
+    bool submit(std::string runRef, std::string subId, std::string adjRunRef = {},
+                std::string adjSubId = {});
 
     // At least one submission of this form was accepted: a backup is due.
     bool anySubmitted() const { return anySubmitted_; }
@@ -58,6 +66,9 @@ public:
 
 private:
     bool checkBoxes(std::string& runRef, const std::string& subId);
+    bool checkAdjustmentBoxes(std::string& runRef, std::string& subId,
+                              const std::string& mainSubId);
+    bool sendAdjustments(const std::string& runRef, const std::string& subId);
     bool sendOne(const std::string& runRef, const std::string& subId,
                  std::vector<SubmissionLine>& lines);
 

@@ -1,0 +1,351 @@
+#include "revenue/submission/submission_adjustment.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <stdexcept>
+
+#include "data/audit_trail.h"
+#include "platform/number_text.h"
+#include "platform/text.h"
+#include "revenue/submission/submission_gather.h"
+#include "rules/tax_calendar.h"
+
+namespace tv {
+
+namespace {
+
+std::string TwoDigits(int n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d", n);
+    return buf;
+}
+
+const Date kLastPayDay = Date::fromYmd(2025, 12, 25);
+
+std::string EmployeeKey(std::int64_t empNo) {
+    return StrKey(empNo, 5);
+}
+
+// Highest sheet number of an employee's week among rows of `table`
+// (ordered STR(EMPNO,5)+STR(WEEKNO,2)+PayNdx on `tag`) from sheet "02".
+int HighestSupplementarySheet(xbase::Database& db, const char* table, const char* tag, int empNo,
+                              int week) {
+    xbase::Cursor c = db.cursor(table);
+    c.setTag(tag);
+    const std::string stem = EmployeeKey(empNo) + StrKey(week, 2);
+    c.setScope(stem + "02", stem + "99");
+    int highest = 0;
+    for (bool ok = c.first(); ok; ok = c.next())
+        highest = std::max(highest, std::atoi(c.getString("PayNdx").c_str()));
+    c.clearScope();
+    return highest;
+}
+
+// The class periods of an adjustment that carry weeks, packed from the
+// first: (class, weeks).
+std::vector<std::pair<std::string, std::int64_t>> ClassPeriods(const xbase::Cursor& adj) {
+    std::vector<std::pair<std::string, std::int64_t>> periods;
+    for (int i = 1; i <= 4; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string cls = adj.getString("PRSICL" + n);
+        const std::int64_t weeks = adj.getInt("INSWKS" + n);
+        if (weeks != 0 && !cls.empty()) periods.emplace_back(cls, weeks);
+    }
+    return periods;
+}
+
+}  // namespace
+
+int AdjustmentItems::invalidCount() const {
+    return static_cast<int>(std::count_if(rows.begin(), rows.end(),
+                                          [](const GatheredAdjustment& a) { return a.invalid; }));
+}
+
+AdjustmentPeriod AdjustmentPeriodFor(Date today, std::string_view payPeriod, int lastProc) {
+    AdjustmentPeriod p;
+    if (today.year() > 2025) {
+        p.week = 52;
+        p.payDate = kLastPayDay;
+        p.month = 12;
+        return p;
+    }
+    const int todayWeek = TaxWeekOfDate(today);
+    if (payPeriod == "F")
+        // A week number, not a fortnight number, so that it compares with
+        // the last processed week and names the fortnight's closing week.
+        p.week = FortnightEndWeek(todayWeek);
+    else if (payPeriod == "M")
+        p.week = LastWeekOfMonth(today.month());
+    else
+        p.week = todayWeek;
+    if (lastProc > p.week) {
+        p.week = lastProc;
+        // The last day of that tax week (weeks run from 1 January).
+        p.payDate = p.week > 51 ? kLastPayDay : Date::fromYmd(2024, 12, 31).addDays(7 * p.week);
+    } else {
+        p.payDate = today;
+    }
+    p.month = p.payDate.month();
+    return p;
+}
+
+std::string NextSupplementarySheet(xbase::Database& db, int empNo, int week) {
+    // Time sheets count too: one not yet processed will become a payment.
+    const int highest = std::max(HighestSupplementarySheet(db, "PAYMENT", "Tag5", empNo, week),
+                                 HighestSupplementarySheet(db, "WEEKLY", "Tag2", empNo, week));
+    return highest == 0 ? "02" : TwoDigits(highest + 1);
+}
+
+AdjustmentItems GatherAdjustments(xbase::Database& db, Date today, int firstNewWeek) {
+    AdjustmentItems items;
+    if (today.year() < 2025) return items;
+    const Date reference = today.year() > 2025 ? kLastPayDay : today;
+    items.runRef = "Adj" + reference.format("mmm") + "2025";
+    const int week = firstNewWeek > 0 ? firstNewWeek : TaxWeekOfDate(reference);
+    items.subId = NextFreeSubmissionID(db, "Adjustment" + TwoDigits(week) + "_01");
+
+    xbase::Cursor adj = db.cursor("SUBADJ");
+    adj.setTag("Tag2");
+    adj.setScope("N", "N");
+    xbase::Cursor employee = db.cursor("EMPLOYEE");
+    employee.setTag("Tag1");
+    for (bool ok = adj.first(); ok; ok = adj.next()) {
+        const std::int64_t empNo = adj.getInt("EMPNO");
+        if (!employee.seek(static_cast<double>(empNo))) {
+            items.missingEmployees.push_back(static_cast<int>(empNo));
+            continue;
+        }
+        const std::string payPeriod = employee.getString("PAYPERIOD");
+        const AdjustmentPeriod period =
+            AdjustmentPeriodFor(today, payPeriod, static_cast<int>(employee.getInt("LASTPROC")));
+
+        GatheredAdjustment a;
+        a.adjRecNo = adj.recNo();
+        SubmissionLine& l = a.line;
+        PaymentFacts facts;
+        l.set("EMPNO", empNo);
+        l.set("WEEKNO", std::int64_t{period.week});
+        l.set("MONTHNO", std::int64_t{period.month});
+        l.set("PayNdx", NextSupplementarySheet(db, static_cast<int>(empNo), period.week));
+        l.set("PSeqNum", employee.getInt("LastPSN") + 1);
+        l.set("PAYFREQ", payPeriod);
+        l.set("PerNum", std::int64_t{PeriodNoForFreq(period.week, period.month, payPeriod)});
+        l.set("NUM_PRDS", std::int64_t{PayPeriodsSent(payPeriod, period.payDate)});
+        l.set("PAYDATE", period.payDate);
+        l.set("PR_RunRef", items.runRef);
+        l.set("PR_SubID", items.subId);
+        const std::string rpn = employee.getString("RPNNum");
+        l.set("RPNNum", rpn);
+        l.set("TAXBASIS", employee.getString("TAXBASIS"));
+        if (rpn.empty()) {
+            l.set("PS_TAXCRD", Money());
+            l.set("PS_STDCO", Money());
+        }
+        l.set("PSGROSSPAY", adj.getMoney("GROSS_PAY"));
+        l.set("TXLPAYPER", adj.getMoney("TXL_GROSS"));
+        l.set("TAXPDPER", Money());
+        l.set("EE_PGROSS", adj.getMoney("EE_PGROSS"));
+        l.set("ER_PGROSS", adj.getMoney("ER_PGROSS"));
+        l.set("USC_GROSS", adj.getMoney("USC_GROSS"));
+        l.set("USCPAID", Money());
+        l.set("USCStatus", std::string(employee.getString("EXTFMUSC") == "Y" ? "E" : "O"));
+
+        facts.prsiExempt = employee.getString("EXT_PRSI") == "Y";
+        l.set("EE_PRSI_EX", std::string(facts.prsiExempt ? "Y" : "N"));
+        if (facts.prsiExempt) {
+            l.set("PRSIEX_RS", employee.getString("PRSIEX_RS"));
+        } else {
+            l.set("EE_RSI", adj.getMoney("EE_RSI"));
+            l.set("ER_RSI", adj.getMoney("ER_RSI"));
+        }
+        const auto periods = ClassPeriods(adj);
+        for (std::size_t i = 0; i < periods.size(); ++i) {
+            const std::string n = std::to_string(i + 1);
+            l.set("PRSICL" + n, periods[i].first);
+            l.set("INSWKS" + n, periods[i].second);
+        }
+        if (periods.empty() && !facts.prsiExempt) {
+            l.set("PRSICL1", std::string("M"));
+            l.set("INSWKS1", std::int64_t{0});
+        }
+
+        FillEmployeeIdentity(l, employee, facts);
+        a.reason = PaymentProblem(l, facts, today);
+        a.invalid = !a.reason.empty();
+        items.rows.push_back(std::move(a));
+    }
+    return items;
+}
+
+void PrepareAdjustmentPayments(xbase::Database& db, std::vector<SubmissionLine>& lines,
+                               const std::string& runRef, const std::string& subId) {
+    xbase::Transaction group = db.beginTransaction();
+    xbase::Cursor employee = db.cursor("EMPLOYEE");
+    employee.setTag("Tag1");
+    xbase::Cursor adj = db.cursor("SUBADJ");
+    adj.setTag("Tag1");
+    xbase::Cursor payment = db.cursor("PAYMENT");
+    for (SubmissionLine& l : lines) {
+        const std::int64_t empNo = l.integer("EMPNO");
+        if (!employee.seek(static_cast<double>(empNo)))
+            throw std::runtime_error("Employee " + std::to_string(empNo) +
+                                     " is no longer in the payroll; the adjustment was not sent.");
+        if (!adj.seek(EmployeeKey(empNo) + "N"))
+            throw std::runtime_error("The adjustment of employee " + std::to_string(empNo) +
+                                     " is no longer waiting to be sent.");
+        const int week = static_cast<int>(l.integer("WEEKNO"));
+        // Taken again now: a sheet may have been added since the list was made.
+        l.set("PayNdx", NextSupplementarySheet(db, static_cast<int>(empNo), week));
+        l.set("PR_RunRef", runRef);
+        l.set("PR_SubID", subId);
+
+        payment.append();
+        payment.setInt("EMPNO", empNo);
+        payment.setInt("WEEKNO", week);
+        payment.setInt("MONTHNO", l.integer("MONTHNO"));
+        payment.setString("PayNdx", l.text("PayNdx"));
+        payment.setDate("PAYDATE", l.date("PAYDATE"));
+        payment.setString("PAYTYPE", employee.getString("PAYPERIOD"));
+        payment.setString("TAXBASIS", employee.getString("TAXBASIS"));
+        payment.setString("RPNNum", l.text("RPNNum"));
+        payment.setInt("PSeqNum", l.integer("PSeqNum"));
+        payment.setMoney("GROSS_PAY", l.money("PSGROSSPAY"));
+        payment.setMoney("TXLPAYPER", l.money("TXLPAYPER"));
+        payment.setMoney("GL_GROSS", l.money("USC_GROSS"));
+        payment.setMoney("EE_PGROSS", l.money("EE_PGROSS"));
+        payment.setMoney("ER_PGROSS", l.money("ER_PGROSS"));
+        payment.setMoney("EE_RSI", l.money("EE_RSI"));
+        payment.setMoney("ER_RSI", l.money("ER_RSI"));
+        payment.setString("EXT_PRSI", employee.getString("EXT_PRSI") == "Y" ? "Y" : "N");
+        payment.setString("EXTFMUSC", employee.getString("EXTFMUSC"));
+        if (l.integer("INSWKS1") != 0) {
+            payment.setString("PRSICLASS", l.text("PRSICL1"));
+            payment.setInt("INSWEEKS", l.integer("INSWKS1"));
+        }
+        for (int i = 2; i <= 4; ++i) {
+            const std::string n = std::to_string(i);
+            payment.setString("PRSICL" + n, l.text("PRSICL" + n));
+            payment.setInt("INSWKS" + n, l.integer("INSWKS" + n));
+        }
+        payment.setString("PS_Note", kAdjustmentNote);
+        payment.setString("SubmitCfm", "A");
+        payment.post();
+
+        adj.edit();
+        adj.setString("COMPLETE", "H");
+        adj.setString("PR_RunRef", runRef);
+        adj.setDate("PAYDATE", l.date("PAYDATE"));
+        adj.post();
+    }
+    WriteAuditEntry(db, "Sub", "Adjustment payments for " + subId,
+                    "Run Ref: " + runRef + " Adjustments: " + std::to_string(lines.size()), "P");
+    group.commit();
+}
+
+void CompleteAdjustment(xbase::Database& db, const xbase::Cursor& payment,
+                        const SubmissionLine& line) {
+    const std::int64_t empNo = payment.getInt("EMPNO");
+    xbase::Cursor adj = db.cursor("SUBADJ");
+    adj.setTag("Tag1");
+    if (adj.seek(EmployeeKey(empNo) + "H")) {
+        adj.edit();
+        adj.setString("COMPLETE", "Y");
+        adj.setString("LineItemID", line.lineItemId());
+        adj.post();
+    }
+    WritePaymentAuditEntry(db, "Add", "Adjustment Payment Submitted",
+                           line.text("FNAME") + " " + line.text("LNAME"), "P", payment, false);
+
+    xbase::Cursor employee = db.cursor("EMPLOYEE");
+    employee.setTag("Tag1");
+    if (!employee.seek(static_cast<double>(empNo))) return;
+    std::int64_t weeks = 0;
+    xbase::Cursor history = db.cursor("CLASSHIST");
+    history.setTag("Tag1");
+    for (int i = 1; i <= 4; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string cls = line.text("PRSICL" + n);
+        const std::int64_t add = line.integer("INSWKS" + n);
+        if (cls.empty() || add == 0) continue;
+        weeks += add;
+        if (history.seek(LeftJustify(cls, 2) + EmployeeKey(empNo))) {
+            history.edit();
+            history.setInt("NOWEEKS", history.getInt("NOWEEKS") + add);
+        } else {
+            history.append();
+            history.setString("CLASS", cls);
+            history.setInt("EMPNO", empNo);
+            history.setInt("NOWEEKS", add);
+        }
+        history.post();
+    }
+    employee.edit();
+    employee.setMoney("CUMPAY", employee.getMoney("CUMPAY") + line.money("PSGROSSPAY"));
+    employee.setMoney("CumNetTxlPay", employee.getMoney("CumNetTxlPay") + line.money("TXLPAYPER"));
+    employee.setMoney("CumTaxable", employee.getMoney("CumTaxable") + line.money("TXLPAYPER"));
+    employee.setMoney("CUMGSLEVY", employee.getMoney("CUMGSLEVY") + line.money("USC_GROSS"));
+    employee.setMoney("CUMEERSI", employee.getMoney("CUMEERSI") + line.money("EE_RSI"));
+    employee.setMoney("CUMERRSI", employee.getMoney("CUMERRSI") + line.money("ER_RSI"));
+    employee.setInt("LASTPROC", std::max(employee.getInt("LASTPROC"), payment.getInt("WEEKNO")));
+    employee.setInt("LastPSN", std::max(employee.getInt("LastPSN"), payment.getInt("PSeqNum")));
+    employee.setInt("INSWEEKS", employee.getInt("INSWEEKS") + weeks);
+    employee.post();
+}
+
+int ReleaseUnsentAdjustments(xbase::Database& db) {
+    std::set<std::string> heldKeys;
+    {
+        xbase::Cursor held = db.cursor("PRSLHold");
+        for (bool ok = held.first(); ok; ok = held.next())
+            if (!held.getString("LineItemID").empty())
+                heldKeys.insert(EmployeeKey(held.getInt("EMPNO")) +
+                                StrKey(held.getInt("WEEKNO"), 2) +
+                                LeftJustify(held.getString("PayNdx"), 2));
+    }
+    xbase::Cursor payment = db.cursor("PAYMENT");
+    payment.setTag("Tag8");
+    payment.setScope("A", "A");
+    std::vector<std::uint32_t> unsent;
+    std::set<std::int64_t> inFlight;  // employees whose adjustment is still held
+    for (bool ok = payment.first(); ok; ok = payment.next()) {
+        const std::string key = EmployeeKey(payment.getInt("EMPNO")) +
+                                StrKey(payment.getInt("WEEKNO"), 2) + payment.getRaw("PayNdx");
+        if (heldKeys.count(key))
+            inFlight.insert(payment.getInt("EMPNO"));
+        else
+            unsent.push_back(payment.recNo());
+    }
+    payment.clearScope();
+
+    xbase::Cursor adj = db.cursor("SUBADJ");
+    adj.setTag("Tag2");
+    adj.setScope("H", "H");
+    std::vector<std::uint32_t> reopen;
+    for (bool ok = adj.first(); ok; ok = adj.next())
+        if (!inFlight.count(adj.getInt("EMPNO"))) reopen.push_back(adj.recNo());
+    adj.clearScope();
+    if (unsent.empty() && reopen.empty()) return 0;
+
+    xbase::Transaction group = db.beginTransaction();
+    payment.setTag("");
+    for (std::uint32_t r : unsent) {
+        if (!payment.go(r)) continue;
+        WritePaymentAuditEntry(db, "Del", "Adjustment payment not sent - removed",
+                               "Employee " + std::to_string(payment.getInt("EMPNO")), "P", payment,
+                               false);
+        payment.deleteRecord();
+    }
+    adj.setTag("");
+    for (std::uint32_t r : reopen) {
+        if (!adj.go(r)) continue;
+        adj.edit();
+        adj.setString("COMPLETE", "N");
+        adj.setString("PR_RunRef", "");
+        adj.post();
+    }
+    group.commit();
+    return static_cast<int>(unsent.size());
+}
+
+}  // namespace tv

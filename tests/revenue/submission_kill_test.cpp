@@ -1,6 +1,8 @@
-// The program killed (SIGKILL) at a random moment of a payroll submission,
-// the company reopened and submitted again: the service ends with every
-// payslip exactly once and the company with every payment reported.  The
+// The program killed (SIGKILL) at a random moment of a press of "Submit
+// Payslips" (an adjustment, then the week's payments), the company
+// reopened and submitted again: the service ends with every payslip and
+// every adjustment exactly once, the company with every payment reported
+// and every adjustment closed once.  The
 // moments come from fixed seeds; the submitting program is this test
 // binary itself, run on its disabled child test.
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@
 #include "revenue/request_signature.h"
 #include "revenue/submission/submission_exchange.h"
 #include "revenue/submission/submission_gather.h"
+#include "revenue/submission/submission_run.h"
 
 namespace {
 
@@ -51,20 +54,16 @@ SubmissionExchange Exchange(const std::string& origin, const std::filesystem::pa
     return ex;
 }
 
-// Settles what is held, then sends every payment still to be sent.
+// One press: settles what is held, then sends every adjustment and payment
+// still to be sent.
 void SubmitAll(const SubmissionExchange& ex, const std::string& subId) {
     ScriptedPrompter prompter{[](const std::string&) {}};
     ScopedPrompter scope{prompter};
-    PayrollSubmitter submitter(tvtest::Session(), ex);
-    submitter.settleHeld();
-    SubmissionItems items = GatherSubmissionItems(tvtest::Session().PayrollData(), kToday);
-    std::vector<SubmissionLine> lines;
-    for (GatheredPayment& p : items.payments) {
-        p.line.set("PR_RunRef", std::string("Mar2025"));
-        p.line.set("PR_SubID", subId);
-        lines.push_back(p.line);
-    }
-    if (!lines.empty()) submitter.send("Mar2025", subId, lines, {});
+    SubmitPayrollController controller(tvtest::Session(), ex);
+    if (!controller.prepare(kToday)) return;
+    if (!controller.items().adjustments.rows.empty()) prompter.answer(PromptButton::Ok);
+    prompter.answer(PromptButton::Yes);
+    controller.submit("Mar2025", subId);
 }
 
 // The submitting program the parent kills: runs only when asked.
@@ -97,12 +96,16 @@ TEST(SubmissionKill, NeverTwiceNeverLost) {
                         {"FNAME", "Cathal"},
                         {"LNAME", "Blogs"},
                         {"RSINO", "1175228T"},
-                        {"EMPL_ID", "1"}});
+                        {"EMPL_ID", "1"},
+                        {"PAYPERIOD", "W"},
+                        {"TAXBASIS", "C"}});
     AddRow("EMPLOYEE", {{"EMPNO", 2},
                         {"FNAME", "Caitlin"},
                         {"LNAME", "Doe"},
                         {"RSINO", "2548936K"},
-                        {"EMPL_ID", "1"}});
+                        {"EMPL_ID", "1"},
+                        {"PAYPERIOD", "W"},
+                        {"TAXBASIS", "C"}});
 
     const int kSeeds = 6;
     for (int seed = 1; seed <= kSeeds; ++seed) {
@@ -119,6 +122,12 @@ TEST(SubmissionKill, NeverTwiceNeverLost) {
                                {"GROSS_PAY", Money::fromCents(50000 + week)},
                                {"PRSICLASS", "A1"},
                                {"INSWEEKS", 1}});
+        // One insurable week more for employee 1, reported in tax week 10.
+        AddRow("SUBADJ", {{"EMPNO", 1},
+                          {"COMPLETE", "N"},
+                          {"PRSICL1", "A1"},
+                          {"INSWKS1", 1},
+                          {"GROSS_PAY", Money::fromCents(10000)}});
         company.db().closeAll();
         // The service takes the body at once and answers a second later.
         standin.script(QJsonArray{QJsonObject{{"delay", 1}}});
@@ -156,9 +165,17 @@ TEST(SubmissionKill, NeverTwiceNeverLost) {
         for (const auto& [id, entry] : store["payslips"].items())
             ++perPayment[entry["payslip"]["employeeID"]["employeePpsn"].get<std::string>() + "/" +
                          std::to_string(entry["payslip"]["payPeriod"].get<int>())];
-        EXPECT_EQ(perPayment.size(), static_cast<std::size_t>(2 * week));
-        for (const auto& [payment, n] : perPayment) EXPECT_EQ(n, 1) << payment;
-        EXPECT_EQ(company.db().cursor("PRSLines").count(), static_cast<std::uint32_t>(2 * week));
+        EXPECT_EQ(perPayment.size(), static_cast<std::size_t>(2 * week + 1));
+        for (const auto& [payment, n] : perPayment)
+            EXPECT_EQ(n, payment == "1175228T/10" ? seed : 1) << payment;
+        EXPECT_EQ(company.db().cursor("PRSLines").count(),
+                  static_cast<std::uint32_t>(2 * week + seed));
+        auto adjustments = company.db().cursor("SUBADJ");
+        for (bool ok = adjustments.first(); ok; ok = adjustments.next())
+            EXPECT_EQ(adjustments.getString("COMPLETE"), "Y");
+        auto weeks = company.db().cursor("CLASSHIST");
+        ASSERT_TRUE(weeks.first());
+        EXPECT_EQ(weeks.getInt("NOWEEKS"), seed);  // each adjustment added once
     }
     ForgetCertCredentials();
 }

@@ -3,6 +3,7 @@
 #include <QAction>
 
 #include "platform/prompts.h"
+#include "ui/revenue/adjustment_entry_form.h"
 #include "ui/revenue/rpn_commands.h"
 #include "ui/revenue/submit_payroll_form.h"
 #include "ui/shell/main_form.h"
@@ -29,6 +30,8 @@ void RegisterSubmissionCommands(TMainForm25& window, CompanySession& session, Ro
     };
     window.setCommandHandler("btnSubmitPayrollClick", submit);
     window.setCommandHandler("mnuSubmitPayrunClick", submit);
+    window.setCommandHandler("mnuAdjSubmissionsClick",
+                             [w, s] { ShowAdjustmentSubmissions(*s, w); });
 }
 
 }  // namespace tv

@@ -1,0 +1,350 @@
+#include "revenue/submission/adjustment_entry.h"
+
+#include <array>
+#include <stdexcept>
+
+#include "data/audit_trail.h"
+#include "platform/number_text.h"
+#include "platform/prompts.h"
+#include "platform/text.h"
+#include "rules/prsi_classes.h"
+
+namespace tv {
+
+namespace {
+
+using Type = ClientFieldType;
+
+constexpr int kPeriods = 4;
+
+// The employee's year-to-date figures, shown beside the adjustment.
+constexpr std::array<std::string_view, 5> kCurrentFigures = {"CUMPAY", "CumNetTxlPay", "CUMGSLEVY",
+                                                             "CUMEERSI", "CUMERRSI"};
+
+std::string Numbered(std::string_view prefix, int n) {
+    return std::string(prefix) + std::to_string(n);
+}
+
+std::string ClassField(int n) {
+    return Numbered("PRSICL", n);
+}
+std::string WeeksField(int n) {
+    return Numbered("INSWKS", n);
+}
+
+std::string Capitals(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::string PendingKey(std::int64_t empNo, char complete) {
+    return StrKey(empNo, 5) + complete;
+}
+
+void DefineFields(ClientDataSet& rows) {
+    rows.clearFields();
+    auto add = [&rows](std::string name, Type type, std::string label, int size = 0) {
+        rows.addField(
+            {std::move(name), type, size, type == Type::Number ? 2 : 0, std::move(label)});
+    };
+    add("EMPNO", Type::Integer, "Emp~No");
+    add("LNAME", Type::String, "Last~Name", 25);
+    add("FNAME", Type::String, "First Name", 25);
+    add("ActiveAdj", Type::Boolean, "Adjustment");
+    add("GROSS_PAY", Type::Number, "Gross Pay");
+    add("TXL_GROSS", Type::Number, "Gross for Tax");
+    add("USC_GROSS", Type::Number, "Gross for USC");
+    add("EE_PGROSS", Type::Number, "Gross~EE PRSI");
+    add("ER_PGROSS", Type::Number, "Gross~ER PRSI");
+    for (int n = 1; n <= kPeriods; ++n) {
+        add(ClassField(n), Type::String, n == 1 ? "PRSI~Class1" : Numbered("PRSI~Class ", n), 2);
+        add(WeeksField(n), Type::Integer, Numbered("Adjust~Wks ", n));
+    }
+    add("LASTPROC", Type::Integer, "Last~Proc");
+    add("EE_RSI", Type::Number, "EE PRSI~Adj");
+    add("ER_RSI", Type::Number, "ER PRSI~Adj");
+    add("Note", Type::String, "Note", 60);
+    for (std::string_view f : kCurrentFigures) add(std::string(f), Type::Number, "");
+    for (int n = 1; n <= kPeriods; ++n) add(Numbered("cClass", n), Type::String, "", 2);
+    for (int n = 1; n <= kPeriods; ++n) add(Numbered("cInsWks", n), Type::Integer, "");
+    rows.createDataSet();
+}
+
+// Copies the adjustment of a SUBADJ row into the list row.
+void TakeAdjustment(ClientDataSet& rows, int row, const xbase::Cursor& adj) {
+    for (int n = 1; n <= kPeriods; ++n) {
+        rows.setValue(row, ClassField(n), TrimBlanks(adj.getString(ClassField(n))));
+        rows.setValue(row, WeeksField(n), adj.getInt(WeeksField(n)));
+    }
+    for (std::string_view f : kAdjustmentAmountFields) rows.setValue(row, f, adj.getMoney(f));
+}
+
+std::int64_t IntOf(const ClientValue& v) {
+    const auto* i = std::get_if<std::int64_t>(&v);
+    return i ? *i : 0;
+}
+
+Money MoneyOf(const ClientValue& v) {
+    const auto* m = std::get_if<Money>(&v);
+    return m ? *m : Money();
+}
+
+std::string TextOf(const ClientValue& v) {
+    const auto* s = std::get_if<std::string>(&v);
+    return s ? *s : std::string();
+}
+
+}  // namespace
+
+AdjustmentEntry::AdjustmentEntry(xbase::Database& db) : db_(db) {
+    DefineFields(rows_);
+}
+
+void AdjustmentEntry::load() {
+    DefineFields(rows_);
+    state_.clear();
+    current_ = -1;
+    adjustmentCount_ = 0;
+    changes_ = false;
+    editing_ = false;
+    cancelCaption_ = "Cancel ";
+
+    xbase::Cursor employee = db_.cursor("EMPLOYEE");
+    employee.setTag("Tag1");
+    xbase::Cursor classes = db_.cursor("CLASSHIST");
+    classes.setTag("Tag2");
+    xbase::Cursor adjustments = db_.cursor("SUBADJ");
+    adjustments.setTag("Tag1");
+
+    for (bool ok = employee.first(); ok; ok = employee.next()) {
+        const std::int64_t empNo = employee.getInt("EMPNO");
+        const int row = rows_.appendRow(
+            {empNo, employee.getString("LNAME"), employee.getString("FNAME"), false});
+        rows_.setValue(row, "LASTPROC", employee.getInt("LASTPROC"));
+        for (std::string_view f : kCurrentFigures) rows_.setValue(row, f, employee.getMoney(f));
+        for (std::string_view f : kAdjustmentAmountFields) rows_.setValue(row, f, Money());
+        for (int n = 1; n <= kPeriods; ++n) {
+            rows_.setValue(row, WeeksField(n), std::int64_t{0});
+            rows_.setValue(row, Numbered("cInsWks", n), std::int64_t{0});
+        }
+        rows_.setValue(row, "Note", std::string());
+
+        int n = 1;
+        if (classes.seek(static_cast<double>(empNo)))
+            for (; n <= kPeriods && !classes.eof() && classes.getInt("EMPNO") == empNo; ++n) {
+                const std::string cls = TrimBlanks(classes.getString("CLASS"));
+                rows_.setValue(row, Numbered("cClass", n), cls);
+                rows_.setValue(row, ClassField(n), cls);
+                rows_.setValue(row, Numbered("cInsWks", n), classes.getInt("NOWEEKS"));
+                classes.next();
+            }
+
+        RowState state;
+        if (adjustments.seek(PendingKey(empNo, 'H'))) {
+            state.held = true;
+            TakeAdjustment(rows_, row, adjustments);
+            rows_.setValue(row, "Note", std::string(kHeldNote));
+        } else if (adjustments.seek(PendingKey(empNo, 'N'))) {
+            state.pending = true;
+            TakeAdjustment(rows_, row, adjustments);
+            rows_.setValue(row, "ActiveAdj", true);
+            ++adjustmentCount_;
+        }
+        state_.push_back(state);
+    }
+    if (rows_.rowCount() > 0) current_ = rows_.recordNumber(0);
+}
+
+bool AdjustmentEntry::held(int record) const {
+    return record >= 0 && record < static_cast<int>(state_.size()) &&
+           state_[static_cast<std::size_t>(record)].held;
+}
+
+std::string AdjustmentEntry::text(std::string_view field) const {
+    return current_ < 0 ? std::string() : TextOf(rows_.value(rowOf(current_), field));
+}
+
+std::int64_t AdjustmentEntry::number(std::string_view field) const {
+    return current_ < 0 ? 0 : IntOf(rows_.value(rowOf(current_), field));
+}
+
+Money AdjustmentEntry::amount(std::string_view field) const {
+    return current_ < 0 ? Money() : MoneyOf(rows_.value(rowOf(current_), field));
+}
+
+void AdjustmentEntry::set(std::string_view field, ClientValue value) {
+    rows_.setValue(rowOf(current_), field, std::move(value));
+}
+
+void AdjustmentEntry::leaveRow() {
+    if (!editing_) return;
+    editing_ = false;
+    if (!std::get<bool>(rows_.value(rowOf(current_), "ActiveAdj"))) {
+        set("ActiveAdj", true);
+        ++adjustmentCount_;
+    }
+}
+
+void AdjustmentEntry::moveTo(int record) {
+    if (record < 0 || record >= rows_.rowCount())
+        throw std::out_of_range("no adjustment row " + std::to_string(record));
+    if (record == current_) return;
+    leaveRow();
+    current_ = record;
+}
+
+void AdjustmentEntry::markChanged() {
+    changes_ = true;
+    cancelCaption_ = "Cancel";
+}
+
+bool AdjustmentEntry::refuseHeld() {
+    if (!currentHeld()) return false;
+    CurrentPrompter().information(kHeldMessage, kAdjustmentCaption);
+    return true;
+}
+
+bool AdjustmentEntry::edit() {
+    if (current_ < 0 || refuseHeld()) return false;
+    markChanged();
+    editing_ = true;
+    return true;
+}
+
+bool AdjustmentEntry::clearAdjustments() {
+    if (current_ < 0 || refuseHeld()) return false;
+    for (int n = 1; n <= kPeriods; ++n) set(WeeksField(n), std::int64_t{0});
+    for (std::string_view f : kAdjustmentAmountFields) set(f, Money());
+    set("Note", std::string());
+    set("ActiveAdj", false);
+    markChanged();
+    editing_ = false;
+    return true;
+}
+
+bool AdjustmentEntry::setWeeks(int period, std::int64_t weeks) {
+    if (period < 1 || period > kPeriods)
+        throw std::out_of_range("no class period " + std::to_string(period));
+    if (!editing_) return true;
+    if (weeks > kMaxInsurableWeeks) {
+        CurrentPrompter().warning(kWeeksLimitMessage, kWeeksLimitCaption);
+        return false;
+    }
+    set(WeeksField(period), weeks);
+    return true;
+}
+
+bool AdjustmentEntry::setClass(int period, std::string_view prsiClass) {
+    if (period < 1 || period > kPeriods)
+        throw std::out_of_range("no class period " + std::to_string(period));
+    if (!editing_) return true;
+    const std::string cls = TrimBlanks(Capitals(prsiClass));
+    if (!cls.empty() && !IsValidPRSIClass(cls)) {
+        CurrentPrompter().warning(kInvalidClassMessage, kAdjustmentCaption);
+        return false;
+    }
+    set(ClassField(period), cls);
+    return true;
+}
+
+void AdjustmentEntry::setAmount(std::string_view field, Money value) {
+    bool known = false;
+    for (std::string_view f : kAdjustmentAmountFields) known = known || f == field;
+    if (!known) throw std::invalid_argument("not an adjustment amount: " + std::string(field));
+    if (editing_) set(field, value);
+}
+
+void AdjustmentEntry::save() {
+    leaveRow();
+
+    // What the save does to each row, decided and written first; the list
+    // follows only once the write group is committed.
+    enum class Outcome { Saved, Removed, Refused };
+    std::vector<std::pair<int, Outcome>> outcomes;
+    int count = 0;
+
+    xbase::Transaction group = db_.beginTransaction();
+    xbase::Cursor adjustments = db_.cursor("SUBADJ");
+    adjustments.setTag("Tag1");
+    for (int row = 0; row < rows_.rowCount(); ++row) {
+        const int record = rows_.recordNumber(row);
+        const RowState& state = state_[static_cast<std::size_t>(record)];
+        if (state.held) continue;
+        auto value = [&](std::string_view field) -> const ClientValue& {
+            return rows_.value(row, field);
+        };
+        std::int64_t weeks = 0;
+        bool has = false;
+        for (int n = 1; n <= kPeriods; ++n) {
+            weeks += IntOf(value(WeeksField(n)));
+            has = has || IntOf(value(WeeksField(n))) != 0;
+        }
+        for (std::string_view f : kAdjustmentAmountFields) has = has || !MoneyOf(value(f)).isZero();
+        if (weeks > kMaxInsurableWeeks) {
+            outcomes.emplace_back(record, Outcome::Refused);
+            if (state.pending) ++count;  // its earlier adjustment is still pending
+            continue;
+        }
+        const std::int64_t empNo = IntOf(value("EMPNO"));
+        const bool found = adjustments.seek(PendingKey(empNo, 'N'));
+        if (has) {
+            if (found)
+                adjustments.edit();
+            else
+                adjustments.append();
+            adjustments.setString("COMPLETE", "N");
+            adjustments.setInt("EMPNO", empNo);
+            for (int n = 1; n <= kPeriods; ++n) {
+                adjustments.setString(ClassField(n), TextOf(value(ClassField(n))));
+                adjustments.setInt(WeeksField(n), IntOf(value(WeeksField(n))));
+            }
+            for (std::string_view f : kAdjustmentAmountFields)
+                adjustments.setMoney(f, MoneyOf(value(f)));
+            adjustments.post();
+            ++count;
+            outcomes.emplace_back(record, Outcome::Saved);
+        } else {
+            if (found) adjustments.deleteRecord();
+            outcomes.emplace_back(record, Outcome::Removed);
+        }
+    }
+    WriteAuditEntry(db_, "Sub", "Adjustment entries saved",
+                    std::to_string(count) + " employees for adjustment", "R");
+    group.commit();
+
+    int refused = 0;
+    for (const auto& [record, outcome] : outcomes) {
+        const int row = rowOf(record);
+        RowState& state = state_[static_cast<std::size_t>(record)];
+        switch (outcome) {
+            case Outcome::Saved:
+                state.pending = true;
+                rows_.setValue(row, "Note", std::string());
+                break;
+            case Outcome::Removed:
+                state.pending = false;
+                rows_.setValue(row, "ActiveAdj", false);
+                rows_.setValue(row, "Note", std::string());
+                break;
+            case Outcome::Refused:
+                rows_.setValue(row, "Note", std::string(kWeeksLimitNote));
+                ++refused;
+                break;
+        }
+    }
+    changes_ = false;
+    cancelCaption_ = "Close";
+    adjustmentCount_ = count;
+    for (int i = 0; i < refused; ++i)
+        CurrentPrompter().warning(kWeeksLimitMessage, kWeeksLimitCaption);
+    CurrentPrompter().information(kSavedMessage, kAdjustmentCaption);
+}
+
+bool AdjustmentEntry::mayClose() {
+    if (!changes_) return true;
+    return CurrentPrompter().yesNo(kCloseQuestion, kAdjustmentCaption, true);
+}
+
+}  // namespace tv

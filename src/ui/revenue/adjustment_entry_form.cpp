@@ -1,0 +1,346 @@
+#include "ui/revenue/adjustment_entry_form.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "platform/prompts.h"
+#include "ui/kit/client_dataset_model.h"
+
+namespace tv {
+
+namespace {
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+std::string Numbered(const char* prefix, int n) {
+    return prefix + std::to_string(n);
+}
+
+// Amounts fit the SUBADJ fields (12 and 10 characters with two decimals)
+// whatever their sign.
+QValidator* AmountValidator(std::string_view field, QObject* parent) {
+    const bool prsi = field == "EE_RSI" || field == "ER_RSI";
+    return new QRegularExpressionValidator(
+        QRegularExpression(prsi ? "-?[0-9]{0,6}(\\.[0-9]{0,2})?" : "-?[0-9]{0,8}(\\.[0-9]{0,2})?"),
+        parent);
+}
+
+QLabel* Heading(const char* text) {
+    auto* label = new QLabel(text);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+}  // namespace
+
+TSubmissionAdj::TSubmissionAdj(AdjustmentEntry& entry, QWidget* parent)
+    : QDialog(parent), entry_(entry) {
+    setObjectName("SubmissionAdj");
+    setWindowTitle("Adjustment Payment Submissions");
+    auto* layout = new QVBoxLayout(this);
+
+    model_ = new ClientDataSetModel(entry_.rows(), this);
+    grid_ = new QTableView;
+    grid_->setObjectName("dgEmployees");
+    ShowClientDataSet(*grid_, *model_);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int c = AdjustmentEntry::kGridColumns; c < model_->columnCount(); ++c)
+        grid_->setColumnHidden(c, true);
+    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grid_->verticalHeader()->setVisible(false);
+    layout->addWidget(grid_, 1);
+
+    auto* lower = new QHBoxLayout;
+
+    auto* actions = new QVBoxLayout;
+    edit_ = new QPushButton("Edit");
+    edit_->setObjectName("brnEdit");
+    clear_ = new QPushButton("Clear Adjustments");
+    clear_->setObjectName("btnClear");
+    actions->addWidget(edit_);
+    actions->addWidget(clear_);
+    actions->addStretch();
+    lower->addLayout(actions);
+
+    auto* current = new QGroupBox(" PRSI Current");
+    current->setObjectName("gbPRSICurrent");
+    auto* cur = new QGridLayout(current);
+    cur->addWidget(Heading("Class"), 0, 0);
+    cur->addWidget(Heading("Weeks"), 0, 1);
+    for (int n = 1; n <= 4; ++n) {
+        cur->addWidget(addBox(Numbered("edtCurClass", n).c_str(), Numbered("cClass", n), Box::Text),
+                       n, 0);
+        cur->addWidget(addBox(Numbered("edtCurWks", n).c_str(), Numbered("cInsWks", n), Box::Text),
+                       n, 1);
+    }
+    lower->addWidget(current);
+
+    adjustments_ = new QGroupBox(" Adjustments ");
+    adjustments_->setObjectName("gbAdjustments");
+    auto* adj = new QGridLayout(adjustments_);
+    adj->addWidget(Heading("Class"), 0, 0);
+    adj->addWidget(Heading("Weeks"), 0, 1);
+    for (int n = 1; n <= 4; ++n) {
+        adj->addWidget(
+            addBox(Numbered("edtPRSIClass", n).c_str(), Numbered("PRSICL", n), Box::Class, n), n,
+            0);
+        QLineEdit* weeks =
+            addBox(Numbered("edtInsWks", n).c_str(), Numbered("INSWKS", n), Box::Weeks, n);
+        if (n == 1) firstWeeks_ = weeks;
+        adj->addWidget(weeks, n, 1);
+    }
+    lower->addWidget(adjustments_);
+
+    grossAdjustments_ = new QGroupBox(" Gross Pay Adjustments ");
+    grossAdjustments_->setObjectName("gbGrossAdjustments");
+    auto* gross = new QGridLayout(grossAdjustments_);
+    gross->addWidget(Heading("Current"), 0, 1);
+    gross->addWidget(Heading("Adjustment"), 0, 2);
+    struct GrossLine {
+        const char* label;
+        const char* currentName;
+        const char* currentField;
+        const char* name;
+        const char* field;
+    };
+    const GrossLine grossLines[] = {
+        {"Gross Pay", "edtCumPay", "CUMPAY", "edtGrossPay", "GROSS_PAY"},
+        {"Gross for Tax", "edtCumTxlPay", "CumNetTxlPay", "edtTxlGross", "TXL_GROSS"},
+        {"Gross for USC", "edtCumUSCPay", "CUMGSLEVY", "edtUSCGross", "USC_GROSS"},
+        {"Gross for EE PRSI", nullptr, nullptr, "edtEEPGross", "EE_PGROSS"},
+        {"Gross for ER PRSI", nullptr, nullptr, "edtERPGross", "ER_PGROSS"},
+    };
+    int line = 1;
+    for (const GrossLine& g : grossLines) {
+        gross->addWidget(new QLabel(g.label), line, 0);
+        if (g.currentName)
+            gross->addWidget(addBox(g.currentName, g.currentField, Box::Text), line, 1);
+        gross->addWidget(addBox(g.name, g.field, Box::Amount), line, 2);
+        ++line;
+    }
+    lower->addWidget(grossAdjustments_);
+
+    auto* prsi = new QGroupBox(" PRSI Paid ");
+    prsi->setObjectName("gbPRSIPaid");
+    auto* paid = new QGridLayout(prsi);
+    paid->addWidget(Heading("Current"), 0, 1);
+    paid->addWidget(Heading("Adjustment"), 0, 2);
+    paid->addWidget(new QLabel("Employee"), 1, 0);
+    paid->addWidget(addBox("edtCumEEPRSI", "CUMEERSI", Box::Text), 1, 1);
+    prsiAdjustments_[0] = addBox("edtPRSIAdjEE", "EE_RSI", Box::Amount);
+    paid->addWidget(prsiAdjustments_[0], 1, 2);
+    paid->addWidget(new QLabel("Employer"), 2, 0);
+    paid->addWidget(addBox("edtCumERPRSI", "CUMERRSI", Box::Text), 2, 1);
+    prsiAdjustments_[1] = addBox("edtPRSIAdjER", "ER_RSI", Box::Amount);
+    paid->addWidget(prsiAdjustments_[1], 2, 2);
+    paid->setRowStretch(3, 1);
+    lower->addWidget(prsi);
+    layout->addLayout(lower);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(new QLabel("Total Employees for Adjustment"));
+    total_ = new QLineEdit;
+    total_->setObjectName("edtTotAdj");
+    total_->setReadOnly(true);
+    total_->setMaximumWidth(60);
+    total_->setAlignment(Qt::AlignRight);
+    bottom->addWidget(total_);
+    note_ = new QLineEdit;
+    note_->setObjectName("edtInvalidWarning");
+    note_->setReadOnly(true);
+    note_->setStyleSheet("color: #b00000;");
+    bottom->addSpacing(20);
+    bottom->addWidget(note_, 1);
+    bottom->addStretch();
+    save_ = new QPushButton("Save Adjustments");
+    save_->setObjectName("btnSave");
+    cancel_ = new QPushButton;
+    cancel_->setObjectName("btnCancel");
+    bottom->addWidget(save_);
+    bottom->addWidget(cancel_);
+    layout->addLayout(bottom);
+
+    connect(edit_, &QPushButton::clicked, this, &TSubmissionAdj::brnEditClick);
+    connect(clear_, &QPushButton::clicked, this, &TSubmissionAdj::btnClearClick);
+    connect(save_, &QPushButton::clicked, this, &TSubmissionAdj::btnSaveClick);
+    connect(cancel_, &QPushButton::clicked, this, &TSubmissionAdj::btnCancelClick);
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { rowChanged(); });
+
+    if (entry_.currentRecord() >= 0) selectRow(entry_.rows().rowOfRecord(entry_.currentRecord()));
+    showRow();
+    resize(1400, 620);
+}
+
+QLineEdit* TSubmissionAdj::addBox(const char* name, std::string field, Box::Kind kind, int period) {
+    auto* box = new QLineEdit;
+    box->setObjectName(name);
+    if (kind == Box::Text) {
+        box->setReadOnly(true);
+    } else if (kind == Box::Class) {
+        box->setMaxLength(2);
+        connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
+            if (text == text.toUpper()) return;
+            const int at = box->cursorPosition();
+            box->setText(text.toUpper());
+            box->setCursorPosition(at);
+        });
+    } else if (kind == Box::Weeks) {
+        box->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,3}"), box));
+    } else {
+        box->setValidator(AmountValidator(field, box));
+    }
+    if (kind != Box::Class && field.rfind("cClass", 0) != 0) box->setAlignment(Qt::AlignRight);
+    box->setMinimumWidth(
+        kind == Box::Amount || field.rfind("Cum", 0) == 0 || field.rfind("CUM", 0) == 0 ? 100 : 40);
+    const std::size_t index = boxes_.size();
+    boxes_.push_back({box, std::move(field), kind, period});
+    if (kind != Box::Text)
+        connect(box, &QLineEdit::editingFinished, this, [this, index] { boxExit(boxes_[index]); });
+    return box;
+}
+
+void TSubmissionAdj::boxExit(const Box& box) {
+    if (showing_ || !entry_.editing()) return;
+    const std::string text = box.edit->text().trimmed().toStdString();
+    bool taken = true;
+    switch (box.kind) {
+        case Box::Weeks:
+            taken = entry_.setWeeks(box.period, text.empty() ? 0 : std::stoll(text));
+            break;
+        case Box::Class:
+            taken = entry_.setClass(box.period, text);
+            break;
+        case Box::Amount: {
+            const std::optional<Money> value =
+                text.empty() || text == "-" ? std::optional<Money>(Money()) : Money::parse(text);
+            if (value) entry_.setAmount(box.field, *value);
+            break;
+        }
+        case Box::Text:
+            break;
+    }
+    showRow();
+    if (!taken) {
+        box.edit->setFocus();
+        box.edit->selectAll();
+    }
+}
+
+void TSubmissionAdj::selectRow(int row) {
+    if (row < 0 || row >= model_->rowCount()) return;
+    grid_->selectionModel()->setCurrentIndex(
+        model_->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void TSubmissionAdj::rowChanged() {
+    const QModelIndex index = grid_->selectionModel()->currentIndex();
+    if (!index.isValid()) return;
+    entry_.moveTo(entry_.rows().recordNumber(index.row()));
+    showRow();
+}
+
+void TSubmissionAdj::showRow() {
+    showing_ = true;
+    for (const Box& box : boxes_) {
+        QString text;
+        switch (box.kind) {
+            case Box::Class:
+                text = Q(entry_.text(box.field));
+                break;
+            case Box::Weeks:
+                text = QString::number(entry_.number(box.field));
+                break;
+            case Box::Amount:
+                text = Q(entry_.amount(box.field).toString(2));
+                break;
+            case Box::Text:
+                if (box.field.rfind("cClass", 0) == 0)
+                    text = Q(entry_.text(box.field));
+                else if (box.field.rfind("cInsWks", 0) == 0)
+                    text = QString::number(entry_.number(box.field));
+                else
+                    text = Q(entry_.amount(box.field).toGroupedString(2));
+                break;
+        }
+        if (box.edit->text() != text) box.edit->setText(text);
+    }
+    showing_ = false;
+    showState();
+}
+
+void TSubmissionAdj::showState() {
+    const std::string note = entry_.text("Note");
+    note_->setText(Q(note));
+    note_->setVisible(!note.empty());
+    const bool editing = entry_.editing();
+    adjustments_->setEnabled(editing);
+    grossAdjustments_->setEnabled(editing);
+    for (QLineEdit* box : prsiAdjustments_) box->setEnabled(editing);
+    total_->setText(QString::number(entry_.adjustmentCount()));
+    cancel_->setText(Q(entry_.cancelCaption()));
+    const bool any = entry_.currentRecord() >= 0;
+    edit_->setEnabled(any);
+    clear_->setEnabled(any);
+}
+
+void TSubmissionAdj::brnEditClick() {
+    if (!entry_.edit()) return;
+    showState();
+    firstWeeks_->setFocus();
+    firstWeeks_->selectAll();
+}
+
+void TSubmissionAdj::btnClearClick() {
+    if (entry_.clearAdjustments()) showRow();
+}
+
+void TSubmissionAdj::btnSaveClick() {
+    const int record = entry_.currentRecord();
+    try {
+        entry_.save();
+    } catch (const std::exception& e) {
+        CurrentPrompter().error(
+            std::string("The adjustments could not be saved; nothing was changed.\r\n\r\n") +
+                e.what(),
+            kAdjustmentCaption);
+    }
+    if (record >= 0) selectRow(entry_.rows().rowOfRecord(record));
+    showRow();
+}
+
+void TSubmissionAdj::btnCancelClick() {
+    if (entry_.mayClose()) QDialog::reject();
+}
+
+void TSubmissionAdj::reject() {
+    btnCancelClick();
+}
+
+void TSubmissionAdj::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    grid_->setFocus();
+}
+
+void ShowAdjustmentSubmissions(CompanySession& session, QWidget* parent) {
+    AdjustmentEntry entry(session.PayrollData());
+    entry.load();
+    TSubmissionAdj form(entry, parent);
+    form.exec();
+}
+
+}  // namespace tv

@@ -1,0 +1,80 @@
+#pragma once
+// TSubmissionAdj, "Adjustment Payment Submissions": the employees in a
+// grid with their pending adjustments, and below it the current row's
+// PRSI classes and weeks, gross pay figures and PRSI paid, current and
+// adjusted.  "Edit" opens the adjustment boxes for the current row,
+// "Clear Adjustments" empties it, "Save Adjustments" stores every row.
+// The decisions are AdjustmentEntry's; the form only shows them and hands
+// it what is typed.
+
+#include <QDialog>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "data/company_session.h"
+#include "revenue/submission/adjustment_entry.h"
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace tv {
+
+class ClientDataSetModel;
+
+class TSubmissionAdj : public QDialog {
+    Q_OBJECT
+public:
+    // `entry` is loaded and outlives the form.
+    explicit TSubmissionAdj(AdjustmentEntry& entry, QWidget* parent = nullptr);
+
+    void brnEditClick();
+    void btnClearClick();
+    void btnSaveClick();
+    void btnCancelClick();
+    // Makes the grid row at `row` (a position in the grid's order) current.
+    void selectRow(int row);
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // A box bound to one field of the current row.
+    struct Box {
+        QLineEdit* edit = nullptr;
+        std::string field;
+        enum Kind { Text, Weeks, Class, Amount } kind = Text;
+        int period = 0;
+    };
+    QLineEdit* addBox(const char* name, std::string field, Box::Kind kind, int period = 0);
+    void boxExit(const Box& box);
+    void rowChanged();
+    void showRow();
+    void showState();
+
+    AdjustmentEntry& entry_;
+    ClientDataSetModel* model_ = nullptr;
+    QTableView* grid_ = nullptr;
+    std::vector<Box> boxes_;
+    QGroupBox* adjustments_ = nullptr;
+    QGroupBox* grossAdjustments_ = nullptr;
+    std::array<QLineEdit*, 2> prsiAdjustments_{};
+    QLineEdit* firstWeeks_ = nullptr;
+    QLineEdit* note_ = nullptr;
+    QLineEdit* total_ = nullptr;
+    QPushButton* edit_ = nullptr;
+    QPushButton* clear_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    bool showing_ = false;  // the boxes are being filled from the row
+};
+
+// Loads the adjustments of the session's company and shows the form
+// modally.
+void ShowAdjustmentSubmissions(CompanySession& session, QWidget* parent);
+
+}  // namespace tv

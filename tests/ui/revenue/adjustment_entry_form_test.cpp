@@ -1,0 +1,234 @@
+// The adjustment entry form: what it shows of each row, the flow from
+// "Edit" through the boxes to "Save Adjustments" and "Close", and the
+// support menu command that opens it; rendered to PNG.
+#include "ui/revenue/adjustment_entry_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <filesystem>
+
+#include "common/company_fixture.h"
+#include "data/audit_trail.h"
+#include "platform/prompts.h"
+#include "ui/revenue/submission_commands.h"
+#include "ui/shell/main_form.h"
+
+namespace {
+
+using namespace tv;
+namespace fs = std::filesystem;
+using tvtest::AddRow;
+
+Money M(const char* text) {
+    return Money::parseOrThrow(text);
+}
+
+class AdjustmentEntryFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        png_ = fs::path(TV_REVENUE_PNG_DIR);
+        fs::create_directories(png_);
+        SetAuditClock([] { return DateTime{Date::fromYmd(2025, 6, 2), 0}; });
+        struct Employee {
+            int empNo;
+            const char* last;
+            const char* first;
+            const char* cumPay;
+        };
+        for (const Employee& e : {Employee{1, "Ó Briain", "Seán", "18250.40"},
+                                  Employee{2, "Fitzgerald", "Máire", "22010.00"},
+                                  Employee{3, "Kavanagh", "Tomás", "9400.75"}})
+            AddRow("EMPLOYEE", {{"EMPNO", e.empNo},
+                                {"LNAME", e.last},
+                                {"FNAME", e.first},
+                                {"LASTPROC", 22},
+                                {"CUMPAY", M(e.cumPay)},
+                                {"CumNetTxlPay", M(e.cumPay)},
+                                {"CUMGSLEVY", M(e.cumPay)},
+                                {"CUMEERSI", M("730.02")},
+                                {"CUMERRSI", M("1611.10")}});
+        AddRow("CLASSHIST", {{"EMPNO", 1}, {"CLASS", "A1"}, {"NOWEEKS", 18}});
+        AddRow("CLASSHIST", {{"EMPNO", 1}, {"CLASS", "AX"}, {"NOWEEKS", 4}});
+        AddRow("CLASSHIST", {{"EMPNO", 3}, {"CLASS", "A1"}, {"NOWEEKS", 22}});
+        AddRow("SUBADJ", {{"EMPNO", 1},
+                          {"COMPLETE", "N"},
+                          {"PRSICL1", "A1"},
+                          {"INSWKS1", 20},
+                          {"PRSICL2", "AX"},
+                          {"INSWKS2", 2},
+                          {"GROSS_PAY", M("1200.00")},
+                          {"EE_PGROSS", M("1200.00")},
+                          {"EE_RSI", M("50.40")}});
+        AddRow("SUBADJ", {{"EMPNO", 2},
+                          {"COMPLETE", "H"},
+                          {"PRSICL1", "S1"},
+                          {"INSWKS1", 6},
+                          {"ER_RSI", M("66.00")}});
+        entry_.load();
+    }
+    void TearDown() override { SetAuditClock(nullptr); }
+
+    void grab(QWidget& w, const std::string& name) {
+        w.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(w.grab().save(QString::fromStdString((png_ / (name + ".png")).string())));
+    }
+    template <typename T>
+    T* child(const TSubmissionAdj& form, const char* name) {
+        T* w = form.findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QString box(const TSubmissionAdj& form, const char* name) {
+        QLineEdit* e = child<QLineEdit>(form, name);
+        return e ? e->text() : QString();
+    }
+
+    fs::path png_;
+    tvtest::CompanyFixture company_;
+    ScriptedPrompter prompter_;
+    ScopedPrompter scope_{prompter_};
+    AdjustmentEntry entry_{company_.db()};
+};
+
+TEST_F(AdjustmentEntryFormTest, ShowsTheRowsColumnsGroupsAndTheNoteOfAHeldRow) {
+    TSubmissionAdj form(entry_);
+    EXPECT_EQ(form.windowTitle(), "Adjustment Payment Submissions");
+    auto* grid = child<QTableView>(form, "dgEmployees");
+    ASSERT_NE(grid, nullptr);
+    std::vector<std::string> titles;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c))
+            titles.push_back(grid->model()->headerData(c, Qt::Horizontal).toString().toStdString());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Emp\nNo",       "Last\nName",     "First Name",
+                                                "Adjustment",    "Gross Pay",      "Gross for Tax",
+                                                "Gross for USC", "Gross\nEE PRSI", "Gross\nER PRSI",
+                                                "PRSI\nClass1",  "Adjust\nWks 1",  "PRSI\nClass 2",
+                                                "Adjust\nWks 2", "PRSI\nClass 3",  "Adjust\nWks 3",
+                                                "PRSI\nClass 4", "Adjust\nWks 4",  "Last\nProc",
+                                                "EE PRSI\nAdj",  "ER PRSI\nAdj",   "Note"}));
+    std::vector<std::string> groups;
+    for (const QGroupBox* g : form.findChildren<QGroupBox*>())
+        groups.push_back(g->title().toStdString());
+    EXPECT_EQ(groups, (std::vector<std::string>{" PRSI Current", " Adjustments ",
+                                                " Gross Pay Adjustments ", " PRSI Paid "}));
+
+    // The first row: its pending adjustment beside the current figures.
+    EXPECT_EQ(box(form, "edtTotAdj"), "1");
+    EXPECT_EQ(child<QPushButton>(form, "btnCancel")->text(), "Cancel ");
+    EXPECT_EQ(box(form, "edtCurClass2"), "AX");
+    EXPECT_EQ(box(form, "edtCurWks1"), "18");
+    EXPECT_EQ(box(form, "edtInsWks1"), "20");
+    EXPECT_EQ(box(form, "edtCumPay"), "18,250.40");
+    EXPECT_EQ(box(form, "edtGrossPay"), "1200.00");
+    EXPECT_EQ(box(form, "edtPRSIAdjEE"), "50.40");
+    EXPECT_FALSE(child<QGroupBox>(form, "gbAdjustments")->isEnabled());
+    EXPECT_FALSE(child<QGroupBox>(form, "gbGrossAdjustments")->isEnabled());
+    EXPECT_FALSE(child<QLineEdit>(form, "edtPRSIAdjEE")->isEnabled());
+    grab(form, "adjustment_entry");
+    EXPECT_TRUE(child<QLineEdit>(form, "edtInvalidWarning")->isHidden());
+
+    form.selectRow(1);
+    EXPECT_EQ(box(form, "edtInvalidWarning"), "Sent to Revenue; awaiting its reply");
+    EXPECT_FALSE(child<QLineEdit>(form, "edtInvalidWarning")->isHidden());
+    EXPECT_EQ(box(form, "edtPRSIClass1"), "S1");
+    EXPECT_EQ(box(form, "edtPRSIAdjER"), "66.00");
+    prompter_.answer(PromptButton::Ok);
+    child<QPushButton>(form, "brnEdit")->click();
+    EXPECT_FALSE(child<QGroupBox>(form, "gbAdjustments")->isEnabled());
+    EXPECT_EQ(prompter_.shown().back().caption, "Adjustment Submissions");
+    grab(form, "adjustment_entry_held");
+}
+
+TEST_F(AdjustmentEntryFormTest, EditTypeCheckMoveOnSaveAndClose) {
+    TSubmissionAdj form(entry_);
+    form.show();
+    form.selectRow(2);
+    child<QPushButton>(form, "brnEdit")->click();
+    EXPECT_TRUE(child<QGroupBox>(form, "gbAdjustments")->isEnabled());
+    EXPECT_TRUE(child<QLineEdit>(form, "edtPRSIAdjER")->isEnabled());
+    EXPECT_EQ(form.focusWidget(), child<QLineEdit>(form, "edtInsWks1"));
+    EXPECT_EQ(child<QPushButton>(form, "btnCancel")->text(), "Cancel");
+
+    // Too many weeks: the warning, the box back to the row's value, focus kept.
+    auto* weeks = child<QLineEdit>(form, "edtInsWks1");
+    weeks->selectAll();
+    prompter_.answer(PromptButton::Ok);
+    QTest::keyClicks(weeks, "60");
+    QTest::keyClick(weeks, Qt::Key_Return);
+    EXPECT_EQ(prompter_.shownTexts().back(), "Maximum weeks allowed 56");
+    EXPECT_EQ(weeks->text(), "0");
+    EXPECT_EQ(form.focusWidget(), weeks);
+    weeks->selectAll();
+    QTest::keyClicks(weeks, "30");
+    QTest::keyClick(weeks, Qt::Key_Return);
+
+    // A class typed in small letters is taken in capitals.
+    auto* cls = child<QLineEdit>(form, "edtPRSIClass2");
+    QTest::keyClicks(cls, "ax");
+    EXPECT_EQ(cls->text(), "AX");
+    QTest::keyClick(cls, Qt::Key_Return);
+    auto* wks2 = child<QLineEdit>(form, "edtInsWks2");
+    wks2->selectAll();
+    QTest::keyClicks(wks2, "27");
+    QTest::keyClick(wks2, Qt::Key_Return);
+    auto* gross = child<QLineEdit>(form, "edtGrossPay");
+    gross->selectAll();
+    QTest::keyClicks(gross, "-310.5");
+    QTest::keyClick(gross, Qt::Key_Return);
+    EXPECT_EQ(gross->text(), "-310.50");
+
+    form.selectRow(0);  // leaving the edited row counts it
+    EXPECT_EQ(box(form, "edtTotAdj"), "2");
+    EXPECT_FALSE(child<QGroupBox>(form, "gbAdjustments")->isEnabled());
+
+    prompter_.answer(PromptButton::Ok).answer(PromptButton::Ok);
+    child<QPushButton>(form, "btnSave")->click();
+    EXPECT_EQ(prompter_.shownTexts().back(), "Adjustments saved");
+    EXPECT_EQ(child<QPushButton>(form, "btnCancel")->text(), "Close");
+    EXPECT_EQ(box(form, "edtTotAdj"), "1");
+    EXPECT_EQ(entry_.currentRecord(), 0);  // back on the row that was current
+    form.selectRow(2);
+    EXPECT_EQ(box(form, "edtInvalidWarning"), "Invalid: Total number of Ins Weeks limited to 56");
+    EXPECT_FALSE(child<QLineEdit>(form, "edtInvalidWarning")->isHidden());
+    grab(form, "adjustment_entry_refused");
+
+    const std::size_t shown = prompter_.shown().size();
+    child<QPushButton>(form, "btnCancel")->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(prompter_.shown().size(), shown);  // nothing unsaved: no question
+}
+
+TEST_F(AdjustmentEntryFormTest, CancelWithUnsavedChangesAsksAndNoKeepsTheFormOpen) {
+    TSubmissionAdj form(entry_);
+    form.show();
+    child<QPushButton>(form, "btnClear")->click();
+    EXPECT_EQ(box(form, "edtInsWks1"), "0");
+    EXPECT_EQ(box(form, "edtGrossPay"), "0.00");
+    prompter_.answer(PromptButton::No);
+    child<QPushButton>(form, "btnCancel")->click();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(prompter_.shownTexts().back(), "Close without saving changes?");
+    prompter_.answer(PromptButton::Yes);
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(AdjustmentEntryFormTest, TheSupportMenuOpensTheForm) {
+    TMainForm25 window(company_.session());
+    RegisterSubmissionCommands(window, company_.session(), RosService{});
+    EXPECT_TRUE(window.hasCommandHandler("mnuAdjSubmissionsClick"));
+    QAction* item = window.menuItem("Support > Adjustment Submissions");
+    ASSERT_NE(item, nullptr);
+    const auto actions = window.commandActions("mnuAdjSubmissionsClick");
+    EXPECT_NE(std::find(actions.begin(), actions.end(), item), actions.end());
+}
+
+}  // namespace

@@ -1,7 +1,8 @@
 // A pay run of the demonstration company reported end to end against the
 // revenue stand-in: week 1 processed and submitted, a changed employee's
-// payslip replaced, a payslip deleted; the service's store, the company's
-// submission records and the audit trail agree after each step.
+// payslip replaced, a payslip deleted, an adjustment entered and sent; the
+// service's store, the company's submission records and the audit trail
+// agree after each step.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -17,6 +18,7 @@
 #include "payrun/period_processing_fixture.h"
 #include "platform/prompts.h"
 #include "revenue/request_signature.h"
+#include "revenue/submission/adjustment_entry.h"
 #include "revenue/submission/submission_run.h"
 
 namespace {
@@ -55,6 +57,8 @@ protected:
         EXPECT_TRUE(controller.prepare(kToday));
         for (const GatheredPayment& g : controller.items().payments)
             EXPECT_FALSE(g.invalid) << g.line.integer("EMPNO") << ": " << g.reason;
+        for (const GatheredAdjustment& a : controller.items().adjustments.rows)
+            EXPECT_FALSE(a.invalid) << a.line.integer("EMPNO") << ": " << a.reason;
         if (corrections) prompter_.answer(PromptButton::Ok);
         prompter_.answer(PromptButton::Yes);
         return controller.submit(controller.proposedRunRef(), controller.proposedSubId());
@@ -154,6 +158,35 @@ TEST_F(SubmissionDemoTest, WeekOneSubmittedCorrectedAndDeleted) {
     EXPECT_EQ(demo_.db().cursor("PRSHead").count(), 3u);
     EXPECT_EQ(audited("Sub"), (2 + 1) + (1 + 1) + 1);  // each payment and each submission
     EXPECT_EQ(audited("D"), 1);
+
+    // Two more insurable weeks of class A1 and EUR 100 for employee 1,
+    // entered as the clerk does and sent with the next press.
+    {
+        AdjustmentEntry entry(demo_.db());
+        entry.load();
+        for (int r = 0; r < entry.rowCount() && entry.number("EMPNO") != 1; ++r) entry.moveTo(r);
+        ASSERT_EQ(entry.number("EMPNO"), 1);
+        ASSERT_TRUE(entry.edit());
+        ASSERT_TRUE(entry.setClass(1, "a1"));
+        ASSERT_TRUE(entry.setWeeks(1, 2));
+        entry.setAmount("GROSS_PAY", Money::fromEuros(100));
+        entry.save();
+        EXPECT_EQ(entry.adjustmentCount(), 1);
+    }
+    const int weeksBefore = static_cast<int>(
+        demo_.row("EMPLOYEE", "TAG1", tvtest::Key(1)).getInt("INSWEEKS"));
+    ASSERT_TRUE(press(true));
+    auto adj = demo_.db().cursor("SUBADJ");
+    ASSERT_TRUE(adj.first());
+    EXPECT_EQ(adj.getString("COMPLETE"), "Y");
+    const std::string adjLine = adj.getString("LineItemID");
+    EXPECT_EQ(line(adjLine, "PR_SubID"), "Adjustment01_01");
+    EXPECT_EQ(line(adjLine, "PR_RunRef"), "AdjJan2025");
+    EXPECT_EQ(store()["payslips"][adjLine]["payslip"]["prsiClassDetails"][0]["insurableWeeks"],
+              2);
+    EXPECT_EQ(store()["payslips"].size(), 2u);
+    EXPECT_EQ(demo_.row("EMPLOYEE", "TAG1", tvtest::Key(1)).getInt("INSWEEKS"), weeksBefore + 2);
+    EXPECT_EQ(audited("Add"), 1);  // "Adjustment Payment Submitted"
 
     for (const QJsonObject& r : standin_->received())
         EXPECT_TRUE(r["problems"].toArray().isEmpty())

@@ -199,6 +199,8 @@ bool SubmitPayrollController::sendOne(const std::string& runRef, const std::stri
     for (const SubmissionLine& l : lines)
         if (l.text("PR_RunRef") == runRef && l.text("PR_SubID") == subId) submitted_.push_back(l);
     // Deletions of that run reference are done now.
+    for (const GatheredDeletion& d : items_.deletions)
+        if (TrimBlanks(d.runRef) == runRef) confirmedDeletions_.push_back(d);
     std::erase_if(items_.deletions,
                   [&](const GatheredDeletion& d) { return TrimBlanks(d.runRef) == runRef; });
     lastCheck_ = submitter.check(runRef, subId);

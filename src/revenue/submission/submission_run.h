@@ -41,6 +41,13 @@ public:
     // The connection log of the submissions (opt-in: it holds PPSNs and
     // pay; written for the user only); empty: none.
     void setConnectionLog(std::filesystem::path file) { ex_.logFile = std::move(file); }
+    // The form's testing options: the ordinary test environment in place
+    // of the company's PIT3Data, the local debugging proxy, and copies of
+    // the bodies in "ROSTEST".
+    void setTestEnvironment(bool pit3) { ex_.flags.pit3 = pit3; }
+    void setDebugProxy(bool on) { ex_.debugProxy = on; }
+    void setSaveJson(bool on) { ex_.saveJson = on; }
+    const SubmissionExchange& exchange() const { return ex_; }
 
     // One press.  True when the series ran without a failed correction and
     // something was accepted.  Blank adjustment boxes take the proposal.
@@ -59,6 +66,9 @@ public:
     const std::vector<RosMessage>& warnings() const { return warnings_; }
     const SubmissionCheckResult& lastCheck() const { return lastCheck_; }
     const std::string& lastAckId() const { return lastAckId_; }
+    // The deletions the service accepted in this press; items().deletions
+    // keeps those still to be sent.
+    const std::vector<GatheredDeletion>& confirmedDeletions() const { return confirmedDeletions_; }
 
     // "Cor_" + five characters of the run reference + "_" + the next
     // sequence (002 for the first) + "_" + day, hour and minute.
@@ -82,6 +92,7 @@ private:
     std::vector<RosMessage> errors_, invalid_, warnings_;
     SubmissionCheckResult lastCheck_;
     std::string lastAckId_;
+    std::vector<GatheredDeletion> confirmedDeletions_;
 };
 
 }  // namespace tv

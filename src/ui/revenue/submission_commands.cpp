@@ -21,7 +21,11 @@ void RegisterSubmissionCommands(TMainForm25& window, CompanySession& session, Ro
         ex.flags = rpn.flags;
         ex.saveJson = rpn.saveJson;
         const DateTime now = ex.now();
-        if (!ShowSubmitPayroll(*s, ex, now.date, w)) return;
+        // "ROS Status" opens the page of the main window's own command.
+        const auto openStatusPage = [w] {
+            if (QAction* status = w->command("mnuROSStatusClick")) status->trigger();
+        };
+        if (!ShowSubmitPayroll(*s, ex, now.date, openStatusPage, w)) return;
         if (CurrentPrompter().confirm("It is important that you backup your data after "
                                       "submitting Payments or Corrections.\r\n\r\nDo you wish "
                                       "to Backup now?",

@@ -8,12 +8,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
-#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <map>
 
-#include "platform/text.h"
+#include "data/client_dataset.h"
+#include "data/program_switches.h"
+#include "platform/prompts.h"
+#include "revenue/connection_check.h"
+#include "revenue/ros_utils.h"
+#include "ui/kit/caption_tabs.h"
+#include "ui/kit/client_dataset_model.h"
 
 namespace tv {
 
@@ -27,40 +33,208 @@ QString Amount(Money m) {
     return Q(m.toGroupedString(2));
 }
 
-QString DateText(Date d) {
-    return Q(d.toDmy());
+// A list's grid, with amounts shown "#,0.00".
+class AmountListModel : public ClientDataSetModel {
+public:
+    using ClientDataSetModel::ClientDataSetModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::DisplayRole && index.isValid() && index.row() < dataSet().rowCount() &&
+            index.column() < dataSet().fieldCount() &&
+            dataSet().fields()[static_cast<std::size_t>(index.column())].type ==
+                ClientFieldType::Number) {
+            const ClientValue& v = dataSet().value(index.row(), index.column());
+            if (const Money* m = std::get_if<Money>(&v)) return Amount(*m);
+        }
+        return ClientDataSetModel::data(index, role);
+    }
+};
+
+struct Column {
+    std::string field;
+    std::string caption;
+    ClientFieldType type = ClientFieldType::String;
+};
+
+constexpr ClientFieldType kText = ClientFieldType::String;
+constexpr ClientFieldType kWhole = ClientFieldType::Integer;
+constexpr ClientFieldType kAmount = ClientFieldType::Number;
+constexpr ClientFieldType kDate = ClientFieldType::Date;
+constexpr ClientFieldType kFlag = ClientFieldType::Boolean;
+
+// The columns of the payment lists that a gathered line holds, by the
+// field names of PRSLines; "Invalid" and "InvalidReason" are the check's.
+const std::vector<Column> kPaymentColumns = {
+    {"EMPNO", "Emp~No", kWhole},
+    {"WEEKNO", "Week~No", kWhole},
+    {"PAYDATE", "Pay Date", kDate},
+    {"LNAME", "Last Name", kText},
+    {"FNAME", "First Name", kText},
+    {"EMPL_ID", "Empl~ID", kText},
+    {"RPNNum", "RPN~No.", kText},
+    {"Invalid", "Invalid", kFlag},
+    {"InvalidReason", "Reason Invalid", kText},
+    {"PSGROSSPAY", "Gross Pay", kAmount},
+    {"PPSNUM", "PPSN", kText},
+    {"PS_TAXCRD", "TaxCredit", kAmount},
+    {"TAXPDPER", "Income~Tax", kAmount},
+    {"TAXBASIS", "Tax~Basis", kText},
+    {"TXLPAYPER", "Taxable~Pay", kAmount},
+    {"EE_RSI", "EE~PRSI", kAmount},
+    {"ER_RSI", "ER~PRSI", kAmount},
+    {"PRSICL1", "PRSI~Class", kText},
+    {"INSWKS1", "Ins~Wks", kWhole},
+    {"PRSA_EE", "EE~PRSA", kAmount},
+    {"PRSA_ER", "ER~PRSA", kAmount},
+    {"EE_Pension", "Pension", kAmount},
+    {"ASC_AMT", "ASC Amt", kAmount},
+    {"USCPAID", "USC", kAmount},
+    {"LPT_PAID", "LPT", kAmount},
+    {"PS_STDCO", "Cumulative~Cutoff", kAmount},
+    {"CTRYCode", "Cntry~Code", kText},
+    {"ADDR1", "Address Line 1", kText},
+    {"DOB", "Date of~Birth", kDate},
+    {"STARTDATE", "Start~Date", kDate},
+    {"FINISHDATE", "Cease~Date", kDate},
+    {"DIR_TYPE", "Director~Type", kText},
+    {"PENTRNUM", "Pension~Trace Num", kText},
+    {"PayNdx", "Index", kText},
+    {"PerNum", "Per.~No.", kWhole},
+};
+
+// Replacements and re-submissions: the run reference first, the earlier
+// line after the check's columns.
+std::vector<Column> CorrectionColumns(const char* previousCaption) {
+    std::vector<Column> columns = kPaymentColumns;
+    const auto reason = std::find_if(columns.begin(), columns.end(),
+                                     [](const Column& c) { return c.field == "InvalidReason"; });
+    columns.insert(reason + 1, {"PrevItemID", previousCaption, kText});
+    columns.insert(columns.begin(), {"PR_RunRef", "Run Reference", kText});
+    return columns;
 }
 
-const QStringList kPaymentHeaders = {
-    "Emp\nNo",  "Week\nNo",    "Pay Date",       "Last Name",      "First Name",
-    "Empl\nID", "RPN\nNo.",    "Invalid",        "Reason Invalid", "Gross Pay",
-    "PPSN",     "Income\nTax", "EE\nPRSI",       "ER\nPRSI",       "PRSI\nClass",
-    "USC",      "LPT",         "Address Line 1", "Cease\nDate",    "Per.\nNo."};
+const std::vector<Column> kDeletionColumns = {
+    {"PR_RunRef", "Run Reference", kText},
+    {"lineItem", "Line Item ID", kText},
+    {"WeekNo", "Week~No", kWhole},
+    {"Empno", "Emp~No", kWhole},
+    {"FName", "Frist Name", kText},
+    {"LName", "Last Name", kText},
+    {"PPSN", "PPSN", kText},
+    {"Empl_ID", "Empl~ID", kText},
+    {"PayDate", "Pay~Date", kDate},
+};
 
-QStringList PaymentRow(const GatheredPayment& g, bool withPrevious) {
-    const SubmissionLine& l = g.line;
-    QStringList row;
-    if (withPrevious) row << Q(l.text("PR_RunRef"));
-    row << QString::number(l.integer("EMPNO")) << QString::number(l.integer("WEEKNO"))
-        << DateText(l.date("PAYDATE")) << Q(l.text("LNAME")) << Q(l.text("FNAME"))
-        << Q(l.text("EMPL_ID")) << Q(l.text("RPNNum")) << (g.invalid ? "Yes" : "") << Q(g.reason)
-        << Amount(l.money("PSGROSSPAY")) << Q(l.text("PPSNUM")) << Amount(l.money("TAXPDPER"))
-        << Amount(l.money("EE_RSI")) << Amount(l.money("ER_RSI")) << Q(l.text("PRSICL1"))
-        << Amount(l.money("USCPAID")) << Amount(l.money("LPT_PAID")) << Q(l.text("ADDR1"))
-        << DateText(l.date("FINISHDATE")) << QString::number(l.integer("PerNum"));
-    if (withPrevious) row.insert(10, Q(l.text("PrevItemID")));
-    return row;
+std::vector<Column> SubmittedColumns() {
+    std::vector<Column> columns = {{"PR_RunRef", "Run Reference", kText},
+                                   {"PR_SubID", "Submission ID", kText},
+                                   {"LineItemID", "Line Item ID", kText}};
+    for (const Column& c : kPaymentColumns)
+        if (c.field != "Invalid" && c.field != "InvalidReason") columns.push_back(c);
+    return columns;
 }
 
-QStringList MessageRow(const RosMessage& m) {
-    return {Q(m.lineItemId), Q(m.code), Q(m.path), Q(m.description)};
+const std::vector<Column> kErrorColumns = {{"LineItemID", "Line Item ID", kText},
+                                           {"Code", "Code", kText},
+                                           {"Path", "Path", kText},
+                                           {"Desc", "Description", kText}};
+
+const std::vector<Column> kPayslipMessageColumns = {
+    {"LineItemID", "Line Item ID", kText},
+    {"EMPNO", "Emp~No", kWhole},
+    {"LNAME", "Last Name", kText},
+    {"FNAME", "First Name", kText},
+    {"Code", "Code", kText},
+    {"Path", "Path", kText},
+    {"Desc", "Description", kText},
+};
+
+void DefineList(ClientDataSet& list, const std::vector<Column>& columns, const char* orderBy) {
+    list.clearFields();
+    for (const Column& c : columns) {
+        ClientFieldDef def;
+        def.name = c.field;
+        def.type = c.type;
+        def.decimals = c.type == kAmount ? 2 : 0;
+        def.displayLabel = c.caption;
+        list.addField(std::move(def));
+    }
+    list.createDataSet();
+    SortClientDataSetByField(list, orderBy);
+}
+
+ClientValue Optional(Date d) {
+    if (d.isBlank()) return {};
+    return d;
+}
+
+ClientValue Optional(const std::string& s) {
+    if (s.empty()) return {};
+    return s;
+}
+
+// The value a line holds for a column; empty when the line lacks it.
+ClientValue LineValue(const SubmissionLine& line, const Column& c) {
+    if (!line.find(c.field)) return {};
+    switch (c.type) {
+        case ClientFieldType::Integer:
+            return line.integer(c.field);
+        case ClientFieldType::Number:
+            return line.money(c.field);
+        case ClientFieldType::Date:
+            return Optional(line.date(c.field));
+        case ClientFieldType::Boolean:
+            return line.flag(c.field);
+        default:
+            break;
+    }
+    const std::string text = line.text(c.field);
+    if (c.field == "DIR_TYPE") {
+        if (text == "P") return std::string("Proprietary");
+        if (text == "N") return std::string("Non-Proprietary");
+    }
+    return Optional(text);
+}
+
+void AddPaymentRow(ClientDataSet& list, const GatheredPayment& g) {
+    std::vector<ClientValue> row;
+    for (const ClientFieldDef& f : list.fields()) {
+        if (f.name == "Invalid")
+            row.emplace_back(g.invalid);
+        else if (f.name == "InvalidReason")
+            row.push_back(Optional(g.reason));
+        else
+            row.push_back(LineValue(g.line, Column{f.name, "", f.type}));
+    }
+    list.appendRow(std::move(row));
+}
+
+void AddDeletionRow(ClientDataSet& list, const GatheredDeletion& d) {
+    list.appendRow({Optional(d.runRef), Optional(d.lineItemId), std::int64_t{d.weekNo},
+                    std::int64_t{d.empNo}, Optional(d.firstName), Optional(d.lastName),
+                    Optional(d.ppsn), Optional(d.employmentId), Optional(d.payDate)});
+}
+
+bool AnyInvalid(const ClientDataSet& list) {
+    const int column = list.fieldIndex("Invalid");
+    if (column < 0) return false;
+    for (int r = 0; r < list.rowCount(); ++r)
+        if (const bool* b = std::get_if<bool>(&list.value(r, column)); b && *b) return true;
+    return false;
 }
 
 }  // namespace
 
+// One page of the page control: its list, the grid's model and the grid.
+// The model goes before the list it watches.
+struct TfrmSubmitPayroll::PageList {
+    ClientDataSet data;
+    std::unique_ptr<AmountListModel> model;
+    QTableView* view = nullptr;
+};
+
 TfrmSubmitPayroll::TfrmSubmitPayroll(SubmitPayrollController& controller,
-                                     std::filesystem::path logFile, QWidget* parent)
-    : QDialog(parent), controller_(controller), logFile_(std::move(logFile)) {
+                                     SubmitPayrollFormOptions options, QWidget* parent)
+    : QDialog(parent), controller_(controller), options_(std::move(options)) {
     setObjectName("frmSubmitPayroll");
     setWindowTitle("ROS Submit Payslips");
     auto* layout = new QVBoxLayout(this);
@@ -81,6 +255,8 @@ TfrmSubmitPayroll::TfrmSubmitPayroll(SubmitPayrollController& controller,
     submit_->setEnabled(controller_.submitEnabled());
     ids->addRow("", submit_);
     top->addLayout(ids);
+    // The adjustment label with its run-reference and submission-ID boxes
+    // goes beside the main boxes.
 
     auto* summary = new QGroupBox("Submission");
     auto* sum = new QFormLayout(summary);
@@ -103,19 +279,32 @@ TfrmSubmitPayroll::TfrmSubmitPayroll(SubmitPayrollController& controller,
     sum->addRow("Status", status_);
     sum->addRow("Acknowledgement", ackId_);
     top->addWidget(summary);
+
+    auto* side = new QVBoxLayout;
+    rosStatus_ = new QLabel("<a href=\"status\">ROS Status</a>");
+    rosStatus_->setObjectName("lblROSStatus");
+    rosStatus_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    rosStatus_->setVisible(static_cast<bool>(options_.openStatusPage));
+    connect(rosStatus_, &QLabel::linkActivated, this, [this] {
+        if (options_.openStatusPage) options_.openStatusPage();
+    });
+    side->addWidget(rosStatus_);
+    buildTestingGroup(side);
+    side->addStretch();
+    top->addLayout(side, 1);
     layout->addLayout(top);
 
-    log_ = new QCheckBox("Connection Log File");
-    log_->setObjectName("chkConnectionLog");
-    auto* logNote = new QLabel(
-        "The connection log holds PPSNs and pay in plain text. It is written only when ticked, "
-        "to the company's ROSTEST folder, readable by you alone.");
-    logNote->setWordWrap(true);
-    layout->addWidget(log_);
-    layout->addWidget(logNote);
-
-    tabs_ = new QTabWidget;
+    tabs_ = new CaptionTabWidget;
     tabs_->setObjectName("pgcSubmission");
+    addPage(Payments, "grdPayments");
+    addPage(Replacements, "grdReplacements");
+    addPage(Resubmissions, "grdResubmissions");
+    addPage(Deletions, "grdDeletions");
+    addPage(DeletedSubmissions, "grdDeletedSubmissions");
+    addPage(SubmittedItems, "grdSubmittedItems");
+    addPage(Errors, "grdErrors");
+    addPage(InvalidPayslips, "grdInvalidPayslips");
+    addPage(PayslipWarnings, "grdPayslipWarnings");
     layout->addWidget(tabs_, 1);
 
     auto* close = new QPushButton("Close");
@@ -128,81 +317,196 @@ TfrmSubmitPayroll::TfrmSubmitPayroll(SubmitPayrollController& controller,
     connect(submit_, &QPushButton::clicked, this, &TfrmSubmitPayroll::submitPressed);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     showItems();
-    resize(1000, 600);
+    resize(1100, 640);
 }
 
-QTableView* TfrmSubmitPayroll::addGrid(const QString& caption, const QStringList& headers,
-                                       const std::vector<QStringList>& rows) {
-    auto* model = new QStandardItemModel(static_cast<int>(rows.size()), headers.size(), this);
-    model->setHorizontalHeaderLabels(headers);
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
-        for (int c = 0; c < rows[static_cast<std::size_t>(r)].size(); ++c)
-            model->setItem(r, c, new QStandardItem(rows[static_cast<std::size_t>(r)][c]));
+TfrmSubmitPayroll::~TfrmSubmitPayroll() = default;
+
+void TfrmSubmitPayroll::buildTestingGroup(QBoxLayout* layout) {
+    const std::filesystem::path& folder = options_.companyFolder;
+    grpTesting_ = new QGroupBox("Testing");
+    grpTesting_->setObjectName("grpTesting");
+    auto* group = new QVBoxLayout(grpTesting_);
+    auto* boxes = new QHBoxLayout;
+    pit3_ = new QCheckBox("PIT3");
+    pit3_->setObjectName("chkPIT3");
+    proxy_ = new QCheckBox("Use debugging proxy (127.0.0.1:8888)");
+    proxy_->setObjectName("chkProxy");
+    saveJson_ = new QCheckBox("Save json files");
+    saveJson_->setObjectName("cbSave_json");
+    for (QCheckBox* b : {pit3_, proxy_, saveJson_}) boxes->addWidget(b);
+    boxes->addStretch();
+    group->addLayout(boxes);
+
+    log_ = new QCheckBox("Connection Log File");
+    log_->setObjectName("chkConnectionLog");
+    auto* logNote = new QLabel(
+        "The connection log holds PPSNs and pay in plain text. It is written only when ticked, "
+        "to the company's ROSTEST folder, readable by you alone.");
+    logNote->setObjectName("lblConnectionLogNote");
+    logNote->setWordWrap(true);
+    group->addWidget(log_);
+    group->addWidget(logNote);
+
+    auto* last = new QHBoxLayout;
+    testSubId_ = new QLineEdit(Q(controller_.lastOrdinarySubId()));
+    testSubId_->setObjectName("edtTestSubID");
+    testSubId_->setReadOnly(true);
+    last->addWidget(new QLabel("Test Sub ID"));
+    last->addWidget(testSubId_, 1);
+    group->addLayout(last);
+    layout->addWidget(grpTesting_);
+
+    // The boxes start from the company's options and the developer mode,
+    // and the submissions follow them whether the group is shown or not.
+    grpTesting_->setVisible(ReadRosOption(folder, "ShowOptions") == 1);
+    pit3_->setChecked(ReadRosOption(folder, "PIT3Data") == 1);
+    proxy_->setChecked(options_.developerMode);
+    saveJson_->setChecked(ReadRosOption(folder, "SaveJson") == 1);
+    controller_.setTestEnvironment(pit3_->isChecked());
+    controller_.setDebugProxy(proxy_->isChecked());
+    controller_.setSaveJson(saveJson_->isChecked());
+    controller_.setConnectionLog({});
+    if (saveJson_->isChecked()) ensureJsonFolder();
+
+    connect(pit3_, &QCheckBox::clicked, this, [this](bool on) {
+        controller_.setTestEnvironment(on);
+        writeOption("PIT3Data", on);
+    });
+    connect(proxy_, &QCheckBox::toggled, this, [this](bool on) { controller_.setDebugProxy(on); });
+    connect(saveJson_, &QCheckBox::clicked, this, [this](bool on) {
+        controller_.setSaveJson(on);
+        writeOption("SaveJson", on);
+        if (on) ensureJsonFolder();
+    });
+    connect(log_, &QCheckBox::toggled, this, [this](bool on) {
+        if (on) ensureJsonFolder();
+        controller_.setConnectionLog(on ? ConnectionLogPath(options_.companyFolder)
+                                        : std::filesystem::path());
+    });
+}
+
+void TfrmSubmitPayroll::writeOption(const char* key, bool on) {
+    // The box still counts for this form when the file cannot be written.
+    try {
+        WriteRosOption(options_.companyFolder, key, on ? 1 : 0);
+    } catch (const std::exception& e) {
+        CurrentPrompter().warning(
+            std::string("The option could not be saved for the next time:\r\n") + e.what(),
+            "ROS Options");
+    }
+}
+
+void TfrmSubmitPayroll::ensureJsonFolder() {
+    const std::filesystem::path folder = ConnectionLogPath(options_.companyFolder).parent_path();
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) return;
+    std::filesystem::create_directories(folder, ec);
+    if (ec)
+        CurrentPrompter().warning(
+            "The folder " + folder.string() + " could not be created:\r\n" + ec.message(),
+            "ROS Options");
+}
+
+void TfrmSubmitPayroll::addPage(Page p, const char* name) {
+    auto entry = std::make_unique<PageList>();
+    entry->model = std::make_unique<AmountListModel>(entry->data);
     auto* view = new QTableView;
-    view->setModel(model);
+    view->setObjectName(name);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setSortingEnabled(true);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->verticalHeader()->setVisible(false);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    tabs_->addTab(view, caption);
-    return view;
+    ShowClientDataSet(*view, *entry->model);
+    entry->view = view;
+    pages_.push_back(std::move(entry));
+    // Pages are added in their order: a page's number is its tab's index.
+    const int index = tabs_->addTab(view, QString());
+    Q_ASSERT(index == static_cast<int>(p));
+    (void)index;
+}
+
+QWidget* TfrmSubmitPayroll::page(Page p) const {
+    return tabs_->widget(static_cast<int>(p));
+}
+
+QTableView* TfrmSubmitPayroll::grid(Page p) const {
+    return pages_[static_cast<std::size_t>(p)]->view;
+}
+
+ClientDataSet& TfrmSubmitPayroll::list(Page p) const {
+    return pages_[static_cast<std::size_t>(p)]->data;
+}
+
+void TfrmSubmitPayroll::setPageShown(Page p, bool shown, const QString& caption) {
+    const int index = static_cast<int>(p);
+    if (!caption.isEmpty()) tabs_->setTabText(index, caption);
+    tabs_->setTabVisible(index, shown);
 }
 
 void TfrmSubmitPayroll::showItems() {
-    const SubmissionItems& items = controller_.items();
     struct Kind {
+        Page page;
         SubmissionKind kind;
         const char* caption;
-        const char* previous;
+        const char* previous;  // the caption of the earlier line's column
     };
     const Kind kinds[] = {
-        {SubmissionKind::NewPayment, "Payments (%1)", nullptr},
-        {SubmissionKind::Replacement, "Replacements (%1) ", "Replace Line Item"},
-        {SubmissionKind::Resubmission, "Re-submissions (%1) ", "Previous Invalid Line Item"}};
+        {Payments, SubmissionKind::NewPayment, "Payments (%1)", nullptr},
+        {Replacements, SubmissionKind::Replacement, "Replacements (%1) ", "Replace Line Item"},
+        {Resubmissions, SubmissionKind::Resubmission, "Re-submissions (%1) ",
+         "Previous Invalid Line Item"}};
     for (const Kind& k : kinds) {
-        std::vector<QStringList> rows;
-        for (const GatheredPayment& g : items.payments)
-            if (g.kind == k.kind) rows.push_back(PaymentRow(g, k.previous != nullptr));
-        if (rows.empty()) continue;
-        QStringList headers = kPaymentHeaders;
-        if (k.previous) {
-            headers.prepend("Run Reference");
-            headers.insert(10, k.previous);
-        }
-        addGrid(QString(k.caption).arg(rows.size()), headers, rows);
+        ClientDataSet& rows = list(k.page);
+        DefineList(rows, k.previous ? CorrectionColumns(k.previous) : kPaymentColumns, "LNAME");
+        for (const GatheredPayment& g : controller_.items().payments)
+            if (g.kind == k.kind) AddPaymentRow(rows, g);
+        // The check's columns only where this list has something to correct.
+        const bool invalid = AnyInvalid(rows);
+        grid(k.page)->setColumnHidden(rows.fieldIndex("Invalid"), !invalid);
+        grid(k.page)->setColumnHidden(rows.fieldIndex("InvalidReason"), !invalid);
+        setPageShown(k.page, rows.rowCount() > 0, QString(k.caption).arg(rows.rowCount()));
     }
-    std::vector<QStringList> deletions;
-    for (const GatheredDeletion& d : items.deletions)
-        deletions.push_back({Q(d.runRef), Q(d.lineItemId), QString::number(d.weekNo),
-                             QString::number(d.empNo), Q(d.firstName), Q(d.lastName), Q(d.ppsn),
-                             Q(d.employmentId), DateText(d.payDate)});
-    if (!deletions.empty())
-        addGrid(QString("Payslips to Delete (%1) ").arg(deletions.size()),
-                {"Run Reference", "Line Item ID", "Week\nNo", "Emp\nNo", "First Name", "Last Name",
-                 "PPSN", "Empl\nID", "Pay\nDate"},
-                deletions);
+    DefineList(list(Deletions), kDeletionColumns, "LName");
+    DefineList(list(DeletedSubmissions), kDeletionColumns, "LName");
+    DefineList(list(SubmittedItems), SubmittedColumns(), "LNAME");
+    DefineList(list(Errors), kErrorColumns, "LineItemID");
+    DefineList(list(InvalidPayslips), kPayslipMessageColumns, "LNAME");
+    DefineList(list(PayslipWarnings), kPayslipMessageColumns, "LineItemID");
+    for (Page p : {SubmittedItems, Errors, InvalidPayslips, PayslipWarnings})
+        setPageShown(p, false);
+    showDeletions();
+    for (Page p : {Payments, Replacements, Resubmissions, Deletions})
+        if (tabs_->isTabVisible(p)) {
+            tabs_->setCurrentIndex(p);
+            break;
+        }
+}
+
+void TfrmSubmitPayroll::showDeletions() {
+    ClientDataSet& waiting = list(Deletions);
+    waiting.emptyDataSet();
+    for (const GatheredDeletion& d : controller_.items().deletions) AddDeletionRow(waiting, d);
+    setPageShown(Deletions, waiting.rowCount() > 0,
+                 QString("Payslips to Delete (%1) ").arg(waiting.rowCount()));
+    ClientDataSet& done = list(DeletedSubmissions);
+    done.emptyDataSet();
+    for (const GatheredDeletion& d : controller_.confirmedDeletions()) AddDeletionRow(done, d);
+    setPageShown(DeletedSubmissions, done.rowCount() > 0,
+                 QString("Payslips Deleted (%1)").arg(done.rowCount()));
 }
 
 void TfrmSubmitPayroll::showResults() {
-    tabs_->clear();
-    std::vector<QStringList> sent;
-    for (const SubmissionLine& l : controller_.submitted())
-        sent.push_back({Q(l.text("PR_RunRef")), Q(l.text("PR_SubID")), Q(l.lineItemId()),
-                        QString::number(l.integer("EMPNO")), Q(l.text("LNAME")), Q(l.text("FNAME")),
-                        Amount(l.money("PSGROSSPAY"))});
-    addGrid(QString("Submitted Items (%1)").arg(sent.size()),
-            {"Run Reference", "Submission ID", "Line Item ID", "Emp\nNo", "Last Name", "First Name",
-             "Gross Pay"},
-            sent);
-    const QStringList messageHeaders = {"Line Item ID", "Code", "Path", "Description"};
-    auto messages = [&](const char* caption, const std::vector<RosMessage>& list) {
-        if (list.empty()) return;
-        std::vector<QStringList> rows;
-        for (const RosMessage& m : list) rows.push_back(MessageRow(m));
-        addGrid(QString(caption).arg(list.size()), messageHeaders, rows);
-    };
-    messages("Errors (%1) ", controller_.errors());
-    messages("Invalid Payslips (%1) ", controller_.invalid());
-    messages("Payslip Warnings (%1) ", controller_.warnings());
+    ClientDataSet& sent = list(SubmittedItems);
+    const std::vector<Column> columns = SubmittedColumns();
+    sent.emptyDataSet();
+    for (const SubmissionLine& l : controller_.submitted()) {
+        std::vector<ClientValue> row;
+        for (const Column& c : columns) row.push_back(LineValue(l, c));
+        sent.appendRow(std::move(row));
+    }
+    setPageShown(SubmittedItems, true, QString("Submitted Items (%1)").arg(sent.rowCount()));
+
     const SubmissionCheckResult& check = controller_.lastCheck();
     status_->setText(Q(check.status));
     if (check.hasSummary) {
@@ -215,20 +519,58 @@ void TfrmSubmitPayroll::showResults() {
     ackId_->setCursorPosition(0);
 }
 
+void TfrmSubmitPayroll::showMessages() {
+    // The payslip a message is about, by its line item ID.
+    std::map<std::string, const SubmissionLine*> byLineItem;
+    for (const SubmissionLine& l : controller_.submitted()) byLineItem[l.lineItemId()] = &l;
+    auto fill = [&](Page p, const char* caption, const std::vector<RosMessage>& messages) {
+        ClientDataSet& rows = list(p);
+        rows.emptyDataSet();
+        const bool named = rows.fieldIndex("LNAME") >= 0;
+        for (const RosMessage& m : messages) {
+            std::vector<ClientValue> row = {Optional(m.lineItemId)};
+            if (named) {
+                const auto found = byLineItem.find(m.lineItemId);
+                const SubmissionLine* line = found == byLineItem.end() ? nullptr : found->second;
+                row.push_back(line ? ClientValue(line->integer("EMPNO")) : ClientValue());
+                row.push_back(line ? Optional(line->text("LNAME")) : ClientValue());
+                row.push_back(line ? Optional(line->text("FNAME")) : ClientValue());
+            }
+            row.push_back(Optional(m.code));
+            row.push_back(Optional(m.path));
+            row.push_back(Optional(m.description));
+            rows.appendRow(std::move(row));
+        }
+        setPageShown(p, rows.rowCount() > 0, QString(caption).arg(rows.rowCount()));
+    };
+    fill(Errors, "Errors (%1) ", controller_.errors());
+    fill(InvalidPayslips, "Invalid Payslips (%1) ", controller_.invalid());
+    fill(PayslipWarnings, "Payslip Warnings (%1) ", controller_.warnings());
+}
+
 void TfrmSubmitPayroll::submitPressed() {
-    controller_.setConnectionLog(log_->isChecked() ? logFile_ : std::filesystem::path());
     const bool done =
         controller_.submit(runRef_->text().toStdString(), subId_->text().toStdString());
     submit_->setEnabled(controller_.submitEnabled());
-    if (controller_.anySubmitted() || done) showResults();
+    showDeletions();
+    if (controller_.anySubmitted()) showResults();
+    // New payments that went are no longer waiting; after a failure they
+    // stay listed to be sent again.
+    if (done) setPageShown(Payments, false);
+    showMessages();
+    if (controller_.anySubmitted()) tabs_->setCurrentIndex(SubmittedItems);
     if (controller_.incomplete()) reject();
 }
 
 bool ShowSubmitPayroll(CompanySession& session, SubmissionExchange exchange, Date today,
-                       QWidget* parent) {
+                       std::function<void()> openStatusPage, QWidget* parent) {
     SubmitPayrollController controller(session, std::move(exchange));
     if (!controller.prepare(today)) return false;
-    TfrmSubmitPayroll form(controller, session.DataPath() / "ROSTEST" / "IndyLog.txt", parent);
+    SubmitPayrollFormOptions options;
+    options.companyFolder = session.DataPath();
+    options.developerMode = DeveloperMode();
+    options.openStatusPage = std::move(openStatusPage);
+    TfrmSubmitPayroll form(controller, std::move(options), parent);
     form.exec();
     return controller.anySubmitted();
 }

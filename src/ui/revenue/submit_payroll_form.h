@@ -1,42 +1,96 @@
 #pragma once
 // TfrmSubmitPayroll, "ROS Submit Payslips": what the next submission will
-// send, on tabs, the run reference and submission ID, and "Submit
-// Payslips"; after a press the results (submitted items, errors, invalid
+// send, on tabs (new payments, replacements, re-submissions, deletions),
+// the run reference and submission ID, and "Submit Payslips"; after a
+// press the results (submitted items, deleted payslips, errors, invalid
 // payslips, warnings) and the service's status and totals.  The decisions
-// are SubmitPayrollController's.
+// are SubmitPayrollController's; the form shows its lists and passes the
+// user's choices on.
+//
+// The lists start ordered by last name (errors and warnings by line item
+// ID); a click on a column title orders a list by that column (again: the
+// other way), the title of the column it is ordered by drawn bold.
+//
+// The testing group (the company's "ROS" option ShowOptions = 1) holds the
+// test-environment box "PIT3", the debugging proxy, "Save json files", the
+// connection log with its privacy note, and the last ordinary submission
+// ID.  "PIT3" and "Save json files" are the company's options as well.
 
 #include <QDialog>
+#include <functional>
+#include <memory>
 
 #include "revenue/submission/submission_run.h"
 
+class QBoxLayout;
 class QCheckBox;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTabWidget;
 class QTableView;
 
 namespace tv {
 
+class CaptionTabWidget;
+class ClientDataSet;
+
+struct SubmitPayrollFormOptions {
+    // The company folder: its "ROS" options and the "ROSTEST" folder.
+    std::filesystem::path companyFolder;
+    bool developerMode = false;  // the debugging-proxy box starts ticked
+    // Opens the service-status web page ("ROS Status"); empty: no link.
+    std::function<void()> openStatusPage;
+};
+
 class TfrmSubmitPayroll : public QDialog {
     Q_OBJECT
 public:
-    TfrmSubmitPayroll(SubmitPayrollController& controller, std::filesystem::path logFile,
+    // The pages, in the order of the page control.
+    enum Page {
+        Payments,
+        Replacements,
+        Resubmissions,
+        Deletions,
+        // The adjustments page takes its place here.
+        DeletedSubmissions,
+        SubmittedItems,
+        Errors,
+        InvalidPayslips,
+        PayslipWarnings,
+        PageCount
+    };
+
+    TfrmSubmitPayroll(SubmitPayrollController& controller, SubmitPayrollFormOptions options,
                       QWidget* parent = nullptr);
+    ~TfrmSubmitPayroll() override;
 
     void submitPressed();
-    QTabWidget* tabs() const { return tabs_; }
+
+    CaptionTabWidget* tabs() const { return tabs_; }
+    QWidget* page(Page p) const;
+    QTableView* grid(Page p) const;
+    ClientDataSet& list(Page p) const;
+    QGroupBox* testingGroup() const { return grpTesting_; }
 
 private:
+    struct PageList;
+
+    void buildTestingGroup(QBoxLayout* layout);
+    void addPage(Page p, const char* name);
     void showItems();
+    void showDeletions();
     void showResults();
-    QTableView* addGrid(const QString& caption, const QStringList& headers,
-                        const std::vector<QStringList>& rows);
+    void showMessages();
+    void setPageShown(Page p, bool shown, const QString& caption = {});
+    void writeOption(const char* key, bool on);
+    void ensureJsonFolder();
 
     SubmitPayrollController& controller_;
-    std::filesystem::path logFile_;
+    SubmitPayrollFormOptions options_;
+    std::vector<std::unique_ptr<PageList>> pages_;
     QLineEdit* runRef_ = nullptr;
     QLineEdit* subId_ = nullptr;
-    QLineEdit* adjRunRef_ = nullptr;
     QPushButton* submit_ = nullptr;
     QLineEdit* tax_ = nullptr;
     QLineEdit* prsi_ = nullptr;
@@ -44,13 +98,19 @@ private:
     QLineEdit* lpt_ = nullptr;
     QLineEdit* status_ = nullptr;
     QLineEdit* ackId_ = nullptr;
+    QLabel* rosStatus_ = nullptr;
+    QGroupBox* grpTesting_ = nullptr;
+    QCheckBox* pit3_ = nullptr;
+    QCheckBox* proxy_ = nullptr;
+    QCheckBox* saveJson_ = nullptr;
     QCheckBox* log_ = nullptr;
-    QTabWidget* tabs_ = nullptr;
+    QLineEdit* testSubId_ = nullptr;
+    CaptionTabWidget* tabs_ = nullptr;
 };
 
 // Prepares and shows the form; true when at least one submission was
 // accepted (a backup is then due).
 bool ShowSubmitPayroll(CompanySession& session, SubmissionExchange exchange, Date today,
-                       QWidget* parent);
+                       std::function<void()> openStatusPage, QWidget* parent);
 
 }  // namespace tv

@@ -1,29 +1,44 @@
-// The payroll submission form: what it lists before a press, and a press
-// against the revenue stand-in with its results; both rendered to PNG.
+// The payroll submission form: its lists and tab captions before a press,
+// ordering by a column title, the testing group and the company options it
+// writes, and presses against the revenue stand-in with their results;
+// rendered to PNG before and after a press.
 #include "ui/revenue/submit_payroll_form.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QFont>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
-#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
 
 #include "common/company_fixture.h"
 #include "common/revenue_standin.h"
 #include "common/test_certificate.h"
 #include "common/test_support.h"
+#include "common/write_denied.h"
 #include "data/cert_credentials.h"
+#include "data/client_dataset.h"
 #include "platform/prompts.h"
 #include "revenue/request_signature.h"
+#include "revenue/ros_utils.h"
+#include "ui/kit/caption_tabs.h"
 
 namespace {
 
 using namespace tv;
 namespace fs = std::filesystem;
 using tvtest::AddRow;
+using Page = TfrmSubmitPayroll::Page;
 
 const Date kToday = Date::fromYmd(2025, 3, 10);
+const Date kPayDay = Date::fromYmd(2025, 3, 7);
 
 class SubmitPayrollFormTest : public ::testing::Test {
 protected:
@@ -31,38 +46,97 @@ protected:
         png_ = fs::path(TV_REVENUE_PNG_DIR);
         fs::create_directories(png_);
         AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}, {"COMP_ID", "TV1"}, {"VERSION", "25.0000"}});
-        AddRow("EMPLOYEE", {{"EMPNO", 1},
-                            {"FNAME", "Cathal"},
-                            {"LNAME", "Blogs"},
-                            {"RSINO", "1175228T"},
+        addEmployee(1, "Cathal", "Blogs");
+        addEmployee(2, "Caitlin", "Doe");
+    }
+    static void addEmployee(int empNo, const char* first, const char* last) {
+        AddRow("EMPLOYEE", {{"EMPNO", empNo},
+                            {"FNAME", first},
+                            {"LNAME", last},
+                            {"RSINO", empNo % 2 ? "1175228T" : "2548936K"},
                             {"EMPL_ID", "1"}});
-        AddRow("EMPLOYEE", {{"EMPNO", 2},
-                            {"FNAME", "Caitlin"},
-                            {"LNAME", "Doe"},
-                            {"RSINO", "2548936K"},
-                            {"EMPL_ID", "1"}});
-        for (int emp : {1, 2})
-            AddRow("PAYMENT", {{"EMPNO", emp},
-                               {"WEEKNO", 10},
-                               {"PayNdx", "01"},
-                               {"SubmitCfm", "N"},
-                               {"PAYTYPE", "W"},
-                               {"PAYDATE", Date::fromYmd(2025, 3, 7)},
-                               {"RPNNum", "1"},
-                               {"GROSS_PAY", Money::fromCents(61050)},
-                               {"PRSICLASS", "A1"},
-                               {"INSWEEKS", 1}});
+    }
+    static void addPayment(int empNo, int week = 10, Date payDay = kPayDay,
+                           Money gross = Money::fromCents(61050)) {
+        AddRow("PAYMENT", {{"EMPNO", empNo},
+                           {"WEEKNO", week},
+                           {"PayNdx", "01"},
+                           {"SubmitCfm", "N"},
+                           {"PAYTYPE", "W"},
+                           {"PAYDATE", payDay},
+                           {"RPNNum", "1"},
+                           {"GROSS_PAY", gross},
+                           {"PRSICLASS", "A1"},
+                           {"INSWEEKS", 1}});
+    }
+    // An earlier line of submission Week05_01 ("Feb2025") still to be
+    // replaced ("R"), re-sent ("X") or deleted ("D").
+    static void addEarlierLine(const char* lineItem, int empNo, int week, const char* action,
+                               const char* first = "", const char* last = "") {
+        AddRow("PRSLines", {{"PR_SubID", "Week05_01"},
+                            {"LineItemID", lineItem},
+                            {"EMPNO", empNo},
+                            {"WEEKNO", week},
+                            {"PayNdx", "01"},
+                            {"FNAME", first},
+                            {"LNAME", last},
+                            {"PPSNUM", "1175228T"},
+                            {"EMPL_ID", "1"},
+                            {"PAYDATE", Date::fromYmd(2025, 2, 7)},
+                            {"ROSAction", action},
+                            {"ROSDone", false}});
+    }
+    static void addEarlierSubmission() {
+        AddRow("PRSHead", {{"PR_SubID", "Week05_01"}, {"PR_RunRef", "Feb2025"}});
+    }
+
+    SubmitPayrollFormOptions options() const {
+        SubmitPayrollFormOptions o;
+        o.companyFolder = company_.path();
+        return o;
     }
     void grab(QWidget& w, const std::string& name) {
         w.show();
         QApplication::processEvents();
         ASSERT_TRUE(w.grab().save(QString::fromStdString((png_ / (name + ".png")).string())));
     }
-    std::vector<std::string> tabCaptions(const TfrmSubmitPayroll& form) {
+    static std::vector<std::string> visibleTabs(const TfrmSubmitPayroll& form) {
         std::vector<std::string> captions;
         for (int i = 0; i < form.tabs()->count(); ++i)
-            captions.push_back(form.tabs()->tabText(i).toStdString());
+            if (form.tabs()->isTabVisible(i))
+                captions.push_back(form.tabs()->tabText(i).toStdString());
         return captions;
+    }
+    static std::vector<std::string> titles(const TfrmSubmitPayroll& form, Page p) {
+        QAbstractItemModel* model = form.grid(p)->model();
+        std::vector<std::string> out;
+        for (int c = 0; c < model->columnCount(); ++c)
+            out.push_back(model->headerData(c, Qt::Horizontal).toString().toStdString());
+        return out;
+    }
+    static int column(const TfrmSubmitPayroll& form, Page p, const char* field) {
+        return form.list(p).fieldIndex(field);
+    }
+    static std::string cell(const TfrmSubmitPayroll& form, Page p, int row, const char* field) {
+        QAbstractItemModel* model = form.grid(p)->model();
+        return model->index(row, column(form, p, field)).data().toString().toStdString();
+    }
+    static std::vector<std::string> columnCells(const TfrmSubmitPayroll& form, Page p,
+                                                const char* field) {
+        std::vector<std::string> out;
+        for (int r = 0; r < form.grid(p)->model()->rowCount(); ++r)
+            out.push_back(cell(form, p, r, field));
+        return out;
+    }
+    static void clickTitle(QTableView* view, int col) {
+        QHeaderView* header = view->horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(col) + header->sectionSize(col) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    static bool titleIsBold(QTableView* view, int col) {
+        const QVariant font = view->model()->headerData(col, Qt::Horizontal, Qt::FontRole);
+        return font.isValid() && font.value<QFont>().bold();
     }
 
     fs::path png_;
@@ -72,51 +146,377 @@ protected:
 };
 
 TEST_F(SubmitPayrollFormTest, ListsPaymentsAndProposesIds) {
+    addPayment(1);
+    addPayment(2);
     AddRow("PAYMENT", {{"EMPNO", 9},
                        {"WEEKNO", 10},
                        {"PayNdx", "01"},
                        {"SubmitCfm", "N"},
-                       {"PAYDATE", Date::fromYmd(2025, 3, 7)}});  // its employee has gone
+                       {"PAYDATE", kPayDay}});  // its employee has gone
     SubmitPayrollController controller(company_.session(), SubmissionExchange{});
     ASSERT_TRUE(controller.prepare(kToday));
     EXPECT_EQ(prompter_.shown().back().caption, "Employee Data Missing");
-    TfrmSubmitPayroll form(controller, {});
+    TfrmSubmitPayroll form(controller, options());
     EXPECT_EQ(form.findChild<QLineEdit*>("edtPayRunRef")->text(), "Mar2025");
     EXPECT_EQ(form.findChild<QLineEdit*>("edtSubID")->text(), "Week10_01");
     EXPECT_FALSE(controller.submitEnabled());
-    EXPECT_EQ(tabCaptions(form), (std::vector<std::string>{"Payments (3)"}));
-    grab(form, "submit_payroll");
+    EXPECT_EQ(visibleTabs(form), (std::vector<std::string>{"Payments (3)"}));
+    // Grouped amounts; the payment without an employee shows why.
+    EXPECT_EQ(cell(form, Page::Payments, 1, "PSGROSSPAY"), "610.50");
+    EXPECT_EQ(columnCells(form, Page::Payments, "InvalidReason"),
+              (std::vector<std::string>{"Employee record missing", "", ""}));
 }
 
-TEST_F(SubmitPayrollFormTest, PressSubmitsAndShowsTheResults) {
-    if (const std::string why = tvtest::RevenueStandin::Unavailable(); !why.empty())
-        GTEST_SKIP() << why;
-    if (!tvtest::HaveOpenssl()) GTEST_SKIP() << "the openssl command is not installed";
-    tvtest::TempDir dir;
-    fs::create_directories(dir.path() / "cert");
-    fs::create_directories(dir.path() / "standin");
-    const tvtest::TestCertificate cert = tvtest::MakeTestCertificate(dir.path() / "cert");
-    tvtest::RevenueStandin standin(dir.path() / "standin");
-    SubmissionExchange ex;
-    ex.service.origins = {standin.origin(), standin.origin(), standin.origin()};
-    ex.service.caFile = standin.caFile();
-    ex.sign = [&cert](const SigningInputs& in) {
-        return SignRosRequest(in, cert.p12, [] {
-            RememberCertPassword(tvtest::kCertPasswordHash);
-            return std::string(tvtest::kCertPasswordHash);
-        });
-    };
-    ex.now = [] { return DateTime{kToday, 9 * 3600}; };
-    SubmitPayrollController controller(company_.session(), ex);
+TEST_F(SubmitPayrollFormTest, EachKindOfItemHasItsTabAndColumns) {
+    addEmployee(3, "Aoife", "Adams");
+    for (int emp : {1, 2, 3}) addPayment(emp);
+    addEarlierSubmission();
+    addEarlierLine("L1", 1, 10, "R");
+    addEarlierLine("L2", 2, 10, "X");
+    addEarlierLine("L3", 7, 5, "D", "Nuala", "Ryan");
+    SubmitPayrollController controller(company_.session(), SubmissionExchange{});
     ASSERT_TRUE(controller.prepare(kToday));
-    TfrmSubmitPayroll form(controller, {});
-    prompter_.answer(PromptButton::Yes).answer(PromptButton::Ok);
+    TfrmSubmitPayroll form(controller, options());
+    EXPECT_EQ(visibleTabs(form),
+              (std::vector<std::string>{"Payments (1)", "Replacements (1) ", "Re-submissions (1) ",
+                                        "Payslips to Delete (1) "}));
+    EXPECT_EQ(form.tabs()->currentIndex(), Page::Payments);
+
+    const std::vector<std::string> payment = titles(form, Page::Payments);
+    ASSERT_GE(payment.size(), 10u);
+    EXPECT_EQ(std::vector<std::string>(payment.begin(), payment.begin() + 10),
+              (std::vector<std::string>{"Emp\nNo", "Week\nNo", "Pay Date", "Last Name",
+                                        "First Name", "Empl\nID", "RPN\nNo.", "Invalid",
+                                        "Reason Invalid", "Gross Pay"}));
+    EXPECT_EQ(payment.back(), "Per.\nNo.");
+
+    // The corrections: the run reference first, the earlier line after the
+    // check's columns, the payment's columns as for new payments.
+    struct Correction {
+        Page page;
+        const char* previousTitle;
+        const char* previousLine;
+    };
+    for (const Correction& c :
+         {Correction{Page::Replacements, "Replace Line Item", "L1"},
+          Correction{Page::Resubmissions, "Previous Invalid Line Item", "L2"}}) {
+        SCOPED_TRACE(c.previousTitle);
+        const std::vector<std::string> t = titles(form, c.page);
+        ASSERT_EQ(t.size(), payment.size() + 2);
+        EXPECT_EQ(t[0], "Run Reference");
+        EXPECT_EQ(t[10], c.previousTitle);
+        EXPECT_EQ(t[9], "Reason Invalid");
+        EXPECT_EQ(t[11], "Gross Pay");
+        EXPECT_EQ(cell(form, c.page, 0, "PR_RunRef"), "Feb2025");
+        EXPECT_EQ(cell(form, c.page, 0, "PrevItemID"), c.previousLine);
+    }
+
+    EXPECT_EQ(
+        titles(form, Page::Deletions),
+        (std::vector<std::string>{"Run Reference", "Line Item ID", "Week\nNo", "Emp\nNo",
+                                  "Frist Name", "Last Name", "PPSN", "Empl\nID", "Pay\nDate"}));
+    EXPECT_EQ(cell(form, Page::Deletions, 0, "lineItem"), "L3");
+    EXPECT_EQ(cell(form, Page::Deletions, 0, "LName"), "Ryan");
+    EXPECT_EQ(cell(form, Page::Deletions, 0, "PayDate"), "07/02/2025");
+    form.tabs()->setCurrentIndex(Page::Replacements);
+    grab(form, "submit_payroll_corrections");
+}
+
+TEST_F(SubmitPayrollFormTest, InvalidColumnsShowOnlyWhereTheListHasAnInvalidRow) {
+    addEmployee(3, "", "Adams");  // no first name
+    for (int emp : {1, 2, 3}) addPayment(emp);
+    addEarlierSubmission();
+    addEarlierLine("L1", 1, 10, "R");  // Blogs: a valid replacement
+    SubmitPayrollController controller(company_.session(), SubmissionExchange{});
+    ASSERT_TRUE(controller.prepare(kToday));
+    TfrmSubmitPayroll form(controller, options());
+    struct Case {
+        Page page;
+        bool shown;
+    };
+    for (const Case& c : {Case{Page::Payments, true}, Case{Page::Replacements, false}}) {
+        QTableView* grid = form.grid(c.page);
+        for (const char* field : {"Invalid", "InvalidReason"})
+            EXPECT_EQ(grid->isColumnHidden(column(form, c.page, field)), !c.shown)
+                << field << " on page " << c.page;
+    }
+    EXPECT_EQ(columnCells(form, Page::Payments, "InvalidReason"),
+              (std::vector<std::string>{"First Name missing", ""}));
+    EXPECT_EQ(form.grid(Page::Payments)
+                  ->model()
+                  ->index(0, column(form, Page::Payments, "Invalid"))
+                  .data(Qt::CheckStateRole)
+                  .toInt(),
+              Qt::Checked);
+}
+
+TEST_F(SubmitPayrollFormTest, TitleClickOrdersByValueAndTogglesWithTheTitleBold) {
+    addEmployee(3, "Aoife", "Adams");
+    addPayment(1, 10, kPayDay, Money::fromCents(99900));
+    addPayment(2, 10, kPayDay, Money::fromCents(105000));
+    addPayment(3, 9, Date::fromYmd(2025, 2, 28), Money::fromCents(8550));
+    SubmitPayrollController controller(company_.session(), SubmissionExchange{});
+    ASSERT_TRUE(controller.prepare(kToday));
+    TfrmSubmitPayroll form(controller, options());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTableView* grid = form.grid(Page::Payments);
+    const int lastName = column(form, Page::Payments, "LNAME");
+    const int gross = column(form, Page::Payments, "PSGROSSPAY");
+    const int payDate = column(form, Page::Payments, "PAYDATE");
+
+    // At first by last name.
+    EXPECT_EQ(columnCells(form, Page::Payments, "LNAME"),
+              (std::vector<std::string>{"Adams", "Blogs", "Doe"}));
+    EXPECT_TRUE(titleIsBold(grid, lastName));
+
+    // Amounts by value ("1,050.00" would come first as text).
+    clickTitle(grid, gross);
+    EXPECT_EQ(columnCells(form, Page::Payments, "PSGROSSPAY"),
+              (std::vector<std::string>{"85.50", "999.00", "1,050.00"}));
+    EXPECT_TRUE(titleIsBold(grid, gross));
+    EXPECT_FALSE(titleIsBold(grid, lastName));
+    clickTitle(grid, gross);
+    EXPECT_EQ(columnCells(form, Page::Payments, "PSGROSSPAY"),
+              (std::vector<std::string>{"1,050.00", "999.00", "85.50"}));
+    EXPECT_TRUE(titleIsBold(grid, gross));
+
+    // Dates by date ("07/03/2025" would come first as text).
+    clickTitle(grid, payDate);
+    EXPECT_EQ(cell(form, Page::Payments, 0, "PAYDATE"), "28/02/2025");
+    EXPECT_TRUE(titleIsBold(grid, payDate));
+    EXPECT_FALSE(titleIsBold(grid, gross));
+}
+
+TEST_F(SubmitPayrollFormTest, TestingGroupIsShownByTheShowOptionsOption) {
+    addPayment(1);
+    for (int showOptions : {0, 1}) {
+        SCOPED_TRACE(showOptions);
+        WriteRosOption(company_.path(), "ShowOptions", showOptions);
+        SubmitPayrollController controller(company_.session(), SubmissionExchange{});
+        ASSERT_TRUE(controller.prepare(kToday));
+        TfrmSubmitPayroll form(controller, options());
+        EXPECT_EQ(form.testingGroup()->isVisibleTo(&form), showOptions == 1);
+        // The connection log's privacy note goes wherever its box goes.
+        auto* log = form.findChild<QCheckBox*>("chkConnectionLog");
+        auto* note = form.findChild<QLabel*>("lblConnectionLogNote");
+        ASSERT_TRUE(log && note);
+        EXPECT_EQ(log->isVisibleTo(&form), showOptions == 1);
+        EXPECT_EQ(note->isVisibleTo(&form), log->isVisibleTo(&form));
+    }
+}
+
+TEST_F(SubmitPayrollFormTest, TestingBoxesStartFromTheOptionsAndWriteThem) {
+    addPayment(1);
+    addEarlierSubmission();
+    AddRow("PRSHead", {{"PR_SubID", "Week09_01"}, {"PR_RunRef", "Mar2025"}});
+    AddRow("PRSHead", {{"PR_SubID", "Cor_Feb20_002_071010"}, {"PR_RunRef", "Feb2025"}});
+    const fs::path folder = company_.path();
+    WriteRosOption(folder, "ShowOptions", 1);
+    WriteRosOption(folder, "PIT3Data", 1);
+    WriteRosOption(folder, "SaveJson", 0);
+    SubmitPayrollController controller(company_.session(), SubmissionExchange{});
+    ASSERT_TRUE(controller.prepare(kToday));
+    SubmitPayrollFormOptions o = options();
+    o.developerMode = true;
+    o.openStatusPage = [] {};
+    TfrmSubmitPayroll form(controller, o);
+    auto* pit3 = form.findChild<QCheckBox*>("chkPIT3");
+    auto* proxy = form.findChild<QCheckBox*>("chkProxy");
+    auto* save = form.findChild<QCheckBox*>("cbSave_json");
+    auto* log = form.findChild<QCheckBox*>("chkConnectionLog");
+    ASSERT_TRUE(pit3 && proxy && save && log);
+    const SubmissionExchange& ex = controller.exchange();
+
+    EXPECT_EQ(form.findChild<QLineEdit*>("edtTestSubID")->text(), "Week09_01");
+    EXPECT_TRUE(pit3->isChecked());
+    EXPECT_TRUE(ex.flags.pit3);
+    EXPECT_TRUE(proxy->isChecked());
+    EXPECT_TRUE(ex.debugProxy);
+    EXPECT_FALSE(save->isChecked());
+    EXPECT_FALSE(ex.saveJson);
+    EXPECT_FALSE(log->isChecked());  // the log is opt-in, every time
+    EXPECT_TRUE(ex.logFile.empty());
+    EXPECT_FALSE(fs::exists(folder / "ROSTEST"));
+
+    pit3->click();
+    EXPECT_EQ(ReadRosOption(folder, "PIT3Data"), 0);
+    EXPECT_FALSE(ex.flags.pit3);
+    pit3->click();
+    EXPECT_EQ(ReadRosOption(folder, "PIT3Data"), 1);
+    EXPECT_TRUE(ex.flags.pit3);
+
+    save->click();
+    EXPECT_EQ(ReadRosOption(folder, "SaveJson"), 1);
+    EXPECT_TRUE(ex.saveJson);
+    EXPECT_TRUE(fs::is_directory(folder / "ROSTEST"));
+    save->click();
+    EXPECT_EQ(ReadRosOption(folder, "SaveJson"), 0);
+    EXPECT_FALSE(ex.saveJson);
+
+    proxy->click();
+    EXPECT_FALSE(ex.debugProxy);
+    log->click();
+    EXPECT_EQ(ex.logFile, folder / "ROSTEST" / "IndyLog.txt");
+    log->click();
+    EXPECT_TRUE(ex.logFile.empty());
+    grab(form, "submit_payroll_testing");
+}
+
+TEST_F(SubmitPayrollFormTest, OptionThatCannotBeSavedIsToldAndStillCountsForTheForm) {
+    addPayment(1);
+    WriteRosOption(company_.path(), "ShowOptions", 1);
+    SubmitPayrollController controller(company_.session(), SubmissionExchange{});
+    ASSERT_TRUE(controller.prepare(kToday));
+    TfrmSubmitPayroll form(controller, options());
+    auto* save = form.findChild<QCheckBox*>("cbSave_json");
+    {
+        tvtest::ScopedWriteDenied denied({company_.path()});
+        if (!denied.available()) GTEST_SKIP() << "the folder cannot be made read-only here";
+        save->click();
+    }
+    EXPECT_TRUE(save->isChecked());
+    EXPECT_TRUE(controller.exchange().saveJson);
+    EXPECT_EQ(ReadRosOption(company_.path(), "SaveJson"), 0);
+    std::vector<std::string> captions;
+    for (const Prompt& p : prompter_.shown()) captions.push_back(p.caption);
+    // The option and the copies' folder: each refusal is told.
+    EXPECT_EQ(std::count(captions.begin(), captions.end(), "ROS Options"), 2);
+}
+
+TEST_F(SubmitPayrollFormTest, RosStatusLinkOpensThePageHandedIn) {
+    addPayment(1);
+    SubmitPayrollController controller(company_.session(), SubmissionExchange{});
+    ASSERT_TRUE(controller.prepare(kToday));
+    {
+        TfrmSubmitPayroll form(controller, options());
+        EXPECT_FALSE(form.findChild<QLabel*>("lblROSStatus")->isVisibleTo(&form));
+    }
+    int opened = 0;
+    SubmitPayrollFormOptions o = options();
+    o.openStatusPage = [&opened] { ++opened; };
+    TfrmSubmitPayroll form(controller, o);
+    auto* link = form.findChild<QLabel*>("lblROSStatus");
+    EXPECT_TRUE(link->isVisibleTo(&form));
+    EXPECT_TRUE(link->text().contains("ROS Status"));
+    emit link->linkActivated("status");
+    EXPECT_EQ(opened, 1);
+}
+
+// Presses against the stand-in of the revenue service.
+class SubmitPayrollPressTest : public SubmitPayrollFormTest {
+protected:
+    void SetUp() override {
+        SubmitPayrollFormTest::SetUp();
+        if (const std::string why = tvtest::RevenueStandin::Unavailable(); !why.empty())
+            GTEST_SKIP() << why;
+        if (!tvtest::HaveOpenssl()) GTEST_SKIP() << "the openssl command is not installed";
+        fs::create_directories(dir_.path() / "cert");
+        fs::create_directories(dir_.path() / "standin");
+        cert_ = tvtest::MakeTestCertificate(dir_.path() / "cert");
+        standin_ = std::make_unique<tvtest::RevenueStandin>(dir_.path() / "standin");
+    }
+    void TearDown() override { ForgetCertCredentials(); }
+    SubmissionExchange exchange() {
+        SubmissionExchange ex;
+        ex.service.origins = {standin_->origin(), standin_->origin(), standin_->origin()};
+        ex.service.caFile = standin_->caFile();
+        ex.sign = [this](const SigningInputs& in) {
+            return SignRosRequest(in, cert_.p12, [] {
+                RememberCertPassword(tvtest::kCertPasswordHash);
+                return std::string(tvtest::kCertPasswordHash);
+            });
+        };
+        ex.now = [] { return DateTime{kToday, 9 * 3600}; };
+        return ex;
+    }
+
+    tvtest::TempDir dir_;
+    tvtest::TestCertificate cert_;
+    std::unique_ptr<tvtest::RevenueStandin> standin_;
+};
+
+TEST_F(SubmitPayrollPressTest, PressShowsSubmittedAndDeletedItems) {
+    addPayment(2);
+    addPayment(1);
+    addEarlierSubmission();
+    addEarlierLine("L3", 7, 5, "D", "Nuala", "Ryan");
+    SubmitPayrollController controller(company_.session(), exchange());
+    ASSERT_TRUE(controller.prepare(kToday));
+    TfrmSubmitPayroll form(controller, options());
+    EXPECT_EQ(visibleTabs(form),
+              (std::vector<std::string>{"Payments (2)", "Payslips to Delete (1) "}));
+    grab(form, "submit_payroll");
+    prompter_.answer(PromptButton::Ok).answer(PromptButton::Yes);
     form.submitPressed();
     EXPECT_TRUE(controller.anySubmitted());
     EXPECT_EQ(form.findChild<QLineEdit*>("edtStatus")->text(), "COMPLETED");
-    EXPECT_EQ(tabCaptions(form), (std::vector<std::string>{"Submitted Items (2)"}));
+    // New payments and the deletion went: neither waits any longer.
+    EXPECT_EQ(visibleTabs(form),
+              (std::vector<std::string>{"Payslips Deleted (1)", "Submitted Items (2)"}));
+    EXPECT_EQ(form.tabs()->currentIndex(), Page::SubmittedItems);
+    EXPECT_EQ(columnCells(form, Page::SubmittedItems, "LNAME"),
+              (std::vector<std::string>{"Blogs", "Doe"}));
+    EXPECT_EQ(cell(form, Page::SubmittedItems, 0, "PR_RunRef"), "Mar2025");
+    EXPECT_EQ(cell(form, Page::DeletedSubmissions, 0, "lineItem"), "L3");
     grab(form, "submit_payroll_results");
-    ForgetCertCredentials();
+}
+
+TEST_F(SubmitPayrollPressTest, StatusMessagesAreListedWithTheirPayslipsInOrder) {
+    addEmployee(3, "Aoife", "Adams");
+    for (int emp : {2, 1, 3}) addPayment(emp);
+    SubmitPayrollController controller(company_.session(), exchange());
+    ASSERT_TRUE(controller.prepare(kToday));
+    TfrmSubmitPayroll form(controller, options());
+    // The line item IDs of this body: company "TV1", 10 March 09:00:00.
+    auto id = [](int n) {
+        return QString("TV1") + "0310090000" + QString("%1").arg(n, 4, 10, QChar('0'));
+    };
+    auto messages = [&](const char* listKey, const char* key) {
+        QJsonArray list;
+        for (int n : {3, 1, 2})
+            list.append(QJsonObject{
+                {"lineItemID", id(n)},
+                {key,
+                 QJsonArray{QJsonObject{
+                     {"code", "5000"}, {"path", "x"}, {"description", QString("m%1").arg(n)}}}}});
+        return std::make_pair(QString(listKey), list);
+    };
+    const auto invalid = messages("invalidPayslips", "errors");
+    const auto warnings = messages("payslipWarnings", "warnings");
+    QJsonObject status{{"submissionID", "Week10_01"}, {"status", "COMPLETED"}};
+    status[invalid.first] = invalid.second;
+    status[warnings.first] = warnings.second;
+    standin_->script(QJsonArray{
+        QJsonObject{
+            {"status", 200},
+            {"body",
+             QString::fromUtf8(QJsonDocument(QJsonObject{{"acknowledgementStatus", "ACKNOWLEDGED"},
+                                                         {"acknowledgementID", "ACK-9"}})
+                                   .toJson(QJsonDocument::Compact))}},
+        QJsonObject{{"status", 200}, {"body", QString::fromUtf8(QJsonDocument(status).toJson())}}});
+    prompter_.answer(PromptButton::Yes);
+    form.submitPressed();
+    ASSERT_TRUE(controller.anySubmitted());
+    EXPECT_EQ(visibleTabs(form),
+              (std::vector<std::string>{"Submitted Items (3)", "Invalid Payslips (3) ",
+                                        "Payslip Warnings (3) "}));
+    // Each message names its payslip; invalid ones by name, warnings by
+    // line item ID.
+    std::map<std::string, std::string> nameOf;
+    for (const SubmissionLine& l : controller.submitted()) nameOf[l.lineItemId()] = l.text("LNAME");
+    ASSERT_EQ(nameOf.size(), 3u);
+    EXPECT_EQ(columnCells(form, Page::InvalidPayslips, "LNAME"),
+              (std::vector<std::string>{"Adams", "Blogs", "Doe"}));
+    for (Page p : {Page::InvalidPayslips, Page::PayslipWarnings})
+        for (int r = 0; r < 3; ++r)
+            EXPECT_EQ(cell(form, p, r, "LNAME"), nameOf[cell(form, p, r, "LineItemID")])
+                << "page " << p << " row " << r;
+    EXPECT_EQ(
+        columnCells(form, Page::PayslipWarnings, "LineItemID"),
+        (std::vector<std::string>{id(1).toStdString(), id(2).toStdString(), id(3).toStdString()}));
+    form.tabs()->setCurrentIndex(Page::InvalidPayslips);
+    grab(form, "submit_payroll_messages");
 }
 
 }  // namespace

@@ -173,8 +173,12 @@ TEST_F(SubmissionDemoTest, WeekOneSubmittedCorrectedAndDeleted) {
         entry.save();
         EXPECT_EQ(entry.adjustmentCount(), 1);
     }
-    const int weeksBefore = static_cast<int>(
-        demo_.row("EMPLOYEE", "TAG1", tvtest::Key(1)).getInt("INSWEEKS"));
+    auto insurableWeeks = [&] {
+        auto e = demo_.db().cursor("EMPLOYEE");
+        e.setTag("Tag1");
+        return e.seek(1.0) ? static_cast<int>(e.getInt("INSWEEKS")) : -1;
+    };
+    const int weeksBefore = insurableWeeks();
     ASSERT_TRUE(press(true));
     auto adj = demo_.db().cursor("SUBADJ");
     ASSERT_TRUE(adj.first());
@@ -182,11 +186,15 @@ TEST_F(SubmissionDemoTest, WeekOneSubmittedCorrectedAndDeleted) {
     const std::string adjLine = adj.getString("LineItemID");
     EXPECT_EQ(line(adjLine, "PR_SubID"), "Adjustment01_01");
     EXPECT_EQ(line(adjLine, "PR_RunRef"), "AdjJan2025");
-    EXPECT_EQ(store()["payslips"][adjLine]["payslip"]["prsiClassDetails"][0]["insurableWeeks"],
-              2);
+    EXPECT_EQ(store()["payslips"][adjLine]["payslip"]["prsiClassDetails"][0]["insurableWeeks"], 2);
     EXPECT_EQ(store()["payslips"].size(), 2u);
-    EXPECT_EQ(demo_.row("EMPLOYEE", "TAG1", tvtest::Key(1)).getInt("INSWEEKS"), weeksBefore + 2);
-    EXPECT_EQ(audited("Add"), 1);  // "Adjustment Payment Submitted"
+    EXPECT_EQ(insurableWeeks(), weeksBefore + 2);
+    int adjustmentAudits = 0;
+    auto log = demo_.db().cursor("TRANSLOG");
+    for (bool ok = log.first(); ok; ok = log.next())
+        adjustmentAudits += log.getString("AUDACTION") == "Add" &&
+                            log.getString("AUDDET1") == "Adjustment Payment Submitted";
+    EXPECT_EQ(adjustmentAudits, 1);
 
     for (const QJsonObject& r : standin_->received())
         EXPECT_TRUE(r["problems"].toArray().isEmpty())

@@ -18,6 +18,7 @@
 #include "platform/prompts.h"
 #include "revenue/connection_check.h"
 #include "revenue/ros_utils.h"
+#include "rules/identifiers.h"
 #include "ui/kit/caption_tabs.h"
 #include "ui/kit/client_dataset_model.h"
 
@@ -112,6 +113,41 @@ std::vector<Column> CorrectionColumns(const char* previousCaption) {
     return columns;
 }
 
+// A pending adjustment: the line it will send.
+const std::vector<Column> kAdjustmentColumns = {
+    {"EMPNO", "Emp~No", kWhole},
+    {"WEEKNO", "Week~No", kWhole},
+    {"PAYDATE", "Pay Date", kDate},
+    {"LNAME", "Last Name", kText},
+    {"FNAME", "First Name", kText},
+    {"EMPL_ID", "Empl~ID", kText},
+    {"RPNNum", "RPN~No.", kText},
+    {"Invalid", "Invalid", kFlag},
+    {"InvalidReason", "Reason Invalid", kText},
+    {"PPSNUM", "PPSN", kText},
+    {"TAXBASIS", "Tax~Basis", kText},
+    {"PSGROSSPAY", "Gross Pay", kAmount},
+    {"TXLPAYPER", "Taxable~Pay", kAmount},
+    {"USC_GROSS", "Pay for~USC", kAmount},
+    {"EE_PGROSS", "Pay for~EE PRSI", kAmount},
+    {"EE_RSI", "EE~PRSI", kAmount},
+    {"ER_PGROSS", "Pay for~ER PRSI", kAmount},
+    {"ER_RSI", "ER~PRSI", kAmount},
+    {"PRSICL1", "PRSI~Class 1", kText},
+    {"INSWKS1", "Ins~Wks 1", kWhole},
+    {"PRSICL2", "PRSI~Class 2", kText},
+    {"INSWKS2", "Ins~Wks 2", kWhole},
+    {"PRSICL3", "PRSI~Class 3", kText},
+    {"INSWKS3", "Ins~Wks 3", kWhole},
+    {"PRSICL4", "PRSI~Class 4", kText},
+    {"INSWKS4", "Ins~Wks 4", kWhole},
+    {"CTRYCode", "Cntry~Code", kText},
+    {"ADDR1", "Address Line 1", kText},
+    {"DOB", "Date of~Birth", kDate},
+    {"PayNdx", "Index", kText},
+    {"PerNum", "Per.~No.", kWhole},
+};
+
 const std::vector<Column> kDeletionColumns = {
     {"PR_RunRef", "Run Reference", kText},
     {"lineItem", "Line Item ID", kText},
@@ -195,15 +231,17 @@ ClientValue LineValue(const SubmissionLine& line, const Column& c) {
     return Optional(text);
 }
 
-void AddPaymentRow(ClientDataSet& list, const GatheredPayment& g) {
+// A gathered line with the check's verdict.
+void AddCheckedRow(ClientDataSet& list, const SubmissionLine& line, bool invalid,
+                   const std::string& reason) {
     std::vector<ClientValue> row;
     for (const ClientFieldDef& f : list.fields()) {
         if (f.name == "Invalid")
-            row.emplace_back(g.invalid);
+            row.emplace_back(invalid);
         else if (f.name == "InvalidReason")
-            row.push_back(Optional(g.reason));
+            row.push_back(Optional(reason));
         else
-            row.push_back(LineValue(g.line, Column{f.name, "", f.type}));
+            row.push_back(LineValue(line, Column{f.name, "", f.type}));
     }
     list.appendRow(std::move(row));
 }
@@ -255,8 +293,29 @@ TfrmSubmitPayroll::TfrmSubmitPayroll(SubmitPayrollController& controller,
     submit_->setEnabled(controller_.submitEnabled());
     ids->addRow("", submit_);
     top->addLayout(ids);
-    // The adjustment label with its run-reference and submission-ID boxes
-    // goes beside the main boxes.
+    adjPanel_ = new QWidget;
+    adjPanel_->setObjectName("pnlAdjustments");
+    auto* adjustments = new QFormLayout(adjPanel_);
+    adjLabel_ = new QLabel("Adjustments");
+    adjLabel_->setObjectName("lblAdjustments");
+    adjRunRef_ = new QLineEdit(Q(controller_.proposedAdjRunRef()));
+    adjRunRef_->setObjectName("edtAdjPayRunRef");
+    adjRunRef_->setMaxLength(20);
+    adjSubId_ = new QLineEdit(Q(controller_.proposedAdjSubId()));
+    adjSubId_->setObjectName("edtAdjSubID");
+    adjSubId_->setMaxLength(20);
+    adjustments->addRow(adjLabel_);
+    adjustments->addRow("Payroll Run Reference", adjRunRef_);
+    adjustments->addRow("Submission ID", adjSubId_);
+    top->addWidget(adjPanel_, 0, Qt::AlignTop);
+    connect(runRef_, &QLineEdit::editingFinished, this,
+            [this] { leaveIdBox(runRef_, "Payroll Run Reference"); });
+    connect(subId_, &QLineEdit::editingFinished, this,
+            [this] { leaveIdBox(subId_, "Submission ID"); });
+    connect(adjRunRef_, &QLineEdit::editingFinished, this,
+            [this] { leaveIdBox(adjRunRef_, "Payroll Run Reference"); });
+    connect(adjSubId_, &QLineEdit::editingFinished, this,
+            [this] { leaveIdBox(adjSubId_, "Submission ID"); });
 
     auto* summary = new QGroupBox("Submission");
     auto* sum = new QFormLayout(summary);
@@ -300,6 +359,7 @@ TfrmSubmitPayroll::TfrmSubmitPayroll(SubmitPayrollController& controller,
     addPage(Replacements, "grdReplacements");
     addPage(Resubmissions, "grdResubmissions");
     addPage(Deletions, "grdDeletions");
+    addPage(Adjustments, "grdAdjustments");
     addPage(DeletedSubmissions, "grdDeletedSubmissions");
     addPage(SubmittedItems, "grdSubmittedItems");
     addPage(Errors, "grdErrors");
@@ -460,7 +520,7 @@ void TfrmSubmitPayroll::showItems() {
         ClientDataSet& rows = list(k.page);
         DefineList(rows, k.previous ? CorrectionColumns(k.previous) : kPaymentColumns, "LNAME");
         for (const GatheredPayment& g : controller_.items().payments)
-            if (g.kind == k.kind) AddPaymentRow(rows, g);
+            if (g.kind == k.kind) AddCheckedRow(rows, g.line, g.invalid, g.reason);
         // The check's columns only where this list has something to correct.
         const bool invalid = AnyInvalid(rows);
         grid(k.page)->setColumnHidden(rows.fieldIndex("Invalid"), !invalid);
@@ -476,7 +536,9 @@ void TfrmSubmitPayroll::showItems() {
     for (Page p : {SubmittedItems, Errors, InvalidPayslips, PayslipWarnings})
         setPageShown(p, false);
     showDeletions();
-    for (Page p : {Payments, Replacements, Resubmissions, Deletions})
+    DefineList(list(Adjustments), kAdjustmentColumns, "LNAME");
+    showAdjustments();
+    for (Page p : {Payments, Replacements, Resubmissions, Deletions, Adjustments})
         if (tabs_->isTabVisible(p)) {
             tabs_->setCurrentIndex(p);
             break;
@@ -494,6 +556,35 @@ void TfrmSubmitPayroll::showDeletions() {
     for (const GatheredDeletion& d : controller_.confirmedDeletions()) AddDeletionRow(done, d);
     setPageShown(DeletedSubmissions, done.rowCount() > 0,
                  QString("Payslips Deleted (%1)").arg(done.rowCount()));
+}
+
+void TfrmSubmitPayroll::showAdjustments() {
+    ClientDataSet& rows = list(Adjustments);
+    rows.emptyDataSet();
+    for (const GatheredAdjustment& a : controller_.items().adjustments.rows)
+        AddCheckedRow(rows, a.line, a.invalid, a.reason);
+    const bool invalid = AnyInvalid(rows);
+    grid(Adjustments)->setColumnHidden(rows.fieldIndex("Invalid"), !invalid);
+    grid(Adjustments)->setColumnHidden(rows.fieldIndex("InvalidReason"), !invalid);
+    const bool any = rows.rowCount() > 0;
+    setPageShown(Adjustments, any, QString("Adjustments (%1) ").arg(rows.rowCount()));
+    adjPanel_->setVisible(any);
+}
+
+bool TfrmSubmitPayroll::leaveIdBox(QLineEdit* box, const char* caption) {
+    if (leavingBox_) return true;
+    const QString text = box->text();
+    if (text.trimmed().isEmpty()) return true;
+    QString cleaned = text;
+    cleaned.remove(' ');
+    if (cleaned != text) box->setText(cleaned);
+    if (IsValidRosIdChars(cleaned.toStdString())) return true;
+    leavingBox_ = true;
+    CurrentPrompter().information("Only letters, numbers, dash (-) or underscore (_) allowed",
+                                  caption);
+    leavingBox_ = false;
+    box->setFocus();
+    return false;
 }
 
 void TfrmSubmitPayroll::showResults() {
@@ -550,9 +641,11 @@ void TfrmSubmitPayroll::showMessages() {
 
 void TfrmSubmitPayroll::submitPressed() {
     const bool done =
-        controller_.submit(runRef_->text().toStdString(), subId_->text().toStdString());
+        controller_.submit(runRef_->text().toStdString(), subId_->text().toStdString(),
+                           adjRunRef_->text().toStdString(), adjSubId_->text().toStdString());
     submit_->setEnabled(controller_.submitEnabled());
     showDeletions();
+    showAdjustments();
     if (controller_.anySubmitted()) showResults();
     // New payments that went are no longer waiting; after a failure they
     // stay listed to be sent again.

@@ -1,7 +1,9 @@
 #pragma once
 // TfrmSubmitPayroll, "ROS Submit Payslips": what the next submission will
-// send, on tabs (new payments, replacements, re-submissions, deletions),
-// the run reference and submission ID, and "Submit Payslips"; after a
+// send, on tabs (new payments, replacements, re-submissions, deletions,
+// adjustments), the run reference and submission ID (and those of the
+// adjustment submission when there are adjustments), and "Submit
+// Payslips"; after a
 // press the results (submitted items, deleted payslips, errors, invalid
 // payslips, warnings) and the service's status and totals.  The decisions
 // are SubmitPayrollController's; the form shows its lists and passes the
@@ -52,7 +54,7 @@ public:
         Replacements,
         Resubmissions,
         Deletions,
-        // The adjustments page takes its place here.
+        Adjustments,
         DeletedSubmissions,
         SubmittedItems,
         Errors,
@@ -72,6 +74,15 @@ public:
     QTableView* grid(Page p) const;
     ClientDataSet& list(Page p) const;
     QGroupBox* testingGroup() const { return grpTesting_; }
+    QLineEdit* runRefBox() const { return runRef_; }
+    QLineEdit* subIdBox() const { return subId_; }
+    QLineEdit* adjRunRefBox() const { return adjRunRef_; }
+    QLineEdit* adjSubIdBox() const { return adjSubId_; }
+
+    // Leaving a run-reference or submission-ID box: its blanks go; other
+    // characters than letters, digits, "-" and "_" are refused with a
+    // message and the box keeps the focus.  False when refused.
+    bool leaveIdBox(QLineEdit* box, const char* caption);
 
 private:
     struct PageList;
@@ -80,6 +91,7 @@ private:
     void addPage(Page p, const char* name);
     void showItems();
     void showDeletions();
+    void showAdjustments();
     void showResults();
     void showMessages();
     void setPageShown(Page p, bool shown, const QString& caption = {});
@@ -91,6 +103,11 @@ private:
     std::vector<std::unique_ptr<PageList>> pages_;
     QLineEdit* runRef_ = nullptr;
     QLineEdit* subId_ = nullptr;
+    QWidget* adjPanel_ = nullptr;  // the adjustment label and boxes
+    QLabel* adjLabel_ = nullptr;
+    QLineEdit* adjRunRef_ = nullptr;
+    QLineEdit* adjSubId_ = nullptr;
+    bool leavingBox_ = false;  // a refusal's message takes the focus too
     QPushButton* submit_ = nullptr;
     QLineEdit* tax_ = nullptr;
     QLineEdit* prsi_ = nullptr;

@@ -161,6 +161,7 @@ TEST_F(SubmitPayrollFormTest, ListsPaymentsAndProposesIds) {
     EXPECT_EQ(form.findChild<QLineEdit*>("edtSubID")->text(), "Week10_01");
     EXPECT_FALSE(controller.submitEnabled());
     EXPECT_EQ(visibleTabs(form), (std::vector<std::string>{"Payments (3)"}));
+    EXPECT_FALSE(form.findChild<QWidget*>("pnlAdjustments")->isVisibleTo(&form));
     // Grouped amounts; the payment without an employee shows why.
     EXPECT_EQ(cell(form, Page::Payments, 1, "PSGROSSPAY"), "610.50");
     EXPECT_EQ(columnCells(form, Page::Payments, "InvalidReason"),
@@ -403,6 +404,57 @@ TEST_F(SubmitPayrollFormTest, RosStatusLinkOpensThePageHandedIn) {
     EXPECT_EQ(opened, 1);
 }
 
+TEST_F(SubmitPayrollFormTest, IdBoxesLoseTheirBlanksAndRefuseOtherCharacters) {
+    addPayment(1);
+    SubmitPayrollController controller(company_.session(), SubmissionExchange{});
+    ASSERT_TRUE(controller.prepare(kToday));
+    TfrmSubmitPayroll form(controller, options());
+    form.runRefBox()->setText(" Mar 2025 ");
+    EXPECT_TRUE(form.leaveIdBox(form.runRefBox(), "Payroll Run Reference"));
+    EXPECT_EQ(form.runRefBox()->text(), "Mar2025");
+    const std::size_t before = prompter_.shown().size();
+    form.subIdBox()->setText("Week10/01");
+    EXPECT_FALSE(form.leaveIdBox(form.subIdBox(), "Submission ID"));
+    ASSERT_EQ(prompter_.shown().size(), before + 1);
+    EXPECT_EQ(prompter_.shown().back().text,
+              "Only letters, numbers, dash (-) or underscore (_) allowed");
+    EXPECT_EQ(prompter_.shown().back().caption, "Submission ID");
+}
+
+// An employee with a pending adjustment of PRSI weeks and pay.
+void AddAdjustedEmployee() {
+    AddRow("EMPLOYEE", {{"EMPNO", 5},
+                        {"FNAME", "Aoife"},
+                        {"LNAME", "Walsh"},
+                        {"RSINO", "3528267M"},
+                        {"EMPL_ID", "1"},
+                        {"PAYPERIOD", "W"},
+                        {"TAXBASIS", "C"}});
+    AddRow("SUBADJ", {{"EMPNO", 5},
+                      {"COMPLETE", "N"},
+                      {"PRSICL1", "A1"},
+                      {"INSWKS1", 3},
+                      {"GROSS_PAY", Money::fromCents(120000)},
+                      {"EE_RSI", Money::fromCents(4920)}});
+}
+
+TEST_F(SubmitPayrollFormTest, AdjustmentsHaveTheirTabAndBoxes) {
+    AddAdjustedEmployee();
+    SubmitPayrollController controller(company_.session(), SubmissionExchange{});
+    ASSERT_TRUE(controller.prepare(kToday));
+    TfrmSubmitPayroll form(controller, options());
+    EXPECT_EQ(visibleTabs(form), (std::vector<std::string>{"Adjustments (1) "}));
+    EXPECT_EQ(form.tabs()->currentIndex(), Page::Adjustments);
+    EXPECT_TRUE(form.findChild<QWidget*>("pnlAdjustments")->isVisibleTo(&form));
+    EXPECT_EQ(form.adjRunRefBox()->text(), "AdjMar2025");
+    EXPECT_EQ(form.adjSubIdBox()->text(), "Adjustment10_01");
+    EXPECT_EQ(cell(form, Page::Adjustments, 0, "PSGROSSPAY"), "1,200.00");
+    EXPECT_EQ(cell(form, Page::Adjustments, 0, "INSWKS1"), "3");
+    EXPECT_TRUE(form.grid(Page::Adjustments)
+                    ->isColumnHidden(column(form, Page::Adjustments, "InvalidReason")));
+    grab(form, "submit_payroll_adjustments");
+}
+
 // Presses against the stand-in of the revenue service.
 class SubmitPayrollPressTest : public SubmitPayrollFormTest {
 protected:
@@ -460,6 +512,25 @@ TEST_F(SubmitPayrollPressTest, PressShowsSubmittedAndDeletedItems) {
     EXPECT_EQ(cell(form, Page::SubmittedItems, 0, "PR_RunRef"), "Mar2025");
     EXPECT_EQ(cell(form, Page::DeletedSubmissions, 0, "lineItem"), "L3");
     grab(form, "submit_payroll_results");
+}
+
+TEST_F(SubmitPayrollPressTest, AdjustmentSentUnderTheIdsInItsBoxes) {
+    AddAdjustedEmployee();
+    addPayment(1);
+    SubmitPayrollController controller(company_.session(), exchange());
+    ASSERT_TRUE(controller.prepare(kToday));
+    TfrmSubmitPayroll form(controller, options());
+    form.adjSubIdBox()->setText("AdjustWeek10");
+    prompter_.answer(PromptButton::Ok).answer(PromptButton::Yes);
+    form.submitPressed();
+    EXPECT_FALSE(form.tabs()->isTabVisible(Page::Adjustments));
+    EXPECT_FALSE(form.findChild<QWidget*>("pnlAdjustments")->isVisibleTo(&form));
+    EXPECT_EQ(visibleTabs(form), (std::vector<std::string>{"Submitted Items (2)"}));
+    EXPECT_EQ(columnCells(form, Page::SubmittedItems, "PR_SubID"),
+              (std::vector<std::string>{"Week10_01", "AdjustWeek10"}));
+    auto adj = company_.db().cursor("SUBADJ");
+    ASSERT_TRUE(adj.first());
+    EXPECT_EQ(adj.getString("COMPLETE"), "Y");
 }
 
 TEST_F(SubmitPayrollPressTest, StatusMessagesAreListedWithTheirPayslipsInOrder) {

@@ -31,10 +31,6 @@ std::string CountText(int n, const std::string& some, const std::string& none) {
     return n == 0 ? none : some + std::to_string(n);
 }
 
-std::string TwoDigits(int n) {
-    return (n < 10 ? "0" : "") + std::to_string(n);
-}
-
 // A path segment of our own making may hold only letters, digits, "-" and
 // "_": anything else could change what the request asks for.
 bool SafeSegment(const std::string& text) {
@@ -84,8 +80,8 @@ std::string RpnQuerySuffix(const std::string& agentTain) {
 }
 
 std::string DefaultRequestId(DateTime now) {
-    return now.date.format("ddmmmyy") + "_" + TwoDigits(now.hour()) + TwoDigits(now.minute()) +
-           TwoDigits(now.second());
+    return now.date.format("ddmmmyy") + "_" + ZeroPadInt(now.hour(), 2) +
+           ZeroPadInt(now.minute(), 2) + ZeroPadInt(now.second(), 2);
 }
 
 RpnLookup::RpnLookup(CompanySession& session, RpnExchange exchange)
@@ -148,8 +144,8 @@ RosCall RpnCall(const RpnExchange& ex, const RosEndpoint& endpoint, std::string 
 }
 
 std::string RpnReplyCopyName(const DateTime& now) {
-    return "RPNS_" + now.date.format("ddmmm") + TwoDigits(now.hour()) + TwoDigits(now.minute()) +
-           ".json";
+    return "RPNS_" + now.date.format("ddmmm") + ZeroPadInt(now.hour(), 2) +
+           ZeroPadInt(now.minute(), 2) + ".json";
 }
 
 void SaveRpnCopy(const RpnExchange& ex, const std::filesystem::path& companyFolder,

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/company_options.h"
+#include "platform/number_text.h"
 #include "platform/text.h"
 #include "rules/identifiers.h"
 
@@ -60,15 +61,9 @@ void WriteJson(const Json& j, std::string& out, int indent) {
     }
 }
 
-std::string TwoDigits(int n) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d", n);
-    return buf;
-}
-
 std::string StampText(const DateTime& t) {
-    return TwoDigits(t.date.month()) + TwoDigits(t.date.day()) + TwoDigits(t.hour()) +
-           TwoDigits(t.minute()) + TwoDigits(t.second());
+    return ZeroPadInt(t.date.month(), 2) + ZeroPadInt(t.date.day(), 2) + ZeroPadInt(t.hour(), 2) +
+           ZeroPadInt(t.minute(), 2) + ZeroPadInt(t.second(), 2);
 }
 
 DateTime NextSecond(DateTime t) {

@@ -15,12 +15,6 @@ namespace tv {
 
 namespace {
 
-std::string TwoDigits(int n) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d", n);
-    return buf;
-}
-
 const Date kLastPayDay = Date::fromYmd(2025, 12, 25);
 
 std::string EmployeeKey(std::int64_t empNo) {
@@ -94,7 +88,7 @@ std::string NextSupplementarySheet(xbase::Database& db, int empNo, int week) {
     // Time sheets count too: one not yet processed will become a payment.
     const int highest = std::max(HighestSupplementarySheet(db, "PAYMENT", "Tag5", empNo, week),
                                  HighestSupplementarySheet(db, "WEEKLY", "Tag2", empNo, week));
-    return highest == 0 ? "02" : TwoDigits(highest + 1);
+    return highest == 0 ? "02" : ZeroPadInt(highest + 1, 2);
 }
 
 AdjustmentItems GatherAdjustments(xbase::Database& db, Date today, int firstNewWeek) {
@@ -103,7 +97,7 @@ AdjustmentItems GatherAdjustments(xbase::Database& db, Date today, int firstNewW
     const Date reference = today.year() > 2025 ? kLastPayDay : today;
     items.runRef = "Adj" + reference.format("mmm") + "2025";
     const int week = firstNewWeek > 0 ? firstNewWeek : TaxWeekOfDate(reference);
-    items.subId = NextFreeSubmissionID(db, "Adjustment" + TwoDigits(week) + "_01");
+    items.subId = NextFreeSubmissionID(db, "Adjustment" + ZeroPadInt(week, 2) + "_01");
 
     xbase::Cursor adj = db.cursor("SUBADJ");
     adj.setTag("Tag2");

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "company/submission_state.h"
+#include "platform/number_text.h"
 #include "platform/prompts.h"
 #include "platform/text.h"
 #include "rules/identifiers.h"
@@ -12,12 +13,6 @@
 namespace tv {
 
 namespace {
-
-std::string TwoDigits(int n) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d", n);
-    return buf;
-}
 
 bool HasSubmission(xbase::Database& db, const std::string& subId) {
     xbase::Cursor head = db.cursor("PRSHead");
@@ -74,7 +69,7 @@ bool SubmitPayrollController::prepare(Date today) {
         const SubmissionLine& l = fresh.front()->line;
         const Date payDate = l.date("PAYDATE");
         proposedRunRef_ = (payDate.isBlank() ? std::string("Jan") : payDate.format("mmm")) + "2025";
-        proposedSubId_ = "Week" + TwoDigits(static_cast<int>(l.integer("WEEKNO"))) + "_01";
+        proposedSubId_ = "Week" + ZeroPadInt(static_cast<int>(l.integer("WEEKNO")), 2) + "_01";
     }
     xbase::Cursor head = db.cursor("PRSHead");
     for (bool ok = head.last(); ok; ok = head.prior()) {
@@ -113,8 +108,8 @@ std::string SubmitPayrollController::correctionSubId(const std::string& runRef,
         const std::string seq = id.substr(prefix.size(), 3);
         if (seq > sequence) sequence = seq;
     }
-    return IncTrailingNumber(prefix + sequence, 1) + "_" + TwoDigits(now.date.day()) +
-           TwoDigits(now.hour()) + TwoDigits(now.minute());
+    return IncTrailingNumber(prefix + sequence, 1) + "_" + ZeroPadInt(now.date.day(), 2) +
+           ZeroPadInt(now.hour(), 2) + ZeroPadInt(now.minute(), 2);
 }
 
 bool SubmitPayrollController::checkBoxes(std::string& runRef, const std::string& subId) {

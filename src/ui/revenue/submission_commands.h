@@ -1,7 +1,8 @@
 #pragma once
 // The payroll submission commands of the main window: Submit Payrun (the
-// tool bar and ROS > Submit Payrun).  After an accepted submission the
-// user is offered a backup.
+// tool bar, ROS > Submit Payrun, and the close-company question when
+// payments are still to be reported) and Support > Adjustment Submissions.
+// After an accepted submission the user is offered a backup.
 
 #include "data/company_session.h"
 #include "revenue/ros_exchange.h"

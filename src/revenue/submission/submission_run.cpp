@@ -214,7 +214,11 @@ bool SubmitPayrollController::submit(std::string runRef, std::string subId, std:
     const bool anyCorrection = !items_.correctionRunRefs.empty();
     const bool anyAdjustment = !items_.adjustments.rows.empty();
     if (!submitEnabled_) return false;
-    if (anyNew && !checkBoxes(runRef, subId)) return false;
+    if (anyNew) {
+        const bool ok = checkBoxes(runRef, subId);
+        newPaymentRunRef_ = runRef;
+        if (!ok) return false;
+    }
     if (anyAdjustment && !checkAdjustmentBoxes(adjRunRef, adjSubId, anyNew ? subId : ""))
         return false;
     if (anyCorrection || anyAdjustment)

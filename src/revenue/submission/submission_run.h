@@ -56,6 +56,9 @@ public:
 
     // At least one submission of this form was accepted: a backup is due.
     bool anySubmitted() const { return anySubmitted_; }
+    // The run reference the new payments were last offered under: the box
+    // cleaned, or the earlier spelling the user chose to keep.
+    const std::string& newPaymentRunRef() const { return newPaymentRunRef_; }
     // Still held after the press: the outcome of a submission is unknown.
     bool incomplete() const;
 
@@ -88,6 +91,7 @@ private:
     std::string proposedRunRef_, proposedSubId_, lastOrdinarySubId_;
     bool submitEnabled_ = false;
     bool anySubmitted_ = false;
+    std::string newPaymentRunRef_;
     std::vector<SubmissionLine> submitted_;
     std::vector<RosMessage> errors_, invalid_, warnings_;
     SubmissionCheckResult lastCheck_;

@@ -644,6 +644,9 @@ void TfrmSubmitPayroll::submitPressed() {
         controller_.submit(runRef_->text().toStdString(), subId_->text().toStdString(),
                            adjRunRef_->text().toStdString(), adjSubId_->text().toStdString());
     submit_->setEnabled(controller_.submitEnabled());
+    // The box shows the run reference actually used.
+    if (!controller_.newPaymentRunRef().empty())
+        runRef_->setText(Q(controller_.newPaymentRunRef()));
     showDeletions();
     showAdjustments();
     if (controller_.anySubmitted()) showResults();

@@ -514,6 +514,33 @@ TEST_F(SubmitPayrollPressTest, PressShowsSubmittedAndDeletedItems) {
     grab(form, "submit_payroll_results");
 }
 
+// A run reference differing from an earlier one only in letter case: Yes
+// sends under the earlier spelling (and the box shows it), No as typed.
+TEST_F(SubmitPayrollPressTest, SimilarRunReferenceIsAskedAbout) {
+    addEarlierSubmission();
+    for (const bool keepEarlier : {true, false}) {
+        SCOPED_TRACE(keepEarlier ? "Yes" : "No");
+        addPayment(keepEarlier ? 1 : 2);
+        SubmitPayrollController controller(company_.session(), exchange());
+        ASSERT_TRUE(controller.prepare(kToday));
+        TfrmSubmitPayroll form(controller, options());
+        form.runRefBox()->setText("FEB2025");
+        form.subIdBox()->setText(keepEarlier ? "Week10_01" : "Week10_02");
+        prompter_.answer(keepEarlier ? PromptButton::Yes : PromptButton::No)
+            .answer(PromptButton::Yes);
+        form.submitPressed();
+        const std::string expected = keepEarlier ? "Feb2025" : "FEB2025";
+        EXPECT_EQ(form.runRefBox()->text().toStdString(), expected);
+        EXPECT_EQ(cell(form, Page::SubmittedItems, 0, "PR_RunRef"), expected);
+        const std::vector<std::string> shown = prompter_.shownTexts();
+        EXPECT_NE(std::find_if(shown.begin(), shown.end(),
+                               [](const std::string& t) {
+                                   return t.rfind("This Pay Run Reference is similiar", 0) == 0;
+                               }),
+                  shown.end());
+    }
+}
+
 TEST_F(SubmitPayrollPressTest, AdjustmentSentUnderTheIdsInItsBoxes) {
     AddAdjustedEmployee();
     addPayment(1);

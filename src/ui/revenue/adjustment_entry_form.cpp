@@ -45,6 +45,13 @@ QLabel* Heading(const char* text) {
 
 }  // namespace
 
+TSubmissionAdj::~TSubmissionAdj() {
+    // Destroying a shown dialog hides it, which takes the focus from a box
+    // and reports its editing finished: by then only the QDialog part is
+    // left, so the boxes stop reporting to this form first.
+    for (const auto& b : boxes_) b.edit->disconnect(this);
+}
+
 TSubmissionAdj::TSubmissionAdj(AdjustmentEntry& entry, QWidget* parent)
     : QDialog(parent), entry_(entry) {
     setObjectName("SubmissionAdj");

@@ -29,6 +29,7 @@ class TSubmissionAdj : public QDialog {
 public:
     // `entry` is loaded and outlives the form.
     explicit TSubmissionAdj(AdjustmentEntry& entry, QWidget* parent = nullptr);
+    ~TSubmissionAdj() override;
 
     void brnEditClick();
     void btnClearClick();

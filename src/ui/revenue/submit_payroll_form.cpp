@@ -380,7 +380,12 @@ TfrmSubmitPayroll::TfrmSubmitPayroll(SubmitPayrollController& controller,
     resize(1100, 640);
 }
 
-TfrmSubmitPayroll::~TfrmSubmitPayroll() = default;
+TfrmSubmitPayroll::~TfrmSubmitPayroll() {
+    // Destroying a shown dialog hides it, which takes the focus from a box
+    // and reports its editing finished: by then only the QDialog part is
+    // left, so the boxes stop reporting to this form first.
+    for (QLineEdit* box : {runRef_, subId_, adjRunRef_, adjSubId_}) box->disconnect(this);
+}
 
 void TfrmSubmitPayroll::buildTestingGroup(QBoxLayout* layout) {
     const std::filesystem::path& folder = options_.companyFolder;

@@ -421,6 +421,25 @@ TEST_F(SubmitPayrollFormTest, IdBoxesLoseTheirBlanksAndRefuseOtherCharacters) {
     EXPECT_EQ(prompter_.shown().back().caption, "Submission ID");
 }
 
+// Closing the shown form while a box holds refused text: the box's
+// editing ends as the window goes, and must not reach the form then.
+TEST_F(SubmitPayrollFormTest, DestroyingTheShownFormAsksNothing) {
+    addPayment(1);
+    SubmitPayrollController controller(company_.session(), SubmissionExchange{});
+    ASSERT_TRUE(controller.prepare(kToday));
+    const std::size_t before = prompter_.shown().size();
+    {
+        TfrmSubmitPayroll form(controller, options());
+        form.show();
+        QApplication::setActiveWindow(&form);
+        form.runRefBox()->setFocus();
+        QApplication::processEvents();
+        form.runRefBox()->setText("Mar/2025");
+        ASSERT_TRUE(form.runRefBox()->hasFocus());
+    }
+    EXPECT_EQ(prompter_.shown().size(), before);
+}
+
 // An employee with a pending adjustment of PRSI weeks and pay.
 void AddAdjustedEmployee() {
     AddRow("EMPLOYEE", {{"EMPNO", 5},

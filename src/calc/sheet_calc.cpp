@@ -25,28 +25,6 @@ Money PeriodShare(Money annual, int periodsInYear) {
 
 }  // namespace
 
-Money RunEmergencyCutOff(int payInterval) {
-    switch (payInterval) {
-        case 1:
-            return kFortnightlyValues.emergencyCutOff;
-        case 2:
-            return kMonthlyValues.emergencyCutOff;
-        default:
-            return kWeeklyValues.emergencyCutOff;
-    }
-}
-
-int EmergencyPeriodAllowance(int payInterval) {
-    switch (payInterval) {
-        case 1:
-            return kFortnightlyValues.emergencyPeriods;
-        case 2:
-            return kMonthlyValues.emergencyPeriods;
-        default:
-            return kWeeklyValues.emergencyPeriods;
-    }
-}
-
 PeriodFigures DerivePeriodFigures(const PeriodBasisInput& in) {
     PeriodFigures f;
     char b = BasisLetter(in.taxBasis);

@@ -51,11 +51,6 @@ struct PeriodFigures {
 // blank basis, and any letter other than "C" and "W", is the emergency basis.
 PeriodFigures DerivePeriodFigures(const PeriodBasisInput& in);
 
-// The run's emergency cut-off (846.16, 1,692.31, 3,666.67) and the number
-// of emergency periods that get it (4, 2, 1), by interval index.
-Money RunEmergencyCutOff(int payInterval);
-int EmergencyPeriodAllowance(int payInterval);
-
 struct SheetTaxInput {
     char taxBasis = 'E';  // T
     int payInterval = 0;

@@ -7,8 +7,6 @@
 
 namespace tv {
 
-namespace {}  // namespace
-
 int Week52PayDayOfWeek(xbase::Database& db, std::string_view payType) {
     xbase::Cursor payments = db.cursor("PAYMENT");
     payments.setTag("Tag1");  // WEEKNO

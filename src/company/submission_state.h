@@ -46,8 +46,9 @@ int CountOrphanSubmissionLines(xbase::Database& db);
 std::string GetHeldRunRef(xbase::Database& db);
 
 // Removes what a finished submission left in the holding tables: every
-// PRSLHold row whose LineItemID is in PRSLines, then every PRSHHold row
-// left without a held line of its PR_SubID.  A PRSHHold row that remains
+// PRSLHold row whose LineItemID is in PRSLines (a held deletion, without a
+// LineItemID of its own, stays until its submission is settled), then
+// every PRSHHold row left without a held line of its PR_SubID.  A PRSHHold row that remains
 // marks a submission whose answer was never stored.
 void PurgeHoldingTables(xbase::Database& db);
 

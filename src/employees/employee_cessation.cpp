@@ -6,10 +6,13 @@
 #include "company/identifier_tables.h"
 #include "data/audit_trail.h"
 #include "data/null_init.h"
+#include "employees/employee_checks.h"
 #include "employees/prsi_status.h"
+#include "platform/file_names.h"
 #include "platform/number_text.h"
 #include "platform/prompts.h"
 #include "platform/text.h"
+#include "rules/edition.h"
 #include "rules/pay_periods.h"
 
 namespace tv {
@@ -32,18 +35,9 @@ constexpr std::string_view kRestartFields[] = {
     "HrsFact",  "Title",     "PayMethod", "PRSI_Stat",
 };
 
-constexpr int kHighestEmployeeNumber = 99999;
-
 bool IsSubmitted(std::string_view submitCfm) {
     const std::string s = TrimBlanks(submitCfm);
     return s == "P" || s == "Y";
-}
-
-std::string UpperAscii(std::string_view text) {
-    std::string s(text);
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
 }
 
 // Runs a save; when it is refused or fails (the write group then stored
@@ -190,7 +184,8 @@ bool EmployeeCessation::toggleCease() {
         if (!CurrentPrompter().yesNo("Cease this employment?", "Cease this employment"))
             return false;
         const Date finish = e.date("FINISHDATE");
-        if (finish.isBlank() || finish < Date::fromYmd(2025, 1, 1)) e.setDate("FINISHDATE", today_);
+        if (finish.isBlank() || finish < Date::fromYmd(kTaxYear, 1, 1))
+            e.setDate("FINISHDATE", today_);
         e.setFlag("CEASED", true);
         if (!SaveOrPutBack([&] { return employees_.save(); }, putBack)) return false;
         if (rosStatus_ != kRosStatusCeased)
@@ -269,7 +264,7 @@ bool EmployeeCessation::notifyCessation(bool* focusFinishDate) {
     notifyEnabled_ = false;
     rosCessDateText_.clear();
     const Date finish = employees_.employee().date("FINISHDATE");
-    if (finish.isBlank() || finish.year() >= 2026) {
+    if (finish.isBlank() || finish.year() > kTaxYear) {
         CurrentPrompter().warning(finish.isBlank()
                                       ? "A Finish Date is required to notify cessation to ROS.\r\n"
                                       : "Finish Date cannot be post 2025",
@@ -308,7 +303,7 @@ bool EmployeeCessation::createCessationPayment() {
         week = lastWeek;
         // Week 53's seventh day is in the next year: the payment stays in
         // the tax year.
-        d = ClampToTaxYear(DayNumberToDate(2025, 7 * week));
+        d = ClampToTaxYear(DayNumberToDate(kTaxYear, 7 * week));
     }
     const int sheet = lastWeek == week ? lastSheet + 1 : 2;
     if (sheet > kMostSheetsInPeriod) {

@@ -1,5 +1,6 @@
 #include "employees/employee_checks.h"
 
+#include "data/data_module.h"
 #include "platform/text.h"
 #include "rules/identifiers.h"
 #include "rules/pay_periods.h"
@@ -10,6 +11,12 @@ namespace tv {
 
 void ShowEmployeeProblem(const EmployeeProblem& p) {
     CurrentPrompter().message(p.text, p.caption, p.icon, {PromptButton::Ok}, PromptButton::Ok);
+}
+
+PpsnEmplIdIsUnique PpsnEmplIdFree(xbase::Database& db) {
+    return [&db](std::string_view ppsn, std::string_view id, int empNo) {
+        return IsUniquePPSNEmpID(db, ppsn, id, empNo);
+    };
 }
 
 PpsnCheck CheckPPSN(std::string_view ppsn, std::string_view emplId, int empNo, bool newEmployee,

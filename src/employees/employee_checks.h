@@ -19,6 +19,14 @@
 
 namespace tv {
 
+namespace xbase {
+class Database;
+}
+
+// The highest employee number: new and restarted employees are refused
+// a number above it.
+inline constexpr int kHighestEmployeeNumber = 99999;
+
 // One refusal: what to show and where the user goes back to.
 struct EmployeeProblem {
     std::string field;  // EMPLOYEE field (or control) concerned
@@ -33,6 +41,9 @@ void ShowEmployeeProblem(const EmployeeProblem& problem);
 // Whether a PPS number and employment ID are free for the employee.
 using PpsnEmplIdIsUnique =
     std::function<bool(std::string_view ppsn, std::string_view emplId, int empNo)>;
+// The test over the employees of `db` (IsUniquePPSNEmpID); `db` must
+// outlive it.
+PpsnEmplIdIsUnique PpsnEmplIdFree(xbase::Database& db);
 
 // The PPSN check of the employee form and of the new-employee dialog.
 // A blank PPSN passes.  An invalid one is refused.  A PPSN and employment

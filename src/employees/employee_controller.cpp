@@ -252,7 +252,7 @@ bool EmployeeController::leaveField(std::string_view field) {
     if (field == "RSINO" || field == "OLD_PPSN") {
         if (!employee_.changed("RSINO")) return true;
         const PpsnCheck check =
-            CheckPPSN(ppsn, employee_.get("EMPL_ID"), empNo(), false, ppsnEmplIdFree());
+            CheckPPSN(ppsn, employee_.get("EMPL_ID"), empNo(), false, PpsnEmplIdFree(db_));
         if (check.problem) ShowEmployeeProblem(*check.problem);
         if (check.refused()) return false;
         if (ppsn.empty()) {
@@ -263,7 +263,7 @@ bool EmployeeController::leaveField(std::string_view field) {
         return true;
     }
     if (field == "EMPL_ID")
-        problem = CheckEmploymentID(employee_.get("EMPL_ID"), ppsn, empNo(), ppsnEmplIdFree());
+        problem = CheckEmploymentID(employee_.get("EMPL_ID"), ppsn, empNo(), PpsnEmplIdFree(db_));
     else if (field == "WORKS_NO")
         // The data module tells the user who holds the number.
         return IsUniqueWorksNumFor(db_, TrimBlanks(employee_.get("WORKS_NO")), ppsn, empNo());
@@ -319,7 +319,7 @@ std::optional<EmployeeProblem> EmployeeController::validate() const {
     if (index_ < 0) return std::nullopt;
     const std::string ppsn = TrimBlanks(employee_.get("RSINO"));
     const PpsnCheck check =
-        CheckPPSN(ppsn, employee_.get("EMPL_ID"), empNo(), false, ppsnEmplIdFree());
+        CheckPPSN(ppsn, employee_.get("EMPL_ID"), empNo(), false, PpsnEmplIdFree(db_));
     if (check.refused()) return check.problem;
     // A duplicate employment ID on an existing record only warns (above);
     // its characters are checked here.
@@ -365,7 +365,7 @@ bool EmployeeController::saveWith(const std::function<void()>& alsoWrite) {
     }
     // A duplicate PPSN and employment ID on an existing record only warns.
     const PpsnCheck check = CheckPPSN(employee_.get("RSINO"), employee_.get("EMPL_ID"), empNo(),
-                                      false, ppsnEmplIdFree());
+                                      false, PpsnEmplIdFree(db_));
     if (check.problem) ShowEmployeeProblem(*check.problem);
     writeRecord(alsoWrite);
     return true;

@@ -201,12 +201,6 @@ private:
     void deleteEmployeeRows(int empNo);
     const AutoPayRate* findRate(std::string_view desc) const;
 
-    // The employment-ID uniqueness test over this company's employees.
-    PpsnEmplIdIsUnique ppsnEmplIdFree() const {
-        return [&db = db_](std::string_view ppsn, std::string_view id, int empNo) {
-            return IsUniquePPSNEmpID(db, ppsn, id, empNo);
-        };
-    }
     xbase::Database& db_;
     bool midYear_;
     std::vector<int> order_;

@@ -10,12 +10,6 @@
 
 namespace tv {
 
-namespace {
-
-constexpr int kHighestEmployeeNumber = 99999;
-
-}  // namespace
-
 Date DefaultNewStartDate(Date today) {
     return today.year() == 2025 ? today : Date::fromYmd(2025, 1, 1);
 }
@@ -55,7 +49,7 @@ NewEmployeeController::NewEmployeeController(xbase::Database& db, int nextEmpNo,
 bool NewEmployeeController::leavePpsn() {
     entry.ppsn = TrimBlanks(entry.ppsn);
     if (entry.ppsn.empty()) return true;
-    const PpsnCheck check = CheckPPSN(entry.ppsn, entry.emplId, number_, true, ppsnEmplIdFree());
+    const PpsnCheck check = CheckPPSN(entry.ppsn, entry.emplId, number_, true, PpsnEmplIdFree(db_));
     if (check.problem) ShowEmployeeProblem(*check.problem);
     if (check.refused()) {
         entry.emplId.clear();
@@ -75,14 +69,14 @@ void NewEmployeeController::leaveStartDate() {
 }
 
 std::optional<std::string> NewEmployeeController::checkNewEmployee() {
-    const PpsnCheck check = CheckPPSN(entry.ppsn, entry.emplId, number_, true, ppsnEmplIdFree());
+    const PpsnCheck check = CheckPPSN(entry.ppsn, entry.emplId, number_, true, PpsnEmplIdFree(db_));
     if (check.refused()) {
         ShowEmployeeProblem(*check.problem);
         CurrentPrompter().message("PPSN number / Employment ID not valid", "PPSN Number",
                                   PromptIcon::Information, {PromptButton::Ok}, PromptButton::Ok);
         return "RSINO";
     }
-    if (auto p = CheckEmploymentID(entry.emplId, entry.ppsn, number_, ppsnEmplIdFree())) {
+    if (auto p = CheckEmploymentID(entry.emplId, entry.ppsn, number_, PpsnEmplIdFree(db_))) {
         ShowEmployeeProblem(*p);
         return p->field;
     }

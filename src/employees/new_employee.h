@@ -67,12 +67,6 @@ public:
     void prepareNext();
 
 private:
-    // The employment-ID uniqueness test over this company's employees.
-    PpsnEmplIdIsUnique ppsnEmplIdFree() const {
-        return [&db = db_](std::string_view ppsn, std::string_view id, int empNo) {
-            return IsUniquePPSNEmpID(db, ppsn, id, empNo);
-        };
-    }
     xbase::Database& db_;
     int number_;
     std::string prefix_;

@@ -58,13 +58,6 @@ SheetInScope Examine(const xbase::Cursor& weekly, xbase::Cursor& employee,
 
 }  // namespace
 
-TimeSheetTotals RecomputedSheetTotals(xbase::Database& db, int weekNo, int empNo,
-                                      const std::string& payNdx, bool employeeExemptFromPrsi,
-                                      Money dbNonTax) {
-    const std::vector<TimeSheetLine> lines = ReadTimeSheetLines(db, weekNo, empNo, payNdx);
-    return RecalcTimeSheetTotals(lines, employeeExemptFromPrsi, dbNonTax);
-}
-
 SheetCheckResult FindSheetErrors(xbase::Database& db, const SheetCheckScope& scope) {
     SheetCheckResult result;
     ProcessingTables tables(db);

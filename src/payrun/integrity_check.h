@@ -59,11 +59,6 @@ struct SheetCheckResult {
 inline constexpr const char* kTotalIncorrect = "Total Incorrect";
 inline constexpr const char* kExemptionAboveNonTaxable = "Non Taxable PRSI/USC > total NonTaxable";
 
-// The sheet's totals as the classifier computes them from its lines.
-TimeSheetTotals RecomputedSheetTotals(xbase::Database& db, int weekNo, int empNo,
-                                      const std::string& payNdx, bool employeeExemptFromPrsi,
-                                      Money dbNonTax);
-
 // Lists the unprocessed sheets in scope whose totals disagree with their
 // lines, in table order.
 SheetCheckResult FindSheetErrors(xbase::Database& db, const SheetCheckScope& scope = {});

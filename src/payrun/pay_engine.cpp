@@ -9,6 +9,7 @@
 #include "calc/prsi_rules.h"
 #include "calc/sheet_calc.h"
 #include "payrun/run_period.h"
+#include "platform/text.h"
 #include "rules/tax_calendar.h"
 
 namespace tv {
@@ -109,12 +110,6 @@ namespace {
 
 bool IsYes(const std::string& s) {
     return !s.empty() && std::toupper(static_cast<unsigned char>(s[0])) == 'Y';
-}
-
-std::string Trimmed(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
 // The employee's standing deductions for one main sheet: amounts that go
@@ -245,7 +240,7 @@ SheetResult ComputeSheet(const SheetInput& in) {
     SheetResult r;
     r.key = TimeSheetKey(run.taxWeek, emp.empNo, sheet.payNdx);
     r.netToGross = sheet.netToGross;
-    const std::string taxBasisField = Trimmed(emp.taxBasis).empty() ? "E" : emp.taxBasis;
+    const std::string taxBasisField = TrimBlanksA(emp.taxBasis).empty() ? "E" : emp.taxBasis;
 
     // Insurable weeks, the payslip number and the period's PRSI thresholds.
     const PrsiSheet prsiSheet{run.payInterval, run.taxMonth,  run.payDate,
@@ -279,7 +274,7 @@ SheetResult ComputeSheet(const SheetInput& in) {
         ytd.uscGross = h.grossLevy;
         ytd.lptPaid = h.mysLpt;
         for (std::size_t i = 0; i < 5; ++i) {
-            const std::string cls = Trimmed(h.prsiClass[i]);
+            const std::string cls = TrimBlanksA(h.prsiClass[i]);
             if (cls.empty()) continue;
             r.historyClassMoves.push_back({cls, h.insWeeks[i]});
             earlierWeeks += h.insWeeks[i];
@@ -348,7 +343,7 @@ SheetResult ComputeSheet(const SheetInput& in) {
         ctx.newPrsiRates = NewPrsiRatesApply(run.payDate);
         ctx.taxBasis = taxBasisField;
         ctx.uscW53 = basisIn.uscW53;
-        ctx.ppsnBlank = Trimmed(emp.rsiNo).empty();
+        ctx.ppsnBlank = TrimBlanksA(emp.rsiNo).empty();
         ctx.emergencyPeriods = emp.emergWk;
         ctx.aTaxCredit = emp.aTaxCredit;
         ctx.aCutOff1 = emp.aCutOff1;
@@ -425,7 +420,7 @@ SheetResult ComputeSheet(const SheetInput& in) {
     taxIn.sheetCutOff = f.sheetCutOff;
     taxIn.otherTaxablePay = in.others.totals.O_G_TxlPay;
     taxIn.otherTaxPaid = in.others.totals.O_TaxPaid;
-    taxIn.ppsnBlank = Trimmed(emp.rsiNo).empty();
+    taxIn.ppsnBlank = TrimBlanksA(emp.rsiNo).empty();
     taxIn.emergencyPeriods = emergencyPeriods;
     taxIn.contract = contract;
     taxIn.holidayPeriods = holidayPeriods;
@@ -475,7 +470,7 @@ SheetResult ComputeSheet(const SheetInput& in) {
     }
     const Money eePrsi = RoundToNearestCent(prsi.employeePrsi);
     const Money erPrsi = RoundToNearestCent(prsi.er_amt);
-    std::string prsiClass = Trimmed(prsi.prsi_class);
+    std::string prsiClass = TrimBlanksA(prsi.prsi_class);
 
     // Class history.
     int insWeeks = weeks.weeks;
@@ -484,14 +479,15 @@ SheetResult ComputeSheet(const SheetInput& in) {
     if (prsiClass.empty()) {
         insWeeks = 0;
     } else {
-        if (!mainSheet && (!in.others.priorPrimary || prsiClass == Trimmed(in.others.ptClass1))) {
+        if (!mainSheet &&
+            (!in.others.priorPrimary || prsiClass == TrimBlanksA(in.others.ptClass1))) {
             // The period's weeks are already counted on its main sheet.
             prsiClass = "M";
             insWeeks = 0;
         } else {
             r.classMoves.push_back({prsiClass, insWeeks});
             if (!mainSheet && in.others.priorPrimary) {
-                priorClass = Trimmed(in.others.ptClass1);
+                priorClass = TrimBlanksA(in.others.ptClass1);
                 priorWeeks = in.others.ptInsWk1;
                 r.classMoves.push_back({priorClass, -priorWeeks});
             }

@@ -3,18 +3,9 @@
 #include <algorithm>
 
 #include "platform/prompts.h"
+#include "platform/text.h"
 
 namespace tv {
-
-namespace {
-
-std::string Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
-}  // namespace
 
 PayItemController::PayItemController(const PayRateTable& rates, PayItemMode mode,
                                      LineEmployee employee, std::vector<std::string> usedRateCodes,
@@ -23,7 +14,7 @@ PayItemController::PayItemController(const PayRateTable& rates, PayItemMode mode
       mode_(mode),
       employee_(employee),
       usedRateCodes_(std::move(usedRateCodes)),
-      originalRateCode_(Trimmed(line.rateCode)),
+      originalRateCode_(TrimBlanksA(line.rateCode)),
       line_(std::move(line)) {
     if (const PayRate* rate = rates_.find(line_.desc)) {
         payType_ = line_.itemType;
@@ -49,17 +40,17 @@ std::string PayItemController::caption() const {
 bool PayItemController::chooseRate(std::string_view desc) {
     const PayRate* rate = rates_.find(desc);
     if (!rate) {
-        if (Trimmed(line_.desc).empty() && !line_.units.isZero())
+        if (TrimBlanksA(line_.desc).empty() && !line_.units.isZero())
             CurrentPrompter().warning(kSelectPayRate);
         return false;
     }
     if (IsExpenseItem(*rate, LineSource::Dialog, employee_.extPrsi)) {
-        const std::string code = Trimmed(rate->rateCode);
+        const std::string code = TrimBlanksA(rate->rateCode);
         const bool ownCode = mode_ == PayItemMode::Edit && code == originalRateCode_;
         const bool used =
             std::find(usedRateCodes_.begin(), usedRateCodes_.end(), code) != usedRateCodes_.end();
         if (!ownCode && used) {
-            CurrentPrompter().warning("The expense/benefit <" + Trimmed(rate->desc) +
+            CurrentPrompter().warning("The expense/benefit <" + TrimBlanksA(rate->desc) +
                                       "> is already used in this payslip");
             return false;
         }
@@ -124,7 +115,7 @@ bool PayItemController::save() {
     PayLine l = d.line;
     if (l.itemType != "M") l.hours = line_.hours;
     line_ = l;
-    if (!Trimmed(line_.expCode).empty()) usedRateCodes_.push_back(Trimmed(line_.rateCode));
+    if (!TrimBlanksA(line_.expCode).empty()) usedRateCodes_.push_back(TrimBlanksA(line_.rateCode));
     changed_ = false;
     return true;
 }

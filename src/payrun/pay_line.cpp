@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/text.h"
+
 namespace tv {
 
 namespace {
-
-std::string Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
 
 std::string Upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -27,14 +23,15 @@ bool IsExcludedRate(const PayRate& rate, bool treatAsPrsiExempt) {
 }
 
 bool IsExpenseItem(const PayRate& rate, LineSource source, bool extPrsi) {
-    if (Trimmed(rate.expCode).empty()) return false;
+    if (TrimBlanksA(rate.expCode).empty()) return false;
     if (source == LineSource::Dialog) return rate.exFmGP;
     return IsExcludedRate(rate, source == LineSource::UnitsChange && extPrsi);
 }
 
 std::string LineItemType(const PayRate& rate, LineSource source, bool extPrsi) {
-    if (IsExpenseItem(rate, source, extPrsi)) return Trimmed(rate.expCode) == "0200" ? "D" : "E";
-    return Upper(Trimmed(rate.rateType));
+    if (IsExpenseItem(rate, source, extPrsi))
+        return TrimBlanksA(rate.expCode) == "0200" ? "D" : "E";
+    return Upper(TrimBlanksA(rate.rateType));
 }
 
 Money PayLineAmount(std::string_view itemType, Money units, Money rate, Money basicPay,
@@ -67,7 +64,7 @@ DerivedLine DerivePayLine(const PayRate& rate, Money units, Money hours, const L
     l.hours = hours;
     const bool expense = IsExpenseItem(rate, source, emp.extPrsi);
     l.itemType = LineItemType(rate, source, emp.extPrsi);
-    l.expCode = expense ? Trimmed(rate.expCode) : std::string();
+    l.expCode = expense ? TrimBlanksA(rate.expCode) : std::string();
     l.taxable = rate.taxable;
     l.bik = rate.bik;
     l.phiBik = rate.phi;
@@ -125,7 +122,7 @@ bool IsSimpleLine(const PayLine& l) {
 std::vector<std::string> SheetExpenseRateCodes(std::span<const PayLine> lines) {
     std::vector<std::string> codes;
     for (const PayLine& l : lines)
-        if (!Trimmed(l.expCode).empty()) codes.push_back(Trimmed(l.rateCode));
+        if (!TrimBlanksA(l.expCode).empty()) codes.push_back(TrimBlanksA(l.rateCode));
     std::sort(codes.begin(), codes.end());
     codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
     return codes;

@@ -137,12 +137,6 @@ void ProcessingTables::cancelEdits() {
     }
 }
 
-void WriteSheetRecords(xbase::Database& db, const SheetInput& in, const SheetResult& r,
-                       const PostObserver& afterPost) {
-    ProcessingTables tables(db);
-    WriteSheetRecords(tables, in, r, afterPost);
-}
-
 void WriteSheetRecords(ProcessingTables& tables, const SheetInput& in, const SheetResult& r,
                        const PostObserver& afterPost) {
     xbase::Database& db = tables.db;

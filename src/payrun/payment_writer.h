@@ -51,8 +51,6 @@ struct ProcessingTables {
 // otherwise).
 void WriteSheetRecords(ProcessingTables& tables, const SheetInput& in, const SheetResult& result,
                        const PostObserver& afterPost = {});
-void WriteSheetRecords(xbase::Database& db, const SheetInput& in, const SheetResult& result,
-                       const PostObserver& afterPost = {});
 
 // Marks the run's period as processed in TAXCAL: WEEK_UPD on the tax week
 // (weekly), FN_UPDATE on the tax week that ends the fortnight (fortnightly),

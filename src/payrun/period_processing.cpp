@@ -178,12 +178,6 @@ OtherSheets ReadOtherSheets(xbase::Cursor& pay, int taxWeek, int empNo, std::str
 
 }  // namespace
 
-std::vector<TimeSheetLine> ReadTimeSheetLines(xbase::Database& db, int taxWeek, int empNo,
-                                              std::string_view payNdx) {
-    ProcessingTables tables(db);
-    return ReadTimeSheetLines(tables, taxWeek, empNo, payNdx);
-}
-
 std::vector<TimeSheetLine> ReadTimeSheetLines(ProcessingTables& tables, int taxWeek, int empNo,
                                               std::string_view payNdx) {
     std::vector<TimeSheetLine> lines;
@@ -448,6 +442,11 @@ PeriodOutcome ProcessPayPeriod(xbase::Database& db, const PayRun& run,
                 for (std::size_t i = begin; i < end; ++i) {
                     const Money net = ProcessOneSheet(tables, run, chosen[i], options.afterPost);
                     batch.push_back({chosen[i].empNo, chosen[i].payNdx, true, {}, net});
+                    // Reported as each sheet is done, so that the form moves
+                    // on during a long group; a failed group is reported
+                    // again as its sheets are redone one by one.
+                    if (progress)
+                        progress(static_cast<int>(outcome.sheets.size() + batch.size()), total);
                 }
                 tx.commit();
                 ++outcome.writeGroups;
@@ -462,10 +461,7 @@ PeriodOutcome ProcessPayPeriod(xbase::Database& db, const PayRun& run,
             for (std::size_t i = begin; i < end; ++i) processAlone(chosen[i]);
             continue;
         }
-        for (SheetOutcome& o : batch) {
-            outcome.sheets.push_back(std::move(o));
-            if (progress) progress(static_cast<int>(outcome.sheets.size()), total);
-        }
+        for (SheetOutcome& o : batch) outcome.sheets.push_back(std::move(o));
     }
 
     if (outcome.processedCount() > 0) {

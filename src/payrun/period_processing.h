@@ -46,8 +46,6 @@ std::vector<ProcessSheet> ListPeriodSheets(xbase::Database& db, const PayRun& ru
 
 // The pay lines of a sheet with their rates (GROSS, RATES1), as the shared
 // line classifier reads them.
-std::vector<TimeSheetLine> ReadTimeSheetLines(xbase::Database& db, int taxWeek, int empNo,
-                                              std::string_view payNdx);
 std::vector<TimeSheetLine> ReadTimeSheetLines(ProcessingTables& tables, int taxWeek, int empNo,
                                               std::string_view payNdx);
 
@@ -76,7 +74,8 @@ struct PeriodOutcome {
 };
 
 // Called after each sheet with the sheets done (processed or failed) and
-// the number chosen.
+// the number chosen; inside a group as each sheet is added to it, so the
+// sheets of a group that then fails are reported again as they are redone.
 using ProcessProgress = std::function<void(int done, int total)>;
 
 // Whole sheets per write group unless told otherwise: few enough that a

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "payrun/integrity_check.h"
+#include "payrun/run_period.h"
 #include "platform/prompts.h"
 
 namespace tv {
@@ -32,15 +33,7 @@ ProcessingController::ProcessingController(xbase::Database& db, const PayRun& ru
     : db_(db), run_(run) {}
 
 std::string ProcessingController::intervalText() const {
-    switch (run_.payInterval) {
-        case 0:
-            return "Weekly run";
-        case 1:
-            return "Fortnightly run";
-        case 2:
-            return "Monthly run";
-    }
-    return {};
+    return std::string(RunIntervalCaption(run_.payInterval));
 }
 
 std::string ProcessingController::periodText() const {

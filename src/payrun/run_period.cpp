@@ -37,6 +37,19 @@ std::string_view IntervalName(int interval) {
     }
 }
 
+std::string_view RunIntervalCaption(int interval) {
+    switch (interval) {
+        case 0:
+            return "Weekly run";
+        case 1:
+            return "Fortnightly run";
+        case 2:
+            return "Monthly run";
+        default:
+            return "";
+    }
+}
+
 int IntervalOfLetter(std::string_view letter) {
     if (letter.empty()) return -1;
     switch (letter.front()) {

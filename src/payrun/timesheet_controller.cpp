@@ -5,6 +5,7 @@
 #include "data/audit_trail.h"
 #include "payrun/run_period.h"
 #include "platform/prompts.h"
+#include "platform/text.h"
 #include "platform/xbase/xbase.h"
 
 namespace tv {
@@ -12,12 +13,6 @@ namespace tv {
 namespace {
 
 constexpr std::string_view kClearAllCaption = "Clear All Time Sheets";
-
-std::string Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
 
 std::vector<PeriodSheet> PeriodSheetsOf(const std::vector<StoredSheet>& sheets) {
     std::vector<PeriodSheet> out;
@@ -211,7 +206,7 @@ TimeSheetController::SheetBar TimeSheetController::sheetBar() const {
 
 std::string TimeSheetController::sheetText(const StoredSheet& s) const {
     const Entry* e = currentEntry();
-    std::string who = e ? Trimmed(e->employee.fName + " " + e->employee.lName) : std::string();
+    std::string who = e ? TrimBlanksA(e->employee.fName + " " + e->employee.lName) : std::string();
     return "Emp " + std::to_string(s.empNo) + " " + who + " Week " + std::to_string(s.week) +
            " Sheet " + s.payNdx;
 }
@@ -363,7 +358,7 @@ int TimeSheetController::clearAllSheets() {
 
 bool TimeSheetController::payNdxIsSound() {
     const StoredSheet* s = currentSheet();
-    if (s && !Trimmed(s->payNdx).empty()) return true;
+    if (s && !TrimBlanksA(s->payNdx).empty()) return true;
     CurrentPrompter().warning("An error occured. \r\nClosing time sheets, please try again",
                               "Time Sheet Entry");
     xbase::Transaction group = db_.beginTransaction();
@@ -440,12 +435,11 @@ PayItemController TimeSheetController::payItem(PayItemMode mode,
 
 bool TimeSheetController::savePayLine(const PayLine& line, std::optional<std::size_t> index) {
     if (!editing_ || !currentSheet()) return false;
-    const std::vector<PayLine> before = lines_;
     if (index && *index < lines_.size())
         lines_[*index] = line;
     else
         lines_.push_back(line);
-    if (!writeCurrent(index ? "Edit" : "Add", "Pay Item " + Trimmed(line.desc))) {
+    if (!writeCurrent(index ? "Edit" : "Add", "Pay Item " + TrimBlanksA(line.desc))) {
         return false;
     }
     return true;
@@ -458,7 +452,7 @@ bool TimeSheetController::deletePayLine(std::size_t index) {
     lines_.erase(lines_.begin() + std::ptrdiff_t(index));
     std::vector<std::uint32_t> removed;
     if (gone.recNo) removed.push_back(gone.recNo);
-    return writeCurrent("Del", "Pay Item " + Trimmed(gone.desc), removed);
+    return writeCurrent("Del", "Pay Item " + TrimBlanksA(gone.desc), removed);
 }
 
 bool TimeSheetController::changeUnits(std::size_t index, Money units) {
@@ -471,7 +465,7 @@ bool TimeSheetController::changeUnits(std::size_t index, Money units) {
                                         LineSource::UnitsChange, false, line);
     if (d.tooLarge) CurrentPrompter().error(TooLargeMessage(d.refusedAmount), kTooLargeCaption);
     line = d.line;
-    return writeCurrent("Edit", "Pay Item " + Trimmed(line.desc)) && !d.tooLarge;
+    return writeCurrent("Edit", "Pay Item " + TrimBlanksA(line.desc)) && !d.tooLarge;
 }
 
 // ------------------------------------------------------------ sheet details
@@ -580,9 +574,9 @@ int TimeSheetController::autoAddTimeSheets() {
         const ListFlags& f = en.flags;
         if (emp.autoN2G && f.okAddPrim && !f.timeSheetOpen) {
             bool usable =
-                emp.autoRates[0].units > Money() && !Trimmed(emp.autoRates[0].desc).empty();
+                emp.autoRates[0].units > Money() && !TrimBlanksA(emp.autoRates[0].desc).empty();
             for (std::size_t i = 1; i < 6 && !usable; ++i)
-                usable = !Trimmed(emp.autoRates[i].desc).empty() &&
+                usable = !TrimBlanksA(emp.autoRates[i].desc).empty() &&
                          rates_.find(emp.autoRates[i].desc) && emp.autoRates[i].units > Money();
             if (!usable) {
                 ++skipped;
@@ -595,13 +589,13 @@ int TimeSheetController::autoAddTimeSheets() {
         std::vector<std::string> used;
         for (std::size_t i = 0; i < 6; ++i) {
             const AutoRate& a = emp.autoRates[i];
-            if (Trimmed(a.desc).empty()) continue;
+            if (TrimBlanksA(a.desc).empty()) continue;
             const PayRate* rate = rates_.find(a.desc);
             if (!rate) continue;
             if (IsExpenseItem(*rate, LineSource::Automatic, emp.extPrsi)) {
-                const std::string code = Trimmed(rate->rateCode);
+                const std::string code = TrimBlanksA(rate->rateCode);
                 if (std::find(used.begin(), used.end(), code) != used.end()) {
-                    CurrentPrompter().message("Pay Rate <" + Trimmed(rate->desc) +
+                    CurrentPrompter().message("Pay Rate <" + TrimBlanksA(rate->desc) +
                                                   "> cannot be used more than once per payslip",
                                               "", PromptIcon::Warning, {PromptButton::Ok});
                     continue;
@@ -622,7 +616,7 @@ int TimeSheetController::autoAddTimeSheets() {
         m.sheet.payNdx = "01";
         m.sheet.netToGross = emp.autoN2G && IsNetToGrossSheetValid(m.lines);
         if (emp.autoN2G && !m.sheet.netToGross)
-            notNetToGross.push_back(Trimmed(emp.fName + " " + emp.lName));
+            notNetToGross.push_back(TrimBlanksA(emp.fName + " " + emp.lName));
         recomputeSheet(m.sheet, m.lines, emp, &reader);
         made.push_back(std::move(m));
     }

@@ -339,18 +339,6 @@ std::vector<PayLine> ReadSheetLines(xbase::Database& db, int empNo, int week,
     return SheetReader(db).sheetLines(empNo, week, payNdx);
 }
 
-bool SheetHasLines(xbase::Database& db, int empNo, int week, std::string_view payNdx) {
-    return SheetReader(db).sheetHasLines(empNo, week, payNdx);
-}
-
-std::vector<PaymentKey> ReadPaymentKeys(xbase::Database& db, int empNo) {
-    return SheetReader(db).paymentKeys(empNo);
-}
-
-std::vector<OtherPayment> ReadPaymentsInWeeks(xbase::Database& db, int empNo, WeekRange weeks) {
-    return SheetReader(db).paymentsInWeeks(empNo, weeks);
-}
-
 void WriteSheets(xbase::Database& db, std::vector<SheetWrite>& writes, std::string_view auditAction,
                  std::string_view auditDet1, std::string_view auditDet2) {
     // Record numbers are handed back only once the group is durable.

@@ -99,12 +99,6 @@ void WriteSheetTotals(xbase::Cursor& weekly, const TimeSheetTotals& totals);
 // The lines of one sheet, in table order.
 std::vector<PayLine> ReadSheetLines(xbase::Database& db, int empNo, int week,
                                     std::string_view payNdx);
-// True when the sheet has at least one line.
-bool SheetHasLines(xbase::Database& db, int empNo, int week, std::string_view payNdx);
-
-std::vector<PaymentKey> ReadPaymentKeys(xbase::Database& db, int empNo);
-std::vector<OtherPayment> ReadPaymentsInWeeks(xbase::Database& db, int empNo, WeekRange weeks);
-
 // The same reads for many employees in a row (the list, automatic sheets),
 // on cursors opened once: opening a cursor walks to the table's first
 // visible row, past every deleted one.

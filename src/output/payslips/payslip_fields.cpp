@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/text.h"
 #include "rules/payslip_captions.h"
 #include "rules/reference_lists.h"
 
@@ -16,16 +17,9 @@ constexpr int kCaptionWeek = 36;
 constexpr int kCaptionWeekNo = 37;
 constexpr int kCaptionNo = 43;
 
-std::string Trimmed(std::string_view s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    const auto e = s.find_last_not_of(' ');
-    return std::string(s.substr(b, e - b + 1));
-}
-
 // The first character of a UTF-8 text (a whole code point).
 std::string Initial(std::string_view text) {
-    const std::string t = Trimmed(text);
+    const std::string t = TrimBlanksA(text);
     if (t.empty()) return {};
     std::size_t n = 1;
     const auto lead = static_cast<unsigned char>(t[0]);
@@ -74,11 +68,12 @@ std::string DispDB_NonTax(const PayslipPayment& p) {
 
 std::string DispPRSIClasses(const PayslipPayment& p) {
     std::string out = p.prsiClass + " " + std::to_string(p.insWeeks);
-    if (Trimmed(p.prsiClass2).empty()) return out;
+    if (TrimBlanksA(p.prsiClass2).empty()) return out;
     const std::pair<const std::string*, int> more[] = {
         {&p.prsiClass2, p.insWeeks2}, {&p.prsiClass3, p.insWeeks3}, {&p.prsiClass4, p.insWeeks4}};
     for (const auto& [cls, weeks] : more)
-        if (!Trimmed(*cls).empty() && weeks != 0) out += "; " + *cls + " " + std::to_string(weeks);
+        if (!TrimBlanksA(*cls).empty() && weeks != 0)
+            out += "; " + *cls + " " + std::to_string(weeks);
     return out;
 }
 
@@ -169,7 +164,7 @@ std::string FileNameSafe(std::string_view text) {
         if (c < 0x20 || c == 0x7F || ch == '/' || ch == '\\') continue;
         out += ch;
     }
-    out = Trimmed(out);
+    out = TrimBlanksA(out);
     // "." and ".." are not names of files.
     if (out.find_first_not_of('.') == std::string::npos) out.clear();
     return out;
@@ -189,8 +184,8 @@ std::string PayslipPdfFileName(int empNo, std::string_view firstName, std::strin
 
 std::string PayslipSubject(std::string_view companySubject, std::string_view firstName,
                            std::string_view lastName, int empNo, Date payDate, int payslipNo) {
-    if (!Trimmed(companySubject).empty()) return std::string(companySubject);
-    return "Payslip for " + Initial(firstName) + " " + Trimmed(lastName) + " (" +
+    if (!TrimBlanksA(companySubject).empty()) return std::string(companySubject);
+    return "Payslip for " + Initial(firstName) + " " + TrimBlanksA(lastName) + " (" +
            std::to_string(empNo) + " ) " + ShortDateText(payDate) + "_" + std::to_string(payslipNo);
 }
 

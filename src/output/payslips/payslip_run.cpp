@@ -14,6 +14,7 @@
 #include "output/report/atomic_file.h"
 #include "output/report/pdf_sink.h"
 #include "platform/prompts.h"
+#include "platform/text.h"
 
 namespace tv {
 
@@ -28,13 +29,6 @@ public:
     ActiveRun(const ActiveRun&) = delete;
     ActiveRun& operator=(const ActiveRun&) = delete;
 };
-
-std::string Trimmed(std::string_view s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    const auto e = s.find_last_not_of(' ');
-    return std::string(s.substr(b, e - b + 1));
-}
 
 std::string Stamp(const DateTime& t) {
     return t.date.toDmy() + " " + t.timeText();
@@ -210,7 +204,7 @@ void PrintOrPreview(Run& run, const std::vector<SelectedRow>& rows, bool preview
 void MailPdfs(Run& run, const std::vector<SelectedRow>& rows, bool send) {
     const std::filesystem::path folder = PayslipOutputFolder(run.context.companyFolder);
     std::string problem;
-    if (!EnsureFolder(folder, &problem) || !EnsureFolder(folder / "Temp", &problem)) {
+    if (!EnsureFolder(folder, &problem)) {
         run.fail(problem);
         return;
     }
@@ -273,9 +267,9 @@ std::string ReadWholeFile(const std::filesystem::path& file) {
 // Mode "A": PDF files in the chosen folder, merged when asked.
 void FolderPdfs(Run& run, const std::vector<SelectedRow>& rows) {
     const PayslipPdfOptions options = ReadPayslipPdfOptions(run.context.companyFolder);
-    const std::filesystem::path folder = Trimmed(options.folder).empty()
+    const std::filesystem::path folder = TrimBlanksA(options.folder).empty()
                                              ? PayslipOutputFolder(run.context.companyFolder)
-                                             : std::filesystem::path(Trimmed(options.folder));
+                                             : std::filesystem::path(TrimBlanksA(options.folder));
     std::string mergedName = FileNameSafe(options.mergedName);
     if (mergedName.empty()) mergedName = StampedMergedName(run.now());
     if (std::filesystem::path(mergedName).extension().empty()) mergedName += ".pdf";
@@ -288,9 +282,9 @@ void FolderPdfs(Run& run, const std::vector<SelectedRow>& rows) {
 
     const std::vector<FoundSlip> slips = FindAll(run, rows);
     std::vector<std::string> pdfs;
-    std::string whole;
+    std::string whole;  // the merged file's bytes; only made when merging
     try {
-        pdfs = PayslipPdfs(slips, run.language, false, &whole);
+        pdfs = PayslipPdfs(slips, run.language, false, options.merge ? &whole : nullptr);
     } catch (const std::exception& e) {
         for (std::size_t i = 0; i < slips.size(); ++i) run.fail(e.what());
         run.outcome.message = std::string("The payslip PDFs could not be made: ") + e.what();
@@ -395,7 +389,9 @@ PayslipPdfOptions ReadPayslipPdfOptions(const std::filesystem::path& companyFold
     PayslipPdfOptions o;
     o.folder = ReadOptSettingText(companyFolder, "PdfFolder", "PDF");
     o.mergedName = ReadOptSettingText(companyFolder, "PdfFile", "PDF");
-    o.merge = ReadOptSettingText(companyFolder, "PdfMerge", "PDF") == "Y";
+    // A company that never chose merges.
+    const std::string mergeText = ReadOptSettingText(companyFolder, "PdfMerge", "PDF");
+    o.merge = mergeText.empty() || mergeText == "Y";
     o.individual = ReadOptSettingText(companyFolder, "PdfIndividual", "PDF") == "Y";
     return o;
 }
@@ -447,7 +443,7 @@ PayslipOutcome RunPayslips(const PayslipRunContext& context, const PayslipRunReq
         auto account = context.db->cursor("ACCOUNT");
         if (account.first()) {
             server = account.getString("SMTP_SRVR");
-            port = Trimmed(account.getString("SMTP_PORT"));
+            port = TrimBlanksA(account.getString("SMTP_PORT"));
         }
     }
     run.log("");

@@ -43,7 +43,7 @@ PdfPermissions PayslipPdfPermissions();
 struct PayslipPdfOptions {
     std::string folder;       // PdfFolder; blank: the output folder
     std::string mergedName;   // PdfFile; blank: stamped at run time
-    bool merge = true;        // PdfMerge "Y"
+    bool merge = true;        // PdfMerge "Y" or never set
     bool individual = false;  // PdfIndividual "Y"
 };
 PayslipPdfOptions ReadPayslipPdfOptions(const std::filesystem::path& companyFolder);

@@ -20,6 +20,10 @@ class NewCompanyRpns {
 public:
     NewCompanyRpns(CompanySession& session, RpnExchange exchange);
 
+    // Copies of the request and reply in "ROSTEST" ("Save json files").
+    bool saveJson() const { return ex_.saveJson; }
+    void setSaveJson(bool on) { ex_.saveJson = on; }
+
     // The company already has employees (creation is then refused).
     bool hasEmployees() const;
     // Reads the employer numbers, the next employee number and the

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "data/audit_trail.h"
+#include "platform/file_names.h"
 #include "platform/number_text.h"
 #include "platform/prompts.h"
 #include "platform/text.h"
@@ -30,13 +31,6 @@ std::string ClassField(int n) {
 }
 std::string WeeksField(int n) {
     return Numbered("INSWKS", n);
-}
-
-std::string Capitals(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
 }
 
 std::string PendingKey(std::int64_t empNo, char complete) {
@@ -240,7 +234,7 @@ bool AdjustmentEntry::setClass(int period, std::string_view prsiClass) {
     if (period < 1 || period > kPeriods)
         throw std::out_of_range("no class period " + std::to_string(period));
     if (!editing_) return true;
-    const std::string cls = TrimBlanks(Capitals(prsiClass));
+    const std::string cls = TrimBlanks(UpperAscii(prsiClass));
     if (!cls.empty() && !IsValidPRSIClass(cls)) {
         CurrentPrompter().warning(kInvalidClassMessage, kAdjustmentCaption);
         return false;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/file_names.h"
 #include "platform/prompts.h"
 #include "platform/text.h"
 #include "revenue/submission/payroll_submission_body.h"
@@ -18,12 +19,6 @@ namespace {
 constexpr const char* kSoftware = "softwareUsed=Tallyvane&softwareVersion=25.00.00";
 constexpr const char* kFailedCaption = "Payroll Submission Failed";
 constexpr const char* kUnknownCaption = "Payroll Submission Outcome Unknown";
-
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 std::string Text(const nlohmann::json& o, const char* key) {
     if (!o.is_object() || !o.contains(key)) return {};
@@ -100,7 +95,7 @@ PayrollSubmitter::PayrollSubmitter(CompanySession& session, SubmissionExchange e
     xbase::Cursor account = session_.PayrollData().cursor("ACCOUNT");
     if (account.first()) {
         empRegNo_ = TrimBlanks(account.getString("EMPREGNO"));
-        agentTain_ = Upper(TrimBlanks(account.getString("AGTTAIN")));
+        agentTain_ = UpperAscii(TrimBlanks(account.getString("AGTTAIN")));
         employerName_ = account.getString("CONAME");
         companyId_ = account.getString("COMP_ID");
     }
@@ -210,7 +205,7 @@ SubmissionSendResult PayrollSubmitter::send(const std::string& runRefIn, const s
     result.ackStatus = Text(doc, "acknowledgementStatus");
     result.ackId = Text(doc, "acknowledgementID");
     result.errors = Messages(doc.value("validationErrors", nlohmann::json()));
-    if (Upper(result.ackStatus) == "REJECTED") {
+    if (UpperAscii(result.ackStatus) == "REJECTED") {
         RecordRejectedSubmission(db, runRef, subId, result.errors);
         result.outcome = SubmissionOutcome::Rejected;
         prompt.warning("The revenue service rejected submission " + subId + " of run " + runRef +

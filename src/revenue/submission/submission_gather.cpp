@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/file_names.h"
 #include "platform/number_text.h"
 #include "platform/text.h"
 #include "rules/iban_sepa.h"
@@ -180,10 +181,7 @@ void FillEmployeeIdentity(SubmissionLine& l, const xbase::Cursor& employee, Paym
         facts.rawAddressLines[i] = employee.getString(addr[i]);
         l.set(addr[i], Clean(facts.rawAddressLines[i]));
     }
-    std::string county = employee.getString("COUNTY");
-    std::transform(county.begin(), county.end(), county.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    l.set("COUNTY", county);
+    l.set("COUNTY", UpperAscii(employee.getString("COUNTY")));
     l.set("EIRCode", employee.getString("EIRCode"));
     l.set("CTRYCode", employee.getString("CTRYCode"));
     l.set("DOB", employee.getDate("DOB"));

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "company/submission_state.h"
+#include "platform/file_names.h"
 #include "platform/number_text.h"
 #include "platform/prompts.h"
 #include "platform/text.h"
@@ -18,12 +19,6 @@ bool HasSubmission(xbase::Database& db, const std::string& subId) {
     xbase::Cursor head = db.cursor("PRSHead");
     head.setTag("Tag1");
     return head.seek(LeftJustify(subId, 20));
-}
-
-std::string Upper(std::string t) {
-    for (char& c : t)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return t;
 }
 
 }  // namespace
@@ -134,7 +129,7 @@ bool SubmitPayrollController::checkBoxes(std::string& runRef, const std::string&
     }
     xbase::Cursor head = db.cursor("PRSHead");
     head.setTag("Tag2");
-    if (head.seek(LeftJustify(Upper(runRef), 20)) && head.getString("PR_RunRef") != runRef) {
+    if (head.seek(LeftJustify(UpperAscii(runRef), 20)) && head.getString("PR_RunRef") != runRef) {
         if (p.confirm("This Pay Run Reference is similiar to one previously used.\r\nROS will see "
                       "them as different and report separately.\r\nDo you want to use the same "
                       "Pay Run Reference as before?",

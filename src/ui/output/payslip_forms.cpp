@@ -15,7 +15,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "data/company_options.h"
 #include "data/company_session.h"
 #include "data/program_switches.h"
 #include "platform/prompts.h"
@@ -115,8 +114,7 @@ TfrmPDF_PayslipOpts::TfrmPDF_PayslipOpts(std::filesystem::path companyFolder, QW
     auto* layout = new QVBoxLayout(this);
     chkMerge = new QCheckBox("Add all payslips to a single file?");
     chkMerge->setObjectName("chkMerge");
-    // A company that never chose merges, as the options' default says.
-    chkMerge->setChecked(o.merge || ReadOptSettingText(companyFolder_, "PdfMerge", "PDF").empty());
+    chkMerge->setChecked(o.merge);
     chkIndividual = new QCheckBox("Create a file for each payslip?");
     chkIndividual->setObjectName("chkIndividual");
     chkIndividual->setChecked(o.individual);

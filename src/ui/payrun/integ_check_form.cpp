@@ -1,6 +1,5 @@
 #include "ui/payrun/integ_check_form.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -10,13 +9,13 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSysInfo>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
 
 #include "platform/prompts.h"
+#include "rules/identifiers.h"
 #include "ui/company/company_select.h"
 
 namespace tv {
@@ -32,21 +31,6 @@ QString Amount(Money m) {
 }
 
 }  // namespace
-
-std::string OperatingSystemText() {
-    return QSysInfo::prettyProductName().toStdString();
-}
-
-std::string CpuVendorText() {
-    QFile info("/proc/cpuinfo");
-    if (info.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        while (!info.atEnd()) {
-            const QString line = QString::fromUtf8(info.readLine());
-            if (line.startsWith("vendor_id")) return line.section(':', 1).trimmed().toStdString();
-        }
-    }
-    return QSysInfo::currentCpuArchitecture().toStdString();
-}
 
 // ---------------------------------------------------------------- the list
 
@@ -112,9 +96,9 @@ void SheetErrorsModel::refresh() {
 TfrmIntegCheck::TfrmIntegCheck(xbase::Database& db, QWidget* parent) : QDialog(parent), db_(db) {
     setObjectName("frmIntegCheck");
     setWindowTitle("Integrity Check");
-    lblOperatingSystem = new QLabel("Operating System: " + Q(OperatingSystemText()));
+    lblOperatingSystem = new QLabel("Operating System: " + Q(GetWindowsProductName()));
     lblOperatingSystem->setObjectName("lblOperatingSystem");
-    lblCpuVendor = new QLabel("CPU Vendor: " + Q(CpuVendorText()));
+    lblCpuVendor = new QLabel("CPU Vendor: " + Q(GetCpuVendor()));
     lblCpuVendor->setObjectName("lblCpuVendor");
     grdErrors = new QTableView;
     grdErrors->setObjectName("grdErrors");
@@ -176,7 +160,7 @@ bool TfrmIntegCheck::StartCheckAndClose() {
 }
 
 void TfrmIntegCheck::btnPrintClick() {
-    PrintIntegrityReport(OperatingSystemText(), found_.errors, this);
+    PrintIntegrityReport(GetWindowsProductName(), found_.errors, this);
 }
 
 void ShowIntegrityCheck(xbase::Database& db, const std::string& mode, QWidget* parent) {

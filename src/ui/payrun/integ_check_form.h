@@ -67,10 +67,6 @@ private:
 // check at once and shows the dialog only when errors were found.
 void ShowIntegrityCheck(xbase::Database& db, const std::string& mode, QWidget* parent = nullptr);
 
-// The operating system's name and the processor's vendor, as shown.
-std::string OperatingSystemText();
-std::string CpuVendorText();
-
 // The report's pages drawn by `painter` on pages of `pageSize` pixels;
 // `newPage` starts the next page (false when it cannot).
 void PaintIntegrityReport(QPainter& painter, QSize pageSize, const std::function<bool()>& newPage,

@@ -248,9 +248,7 @@ void TfrmPayRun::buildControls() {
     lblDate->setObjectName("lblDate");
     lblEmpNo = new QLabel;
     lblEmpNo->setObjectName("lblEmpNo");
-    lblPayInt = new QLabel(interval == 0   ? "Weekly run"
-                           : interval == 1 ? "Fortnightly run"
-                                           : "Monthly run");
+    lblPayInt = new QLabel(Q(RunIntervalCaption(interval)));
     lblPayInt->setObjectName("lblPayInt");
     auto* runLine = new QHBoxLayout;
     for (QLabel* l : {lblTaxWeek, lblDate, lblEmpNo, lblPayInt}) {

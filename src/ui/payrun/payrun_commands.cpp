@@ -1,5 +1,6 @@
 #include "ui/payrun/payrun_commands.h"
 
+#include "company/company_open.h"
 #include "company/pay_periods_tables.h"
 #include "company/submission_state.h"
 #include "data/company_session.h"
@@ -14,19 +15,11 @@
 
 namespace tv {
 
-namespace {
-
-// The company's default pay interval (PAYINTER, 1 to 3; 0 none).
-int CompanyPayInterval(xbase::Database& db) {
-    xbase::Cursor account = db.cursor("ACCOUNT");
-    return account.first() ? static_cast<int>(account.getInt("PAYINTER")) : 0;
-}
-
-}  // namespace
-
 std::optional<RunChoice> AskRunSettings(CompanySession& session, QWidget* parent) {
     xbase::Database& db = session.PayrollData();
-    TfrmRunSetting settings(db, session, CompanyPayInterval(db), parent);
+    // The company's default pay interval (PAYINTER, 1 to 3; 0 none).
+    const std::optional<CompanyAccount> account = ReadOpenCompanyAccount(session);
+    TfrmRunSetting settings(db, session, account ? account->payInter : 0, parent);
     if (RunModal(settings) != QDialog::Accepted) return std::nullopt;
     const RunChoice run{settings.PayInt(), settings.PayWeek(), settings.PayMonth(),
                         settings.PayDate()};

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "platform/prompts.h"
+#include "ui/revenue/rpn_commands.h"
 
 namespace tv {
 
@@ -97,6 +98,7 @@ TCreateEmpRPNForm::TCreateEmpRPNForm(
     cbSave_json = new QCheckBox("Save json files", this);
     cbSave_json->setObjectName("cbSave_json");
     cbSave_json->setVisible(showOptions);
+    cbSave_json->setChecked(controller_.saveJson());
     right->addWidget(cbSave_json);
     right->addStretch();
     top->addLayout(right);
@@ -128,6 +130,11 @@ TCreateEmpRPNForm::TCreateEmpRPNForm(
     root->addLayout(buttons);
 
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The box is the company's "ROS" option as well.
+    connect(cbSave_json, &QCheckBox::clicked, this, [this, s = &session](bool on) {
+        controller_.setSaveJson(on);
+        SaveRosOptionOfBox(s->DataPath(), "SaveJson", on);
+    });
     connect(btnSubmit, &QPushButton::clicked, this, [this] {
         if (controller_.requestRpns()) showReply();
     });

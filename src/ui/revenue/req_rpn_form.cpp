@@ -15,6 +15,7 @@
 
 #include "platform/text.h"
 #include "revenue/ros_utils.h"
+#include "ui/revenue/rpn_commands.h"
 
 namespace tv {
 
@@ -130,11 +131,11 @@ TReqRPN::TReqRPN(CompanySession& session, RpnExchange exchange, QWidget* parent)
     // Both boxes are the company's "ROS" options as well.
     connect(cbParaTest, &QCheckBox::clicked, this, [this](bool on) {
         controller_.setParallelTest(on);
-        WriteRosOption(session_.DataPath(), "PIT3Data", on ? 1 : 0);
+        SaveRosOptionOfBox(session_.DataPath(), "PIT3Data", on);
     });
     connect(cbSave_Json, &QCheckBox::clicked, this, [this](bool on) {
         controller_.setSaveJson(on);
-        WriteRosOption(session_.DataPath(), "SaveJson", on ? 1 : 0);
+        SaveRosOptionOfBox(session_.DataPath(), "SaveJson", on);
     });
     connect(employees_, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
         if (filling_ || item->column() != 0) return;

@@ -14,6 +14,16 @@
 
 namespace tv {
 
+void SaveRosOptionOfBox(const std::filesystem::path& companyFolder, const char* key, bool on) {
+    try {
+        WriteRosOption(companyFolder, key, on ? 1 : 0);
+    } catch (const std::exception& e) {
+        CurrentPrompter().warning(
+            std::string("The option could not be saved for the next time:\r\n") + e.what(),
+            "ROS Options");
+    }
+}
+
 RpnExchange CompanyRpnExchange(CompanySession& session, const RosService& service) {
     RpnExchange ex;
     ex.service = service;

@@ -3,6 +3,7 @@
 // the exchange context every RPN exchange of the open company uses (the
 // certificate and its password, the test environment, the saved copies).
 
+#include <filesystem>
 #include <functional>
 
 #include "employees/employee_cessation.h"
@@ -23,6 +24,11 @@ RpnExchange CompanyRpnExchange(CompanySession& session, const RosService& servic
 // command's offer to a company without employees.
 std::function<void()> CreateEmployeesFromRpnCommand(CompanySession& session, RosService service,
                                                     QWidget* parent);
+
+// Writes one of the company's "ROS" options for a tick box of a form.  A
+// file that cannot be written is told ("ROS Options"); the box still
+// counts for the form that shows it.
+void SaveRosOptionOfBox(const std::filesystem::path& companyFolder, const char* key, bool on);
 
 void RegisterRpnCommands(TMainForm25& window, CompanySession& session, RosService service);
 

@@ -21,6 +21,7 @@
 #include "rules/identifiers.h"
 #include "ui/kit/caption_tabs.h"
 #include "ui/kit/client_dataset_model.h"
+#include "ui/revenue/rpn_commands.h"
 
 namespace tv {
 
@@ -296,15 +297,15 @@ TfrmSubmitPayroll::TfrmSubmitPayroll(SubmitPayrollController& controller,
     adjPanel_ = new QWidget;
     adjPanel_->setObjectName("pnlAdjustments");
     auto* adjustments = new QFormLayout(adjPanel_);
-    adjLabel_ = new QLabel("Adjustments");
-    adjLabel_->setObjectName("lblAdjustments");
+    auto* adjLabel = new QLabel("Adjustments");
+    adjLabel->setObjectName("lblAdjustments");
     adjRunRef_ = new QLineEdit(Q(controller_.proposedAdjRunRef()));
     adjRunRef_->setObjectName("edtAdjPayRunRef");
     adjRunRef_->setMaxLength(20);
     adjSubId_ = new QLineEdit(Q(controller_.proposedAdjSubId()));
     adjSubId_->setObjectName("edtAdjSubID");
     adjSubId_->setMaxLength(20);
-    adjustments->addRow(adjLabel_);
+    adjustments->addRow(adjLabel);
     adjustments->addRow("Payroll Run Reference", adjRunRef_);
     adjustments->addRow("Submission ID", adjSubId_);
     top->addWidget(adjPanel_, 0, Qt::AlignTop);
@@ -436,12 +437,12 @@ void TfrmSubmitPayroll::buildTestingGroup(QBoxLayout* layout) {
 
     connect(pit3_, &QCheckBox::clicked, this, [this](bool on) {
         controller_.setTestEnvironment(on);
-        writeOption("PIT3Data", on);
+        SaveRosOptionOfBox(options_.companyFolder, "PIT3Data", on);
     });
     connect(proxy_, &QCheckBox::toggled, this, [this](bool on) { controller_.setDebugProxy(on); });
     connect(saveJson_, &QCheckBox::clicked, this, [this](bool on) {
         controller_.setSaveJson(on);
-        writeOption("SaveJson", on);
+        SaveRosOptionOfBox(options_.companyFolder, "SaveJson", on);
         if (on) ensureJsonFolder();
     });
     connect(log_, &QCheckBox::toggled, this, [this](bool on) {
@@ -449,17 +450,6 @@ void TfrmSubmitPayroll::buildTestingGroup(QBoxLayout* layout) {
         controller_.setConnectionLog(on ? ConnectionLogPath(options_.companyFolder)
                                         : std::filesystem::path());
     });
-}
-
-void TfrmSubmitPayroll::writeOption(const char* key, bool on) {
-    // The box still counts for this form when the file cannot be written.
-    try {
-        WriteRosOption(options_.companyFolder, key, on ? 1 : 0);
-    } catch (const std::exception& e) {
-        CurrentPrompter().warning(
-            std::string("The option could not be saved for the next time:\r\n") + e.what(),
-            "ROS Options");
-    }
 }
 
 void TfrmSubmitPayroll::ensureJsonFolder() {
@@ -526,10 +516,7 @@ void TfrmSubmitPayroll::showItems() {
         DefineList(rows, k.previous ? CorrectionColumns(k.previous) : kPaymentColumns, "LNAME");
         for (const GatheredPayment& g : controller_.items().payments)
             if (g.kind == k.kind) AddCheckedRow(rows, g.line, g.invalid, g.reason);
-        // The check's columns only where this list has something to correct.
-        const bool invalid = AnyInvalid(rows);
-        grid(k.page)->setColumnHidden(rows.fieldIndex("Invalid"), !invalid);
-        grid(k.page)->setColumnHidden(rows.fieldIndex("InvalidReason"), !invalid);
+        showCheckColumns(k.page);
         setPageShown(k.page, rows.rowCount() > 0, QString(k.caption).arg(rows.rowCount()));
     }
     DefineList(list(Deletions), kDeletionColumns, "LName");
@@ -563,14 +550,20 @@ void TfrmSubmitPayroll::showDeletions() {
                  QString("Payslips Deleted (%1)").arg(done.rowCount()));
 }
 
+void TfrmSubmitPayroll::showCheckColumns(Page p) {
+    // The check's columns only where the list has something to correct.
+    const ClientDataSet& rows = list(p);
+    const bool invalid = AnyInvalid(rows);
+    grid(p)->setColumnHidden(rows.fieldIndex("Invalid"), !invalid);
+    grid(p)->setColumnHidden(rows.fieldIndex("InvalidReason"), !invalid);
+}
+
 void TfrmSubmitPayroll::showAdjustments() {
     ClientDataSet& rows = list(Adjustments);
     rows.emptyDataSet();
     for (const GatheredAdjustment& a : controller_.items().adjustments.rows)
         AddCheckedRow(rows, a.line, a.invalid, a.reason);
-    const bool invalid = AnyInvalid(rows);
-    grid(Adjustments)->setColumnHidden(rows.fieldIndex("Invalid"), !invalid);
-    grid(Adjustments)->setColumnHidden(rows.fieldIndex("InvalidReason"), !invalid);
+    showCheckColumns(Adjustments);
     const bool any = rows.rowCount() > 0;
     setPageShown(Adjustments, any, QString("Adjustments (%1) ").arg(rows.rowCount()));
     adjPanel_->setVisible(any);

@@ -92,10 +92,10 @@ private:
     void showItems();
     void showDeletions();
     void showAdjustments();
+    void showCheckColumns(Page p);
     void showResults();
     void showMessages();
     void setPageShown(Page p, bool shown, const QString& caption = {});
-    void writeOption(const char* key, bool on);
     void ensureJsonFolder();
 
     SubmitPayrollController& controller_;
@@ -104,7 +104,6 @@ private:
     QLineEdit* runRef_ = nullptr;
     QLineEdit* subId_ = nullptr;
     QWidget* adjPanel_ = nullptr;  // the adjustment label and boxes
-    QLabel* adjLabel_ = nullptr;
     QLineEdit* adjRunRef_ = nullptr;
     QLineEdit* adjSubId_ = nullptr;
     bool leavingBox_ = false;  // a refusal's message takes the focus too

@@ -27,6 +27,7 @@
 #include "payrun/sheet_entry.h"
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
+#include "rules/identifiers.h"
 #include "ui/company/company_select.h"
 #include "ui/payrun/integ_check_form.h"
 #include "ui/payrun/process_commands.h"
@@ -224,7 +225,7 @@ TEST_F(ProcessForms, IntegrityCheckDialogListsCorrectsAndPrints) {
     EXPECT_EQ(form.grdErrors->model()->index(0, 16).data().toString(), "Total Incorrect");
     SavePng(form, "integrity_check.png");
 
-    const auto pages = IntegrityReportPages(OperatingSystemText(), form.found().errors,
+    const auto pages = IntegrityReportPages(GetWindowsProductName(), form.found().errors,
                                             QDateTime(QDate(2025, 3, 7), QTime(10, 30)));
     ASSERT_EQ(pages.size(), 1u);
     ASSERT_TRUE(

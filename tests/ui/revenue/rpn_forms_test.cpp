@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -29,6 +30,7 @@
 #include "platform/prompts.h"
 #include "platform/text.h"
 #include "revenue/request_signature.h"
+#include "revenue/ros_utils.h"
 #include "revenue/rpn/rpn_lookup.h"
 #include "ui/employees/employee_form.h"
 #include "ui/employees/rpn_tab.h"
@@ -309,6 +311,21 @@ TEST(CreateEmployeesFromRpnForm, AFileOfRpnsBecomesTheNewCompanysEmployees) {
     ASSERT_TRUE(e.last());
     EXPECT_EQ(TrimBlanks(e.getString("EMPL_ID")), "NC01");  // the default
     EXPECT_EQ(e.getString("PAYPERIOD"), "F");
+}
+
+// "Save json files" starts from the exchange and is the company's option.
+TEST(CreateEmployeesFromRpnForm, SaveJsonBoxFollowsTheExchangeAndWritesTheOption) {
+    tvtest::CompanyFixture company;
+    RpnExchange exchange;
+    exchange.saveJson = true;
+    TCreateEmpRPNForm form(company.session(), exchange, true, [] { return std::nullopt; });
+    EXPECT_TRUE(form.cbSave_json->isChecked());
+    form.cbSave_json->click();
+    EXPECT_FALSE(form.controller().saveJson());
+    EXPECT_EQ(ReadRosOption(company.path(), "SaveJson"), 0);
+    form.cbSave_json->click();
+    EXPECT_TRUE(form.controller().saveJson());
+    EXPECT_EQ(ReadRosOption(company.path(), "SaveJson"), 1);
 }
 
 }  // namespace

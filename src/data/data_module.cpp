@@ -70,6 +70,7 @@ xbase::EngineSettings DataModuleEngineSettings() {
     s.showDeletedByDefault = false;
     s.lockAttempts = 5;
     s.lockDelay = std::chrono::milliseconds(100);
+    s.writesNeedGroup = false;  // on once every action goes through the gate
     return s;
 }
 

@@ -426,6 +426,9 @@ bool RestructureTable(xbase::Database& db, const CatalogueTable& table,
         xbase::CreateOptions options;
         options.overwrite = true;  // over the name claimed just now, nothing else
         options.mode = xbase::OpenMode::Exclusive;
+        // The work copy is filled before it takes the table's place; the
+        // rename, not the copy, is what changes the company.
+        options.scratch = true;
         work = db.createTable(kWorkTableName, CatalogueFieldDefs(table), {}, options);
     } catch (const xbase::XbaseError& e) {
         return refuse("Error creating file " + workPath.string() + " (" +

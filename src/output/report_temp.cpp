@@ -68,7 +68,8 @@ std::shared_ptr<xbase::Table> CreateReportTempTable(xbase::Database& db) {
         try {
             // The claimed file is ours and empty: the engine replaces it
             // with the new table.
-            return db.createTable(name, ReportTempTableFields(), {}, {.overwrite = true});
+            return db.createTable(name, ReportTempTableFields(), {},
+                                  {.overwrite = true, .scratch = true});
         } catch (const xbase::XbaseError&) {
             std::error_code ec;
             std::filesystem::remove(path, ec);

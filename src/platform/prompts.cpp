@@ -180,19 +180,45 @@ namespace {
 // Installed until the program (or a test) installs a real one: any prompt
 // here is a prompt nobody was ready to answer.
 class RefusingPrompter final : public Prompter {
-public:
-    PromptButton ask(const Prompt& p) override {
+protected:
+    PromptButton showMessage(const Prompt& p) override {
         throw UnexpectedPrompt("prompt shown with no prompter installed: " + DescribePrompt(p));
     }
-    std::optional<std::filesystem::path> choosePath(const Prompt& p) override {
+    std::optional<std::filesystem::path> showChooser(const Prompt& p) override {
         throw UnexpectedPrompt("prompt shown with no prompter installed: " + DescribePrompt(p));
     }
 };
 
 RefusingPrompter g_refusing;
 Prompter* g_current = &g_refusing;
+int g_refusals = 0;
+
+void RequirePromptsAllowed(const Prompt& p) {
+    if (g_refusals > 0)
+        throw PromptRefused("prompt asked while changes were being saved: " + DescribePrompt(p));
+}
 
 }  // namespace
+
+PromptButton Prompter::ask(const Prompt& prompt) {
+    RequirePromptsAllowed(prompt);
+    return showMessage(prompt);
+}
+
+std::optional<std::filesystem::path> Prompter::choosePath(const Prompt& prompt) {
+    RequirePromptsAllowed(prompt);
+    return showChooser(prompt);
+}
+
+PromptRefusal::PromptRefusal() {
+    ++g_refusals;
+}
+PromptRefusal::~PromptRefusal() {
+    --g_refusals;
+}
+bool PromptsRefused() {
+    return g_refusals > 0;
+}
 
 Prompter& CurrentPrompter() {
     return *g_current;
@@ -249,7 +275,7 @@ std::vector<std::string> ScriptedPrompter::shownTexts() const {
     return texts;
 }
 
-PromptButton ScriptedPrompter::ask(const Prompt& prompt) {
+PromptButton ScriptedPrompter::showMessage(const Prompt& prompt) {
     shown_.push_back(prompt);
     const PromptButton safe = prompt.escapeButton();
     if (prompt.kind != PromptKind::Message && prompt.kind != PromptKind::Confirmation) {
@@ -286,7 +312,7 @@ PromptButton ScriptedPrompter::ask(const Prompt& prompt) {
     return chosen;
 }
 
-std::optional<std::filesystem::path> ScriptedPrompter::choosePath(const Prompt& prompt) {
+std::optional<std::filesystem::path> ScriptedPrompter::showChooser(const Prompt& prompt) {
     shown_.push_back(prompt);
     if (prompt.kind == PromptKind::Message || prompt.kind == PromptKind::Confirmation) {
         fail("a message was asked as a chooser: " + DescribePrompt(prompt));

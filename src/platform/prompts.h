@@ -66,9 +66,12 @@ public:
     virtual ~Prompter() = default;
 
     // Shows a Message or Confirmation prompt; returns the button chosen.
-    virtual PromptButton ask(const Prompt& prompt) = 0;
+    // Both refuse (PromptRefused) while a write action is open: a question
+    // asked there would hold the company's tables for as long as the user
+    // looks at it, and an answer could not undo what was already written.
+    PromptButton ask(const Prompt& prompt);
     // Shows an OpenFile, SaveFile or Folder prompt; nullopt when cancelled.
-    virtual std::optional<std::filesystem::path> choosePath(const Prompt& prompt) = 0;
+    std::optional<std::filesystem::path> choosePath(const Prompt& prompt);
 
     // Message boxes with an OK button.  A blank caption gives the platform's
     // default title.
@@ -98,7 +101,31 @@ public:
                                                       std::string_view filter = {});
     std::optional<std::filesystem::path> folderName(std::string_view title,
                                                     const std::filesystem::path& folder = {});
+
+protected:
+    // What each kind of prompter does to show a prompt.
+    virtual PromptButton showMessage(const Prompt& prompt) = 0;
+    virtual std::optional<std::filesystem::path> showChooser(const Prompt& prompt) = 0;
 };
+
+// Thrown for a prompt asked while a write action is open (a fault of the
+// code that asked: it must ask before the action opens, or report after).
+class PromptRefused : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+// Refuses every prompt for the life of the object; the write gate holds
+// one for each open action.  Nested holders count.
+class PromptRefusal {
+public:
+    PromptRefusal();
+    ~PromptRefusal();
+    PromptRefusal(const PromptRefusal&) = delete;
+    PromptRefusal& operator=(const PromptRefusal&) = delete;
+};
+// True while any PromptRefusal is alive.
+bool PromptsRefused();
 
 // The prompter every part of the program uses.
 Prompter& CurrentPrompter();
@@ -147,9 +174,6 @@ public:
     ScriptedPrompter& answerPath(const std::filesystem::path& path);
     ScriptedPrompter& cancelChooser();
 
-    PromptButton ask(const Prompt& prompt) override;
-    std::optional<std::filesystem::path> choosePath(const Prompt& prompt) override;
-
     // Every prompt shown so far, in order.
     const std::vector<Prompt>& shown() const { return shown_; }
     // Texts of the prompts shown, in order (handy for comparisons).
@@ -158,6 +182,10 @@ public:
     std::size_t pending() const { return answers_.size(); }
     // Failures reported so far.
     const std::vector<std::string>& failures() const { return failures_; }
+
+protected:
+    PromptButton showMessage(const Prompt& prompt) override;
+    std::optional<std::filesystem::path> showChooser(const Prompt& prompt) override;
 
 private:
     enum class AnswerKind { Button, Default, Escape, Path, CancelChooser };

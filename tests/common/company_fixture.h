@@ -16,6 +16,7 @@
 #include "common/test_session.h"
 #include "common/test_support.h"
 #include "data/catalogue_tables.h"
+#include "data/company_action.h"
 #include "data/company_lock.h"
 #include "data/company_session.h"
 #include "data/data_module.h"
@@ -52,10 +53,12 @@ public:
 
     // Appends the one ACCOUNT row with the given data version.
     void addAccountRow(std::string_view version = "25.0000") {
-        auto account = db().cursor("ACCOUNT");
+        tv::CompanyAction action(db());
+        auto account = action.cursor("ACCOUNT");
         account.append();
         account.setString("VERSION", version);
         account.post();
+        action.commit();
     }
 
 private:
@@ -68,8 +71,22 @@ struct FieldValue {
     std::variant<int, const char*, tv::Money, tv::Date, bool> value;
 };
 
-// Appends a row to a table of the open company with the given fields.
-inline void AddRow(std::string_view table, std::initializer_list<FieldValue> fields) {
+// Runs `write` inside an action of its own, or inside the action already
+// open, as a test's set-up writes rows the way the program would.
+template <typename Write>
+void InAction(Write&& write) {
+    tv::xbase::Database& db = Session().PayrollData();
+    if (db.inTransaction()) {
+        write();
+        return;
+    }
+    tv::CompanyAction action(db);
+    write();
+    action.commit();
+}
+
+// Appends a row inside the action the test has open.
+inline void AddRowInOpenAction(std::string_view table, std::initializer_list<FieldValue> fields) {
     auto c = Session().Data().PayrollData().cursor(table);
     c.append();
     for (const FieldValue& f : fields) {
@@ -80,6 +97,11 @@ inline void AddRow(std::string_view table, std::initializer_list<FieldValue> fie
         if (auto* b = std::get_if<bool>(&f.value)) c.setBool(f.name, *b);
     }
     c.post();
+}
+
+// Appends a row to a table of the open company with the given fields.
+inline void AddRow(std::string_view table, std::initializer_list<FieldValue> fields) {
+    InAction([&] { AddRowInOpenAction(table, fields); });
 }
 
 // True when another open of the company could take its lock now.

@@ -709,6 +709,12 @@ void Cursor::append() {
 
 void Cursor::post() {
     requireEditing("Posting");
+    try {
+        table_->requireWriteGroup("Posting to");
+    } catch (const XbaseError&) {
+        cancel();
+        throw;
+    }
     // Posting an edit of a rolled-back group on its own would bring back
     // part of what the rollback undid; an edit of a record that went would
     // overwrite whichever record now has its number.

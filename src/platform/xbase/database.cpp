@@ -210,6 +210,7 @@ std::shared_ptr<Table> Database::openTable(std::string_view name, OpenMode mode)
     if (tagCatalogue_) expected = tagCatalogue_(CanonicalName(path->stem().string(), 1000));
     auto t = Table::openFile(*path, resolve(mode), settings_, context(),
                              expected ? &*expected : nullptr);
+    if (settings_.writesNeedGroup) t->writesNeedGroup_ = true;
     if (std::find(opened_.begin(), opened_.end(), t) == opened_.end()) opened_.push_back(t);
     return t;
 }
@@ -239,6 +240,7 @@ std::shared_ptr<Table> Database::createTable(std::string_view name,
     }
     Table::createFiles(folder_, stem, fields, tags);
     auto t = Table::openFile(tablePath(stem), resolve(options.mode), settings_, context());
+    if (settings_.writesNeedGroup && !options.scratch) t->writesNeedGroup_ = true;
     if (std::find(opened_.begin(), opened_.end(), t) == opened_.end()) opened_.push_back(t);
     return t;
 }

@@ -23,6 +23,9 @@ struct CreateOptions {
     // Off: creating over an existing table fails with AlreadyExists.
     bool overwrite = false;
     OpenMode mode = OpenMode::Default;
+    // A temporary or report table of the program's own: its writes need no
+    // write group even in a database whose settings ask for one.
+    bool scratch = false;
 };
 
 enum class RecoveryResult {

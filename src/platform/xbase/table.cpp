@@ -989,8 +989,17 @@ void Table::joinTransaction() {
     list.push_back(shared_from_this());
 }
 
+void Table::requireWriteGroup(const char* what) const {
+    if (writesNeedGroup_ && !inTransaction())
+        throw XbaseError(ErrorCode::InvalidState,
+                         std::string(what) + " table " + name_ +
+                             " outside a write group was refused: company tables change only"
+                             " inside one action, so that nothing is saved half-way");
+}
+
 void Table::writeRecord(std::uint32_t recno, const char* bytes) {
     requireOpen();
+    requireWriteGroup("Writing to");
     std::string old(recordLength_, ' ');
     readRecord(recno, old.data());
     if (inTransaction()) {
@@ -1016,6 +1025,7 @@ void Table::writeRecord(std::uint32_t recno, const char* bytes) {
 
 std::uint32_t Table::appendRecord(const char* bytes) {
     requireOpen();
+    requireWriteGroup("Appending to");
     if (mode_ == OpenMode::Shared && inTransaction()) holdAppendLockForTransaction();
     const bool shared = mode_ == OpenMode::Shared && !inTransaction();
     if (shared) {

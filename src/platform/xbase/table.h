@@ -183,6 +183,9 @@ private:
     void rollbackPending();
     bool inTransaction() const;
     void joinTransaction();
+    // Throws XbaseError(InvalidState) for a write outside a write group to
+    // a table that needs one.
+    void requireWriteGroup(const char* what) const;
 
     // -- internals ---------------------------------------------------------
     void loadTags(const std::vector<TagDef>* expected);
@@ -238,6 +241,9 @@ private:
     std::filesystem::path folder_, dbfPath_, fptPath_, cdxPath_;
     OpenMode mode_ = OpenMode::Exclusive;
     EngineSettings settings_;
+    // Set when a company database opened the table: writes outside a write
+    // group are refused (see EngineSettings::writesNeedGroup).
+    bool writesNeedGroup_ = false;
     std::shared_ptr<detail::FolderContext> context_;
     detail::Fd fd_, memoFd_;
     std::uint8_t versionByte_ = 0x03;

@@ -57,6 +57,11 @@ struct EngineSettings {
     bool showDeletedByDefault = false;  // deleted records hidden unless asked
     int lockAttempts = 5;               // every file and record lock
     std::chrono::milliseconds lockDelay{100};
+    // A company database: every record written to its tables must belong to
+    // a write group (Database::beginTransaction), so that no change reaches
+    // the files piecemeal.  Scratch tables (CreateOptions::scratch) are
+    // exempt.
+    bool writesNeedGroup = false;
 };
 
 enum class ErrorCode {

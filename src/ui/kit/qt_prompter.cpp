@@ -109,7 +109,7 @@ QString PathToQt(const std::filesystem::path& p) {
 
 QtPrompter::QtPrompter(ConfirmDialog confirmDialog) : confirmDialog_(std::move(confirmDialog)) {}
 
-PromptButton QtPrompter::ask(const Prompt& prompt) {
+PromptButton QtPrompter::showMessage(const Prompt& prompt) {
     if (prompt.kind == PromptKind::Confirmation && confirmDialog_)
         return confirmDialog_(prompt) ? PromptButton::Yes : PromptButton::No;
 
@@ -131,7 +131,7 @@ PromptButton QtPrompter::ask(const Prompt& prompt) {
     return chosen != PromptButton::None ? chosen : esc;
 }
 
-std::optional<std::filesystem::path> QtPrompter::choosePath(const Prompt& prompt) {
+std::optional<std::filesystem::path> QtPrompter::showChooser(const Prompt& prompt) {
     QWidget* parent = QApplication::activeWindow();
     const QString title = TextToQt(prompt.text);
     QString chosen;

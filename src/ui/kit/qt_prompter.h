@@ -15,8 +15,9 @@ public:
     using ConfirmDialog = std::function<bool(const Prompt&)>;
     explicit QtPrompter(ConfirmDialog confirmDialog = {});
 
-    PromptButton ask(const Prompt& prompt) override;
-    std::optional<std::filesystem::path> choosePath(const Prompt& prompt) override;
+protected:
+    PromptButton showMessage(const Prompt& prompt) override;
+    std::optional<std::filesystem::path> showChooser(const Prompt& prompt) override;
 
 private:
     ConfirmDialog confirmDialog_;

@@ -1,0 +1,75 @@
+#include "data/company_action.h"
+
+#include "data/audit_trail.h"
+
+namespace tv {
+
+CompanyAction::CompanyAction(xbase::Database& db) : db_(db), group_(db.beginTransaction()) {
+    refusal_.emplace();
+}
+
+CompanyAction::~CompanyAction() {
+    if (group_.active()) {
+        try {
+            group_.rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void CompanyAction::requireOpen() const {
+    if (!group_.active())
+        throw xbase::XbaseError(xbase::ErrorCode::InvalidState,
+                                "The action was already committed or rolled back");
+}
+
+void CompanyAction::audit(std::string_view audAction, std::string_view audDet1,
+                          std::string_view audDet2, std::string_view audType) {
+    requireOpen();
+    WriteAuditEntry(db_, audAction, audDet1, audDet2, audType);
+}
+
+void CompanyAction::auditEmployee(std::string_view audAction, std::string_view audDet1,
+                                  std::string_view audDet2, std::string_view audType,
+                                  const xbase::Cursor& employee) {
+    requireOpen();
+    WriteEmployeeAuditEntry(db_, audAction, audDet1, audDet2, audType, employee);
+}
+
+void CompanyAction::auditPayment(std::string_view audAction, std::string_view audDet1,
+                                 std::string_view audDet2, std::string_view audType,
+                                 const xbase::Cursor& payment, bool netToGross) {
+    requireOpen();
+    WritePaymentAuditEntry(db_, audAction, audDet1, audDet2, audType, payment, netToGross);
+}
+
+void CompanyAction::auditEmployeeId(std::string_view audAction, std::string_view audDet1,
+                                    std::string_view audDet2, std::string_view audType,
+                                    std::string_view ppsNumber, int empNo) {
+    requireOpen();
+    WriteEmployeeIdAuditEntry(db_, audAction, audDet1, audDet2, audType, ppsNumber, empNo);
+}
+
+void CompanyAction::commit() {
+    requireOpen();
+    try {
+        group_.commit();
+    } catch (...) {
+        if (group_.active()) {
+            try {
+                group_.rollback();
+            } catch (...) {
+            }
+        }
+        refusal_.reset();
+        throw;
+    }
+    refusal_.reset();
+}
+
+void CompanyAction::rollback() {
+    if (group_.active()) group_.rollback();
+    refusal_.reset();
+}
+
+}  // namespace tv

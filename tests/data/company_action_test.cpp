@@ -1,0 +1,113 @@
+// The write gate: company tables change only inside an action, the action's
+// rows and audit rows are saved together or not at all, and nothing may
+// ask the user while an action is open.
+#include "data/company_action.h"
+
+#include <gtest/gtest.h>
+
+#include "common/company_fixture.h"
+#include "common/test_support.h"
+#include "data/data_module.h"
+
+namespace tv {
+namespace {
+
+std::uint32_t Rows(xbase::Database& db, std::string_view table) {
+    return db.cursor(table).count();
+}
+
+// Every case runs with the company database's writes guarded.
+class WriteGate : public ::testing::Test {
+protected:
+    void SetUp() override {
+        xbase::EngineSettings guarded = DataModuleEngineSettings();
+        guarded.writesNeedGroup = true;
+        company.db().setSettings(guarded);
+    }
+    void TearDown() override {
+        company.db().closeAll();
+        company.db().setSettings(DataModuleEngineSettings());
+    }
+    tvtest::CompanyFixture company;
+};
+
+TEST_F(WriteGate, WritesOutsideAnActionAreRefusedAndLeaveTheFileAsItWas) {
+    const std::string before = tvtest::ReadBytes(company / "DEPTS.DBF");
+    auto c = company.db().cursor("DEPTS");
+    c.append();
+    c.setString("DEPARTMENT", "Stores");
+    EXPECT_THROW(c.post(), xbase::XbaseError);
+    EXPECT_EQ(c.state(), xbase::Cursor::State::Browse);  // the edit was dropped
+    EXPECT_THROW(c.appendBlank(), xbase::XbaseError);
+    company.db().closeAll();
+    EXPECT_EQ(tvtest::ReadBytes(company / "DEPTS.DBF"), before);
+}
+
+TEST_F(WriteGate, CommitSavesRowsWithTheirAuditRowsAndRollbackNeither) {
+    {
+        CompanyAction action(company.db());
+        auto c = action.cursor("DEPTS");
+        c.append();
+        c.setString("DEPARTMENT", "Stores");
+        c.post();
+        action.audit("Add", "Department", "Stores", "G");
+        action.commit();
+        EXPECT_FALSE(action.isOpen());
+    }
+    {
+        CompanyAction action(company.db());
+        auto c = action.cursor("DEPTS");
+        c.append();
+        c.setString("DEPARTMENT", "Yard");
+        c.post();
+        action.audit("Add", "Department", "Yard", "G");
+        // Left without commit: the department and its audit row go.
+    }
+    EXPECT_EQ(Rows(company.db(), "DEPTS"), 1u);
+    auto audit = company.db().cursor("TRANSLOG");
+    ASSERT_EQ(audit.count(), 1u);
+    audit.first();
+    EXPECT_EQ(audit.getString("AUDDET2"), "Stores");
+}
+
+TEST_F(WriteGate, OneActionAtATimeAndNoAuditAfterCommit) {
+    CompanyAction action(company.db());
+    EXPECT_THROW(CompanyAction second(company.db()), xbase::XbaseError);
+    action.commit();
+    EXPECT_THROW(action.audit("Add", "x", "y", "G"), xbase::XbaseError);
+    CompanyAction next(company.db());  // the first one is finished
+    EXPECT_TRUE(next.isOpen());
+}
+
+TEST_F(WriteGate, PromptsAreRefusedWhileAnActionIsOpen) {
+    ScriptedPrompter prompter;
+    ScopedPrompter installed(prompter);
+    prompter.answer(PromptButton::Yes).answer(PromptButton::Yes);
+    {
+        CompanyAction action(company.db());
+        EXPECT_THROW(CurrentPrompter().yesNo("Save the changes?"), PromptRefused);
+        EXPECT_THROW(CurrentPrompter().openFileName("Choose a file"), PromptRefused);
+        EXPECT_EQ(prompter.pending(), 2u);  // nothing was shown or answered
+        EXPECT_TRUE(prompter.shown().empty());
+        action.rollback();
+        EXPECT_TRUE(CurrentPrompter().yesNo("Save the changes?"));  // asked after it closed
+    }
+    {
+        CompanyAction action(company.db());
+        // An action that ends by an exception lets the user be asked again.
+    }
+    EXPECT_TRUE(CurrentPrompter().yesNo("Again?"));
+    EXPECT_EQ(prompter.shown().size(), 2u);
+}
+
+TEST_F(WriteGate, ScratchTablesOfACompanyDatabaseNeedNoAction) {
+    auto t = company.db().createTable("T7", {{"R_LINE", 'C', 20, 0}}, {}, {.scratch = true});
+    xbase::Cursor c(t);
+    c.append();
+    c.setString("R_LINE", "line");
+    EXPECT_NO_THROW(c.post());
+    EXPECT_EQ(c.count(), 1u);
+}
+
+}  // namespace
+}  // namespace tv

@@ -158,15 +158,29 @@ function(tv_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# One test program per test folder: every *_test.cpp directly in it.
+# One test program per test folder: every *_test.cpp directly in it.  The
+# tests of a non-UI library link the widget-free test support and run under
+# a QCoreApplication; GUI gives them a QGuiApplication instead (fonts and
+# PDF pages), UI the widget test support and a QApplication, which only the
+# tests under tests/ui and tests/app may have.
 function(tv_add_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "UI;GUI" "" "DEPS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(NOT _src)
     return()
   endif()
+  file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_UI AND NOT _rel MATCHES "^(ui|app)(/|$)")
+    message(FATAL_ERROR "${name} (tests/${_rel}) is marked UI, but only the tests under tests/ui and tests/app may use widgets")
+  endif()
   add_executable(${name} ${_src})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} tv_testsupport)
+  if(ARG_UI)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} tv_testsupport_ui tv_test_main_widgets)
+  elseif(ARG_GUI)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} tv_testsupport tv_test_main_gui)
+  else()
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} tv_testsupport tv_test_main_core)
+  endif()
   gtest_discover_tests(${name}
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
       DISCOVERY_TIMEOUT 60)

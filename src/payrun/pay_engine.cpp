@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <stdexcept>
 
 #include "calc/calc_routines.h"
@@ -10,7 +9,9 @@
 #include "calc/sheet_calc.h"
 #include "payrun/run_period.h"
 #include "platform/text.h"
+#include "rules/pay_interval.h"
 #include "rules/tax_calendar.h"
+#include "rules/time_sheet_key.h"
 
 namespace tv {
 
@@ -41,12 +42,6 @@ int RunPeriodNumber(const PayRun& run) {
         default:
             return run.taxWeek;
     }
-}
-
-std::string TimeSheetKey(int taxWeek, int empNo, std::string_view payNdx) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%2d%5d", taxWeek, empNo);
-    return std::string(buf) + std::string(payNdx);
 }
 
 bool EmploymentHistory::anyFigures() const {

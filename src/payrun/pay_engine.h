@@ -45,8 +45,6 @@ bool FirstPayRun(const PayRun& run);
 // The period number local property tax is spread by: the tax week (weekly),
 // the week that ends the fortnight (fortnightly) or the tax month.
 int RunPeriodNumber(const PayRun& run);
-// The time-sheet and payment key: week in two, employee in five, sheet number.
-std::string TimeSheetKey(int taxWeek, int empNo, std::string_view payNdx);
 
 // The employee's year-to-date figures (EMPLOYEE fields).
 struct YearToDate {

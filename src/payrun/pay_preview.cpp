@@ -5,6 +5,7 @@
 #include "calc/calc_routines.h"
 #include "calc/prsi_rules.h"
 #include "payrun/run_period.h"
+#include "rules/pay_interval.h"
 
 namespace tv {
 

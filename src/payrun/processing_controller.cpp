@@ -5,6 +5,7 @@
 #include "payrun/integrity_check.h"
 #include "payrun/run_period.h"
 #include "platform/prompts.h"
+#include "rules/time_sheet_key.h"
 
 namespace tv {
 

@@ -8,34 +8,11 @@
 #include "data/company_session.h"
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
+#include "rules/pay_interval.h"
 #include "rules/pay_periods.h"
 #include "rules/tax_calendar.h"
 
 namespace tv {
-
-std::string_view IntervalLetter(int interval) {
-    switch (interval) {
-        case 0:
-            return "W";
-        case 1:
-            return "F";
-        case 2:
-            return "M";
-        default:
-            return "";
-    }
-}
-
-std::string_view IntervalName(int interval) {
-    switch (interval) {
-        case 1:
-            return "Fortnightly";
-        case 2:
-            return "Monthly";
-        default:
-            return "Weekly";
-    }
-}
 
 std::string_view RunIntervalCaption(int interval) {
     switch (interval) {
@@ -47,20 +24,6 @@ std::string_view RunIntervalCaption(int interval) {
             return "Monthly run";
         default:
             return "";
-    }
-}
-
-int IntervalOfLetter(std::string_view letter) {
-    if (letter.empty()) return -1;
-    switch (letter.front()) {
-        case 'W':
-            return 0;
-        case 'F':
-            return 1;
-        case 'M':
-            return 2;
-        default:
-            return -1;
     }
 }
 

@@ -23,15 +23,9 @@ namespace xbase {
 class Database;
 }
 
-// Interval index of a run: 0 weekly, 1 fortnightly, 2 monthly, -1 none.
-// Its letter "W", "F", "M" ("" for none) and name "Weekly", ....
-std::string_view IntervalLetter(int interval);
-std::string_view IntervalName(int interval);
 // The run's caption on the time-sheet and processing forms: "Weekly run",
 // "Fortnightly run", "Monthly run" ("" for none).
 std::string_view RunIntervalCaption(int interval);
-// 0, 1, 2 for "W", "F", "M" (first letter); -1 otherwise.
-int IntervalOfLetter(std::string_view letter);
 
 // One TAXCAL row as the run settings read it.
 struct CalendarRow {

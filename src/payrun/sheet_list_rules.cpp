@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "payrun/run_period.h"
+#include "rules/pay_interval.h"
 #include "rules/tax_calendar.h"
 
 namespace tv {

@@ -7,6 +7,7 @@
 #include "platform/prompts.h"
 #include "platform/text.h"
 #include "platform/xbase/xbase.h"
+#include "rules/pay_interval.h"
 
 namespace tv {
 

@@ -42,6 +42,7 @@
 #include "app/program.h"
 #include "common/company_fixture.h"
 #include "common/test_support.h"
+#include "common/widget_typing.h"
 #include "company/company_open.h"
 #include "data/catalogue.h"
 #include "data/company_lock.h"

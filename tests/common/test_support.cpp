@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <QTest>
-#include <QWidget>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -45,11 +43,6 @@ ScopedEnv::~ScopedEnv() {
         ::setenv(name_.c_str(), old_.c_str(), 1);
     else
         ::unsetenv(name_.c_str());
-}
-
-void typeText(QWidget* widget, const QString& text) {
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
 
 std::string ReadBytes(const std::filesystem::path& path) {

@@ -1,5 +1,7 @@
 #pragma once
-// Shared helpers for the test programs.
+// Shared helpers for every test program, widget-free: temporary folders,
+// environment overrides, status-line recording, file contents and the
+// fixture and reference folders.  Widget helpers are in widget_typing.h.
 
 #include <QString>
 #include <filesystem>
@@ -8,8 +10,6 @@
 #include <vector>
 
 #include "platform/status_display.h"
-
-class QWidget;
 
 namespace tvtest {
 
@@ -42,10 +42,6 @@ private:
     bool had_ = false;
     std::string old_;
 };
-
-// Types text into a widget one key event per character.  QTest::keyClicks
-// aborts on non-ASCII text ("Seán"), so every test types through this.
-void typeText(QWidget* widget, const QString& text);
 
 // Records what feature code shows on the status line while it is in scope.
 class RecordingStatusDisplay final : public tv::StatusDisplay {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "payrun/run_period.h"
 #include "platform/number_text.h"
+#include "rules/pay_interval.h"
 #include "rules/pay_periods.h"
 #include "rules/tax_calendar.h"
 

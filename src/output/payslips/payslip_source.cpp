@@ -1,7 +1,7 @@
 #include "output/payslips/payslip_source.h"
 
 #include "employees/employee_checks.h"
-#include "payrun/pay_engine.h"
+#include "rules/time_sheet_key.h"
 
 namespace tv {
 

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "common/backup_test_util.h"
+#include "common/widget_typing.h"
 #include "platform/prompts.h"
 #include "platform/zip_archive.h"
 #include "rules/edition.h"

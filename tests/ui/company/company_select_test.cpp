@@ -19,6 +19,7 @@
 
 #include "common/company_fixture.h"
 #include "common/test_support.h"
+#include "common/widget_typing.h"
 #include "company/first_start.h"
 #include "data/company_lock.h"
 #include "data/data_module.h"

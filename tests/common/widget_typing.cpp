@@ -1,0 +1,13 @@
+#include "common/widget_typing.h"
+
+#include <QTest>
+#include <QWidget>
+
+namespace tvtest {
+
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+}  // namespace tvtest

@@ -17,19 +17,13 @@
 #include <QVBoxLayout>
 
 #include "platform/prompts.h"
+#include "ui/kit/qt_bridge.h"
 
 namespace fs = std::filesystem;
 
 namespace tv {
 
 namespace {
-
-QString Q(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-std::string S(const QString& s) {
-    return s.toUtf8().toStdString();
-}
 
 QHBoxLayout* ButtonRow(QPushButton* ok, QPushButton* cancel) {
     auto* row = new QHBoxLayout;
@@ -68,7 +62,7 @@ void TPasswordDlg::okClick() {
 }
 
 std::string TPasswordDlg::password() const {
-    return result() == Accepted ? S(Password->text()) : std::string();
+    return result() == Accepted ? ToUtf8(Password->text()) : std::string();
 }
 
 std::string AskBackupPassword() {
@@ -120,7 +114,7 @@ void TSetPasswordDlg::okClick() {
 }
 
 std::string TSetPasswordDlg::password() const {
-    return result() == Accepted ? S(edtPassword->text()) : std::string();
+    return result() == Accepted ? ToUtf8(edtPassword->text()) : std::string();
 }
 
 std::string AskNewBackupPassword() {
@@ -304,13 +298,13 @@ void TfrmBackup::setBusy(bool busy) {
 void TfrmBackup::btnBackupClick() {
     BackupController& c = *controller_;
     btnBackup->setEnabled(false);
-    c.email.subject = S(edtSubject->text());
-    c.email.to = S(edtTo->text());
-    c.email.body = S(memMessage->toPlainText());
+    c.email.subject = ToUtf8(edtSubject->text());
+    c.email.to = ToUtf8(edtTo->text());
+    c.email.body = ToUtf8(memMessage->toPlainText());
     lblinfo->clear();
     setBusy(true);
     const BackupOutcome outcome =
-        c.startBackup(fs::path(S(sLoc->text())), chkPassword->isChecked());
+        c.startBackup(fs::path(ToUtf8(sLoc->text())), chkPassword->isChecked());
     setBusy(false);
     lblinfo->setText(Q(c.infoLine));
     memStatus->setPlainText({});
@@ -322,7 +316,7 @@ void TfrmBackup::btnBackupClick() {
 void TfrmBackup::btnRestoreClick() {
     BackupController& c = *controller_;
     setBusy(true);
-    const RestoreOutcome outcome = c.startRestore(fs::path(S(editRestFile->text())));
+    const RestoreOutcome outcome = c.startRestore(fs::path(ToUtf8(editRestFile->text())));
     setBusy(false);
     lblinfo->setText(Q(c.infoLine));
     // The form closes at once: what was done is said in a message.
@@ -333,15 +327,15 @@ void TfrmBackup::btnRestoreClick() {
 }
 
 void TfrmBackup::chooseLocation() {
-    if (const auto folder =
-            CurrentPrompter().folderName(S(lblBkUpLoc->text()), fs::path(S(sLoc->text()))))
+    if (const auto folder = CurrentPrompter().folderName(ToUtf8(lblBkUpLoc->text()),
+                                                         fs::path(ToUtf8(sLoc->text()))))
         sLoc->setText(Q(folder->string()));
 }
 
 void TfrmBackup::chooseFile() {
     const BackupController& c = *controller_;
-    if (const auto file =
-            CurrentPrompter().openFileName(S(lblBkUpLoc->text()), c.restoreFolder, c.restoreFilter))
+    if (const auto file = CurrentPrompter().openFileName(ToUtf8(lblBkUpLoc->text()),
+                                                         c.restoreFolder, c.restoreFilter))
         editRestFile->setText(Q(file->string()));
 }
 

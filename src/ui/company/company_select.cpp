@@ -21,6 +21,7 @@
 #include "ui/company/backup_forms.h"
 #include "ui/company/company_services.h"
 #include "ui/kit/confirmation_form.h"
+#include "ui/kit/qt_bridge.h"
 #include "ui/shell/main_form.h"
 
 namespace tv {
@@ -28,17 +29,6 @@ namespace tv {
 namespace fs = std::filesystem;
 
 namespace {
-
-ModalRunner& CurrentModalRunner() {
-    static ModalRunner runner;
-    return runner;
-}
-
-QString Q(std::string_view s) {
-    QString q = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-    q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return q;
-}
 
 // A label showing a path that may be longer than the screen: it asks for
 // no width of its own and elides the middle of the path to the width it
@@ -81,20 +71,6 @@ void MakeUpperCase(QLineEdit* edit) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------
-// Modal runner
-
-int RunModal(QDialog& dialog) {
-    if (const ModalRunner& runner = CurrentModalRunner()) return runner(dialog);
-    return dialog.exec();
-}
-
-ModalRunner SetModalRunner(ModalRunner runner) {
-    ModalRunner previous = std::move(CurrentModalRunner());
-    CurrentModalRunner() = std::move(runner);
-    return previous;
-}
 
 // ---------------------------------------------------------------------------
 // TfrmPasswordDlg
@@ -159,7 +135,7 @@ bool GetCompanyPassword(int kind, std::string_view /*companyNo*/, std::string_vi
 
 TConfirmDelete::TConfirmDelete(std::string_view companyName, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ConfirmDelete"));
-    setWindowTitle(Q(companyName));
+    setWindowTitle(Q(companyName, LineEnds::Lf));
     setModal(true);
 
     auto* layout = new QVBoxLayout(this);
@@ -169,7 +145,8 @@ TConfirmDelete::TConfirmDelete(std::string_view companyName, QWidget* parent) : 
     top->addWidget(icon, 0, Qt::AlignTop);
     lblMessage = new QLabel(
         Q("This option will delete all data for this Company.\r\nOnce deleted the data is not "
-          "recoverable.\r\n\r\nType YES and select OK to confirm deletion."),
+          "recoverable.\r\n\r\nType YES and select OK to confirm deletion.",
+          LineEnds::Lf),
         this);
     lblMessage->setObjectName(QStringLiteral("lblMessage"));
     lblMessage->setTextFormat(Qt::PlainText);
@@ -324,7 +301,7 @@ void TCompanySelectionForm::fillList() {
     for (int i = 1; i <= nCompanyCount; ++i) {
         const std::string name = ReadCompanyName(session_, CompanyFolder(i));
         names_[static_cast<std::size_t>(i - 1)] = name;
-        lstCompanies->addItem(Q(LineText(i, name)));
+        lstCompanies->addItem(Q(LineText(i, name), LineEnds::Lf));
     }
 }
 
@@ -332,7 +309,7 @@ void TCompanySelectionForm::setLine(int companyNo, std::string_view name) {
     const int row = companyNo - 1;
     if (row < 0 || row >= lstCompanies->count()) return;
     names_[static_cast<std::size_t>(row)] = std::string(name);
-    lstCompanies->item(row)->setText(Q(LineText(companyNo, name)));
+    lstCompanies->item(row)->setText(Q(LineText(companyNo, name), LineEnds::Lf));
     if (row == lstCompanies->currentRow()) updateButtons();
 }
 

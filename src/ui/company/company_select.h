@@ -20,6 +20,7 @@
 
 #include "company/company_open.h"
 #include "data/company_lock.h"
+#include "ui/kit/modal_runner.h"
 
 class QLabel;
 class QLineEdit;
@@ -27,27 +28,6 @@ class QListWidget;
 class QPushButton;
 
 namespace tv {
-
-// ---------------------------------------------------------------------------
-// Showing dialogs modally
-
-// Shows the dialog modally and returns its result (QDialog::Accepted for
-// Yes/OK).
-using ModalRunner = std::function<int(QDialog&)>;
-int RunModal(QDialog& dialog);
-// Installs a runner (empty: QDialog::exec) and returns the previous one.
-ModalRunner SetModalRunner(ModalRunner runner);
-
-class ScopedModalRunner {
-public:
-    explicit ScopedModalRunner(ModalRunner runner) : previous_(SetModalRunner(std::move(runner))) {}
-    ~ScopedModalRunner() { SetModalRunner(std::move(previous_)); }
-    ScopedModalRunner(const ScopedModalRunner&) = delete;
-    ScopedModalRunner& operator=(const ScopedModalRunner&) = delete;
-
-private:
-    ModalRunner previous_;
-};
 
 // ---------------------------------------------------------------------------
 // The company password

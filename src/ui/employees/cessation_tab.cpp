@@ -15,14 +15,11 @@
 #include "ui/employees/dialog_buttons.h"
 #include "ui/employees/record_binding.h"
 #include "ui/kit/client_dataset_model.h"
+#include "ui/kit/qt_bridge.h"
 
 namespace tv {
 
 namespace {
-
-QString Q(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
 
 QLineEdit* ReadOnly(const char* name) {
     auto* edit = new QLineEdit;
@@ -110,12 +107,9 @@ CessationTab::CessationTab(EmployeeCessation& cessation, RecordBinding& employee
     DefineLineColumns(lines_);
     model_ = std::make_unique<ClientDataSetModel>(lines_);
     grdCeaseLines = new QTableView;
-    grdCeaseLines->setObjectName("grdCeaseLines");
-    grdCeaseLines->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdCeaseLines->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdCeaseLines->verticalHeader()->hide();
     ShowClientDataSet(*grdCeaseLines, *model_);
-    grdCeaseLines->horizontalHeader()->setStretchLastSection(true);
+    SetUpGrid(*grdCeaseLines, "grdCeaseLines",
+              {.readOnly = true, .wholeRows = true, .stretchLast = true});
     linesLayout->addWidget(grdCeaseLines);
     root->addWidget(linesBox, 1);
 

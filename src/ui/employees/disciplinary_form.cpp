@@ -10,16 +10,9 @@
 #include "platform/prompts.h"
 #include "ui/employees/dialog_buttons.h"
 #include "ui/employees/record_binding.h"
+#include "ui/kit/qt_bridge.h"
 
 namespace tv {
-
-namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-}  // namespace
 
 TfrmDiscipDetails::TfrmDiscipDetails(xbase::Database& db, DisciplinaryRecord record,
                                      std::string employeeName, QWidget* parent)

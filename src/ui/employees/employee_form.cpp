@@ -26,6 +26,7 @@
 #include "data/data_module.h"
 #include "data/program_switches.h"
 #include "employees/prsi_status.h"
+#include "employees/tax_card_lines.h"
 #include "platform/prompts.h"
 #include "platform/text.h"
 #include "rules/country_codes.h"
@@ -37,18 +38,11 @@
 #include "ui/employees/employee_dialogs.h"
 #include "ui/employees/record_binding.h"
 #include "ui/employees/rpn_tab.h"
+#include "ui/kit/qt_bridge.h"
 
 namespace tv {
 
 namespace {
-
-QString Q(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
-
-QString MoneyText(Money m) {
-    return Q(m.toGroupedString(2));
-}
 
 ChoiceList Codes(std::initializer_list<std::pair<const char*, const char*>> items) {
     ChoiceList list;
@@ -77,13 +71,9 @@ ChoiceList Countries() {
 
 QTableWidget* Grid(const QStringList& titles, const char* name) {
     auto* grid = new QTableWidget(0, static_cast<int>(titles.size()));
-    grid->setObjectName(name);
     grid->setHorizontalHeaderLabels(titles);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
+    SetUpGrid(*grid, name,
+              {.readOnly = true, .wholeRows = true, .oneRow = true, .stretchLast = true});
     return grid;
 }
 
@@ -1003,35 +993,15 @@ void TfrmEmployee::refreshHistory() {
 void TfrmEmployee::refreshTaxCard() {
     grdTaxCard->setRowCount(0);
     if (!controller_->employee().loaded()) return;
-    static const char* fields[] = {
-        "WEEKNO",     "PAYDATE",    "RPNNum",    "PayNdx",    "GROSS_PAY",  "NonGrPay",
-        "NONTXPYPER", "GP_TODATE",  "TC_TODATE", "CUMCUTOFF", "CUMTXPD",    "TAXPDPER",
-        "NETPAYPER",  "ACTPAY",     "EE_RSI",    "ER_RSI",    "",           "PRSICLASS",
-        "INSWEEKS",   "TAXBASIS",   "CUMPDLEVY", "USCPAID",   "USC_W53",    "LPT_PAID",
-        "AFTERP45",   "FINISHDATE", "LS_TAX",    "LS_NONTAX", "LineItemID", "SubmitCfm",
-        "PSeqNum"};
-    xbase::Cursor c = controller_->db().cursor("PAYMENT");
-    c.setTag("Tag3");
     bool week53 = false;
-    if (c.seek(static_cast<double>(controller_->empNo()))) {
-        for (; !c.eof() && c.getInt("EMPNO") == controller_->empNo(); c.next()) {
-            const int row = grdTaxCard->rowCount();
-            grdTaxCard->insertRow(row);
-            for (int col = 0; col < static_cast<int>(std::size(fields)); ++col) {
-                const std::string_view f = fields[col];
-                QString text;
-                if (f == "PayNdx")
-                    text = c.getString("PayNdx") == "01" ? "P" : "S";
-                else if (f.empty())
-                    text = MoneyText(c.getMoney("EE_RSI") + c.getMoney("ER_RSI"));
-                else if (f == "PAYDATE" || f == "FINISHDATE")
-                    text = Q(c.getDate(f).toDmy());
-                else
-                    text = Q(c.getString(f));
-                SetCell(grdTaxCard, row, col, text);
-            }
-            week53 = week53 || c.getInt("WEEKNO") == 53;
-        }
+    for (const TaxCardLine& line : ReadTaxCardLines(controller_->db(), controller_->empNo())) {
+        const int row = grdTaxCard->rowCount();
+        grdTaxCard->insertRow(row);
+        for (std::size_t col = 0; col < line.texts.size(); ++col)
+            SetCell(
+                grdTaxCard, row, static_cast<int>(col),
+                col == kTaxCardTotalPrsiColumn ? MoneyText(line.totalPrsi) : Q(line.texts[col]));
+        week53 = week53 || line.weekNo == 53;
     }
     grdTaxCard->setColumnHidden(22, !week53);
     const TaxCardTotals t = controller_->taxCardTotals();

@@ -23,17 +23,14 @@
 #include "ui/employees/employee_dialogs.h"
 #include "ui/employees/record_binding.h"
 #include "ui/kit/client_dataset_model.h"
+#include "ui/kit/qt_bridge.h"
 
 namespace tv {
 
 namespace {
 
-QString Q(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
-
 QLineEdit* NumberEdit(const char* name, Money value = Money()) {
-    auto* e = new QLineEdit(Q(value.toString(2)));
+    auto* e = new QLineEdit(MoneyText(value, MoneyStyle::Plain));
     e->setObjectName(name);
     e->setAlignment(Qt::AlignRight);
     return e;
@@ -77,7 +74,8 @@ std::string CodeOf(const QButtonGroup* group) {
 // "Hours" = "Days" x "Hours per day" when both are above zero.
 void HoursFromEdits(QLineEdit* days, QLineEdit* perDay, QLineEdit* hours) {
     Money h = MoneyOfEdit(hours);
-    if (HoursFromDays(MoneyOfEdit(days), MoneyOfEdit(perDay), h)) hours->setText(Q(h.toString(2)));
+    if (HoursFromDays(MoneyOfEdit(days), MoneyOfEdit(perDay), h))
+        hours->setText(MoneyText(h, MoneyStyle::Plain));
 }
 
 QHBoxLayout* OkCancel(QDialog* dialog, const char* okText, std::function<void()> ok) {
@@ -280,11 +278,8 @@ TfrmMultipleHols::TfrmMultipleHols(xbase::Database& db, QWidget* parent)
     auto* root = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     grdEmployees = new QTableView;
-    grdEmployees->setObjectName("grdEmployees");
     ShowClientDataSet(*grdEmployees, *model_);
-    grdEmployees->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdEmployees->verticalHeader()->hide();
-    grdEmployees->horizontalHeader()->setHighlightSections(false);
+    SetUpGrid(*grdEmployees, "grdEmployees", {.wholeRows = true, .plainTitles = true});
     grdEmployees->setColumnWidth(0, 50);
     connect(grdEmployees, &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (index.column() != 0) return;
@@ -430,16 +425,16 @@ void Tfrm8PerCentRule::recompute() {
     summary_.otherHours = MoneyOfEdit(edtOtherHours);
     summary_.hoursPerDay = MoneyOfEdit(edtHoursPerDay);
     const Money total = EightPercentTotalHours(worked_, summary_.notYetPaid, summary_.otherHours);
-    edtTotalHours->setText(Q(total.toString(2)));
+    edtTotalHours->setText(MoneyText(total, MoneyStyle::Plain));
     days_ = EightPercentDays(summary_.eightPercent, summary_.hoursPerDay);
-    edtDays->setText(Q(days_.toString(2)));
+    edtDays->setText(MoneyText(days_, MoneyStyle::Plain));
 }
 
 void Tfrm8PerCentRule::btnCalculateClick() {
     recompute();
     summary_.eightPercent = EightPercentOf(MoneyOfEdit(edtTotalHours));
     hours_ = summary_.eightPercent;
-    edtEightPercent->setText(Q(summary_.eightPercent.toString(2)));
+    edtEightPercent->setText(MoneyText(summary_.eightPercent, MoneyStyle::Plain));
     recompute();
 }
 

@@ -18,18 +18,11 @@
 #include "ui/employees/dialog_buttons.h"
 #include "ui/employees/employee_dialogs.h"
 #include "ui/employees/record_binding.h"
+#include "ui/kit/qt_bridge.h"
 
 namespace tv {
 
 namespace {
-
-QString Q(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
-
-std::string S(const QLineEdit* e) {
-    return e->text().toStdString();
-}
 
 Date DateOf(const QLineEdit* e) {
     return Date::fromDmy(e->text().trimmed().toStdString()).value_or(Date());
@@ -149,18 +142,18 @@ TfrmNewEmployee::~TfrmNewEmployee() {
 void TfrmNewEmployee::pull() {
     NewEmployeeEntry& e = controller_.entry;
     e.title = cboTitle->currentText().toStdString();
-    e.firstName = S(edtFirstName);
-    e.lastName = S(edtLastName);
-    e.ppsn = S(edtPpsn);
-    e.emplId = S(edtEmplId);
+    e.firstName = ToUtf8(edtFirstName->text());
+    e.lastName = ToUtf8(edtLastName->text());
+    e.ppsn = ToUtf8(edtPpsn->text());
+    e.emplId = ToUtf8(edtEmplId->text());
     e.startDate = DateOf(edtStartDate);
     e.notifyStart = chkNotifyStart->isChecked();
-    e.worksNo = S(edtWorksNo);
-    e.addr1 = S(edtAddr1);
-    e.addr2 = S(edtAddr2);
-    e.addr3 = S(edtAddr3);
+    e.worksNo = ToUtf8(edtWorksNo->text());
+    e.addr1 = ToUtf8(edtAddr1->text());
+    e.addr2 = ToUtf8(edtAddr2->text());
+    e.addr3 = ToUtf8(edtAddr3->text());
     e.county = cboCounty->currentText().toStdString();
-    e.eircode = S(edtEircode);
+    e.eircode = ToUtf8(edtEircode->text());
     e.countryCode = cboCountry->currentData().toString().toStdString();
     e.dob = DateOf(edtDob);
     e.payPeriod = cboPayPeriod->currentText().toStdString();

@@ -12,21 +12,22 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "employees/employee_rpn_figures.h"
 #include "platform/number_text.h"
 #include "platform/prompts.h"
 #include "platform/text.h"
-#include "platform/xbase/cursor.h"
+#include "ui/kit/qt_bridge.h"
 
 namespace tv {
 
 namespace {
 
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-QString Amount(Money m) {
-    return Q(FloatStr(0, 2, m));
+// The employment an RPN is looked up for, as the look-up's messages name
+// it; "" when the employee cannot be found.
+std::string LookupText(xbase::Database& db, int empNo) {
+    const std::optional<EmploymentIds> ids = ReadEmploymentIds(db, empNo);
+    if (!ids) return {};
+    return "PPSN: " + ids->ppsn + "\r\nEmployment ID: " + ids->employmentId;
 }
 
 std::string BasisText(const std::string& code, bool employee) {
@@ -97,14 +98,8 @@ RpnTab::RpnTab(xbase::Database& db, EmployeeRpnLookup lookup, bool showOptions, 
     model_ = new QStandardItemModel(this);
     model_->setHorizontalHeaderLabels({"RPN", "Issued", "Start", "End", "Basis", "Tax Credits",
                                        "Cut-off", "Applied", "ROS Status", "Note"});
-    grdRPNs = new QTableView(this);
-    grdRPNs->setObjectName("grdRPNs");
-    grdRPNs->setModel(model_);
-    grdRPNs->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdRPNs->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdRPNs->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdRPNs->verticalHeader()->setVisible(false);
-    grdRPNs->horizontalHeader()->setStretchLastSection(true);
+    grdRPNs = NewGrid(this, "grdRPNs", model_,
+                      {.readOnly = true, .wholeRows = true, .oneRow = true, .stretchLast = true});
     root->addWidget(grdRPNs, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -145,28 +140,22 @@ int RpnTab::selectedRow() const {
 
 void RpnTab::refresh() {
     state_ = empNo_ > 0 ? ReadEmployeeRpnState(db_, empNo_) : EmployeeRpnState{};
-    xbase::Cursor e = db_.cursor("EMPLOYEE");
-    e.setTag("Tag1");
-    const bool has =
-        empNo_ > 0 && e.seek(static_cast<double>(empNo_)) && e.getInt("EMPNO") == empNo_;
-    auto set = [&](QLineEdit* box, const QString& text) { box->setText(has ? text : QString()); };
-    if (has) {
-        set(edtRPNNum, Q(TrimBlanks(e.getString("RPNNum"))));
-        set(edtRPNIssue, Q(e.getDate("RPN_ISSUE").toDmy()));
-        set(edtTaxBasis, Q(BasisText(TrimBlanks(e.getString("TAXBASIS")), true)));
-        set(edtTaxCredits, Amount(e.getMoney("ATAXCREDIT")));
-        set(edtCutOff, Amount(e.getMoney("ACUTOFF1")));
-        set(edtStdRate, Amount(e.getMoney("STD_RATE")) + " %");
-        set(edtHiRate, Amount(e.getMoney("HI_RATE")) + " %");
+    if (const std::optional<EmployeeRpnFigures> f = ReadEmployeeRpnFigures(db_, empNo_)) {
+        const auto amount = [](Money m) { return MoneyText(m, MoneyStyle::Rounded); };
+        edtRPNNum->setText(Q(f->rpnNum));
+        edtRPNIssue->setText(Q(f->issued.toDmy()));
+        edtTaxBasis->setText(Q(BasisText(f->taxBasis, true)));
+        edtTaxCredits->setText(amount(f->taxCredits));
+        edtCutOff->setText(amount(f->cutOff1));
+        edtStdRate->setText(amount(f->stdRate) + " %");
+        edtHiRate->setText(amount(f->hiRate) + " %");
         QStringList rates, cuts;
-        for (const char* f : {"USCRATE1", "USCRATE2", "USCRATE3", "USCRATE4"})
-            rates << Amount(e.getMoney(f));
-        for (const char* f : {"AUCUTOF1", "AUCUTOF2", "AUCUTOF3", "AUCUTOF4"})
-            cuts << Amount(e.getMoney(f));
-        set(edtUscRates, rates.join("  "));
-        set(edtUscCutOffs, cuts.join("  "));
-        set(edtUscExempt, e.getString("EXTFMUSC") == "Y" ? "Exempt" : "No");
-        set(edtLpt, Amount(e.getMoney("LPT_AMT")));
+        for (Money m : f->uscRates) rates << amount(m);
+        for (Money m : f->uscCutOffs) cuts << amount(m);
+        edtUscRates->setText(rates.join("  "));
+        edtUscCutOffs->setText(cuts.join("  "));
+        edtUscExempt->setText(f->uscExempt ? "Exempt" : "No");
+        edtLpt->setText(amount(f->lpt));
     } else {
         for (QLineEdit* box :
              {edtRPNNum, edtRPNIssue, edtTaxBasis, edtTaxCredits, edtCutOff, edtStdRate, edtHiRate,
@@ -225,12 +214,7 @@ void RpnTab::showSelected() {
 void RpnTab::lookupRpn() {
     if (!lookup_ || empNo_ <= 0) return;
     emit aboutToChange();
-    xbase::Cursor e = db_.cursor("EMPLOYEE");
-    e.setTag("Tag1");
-    std::string text;
-    if (e.seek(static_cast<double>(empNo_)))
-        text = "PPSN: " + TrimBlanks(e.getString("RSINO")) +
-               "\r\nEmployment ID: " + TrimBlanks(e.getString("EMPL_ID"));
+    const std::string text = LookupText(db_, empNo_);
     if (lookup_(empNo_) == 2) {
         CurrentPrompter().information("RPN Retrieved\r\n\r\n" + text, "Single RPN Lookup");
         emit employeeChanged();
@@ -239,16 +223,6 @@ void RpnTab::lookupRpn() {
         CurrentPrompter().information("No RPN retrieved\r\n\r\n" + text, "Single RPN Lookup");
     }
 }
-
-namespace {
-std::string LookupText(xbase::Database& db, int empNo) {
-    xbase::Cursor e = db.cursor("EMPLOYEE");
-    e.setTag("Tag1");
-    if (!e.seek(static_cast<double>(empNo))) return {};
-    return "PPSN: " + TrimBlanks(e.getString("RSINO")) +
-           "\r\nEmployment ID: " + TrimBlanks(e.getString("EMPL_ID"));
-}
-}  // namespace
 
 void RpnTab::checkRosStatus() {
     if (!lookup_ || empNo_ <= 0) return;

@@ -13,6 +13,7 @@
 #include "ui/employees/employee_dialogs.h"
 #include "ui/employees/record_binding.h"
 #include "ui/kit/client_dataset_model.h"
+#include "ui/kit/qt_bridge.h"
 
 namespace tv {
 
@@ -23,13 +24,9 @@ TfrmSearchFor::TfrmSearchFor(xbase::Database& db, QWidget* parent) : QDialog(par
     model_ = new ClientDataSetModel(list_, this);
     auto* root = new QVBoxLayout(this);
     dgEmployees = new QTableView;
-    dgEmployees->setObjectName("dgEmployees");
     ShowClientDataSet(*dgEmployees, *model_);
-    dgEmployees->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dgEmployees->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dgEmployees->setSelectionMode(QAbstractItemView::SingleSelection);
-    dgEmployees->verticalHeader()->hide();
-    dgEmployees->horizontalHeader()->setHighlightSections(false);
+    SetUpGrid(*dgEmployees, "dgEmployees",
+              {.readOnly = true, .wholeRows = true, .oneRow = true, .plainTitles = true});
     const int widths[] = {8, 25, 25, 11};
     const int charWidth = dgEmployees->fontMetrics().horizontalAdvance('M');
     for (int c = 0; c < 4; ++c) dgEmployees->setColumnWidth(c, widths[c] * charWidth * 3 / 4);

@@ -13,7 +13,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "ui/company/company_select.h"
+#include "ui/kit/modal_runner.h"
 
 namespace tv {
 

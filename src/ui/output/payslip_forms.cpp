@@ -18,21 +18,15 @@
 #include "data/company_session.h"
 #include "data/program_switches.h"
 #include "platform/prompts.h"
-#include "ui/company/company_select.h"
 #include "ui/kit/client_dataset_model.h"
+#include "ui/kit/modal_runner.h"
+#include "ui/kit/qt_bridge.h"
 #include "ui/kit/status_form.h"
 #include "ui/output/page_output.h"
 
 namespace tv {
 
 namespace {
-
-QDate ToQDate(Date d) {
-    return d.isBlank() ? QDate() : QDate(d.year(), d.month(), d.day());
-}
-Date FromQDate(const QDate& d) {
-    return Date::fromYmd(d.year(), d.month(), d.day());
-}
 
 QPushButton* Button(const char* caption, const char* name, QBoxLayout* layout) {
     auto* b = new QPushButton(caption);
@@ -46,11 +40,8 @@ QPushButton* Button(const char* caption, const char* name, QBoxLayout* layout) {
 QTableView* PayslipGridView(ClientDataSetModel& model, PayslipTicks& ticks,
                             std::function<void()> changed) {
     auto* view = new QTableView;
-    view->setObjectName("grdPayslips");
     ShowClientDataSet(*view, model);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->verticalHeader()->hide();
+    SetUpGrid(*view, "grdPayslips", {.wholeRows = true, .oneRow = true});
     QObject::connect(
         view, &QTableView::clicked, view, [&model, &ticks, changed](const QModelIndex& i) {
             if (model.dataSet().fields()[static_cast<std::size_t>(i.column())].name != "Process")

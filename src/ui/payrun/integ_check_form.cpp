@@ -16,21 +16,10 @@
 
 #include "platform/prompts.h"
 #include "rules/identifiers.h"
-#include "ui/company/company_select.h"
+#include "ui/kit/modal_runner.h"
+#include "ui/kit/qt_bridge.h"
 
 namespace tv {
-
-namespace {
-
-QString Q(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
-
-QString Amount(Money m) {
-    return Q(m.toGroupedString(2));
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- the list
 
@@ -79,7 +68,7 @@ QVariant SheetErrorsModel::data(const QModelIndex& i, int role) const {
                              e.ntUscExm,   e.nonGrPay,      e.calcGross,    e.calcTaxable,
                              e.calcNonTax, e.calcNtPrsiExm, e.calcNtUscExm, e.calcNonGrPay,
                              e.discrepancy};
-    if (i.column() >= 2 && i.column() <= 14) return Amount(amounts[i.column() - 2]);
+    if (i.column() >= 2 && i.column() <= 14) return MoneyText(amounts[i.column() - 2]);
     return {};
 }
 QVariant SheetErrorsModel::headerData(int s, Qt::Orientation o, int role) const {
@@ -100,14 +89,9 @@ TfrmIntegCheck::TfrmIntegCheck(xbase::Database& db, QWidget* parent) : QDialog(p
     lblOperatingSystem->setObjectName("lblOperatingSystem");
     lblCpuVendor = new QLabel("CPU Vendor: " + Q(GetCpuVendor()));
     lblCpuVendor->setObjectName("lblCpuVendor");
-    grdErrors = new QTableView;
-    grdErrors->setObjectName("grdErrors");
-    grdErrors->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdErrors->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdErrors->verticalHeader()->hide();
-    grdErrors->verticalHeader()->setDefaultSectionSize(22);
     model_ = new SheetErrorsModel(found_.errors, this);
-    grdErrors->setModel(model_);
+    grdErrors = NewGrid(nullptr, "grdErrors", model_,
+                        {.readOnly = true, .wholeRows = true, .rowHeight = 22});
     for (int c = 0; c < kErrorColumns; ++c) grdErrors->setColumnWidth(c, c < 2 ? 70 : 112);
     grdErrors->setColumnWidth(16, 300);
     btnStart = new QPushButton("&Start");
@@ -244,9 +228,9 @@ void PaintIntegrityReport(QPainter& painter, QSize pageSize, const std::function
         const Money values[] = {e.grossPay,   e.calcGross,   e.taxable,   e.calcTaxable,
                                 e.nonTaxable, e.calcNonTax,  e.ntPrsiExm, e.calcNtPrsiExm,
                                 e.ntUscExm,   e.calcNtUscExm};
-        for (int c = 0; c < 10; ++c) cell(c + 2, y, Amount(values[c]), Qt::AlignRight);
+        for (int c = 0; c < 10; ++c) cell(c + 2, y, MoneyText(values[c]), Qt::AlignRight);
         cell(12, y, e.processed ? "Processed" : QString(), Qt::AlignHCenter);
-        cell(13, y, Amount(e.discrepancy), Qt::AlignRight);
+        cell(13, y, MoneyText(e.discrepancy), Qt::AlignRight);
         y += line;
     }
 }

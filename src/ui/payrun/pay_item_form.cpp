@@ -11,16 +11,13 @@
 #include <QVBoxLayout>
 
 #include "platform/prompts.h"
-#include "ui/company/company_select.h"
 #include "ui/employees/control_keys.h"
+#include "ui/kit/modal_runner.h"
+#include "ui/kit/qt_bridge.h"
 
 namespace tv {
 
 namespace {
-
-QString Q(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
 
 QLineEdit* Number(const char* name, bool readOnly = false) {
     auto* e = new QLineEdit;
@@ -38,7 +35,7 @@ QCheckBox* Flag(const char* caption, const char* name) {
 }
 
 Money MoneyOf(const QLineEdit* e) {
-    return Money::parse(e->text().trimmed().toStdString()).value_or(Money());
+    return MoneyFromText(e->text()).value_or(Money());
 }
 
 const std::pair<const char*, const char*> kCsoTypes[] = {
@@ -163,12 +160,12 @@ void TfrmTS_PayItem::showLine() {
     const PayLine& l = controller_.line();
     const int at = cboDescription->findText(Q(l.desc).trimmed());
     cboDescription->setCurrentIndex(at < 0 ? 0 : at);
-    edtUnits->setText(Q(l.units.toString(2)));
-    edtHours->setText(Q(l.hours.toString(2)));
-    edtTotal->setText(Q(l.total.toGroupedString(2)));
-    edtBasicRate->setText(Q(controller_.employee().basicPay.toGroupedString(2)));
-    edtHrsFact->setText(Q(controller_.employee().hoursFactor.toGroupedString(2)));
-    edtRateMult->setText(Q(controller_.rateMultiplier().toGroupedString(2)));
+    edtUnits->setText(MoneyText(l.units, MoneyStyle::Plain));
+    edtHours->setText(MoneyText(l.hours, MoneyStyle::Plain));
+    edtTotal->setText(MoneyText(l.total));
+    edtBasicRate->setText(MoneyText(controller_.employee().basicPay));
+    edtHrsFact->setText(MoneyText(controller_.employee().hoursFactor));
+    edtRateMult->setText(MoneyText(controller_.rateMultiplier()));
     lblType->setText(Q(controller_.typeLabel()));
     cbTaxable->setChecked(l.taxable);
     cbPRSIEx->setChecked(l.prsiEx);
@@ -189,7 +186,7 @@ void TfrmTS_PayItem::ShowPayItemLayout() {
     lblBasicRate->setVisible(m || d);
     edtBasicRate->setVisible(m || d);
     lblBasicRate->setText(d ? "Daily Allowance" : "Basic Rate");
-    if (d) edtBasicRate->setText(Q(kRemoteDailyRate.toString(2)));
+    if (d) edtBasicRate->setText(MoneyText(kRemoteDailyRate, MoneyStyle::Plain));
     edtHrsFact->setVisible(m);
     lblHrsFactText->setVisible(m);
     lblNote->setVisible(m);

@@ -19,23 +19,16 @@
 
 #include "payrun/run_period.h"
 #include "platform/prompts.h"
-#include "ui/company/company_select.h"
 #include "ui/employees/employee_form.h"
 #include "ui/kit/client_dataset_model.h"
+#include "ui/kit/modal_runner.h"
+#include "ui/kit/qt_bridge.h"
 #include "ui/payrun/pay_item_form.h"
 #include "ui/payrun/payrun_dialogs.h"
 
 namespace tv {
 
 namespace {
-
-QString Q(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
-
-QString Amount(Money m) {
-    return Q(m.toGroupedString(2));
-}
 
 QString Tick(bool b) {
     return b ? QStringLiteral("Yes") : QString();
@@ -66,14 +59,9 @@ QPushButton* Button(const char* caption, const char* name) {
     return b;
 }
 
-void SetupGrid(QTableView* v, const char* name) {
-    v->setObjectName(name);
-    v->setSelectionBehavior(QAbstractItemView::SelectRows);
-    v->setSelectionMode(QAbstractItemView::SingleSelection);
-    v->verticalHeader()->hide();
-    v->verticalHeader()->setDefaultSectionSize(22);
-    v->horizontalHeader()->setHighlightSections(false);
-}
+// The run's lists: one whole row selected, compact rows.
+constexpr GridStyle kRunGrid{
+    .wholeRows = true, .oneRow = true, .plainTitles = true, .rowHeight = 22};
 
 }  // namespace
 
@@ -96,11 +84,11 @@ QVariant PeriodSheetsModel::data(const QModelIndex& i, int role) const {
         case 2:
             return Tick(s.netToGross);
         case 3:
-            return Amount(s.totals.grossPay);
+            return MoneyText(s.totals.grossPay);
         case 4:
-            return Amount(s.totals.taxable);
+            return MoneyText(s.totals.taxable);
         case 5:
-            return Amount(s.totals.nonTaxable);
+            return MoneyText(s.totals.nonTaxable);
     }
     return {};
 }
@@ -131,9 +119,9 @@ QVariant PayLinesModel::data(const QModelIndex& i, int role) const {
         case 0:
             return Q(l.desc);
         case 1:
-            return Q(l.units.toString(2));
+            return MoneyText(l.units, MoneyStyle::Plain);
         case 2:
-            return Amount(l.total);
+            return MoneyText(l.total);
         case 3:
             return Tick(l.taxable);
         case 4:
@@ -151,7 +139,7 @@ QVariant PayLinesModel::data(const QModelIndex& i, int role) const {
         case 10:
             return Tick(l.lumpSum);
         case 11:
-            return Q(l.hours.toString(2));
+            return MoneyText(l.hours, MoneyStyle::Plain);
         case 12:
             return CsoName(l.csoType);
         case 13:
@@ -161,7 +149,7 @@ QVariant PayLinesModel::data(const QModelIndex& i, int role) const {
 }
 bool PayLinesModel::setData(const QModelIndex& i, const QVariant& value, int role) {
     if (!i.isValid() || i.column() != 1 || role != Qt::EditRole) return false;
-    const auto units = Money::parse(value.toString().trimmed().toStdString());
+    const auto units = MoneyFromText(value.toString());
     if (!units) {
         CurrentPrompter().warning("Units must be a number");
         return false;
@@ -258,8 +246,9 @@ void TfrmPayRun::buildControls() {
     }
 
     grdEmployees = new QTableView;
-    SetupGrid(grdEmployees, "grdEmployees");
-    grdEmployees->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridStyle readOnly = kRunGrid;
+    readOnly.readOnly = true;
+    SetUpGrid(*grdEmployees, "grdEmployees", readOnly);
     grdEmployees->setMinimumWidth(520);
 
     // The sheet bar.
@@ -283,14 +272,13 @@ void TfrmPayRun::buildControls() {
     sheetBar->addWidget(lblIndex);
 
     grdSheets = new QTableView;
-    SetupGrid(grdSheets, "grdSheets");
-    grdSheets->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetUpGrid(*grdSheets, "grdSheets", readOnly);
     grdSheets->setMaximumHeight(100);
     sheetsModel_ = new PeriodSheetsModel(controller_, this);
     grdSheets->setModel(sheetsModel_);
 
     grdPayLines = new QTableView;
-    SetupGrid(grdPayLines, "grdPayLines");
+    SetUpGrid(*grdPayLines, "grdPayLines", kRunGrid);
     grdPayLines->setEditTriggers(QAbstractItemView::DoubleClicked |
                                  QAbstractItemView::EditKeyPressed |
                                  QAbstractItemView::AnyKeyPressed);
@@ -590,7 +578,7 @@ void TfrmPayRun::refreshSheet() {
     editNumHols->setEnabled(s && s->inclHols && controller_.holidayAdvanceAvailable());
     grpPrsiWeeks->setEnabled(editing);
     lblInsWeeks->setText("Ins Weeks " + QString::number(s ? s->spInsWks : 0));
-    lblIllBenefit->setText(Amount(s ? s->dbNonTax : Money()));
+    lblIllBenefit->setText(MoneyText(s ? s->dbNonTax : Money()));
     grpPreview->setTitle(s && s->processed ? " Calculated Pay " : " Preview of Calculated Pay ");
     lblPreviewNote->setVisible(!(s && s->processed));
     showTotals();
@@ -609,9 +597,9 @@ void TfrmPayRun::showTotals() {
         {"DB_NONTAX", sh.dbNonTax},  {"GROSSPAY", t.grossPay}};
     for (const auto& [field, value] : values)
         for (auto& [name, label] : totals)
-            if (name == field) label->setText(Amount(value));
-    lblNetPay->setText(Amount(sh.cNetPay));
-    lblActPay->setText(Amount(sh.cActPay));
+            if (name == field) label->setText(MoneyText(value));
+    lblNetPay->setText(MoneyText(sh.cNetPay));
+    lblActPay->setText(MoneyText(sh.cActPay));
 }
 
 void TfrmPayRun::btnPrimaryClick() {

@@ -8,7 +8,7 @@
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
 #include "ui/company/company_commands.h"
-#include "ui/company/company_select.h"
+#include "ui/kit/modal_runner.h"
 #include "ui/payrun/pay_run_form.h"
 #include "ui/payrun/payrun_dialogs.h"
 #include "ui/shell/main_form.h"

@@ -18,25 +18,10 @@
 #include <algorithm>
 
 #include "platform/prompts.h"
-#include "ui/company/company_select.h"
+#include "ui/kit/modal_runner.h"
+#include "ui/kit/qt_bridge.h"
 
 namespace tv {
-
-namespace {
-
-QString Q(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
-
-QDate ToQDate(Date d) {
-    return d.isBlank() ? QDate() : QDate(d.year(), d.month(), d.day());
-}
-
-Date FromQDate(const QDate& d) {
-    return d.isValid() ? Date::fromYmd(d.year(), d.month(), d.day()) : Date();
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- run settings
 
@@ -191,7 +176,7 @@ TDisBenFrm::TDisBenFrm(Money amount, bool keepsCheque, bool editAllowed, bool ma
     : QDialog(parent), amount_(amount) {
     setObjectName("DisBenFrm");
     setWindowTitle(" Social Welfare Payments ");
-    edtTaxEmpt = new QLineEdit(Q(amount.toString(2)));
+    edtTaxEmpt = new QLineEdit(MoneyText(amount, MoneyStyle::Plain));
     edtTaxEmpt->setObjectName("edtTaxEmpt");
     edtTaxEmpt->setAlignment(Qt::AlignRight);
     edtTaxEmpt->setEnabled(editAllowed);
@@ -237,7 +222,7 @@ TDisBenFrm::TDisBenFrm(Money amount, bool keepsCheque, bool editAllowed, bool ma
 }
 
 void TDisBenFrm::btnOKClick() {
-    const auto typed = Money::parse(edtTaxEmpt->text().trimmed().toStdString());
+    const auto typed = MoneyFromText(edtTaxEmpt->text());
     if (edtTaxEmpt->isEnabled()) {
         if (!typed && !edtTaxEmpt->text().trimmed().isEmpty()) {
             CurrentPrompter().warning("Amount must be a number");
@@ -362,12 +347,7 @@ TfrmUSC_Week53::TfrmUSC_Week53(std::vector<UscWeek53Choice>& choices, QWidget* p
             return Q(a.lastName).toUpper() < Q(b.lastName).toUpper();
         });
     if (!sortedByLastName) model_->sortBy(2);
-    grid = new QTableView;
-    grid->setObjectName("grdUSC");
-    grid->setModel(model_);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    grid->verticalHeader()->hide();
+    grid = NewGrid(nullptr, "grdUSC", model_, {.wholeRows = true, .stretchLast = true});
     connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, model_,
             [this](int c) { model_->sortBy(c); });
     // One click on the check column changes the choice.

@@ -17,17 +17,14 @@
 #include <QVBoxLayout>
 
 #include "platform/prompts.h"
-#include "ui/company/company_select.h"
 #include "ui/employees/employee_dialogs.h"
+#include "ui/kit/modal_runner.h"
+#include "ui/kit/qt_bridge.h"
 #include "ui/payrun/integ_check_form.h"
 
 namespace tv {
 
 namespace {
-
-QString Q(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
 
 QPushButton* Button(const char* caption, const char* name, const char* hint) {
     auto* b = new QPushButton(caption);
@@ -115,15 +112,10 @@ void Tfrmprocess::buildControls() {
     tools->addStretch();
     tools->addWidget(SpeedButton9);
 
-    dbTimeSheetGrid = new QTableView;
-    dbTimeSheetGrid->setObjectName("dbTimeSheetGrid");
-    dbTimeSheetGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbTimeSheetGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbTimeSheetGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbTimeSheetGrid->verticalHeader()->hide();
-    dbTimeSheetGrid->verticalHeader()->setDefaultSectionSize(22);
     model_ = new ProcessSheetsModel(controller_, this);
-    dbTimeSheetGrid->setModel(model_);
+    dbTimeSheetGrid =
+        NewGrid(nullptr, "dbTimeSheetGrid", model_,
+                {.readOnly = true, .wholeRows = true, .oneRow = true, .rowHeight = 22});
     dbTimeSheetGrid->setColumnWidth(0, 50);
     dbTimeSheetGrid->setColumnWidth(1, 180);
     dbTimeSheetGrid->setColumnWidth(2, 50);
@@ -286,7 +278,7 @@ void Tfrmprocess::ShowCurrentSheet() {
     edtInsWeeks->setText(pay ? QString::number(pay->insWeeks) : QString());
     edtPrsiClass->setText(pay ? Q(pay->prsiClass) : QString());
     for (auto& [field, edit] : amounts)
-        edit->setText(pay ? Q(pay->amount(field).toGroupedString(2)) : QString());
+        edit->setText(pay ? MoneyText(pay->amount(field)) : QString());
 }
 
 void Tfrmprocess::showProgress(int done, int total) {

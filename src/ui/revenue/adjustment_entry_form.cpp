@@ -15,14 +15,11 @@
 
 #include "platform/prompts.h"
 #include "ui/kit/client_dataset_model.h"
+#include "ui/kit/qt_bridge.h"
 
 namespace tv {
 
 namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 std::string Numbered(const char* prefix, int n) {
     return prefix + std::to_string(n);
@@ -60,15 +57,11 @@ TSubmissionAdj::TSubmissionAdj(AdjustmentEntry& entry, QWidget* parent)
 
     model_ = new ClientDataSetModel(entry_.rows(), this);
     grid_ = new QTableView;
-    grid_->setObjectName("dgEmployees");
     ShowClientDataSet(*grid_, *model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetUpGrid(*grid_, "dgEmployees",
+              {.readOnly = true, .wholeRows = true, .oneRow = true, .fitColumns = true});
     for (int c = AdjustmentEntry::kGridColumns; c < model_->columnCount(); ++c)
         grid_->setColumnHidden(c, true);
-    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    grid_->verticalHeader()->setVisible(false);
     layout->addWidget(grid_, 1);
 
     auto* lower = new QHBoxLayout;
@@ -273,7 +266,7 @@ void TSubmissionAdj::showRow() {
                 text = QString::number(entry_.number(box.field));
                 break;
             case Box::Amount:
-                text = Q(entry_.amount(box.field).toString(2));
+                text = MoneyText(entry_.amount(box.field), MoneyStyle::Plain);
                 break;
             case Box::Text:
                 if (box.field.rfind("cClass", 0) == 0)
@@ -281,7 +274,7 @@ void TSubmissionAdj::showRow() {
                 else if (box.field.rfind("cInsWks", 0) == 0)
                     text = QString::number(entry_.number(box.field));
                 else
-                    text = Q(entry_.amount(box.field).toGroupedString(2));
+                    text = MoneyText(entry_.amount(box.field));
                 break;
         }
         if (box.edit->text() != text) box.edit->setText(text);

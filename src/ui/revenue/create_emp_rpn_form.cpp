@@ -16,15 +16,12 @@
 #include <QVBoxLayout>
 
 #include "platform/prompts.h"
+#include "ui/kit/qt_bridge.h"
 #include "ui/revenue/rpn_commands.h"
 
 namespace tv {
 
 namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 QLineEdit* ReadOnly(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
@@ -33,15 +30,7 @@ QLineEdit* ReadOnly(QWidget* parent, const char* name) {
     return e;
 }
 
-QTableView* Grid(QWidget* parent, const char* name, QStandardItemModel* model) {
-    auto* g = new QTableView(parent);
-    g->setObjectName(name);
-    g->setModel(model);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->setVisible(false);
-    g->horizontalHeader()->setStretchLastSection(true);
-    return g;
-}
+constexpr GridStyle kListGrid{.readOnly = true, .stretchLast = true};
 
 }  // namespace
 
@@ -108,12 +97,12 @@ TCreateEmpRPNForm::TCreateEmpRPNForm(
     rpnModel_ = new QStandardItemModel(this);
     rpnModel_->setHorizontalHeaderLabels(
         {"RPN\nNo", "Last Name", "First Name", "PPSN", "Employment\nID"});
-    grdRPNs = Grid(pages, "grdRPNs", rpnModel_);
+    grdRPNs = NewGrid(pages, "grdRPNs", rpnModel_, kListGrid);
     pages->addTab(grdRPNs, "RPNs");
     employeeModel_ = new QStandardItemModel(this);
     employeeModel_->setHorizontalHeaderLabels(
         {"Emp No", "First Name", "Last Name", "PPSN", "Employment ID", "Pay Interval"});
-    grdEmployees = Grid(pages, "grdEmployees", employeeModel_);
+    grdEmployees = NewGrid(pages, "grdEmployees", employeeModel_, kListGrid);
     pages->addTab(grdEmployees, "Employees");
     pages->setTabVisible(1, false);
     root->addWidget(pages, 1);

@@ -15,26 +15,15 @@
 
 #include "platform/text.h"
 #include "revenue/ros_utils.h"
+#include "revenue/rpn/rpn_request_results.h"
+#include "ui/kit/qt_bridge.h"
 #include "ui/revenue/rpn_commands.h"
 
 namespace tv {
 
 namespace {
 
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-QTableView* Grid(QWidget* parent, const char* name, QStandardItemModel* model) {
-    auto* g = new QTableView(parent);
-    g->setObjectName(name);
-    g->setModel(model);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->verticalHeader()->setVisible(false);
-    g->horizontalHeader()->setStretchLastSection(true);
-    return g;
-}
+constexpr GridStyle kListGrid{.readOnly = true, .wholeRows = true, .stretchLast = true};
 
 QStandardItem* Item(const QString& text) {
     auto* i = new QStandardItem(text);
@@ -74,7 +63,7 @@ TReqRPN::TReqRPN(CompanySession& session, RpnExchange exchange, QWidget* parent)
     employees_ = new QStandardItemModel(this);
     employees_->setHorizontalHeaderLabels(
         {"Select", "Emp No.", "First Name", "Last Name", "PPSN", "Employment ID", "Start Date"});
-    grdEmployees = Grid(left, "grdEmployees", employees_);
+    grdEmployees = NewGrid(left, "grdEmployees", employees_, kListGrid);
     ll->addWidget(grdEmployees, 1);
     auto* footer = new QHBoxLayout;
     footer->addWidget(new QLabel("Request ID", left));
@@ -96,15 +85,15 @@ TReqRPN::TReqRPN(CompanySession& session, RpnExchange exchange, QWidget* parent)
     rpns_ = new QStandardItemModel(this);
     rpns_->setHorizontalHeaderLabels({"Ref", "RPN", "Emp No", "Last Name", "First Name", "PPSN",
                                       "Employment ID", "Applied", "Note"});
-    grdRPNs = Grid(tabResults, "grdRPNs", rpns_);
+    grdRPNs = NewGrid(tabResults, "grdRPNs", rpns_, kListGrid);
     tabResults->addTab(grdRPNs, "RPNs");
     noRpns_ = new QStandardItemModel(this);
     noRpns_->setHorizontalHeaderLabels({"PPSN", "Employment ID"});
-    grdNoRPNs = Grid(tabResults, "grdNoRPNs", noRpns_);
+    grdNoRPNs = NewGrid(tabResults, "grdNoRPNs", noRpns_, kListGrid);
     tabResults->addTab(grdNoRPNs, "No RPNs");
     errors_ = new QStandardItemModel(this);
     errors_->setHorizontalHeaderLabels({"Ref", "Code", "Path", "Description"});
-    grdErrors = Grid(tabResults, "grdErrors", errors_);
+    grdErrors = NewGrid(tabResults, "grdErrors", errors_, kListGrid);
     tabResults->addTab(grdErrors, "Errors");
     rl->addWidget(tabResults, 2);
     memLog = new QPlainTextEdit(right);
@@ -203,28 +192,18 @@ void TReqRPN::fillEmployees() {
 void TReqRPN::fillResults() {
     xbase::Database& db = session_.PayrollData();
     rpns_->removeRows(0, rpns_->rowCount());
-    xbase::Cursor rpn = db.cursor("RPN");
-    for (bool ok = rpn.first(); ok; ok = rpn.next())
-        rpns_->appendRow({Item(QString::number(rpn.getInt("RPN_Ref"))),
-                          Item(Q(TrimBlanks(rpn.getString("RPN_Num")))),
-                          Item(QString::number(rpn.getInt("EMPNO"))),
-                          Item(Q(TrimBlanks(rpn.getString("LNAME")))),
-                          Item(Q(TrimBlanks(rpn.getString("FNAME")))),
-                          Item(Q(TrimBlanks(rpn.getString("PPSNUM")))),
-                          Item(Q(TrimBlanks(rpn.getString("EMPL_ID")))),
-                          Item(Q(rpn.getString("Applied"))),
-                          Item(Q(TrimBlanks(rpn.getString("Note"))))});
+    for (const StoredRpnLine& l : ReadStoredRpnLines(db))
+        rpns_->appendRow({Item(QString::number(l.rpnRef)), Item(Q(l.rpnNum)),
+                          Item(QString::number(l.empNo)), Item(Q(l.lastName)), Item(Q(l.firstName)),
+                          Item(Q(l.ppsn)), Item(Q(l.employmentId)), Item(Q(l.applied)),
+                          Item(Q(l.note))});
     noRpns_->removeRows(0, noRpns_->rowCount());
     for (const NoRpnEntry& n : controller_.noRpns())
         noRpns_->appendRow({Item(Q(n.ppsn)), Item(Q(n.employmentId))});
     errors_->removeRows(0, errors_->rowCount());
-    xbase::Cursor err = db.cursor("ROSErrors");
-    for (bool ok = err.first(); ok; ok = err.next())
-        if (err.getString("MsgType") == "1")
-            errors_->appendRow({Item(QString::number(err.getInt("RPN_Ref"))),
-                                Item(Q(TrimBlanks(err.getString("Code")))),
-                                Item(Q(TrimBlanks(err.getString("Path")))),
-                                Item(Q(TrimBlanks(err.getString("Desc"))))});
+    for (const RosErrorLine& e : ReadRosErrorLines(db))
+        errors_->appendRow({Item(QString::number(e.rpnRef)), Item(Q(e.code)), Item(Q(e.path)),
+                            Item(Q(e.description))});
     tabResults->setTabText(0, "RPNs (" + QString::number(rpns_->rowCount()) + ")");
     tabResults->setTabText(1, "No RPNs (" + QString::number(noRpns_->rowCount()) + ")");
     tabResults->setTabText(2, "Errors (" + QString::number(errors_->rowCount()) + ")");

@@ -18,30 +18,14 @@
 
 #include "platform/number_text.h"
 #include "platform/prompts.h"
+#include "ui/kit/qt_bridge.h"
 
 namespace tv {
 
 namespace {
 
-QDate ToQDate(Date d) {
-    if (d.isBlank()) return {};
-    return QDate(d.year(), d.month(), d.day());
-}
-
-Date FromQDate(const QDate& d) {
-    return d.isValid() ? Date::fromYmd(d.year(), d.month(), d.day()) : Date();
-}
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 QString DateText(Date d) {
     return d.isBlank() ? QString() : Q(d.toDmy());
-}
-
-QString MoneyText(const std::optional<Money>& m) {
-    return m ? Q(FloatStr(0, 2, *m)) : QString();
 }
 
 QString BasisText(const std::string& code) {
@@ -51,17 +35,8 @@ QString BasisText(const std::string& code) {
     return Q(code);
 }
 
-QTableView* MakeGrid(QWidget* parent, const char* name, QStandardItemModel* model) {
-    auto* grid = new QTableView(parent);
-    grid->setObjectName(name);
-    grid->setModel(model);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->setVisible(false);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    grid->setSortingEnabled(true);
-    return grid;
-}
+constexpr GridStyle kListGrid{
+    .readOnly = true, .wholeRows = true, .stretchLast = true, .sortable = true};
 
 QStandardItem* Item(const QString& text) {
     auto* item = new QStandardItem(text);
@@ -140,7 +115,7 @@ TfrmLookupRPNs::TfrmLookupRPNs(CompanySession& session, RpnExchange exchange,
     newModel_->setHorizontalHeaderLabels({"Select", "Emp\nNo.", "First Name", "Last Name", "PPSN",
                                           "Employment\nID", "Start Date", "Notified", "Request ID",
                                           "Last Checked"});
-    dgNewEmployees = MakeGrid(TabNoRPNs, "dgNewEmployees", newModel_);
+    dgNewEmployees = NewGrid(TabNoRPNs, "dgNewEmployees", newModel_, kListGrid);
     noLayout->addWidget(dgNewEmployees, 1);
     auto* noFooter = new QHBoxLayout;
     noFooter->addWidget(new QLabel("New Employees", TabNoRPNs));
@@ -167,7 +142,7 @@ TfrmLookupRPNs::TfrmLookupRPNs(CompanySession& session, RpnExchange exchange,
     withModel_ = new QStandardItemModel(this);
     withModel_->setHorizontalHeaderLabels({"RPN\nNum", "Issued", "Emp\nNo", "First Name",
                                            "Last Name", "PPSN", "Employment ID", "Tax Basis"});
-    dgRPNs = MakeGrid(TabEmployees, "dgRPNs", withModel_);
+    dgRPNs = NewGrid(TabEmployees, "dgRPNs", withModel_, kListGrid);
     withLayout->addWidget(dgRPNs);
     pageControl->addTab(TabEmployees, "Employees with RPNs");
 
@@ -176,7 +151,7 @@ TfrmLookupRPNs::TfrmLookupRPNs(CompanySession& session, RpnExchange exchange,
     auto* errLayout = new QVBoxLayout(TabErrors);
     errorModel_ = new QStandardItemModel(this);
     errorModel_->setHorizontalHeaderLabels({"Code", "Path", "Description"});
-    dgValidationErrs = MakeGrid(TabErrors, "dgValidationErrs", errorModel_);
+    dgValidationErrs = NewGrid(TabErrors, "dgValidationErrs", errorModel_, kListGrid);
     errLayout->addWidget(dgValidationErrs);
     pageControl->addTab(TabErrors, "Errors");
 
@@ -188,7 +163,7 @@ TfrmLookupRPNs::TfrmLookupRPNs(CompanySession& session, RpnExchange exchange,
                                           "Applied", "Note", "Issued", "Tax Basis", "Tax Credits",
                                           "Cut-off", "Std Rate", "Higher Rate", "LPT",
                                           "Pay to Date", "Tax to Date"});
-    dgRawRPNs = MakeGrid(TabRawRPNs, "dgRawRPNs", rawModel_);
+    dgRawRPNs = NewGrid(TabRawRPNs, "dgRawRPNs", rawModel_, kListGrid);
     rawLayout->addWidget(dgRawRPNs);
     pageControl->addTab(TabRawRPNs, "RPNs Retrieved");
 
@@ -199,7 +174,7 @@ TfrmLookupRPNs::TfrmLookupRPNs(CompanySession& session, RpnExchange exchange,
     ceasedModel_->setHorizontalHeaderLabels({"Select", "Emp\nNo.", "First Name", "Last Name",
                                              "PPSN", "Employment ID", "Finish Date", "RPN",
                                              "Issued"});
-    dbgCeased = MakeGrid(TabCeased, "dbgCeased", ceasedModel_);
+    dbgCeased = NewGrid(TabCeased, "dbgCeased", ceasedModel_, kListGrid);
     ceasedLayout->addWidget(dbgCeased, 1);
     auto* ceasedFooter = new QHBoxLayout;
     ceasedFooter->addWidget(new QLabel("Selected", TabCeased));
@@ -430,10 +405,14 @@ void TfrmLookupRPNs::refresh() {
         rawModel_->appendRow({Item(Q(r.rpnNumberText)), Item(Q(r.familyName)), Item(Q(r.firstName)),
                               Item(Q(r.ppsn)), Item(Q(r.employmentId)), Item(r.applied ? "Y" : ""),
                               Item(Q(r.note)), Item(DateText(r.issueDate)),
-                              Item(BasisText(r.taxBasis)), Item(MoneyText(r.taxCredits)),
-                              Item(MoneyText(r.cutOff1)), Item(MoneyText(r.stdRate)),
-                              Item(MoneyText(r.hiRate)), Item(MoneyText(r.lpt)),
-                              Item(MoneyText(r.payForTax)), Item(MoneyText(r.taxDeducted))});
+                              Item(BasisText(r.taxBasis)),
+                              Item(MoneyText(r.taxCredits, MoneyStyle::Rounded)),
+                              Item(MoneyText(r.cutOff1, MoneyStyle::Rounded)),
+                              Item(MoneyText(r.stdRate, MoneyStyle::Rounded)),
+                              Item(MoneyText(r.hiRate, MoneyStyle::Rounded)),
+                              Item(MoneyText(r.lpt, MoneyStyle::Rounded)),
+                              Item(MoneyText(r.payForTax, MoneyStyle::Rounded)),
+                              Item(MoneyText(r.taxDeducted, MoneyStyle::Rounded))});
     for (QTableView* grid : {dgNewEmployees, dgRPNs, dgValidationErrs, dgRawRPNs, dbgCeased})
         grid->resizeColumnsToContents();
 }

@@ -21,19 +21,12 @@
 #include "rules/identifiers.h"
 #include "ui/kit/caption_tabs.h"
 #include "ui/kit/client_dataset_model.h"
+#include "ui/kit/qt_bridge.h"
 #include "ui/revenue/rpn_commands.h"
 
 namespace tv {
 
 namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-QString Amount(Money m) {
-    return Q(m.toGroupedString(2));
-}
 
 // A list's grid, with amounts shown "#,0.00".
 class AmountListModel : public ClientDataSetModel {
@@ -45,7 +38,7 @@ public:
             dataSet().fields()[static_cast<std::size_t>(index.column())].type ==
                 ClientFieldType::Number) {
             const ClientValue& v = dataSet().value(index.row(), index.column());
-            if (const Money* m = std::get_if<Money>(&v)) return Amount(*m);
+            if (const Money* m = std::get_if<Money>(&v)) return MoneyText(*m);
         }
         return ClientDataSetModel::data(index, role);
     }
@@ -467,11 +460,7 @@ void TfrmSubmitPayroll::addPage(Page p, const char* name) {
     auto entry = std::make_unique<PageList>();
     entry->model = std::make_unique<AmountListModel>(entry->data);
     auto* view = new QTableView;
-    view->setObjectName(name);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->verticalHeader()->setVisible(false);
-    view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    SetUpGrid(*view, name, {.readOnly = true, .wholeRows = true, .fitColumns = true});
     ShowClientDataSet(*view, *entry->model);
     entry->view = view;
     pages_.push_back(std::move(entry));
@@ -599,10 +588,10 @@ void TfrmSubmitPayroll::showResults() {
     const SubmissionCheckResult& check = controller_.lastCheck();
     status_->setText(Q(check.status));
     if (check.hasSummary) {
-        tax_->setText(Amount(check.tax));
-        prsi_->setText(Amount(check.prsi));
-        usc_->setText(Amount(check.usc));
-        lpt_->setText(Amount(check.lpt));
+        tax_->setText(MoneyText(check.tax));
+        prsi_->setText(MoneyText(check.prsi));
+        usc_->setText(MoneyText(check.usc));
+        lpt_->setText(MoneyText(check.lpt));
     }
     ackId_->setText(Q(controller_.lastAckId()));
     ackId_->setCursorPosition(0);

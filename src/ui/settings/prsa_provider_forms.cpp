@@ -11,15 +11,12 @@
 #include <QVBoxLayout>
 
 #include "platform/text.h"
+#include "ui/kit/qt_bridge.h"
 #include "ui/settings/settings_controls.h"
 
 namespace tv {
 
 namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 QLineEdit* Edit(QWidget* parent, const char* name, int maxLength, bool upper = false) {
     auto* e = new QLineEdit(parent);

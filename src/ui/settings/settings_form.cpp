@@ -29,6 +29,7 @@
 #include "platform/prompts.h"
 #include "platform/text.h"
 #include "settings/smtp_presets.h"
+#include "ui/kit/qt_bridge.h"
 #include "ui/settings/prsa_provider_forms.h"
 #include "ui/settings/settings_controls.h"
 #include "ui/settings/settings_grids.h"
@@ -36,10 +37,6 @@
 namespace tv {
 
 namespace {
-
-QString Q(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 constexpr const char* kSupportPages = "https://www.tallyvane.ie";
 constexpr const char* kPrefixHint =
@@ -93,15 +90,8 @@ std::string CodeOf(const QButtonGroup* group, std::string_view codes) {
                : std::string();
 }
 
-QTableView* Grid(QWidget* parent, const char* name) {
-    auto* view = new QTableView(parent);
-    view->setObjectName(QString::fromUtf8(name));
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    view->verticalHeader()->setVisible(false);
-    return view;
-}
+// The settings' lists: one whole row selected, titles centred.
+constexpr GridStyle kSettingsGrid{.wholeRows = true, .oneRow = true, .centredTitles = true};
 
 }  // namespace
 
@@ -283,7 +273,7 @@ QWidget* TSettingsForm::buildCompanyPage() {
 
 QWidget* TSettingsForm::buildRatesPage() {
     auto* page = new QWidget;
-    grdRates = Grid(page, "grdRates");
+    grdRates = NewGrid(page, "grdRates", nullptr, kSettingsGrid);
     grdRates->setToolTip("Pay Elements");
     rateModel_ = new PayRateModel(*controller_, this);
     grdRates->setModel(rateModel_);
@@ -308,10 +298,10 @@ QWidget* TSettingsForm::buildRatesPage() {
 
 QWidget* TSettingsForm::buildDepartmentsPage() {
     auto* page = new QWidget;
-    grdDepts = Grid(page, "grdDepts");
     deptModel_ = new DepartmentModel(*controller_, this);
-    grdDepts->setModel(deptModel_);
-    grdDepts->horizontalHeader()->setStretchLastSection(true);
+    GridStyle style = kSettingsGrid;
+    style.stretchLast = true;
+    grdDepts = NewGrid(page, "grdDepts", deptModel_, style);
     auto* note = new QLabel("Press Insert to add a department.", page);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(grdDepts);
@@ -429,11 +419,11 @@ QWidget* TSettingsForm::buildPayPathPage() {
 
 QWidget* TSettingsForm::buildPrsaPage() {
     auto* page = new QWidget;
-    grdProviders = Grid(page, "grdProviders");
     providerModel_ = new ProviderModel(*controller_, this);
-    grdProviders->setModel(providerModel_);
-    grdProviders->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdProviders->horizontalHeader()->setStretchLastSection(true);
+    GridStyle style = kSettingsGrid;
+    style.readOnly = true;
+    style.stretchLast = true;
+    grdProviders = NewGrid(page, "grdProviders", providerModel_, style);
     lstSchemes = new QListWidget(page);
     lstSchemes->setObjectName("lstSchemes");
     connect(grdProviders->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -3,19 +3,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "ui/kit/qt_bridge.h"
+
 namespace tv {
 
 namespace {
 
 using List = std::vector<std::pair<std::string_view, std::string_view>>;
-
-QString Q(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-std::string S(const QVariant& v) {
-    return v.toString().toStdString();
-}
 
 struct ColumnDef {
     const char* title;  // "~" breaks the title line
@@ -187,26 +181,26 @@ bool PayRateModel::setData(const QModelIndex& index, const QVariant& value, int 
             r.rateRef = value.toInt();
             break;
         case Desc:
-            r.desc = S(value);
+            r.desc = ToUtf8(value.toString());
             break;
         case Rate: {
             bool ok = false;
             value.toString().toDouble(&ok);
             if (!ok) return false;
-            r.rate = S(value);
+            r.rate = ToUtf8(value.toString());
             break;
         }
         case RateType:
-            r.rateType = S(value);
+            r.rateType = ToUtf8(value.toString());
             break;
         case NomCode:
-            r.nomCode = S(value);
+            r.nomCode = ToUtf8(value.toString());
             break;
         case CsoType:
-            r.csoType = S(value);
+            r.csoType = ToUtf8(value.toString());
             break;
         case ExpCode:
-            r.expCode = S(value);
+            r.expCode = ToUtf8(value.toString());
             break;
         default:
             return false;
@@ -278,7 +272,7 @@ Qt::ItemFlags DepartmentModel::flags(const QModelIndex& index) const {
 }
 bool DepartmentModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::EditRole) return false;
-    c_.departments.at(static_cast<std::size_t>(index.row())).department = S(value);
+    c_.departments.at(static_cast<std::size_t>(index.row())).department = ToUtf8(value.toString());
     emit dataChanged(index, index);
     return true;
 }

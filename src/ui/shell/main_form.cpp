@@ -42,6 +42,7 @@
 #include "platform/text.h"
 #include "rules/edition.h"
 #include "ui/kit/confirmation_form.h"
+#include "ui/kit/qt_bridge.h"
 
 namespace tv {
 
@@ -59,10 +60,6 @@ constexpr const char* kInfoEmail = "info@tallyvane.ie";
 constexpr const char* kRevenueSite = "https://www.revenue.ie";
 constexpr const char* kRosSite = "https://www.ros.ie";
 constexpr const char* kGovernmentSite = "https://www.gov.ie";
-
-QString Q(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 }  // namespace
 

@@ -31,6 +31,7 @@
 #include "platform/xbase/xbase.h"
 #include "rules/scrambler.h"
 #include "ui/company/company_services.h"
+#include "ui/kit/modal_runner.h"
 #include "ui/shell/main_form.h"
 
 namespace tv {

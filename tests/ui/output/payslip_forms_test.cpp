@@ -27,8 +27,8 @@
 #include "output/pdf_tools.h"
 #include "output/report/pdf_files.h"
 #include "platform/prompts.h"
-#include "ui/company/company_select.h"
 #include "ui/employees/employee_form.h"
+#include "ui/kit/modal_runner.h"
 #include "ui/output/payslip_commands.h"
 #include "ui/shell/main_form.h"
 

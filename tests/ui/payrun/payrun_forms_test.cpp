@@ -30,7 +30,7 @@
 #include "payrun/timesheet_store.h"
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
-#include "ui/company/company_select.h"
+#include "ui/kit/modal_runner.h"
 #include "ui/payrun/pay_item_form.h"
 #include "ui/payrun/pay_run_form.h"
 #include "ui/payrun/payrun_commands.h"

@@ -28,7 +28,7 @@
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
 #include "rules/identifiers.h"
-#include "ui/company/company_select.h"
+#include "ui/kit/modal_runner.h"
 #include "ui/payrun/integ_check_form.h"
 #include "ui/payrun/process_commands.h"
 #include "ui/payrun/process_form.h"

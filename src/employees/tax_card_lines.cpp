@@ -1,0 +1,34 @@
+#include "employees/tax_card_lines.h"
+
+#include "platform/xbase/cursor.h"
+
+namespace tv {
+
+namespace {
+
+std::string CellText(const xbase::Cursor& c, std::string_view field) {
+    if (field == "PayNdx") return std::string(c.getString("PayNdx") == "01" ? "P" : "S");
+    if (field.empty()) return {};
+    if (field == "PAYDATE" || field == "FINISHDATE") return c.getDate(field).toDmy();
+    return c.getString(field);
+}
+
+}  // namespace
+
+std::vector<TaxCardLine> ReadTaxCardLines(xbase::Database& db, int empNo) {
+    std::vector<TaxCardLine> lines;
+    xbase::Cursor c = db.cursor("PAYMENT");
+    c.setTag("Tag3");
+    if (!c.seek(static_cast<double>(empNo))) return lines;
+    for (; !c.eof() && c.getInt("EMPNO") == empNo; c.next()) {
+        TaxCardLine line;
+        for (std::size_t col = 0; col < kTaxCardColumns.size(); ++col)
+            line.texts[col] = CellText(c, kTaxCardColumns[col]);
+        line.totalPrsi = c.getMoney("EE_RSI") + c.getMoney("ER_RSI");
+        line.weekNo = c.getInt("WEEKNO");
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+}  // namespace tv

@@ -1,0 +1,71 @@
+#include "ui/kit/qt_bridge.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+#include "platform/number_text.h"
+
+namespace tv {
+
+QString Q(std::string_view utf8, LineEnds ends) {
+    QString q = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    if (ends == LineEnds::Lf) q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return q;
+}
+
+std::string ToUtf8(const QString& text) {
+    return text.toStdString();
+}
+
+QDate ToQDate(Date d) {
+    return d.isBlank() ? QDate() : QDate(d.year(), d.month(), d.day());
+}
+
+Date FromQDate(const QDate& d) {
+    return d.isValid() ? Date::fromYmd(d.year(), d.month(), d.day()) : Date();
+}
+
+QString MoneyText(Money m, MoneyStyle style) {
+    switch (style) {
+        case MoneyStyle::Grouped:
+            return Q(m.toGroupedString(2));
+        case MoneyStyle::Plain:
+            return Q(m.toString(2));
+        case MoneyStyle::Rounded:
+            return Q(FloatStr(0, 2, m));
+    }
+    return {};
+}
+
+QString MoneyText(const std::optional<Money>& m, MoneyStyle style) {
+    return m ? MoneyText(*m, style) : QString();
+}
+
+std::optional<Money> MoneyFromText(const QString& text) {
+    return Money::parse(ToUtf8(text.trimmed()));
+}
+
+void SetUpGrid(QTableView& view, const char* name, const GridStyle& style) {
+    view.setObjectName(QString::fromUtf8(name));
+    view.verticalHeader()->hide();
+    if (style.readOnly) view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    if (style.wholeRows) view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    if (style.oneRow) view.setSelectionMode(QAbstractItemView::SingleSelection);
+    if (style.rowHeight > 0) view.verticalHeader()->setDefaultSectionSize(style.rowHeight);
+    QHeaderView* titles = view.horizontalHeader();
+    if (style.stretchLast) titles->setStretchLastSection(true);
+    if (style.fitColumns) titles->setSectionResizeMode(QHeaderView::ResizeToContents);
+    if (style.plainTitles) titles->setHighlightSections(false);
+    if (style.centredTitles) titles->setDefaultAlignment(Qt::AlignCenter);
+    if (style.sortable) view.setSortingEnabled(true);
+}
+
+QTableView* NewGrid(QWidget* parent, const char* name, QAbstractItemModel* model,
+                    const GridStyle& style) {
+    auto* view = new QTableView(parent);
+    if (model) view->setModel(model);
+    SetUpGrid(*view, name, style);
+    return view;
+}
+
+}  // namespace tv

@@ -1,6 +1,6 @@
 #include "employees/disciplinary_records.h"
 
-#include "data/audit_trail.h"
+#include "data/company_action.h"
 #include "employees/holiday_records.h"
 
 namespace tv {
@@ -18,8 +18,8 @@ std::vector<DisciplinaryRecord> LoadDisciplinary(xbase::Database& db, int empNo)
 }
 
 void StoreDisciplinary(xbase::Database& db, DisciplinaryRecord& r, std::string_view employeeName) {
-    xbase::Transaction group = db.beginTransaction();
-    xbase::Cursor c = db.cursor("DISCIP");
+    CompanyAction action(db);
+    xbase::Cursor c = action.cursor("DISCIP");
     DisciplinaryRecord stored = r;
     const bool adding = r.recNo == 0;
     if (adding) {
@@ -38,9 +38,9 @@ void StoreDisciplinary(xbase::Database& db, DisciplinaryRecord& r, std::string_v
     c.setString("DETAILS", stored.details);
     c.post();
     stored.recNo = c.recNo();
-    WriteAuditEntry(db, adding ? "Add" : "Edt", "Disciplinary Record",
-                    std::string(employeeName) + " " + stored.date.toDmy(), "E");
-    group.commit();
+    action.audit(adding ? "Add" : "Edt", "Disciplinary Record",
+                 std::string(employeeName) + " " + stored.date.toDmy(), "E");
+    action.commit();
     r = stored;
 }
 

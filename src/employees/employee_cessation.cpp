@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "company/identifier_tables.h"
-#include "data/audit_trail.h"
+#include "data/company_action.h"
 #include "data/null_init.h"
 #include "employees/employee_checks.h"
 #include "employees/prsi_status.h"
@@ -181,7 +181,7 @@ bool EmployeeCessation::toggleCease() {
         e.set("CEASED", oldCeased);
     };
     if (!e.flag("CEASED")) {
-        if (!CurrentPrompter().yesNo("Cease this employment?", "Cease this employment"))
+        if (!employees_.prompter().yesNo("Cease this employment?", "Cease this employment"))
             return false;
         const Date finish = e.date("FINISHDATE");
         if (finish.isBlank() || finish < Date::fromYmd(kTaxYear, 1, 1))
@@ -189,7 +189,7 @@ bool EmployeeCessation::toggleCease() {
         e.setFlag("CEASED", true);
         if (!SaveOrPutBack([&] { return employees_.save(); }, putBack)) return false;
         if (rosStatus_ != kRosStatusCeased)
-            CurrentPrompter().information(
+            employees_.prompter().information(
                 "Revenue will be notified of Cessation of this employment when the next Payslip "
                 "is submitted");
         finishNotice_ = true;
@@ -210,12 +210,16 @@ bool EmployeeCessation::toggleCease() {
             "The Finish Date for this employment has already been notified to ROS.\r\nTo complete "
             "the uncease process, the  submission  shown in the Cease Notifications to ROS panel "
             "will now be reset for resubmission.\r\nDo you wish to continue?";
-    if (!CurrentPrompter().yesNo(question, kUnceaseCaption)) return false;
+    if (!employees_.prompter().yesNo(question, kUnceaseCaption)) return false;
     e.setFlag("CEASED", false);
     e.set("FINISHDATE", "");
     int reset = 0;
-    if (!SaveOrPutBack([&] { return employees_.saveWith([&] { reset = resetCessationLines(); }); },
-                       putBack))
+    if (!SaveOrPutBack(
+            [&] {
+                return employees_.saveWith(
+                    [&](CompanyAction& action) { reset = resetCessationLines(action); });
+            },
+            putBack))
         return false;
     if (reset > 0) subPending_ = true;
     finishNotice_ = false;
@@ -223,11 +227,10 @@ bool EmployeeCessation::toggleCease() {
     return true;
 }
 
-int EmployeeCessation::resetCessationLines() {
-    xbase::Database& db = employees_.db();
-    xbase::Cursor payment = db.cursor("PAYMENT");
+int EmployeeCessation::resetCessationLines(CompanyAction& action) {
+    xbase::Cursor payment = action.cursor("PAYMENT");
     payment.setTag("Tag9");
-    xbase::Cursor line = db.cursor("PRSLines");
+    xbase::Cursor line = action.cursor("PRSLines");
     line.setTag("Tag4");
     const std::string key = StrKey(employees_.empNo(), 5);
     line.setScope(key, key);
@@ -265,10 +268,10 @@ bool EmployeeCessation::notifyCessation(bool* focusFinishDate) {
     rosCessDateText_.clear();
     const Date finish = employees_.employee().date("FINISHDATE");
     if (finish.isBlank() || finish.year() > kTaxYear) {
-        CurrentPrompter().warning(finish.isBlank()
-                                      ? "A Finish Date is required to notify cessation to ROS.\r\n"
-                                      : "Finish Date cannot be post 2025",
-                                  kNotifyCaption);
+        employees_.prompter().warning(
+            finish.isBlank() ? "A Finish Date is required to notify cessation to ROS.\r\n"
+                             : "Finish Date cannot be post 2025",
+            kNotifyCaption);
         if (focusFinishDate) *focusFinishDate = true;
         return false;
     }
@@ -281,8 +284,8 @@ bool EmployeeCessation::createCessationPayment() {
     RecordBuffer& e = employees_.employee();
     Date d = ClampToTaxYear(today_);
     if (e.date("FINISHDATE").isBlank()) {
-        CurrentPrompter().error("A Finish date is required to send a Cessation Notification",
-                                kPaymentCaption);
+        employees_.prompter().error("A Finish date is required to send a Cessation Notification",
+                                    kPaymentCaption);
         return false;
     }
     const std::string payPeriod = TrimBlanks(e.get("PAYPERIOD"));
@@ -307,12 +310,12 @@ bool EmployeeCessation::createCessationPayment() {
     }
     const int sheet = lastWeek == week ? lastSheet + 1 : 2;
     if (sheet > kMostSheetsInPeriod) {
-        CurrentPrompter().error("Employee " + std::to_string(employees_.empNo()) + " already has " +
-                                    std::to_string(kMostSheetsInPeriod) + " time sheets in week " +
-                                    std::to_string(week) +
-                                    ".\r\nNo further sheet can be added for the cessation; "
-                                    "nothing was written.",
-                                kPaymentCaption);
+        employees_.prompter().error("Employee " + std::to_string(employees_.empNo()) +
+                                        " already has " + std::to_string(kMostSheetsInPeriod) +
+                                        " time sheets in week " + std::to_string(week) +
+                                        ".\r\nNo further sheet can be added for the cessation; "
+                                        "nothing was written.",
+                                    kPaymentCaption);
         return false;
     }
     const std::string sheetNo = ZeroPadInt(std::max(sheet, 2), 2);
@@ -324,8 +327,8 @@ bool EmployeeCessation::createCessationPayment() {
     const auto putBack = [&] { e.set("LastPSN", oldPsn); };
     const bool saved = SaveOrPutBack(
         [&] {
-            return employees_.saveWith([&] {
-                xbase::Cursor w = employees_.db().cursor("WEEKLY");
+            return employees_.saveWith([&](CompanyAction& action) {
+                xbase::Cursor w = action.cursor("WEEKLY");
                 w.append();
                 w.setInt("EMPNO", empNo);
                 w.setString("PayNdx", sheetNo);
@@ -333,7 +336,7 @@ bool EmployeeCessation::createCessationPayment() {
                 w.setBool("PROCESSED", true);
                 w.post();
                 ZeroNullFields(w);
-                xbase::Cursor p = employees_.db().cursor("PAYMENT");
+                xbase::Cursor p = action.cursor("PAYMENT");
                 p.append();
                 p.setInt("EMPNO", empNo);
                 p.setInt("WEEKNO", week);
@@ -357,8 +360,8 @@ bool EmployeeCessation::createCessationPayment() {
     if (!saved) return false;
     subPending_ = true;
     notifyEnabled_ = false;
-    CurrentPrompter().information("Cease Date will be reported in your next submission to Revenue",
-                                  "Cessation Notification");
+    employees_.prompter().information(
+        "Cease Date will be reported in your next submission to Revenue", "Cessation Notification");
     return true;
 }
 
@@ -384,7 +387,7 @@ std::string EmployeeCessation::refreshRosStatus() {
         rosCessDateText_.clear();
     }
     if (rosStatus_ != old)
-        CurrentPrompter().information("ROS Status changed to " + rosStatus_, kCheckCaption);
+        employees_.prompter().information("ROS Status changed to " + rosStatus_, kCheckCaption);
     return rosStatus_;
 }
 
@@ -399,18 +402,19 @@ void EmployeeCessation::checkRosStatus() {
     switch (result) {
         case 2: {
             readLatestRpn();
-            CurrentPrompter().information(rosStatus_ != old
-                                              ? "ROS Status changed to " + rosStatus_
-                                              : std::string("No change to ROS Status"),
-                                          kCheckCaption);
+            employees_.prompter().information(rosStatus_ != old
+                                                  ? "ROS Status changed to " + rosStatus_
+                                                  : std::string("No change to ROS Status"),
+                                              kCheckCaption);
             break;
         }
         case 1:
-            CurrentPrompter().information(text + "\r\n\r\n" + "No RPN available", kCheckCaption);
+            employees_.prompter().information(text + "\r\n\r\n" + "No RPN available",
+                                              kCheckCaption);
             break;
         case 0:
-            CurrentPrompter().information(text + "\r\n\r\n" + "Employment not found on ROS",
-                                          kCheckCaption);
+            employees_.prompter().information(text + "\r\n\r\n" + "Employment not found on ROS",
+                                              kCheckCaption);
             break;
         default:
             break;  // the lookup has said why it made none
@@ -443,39 +447,46 @@ std::optional<int> EmployeeCessation::restart() {
         warning = "There is already a current employment for " +
                   TrimBlanks(employees_.employee().get("RSINO")) + "\r\n\r\n";
     if (!warning.empty() &&
-        !CurrentPrompter().yesNo(warning + "Are you sure you wish to create a new employment?",
-                                 "Create new employment record", true, PromptIcon::Warning))
+        !employees_.prompter().yesNo(warning + "Are you sure you wish to create a new employment?",
+                                     "Create new employment record", true, PromptIcon::Warning))
         return std::nullopt;
     return restartEmployment();
 }
 
 std::optional<int> EmployeeCessation::restartEmployment() {
     const int oldNo = employees_.empNo();
-    if (!CurrentPrompter().confirm(
+    if (!employees_.prompter().confirm(
             "Create a new employee record for " + employees_.fullName() + " ?", "", false))
         return std::nullopt;
-    xbase::Database& db = employees_.db();
-    xbase::Transaction group = db.beginTransaction();
-    xbase::Cursor old = db.cursor("EMPLOYEE");
+    int number = 0;
+    const std::string refusal = writeRestart(oldNo, number);
+    if (!refusal.empty()) {
+        employees_.prompter().error(refusal, "Restart Employee");
+        return std::nullopt;
+    }
+    employees_.load(number);
+    refresh();
+    employees_.prompter().information(
+        "Restart record created, please ensure all details are correct.", "Restart Employee");
+    return number;
+}
+
+std::string EmployeeCessation::writeRestart(int oldNo, int& number) {
+    CompanyAction action(employees_.db());
+    xbase::Database& db = action.db();
+    xbase::Cursor old = action.cursor("EMPLOYEE");
     old.setTag("Tag1");
     if (!old.seek(static_cast<double>(oldNo)))
         throw std::runtime_error("Employee " + std::to_string(oldNo) + " has gone.");
-    xbase::Cursor account = db.cursor("ACCOUNT");
-    if (!account.first() || account.eof()) {
-        CurrentPrompter().error("The company has no company record.", "Restart Employee");
-        return std::nullopt;
-    }
-    const int number =
-        std::max({1, static_cast<int>(account.getInt("NEXTEMP")), employees_.nextEmpNo()});
-    xbase::Cursor emp = db.cursor("EMPLOYEE");
+    xbase::Cursor account = action.cursor("ACCOUNT");
+    if (!account.first() || account.eof()) return "The company has no company record.";
+    number = std::max({1, static_cast<int>(account.getInt("NEXTEMP")), employees_.nextEmpNo()});
+    xbase::Cursor emp = action.cursor("EMPLOYEE");
     emp.setTag("Tag1");
-    if (number > kHighestEmployeeNumber || emp.seek(static_cast<double>(number))) {
+    if (number > kHighestEmployeeNumber || emp.seek(static_cast<double>(number)))
         // The next number must be free: an employee's rows are keyed by it.
-        CurrentPrompter().error("Employee number " + std::to_string(number) +
-                                    " is already in use.\r\nNo employee was created.",
-                                "Restart Employee");
-        return std::nullopt;
-    }
+        return "Employee number " + std::to_string(number) +
+               " is already in use.\r\nNo employee was created.";
     const std::string ppsn = TrimBlanks(old.getString("RSINO"));
     const std::string emplId = NextUniqueEmplId(db, ppsn, TrimBlanks(old.getString("EMPL_ID")),
                                                 employees_.companyPrefix(), number);
@@ -505,20 +516,14 @@ std::optional<int> EmployeeCessation::restartEmployment() {
     if (PrsiStatusNeedsReason(prsiStatus)) emp.copyField("PRSIEX_RS", old, "PRSIEX_RS");
     emp.setString("EMPL_ID", emplId);
     emp.setDate("STARTDATE", today_);
-    WriteEmployeeAuditEntry(db, "Add", "Employee Details", "Restart " + std::to_string(oldNo), "E",
-                            emp);
+    action.auditEmployee("Add", "Employee Details", "Restart " + std::to_string(oldNo), "E", emp);
     emp.post();
     ZeroNullFields(emp);
     account.edit();
     account.setInt("NEXTEMP", number + 1);
     account.post();
-    group.commit();
-
-    employees_.load(number);
-    refresh();
-    CurrentPrompter().information("Restart record created, please ensure all details are correct.",
-                                  "Restart Employee");
-    return number;
+    action.commit();
+    return {};
 }
 
 }  // namespace tv

@@ -24,13 +24,16 @@
 // one all-or-nothing write group through the employee controller, so the
 // record's checks run first and its audit row records the new state;
 // the restart writes the new record and its own audit row.  Messages and
-// questions go through the prompt service.
+// questions go through the employee controller's prompter, asked before
+// an action's write group opens or said after it has committed or rolled
+// back.
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "data/company_action.h"
 #include "employees/employee_controller.h"
 #include "platform/values/date.h"
 
@@ -108,8 +111,8 @@ public:
     // the employee for the next submission to carry the finish date.
     bool createCessationPayment();
     // Queues the submitted cessation lines for replacement; part of the
-    // un-cease's write group.  The number of lines queued.
-    int resetCessationLines();
+    // un-cease's write action.  The number of lines queued.
+    int resetCessationLines(CompanyAction& action);
     // Asks the revenue service for the employment's status (needs the
     // lookup): the status, or empty when no RPN was applied.
     std::string refreshRosStatus();
@@ -130,6 +133,9 @@ private:
     bool runLookup(int& result);
     bool otherCurrentEmployment() const;
     std::optional<int> restartEmployment();
+    // Writes the restarted employment in one write action; the refusal to
+    // show ("" when written).  `number` is the new employee number.
+    std::string writeRestart(int oldNo, int& number);
 
     EmployeeController& employees_;
     Date today_;

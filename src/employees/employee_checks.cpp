@@ -9,8 +9,12 @@
 
 namespace tv {
 
+void ShowEmployeeProblem(Prompter& prompter, const EmployeeProblem& p) {
+    prompter.message(p.text, p.caption, p.icon, {PromptButton::Ok}, PromptButton::Ok);
+}
+
 void ShowEmployeeProblem(const EmployeeProblem& p) {
-    CurrentPrompter().message(p.text, p.caption, p.icon, {PromptButton::Ok}, PromptButton::Ok);
+    ShowEmployeeProblem(CurrentPrompter(), p);
 }
 
 PpsnEmplIdIsUnique PpsnEmplIdFree(xbase::Database& db) {

@@ -35,7 +35,9 @@ struct EmployeeProblem {
     PromptIcon icon = PromptIcon::Warning;
 };
 
-// Shows a refusal through the prompt service.
+// Shows a refusal as an OK message box, through `prompter` or the
+// current prompter.
+void ShowEmployeeProblem(Prompter& prompter, const EmployeeProblem& problem);
 void ShowEmployeeProblem(const EmployeeProblem& problem);
 
 // Whether a PPS number and employment ID are free for the employee.

@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "company/identifier_tables.h"
-#include "data/audit_trail.h"
 #include "data/catalogue.h"
 #include "data/data_module.h"
 #include "data/null_init.h"
@@ -82,8 +81,11 @@ std::array<std::string, 5> MidYearClasses(const RecordBuffer& history) {
     return classes;
 }
 
-EmployeeController::EmployeeController(xbase::Database& db, bool midYearStartup)
-    : db_(db), midYear_(midYearStartup), notify_(Date::fromYmd(kTaxYear, 1, 1)) {
+EmployeeController::EmployeeController(xbase::Database& db, bool midYearStartup, Prompter& prompter)
+    : db_(db),
+      prompter_(prompter),
+      midYear_(midYearStartup),
+      notify_(Date::fromYmd(kTaxYear, 1, 1)) {
     readLists();
 }
 
@@ -253,7 +255,7 @@ bool EmployeeController::leaveField(std::string_view field) {
         if (!employee_.changed("RSINO")) return true;
         const PpsnCheck check =
             CheckPPSN(ppsn, employee_.get("EMPL_ID"), empNo(), false, PpsnEmplIdFree(db_));
-        if (check.problem) ShowEmployeeProblem(*check.problem);
+        if (check.problem) ShowEmployeeProblem(prompter_, *check.problem);
         if (check.refused()) return false;
         if (ppsn.empty()) {
             employee_.setFlag("EMPID_LK", false);
@@ -283,9 +285,9 @@ bool EmployeeController::leaveField(std::string_view field) {
         // A short password may be dropped (Cancel) or mended (OK).
         if (problem &&
             static_cast<int>(Utf8ToChars(payslipPassword).size()) < kPayslipPasswordMinLength) {
-            const PromptButton answer = CurrentPrompter().message(
-                problem->text, problem->caption, problem->icon,
-                {PromptButton::Ok, PromptButton::Cancel}, PromptButton::Ok);
+            const PromptButton answer =
+                prompter_.message(problem->text, problem->caption, problem->icon,
+                                  {PromptButton::Ok, PromptButton::Cancel}, PromptButton::Ok);
             if (answer != PromptButton::Cancel) return false;
             payslipPassword.clear();
             employee_.setFlag("SND_PS_EM", false);
@@ -311,7 +313,7 @@ bool EmployeeController::leaveField(std::string_view field) {
         }
     }
     if (!problem) return true;
-    ShowEmployeeProblem(*problem);
+    ShowEmployeeProblem(prompter_, *problem);
     return false;
 }
 
@@ -350,11 +352,11 @@ bool EmployeeController::save() {
     return saveWith({});
 }
 
-bool EmployeeController::saveWith(const std::function<void()>& alsoWrite) {
+bool EmployeeController::saveWith(const std::function<void(CompanyAction&)>& alsoWrite) {
     if (index_ < 0) return true;
     lastProblem_ = validate();
     if (lastProblem_) {
-        ShowEmployeeProblem(*lastProblem_);
+        ShowEmployeeProblem(prompter_, *lastProblem_);
         return false;
     }
     // The works number is asked of the data module, which says who has it.
@@ -366,33 +368,33 @@ bool EmployeeController::saveWith(const std::function<void()>& alsoWrite) {
     // A duplicate PPSN and employment ID on an existing record only warns.
     const PpsnCheck check = CheckPPSN(employee_.get("RSINO"), employee_.get("EMPL_ID"), empNo(),
                                       false, PpsnEmplIdFree(db_));
-    if (check.problem) ShowEmployeeProblem(*check.problem);
+    if (check.problem) ShowEmployeeProblem(prompter_, *check.problem);
     writeRecord(alsoWrite);
     return true;
 }
 
-void EmployeeController::writeRecord(const std::function<void()>& alsoWrite) {
+void EmployeeController::writeRecord(const std::function<void(CompanyAction&)>& alsoWrite) {
     RecordBuffer employee = employee_;
     if (payslipPassword != loadedPassword_) {
         employee.set("EPIN_PS", StoredPayslipPassword(payslipPassword));
         if (payslipPassword.empty()) employee.setFlag("SND_PS_EM", false);
     }
     if (auto flags = notify_.toStore()) employee.set("NOT_FLAGS", *flags);
-    xbase::Transaction group = db_.beginTransaction();
-    xbase::Cursor emp = db_.cursor("EMPLOYEE");
+    CompanyAction action(db_);
+    xbase::Cursor emp = action.cursor("EMPLOYEE");
     emp.setTag("Tag1");
     if (!emp.seek(static_cast<double>(empNo())))
         throw std::runtime_error("Employee " + std::to_string(empNo()) + " has gone.");
     if (employee.changed()) {
         emp.edit();
         employee.writeChanges(emp);
-        WriteEmployeeAuditEntry(db_, "Edit", "Employee Details", fullName(), "E", emp);
+        action.auditEmployee("Edit", "Employee Details", fullName(), "E", emp);
         emp.post();
     }
     const auto writeSatellite = [&](std::string_view table, const RecordBuffer& buffer,
                                     bool stored) {
         if (stored && !buffer.changed()) return;
-        xbase::Cursor c = db_.cursor(table);
+        xbase::Cursor c = action.cursor(table);
         c.setTag("Tag1");
         if (stored) {
             c.seek(static_cast<double>(empNo()));
@@ -407,9 +409,9 @@ void EmployeeController::writeRecord(const std::function<void()>& alsoWrite) {
     };
     writeSatellite("DEDUCTION", deduction_, deductionStored_);
     writeSatellite("EMPHIST", history_, historyStored_);
-    rememberDescriptions();
-    if (alsoWrite) alsoWrite();
-    group.commit();
+    rememberDescriptions(action);
+    if (alsoWrite) alsoWrite(action);
+    action.commit();
     employee_ = employee;
     employee_.markSaved();
     deduction_.markSaved();
@@ -427,10 +429,10 @@ std::vector<std::string> EmployeeController::rememberedDescriptions(std::string_
     return texts;
 }
 
-// Inside the record's write group: each new description typed is
+// Inside the record's write action: each new description typed is
 // appended to LOOKUP once, matched without regard to case.
-void EmployeeController::rememberDescriptions() {
-    xbase::Cursor lookup = db_.cursor("LOOKUP");
+void EmployeeController::rememberDescriptions(CompanyAction& action) {
+    xbase::Cursor lookup = action.cursor("LOOKUP");
     for (const RememberedField& f : kRememberedFields) {
         const RecordBuffer& buffer = f.onEmployee ? employee_ : deduction_;
         const std::string text = TrimBlanks(buffer.get(f.field));
@@ -504,7 +506,7 @@ bool EmployeeController::autoItemLeft(int row, bool fromRateBox) {
                                                       employee_.money("HRSFACT")));
     if (fromRateBox && rate && employee_.flag("AUTON2G")) {
         if (auto message = NetToGrossRateMessage(rate->treatment)) {
-            CurrentPrompter().information(*message);
+            prompter_.information(*message);
             return false;
         }
     }
@@ -516,7 +518,7 @@ bool EmployeeController::setNetToGross(bool on) {
         for (int row = 1; row <= 6; ++row) {
             const AutoPayRate* rate = findRate(employee_.get(AutoField("AUTORATE", row)));
             if (rate && !IsSimplePayRate(rate->treatment)) {
-                CurrentPrompter().warning(kOnlySimpleElementsMessage);
+                prompter_.warning(kOnlySimpleElementsMessage);
                 employee_.setFlag("AUTON2G", false);
                 return false;
             }
@@ -561,9 +563,9 @@ void EmployeeController::checkPrsa() {
     PrsaSetup setup{employee_.get("PROVID"), employee_.get("PRSASCHEME"),
                     employee_.integer("PRSACERTTP"), employee_.date("DOB"), true};
     if (auto p = CheckPRSASetup(setup))
-        ShowEmployeeProblem(*p);
+        ShowEmployeeProblem(prompter_, *p);
     else
-        CurrentPrompter().information(kPrsaSetupComplete);
+        prompter_.information(kPrsaSetupComplete);
 }
 
 // ---- other tabs ---------------------------------------------------------------------
@@ -697,10 +699,10 @@ bool EmployeeController::mayDelete() const {
     return index_ >= 0 && EmployeeMayBeDeleted(deleteFacts());
 }
 
-void EmployeeController::deleteEmployeeRows(int number) {
+void EmployeeController::deleteEmployeeRows(CompanyAction& action, int number) {
     for (const CatalogueTable& t : CompanyCatalogue()) {
         if (!IsEmployeeTableToClear(t) || !db_.tableExists(t.name)) continue;
-        xbase::Cursor c = db_.cursor(t.name);
+        xbase::Cursor c = action.cursor(t.name);
         std::vector<std::uint32_t> rows;
         for (bool ok = c.first(); ok && !c.eof(); ok = c.next())
             if (c.getInt("EMPNO") == number) rows.push_back(c.recNo());
@@ -713,30 +715,30 @@ bool EmployeeController::deleteCurrent() {
     if (index_ < 0) return false;
     const std::string refusal = EmployeeDeleteRefusal(deleteFacts());
     if (!refusal.empty()) {
-        CurrentPrompter().warning(refusal, "Delete Employee");
+        prompter_.warning(refusal, "Delete Employee");
         return false;
     }
     const std::string name = fullName();
-    if (!CurrentPrompter().confirm("Delete employee " + std::to_string(empNo()) + " " + name + " ?",
-                                   "Delete Employee", true))
+    if (!prompter_.confirm("Delete employee " + std::to_string(empNo()) + " " + name + " ?",
+                           "Delete Employee", true))
         return false;
     const int number = empNo();
-    xbase::Transaction group = db_.beginTransaction();
-    deleteEmployeeRows(number);
-    xbase::Cursor emp = db_.cursor("EMPLOYEE");
+    CompanyAction action(db_);
+    deleteEmployeeRows(action, number);
+    xbase::Cursor emp = action.cursor("EMPLOYEE");
     emp.setTag("Tag1");
     if (!emp.seek(static_cast<double>(number)))
         throw std::runtime_error("Employee " + std::to_string(number) + " has gone.");
-    WriteEmployeeAuditEntry(db_, "Del", "Employee Deleted", name, "E", emp);
+    action.auditEmployee("Del", "Employee Deleted", name, "E", emp);
     emp.deleteRecord();
     // The number of the employee created last is handed out again.
-    xbase::Cursor account = db_.cursor("ACCOUNT");
+    xbase::Cursor account = action.cursor("ACCOUNT");
     if (account.first() && !account.eof() && account.getInt("NEXTEMP") == number + 1) {
         account.edit();
         account.setInt("NEXTEMP", number);
         account.post();
     }
-    group.commit();
+    action.commit();
     const int at = index_;
     employeesCreated();
     show(order_.empty() ? -1 : std::min(at, count() - 1));

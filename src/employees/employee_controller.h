@@ -20,7 +20,9 @@
 // Holidays, leave and the 8% rule are stored by their own dialogs
 // (holiday_records.h); the controller reads them for the tabs' totals.
 //
-// Messages and questions go through the prompt service.
+// Messages and questions go through the prompter the controller is given;
+// every one is asked before a save or delete opens its write action, or
+// after it has committed.
 
 #include <array>
 #include <functional>
@@ -29,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/company_action.h"
 #include "data/data_module.h"
 #include "employees/absence_totals.h"
 #include "employees/auto_item_hours.h"
@@ -36,6 +39,7 @@
 #include "employees/employee_notify_flags.h"
 #include "employees/employee_record.h"
 #include "employees/holiday_records.h"
+#include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
 
 namespace tv {
@@ -65,7 +69,7 @@ struct PayHistory {
 
 class EmployeeController {
 public:
-    EmployeeController(xbase::Database& db, bool midYearStartup);
+    EmployeeController(xbase::Database& db, bool midYearStartup, Prompter& prompter);
 
     // Reads the pay rates, departments and PRSA providers and schemes the
     // form offers (also done on construction, so a form can build its
@@ -116,9 +120,9 @@ public:
     // written), then writes the record in one write group.
     bool save();
     // "Save" of an action that writes more than the record: `alsoWrite`
-    // runs inside the record's write group, after the record's rows, so
-    // that both are stored or neither.
-    bool saveWith(const std::function<void()>& alsoWrite);
+    // runs inside the record's write action, after the record's rows, so
+    // that both are stored or neither.  It must not ask anything.
+    bool saveWith(const std::function<void(CompanyAction&)>& alsoWrite);
     const std::optional<EmployeeProblem>& lastProblem() const { return lastProblem_; }
     // "Undo": the record as loaded.
     void undo();
@@ -190,18 +194,20 @@ public:
     bool deleteCurrent();
 
     xbase::Database& db() { return db_; }
+    Prompter& prompter() { return prompter_; }
 
 private:
     void readList();
     void show(int index);
     bool moveTo(int index);
-    void writeRecord(const std::function<void()>& alsoWrite);
-    void rememberDescriptions();
+    void writeRecord(const std::function<void(CompanyAction&)>& alsoWrite);
+    void rememberDescriptions(CompanyAction& action);
     DeleteFacts deleteFacts() const;
-    void deleteEmployeeRows(int empNo);
+    void deleteEmployeeRows(CompanyAction& action, int empNo);
     const AutoPayRate* findRate(std::string_view desc) const;
 
     xbase::Database& db_;
+    Prompter& prompter_;
     bool midYear_;
     std::vector<int> order_;
     int index_ = -1;

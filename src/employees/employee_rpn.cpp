@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "data/audit_trail.h"
+#include "data/company_action.h"
 #include "platform/number_text.h"
 #include "platform/text.h"
 #include "platform/xbase/cursor.h"
@@ -112,7 +112,7 @@ EmployeeRpnState ReadEmployeeRpnState(xbase::Database& db, int empNo) {
 bool UpdateEmployeeFromRpn(xbase::Database& db, int empNo, std::uint32_t recno) {
     xbase::Cursor rpn = db.cursor("RPN");
     if (!rpn.go(recno) || rpn.getInt("EMPNO") != empNo) return false;
-    auto group = db.beginTransaction();
+    CompanyAction action(db);
     xbase::Cursor e = EmployeeRow(db, empNo);
     e.edit();
     for (const char* f : {"ATAXCREDIT", "ACUTOFF1", "STD_RATE", "USCRATE1", "USCRATE2", "USCRATE3",
@@ -122,14 +122,14 @@ bool UpdateEmployeeFromRpn(xbase::Database& db, int empNo, std::uint32_t recno) 
     e.setString("RPNNum", rpn.getString("RPN_Num"));
     e.setDate("RPN_Issue", rpn.getDate("RPN_ISSUE"));
     e.post();
-    WriteEmployeeAuditEntry(db, "RPN", "Updated from RPN: " + TrimBlanks(rpn.getString("RPN_Num")),
-                            "Credits, rates and cut-off points", "E", e);
-    group.commit();
+    action.auditEmployee("RPN", "Updated from RPN: " + TrimBlanks(rpn.getString("RPN_Num")),
+                         "Credits, rates and cut-off points", "E", e);
+    action.commit();
     return true;
 }
 
 bool ClearEmployeeRpns(xbase::Database& db, int empNo) {
-    auto group = db.beginTransaction();
+    CompanyAction action(db);
     xbase::Cursor rpn = RpnRows(db, empNo);
     std::vector<std::uint32_t> rows;
     for (bool ok = rpn.first(); ok; ok = rpn.next())
@@ -147,17 +147,17 @@ bool ClearEmployeeRpns(xbase::Database& db, int empNo) {
                           "ATaxCredit", "ACutOff1", "AUCutOf1", "AUCutOf2", "AUCutOf3", "AUCutOf4"})
         e.setMoney(f, Money());
     e.post();
-    WriteEmployeeAuditEntry(
-        db, "RPN", "Cleared RPN",
-        TrimBlanks(e.getString("FNAME")) + " " + TrimBlanks(e.getString("LNAME")), "E", e);
-    group.commit();
+    action.auditEmployee("RPN", "Cleared RPN",
+                         TrimBlanks(e.getString("FNAME")) + " " + TrimBlanks(e.getString("LNAME")),
+                         "E", e);
+    action.commit();
     return !rows.empty();
 }
 
 std::string SetWeekOneBasis(xbase::Database& db, int empNo, bool weekOne) {
     const EmployeeRpnState state = ReadEmployeeRpnState(db, empNo);
     if (!state.weekOneVisible()) return {};
-    auto group = db.beginTransaction();
+    CompanyAction action(db);
     xbase::Cursor e = EmployeeRow(db, empNo);
     std::string text;
     if (weekOne) {
@@ -172,8 +172,8 @@ std::string SetWeekOneBasis(xbase::Database& db, int empNo, bool weekOne) {
         e.post();
         text = "Tax Basis updated to Cumulative from RPN";
     }
-    WriteEmployeeAuditEntry(db, "Edt", text, TrimBlanks(e.getString("LNAME")), "E", e);
-    group.commit();
+    action.auditEmployee("Edt", text, TrimBlanks(e.getString("LNAME")), "E", e);
+    action.commit();
     return text;
 }
 

@@ -1,6 +1,6 @@
 #include "employees/holiday_records.h"
 
-#include "data/audit_trail.h"
+#include "data/company_action.h"
 #include "data/null_init.h"
 #include "platform/number_text.h"
 #include "platform/prompts.h"
@@ -59,17 +59,17 @@ void PositionForStore(xbase::Database& db, xbase::Cursor& c, std::string_view ta
 template <typename Record, typename Write>
 void StoreRow(xbase::Database& db, std::string_view table, std::string_view what, Record& r,
               std::string_view employeeName, Write write) {
-    xbase::Transaction group = db.beginTransaction();
-    xbase::Cursor c = db.cursor(table);
+    CompanyAction action(db);
+    xbase::Cursor c = action.cursor(table);
     const bool adding = r.recNo == 0;
     Record stored = r;
     PositionForStore(db, c, table, stored);
     write(c, stored);
     c.post();
     stored.recNo = c.recNo();
-    WriteAuditEntry(db, adding ? "Add" : "Edt", what,
-                    std::string(employeeName) + " " + stored.date.toDmy(), "E");
-    group.commit();
+    action.audit(adding ? "Add" : "Edt", what,
+                 std::string(employeeName) + " " + stored.date.toDmy(), "E");
+    action.commit();
     r = stored;
 }
 
@@ -92,11 +92,11 @@ std::string DaysText(Money days) {
 
 void DeleteEmployeeRecordRow(xbase::Database& db, std::string_view table, std::uint32_t recNo,
                              std::string_view what, std::string_view detail) {
-    xbase::Transaction group = db.beginTransaction();
-    xbase::Cursor c = db.cursor(table);
+    CompanyAction action(db);
+    xbase::Cursor c = action.cursor(table);
     if (c.go(recNo)) c.deleteRecord();
-    WriteAuditEntry(db, "Del", what, detail, "E");
-    group.commit();
+    action.audit("Del", what, detail, "E");
+    action.commit();
 }
 
 int NextRecordId(xbase::Database& db, std::string_view table) {
@@ -240,8 +240,8 @@ int CountHolidaysOn(xbase::Database& db, const std::vector<int>& empNos, Date da
 int ApplyMultipleHoliday(xbase::Database& db, const std::vector<int>& empNos,
                          const MultipleHoliday& h) {
     if (empNos.empty()) return 0;
-    xbase::Transaction group = db.beginTransaction();
-    xbase::Cursor c = db.cursor("HOLS");
+    CompanyAction action(db);
+    xbase::Cursor c = action.cursor("HOLS");
     c.setTag("Tag3");
     int nextId = NextRecordId(db, "HOLS");
     int written = 0;
@@ -262,9 +262,9 @@ int ApplyMultipleHoliday(xbase::Database& db, const std::vector<int>& empNos,
         c.post();
         ++written;
     }
-    WriteAuditEntry(db, "Add", "Multiple Holiday Update",
-                    h.date.toDmy() + " : " + std::to_string(written), "E");
-    group.commit();
+    action.audit("Add", "Multiple Holiday Update", h.date.toDmy() + " : " + std::to_string(written),
+                 "E");
+    action.commit();
     return written;
 }
 
@@ -319,8 +319,8 @@ HolidaySummary LoadHolidaySummary(xbase::Database& db, int empNo) {
 
 void StoreHolidaySummary(xbase::Database& db, int empNo, const HolidaySummary& s,
                          std::string_view employeeName) {
-    xbase::Transaction group = db.beginTransaction();
-    xbase::Cursor c = db.cursor("HOLSUMM");
+    CompanyAction action(db);
+    xbase::Cursor c = action.cursor("HOLSUMM");
     c.setTag("Tag1");
     if (c.seek(static_cast<double>(empNo))) {
         c.edit();
@@ -334,8 +334,8 @@ void StoreHolidaySummary(xbase::Database& db, int empNo, const HolidaySummary& s
     c.setMoney("HRS_PD", s.hoursPerDay);
     c.post();
     ZeroNullFields(c);
-    WriteAuditEntry(db, "Edt", "Holidays by 8% Rule", employeeName, "E");
-    group.commit();
+    action.audit("Edt", "Holidays by 8% Rule", employeeName, "E");
+    action.commit();
 }
 
 Money HoursWorkedThisYear(xbase::Database& db, int empNo, int lastProcessed) {

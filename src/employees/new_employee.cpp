@@ -1,7 +1,7 @@
 #include "employees/new_employee.h"
 
 #include "company/identifier_tables.h"
-#include "data/audit_trail.h"
+#include "data/company_action.h"
 #include "data/data_module.h"
 #include "data/null_init.h"
 #include "platform/prompts.h"
@@ -38,8 +38,10 @@ bool StartDateMayBeNotified(Date start) {
 }
 
 NewEmployeeController::NewEmployeeController(xbase::Database& db, int nextEmpNo,
-                                             std::string companyPrefix, Date today)
+                                             std::string companyPrefix, Date today,
+                                             Prompter& prompter)
     : db_(db),
+      prompter_(prompter),
       number_(nextEmpNo < 1 ? 1 : nextEmpNo),
       prefix_(std::move(companyPrefix)),
       today_(today) {
@@ -50,7 +52,7 @@ bool NewEmployeeController::leavePpsn() {
     entry.ppsn = TrimBlanks(entry.ppsn);
     if (entry.ppsn.empty()) return true;
     const PpsnCheck check = CheckPPSN(entry.ppsn, entry.emplId, number_, true, PpsnEmplIdFree(db_));
-    if (check.problem) ShowEmployeeProblem(*check.problem);
+    if (check.problem) ShowEmployeeProblem(prompter_, *check.problem);
     if (check.refused()) {
         entry.emplId.clear();
         return false;
@@ -71,24 +73,24 @@ void NewEmployeeController::leaveStartDate() {
 std::optional<std::string> NewEmployeeController::checkNewEmployee() {
     const PpsnCheck check = CheckPPSN(entry.ppsn, entry.emplId, number_, true, PpsnEmplIdFree(db_));
     if (check.refused()) {
-        ShowEmployeeProblem(*check.problem);
-        CurrentPrompter().message("PPSN number / Employment ID not valid", "PPSN Number",
-                                  PromptIcon::Information, {PromptButton::Ok}, PromptButton::Ok);
+        ShowEmployeeProblem(prompter_, *check.problem);
+        prompter_.message("PPSN number / Employment ID not valid", "PPSN Number",
+                          PromptIcon::Information, {PromptButton::Ok}, PromptButton::Ok);
         return "RSINO";
     }
     if (auto p = CheckEmploymentID(entry.emplId, entry.ppsn, number_, PpsnEmplIdFree(db_))) {
-        ShowEmployeeProblem(*p);
+        ShowEmployeeProblem(prompter_, *p);
         return p->field;
     }
     if (!leaveWorksNo()) return "WORKS_NO";
     if (IsBlankText(entry.ppsn)) {
         if (auto missing =
                 FirstMissingForNoPpsn(entry.worksNo, entry.addr1, entry.startDate, entry.dob)) {
-            if (CurrentPrompter().yesNo(kNoPpsnQuestion, "No PPSN")) return missing;
+            if (prompter_.yesNo(kNoPpsnQuestion, "No PPSN")) return missing;
         }
     }
     if (auto p = CheckNewBirthDate(entry.dob, today_)) {
-        ShowEmployeeProblem(*p);
+        ShowEmployeeProblem(prompter_, *p);
         return p->field;
     }
     return std::nullopt;
@@ -97,23 +99,31 @@ std::optional<std::string> NewEmployeeController::checkNewEmployee() {
 bool NewEmployeeController::create() {
     if (checkNewEmployee()) return false;
     const std::string name = TrimBlanks(entry.firstName) + " " + TrimBlanks(entry.lastName);
-    xbase::Transaction group = db_.beginTransaction();
-    xbase::Cursor account = db_.cursor("ACCOUNT");
-    if (!account.first() || account.eof()) {
-        CurrentPrompter().error("The company has no company record.", "New Employee");
+    int number = 0;
+    const std::string refusal = writeEmployee(name, number);
+    if (!refusal.empty()) {
+        if (number > 0) number_ = number;
+        prompter_.error(refusal, "New Employee");
         return false;
     }
-    const int number = std::max(1, static_cast<int>(account.getInt("NEXTEMP")));
-    xbase::Cursor emp = db_.cursor("EMPLOYEE");
+    number_ = number + 1;
+    ++created_;
+    prompter_.message("Employee record created for " + name, "New Employee",
+                      PromptIcon::Information, {PromptButton::Ok}, PromptButton::Ok);
+    return true;
+}
+
+std::string NewEmployeeController::writeEmployee(const std::string& name, int& number) {
+    CompanyAction action(db_);
+    xbase::Cursor account = action.cursor("ACCOUNT");
+    if (!account.first() || account.eof()) return "The company has no company record.";
+    number = std::max(1, static_cast<int>(account.getInt("NEXTEMP")));
+    xbase::Cursor emp = action.cursor("EMPLOYEE");
     emp.setTag("Tag1");
-    if (number > kHighestEmployeeNumber || emp.seek(static_cast<double>(number))) {
+    if (number > kHighestEmployeeNumber || emp.seek(static_cast<double>(number)))
         // The next number must be free: an employee's rows are keyed by it.
-        CurrentPrompter().error("Employee number " + std::to_string(number) +
-                                    " is already in use.\r\nNo employee was created.",
-                                "New Employee");
-        number_ = number;
-        return false;
-    }
+        return "Employee number " + std::to_string(number) +
+               " is already in use.\r\nNo employee was created.";
     emp.append();
     emp.setInt("EMPNO", number);
     emp.setDate("DOB", entry.dob);
@@ -138,10 +148,10 @@ bool NewEmployeeController::create() {
     emp.setString("EXTFMUSC", "N");
     emp.setString("TAXBASIS", "E");
     emp.setInt("PRSI_Stat", 0);
-    WriteEmployeeAuditEntry(db_, "Add", "Employee Details", name, "E", emp);
+    action.auditEmployee("Add", "Employee Details", name, "E", emp);
     emp.post();
     ZeroNullFields(emp);
-    xbase::Cursor hist = db_.cursor("EMPHIST");
+    xbase::Cursor hist = action.cursor("EMPHIST");
     hist.append();
     hist.setInt("EMPNO", number);
     hist.post();
@@ -149,12 +159,8 @@ bool NewEmployeeController::create() {
     account.edit();
     account.setInt("NEXTEMP", number + 1);
     account.post();
-    group.commit();
-    number_ = number + 1;
-    ++created_;
-    CurrentPrompter().message("Employee record created for " + name, "New Employee",
-                              PromptIcon::Information, {PromptButton::Ok}, PromptButton::Ok);
-    return true;
+    action.commit();
+    return {};
 }
 
 void NewEmployeeController::prepareNext() {

@@ -8,12 +8,15 @@
 // employee already has it, appends the EMPLOYEE row with safe defaults
 // (emergency tax basis, standard PRSI) and its EMPHIST row, writes NEXTEMP
 // on and the audit row.  Several employees may be created in one showing.
+// Questions and refusals of the checks are asked before the write action
+// opens; a number found taken is said after it has rolled back.
 
 #include <optional>
 #include <string>
 
 #include "data/data_module.h"
 #include "employees/employee_checks.h"
+#include "platform/prompts.h"
 #include "platform/values/date.h"
 #include "platform/xbase/xbase.h"
 
@@ -40,8 +43,8 @@ bool StartDateMayBeNotified(Date start);
 class NewEmployeeController {
 public:
     // `nextEmpNo` is the number the employee form holds (0 proposes 1).
-    NewEmployeeController(xbase::Database& db, int nextEmpNo, std::string companyPrefix,
-                          Date today);
+    NewEmployeeController(xbase::Database& db, int nextEmpNo, std::string companyPrefix, Date today,
+                          Prompter& prompter);
 
     NewEmployeeEntry entry;
     int proposedNumber() const { return number_; }
@@ -67,7 +70,12 @@ public:
     void prepareNext();
 
 private:
+    // Writes the new employee in one write action; the refusal to show
+    // ("" when written).  `number` is the number taken or found in use.
+    std::string writeEmployee(const std::string& name, int& number);
+
     xbase::Database& db_;
+    Prompter& prompter_;
     int number_;
     std::string prefix_;
     Date today_;

@@ -4,9 +4,9 @@
 #include <stdexcept>
 
 #include "company/rate_code_tables.h"
-#include "data/audit_trail.h"
 #include "data/catalogue.h"
 #include "data/cert_credentials.h"
+#include "data/company_action.h"
 #include "data/program_switches.h"
 #include "platform/prompts.h"
 #include "platform/text.h"
@@ -105,8 +105,8 @@ std::optional<FieldProblem> FieldRuleProblem(std::string_view field, const Accou
     return std::nullopt;
 }
 
-void Show(const FieldProblem& p) {
-    CurrentPrompter().message(p.text, p.caption, p.icon, {PromptButton::Ok}, PromptButton::Ok);
+void Show(Prompter& prompter, const FieldProblem& p) {
+    prompter.message(p.text, p.caption, p.icon, {PromptButton::Ok}, PromptButton::Ok);
 }
 
 std::string Trimmed(const xbase::Cursor& c, std::string_view field) {
@@ -163,10 +163,10 @@ std::string* ProviderField(ProviderRecord& r, std::size_t i) {
 // Writes the rows of `table`: deleted record numbers go, rows with a
 // record number are rewritten, the others appended.
 template <typename Row, typename Writer>
-void SyncRows(xbase::Database& db, std::string_view table,
+void SyncRows(CompanyAction& action, std::string_view table,
               const std::vector<std::uint32_t>& deleted, const std::vector<Row>& rows,
               Writer write) {
-    xbase::Cursor c = db.cursor(table);
+    xbase::Cursor c = action.cursor(table);
     for (std::uint32_t recNo : deleted) {
         if (c.go(recNo)) c.deleteRecord();
     }
@@ -203,8 +203,8 @@ std::optional<std::string> NextPayRateCode(std::string_view lastCode) {
 }
 
 SettingsController::SettingsController(xbase::Database& db, std::filesystem::path yearFolder,
-                                       bool demoCompany)
-    : db_(db), yearFolder_(std::move(yearFolder)), demo_(demoCompany) {}
+                                       bool demoCompany, Prompter& prompter)
+    : db_(db), prompter_(prompter), yearFolder_(std::move(yearFolder)), demo_(demoCompany) {}
 
 void SettingsController::load() {
     xbase::Cursor account = db_.cursor("ACCOUNT");
@@ -321,7 +321,7 @@ bool SettingsController::leaveField(std::string_view field) {
     if (!problem && (field == "BIC" || field == "IBAN"))
         problem = CheckBicMatchesIban(text("BIC"), text("IBAN"));
     if (!problem) return true;
-    Show(*problem);
+    Show(prompter_, *problem);
     return false;
 }
 
@@ -396,44 +396,44 @@ void SettingsController::applyAccount(xbase::Cursor& account) const {
 }
 
 void SettingsController::writeAll() {
-    xbase::Transaction group = db_.beginTransaction();
-    xbase::Cursor account = db_.cursor("ACCOUNT");
+    CompanyAction action(db_);
+    xbase::Cursor account = action.cursor("ACCOUNT");
     account.first();
     account.edit();
     applyAccount(account);
     account.post();
 
-    SyncRows(db_, "RATES1", deletedRates_, rates, WriteRate);
-    SyncRows(db_, "DEPTS", deletedDepts_, departments,
+    SyncRows(action, "RATES1", deletedRates_, rates, WriteRate);
+    SyncRows(action, "DEPTS", deletedDepts_, departments,
              [](xbase::Cursor& c, const DepartmentRow& d) {
                  c.setInt("REF", d.ref);
                  c.setString("DEPARTMENT", d.department);
              });
-    SyncRows(db_, "PRSAPROV", deletedProviders_, providers,
+    SyncRows(action, "PRSAPROV", deletedProviders_, providers,
              [](xbase::Cursor& c, const ProviderRow& p) {
                  ProviderRecord rec = p.rec;
                  for (std::size_t i = 0; i < std::size(kProviderFields); ++i)
                      c.setString(kProviderFields[i], *ProviderField(rec, i));
              });
-    SyncRows(db_, "PRSASCHEM", deletedSchemes_, schemes, [](xbase::Cursor& c, const SchemeRow& s) {
-        c.setString("PROVID", s.provId);
-        c.setString("SCHEMEREF", s.schemeRef);
-    });
+    SyncRows(action, "PRSASCHEM", deletedSchemes_, schemes,
+             [](xbase::Cursor& c, const SchemeRow& s) {
+                 c.setString("PROVID", s.provId);
+                 c.setString("SCHEMEREF", s.schemeRef);
+             });
 
     for (const PayRateRow& r : rates)
         if (r.recNo == 0)
-            WriteAuditEntry(db_, "Add", "Add New Pay Rate",
-                            "Rate Ref : " + std::to_string(r.rateRef), "G");
+            action.audit("Add", "Add New Pay Rate", "Rate Ref : " + std::to_string(r.rateRef), "G");
     for (const std::string& desc : deletedRateDescs_)
-        WriteAuditEntry(db_, "Del", "Delete Pay Rate ", desc, "G");
-    WriteAuditEntry(db_, "Edt", "Company Settings", "Saved", "G");
-    group.commit();
+        action.audit("Del", "Delete Pay Rate ", desc, "G");
+    action.audit("Edt", "Company Settings", "Saved", "G");
+    action.commit();
 }
 
 bool SettingsController::save() {
     lastProblem_ = validate();
     if (lastProblem_) {
-        Show(lastProblem_->problem);
+        Show(prompter_, lastProblem_->problem);
         return false;
     }
     const std::string storedRegNo = TrimBlanks(storedText_["EMPREGNO"]);
@@ -449,8 +449,8 @@ bool SettingsController::save() {
     try {
         if (regNoChanged) SetTestEnvironmentFlags(db_.folder(), regNo);
     } catch (const std::exception& e) {
-        CurrentPrompter().warning(
-            std::string("The test environment options could not be written.\r\n") + e.what());
+        prompter_.warning(std::string("The test environment options could not be written.\r\n") +
+                          e.what());
     }
     IrishPayslips(text("LANGUAGE") == "G" ? "Y" : "N");
     MidYearStartup(allowMidYear ? 1 : 2);
@@ -462,15 +462,15 @@ bool SettingsController::save() {
 
 bool SettingsController::updatePassword(std::string_view password, std::string_view confirm) {
     if (password != confirm) {
-        CurrentPrompter().warning("Password NOT Changed");
+        prompter_.warning("Password NOT Changed");
         return false;
     }
     if (auto p = CheckFieldWidth("COMP_EPW", "System Password", password, kCompanyPasswordWidth)) {
-        Show(*p);
+        Show(prompter_, *p);
         return false;
     }
-    xbase::Transaction group = db_.beginTransaction();
-    xbase::Cursor account = db_.cursor("ACCOUNT");
+    CompanyAction action(db_);
+    xbase::Cursor account = action.cursor("ACCOUNT");
     account.first();
     account.edit();
     const std::string scrambled =
@@ -479,11 +479,11 @@ bool SettingsController::updatePassword(std::string_view password, std::string_v
     account.setString("COMP_EPW", scrambled);
     account.setString("PASSWORD", "");
     account.post();
-    WriteAuditEntry(db_, "Edt", "Company Password Changed", "", "G");
-    group.commit();
+    action.audit("Edt", "Company Password Changed", "", "G");
+    action.commit();
     storedCompanyScrambled_ = scrambled;
     storedCompanyPlain_.clear();
-    CurrentPrompter().information("Password Changed successfully");
+    prompter_.information("Password Changed successfully");
     return true;
 }
 
@@ -491,9 +491,8 @@ bool SettingsController::checkConnectivity(const ConnectivityCheck& handshake,
                                            const DateTime& now) {
     lastProblem_.reset();
     if (IsBlankText(text("PFX_File"))) {
-        CurrentPrompter().information(
-            "ROS Digital Certificate must be selected to check connectivity",
-            "ROS Digital Certificate");
+        prompter_.information("ROS Digital Certificate must be selected to check connectivity",
+                              "ROS Digital Certificate");
         return false;
     }
     const bool changed = text("PFX_File") != storedText_["PFX_File"] ||
@@ -506,18 +505,18 @@ bool SettingsController::checkConnectivity(const ConnectivityCheck& handshake,
         handshake(TrimBlanks(text("EMPREGNO")), text("AGTTAIN"), saveConnectionReport);
     if (!result.ok) return false;
     const ConnectionReport report = ConnectionSuccessReport(now, result.certExpiry);
-    CurrentPrompter().message(report.text, kConnectionCheckCaption, report.icon, {PromptButton::Ok},
-                              PromptButton::Ok);
+    prompter_.message(report.text, kConnectionCheckCaption, report.icon, {PromptButton::Ok},
+                      PromptButton::Ok);
     return true;
 }
 
 // ---- Pay elements ------------------------------------------------------------------
 
 int SettingsController::addPayRate() {
-    if (!CurrentPrompter().confirm("Add a new pay rate ?", "", true)) return -1;
+    if (!prompter_.confirm("Add a new pay rate ?", "", true)) return -1;
     const std::optional<std::string> code = NextPayRateCode(lastRateCode_);
     if (!code) {
-        CurrentPrompter().error(kRateCodesUsedUpMessage, kRateCodesCaption);
+        prompter_.error(kRateCodesUsedUpMessage, kRateCodesCaption);
         return -1;
     }
     PayRateRow row;
@@ -535,12 +534,11 @@ bool SettingsController::deletePayRate(int row) {
     const PayRateRow& r = rates[static_cast<std::size_t>(row)];
     if (r.recNo != 0) {
         if (auto inUse = RateCodeInUseMessage(db_, r.rateCode)) {
-            CurrentPrompter().warning(*inUse, kDeleteRateCaption);
+            prompter_.warning(*inUse, kDeleteRateCaption);
             return false;
         }
     }
-    if (!CurrentPrompter().confirm("Delete Rate of Pay Item " + r.desc + " ?", "", true))
-        return false;
+    if (!prompter_.confirm("Delete Rate of Pay Item " + r.desc + " ?", "", true)) return false;
     if (r.recNo != 0) {
         deletedRates_.push_back(r.recNo);
         deletedRateDescs_.push_back(r.desc);
@@ -556,8 +554,8 @@ bool SettingsController::setRateFlag(int row, RateFlag flag, bool value) {
     wanted[flag] = value;
     const RateFlagOutcome out = ApplyRateFlagChange(wanted, flag, r.locks);
     if (!out.message.empty())
-        CurrentPrompter().message(out.message, "", PromptIcon::Warning, {PromptButton::Ok},
-                                  PromptButton::Ok);
+        prompter_.message(out.message, "", PromptIcon::Warning, {PromptButton::Ok},
+                          PromptButton::Ok);
     const bool changed = !(out.flags == r.flags);
     r.flags = out.flags;
     r.locks = out.locks;
@@ -592,28 +590,27 @@ int SettingsController::providerIndex(std::string_view provId) const {
 bool SettingsController::providerIdFree(std::string_view id) const {
     const std::string wanted = Upper(TrimBlanks(id));
     if (wanted.empty()) {
-        CurrentPrompter().error("PRSA Provider ID cannot be left blank !");
+        prompter_.error("PRSA Provider ID cannot be left blank !");
         return false;
     }
     const int at = providerIndex(wanted);
     if (at < 0) return true;
-    CurrentPrompter().information("This ID is already in use ...\r\n\r\n*" + wanted + "\r\n*" +
-                                  providers[static_cast<std::size_t>(at)].rec.provName +
-                                  "\r\n\r\nPlease try another !");
+    prompter_.information("This ID is already in use ...\r\n\r\n*" + wanted + "\r\n*" +
+                          providers[static_cast<std::size_t>(at)].rec.provName +
+                          "\r\n\r\nPlease try another !");
     return false;
 }
 
 bool SettingsController::schemeRefFree(std::string_view ref) const {
     const std::string wanted = Upper(TrimBlanks(ref));
     if (wanted.empty()) {
-        CurrentPrompter().error("PRSA Scheme ID cannot be left blank !");
+        prompter_.error("PRSA Scheme ID cannot be left blank !");
         return false;
     }
     for (const SchemeRow& s : schemes) {
         if (s.schemeRef != wanted) continue;
-        CurrentPrompter().information("This Scheme Reference is already in use ...\r\n\r\n*" +
-                                      wanted + "\r\n*Provider ID: " + s.provId +
-                                      "\r\n\r\nPlease try another !");
+        prompter_.information("This Scheme Reference is already in use ...\r\n\r\n*" + wanted +
+                              "\r\n*Provider ID: " + s.provId + "\r\n\r\nPlease try another !");
         return false;
     }
     return true;
@@ -652,10 +649,10 @@ bool SettingsController::deleteProvider(int row) {
     if (row < 0 || row >= static_cast<int>(providers.size())) return false;
     const ProviderRow p = providers[static_cast<std::size_t>(row)];
     if (auto inUse = ProviderInUseMessage(db_, p.rec.id)) {
-        CurrentPrompter().warning(*inUse, kDeleteProviderCaption);
+        prompter_.warning(*inUse, kDeleteProviderCaption);
         return false;
     }
-    if (!CurrentPrompter().confirm("Delete " + p.rec.provName + "?", "", false)) return false;
+    if (!prompter_.confirm("Delete " + p.rec.provName + "?", "", false)) return false;
     for (const std::string& ref : schemesOf(p.rec.id)) deleteScheme(p.rec.id, ref);
     if (p.recNo != 0) deletedProviders_.push_back(p.recNo);
     providers.erase(providers.begin() + row);

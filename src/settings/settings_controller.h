@@ -18,7 +18,8 @@
 // stored one, an empty entry keeps it.  Every save moves a plain password
 // of older data (SMTP_PW) into SMTP_EPW and empties SMTP_PW.
 //
-// Messages and questions go through the prompt service.
+// Messages and questions go through the prompter the controller is given,
+// never while a write action is open.
 
 #include <cstdint>
 #include <filesystem>
@@ -29,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
 #include "settings/account_checks.h"
 #include "settings/pay_rate_flags.h"
@@ -121,7 +123,8 @@ public:
     // `db` is the open company's database; `yearFolder` the year folder
     // whose "Backups", "ROS" and "Import" are the folders' defaults;
     // `demoCompany` whether the demonstration company is open.
-    SettingsController(xbase::Database& db, std::filesystem::path yearFolder, bool demoCompany);
+    SettingsController(xbase::Database& db, std::filesystem::path yearFolder, bool demoCompany,
+                       Prompter& prompter);
 
     // Reads the five tables (FormShow).  Throws xbase::XbaseError when a
     // table cannot be read and std::runtime_error when ACCOUNT has no row.
@@ -214,6 +217,7 @@ private:
     void applyAccount(xbase::Cursor& account) const;
 
     xbase::Database& db_;
+    Prompter& prompter_;
     std::filesystem::path yearFolder_;
     bool demo_;
     std::map<std::string, std::string, std::less<>> text_;

@@ -34,12 +34,14 @@ class Cessation : public ::testing::Test {
 public:
     void SetUp() override {
         company_.addAccountRow();
-        Cursor account = db().cursor("ACCOUNT");
-        account.first();
-        account.edit();
-        account.setInt("NEXTEMP", 13);
-        account.setString("COMP_ID", "TV");
-        account.post();
+        tvtest::InAction([&] {
+            Cursor account = db().cursor("ACCOUNT");
+            account.first();
+            account.edit();
+            account.setInt("NEXTEMP", 13);
+            account.setString("COMP_ID", "TV");
+            account.post();
+        });
         // Ordered by last name: Agnew (12), Byrne (1), Cole (3).
         AddRow("EMPLOYEE", {{"EMPNO", 1},
                             {"FNAME", "Aoife"},
@@ -71,7 +73,7 @@ public:
     tv::xbase::Database& db() { return company_.db(); }
     // The controllers of the form on employee `empNo`.
     EmployeeCessation& on(int empNo, tv::EmployeeRpnLookup lookup = {}) {
-        employees_ = std::make_unique<EmployeeController>(db(), false);
+        employees_ = std::make_unique<EmployeeController>(db(), false, tv::CurrentPrompter());
         employees_->load(empNo);
         cessation_ = std::make_unique<EmployeeCessation>(*employees_, kToday, std::move(lookup));
         cessation_->refresh();
@@ -110,26 +112,30 @@ public:
     }
     std::map<std::string, std::string> files() { return tvtest::FilesBelow(company_.path()); }
     void setField(int empNo, const char* name, std::variant<bool, Date, const char*> value) {
-        Cursor c = db().cursor("EMPLOYEE");
-        c.setTag("Tag1");
-        ASSERT_TRUE(c.seek(static_cast<double>(empNo)));
-        c.edit();
-        if (auto* b = std::get_if<bool>(&value)) c.setBool(name, *b);
-        if (auto* d = std::get_if<Date>(&value)) {
-            if (d->isBlank())
-                c.clear(name);
-            else
-                c.setDate(name, *d);
-        }
-        if (auto* t = std::get_if<const char*>(&value)) c.setString(name, *t);
-        c.post();
+        tvtest::InAction([&] {
+            Cursor c = db().cursor("EMPLOYEE");
+            c.setTag("Tag1");
+            ASSERT_TRUE(c.seek(static_cast<double>(empNo)));
+            c.edit();
+            if (auto* b = std::get_if<bool>(&value)) c.setBool(name, *b);
+            if (auto* d = std::get_if<Date>(&value)) {
+                if (d->isBlank())
+                    c.clear(name);
+                else
+                    c.setDate(name, *d);
+            }
+            if (auto* t = std::get_if<const char*>(&value)) c.setString(name, *t);
+            c.post();
+        });
     }
     void clear(std::string_view table) {
-        Cursor t = db().cursor(table);
-        std::vector<std::uint32_t> all;
-        for (bool ok = t.first(); ok && !t.eof(); ok = t.next()) all.push_back(t.recNo());
-        for (std::uint32_t r : all)
-            if (t.go(r)) t.deleteRecord();
+        tvtest::InAction([&] {
+            Cursor t = db().cursor(table);
+            std::vector<std::uint32_t> all;
+            for (bool ok = t.first(); ok && !t.eof(); ok = t.next()) all.push_back(t.recNo());
+            for (std::uint32_t r : all)
+                if (t.go(r)) t.deleteRecord();
+        });
     }
     void addSheet(int empNo, int week, const char* payNdx) {
         AddRow("WEEKLY", {{"EMPNO", empNo}, {"WEEKNO", week}, {"PayNdx", payNdx}});
@@ -143,11 +149,13 @@ public:
                             {"CeaseNt", "Y"},
                             {"PayNdx", "01"}});
         if (finish) {
-            Cursor c = db().cursor("PRSLines");
-            c.last();
-            c.edit();
-            c.setDate("FINISHDATE", *finish);
-            c.post();
+            tvtest::InAction([&] {
+                Cursor c = db().cursor("PRSLines");
+                c.last();
+                c.edit();
+                c.setDate("FINISHDATE", *finish);
+                c.post();
+            });
         }
     }
     void addPayment(int empNo, int week, const char* item, const char* submitCfm) {
@@ -160,11 +168,13 @@ public:
     void addRpn(int empNo, int rpnNo, std::optional<Date> cessDate, const char* basis = "C") {
         AddRow("RPN", {{"EMPNO", empNo}, {"RPN_No", rpnNo}, {"TAXBASIS", basis}});
         if (cessDate) {
-            Cursor c = db().cursor("RPN");
-            c.last();
-            c.edit();
-            c.setDate("CessDate", *cessDate);
-            c.post();
+            tvtest::InAction([&] {
+                Cursor c = db().cursor("RPN");
+                c.last();
+                c.edit();
+                c.setDate("CessDate", *cessDate);
+                c.post();
+            });
         }
     }
 
@@ -191,16 +201,20 @@ TEST_F(Cessation, CeasingStoresTheFinishDateWithAnAuditCopyAndNoStopsIt) {
     int audits = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        Cursor e = db().cursor("EMPLOYEE");
-        e.setTag("Tag1");
-        ASSERT_TRUE(e.seek(1.0));
-        e.edit();
-        e.setBool("CEASED", false);
-        if (c.finish)
-            e.setDate("FINISHDATE", *c.finish);
-        else
-            e.clear("FINISHDATE");
-        e.post();
+        {
+            tv::CompanyAction setUp(db());
+            Cursor e = db().cursor("EMPLOYEE");
+            e.setTag("Tag1");
+            ASSERT_TRUE(e.seek(1.0));
+            e.edit();
+            e.setBool("CEASED", false);
+            if (c.finish)
+                e.setDate("FINISHDATE", *c.finish);
+            else
+                e.clear("FINISHDATE");
+            e.post();
+            setUp.commit();
+        }
         EmployeeCessation& cease = on(1);
         EXPECT_EQ(cease.currentStatusText(), "Active");
         EXPECT_EQ(cease.ceaseCaption(), "Cease Employment");
@@ -415,11 +429,13 @@ TEST_F(Cessation, TheCeaseButtonHidesOnceTheRevenueServiceHasTheEmploymentCeased
     setField(12, "CEASED", false);
     EXPECT_TRUE(on(12).ceaseVisible());  // not ceased here: it may be ceased
     setField(12, "CEASED", true);
-    Cursor r = db().cursor("RPN");
-    r.first();
-    r.edit();
-    r.setDate("CessDate", kToday);
-    r.post();
+    tvtest::InAction([&] {
+        Cursor r = db().cursor("RPN");
+        r.first();
+        r.edit();
+        r.setDate("CessDate", kToday);
+        r.post();
+    });
     EXPECT_TRUE(on(12).ceaseVisible());  // not before today
 }
 
@@ -647,6 +663,31 @@ TEST_F(Cessation, RestartCreatesANewEmploymentOfThePerson) {
     EXPECT_FALSE(cease.ceasedNoticeVisible());
 }
 
+// The number found taken is said once the restart's write group has been
+// rolled back: nothing of the new record, its audit row or NEXTEMP stays.
+TEST_F(Cessation, RestartRefusesANumberThatIsTakenAndSaysSoAfterWritingNothing) {
+    tvtest::InAction([&] {
+        Cursor account = db().cursor("ACCOUNT");
+        account.first();
+        account.edit();
+        account.setInt("NEXTEMP", 3);  // Cole has it
+        account.post();
+    });
+    EmployeeCessation& cease = on(12);
+    const auto before = files();
+    prompter_.answer(PromptButton::Yes).answer(PromptButton::Ok);
+    EXPECT_EQ(cease.restart(), std::nullopt);
+    EXPECT_EQ(prompter_.shownTexts(),
+              (std::vector<std::string>{
+                  "Create a new employee record for Brian Agnew ?",
+                  "Employee number 3 is already in use.\r\nNo employee was created."}));
+    EXPECT_EQ(prompter_.shown().back().caption, "Restart Employee");
+    EXPECT_EQ(prompter_.shown().back().icon, tv::PromptIcon::Error);
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(employees_->empNo(), 12);
+    EXPECT_TRUE(cease.ceased());
+}
+
 TEST_F(Cessation, RestartEditsTheNewRecordWhateverTheOrderAndKeepsThePrsiStatus) {
     struct Case {
         int status;
@@ -660,16 +701,20 @@ TEST_F(Cessation, RestartEditsTheNewRecordWhateverTheOrderAndKeepsThePrsiStatus)
     int number = 13;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
-        Cursor e = db().cursor("EMPLOYEE");
-        e.setTag("Tag1");
-        ASSERT_TRUE(e.seek(12.0));
-        e.edit();
-        e.setInt("PRSI_Stat", c.status);
-        e.setString("PRSIEX_RS", c.status == 6 ? "04" : "");
-        e.setString("EXT_PRSI", "N");  // stale: the status decides
-        e.post();
+        {
+            tv::CompanyAction setUp(db());
+            Cursor e = db().cursor("EMPLOYEE");
+            e.setTag("Tag1");
+            ASSERT_TRUE(e.seek(12.0));
+            e.edit();
+            e.setInt("PRSI_Stat", c.status);
+            e.setString("PRSIEX_RS", c.status == 6 ? "04" : "");
+            e.setString("EXT_PRSI", "N");  // stale: the status decides
+            e.post();
+            setUp.commit();
+        }
         const auto cole = rows("EMPLOYEE", 3, {"EMPL_ID", "STARTDATE", "FNAME"});
-        employees_ = std::make_unique<EmployeeController>(db(), false);
+        employees_ = std::make_unique<EmployeeController>(db(), false, tv::CurrentPrompter());
         employees_->load(12);
         employees_->setOrder(tv::EmployeeOrder::LastName);  // Cole is last
         cessation_ = std::make_unique<EmployeeCessation>(*employees_, kToday);
@@ -769,7 +814,7 @@ public:
 };
 
 TEST_F(DemoCessation, CeaseUnceaseCeaseAgainAndRestartInTheDemonstrationCompany) {
-    EmployeeController employees(db(), false);
+    EmployeeController employees(db(), false, tv::CurrentPrompter());
     employees.load(2);
     EmployeeCessation cessation(employees, kToday);
     cessation.refresh();

@@ -26,12 +26,14 @@ class Employees : public ::testing::Test {
 protected:
     void SetUp() override {
         company_.addAccountRow();
-        Cursor account = db().cursor("ACCOUNT");
-        account.first();
-        account.edit();
-        account.setInt("NEXTEMP", 4);
-        account.setString("COMP_ID", "TV");
-        account.post();
+        tvtest::InAction([&] {
+            Cursor account = db().cursor("ACCOUNT");
+            account.first();
+            account.edit();
+            account.setInt("NEXTEMP", 4);
+            account.setString("COMP_ID", "TV");
+            account.post();
+        });
         AddRow("EMPLOYEE", {{"EMPNO", 1},
                             {"FNAME", "Aoife"},
                             {"LNAME", "Byrne"},
@@ -49,7 +51,7 @@ protected:
     }
     tv::xbase::Database& db() { return company_.db(); }
     EmployeeController loaded(int empNo = 1) {
-        EmployeeController c(db(), false);
+        EmployeeController c(db(), false, tv::CurrentPrompter());
         c.load(empNo);
         return c;
     }
@@ -203,7 +205,8 @@ TEST_F(Employees, NavigationInBothOrders) {
 }
 
 TEST_F(Employees, NewEmployeeTakesNextEmpInTheSameWriteGroup) {
-    tv::NewEmployeeController add(db(), 4, "TV", tv::Date::fromYmd(2025, 3, 1));
+    tv::NewEmployeeController add(db(), 4, "TV", tv::Date::fromYmd(2025, 3, 1),
+                                  tv::CurrentPrompter());
     add.entry.firstName = "Dara";
     add.entry.lastName = "Doyle";
     add.entry.ppsn = tv::PPSNFromNumber(1111111);
@@ -225,13 +228,16 @@ TEST_F(Employees, NewEmployeeTakesNextEmpInTheSameWriteGroup) {
 }
 
 TEST_F(Employees, NewEmployeeRefusesANumberThatIsTaken) {
-    Cursor account = db().cursor("ACCOUNT");
-    account.first();
-    account.edit();
-    account.setInt("NEXTEMP", 2);  // a stale next number
-    account.post();
+    tvtest::InAction([&] {
+        Cursor account = db().cursor("ACCOUNT");
+        account.first();
+        account.edit();
+        account.setInt("NEXTEMP", 2);  // a stale next number
+        account.post();
+    });
     const auto before = files();
-    tv::NewEmployeeController add(db(), 2, "TV", tv::Date::fromYmd(2025, 3, 1));
+    tv::NewEmployeeController add(db(), 2, "TV", tv::Date::fromYmd(2025, 3, 1),
+                                  tv::CurrentPrompter());
     add.entry.firstName = "Eve";
     add.entry.worksNo = "W9";
     add.entry.addr1 = "Road";
@@ -245,7 +251,8 @@ TEST_F(Employees, NewEmployeeRefusesANumberThatIsTaken) {
 }
 
 TEST_F(Employees, NewEmployeeChecksStopTheCreation) {
-    tv::NewEmployeeController add(db(), 4, "TV", tv::Date::fromYmd(2025, 3, 1));
+    tv::NewEmployeeController add(db(), 4, "TV", tv::Date::fromYmd(2025, 3, 1),
+                                  tv::CurrentPrompter());
     // No PPSN and data missing: "Yes" goes back to the first missing item.
     prompter_.answer(PromptButton::Yes);
     EXPECT_EQ(add.checkNewEmployee(), "WORKS_NO");

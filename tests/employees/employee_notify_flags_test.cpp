@@ -55,7 +55,7 @@ protected:
                             {"NOT_FLAGS", "   "}});
     }
     EmployeeController loaded(int empNo) {
-        EmployeeController c(company_.db(), false);
+        EmployeeController c(company_.db(), false, tv::CurrentPrompter());
         c.load(empNo);
         return c;
     }

@@ -25,11 +25,13 @@ protected:
     }
 
     void setAccount(std::string_view field, std::string_view value) {
-        Cursor account = company_.db().cursor("ACCOUNT");
-        ASSERT_TRUE(account.first());
-        account.edit();
-        account.setString(field, value);
-        account.post();
+        tvtest::InAction([&] {
+            Cursor account = company_.db().cursor("ACCOUNT");
+            ASSERT_TRUE(account.first());
+            account.edit();
+            account.setString(field, value);
+            account.post();
+        });
     }
     std::string account(std::string_view field) {
         Cursor account = company_.db().cursor("ACCOUNT");
@@ -51,13 +53,15 @@ protected:
     }
     void append(std::string_view table,
                 std::initializer_list<std::pair<const char*, const char*>> values) {
-        Cursor c = company_.db().cursor(table);
-        c.append();
-        for (const auto& [f, v] : values) c.setString(f, v);
-        c.post();
+        tvtest::InAction([&] {
+            Cursor c = company_.db().cursor(table);
+            c.append();
+            for (const auto& [f, v] : values) c.setString(f, v);
+            c.post();
+        });
     }
     SettingsController loaded(bool demo = false) {
-        SettingsController s(company_.db(), company_.path() / "year", demo);
+        SettingsController s(company_.db(), company_.path() / "year", demo, tv::CurrentPrompter());
         s.load();
         return s;
     }
@@ -184,10 +188,12 @@ TEST_F(Settings, DeletingAPayRateIsRefusedWhileAnyTableHoldsItsCode) {
         EXPECT_NE(prompter_.shown().back().text.find("Rate Code 0007 is in use"), std::string::npos)
             << table;
         // Clear the tables for the next case.
-        for (const char* t : {"RATES1", table}) {
-            Cursor c = company_.db().cursor(t);
-            for (bool ok = c.first(); ok && !c.eof(); ok = c.next()) c.deleteRecord();
-        }
+        tvtest::InAction([&] {
+            for (const char* t : {"RATES1", table}) {
+                Cursor c = company_.db().cursor(t);
+                for (bool ok = c.first(); ok && !c.eof(); ok = c.next()) c.deleteRecord();
+            }
+        });
     }
     append("RATES1", {{"DESC", "Bonus"}, {"RateCode", "0008"}});
     SettingsController s = loaded();
@@ -222,9 +228,13 @@ TEST_F(Settings, ProviderInUseIsKeptAndAnUnusedOneGoesWithItsSchemes) {
         EXPECT_EQ(prompter_.shown().back().text,
                   "PRSA Provider AB is used by 1 employee, it cannot be deleted");
     }
-    Cursor emp = company_.db().cursor("EMPLOYEE");
-    ASSERT_TRUE(emp.first());
-    emp.deleteRecord();
+    {
+        tv::CompanyAction setUp(company_.db());
+        Cursor emp = company_.db().cursor("EMPLOYEE");
+        ASSERT_TRUE(emp.first());
+        emp.deleteRecord();
+        setUp.commit();
+    }
     SettingsController s = loaded();
     prompter_.answer(PromptButton::Yes);
     ASSERT_TRUE(s.deleteProvider(0));

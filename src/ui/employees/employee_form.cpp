@@ -107,7 +107,8 @@ void SetTotal(std::map<std::string, QLabel*, std::less<>>& totals, const std::st
 }  // namespace
 
 TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* parent)
-    : QDialog(parent), controller_(std::make_unique<EmployeeController>(db, midYearStartup)) {
+    : QDialog(parent),
+      controller_(std::make_unique<EmployeeController>(db, midYearStartup, CurrentPrompter())) {
     setObjectName("TfrmEmployee");
     setWindowTitle("Employee Details");
     const auto leave = [this](std::string_view f) { return leaveField(f); };

@@ -38,7 +38,7 @@ QLineEdit* Edit(const char* name) {
 
 TfrmNewEmployee::TfrmNewEmployee(xbase::Database& db, int nextEmpNo,
                                  const std::string& companyPrefix, QWidget* parent)
-    : QDialog(parent), controller_(db, nextEmpNo, companyPrefix, Date::today()) {
+    : QDialog(parent), controller_(db, nextEmpNo, companyPrefix, Date::today(), CurrentPrompter()) {
     setObjectName("TfrmNewEmployee");
     setWindowTitle("Add New Employee");
     auto* root = new QVBoxLayout(this);

@@ -98,7 +98,8 @@ constexpr GridStyle kSettingsGrid{.wholeRows = true, .oneRow = true, .centredTit
 TSettingsForm::TSettingsForm(xbase::Database& db, std::filesystem::path yearFolder,
                              bool demoCompany, QWidget* parent, ConnectivityCheck connectivityCheck)
     : QDialog(parent),
-      controller_(std::make_unique<SettingsController>(db, std::move(yearFolder), demoCompany)),
+      controller_(std::make_unique<SettingsController>(db, std::move(yearFolder), demoCompany,
+                                                       CurrentPrompter())),
       connectivityCheck_(std::move(connectivityCheck)) {
     setObjectName("SettingsForm");
     setWindowTitle("Settings");

@@ -1,6 +1,7 @@
 #include "platform/xbase/database.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -154,7 +155,16 @@ void CheckTableName(std::string_view name) {
         throw XbaseError(ErrorCode::NotFound, "\"" + std::string(name) + "\" is not a table name");
 }
 
+// The name a table is known by: upper case, without extension.
+std::string TableKey(std::string_view name) {
+    return CanonicalName(TableFileName(name), 1000);
+}
+
 }  // namespace
+
+std::uint64_t FileFlushCount() {
+    return FlushesSoFar();
+}
 
 // ---- Database ----------------------------------------------------------------------
 
@@ -187,22 +197,74 @@ std::shared_ptr<FolderContext> Database::context() const {
     return ContextForFolder(folder_);
 }
 
+std::optional<std::filesystem::path> Database::findTableFile(std::string_view name) const {
+    // Without a folder the name is looked for as given, every time.
+    if (folder_.empty()) return FindCaseInsensitive(folder_, TableFileName(name) + ".DBF");
+    const std::string key = TableKey(name);
+    auto it = known_.find(key);
+    if (it != known_.end()) {
+        std::error_code ec;
+        if (std::filesystem::exists(it->second.path, ec)) return it->second.path;
+    }
+    auto found = FindCaseInsensitive(folder_, TableFileName(name) + ".DBF");
+    if (!found) {
+        if (it != known_.end()) known_.erase(it);
+        return std::nullopt;
+    }
+    if (it == known_.end()) it = known_.emplace(key, KnownTable{}).first;
+    if (it->second.path != *found) {
+        it->second.path = *found;
+        it->second.table.reset();  // it opened a file the name no longer finds
+    }
+    return found;
+}
+
+std::shared_ptr<Table> Database::heldTable(const std::string& key) const {
+    const auto it = known_.find(key);
+    if (it == known_.end()) return nullptr;
+    const KnownTable& k = it->second;
+    if (!k.table || !k.table->isOpen() || k.table->ownerPid_ != long(::getpid())) return nullptr;
+    // The file under the name must still be the one the table opened:
+    // another program may have removed or replaced it since.
+    struct stat st {};
+    if (::stat(k.path.c_str(), &st) != 0 || std::uint64_t(st.st_dev) != k.device ||
+        std::uint64_t(st.st_ino) != k.inode)
+        return nullptr;
+    return k.table;
+}
+
+void Database::noteOpened(const std::string& key, const std::filesystem::path& path,
+                          const std::shared_ptr<Table>& table) {
+    if (std::find(opened_.begin(), opened_.end(), table) == opened_.end()) opened_.push_back(table);
+    KnownTable& k = known_[key];
+    k.path = path;
+    k.table = table;
+    struct stat st {};
+    if (::stat(k.path.c_str(), &st) == 0) {
+        k.device = std::uint64_t(st.st_dev);
+        k.inode = std::uint64_t(st.st_ino);
+    } else {
+        k.table.reset();  // nothing to compare with: the next open looks again
+    }
+}
+
 bool Database::tableExists(std::string_view name) const {
     CheckTableName(name);
-    return FindCaseInsensitive(folder_, TableFileName(name) + ".DBF").has_value();
+    return findTableFile(name).has_value();
 }
 
 std::filesystem::path Database::tablePath(std::string_view name) const {
     CheckTableName(name);
-    const std::string stem = TableFileName(name);
-    if (auto p = FindCaseInsensitive(folder_, stem + ".DBF")) return *p;
-    return folder_ / (CanonicalName(stem, 1000) + ".DBF");
+    if (auto p = findTableFile(name)) return *p;
+    return folder_ / (TableKey(name) + ".DBF");
 }
 
 std::shared_ptr<Table> Database::openTable(std::string_view name, OpenMode mode) {
     CheckTableName(name);
     if (folder_.empty()) throw XbaseError(ErrorCode::NotFound, "No data folder is set");
-    const auto path = FindCaseInsensitive(folder_, TableFileName(name) + ".DBF");
+    const std::string key = TableKey(name);
+    if (auto held = heldTable(key)) return held;
+    const auto path = findTableFile(name);
     if (!path)
         throw XbaseError(ErrorCode::NotFound,
                          "Table " + std::string(name) + " does not exist in " + folder_.string());
@@ -210,7 +272,7 @@ std::shared_ptr<Table> Database::openTable(std::string_view name, OpenMode mode)
     if (tagCatalogue_) expected = tagCatalogue_(CanonicalName(path->stem().string(), 1000));
     auto t = Table::openFile(*path, resolve(mode), settings_, context(),
                              expected ? &*expected : nullptr);
-    if (std::find(opened_.begin(), opened_.end(), t) == opened_.end()) opened_.push_back(t);
+    noteOpened(key, *path, t);
     return t;
 }
 
@@ -225,7 +287,7 @@ std::shared_ptr<Table> Database::createTable(std::string_view name,
     CheckTableName(name);
     if (folder_.empty()) throw XbaseError(ErrorCode::NotFound, "No data folder is set");
     const std::string stem = TableFileName(name);
-    if (auto existing = FindCaseInsensitive(folder_, stem + ".DBF")) {
+    if (auto existing = findTableFile(name)) {
         if (!options.overwrite)
             throw XbaseError(ErrorCode::AlreadyExists,
                              "Table " + stem + " already exists in " + folder_.string());
@@ -238,14 +300,17 @@ std::shared_ptr<Table> Database::createTable(std::string_view name,
                                                     existing->string() + ")");
     }
     Table::createFiles(folder_, stem, fields, tags);
-    auto t = Table::openFile(tablePath(stem), resolve(options.mode), settings_, context());
-    if (std::find(opened_.begin(), opened_.end(), t) == opened_.end()) opened_.push_back(t);
+    const std::string key = TableKey(name);
+    known_.erase(key);  // the files are new
+    const auto path = tablePath(stem);
+    auto t = Table::openFile(path, resolve(options.mode), settings_, context());
+    noteOpened(key, path, t);
     return t;
 }
 
 std::vector<FieldDef> Database::readStructure(std::string_view name) const {
     CheckTableName(name);
-    const auto path = FindCaseInsensitive(folder_, TableFileName(name) + ".DBF");
+    const auto path = findTableFile(name);
     if (!path)
         throw XbaseError(ErrorCode::NotFound,
                          "Table " + std::string(name) + " does not exist in " + folder_.string());
@@ -267,7 +332,7 @@ std::vector<FieldDef> Database::readStructure(std::string_view name) const {
 void Database::dropTable(std::string_view name) {
     CheckTableName(name);
     const std::string stem = TableFileName(name);
-    const auto path = FindCaseInsensitive(folder_, stem + ".DBF");
+    const auto path = findTableFile(name);
     if (!path) return;
     if (Table::findOpen(*path))
         throw XbaseError(ErrorCode::InvalidState,
@@ -277,6 +342,7 @@ void Database::dropTable(std::string_view name) {
         if (!LockWithRetry(probe.get(), kOpenLockByte, 1, true, settings_))
             throw XbaseError(ErrorCode::Locked, "Table " + stem + " is in use by another user");
     }
+    known_.erase(TableKey(name));
     const std::string fileStem = path->stem().string();
     for (const char* ext : {".FPT", ".CDX", ".DBF"}) {
         if (auto p = FindCaseInsensitive(folder_, fileStem + ext)) {
@@ -291,7 +357,8 @@ void Database::dropTable(std::string_view name) {
 }
 
 void Database::closeTable(std::string_view name) {
-    const std::string want = CanonicalName(TableFileName(name), 1000);
+    const std::string want = TableKey(name);
+    if (auto it = known_.find(want); it != known_.end()) it->second.table.reset();
     for (auto it = opened_.begin(); it != opened_.end(); ++it) {
         if ((*it)->name() == want) {
             (*it)->close();
@@ -311,6 +378,7 @@ void Database::closeAll() {
         }
     }
     opened_.clear();
+    known_.clear();
     if (!failures.empty()) throw XbaseError(ErrorCode::InvalidState, failures);
 }
 

@@ -63,6 +63,36 @@ ContextRegistry& Contexts() {
     return r;
 }
 
+// One write of the journal, by reference: a group's pages are not copied
+// on their way into it.
+struct JournalEntry {
+    std::string_view file;
+    const WriteOp* op;
+};
+
+std::string EncodeEntries(const std::vector<JournalEntry>& entries) {
+    std::size_t size = 4;
+    for (const auto& e : entries) size += 2 + e.file.size() + 8 + 4 + e.op->bytes.size();
+    std::string body;
+    body.reserve(size);
+    PutLe(body, entries.size(), 4);
+    for (const auto& e : entries) {
+        PutLe(body, e.file.size(), 2);
+        body += e.file;
+        PutLe(body, e.op->offset, 8);
+        PutLe(body, e.op->bytes.size(), 4);
+        body += e.op->bytes;
+    }
+    std::string out;
+    out.reserve(kJournalMagic.size() + body.size() + kJournalEnd.size() + 12);
+    out += kJournalMagic;
+    out += body;
+    out += kJournalEnd;
+    PutLe(out, body.size(), 8);
+    PutLe(out, Crc32(body), 4);
+    return out;
+}
+
 std::string FolderKey(const std::filesystem::path& folder) {
     std::error_code ec;
     auto p = std::filesystem::weakly_canonical(folder, ec);
@@ -83,21 +113,10 @@ std::shared_ptr<FolderContext> ContextForFolder(const std::filesystem::path& fol
 }
 
 std::string EncodeJournal(const std::vector<std::pair<std::string, WriteOp>>& ops) {
-    std::string body;
-    PutLe(body, ops.size(), 4);
-    for (const auto& [file, op] : ops) {
-        PutLe(body, file.size(), 2);
-        body += file;
-        PutLe(body, op.offset, 8);
-        PutLe(body, op.bytes.size(), 4);
-        body += op.bytes;
-    }
-    std::string out(kJournalMagic);
-    out += body;
-    out += kJournalEnd;
-    PutLe(out, body.size(), 8);
-    PutLe(out, Crc32(body), 4);
-    return out;
+    std::vector<JournalEntry> entries;
+    entries.reserve(ops.size());
+    for (const auto& [file, op] : ops) entries.push_back({file, &op});
+    return EncodeEntries(entries);
 }
 
 std::optional<std::vector<std::pair<std::string, WriteOp>>> DecodeJournal(std::string_view bytes) {
@@ -471,21 +490,23 @@ Transaction& Transaction::operator=(Transaction&& o) noexcept {
 void Transaction::commit() {
     if (!context_) throw XbaseError(ErrorCode::InvalidState, "The transaction is not open");
     auto ctx = context_;
-    std::vector<std::pair<std::string, WriteOp>> all;
     std::vector<std::pair<Table*, std::vector<WriteOp>>> perTable;
+    // The journal names each table's files (records, memo, index).
+    std::vector<std::array<std::string, 3>> fileNames;
     for (const auto& t : ctx->tables) {
         if (!t->hasPending()) continue;
         t->requireOpen();
-        auto ops = t->pendingOps();
-        for (const auto& op : ops)
-            all.emplace_back((op.file == kMemoFile    ? t->fptPath_
-                              : op.file == kIndexFile ? t->cdxPath_
-                                                      : t->dbfPath_)
-                                 .filename()
-                                 .string(),
-                             op);
-        perTable.emplace_back(t.get(), std::move(ops));
+        perTable.emplace_back(t.get(), t->pendingOps());
+        fileNames.push_back({t->dbfPath_.filename().string(), t->fptPath_.filename().string(),
+                             t->cdxPath_.filename().string()});
     }
+    std::vector<JournalEntry> all;
+    for (std::size_t i = 0; i < perTable.size(); ++i)
+        for (const auto& op : perTable[i].second)
+            all.push_back({fileNames[i][op.file == kMemoFile    ? 1
+                                        : op.file == kIndexFile ? 2
+                                                                : 0],
+                           &op});
     if (!all.empty()) {
         // 1. The whole group goes to the journal and is flushed; only then
         //    is it renamed into place, so a journal present under its name
@@ -494,7 +515,7 @@ void Transaction::commit() {
         const auto journal = ctx->folder / std::string(kJournalFileName);
         Fd jfd = OpenFile(tmp, O_RDWR | O_CREAT | O_TRUNC, "journal");
         TryLock(jfd.get(), 0, 1, true);
-        const std::string bytes = EncodeJournal(all);
+        const std::string bytes = EncodeEntries(all);
         WriteAt(jfd.get(), 0, bytes.data(), bytes.size(), "journal");
         SyncFile(jfd.get(), "journal");
         std::error_code ec;

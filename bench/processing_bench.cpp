@@ -4,11 +4,12 @@
 // pension and a health insurance deduction, a week-1 time sheet of basic
 // pay and overtime.
 //
-// The counters give the sheets processed, the write groups committed (each
-// commit flushes the journal once and the folder twice) and the sheets per
-// write group.
+// The counters give the sheets processed, the write groups committed and
+// the flushes (fsync of a file or a folder) the engine made during the run,
+// in all and per write group.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -55,6 +56,7 @@ void BM_WeeklyRun(benchmark::State& state) {
     const fs::path& source = Company(employees);
     int copyNo = 0;
     tv::PeriodOutcome out;
+    std::uint64_t flushes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const fs::path copy =
@@ -67,7 +69,9 @@ void BM_WeeklyRun(benchmark::State& state) {
 
         tv::ProcessOptions options;
         options.sheetsPerWriteGroup = perGroup;
+        const std::uint64_t flushesBefore = tv::xbase::FileFlushCount();
         out = tv::ProcessPayPeriod(*db, kWeek1, {}, options);
+        flushes = tv::xbase::FileFlushCount() - flushesBefore;
 
         state.PauseTiming();
         if (out.processedCount() != employees) state.SkipWithError("not every sheet was processed");
@@ -78,7 +82,9 @@ void BM_WeeklyRun(benchmark::State& state) {
     }
     state.counters["sheets"] = out.processedCount();
     state.counters["write_groups"] = out.writeGroups;
-    state.counters["flushes"] = out.writeGroups * 3;
+    state.counters["flushes"] = double(flushes);
+    state.counters["flushes_per_group"] =
+        out.writeGroups > 0 ? double(flushes) / double(out.writeGroups) : 0.0;
 }
 
 BENCHMARK(BM_WeeklyRun)

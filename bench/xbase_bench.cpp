@@ -213,6 +213,35 @@ void BM_ScopedWalkPayment(benchmark::State& state) {
 }
 BENCHMARK(BM_ScopedWalkPayment)->Unit(benchmark::kMicrosecond);
 
+// A cursor on an open table, by name as the audit trail asks for its table
+// ("TransLog" in a company folder of some ninety tables, whose file is
+// TRANSLOG.DBF), against a cursor on the table held by the caller.
+void BM_CursorOnOpenTable(benchmark::State& state) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tv-xbase-cursor-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    {
+        Database db(dir);
+        for (int i = 0; i < 90; ++i)
+            db.createTable("TABLE" + std::to_string(i), {{"NAME", 'C', 10, 0}});
+        db.createTable("TRANSLOG", {{"AUDACTION", 'C', 40, 0}, {"AUDDATE", 'D', 8, 0}});
+        auto c = db.cursor("TRANSLOG");
+        for (int i = 0; i < 100; ++i) c.appendBlank();
+    }
+    {
+        Database db(dir);
+        const auto held = db.openTable("TransLog");
+        const bool byName = state.range(0) == 0;
+        for (auto _ : state) {
+            Cursor c = byName ? db.cursor("TransLog") : Cursor(held);
+            benchmark::DoNotOptimize(c.recNo());
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_CursorOnOpenTable)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // One pay sheet's commit: about ten rows over six tables (a PAYMENT row,
 // PAYDED lines, the employee's totals, ...) in one transaction on the
 // full company.  Arg 1 runs in /dev/shm, where a flush costs nearly

@@ -46,12 +46,15 @@ AuditClock g_clock = &SystemClock;
 // left blank there, so that recording an action never stops the action.
 void CopyInto(xbase::Cursor& audit, std::string_view auditField, const xbase::Cursor& source,
               std::string_view sourceField) {
-    if (!audit.hasField(auditField) || !source.hasField(sourceField)) return;
+    // Each name is looked up once: a row copies some sixty fields.
+    const int to = audit.table().fieldIndex(auditField);
+    const int from = source.table().fieldIndex(sourceField);
+    if (to < 0 || from < 0) return;
     try {
-        audit.copyField(auditField, source, sourceField);
+        audit.copyField(to, source, from);
     } catch (const xbase::XbaseError& e) {
         if (e.code() != xbase::ErrorCode::ValueDoesNotFit) throw;
-        audit.clear(auditField);
+        audit.clear(to);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/xbase/cursor.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cstring>
@@ -32,6 +33,52 @@ std::string_view Trim(std::string_view s) {
 std::string RightTrim(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
     return std::string(s);
+}
+
+// A number given as a magnitude with `scale` implied decimals (money: its
+// units, scale 4; a whole number: scale 0) written as a number field's
+// text, straight from the digits and exactly as FormatNumber writes the
+// number's decimal text: rounded half away from zero to the field's
+// decimals, a minus sign only before a value that is not zero, and a
+// leading zero dropped when only that makes it fit.  False, with nothing
+// written, when it does not fit the width.
+bool FormatScaled(bool negative, std::uint64_t magnitude, int scale, int width, int decimals,
+                  char* field) {
+    static constexpr std::uint64_t kPow10[] = {1, 10, 100, 1000, 10000};
+    const int kept = std::min(decimals, scale);
+    const std::uint64_t drop = kPow10[scale - kept];
+    std::uint64_t q = magnitude / drop;
+    if (magnitude % drop >= drop / 2 && drop > 1) ++q;
+    const std::uint64_t unit = kPow10[kept];
+    char text[64];
+    char* end = text;
+    if (negative && q != 0) *end++ = '-';
+    end = std::to_chars(end, text + 32, q / unit).ptr;
+    if (decimals > 0) {
+        *end++ = '.';
+        char frac[8];
+        char* fracEnd = std::to_chars(frac, frac + sizeof frac, q % unit).ptr;
+        const auto fracLength = static_cast<int>(fracEnd - frac);
+        for (int k = fracLength; k < kept; ++k) *end++ = '0';
+        if (kept > 0) end = std::copy(frac, fracEnd, end);
+        for (int k = kept; k < decimals; ++k) *end++ = '0';
+    }
+    std::string_view s(text, std::size_t(end - text));
+    if (int(s.size()) > width) {
+        if (s.size() >= 2 && s[0] == '0' && s[1] == '.' && int(s.size()) - 1 <= width) {
+            s.remove_prefix(1);
+        } else if (s.size() >= 3 && s[0] == '-' && s[1] == '0' && s[2] == '.' &&
+                   int(s.size()) - 1 <= width) {
+            text[1] = '-';
+            s = std::string_view(text + 1, s.size() - 1);
+        } else {
+            return false;
+        }
+    }
+    const std::size_t pad = std::size_t(width) - s.size();
+    std::memset(field, ' ', pad);
+    std::memcpy(field + pad, s.data(), s.size());
+    return true;
 }
 
 }  // namespace
@@ -855,6 +902,10 @@ void Cursor::setMoney(FieldKey f, Money value) {
     const int i = f.resolve(*table_);
     if (info(i).type != 'N')
         throw XbaseError(ErrorCode::InvalidState, "Field " + info(i).name + " is not a number");
+    // Straight from the units; what does not fit is refused by the text way.
+    const std::int64_t u = value.units();
+    const std::uint64_t magnitude = u < 0 ? 0 - std::uint64_t(u) : std::uint64_t(u);
+    if (FormatScaled(u < 0, magnitude, 4, info(i).length, info(i).decimals, fieldPtr(i))) return;
     writeNumber(i, value.toString(4));
 }
 
@@ -863,6 +914,9 @@ void Cursor::setInt(FieldKey f, std::int64_t value) {
     const int i = f.resolve(*table_);
     if (info(i).type != 'N')
         throw XbaseError(ErrorCode::InvalidState, "Field " + info(i).name + " is not a number");
+    const std::uint64_t magnitude = value < 0 ? 0 - std::uint64_t(value) : std::uint64_t(value);
+    if (FormatScaled(value < 0, magnitude, 0, info(i).length, info(i).decimals, fieldPtr(i)))
+        return;
     writeNumber(i, std::to_string(value));
 }
 

@@ -1,6 +1,7 @@
 #include "platform/xbase/database.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,6 +63,36 @@ ContextRegistry& Contexts() {
     return r;
 }
 
+// One write of the journal, by reference: a group's pages are not copied
+// on their way into it.
+struct JournalEntry {
+    std::string_view file;
+    const WriteOp* op;
+};
+
+std::string EncodeEntries(const std::vector<JournalEntry>& entries) {
+    std::size_t size = 4;
+    for (const auto& e : entries) size += 2 + e.file.size() + 8 + 4 + e.op->bytes.size();
+    std::string body;
+    body.reserve(size);
+    PutLe(body, entries.size(), 4);
+    for (const auto& e : entries) {
+        PutLe(body, e.file.size(), 2);
+        body += e.file;
+        PutLe(body, e.op->offset, 8);
+        PutLe(body, e.op->bytes.size(), 4);
+        body += e.op->bytes;
+    }
+    std::string out;
+    out.reserve(kJournalMagic.size() + body.size() + kJournalEnd.size() + 12);
+    out += kJournalMagic;
+    out += body;
+    out += kJournalEnd;
+    PutLe(out, body.size(), 8);
+    PutLe(out, Crc32(body), 4);
+    return out;
+}
+
 std::string FolderKey(const std::filesystem::path& folder) {
     std::error_code ec;
     auto p = std::filesystem::weakly_canonical(folder, ec);
@@ -82,21 +113,10 @@ std::shared_ptr<FolderContext> ContextForFolder(const std::filesystem::path& fol
 }
 
 std::string EncodeJournal(const std::vector<std::pair<std::string, WriteOp>>& ops) {
-    std::string body;
-    PutLe(body, ops.size(), 4);
-    for (const auto& [file, op] : ops) {
-        PutLe(body, file.size(), 2);
-        body += file;
-        PutLe(body, op.offset, 8);
-        PutLe(body, op.bytes.size(), 4);
-        body += op.bytes;
-    }
-    std::string out(kJournalMagic);
-    out += body;
-    out += kJournalEnd;
-    PutLe(out, body.size(), 8);
-    PutLe(out, Crc32(body), 4);
-    return out;
+    std::vector<JournalEntry> entries;
+    entries.reserve(ops.size());
+    for (const auto& [file, op] : ops) entries.push_back({file, &op});
+    return EncodeEntries(entries);
 }
 
 std::optional<std::vector<std::pair<std::string, WriteOp>>> DecodeJournal(std::string_view bytes) {
@@ -154,7 +174,16 @@ void CheckTableName(std::string_view name) {
         throw XbaseError(ErrorCode::NotFound, "\"" + std::string(name) + "\" is not a table name");
 }
 
+// The name a table is known by: upper case, without extension.
+std::string TableKey(std::string_view name) {
+    return CanonicalName(TableFileName(name), 1000);
+}
+
 }  // namespace
+
+std::uint64_t FileFlushCount() {
+    return FlushesSoFar();
+}
 
 // ---- Database ----------------------------------------------------------------------
 
@@ -187,22 +216,74 @@ std::shared_ptr<FolderContext> Database::context() const {
     return ContextForFolder(folder_);
 }
 
+std::optional<std::filesystem::path> Database::findTableFile(std::string_view name) const {
+    // Without a folder the name is looked for as given, every time.
+    if (folder_.empty()) return FindCaseInsensitive(folder_, TableFileName(name) + ".DBF");
+    const std::string key = TableKey(name);
+    auto it = known_.find(key);
+    if (it != known_.end()) {
+        std::error_code ec;
+        if (std::filesystem::exists(it->second.path, ec)) return it->second.path;
+    }
+    auto found = FindCaseInsensitive(folder_, TableFileName(name) + ".DBF");
+    if (!found) {
+        if (it != known_.end()) known_.erase(it);
+        return std::nullopt;
+    }
+    if (it == known_.end()) it = known_.emplace(key, KnownTable{}).first;
+    if (it->second.path != *found) {
+        it->second.path = *found;
+        it->second.table.reset();  // it opened a file the name no longer finds
+    }
+    return found;
+}
+
+std::shared_ptr<Table> Database::heldTable(const std::string& key) const {
+    const auto it = known_.find(key);
+    if (it == known_.end()) return nullptr;
+    const KnownTable& k = it->second;
+    if (!k.table || !k.table->isOpen() || k.table->ownerPid_ != long(::getpid())) return nullptr;
+    // The file under the name must still be the one the table opened:
+    // another program may have removed or replaced it since.
+    struct stat st {};
+    if (::stat(k.path.c_str(), &st) != 0 || std::uint64_t(st.st_dev) != k.device ||
+        std::uint64_t(st.st_ino) != k.inode)
+        return nullptr;
+    return k.table;
+}
+
+void Database::noteOpened(const std::string& key, const std::filesystem::path& path,
+                          const std::shared_ptr<Table>& table) {
+    if (std::find(opened_.begin(), opened_.end(), table) == opened_.end()) opened_.push_back(table);
+    KnownTable& k = known_[key];
+    k.path = path;
+    k.table = table;
+    struct stat st {};
+    if (::stat(k.path.c_str(), &st) == 0) {
+        k.device = std::uint64_t(st.st_dev);
+        k.inode = std::uint64_t(st.st_ino);
+    } else {
+        k.table.reset();  // nothing to compare with: the next open looks again
+    }
+}
+
 bool Database::tableExists(std::string_view name) const {
     CheckTableName(name);
-    return FindCaseInsensitive(folder_, TableFileName(name) + ".DBF").has_value();
+    return findTableFile(name).has_value();
 }
 
 std::filesystem::path Database::tablePath(std::string_view name) const {
     CheckTableName(name);
-    const std::string stem = TableFileName(name);
-    if (auto p = FindCaseInsensitive(folder_, stem + ".DBF")) return *p;
-    return folder_ / (CanonicalName(stem, 1000) + ".DBF");
+    if (auto p = findTableFile(name)) return *p;
+    return folder_ / (TableKey(name) + ".DBF");
 }
 
 std::shared_ptr<Table> Database::openTable(std::string_view name, OpenMode mode) {
     CheckTableName(name);
     if (folder_.empty()) throw XbaseError(ErrorCode::NotFound, "No data folder is set");
-    const auto path = FindCaseInsensitive(folder_, TableFileName(name) + ".DBF");
+    const std::string key = TableKey(name);
+    if (auto held = heldTable(key)) return held;
+    const auto path = findTableFile(name);
     if (!path)
         throw XbaseError(ErrorCode::NotFound,
                          "Table " + std::string(name) + " does not exist in " + folder_.string());
@@ -211,7 +292,7 @@ std::shared_ptr<Table> Database::openTable(std::string_view name, OpenMode mode)
     auto t = Table::openFile(*path, resolve(mode), settings_, context(),
                              expected ? &*expected : nullptr);
     if (settings_.writesNeedGroup) t->writesNeedGroup_ = true;
-    if (std::find(opened_.begin(), opened_.end(), t) == opened_.end()) opened_.push_back(t);
+    noteOpened(key, *path, t);
     return t;
 }
 
@@ -226,7 +307,7 @@ std::shared_ptr<Table> Database::createTable(std::string_view name,
     CheckTableName(name);
     if (folder_.empty()) throw XbaseError(ErrorCode::NotFound, "No data folder is set");
     const std::string stem = TableFileName(name);
-    if (auto existing = FindCaseInsensitive(folder_, stem + ".DBF")) {
+    if (auto existing = findTableFile(name)) {
         if (!options.overwrite)
             throw XbaseError(ErrorCode::AlreadyExists,
                              "Table " + stem + " already exists in " + folder_.string());
@@ -239,15 +320,18 @@ std::shared_ptr<Table> Database::createTable(std::string_view name,
                                                     existing->string() + ")");
     }
     Table::createFiles(folder_, stem, fields, tags);
-    auto t = Table::openFile(tablePath(stem), resolve(options.mode), settings_, context());
+    const std::string key = TableKey(name);
+    known_.erase(key);  // the files are new
+    const auto path = tablePath(stem);
+    auto t = Table::openFile(path, resolve(options.mode), settings_, context());
     if (settings_.writesNeedGroup && !options.scratch) t->writesNeedGroup_ = true;
-    if (std::find(opened_.begin(), opened_.end(), t) == opened_.end()) opened_.push_back(t);
+    noteOpened(key, path, t);
     return t;
 }
 
 std::vector<FieldDef> Database::readStructure(std::string_view name) const {
     CheckTableName(name);
-    const auto path = FindCaseInsensitive(folder_, TableFileName(name) + ".DBF");
+    const auto path = findTableFile(name);
     if (!path)
         throw XbaseError(ErrorCode::NotFound,
                          "Table " + std::string(name) + " does not exist in " + folder_.string());
@@ -269,7 +353,7 @@ std::vector<FieldDef> Database::readStructure(std::string_view name) const {
 void Database::dropTable(std::string_view name) {
     CheckTableName(name);
     const std::string stem = TableFileName(name);
-    const auto path = FindCaseInsensitive(folder_, stem + ".DBF");
+    const auto path = findTableFile(name);
     if (!path) return;
     if (Table::findOpen(*path))
         throw XbaseError(ErrorCode::InvalidState,
@@ -279,6 +363,7 @@ void Database::dropTable(std::string_view name) {
         if (!LockWithRetry(probe.get(), kOpenLockByte, 1, true, settings_))
             throw XbaseError(ErrorCode::Locked, "Table " + stem + " is in use by another user");
     }
+    known_.erase(TableKey(name));
     const std::string fileStem = path->stem().string();
     for (const char* ext : {".FPT", ".CDX", ".DBF"}) {
         if (auto p = FindCaseInsensitive(folder_, fileStem + ext)) {
@@ -293,7 +378,8 @@ void Database::dropTable(std::string_view name) {
 }
 
 void Database::closeTable(std::string_view name) {
-    const std::string want = CanonicalName(TableFileName(name), 1000);
+    const std::string want = TableKey(name);
+    if (auto it = known_.find(want); it != known_.end()) it->second.table.reset();
     for (auto it = opened_.begin(); it != opened_.end(); ++it) {
         if ((*it)->name() == want) {
             (*it)->close();
@@ -313,6 +399,7 @@ void Database::closeAll() {
         }
     }
     opened_.clear();
+    known_.clear();
     if (!failures.empty()) throw XbaseError(ErrorCode::InvalidState, failures);
 }
 
@@ -405,21 +492,23 @@ Transaction& Transaction::operator=(Transaction&& o) noexcept {
 void Transaction::commit() {
     if (!context_) throw XbaseError(ErrorCode::InvalidState, "The transaction is not open");
     auto ctx = context_;
-    std::vector<std::pair<std::string, WriteOp>> all;
     std::vector<std::pair<Table*, std::vector<WriteOp>>> perTable;
+    // The journal names each table's files (records, memo, index).
+    std::vector<std::array<std::string, 3>> fileNames;
     for (const auto& t : ctx->tables) {
         if (!t->hasPending()) continue;
         t->requireOpen();
-        auto ops = t->pendingOps();
-        for (const auto& op : ops)
-            all.emplace_back((op.file == kMemoFile    ? t->fptPath_
-                              : op.file == kIndexFile ? t->cdxPath_
-                                                      : t->dbfPath_)
-                                 .filename()
-                                 .string(),
-                             op);
-        perTable.emplace_back(t.get(), std::move(ops));
+        perTable.emplace_back(t.get(), t->pendingOps());
+        fileNames.push_back({t->dbfPath_.filename().string(), t->fptPath_.filename().string(),
+                             t->cdxPath_.filename().string()});
     }
+    std::vector<JournalEntry> all;
+    for (std::size_t i = 0; i < perTable.size(); ++i)
+        for (const auto& op : perTable[i].second)
+            all.push_back({fileNames[i][op.file == kMemoFile    ? 1
+                                        : op.file == kIndexFile ? 2
+                                                                : 0],
+                           &op});
     if (!all.empty()) {
         // 1. The whole group goes to the journal and is flushed; only then
         //    is it renamed into place, so a journal present under its name
@@ -428,7 +517,7 @@ void Transaction::commit() {
         const auto journal = ctx->folder / std::string(kJournalFileName);
         Fd jfd = OpenFile(tmp, O_RDWR | O_CREAT | O_TRUNC, "journal");
         TryLock(jfd.get(), 0, 1, true);
-        const std::string bytes = EncodeJournal(all);
+        const std::string bytes = EncodeEntries(all);
         WriteAt(jfd.get(), 0, bytes.data(), bytes.size(), "journal");
         SyncFile(jfd.get(), "journal");
         std::error_code ec;

@@ -4,12 +4,14 @@
 // engine settings, groups writes into all-or-nothing transactions and
 // recovers an interrupted transaction when it is opened.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/xbase/cursor.h"
@@ -40,6 +42,11 @@ inline constexpr std::string_view kJournalFileName = "TVXBJRNL.DAT";
 
 class Transaction;
 
+// How many times this process has asked the file system to make a file or
+// a folder durable (fsync) through the engine: the measure of what a write
+// group costs in flushes.
+std::uint64_t FileFlushCount();
+
 // The tags a table of the folder must have, by table name (upper case, no
 // extension); nullopt for a table the caller does not describe.
 using TagCatalogue = std::function<std::optional<std::vector<TagDef>>(std::string_view tableName)>;
@@ -67,6 +74,9 @@ public:
 
     // Table names are matched against the folder's files ignoring case;
     // new files are created as NAME.DBF / NAME.FPT / NAME.CDX in upper case.
+    // The file a name resolves to is remembered; a remembered file that is
+    // gone (deleted or renamed by another program) is looked for again, and
+    // a name never resolved is always looked for in the folder.
     bool tableExists(std::string_view name) const;
     std::filesystem::path tablePath(std::string_view name) const;
 
@@ -106,13 +116,32 @@ public:
     RecoveryResult lastRecovery() const { return lastRecovery_; }
 
 private:
+    // What this database knows of one table name: the .DBF file the name
+    // resolved to, its identity then, and the table while it is open here.
+    struct KnownTable {
+        std::filesystem::path path;
+        std::uint64_t device = 0, inode = 0;
+        std::shared_ptr<Table> table;
+    };
+
     OpenMode resolve(OpenMode m) const;
     std::shared_ptr<detail::FolderContext> context() const;
+    // The .DBF file of a table name: the remembered one while it is still
+    // there, else the one a look through the folder finds (remembered
+    // then); nullopt when the folder has none.
+    std::optional<std::filesystem::path> findTableFile(std::string_view name) const;
+    // The open table a name was last opened as, while it is still open in
+    // this process and its file is still the one it opened.
+    std::shared_ptr<Table> heldTable(const std::string& key) const;
+    void noteOpened(const std::string& key, const std::filesystem::path& path,
+                    const std::shared_ptr<Table>& table);
 
     std::filesystem::path folder_;
     EngineSettings settings_;
     TagCatalogue tagCatalogue_;
     std::vector<std::shared_ptr<Table>> opened_;
+    // By table name in upper case without extension.
+    mutable std::unordered_map<std::string, KnownTable> known_;
     RecoveryResult lastRecovery_ = RecoveryResult::NothingToDo;
 };
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -15,6 +16,8 @@ std::string ErrnoText(int err) {
 }
 
 namespace {
+std::atomic<std::uint64_t> g_flushes{0};
+
 XbaseError IoError(const std::string& what, int err) {
     return XbaseError(ErrorCode::Io, what + ": " + ErrnoText(err));
 }
@@ -54,14 +57,20 @@ void WriteAt(int fd, std::uint64_t offset, const char* src, std::size_t n,
 }
 
 void SyncFile(int fd, const std::string& what) {
+    g_flushes.fetch_add(1, std::memory_order_relaxed);
     if (::fsync(fd) != 0) throw IoError("Cannot flush " + what, errno);
 }
 
 void SyncFolder(const std::filesystem::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
+    g_flushes.fetch_add(1, std::memory_order_relaxed);
     ::fsync(fd);
     ::close(fd);
+}
+
+std::uint64_t FlushesSoFar() {
+    return g_flushes.load(std::memory_order_relaxed);
 }
 
 std::uint64_t FileSize(int fd, const std::string& what) {

@@ -26,8 +26,10 @@ void ReadAt(int fd, std::uint64_t offset, char* dst, std::size_t n, const std::s
 std::size_t ReadSomeAt(int fd, std::uint64_t offset, char* dst, std::size_t n,
                        const std::string& what);
 void WriteAt(int fd, std::uint64_t offset, const char* src, std::size_t n, const std::string& what);
+// Both count each fsync they make (FileFlushCount).
 void SyncFile(int fd, const std::string& what);
 void SyncFolder(const std::filesystem::path& folder);
+std::uint64_t FlushesSoFar();
 std::uint64_t FileSize(int fd, const std::string& what);
 
 // Open-file-description locks: held per open file, released when the file

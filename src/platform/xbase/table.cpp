@@ -257,10 +257,8 @@ std::shared_ptr<Table> Table::openFile(const std::filesystem::path& dbfPath, Ope
     t->headerLength_ = h.headerLength;
     t->recordLength_ = h.recordLength;
     t->fields_ = h.fields;
-    for (std::size_t i = 0; i < t->fields_.size(); ++i) {
-        t->fieldByName_.emplace(t->fields_[i].name, int(i));
-        t->hasMemo_ = t->hasMemo_ || t->fields_[i].type == 'M';
-    }
+    t->fieldNames_.assign(t->fields_);
+    for (const auto& f : t->fields_) t->hasMemo_ = t->hasMemo_ || f.type == 'M';
 
     // A crash between writing a record and its header can leave a count
     // larger than the records present: trust only complete records.
@@ -356,8 +354,50 @@ std::vector<FieldDef> Table::structure() const {
 }
 
 int Table::fieldIndex(std::string_view name) const {
-    const auto it = fieldByName_.find(CanonicalName(name));
-    return it == fieldByName_.end() ? -1 : it->second;
+    return fieldNames_.find(name);
+}
+
+Table::FieldNames::Key Table::FieldNames::pack(std::string_view name) {
+    // As CanonicalName: the first ten characters, a to z in upper case.
+    const std::size_t n = std::min<std::size_t>(name.size(), 10);
+    Key k;
+    for (std::size_t i = 0; i < n; ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
+        if (i < 8)
+            k.head |= std::uint64_t(c) << (8 * i);
+        else
+            k.tail |= std::uint32_t(c) << (8 * (i - 8));
+    }
+    k.tail |= std::uint32_t(n) << 16;
+    return k;
+}
+
+std::size_t Table::FieldNames::home(const Key& k) const {
+    const std::uint64_t h = (k.head ^ (std::uint64_t(k.tail) << 29)) * 0x9E3779B97F4A7C15ull;
+    return std::size_t(h >> 40) & (slots_.size() - 1);
+}
+
+void Table::FieldNames::assign(const std::vector<FieldInfo>& fields) {
+    std::size_t size = 16;
+    while (size < fields.size() * 2) size *= 2;
+    slots_.assign(size, Slot{});
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const Key k = pack(fields[i].name);
+        std::size_t at = home(k);
+        while (slots_[at].index >= 0 && !(slots_[at].key == k)) at = (at + 1) & (size - 1);
+        if (slots_[at].index < 0) slots_[at] = Slot{k, int(i)};
+    }
+}
+
+int Table::FieldNames::find(std::string_view name) const {
+    if (slots_.empty()) return -1;
+    const Key k = pack(name);
+    for (std::size_t at = home(k);; at = (at + 1) & (slots_.size() - 1)) {
+        const Slot& s = slots_[at];
+        if (s.index < 0) return -1;
+        if (s.key == k) return s.index;
+    }
 }
 
 std::uint32_t Table::recordCount() const {

@@ -113,6 +113,30 @@ private:
         Table& t_;
     };
 
+    // Field numbers by name, found without building a string: a name's
+    // first ten characters, upper-cased, packed into two words and looked
+    // up in a small open-addressed table.
+    class FieldNames {
+    public:
+        // The first field of a name wins, as in a header that repeats one.
+        void assign(const std::vector<FieldInfo>& fields);
+        int find(std::string_view name) const;
+
+    private:
+        struct Key {
+            std::uint64_t head = 0;  // characters 1 to 8
+            std::uint32_t tail = 0;  // characters 9 and 10, and the length
+            bool operator==(const Key&) const = default;
+        };
+        struct Slot {
+            Key key;
+            int index = -1;
+        };
+        static Key pack(std::string_view name);
+        std::size_t home(const Key& k) const;
+        std::vector<Slot> slots_;
+    };
+
     Table() = default;
 
     // `expectedTags`, when given, is the tag set the table must have: an
@@ -250,7 +274,7 @@ private:
     std::uint16_t headerLength_ = 0;
     std::uint16_t recordLength_ = 0;
     std::vector<FieldInfo> fields_;
-    std::unordered_map<std::string, int> fieldByName_;
+    FieldNames fieldNames_;
     bool hasMemo_ = false;
     std::uint32_t memoBlockSize_ = 64;
     std::uint32_t memoNextFree_ = 0;      // with pending memo writes

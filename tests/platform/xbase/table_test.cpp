@@ -422,4 +422,46 @@ TEST_F(TableTest, HeaderYearCountsFrom1900AndBlankLogicalsReadBlankWhereverTheyC
     }
 }
 
+// Money and whole numbers are written straight from their digits: the
+// field text must be what the same value given as decimal text writes,
+// rounding, signs of values that round to zero, a dropped leading zero
+// and refusals included.
+TEST_F(TableTest, MoneyAndWholeNumbersWriteWhatTheirDecimalTextWrites) {
+    const std::vector<FieldDef> shapes = {
+        {"N52", 'N', 5, 2},   {"N42", 'N', 4, 2},   {"N30", 'N', 3, 0}, {"N123", 'N', 12, 3},
+        {"N126", 'N', 12, 6}, {"N201", 'N', 20, 1}, {"N94", 'N', 9, 4}, {"N10", 'N', 1, 0}};
+    db->createTable("AMOUNTS", shapes);
+    auto viaValue = db->cursor("AMOUNTS");
+    auto viaText = db->cursor("AMOUNTS");
+    viaValue.append();
+    viaText.append();
+    // The outcome of one write: the field's text, or "refused".
+    auto outcome = [](Cursor& c, const std::string& field, auto&& write) {
+        try {
+            write();
+            return c.getRaw(field);
+        } catch (const XbaseError& e) {
+            EXPECT_EQ(e.code(), ErrorCode::ValueDoesNotFit);
+            return std::string("refused");
+        }
+    };
+    const std::vector<std::int64_t> units = {
+        0,        1,         49,        50,        4999,   5000,   -1,     -49,     -50,
+        -4999,    -5000,     12345,     -12345,    994999, 995000, 999999, 1000000, -995000,
+        -9995000, 123456789, INT64_MAX, INT64_MIN, 5,      -5,     10000};
+    for (const auto& shape : shapes) {
+        for (std::int64_t u : units) {
+            const Money m = Money::fromUnits(u);
+            SCOPED_TRACE(shape.name + " " + m.toString(4));
+            EXPECT_EQ(outcome(viaValue, shape.name, [&] { viaValue.setMoney(shape.name, m); }),
+                      outcome(viaText, shape.name,
+                              [&] { viaText.setDecimal(shape.name, m.toString(4)); }));
+            EXPECT_EQ(outcome(viaValue, shape.name, [&] { viaValue.setInt(shape.name, u); }),
+                      outcome(viaText, shape.name,
+                              [&] { viaText.setDecimal(shape.name, std::to_string(u)); }));
+        }
+    }
+    EXPECT_EQ(viaValue.getRaw("N42"), viaText.getRaw("N42"));
+}
+
 }  // namespace

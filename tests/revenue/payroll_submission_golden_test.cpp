@@ -63,7 +63,7 @@ tv::DateTime Moment(const std::string& iso) {  // "yyyy-mm-ddThh:mm:ss"
 std::string BuildCase(const fs::path& folder) {
     const json input = json::parse(tvtest::ReadBytes(folder / "input.json"));
     tvtest::CompanyFixture company;
-    AddTables(company.db(), input["tables"]);
+    tvtest::InAction([&] { AddTables(company.db(), input["tables"]); });
     const json& build = input["build"];
     const std::string runRef = build["runRef"].get<std::string>();
     const std::string subId = build["subId"].get<std::string>();

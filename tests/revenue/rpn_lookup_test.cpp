@@ -12,6 +12,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <fstream>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "common/company_fixture.h"
 #include "common/revenue_standin.h"
@@ -106,7 +109,7 @@ TEST_F(RpnExchangeTest, LookupSinceTheLastCheckStoresAndAppliesThePublishedReply
     addPublishedEmployees();
     standin_->script(QJsonArray{QJsonObject{
         {"bodyFile", QString::fromStdString(FixturePath("5.2_LookupRPNResponse.json"))}}});
-    RpnLookup lookup(company_.session(), ex_);
+    RpnLookup lookup(company_.session(), ex_, prompter_);
     lookup.init();
     EXPECT_EQ(lookup.checkDate(), Date::fromYmd(2024, 11, 1));  // never looked up: the first date
     EXPECT_TRUE(lookup.checkDateLocked());
@@ -151,7 +154,7 @@ TEST_F(RpnExchangeTest, FailedOrUnreadableRepliesLeaveTheTablesExactlyAsBefore) 
         ScopedPrompter s(p);
         p.answer(PromptButton::Ok).answer(PromptButton::Ok);
         standin_->script(QJsonArray{c});
-        RpnLookup lookup(company_.session(), ex_);
+        RpnLookup lookup(company_.session(), ex_, p);
         lookup.init();
         EXPECT_FALSE(lookup.requestRpns()) << QJsonDocument(c).toJson().toStdString();
         EXPECT_FALSE(p.shown().empty());  // the user is told
@@ -211,7 +214,7 @@ TEST_F(RpnExchangeTest, NewEmployeeNotificationSendsTheContractsBodyAndRecordsTh
     standin_->script(QJsonArray{QJsonObject{{"status", 500}, {"body", ""}},
                                 QJsonObject{{"body", QString::fromStdString(withNoRpn)}}});
 
-    RpnLookup lookup(company_.session(), ex_);
+    RpnLookup lookup(company_.session(), ex_, prompter_);
     lookup.init();
     lookup.listEmployeesWithoutRpn();
     ASSERT_EQ(lookup.newEmployees().size(), 3u);
@@ -290,7 +293,7 @@ TEST_F(RpnExchangeTest, CeasedEmployeesAreAskedForInBatchesThatKeepTheUrlShort) 
     for (int i = 0; i < 4; ++i)
         replies.append(QJsonObject{{"body", QString::fromStdString(empty)}});
     standin_->script(replies);
-    RpnLookup lookup(company_.session(), ex_);
+    RpnLookup lookup(company_.session(), ex_, prompter_);
     lookup.init();
     lookup.listCeasedEmployees();
     ASSERT_EQ(lookup.ceasedEmployees().size(), 700u);
@@ -328,7 +331,7 @@ TEST_F(RpnExchangeTest, ImportedFileIsParsedAsItStands) {
            " \"familyName\": \"Ó Sé\"}, \"effectiveDate\": \"2025-01-01\", \"endDate\":"
            " \"2025-12-31\", \"incomeTaxCalculationBasis\": \"CUMULATIVE\", \"taxRates\": [],"
            " \"uscStatus\": \"ORDINARY\"}]}\n";
-    RpnLookup lookup(company_.session(), ex_);
+    RpnLookup lookup(company_.session(), ex_, prompter_);
     lookup.init();
     prompter_.answer(PromptButton::Ok);
     ASSERT_TRUE(lookup.importFile(file));
@@ -350,6 +353,76 @@ TEST_F(RpnExchangeTest, ImportedFileIsParsedAsItStands) {
     EXPECT_EQ(company_.db().cursor("RPNHeader").count(), 1u);
 }
 
+// Applying a reply can ask whether an employee without an employment ID
+// takes the RPN's.  Nothing may ask while the reply's action is open, so
+// each question is asked with the action rolled back and the reply is
+// stored again with the answer: the user sees each question once, in
+// order, and the reply is stored once, with every answer followed.
+TEST(RpnLookupQuestions, MismatchQuestionsAreAskedOutsideTheActionInTheirOrder) {
+    tvtest::CompanyFixture company;
+    AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}});
+    for (const auto& [empNo, first, last, ppsn] :
+         {std::tuple{1, "Ann", "Aaa", "1234567T"}, std::tuple{2, "Bob", "Bbb", "7654321K"}})
+        AddRow("EMPLOYEE", {{"EMPNO", empNo},
+                            {"FNAME", first},
+                            {"LNAME", last},
+                            {"RSINO", ppsn},
+                            {"EMPL_ID", ""},
+                            {"TaxBasis", "E"}});
+    auto rpn = [](const char* ppsn, const char* family) {
+        return std::string(R"({"rpnNumber":"1","employeeID":{"employeePpsn":")") + ppsn +
+               R"(","employmentID":"5"},"rpnIssueDate":"2025-02-20","name":{"firstName":"X",)"
+               R"("familyName":")" +
+               family +
+               R"("},"effectiveDate":"2025-01-01","endDate":"2025-12-31",)"
+               R"("incomeTaxCalculationBasis":"CUMULATIVE","taxRates":[],"uscStatus":"ORDINARY"})";
+    };
+    const auto file = company / "rpns.json";
+    // The reply lists the second employee first: questions follow the
+    // family names, as the RPNs are applied.
+    std::ofstream(file) << R"({"employerName":"E","employerRegistrationNumber":"9001234H",)"
+                           R"("taxYear":2025,"dateTimeEffective":"2025-02-20T09:00:00","rpns":[)" +
+                               rpn("7654321K", "Bbb") + "," + rpn("1234567T", "Aaa") + "]}";
+    auto question = [](const char* name, const char* ppsn) {
+        return std::string("Employee ") + name + "\r\nPPSN: " + ppsn +
+               "\r\n\r\nRPN Employment ID : 5\r\nFile Employment ID is blank\r\n\r\n"
+               "Change Employee Record to match RPN Employment ID ? ";
+    };
+
+    ScriptedPrompter prompter;
+    ScopedPrompter scope(prompter);
+    prompter.answer(PromptButton::Yes).answer(PromptButton::No).answer(PromptButton::Ok);
+    RpnExchange ex;
+    ex.now = [] { return DateTime{Date::fromYmd(2025, 3, 17), 36000}; };
+    RpnLookup lookup(company.session(), ex, prompter);
+    lookup.init();
+    ASSERT_TRUE(lookup.importFile(file));
+
+    EXPECT_EQ(prompter.shownTexts(),
+              (std::vector<std::string>{
+                  question("Ann Aaa", "1234567T"), question("Bob Bbb", "7654321K"),
+                  "Lookup Successful\r\n\r\nRPNs Retrieved: 2\r\n\r\nNo Errors\r\n\r\n"
+                  "Employees Updated: 1"}));
+    EXPECT_EQ(prompter.shown().at(0).caption, "Mismatch with Revenue Records");
+    EXPECT_EQ(prompter.shown().at(0).icon, PromptIcon::Warning);
+    EXPECT_TRUE(prompter.failures().empty());
+    auto employee = company.db().cursor("EMPLOYEE");
+    employee.setTag("Tag1");
+    ASSERT_TRUE(employee.seek(1.0));  // Yes: takes the ID and the RPN
+    EXPECT_EQ(TrimBlanks(employee.getString("EMPL_ID")), "5");
+    EXPECT_EQ(TrimBlanks(employee.getString("RPNNum")), "1");
+    ASSERT_TRUE(employee.seek(2.0));  // No: left as it was
+    EXPECT_EQ(TrimBlanks(employee.getString("EMPL_ID")), "");
+    EXPECT_EQ(TrimBlanks(employee.getString("RPNNum")), "");
+    // The runs that stopped at a question left nothing behind.
+    EXPECT_EQ(company.db().cursor("RPNHeader").count(), 1u);
+    int lookups = 0;
+    auto audit = company.db().cursor("TRANSLOG");
+    for (bool ok = audit.first(); ok; ok = audit.next())
+        lookups += TrimBlanks(audit.getString("AUDDET1")) == "RPN lookup: 2 RPNs";
+    EXPECT_EQ(lookups, 1);
+}
+
 }  // namespace
 
 namespace {
@@ -369,7 +442,7 @@ TEST(RpnLookupDates, ALookupIsDueAfterTheLastWorkingDayAndTheDateOnlyMovesBack) 
     for (const Case& c : cases) {
         RpnExchange ex;
         ex.now = [&c] { return DateTime{c.today, 3600}; };
-        RpnLookup lookup(company.session(), ex);
+        RpnLookup lookup(company.session(), ex, CurrentPrompter());
         lookup.init();
         EXPECT_EQ(lookup.checkDate(), friday);
         EXPECT_FALSE(lookup.checkDateLocked());
@@ -377,7 +450,7 @@ TEST(RpnLookupDates, ALookupIsDueAfterTheLastWorkingDayAndTheDateOnlyMovesBack) 
     }
     ScriptedPrompter prompter;
     ScopedPrompter scope(prompter);
-    RpnLookup lookup(company.session(), RpnExchange{});
+    RpnLookup lookup(company.session(), RpnExchange{}, prompter);
     lookup.init();
     prompter.answer(PromptButton::Ok);
     EXPECT_FALSE(lookup.setCheckDate(Date::fromYmd(2025, 3, 20)));
@@ -390,7 +463,7 @@ TEST(RpnLookupDates, ALookupIsDueAfterTheLastWorkingDayAndTheDateOnlyMovesBack) 
     AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}});
     RpnExchange test;
     test.flags.pit3 = true;
-    RpnLookup first(fresh.session(), test);
+    RpnLookup first(fresh.session(), test, CurrentPrompter());
     first.init();
     EXPECT_EQ(first.checkDate(), Date::fromYmd(2024, 9, 1));
     EXPECT_TRUE(first.checkDateLocked());

@@ -126,7 +126,9 @@ void ApplyOne(int empNo, int rpnNo) {
     rpn.setTag("Tag4");
     ASSERT_TRUE(rpn.seek(tv::FloatStr(5, 0, empNo) + tv::FloatStr(3, 0, rpnNo)));
     auto previous = Db().cursor("OLDEMPP45");
-    tv::ApplyRPNToEmployee(tvtest::Session().PayrollData(), employee, rpn, previous);
+    tv::CompanyAction action(Db());
+    tv::ApplyRPNToEmployee(action, employee, rpn, previous);
+    action.commit();
 }
 
 constexpr const char* kMoneyFields[] = {"Std_Rate", "USCRate1", "USCRate2",   "USCRate3",
@@ -231,12 +233,12 @@ TEST(RPNMaintenance, FixRPNNumbersChangesNothingWhenATextIsNoNumber) {
 TEST(RPNMaintenance, ApplyingCopiesTheTaxFieldsAndConfirmsTheEmploymentId) {
     tvtest::CompanyFixture company;
     AddEmployeeWithRPN(1, "");
-    {
+    tvtest::InAction([] {
         auto e = Employee(1);
         e.edit();
         e.setString("EMPL_ID", "EMP-1");
         e.post();
-    }
+    });
     AddRPN(1, 3, "3", M("0"), M("0"), "EMP-1");
     ApplyOne(1, 3);
 
@@ -329,7 +331,7 @@ TEST(RPNMaintenance, ApplyAllUsesEachEmployeesCurrentRPNAndReportsMissingOnes) {
     tv::ScopedPrompter scope(prompts);
     prompts.answer(PromptButton::Ok);
 
-    tv::ApplyRPNsToEmployees(tvtest::Session());
+    tv::ApplyRPNsToEmployees(tvtest::Session(), prompts);
 
     EXPECT_EQ(prompts.shownTexts(),
               std::vector<std::string>{"Employee No: 2 - RPN No: 3 not found"});

@@ -86,7 +86,7 @@ TEST_F(NewCompany, FetchedRpnsBecomeEmployeesWithTheirPreviousPay) {
         RpnJson("1", "1111111A", "1", "Liam", R"(,"employmentCessationDate":"2025-02-01")");
     standin.script(QJsonArray{QJsonObject{{"body", QString::fromStdString(Reply(rpns))}}});
 
-    NewCompanyRpns form(company_.session(), ex_);
+    NewCompanyRpns form(company_.session(), ex_, prompter_);
     ASSERT_FALSE(form.hasEmployees());
     form.init();
     EXPECT_EQ(form.defaultEmploymentId(), "NC01");
@@ -137,7 +137,7 @@ TEST_F(NewCompany, AFileIsReadAsItStandsAndItsUnansweredEntriesAreShown) {
     const auto file = dir_ / "rpns.json";
     std::ofstream(file) << Reply(RpnJson("1", "1234567T", "1", "Mary Ann", ""),
                                  R"(,"noRPNs":[{"employeePpsn":"2222222B","employmentID":"1"}])");
-    NewCompanyRpns form(company_.session(), ex_);
+    NewCompanyRpns form(company_.session(), ex_, prompter_);
     form.init();
     prompter_.answer(PromptButton::Ok);
     ASSERT_TRUE(form.readFile(file));

@@ -71,11 +71,10 @@ std::vector<tv::StagedRpn> Store(tvtest::CompanyFixture& company, const std::str
     auto reply = tv::ParseRpnReply(text);
     EXPECT_TRUE(reply.has_value());
     if (!reply) return {};
-    auto group = company.db().beginTransaction();
-    tv::WriteRpnReplyHeader(company.db(), *reply);
-    tv::ApplyRetrievedRPNs(company.db(), reply->rpns,
-                           [&](const std::string&) { return answerMismatch; });
-    group.commit();
+    tv::CompanyAction action(company.db());
+    tv::WriteRpnReplyHeader(action, *reply);
+    tv::ApplyRetrievedRPNs(action, reply->rpns, [&](const std::string&) { return answerMismatch; });
+    action.commit();
     return reply->rpns;
 }
 

@@ -98,7 +98,7 @@ TEST_F(RpnRequestTest, AllRpnsAreStoredAndAppliedButNeverToContractEmployees) {
     const std::string rpns = Rpn("9", "1234567T", "1") + "," + Rpn("4", "7654321K", "1") + "," +
                              Rpn("2", "1111111A", "2");
     standin_->script(QJsonArray{Reply(rpns), Reply(rpns)});
-    RpnRequest form(company_.session(), ex_);
+    RpnRequest form(company_.session(), ex_, prompter_);
     form.init();
     ASSERT_TRUE(form.requestAll());
     EXPECT_EQ(form.rpnCount(), 3);
@@ -143,7 +143,7 @@ TEST_F(RpnRequestTest, AllRpnsAreStoredAndAppliedButNeverToContractEmployees) {
 
 TEST_F(RpnRequestTest, OneEmploymentIsAskedForByTheContractsEmployeeId) {
     standin_->script(QJsonArray{Reply(Rpn("1", "1111111A", "2"))});
-    RpnRequest form(company_.session(), ex_);
+    RpnRequest form(company_.session(), ex_, prompter_);
     form.init();
     ASSERT_EQ(form.employees().size(), 2u);  // the contract employee is listed too
     std::size_t row = 0;

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <nlohmann/json.hpp>
 
+#include "common/company_fixture.h"
 #include "common/revenue_standin.h"
 #include "common/test_certificate.h"
 #include "company/submission_state.h"
@@ -113,7 +114,7 @@ TEST_F(SubmissionDemoTest, WeekOneSubmittedCorrectedAndDeleted) {
 
     // The employee form marks the lines of a changed employee for
     // replacement and puts the payment back to be sent.
-    {
+    tvtest::InAction([&] {
         auto lines = demo_.db().cursor("PRSLines");
         lines.setTag("Tag2");
         std::string key = first;
@@ -127,7 +128,7 @@ TEST_F(SubmissionDemoTest, WeekOneSubmittedCorrectedAndDeleted) {
         pay.edit();
         pay.setString("SubmitCfm", "N");
         pay.post();
-    }
+    });
     ASSERT_TRUE(press(true));
     const std::string replacement = paymentLine(1);
     EXPECT_NE(replacement, first);
@@ -139,7 +140,7 @@ TEST_F(SubmissionDemoTest, WeekOneSubmittedCorrectedAndDeleted) {
     EXPECT_TRUE(store()["payslips"].contains(replacement));
 
     // A payslip deleted on the service.
-    {
+    tvtest::InAction([&] {
         auto lines = demo_.db().cursor("PRSLines");
         lines.setTag("Tag2");
         std::string key = other;
@@ -149,7 +150,7 @@ TEST_F(SubmissionDemoTest, WeekOneSubmittedCorrectedAndDeleted) {
         lines.setString("ROSAction", "D");
         lines.setBool("ROSDone", false);
         lines.post();
-    }
+    });
     ASSERT_TRUE(press(true));
     EXPECT_EQ(line(other, "SubmitCfm"), "D");
     EXPECT_EQ(line(other, "ROSStatus"), "Submit Deleted");

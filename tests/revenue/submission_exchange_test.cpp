@@ -330,10 +330,12 @@ TEST_F(SubmissionExchangeTest, HeldDeletionIsSettledNotSentAgain) {
         auto lines = company_.db().cursor("PRSLines");
         ASSERT_TRUE(lines.first());
         deleted = lines.getString("LineItemID");
-        lines.edit();
-        lines.setString("ROSAction", "D");
-        lines.setBool("ROSDone", false);
-        lines.post();
+        tvtest::InAction([&] {
+            lines.edit();
+            lines.setString("ROSAction", "D");
+            lines.setBool("ROSDone", false);
+            lines.post();
+        });
     }
     auto press = [&] {
         SubmitPayrollController controller(company_.session(), ex_);

@@ -3,7 +3,6 @@
 #include <array>
 #include <string_view>
 
-#include "data/audit_trail.h"
 #include "platform/number_text.h"
 #include "platform/text.h"
 
@@ -101,8 +100,9 @@ int RpnNumberValue(std::string_view text) {
     return std::stoi(t);
 }
 
-void ApplyRpnRowToEmployee(xbase::Database& db, xbase::Cursor& employee, xbase::Cursor& rpn,
+void ApplyRpnRowToEmployee(CompanyAction& action, xbase::Cursor& employee, xbase::Cursor& rpn,
                            xbase::Cursor& previous) {
+    xbase::Database& db = action.db();
     const std::string rpnNum = RightJustify(rpn.getString("RPN_Num"), 3);
     if (rpn.getInt("RPN_No") == 0) {
         if (const int n = RpnNumberValue(rpnNum); n != 0) {
@@ -129,9 +129,9 @@ void ApplyRpnRowToEmployee(xbase::Database& db, xbase::Cursor& employee, xbase::
 
     if (!wasRegistered) AnswerNotifications(db, empNo, rpnNum);
     if (ReconcilePreviousEmployment(db, empNo, rpn, previous))
-        WriteEmployeeIdAuditEntry(db, "Upd", "Updated from RPN: " + rpnNum,
-                                  "Previous Employment Pay and Tax", "E",
-                                  employee.getString("RSINo"), static_cast<int>(empNo));
+        action.auditEmployeeId("Upd", "Updated from RPN: " + rpnNum,
+                               "Previous Employment Pay and Tax", "E", employee.getString("RSINo"),
+                               static_cast<int>(empNo));
 }
 
 namespace {
@@ -147,8 +147,9 @@ std::string EmployeeKey(const std::string& ppsn, const std::string& id) {
 
 // Finds the employment of the RPN (the rules of matching in the header of
 // ApplyRetrievedRPNs' documentation); 0 when none.
-Match FindEmployment(xbase::Database& db, const StagedRpn& r, const std::string& rpnId,
+Match FindEmployment(CompanyAction& action, const StagedRpn& r, const std::string& rpnId,
                      const std::function<bool(const std::string&)>& askMismatch) {
+    xbase::Database& db = action.db();
     xbase::Cursor e = db.cursor("EMPLOYEE");
     e.setTag("Tag9");
     if (!rpnId.empty() && e.seek(EmployeeKey(r.ppsn, rpnId)) &&
@@ -168,8 +169,8 @@ Match FindEmployment(xbase::Database& db, const StagedRpn& r, const std::string&
                 old.setString("RSINO", r.ppsn);
                 old.setString("OLD_PPSN", r.oldPpsn);
                 old.post();
-                WriteEmployeeAuditEntry(db, "RPN", "PPSN Updated from " + r.oldPpsn,
-                                        "RPN: " + r.rpnNumberText, "E", old);
+                action.auditEmployee("RPN", "PPSN Updated from " + r.oldPpsn,
+                                     "RPN: " + r.rpnNumberText, "E", old);
             }
         }
     }
@@ -194,8 +195,8 @@ Match FindEmployment(xbase::Database& db, const StagedRpn& r, const std::string&
             edit.setString("EMPL_ID", rpnId);
             edit.setBool("EMPID_LK", true);
             edit.post();
-            WriteEmployeeAuditEntry(db, "RPN", "Employment ID changed to match",
-                                    "RPN: " + r.rpnNumberText, "E", edit);
+            action.auditEmployee("RPN", "Employment ID changed to match", "RPN: " + r.rpnNumberText,
+                                 "E", edit);
             return {recno, "Matched PPSN, updated blank Employment ID to match"};
         }
         if (empId == rpnId) return {e.recNo(), "Matched on PPSN and Emp ID"};
@@ -205,8 +206,14 @@ Match FindEmployment(xbase::Database& db, const StagedRpn& r, const std::string&
 
 }  // namespace
 
-RpnApplyResult ApplyRetrievedRPNs(xbase::Database& db, std::vector<StagedRpn>& rpns,
+bool RpnAnswers::operator()(const std::string& question) {
+    if (next_ >= answers_.size()) throw RpnQuestionPending{question};
+    return answers_[next_++];
+}
+
+RpnApplyResult ApplyRetrievedRPNs(CompanyAction& action, std::vector<StagedRpn>& rpns,
                                   const std::function<bool(const std::string&)>& askMismatch) {
+    xbase::Database& db = action.db();
     RpnApplyResult result;
     xbase::Cursor employee = db.cursor("EMPLOYEE");
     xbase::Cursor previous = db.cursor("OLDEMPP45");
@@ -223,7 +230,7 @@ RpnApplyResult ApplyRetrievedRPNs(xbase::Database& db, std::vector<StagedRpn>& r
         }
         std::string rpnId = r.employmentId;
         if (rpnId == "0") rpnId.clear();
-        const Match match = FindEmployment(db, r, rpnId, askMismatch);
+        const Match match = FindEmployment(action, r, rpnId, askMismatch);
         if (match.recno == 0) {
             if (!r.note.empty()) r.note += "; ";
             r.note += "PPSN: " + r.ppsn + " Emp ID: " + rpnId + " match not found";
@@ -244,7 +251,7 @@ RpnApplyResult ApplyRetrievedRPNs(xbase::Database& db, std::vector<StagedRpn>& r
 
         if (employee.getBool("CONTRACT")) {
             r.note = "Contract Employee. RPN Not Applied";
-            WriteEmployeeAuditEntry(db, "RPN", r.note, "RPN: " + r.rpnNumberText, "E", employee);
+            action.auditEmployee("RPN", r.note, "RPN: " + r.rpnNumberText, "E", employee);
             ++result.contract;
             continue;
         }
@@ -262,9 +269,8 @@ RpnApplyResult ApplyRetrievedRPNs(xbase::Database& db, std::vector<StagedRpn>& r
             table.post();
             ++result.updated;
             result.appliedEmployments.emplace_back(r.ppsn, rpnId);
-            ApplyRpnRowToEmployee(db, employee, table, previous);
-            WriteEmployeeAuditEntry(db, "RPN", "Applied RPN: " + r.rpnNumberText, r.note, "E",
-                                    employee);
+            ApplyRpnRowToEmployee(action, employee, table, previous);
+            action.auditEmployee("RPN", "Applied RPN: " + r.rpnNumberText, r.note, "E", employee);
         } else {
             r.note = "RPN " + current + " already applied. Employee No: " + std::to_string(empNo);
             if (!stored) {

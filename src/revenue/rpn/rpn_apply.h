@@ -8,16 +8,25 @@
 //
 // ApplyRetrievedRPNs matches the staged RPNs of one reply to employments,
 // keeps them in the RPN table and applies the newest of each employment.
-// Neither starts a write group: the caller holds one around the whole
-// reply, so an error leaves every table as it was.  Audit rows are
-// written inside that group.
+// Both write inside the caller's action, which holds the whole reply, so
+// an error leaves every table as it was; their audit rows belong to it.
+//
+// Applying a reply can raise a question (does an employee without an
+// employment ID take the RPN's?), and nothing may ask while an action is
+// open.  RpnAnswers settles that: the reply is applied against the
+// answers known so far; a question not answered yet stops the
+// application (RpnQuestionPending), the caller's action rolls back, the
+// caller asks with no action open and applies the whole reply again with
+// one answer more.  The same tables meet the same questions in the same
+// order, so the user is asked each question once, in the order it arises.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "data/company_action.h"
 #include "platform/xbase/cursor.h"
-#include "platform/xbase/database.h"
 #include "revenue/rpn/rpn_reply.h"
 
 namespace tv {
@@ -31,7 +40,7 @@ namespace tv {
 // pay, tax, USC pay and USC paid to date, writing the "Upd" audit row
 // when they had to change.  `previous` is an OLDEMPP45 cursor, left on
 // Tag1 without a scope.
-void ApplyRpnRowToEmployee(xbase::Database& db, xbase::Cursor& employee, xbase::Cursor& rpn,
+void ApplyRpnRowToEmployee(CompanyAction& action, xbase::Cursor& employee, xbase::Cursor& rpn,
                            xbase::Cursor& previous);
 
 // The numeric value of an RPN number text ("  9", "012"); 0 for blank or
@@ -50,7 +59,32 @@ struct RpnApplyResult {
 // one's note and applied mark back into `rpns`.  `askMismatch` answers
 // the question whether an employee without an employment ID takes the
 // RPN's (the text of the question is given).
-RpnApplyResult ApplyRetrievedRPNs(xbase::Database& db, std::vector<StagedRpn>& rpns,
+RpnApplyResult ApplyRetrievedRPNs(CompanyAction& action, std::vector<StagedRpn>& rpns,
                                   const std::function<bool(const std::string&)>& askMismatch);
+
+// Thrown out of an application by RpnAnswers for a question it has no
+// answer to yet; `question` is its text.  Not a std::exception: it is no
+// error, and no handler of errors may take it for one.
+struct RpnQuestionPending {
+    std::string question;
+};
+
+// The answers of one reply's questions in the order asked (see the header
+// comment).  Use it as ApplyRetrievedRPNs' `askMismatch`, through
+// std::ref: each run starts again from the first answer.
+class RpnAnswers {
+public:
+    // The answer to the next question of this run; RpnQuestionPending when
+    // it has not been answered yet.
+    bool operator()(const std::string& question);
+    // The user's answer to the pending question.
+    void add(bool answer) { answers_.push_back(answer); }
+    // A new run of the application starts with the first answer.
+    void restart() { next_ = 0; }
+
+private:
+    std::vector<bool> answers_;
+    std::size_t next_ = 0;
+};
 
 }  // namespace tv

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "data/audit_trail.h"
+#include "data/company_action.h"
 #include "platform/file_names.h"
 #include "platform/number_text.h"
 #include "platform/prompts.h"
@@ -84,8 +84,8 @@ std::string DefaultRequestId(DateTime now) {
            ZeroPadInt(now.minute(), 2) + ZeroPadInt(now.second(), 2);
 }
 
-RpnLookup::RpnLookup(CompanySession& session, RpnExchange exchange)
-    : session_(session), ex_(std::move(exchange)) {}
+RpnLookup::RpnLookup(CompanySession& session, RpnExchange exchange, Prompter& prompter)
+    : session_(session), ex_(std::move(exchange)), prompter_(prompter) {}
 
 void RpnLookup::init() {
     firstDate_ = RPNLookupRestartDate(ex_.flags);
@@ -101,7 +101,7 @@ void RpnLookup::init() {
 
 bool RpnLookup::setCheckDate(Date date) {
     if (date > checkDate_) {
-        CurrentPrompter().information(
+        prompter_.information(
             "Date cannot be moved foward.\r\nRPNs issued at an earlier date could be missed.",
             "Check RRNs Issued Since");
         return false;
@@ -125,7 +125,7 @@ bool RpnLookup::anyPpsnSuffix() const {
 
 bool RpnLookup::yearClosed() const {
     if (ex_.now().date.year() < 2026) return false;
-    CurrentPrompter().information(
+    prompter_.information(
         "2025 RPNs are no longer available from Revenue.\r\nPlease contact Revenue for further "
         "information.",
         "RPNs not available");
@@ -186,57 +186,76 @@ bool RpnLookup::exchange(RosCall c, const std::string& saveReplyAs, After after)
     return storeReply(*body, after);
 }
 
+RpnApplyResult RpnLookup::store(RpnReply& reply, After after, DateTime now,
+                                const std::function<bool(const std::string&)>& askMismatch,
+                                Date& newCheckDate) {
+    CompanyAction action(session_.PayrollData());
+    RpnApplyResult applied;
+    WriteRpnReplyHeader(action, reply);
+    if (after != After::Single || reply.rpns.size() == 1)
+        applied = ApplyRetrievedRPNs(action, reply.rpns, askMismatch);
+    if (after == After::Notify && reply.hasNoRpns) recordNoRpns(action, reply.noRpns, now);
+    if (after == After::Lookup) {
+        newCheckDate = std::min(reply.effectiveDate, now.date);
+        xbase::Cursor account = action.cursor("ACCOUNT");
+        if (account.first()) {
+            account.edit();
+            account.setDate("RPN_LDate", newCheckDate);
+            const std::string tain = account.getString("AGTTAIN");
+            if (tain != UpperAscii(tain)) account.setString("AGTTAIN", UpperAscii(tain));
+            account.post();
+        }
+    }
+    action.audit("RPN",
+                 (after == After::Notify ? "RPN request: " : "RPN lookup: ") +
+                     std::to_string(reply.rpns.size()) + " RPNs",
+                 "Employees updated: " + std::to_string(applied.updated), "G");
+    action.commit();
+    return applied;
+}
+
 bool RpnLookup::storeReply(const std::string& text, After after) {
     std::string problem;
     std::optional<RpnReply> reply = ParseRpnReply(text, &problem);
     if (!reply) {
-        CurrentPrompter().warning("The reply of the revenue service could not be read as RPNs" +
-                                      (problem.empty() ? std::string(".") : ": " + problem + ".") +
-                                      "\r\n\r\nNothing was stored; please try again later.",
-                                  kFailedCaption);
+        prompter_.warning("The reply of the revenue service could not be read as RPNs" +
+                              (problem.empty() ? std::string(".") : ": " + problem + ".") +
+                              "\r\n\r\nNothing was stored; please try again later.",
+                          kFailedCaption);
         return false;
     }
     std::stable_sort(
         reply->rpns.begin(), reply->rpns.end(),
         [](const StagedRpn& a, const StagedRpn& b) { return a.familyName < b.familyName; });
-    xbase::Database& db = session_.PayrollData();
     RpnApplyResult applied;
     // The lists change with the tables and go back with them on failure.
     const std::vector<RpnEmployeeRow> savedNew = newEmployees_, savedCeased = ceased_;
+    // Each run of the action starts from the reply as read.
+    const std::vector<StagedRpn> readRpns = reply->rpns;
     const DateTime now = ex_.now();
     Date newCheckDate = checkDate_;
-    try {
-        xbase::Transaction group = db.beginTransaction();
-        WriteRpnReplyHeader(db, *reply);
-        if (after != After::Single || reply->rpns.size() == 1)
-            applied = ApplyRetrievedRPNs(db, reply->rpns, [](const std::string& question) {
-                return CurrentPrompter().yesNo(question, "Mismatch with Revenue Records", false,
-                                               PromptIcon::Warning);
-            });
-        if (after == After::Notify && reply->hasNoRpns) recordNoRpns(db, reply->noRpns, now);
-        if (after == After::Lookup) {
-            newCheckDate = std::min(reply->effectiveDate, now.date);
-            xbase::Cursor account = db.cursor("ACCOUNT");
-            if (account.first()) {
-                account.edit();
-                account.setDate("RPN_LDate", newCheckDate);
-                const std::string tain = account.getString("AGTTAIN");
-                if (tain != UpperAscii(tain)) account.setString("AGTTAIN", UpperAscii(tain));
-                account.post();
-            }
+    RpnAnswers answers;
+    for (;;) {
+        try {
+            applied = store(*reply, after, now, std::ref(answers), newCheckDate);
+            break;
+        } catch (const RpnQuestionPending& pending) {
+            // Rolled back: asked now, and the reply is stored again from the
+            // start with the answer.
+            newEmployees_ = savedNew;
+            ceased_ = savedCeased;
+            reply->rpns = readRpns;
+            answers.add(prompter_.yesNo(pending.question, "Mismatch with Revenue Records", false,
+                                        PromptIcon::Warning));
+            answers.restart();
+        } catch (const std::exception& e) {
+            newEmployees_ = savedNew;
+            ceased_ = savedCeased;
+            prompter_.error(
+                std::string("The RPNs could not be stored; nothing was changed.\r\n") + e.what(),
+                kFailedCaption);
+            return false;
         }
-        WriteAuditEntry(db, "RPN",
-                        (after == After::Notify ? "RPN request: " : "RPN lookup: ") +
-                            std::to_string(reply->rpns.size()) + " RPNs",
-                        "Employees updated: " + std::to_string(applied.updated), "G");
-        group.commit();
-    } catch (const std::exception& e) {
-        newEmployees_ = savedNew;
-        ceased_ = savedCeased;
-        CurrentPrompter().error(
-            std::string("The RPNs could not be stored; nothing was changed.\r\n") + e.what(),
-            kFailedCaption);
-        return false;
     }
     // Committed: the form follows.
     checkDate_ = newCheckDate;
@@ -263,10 +282,10 @@ bool RpnLookup::storeReply(const std::string& text, After after) {
 void RpnLookup::closingWarnings(int contract, int unusable) {
     if (contract > 0) {
         showRetrieved_ = true;
-        CurrentPrompter().warning(std::to_string(contract) +
-                                      " RPNs received for Contract Employees\r\n\r\nDetails in "
-                                      "'RPNs Retrieved' and Audit Trail.\r\n\r\nAction Required",
-                                  "RPNs received for Contract Employees");
+        prompter_.warning(std::to_string(contract) +
+                              " RPNs received for Contract Employees\r\n\r\nDetails in "
+                              "'RPNs Retrieved' and Audit Trail.\r\n\r\nAction Required",
+                          "RPNs received for Contract Employees");
     }
     if (unusable > 0) {
         std::string text = std::to_string(unusable) + " RPNs could not be stored:";
@@ -274,14 +293,14 @@ void RpnLookup::closingWarnings(int contract, int unusable) {
             if (!r.numberProblem.empty())
                 text += "\r\n" + r.firstName + " " + r.familyName + " (PPSN " + r.ppsn +
                         "): " + r.numberProblem;
-        CurrentPrompter().warning(text, "RPNs not stored");
+        prompter_.warning(text, "RPNs not stored");
     }
 }
 
 bool RpnLookup::requestRpns() {
     if (yearClosed()) return false;
     if (empRegNo_.empty()) {
-        CurrentPrompter().information(
+        prompter_.information(
             "Employer Registered Number is required.\r\n\r\nPlease entered Employer Registered "
             "Number in Settings.",
             "Employers Registered Number");
@@ -296,7 +315,7 @@ bool RpnLookup::lookupSince() {
              "rpn/" + empRegNo_ + "/2025?dateLastUpdated=" + checkDate_.toIso() + "&" + suffix_);
     c.sendingText = "Sending RPN Lookup Request to Revenue... ";
     if (!exchange(c, RpnReplyCopyName(ex_.now()), After::Lookup)) return false;
-    CurrentPrompter().information(
+    prompter_.information(
         "Lookup Successful\r\n\r\nRPNs Retrieved: " + std::to_string(rpnCount_) + "\r\n\r\n" +
             CountText(errorCount_, "Errors: ", "No Errors") + "\r\n\r\n" +
             CountText(updatedCount_, "Employees Updated: ", "No Employee Records Updated"),
@@ -314,7 +333,7 @@ bool RpnLookup::importFile(const std::filesystem::path& file) {
     if (!rpnFile) return false;
     const std::string& text = rpnFile->text;
     if (!storeReply(text, After::Lookup)) return false;
-    CurrentPrompter().information(
+    prompter_.information(
         "Lookup Successful\r\n\r\nRPNs Retrieved: " + std::to_string(rpnCount_) + "\r\n\r\n" +
             CountText(errorCount_, "Errors: ", "No Errors") + "\r\n\r\n" +
             CountText(updatedCount_, "Employees Updated: ", "No Employee Records Updated"),
@@ -327,7 +346,7 @@ bool RpnLookup::importFile(const std::filesystem::path& file) {
 int RpnLookup::lookupEmployee(int empNo) {
     if (yearClosed()) return 255;
     if (empRegNo_.empty()) {
-        CurrentPrompter().information(
+        prompter_.information(
             "Employer Registered Number is required.\r\n\r\nPlease entered Employer Registered "
             "Number in Settings.",
             "Employers Registered Number");
@@ -340,10 +359,10 @@ int RpnLookup::lookupEmployee(int empNo) {
     const std::string id = TrimBlanks(e.getString("EMPL_ID"));
     if (ppsn.empty() || id.empty()) return 255;
     if (!SafeSegment(ppsn) || !SafeSegment(id)) {
-        CurrentPrompter().warning("The PPSN \"" + ppsn + "\" or employment ID \"" + id +
-                                      "\" holds characters that cannot be sent; please correct "
-                                      "the employee.",
-                                  kFailedCaption);
+        prompter_.warning("The PPSN \"" + ppsn + "\" or employment ID \"" + id +
+                              "\" holds characters that cannot be sent; please correct "
+                              "the employee.",
+                          kFailedCaption);
         return 255;
     }
     RosCall c = call(ros_endpoints::kRpnOfEmployee,
@@ -403,13 +422,13 @@ int RpnLookup::newSelected() const {
 }
 
 namespace {
-bool Tick(RpnEmployeeRow& row, bool on, const char* cannot) {
+bool Tick(Prompter& prompter, RpnEmployeeRow& row, bool on, const char* cannot) {
     if (on && row.check != RpnRowCheck::Ok) {
         const std::string text = RpnRowCheckText(row.check);
-        CurrentPrompter().warning((row.check == RpnRowCheck::AlreadyNotified
-                                       ? text
-                                       : "Essential Data missing - " + text) +
-                                  "\r\n" + cannot);
+        prompter.warning((row.check == RpnRowCheck::AlreadyNotified
+                              ? text
+                              : "Essential Data missing - " + text) +
+                         "\r\n" + cannot);
         row.selected = false;
         return false;
     }
@@ -420,19 +439,19 @@ bool Tick(RpnEmployeeRow& row, bool on, const char* cannot) {
 
 bool RpnLookup::tickNew(std::size_t row, bool on) {
     if (row >= newEmployees_.size()) return false;
-    return Tick(newEmployees_[row], on, "Cannot notify new employee.");
+    return Tick(prompter_, newEmployees_[row], on, "Cannot notify new employee.");
 }
 
 bool RpnLookup::tickCeased(std::size_t row, bool on) {
     if (row >= ceased_.size()) return false;
-    return Tick(ceased_[row], on, "Cannot request RPN for ceased employee.");
+    return Tick(prompter_, ceased_[row], on, "Cannot request RPN for ceased employee.");
 }
 
 bool RpnLookup::checkRequestId() {
     requestId_ = RemoveSpaces(requestId_);
     if (IsValidRosIdChars(requestId_)) return true;
-    CurrentPrompter().information("Only letters, numbers, dash (-) or underscore (_) allowed",
-                                  "Request ID");
+    prompter_.information("Only letters, numbers, dash (-) or underscore (_) allowed",
+                          "Request ID");
     return false;
 }
 
@@ -460,20 +479,20 @@ std::string BuildNewEmployeesBody(const std::string& requestId,
 bool RpnLookup::registerNewEmployees() {
     requestId_ = RemoveSpaces(requestId_);
     if (newSelected() == 0) {
-        CurrentPrompter().information("No employees to notify selected.", "Notify New Employees");
+        prompter_.information("No employees to notify selected.", "Notify New Employees");
         return false;
     }
     if (requestId_.empty()) {
-        CurrentPrompter().warning("Unique Request ID must be entered.", "Request New Employee RPN");
+        prompter_.warning("Unique Request ID must be entered.", "Request New Employee RPN");
         return false;
     }
     if (!checkRequestId()) return false;
     for (const RpnEmployeeRow& row : newEmployees_)
         if (row.selected && (!SafeSegment(row.ppsn) || !IsValidRosIdChars(row.employmentId))) {
-            CurrentPrompter().warning("Employee " + std::to_string(row.empNo) +
-                                          ": the PPSN or employment ID holds characters that "
-                                          "cannot be sent.",
-                                      "Notify New Employees");
+            prompter_.warning("Employee " + std::to_string(row.empNo) +
+                                  ": the PPSN or employment ID holds characters that "
+                                  "cannot be sent.",
+                              "Notify New Employees");
             return false;
         }
     const std::string body = newEmployeesBody();
@@ -484,7 +503,7 @@ bool RpnLookup::registerNewEmployees() {
     // A failed request keeps the request ID, so that a retry after a
     // timeout is recognised by the service as the same notification.
     if (!exchange(c, "RespNewEmps" + requestId_ + ".json", After::Notify)) return false;
-    CurrentPrompter().information(
+    prompter_.information(
         "Notification Successful\r\n\r\nRPNs Retrieved: " + std::to_string(rpnCount_) + "\r\n\r\n" +
             CountText(noRpnCount_,
                       "PPSNs not registered with Revenue: ", "All PPSNs registered with Revenue") +
@@ -494,10 +513,10 @@ bool RpnLookup::registerNewEmployees() {
     return true;
 }
 
-void RpnLookup::recordNoRpns(xbase::Database& db, const std::vector<NoRpnEntry>& entries,
+void RpnLookup::recordNoRpns(CompanyAction& action, const std::vector<NoRpnEntry>& entries,
                              DateTime now) {
-    xbase::Cursor noRpn = db.cursor("NoRPN");
-    xbase::Cursor e = db.cursor("EMPLOYEE");
+    xbase::Cursor noRpn = action.cursor("NoRPN");
+    xbase::Cursor e = action.cursor("EMPLOYEE");
     e.setTag("Tag9");
     for (const NoRpnEntry& entry : entries) {
         for (std::vector<RpnEmployeeRow>* list : {&newEmployees_, &ceased_}) {
@@ -527,8 +546,8 @@ void RpnLookup::recordNoRpns(xbase::Database& db, const std::vector<NoRpnEntry>&
                     e.setBool("ROSReg", true);
                     e.setBool("EMPID_LK", true);
                     e.post();
-                    WriteEmployeeAuditEntry(db, "RPN", "Notified to Revenue: " + requestId_,
-                                            "No RPN issued", "E", e);
+                    action.auditEmployee("RPN", "Notified to Revenue: " + requestId_,
+                                         "No RPN issued", "E", e);
                 }
             }
         }
@@ -567,22 +586,21 @@ bool RpnLookup::requestCeasedRpns() {
     for (const RpnEmployeeRow& row : ceased_)
         if (row.selected) ticked.push_back(&row);
     if (ticked.empty()) {
-        CurrentPrompter().information("No ceased employees selected",
-                                      "Request RPN for ceased employees");
+        prompter_.information("No ceased employees selected", "Request RPN for ceased employees");
         return false;
     }
     if (ticked.size() >= 1000) {
-        CurrentPrompter().information("Maximum number of RPNs to request is 999",
-                                      "Request RPN for ceased employees");
+        prompter_.information("Maximum number of RPNs to request is 999",
+                              "Request RPN for ceased employees");
         return false;
     }
     std::vector<std::string> ids;
     for (const RpnEmployeeRow* row : ticked) {
         if (!SafeSegment(row->ppsn) || !SafeSegment(row->employmentId)) {
-            CurrentPrompter().warning("Employee " + std::to_string(row->empNo) +
-                                          ": the PPSN or employment ID holds characters that "
-                                          "cannot be sent.",
-                                      "Request RPN for ceased employees");
+            prompter_.warning("Employee " + std::to_string(row->empNo) +
+                                  ": the PPSN or employment ID holds characters that "
+                                  "cannot be sent.",
+                              "Request RPN for ceased employees");
             return false;
         }
         ids.push_back(row->ppsn + "-" + row->employmentId);
@@ -618,7 +636,7 @@ bool RpnLookup::requestCeasedRpns() {
     }
     if (!ok) return false;
     rpnCount_ = rpns, noRpnCount_ = noRpns, errorCount_ = errors, updatedCount_ = updated;
-    CurrentPrompter().information(
+    prompter_.information(
         "Request Successful\r\n\r\nRPNs Retrieved: " + std::to_string(rpns) + "\r\n\r\n" +
             CountText(noRpns,
                       "PPSNs not registered with Revenue: ", "All PPSNs registered with Revenue") +
@@ -646,13 +664,13 @@ std::vector<EmployeeWithRpn> RpnLookup::employeesWithRpn() const {
 }
 
 void CheckNewRPNs(CompanySession& session, const RpnExchange& exchange) {
-    RpnLookup lookup(session, exchange);
+    RpnLookup lookup(session, exchange, CurrentPrompter());
     lookup.init();
     if (lookup.lookupDue()) lookup.lookupSince();
 }
 
 int LookupEmployeeRPN(CompanySession& session, int empNo, const RpnExchange& exchange) {
-    RpnLookup lookup(session, exchange);
+    RpnLookup lookup(session, exchange, CurrentPrompter());
     lookup.init();
     return lookup.lookupEmployee(empNo);
 }

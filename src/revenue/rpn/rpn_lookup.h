@@ -5,15 +5,17 @@
 // services, the RPN request for ceased employees and the notification of
 // new employments.  Every exchange is one signed request through
 // RunRosExchange; every reply is read whole first (ParseRpnReply) and then
-// stored in one write group with its header row, its error rows, the RPNs
+// stored in one action with its header row, its error rows, the RPNs
 // applied to the employees, the notifications recorded and the new check
 // date, so that a failed request, a cut reply or a table error leaves the
-// company exactly as it was.
+// company exactly as it was.  A question applying the RPNs raises is asked
+// with the action rolled back, and the reply stored again with the answer
+// (see RpnAnswers); what went wrong is told after the action has ended.
 //
 // The three entries of the form that run without showing it are here:
 // CheckNewRPNs (before a pay run) and LookupEmployeeRPN (the employee
-// form, and the ROS status refresh of a restart).  Messages go through the
-// prompt service.
+// form, and the ROS status refresh of a restart); they ask through the
+// current prompter.  RpnLookup asks through the prompter it is given.
 
 #include <cstdint>
 #include <filesystem>
@@ -22,9 +24,12 @@
 #include <string>
 #include <vector>
 
+#include "data/company_action.h"
 #include "data/company_session.h"
+#include "platform/prompts.h"
 #include "platform/values/date.h"
 #include "revenue/ros_exchange.h"
+#include "revenue/rpn/rpn_apply.h"
 #include "revenue/rpn/rpn_reply.h"
 
 namespace tv {
@@ -116,7 +121,7 @@ std::string DefaultRequestId(DateTime now);
 
 class RpnLookup {
 public:
-    RpnLookup(CompanySession& session, RpnExchange exchange);
+    RpnLookup(CompanySession& session, RpnExchange exchange, Prompter& prompter);
 
     // InitLookup: environment, first and check dates, employer numbers.
     void init();
@@ -184,7 +189,13 @@ private:
     enum class After { Lookup, Notify, Single };
     bool exchange(RosCall call, const std::string& saveReplyAs, After after);
     bool storeReply(const std::string& text, After after);
-    void recordNoRpns(xbase::Database& db, const std::vector<NoRpnEntry>& entries, DateTime now);
+    // One run of the action that stores a read reply; sets `newCheckDate`
+    // for a look-up.  Throws RpnQuestionPending for a question
+    // `askMismatch` has no answer to, after rolling back.
+    RpnApplyResult store(RpnReply& reply, After after, DateTime now,
+                         const std::function<bool(const std::string&)>& askMismatch,
+                         Date& newCheckDate);
+    void recordNoRpns(CompanyAction& action, const std::vector<NoRpnEntry>& entries, DateTime now);
     void closingWarnings(int contract, int unusable);
     RosCall call(const RosEndpoint& endpoint, std::string path) const;
     void saveCopy(const std::string& name, const std::string& text) const;
@@ -192,6 +203,7 @@ private:
 
     CompanySession& session_;
     RpnExchange ex_;
+    Prompter& prompter_;
     std::string empRegNo_, agentTain_, suffix_;
     Date firstDate_, checkDate_;
     std::vector<StagedRpn> staged_;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/audit_trail.h"
+#include "data/company_action.h"
 #include "data/company_options.h"
 #include "data/company_session.h"
 #include "platform/number_text.h"
@@ -29,8 +29,9 @@ constexpr std::array<std::string_view, 12> kClearedFields = {
     "Std_Rate",   "USCRate1", "USCRate2", "USCRate3", "USCRate4", "LPT_Amt",
     "ATaxCredit", "ACutOff1", "AUCutOf1", "AUCutOf2", "AUCutOf3", "AUCutOf4"};
 
-// An audit row held back until the writes it describes are committed, so
-// that the trail never records work that was rolled back.
+// An audit row held back until every employee has been updated, so that
+// the rows of the whole update follow the rows of the employees' own
+// changes.
 struct AuditRow {
     std::string action, det1, det2, type;
     bool withEmployeeId = false;
@@ -41,12 +42,12 @@ struct AuditRow {
 class AuditRows {
 public:
     void add(AuditRow row) { rows_.push_back(std::move(row)); }
-    void write(xbase::Database& db) const {
+    void write(CompanyAction& action) const {
         for (const AuditRow& r : rows_) {
             if (r.withEmployeeId)
-                WriteEmployeeIdAuditEntry(db, r.action, r.det1, r.det2, r.type, r.ppsn, r.empNo);
+                action.auditEmployeeId(r.action, r.det1, r.det2, r.type, r.ppsn, r.empNo);
             else
-                WriteAuditEntry(db, r.action, r.det1, r.det2, r.type);
+                action.audit(r.action, r.det1, r.det2, r.type);
         }
     }
 
@@ -86,8 +87,8 @@ Date RPNLookupRestartDate(const RosTestFlags& flags) {
 }
 
 bool ClearAllRPNs(CompanySession& session) {
-    xbase::Database& db = session.PayrollData();
-    auto tx = db.beginTransaction();
+    CompanyAction action(session.PayrollData());
+    xbase::Database& db = action.db();
     const bool headers = EmptyTable(db, "RPNHeader");
     const bool rpns = EmptyTable(db, "RPN");
 
@@ -108,15 +109,14 @@ bool ClearAllRPNs(CompanySession& session) {
         account.setDate("RPN_LDate", RPNLookupRestartDate(ReadRosTestFlags(session.DataPath())));
         account.post();
     }
-    tx.commit();
-    WriteAuditEntry(db, "Uti", "Clear All RPNs ", "", "G");
+    action.audit("Uti", "Clear All RPNs ", "", "G");
+    action.commit();
     return headers || rpns;
 }
 
 int FixRPNNumbers(CompanySession& session) {
-    xbase::Database& db = session.PayrollData();
-    auto tx = db.beginTransaction();
-    xbase::Cursor rpn = db.cursor("RPN");
+    CompanyAction action(session.PayrollData());
+    xbase::Cursor rpn = action.cursor("RPN");
     int repaired = 0;
     for (bool ok = rpn.first(); ok; ok = rpn.next()) {
         if (rpn.getInt("RPN_No") != 0) continue;
@@ -133,15 +133,17 @@ int FixRPNNumbers(CompanySession& session) {
         rpn.post();
         ++repaired;
     }
-    tx.commit();
+    action.commit();
     WriteOptSetting(session.DataPath(), "RPN_NumCheck", kRosSection, 3);
     return repaired;
 }
 
-int ApplyRPNsToEmployees(CompanySession& session) {
-    xbase::Database& db = session.PayrollData();
+int ApplyRPNsToEmployees(CompanySession& session, Prompter& prompter) {
     AuditRows audit;
-    auto tx = db.beginTransaction();
+    // Told once the update is committed: nothing asks while it is open.
+    std::vector<std::string> notFound;
+    CompanyAction action(session.PayrollData());
+    xbase::Database& db = action.db();
     xbase::Cursor rpn = db.cursor("RPN");
     rpn.setTag("Tag4");
     xbase::Cursor previous = db.cursor("OLDEMPP45");
@@ -158,30 +160,30 @@ int ApplyRPNsToEmployees(CompanySession& session) {
         const bool found = n && rpn.seek(StrKey(empNo, 5) + StrKey(*n, 3)) &&
                            rpn.getInt("EMPNO") == empNo && rpn.getInt("RPN_No") == *n;
         if (!found) {
-            CurrentPrompter().information(shown + " not found");
+            notFound.push_back(shown + " not found");
             continue;
         }
-        ApplyRpnRowToEmployee(db, employee, rpn, previous);
+        ApplyRpnRowToEmployee(action, employee, rpn, previous);
         audit.add({"Uti", shown, "updated from RPN", "G"});
         ++updated;
     }
     if (updated > 0)
         audit.add({"Uti", std::to_string(updated) + " employees", "updated from RPN", "G"});
-    tx.commit();
-    audit.write(db);
+    audit.write(action);
+    action.commit();
+    for (const std::string& text : notFound) prompter.information(text);
     WriteOptSetting(session.DataPath(), "ChkRPN_Lpt", kRosSection, 2);
     return updated;
 }
 
-void ApplyRPNToEmployee(xbase::Database& db, xbase::Cursor& employee, xbase::Cursor& rpn,
+void ApplyRPNToEmployee(CompanyAction& action, xbase::Cursor& employee, xbase::Cursor& rpn,
                         xbase::Cursor& previousEmployment) {
-    ApplyRpnRowToEmployee(db, employee, rpn, previousEmployment);
+    ApplyRpnRowToEmployee(action, employee, rpn, previousEmployment);
 }
 
 int ClearRosRegistrations(CompanySession& session) {
-    xbase::Database& db = session.PayrollData();
-    auto tx = db.beginTransaction();
-    xbase::Cursor employee = db.cursor("EMPLOYEE");
+    CompanyAction action(session.PayrollData());
+    xbase::Cursor employee = action.cursor("EMPLOYEE");
     int changed = 0;
     for (bool ok = employee.first(); ok; ok = employee.next()) {
         if (!IsBlankText(employee.getString("RPNNum")) || !employee.getBool("ROSReg")) continue;
@@ -192,8 +194,8 @@ int ClearRosRegistrations(CompanySession& session) {
         employee.post();
         ++changed;
     }
-    tx.commit();
-    if (changed > 0) WriteAuditEntry(db, "Uti", "Clear All ROS Reg ", "to allow Notify New", "G");
+    if (changed > 0) action.audit("Uti", "Clear All ROS Reg ", "to allow Notify New", "G");
+    action.commit();
     return changed;
 }
 

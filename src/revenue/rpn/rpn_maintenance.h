@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <string>
 
+#include "data/company_action.h"
 #include "data/company_session.h"
+#include "platform/prompts.h"
 #include "platform/values/date.h"
 #include "platform/xbase/cursor.h"
 
@@ -40,16 +42,17 @@ bool ClearAllRPNs(CompanySession& session);
 int FixRPNNumbers(CompanySession& session);
 
 // Applies each employee's current RPN (RPNNum) again.  An employee whose
-// RPN is not in RPN, or whose RPNNum is not a number, is reported
-// ("Employee No: n - RPN No: m not found") and skipped.  Writes an audit
-// row per employee updated and one for the total, then ChkRPN_Lpt = 2 in
-// the "ROS" options.  Returns the number of employees updated.
-int ApplyRPNsToEmployees(CompanySession& session);
+// RPN is not in RPN, or whose RPNNum is not a number, is skipped and
+// reported ("Employee No: n - RPN No: m not found") through `prompter`
+// once the update is committed.  Writes an audit row per employee updated
+// and one for the total, then ChkRPN_Lpt = 2 in the "ROS" options.
+// Returns the number of employees updated.
+int ApplyRPNsToEmployees(CompanySession& session, Prompter& prompter);
 
 // Applies the RPN row `rpn` to the EMPLOYEE row `employee` (both
-// positioned) through ApplyRpnRowToEmployee (revenue/rpn_apply.h).
-// Starts no transaction of its own.
-void ApplyRPNToEmployee(xbase::Database& db, xbase::Cursor& employee, xbase::Cursor& rpn,
+// positioned) through ApplyRpnRowToEmployee (revenue/rpn_apply.h),
+// inside the caller's action.
+void ApplyRPNToEmployee(CompanyAction& action, xbase::Cursor& employee, xbase::Cursor& rpn,
                         xbase::Cursor& previousEmployment);
 
 // For every employee without an RPN (blank RPNNum) registered as notified

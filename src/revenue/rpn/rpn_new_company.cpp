@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "data/audit_trail.h"
+#include "data/company_action.h"
 #include "data/null_init.h"
 #include "platform/file_names.h"
 #include "platform/prompts.h"
@@ -23,8 +23,8 @@ void SetMoney(xbase::Cursor& c, const char* field, const std::optional<Money>& m
 
 }  // namespace
 
-NewCompanyRpns::NewCompanyRpns(CompanySession& session, RpnExchange exchange)
-    : session_(session), ex_(std::move(exchange)) {}
+NewCompanyRpns::NewCompanyRpns(CompanySession& session, RpnExchange exchange, Prompter& prompter)
+    : session_(session), ex_(std::move(exchange)), prompter_(prompter) {}
 
 bool NewCompanyRpns::hasEmployees() const {
     xbase::Cursor e = session_.PayrollData().cursor("EMPLOYEE");
@@ -44,9 +44,9 @@ bool NewCompanyRpns::take(const std::string& text, Date checkDate) {
     std::string problem;
     auto reply = ParseRpnReply(text, &problem);
     if (!reply) {
-        CurrentPrompter().warning("The reply of the revenue service could not be read as RPNs" +
-                                      (problem.empty() ? std::string(".") : ": " + problem + "."),
-                                  kFailedCaption);
+        prompter_.warning("The reply of the revenue service could not be read as RPNs" +
+                              (problem.empty() ? std::string(".") : ": " + problem + "."),
+                          kFailedCaption);
         return false;
     }
     // What the service could not answer is shown, not dropped.
@@ -56,8 +56,8 @@ bool NewCompanyRpns::take(const std::string& text, Date checkDate) {
     for (const RpnValidationError& e : reply->errors)
         report += "\r\nError " + e.code + " " + e.path + " " + e.description;
     if (!report.empty())
-        CurrentPrompter().warning("The reply holds entries without an RPN:" + report,
-                                  "Create Employees from RPN");
+        prompter_.warning("The reply holds entries without an RPN:" + report,
+                          "Create Employees from RPN");
     reply_ = std::move(*reply);
     haveReply_ = true;
     checkDate_ = checkDate;
@@ -66,7 +66,7 @@ bool NewCompanyRpns::take(const std::string& text, Date checkDate) {
 
 bool NewCompanyRpns::requestRpns() {
     if (empRegNo_.empty()) {
-        CurrentPrompter().information(
+        prompter_.information(
             "Employer Registered Number is required.\r\n\r\nPlease entered Employer Registered "
             "Number in Settings.",
             "Employers Registered Number");
@@ -95,19 +95,19 @@ std::vector<NewCompanyRpns::Created> NewCompanyRpns::createEmployees(const std::
                                                                      bool assignDefault) {
     std::vector<Created> created;
     if (!staged()) {
-        CurrentPrompter().information("No RPNs to Import");
+        prompter_.information("No RPNs to Import");
         return created;
     }
     if (hasEmployees()) {
-        CurrentPrompter().warning(
+        prompter_.warning(
             "This company already has employees.\r\nEmployees can only be imported to a new "
             "company.",
             "Create Employees from RPN");
         return created;
     }
-    xbase::Database& db = session_.PayrollData();
     try {
-        auto group = db.beginTransaction();
+        CompanyAction action(session_.PayrollData());
+        xbase::Database& db = action.db();
         xbase::Cursor account = db.cursor("ACCOUNT");
         const bool haveAccount = account.first();
         int next = haveAccount ? static_cast<int>(account.getInt("NEXTEMP")) : 0;
@@ -189,9 +189,8 @@ std::vector<NewCompanyRpns::Created> NewCompanyRpns::createEmployees(const std::
                     previous.setMoney("P45_USCGRS", uscPay);
                     previous.setMoney("P45_USCPD", uscPaid);
                     ZeroNullFields(previous);
-                    WriteEmployeeIdAuditEntry(db, "Upd", "Updated from RPN: " + r.rpnNumField(),
-                                              "Previous Employment Pay and Tax", "E", r.ppsn,
-                                              empNo);
+                    action.auditEmployeeId("Upd", "Updated from RPN: " + r.rpnNumField(),
+                                           "Previous Employment Pay and Tax", "E", r.ppsn, empNo);
                 }
                 history.append();
                 history.setInt("EMPNO", empNo);
@@ -199,9 +198,8 @@ std::vector<NewCompanyRpns::Created> NewCompanyRpns::createEmployees(const std::
                 deduction.append();
                 deduction.setInt("EMPNO", empNo);
                 ZeroNullFields(deduction);
-                WriteEmployeeIdAuditEntry(db, "Add",
-                                          "Employee created from RPN: " + r.rpnNumberText,
-                                          r.firstName + " " + r.familyName, "E", r.ppsn, empNo);
+                action.auditEmployeeId("Add", "Employee created from RPN: " + r.rpnNumberText,
+                                       r.firstName + " " + r.familyName, "E", r.ppsn, empNo);
                 created.push_back(
                     {empNo, r.firstName, r.familyName, r.ppsn, employmentId, payPeriod});
                 r.empNo = empNo;
@@ -220,14 +218,14 @@ std::vector<NewCompanyRpns::Created> NewCompanyRpns::createEmployees(const std::
             account.setDate("RPN_LDate", checkDate_);
             account.post();
         }
-        group.commit();
+        action.commit();
     } catch (const std::exception& e) {
-        CurrentPrompter().error(std::string("No employees were created.\r\n") + e.what(),
-                                "Create Employees from RPNs");
+        prompter_.error(std::string("No employees were created.\r\n") + e.what(),
+                        "Create Employees from RPNs");
         return {};
     }
-    CurrentPrompter().information(std::to_string(created.size()) + " Employees created from RPN",
-                                  "Create Employees from RPNs");
+    prompter_.information(std::to_string(created.size()) + " Employees created from RPN",
+                          "Create Employees from RPNs");
     return created;
 }
 

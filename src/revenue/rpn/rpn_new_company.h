@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/prompts.h"
 #include "revenue/rpn/rpn_lookup.h"
 #include "revenue/rpn/rpn_reply.h"
 
@@ -18,7 +19,8 @@ namespace tv {
 
 class NewCompanyRpns {
 public:
-    NewCompanyRpns(CompanySession& session, RpnExchange exchange);
+    // Messages go through `prompter`.
+    NewCompanyRpns(CompanySession& session, RpnExchange exchange, Prompter& prompter);
 
     // Copies of the request and reply in "ROSTEST" ("Save json files").
     bool saveJson() const { return ex_.saveJson; }
@@ -56,6 +58,7 @@ private:
 
     CompanySession& session_;
     RpnExchange ex_;
+    Prompter& prompter_;
     std::string empRegNo_, agentTain_, defaultId_;
     RpnReply reply_;
     bool haveReply_ = false;

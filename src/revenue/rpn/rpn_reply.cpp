@@ -232,8 +232,8 @@ std::optional<RpnReply> ParseRpnReply(std::string_view text, std::string* proble
     return reply;
 }
 
-int WriteRpnReplyHeader(xbase::Database& db, RpnReply& reply) {
-    xbase::Cursor header = db.cursor("RPNHeader");
+int WriteRpnReplyHeader(CompanyAction& action, RpnReply& reply) {
+    xbase::Cursor header = action.cursor("RPNHeader");
     header.setTag("TAG1");
     const int ref = header.last() ? static_cast<int>(header.getInt("RPN_Ref")) + 1 : 1;
     header.append();
@@ -246,7 +246,7 @@ int WriteRpnReplyHeader(xbase::Database& db, RpnReply& reply) {
     header.post();
     for (StagedRpn& r : reply.rpns) r.rpnRef = ref;
     if (!reply.errors.empty()) {
-        xbase::Cursor errors = db.cursor("ROSErrors");
+        xbase::Cursor errors = action.cursor("ROSErrors");
         for (const RpnValidationError& e : reply.errors) {
             errors.append();
             errors.setInt("RPN_Ref", ref);

@@ -5,7 +5,7 @@
 // JSON object; ParseRpnReply turns it into the staged RPNs, the
 // employments without an RPN and the validation errors, without touching
 // any table.  Writing it (the RPNHeader row and the ROSErrors rows) is
-// WriteRpnReplyHeader, run by the caller inside the write group that also
+// WriteRpnReplyHeader, run by the caller inside the action that also
 // applies the RPNs, so that one reply is stored whole or not at all.
 //
 // Rules of reading that differ from a plain transcription of the JSON:
@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/company_action.h"
 #include "platform/values/date.h"
 #include "platform/values/money.h"
 #include "platform/xbase/database.h"
@@ -105,8 +106,8 @@ std::optional<RpnReply> ParseRpnReply(std::string_view text, std::string* proble
 
 // Appends the reply's RPNHeader row (reference = the last row's + 1) and
 // one ROSErrors row (MsgType "1") per validation error; sets rpnRef on
-// every staged RPN.  Starts no write group: the caller holds one.
-int WriteRpnReplyHeader(xbase::Database& db, RpnReply& reply);
+// every staged RPN.  Writes inside the caller's action.
+int WriteRpnReplyHeader(CompanyAction& action, RpnReply& reply);
 
 // "yyyy-mm-dd..." read as a date (characters after the tenth ignored);
 // a blank date when the text does not start with a valid date.

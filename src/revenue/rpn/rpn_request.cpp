@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "data/audit_trail.h"
+#include "data/company_action.h"
 #include "platform/number_text.h"
 #include "platform/prompts.h"
 #include "platform/text.h"
@@ -23,8 +23,8 @@ bool SafeSegment(const std::string& text) {
 
 }  // namespace
 
-RpnRequest::RpnRequest(CompanySession& session, RpnExchange exchange)
-    : session_(session), ex_(std::move(exchange)) {}
+RpnRequest::RpnRequest(CompanySession& session, RpnExchange exchange, Prompter& prompter)
+    : session_(session), ex_(std::move(exchange)), prompter_(prompter) {}
 
 void RpnRequest::init() {
     xbase::Database& db = session_.PayrollData();
@@ -62,8 +62,8 @@ bool RpnRequest::tick(std::size_t row, bool on) {
     if (row >= employees_.size()) return false;
     RpnEmployeeRow& r = employees_[row];
     if (on && r.check != RpnRowCheck::Ok) {
-        CurrentPrompter().warning("Essential Data missing - " + RpnRowCheckText(r.check) +
-                                  "\r\nCannot request an RPN");
+        prompter_.warning("Essential Data missing - " + RpnRowCheckText(r.check) +
+                          "\r\nCannot request an RPN");
         r.selected = false;
         return false;
     }
@@ -90,20 +90,19 @@ bool RpnRequest::exchange(const RosCall& call, const std::string& saveReplyAs) {
     std::string problem;
     auto reply = ParseRpnReply(*body, &problem);
     if (!reply) {
-        CurrentPrompter().warning("The reply of the revenue service could not be read as RPNs" +
-                                      (problem.empty() ? std::string(".") : ": " + problem + ".") +
-                                      "\r\n\r\nNothing was stored.",
-                                  kFailedCaption);
+        prompter_.warning("The reply of the revenue service could not be read as RPNs" +
+                              (problem.empty() ? std::string(".") : ": " + problem + ".") +
+                              "\r\n\r\nNothing was stored.",
+                          kFailedCaption);
         return false;
     }
     std::vector<std::string> log;
     log.push_back("Date:Time " + reply->dateTimeEffective);
-    xbase::Database& db = session_.PayrollData();
     int applied = 0;
     try {
-        auto group = db.beginTransaction();
-        WriteRpnReplyHeader(db, *reply);
-        xbase::Cursor rpn = db.cursor("RPN");
+        CompanyAction action(session_.PayrollData());
+        WriteRpnReplyHeader(action, *reply);
+        xbase::Cursor rpn = action.cursor("RPN");
         for (const StagedRpn& r : reply->rpns) {
             log.push_back("->->" + r.familyName);
             if (r.cutOff1) log.push_back("->->" + FloatStr(0, 2, *r.cutOff1));
@@ -118,10 +117,10 @@ bool RpnRequest::exchange(const RosCall& call, const std::string& saveReplyAs) {
             WriteStagedRpnFields(rpn, stored);
             rpn.post();
         }
-        applied = applyStoredRpns(db);
-        group.commit();
+        applied = applyStoredRpns(action);
+        action.commit();
     } catch (const std::exception& e) {
-        CurrentPrompter().error(
+        prompter_.error(
             std::string("The RPNs could not be stored; nothing was changed.\r\n") + e.what(),
             kFailedCaption);
         return false;
@@ -143,11 +142,10 @@ bool RpnRequest::requestAll() {
 bool RpnRequest::requestOne(std::size_t row) {
     if (row >= employees_.size()) return false;
     const RpnEmployeeRow& r = employees_[row];
-    if (!CurrentPrompter().yesNo("Get RPN for PPSN: " + r.ppsn +
-                                 "\r\nEmployee ID: " + r.employmentId))
+    if (!prompter_.yesNo("Get RPN for PPSN: " + r.ppsn + "\r\nEmployee ID: " + r.employmentId))
         return false;
     if (!SafeSegment(r.ppsn) || !SafeSegment(r.employmentId)) {
-        CurrentPrompter().warning(
+        prompter_.warning(
             "The PPSN or employment ID is missing or holds characters "
             "that cannot be sent.",
             kFailedCaption);
@@ -163,13 +161,13 @@ bool RpnRequest::requestOne(std::size_t row) {
 bool RpnRequest::requestNewEmployees() {
     requestId_ = TrimBlanks(requestId_);
     if (requestId_.empty()) {
-        CurrentPrompter().warning("Unique Request ID must be entered.", "Request New Employee RPN");
+        prompter_.warning("Unique Request ID must be entered.", "Request New Employee RPN");
         return false;
     }
     // The service takes only these characters in a request ID.
     if (!IsValidRosIdChars(requestId_)) {
-        CurrentPrompter().information("Only letters, numbers, dash (-) or underscore (_) allowed",
-                                      "Request ID");
+        prompter_.information("Only letters, numbers, dash (-) or underscore (_) allowed",
+                              "Request ID");
         return false;
     }
     RosCall c = RpnCall(ex_, ros_endpoints::kNewEmployees, "rpn/" + empRegNo_ + "/2025?" + suffix_);
@@ -178,7 +176,8 @@ bool RpnRequest::requestNewEmployees() {
     return exchange(c, "");
 }
 
-int RpnRequest::applyStoredRpns(xbase::Database& db) {
+int RpnRequest::applyStoredRpns(CompanyAction& action) {
+    xbase::Database& db = action.db();
     xbase::Cursor rpn = db.cursor("RPN");
     rpn.setTag("TAG1");
     xbase::Cursor employee = db.cursor("EMPLOYEE");
@@ -216,9 +215,9 @@ int RpnRequest::applyStoredRpns(xbase::Database& db) {
             if (employee.getBool("CONTRACT")) {
                 note = "Contract Employee. RPN Not Applied";
             } else if (RpnNumberValue(employee.getString("RPNNum")) < number) {
-                ApplyRpnRowToEmployee(db, employee, rpn, previous);
-                WriteEmployeeAuditEntry(db, "RPN", "Applied RPN: " + std::to_string(number), note,
-                                        "E", employee);
+                ApplyRpnRowToEmployee(action, employee, rpn, previous);
+                action.auditEmployee("RPN", "Applied RPN: " + std::to_string(number), note, "E",
+                                     employee);
                 done = true;
                 ++applied;
             } else {
@@ -237,32 +236,31 @@ int RpnRequest::applyStoredRpns(xbase::Database& db) {
 }
 
 bool RpnRequest::clearRpns() {
-    if (!CurrentPrompter().yesNo(
+    if (!prompter_.yesNo(
             "Clear all RPNs?\r\n\r\nThe RPN tables are emptied and every employee's RPN number "
             "is blanked, so that the next request applies every current RPN again.",
             "Clear RPNs", true, PromptIcon::Warning))
         return false;
-    xbase::Database& db = session_.PayrollData();
     try {
-        auto group = db.beginTransaction();
+        CompanyAction action(session_.PayrollData());
         for (const char* table : {"RPNHeader", "RPN"}) {
-            xbase::Cursor c = db.cursor(table);
+            xbase::Cursor c = action.cursor(table);
             std::vector<std::uint32_t> rows;
             for (bool ok = c.first(); ok; ok = c.next()) rows.push_back(c.recNo());
             for (std::uint32_t r : rows)
                 if (c.go(r)) c.deleteRecord();
         }
-        xbase::Cursor e = db.cursor("EMPLOYEE");
+        xbase::Cursor e = action.cursor("EMPLOYEE");
         for (bool ok = e.first(); ok; ok = e.next()) {
             if (IsBlankText(e.getString("RPNNum"))) continue;
             e.edit();
             e.setString("RPNNum", "");
             e.post();
         }
-        WriteAuditEntry(db, "Uti", "Clear RPNs", "RPN request form", "G");
-        group.commit();
+        action.audit("Uti", "Clear RPNs", "RPN request form", "G");
+        action.commit();
     } catch (const std::exception& ex) {
-        CurrentPrompter().error(ex.what(), "Clear RPNs");
+        prompter_.error(ex.what(), "Clear RPNs");
         return false;
     }
     return true;

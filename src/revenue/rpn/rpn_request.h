@@ -10,13 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "data/company_action.h"
+#include "platform/prompts.h"
 #include "revenue/rpn/rpn_lookup.h"
 
 namespace tv {
 
 class RpnRequest {
 public:
-    RpnRequest(CompanySession& session, RpnExchange exchange);
+    // Messages and questions go through `prompter`.
+    RpnRequest(CompanySession& session, RpnExchange exchange, Prompter& prompter);
 
     // Reads the employer numbers and lists the employees without an RPN
     // (contract employees included), ticking those that may be asked for.
@@ -40,8 +43,9 @@ public:
     bool requestNewEmployees();
 
     // ApplyStoredRPNs: every RPN row in reference order, matched by PPSN
-    // and employment ID.  Returns the number applied.
-    int applyStoredRpns(xbase::Database& db);
+    // and employment ID, inside the caller's action.  Returns the number
+    // applied.
+    int applyStoredRpns(CompanyAction& action);
 
     // "Clear RPNs": asks, then empties RPNHeader and RPN and blanks every
     // employee's RPN number, with the audit row.
@@ -62,6 +66,7 @@ private:
 
     CompanySession& session_;
     RpnExchange ex_;
+    Prompter& prompter_;
     std::string empRegNo_, agentTain_, suffix_;
     std::vector<RpnEmployeeRow> employees_;
     std::string requestId_;

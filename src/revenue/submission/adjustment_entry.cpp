@@ -3,7 +3,7 @@
 #include <array>
 #include <stdexcept>
 
-#include "data/audit_trail.h"
+#include "data/company_action.h"
 #include "platform/file_names.h"
 #include "platform/number_text.h"
 #include "platform/prompts.h"
@@ -259,8 +259,8 @@ void AdjustmentEntry::save() {
     std::vector<std::pair<int, Outcome>> outcomes;
     int count = 0;
 
-    xbase::Transaction group = db_.beginTransaction();
-    xbase::Cursor adjustments = db_.cursor("SUBADJ");
+    CompanyAction action(db_);
+    xbase::Cursor adjustments = action.cursor("SUBADJ");
     adjustments.setTag("Tag1");
     for (int row = 0; row < rows_.rowCount(); ++row) {
         const int record = rows_.recordNumber(row);
@@ -304,9 +304,9 @@ void AdjustmentEntry::save() {
             outcomes.emplace_back(record, Outcome::Removed);
         }
     }
-    WriteAuditEntry(db_, "Sub", "Adjustment entries saved",
-                    std::to_string(count) + " employees for adjustment", "R");
-    group.commit();
+    action.audit("Sub", "Adjustment entries saved",
+                 std::to_string(count) + " employees for adjustment", "R");
+    action.commit();
 
     int refused = 0;
     for (const auto& [record, outcome] : outcomes) {

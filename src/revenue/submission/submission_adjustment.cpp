@@ -5,7 +5,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "data/audit_trail.h"
+#include "data/company_action.h"
 #include "platform/number_text.h"
 #include "platform/text.h"
 #include "revenue/submission/submission_gather.h"
@@ -174,7 +174,7 @@ AdjustmentItems GatherAdjustments(xbase::Database& db, Date today, int firstNewW
 
 void PrepareAdjustmentPayments(xbase::Database& db, std::vector<SubmissionLine>& lines,
                                const std::string& runRef, const std::string& subId) {
-    xbase::Transaction group = db.beginTransaction();
+    CompanyAction action(db);
     xbase::Cursor employee = db.cursor("EMPLOYEE");
     employee.setTag("Tag1");
     xbase::Cursor adj = db.cursor("SUBADJ");
@@ -232,13 +232,14 @@ void PrepareAdjustmentPayments(xbase::Database& db, std::vector<SubmissionLine>&
         adj.setDate("PAYDATE", l.date("PAYDATE"));
         adj.post();
     }
-    WriteAuditEntry(db, "Sub", "Adjustment payments for " + subId,
-                    "Run Ref: " + runRef + " Adjustments: " + std::to_string(lines.size()), "P");
-    group.commit();
+    action.audit("Sub", "Adjustment payments for " + subId,
+                 "Run Ref: " + runRef + " Adjustments: " + std::to_string(lines.size()), "P");
+    action.commit();
 }
 
-void CompleteAdjustment(xbase::Database& db, const xbase::Cursor& payment,
+void CompleteAdjustment(CompanyAction& action, const xbase::Cursor& payment,
                         const SubmissionLine& line) {
+    xbase::Database& db = action.db();
     const std::int64_t empNo = payment.getInt("EMPNO");
     xbase::Cursor adj = db.cursor("SUBADJ");
     adj.setTag("Tag1");
@@ -248,8 +249,8 @@ void CompleteAdjustment(xbase::Database& db, const xbase::Cursor& payment,
         adj.setString("LineItemID", line.lineItemId());
         adj.post();
     }
-    WritePaymentAuditEntry(db, "Add", "Adjustment Payment Submitted",
-                           line.text("FNAME") + " " + line.text("LNAME"), "P", payment, false);
+    action.auditPayment("Add", "Adjustment Payment Submitted",
+                        line.text("FNAME") + " " + line.text("LNAME"), "P", payment, false);
 
     xbase::Cursor employee = db.cursor("EMPLOYEE");
     employee.setTag("Tag1");
@@ -321,13 +322,13 @@ int ReleaseUnsentAdjustments(xbase::Database& db) {
     adj.clearScope();
     if (unsent.empty() && reopen.empty()) return 0;
 
-    xbase::Transaction group = db.beginTransaction();
+    CompanyAction action(db);
     payment.setTag("");
     for (std::uint32_t r : unsent) {
         if (!payment.go(r)) continue;
-        WritePaymentAuditEntry(db, "Del", "Adjustment payment not sent - removed",
-                               "Employee " + std::to_string(payment.getInt("EMPNO")), "P", payment,
-                               false);
+        action.auditPayment("Del", "Adjustment payment not sent - removed",
+                            "Employee " + std::to_string(payment.getInt("EMPNO")), "P", payment,
+                            false);
         payment.deleteRecord();
     }
     adj.setTag("");
@@ -338,7 +339,7 @@ int ReleaseUnsentAdjustments(xbase::Database& db) {
         adj.setString("PR_RunRef", "");
         adj.post();
     }
-    group.commit();
+    action.commit();
     return static_cast<int>(unsent.size());
 }
 

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "data/company_action.h"
 #include "platform/values/date.h"
 #include "platform/xbase/xbase.h"
 #include "revenue/submission/submission_record.h"
@@ -77,10 +78,10 @@ AdjustmentItems GatherAdjustments(xbase::Database& db, Date today, int firstNewW
 void PrepareAdjustmentPayments(xbase::Database& db, std::vector<SubmissionLine>& lines,
                                const std::string& runRef, const std::string& subId);
 
-// Within the write group that records an accepted line: `payment` is the
+// Within the action that records an accepted line: `payment` is the
 // line's PAYMENT row, still "A".  Closes the SUBADJ row and adds its figures
 // to the employee's year.
-void CompleteAdjustment(xbase::Database& db, const xbase::Cursor& payment,
+void CompleteAdjustment(CompanyAction& action, const xbase::Cursor& payment,
                         const SubmissionLine& line);
 
 // Removes each adjustment payment that no held submission carries and

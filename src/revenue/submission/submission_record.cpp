@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <set>
 
-#include "data/audit_trail.h"
+#include "data/company_action.h"
 #include "platform/number_text.h"
 #include "platform/text.h"
 #include "revenue/submission/submission_adjustment.h"
@@ -153,8 +153,8 @@ void MarkEarlierLine(xbase::Cursor& lines, const SubmissionLine& line) {
     lines.post();
 }
 
-void MarkDeletion(xbase::Database& db, const SubmissionDeletion& d) {
-    xbase::Cursor lines = db.cursor("PRSLines");
+void MarkDeletion(CompanyAction& action, const SubmissionDeletion& d) {
+    xbase::Cursor lines = action.cursor("PRSLines");
     lines.setTag("Tag2");
     const std::string key = Padded(d.lineItemId, 20);
     lines.setScope(key, key);
@@ -177,10 +177,10 @@ void MarkDeletion(xbase::Database& db, const SubmissionDeletion& d) {
     }
     if (!found) return;
     if (d.rosOnlyTest)
-        WriteAuditEntry(db, "D", "Test Data - ROS Only Delete of Payslip",
-                        "Line ID: " + d.lineItemId, "R");
+        action.audit("D", "Test Data - ROS Only Delete of Payslip", "Line ID: " + d.lineItemId,
+                     "R");
     else
-        WriteAuditEntry(db, "D", "ROS Delete Submitted Payslip", "Line ID: " + d.lineItemId, "R");
+        action.audit("D", "ROS Delete Submitted Payslip", "Line ID: " + d.lineItemId, "R");
 }
 
 }  // namespace
@@ -239,7 +239,7 @@ std::string SubmissionLine::paymentKey() const {
 void HoldSubmission(xbase::Database& db, const SubmissionHeader& header,
                     const std::vector<SubmissionLine>& lines,
                     const std::vector<SubmissionDeletion>& deletions) {
-    xbase::Transaction group = db.beginTransaction();
+    CompanyAction action(db);
     xbase::Cursor head = db.cursor("PRSHHold");
     head.append();
     head.setString("PR_SubID", TrimBlanks(header.subId));
@@ -266,13 +266,13 @@ void HoldSubmission(xbase::Database& db, const SubmissionHeader& header,
         held.setString("PrevItemID", TrimBlanks(d.lineItemId));
         held.post();
     }
-    group.commit();
+    action.commit();
 }
 
 void ClearSubmissionHold(xbase::Database& db, std::string_view runRef, std::string_view subId) {
-    xbase::Transaction group = db.beginTransaction();
+    CompanyAction action(db);
     ReleaseHold(db, runRef, subId, nullptr);
-    group.commit();
+    action.commit();
 }
 
 RecordedSubmission RecordAcceptedSubmission(xbase::Database& db, const SubmissionHeader& header,
@@ -282,7 +282,7 @@ RecordedSubmission RecordAcceptedSubmission(xbase::Database& db, const Submissio
     RecordedSubmission result;
     const std::string runRef = TrimBlanks(header.runRef);
     const std::string subId = TrimBlanks(header.subId);
-    xbase::Transaction group = db.beginTransaction();
+    CompanyAction action(db);
 
     xbase::Cursor head = db.cursor("PRSHead");
     head.setTag("Tag1");
@@ -334,40 +334,40 @@ RecordedSubmission RecordAcceptedSubmission(xbase::Database& db, const Submissio
         payments.setString("LineItemID", line.lineItemId());
         payments.setString("SubmitCfm", "P");
         payments.post();
-        if (adjustment) CompleteAdjustment(db, payments, line);
-        WritePaymentAuditEntry(db, "Sub", "Payment Submitted ",
-                               line.text("FNAME") + " " + line.text("LNAME"), "P", payments, false);
+        if (adjustment) CompleteAdjustment(action, payments, line);
+        action.auditPayment("Sub", "Payment Submitted ",
+                            line.text("FNAME") + " " + line.text("LNAME"), "P", payments, false);
         recorded.insert(line.lineItemId());
         ++result.linesRecorded;
     }
     for (const SubmissionDeletion& d : deletions) {
         if (TrimBlanks(d.runRef) != runRef) continue;
-        MarkDeletion(db, d);
+        MarkDeletion(action, d);
         ++result.deletionsRecorded;
     }
     recorded.insert("");  // the held deletions, marked above
     for (const RosMessage& m : ack.validationErrors) AppendMessage(db, "2", subId, m);
     ReleaseHold(db, runRef, subId, &recorded);
-    WriteAuditEntry(db, "Sub", "Payroll Submission " + subId,
-                    "Run Ref: " + runRef + (result.complete() ? "" : " (partly recorded)"), "R");
-    group.commit();
+    action.audit("Sub", "Payroll Submission " + subId,
+                 "Run Ref: " + runRef + (result.complete() ? "" : " (partly recorded)"), "R");
+    action.commit();
     return result;
 }
 
 void RecordRejectedSubmission(xbase::Database& db, std::string_view runRef, std::string_view subId,
                               const std::vector<RosMessage>& errors) {
-    xbase::Transaction group = db.beginTransaction();
+    CompanyAction action(db);
     for (const RosMessage& m : errors) AppendMessage(db, "2", TrimBlanks(subId), m);
     ReleaseHold(db, runRef, subId, nullptr);
-    WriteAuditEntry(db, "Sub", "Payroll Submission Rejected " + TrimBlanks(subId),
-                    "Run Ref: " + TrimBlanks(runRef), "R");
-    group.commit();
+    action.audit("Sub", "Payroll Submission Rejected " + TrimBlanks(subId),
+                 "Run Ref: " + TrimBlanks(runRef), "R");
+    action.commit();
 }
 
 StatusCounts RecordSubmissionStatus(xbase::Database& db, const SubmissionStatusReply& reply) {
     StatusCounts counts;
     const std::string subId = TrimBlanks(reply.submissionId);
-    xbase::Transaction group = db.beginTransaction();
+    CompanyAction action(db);
     xbase::Cursor head = db.cursor("PRSHead");
     head.setTag("Tag1");
     if (!subId.empty() && head.seek(Padded(subId, 20))) {
@@ -434,7 +434,7 @@ StatusCounts RecordSubmissionStatus(xbase::Database& db, const SubmissionStatusR
         ++counts.errors;
         AppendMessage(db, "2", subId, RosMessage{"", m.code, m.path, m.description});
     }
-    group.commit();
+    action.commit();
     return counts;
 }
 

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "company/submission_state.h"
+#include "data/company_action.h"
 #include "platform/file_names.h"
 #include "platform/number_text.h"
 #include "platform/prompts.h"
@@ -260,15 +261,14 @@ bool SubmitPayrollController::submit(std::string runRef, std::string subId, std:
     }
     if (anySubmitted_) {
         submitEnabled_ = false;  // one series per form
-        xbase::Database& db = session_.PayrollData();
-        xbase::Transaction group = db.beginTransaction();
-        xbase::Cursor account = db.cursor("ACCOUNT");
+        CompanyAction action(session_.PayrollData());
+        xbase::Cursor account = action.cursor("ACCOUNT");
         if (account.first()) {
             account.edit();
             account.setDate("Sub_LDate", ex_.now().date);
             account.post();
         }
-        group.commit();
+        action.commit();
     }
     if (incomplete())
         p.warning(

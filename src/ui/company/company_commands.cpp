@@ -138,7 +138,7 @@ void RunApplyRPNsToEmployees(CompanySession& session) {
     int updated = 0;
     {
         BusyScope wait;
-        updated = ApplyRPNsToEmployees(session);
+        updated = ApplyRPNsToEmployees(session, CurrentPrompter());
     }
     CurrentPrompter().information("Employees updated from their RPNs: " + std::to_string(updated),
                                   "Update all from RPNs");

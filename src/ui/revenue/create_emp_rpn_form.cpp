@@ -38,7 +38,7 @@ TCreateEmpRPNForm::TCreateEmpRPNForm(
     CompanySession& session, RpnExchange exchange, bool showOptions,
     std::function<std::optional<std::filesystem::path>()> chooseFile, QWidget* parent)
     : QDialog(parent),
-      controller_(session, std::move(exchange)),
+      controller_(session, std::move(exchange), CurrentPrompter()),
       chooseFile_(std::move(chooseFile)) {
     setObjectName("TCreateEmpRPNForm");
     setWindowTitle("Create Employees from RPN");

@@ -34,7 +34,9 @@ QStandardItem* Item(const QString& text) {
 }  // namespace
 
 TReqRPN::TReqRPN(CompanySession& session, RpnExchange exchange, QWidget* parent)
-    : QDialog(parent), session_(session), controller_(session, std::move(exchange)) {
+    : QDialog(parent),
+      session_(session),
+      controller_(session, std::move(exchange), CurrentPrompter()) {
     setObjectName("TReqRPN");
     setWindowTitle("Lookup Revenue Payroll Notifications");
     resize(980, 640);

@@ -56,7 +56,9 @@ QStandardItem* Tick(bool on) {
 
 TfrmLookupRPNs::TfrmLookupRPNs(CompanySession& session, RpnExchange exchange,
                                RpnLookupFormOptions options, QWidget* parent)
-    : QDialog(parent), lookup_(session, std::move(exchange)), options_(std::move(options)) {
+    : QDialog(parent),
+      lookup_(session, std::move(exchange), CurrentPrompter()),
+      options_(std::move(options)) {
     setObjectName("TfrmLookupRPNs");
     setWindowTitle("Lookup Revenue Payroll Notifications");
     resize(900, 560);

@@ -9,7 +9,7 @@
 #include "calc/prsi_rules.h"
 #include "calc/sheet_calc.h"
 #include "payrun/run_period.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 #include "rules/tax_calendar.h"
 
 namespace tv {

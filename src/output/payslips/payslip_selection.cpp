@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "payrun/run_period.h"
-#include "platform/number_text.h"
+#include "platform/index_key_numbers.h"
 #include "rules/pay_periods.h"
 #include "rules/tax_calendar.h"
 

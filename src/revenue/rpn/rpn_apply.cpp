@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "data/audit_trail.h"
-#include "platform/number_text.h"
-#include "platform/text.h"
+#include "platform/index_key_numbers.h"
+#include "platform/values/text.h"
 
 namespace tv {
 

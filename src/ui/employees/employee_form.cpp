@@ -27,7 +27,7 @@
 #include "data/program_switches.h"
 #include "employees/prsi_status.h"
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 #include "rules/country_codes.h"
 #include "rules/reference_lists.h"
 #include "ui/employees/cessation_tab.h"

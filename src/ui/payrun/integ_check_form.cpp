@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "platform/prompts.h"
-#include "rules/identifiers.h"
+#include "platform/system_names.h"
 #include "ui/company/company_select.h"
 
 namespace tv {

@@ -37,9 +37,9 @@
 #include "data/program_switches.h"
 #include "platform/desktop_handlers.h"
 #include "platform/file_names.h"
-#include "platform/number_text.h"
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/number_text.h"
+#include "platform/values/text.h"
 #include "rules/edition.h"
 #include "ui/kit/confirmation_form.h"
 

@@ -24,11 +24,11 @@
 #include "data/data_module.h"
 #include "data/data_path.h"
 #include "data/data_root.h"
+#include "data/scrambler_keys.h"
 #include "data/table_update.h"
 #include "platform/app_settings.h"
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
-#include "rules/scrambler.h"
 #include "ui/company/company_services.h"
 #include "ui/shell/main_form.h"
 

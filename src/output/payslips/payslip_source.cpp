@@ -1,7 +1,7 @@
 #include "output/payslips/payslip_source.h"
 
+#include "calc/sheet_computation.h"
 #include "employees/employee_checks.h"
-#include "payrun/pay_engine.h"
 
 namespace tv {
 

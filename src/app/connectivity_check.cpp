@@ -1,7 +1,7 @@
 #include "app/connectivity_check.h"
 
 #include "data/cert_credentials.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 #include "revenue/ros_environment.h"
 #include "revenue/ros_utils.h"
 #include "ui/revenue/cert_password_form.h"

@@ -13,14 +13,14 @@
 
 #include "company/restore_journal.h"
 #include "data/catalogue.h"
+#include "data/scrambler_keys.h"
 #include "platform/desktop_handlers.h"
-#include "platform/number_text.h"
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/system_names.h"
+#include "platform/values/number_text.h"
+#include "platform/values/text.h"
 #include "platform/zip_archive.h"
 #include "rules/edition.h"
-#include "rules/identifiers.h"
-#include "rules/scrambler.h"
 
 namespace fs = std::filesystem;
 

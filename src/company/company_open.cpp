@@ -24,18 +24,19 @@
 #include "data/data_root.h"
 #include "data/null_init.h"
 #include "data/program_switches.h"
+#include "data/scrambler_keys.h"
 #include "data/table_files.h"
 #include "data/table_update.h"
 #include "platform/app_settings.h"
 #include "platform/file_names.h"
 #include "platform/folder_tree.h"
-#include "platform/number_text.h"
+#include "platform/index_key_numbers.h"
 #include "platform/prompts.h"
 #include "platform/status_display.h"
-#include "platform/text.h"
+#include "platform/values/number_text.h"
+#include "platform/values/text.h"
 #include "platform/xbase/xbase.h"
 #include "rules/edition.h"
-#include "rules/scrambler.h"
 
 namespace tv {
 

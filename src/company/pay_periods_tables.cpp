@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "data/company_session.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 
 namespace tv {
 

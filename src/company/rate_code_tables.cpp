@@ -4,7 +4,7 @@
 
 #include "data/data_module.h"
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 #include "rules/rate_codes.h"
 
 namespace tv {

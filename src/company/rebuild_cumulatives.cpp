@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "data/audit_trail.h"
-#include "platform/number_text.h"
+#include "platform/index_key_numbers.h"
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 #include "platform/xbase/xbase.h"
 #include "rules/prsi_classes.h"
 #include "rules/tax_calendar.h"

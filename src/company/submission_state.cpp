@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/number_text.h"
-#include "platform/text.h"
+#include "platform/index_key_numbers.h"
+#include "platform/values/text.h"
 #include "platform/xbase/xbase.h"
 
 namespace tv {

@@ -10,8 +10,8 @@
 
 #include "data/data_root.h"
 #include "platform/file_names.h"
-#include "platform/number_text.h"
-#include "platform/text.h"
+#include "platform/values/number_text.h"
+#include "platform/values/text.h"
 
 namespace tv {
 

@@ -6,7 +6,7 @@
 #include "data/data_root.h"
 #include "platform/file_names.h"
 #include "platform/ini_file.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 
 namespace tv {
 

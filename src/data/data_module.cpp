@@ -8,10 +8,10 @@
 #include "data/data_path.h"
 #include "platform/file_names.h"
 #include "platform/prompts.h"
-#include "platform/text.h"
 #include "platform/values/codepage.h"
 #include "platform/values/date.h"
 #include "platform/values/money.h"
+#include "platform/values/text.h"
 
 namespace tv {
 

@@ -1,6 +1,6 @@
 #include "data/program_switches.h"
 
-#include "platform/text.h"
+#include "platform/values/text.h"
 
 namespace tv {
 

@@ -17,9 +17,9 @@
 #include "platform/file_names.h"
 #include "platform/prompts.h"
 #include "platform/status_display.h"
-#include "platform/text.h"
 #include "platform/values/codepage.h"
 #include "platform/values/date.h"
+#include "platform/values/text.h"
 #include "rules/edition.h"
 
 namespace tv {

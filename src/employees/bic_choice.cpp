@@ -1,6 +1,6 @@
 #include "employees/bic_choice.h"
 
-#include "platform/text.h"
+#include "platform/values/text.h"
 
 namespace tv {
 

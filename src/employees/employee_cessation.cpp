@@ -9,9 +9,10 @@
 #include "employees/employee_checks.h"
 #include "employees/prsi_status.h"
 #include "platform/file_names.h"
-#include "platform/number_text.h"
+#include "platform/index_key_numbers.h"
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/number_text.h"
+#include "platform/values/text.h"
 #include "rules/edition.h"
 #include "rules/pay_periods.h"
 

@@ -1,11 +1,11 @@
 #include "employees/employee_checks.h"
 
 #include "data/data_module.h"
-#include "platform/text.h"
+#include "data/scrambler_keys.h"
+#include "platform/values/text.h"
 #include "rules/identifiers.h"
 #include "rules/pay_periods.h"
 #include "rules/prsi_classes.h"
-#include "rules/scrambler.h"
 
 namespace tv {
 

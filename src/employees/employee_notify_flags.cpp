@@ -1,7 +1,7 @@
 #include "employees/employee_notify_flags.h"
 
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 #include "rules/identifiers.h"
 
 namespace tv {

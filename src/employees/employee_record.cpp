@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "platform/number_text.h"
-#include "platform/text.h"
+#include "platform/values/number_text.h"
+#include "platform/values/text.h"
 
 namespace tv {
 

@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "data/company_action.h"
-#include "platform/number_text.h"
-#include "platform/text.h"
+#include "platform/index_key_numbers.h"
+#include "platform/values/text.h"
 #include "platform/xbase/cursor.h"
 
 namespace tv {

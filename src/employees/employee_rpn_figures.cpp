@@ -1,6 +1,6 @@
 #include "employees/employee_rpn_figures.h"
 
-#include "platform/text.h"
+#include "platform/values/text.h"
 #include "platform/xbase/cursor.h"
 
 namespace tv {

@@ -1,6 +1,6 @@
 #include "employees/employee_search.h"
 
-#include "platform/text.h"
+#include "platform/values/text.h"
 
 namespace tv {
 

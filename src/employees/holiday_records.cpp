@@ -2,9 +2,9 @@
 
 #include "data/company_action.h"
 #include "data/null_init.h"
-#include "platform/number_text.h"
+#include "platform/index_key_numbers.h"
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 #include "rules/pay_periods.h"
 
 namespace tv {

@@ -5,7 +5,7 @@
 #include "data/data_module.h"
 #include "data/null_init.h"
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 #include "rules/identifiers.h"
 
 namespace tv {

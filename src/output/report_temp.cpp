@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <system_error>
 
-#include "platform/number_text.h"
 #include "platform/prompts.h"
+#include "platform/values/number_text.h"
 
 namespace tv {
 

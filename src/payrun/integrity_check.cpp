@@ -7,7 +7,7 @@
 #include "payrun/payment_writer.h"
 #include "payrun/period_processing.h"
 #include "payrun/timesheet_store.h"
-#include "platform/number_text.h"
+#include "platform/index_key_numbers.h"
 #include "platform/prompts.h"
 
 namespace tv {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 
 namespace tv {
 

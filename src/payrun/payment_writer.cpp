@@ -5,7 +5,7 @@
 
 #include "data/audit_trail.h"
 #include "payrun/timesheet_store.h"
-#include "platform/number_text.h"
+#include "platform/index_key_numbers.h"
 
 namespace tv {
 

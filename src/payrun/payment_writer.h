@@ -13,7 +13,7 @@
 #include <functional>
 #include <string_view>
 
-#include "payrun/pay_engine.h"
+#include "calc/sheet_computation.h"
 #include "platform/xbase/xbase.h"
 
 namespace tv {

@@ -7,7 +7,7 @@
 
 #include "calc/calc_routines.h"
 #include "payrun/calc_tables.h"
-#include "platform/number_text.h"
+#include "platform/index_key_numbers.h"
 #include "rules/time_sheet_key.h"
 
 namespace tv {

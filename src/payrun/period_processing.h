@@ -1,7 +1,7 @@
 #pragma once
 // Processing a pay period: the run's unprocessed time sheets are chosen,
 // each is read from the company tables, computed from gross to net
-// (pay_engine.h) and written (payment_writer.h) in an all-or-nothing write
+// (calc/sheet_computation.h) and written (payment_writer.h) in an all-or-nothing write
 // group, and at the end the period is marked in TAXCAL.
 //
 // A sheet that fails (a table that cannot be written, a value that does not
@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "payrun/pay_engine.h"
+#include "calc/sheet_computation.h"
 #include "payrun/payment_writer.h"
 #include "platform/xbase/xbase.h"
 

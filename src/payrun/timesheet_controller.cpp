@@ -5,7 +5,7 @@
 #include "data/audit_trail.h"
 #include "payrun/run_period.h"
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 #include "platform/xbase/xbase.h"
 #include "rules/pay_interval.h"
 

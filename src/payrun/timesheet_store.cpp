@@ -5,6 +5,7 @@
 #include "data/audit_trail.h"
 #include "data/null_init.h"
 #include "payrun/calc_tables.h"
+#include "platform/index_key_numbers.h"
 #include "platform/xbase/xbase.h"
 
 namespace tv {

@@ -21,9 +21,9 @@
 #include "payrun/pay_line.h"
 #include "payrun/pay_preview.h"
 #include "payrun/sheet_list_rules.h"
-#include "platform/number_text.h"
 #include "platform/values/date.h"
 #include "platform/values/money.h"
+#include "platform/values/number_text.h"
 
 namespace tv {
 

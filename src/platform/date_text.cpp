@@ -10,9 +10,9 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/number_text.h"
-#include "platform/text.h"
 #include "platform/values/codepage.h"
+#include "platform/values/number_text.h"
+#include "platform/values/text.h"
 
 namespace tv {
 

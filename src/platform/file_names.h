@@ -8,12 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace tv {
+#include "platform/values/text.h"  // SameNameIgnoringCase, the rule of the lookups
 
-// True when the two names are equal ignoring ASCII case.
-bool SameNameIgnoringCase(std::string_view a, std::string_view b);
-// The name with ASCII letters in capitals; other bytes as they are.
-std::string UpperAscii(std::string_view s);
+namespace tv {
 
 // The regular file directly in `folder` whose name equals `name` ignoring
 // ASCII case (the exact spelling first); nullopt when there is none.

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 
 namespace tv {
 

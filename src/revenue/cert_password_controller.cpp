@@ -4,7 +4,7 @@
 
 #include "data/cert_credentials.h"
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 #include "revenue/employer_certificate.h"
 #include "revenue/request_digest.h"
 

@@ -1,7 +1,7 @@
 #include "revenue/connection_check.h"
 
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 
 namespace tv {
 

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/company_options.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 
 namespace tv {
 

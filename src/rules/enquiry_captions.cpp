@@ -1,6 +1,6 @@
 #include "rules/enquiry_captions.h"
 
-#include "platform/file_names.h"
+#include "platform/values/text.h"
 
 namespace tv {
 

@@ -1,19 +1,9 @@
 #include "rules/identifiers.h"
 
-#include <QChar>
-#include <QString>
-#include <QSysInfo>
 #include <algorithm>
-#include <fstream>
 
-#if defined(__i386__) || defined(__x86_64__)
-#include <cpuid.h>
-
-#include <cstring>
-#endif
-
-#include "platform/number_text.h"
-#include "platform/text.h"
+#include "platform/values/number_text.h"
+#include "platform/values/text.h"
 
 namespace tv {
 
@@ -149,103 +139,6 @@ bool IsValidPenTrNum(std::string_view text) {
     if (IsBlankText(text)) return true;
     return text.size() == 8 && text.substr(0, 2) == "PB" &&
            std::all_of(text.begin() + 2, text.end(), isDigit);
-}
-
-// ---- CSV lines -----------------------------------------------------------------
-
-std::string QuoteCsvFields(std::string_view line, char32_t delimiter) {
-    std::u32string out;
-    bool atFieldStart = true;
-    bool opened = false;  // a quote this routine put in front of the field
-    char32_t terminator = delimiter;
-    for (char32_t c : Utf8ToChars(line)) {
-        if (atFieldStart) {
-            if (QChar::isLetter(c) || QChar::isDigit(c)) {
-                out += U'"';
-                opened = true;
-            }
-            if (c == U'"') {
-                terminator = U'"';
-                atFieldStart = false;
-            } else if (c != terminator) {
-                atFieldStart = false;
-            }
-        } else if (c == terminator) {
-            if (opened) out += U'"';
-            opened = false;
-            atFieldStart = true;
-            terminator = delimiter;
-        } else if (opened && c == U'"') {
-            out += U'"';  // a quote inside a field quoted here is doubled
-        }
-        out += c;
-    }
-    if (opened) out += U'"';
-    return CharsToUtf8(out);
-}
-
-// ---- System names ----------------------------------------------------------------
-
-std::string WindowsVersionName(OsPlatform platform, int major, int minor,
-                               std::string_view serviceText) {
-    const char service = serviceText.empty() ? '\0' : serviceText.front();
-    switch (platform) {
-        case OsPlatform::Windows9x:
-            if (major != 4) return "9x version (unknown)";
-            if (minor == 0)
-                return service == 'B' || service == 'C' ? "Windows 95 OSR2" : "Windows 95";
-            if (minor == 10) return service == 'A' ? "Windows 98 SE" : "Windows 98";
-            if (minor == 90) return "Windows ME";
-            return {};
-        case OsPlatform::WindowsNT: {
-            struct Known {
-                int major, minor;
-                const char* name;
-            };
-            static constexpr Known known[] = {
-                {5, 0, "2000"},          {5, 1, "XP"},          {5, 2, "Server 2003"},
-                {6, 0, "Windows Vista"}, {6, 1, "Windows 7"},   {6, 2, "Windows 8"},
-                {6, 3, "Windows 8.1"},   {10, 0, "Windows 10"},
-            };
-            for (const auto& k : known)
-                if (k.major == major && k.minor == minor) return k.name;
-            return "Unknown (Windows " + std::to_string(major) + "." + std::to_string(minor) + ")";
-        }
-        case OsPlatform::Other:
-            break;
-    }
-    return {};
-}
-
-std::string GetWindowsVersionName() {
-    return WindowsVersionName(OsPlatform::Other, 0, 0, {});
-}
-
-std::string GetCpuVendor() {
-#if defined(__i386__) || defined(__x86_64__)
-    unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (__get_cpuid(0, &eax, &ebx, &ecx, &edx)) {
-        char vendor[12];
-        std::memcpy(vendor, &ebx, 4);
-        std::memcpy(vendor + 4, &edx, 4);
-        std::memcpy(vendor + 8, &ecx, 4);
-        return std::string(vendor, 12);
-    }
-#endif
-    // Elsewhere the kernel's processor list may name it.
-    std::ifstream cpuinfo("/proc/cpuinfo");
-    std::string line;
-    while (std::getline(cpuinfo, line)) {
-        if (line.rfind("vendor_id", 0) != 0) continue;
-        const auto colon = line.find(':');
-        if (colon != std::string::npos) return TrimBlanks(line.substr(colon + 1));
-    }
-    return {};
-}
-
-std::string GetWindowsProductName() {
-    const std::string name = QSysInfo::prettyProductName().toStdString();
-    return IsBlankText(name) ? std::string("Unknown") : name;
 }
 
 namespace {

@@ -1,9 +1,7 @@
 #pragma once
 // Identifier helpers (PPS numbers, employment identifiers, works numbers,
 // run and submission references), format checks of a few settings fields,
-// the employee's three notification flags, the quoting of CSV lines before
-// import, and the operating-system and processor names shown by the
-// integrity check.
+// and the employee's three notification flags.
 //
 // The routines that read the employee table pass their uniqueness question
 // to the caller: the data module answers it.
@@ -99,30 +97,5 @@ bool IsValidCbrNumber(std::string_view text);
 bool IsValidPhoneNumber(std::string_view text, std::string_view kind);
 // Pension tracing number: "PB" and six digits.
 bool IsValidPenTrNum(std::string_view text);
-
-// ---- CSV lines -----------------------------------------------------------------
-
-// Puts double quotes round every field that begins with a letter or a digit
-// and is not already quoted; fields beginning otherwise (a minus sign, a
-// blank, a point) and quoted fields stay as they are.  A double quote inside
-// a field quoted here is doubled, so the line stays well-formed CSV.
-std::string QuoteCsvFields(std::string_view line, char32_t delimiter);
-
-// ---- System names ----------------------------------------------------------------
-
-enum class OsPlatform { Windows9x, WindowsNT, Other };
-// The Windows version's name from the numbers the system reports ("XP",
-// "Windows 10", "Unknown (Windows 6.4)"); empty for other platforms.
-std::string WindowsVersionName(OsPlatform platform, int major, int minor,
-                               std::string_view serviceText);
-// WindowsVersionName of the running system: empty here, as this is not
-// Windows.
-std::string GetWindowsVersionName();
-// The processor's twelve-character vendor identification ("GenuineIntel",
-// "AuthenticAMD"); empty when the processor gives none.
-std::string GetCpuVendor();
-// The operating system's name for the About box, the integrity check and
-// the backup e-mail ("OS: " line); "Unknown" when the system gives none.
-std::string GetWindowsProductName();
 
 }  // namespace tv

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/text.h"
+#include "platform/values/text.h"
 #include "rules/edition.h"
 #include "rules/tax_calendar.h"
 

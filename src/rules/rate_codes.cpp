@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "platform/text.h"
+#include "platform/values/text.h"
 
 namespace tv {
 

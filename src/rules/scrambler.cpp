@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/app_settings.h"
 #include "platform/values/codepage.h"
 
 namespace tv {
@@ -56,11 +55,9 @@ std::string ScramblerKeySetting(ScrambledPassword kind) {
     return {};
 }
 
-std::uint16_t ScramblerKey(ScrambledPassword kind) {
-    const std::int64_t fallback = DefaultScramblerKey(kind);
-    const std::int64_t v = AppSettings().integer(ScramblerKeySetting(kind), fallback);
-    return v >= 0 && v <= 0xFFFF ? static_cast<std::uint16_t>(v)
-                                 : static_cast<std::uint16_t>(fallback);
+std::uint16_t ScramblerKeyFromSetting(ScrambledPassword kind, std::optional<std::int64_t> stored) {
+    if (stored && *stored >= 0 && *stored <= 0xFFFF) return static_cast<std::uint16_t>(*stored);
+    return DefaultScramblerKey(kind);
 }
 
 std::string ScrambleBytes(std::string_view bytes, std::uint16_t key) {

@@ -13,10 +13,12 @@
 //
 // The keys, one per kind of stored password, are program-wide settings whose
 // defaults are the values every stored company was written with; the two
-// stream constants are fixed.  Changing any of them makes stored passwords
+// stream constants are fixed.  Nothing here reads the settings: the key in
+// use is handed in.  Changing any of them makes stored passwords
 // unreadable.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,9 +34,11 @@ enum class ScrambledPassword { Company, Smtp, PayslipPdf };
 std::uint16_t DefaultScramblerKey(ScrambledPassword kind);
 // The settings key under which a kind's key may be set ("Scrambler/...").
 std::string ScramblerKeySetting(ScrambledPassword kind);
-// The key in use: the program-wide setting, or the built-in default when it
-// is missing or not a whole number from 0 to 65535.
-std::uint16_t ScramblerKey(ScrambledPassword kind);
+// The key in use given the value stored under ScramblerKeySetting(kind):
+// that value when it is a whole number from 0 to 65535, else the built-in
+// default.  The caller reads the setting (data/scrambler_keys.h) and passes
+// nullopt when it is missing or not a whole number.
+std::uint16_t ScramblerKeyFromSetting(ScrambledPassword kind, std::optional<std::int64_t> stored);
 
 // The stream step.  Both directions compute the same sequence of K.
 std::string ScrambleBytes(std::string_view bytes, std::uint16_t key);

@@ -2,7 +2,7 @@
 
 #include "data/cert_credentials.h"
 #include "data/company_options.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 #include "rules/iban_sepa.h"
 #include "rules/identifiers.h"
 

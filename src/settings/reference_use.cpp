@@ -1,6 +1,6 @@
 #include "settings/reference_use.h"
 
-#include "platform/text.h"
+#include "platform/values/text.h"
 
 namespace tv {
 

@@ -8,12 +8,12 @@
 #include "data/cert_credentials.h"
 #include "data/company_action.h"
 #include "data/program_switches.h"
+#include "data/scrambler_keys.h"
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 #include "rules/iban_sepa.h"
 #include "rules/identifiers.h"
 #include "rules/rate_codes.h"
-#include "rules/scrambler.h"
 #include "settings/reference_use.h"
 
 namespace tv {

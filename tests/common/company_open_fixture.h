@@ -22,13 +22,13 @@
 #include "data/data_path.h"
 #include "data/data_root.h"
 #include "data/program_switches.h"
+#include "data/scrambler_keys.h"
 #include "data/table_update.h"
 #include "platform/app_settings.h"
 #include "platform/file_names.h"
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
 #include "rules/edition.h"
-#include "rules/scrambler.h"
 
 namespace tv {
 namespace {

@@ -9,10 +9,10 @@
 #include <filesystem>
 
 #include "common/backup_test_util.h"
+#include "data/scrambler_keys.h"
 #include "platform/prompts.h"
 #include "platform/zip_archive.h"
 #include "rules/edition.h"
-#include "rules/scrambler.h"
 
 namespace fs = std::filesystem;
 

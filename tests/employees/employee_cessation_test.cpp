@@ -13,9 +13,9 @@
 #include "common/write_denied.h"
 #include "company/first_start.h"
 #include "data/data_module.h"
-#include "platform/number_text.h"
+#include "platform/index_key_numbers.h"
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 #include "rules/identifiers.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "payrun/pay_engine.h"
+#include "calc/sheet_computation.h"
 
 namespace tv {
 inline void PrintTo(const Money& m, std::ostream* os) {

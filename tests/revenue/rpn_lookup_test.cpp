@@ -22,7 +22,7 @@
 #include "common/test_support.h"
 #include "data/cert_credentials.h"
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 #include "revenue/request_signature.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "common/company_fixture.h"
 #include "data/company_options.h"
-#include "platform/number_text.h"
+#include "platform/index_key_numbers.h"
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
 

@@ -11,9 +11,9 @@
 
 #include "common/company_fixture.h"
 #include "common/test_support.h"
-#include "platform/number_text.h"
+#include "platform/index_key_numbers.h"
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 #include "revenue/rpn/rpn_apply.h"
 
 namespace {

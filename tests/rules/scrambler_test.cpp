@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "common/test_support.h"
-#include "platform/app_settings.h"
+#include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -37,24 +37,19 @@ const Golden kGolden[] = {
     {ScrambledPassword::PayslipPdf, "123456789", "5vQqVy3Zzx8v"},
 };
 
-class ScramblerTest : public ::testing::Test {
-protected:
-    tvtest::TempDir dir_;
-    tv::AppSettingsRedirect redirect_{dir_ / "settings.ini"};
-};
-
-TEST_F(ScramblerTest, GoldenStoredFormsAndRoundTrips) {
+TEST(Scrambler, GoldenStoredFormsAndRoundTrips) {
     for (const auto& g : kGolden) {
-        const auto key = tv::ScramblerKey(g.kind);
+        const auto key = tv::DefaultScramblerKey(g.kind);
         EXPECT_EQ(tv::ScrambleText(g.plain, key), g.stored) << g.plain;
         EXPECT_EQ(tv::UnscrambleText(g.stored, key), g.plain) << g.stored;
     }
     // The single-byte reader gives Windows-1252 bytes.
-    EXPECT_EQ(tv::UnscrambleAnsiText("mLlMturD", tv::ScramblerKey(ScrambledPassword::Company)),
-              "Se\xE1n!\x80");
+    EXPECT_EQ(
+        tv::UnscrambleAnsiText("mLlMturD", tv::DefaultScramblerKey(ScrambledPassword::Company)),
+        "Se\xE1n!\x80");
 }
 
-TEST_F(ScramblerTest, KeysAndConstantsAreFrozen) {
+TEST(Scrambler, KeysAndConstantsAreFrozen) {
     EXPECT_EQ(tv::DefaultScramblerKey(ScrambledPassword::Company), 46501);
     EXPECT_EQ(tv::DefaultScramblerKey(ScrambledPassword::Smtp), 40213);
     EXPECT_EQ(tv::DefaultScramblerKey(ScrambledPassword::PayslipPdf), 51323);
@@ -68,20 +63,27 @@ TEST_F(ScramblerTest, KeysAndConstantsAreFrozen) {
               std::string("\x12\x55\x68", 3));
 }
 
-TEST_F(ScramblerTest, KeySettingOverridesTheDefaultOnlyWithAUsableValue) {
-    tv::AppSettings settings;
-    const auto name = tv::ScramblerKeySetting(ScrambledPassword::Smtp);
-    EXPECT_EQ(tv::ScramblerKey(ScrambledPassword::Smtp), 40213);
-    ASSERT_TRUE(settings.setInteger(name, 1234));
-    EXPECT_EQ(tv::ScramblerKey(ScrambledPassword::Smtp), 1234);
-    EXPECT_EQ(tv::ScramblerKey(ScrambledPassword::Company), 46501);  // each kind apart
-    for (const char* bad : {"70000", "-1", "abc"}) {
-        ASSERT_TRUE(settings.setText(name, bad));
-        EXPECT_EQ(tv::ScramblerKey(ScrambledPassword::Smtp), 40213) << bad;
-    }
+TEST(Scrambler, KeySettingOverridesTheDefaultOnlyWithAUsableValue) {
+    struct Case {
+        const char* label;
+        ScrambledPassword kind;
+        std::optional<std::int64_t> stored;
+        std::uint16_t key;
+    };
+    const Case cases[] = {
+        {"no setting", ScrambledPassword::Smtp, std::nullopt, 40213},
+        {"set", ScrambledPassword::Smtp, 1234, 1234},
+        {"lowest key", ScrambledPassword::Company, 0, 0},
+        {"highest key", ScrambledPassword::Company, 65535, 65535},
+        {"above 16 bits", ScrambledPassword::Smtp, 65536, 40213},
+        {"far above", ScrambledPassword::Smtp, 70000, 40213},
+        {"negative", ScrambledPassword::PayslipPdf, -1, 51323},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tv::ScramblerKeyFromSetting(c.kind, c.stored), c.key) << c.label;
 }
 
-TEST_F(ScramblerTest, StoredLengthFollowsTheFieldWidths) {
+TEST(Scrambler, StoredLengthFollowsTheFieldWidths) {
     const auto key = tv::DefaultScramblerKey(ScrambledPassword::Company);
     // bytes -> characters; 15, 30 and 9 bytes fill COMP_EPW, SMTP_EPW, EPIN_PS.
     const std::pair<int, std::size_t> cases[] = {{0, 0}, {1, 2},  {2, 3},   {3, 4},
@@ -97,7 +99,7 @@ TEST_F(ScramblerTest, StoredLengthFollowsTheFieldWidths) {
     }
 }
 
-TEST_F(ScramblerTest, KeysAndChangesShowWhereExpected) {
+TEST(Scrambler, KeysAndChangesShowWhereExpected) {
     const auto key = tv::DefaultScramblerKey(ScrambledPassword::Company);
     EXPECT_NE(tv::UnscrambleText(tv::ScrambleText("Password123", key), key + 1), "Password123");
     EXPECT_NE(tv::ScrambleText("Password123", key), tv::ScrambleText("Password123", key + 1));
@@ -113,7 +115,7 @@ TEST_F(ScramblerTest, KeysAndChangesShowWhereExpected) {
     for (std::size_t g = 0; g < a.size(); g += 4) EXPECT_NE(a.substr(g, 4), c.substr(g, 4)) << g;
 }
 
-TEST_F(ScramblerTest, DecodingToleratesShortGroupsForeignCharactersAndFieldPadding) {
+TEST(Scrambler, DecodingToleratesShortGroupsForeignCharactersAndFieldPadding) {
     EXPECT_EQ(tv::DecodeText64("UDYcA"), tv::DecodeText64("UDYc"));  // lone final character
     EXPECT_EQ(tv::DecodeText64("U"), "");
     EXPECT_EQ(tv::DecodeGroup64("*A"), std::string(1, '\0'));  // outside the alphabet counts 0

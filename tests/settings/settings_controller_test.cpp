@@ -6,8 +6,8 @@
 #include "data/cert_credentials.h"
 #include "data/company_options.h"
 #include "data/program_switches.h"
+#include "data/scrambler_keys.h"
 #include "platform/prompts.h"
-#include "rules/scrambler.h"
 
 namespace {
 

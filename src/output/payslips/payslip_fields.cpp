@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/text.h"
+#include "platform/values/text.h"
 #include "rules/payslip_captions.h"
 #include "rules/reference_lists.h"
 

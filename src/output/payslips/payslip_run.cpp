@@ -14,7 +14,7 @@
 #include "output/report/atomic_file.h"
 #include "output/report/pdf_sink.h"
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 
 namespace tv {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/number_text.h"
+#include "platform/index_key_numbers.h"
 #include "rules/pay_interval.h"
 #include "rules/pay_periods.h"
 #include "rules/tax_calendar.h"

@@ -1,5 +1,6 @@
 #include "output/payslips/payslip_source.h"
 
+#include "calc/sheet_computation.h"
 #include "employees/employee_checks.h"
 #include "rules/time_sheet_key.h"
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "platform/number_text.h"
-#include "platform/text.h"
+#include "platform/index_key_numbers.h"
+#include "platform/values/text.h"
 
 namespace tv {
 

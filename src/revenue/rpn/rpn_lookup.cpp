@@ -8,9 +8,9 @@
 
 #include "data/company_action.h"
 #include "platform/file_names.h"
-#include "platform/number_text.h"
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/number_text.h"
+#include "platform/values/text.h"
 #include "revenue/ros_utils.h"
 #include "revenue/rpn/rpn_apply.h"
 #include "revenue/rpn/rpn_maintenance.h"

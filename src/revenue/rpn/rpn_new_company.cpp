@@ -8,7 +8,7 @@
 #include "data/null_init.h"
 #include "platform/file_names.h"
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 #include "revenue/ros_utils.h"
 
 namespace tv {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 #include "platform/xbase/cursor.h"
 #include "revenue/ros_utils.h"
 

@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "data/company_action.h"
-#include "platform/number_text.h"
+#include "platform/index_key_numbers.h"
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 #include "revenue/rpn/rpn_apply.h"
 #include "rules/identifiers.h"
 

@@ -1,6 +1,6 @@
 #include "revenue/rpn/rpn_request_results.h"
 
-#include "platform/text.h"
+#include "platform/values/text.h"
 #include "platform/xbase/cursor.h"
 
 namespace tv {

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "data/company_options.h"
-#include "platform/number_text.h"
-#include "platform/text.h"
+#include "platform/values/number_text.h"
+#include "platform/values/text.h"
 #include "rules/identifiers.h"
 
 namespace tv {

@@ -6,8 +6,9 @@
 #include <stdexcept>
 
 #include "data/company_action.h"
-#include "platform/number_text.h"
-#include "platform/text.h"
+#include "platform/index_key_numbers.h"
+#include "platform/values/number_text.h"
+#include "platform/values/text.h"
 #include "revenue/submission/submission_gather.h"
 #include "rules/tax_calendar.h"
 

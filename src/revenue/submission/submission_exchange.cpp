@@ -8,7 +8,7 @@
 
 #include "platform/file_names.h"
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 #include "revenue/submission/payroll_submission_body.h"
 #include "rules/identifiers.h"
 

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "platform/file_names.h"
-#include "platform/number_text.h"
-#include "platform/text.h"
+#include "platform/index_key_numbers.h"
+#include "platform/values/text.h"
 #include "rules/iban_sepa.h"
 #include "rules/identifiers.h"
 #include "rules/pay_periods.h"

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "data/company_action.h"
-#include "platform/number_text.h"
-#include "platform/text.h"
+#include "platform/index_key_numbers.h"
+#include "platform/values/text.h"
 #include "revenue/submission/submission_adjustment.h"
 
 namespace tv {

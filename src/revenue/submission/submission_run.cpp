@@ -7,9 +7,9 @@
 #include "company/submission_state.h"
 #include "data/company_action.h"
 #include "platform/file_names.h"
-#include "platform/number_text.h"
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/number_text.h"
+#include "platform/values/text.h"
 #include "rules/identifiers.h"
 
 namespace tv {

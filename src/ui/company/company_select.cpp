@@ -17,7 +17,7 @@
 #include "company/company_backup_services.h"
 #include "data/data_root.h"
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 #include "ui/company/backup_forms.h"
 #include "ui/company/company_services.h"
 #include "ui/kit/confirmation_form.h"

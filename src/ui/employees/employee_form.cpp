@@ -28,7 +28,7 @@
 #include "employees/prsi_status.h"
 #include "employees/tax_card_lines.h"
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 #include "rules/country_codes.h"
 #include "rules/reference_lists.h"
 #include "ui/employees/cessation_tab.h"

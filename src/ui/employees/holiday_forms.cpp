@@ -17,7 +17,7 @@
 #include "employees/absence_totals.h"
 #include "employees/employee_search.h"
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 #include "rules/pay_periods.h"
 #include "ui/employees/dialog_buttons.h"
 #include "ui/employees/employee_dialogs.h"

@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 
 namespace tv {
 

@@ -13,9 +13,10 @@
 #include <exception>
 
 #include "employees/employee_rpn_figures.h"
-#include "platform/number_text.h"
+#include "platform/index_key_numbers.h"
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
+#include "platform/xbase/cursor.h"
 #include "ui/kit/qt_bridge.h"
 
 namespace tv {

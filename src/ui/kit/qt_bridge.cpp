@@ -3,7 +3,7 @@
 #include <QHeaderView>
 #include <QTableView>
 
-#include "platform/number_text.h"
+#include "platform/index_key_numbers.h"
 
 namespace tv {
 

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "platform/prompts.h"
+#include "platform/system_names.h"
 #include "rules/identifiers.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/kit/qt_bridge.h"

@@ -13,7 +13,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "platform/text.h"
+#include "platform/values/text.h"
 #include "revenue/ros_utils.h"
 #include "revenue/rpn/rpn_request_results.h"
 #include "ui/kit/qt_bridge.h"

@@ -2,7 +2,7 @@
 
 #include "data/data_root.h"
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 #include "revenue/request_signature.h"
 #include "revenue/ros_utils.h"
 #include "ui/employees/rpn_tab.h"

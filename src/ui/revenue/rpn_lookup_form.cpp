@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 #include <optional>
 
-#include "platform/number_text.h"
+#include "platform/index_key_numbers.h"
 #include "platform/prompts.h"
 #include "ui/kit/qt_bridge.h"
 

@@ -10,7 +10,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "platform/text.h"
+#include "platform/values/text.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/settings/settings_controls.h"
 

@@ -27,7 +27,7 @@
 #include "data/data_module.h"
 #include "data/data_root.h"
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 #include "settings/smtp_presets.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/settings/prsa_provider_forms.h"

@@ -26,6 +26,7 @@
 #include "payrun/integrity_check.h"
 #include "payrun/sheet_entry.h"
 #include "platform/prompts.h"
+#include "platform/system_names.h"
 #include "platform/xbase/xbase.h"
 #include "rules/identifiers.h"
 #include "ui/kit/modal_runner.h"

@@ -28,7 +28,7 @@
 #include "data/data_module.h"
 #include "data/data_root.h"
 #include "platform/prompts.h"
-#include "platform/text.h"
+#include "platform/values/text.h"
 #include "revenue/request_signature.h"
 #include "revenue/ros_utils.h"
 #include "revenue/rpn/rpn_lookup.h"

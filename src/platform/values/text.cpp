@@ -1,4 +1,4 @@
-#include "platform/text.h"
+#include "platform/values/text.h"
 
 #include <algorithm>
 #include <cfenv>
@@ -339,6 +339,28 @@ std::string DelimitedFieldA(std::string_view bytes, std::string_view delimiter, 
 std::string DelimitedField(std::string_view text, std::string_view delimiter, int n) {
     const std::string d = Utf8ToCp1252(delimiter);
     return viaCodePage(text, [&d, n](const std::string& b) { return DelimitedFieldA(b, d, n); });
+}
+
+// ---- Names ------------------------------------------------------------------
+
+namespace {
+
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+std::string UpperAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
 }
 
 std::string IncTrailingNumber(std::string_view text, std::int64_t step) {

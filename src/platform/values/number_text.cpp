@@ -1,4 +1,4 @@
-#include "platform/number_text.h"
+#include "platform/values/number_text.h"
 
 #include <algorithm>
 #include <cfenv>
@@ -13,9 +13,6 @@
 #if defined(__i386__) || defined(__x86_64__)
 #include <fpu_control.h>
 #endif
-
-#include "platform/text.h"
-#include "platform/xbase/expression.h"
 
 namespace tv {
 
@@ -87,16 +84,6 @@ std::optional<double> parseNumber(std::string_view text) {
 }  // namespace
 
 // ---- Numbers ----------------------------------------------------------------
-
-// Both round as the engine's STR() does (half away from zero), so that a
-// key text built here matches the keys in the index.
-std::string FloatStr(int width, int decimals, double value) {
-    return xbase::RoundedText(value, width, decimals);
-}
-
-std::string FloatStr(int width, int decimals, Money value) {
-    return xbase::RoundedText(value.toString(4), width, decimals);
-}
 
 std::string IntToTextBlankZero(std::int64_t n) {
     return n == 0 ? std::string() : std::to_string(n);
@@ -206,10 +193,6 @@ void MaskFPUExceptions() {
                        _FPU_MASK_ZM | _FPU_MASK_OM | _FPU_MASK_UM | _FPU_MASK_PM;
     _FPU_SETCW(cw);
 #endif
-}
-
-std::string StrKey(std::int64_t n, int width) {
-    return xbase::StrText(static_cast<double>(n), width, 0);
 }
 
 }  // namespace tv

@@ -1,24 +1,15 @@
 #pragma once
-// The gross-to-net engine: one time sheet in, everything processing writes
-// for it out.  A pure computation over a snapshot of what the tables hold
-// before the sheet (the employee, the standing deductions, the sheet's
-// recomputed totals, the period's other processed sheets, earlier
-// employments and the run), so that it can be tested against hand-checked
-// figures and the writer (payment_writer.h) can post the whole result as one
-// all-or-nothing write group.
-//
-// The order of the steps matters: later steps read the year-to-date figures
-// earlier ones moved (a previous employment's pay before the tax, the tax
-// before the net pay).  The arithmetic itself lives in src/calc and is
-// shared with the preview of calculated pay and the net-to-gross search.
+// What the gross-to-net calculation of one time sheet reads: a snapshot of
+// what the tables hold before the sheet (the run, the employee, the
+// standing deductions, the sheet's recomputed totals, the period's other
+// processed sheets, earlier employments).  Plain values only, so that the
+// calculation can be tested against hand-checked figures without a table.
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "calc/net_to_gross.h"
@@ -37,7 +28,7 @@ struct PayRun {
     Date payDate;
 };
 
-// "W", "F" or "M" (IntervalLetter); throws std::invalid_argument for any
+// "W", "F" or "M"; throws std::invalid_argument for any
 // other interval, which no run can pay.
 std::string_view PayIntervalLetter(int payInterval);
 // Week one of a weekly run, a fortnightly run before week 3, month one.
@@ -184,49 +175,5 @@ struct SheetInput {
     Money priorPrsaRelief;        // SumPriorPrsaRelief of the employee's PRSAINFO rows
     Money uscGrossOfClassesA8A9;  // of the employee's earlier payments
 };
-
-// A record's field values by field name, as the writer posts them.
-using FieldValue = std::variant<Money, std::int64_t, std::string, Date, bool>;
-class RecordValues {
-public:
-    void set(std::string_view field, FieldValue value);
-    bool has(std::string_view field) const;
-    Money money(std::string_view field) const;
-    std::int64_t integer(std::string_view field) const;
-    std::string text(std::string_view field) const;
-    bool flag(std::string_view field) const;
-    const std::vector<std::pair<std::string, FieldValue>>& fields() const { return fields_; }
-
-private:
-    const FieldValue* find(std::string_view field) const;
-    std::vector<std::pair<std::string, FieldValue>> fields_;
-};
-
-// Weeks added to (or, negative, taken from) an employee's class in CLASSHIST.
-struct ClassMove {
-    std::string prsiClass;
-    int weeks = 0;
-    bool operator==(const ClassMove&) const = default;
-};
-
-struct SheetResult {
-    std::string key;                                     // TimeSheetKey
-    RecordValues payment;                                // PAYMENT
-    RecordValues employee;                               // EMPLOYEE fields written
-    std::vector<RecordValues> deductionLines;            // PAYDED, in order
-    std::optional<RecordValues> prsaInfo;                // PRSAINFO
-    std::vector<ClassMove> historyClassMoves;            // from EMPHIST
-    std::vector<ClassMove> classMoves;                   // of the sheet
-    bool historyUsed = false;                            // EMPHIST marked processed
-    std::vector<std::uint32_t> previousEmploymentsUsed;  // OLDEMPP45 rows marked
-    int payslipSeqNo = 0;                                // PSeqNum, the new LastPSN
-    YearToDate ytd;                                      // after the sheet
-    Money tax, usc, eePrsi, erPrsi, netPay, actualPay;
-    bool netToGross = false;
-};
-
-// Computes one sheet.  Throws std::invalid_argument for a run outside the
-// three intervals.
-SheetResult ComputeSheet(const SheetInput& in);
 
 }  // namespace tv

@@ -1,7 +1,8 @@
 #pragma once
-// Numbers as an xBase-style program writes and reads them: STR() texts for
-// index keys, zero-padded numbers, locale-free parsing, and the loosely
-// typed values the report code compares.
+// Numbers as an xBase-style program writes and reads them: zero-padded
+// numbers, locale-free parsing, and the loosely typed values the report code
+// compares.  The STR() texts of index keys need the table engine's rounding
+// and live in platform/index_key_numbers.h.
 
 #include <cstdint>
 #include <string>
@@ -12,18 +13,6 @@
 #include "platform/values/money.h"
 
 namespace tv {
-
-// The value in fixed notation with `decimals` digits, rounded half away
-// from zero as the key expression STR() rounds, right-aligned in `width`
-// characters with leading blanks; a wider number is not cut.
-// FloatStr(5, 0, 12) is "   12", the text of the key expression STR(EMPNO,5).
-// The decimal separator is always ".".
-std::string FloatStr(int width, int decimals, double value);
-std::string FloatStr(int width, int decimals, Money value);
-// A whole number as the key expression STR(n, width) writes it in index
-// keys: right-aligned in `width` characters ("   12" for STR(12,5));
-// asterisks when it does not fit, as in the index.
-std::string StrKey(std::int64_t n, int width);
 
 // The number as text; empty for 0.
 std::string IntToTextBlankZero(std::int64_t n);

@@ -1,4 +1,4 @@
-#include "platform/text.h"
+#include "platform/values/text.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/xbase/expression.h"
-
 #if defined(__i386__) || defined(__x86_64__)
 #include <fpu_control.h>
 #endif
-
-#include "common/test_support.h"
-#include "platform/prompts.h"
 
 namespace fs = std::filesystem;
 

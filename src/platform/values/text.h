@@ -88,6 +88,15 @@ std::string ReplicateCharA(unsigned char code, int n);
 std::string DelimitedField(std::string_view text, std::string_view delimiter, int n);
 std::string DelimitedFieldA(std::string_view bytes, std::string_view delimiter, int n);
 
+// ---- Names ------------------------------------------------------------------
+// Table aliases, field names and file names were written on a system that
+// ignores the case of names.
+
+// True when the two names are equal ignoring ASCII case.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+// The name with ASCII letters in capitals; other bytes as they are.
+std::string UpperAscii(std::string_view s);
+
 // Advances the number at the end of a reference, keeping its zero-padded
 // width: PAY0099 -> PAY0100, A9 -> A10, A12B3 -> A12B4, ABC -> ABC1.  A blank
 // text gives 1 zero-filled to its length ("   " -> "001", "" -> "").

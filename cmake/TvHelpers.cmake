@@ -36,8 +36,6 @@ tv_layer(platform/xbase      LIBS ${_tv_values})
 tv_layer(platform            LIBS ${_tv_values} tv_xbase
                              EXTERNAL Qt6::Core Qt6::Network PkgConfig:: CURL::)
 tv_layer(rules               LIBS ${_tv_values})
-# removed once rules/calc stand alone
-tv_layer(rules               LIBS tv_platform)
 tv_layer(calc                LIBS ${_tv_values} tv_rules)
 tv_layer(data                LIBS ${_tv_platform} tv_rules EXTERNAL Qt6::Core)
 tv_layer(company             LIBS ${_tv_base} EXTERNAL Qt6::Core)

@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/program_switches.h"
 #include "platform/xbase/xbase.h"
 #include "settings/account_checks.h"
 #include "settings/pay_rate_flags.h"
@@ -121,7 +122,10 @@ public:
     // `db` is the open company's database; `yearFolder` the year folder
     // whose "Backups", "ROS" and "Import" are the folders' defaults;
     // `demoCompany` whether the demonstration company is open.
-    SettingsController(xbase::Database& db, std::filesystem::path yearFolder, bool demoCompany);
+    // `switches` take the saved payslip language, mid-year start-up, font
+    // size and pay interval.
+    SettingsController(xbase::Database& db, std::filesystem::path yearFolder, bool demoCompany,
+                       ProgramSwitches& switches);
 
     // Reads the five tables (FormShow).  Throws xbase::XbaseError when a
     // table cannot be read and std::runtime_error when ACCOUNT has no row.
@@ -216,6 +220,7 @@ private:
     xbase::Database& db_;
     std::filesystem::path yearFolder_;
     bool demo_;
+    ProgramSwitches& switches_;
     std::map<std::string, std::string, std::less<>> text_;
     std::map<std::string, std::string, std::less<>> storedText_;
     std::string storedSmtpPlain_;

@@ -5,7 +5,6 @@
 #include "common/company_fixture.h"
 #include "data/cert_credentials.h"
 #include "data/company_options.h"
-#include "data/program_switches.h"
 #include "platform/prompts.h"
 #include "rules/scrambler.h"
 
@@ -57,7 +56,8 @@ protected:
         c.post();
     }
     SettingsController loaded(bool demo = false) {
-        SettingsController s(company_.db(), company_.path() / "year", demo);
+        SettingsController s(company_.db(), company_.path() / "year", demo,
+                             tvtest::Session().Switches());
         s.load();
         return s;
     }
@@ -94,7 +94,7 @@ TEST_F(Settings, SaveWritesEveryTableInOneGroupWithItsAuditLines) {
     EXPECT_EQ(account("BIC"), "AIBKIE2D");
     EXPECT_EQ(account("LRateCode"), "0001");
     EXPECT_EQ(account("ALLOW_MYS"), "T");
-    EXPECT_TRUE(tv::MidYearStartup());
+    EXPECT_TRUE(tvtest::Session().Switches().MidYearStartup());
     Cursor rate = company_.db().cursor("RATES1");
     ASSERT_TRUE(rate.first());
     EXPECT_EQ(rate.getString("DESC"), "New Pay Rate");
@@ -313,10 +313,10 @@ TEST_F(Settings, DemoCompanyKeepsItsRegistrationNumberAndDefaultsFillBlanks) {
     ASSERT_TRUE(s.save());
     EXPECT_EQ(account("EMPREGNO"), "1234567T");
     EXPECT_EQ(account("VOLNO"), "000001");
-    EXPECT_TRUE(tv::IrishPayslips());
+    EXPECT_TRUE(tvtest::Session().Switches().IrishPayslips());
     s.setText("LANGUAGE", "E");
     ASSERT_TRUE(s.save());
-    EXPECT_FALSE(tv::IrishPayslips());
+    EXPECT_FALSE(tvtest::Session().Switches().IrishPayslips());
 }
 
 TEST_F(Settings, UpdatePasswordNeedsBothEntriesAndStoresOnlyTheScrambledForm) {

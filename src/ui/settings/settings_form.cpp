@@ -106,9 +106,11 @@ QTableView* Grid(QWidget* parent, const char* name) {
 }  // namespace
 
 TSettingsForm::TSettingsForm(xbase::Database& db, std::filesystem::path yearFolder,
-                             bool demoCompany, QWidget* parent, ConnectivityCheck connectivityCheck)
+                             bool demoCompany, ProgramSwitches& switches, QWidget* parent,
+                             ConnectivityCheck connectivityCheck)
     : QDialog(parent),
-      controller_(std::make_unique<SettingsController>(db, std::move(yearFolder), demoCompany)),
+      controller_(
+          std::make_unique<SettingsController>(db, std::move(yearFolder), demoCompany, switches)),
       connectivityCheck_(std::move(connectivityCheck)) {
     setObjectName("SettingsForm");
     setWindowTitle("Settings");
@@ -815,8 +817,8 @@ void TSettingsForm::btnCheckConnectivityClick() {
 
 int ShowSettings(CompanySession& session, QWidget* parent, ConnectivityCheck connectivityCheck) {
     try {
-        TSettingsForm form(session.PayrollData(), YearFolder(), session.DemoCompany(), parent,
-                           std::move(connectivityCheck));
+        TSettingsForm form(session.PayrollData(), YearFolder(), session.DemoCompany(),
+                           session.Switches(), parent, std::move(connectivityCheck));
         form.FormShow();
         return form.exec() == QDialog::Accepted ? 1 : 0;
     } catch (const std::exception& e) {

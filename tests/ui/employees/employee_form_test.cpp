@@ -245,7 +245,7 @@ TEST_F(EmployeeFormTest, BicChoiceHandsBackTheChosenBankOnlyWhenALineIsChosen) {
 
 TEST_F(EmployeeFormTest, NewUserKeepsAnEmployeeInTheDemonstrationCompany) {
     // A PRSA provider and scheme are set up in the settings first.
-    tv::SettingsController settings(db(), tv::YearFolder(), true);
+    tv::SettingsController settings(db(), tv::YearFolder(), true, tvtest::Session().Switches());
     settings.load();
     tv::ProviderRecord provider;
     provider.id = "IRL";

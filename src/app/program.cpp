@@ -61,7 +61,9 @@ bool ProgramBlock::Start(const QStringList& arguments) {
     // read the company.
     RecoverInterruptedRestores(session_);
 
-    mainForm_ = std::make_unique<TMainForm25>(session_, args);
+    mainForm_ = std::make_unique<TMainForm25>(session_, args, companyServices_, revenueServices_,
+                                              programServices_);
+    programServices_.setParentWindow(mainForm_.get());
     const EmployeeRpnLookup rpnLookup = CompanyEmployeeRpnLookup(session_, RosService{});
     RegisterCompanyCommands(*mainForm_, session_);
     RegisterSettingsCommands(*mainForm_, session_,

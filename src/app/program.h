@@ -6,8 +6,11 @@
 #include <QStringList>
 #include <memory>
 
+#include "app/desktop_program_services.h"
+#include "company/session_company_services.h"
 #include "data/company_session.h"
 #include "platform/single_instance.h"
+#include "revenue/company_revenue_services.h"
 #include "ui/shell/main_form.h"
 
 namespace tv {
@@ -37,6 +40,11 @@ private:
     // The open company lives as long as the program; the window and every
     // command reach it through this one object.
     CompanySession session_;
+    // What the main window asks of the company, the revenue exchange and
+    // the program; they outlive the window.
+    SessionCompanyServices companyServices_{session_};
+    CompanyRevenueServices revenueServices_{session_};
+    DesktopProgramServices programServices_{session_};
     std::unique_ptr<TMainForm25> mainForm_;
 };
 

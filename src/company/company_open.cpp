@@ -83,8 +83,6 @@ struct HeldLock {
     }
 };
 
-bool g_bilingualSwitch = false;
-
 bool AskConfirm(std::string_view message, bool defaultNo) {
     return CurrentPrompter().confirm(message, {}, defaultNo);
 }
@@ -247,12 +245,14 @@ void ApplyAccountSettings(CompanySession& session) {
     xbase::Cursor& account = ds.Open();
     bool anonymised = false;
     if (account.first()) {
-        MidYearStartup(account.hasField("ALLOW_MYS") && account.getBool("ALLOW_MYS") ? 1 : 2);
+        ProgramSwitches& switches = session.Switches();
+        switches.SetMidYearStartup(account.hasField("ALLOW_MYS") && account.getBool("ALLOW_MYS"));
         // Set from each company as it opens, so that one company's choice
         // never carries over to the next.
-        const bool irish = g_bilingualSwitch || TrimBlanks(account.getString("LANGUAGE")) == "G";
-        IrishPayslips(irish ? "Y" : "N");
-        FormFontSize(static_cast<int>(account.getInt("FntSize")));
+        switches.SetIrishPayslips(switches.BilingualCommandLine() ||
+                                  TrimBlanks(account.getString("LANGUAGE")) == "G");
+        if (const auto size = static_cast<int>(account.getInt("FntSize")); size != 0)
+            switches.SetFormFontSize(size);
         anonymised = TrimBlanks(account.getString("ANONDATA")) == "Y";
     }
     ds.Close();
@@ -479,10 +479,6 @@ std::optional<fs::path> SilentCompanyBackup(CompanySession& session, std::string
                                 false);
     if (!controller.silentBackupArchive()) return std::nullopt;
     return controller.archivePath;
-}
-
-void SetBilingualPayslipsSwitch(bool on) {
-    g_bilingualSwitch = on;
 }
 
 // ---------------------------------------------------------------------------

@@ -105,11 +105,6 @@ struct CompanyOpenHooks {
 std::optional<std::filesystem::path> SilentCompanyBackup(CompanySession& session,
                                                          std::string_view companyNo);
 
-// The command line's "GE": bilingual payslips for every company, whatever
-// its language.  Without it each company sets them as it opens: on for
-// LANGUAGE "G", off otherwise.
-void SetBilingualPayslipsSwitch(bool on);
-
 // ---------------------------------------------------------------------------
 // Opening and creating
 

@@ -3,7 +3,8 @@
 // the folder it lives in, and what the program knows of it while it is
 // open: whether a company is open and which, its name, whether it is the
 // demonstration company, the handle of its lock file and the pay date and
-// interval last confirmed in the run settings.  None of the state is saved.
+// interval last confirmed in the run settings, the program's switches and
+// whether a payslip run is under way.  None of the state is saved.
 //
 // The composition root creates one session and hands it to the main window
 // and to every feature's command registration; code that reads or writes
@@ -14,6 +15,7 @@
 #include <string_view>
 
 #include "data/data_module.h"
+#include "data/program_switches.h"
 #include "platform/values/date.h"
 
 namespace tv {
@@ -70,8 +72,18 @@ public:
     bool EmergencyBasisTestOn() const { return emergencyBasisTestOn_; }
     void SetEmergencyBasisTestOn(bool on) { emergencyBasisTestOn_ = on; }
 
+    // The program's switches (bilingual payslips, font size, ...).
+    ProgramSwitches& Switches() { return switches_; }
+    const ProgramSwitches& Switches() const { return switches_; }
+
+    // A payslip run is under way; a second one is refused meanwhile.
+    bool PayslipRunActive() const { return payslipRunActive_; }
+    void SetPayslipRunActive(bool active) { payslipRunActive_ = active; }
+
 private:
     TMainDataModule data_;
+    ProgramSwitches switches_;
+    bool payslipRunActive_ = false;
     bool active_ = false;
     int lastActiveCompanyNo_ = 0;
     std::string companyName_ = " ";

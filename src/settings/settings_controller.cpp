@@ -203,8 +203,13 @@ std::optional<std::string> NextPayRateCode(std::string_view lastCode) {
 }
 
 SettingsController::SettingsController(xbase::Database& db, std::filesystem::path yearFolder,
-                                       bool demoCompany, Prompter& prompter)
-    : db_(db), prompter_(prompter), yearFolder_(std::move(yearFolder)), demo_(demoCompany) {}
+                                       bool demoCompany, ProgramSwitches& switches,
+                                       Prompter& prompter)
+    : db_(db),
+      prompter_(prompter),
+      yearFolder_(std::move(yearFolder)),
+      demo_(demoCompany),
+      switches_(switches) {}
 
 void SettingsController::load() {
     xbase::Cursor account = db_.cursor("ACCOUNT");
@@ -226,7 +231,7 @@ void SettingsController::load() {
     folderDefault("TS_DLoC", "Import");
     if (IsBlankText(text_["SMTP_PORT"])) text_["SMTP_PORT"] = "25";
     if (IsBlankText(text_["EMAILOPT"])) text_["EMAILOPT"] = "C";
-    if (IsBlankText(text_["LANGUAGE"])) text_["LANGUAGE"] = IrishPayslips() ? "G" : "E";
+    if (IsBlankText(text_["LANGUAGE"])) text_["LANGUAGE"] = switches_.IrishPayslips() ? "G" : "E";
     if (IsBlankText(text_["PAYS_OPT"])) text_["PAYS_OPT"] = "1";
     if (IsBlankText(text_["VOLNO"])) text_["VOLNO"] = "000001";
     if (text_["USE_SEPA"] != "Y") text_["USE_SEPA"] = "N";
@@ -452,10 +457,10 @@ bool SettingsController::save() {
         prompter_.warning(std::string("The test environment options could not be written.\r\n") +
                           e.what());
     }
-    IrishPayslips(text("LANGUAGE") == "G" ? "Y" : "N");
-    MidYearStartup(allowMidYear ? 1 : 2);
-    FormFontSize(fontSize);
-    DefaultPayInterval(payInterval);
+    switches_.SetIrishPayslips(text("LANGUAGE") == "G");
+    switches_.SetMidYearStartup(allowMidYear);
+    if (fontSize != 0) switches_.SetFormFontSize(fontSize);
+    if (payInterval != 0) switches_.SetDefaultPayInterval(payInterval);
     load();
     return true;
 }

@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/program_switches.h"
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
 #include "settings/account_checks.h"
@@ -123,8 +124,10 @@ public:
     // `db` is the open company's database; `yearFolder` the year folder
     // whose "Backups", "ROS" and "Import" are the folders' defaults;
     // `demoCompany` whether the demonstration company is open.
+    // `switches` take the saved payslip language, mid-year start-up, font
+    // size and pay interval; `prompter` shows what went wrong.
     SettingsController(xbase::Database& db, std::filesystem::path yearFolder, bool demoCompany,
-                       Prompter& prompter);
+                       ProgramSwitches& switches, Prompter& prompter);
 
     // Reads the five tables (FormShow).  Throws xbase::XbaseError when a
     // table cannot be read and std::runtime_error when ACCOUNT has no row.
@@ -220,6 +223,7 @@ private:
     Prompter& prompter_;
     std::filesystem::path yearFolder_;
     bool demo_;
+    ProgramSwitches& switches_;
     std::map<std::string, std::string, std::less<>> text_;
     std::map<std::string, std::string, std::less<>> storedText_;
     std::string storedSmtpPlain_;

@@ -14,12 +14,13 @@
 
 #include "common/test_session.h"
 #include "common/test_support.h"
+#include "company/session_company_services.h"
 #include "data/company_lock.h"
 #include "data/data_root.h"
 #include "platform/app_settings.h"
 #include "platform/prompts.h"
+#include "revenue/company_revenue_services.h"
 #include "ui/company/company_select.h"
-#include "ui/company/company_services.h"
 #include "ui/kit/status_form.h"
 
 namespace tv {
@@ -96,9 +97,10 @@ TEST_F(ProgramTest, ASecondStartWithAnotherDataRootSaysSo) {
 // The option helpers the window reaches: with no company open a failed
 // option write is reported, never thrown through the window.
 TEST_F(ProgramTest, ServicesReachTheRevenueHelpers) {
-    const MainFormServices s = CoreCompanyServices(tvtest::Session());
-    EXPECT_TRUE(s.isTestRegNo("8123456TH"));
-    EXPECT_FALSE(s.isTestRegNo("8123456T"));
+    SessionCompanyServices s(tvtest::Session());
+    CompanyRevenueServices revenue(tvtest::Session());
+    EXPECT_TRUE(revenue.isTestRegNo("8123456TH"));
+    EXPECT_FALSE(revenue.isTestRegNo("8123456T"));
     EXPECT_EQ(s.readRosOption("PITData"), 0);
     script_.answer(PromptButton::Ok);
     EXPECT_NO_THROW(s.writeRosOption("PITData", 1));

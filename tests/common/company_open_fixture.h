@@ -113,7 +113,7 @@ class CompanyOpenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         homeEnv_.emplace("TALLYVANE_HOME", (home_ / "data").string());
-        fontSize_ = FormFontSize();
+        fontSize_ = tvtest::Session().Switches().FormFontSize();
         BuildCompany(TemplateCompanyFolder(), {.name = "Template Company"});
         EditTable(TemplateCompanyFolder(), "BANKS", [](xbase::Cursor& c) {
             c.append();
@@ -125,9 +125,10 @@ protected:
     void TearDown() override {
         EndSession();
         tvtest::Session().SetDemoCompany(false);
-        IrishPayslips("N");
-        MidYearStartup(2);
-        if (fontSize_ > 0) FormFontSize(fontSize_);
+        tv::ProgramSwitches& switches = tvtest::Session().Switches();
+        switches.SetIrishPayslips(false);
+        switches.SetMidYearStartup(false);
+        if (fontSize_ > 0) switches.SetFormFontSize(fontSize_);
         homeEnv_.reset();
     }
 

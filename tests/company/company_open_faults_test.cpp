@@ -303,15 +303,15 @@ TEST_F(CompanyFaultsTest, BilingualPayslipsAreSetFromEachCompanyAsItOpens) {
         EXPECT_EQ(OpenCompany(tvtest::Session(), no, hooks()), OpenOutcome::Opened);
         EndSession();
         RemoveOpenCompanyMarker(CompanyFolder(no));
-        return IrishPayslips();
+        return tvtest::Session().Switches().IrishPayslips();
     };
     EXPECT_TRUE(open(15));
     EXPECT_FALSE(open(16));
     EXPECT_TRUE(open(15));
     // The command line's "GE" keeps them on for every company.
-    SetBilingualPayslipsSwitch(true);
+    tvtest::Session().Switches().SetBilingualCommandLine(true);
     EXPECT_TRUE(open(16));
-    SetBilingualPayslipsSwitch(false);
+    tvtest::Session().Switches().SetBilingualCommandLine(false);
 }
 
 // ---- What was done ------------------------------------------------------------------

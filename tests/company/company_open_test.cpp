@@ -58,9 +58,9 @@ TEST_F(CompanyOpenTest, OpeningTakesTheLockCreatesTheMarkerAndAppliesTheCompanyS
     EXPECT_TRUE(fs::exists(folder / "Reindex.txt"));
     EXPECT_EQ(tvtest::Session().DataPath(), folder / "");
     EXPECT_FALSE(tvtest::Session().DemoCompany());
-    EXPECT_TRUE(IrishPayslips());
-    EXPECT_TRUE(MidYearStartup());
-    EXPECT_EQ(FormFontSize(), 11);
+    EXPECT_TRUE(tvtest::Session().Switches().IrishPayslips());
+    EXPECT_TRUE(tvtest::Session().Switches().MidYearStartup());
+    EXPECT_EQ(tvtest::Session().Switches().FormFontSize(), 11);
 
     // Closing forgets the certificate password: the next session asks again.
     RememberCertPassword("hash");

@@ -2,33 +2,30 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
-#include <set>
-#include <string>
+#include "data/company_session.h"
 
-TEST(ProgramSwitches, ReadOrSetRules) {
-    tv::IrishPayslips("N");
-    EXPECT_FALSE(tv::IrishPayslips());
-    EXPECT_TRUE(tv::IrishPayslips("Y"));
-    EXPECT_TRUE(tv::IrishPayslips("   "));  // blank only reads
-    EXPECT_TRUE(tv::IrishPayslips());
-    EXPECT_FALSE(tv::IrishPayslips("y"));  // anything but "Y" switches off
-    EXPECT_FALSE(tv::IrishPayslips());
+// The switches belong to a session, not to the process: what one session
+// sets is not seen by another, and a new session starts with all off.
+TEST(ProgramSwitches, EachSessionHasItsOwnAndStartsWithAllOff) {
+    tv::CompanySession first;
+    tv::ProgramSwitches& set = first.Switches();
+    set.SetIrishPayslips(true);
+    set.SetBilingualCommandLine(true);
+    set.SwitchOnDeveloperMode();
+    set.SetDefaultPayInterval(3);
+    set.SetMidYearStartup(true);
+    set.SetFormFontSize(11);
+    EXPECT_TRUE(first.Switches().IrishPayslips());
+    EXPECT_EQ(first.Switches().DefaultPayInterval(), 3);
+    EXPECT_EQ(first.Switches().FormFontSize(), 11);
 
-    EXPECT_TRUE(tv::DeveloperMode("Y"));
-    EXPECT_TRUE(tv::DeveloperMode("N"));  // never switched off
-    EXPECT_TRUE(tv::DeveloperMode());
-
-    EXPECT_EQ(tv::DefaultPayInterval(3), 3);
-    EXPECT_EQ(tv::DefaultPayInterval(0), 3);
-    EXPECT_EQ(tv::DefaultPayInterval(1), 1);
-
-    EXPECT_EQ(tv::FormFontSize(10), 10);
-    EXPECT_EQ(tv::FormFontSize(), 10);
-
-    EXPECT_TRUE(tv::MidYearStartup(1));
-    EXPECT_TRUE(tv::MidYearStartup(0));
-    EXPECT_FALSE(tv::MidYearStartup(2));  // any other non-zero value is "no"
-    EXPECT_FALSE(tv::MidYearStartup(0));
+    tv::CompanySession second;
+    const tv::ProgramSwitches& fresh = second.Switches();
+    EXPECT_FALSE(fresh.IrishPayslips());
+    EXPECT_FALSE(fresh.BilingualCommandLine());
+    EXPECT_FALSE(fresh.DeveloperMode());
+    EXPECT_EQ(fresh.DefaultPayInterval(), 0);
+    EXPECT_FALSE(fresh.MidYearStartup());
+    EXPECT_EQ(fresh.FormFontSize(), 0);
+    EXPECT_FALSE(second.PayslipRunActive());
 }

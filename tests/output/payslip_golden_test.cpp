@@ -111,6 +111,7 @@ TEST(PayslipGolden, PdfTextOfEveryCase) {
         tv::ClientDataSet list;
         tvtest::ProcessedWeek::Select(list, {{gc.empNo, gc.payNdx}});
         tv::PayslipRunContext ctx;
+        ctx.session = &tvtest::Session();
         ctx.db = &demo.db();
         ctx.companyFolder = demo.folder();
         ctx.irish = gc.irish;

@@ -46,6 +46,7 @@ public:
 
     tv::PayslipRunContext context() {
         tv::PayslipRunContext c;
+        c.session = &tvtest::Session();
         c.db = &demo.db();
         c.companyFolder = demo.folder();
         c.clock = [] { return tv::DateTime{tv::Date::fromYmd(2025, 1, 3), 14 * 3600 + 32 * 60}; };

@@ -144,7 +144,7 @@ TEST(PayslipRun, ASecondRunWhileOneIsActiveIsRefused) {
     EXPECT_TRUE(tv::RunPayslips(ctx, ProcessedWeek::Request(list, 'V', 'V')).ok());
     EXPECT_TRUE(inner.refused);
     EXPECT_TRUE(Ticked(other, 0));
-    EXPECT_FALSE(tv::PayslipRunActive());
+    EXPECT_FALSE(tvtest::Session().PayslipRunActive());
 }
 
 TEST(PayslipRun, PdfOnlyModeWritesPasswordProtectedPdfsWithTheProcessedFigures) {

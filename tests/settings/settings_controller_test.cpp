@@ -61,7 +61,8 @@ protected:
         });
     }
     SettingsController loaded(bool demo = false) {
-        SettingsController s(company_.db(), company_.path() / "year", demo, tv::CurrentPrompter());
+        SettingsController s(company_.db(), company_.path() / "year", demo,
+                             tvtest::Session().Switches(), tv::CurrentPrompter());
         s.load();
         return s;
     }
@@ -98,7 +99,7 @@ TEST_F(Settings, SaveWritesEveryTableInOneGroupWithItsAuditLines) {
     EXPECT_EQ(account("BIC"), "AIBKIE2D");
     EXPECT_EQ(account("LRateCode"), "0001");
     EXPECT_EQ(account("ALLOW_MYS"), "T");
-    EXPECT_TRUE(tv::MidYearStartup());
+    EXPECT_TRUE(tvtest::Session().Switches().MidYearStartup());
     Cursor rate = company_.db().cursor("RATES1");
     ASSERT_TRUE(rate.first());
     EXPECT_EQ(rate.getString("DESC"), "New Pay Rate");
@@ -323,10 +324,10 @@ TEST_F(Settings, DemoCompanyKeepsItsRegistrationNumberAndDefaultsFillBlanks) {
     ASSERT_TRUE(s.save());
     EXPECT_EQ(account("EMPREGNO"), "1234567T");
     EXPECT_EQ(account("VOLNO"), "000001");
-    EXPECT_TRUE(tv::IrishPayslips());
+    EXPECT_TRUE(tvtest::Session().Switches().IrishPayslips());
     s.setText("LANGUAGE", "E");
     ASSERT_TRUE(s.save());
-    EXPECT_FALSE(tv::IrishPayslips());
+    EXPECT_FALSE(tvtest::Session().Switches().IrishPayslips());
 }
 
 TEST_F(Settings, UpdatePasswordNeedsBothEntriesAndStoresOnlyTheScrambledForm) {

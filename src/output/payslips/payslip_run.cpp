@@ -20,14 +20,18 @@ namespace tv {
 
 namespace {
 
-bool g_runActive = false;
-
+// Marks the session's payslip run as under way for the run's lifetime.
 class ActiveRun {
 public:
-    ActiveRun() { g_runActive = true; }
-    ~ActiveRun() { g_runActive = false; }
+    explicit ActiveRun(CompanySession& session) : session_(session) {
+        session_.SetPayslipRunActive(true);
+    }
+    ~ActiveRun() { session_.SetPayslipRunActive(false); }
     ActiveRun(const ActiveRun&) = delete;
     ActiveRun& operator=(const ActiveRun&) = delete;
+
+private:
+    CompanySession& session_;
 };
 
 std::string Stamp(const DateTime& t) {
@@ -425,16 +429,14 @@ std::string PayslipOutcome::summary() const {
     return s;
 }
 
-bool PayslipRunActive() {
-    return g_runActive;
-}
-
 PayslipOutcome RunPayslips(const PayslipRunContext& context, const PayslipRunRequest& request) {
     PayslipOutcome refused;
     refused.refused = true;
-    if (g_runActive || !context.db || !request.selection) return refused;
+    if (!context.session || context.session->PayslipRunActive() || !context.db ||
+        !request.selection)
+        return refused;
     if (request.mode == 'E' && !context.sendPayslip) return refused;
-    ActiveRun active;
+    ActiveRun active(*context.session);
 
     Run run(context, request);
     const DateTime start = run.now();

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "data/client_dataset.h"
+#include "data/company_session.h"
 #include "output/payslips/payslip_fields.h"
 #include "output/report/page_sink.h"
 #include "output/report/pdf_files.h"
@@ -63,6 +64,9 @@ struct PayslipMail {
 };
 
 struct PayslipRunContext {
+    // The open company; it refuses a second run while one is under way
+    // (CompanySession::PayslipRunActive).  A context without one is refused.
+    CompanySession* session = nullptr;
     xbase::Database* db = nullptr;
     std::filesystem::path companyFolder;
     bool irish = false;  // the Irish layout in place of the English one
@@ -103,8 +107,5 @@ struct PayslipOutcome {
 };
 
 PayslipOutcome RunPayslips(const PayslipRunContext& context, const PayslipRunRequest& request);
-
-// True while a run is active.
-bool PayslipRunActive();
 
 }  // namespace tv

@@ -191,7 +191,6 @@ void RegisterCompanyCommands(TMainForm25& form, CompanySession& session,
                              std::shared_ptr<CompanyBackupServices> services) {
     TMainForm25* window = &form;
     CompanySession* company = &session;
-    InstallCoreCompanyServices(form.services(), session);
     // The chooser is this feature's: File > Open Company runs once it is there.
     form.setCommandHandler("Open1Click", [window] { window->Open1Click(); });
     auto wire = [window](std::string_view handler, std::string_view caption,

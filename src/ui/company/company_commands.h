@@ -62,9 +62,8 @@ void RunUpdateRateCodes(CompanySession& session);
 // ran.
 bool RunInitSubmitDetails(CompanySession& session);
 
-// Wires the commands above into the window with a backup services object
-// on the session's data module, and fills the window's company steps
-// (CoreCompanyServices: the chooser, the checks after opening, closing).
+// Wires the commands above, and File > Open Company, into the window with
+// a backup services object on the session's data module.
 void RegisterCompanyCommands(TMainForm25& form, CompanySession& session);
 // The same with the caller's services object (kept alive by the window's
 // handlers).

@@ -445,9 +445,9 @@ void TCompanySelectionForm::btnRebuildClick() {
 // ---------------------------------------------------------------------------
 // Entry routine
 
-bool SelectCompany(CompanySession& session) {
+bool SelectCompany(CompanySession& session, QWidget* parent) {
     TCompanySelectionForm form(session, DefaultCompanyOpenHooks(session),
-                               session.LastActiveCompanyNo(), MainForm25());
+                               session.LastActiveCompanyNo(), parent);
     return RunModal(form) == QDialog::Accepted;
 }
 

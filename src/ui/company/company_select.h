@@ -154,6 +154,6 @@ private:
 
 // Creates the chooser, shows it modally and frees it; true when it closed
 // with Yes (a company was opened or created).
-bool SelectCompany(CompanySession& session);
+bool SelectCompany(CompanySession& session, QWidget* parent = nullptr);
 
 }  // namespace tv

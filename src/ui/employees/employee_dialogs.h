@@ -16,9 +16,10 @@ class QWidget;
 namespace tv {
 
 // The next employee number after the dialog (the given one plus the
-// number of employees created).
+// number of employees created); `defaultPayInterval` preselects the pay
+// period.
 int AddNewEmployee(xbase::Database& db, int nextEmpNo, const std::string& companyPrefix,
-                   QWidget* parent = nullptr);
+                   QWidget* parent = nullptr, int defaultPayInterval = 0);
 // The chosen employee's number; nothing on Cancel or an empty list.
 std::optional<int> SearchForEmployee(xbase::Database& db, QWidget* parent = nullptr);
 // True with the chosen BIC and bank name; the texts stay as they were

@@ -24,7 +24,6 @@
 
 #include "data/company_options.h"
 #include "data/data_module.h"
-#include "data/program_switches.h"
 #include "employees/prsi_status.h"
 #include "employees/tax_card_lines.h"
 #include "platform/prompts.h"
@@ -1104,7 +1103,8 @@ void TfrmEmployee::btnNewClick() {
     beforeMove();
     if (!controller_->canLeaveRecord()) return;
     const int before = controller_->nextEmpNo();
-    const int after = AddNewEmployee(controller_->db(), before, controller_->companyPrefix(), this);
+    const int after = AddNewEmployee(controller_->db(), before, controller_->companyPrefix(), this,
+                                     defaultPayInterval_);
     if (after != before) {
         controller_->employeesCreated();
         PageControl1->setCurrentIndex(0);
@@ -1339,7 +1339,8 @@ void TfrmEmployee::setPrintPayslips(EmployeePayslipsCommand command) {
 
 void ShowEmployee(CompanySession& session, int empNo, QWidget* parent, EmployeeRpnLookup lookup,
                   EmployeePayslipsCommand printPayslips) {
-    TfrmEmployee form(session.PayrollData(), MidYearStartup(), parent);
+    TfrmEmployee form(session.PayrollData(), session.Switches().MidYearStartup(), parent);
+    form.setDefaultPayInterval(session.Switches().DefaultPayInterval());
     form.setRpnLookup(std::move(lookup));
     form.setPrintPayslips(std::move(printPayslips));
     form.FormShow(empNo);

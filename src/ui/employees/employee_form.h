@@ -55,6 +55,8 @@ public:
     void setRpnLookup(EmployeeRpnLookup lookup);
     // The "Print Payslips" button's command; none leaves the button disabled.
     void setPrintPayslips(EmployeePayslipsCommand command);
+    // The pay period "Add" preselects for a new employee (0 none).
+    void setDefaultPayInterval(int interval) { defaultPayInterval_ = interval; }
 
     // Reads the company and shows employee `empNo` (0: the first).
     void FormShow(int empNo);
@@ -183,6 +185,7 @@ private:
     bool startTyped_ = false;
     bool penTrTyped_ = false;
     EmployeePayslipsCommand printPayslips_;
+    int defaultPayInterval_ = 0;
 };
 
 // The Employees command's form: shows the employee form modally on the

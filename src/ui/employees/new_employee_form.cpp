@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "data/program_switches.h"
 #include "platform/prompts.h"
 #include "rules/country_codes.h"
 #include "rules/reference_lists.h"
@@ -37,7 +36,8 @@ QLineEdit* Edit(const char* name) {
 }  // namespace
 
 TfrmNewEmployee::TfrmNewEmployee(xbase::Database& db, int nextEmpNo,
-                                 const std::string& companyPrefix, QWidget* parent)
+                                 const std::string& companyPrefix, QWidget* parent,
+                                 int defaultPayInterval)
     : QDialog(parent), controller_(db, nextEmpNo, companyPrefix, Date::today(), CurrentPrompter()) {
     setObjectName("TfrmNewEmployee");
     setWindowTitle("Add New Employee");
@@ -121,7 +121,7 @@ TfrmNewEmployee::TfrmNewEmployee(xbase::Database& db, int nextEmpNo,
     cboPayPeriod = new QComboBox;
     cboPayPeriod->setObjectName("cboPayPeriod");
     cboPayPeriod->addItems({"", "Weekly", "Fortnightly", "Monthly"});
-    cboPayPeriod->setCurrentText(Q(PayPeriodChoice(DefaultPayInterval())));
+    cboPayPeriod->setCurrentText(Q(PayPeriodChoice(defaultPayInterval)));
     form->addRow("Pay period", cboPayPeriod);
     root->addLayout(form);
     auto* buttons = new QHBoxLayout;
@@ -221,8 +221,8 @@ void TfrmNewEmployee::keyPressEvent(QKeyEvent* event) {
 }
 
 int AddNewEmployee(xbase::Database& db, int nextEmpNo, const std::string& companyPrefix,
-                   QWidget* parent) {
-    TfrmNewEmployee dialog(db, nextEmpNo, companyPrefix, parent);
+                   QWidget* parent, int defaultPayInterval) {
+    TfrmNewEmployee dialog(db, nextEmpNo, companyPrefix, parent, defaultPayInterval);
     dialog.exec();
     return nextEmpNo + dialog.controller().createdCount();
 }

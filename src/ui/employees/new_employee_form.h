@@ -17,8 +17,10 @@ namespace tv {
 
 class TfrmNewEmployee : public QDialog {
 public:
+    // `defaultPayInterval` preselects the pay period (1 weekly, 2
+    // fortnightly, 3 monthly, 0 none).
     TfrmNewEmployee(xbase::Database& db, int nextEmpNo, const std::string& companyPrefix,
-                    QWidget* parent = nullptr);
+                    QWidget* parent = nullptr, int defaultPayInterval = 0);
     ~TfrmNewEmployee() override;
 
     NewEmployeeController& controller() { return controller_; }

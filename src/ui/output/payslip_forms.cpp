@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 
 #include "data/company_session.h"
-#include "data/program_switches.h"
 #include "platform/prompts.h"
 #include "ui/kit/client_dataset_model.h"
 #include "ui/kit/modal_runner.h"
@@ -64,7 +63,8 @@ PayslipRunContext ScreenPayslipContext(CompanySession& session) {
     PayslipRunContext c;
     c.db = &session.PayrollData();
     c.companyFolder = session.DataPath();
-    c.irish = IrishPayslips();
+    c.session = &session;
+    c.irish = session.Switches().IrishPayslips();
     c.printSink = [](bool preview) -> std::unique_ptr<PageSink> {
         if (preview) return std::make_unique<PreviewSink>("Payslip Preview");
         return std::make_unique<PrinterSink>("Payslip");
@@ -245,7 +245,8 @@ TfrmPayOpt::TfrmPayOpt(CompanySession& session, QWidget* parent)
     // The run date and interval last confirmed in the run settings, else
     // the company's default interval.
     int interval = session.RunInterval();
-    if (interval < 0 && DefaultPayInterval() > 0) interval = DefaultPayInterval() - 1;
+    if (const int preset = session.Switches().DefaultPayInterval(); interval < 0 && preset > 0)
+        interval = preset - 1;
     controller_.start(session.RunDate(), interval);
     txtDateRun->setDate(ToQDate(controller_.runDate()));
     cboInterval->setCurrentIndex(controller_.interval());

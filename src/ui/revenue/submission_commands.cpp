@@ -34,8 +34,6 @@ void RegisterSubmissionCommands(TMainForm25& window, CompanySession& session, Ro
     };
     window.setCommandHandler("btnSubmitPayrollClick", submit);
     window.setCommandHandler("mnuSubmitPayrunClick", submit);
-    // Closing the company with payments still to report offers the same form.
-    window.services().showSubmitPayroll = submit;
     window.setCommandHandler("mnuAdjSubmissionsClick",
                              [w, s] { ShowAdjustmentSubmissions(*s, w); });
 }

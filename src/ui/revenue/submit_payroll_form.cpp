@@ -14,7 +14,6 @@
 #include <map>
 
 #include "data/client_dataset.h"
-#include "data/program_switches.h"
 #include "platform/prompts.h"
 #include "revenue/connection_check.h"
 #include "revenue/ros_utils.h"
@@ -651,7 +650,7 @@ bool ShowSubmitPayroll(CompanySession& session, SubmissionExchange exchange, Dat
     if (!controller.prepare(today)) return false;
     SubmitPayrollFormOptions options;
     options.companyFolder = session.DataPath();
-    options.developerMode = DeveloperMode();
+    options.developerMode = session.Switches().DeveloperMode();
     options.openStatusPage = std::move(openStatusPage);
     TfrmSubmitPayroll form(controller, std::move(options), parent);
     form.exec();

@@ -96,10 +96,11 @@ constexpr GridStyle kSettingsGrid{.wholeRows = true, .oneRow = true, .centredTit
 }  // namespace
 
 TSettingsForm::TSettingsForm(xbase::Database& db, std::filesystem::path yearFolder,
-                             bool demoCompany, QWidget* parent, ConnectivityCheck connectivityCheck)
+                             bool demoCompany, ProgramSwitches& switches, QWidget* parent,
+                             ConnectivityCheck connectivityCheck)
     : QDialog(parent),
       controller_(std::make_unique<SettingsController>(db, std::move(yearFolder), demoCompany,
-                                                       CurrentPrompter())),
+                                                       switches, CurrentPrompter())),
       connectivityCheck_(std::move(connectivityCheck)) {
     setObjectName("SettingsForm");
     setWindowTitle("Settings");
@@ -806,8 +807,8 @@ void TSettingsForm::btnCheckConnectivityClick() {
 
 int ShowSettings(CompanySession& session, QWidget* parent, ConnectivityCheck connectivityCheck) {
     try {
-        TSettingsForm form(session.PayrollData(), YearFolder(), session.DemoCompany(), parent,
-                           std::move(connectivityCheck));
+        TSettingsForm form(session.PayrollData(), YearFolder(), session.DemoCompany(),
+                           session.Switches(), parent, std::move(connectivityCheck));
         form.FormShow();
         return form.exec() == QDialog::Accepted ? 1 : 0;
     } catch (const std::exception& e) {

@@ -36,9 +36,11 @@ class TSettingsForm : public QDialog {
     Q_OBJECT
 public:
     // `connectivityCheck` runs "Check Connectivity" (the revenue
-    // connection check); without one the button stays disabled.
+    // connection check); without one the button stays disabled.  Saving
+    // sets `switches`.
     TSettingsForm(xbase::Database& db, std::filesystem::path yearFolder, bool demoCompany,
-                  QWidget* parent = nullptr, ConnectivityCheck connectivityCheck = {});
+                  ProgramSwitches& switches, QWidget* parent = nullptr,
+                  ConnectivityCheck connectivityCheck = {});
     ~TSettingsForm() override;
 
     SettingsController& controller() { return *controller_; }

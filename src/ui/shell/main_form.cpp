@@ -31,10 +31,10 @@
 
 #include "company/backup.h"
 #include "company/company_open.h"
+#include "company/session_company_services.h"
 #include "data/company_session.h"
 #include "data/data_path.h"
 #include "data/data_root.h"
-#include "data/program_switches.h"
 #include "platform/desktop_handlers.h"
 #include "platform/file_names.h"
 #include "platform/prompts.h"
@@ -51,9 +51,6 @@ namespace tv {
 
 namespace {
 
-Date g_taxYearStartDate;
-TMainForm25* g_mainForm = nullptr;
-
 // Addresses of the maker and of public bodies the Help menu points to.
 constexpr const char* kMakerSite = "https://www.tallyvane.ie";
 constexpr const char* kInfoEmail = "info@tallyvane.ie";
@@ -64,29 +61,32 @@ constexpr const char* kGovernmentSite = "https://www.gov.ie";
 }  // namespace
 
 Date TaxYearStartDate() {
-    return g_taxYearStartDate;
+    return Date::fromYmd(kTaxYear, 1, 1);
 }
 std::filesystem::path HelpFilePath() {
     return YearFolder() / ("TVP" + std::string(kYearFolderName) + ".chm");
 }
 
-TMainForm25* MainForm25() {
-    return g_mainForm;
-}
-
 // ---------------------------------------------------------------------------
 // Rules
 
-void ApplyCommandLineSwitches(const std::vector<std::string>& args) {
+void ApplyCommandLineSwitches(ProgramSwitches& switches, const std::vector<std::string>& args) {
     bool bilingual = false;
     for (const std::string& arg : args) {
         if (UpperAscii(arg) == "GE") {
-            IrishPayslips("Y");
+            switches.SetIrishPayslips(true);
             bilingual = true;
         }
-        if (arg == "QUARTZ") DeveloperMode("Y");
+        if (arg == "QUARTZ") switches.SwitchOnDeveloperMode();
     }
-    SetBilingualPayslipsSwitch(bilingual);
+    switches.SetBilingualCommandLine(bilingual);
+}
+
+std::string OpenWithDesktop(const std::string& url) {
+    const QUrl link(Q(url));
+    std::string why = DesktopHandlerProblem(link.scheme().toStdString());
+    if (why.empty() && !QDesktopServices::openUrl(link)) why = "The link could not be opened.";
+    return why;
 }
 
 TestEnvironmentDetection DetectTestEnvironment(TestEnvironmentOptions stored,
@@ -257,10 +257,67 @@ std::string_view TMainForm25::ToolButtonHint(std::string_view button) {
 // ---------------------------------------------------------------------------
 // Window creation
 
+namespace {
+
+// A window given no revenue services checks nothing of the exchange.
+class NoRevenueServices : public RevenueServices {
+public:
+    bool isTestRegNo(std::string_view) override { return false; }
+    bool anyPPSNHasSuffix() override { return false; }
+    int countOverduePayments() override { return 0; }
+    int countOverdueExpenses() override { return 0; }
+    int countOrphanSubmissionLines() override { return 0; }
+    void clearCertificateCache() override {}
+};
+
+// A window given no program services has no chooser, no support password
+// and no start-up steps; links open with the desktop's programs.
+class DesktopOnlyProgramServices : public ProgramServices {
+public:
+    bool selectCompany() override { return false; }
+    bool askSupportPassword() override { return false; }
+    std::string openUrl(const std::string& url) override { return OpenWithDesktop(url); }
+    std::optional<bool> autoCheckEnabled() override { return std::nullopt; }
+    void autoCheckForUpdate() override {}
+    void offerNextYearProgram() override {}
+    void checkForLastYear() override {}
+    void showContactSupport(std::string_view, std::string_view) override {}
+};
+
+}  // namespace
+
+struct TMainForm25::OwnServices {
+    explicit OwnServices(CompanySession& session) : company(session) {}
+    SessionCompanyServices company;
+    NoRevenueServices revenue;
+    DesktopOnlyProgramServices program;
+};
+
 TMainForm25::TMainForm25(CompanySession& session, const std::vector<std::string>& args,
-                         MainFormServices services, QWidget* parent)
-    : QMainWindow(parent), session_(session), services_(std::move(services)) {
-    g_mainForm = this;
+                         CompanyServices& company, RevenueServices& revenue,
+                         ProgramServices& program, QWidget* parent)
+    : QMainWindow(parent),
+      session_(session),
+      company_(company),
+      revenue_(revenue),
+      program_(program),
+      chooserGiven_(true) {
+    build(args);
+}
+
+TMainForm25::TMainForm25(CompanySession& session, const std::vector<std::string>& args,
+                         QWidget* parent)
+    : QMainWindow(parent),
+      session_(session),
+      own_(std::make_unique<OwnServices>(session)),
+      company_(own_->company),
+      revenue_(own_->revenue),
+      program_(own_->program),
+      chooserGiven_(false) {
+    build(args);
+}
+
+void TMainForm25::build(const std::vector<std::string>& args) {
     setObjectName(Q(kMainWindowClass));
     setContextMenuPolicy(Qt::NoContextMenu);  // the tool bar is not the user's to hide
 
@@ -276,7 +333,7 @@ TMainForm25::TMainForm25(CompanySession& session, const std::vector<std::string>
     wireOwnCommands();
 
     firstActivation_ = true;
-    ApplyCommandLineSwitches(args);
+    ApplyCommandLineSwitches(session_.Switches(), args);
 
     session_.SetActive(false);
     setWindowTitle(Q(kProgramTitle));
@@ -285,9 +342,7 @@ TMainForm25::TMainForm25(CompanySession& session, const std::vector<std::string>
     resize(1024, 700);
 }
 
-TMainForm25::~TMainForm25() {
-    if (g_mainForm == this) g_mainForm = nullptr;
-}
+TMainForm25::~TMainForm25() = default;
 
 QAction* TMainForm25::addMenuItem(QMenu* menu, const QString& caption, std::string_view handler,
                                   const QString& objectName, const QKeySequence& shortcut,
@@ -648,23 +703,21 @@ void TMainForm25::updateSharedShortcut() {
 }
 
 void TMainForm25::openUrl(const std::string& url) {
-    // The desktop's tools start without being waited for: a computer with
-    // no browser or e-mail program is found out first, and the user told.
-    std::string why;
-    if (services_.openUrl) {
-        if (!services_.openUrl(url)) why = "The link could not be opened.";
-    } else {
-        const QUrl link(Q(url));
-        why = DesktopHandlerProblem(link.scheme().toStdString());
-        if (why.empty() && !QDesktopServices::openUrl(link)) why = "The link could not be opened.";
-    }
+    const std::string why = program_.openUrl(url);
     if (!why.empty()) CurrentPrompter().warning(LinkFailureText(url, why), kProgramTitle);
+}
+
+void TMainForm25::runCommandHandler(std::string_view handler) {
+    auto it = commands_.find(handler);
+    if (it == commands_.end() || !it->second.handler) return;
+    const std::function<void()> fn = it->second.handler;
+    fn();
 }
 
 void TMainForm25::wireOwnCommands() {
     setCommandHandler("cmdCloseClick", [this] { close(); });
     setCommandHandler("Close1Click", [this] { Close1Click(); });
-    if (services_.selectCompany) setCommandHandler("Open1Click", [this] { Open1Click(); });
+    if (chooserGiven_) setCommandHandler("Open1Click", [this] { Open1Click(); });
     setCommandHandler("About1Click", [this] { About1Click(); });
     setCommandHandler("Other1Click", [this] { Other1Click(); });
 
@@ -752,31 +805,27 @@ void TMainForm25::CloseAllForms() {
 
 void TMainForm25::Open1Click() {
     if (!Close1Click()) return;  // the user kept the open company
-    if (!services_.selectCompany) return;
-    if (services_.selectCompany() && session_.Active()) LoadOpenedCompany();
+    if (program_.selectCompany() && session_.Active()) LoadOpenedCompany();
 }
 
 void TMainForm25::RefreshCompanyDisplay() {
-    if (const int size = FormFontSize(); size > 0) {
+    if (const int size = session_.Switches().FormFontSize(); size > 0) {
         QFont f = font();
         f.setPointSize(size);
         setFont(f);
     }
     CompanyAccount account;
-    if (services_.readCompanyAccount)
-        if (auto read = services_.readCompanyAccount()) account = *read;
+    if (auto read = company_.readCompanyAccount()) account = *read;
 
     TestEnvironmentOptions stored;
-    if (services_.readRosOption) {
-        stored.pitData = services_.readRosOption("PITData");
-        stored.pit3Data = services_.readRosOption("PIT3Data");
-    }
-    const bool testNumber = services_.isTestRegNo && services_.isTestRegNo(account.empRegNo);
+    stored.pitData = company_.readRosOption("PITData");
+    stored.pit3Data = company_.readRosOption("PIT3Data");
+    const bool testNumber = revenue_.isTestRegNo(account.empRegNo);
     const TestEnvironmentDetection d = DetectTestEnvironment(stored, account.empRegNo, testNumber);
     lPITCompany = d.pitCompany;
-    if (d.writeOptions && services_.writeRosOption) {
-        services_.writeRosOption("PITData", d.options.pitData);
-        services_.writeRosOption("PIT3Data", d.options.pit3Data);
+    if (d.writeOptions) {
+        company_.writeRosOption("PITData", d.options.pitData);
+        company_.writeRosOption("PIT3Data", d.options.pit3Data);
     }
     ApplyCompanyDisplay(account, d.options);
 }
@@ -787,7 +836,7 @@ void TMainForm25::ApplyCompanyDisplay(const CompanyAccount& account,
     lUseSepa = account.useSepa == "Y";
     setWindowTitle(Q(CompanyCaption(session_.CompanyName(), session_.LastActiveCompanyNo(),
                                     session_.DemoCompany(), options)));
-    if (account.payInter != 0) DefaultPayInterval(account.payInter);
+    if (account.payInter != 0) session_.Switches().SetDefaultPayInterval(account.payInter);
     session_.SetRunDate(Date::today());
     session_.SetRunInterval(-1);
     ShowCompanyMenus();
@@ -795,13 +844,13 @@ void TMainForm25::ApplyCompanyDisplay(const CompanyAccount& account,
 
 void TMainForm25::LoadOpenedCompany() {
     RefreshCompanyDisplay();
-    if (!lPITCompany && services_.writeRosOption) {
-        services_.writeRosOption("ShowOptions", 0);
-        services_.writeRosOption("SaveJson", 0);
+    if (!lPITCompany) {
+        company_.writeRosOption("ShowOptions", 0);
+        company_.writeRosOption("SaveJson", 0);
     }
-    if (services_.rearmEmergencyBasisCheck) services_.rearmEmergencyBasisCheck();
+    company_.rearmEmergencyBasisCheck();
 
-    const bool employees = services_.hasEmployees && services_.hasEmployees();
+    const bool employees = company_.hasEmployees();
     for (QAction* a : commandActions("mnuCreateFrmRPNClick")) {
         a->setVisible(!employees);
         setStateEnabled(a, !employees);
@@ -811,32 +860,31 @@ void TMainForm25::LoadOpenedCompany() {
 
     Prompter& prompt = CurrentPrompter();
     if (employees) {
-        if (services_.anyPPSNHasSuffix && services_.anyPPSNHasSuffix()) {
+        if (revenue_.anyPPSNHasSuffix()) {
             prompt.warning(
                 "PPSNs with dual employment X, T or Z suffix have been found.\r\n"
                 "These PPSNs must be updated before looking up RPNs\r\nor submitting payments."
                 "\r\n\r\nThese PPSNs are no longer used by Revenue.",
                 "PPSNs with X, T or Z suffix");
-            if (services_.showPPSNSuffixCheck) services_.showPPSNSuffixCheck();
+            runCommandHandler("mnuCheckPPSNClick");
         }
-        const int rollbacks = services_.pendingRollbackCount ? services_.pendingRollbackCount() : 0;
+        const int rollbacks = company_.pendingRollbackCount();
         if (rollbacks > 0)
             prompt.information("Rollback / Replacement awaiting Payment re-entry and Processing: " +
                                    std::to_string(rollbacks) + "\r\n\r\n",
                                "Rollback / Replacement not completed");
-        const int payments = services_.countOverduePayments ? services_.countOverduePayments() : 0;
-        const int expenses = services_.countOverdueExpenses ? services_.countOverdueExpenses() : 0;
+        const int payments = revenue_.countOverduePayments();
+        const int expenses = revenue_.countOverdueExpenses();
         const std::string overdue = OverdueSubmissionsText(payments, expenses);
         if (!overdue.empty()) prompt.information(overdue, "Outstanding Submissions");
     }
 
-    if (services_.readRosOption && services_.readRosOption("OrphanCheck") == 1) {
-        const int orphans =
-            services_.countOrphanSubmissionLines ? services_.countOrphanSubmissionLines() : 0;
+    if (company_.readRosOption("OrphanCheck") == 1) {
+        const int orphans = revenue_.countOrphanSubmissionLines();
         if (orphans <= 0) {
-            if (services_.writeRosOption) services_.writeRosOption("OrphanCheck", 0);
-        } else if (services_.showContactSupport) {
-            services_.showContactSupport(
+            company_.writeRosOption("OrphanCheck", 0);
+        } else {
+            program_.showContactSupport(
                 "Orphan Submission Records",
                 "Submission records with no matching payment records have been found.\r\n"
                 "This indicates that you may have a Duplicate Submission in ROS.\r\n\r\n");
@@ -847,12 +895,11 @@ void TMainForm25::LoadOpenedCompany() {
 bool TMainForm25::Close1Click() {
     PendingWork work;
     if (session_.Active()) {
-        if (services_.pendingWork) work = services_.pendingWork();
+        work = company_.pendingWork();
         const CloseQuestion q = CloseCompanyQuestion(work);
         if (!AskConfirm(q.text, q.defaultNo)) {
-            if (work.payrollPending() && services_.showSubmitPayroll) services_.showSubmitPayroll();
-            if (work.expensesPending() && services_.submitExpBenefits)
-                services_.submitExpBenefits();
+            if (work.payrollPending()) runCommandHandler("mnuSubmitPayrunClick");
+            if (work.expensesPending()) runCommandHandler("mnuSubmitExpBenefitsClick");
             return false;
         }
     }
@@ -866,7 +913,6 @@ void TMainForm25::CloseCompany() {
     // is shown afterwards.
     std::string failure;
     auto step = [&failure](const std::function<void()>& fn) {
-        if (!fn) return true;
         try {
             fn();
             return true;
@@ -876,7 +922,7 @@ void TMainForm25::CloseCompany() {
         return false;
     };
     step([this] { CloseAllForms(); });
-    step(services_.clearCertificateCache);
+    step([this] { revenue_.clearCertificateCache(); });
     QCoreApplication::processEvents();
 
     // The marker goes last, once the audit line is written and every table
@@ -885,9 +931,8 @@ void TMainForm25::CloseCompany() {
     const bool wasActive = session_.Active();
     const std::filesystem::path folder = session_.DataPath();
     bool clean = true;
-    if (wasActive && services_.writeAudit)
-        clean = step([this] { services_.writeAudit("Gen", "Close Company", "", "G"); });
-    clean = step(services_.closeCompanyFiles) && clean;
+    if (wasActive) clean = step([this] { company_.writeAudit("Gen", "Close Company", "", "G"); });
+    clean = step([this] { company_.closeCompanyFiles(); }) && clean;
     if (wasActive && clean) step([&folder] { RemoveOpenCompanyMarker(folder); });
     HideCompanyMenus();
     session_.SetActive(false);
@@ -926,7 +971,7 @@ void TMainForm25::ReconcileCompanyState() {
     // A command that failed half-way: whatever it still holds is given back
     // and the window shows no company.
     try {
-        if (services_.closeCompanyFiles) services_.closeCompanyFiles();
+        company_.closeCompanyFiles();
     } catch (const std::exception&) {
     }
     session_.ReleaseLock();
@@ -957,27 +1002,24 @@ void TMainForm25::FormShow() {
         // once the show itself has finished.
         QTimer::singleShot(0, this, [this] { close(); });
     }
-    if (const int size = FormFontSize(); size > 0) {
+    if (const int size = session_.Switches().FormFontSize(); size > 0) {
         QFont f = font();
         f.setPointSize(size);
         setFont(f);
     }
     setHintText(cDefaultStatMsg);
     if (QLabel* p = statusPanel(2)) p->setText(Q(Date::today().toDmy()));
-    g_taxYearStartDate = Date::fromYmd(2025, 1, 1);
     CreateWorkingFolders(YearFolder());
 
-    if (services_.autoCheckEnabled)
+    if (const std::optional<bool> autoCheck = program_.autoCheckEnabled())
         for (QAction* a : commandActions("SwitchAutoCheckClick"))
-            a->setText(services_.autoCheckEnabled() ? QStringLiteral("Switch Off Auto Check")
-                                                    : QStringLiteral("Switch On Auto Check"));
+            a->setText(*autoCheck ? QStringLiteral("Switch Off Auto Check")
+                                  : QStringLiteral("Switch On Auto Check"));
     if (!lUpdatesChecked) {
-        if (services_.autoCheckForUpdate) services_.autoCheckForUpdate();
+        program_.autoCheckForUpdate();
         lUpdatesChecked = true;
     }
-    if (IsNextYearOfferPeriod(DateTime::now()) && services_.nextYearProgramPresent &&
-        !services_.nextYearProgramPresent() && services_.offerNextYearProgram)
-        services_.offerNextYearProgram();
+    if (IsNextYearOfferPeriod(DateTime::now())) program_.offerNextYearProgram();
 }
 
 void TMainForm25::changeEvent(QEvent* event) {
@@ -992,7 +1034,7 @@ void TMainForm25::FormActivate() {
     if (!firstActivation_) return;
     firstActivation_ = false;
     showMaximized();
-    if (services_.checkForLastYear) services_.checkForLastYear();
+    program_.checkForLastYear();
     Open1Click();
 }
 
@@ -1037,9 +1079,8 @@ void TMainForm25::RaiseFromOtherInstance() {
 
 bool TMainForm25::Other1Click() {
     if (!session_.Active()) return false;
-    const bool allowed = (services_.readRosOption && services_.readRosOption("ShowOptions") == 1) ||
-                         lPITCompany ||
-                         (services_.askSupportPassword && services_.askSupportPassword());
+    const bool allowed =
+        company_.readRosOption("ShowOptions") == 1 || lPITCompany || program_.askSupportPassword();
     if (!allowed) return false;
     supportMenu_->popup(pos() + QPoint(400, 200));
     return true;

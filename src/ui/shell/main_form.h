@@ -8,9 +8,14 @@
 // "Open1Click", ...).  A command stays disabled until something wires a
 // handler to it with setCommandHandler, so the menus never offer a command
 // that cannot run yet.  The window's own steps reach code of later layers
-// (the revenue exchange, the employee records, the company tables) through
-// MainFormServices, which the program block fills at start; a service that
-// is not set is a step that is skipped.
+// through three interfaces it is given: the open company (CompanyServices),
+// the revenue exchange (RevenueServices) and the program around it
+// (ProgramServices).  A window created without them uses the session's
+// company and skips the steps of the other two.  Where a step leads to one
+// of the window's own commands (the PPSN suffix check after opening;
+// "Submit Payrun" and "Submit Expenses & Benefits" when a close is
+// declined with work pending) it runs that command's handler, if a
+// feature has wired one.
 
 #include <QDialog>
 #include <QMainWindow>
@@ -18,14 +23,19 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "company/company_open.h"
+#include "company/company_services.h"
+#include "company/revenue_services.h"
 #include "data/company_session.h"
+#include "data/program_switches.h"
 #include "platform/values/date.h"
+#include "ui/shell/program_services.h"
 
 class QAction;
 class QLabel;
@@ -38,7 +48,7 @@ namespace tv {
 // ---------------------------------------------------------------------------
 // Process-wide values of the window
 
-// 1 January 2025 once the main window has been shown; blank before.
+// The first day of the edition's tax year, 1 January 2025.
 Date TaxYearStartDate();
 // The help file: "TVP2025.chm" in the year folder.
 std::filesystem::path HelpFilePath();
@@ -46,10 +56,11 @@ std::filesystem::path HelpFilePath();
 // ---------------------------------------------------------------------------
 // Rules of the window that need no widget
 
-// Applies the command-line switches: "GE" in any case switches on
-// bilingual payslips, exactly "QUARTZ" the developer mode; anything else
-// is ignored.  `args` excludes the program's own name.
-void ApplyCommandLineSwitches(const std::vector<std::string>& args);
+// Applies the command-line switches to `switches`: "GE" in any case
+// switches on bilingual payslips (for every company opened), exactly
+// "QUARTZ" the developer mode; anything else is ignored.  `args` excludes
+// the program's own name.
+void ApplyCommandLineSwitches(ProgramSwitches& switches, const std::vector<std::string>& args);
 
 // The revenue service's test environments, as two "ROS" options of the
 // company: PIT3Data (the ordinary test environment) and PITData (the
@@ -81,19 +92,6 @@ TestEnvironmentDetection DetectTestEnvironment(TestEnvironmentOptions stored,
 std::string CompanyCaption(std::string_view companyName, int companyNo, bool demoCompany,
                            TestEnvironmentOptions options);
 
-// Work that is still waiting when a company is closed.
-struct PendingWork {
-    int unsubmittedPayments = 0;      // payments not yet submitted, employee exists
-    int pendingDeletions = 0;         // payroll-submission deletions awaiting submission
-    int pendingRollbacks = 0;         // rollbacks and replacements awaiting re-entry
-    int unsubmittedExpenses = 0;      // expense/benefit rows not yet submitted
-    int pendingExpenseDeletions = 0;  // expense-submission deletions awaiting submission
-    bool payrollPending() const {
-        return unsubmittedPayments + pendingDeletions + pendingRollbacks > 0;
-    }
-    bool expensesPending() const { return unsubmittedExpenses + pendingExpenseDeletions > 0; }
-};
-
 // The question asked before a company closes, and whether No is its
 // default: the list of pending work and "Close company with tasks
 // pending?" (No), else "Close the current company?" (Yes).
@@ -116,67 +114,23 @@ bool IsNextYearOfferPeriod(const DateTime& now);
 bool IsUacVirtualized();
 
 // ---------------------------------------------------------------------------
-// What the window learns from, or hands to, the rest of the program
-
-struct MainFormServices {
-    // The company chooser; true when it opened a company (it makes the
-    // session active with the company's number).
-    std::function<bool()> selectCompany;
-    // Reads the open company's ACCOUNT row.
-    std::function<std::optional<CompanyAccount>()> readCompanyAccount;
-    // The "ROS" options of the open company and the test-number rule.
-    std::function<int(std::string_view key)> readRosOption;
-    std::function<void(std::string_view key, int value)> writeRosOption;
-    std::function<bool(std::string_view regNo)> isTestRegNo;
-    // Re-arms the test "every employee is on emergency basis".
-    std::function<void()> rearmEmergencyBasisCheck;
-    // What the warnings at open need to know.
-    std::function<bool()> hasEmployees;
-    std::function<bool()> anyPPSNHasSuffix;  // a PPSN with a ninth character X, T or Z
-    std::function<int()> pendingRollbackCount;
-    std::function<int()> countOverduePayments;
-    std::function<int()> countOverdueExpenses;
-    std::function<int()> countOrphanSubmissionLines;
-    std::function<void()> showPPSNSuffixCheck;
-    std::function<void(std::string_view issue, std::string_view text)> showContactSupport;
-    // Closing a company.
-    std::function<PendingWork()> pendingWork;
-    std::function<void()> showSubmitPayroll;
-    std::function<void()> submitExpBenefits;
-    std::function<void()> clearCertificateCache;
-    std::function<void(std::string_view section, std::string_view action, std::string_view detail,
-                       std::string_view type)>
-        writeAudit;
-    std::function<void()> closeCompanyFiles;
-    // Start-up steps: update check, next year's program, last year's data.
-    std::function<bool()> autoCheckEnabled;
-    std::function<void()> autoCheckForUpdate;
-    std::function<bool()> nextYearProgramPresent;
-    std::function<void()> offerNextYearProgram;
-    std::function<void()> checkForLastYear;
-    // Opens a web page or mail link in the user's programs.
-    std::function<bool(const std::string& url)> openUrl;
-    // The support password dialog; true when the user typed the support
-    // password of the day.
-    std::function<bool()> askSupportPassword;
-};
-
-// ---------------------------------------------------------------------------
 // The main window
 
 class TMainForm25 : public QMainWindow {
     Q_OBJECT
 public:
     // Window creation: help file, command-line switches, initial state.
-    // `args` excludes the program's own name.
-    // `session` is the open company the window shows; it outlives the window.
+    // `args` excludes the program's own name.  `session` is the open
+    // company the window shows; it and the services outlive the window.
+    TMainForm25(CompanySession& session, const std::vector<std::string>& args,
+                CompanyServices& company, RevenueServices& revenue, ProgramServices& program,
+                QWidget* parent = nullptr);
+    // Without services: the session's company, no revenue checks, no
+    // chooser or start-up steps, links opened by the desktop.
     explicit TMainForm25(CompanySession& session, const std::vector<std::string>& args = {},
-                         MainFormServices services = {}, QWidget* parent = nullptr);
+                         QWidget* parent = nullptr);
     ~TMainForm25() override;
 
-    // The window's steps that reach the features; each feature's command
-    // registration fills its own.
-    MainFormServices& services() { return services_; }
     CompanySession& session() { return session_; }
 
     // ---- Commands
@@ -266,7 +220,20 @@ protected:
     virtual bool virtualStoreActive() const { return IsUacVirtualized(); }
 
 private:
+    struct OwnServices;
+    // What both constructors do once the services are in place.
+    void build(const std::vector<std::string>& args);
+
     CompanySession& session_;
+    // The services the window made itself when it was given none; declared
+    // before the references that may point into them.
+    std::unique_ptr<OwnServices> own_;
+    CompanyServices& company_;
+    RevenueServices& revenue_;
+    ProgramServices& program_;
+    // Open Company runs the chooser at once only when the window was given
+    // the program's services; otherwise the company feature wires it.
+    const bool chooserGiven_;
     struct Command {
         std::vector<QAction*> actions;
         std::function<void()> handler;
@@ -284,10 +251,11 @@ private:
     void updateSharedShortcut();
     void applyNoCompanyMenus();
     void openUrl(const std::string& url);
+    // Runs the handler wired to a command, if any, without its guard.
+    void runCommandHandler(std::string_view handler);
     void ShowCommandError(std::string_view caption, std::string_view text);
     void setHintText(const std::string& text);
 
-    MainFormServices services_;
     std::map<std::string, Command, std::less<>> commands_;
     QMdiArea* mdiArea_ = nullptr;
     QToolBar* toolBar_ = nullptr;
@@ -305,9 +273,6 @@ private:
     bool firstShowDone_ = false;
     bool closing_ = false;
 };
-
-// The main window while it exists; nullptr otherwise.
-TMainForm25* MainForm25();
 
 // The About box.
 class TAboutBox : public QDialog {

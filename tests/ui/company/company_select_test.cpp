@@ -21,6 +21,7 @@
 #include "common/test_support.h"
 #include "common/widget_typing.h"
 #include "company/first_start.h"
+#include "company/session_company_services.h"
 #include "data/company_lock.h"
 #include "data/data_module.h"
 #include "data/data_path.h"
@@ -30,6 +31,7 @@
 #include "platform/app_settings.h"
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
+#include "revenue/company_revenue_services.h"
 #include "ui/company/company_services.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/shell/main_form.h"
@@ -238,6 +240,19 @@ TEST_F(ChooserTest, DeletionConfirmationWantsYesTyped) {
 // ---------------------------------------------------------------------------
 // Open and Delete from the chooser
 
+// The program's chooser and nothing else of the program.
+class ChooserOnly : public ProgramServices {
+public:
+    bool selectCompany() override { return SelectCompany(tvtest::Session()); }
+    bool askSupportPassword() override { return false; }
+    std::string openUrl(const std::string&) override { return {}; }
+    std::optional<bool> autoCheckEnabled() override { return std::nullopt; }
+    void autoCheckForUpdate() override {}
+    void offerNextYearProgram() override {}
+    void checkForLastYear() override {}
+    void showContactSupport(std::string_view, std::string_view) override {}
+};
+
 TEST_F(ChooserTest, OpenCompanyLoadsTheChosenCompanyIntoTheMainWindowAndExitClosesIt) {
     onChooser = [](TCompanySelectionForm& c) {
         c.lstCompanies->setCurrentRow(1);  // 002
@@ -247,7 +262,10 @@ TEST_F(ChooserTest, OpenCompanyLoadsTheChosenCompanyIntoTheMainWindowAndExitClos
         tvtest::typeText(d.Password, "bread");
         d.OKBtn->click();
     };
-    TMainForm25 form(tvtest::Session(), {}, CoreCompanyServices(tvtest::Session()));
+    SessionCompanyServices company(tvtest::Session());
+    CompanyRevenueServices revenue(tvtest::Session());
+    ChooserOnly program;
+    TMainForm25 form(tvtest::Session(), {}, company, revenue, program);
     form.show();
     form.FormActivate();  // the first activation opens the chooser (once)
     QApplication::processEvents();

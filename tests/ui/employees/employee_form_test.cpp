@@ -245,7 +245,8 @@ TEST_F(EmployeeFormTest, BicChoiceHandsBackTheChosenBankOnlyWhenALineIsChosen) {
 
 TEST_F(EmployeeFormTest, NewUserKeepsAnEmployeeInTheDemonstrationCompany) {
     // A PRSA provider and scheme are set up in the settings first.
-    tv::SettingsController settings(db(), tv::YearFolder(), true, tv::CurrentPrompter());
+    tv::SettingsController settings(db(), tv::YearFolder(), true, tvtest::Session().Switches(),
+                                    tv::CurrentPrompter());
     settings.load();
     tv::ProviderRecord provider;
     provider.id = "IRL";

@@ -229,8 +229,9 @@ TEST_F(AdjustmentEntryFormTest, TheSupportMenuOpensTheForm) {
     ASSERT_NE(item, nullptr);
     const auto actions = window.commandActions("mnuAdjSubmissionsClick");
     EXPECT_NE(std::find(actions.begin(), actions.end(), item), actions.end());
-    // The close-company question's way to the submission form.
-    EXPECT_TRUE(static_cast<bool>(window.services().showSubmitPayroll));
+    // The close-company question's way to the submission form is this
+    // command.
+    EXPECT_TRUE(window.hasCommandHandler("mnuSubmitPayrunClick"));
 }
 
 }  // namespace

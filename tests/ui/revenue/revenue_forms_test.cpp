@@ -134,7 +134,8 @@ protected:
 };
 
 TEST_F(SettingsConnectivity, ChooseCertificateCheckAndSeeSuccessThenAStoppedService) {
-    tv::TSettingsForm form(tvtest::Session().Data().PayrollData(), tv::YearFolder(), true, nullptr,
+    tv::TSettingsForm form(tvtest::Session().Data().PayrollData(), tv::YearFolder(), true,
+                           tvtest::Session().Switches(), nullptr,
                            tv::CompanyConnectivityCheck(tvtest::Session(), service_));
     form.FormShow();
     form.show();
@@ -173,7 +174,8 @@ TEST_F(SettingsConnectivity, ChooseCertificateCheckAndSeeSuccessThenAStoppedServ
 
 TEST_F(SettingsConnectivity, EachRefusalShowsItsMessageUnderTheCheck) {
     TV_SKIP_WITHOUT_REFERENCE();
-    tv::TSettingsForm form(tvtest::Session().Data().PayrollData(), tv::YearFolder(), true, nullptr,
+    tv::TSettingsForm form(tvtest::Session().Data().PayrollData(), tv::YearFolder(), true,
+                           tvtest::Session().Switches(), nullptr,
                            tv::CompanyConnectivityCheck(tvtest::Session(), service_));
     form.FormShow();
     form.show();

@@ -50,8 +50,8 @@ protected:
     }
     tv::xbase::Database& db() { return tvtest::Session().Data().PayrollData(); }
     std::unique_ptr<TSettingsForm> openForm() {
-        auto form = std::make_unique<TSettingsForm>(db(), tv::YearFolder(),
-                                                    tvtest::Session().DemoCompany());
+        auto form = std::make_unique<TSettingsForm>(
+            db(), tv::YearFolder(), tvtest::Session().DemoCompany(), tvtest::Session().Switches());
         form->FormShow();
         form->show();
         QApplication::processEvents();

@@ -159,29 +159,31 @@ TEST(MainFormRules, NextYearOfferPeriod) {
     EXPECT_FALSE(IsNextYearOfferPeriod(at(2026, 3, 31, 9, 0)));
 }
 
-// Developer mode can only ever be switched on, so the lower-case word is
-// tried before the real one (another test of this program may have switched
-// it on already when all run in one process).
+// Only the exact words count; each test works on switches of its own.
 TEST(MainFormRules, CommandLineSwitches) {
-    IrishPayslips("N");
-    const bool developerBefore = DeveloperMode();
-    ApplyCommandLineSwitches({"quartz", "Quartz", "-x", "GEE"});
-    EXPECT_EQ(DeveloperMode(), developerBefore);
-    EXPECT_FALSE(IrishPayslips());
+    ProgramSwitches switches;
+    ApplyCommandLineSwitches(switches, {"quartz", "Quartz", "-x", "GEE"});
+    EXPECT_FALSE(switches.DeveloperMode());
+    EXPECT_FALSE(switches.IrishPayslips());
+    EXPECT_FALSE(switches.BilingualCommandLine());
 
     for (const char* ge : {"GE", "ge", "gE", "Ge"}) {
-        IrishPayslips("N");
-        ApplyCommandLineSwitches({"other", ge});
-        EXPECT_TRUE(IrishPayslips()) << ge;
+        ProgramSwitches fresh;
+        ApplyCommandLineSwitches(fresh, {"other", ge});
+        EXPECT_TRUE(fresh.IrishPayslips()) << ge;
+        EXPECT_TRUE(fresh.BilingualCommandLine()) << ge;
     }
-    ApplyCommandLineSwitches({"QUARTZ"});
-    EXPECT_TRUE(DeveloperMode());
-    IrishPayslips("N");
+    ApplyCommandLineSwitches(switches, {"QUARTZ"});
+    EXPECT_TRUE(switches.DeveloperMode());
+    // Developer mode, once on, stays on.
+    ApplyCommandLineSwitches(switches, {"other"});
+    EXPECT_TRUE(switches.DeveloperMode());
 
-    // The window applies the switches it is created with.
-    TMainForm25 form(tvtest::Session(), {"ge"});
-    EXPECT_TRUE(IrishPayslips());
-    IrishPayslips("N");
+    // The window applies the switches it is created with to its session.
+    CompanySession session;
+    TMainForm25 form(session, {"ge"});
+    EXPECT_TRUE(session.Switches().IrishPayslips());
+    EXPECT_TRUE(session.Switches().BilingualCommandLine());
 }
 
 // ---------------------------------------------------------------------------
@@ -191,7 +193,10 @@ bool TestRegNo(std::string_view r) {
     return r.size() == 9 && (r[0] == '8' || r[0] == '9' || r[0] == 'X') && r[8] == 'H';
 }
 
-struct FakeCompany {
+// Stands in for the company, the revenue exchange and the program around
+// the window.
+class FakeCompany : public CompanyServices, public RevenueServices, public ProgramServices {
+public:
     CompanyAccount account{"Murphy Bakery", "1234567T", "N", 1};
     int number = 2;
     bool demo = false;
@@ -202,57 +207,81 @@ struct FakeCompany {
     int overdueExpenses = 0;
     int orphans = 0;
     PendingWork pending;
+    std::string pendingFailure;  // thrown by pendingWork() when set
+    std::string auditFailure;    // thrown by writeAudit() when set
     bool chooserOpens = true;
     int chooserCalls = 0;
+    std::function<bool()> supportPassword = [] { return false; };
+    std::optional<bool> autoCheck;
+    int updateChecks = 0;
+    bool linksOpen = true;
     std::map<std::string, int, std::less<>> ros;
     std::vector<std::string> calls;
     std::vector<std::string> urls;
 
-    MainFormServices services() {
-        MainFormServices s;
-        s.selectCompany = [this] {
-            ++chooserCalls;
-            if (!chooserOpens) return false;
-            tvtest::Session().SetActive(true, number);
-            tvtest::Session().SetDemoCompany(demo);
-            return true;
-        };
-        s.readCompanyAccount = [this] { return std::optional<CompanyAccount>(account); };
-        s.readRosOption = [this](std::string_view key) {
-            auto it = ros.find(key);
-            return it == ros.end() ? 0 : it->second;
-        };
-        s.writeRosOption = [this](std::string_view key, int v) {
-            ros[std::string(key)] = v;
-            calls.push_back("write " + std::string(key) + "=" + std::to_string(v));
-        };
-        s.isTestRegNo = TestRegNo;
-        s.rearmEmergencyBasisCheck = [this] { calls.push_back("rearm"); };
-        s.hasEmployees = [this] { return employees; };
-        s.anyPPSNHasSuffix = [this] { return ppsnSuffix; };
-        s.pendingRollbackCount = [this] { return rollbacks; };
-        s.countOverduePayments = [this] { return overduePayments; };
-        s.countOverdueExpenses = [this] { return overdueExpenses; };
-        s.countOrphanSubmissionLines = [this] { return orphans; };
-        s.showPPSNSuffixCheck = [this] { calls.push_back("ppsn check"); };
-        s.showContactSupport = [this](std::string_view issue, std::string_view) {
-            calls.push_back("contact support: " + std::string(issue));
-        };
-        s.pendingWork = [this] { return pending; };
-        s.showSubmitPayroll = [this] { calls.push_back("submit payroll"); };
-        s.submitExpBenefits = [this] { calls.push_back("submit expenses"); };
-        s.clearCertificateCache = [this] { calls.push_back("clear certificate"); };
-        s.writeAudit = [this](std::string_view sec, std::string_view action, std::string_view,
-                              std::string_view type) {
-            calls.push_back("audit " + std::string(sec) + " " + std::string(action) + " " +
-                            std::string(type));
-        };
-        s.closeCompanyFiles = [this] { calls.push_back("close files"); };
-        s.openUrl = [this](const std::string& url) {
-            urls.push_back(url);
-            return true;
-        };
-        return s;
+    // The window's own commands that the checks of opening and closing
+    // lead to, recorded.
+    void wireCommands(TMainForm25& form) {
+        form.setCommandHandler("mnuCheckPPSNClick", [this] { calls.push_back("ppsn check"); });
+        form.setCommandHandler("mnuSubmitPayrunClick",
+                               [this] { calls.push_back("submit payroll"); });
+        form.setCommandHandler("mnuSubmitExpBenefitsClick",
+                               [this] { calls.push_back("submit expenses"); });
+    }
+
+    // CompanyServices
+    std::optional<CompanyAccount> readCompanyAccount() override { return account; }
+    int readRosOption(std::string_view key) override {
+        auto it = ros.find(key);
+        return it == ros.end() ? 0 : it->second;
+    }
+    void writeRosOption(std::string_view key, int v) override {
+        ros[std::string(key)] = v;
+        calls.push_back("write " + std::string(key) + "=" + std::to_string(v));
+    }
+    void rearmEmergencyBasisCheck() override { calls.push_back("rearm"); }
+    bool hasEmployees() override { return employees; }
+    int pendingRollbackCount() override { return rollbacks; }
+    PendingWork pendingWork() override {
+        if (!pendingFailure.empty()) throw std::runtime_error(pendingFailure);
+        return pending;
+    }
+    void writeAudit(std::string_view sec, std::string_view action, std::string_view,
+                    std::string_view type) override {
+        if (!auditFailure.empty()) throw std::runtime_error(auditFailure);
+        calls.push_back("audit " + std::string(sec) + " " + std::string(action) + " " +
+                        std::string(type));
+    }
+    void closeCompanyFiles() override { calls.push_back("close files"); }
+
+    // RevenueServices
+    bool isTestRegNo(std::string_view r) override { return TestRegNo(r); }
+    bool anyPPSNHasSuffix() override { return ppsnSuffix; }
+    int countOverduePayments() override { return overduePayments; }
+    int countOverdueExpenses() override { return overdueExpenses; }
+    int countOrphanSubmissionLines() override { return orphans; }
+    void clearCertificateCache() override { calls.push_back("clear certificate"); }
+
+    // ProgramServices
+    bool selectCompany() override {
+        ++chooserCalls;
+        if (!chooserOpens) return false;
+        tvtest::Session().SetActive(true, number);
+        tvtest::Session().SetDemoCompany(demo);
+        return true;
+    }
+    bool askSupportPassword() override { return supportPassword(); }
+    std::string openUrl(const std::string& url) override {
+        if (!linksOpen) return "The link could not be opened.";
+        urls.push_back(url);
+        return {};
+    }
+    std::optional<bool> autoCheckEnabled() override { return autoCheck; }
+    void autoCheckForUpdate() override { ++updateChecks; }
+    void offerNextYearProgram() override {}
+    void checkForLastYear() override {}
+    void showContactSupport(std::string_view issue, std::string_view) override {
+        calls.push_back("contact support: " + std::string(issue));
     }
 };
 
@@ -578,7 +607,7 @@ TEST_F(MainFormTest, CommandsStayDisabledUntilWired) {
     EXPECT_TRUE(form.command("Close1Click")->isEnabled());
 
     // Open Company comes with a company chooser.
-    TMainForm25 withChooser(tvtest::Session(), {}, company_.services());
+    TMainForm25 withChooser(tvtest::Session(), {}, company_, company_, company_);
     EXPECT_TRUE(withChooser.command("Open1Click")->isEnabled());
 }
 
@@ -611,7 +640,7 @@ TEST_F(MainFormTest, SharedCtrlA) {
 }
 
 TEST_F(MainFormTest, HelpLinksOpenTheirPages) {
-    TMainForm25 form(tvtest::Session(), {}, company_.services());
+    TMainForm25 form(tvtest::Session(), {}, company_, company_, company_);
     const std::pair<const char*, const char*> links[] = {
         {"Help > What's New", "https://www.tallyvane.ie/payroll-updates-2025/"},
         {"Help > ROS Status", "https://www.tallyvane.ie/payroll-support/ros-status/"},
@@ -674,7 +703,7 @@ TEST_F(MainFormTest, OpeningAProductionCompany) {
     company_.account.coName = "Murphy Bakery and Confectionery Supplies Ltd";  // 44 characters
     company_.account.useSepa = "Y";
     company_.account.payInter = 3;
-    TMainForm25 form(tvtest::Session(), {}, company_.services());
+    TMainForm25 form(tvtest::Session(), {}, company_, company_, company_);
     tvtest::Session().SetRunInterval(1);
     form.Open1Click();
 
@@ -684,7 +713,7 @@ TEST_F(MainFormTest, OpeningAProductionCompany) {
     EXPECT_EQ(tvtest::Session().CompanyName(), "Murphy Bakery and Confectioner");
     EXPECT_EQ(form.windowTitle(),
               "Tallyvane Payroll 2025 - Murphy Bakery and Confectioner [002] [25.00.00]");
-    EXPECT_EQ(DefaultPayInterval(), 3);
+    EXPECT_EQ(tvtest::Session().Switches().DefaultPayInterval(), 3);
     EXPECT_EQ(tvtest::Session().RunInterval(), -1);
     EXPECT_EQ(tvtest::Session().RunDate(), Date::today());
     EXPECT_TRUE(form.ToolBarPanel()->isVisibleTo(&form));
@@ -718,7 +747,7 @@ TEST_F(MainFormTest, OpeningATestCompanyRecordsItsEnvironment) {
     for (const Case& c : cases) {
         FakeCompany company;
         company.account.empRegNo = c.regNo;
-        TMainForm25 form(tvtest::Session(), {}, company.services());
+        TMainForm25 form(tvtest::Session(), {}, company, company, company);
         form.Open1Click();
         EXPECT_TRUE(form.lPITCompany) << c.regNo;
         EXPECT_TRUE(form.windowTitle().endsWith(c.suffix)) << form.windowTitle().toStdString();
@@ -734,7 +763,7 @@ TEST_F(MainFormTest, OpeningTheDemonstrationCompany) {
     company_.number = 1;
     company_.demo = true;
     company_.account.coName = "Demonstration Company";
-    TMainForm25 form(tvtest::Session(), {}, company_.services());
+    TMainForm25 form(tvtest::Session(), {}, company_, company_, company_);
     form.setCommandHandler("Backup1Click", [] {});
     form.setCommandHandler("Restore1Click", [] {});
     form.Open1Click();
@@ -770,12 +799,11 @@ TEST_F(MainFormTest, SupportPopupGuard) {
         FakeCompany company;
         company.account.empRegNo = c.regNo;
         int asks = 0;
-        MainFormServices services = company.services();
-        services.askSupportPassword = [&asks, &c] {
+        company.supportPassword = [&asks, &c] {
             ++asks;
             return c.passwordRight;
         };
-        TMainForm25 form(tvtest::Session(), {}, services);
+        TMainForm25 form(tvtest::Session(), {}, company, company, company);
         if (c.open) form.Open1Click();
         company.ros["ShowOptions"] = c.showOptions;
 
@@ -802,7 +830,8 @@ TEST_F(MainFormTest, WarningsAfterOpeningACompanyWithEmployees) {
     company_.ros["OrphanCheck"] = 1;
     company_.orphans = 3;
     script_.answer(PromptButton::Ok).answer(PromptButton::Ok).answer(PromptButton::Ok);
-    TMainForm25 form(tvtest::Session(), {}, company_.services());
+    TMainForm25 form(tvtest::Session(), {}, company_, company_, company_);
+    company_.wireCommands(form);
     form.Open1Click();
 
     const auto& shown = script_.shown();
@@ -831,7 +860,7 @@ TEST_F(MainFormTest, WarningsAfterOpeningACompanyWithEmployees) {
 TEST_F(MainFormTest, OrphanCheckSwitchesItselfOffWhenNothingIsFound) {
     company_.ros["OrphanCheck"] = 1;
     company_.orphans = 0;
-    TMainForm25 form(tvtest::Session(), {}, company_.services());
+    TMainForm25 form(tvtest::Session(), {}, company_, company_, company_);
     form.Open1Click();
     EXPECT_EQ(company_.ros["OrphanCheck"], 0);
     EXPECT_TRUE(script_.shown().empty());
@@ -843,7 +872,8 @@ TEST_F(MainFormTest, OrphanCheckSwitchesItselfOffWhenNothingIsFound) {
 TEST_F(MainFormTest, DecliningTheCloseOffersThePendingSubmissions) {
     company_.pending.unsubmittedPayments = 2;
     company_.pending.unsubmittedExpenses = 1;
-    TMainForm25 form(tvtest::Session(), {}, company_.services());
+    TMainForm25 form(tvtest::Session(), {}, company_, company_, company_);
+    company_.wireCommands(form);
     form.Open1Click();
     company_.calls.clear();
 
@@ -873,7 +903,7 @@ TEST_F(MainFormTest, ExitWithACompanyOpenClosesItProperly) {
     const int lock = ::open((folder / "TVYLock.txt").c_str(), O_CREAT | O_RDWR, 0600);
     ASSERT_GE(lock, 0);
 
-    TMainForm25 form(tvtest::Session(), {}, company_.services());
+    TMainForm25 form(tvtest::Session(), {}, company_, company_, company_);
     form.Open1Click();
     tvtest::Session().SetLockHandle(lock);
     company_.calls.clear();
@@ -900,7 +930,7 @@ TEST_F(MainFormTest, ExitCanBeDeclinedAndAStuckMarkerIsReported) {
     std::filesystem::create_directories(folder / "REINDEX.TXT" / "inside");
     tvtest::Session().SetDataPath(folder);
     company_.number = 3;
-    TMainForm25 form(tvtest::Session(), {}, company_.services());
+    TMainForm25 form(tvtest::Session(), {}, company_, company_, company_);
     form.Open1Click();
 
     script_.answer(PromptButton::Yes).answer(PromptButton::Ok).answer(PromptButton::No);
@@ -925,11 +955,9 @@ TEST_F(MainFormTest, ExitCanBeDeclinedAndAStuckMarkerIsReported) {
 
 TEST_F(MainFormTest, FirstShowAndFirstActivation) {
     company_.chooserOpens = false;
-    int updateChecks = 0;
-    MainFormServices services = company_.services();
-    services.autoCheckEnabled = [] { return false; };
-    services.autoCheckForUpdate = [&updateChecks] { ++updateChecks; };
-    TMainForm25 form(tvtest::Session(), {}, services);
+    company_.autoCheck = false;
+    const int& updateChecks = company_.updateChecks;
+    TMainForm25 form(tvtest::Session(), {}, company_, company_, company_);
     form.show();
     form.activateWindow();
     if (!QTest::qWaitForWindowActive(&form)) form.FormActivate();
@@ -997,9 +1025,8 @@ TEST_F(MainFormTest, RaiseFromOtherInstanceRestoresAMinimisedWindow) {
 
 // With no browser or mail program the Help links showed nothing.
 TEST_F(MainFormTest, AHelpLinkThatCannotBeOpenedSaysSoAndWhatToDo) {
-    MainFormServices services = company_.services();
-    services.openUrl = [](const std::string&) { return false; };
-    TMainForm25 form(tvtest::Session(), {}, services);
+    company_.linksOpen = false;
+    TMainForm25 form(tvtest::Session(), {}, company_, company_, company_);
     script_.answer(PromptButton::Ok);
     form.menuItem("Help > ROS Status")->trigger();
     ASSERT_EQ(script_.shown().size(), 1u);
@@ -1028,12 +1055,8 @@ TEST_F(MainFormTest, AFailingCloseStillReleasesTheCompanyAndSaysWhatFailed) {
     tvtest::Session().SetDataPath(folder);
     const int lock = ::open((folder / "TVYLock.txt").c_str(), O_CREAT | O_RDWR, 0600);
     ASSERT_GE(lock, 0);
-    MainFormServices services = company_.services();
-    services.writeAudit = [](std::string_view, std::string_view, std::string_view,
-                             std::string_view) {
-        throw std::runtime_error("the audit trail is full");
-    };
-    TMainForm25 form(tvtest::Session(), {}, services);
+    company_.auditFailure = "the audit trail is full";
+    TMainForm25 form(tvtest::Session(), {}, company_, company_, company_);
     form.Open1Click();
     tvtest::Session().SetLockHandle(lock);
     company_.calls.clear();
@@ -1060,13 +1083,8 @@ TEST_F(MainFormTest, ExitAndOtherCommandsShowTheirErrorsInsteadOfThrowing) {
     tvtest::Session().SetDataPath(folder);
     const int lock = ::open((folder / "TVYLock.txt").c_str(), O_CREAT | O_RDWR, 0600);
     ASSERT_GE(lock, 0);
-    MainFormServices services = company_.services();
-    bool failPending = true;
-    services.pendingWork = [&failPending]() -> PendingWork {
-        if (failPending) throw std::runtime_error("the submissions cannot be read");
-        return {};
-    };
-    TMainForm25 form(tvtest::Session(), {}, services);
+    company_.pendingFailure = "the submissions cannot be read";
+    TMainForm25 form(tvtest::Session(), {}, company_, company_, company_);
     form.Open1Click();
     tvtest::Session().SetLockHandle(lock);
 
@@ -1094,14 +1112,14 @@ TEST_F(MainFormTest, ExitAndOtherCommandsShowTheirErrorsInsteadOfThrowing) {
     EXPECT_NO_THROW(form.command("About1Click")->trigger());
     EXPECT_FALSE(form.CompanyActive());
     EXPECT_FALSE(form.ToolBarPanel()->isVisibleTo(&form));
-    failPending = false;
+    company_.pendingFailure.clear();
 }
 
 // A picture of the window with a company open, for a person to look at.
 // Set TV_SAVE_SCREENSHOT to a file name to keep a copy.
 TEST_F(MainFormTest, Screenshot) {
     company_.account.coName = "Murphy Bakery";
-    TMainForm25 form(tvtest::Session(), {}, company_.services());
+    TMainForm25 form(tvtest::Session(), {}, company_, company_, company_);
     form.show();
     form.activateWindow();
     // The first activation opens the company through the chooser.

@@ -1,0 +1,42 @@
+#pragma once
+// The program's own services for the main window: the company chooser and
+// the support password dialog over the session, and links opened by the
+// desktop's programs.  This program has no update server, no next year's
+// program to offer and no import of last year's data at start-up, and no
+// contact-support form: those steps do nothing here, as a window without
+// them would.
+
+#include <QPointer>
+#include <QWidget>
+
+#include "data/company_session.h"
+#include "ui/shell/program_services.h"
+
+namespace tv {
+
+class DesktopProgramServices : public ProgramServices {
+public:
+    // `session` outlives this object.
+    explicit DesktopProgramServices(CompanySession& session) : session_(session) {}
+
+    // The window the chooser and the password dialog belong to.
+    void setParentWindow(QWidget* window) { parent_ = window; }
+
+    bool selectCompany() override;
+    // The support password of the day for the open company.
+    bool askSupportPassword() override;
+    std::string openUrl(const std::string& url) override;
+    std::optional<bool> autoCheckEnabled() override;
+    void autoCheckForUpdate() override;
+    void offerNextYearProgram() override;
+    void checkForLastYear() override;
+    // The orphan check stays armed, so the records are reported again at
+    // the next opening.
+    void showContactSupport(std::string_view issue, std::string_view text) override;
+
+private:
+    CompanySession& session_;
+    QPointer<QWidget> parent_;
+};
+
+}  // namespace tv

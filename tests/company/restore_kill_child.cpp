@@ -24,13 +24,13 @@ namespace {
 
 // Answers every question with its default and every chooser with Cancel.
 class DefaultAnswers : public tv::Prompter {
-public:
-    tv::PromptButton ask(const tv::Prompt& p) override {
+protected:
+    tv::PromptButton showMessage(const tv::Prompt& p) override {
         std::fprintf(stderr, "prompt: %s\n", p.text.c_str());
         if (p.defaultButton != tv::PromptButton::None) return p.defaultButton;
         return p.buttons.empty() ? tv::PromptButton::Ok : p.buttons.front();
     }
-    std::optional<std::filesystem::path> choosePath(const tv::Prompt&) override {
+    std::optional<std::filesystem::path> showChooser(const tv::Prompt&) override {
         return std::nullopt;
     }
 };

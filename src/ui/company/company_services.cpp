@@ -9,7 +9,7 @@
 #include "company/identifier_tables.h"
 #include "company/pay_periods_tables.h"
 #include "company/submission_state.h"
-#include "data/audit_trail.h"
+#include "data/company_action.h"
 #include "data/company_lock.h"
 #include "data/company_options.h"
 #include "platform/prompts.h"
@@ -110,10 +110,12 @@ void InstallCoreCompanyServices(MainFormServices& s, CompanySession& session) {
             return w;
         },
         PendingWork{});
-    s.writeAudit = [company](std::string_view section, std::string_view action,
+    s.writeAudit = [company](std::string_view section, std::string_view what,
                              std::string_view detail, std::string_view type) {
         try {
-            WriteAuditEntry(company->PayrollData(), section, action, detail, type);
+            CompanyAction action(company->PayrollData());
+            action.audit(section, what, detail, type);
+            action.commit();
         } catch (const std::runtime_error& e) {
             CurrentPrompter().warning(std::string("The audit trail could not be written.\r\n\r\n") +
                                       e.what());

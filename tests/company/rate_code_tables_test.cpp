@@ -135,8 +135,10 @@ TEST_F(RateCodeTables, AssignRunningPast9999ChangesNothing) {
 
     // Room for one more: the first row gets it.
     Cursor rates = company_.db().cursor("RATES1");
-    rates.last();
-    rates.deleteRecord();
+    tvtest::InAction([&] {
+        rates.last();
+        rates.deleteRecord();
+    });
     EXPECT_FALSE(tv::AssignRateCodes(tvtest::Session().PayrollData(), false));
     EXPECT_EQ(codes(), (std::vector<std::string>{"9999", "0002"}));
     EXPECT_EQ(lastCode(), "9999");

@@ -211,7 +211,7 @@ public:
     // Reads ACCOUNT and the live submission date of the tables in `folder`
     // and closes them again; the open company stays as it was.
     virtual StagedCompanyInfo readStagedCompany(const std::filesystem::path& folder) = 0;
-    // WriteAuditEntry.
+    // One audit row, written in an action of its own.
     virtual void writeAudit(std::string_view type, std::string_view description,
                             std::string_view detail, std::string_view kind) = 0;
     // Deletes the company's "OptSettings.ini" (DeleteRosOptions).

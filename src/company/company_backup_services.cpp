@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "company/submission_state.h"
-#include "data/audit_trail.h"
+#include "data/company_action.h"
 #include "data/company_options.h"
 #include "data/data_module.h"
 #include "data/data_path.h"
@@ -169,7 +169,9 @@ StagedCompanyInfo DataModuleBackupServices::readStagedCompany(const fs::path& fo
 void DataModuleBackupServices::writeAudit(std::string_view type, std::string_view description,
                                           std::string_view detail, std::string_view kind) {
     try {
-        WriteAuditEntry(dm_.PayrollData(), type, description, detail, kind);
+        CompanyAction action(dm_.PayrollData());
+        action.audit(type, description, detail, kind);
+        action.commit();
     } catch (const std::exception& e) {
         CurrentPrompter().warning(std::string("The audit trail could not be written.\r\n\r\n") +
                                   e.what());

@@ -14,8 +14,8 @@
 #include "company/rebuild_cumulatives.h"
 #include "company/restore_journal.h"
 #include "company/submission_state.h"
-#include "data/audit_trail.h"
 #include "data/cert_credentials.h"
+#include "data/company_action.h"
 #include "data/company_lock.h"
 #include "data/company_options.h"
 #include "data/company_session.h"
@@ -175,9 +175,9 @@ int FirstTaxCalendarYear(CompanySession& session) {
 }
 
 // Edits the first ACCOUNT row of the open company (appending one when the
-// table is empty), posts it and closes the dataset.
+// table is empty), posts it in the caller's action and closes the dataset.
 template <typename Fn>
-void EditOpenAccount(CompanySession& session, Fn fn) {
+void EditOpenAccount(CompanyAction& /*action*/, CompanySession& session, Fn fn) {
     TableDataset& ds = session.Data().Dataset("tblAccount");
     xbase::Cursor& account = ds.Open();
     try {
@@ -374,13 +374,23 @@ bool TablesAreWhole(const fs::path& folder, std::string_view nnn) {
 
 // The audit line of a recovery, in the company the data path points at.
 void AuditRecovery(CompanySession& session, const RestoreRecoveryResult& r) {
+    if (r.outcome != RestoreRecovery::RolledBack && r.outcome != RestoreRecovery::Completed) return;
     const std::string archive = fs::path(r.archive).filename().string();
+    CompanyAction action(session.PayrollData());
     if (r.outcome == RestoreRecovery::RolledBack)
-        WriteAuditEntry(session.PayrollData(), "Util", "Restore interrupted - files put back",
-                        archive, "G");
-    else if (r.outcome == RestoreRecovery::Completed)
-        WriteAuditEntry(session.PayrollData(), "Util", "Data Restored " + r.companyName,
-                        archive + " (completed on recovery)", "G");
+        action.audit("Util", "Restore interrupted - files put back", archive, "G");
+    else
+        action.audit("Util", "Data Restored " + r.companyName, archive + " (completed on recovery)",
+                     "G");
+    action.commit();
+}
+
+// One audit row of the opening that stands alone, in an action of its own.
+void AuditOpeningStep(CompanySession& session, std::string_view audAction, std::string_view det1,
+                      std::string_view det2) {
+    CompanyAction action(session.PayrollData());
+    action.audit(audAction, det1, det2, "G");
+    action.commit();
 }
 
 }  // namespace
@@ -575,8 +585,7 @@ OpenOutcome OpenCompany(CompanySession& session, int companyNo, const CompanyOpe
                     "This company was not closed properly when last used. Data may be lost.\r\nA "
                     "reindex and rebuild will run before opening the company.\r\nPlease check that "
                     "the data entered in the last session has been saved.");
-                WriteAuditEntry(session.PayrollData(), "Uti", "Company not closed properly",
-                                "when last used", "G");
+                AuditOpeningStep(session, "Uti", "Company not closed properly", "when last used");
             }
             CopyBanksFromTemplate(folder);
             if (outdated) {
@@ -603,19 +612,21 @@ OpenOutcome OpenCompany(CompanySession& session, int companyNo, const CompanyOpe
                 }
                 // The line names the safety backup: the company as it was,
                 // which Restore takes back in its older version.
-                WriteAuditEntry(session.PayrollData(), "Gen", "Data Structure Update",
-                                version + " to " + std::string(kDataVersion) + ", backup " +
-                                    safety->filename().string(),
-                                "G");
-                EditOpenAccount(session, [](xbase::Cursor& account) {
+                CompanyAction action(session.PayrollData());
+                action.audit("Gen", "Data Structure Update",
+                             version + " to " + std::string(kDataVersion) + ", backup " +
+                                 safety->filename().string(),
+                             "G");
+                EditOpenAccount(action, session, [](xbase::Cursor& account) {
                     account.setString("VERSION", kDataVersion);
                     account.setString("EMPREGNO", UpperAscii(account.getString("EMPREGNO")));
                 });
+                action.commit();
             }
             if (markerPresent) {
                 CloseFilesKeepPath(session);
                 UpdateSystemFiles(session.Data(), kReindexTables);
-                WriteAuditEntry(session.PayrollData(), "Gen", "Reindex Data Files", version, "G");
+                AuditOpeningStep(session, "Gen", "Reindex Data Files", version);
                 WriteOptSetting(session.DataPath(), "Reindex21", kRosSection, 1);
                 if (!CumulativesMatchPayments(session.PayrollData()))
                     RebuildCumulativesSilent(session.PayrollData());
@@ -631,8 +642,12 @@ OpenOutcome OpenCompany(CompanySession& session, int companyNo, const CompanyOpe
                     std::string(kSupportTelephone),
                 kProgramTitle);
         ApplyAccountSettings(session);
-        RaiseNextEmployeeNumber(session.PayrollData());
-        WriteAuditEntry(session.PayrollData(), "Gen", "Open Company", "", "G");
+        {
+            CompanyAction action(session.PayrollData());
+            RaiseNextEmployeeNumber(action);
+            action.audit("Gen", "Open Company", "", "G");
+            action.commit();
+        }
         CreateMarker(folder);
         session.Data().CloseDatasets();
         return OpenOutcome::Opened;
@@ -686,13 +701,16 @@ OpenOutcome CreateCompany(CompanySession& session, int companyNo,
                 RefuseOpening(session);
                 return OpenOutcome::Stay;
             }
-            EditOpenAccount(session, [](xbase::Cursor& account) {
+            CompanyAction action(session.PayrollData());
+            EditOpenAccount(action, session, [](xbase::Cursor& account) {
                 account.setString("VERSION", kDataVersion);
             });
+            action.commit();
             CloseFilesKeepPath(session);
         }
         UpdateSystemFiles(session.Data(), kReindexTables);
-        EditOpenAccount(session, [](xbase::Cursor& account) {
+        CompanyAction action(session.PayrollData());
+        EditOpenAccount(action, session, [](xbase::Cursor& account) {
             account.setString("CoName", "New Company");
             account.setString("Use_Sepa", "Y");
             account.setString("Pays_Opt", "2");
@@ -700,6 +718,7 @@ OpenOutcome CreateCompany(CompanySession& session, int companyNo,
             account.setInt("PayInter", 1);
             account.setDate("SUB_LDate", Date::fromYmd(2024, 11, 1));
         });
+        action.commit();
         WriteOptSetting(session.DataPath(), "ChkRPN_Lpt", kRosSection, 2);
         session.Data().CloseDatasets();
         return OpenOutcome::Created;
@@ -1071,10 +1090,10 @@ std::optional<CompanyAccount> ReadOpenCompanyAccount(CompanySession& session) {
 // Support data fixes
 
 int InitSubmitDetails(CompanySession& session) {
-    xbase::Database& db = session.Data().PayrollData();
+    CompanyAction action(session.Data().PayrollData());
     int changed = 0;
-    xbase::Cursor employees = db.cursor("EMPLOYEE");
-    xbase::Cursor lines = db.cursor("PRSLines");
+    xbase::Cursor employees = action.cursor("EMPLOYEE");
+    xbase::Cursor lines = action.cursor("PRSLines");
     lines.setTag("Tag4");
     for (bool ok = employees.first(); ok; ok = employees.next()) {
         const std::string key = StrKey(employees.getInt("EMPNO"), 5);
@@ -1097,12 +1116,14 @@ int InitSubmitDetails(CompanySession& session) {
             ++changed;
         }
     }
+    action.commit();
     return changed;
 }
 
 int InitMultiPay(CompanySession& session) {
     TMainDataModule& dm = session.Data();
     TableDataset& update = dm.Dataset("tblUpdate");
+    CompanyAction action(dm.PayrollData());
     int changed = 0;
     for (const char* table :
          {"Weekly", "Payment", "Gross", "PayDed", "PRSLines", "PRSLHold", "OldEmpP45"}) {
@@ -1122,6 +1143,7 @@ int InitMultiPay(CompanySession& session) {
         }
         update.Close();
     }
+    action.commit();
     return changed;
 }
 

@@ -247,11 +247,11 @@ std::optional<CompanyAccount> ReadOpenCompanyAccount(CompanySession& session);
 // Sets each employee's SubDets from the confirmed submission lines: true
 // when a confirmed line of the employee's works number went without a
 // PPSN and no later confirmed line with a PPSN followed.  Returns the
-// number of employees changed.
+// number of employees changed.  All in one action: every employee or none.
 int InitSubmitDetails(CompanySession& session);
 // Gives every row of WEEKLY, PAYMENT, GROSS, PAYDED, PRSLINES, PRSLHOLD and
 // OLDEMPP45 with a blank PayNdx the main sheet "01".  Returns the number
-// of rows changed.
+// of rows changed.  All in one action: every table or none.
 int InitMultiPay(CompanySession& session);
 
 }  // namespace tv

@@ -7,6 +7,7 @@
 
 #include "data/catalogue.h"
 #include "data/catalogue_tables.h"
+#include "data/company_action.h"
 #include "data/data_root.h"
 #include "data/null_init.h"
 #include "data/table_update.h"
@@ -327,8 +328,8 @@ void BuildTemplate(const fs::path& folder, const std::string& label, FirstStartR
             CreateCatalogueTable(db, table, false);
             result.created.push_back(label + "/" + std::string(table.name));
         }
-        auto tx = db.beginTransaction();
-        xbase::Cursor acc = db.cursor("ACCOUNT");
+        CompanyAction action(db);
+        xbase::Cursor acc = action.cursor("ACCOUNT");
         const bool needAccount = !acc.first();
         if (needAccount) {
             acc.append();
@@ -339,7 +340,7 @@ void BuildTemplate(const fs::path& folder, const std::string& label, FirstStartR
         if (needCalendar) FillTaxCalendar(db);
         const bool needBanks = db.cursor("BANKS").count() == 0;
         if (needBanks) FillBanks(db);
-        tx.commit();
+        action.commit();
         if (needAccount) result.created.push_back(label + "/ACCOUNT record");
         if (needCalendar) result.created.push_back(label + "/TAXCAL calendar");
         if (needBanks) result.created.push_back(label + "/BANKS list");
@@ -482,11 +483,11 @@ void BuildDemo(const fs::path& year, const fs::path& templ, const fs::path& targ
     {
         xbase::Database db(staging);
         try {
-            auto tx = db.beginTransaction();
+            CompanyAction action(db);
             WriteDemoAccount(db);
             WriteDemoRates(db);
             WriteDemoEmployees(db);
-            tx.commit();
+            action.commit();
             db.closeAll();
         } catch (...) {
             try {

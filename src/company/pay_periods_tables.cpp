@@ -43,14 +43,14 @@ bool AllEmployeesOnEmergencyBasis(CompanySession& session, std::string_view onOf
     return any;
 }
 
-void RaiseNextEmployeeNumber(xbase::Database& db) {
+void RaiseNextEmployeeNumber(CompanyAction& action) {
     std::int64_t highest = 0;
     {
-        xbase::Cursor employees = db.cursor("EMPLOYEE");
+        xbase::Cursor employees = action.cursor("EMPLOYEE");
         employees.setTag("Tag1");  // EMPNO
         if (employees.last()) highest = employees.getInt("EMPNO");
     }
-    xbase::Cursor account = db.cursor("ACCOUNT");
+    xbase::Cursor account = action.cursor("ACCOUNT");
     if (!account.first()) return;
     const std::int64_t wanted = highest + 1;
     if (account.getInt("NEXTEMP") >= wanted) return;

@@ -7,6 +7,7 @@
 
 #include <string_view>
 
+#include "data/company_action.h"
 #include "data/company_session.h"
 #include "platform/values/date.h"
 
@@ -33,8 +34,8 @@ bool AllEmployeesOnEmergencyBasis(CompanySession& session, std::string_view onOf
 
 // Raises ACCOUNT.NEXTEMP to the highest EMPNO + 1 when it is lower; with
 // no employees NEXTEMP becomes at least 1.  Nothing happens when the
-// company has no ACCOUNT row.
-void RaiseNextEmployeeNumber(xbase::Database& db);
+// company has no ACCOUNT row.  Written in the caller's action.
+void RaiseNextEmployeeNumber(CompanyAction& action);
 
 // ACCOUNT.RPN_LDate, or 1 December 2024 when it is blank (or the company
 // has no ACCOUNT row).

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "data/company_action.h"
 #include "data/data_module.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
@@ -26,8 +27,8 @@ std::string StoredLastRateCode(xbase::Database& db) {
 
 // Writes LRateCode when the stored one sorts before the code; the code has
 // been checked to fit.
-void StoreIfLater(xbase::Database& db, std::string_view code) {
-    xbase::Cursor account = db.cursor("ACCOUNT");
+void StoreIfLater(CompanyAction& action, std::string_view code) {
+    xbase::Cursor account = action.cursor("ACCOUNT");
     if (!account.first()) return;
     if (!IsLaterRateCode(account.getString("LRateCode"), code)) return;
     account.edit();
@@ -61,7 +62,9 @@ void StoreLastRateCode(xbase::Database& db, std::string_view code) {
         ReportCodesUsedUp();
         return;
     }
-    StoreIfLater(db, code);
+    CompanyAction action(db);
+    StoreIfLater(action, code);
+    action.commit();
 }
 
 bool AssignRateCodes(xbase::Database& db, bool testOnly) {
@@ -88,8 +91,7 @@ bool AssignRateCodes(xbase::Database& db, bool testOnly) {
         return false;
     }
 
-    xbase::Transaction tx;
-    if (!db.inTransaction()) tx = db.beginTransaction();
+    CompanyAction action(db);
     for (std::size_t i = 0; i < codes.size(); ++i) {
         if (plan.codes[i] == codes[i]) continue;
         rates.go(recnos[i]);
@@ -97,8 +99,8 @@ bool AssignRateCodes(xbase::Database& db, bool testOnly) {
         rates.setString("RateCode", plan.codes[i]);
         rates.post();
     }
-    StoreIfLater(db, *plan.lastGiven);
-    if (tx.active()) tx.commit();
+    StoreIfLater(action, *plan.lastGiven);
+    action.commit();
     return false;
 }
 

@@ -28,7 +28,8 @@ std::optional<std::string> NextRateCode(xbase::Database& db);
 
 // Stores the code in ACCOUNT.LRateCode when the stored code sorts before
 // it (text comparison).  A code that does not fit the field is refused
-// with kRateCodesUsedUpMessage and nothing is stored.
+// with kRateCodesUsedUpMessage and nothing is stored.  The write is an
+// action of its own.
 void StoreLastRateCode(xbase::Database& db, std::string_view code);
 
 // testOnly: true when the first RATES1 row (record order) has a blank
@@ -38,7 +39,8 @@ void StoreLastRateCode(xbase::Database& db, std::string_view code);
 // of LRateCode and the highest code already held by a row, so no code is
 // handed out twice.  When the codes would run past "9999", shows
 // kRateCodesUsedUpMessage and changes nothing.  All rows and LRateCode
-// are written together or not at all.
+// are written together or not at all, in one action of their own (the
+// message is shown before it opens).
 bool AssignRateCodes(xbase::Database& db, bool testOnly);
 
 }  // namespace tv

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/audit_trail.h"
+#include "data/company_action.h"
 #include "platform/index_key_numbers.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
@@ -270,11 +270,8 @@ void WriteEmployeeTotals(xbase::Cursor& e, const Totals& s) {
 
 }  // namespace
 
-void RebuildCumulatives(xbase::Database& db, const RebuildProgress& progress) {
-    // A caller that runs its own group of writes (a roll-back) gets the
-    // rebuild inside that group; otherwise the rebuild is a group itself.
-    std::optional<xbase::Transaction> tx;
-    if (!db.inTransaction()) tx = db.beginTransaction();
+void RebuildCumulatives(CompanyAction& action, const RebuildProgress& progress) {
+    xbase::Database& db = action.db();
     ResetClassHistory(db);
 
     RebuildTables t(db);
@@ -292,8 +289,13 @@ void RebuildCumulatives(xbase::Database& db, const RebuildProgress& progress) {
         WriteEmployeeTotals(t.employee, s);
         if (progress) progress(++done, total);
     }
-    if (tx) tx->commit();
-    WriteAuditEntry(db, "Uti", "Rebuld Cumulatives", "", "G");
+    action.audit("Uti", "Rebuld Cumulatives", "", "G");
+}
+
+void RebuildCumulatives(xbase::Database& db, const RebuildProgress& progress) {
+    CompanyAction action(db);
+    RebuildCumulatives(action, progress);
+    action.commit();
 }
 
 bool RebuildCumulativesSilent(xbase::Database& db) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "data/company_action.h"
 #include "platform/values/money.h"
 #include "platform/xbase/xbase.h"
 
@@ -28,8 +29,10 @@ using RebuildProgress = std::function<void(int done, int total)>;
 // then every employee's payments, payment running totals, employee totals,
 // class weeks, insurable weeks and last processed week recomputed, and the
 // audit row written.  Throws (xbase::XbaseError and the like) with nothing
-// changed when a table operation fails.  Called while the company database
-// has a transaction open, the rebuild joins it and the caller commits.
+// changed when a table operation fails.  The rebuild is an action of its
+// own; the first form joins the caller's action (a roll-back), which
+// commits.
+void RebuildCumulatives(CompanyAction& action, const RebuildProgress& progress = {});
 void RebuildCumulatives(xbase::Database& db, const RebuildProgress& progress = {});
 
 // Runs the rebuild without a window.  A failure is shown as an error

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/company_action.h"
 #include "platform/index_key_numbers.h"
 #include "platform/values/text.h"
 #include "platform/xbase/xbase.h"
@@ -139,9 +140,10 @@ std::string GetHeldRunRef(xbase::Database& db) {
 }
 
 void PurgeHoldingTables(xbase::Database& db) {
-    xbase::Cursor heldLines = db.cursor("PRSLHold");
+    CompanyAction action(db);
+    xbase::Cursor heldLines = action.cursor("PRSLHold");
     {
-        xbase::Cursor lines = db.cursor("PRSLines");
+        xbase::Cursor lines = action.cursor("PRSLines");
         lines.setTag("Tag2");
         std::vector<std::uint32_t> stored;
         // A held deletion has no line item ID of its own: it stays until its
@@ -153,11 +155,12 @@ void PurgeHoldingTables(xbase::Database& db) {
         DeleteRecords(heldLines, stored);
     }
     heldLines.setTag("Tag1");
-    xbase::Cursor headers = db.cursor("PRSHHold");
+    xbase::Cursor headers = action.cursor("PRSHHold");
     std::vector<std::uint32_t> finished;
     for (bool ok = headers.first(); ok; ok = headers.next())
         if (!heldLines.seek(ExactKey(headers, "PR_SubID"))) finished.push_back(headers.recNo());
     DeleteRecords(headers, finished);
+    action.commit();
 }
 
 Date NoLiveSubmissionDate() {

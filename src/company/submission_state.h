@@ -49,7 +49,8 @@ std::string GetHeldRunRef(xbase::Database& db);
 // PRSLHold row whose LineItemID is in PRSLines (a held deletion, without a
 // LineItemID of its own, stays until its submission is settled), then
 // every PRSHHold row left without a held line of its PR_SubID.  A PRSHHold row that remains
-// marks a submission whose answer was never stored.
+// marks a submission whose answer was never stored.  Both tables change
+// together, in an action of its own.
 void PurgeHoldingTables(xbase::Database& db);
 
 // SubDate of the submission of the newest PRSLines row that is live at the

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "data/catalogue_tables.h"
+#include "data/company_action.h"
 #include "data/data_path.h"
 #include "platform/file_names.h"
 #include "platform/prompts.h"
@@ -284,6 +285,7 @@ void RebuildP30Month(TMainDataModule& dm, int month) {
         taxable += pay.getMoney("TXLPAYPER");
     }
 
+    CompanyAction action(dm.PayrollData());
     xbase::Cursor& p30 = dm.tblP30();
     p30.setTag("Tag1");  // MONTHNO
     if (p30.seek(double(month))) {
@@ -306,6 +308,7 @@ void RebuildP30Month(TMainDataModule& dm, int month) {
     p30.setMoney("PRSIBAL", totRsi - p30.getMoney("RSI_PAID"));
     p30.setMoney("TAXBAL", tax + usc - p30.getMoney("TAX_PAID"));
     p30.post();
+    action.commit();
 }
 
 }  // namespace tv

@@ -200,7 +200,8 @@ bool IsUniquePPSNEmpID(xbase::Database& db, std::string_view ppsn, std::string_v
 // Recomputes the P30DATA row of a month (1 to 12 of 2025) from the
 // payments dated in that calendar month, leaving out contract employees;
 // the amounts paid, their date and receipt stay.  The row is appended when
-// missing.  Throws std::invalid_argument for another month.
+// missing, in an action of its own.  Throws std::invalid_argument for
+// another month.
 void RebuildP30Month(TMainDataModule& data, int month);
 
 }  // namespace tv

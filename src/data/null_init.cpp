@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/catalogue.h"
+#include "data/company_action.h"
 #include "data/company_options.h"
 #include "data/data_module.h"
 #include "platform/status_display.h"
@@ -132,7 +133,7 @@ void ZeroNullFields(xbase::Cursor& row) {
     }
 }
 
-void ZeroNullFieldsInTable(TableDataset& dataset) {
+void ZeroNullFieldsInTable(CompanyAction& /*action*/, TableDataset& dataset) {
     // Closed again however the pass ends.
     struct Closer {
         TableDataset& d;
@@ -162,11 +163,13 @@ void InitializeNullsAllTables(TMainDataModule& data) {
     TableDataset& update = data.Dataset("tblUpdate");
     {
         BusyIndicator busy;
+        CompanyAction action(data.PayrollData());
         for (const CatalogueTable& table : CompanyCatalogue()) {
             CurrentStatusDisplay().showMessage("Initializing " + std::string(table.name) + ".dbf");
             update.SetAlias(table.name);
-            ZeroNullFieldsInTable(update);
+            ZeroNullFieldsInTable(action, update);
         }
+        action.commit();
     }
     WriteOptSetting(data.DataPath(), kNullsDoneKey, kDataSection, 1);
 }

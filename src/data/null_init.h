@@ -14,6 +14,7 @@
 
 #include <string_view>
 
+#include "data/company_action.h"
 #include "data/data_module.h"
 #include "platform/xbase/xbase.h"
 
@@ -31,16 +32,18 @@ void ZeroNullFields(xbase::Cursor& row);
 // (the alias compared without regard to case) it also makes EXL_ORD and
 // EXT_PRSI "N" unless they are exactly "Y"; a blank PRSI_Stat becomes 0
 // like every empty number.  Throws xbase::XbaseError when the table cannot
-// be opened or a row cannot be written.
-void ZeroNullFieldsInTable(TableDataset& dataset);
+// be opened or a row cannot be written.  The rows are written in the
+// caller's action.
+void ZeroNullFieldsInTable(CompanyAction& action, TableDataset& dataset);
 
 // The pass over all 37 company tables of the open company, in catalogue
 // order, with the hourglass and the status window showing "Initializing
 // <table>.dbf"; the data module's dataset tblUpdate is pointed at each
-// table in turn.  Then records Null2 = 1.  A table that cannot be opened
-// stops the pass with the engine's error (thrown): the status window and
-// the cursor are restored and Null2 is not recorded, so the pass runs
-// again at the next opening.
+// table in turn; the whole pass is one action.  Then records Null2 = 1.
+// A table that cannot be opened stops the pass with the engine's error
+// (thrown): nothing of the pass is kept, the status window and the cursor
+// are restored and Null2 is not recorded, so the pass runs again at the
+// next opening.
 void InitializeNullsAllTables(TMainDataModule& data);
 
 // True when EMPLOYEE has rows and the first in EMPNO order (Tag1) has

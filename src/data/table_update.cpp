@@ -11,8 +11,8 @@
 #include <memory>
 #include <optional>
 
-#include "data/audit_trail.h"
 #include "data/catalogue_tables.h"
+#include "data/company_action.h"
 #include "data/data_module.h"
 #include "platform/file_names.h"
 #include "platform/prompts.h"
@@ -566,7 +566,9 @@ bool RunPass(TMainDataModule& dm, int mode, TableUpdateProgress& progress, Work&
 
 void WriteAuditLine(xbase::Database& db, std::string_view det1) {
     try {
-        WriteAuditEntry(db, "Util", det1, "", "G");
+        CompanyAction action(db);
+        action.audit("Util", det1, "", "G");
+        action.commit();
     } catch (const xbase::XbaseError& e) {
         CurrentPrompter().warning(std::string("The audit trail could not be written.\r\n\r\n") +
                                   e.what());
@@ -782,6 +784,7 @@ bool StampDataVersion(TMainDataModule& data) {
     bool ok = false;
     try {
         xbase::Cursor& account = ds.Open();
+        CompanyAction action(data.PayrollData());
         if (!account.first()) {
             account.append();
             account.setString("VERSION", kDataVersion);
@@ -794,6 +797,7 @@ bool StampDataVersion(TMainDataModule& data) {
             account.unlockRecord();
             ok = true;
         }
+        if (ok) action.commit();
     } catch (const xbase::XbaseError&) {
         ok = false;
     }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "data/audit_trail.h"
+#include "data/company_action.h"
 #include "payrun/payment_writer.h"
 #include "payrun/period_processing.h"
 #include "payrun/timesheet_store.h"
@@ -108,7 +108,7 @@ SheetCheckResult FindSheetErrors(xbase::Database& db, const SheetCheckScope& sco
 
 int CorrectSheets(xbase::Database& db, const SheetCheckScope& scope) {
     int corrected = 0;
-    xbase::Transaction group = db.beginTransaction();
+    CompanyAction action(db);
     {
         ProcessingTables tables(db);
         xbase::Cursor weekly = db.cursor("WEEKLY");
@@ -129,12 +129,12 @@ int CorrectSheets(xbase::Database& db, const SheetCheckScope& scope) {
             weekly.edit();
             WriteSheetTotals(weekly, t);
             weekly.post();
-            WriteAuditEntry(db, "Uti", "Corrected Time Sheet",
-                            "Emp No: " + StrKey(empNo, 5) + " Week No:" + StrKey(weekNo, 2), "G");
+            action.audit("Uti", "Corrected Time Sheet",
+                         "Emp No: " + StrKey(empNo, 5) + " Week No:" + StrKey(weekNo, 2), "G");
             ++corrected;
         }
     }
-    group.commit();
+    action.commit();
     return corrected;
 }
 
@@ -152,10 +152,10 @@ void ReportSheetErrors(xbase::Database& db, const SheetCheckResult& found,
                        const SheetCheckScope& scope) {
     if (CurrentPrompter().yesNo(ErrorsFoundQuestion(found.nNotProcessed), kIntegrityCaption))
         CurrentPrompter().information(CorrectedText(CorrectSheets(db, scope)), kIntegrityCaption);
-    xbase::Transaction group = db.beginTransaction();
-    WriteAuditEntry(db, "Uti", "Integrity Errors Found",
-                    "Unprocessed: " + std::to_string(found.nNotProcessed), "G");
-    group.commit();
+    CompanyAction action(db);
+    action.audit("Uti", "Integrity Errors Found",
+                 "Unprocessed: " + std::to_string(found.nNotProcessed), "G");
+    action.commit();
 }
 
 SheetCheckResult StartSheetCheck(xbase::Database& db) {

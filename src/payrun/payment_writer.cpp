@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "data/audit_trail.h"
 #include "payrun/timesheet_store.h"
 #include "platform/index_key_numbers.h"
 
@@ -137,11 +136,10 @@ void ProcessingTables::cancelEdits() {
     }
 }
 
-void WriteSheetRecords(ProcessingTables& tables, const SheetInput& in, const SheetResult& r,
-                       const PostObserver& afterPost) {
-    xbase::Database& db = tables.db;
-    if (!db.inTransaction())
-        throw std::logic_error("a sheet's records are written inside a write group");
+void WriteSheetRecords(CompanyAction& action, ProcessingTables& tables, const SheetInput& in,
+                       const SheetResult& r, const PostObserver& afterPost) {
+    if (&action.db() != &tables.db)
+        throw std::logic_error("a sheet's records are written in an action on their own company");
     Poster poster(afterPost, r.key);
     const int empNo = in.employee.empNo;
 
@@ -200,9 +198,8 @@ void WriteSheetRecords(ProcessingTables& tables, const SheetInput& in, const She
     SetFields(pay, r.payment);
     poster.post(pay);
 
-    WritePaymentAuditEntry(db, "Add", "Payment Processed ",
-                           in.employee.firstName + " " + in.employee.lastName, "P", pay,
-                           r.netToGross);
+    action.auditPayment("Add", "Payment Processed ",
+                        in.employee.firstName + " " + in.employee.lastName, "P", pay, r.netToGross);
     poster.count();
 
     xbase::Cursor& weekly = tables.weekly;
@@ -215,8 +212,8 @@ void WriteSheetRecords(ProcessingTables& tables, const SheetInput& in, const She
     poster.post(weekly);
 }
 
-void MarkTaxCalendar(xbase::Database& db, const PayRun& run) {
-    xbase::Cursor cal = db.cursor("TAXCAL");
+void MarkTaxCalendar(CompanyAction& action, const PayRun& run) {
+    xbase::Cursor cal = action.cursor("TAXCAL");
     const char* flag = run.payInterval == 0   ? "WEEK_UPD"
                        : run.payInterval == 1 ? "FN_UPDATE"
                                               : "MTH_UPDATE";

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "calc/sheet_computation.h"
+#include "data/company_action.h"
 #include "platform/xbase/xbase.h"
 
 namespace tv {
@@ -47,14 +48,14 @@ struct ProcessingTables {
     xbase::Cursor deductionLines;      // PAYDED
 };
 
-// `tables.db` must be inside a write group (throws std::logic_error
-// otherwise).
-void WriteSheetRecords(ProcessingTables& tables, const SheetInput& in, const SheetResult& result,
-                       const PostObserver& afterPost = {});
+// Writes into `action`, which is open on `tables.db`; the payment's audit
+// row is the action's.
+void WriteSheetRecords(CompanyAction& action, ProcessingTables& tables, const SheetInput& in,
+                       const SheetResult& result, const PostObserver& afterPost = {});
 
 // Marks the run's period as processed in TAXCAL: WEEK_UPD on the tax week
 // (weekly), FN_UPDATE on the tax week that ends the fortnight (fortnightly),
 // MTH_UPDATE on every week of the tax month (monthly).
-void MarkTaxCalendar(xbase::Database& db, const PayRun& run);
+void MarkTaxCalendar(CompanyAction& action, const PayRun& run);
 
 }  // namespace tv

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "calc/calc_routines.h"
+#include "data/company_action.h"
 #include "payrun/calc_tables.h"
 #include "platform/index_key_numbers.h"
 #include "rules/time_sheet_key.h"
@@ -380,11 +381,11 @@ int PeriodOutcome::failedCount() const {
 namespace {
 
 // Computes and writes one sheet into the open write group.
-Money ProcessOneSheet(ProcessingTables& tables, const PayRun& run, const ProcessSheet& sheet,
-                      const PostObserver& afterPost) {
+Money ProcessOneSheet(CompanyAction& action, ProcessingTables& tables, const PayRun& run,
+                      const ProcessSheet& sheet, const PostObserver& afterPost) {
     const SheetInput in = ReadSheetInput(tables, run, sheet.empNo, sheet.payNdx);
     const SheetResult result = ComputeSheet(in);
-    WriteSheetRecords(tables, in, result, afterPost);
+    WriteSheetRecords(action, tables, in, result, afterPost);
     return result.netPay;
 }
 
@@ -414,16 +415,16 @@ PeriodOutcome ProcessPayPeriod(xbase::Database& db, const PayRun& run,
     // One sheet in a group of its own.
     auto processAlone = [&](const ProcessSheet& s) {
         SheetOutcome o{s.empNo, s.payNdx, false, {}, {}};
-        auto tx = db.beginTransaction();
+        CompanyAction action(db);
         try {
-            o.netPay = ProcessOneSheet(tables, run, s, options.afterPost);
-            tx.commit();
+            o.netPay = ProcessOneSheet(action, tables, run, s, options.afterPost);
+            action.commit();
             ++outcome.writeGroups;
             o.processed = true;
         } catch (...) {
             o.error = FailureText(std::current_exception());
             tables.cancelEdits();
-            if (tx.active()) tx.rollback();
+            action.rollback();
         }
         outcome.sheets.push_back(std::move(o));
         if (progress) progress(static_cast<int>(outcome.sheets.size()), total);
@@ -438,10 +439,11 @@ PeriodOutcome ProcessPayPeriod(xbase::Database& db, const PayRun& run,
         std::vector<SheetOutcome> batch;
         bool failed = false;
         {
-            auto tx = db.beginTransaction();
+            CompanyAction action(db);
             try {
                 for (std::size_t i = begin; i < end; ++i) {
-                    const Money net = ProcessOneSheet(tables, run, chosen[i], options.afterPost);
+                    const Money net =
+                        ProcessOneSheet(action, tables, run, chosen[i], options.afterPost);
                     batch.push_back({chosen[i].empNo, chosen[i].payNdx, true, {}, net});
                     // Reported as each sheet is done, so that the form moves
                     // on during a long group; a failed group is reported
@@ -449,12 +451,12 @@ PeriodOutcome ProcessPayPeriod(xbase::Database& db, const PayRun& run,
                     if (progress)
                         progress(static_cast<int>(outcome.sheets.size() + batch.size()), total);
                 }
-                tx.commit();
+                action.commit();
                 ++outcome.writeGroups;
             } catch (...) {
                 failed = true;
                 tables.cancelEdits();
-                if (tx.active()) tx.rollback();
+                action.rollback();
             }
         }
         if (failed) {
@@ -466,9 +468,9 @@ PeriodOutcome ProcessPayPeriod(xbase::Database& db, const PayRun& run,
     }
 
     if (outcome.processedCount() > 0) {
-        auto tx = db.beginTransaction();
-        MarkTaxCalendar(db, run);
-        tx.commit();
+        CompanyAction action(db);
+        MarkTaxCalendar(action, run);
+        action.commit();
         ++outcome.writeGroups;
     }
     return outcome;

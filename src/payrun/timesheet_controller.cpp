@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/audit_trail.h"
+#include "data/company_action.h"
 #include "payrun/run_period.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
@@ -362,9 +362,9 @@ bool TimeSheetController::payNdxIsSound() {
     if (s && !TrimBlanksA(s->payNdx).empty()) return true;
     CurrentPrompter().warning("An error occured. \r\nClosing time sheets, please try again",
                               "Time Sheet Entry");
-    xbase::Transaction group = db_.beginTransaction();
-    WriteAuditEntry(db_, "Gen", "Error in Time Sheets - blank payndx", "", "G");
-    group.commit();
+    CompanyAction action(db_);
+    action.audit("Gen", "Error in Time Sheets - blank payndx", "", "G");
+    action.commit();
     return false;
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/audit_trail.h"
+#include "data/company_action.h"
 #include "data/null_init.h"
 #include "payrun/calc_tables.h"
 #include "platform/index_key_numbers.h"
@@ -350,12 +350,12 @@ void WriteSheets(xbase::Database& db, std::vector<SheetWrite>& writes, std::stri
         linesBefore.push_back(w.lines ? *w.lines : std::vector<PayLine>{});
     }
     try {
-        xbase::Transaction group = db.beginTransaction();
-        xbase::Cursor weekly = db.cursor("WEEKLY");
-        xbase::Cursor gross = db.cursor("GROSS");
+        CompanyAction action(db);
+        xbase::Cursor weekly = action.cursor("WEEKLY");
+        xbase::Cursor gross = action.cursor("GROSS");
         for (SheetWrite& w : writes) WriteOneSheet(weekly, gross, w);
-        WriteAuditEntry(db, auditAction, auditDet1, auditDet2, "P");
-        group.commit();
+        action.audit(auditAction, auditDet1, auditDet2, "P");
+        action.commit();
     } catch (...) {
         for (std::size_t i = 0; i < writes.size(); ++i) {
             writes[i].sheet->recNo = sheetsBefore[i].recNo;
@@ -369,8 +369,8 @@ void WriteSheets(xbase::Database& db, std::vector<SheetWrite>& writes, std::stri
 
 void WriteUscWeek53Choices(xbase::Database& db, const std::vector<std::pair<int, bool>>& choices) {
     if (choices.empty()) return;
-    xbase::Transaction group = db.beginTransaction();
-    xbase::Cursor e = db.cursor("EMPLOYEE");
+    CompanyAction action(db);
+    xbase::Cursor e = action.cursor("EMPLOYEE");
     e.setTag("Tag1");
     for (const auto& [empNo, yes] : choices) {
         if (!e.seek(static_cast<double>(empNo))) continue;
@@ -378,8 +378,8 @@ void WriteUscWeek53Choices(xbase::Database& db, const std::vector<std::pair<int,
         e.setString("USC_W53", yes ? "Y" : "N");
         e.post();
     }
-    WriteAuditEntry(db, "Edit", "USC Week 53", std::to_string(choices.size()) + " employees", "E");
-    group.commit();
+    action.audit("Edit", "USC Week 53", std::to_string(choices.size()) + " employees", "E");
+    action.commit();
 }
 
 struct PreviewReader::Cursors {

@@ -45,6 +45,7 @@
 #include "common/widget_typing.h"
 #include "company/company_open.h"
 #include "data/catalogue.h"
+#include "data/company_action.h"
 #include "data/company_lock.h"
 #include "data/data_module.h"
 #include "data/data_root.h"
@@ -377,6 +378,7 @@ TEST_F(EndToEnd, NewUserOpensTheDemonstrationCompanyClosesItAndOpensItAgain) {
     EXPECT_FALSE(form.menuItem("File > Backup")->isEnabled());
     {
         xbase::Database& db = program_->session().Data().PayrollData();
+        CompanyAction action(db);
         auto account = db.cursor("ACCOUNT");
         ASSERT_TRUE(account.first());
         auto employees = db.cursor("EMPLOYEE");
@@ -459,6 +461,7 @@ TEST_F(EndToEnd, ACompanyBackedUpDeletedAndRestoredComesBackRecordForRecord) {
     // The user names the company and takes on an employee.
     {
         xbase::Database& db = program_->session().Data().PayrollData();
+        CompanyAction action(db);
         auto account = db.cursor("ACCOUNT");
         ASSERT_TRUE(account.first());
         account.edit();
@@ -477,6 +480,7 @@ TEST_F(EndToEnd, ACompanyBackedUpDeletedAndRestoredComesBackRecordForRecord) {
         emp.setString("EXL_ORD", "N");
         emp.setString("EXT_PRSI", "N");
         ZeroNullFields(emp);  // as every append does; posts the row
+        action.commit();
         db.closeAll();
     }
     form.RefreshCompanyDisplay();

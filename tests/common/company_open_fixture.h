@@ -56,7 +56,8 @@ struct CompanySetup {
             continue;
         CreateCatalogueTable(db, table, false);
     }
-    auto account = db.cursor("ACCOUNT");
+    CompanyAction action(db);
+    auto account = action.cursor("ACCOUNT");
     account.append();
     account.setString("VERSION", setup.version);
     account.setString("CONAME", setup.name);
@@ -75,14 +76,19 @@ struct CompanySetup {
                        Date::fromYmd(setup.calendarYear, 1, 1).addDays(7 * (week - 1)));
         taxCal.post();
     }
+    action.commit();
     db.closeAll();
 }
 
 template <typename Fn>
 void EditTable(const fs::path& folder, std::string_view table, Fn fn) {
     xbase::Database db(folder, DataModuleEngineSettings());
-    auto c = db.cursor(table);
-    fn(c);
+    {
+        CompanyAction action(db);
+        auto c = action.cursor(table);
+        fn(c);
+        action.commit();
+    }
     db.closeAll();
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/company_fixture.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
 #include "company/backup.h"
@@ -351,11 +352,13 @@ TEST_F(BackupServicesTest, AccountAndFolders) {
     // A blank submission date does not replace the one the submissions give.
     {
         tvtest::Session().Data().CloseFiles();
-        xbase::Cursor c = tvtest::Session().Data().PayrollData().cursor("ACCOUNT");
-        ASSERT_TRUE(c.first());
-        c.edit();
-        c.clear("Sub_LDate");
-        c.post();
+        tvtest::InAction([&] {
+            xbase::Cursor c = tvtest::Session().Data().PayrollData().cursor("ACCOUNT");
+            ASSERT_TRUE(c.first());
+            c.edit();
+            c.clear("Sub_LDate");
+            c.post();
+        });
     }
     tvtest::Session().Data().CloseFiles();
     EXPECT_FALSE(services.readAccount().subLDate.has_value());

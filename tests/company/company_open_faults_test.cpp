@@ -272,11 +272,15 @@ TEST(TableFiles, AFieldOfTheFirstRecordIsReadStraightFromTheFile) {
     {
         xbase::Database db(dir.path(), DataModuleEngineSettings());
         CreateCatalogueTable(db, *FindCatalogueTable("ACCOUNT"), false);
-        auto c = db.cursor("ACCOUNT");
-        c.append();
-        c.setString("CONAME", "Ó Briain Teoranta");
-        c.setString("PASSWORD", "PW");
-        c.post();
+        {
+            CompanyAction action(db);
+            auto c = action.cursor("ACCOUNT");
+            c.append();
+            c.setString("CONAME", "Ó Briain Teoranta");
+            c.setString("PASSWORD", "PW");
+            c.post();
+            action.commit();
+        }
         db.closeAll();
     }
     EXPECT_EQ(ReadFirstRecordField(dir / "ACCOUNT.DBF", "CONAME"), "Ó Briain Teoranta");

@@ -260,11 +260,15 @@ TEST_F(CompanyOpenTest, AFailedStructureUpdateRefusesTheOpening) {
         for (auto& f : fields)
             if (f.name == "DEPARTMENT") f.length = 40;
         db.createTable("DEPTS", fields);
-        auto c = db.cursor("DEPTS");
-        c.append();
-        c.setInt("REF", 1);
-        c.setString("DEPARTMENT", "Accounts Payable and Receivable Section");
-        c.post();
+        {
+            CompanyAction action(db);
+            auto c = action.cursor("DEPTS");
+            c.append();
+            c.setInt("REF", 1);
+            c.setString("DEPARTMENT", "Accounts Payable and Receivable Section");
+            c.post();
+            action.commit();
+        }
         db.closeAll();
     }
     ScriptedPrompter lenient([](const std::string&) {});
@@ -654,10 +658,12 @@ TEST_F(CompanyOpenTest, InitSubmitDetailsFlagsEmployeesLastSubmittedWithoutAPPSN
 TEST(CompanyOpenShared, ReadingTheOpenCompanysNameLeavesItsTablesOpen) {
     tvtest::CompanyFixture company;
     {
+        tv::CompanyAction action(company.db());
         auto account = company.db().cursor("ACCOUNT");
         account.append();
         account.setString("CONAME", "Murphy Bakery");
         account.post();
+        action.commit();
     }
     tv::xbase::Cursor& shared = tvtest::Session().Data().tblAccount();
     ASSERT_TRUE(shared.first());

@@ -17,17 +17,19 @@ struct Emp {
 };
 
 void AddEmployees(tvtest::CompanyFixture& company, const std::vector<Emp>& employees) {
-    Cursor emp = company.db().cursor("EMPLOYEE");
-    for (const Emp& e : employees) {
-        emp.append();
-        emp.setInt("EMPNO", e.empNo);
-        emp.setString("RSINO", e.ppsn);
-        emp.setString("EMPL_ID", e.emplId);
-        emp.setString("WORKS_NO", e.worksNo);
-        emp.setString("FNAME", "Aoife");
-        emp.setString("LNAME", "Ní Bhriain");
-        emp.post();
-    }
+    tvtest::InAction([&] {
+        Cursor emp = company.db().cursor("EMPLOYEE");
+        for (const Emp& e : employees) {
+            emp.append();
+            emp.setInt("EMPNO", e.empNo);
+            emp.setString("RSINO", e.ppsn);
+            emp.setString("EMPL_ID", e.emplId);
+            emp.setString("WORKS_NO", e.worksNo);
+            emp.setString("FNAME", "Aoife");
+            emp.setString("LNAME", "Ní Bhriain");
+            emp.post();
+        }
+    });
 }
 
 TEST(AnyPPSNHasSuffix, OnlyXTZInNinthPlaceCounts) {

@@ -10,29 +10,35 @@ using tv::Date;
 using tv::xbase::Cursor;
 
 void AddPayment(tvtest::CompanyFixture& company, int week, std::string_view payType, Date payDate) {
-    Cursor pay = company.db().cursor("PAYMENT");
-    pay.append();
-    pay.setInt("EMPNO", 1);
-    pay.setInt("WEEKNO", week);
-    pay.setString("PAYTYPE", payType);
-    pay.setDate("PAYDATE", payDate);
-    pay.post();
+    tvtest::InAction([&] {
+        Cursor pay = company.db().cursor("PAYMENT");
+        pay.append();
+        pay.setInt("EMPNO", 1);
+        pay.setInt("WEEKNO", week);
+        pay.setString("PAYTYPE", payType);
+        pay.setDate("PAYDATE", payDate);
+        pay.post();
+    });
 }
 
 void AddEmployee(tvtest::CompanyFixture& company, int empNo, std::string_view taxBasis = "E") {
-    Cursor emp = company.db().cursor("EMPLOYEE");
-    emp.append();
-    emp.setInt("EMPNO", empNo);
-    emp.setString("TAXBASIS", taxBasis);
-    emp.post();
+    tvtest::InAction([&] {
+        Cursor emp = company.db().cursor("EMPLOYEE");
+        emp.append();
+        emp.setInt("EMPNO", empNo);
+        emp.setString("TAXBASIS", taxBasis);
+        emp.post();
+    });
 }
 
 void SetAccount(tvtest::CompanyFixture& company, int nextEmp) {
-    Cursor account = company.db().cursor("ACCOUNT");
-    ASSERT_TRUE(account.first());
-    account.edit();
-    account.setInt("NEXTEMP", nextEmp);
-    account.post();
+    tvtest::InAction([&] {
+        Cursor account = company.db().cursor("ACCOUNT");
+        ASSERT_TRUE(account.first());
+        account.edit();
+        account.setInt("NEXTEMP", nextEmp);
+        account.post();
+    });
 }
 
 std::int64_t NextEmp(tvtest::CompanyFixture& company) {
@@ -64,9 +70,11 @@ TEST(HasEmployees, TrueIsRememberedUntilARefresh) {
     AddEmployee(company, 1);
     EXPECT_TRUE(tv::HasEmployees(tvtest::Session(), ""));  // a false answer is not remembered
 
-    Cursor emp = company.db().cursor("EMPLOYEE");
-    ASSERT_TRUE(emp.first());
-    emp.deleteRecord();
+    tvtest::InAction([&] {
+        Cursor emp = company.db().cursor("EMPLOYEE");
+        ASSERT_TRUE(emp.first());
+        emp.deleteRecord();
+    });
     EXPECT_TRUE(tv::HasEmployees(tvtest::Session(), ""));
     EXPECT_TRUE(tv::HasEmployees(tvtest::Session(), "  "));
     EXPECT_FALSE(tv::HasEmployees(tvtest::Session(), "N"));
@@ -89,10 +97,12 @@ TEST(AllEmployeesOnEmergencyBasis, SwitchTurnsOffAtTheFirstOtherBasis) {
     // employee goes back to emergency tax, until the company is opened again.
     Cursor emp = company.db().cursor("EMPLOYEE");
     emp.setTag("Tag1");
-    ASSERT_TRUE(emp.seek(2.0));
-    emp.edit();
-    emp.setString("TAXBASIS", "E");
-    emp.post();
+    tvtest::InAction([&] {
+        ASSERT_TRUE(emp.seek(2.0));
+        emp.edit();
+        emp.setString("TAXBASIS", "E");
+        emp.post();
+    });
     EXPECT_FALSE(tv::AllEmployeesOnEmergencyBasis(tvtest::Session(), ""));
     EXPECT_TRUE(tv::AllEmployeesOnEmergencyBasis(tvtest::Session(), "Y"));
     EXPECT_FALSE(tv::AllEmployeesOnEmergencyBasis(tvtest::Session(), "N"));
@@ -111,7 +121,11 @@ TEST(RaiseNextEmployeeNumber, RaisesToHighestPlusOneOnly) {
         company.addAccountRow();
         SetAccount(company, c.nextEmp);
         for (int n : c.employees) AddEmployee(company, n);
-        tv::RaiseNextEmployeeNumber(tvtest::Session().PayrollData());
+        {
+            tv::CompanyAction action(company.db());
+            tv::RaiseNextEmployeeNumber(action);
+            action.commit();
+        }
         EXPECT_EQ(NextEmp(company), c.expected) << c.nextEmp;
     }
 }
@@ -119,7 +133,11 @@ TEST(RaiseNextEmployeeNumber, RaisesToHighestPlusOneOnly) {
 TEST(RaiseNextEmployeeNumber, NoAccountRowIsLeftAlone) {
     tvtest::CompanyFixture company;
     AddEmployee(company, 4);
-    EXPECT_NO_THROW(tv::RaiseNextEmployeeNumber(tvtest::Session().PayrollData()));
+    EXPECT_NO_THROW({
+        tv::CompanyAction action(company.db());
+        tv::RaiseNextEmployeeNumber(action);
+        action.commit();
+    });
     EXPECT_EQ(company.db().cursor("ACCOUNT").count(), 0u);
 }
 
@@ -129,10 +147,12 @@ TEST(LastRPNLookupDate, StoredDateOrFirstDecember2024) {
     company.addAccountRow();
     EXPECT_EQ(tv::LastRPNLookupDate(tvtest::Session().PayrollData()), Date::fromYmd(2024, 12, 1));
     Cursor account = company.db().cursor("ACCOUNT");
-    ASSERT_TRUE(account.first());
-    account.edit();
-    account.setDate("RPN_LDate", Date::fromYmd(2025, 3, 14));
-    account.post();
+    tvtest::InAction([&] {
+        ASSERT_TRUE(account.first());
+        account.edit();
+        account.setDate("RPN_LDate", Date::fromYmd(2025, 3, 14));
+        account.post();
+    });
     EXPECT_EQ(tv::LastRPNLookupDate(tvtest::Session().PayrollData()), Date::fromYmd(2025, 3, 14));
 }
 

@@ -15,25 +15,29 @@ protected:
     void SetUp() override { company_.addAccountRow(); }
 
     void setLastCode(std::string_view code) {
-        Cursor account = company_.db().cursor("ACCOUNT");
-        ASSERT_TRUE(account.first());
-        account.edit();
-        account.setString("LRateCode", code);
-        account.post();
+        tvtest::InAction([&] {
+            Cursor account = company_.db().cursor("ACCOUNT");
+            ASSERT_TRUE(account.first());
+            account.edit();
+            account.setString("LRateCode", code);
+            account.post();
+        });
     }
     std::string lastCode() {
         Cursor account = company_.db().cursor("ACCOUNT");
         return account.first() ? account.getString("LRateCode") : "?";
     }
     void addRates(const std::vector<std::string>& codes) {
-        Cursor rates = company_.db().cursor("RATES1");
-        int ref = 1;
-        for (const auto& code : codes) {
-            rates.append();
-            rates.setInt("RATEREF", ref++);
-            rates.setString("RateCode", code);
-            rates.post();
-        }
+        tvtest::InAction([&] {
+            Cursor rates = company_.db().cursor("RATES1");
+            int ref = 1;
+            for (const auto& code : codes) {
+                rates.append();
+                rates.setInt("RATEREF", ref++);
+                rates.setString("RateCode", code);
+                rates.post();
+            }
+        });
     }
     std::vector<std::string> codes() {
         std::vector<std::string> out;
@@ -131,8 +135,10 @@ TEST_F(RateCodeTables, AssignRunningPast9999ChangesNothing) {
 
     // Room for one more: the first row gets it.
     Cursor rates = company_.db().cursor("RATES1");
-    rates.last();
-    rates.deleteRecord();
+    tvtest::InAction([&] {
+        rates.last();
+        rates.deleteRecord();
+    });
     EXPECT_FALSE(tv::AssignRateCodes(tvtest::Session().PayrollData(), false));
     EXPECT_EQ(codes(), (std::vector<std::string>{"9999", "0002"}));
     EXPECT_EQ(lastCode(), "9999");

@@ -72,37 +72,39 @@ struct Pay {
 };
 
 void AddPayment(const Pay& p, std::initializer_list<Field> more = {}) {
-    auto c = Db().cursor("PAYMENT");
-    c.append();
-    c.setInt("EMPNO", p.empNo);
-    c.setInt("WEEKNO", p.week);
-    c.setInt("MONTHNO", p.month);
-    c.setString("PAYTYPE", p.payType);
-    c.setString("TAXBASIS", p.basis);
-    c.setInt("INSWEEKS", p.insWeeks);
-    c.setMoney("STDCUTOFF", p.stdCutOff);
-    c.setString("PayNdx", p.payNdx);
-    c.setString("PRSICLASS", p.prsiClass);
-    c.setMoney("GROSS_PAY", M("1000"));
-    c.setMoney("TAXPDPER", M("150"));
-    c.setMoney("EE_RSI", M("40"));
-    c.setMoney("ER_RSI", M("111.50"));
-    c.setMoney("NETPAYPER", M("780"));
-    c.setMoney("ACTPAY", M("770"));
-    c.setMoney("TXLPAYPER", M("950"));
-    c.setMoney("NONTXPYPER", M("50"));
-    c.setMoney("TAXCREDIT", M("76.93"));
-    c.setMoney("GL_GROSS", M("1000"));
-    c.setMoney("USCPAID", M("20"));
-    c.setMoney("LPT_PAID", M("5"));
-    c.setMoney("NonGrPay", M("10"));
-    c.setMoney("NonTaxDeds", M("50"));
-    for (const Field& f : more) {
-        if (auto* i = std::get_if<int>(&f.value)) c.setInt(f.name, *i);
-        if (auto* s = std::get_if<const char*>(&f.value)) c.setString(f.name, *s);
-        if (auto* m = std::get_if<Money>(&f.value)) c.setMoney(f.name, *m);
-    }
-    c.post();
+    tvtest::InAction([&] {
+        auto c = Db().cursor("PAYMENT");
+        c.append();
+        c.setInt("EMPNO", p.empNo);
+        c.setInt("WEEKNO", p.week);
+        c.setInt("MONTHNO", p.month);
+        c.setString("PAYTYPE", p.payType);
+        c.setString("TAXBASIS", p.basis);
+        c.setInt("INSWEEKS", p.insWeeks);
+        c.setMoney("STDCUTOFF", p.stdCutOff);
+        c.setString("PayNdx", p.payNdx);
+        c.setString("PRSICLASS", p.prsiClass);
+        c.setMoney("GROSS_PAY", M("1000"));
+        c.setMoney("TAXPDPER", M("150"));
+        c.setMoney("EE_RSI", M("40"));
+        c.setMoney("ER_RSI", M("111.50"));
+        c.setMoney("NETPAYPER", M("780"));
+        c.setMoney("ACTPAY", M("770"));
+        c.setMoney("TXLPAYPER", M("950"));
+        c.setMoney("NONTXPYPER", M("50"));
+        c.setMoney("TAXCREDIT", M("76.93"));
+        c.setMoney("GL_GROSS", M("1000"));
+        c.setMoney("USCPAID", M("20"));
+        c.setMoney("LPT_PAID", M("5"));
+        c.setMoney("NonGrPay", M("10"));
+        c.setMoney("NonTaxDeds", M("50"));
+        for (const Field& f : more) {
+            if (auto* i = std::get_if<int>(&f.value)) c.setInt(f.name, *i);
+            if (auto* s = std::get_if<const char*>(&f.value)) c.setString(f.name, *s);
+            if (auto* m = std::get_if<Money>(&f.value)) c.setMoney(f.name, *m);
+        }
+        c.post();
+    });
 }
 
 }  // namespace
@@ -390,15 +392,15 @@ TEST(RebuildCumulatives, AFailedRebuildChangesNothing) {
     EXPECT_EQ(Employee(1).getMoney("CUMPAY"), M("123"));
 }
 
-TEST(RebuildCumulatives, JoinsTheTransactionOfItsCaller) {
+TEST(RebuildCumulatives, JoinsTheActionOfItsCaller) {
     tvtest::CompanyFixture company;
     AddRow("EMPLOYEE", {{"EMPNO", 1}, {"CUMPAY", M("123")}});
     AddPayment({.week = 1});
     {
-        auto tx = Db().beginTransaction();
-        tv::RebuildCumulatives(tvtest::Session().PayrollData());
+        tv::CompanyAction action(Db());
+        tv::RebuildCumulatives(action);
         EXPECT_EQ(Employee(1).getMoney("CUMPAY"), M("1000"));
-        tx.rollback();  // the caller's later step failed
+        action.rollback();  // the caller's later step failed
     }
     EXPECT_EQ(Employee(1).getMoney("CUMPAY"), M("123"));
     EXPECT_EQ(Db().cursor("TRANSLOG").count(), 0u);

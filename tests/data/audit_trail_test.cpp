@@ -9,6 +9,7 @@
 
 #include "common/company_fixture.h"
 #include "data/catalogue.h"
+#include "data/company_action.h"
 #include "data/data_module.h"
 
 namespace tv {
@@ -36,10 +37,13 @@ protected:
 };
 
 TEST_F(AuditTrail, PlainRowsCarryTheCommonFields) {
-    WriteAuditEntry(tvtest::Session().PayrollData(), "Gen", "Open Company", "", "G");
-    g_now = {Date::fromYmd(2025, 3, 18), 23 * 3600 + 59 * 60 + 30};
-    WriteAuditEntry(tvtest::Session().PayrollData(), "D",
-                    "Test Data - ROS Only Delete of Expense-Benefit", "Line ID: 9f1c2a", "R");
+    {
+        CompanyAction action(company.db());
+        action.audit("Gen", "Open Company", "", "G");
+        g_now = {Date::fromYmd(2025, 3, 18), 23 * 3600 + 59 * 60 + 30};
+        action.audit("D", "Test Data - ROS Only Delete of Expense-Benefit", "Line ID: 9f1c2a", "R");
+        action.commit();
+    }
 
     EXPECT_FALSE(tvtest::Session().Data().Dataset("tblAudit").Active());
     auto c = rows();
@@ -64,7 +68,8 @@ TEST_F(AuditTrail, PlainRowsCarryTheCommonFields) {
 }
 
 TEST_F(AuditTrail, EmployeeRowCopiesTheEmployeeAsItIs) {
-    auto emp = company.db().cursor("EMPLOYEE");
+    CompanyAction action(company.db());
+    auto emp = action.cursor("EMPLOYEE");
     emp.append();
     emp.setInt("EMPNO", 42);
     emp.setString("RSINO", "1234567TA");
@@ -80,8 +85,8 @@ TEST_F(AuditTrail, EmployeeRowCopiesTheEmployeeAsItIs) {
     emp.setString("DEPT", "Sales");       // not in the copy list
     emp.post();
 
-    WriteEmployeeAuditEntry(tvtest::Session().PayrollData(), "Edit", "Employee Details", "", "E",
-                            emp);
+    action.auditEmployee("Edit", "Employee Details", "", "E", emp);
+    action.commit();
 
     auto c = rows();
     ASSERT_EQ(c.count(), 1u);
@@ -106,7 +111,8 @@ TEST_F(AuditTrail, EmployeeRowCopiesTheEmployeeAsItIs) {
 }
 
 TEST_F(AuditTrail, PaymentRowCopiesThePaymentFields) {
-    auto pay = company.db().cursor("PAYMENT");
+    CompanyAction action(company.db());
+    auto pay = action.cursor("PAYMENT");
     pay.append();
     pay.setInt("EMPNO", 7);
     pay.setInt("WEEKNO", 11);
@@ -121,8 +127,7 @@ TEST_F(AuditTrail, PaymentRowCopiesThePaymentFields) {
     pay.setString("PRSICLASS", "A1");
     pay.post();
 
-    WritePaymentAuditEntry(tvtest::Session().PayrollData(), "RollBack",
-                           "Rolled back to before week 11", "", "P", pay, true);
+    action.auditPayment("RollBack", "Rolled back to before week 11", "", "P", pay, true);
 
     auto c = rows();
     ASSERT_EQ(c.count(), 1u);
@@ -140,16 +145,20 @@ TEST_F(AuditTrail, PaymentRowCopiesThePaymentFields) {
     EXPECT_EQ(c.getString("PRSICLASS"), "A1");
     EXPECT_TRUE(c.isBlank("POSTCODE"));  // the payment table has none
 
-    WritePaymentAuditEntry(tvtest::Session().PayrollData(), "Add", "Payment Processed ", "", "P",
-                           pay, false);
+    action.auditPayment("Add", "Payment Processed ", "", "P", pay, false);
+    action.commit();
     auto again = rows();
     ASSERT_TRUE(again.next());
     EXPECT_FALSE(again.getBool("NETTOGROSS"));
 }
 
 TEST_F(AuditTrail, EmployeeIdRowCarriesTheTwoIdentifiers) {
-    WriteEmployeeIdAuditEntry(tvtest::Session().PayrollData(), "Upd", "Updated from RPN: 12",
-                              "Previous Employment Pay and Tax", "E", "7654321KA", 314);
+    {
+        CompanyAction action(company.db());
+        action.auditEmployeeId("Upd", "Updated from RPN: 12", "Previous Employment Pay and Tax",
+                               "E", "7654321KA", 314);
+        action.commit();
+    }
     auto c = rows();
     ASSERT_EQ(c.count(), 1u);
     EXPECT_EQ(c.getInt("EMPNO"), 314);
@@ -185,8 +194,12 @@ TEST(AuditTrailLists, EveryCopiedNameIsAFieldOfBothTables) {
 
 TEST(AuditTrailFailure, NoOpenCompanyReachesTheCaller) {
     tvtest::Session().Data().SetDataPath({});
-    EXPECT_THROW(WriteAuditEntry(tvtest::Session().PayrollData(), "Gen", "Open Company", "", "G"),
-                 xbase::XbaseError);
+    EXPECT_THROW(
+        {
+            CompanyAction action(tvtest::Session().PayrollData());
+            action.audit("Gen", "Open Company", "", "G");
+        },
+        xbase::XbaseError);
 }
 
 }  // namespace

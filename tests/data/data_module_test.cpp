@@ -31,19 +31,21 @@ struct Emp {
 };
 
 void AddEmployees(xbase::Database& db, std::initializer_list<Emp> emps) {
-    auto c = db.cursor("EMPLOYEE");
-    for (const Emp& e : emps) {
-        c.append();
-        c.setInt("EMPNO", e.empNo);
-        c.setString("RSINO", e.rsino);
-        c.setString("WORKS_NO", e.worksNo);
-        c.setString("EMPL_ID", e.emplId);
-        c.setBool("CEASED", e.ceased);
-        c.setBool("CONTRACT", e.contract);
-        c.setString("FNAME", e.fname);
-        c.setString("LNAME", e.lname);
-        c.post();
-    }
+    tvtest::InAction([&] {
+        auto c = db.cursor("EMPLOYEE");
+        for (const Emp& e : emps) {
+            c.append();
+            c.setInt("EMPNO", e.empNo);
+            c.setString("RSINO", e.rsino);
+            c.setString("WORKS_NO", e.worksNo);
+            c.setString("EMPL_ID", e.emplId);
+            c.setBool("CEASED", e.ceased);
+            c.setBool("CONTRACT", e.contract);
+            c.setString("FNAME", e.fname);
+            c.setString("LNAME", e.lname);
+            c.post();
+        }
+    });
 }
 
 TEST(DataModule, SharedDatasetsOpenTheirTablesByAliasOnDemand) {
@@ -90,7 +92,7 @@ TEST(DataModule, DatasetsFailClearlyWithoutACompany) {
 
 TEST(DataModule, ProviderAndSchemeIdsMustBeFilledAndFree) {
     tvtest::CompanyFixture company;
-    {
+    tvtest::InAction([&] {
         auto prov = company.db().cursor("PRSAPROV");
         prov.append();
         prov.setString("ID", "ABC");
@@ -101,7 +103,7 @@ TEST(DataModule, ProviderAndSchemeIdsMustBeFilledAndFree) {
         scheme.setString("PROVID", "ABC");
         scheme.setString("SCHEMEREF", "SR100");
         scheme.post();
-    }
+    });
     ScriptedPrompter script;
     ScopedPrompter installed(script);
     script.answer(PromptButton::Ok)
@@ -205,12 +207,12 @@ TEST(DataModule, EmploymentIdUniquePerPPSN) {
 TEST(DataModule, CertificateFileNameComesFromTheAccountRow) {
     tvtest::CompanyFixture company;
     EXPECT_EQ(tvtest::Session().Data().GetCertFileName(), "");
-    {
+    tvtest::InAction([&] {
         auto account = company.db().cursor("ACCOUNT");
         account.append();
         account.setString("PFX_File", "/home/clerk/certs/employer.p12");
         account.post();
-    }
+    });
     EXPECT_EQ(tvtest::Session().Data().GetCertFileName(), "/home/clerk/certs/employer.p12");
     EXPECT_FALSE(tvtest::Session().Data().Dataset("tblAccount").Active());
 }
@@ -229,23 +231,26 @@ struct Pay {
 };
 
 void AddPayments(xbase::Database& db, std::initializer_list<Pay> pays) {
-    auto c = db.cursor("PAYMENT");
-    for (const Pay& p : pays) {
-        c.append();
-        c.setInt("EMPNO", p.empNo);
-        c.setDate("PAYDATE", p.payDate);
-        c.setDecimal("GROSS_PAY", p.gross);
-        c.setDecimal("NONTXPYPER", p.nonTaxPay);
-        c.setMoney("TXLPAYPER", Money::parseOrThrow(p.gross) - Money::parseOrThrow(p.nonTaxPay));
-        c.setDecimal("TAXPDPER", p.tax);
-        c.setDecimal("USCPAID", p.usc);
-        c.setDecimal("EE_RSI", p.eeRsi);
-        c.setDecimal("ER_RSI", p.erRsi);
-        c.setMoney("TOT_RSI", Money::parseOrThrow(p.eeRsi) + Money::parseOrThrow(p.erRsi));
-        c.setDecimal("LPT_PAID", p.lpt);
-        c.setDecimal("NonTaxDeds", p.nonTaxDeds);
-        c.post();
-    }
+    tvtest::InAction([&] {
+        auto c = db.cursor("PAYMENT");
+        for (const Pay& p : pays) {
+            c.append();
+            c.setInt("EMPNO", p.empNo);
+            c.setDate("PAYDATE", p.payDate);
+            c.setDecimal("GROSS_PAY", p.gross);
+            c.setDecimal("NONTXPYPER", p.nonTaxPay);
+            c.setMoney("TXLPAYPER",
+                       Money::parseOrThrow(p.gross) - Money::parseOrThrow(p.nonTaxPay));
+            c.setDecimal("TAXPDPER", p.tax);
+            c.setDecimal("USCPAID", p.usc);
+            c.setDecimal("EE_RSI", p.eeRsi);
+            c.setDecimal("ER_RSI", p.erRsi);
+            c.setMoney("TOT_RSI", Money::parseOrThrow(p.eeRsi) + Money::parseOrThrow(p.erRsi));
+            c.setDecimal("LPT_PAID", p.lpt);
+            c.setDecimal("NonTaxDeds", p.nonTaxDeds);
+            c.post();
+        }
+    });
 }
 
 TEST(DataModule, RebuildP30MonthTotalsTheCalendarMonthWithoutContractEmployees) {
@@ -263,7 +268,7 @@ TEST(DataModule, RebuildP30MonthTotalsTheCalendarMonthWithoutContractEmployees) 
                                   {1, Date::fromYmd(2025, 11, 30), "7777.00", "0.00", "777.00",
                                    "77.00", "77.00", "77.00", "7.00", "7.00"},
                               });
-    {
+    tvtest::InAction([&] {
         // December's row exists with a payment already recorded.
         auto p30 = company.db().cursor("P30DATA");
         p30.append();
@@ -274,7 +279,7 @@ TEST(DataModule, RebuildP30MonthTotalsTheCalendarMonthWithoutContractEmployees) 
         p30.setDate("DATEPAID", Date::fromYmd(2026, 1, 14));
         p30.setDecimal("PAYE", "1.00");
         p30.post();
-    }
+    });
 
     RebuildP30Month(tvtest::Session().Data(), 12);
     RebuildP30Month(tvtest::Session().Data(), 2);  // no payments at all

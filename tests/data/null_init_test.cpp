@@ -18,18 +18,22 @@ int ReadData(std::string_view key) {
 void RunTablePass(std::string_view alias) {
     tv::TableDataset& update = tvtest::Session().Data().Dataset("tblUpdate");
     update.SetAlias(alias);
-    tv::ZeroNullFieldsInTable(update);
+    tv::CompanyAction action(tvtest::Session().PayrollData());
+    tv::ZeroNullFieldsInTable(action, update);
+    action.commit();
     EXPECT_FALSE(update.Active());
 }
 
 void AddEmployee(tvtest::CompanyFixture& company, int empNo, std::string_view exlOrd = "",
                  std::string_view extPrsi = "") {
-    Cursor emp = company.db().cursor("EMPLOYEE");
-    emp.append();
-    emp.setInt("EMPNO", empNo);
-    if (!exlOrd.empty()) emp.setString("EXL_ORD", exlOrd);
-    if (!extPrsi.empty()) emp.setString("EXT_PRSI", extPrsi);
-    emp.post();
+    tvtest::InAction([&] {
+        Cursor emp = company.db().cursor("EMPLOYEE");
+        emp.append();
+        emp.setInt("EMPNO", empNo);
+        if (!exlOrd.empty()) emp.setString("EXL_ORD", exlOrd);
+        if (!extPrsi.empty()) emp.setString("EXT_PRSI", extPrsi);
+        emp.post();
+    });
 }
 
 // Every number reads 0, every logical false, every date empty, and the
@@ -62,15 +66,17 @@ void ExpectZeroed(const Cursor& row, const std::vector<std::string>& keep) {
 TEST(ZeroNullFields, PaymentAppendedWithKeysOnlyReadsZeroes) {
     tvtest::CompanyFixture company;
     Cursor pay = company.db().cursor("PAYMENT");
-    pay.append();
-    pay.setInt("EMPNO", 12);
-    pay.setInt("WEEKNO", 7);
-    pay.setString("PayNdx", "01");
-    pay.setMoney("GROSS_PAY", tv::Money::fromCents(123456));
-    pay.post();
+    tvtest::InAction([&] {
+        pay.append();
+        pay.setInt("EMPNO", 12);
+        pay.setInt("WEEKNO", 7);
+        pay.setString("PayNdx", "01");
+        pay.setMoney("GROSS_PAY", tv::Money::fromCents(123456));
+        pay.post();
+    });
     ASSERT_TRUE(pay.isBlank("TAXPDPER"));
 
-    tv::ZeroNullFields(pay);
+    tvtest::InAction([&] { tv::ZeroNullFields(pay); });
 
     EXPECT_EQ(pay.state(), Cursor::State::Browse);
     Cursor check = company.db().cursor("PAYMENT");
@@ -84,9 +90,11 @@ TEST(ZeroNullFields, PaymentAppendedWithKeysOnlyReadsZeroes) {
 
     // A row still being appended is posted with its zeroes.
     Cursor sheet = company.db().cursor("WEEKLY");
-    sheet.append();
-    sheet.setInt("EMPNO", 12);
-    tv::ZeroNullFields(sheet);
+    tvtest::InAction([&] {
+        sheet.append();
+        sheet.setInt("EMPNO", 12);
+        tv::ZeroNullFields(sheet);
+    });
     EXPECT_EQ(sheet.state(), Cursor::State::Browse);
     Cursor sheets = company.db().cursor("WEEKLY");
     EXPECT_EQ(sheets.count(), 1u);
@@ -100,14 +108,16 @@ TEST(ZeroNullFields, PaymentAppendedWithKeysOnlyReadsZeroes) {
 TEST(ZeroNullFields, NulFilledFieldsAndDayZeroDates) {
     tvtest::CompanyFixture company;
     Cursor emp = company.db().cursor("EMPLOYEE");
-    emp.append();
-    emp.setInt("EMPNO", 1);
-    emp.setString("RSINO", std::string(9, '\0'));
-    emp.setDate("DOB", tv::Date::fromSerial(0));
-    emp.post();
+    tvtest::InAction([&] {
+        emp.append();
+        emp.setInt("EMPNO", 1);
+        emp.setString("RSINO", std::string(9, '\0'));
+        emp.setDate("DOB", tv::Date::fromSerial(0));
+        emp.post();
+    });
     ASSERT_NE(emp.getRaw("RSINO").find('\0'), std::string::npos);
 
-    tv::ZeroNullFields(emp);
+    tvtest::InAction([&] { tv::ZeroNullFields(emp); });
     EXPECT_EQ(emp.getRaw("RSINO"), std::string(9, ' '));
     EXPECT_EQ(emp.getDate("DOB"), tv::Date::fromSerial(0));
 
@@ -126,9 +136,11 @@ TEST(ZeroNullFields, TablePassNormalisesEmployeeFlagsOnly) {
     AddEmployee(company, 2, "Y", "Y");
     AddEmployee(company, 3, "X", "N");
     Cursor log = company.db().cursor("TRANSLOG");
-    log.append();
-    log.setString("EXL_ORD", "y");
-    log.post();
+    tvtest::InAction([&] {
+        log.append();
+        log.setString("EXL_ORD", "y");
+        log.post();
+    });
 
     RunTablePass("Employee");
     RunTablePass("TRANSLOG");
@@ -160,8 +172,7 @@ TEST(InitializeNulls, AllTablesPassRecordsNull2) {
     tvtest::CompanyFixture company;
     tvtest::RecordingStatusDisplay status;
     for (const char* table : {"ACCOUNT", "RATES1", "EBSLines"}) {
-        Cursor c = company.db().cursor(table);
-        c.appendBlank();
+        tvtest::InAction([&] { company.db().cursor(table).appendBlank(); });
     }
     ASSERT_EQ(ReadData("Null2"), 0);
 
@@ -193,6 +204,27 @@ TEST(InitializeNulls, MissingTableStopsThePassWithoutRecordingNull2) {
     EXPECT_EQ(status.busyDepth, 0);
 }
 
+// The pass is one action: a table that stops it leaves the tables before
+// it as they were, so that the pass run again finds them as before.
+TEST(InitializeNulls, AStoppedPassKeepsNothingOfTheTablesBeforeIt) {
+    tvtest::CompanyFixture company;
+    tvtest::RecordingStatusDisplay status;
+    tvtest::InAction([&] { company.db().cursor("ACCOUNT").appendBlank(); });
+    company.db().closeAll();
+    company.db().dropTable("PRSHead");
+
+    EXPECT_THROW(tv::InitializeNullsAllTables(tvtest::Session().Data()), tv::xbase::XbaseError);
+    Cursor account = company.db().cursor("ACCOUNT");
+    ASSERT_TRUE(account.first());
+    int numbers = 0;
+    for (const auto& f : account.table().fields()) {
+        if (f.type != 'N') continue;
+        ++numbers;
+        EXPECT_TRUE(account.isBlank(f.name)) << f.name;
+    }
+    EXPECT_GT(numbers, 0);
+}
+
 TEST(EmployeeNumberZero, CheckAndZeroCheckSetting) {
     struct {
         std::vector<int> numbers;
@@ -214,7 +246,7 @@ TEST(CompanyDataCheck, OldVersionRunsNothing) {
     tvtest::CompanyFixture company;
     AddEmployee(company, 0);
     Cursor rates = company.db().cursor("RATES1");
-    rates.appendBlank();
+    tvtest::InAction([&] { rates.appendBlank(); });
 
     EXPECT_FALSE(tv::CheckCompanyDataOnOpen(tvtest::Session().Data(), "23.0000"));
     EXPECT_EQ(ReadData("Null2"), 0);
@@ -234,7 +266,7 @@ TEST(CompanyDataCheck, RunsThePassOnceAndTheCheckUntilItPasses) {
 
     // Null2 recorded: a blank field written now stays blank.
     Cursor rates = company.db().cursor("RATES1");
-    rates.appendBlank();
+    tvtest::InAction([&] { rates.appendBlank(); });
     EXPECT_TRUE(tv::CheckCompanyDataOnOpen(tvtest::Session().Data(), "25.0000"));
     ASSERT_TRUE(rates.first());
     EXPECT_TRUE(rates.isBlank("RATE"));
@@ -244,9 +276,11 @@ TEST(CompanyDataCheck, RunsThePassOnceAndTheCheckUntilItPasses) {
     Cursor emp = company.db().cursor("EMPLOYEE");
     emp.setTag("Tag1");
     ASSERT_TRUE(emp.first());
-    emp.edit();
-    emp.setInt("EMPNO", 6);
-    emp.post();
+    tvtest::InAction([&] {
+        emp.edit();
+        emp.setInt("EMPNO", 6);
+        emp.post();
+    });
     EXPECT_FALSE(tv::CheckCompanyDataOnOpen(tvtest::Session().Data(), "25.0000"));
     EXPECT_EQ(ReadData("ZeroCheck"), 1);
     AddEmployee(company, 0);

@@ -209,6 +209,7 @@ TEST(TableUpdate, RestructureKeepsTheDataOfEveryFieldStillThere) {
     ReplaceTable(db, "PRSASCHEM", schemeFields);
     ReplaceTable(db, "PAYMENT", FieldsWith("PAYMENT", "GROSS_PAY", {"GROSS_PAY", 'N', 9, 2}));
     {
+        tv::CompanyAction action(db);
         auto emp = db.cursor("EMPLOYEE");
         for (int n : {1, 2, 3}) {
             emp.append();
@@ -233,6 +234,7 @@ TEST(TableUpdate, RestructureKeepsTheDataOfEveryFieldStillThere) {
         pay.setInt("EMPNO", 1);
         pay.setDecimal("GROSS_PAY", "123456.78");
         pay.post();
+        action.commit();
         db.closeAll();
     }
 
@@ -313,10 +315,12 @@ TEST(TableUpdate, NarrowingThatLosesAValueIsRefusedAndTheFileLeftAsItWas) {
         xbase::Database& db = company.db();
         ReplaceTable(db, c.table, FieldsWith(c.table, c.fileField.name, c.fileField));
         {
+            tv::CompanyAction action(db);
             auto t = db.cursor(c.table);
             t.append();
             t.setString(c.fileField.name, c.value);
             t.post();
+            action.commit();
             db.closeAll();
         }
         // A table later in the catalogue is still created after a refusal.
@@ -366,6 +370,7 @@ TEST(TableUpdate, UnreadableValuesAreConvertedAndListedAndEveryCutValueIsNamed) 
                             "12\x01\xFF"
                             "4"};  // FoxPro's overflow mark, garbage
     {
+        tv::CompanyAction action(db);
         auto t = db.cursor("OLDEMPP45");
         for (int i = 0; i < 3; ++i) {
             t.append();
@@ -373,6 +378,7 @@ TEST(TableUpdate, UnreadableValuesAreConvertedAndListedAndEveryCutValueIsNamed) 
             t.setDate("PAYRUNDATE", Date::fromYmd(2025, 3, 14));
             t.post();
         }
+        action.commit();
         db.closeAll();
     }
     // The unreadable bytes go straight into the file, as another program
@@ -430,12 +436,14 @@ TEST(TableUpdate, UnreadableValuesAreConvertedAndListedAndEveryCutValueIsNamed) 
     company.db().closeAll();
     ReplaceTable(db, "LOOKUP", FieldsWith("LOOKUP", "DESC", {"DESC", 'C', 30, 0}));
     {
+        tv::CompanyAction action(db);
         auto t = db.cursor("LOOKUP");
         for (const char* v : {"Overtime at double time", "Fits", "Sunday premium at double time"}) {
             t.append();
             t.setString("DESC", v);
             t.post();
         }
+        action.commit();
         db.closeAll();
     }
     const std::string before = FileBytes(db.tablePath("LOOKUP"));
@@ -484,11 +492,13 @@ TEST(TableUpdate, WorkTableIsClaimedExclusively) {
     fields.push_back({"OLDFIELD", 'C', 5, 0});
     ReplaceTable(db, "DEPTS", fields);
     {
+        tv::CompanyAction action(db);
         auto d = db.cursor("DEPTS");
         d.append();
         d.setInt("REF", 7);
         d.setString("DEPARTMENT", "Accounts");
         d.post();
+        action.commit();
     }
     // A work table that another program is writing is never touched.
     xbase::CreateOptions options;
@@ -533,11 +543,13 @@ TEST(TableUpdate, InterruptedSwapIsUndoneBeforeTheNextUpdate) {
     fields.pop_back();
     ReplaceTable(db, "EMPLOYEE", fields);
     {
+        tv::CompanyAction action(db);
         auto emp = db.cursor("EMPLOYEE");
         emp.append();
         emp.setInt("EMPNO", 5);
         emp.setMemo("NOTES", "The note written before the update");
         emp.post();
+        action.commit();
         db.closeAll();
     }
     fs::copy_file(company / "EMPLOYEE.FPT", company / "EMPLOYEE.FPT.BAK");
@@ -578,19 +590,23 @@ TEST(TableUpdate, CopiesKeptByACompletedSwapAreDiscarded) {
     tvtest::CompanyFixture company;
     xbase::Database& db = company.db();
     {
+        tv::CompanyAction action(db);
         auto d = db.cursor("DEPTS");
         d.append();
         d.setString("DEPARTMENT", "Old");
         d.post();
+        action.commit();
         db.closeAll();
     }
     fs::copy_file(db.tablePath("DEPTS"), company / "DEPTS.DBF.BAK");
     {
+        tv::CompanyAction action(db);
         auto d = db.cursor("DEPTS");
         d.first();
         d.edit();
         d.setString("DEPARTMENT", "Current");
         d.post();
+        action.commit();
         db.closeAll();
     }
     ScriptedPrompter script;
@@ -610,12 +626,14 @@ TEST(TableUpdate, ReindexRebuildsEveryIndexAndReportsATableInUse) {
     tvtest::CompanyFixture company;
     xbase::Database& db = company.db();
     {
+        tv::CompanyAction action(db);
         auto d = db.cursor("DEPTS");
         for (int ref : {3, 1, 2}) {
             d.append();
             d.setInt("REF", ref);
             d.post();
         }
+        action.commit();
         db.closeAll();
     }
     fs::remove(company / "DEPTS.CDX");
@@ -646,6 +664,7 @@ TEST(TableUpdate, PackRemovesDeletedRecordsAndRebuildRunsBothPasses) {
     company.addAccountRow("24.0000");
     xbase::Database& db = company.db();
     {
+        tv::CompanyAction action(db);
         auto d = db.cursor("DEPTS");
         for (int ref : {1, 2, 3}) {
             d.append();
@@ -654,6 +673,7 @@ TEST(TableUpdate, PackRemovesDeletedRecordsAndRebuildRunsBothPasses) {
         }
         d.go(2);
         d.deleteRecord();
+        action.commit();
         db.closeAll();
     }
     ScriptedPrompter script;
@@ -680,6 +700,7 @@ TEST(TableUpdate, AnonymisedAuditTrailGetsItsTwoTags) {
     anon.setFolder(anonFolder.path());
     CreateCatalogueTable(anon, Entry("TRANSLOG"), false);
     {
+        tv::CompanyAction action(anon);
         auto log = anon.cursor("TRANSLOG");
         for (auto [emp, pps] : {std::pair{20, "2222222BA"}, std::pair{10, "9999999ZA"}}) {
             log.append();
@@ -687,6 +708,7 @@ TEST(TableUpdate, AnonymisedAuditTrailGetsItsTwoTags) {
             log.setString("PPSNUM", pps);
             log.post();
         }
+        action.commit();
         anon.closeAll();
     }
     ScriptedPrompter script;

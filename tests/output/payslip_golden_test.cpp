@@ -75,23 +75,25 @@ GoldenCase Apply(tvtest::DemoPayRun& demo, const fs::path& input) {
             const auto colon = line.find(": ");
             const std::string target = line.substr(0, colon);
             const std::string fields = line.substr(colon + 2);
-            if (target == "ACCOUNT") {
-                auto c = demo.db().cursor("ACCOUNT");
-                c.first();
-                c.edit();
-                SetFields(c, fields);
-                c.post();
-            } else if (target.rfind("EMPLOYEE ", 0) == 0) {
-                auto c = demo.employee(std::stoi(target.substr(9)));
-                c.edit();
-                SetFields(c, fields);
-                c.post();
-            } else {
-                auto c = demo.db().cursor(target);
-                c.append();
-                SetFields(c, fields);
-                c.post();
-            }
+            tvtest::InAction([&] {
+                if (target == "ACCOUNT") {
+                    auto c = demo.db().cursor("ACCOUNT");
+                    c.first();
+                    c.edit();
+                    SetFields(c, fields);
+                    c.post();
+                } else if (target.rfind("EMPLOYEE ", 0) == 0) {
+                    auto c = demo.employee(std::stoi(target.substr(9)));
+                    c.edit();
+                    SetFields(c, fields);
+                    c.post();
+                } else {
+                    auto c = demo.db().cursor(target);
+                    c.append();
+                    SetFields(c, fields);
+                    c.post();
+                }
+            });
         }
     }
     return gc;

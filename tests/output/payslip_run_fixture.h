@@ -27,10 +27,12 @@ public:
         demo.addSheet(1, 4, "01", {{"Basic Pay", "1", "620"}});
         const tv::PeriodOutcome out = tv::ProcessPayPeriod(demo.db(), kPayslipWeek1);
         EXPECT_EQ(out.processedCount(), 2);
-        auto emp = demo.employee(1);
-        emp.edit();
-        emp.setString("EPIN_PS", tv::StoredPayslipPassword(kSeanPassword));
-        emp.post();
+        tvtest::InAction([&] {
+            auto emp = demo.employee(1);
+            emp.edit();
+            emp.setString("EPIN_PS", tv::StoredPayslipPassword(kSeanPassword));
+            emp.post();
+        });
     }
 
     // The Print Payslips list: Process, EmpNo, PayNdx, ticked.

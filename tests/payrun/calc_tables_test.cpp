@@ -28,19 +28,21 @@ TEST(CalcTables, PriorPrsaReliefSumsTheEmployeesRows) {
         {1, "0.00", "30.10"},
     };
     Cursor info = company.db().cursor("PRSAINFO");
-    for (const auto& r : rows) {
+    tvtest::InAction([&] {
+        for (const auto& r : rows) {
+            info.append();
+            info.setInt("EMPNO", r.empNo);
+            info.setMoney("PRSAALLOW", Euro(r.allow));
+            if (*r.rac) info.setMoney("RAC_AMT", Euro(r.rac));
+            info.post();
+        }
+        // A deleted row no longer counts.
         info.append();
-        info.setInt("EMPNO", r.empNo);
-        info.setMoney("PRSAALLOW", Euro(r.allow));
-        if (*r.rac) info.setMoney("RAC_AMT", Euro(r.rac));
+        info.setInt("EMPNO", 1);
+        info.setMoney("PRSAALLOW", Euro("1000"));
         info.post();
-    }
-    // A deleted row no longer counts.
-    info.append();
-    info.setInt("EMPNO", 1);
-    info.setMoney("PRSAALLOW", Euro("1000"));
-    info.post();
-    info.deleteRecord();
+        info.deleteRecord();
+    });
 
     EXPECT_EQ(tv::PriorPrsaReliefOfEmployee(company.db(), 1), Euro("200.85"));
     EXPECT_EQ(tv::PriorPrsaReliefOfEmployee(company.db(), 12), Euro("1000.99"));
@@ -57,13 +59,15 @@ TEST(CalcTables, UscGrossOfClassesA8A9TakesOnlyThoseClasses) {
         {3, "A", "60.00"},   {3, "8", "70.00"},   {33, "A8", "500.00"}, {3, "a8", "90.00"},
     };
     Cursor pay = company.db().cursor("PAYMENT");
-    for (const auto& r : rows) {
-        pay.append();
-        pay.setInt("EMPNO", r.empNo);
-        pay.setString("PRSICLASS", r.cls);
-        pay.setMoney("GL_GROSS", Euro(r.gross));
-        pay.post();
-    }
+    tvtest::InAction([&] {
+        for (const auto& r : rows) {
+            pay.append();
+            pay.setInt("EMPNO", r.empNo);
+            pay.setString("PRSICLASS", r.cls);
+            pay.setMoney("GL_GROSS", Euro(r.gross));
+            pay.post();
+        }
+    });
     EXPECT_EQ(tv::UscGrossOfClassesA8A9(company.db(), 3), Euro("650.50"));
     EXPECT_EQ(tv::UscGrossOfClassesA8A9(company.db(), 33), Euro("500.00"));
     EXPECT_EQ(tv::UscGrossOfClassesA8A9(company.db(), 4), Money());

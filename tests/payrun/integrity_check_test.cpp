@@ -25,20 +25,24 @@ using tvtest::Key;
 // Sets stored totals of a sheet (as a form that went wrong left them).
 void SetTotals(tvtest::DemoPayRun& demo, int week, int empNo, const char* ndx,
                std::vector<std::pair<const char*, const char*>> fields) {
-    auto w = demo.row("WEEKLY", "TAG1", Key(week, empNo, ndx));
-    w.edit();
-    for (const auto& [f, v] : fields) w.setMoney(f, Euro(v));
-    w.post();
+    tvtest::InAction([&] {
+        auto w = demo.row("WEEKLY", "TAG1", Key(week, empNo, ndx));
+        w.edit();
+        for (const auto& [f, v] : fields) w.setMoney(f, Euro(v));
+        w.post();
+    });
 }
 
 void SetEmployeeFlag(tvtest::DemoPayRun& demo, int empNo, const char* field, bool on) {
-    auto e = demo.employee(empNo);
-    e.edit();
-    if (std::string(field) == "EXT_PRSI")
-        e.setString(field, on ? "Y" : "N");
-    else
-        e.setBool(field, on);
-    e.post();
+    tvtest::InAction([&] {
+        auto e = demo.employee(empNo);
+        e.edit();
+        if (std::string(field) == "EXT_PRSI")
+            e.setString(field, on ? "Y" : "N");
+        else
+            e.setBool(field, on);
+        e.post();
+    });
 }
 
 std::vector<std::string> AuditDetails(tvtest::DemoPayRun& demo) {
@@ -62,14 +66,14 @@ TEST(IntegrityCheck, ACorrectedSheetPassesTheCheckWhateverThePrsiFlags) {
         SCOPED_TRACE(flag);
         tvtest::DemoPayRun demo;
         demo.addExpenseRate("Travel", "0004", "0100");
-        {
+        tvtest::InAction([&] {
             auto r = demo.db().cursor("RATES1");
             r.append();
             r.setInt("RATEREF", 91);
             r.setString("DESC", "Meal Allowance");
             r.setString("RATETYPE", "A");
             r.post();  // not taxable, subject to USC and PRSI
-        }
+        });
         if (*flag) SetEmployeeFlag(demo, 1, flag, true);
         demo.addSheet(
             1, 1, "01",
@@ -100,7 +104,7 @@ TEST(IntegrityCheck, ACorrectedSheetPassesTheCheckWhateverThePrsiFlags) {
 TEST(IntegrityCheck, SheetsListedAndWhy) {
     tvtest::DemoPayRun demo;
     demo.addExpenseRate("Travel", "0004", "0100");
-    {
+    tvtest::InAction([&] {
         auto r = demo.db().cursor("RATES1");
         r.append();
         r.setInt("RATEREF", 92);
@@ -113,7 +117,7 @@ TEST(IntegrityCheck, SheetsListedAndWhy) {
         r.setString("DESC", "Meal Allowance");
         r.setString("RATETYPE", "A");
         r.post();
-    }
+    });
     // Consistent: an expense outside gross of 50 with NonGrPay 50.
     demo.addSheet(1, 1, "01", {{"Travel", "1", "50"}});
     SetTotals(demo, 1, 1, "01", {{"GROSSPAY", "0"}, {"TAXABLE", "0"}, {"NonGrPay", "50"}});
@@ -131,13 +135,13 @@ TEST(IntegrityCheck, SheetsListedAndWhy) {
     SetTotals(demo, 1, 777, "01", {{"GROSSPAY", "780"}, {"TAXABLE", "780"}});
     // A processed sheet is never examined.
     demo.addSheet(4, 1, "01", {{"Basic Pay", "1", "780"}});
-    {
+    tvtest::InAction([&] {
         auto w = demo.row("WEEKLY", "TAG1", Key(4, 1, "01"));
         w.edit();
         w.setBool("PROCESSED", true);
         w.setMoney("GROSSPAY", Euro("1"));
         w.post();
-    }
+    });
 
     const tv::SheetCheckResult found = tv::FindSheetErrors(demo.db());
     ASSERT_EQ(found.errors.size(), 3u);

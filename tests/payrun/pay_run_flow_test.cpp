@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/company_fixture.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
 #include "company/first_start.h"
@@ -35,16 +36,18 @@ protected:
         openCompany();
         // The user adds a bonus rate in the settings first: an amount,
         // taxable, a regular bonus for the statistics office.
-        xbase::Cursor rates = db().cursor("RATES1");
-        rates.append();
-        rates.setInt("RATEREF", 3);
-        rates.setString("DESC", "Bonus");
-        rates.setMoney("RATE", M("1"));
-        rates.setString("RATETYPE", "A");
-        rates.setBool("TAXABLE", true);
-        rates.setString("CSOTYPE", "B");
-        rates.setString("RateCode", "0003");
-        rates.post();
+        tvtest::InAction([&] {
+            xbase::Cursor rates = db().cursor("RATES1");
+            rates.append();
+            rates.setInt("RATEREF", 3);
+            rates.setString("DESC", "Bonus");
+            rates.setMoney("RATE", M("1"));
+            rates.setString("RATETYPE", "A");
+            rates.setBool("TAXABLE", true);
+            rates.setString("CSOTYPE", "B");
+            rates.setString("RateCode", "0003");
+            rates.post();
+        });
     }
     void TearDown() override { closeCompany(); }
 
@@ -154,14 +157,14 @@ TEST_F(PayRunFlow, AWeeklyAndAMonthlyRunAsANewUserEntersThem) {
 
     // Employee 4's main sheet is processed (processing stands in here as
     // the flag it sets); a supplementary sheet follows.
-    {
+    tvtest::InAction([&] {
         xbase::Cursor w = db().cursor("WEEKLY");
         w.setTag("Tag2");
         ASSERT_TRUE(w.seek(SheetKey(4, 10, "01")));
         w.edit();
         w.setBool("PROCESSED", true);
         w.post();
-    }
+    });
     sheets.loadEmployeeList();
     sheets.selectRow(rowOf(sheets, 4));
     ASSERT_TRUE(sheets.sheetBar().addSupplementary);

@@ -131,7 +131,7 @@ TEST(PaymentWriter, WeeksTwoAndThreeContinueTheYearToDate) {
 // the PRSAINFO row, the EXPBENEFIT row with its days.
 TEST(PaymentWriter, DeductionsPrsaAndExpensesAreRecorded) {
     tvtest::DemoPayRun demo;
-    {
+    tvtest::InAction([&] {
         auto ded = demo.db().cursor("DEDUCTION");
         ded.setTag("TAG1");
         ASSERT_TRUE(ded.seek(1.0));
@@ -150,7 +150,7 @@ TEST(PaymentWriter, DeductionsPrsaAndExpensesAreRecorded) {
         emp.setMoney("ANNSALARY", Euro("40560"));
         emp.setString("PRSASCHEME", "SCH1");
         emp.post();
-    }
+    });
     demo.addExpenseRate("Remote Work", "0009", "0200");
     demo.addSheet(1, 1, "01", {{"Basic Pay", "1", "780"}, {"Remote Work", "3", "9.60"}});
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/company_fixture.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
 #include "company/first_start.h"
@@ -59,65 +60,69 @@ public:
     // pay rate of that description, as the form copies them.
     void addSheet(int week, int empNo, const char* payNdx, const std::vector<PayLine>& lines,
                   int holPers = 0) {
-        auto weekly = db().cursor("WEEKLY");
-        weekly.append();
-        weekly.setInt("WEEKNO", week);
-        weekly.setInt("EMPNO", empNo);
-        weekly.setString("PayNdx", payNdx);
-        weekly.setBool("PROCESSED", false);
-        weekly.setBool("INCLHOLS", holPers > 0);
-        weekly.setInt("HOLPERS", holPers);
-        weekly.setBool("NETTOGROSS", false);
-        tv::Money total;
-        for (const PayLine& l : lines) total += Euro(l.total.c_str());
-        // What the form last showed; processing adds the lines up again.
-        weekly.setMoney("GROSSPAY", total);
-        weekly.setMoney("TAXABLE", total);
-        weekly.post();
+        tvtest::InAction([&] {
+            auto weekly = db().cursor("WEEKLY");
+            weekly.append();
+            weekly.setInt("WEEKNO", week);
+            weekly.setInt("EMPNO", empNo);
+            weekly.setString("PayNdx", payNdx);
+            weekly.setBool("PROCESSED", false);
+            weekly.setBool("INCLHOLS", holPers > 0);
+            weekly.setInt("HOLPERS", holPers);
+            weekly.setBool("NETTOGROSS", false);
+            tv::Money total;
+            for (const PayLine& l : lines) total += Euro(l.total.c_str());
+            // What the form last showed; processing adds the lines up again.
+            weekly.setMoney("GROSSPAY", total);
+            weekly.setMoney("TAXABLE", total);
+            weekly.post();
 
-        auto gross = db().cursor("GROSS");
-        auto rates = db().cursor("RATES1");
-        rates.setTag("TAG2");
-        int ref = 1;
-        for (const PayLine& l : lines) {
-            std::string desc = l.desc;
-            desc.resize(15, ' ');
-            const bool found = rates.seek(desc);
-            EXPECT_TRUE(found) << l.desc;
-            gross.append();
-            gross.setInt("WEEKNO", week);
-            gross.setInt("EMPNO", empNo);
-            gross.setString("PayNdx", payNdx);
-            gross.setInt("REFERENCE", ref++);
-            gross.setString("DESC", l.desc);
-            gross.setMoney("UNITS", Euro(l.units.c_str()));
-            gross.setMoney("TOTAL", Euro(l.total.c_str()));
-            for (const char* flag :
-                 {"TAXABLE", "BIK", "MEDINS", "IncLevEx", "PRSIEx", "SBR_BIK", "LumpSum", "ExFmGP"})
-                gross.setBool(flag, found && rates.getBool(flag));
-            gross.setBool("PHI_BIK", found && rates.getBool("PHI"));
-            gross.setString("ExpCode", found ? rates.getString("ExpCode") : "");
-            gross.setString("RateCode", found ? rates.getString("RateCode") : "");
-            gross.setString("ItemType", found ? rates.getString("RATETYPE") : "");
-            gross.post();
-        }
+            auto gross = db().cursor("GROSS");
+            auto rates = db().cursor("RATES1");
+            rates.setTag("TAG2");
+            int ref = 1;
+            for (const PayLine& l : lines) {
+                std::string desc = l.desc;
+                desc.resize(15, ' ');
+                const bool found = rates.seek(desc);
+                EXPECT_TRUE(found) << l.desc;
+                gross.append();
+                gross.setInt("WEEKNO", week);
+                gross.setInt("EMPNO", empNo);
+                gross.setString("PayNdx", payNdx);
+                gross.setInt("REFERENCE", ref++);
+                gross.setString("DESC", l.desc);
+                gross.setMoney("UNITS", Euro(l.units.c_str()));
+                gross.setMoney("TOTAL", Euro(l.total.c_str()));
+                for (const char* flag : {"TAXABLE", "BIK", "MEDINS", "IncLevEx", "PRSIEx",
+                                         "SBR_BIK", "LumpSum", "ExFmGP"})
+                    gross.setBool(flag, found && rates.getBool(flag));
+                gross.setBool("PHI_BIK", found && rates.getBool("PHI"));
+                gross.setString("ExpCode", found ? rates.getString("ExpCode") : "");
+                gross.setString("RateCode", found ? rates.getString("RateCode") : "");
+                gross.setString("ItemType", found ? rates.getString("RATETYPE") : "");
+                gross.post();
+            }
+        });
     }
 
     // A pay rate for expenses paid outside gross (not taxable, free of USC
     // and PRSI), with its expense code.
     void addExpenseRate(const char* desc, const char* rateCode, const char* expCode) {
-        auto rates = db().cursor("RATES1");
-        rates.append();
-        rates.setInt("RATEREF", 90);
-        rates.setString("DESC", desc);
-        rates.setString("RATETYPE", "E");
-        rates.setString("RateCode", rateCode);
-        rates.setString("ExpCode", expCode);
-        rates.setBool("TAXABLE", false);
-        rates.setBool("IncLevEx", true);
-        rates.setBool("PRSIEx", true);
-        rates.setBool("ExFmGP", true);
-        rates.post();
+        tvtest::InAction([&] {
+            auto rates = db().cursor("RATES1");
+            rates.append();
+            rates.setInt("RATEREF", 90);
+            rates.setString("DESC", desc);
+            rates.setString("RATETYPE", "E");
+            rates.setString("RateCode", rateCode);
+            rates.setString("ExpCode", expCode);
+            rates.setBool("TAXABLE", false);
+            rates.setBool("IncLevEx", true);
+            rates.setBool("PRSIEx", true);
+            rates.setBool("ExFmGP", true);
+            rates.post();
+        });
     }
 
     // A cursor on one row, found by tag and key (fails the test when missing).

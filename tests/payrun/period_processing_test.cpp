@@ -19,26 +19,28 @@ using tvtest::Euro;
 using tvtest::Key;
 
 void AddEmployee(tvtest::DemoPayRun& demo, int empNo, const char* interval) {
-    auto e = demo.db().cursor("EMPLOYEE");
-    e.append();
-    e.setInt("EMPNO", empNo);
-    e.setString("FNAME", "Year");
-    e.setString("LNAME", std::to_string(empNo));
-    e.setString("RSINO", "1234567T");
-    e.setString("PAYPERIOD", interval);
-    e.setString("TAXBASIS", "C");
-    e.setMoney("ATAXCREDIT", Euro("4000"));
-    e.setMoney("ACUTOFF1", Euro("44000"));
-    e.setMoney("USCRATE1", Euro("0.5"));
-    e.setMoney("USCRATE2", Euro("2"));
-    e.setMoney("USCRATE3", Euro("3"));
-    e.setMoney("USCRATE4", Euro("8"));
-    e.setMoney("AUCUTOF1", Euro("12012"));
-    e.setMoney("AUCUTOF2", Euro("27382"));
-    e.setMoney("AUCUTOF3", Euro("70044"));
-    e.setString("EXTFMUSC", "N");
-    e.setString("EXT_PRSI", "N");
-    e.post();
+    tvtest::InAction([&] {
+        auto e = demo.db().cursor("EMPLOYEE");
+        e.append();
+        e.setInt("EMPNO", empNo);
+        e.setString("FNAME", "Year");
+        e.setString("LNAME", std::to_string(empNo));
+        e.setString("RSINO", "1234567T");
+        e.setString("PAYPERIOD", interval);
+        e.setString("TAXBASIS", "C");
+        e.setMoney("ATAXCREDIT", Euro("4000"));
+        e.setMoney("ACUTOFF1", Euro("44000"));
+        e.setMoney("USCRATE1", Euro("0.5"));
+        e.setMoney("USCRATE2", Euro("2"));
+        e.setMoney("USCRATE3", Euro("3"));
+        e.setMoney("USCRATE4", Euro("8"));
+        e.setMoney("AUCUTOF1", Euro("12012"));
+        e.setMoney("AUCUTOF2", Euro("27382"));
+        e.setMoney("AUCUTOF3", Euro("70044"));
+        e.setString("EXTFMUSC", "N");
+        e.setString("EXT_PRSI", "N");
+        e.post();
+    });
 }
 
 TEST(PeriodProcessing, ListTakesOneUnprocessedSheetPerEmployeeOfTheInterval) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/company_fixture.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
 #include "company/first_start.h"
@@ -60,7 +61,7 @@ TEST_F(ProcessingFlow, ThreeWeeksEnteredAutomaticallyAndProcessed) {
     ScriptedPrompter prompts;
     ScopedPrompter scope(prompts);
     // Employee 1 pays 20.00 a week into a pension scheme.
-    {
+    tvtest::InAction([&] {
         auto d = db().cursor("DEDUCTION");
         d.setTag("TAG1");
         ASSERT_TRUE(d.seek(1.0));
@@ -69,7 +70,7 @@ TEST_F(ProcessingFlow, ThreeWeeksEnteredAutomaticallyAndProcessed) {
         d.setBool("PENACTIVE", true);
         d.setString("PENDESC", "Pension");
         d.post();
-    }
+    });
     int payments = 0;
     Money grossToDate;
     for (int week = 1; week <= 3; ++week) {

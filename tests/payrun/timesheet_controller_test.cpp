@@ -56,25 +56,27 @@ protected:
 
     void Employee(int empNo, const char* period,
                   std::initializer_list<tvtest::FieldValue> more = {}) {
-        auto c = company.db().cursor("EMPLOYEE");
-        c.append();
-        c.setInt("EMPNO", empNo);
-        c.setString("FNAME", "Emp");
-        c.setString("LNAME", std::to_string(empNo));
-        c.setString("PAYPERIOD", period);
-        c.setString("TAXBASIS", "C");
-        c.setMoney("BASICPAY", M("500"));
-        c.setString("AUTORATE", "Basic");
-        c.setMoney("UNITS", M("1"));
-        c.setBool("AUTOUPD", true);
-        c.setString("EXT_PRSI", "N");
-        for (const auto& f : more) {
-            if (auto* s = std::get_if<const char*>(&f.value)) c.setString(f.name, *s);
-            if (auto* m = std::get_if<Money>(&f.value)) c.setMoney(f.name, *m);
-            if (auto* b = std::get_if<bool>(&f.value)) c.setBool(f.name, *b);
-            if (auto* i = std::get_if<int>(&f.value)) c.setInt(f.name, *i);
-        }
-        c.post();
+        tvtest::InAction([&] {
+            auto c = company.db().cursor("EMPLOYEE");
+            c.append();
+            c.setInt("EMPNO", empNo);
+            c.setString("FNAME", "Emp");
+            c.setString("LNAME", std::to_string(empNo));
+            c.setString("PAYPERIOD", period);
+            c.setString("TAXBASIS", "C");
+            c.setMoney("BASICPAY", M("500"));
+            c.setString("AUTORATE", "Basic");
+            c.setMoney("UNITS", M("1"));
+            c.setBool("AUTOUPD", true);
+            c.setString("EXT_PRSI", "N");
+            for (const auto& f : more) {
+                if (auto* s = std::get_if<const char*>(&f.value)) c.setString(f.name, *s);
+                if (auto* m = std::get_if<Money>(&f.value)) c.setMoney(f.name, *m);
+                if (auto* b = std::get_if<bool>(&f.value)) c.setBool(f.name, *b);
+                if (auto* i = std::get_if<int>(&f.value)) c.setInt(f.name, *i);
+            }
+            c.post();
+        });
     }
 
     std::unique_ptr<TimeSheetController> controller(int interval = 0, int week = 10,

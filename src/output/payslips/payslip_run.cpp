@@ -7,7 +7,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "data/audit_trail.h"
+#include "data/company_action.h"
 #include "data/company_options.h"
 #include "output/payslips/payslip_layout.h"
 #include "output/payslips/payslip_source.h"
@@ -76,6 +76,14 @@ std::vector<SelectedRow> TickedRows(const ClientDataSet& list, const PayslipRunR
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+// The audit row of one payslip file made or sent: an action of its own,
+// since the file (and the mail) cannot be taken back.
+void AuditPayslipFile(xbase::Database& db, std::string_view what, std::string_view base) {
+    CompanyAction action(db);
+    action.audit("Gen", what, base, "G");
+    action.commit();
 }
 
 void ClearTick(ClientDataSet& list, int record) {
@@ -231,7 +239,7 @@ void MailPdfs(Run& run, const std::vector<SelectedRow>& rows, bool send) {
             run.fail(base + ": " + problem);
             continue;
         }
-        WriteAuditEntry(*run.context.db, "Gen", "Created payslip PDF", base, "G");
+        AuditPayslipFile(*run.context.db, "Created payslip PDF", base);
         if (send) {
             PayslipMail mail{
                 row.empNo, slip.employee.firstName, slip.employee.lastName,
@@ -247,7 +255,7 @@ void MailPdfs(Run& run, const std::vector<SelectedRow>& rows, bool send) {
                 run.outcome.cancelled = true;
                 break;
             }
-            WriteAuditEntry(*run.context.db, "Gen", "Emailed payslip", base, "G");
+            AuditPayslipFile(*run.context.db, "Emailed payslip", base);
         } else {
             run.outcome.files.push_back(file);
         }

@@ -75,7 +75,7 @@ protected:
 };
 
 TEST_F(CommandsOnCompany, CompressAndReindexAsksFirstWithNoAsTheDefault) {
-    {
+    tvtest::InAction([&] {
         auto lookup = company.db().cursor("LOOKUP");
         for (const char* text : {"Pension", "Health"}) {
             lookup.append();
@@ -85,8 +85,8 @@ TEST_F(CommandsOnCompany, CompressAndReindexAsksFirstWithNoAsTheDefault) {
         }
         ASSERT_TRUE(lookup.first());
         lookup.deleteRecord();
-        company.db().closeAll();
-    }
+    });
+    company.db().closeAll();
     auto records = [this] {
         const std::uint32_t n = company.db().cursor("LOOKUP").recordCount();
         company.db().closeAll();
@@ -117,13 +117,13 @@ TEST_F(CommandsOnCompany, CompressAndReindexAsksFirstWithNoAsTheDefault) {
 }
 
 TEST_F(CommandsOnCompany, InitializeNullsZeroesTheRowsAndSaysSo) {
-    {
+    tvtest::InAction([&] {
         auto pay = company.db().cursor("PAYMENT");
         pay.append();
         pay.setInt("EMPNO", 4);
         pay.post();
-        company.db().closeAll();
-    }
+    });
+    company.db().closeAll();
     // It asks before it changes data; No changes nothing.
     prompter.answerDefault();
     trigger("InitializeNulls1Click");
@@ -198,7 +198,7 @@ TEST_F(CommandsOnCompany, MaintenanceCommandsSayWhatTheyDid) {
 
 // The data fixes of the support pop-up menu, run from their menu items.
 TEST_F(CommandsOnCompany, SupportDataFixesRunFromTheSupportMenu) {
-    {
+    tvtest::InAction([&] {
         auto emp = company.db().cursor("EMPLOYEE");
         emp.append();
         emp.setInt("EMPNO", 1);
@@ -211,8 +211,8 @@ TEST_F(CommandsOnCompany, SupportDataFixesRunFromTheSupportMenu) {
         lines.setString("WORKS_NO", "W1");
         lines.setString("SubmitCfm", "Y");
         lines.post();  // its sheet number is blank: the multi-pay fix gives it "01"
-        company.db().closeAll();
-    }
+    });
+    company.db().closeAll();
     const std::string caption = "Check / Update Settings for no PPSN submission";
     QAction* noPpsn = form.menuItem("Support > Data Integrity > No PPSN Submit Settings");
     ASSERT_NE(noPpsn, nullptr);
@@ -272,10 +272,12 @@ TEST_F(CommandsOnCompany, ClearRPNsReportsUnderItsOwnCaption) {
 // ---- The data check ----------------------------------------------------------------
 
 void AddEmployee(tvtest::CompanyFixture& company, int empNo) {
-    auto emp = company.db().cursor("EMPLOYEE");
-    emp.append();
-    emp.setInt("EMPNO", empNo);
-    emp.post();
+    tvtest::InAction([&] {
+        auto emp = company.db().cursor("EMPLOYEE");
+        emp.append();
+        emp.setInt("EMPNO", empNo);
+        emp.post();
+    });
     company.db().closeAll();
 }
 

@@ -50,14 +50,18 @@ void MakeCompany(int no, const std::string& name, const std::string& password = 
     for (const auto& e : fs::directory_iterator(TemplateCompanyFolder()))
         if (e.is_regular_file()) fs::copy_file(e.path(), folder / e.path().filename());
     xbase::Database db(folder, DataModuleEngineSettings());
-    auto account = db.cursor("ACCOUNT");
-    ASSERT_TRUE(account.first());
-    account.edit();
-    account.setString("CONAME", name);
-    if (!password.empty())
-        account.setString("COMP_EPW",
-                          ScrambleText(password, ScramblerKey(ScrambledPassword::Company)));
-    account.post();
+    {
+        CompanyAction action(db);
+        auto account = action.cursor("ACCOUNT");
+        ASSERT_TRUE(account.first());
+        account.edit();
+        account.setString("CONAME", name);
+        if (!password.empty())
+            account.setString("COMP_EPW",
+                              ScrambleText(password, ScramblerKey(ScrambledPassword::Company)));
+        account.post();
+        action.commit();
+    }
     db.closeAll();
 }
 

@@ -11,6 +11,7 @@
 #include "data/data_path.h"
 #include "data/data_root.h"
 #include "data/null_init.h"
+#include "data/table_names.h"
 #include "data/table_update.h"
 #include "platform/file_names.h"
 #include "platform/prompts.h"
@@ -78,8 +79,8 @@ BackupAccountInfo DataModuleBackupServices::readAccount() {
             info.coName = Text(acc, "CONAME");
             info.emailOpt = Text(acc, "EMAILOPT");
             info.empRegNo = Text(acc, "EMPREGNO");
-            if (acc.hasField("Sub_LDate") && !acc.isBlank("Sub_LDate"))
-                info.subLDate = acc.getDate("Sub_LDate");
+            if (acc.hasField(fld::Sub_LDate) && !acc.isBlank(fld::Sub_LDate))
+                info.subLDate = acc.getDate(fld::Sub_LDate);
             info.smtpServer = Text(acc, "SMTP_SRVR");
             info.smtpPort = Text(acc, "SMTP_PORT");
             info.smtpUserName = Text(acc, "SMTP_USRN");
@@ -99,7 +100,7 @@ DateTime DataModuleBackupServices::lastLiveSubmissionDate() {
     xbase::Database& db = dm_.PayrollData();
     Date date = NoLiveSubmissionDate();
     // A company without the submission tables has made no submission.
-    if (db.tableExists("PRSLines") && db.tableExists("PRSHead")) {
+    if (db.tableExists(tbl::PrsLines) && db.tableExists(tbl::PrsHead)) {
         try {
             date = LastLiveSubmissionDate(db);
         } catch (const std::exception& e) {
@@ -152,15 +153,15 @@ StagedCompanyInfo DataModuleBackupServices::readStagedCompany(const fs::path& fo
     db.setFolder(folder);
     StagedCompanyInfo info;
     info.lastLiveSubmission = DateTime{NoLiveSubmissionDate(), 0};
-    if (db.tableExists("ACCOUNT")) {
-        xbase::Cursor acc = db.cursor("ACCOUNT");
+    if (db.tableExists(tbl::Account)) {
+        xbase::Cursor acc = db.cursor(tbl::Account);
         if (acc.first()) {
             info.hasAccount = true;
             info.version = Text(acc, "VERSION");
             info.empRegNo = Text(acc, "EMPREGNO");
         }
     }
-    if (db.tableExists("PRSLines") && db.tableExists("PRSHead"))
+    if (db.tableExists(tbl::PrsLines) && db.tableExists(tbl::PrsHead))
         info.lastLiveSubmission = DateTime{LastLiveSubmissionDate(db), 0};
     db.closeAll();
     return info;

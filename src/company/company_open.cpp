@@ -26,7 +26,9 @@
 #include "data/program_switches.h"
 #include "data/scrambler_keys.h"
 #include "data/table_files.h"
+#include "data/table_names.h"
 #include "data/table_update.h"
+#include "data/tag_keys.h"
 #include "platform/app_settings.h"
 #include "platform/file_names.h"
 #include "platform/folder_tree.h"
@@ -97,12 +99,12 @@ auto ReadAccountOfFolder(CompanySession& session, const fs::path& folder, Fn fn)
     std::error_code ec;
     const fs::path open = session.DataPath();
     if (!open.empty() && fs::equivalent(folder, open, ec)) {
-        xbase::Cursor account = session.Data().PayrollData().cursor("ACCOUNT");
+        xbase::Cursor account = session.Data().PayrollData().cursor(tbl::Account);
         const bool hasRow = account.first();
         return fn(account, hasRow);
     }
     xbase::Database db(folder, DataModuleEngineSettings());
-    xbase::Cursor account = db.cursor("ACCOUNT", xbase::OpenMode::Shared);
+    xbase::Cursor account = db.cursor(tbl::Account, xbase::OpenMode::Shared);
     const bool hasRow = account.first();
     auto result = fn(account, hasRow);
     db.closeAll();
@@ -116,10 +118,10 @@ std::optional<std::string> ReadStoredPassword(CompanySession& session, const fs:
     try {
         return ReadAccountOfFolder(session, folder, [](xbase::Cursor& account, bool hasRow) {
             if (!hasRow) return std::string();
-            if (account.hasField("COMP_EPW") && !IsBlankText(account.getString("COMP_EPW")))
-                return UnscrambleText(account.getString("COMP_EPW"),
+            if (account.hasField(fld::COMP_EPW) && !IsBlankText(account.getString(fld::COMP_EPW)))
+                return UnscrambleText(account.getString(fld::COMP_EPW),
                                       ScramblerKey(ScrambledPassword::Company));
-            return account.getString("PASSWORD");
+            return account.getString(fld::PASSWORD);
         });
     } catch (const std::runtime_error&) {
     }
@@ -155,7 +157,7 @@ std::string ReadOpenVersion(CompanySession& session) {
     TableDataset& ds = session.Data().Dataset("ParamVersionCheck");
     std::string version;
     xbase::Cursor& account = ds.Open();
-    if (account.first()) version = TrimBlanks(account.getString("VERSION"));
+    if (account.first()) version = TrimBlanks(account.getString(fld::VERSION));
     ds.Close();
     return version;
 }
@@ -167,7 +169,7 @@ int FirstTaxCalendarYear(CompanySession& session) {
     int year = 0;
     xbase::Cursor& taxCal = ds.Open();
     if (taxCal.first()) {
-        const Date start = taxCal.getDate("DATE_START");
+        const Date start = taxCal.getDate(fld::DATE_START);
         if (!start.isBlank()) year = start.year();
     }
     ds.Close();
@@ -246,14 +248,15 @@ void ApplyAccountSettings(CompanySession& session) {
     bool anonymised = false;
     if (account.first()) {
         ProgramSwitches& switches = session.Switches();
-        switches.SetMidYearStartup(account.hasField("ALLOW_MYS") && account.getBool("ALLOW_MYS"));
+        switches.SetMidYearStartup(account.hasField(fld::ALLOW_MYS) &&
+                                   account.getBool(fld::ALLOW_MYS));
         // Set from each company as it opens, so that one company's choice
         // never carries over to the next.
         switches.SetIrishPayslips(switches.BilingualCommandLine() ||
-                                  TrimBlanks(account.getString("LANGUAGE")) == "G");
-        if (const auto size = static_cast<int>(account.getInt("FntSize")); size != 0)
+                                  TrimBlanks(account.getString(fld::LANGUAGE)) == "G");
+        if (const auto size = static_cast<int>(account.getInt(fld::FntSize)); size != 0)
             switches.SetFormFontSize(size);
-        anonymised = TrimBlanks(account.getString("ANONDATA")) == "Y";
+        anonymised = TrimBlanks(account.getString(fld::ANONDATA)) == "Y";
     }
     ds.Close();
     if (anonymised)
@@ -428,7 +431,7 @@ std::string ReadCompanyName(CompanySession& session, const fs::path& folder) {
     std::string name;
     try {
         name = ReadAccountOfFolder(session, folder, [](xbase::Cursor& acc, bool hasRow) {
-            return hasRow ? TrimBlanks(acc.getString("CONAME")) : std::string();
+            return hasRow ? TrimBlanks(acc.getString(fld::CONAME)) : std::string();
         });
     } catch (const std::runtime_error&) {
         const std::optional<std::string> raw = ReadFirstRecordField(*account, "CONAME");
@@ -618,8 +621,8 @@ OpenOutcome OpenCompany(CompanySession& session, int companyNo, const CompanyOpe
                                  safety->filename().string(),
                              "G");
                 EditOpenAccount(action, session, [](xbase::Cursor& account) {
-                    account.setString("VERSION", kDataVersion);
-                    account.setString("EMPREGNO", UpperAscii(account.getString("EMPREGNO")));
+                    account.setString(fld::VERSION, kDataVersion);
+                    account.setString(fld::EMPREGNO, UpperAscii(account.getString(fld::EMPREGNO)));
                 });
                 action.commit();
             }
@@ -703,7 +706,7 @@ OpenOutcome CreateCompany(CompanySession& session, int companyNo,
             }
             CompanyAction action(session.PayrollData());
             EditOpenAccount(action, session, [](xbase::Cursor& account) {
-                account.setString("VERSION", kDataVersion);
+                account.setString(fld::VERSION, kDataVersion);
             });
             action.commit();
             CloseFilesKeepPath(session);
@@ -711,12 +714,12 @@ OpenOutcome CreateCompany(CompanySession& session, int companyNo,
         UpdateSystemFiles(session.Data(), kReindexTables);
         CompanyAction action(session.PayrollData());
         EditOpenAccount(action, session, [](xbase::Cursor& account) {
-            account.setString("CoName", "New Company");
-            account.setString("Use_Sepa", "Y");
-            account.setString("Pays_Opt", "2");
-            account.setDate("RPN_LDate", Date::fromYmd(2024, 11, 1));
-            account.setInt("PayInter", 1);
-            account.setDate("SUB_LDate", Date::fromYmd(2024, 11, 1));
+            account.setString(fld::CONAME, "New Company");
+            account.setString(fld::USE_SEPA, "Y");
+            account.setString(fld::PAYS_OPT, "2");
+            account.setDate(fld::RPN_LDate, Date::fromYmd(2024, 11, 1));
+            account.setInt(fld::PAYINTER, 1);
+            account.setDate(fld::Sub_LDate, Date::fromYmd(2024, 11, 1));
         });
         action.commit();
         WriteOptSetting(session.DataPath(), "ChkRPN_Lpt", kRosSection, 2);
@@ -1071,11 +1074,11 @@ std::optional<CompanyAccount> ReadOpenCompanyAccount(CompanySession& session) {
         std::optional<CompanyAccount> result;
         if (account.first()) {
             CompanyAccount a;
-            a.coName = account.getString("CONAME");
-            a.empRegNo = TrimBlanks(account.getString("EMPREGNO"));
-            a.useSepa = TrimBlanks(account.getString("USE_SEPA"));
-            a.payInter = static_cast<int>(account.getInt("PAYINTER"));
-            a.version = TrimBlanks(account.getString("VERSION"));
+            a.coName = account.getString(fld::CONAME);
+            a.empRegNo = TrimBlanks(account.getString(fld::EMPREGNO));
+            a.useSepa = TrimBlanks(account.getString(fld::USE_SEPA));
+            a.payInter = static_cast<int>(account.getInt(fld::PAYINTER));
+            a.version = TrimBlanks(account.getString(fld::VERSION));
             result = a;
         }
         ds.Close();
@@ -1092,26 +1095,26 @@ std::optional<CompanyAccount> ReadOpenCompanyAccount(CompanySession& session) {
 int InitSubmitDetails(CompanySession& session) {
     CompanyAction action(session.Data().PayrollData());
     int changed = 0;
-    xbase::Cursor employees = action.cursor("EMPLOYEE");
-    xbase::Cursor lines = action.cursor("PRSLines");
-    lines.setTag("Tag4");
+    xbase::Cursor employees = action.cursor(tbl::Employee);
+    xbase::Cursor lines = action.cursor(tbl::PrsLines);
+    lines.setTag(tag::PrsLinesByEmployeeWeek);
     for (bool ok = employees.first(); ok; ok = employees.next()) {
-        const std::string key = StrKey(employees.getInt("EMPNO"), 5);
-        const std::string worksNo = employees.getString("WORKS_NO");
+        const std::string key = StrKey(employees.getInt(fld::EMPNO), 5);
+        const std::string worksNo = employees.getString(fld::WORKS_NO);
         lines.setScope(key, key + "99");
         bool flag = false;
         for (bool more = lines.first(); more; more = lines.next()) {
-            const std::string cfm = TrimBlanks(lines.getString("SubmitCfm"));
+            const std::string cfm = TrimBlanks(lines.getString(fld::SubmitCfm));
             if (cfm != "Y" && cfm != "P") continue;
-            const bool noPpsn = IsBlankText(lines.getString("PPSNUM"));
-            if (lines.getString("WORKS_NO") == worksNo && noPpsn)
+            const bool noPpsn = IsBlankText(lines.getString(fld::PPSNUM));
+            if (lines.getString(fld::WORKS_NO) == worksNo && noPpsn)
                 flag = true;
             else if (!noPpsn && cfm == "Y")
                 flag = false;
         }
-        if (flag != employees.getBool("SubDets")) {
+        if (flag != employees.getBool(fld::SubDets)) {
             employees.edit();
-            employees.setBool("SubDets", flag);
+            employees.setBool(fld::SubDets, flag);
             employees.post();
             ++changed;
         }
@@ -1131,9 +1134,9 @@ int InitMultiPay(CompanySession& session) {
         xbase::Cursor& rows = update.Open();
         try {
             for (bool ok = rows.first(); ok; ok = rows.next()) {
-                if (!IsBlankText(rows.getString("PayNdx"))) continue;
+                if (!IsBlankText(rows.getString(fld::PayNdx))) continue;
                 rows.edit();
-                rows.setString("PayNdx", "01");
+                rows.setString(fld::PayNdx, "01");
                 rows.post();
                 ++changed;
             }

@@ -10,6 +10,7 @@
 #include "data/company_action.h"
 #include "data/data_root.h"
 #include "data/null_init.h"
+#include "data/table_names.h"
 #include "data/table_update.h"
 #include "platform/file_names.h"
 #include "platform/prompts.h"
@@ -271,44 +272,44 @@ void SetNumber(xbase::Cursor& c, std::string_view field, std::string_view value)
 
 // The company record of a new company.
 void WriteNewCompanyDefaults(xbase::Cursor& acc) {
-    acc.setString("VERSION", kDataVersion);
-    acc.setString("CONAME", "New Company");
-    acc.setString("USE_SEPA", "Y");
-    acc.setString("PAYS_OPT", "2");
-    acc.setString("LANGUAGE", "E");
-    acc.setInt("PAYINTER", 1);
-    acc.setInt("NEXTEMP", 1);
-    acc.setDate("RPN_LDate", NewCompanyRevenueDate());
-    acc.setDate("Sub_LDate", NewCompanyRevenueDate());
+    acc.setString(fld::VERSION, kDataVersion);
+    acc.setString(fld::CONAME, "New Company");
+    acc.setString(fld::USE_SEPA, "Y");
+    acc.setString(fld::PAYS_OPT, "2");
+    acc.setString(fld::LANGUAGE, "E");
+    acc.setInt(fld::PAYINTER, 1);
+    acc.setInt(fld::NEXTEMP, 1);
+    acc.setDate(fld::RPN_LDate, NewCompanyRevenueDate());
+    acc.setDate(fld::Sub_LDate, NewCompanyRevenueDate());
 }
 
 void FillTaxCalendar(xbase::Database& db) {
-    xbase::Cursor cal = db.cursor("TAXCAL");
+    xbase::Cursor cal = db.cursor(tbl::TaxCal);
     for (const TaxCalendarWeek& w : TaxCalendar2025()) {
         cal.append();
-        cal.setInt("WEEKNO", w.week);
-        cal.setInt("MONTHNO", w.month);
-        cal.setDate("DATE_START", w.start);
-        cal.setDate("DATE_END", w.end);
-        cal.setBool("WEEK_UPD", false);
-        cal.setBool("FN_UPDATE", false);
-        cal.setBool("MTH_UPDATE", false);
+        cal.setInt(fld::WEEKNO, w.week);
+        cal.setInt(fld::MONTHNO, w.month);
+        cal.setDate(fld::DATE_START, w.start);
+        cal.setDate(fld::DATE_END, w.end);
+        cal.setBool(fld::WEEK_UPD, false);
+        cal.setBool(fld::FN_UPDATE, false);
+        cal.setBool(fld::MTH_UPDATE, false);
         cal.post();
     }
 }
 
 void FillBanks(xbase::Database& db) {
-    xbase::Cursor banks = db.cursor("BANKS");
+    xbase::Cursor banks = db.cursor(tbl::Banks);
     for (const IrishBankRow& b : IrishBankRows()) {
         banks.append();
-        banks.setString("NSC", b.nsc);
-        banks.setString("BIC", b.bic);
-        banks.setString("BANK", BankNameForBIC(b.bic));
-        banks.setString("BRANCH", "Head Office");
-        banks.setString("CITY", b.city);
-        banks.setString("COUNTY", b.county);
-        banks.setString("CURR", "EUR");
-        banks.setString("COUNTRY", "Ireland");
+        banks.setString(fld::NSC, b.nsc);
+        banks.setString(fld::BIC, b.bic);
+        banks.setString(fld::BANK, BankNameForBIC(b.bic));
+        banks.setString(fld::BRANCH, "Head Office");
+        banks.setString(fld::CITY, b.city);
+        banks.setString(fld::COUNTY, b.county);
+        banks.setString(fld::CURR, "EUR");
+        banks.setString(fld::COUNTRY, "Ireland");
         banks.post();
     }
 }
@@ -329,16 +330,16 @@ void BuildTemplate(const fs::path& folder, const std::string& label, FirstStartR
             result.created.push_back(label + "/" + std::string(table.name));
         }
         CompanyAction action(db);
-        xbase::Cursor acc = action.cursor("ACCOUNT");
+        xbase::Cursor acc = action.cursor(tbl::Account);
         const bool needAccount = !acc.first();
         if (needAccount) {
             acc.append();
             WriteNewCompanyDefaults(acc);
             ZeroNullFields(acc);
         }
-        const bool needCalendar = db.cursor("TAXCAL").count() == 0;
+        const bool needCalendar = db.cursor(tbl::TaxCal).count() == 0;
         if (needCalendar) FillTaxCalendar(db);
-        const bool needBanks = db.cursor("BANKS").count() == 0;
+        const bool needBanks = db.cursor(tbl::Banks).count() == 0;
         if (needBanks) FillBanks(db);
         action.commit();
         if (needAccount) result.created.push_back(label + "/ACCOUNT record");
@@ -355,79 +356,79 @@ void BuildTemplate(const fs::path& folder, const std::string& label, FirstStartR
 }
 
 void WriteDemoAccount(xbase::Database& db) {
-    xbase::Cursor acc = db.cursor("ACCOUNT");
+    xbase::Cursor acc = db.cursor(tbl::Account);
     if (acc.first())
         acc.edit();
     else
         acc.append();
     WriteNewCompanyDefaults(acc);
-    acc.setString("CONAME", kDemoCompanyName);
-    acc.setString("ADDR1", "Unit 7, Mill Lane");
-    acc.setString("ADDR2", "Rathmore Business Park");
-    acc.setString("ADDR3", "Mullingar, Co. Westmeath");
-    acc.setString("EMPREGNO", kDemoEmpRegNo);
-    acc.setString("CONTACTNAM", "Áine Brennan");
-    acc.setString("COMPEMAIL", "payroll@example.com");
-    acc.setInt("NEXTEMP", static_cast<std::int64_t>(std::size(kDemoEmployees)) + 1);
-    acc.setString("COMP_ID", kDemoCompanyPrefix);
-    acc.setString("LRateCode", kDemoRates[std::size(kDemoRates) - 1].rateCode);
+    acc.setString(fld::CONAME, kDemoCompanyName);
+    acc.setString(fld::ADDR1, "Unit 7, Mill Lane");
+    acc.setString(fld::ADDR2, "Rathmore Business Park");
+    acc.setString(fld::ADDR3, "Mullingar, Co. Westmeath");
+    acc.setString(fld::EMPREGNO, kDemoEmpRegNo);
+    acc.setString(fld::CONTACTNAM, "Áine Brennan");
+    acc.setString(fld::COMPEMAIL, "payroll@example.com");
+    acc.setInt(fld::NEXTEMP, static_cast<std::int64_t>(std::size(kDemoEmployees)) + 1);
+    acc.setString(fld::COMP_ID, kDemoCompanyPrefix);
+    acc.setString(fld::LRateCode, kDemoRates[std::size(kDemoRates) - 1].rateCode);
     const std::string_view sortCode = "931152", account = "41872230", bic = "AIBKIE2D";
-    acc.setString("BANKCODE", sortCode);
-    acc.setString("ACCODE", account);
-    acc.setString("ACNAME", "TV Demo Bakery Ltd");
-    acc.setString("BIC", bic);
-    acc.setString("IBAN", MakeIBAN(sortCode, account, bic));
+    acc.setString(fld::BANKCODE, sortCode);
+    acc.setString(fld::ACCODE, account);
+    acc.setString(fld::ACNAME, "TV Demo Bakery Ltd");
+    acc.setString(fld::BIC, bic);
+    acc.setString(fld::IBAN, MakeIBAN(sortCode, account, bic));
     ZeroNullFields(acc);
 }
 
 void WriteDemoRates(xbase::Database& db) {
-    xbase::Cursor rates = db.cursor("RATES1");
+    xbase::Cursor rates = db.cursor(tbl::Rates1);
     for (const DemoRate& r : kDemoRates) {
         rates.append();
-        rates.setInt("RATEREF", r.ref);
-        rates.setString("DESC", r.desc);
+        rates.setInt(fld::RATEREF, r.ref);
+        rates.setString(fld::DESC, r.desc);
         SetNumber(rates, "RATE", r.rate);
-        rates.setBool("TAXABLE", true);
-        rates.setString("RATETYPE", "M");
-        rates.setString("CSOTYPE", r.csoType);
-        rates.setString("RateCode", r.rateCode);
+        rates.setBool(fld::TAXABLE, true);
+        rates.setString(fld::RATETYPE, "M");
+        rates.setString(fld::CSOTYPE, r.csoType);
+        rates.setString(fld::RateCode, r.rateCode);
         ZeroNullFields(rates);
     }
 }
 
 void WriteDemoEmployees(xbase::Database& db) {
-    xbase::Cursor emp = db.cursor("EMPLOYEE");
-    xbase::Cursor hist = db.cursor("EMPHIST");
-    xbase::Cursor ded = db.cursor("DEDUCTION");
+    xbase::Cursor emp = db.cursor(tbl::Employee);
+    xbase::Cursor hist = db.cursor(tbl::EmpHist);
+    xbase::Cursor ded = db.cursor(tbl::Deduction);
     for (const DemoEmployee& e : kDemoEmployees) {
         emp.append();
-        emp.setInt("EMPNO", e.empNo);
-        emp.setString("TITLE", e.title);
-        emp.setString("FNAME", e.firstName);
-        emp.setString("LNAME", e.lastName);
-        emp.setString("SEX", e.sex);
-        emp.setDate("DOB", e.dob);
-        emp.setDate("STARTDATE", e.start);
-        emp.setString("RSINO", DemoPPSN(e.ppsnNumber, e.ppsnSecondLetter));
-        emp.setString("EMPL_ID", std::string(kDemoCompanyPrefix) + "01");
-        emp.setString("WORKS_NO", std::to_string(1000 + e.empNo));
-        emp.setString("ADDR1", e.addr1);
-        emp.setString("ADDR2", e.addr2);
-        emp.setString("COUNTY", e.county);
-        emp.setString("CTRYCode", "IRL");
-        emp.setString("EMAIL_GEN", e.email);
-        emp.setString("PAYPERIOD", e.payPeriod);
-        emp.setString("PAYMETHOD", "D");
+        emp.setInt(fld::EMPNO, e.empNo);
+        emp.setString(fld::TITLE, e.title);
+        emp.setString(fld::FNAME, e.firstName);
+        emp.setString(fld::LNAME, e.lastName);
+        emp.setString(fld::SEX, e.sex);
+        emp.setDate(fld::DOB, e.dob);
+        emp.setDate(fld::STARTDATE, e.start);
+        emp.setString(fld::RSINO, DemoPPSN(e.ppsnNumber, e.ppsnSecondLetter));
+        emp.setString(fld::EMPL_ID, std::string(kDemoCompanyPrefix) + "01");
+        emp.setString(fld::WORKS_NO, std::to_string(1000 + e.empNo));
+        emp.setString(fld::ADDR1, e.addr1);
+        emp.setString(fld::ADDR2, e.addr2);
+        emp.setString(fld::COUNTY, e.county);
+        emp.setString(fld::CTRYCode, "IRL");
+        emp.setString(fld::EMAIL_GEN, e.email);
+        emp.setString(fld::PAYPERIOD, e.payPeriod);
+        emp.setString(fld::PAYMETHOD, "D");
         SetNumber(emp, "BASICPAY", e.basicPay);
         SetNumber(emp, "HRSFACT", e.hoursFactor);
         // One unit of basic pay each period, added to the time sheets by
         // "Auto Add Time Sheets".
-        emp.setString("AUTORATE", kDemoRates[0].desc);
+        emp.setString(fld::AUTORATE, kDemoRates[0].desc);
         SetNumber(emp, "UNITS", "1");
         SetNumber(emp, "HRS1", e.hoursFactor);
-        emp.setBool("AUTOUPD", true);
+        emp.setBool(fld::AUTOUPD, true);
         // Tax details of 2025 on a cumulative basis.
-        emp.setString("TAXBASIS", "C");
+        emp.setString(fld::TAXBASIS, "C");
         SetNumber(emp, "ATAXCREDIT", e.taxCredit);
         SetNumber(emp, "ACUTOFF1", e.cutOff);
         SetNumber(emp, "STD_RATE", "20");
@@ -439,25 +440,25 @@ void WriteDemoEmployees(xbase::Database& db) {
         SetNumber(emp, "AUCUTOF1", "12012");
         SetNumber(emp, "AUCUTOF2", "27382");
         SetNumber(emp, "AUCUTOF3", "70044");
-        emp.setString("EXTFMUSC", "N");
-        emp.setString("EXL_ORD", "N");
-        emp.setString("EXT_PRSI", "N");
-        emp.setString("NOT_FLAGS", MakeNotifyFlags(false, false, false));
-        emp.setInt("PRSI_Stat", 0);
+        emp.setString(fld::EXTFMUSC, "N");
+        emp.setString(fld::EXL_ORD, "N");
+        emp.setString(fld::EXT_PRSI, "N");
+        emp.setString(fld::NOT_FLAGS, MakeNotifyFlags(false, false, false));
+        emp.setInt(fld::PRSI_Stat, 0);
         // Bank details.
-        emp.setString("SORTCODE", e.sortCode);
-        emp.setString("ACCNO", e.accountNo);
-        emp.setString("BIC", e.bic);
-        emp.setString("IBAN", MakeIBAN(e.sortCode, e.accountNo, e.bic));
-        emp.setString("BANKNAME", BankNameForBIC(e.bic));
-        emp.setString("ACCNAME", std::string(e.firstName) + " " + std::string(e.lastName));
+        emp.setString(fld::SORTCODE, e.sortCode);
+        emp.setString(fld::ACCNO, e.accountNo);
+        emp.setString(fld::BIC, e.bic);
+        emp.setString(fld::IBAN, MakeIBAN(e.sortCode, e.accountNo, e.bic));
+        emp.setString(fld::BANKNAME, BankNameForBIC(e.bic));
+        emp.setString(fld::ACCNAME, std::string(e.firstName) + " " + std::string(e.lastName));
         ZeroNullFields(emp);
 
         hist.append();
-        hist.setInt("EMPNO", e.empNo);
+        hist.setInt(fld::EMPNO, e.empNo);
         ZeroNullFields(hist);
         ded.append();
-        ded.setInt("EMPNO", e.empNo);
+        ded.setInt(fld::EMPNO, e.empNo);
         ZeroNullFields(ded);
     }
 }

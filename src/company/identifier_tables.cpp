@@ -1,15 +1,17 @@
 #include "company/identifier_tables.h"
 
 #include "data/data_module.h"
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "rules/identifiers.h"
 
 namespace tv {
 
 bool AnyPPSNHasSuffix(xbase::Database& db) {
-    xbase::Cursor employees = db.cursor("EMPLOYEE");
-    employees.setTag("Tag9");  // RSINO+Empl_id
+    xbase::Cursor employees = db.cursor(tbl::Employee);
+    employees.setTag(tag::EmployeeByPpsnEmployment);  // RSINO+Empl_id
     for (bool ok = employees.first(); ok && !employees.eof(); ok = employees.next()) {
-        const std::string ppsn = employees.getString("RSINO");
+        const std::string ppsn = employees.getString(fld::RSINO);
         if (!ppsn.empty() && HasPPSNSuffixXTZ(ppsn)) return true;
     }
     return false;

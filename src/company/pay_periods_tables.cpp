@@ -3,17 +3,19 @@
 #include <cstdint>
 
 #include "data/company_session.h"
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "platform/values/text.h"
 
 namespace tv {
 
 int Week52PayDayOfWeek(xbase::Database& db, std::string_view payType) {
-    xbase::Cursor payments = db.cursor("PAYMENT");
-    payments.setTag("Tag1");  // WEEKNO
+    xbase::Cursor payments = db.cursor(tbl::Payment);
+    payments.setTag(tag::PaymentByWeek);  // WEEKNO
     payments.setScope("52", "");
     for (bool ok = payments.first(); ok && !payments.eof(); ok = payments.next()) {
-        if (payments.getString("PAYTYPE") != payType) continue;
-        const Date payDate = payments.getDate("PAYDATE");
+        if (payments.getString(fld::PAYTYPE) != payType) continue;
+        const Date payDate = payments.getDate(fld::PAYDATE);
         if (!payDate.isBlank()) return payDate.dayOfWeek();
     }
     return -1;
@@ -21,7 +23,7 @@ int Week52PayDayOfWeek(xbase::Database& db, std::string_view payType) {
 
 bool HasEmployees(CompanySession& session, std::string_view refresh) {
     if (session.EmployeesKnown() && IsBlankText(refresh)) return true;
-    xbase::Cursor employees = session.PayrollData().cursor("EMPLOYEE");
+    xbase::Cursor employees = session.PayrollData().cursor(tbl::Employee);
     session.SetEmployeesKnown(employees.first());
     return session.EmployeesKnown();
 }
@@ -29,12 +31,12 @@ bool HasEmployees(CompanySession& session, std::string_view refresh) {
 bool AllEmployeesOnEmergencyBasis(CompanySession& session, std::string_view onOff) {
     if (!IsBlankText(onOff)) session.SetEmergencyBasisTestOn(onOff == "Y");
     if (!session.EmergencyBasisTestOn()) return false;
-    xbase::Cursor employees = session.PayrollData().cursor("EMPLOYEE");
+    xbase::Cursor employees = session.PayrollData().cursor(tbl::Employee);
     employees.setTag("");
     bool any = false;
     for (bool ok = employees.first(); ok && !employees.eof(); ok = employees.next()) {
         any = true;
-        if (employees.getString("TAXBASIS") != "E") {
+        if (employees.getString(fld::TAXBASIS) != "E") {
             session.SetEmergencyBasisTestOn(false);
             return false;
         }
@@ -46,17 +48,17 @@ bool AllEmployeesOnEmergencyBasis(CompanySession& session, std::string_view onOf
 void RaiseNextEmployeeNumber(CompanyAction& action) {
     std::int64_t highest = 0;
     {
-        xbase::Cursor employees = action.cursor("EMPLOYEE");
-        employees.setTag("Tag1");  // EMPNO
-        if (employees.last()) highest = employees.getInt("EMPNO");
+        xbase::Cursor employees = action.cursor(tbl::Employee);
+        employees.setTag(tag::EmployeeByNumber);  // EMPNO
+        if (employees.last()) highest = employees.getInt(fld::EMPNO);
     }
-    xbase::Cursor account = action.cursor("ACCOUNT");
+    xbase::Cursor account = action.cursor(tbl::Account);
     if (!account.first()) return;
     const std::int64_t wanted = highest + 1;
-    if (account.getInt("NEXTEMP") >= wanted) return;
+    if (account.getInt(fld::NEXTEMP) >= wanted) return;
     account.edit();
     try {
-        account.setInt("NEXTEMP", wanted);
+        account.setInt(fld::NEXTEMP, wanted);
         account.post();
     } catch (...) {
         account.cancel();
@@ -65,8 +67,8 @@ void RaiseNextEmployeeNumber(CompanyAction& action) {
 }
 
 Date LastRPNLookupDate(xbase::Database& db) {
-    xbase::Cursor account = db.cursor("ACCOUNT");
-    const Date stored = account.first() ? account.getDate("RPN_LDate") : Date();
+    xbase::Cursor account = db.cursor(tbl::Account);
+    const Date stored = account.first() ? account.getDate(fld::RPN_LDate) : Date();
     return stored.isBlank() ? Date::fromYmd(2024, 12, 1) : stored;
 }
 

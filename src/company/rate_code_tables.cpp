@@ -4,6 +4,7 @@
 
 #include "data/company_action.h"
 #include "data/data_module.h"
+#include "data/table_names.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
 #include "rules/rate_codes.h"
@@ -21,19 +22,19 @@ void ReportCodesUsedUp() {
 }
 
 std::string StoredLastRateCode(xbase::Database& db) {
-    xbase::Cursor account = db.cursor("ACCOUNT");
-    return account.first() ? account.getString("LRateCode") : std::string();
+    xbase::Cursor account = db.cursor(tbl::Account);
+    return account.first() ? account.getString(fld::LRateCode) : std::string();
 }
 
 // Writes LRateCode when the stored one sorts before the code; the code has
 // been checked to fit.
 void StoreIfLater(CompanyAction& action, std::string_view code) {
-    xbase::Cursor account = action.cursor("ACCOUNT");
+    xbase::Cursor account = action.cursor(tbl::Account);
     if (!account.first()) return;
-    if (!IsLaterRateCode(account.getString("LRateCode"), code)) return;
+    if (!IsLaterRateCode(account.getString(fld::LRateCode), code)) return;
     account.edit();
     try {
-        account.setString("LRateCode", code);
+        account.setString(fld::LRateCode, code);
         account.post();
     } catch (...) {
         account.cancel();
@@ -68,14 +69,14 @@ void StoreLastRateCode(xbase::Database& db, std::string_view code) {
 }
 
 bool AssignRateCodes(xbase::Database& db, bool testOnly) {
-    xbase::Cursor rates = db.cursor("RATES1");
+    xbase::Cursor rates = db.cursor(tbl::Rates1);
     rates.setTag("");
-    if (testOnly) return rates.first() && rates.isBlank("RateCode");
+    if (testOnly) return rates.first() && rates.isBlank(fld::RateCode);
 
     std::vector<std::string> codes;
     std::vector<std::uint32_t> recnos;
     for (bool ok = rates.first(); ok && !rates.eof(); ok = rates.next()) {
-        codes.push_back(rates.getString("RateCode"));
+        codes.push_back(rates.getString(fld::RateCode));
         recnos.push_back(rates.recNo());
     }
     // Start after the last code given out, or after a higher code a row
@@ -96,7 +97,7 @@ bool AssignRateCodes(xbase::Database& db, bool testOnly) {
         if (plan.codes[i] == codes[i]) continue;
         rates.go(recnos[i]);
         rates.edit();
-        rates.setString("RateCode", plan.codes[i]);
+        rates.setString(fld::RateCode, plan.codes[i]);
         rates.post();
     }
     StoreIfLater(action, *plan.lastGiven);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "data/company_action.h"
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "platform/index_key_numbers.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
@@ -36,18 +38,18 @@ struct Totals {
 // The datasets of one rebuild.
 struct RebuildTables {
     xbase::Database& db;
-    xbase::Cursor employee = db.cursor("EMPLOYEE");
-    xbase::Cursor empHist = db.cursor("EMPHIST");
-    xbase::Cursor classHist = db.cursor("CLASSHIST");
-    xbase::Cursor payments = db.cursor("PAYMENT");
-    xbase::Cursor weekly = db.cursor("WEEKLY");
-    xbase::Cursor previous = db.cursor("OLDEMPP45");
+    xbase::Cursor employee = db.cursor(tbl::Employee);
+    xbase::Cursor empHist = db.cursor(tbl::EmpHist);
+    xbase::Cursor classHist = db.cursor(tbl::ClassHist);
+    xbase::Cursor payments = db.cursor(tbl::Payment);
+    xbase::Cursor weekly = db.cursor(tbl::Weekly);
+    xbase::Cursor previous = db.cursor(tbl::OldEmpP45);
 
     explicit RebuildTables(xbase::Database& database) : db(database) {
-        empHist.setTag("Tag1");
-        payments.setTag("Tag3");
-        weekly.setTag("Tag1");
-        previous.setTag("Tag1");
+        empHist.setTag(tag::EmpHistByEmployee);
+        payments.setTag(tag::PaymentByEmployee);
+        weekly.setTag(tag::WeeklyByWeekEmployee);
+        previous.setTag(tag::OldEmpP45ByEmployee);
     }
 };
 
@@ -58,24 +60,24 @@ void AddClassWeeks(xbase::Cursor& classHist, std::string_view prsiClass, std::in
     const std::string cls = LeftJustify(TrimBlanks(prsiClass), 2);
     if (classHist.seek(cls + StrKey(empNo, 5))) {
         classHist.edit();
-        classHist.setInt("NoWeeks", classHist.getInt("NoWeeks") + weeks);
+        classHist.setInt(fld::NOWEEKS, classHist.getInt(fld::NOWEEKS) + weeks);
     } else {
         classHist.append();
-        classHist.setString("Class", cls);
-        classHist.setInt("EmpNo", empNo);
-        classHist.setInt("NoWeeks", weeks);
+        classHist.setString(fld::CLASS, cls);
+        classHist.setInt(fld::EMPNO, empNo);
+        classHist.setInt(fld::NOWEEKS, weeks);
     }
     classHist.post();
 }
 
 // Step 1: valid classes start again from 0 weeks, invalid rows go.
 void ResetClassHistory(xbase::Database& db) {
-    xbase::Cursor classHist = db.cursor("CLASSHIST");
+    xbase::Cursor classHist = db.cursor(tbl::ClassHist);
     std::vector<std::uint32_t> invalid;
     for (bool ok = classHist.first(); ok; ok = classHist.next()) {
-        if (IsValidPRSIClass(classHist.getString("Class"))) {
+        if (IsValidPRSIClass(classHist.getString(fld::CLASS))) {
             classHist.edit();
-            classHist.setInt("NoWeeks", 0);
+            classHist.setInt(fld::NOWEEKS, 0);
             classHist.post();
         } else {
             invalid.push_back(classHist.recNo());
@@ -88,14 +90,14 @@ void ResetClassHistory(xbase::Database& db) {
 void AddPreviousEmployment(RebuildTables& t, std::int64_t empNo, Totals& s) {
     ScopeToEmployee(t.previous, empNo);
     for (bool ok = t.previous.first(); ok; ok = t.previous.next()) {
-        if (!t.previous.getBool("Processed")) continue;
-        const Money pay = t.previous.getMoney("P45Pay");
-        const Money tax = t.previous.getMoney("P45Tax");
-        const Money uscPaid = t.previous.getMoney("P45_USCPd");
+        if (!t.previous.getBool(fld::PROCESSED)) continue;
+        const Money pay = t.previous.getMoney(fld::P45PAY);
+        const Money tax = t.previous.getMoney(fld::P45TAX);
+        const Money uscPaid = t.previous.getMoney(fld::P45_USCPD);
         s.pay += pay;
         s.tax += tax;
         s.uscPaid += uscPaid;
-        s.uscPay += t.previous.getMoney("P45_USCGrs");
+        s.uscPay += t.previous.getMoney(fld::P45_USCGRS);
         s.net += pay - tax - uscPaid;
         s.netTaxable = s.pay;
         s.taxable = s.pay;
@@ -104,20 +106,20 @@ void AddPreviousEmployment(RebuildTables& t, std::int64_t empNo, Totals& s) {
 
 void AddMidYearStart(RebuildTables& t, std::int64_t empNo, Totals& s) {
     xbase::Cursor& h = t.empHist;
-    if (!h.seek(static_cast<double>(empNo)) || !h.getBool("Processed")) return;
-    const Money grossPay = h.getMoney("MYS_GRSPAY");
-    const Money thisEmpPay = h.getMoney("THISEMPPAY");
-    const Money totalEe = h.getMoney("TOTALEE");
+    if (!h.seek(static_cast<double>(empNo)) || !h.getBool(fld::PROCESSED)) return;
+    const Money grossPay = h.getMoney(fld::MYS_GRSPAY);
+    const Money thisEmpPay = h.getMoney(fld::THISEMPPAY);
+    const Money totalEe = h.getMoney(fld::TOTALEE);
     s.pay += grossPay;
     s.netTaxable += thisEmpPay;
     s.taxable = s.pay;
-    s.tax += h.getMoney("THISEMPTAX");
+    s.tax += h.getMoney(fld::THISEMPTAX);
     s.eePrsi += totalEe;
-    s.erPrsi += h.getMoney("TOTALER");
+    s.erPrsi += h.getMoney(fld::TOTALER);
     s.nonTaxable = grossPay - thisEmpPay;
-    s.uscPay += h.getMoney("GROSS_LEVY");
-    s.uscPaid += h.getMoney("MYS_USCPD");
-    s.lptPaid += h.getMoney("MYS_LPT");
+    s.uscPay += h.getMoney(fld::GROSS_LEVY);
+    s.uscPaid += h.getMoney(fld::MYS_USCPD);
+    s.lptPaid += h.getMoney(fld::MYS_LPT);
     s.net = s.pay - s.tax - totalEe - s.uscPaid;
     for (int i = 1; i <= 5; ++i) {
         const std::string cls = h.getString("PRSICLASS" + std::to_string(i));
@@ -130,10 +132,10 @@ void AddMidYearStart(RebuildTables& t, std::int64_t empNo, Totals& s) {
 
 // The period's holiday periods paid in advance with the sheet.
 int HolidayPeriods(xbase::Cursor& weekly, const xbase::Cursor& payment) {
-    const std::string key = StrKey(payment.getInt("WEEKNO"), 2) +
-                            StrKey(payment.getInt("EMPNO"), 5) + payment.getRaw("PayNdx");
-    if (!weekly.seek(key) || !weekly.getBool("InclHols")) return 0;
-    return static_cast<int>(weekly.getInt("HolPers"));
+    const std::string key = StrKey(payment.getInt(fld::WEEKNO), 2) +
+                            StrKey(payment.getInt(fld::EMPNO), 5) + payment.getRaw(fld::PayNdx);
+    if (!weekly.seek(key) || !weekly.getBool(fld::INCLHOLS)) return 0;
+    return static_cast<int>(weekly.getInt(fld::HOLPERS));
 }
 
 int LastProcessedWeek(std::string_view payType, int week, int month, int holidays) {
@@ -150,11 +152,11 @@ struct CutOffs {
 // The period and cumulative standard-rate cut-offs of a payment; `prior`
 // is the cumulative cut-off of the employee's previous payment.
 CutOffs PaymentCutOffs(const xbase::Cursor& p, int holidays, Money prior) {
-    const Money stdCut = p.getMoney("StdCutOff");
-    const std::int64_t w = p.getInt("InsWeeks");
-    const std::int64_t week = p.getInt("WeekNo");
-    const std::string basis = p.getString("TaxBasis");
-    const std::string payType = p.getString("PayType");
+    const Money stdCut = p.getMoney(fld::STDCUTOFF);
+    const std::int64_t w = p.getInt(fld::INSWEEKS);
+    const std::int64_t week = p.getInt(fld::WEEKNO);
+    const std::string basis = p.getString(fld::TAXBASIS);
+    const std::string payType = p.getString(fld::PAYTYPE);
     CutOffs c;
     if (basis == "C") {
         if (payType == "F") {
@@ -162,7 +164,7 @@ CutOffs PaymentCutOffs(const xbase::Cursor& p, int holidays, Money prior) {
             c.cumulative = prior + c.period;
         } else {
             c.cumulative = payType == "W" ? stdCut * (week + w - 1)
-                                          : stdCut * (p.getInt("MonthNo") + holidays);
+                                          : stdCut * (p.getInt(fld::MONTHNO) + holidays);
             c.period = c.cumulative - prior;
         }
         return c;
@@ -182,56 +184,56 @@ void AddPayments(RebuildTables& t, std::int64_t empNo, Totals& s) {
     ScopeToEmployee(p, empNo);
     Money priorCutOff;
     for (bool ok = p.first(); ok; ok = p.next()) {
-        const int week = static_cast<int>(p.getInt("WeekNo"));
-        const Money prsaEr = p.getMoney("PRSA_ER");
-        if (prsaEr > Money() || p.getMoney("PRSA_EE") > Money())
+        const int week = static_cast<int>(p.getInt(fld::WEEKNO));
+        const Money prsaEr = p.getMoney(fld::PRSA_ER);
+        if (prsaEr > Money() || p.getMoney(fld::PRSA_EE) > Money())
             FillPRSAEmployerContribution(t.db, empNo, week, prsaEr);
 
-        const Money eePrsi = p.getMoney("ee_rsi");
-        const Money erPrsi = p.getMoney("er_rsi");
-        const Money grossPay = p.getMoney("gross_pay");
+        const Money eePrsi = p.getMoney(fld::EE_RSI);
+        const Money erPrsi = p.getMoney(fld::ER_RSI);
+        const Money grossPay = p.getMoney(fld::GROSS_PAY);
         s.erPrsa += prsaEr;
         s.eePrsi += eePrsi;
         s.erPrsi += erPrsi;
-        s.net += p.getMoney("NetPayPer");
-        s.actual += p.getMoney("ActPay");
-        s.netTaxable += p.getMoney("TxlPayPer");
-        s.taxable += grossPay - p.getMoney("NonTxPyPer");
+        s.net += p.getMoney(fld::NETPAYPER);
+        s.actual += p.getMoney(fld::ACTPAY);
+        s.netTaxable += p.getMoney(fld::TXLPAYPER);
+        s.taxable += grossPay - p.getMoney(fld::NONTXPYPER);
         s.pay += grossPay;
-        s.tax += p.getMoney("TaxPdPer");
-        s.nonTaxable += p.getMoney("NonTaxDeds");
-        s.nonGross += p.getMoney("NonGrPay");
-        s.dbNonTax += p.getMoney("DB_NonTax");
-        s.medInsBik += p.getMoney("MedInsBIK");
-        s.uscPay += p.getMoney("GL_GROSS");
-        s.uscPaid += p.getMoney("USCPaid");
-        s.lptPaid += p.getMoney("LPT_Paid");
-        s.taxCredit += p.getMoney("TaxCredit");
+        s.tax += p.getMoney(fld::TAXPDPER);
+        s.nonTaxable += p.getMoney(fld::NonTaxDeds);
+        s.nonGross += p.getMoney(fld::NonGrPay);
+        s.dbNonTax += p.getMoney(fld::DB_NONTAX);
+        s.medInsBik += p.getMoney(fld::MEDINSBIK);
+        s.uscPay += p.getMoney(fld::GL_GROSS);
+        s.uscPaid += p.getMoney(fld::USCPAID);
+        s.lptPaid += p.getMoney(fld::LPT_PAID);
+        s.taxCredit += p.getMoney(fld::TAXCREDIT);
 
         const int holidays = HolidayPeriods(t.weekly, p);
-        s.lastProc = LastProcessedWeek(p.getString("PayType"), week,
-                                       static_cast<int>(p.getInt("MonthNo")), holidays);
+        s.lastProc = LastProcessedWeek(p.getString(fld::PAYTYPE), week,
+                                       static_cast<int>(p.getInt(fld::MONTHNO)), holidays);
         const CutOffs cut = PaymentCutOffs(p, holidays, priorCutOff);
         priorCutOff = cut.cumulative;
 
         p.edit();
-        p.setMoney("ee_rsi_td", s.eePrsi);
-        p.setMoney("er_rsi_td", s.erPrsi);
-        p.setMoney("tot_rsi_td", s.eePrsi + s.erPrsi);
-        p.setMoney("NetPayTd", s.net);
-        p.setMoney("ActPayTD", s.actual);
-        p.setMoney("CumTxPd", s.tax);
-        p.setMoney("CumNonTax", s.nonTaxable);
-        p.setMoney("tc_todate", s.taxCredit);
-        p.setMoney("PerCutOff", cut.period);
-        p.setMoney("CumCutOff", cut.cumulative);
-        p.setMoney("CumPdLevy", s.uscPaid);
-        p.setMoney("NonGPTD", s.nonGross);
-        p.setMoney("NetTxlPayTD", s.netTaxable);
+        p.setMoney(fld::EE_RSI_TD, s.eePrsi);
+        p.setMoney(fld::ER_RSI_TD, s.erPrsi);
+        p.setMoney(fld::TOT_RSI_TD, s.eePrsi + s.erPrsi);
+        p.setMoney(fld::NETPAYTD, s.net);
+        p.setMoney(fld::ACTPAYTD, s.actual);
+        p.setMoney(fld::CUMTXPD, s.tax);
+        p.setMoney(fld::CUMNONTAX, s.nonTaxable);
+        p.setMoney(fld::TC_TODATE, s.taxCredit);
+        p.setMoney(fld::PERCUTOFF, cut.period);
+        p.setMoney(fld::CUMCUTOFF, cut.cumulative);
+        p.setMoney(fld::CUMPDLEVY, s.uscPaid);
+        p.setMoney(fld::NonGPTD, s.nonGross);
+        p.setMoney(fld::NetTxlPayTD, s.netTaxable);
         p.post();
 
-        const std::int64_t weeks = p.getInt("InsWeeks");
-        AddClassWeeks(t.classHist, p.getString("prsiclass"), empNo, weeks);
+        const std::int64_t weeks = p.getInt(fld::INSWEEKS);
+        AddClassWeeks(t.classHist, p.getString(fld::PRSICLASS), empNo, weeks);
         s.insWeeks += weeks;
         for (int i = 2; i <= 4; ++i) {
             const std::string cls = p.getString("PRSICL" + std::to_string(i));
@@ -245,26 +247,26 @@ void AddPayments(RebuildTables& t, std::int64_t empNo, Totals& s) {
 
 void WriteEmployeeTotals(xbase::Cursor& e, const Totals& s) {
     e.edit();
-    e.setMoney("CumPay", s.pay);
-    e.setMoney("CumTax", s.tax);
-    e.setMoney("CumNett", s.net);
-    e.setMoney("CumActPay", s.actual);
-    e.setMoney("CumEeRsi", s.eePrsi);
-    e.setMoney("CumErRsi", s.erPrsi);
-    e.setMoney("CumRsi", s.eePrsi + s.erPrsi);
-    e.setMoney("CumNonTax", s.nonTaxable);
-    e.setMoney("CumNonGP", s.nonGross);
-    e.setMoney("CumNetTxlPay", s.netTaxable);
-    e.setMoney("CumTaxable", s.taxable);
-    e.setMoney("CumTxCrd", s.taxCredit);
-    e.setMoney("CumGSLevy", s.uscPay);
-    e.setMoney("CumUSCPaid", s.uscPaid);
-    e.setMoney("LPT_Paid", s.lptPaid);
-    e.setMoney("CumDBNTx", s.dbNonTax);
-    e.setMoney("CumERPSA", s.erPrsa);
-    e.setMoney("MedInsBIK", s.medInsBik);
-    e.setInt("InsWeeks", s.insWeeks);
-    e.setInt("LastProc", s.lastProc);
+    e.setMoney(fld::CUMPAY, s.pay);
+    e.setMoney(fld::CUMTAX, s.tax);
+    e.setMoney(fld::CUMNETT, s.net);
+    e.setMoney(fld::CUMACTPAY, s.actual);
+    e.setMoney(fld::CUMEERSI, s.eePrsi);
+    e.setMoney(fld::CUMERRSI, s.erPrsi);
+    e.setMoney(fld::CUMRSI, s.eePrsi + s.erPrsi);
+    e.setMoney(fld::CUMNONTAX, s.nonTaxable);
+    e.setMoney(fld::CumNonGP, s.nonGross);
+    e.setMoney(fld::CumNetTxlPay, s.netTaxable);
+    e.setMoney(fld::CumTaxable, s.taxable);
+    e.setMoney(fld::CUMTXCRD, s.taxCredit);
+    e.setMoney(fld::CUMGSLEVY, s.uscPay);
+    e.setMoney(fld::CUMUSCPaid, s.uscPaid);
+    e.setMoney(fld::LPT_PAID, s.lptPaid);
+    e.setMoney(fld::CUMDBNTX, s.dbNonTax);
+    e.setMoney(fld::CumERPSA, s.erPrsa);
+    e.setMoney(fld::MEDINSBIK, s.medInsBik);
+    e.setInt(fld::INSWEEKS, s.insWeeks);
+    e.setInt(fld::LASTPROC, s.lastProc);
     e.post();
 }
 
@@ -275,12 +277,12 @@ void RebuildCumulatives(CompanyAction& action, const RebuildProgress& progress) 
     ResetClassHistory(db);
 
     RebuildTables t(db);
-    t.classHist.setTag("Tag1");
+    t.classHist.setTag(tag::ClassHistByClassEmployee);
     const int total = static_cast<int>(t.employee.count());
     if (progress) progress(0, total);
     int done = 0;
     for (bool ok = t.employee.first(); ok; ok = t.employee.next()) {
-        const std::int64_t empNo = t.employee.getInt("EMPNO");
+        const std::int64_t empNo = t.employee.getInt(fld::EMPNO);
         Totals s;
         AddPreviousEmployment(t, empNo, s);
         AddMidYearStart(t, empNo, s);
@@ -309,58 +311,58 @@ bool RebuildCumulativesSilent(xbase::Database& db) {
 }
 
 bool CumulativesMatchPayments(xbase::Database& db) {
-    xbase::Cursor employee = db.cursor("EMPLOYEE");
-    xbase::Cursor payments = db.cursor("PAYMENT");
-    payments.setTag("Tag5");
+    xbase::Cursor employee = db.cursor(tbl::Employee);
+    xbase::Cursor payments = db.cursor(tbl::Payment);
+    payments.setTag(tag::PaymentByEmployeeWeek);
     for (bool ok = employee.first(); ok; ok = employee.next()) {
-        const Money cumPay = employee.getMoney("CumPay");
-        const std::string empKey = StrKey(employee.getInt("EMPNO"), 5);
+        const Money cumPay = employee.getMoney(fld::CUMPAY);
+        const std::string empKey = StrKey(employee.getInt(fld::EMPNO), 5);
         payments.setScope(empKey, empKey);
         if (!payments.last()) {
             if (!cumPay.isZero()) return false;
             continue;
         }
-        if (payments.getMoney("GP_TODATE") == cumPay) continue;
-        const std::string weekKey = empKey + StrKey(payments.getInt("WEEKNO"), 2);
+        if (payments.getMoney(fld::GP_TODATE) == cumPay) continue;
+        const std::string weekKey = empKey + StrKey(payments.getInt(fld::WEEKNO), 2);
         payments.setScope(weekKey, weekKey);
         bool match = false;
         for (bool more = payments.first(); more && !match; more = payments.next())
-            match = payments.getMoney("GP_TODATE") == cumPay;
+            match = payments.getMoney(fld::GP_TODATE) == cumPay;
         if (!match) return false;
     }
     return true;
 }
 
 void FillPRSAEmployerContribution(xbase::Database& db, std::int64_t empNo, int week, Money amount) {
-    xbase::Cursor deductions = db.cursor("DEDUCTION");
-    deductions.setTag("Tag1");
+    xbase::Cursor deductions = db.cursor(tbl::Deduction);
+    deductions.setTag(tag::DeductionByEmployee);
     std::string nomPrsa, nomPrsaEr;
     if (deductions.seek(static_cast<double>(empNo))) {
-        nomPrsa = deductions.getString("NomPRSA");
-        nomPrsaEr = deductions.getString("NomPRSAER");
+        nomPrsa = deductions.getString(fld::NOMPRSA);
+        nomPrsaEr = deductions.getString(fld::NOMPRSAER);
     }
     // Only the PRSA line ("S") of the week may receive the PRSA employer
     // contribution; the other lines (pension, health, ...) keep their own
     // codes and contributions.
-    xbase::Cursor lines = db.cursor("PAYDED");
-    lines.setTag("Tag4");
+    xbase::Cursor lines = db.cursor(tbl::PayDed);
+    lines.setTag(tag::PayDedByEmployeeWeekType);
     if (!lines.seek(StrKey(empNo, 5) + StrKey(week, 2) + "S")) return;
-    if (!lines.getMoney("ERCont").isZero()) return;
+    if (!lines.getMoney(fld::ERCONT).isZero()) return;
     lines.edit();
-    lines.setMoney("ERCont", amount);
-    lines.setString("NomCode", nomPrsa);
-    lines.setString("NomER", nomPrsaEr);
-    lines.setBool("NoTax", true);
+    lines.setMoney(fld::ERCONT, amount);
+    lines.setString(fld::NOMCODE, nomPrsa);
+    lines.setString(fld::NOMER, nomPrsaEr);
+    lines.setBool(fld::NOTAX, true);
     lines.post();
 }
 
 void DeleteEmptyClassHist(xbase::Database& db, std::int64_t empNo) {
-    xbase::Cursor classHist = db.cursor("CLASSHIST");
-    classHist.setTag("Tag2");
+    xbase::Cursor classHist = db.cursor(tbl::ClassHist);
+    classHist.setTag(tag::ClassHistByEmployee);
     ScopeToEmployee(classHist, empNo);
     std::vector<std::uint32_t> empty;
     for (bool ok = classHist.first(); ok; ok = classHist.next())
-        if (classHist.getInt("NoWeeks") == 0) empty.push_back(classHist.recNo());
+        if (classHist.getInt(fld::NOWEEKS) == 0) empty.push_back(classHist.recNo());
     for (std::uint32_t r : empty)
         if (classHist.go(r)) classHist.deleteRecord();
 }

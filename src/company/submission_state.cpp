@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "data/company_action.h"
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "platform/index_key_numbers.h"
 #include "platform/values/text.h"
 #include "platform/xbase/xbase.h"
@@ -36,7 +38,8 @@ std::string ExactKey(const xbase::Cursor& c, std::string_view field) {
 // The employee-first time-sheet key STR(EMPNO,5)+STR(WEEKNO,2)+PayNdx of a
 // row carrying those three fields.
 std::string SheetKey(const xbase::Cursor& c) {
-    return StrKey(c.getInt("EMPNO"), 5) + StrKey(c.getInt("WEEKNO"), 2) + ExactKey(c, "PayNdx");
+    return StrKey(c.getInt(fld::EMPNO), 5) + StrKey(c.getInt(fld::WEEKNO), 2) +
+           ExactKey(c, "PayNdx");
 }
 
 bool Stop(bool stopAtFirst, int count) {
@@ -57,11 +60,11 @@ int CountOverdue(xbase::Database& db, std::string_view table, std::string_view t
 int CountWithEmployee(xbase::Database& db, std::string_view table, std::string_view tag,
                       bool stopAtFirst) {
     xbase::Cursor rows = CodeView(db, table, tag, "N");
-    xbase::Cursor employees = db.cursor("EMPLOYEE");
-    employees.setTag("Tag1");
+    xbase::Cursor employees = db.cursor(tbl::Employee);
+    employees.setTag(tag::EmployeeByNumber);
     int count = 0;
     for (bool ok = rows.first(); ok && !Stop(stopAtFirst, count); ok = rows.next()) {
-        if (EmployeeExists(employees, rows.getInt("EMPNO"))) ++count;
+        if (EmployeeExists(employees, rows.getInt(fld::EMPNO))) ++count;
     }
     return count;
 }
@@ -71,7 +74,7 @@ int CountNotDone(xbase::Database& db, std::string_view table, std::string_view t
     xbase::Cursor lines = CodeView(db, table, tag, action);
     int count = 0;
     for (bool ok = lines.first(); ok && !Stop(stopAtFirst, count); ok = lines.next()) {
-        if (!lines.getBool("ROSDone")) ++count;
+        if (!lines.getBool(fld::ROSDone)) ++count;
     }
     return count;
 }
@@ -102,29 +105,29 @@ int CountPendingDeletions(xbase::Database& db) {
 
 int PendingRollbacks(xbase::Database& db, std::string_view kind) {
     xbase::Cursor lines = CodeView(db, "PRSLines", "Tag5", "R");
-    xbase::Cursor payments = db.cursor("PAYMENT");
-    payments.setTag("Tag5");
+    xbase::Cursor payments = db.cursor(tbl::Payment);
+    payments.setTag(tag::PaymentByEmployeeWeek);
     int count = 0;
     int lowestWeek = 99;
     for (bool ok = lines.first(); ok; ok = lines.next()) {
-        if (lines.getBool("ROSDone")) continue;
+        if (lines.getBool(fld::ROSDone)) continue;
         if (payments.seek(SheetKey(lines))) continue;  // re-entered already
         ++count;
-        const int week = static_cast<int>(lines.getInt("WEEKNO"));
+        const int week = static_cast<int>(lines.getInt(fld::WEEKNO));
         if (week != 0) lowestWeek = std::min(lowestWeek, week);
     }
     return kind == "W" ? lowestWeek : count;
 }
 
 int CountOrphanSubmissionLines(xbase::Database& db) {
-    xbase::Cursor lines = db.cursor("PRSLines");
-    lines.setTag("Tag5");
-    xbase::Cursor payments = db.cursor("PAYMENT");
-    payments.setTag("Tag9");
+    xbase::Cursor lines = db.cursor(tbl::PrsLines);
+    lines.setTag(tag::PrsLinesByAction);
+    xbase::Cursor payments = db.cursor(tbl::Payment);
+    payments.setTag(tag::PaymentByLineItem);
     int count = 0;
     for (bool ok = lines.first(); ok; ok = lines.next()) {
         // Ordinary lines (no action) come first in this order.
-        if (!IsBlankText(lines.getString("ROSAction")) || lines.getString("SubmitCfm") == "I")
+        if (!IsBlankText(lines.getString(fld::ROSAction)) || lines.getString(fld::SubmitCfm) == "I")
             break;
         if (!payments.seek(ExactKey(lines, "LineItemID"))) ++count;
     }
@@ -132,30 +135,30 @@ int CountOrphanSubmissionLines(xbase::Database& db) {
 }
 
 std::string GetHeldRunRef(xbase::Database& db) {
-    xbase::Cursor held = db.cursor("PRSHHold");
+    xbase::Cursor held = db.cursor(tbl::PrsHHold);
     // Deleted rows are hidden, so a purged header in front of a live one
     // does not hide the live one.
     if (!held.first()) return {};
-    return held.getString("PR_RunRef");
+    return held.getString(fld::PR_RunRef);
 }
 
 void PurgeHoldingTables(xbase::Database& db) {
     CompanyAction action(db);
-    xbase::Cursor heldLines = action.cursor("PRSLHold");
+    xbase::Cursor heldLines = action.cursor(tbl::PrsLHold);
     {
-        xbase::Cursor lines = action.cursor("PRSLines");
-        lines.setTag("Tag2");
+        xbase::Cursor lines = action.cursor(tbl::PrsLines);
+        lines.setTag(tag::PrsLinesByLineItem);
         std::vector<std::uint32_t> stored;
         // A held deletion has no line item ID of its own: it stays until its
         // submission is settled.
         for (bool ok = heldLines.first(); ok; ok = heldLines.next())
-            if (!heldLines.getString("LineItemID").empty() &&
+            if (!heldLines.getString(fld::LineItemID).empty() &&
                 lines.seek(ExactKey(heldLines, "LineItemID")))
                 stored.push_back(heldLines.recNo());
         DeleteRecords(heldLines, stored);
     }
-    heldLines.setTag("Tag1");
-    xbase::Cursor headers = action.cursor("PRSHHold");
+    heldLines.setTag(tag::PrsLHoldBySubmission);
+    xbase::Cursor headers = action.cursor(tbl::PrsHHold);
     std::vector<std::uint32_t> finished;
     for (bool ok = headers.first(); ok; ok = headers.next())
         if (!heldLines.seek(ExactKey(headers, "PR_SubID"))) finished.push_back(headers.recNo());
@@ -168,15 +171,16 @@ Date NoLiveSubmissionDate() {
 }
 
 Date LastLiveSubmissionDate(xbase::Database& db) {
-    xbase::Cursor lines = db.cursor("PRSLines");
+    xbase::Cursor lines = db.cursor(tbl::PrsLines);
     // Lines are appended in the order they are written, so the newest
     // line is the last row.
     for (bool ok = lines.last(); ok; ok = lines.prior()) {
-        const bool deletionDone = lines.getString("ROSAction") == "D" && lines.getBool("ROSDone");
-        if (deletionDone || lines.getString("SubmitCfm") == "I") continue;
-        xbase::Cursor headers = db.cursor("PRSHead");
-        headers.setTag("Tag1");
-        if (headers.seek(ExactKey(lines, "PR_SubID"))) return headers.getDate("SubDate");
+        const bool deletionDone =
+            lines.getString(fld::ROSAction) == "D" && lines.getBool(fld::ROSDone);
+        if (deletionDone || lines.getString(fld::SubmitCfm) == "I") continue;
+        xbase::Cursor headers = db.cursor(tbl::PrsHead);
+        headers.setTag(tag::PrsHeadBySubmission);
+        if (headers.seek(ExactKey(lines, "PR_SubID"))) return headers.getDate(fld::SubDate);
         return NoLiveSubmissionDate();
     }
     return NoLiveSubmissionDate();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/data_module.h"
+#include "data/table_names.h"
 #include "platform/values/money.h"
 #include "rules/edition.h"
 
@@ -68,19 +69,19 @@ void CopyFields(xbase::Cursor& audit, const xbase::Cursor& source,
 template <typename Extra>
 void AppendAuditRow(xbase::Database& db, std::string_view audAction, std::string_view audDet1,
                     std::string_view audDet2, std::string_view audType, Extra&& extra) {
-    xbase::Cursor audit = db.cursor("TransLog");
+    xbase::Cursor audit = db.cursor(tbl::TransLog);
     const DateTime now = g_clock();
     audit.append();
-    audit.setString("AudAction", audAction);
-    audit.setString("AudDet1", audDet1);
-    audit.setString("AudDet2", audDet2);
-    audit.setDate("AudDate", now.date);
-    audit.setString("AudUser", GetWindowsUserName());
-    audit.setString("AudComput", GetComputerNameText());
-    audit.setMoney("AudTime", Money::fromUnits(std::int64_t(now.hour()) * Money::kScale +
-                                               std::int64_t(now.minute()) * Money::kCent));
-    audit.setString("Rel_Ver", kRelease);
-    audit.setString("AudType", audType);
+    audit.setString(fld::AUDACTION, audAction);
+    audit.setString(fld::AUDDET1, audDet1);
+    audit.setString(fld::AUDDET2, audDet2);
+    audit.setDate(fld::AUDDATE, now.date);
+    audit.setString(fld::AUDUSER, GetWindowsUserName());
+    audit.setString(fld::AUDCOMPUT, GetComputerNameText());
+    audit.setMoney(fld::AUDTIME, Money::fromUnits(std::int64_t(now.hour()) * Money::kScale +
+                                                  std::int64_t(now.minute()) * Money::kCent));
+    audit.setString(fld::REL_VER, kRelease);
+    audit.setString(fld::AUDTYPE, audType);
     extra(audit);
     audit.post();
 }
@@ -113,7 +114,7 @@ void WritePaymentAuditEntry(xbase::Database& db, std::string_view audAction,
                             std::string_view audType, const xbase::Cursor& payment,
                             bool netToGross) {
     AppendAuditRow(db, audAction, audDet1, audDet2, audType, [&](xbase::Cursor& audit) {
-        audit.setBool("NetToGross", netToGross);
+        audit.setBool(fld::NETTOGROSS, netToGross);
         CopyInto(audit, "Taxable", payment, "TxlPayPer");
         CopyFields(audit, payment, kPaymentFields);
     });
@@ -123,8 +124,8 @@ void WriteEmployeeIdAuditEntry(xbase::Database& db, std::string_view audAction,
                                std::string_view audDet1, std::string_view audDet2,
                                std::string_view audType, std::string_view ppsNumber, int empNo) {
     AppendAuditRow(db, audAction, audDet1, audDet2, audType, [&](xbase::Cursor& audit) {
-        audit.setInt("EmpNo", empNo);
-        audit.setString("PPSNum", ppsNumber);
+        audit.setInt(fld::EMPNO, empNo);
+        audit.setString(fld::PPSNUM, ppsNumber);
     });
 }
 

@@ -7,6 +7,8 @@
 #include "data/catalogue_tables.h"
 #include "data/company_action.h"
 #include "data/data_path.h"
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "platform/file_names.h"
 #include "platform/prompts.h"
 #include "platform/values/codepage.h"
@@ -71,7 +73,7 @@ xbase::EngineSettings DataModuleEngineSettings() {
     s.showDeletedByDefault = false;
     s.lockAttempts = 5;
     s.lockDelay = std::chrono::milliseconds(100);
-    s.writesNeedGroup = false;  // on once every action goes through the gate
+    s.writesNeedGroup = true;
     return s;
 }
 
@@ -164,11 +166,11 @@ bool TMainDataModule::IsUniqueProvID(std::string_view id) {
     }
     DatasetCloser closer(prsaProvs_);
     xbase::Cursor& prov = tblPrsaProvs();
-    prov.setTag("Tag1");
+    prov.setTag(tag::PrsaProvById);
     if (!prov.seek(ExactKey(prov, "ID", wanted))) return true;
-    CurrentPrompter().information("This ID is already in use ...\r\n\r\n*" + prov.getString("ID") +
-                                  "\r\n*" + prov.getString("PROVNAME") + "\r\n\r\n" +
-                                  "Please try another !");
+    CurrentPrompter().information(
+        "This ID is already in use ...\r\n\r\n*" + prov.getString(fld::ID) + "\r\n*" +
+        prov.getString(fld::PROVNAME) + "\r\n\r\n" + "Please try another !");
     return false;
 }
 
@@ -180,11 +182,11 @@ bool TMainDataModule::IsUniqueScheme(std::string_view schemeRef) {
     }
     DatasetCloser closer(prsaSchemes_);
     xbase::Cursor& scheme = tblPrsaSchemes();
-    scheme.setTag("Tag2");
+    scheme.setTag(tag::PrsaSchemByRef);
     if (!scheme.seek(ExactKey(scheme, "SCHEMEREF", wanted))) return true;
     CurrentPrompter().information(
-        "This Scheme Reference is already in use ...\r\n\r\n*" + scheme.getString("SCHEMEREF") +
-        "\r\n*Provider ID: " + scheme.getString("PROVID") + "\r\n\r\n" + "Please try another !");
+        "This Scheme Reference is already in use ...\r\n\r\n*" + scheme.getString(fld::SCHEMEREF) +
+        "\r\n*Provider ID: " + scheme.getString(fld::PROVID) + "\r\n\r\n" + "Please try another !");
     return false;
 }
 
@@ -193,16 +195,16 @@ bool TMainDataModule::IsUniqueScheme(std::string_view schemeRef) {
 
 bool IsUniqueWorksNum(xbase::Database& db, std::string_view ppsn, std::string_view worksNo,
                       int empNo) {
-    xbase::Cursor emp = db.cursor("Employee");
-    emp.setTag("Tag8");
+    xbase::Cursor emp = db.cursor(tbl::Employee);
+    emp.setTag(tag::EmployeeByWorksNo);
     const std::string works = AsStored(TrimBlanks(worksNo), FieldWidth(emp, "WORKS_NO"));
     const std::string pps = TrimBlanks(ppsn);
     if (!emp.seek(ExactKey(emp, "WORKS_NO", works))) return true;
-    for (; !emp.eof() && emp.getString("WORKS_NO") == works; emp.next()) {
-        if (emp.getInt("EMPNO") == empNo) continue;
-        if (TrimBlanks(emp.getString("RSINO")) == pps) continue;
+    for (; !emp.eof() && emp.getString(fld::WORKS_NO) == works; emp.next()) {
+        if (emp.getInt(fld::EMPNO) == empNo) continue;
+        if (TrimBlanks(emp.getString(fld::RSINO)) == pps) continue;
         CurrentPrompter().warning("This Works Number is already in use for \r\n\r\n*" +
-                                  emp.getString("FNAME") + " " + emp.getString("LNAME"));
+                                  emp.getString(fld::FNAME) + " " + emp.getString(fld::LNAME));
         return false;
     }
     return true;
@@ -212,11 +214,11 @@ bool IsDupPPS(xbase::Database& db, std::string_view ppsn, int empNo) {
     const std::string pps = TrimBlanks(ppsn);
     // Employees without a PPSN are not one person.
     if (pps.empty()) return false;
-    xbase::Cursor emp = db.cursor("Employee");
-    emp.setTag("Tag7");
+    xbase::Cursor emp = db.cursor(tbl::Employee);
+    emp.setTag(tag::EmployeeByPpsn);
     if (!emp.seek(ExactKey(emp, "RSINO", pps))) return false;
-    for (; !emp.eof() && TrimBlanks(emp.getString("RSINO")) == pps; emp.next()) {
-        if (emp.getInt("EMPNO") != empNo && !emp.getBool("CEASED")) return true;
+    for (; !emp.eof() && TrimBlanks(emp.getString(fld::RSINO)) == pps; emp.next()) {
+        if (emp.getInt(fld::EMPNO) != empNo && !emp.getBool(fld::CEASED)) return true;
     }
     return false;
 }
@@ -228,18 +230,18 @@ bool IsUniquePPSNEmpID(xbase::Database& db, std::string_view ppsn, std::string_v
     const std::string prefix =
         (ninth == 'X' || ninth == 'T' || ninth == 'Z') ? pps.substr(0, 8) : pps;
     const std::string id = TrimBlanks(emplId);
-    xbase::Cursor emp = db.cursor("Employee");
-    emp.setTag("Tag7");
+    xbase::Cursor emp = db.cursor(tbl::Employee);
+    emp.setTag(tag::EmployeeByPpsn);
     // A blank PPSN is the same PPSN only as another blank one.
     const bool found = prefix.empty() ? emp.seek(ExactKey(emp, "RSINO", "")) : emp.seek(prefix);
     if (!found) return true;
     for (; !emp.eof(); emp.next()) {
-        const std::string rowPps = emp.getString("RSINO");
+        const std::string rowPps = emp.getString(fld::RSINO);
         if (prefix.empty() ? !TrimBlanks(rowPps).empty()
                            : rowPps.compare(0, prefix.size(), prefix) != 0)
             break;
-        if (emp.getInt("EMPNO") == empNo) continue;
-        if (TrimBlanks(emp.getString("EMPL_ID")) != id) continue;
+        if (emp.getInt(fld::EMPNO) == empNo) continue;
+        if (TrimBlanks(emp.getString(fld::EMPL_ID)) != id) continue;
         if ((ninth == 'W') != (NinthChar(rowPps) == 'W')) continue;
         return false;
     }
@@ -250,7 +252,7 @@ std::string TMainDataModule::GetCertFileName() {
     DatasetCloser closer(account_);
     xbase::Cursor& account = tblAccount();
     if (!account.first()) return {};
-    return account.getString("PFX_File");
+    return account.getString(fld::PFX_File);
 }
 
 // ---- RebuildP30Month ------------------------------------------------------------
@@ -266,47 +268,47 @@ void RebuildP30Month(TMainDataModule& dm, int month) {
     const Date last = Date::fromYmd(2025, month, Date::daysInMonth(2025, month));
 
     xbase::Cursor& pay = dm.tblPaymentFile();
-    pay.setTag("Tag6");  // DTOS(PAYDATE)+STR(EMPNO,5)
+    pay.setTag(tag::PaymentByDateEmployee);  // DTOS(PAYDATE)+STR(EMPNO,5)
     pay.setScope(first.toDtos(), last.toDtos() + "99999");
-    xbase::Cursor emp = dm.PayrollData().cursor("Employee");
-    emp.setTag("Tag1");  // EMPNO
+    xbase::Cursor emp = dm.PayrollData().cursor(tbl::Employee);
+    emp.setTag(tag::EmployeeByNumber);  // EMPNO
 
     Money tax, usc, gross, nonTaxDeds, eeRsi, erRsi, totRsi, lpt, taxable;
     for (bool ok = pay.first(); ok && !pay.eof(); ok = pay.next()) {
-        if (emp.seek(double(pay.getInt("EMPNO"))) && emp.getBool("CONTRACT")) continue;
-        tax += pay.getMoney("TAXPDPER");
-        usc += pay.getMoney("USCPAID");
-        gross += pay.getMoney("GROSS_PAY") - pay.getMoney("NONTXPYPER");
-        nonTaxDeds += pay.getMoney("NonTaxDeds");
-        eeRsi += pay.getMoney("EE_RSI");
-        erRsi += pay.getMoney("ER_RSI");
-        totRsi += pay.getMoney("TOT_RSI");
-        lpt += pay.getMoney("LPT_PAID");
-        taxable += pay.getMoney("TXLPAYPER");
+        if (emp.seek(double(pay.getInt(fld::EMPNO))) && emp.getBool(fld::CONTRACT)) continue;
+        tax += pay.getMoney(fld::TAXPDPER);
+        usc += pay.getMoney(fld::USCPAID);
+        gross += pay.getMoney(fld::GROSS_PAY) - pay.getMoney(fld::NONTXPYPER);
+        nonTaxDeds += pay.getMoney(fld::NonTaxDeds);
+        eeRsi += pay.getMoney(fld::EE_RSI);
+        erRsi += pay.getMoney(fld::ER_RSI);
+        totRsi += pay.getMoney(fld::TOT_RSI);
+        lpt += pay.getMoney(fld::LPT_PAID);
+        taxable += pay.getMoney(fld::TXLPAYPER);
     }
 
     CompanyAction action(dm.PayrollData());
     xbase::Cursor& p30 = dm.tblP30();
-    p30.setTag("Tag1");  // MONTHNO
+    p30.setTag(tag::P30DataByMonth);  // MONTHNO
     if (p30.seek(double(month))) {
         p30.edit();
     } else {
         p30.append();
-        p30.setInt("MONTHNO", month);
+        p30.setInt(fld::MONTHNO, month);
     }
-    p30.setMoney("PAYE", tax);
-    p30.setMoney("INCLEVY", usc);
-    p30.setMoney("TOTALTAX", tax + usc);
-    p30.setMoney("EE_RSI", eeRsi);
-    p30.setMoney("ER_RSI", erRsi);
-    p30.setMoney("TOT_RSI", totRsi);
-    p30.setMoney("TOT_GROSS", gross);
-    p30.setMoney("TOT_NT_GP", nonTaxDeds);
-    p30.setMoney("LPT", lpt);
-    p30.setMoney("NetTxlPay", taxable);
-    p30.setDate("DATECALC", Date::today());
-    p30.setMoney("PRSIBAL", totRsi - p30.getMoney("RSI_PAID"));
-    p30.setMoney("TAXBAL", tax + usc - p30.getMoney("TAX_PAID"));
+    p30.setMoney(fld::PAYE, tax);
+    p30.setMoney(fld::INCLEVY, usc);
+    p30.setMoney(fld::TOTALTAX, tax + usc);
+    p30.setMoney(fld::EE_RSI, eeRsi);
+    p30.setMoney(fld::ER_RSI, erRsi);
+    p30.setMoney(fld::TOT_RSI, totRsi);
+    p30.setMoney(fld::TOT_GROSS, gross);
+    p30.setMoney(fld::TOT_NT_GP, nonTaxDeds);
+    p30.setMoney(fld::LPT, lpt);
+    p30.setMoney(fld::NetTxlPay, taxable);
+    p30.setDate(fld::DATECALC, Date::today());
+    p30.setMoney(fld::PRSIBAL, totRsi - p30.getMoney(fld::RSI_PAID));
+    p30.setMoney(fld::TAXBAL, tax + usc - p30.getMoney(fld::TAX_PAID));
     p30.post();
     action.commit();
 }

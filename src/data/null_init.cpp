@@ -7,6 +7,8 @@
 #include "data/company_action.h"
 #include "data/company_options.h"
 #include "data/data_module.h"
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "platform/status_display.h"
 
 namespace tv {
@@ -175,9 +177,9 @@ void InitializeNullsAllTables(TMainDataModule& data) {
 }
 
 bool HasEmployeeNumberZero(TMainDataModule& data) {
-    xbase::Cursor employees = data.PayrollData().cursor("EMPLOYEE");
-    employees.setTag("Tag1");
-    const bool numberZero = employees.first() && employees.getInt("EMPNO") == 0;
+    xbase::Cursor employees = data.PayrollData().cursor(tbl::Employee);
+    employees.setTag(tag::EmployeeByNumber);
+    const bool numberZero = employees.first() && employees.getInt(fld::EMPNO) == 0;
     if (!numberZero) WriteOptSetting(data.DataPath(), kZeroCheckKey, kDataSection, 1);
     return numberZero;
 }

@@ -14,6 +14,7 @@
 #include "data/catalogue_tables.h"
 #include "data/company_action.h"
 #include "data/data_module.h"
+#include "data/table_names.h"
 #include "platform/file_names.h"
 #include "platform/prompts.h"
 #include "platform/status_display.h"
@@ -787,12 +788,12 @@ bool StampDataVersion(TMainDataModule& data) {
         CompanyAction action(data.PayrollData());
         if (!account.first()) {
             account.append();
-            account.setString("VERSION", kDataVersion);
+            account.setString(fld::VERSION, kDataVersion);
             account.post();
             ok = true;
         } else if (account.lockRecord()) {
             account.edit();
-            account.setString("VERSION", kDataVersion);
+            account.setString(fld::VERSION, kDataVersion);
             account.post();
             account.unlockRecord();
             ok = true;

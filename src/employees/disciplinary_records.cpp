@@ -1,41 +1,43 @@
 #include "employees/disciplinary_records.h"
 
 #include "data/company_action.h"
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "employees/holiday_records.h"
 
 namespace tv {
 
 std::vector<DisciplinaryRecord> LoadDisciplinary(xbase::Database& db, int empNo) {
     std::vector<DisciplinaryRecord> rows;
-    xbase::Cursor c = db.cursor("DISCIP");
-    c.setTag("Tag2");
+    xbase::Cursor c = db.cursor(tbl::Discip);
+    c.setTag(tag::DiscipByEmployee);
     if (!c.seek(static_cast<double>(empNo))) return rows;
-    for (; !c.eof() && c.getInt("EMPNO") == empNo; c.next())
-        rows.push_back({c.recNo(), static_cast<int>(c.getInt("RECID")), empNo, c.getDate("DATE"),
-                        c.getString("TYPE"), c.getString("ISSUEDBY"), c.getString("APPROVEDBY"),
-                        c.getString("DETAILS")});
+    for (; !c.eof() && c.getInt(fld::EMPNO) == empNo; c.next())
+        rows.push_back({c.recNo(), static_cast<int>(c.getInt(fld::RECID)), empNo,
+                        c.getDate(fld::DATE), c.getString(fld::TYPE), c.getString(fld::ISSUEDBY),
+                        c.getString(fld::APPROVEDBY), c.getString(fld::DETAILS)});
     return rows;
 }
 
 void StoreDisciplinary(xbase::Database& db, DisciplinaryRecord& r, std::string_view employeeName) {
     CompanyAction action(db);
-    xbase::Cursor c = action.cursor("DISCIP");
+    xbase::Cursor c = action.cursor(tbl::Discip);
     DisciplinaryRecord stored = r;
     const bool adding = r.recNo == 0;
     if (adding) {
         stored.recId = NextRecordId(db, "DISCIP");
         c.append();
-        c.setInt("RECID", stored.recId);
-        c.setInt("EMPNO", stored.empNo);
+        c.setInt(fld::RECID, stored.recId);
+        c.setInt(fld::EMPNO, stored.empNo);
     } else {
         if (!c.go(r.recNo)) throw xbase::XbaseError(xbase::ErrorCode::NotFound, "record has gone");
         c.edit();
     }
-    c.setDate("DATE", stored.date);
-    c.setString("TYPE", stored.type);
-    c.setString("ISSUEDBY", stored.issuedBy);
-    c.setString("APPROVEDBY", stored.approvedBy);
-    c.setString("DETAILS", stored.details);
+    c.setDate(fld::DATE, stored.date);
+    c.setString(fld::TYPE, stored.type);
+    c.setString(fld::ISSUEDBY, stored.issuedBy);
+    c.setString(fld::APPROVEDBY, stored.approvedBy);
+    c.setString(fld::DETAILS, stored.details);
     c.post();
     stored.recNo = c.recNo();
     action.audit(adding ? "Add" : "Edt", "Disciplinary Record",

@@ -6,6 +6,8 @@
 #include "company/identifier_tables.h"
 #include "data/company_action.h"
 #include "data/null_init.h"
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "employees/employee_checks.h"
 #include "employees/prsi_status.h"
 #include "platform/file_names.h"
@@ -102,22 +104,22 @@ void EmployeeCessation::refresh() {
 // once submitted, tells whether the revenue service has the employment
 // as ceased (a finish date was sent) or as current.
 void EmployeeCessation::readLines() {
-    xbase::Cursor c = employees_.db().cursor("PRSLines");
-    c.setTag("Tag4");
+    xbase::Cursor c = employees_.db().cursor(tbl::PrsLines);
+    c.setTag(tag::PrsLinesByEmployeeWeek);
     const std::string key = StrKey(employees_.empNo(), 5);
     c.setScope(key, key);
     for (bool ok = c.first(); ok && !c.eof(); ok = c.next()) {
-        if (TrimBlanks(c.getString("CeaseNt")) != "Y") continue;
+        if (TrimBlanks(c.getString(fld::CeaseNt)) != "Y") continue;
         CessationLine l;
-        l.finishDate = c.getDate("FINISHDATE");
-        l.lineItemId = TrimBlanks(c.getString("LineItemID"));
-        l.submitCfm = TrimBlanks(c.getString("SubmitCfm"));
-        l.weekNo = static_cast<int>(c.getInt("WEEKNO"));
-        l.rosAction = TrimBlanks(c.getString("ROSAction"));
-        l.rosDone = c.getBool("ROSDone");
-        l.rosNote = TrimBlanks(c.getString("ROSNote"));
-        l.rosStatus = TrimBlanks(c.getString("ROSStatus"));
-        l.prevItemId = TrimBlanks(c.getString("PrevItemID"));
+        l.finishDate = c.getDate(fld::FINISHDATE);
+        l.lineItemId = TrimBlanks(c.getString(fld::LineItemID));
+        l.submitCfm = TrimBlanks(c.getString(fld::SubmitCfm));
+        l.weekNo = static_cast<int>(c.getInt(fld::WEEKNO));
+        l.rosAction = TrimBlanks(c.getString(fld::ROSAction));
+        l.rosDone = c.getBool(fld::ROSDone);
+        l.rosNote = TrimBlanks(c.getString(fld::ROSNote));
+        l.rosStatus = TrimBlanks(c.getString(fld::ROSStatus));
+        l.prevItemId = TrimBlanks(c.getString(fld::PrevItemID));
         lines_.push_back(std::move(l));
     }
     // Latest week first; within a week the line written last first.
@@ -137,13 +139,13 @@ void EmployeeCessation::readLines() {
 void EmployeeCessation::readLatestRpn() {
     rpnTaxBasis_.clear();
     rpnCessDate_ = Date();
-    xbase::Cursor c = employees_.db().cursor("RPN");
-    c.setTag("Tag4");
+    xbase::Cursor c = employees_.db().cursor(tbl::Rpn);
+    c.setTag(tag::RpnByEmployeeNumber);
     const std::string key = StrKey(employees_.empNo(), 5);
     c.setScope(key, key + "999");
-    if (!c.last() || c.eof() || c.getInt("EMPNO") != employees_.empNo()) return;
-    rpnTaxBasis_ = TrimBlanks(c.getString("TAXBASIS"));
-    rpnCessDate_ = c.getDate("CessDate");
+    if (!c.last() || c.eof() || c.getInt(fld::EMPNO) != employees_.empNo()) return;
+    rpnTaxBasis_ = TrimBlanks(c.getString(fld::TAXBASIS));
+    rpnCessDate_ = c.getDate(fld::CessDate);
     if (!rpnCessDate_.isBlank()) {
         rosStatus_ = std::string(kRosStatusCeased);
         rosCessDateText_ = rpnCessDate_.toDmy();
@@ -151,12 +153,12 @@ void EmployeeCessation::readLatestRpn() {
 }
 
 void EmployeeCessation::readLastPayment() {
-    xbase::Cursor c = employees_.db().cursor("PAYMENT");
-    c.setTag("Tag3");
+    xbase::Cursor c = employees_.db().cursor(tbl::Payment);
+    c.setTag(tag::PaymentByEmployee);
     const std::string key = std::to_string(employees_.empNo());
     c.setScope(key, key);
-    subPending_ = c.last() && !c.eof() && IsBlankText(c.getString("LineItemID")) &&
-                  TrimBlanks(c.getString("SubmitCfm")) == "N";
+    subPending_ = c.last() && !c.eof() && IsBlankText(c.getString(fld::LineItemID)) &&
+                  TrimBlanks(c.getString(fld::SubmitCfm)) == "N";
 }
 
 void EmployeeCessation::deriveState() {
@@ -186,7 +188,7 @@ bool EmployeeCessation::toggleCease() {
             return false;
         const Date finish = e.date("FINISHDATE");
         if (finish.isBlank() || finish < Date::fromYmd(kTaxYear, 1, 1))
-            e.setDate("FINISHDATE", today_);
+            e.setDate(fld::FINISHDATE, today_);
         e.setFlag("CEASED", true);
         if (!SaveOrPutBack([&] { return employees_.save(); }, putBack)) return false;
         if (rosStatus_ != kRosStatusCeased)
@@ -229,31 +231,31 @@ bool EmployeeCessation::toggleCease() {
 }
 
 int EmployeeCessation::resetCessationLines(CompanyAction& action) {
-    xbase::Cursor payment = action.cursor("PAYMENT");
-    payment.setTag("Tag9");
-    xbase::Cursor line = action.cursor("PRSLines");
-    line.setTag("Tag4");
+    xbase::Cursor payment = action.cursor(tbl::Payment);
+    payment.setTag(tag::PaymentByLineItem);
+    xbase::Cursor line = action.cursor(tbl::PrsLines);
+    line.setTag(tag::PrsLinesByEmployeeWeek);
     const std::string key = StrKey(employees_.empNo(), 5);
     line.setScope(key, key);
     std::vector<std::uint32_t> toReset;
     for (bool ok = line.first(); ok && !line.eof(); ok = line.next()) {
-        if (TrimBlanks(line.getString("CeaseNt")) != "Y" || line.getDate("FINISHDATE").isBlank() ||
-            !IsSubmitted(line.getString("SubmitCfm")))
+        if (TrimBlanks(line.getString(fld::CeaseNt)) != "Y" ||
+            line.getDate(fld::FINISHDATE).isBlank() || !IsSubmitted(line.getString(fld::SubmitCfm)))
             continue;
         toReset.push_back(line.recNo());
     }
     int count = 0;
     for (std::uint32_t recNo : toReset) {
         line.go(recNo);
-        const std::string item = TrimBlanks(line.getString("LineItemID"));
+        const std::string item = TrimBlanks(line.getString(fld::LineItemID));
         // A line without an item ID names no payment.
         if (item.empty() || !payment.seek(item)) continue;
         payment.edit();
-        payment.setString("SubmitCfm", "N");
+        payment.setString(fld::SubmitCfm, "N");
         payment.post();
         line.edit();
-        line.setString("ROSAction", "R");
-        line.setBool("ROSDone", false);
+        line.setString(fld::ROSAction, "R");
+        line.setBool(fld::ROSDone, false);
         line.post();
         ++count;
     }
@@ -293,15 +295,15 @@ bool EmployeeCessation::createCessationPayment() {
     int week = PeriodNumberForDate(payPeriod, d);
 
     // The employee's last time sheet: the cessation never goes before it.
-    xbase::Cursor weekly = employees_.db().cursor("WEEKLY");
-    weekly.setTag("Tag2");
+    xbase::Cursor weekly = employees_.db().cursor(tbl::Weekly);
+    weekly.setTag(tag::WeeklyByEmployeeWeek);
     const std::string key = StrKey(employees_.empNo(), 5);
     weekly.setScope(key, key);
     int lastWeek = 0;
     int lastSheet = 0;
     if (weekly.last() && !weekly.eof()) {
-        lastWeek = static_cast<int>(weekly.getInt("WEEKNO"));
-        lastSheet = static_cast<int>(ValInt(TrimBlanks(weekly.getString("PayNdx"))));
+        lastWeek = static_cast<int>(weekly.getInt(fld::WEEKNO));
+        lastSheet = static_cast<int>(ValInt(TrimBlanks(weekly.getString(fld::PayNdx))));
     }
     if (lastWeek > 0 && week < lastWeek) {
         week = lastWeek;
@@ -323,36 +325,36 @@ bool EmployeeCessation::createCessationPayment() {
 
     const std::string oldPsn = e.get("LastPSN");
     const int psn = e.integer("LastPSN") + 1;
-    e.setInt("LastPSN", psn);
+    e.setInt(fld::LastPSN, psn);
     const int empNo = employees_.empNo();
     const auto putBack = [&] { e.set("LastPSN", oldPsn); };
     const bool saved = SaveOrPutBack(
         [&] {
             return employees_.saveWith([&](CompanyAction& action) {
-                xbase::Cursor w = action.cursor("WEEKLY");
+                xbase::Cursor w = action.cursor(tbl::Weekly);
                 w.append();
-                w.setInt("EMPNO", empNo);
-                w.setString("PayNdx", sheetNo);
-                w.setInt("WEEKNO", week);
-                w.setBool("PROCESSED", true);
+                w.setInt(fld::EMPNO, empNo);
+                w.setString(fld::PayNdx, sheetNo);
+                w.setInt(fld::WEEKNO, week);
+                w.setBool(fld::PROCESSED, true);
                 w.post();
                 ZeroNullFields(w);
-                xbase::Cursor p = action.cursor("PAYMENT");
+                xbase::Cursor p = action.cursor(tbl::Payment);
                 p.append();
-                p.setInt("EMPNO", empNo);
-                p.setInt("WEEKNO", week);
-                p.setDate("PAYDATE", d);
-                p.setInt("MONTHNO", d.month());
-                p.setString("PayNdx", sheetNo);
-                p.setString("RPNNum", TrimBlanks(e.get("RPNNum")));
-                p.setString("PAYTYPE", payPeriod);
-                p.setString("TAXBASIS", UpperAscii(TrimBlanks(e.get("TAXBASIS"))));
-                p.setString("EXTFMUSC", TrimBlanks(e.get("EXTFMUSC")));
-                p.setInt("PSeqNum", psn);
-                p.setString("USC_W53", "N");
-                p.setString("PRSICLASS", "M");
-                p.setInt("INSWEEKS", 0);
-                p.setString("SubmitCfm", "N");
+                p.setInt(fld::EMPNO, empNo);
+                p.setInt(fld::WEEKNO, week);
+                p.setDate(fld::PAYDATE, d);
+                p.setInt(fld::MONTHNO, d.month());
+                p.setString(fld::PayNdx, sheetNo);
+                p.setString(fld::RPNNum, TrimBlanks(e.get("RPNNum")));
+                p.setString(fld::PAYTYPE, payPeriod);
+                p.setString(fld::TAXBASIS, UpperAscii(TrimBlanks(e.get("TAXBASIS"))));
+                p.setString(fld::EXTFMUSC, TrimBlanks(e.get("EXTFMUSC")));
+                p.setInt(fld::PSeqNum, psn);
+                p.setString(fld::USC_W53, "N");
+                p.setString(fld::PRSICLASS, "M");
+                p.setInt(fld::INSWEEKS, 0);
+                p.setString(fld::SubmitCfm, "N");
                 p.post();
                 ZeroNullFields(p);
             });
@@ -428,11 +430,11 @@ void EmployeeCessation::checkRosStatus() {
 bool EmployeeCessation::otherCurrentEmployment() const {
     const std::string ppsn = TrimBlanks(employees_.employee().get("RSINO"));
     if (ppsn.empty()) return false;
-    xbase::Cursor c = employees_.db().cursor("EMPLOYEE");
-    c.setTag("Tag7");
+    xbase::Cursor c = employees_.db().cursor(tbl::Employee);
+    c.setTag(tag::EmployeeByPpsn);
     if (!c.seek(ppsn)) return false;
-    for (; !c.eof() && TrimBlanks(c.getString("RSINO")) == ppsn; c.next())
-        if (c.getInt("EMPNO") != employees_.empNo() && !c.getBool("CEASED")) return true;
+    for (; !c.eof() && TrimBlanks(c.getString(fld::RSINO)) == ppsn; c.next())
+        if (c.getInt(fld::EMPNO) != employees_.empNo() && !c.getBool(fld::CEASED)) return true;
     return false;
 }
 
@@ -475,53 +477,53 @@ std::optional<int> EmployeeCessation::restartEmployment() {
 std::string EmployeeCessation::writeRestart(int oldNo, int& number) {
     CompanyAction action(employees_.db());
     xbase::Database& db = action.db();
-    xbase::Cursor old = action.cursor("EMPLOYEE");
-    old.setTag("Tag1");
+    xbase::Cursor old = action.cursor(tbl::Employee);
+    old.setTag(tag::EmployeeByNumber);
     if (!old.seek(static_cast<double>(oldNo)))
         throw std::runtime_error("Employee " + std::to_string(oldNo) + " has gone.");
-    xbase::Cursor account = action.cursor("ACCOUNT");
+    xbase::Cursor account = action.cursor(tbl::Account);
     if (!account.first() || account.eof()) return "The company has no company record.";
-    number = std::max({1, static_cast<int>(account.getInt("NEXTEMP")), employees_.nextEmpNo()});
-    xbase::Cursor emp = action.cursor("EMPLOYEE");
-    emp.setTag("Tag1");
+    number = std::max({1, static_cast<int>(account.getInt(fld::NEXTEMP)), employees_.nextEmpNo()});
+    xbase::Cursor emp = action.cursor(tbl::Employee);
+    emp.setTag(tag::EmployeeByNumber);
     if (number > kHighestEmployeeNumber || emp.seek(static_cast<double>(number)))
         // The next number must be free: an employee's rows are keyed by it.
         return "Employee number " + std::to_string(number) +
                " is already in use.\r\nNo employee was created.";
-    const std::string ppsn = TrimBlanks(old.getString("RSINO"));
-    const std::string emplId = NextUniqueEmplId(db, ppsn, TrimBlanks(old.getString("EMPL_ID")),
+    const std::string ppsn = TrimBlanks(old.getString(fld::RSINO));
+    const std::string emplId = NextUniqueEmplId(db, ppsn, TrimBlanks(old.getString(fld::EMPL_ID)),
                                                 employees_.companyPrefix(), number);
-    const int prsiStatus = static_cast<int>(old.getInt("PRSI_Stat"));
+    const int prsiStatus = static_cast<int>(old.getInt(fld::PRSI_Stat));
 
     // The new row is written in full here, so no other row is ever edited
     // in its place.
     emp.append();
-    emp.setInt("EMPNO", number);
+    emp.setInt(fld::EMPNO, number);
     for (std::string_view f : kRestartFields) emp.copyField(f, old, f);
-    emp.setString("RPNNum", "");
-    emp.setString("TAXBASIS", "E");
-    emp.clear("RPN_ISSUE");
-    emp.setString("EXTFMUSC", "N");
-    emp.setString("EXL_ORD", "N");
-    emp.setString("USC_W53", "N");
+    emp.setString(fld::RPNNum, "");
+    emp.setString(fld::TAXBASIS, "E");
+    emp.clear(fld::RPN_ISSUE);
+    emp.setString(fld::EXTFMUSC, "N");
+    emp.setString(fld::EXL_ORD, "N");
+    emp.setString(fld::USC_W53, "N");
     // The PRSI flags follow the status taken over, so a director or an
     // employee exempt from PRSI stays so, with the exemption's reason.
     const PrsiFlags flags = PrsiFlagsForStatus(prsiStatus);
-    emp.setBool("CLASSJ", flags.classJ);
-    emp.setBool("DIRECTOR", flags.director);
-    emp.setBool("MINOR", flags.minor);
-    emp.setBool("RETIRED", flags.retired);
-    emp.setBool("FASSCHEM", flags.fasScheme);
-    emp.setBool("CONTRACT", flags.contract);
-    emp.setString("EXT_PRSI", flags.exempt ? "Y" : "N");
-    if (PrsiStatusNeedsReason(prsiStatus)) emp.copyField("PRSIEX_RS", old, "PRSIEX_RS");
-    emp.setString("EMPL_ID", emplId);
-    emp.setDate("STARTDATE", today_);
+    emp.setBool(fld::CLASSJ, flags.classJ);
+    emp.setBool(fld::DIRECTOR, flags.director);
+    emp.setBool(fld::MINOR, flags.minor);
+    emp.setBool(fld::RETIRED, flags.retired);
+    emp.setBool(fld::FASSCHEM, flags.fasScheme);
+    emp.setBool(fld::CONTRACT, flags.contract);
+    emp.setString(fld::EXT_PRSI, flags.exempt ? "Y" : "N");
+    if (PrsiStatusNeedsReason(prsiStatus)) emp.copyField(fld::PRSIEX_RS, old, "PRSIEX_RS");
+    emp.setString(fld::EMPL_ID, emplId);
+    emp.setDate(fld::STARTDATE, today_);
     action.auditEmployee("Add", "Employee Details", "Restart " + std::to_string(oldNo), "E", emp);
     emp.post();
     ZeroNullFields(emp);
     account.edit();
-    account.setInt("NEXTEMP", number + 1);
+    account.setInt(fld::NEXTEMP, number + 1);
     account.post();
     action.commit();
     return {};

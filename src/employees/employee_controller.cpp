@@ -7,6 +7,8 @@
 #include "data/catalogue.h"
 #include "data/data_module.h"
 #include "data/null_init.h"
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "employees/auto_item_hours.h"
 #include "employees/prsi_status.h"
 #include "platform/index_key_numbers.h"
@@ -91,43 +93,43 @@ EmployeeController::EmployeeController(xbase::Database& db, bool midYearStartup,
 
 void EmployeeController::readLists() {
     payRates_.clear();
-    xbase::Cursor rate = db_.cursor("RATES1");
-    rate.setTag("Tag2");
+    xbase::Cursor rate = db_.cursor(tbl::Rates1);
+    rate.setTag(tag::RatesByDescription);
     for (bool ok = rate.first(); ok && !rate.eof(); ok = rate.next())
         payRates_.push_back(
-            {TrimBlanks(rate.getString("DESC")),
-             TrimBlanks(rate.getString("RATETYPE")),
-             {rate.getBool("TAXABLE"), rate.getBool("PRSIEx"), rate.getBool("IncLevEx")}});
+            {TrimBlanks(rate.getString(fld::DESC)),
+             TrimBlanks(rate.getString(fld::RATETYPE)),
+             {rate.getBool(fld::TAXABLE), rate.getBool(fld::PRSIEx), rate.getBool(fld::IncLevEx)}});
     departments_.clear();
-    xbase::Cursor dept = db_.cursor("DEPTS");
-    dept.setTag("Tag2");
+    xbase::Cursor dept = db_.cursor(tbl::Depts);
+    dept.setTag(tag::DeptsByName);
     for (bool ok = dept.first(); ok && !dept.eof(); ok = dept.next())
-        departments_.push_back(TrimBlanks(dept.getString("DEPARTMENT")));
+        departments_.push_back(TrimBlanks(dept.getString(fld::DEPARTMENT)));
     providers_.clear();
-    xbase::Cursor prov = db_.cursor("PRSAPROV");
-    prov.setTag("Tag1");
+    xbase::Cursor prov = db_.cursor(tbl::PrsaProv);
+    prov.setTag(tag::PrsaProvById);
     for (bool ok = prov.first(); ok && !prov.eof(); ok = prov.next())
-        providers_.emplace_back(TrimBlanks(prov.getString("ID")),
-                                TrimBlanks(prov.getString("PROVNAME")));
+        providers_.emplace_back(TrimBlanks(prov.getString(fld::ID)),
+                                TrimBlanks(prov.getString(fld::PROVNAME)));
     remembered_.clear();
-    xbase::Cursor lookup = db_.cursor("LOOKUP");
-    lookup.setTag("Tag1");
+    xbase::Cursor lookup = db_.cursor(tbl::Lookup);
+    lookup.setTag(tag::LookupByTypeDescription);
     for (bool ok = lookup.first(); ok && !lookup.eof(); ok = lookup.next())
-        remembered_.emplace_back(TrimBlanks(lookup.getString("TYPE")),
-                                 TrimBlanks(lookup.getString("DESC")));
+        remembered_.emplace_back(TrimBlanks(lookup.getString(fld::TYPE)),
+                                 TrimBlanks(lookup.getString(fld::DESC)));
     schemes_.clear();
-    xbase::Cursor scheme = db_.cursor("PRSASCHEM");
-    scheme.setTag("Tag1");
+    xbase::Cursor scheme = db_.cursor(tbl::PrsaSchem);
+    scheme.setTag(tag::PrsaSchemByProvider);
     for (bool ok = scheme.first(); ok && !scheme.eof(); ok = scheme.next())
-        schemes_.emplace_back(TrimBlanks(scheme.getString("PROVID")),
-                              TrimBlanks(scheme.getString("SCHEMEREF")));
+        schemes_.emplace_back(TrimBlanks(scheme.getString(fld::PROVID)),
+                              TrimBlanks(scheme.getString(fld::SCHEMEREF)));
 }
 
 void EmployeeController::load(int empNo) {
-    xbase::Cursor account = db_.cursor("ACCOUNT");
+    xbase::Cursor account = db_.cursor(tbl::Account);
     if (account.first() && !account.eof()) {
-        nextEmpNo_ = std::max(1, static_cast<int>(account.getInt("NEXTEMP")));
-        compPrefix_ = TrimBlanks(account.getString("COMP_ID"));
+        nextEmpNo_ = std::max(1, static_cast<int>(account.getInt(fld::NEXTEMP)));
+        compPrefix_ = TrimBlanks(account.getString(fld::COMP_ID));
     }
     readList();
     const auto at = std::find(order_.begin(), order_.end(), empNo);
@@ -136,10 +138,10 @@ void EmployeeController::load(int empNo) {
 
 void EmployeeController::readList() {
     order_.clear();
-    xbase::Cursor emp = db_.cursor("EMPLOYEE");
+    xbase::Cursor emp = db_.cursor(tbl::Employee);
     emp.setTag(orderBy_ == EmployeeOrder::LastName ? "Tag2" : "Tag1");
     for (bool ok = emp.first(); ok && !emp.eof(); ok = emp.next())
-        order_.push_back(static_cast<int>(emp.getInt("EMPNO")));
+        order_.push_back(static_cast<int>(emp.getInt(fld::EMPNO)));
 }
 
 int EmployeeController::empNo() const {
@@ -159,8 +161,8 @@ void EmployeeController::show(int index) {
         return;
     }
     const int number = empNo();
-    xbase::Cursor emp = db_.cursor("EMPLOYEE");
-    emp.setTag("Tag1");
+    xbase::Cursor emp = db_.cursor(tbl::Employee);
+    emp.setTag(tag::EmployeeByNumber);
     if (!emp.seek(static_cast<double>(number)))
         throw std::runtime_error("Employee " + std::to_string(number) + " has gone.");
     employee_.load(emp);
@@ -174,7 +176,7 @@ void EmployeeController::show(int index) {
         } else {
             // Kept in memory until the record is saved.
             buffer.loadBlank(c);
-            buffer.setInt("EMPNO", number);
+            buffer.setInt(fld::EMPNO, number);
             buffer.markSaved();
         }
     };
@@ -305,8 +307,10 @@ bool EmployeeController::leaveField(std::string_view field) {
     } else if (field == "MYS_GRSPAY" || field == "MYS_PGROSS" || field == "THISEMPPAY") {
         if (field == "THISEMPPAY") {
             const Money taxable = history_.money("THISEMPPAY");
-            if (history_.money("MYS_GRSPAY") == Money()) history_.setMoney("MYS_GRSPAY", taxable);
-            if (history_.money("MYS_PGROSS") == Money()) history_.setMoney("MYS_PGROSS", taxable);
+            if (history_.money("MYS_GRSPAY") == Money())
+                history_.setMoney(fld::MYS_GRSPAY, taxable);
+            if (history_.money("MYS_PGROSS") == Money())
+                history_.setMoney(fld::MYS_PGROSS, taxable);
         } else if (history_.money("MYS_GRSPAY") < history_.money("THISEMPPAY")) {
             problem = EmployeeProblem{"MYS_GRSPAY", std::string(kGrossBelowTaxableMessage), "",
                                       PromptIcon::Warning};
@@ -381,8 +385,8 @@ void EmployeeController::writeRecord(const std::function<void(CompanyAction&)>& 
     }
     if (auto flags = notify_.toStore()) employee.set("NOT_FLAGS", *flags);
     CompanyAction action(db_);
-    xbase::Cursor emp = action.cursor("EMPLOYEE");
-    emp.setTag("Tag1");
+    xbase::Cursor emp = action.cursor(tbl::Employee);
+    emp.setTag(tag::EmployeeByNumber);
     if (!emp.seek(static_cast<double>(empNo())))
         throw std::runtime_error("Employee " + std::to_string(empNo()) + " has gone.");
     if (employee.changed()) {
@@ -401,7 +405,7 @@ void EmployeeController::writeRecord(const std::function<void(CompanyAction&)>& 
             c.edit();
         } else {
             c.append();
-            c.setInt("EMPNO", empNo());
+            c.setInt(fld::EMPNO, empNo());
         }
         buffer.writeChanges(c);
         c.post();
@@ -432,7 +436,7 @@ std::vector<std::string> EmployeeController::rememberedDescriptions(std::string_
 // Inside the record's write action: each new description typed is
 // appended to LOOKUP once, matched without regard to case.
 void EmployeeController::rememberDescriptions(CompanyAction& action) {
-    xbase::Cursor lookup = action.cursor("LOOKUP");
+    xbase::Cursor lookup = action.cursor(tbl::Lookup);
     for (const RememberedField& f : kRememberedFields) {
         const RecordBuffer& buffer = f.onEmployee ? employee_ : deduction_;
         const std::string text = TrimBlanks(buffer.get(f.field));
@@ -442,8 +446,8 @@ void EmployeeController::rememberDescriptions(CompanyAction& action) {
         });
         if (known) continue;
         lookup.append();
-        lookup.setString("TYPE", f.type);
-        lookup.setString("DESC", text);
+        lookup.setString(fld::TYPE, f.type);
+        lookup.setString(fld::DESC, text);
         lookup.post();
         remembered_.emplace_back(std::string(f.type), text);
     }
@@ -480,7 +484,7 @@ void EmployeeController::pensionTracingNumberTyped() {
 // ---- the "Main" tab ---------------------------------------------------------------
 
 void EmployeeController::setPrsiStatus(int status) {
-    employee_.setInt("PRSI_Stat", status);
+    employee_.setInt(fld::PRSI_Stat, status);
     const PrsiFlags f = PrsiFlagsForStatus(status);
     employee_.setFlag("CLASSJ", f.classJ);
     employee_.setFlag("DIRECTOR", f.director);
@@ -599,11 +603,12 @@ LeaveTotals EmployeeController::leaveTotals() const {
 std::vector<ClassHistoryRow> EmployeeController::classHistory() const {
     std::vector<ClassHistoryRow> rows;
     if (index_ < 0) return rows;
-    xbase::Cursor c = db_.cursor("CLASSHIST");
-    c.setTag("Tag2");
+    xbase::Cursor c = db_.cursor(tbl::ClassHist);
+    c.setTag(tag::ClassHistByEmployee);
     if (!c.seek(static_cast<double>(empNo()))) return rows;
-    for (; !c.eof() && c.getInt("EMPNO") == empNo(); c.next())
-        rows.push_back({TrimBlanks(c.getString("CLASS")), static_cast<int>(c.getInt("NOWEEKS"))});
+    for (; !c.eof() && c.getInt(fld::EMPNO) == empNo(); c.next())
+        rows.push_back(
+            {TrimBlanks(c.getString(fld::CLASS)), static_cast<int>(c.getInt(fld::NOWEEKS))});
     return rows;
 }
 
@@ -611,15 +616,16 @@ PayHistory EmployeeController::payHistory() const {
     PayHistory h;
     if (index_ < 0) return h;
     std::array<Money, 4> processed{};
-    xbase::Cursor c = db_.cursor("OLDEMPP45");
-    c.setTag("Tag1");
+    xbase::Cursor c = db_.cursor(tbl::OldEmpP45);
+    c.setTag(tag::OldEmpP45ByEmployee);
     if (c.seek(static_cast<double>(empNo()))) {
-        for (; !c.eof() && c.getInt("EMPNO") == empNo(); c.next()) {
-            const std::array<Money, 4> v = {c.getMoney("P45Pay"), c.getMoney("P45Tax"),
-                                            c.getMoney("P45_USCGRS"), c.getMoney("P45_USCPD")};
+        for (; !c.eof() && c.getInt(fld::EMPNO) == empNo(); c.next()) {
+            const std::array<Money, 4> v = {c.getMoney(fld::P45PAY), c.getMoney(fld::P45TAX),
+                                            c.getMoney(fld::P45_USCGRS),
+                                            c.getMoney(fld::P45_USCPD)};
             for (std::size_t i = 0; i < 4; ++i) {
                 h.other[i] += v[i];
-                if (c.getBool("Processed")) processed[i] += v[i];
+                if (c.getBool(fld::PROCESSED)) processed[i] += v[i];
             }
         }
     }
@@ -634,14 +640,14 @@ PayHistory EmployeeController::payHistory() const {
 TaxCardTotals EmployeeController::taxCardTotals() const {
     std::vector<TaxCardEntry> rows;
     if (index_ >= 0) {
-        xbase::Cursor c = db_.cursor("PAYMENT");
-        c.setTag("Tag3");
+        xbase::Cursor c = db_.cursor(tbl::Payment);
+        c.setTag(tag::PaymentByEmployee);
         if (c.seek(static_cast<double>(empNo()))) {
-            for (; !c.eof() && c.getInt("EMPNO") == empNo(); c.next()) {
+            for (; !c.eof() && c.getInt(fld::EMPNO) == empNo(); c.next()) {
                 TaxCardEntry e;
                 for (std::size_t i = 0; i < kTaxCardTotalFields.size(); ++i)
                     e.values[i] = c.getMoney(kTaxCardTotalFields[i]);
-                e.insurableWeeks = static_cast<long>(c.getInt("INSWEEKS"));
+                e.insurableWeeks = static_cast<long>(c.getInt(fld::INSWEEKS));
                 rows.push_back(e);
             }
         }
@@ -651,11 +657,11 @@ TaxCardTotals EmployeeController::taxCardTotals() const {
 
 int EmployeeController::paymentCount() const {
     if (index_ < 0) return 0;
-    xbase::Cursor c = db_.cursor("PAYMENT");
-    c.setTag("Tag3");
+    xbase::Cursor c = db_.cursor(tbl::Payment);
+    c.setTag(tag::PaymentByEmployee);
     int n = 0;
     if (c.seek(static_cast<double>(empNo())))
-        for (; !c.eof() && c.getInt("EMPNO") == empNo(); c.next()) ++n;
+        for (; !c.eof() && c.getInt(fld::EMPNO) == empNo(); c.next()) ++n;
     return n;
 }
 
@@ -665,8 +671,8 @@ Money EmployeeController::hoursWorkedThisYear() const {
 }
 
 void EmployeeController::applyEightPercent(Money days, Money hours) {
-    employee_.setMoney("AL_Days", days);
-    employee_.setMoney("AL_Hours", hours);
+    employee_.setMoney(fld::AL_Days, days);
+    employee_.setMoney(fld::AL_Hours, hours);
 }
 
 bool EmployeeController::midYearFiguresEditable() const {
@@ -676,9 +682,9 @@ bool EmployeeController::midYearFiguresEditable() const {
 // ---- new and delete -------------------------------------------------------------------
 
 void EmployeeController::employeesCreated() {
-    xbase::Cursor account = db_.cursor("ACCOUNT");
+    xbase::Cursor account = db_.cursor(tbl::Account);
     if (account.first() && !account.eof())
-        nextEmpNo_ = std::max(1, static_cast<int>(account.getInt("NEXTEMP")));
+        nextEmpNo_ = std::max(1, static_cast<int>(account.getInt(fld::NEXTEMP)));
     readList();
     show(order_.empty() ? -1 : count() - 1);
 }
@@ -705,7 +711,7 @@ void EmployeeController::deleteEmployeeRows(CompanyAction& action, int number) {
         xbase::Cursor c = action.cursor(t.name);
         std::vector<std::uint32_t> rows;
         for (bool ok = c.first(); ok && !c.eof(); ok = c.next())
-            if (c.getInt("EMPNO") == number) rows.push_back(c.recNo());
+            if (c.getInt(fld::EMPNO) == number) rows.push_back(c.recNo());
         for (std::uint32_t recNo : rows)
             if (c.go(recNo)) c.deleteRecord();
     }
@@ -725,17 +731,17 @@ bool EmployeeController::deleteCurrent() {
     const int number = empNo();
     CompanyAction action(db_);
     deleteEmployeeRows(action, number);
-    xbase::Cursor emp = action.cursor("EMPLOYEE");
-    emp.setTag("Tag1");
+    xbase::Cursor emp = action.cursor(tbl::Employee);
+    emp.setTag(tag::EmployeeByNumber);
     if (!emp.seek(static_cast<double>(number)))
         throw std::runtime_error("Employee " + std::to_string(number) + " has gone.");
     action.auditEmployee("Del", "Employee Deleted", name, "E", emp);
     emp.deleteRecord();
     // The number of the employee created last is handed out again.
-    xbase::Cursor account = action.cursor("ACCOUNT");
-    if (account.first() && !account.eof() && account.getInt("NEXTEMP") == number + 1) {
+    xbase::Cursor account = action.cursor(tbl::Account);
+    if (account.first() && !account.eof() && account.getInt(fld::NEXTEMP) == number + 1) {
         account.edit();
-        account.setInt("NEXTEMP", number);
+        account.setInt(fld::NEXTEMP, number);
         account.post();
     }
     action.commit();

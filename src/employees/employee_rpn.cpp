@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "data/company_action.h"
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "platform/index_key_numbers.h"
 #include "platform/values/text.h"
 #include "platform/xbase/cursor.h"
@@ -15,17 +17,17 @@ constexpr const char* kRates[] = {"USCRATE1", "USCRATE2", "USCRATE3", "USCRATE4"
 constexpr const char* kCuts[] = {"AUCUTOF1", "AUCUTOF2", "AUCUTOF3", "AUCUTOF4"};
 
 xbase::Cursor EmployeeRow(xbase::Database& db, int empNo) {
-    xbase::Cursor e = db.cursor("EMPLOYEE");
-    e.setTag("Tag1");
-    if (!e.seek(static_cast<double>(empNo)) || e.getInt("EMPNO") != empNo)
+    xbase::Cursor e = db.cursor(tbl::Employee);
+    e.setTag(tag::EmployeeByNumber);
+    if (!e.seek(static_cast<double>(empNo)) || e.getInt(fld::EMPNO) != empNo)
         throw std::runtime_error("Employee " + std::to_string(empNo) + " not found");
     return e;
 }
 
 // The employee's RPN rows: Tag4 from the employee's key to key + "999".
 xbase::Cursor RpnRows(xbase::Database& db, int empNo) {
-    xbase::Cursor c = db.cursor("RPN");
-    c.setTag("Tag4");
+    xbase::Cursor c = db.cursor(tbl::Rpn);
+    c.setTag(tag::RpnByEmployeeNumber);
     const std::string key = StrKey(empNo, 5);
     c.setScope(key, key + "999");
     return c;
@@ -34,38 +36,38 @@ xbase::Cursor RpnRows(xbase::Database& db, int empNo) {
 EmployeeRpnRow ReadRow(const xbase::Cursor& c) {
     EmployeeRpnRow r;
     r.recno = c.recNo();
-    r.empNo = static_cast<int>(c.getInt("EMPNO"));
-    r.rpnNum = TrimBlanks(c.getString("RPN_Num"));
-    r.firstName = TrimBlanks(c.getString("FNAME"));
-    r.lastName = TrimBlanks(c.getString("LNAME"));
-    r.ppsn = TrimBlanks(c.getString("PPSNUM"));
-    r.employmentId = TrimBlanks(c.getString("EMPL_ID"));
-    r.taxBasis = TrimBlanks(c.getString("TAXBASIS"));
-    r.exclusionOrder = c.getString("EXL_ORD");
-    r.statePension = c.getString("SPC");
-    r.prsiClass = TrimBlanks(c.getString("PRSICLASS"));
-    r.oldPpsn = TrimBlanks(c.getString("OLD_PPSN"));
-    r.note = TrimBlanks(c.getString("Note"));
-    r.applied = c.getString("Applied");
-    r.prsiExempt = c.getString("EXT_PRSI");
-    r.uscExempt = c.getString("EXTFMUSC");
-    r.issued = c.getDate("RPN_ISSUE");
-    r.start = c.getDate("RPN_SDATE");
-    r.end = c.getDate("RPN_EDATE");
-    r.cessation = c.getDate("CessDate");
-    r.cutOff1 = c.getMoney("ACUTOFF1");
-    r.taxCredits = c.getMoney("ATAXCREDIT");
-    r.stdRate = c.getMoney("STD_RATE");
-    r.hiRate = c.getMoney("HI_RATE");
-    r.lpt = c.getMoney("LPT_AMT");
+    r.empNo = static_cast<int>(c.getInt(fld::EMPNO));
+    r.rpnNum = TrimBlanks(c.getString(fld::RPN_Num));
+    r.firstName = TrimBlanks(c.getString(fld::FNAME));
+    r.lastName = TrimBlanks(c.getString(fld::LNAME));
+    r.ppsn = TrimBlanks(c.getString(fld::PPSNUM));
+    r.employmentId = TrimBlanks(c.getString(fld::EMPL_ID));
+    r.taxBasis = TrimBlanks(c.getString(fld::TAXBASIS));
+    r.exclusionOrder = c.getString(fld::EXL_ORD);
+    r.statePension = c.getString(fld::SPC);
+    r.prsiClass = TrimBlanks(c.getString(fld::PRSICLASS));
+    r.oldPpsn = TrimBlanks(c.getString(fld::OLD_PPSN));
+    r.note = TrimBlanks(c.getString(fld::Note));
+    r.applied = c.getString(fld::Applied);
+    r.prsiExempt = c.getString(fld::EXT_PRSI);
+    r.uscExempt = c.getString(fld::EXTFMUSC);
+    r.issued = c.getDate(fld::RPN_ISSUE);
+    r.start = c.getDate(fld::RPN_SDATE);
+    r.end = c.getDate(fld::RPN_EDATE);
+    r.cessation = c.getDate(fld::CessDate);
+    r.cutOff1 = c.getMoney(fld::ACUTOFF1);
+    r.taxCredits = c.getMoney(fld::ATAXCREDIT);
+    r.stdRate = c.getMoney(fld::STD_RATE);
+    r.hiRate = c.getMoney(fld::HI_RATE);
+    r.lpt = c.getMoney(fld::LPT_AMT);
     for (int i = 0; i < 4; ++i) {
         r.uscRates[i] = c.getMoney(kRates[i]);
         r.uscCutOffs[i] = c.getMoney(kCuts[i]);
     }
-    r.payForTax = c.getMoney("PAYE_GROSS");
-    r.taxPaid = c.getMoney("TAX_PAID");
-    r.payForUsc = c.getMoney("USC_GROSS");
-    r.uscPaid = c.getMoney("USC_TAX");
+    r.payForTax = c.getMoney(fld::PAYE_GROSS);
+    r.taxPaid = c.getMoney(fld::TAX_PAID);
+    r.payForUsc = c.getMoney(fld::USC_GROSS);
+    r.uscPaid = c.getMoney(fld::USC_TAX);
     return r;
 }
 
@@ -74,24 +76,24 @@ EmployeeRpnRow ReadRow(const xbase::Cursor& c) {
 EmployeeRpnState ReadEmployeeRpnState(xbase::Database& db, int empNo) {
     EmployeeRpnState s;
     s.rosEmpStatus = "Unknown";
-    xbase::Cursor e = db.cursor("EMPLOYEE");
-    e.setTag("Tag1");
-    if (!e.seek(static_cast<double>(empNo)) || e.getInt("EMPNO") != empNo) return s;
-    s.employeeBasis = TrimBlanks(e.getString("TAXBASIS"));
-    if (e.getBool("ROSReg")) s.rosEmpStatus = "Current";
+    xbase::Cursor e = db.cursor(tbl::Employee);
+    e.setTag(tag::EmployeeByNumber);
+    if (!e.seek(static_cast<double>(empNo)) || e.getInt(fld::EMPNO) != empNo) return s;
+    s.employeeBasis = TrimBlanks(e.getString(fld::TAXBASIS));
+    if (e.getBool(fld::ROSReg)) s.rosEmpStatus = "Current";
 
     // The cessation lines sent, latest week first.
-    xbase::Cursor lines = db.cursor("PRSLines");
+    xbase::Cursor lines = db.cursor(tbl::PrsLines);
     int bestWeek = -1;
     std::string confirmed;
     Date finish;
     for (bool ok = lines.first(); ok; ok = lines.next()) {
-        if (lines.getInt("EMPNO") != empNo || lines.getString("CeaseNt") != "Y") continue;
-        const int week = static_cast<int>(lines.getInt("WEEKNO"));
+        if (lines.getInt(fld::EMPNO) != empNo || lines.getString(fld::CeaseNt) != "Y") continue;
+        const int week = static_cast<int>(lines.getInt(fld::WEEKNO));
         if (week <= bestWeek) continue;
         bestWeek = week;
-        confirmed = lines.getString("SubmitCfm");
-        finish = lines.getDate("FINISHDATE");
+        confirmed = lines.getString(fld::SubmitCfm);
+        finish = lines.getDate(fld::FINISHDATE);
     }
     if (bestWeek >= 0 && (confirmed == "P" || confirmed == "Y"))
         s.rosEmpStatus = finish.isBlank() ? "Current" : "Ceased";
@@ -110,8 +112,8 @@ EmployeeRpnState ReadEmployeeRpnState(xbase::Database& db, int empNo) {
 }
 
 bool UpdateEmployeeFromRpn(xbase::Database& db, int empNo, std::uint32_t recno) {
-    xbase::Cursor rpn = db.cursor("RPN");
-    if (!rpn.go(recno) || rpn.getInt("EMPNO") != empNo) return false;
+    xbase::Cursor rpn = db.cursor(tbl::Rpn);
+    if (!rpn.go(recno) || rpn.getInt(fld::EMPNO) != empNo) return false;
     CompanyAction action(db);
     xbase::Cursor e = EmployeeRow(db, empNo);
     e.edit();
@@ -119,10 +121,10 @@ bool UpdateEmployeeFromRpn(xbase::Database& db, int empNo, std::uint32_t recno) 
                           "USCRATE4", "LPT_AMT", "TAXBASIS", "EXTFMUSC", "HI_RATE", "AUCUTOF1",
                           "AUCUTOF2", "AUCUTOF3", "AUCUTOF4"})
         e.copyField(f, rpn, f);
-    e.setString("RPNNum", rpn.getString("RPN_Num"));
-    e.setDate("RPN_Issue", rpn.getDate("RPN_ISSUE"));
+    e.setString(fld::RPNNum, rpn.getString(fld::RPN_Num));
+    e.setDate(fld::RPN_ISSUE, rpn.getDate(fld::RPN_ISSUE));
     e.post();
-    action.auditEmployee("RPN", "Updated from RPN: " + TrimBlanks(rpn.getString("RPN_Num")),
+    action.auditEmployee("RPN", "Updated from RPN: " + TrimBlanks(rpn.getString(fld::RPN_Num)),
                          "Credits, rates and cut-off points", "E", e);
     action.commit();
     return true;
@@ -133,23 +135,23 @@ bool ClearEmployeeRpns(xbase::Database& db, int empNo) {
     xbase::Cursor rpn = RpnRows(db, empNo);
     std::vector<std::uint32_t> rows;
     for (bool ok = rpn.first(); ok; ok = rpn.next())
-        if (rpn.getInt("EMPNO") == empNo) rows.push_back(rpn.recNo());
+        if (rpn.getInt(fld::EMPNO) == empNo) rows.push_back(rpn.recNo());
     rpn.clearScope();
     for (std::uint32_t r : rows)
         if (rpn.go(r)) rpn.deleteRecord();
     xbase::Cursor e = EmployeeRow(db, empNo);
     e.edit();
-    e.setString("RPNNum", "");
-    e.setString("TaxBasis", "E");
-    e.clear("RPN_Issue");
-    e.setString("EXTFMUSC", "N");
+    e.setString(fld::RPNNum, "");
+    e.setString(fld::TAXBASIS, "E");
+    e.clear(fld::RPN_ISSUE);
+    e.setString(fld::EXTFMUSC, "N");
     for (const char* f : {"Std_Rate", "USCRate1", "USCRate2", "USCRate3", "USCRate4", "LPT_Amt",
                           "ATaxCredit", "ACutOff1", "AUCutOf1", "AUCutOf2", "AUCutOf3", "AUCutOf4"})
         e.setMoney(f, Money());
     e.post();
-    action.auditEmployee("RPN", "Cleared RPN",
-                         TrimBlanks(e.getString("FNAME")) + " " + TrimBlanks(e.getString("LNAME")),
-                         "E", e);
+    action.auditEmployee(
+        "RPN", "Cleared RPN",
+        TrimBlanks(e.getString(fld::FNAME)) + " " + TrimBlanks(e.getString(fld::LNAME)), "E", e);
     action.commit();
     return !rows.empty();
 }
@@ -161,18 +163,18 @@ std::string SetWeekOneBasis(xbase::Database& db, int empNo, bool weekOne) {
     xbase::Cursor e = EmployeeRow(db, empNo);
     std::string text;
     if (weekOne) {
-        if (TrimBlanks(e.getString("TAXBASIS")) != "C") return {};
+        if (TrimBlanks(e.getString(fld::TAXBASIS)) != "C") return {};
         e.edit();
-        e.setString("TAXBASIS", "W");
+        e.setString(fld::TAXBASIS, "W");
         e.post();
         text = "Set Tax Basis to Week One";
     } else {
         e.edit();
-        e.setString("TAXBASIS", state.rpnTaxBasis);
+        e.setString(fld::TAXBASIS, state.rpnTaxBasis);
         e.post();
         text = "Tax Basis updated to Cumulative from RPN";
     }
-    action.auditEmployee("Edt", text, TrimBlanks(e.getString("LNAME")), "E", e);
+    action.auditEmployee("Edt", text, TrimBlanks(e.getString(fld::LNAME)), "E", e);
     action.commit();
     return text;
 }

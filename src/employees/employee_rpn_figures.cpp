@@ -1,5 +1,7 @@
 #include "employees/employee_rpn_figures.h"
 
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "platform/values/text.h"
 #include "platform/xbase/cursor.h"
 
@@ -7,33 +9,34 @@ namespace tv {
 
 std::optional<EmployeeRpnFigures> ReadEmployeeRpnFigures(xbase::Database& db, int empNo) {
     if (empNo <= 0) return std::nullopt;
-    xbase::Cursor e = db.cursor("EMPLOYEE");
-    e.setTag("Tag1");
-    if (!e.seek(static_cast<double>(empNo)) || e.getInt("EMPNO") != empNo) return std::nullopt;
+    xbase::Cursor e = db.cursor(tbl::Employee);
+    e.setTag(tag::EmployeeByNumber);
+    if (!e.seek(static_cast<double>(empNo)) || e.getInt(fld::EMPNO) != empNo) return std::nullopt;
     EmployeeRpnFigures f;
-    f.rpnNum = TrimBlanks(e.getString("RPNNum"));
-    f.issued = e.getDate("RPN_ISSUE");
-    f.taxBasis = TrimBlanks(e.getString("TAXBASIS"));
-    f.taxCredits = e.getMoney("ATAXCREDIT");
-    f.cutOff1 = e.getMoney("ACUTOFF1");
-    f.stdRate = e.getMoney("STD_RATE");
-    f.hiRate = e.getMoney("HI_RATE");
+    f.rpnNum = TrimBlanks(e.getString(fld::RPNNum));
+    f.issued = e.getDate(fld::RPN_ISSUE);
+    f.taxBasis = TrimBlanks(e.getString(fld::TAXBASIS));
+    f.taxCredits = e.getMoney(fld::ATAXCREDIT);
+    f.cutOff1 = e.getMoney(fld::ACUTOFF1);
+    f.stdRate = e.getMoney(fld::STD_RATE);
+    f.hiRate = e.getMoney(fld::HI_RATE);
     const char* rates[] = {"USCRATE1", "USCRATE2", "USCRATE3", "USCRATE4"};
     const char* cutOffs[] = {"AUCUTOF1", "AUCUTOF2", "AUCUTOF3", "AUCUTOF4"};
     for (std::size_t i = 0; i < 4; ++i) {
         f.uscRates[i] = e.getMoney(rates[i]);
         f.uscCutOffs[i] = e.getMoney(cutOffs[i]);
     }
-    f.uscExempt = e.getString("EXTFMUSC") == "Y";
-    f.lpt = e.getMoney("LPT_AMT");
+    f.uscExempt = e.getString(fld::EXTFMUSC) == "Y";
+    f.lpt = e.getMoney(fld::LPT_AMT);
     return f;
 }
 
 std::optional<EmploymentIds> ReadEmploymentIds(xbase::Database& db, int empNo) {
-    xbase::Cursor e = db.cursor("EMPLOYEE");
-    e.setTag("Tag1");
+    xbase::Cursor e = db.cursor(tbl::Employee);
+    e.setTag(tag::EmployeeByNumber);
     if (!e.seek(static_cast<double>(empNo))) return std::nullopt;
-    return EmploymentIds{TrimBlanks(e.getString("RSINO")), TrimBlanks(e.getString("EMPL_ID"))};
+    return EmploymentIds{TrimBlanks(e.getString(fld::RSINO)),
+                         TrimBlanks(e.getString(fld::EMPL_ID))};
 }
 
 }  // namespace tv

@@ -1,5 +1,7 @@
 #include "employees/employee_search.h"
 
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "platform/values/text.h"
 
 namespace tv {
@@ -22,11 +24,11 @@ void FillEmployeeSearchList(xbase::Database& db, ClientDataSet& list) {
     list.addField({"LName", ClientFieldType::String, 25, 0, "Last Name"});
     list.addField({"RSINO", ClientFieldType::String, 9, 0, "PPSN"});
     list.createDataSet();
-    xbase::Cursor emp = db.cursor("EMPLOYEE");
-    emp.setTag("Tag2");
+    xbase::Cursor emp = db.cursor(tbl::Employee);
+    emp.setTag(tag::EmployeeBySurname);
     for (bool ok = emp.first(); ok && !emp.eof(); ok = emp.next())
-        list.appendRow({emp.getInt("EMPNO"), emp.getString("FNAME"), emp.getString("LNAME"),
-                        emp.getString("RSINO")});
+        list.appendRow({emp.getInt(fld::EMPNO), emp.getString(fld::FNAME),
+                        emp.getString(fld::LNAME), emp.getString(fld::RSINO)});
     SortClientDataSetByField(list, "LName");
 }
 

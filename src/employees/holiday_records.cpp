@@ -2,6 +2,8 @@
 
 #include "data/company_action.h"
 #include "data/null_init.h"
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "platform/index_key_numbers.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
@@ -25,12 +27,12 @@ std::vector<Record> LoadRows(xbase::Database& db, std::string_view table, std::s
     for (bool ok = c.first(); ok && !c.eof(); ok = c.next()) {
         Record r;
         r.recNo = c.recNo();
-        r.recId = static_cast<int>(c.getInt("RECID"));
+        r.recId = static_cast<int>(c.getInt(fld::RECID));
         r.empNo = empNo;
-        r.date = c.getDate("DATE");
-        r.hours = c.getMoney("HOURS");
-        r.days = c.getMoney("DAYS");
-        r.paid = TrimBlanks(c.getString("PAID"));
+        r.date = c.getDate(fld::DATE);
+        r.hours = c.getMoney(fld::HOURS);
+        r.days = c.getMoney(fld::DAYS);
+        r.paid = TrimBlanks(c.getString(fld::PAID));
         read(c, r);
         rows.push_back(std::move(r));
     }
@@ -42,16 +44,16 @@ void PositionForStore(xbase::Database& db, xbase::Cursor& c, std::string_view ta
     if (r.recNo == 0) {
         r.recId = NextRecordId(db, table);
         c.append();
-        c.setInt("RECID", r.recId);
-        c.setInt("EMPNO", r.empNo);
+        c.setInt(fld::RECID, r.recId);
+        c.setInt(fld::EMPNO, r.empNo);
     } else {
         if (!c.go(r.recNo)) throw xbase::XbaseError(xbase::ErrorCode::NotFound, "record has gone");
         c.edit();
     }
-    c.setDate("DATE", r.date);
-    c.setMoney("HOURS", r.hours);
-    c.setMoney("DAYS", r.days);
-    c.setString("PAID", r.paid);
+    c.setDate(fld::DATE, r.date);
+    c.setMoney(fld::HOURS, r.hours);
+    c.setMoney(fld::DAYS, r.days);
+    c.setString(fld::PAID, r.paid);
 }
 
 // Adds or changes a record in one write group with its audit row; the
@@ -104,7 +106,7 @@ int NextRecordId(xbase::Database& db, std::string_view table) {
     c.setShowDeleted(true);
     c.setTag("Tag1");
     if (!c.last() || c.recNo() == 0) return 1;
-    return static_cast<int>(c.getInt("RECID")) + 1;
+    return static_cast<int>(c.getInt(fld::RECID)) + 1;
 }
 
 std::string HolidayTypeText(std::string_view t) {
@@ -118,17 +120,17 @@ std::string LeaveTypeText(std::string_view t) {
 std::vector<HolidayRecord> LoadHolidays(xbase::Database& db, int empNo) {
     return LoadRows<HolidayRecord>(db, "HOLS", "Tag3", empNo,
                                    [](const xbase::Cursor& c, HolidayRecord& r) {
-                                       r.comments = c.getString("COMMENTS");
-                                       r.holType = TrimBlanks(c.getString("HOLTYPE"));
+                                       r.comments = c.getString(fld::COMMENTS);
+                                       r.holType = TrimBlanks(c.getString(fld::HOLTYPE));
                                    });
 }
 
 std::vector<LeaveRecord> LoadLeave(xbase::Database& db, int empNo) {
     return LoadRows<LeaveRecord>(db, "LEAVE", "Tag4", empNo,
                                  [](const xbase::Cursor& c, LeaveRecord& r) {
-                                     r.reason = c.getString("REASON");
-                                     r.cert = c.getBool("CERT");
-                                     r.lvType = TrimBlanks(c.getString("LVTYPE"));
+                                     r.reason = c.getString(fld::REASON);
+                                     r.cert = c.getBool(fld::CERT);
+                                     r.lvType = TrimBlanks(c.getString(fld::LVTYPE));
                                  });
 }
 
@@ -165,8 +167,8 @@ std::optional<EmployeeProblem> CheckLeave(const LeaveRecord& r) {
 void StoreHoliday(xbase::Database& db, HolidayRecord& r, std::string_view employeeName) {
     StoreRow(db, "HOLS", "Holiday Record", r, employeeName,
              [](xbase::Cursor& c, const HolidayRecord& h) {
-                 c.setString("COMMENTS", h.comments);
-                 c.setString("HOLTYPE", h.holType);
+                 c.setString(fld::COMMENTS, h.comments);
+                 c.setString(fld::HOLTYPE, h.holType);
              });
 }
 
@@ -178,9 +180,9 @@ void DeleteHoliday(xbase::Database& db, const HolidayRecord& r, std::string_view
 void StoreLeave(xbase::Database& db, LeaveRecord& r, std::string_view employeeName) {
     StoreRow(db, "LEAVE", "Leave Record", r, employeeName,
              [](xbase::Cursor& c, const LeaveRecord& l) {
-                 c.setString("REASON", l.reason);
-                 c.setBool("CERT", l.cert);
-                 c.setString("LVTYPE", l.lvType);
+                 c.setString(fld::REASON, l.reason);
+                 c.setBool(fld::CERT, l.cert);
+                 c.setString(fld::LVTYPE, l.lvType);
              });
 }
 
@@ -206,11 +208,12 @@ void FillMultipleHolidayList(xbase::Database& db, ClientDataSet& list) {
     list.addField({"mfPPSN", ClientFieldType::String, 9, 0, "PPSN"});
     list.addField({"mfDept", ClientFieldType::String, 15, 0, "Department"});
     list.createDataSet();
-    xbase::Cursor emp = db.cursor("EMPLOYEE");
-    emp.setTag("Tag2");
+    xbase::Cursor emp = db.cursor(tbl::Employee);
+    emp.setTag(tag::EmployeeBySurname);
     for (bool ok = emp.first(); ok && !emp.eof(); ok = emp.next())
-        list.appendRow({true, emp.getInt("EMPNO"), emp.getString("LNAME"), emp.getString("FNAME"),
-                        emp.getString("RSINO"), emp.getString("DEPT")});
+        list.appendRow({true, emp.getInt(fld::EMPNO), emp.getString(fld::LNAME),
+                        emp.getString(fld::FNAME), emp.getString(fld::RSINO),
+                        emp.getString(fld::DEPT)});
     SortClientDataSetByField(list, "mfLName");
 }
 
@@ -229,8 +232,8 @@ std::string DeleteSickLeaveQuestion(const LeaveRecord& r) {
 }
 
 int CountHolidaysOn(xbase::Database& db, const std::vector<int>& empNos, Date date) {
-    xbase::Cursor c = db.cursor("HOLS");
-    c.setTag("Tag3");
+    xbase::Cursor c = db.cursor(tbl::Hols);
+    c.setTag(tag::HolsByEmployeeDate);
     int n = 0;
     for (int empNo : empNos)
         if (c.seek(EmpKey(empNo) + date.toDtos())) ++n;
@@ -241,8 +244,8 @@ int ApplyMultipleHoliday(xbase::Database& db, const std::vector<int>& empNos,
                          const MultipleHoliday& h) {
     if (empNos.empty()) return 0;
     CompanyAction action(db);
-    xbase::Cursor c = action.cursor("HOLS");
-    c.setTag("Tag3");
+    xbase::Cursor c = action.cursor(tbl::Hols);
+    c.setTag(tag::HolsByEmployeeDate);
     int nextId = NextRecordId(db, "HOLS");
     int written = 0;
     for (int empNo : empNos) {
@@ -250,15 +253,15 @@ int ApplyMultipleHoliday(xbase::Database& db, const std::vector<int>& empNos,
             c.edit();
         } else {
             c.append();
-            c.setInt("RECID", nextId++);
-            c.setInt("EMPNO", empNo);
-            c.setDate("DATE", h.date);
+            c.setInt(fld::RECID, nextId++);
+            c.setInt(fld::EMPNO, empNo);
+            c.setDate(fld::DATE, h.date);
         }
-        c.setString("PAID", h.paid);
-        c.setString("HOLTYPE", h.holType);
-        c.setMoney("HOURS", h.hours);
-        c.setMoney("DAYS", h.days);
-        c.setString("COMMENTS", h.comments);
+        c.setString(fld::PAID, h.paid);
+        c.setString(fld::HOLTYPE, h.holType);
+        c.setMoney(fld::HOURS, h.hours);
+        c.setMoney(fld::DAYS, h.days);
+        c.setString(fld::COMMENTS, h.comments);
         c.post();
         ++written;
     }
@@ -306,32 +309,32 @@ int UpdateMultipleHolidays(xbase::Database& db, const std::vector<int>& empNos,
 
 HolidaySummary LoadHolidaySummary(xbase::Database& db, int empNo) {
     HolidaySummary s;
-    xbase::Cursor c = db.cursor("HOLSUMM");
-    c.setTag("Tag1");
+    xbase::Cursor c = db.cursor(tbl::HolSumm);
+    c.setTag(tag::HolSummByEmployee);
     if (!c.seek(static_cast<double>(empNo))) return s;
     s.stored = true;
-    s.notYetPaid = c.getMoney("HRS_WNYP");
-    s.otherHours = c.getMoney("OTH_HRS");
-    s.eightPercent = c.getMoney("EIGHTPC");
-    s.hoursPerDay = c.getMoney("HRS_PD");
+    s.notYetPaid = c.getMoney(fld::HRS_WNYP);
+    s.otherHours = c.getMoney(fld::OTH_HRS);
+    s.eightPercent = c.getMoney(fld::EIGHTPC);
+    s.hoursPerDay = c.getMoney(fld::HRS_PD);
     return s;
 }
 
 void StoreHolidaySummary(xbase::Database& db, int empNo, const HolidaySummary& s,
                          std::string_view employeeName) {
     CompanyAction action(db);
-    xbase::Cursor c = action.cursor("HOLSUMM");
-    c.setTag("Tag1");
+    xbase::Cursor c = action.cursor(tbl::HolSumm);
+    c.setTag(tag::HolSummByEmployee);
     if (c.seek(static_cast<double>(empNo))) {
         c.edit();
     } else {
         c.append();
-        c.setInt("EMPNO", empNo);
+        c.setInt(fld::EMPNO, empNo);
     }
-    c.setMoney("HRS_WNYP", s.notYetPaid);
-    c.setMoney("OTH_HRS", s.otherHours);
-    c.setMoney("EIGHTPC", s.eightPercent);
-    c.setMoney("HRS_PD", s.hoursPerDay);
+    c.setMoney(fld::HRS_WNYP, s.notYetPaid);
+    c.setMoney(fld::OTH_HRS, s.otherHours);
+    c.setMoney(fld::EIGHTPC, s.eightPercent);
+    c.setMoney(fld::HRS_PD, s.hoursPerDay);
     c.post();
     ZeroNullFields(c);
     action.audit("Edt", "Holidays by 8% Rule", employeeName, "E");
@@ -340,12 +343,12 @@ void StoreHolidaySummary(xbase::Database& db, int empNo, const HolidaySummary& s
 
 Money HoursWorkedThisYear(xbase::Database& db, int empNo, int lastProcessed) {
     if (lastProcessed < 1) return Money();
-    xbase::Cursor c = db.cursor("GROSS");
-    c.setTag("Tag4");
+    xbase::Cursor c = db.cursor(tbl::Gross);
+    c.setTag(tag::GrossByEmployeeWeek);
     c.setScope(EmpKey(empNo) + StrKey(1, 2) + "01",
                EmpKey(empNo) + StrKey(lastProcessed, 2) + "99");
     Money total;
-    for (bool ok = c.first(); ok && !c.eof(); ok = c.next()) total += c.getMoney("HOURS");
+    for (bool ok = c.first(); ok && !c.eof(); ok = c.next()) total += c.getMoney(fld::HOURS);
     return total;
 }
 

@@ -4,6 +4,8 @@
 #include "data/company_action.h"
 #include "data/data_module.h"
 #include "data/null_init.h"
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
 #include "rules/identifiers.h"
@@ -115,49 +117,49 @@ bool NewEmployeeController::create() {
 
 std::string NewEmployeeController::writeEmployee(const std::string& name, int& number) {
     CompanyAction action(db_);
-    xbase::Cursor account = action.cursor("ACCOUNT");
+    xbase::Cursor account = action.cursor(tbl::Account);
     if (!account.first() || account.eof()) return "The company has no company record.";
-    number = std::max(1, static_cast<int>(account.getInt("NEXTEMP")));
-    xbase::Cursor emp = action.cursor("EMPLOYEE");
-    emp.setTag("Tag1");
+    number = std::max(1, static_cast<int>(account.getInt(fld::NEXTEMP)));
+    xbase::Cursor emp = action.cursor(tbl::Employee);
+    emp.setTag(tag::EmployeeByNumber);
     if (number > kHighestEmployeeNumber || emp.seek(static_cast<double>(number)))
         // The next number must be free: an employee's rows are keyed by it.
         return "Employee number " + std::to_string(number) +
                " is already in use.\r\nNo employee was created.";
     emp.append();
-    emp.setInt("EMPNO", number);
-    emp.setDate("DOB", entry.dob);
-    emp.setDate("STARTDATE", entry.startDate);
-    emp.setString("NOT_FLAGS", MakeNotifyFlags(entry.notifyStart, false, false));
-    emp.setString("PAYPERIOD", PayPeriodCode(entry.payPeriod));
-    emp.setString("FNAME", TrimBlanks(entry.firstName));
-    emp.setString("LNAME", TrimBlanks(entry.lastName));
-    emp.setString("TITLE", TrimBlanks(entry.title));
-    emp.setString("DEPT", TrimBlanks(entry.dept));
-    emp.setString("RSINO", TrimBlanks(entry.ppsn));
-    emp.setString("ADDR1", entry.addr1);
-    emp.setString("ADDR2", entry.addr2);
-    emp.setString("ADDR3", entry.addr3);
-    emp.setString("COUNTY", entry.county);
-    emp.setString("WORKS_NO", TrimBlanks(entry.worksNo));
-    emp.setString("EMPL_ID", TrimBlanks(entry.emplId));
-    emp.setString("CTRYCode", entry.countryCode);
-    emp.setString("EIRCODE", RemoveSpaces(entry.eircode));
-    emp.setString("EXL_ORD", "N");
-    emp.setString("EXT_PRSI", "N");
-    emp.setString("EXTFMUSC", "N");
-    emp.setString("TAXBASIS", "E");
-    emp.setInt("PRSI_Stat", 0);
+    emp.setInt(fld::EMPNO, number);
+    emp.setDate(fld::DOB, entry.dob);
+    emp.setDate(fld::STARTDATE, entry.startDate);
+    emp.setString(fld::NOT_FLAGS, MakeNotifyFlags(entry.notifyStart, false, false));
+    emp.setString(fld::PAYPERIOD, PayPeriodCode(entry.payPeriod));
+    emp.setString(fld::FNAME, TrimBlanks(entry.firstName));
+    emp.setString(fld::LNAME, TrimBlanks(entry.lastName));
+    emp.setString(fld::TITLE, TrimBlanks(entry.title));
+    emp.setString(fld::DEPT, TrimBlanks(entry.dept));
+    emp.setString(fld::RSINO, TrimBlanks(entry.ppsn));
+    emp.setString(fld::ADDR1, entry.addr1);
+    emp.setString(fld::ADDR2, entry.addr2);
+    emp.setString(fld::ADDR3, entry.addr3);
+    emp.setString(fld::COUNTY, entry.county);
+    emp.setString(fld::WORKS_NO, TrimBlanks(entry.worksNo));
+    emp.setString(fld::EMPL_ID, TrimBlanks(entry.emplId));
+    emp.setString(fld::CTRYCode, entry.countryCode);
+    emp.setString(fld::EIRCode, RemoveSpaces(entry.eircode));
+    emp.setString(fld::EXL_ORD, "N");
+    emp.setString(fld::EXT_PRSI, "N");
+    emp.setString(fld::EXTFMUSC, "N");
+    emp.setString(fld::TAXBASIS, "E");
+    emp.setInt(fld::PRSI_Stat, 0);
     action.auditEmployee("Add", "Employee Details", name, "E", emp);
     emp.post();
     ZeroNullFields(emp);
-    xbase::Cursor hist = action.cursor("EMPHIST");
+    xbase::Cursor hist = action.cursor(tbl::EmpHist);
     hist.append();
-    hist.setInt("EMPNO", number);
+    hist.setInt(fld::EMPNO, number);
     hist.post();
     ZeroNullFields(hist);
     account.edit();
-    account.setInt("NEXTEMP", number + 1);
+    account.setInt(fld::NEXTEMP, number + 1);
     account.post();
     action.commit();
     return {};

@@ -1,5 +1,7 @@
 #include "employees/tax_card_lines.h"
 
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "platform/xbase/cursor.h"
 
 namespace tv {
@@ -7,7 +9,7 @@ namespace tv {
 namespace {
 
 std::string CellText(const xbase::Cursor& c, std::string_view field) {
-    if (field == "PayNdx") return std::string(c.getString("PayNdx") == "01" ? "P" : "S");
+    if (field == "PayNdx") return std::string(c.getString(fld::PayNdx) == "01" ? "P" : "S");
     if (field.empty()) return {};
     if (field == "PAYDATE" || field == "FINISHDATE") return c.getDate(field).toDmy();
     return c.getString(field);
@@ -17,15 +19,15 @@ std::string CellText(const xbase::Cursor& c, std::string_view field) {
 
 std::vector<TaxCardLine> ReadTaxCardLines(xbase::Database& db, int empNo) {
     std::vector<TaxCardLine> lines;
-    xbase::Cursor c = db.cursor("PAYMENT");
-    c.setTag("Tag3");
+    xbase::Cursor c = db.cursor(tbl::Payment);
+    c.setTag(tag::PaymentByEmployee);
     if (!c.seek(static_cast<double>(empNo))) return lines;
-    for (; !c.eof() && c.getInt("EMPNO") == empNo; c.next()) {
+    for (; !c.eof() && c.getInt(fld::EMPNO) == empNo; c.next()) {
         TaxCardLine line;
         for (std::size_t col = 0; col < kTaxCardColumns.size(); ++col)
             line.texts[col] = CellText(c, kTaxCardColumns[col]);
-        line.totalPrsi = c.getMoney("EE_RSI") + c.getMoney("ER_RSI");
-        line.weekNo = c.getInt("WEEKNO");
+        line.totalPrsi = c.getMoney(fld::EE_RSI) + c.getMoney(fld::ER_RSI);
+        line.weekNo = c.getInt(fld::WEEKNO);
         lines.push_back(std::move(line));
     }
     return lines;

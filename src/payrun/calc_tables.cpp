@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "calc/calc_routines.h"
+#include "data/table_names.h"
 
 namespace tv {
 
@@ -25,7 +26,7 @@ Money PriorPrsaReliefOfEmployee(xbase::Database& db, int empNo) {
     std::vector<PrsaInfoRelief> relief;
     xbase::Cursor rows = EmployeeRows(db, "PRSAINFO", "Tag2", empNo);
     for (bool ok = rows.first(); ok && !rows.eof(); ok = rows.next())
-        relief.push_back({rows.getMoney("PRSAALLOW"), rows.getMoney("RAC_AMT")});
+        relief.push_back({rows.getMoney(fld::PRSAALLOW), rows.getMoney(fld::RAC_AMT)});
     return PriorPrsaReliefOfEmployee(relief);
 }
 
@@ -33,7 +34,7 @@ Money UscGrossOfClassesA8A9(xbase::Database& db, int empNo) {
     std::vector<PaymentUscRow> payments;
     xbase::Cursor rows = EmployeeRows(db, "PAYMENT", "Tag3", empNo);
     for (bool ok = rows.first(); ok && !rows.eof(); ok = rows.next())
-        payments.push_back({empNo, rows.getString("PRSICLASS"), rows.getMoney("GL_GROSS")});
+        payments.push_back({empNo, rows.getString(fld::PRSICLASS), rows.getMoney(fld::GL_GROSS)});
     return UscGrossOfClassesA8A9(empNo, payments);
 }
 

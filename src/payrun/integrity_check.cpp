@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "data/company_action.h"
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "payrun/payment_writer.h"
 #include "payrun/period_processing.h"
 #include "payrun/timesheet_store.h"
@@ -20,7 +22,7 @@ struct StoredTotals : TimeSheetTotals {
 };
 
 StoredTotals ReadStored(const xbase::Cursor& w) {
-    return {ReadSheetTotals(w), w.getMoney("DB_NONTAX")};
+    return {ReadSheetTotals(w), w.getMoney(fld::DB_NONTAX)};
 }
 
 bool ExemptionAboveNonTaxable(const StoredTotals& s) {
@@ -43,15 +45,15 @@ struct SheetInScope {
 SheetInScope Examine(const xbase::Cursor& weekly, xbase::Cursor& employee,
                      const SheetCheckScope& scope) {
     SheetInScope s;
-    if (weekly.getBool("PROCESSED")) return s;
-    const int empNo = static_cast<int>(weekly.getInt("EMPNO"));
+    if (weekly.getBool(fld::PROCESSED)) return s;
+    const int empNo = static_cast<int>(weekly.getInt(fld::EMPNO));
     s.employeeFound = employee.seek(double(empNo));
     if (!scope.interval.empty()) {
-        if (!s.employeeFound || employee.getString("PAYPERIOD") != scope.interval) return s;
-        if (weekly.getInt("WEEKNO") != scope.taxWeek) return s;
+        if (!s.employeeFound || employee.getString(fld::PAYPERIOD) != scope.interval) return s;
+        if (weekly.getInt(fld::WEEKNO) != scope.taxWeek) return s;
     }
     // As processing counts it (period_processing.cpp).
-    s.exemptFromPrsi = s.employeeFound && employee.getString("EXT_PRSI").starts_with("Y");
+    s.exemptFromPrsi = s.employeeFound && employee.getString(fld::EXT_PRSI).starts_with("Y");
     s.inScope = true;
     return s;
 }
@@ -61,15 +63,15 @@ SheetInScope Examine(const xbase::Cursor& weekly, xbase::Cursor& employee,
 SheetCheckResult FindSheetErrors(xbase::Database& db, const SheetCheckScope& scope) {
     SheetCheckResult result;
     ProcessingTables tables(db);
-    xbase::Cursor weekly = db.cursor("WEEKLY");
-    xbase::Cursor employee = db.cursor("EMPLOYEE");
-    employee.setTag("TAG1");
+    xbase::Cursor weekly = db.cursor(tbl::Weekly);
+    xbase::Cursor employee = db.cursor(tbl::Employee);
+    employee.setTag(tag::EmployeeByNumber);
     for (bool ok = weekly.first(); ok; ok = weekly.next()) {
         const SheetInScope s = Examine(weekly, employee, scope);
         if (!s.inScope) continue;
-        const int weekNo = static_cast<int>(weekly.getInt("WEEKNO"));
-        const int empNo = static_cast<int>(weekly.getInt("EMPNO"));
-        const std::string payNdx = weekly.getString("PayNdx");
+        const int weekNo = static_cast<int>(weekly.getInt(fld::WEEKNO));
+        const int empNo = static_cast<int>(weekly.getInt(fld::EMPNO));
+        const std::string payNdx = weekly.getString(fld::PayNdx);
         const StoredTotals stored = ReadStored(weekly);
 
         std::string description;
@@ -111,17 +113,17 @@ int CorrectSheets(xbase::Database& db, const SheetCheckScope& scope) {
     CompanyAction action(db);
     {
         ProcessingTables tables(db);
-        xbase::Cursor weekly = db.cursor("WEEKLY");
-        xbase::Cursor employee = db.cursor("EMPLOYEE");
-        employee.setTag("TAG1");
+        xbase::Cursor weekly = db.cursor(tbl::Weekly);
+        xbase::Cursor employee = db.cursor(tbl::Employee);
+        employee.setTag(tag::EmployeeByNumber);
         for (bool ok = weekly.first(); ok; ok = weekly.next()) {
             const SheetInScope s = Examine(weekly, employee, scope);
             if (!s.inScope) continue;
-            const int weekNo = static_cast<int>(weekly.getInt("WEEKNO"));
-            const int empNo = static_cast<int>(weekly.getInt("EMPNO"));
+            const int weekNo = static_cast<int>(weekly.getInt(fld::WEEKNO));
+            const int empNo = static_cast<int>(weekly.getInt(fld::EMPNO));
             const StoredTotals stored = ReadStored(weekly);
             const TimeSheetTotals t = RecalcTimeSheetTotals(
-                ReadTimeSheetLines(tables, weekNo, empNo, weekly.getString("PayNdx")),
+                ReadTimeSheetLines(tables, weekNo, empNo, weekly.getString(fld::PayNdx)),
                 s.exemptFromPrsi, stored.dbNonTax);
             if (!ExemptionAboveNonTaxable(stored) && !TotalsDiffer(stored, t)) continue;
             // Every total the lines give, as the time-sheet form writes them,

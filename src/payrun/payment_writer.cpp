@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "payrun/timesheet_store.h"
 #include "platform/index_key_numbers.h"
 
@@ -55,12 +57,12 @@ void MoveClassWeeks(xbase::Cursor& hist, int empNo, const ClassMove& move, Poste
     cls.resize(2, ' ');
     if (hist.seek(cls + StrKey(empNo, 5))) {
         hist.edit();
-        hist.setInt("NOWEEKS", hist.getInt("NOWEEKS") + move.weeks);
+        hist.setInt(fld::NOWEEKS, hist.getInt(fld::NOWEEKS) + move.weeks);
     } else {
         hist.append();
-        hist.setString("CLASS", move.prsiClass);
-        hist.setInt("EMPNO", empNo);
-        hist.setInt("NOWEEKS", move.weeks);
+        hist.setString(fld::CLASS, move.prsiClass);
+        hist.setInt(fld::EMPNO, empNo);
+        hist.setInt(fld::NOWEEKS, move.weeks);
     }
     poster.post(hist);
 }
@@ -84,15 +86,15 @@ void WriteExpenseRows(xbase::Cursor& exp, const SheetInput& in, int psn, Poster&
         }
         if (rateHasRow) continue;
         exp.append();
-        exp.setInt("EMPNO", in.employee.empNo);
-        exp.setString("RateCode", line.rateCode);
-        exp.setString("EXPCODE", line.expCode);
-        exp.setString("ExpDESC", line.desc);
-        exp.setMoney("AMOUNT", line.total);
-        exp.setDate("EXPAYDATE", in.run.payDate);
-        exp.setInt("NUMDAYS", line.expCode == "0200" ? line.units.units() / 10000 : 0);
-        exp.setInt("PSeqNum", psn);
-        exp.setString("SubmitCfm", "N");
+        exp.setInt(fld::EMPNO, in.employee.empNo);
+        exp.setString(fld::RateCode, line.rateCode);
+        exp.setString(fld::ExpCode, line.expCode);
+        exp.setString(fld::ExpDESC, line.desc);
+        exp.setMoney(fld::AMOUNT, line.total);
+        exp.setDate(fld::EXPAYDATE, in.run.payDate);
+        exp.setInt(fld::NUMDAYS, line.expCode == "0200" ? line.units.units() / 10000 : 0);
+        exp.setInt(fld::PSeqNum, psn);
+        exp.setString(fld::SubmitCfm, "N");
         poster.post(exp);
     }
 }
@@ -101,30 +103,30 @@ void WriteExpenseRows(xbase::Cursor& exp, const SheetInput& in, int psn, Poster&
 
 ProcessingTables::ProcessingTables(xbase::Database& database)
     : db(database),
-      employee(db.cursor("EMPLOYEE")),
-      deduction(db.cursor("DEDUCTION")),
-      weekly(db.cursor("WEEKLY")),
-      payLines(db.cursor("GROSS")),
-      expenseLines(db.cursor("GROSS")),
-      rates(db.cursor("RATES1")),
-      payment(db.cursor("PAYMENT")),
-      history(db.cursor("EMPHIST")),
-      previousEmployment(db.cursor("OLDEMPP45")),
-      prsaInfo(db.cursor("PRSAINFO")),
-      classHistory(db.cursor("CLASSHIST")),
-      expenses(db.cursor("EXPBENEFIT")),
-      deductionLines(db.cursor("PAYDED")) {
-    employee.setTag("TAG1");
-    deduction.setTag("TAG1");
-    weekly.setTag("TAG1");
-    payLines.setTag("TAG3");
-    expenseLines.setTag("TAG5");
-    rates.setTag("TAG2");
-    payment.setTag("TAG4");
-    history.setTag("TAG1");
-    previousEmployment.setTag("TAG1");
-    classHistory.setTag("TAG1");
-    expenses.setTag("TAG6");
+      employee(db.cursor(tbl::Employee)),
+      deduction(db.cursor(tbl::Deduction)),
+      weekly(db.cursor(tbl::Weekly)),
+      payLines(db.cursor(tbl::Gross)),
+      expenseLines(db.cursor(tbl::Gross)),
+      rates(db.cursor(tbl::Rates1)),
+      payment(db.cursor(tbl::Payment)),
+      history(db.cursor(tbl::EmpHist)),
+      previousEmployment(db.cursor(tbl::OldEmpP45)),
+      prsaInfo(db.cursor(tbl::PrsaInfo)),
+      classHistory(db.cursor(tbl::ClassHist)),
+      expenses(db.cursor(tbl::ExpBenefit)),
+      deductionLines(db.cursor(tbl::PayDed)) {
+    employee.setTag(tag::EmployeeByNumber);
+    deduction.setTag(tag::DeductionByEmployee);
+    weekly.setTag(tag::WeeklyByWeekEmployee);
+    payLines.setTag(tag::GrossByWeekEmployee);
+    expenseLines.setTag(tag::GrossByWeekEmployeeCode);
+    rates.setTag(tag::RatesByDescription);
+    payment.setTag(tag::PaymentByWeekEmployee);
+    history.setTag(tag::EmpHistByEmployee);
+    previousEmployment.setTag(tag::OldEmpP45ByEmployee);
+    classHistory.setTag(tag::ClassHistByClassEmployee);
+    expenses.setTag(tag::ExpBenefitByEmployeeCodeSequence);
 }
 
 void ProcessingTables::cancelEdits() {
@@ -152,10 +154,10 @@ void WriteSheetRecords(CompanyAction& action, ProcessingTables& tables, const Sh
     for (std::uint32_t recNo : r.previousEmploymentsUsed) {
         if (!p45.go(recNo)) throw std::runtime_error("previous employment row went missing");
         p45.edit();
-        p45.setBool("PROCESSED", true);
-        p45.setDate("PAYRUNDATE", in.run.payDate);
-        p45.setInt("WEEKNO", in.run.taxWeek);
-        p45.setString("PayNdx", in.sheet.payNdx);
+        p45.setBool(fld::PROCESSED, true);
+        p45.setDate(fld::PAYRUNDATE, in.run.payDate);
+        p45.setInt(fld::WEEKNO, in.run.taxWeek);
+        p45.setString(fld::PayNdx, in.sheet.payNdx);
         poster.post(p45);
     }
 
@@ -163,7 +165,7 @@ void WriteSheetRecords(CompanyAction& action, ProcessingTables& tables, const Sh
         xbase::Cursor& eh = tables.history;
         if (eh.seek(double(empNo))) {
             eh.edit();
-            eh.setBool("PROCESSED", true);
+            eh.setBool(fld::PROCESSED, true);
             poster.post(eh);
         }
     }
@@ -206,21 +208,21 @@ void WriteSheetRecords(CompanyAction& action, ProcessingTables& tables, const Sh
     if (!weekly.seek(r.key)) throw std::runtime_error("Time Sheet not found!");
     weekly.edit();
     WriteSheetTotals(weekly, in.sheet.totals);
-    weekly.setMoney("CNETPAY", r.netPay);
-    weekly.setMoney("CACTPAY", r.actualPay);
-    weekly.setBool("PROCESSED", true);
+    weekly.setMoney(fld::CNETPAY, r.netPay);
+    weekly.setMoney(fld::CACTPAY, r.actualPay);
+    weekly.setBool(fld::PROCESSED, true);
     poster.post(weekly);
 }
 
 void MarkTaxCalendar(CompanyAction& action, const PayRun& run) {
-    xbase::Cursor cal = action.cursor("TAXCAL");
+    xbase::Cursor cal = action.cursor(tbl::TaxCal);
     const char* flag = run.payInterval == 0   ? "WEEK_UPD"
                        : run.payInterval == 1 ? "FN_UPDATE"
                                               : "MTH_UPDATE";
     const bool byMonth = run.payInterval == 2;
     for (bool ok = cal.first(); ok; ok = cal.next()) {
-        const bool match =
-            byMonth ? cal.getInt("MONTHNO") == run.taxMonth : cal.getInt("WEEKNO") == run.taxWeek;
+        const bool match = byMonth ? cal.getInt(fld::MONTHNO) == run.taxMonth
+                                   : cal.getInt(fld::WEEKNO) == run.taxWeek;
         if (!match) continue;
         cal.edit();
         cal.setBool(flag, true);

@@ -7,6 +7,8 @@
 
 #include "calc/calc_routines.h"
 #include "data/company_action.h"
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "payrun/calc_tables.h"
 #include "platform/index_key_numbers.h"
 #include "rules/time_sheet_key.h"
@@ -17,85 +19,86 @@ namespace {
 
 EmployeeSnapshot ReadEmployee(const xbase::Cursor& e) {
     EmployeeSnapshot s;
-    s.empNo = static_cast<int>(e.getInt("EMPNO"));
-    s.firstName = e.getString("FNAME");
-    s.lastName = e.getString("LNAME");
-    s.taxBasis = e.getString("TAXBASIS");
-    s.rsiNo = e.getString("RSINO");
-    s.prsiFlags.director = e.getBool("DIRECTOR");
-    s.prsiFlags.fasScheme = e.getBool("FASSCHEM");
-    s.prsiFlags.minor = e.getBool("MINOR");
-    s.prsiFlags.retired = e.getBool("RETIRED");
-    s.prsiFlags.classJ = e.getBool("CLASSJ");
-    s.prsiFlags.contract = e.getBool("CONTRACT");
-    s.ceased = e.getBool("CEASED");
-    s.finishDate = e.getDate("FINISHDATE");
-    s.extPrsi = e.getString("EXT_PRSI");
-    s.extFmUsc = e.getString("EXTFMUSC");
-    s.uscW53 = e.getString("USC_W53");
-    s.emergWk = static_cast<int>(e.getInt("EMERGWK"));
-    s.lastPsn = static_cast<int>(e.getInt("LastPSN"));
-    s.lastProc = static_cast<int>(e.getInt("LASTPROC"));
-    s.insWeeks = static_cast<int>(e.getInt("INSWEEKS"));
-    s.medInsBik = e.getMoney("MEDINSBIK");
-    s.aTaxCredit = e.getMoney("ATAXCREDIT");
-    s.aCutOff1 = e.getMoney("ACUTOFF1");
-    s.aUscCutOff = {e.getMoney("AUCUTOF1"), e.getMoney("AUCUTOF2"), e.getMoney("AUCUTOF3")};
-    s.uscRates = {e.getMoney("USCRATE1"), e.getMoney("USCRATE2"), e.getMoney("USCRATE3"),
-                  e.getMoney("USCRATE4")};
-    s.lptAmt = e.getMoney("LPT_AMT");
-    s.prsa.prsaCertType = e.getString("PRSACERTTP");
-    s.prsa.annSalary = e.getMoney("ANNSALARY");
-    s.prsa.dob = e.getDate("DOB");
-    s.prsa.startDate = e.getDate("STARTDATE");
-    s.prsa.racOth = e.getMoney("RAC_OTH");
-    s.provId = e.getString("PROVID");
-    s.prsaScheme = e.getString("PRSASCHEME");
-    s.psNote = e.getString("PS_Note");
-    s.csoType = e.getString("CSO_TYPE");
-    s.csoCate = e.getString("CSO_CATE");
-    s.nesCode = e.getString("NESCODE");
-    s.rpnNum = e.getString("RPNNum");
-    s.basicPay = e.getMoney("BASICPAY");
+    s.empNo = static_cast<int>(e.getInt(fld::EMPNO));
+    s.firstName = e.getString(fld::FNAME);
+    s.lastName = e.getString(fld::LNAME);
+    s.taxBasis = e.getString(fld::TAXBASIS);
+    s.rsiNo = e.getString(fld::RSINO);
+    s.prsiFlags.director = e.getBool(fld::DIRECTOR);
+    s.prsiFlags.fasScheme = e.getBool(fld::FASSCHEM);
+    s.prsiFlags.minor = e.getBool(fld::MINOR);
+    s.prsiFlags.retired = e.getBool(fld::RETIRED);
+    s.prsiFlags.classJ = e.getBool(fld::CLASSJ);
+    s.prsiFlags.contract = e.getBool(fld::CONTRACT);
+    s.ceased = e.getBool(fld::CEASED);
+    s.finishDate = e.getDate(fld::FINISHDATE);
+    s.extPrsi = e.getString(fld::EXT_PRSI);
+    s.extFmUsc = e.getString(fld::EXTFMUSC);
+    s.uscW53 = e.getString(fld::USC_W53);
+    s.emergWk = static_cast<int>(e.getInt(fld::EMERGWK));
+    s.lastPsn = static_cast<int>(e.getInt(fld::LastPSN));
+    s.lastProc = static_cast<int>(e.getInt(fld::LASTPROC));
+    s.insWeeks = static_cast<int>(e.getInt(fld::INSWEEKS));
+    s.medInsBik = e.getMoney(fld::MEDINSBIK);
+    s.aTaxCredit = e.getMoney(fld::ATAXCREDIT);
+    s.aCutOff1 = e.getMoney(fld::ACUTOFF1);
+    s.aUscCutOff = {e.getMoney(fld::AUCUTOF1), e.getMoney(fld::AUCUTOF2),
+                    e.getMoney(fld::AUCUTOF3)};
+    s.uscRates = {e.getMoney(fld::USCRATE1), e.getMoney(fld::USCRATE2), e.getMoney(fld::USCRATE3),
+                  e.getMoney(fld::USCRATE4)};
+    s.lptAmt = e.getMoney(fld::LPT_AMT);
+    s.prsa.prsaCertType = e.getString(fld::PRSACERTTP);
+    s.prsa.annSalary = e.getMoney(fld::ANNSALARY);
+    s.prsa.dob = e.getDate(fld::DOB);
+    s.prsa.startDate = e.getDate(fld::STARTDATE);
+    s.prsa.racOth = e.getMoney(fld::RAC_OTH);
+    s.provId = e.getString(fld::PROVID);
+    s.prsaScheme = e.getString(fld::PRSASCHEME);
+    s.psNote = e.getString(fld::PS_Note);
+    s.csoType = e.getString(fld::CSO_TYPE);
+    s.csoCate = e.getString(fld::CSO_CATE);
+    s.nesCode = e.getString(fld::NESCODE);
+    s.rpnNum = e.getString(fld::RPNNum);
+    s.basicPay = e.getMoney(fld::BASICPAY);
     YearToDate& y = s.ytd;
-    y.creditUsed = e.getMoney("CUMTXCRD");
-    y.pay = e.getMoney("CUMPAY");
-    y.taxable = e.getMoney("CumTaxable");
-    y.netTaxable = e.getMoney("CumNetTxlPay");
-    y.nonGrossPay = e.getMoney("CumNonGP");
-    y.tax = e.getMoney("CUMTAX");
-    y.cutOffUsed = e.getMoney("CUMCUTOFF");
-    y.nonTax = e.getMoney("CUMNONTAX");
-    y.prsi = e.getMoney("CUMRSI");
-    y.net = e.getMoney("CUMNETT");
-    y.actualPay = e.getMoney("CUMACTPAY");
-    y.eePrsi = e.getMoney("CUMEERSI");
-    y.erPrsi = e.getMoney("CUMERRSI");
-    y.dbNonTax = e.getMoney("CUMDBNTX");
-    y.uscGross = e.getMoney("CUMGSLEVY");
-    y.uscPaid = e.getMoney("CUMUSCPaid");
-    y.lptPaid = e.getMoney("LPT_PAID");
-    y.erPrsa = e.getMoney("CumERPSA");
+    y.creditUsed = e.getMoney(fld::CUMTXCRD);
+    y.pay = e.getMoney(fld::CUMPAY);
+    y.taxable = e.getMoney(fld::CumTaxable);
+    y.netTaxable = e.getMoney(fld::CumNetTxlPay);
+    y.nonGrossPay = e.getMoney(fld::CumNonGP);
+    y.tax = e.getMoney(fld::CUMTAX);
+    y.cutOffUsed = e.getMoney(fld::CUMCUTOFF);
+    y.nonTax = e.getMoney(fld::CUMNONTAX);
+    y.prsi = e.getMoney(fld::CUMRSI);
+    y.net = e.getMoney(fld::CUMNETT);
+    y.actualPay = e.getMoney(fld::CUMACTPAY);
+    y.eePrsi = e.getMoney(fld::CUMEERSI);
+    y.erPrsi = e.getMoney(fld::CUMERRSI);
+    y.dbNonTax = e.getMoney(fld::CUMDBNTX);
+    y.uscGross = e.getMoney(fld::CUMGSLEVY);
+    y.uscPaid = e.getMoney(fld::CUMUSCPaid);
+    y.lptPaid = e.getMoney(fld::LPT_PAID);
+    y.erPrsa = e.getMoney(fld::CumERPSA);
     return s;
 }
 
 StandingDeductions ReadDeductions(const xbase::Cursor& d) {
     StandingDeductions s;
-    s.pension = d.getMoney("PENSION");
-    s.penActive = d.getBool("PENACTIVE");
-    s.penNoTax = d.getBool("PENNOTAX");
-    s.penDesc = d.getString("PENDESC");
-    s.nomPen = d.getString("NOMPEN");
-    s.nomPenEr = d.getString("NOMPENER");
-    s.erPenCont = d.getMoney("ERPENCONT");
-    s.health = d.getMoney("HEALTHINS");
-    s.healthAct = d.getBool("HEALTHACT");
-    s.hlthNoTax = d.getBool("HLTHNOTAX");
-    s.hlthNoRsi = d.getBool("HLTHNORSI");
-    s.healthDesc = d.getString("HEALTHDESC");
-    s.nomHlth = d.getString("NOMHLTH");
-    s.nomHlthEr = d.getString("NOMHLTHER");
-    s.hlthErCont = d.getMoney("HLTHERCONT");
+    s.pension = d.getMoney(fld::PENSION);
+    s.penActive = d.getBool(fld::PENACTIVE);
+    s.penNoTax = d.getBool(fld::PENNOTAX);
+    s.penDesc = d.getString(fld::PENDESC);
+    s.nomPen = d.getString(fld::NOMPEN);
+    s.nomPenEr = d.getString(fld::NOMPENER);
+    s.erPenCont = d.getMoney(fld::ERPENCONT);
+    s.health = d.getMoney(fld::HEALTHINS);
+    s.healthAct = d.getBool(fld::HEALTHACT);
+    s.hlthNoTax = d.getBool(fld::HLTHNOTAX);
+    s.hlthNoRsi = d.getBool(fld::HLTHNORSI);
+    s.healthDesc = d.getString(fld::HEALTHDESC);
+    s.nomHlth = d.getString(fld::NOMHLTH);
+    s.nomHlthEr = d.getString(fld::NOMHLTHER);
+    s.hlthErCont = d.getMoney(fld::HLTHERCONT);
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i + 1);
         auto& g = s.general[static_cast<std::size_t>(i)];
@@ -109,19 +112,19 @@ StandingDeductions ReadDeductions(const xbase::Cursor& d) {
         g.nomEr = d.getString("NOMER" + n);
         g.erCont = d.getMoney("D" + n + "ERCONT");
     }
-    s.prsaEe = d.getMoney("PRSAEE");
-    s.prsaEr = d.getMoney("PRSAER");
-    s.prsaActive = d.getBool("PRSA_ACTIV");
-    s.nomPrsa = d.getString("NOMPRSA");
-    s.nomPrsaEr = d.getString("NOMPRSAER");
-    s.racAmt = d.getMoney("RAC_AMT");
-    s.racActive = d.getBool("RAC_ACTIV");
-    s.racNoTax = d.getBool("RAC_NOTAX");
-    s.nomRac = d.getString("NOMRAC");
-    s.prdAmt = d.getMoney("PRD_AMT");
-    s.prdActive = d.getBool("PRDACTIVE");
-    s.nomPrd = d.getString("NOM_PRD");
-    s.nomLpt = d.getString("NOM_LPT");
+    s.prsaEe = d.getMoney(fld::PRSAEE);
+    s.prsaEr = d.getMoney(fld::PRSAER);
+    s.prsaActive = d.getBool(fld::PRSA_ACTIV);
+    s.nomPrsa = d.getString(fld::NOMPRSA);
+    s.nomPrsaEr = d.getString(fld::NOMPRSAER);
+    s.racAmt = d.getMoney(fld::RAC_AMT);
+    s.racActive = d.getBool(fld::RAC_ACTIV);
+    s.racNoTax = d.getBool(fld::RAC_NOTAX);
+    s.nomRac = d.getString(fld::NOMRAC);
+    s.prdAmt = d.getMoney(fld::PRD_AMT);
+    s.prdActive = d.getBool(fld::PRDACTIVE);
+    s.nomPrd = d.getString(fld::NOM_PRD);
+    s.nomLpt = d.getString(fld::NOM_LPT);
     return s;
 }
 
@@ -141,26 +144,26 @@ OtherSheets ReadOtherSheets(xbase::Cursor& pay, int taxWeek, int empNo, std::str
         classes.emplace_back(cls, weeks);
     };
     for (bool ok = pay.first(); ok; ok = pay.next()) {
-        const std::string ndx = pay.getString("PayNdx");
+        const std::string ndx = pay.getString(fld::PayNdx);
         if (ndx == payNdx) continue;
         o.any = true;
-        o.grossPay += pay.getMoney("GROSS_PAY");
-        o.totals.O_USC_Pd += pay.getMoney("USCPAID");
-        o.erPrsi += pay.getMoney("ER_RSI");
-        o.totals.O_EE_PRSI += pay.getMoney("EE_RSI");
-        o.totals.O_TaxPaid += pay.getMoney("TAXPDPER");
-        o.totals.O_G_TxlPay += pay.getMoney("TXLPAYPER");
-        o.totals.O_G_USC += pay.getMoney("GL_GROSS");
-        o.erPrsiBasis += pay.getMoney("ER_PGROSS");
-        o.totals.O_G_EE_PRSI += pay.getMoney("EE_PGROSS");
+        o.grossPay += pay.getMoney(fld::GROSS_PAY);
+        o.totals.O_USC_Pd += pay.getMoney(fld::USCPAID);
+        o.erPrsi += pay.getMoney(fld::ER_RSI);
+        o.totals.O_EE_PRSI += pay.getMoney(fld::EE_RSI);
+        o.totals.O_TaxPaid += pay.getMoney(fld::TAXPDPER);
+        o.totals.O_G_TxlPay += pay.getMoney(fld::TXLPAYPER);
+        o.totals.O_G_USC += pay.getMoney(fld::GL_GROSS);
+        o.erPrsiBasis += pay.getMoney(fld::ER_PGROSS);
+        o.totals.O_G_EE_PRSI += pay.getMoney(fld::EE_PGROSS);
         const bool main = ndx == "01";
         if (main) {
             o.priorPrimary = true;
-            const std::string basis = pay.getString("TAXBASIS");
+            const std::string basis = pay.getString(fld::TAXBASIS);
             o.ptTaxBasis = basis.empty() ? ' ' : basis[0];
         }
-        const std::string cls = pay.getString("PRSICLASS");
-        const int weeks = static_cast<int>(pay.getInt("INSWEEKS"));
+        const std::string cls = pay.getString(fld::PRSICLASS);
+        const int weeks = static_cast<int>(pay.getInt(fld::INSWEEKS));
         if ((main || cls != "M") && weeks != 0) {
             addWeeks(cls, weeks);
             for (int slot = 2; slot <= 4; ++slot)
@@ -189,30 +192,30 @@ std::vector<TimeSheetLine> ReadTimeSheetLines(ProcessingTables& tables, int taxW
     xbase::Cursor& rates = tables.rates;
     for (bool ok = gross.first(); ok; ok = gross.next()) {
         TimeSheetLine l;
-        l.line.total = gross.getMoney("TOTAL");
-        l.line.taxable = gross.getBool("TAXABLE");
-        l.line.bik = gross.getBool("BIK");
-        l.line.phiBik = gross.getBool("PHI_BIK");
-        l.line.medIns = gross.getBool("MEDINS");
-        l.line.sbrBik = gross.getBool("SBR_BIK");
-        l.line.prsiEx = gross.getBool("PRSIEx");
-        l.line.incLevEx = gross.getBool("IncLevEx");
-        l.line.lumpSum = gross.getBool("LUMPSUM");
-        l.line.exFmGP = gross.getBool("ExFmGP");
-        std::string desc = gross.getString("DESC");
+        l.line.total = gross.getMoney(fld::TOTAL);
+        l.line.taxable = gross.getBool(fld::TAXABLE);
+        l.line.bik = gross.getBool(fld::BIK);
+        l.line.phiBik = gross.getBool(fld::PHI_BIK);
+        l.line.medIns = gross.getBool(fld::MEDINS);
+        l.line.sbrBik = gross.getBool(fld::SBR_BIK);
+        l.line.prsiEx = gross.getBool(fld::PRSIEx);
+        l.line.incLevEx = gross.getBool(fld::IncLevEx);
+        l.line.lumpSum = gross.getBool(fld::LumpSum);
+        l.line.exFmGP = gross.getBool(fld::ExFmGP);
+        std::string desc = gross.getString(fld::DESC);
         desc.resize(15, ' ');
         if (rates.seek(desc)) {
             PayRateFlags r;
-            r.rateType = rates.getString("RATETYPE");
-            r.expCode = rates.getString("ExpCode");
-            r.taxable = rates.getBool("TAXABLE");
-            r.bik = rates.getBool("BIK");
-            r.medIns = rates.getBool("MEDINS");
-            r.sbrBik = rates.getBool("SBR_BIK");
-            r.phi = rates.getBool("PHI");
-            r.incLevEx = rates.getBool("IncLevEx");
-            r.prsiEx = rates.getBool("PRSIEx");
-            r.exFmGP = rates.getBool("ExFmGP");
+            r.rateType = rates.getString(fld::RATETYPE);
+            r.expCode = rates.getString(fld::ExpCode);
+            r.taxable = rates.getBool(fld::TAXABLE);
+            r.bik = rates.getBool(fld::BIK);
+            r.medIns = rates.getBool(fld::MEDINS);
+            r.sbrBik = rates.getBool(fld::SBR_BIK);
+            r.phi = rates.getBool(fld::PHI);
+            r.incLevEx = rates.getBool(fld::IncLevEx);
+            r.prsiEx = rates.getBool(fld::PRSIEx);
+            r.exFmGP = rates.getBool(fld::ExFmGP);
             l.rate = r;
         }
         lines.push_back(std::move(l));
@@ -248,13 +251,13 @@ SheetInput ReadSheetInput(ProcessingTables& tables, const PayRun& run, int empNo
     SheetSnapshot& s = in.sheet;
     s.empNo = empNo;
     s.payNdx = std::string(payNdx);
-    s.dbNonTax = weekly.getMoney("DB_NONTAX");
-    s.eekPsChq = weekly.getBool("EEKPSCHQ");
-    s.dbMater = weekly.getBool("DB_MATER");
-    s.inclHols = weekly.getBool("INCLHOLS");
-    s.holPers = static_cast<int>(weekly.getInt("HOLPERS"));
-    s.netToGross = weekly.getBool("NETTOGROSS");
-    s.spInsWks = static_cast<int>(weekly.getInt("SpInsWks"));
+    s.dbNonTax = weekly.getMoney(fld::DB_NONTAX);
+    s.eekPsChq = weekly.getBool(fld::EEKPSCHQ);
+    s.dbMater = weekly.getBool(fld::DB_MATER);
+    s.inclHols = weekly.getBool(fld::INCLHOLS);
+    s.holPers = static_cast<int>(weekly.getInt(fld::HOLPERS));
+    s.netToGross = weekly.getBool(fld::NETTOGROSS);
+    s.spInsWks = static_cast<int>(weekly.getInt(fld::SpInsWks));
 
     // The totals come from the pay lines, through the one classifier the
     // time-sheet form and the integrity check use.
@@ -264,10 +267,11 @@ SheetInput ReadSheetInput(ProcessingTables& tables, const PayRun& run, int empNo
     xbase::Cursor& gross = tables.expenseLines;
     gross.setScope(key + "0000", key + "9999");
     for (bool ok = gross.first(); ok; ok = gross.next()) {
-        const std::string expCode = gross.getString("ExpCode");
+        const std::string expCode = gross.getString(fld::ExpCode);
         if (expCode.empty()) continue;
-        s.expenseLines.push_back({gross.getString("RateCode"), expCode, gross.getString("DESC"),
-                                  gross.getMoney("TOTAL"), gross.getMoney("UNITS")});
+        s.expenseLines.push_back({gross.getString(fld::RateCode), expCode,
+                                  gross.getString(fld::DESC), gross.getMoney(fld::TOTAL),
+                                  gross.getMoney(fld::UNITS)});
     }
     gross.clearScope();
 
@@ -277,14 +281,14 @@ SheetInput ReadSheetInput(ProcessingTables& tables, const PayRun& run, int empNo
         xbase::Cursor& hist = tables.history;
         if (hist.seek(double(empNo))) {
             EmploymentHistory h;
-            h.mysGrsPay = hist.getMoney("MYS_GRSPAY");
-            h.thisEmpPay = hist.getMoney("THISEMPPAY");
-            h.thisEmpTax = hist.getMoney("THISEMPTAX");
-            h.mysUscPd = hist.getMoney("MYS_USCPD");
-            h.grossLevy = hist.getMoney("GROSS_LEVY");
-            h.mysLpt = hist.getMoney("MYS_LPT");
-            h.totalEe = hist.getMoney("TOTALEE");
-            h.totalEr = hist.getMoney("TOTALER");
+            h.mysGrsPay = hist.getMoney(fld::MYS_GRSPAY);
+            h.thisEmpPay = hist.getMoney(fld::THISEMPPAY);
+            h.thisEmpTax = hist.getMoney(fld::THISEMPTAX);
+            h.mysUscPd = hist.getMoney(fld::MYS_USCPD);
+            h.grossLevy = hist.getMoney(fld::GROSS_LEVY);
+            h.mysLpt = hist.getMoney(fld::MYS_LPT);
+            h.totalEe = hist.getMoney(fld::TOTALEE);
+            h.totalEr = hist.getMoney(fld::TOTALER);
             for (int i = 0; i < 5; ++i) {
                 const std::string n = std::to_string(i + 1);
                 h.prsiClass[static_cast<std::size_t>(i)] = hist.getString("PRSICLASS" + n);
@@ -299,10 +303,10 @@ SheetInput ReadSheetInput(ProcessingTables& tables, const PayRun& run, int empNo
     const std::string empText = std::to_string(empNo);
     p45.setScope(empText, empText);
     for (bool ok = p45.first(); ok; ok = p45.next()) {
-        if (p45.getBool("PROCESSED")) continue;
-        in.previousEmployments.push_back({p45.recNo(), p45.getMoney("P45PAY"),
-                                          p45.getMoney("P45TAX"), p45.getMoney("P45_USCGRS"),
-                                          p45.getMoney("P45_USCPD")});
+        if (p45.getBool(fld::PROCESSED)) continue;
+        in.previousEmployments.push_back({p45.recNo(), p45.getMoney(fld::P45PAY),
+                                          p45.getMoney(fld::P45TAX), p45.getMoney(fld::P45_USCGRS),
+                                          p45.getMoney(fld::P45_USCPD)});
     }
     p45.clearScope();
 
@@ -316,37 +320,37 @@ SheetInput ReadSheetInput(ProcessingTables& tables, const PayRun& run, int empNo
 std::vector<ProcessSheet> ListPeriodSheets(xbase::Database& db, const PayRun& run) {
     const std::string interval(PayIntervalLetter(run.payInterval));
     std::vector<ProcessSheet> list;
-    xbase::Cursor weekly = db.cursor("WEEKLY");
-    weekly.setTag("TAG1");
+    xbase::Cursor weekly = db.cursor(tbl::Weekly);
+    weekly.setTag(tag::WeeklyByWeekEmployee);
     const std::string week = StrKey(run.taxWeek, 2);
     weekly.setScope(week, week);
-    xbase::Cursor emp = db.cursor("EMPLOYEE");
-    emp.setTag("TAG1");
+    xbase::Cursor emp = db.cursor(tbl::Employee);
+    emp.setTag(tag::EmployeeByNumber);
 
     bool haveRow = weekly.first();
     while (haveRow) {
-        const int empNo = static_cast<int>(weekly.getInt("EMPNO"));
-        const bool known = emp.seek(double(empNo)) && emp.getString("PAYPERIOD") == interval;
-        const int lastProc = known ? static_cast<int>(emp.getInt("LASTPROC")) : 0;
+        const int empNo = static_cast<int>(weekly.getInt(fld::EMPNO));
+        const bool known = emp.seek(double(empNo)) && emp.getString(fld::PAYPERIOD) == interval;
+        const int lastProc = known ? static_cast<int>(emp.getInt(fld::LASTPROC)) : 0;
         bool mainMayGo = true, someProcessed = false, chosen = false;
         bool firstOfEmployee = true;
         std::size_t chosenRow = 0;
-        for (; haveRow && weekly.getInt("EMPNO") == empNo; haveRow = weekly.next()) {
+        for (; haveRow && weekly.getInt(fld::EMPNO) == empNo; haveRow = weekly.next()) {
             if (!known) continue;
             ProcessSheet s;
             s.empNo = empNo;
-            s.payNdx = weekly.getString("PayNdx");
-            s.firstName = emp.getString("FNAME");
-            s.lastName = emp.getString("LNAME");
-            s.processed = weekly.getBool("PROCESSED");
+            s.payNdx = weekly.getString(fld::PayNdx);
+            s.firstName = emp.getString(fld::FNAME);
+            s.lastName = emp.getString(fld::LNAME);
+            s.processed = weekly.getBool(fld::PROCESSED);
             const bool main = s.payNdx == "01";
             if (firstOfEmployee && main && s.processed) mainMayGo = false;
             firstOfEmployee = false;
             bool candidate = !s.processed;
             if (s.processed) someProcessed = true;
-            const int holPers = static_cast<int>(weekly.getInt("HOLPERS"));
+            const int holPers = static_cast<int>(weekly.getInt(fld::HOLPERS));
             const int reach =
-                weekly.getBool("INCLHOLS") && holPers > 0
+                weekly.getBool(fld::INCLHOLS) && holPers > 0
                     ? run.taxWeek + HolidayInsurableWeeks(holPers, run.taxMonth, interval)
                     : run.taxWeek;
             if (reach < lastProc) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "payrun/integrity_check.h"
 #include "payrun/run_period.h"
 #include "platform/prompts.h"
@@ -71,15 +73,15 @@ bool ProcessingController::findEmployee(int empNo) {
 std::optional<PaymentPanel> ProcessingController::currentPayment() const {
     if (current_ < 0) return std::nullopt;
     const ProcessSheet& s = sheets_[std::size_t(current_)];
-    xbase::Cursor pay = db_.cursor("PAYMENT");
-    pay.setTag("TAG4");
+    xbase::Cursor pay = db_.cursor(tbl::Payment);
+    pay.setTag(tag::PaymentByWeekEmployee);
     if (!pay.seek(TimeSheetKey(run_.taxWeek, s.empNo, s.payNdx))) return std::nullopt;
     PaymentPanel p;
-    p.payType = pay.getString("PAYTYPE");
-    p.payDate = pay.getDate("PAYDATE");
-    p.insWeeks = static_cast<int>(pay.getInt("INSWEEKS"));
-    p.prsiClass = pay.getString("PRSICLASS");
-    p.weekNo = static_cast<int>(pay.getInt("WEEKNO"));
+    p.payType = pay.getString(fld::PAYTYPE);
+    p.payDate = pay.getDate(fld::PAYDATE);
+    p.insWeeks = static_cast<int>(pay.getInt(fld::INSWEEKS));
+    p.prsiClass = pay.getString(fld::PRSICLASS);
+    p.weekNo = static_cast<int>(pay.getInt(fld::WEEKNO));
     for (const std::string& f : ThisPeriodFields()) p.thisPeriod.emplace_back(f, pay.getMoney(f));
     for (const std::string& f : CumulativeFields()) p.cumulative.emplace_back(f, pay.getMoney(f));
     return p;

@@ -6,6 +6,8 @@
 
 #include "company/pay_periods_tables.h"
 #include "data/company_session.h"
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
 #include "rules/pay_interval.h"
@@ -108,12 +110,12 @@ int HolidayPeriodsLeft(int interval, int taxWeek, int taxMonth) {
 RunSettingsController::RunSettingsController(xbase::Database& db, CompanySession& session,
                                              int defaultInterval)
     : db_(db), session_(session) {
-    xbase::Cursor cal = db_.cursor("TAXCAL");
-    cal.setTag("Tag3");
+    xbase::Cursor cal = db_.cursor(tbl::TaxCal);
+    cal.setTag(tag::TaxCalByStartDate);
     for (bool ok = cal.first(); ok && !cal.eof(); ok = cal.next())
-        calendar_.push_back({int(cal.getInt("WEEKNO")), int(cal.getInt("MONTHNO")),
-                             cal.getDate("DATE_START"), cal.getBool("WEEK_UPD"),
-                             cal.getBool("FN_UPDATE"), cal.getBool("MTH_UPDATE")});
+        calendar_.push_back({int(cal.getInt(fld::WEEKNO)), int(cal.getInt(fld::MONTHNO)),
+                             cal.getDate(fld::DATE_START), cal.getBool(fld::WEEK_UPD),
+                             cal.getBool(fld::FN_UPDATE), cal.getBool(fld::MTH_UPDATE)});
     payDate_ = ClampToTaxYear(session_.RunDate());
     if (session_.RunInterval() >= 0)
         interval_ = session_.RunInterval();

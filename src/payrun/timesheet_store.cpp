@@ -4,6 +4,8 @@
 
 #include "data/company_action.h"
 #include "data/null_init.h"
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "payrun/calc_tables.h"
 #include "platform/index_key_numbers.h"
 #include "platform/xbase/xbase.h"
@@ -31,90 +33,90 @@ StoredSheet ReadSheet(const xbase::Cursor& w) {
     s.recNo = w.recNo();
     s.week = Int(w, "WEEKNO");
     s.empNo = Int(w, "EMPNO");
-    s.payNdx = w.getString("PayNdx");
-    s.processed = w.getBool("PROCESSED");
-    s.inclHols = w.getBool("INCLHOLS");
+    s.payNdx = w.getString(fld::PayNdx);
+    s.processed = w.getBool(fld::PROCESSED);
+    s.inclHols = w.getBool(fld::INCLHOLS);
     s.holPers = Int(w, "HOLPERS");
-    s.netToGross = w.getBool("NETTOGROSS");
+    s.netToGross = w.getBool(fld::NETTOGROSS);
     s.totals = ReadSheetTotals(w);
-    s.dbNonTax = w.getMoney("DB_NONTAX");
-    s.eekpschq = w.getBool("EEKPSCHQ");
-    s.dbMater = w.getBool("DB_MATER");
-    s.modInsWks = w.getBool("ModInsWks");
+    s.dbNonTax = w.getMoney(fld::DB_NONTAX);
+    s.eekpschq = w.getBool(fld::EEKPSCHQ);
+    s.dbMater = w.getBool(fld::DB_MATER);
+    s.modInsWks = w.getBool(fld::ModInsWks);
     s.spInsWks = Int(w, "SpInsWks");
-    s.cNetPay = w.getMoney("CNETPAY");
-    s.cActPay = w.getMoney("CACTPAY");
+    s.cNetPay = w.getMoney(fld::CNETPAY);
+    s.cActPay = w.getMoney(fld::CACTPAY);
     return s;
 }
 
 void WriteSheetFields(xbase::Cursor& w, const StoredSheet& s) {
-    w.setInt("WEEKNO", s.week);
-    w.setInt("EMPNO", s.empNo);
-    w.setString("PayNdx", s.payNdx);
-    w.setBool("PROCESSED", s.processed);
-    w.setBool("INCLHOLS", s.inclHols);
-    w.setInt("HOLPERS", s.holPers);
-    w.setBool("NETTOGROSS", s.netToGross);
+    w.setInt(fld::WEEKNO, s.week);
+    w.setInt(fld::EMPNO, s.empNo);
+    w.setString(fld::PayNdx, s.payNdx);
+    w.setBool(fld::PROCESSED, s.processed);
+    w.setBool(fld::INCLHOLS, s.inclHols);
+    w.setInt(fld::HOLPERS, s.holPers);
+    w.setBool(fld::NETTOGROSS, s.netToGross);
     WriteSheetTotals(w, s.totals);
-    w.setMoney("DB_NONTAX", s.dbNonTax);
-    w.setBool("EEKPSCHQ", s.eekpschq);
-    w.setBool("DB_MATER", s.dbMater);
-    w.setBool("ModInsWks", s.modInsWks);
-    w.setInt("SpInsWks", s.spInsWks);
-    w.setMoney("CNETPAY", s.cNetPay);
-    w.setMoney("CACTPAY", s.cActPay);
+    w.setMoney(fld::DB_NONTAX, s.dbNonTax);
+    w.setBool(fld::EEKPSCHQ, s.eekpschq);
+    w.setBool(fld::DB_MATER, s.dbMater);
+    w.setBool(fld::ModInsWks, s.modInsWks);
+    w.setInt(fld::SpInsWks, s.spInsWks);
+    w.setMoney(fld::CNETPAY, s.cNetPay);
+    w.setMoney(fld::CACTPAY, s.cActPay);
 }
 
 PayLine ReadLine(const xbase::Cursor& g) {
     PayLine l;
     l.recNo = g.recNo();
-    l.desc = g.getString("DESC");
-    l.units = g.getMoney("UNITS");
-    l.hours = g.getMoney("HOURS");
-    l.total = g.getMoney("TOTAL");
-    l.taxable = g.getBool("TAXABLE");
-    l.bik = g.getBool("BIK");
-    l.medIns = g.getBool("MEDINS");
-    l.phiBik = g.getBool("PHI_BIK");
-    l.sbrBik = g.getBool("SBR_BIK");
-    l.incLevEx = g.getBool("IncLevEx");
-    l.prsiEx = g.getBool("PRSIEx");
-    l.lumpSum = g.getBool("LumpSum");
-    l.exFmGP = g.getBool("ExFmGP");
-    l.csoType = g.getString("CSOTYPE");
-    l.rateCode = g.getString("RateCode");
-    l.expCode = g.getString("ExpCode");
-    l.itemType = g.getString("ItemType");
+    l.desc = g.getString(fld::DESC);
+    l.units = g.getMoney(fld::UNITS);
+    l.hours = g.getMoney(fld::HOURS);
+    l.total = g.getMoney(fld::TOTAL);
+    l.taxable = g.getBool(fld::TAXABLE);
+    l.bik = g.getBool(fld::BIK);
+    l.medIns = g.getBool(fld::MEDINS);
+    l.phiBik = g.getBool(fld::PHI_BIK);
+    l.sbrBik = g.getBool(fld::SBR_BIK);
+    l.incLevEx = g.getBool(fld::IncLevEx);
+    l.prsiEx = g.getBool(fld::PRSIEx);
+    l.lumpSum = g.getBool(fld::LumpSum);
+    l.exFmGP = g.getBool(fld::ExFmGP);
+    l.csoType = g.getString(fld::CSOTYPE);
+    l.rateCode = g.getString(fld::RateCode);
+    l.expCode = g.getString(fld::ExpCode);
+    l.itemType = g.getString(fld::ItemType);
     return l;
 }
 
 void WriteLineFields(xbase::Cursor& g, const StoredSheet& s, const PayLine& l) {
-    g.setInt("WEEKNO", s.week);
-    g.setInt("EMPNO", s.empNo);
-    g.setString("PayNdx", s.payNdx);
-    g.setString("DESC", l.desc);
-    g.setMoney("UNITS", l.units);
-    g.setMoney("HOURS", l.hours);
-    g.setMoney("TOTAL", l.total);
-    g.setBool("TAXABLE", l.taxable);
-    g.setBool("BIK", l.bik);
-    g.setBool("MEDINS", l.medIns);
-    g.setBool("PHI_BIK", l.phiBik);
-    g.setBool("SBR_BIK", l.sbrBik);
-    g.setBool("IncLevEx", l.incLevEx);
-    g.setBool("PRSIEx", l.prsiEx);
-    g.setBool("LumpSum", l.lumpSum);
-    g.setBool("ExFmGP", l.exFmGP);
-    g.setString("CSOTYPE", l.csoType);
-    g.setString("RateCode", l.rateCode);
-    g.setString("ExpCode", l.expCode);
-    g.setString("ItemType", l.itemType);
+    g.setInt(fld::WEEKNO, s.week);
+    g.setInt(fld::EMPNO, s.empNo);
+    g.setString(fld::PayNdx, s.payNdx);
+    g.setString(fld::DESC, l.desc);
+    g.setMoney(fld::UNITS, l.units);
+    g.setMoney(fld::HOURS, l.hours);
+    g.setMoney(fld::TOTAL, l.total);
+    g.setBool(fld::TAXABLE, l.taxable);
+    g.setBool(fld::BIK, l.bik);
+    g.setBool(fld::MEDINS, l.medIns);
+    g.setBool(fld::PHI_BIK, l.phiBik);
+    g.setBool(fld::SBR_BIK, l.sbrBik);
+    g.setBool(fld::IncLevEx, l.incLevEx);
+    g.setBool(fld::PRSIEx, l.prsiEx);
+    g.setBool(fld::LumpSum, l.lumpSum);
+    g.setBool(fld::ExFmGP, l.exFmGP);
+    g.setString(fld::CSOTYPE, l.csoType);
+    g.setString(fld::RateCode, l.rateCode);
+    g.setString(fld::ExpCode, l.expCode);
+    g.setString(fld::ItemType, l.itemType);
 }
 
 void WriteOneSheet(xbase::Cursor& weekly, xbase::Cursor& gross, SheetWrite& write) {
     StoredSheet& s = *write.sheet;
     if (write.deleteSheet) {
-        gross.setTag("Tag4");
+        gross.setTag(tag::GrossByEmployeeWeek);
         const std::string key = SheetKey(s.empNo, s.week, s.payNdx);
         gross.setScope(key, key);
         std::vector<std::uint32_t> lines;
@@ -147,7 +149,7 @@ void WriteOneSheet(xbase::Cursor& weekly, xbase::Cursor& gross, SheetWrite& writ
             gross.post();
         } else {
             gross.append();
-            gross.setInt("REFERENCE", 0);
+            gross.setInt(fld::REFERENCE, 0);
             WriteLineFields(gross, s, l);
             ZeroNullFields(gross);
             l.recNo = gross.recNo();
@@ -159,40 +161,40 @@ void WriteOneSheet(xbase::Cursor& weekly, xbase::Cursor& gross, SheetWrite& writ
 
 TimeSheetTotals ReadSheetTotals(const xbase::Cursor& w) {
     TimeSheetTotals t;
-    t.grossPay = w.getMoney("GROSSPAY");
-    t.taxable = w.getMoney("TAXABLE");
-    t.nonTaxable = w.getMoney("NONTAXABLE");
-    t.bikAmt = w.getMoney("BIK_AMT");
-    t.medInsBik = w.getMoney("MEDINSBIK");
-    t.uscExmpt = w.getMoney("USC_EXMPT");
-    t.prsiExmpt = w.getMoney("PRSI_EXMPT");
-    t.ntUscExm = w.getMoney("NTUSC_EXM");
-    t.ntPrsiExm = w.getMoney("NTPRSI_EXM");
-    t.sbrAmt = w.getMoney("SBR_AMT");
-    t.lsTax = w.getMoney("LS_TAX");
-    t.lsNonTax = w.getMoney("LS_NONTAX");
-    t.nonGrPay = w.getMoney("NonGrPay");
-    t.phiAmt = w.getMoney("PHI_AMT");
-    t.smBnExmpt = w.getMoney("SmBnExmpt");
+    t.grossPay = w.getMoney(fld::GROSSPAY);
+    t.taxable = w.getMoney(fld::TAXABLE);
+    t.nonTaxable = w.getMoney(fld::NONTAXABLE);
+    t.bikAmt = w.getMoney(fld::BIK_AMT);
+    t.medInsBik = w.getMoney(fld::MEDINSBIK);
+    t.uscExmpt = w.getMoney(fld::USC_EXMPT);
+    t.prsiExmpt = w.getMoney(fld::PRSI_EXMPT);
+    t.ntUscExm = w.getMoney(fld::NTUSC_EXM);
+    t.ntPrsiExm = w.getMoney(fld::NTPRSI_EXM);
+    t.sbrAmt = w.getMoney(fld::SBR_AMT);
+    t.lsTax = w.getMoney(fld::LS_TAX);
+    t.lsNonTax = w.getMoney(fld::LS_NONTAX);
+    t.nonGrPay = w.getMoney(fld::NonGrPay);
+    t.phiAmt = w.getMoney(fld::PHI_AMT);
+    t.smBnExmpt = w.getMoney(fld::SmBnExmpt);
     return t;
 }
 
 void WriteSheetTotals(xbase::Cursor& w, const TimeSheetTotals& t) {
-    w.setMoney("GROSSPAY", t.grossPay);
-    w.setMoney("TAXABLE", t.taxable);
-    w.setMoney("NONTAXABLE", t.nonTaxable);
-    w.setMoney("BIK_AMT", t.bikAmt);
-    w.setMoney("MEDINSBIK", t.medInsBik);
-    w.setMoney("USC_EXMPT", t.uscExmpt);
-    w.setMoney("PRSI_EXMPT", t.prsiExmpt);
-    w.setMoney("NTUSC_EXM", t.ntUscExm);
-    w.setMoney("NTPRSI_EXM", t.ntPrsiExm);
-    w.setMoney("SBR_AMT", t.sbrAmt);
-    w.setMoney("LS_TAX", t.lsTax);
-    w.setMoney("LS_NONTAX", t.lsNonTax);
-    w.setMoney("NonGrPay", t.nonGrPay);
-    w.setMoney("PHI_AMT", t.phiAmt);
-    w.setMoney("SmBnExmpt", t.smBnExmpt);
+    w.setMoney(fld::GROSSPAY, t.grossPay);
+    w.setMoney(fld::TAXABLE, t.taxable);
+    w.setMoney(fld::NONTAXABLE, t.nonTaxable);
+    w.setMoney(fld::BIK_AMT, t.bikAmt);
+    w.setMoney(fld::MEDINSBIK, t.medInsBik);
+    w.setMoney(fld::USC_EXMPT, t.uscExmpt);
+    w.setMoney(fld::PRSI_EXMPT, t.prsiExmpt);
+    w.setMoney(fld::NTUSC_EXM, t.ntUscExm);
+    w.setMoney(fld::NTPRSI_EXM, t.ntPrsiExm);
+    w.setMoney(fld::SBR_AMT, t.sbrAmt);
+    w.setMoney(fld::LS_TAX, t.lsTax);
+    w.setMoney(fld::LS_NONTAX, t.lsNonTax);
+    w.setMoney(fld::NonGrPay, t.nonGrPay);
+    w.setMoney(fld::PHI_AMT, t.phiAmt);
+    w.setMoney(fld::SmBnExmpt, t.smBnExmpt);
 }
 
 std::string SheetKey(int empNo, int week, std::string_view payNdx) {
@@ -210,25 +212,25 @@ const PayRate* PayRateTable::find(std::string_view desc) const {
 
 PayRateTable ReadPayRates(xbase::Database& db) {
     std::vector<PayRate> rates;
-    xbase::Cursor r = db.cursor("RATES1");
-    r.setTag("Tag2");
+    xbase::Cursor r = db.cursor(tbl::Rates1);
+    r.setTag(tag::RatesByDescription);
     for (bool ok = r.first(); ok && !r.eof(); ok = r.next()) {
         PayRate p;
-        p.desc = r.getString("DESC");
-        p.rate = r.getMoney("RATE");
-        p.rateType = r.getString("RATETYPE");
-        p.taxable = r.getBool("TAXABLE");
-        p.bik = r.getBool("BIK");
-        p.medIns = r.getBool("MEDINS");
-        p.phi = r.getBool("PHI");
-        p.sbrBik = r.getBool("SBR_BIK");
-        p.incLevEx = r.getBool("IncLevEx");
-        p.prsiEx = r.getBool("PRSIEx");
-        p.lumpSum = r.getBool("LumpSum");
-        p.exFmGP = r.getBool("ExFmGP");
-        p.csoType = r.getString("CSOTYPE");
-        p.rateCode = r.getString("RateCode");
-        p.expCode = r.getString("ExpCode");
+        p.desc = r.getString(fld::DESC);
+        p.rate = r.getMoney(fld::RATE);
+        p.rateType = r.getString(fld::RATETYPE);
+        p.taxable = r.getBool(fld::TAXABLE);
+        p.bik = r.getBool(fld::BIK);
+        p.medIns = r.getBool(fld::MEDINS);
+        p.phi = r.getBool(fld::PHI);
+        p.sbrBik = r.getBool(fld::SBR_BIK);
+        p.incLevEx = r.getBool(fld::IncLevEx);
+        p.prsiEx = r.getBool(fld::PRSIEx);
+        p.lumpSum = r.getBool(fld::LumpSum);
+        p.exFmGP = r.getBool(fld::ExFmGP);
+        p.csoType = r.getString(fld::CSOTYPE);
+        p.rateCode = r.getString(fld::RateCode);
+        p.expCode = r.getString(fld::ExpCode);
         rates.push_back(std::move(p));
     }
     return PayRateTable(std::move(rates));
@@ -237,19 +239,19 @@ PayRateTable ReadPayRates(xbase::Database& db) {
 RunEmployee ReadRunEmployee(const xbase::Cursor& e) {
     RunEmployee r;
     r.empNo = Int(e, "EMPNO");
-    r.fName = e.getString("FNAME");
-    r.lName = e.getString("LNAME");
-    r.rpnNum = e.getString("RPNNum");
-    r.prsiExRs = e.getString("PRSIEX_RS");
-    r.ceased = e.getBool("CEASED");
-    r.autoUpd = e.getBool("AUTOUPD");
-    r.autoN2G = e.getBool("AUTON2G");
+    r.fName = e.getString(fld::FNAME);
+    r.lName = e.getString(fld::LNAME);
+    r.rpnNum = e.getString(fld::RPNNum);
+    r.prsiExRs = e.getString(fld::PRSIEX_RS);
+    r.ceased = e.getBool(fld::CEASED);
+    r.autoUpd = e.getBool(fld::AUTOUPD);
+    r.autoN2G = e.getBool(fld::AUTON2G);
     r.lastProc = Int(e, "LASTPROC");
-    r.basicPay = e.getMoney("BASICPAY");
-    r.hrsFact = e.getMoney("HRSFACT");
+    r.basicPay = e.getMoney(fld::BASICPAY);
+    r.hrsFact = e.getMoney(fld::HRSFACT);
     r.extPrsi = IsYes(e, "EXT_PRSI");
     r.uscW53 = IsYes(e, "USC_W53");
-    r.autoRates[0] = {e.getString("AUTORATE"), e.getMoney("UNITS"), e.getMoney("HRS1")};
+    r.autoRates[0] = {e.getString(fld::AUTORATE), e.getMoney(fld::UNITS), e.getMoney(fld::HRS1)};
     for (int i = 2; i <= 6; ++i) {
         const std::string n = std::to_string(i);
         r.autoRates[std::size_t(i - 1)] = {e.getString("AUTORATE" + n), e.getMoney("UNITS" + n),
@@ -260,8 +262,8 @@ RunEmployee ReadRunEmployee(const xbase::Cursor& e) {
 
 std::vector<RunEmployee> ReadRunEmployees(xbase::Database& db, std::string_view letter) {
     std::vector<RunEmployee> out;
-    xbase::Cursor e = db.cursor("EMPLOYEE");
-    e.setTag("Tag3");
+    xbase::Cursor e = db.cursor(tbl::Employee);
+    e.setTag(tag::EmployeeByPayPeriod);
     e.setScope(letter, letter);
     for (bool ok = e.first(); ok && !e.eof(); ok = e.next()) out.push_back(ReadRunEmployee(e));
     std::stable_sort(out.begin(), out.end(),
@@ -271,10 +273,12 @@ std::vector<RunEmployee> ReadRunEmployees(xbase::Database& db, std::string_view 
 
 struct SheetReader::Cursors {
     explicit Cursors(xbase::Database& db)
-        : weekly(db.cursor("WEEKLY")), gross(db.cursor("GROSS")), payment(db.cursor("PAYMENT")) {
-        weekly.setTag("Tag2");
-        gross.setTag("Tag4");
-        payment.setTag("Tag5");
+        : weekly(db.cursor(tbl::Weekly)),
+          gross(db.cursor(tbl::Gross)),
+          payment(db.cursor(tbl::Payment)) {
+        weekly.setTag(tag::WeeklyByEmployeeWeek);
+        gross.setTag(tag::GrossByEmployeeWeek);
+        payment.setTag(tag::PaymentByEmployeeWeek);
     }
     xbase::Cursor weekly, gross, payment;
 };
@@ -318,7 +322,7 @@ std::vector<PaymentKey> SheetReader::paymentKeys(int empNo) {
     const std::string key = StrKey(empNo, 5);
     p.setScope(key, key);
     for (bool ok = p.first(); ok && !p.eof(); ok = p.next())
-        out.push_back({Int(p, "WEEKNO"), p.getString("PayNdx")});
+        out.push_back({Int(p, "WEEKNO"), p.getString(fld::PayNdx)});
     return out;
 }
 
@@ -327,7 +331,7 @@ std::vector<OtherPayment> SheetReader::paymentsInWeeks(int empNo, WeekRange week
     xbase::Cursor& p = cursors_->payment;
     p.setScope(SheetKey(empNo, weeks.from, "01"), SheetKey(empNo, weeks.to, "99"));
     for (bool ok = p.first(); ok && !p.eof(); ok = p.next())
-        out.push_back({Int(p, "WEEKNO"), Int(p, "MONTHNO"), p.getString("PAYTYPE")});
+        out.push_back({Int(p, "WEEKNO"), Int(p, "MONTHNO"), p.getString(fld::PAYTYPE)});
     return out;
 }
 
@@ -351,8 +355,8 @@ void WriteSheets(xbase::Database& db, std::vector<SheetWrite>& writes, std::stri
     }
     try {
         CompanyAction action(db);
-        xbase::Cursor weekly = action.cursor("WEEKLY");
-        xbase::Cursor gross = action.cursor("GROSS");
+        xbase::Cursor weekly = action.cursor(tbl::Weekly);
+        xbase::Cursor gross = action.cursor(tbl::Gross);
         for (SheetWrite& w : writes) WriteOneSheet(weekly, gross, w);
         action.audit(auditAction, auditDet1, auditDet2, "P");
         action.commit();
@@ -370,12 +374,12 @@ void WriteSheets(xbase::Database& db, std::vector<SheetWrite>& writes, std::stri
 void WriteUscWeek53Choices(xbase::Database& db, const std::vector<std::pair<int, bool>>& choices) {
     if (choices.empty()) return;
     CompanyAction action(db);
-    xbase::Cursor e = action.cursor("EMPLOYEE");
-    e.setTag("Tag1");
+    xbase::Cursor e = action.cursor(tbl::Employee);
+    e.setTag(tag::EmployeeByNumber);
     for (const auto& [empNo, yes] : choices) {
         if (!e.seek(static_cast<double>(empNo))) continue;
         e.edit();
-        e.setString("USC_W53", yes ? "Y" : "N");
+        e.setString(fld::USC_W53, yes ? "Y" : "N");
         e.post();
     }
     action.audit("Edit", "USC Week 53", std::to_string(choices.size()) + " employees", "E");
@@ -384,14 +388,14 @@ void WriteUscWeek53Choices(xbase::Database& db, const std::vector<std::pair<int,
 
 struct PreviewReader::Cursors {
     explicit Cursors(xbase::Database& db)
-        : employee(db.cursor("EMPLOYEE")),
-          deduction(db.cursor("DEDUCTION")),
-          history(db.cursor("EMPHIST")),
-          previous(db.cursor("OLDEMPP45")) {
-        employee.setTag("Tag1");
-        deduction.setTag("Tag1");
-        history.setTag("Tag1");
-        previous.setTag("Tag1");
+        : employee(db.cursor(tbl::Employee)),
+          deduction(db.cursor(tbl::Deduction)),
+          history(db.cursor(tbl::EmpHist)),
+          previous(db.cursor(tbl::OldEmpP45)) {
+        employee.setTag(tag::EmployeeByNumber);
+        deduction.setTag(tag::DeductionByEmployee);
+        history.setTag(tag::EmpHistByEmployee);
+        previous.setTag(tag::OldEmpP45ByEmployee);
     }
     xbase::Cursor employee, deduction, history, previous;
 };
@@ -421,11 +425,11 @@ PreviewInput PreviewReader::read(const PreviewRun& run, int empNo, const StoredS
     if (!e.seek(static_cast<double>(empNo))) return in;
     PreviewEmployee& p = in.employee;
     p.empNo = empNo;
-    p.taxBasis = e.getString("TAXBASIS");
-    p.ppsnBlank = e.getString("RSINO").empty();
+    p.taxBasis = e.getString(fld::TAXBASIS);
+    p.ppsnBlank = e.getString(fld::RSINO).empty();
     p.emergWk = Int(e, "EMERGWK");
-    p.aTaxCredit = e.getMoney("ATAXCREDIT");
-    p.aCutOff1 = e.getMoney("ACUTOFF1");
+    p.aTaxCredit = e.getMoney(fld::ATAXCREDIT);
+    p.aCutOff1 = e.getMoney(fld::ACUTOFF1);
     for (int i = 0; i < 3; ++i)
         p.aUscCutOff[std::size_t(i)] = e.getMoney("AUCUTOF" + std::to_string(i + 1));
     for (int i = 0; i < 4; ++i)
@@ -433,42 +437,42 @@ PreviewInput PreviewReader::read(const PreviewRun& run, int empNo, const StoredS
     p.extPrsi = IsYes(e, "EXT_PRSI");
     p.extFmUsc = IsYes(e, "EXTFMUSC");
     p.uscW53 = IsYes(e, "USC_W53");
-    p.classJ = e.getBool("CLASSJ");
-    p.minor = e.getBool("MINOR");
-    p.contract = e.getBool("CONTRACT");
-    p.retired = e.getBool("RETIRED");
-    p.director = e.getBool("DIRECTOR");
-    p.fasScheme = e.getBool("FASSCHEM");
+    p.classJ = e.getBool(fld::CLASSJ);
+    p.minor = e.getBool(fld::MINOR);
+    p.contract = e.getBool(fld::CONTRACT);
+    p.retired = e.getBool(fld::RETIRED);
+    p.director = e.getBool(fld::DIRECTOR);
+    p.fasScheme = e.getBool(fld::FASSCHEM);
     p.lastProc = Int(e, "LASTPROC");
-    p.cumNetTxlPay = e.getMoney("CumNetTxlPay");
-    p.cumTax = e.getMoney("CUMTAX");
-    p.cumGsLevy = e.getMoney("CUMGSLEVY");
-    p.cumUscPaid = e.getMoney("CUMUSCPaid");
-    p.lptAmt = e.getMoney("LPT_AMT");
-    p.lptPaid = e.getMoney("LPT_PAID");
-    p.prsaCertType = e.getString("PRSACERTTP");
-    p.startDate = e.getDate("STARTDATE");
-    p.dob = e.getDate("DOB");
-    p.annSalary = e.getMoney("ANNSALARY");
-    p.racOth = e.getMoney("RAC_OTH");
+    p.cumNetTxlPay = e.getMoney(fld::CumNetTxlPay);
+    p.cumTax = e.getMoney(fld::CUMTAX);
+    p.cumGsLevy = e.getMoney(fld::CUMGSLEVY);
+    p.cumUscPaid = e.getMoney(fld::CUMUSCPaid);
+    p.lptAmt = e.getMoney(fld::LPT_AMT);
+    p.lptPaid = e.getMoney(fld::LPT_PAID);
+    p.prsaCertType = e.getString(fld::PRSACERTTP);
+    p.startDate = e.getDate(fld::STARTDATE);
+    p.dob = e.getDate(fld::DOB);
+    p.annSalary = e.getMoney(fld::ANNSALARY);
+    p.racOth = e.getMoney(fld::RAC_OTH);
     if (p.fasScheme) p.uscGrossOfClassesA8A9 = UscGrossOfClassesA8A9(db, empNo);
 
     if (in.sheet.mainSheet) {
         xbase::Cursor& d = cursors_->deduction;
         if (d.seek(static_cast<double>(empNo))) {
             PreviewDeductions s;
-            s.prdAmt = d.getMoney("PRD_AMT");
-            s.prdActive = d.getBool("PRDACTIVE");
-            s.healthIns = d.getMoney("HEALTHINS");
-            s.healthAct = d.getBool("HEALTHACT");
-            s.hlthNoTax = d.getBool("HLTHNOTAX");
-            s.hlthNoRsi = d.getBool("HLTHNORSI");
-            s.pension = d.getMoney("PENSION");
-            s.penActive = d.getBool("PENACTIVE");
-            s.penNoTax = d.getBool("PENNOTAX");
-            s.racAmt = d.getMoney("RAC_AMT");
-            s.racActiv = d.getBool("RAC_ACTIV");
-            s.racNoTax = d.getBool("RAC_NOTAX");
+            s.prdAmt = d.getMoney(fld::PRD_AMT);
+            s.prdActive = d.getBool(fld::PRDACTIVE);
+            s.healthIns = d.getMoney(fld::HEALTHINS);
+            s.healthAct = d.getBool(fld::HEALTHACT);
+            s.hlthNoTax = d.getBool(fld::HLTHNOTAX);
+            s.hlthNoRsi = d.getBool(fld::HLTHNORSI);
+            s.pension = d.getMoney(fld::PENSION);
+            s.penActive = d.getBool(fld::PENACTIVE);
+            s.penNoTax = d.getBool(fld::PENNOTAX);
+            s.racAmt = d.getMoney(fld::RAC_AMT);
+            s.racActiv = d.getBool(fld::RAC_ACTIV);
+            s.racNoTax = d.getBool(fld::RAC_NOTAX);
             for (int i = 0; i < 3; ++i) {
                 const std::string n = std::to_string(i + 1);
                 const std::size_t k = std::size_t(i);
@@ -478,24 +482,24 @@ PreviewInput PreviewReader::read(const PreviewRun& run, int empNo, const StoredS
                 s.dNoRsi[k] = d.getBool("D" + n + "NORSI");
                 s.dNoLevy[k] = d.getBool("D" + n + "NOLEVY");
             }
-            s.prsaEe = d.getMoney("PRSAEE");
-            s.prsaActiv = d.getBool("PRSA_ACTIV");
+            s.prsaEe = d.getMoney(fld::PRSAEE);
+            s.prsaActiv = d.getBool(fld::PRSA_ACTIV);
             if (s.prsaActiv) p.priorPrsaRelief = PriorPrsaReliefOfEmployee(db, empNo);
             in.deductions = s;
         }
     }
     xbase::Cursor& h = cursors_->history;
     if (h.seek(static_cast<double>(empNo)))
-        in.history = PreviewEmploymentHistory{h.getMoney("THISEMPPAY"), h.getMoney("THISEMPTAX"),
-                                              h.getMoney("MYS_USCPD"), h.getMoney("GROSS_LEVY"),
-                                              h.getMoney("MYS_LPT")};
+        in.history = PreviewEmploymentHistory{
+            h.getMoney(fld::THISEMPPAY), h.getMoney(fld::THISEMPTAX), h.getMoney(fld::MYS_USCPD),
+            h.getMoney(fld::GROSS_LEVY), h.getMoney(fld::MYS_LPT)};
     xbase::Cursor& o = cursors_->previous;
     const std::string key = std::to_string(empNo);
     o.setScope(key, key);
     for (bool ok = o.first(); ok && !o.eof(); ok = o.next()) {
-        if (o.getBool("PROCESSED")) continue;
-        in.previous.push_back({o.getMoney("P45PAY"), o.getMoney("P45TAX"), o.getMoney("P45_USCGRS"),
-                               o.getMoney("P45_USCPD")});
+        if (o.getBool(fld::PROCESSED)) continue;
+        in.previous.push_back({o.getMoney(fld::P45PAY), o.getMoney(fld::P45TAX),
+                               o.getMoney(fld::P45_USCGRS), o.getMoney(fld::P45_USCPD)});
     }
     return in;
 }

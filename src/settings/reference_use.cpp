@@ -1,5 +1,6 @@
 #include "settings/reference_use.h"
 
+#include "data/table_names.h"
 #include "platform/values/text.h"
 
 namespace tv {
@@ -40,11 +41,11 @@ std::optional<std::string> RateCodeInUseMessage(xbase::Database& db, std::string
 
 std::optional<std::string> ProviderInUseMessage(xbase::Database& db, std::string_view provId) {
     const std::string id = TrimBlanks(provId);
-    if (id.empty() || !db.tableExists("EMPLOYEE")) return std::nullopt;
-    xbase::Cursor employee = db.cursor("EMPLOYEE");
+    if (id.empty() || !db.tableExists(tbl::Employee)) return std::nullopt;
+    xbase::Cursor employee = db.cursor(tbl::Employee);
     int users = 0;
     for (bool ok = employee.first(); ok && !employee.eof(); ok = employee.next())
-        if (TrimBlanks(employee.getString("PROVID")) == id) ++users;
+        if (TrimBlanks(employee.getString(fld::PROVID)) == id) ++users;
     if (users == 0) return std::nullopt;
     return "PRSA Provider " + id + " is used by " + std::to_string(users) +
            (users == 1 ? " employee" : " employees") + ", it cannot be deleted";

@@ -9,6 +9,8 @@
 #include "data/company_action.h"
 #include "data/program_switches.h"
 #include "data/scrambler_keys.h"
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
 #include "rules/iban_sepa.h"
@@ -116,13 +118,13 @@ std::string Trimmed(const xbase::Cursor& c, std::string_view field) {
 PayRateRow ReadRate(const xbase::Cursor& c) {
     PayRateRow r;
     r.recNo = c.recNo();
-    r.rateRef = static_cast<int>(c.getInt("RATEREF"));
+    r.rateRef = static_cast<int>(c.getInt(fld::RATEREF));
     r.desc = Trimmed(c, "DESC");
     r.rate = Trimmed(c, "RATE");
     r.rateType = Trimmed(c, "RATETYPE");
-    r.flags = {c.getBool("TAXABLE"), c.getBool("PRSIEx"),  c.getBool("IncLevEx"),
-               c.getBool("BIK"),     c.getBool("MEDINS"),  c.getBool("PHI"),
-               c.getBool("SBR_BIK"), c.getBool("LumpSum"), c.getBool("ExFmGP")};
+    r.flags = {c.getBool(fld::TAXABLE), c.getBool(fld::PRSIEx),  c.getBool(fld::IncLevEx),
+               c.getBool(fld::BIK),     c.getBool(fld::MEDINS),  c.getBool(fld::PHI),
+               c.getBool(fld::SBR_BIK), c.getBool(fld::LumpSum), c.getBool(fld::ExFmGP)};
     r.locks = RateLocksForRow(r.flags);
     r.nomCode = Trimmed(c, "NOMCODE");
     r.csoType = Trimmed(c, "CSOTYPE");
@@ -132,23 +134,23 @@ PayRateRow ReadRate(const xbase::Cursor& c) {
 }
 
 void WriteRate(xbase::Cursor& c, const PayRateRow& r) {
-    c.setInt("RATEREF", r.rateRef);
-    c.setString("DESC", r.desc);
-    c.setDecimal("RATE", r.rate.empty() ? std::string("0") : r.rate);
-    c.setString("RATETYPE", r.rateType);
-    c.setBool("TAXABLE", r.flags.taxable);
-    c.setBool("PRSIEx", r.flags.prsiExempt);
-    c.setBool("IncLevEx", r.flags.uscExempt);
-    c.setBool("BIK", r.flags.bik);
-    c.setBool("MEDINS", r.flags.medIns);
-    c.setBool("PHI", r.flags.phi);
-    c.setBool("SBR_BIK", r.flags.shares);
-    c.setBool("LumpSum", r.flags.lumpSum);
-    c.setBool("ExFmGP", r.flags.exclFromGross);
-    c.setString("NOMCODE", r.nomCode);
-    c.setString("CSOTYPE", r.csoType);
-    c.setString("ExpCode", r.flags.exclFromGross ? r.expCode : std::string());
-    c.setString("RateCode", r.rateCode);
+    c.setInt(fld::RATEREF, r.rateRef);
+    c.setString(fld::DESC, r.desc);
+    c.setDecimal(fld::RATE, r.rate.empty() ? std::string("0") : r.rate);
+    c.setString(fld::RATETYPE, r.rateType);
+    c.setBool(fld::TAXABLE, r.flags.taxable);
+    c.setBool(fld::PRSIEx, r.flags.prsiExempt);
+    c.setBool(fld::IncLevEx, r.flags.uscExempt);
+    c.setBool(fld::BIK, r.flags.bik);
+    c.setBool(fld::MEDINS, r.flags.medIns);
+    c.setBool(fld::PHI, r.flags.phi);
+    c.setBool(fld::SBR_BIK, r.flags.shares);
+    c.setBool(fld::LumpSum, r.flags.lumpSum);
+    c.setBool(fld::ExFmGP, r.flags.exclFromGross);
+    c.setString(fld::NOMCODE, r.nomCode);
+    c.setString(fld::CSOTYPE, r.csoType);
+    c.setString(fld::ExpCode, r.flags.exclFromGross ? r.expCode : std::string());
+    c.setString(fld::RateCode, r.rateCode);
 }
 
 constexpr std::string_view kProviderFields[] = {"ID",   "PROVNAME", "CONTACT", "ADR1", "ADR2",
@@ -190,7 +192,7 @@ const std::vector<AccountTextField>& SettingsAccountFields() {
 
 int SettingsFieldWidth(std::string_view field) {
     if (field == "SEPAFREF") return kSepaFileRefWidth;
-    const CatalogueTable* account = FindCatalogueTable("ACCOUNT");
+    const CatalogueTable* account = FindCatalogueTable(tbl::Account);
     for (const CatalogueField& f : account->fields)
         if (Upper(f.name) == Upper(field)) return f.length;
     throw std::invalid_argument("no ACCOUNT field " + std::string(field));
@@ -212,7 +214,7 @@ SettingsController::SettingsController(xbase::Database& db, std::filesystem::pat
       switches_(switches) {}
 
 void SettingsController::load() {
-    xbase::Cursor account = db_.cursor("ACCOUNT");
+    xbase::Cursor account = db_.cursor(tbl::Account);
     if (!account.first() || account.eof())
         throw std::runtime_error("The company has no ACCOUNT record.");
     text_.clear();
@@ -237,37 +239,37 @@ void SettingsController::load() {
     if (text_["USE_SEPA"] != "Y") text_["USE_SEPA"] = "N";
     if (text_["SEPA_ALT"] != "S" && text_["SEPA_ALT"] != "L") text_["SEPA_ALT"] = "R";
 
-    allowMidYear = account.getBool("ALLOW_MYS");
-    keepPdfs = account.getBool("KEEPPDFS");
-    sendWithoutReview = account.getBool("SND_NORV");
-    const auto inter = account.getInt("PAYINTER");
+    allowMidYear = account.getBool(fld::ALLOW_MYS);
+    keepPdfs = account.getBool(fld::KEEPPDFS);
+    sendWithoutReview = account.getBool(fld::SND_NORV);
+    const auto inter = account.getInt(fld::PAYINTER);
     payInterval = inter >= 1 && inter <= 3 ? static_cast<int>(inter) : 1;
-    const auto font = account.getInt("FntSize");
+    const auto font = account.getInt(fld::FntSize);
     fontSize = font == 9 || font == 10 ? static_cast<int>(font) : 8;
-    storedSmtpPlain_ = account.getString("SMTP_PW");
-    storedSmtpScrambled_ = account.getString("SMTP_EPW");
-    storedCompanyPlain_ = account.getString("PASSWORD");
-    storedCompanyScrambled_ = account.getString("COMP_EPW");
+    storedSmtpPlain_ = account.getString(fld::SMTP_PW);
+    storedSmtpScrambled_ = account.getString(fld::SMTP_EPW);
+    storedCompanyPlain_ = account.getString(fld::PASSWORD);
+    storedCompanyScrambled_ = account.getString(fld::COMP_EPW);
     smtpPasswordEntry.clear();
     lastRateCode_ = Trimmed(account, "LRateCode");
 
     rates.clear();
-    xbase::Cursor rate = db_.cursor("RATES1");
-    rate.setTag("Tag1");
+    xbase::Cursor rate = db_.cursor(tbl::Rates1);
+    rate.setTag(tag::RatesByRef);
     for (bool ok = rate.first(); ok && !rate.eof(); ok = rate.next())
         rates.push_back(ReadRate(rate));
     nextRateRef_ = rates.empty() ? 1 : rates.back().rateRef + 1;
 
     departments.clear();
-    xbase::Cursor dept = db_.cursor("DEPTS");
-    dept.setTag("Tag1");
+    xbase::Cursor dept = db_.cursor(tbl::Depts);
+    dept.setTag(tag::DeptsByRef);
     for (bool ok = dept.first(); ok && !dept.eof(); ok = dept.next())
         departments.push_back(
-            {dept.recNo(), static_cast<int>(dept.getInt("REF")), Trimmed(dept, "DEPARTMENT")});
+            {dept.recNo(), static_cast<int>(dept.getInt(fld::REF)), Trimmed(dept, "DEPARTMENT")});
 
     providers.clear();
-    xbase::Cursor prov = db_.cursor("PRSAPROV");
-    prov.setTag("Tag1");
+    xbase::Cursor prov = db_.cursor(tbl::PrsaProv);
+    prov.setTag(tag::PrsaProvById);
     for (bool ok = prov.first(); ok && !prov.eof(); ok = prov.next()) {
         ProviderRow row{prov.recNo(), {}};
         for (std::size_t i = 0; i < std::size(kProviderFields); ++i)
@@ -275,8 +277,8 @@ void SettingsController::load() {
         providers.push_back(std::move(row));
     }
     schemes.clear();
-    xbase::Cursor scheme = db_.cursor("PRSASCHEM");
-    scheme.setTag("Tag1");
+    xbase::Cursor scheme = db_.cursor(tbl::PrsaSchem);
+    scheme.setTag(tag::PrsaSchemByProvider);
     for (bool ok = scheme.first(); ok && !scheme.eof(); ok = scheme.next())
         schemes.push_back(
             {scheme.recNo(), Trimmed(scheme, "PROVID"), Trimmed(scheme, "SCHEMEREF")});
@@ -382,13 +384,13 @@ void SettingsController::applyAccount(xbase::Cursor& account) const {
         account.setString(f.name, value);
     }
     // The demonstration company's number cannot be changed.
-    if (demo_) account.setString("EMPREGNO", TrimBlanks(storedText_.at("EMPREGNO")));
-    account.setBool("ALLOW_MYS", allowMidYear);
-    account.setBool("KEEPPDFS", keepPdfs);
-    account.setBool("SND_NORV", sendWithoutReview);
-    account.setInt("PAYINTER", payInterval);
-    account.setInt("FntSize", fontSize);
-    account.setString("LRateCode", lastRateCode_);
+    if (demo_) account.setString(fld::EMPREGNO, TrimBlanks(storedText_.at("EMPREGNO")));
+    account.setBool(fld::ALLOW_MYS, allowMidYear);
+    account.setBool(fld::KEEPPDFS, keepPdfs);
+    account.setBool(fld::SND_NORV, sendWithoutReview);
+    account.setInt(fld::PAYINTER, payInterval);
+    account.setInt(fld::FntSize, fontSize);
+    account.setString(fld::LRateCode, lastRateCode_);
     // The SMTP password is only ever stored scrambled: a typed one replaces
     // the stored one, and a plain one of older data moves across.
     const std::uint16_t key = ScramblerKey(ScrambledPassword::Smtp);
@@ -396,13 +398,14 @@ void SettingsController::applyAccount(xbase::Cursor& account) const {
     if (password.empty())
         password = IsBlankText(storedSmtpScrambled_) ? TrimBlanks(storedSmtpPlain_)
                                                      : UnscrambleText(storedSmtpScrambled_, key);
-    account.setString("SMTP_EPW", password.empty() ? std::string() : ScrambleText(password, key));
-    account.setString("SMTP_PW", "");
+    account.setString(fld::SMTP_EPW,
+                      password.empty() ? std::string() : ScrambleText(password, key));
+    account.setString(fld::SMTP_PW, "");
 }
 
 void SettingsController::writeAll() {
     CompanyAction action(db_);
-    xbase::Cursor account = action.cursor("ACCOUNT");
+    xbase::Cursor account = action.cursor(tbl::Account);
     account.first();
     account.edit();
     applyAccount(account);
@@ -411,8 +414,8 @@ void SettingsController::writeAll() {
     SyncRows(action, "RATES1", deletedRates_, rates, WriteRate);
     SyncRows(action, "DEPTS", deletedDepts_, departments,
              [](xbase::Cursor& c, const DepartmentRow& d) {
-                 c.setInt("REF", d.ref);
-                 c.setString("DEPARTMENT", d.department);
+                 c.setInt(fld::REF, d.ref);
+                 c.setString(fld::DEPARTMENT, d.department);
              });
     SyncRows(action, "PRSAPROV", deletedProviders_, providers,
              [](xbase::Cursor& c, const ProviderRow& p) {
@@ -422,8 +425,8 @@ void SettingsController::writeAll() {
              });
     SyncRows(action, "PRSASCHEM", deletedSchemes_, schemes,
              [](xbase::Cursor& c, const SchemeRow& s) {
-                 c.setString("PROVID", s.provId);
-                 c.setString("SCHEMEREF", s.schemeRef);
+                 c.setString(fld::PROVID, s.provId);
+                 c.setString(fld::SCHEMEREF, s.schemeRef);
              });
 
     for (const PayRateRow& r : rates)
@@ -475,14 +478,14 @@ bool SettingsController::updatePassword(std::string_view password, std::string_v
         return false;
     }
     CompanyAction action(db_);
-    xbase::Cursor account = action.cursor("ACCOUNT");
+    xbase::Cursor account = action.cursor(tbl::Account);
     account.first();
     account.edit();
     const std::string scrambled =
         password.empty() ? std::string()
                          : ScrambleText(password, ScramblerKey(ScrambledPassword::Company));
-    account.setString("COMP_EPW", scrambled);
-    account.setString("PASSWORD", "");
+    account.setString(fld::COMP_EPW, scrambled);
+    account.setString(fld::PASSWORD, "");
     account.post();
     action.audit("Edt", "Company Password Changed", "", "G");
     action.commit();

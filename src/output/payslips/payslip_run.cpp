@@ -9,6 +9,7 @@
 
 #include "data/company_action.h"
 #include "data/company_options.h"
+#include "data/table_names.h"
 #include "output/payslips/payslip_layout.h"
 #include "output/payslips/payslip_source.h"
 #include "output/report/atomic_file.h"
@@ -50,7 +51,7 @@ struct SelectedRow {
 };
 
 std::vector<SelectedRow> TickedRows(const ClientDataSet& list, const PayslipRunRequest& request) {
-    const bool perRow = list.fieldIndex("PayFreq") >= 0 && list.fieldIndex("WeekNo") >= 0;
+    const bool perRow = list.fieldIndex(fld::PAYFREQ) >= 0 && list.fieldIndex(fld::WEEKNO) >= 0;
     std::vector<SelectedRow> rows;
     for (int r = 0; r < list.rowCount(); ++r) {
         const ClientValue& tick = list.value(r, "Process");
@@ -450,10 +451,10 @@ PayslipOutcome RunPayslips(const PayslipRunContext& context, const PayslipRunReq
     const DateTime start = run.now();
     std::string server, port;
     {
-        auto account = context.db->cursor("ACCOUNT");
+        auto account = context.db->cursor(tbl::Account);
         if (account.first()) {
-            server = account.getString("SMTP_SRVR");
-            port = TrimBlanksA(account.getString("SMTP_PORT"));
+            server = account.getString(fld::SMTP_SRVR);
+            port = TrimBlanksA(account.getString(fld::SMTP_PORT));
         }
     }
     run.log("");

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "platform/index_key_numbers.h"
 #include "rules/pay_interval.h"
 #include "rules/pay_periods.h"
@@ -116,14 +118,14 @@ int PrintPayslipsController::periodNumber() const {
 }
 
 void PrintPayslipsController::workOutPeriod() {
-    auto cal = db_.cursor("TAXCAL");
-    cal.setTag("TAG3");
+    auto cal = db_.cursor(tbl::TaxCal);
+    cal.setTag(tag::TaxCalByStartDate);
     cal.seekNearest(runDate_.toDtos());
     if (cal.eof())
         cal.last();
-    else if (cal.getDate("DATE_START") > runDate_)
+    else if (cal.getDate(fld::DATE_START) > runDate_)
         cal.prior();
-    taxWeek_ = cal.recNo() != 0 ? static_cast<int>(cal.getInt("WEEKNO")) : 1;
+    taxWeek_ = cal.recNo() != 0 ? static_cast<int>(cal.getInt(fld::WEEKNO)) : 1;
     if (interval_ == 1) {
         taxWeek_ = FortnightEndWeek(taxWeek_);
         taxFortnight_ = WeekToFortnight(taxWeek_);
@@ -131,13 +133,13 @@ void PrintPayslipsController::workOutPeriod() {
     taxMonth_ = runDate_.month();
 
     const char* flag = interval_ == 2 ? "MTH_UPDATE" : interval_ == 1 ? "FN_UPDATE" : "WEEK_UPD";
-    auto all = db_.cursor("TAXCAL");
-    all.setTag("TAG1");
+    auto all = db_.cursor(tbl::TaxCal);
+    all.setTag(tag::TaxCalByWeek);
     lastRun_ = 0;
     for (bool ok = all.first(); ok; ok = all.next()) {
         if (!all.getBool(flag)) continue;
-        const int week = static_cast<int>(all.getInt("WEEKNO"));
-        lastRun_ = interval_ == 2   ? static_cast<int>(all.getInt("MONTHNO"))
+        const int week = static_cast<int>(all.getInt(fld::WEEKNO));
+        lastRun_ = interval_ == 2   ? static_cast<int>(all.getInt(fld::MONTHNO))
                    : interval_ == 1 ? WeekToFortnight(week)
                                     : week;
     }
@@ -147,20 +149,21 @@ void PrintPayslipsController::workOutPeriod() {
 
 void PrintPayslipsController::load() {
     list_.emptyDataSet();
-    auto emp = db_.cursor("EMPLOYEE");
-    emp.setTag("TAG2");
-    auto pay = db_.cursor("PAYMENT");
-    pay.setTag("TAG4");
+    auto emp = db_.cursor(tbl::Employee);
+    emp.setTag(tag::EmployeeBySurname);
+    auto pay = db_.cursor(tbl::Payment);
+    pay.setTag(tag::PaymentByWeekEmployee);
     const std::string type = payType();
     for (bool ok = emp.first(); ok; ok = emp.next()) {
-        const int empNo = static_cast<int>(emp.getInt("EMPNO"));
+        const int empNo = static_cast<int>(emp.getInt(fld::EMPNO));
         const std::string prefix = StrKey(taxWeek_, 2) + StrKey(empNo, 5);
         pay.setScope(prefix, prefix);
         for (bool p = pay.first(); p; p = pay.next()) {
-            if (pay.getString("PAYTYPE") != type) continue;
-            list_.appendRow({true, std::int64_t(empNo), emp.getString("FNAME"),
-                             emp.getString("LNAME"), pay.getDate("PAYDATE"), pay.getInt("PSeqNum"),
-                             emp.getBool("SND_PS_EM"), pay.getString("PayNdx")});
+            if (pay.getString(fld::PAYTYPE) != type) continue;
+            list_.appendRow({true, std::int64_t(empNo), emp.getString(fld::FNAME),
+                             emp.getString(fld::LNAME), pay.getDate(fld::PAYDATE),
+                             pay.getInt(fld::PSeqNum), emp.getBool(fld::SND_PS_EM),
+                             pay.getString(fld::PayNdx)});
         }
         pay.clearScope();
     }
@@ -214,22 +217,23 @@ void EmployeePayslipsController::load() {
     list_.emptyDataSet();
     bool email = false;
     {
-        auto emp = db_.cursor("EMPLOYEE");
-        emp.setTag("TAG1");
-        if (emp.seek(static_cast<double>(empNo_))) email = emp.getBool("SND_PS_EM");
+        auto emp = db_.cursor(tbl::Employee);
+        emp.setTag(tag::EmployeeByNumber);
+        if (emp.seek(static_cast<double>(empNo_))) email = emp.getBool(fld::SND_PS_EM);
     }
-    auto pay = db_.cursor("PAYMENT");
-    pay.setTag("TAG7");
+    auto pay = db_.cursor(tbl::Payment);
+    pay.setTag(tag::PaymentByEmployeeDate);
     const std::string key = StrKey(empNo_, 5);
     pay.setScope(key, key);
     for (bool ok = pay.first(); ok; ok = pay.next()) {
-        const std::string ndx = pay.getString("PayNdx");
-        list_.appendRow({true, pay.getDate("PAYDATE"), pay.getInt("WEEKNO"),
-                         std::string(ndx == "01" ? "P" : "S"), ndx, pay.getMoney("GROSS_PAY"),
-                         pay.getMoney("TAXPDPER"), pay.getMoney("USCPAID"), pay.getMoney("EE_RSI"),
-                         pay.getMoney("NETPAYPER"), pay.getMoney("NonGrPay"),
-                         pay.getMoney("ACTPAY"), pay.getString("PRSICLASS"), pay.getInt("INSWEEKS"),
-                         pay.getString("PAYTYPE"), std::int64_t(empNo_), email});
+        const std::string ndx = pay.getString(fld::PayNdx);
+        list_.appendRow({true, pay.getDate(fld::PAYDATE), pay.getInt(fld::WEEKNO),
+                         std::string(ndx == "01" ? "P" : "S"), ndx, pay.getMoney(fld::GROSS_PAY),
+                         pay.getMoney(fld::TAXPDPER), pay.getMoney(fld::USCPAID),
+                         pay.getMoney(fld::EE_RSI), pay.getMoney(fld::NETPAYPER),
+                         pay.getMoney(fld::NonGrPay), pay.getMoney(fld::ACTPAY),
+                         pay.getString(fld::PRSICLASS), pay.getInt(fld::INSWEEKS),
+                         pay.getString(fld::PAYTYPE), std::int64_t(empNo_), email});
     }
 }
 

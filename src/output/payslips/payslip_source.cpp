@@ -1,6 +1,8 @@
 #include "output/payslips/payslip_source.h"
 
 #include "calc/sheet_computation.h"
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "employees/employee_checks.h"
 #include "rules/time_sheet_key.h"
 
@@ -10,14 +12,14 @@ namespace {
 
 PayslipPayment ReadPayment(const xbase::Cursor& c) {
     PayslipPayment p;
-    p.empNo = static_cast<int>(c.getInt("EMPNO"));
-    p.weekNo = static_cast<int>(c.getInt("WEEKNO"));
-    p.monthNo = static_cast<int>(c.getInt("MONTHNO"));
-    p.payNdx = c.getString("PayNdx");
-    p.payType = c.getString("PAYTYPE");
-    p.payDate = c.getDate("PAYDATE");
-    p.payslipNo = static_cast<int>(c.getInt("PSeqNum"));
-    p.note = c.getString("PS_Note");
+    p.empNo = static_cast<int>(c.getInt(fld::EMPNO));
+    p.weekNo = static_cast<int>(c.getInt(fld::WEEKNO));
+    p.monthNo = static_cast<int>(c.getInt(fld::MONTHNO));
+    p.payNdx = c.getString(fld::PayNdx);
+    p.payType = c.getString(fld::PAYTYPE);
+    p.payDate = c.getDate(fld::PAYDATE);
+    p.payslipNo = static_cast<int>(c.getInt(fld::PSeqNum));
+    p.note = c.getString(fld::PS_Note);
     const std::pair<Money*, const char*> money[] = {
         {&p.grossPay, "GROSS_PAY"},
         {&p.gpToDate, "GP_TODATE"},
@@ -60,40 +62,40 @@ PayslipPayment ReadPayment(const xbase::Cursor& c) {
         {&p.ptUscPaid, "PT_USCPaid"},
     };
     for (const auto& [dst, field] : money) *dst = c.getMoney(field);
-    p.keptSwCheque = c.getBool("EEKPSCHQ");
-    p.taxBasis = c.getString("TAXBASIS");
-    p.prsiClass = c.getString("PRSICLASS");
-    p.insWeeks = static_cast<int>(c.getInt("INSWEEKS"));
-    p.prsiClass2 = c.getString("PRSICL2");
-    p.insWeeks2 = static_cast<int>(c.getInt("INSWKS2"));
-    if (c.hasField("PRSICL3")) {
-        p.prsiClass3 = c.getString("PRSICL3");
-        p.insWeeks3 = static_cast<int>(c.getInt("INSWKS3"));
+    p.keptSwCheque = c.getBool(fld::EEKPSCHQ);
+    p.taxBasis = c.getString(fld::TAXBASIS);
+    p.prsiClass = c.getString(fld::PRSICLASS);
+    p.insWeeks = static_cast<int>(c.getInt(fld::INSWEEKS));
+    p.prsiClass2 = c.getString(fld::PRSICL2);
+    p.insWeeks2 = static_cast<int>(c.getInt(fld::INSWKS2));
+    if (c.hasField(fld::PRSICL3)) {
+        p.prsiClass3 = c.getString(fld::PRSICL3);
+        p.insWeeks3 = static_cast<int>(c.getInt(fld::INSWKS3));
     }
-    p.prsiClass4 = c.getString("PRSICL4");
-    p.insWeeks4 = static_cast<int>(c.getInt("INSWKS4"));
+    p.prsiClass4 = c.getString(fld::PRSICL4);
+    p.insWeeks4 = static_cast<int>(c.getInt(fld::INSWKS4));
     return p;
 }
 
 }  // namespace
 
 PayslipSource::PayslipSource(xbase::Database& db)
-    : employee_(db.cursor("EMPLOYEE")),
-      payment_(db.cursor("PAYMENT")),
-      gross_(db.cursor("GROSS")),
-      weekly_(db.cursor("WEEKLY")),
-      payDed_(db.cursor("PAYDED")) {
-    employee_.setTag("TAG1");
-    payment_.setTag("TAG4");
-    gross_.setTag("TAG3");
-    weekly_.setTag("TAG1");
-    payDed_.setTag("TAG2");
-    auto account = db.cursor("ACCOUNT");
+    : employee_(db.cursor(tbl::Employee)),
+      payment_(db.cursor(tbl::Payment)),
+      gross_(db.cursor(tbl::Gross)),
+      weekly_(db.cursor(tbl::Weekly)),
+      payDed_(db.cursor(tbl::PayDed)) {
+    employee_.setTag(tag::EmployeeByNumber);
+    payment_.setTag(tag::PaymentByWeekEmployee);
+    gross_.setTag(tag::GrossByWeekEmployee);
+    weekly_.setTag(tag::WeeklyByWeekEmployee);
+    payDed_.setTag(tag::PayDedByWeekEmployee);
+    auto account = db.cursor(tbl::Account);
     if (account.first()) {
-        company_.name = account.getString("CONAME");
-        company_.regNo = account.getString("EMPREGNO");
-        company_.mailSubject = account.getString("PS_SUBJ");
-        company_.keepPdfs = account.getBool("KEEPPDFS");
+        company_.name = account.getString(fld::CONAME);
+        company_.regNo = account.getString(fld::EMPREGNO);
+        company_.mailSubject = account.getString(fld::PS_SUBJ);
+        company_.keepPdfs = account.getBool(fld::KEEPPDFS);
     }
 }
 
@@ -111,24 +113,24 @@ PayslipLookup PayslipSource::find(int taxWeek, int empNo, std::string_view payNd
     PayslipData s;
     s.companyName = company_.name;
     s.employerRegNo = company_.regNo;
-    s.employee.firstName = employee_.getString("FNAME");
-    s.employee.lastName = employee_.getString("LNAME");
-    s.employee.ppsn = employee_.getString("RSINO");
-    s.employee.department = employee_.getString("DEPT");
-    out.password = ReadPayslipPassword(employee_.getString("EPIN_PS"));
+    s.employee.firstName = employee_.getString(fld::FNAME);
+    s.employee.lastName = employee_.getString(fld::LNAME);
+    s.employee.ppsn = employee_.getString(fld::RSINO);
+    s.employee.department = employee_.getString(fld::DEPT);
+    out.password = ReadPayslipPassword(employee_.getString(fld::EPIN_PS));
     s.payment = ReadPayment(payment_);
 
     gross_.setScope(key, key);
     for (bool ok = gross_.first(); ok; ok = gross_.next())
-        s.payLines.push_back({gross_.getString("DESC"), gross_.getMoney("UNITS"),
-                              gross_.getMoney("TOTAL"), gross_.getBool("BIK")});
+        s.payLines.push_back({gross_.getString(fld::DESC), gross_.getMoney(fld::UNITS),
+                              gross_.getMoney(fld::TOTAL), gross_.getBool(fld::BIK)});
     gross_.clearScope();
     payDed_.setScope(key, key);
     for (bool ok = payDed_.first(); ok; ok = payDed_.next())
-        s.deductions.push_back({payDed_.getString("TYPE"), payDed_.getString("DESC"),
-                                payDed_.getMoney("AMT"), payDed_.getMoney("ERCONT")});
+        s.deductions.push_back({payDed_.getString(fld::TYPE), payDed_.getString(fld::DESC),
+                                payDed_.getMoney(fld::AMT), payDed_.getMoney(fld::ERCONT)});
     payDed_.clearScope();
-    if (weekly_.seek(key)) s.holidayPeriods = static_cast<int>(weekly_.getInt("HOLPERS"));
+    if (weekly_.seek(key)) s.holidayPeriods = static_cast<int>(weekly_.getInt(fld::HOLPERS));
     out.slip = std::move(s);
     return out;
 }

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "platform/index_key_numbers.h"
 #include "platform/values/text.h"
 
@@ -18,18 +20,18 @@ constexpr std::array<std::string_view, 15> kCopiedFields = {
     "AUCutOf3", "AUCutOf4", "Hi_Rate",  "ATaxCredit", "ACutOff1"};
 
 void WriteHistory(xbase::Database& db, std::int64_t empNo, const xbase::Cursor& rpn) {
-    xbase::Cursor history = db.cursor("EMPHIST");
-    history.setTag("Tag1");
-    if (history.seek(static_cast<double>(empNo)) && history.getInt("EMPNO") == empNo) {
+    xbase::Cursor history = db.cursor(tbl::EmpHist);
+    history.setTag(tag::EmpHistByEmployee);
+    if (history.seek(static_cast<double>(empNo)) && history.getInt(fld::EMPNO) == empNo) {
         history.edit();
     } else {
         history.append();
-        history.setInt("EMPNO", empNo);
+        history.setInt(fld::EMPNO, empNo);
     }
-    history.setMoney("P45PAY", rpn.getMoney("PAYE_GROSS"));
-    history.setMoney("P45TAX", rpn.getMoney("TAX_PAID"));
-    history.setMoney("P45_USCGRS", rpn.getMoney("USC_GROSS"));
-    history.setMoney("P45_USCPD", rpn.getMoney("USC_TAX"));
+    history.setMoney(fld::P45PAY, rpn.getMoney(fld::PAYE_GROSS));
+    history.setMoney(fld::P45TAX, rpn.getMoney(fld::TAX_PAID));
+    history.setMoney(fld::P45_USCGRS, rpn.getMoney(fld::USC_GROSS));
+    history.setMoney(fld::P45_USCPD, rpn.getMoney(fld::USC_TAX));
     history.post();
 }
 
@@ -39,38 +41,38 @@ void WriteHistory(xbase::Database& db, std::int64_t empNo, const xbase::Cursor& 
 bool ReconcilePreviousEmployment(xbase::Database& db, std::int64_t empNo, const xbase::Cursor& rpn,
                                  xbase::Cursor& previous) {
     const std::string empKey = std::to_string(empNo);
-    previous.setTag("Tag1");
+    previous.setTag(tag::OldEmpP45ByEmployee);
     previous.setScope(empKey, empKey);
     Money pay, tax, uscPay, uscPaid;
     std::uint32_t firstOpen = 0;
     for (bool ok = previous.first(); ok; ok = previous.next()) {
-        pay += previous.getMoney("P45Pay");
-        tax += previous.getMoney("P45Tax");
-        uscPay += previous.getMoney("P45_USCGrs");
-        uscPaid += previous.getMoney("P45_USCPd");
-        if (firstOpen == 0 && !previous.getBool("Processed")) firstOpen = previous.recNo();
+        pay += previous.getMoney(fld::P45PAY);
+        tax += previous.getMoney(fld::P45TAX);
+        uscPay += previous.getMoney(fld::P45_USCGRS);
+        uscPaid += previous.getMoney(fld::P45_USCPD);
+        if (firstOpen == 0 && !previous.getBool(fld::PROCESSED)) firstOpen = previous.recNo();
     }
-    const Money dPay = rpn.getMoney("PAYE_GROSS") - pay;
-    const Money dTax = rpn.getMoney("TAX_PAID") - tax;
-    const Money dUscPay = rpn.getMoney("USC_GROSS") - uscPay;
-    const Money dUscPaid = rpn.getMoney("USC_Tax") - uscPaid;
+    const Money dPay = rpn.getMoney(fld::PAYE_GROSS) - pay;
+    const Money dTax = rpn.getMoney(fld::TAX_PAID) - tax;
+    const Money dUscPay = rpn.getMoney(fld::USC_GROSS) - uscPay;
+    const Money dUscPaid = rpn.getMoney(fld::USC_TAX) - uscPaid;
     if (dPay.isZero() && dTax.isZero() && dUscPay.isZero() && dUscPaid.isZero()) {
         previous.clearScope();
         return false;
     }
     if (firstOpen != 0 && previous.go(firstOpen)) {
         previous.edit();
-        previous.setMoney("P45Pay", previous.getMoney("P45Pay") + dPay);
-        previous.setMoney("P45Tax", previous.getMoney("P45Tax") + dTax);
-        previous.setMoney("P45_USCGrs", previous.getMoney("P45_USCGrs") + dUscPay);
-        previous.setMoney("P45_USCPd", previous.getMoney("P45_USCPd") + dUscPaid);
+        previous.setMoney(fld::P45PAY, previous.getMoney(fld::P45PAY) + dPay);
+        previous.setMoney(fld::P45TAX, previous.getMoney(fld::P45TAX) + dTax);
+        previous.setMoney(fld::P45_USCGRS, previous.getMoney(fld::P45_USCGRS) + dUscPay);
+        previous.setMoney(fld::P45_USCPD, previous.getMoney(fld::P45_USCPD) + dUscPaid);
     } else {
         previous.append();
-        previous.setInt("EMPNO", empNo);
-        previous.setMoney("P45Pay", dPay);
-        previous.setMoney("P45Tax", dTax);
-        previous.setMoney("P45_USCGrs", dUscPay);
-        previous.setMoney("P45_USCPd", dUscPaid);
+        previous.setInt(fld::EMPNO, empNo);
+        previous.setMoney(fld::P45PAY, dPay);
+        previous.setMoney(fld::P45TAX, dTax);
+        previous.setMoney(fld::P45_USCGRS, dUscPay);
+        previous.setMoney(fld::P45_USCPD, dUscPaid);
     }
     previous.post();
     previous.clearScope();
@@ -80,14 +82,14 @@ bool ReconcilePreviousEmployment(xbase::Database& db, std::int64_t empNo, const 
 
 // The employee's NoRPN rows are answered by this RPN.
 void AnswerNotifications(xbase::Database& db, std::int64_t empNo, const std::string& rpnNum) {
-    xbase::Cursor noRpn = db.cursor("NoRPN");
-    noRpn.setTag("Tag2");
+    xbase::Cursor noRpn = db.cursor(tbl::NoRpn);
+    noRpn.setTag(tag::NoRpnByEmployee);
     const std::string key = std::to_string(empNo);
     noRpn.setScope(key, key);
     for (bool ok = noRpn.first(); ok; ok = noRpn.next()) {
         noRpn.edit();
-        noRpn.setString("RPN_Num", rpnNum);
-        noRpn.setDate("LastDate", Date::today());
+        noRpn.setString(fld::RPN_Num, rpnNum);
+        noRpn.setDate(fld::LastDate, Date::today());
         noRpn.post();
     }
 }
@@ -103,35 +105,35 @@ int RpnNumberValue(std::string_view text) {
 void ApplyRpnRowToEmployee(CompanyAction& action, xbase::Cursor& employee, xbase::Cursor& rpn,
                            xbase::Cursor& previous) {
     xbase::Database& db = action.db();
-    const std::string rpnNum = RightJustify(rpn.getString("RPN_Num"), 3);
-    if (rpn.getInt("RPN_No") == 0) {
+    const std::string rpnNum = RightJustify(rpn.getString(fld::RPN_Num), 3);
+    if (rpn.getInt(fld::RPN_No) == 0) {
         if (const int n = RpnNumberValue(rpnNum); n != 0) {
             rpn.edit();
-            rpn.setInt("RPN_No", n);
+            rpn.setInt(fld::RPN_No, n);
             rpn.post();
         }
     }
-    const std::int64_t empNo = employee.getInt("EMPNO");
-    const bool wasRegistered = employee.getBool("ROSReg");
+    const std::int64_t empNo = employee.getInt(fld::EMPNO);
+    const bool wasRegistered = employee.getBool(fld::ROSReg);
 
     employee.edit();
-    employee.setString("RPNNum", rpnNum);
-    employee.setDate("RPN_Issue", rpn.getDate("RPN_Issue"));
+    employee.setString(fld::RPNNum, rpnNum);
+    employee.setDate(fld::RPN_ISSUE, rpn.getDate(fld::RPN_ISSUE));
     // The revenue service has confirmed the employment identifier.
-    if (!employee.getBool("EmpID_lk")) {
-        const std::string id = TrimBlanks(rpn.getString("Empl_id"));
-        if (!id.empty() && id == TrimBlanks(employee.getString("Empl_Id")))
-            employee.setBool("EmpID_lk", true);
+    if (!employee.getBool(fld::EMPID_LK)) {
+        const std::string id = TrimBlanks(rpn.getString(fld::EMPL_ID));
+        if (!id.empty() && id == TrimBlanks(employee.getString(fld::EMPL_ID)))
+            employee.setBool(fld::EMPID_LK, true);
     }
-    if (!wasRegistered) employee.setBool("ROSReg", true);
+    if (!wasRegistered) employee.setBool(fld::ROSReg, true);
     for (std::string_view field : kCopiedFields) employee.copyField(field, rpn, field);
     employee.post();
 
     if (!wasRegistered) AnswerNotifications(db, empNo, rpnNum);
     if (ReconcilePreviousEmployment(db, empNo, rpn, previous))
         action.auditEmployeeId("Upd", "Updated from RPN: " + rpnNum,
-                               "Previous Employment Pay and Tax", "E", employee.getString("RSINo"),
-                               static_cast<int>(empNo));
+                               "Previous Employment Pay and Tax", "E",
+                               employee.getString(fld::RSINO), static_cast<int>(empNo));
 }
 
 namespace {
@@ -150,50 +152,52 @@ std::string EmployeeKey(const std::string& ppsn, const std::string& id) {
 Match FindEmployment(CompanyAction& action, const StagedRpn& r, const std::string& rpnId,
                      const std::function<bool(const std::string&)>& askMismatch) {
     xbase::Database& db = action.db();
-    xbase::Cursor e = db.cursor("EMPLOYEE");
-    e.setTag("Tag9");
+    xbase::Cursor e = db.cursor(tbl::Employee);
+    e.setTag(tag::EmployeeByPpsnEmployment);
     if (!rpnId.empty() && e.seek(EmployeeKey(r.ppsn, rpnId)) &&
-        TrimBlanks(e.getString("EMPL_ID")) == rpnId && TrimBlanks(e.getString("RSINO")) == r.ppsn)
+        TrimBlanks(e.getString(fld::EMPL_ID)) == rpnId &&
+        TrimBlanks(e.getString(fld::RSINO)) == r.ppsn)
         return {e.recNo(), "Matched on PPSN and Emp ID"};
 
     // A changed PPSN: employees under the previous one move to the new.
-    if (!e.seekNearest(LeftJustify(r.ppsn, 9)) || TrimBlanks(e.getString("RSINO")) != r.ppsn) {
+    if (!e.seekNearest(LeftJustify(r.ppsn, 9)) || TrimBlanks(e.getString(fld::RSINO)) != r.ppsn) {
         if (!r.oldPpsn.empty()) {
-            xbase::Cursor old = db.cursor("EMPLOYEE");
+            xbase::Cursor old = db.cursor(tbl::Employee);
             std::vector<std::uint32_t> moved;
             for (bool ok = old.first(); ok; ok = old.next())
-                if (TrimBlanks(old.getString("RSINO")) == r.oldPpsn) moved.push_back(old.recNo());
+                if (TrimBlanks(old.getString(fld::RSINO)) == r.oldPpsn)
+                    moved.push_back(old.recNo());
             for (std::uint32_t recno : moved) {
                 old.go(recno);
                 old.edit();
-                old.setString("RSINO", r.ppsn);
-                old.setString("OLD_PPSN", r.oldPpsn);
+                old.setString(fld::RSINO, r.ppsn);
+                old.setString(fld::OLD_PPSN, r.oldPpsn);
                 old.post();
                 action.auditEmployee("RPN", "PPSN Updated from " + r.oldPpsn,
                                      "RPN: " + r.rpnNumberText, "E", old);
             }
         }
     }
-    e.setTag("Tag9");
+    e.setTag(tag::EmployeeByPpsnEmployment);
     for (bool ok = e.seekNearest(LeftJustify(r.ppsn, 9));
-         ok && TrimBlanks(e.getString("RSINO")) == r.ppsn; ok = e.next()) {
-        const std::string empId = TrimBlanks(e.getString("EMPL_ID"));
-        if (rpnId.empty() && TrimBlanks(e.getString("RPNNum")).empty())
+         ok && TrimBlanks(e.getString(fld::RSINO)) == r.ppsn; ok = e.next()) {
+        const std::string empId = TrimBlanks(e.getString(fld::EMPL_ID));
+        if (rpnId.empty() && TrimBlanks(e.getString(fld::RPNNum)).empty())
             return {e.recNo(), "Matched on PPSN"};
         if (empId.empty() && !rpnId.empty()) {
             const std::string question =
-                "Employee " + TrimBlanks(e.getString("FNAME")) + " " +
-                TrimBlanks(e.getString("LNAME")) + "\r\nPPSN: " + r.ppsn +
+                "Employee " + TrimBlanks(e.getString(fld::FNAME)) + " " +
+                TrimBlanks(e.getString(fld::LNAME)) + "\r\nPPSN: " + r.ppsn +
                 "\r\n\r\nRPN Employment ID : " + rpnId +
                 "\r\nFile Employment ID is blank\r\n\r\nChange Employee Record to match RPN "
                 "Employment ID ? ";
             if (!askMismatch(question)) continue;
             const std::uint32_t recno = e.recNo();
-            xbase::Cursor edit = db.cursor("EMPLOYEE");
+            xbase::Cursor edit = db.cursor(tbl::Employee);
             edit.go(recno);
             edit.edit();
-            edit.setString("EMPL_ID", rpnId);
-            edit.setBool("EMPID_LK", true);
+            edit.setString(fld::EMPL_ID, rpnId);
+            edit.setBool(fld::EMPID_LK, true);
             edit.post();
             action.auditEmployee("RPN", "Employment ID changed to match", "RPN: " + r.rpnNumberText,
                                  "E", edit);
@@ -215,11 +219,11 @@ RpnApplyResult ApplyRetrievedRPNs(CompanyAction& action, std::vector<StagedRpn>&
                                   const std::function<bool(const std::string&)>& askMismatch) {
     xbase::Database& db = action.db();
     RpnApplyResult result;
-    xbase::Cursor employee = db.cursor("EMPLOYEE");
-    xbase::Cursor previous = db.cursor("OLDEMPP45");
-    previous.setTag("Tag1");
-    xbase::Cursor table = db.cursor("RPN");
-    table.setTag("Tag4");
+    xbase::Cursor employee = db.cursor(tbl::Employee);
+    xbase::Cursor previous = db.cursor(tbl::OldEmpP45);
+    previous.setTag(tag::OldEmpP45ByEmployee);
+    xbase::Cursor table = db.cursor(tbl::Rpn);
+    table.setTag(tag::RpnByEmployeeNumber);
 
     for (StagedRpn& r : rpns) {
         r.applied = false;
@@ -238,25 +242,26 @@ RpnApplyResult ApplyRetrievedRPNs(CompanyAction& action, std::vector<StagedRpn>&
         }
         r.note = match.note;
         employee.go(match.recno);
-        const int empNo = static_cast<int>(employee.getInt("EMPNO"));
-        if (rpnId.empty()) rpnId = TrimBlanks(employee.getString("EMPL_ID"));
+        const int empNo = static_cast<int>(employee.getInt(fld::EMPNO));
+        if (rpnId.empty()) rpnId = TrimBlanks(employee.getString(fld::EMPL_ID));
         r.employmentId = rpnId;
         r.empNo = empNo;
-        if (rpnId == TrimBlanks(employee.getString("EMPL_ID")) && !employee.getBool("EMPID_LK") &&
-            !rpnId.empty() && match.note == "Matched on PPSN and Emp ID") {
+        if (rpnId == TrimBlanks(employee.getString(fld::EMPL_ID)) &&
+            !employee.getBool(fld::EMPID_LK) && !rpnId.empty() &&
+            match.note == "Matched on PPSN and Emp ID") {
             employee.edit();
-            employee.setBool("EMPID_LK", true);
+            employee.setBool(fld::EMPID_LK, true);
             employee.post();
         }
 
-        if (employee.getBool("CONTRACT")) {
+        if (employee.getBool(fld::CONTRACT)) {
             r.note = "Contract Employee. RPN Not Applied";
             action.auditEmployee("RPN", r.note, "RPN: " + r.rpnNumberText, "E", employee);
             ++result.contract;
             continue;
         }
 
-        const std::string current = TrimBlanks(employee.getString("RPNNum"));
+        const std::string current = TrimBlanks(employee.getString(fld::RPNNum));
         const bool stored = table.seek(StrKey(empNo, 5) + StrKey(r.rpnNumber, 3));
         if (RpnNumberValue(current) < r.rpnNumber) {
             r.applied = true;

@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "data/company_action.h"
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "platform/file_names.h"
 #include "platform/prompts.h"
 #include "platform/values/number_text.h"
@@ -89,12 +91,12 @@ RpnLookup::RpnLookup(CompanySession& session, RpnExchange exchange, Prompter& pr
 
 void RpnLookup::init() {
     firstDate_ = RPNLookupRestartDate(ex_.flags);
-    xbase::Cursor account = session_.PayrollData().cursor("ACCOUNT");
+    xbase::Cursor account = session_.PayrollData().cursor(tbl::Account);
     checkDate_ = firstDate_;
     if (account.first()) {
-        if (const Date d = account.getDate("RPN_LDate"); !d.isBlank()) checkDate_ = d;
-        empRegNo_ = TrimBlanks(account.getString("EMPREGNO"));
-        agentTain_ = UpperAscii(TrimBlanks(account.getString("AGTTAIN")));
+        if (const Date d = account.getDate(fld::RPN_LDate); !d.isBlank()) checkDate_ = d;
+        empRegNo_ = TrimBlanks(account.getString(fld::EMPREGNO));
+        agentTain_ = UpperAscii(TrimBlanks(account.getString(fld::AGTTAIN)));
     }
     suffix_ = RpnQuerySuffix(agentTain_);
 }
@@ -115,9 +117,9 @@ bool RpnLookup::lookupDue() const {
 }
 
 bool RpnLookup::anyPpsnSuffix() const {
-    xbase::Cursor e = session_.PayrollData().cursor("EMPLOYEE");
+    xbase::Cursor e = session_.PayrollData().cursor(tbl::Employee);
     for (bool ok = e.first(); ok; ok = e.next()) {
-        const std::string ppsn = e.getString("RSINO");
+        const std::string ppsn = e.getString(fld::RSINO);
         if (!IsBlankText(ppsn) && HasPPSNSuffixXTZ(ppsn)) return true;
     }
     return false;
@@ -197,12 +199,12 @@ RpnApplyResult RpnLookup::store(RpnReply& reply, After after, DateTime now,
     if (after == After::Notify && reply.hasNoRpns) recordNoRpns(action, reply.noRpns, now);
     if (after == After::Lookup) {
         newCheckDate = std::min(reply.effectiveDate, now.date);
-        xbase::Cursor account = action.cursor("ACCOUNT");
+        xbase::Cursor account = action.cursor(tbl::Account);
         if (account.first()) {
             account.edit();
-            account.setDate("RPN_LDate", newCheckDate);
-            const std::string tain = account.getString("AGTTAIN");
-            if (tain != UpperAscii(tain)) account.setString("AGTTAIN", UpperAscii(tain));
+            account.setDate(fld::RPN_LDate, newCheckDate);
+            const std::string tain = account.getString(fld::AGTTAIN);
+            if (tain != UpperAscii(tain)) account.setString(fld::AGTTAIN, UpperAscii(tain));
             account.post();
         }
     }
@@ -352,11 +354,11 @@ int RpnLookup::lookupEmployee(int empNo) {
             "Employers Registered Number");
         return 255;
     }
-    xbase::Cursor e = session_.PayrollData().cursor("EMPLOYEE");
-    e.setTag("Tag1");
-    if (!e.seek(static_cast<double>(empNo)) || e.getInt("EMPNO") != empNo) return 255;
-    const std::string ppsn = TrimBlanks(e.getString("RSINO"));
-    const std::string id = TrimBlanks(e.getString("EMPL_ID"));
+    xbase::Cursor e = session_.PayrollData().cursor(tbl::Employee);
+    e.setTag(tag::EmployeeByNumber);
+    if (!e.seek(static_cast<double>(empNo)) || e.getInt(fld::EMPNO) != empNo) return 255;
+    const std::string ppsn = TrimBlanks(e.getString(fld::RSINO));
+    const std::string id = TrimBlanks(e.getString(fld::EMPL_ID));
     if (ppsn.empty() || id.empty()) return 255;
     if (!SafeSegment(ppsn) || !SafeSegment(id)) {
         prompter_.warning("The PPSN \"" + ppsn + "\" or employment ID \"" + id +
@@ -376,26 +378,27 @@ int RpnLookup::lookupEmployee(int empNo) {
 void RpnLookup::listEmployeesWithoutRpn() {
     newEmployees_.clear();
     xbase::Database& db = session_.PayrollData();
-    xbase::Cursor e = db.cursor("EMPLOYEE");
-    xbase::Cursor noRpn = db.cursor("NoRPN");
-    noRpn.setTag("Tag2");
+    xbase::Cursor e = db.cursor(tbl::Employee);
+    xbase::Cursor noRpn = db.cursor(tbl::NoRpn);
+    noRpn.setTag(tag::NoRpnByEmployee);
     for (bool ok = e.first(); ok; ok = e.next()) {
-        if (!IsBlankText(e.getString("RPNNum")) || e.getBool("CEASED") || e.getBool("CONTRACT"))
+        if (!IsBlankText(e.getString(fld::RPNNum)) || e.getBool(fld::CEASED) ||
+            e.getBool(fld::CONTRACT))
             continue;
         RpnEmployeeRow row;
-        row.empNo = static_cast<int>(e.getInt("EMPNO"));
-        row.firstName = TrimBlanks(e.getString("FNAME"));
-        row.lastName = TrimBlanks(e.getString("LNAME"));
-        row.ppsn = TrimBlanks(e.getString("RSINO"));
-        row.employmentId = TrimBlanks(e.getString("EMPL_ID"));
-        row.startDate = e.getDate("STARTDATE").toIso();
+        row.empNo = static_cast<int>(e.getInt(fld::EMPNO));
+        row.firstName = TrimBlanks(e.getString(fld::FNAME));
+        row.lastName = TrimBlanks(e.getString(fld::LNAME));
+        row.ppsn = TrimBlanks(e.getString(fld::RSINO));
+        row.employmentId = TrimBlanks(e.getString(fld::EMPL_ID));
+        row.startDate = e.getDate(fld::STARTDATE).toIso();
         const std::string key = std::to_string(row.empNo);
         noRpn.setScope(key, key);
         for (bool n = noRpn.first(); n; n = noRpn.next()) {
-            if (IsBlankText(noRpn.getString("ReqID"))) continue;
-            row.requestId = TrimBlanks(noRpn.getString("ReqID"));
-            row.notifiedDate = noRpn.getDate("NotDate");
-            row.lastDate = noRpn.getDate("LastDate");
+            if (IsBlankText(noRpn.getString(fld::ReqID))) continue;
+            row.requestId = TrimBlanks(noRpn.getString(fld::ReqID));
+            row.notifiedDate = noRpn.getDate(fld::NotDate);
+            row.lastDate = noRpn.getDate(fld::LastDate);
             row.noRpnRecNo = noRpn.recNo();
         }
         if (row.employmentId.empty())
@@ -406,7 +409,7 @@ void RpnLookup::listEmployeesWithoutRpn() {
             row.check = RpnRowCheck::NoFirstName;
         else if (row.lastName.empty())
             row.check = RpnRowCheck::NoLastName;
-        else if (e.getBool("ROSReg"))
+        else if (e.getBool(fld::ROSReg))
             row.check = RpnRowCheck::AlreadyNotified;
         row.selected = row.check == RpnRowCheck::Ok && row.requestId.empty();
         newEmployees_.push_back(std::move(row));
@@ -515,9 +518,9 @@ bool RpnLookup::registerNewEmployees() {
 
 void RpnLookup::recordNoRpns(CompanyAction& action, const std::vector<NoRpnEntry>& entries,
                              DateTime now) {
-    xbase::Cursor noRpn = action.cursor("NoRPN");
-    xbase::Cursor e = action.cursor("EMPLOYEE");
-    e.setTag("Tag9");
+    xbase::Cursor noRpn = action.cursor(tbl::NoRpn);
+    xbase::Cursor e = action.cursor(tbl::Employee);
+    e.setTag(tag::EmployeeByPpsnEmployment);
     for (const NoRpnEntry& entry : entries) {
         for (std::vector<RpnEmployeeRow>* list : {&newEmployees_, &ceased_}) {
             for (RpnEmployeeRow& row : *list) {
@@ -531,20 +534,20 @@ void RpnLookup::recordNoRpns(CompanyAction& action, const std::vector<NoRpnEntry
                     noRpn.edit();
                 } else {
                     noRpn.append();
-                    noRpn.setInt("EMPNO", row.empNo);
-                    noRpn.setString("PPSNUM", row.ppsn);
-                    noRpn.setDate("NotDate", now.date);
-                    noRpn.setString("ReqID", requestId_);
+                    noRpn.setInt(fld::EMPNO, row.empNo);
+                    noRpn.setString(fld::PPSNUM, row.ppsn);
+                    noRpn.setDate(fld::NotDate, now.date);
+                    noRpn.setString(fld::ReqID, requestId_);
                 }
-                noRpn.setDate("LastDate", now.date);
-                noRpn.setString("EMPL_ID", row.employmentId);
+                noRpn.setDate(fld::LastDate, now.date);
+                noRpn.setString(fld::EMPL_ID, row.employmentId);
                 noRpn.post();
                 row.noRpnRecNo = noRpn.recNo();
                 row.selected = false;
                 if (e.seek(LeftJustify(row.ppsn, 9) + row.employmentId)) {
                     e.edit();
-                    e.setBool("ROSReg", true);
-                    e.setBool("EMPID_LK", true);
+                    e.setBool(fld::ROSReg, true);
+                    e.setBool(fld::EMPID_LK, true);
                     e.post();
                     action.auditEmployee("RPN", "Notified to Revenue: " + requestId_,
                                          "No RPN issued", "E", e);
@@ -556,18 +559,18 @@ void RpnLookup::recordNoRpns(CompanyAction& action, const std::vector<NoRpnEntry
 
 void RpnLookup::listCeasedEmployees() {
     ceased_.clear();
-    xbase::Cursor e = session_.PayrollData().cursor("EMPLOYEE");
+    xbase::Cursor e = session_.PayrollData().cursor(tbl::Employee);
     for (bool ok = e.first(); ok; ok = e.next()) {
-        if (!e.getBool("CEASED") || e.getBool("CONTRACT")) continue;
+        if (!e.getBool(fld::CEASED) || e.getBool(fld::CONTRACT)) continue;
         RpnEmployeeRow row;
-        row.empNo = static_cast<int>(e.getInt("EMPNO"));
-        row.firstName = SepaCleanText(TrimBlanks(e.getString("FNAME")), "R");
-        row.lastName = SepaCleanText(TrimBlanks(e.getString("LNAME")), "R");
-        row.ppsn = TrimBlanks(e.getString("RSINO"));
-        row.employmentId = TrimBlanks(e.getString("EMPL_ID"));
-        row.startDate = e.getDate("FINISHDATE").toIso();
-        row.rpnNum = TrimBlanks(e.getString("RPNNum"));
-        row.rpnIssue = e.getDate("RPN_ISSUE");
+        row.empNo = static_cast<int>(e.getInt(fld::EMPNO));
+        row.firstName = SepaCleanText(TrimBlanks(e.getString(fld::FNAME)), "R");
+        row.lastName = SepaCleanText(TrimBlanks(e.getString(fld::LNAME)), "R");
+        row.ppsn = TrimBlanks(e.getString(fld::RSINO));
+        row.employmentId = TrimBlanks(e.getString(fld::EMPL_ID));
+        row.startDate = e.getDate(fld::FINISHDATE).toIso();
+        row.rpnNum = TrimBlanks(e.getString(fld::RPNNum));
+        row.rpnIssue = e.getDate(fld::RPN_ISSUE);
         if (row.employmentId.empty())
             row.check = RpnRowCheck::NoEmploymentId;
         else if (row.ppsn.empty())
@@ -648,14 +651,15 @@ bool RpnLookup::requestCeasedRpns() {
 
 std::vector<EmployeeWithRpn> RpnLookup::employeesWithRpn() const {
     std::vector<EmployeeWithRpn> rows;
-    xbase::Cursor e = session_.PayrollData().cursor("EMPLOYEE");
+    xbase::Cursor e = session_.PayrollData().cursor(tbl::Employee);
     for (bool ok = e.first(); ok; ok = e.next()) {
-        if (e.getBool("CEASED") || e.getBool("CONTRACT") || IsBlankText(e.getString("RPNNum")))
+        if (e.getBool(fld::CEASED) || e.getBool(fld::CONTRACT) ||
+            IsBlankText(e.getString(fld::RPNNum)))
             continue;
-        rows.push_back({TrimBlanks(e.getString("RPNNum")), e.getDate("RPN_ISSUE"),
-                        static_cast<int>(e.getInt("EMPNO")), TrimBlanks(e.getString("FNAME")),
-                        TrimBlanks(e.getString("LNAME")), TrimBlanks(e.getString("RSINO")),
-                        TrimBlanks(e.getString("EMPL_ID")), e.getString("TAXBASIS")});
+        rows.push_back({TrimBlanks(e.getString(fld::RPNNum)), e.getDate(fld::RPN_ISSUE),
+                        static_cast<int>(e.getInt(fld::EMPNO)), TrimBlanks(e.getString(fld::FNAME)),
+                        TrimBlanks(e.getString(fld::LNAME)), TrimBlanks(e.getString(fld::RSINO)),
+                        TrimBlanks(e.getString(fld::EMPL_ID)), e.getString(fld::TAXBASIS)});
     }
     std::stable_sort(
         rows.begin(), rows.end(),

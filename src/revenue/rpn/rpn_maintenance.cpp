@@ -10,6 +10,8 @@
 #include "data/company_action.h"
 #include "data/company_options.h"
 #include "data/company_session.h"
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "platform/index_key_numbers.h"
 #include "platform/prompts.h"
 #include "platform/values/number_text.h"
@@ -93,21 +95,21 @@ bool ClearAllRPNs(CompanySession& session) {
     const bool headers = EmptyTable(db, "RPNHeader");
     const bool rpns = EmptyTable(db, "RPN");
 
-    xbase::Cursor employee = db.cursor("EMPLOYEE");
+    xbase::Cursor employee = db.cursor(tbl::Employee);
     for (bool ok = employee.first(); ok; ok = employee.next()) {
         employee.edit();
-        employee.setString("RPNNum", "");
-        employee.setString("TaxBasis", "E");
-        employee.clear("RPN_Issue");
+        employee.setString(fld::RPNNum, "");
+        employee.setString(fld::TAXBASIS, "E");
+        employee.clear(fld::RPN_ISSUE);
         for (std::string_view field : kClearedFields) employee.setMoney(field, Money());
         employee.post();
     }
 
     // The next look-up then asks for every RPN since the restart date.
-    xbase::Cursor account = db.cursor("ACCOUNT");
+    xbase::Cursor account = db.cursor(tbl::Account);
     if (account.first()) {
         account.edit();
-        account.setDate("RPN_LDate", RPNLookupRestartDate(ReadRosTestFlags(session.DataPath())));
+        account.setDate(fld::RPN_LDate, RPNLookupRestartDate(ReadRosTestFlags(session.DataPath())));
         account.post();
     }
     action.audit("Uti", "Clear All RPNs ", "", "G");
@@ -117,20 +119,20 @@ bool ClearAllRPNs(CompanySession& session) {
 
 int FixRPNNumbers(CompanySession& session) {
     CompanyAction action(session.PayrollData());
-    xbase::Cursor rpn = action.cursor("RPN");
+    xbase::Cursor rpn = action.cursor(tbl::Rpn);
     int repaired = 0;
     for (bool ok = rpn.first(); ok; ok = rpn.next()) {
-        if (rpn.getInt("RPN_No") != 0) continue;
-        const std::string text = TrimBlanks(rpn.getString("RPN_Num"));
+        if (rpn.getInt(fld::RPN_No) != 0) continue;
+        const std::string text = TrimBlanks(rpn.getString(fld::RPN_Num));
         if (text.empty()) continue;
         const auto n = WholeNumber(text);
         if (!n)
             throw std::invalid_argument("The RPN number \"" + text + "\" of employee " +
-                                        std::to_string(rpn.getInt("EMPNO")) +
+                                        std::to_string(rpn.getInt(fld::EMPNO)) +
                                         " is not a whole number; no RPN number was changed.");
         rpn.edit();
-        rpn.setInt("RPN_No", *n);
-        rpn.setString("RPN_Num", RightJustify(text, 3));
+        rpn.setInt(fld::RPN_No, *n);
+        rpn.setString(fld::RPN_Num, RightJustify(text, 3));
         rpn.post();
         ++repaired;
     }
@@ -145,21 +147,21 @@ int ApplyRPNsToEmployees(CompanySession& session, Prompter& prompter) {
     std::vector<std::string> notFound;
     CompanyAction action(session.PayrollData());
     xbase::Database& db = action.db();
-    xbase::Cursor rpn = db.cursor("RPN");
-    rpn.setTag("Tag4");
-    xbase::Cursor previous = db.cursor("OLDEMPP45");
-    previous.setTag("Tag1");
-    xbase::Cursor employee = db.cursor("EMPLOYEE");
+    xbase::Cursor rpn = db.cursor(tbl::Rpn);
+    rpn.setTag(tag::RpnByEmployeeNumber);
+    xbase::Cursor previous = db.cursor(tbl::OldEmpP45);
+    previous.setTag(tag::OldEmpP45ByEmployee);
+    xbase::Cursor employee = db.cursor(tbl::Employee);
     int updated = 0;
     for (bool ok = employee.first(); ok; ok = employee.next()) {
-        const std::string rpnText = TrimBlanks(employee.getString("RPNNum"));
+        const std::string rpnText = TrimBlanks(employee.getString(fld::RPNNum));
         if (rpnText.empty()) continue;
-        const std::int64_t empNo = employee.getInt("EMPNO");
+        const std::int64_t empNo = employee.getInt(fld::EMPNO);
         const auto n = WholeNumber(rpnText);
         const std::string shown = "Employee No: " + std::to_string(empNo) +
                                   " - RPN No: " + (n ? std::to_string(*n) : rpnText);
         const bool found = n && rpn.seek(StrKey(empNo, 5) + StrKey(*n, 3)) &&
-                           rpn.getInt("EMPNO") == empNo && rpn.getInt("RPN_No") == *n;
+                           rpn.getInt(fld::EMPNO) == empNo && rpn.getInt(fld::RPN_No) == *n;
         if (!found) {
             notFound.push_back(shown + " not found");
             continue;
@@ -184,14 +186,15 @@ void ApplyRPNToEmployee(CompanyAction& action, xbase::Cursor& employee, xbase::C
 
 int ClearRosRegistrations(CompanySession& session) {
     CompanyAction action(session.PayrollData());
-    xbase::Cursor employee = action.cursor("EMPLOYEE");
+    xbase::Cursor employee = action.cursor(tbl::Employee);
     int changed = 0;
     for (bool ok = employee.first(); ok; ok = employee.next()) {
-        if (!IsBlankText(employee.getString("RPNNum")) || !employee.getBool("ROSReg")) continue;
+        if (!IsBlankText(employee.getString(fld::RPNNum)) || !employee.getBool(fld::ROSReg))
+            continue;
         employee.edit();
-        employee.setBool("ROSReg", false);
-        employee.setString("TaxBasis", "E");
-        employee.clear("RPN_Issue");
+        employee.setBool(fld::ROSReg, false);
+        employee.setString(fld::TAXBASIS, "E");
+        employee.clear(fld::RPN_ISSUE);
         employee.post();
         ++changed;
     }

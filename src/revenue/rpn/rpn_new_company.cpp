@@ -6,6 +6,8 @@
 
 #include "data/company_action.h"
 #include "data/null_init.h"
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "platform/file_names.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
@@ -27,16 +29,16 @@ NewCompanyRpns::NewCompanyRpns(CompanySession& session, RpnExchange exchange, Pr
     : session_(session), ex_(std::move(exchange)), prompter_(prompter) {}
 
 bool NewCompanyRpns::hasEmployees() const {
-    xbase::Cursor e = session_.PayrollData().cursor("EMPLOYEE");
+    xbase::Cursor e = session_.PayrollData().cursor(tbl::Employee);
     return e.first();
 }
 
 void NewCompanyRpns::init() {
-    xbase::Cursor account = session_.PayrollData().cursor("ACCOUNT");
+    xbase::Cursor account = session_.PayrollData().cursor(tbl::Account);
     if (account.first()) {
-        empRegNo_ = TrimBlanks(account.getString("EMPREGNO"));
-        agentTain_ = UpperAscii(TrimBlanks(account.getString("AGTTAIN")));
-        defaultId_ = TrimBlanks(account.getString("COMP_ID")) + "01";
+        empRegNo_ = TrimBlanks(account.getString(fld::EMPREGNO));
+        agentTain_ = UpperAscii(TrimBlanks(account.getString(fld::AGTTAIN)));
+        defaultId_ = TrimBlanks(account.getString(fld::COMP_ID)) + "01";
     }
 }
 
@@ -108,20 +110,20 @@ std::vector<NewCompanyRpns::Created> NewCompanyRpns::createEmployees(const std::
     try {
         CompanyAction action(session_.PayrollData());
         xbase::Database& db = action.db();
-        xbase::Cursor account = db.cursor("ACCOUNT");
+        xbase::Cursor account = db.cursor(tbl::Account);
         const bool haveAccount = account.first();
-        int next = haveAccount ? static_cast<int>(account.getInt("NEXTEMP")) : 0;
+        int next = haveAccount ? static_cast<int>(account.getInt(fld::NEXTEMP)) : 0;
         if (next <= 0) next = 1;
         if (haveAccount) {
             account.edit();
-            account.setInt("PAYINTER", payPeriod == "F" ? 2 : payPeriod == "M" ? 3 : 1);
+            account.setInt(fld::PAYINTER, payPeriod == "F" ? 2 : payPeriod == "M" ? 3 : 1);
             account.post();
         }
-        xbase::Cursor rpnRow = db.cursor("RPN");
-        xbase::Cursor employee = db.cursor("EMPLOYEE");
-        xbase::Cursor previous = db.cursor("OLDEMPP45");
-        xbase::Cursor history = db.cursor("EMPHIST");
-        xbase::Cursor deduction = db.cursor("DEDUCTION");
+        xbase::Cursor rpnRow = db.cursor(tbl::Rpn);
+        xbase::Cursor employee = db.cursor(tbl::Employee);
+        xbase::Cursor previous = db.cursor(tbl::OldEmpP45);
+        xbase::Cursor history = db.cursor(tbl::EmpHist);
+        xbase::Cursor deduction = db.cursor(tbl::Deduction);
         for (StagedRpn& r : reply_.rpns) {
             if (!r.numberProblem.empty()) {
                 r.note = r.numberProblem;
@@ -130,28 +132,28 @@ std::vector<NewCompanyRpns::Created> NewCompanyRpns::createEmployees(const std::
             std::string id = r.employmentId == "0" ? std::string() : r.employmentId;
             bool found = false;
             if (id.empty()) {
-                employee.setTag("Tag7");
+                employee.setTag(tag::EmployeeByPpsn);
                 found = employee.seek(LeftJustify(r.ppsn, 9)) &&
-                        TrimBlanks(employee.getString("RSINO")) == r.ppsn;
+                        TrimBlanks(employee.getString(fld::RSINO)) == r.ppsn;
             } else {
-                employee.setTag("Tag9");
+                employee.setTag(tag::EmployeeByPpsnEmployment);
                 found = employee.seek(LeftJustify(r.ppsn, 9) + id) &&
-                        TrimBlanks(employee.getString("EMPL_ID")) == id;
+                        TrimBlanks(employee.getString(fld::EMPL_ID)) == id;
             }
             if (!found) {
                 const int empNo = next++;
                 const std::string employmentId = !id.empty() ? id : assignDefault ? defaultId : "";
                 employee.append();
-                employee.setInt("EMPNO", empNo);
-                employee.setString("FNAME", r.firstName);
-                employee.setString("LNAME", r.familyName);
-                employee.setString("RSINO", r.ppsn);
-                employee.setString("EMPL_ID", employmentId);
-                employee.setBool("EmpID_Lk", !id.empty());
-                employee.setString("PAYPERIOD", payPeriod);
-                employee.setBool("ROSReg", true);
-                employee.setString("RPNNum", r.rpnNumField());
-                employee.setDate("RPN_ISSUE", r.issueDate);
+                employee.setInt(fld::EMPNO, empNo);
+                employee.setString(fld::FNAME, r.firstName);
+                employee.setString(fld::LNAME, r.familyName);
+                employee.setString(fld::RSINO, r.ppsn);
+                employee.setString(fld::EMPL_ID, employmentId);
+                employee.setBool(fld::EMPID_LK, !id.empty());
+                employee.setString(fld::PAYPERIOD, payPeriod);
+                employee.setBool(fld::ROSReg, true);
+                employee.setString(fld::RPNNum, r.rpnNumField());
+                employee.setDate(fld::RPN_ISSUE, r.issueDate);
                 SetMoney(employee, "ATAXCREDIT", r.taxCredits);
                 SetMoney(employee, "ACUTOFF1", r.cutOff1);
                 SetMoney(employee, "STD_RATE", r.stdRate);
@@ -165,15 +167,15 @@ std::vector<NewCompanyRpns::Created> NewCompanyRpns::createEmployees(const std::
                     SetMoney(employee, kCuts[i], r.uscCutOffs[i]);
                 }
                 SetMoney(employee, "LPT_AMT", r.lpt);
-                employee.setString("TAXBASIS", r.taxBasis.empty() ? "E" : r.taxBasis);
-                employee.setString("EXTFMUSC", r.uscExempt.empty() ? "N" : r.uscExempt);
-                employee.setString("EXL_ORD", r.exclusionOrder);
+                employee.setString(fld::TAXBASIS, r.taxBasis.empty() ? "E" : r.taxBasis);
+                employee.setString(fld::EXTFMUSC, r.uscExempt.empty() ? "N" : r.uscExempt);
+                employee.setString(fld::EXL_ORD, r.exclusionOrder);
                 const bool prsiExempt = r.prsiExempt == "Y";
-                employee.setString("EXT_PRSI", prsiExempt ? "Y" : "N");
-                employee.setInt("PRSI_Stat", prsiExempt ? 6 : 0);
+                employee.setString(fld::EXT_PRSI, prsiExempt ? "Y" : "N");
+                employee.setInt(fld::PRSI_Stat, prsiExempt ? 6 : 0);
                 if (!r.cessationDate.isBlank()) {
-                    employee.setBool("CEASED", true);
-                    employee.setDate("FINISHDATE", r.cessationDate);
+                    employee.setBool(fld::CEASED, true);
+                    employee.setDate(fld::FINISHDATE, r.cessationDate);
                 }
                 ZeroNullFields(employee);
                 const Money pay = r.payForTax.value_or(Money()),
@@ -183,20 +185,20 @@ std::vector<NewCompanyRpns::Created> NewCompanyRpns::createEmployees(const std::
                 // Previous pay is kept even when no tax or USC was paid on it.
                 if (!pay.isZero() || !tax.isZero() || !uscPay.isZero() || !uscPaid.isZero()) {
                     previous.append();
-                    previous.setInt("EMPNO", empNo);
-                    previous.setMoney("P45PAY", pay);
-                    previous.setMoney("P45TAX", tax);
-                    previous.setMoney("P45_USCGRS", uscPay);
-                    previous.setMoney("P45_USCPD", uscPaid);
+                    previous.setInt(fld::EMPNO, empNo);
+                    previous.setMoney(fld::P45PAY, pay);
+                    previous.setMoney(fld::P45TAX, tax);
+                    previous.setMoney(fld::P45_USCGRS, uscPay);
+                    previous.setMoney(fld::P45_USCPD, uscPaid);
                     ZeroNullFields(previous);
                     action.auditEmployeeId("Upd", "Updated from RPN: " + r.rpnNumField(),
                                            "Previous Employment Pay and Tax", "E", r.ppsn, empNo);
                 }
                 history.append();
-                history.setInt("EMPNO", empNo);
+                history.setInt(fld::EMPNO, empNo);
                 ZeroNullFields(history);
                 deduction.append();
-                deduction.setInt("EMPNO", empNo);
+                deduction.setInt(fld::EMPNO, empNo);
                 ZeroNullFields(deduction);
                 action.auditEmployeeId("Add", "Employee created from RPN: " + r.rpnNumberText,
                                        r.firstName + " " + r.familyName, "E", r.ppsn, empNo);
@@ -204,7 +206,7 @@ std::vector<NewCompanyRpns::Created> NewCompanyRpns::createEmployees(const std::
                     {empNo, r.firstName, r.familyName, r.ppsn, employmentId, payPeriod});
                 r.empNo = empNo;
             } else {
-                r.empNo = static_cast<int>(employee.getInt("EMPNO"));
+                r.empNo = static_cast<int>(employee.getInt(fld::EMPNO));
             }
             r.applied = true;
             r.note = "Emp Rec created from RPN";
@@ -214,8 +216,8 @@ std::vector<NewCompanyRpns::Created> NewCompanyRpns::createEmployees(const std::
         }
         if (haveAccount) {
             account.edit();
-            if (account.getInt("NEXTEMP") < next) account.setInt("NEXTEMP", next);
-            account.setDate("RPN_LDate", checkDate_);
+            if (account.getInt(fld::NEXTEMP) < next) account.setInt(fld::NEXTEMP, next);
+            account.setDate(fld::RPN_LDate, checkDate_);
             account.post();
         }
         action.commit();

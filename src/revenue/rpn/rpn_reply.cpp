@@ -5,6 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
 #include "platform/xbase/cursor.h"
@@ -233,27 +235,27 @@ std::optional<RpnReply> ParseRpnReply(std::string_view text, std::string* proble
 }
 
 int WriteRpnReplyHeader(CompanyAction& action, RpnReply& reply) {
-    xbase::Cursor header = action.cursor("RPNHeader");
-    header.setTag("TAG1");
-    const int ref = header.last() ? static_cast<int>(header.getInt("RPN_Ref")) + 1 : 1;
+    xbase::Cursor header = action.cursor(tbl::RpnHeader);
+    header.setTag(tag::RpnHeaderByRef);
+    const int ref = header.last() ? static_cast<int>(header.getInt(fld::RPN_Ref)) + 1 : 1;
     header.append();
-    header.setInt("RPN_Ref", ref);
-    header.setString("ER_Name", reply.employerName);
-    header.setString("EMPREGNO", reply.employerRegNo);
-    header.setString("DateStamp", LeftChars(reply.dateTimeEffective, 20));
-    if (reply.totalRpnCount) header.setInt("TotRPNs", *reply.totalRpnCount);
-    header.setString("TaxYear", reply.taxYear);
+    header.setInt(fld::RPN_Ref, ref);
+    header.setString(fld::ER_Name, reply.employerName);
+    header.setString(fld::EMPREGNO, reply.employerRegNo);
+    header.setString(fld::DateStamp, LeftChars(reply.dateTimeEffective, 20));
+    if (reply.totalRpnCount) header.setInt(fld::TotRPNs, *reply.totalRpnCount);
+    header.setString(fld::TaxYear, reply.taxYear);
     header.post();
     for (StagedRpn& r : reply.rpns) r.rpnRef = ref;
     if (!reply.errors.empty()) {
-        xbase::Cursor errors = action.cursor("ROSErrors");
+        xbase::Cursor errors = action.cursor(tbl::RosErrors);
         for (const RpnValidationError& e : reply.errors) {
             errors.append();
-            errors.setInt("RPN_Ref", ref);
-            errors.setString("MsgType", "1");
-            errors.setString("Code", e.code);
-            errors.setString("Path", e.path);
-            errors.setString("Desc", e.description);
+            errors.setInt(fld::RPN_Ref, ref);
+            errors.setString(fld::MsgType, "1");
+            errors.setString(fld::Code, e.code);
+            errors.setString(fld::Path, e.path);
+            errors.setString(fld::DESC, e.description);
             errors.post();
         }
     }
@@ -263,31 +265,31 @@ int WriteRpnReplyHeader(CompanyAction& action, RpnReply& reply) {
 // Writes the staged RPN's fields that have a value into the RPN row being
 // edited or appended (used by the apply routine).
 void WriteStagedRpnFields(xbase::Cursor& c, const StagedRpn& r) {
-    c.setString("RPN_Num", r.rpnNumField());
-    c.setInt("RPN_No", r.rpnNumber);
-    c.setInt("RPN_Ref", r.rpnRef);
-    c.setString("LNAME", r.familyName);
-    c.setString("FNAME", r.firstName);
-    c.setString("PPSNUM", r.ppsn);
-    c.setString("Old_PPSN", r.oldPpsn);
-    c.setString("EMPL_ID", r.employmentId);
-    if (r.empNo) c.setInt("EMPNO", *r.empNo);
-    c.setString("TAXBASIS", r.taxBasis);
-    c.setString("EXL_ORD", r.exclusionOrder);
-    c.setString("SPC", r.statePension);
-    c.setDate("RPN_SDATE", r.effectiveDate);
-    c.setDate("RPN_EDATE", r.endDate);
-    c.setDate("RPN_ISSUE", r.issueDate);
-    if (!r.cessationDate.isBlank()) c.setDate("CessDate", r.cessationDate);
+    c.setString(fld::RPN_Num, r.rpnNumField());
+    c.setInt(fld::RPN_No, r.rpnNumber);
+    c.setInt(fld::RPN_Ref, r.rpnRef);
+    c.setString(fld::LNAME, r.familyName);
+    c.setString(fld::FNAME, r.firstName);
+    c.setString(fld::PPSNUM, r.ppsn);
+    c.setString(fld::OLD_PPSN, r.oldPpsn);
+    c.setString(fld::EMPL_ID, r.employmentId);
+    if (r.empNo) c.setInt(fld::EMPNO, *r.empNo);
+    c.setString(fld::TAXBASIS, r.taxBasis);
+    c.setString(fld::EXL_ORD, r.exclusionOrder);
+    c.setString(fld::SPC, r.statePension);
+    c.setDate(fld::RPN_SDATE, r.effectiveDate);
+    c.setDate(fld::RPN_EDATE, r.endDate);
+    c.setDate(fld::RPN_ISSUE, r.issueDate);
+    if (!r.cessationDate.isBlank()) c.setDate(fld::CessDate, r.cessationDate);
     SetOpt(c, "PAYE_GROSS", r.payForTax);
     SetOpt(c, "TAX_PAID", r.taxDeducted);
     SetOpt(c, "ATAXCREDIT", r.taxCredits);
     SetOpt(c, "STD_RATE", r.stdRate);
     SetOpt(c, "ACUTOFF1", r.cutOff1);
     SetOpt(c, "HI_RATE", r.hiRate);
-    c.setString("EXT_PRSI", r.prsiExempt);
-    c.setString("PRSICLASS", r.prsiClass);
-    c.setString("EXTFMUSC", r.uscExempt);
+    c.setString(fld::EXT_PRSI, r.prsiExempt);
+    c.setString(fld::PRSICLASS, r.prsiClass);
+    c.setString(fld::EXTFMUSC, r.uscExempt);
     static constexpr const char* kRates[] = {"USCRATE1", "USCRATE2", "USCRATE3", "USCRATE4"};
     static constexpr const char* kCuts[] = {"AUCUTOF1", "AUCUTOF2", "AUCUTOF3", "AUCUTOF4"};
     for (int i = 0; i < 4; ++i) {
@@ -297,8 +299,8 @@ void WriteStagedRpnFields(xbase::Cursor& c, const StagedRpn& r) {
     SetOpt(c, "USC_GROSS", r.payForUsc);
     SetOpt(c, "USC_TAX", r.uscDeducted);
     SetOpt(c, "LPT_AMT", r.lpt);
-    c.setString("Note", r.note);
-    c.setString("Applied", r.applied ? "Y" : "");
+    c.setString(fld::Note, r.note);
+    c.setString(fld::Applied, r.applied ? "Y" : "");
 }
 
 std::optional<RpnFile> ReadCompanyRpnFile(const std::filesystem::path& file,

@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "data/company_action.h"
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "platform/index_key_numbers.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
@@ -28,23 +30,23 @@ RpnRequest::RpnRequest(CompanySession& session, RpnExchange exchange, Prompter& 
 
 void RpnRequest::init() {
     xbase::Database& db = session_.PayrollData();
-    xbase::Cursor account = db.cursor("ACCOUNT");
+    xbase::Cursor account = db.cursor(tbl::Account);
     if (account.first()) {
-        empRegNo_ = TrimBlanks(account.getString("EMPREGNO"));
-        agentTain_ = TrimBlanks(account.getString("AGTTAIN"));
+        empRegNo_ = TrimBlanks(account.getString(fld::EMPREGNO));
+        agentTain_ = TrimBlanks(account.getString(fld::AGTTAIN));
     }
     suffix_ = RpnQuerySuffix(agentTain_);
     employees_.clear();
-    xbase::Cursor e = db.cursor("EMPLOYEE");
+    xbase::Cursor e = db.cursor(tbl::Employee);
     for (bool ok = e.first(); ok; ok = e.next()) {
-        if (e.getBool("CEASED") || !IsBlankText(e.getString("RPNNum"))) continue;
+        if (e.getBool(fld::CEASED) || !IsBlankText(e.getString(fld::RPNNum))) continue;
         RpnEmployeeRow row;
-        row.empNo = static_cast<int>(e.getInt("EMPNO"));
-        row.firstName = TrimBlanks(e.getString("FNAME"));
-        row.lastName = TrimBlanks(e.getString("LNAME"));
-        row.ppsn = TrimBlanks(e.getString("RSINO"));
-        row.employmentId = TrimBlanks(e.getString("EMPL_ID"));
-        row.startDate = e.getDate("STARTDATE").toIso();
+        row.empNo = static_cast<int>(e.getInt(fld::EMPNO));
+        row.firstName = TrimBlanks(e.getString(fld::FNAME));
+        row.lastName = TrimBlanks(e.getString(fld::LNAME));
+        row.ppsn = TrimBlanks(e.getString(fld::RSINO));
+        row.employmentId = TrimBlanks(e.getString(fld::EMPL_ID));
+        row.startDate = e.getDate(fld::STARTDATE).toIso();
         if (row.employmentId.empty())
             row.check = RpnRowCheck::NoEmploymentId;
         else if (row.ppsn.empty())
@@ -102,7 +104,7 @@ bool RpnRequest::exchange(const RosCall& call, const std::string& saveReplyAs) {
     try {
         CompanyAction action(session_.PayrollData());
         WriteRpnReplyHeader(action, *reply);
-        xbase::Cursor rpn = action.cursor("RPN");
+        xbase::Cursor rpn = action.cursor(tbl::Rpn);
         for (const StagedRpn& r : reply->rpns) {
             log.push_back("->->" + r.familyName);
             if (r.cutOff1) log.push_back("->->" + FloatStr(0, 2, *r.cutOff1));
@@ -178,43 +180,43 @@ bool RpnRequest::requestNewEmployees() {
 
 int RpnRequest::applyStoredRpns(CompanyAction& action) {
     xbase::Database& db = action.db();
-    xbase::Cursor rpn = db.cursor("RPN");
-    rpn.setTag("TAG1");
-    xbase::Cursor employee = db.cursor("EMPLOYEE");
-    employee.setTag("Tag9");
-    xbase::Cursor previous = db.cursor("OLDEMPP45");
-    previous.setTag("Tag1");
+    xbase::Cursor rpn = db.cursor(tbl::Rpn);
+    rpn.setTag(tag::RpnByRef);
+    xbase::Cursor employee = db.cursor(tbl::Employee);
+    employee.setTag(tag::EmployeeByPpsnEmployment);
+    xbase::Cursor previous = db.cursor(tbl::OldEmpP45);
+    previous.setTag(tag::OldEmpP45ByEmployee);
     int applied = 0;
     std::vector<std::uint32_t> rows;
     for (bool ok = rpn.first(); ok; ok = rpn.next()) rows.push_back(rpn.recNo());
     for (std::uint32_t recno : rows) {
         rpn.go(recno);
-        const std::string ppsn = TrimBlanks(rpn.getString("PPSNUM"));
-        std::string id = RemoveSpaces(rpn.getString("EMPL_ID"));
+        const std::string ppsn = TrimBlanks(rpn.getString(fld::PPSNUM));
+        std::string id = RemoveSpaces(rpn.getString(fld::EMPL_ID));
         if (id == "0") id.clear();
-        const int number = RpnNumberValue(rpn.getString("RPN_Num"));
+        const int number = RpnNumberValue(rpn.getString(fld::RPN_Num));
         std::string note;
         bool done = false;
         bool found = false;
         for (bool ok = employee.seekNearest(LeftJustify(ppsn, 9) + id);
-             ok && TrimBlanks(employee.getString("RSINO")) == ppsn; ok = employee.next()) {
-            const std::string empId = TrimBlanks(employee.getString("EMPL_ID"));
+             ok && TrimBlanks(employee.getString(fld::RSINO)) == ppsn; ok = employee.next()) {
+            const std::string empId = TrimBlanks(employee.getString(fld::EMPL_ID));
             if (!id.empty() && empId != id) continue;
             found = true;
             break;
         }
         if (!ppsn.empty() && found) {
             note = id.empty() ? "Matched on PPSN" : "Matched on PPSN and Emp ID";
-            const int empNo = static_cast<int>(employee.getInt("EMPNO"));
-            if (id.empty() || rpn.getInt("EMPNO") == 0) {
+            const int empNo = static_cast<int>(employee.getInt(fld::EMPNO));
+            if (id.empty() || rpn.getInt(fld::EMPNO) == 0) {
                 rpn.edit();
-                rpn.setInt("EMPNO", empNo);
-                rpn.setString("EMPL_ID", employee.getString("EMPL_ID"));
+                rpn.setInt(fld::EMPNO, empNo);
+                rpn.setString(fld::EMPL_ID, employee.getString(fld::EMPL_ID));
                 rpn.post();
             }
-            if (employee.getBool("CONTRACT")) {
+            if (employee.getBool(fld::CONTRACT)) {
                 note = "Contract Employee. RPN Not Applied";
-            } else if (RpnNumberValue(employee.getString("RPNNum")) < number) {
+            } else if (RpnNumberValue(employee.getString(fld::RPNNum)) < number) {
                 ApplyRpnRowToEmployee(action, employee, rpn, previous);
                 action.auditEmployee("RPN", "Applied RPN: " + std::to_string(number), note, "E",
                                      employee);
@@ -228,8 +230,8 @@ int RpnRequest::applyStoredRpns(CompanyAction& action) {
             note = "PPSN : " + ppsn + " match not found";
         }
         rpn.edit();
-        rpn.setString("Applied", done ? "Y" : "");
-        rpn.setString("Note", note);
+        rpn.setString(fld::Applied, done ? "Y" : "");
+        rpn.setString(fld::Note, note);
         rpn.post();
     }
     return applied;
@@ -250,11 +252,11 @@ bool RpnRequest::clearRpns() {
             for (std::uint32_t r : rows)
                 if (c.go(r)) c.deleteRecord();
         }
-        xbase::Cursor e = action.cursor("EMPLOYEE");
+        xbase::Cursor e = action.cursor(tbl::Employee);
         for (bool ok = e.first(); ok; ok = e.next()) {
-            if (IsBlankText(e.getString("RPNNum"))) continue;
+            if (IsBlankText(e.getString(fld::RPNNum))) continue;
             e.edit();
-            e.setString("RPNNum", "");
+            e.setString(fld::RPNNum, "");
             e.post();
         }
         action.audit("Uti", "Clear RPNs", "RPN request form", "G");

@@ -1,5 +1,6 @@
 #include "revenue/rpn/rpn_request_results.h"
 
+#include "data/table_names.h"
 #include "platform/values/text.h"
 #include "platform/xbase/cursor.h"
 
@@ -7,18 +8,18 @@ namespace tv {
 
 std::vector<StoredRpnLine> ReadStoredRpnLines(xbase::Database& db) {
     std::vector<StoredRpnLine> lines;
-    xbase::Cursor rpn = db.cursor("RPN");
+    xbase::Cursor rpn = db.cursor(tbl::Rpn);
     for (bool ok = rpn.first(); ok; ok = rpn.next()) {
         StoredRpnLine l;
-        l.rpnRef = rpn.getInt("RPN_Ref");
-        l.rpnNum = TrimBlanks(rpn.getString("RPN_Num"));
-        l.empNo = rpn.getInt("EMPNO");
-        l.lastName = TrimBlanks(rpn.getString("LNAME"));
-        l.firstName = TrimBlanks(rpn.getString("FNAME"));
-        l.ppsn = TrimBlanks(rpn.getString("PPSNUM"));
-        l.employmentId = TrimBlanks(rpn.getString("EMPL_ID"));
-        l.applied = rpn.getString("Applied");
-        l.note = TrimBlanks(rpn.getString("Note"));
+        l.rpnRef = rpn.getInt(fld::RPN_Ref);
+        l.rpnNum = TrimBlanks(rpn.getString(fld::RPN_Num));
+        l.empNo = rpn.getInt(fld::EMPNO);
+        l.lastName = TrimBlanks(rpn.getString(fld::LNAME));
+        l.firstName = TrimBlanks(rpn.getString(fld::FNAME));
+        l.ppsn = TrimBlanks(rpn.getString(fld::PPSNUM));
+        l.employmentId = TrimBlanks(rpn.getString(fld::EMPL_ID));
+        l.applied = rpn.getString(fld::Applied);
+        l.note = TrimBlanks(rpn.getString(fld::Note));
         lines.push_back(std::move(l));
     }
     return lines;
@@ -26,11 +27,12 @@ std::vector<StoredRpnLine> ReadStoredRpnLines(xbase::Database& db) {
 
 std::vector<RosErrorLine> ReadRosErrorLines(xbase::Database& db) {
     std::vector<RosErrorLine> lines;
-    xbase::Cursor err = db.cursor("ROSErrors");
+    xbase::Cursor err = db.cursor(tbl::RosErrors);
     for (bool ok = err.first(); ok; ok = err.next()) {
-        if (err.getString("MsgType") != "1") continue;
-        lines.push_back({err.getInt("RPN_Ref"), TrimBlanks(err.getString("Code")),
-                         TrimBlanks(err.getString("Path")), TrimBlanks(err.getString("Desc"))});
+        if (err.getString(fld::MsgType) != "1") continue;
+        lines.push_back({err.getInt(fld::RPN_Ref), TrimBlanks(err.getString(fld::Code)),
+                         TrimBlanks(err.getString(fld::Path)),
+                         TrimBlanks(err.getString(fld::DESC))});
     }
     return lines;
 }

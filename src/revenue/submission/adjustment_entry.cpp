@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "data/company_action.h"
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "platform/file_names.h"
 #include "platform/index_key_numbers.h"
 #include "platform/prompts.h"
@@ -105,18 +107,18 @@ void AdjustmentEntry::load() {
     editing_ = false;
     cancelCaption_ = "Cancel ";
 
-    xbase::Cursor employee = db_.cursor("EMPLOYEE");
-    employee.setTag("Tag1");
-    xbase::Cursor classes = db_.cursor("CLASSHIST");
-    classes.setTag("Tag2");
-    xbase::Cursor adjustments = db_.cursor("SUBADJ");
-    adjustments.setTag("Tag1");
+    xbase::Cursor employee = db_.cursor(tbl::Employee);
+    employee.setTag(tag::EmployeeByNumber);
+    xbase::Cursor classes = db_.cursor(tbl::ClassHist);
+    classes.setTag(tag::ClassHistByEmployee);
+    xbase::Cursor adjustments = db_.cursor(tbl::SubAdj);
+    adjustments.setTag(tag::SubAdjByEmployeeComplete);
 
     for (bool ok = employee.first(); ok; ok = employee.next()) {
-        const std::int64_t empNo = employee.getInt("EMPNO");
+        const std::int64_t empNo = employee.getInt(fld::EMPNO);
         const int row = rows_.appendRow(
-            {empNo, employee.getString("LNAME"), employee.getString("FNAME"), false});
-        rows_.setValue(row, "LASTPROC", employee.getInt("LASTPROC"));
+            {empNo, employee.getString(fld::LNAME), employee.getString(fld::FNAME), false});
+        rows_.setValue(row, "LASTPROC", employee.getInt(fld::LASTPROC));
         for (std::string_view f : kCurrentFigures) rows_.setValue(row, f, employee.getMoney(f));
         for (std::string_view f : kAdjustmentAmountFields) rows_.setValue(row, f, Money());
         for (int n = 1; n <= kPeriods; ++n) {
@@ -127,11 +129,11 @@ void AdjustmentEntry::load() {
 
         int n = 1;
         if (classes.seek(static_cast<double>(empNo)))
-            for (; n <= kPeriods && !classes.eof() && classes.getInt("EMPNO") == empNo; ++n) {
-                const std::string cls = TrimBlanks(classes.getString("CLASS"));
+            for (; n <= kPeriods && !classes.eof() && classes.getInt(fld::EMPNO) == empNo; ++n) {
+                const std::string cls = TrimBlanks(classes.getString(fld::CLASS));
                 rows_.setValue(row, Numbered("cClass", n), cls);
                 rows_.setValue(row, ClassField(n), cls);
-                rows_.setValue(row, Numbered("cInsWks", n), classes.getInt("NOWEEKS"));
+                rows_.setValue(row, Numbered("cInsWks", n), classes.getInt(fld::NOWEEKS));
                 classes.next();
             }
 
@@ -260,8 +262,8 @@ void AdjustmentEntry::save() {
     int count = 0;
 
     CompanyAction action(db_);
-    xbase::Cursor adjustments = action.cursor("SUBADJ");
-    adjustments.setTag("Tag1");
+    xbase::Cursor adjustments = action.cursor(tbl::SubAdj);
+    adjustments.setTag(tag::SubAdjByEmployeeComplete);
     for (int row = 0; row < rows_.rowCount(); ++row) {
         const int record = rows_.recordNumber(row);
         const RowState& state = state_[static_cast<std::size_t>(record)];
@@ -288,8 +290,8 @@ void AdjustmentEntry::save() {
                 adjustments.edit();
             else
                 adjustments.append();
-            adjustments.setString("COMPLETE", "N");
-            adjustments.setInt("EMPNO", empNo);
+            adjustments.setString(fld::COMPLETE, "N");
+            adjustments.setInt(fld::EMPNO, empNo);
             for (int n = 1; n <= kPeriods; ++n) {
                 adjustments.setString(ClassField(n), TextOf(value(ClassField(n))));
                 adjustments.setInt(WeeksField(n), IntOf(value(WeeksField(n))));

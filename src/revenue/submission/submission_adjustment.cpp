@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "data/company_action.h"
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "platform/index_key_numbers.h"
 #include "platform/values/number_text.h"
 #include "platform/values/text.h"
@@ -32,7 +34,7 @@ int HighestSupplementarySheet(xbase::Database& db, const char* table, const char
     c.setScope(stem + "02", stem + "99");
     int highest = 0;
     for (bool ok = c.first(); ok; ok = c.next())
-        highest = std::max(highest, std::atoi(c.getString("PayNdx").c_str()));
+        highest = std::max(highest, std::atoi(c.getString(fld::PayNdx).c_str()));
     c.clearScope();
     return highest;
 }
@@ -100,20 +102,20 @@ AdjustmentItems GatherAdjustments(xbase::Database& db, Date today, int firstNewW
     const int week = firstNewWeek > 0 ? firstNewWeek : TaxWeekOfDate(reference);
     items.subId = NextFreeSubmissionID(db, "Adjustment" + ZeroPadInt(week, 2) + "_01");
 
-    xbase::Cursor adj = db.cursor("SUBADJ");
-    adj.setTag("Tag2");
+    xbase::Cursor adj = db.cursor(tbl::SubAdj);
+    adj.setTag(tag::SubAdjByComplete);
     adj.setScope("N", "N");
-    xbase::Cursor employee = db.cursor("EMPLOYEE");
-    employee.setTag("Tag1");
+    xbase::Cursor employee = db.cursor(tbl::Employee);
+    employee.setTag(tag::EmployeeByNumber);
     for (bool ok = adj.first(); ok; ok = adj.next()) {
-        const std::int64_t empNo = adj.getInt("EMPNO");
+        const std::int64_t empNo = adj.getInt(fld::EMPNO);
         if (!employee.seek(static_cast<double>(empNo))) {
             items.missingEmployees.push_back(static_cast<int>(empNo));
             continue;
         }
-        const std::string payPeriod = employee.getString("PAYPERIOD");
+        const std::string payPeriod = employee.getString(fld::PAYPERIOD);
         const AdjustmentPeriod period =
-            AdjustmentPeriodFor(today, payPeriod, static_cast<int>(employee.getInt("LASTPROC")));
+            AdjustmentPeriodFor(today, payPeriod, static_cast<int>(employee.getInt(fld::LASTPROC)));
 
         GatheredAdjustment a;
         a.adjRecNo = adj.recNo();
@@ -123,36 +125,36 @@ AdjustmentItems GatherAdjustments(xbase::Database& db, Date today, int firstNewW
         l.set("WEEKNO", std::int64_t{period.week});
         l.set("MONTHNO", std::int64_t{period.month});
         l.set("PayNdx", NextSupplementarySheet(db, static_cast<int>(empNo), period.week));
-        l.set("PSeqNum", employee.getInt("LastPSN") + 1);
+        l.set("PSeqNum", employee.getInt(fld::LastPSN) + 1);
         l.set("PAYFREQ", payPeriod);
         l.set("PerNum", std::int64_t{PeriodNoForFreq(period.week, period.month, payPeriod)});
         l.set("NUM_PRDS", std::int64_t{PayPeriodsSent(payPeriod, period.payDate)});
         l.set("PAYDATE", period.payDate);
         l.set("PR_RunRef", items.runRef);
         l.set("PR_SubID", items.subId);
-        const std::string rpn = employee.getString("RPNNum");
+        const std::string rpn = employee.getString(fld::RPNNum);
         l.set("RPNNum", rpn);
-        l.set("TAXBASIS", employee.getString("TAXBASIS"));
+        l.set("TAXBASIS", employee.getString(fld::TAXBASIS));
         if (rpn.empty()) {
             l.set("PS_TAXCRD", Money());
             l.set("PS_STDCO", Money());
         }
-        l.set("PSGROSSPAY", adj.getMoney("GROSS_PAY"));
-        l.set("TXLPAYPER", adj.getMoney("TXL_GROSS"));
+        l.set("PSGROSSPAY", adj.getMoney(fld::GROSS_PAY));
+        l.set("TXLPAYPER", adj.getMoney(fld::TXL_GROSS));
         l.set("TAXPDPER", Money());
-        l.set("EE_PGROSS", adj.getMoney("EE_PGROSS"));
-        l.set("ER_PGROSS", adj.getMoney("ER_PGROSS"));
-        l.set("USC_GROSS", adj.getMoney("USC_GROSS"));
+        l.set("EE_PGROSS", adj.getMoney(fld::EE_PGROSS));
+        l.set("ER_PGROSS", adj.getMoney(fld::ER_PGROSS));
+        l.set("USC_GROSS", adj.getMoney(fld::USC_GROSS));
         l.set("USCPAID", Money());
-        l.set("USCStatus", std::string(employee.getString("EXTFMUSC") == "Y" ? "E" : "O"));
+        l.set("USCStatus", std::string(employee.getString(fld::EXTFMUSC) == "Y" ? "E" : "O"));
 
-        facts.prsiExempt = employee.getString("EXT_PRSI") == "Y";
+        facts.prsiExempt = employee.getString(fld::EXT_PRSI) == "Y";
         l.set("EE_PRSI_EX", std::string(facts.prsiExempt ? "Y" : "N"));
         if (facts.prsiExempt) {
-            l.set("PRSIEX_RS", employee.getString("PRSIEX_RS"));
+            l.set("PRSIEX_RS", employee.getString(fld::PRSIEX_RS));
         } else {
-            l.set("EE_RSI", adj.getMoney("EE_RSI"));
-            l.set("ER_RSI", adj.getMoney("ER_RSI"));
+            l.set("EE_RSI", adj.getMoney(fld::EE_RSI));
+            l.set("ER_RSI", adj.getMoney(fld::ER_RSI));
         }
         const auto periods = ClassPeriods(adj);
         for (std::size_t i = 0; i < periods.size(); ++i) {
@@ -176,11 +178,11 @@ AdjustmentItems GatherAdjustments(xbase::Database& db, Date today, int firstNewW
 void PrepareAdjustmentPayments(xbase::Database& db, std::vector<SubmissionLine>& lines,
                                const std::string& runRef, const std::string& subId) {
     CompanyAction action(db);
-    xbase::Cursor employee = db.cursor("EMPLOYEE");
-    employee.setTag("Tag1");
-    xbase::Cursor adj = db.cursor("SUBADJ");
-    adj.setTag("Tag1");
-    xbase::Cursor payment = db.cursor("PAYMENT");
+    xbase::Cursor employee = db.cursor(tbl::Employee);
+    employee.setTag(tag::EmployeeByNumber);
+    xbase::Cursor adj = db.cursor(tbl::SubAdj);
+    adj.setTag(tag::SubAdjByEmployeeComplete);
+    xbase::Cursor payment = db.cursor(tbl::Payment);
     for (SubmissionLine& l : lines) {
         const std::int64_t empNo = l.integer("EMPNO");
         if (!employee.seek(static_cast<double>(empNo)))
@@ -196,41 +198,41 @@ void PrepareAdjustmentPayments(xbase::Database& db, std::vector<SubmissionLine>&
         l.set("PR_SubID", subId);
 
         payment.append();
-        payment.setInt("EMPNO", empNo);
-        payment.setInt("WEEKNO", week);
-        payment.setInt("MONTHNO", l.integer("MONTHNO"));
-        payment.setString("PayNdx", l.text("PayNdx"));
-        payment.setDate("PAYDATE", l.date("PAYDATE"));
-        payment.setString("PAYTYPE", employee.getString("PAYPERIOD"));
-        payment.setString("TAXBASIS", employee.getString("TAXBASIS"));
-        payment.setString("RPNNum", l.text("RPNNum"));
-        payment.setInt("PSeqNum", l.integer("PSeqNum"));
-        payment.setMoney("GROSS_PAY", l.money("PSGROSSPAY"));
-        payment.setMoney("TXLPAYPER", l.money("TXLPAYPER"));
-        payment.setMoney("GL_GROSS", l.money("USC_GROSS"));
-        payment.setMoney("EE_PGROSS", l.money("EE_PGROSS"));
-        payment.setMoney("ER_PGROSS", l.money("ER_PGROSS"));
-        payment.setMoney("EE_RSI", l.money("EE_RSI"));
-        payment.setMoney("ER_RSI", l.money("ER_RSI"));
-        payment.setString("EXT_PRSI", employee.getString("EXT_PRSI") == "Y" ? "Y" : "N");
-        payment.setString("EXTFMUSC", employee.getString("EXTFMUSC"));
+        payment.setInt(fld::EMPNO, empNo);
+        payment.setInt(fld::WEEKNO, week);
+        payment.setInt(fld::MONTHNO, l.integer("MONTHNO"));
+        payment.setString(fld::PayNdx, l.text("PayNdx"));
+        payment.setDate(fld::PAYDATE, l.date("PAYDATE"));
+        payment.setString(fld::PAYTYPE, employee.getString(fld::PAYPERIOD));
+        payment.setString(fld::TAXBASIS, employee.getString(fld::TAXBASIS));
+        payment.setString(fld::RPNNum, l.text("RPNNum"));
+        payment.setInt(fld::PSeqNum, l.integer("PSeqNum"));
+        payment.setMoney(fld::GROSS_PAY, l.money("PSGROSSPAY"));
+        payment.setMoney(fld::TXLPAYPER, l.money("TXLPAYPER"));
+        payment.setMoney(fld::GL_GROSS, l.money("USC_GROSS"));
+        payment.setMoney(fld::EE_PGROSS, l.money("EE_PGROSS"));
+        payment.setMoney(fld::ER_PGROSS, l.money("ER_PGROSS"));
+        payment.setMoney(fld::EE_RSI, l.money("EE_RSI"));
+        payment.setMoney(fld::ER_RSI, l.money("ER_RSI"));
+        payment.setString(fld::EXT_PRSI, employee.getString(fld::EXT_PRSI) == "Y" ? "Y" : "N");
+        payment.setString(fld::EXTFMUSC, employee.getString(fld::EXTFMUSC));
         if (l.integer("INSWKS1") != 0) {
-            payment.setString("PRSICLASS", l.text("PRSICL1"));
-            payment.setInt("INSWEEKS", l.integer("INSWKS1"));
+            payment.setString(fld::PRSICLASS, l.text("PRSICL1"));
+            payment.setInt(fld::INSWEEKS, l.integer("INSWKS1"));
         }
         for (int i = 2; i <= 4; ++i) {
             const std::string n = std::to_string(i);
             payment.setString("PRSICL" + n, l.text("PRSICL" + n));
             payment.setInt("INSWKS" + n, l.integer("INSWKS" + n));
         }
-        payment.setString("PS_Note", kAdjustmentNote);
-        payment.setString("SubmitCfm", "A");
+        payment.setString(fld::PS_Note, kAdjustmentNote);
+        payment.setString(fld::SubmitCfm, "A");
         payment.post();
 
         adj.edit();
-        adj.setString("COMPLETE", "H");
-        adj.setString("PR_RunRef", runRef);
-        adj.setDate("PAYDATE", l.date("PAYDATE"));
+        adj.setString(fld::COMPLETE, "H");
+        adj.setString(fld::PR_RunRef, runRef);
+        adj.setDate(fld::PAYDATE, l.date("PAYDATE"));
         adj.post();
     }
     action.audit("Sub", "Adjustment payments for " + subId,
@@ -241,24 +243,24 @@ void PrepareAdjustmentPayments(xbase::Database& db, std::vector<SubmissionLine>&
 void CompleteAdjustment(CompanyAction& action, const xbase::Cursor& payment,
                         const SubmissionLine& line) {
     xbase::Database& db = action.db();
-    const std::int64_t empNo = payment.getInt("EMPNO");
-    xbase::Cursor adj = db.cursor("SUBADJ");
-    adj.setTag("Tag1");
+    const std::int64_t empNo = payment.getInt(fld::EMPNO);
+    xbase::Cursor adj = db.cursor(tbl::SubAdj);
+    adj.setTag(tag::SubAdjByEmployeeComplete);
     if (adj.seek(EmployeeKey(empNo) + "H")) {
         adj.edit();
-        adj.setString("COMPLETE", "Y");
-        adj.setString("LineItemID", line.lineItemId());
+        adj.setString(fld::COMPLETE, "Y");
+        adj.setString(fld::LineItemID, line.lineItemId());
         adj.post();
     }
     action.auditPayment("Add", "Adjustment Payment Submitted",
                         line.text("FNAME") + " " + line.text("LNAME"), "P", payment, false);
 
-    xbase::Cursor employee = db.cursor("EMPLOYEE");
-    employee.setTag("Tag1");
+    xbase::Cursor employee = db.cursor(tbl::Employee);
+    employee.setTag(tag::EmployeeByNumber);
     if (!employee.seek(static_cast<double>(empNo))) return;
     std::int64_t weeks = 0;
-    xbase::Cursor history = db.cursor("CLASSHIST");
-    history.setTag("Tag1");
+    xbase::Cursor history = db.cursor(tbl::ClassHist);
+    history.setTag(tag::ClassHistByClassEmployee);
     for (int i = 1; i <= 4; ++i) {
         const std::string n = std::to_string(i);
         const std::string cls = line.text("PRSICL" + n);
@@ -267,59 +269,64 @@ void CompleteAdjustment(CompanyAction& action, const xbase::Cursor& payment,
         weeks += add;
         if (history.seek(LeftJustify(cls, 2) + EmployeeKey(empNo))) {
             history.edit();
-            history.setInt("NOWEEKS", history.getInt("NOWEEKS") + add);
+            history.setInt(fld::NOWEEKS, history.getInt(fld::NOWEEKS) + add);
         } else {
             history.append();
-            history.setString("CLASS", cls);
-            history.setInt("EMPNO", empNo);
-            history.setInt("NOWEEKS", add);
+            history.setString(fld::CLASS, cls);
+            history.setInt(fld::EMPNO, empNo);
+            history.setInt(fld::NOWEEKS, add);
         }
         history.post();
     }
     employee.edit();
-    employee.setMoney("CUMPAY", employee.getMoney("CUMPAY") + line.money("PSGROSSPAY"));
-    employee.setMoney("CumNetTxlPay", employee.getMoney("CumNetTxlPay") + line.money("TXLPAYPER"));
-    employee.setMoney("CumTaxable", employee.getMoney("CumTaxable") + line.money("TXLPAYPER"));
-    employee.setMoney("CUMGSLEVY", employee.getMoney("CUMGSLEVY") + line.money("USC_GROSS"));
-    employee.setMoney("CUMEERSI", employee.getMoney("CUMEERSI") + line.money("EE_RSI"));
-    employee.setMoney("CUMERRSI", employee.getMoney("CUMERRSI") + line.money("ER_RSI"));
-    employee.setInt("LASTPROC", std::max(employee.getInt("LASTPROC"), payment.getInt("WEEKNO")));
-    employee.setInt("LastPSN", std::max(employee.getInt("LastPSN"), payment.getInt("PSeqNum")));
-    employee.setInt("INSWEEKS", employee.getInt("INSWEEKS") + weeks);
+    employee.setMoney(fld::CUMPAY, employee.getMoney(fld::CUMPAY) + line.money("PSGROSSPAY"));
+    employee.setMoney(fld::CumNetTxlPay,
+                      employee.getMoney(fld::CumNetTxlPay) + line.money("TXLPAYPER"));
+    employee.setMoney(fld::CumTaxable,
+                      employee.getMoney(fld::CumTaxable) + line.money("TXLPAYPER"));
+    employee.setMoney(fld::CUMGSLEVY, employee.getMoney(fld::CUMGSLEVY) + line.money("USC_GROSS"));
+    employee.setMoney(fld::CUMEERSI, employee.getMoney(fld::CUMEERSI) + line.money("EE_RSI"));
+    employee.setMoney(fld::CUMERRSI, employee.getMoney(fld::CUMERRSI) + line.money("ER_RSI"));
+    employee.setInt(fld::LASTPROC,
+                    std::max(employee.getInt(fld::LASTPROC), payment.getInt(fld::WEEKNO)));
+    employee.setInt(fld::LastPSN,
+                    std::max(employee.getInt(fld::LastPSN), payment.getInt(fld::PSeqNum)));
+    employee.setInt(fld::INSWEEKS, employee.getInt(fld::INSWEEKS) + weeks);
     employee.post();
 }
 
 int ReleaseUnsentAdjustments(xbase::Database& db) {
     std::set<std::string> heldKeys;
     {
-        xbase::Cursor held = db.cursor("PRSLHold");
+        xbase::Cursor held = db.cursor(tbl::PrsLHold);
         for (bool ok = held.first(); ok; ok = held.next())
-            if (!held.getString("LineItemID").empty())
-                heldKeys.insert(EmployeeKey(held.getInt("EMPNO")) +
-                                StrKey(held.getInt("WEEKNO"), 2) +
-                                LeftJustify(held.getString("PayNdx"), 2));
+            if (!held.getString(fld::LineItemID).empty())
+                heldKeys.insert(EmployeeKey(held.getInt(fld::EMPNO)) +
+                                StrKey(held.getInt(fld::WEEKNO), 2) +
+                                LeftJustify(held.getString(fld::PayNdx), 2));
     }
-    xbase::Cursor payment = db.cursor("PAYMENT");
-    payment.setTag("Tag8");
+    xbase::Cursor payment = db.cursor(tbl::Payment);
+    payment.setTag(tag::PaymentBySubmitConfirmed);
     payment.setScope("A", "A");
     std::vector<std::uint32_t> unsent;
     std::set<std::int64_t> inFlight;  // employees whose adjustment is still held
     for (bool ok = payment.first(); ok; ok = payment.next()) {
-        const std::string key = EmployeeKey(payment.getInt("EMPNO")) +
-                                StrKey(payment.getInt("WEEKNO"), 2) + payment.getRaw("PayNdx");
+        const std::string key = EmployeeKey(payment.getInt(fld::EMPNO)) +
+                                StrKey(payment.getInt(fld::WEEKNO), 2) +
+                                payment.getRaw(fld::PayNdx);
         if (heldKeys.count(key))
-            inFlight.insert(payment.getInt("EMPNO"));
+            inFlight.insert(payment.getInt(fld::EMPNO));
         else
             unsent.push_back(payment.recNo());
     }
     payment.clearScope();
 
-    xbase::Cursor adj = db.cursor("SUBADJ");
-    adj.setTag("Tag2");
+    xbase::Cursor adj = db.cursor(tbl::SubAdj);
+    adj.setTag(tag::SubAdjByComplete);
     adj.setScope("H", "H");
     std::vector<std::uint32_t> reopen;
     for (bool ok = adj.first(); ok; ok = adj.next())
-        if (!inFlight.count(adj.getInt("EMPNO"))) reopen.push_back(adj.recNo());
+        if (!inFlight.count(adj.getInt(fld::EMPNO))) reopen.push_back(adj.recNo());
     adj.clearScope();
     if (unsent.empty() && reopen.empty()) return 0;
 
@@ -328,7 +335,7 @@ int ReleaseUnsentAdjustments(xbase::Database& db) {
     for (std::uint32_t r : unsent) {
         if (!payment.go(r)) continue;
         action.auditPayment("Del", "Adjustment payment not sent - removed",
-                            "Employee " + std::to_string(payment.getInt("EMPNO")), "P", payment,
+                            "Employee " + std::to_string(payment.getInt(fld::EMPNO)), "P", payment,
                             false);
         payment.deleteRecord();
     }
@@ -336,8 +343,8 @@ int ReleaseUnsentAdjustments(xbase::Database& db) {
     for (std::uint32_t r : reopen) {
         if (!adj.go(r)) continue;
         adj.edit();
-        adj.setString("COMPLETE", "N");
-        adj.setString("PR_RunRef", "");
+        adj.setString(fld::COMPLETE, "N");
+        adj.setString(fld::PR_RunRef, "");
         adj.post();
     }
     action.commit();

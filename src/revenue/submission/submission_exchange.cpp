@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "data/table_names.h"
 #include "platform/file_names.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
@@ -92,12 +93,12 @@ bool NeverReachedService(const RosOutcome& outcome) {
 
 PayrollSubmitter::PayrollSubmitter(CompanySession& session, SubmissionExchange exchange)
     : session_(session), ex_(std::move(exchange)) {
-    xbase::Cursor account = session_.PayrollData().cursor("ACCOUNT");
+    xbase::Cursor account = session_.PayrollData().cursor(tbl::Account);
     if (account.first()) {
-        empRegNo_ = TrimBlanks(account.getString("EMPREGNO"));
-        agentTain_ = UpperAscii(TrimBlanks(account.getString("AGTTAIN")));
-        employerName_ = account.getString("CONAME");
-        companyId_ = account.getString("COMP_ID");
+        empRegNo_ = TrimBlanks(account.getString(fld::EMPREGNO));
+        agentTain_ = UpperAscii(TrimBlanks(account.getString(fld::AGTTAIN)));
+        employerName_ = account.getString(fld::CONAME);
+        companyId_ = account.getString(fld::COMP_ID);
     }
 }
 

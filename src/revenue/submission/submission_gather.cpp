@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "platform/file_names.h"
 #include "platform/index_key_numbers.h"
 #include "platform/values/text.h"
@@ -59,11 +61,13 @@ std::string Clean(std::string_view text) {
 }
 
 std::string PaymentKey(const xbase::Cursor& c) {
-    return StrKey(c.getInt("EMPNO"), 5) + StrKey(c.getInt("WEEKNO"), 2) + c.getRaw("PayNdx");
+    return StrKey(c.getInt(fld::EMPNO), 5) + StrKey(c.getInt(fld::WEEKNO), 2) +
+           c.getRaw(fld::PayNdx);
 }
 
 std::string WeekFirstKey(const xbase::Cursor& c) {
-    return StrKey(c.getInt("WEEKNO"), 2) + StrKey(c.getInt("EMPNO"), 5) + c.getRaw("PayNdx");
+    return StrKey(c.getInt(fld::WEEKNO), 2) + StrKey(c.getInt(fld::EMPNO), 5) +
+           c.getRaw(fld::PayNdx);
 }
 
 struct Deductions {
@@ -74,13 +78,13 @@ Deductions SumDeductions(xbase::Cursor& deds, const std::string& key) {
     Deductions d;
     deds.setScope(key, key);
     for (bool ok = deds.first(); ok; ok = deds.next()) {
-        const std::string type = deds.getString("TYPE");
+        const std::string type = deds.getString(fld::TYPE);
         if (type == "P") {
             // A later pension row replaces the earlier one's amounts.
-            d.employeePension = deds.getBool("NOTAX") ? deds.getMoney("AMT") : Money();
-            d.employerPension = deds.getMoney("ERCONT");
-        } else if (type == "R" && deds.getBool("NOTAX")) {
-            d.rac = d.rac + deds.getMoney("AMT");
+            d.employeePension = deds.getBool(fld::NOTAX) ? deds.getMoney(fld::AMT) : Money();
+            d.employerPension = deds.getMoney(fld::ERCONT);
+        } else if (type == "R" && deds.getBool(fld::NOTAX)) {
+            d.rac = d.rac + deds.getMoney(fld::AMT);
         }
     }
     deds.clearScope();
@@ -89,51 +93,52 @@ Deductions SumDeductions(xbase::Cursor& deds, const std::string& key) {
 
 // The payment's values as they will be sent.
 void FillFromPayment(SubmissionLine& l, const xbase::Cursor& p) {
-    const std::string basis = p.getString("TAXBASIS");
-    const std::string payType = p.getString("PAYTYPE");
-    l.set("EMPNO", p.getInt("EMPNO"));
-    l.set("WEEKNO", p.getInt("WEEKNO"));
-    l.set("PayNdx", p.getString("PayNdx"));
+    const std::string basis = p.getString(fld::TAXBASIS);
+    const std::string payType = p.getString(fld::PAYTYPE);
+    l.set("EMPNO", p.getInt(fld::EMPNO));
+    l.set("WEEKNO", p.getInt(fld::WEEKNO));
+    l.set("PayNdx", p.getString(fld::PayNdx));
     l.set("PAYFREQ", payType);
-    l.set("PerNum", std::int64_t{PeriodNoForFreq(static_cast<int>(p.getInt("WEEKNO")),
-                                                 static_cast<int>(p.getInt("MONTHNO")), payType)});
-    l.set("NUM_PRDS", std::int64_t{PayPeriodsSent(payType, p.getDate("PAYDATE"))});
-    l.set("RPNNum", p.getString("RPNNum"));
-    if (p.getString("RPNNum").empty()) {
+    l.set("PerNum",
+          std::int64_t{PeriodNoForFreq(static_cast<int>(p.getInt(fld::WEEKNO)),
+                                       static_cast<int>(p.getInt(fld::MONTHNO)), payType)});
+    l.set("NUM_PRDS", std::int64_t{PayPeriodsSent(payType, p.getDate(fld::PAYDATE))});
+    l.set("RPNNum", p.getString(fld::RPNNum));
+    if (p.getString(fld::RPNNum).empty()) {
         l.set("PS_TAXCRD", p.getMoney(basis == "C" ? "TC_TODATE" : "TAXCREDIT"));
         l.set("PS_STDCO", p.getMoney(basis == "C" ? "CUMCUTOFF" : "PERCUTOFF"));
         l.set("TAXBASIS", basis);
     }
-    l.set("PAYDATE", p.getDate("PAYDATE"));
-    l.set("PSGROSSPAY", p.getMoney("GROSS_PAY"));
-    l.set("TXLPAYPER", p.getMoney("TXLPAYPER"));
-    l.set("TAXPDPER", p.getMoney("TAXPDPER"));
-    l.set("EE_PGROSS", p.getMoney("EE_PGROSS"));
-    l.set("ER_PGROSS", p.getMoney("ER_PGROSS"));
-    const bool exempt = p.getString("EXT_PRSI") == "Y";
+    l.set("PAYDATE", p.getDate(fld::PAYDATE));
+    l.set("PSGROSSPAY", p.getMoney(fld::GROSS_PAY));
+    l.set("TXLPAYPER", p.getMoney(fld::TXLPAYPER));
+    l.set("TAXPDPER", p.getMoney(fld::TAXPDPER));
+    l.set("EE_PGROSS", p.getMoney(fld::EE_PGROSS));
+    l.set("ER_PGROSS", p.getMoney(fld::ER_PGROSS));
+    const bool exempt = p.getString(fld::EXT_PRSI) == "Y";
     l.set("EE_PRSI_EX", std::string(exempt ? "Y" : "N"));
     if (!exempt) {
         l.set("PRSICL1",
-              p.getString("PRSICLASS").empty() ? std::string("M") : p.getString("PRSICLASS"));
-        l.set("INSWKS1", p.getInt("INSWEEKS"));
+              p.getString(fld::PRSICLASS).empty() ? std::string("M") : p.getString(fld::PRSICLASS));
+        l.set("INSWKS1", p.getInt(fld::INSWEEKS));
         for (int i = 2; i <= 4; ++i) {
             const std::string n = std::to_string(i);
             if (p.getString("PRSICL" + n).empty()) continue;
             l.set("PRSICL" + n, p.getString("PRSICL" + n));
             l.set("INSWKS" + n, p.getInt("INSWKS" + n));
         }
-        l.set("EE_RSI", p.getMoney("EE_RSI"));
-        l.set("ER_RSI", p.getMoney("ER_RSI"));
+        l.set("EE_RSI", p.getMoney(fld::EE_RSI));
+        l.set("ER_RSI", p.getMoney(fld::ER_RSI));
     }
-    l.set("USC_GROSS", p.getMoney("GL_GROSS"));
+    l.set("USC_GROSS", p.getMoney(fld::GL_GROSS));
     // An emergency basis is always sent as ordinary USC.
-    const bool uscExempt = p.getString("EXTFMUSC") == "Y" && basis != "E";
+    const bool uscExempt = p.getString(fld::EXTFMUSC) == "Y" && basis != "E";
     l.set("USCStatus", std::string(uscExempt ? "E" : "O"));
-    l.set("USCPAID", p.getMoney("USCPAID"));
+    l.set("USCPAID", p.getMoney(fld::USCPAID));
     for (const char* f : {"LPT_PAID", "MEDINSBIK", "SBR_AMT", "BIK_AMT", "LS_TAX", "LS_NONTAX",
                           "PRSA_EE", "PRSA_ER"})
         l.set(f, p.getMoney(f));
-    l.set("ASC_AMT", p.getMoney("PRD_AMT"));
+    l.set("ASC_AMT", p.getMoney(fld::PRD_AMT));
 }
 
 }  // namespace
@@ -151,10 +156,10 @@ int SubmissionItems::invalidCount() const {
 }
 
 std::string RunRefOfSubmission(xbase::Database& db, std::string_view subId) {
-    xbase::Cursor head = db.cursor("PRSHead");
-    head.setTag("Tag1");
+    xbase::Cursor head = db.cursor(tbl::PrsHead);
+    head.setTag(tag::PrsHeadBySubmission);
     const std::string key = LeftJustify(TrimBlanks(subId), 20);
-    return head.seek(key) ? head.getString("PR_RunRef") : std::string();
+    return head.seek(key) ? head.getString(fld::PR_RunRef) : std::string();
 }
 
 int PayPeriodsSent(std::string_view payType, Date payDate) {
@@ -164,32 +169,33 @@ int PayPeriodsSent(std::string_view payType, Date payDate) {
 }
 
 void FillEmployeeIdentity(SubmissionLine& l, const xbase::Cursor& employee, PaymentFacts& facts) {
-    const std::string ppsn = employee.getString("RSINO");
-    const bool sendAll = ppsn.empty() || employee.getBool("SubDets");
-    facts.nameText = std::to_string(employee.getInt("EMPNO")) + " " + employee.getString("LNAME");
-    facts.employeeDob = employee.getDate("DOB");
+    const std::string ppsn = employee.getString(fld::RSINO);
+    const bool sendAll = ppsn.empty() || employee.getBool(fld::SubDets);
+    facts.nameText =
+        std::to_string(employee.getInt(fld::EMPNO)) + " " + employee.getString(fld::LNAME);
+    facts.employeeDob = employee.getDate(fld::DOB);
     l.set("SendAll", sendAll);
-    l.set("FNAME", Clean(employee.getString("FNAME")));
-    l.set("LNAME", Clean(employee.getString("LNAME")));
+    l.set("FNAME", Clean(employee.getString(fld::FNAME)));
+    l.set("LNAME", Clean(employee.getString(fld::LNAME)));
     l.set("PPSNUM", ppsn);
-    l.set("EMPL_ID", employee.getString("EMPL_ID"));
-    l.set("WORKS_NO", employee.getString("WORKS_NO"));
-    l.set("EXL_ORD", std::string(employee.getString("EXL_ORD") == "Y" ? "Y" : ""));
+    l.set("EMPL_ID", employee.getString(fld::EMPL_ID));
+    l.set("WORKS_NO", employee.getString(fld::WORKS_NO));
+    l.set("EXL_ORD", std::string(employee.getString(fld::EXL_ORD) == "Y" ? "Y" : ""));
     if (!sendAll) return;
     const char* addr[] = {"ADDR1", "ADDR2", "ADDR3"};
     for (int i = 0; i < 3; ++i) {
         facts.rawAddressLines[i] = employee.getString(addr[i]);
         l.set(addr[i], Clean(facts.rawAddressLines[i]));
     }
-    l.set("COUNTY", UpperAscii(employee.getString("COUNTY")));
-    l.set("EIRCode", employee.getString("EIRCode"));
-    l.set("CTRYCode", employee.getString("CTRYCode"));
-    l.set("DOB", employee.getDate("DOB"));
+    l.set("COUNTY", UpperAscii(employee.getString(fld::COUNTY)));
+    l.set("EIRCode", employee.getString(fld::EIRCode));
+    l.set("CTRYCode", employee.getString(fld::CTRYCode));
+    l.set("DOB", employee.getDate(fld::DOB));
 }
 
 std::string NextFreeSubmissionID(xbase::Database& db, std::string id) {
-    xbase::Cursor head = db.cursor("PRSHead");
-    head.setTag("Tag1");
+    xbase::Cursor head = db.cursor(tbl::PrsHead);
+    head.setTag(tag::PrsHeadBySubmission);
     while (!id.empty() && head.seek(LeftJustify(id, 20))) id = IncTrailingNumber(id, 1);
     return id;
 }
@@ -261,22 +267,22 @@ std::string PaymentProblem(const SubmissionLine& l, const PaymentFacts& f, Date 
 
 SubmissionItems GatherSubmissionItems(xbase::Database& db, Date today) {
     SubmissionItems items;
-    xbase::Cursor payments = db.cursor("PAYMENT");
-    payments.setTag("Tag8");
+    xbase::Cursor payments = db.cursor(tbl::Payment);
+    payments.setTag(tag::PaymentBySubmitConfirmed);
     payments.setScope("N", "N");
-    xbase::Cursor employees = db.cursor("EMPLOYEE");
-    employees.setTag("Tag1");
-    xbase::Cursor lines = db.cursor("PRSLines");
-    lines.setTag("Tag4");
-    xbase::Cursor deds = db.cursor("PAYDED");
-    deds.setTag("Tag2");
+    xbase::Cursor employees = db.cursor(tbl::Employee);
+    employees.setTag(tag::EmployeeByNumber);
+    xbase::Cursor lines = db.cursor(tbl::PrsLines);
+    lines.setTag(tag::PrsLinesByEmployeeWeek);
+    xbase::Cursor deds = db.cursor(tbl::PayDed);
+    deds.setTag(tag::PayDedByWeekEmployee);
 
     for (bool ok = payments.first(); ok; ok = payments.next()) {
         GatheredPayment g;
         SubmissionLine& l = g.line;
         PaymentFacts facts;
         FillFromPayment(l, payments);
-        const std::int64_t empNo = payments.getInt("EMPNO");
+        const std::int64_t empNo = payments.getInt(fld::EMPNO);
         if (!employees.seek(static_cast<double>(empNo))) {
             // Listed, so that it does not wait unseen for ever.
             facts.employeeMissing = true;
@@ -290,29 +296,29 @@ SubmissionItems GatherSubmissionItems(xbase::Database& db, Date today) {
         const std::string key = PaymentKey(payments);
         lines.setScope(key, key);
         for (bool more = lines.first(); more; more = lines.next()) {
-            const std::string action = lines.getString("ROSAction");
-            if (lines.getBool("ROSDone") || (action != "R" && action != "X")) continue;
+            const std::string action = lines.getString(fld::ROSAction);
+            if (lines.getBool(fld::ROSDone) || (action != "R" && action != "X")) continue;
             g.kind = action == "R" ? SubmissionKind::Replacement : SubmissionKind::Resubmission;
-            const std::string runRef = RunRefOfSubmission(db, lines.getString("PR_SubID"));
-            l.set("PrevItemID", lines.getString("LineItemID"));
+            const std::string runRef = RunRefOfSubmission(db, lines.getString(fld::PR_SubID));
+            l.set("PrevItemID", lines.getString(fld::LineItemID));
             l.set("ROSAction", action);
             l.set("PR_RunRef", runRef);
-            l.set("CeaseNt", std::string(lines.getDate("FINISHDATE").isBlank() ? "N" : "Y"));
+            l.set("CeaseNt", std::string(lines.getDate(fld::FINISHDATE).isBlank() ? "N" : "Y"));
             if (!runRef.empty()) items.correctionRunRefs.insert(runRef);
             break;
         }
         lines.clearScope();
 
-        const std::string flags = employees.getString("NOT_FLAGS");
-        if (IsNotifyFlagSetFor(1, flags, employees.getDate("STARTDATE").toDtos()) &&
-            !employees.getDate("STARTDATE").isBlank())
-            l.set("STARTDATE", employees.getDate("STARTDATE"));
-        const std::string dir = employees.getString("DIR_TYPE");
+        const std::string flags = employees.getString(fld::NOT_FLAGS);
+        if (IsNotifyFlagSetFor(1, flags, employees.getDate(fld::STARTDATE).toDtos()) &&
+            !employees.getDate(fld::STARTDATE).isBlank())
+            l.set("STARTDATE", employees.getDate(fld::STARTDATE));
+        const std::string dir = employees.getString(fld::DIR_TYPE);
         if (IsNotifyFlagSetFor(2, flags, dir) &&
             (dir.substr(0, 1) == "P" || dir.substr(0, 1) == "N"))
             l.set("DIR_TYPE", dir.substr(0, 1));
-        facts.pensionFlag = IsNotifyFlagSetFor(3, flags, employees.getString("PENTRNUM"));
-        if (facts.pensionFlag) l.set("PENTRNUM", employees.getString("PENTRNUM"));
+        facts.pensionFlag = IsNotifyFlagSetFor(3, flags, employees.getString(fld::PENTRNUM));
+        if (facts.pensionFlag) l.set("PENTRNUM", employees.getString(fld::PENTRNUM));
 
         const Deductions d = SumDeductions(deds, WeekFirstKey(payments));
         l.set("EE_Pension", d.employeePension);
@@ -320,15 +326,15 @@ SubmissionItems GatherSubmissionItems(xbase::Database& db, Date today) {
         l.set("RAC_AMT", d.rac);
 
         FillEmployeeIdentity(l, employees, facts);
-        if (payments.getString("EXT_PRSI") == "Y")
-            l.set("PRSIEX_RS", employees.getString("PRSIEX_RS"));
-        if (!employees.getDate("FINISHDATE").isBlank()) {
-            l.set("FINISHDATE", employees.getDate("FINISHDATE"));
+        if (payments.getString(fld::EXT_PRSI) == "Y")
+            l.set("PRSIEX_RS", employees.getString(fld::PRSIEX_RS));
+        if (!employees.getDate(fld::FINISHDATE).isBlank()) {
+            l.set("FINISHDATE", employees.getDate(fld::FINISHDATE));
             l.set("CeaseNt", std::string("Y"));
         }
-        facts.prsiExempt = payments.getString("EXT_PRSI") == "Y";
-        facts.employeeStart = employees.getDate("STARTDATE");
-        facts.lptPaid = payments.getMoney("LPT_PAID");
+        facts.prsiExempt = payments.getString(fld::EXT_PRSI) == "Y";
+        facts.employeeStart = employees.getDate(fld::STARTDATE);
+        facts.lptPaid = payments.getMoney(fld::LPT_PAID);
         g.reason = PaymentProblem(l, facts, today);
         g.invalid = !g.reason.empty();
         items.payments.push_back(std::move(g));
@@ -342,22 +348,22 @@ SubmissionItems GatherSubmissionItems(xbase::Database& db, Date today) {
         }
     items.adjustments = GatherAdjustments(db, today, firstNewWeek);
 
-    lines.setTag("Tag4");
+    lines.setTag(tag::PrsLinesByEmployeeWeek);
     for (bool ok = lines.first(); ok; ok = lines.next()) {
-        if (lines.getBool("ROSDone") || lines.getString("ROSAction") != "D") continue;
+        if (lines.getBool(fld::ROSDone) || lines.getString(fld::ROSAction) != "D") continue;
         GatheredDeletion d;
-        d.lineItemId = lines.getString("LineItemID");
-        d.rosOnlyTest = lines.getString("PrevItemID") == d.lineItemId;
-        d.runRef = lines.getString("PR_RunRef");
-        if (d.runRef.empty()) d.runRef = RunRefOfSubmission(db, lines.getString("PR_SubID"));
-        d.empNo = static_cast<int>(lines.getInt("EMPNO"));
-        d.weekNo = static_cast<int>(lines.getInt("WEEKNO"));
-        d.payNdx = lines.getString("PayNdx");
-        d.firstName = lines.getString("FNAME");
-        d.lastName = lines.getString("LNAME");
-        d.ppsn = lines.getString("PPSNUM");
-        d.employmentId = lines.getString("EMPL_ID");
-        d.payDate = lines.getDate("PAYDATE");
+        d.lineItemId = lines.getString(fld::LineItemID);
+        d.rosOnlyTest = lines.getString(fld::PrevItemID) == d.lineItemId;
+        d.runRef = lines.getString(fld::PR_RunRef);
+        if (d.runRef.empty()) d.runRef = RunRefOfSubmission(db, lines.getString(fld::PR_SubID));
+        d.empNo = static_cast<int>(lines.getInt(fld::EMPNO));
+        d.weekNo = static_cast<int>(lines.getInt(fld::WEEKNO));
+        d.payNdx = lines.getString(fld::PayNdx);
+        d.firstName = lines.getString(fld::FNAME);
+        d.lastName = lines.getString(fld::LNAME);
+        d.ppsn = lines.getString(fld::PPSNUM);
+        d.employmentId = lines.getString(fld::EMPL_ID);
+        d.payDate = lines.getDate(fld::PAYDATE);
         if (!d.runRef.empty()) items.correctionRunRefs.insert(d.runRef);
         items.deletions.push_back(std::move(d));
     }

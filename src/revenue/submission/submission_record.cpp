@@ -5,6 +5,8 @@
 #include <set>
 
 #include "data/company_action.h"
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "platform/index_key_numbers.h"
 #include "platform/values/text.h"
 #include "revenue/submission/submission_adjustment.h"
@@ -66,17 +68,17 @@ std::string Padded(std::string_view text, int width) {
 
 void AppendMessage(xbase::Database& db, std::string_view msgType, std::string_view subId,
                    const RosMessage& m) {
-    xbase::Cursor errors = db.cursor("ROSErrors");
+    xbase::Cursor errors = db.cursor(tbl::RosErrors);
     errors.append();
-    errors.setString("MsgType", msgType);
-    errors.setString("Msg_Ref", subId);
+    errors.setString(fld::MsgType, msgType);
+    errors.setString(fld::Msg_Ref, subId);
     if (!m.lineItemId.empty()) {
-        errors.setString("LineItemID", m.lineItemId);
-        errors.setString("PR_SubID", subId);
+        errors.setString(fld::LineItemID, m.lineItemId);
+        errors.setString(fld::PR_SubID, subId);
     }
-    errors.setString("Code", m.code);
-    errors.setString("Path", m.path);
-    errors.setString("Desc", m.description);
+    errors.setString(fld::Code, m.code);
+    errors.setString(fld::Path, m.path);
+    errors.setString(fld::DESC, m.description);
     errors.post();
 }
 
@@ -87,14 +89,14 @@ void ReleaseHold(xbase::Database& db, std::string_view runRef, std::string_view 
                  const std::set<std::string>* lineIds) {
     const std::string subKey = Padded(subId, 20);
     const std::string run = TrimBlanks(runRef);
-    xbase::Cursor held = db.cursor("PRSLHold");
-    held.setTag("Tag1");
+    xbase::Cursor held = db.cursor(tbl::PrsLHold);
+    held.setTag(tag::PrsLHoldBySubmission);
     held.setScope(subKey, subKey);
     std::vector<std::uint32_t> gone;
     bool anyLeft = false;
     for (bool ok = held.first(); ok; ok = held.next()) {
-        const bool ours = held.getString("PR_RunRef") == run &&
-                          (!lineIds || lineIds->count(held.getString("LineItemID")) > 0);
+        const bool ours = held.getString(fld::PR_RunRef) == run &&
+                          (!lineIds || lineIds->count(held.getString(fld::LineItemID)) > 0);
         if (ours)
             gone.push_back(held.recNo());
         else
@@ -104,12 +106,12 @@ void ReleaseHold(xbase::Database& db, std::string_view runRef, std::string_view 
     for (std::uint32_t r : gone)
         if (held.go(r)) held.deleteRecord();
     if (anyLeft) return;
-    xbase::Cursor headers = db.cursor("PRSHHold");
-    headers.setTag("Tag1");
+    xbase::Cursor headers = db.cursor(tbl::PrsHHold);
+    headers.setTag(tag::PrsHHoldBySubmission);
     headers.setScope(subKey, subKey);
     std::vector<std::uint32_t> headerRows;
     for (bool ok = headers.first(); ok; ok = headers.next())
-        if (headers.getString("PR_RunRef") == run) headerRows.push_back(headers.recNo());
+        if (headers.getString(fld::PR_RunRef) == run) headerRows.push_back(headers.recNo());
     headers.clearScope();
     for (std::uint32_t r : headerRows)
         if (headers.go(r)) headers.deleteRecord();
@@ -122,8 +124,8 @@ std::string MissingPaymentText(const SubmissionLine& line) {
 
 // Sets the identification locks of the employee once a line is accepted.
 void LockEmployeeIdentity(xbase::Database& db, const SubmissionLine& line) {
-    xbase::Cursor employee = db.cursor("EMPLOYEE");
-    employee.setTag("Tag1");
+    xbase::Cursor employee = db.cursor(tbl::Employee);
+    employee.setTag(tag::EmployeeByNumber);
     if (!employee.seek(static_cast<double>(line.integer("EMPNO")))) return;
     const bool hasPpsn = !line.text("PPSNUM").empty();
     const char* field = hasPpsn ? "EMPID_LK" : "SubDets";
@@ -140,36 +142,36 @@ void MarkEarlierLine(xbase::Cursor& lines, const SubmissionLine& line) {
     // The earlier line's own action tells a replacement from a re-submission
     // (a line read back from the hold carries no action).
     const std::string action =
-        line.text("ROSAction").empty() ? lines.getString("ROSAction") : line.text("ROSAction");
+        line.text("ROSAction").empty() ? lines.getString(fld::ROSAction) : line.text("ROSAction");
     lines.edit();
-    lines.setBool("ROSDone", true);
-    lines.setString("SubmitCfm", "R");
+    lines.setBool(fld::ROSDone, true);
+    lines.setString(fld::SubmitCfm, "R");
     if (action == "R") {
-        lines.setString("ROSStatus", "Submit Replaced by " + newId);
+        lines.setString(fld::ROSStatus, "Submit Replaced by " + newId);
     } else {
-        lines.setString("ROSStatus", "Re-submitted As " + newId);
-        lines.setString("ROSNote", "Prev Line missing from ROS, resubmitted");
+        lines.setString(fld::ROSStatus, "Re-submitted As " + newId);
+        lines.setString(fld::ROSNote, "Prev Line missing from ROS, resubmitted");
     }
     lines.post();
 }
 
 void MarkDeletion(CompanyAction& action, const SubmissionDeletion& d) {
-    xbase::Cursor lines = action.cursor("PRSLines");
-    lines.setTag("Tag2");
+    xbase::Cursor lines = action.cursor(tbl::PrsLines);
+    lines.setTag(tag::PrsLinesByLineItem);
     const std::string key = Padded(d.lineItemId, 20);
     lines.setScope(key, key);
     bool found = false;
     for (bool ok = lines.first(); ok; ok = lines.next()) {
-        const bool testRow = lines.getString("PrevItemID") == lines.getString("LineItemID");
+        const bool testRow = lines.getString(fld::PrevItemID) == lines.getString(fld::LineItemID);
         if (d.rosOnlyTest != testRow) continue;
         lines.edit();
-        lines.setString("SubmitCfm", "D");
-        lines.setBool("ROSDone", true);
+        lines.setString(fld::SubmitCfm, "D");
+        lines.setBool(fld::ROSDone, true);
         if (d.rosOnlyTest) {
-            lines.setString("ROSStatus", "Submit Deleted - ROS Only");
-            lines.setString("ROSNote", "Test data - ROS Only delete");
+            lines.setString(fld::ROSStatus, "Submit Deleted - ROS Only");
+            lines.setString(fld::ROSNote, "Test data - ROS Only delete");
         } else {
-            lines.setString("ROSStatus", "Submit Deleted");
+            lines.setString(fld::ROSStatus, "Submit Deleted");
         }
         lines.post();
         found = true;
@@ -240,30 +242,30 @@ void HoldSubmission(xbase::Database& db, const SubmissionHeader& header,
                     const std::vector<SubmissionLine>& lines,
                     const std::vector<SubmissionDeletion>& deletions) {
     CompanyAction action(db);
-    xbase::Cursor head = db.cursor("PRSHHold");
+    xbase::Cursor head = db.cursor(tbl::PrsHHold);
     head.append();
-    head.setString("PR_SubID", TrimBlanks(header.subId));
-    head.setString("EMPREGNO", TrimBlanks(header.empRegNo));
-    head.setString("AGTTAIN", TrimBlanks(header.agentTain));
-    head.setInt("TaxYear", kSubmissionTaxYear);
-    head.setString("PR_RunRef", TrimBlanks(header.runRef));
-    head.setString("TVY_Ver", kSubmissionVersion);
-    head.setDate("SubDate", header.when.date);
+    head.setString(fld::PR_SubID, TrimBlanks(header.subId));
+    head.setString(fld::EMPREGNO, TrimBlanks(header.empRegNo));
+    head.setString(fld::AGTTAIN, TrimBlanks(header.agentTain));
+    head.setInt(fld::TaxYear, kSubmissionTaxYear);
+    head.setString(fld::PR_RunRef, TrimBlanks(header.runRef));
+    head.setString(fld::TVY_Ver, kSubmissionVersion);
+    head.setDate(fld::SubDate, header.when.date);
     head.post();
-    xbase::Cursor held = db.cursor("PRSLHold");
+    xbase::Cursor held = db.cursor(tbl::PrsLHold);
     for (const SubmissionLine& line : lines) {
         held.append();
         WriteLine(held, line);
-        held.setString("PR_RunRef", TrimBlanks(header.runRef));
-        held.setString("PR_SubID", TrimBlanks(header.subId));
+        held.setString(fld::PR_RunRef, TrimBlanks(header.runRef));
+        held.setString(fld::PR_SubID, TrimBlanks(header.subId));
         held.post();
     }
     for (const SubmissionDeletion& d : deletions) {
         if (TrimBlanks(d.runRef) != TrimBlanks(header.runRef)) continue;
         held.append();
-        held.setString("PR_RunRef", TrimBlanks(header.runRef));
-        held.setString("PR_SubID", TrimBlanks(header.subId));
-        held.setString("PrevItemID", TrimBlanks(d.lineItemId));
+        held.setString(fld::PR_RunRef, TrimBlanks(header.runRef));
+        held.setString(fld::PR_SubID, TrimBlanks(header.subId));
+        held.setString(fld::PrevItemID, TrimBlanks(d.lineItemId));
         held.post();
     }
     action.commit();
@@ -284,30 +286,30 @@ RecordedSubmission RecordAcceptedSubmission(xbase::Database& db, const Submissio
     const std::string subId = TrimBlanks(header.subId);
     CompanyAction action(db);
 
-    xbase::Cursor head = db.cursor("PRSHead");
-    head.setTag("Tag1");
+    xbase::Cursor head = db.cursor(tbl::PrsHead);
+    head.setTag(tag::PrsHeadBySubmission);
     // A submission settled in parts (a payment had gone) keeps one header.
-    const bool known = head.seek(Padded(subId, 20)) && head.getString("PR_RunRef") == runRef;
+    const bool known = head.seek(Padded(subId, 20)) && head.getString(fld::PR_RunRef) == runRef;
     if (!known) {
         head.append();
-        head.setString("PR_SubID", subId);
-        head.setString("EMPREGNO", TrimBlanks(header.empRegNo));
-        head.setString("AGTTAIN", TrimBlanks(header.agentTain));
-        head.setString("DateStamp", ack.xDate);
-        head.setInt("TaxYear", kSubmissionTaxYear);
-        head.setString("PR_RunRef", runRef);
-        head.setString("TVY_Ver", kSubmissionVersion);
-        head.setString("ER_Name", header.employerName);
-        head.setDate("SubDate", header.when.date);
-        head.setString("AckStatus", ack.status);
-        head.setString("AckID", ack.id);
+        head.setString(fld::PR_SubID, subId);
+        head.setString(fld::EMPREGNO, TrimBlanks(header.empRegNo));
+        head.setString(fld::AGTTAIN, TrimBlanks(header.agentTain));
+        head.setString(fld::DateStamp, ack.xDate);
+        head.setInt(fld::TaxYear, kSubmissionTaxYear);
+        head.setString(fld::PR_RunRef, runRef);
+        head.setString(fld::TVY_Ver, kSubmissionVersion);
+        head.setString(fld::ER_Name, header.employerName);
+        head.setDate(fld::SubDate, header.when.date);
+        head.setString(fld::AckStatus, ack.status);
+        head.setString(fld::AckID, ack.id);
         head.post();
     }
 
-    xbase::Cursor payments = db.cursor("PAYMENT");
-    payments.setTag("Tag5");
-    xbase::Cursor earlier = db.cursor("PRSLines");
-    earlier.setTag("Tag2");
+    xbase::Cursor payments = db.cursor(tbl::Payment);
+    payments.setTag(tag::PaymentByEmployeeWeek);
+    xbase::Cursor earlier = db.cursor(tbl::PrsLines);
+    earlier.setTag(tag::PrsLinesByLineItem);
     std::set<std::string> recorded;
     for (const SubmissionLine& line : lines) {
         if (line.text("PR_RunRef") != runRef && !line.text("PR_RunRef").empty()) continue;
@@ -318,21 +320,21 @@ RecordedSubmission RecordAcceptedSubmission(xbase::Database& db, const Submissio
         LockEmployeeIdentity(db, line);
         MarkEarlierLine(earlier, line);
         const bool ceased = line.text("CeaseNt") == "Y" || !line.date("FINISHDATE").isBlank();
-        xbase::Cursor added = db.cursor("PRSLines");
+        xbase::Cursor added = db.cursor(tbl::PrsLines);
         added.append();
         WriteLine(added, line);
-        added.setString("PR_RunRef", runRef);
-        added.setString("PR_SubID", subId);
-        added.setString("CeaseNt", ceased ? "Y" : "N");
-        added.setString("SubmitCfm", "P");
-        added.setString("ROSAction", "");
-        added.setBool("ROSDone", true);
-        added.setString("ROSStatus", "Submitted Payslip");
+        added.setString(fld::PR_RunRef, runRef);
+        added.setString(fld::PR_SubID, subId);
+        added.setString(fld::CeaseNt, ceased ? "Y" : "N");
+        added.setString(fld::SubmitCfm, "P");
+        added.setString(fld::ROSAction, "");
+        added.setBool(fld::ROSDone, true);
+        added.setString(fld::ROSStatus, "Submitted Payslip");
         added.post();
-        const bool adjustment = payments.getString("SubmitCfm") == "A";
+        const bool adjustment = payments.getString(fld::SubmitCfm) == "A";
         payments.edit();
-        payments.setString("LineItemID", line.lineItemId());
-        payments.setString("SubmitCfm", "P");
+        payments.setString(fld::LineItemID, line.lineItemId());
+        payments.setString(fld::SubmitCfm, "P");
         payments.post();
         if (adjustment) CompleteAdjustment(action, payments, line);
         action.auditPayment("Sub", "Payment Submitted ",
@@ -368,25 +370,25 @@ StatusCounts RecordSubmissionStatus(xbase::Database& db, const SubmissionStatusR
     StatusCounts counts;
     const std::string subId = TrimBlanks(reply.submissionId);
     CompanyAction action(db);
-    xbase::Cursor head = db.cursor("PRSHead");
-    head.setTag("Tag1");
+    xbase::Cursor head = db.cursor(tbl::PrsHead);
+    head.setTag(tag::PrsHeadBySubmission);
     if (!subId.empty() && head.seek(Padded(subId, 20))) {
         head.edit();
-        head.setString("Status", reply.status);
+        head.setString(fld::Status, reply.status);
         if (reply.hasSummary) {
-            head.setMoney("Tax", reply.tax);
-            head.setMoney("PRSI", reply.prsi);
-            head.setMoney("USC", reply.usc);
-            head.setMoney("LPT", reply.lpt);
-            head.setInt("PS_CNT", reply.payslipCount);
-            head.setInt("PS_DELC", reply.payslipToDeleteCount);
+            head.setMoney(fld::Tax, reply.tax);
+            head.setMoney(fld::PRSI, reply.prsi);
+            head.setMoney(fld::USC, reply.usc);
+            head.setMoney(fld::LPT, reply.lpt);
+            head.setInt(fld::PS_CNT, reply.payslipCount);
+            head.setInt(fld::PS_DELC, reply.payslipToDeleteCount);
         }
         head.post();
     }
-    xbase::Cursor lines = db.cursor("PRSLines");
-    lines.setTag("Tag2");
-    xbase::Cursor payments = db.cursor("PAYMENT");
-    payments.setTag("Tag9");
+    xbase::Cursor lines = db.cursor(tbl::PrsLines);
+    lines.setTag(tag::PrsLinesByLineItem);
+    xbase::Cursor payments = db.cursor(tbl::Payment);
+    payments.setTag(tag::PaymentByLineItem);
     for (const RosMessage& m : reply.invalidPayslips) {
         ++counts.invalid;
         AppendMessage(db, "3", subId, m);
@@ -394,28 +396,28 @@ StatusCounts RecordSubmissionStatus(xbase::Database& db, const SubmissionStatusR
         if (!lines.seek(key)) continue;
         const bool missing = m.code == "2049";
         lines.edit();
-        lines.setBool("ROSInvalid", true);
-        lines.setString("ROSNote", m.description);
-        lines.setString("SubmitCfm", "I");
-        lines.setBool("ROSDone", true);
-        lines.setString("ROSStatus", missing ? "Prev Line Item Not found in ROS" : "Invalid");
+        lines.setBool(fld::ROSInvalid, true);
+        lines.setString(fld::ROSNote, m.description);
+        lines.setString(fld::SubmitCfm, "I");
+        lines.setBool(fld::ROSDone, true);
+        lines.setString(fld::ROSStatus, missing ? "Prev Line Item Not found in ROS" : "Invalid");
         lines.post();
-        const std::string prev = lines.getString("PrevItemID");
+        const std::string prev = lines.getString(fld::PrevItemID);
         if (payments.seek(key)) {
             payments.edit();
-            payments.setString("SubmitCfm", missing ? "N" : "I");
+            payments.setString(fld::SubmitCfm, missing ? "N" : "I");
             payments.post();
         }
         if (prev.empty() || !lines.seek(Padded(prev, 20))) continue;
         lines.edit();
         if (missing) {
-            lines.setString("ROSStatus", "Not found in ROS");
-            lines.setBool("ROSDone", true);
-            lines.setBool("ROSInvalid", true);
-            lines.setString("SubmitCfm", "D");
+            lines.setString(fld::ROSStatus, "Not found in ROS");
+            lines.setBool(fld::ROSDone, true);
+            lines.setBool(fld::ROSInvalid, true);
+            lines.setString(fld::SubmitCfm, "D");
         } else {
-            lines.setBool("ROSDone", false);
-            lines.setString("ROSStatus", "Replacement failed");
+            lines.setBool(fld::ROSDone, false);
+            lines.setString(fld::ROSStatus, "Replacement failed");
         }
         lines.post();
     }
@@ -424,10 +426,10 @@ StatusCounts RecordSubmissionStatus(xbase::Database& db, const SubmissionStatusR
         AppendMessage(db, "4", subId, m);
         if (!lines.seek(Padded(m.lineItemId, 20))) continue;
         lines.edit();
-        lines.setBool("ROSWarn", true);
-        lines.setString("ROSNote", m.description);
-        lines.setString("ROSStatus", "Warning");
-        lines.setBool("ROSDone", true);
+        lines.setBool(fld::ROSWarn, true);
+        lines.setString(fld::ROSNote, m.description);
+        lines.setString(fld::ROSStatus, "Warning");
+        lines.setBool(fld::ROSDone, true);
         lines.post();
     }
     for (const RosMessage& m : reply.validationErrors) {
@@ -440,32 +442,34 @@ StatusCounts RecordSubmissionStatus(xbase::Database& db, const SubmissionStatusR
 
 std::vector<HeldSubmission> ReadHeldSubmissions(xbase::Database& db) {
     std::vector<HeldSubmission> held;
-    xbase::Cursor headers = db.cursor("PRSHHold");
-    xbase::Cursor lines = db.cursor("PRSLHold");
-    lines.setTag("Tag1");
-    xbase::Cursor pending = db.cursor("PRSLines");
-    pending.setTag("Tag2");
+    xbase::Cursor headers = db.cursor(tbl::PrsHHold);
+    xbase::Cursor lines = db.cursor(tbl::PrsLHold);
+    lines.setTag(tag::PrsLHoldBySubmission);
+    xbase::Cursor pending = db.cursor(tbl::PrsLines);
+    pending.setTag(tag::PrsLinesByLineItem);
     for (bool ok = headers.first(); ok; ok = headers.next()) {
         HeldSubmission h;
-        h.header.runRef = headers.getString("PR_RunRef");
-        h.header.subId = headers.getString("PR_SubID");
-        h.header.empRegNo = headers.getString("EMPREGNO");
-        h.header.agentTain = headers.getString("AGTTAIN");
-        h.header.when.date = headers.getDate("SubDate");
-        const std::string key = headers.getRaw("PR_SubID");
+        h.header.runRef = headers.getString(fld::PR_RunRef);
+        h.header.subId = headers.getString(fld::PR_SubID);
+        h.header.empRegNo = headers.getString(fld::EMPREGNO);
+        h.header.agentTain = headers.getString(fld::AGTTAIN);
+        h.header.when.date = headers.getDate(fld::SubDate);
+        const std::string key = headers.getRaw(fld::PR_SubID);
         lines.setScope(key, key);
         for (bool more = lines.first(); more; more = lines.next()) {
-            if (lines.getString("PR_RunRef") != h.header.runRef) continue;
-            if (!lines.getString("LineItemID").empty()) {
+            if (lines.getString(fld::PR_RunRef) != h.header.runRef) continue;
+            if (!lines.getString(fld::LineItemID).empty()) {
                 h.lines.push_back(ReadLine(lines));
                 continue;
             }
             // A held deletion: still to be marked when its line waits for it.
-            const std::string id = lines.getString("PrevItemID");
+            const std::string id = lines.getString(fld::PrevItemID);
             pending.setScope(Padded(id, 20), Padded(id, 20));
             for (bool p = pending.first(); p; p = pending.next()) {
-                if (pending.getBool("ROSDone") || pending.getString("ROSAction") != "D") continue;
-                h.deletions.push_back({h.header.runRef, id, pending.getString("PrevItemID") == id});
+                if (pending.getBool(fld::ROSDone) || pending.getString(fld::ROSAction) != "D")
+                    continue;
+                h.deletions.push_back(
+                    {h.header.runRef, id, pending.getString(fld::PrevItemID) == id});
                 break;
             }
             pending.clearScope();

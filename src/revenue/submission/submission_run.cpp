@@ -6,6 +6,8 @@
 
 #include "company/submission_state.h"
 #include "data/company_action.h"
+#include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "platform/file_names.h"
 #include "platform/prompts.h"
 #include "platform/values/number_text.h"
@@ -17,8 +19,8 @@ namespace tv {
 namespace {
 
 bool HasSubmission(xbase::Database& db, const std::string& subId) {
-    xbase::Cursor head = db.cursor("PRSHead");
-    head.setTag("Tag1");
+    xbase::Cursor head = db.cursor(tbl::PrsHead);
+    head.setTag(tag::PrsHeadBySubmission);
     return head.seek(LeftJustify(subId, 20));
 }
 
@@ -67,15 +69,15 @@ bool SubmitPayrollController::prepare(Date today) {
         proposedRunRef_ = (payDate.isBlank() ? std::string("Jan") : payDate.format("mmm")) + "2025";
         proposedSubId_ = "Week" + ZeroPadInt(static_cast<int>(l.integer("WEEKNO")), 2) + "_01";
     }
-    xbase::Cursor head = db.cursor("PRSHead");
+    xbase::Cursor head = db.cursor(tbl::PrsHead);
     for (bool ok = head.last(); ok; ok = head.prior()) {
-        const std::string id = head.getString("PR_SubID");
+        const std::string id = head.getString(fld::PR_SubID);
         if (id.rfind("Cor_", 0) == 0 || id.rfind("Corr_", 0) == 0) continue;
         lastOrdinarySubId_ = id;
         if (!proposedSubId_.empty() && id.rfind("Week", 0) == 0 &&
             id.substr(0, 6) == proposedSubId_.substr(0, 6)) {
             proposedSubId_ = IncTrailingNumber(id, 1);
-            proposedRunRef_ = head.getString("PR_RunRef");
+            proposedRunRef_ = head.getString(fld::PR_RunRef);
         }
         break;
     }
@@ -96,10 +98,10 @@ std::string SubmitPayrollController::correctionSubId(const std::string& runRef,
                                                      DateTime now) const {
     const std::string prefix = "Cor_" + TrimBlanks(runRef.substr(0, 5)) + "_";
     std::string sequence = "001";
-    xbase::Cursor head = session_.PayrollData().cursor("PRSHead");
-    head.setTag("Tag1");
+    xbase::Cursor head = session_.PayrollData().cursor(tbl::PrsHead);
+    head.setTag(tag::PrsHeadBySubmission);
     for (bool ok = head.seekNearest(prefix); ok; ok = head.next()) {
-        const std::string id = head.getString("PR_SubID");
+        const std::string id = head.getString(fld::PR_SubID);
         if (id.rfind(prefix, 0) != 0) break;
         const std::string seq = id.substr(prefix.size(), 3);
         if (seq > sequence) sequence = seq;
@@ -128,14 +130,15 @@ bool SubmitPayrollController::checkBoxes(std::string& runRef, const std::string&
                       IsValidRosIdChars(runRef) ? "Submission ID" : "Run Reference");
         return false;
     }
-    xbase::Cursor head = db.cursor("PRSHead");
-    head.setTag("Tag2");
-    if (head.seek(LeftJustify(UpperAscii(runRef), 20)) && head.getString("PR_RunRef") != runRef) {
+    xbase::Cursor head = db.cursor(tbl::PrsHead);
+    head.setTag(tag::PrsHeadByRunRefUpper);
+    if (head.seek(LeftJustify(UpperAscii(runRef), 20)) &&
+        head.getString(fld::PR_RunRef) != runRef) {
         if (p.confirm("This Pay Run Reference is similiar to one previously used.\r\nROS will see "
                       "them as different and report separately.\r\nDo you want to use the same "
                       "Pay Run Reference as before?",
                       "Pay Run Reference", false))
-            runRef = head.getString("PR_RunRef");
+            runRef = head.getString(fld::PR_RunRef);
     }
     return true;
 }
@@ -262,10 +265,10 @@ bool SubmitPayrollController::submit(std::string runRef, std::string subId, std:
     if (anySubmitted_) {
         submitEnabled_ = false;  // one series per form
         CompanyAction action(session_.PayrollData());
-        xbase::Cursor account = action.cursor("ACCOUNT");
+        xbase::Cursor account = action.cursor(tbl::Account);
         if (account.first()) {
             account.edit();
-            account.setDate("Sub_LDate", ex_.now().date);
+            account.setDate(fld::Sub_LDate, ex_.now().date);
             account.post();
         }
         action.commit();

@@ -14,6 +14,7 @@
 #include <map>
 
 #include "data/client_dataset.h"
+#include "data/table_names.h"
 #include "platform/prompts.h"
 #include "revenue/connection_check.h"
 #include "revenue/ros_utils.h"
@@ -603,7 +604,7 @@ void TfrmSubmitPayroll::showMessages() {
     auto fill = [&](Page p, const char* caption, const std::vector<RosMessage>& messages) {
         ClientDataSet& rows = list(p);
         rows.emptyDataSet();
-        const bool named = rows.fieldIndex("LNAME") >= 0;
+        const bool named = rows.fieldIndex(fld::LNAME) >= 0;
         for (const RosMessage& m : messages) {
             std::vector<ClientValue> row = {Optional(m.lineItemId)};
             if (named) {

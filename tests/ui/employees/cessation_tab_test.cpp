@@ -31,17 +31,19 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(tv::EnsureYearFolder(home_.path() / "2025").ok());
         tvtest::Session().Data().SetDataPath(home_.path() / "2025" / "001");
-        Cursor e = db().cursor("EMPLOYEE");
-        e.setTag("Tag1");
-        ASSERT_TRUE(e.seek(3.0));
-        e.edit();
-        e.setBool("CEASED", true);
-        e.setDate("FINISHDATE", tv::Date::fromYmd(2025, 4, 11));
-        e.setString("RPNNum", "5");
-        e.setDate("RPN_ISSUE", tv::Date::fromYmd(2025, 1, 6));
-        e.post();
-        addLine(14, "A3-0014-01", "Y", "R", tv::Date::fromYmd(2025, 4, 4));
-        addLine(15, "A3-0015-02", "P", "", tv::Date::fromYmd(2025, 4, 11));
+        tvtest::InAction([&] {
+            Cursor e = db().cursor("EMPLOYEE");
+            e.setTag("Tag1");
+            ASSERT_TRUE(e.seek(3.0));
+            e.edit();
+            e.setBool("CEASED", true);
+            e.setDate("FINISHDATE", tv::Date::fromYmd(2025, 4, 11));
+            e.setString("RPNNum", "5");
+            e.setDate("RPN_ISSUE", tv::Date::fromYmd(2025, 1, 6));
+            e.post();
+            addLine(14, "A3-0014-01", "Y", "R", tv::Date::fromYmd(2025, 4, 4));
+            addLine(15, "A3-0015-02", "P", "", tv::Date::fromYmd(2025, 4, 11));
+        });
     }
     void TearDown() override {
         tvtest::Session().Data().CloseDatasets();
@@ -139,14 +141,16 @@ TEST_F(CessationTabTest, UnceasingFromThePageHidesTheMainNoticeAndRestart) {
 }
 
 TEST_F(CessationTabTest, ACessationNotYetSentOffersTheNotificationWithItsNotice) {
-    Cursor e = db().cursor("EMPLOYEE");
-    e.setTag("Tag1");
-    ASSERT_TRUE(e.seek(4.0));
-    e.edit();
-    e.setBool("CEASED", true);
-    e.setDate("FINISHDATE", tv::Date::fromYmd(2025, 6, 6));
-    e.setString("RPNNum", "2");
-    e.post();
+    tvtest::InAction([&] {
+        Cursor e = db().cursor("EMPLOYEE");
+        e.setTag("Tag1");
+        ASSERT_TRUE(e.seek(4.0));
+        e.edit();
+        e.setBool("CEASED", true);
+        e.setDate("FINISHDATE", tv::Date::fromYmd(2025, 6, 6));
+        e.setString("RPNNum", "2");
+        e.post();
+    });
     tv::TfrmEmployee form(db(), false);
     form.FormShow(4);
     form.resize(1100, 720);

@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 
+#include "common/company_fixture.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
 #include "company/first_start.h"
@@ -153,13 +154,15 @@ TEST_F(PayRunForms, TheToolBarButtonAndThePayrollMenuShareTheCommand) {
 
 TEST_F(PayRunForms, TheSupplementaryMenuEntryDoesWhatItsButtonDoes) {
     // Employee 1's main sheet of week 10 has been processed.
-    auto w = db().cursor("WEEKLY");
-    w.append();
-    w.setInt("WEEKNO", 10);
-    w.setInt("EMPNO", 1);
-    w.setString("PayNdx", "01");
-    w.setBool("PROCESSED", true);
-    w.post();
+    tvtest::InAction([&] {
+        auto w = db().cursor("WEEKLY");
+        w.append();
+        w.setInt("WEEKNO", 10);
+        w.setInt("EMPNO", 1);
+        w.setString("PayNdx", "01");
+        w.setBool("PROCESSED", true);
+        w.post();
+    });
     const QString dateFormat = QLocale().dateFormat(QLocale::ShortFormat);
     TfrmPayRun form(session(), {0, 10, 3, Date::fromYmd(2025, 3, 7)});
     ASSERT_TRUE(form.FormShow());
@@ -188,14 +191,16 @@ TEST_F(PayRunForms, TheSupplementaryMenuEntryDoesWhatItsButtonDoes) {
 }
 
 TEST_F(PayRunForms, APendingRollbackStopsALaterWeek) {
-    auto lines = db().cursor("PRSLines");
-    lines.append();
-    lines.setInt("EMPNO", 1);
-    lines.setInt("WEEKNO", 8);
-    lines.setString("PayNdx", "01");
-    lines.setString("ROSAction", "R");
-    lines.setBool("ROSDone", false);
-    lines.post();
+    tvtest::InAction([&] {
+        auto lines = db().cursor("PRSLines");
+        lines.append();
+        lines.setInt("EMPNO", 1);
+        lines.setInt("WEEKNO", 8);
+        lines.setString("PayNdx", "01");
+        lines.setString("ROSAction", "R");
+        lines.setBool("ROSDone", false);
+        lines.post();
+    });
     handlers_["frmRunSetting"] = [](QDialog& d) {
         auto& f = static_cast<TfrmRunSetting&>(d);
         f.cboInterval->setCurrentIndex(0);

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 
+#include "common/company_fixture.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
 #include "company/first_start.h"
@@ -64,11 +65,13 @@ protected:
         session().SetDataPath(YearFolder() / "001");
         session().SetRunDate(Date::fromYmd(2025, 3, 7));
         session().SetRunInterval(-1);
-        auto account = db().cursor("ACCOUNT");
-        ASSERT_TRUE(account.first());
-        account.edit();
-        account.setDate("RPN_LDate", Date::fromYmd(2025, 2, 28));
-        account.post();
+        tvtest::InAction([&] {
+            auto account = db().cursor("ACCOUNT");
+            ASSERT_TRUE(account.first());
+            account.edit();
+            account.setDate("RPN_LDate", Date::fromYmd(2025, 2, 28));
+            account.post();
+        });
     }
     void TearDown() override {
         session().Data().CloseDatasets();
@@ -147,12 +150,14 @@ TEST_F(ProcessForms, ProcessCommandRunsItsGuardsInOrderThenProcessesThePeriod) {
 }
 
 TEST_F(ProcessForms, EveryEmployeeOnEmergencyTaxIsWarnedAndCancelEndsTheCommand) {
-    auto e = db().cursor("EMPLOYEE");
-    for (bool ok = e.first(); ok; ok = e.next()) {
-        e.edit();
-        e.setString("TAXBASIS", "E");
-        e.post();
-    }
+    tvtest::InAction([&] {
+        auto e = db().cursor("EMPLOYEE");
+        for (bool ok = e.first(); ok; ok = e.next()) {
+            e.edit();
+            e.setString("TAXBASIS", "E");
+            e.post();
+        }
+    });
     AllEmployeesOnEmergencyBasis(session(), "Y");  // armed as at company open
     prompts_.answer(PromptButton::No);             // no backup
     prompts_.answer(PromptButton::Cancel);
@@ -163,11 +168,13 @@ TEST_F(ProcessForms, EveryEmployeeOnEmergencyTaxIsWarnedAndCancelEndsTheCommand)
 }
 
 TEST_F(ProcessForms, AFailedDataCheckAsksToCancelProcessing) {
-    auto e = db().cursor("EMPLOYEE");
-    e.append();
-    e.setInt("EMPNO", 0);
-    e.setString("PAYPERIOD", "W");
-    e.post();
+    tvtest::InAction([&] {
+        auto e = db().cursor("EMPLOYEE");
+        e.append();
+        e.setInt("EMPNO", 0);
+        e.setString("PAYPERIOD", "W");
+        e.post();
+    });
     prompts_.answer(PromptButton::Ok);   // Error 2001
     prompts_.answer(PromptButton::Yes);  // cancel
     RunProcessCommand(session(), nullptr, {}, kFriday);
@@ -178,14 +185,16 @@ TEST_F(ProcessForms, AFailedDataCheckAsksToCancelProcessing) {
 }
 
 TEST_F(ProcessForms, APendingRollbackStopsProcessingALaterWeek) {
-    auto lines = db().cursor("PRSLines");
-    lines.append();
-    lines.setInt("EMPNO", 1);
-    lines.setInt("WEEKNO", 8);
-    lines.setString("PayNdx", "01");
-    lines.setString("ROSAction", "R");
-    lines.setBool("ROSDone", false);
-    lines.post();
+    tvtest::InAction([&] {
+        auto lines = db().cursor("PRSLines");
+        lines.append();
+        lines.setInt("EMPNO", 1);
+        lines.setInt("WEEKNO", 8);
+        lines.setString("PayNdx", "01");
+        lines.setString("ROSAction", "R");
+        lines.setBool("ROSDone", false);
+        lines.post();
+    });
     handlers_["frmRunSetting"] = ChooseWeek10;
     prompts_.answer(PromptButton::No);  // no backup
     prompts_.answer(PromptButton::Ok);
@@ -208,13 +217,15 @@ TEST_F(ProcessForms, TheToolBarButtonAndTheMenusAreWired) {
 TEST_F(ProcessForms, IntegrityCheckDialogListsCorrectsAndPrints) {
     enterWeek10();
     // Employee 4's sheet lost its non-gross pay and half its taxable pay.
-    auto w = db().cursor("WEEKLY");
-    w.setTag("TAG1");
-    ASSERT_TRUE(w.seek("10    4"));
-    w.edit();
-    w.setMoney("TAXABLE", w.getMoney("TAXABLE") / 2);
-    w.setMoney("NonGrPay", Money::parseOrThrow("12.5"));
-    w.post();
+    tvtest::InAction([&] {
+        auto w = db().cursor("WEEKLY");
+        w.setTag("TAG1");
+        ASSERT_TRUE(w.seek("10    4"));
+        w.edit();
+        w.setMoney("TAXABLE", w.getMoney("TAXABLE") / 2);
+        w.setMoney("NonGrPay", Money::parseOrThrow("12.5"));
+        w.post();
+    });
 
     TfrmIntegCheck form(db());
     EXPECT_EQ(form.windowTitle(), "Integrity Check");

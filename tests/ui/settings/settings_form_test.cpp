@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "common/company_fixture.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
 #include "company/first_start.h"
@@ -234,9 +235,11 @@ TEST_F(SettingsFormTest, BadInputOnEveryPageIsRefusedKeptAndNothingPosted) {
     Cursor rate = db().cursor("RATES1");
     rate.setTag("Tag1");
     ASSERT_TRUE(rate.first());
-    gross.append();
-    gross.setString("RATECODE", rate.getString("RateCode"));
-    gross.post();
+    tvtest::InAction([&] {
+        gross.append();
+        gross.setString("RATECODE", rate.getString("RateCode"));
+        gross.post();
+    });
     const int ratesBefore = rows("RATES1");
     auto form = openForm();
     form->grdRates->setCurrentIndex(form->grdRates->model()->index(0, 1));

@@ -32,7 +32,6 @@
 #include "platform/app_settings.h"
 #include "platform/file_names.h"
 #include "platform/folder_tree.h"
-#include "platform/index_key_numbers.h"
 #include "platform/prompts.h"
 #include "platform/status_display.h"
 #include "platform/values/number_text.h"
@@ -1099,9 +1098,9 @@ int InitSubmitDetails(CompanySession& session) {
     xbase::Cursor lines = action.cursor(tbl::PrsLines);
     lines.setTag(tag::PrsLinesByEmployeeWeek);
     for (bool ok = employees.first(); ok; ok = employees.next()) {
-        const std::string key = StrKey(employees.getInt(fld::EMPNO), 5);
+        const TagKey lineKey = key::PrsLinesByEmployeeWeek(employees.getInt(fld::EMPNO));
         const std::string worksNo = employees.getString(fld::WORKS_NO);
-        lines.setScope(key, key + "99");
+        lines.setScope(lineKey.key, lineKey.key);
         bool flag = false;
         for (bool more = lines.first(); more; more = lines.next()) {
             const std::string cfm = TrimBlanks(lines.getString(fld::SubmitCfm));

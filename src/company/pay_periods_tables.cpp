@@ -11,8 +11,9 @@ namespace tv {
 
 int Week52PayDayOfWeek(xbase::Database& db, std::string_view payType) {
     xbase::Cursor payments = db.cursor(tbl::Payment);
-    payments.setTag(tag::PaymentByWeek);  // WEEKNO
-    payments.setScope("52", "");
+    const TagKey week52 = key::PaymentByWeek(52);
+    payments.setTag(week52.tag);
+    payments.setScope(week52.key, "");  // week 52 and after
     for (bool ok = payments.first(); ok && !payments.eof(); ok = payments.next()) {
         if (payments.getString(fld::PAYTYPE) != payType) continue;
         const Date payDate = payments.getDate(fld::PAYDATE);

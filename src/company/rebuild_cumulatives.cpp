@@ -9,7 +9,6 @@
 #include "data/company_action.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
-#include "platform/index_key_numbers.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
 #include "platform/xbase/xbase.h"
@@ -19,12 +18,6 @@
 namespace tv {
 
 namespace {
-
-// Limits a cursor ordered by a numeric EMPNO tag to one employee.
-void ScopeToEmployee(xbase::Cursor& c, std::int64_t empNo) {
-    const std::string key = std::to_string(empNo);
-    c.setScope(key, key);
-}
 
 // The running totals of one employee while its rows are read.
 struct Totals {
@@ -57,8 +50,8 @@ struct RebuildTables {
 // row when it is missing.  `classHist` is ordered by Tag1.
 void AddClassWeeks(xbase::Cursor& classHist, std::string_view prsiClass, std::int64_t empNo,
                    std::int64_t weeks) {
-    const std::string cls = LeftJustify(TrimBlanks(prsiClass), 2);
-    if (classHist.seek(cls + StrKey(empNo, 5))) {
+    const std::string cls = TrimBlanks(prsiClass);
+    if (classHist.seek(key::ClassHistByClassEmployee(cls, empNo).key)) {
         classHist.edit();
         classHist.setInt(fld::NOWEEKS, classHist.getInt(fld::NOWEEKS) + weeks);
     } else {
@@ -88,7 +81,7 @@ void ResetClassHistory(xbase::Database& db) {
 }
 
 void AddPreviousEmployment(RebuildTables& t, std::int64_t empNo, Totals& s) {
-    ScopeToEmployee(t.previous, empNo);
+    ScopeBy(t.previous, key::OldEmpP45ByEmployee(empNo));
     for (bool ok = t.previous.first(); ok; ok = t.previous.next()) {
         if (!t.previous.getBool(fld::PROCESSED)) continue;
         const Money pay = t.previous.getMoney(fld::P45PAY);
@@ -106,7 +99,7 @@ void AddPreviousEmployment(RebuildTables& t, std::int64_t empNo, Totals& s) {
 
 void AddMidYearStart(RebuildTables& t, std::int64_t empNo, Totals& s) {
     xbase::Cursor& h = t.empHist;
-    if (!h.seek(static_cast<double>(empNo)) || !h.getBool(fld::PROCESSED)) return;
+    if (!h.seek(key::EmpHistByEmployee(empNo).key) || !h.getBool(fld::PROCESSED)) return;
     const Money grossPay = h.getMoney(fld::MYS_GRSPAY);
     const Money thisEmpPay = h.getMoney(fld::THISEMPPAY);
     const Money totalEe = h.getMoney(fld::TOTALEE);
@@ -132,9 +125,9 @@ void AddMidYearStart(RebuildTables& t, std::int64_t empNo, Totals& s) {
 
 // The period's holiday periods paid in advance with the sheet.
 int HolidayPeriods(xbase::Cursor& weekly, const xbase::Cursor& payment) {
-    const std::string key = StrKey(payment.getInt(fld::WEEKNO), 2) +
-                            StrKey(payment.getInt(fld::EMPNO), 5) + payment.getRaw(fld::PayNdx);
-    if (!weekly.seek(key) || !weekly.getBool(fld::INCLHOLS)) return 0;
+    const TagKey sheet = key::WeeklyByWeekEmployee(
+        payment.getInt(fld::WEEKNO), payment.getInt(fld::EMPNO), payment.getRaw(fld::PayNdx));
+    if (!weekly.seek(sheet.key) || !weekly.getBool(fld::INCLHOLS)) return 0;
     return static_cast<int>(weekly.getInt(fld::HOLPERS));
 }
 
@@ -181,7 +174,7 @@ CutOffs PaymentCutOffs(const xbase::Cursor& p, int holidays, Money prior) {
 
 void AddPayments(RebuildTables& t, std::int64_t empNo, Totals& s) {
     xbase::Cursor& p = t.payments;
-    ScopeToEmployee(p, empNo);
+    ScopeBy(p, key::PaymentByEmployee(empNo));
     Money priorCutOff;
     for (bool ok = p.first(); ok; ok = p.next()) {
         const int week = static_cast<int>(p.getInt(fld::WEEKNO));
@@ -316,15 +309,14 @@ bool CumulativesMatchPayments(xbase::Database& db) {
     payments.setTag(tag::PaymentByEmployeeWeek);
     for (bool ok = employee.first(); ok; ok = employee.next()) {
         const Money cumPay = employee.getMoney(fld::CUMPAY);
-        const std::string empKey = StrKey(employee.getInt(fld::EMPNO), 5);
-        payments.setScope(empKey, empKey);
+        const std::int64_t empNo = employee.getInt(fld::EMPNO);
+        ScopeBy(payments, key::PaymentByEmployeeWeek(empNo));
         if (!payments.last()) {
             if (!cumPay.isZero()) return false;
             continue;
         }
         if (payments.getMoney(fld::GP_TODATE) == cumPay) continue;
-        const std::string weekKey = empKey + StrKey(payments.getInt(fld::WEEKNO), 2);
-        payments.setScope(weekKey, weekKey);
+        ScopeBy(payments, key::PaymentByEmployeeWeek(empNo, payments.getInt(fld::WEEKNO)));
         bool match = false;
         for (bool more = payments.first(); more && !match; more = payments.next())
             match = payments.getMoney(fld::GP_TODATE) == cumPay;
@@ -335,9 +327,8 @@ bool CumulativesMatchPayments(xbase::Database& db) {
 
 void FillPRSAEmployerContribution(xbase::Database& db, std::int64_t empNo, int week, Money amount) {
     xbase::Cursor deductions = db.cursor(tbl::Deduction);
-    deductions.setTag(tag::DeductionByEmployee);
     std::string nomPrsa, nomPrsaEr;
-    if (deductions.seek(static_cast<double>(empNo))) {
+    if (SeekBy(deductions, key::DeductionByEmployee(empNo))) {
         nomPrsa = deductions.getString(fld::NOMPRSA);
         nomPrsaEr = deductions.getString(fld::NOMPRSAER);
     }
@@ -345,8 +336,7 @@ void FillPRSAEmployerContribution(xbase::Database& db, std::int64_t empNo, int w
     // contribution; the other lines (pension, health, ...) keep their own
     // codes and contributions.
     xbase::Cursor lines = db.cursor(tbl::PayDed);
-    lines.setTag(tag::PayDedByEmployeeWeekType);
-    if (!lines.seek(StrKey(empNo, 5) + StrKey(week, 2) + "S")) return;
+    if (!SeekBy(lines, key::PayDedByEmployeeWeekType(empNo, week, "S"))) return;
     if (!lines.getMoney(fld::ERCONT).isZero()) return;
     lines.edit();
     lines.setMoney(fld::ERCONT, amount);
@@ -358,8 +348,7 @@ void FillPRSAEmployerContribution(xbase::Database& db, std::int64_t empNo, int w
 
 void DeleteEmptyClassHist(xbase::Database& db, std::int64_t empNo) {
     xbase::Cursor classHist = db.cursor(tbl::ClassHist);
-    classHist.setTag(tag::ClassHistByEmployee);
-    ScopeToEmployee(classHist, empNo);
+    ScopeBy(classHist, key::ClassHistByEmployee(empNo));
     std::vector<std::uint32_t> empty;
     for (bool ok = classHist.first(); ok; ok = classHist.next())
         if (classHist.getInt(fld::NOWEEKS) == 0) empty.push_back(classHist.recNo());

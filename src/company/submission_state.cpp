@@ -7,7 +7,6 @@
 #include "data/company_action.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
-#include "platform/index_key_numbers.h"
 #include "platform/values/text.h"
 #include "platform/xbase/xbase.h"
 
@@ -15,40 +14,25 @@ namespace tv {
 
 namespace {
 
-// A cursor on `table` ordered by `tag` and limited to the keys equal to
-// `key` (a one-character code such as "N" or "D").
-xbase::Cursor CodeView(xbase::Database& db, std::string_view table, std::string_view tag,
-                       std::string_view key) {
+// A cursor on `table` limited to the keys equal to `code` (a
+// one-character code such as "N" or "D" in its tag's order).
+xbase::Cursor CodeView(xbase::Database& db, std::string_view table, const TagKey& code) {
     xbase::Cursor c = db.cursor(table);
-    c.setTag(tag);
-    c.setScope(key, key);
+    ScopeBy(c, code);
     return c;
 }
 
 bool EmployeeExists(xbase::Cursor& employees, std::int64_t empNo) {
-    return employees.seek(static_cast<double>(empNo));
-}
-
-// The stored value of a character field, padded to its width, so that a
-// seek finds that value only and not every key that begins with it.
-std::string ExactKey(const xbase::Cursor& c, std::string_view field) {
-    return c.getRaw(field);
-}
-
-// The employee-first time-sheet key STR(EMPNO,5)+STR(WEEKNO,2)+PayNdx of a
-// row carrying those three fields.
-std::string SheetKey(const xbase::Cursor& c) {
-    return StrKey(c.getInt(fld::EMPNO), 5) + StrKey(c.getInt(fld::WEEKNO), 2) +
-           ExactKey(c, "PayNdx");
+    return employees.seek(key::EmployeeByNumber(empNo).key);
 }
 
 bool Stop(bool stopAtFirst, int count) {
     return stopAtFirst && count >= 1;
 }
 
-int CountOverdue(xbase::Database& db, std::string_view table, std::string_view tag,
+int CountOverdue(xbase::Database& db, std::string_view table, const TagKey& unsubmitted,
                  std::string_view dateField, bool stopAtFirst, Date today) {
-    xbase::Cursor rows = CodeView(db, table, tag, "N");
+    xbase::Cursor rows = CodeView(db, table, unsubmitted);
     int count = 0;
     for (bool ok = rows.first(); ok && !Stop(stopAtFirst, count); ok = rows.next()) {
         // A blank date counts as the earliest date, hence as overdue.
@@ -57,9 +41,9 @@ int CountOverdue(xbase::Database& db, std::string_view table, std::string_view t
     return count;
 }
 
-int CountWithEmployee(xbase::Database& db, std::string_view table, std::string_view tag,
+int CountWithEmployee(xbase::Database& db, std::string_view table, const TagKey& unsubmitted,
                       bool stopAtFirst) {
-    xbase::Cursor rows = CodeView(db, table, tag, "N");
+    xbase::Cursor rows = CodeView(db, table, unsubmitted);
     xbase::Cursor employees = db.cursor(tbl::Employee);
     employees.setTag(tag::EmployeeByNumber);
     int count = 0;
@@ -69,9 +53,9 @@ int CountWithEmployee(xbase::Database& db, std::string_view table, std::string_v
     return count;
 }
 
-int CountNotDone(xbase::Database& db, std::string_view table, std::string_view tag,
-                 std::string_view action, bool stopAtFirst) {
-    xbase::Cursor lines = CodeView(db, table, tag, action);
+int CountNotDone(xbase::Database& db, std::string_view table, const TagKey& action,
+                 bool stopAtFirst) {
+    xbase::Cursor lines = CodeView(db, table, action);
     int count = 0;
     for (bool ok = lines.first(); ok && !Stop(stopAtFirst, count); ok = lines.next()) {
         if (!lines.getBool(fld::ROSDone)) ++count;
@@ -88,7 +72,7 @@ void DeleteRecords(xbase::Cursor& c, const std::vector<std::uint32_t>& recnos) {
 }  // namespace
 
 int CountUnsubmittedPayments(xbase::Database& db) {
-    return CountWithEmployee(db, "PAYMENT", "Tag8", false);
+    return CountWithEmployee(db, tbl::Payment, key::PaymentBySubmitConfirmed("N"), false);
 }
 
 int CountOverduePayments(xbase::Database& db) {
@@ -96,22 +80,27 @@ int CountOverduePayments(xbase::Database& db) {
 }
 
 int CountOverduePayments(xbase::Database& db, Date today) {
-    return CountOverdue(db, "PAYMENT", "Tag8", "PayDate", false, today);
+    return CountOverdue(db, tbl::Payment, key::PaymentBySubmitConfirmed("N"), "PayDate", false,
+                        today);
 }
 
 int CountPendingDeletions(xbase::Database& db) {
-    return CountNotDone(db, "PRSLines", "Tag5", "D", false);
+    return CountNotDone(db, tbl::PrsLines, key::PrsLinesByAction("D"), false);
 }
 
 int PendingRollbacks(xbase::Database& db, std::string_view kind) {
-    xbase::Cursor lines = CodeView(db, "PRSLines", "Tag5", "R");
+    xbase::Cursor lines = CodeView(db, tbl::PrsLines, key::PrsLinesByAction("R"));
     xbase::Cursor payments = db.cursor(tbl::Payment);
     payments.setTag(tag::PaymentByEmployeeWeek);
     int count = 0;
     int lowestWeek = 99;
     for (bool ok = lines.first(); ok; ok = lines.next()) {
         if (lines.getBool(fld::ROSDone)) continue;
-        if (payments.seek(SheetKey(lines))) continue;  // re-entered already
+        if (payments.seek(key::PaymentByEmployeeWeek(lines.getInt(fld::EMPNO),
+                                                     lines.getInt(fld::WEEKNO),
+                                                     lines.getString(fld::PayNdx))
+                              .key))
+            continue;  // re-entered already
         ++count;
         const int week = static_cast<int>(lines.getInt(fld::WEEKNO));
         if (week != 0) lowestWeek = std::min(lowestWeek, week);
@@ -129,7 +118,7 @@ int CountOrphanSubmissionLines(xbase::Database& db) {
         // Ordinary lines (no action) come first in this order.
         if (!IsBlankText(lines.getString(fld::ROSAction)) || lines.getString(fld::SubmitCfm) == "I")
             break;
-        if (!payments.seek(ExactKey(lines, "LineItemID"))) ++count;
+        if (!payments.seek(key::PaymentByLineItem(lines.getString(fld::LineItemID)).key)) ++count;
     }
     return count;
 }
@@ -153,7 +142,7 @@ void PurgeHoldingTables(xbase::Database& db) {
         // submission is settled.
         for (bool ok = heldLines.first(); ok; ok = heldLines.next())
             if (!heldLines.getString(fld::LineItemID).empty() &&
-                lines.seek(ExactKey(heldLines, "LineItemID")))
+                lines.seek(key::PrsLinesByLineItem(heldLines.getString(fld::LineItemID)).key))
                 stored.push_back(heldLines.recNo());
         DeleteRecords(heldLines, stored);
     }
@@ -161,7 +150,8 @@ void PurgeHoldingTables(xbase::Database& db) {
     xbase::Cursor headers = action.cursor(tbl::PrsHHold);
     std::vector<std::uint32_t> finished;
     for (bool ok = headers.first(); ok; ok = headers.next())
-        if (!heldLines.seek(ExactKey(headers, "PR_SubID"))) finished.push_back(headers.recNo());
+        if (!heldLines.seek(key::PrsLHoldBySubmission(headers.getString(fld::PR_SubID)).key))
+            finished.push_back(headers.recNo());
     DeleteRecords(headers, finished);
     action.commit();
 }
@@ -179,8 +169,8 @@ Date LastLiveSubmissionDate(xbase::Database& db) {
             lines.getString(fld::ROSAction) == "D" && lines.getBool(fld::ROSDone);
         if (deletionDone || lines.getString(fld::SubmitCfm) == "I") continue;
         xbase::Cursor headers = db.cursor(tbl::PrsHead);
-        headers.setTag(tag::PrsHeadBySubmission);
-        if (headers.seek(ExactKey(lines, "PR_SubID"))) return headers.getDate(fld::SubDate);
+        if (SeekBy(headers, key::PrsHeadBySubmission(lines.getString(fld::PR_SubID))))
+            return headers.getDate(fld::SubDate);
         return NoLiveSubmissionDate();
     }
     return NoLiveSubmissionDate();
@@ -191,15 +181,17 @@ int CountOverdueExpenses(xbase::Database& db, bool stopAtFirst) {
 }
 
 int CountOverdueExpenses(xbase::Database& db, bool stopAtFirst, Date today) {
-    return CountOverdue(db, "EXPBENEFIT", "Tag3", "ExPayDate", stopAtFirst, today);
+    return CountOverdue(db, tbl::ExpBenefit, key::ExpBenefitBySubmitConfirmed("N"), "ExPayDate",
+                        stopAtFirst, today);
 }
 
 int CountUnsubmittedExpenses(xbase::Database& db, bool stopAtFirst) {
-    return CountWithEmployee(db, "EXPBENEFIT", "Tag3", stopAtFirst);
+    return CountWithEmployee(db, tbl::ExpBenefit, key::ExpBenefitBySubmitConfirmed("N"),
+                             stopAtFirst);
 }
 
 int CountPendingExpenseDeletions(xbase::Database& db, bool stopAtFirst) {
-    return CountNotDone(db, "EBSLines", "Tag3", "D", stopAtFirst);
+    return CountNotDone(db, tbl::EbsLines, key::EbsLinesByAction("D"), stopAtFirst);
 }
 
 }  // namespace tv

@@ -268,14 +268,17 @@ void RebuildP30Month(TMainDataModule& dm, int month) {
     const Date last = Date::fromYmd(2025, month, Date::daysInMonth(2025, month));
 
     xbase::Cursor& pay = dm.tblPaymentFile();
-    pay.setTag(tag::PaymentByDateEmployee);  // DTOS(PAYDATE)+STR(EMPNO,5)
-    pay.setScope(first.toDtos(), last.toDtos() + "99999");
+    pay.setTag(tag::PaymentByDateEmployee);
+    pay.setScope(key::PaymentByDateEmployee(first).key,
+                 key::PaymentByDateEmployee(last, 99999).key);
     xbase::Cursor emp = dm.PayrollData().cursor(tbl::Employee);
     emp.setTag(tag::EmployeeByNumber);  // EMPNO
 
     Money tax, usc, gross, nonTaxDeds, eeRsi, erRsi, totRsi, lpt, taxable;
     for (bool ok = pay.first(); ok && !pay.eof(); ok = pay.next()) {
-        if (emp.seek(double(pay.getInt(fld::EMPNO))) && emp.getBool(fld::CONTRACT)) continue;
+        if (emp.seek(key::EmployeeByNumber(pay.getInt(fld::EMPNO)).key) &&
+            emp.getBool(fld::CONTRACT))
+            continue;
         tax += pay.getMoney(fld::TAXPDPER);
         usc += pay.getMoney(fld::USCPAID);
         gross += pay.getMoney(fld::GROSS_PAY) - pay.getMoney(fld::NONTXPYPER);
@@ -289,8 +292,7 @@ void RebuildP30Month(TMainDataModule& dm, int month) {
 
     CompanyAction action(dm.PayrollData());
     xbase::Cursor& p30 = dm.tblP30();
-    p30.setTag(tag::P30DataByMonth);  // MONTHNO
-    if (p30.seek(double(month))) {
+    if (SeekBy(p30, key::P30DataByMonth(month))) {
         p30.edit();
     } else {
         p30.append();

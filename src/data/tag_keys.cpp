@@ -14,6 +14,11 @@ bool SeekBy(xbase::Cursor& cursor, const TagKey& key) {
     return cursor.seek(key.key);
 }
 
+void ScopeBy(xbase::Cursor& cursor, const TagKey& key) {
+    cursor.setTag(key.tag);
+    cursor.setScope(key.key, key.key);
+}
+
 std::string UpperKeyText(std::string_view text, int width) {
     std::string bytes = Utf8ToCp1252(LeftJustify(text, width));
     xbase::detail::UpperInPlace(bytes);  // the fold of the engine's UPPER()

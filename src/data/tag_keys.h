@@ -30,6 +30,10 @@ struct TagKey {
 // Chooses the key's tag on the cursor and seeks the key; true when found.
 bool SeekBy(xbase::Cursor& cursor, const TagKey& key);
 
+// Chooses the key's tag on the cursor and limits it to the records whose
+// key starts with the key (a leading part takes every record it begins).
+void ScopeBy(xbase::Cursor& cursor, const TagKey& key);
+
 // Upper-case text as UPPER() folds it in a key, blank-padded to width.
 std::string UpperKeyText(std::string_view text, int width);
 

@@ -10,8 +10,7 @@ namespace tv {
 std::vector<DisciplinaryRecord> LoadDisciplinary(xbase::Database& db, int empNo) {
     std::vector<DisciplinaryRecord> rows;
     xbase::Cursor c = db.cursor(tbl::Discip);
-    c.setTag(tag::DiscipByEmployee);
-    if (!c.seek(static_cast<double>(empNo))) return rows;
+    if (!SeekBy(c, key::DiscipByEmployee(empNo))) return rows;
     for (; !c.eof() && c.getInt(fld::EMPNO) == empNo; c.next())
         rows.push_back({c.recNo(), static_cast<int>(c.getInt(fld::RECID)), empNo,
                         c.getDate(fld::DATE), c.getString(fld::TYPE), c.getString(fld::ISSUEDBY),

@@ -11,7 +11,6 @@
 #include "employees/employee_checks.h"
 #include "employees/prsi_status.h"
 #include "platform/file_names.h"
-#include "platform/index_key_numbers.h"
 #include "platform/prompts.h"
 #include "platform/values/number_text.h"
 #include "platform/values/text.h"
@@ -105,9 +104,7 @@ void EmployeeCessation::refresh() {
 // as ceased (a finish date was sent) or as current.
 void EmployeeCessation::readLines() {
     xbase::Cursor c = employees_.db().cursor(tbl::PrsLines);
-    c.setTag(tag::PrsLinesByEmployeeWeek);
-    const std::string key = StrKey(employees_.empNo(), 5);
-    c.setScope(key, key);
+    ScopeBy(c, key::PrsLinesByEmployeeWeek(employees_.empNo()));
     for (bool ok = c.first(); ok && !c.eof(); ok = c.next()) {
         if (TrimBlanks(c.getString(fld::CeaseNt)) != "Y") continue;
         CessationLine l;
@@ -140,9 +137,7 @@ void EmployeeCessation::readLatestRpn() {
     rpnTaxBasis_.clear();
     rpnCessDate_ = Date();
     xbase::Cursor c = employees_.db().cursor(tbl::Rpn);
-    c.setTag(tag::RpnByEmployeeNumber);
-    const std::string key = StrKey(employees_.empNo(), 5);
-    c.setScope(key, key + "999");
+    ScopeBy(c, key::RpnByEmployeeNumber(employees_.empNo()));
     if (!c.last() || c.eof() || c.getInt(fld::EMPNO) != employees_.empNo()) return;
     rpnTaxBasis_ = TrimBlanks(c.getString(fld::TAXBASIS));
     rpnCessDate_ = c.getDate(fld::CessDate);
@@ -154,9 +149,7 @@ void EmployeeCessation::readLatestRpn() {
 
 void EmployeeCessation::readLastPayment() {
     xbase::Cursor c = employees_.db().cursor(tbl::Payment);
-    c.setTag(tag::PaymentByEmployee);
-    const std::string key = std::to_string(employees_.empNo());
-    c.setScope(key, key);
+    ScopeBy(c, key::PaymentByEmployee(employees_.empNo()));
     subPending_ = c.last() && !c.eof() && IsBlankText(c.getString(fld::LineItemID)) &&
                   TrimBlanks(c.getString(fld::SubmitCfm)) == "N";
 }
@@ -234,9 +227,7 @@ int EmployeeCessation::resetCessationLines(CompanyAction& action) {
     xbase::Cursor payment = action.cursor(tbl::Payment);
     payment.setTag(tag::PaymentByLineItem);
     xbase::Cursor line = action.cursor(tbl::PrsLines);
-    line.setTag(tag::PrsLinesByEmployeeWeek);
-    const std::string key = StrKey(employees_.empNo(), 5);
-    line.setScope(key, key);
+    ScopeBy(line, key::PrsLinesByEmployeeWeek(employees_.empNo()));
     std::vector<std::uint32_t> toReset;
     for (bool ok = line.first(); ok && !line.eof(); ok = line.next()) {
         if (TrimBlanks(line.getString(fld::CeaseNt)) != "Y" ||
@@ -296,9 +287,7 @@ bool EmployeeCessation::createCessationPayment() {
 
     // The employee's last time sheet: the cessation never goes before it.
     xbase::Cursor weekly = employees_.db().cursor(tbl::Weekly);
-    weekly.setTag(tag::WeeklyByEmployeeWeek);
-    const std::string key = StrKey(employees_.empNo(), 5);
-    weekly.setScope(key, key);
+    ScopeBy(weekly, key::WeeklyByEmployeeWeek(employees_.empNo()));
     int lastWeek = 0;
     int lastSheet = 0;
     if (weekly.last() && !weekly.eof()) {
@@ -431,8 +420,7 @@ bool EmployeeCessation::otherCurrentEmployment() const {
     const std::string ppsn = TrimBlanks(employees_.employee().get("RSINO"));
     if (ppsn.empty()) return false;
     xbase::Cursor c = employees_.db().cursor(tbl::Employee);
-    c.setTag(tag::EmployeeByPpsn);
-    if (!c.seek(ppsn)) return false;
+    if (!SeekBy(c, key::EmployeeByPpsn(ppsn))) return false;
     for (; !c.eof() && TrimBlanks(c.getString(fld::RSINO)) == ppsn; c.next())
         if (c.getInt(fld::EMPNO) != employees_.empNo() && !c.getBool(fld::CEASED)) return true;
     return false;
@@ -478,15 +466,13 @@ std::string EmployeeCessation::writeRestart(int oldNo, int& number) {
     CompanyAction action(employees_.db());
     xbase::Database& db = action.db();
     xbase::Cursor old = action.cursor(tbl::Employee);
-    old.setTag(tag::EmployeeByNumber);
-    if (!old.seek(static_cast<double>(oldNo)))
+    if (!SeekBy(old, key::EmployeeByNumber(oldNo)))
         throw std::runtime_error("Employee " + std::to_string(oldNo) + " has gone.");
     xbase::Cursor account = action.cursor(tbl::Account);
     if (!account.first() || account.eof()) return "The company has no company record.";
     number = std::max({1, static_cast<int>(account.getInt(fld::NEXTEMP)), employees_.nextEmpNo()});
     xbase::Cursor emp = action.cursor(tbl::Employee);
-    emp.setTag(tag::EmployeeByNumber);
-    if (number > kHighestEmployeeNumber || emp.seek(static_cast<double>(number)))
+    if (number > kHighestEmployeeNumber || SeekBy(emp, key::EmployeeByNumber(number)))
         // The next number must be free: an employee's rows are keyed by it.
         return "Employee number " + std::to_string(number) +
                " is already in use.\r\nNo employee was created.";

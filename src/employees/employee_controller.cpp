@@ -49,23 +49,12 @@ std::string HoursField(int row) {
     return "HRS" + std::to_string(row);
 }
 
-// Whether the employee has a row in a table, found through a tag keyed on
-// the employee number (numeric) or beginning with STR(EMPNO,5).
-bool HasEmployeeRows(xbase::Database& db, std::string_view table, std::string_view tag,
-                     bool numericKey, int empNo) {
+// Whether the employee has a row in a table, found through a key on (or
+// beginning with) the employee number.
+bool HasEmployeeRows(xbase::Database& db, std::string_view table, const TagKey& key) {
     if (!db.tableExists(table)) return false;
     xbase::Cursor c = db.cursor(table);
-    c.setTag(tag);
-    return numericKey ? c.seek(static_cast<double>(empNo)) : c.seek(StrKey(empNo, 5));
-}
-
-template <typename Row>
-void ForEachEmployeeRow(xbase::Database& db, std::string_view table, std::string_view tag,
-                        int empNo, Row row) {
-    xbase::Cursor c = db.cursor(table);
-    c.setTag(tag);
-    c.setScope(StrKey(empNo, 5), StrKey(empNo, 5));
-    for (bool ok = c.first(); ok && !c.eof(); ok = c.next()) row(c);
+    return SeekBy(c, key);
 }
 
 bool IsEmployeeTableToClear(const CatalogueTable& t) {
@@ -139,7 +128,8 @@ void EmployeeController::load(int empNo) {
 void EmployeeController::readList() {
     order_.clear();
     xbase::Cursor emp = db_.cursor(tbl::Employee);
-    emp.setTag(orderBy_ == EmployeeOrder::LastName ? "Tag2" : "Tag1");
+    emp.setTag(orderBy_ == EmployeeOrder::LastName ? tag::EmployeeBySurname
+                                                   : tag::EmployeeByNumber);
     for (bool ok = emp.first(); ok && !emp.eof(); ok = emp.next())
         order_.push_back(static_cast<int>(emp.getInt(fld::EMPNO)));
 }
@@ -162,8 +152,7 @@ void EmployeeController::show(int index) {
     }
     const int number = empNo();
     xbase::Cursor emp = db_.cursor(tbl::Employee);
-    emp.setTag(tag::EmployeeByNumber);
-    if (!emp.seek(static_cast<double>(number)))
+    if (!SeekBy(emp, key::EmployeeByNumber(number)))
         throw std::runtime_error("Employee " + std::to_string(number) + " has gone.");
     employee_.load(emp);
 
@@ -386,8 +375,7 @@ void EmployeeController::writeRecord(const std::function<void(CompanyAction&)>& 
     if (auto flags = notify_.toStore()) employee.set("NOT_FLAGS", *flags);
     CompanyAction action(db_);
     xbase::Cursor emp = action.cursor(tbl::Employee);
-    emp.setTag(tag::EmployeeByNumber);
-    if (!emp.seek(static_cast<double>(empNo())))
+    if (!SeekBy(emp, key::EmployeeByNumber(empNo())))
         throw std::runtime_error("Employee " + std::to_string(empNo()) + " has gone.");
     if (employee.changed()) {
         emp.edit();
@@ -604,8 +592,7 @@ std::vector<ClassHistoryRow> EmployeeController::classHistory() const {
     std::vector<ClassHistoryRow> rows;
     if (index_ < 0) return rows;
     xbase::Cursor c = db_.cursor(tbl::ClassHist);
-    c.setTag(tag::ClassHistByEmployee);
-    if (!c.seek(static_cast<double>(empNo()))) return rows;
+    if (!SeekBy(c, key::ClassHistByEmployee(empNo()))) return rows;
     for (; !c.eof() && c.getInt(fld::EMPNO) == empNo(); c.next())
         rows.push_back(
             {TrimBlanks(c.getString(fld::CLASS)), static_cast<int>(c.getInt(fld::NOWEEKS))});
@@ -617,8 +604,7 @@ PayHistory EmployeeController::payHistory() const {
     if (index_ < 0) return h;
     std::array<Money, 4> processed{};
     xbase::Cursor c = db_.cursor(tbl::OldEmpP45);
-    c.setTag(tag::OldEmpP45ByEmployee);
-    if (c.seek(static_cast<double>(empNo()))) {
+    if (SeekBy(c, key::OldEmpP45ByEmployee(empNo()))) {
         for (; !c.eof() && c.getInt(fld::EMPNO) == empNo(); c.next()) {
             const std::array<Money, 4> v = {c.getMoney(fld::P45PAY), c.getMoney(fld::P45TAX),
                                             c.getMoney(fld::P45_USCGRS),
@@ -641,8 +627,7 @@ TaxCardTotals EmployeeController::taxCardTotals() const {
     std::vector<TaxCardEntry> rows;
     if (index_ >= 0) {
         xbase::Cursor c = db_.cursor(tbl::Payment);
-        c.setTag(tag::PaymentByEmployee);
-        if (c.seek(static_cast<double>(empNo()))) {
+        if (SeekBy(c, key::PaymentByEmployee(empNo()))) {
             for (; !c.eof() && c.getInt(fld::EMPNO) == empNo(); c.next()) {
                 TaxCardEntry e;
                 for (std::size_t i = 0; i < kTaxCardTotalFields.size(); ++i)
@@ -658,9 +643,8 @@ TaxCardTotals EmployeeController::taxCardTotals() const {
 int EmployeeController::paymentCount() const {
     if (index_ < 0) return 0;
     xbase::Cursor c = db_.cursor(tbl::Payment);
-    c.setTag(tag::PaymentByEmployee);
     int n = 0;
-    if (c.seek(static_cast<double>(empNo())))
+    if (SeekBy(c, key::PaymentByEmployee(empNo())))
         for (; !c.eof() && c.getInt(fld::EMPNO) == empNo(); c.next()) ++n;
     return n;
 }
@@ -693,10 +677,13 @@ DeleteFacts EmployeeController::deleteFacts() const {
     DeleteFacts f;
     const int n = empNo();
     f.lastProcessed = employee_.integer("LASTPROC");
-    f.hasPayments = HasEmployeeRows(db_, "PAYMENT", "Tag3", true, n);
-    f.hasSubmissionLines = HasEmployeeRows(db_, "PRSLines", "Tag4", false, n) ||
-                           HasEmployeeRows(db_, "PRSLHold", "Tag2", false, n);
-    f.hasExpenses = HasEmployeeRows(db_, "EXPBENEFIT", "Tag5", true, n);
+    f.hasPayments = HasEmployeeRows(db_, tbl::Payment, key::PaymentByEmployee(n));
+    // The held lines are sought by the employee's number on their
+    // line-item order, as they always have been.
+    f.hasSubmissionLines =
+        HasEmployeeRows(db_, tbl::PrsLines, key::PrsLinesByEmployeeWeek(n)) ||
+        HasEmployeeRows(db_, tbl::PrsLHold, TagKey{tag::PrsLHoldByLineItem, StrKey(n, 5)});
+    f.hasExpenses = HasEmployeeRows(db_, tbl::ExpBenefit, key::ExpBenefitByEmployee(n));
     f.midYearStartup = midYear_;
     return f;
 }
@@ -732,8 +719,7 @@ bool EmployeeController::deleteCurrent() {
     CompanyAction action(db_);
     deleteEmployeeRows(action, number);
     xbase::Cursor emp = action.cursor(tbl::Employee);
-    emp.setTag(tag::EmployeeByNumber);
-    if (!emp.seek(static_cast<double>(number)))
+    if (!SeekBy(emp, key::EmployeeByNumber(number)))
         throw std::runtime_error("Employee " + std::to_string(number) + " has gone.");
     action.auditEmployee("Del", "Employee Deleted", name, "E", emp);
     emp.deleteRecord();

@@ -5,7 +5,6 @@
 #include "data/company_action.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
-#include "platform/index_key_numbers.h"
 #include "platform/values/text.h"
 #include "platform/xbase/cursor.h"
 
@@ -18,8 +17,7 @@ constexpr const char* kCuts[] = {"AUCUTOF1", "AUCUTOF2", "AUCUTOF3", "AUCUTOF4"}
 
 xbase::Cursor EmployeeRow(xbase::Database& db, int empNo) {
     xbase::Cursor e = db.cursor(tbl::Employee);
-    e.setTag(tag::EmployeeByNumber);
-    if (!e.seek(static_cast<double>(empNo)) || e.getInt(fld::EMPNO) != empNo)
+    if (!SeekBy(e, key::EmployeeByNumber(empNo)) || e.getInt(fld::EMPNO) != empNo)
         throw std::runtime_error("Employee " + std::to_string(empNo) + " not found");
     return e;
 }
@@ -27,9 +25,7 @@ xbase::Cursor EmployeeRow(xbase::Database& db, int empNo) {
 // The employee's RPN rows: Tag4 from the employee's key to key + "999".
 xbase::Cursor RpnRows(xbase::Database& db, int empNo) {
     xbase::Cursor c = db.cursor(tbl::Rpn);
-    c.setTag(tag::RpnByEmployeeNumber);
-    const std::string key = StrKey(empNo, 5);
-    c.setScope(key, key + "999");
+    ScopeBy(c, key::RpnByEmployeeNumber(empNo));
     return c;
 }
 
@@ -77,8 +73,7 @@ EmployeeRpnState ReadEmployeeRpnState(xbase::Database& db, int empNo) {
     EmployeeRpnState s;
     s.rosEmpStatus = "Unknown";
     xbase::Cursor e = db.cursor(tbl::Employee);
-    e.setTag(tag::EmployeeByNumber);
-    if (!e.seek(static_cast<double>(empNo)) || e.getInt(fld::EMPNO) != empNo) return s;
+    if (!SeekBy(e, key::EmployeeByNumber(empNo)) || e.getInt(fld::EMPNO) != empNo) return s;
     s.employeeBasis = TrimBlanks(e.getString(fld::TAXBASIS));
     if (e.getBool(fld::ROSReg)) s.rosEmpStatus = "Current";
 

@@ -10,8 +10,8 @@ namespace tv {
 std::optional<EmployeeRpnFigures> ReadEmployeeRpnFigures(xbase::Database& db, int empNo) {
     if (empNo <= 0) return std::nullopt;
     xbase::Cursor e = db.cursor(tbl::Employee);
-    e.setTag(tag::EmployeeByNumber);
-    if (!e.seek(static_cast<double>(empNo)) || e.getInt(fld::EMPNO) != empNo) return std::nullopt;
+    if (!SeekBy(e, key::EmployeeByNumber(empNo)) || e.getInt(fld::EMPNO) != empNo)
+        return std::nullopt;
     EmployeeRpnFigures f;
     f.rpnNum = TrimBlanks(e.getString(fld::RPNNum));
     f.issued = e.getDate(fld::RPN_ISSUE);
@@ -33,8 +33,7 @@ std::optional<EmployeeRpnFigures> ReadEmployeeRpnFigures(xbase::Database& db, in
 
 std::optional<EmploymentIds> ReadEmploymentIds(xbase::Database& db, int empNo) {
     xbase::Cursor e = db.cursor(tbl::Employee);
-    e.setTag(tag::EmployeeByNumber);
-    if (!e.seek(static_cast<double>(empNo))) return std::nullopt;
+    if (!SeekBy(e, key::EmployeeByNumber(empNo))) return std::nullopt;
     return EmploymentIds{TrimBlanks(e.getString(fld::RSINO)),
                          TrimBlanks(e.getString(fld::EMPL_ID))};
 }

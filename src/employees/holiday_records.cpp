@@ -4,7 +4,6 @@
 #include "data/null_init.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
-#include "platform/index_key_numbers.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
 #include "rules/pay_periods.h"
@@ -13,17 +12,14 @@ namespace tv {
 
 namespace {
 
-std::string EmpKey(int empNo) {
-    return StrKey(empNo, 5);
-}
-
+// The employee's rows in date order: `byDate` is the table's employee and
+// date key for the employee alone.
 template <typename Record, typename Read>
-std::vector<Record> LoadRows(xbase::Database& db, std::string_view table, std::string_view tag,
+std::vector<Record> LoadRows(xbase::Database& db, std::string_view table, const TagKey& byDate,
                              int empNo, Read read) {
     std::vector<Record> rows;
     xbase::Cursor c = db.cursor(table);
-    c.setTag(tag);
-    c.setScope(EmpKey(empNo), EmpKey(empNo));
+    ScopeBy(c, byDate);
     for (bool ok = c.first(); ok && !c.eof(); ok = c.next()) {
         Record r;
         r.recNo = c.recNo();
@@ -118,7 +114,7 @@ std::string LeaveTypeText(std::string_view t) {
 }
 
 std::vector<HolidayRecord> LoadHolidays(xbase::Database& db, int empNo) {
-    return LoadRows<HolidayRecord>(db, "HOLS", "Tag3", empNo,
+    return LoadRows<HolidayRecord>(db, tbl::Hols, key::HolsByEmployeeDate(empNo), empNo,
                                    [](const xbase::Cursor& c, HolidayRecord& r) {
                                        r.comments = c.getString(fld::COMMENTS);
                                        r.holType = TrimBlanks(c.getString(fld::HOLTYPE));
@@ -126,7 +122,7 @@ std::vector<HolidayRecord> LoadHolidays(xbase::Database& db, int empNo) {
 }
 
 std::vector<LeaveRecord> LoadLeave(xbase::Database& db, int empNo) {
-    return LoadRows<LeaveRecord>(db, "LEAVE", "Tag4", empNo,
+    return LoadRows<LeaveRecord>(db, tbl::Leave, key::LeaveByEmployeeDate(empNo), empNo,
                                  [](const xbase::Cursor& c, LeaveRecord& r) {
                                      r.reason = c.getString(fld::REASON);
                                      r.cert = c.getBool(fld::CERT);
@@ -236,7 +232,7 @@ int CountHolidaysOn(xbase::Database& db, const std::vector<int>& empNos, Date da
     c.setTag(tag::HolsByEmployeeDate);
     int n = 0;
     for (int empNo : empNos)
-        if (c.seek(EmpKey(empNo) + date.toDtos())) ++n;
+        if (c.seek(key::HolsByEmployeeDate(empNo, date).key)) ++n;
     return n;
 }
 
@@ -249,7 +245,7 @@ int ApplyMultipleHoliday(xbase::Database& db, const std::vector<int>& empNos,
     int nextId = NextRecordId(db, "HOLS");
     int written = 0;
     for (int empNo : empNos) {
-        if (c.seek(EmpKey(empNo) + h.date.toDtos())) {
+        if (c.seek(key::HolsByEmployeeDate(empNo, h.date).key)) {
             c.edit();
         } else {
             c.append();
@@ -310,8 +306,7 @@ int UpdateMultipleHolidays(xbase::Database& db, const std::vector<int>& empNos,
 HolidaySummary LoadHolidaySummary(xbase::Database& db, int empNo) {
     HolidaySummary s;
     xbase::Cursor c = db.cursor(tbl::HolSumm);
-    c.setTag(tag::HolSummByEmployee);
-    if (!c.seek(static_cast<double>(empNo))) return s;
+    if (!SeekBy(c, key::HolSummByEmployee(empNo))) return s;
     s.stored = true;
     s.notYetPaid = c.getMoney(fld::HRS_WNYP);
     s.otherHours = c.getMoney(fld::OTH_HRS);
@@ -324,8 +319,7 @@ void StoreHolidaySummary(xbase::Database& db, int empNo, const HolidaySummary& s
                          std::string_view employeeName) {
     CompanyAction action(db);
     xbase::Cursor c = action.cursor(tbl::HolSumm);
-    c.setTag(tag::HolSummByEmployee);
-    if (c.seek(static_cast<double>(empNo))) {
+    if (SeekBy(c, key::HolSummByEmployee(empNo))) {
         c.edit();
     } else {
         c.append();
@@ -345,8 +339,8 @@ Money HoursWorkedThisYear(xbase::Database& db, int empNo, int lastProcessed) {
     if (lastProcessed < 1) return Money();
     xbase::Cursor c = db.cursor(tbl::Gross);
     c.setTag(tag::GrossByEmployeeWeek);
-    c.setScope(EmpKey(empNo) + StrKey(1, 2) + "01",
-               EmpKey(empNo) + StrKey(lastProcessed, 2) + "99");
+    c.setScope(key::GrossByEmployeeWeek(empNo, 1, "01").key,
+               key::GrossByEmployeeWeek(empNo, lastProcessed, "99").key);
     Money total;
     for (bool ok = c.first(); ok && !c.eof(); ok = c.next()) total += c.getMoney(fld::HOURS);
     return total;

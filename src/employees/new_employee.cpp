@@ -121,8 +121,7 @@ std::string NewEmployeeController::writeEmployee(const std::string& name, int& n
     if (!account.first() || account.eof()) return "The company has no company record.";
     number = std::max(1, static_cast<int>(account.getInt(fld::NEXTEMP)));
     xbase::Cursor emp = action.cursor(tbl::Employee);
-    emp.setTag(tag::EmployeeByNumber);
-    if (number > kHighestEmployeeNumber || emp.seek(static_cast<double>(number)))
+    if (number > kHighestEmployeeNumber || SeekBy(emp, key::EmployeeByNumber(number)))
         // The next number must be free: an employee's rows are keyed by it.
         return "Employee number " + std::to_string(number) +
                " is already in use.\r\nNo employee was created.";

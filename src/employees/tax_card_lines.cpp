@@ -20,8 +20,7 @@ std::string CellText(const xbase::Cursor& c, std::string_view field) {
 std::vector<TaxCardLine> ReadTaxCardLines(xbase::Database& db, int empNo) {
     std::vector<TaxCardLine> lines;
     xbase::Cursor c = db.cursor(tbl::Payment);
-    c.setTag(tag::PaymentByEmployee);
-    if (!c.seek(static_cast<double>(empNo))) return lines;
+    if (!SeekBy(c, key::PaymentByEmployee(empNo))) return lines;
     for (; !c.eof() && c.getInt(fld::EMPNO) == empNo; c.next()) {
         TaxCardLine line;
         for (std::size_t col = 0; col < kTaxCardColumns.size(); ++col)

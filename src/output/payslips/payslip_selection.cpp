@@ -120,7 +120,7 @@ int PrintPayslipsController::periodNumber() const {
 void PrintPayslipsController::workOutPeriod() {
     auto cal = db_.cursor(tbl::TaxCal);
     cal.setTag(tag::TaxCalByStartDate);
-    cal.seekNearest(runDate_.toDtos());
+    cal.seekNearest(key::TaxCalByStartDate(runDate_).key);
     if (cal.eof())
         cal.last();
     else if (cal.getDate(fld::DATE_START) > runDate_)
@@ -156,7 +156,7 @@ void PrintPayslipsController::load() {
     const std::string type = payType();
     for (bool ok = emp.first(); ok; ok = emp.next()) {
         const int empNo = static_cast<int>(emp.getInt(fld::EMPNO));
-        const std::string prefix = StrKey(taxWeek_, 2) + StrKey(empNo, 5);
+        const std::string prefix = key::PaymentByWeekEmployee(taxWeek_, empNo).key;
         pay.setScope(prefix, prefix);
         for (bool p = pay.first(); p; p = pay.next()) {
             if (pay.getString(fld::PAYTYPE) != type) continue;
@@ -218,13 +218,10 @@ void EmployeePayslipsController::load() {
     bool email = false;
     {
         auto emp = db_.cursor(tbl::Employee);
-        emp.setTag(tag::EmployeeByNumber);
-        if (emp.seek(static_cast<double>(empNo_))) email = emp.getBool(fld::SND_PS_EM);
+        if (SeekBy(emp, key::EmployeeByNumber(empNo_))) email = emp.getBool(fld::SND_PS_EM);
     }
     auto pay = db_.cursor(tbl::Payment);
-    pay.setTag(tag::PaymentByEmployeeDate);
-    const std::string key = StrKey(empNo_, 5);
-    pay.setScope(key, key);
+    ScopeBy(pay, key::PaymentByEmployeeDate(empNo_));
     for (bool ok = pay.first(); ok; ok = pay.next()) {
         const std::string ndx = pay.getString(fld::PayNdx);
         list_.appendRow({true, pay.getDate(fld::PAYDATE), pay.getInt(fld::WEEKNO),

@@ -102,7 +102,7 @@ PayslipSource::PayslipSource(xbase::Database& db)
 PayslipLookup PayslipSource::find(int taxWeek, int empNo, std::string_view payNdx) {
     PayslipLookup out;
     const std::string key = TimeSheetKey(taxWeek, empNo, payNdx);
-    if (!employee_.seek(static_cast<double>(empNo))) {
+    if (!employee_.seek(key::EmployeeByNumber(empNo).key)) {
         out.missingIn = "Employee";
         return out;
     }

@@ -21,8 +21,7 @@ constexpr std::array<std::string_view, 15> kCopiedFields = {
 
 void WriteHistory(xbase::Database& db, std::int64_t empNo, const xbase::Cursor& rpn) {
     xbase::Cursor history = db.cursor(tbl::EmpHist);
-    history.setTag(tag::EmpHistByEmployee);
-    if (history.seek(static_cast<double>(empNo)) && history.getInt(fld::EMPNO) == empNo) {
+    if (SeekBy(history, key::EmpHistByEmployee(empNo)) && history.getInt(fld::EMPNO) == empNo) {
         history.edit();
     } else {
         history.append();

@@ -355,8 +355,7 @@ int RpnLookup::lookupEmployee(int empNo) {
         return 255;
     }
     xbase::Cursor e = session_.PayrollData().cursor(tbl::Employee);
-    e.setTag(tag::EmployeeByNumber);
-    if (!e.seek(static_cast<double>(empNo)) || e.getInt(fld::EMPNO) != empNo) return 255;
+    if (!SeekBy(e, key::EmployeeByNumber(empNo)) || e.getInt(fld::EMPNO) != empNo) return 255;
     const std::string ppsn = TrimBlanks(e.getString(fld::RSINO));
     const std::string id = TrimBlanks(e.getString(fld::EMPL_ID));
     if (ppsn.empty() || id.empty()) return 255;

@@ -256,8 +256,7 @@ void CompleteAdjustment(CompanyAction& action, const xbase::Cursor& payment,
                         line.text("FNAME") + " " + line.text("LNAME"), "P", payment, false);
 
     xbase::Cursor employee = db.cursor(tbl::Employee);
-    employee.setTag(tag::EmployeeByNumber);
-    if (!employee.seek(static_cast<double>(empNo))) return;
+    if (!SeekBy(employee, key::EmployeeByNumber(empNo))) return;
     std::int64_t weeks = 0;
     xbase::Cursor history = db.cursor(tbl::ClassHist);
     history.setTag(tag::ClassHistByClassEmployee);

@@ -125,8 +125,7 @@ std::string MissingPaymentText(const SubmissionLine& line) {
 // Sets the identification locks of the employee once a line is accepted.
 void LockEmployeeIdentity(xbase::Database& db, const SubmissionLine& line) {
     xbase::Cursor employee = db.cursor(tbl::Employee);
-    employee.setTag(tag::EmployeeByNumber);
-    if (!employee.seek(static_cast<double>(line.integer("EMPNO")))) return;
+    if (!SeekBy(employee, key::EmployeeByNumber(line.integer("EMPNO")))) return;
     const bool hasPpsn = !line.text("PPSNUM").empty();
     const char* field = hasPpsn ? "EMPID_LK" : "SubDets";
     if (employee.getBool(field)) return;

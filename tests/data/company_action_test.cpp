@@ -16,18 +16,10 @@ std::uint32_t Rows(xbase::Database& db, std::string_view table) {
     return db.cursor(table).count();
 }
 
-// Every case runs with the company database's writes guarded.
+// The company database guards its writes, as the program's does.
 class WriteGate : public ::testing::Test {
 protected:
-    void SetUp() override {
-        xbase::EngineSettings guarded = DataModuleEngineSettings();
-        guarded.writesNeedGroup = true;
-        company.db().setSettings(guarded);
-    }
-    void TearDown() override {
-        company.db().closeAll();
-        company.db().setSettings(DataModuleEngineSettings());
-    }
+    void SetUp() override { ASSERT_TRUE(company.db().settings().writesNeedGroup); }
     tvtest::CompanyFixture company;
 };
 

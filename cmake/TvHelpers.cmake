@@ -154,6 +154,10 @@ function(tv_add_library name)
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  # The standard-library layers have nothing for Qt's meta-object compiler.
+  if(_rel MATCHES "^(platform/values|platform/xbase|rules|calc)$")
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+  endif()
 endfunction()
 
 # One test program per test folder: every *_test.cpp directly in it.  The

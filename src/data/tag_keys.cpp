@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "platform/number_text.h"
-#include "platform/text.h"
+#include "platform/index_key_numbers.h"
+#include "platform/values/number_text.h"
+#include "platform/values/text.h"
 #include "platform/values/codepage.h"
 #include "platform/xbase/dbf_format.h"
 

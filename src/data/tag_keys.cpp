@@ -3,9 +3,9 @@
 #include <string>
 
 #include "platform/index_key_numbers.h"
+#include "platform/values/codepage.h"
 #include "platform/values/number_text.h"
 #include "platform/values/text.h"
-#include "platform/values/codepage.h"
 #include "platform/xbase/dbf_format.h"
 
 namespace tv {

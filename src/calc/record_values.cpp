@@ -2,19 +2,50 @@
 
 namespace tv {
 
+namespace {
+
+std::size_t NameHash(std::string_view name) {
+    std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+}  // namespace
+
+std::size_t RecordValues::slotOf(std::string_view field) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = NameHash(field) & mask;; at = (at + 1) & mask) {
+        const std::uint32_t s = slots_[at];
+        if (s == 0 || fields_[s - 1].first == field) return at;
+    }
+}
+
+void RecordValues::rehash(std::size_t size) {
+    slots_.assign(size, 0);
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        slots_[slotOf(fields_[i].first)] = static_cast<std::uint32_t>(i + 1);
+}
+
 void RecordValues::set(std::string_view field, FieldValue value) {
-    for (auto& f : fields_)
-        if (f.first == field) {
-            f.second = std::move(value);
-            return;
-        }
+    if (slots_.empty()) {
+        fields_.reserve(32);
+        rehash(64);
+    }
+    const std::size_t at = slotOf(field);
+    if (slots_[at] != 0) {
+        fields_[slots_[at] - 1].second = std::move(value);
+        return;
+    }
     fields_.emplace_back(std::string(field), std::move(value));
+    slots_[at] = static_cast<std::uint32_t>(fields_.size());
+    // At most half full, so that a search ends soon at an empty slot.
+    if (fields_.size() * 2 > slots_.size()) rehash(slots_.size() * 2);
 }
 
 const FieldValue* RecordValues::find(std::string_view field) const {
-    for (const auto& f : fields_)
-        if (f.first == field) return &f.second;
-    return nullptr;
+    if (slots_.empty()) return nullptr;
+    const std::uint32_t s = slots_[slotOf(field)];
+    return s == 0 ? nullptr : &fields_[s - 1].second;
 }
 
 bool RecordValues::has(std::string_view field) const {

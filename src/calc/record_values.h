@@ -29,7 +29,15 @@ public:
 
 private:
     const FieldValue* find(std::string_view field) const;
+    // The slot of `field` in slots_: the one holding it, or the empty one
+    // where it would go.
+    std::size_t slotOf(std::string_view field) const;
+    void rehash(std::size_t size);
     std::vector<std::pair<std::string, FieldValue>> fields_;
+    // An open-addressed table of positions in fields_ plus one (0 empty),
+    // so that a payment row of a hundred fields is not searched end to end
+    // for each field set.
+    std::vector<std::uint32_t> slots_;
 };
 
 }  // namespace tv

@@ -83,6 +83,38 @@ bool FormatScaled(bool negative, std::uint64_t magnitude, int scale, int width, 
 
 }  // namespace
 
+namespace {
+
+// True when `text` is exactly what writing its number into a field of
+// `width` and `decimals` would store: blanks, an optional minus (not on a
+// zero), the whole digits without leading zeros ("0" alone for none), and
+// when there are decimals the point and that many digits.  Such a value is
+// copied between like fields as it stands, with no formatting round trip.
+bool IsStoredAs(std::string_view text, int width, int decimals) {
+    if (text.size() != std::size_t(width)) return false;
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (negative) ++i;
+    const std::size_t wholeAt = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    const std::size_t wholeDigits = i - wholeAt;
+    if (wholeDigits == 0 || (wholeDigits > 1 && text[wholeAt] == '0')) return false;
+    bool zero = text[wholeAt] == '0';
+    if (decimals > 0) {
+        if (i >= text.size() || text[i] != '.') return false;
+        ++i;
+        if (text.size() - i != std::size_t(decimals)) return false;
+        for (; i < text.size(); ++i) {
+            if (text[i] < '0' || text[i] > '9') return false;
+            if (text[i] != '0') zero = false;
+        }
+    }
+    return i == text.size() && !(negative && zero);
+}
+
+}  // namespace
+
 int FieldKey::resolve(const Table& t) const {
     if (index_ >= 0) {
         if (std::size_t(index_) >= t.fields().size())
@@ -993,6 +1025,10 @@ void Cursor::copyField(FieldKey dst, const Cursor& src, FieldKey srcField) {
         case 'N': {
             if (IsBlank(text.data(), text.size())) {
                 writeNumber(d, "");
+                return;
+            }
+            if (sf.type == 'N' && IsStoredAs(text, df.length, df.decimals)) {
+                std::memcpy(fieldPtr(d), text.data(), text.size());
                 return;
             }
             if (!NumberText(text.data(), text.size()))

@@ -353,23 +353,41 @@ std::vector<FieldDef> Table::structure() const {
     return out;
 }
 
+namespace {
+
+// The bytes a to z of a little-endian word in upper case, the rest as they
+// are: a byte is a lower-case letter when its low seven bits reach 'a' but
+// not past 'z' and its high bit is clear.
+std::uint64_t UpperAsciiLetters(std::uint64_t x) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t high = 0x8080808080808080ull;
+    const std::uint64_t low7 = x & ~high;
+    const std::uint64_t fromA = low7 + (0x80 - 'a') * ones;
+    const std::uint64_t pastZ = low7 + (0x80 - 'z' - 1) * ones;
+    const std::uint64_t lower = fromA & ~pastZ & ~x & high;
+    return x ^ (lower >> 2);
+}
+
+}  // namespace
+
 int Table::fieldIndex(std::string_view name) const {
     return fieldNames_.find(name);
 }
 
 Table::FieldNames::Key Table::FieldNames::pack(std::string_view name) {
     // As CanonicalName: the first ten characters, a to z in upper case.
+    // Eight characters at a time: every lookup of a field by name comes
+    // here, some hundreds for each row a pay run writes.
     const std::size_t n = std::min<std::size_t>(name.size(), 10);
+    unsigned char bytes[16] = {};
+    std::memcpy(bytes, name.data(), n);
+    std::uint64_t head = 0;
+    std::uint16_t tail = 0;
+    std::memcpy(&head, bytes, 8);
+    std::memcpy(&tail, bytes + 8, 2);
     Key k;
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char c = static_cast<unsigned char>(name[i]);
-        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
-        if (i < 8)
-            k.head |= std::uint64_t(c) << (8 * i);
-        else
-            k.tail |= std::uint32_t(c) << (8 * (i - 8));
-    }
-    k.tail |= std::uint32_t(n) << 16;
+    k.head = UpperAsciiLetters(head);
+    k.tail = std::uint32_t(UpperAsciiLetters(tail) & 0xFFFFu) | (std::uint32_t(n) << 16);
     return k;
 }
 

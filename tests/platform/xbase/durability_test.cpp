@@ -262,3 +262,47 @@ TEST(XbaseDurabilityTest, CountBeyondTheCompleteRecordsIsCorrectedOnOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The CRC-32 of zlib one bit at a time, as the journal format defines it.
+std::uint32_t BitwiseCrc32(std::string_view data) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (const unsigned char b : data) {
+        c ^= b;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+// The journal's check sum is the CRC-32 of its body whatever the body's
+// length (the sum runs eight bytes at a time, then byte by byte), and a
+// journal with one byte changed is refused.
+TEST(JournalFormat, CheckSumIsTheCrc32OfTheBodyForEveryLength) {
+    EXPECT_EQ(BitwiseCrc32("123456789"), 0xCBF43926u);
+    for (std::size_t n : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 63u, 1000u}) {
+        SCOPED_TRACE(n);
+        detail::WriteOp op;
+        op.offset = 0x1234 + n;
+        for (std::size_t i = 0; i < n; ++i) op.bytes.push_back(char((i * 37 + n) & 0xFF));
+        const std::string journal = detail::EncodeJournal({{"PAYMENT.DBF", op}});
+        const std::size_t trailer = journal.size() - 12;  // length (8), then the sum (4)
+        std::uint64_t length = 0;
+        for (int i = 0; i < 8; ++i)
+            length |= std::uint64_t(static_cast<unsigned char>(journal[trailer + i])) << (8 * i);
+        std::uint32_t sum = 0;
+        for (int i = 0; i < 4; ++i)
+            sum |= std::uint32_t(static_cast<unsigned char>(journal[trailer + 8 + i])) << (8 * i);
+        const std::size_t bodyAt = trailer - 8 - length;  // before the end mark
+        const std::string_view body = std::string_view(journal).substr(bodyAt, length);
+        EXPECT_EQ(sum, BitwiseCrc32(body));
+        const auto decoded = detail::DecodeJournal(journal);
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_EQ(decoded->at(0).second.bytes, op.bytes);
+        std::string changed = journal;
+        changed[bodyAt + length / 2] ^= 0x01;
+        EXPECT_FALSE(detail::DecodeJournal(changed).has_value());
+    }
+}
+
+}  // namespace

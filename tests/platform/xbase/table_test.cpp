@@ -422,6 +422,54 @@ TEST_F(TableTest, HeaderYearCountsFrom1900AndBlankLogicalsReadBlankWhereverTheyC
     }
 }
 
+// A number copied into a field of its own shape is taken as it stands only
+// when it is already what formatting would write; any other stored text
+// (leading zeros, a plus, a minus on zero, missing decimals, ".50") is
+// written as setting it as decimal text writes it.
+TEST_F(TableTest, NumbersCopiedBetweenLikeFieldsStoreWhatFormattingStores) {
+    const std::vector<std::string> stored = {"  1.50", "123.45", "-12.34", "  0.00",
+                                             "001.50", " -0.00", "  1.5 ", "   .50",
+                                             " +1.50", " -0.50", "  -.50", "-0.001"};
+    db->createTable("NUMS", {{"S", 'N', 6, 2}, {"D", 'N', 6, 2}, {"W", 'N', 8, 2}});
+    {
+        auto c = db->cursor("NUMS");
+        for (std::size_t i = 0; i < stored.size(); ++i) {
+            c.append();
+            c.post();
+        }
+    }
+    db->closeAll();
+    std::string bytes = ReadBytes(dir / "NUMS.DBF");
+    const std::size_t header =
+        static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
+    const std::size_t length =
+        static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8;
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        bytes.replace(header + i * length + 1, 6, stored[i]);
+    std::ofstream(dir / "NUMS.DBF", std::ios::binary | std::ios::trunc) << bytes;
+
+    auto src = db->cursor("NUMS");
+    auto expected = db->cursor("NUMS");
+    ASSERT_TRUE(src.first());
+    for (const std::string& text : stored) {
+        SCOPED_TRACE('"' + text + '"');
+        ASSERT_EQ(src.getRaw("S"), text);
+        ASSERT_TRUE(expected.go(src.recNo()));
+        expected.edit();
+        expected.setDecimal("D", text);
+        expected.setDecimal("W", text);
+        const std::string wantD = expected.getRaw("D"), wantW = expected.getRaw("W");
+        expected.cancel();
+        src.edit();
+        src.copyField("D", src, "S");
+        src.copyField("W", src, "S");
+        EXPECT_EQ(src.getRaw("D"), wantD);
+        EXPECT_EQ(src.getRaw("W"), wantW);
+        src.post();
+        src.next();
+    }
+}
+
 // Money and whole numbers are written straight from their digits: the
 // field text must be what the same value given as decimal text writes,
 // rounding, signs of values that round to zero, a dropped leading zero

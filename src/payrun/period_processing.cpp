@@ -7,6 +7,7 @@
 
 #include "calc/calc_routines.h"
 #include "data/company_action.h"
+#include "data/employee_row.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "payrun/calc_tables.h"
@@ -17,68 +18,69 @@ namespace tv {
 
 namespace {
 
+// The engine's view of the employee's row.
 EmployeeSnapshot ReadEmployee(const xbase::Cursor& e) {
+    const EmployeeRow r = ReadEmployeeRow(e);
     EmployeeSnapshot s;
-    s.empNo = static_cast<int>(e.getInt(fld::EMPNO));
-    s.firstName = e.getString(fld::FNAME);
-    s.lastName = e.getString(fld::LNAME);
-    s.taxBasis = e.getString(fld::TAXBASIS);
-    s.rsiNo = e.getString(fld::RSINO);
-    s.prsiFlags.director = e.getBool(fld::DIRECTOR);
-    s.prsiFlags.fasScheme = e.getBool(fld::FASSCHEM);
-    s.prsiFlags.minor = e.getBool(fld::MINOR);
-    s.prsiFlags.retired = e.getBool(fld::RETIRED);
-    s.prsiFlags.classJ = e.getBool(fld::CLASSJ);
-    s.prsiFlags.contract = e.getBool(fld::CONTRACT);
-    s.ceased = e.getBool(fld::CEASED);
-    s.finishDate = e.getDate(fld::FINISHDATE);
-    s.extPrsi = e.getString(fld::EXT_PRSI);
-    s.extFmUsc = e.getString(fld::EXTFMUSC);
-    s.uscW53 = e.getString(fld::USC_W53);
-    s.emergWk = static_cast<int>(e.getInt(fld::EMERGWK));
-    s.lastPsn = static_cast<int>(e.getInt(fld::LastPSN));
-    s.lastProc = static_cast<int>(e.getInt(fld::LASTPROC));
-    s.insWeeks = static_cast<int>(e.getInt(fld::INSWEEKS));
-    s.medInsBik = e.getMoney(fld::MEDINSBIK);
-    s.aTaxCredit = e.getMoney(fld::ATAXCREDIT);
-    s.aCutOff1 = e.getMoney(fld::ACUTOFF1);
-    s.aUscCutOff = {e.getMoney(fld::AUCUTOF1), e.getMoney(fld::AUCUTOF2),
-                    e.getMoney(fld::AUCUTOF3)};
-    s.uscRates = {e.getMoney(fld::USCRATE1), e.getMoney(fld::USCRATE2), e.getMoney(fld::USCRATE3),
-                  e.getMoney(fld::USCRATE4)};
-    s.lptAmt = e.getMoney(fld::LPT_AMT);
-    s.prsa.prsaCertType = e.getString(fld::PRSACERTTP);
-    s.prsa.annSalary = e.getMoney(fld::ANNSALARY);
-    s.prsa.dob = e.getDate(fld::DOB);
-    s.prsa.startDate = e.getDate(fld::STARTDATE);
-    s.prsa.racOth = e.getMoney(fld::RAC_OTH);
-    s.provId = e.getString(fld::PROVID);
-    s.prsaScheme = e.getString(fld::PRSASCHEME);
-    s.psNote = e.getString(fld::PS_Note);
-    s.csoType = e.getString(fld::CSO_TYPE);
-    s.csoCate = e.getString(fld::CSO_CATE);
-    s.nesCode = e.getString(fld::NESCODE);
-    s.rpnNum = e.getString(fld::RPNNum);
-    s.basicPay = e.getMoney(fld::BASICPAY);
+    s.empNo = r.empNo;
+    s.firstName = r.firstName;
+    s.lastName = r.lastName;
+    s.taxBasis = r.taxBasis;
+    s.rsiNo = r.rsiNo;
+    s.prsiFlags.director = r.director;
+    s.prsiFlags.fasScheme = r.fasScheme;
+    s.prsiFlags.minor = r.minor;
+    s.prsiFlags.retired = r.retired;
+    s.prsiFlags.classJ = r.classJ;
+    s.prsiFlags.contract = r.contract;
+    s.ceased = r.ceased;
+    s.finishDate = r.finishDate;
+    s.extPrsi = r.extPrsi;
+    s.extFmUsc = r.extFmUsc;
+    s.uscW53 = r.uscW53;
+    s.emergWk = r.emergWk;
+    s.lastPsn = r.lastPsn;
+    s.lastProc = r.lastProc;
+    s.insWeeks = r.insWeeks;
+    s.medInsBik = r.medInsBik;
+    s.aTaxCredit = r.aTaxCredit;
+    s.aCutOff1 = r.aCutOff1;
+    s.aUscCutOff = r.aUscCutOff;
+    s.uscRates = r.uscRates;
+    s.lptAmt = r.lptAmt;
+    s.prsa.prsaCertType = r.prsaCertType;
+    s.prsa.annSalary = r.annSalary;
+    s.prsa.dob = r.dob;
+    s.prsa.startDate = r.startDate;
+    s.prsa.racOth = r.racOth;
+    s.provId = r.provId;
+    s.prsaScheme = r.prsaScheme;
+    s.psNote = r.psNote;
+    s.csoType = r.csoType;
+    s.csoCate = r.csoCate;
+    s.nesCode = r.nesCode;
+    s.rpnNum = r.rpnNum;
+    s.basicPay = r.basicPay;
+    const EmployeeCumulatives& c = r.cumulatives;
     YearToDate& y = s.ytd;
-    y.creditUsed = e.getMoney(fld::CUMTXCRD);
-    y.pay = e.getMoney(fld::CUMPAY);
-    y.taxable = e.getMoney(fld::CumTaxable);
-    y.netTaxable = e.getMoney(fld::CumNetTxlPay);
-    y.nonGrossPay = e.getMoney(fld::CumNonGP);
-    y.tax = e.getMoney(fld::CUMTAX);
-    y.cutOffUsed = e.getMoney(fld::CUMCUTOFF);
-    y.nonTax = e.getMoney(fld::CUMNONTAX);
-    y.prsi = e.getMoney(fld::CUMRSI);
-    y.net = e.getMoney(fld::CUMNETT);
-    y.actualPay = e.getMoney(fld::CUMACTPAY);
-    y.eePrsi = e.getMoney(fld::CUMEERSI);
-    y.erPrsi = e.getMoney(fld::CUMERRSI);
-    y.dbNonTax = e.getMoney(fld::CUMDBNTX);
-    y.uscGross = e.getMoney(fld::CUMGSLEVY);
-    y.uscPaid = e.getMoney(fld::CUMUSCPaid);
-    y.lptPaid = e.getMoney(fld::LPT_PAID);
-    y.erPrsa = e.getMoney(fld::CumERPSA);
+    y.creditUsed = c.taxCredit;
+    y.pay = c.pay;
+    y.taxable = c.taxable;
+    y.netTaxable = c.netTaxable;
+    y.nonGrossPay = c.nonGrossPay;
+    y.tax = c.tax;
+    y.cutOffUsed = c.cutOff;
+    y.nonTax = c.nonTax;
+    y.prsi = c.prsi;
+    y.net = c.net;
+    y.actualPay = c.actualPay;
+    y.eePrsi = c.eePrsi;
+    y.erPrsi = c.erPrsi;
+    y.dbNonTax = c.dbNonTax;
+    y.uscGross = c.uscGross;
+    y.uscPaid = c.uscPaid;
+    y.lptPaid = c.lptPaid;
+    y.erPrsa = c.erPrsa;
     return s;
 }
 

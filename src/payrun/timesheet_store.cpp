@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/company_action.h"
+#include "data/employee_row.h"
 #include "data/null_init.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
@@ -19,8 +20,8 @@ std::string TrimRight(std::string text) {
     return text;
 }
 
-bool IsYes(const xbase::Cursor& c, std::string_view field) {
-    const std::string v = c.getString(field);
+// A "Y"/"N" flag field's text: set when it starts with Y, in either case.
+bool IsYes(std::string_view v) {
     return !v.empty() && (v.front() == 'Y' || v.front() == 'y');
 }
 
@@ -237,25 +238,24 @@ PayRateTable ReadPayRates(xbase::Database& db) {
 }
 
 RunEmployee ReadRunEmployee(const xbase::Cursor& e) {
+    const EmployeeRow row = ReadEmployeeRow(e);
     RunEmployee r;
-    r.empNo = Int(e, "EMPNO");
-    r.fName = e.getString(fld::FNAME);
-    r.lName = e.getString(fld::LNAME);
-    r.rpnNum = e.getString(fld::RPNNum);
-    r.prsiExRs = e.getString(fld::PRSIEX_RS);
-    r.ceased = e.getBool(fld::CEASED);
-    r.autoUpd = e.getBool(fld::AUTOUPD);
-    r.autoN2G = e.getBool(fld::AUTON2G);
-    r.lastProc = Int(e, "LASTPROC");
-    r.basicPay = e.getMoney(fld::BASICPAY);
-    r.hrsFact = e.getMoney(fld::HRSFACT);
-    r.extPrsi = IsYes(e, "EXT_PRSI");
-    r.uscW53 = IsYes(e, "USC_W53");
-    r.autoRates[0] = {e.getString(fld::AUTORATE), e.getMoney(fld::UNITS), e.getMoney(fld::HRS1)};
-    for (int i = 2; i <= 6; ++i) {
-        const std::string n = std::to_string(i);
-        r.autoRates[std::size_t(i - 1)] = {e.getString("AUTORATE" + n), e.getMoney("UNITS" + n),
-                                           e.getMoney("HRS" + n)};
+    r.empNo = row.empNo;
+    r.fName = row.firstName;
+    r.lName = row.lastName;
+    r.rpnNum = row.rpnNum;
+    r.prsiExRs = row.prsiExRs;
+    r.ceased = row.ceased;
+    r.autoUpd = row.autoUpd;
+    r.autoN2G = row.autoN2G;
+    r.lastProc = row.lastProc;
+    r.basicPay = row.basicPay;
+    r.hrsFact = row.hrsFact;
+    r.extPrsi = IsYes(row.extPrsi);
+    r.uscW53 = IsYes(row.uscW53);
+    for (std::size_t i = 0; i < r.autoRates.size(); ++i) {
+        const EmployeeAutoRate& a = row.autoRates[i];
+        r.autoRates[i] = {a.rate, a.units, a.hours};
     }
     return r;
 }
@@ -423,38 +423,37 @@ PreviewInput PreviewReader::read(const PreviewRun& run, int empNo, const StoredS
 
     xbase::Cursor& e = cursors_->employee;
     if (!e.seek(static_cast<double>(empNo))) return in;
+    const EmployeeRow row = ReadEmployeeRow(e);
     PreviewEmployee& p = in.employee;
     p.empNo = empNo;
-    p.taxBasis = e.getString(fld::TAXBASIS);
-    p.ppsnBlank = e.getString(fld::RSINO).empty();
-    p.emergWk = Int(e, "EMERGWK");
-    p.aTaxCredit = e.getMoney(fld::ATAXCREDIT);
-    p.aCutOff1 = e.getMoney(fld::ACUTOFF1);
-    for (int i = 0; i < 3; ++i)
-        p.aUscCutOff[std::size_t(i)] = e.getMoney("AUCUTOF" + std::to_string(i + 1));
-    for (int i = 0; i < 4; ++i)
-        p.uscRatePercent[std::size_t(i)] = e.getMoney("USCRATE" + std::to_string(i + 1));
-    p.extPrsi = IsYes(e, "EXT_PRSI");
-    p.extFmUsc = IsYes(e, "EXTFMUSC");
-    p.uscW53 = IsYes(e, "USC_W53");
-    p.classJ = e.getBool(fld::CLASSJ);
-    p.minor = e.getBool(fld::MINOR);
-    p.contract = e.getBool(fld::CONTRACT);
-    p.retired = e.getBool(fld::RETIRED);
-    p.director = e.getBool(fld::DIRECTOR);
-    p.fasScheme = e.getBool(fld::FASSCHEM);
-    p.lastProc = Int(e, "LASTPROC");
-    p.cumNetTxlPay = e.getMoney(fld::CumNetTxlPay);
-    p.cumTax = e.getMoney(fld::CUMTAX);
-    p.cumGsLevy = e.getMoney(fld::CUMGSLEVY);
-    p.cumUscPaid = e.getMoney(fld::CUMUSCPaid);
-    p.lptAmt = e.getMoney(fld::LPT_AMT);
-    p.lptPaid = e.getMoney(fld::LPT_PAID);
-    p.prsaCertType = e.getString(fld::PRSACERTTP);
-    p.startDate = e.getDate(fld::STARTDATE);
-    p.dob = e.getDate(fld::DOB);
-    p.annSalary = e.getMoney(fld::ANNSALARY);
-    p.racOth = e.getMoney(fld::RAC_OTH);
+    p.taxBasis = row.taxBasis;
+    p.ppsnBlank = row.rsiNo.empty();
+    p.emergWk = row.emergWk;
+    p.aTaxCredit = row.aTaxCredit;
+    p.aCutOff1 = row.aCutOff1;
+    p.aUscCutOff = row.aUscCutOff;
+    p.uscRatePercent = row.uscRates;
+    p.extPrsi = IsYes(row.extPrsi);
+    p.extFmUsc = IsYes(row.extFmUsc);
+    p.uscW53 = IsYes(row.uscW53);
+    p.classJ = row.classJ;
+    p.minor = row.minor;
+    p.contract = row.contract;
+    p.retired = row.retired;
+    p.director = row.director;
+    p.fasScheme = row.fasScheme;
+    p.lastProc = row.lastProc;
+    p.cumNetTxlPay = row.cumulatives.netTaxable;
+    p.cumTax = row.cumulatives.tax;
+    p.cumGsLevy = row.cumulatives.uscGross;
+    p.cumUscPaid = row.cumulatives.uscPaid;
+    p.lptAmt = row.lptAmt;
+    p.lptPaid = row.cumulatives.lptPaid;
+    p.prsaCertType = row.prsaCertType;
+    p.startDate = row.startDate;
+    p.dob = row.dob;
+    p.annSalary = row.annSalary;
+    p.racOth = row.racOth;
     if (p.fasScheme) p.uscGrossOfClassesA8A9 = UscGrossOfClassesA8A9(db, empNo);
 
     if (in.sheet.mainSheet) {

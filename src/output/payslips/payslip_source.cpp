@@ -1,6 +1,7 @@
 #include "output/payslips/payslip_source.h"
 
 #include "calc/sheet_computation.h"
+#include "data/employee_row.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "employees/employee_checks.h"
@@ -113,11 +114,12 @@ PayslipLookup PayslipSource::find(int taxWeek, int empNo, std::string_view payNd
     PayslipData s;
     s.companyName = company_.name;
     s.employerRegNo = company_.regNo;
-    s.employee.firstName = employee_.getString(fld::FNAME);
-    s.employee.lastName = employee_.getString(fld::LNAME);
-    s.employee.ppsn = employee_.getString(fld::RSINO);
-    s.employee.department = employee_.getString(fld::DEPT);
-    out.password = ReadPayslipPassword(employee_.getString(fld::EPIN_PS));
+    const EmployeeRow employee = ReadEmployeeRow(employee_);
+    s.employee.firstName = employee.firstName;
+    s.employee.lastName = employee.lastName;
+    s.employee.ppsn = employee.rsiNo;
+    s.employee.department = employee.dept;
+    out.password = ReadPayslipPassword(employee.payslipPin);
     s.payment = ReadPayment(payment_);
 
     gross_.setScope(key, key);

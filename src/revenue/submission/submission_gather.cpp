@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "data/employee_row.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "platform/file_names.h"
@@ -169,28 +170,27 @@ int PayPeriodsSent(std::string_view payType, Date payDate) {
 }
 
 void FillEmployeeIdentity(SubmissionLine& l, const xbase::Cursor& employee, PaymentFacts& facts) {
-    const std::string ppsn = employee.getString(fld::RSINO);
-    const bool sendAll = ppsn.empty() || employee.getBool(fld::SubDets);
-    facts.nameText =
-        std::to_string(employee.getInt(fld::EMPNO)) + " " + employee.getString(fld::LNAME);
-    facts.employeeDob = employee.getDate(fld::DOB);
+    const EmployeeRow e = ReadEmployeeRow(employee);
+    const bool sendAll = e.rsiNo.empty() || e.subDets;
+    facts.nameText = std::to_string(e.empNo) + " " + e.lastName;
+    facts.employeeDob = e.dob;
     l.set("SendAll", sendAll);
-    l.set("FNAME", Clean(employee.getString(fld::FNAME)));
-    l.set("LNAME", Clean(employee.getString(fld::LNAME)));
-    l.set("PPSNUM", ppsn);
-    l.set("EMPL_ID", employee.getString(fld::EMPL_ID));
-    l.set("WORKS_NO", employee.getString(fld::WORKS_NO));
-    l.set("EXL_ORD", std::string(employee.getString(fld::EXL_ORD) == "Y" ? "Y" : ""));
+    l.set("FNAME", Clean(e.firstName));
+    l.set("LNAME", Clean(e.lastName));
+    l.set("PPSNUM", e.rsiNo);
+    l.set("EMPL_ID", e.emplId);
+    l.set("WORKS_NO", e.worksNo);
+    l.set("EXL_ORD", std::string(e.exlOrd == "Y" ? "Y" : ""));
     if (!sendAll) return;
     const char* addr[] = {"ADDR1", "ADDR2", "ADDR3"};
     for (int i = 0; i < 3; ++i) {
-        facts.rawAddressLines[i] = employee.getString(addr[i]);
+        facts.rawAddressLines[i] = e.address[static_cast<std::size_t>(i)];
         l.set(addr[i], Clean(facts.rawAddressLines[i]));
     }
-    l.set("COUNTY", UpperAscii(employee.getString(fld::COUNTY)));
-    l.set("EIRCode", employee.getString(fld::EIRCode));
-    l.set("CTRYCode", employee.getString(fld::CTRYCode));
-    l.set("DOB", employee.getDate(fld::DOB));
+    l.set("COUNTY", UpperAscii(e.county));
+    l.set("EIRCode", e.eirCode);
+    l.set("CTRYCode", e.ctryCode);
+    l.set("DOB", e.dob);
 }
 
 std::string NextFreeSubmissionID(xbase::Database& db, std::string id) {

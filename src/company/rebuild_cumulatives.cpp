@@ -115,9 +115,9 @@ void AddMidYearStart(RebuildTables& t, std::int64_t empNo, Totals& s) {
     s.lptPaid += h.getMoney(fld::MYS_LPT);
     s.net = s.pay - s.tax - totalEe - s.uscPaid;
     for (int i = 1; i <= 5; ++i) {
-        const std::string cls = h.getString("PRSICLASS" + std::to_string(i));
+        const std::string cls = h.getString(fld::PrsiClass(i));
         if (IsBlankText(cls)) continue;
-        const std::int64_t weeks = h.getInt("INSWEEKS" + std::to_string(i));
+        const std::int64_t weeks = h.getInt(fld::InsWeeks(i));
         AddClassWeeks(t.classHist, cls, empNo, weeks);
         s.insWeeks += weeks;
     }
@@ -229,8 +229,8 @@ void AddPayments(RebuildTables& t, std::int64_t empNo, Totals& s) {
         AddClassWeeks(t.classHist, p.getString(fld::PRSICLASS), empNo, weeks);
         s.insWeeks += weeks;
         for (int i = 2; i <= 4; ++i) {
-            const std::string cls = p.getString("PRSICL" + std::to_string(i));
-            const std::int64_t more = p.getInt("InsWks" + std::to_string(i));
+            const std::string cls = p.getString(fld::PrsiCl(i));
+            const std::int64_t more = p.getInt(fld::InsWks(i));
             if (IsBlankText(cls) || more == 0) continue;
             AddClassWeeks(t.classHist, cls, empNo, more);
             s.insWeeks += more;

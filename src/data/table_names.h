@@ -7,6 +7,7 @@
 // case, so a field that two tables spell differently has one constant); a
 // test holds this header and the catalogue to each other entry by entry.
 
+#include <string>
 #include <string_view>
 
 namespace tv::tbl {
@@ -657,5 +658,78 @@ inline constexpr std::string_view ItemCnt = "ItemCnt";
 inline constexpr std::string_view DeleteCnt = "DeleteCnt";
 inline constexpr std::string_view EB_CATE = "EB_CATE";
 inline constexpr std::string_view EB_SUBCATE = "EB_SUBCATE";
+
+// Numbered fields, the field of number n of a numbered set (a deduction,
+// a PRSI class period, an automatic rate).  Only numbers the catalogue
+// holds name a field; the test holds each builder to the catalogue.
+namespace detail {
+inline std::string Numbered(std::string_view stem, int n, std::string_view tail = {}) {
+    std::string name(stem);
+    name += std::to_string(n);
+    name += tail;
+    return name;
+}
+}  // namespace detail
+// The PRSI class and insurable weeks of a payment's class periods, 1 to 4.
+inline std::string PrsiCl(int n) {
+    return detail::Numbered("PRSICL", n);
+}
+inline std::string InsWks(int n) {
+    return detail::Numbered("INSWKS", n);
+}
+// The PRSI classes and insurable weeks to date of an employee, 1 to 5.
+inline std::string PrsiClass(int n) {
+    return detail::Numbered("PRSICLASS", n);
+}
+inline std::string InsWeeks(int n) {
+    return detail::Numbered("INSWEEKS", n);
+}
+// The standing deductions 1 to 3: amount, switches, description, nominal
+// accounts and employer contribution.
+inline std::string Deduct(int n) {
+    return detail::Numbered("DEDUCT", n);
+}
+inline std::string DedActive(int n) {
+    return detail::Numbered("D", n, "ACTIVE");
+}
+inline std::string DedNoTax(int n) {
+    return detail::Numbered("D", n, "NOTAX");
+}
+inline std::string DedNoRsi(int n) {
+    return detail::Numbered("D", n, "NORSI");
+}
+inline std::string DedNoLevy(int n) {
+    return detail::Numbered("D", n, "NOLEVY");
+}
+inline std::string DedErCont(int n) {
+    return detail::Numbered("D", n, "ERCONT");
+}
+inline std::string DedDesc(int n) {
+    return detail::Numbered("DED", n, "DESC");
+}
+inline std::string NomEe(int n) {
+    return detail::Numbered("NOMEE", n);
+}
+inline std::string NomEr(int n) {
+    return detail::Numbered("NOMER", n);
+}
+// The automatic rates 2 to 6 (the first is AUTORATE and UNITS, unnumbered)
+// and the hours of each, 1 to 6.
+inline std::string AutoRate(int n) {
+    return detail::Numbered("AUTORATE", n);
+}
+inline std::string Units(int n) {
+    return detail::Numbered("UNITS", n);
+}
+inline std::string Hrs(int n) {
+    return detail::Numbered("HRS", n);
+}
+// The USC rates 1 to 5 and the cut-offs between them, 1 to 4.
+inline std::string UscRate(int n) {
+    return detail::Numbered("USCRATE", n);
+}
+inline std::string AuCutOf(int n) {
+    return detail::Numbered("AUCUTOF", n);
+}
 
 }  // namespace tv::fld

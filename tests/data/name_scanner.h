@@ -10,7 +10,8 @@
 // literal stem ("INSWKS" + n) is found as well.  Literal filter and order
 // expressions (setFilter, setOrderExpression) are found too: an expression
 // is built from the constants.  setTag("") (record-number order) names
-// no tag and passes.  Comments are not scanned.
+// no tag and passes.  A numbered field is named by its builder's call
+// (fld::InsWks(n)), which passes.  Comments are not scanned.
 
 #include <algorithm>
 #include <regex>
@@ -67,7 +68,8 @@ inline std::vector<NameFinding> ScanForNames(std::string_view source, const Know
         R"re(hasField|setTag|cursor|openTable|tableExists|readStructure|setFilter|)re"
         R"re(setOrderExpression)\(\s*"([^"]*)")re");
     static const std::regex second(R"re((?:^|[^\w:])(copyField)\(\s*[\w:]+\s*,\s*"([^"]*)")re");
-    static const std::regex constant(R"re((?:^|[^\w:])(tbl|fld|tag)::(\w+))re");
+    // A call (fld::InsWks(n)) is a numbered-field builder, not a constant.
+    static const std::regex constant(R"re((?:^|[^\w:])(tbl|fld|tag)::(\w+)\b(?!\s*\())re");
     const std::string text = WithoutComments(source);
     std::vector<NameFinding> found;
     const auto lineAt = [&](std::ptrdiff_t pos) {

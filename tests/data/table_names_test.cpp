@@ -92,6 +92,57 @@ TEST(TableNames, FieldConstantsAreExactlyTheCatalogue) {
     EXPECT_EQ(fld::PayNdx, "PayNdx");
 }
 
+// Each numbered-field builder names, for every number the catalogue has a
+// field of its stem (and tail), that field with the catalogue's spelling, and
+// the catalogue has such a field for each number the builder is used with.
+TEST(TableNames, NumberedFieldBuildersNameEveryCatalogueField) {
+    struct Case {
+        const char* stem;
+        const char* tail;
+        std::string (*build)(int);
+        std::set<int> numbers;  // the numbers the catalogue holds
+    };
+    const Case cases[] = {
+        {"PRSICL", "", fld::PrsiCl, {1, 2, 3, 4}},
+        {"INSWKS", "", fld::InsWks, {1, 2, 3, 4}},
+        {"PRSICLASS", "", fld::PrsiClass, {1, 2, 3, 4, 5}},
+        {"INSWEEKS", "", fld::InsWeeks, {1, 2, 3, 4, 5}},
+        {"DEDUCT", "", fld::Deduct, {1, 2, 3}},
+        {"D", "ACTIVE", fld::DedActive, {1, 2, 3}},
+        {"D", "NOTAX", fld::DedNoTax, {1, 2, 3}},
+        {"D", "NORSI", fld::DedNoRsi, {1, 2, 3}},
+        {"D", "NOLEVY", fld::DedNoLevy, {1, 2, 3}},
+        {"D", "ERCONT", fld::DedErCont, {1, 2, 3}},
+        {"DED", "DESC", fld::DedDesc, {1, 2, 3}},
+        {"NOMEE", "", fld::NomEe, {1, 2, 3}},
+        {"NOMER", "", fld::NomEr, {1, 2, 3}},
+        {"AUTORATE", "", fld::AutoRate, {2, 3, 4, 5, 6}},
+        {"UNITS", "", fld::Units, {2, 3, 4, 5, 6}},
+        {"HRS", "", fld::Hrs, {1, 2, 3, 4, 5, 6}},
+        {"USCRATE", "", fld::UscRate, {1, 2, 3, 4, 5}},
+        {"AUCUTOF", "", fld::AuCutOf, {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        const std::regex shape(std::string("^") + c.stem + "([0-9]+)" + c.tail + "$",
+                               std::regex::icase);
+        std::map<int, std::set<std::string>> named;  // number -> catalogue spellings
+        for (const CatalogueTable& t : CompanyCatalogue())
+            for (const CatalogueField& f : t.fields) {
+                const std::string name(f.name);
+                std::smatch m;
+                if (std::regex_match(name, m, shape)) named[std::stoi(m[1])].insert(name);
+            }
+        std::set<int> numbers;
+        for (const auto& [n, spellings] : named) {
+            numbers.insert(n);
+            EXPECT_EQ(spellings.count(c.build(n)), 1u) << c.stem << n << c.tail;
+        }
+        EXPECT_EQ(numbers, c.numbers) << c.stem << "..." << c.tail;
+    }
+    EXPECT_EQ(fld::DedActive(2), "D2ACTIVE");
+    EXPECT_EQ(fld::InsWks(1), "INSWKS1");
+}
+
 struct TagCase {
     std::string_view table;
     std::string_view tag;

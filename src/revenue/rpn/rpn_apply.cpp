@@ -39,9 +39,7 @@ void WriteHistory(xbase::Database& db, std::int64_t empNo, const xbase::Cursor& 
 // difference.  True when anything changed.
 bool ReconcilePreviousEmployment(xbase::Database& db, std::int64_t empNo, const xbase::Cursor& rpn,
                                  xbase::Cursor& previous) {
-    const std::string empKey = std::to_string(empNo);
-    previous.setTag(tag::OldEmpP45ByEmployee);
-    previous.setScope(empKey, empKey);
+    ScopeBy(previous, key::OldEmpP45ByEmployee(empNo));
     Money pay, tax, uscPay, uscPaid;
     std::uint32_t firstOpen = 0;
     for (bool ok = previous.first(); ok; ok = previous.next()) {
@@ -82,9 +80,7 @@ bool ReconcilePreviousEmployment(xbase::Database& db, std::int64_t empNo, const 
 // The employee's NoRPN rows are answered by this RPN.
 void AnswerNotifications(xbase::Database& db, std::int64_t empNo, const std::string& rpnNum) {
     xbase::Cursor noRpn = db.cursor(tbl::NoRpn);
-    noRpn.setTag(tag::NoRpnByEmployee);
-    const std::string key = std::to_string(empNo);
-    noRpn.setScope(key, key);
+    ScopeBy(noRpn, key::NoRpnByEmployee(empNo));
     for (bool ok = noRpn.first(); ok; ok = noRpn.next()) {
         noRpn.edit();
         noRpn.setString(fld::RPN_Num, rpnNum);
@@ -142,24 +138,21 @@ struct Match {
     std::string note;
 };
 
-std::string EmployeeKey(const std::string& ppsn, const std::string& id) {
-    return LeftJustify(ppsn, 9) + id;
-}
-
 // Finds the employment of the RPN (the rules of matching in the header of
 // ApplyRetrievedRPNs' documentation); 0 when none.
 Match FindEmployment(CompanyAction& action, const StagedRpn& r, const std::string& rpnId,
                      const std::function<bool(const std::string&)>& askMismatch) {
     xbase::Database& db = action.db();
     xbase::Cursor e = db.cursor(tbl::Employee);
-    e.setTag(tag::EmployeeByPpsnEmployment);
-    if (!rpnId.empty() && e.seek(EmployeeKey(r.ppsn, rpnId)) &&
+    if (!rpnId.empty() && SeekBy(e, key::EmployeeByPpsnEmployment(r.ppsn, rpnId)) &&
         TrimBlanks(e.getString(fld::EMPL_ID)) == rpnId &&
         TrimBlanks(e.getString(fld::RSINO)) == r.ppsn)
         return {e.recNo(), "Matched on PPSN and Emp ID"};
 
     // A changed PPSN: employees under the previous one move to the new.
-    if (!e.seekNearest(LeftJustify(r.ppsn, 9)) || TrimBlanks(e.getString(fld::RSINO)) != r.ppsn) {
+    e.setTag(tag::EmployeeByPpsnEmployment);
+    if (!e.seekNearest(key::EmployeeByPpsnEmployment(r.ppsn).key) ||
+        TrimBlanks(e.getString(fld::RSINO)) != r.ppsn) {
         if (!r.oldPpsn.empty()) {
             xbase::Cursor old = db.cursor(tbl::Employee);
             std::vector<std::uint32_t> moved;
@@ -178,7 +171,7 @@ Match FindEmployment(CompanyAction& action, const StagedRpn& r, const std::strin
         }
     }
     e.setTag(tag::EmployeeByPpsnEmployment);
-    for (bool ok = e.seekNearest(LeftJustify(r.ppsn, 9));
+    for (bool ok = e.seekNearest(key::EmployeeByPpsnEmployment(r.ppsn).key);
          ok && TrimBlanks(e.getString(fld::RSINO)) == r.ppsn; ok = e.next()) {
         const std::string empId = TrimBlanks(e.getString(fld::EMPL_ID));
         if (rpnId.empty() && TrimBlanks(e.getString(fld::RPNNum)).empty())
@@ -261,7 +254,7 @@ RpnApplyResult ApplyRetrievedRPNs(CompanyAction& action, std::vector<StagedRpn>&
         }
 
         const std::string current = TrimBlanks(employee.getString(fld::RPNNum));
-        const bool stored = table.seek(StrKey(empNo, 5) + StrKey(r.rpnNumber, 3));
+        const bool stored = SeekBy(table, key::RpnByEmployeeNumber(empNo, r.rpnNumber));
         if (RpnNumberValue(current) < r.rpnNumber) {
             r.applied = true;
             if (stored) {

@@ -391,8 +391,7 @@ void RpnLookup::listEmployeesWithoutRpn() {
         row.ppsn = TrimBlanks(e.getString(fld::RSINO));
         row.employmentId = TrimBlanks(e.getString(fld::EMPL_ID));
         row.startDate = e.getDate(fld::STARTDATE).toIso();
-        const std::string key = std::to_string(row.empNo);
-        noRpn.setScope(key, key);
+        ScopeBy(noRpn, key::NoRpnByEmployee(row.empNo));
         for (bool n = noRpn.first(); n; n = noRpn.next()) {
             if (IsBlankText(noRpn.getString(fld::ReqID))) continue;
             row.requestId = TrimBlanks(noRpn.getString(fld::ReqID));
@@ -543,7 +542,9 @@ void RpnLookup::recordNoRpns(CompanyAction& action, const std::vector<NoRpnEntry
                 noRpn.post();
                 row.noRpnRecNo = noRpn.recNo();
                 row.selected = false;
-                if (e.seek(LeftJustify(row.ppsn, 9) + row.employmentId)) {
+                // The employment ID as typed is a leading part of its key: a
+                // blank one takes the PPSN's first employment.
+                if (e.seek(key::EmployeeByPpsnEmployment(row.ppsn).key + row.employmentId)) {
                     e.edit();
                     e.setBool(fld::ROSReg, true);
                     e.setBool(fld::EMPID_LK, true);

@@ -160,7 +160,7 @@ int ApplyRPNsToEmployees(CompanySession& session, Prompter& prompter) {
         const auto n = WholeNumber(rpnText);
         const std::string shown = "Employee No: " + std::to_string(empNo) +
                                   " - RPN No: " + (n ? std::to_string(*n) : rpnText);
-        const bool found = n && rpn.seek(StrKey(empNo, 5) + StrKey(*n, 3)) &&
+        const bool found = n && SeekBy(rpn, key::RpnByEmployeeNumber(empNo, *n)) &&
                            rpn.getInt(fld::EMPNO) == empNo && rpn.getInt(fld::RPN_No) == *n;
         if (!found) {
             notFound.push_back(shown + " not found");

@@ -132,12 +132,10 @@ std::vector<NewCompanyRpns::Created> NewCompanyRpns::createEmployees(const std::
             std::string id = r.employmentId == "0" ? std::string() : r.employmentId;
             bool found = false;
             if (id.empty()) {
-                employee.setTag(tag::EmployeeByPpsn);
-                found = employee.seek(LeftJustify(r.ppsn, 9)) &&
+                found = SeekBy(employee, key::EmployeeByPpsn(r.ppsn)) &&
                         TrimBlanks(employee.getString(fld::RSINO)) == r.ppsn;
             } else {
-                employee.setTag(tag::EmployeeByPpsnEmployment);
-                found = employee.seek(LeftJustify(r.ppsn, 9) + id) &&
+                found = SeekBy(employee, key::EmployeeByPpsnEmployment(r.ppsn, id)) &&
                         TrimBlanks(employee.getString(fld::EMPL_ID)) == id;
             }
             if (!found) {

@@ -198,7 +198,7 @@ int RpnRequest::applyStoredRpns(CompanyAction& action) {
         std::string note;
         bool done = false;
         bool found = false;
-        for (bool ok = employee.seekNearest(LeftJustify(ppsn, 9) + id);
+        for (bool ok = employee.seekNearest(key::EmployeeByPpsnEmployment(ppsn, id).key);
              ok && TrimBlanks(employee.getString(fld::RSINO)) == ppsn; ok = employee.next()) {
             const std::string empId = TrimBlanks(employee.getString(fld::EMPL_ID));
             if (!id.empty() && empId != id) continue;

@@ -28,17 +28,6 @@ std::string Numbered(std::string_view prefix, int n) {
     return std::string(prefix) + std::to_string(n);
 }
 
-std::string ClassField(int n) {
-    return Numbered("PRSICL", n);
-}
-std::string WeeksField(int n) {
-    return Numbered("INSWKS", n);
-}
-
-std::string PendingKey(std::int64_t empNo, char complete) {
-    return StrKey(empNo, 5) + complete;
-}
-
 void DefineFields(ClientDataSet& rows) {
     rows.clearFields();
     auto add = [&rows](std::string name, Type type, std::string label, int size = 0) {
@@ -55,8 +44,8 @@ void DefineFields(ClientDataSet& rows) {
     add("EE_PGROSS", Type::Number, "Gross~EE PRSI");
     add("ER_PGROSS", Type::Number, "Gross~ER PRSI");
     for (int n = 1; n <= kPeriods; ++n) {
-        add(ClassField(n), Type::String, n == 1 ? "PRSI~Class1" : Numbered("PRSI~Class ", n), 2);
-        add(WeeksField(n), Type::Integer, Numbered("Adjust~Wks ", n));
+        add(fld::PrsiCl(n), Type::String, n == 1 ? "PRSI~Class1" : Numbered("PRSI~Class ", n), 2);
+        add(fld::InsWks(n), Type::Integer, Numbered("Adjust~Wks ", n));
     }
     add("LASTPROC", Type::Integer, "Last~Proc");
     add("EE_RSI", Type::Number, "EE PRSI~Adj");
@@ -71,8 +60,8 @@ void DefineFields(ClientDataSet& rows) {
 // Copies the adjustment of a SUBADJ row into the list row.
 void TakeAdjustment(ClientDataSet& rows, int row, const xbase::Cursor& adj) {
     for (int n = 1; n <= kPeriods; ++n) {
-        rows.setValue(row, ClassField(n), TrimBlanks(adj.getString(ClassField(n))));
-        rows.setValue(row, WeeksField(n), adj.getInt(WeeksField(n)));
+        rows.setValue(row, fld::PrsiCl(n), TrimBlanks(adj.getString(fld::PrsiCl(n))));
+        rows.setValue(row, fld::InsWks(n), adj.getInt(fld::InsWks(n)));
     }
     for (std::string_view f : kAdjustmentAmountFields) rows.setValue(row, f, adj.getMoney(f));
 }
@@ -110,9 +99,7 @@ void AdjustmentEntry::load() {
     xbase::Cursor employee = db_.cursor(tbl::Employee);
     employee.setTag(tag::EmployeeByNumber);
     xbase::Cursor classes = db_.cursor(tbl::ClassHist);
-    classes.setTag(tag::ClassHistByEmployee);
     xbase::Cursor adjustments = db_.cursor(tbl::SubAdj);
-    adjustments.setTag(tag::SubAdjByEmployeeComplete);
 
     for (bool ok = employee.first(); ok; ok = employee.next()) {
         const std::int64_t empNo = employee.getInt(fld::EMPNO);
@@ -122,27 +109,27 @@ void AdjustmentEntry::load() {
         for (std::string_view f : kCurrentFigures) rows_.setValue(row, f, employee.getMoney(f));
         for (std::string_view f : kAdjustmentAmountFields) rows_.setValue(row, f, Money());
         for (int n = 1; n <= kPeriods; ++n) {
-            rows_.setValue(row, WeeksField(n), std::int64_t{0});
+            rows_.setValue(row, fld::InsWks(n), std::int64_t{0});
             rows_.setValue(row, Numbered("cInsWks", n), std::int64_t{0});
         }
         rows_.setValue(row, "Note", std::string());
 
         int n = 1;
-        if (classes.seek(static_cast<double>(empNo)))
+        if (SeekBy(classes, key::ClassHistByEmployee(empNo)))
             for (; n <= kPeriods && !classes.eof() && classes.getInt(fld::EMPNO) == empNo; ++n) {
                 const std::string cls = TrimBlanks(classes.getString(fld::CLASS));
                 rows_.setValue(row, Numbered("cClass", n), cls);
-                rows_.setValue(row, ClassField(n), cls);
+                rows_.setValue(row, fld::PrsiCl(n), cls);
                 rows_.setValue(row, Numbered("cInsWks", n), classes.getInt(fld::NOWEEKS));
                 classes.next();
             }
 
         RowState state;
-        if (adjustments.seek(PendingKey(empNo, 'H'))) {
+        if (SeekBy(adjustments, key::SubAdjByEmployeeComplete(empNo, "H"))) {
             state.held = true;
             TakeAdjustment(rows_, row, adjustments);
             rows_.setValue(row, "Note", std::string(kHeldNote));
-        } else if (adjustments.seek(PendingKey(empNo, 'N'))) {
+        } else if (SeekBy(adjustments, key::SubAdjByEmployeeComplete(empNo, "N"))) {
             state.pending = true;
             TakeAdjustment(rows_, row, adjustments);
             rows_.setValue(row, "ActiveAdj", true);
@@ -211,7 +198,7 @@ bool AdjustmentEntry::edit() {
 
 bool AdjustmentEntry::clearAdjustments() {
     if (current_ < 0 || refuseHeld()) return false;
-    for (int n = 1; n <= kPeriods; ++n) set(WeeksField(n), std::int64_t{0});
+    for (int n = 1; n <= kPeriods; ++n) set(fld::InsWks(n), std::int64_t{0});
     for (std::string_view f : kAdjustmentAmountFields) set(f, Money());
     set("Note", std::string());
     set("ActiveAdj", false);
@@ -228,7 +215,7 @@ bool AdjustmentEntry::setWeeks(int period, std::int64_t weeks) {
         CurrentPrompter().warning(kWeeksLimitMessage, kWeeksLimitCaption);
         return false;
     }
-    set(WeeksField(period), weeks);
+    set(fld::InsWks(period), weeks);
     return true;
 }
 
@@ -241,7 +228,7 @@ bool AdjustmentEntry::setClass(int period, std::string_view prsiClass) {
         CurrentPrompter().warning(kInvalidClassMessage, kAdjustmentCaption);
         return false;
     }
-    set(ClassField(period), cls);
+    set(fld::PrsiCl(period), cls);
     return true;
 }
 
@@ -263,7 +250,6 @@ void AdjustmentEntry::save() {
 
     CompanyAction action(db_);
     xbase::Cursor adjustments = action.cursor(tbl::SubAdj);
-    adjustments.setTag(tag::SubAdjByEmployeeComplete);
     for (int row = 0; row < rows_.rowCount(); ++row) {
         const int record = rows_.recordNumber(row);
         const RowState& state = state_[static_cast<std::size_t>(record)];
@@ -274,8 +260,8 @@ void AdjustmentEntry::save() {
         std::int64_t weeks = 0;
         bool has = false;
         for (int n = 1; n <= kPeriods; ++n) {
-            weeks += IntOf(value(WeeksField(n)));
-            has = has || IntOf(value(WeeksField(n))) != 0;
+            weeks += IntOf(value(fld::InsWks(n)));
+            has = has || IntOf(value(fld::InsWks(n))) != 0;
         }
         for (std::string_view f : kAdjustmentAmountFields) has = has || !MoneyOf(value(f)).isZero();
         if (weeks > kMaxInsurableWeeks) {
@@ -284,7 +270,7 @@ void AdjustmentEntry::save() {
             continue;
         }
         const std::int64_t empNo = IntOf(value("EMPNO"));
-        const bool found = adjustments.seek(PendingKey(empNo, 'N'));
+        const bool found = SeekBy(adjustments, key::SubAdjByEmployeeComplete(empNo, "N"));
         if (has) {
             if (found)
                 adjustments.edit();
@@ -293,8 +279,8 @@ void AdjustmentEntry::save() {
             adjustments.setString(fld::COMPLETE, "N");
             adjustments.setInt(fld::EMPNO, empNo);
             for (int n = 1; n <= kPeriods; ++n) {
-                adjustments.setString(ClassField(n), TextOf(value(ClassField(n))));
-                adjustments.setInt(WeeksField(n), IntOf(value(WeeksField(n))));
+                adjustments.setString(fld::PrsiCl(n), TextOf(value(fld::PrsiCl(n))));
+                adjustments.setInt(fld::InsWks(n), IntOf(value(fld::InsWks(n))));
             }
             for (std::string_view f : kAdjustmentAmountFields)
                 adjustments.setMoney(f, MoneyOf(value(f)));

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/company_options.h"
+#include "data/table_names.h"
 #include "platform/values/number_text.h"
 #include "platform/values/text.h"
 #include "rules/identifiers.h"
@@ -141,10 +142,10 @@ Json Payslip(const SubmissionLine& l) {
     } else {
         Json classes = Json::array();
         for (int i = 1; i <= 4; ++i) {
-            const std::string cls = l.text("PRSICL" + std::to_string(i));
+            const std::string cls = l.text(fld::PrsiCl(i));
             if (i > 1 && cls.empty()) continue;
             classes.push_back({{"prsiClass", cls.empty() ? "M" : cls},
-                               {"insurableWeeks", l.integer("INSWKS" + std::to_string(i))}});
+                               {"insurableWeeks", l.integer(fld::InsWks(i))}});
         }
         o["prsiClassDetails"] = classes;
         o["employeePRSIPaid"] = Amount(l.money("EE_RSI"));

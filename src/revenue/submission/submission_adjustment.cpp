@@ -20,18 +20,17 @@ namespace {
 
 const Date kLastPayDay = Date::fromYmd(2025, 12, 25);
 
-std::string EmployeeKey(std::int64_t empNo) {
-    return StrKey(empNo, 5);
-}
+// The key of an employee's week and sheet on a table's employee-week tag.
+using SheetKey = TagKey (*)(std::int64_t empNo, std::int64_t weekNo, std::string_view payNdx);
 
-// Highest sheet number of an employee's week among rows of `table`
-// (ordered STR(EMPNO,5)+STR(WEEKNO,2)+PayNdx on `tag`) from sheet "02".
-int HighestSupplementarySheet(xbase::Database& db, const char* table, const char* tag, int empNo,
-                              int week) {
+// Highest sheet number of an employee's week among rows of `table` from
+// sheet "02".
+int HighestSupplementarySheet(xbase::Database& db, std::string_view table, SheetKey sheet,
+                              int empNo, int week) {
     xbase::Cursor c = db.cursor(table);
-    c.setTag(tag);
-    const std::string stem = EmployeeKey(empNo) + StrKey(week, 2);
-    c.setScope(stem + "02", stem + "99");
+    const TagKey from = sheet(empNo, week, "02");
+    c.setTag(from.tag);
+    c.setScope(from.key, sheet(empNo, week, "99").key);
     int highest = 0;
     for (bool ok = c.first(); ok; ok = c.next())
         highest = std::max(highest, std::atoi(c.getString(fld::PayNdx).c_str()));
@@ -44,9 +43,8 @@ int HighestSupplementarySheet(xbase::Database& db, const char* table, const char
 std::vector<std::pair<std::string, std::int64_t>> ClassPeriods(const xbase::Cursor& adj) {
     std::vector<std::pair<std::string, std::int64_t>> periods;
     for (int i = 1; i <= 4; ++i) {
-        const std::string n = std::to_string(i);
-        const std::string cls = adj.getString("PRSICL" + n);
-        const std::int64_t weeks = adj.getInt("INSWKS" + n);
+        const std::string cls = adj.getString(fld::PrsiCl(i));
+        const std::int64_t weeks = adj.getInt(fld::InsWks(i));
         if (weeks != 0 && !cls.empty()) periods.emplace_back(cls, weeks);
     }
     return periods;
@@ -89,8 +87,9 @@ AdjustmentPeriod AdjustmentPeriodFor(Date today, std::string_view payPeriod, int
 
 std::string NextSupplementarySheet(xbase::Database& db, int empNo, int week) {
     // Time sheets count too: one not yet processed will become a payment.
-    const int highest = std::max(HighestSupplementarySheet(db, "PAYMENT", "Tag5", empNo, week),
-                                 HighestSupplementarySheet(db, "WEEKLY", "Tag2", empNo, week));
+    const int highest = std::max(
+        HighestSupplementarySheet(db, tbl::Payment, key::PaymentByEmployeeWeek, empNo, week),
+        HighestSupplementarySheet(db, tbl::Weekly, key::WeeklyByEmployeeWeek, empNo, week));
     return highest == 0 ? "02" : ZeroPadInt(highest + 1, 2);
 }
 
@@ -103,13 +102,11 @@ AdjustmentItems GatherAdjustments(xbase::Database& db, Date today, int firstNewW
     items.subId = NextFreeSubmissionID(db, "Adjustment" + ZeroPadInt(week, 2) + "_01");
 
     xbase::Cursor adj = db.cursor(tbl::SubAdj);
-    adj.setTag(tag::SubAdjByComplete);
-    adj.setScope("N", "N");
+    ScopeBy(adj, key::SubAdjByComplete("N"));
     xbase::Cursor employee = db.cursor(tbl::Employee);
-    employee.setTag(tag::EmployeeByNumber);
     for (bool ok = adj.first(); ok; ok = adj.next()) {
         const std::int64_t empNo = adj.getInt(fld::EMPNO);
-        if (!employee.seek(static_cast<double>(empNo))) {
+        if (!SeekBy(employee, key::EmployeeByNumber(empNo))) {
             items.missingEmployees.push_back(static_cast<int>(empNo));
             continue;
         }
@@ -158,9 +155,9 @@ AdjustmentItems GatherAdjustments(xbase::Database& db, Date today, int firstNewW
         }
         const auto periods = ClassPeriods(adj);
         for (std::size_t i = 0; i < periods.size(); ++i) {
-            const std::string n = std::to_string(i + 1);
-            l.set("PRSICL" + n, periods[i].first);
-            l.set("INSWKS" + n, periods[i].second);
+            const int n = static_cast<int>(i) + 1;
+            l.set(fld::PrsiCl(n), periods[i].first);
+            l.set(fld::InsWks(n), periods[i].second);
         }
         if (periods.empty() && !facts.prsiExempt) {
             l.set("PRSICL1", std::string("M"));
@@ -179,16 +176,14 @@ void PrepareAdjustmentPayments(xbase::Database& db, std::vector<SubmissionLine>&
                                const std::string& runRef, const std::string& subId) {
     CompanyAction action(db);
     xbase::Cursor employee = db.cursor(tbl::Employee);
-    employee.setTag(tag::EmployeeByNumber);
     xbase::Cursor adj = db.cursor(tbl::SubAdj);
-    adj.setTag(tag::SubAdjByEmployeeComplete);
     xbase::Cursor payment = db.cursor(tbl::Payment);
     for (SubmissionLine& l : lines) {
         const std::int64_t empNo = l.integer("EMPNO");
-        if (!employee.seek(static_cast<double>(empNo)))
+        if (!SeekBy(employee, key::EmployeeByNumber(empNo)))
             throw std::runtime_error("Employee " + std::to_string(empNo) +
                                      " is no longer in the payroll; the adjustment was not sent.");
-        if (!adj.seek(EmployeeKey(empNo) + "N"))
+        if (!SeekBy(adj, key::SubAdjByEmployeeComplete(empNo, "N")))
             throw std::runtime_error("The adjustment of employee " + std::to_string(empNo) +
                                      " is no longer waiting to be sent.");
         const int week = static_cast<int>(l.integer("WEEKNO"));
@@ -221,9 +216,8 @@ void PrepareAdjustmentPayments(xbase::Database& db, std::vector<SubmissionLine>&
             payment.setInt(fld::INSWEEKS, l.integer("INSWKS1"));
         }
         for (int i = 2; i <= 4; ++i) {
-            const std::string n = std::to_string(i);
-            payment.setString("PRSICL" + n, l.text("PRSICL" + n));
-            payment.setInt("INSWKS" + n, l.integer("INSWKS" + n));
+            payment.setString(fld::PrsiCl(i), l.text(fld::PrsiCl(i)));
+            payment.setInt(fld::InsWks(i), l.integer(fld::InsWks(i)));
         }
         payment.setString(fld::PS_Note, kAdjustmentNote);
         payment.setString(fld::SubmitCfm, "A");
@@ -245,8 +239,7 @@ void CompleteAdjustment(CompanyAction& action, const xbase::Cursor& payment,
     xbase::Database& db = action.db();
     const std::int64_t empNo = payment.getInt(fld::EMPNO);
     xbase::Cursor adj = db.cursor(tbl::SubAdj);
-    adj.setTag(tag::SubAdjByEmployeeComplete);
-    if (adj.seek(EmployeeKey(empNo) + "H")) {
+    if (SeekBy(adj, key::SubAdjByEmployeeComplete(empNo, "H"))) {
         adj.edit();
         adj.setString(fld::COMPLETE, "Y");
         adj.setString(fld::LineItemID, line.lineItemId());
@@ -259,14 +252,12 @@ void CompleteAdjustment(CompanyAction& action, const xbase::Cursor& payment,
     if (!SeekBy(employee, key::EmployeeByNumber(empNo))) return;
     std::int64_t weeks = 0;
     xbase::Cursor history = db.cursor(tbl::ClassHist);
-    history.setTag(tag::ClassHistByClassEmployee);
     for (int i = 1; i <= 4; ++i) {
-        const std::string n = std::to_string(i);
-        const std::string cls = line.text("PRSICL" + n);
-        const std::int64_t add = line.integer("INSWKS" + n);
+        const std::string cls = line.text(fld::PrsiCl(i));
+        const std::int64_t add = line.integer(fld::InsWks(i));
         if (cls.empty() || add == 0) continue;
         weeks += add;
-        if (history.seek(LeftJustify(cls, 2) + EmployeeKey(empNo))) {
+        if (SeekBy(history, key::ClassHistByClassEmployee(cls, empNo))) {
             history.edit();
             history.setInt(fld::NOWEEKS, history.getInt(fld::NOWEEKS) + add);
         } else {
@@ -300,20 +291,19 @@ int ReleaseUnsentAdjustments(xbase::Database& db) {
         xbase::Cursor held = db.cursor(tbl::PrsLHold);
         for (bool ok = held.first(); ok; ok = held.next())
             if (!held.getString(fld::LineItemID).empty())
-                heldKeys.insert(EmployeeKey(held.getInt(fld::EMPNO)) +
-                                StrKey(held.getInt(fld::WEEKNO), 2) +
-                                LeftJustify(held.getString(fld::PayNdx), 2));
+                heldKeys.insert(key::PaymentByEmployeeWeek(held.getInt(fld::EMPNO),
+                                                           held.getInt(fld::WEEKNO),
+                                                           held.getString(fld::PayNdx))
+                                    .key);
     }
     xbase::Cursor payment = db.cursor(tbl::Payment);
-    payment.setTag(tag::PaymentBySubmitConfirmed);
-    payment.setScope("A", "A");
+    ScopeBy(payment, key::PaymentBySubmitConfirmed("A"));
     std::vector<std::uint32_t> unsent;
     std::set<std::int64_t> inFlight;  // employees whose adjustment is still held
     for (bool ok = payment.first(); ok; ok = payment.next()) {
-        const std::string key = EmployeeKey(payment.getInt(fld::EMPNO)) +
-                                StrKey(payment.getInt(fld::WEEKNO), 2) +
-                                payment.getRaw(fld::PayNdx);
-        if (heldKeys.count(key))
+        const TagKey paid = key::PaymentByEmployeeWeek(
+            payment.getInt(fld::EMPNO), payment.getInt(fld::WEEKNO), payment.getRaw(fld::PayNdx));
+        if (heldKeys.count(paid.key))
             inFlight.insert(payment.getInt(fld::EMPNO));
         else
             unsent.push_back(payment.recNo());
@@ -321,8 +311,7 @@ int ReleaseUnsentAdjustments(xbase::Database& db) {
     payment.clearScope();
 
     xbase::Cursor adj = db.cursor(tbl::SubAdj);
-    adj.setTag(tag::SubAdjByComplete);
-    adj.setScope("H", "H");
+    ScopeBy(adj, key::SubAdjByComplete("H"));
     std::vector<std::uint32_t> reopen;
     for (bool ok = adj.first(); ok; ok = adj.next())
         if (!inFlight.count(adj.getInt(fld::EMPNO))) reopen.push_back(adj.recNo());

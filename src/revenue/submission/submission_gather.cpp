@@ -61,23 +61,13 @@ std::string Clean(std::string_view text) {
     return TrimBlanks(SepaCleanText(TrimBlanks(text), "R"));
 }
 
-std::string PaymentKey(const xbase::Cursor& c) {
-    return StrKey(c.getInt(fld::EMPNO), 5) + StrKey(c.getInt(fld::WEEKNO), 2) +
-           c.getRaw(fld::PayNdx);
-}
-
-std::string WeekFirstKey(const xbase::Cursor& c) {
-    return StrKey(c.getInt(fld::WEEKNO), 2) + StrKey(c.getInt(fld::EMPNO), 5) +
-           c.getRaw(fld::PayNdx);
-}
-
 struct Deductions {
     Money employeePension, employerPension, rac;
 };
 
-Deductions SumDeductions(xbase::Cursor& deds, const std::string& key) {
+Deductions SumDeductions(xbase::Cursor& deds, const TagKey& key) {
     Deductions d;
-    deds.setScope(key, key);
+    ScopeBy(deds, key);
     for (bool ok = deds.first(); ok; ok = deds.next()) {
         const std::string type = deds.getString(fld::TYPE);
         if (type == "P") {
@@ -123,10 +113,9 @@ void FillFromPayment(SubmissionLine& l, const xbase::Cursor& p) {
               p.getString(fld::PRSICLASS).empty() ? std::string("M") : p.getString(fld::PRSICLASS));
         l.set("INSWKS1", p.getInt(fld::INSWEEKS));
         for (int i = 2; i <= 4; ++i) {
-            const std::string n = std::to_string(i);
-            if (p.getString("PRSICL" + n).empty()) continue;
-            l.set("PRSICL" + n, p.getString("PRSICL" + n));
-            l.set("INSWKS" + n, p.getInt("INSWKS" + n));
+            if (p.getString(fld::PrsiCl(i)).empty()) continue;
+            l.set(fld::PrsiCl(i), p.getString(fld::PrsiCl(i)));
+            l.set(fld::InsWks(i), p.getInt(fld::InsWks(i)));
         }
         l.set("EE_RSI", p.getMoney(fld::EE_RSI));
         l.set("ER_RSI", p.getMoney(fld::ER_RSI));
@@ -158,9 +147,9 @@ int SubmissionItems::invalidCount() const {
 
 std::string RunRefOfSubmission(xbase::Database& db, std::string_view subId) {
     xbase::Cursor head = db.cursor(tbl::PrsHead);
-    head.setTag(tag::PrsHeadBySubmission);
-    const std::string key = LeftJustify(TrimBlanks(subId), 20);
-    return head.seek(key) ? head.getString(fld::PR_RunRef) : std::string();
+    return SeekBy(head, key::PrsHeadBySubmission(TrimBlanks(subId)))
+               ? head.getString(fld::PR_RunRef)
+               : std::string();
 }
 
 int PayPeriodsSent(std::string_view payType, Date payDate) {
@@ -195,8 +184,7 @@ void FillEmployeeIdentity(SubmissionLine& l, const xbase::Cursor& employee, Paym
 
 std::string NextFreeSubmissionID(xbase::Database& db, std::string id) {
     xbase::Cursor head = db.cursor(tbl::PrsHead);
-    head.setTag(tag::PrsHeadBySubmission);
-    while (!id.empty() && head.seek(LeftJustify(id, 20))) id = IncTrailingNumber(id, 1);
+    while (!id.empty() && SeekBy(head, key::PrsHeadBySubmission(id))) id = IncTrailingNumber(id, 1);
     return id;
 }
 
@@ -268,14 +256,10 @@ std::string PaymentProblem(const SubmissionLine& l, const PaymentFacts& f, Date 
 SubmissionItems GatherSubmissionItems(xbase::Database& db, Date today) {
     SubmissionItems items;
     xbase::Cursor payments = db.cursor(tbl::Payment);
-    payments.setTag(tag::PaymentBySubmitConfirmed);
-    payments.setScope("N", "N");
+    ScopeBy(payments, key::PaymentBySubmitConfirmed("N"));
     xbase::Cursor employees = db.cursor(tbl::Employee);
-    employees.setTag(tag::EmployeeByNumber);
     xbase::Cursor lines = db.cursor(tbl::PrsLines);
-    lines.setTag(tag::PrsLinesByEmployeeWeek);
     xbase::Cursor deds = db.cursor(tbl::PayDed);
-    deds.setTag(tag::PayDedByWeekEmployee);
 
     for (bool ok = payments.first(); ok; ok = payments.next()) {
         GatheredPayment g;
@@ -283,7 +267,7 @@ SubmissionItems GatherSubmissionItems(xbase::Database& db, Date today) {
         PaymentFacts facts;
         FillFromPayment(l, payments);
         const std::int64_t empNo = payments.getInt(fld::EMPNO);
-        if (!employees.seek(static_cast<double>(empNo))) {
+        if (!SeekBy(employees, key::EmployeeByNumber(empNo))) {
             // Listed, so that it does not wait unseen for ever.
             facts.employeeMissing = true;
             g.invalid = true;
@@ -293,8 +277,9 @@ SubmissionItems GatherSubmissionItems(xbase::Database& db, Date today) {
         }
 
         // A pending earlier line makes this a replacement or re-submission.
-        const std::string key = PaymentKey(payments);
-        lines.setScope(key, key);
+        const std::int64_t week = payments.getInt(fld::WEEKNO);
+        const std::string sheet = payments.getRaw(fld::PayNdx);
+        ScopeBy(lines, key::PrsLinesByEmployeeWeek(empNo, week, sheet));
         for (bool more = lines.first(); more; more = lines.next()) {
             const std::string action = lines.getString(fld::ROSAction);
             if (lines.getBool(fld::ROSDone) || (action != "R" && action != "X")) continue;
@@ -320,7 +305,7 @@ SubmissionItems GatherSubmissionItems(xbase::Database& db, Date today) {
         facts.pensionFlag = IsNotifyFlagSetFor(3, flags, employees.getString(fld::PENTRNUM));
         if (facts.pensionFlag) l.set("PENTRNUM", employees.getString(fld::PENTRNUM));
 
-        const Deductions d = SumDeductions(deds, WeekFirstKey(payments));
+        const Deductions d = SumDeductions(deds, key::PayDedByWeekEmployee(week, empNo, sheet));
         l.set("EE_Pension", d.employeePension);
         l.set("ER_Pension", d.employerPension);
         l.set("RAC_AMT", d.rac);

@@ -62,10 +62,6 @@ SubmissionLine ReadLine(const xbase::Cursor& c) {
     return line;
 }
 
-std::string Padded(std::string_view text, int width) {
-    return LeftJustify(LeftChars(TrimBlanks(text), width), width);
-}
-
 void AppendMessage(xbase::Database& db, std::string_view msgType, std::string_view subId,
                    const RosMessage& m) {
     xbase::Cursor errors = db.cursor(tbl::RosErrors);
@@ -87,11 +83,10 @@ void AppendMessage(xbase::Database& db, std::string_view msgType, std::string_vi
 // of it is left.
 void ReleaseHold(xbase::Database& db, std::string_view runRef, std::string_view subId,
                  const std::set<std::string>* lineIds) {
-    const std::string subKey = Padded(subId, 20);
+    const std::string sub = TrimBlanks(subId);
     const std::string run = TrimBlanks(runRef);
     xbase::Cursor held = db.cursor(tbl::PrsLHold);
-    held.setTag(tag::PrsLHoldBySubmission);
-    held.setScope(subKey, subKey);
+    ScopeBy(held, key::PrsLHoldBySubmission(sub));
     std::vector<std::uint32_t> gone;
     bool anyLeft = false;
     for (bool ok = held.first(); ok; ok = held.next()) {
@@ -107,8 +102,7 @@ void ReleaseHold(xbase::Database& db, std::string_view runRef, std::string_view 
         if (held.go(r)) held.deleteRecord();
     if (anyLeft) return;
     xbase::Cursor headers = db.cursor(tbl::PrsHHold);
-    headers.setTag(tag::PrsHHoldBySubmission);
-    headers.setScope(subKey, subKey);
+    ScopeBy(headers, key::PrsHHoldBySubmission(sub));
     std::vector<std::uint32_t> headerRows;
     for (bool ok = headers.first(); ok; ok = headers.next())
         if (headers.getString(fld::PR_RunRef) == run) headerRows.push_back(headers.recNo());
@@ -136,7 +130,7 @@ void LockEmployeeIdentity(xbase::Database& db, const SubmissionLine& line) {
 
 void MarkEarlierLine(xbase::Cursor& lines, const SubmissionLine& line) {
     const std::string prev = line.text("PrevItemID");
-    if (prev.empty() || !lines.seek(Padded(prev, 20))) return;
+    if (prev.empty() || !SeekBy(lines, key::PrsLinesByLineItem(TrimBlanks(prev)))) return;
     const std::string newId = line.lineItemId();
     // The earlier line's own action tells a replacement from a re-submission
     // (a line read back from the hold carries no action).
@@ -156,9 +150,7 @@ void MarkEarlierLine(xbase::Cursor& lines, const SubmissionLine& line) {
 
 void MarkDeletion(CompanyAction& action, const SubmissionDeletion& d) {
     xbase::Cursor lines = action.cursor(tbl::PrsLines);
-    lines.setTag(tag::PrsLinesByLineItem);
-    const std::string key = Padded(d.lineItemId, 20);
-    lines.setScope(key, key);
+    ScopeBy(lines, key::PrsLinesByLineItem(TrimBlanks(d.lineItemId)));
     bool found = false;
     for (bool ok = lines.first(); ok; ok = lines.next()) {
         const bool testRow = lines.getString(fld::PrevItemID) == lines.getString(fld::LineItemID);
@@ -233,8 +225,7 @@ bool SubmissionLine::flag(std::string_view field) const {
 }
 
 std::string SubmissionLine::paymentKey() const {
-    return StrKey(integer("EMPNO"), 5) + StrKey(integer("WEEKNO"), 2) +
-           LeftJustify(text("PayNdx"), 2);
+    return key::PaymentByEmployeeWeek(integer("EMPNO"), integer("WEEKNO"), text("PayNdx")).key;
 }
 
 void HoldSubmission(xbase::Database& db, const SubmissionHeader& header,
@@ -286,9 +277,9 @@ RecordedSubmission RecordAcceptedSubmission(xbase::Database& db, const Submissio
     CompanyAction action(db);
 
     xbase::Cursor head = db.cursor(tbl::PrsHead);
-    head.setTag(tag::PrsHeadBySubmission);
     // A submission settled in parts (a payment had gone) keeps one header.
-    const bool known = head.seek(Padded(subId, 20)) && head.getString(fld::PR_RunRef) == runRef;
+    const bool known =
+        SeekBy(head, key::PrsHeadBySubmission(subId)) && head.getString(fld::PR_RunRef) == runRef;
     if (!known) {
         head.append();
         head.setString(fld::PR_SubID, subId);
@@ -370,8 +361,7 @@ StatusCounts RecordSubmissionStatus(xbase::Database& db, const SubmissionStatusR
     const std::string subId = TrimBlanks(reply.submissionId);
     CompanyAction action(db);
     xbase::Cursor head = db.cursor(tbl::PrsHead);
-    head.setTag(tag::PrsHeadBySubmission);
-    if (!subId.empty() && head.seek(Padded(subId, 20))) {
+    if (!subId.empty() && SeekBy(head, key::PrsHeadBySubmission(subId))) {
         head.edit();
         head.setString(fld::Status, reply.status);
         if (reply.hasSummary) {
@@ -385,14 +375,12 @@ StatusCounts RecordSubmissionStatus(xbase::Database& db, const SubmissionStatusR
         head.post();
     }
     xbase::Cursor lines = db.cursor(tbl::PrsLines);
-    lines.setTag(tag::PrsLinesByLineItem);
     xbase::Cursor payments = db.cursor(tbl::Payment);
-    payments.setTag(tag::PaymentByLineItem);
     for (const RosMessage& m : reply.invalidPayslips) {
         ++counts.invalid;
         AppendMessage(db, "3", subId, m);
-        const std::string key = Padded(m.lineItemId, 20);
-        if (!lines.seek(key)) continue;
+        const std::string item = TrimBlanks(m.lineItemId);
+        if (!SeekBy(lines, key::PrsLinesByLineItem(item))) continue;
         const bool missing = m.code == "2049";
         lines.edit();
         lines.setBool(fld::ROSInvalid, true);
@@ -402,12 +390,12 @@ StatusCounts RecordSubmissionStatus(xbase::Database& db, const SubmissionStatusR
         lines.setString(fld::ROSStatus, missing ? "Prev Line Item Not found in ROS" : "Invalid");
         lines.post();
         const std::string prev = lines.getString(fld::PrevItemID);
-        if (payments.seek(key)) {
+        if (SeekBy(payments, key::PaymentByLineItem(item))) {
             payments.edit();
             payments.setString(fld::SubmitCfm, missing ? "N" : "I");
             payments.post();
         }
-        if (prev.empty() || !lines.seek(Padded(prev, 20))) continue;
+        if (prev.empty() || !SeekBy(lines, key::PrsLinesByLineItem(TrimBlanks(prev)))) continue;
         lines.edit();
         if (missing) {
             lines.setString(fld::ROSStatus, "Not found in ROS");
@@ -423,7 +411,7 @@ StatusCounts RecordSubmissionStatus(xbase::Database& db, const SubmissionStatusR
     for (const RosMessage& m : reply.warnings) {
         ++counts.warnings;
         AppendMessage(db, "4", subId, m);
-        if (!lines.seek(Padded(m.lineItemId, 20))) continue;
+        if (!SeekBy(lines, key::PrsLinesByLineItem(TrimBlanks(m.lineItemId)))) continue;
         lines.edit();
         lines.setBool(fld::ROSWarn, true);
         lines.setString(fld::ROSNote, m.description);
@@ -445,7 +433,6 @@ std::vector<HeldSubmission> ReadHeldSubmissions(xbase::Database& db) {
     xbase::Cursor lines = db.cursor(tbl::PrsLHold);
     lines.setTag(tag::PrsLHoldBySubmission);
     xbase::Cursor pending = db.cursor(tbl::PrsLines);
-    pending.setTag(tag::PrsLinesByLineItem);
     for (bool ok = headers.first(); ok; ok = headers.next()) {
         HeldSubmission h;
         h.header.runRef = headers.getString(fld::PR_RunRef);
@@ -463,7 +450,7 @@ std::vector<HeldSubmission> ReadHeldSubmissions(xbase::Database& db) {
             }
             // A held deletion: still to be marked when its line waits for it.
             const std::string id = lines.getString(fld::PrevItemID);
-            pending.setScope(Padded(id, 20), Padded(id, 20));
+            ScopeBy(pending, key::PrsLinesByLineItem(TrimBlanks(id)));
             for (bool p = pending.first(); p; p = pending.next()) {
                 if (pending.getBool(fld::ROSDone) || pending.getString(fld::ROSAction) != "D")
                     continue;

@@ -20,8 +20,7 @@ namespace {
 
 bool HasSubmission(xbase::Database& db, const std::string& subId) {
     xbase::Cursor head = db.cursor(tbl::PrsHead);
-    head.setTag(tag::PrsHeadBySubmission);
-    return head.seek(LeftJustify(subId, 20));
+    return SeekBy(head, key::PrsHeadBySubmission(subId));
 }
 
 }  // namespace

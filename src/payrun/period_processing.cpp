@@ -102,17 +102,16 @@ StandingDeductions ReadDeductions(const xbase::Cursor& d) {
     s.nomHlthEr = d.getString(fld::NOMHLTHER);
     s.hlthErCont = d.getMoney(fld::HLTHERCONT);
     for (int i = 0; i < 3; ++i) {
-        const std::string n = std::to_string(i + 1);
         auto& g = s.general[static_cast<std::size_t>(i)];
-        g.amount = d.getMoney("DEDUCT" + n);
-        g.active = d.getBool("D" + n + "ACTIVE");
-        g.noTax = d.getBool("D" + n + "NOTAX");
-        g.noRsi = d.getBool("D" + n + "NORSI");
-        g.noLevy = d.getBool("D" + n + "NOLEVY");
-        g.desc = d.getString("DED" + n + "DESC");
-        g.nomEe = d.getString("NOMEE" + n);
-        g.nomEr = d.getString("NOMER" + n);
-        g.erCont = d.getMoney("D" + n + "ERCONT");
+        g.amount = d.getMoney(fld::Deduct(i + 1));
+        g.active = d.getBool(fld::DedActive(i + 1));
+        g.noTax = d.getBool(fld::DedNoTax(i + 1));
+        g.noRsi = d.getBool(fld::DedNoRsi(i + 1));
+        g.noLevy = d.getBool(fld::DedNoLevy(i + 1));
+        g.desc = d.getString(fld::DedDesc(i + 1));
+        g.nomEe = d.getString(fld::NomEe(i + 1));
+        g.nomEr = d.getString(fld::NomEr(i + 1));
+        g.erCont = d.getMoney(fld::DedErCont(i + 1));
     }
     s.prsaEe = d.getMoney(fld::PRSAEE);
     s.prsaEr = d.getMoney(fld::PRSAER);
@@ -169,8 +168,8 @@ OtherSheets ReadOtherSheets(xbase::Cursor& pay, int taxWeek, int empNo, std::str
         if ((main || cls != "M") && weeks != 0) {
             addWeeks(cls, weeks);
             for (int slot = 2; slot <= 4; ++slot)
-                addWeeks(pay.getString("PRSICL" + std::to_string(slot)),
-                         static_cast<int>(pay.getInt("INSWKS" + std::to_string(slot))));
+                addWeeks(pay.getString(fld::PrsiCl(slot)),
+                         static_cast<int>(pay.getInt(fld::InsWks(slot))));
         }
     }
     pay.clearScope();
@@ -292,10 +291,9 @@ SheetInput ReadSheetInput(ProcessingTables& tables, const PayRun& run, int empNo
             h.totalEe = hist.getMoney(fld::TOTALEE);
             h.totalEr = hist.getMoney(fld::TOTALER);
             for (int i = 0; i < 5; ++i) {
-                const std::string n = std::to_string(i + 1);
-                h.prsiClass[static_cast<std::size_t>(i)] = hist.getString("PRSICLASS" + n);
+                h.prsiClass[static_cast<std::size_t>(i)] = hist.getString(fld::PrsiClass(i + 1));
                 h.insWeeks[static_cast<std::size_t>(i)] =
-                    static_cast<int>(hist.getInt("INSWEEKS" + n));
+                    static_cast<int>(hist.getInt(fld::InsWeeks(i + 1)));
             }
             in.history = h;
         }

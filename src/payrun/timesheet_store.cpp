@@ -473,13 +473,12 @@ PreviewInput PreviewReader::read(const PreviewRun& run, int empNo, const StoredS
             s.racActiv = d.getBool(fld::RAC_ACTIV);
             s.racNoTax = d.getBool(fld::RAC_NOTAX);
             for (int i = 0; i < 3; ++i) {
-                const std::string n = std::to_string(i + 1);
                 const std::size_t k = std::size_t(i);
-                s.deduct[k] = d.getMoney("DEDUCT" + n);
-                s.dActive[k] = d.getBool("D" + n + "ACTIVE");
-                s.dNoTax[k] = d.getBool("D" + n + "NOTAX");
-                s.dNoRsi[k] = d.getBool("D" + n + "NORSI");
-                s.dNoLevy[k] = d.getBool("D" + n + "NOLEVY");
+                s.deduct[k] = d.getMoney(fld::Deduct(i + 1));
+                s.dActive[k] = d.getBool(fld::DedActive(i + 1));
+                s.dNoTax[k] = d.getBool(fld::DedNoTax(i + 1));
+                s.dNoRsi[k] = d.getBool(fld::DedNoRsi(i + 1));
+                s.dNoLevy[k] = d.getBool(fld::DedNoLevy(i + 1));
             }
             s.prsaEe = d.getMoney(fld::PRSAEE);
             s.prsaActiv = d.getBool(fld::PRSA_ACTIV);

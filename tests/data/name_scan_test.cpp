@@ -79,18 +79,6 @@ struct Allowed {
     const char* name;
 };
 const Allowed kAllowed[] = {
-    // Numbered fields read through their stem and number ("INSWKS" + n).
-    {"payrun/period_processing.cpp", "INSWKS"},
-    {"payrun/period_processing.cpp", "PRSICL"},
-    {"payrun/period_processing.cpp", "D"},
-    {"payrun/period_processing.cpp", "DED"},
-    {"payrun/period_processing.cpp", "DEDUCT"},
-    {"payrun/period_processing.cpp", "NOMEE"},
-    {"payrun/period_processing.cpp", "NOMER"},
-    {"payrun/period_processing.cpp", "PRSICLASS"},
-    {"payrun/period_processing.cpp", "INSWEEKS"},
-    {"payrun/timesheet_store.cpp", "D"},
-    {"payrun/timesheet_store.cpp", "DEDUCT"},
     // The report work table's own fields, defined beside their structure.
     {"output/report_temp.cpp", "R_LINE"},
     {"output/report_temp.cpp", "R_LINETYPE"},

@@ -242,6 +242,9 @@ std::optional<RecordValues> PrsaInfoRecord(const SheetInput& in, const SheetDedu
     p.set("END_WEEK", std::int64_t(lastProc));
     p.set("SRT_WEEK", std::int64_t(lastProc - (in.run.taxWeek - nHolWeeks)));
     p.set("PENS_AMT", d.pension);
+    // The retirement annuity relieved at source on this sheet: the limit of
+    // later sheets counts it with the PRSA allowance as relief already given.
+    p.set("RAC_AMT", d.relievedRac);
     p.set("DOB", emp.prsa.dob);
     p.set("WEEKNO", std::int64_t(in.run.taxWeek));
     p.set("PayNdx", in.sheet.payNdx);

@@ -215,4 +215,61 @@ TEST(PeriodProcessing, WholeYearTotalsEqualTheYearsAmounts) {
     }
 }
 
+// An employee with a PRSA and a tax-relieved RAC.  The age-related limit is
+// 25% of 20,800 (5,200 a year, 100 a week); the RAC of 60 a week is relieved
+// at source, so each week the PRSA allowance is what the RAC leaves of the
+// limit to date.  The RAC is recorded with the payment's PRSA row, so a
+// later week counts it as relief already given: relief to date never passes
+// the limit to date, and week 53, with the year's limit reached, relieves no
+// PRSA at all.
+TEST(PeriodProcessing, RetirementAnnuityCountsAgainstThePrsaLimitAllYear) {
+    tvtest::DemoPayRun demo;
+    const int empNo = 201;
+    AddEmployee(demo, empNo, "W");
+    tvtest::InAction([&] {
+        auto e = demo.employee(empNo);
+        e.edit();
+        e.setString("PRSACERTTP", "1");
+        e.setMoney("ANNSALARY", Euro("20800"));
+        e.setDate("DOB", tv::Date::fromYmd(1980, 3, 10));  // 44 at the start of the year
+        e.post();
+        auto ded = demo.db().cursor("DEDUCTION");
+        ded.append();
+        ded.setInt("EMPNO", empNo);
+        ded.setBool("PRSA_ACTIV", true);
+        ded.setMoney("PRSAEE", Euro("80"));
+        ded.setBool("RAC_ACTIV", true);
+        ded.setBool("RAC_NOTAX", true);
+        ded.setMoney("RAC_AMT", Euro("60"));
+        ded.post();
+    });
+
+    Money relievedToDate;
+    for (int week = 1; week <= 53; ++week) {
+        SCOPED_TRACE(week);
+        const tv::Date payDate = tv::Date::fromYmd(2025, 1, 1).addDays(7 * week - 7);
+        tv::PayRun run{0, week, 1, payDate};
+        run.taxMonth = payDate.month();
+        demo.addSheet(week, empNo, "01", {{"Basic Pay", "1", "800"}});
+        const tv::PeriodOutcome out = tv::ProcessPayPeriod(demo.db(), run);
+        ASSERT_EQ(out.processedCount(), 1) << (out.sheets.empty() ? "" : out.sheets[0].error);
+
+        auto rows = demo.db().cursor("PRSAINFO");
+        rows.setTag("TAG2");
+        Money allowance, rac;
+        for (bool ok = rows.first(); ok && !rows.eof(); ok = rows.next()) {
+            if (rows.getInt("WEEKNO") != week) continue;
+            allowance = rows.getMoney("PRSAALLOW");
+            rac = rows.getMoney("RAC_AMT");
+        }
+        EXPECT_EQ(rac, Euro("60"));
+        EXPECT_EQ(allowance, week <= 52 ? Euro("40") : Money());
+        relievedToDate += allowance + rac;
+        if (week <= 52) {
+            EXPECT_EQ(relievedToDate, Euro("100") * week);
+        }
+    }
+    EXPECT_EQ(relievedToDate - Euro("60"), Euro("5200"));  // the year's limit, then week 53's RAC
+}
+
 }  // namespace

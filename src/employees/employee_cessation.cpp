@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "company/identifier_tables.h"
 #include "data/company_action.h"
@@ -60,7 +61,11 @@ bool SaveOrPutBack(Save save, PutBack putBack) {
 
 EmployeeCessation::EmployeeCessation(EmployeeController& employees, Date today,
                                      EmployeeRpnLookup lookup)
-    : employees_(employees), today_(today), lookup_(std::move(lookup)) {}
+    : employees_(employees), today_(ClampToTaxYear(today)), lookup_(std::move(lookup)) {}
+
+void EmployeeCessation::setToday(Date today) {
+    today_ = ClampToTaxYear(today);
+}
 
 bool EmployeeCessation::ceased() const {
     return employees_.employee().loaded() && employees_.employee().flag("CEASED");
@@ -210,13 +215,17 @@ bool EmployeeCessation::toggleCease() {
     e.setFlag("CEASED", false);
     e.set("FINISHDATE", "");
     int reset = 0;
+    int removed = 0;
     if (!SaveOrPutBack(
             [&] {
-                return employees_.saveWith(
-                    [&](CompanyAction& action) { reset = resetCessationLines(action); });
+                return employees_.saveWith([&](CompanyAction& action) {
+                    reset = resetCessationLines(action);
+                    removed = removeUnsentCessationPayments(action);
+                });
             },
             putBack))
         return false;
+    if (removed > 0) readLastPayment();
     if (reset > 0) subPending_ = true;
     finishNotice_ = false;
     ceasedNotice_ = false;
@@ -251,6 +260,40 @@ int EmployeeCessation::resetCessationLines(CompanyAction& action) {
         ++count;
     }
     return count;
+}
+
+// A cessation payment is the empty processed sheet and payment that
+// createCessationPayment writes: a later sheet than "01" of the week, no pay
+// lines, no pay and no insurable weeks.  Only one not yet sent (no line item,
+// not confirmed) is taken back; a sent one is replaced through its line.
+int EmployeeCessation::removeUnsentCessationPayments(CompanyAction& action) {
+    const int empNo = employees_.empNo();
+    xbase::Cursor payment = action.cursor(tbl::Payment);
+    ScopeBy(payment, key::PaymentByEmployee(empNo));
+    xbase::Cursor lines = action.cursor(tbl::Gross);
+    std::vector<std::pair<std::uint32_t, std::pair<std::int64_t, std::string>>> found;
+    for (bool ok = payment.first(); ok && !payment.eof(); ok = payment.next()) {
+        const std::string sheet = payment.getRaw(fld::PayNdx);
+        if (!IsBlankText(payment.getString(fld::LineItemID)) ||
+            TrimBlanks(payment.getString(fld::SubmitCfm)) != "N" || TrimBlanks(sheet) == "01" ||
+            !payment.getMoney(fld::GROSS_PAY).isZero() || payment.getInt(fld::INSWEEKS) != 0)
+            continue;
+        const std::int64_t week = payment.getInt(fld::WEEKNO);
+        ScopeBy(lines, key::GrossByWeekEmployee(week, empNo, sheet));
+        const bool hasLines = lines.first() && !lines.eof();
+        lines.clearScope();
+        if (hasLines) continue;
+        found.push_back({payment.recNo(), {week, sheet}});
+    }
+    payment.clearScope();
+    xbase::Cursor weekly = action.cursor(tbl::Weekly);
+    for (const auto& [recNo, sheetKey] : found) {
+        if (!payment.go(recNo)) throw std::runtime_error("cessation payment went missing");
+        payment.deleteRecord();
+        if (SeekBy(weekly, key::WeeklyByWeekEmployee(sheetKey.first, empNo, sheetKey.second)))
+            weekly.deleteRecord();
+    }
+    return static_cast<int>(found.size());
 }
 
 // ---- the cessation payment ------------------------------------------------------------

@@ -7,8 +7,8 @@
 // revenue service with the next payment, or with an empty cessation
 // payment made by "Notify Cessation to ROS") -> possibly Active again by
 // un-ceasing, which queues the cessation lines already submitted for
-// replacement.  A restart never reuses the ceased record: it creates a new
-// employee number and a new employment ID, copying the person's details.
+// replacement and takes back a cessation payment not yet sent.  A restart never reuses the ceased
+// record: it creates a new employee number and a new employment ID, copying the person's details.
 //
 // The status the revenue service holds for the employment ("Unknown",
 // "Current" or "Ceased") is derived on every record refresh from the
@@ -65,12 +65,13 @@ inline constexpr int kMostSheetsInPeriod = 99;
 class EmployeeCessation {
 public:
     // `employees` holds the current record; `today` is the date the
-    // actions take as today.
+    // actions take as today, clamped to the tax year (a finish date taken
+    // from it must be one the cessation notice accepts).
     EmployeeCessation(EmployeeController& employees, Date today, EmployeeRpnLookup lookup = {});
 
     void setLookup(EmployeeRpnLookup lookup) { lookup_ = std::move(lookup); }
     bool hasLookup() const { return static_cast<bool>(lookup_); }
-    void setToday(Date today) { today_ = today; }
+    void setToday(Date today);
 
     // The record refresh: reads the cessation lines, the latest RPN and the
     // last payment of the current employee and derives the state below.
@@ -113,6 +114,10 @@ public:
     // Queues the submitted cessation lines for replacement; part of the
     // un-cease's write action.  The number of lines queued.
     int resetCessationLines(CompanyAction& action);
+    // Takes back the employee's cessation payment not yet sent (its time
+    // sheet with it), so that the un-ceased employment is not reported as
+    // ending; part of the un-cease's write action.  The number removed.
+    int removeUnsentCessationPayments(CompanyAction& action);
     // Asks the revenue service for the employment's status (needs the
     // lookup): the status, or empty when no RPN was applied.
     std::string refreshRosStatus();

@@ -253,6 +253,49 @@ TEST_F(Cessation, CeasingStoresTheFinishDateWithAnAuditCopyAndNoStopsIt) {
     }
 }
 
+// On a clock past the tax year, ceasing stores the year's last day, and
+// "Notify Cessation to ROS" takes that finish date and makes the payment.
+TEST_F(Cessation, CeasingOnAClockAfterTheYearStoresADateTheNoticeAccepts) {
+    employees_ = std::make_unique<EmployeeController>(db(), false, tv::CurrentPrompter());
+    employees_->load(1);
+    EmployeeCessation cease(*employees_, Date::fromYmd(2026, 2, 10));
+    cease.refresh();
+    prompter_.answer(PromptButton::Yes).answer(PromptButton::Ok);
+    ASSERT_TRUE(cease.toggleCease());
+    EXPECT_EQ(field("EMPLOYEE", 1, "FINISHDATE"), "20251231");
+
+    prompter_.answer(PromptButton::Ok);
+    ASSERT_TRUE(cease.notifyCessation());
+    EXPECT_EQ(prompter_.shown().back().text,
+              "Cease Date will be reported in your next submission to Revenue");
+    EXPECT_EQ(rows("PAYMENT", 1, {"WEEKNO", "PayNdx", "PAYDATE", "SubmitCfm"}),
+              std::vector<std::string>{"53|02|20251231|N"});
+}
+
+// Un-ceasing takes back the cessation payment that was not sent yet, with
+// its time sheet, in the un-cease's own write; the employee's other unsent
+// payments stay, even an empty one of a first sheet.
+TEST_F(Cessation, UnceasingTakesBackTheUnsentCessationPayment) {
+    addSheet(1, 9, "01");
+    addPayment(1, 9, "", "N");
+    EmployeeCessation& cease = on(1);
+    prompter_.answer(PromptButton::Yes).answer(PromptButton::Ok);
+    ASSERT_TRUE(cease.toggleCease());
+    prompter_.answer(PromptButton::Ok);
+    ASSERT_TRUE(cease.createCessationPayment());
+    ASSERT_EQ(rows("PAYMENT", 1, {"WEEKNO", "PayNdx"}),
+              (std::vector<std::string>{"9|01", "23|02"}));
+    ASSERT_EQ(rows("WEEKLY", 1, {"WEEKNO", "PayNdx"}), (std::vector<std::string>{"9|01", "23|02"}));
+    const auto audits = audit().size();
+
+    prompter_.answer(PromptButton::Yes);
+    ASSERT_TRUE(cease.toggleCease());
+    EXPECT_EQ(rows("PAYMENT", 1, {"WEEKNO", "PayNdx"}), std::vector<std::string>{"9|01"});
+    EXPECT_EQ(rows("WEEKLY", 1, {"WEEKNO", "PayNdx"}), std::vector<std::string>{"9|01"});
+    EXPECT_EQ(field("EMPLOYEE", 1, "CEASED"), "F");
+    EXPECT_EQ(audit().size(), audits + 1);  // one write: the record's own audit row
+}
+
 TEST_F(Cessation, ARecordThatFailsItsChecksIsNotCeasedAndKeepsWhatWasTyped) {
     EmployeeCessation& cease = on(1);
     employees_->employee().set("RSINO", "1234567A");  // not a PPS number

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
@@ -24,11 +23,13 @@
 
 #include "data/company_options.h"
 #include "data/data_module.h"
+#include "employees/employee_rpn.h"
 #include "employees/prsi_status.h"
 #include "employees/tax_card_lines.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
 #include "rules/country_codes.h"
+#include "rules/program_today.h"
 #include "rules/reference_lists.h"
 #include "ui/employees/cessation_tab.h"
 #include "ui/employees/control_keys.h"
@@ -116,7 +117,7 @@ TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* pa
     history_ = new RecordBinding(controller_->history(), leave, this);
     for (RecordBinding* b : {employee_, deduction_, history_})
         b->onChanged([this](std::string_view f) { fieldChanged(f); });
-    cessation_ = std::make_unique<EmployeeCessation>(*controller_, Date::today());
+    cessation_ = std::make_unique<EmployeeCessation>(*controller_, TaxYearToday());
     cessationTab_ = new CessationTab(*cessation_, *employee_);
     cessationTab_->onRecordChanged([this](bool moved) {
         if (moved) return ShowEmployeeRecord();
@@ -313,6 +314,10 @@ QWidget* TfrmEmployee::buildMainPage() {
     reasonRow->addWidget(new QLabel("Reason"));
     reasonRow->addWidget(employee_->choice("PRSIEX_RS", reasons), 1);
     prsiForm->addRow(prsiReason_);
+    lblStatePension_ = new QLabel(Q(kStatePensionNotice).replace("\r\n", "\n"));
+    lblStatePension_->setObjectName("lblStatePension");
+    lblStatePension_->setStyleSheet("color: #b00000");
+    prsiForm->addRow(lblStatePension_);
     grid->addWidget(prsi, 1, 1);
 
     auto* cso = new QGroupBox("CSO Analysis");
@@ -856,6 +861,11 @@ void TfrmEmployee::FormShow(int empNo) {
 
 void TfrmEmployee::ShowEmployeeRecord() {
     const bool has = !controller_->empty();
+    rpnStatePension_ = false;
+    if (has) {
+        const EmployeeRpnState rpn = ReadEmployeeRpnState(controller_->db(), controller_->empNo());
+        rpnStatePension_ = !rpn.rpns.empty() && rpn.rpns.back().statePension == "Y";
+    }
     for (RecordBinding* b : {employee_, deduction_, history_}) {
         b->push();
         b->setEnabled(has);
@@ -897,6 +907,7 @@ void TfrmEmployee::refreshLabels() {
     const int status = has ? e.integer("PRSI_Stat") : 0;
     cboPrsiStatus_->setCurrentIndex(status >= 0 && status <= 6 ? status : 0);
     prsiReason_->setVisible(PrsiStatusNeedsReason(status));
+    lblStatePension_->setVisible(has && NeedsStatePensionNotice(rpnStatePension_, status));
     memNotes_->setPlainText(has ? Q(e.get("NOTES")) : QString());
     const bool midYear = controller_->midYearStartup();
     grpMidYear_->setVisible(midYear);
@@ -1031,7 +1042,7 @@ void TfrmEmployee::btnAddDiscipClick() {
     if (controller_->empty()) return;
     DisciplinaryRecord record;
     record.empNo = controller_->empNo();
-    record.date = Date::today();
+    record.date = TaxYearToday();
     EditDisciplinaryRecord(controller_->db(), record, controller_->fullName(), this);
     refreshDisciplinary();
 }
@@ -1164,12 +1175,11 @@ void TfrmEmployee::btnUndoClick() {
     ShowEmployeeRecord();
 }
 
-void TfrmEmployee::closeEvent(QCloseEvent* event) {
-    if (!controller_->canLeaveRecord()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
+// QDialog's close event and its Esc key both come here.
+void TfrmEmployee::reject() {
+    beforeMove();
+    if (!controller_->canLeaveRecord()) return;
+    QDialog::reject();
 }
 
 bool TfrmEmployee::eventFilter(QObject* watched, QEvent* event) {
@@ -1214,7 +1224,7 @@ int TfrmEmployee::selectedRow(QTableWidget* grid) const {
 
 void TfrmEmployee::btnAddHolClick() {
     if (controller_->empty()) return;
-    HolidayRecord record = NewHoliday(controller_->empNo(), Date::today());
+    HolidayRecord record = NewHoliday(controller_->empNo(), TaxYearToday());
     EditHolidayRecord(controller_->db(), record, controller_->fullName(), this);
     refreshHolidays();
 }
@@ -1258,7 +1268,7 @@ void TfrmEmployee::btn8PercentClick() {
 
 void TfrmEmployee::btnAddLeaveClick() {
     if (controller_->empty()) return;
-    LeaveRecord record = NewLeave(controller_->empNo(), Date::today());
+    LeaveRecord record = NewLeave(controller_->empNo(), TaxYearToday());
     EditLeaveRecord(controller_->db(), record, controller_->fullName(), this);
     refreshLeave();
 }

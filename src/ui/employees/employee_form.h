@@ -47,6 +47,11 @@ public:
     TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* parent = nullptr);
     ~TfrmEmployee() override;
 
+    // Esc and the window's close button leave through here, as "Save &&
+    // Close" does: the record is checked and saved first, and a refused
+    // save keeps the form open with what was typed.
+    void reject() override;
+
     EmployeeController& controller() { return *controller_; }
     EmployeeCessation& cessation() { return *cessation_; }
     CessationTab* cessationTab() const { return cessationTab_; }
@@ -130,7 +135,6 @@ public:
     QCheckBox* cbNotifyPenTrNum = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     // Up and Down move between the controls (see control_keys.h).
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -178,6 +182,10 @@ private:
     QComboBox* cboPrsiStatus_ = nullptr;
     QWidget* grpMidYear_ = nullptr;
     QWidget* prsiReason_ = nullptr;
+    // Shown while the latest RPN says State Pension Contributory and the
+    // status still takes employee PRSI; the RPN is read on each record refresh.
+    QLabel* lblStatePension_ = nullptr;
+    bool rpnStatePension_ = false;
     QFormLayout* payForm_ = nullptr;
     int currentPage_ = 0;
     QComboBox* cboDirType_ = nullptr;

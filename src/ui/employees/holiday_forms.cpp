@@ -19,6 +19,7 @@
 #include "platform/prompts.h"
 #include "platform/values/text.h"
 #include "rules/pay_periods.h"
+#include "rules/program_today.h"
 #include "ui/employees/dialog_buttons.h"
 #include "ui/employees/employee_dialogs.h"
 #include "ui/employees/record_binding.h"
@@ -310,7 +311,7 @@ TfrmMultipleHols::TfrmMultipleHols(xbase::Database& db, QWidget* parent)
 
     auto* right = new QVBoxLayout;
     auto* form = new QFormLayout;
-    edtDate = DateEdit("DATE", ClampToTaxYear(Date::today()));
+    edtDate = DateEdit("DATE", TaxYearToday());
     form->addRow("Date", edtDate);
     right->addLayout(form);
     right->addWidget(Radios("Holiday Type", "grpType", grpType,

@@ -12,6 +12,7 @@
 
 #include "platform/prompts.h"
 #include "rules/country_codes.h"
+#include "rules/program_today.h"
 #include "rules/reference_lists.h"
 #include "ui/employees/control_keys.h"
 #include "ui/employees/dialog_buttons.h"
@@ -38,7 +39,7 @@ QLineEdit* Edit(const char* name) {
 TfrmNewEmployee::TfrmNewEmployee(xbase::Database& db, int nextEmpNo,
                                  const std::string& companyPrefix, QWidget* parent,
                                  int defaultPayInterval)
-    : QDialog(parent), controller_(db, nextEmpNo, companyPrefix, Date::today(), CurrentPrompter()) {
+    : QDialog(parent), controller_(db, nextEmpNo, companyPrefix, ClockToday(), CurrentPrompter()) {
     setObjectName("TfrmNewEmployee");
     setWindowTitle("Add New Employee");
     auto* root = new QVBoxLayout(this);

@@ -41,6 +41,7 @@
 #include "platform/values/number_text.h"
 #include "platform/values/text.h"
 #include "rules/edition.h"
+#include "rules/program_today.h"
 #include "ui/kit/confirmation_form.h"
 #include "ui/kit/qt_bridge.h"
 
@@ -837,7 +838,7 @@ void TMainForm25::ApplyCompanyDisplay(const CompanyAccount& account,
     setWindowTitle(Q(CompanyCaption(session_.CompanyName(), session_.LastActiveCompanyNo(),
                                     session_.DemoCompany(), options)));
     if (account.payInter != 0) session_.Switches().SetDefaultPayInterval(account.payInter);
-    session_.SetRunDate(Date::today());
+    session_.SetRunDate(TaxYearToday());
     session_.SetRunInterval(-1);
     ShowCompanyMenus();
 }

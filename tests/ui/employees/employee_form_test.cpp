@@ -15,8 +15,10 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -29,10 +31,13 @@
 #include "data/data_root.h"
 #include "employees/holiday_records.h"
 #include "platform/prompts.h"
+#include "platform/values/text.h"
 #include "rules/iban_sepa.h"
 #include "rules/identifiers.h"
+#include "rules/program_today.h"
 #include "settings/settings_controller.h"
 #include "ui/employees/bic_choice_form.h"
+#include "ui/employees/cessation_tab.h"
 #include "ui/employees/disciplinary_form.h"
 #include "ui/employees/holiday_forms.h"
 #include "ui/employees/new_employee_form.h"
@@ -228,6 +233,96 @@ TEST_F(EmployeeFormTest, ARefusedSaveKeepsWhatWasTypedAndWritesNothing) {
     form->btnUndoClick();
     EXPECT_NE(ppsn->text(), "1234567A");
     EXPECT_EQ(files(), before);
+}
+
+// Esc and the window's close button leave the form as "Save && Close"
+// does: what was typed is saved first, and a refused save keeps the form
+// open with the typing in place.
+TEST_F(EmployeeFormTest, EscAndWindowCloseSaveWhatWasTypedOrStayOpen) {
+    const struct {
+        const char* label;
+        std::function<void(TfrmEmployee&)> leave;
+    } ways[] = {
+        {"Esc", [](TfrmEmployee& f) { QTest::keyClick(&f, Qt::Key_Escape); }},
+        {"window close", [](TfrmEmployee& f) { f.close(); }},
+    };
+    int n = 0;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.label);
+        const QString town = "Town " + QString::number(++n);
+        auto form = openForm(1);
+        Retype(edit(*form, "ADDR3"), town);
+        way.leave(*form);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(tv::TrimBlanks(field("EMPLOYEE", 1, "ADDR3")), town.toStdString());
+
+        form = openForm(1);
+        const auto before = files();
+        Retype(edit(*form, "ADDR3"), "Not saved");
+        Retype(edit(*form, "RSINO"), "1234567A");
+        prompter_.answer(PromptButton::Ok).answer(PromptButton::Ok);
+        way.leave(*form);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(prompter_.shown().back().text,
+                  "1234567A is an Invalid PPS Number, please check and re-enter or leave blank");
+        EXPECT_EQ(edit(*form, "ADDR3")->text(), "Not saved");
+        EXPECT_EQ(files(), before);
+        form->btnUndoClick();
+    }
+}
+
+// The State Pension Contributory notice shows on the record refresh while
+// the latest RPN says so and the status still takes employee PRSI.
+TEST_F(EmployeeFormTest, StatePensionNoticeFollowsTheLatestRpnAndTheStatus) {
+    tvtest::AddRow("RPN", {{"EMPNO", 1}, {"RPN_No", 1}, {"SPC", "N"}});
+    auto form = openForm(1);
+    auto* notice = form->findChild<QLabel*>("lblStatePension");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isVisible());
+
+    tvtest::AddRow("RPN", {{"EMPNO", 1}, {"RPN_No", 2}, {"SPC", "Y"}});
+    form->btnUndoClick();  // the record refresh
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(),
+              "Employee is in receipt of State Pension\nContributory and should be moved to "
+              "Class J or M");
+    form->resize(1250, 760);
+    Save(*form, "employee_state_pension_notice");
+
+    auto* status = form->findChild<QComboBox*>("PRSI_Stat");
+    for (int s = 0; s <= 6; ++s) {
+        status->setCurrentIndex(s);
+        status->activated(s);
+        EXPECT_EQ(notice->isVisible(), s == 0 || s == 2 || s == 4) << s;
+    }
+}
+
+// Every default taken from today is a date of the tax year, whatever the
+// clock says.
+TEST_F(EmployeeFormTest, TodayDefaultsStayInTheTaxYearOnALaterClock) {
+    tv::ScopedTodayClock clock(tv::Date::fromYmd(2026, 2, 10));
+    auto form = openForm(1);
+    const auto defaultDate = [&](void (TfrmEmployee::*add)()) {
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                if (auto* date = dialog->findChild<QLineEdit*>("DATE")) shown = date->text();
+                dialog->reject();
+            }
+        });
+        ((*form).*add)();
+        return shown;
+    };
+    EXPECT_EQ(defaultDate(&TfrmEmployee::btnAddHolClick), "31/12/2025");
+    EXPECT_EQ(defaultDate(&TfrmEmployee::btnAddLeaveClick), "31/12/2025");
+    EXPECT_EQ(defaultDate(&TfrmEmployee::btnAddDiscipClick), "31/12/2025");
+    tv::TfrmMultipleHols multi(db());
+    EXPECT_EQ(multi.edtDate->text(), "31/12/2025");
+
+    // "Cease Employment" stores the year's last day as the finish date.
+    prompter_.answer(PromptButton::Yes).answer(PromptButton::Ok);
+    form->cessationTab()->btnCease->click();
+    EXPECT_EQ(field("EMPLOYEE", 1, "FINISHDATE"), "20251231");
 }
 
 TEST_F(EmployeeFormTest, BicChoiceHandsBackTheChosenBankOnlyWhenALineIsChosen) {

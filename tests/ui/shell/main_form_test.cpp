@@ -28,6 +28,7 @@
 #include "data/data_path.h"
 #include "data/program_switches.h"
 #include "platform/prompts.h"
+#include "rules/program_today.h"
 
 namespace tv {
 namespace {
@@ -705,7 +706,11 @@ TEST_F(MainFormTest, OpeningAProductionCompany) {
     company_.account.payInter = 3;
     TMainForm25 form(tvtest::Session(), {}, company_, company_, company_);
     tvtest::Session().SetRunInterval(1);
-    form.Open1Click();
+    {
+        // The run date starts from today, kept in the tax year.
+        tv::ScopedTodayClock clock(Date::fromYmd(2026, 3, 2));
+        form.Open1Click();
+    }
 
     EXPECT_TRUE(form.CompanyActive());
     EXPECT_FALSE(form.lPITCompany);
@@ -715,7 +720,7 @@ TEST_F(MainFormTest, OpeningAProductionCompany) {
               "Tallyvane Payroll 2025 - Murphy Bakery and Confectioner [002] [25.00.00]");
     EXPECT_EQ(tvtest::Session().Switches().DefaultPayInterval(), 3);
     EXPECT_EQ(tvtest::Session().RunInterval(), -1);
-    EXPECT_EQ(tvtest::Session().RunDate(), Date::today());
+    EXPECT_EQ(tvtest::Session().RunDate(), Date::fromYmd(2025, 12, 31));
     EXPECT_TRUE(form.ToolBarPanel()->isVisibleTo(&form));
     EXPECT_TRUE(form.menuItem("Reports > Create SEPA Paypath File")->isVisible());
     EXPECT_FALSE(form.menuItem("Reports > Create PayPath File (Std 18)")->isVisible());

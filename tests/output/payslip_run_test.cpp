@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -278,6 +279,34 @@ TEST(PayslipPdfFiles, KeepingSingleFilesAndNotMerging) {
     EXPECT_TRUE(fs::exists(g.single(1)));
     EXPECT_EQ(out.message, "2 PDFs created in " + g.folder.string() + "\r\n\r\n");
     EXPECT_TRUE(out.mergedFile.empty());
+}
+
+// A run killed part-way leaves hidden temporary files that hold whole
+// payslips (without a password in this mode): the next run into the folder
+// removes them, and only them.
+TEST(PayslipPdfFiles, ARunRemovesTheTemporaryFilesOfAKilledRun) {
+    FolderRun f;
+    f.folder = f.week.demo.folder().parent_path() / "Chosen";
+    fs::create_directories(f.folder);
+    const auto plant = [&](const char* name) { std::ofstream(f.folder / name) << "%PDF-1.7"; };
+    for (const char* stale : {".Week1.pdf.Ab12Cd", ".Payslip_1_S O Sullivan.pdf.x9Y8z7"})
+        plant(stale);
+    const std::vector<std::string> kept = {".Week1.pdf.Ab1", ".notes.txt.Ab12Cd",
+                                           ".Week1.pdf.Ab-2Cd", "Week1.pdf.Ab12Cd"};
+    for (const std::string& name : kept) plant(name.c_str());
+    fs::create_directories(f.folder / ".Old.pdf.Ab12Cd");  // a folder, not a temporary file
+
+    const tv::PayslipOutcome out = f.run(true, false);
+    ASSERT_TRUE(out.ok()) << out.summary();
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(f.folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> want = kept;
+    want.push_back(".Old.pdf.Ab12Cd");
+    want.push_back("Week1.pdf");
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(names, want);
 }
 
 TEST(PayslipPdfFiles, AnExistingMergedFileIsReplacedOnlyWhenTheUserSaysSo) {

@@ -221,6 +221,7 @@ void MailPdfs(Run& run, const std::vector<SelectedRow>& rows, bool send) {
         run.fail(problem);
         return;
     }
+    RemoveStaleTempFiles(folder, ".pdf");  // a killed run's whole payslips
     const std::vector<FoundSlip> slips = FindAll(run, rows);
     std::vector<std::string> pdfs;
     try {
@@ -292,6 +293,9 @@ void FolderPdfs(Run& run, const std::vector<SelectedRow>& rows) {
         run.outcome.message = problem;
         return;
     }
+    // A killed run's temporary files hold whole payslips, some without a
+    // password in this mode.
+    RemoveStaleTempFiles(folder, ".pdf");
 
     const std::vector<FoundSlip> slips = FindAll(run, rows);
     std::vector<std::string> pdfs;

@@ -65,6 +65,33 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view b
     return true;
 }
 
+int RemoveStaleTempFiles(const std::filesystem::path& folder, std::string_view extension) {
+    namespace fs = std::filesystem;
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // "." + name + extension + "." + the six characters mkstemp chose.
+        if (name.size() < 1 + extension.size() + 7 || name.front() != '.') continue;
+        const std::string_view tail = std::string_view(name).substr(name.size() - 7);
+        const std::string_view stem = std::string_view(name)
+                                          .substr(0, name.size() - 7)
+                                          .substr(name.size() - 7 - extension.size());
+        if (tail.front() != '.' || stem != extension) continue;
+        bool random = true;
+        for (char c : tail.substr(1))
+            random = random &&
+                     ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'));
+        struct stat st {};
+        if (!random || ::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        std::error_code removeError;
+        if (fs::remove(it->path(), removeError)) ++removed;
+    }
+    return removed;
+}
+
 bool AppendFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                           std::string* problem) {
     std::string content;

@@ -23,4 +23,11 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view b
 bool AppendFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                           std::string* problem = nullptr);
 
+// Removes the temporary files that writes of `extension` files (".pdf")
+// left in `folder` when the program was killed part-way: hidden files of
+// this user named "." + target name + "." + six letters or digits.  Such a
+// file may hold a whole payslip, so a run clears them before it writes.
+// The number removed; folders and other files are not touched.
+int RemoveStaleTempFiles(const std::filesystem::path& folder, std::string_view extension);
+
 }  // namespace tv

@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "app/program.h"
+#include "platform/private_files.h"
 #include "platform/prompts.h"
 #include "rules/edition.h"
 #include "ui/company/table_update_form.h"
@@ -10,6 +11,7 @@
 #include "ui/kit/status_form.h"
 
 int main(int argc, char** argv) {
+    tv::KeepNewFilesPrivate();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(
         tv::kProgramTitle.data(), static_cast<qsizetype>(tv::kProgramTitle.size())));

@@ -147,7 +147,8 @@ void Fd::reset(int fd) {
 }
 
 Fd OpenFile(const std::filesystem::path& path, int flags, const std::string& what) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+    // Tables, indexes and journals hold personal data: the user's only.
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0600);
     if (fd < 0) {
         const int err = errno;
         throw XbaseError(err == ENOENT ? ErrorCode::NotFound : ErrorCode::Io,

@@ -1,6 +1,7 @@
 // Tables: files and header, field values, tags, seeks, scopes, filters,
 // deleted records, pack and zap, and cursors sharing one table.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
@@ -56,6 +57,24 @@ TEST_F(TableTest, CreatesFoxProFilesWithTheirHeaders) {
     EXPECT_EQ(plain[0], '\x03');
     EXPECT_FALSE(std::filesystem::exists(dir / "PLAIN.FPT"));
     EXPECT_FALSE(std::filesystem::exists(dir / "PLAIN.CDX"));
+}
+
+// Tables, memo files, indexes and the journal are made the user's only,
+// whatever the process's file-creation mask lets through.
+TEST_F(TableTest, FilesAreMadeForTheUserOnly) {
+    const mode_t outer = ::umask(022);
+    db->createTable("Withmemo", {{"NAME", 'C', 10, 0}, {"NOTES", 'M', 10, 0}}, {{"Tag1", "NAME"}});
+    makePayments();
+    db->closeAll();
+    ::umask(outer);
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        struct stat st {};
+        ASSERT_EQ(::stat(e.path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << e.path();
+        ++files;
+    }
+    EXPECT_GE(files, 5);
 }
 
 TEST_F(TableTest, FieldNamesLongFieldsAndDecimalsSurvive) {

@@ -29,7 +29,7 @@ bool RosHandshake(const RosService& service, const RosSigner& sign,
     const std::string regNo = TrimBlanks(in.regNo);
     const std::string tain = TrimBlanks(in.agentTain);
     for (const std::string& problem : {RosQueryValueProblem("Employer Registered Number", regNo),
-                                       RosQueryValueProblem("Agent TAIN", tain)}) {
+                                       RosQueryValueProblem("Agent TAIN", tain), RosAgentTainProblem(tain)}) {
         if (!problem.empty()) {
             CurrentPrompter().warning(problem, kFailedCaption);
             return false;

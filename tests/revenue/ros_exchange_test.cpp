@@ -219,8 +219,9 @@ TEST_F(RosExchange, AnErrorRaisedWhileSendingIsARequestError) {
     EXPECT_NO_THROW(outcome = RunRosExchange(service_, sign_, call));
     EXPECT_TRUE(outcome.sent);
     EXPECT_EQ(outcome.status, -1);
-    EXPECT_EQ(prompter_.shownTexts(), (std::vector<std::string>{"Request Error: out of file handles",
-                                                                "Error code: -1 - Unknown"}));
+    EXPECT_EQ(prompter_.shownTexts(),
+              (std::vector<std::string>{"Request Error: out of file handles",
+                                        "Error code: -1 - Unknown"}));
     EXPECT_EQ(prompter_.shown()[0].caption, "Submission Check Failed");
 }
 

@@ -397,13 +397,13 @@ TEST_F(SubmissionExchangeTest, HeldDeletionIsSettledNotSentAgain) {
 // held and the user reads what the service said.
 TEST_F(SubmissionExchangeTest, HeldSubmissionNotAcknowledgedIsSettledByTheRunCheck) {
     const QJsonObject notAcknowledged{
-        {"status", 200},
-        {"body", R"({"submissionID":"%1","status":"NOT_ACKNOWLEDGED"})"}};
+        {"status", 200}, {"body", R"({"submissionID":"%1","status":"NOT_ACKNOWLEDGED"})"}};
     auto runReply = [](const char* subId, const char* status) {
         return QJsonObject{
             {"status", 200},
-            {"body", QString(R"({"status":"%2","submissions":[{"submissionID":"%1","status":"%2"}]})")
-                         .arg(subId, status)}};
+            {"body",
+             QString(R"({"status":"%2","submissions":[{"submissionID":"%1","status":"%2"}]})")
+                 .arg(subId, status)}};
     };
     struct Case {
         const char* label;
@@ -412,13 +412,16 @@ TEST_F(SubmissionExchangeTest, HeldSubmissionNotAcknowledgedIsSettledByTheRunChe
         const char* caption;  // of the last prompt
     };
     const Case cases[] = {
-        {"the run lists it unacknowledged too", runReply("Week10_01", "NOT_ACKNOWLEDGED"),
-         {0, 0, 0, 1, 0}, "Incomplete Payment Submission"},
+        {"the run lists it unacknowledged too",
+         runReply("Week10_01", "NOT_ACKNOWLEDGED"),
+         {0, 0, 0, 1, 0},
+         "Incomplete Payment Submission"},
         {"the run lists it completed", runReply("Week11_01", "COMPLETED"), {1, 0, 0, 0, 0}, ""},
         {"the run is unknown to the service",
          QJsonObject{{"status", 404},
                      {"body", R"({"validationErrors":[{"code":"2506","description":"None"}]})"}},
-         {0, 1, 0, 0, 0}, "Submission Failure Cleanup"},
+         {0, 1, 0, 0, 0},
+         "Submission Failure Cleanup"},
     };
     int week = 10;
     for (const Case& c : cases) {
@@ -478,8 +481,8 @@ TEST_F(SubmissionExchangeTest, OnlyTheServicesOwnNotFoundClearsAHeldSubmission) 
         const char* told;  // the warning of a 404 that says nothing
     };
     const Case cases[] = {
-        {"the published not-found", R"({"validationErrors":[{"code":1017,"description":"Cannot find resource."}]})",
-         true, ""},
+        {"the published not-found",
+         R"({"validationErrors":[{"code":1017,"description":"Cannot find resource."}]})", true, ""},
         {"a submission that never arrived", R"({"validationErrors":[{"code":"2506"}]})", true, ""},
         {"a blank body", "", false, "Error code: 404 - Unknown"},
         {"a proxy's page", "<html><body>404 Not Found</body></html>", false,

@@ -278,8 +278,7 @@ SubmissionCheckResult PayrollSubmitter::check(const std::string& runRefIn,
     if (reply.submissionId.empty()) reply.submissionId = subId;
     result.counts = RecordSubmissionStatus(session_.PayrollData(), reply);
     CurrentPrompter().information(
-        "Payroll Run Reference: " + runRef + "\r\n\r\nSubmission ID: " + subId,
-        "Check Successful");
+        "Payroll Run Reference: " + runRef + "\r\n\r\nSubmission ID: " + subId, "Check Successful");
     result.ok = true;
     result.status = reply.status;
     result.hasSummary = reply.hasSummary;

@@ -88,8 +88,8 @@ std::optional<PaymentPanel> ProcessingController::currentPayment() const {
 }
 
 bool ProcessingController::canCalculate() const {
-    return !ran_ && std::any_of(sheets_.begin(), sheets_.end(),
-                                [](const ProcessSheet& s) { return s.okToProcess; });
+    return std::any_of(sheets_.begin(), sheets_.end(),
+                       [](const ProcessSheet& s) { return s.okToProcess && !s.processed; });
 }
 
 ProcessingController::CalcResult ProcessingController::calculate(const ProcessProgress& progress,
@@ -97,19 +97,17 @@ ProcessingController::CalcResult ProcessingController::calculate(const ProcessPr
     if (CheckSheetsBeforeCalc(db_, std::string(PayIntervalLetter(run_.payInterval)), run_.taxWeek))
         return CalcResult::StoppedByCheck;
     if (!CurrentPrompter().confirm(kConfirmText, {}, false)) return CalcResult::Declined;
-    ran_ = true;
     outcome_ = ProcessPayPeriod(db_, run_, progress, options);
+    // The list is read again, so that it shows what the next press would
+    // process (the run picks its sheets from the tables): a failed sheet
+    // stays ticked with its reason, and an employee's next sheet becomes
+    // due once the one before it went through, as at the next opening.
+    sheets_ = ListPeriodSheets(db_, run_);
+    failures_.assign(sheets_.size(), {});
     for (const SheetOutcome& o : outcome_->sheets)
-        for (std::size_t i = 0; i < sheets_.size(); ++i) {
-            ProcessSheet& s = sheets_[i];
-            if (s.empNo != o.empNo || s.payNdx != o.payNdx) continue;
-            if (o.processed) {
-                s.processed = true;
-                s.okToProcess = false;
-            } else {
+        for (std::size_t i = 0; i < sheets_.size(); ++i)
+            if (!o.processed && sheets_[i].empNo == o.empNo && sheets_[i].payNdx == o.payNdx)
                 failures_[i] = o.error;
-            }
-        }
     current_ = sheets_.empty() ? -1 : 0;
     return CalcResult::Ran;
 }

@@ -6,9 +6,10 @@
 // ProcessPayPeriod with its progress, and what came of it (which sheets
 // failed and why).
 //
-// The list is made once; a run marks the rows it processed and leaves the
-// others (a failed sheet keeps its tick and its reason).  A second sheet
-// of an employee waits for the next opening of the form.
+// The list is read when the form opens and again after each run, so it
+// always shows what the next run would process: a failed sheet keeps its
+// tick and its reason and can be run again without closing the form; an
+// employee's second sheet is ticked once the first has gone through.
 //
 // No widgets: questions go through the prompt service; the form shows the
 // progress this reports.
@@ -66,8 +67,8 @@ public:
     // The payment of the current row's sheet once it exists.
     std::optional<PaymentPanel> currentPayment() const;
 
-    // "Calculate Pay" is offered while a ticked sheet waits and no run has
-    // been made in this opening.
+    // "Calculate Pay" is offered while a ticked sheet waits unprocessed,
+    // also after a run in which it failed.
     bool canCalculate() const;
 
     enum class CalcResult { StoppedByCheck, Declined, Ran };
@@ -88,7 +89,6 @@ private:
     std::vector<ProcessSheet> sheets_;
     std::vector<std::string> failures_;
     int current_ = -1;
-    bool ran_ = false;
     std::optional<PeriodOutcome> outcome_;
 };
 

@@ -28,8 +28,9 @@ bool RosHandshake(const RosService& service, const RosSigner& sign,
                   const ConnectionCheckInputs& in) {
     const std::string regNo = TrimBlanks(in.regNo);
     const std::string tain = TrimBlanks(in.agentTain);
-    for (const std::string& problem : {RosQueryValueProblem("Employer Registered Number", regNo),
-                                       RosQueryValueProblem("Agent TAIN", tain)}) {
+    for (const std::string& problem :
+         {RosQueryValueProblem("Employer Registered Number", regNo),
+          RosQueryValueProblem("Agent TAIN", tain), RosAgentTainProblem(tain)}) {
         if (!problem.empty()) {
             CurrentPrompter().warning(problem, kFailedCaption);
             return false;

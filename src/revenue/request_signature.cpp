@@ -6,6 +6,7 @@
 #include "data/cert_credentials.h"
 #include "platform/prompts.h"
 #include "revenue/employer_certificate.h"
+#include "revenue/ros_utils.h"
 
 namespace tv {
 
@@ -31,14 +32,15 @@ std::string BuildSignature(const EmployerCertificate& cert, const SigningInputs&
 
 std::string SignRosRequest(const SigningInputs& in, const std::filesystem::path& certFile,
                            const CertPasswordAsker& askPassword) {
-    if (certFile.empty() || certFile.string().find_first_not_of(' ') == std::string::npos) {
-        CurrentPrompter().warning("ROS Cert not specified in Settings", kCertCaption);
-        return {};
-    }
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(certFile, ec)) {
-        CurrentPrompter().warning("File not Found\r\n" + certFile.string(), kCertCaption);
-        return {};
+    switch (RosCertState(certFile)) {
+        case 0:
+            break;
+        case 1:
+            CurrentPrompter().warning("ROS Cert not specified in Settings", kCertCaption);
+            return {};
+        default:
+            CurrentPrompter().warning("File not Found\r\n" + certFile.string(), kCertCaption);
+            return {};
     }
     std::string password = CachedCertPassword();
     std::optional<EmployerCertificate> cert;

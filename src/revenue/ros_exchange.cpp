@@ -1,10 +1,13 @@
 #include "revenue/ros_exchange.h"
 
+#include <exception>
+
 #include "platform/prompts.h"
 #include "platform/status_display.h"
 #include "revenue/employer_certificate.h"
 #include "revenue/request_digest.h"
 #include "revenue/ros_utils.h"
+#include "settings/account_checks.h"
 
 namespace tv {
 
@@ -56,6 +59,8 @@ std::string RosTransportFailureText(const RosHttpReply& reply) {
             return "Exception Error\r\nException class: TLS\r\nError message: The revenue "
                    "service's server could not be verified, so nothing was sent. (" +
                    reply.errorMessage + ")";
+        case RosTransportFailure::Raised:
+            return "Request Error: " + reply.errorMessage;
         case RosTransportFailure::Client:
             break;
     }
@@ -72,6 +77,11 @@ std::string RosQueryValueProblem(std::string_view label, std::string_view value)
                    "Settings.";
     }
     return {};
+}
+
+std::string RosAgentTainProblem(std::string_view tain) {
+    if (IsAgentTainShape(tain)) return {};
+    return std::string(kAgentTainMessage) + "\r\n\r\nPlease correct it in the Settings.";
 }
 
 RosOutcome RunRosExchange(const RosService& service, const RosSigner& sign, const RosCall& call) {
@@ -103,14 +113,22 @@ RosOutcome RunRosExchange(const RosService& service, const RosSigner& sign, cons
     if (post) request.body = call.body;
 
     RosTransportOptions options{service.caFile, call.debugProxy, call.logFile};
-    std::unique_ptr<RosTransport> transport = service.makeTransport
-                                                  ? service.makeTransport(options)
-                                                  : std::make_unique<CurlRosTransport>(options);
     RosHttpReply reply;
     {
         StatusLine status(call.sendingText);
         BusyScope busy;
-        reply = transport->send(request);
+        // Whatever the sending raises ends as this exchange's failure with
+        // its message, never as an error leaving the user's command.
+        try {
+            std::unique_ptr<RosTransport> transport =
+                service.makeTransport ? service.makeTransport(options)
+                                      : std::make_unique<CurlRosTransport>(options);
+            reply = transport->send(request);
+        } catch (const std::exception& e) {
+            reply = RosHttpReply{};
+            reply.failure = RosTransportFailure::Raised;
+            reply.errorMessage = e.what();
+        }
     }
     outcome.sent = true;
     outcome.status = reply.status;
@@ -119,6 +137,7 @@ RosOutcome RunRosExchange(const RosService& service, const RosSigner& sign, cons
     outcome.errorCode = reply.errorCode;
     outcome.xDate = xdate;
     if (outcome.status == 200) return outcome;
+    if (call.expectedAnswer && call.expectedAnswer(outcome)) return outcome;
     if (const std::string failure = RosTransportFailureText(reply); !failure.empty())
         CurrentPrompter().warning(failure, call.failureCaption);
     if (const std::string text = RosHttpErrorText(reply.status, reply.body); !text.empty())

@@ -83,6 +83,8 @@ struct RosService {
 // The signer of a request: the Signature value, or "" to send nothing.
 using RosSigner = std::function<std::string(const SigningInputs&)>;
 
+struct RosOutcome;
+
 struct RosCall {
     const RosEndpoint* endpoint = nullptr;
     RosEnvironment environment = RosEnvironment::Production;
@@ -92,6 +94,10 @@ struct RosCall {
     std::string failureCaption;
     bool debugProxy = false;
     std::filesystem::path logFile;  // the connection log; empty: none
+    // An answer other than 200 that the exchange reads itself (the
+    // service's own "not found" to a status question): true keeps the
+    // failure messages from the user.  Empty: every such answer is told.
+    std::function<bool(const RosOutcome&)> expectedAnswer;
 };
 
 struct RosOutcome {
@@ -105,7 +111,9 @@ struct RosOutcome {
 };
 
 // Runs the call; on any status but 200 the user has been told (at most
-// the client's failure and the status text).
+// the client's failure and the status text) unless the call expected that
+// answer.  An error raised while sending is told as "Request Error: " and
+// its message, and the outcome then has no status (-1).
 RosOutcome RunRosExchange(const RosService& service, const RosSigner& sign, const RosCall& call);
 
 // The message for a request that got no answer; "" when one arrived.
@@ -115,5 +123,9 @@ std::string RosTransportFailureText(const RosHttpReply& reply);
 // are, unencoded, and are signed so: only A-Z and 0-9 may be put there.
 // "" when the value may be sent, else the message for the user.
 std::string RosQueryValueProblem(std::string_view label, std::string_view value);
+// The agent TAIN goes out only in its issued shape (five digits and a
+// capital letter) or not at all: "" when blank or well-formed, else the
+// message for the user.
+std::string RosAgentTainProblem(std::string_view tain);
 
 }  // namespace tv

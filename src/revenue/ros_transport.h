@@ -27,6 +27,7 @@ enum class RosTransportFailure {
     Socket,  // no connection, or it broke off
     Tls,     // the server's certificate or the TLS handshake was refused
     Client,  // anything else the HTTP client reports
+    Raised,  // the sending raised an error of its own (nothing known of the service)
 };
 
 struct RosHttpReply {

@@ -30,6 +30,18 @@ std::string ItemText(const nlohmann::json& object, const char* name) {
     return it->dump();
 }
 
+// The first element of "validationErrors" of a JSON error body; null when
+// the body is blank, not a JSON object (an HTML error page or a cut-off
+// reply must not throw) or has no such element.
+nlohmann::json FirstValidationError(std::string_view body) {
+    if (IsBlankText(body)) return {};
+    const auto json = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
+    if (!json.is_object()) return {};
+    const auto errors = json.find("validationErrors");
+    if (errors == json.end() || !errors->is_array() || errors->empty()) return {};
+    return errors->front();
+}
+
 }  // namespace
 
 int ReadRosOption(const std::filesystem::path& companyFolder, std::string_view key) {
@@ -62,16 +74,28 @@ std::string IdCharsOnly(std::string_view text) {
     return kept;
 }
 
+std::string RosErrorCode(std::string_view body) {
+    if (RosResponseKind(body) == "X") return {};
+    const nlohmann::json first = FirstValidationError(body);
+    return first.is_object() ? ItemText(first, "code") : std::string();
+}
+
+std::string RosResponseKind(std::string_view text) {
+    if (text.substr(0, 5) == "<?xml") return "X";
+    if (text.substr(0, 16) == R"({"employerName":)") return "J";
+    if (text.substr(0, 16) == "employerName,emp") return "C";
+    return "*";
+}
+
+int RosCertState(const std::filesystem::path& certFile) {
+    if (IsBlankText(certFile.string())) return 1;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(certFile, ec) ? 0 : 2;
+}
+
 std::string RosErrorDetails(std::string_view body) {
-    if (body.substr(0, 5) == "<?xml") return std::string(body);
-    if (IsBlankText(body)) return {};
-    // An HTML error page or a cut-off reply must not throw: parse without
-    // exceptions and treat anything unusable as "no details".
-    const auto json = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
-    if (!json.is_object()) return {};
-    const auto errors = json.find("validationErrors");
-    if (errors == json.end() || !errors->is_array() || errors->empty()) return {};
-    const auto& first = errors->front();
+    if (RosResponseKind(body) == "X") return std::string(body);
+    const nlohmann::json first = FirstValidationError(body);
     if (!first.is_object()) return {};
     return "Code: " + ItemText(first, "code") + "\r\n\r\nPath: " + ItemText(first, "path") +
            "\r\n\r\n" + ItemText(first, "description");

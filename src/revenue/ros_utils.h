@@ -31,6 +31,24 @@ std::string JoinLines(std::string_view text);
 // Only the ASCII letters, digits, "_" and "-" of the text, in order.
 std::string IdCharsOnly(std::string_view text);
 
+// The "code" of the first element of "validationErrors" of a JSON error
+// body, as text (a numeric code in its decimal spelling); "" for an XML
+// body, a blank body, a body that is not a JSON object, one without that
+// array or an element without a code.  The exchanges that must tell one
+// refusal of the service from another ask this, never the status alone.
+std::string RosErrorCode(std::string_view body);
+
+// What a text from the service or from a file the user chose is: "X" XML
+// ("<?xml" first), "J" a JSON RPN file (its first 16 characters are
+// {"employerName":), "C" a CSV RPN file with its header line ("employerName,
+// emp" first), else "*".  The caller removes blanks first when the text
+// may carry them.
+std::string RosResponseKind(std::string_view text);
+
+// The state of the company's certificate file name (ACCOUNT.PFX_File):
+// 1 when blank, 0 when the named file exists, 2 when it is missing.
+int RosCertState(const std::filesystem::path& certFile);
+
 // The details of the first validation error of an error body:
 // "Code: c\r\n\r\nPath: p\r\n\r\nd" (a missing item gives an empty part).
 // An XML body ("<?xml...") is returned whole; a blank body, one that is not

@@ -38,6 +38,20 @@ std::optional<FieldProblem> CheckEmpIdPrefix(std::string_view prefix) {
                    PromptIcon::Information);
 }
 
+bool IsAgentTainShape(std::string_view tain) {
+    const std::string t = TrimBlanks(tain);
+    if (t.empty()) return true;
+    if (t.size() != 6) return false;
+    for (std::size_t i = 0; i < 5; ++i)
+        if (t[i] < '0' || t[i] > '9') return false;
+    return t[5] >= 'A' && t[5] <= 'Z';
+}
+
+std::optional<FieldProblem> CheckAgentTain(std::string_view tain) {
+    if (IsAgentTainShape(tain)) return std::nullopt;
+    return Problem("AGTTAIN", std::string(kAgentTainMessage), "Agent TAIN");
+}
+
 std::optional<FieldProblem> CheckCbrNumber(std::string_view cbr) {
     if (IsValidCbrNumber(cbr)) return std::nullopt;
     return Problem("CSO_CBR", "CBR No. is not valid", "");

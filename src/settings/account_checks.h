@@ -35,6 +35,11 @@ inline constexpr std::string_view kInvalidIbanMessage =
 inline constexpr std::string_view kBicMismatchMessage = "BIC does not match IBAN";
 inline constexpr std::string_view kEmpIdPrefixMessage =
     "Only letters, numbers, dash (-) or underscore (_) allowed";
+// What a TAIN looks like, for the settings and for every revenue request
+// that carries one.
+inline constexpr std::string_view kAgentTainMessage =
+    "The Agent TAIN must be five digits followed by a letter, for example 12345A.\r\nLeave it "
+    "blank when the employer files without an agent.";
 // The width of every folder field of ACCOUNT.
 inline constexpr int kFolderFieldWidth = 80;
 // The width of PFX_File.
@@ -44,6 +49,12 @@ inline constexpr int kCertPathWidth = 100;
 std::optional<FieldProblem> CheckEmpRegNo(std::string_view regNo);
 // "Employment ID Prefix": letters, digits, "-" and "_" only.
 std::optional<FieldProblem> CheckEmpIdPrefix(std::string_view prefix);
+// The agent's TAIN (Tax Advisor Identification Number): five digits and a
+// capital letter, as the revenue service issues them; a blank TAIN
+// passes (the employer files itself).  Blanks around it are ignored.
+bool IsAgentTainShape(std::string_view tain);
+// "Agent TAIN" as typed (the form upper-cases it).
+std::optional<FieldProblem> CheckAgentTain(std::string_view tain);
 // "Enterprise No / CBR".
 std::optional<FieldProblem> CheckCbrNumber(std::string_view cbr);
 // "Telephone no. for person signing CSO Declaration" (kind "C").

@@ -100,6 +100,7 @@ std::optional<FieldProblem> FieldRuleProblem(std::string_view field, const Accou
     if (auto p = CheckFieldWidth(field, def.label, value, SettingsFieldWidth(field))) return p;
     if (field == "EMPREGNO") return CheckEmpRegNo(value);
     if (field == "COMP_ID") return CheckEmpIdPrefix(value);
+    if (field == "AGTTAIN") return CheckAgentTain(value);
     if (field == "CSO_CBR") return CheckCbrNumber(value);
     if (field == "CSO_Phone") return CheckCsoPhone(value);
     if (field == "SMTP_FRM" || field == "PS_BCC") return CheckEmailAddress(field, def.label, value);

@@ -197,4 +197,47 @@ TEST(ProcessingList, AFailedSheetIsNamedWithItsReason) {
     EXPECT_EQ(demo.count("PAYMENT"), 1);
 }
 
+// A run in which a sheet failed leaves "Calculate Pay" on for it: the
+// retry in the same opening processes what the list shows ticked (the
+// failed sheet, and an employee's second sheet now due), nothing twice.
+TEST(ProcessingList, FailedSheetsCanBeRetriedWithoutClosingTheForm) {
+    tvtest::DemoPayRun demo;
+    demo.addSheet(1, 1, "01", {{"Basic Pay", "1", "780"}});
+    demo.addSheet(1, 1, "02", {{"Basic Pay", "1", "60"}});
+    demo.addSheet(1, 4, "01", {{"Basic Pay", "1", "620"}});
+    ScriptedPrompter prompts;
+    ScopedPrompter scope(prompts);
+    ProcessingController c(demo.db(), PayRun{0, 1, 1, Date::fromYmd(2025, 1, 3)});
+    c.loadTimeSheets();
+    ProcessOptions failing;
+    failing.afterPost = [](std::string_view key, int) {
+        if (key == Key(1, 4, "01")) throw std::runtime_error("disk full");
+    };
+    prompts.answer(PromptButton::Yes);
+    ASSERT_EQ(c.calculate({}, failing), ProcessingController::CalcResult::Ran);
+    ASSERT_EQ(demo.count("PAYMENT"), 1);
+    ASSERT_EQ(c.sheets().size(), 3u);
+    auto row = [&](int empNo, const char* payNdx) {
+        for (std::size_t i = 0; i < c.sheets().size(); ++i)
+            if (c.sheets()[i].empNo == empNo && c.sheets()[i].payNdx == payNdx)
+                return static_cast<int>(i);
+        return -1;
+    };
+    EXPECT_TRUE(c.canCalculate());
+    EXPECT_EQ(c.failure(row(4, "01")), "disk full");
+    EXPECT_TRUE(c.sheets()[std::size_t(row(4, "01"))].okToProcess);
+    EXPECT_TRUE(c.sheets()[std::size_t(row(1, "01"))].processed);
+    EXPECT_TRUE(c.sheets()[std::size_t(row(1, "02"))].okToProcess) << "now due";
+
+    prompts.answer(PromptButton::Yes);
+    ASSERT_EQ(c.calculate(), ProcessingController::CalcResult::Ran);
+    EXPECT_EQ(c.outcomeText(), "2 time sheets processed.");
+    EXPECT_EQ(demo.count("PAYMENT"), 3);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_TRUE(c.sheets()[std::size_t(r)].processed) << r;
+        EXPECT_EQ(c.failure(r), "") << r;
+    }
+    EXPECT_FALSE(c.canCalculate());
+}
+
 }  // namespace

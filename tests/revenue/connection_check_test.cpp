@@ -60,13 +60,13 @@ protected:
 TEST_F(ConnectionCheck, SignedRequestPassesTheStandInsChecks) {
     start();
     standin_->script(QJsonArray{QJsonObject{{"delay", 0.5}}});  // a slow answer still counts
-    EXPECT_TRUE(check({"9001234H", "12AB", {}}));
+    EXPECT_TRUE(check({"9001234H", "12345A", {}}));
     EXPECT_TRUE(prompter_.shown().empty());
     const auto got = standin_->received();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0]["target"].toString().toStdString(),
               "/paye-employers/v1/rest/handshake?employerRegistrationNumber=9001234H&softwareUsed="
-              "Tallyvane&softwareVersion=25.00.00&agentTain=12AB");
+              "Tallyvane&softwareVersion=25.00.00&agentTain=12345A");
     EXPECT_TRUE(got[0]["problems"].toArray().isEmpty()) << got[0]["problems"].toArray().size();
 
     // The stand-in refuses what the service would refuse: a signature by

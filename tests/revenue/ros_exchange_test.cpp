@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <stdexcept>
 
 #include "platform/prompts.h"
 #include "revenue/connection_check.h"
@@ -93,7 +94,7 @@ TEST_F(RosExchange, HandshakeSignsExactlyWhatIsSentWithEnglishGmtDates) {
     // The process's locale must not leak into the dates.
     const std::string old = std::setlocale(LC_TIME, nullptr);
     std::setlocale(LC_TIME, "de_DE.UTF-8");
-    ConnectionCheckInputs in{"9001234H", "12AB", {false, true, false}};
+    ConnectionCheckInputs in{"9001234H", "12345A", {false, true, false}};
     EXPECT_TRUE(RosHandshake(service_, sign_, in));
     std::setlocale(LC_TIME, old.c_str());
 
@@ -104,7 +105,7 @@ TEST_F(RosExchange, HandshakeSignsExactlyWhatIsSentWithEnglishGmtDates) {
     EXPECT_EQ(r.url, "https://pit4.example" + signed_[0].target);
     EXPECT_EQ(signed_[0].target,
               "/paye-employers/v1/rest/handshake?employerRegistrationNumber=9001234H&softwareUsed="
-              "Tallyvane&softwareVersion=25.00.00&agentTain=12AB");
+              "Tallyvane&softwareVersion=25.00.00&agentTain=12345A");
     EXPECT_EQ(signed_[0].method, "get");
     EXPECT_EQ(signed_[0].host, "pit4.example");
     EXPECT_EQ(signed_[0].digest, "");
@@ -176,6 +177,69 @@ TEST_F(RosExchange, FailuresReachTheUserOnce) {
         EXPECT_EQ(p.shownTexts(), c.texts);
         for (const Prompt& shown : p.shown()) EXPECT_EQ(shown.caption, "Connectivity Test Failed");
     }
+}
+
+RosCall StatusCall(const char* failureCaption) {
+    RosCall call;
+    call.endpoint = &ros_endpoints::kPayrollStatus;
+    call.pathAndQuery = "payroll/9001234H/2025/Mar2025/Week10_01?softwareUsed=Tallyvane";
+    call.failureCaption = failureCaption;
+    return call;
+}
+
+// A TAIN of the wrong shape goes nowhere; a well-formed one goes out.
+TEST_F(RosExchange, AgentTainOfTheWrongShapeIsRefusedBeforeSigning) {
+    for (const char* tain : {"1234A", "123456", "ABCDEF", "12345AB", "A2345B"}) {
+        ScriptedPrompter p;
+        ScopedPrompter s(p);
+        p.answer(PromptButton::Ok);
+        EXPECT_FALSE(RosHandshake(service_, sign_, {"9001234H", tain, {}})) << tain;
+        ASSERT_EQ(p.shown().size(), 1u) << tain;
+        EXPECT_EQ(p.shown()[0].text,
+                  "The Agent TAIN must be five digits followed by a letter, for example "
+                  "12345A.\r\nLeave it blank when the employer files without an agent.\r\n\r\n"
+                  "Please correct it in the Settings.");
+    }
+    EXPECT_TRUE(signed_.empty());
+    EXPECT_TRUE(sent_.empty());
+    EXPECT_TRUE(RosHandshake(service_, sign_, {"9001234H", "12345A", {}}));
+    ASSERT_EQ(sent_.size(), 1u);
+    EXPECT_NE(sent_[0].url.find("&agentTain=12345A"), std::string::npos);
+}
+
+// An error raised while sending is the exchange's failure, told with
+// "Request Error: ", and does not leave the exchange.
+TEST_F(RosExchange, AnErrorRaisedWhileSendingIsARequestError) {
+    service_.makeTransport = [](const RosTransportOptions&) -> std::unique_ptr<RosTransport> {
+        throw std::runtime_error("out of file handles");
+    };
+    prompter_.answer(PromptButton::Ok).answer(PromptButton::Ok);
+    const RosCall call = StatusCall("Submission Check Failed");
+    RosOutcome outcome;
+    EXPECT_NO_THROW(outcome = RunRosExchange(service_, sign_, call));
+    EXPECT_TRUE(outcome.sent);
+    EXPECT_EQ(outcome.status, -1);
+    EXPECT_EQ(prompter_.shownTexts(),
+              (std::vector<std::string>{"Request Error: out of file handles",
+                                        "Error code: -1 - Unknown"}));
+    EXPECT_EQ(prompter_.shown()[0].caption, "Submission Check Failed");
+}
+
+// An answer the exchange reads itself reaches the caller without a box;
+// any other failure of the same call is still told.
+TEST_F(RosExchange, AnExpectedAnswerIsNotShownAsAnError) {
+    RosCall call = StatusCall("Incomplete Payment Submission");
+    call.expectedAnswer = [](const RosOutcome& o) { return o.status == 404; };
+    answer_ = {404, R"({"validationErrors":[{"code":"2506"}]})"};
+    const RosOutcome expected = RunRosExchange(service_, sign_, call);
+    EXPECT_EQ(expected.status, 404);
+    EXPECT_EQ(expected.body, answer_.body);
+    EXPECT_TRUE(prompter_.shown().empty());
+    answer_ = {503, ""};
+    prompter_.answer(PromptButton::Ok);
+    EXPECT_EQ(RunRosExchange(service_, sign_, call).status, 503);
+    ASSERT_EQ(prompter_.shown().size(), 1u);
+    EXPECT_EQ(prompter_.shown()[0].caption, "Incomplete Payment Submission");
 }
 
 }  // namespace

@@ -166,3 +166,44 @@ TEST(RosUtils, HttpErrorTextRules) {
     EXPECT_EQ(tv::RosErrorDetails(R"({"a":1})"), "");
     EXPECT_EQ(tv::RosErrorDetails("<?xml?>"), "<?xml?>");
 }
+
+// The code that tells one refusal of the service from another: the
+// published 404 writes it as a number, others as text.
+TEST(RosUtils, ErrorCodeOfTheFirstValidationError) {
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"validationErrors":[{"code":"2506","description":"x"},{"code":"1"}]})", "2506"},
+        {R"({"validationErrors":[{"code":1017,"description":"Cannot find resource."}]})", "1017"},
+        {R"({"validationErrors":[{"description":"no code"}]})", ""},
+        {R"({"validationErrors":[]})", ""},
+        {R"({"message":"no list"})", ""},
+        {"<?xml version=\"1.0\"?><code>2506</code>", ""},
+        {"<html><body>Not Found</body></html>", ""},
+        {R"({"validationErrors":[{"code":)", ""},
+        {"", ""},
+    };
+    for (const auto& [body, code] : cases) EXPECT_EQ(tv::RosErrorCode(body), code) << body;
+}
+
+TEST(RosUtils, ResponseKindByTheFirstCharacters) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"<?xml version=\"1.0\"?><rpns/>", "X"},
+        {R"({"employerName":"E","rpns":[]})", "J"},
+        {"employerName,employerRegistrationNumber\r\nE,9001234H", "C"},
+        {R"({"taxYear":2025,"employerName":"E"})", "*"},  // not as the service writes it
+        {R"({ "employerName":"E"})", "*"},                // blanks are the caller's to remove
+        {"employerName;emp", "*"},
+        {"", "*"},
+    };
+    for (const auto& [text, kind] : cases) EXPECT_EQ(tv::RosResponseKind(text), kind) << text;
+}
+
+TEST(RosUtils, CertificateStateOfTheFileName) {
+    tvtest::TempDir dir;
+    const fs::path cert = dir.path() / "employer.p12";
+    std::ofstream(cert) << "p12";
+    EXPECT_EQ(tv::RosCertState(""), 1);
+    EXPECT_EQ(tv::RosCertState("   "), 1);
+    EXPECT_EQ(tv::RosCertState(cert), 0);
+    EXPECT_EQ(tv::RosCertState(dir.path() / "missing.p12"), 2);
+    EXPECT_EQ(tv::RosCertState(dir.path()), 2);  // a folder is no certificate
+}

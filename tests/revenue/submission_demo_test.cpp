@@ -102,7 +102,10 @@ TEST_F(SubmissionDemoTest, WeekOneSubmittedCorrectedAndDeleted) {
         2);
 
     ASSERT_TRUE(press(false));
-    EXPECT_EQ(prompter_.shown().back().caption, "Submission Successful");
+    // The status check that follows the submission has the last word.
+    ASSERT_GE(prompter_.shown().size(), 2u);
+    EXPECT_EQ(prompter_.shown().end()[-2].caption, "Submission Successful");
+    EXPECT_EQ(prompter_.shown().back().caption, "Check Successful");
     EXPECT_EQ(store()["payslips"].size(), 2u);
     EXPECT_EQ(store()["submissions"].begin().key(), "Jan2025/Week01_01");
     const std::string first = paymentLine(1), other = paymentLine(4);

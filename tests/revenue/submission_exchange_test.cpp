@@ -21,6 +21,7 @@
 #include "company/submission_state.h"
 #include "data/cert_credentials.h"
 #include "platform/prompts.h"
+#include "platform/values/text.h"
 #include "revenue/request_signature.h"
 #include "revenue/submission/submission_gather.h"
 #include "revenue/submission/submission_run.h"
@@ -106,6 +107,29 @@ protected:
         return submitter.send("Mar2025", subId, lines, {});
     }
 
+    // A submission of the week's two new payments whose answer is lost
+    // after the service stored it: held.
+    void holdWeek(int week, const std::string& subId) {
+        if (week > 10) {
+            addPayment(1, week);
+            addPayment(2, week);
+        }
+        standin_->script(QJsonArray{QJsonObject{{"delay", 4}}});
+        ASSERT_EQ(submitAll(subId).outcome, SubmissionOutcome::Unknown);
+        ASSERT_EQ(GetHeldRunRef(company_.db()), "Mar2025");
+    }
+    bool recorded(const std::string& subId) {
+        auto head = company_.db().cursor("PRSHead");
+        for (bool ok = head.first(); ok; ok = head.next())
+            if (TrimBlanks(head.getString("PR_SubID")) == subId) return true;
+        return false;
+    }
+    // The prompts shown since `from`.
+    std::vector<Prompt> shownSince(std::size_t from) const {
+        return {prompter_.shown().begin() + static_cast<std::ptrdiff_t>(from),
+                prompter_.shown().end()};
+    }
+
     // Payslips the service holds, by PPSN and pay period.
     std::map<std::string, int> storedPayslips() {
         std::map<std::string, int> count;
@@ -159,6 +183,10 @@ TEST_F(SubmissionExchangeTest, AcceptedSubmissionIsRecordedAndChecked) {
     ASSERT_TRUE(head.first());
     EXPECT_EQ(head.getString("Status"), "COMPLETED");
     EXPECT_EQ(head.getInt("PS_CNT"), 2);
+    EXPECT_EQ(prompter_.shown().back().caption, "Check Successful");
+    EXPECT_EQ(prompter_.shown().back().text,
+              "Payroll Run Reference: Mar2025\r\n\r\nSubmission ID: Week10_01");
+    EXPECT_EQ(prompter_.shown().back().icon, PromptIcon::Information);
     expectAllRequestsValid();
     const auto sent = standin_->received();
     EXPECT_EQ(sent.at(0)["target"].toString().toStdString(),
@@ -362,6 +390,153 @@ TEST_F(SubmissionExchangeTest, HeldDeletionIsSettledNotSentAgain) {
                          r["body"].toString().contains("lineItemIDsToDelete");
     EXPECT_EQ(deletionPosts, 1);
     EXPECT_EQ(storedPayslips().size(), 1u);
+}
+
+// A status that is no acceptance ("NOT_ACKNOWLEDGED") never records a held
+// submission: the run check decides, and until it does the payments stay
+// held and the user reads what the service said.
+TEST_F(SubmissionExchangeTest, HeldSubmissionNotAcknowledgedIsSettledByTheRunCheck) {
+    const QJsonObject notAcknowledged{
+        {"status", 200}, {"body", R"({"submissionID":"%1","status":"NOT_ACKNOWLEDGED"})"}};
+    auto runReply = [](const char* subId, const char* status) {
+        return QJsonObject{
+            {"status", 200},
+            {"body",
+             QString(R"({"status":"%2","submissions":[{"submissionID":"%1","status":"%2"}]})")
+                 .arg(subId, status)}};
+    };
+    struct Case {
+        const char* label;
+        QJsonObject run;
+        HeldSettlement expected;
+        const char* caption;  // of the last prompt
+    };
+    const Case cases[] = {
+        {"the run lists it unacknowledged too",
+         runReply("Week10_01", "NOT_ACKNOWLEDGED"),
+         {0, 0, 0, 1, 0},
+         "Incomplete Payment Submission"},
+        {"the run lists it completed", runReply("Week11_01", "COMPLETED"), {1, 0, 0, 0, 0}, ""},
+        {"the run is unknown to the service",
+         QJsonObject{{"status", 404},
+                     {"body", R"({"validationErrors":[{"code":"2506","description":"None"}]})"}},
+         {0, 1, 0, 0, 0},
+         "Submission Failure Cleanup"},
+    };
+    int week = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string subId = "Week" + std::to_string(week) + "_01";
+        holdWeek(week, subId);
+        QJsonObject status = notAcknowledged;
+        status["body"] = status["body"].toString().arg(QString::fromStdString(subId));
+        standin_->script(QJsonArray{status, c.run});
+        const std::size_t before = prompter_.shown().size();
+        const HeldSettlement settled = PayrollSubmitter(company_.session(), ex_).settleHeld();
+        EXPECT_EQ(settled.recorded, c.expected.recorded);
+        EXPECT_EQ(settled.discarded, c.expected.discarded);
+        EXPECT_EQ(settled.notTaken, c.expected.notTaken);
+        EXPECT_EQ(settled.stillHeld(), c.expected.stillHeld());
+        EXPECT_EQ(recorded(subId), c.expected.recorded == 1);
+        const auto shown = shownSince(before);
+        for (const Prompt& p : shown) EXPECT_NE(p.icon, PromptIcon::Error) << p.text;
+        if (*c.caption) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].caption, c.caption);
+        } else {
+            EXPECT_TRUE(shown.empty());
+        }
+        const auto sent = standin_->received();
+        EXPECT_EQ(sent.back()["target"].toString().section('?', 0, 0).toStdString(),
+                  "/paye-employers/v1/rest/payroll/9001234H/2025/Mar2025");
+        if (c.expected.notTaken == 1) {
+            EXPECT_EQ(shown[0].text,
+                      "The revenue service has not accepted submission Week10_01 of run "
+                      "Mar2025: it reports its status as NOT_ACKNOWLEDGED.\r\n\r\nIts payments "
+                      "stay held and are not sent again until the service has settled it; the "
+                      "next submission asks again.");
+            EXPECT_EQ(GetHeldRunRef(company_.db()), "Mar2025");
+            EXPECT_EQ(paymentStates(), (std::vector<std::string>{"N", "N"}));
+            EXPECT_EQ(company_.db().cursor("PRSLines").count(), 0u);
+            // Once the service reports it taken, it is recorded.
+            EXPECT_EQ(PayrollSubmitter(company_.session(), ex_).settleHeld().recorded, 1);
+            EXPECT_TRUE(recorded(subId));
+        }
+        EXPECT_EQ(GetHeldRunRef(company_.db()), "");
+        ++week;
+    }
+    // The discarded week's payments wait to be sent again; the others went.
+    EXPECT_EQ(paymentStates(), (std::vector<std::string>{"P", "P", "P", "P", "N", "N"}));
+    expectAllRequestsValid();
+}
+
+// Only the service's own "not found" says that a held submission never
+// arrived; any other 404 keeps it held and is told, and the expected one
+// is not shown as an error.
+TEST_F(SubmissionExchangeTest, OnlyTheServicesOwnNotFoundClearsAHeldSubmission) {
+    struct Case {
+        const char* label;
+        const char* body;
+        bool cleared;
+        const char* told;  // the warning of a 404 that says nothing
+    };
+    const Case cases[] = {
+        {"the published not-found",
+         R"({"validationErrors":[{"code":1017,"description":"Cannot find resource."}]})", true, ""},
+        {"a submission that never arrived", R"({"validationErrors":[{"code":"2506"}]})", true, ""},
+        {"a blank body", "", false, "Error code: 404 - Unknown"},
+        {"a proxy's page", "<html><body>404 Not Found</body></html>", false,
+         "Error code: 404 - Unknown"},
+        {"another refusal", R"({"validationErrors":[{"code":"1012","description":"No"}]})", false,
+         "Code: 1012\r\n\r\nPath: \r\n\r\nNo"},
+    };
+    int week = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string subId = "Week" + std::to_string(week) + "_01";
+        holdWeek(week, subId);
+        standin_->script(QJsonArray{QJsonObject{{"status", 404}, {"body", c.body}}});
+        const std::size_t before = prompter_.shown().size();
+        const HeldSettlement settled = PayrollSubmitter(company_.session(), ex_).settleHeld();
+        const auto shown = shownSince(before);
+        ASSERT_EQ(shown.size(), 1u);
+        if (c.cleared) {
+            EXPECT_EQ(settled.discarded, 1);
+            EXPECT_EQ(shown[0].icon, PromptIcon::Information);
+            EXPECT_EQ(shown[0].caption, "Submission Failure Cleanup");
+            EXPECT_EQ(shown[0].text,
+                      "Previous Submission was not uploaded to ROS.\r\nSubmissions in the "
+                      "Holding Files will be discarded.");
+            EXPECT_EQ(GetHeldRunRef(company_.db()), "");
+        } else {
+            EXPECT_EQ(settled.unanswered, 1);
+            EXPECT_EQ(shown[0].text, c.told);
+            EXPECT_EQ(shown[0].caption, "Incomplete Payment Submission");
+            EXPECT_EQ(GetHeldRunRef(company_.db()), "Mar2025");
+            // Asked again, the stand-in has it: recorded, not sent twice.
+            EXPECT_EQ(PayrollSubmitter(company_.session(), ex_).settleHeld().recorded, 1);
+        }
+        EXPECT_EQ(recorded(subId), !c.cleared);
+        EXPECT_EQ(GetHeldRunRef(company_.db()), "");
+        ++week;
+    }
+}
+
+TEST_F(SubmissionExchangeTest, AgentTainOfTheWrongShapeSendsNothing) {
+    tvtest::InAction([&] {
+        auto account = company_.db().cursor("ACCOUNT");
+        ASSERT_TRUE(account.first());
+        account.edit();
+        account.setString("AGTTAIN", "1234X");
+        account.post();
+    });
+    EXPECT_EQ(submitAll("Week10_01").outcome, SubmissionOutcome::NotSent);
+    EXPECT_EQ(prompter_.shown().back().caption, "Payroll Submission Failed");
+    EXPECT_NE(prompter_.shown().back().text.find("five digits followed by a letter"),
+              std::string::npos);
+    EXPECT_TRUE(standin_->received().empty());
+    EXPECT_EQ(GetHeldRunRef(company_.db()), "");
+    EXPECT_EQ(paymentStates(), (std::vector<std::string>{"N", "N"}));
 }
 
 }  // namespace

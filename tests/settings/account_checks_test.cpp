@@ -44,6 +44,14 @@ TEST(AccountChecks, EachFieldAcceptsAndRefuses) {
         {"prefix letters digits - _", tv::CheckEmpIdPrefix, "AB-1_", true},
         {"prefix with blank inside", tv::CheckEmpIdPrefix, "A B", false},
         {"prefix with slash", tv::CheckEmpIdPrefix, "A/B", false},
+        {"no agent", tv::CheckAgentTain, "", true},
+        {"TAIN five digits and a letter", tv::CheckAgentTain, "12345A", true},
+        {"TAIN blanks trimmed", tv::CheckAgentTain, " 70573V ", true},
+        {"TAIN four digits", tv::CheckAgentTain, "1234A", false},
+        {"TAIN six digits", tv::CheckAgentTain, "123456", false},
+        {"TAIN letter first", tv::CheckAgentTain, "A12345", false},
+        {"TAIN two letters", tv::CheckAgentTain, "12345AB", false},
+        {"TAIN lower-case letter", tv::CheckAgentTain, "12345a", false},
         {"blank CBR", tv::CheckCbrNumber, "", true},
         {"CBR EN", tv::CheckCbrNumber, "EN12345678", true},
         {"CBR bad start", tv::CheckCbrNumber, "XX12345678", false},
@@ -78,6 +86,13 @@ TEST(AccountChecks, MessagesAreTheFormsOwn) {
     EXPECT_EQ(regNo->caption, "Employer Registered Number Validation");
     EXPECT_EQ(tv::CheckEmpIdPrefix("a b")->caption, "Prefix for Employment ID");
     EXPECT_EQ(tv::CheckCbrNumber("XX")->text, "CBR No. is not valid");
+    const auto tain = tv::CheckAgentTain("ABC");
+    ASSERT_TRUE(tain);
+    EXPECT_EQ(tain->text,
+              "The Agent TAIN must be five digits followed by a letter, for example 12345A.\r\n"
+              "Leave it blank when the employer files without an agent.");
+    EXPECT_EQ(tain->caption, "Agent TAIN");
+    EXPECT_EQ(tain->field, "AGTTAIN");
     EXPECT_EQ(tv::CheckCsoPhone("1")->text,
               "CSO Declaration Phone Number format is invalid.\r\nRequired format is area code, "
               "hypen, local code "

@@ -141,6 +141,7 @@ TEST_F(Settings, RefusedSaveWritesNothingAndKeepsWhatWasTyped) {
         {"bad reg no", "EMPREGNO", "12AB", "Invalid Employer Registered Number"},
         {"bad CSO phone", "CSO_Phone", "12345", "CSO Declaration Phone Number"},
         {"bad from address", "SMTP_FRM", "nobody", "From email is not a valid"},
+        {"agent TAIN of the wrong shape", "AGTTAIN", "1234X", "The Agent TAIN must be five"},
     };
     for (const auto& c : cases) {
         SettingsController s = loaded();

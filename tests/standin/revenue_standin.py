@@ -30,8 +30,10 @@ the program against an independent reading of the service's rules:
   previous line, deletions removed); a scripted reply may say "store": true
   or false (a stall or a dropped connection after the body is stored unless
   told otherwise).  Without a scripted answer a POST gets the published
-  acknowledgement, or 400 when the submission ID was used before, and a
-  GET of a submission its status from the store, or the published 404;
+  acknowledgement, or 400 when the submission ID was used before, a GET
+  of a submission its status from the store, or the published 404, and a
+  GET of a run reference the run's stored submissions, or a 404 with the
+  code 2506 when it holds none;
 - it appends one JSON line per request to "requests.jsonl": the method,
   target, headers, body and the problems found;
 - "port" in the work folder holds the port once it listens; it stops by
@@ -80,7 +82,13 @@ BUILT_IN = [("get", "/handshake", {"query": ["employerRegistrationNumber", "agen
              {"query": ["agentTain"] + SOFTWARE, "required": SOFTWARE, "schema": None})]
 PAYROLL = re.compile(r"^/payroll/[^/]+/[^/]+/([^/]+)/([^/?]+)$")
 ACKNOWLEDGED = {"acknowledgementStatus": "ACKNOWLEDGED"}
-NOT_FOUND = {"validationErrors": [{"code": "1404", "description": "Resource not found"}]}
+# The published 404 body (sample-http/Resource_Not_Found404_Response.txt),
+# its code a number as published.
+NOT_FOUND = {"validationErrors": [{"code": 1017, "description": "Cannot find resource."}]}
+# A run reference the service holds no submission of.
+RUN_NOT_FOUND = {"validationErrors": [{"code": "2506", "description":
+                 "No submissions found for the payroll run reference."}]}
+RUN = re.compile(r"^/payroll/[^/]+/[^/]+/([^/]+)$")
 DUPLICATE = {"validationErrors": [{"code": "1106", "path": "submissionID",
                                    "description": "Submission ID already used for this run"}]}
 EMPLOYEE_ID = re.compile(r"[0-9A-Za-z]{8,10}-[A-Za-z0-9_\-]*")
@@ -332,6 +340,20 @@ class Server(http.server.ThreadingHTTPServer):
         """The reply to a payroll request, storing an accepted submission."""
         path = urllib.parse.urlsplit(target).path[len(REST):]
         match = PAYROLL.match(path)
+        run = RUN.match(path)
+        if run and method == "get" and not ("status" in reply or "body" in reply
+                                             or "bodyFile" in reply):
+            with self.lock:
+                store = self.load_store()
+            subs = [{"submissionID": key.split("/", 1)[1], "status": "COMPLETED",
+                     "submissionSummary": {"payslipCount": known["payslips"],
+                                           "payslipToDeleteCount": known["deletions"]}}
+                    for key, known in store["submissions"].items()
+                    if key.split("/", 1)[0] == run.group(1)]
+            if not subs:
+                return dict(reply, status=404, body=json.dumps(RUN_NOT_FOUND))
+            return dict(reply, status=200, body=json.dumps({"status": "COMPLETED",
+                                                            "submissions": subs}))
         if not match:
             return reply
         key = match.group(1) + "/" + match.group(2)

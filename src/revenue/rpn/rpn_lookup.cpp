@@ -161,8 +161,9 @@ void SaveRpnCopy(const RpnExchange& ex, const std::filesystem::path& companyFold
 
 std::optional<std::string> RunRpnCall(const RpnExchange& ex, std::string_view empRegNo,
                                       std::string_view agentTain, const RosCall& call) {
-    for (const std::string& problem : {RosQueryValueProblem("Employer Registered Number", empRegNo),
-                                       RosQueryValueProblem("Agent TAIN", agentTain)}) {
+    for (const std::string& problem :
+         {RosQueryValueProblem("Employer Registered Number", empRegNo),
+          RosQueryValueProblem("Agent TAIN", agentTain), RosAgentTainProblem(agentTain)}) {
         if (!problem.empty()) {
             CurrentPrompter().warning(problem, kRpnFailedCaption);
             return std::nullopt;

@@ -309,8 +309,14 @@ std::optional<RpnFile> ReadCompanyRpnFile(const std::filesystem::path& file,
     std::stringstream buffer;
     buffer << in.rdbuf();
     const std::string text = JoinLines(buffer.str());
-    const auto json = nlohmann::json::parse(text, nullptr, false);
-    if (!in || TrimBlanks(text).empty() || json.is_discarded() || !json.is_object()) {
+    // The kind is told without the blanks and tabs that a saved file may
+    // carry; the text itself is read as it stands, names keep their blanks.
+    std::string bare;
+    for (char c : text)
+        if (c != ' ' && c != '\t') bare += c;
+    const auto json = RosResponseKind(bare) == "J" ? nlohmann::json::parse(text, nullptr, false)
+                                                   : nlohmann::json();
+    if (!in || json.is_discarded() || !json.is_object()) {
         CurrentPrompter().warning(file.string() + std::string(notJsonText),
                                   "RPN File Format Incorrect");
         return std::nullopt;

@@ -10,6 +10,7 @@
 #include "platform/file_names.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
+#include "revenue/ros_utils.h"
 #include "revenue/submission/payroll_submission_body.h"
 #include "rules/identifiers.h"
 
@@ -20,6 +21,7 @@ namespace {
 constexpr const char* kSoftware = "softwareUsed=Tallyvane&softwareVersion=25.00.00";
 constexpr const char* kFailedCaption = "Payroll Submission Failed";
 constexpr const char* kUnknownCaption = "Payroll Submission Outcome Unknown";
+constexpr const char* kHeldCaption = "Incomplete Payment Submission";
 
 std::string Text(const nlohmann::json& o, const char* key) {
     if (!o.is_object() || !o.contains(key)) return {};
@@ -79,7 +81,30 @@ SubmissionStatusReply ParseStatus(const nlohmann::json& doc) {
     return r;
 }
 
+// The statuses with which the service reports a submission it took.
+// "NOT_ACKNOWLEDGED", a blank or an unknown status is no acceptance.
+bool IsTakenStatus(const std::string& status) {
+    return status == "PENDING" || status == "PROCESSED" || status == "COMPLETED";
+}
+
+// The element of a run check's "submissions" for the submission; null when
+// the reply lists no such submission.
+nlohmann::json RunEntryOf(const nlohmann::json& runDoc, const std::string& subId) {
+    if (!runDoc.is_object() || !runDoc.contains("submissions")) return {};
+    const auto& list = runDoc["submissions"];
+    if (!list.is_array()) return {};
+    for (const auto& e : list)
+        if (Text(e, "submissionID") == subId) return e;
+    return {};
+}
+
 }  // namespace
+
+bool IsNotHeldByService(const RosOutcome& outcome) {
+    if (outcome.status != 404) return false;
+    const std::string code = RosErrorCode(outcome.body);
+    return code == "2506" || code == "1017";
+}
 
 bool NeverReachedService(const RosOutcome& outcome) {
     if (!outcome.sent) return true;
@@ -134,7 +159,7 @@ SubmissionSendResult PayrollSubmitter::send(const std::string& runRefIn, const s
     const std::string runRef = TrimBlanks(runRefIn), subId = TrimBlanks(subIdIn);
     for (const std::string& problem :
          {RosQueryValueProblem("Employer Registered Number", empRegNo_),
-          RosQueryValueProblem("Agent TAIN", agentTain_)}) {
+          RosQueryValueProblem("Agent TAIN", agentTain_), RosAgentTainProblem(agentTain_)}) {
         if (!problem.empty()) {
             prompt.warning(problem, kFailedCaption);
             return result;
@@ -252,6 +277,8 @@ SubmissionCheckResult PayrollSubmitter::check(const std::string& runRefIn,
     SubmissionStatusReply reply = ParseStatus(doc);
     if (reply.submissionId.empty()) reply.submissionId = subId;
     result.counts = RecordSubmissionStatus(session_.PayrollData(), reply);
+    CurrentPrompter().information(
+        "Payroll Run Reference: " + runRef + "\r\n\r\nSubmission ID: " + subId, "Check Successful");
     result.ok = true;
     result.status = reply.status;
     result.hasSummary = reply.hasSummary;
@@ -265,36 +292,77 @@ SubmissionCheckResult PayrollSubmitter::check(const std::string& runRefIn,
     return result;
 }
 
-int PayrollSubmitter::settleHeld() {
+HeldSettlement PayrollSubmitter::settleHeld() {
     xbase::Database& db = session_.PayrollData();
-    int stillHeld = 0;
+    HeldSettlement result;
+    Prompter& prompt = CurrentPrompter();
     for (HeldSubmission& held : ReadHeldSubmissions(db)) {
         const std::string runRef = TrimBlanks(held.header.runRef);
         const std::string subId = TrimBlanks(held.header.subId);
-        RosCall c = call(ros_endpoints::kPayrollStatus, payrollPath(runRef, subId));
-        c.failureCaption = "Incomplete Payment Submission";
-        const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c);
-        if (outcome.status == 404) {
-            // The service never took it: the payments are sent again.
+        auto discard = [&] {
+            // The service says it never took it: the payments are sent again.
             ClearSubmissionHold(db, runRef, subId);
+            ++result.discarded;
+            prompt.information(
+                "Previous Submission was not uploaded to ROS.\r\nSubmissions in the Holding "
+                "Files will be discarded.",
+                "Submission Failure Cleanup");
+        };
+        RosCall c = call(ros_endpoints::kPayrollStatus, payrollPath(runRef, subId));
+        c.failureCaption = kHeldCaption;
+        c.expectedAnswer = IsNotHeldByService;
+        const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c);
+        if (IsNotHeldByService(outcome)) {
+            discard();
             continue;
         }
-        nlohmann::json doc =
+        const nlohmann::json doc =
             outcome.ok() ? nlohmann::json::parse(outcome.body, nullptr, false) : nlohmann::json();
         if (!doc.is_object()) {
-            ++stillHeld;
+            ++result.unanswered;
             continue;
+        }
+        SubmissionStatusReply reply = ParseStatus(doc);
+        if (!IsTakenStatus(reply.status)) {
+            // Not an acceptance: the run check of the run reference decides.
+            RosCall run = call(ros_endpoints::kPayrollCheck, payrollPath(runRef, ""));
+            run.failureCaption = kHeldCaption;
+            run.expectedAnswer = IsNotHeldByService;
+            const RosOutcome runOutcome = RunRosExchange(ex_.service, ex_.sign, run);
+            if (IsNotHeldByService(runOutcome)) {
+                discard();
+                continue;
+            }
+            const nlohmann::json runDoc =
+                runOutcome.ok() ? nlohmann::json::parse(runOutcome.body, nullptr, false)
+                                : nlohmann::json();
+            const nlohmann::json entry = RunEntryOf(runDoc, subId);
+            const std::string said = entry.is_object() ? Text(entry, "status") : reply.status;
+            if (!entry.is_object() || !IsTakenStatus(said)) {
+                ++result.notTaken;
+                prompt.warning("The revenue service has not accepted submission " + subId +
+                                   " of run " + runRef + ": it reports its status as " +
+                                   (said.empty() ? std::string("(none)") : said) +
+                                   ".\r\n\r\nIts payments stay held and are not sent again "
+                                   "until the service has settled it; the next submission asks "
+                                   "again.",
+                               kHeldCaption);
+                continue;
+            }
+            reply = ParseStatus(entry);
         }
         held.header.empRegNo = empRegNo_;
         held.header.employerName = employerName_;
         const RecordedSubmission recorded = RecordAcceptedSubmission(
             db, held.header, {"", "", outcome.xDate, {}}, held.lines, held.deletions);
-        SubmissionStatusReply reply = ParseStatus(doc);
         if (reply.submissionId.empty()) reply.submissionId = subId;
         RecordSubmissionStatus(db, reply);
-        if (!recorded.complete()) ++stillHeld;
+        if (recorded.complete())
+            ++result.recorded;
+        else
+            ++result.partly;
     }
-    return stillHeld;
+    return result;
 }
 
 }  // namespace tv

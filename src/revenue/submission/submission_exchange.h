@@ -10,9 +10,12 @@
 //   connection failed before the
 //   request was written)
 //   unknown (timeout, dropped       the hold stays; the user is told that
-//   connection, 5xx, unreadable     the outcome is unknown; SettleHeld
+//   connection, 5xx, unreadable     the outcome is unknown; settleHeld
 //   200 reply)                      asks the service later and records or
 //                                   clears it
+//
+// The status check that follows an accepted submission ends with "Check
+// Successful".
 //
 // Messages go through the prompt service.  The acknowledgement's values
 // are kept whole in the result and in the saved reply, even where a table
@@ -60,6 +63,16 @@ struct SubmissionCheckResult {
     std::vector<RosMessage> invalid, warnings, errors;
 };
 
+// What settling the held submissions came to.
+struct HeldSettlement {
+    int recorded = 0;    // the service took them: recorded
+    int discarded = 0;   // the service never took them: cleared, to be sent again
+    int unanswered = 0;  // no usable answer: still held
+    int notTaken = 0;    // the service has them without accepting them: still held
+    int partly = 0;      // recorded, but some payment was gone: still held
+    int stillHeld() const { return unanswered + notTaken + partly; }
+};
+
 class PayrollSubmitter {
 public:
     PayrollSubmitter(CompanySession& session, SubmissionExchange exchange);
@@ -73,10 +86,13 @@ public:
     // The status check of one submission, recorded.
     SubmissionCheckResult check(const std::string& runRef, const std::string& subId);
 
-    // Asks the service about each submission left in the holding tables:
-    // one it has is recorded, one it does not know is cleared, any other
-    // answer leaves it held.  Gives the number still held.
-    int settleHeld();
+    // Asks the service about each submission left in the holding tables
+    // (the status question, then the run check when the status is no
+    // acceptance): one it took is recorded; one it says it never took (its
+    // own "not found" answer) is cleared, with a word to the user; any
+    // other answer leaves it held, and a status that is no acceptance
+    // ("NOT_ACKNOWLEDGED") is told to the user as the service gave it.
+    HeldSettlement settleHeld();
 
 private:
     RosCall call(const RosEndpoint& endpoint, std::string path) const;
@@ -87,6 +103,12 @@ private:
     SubmissionExchange ex_;
     std::string empRegNo_, agentTain_, employerName_, companyId_;
 };
+
+// The service's own answer that it holds no such submission or run: a
+// 404 whose first validation error has its not-found code ("2506", a
+// submission that never arrived, or "1017", "Cannot find resource").  Any
+// other 404 (a proxy's page, a blank body) says nothing of the submission.
+bool IsNotHeldByService(const RosOutcome& outcome);
 
 // The connection failed before the request was written: the service
 // cannot have received it.

@@ -37,12 +37,18 @@ bool SubmitPayrollController::prepare(Date today) {
     xbase::Database& db = session_.PayrollData();
     PurgeHoldingTables(db);
     if (!GetHeldRunRef(db).empty()) {
-        PayrollSubmitter(session_, ex_).settleHeld();
+        const HeldSettlement settled = PayrollSubmitter(session_, ex_).settleHeld();
         if (!GetHeldRunRef(db).empty()) {
+            // What the service said of a submission it has not accepted has
+            // been told; "could not be asked" is for the others.
+            const bool unasked = settled.unanswered > 0 || settled.notTaken == 0;
             CurrentPrompter().warning(
-                "Payment Submission Items in temporary Holding file.\r\nThese payment items must "
-                "be reconciled before a new payment submission can be made.\r\n\r\nThe revenue "
-                "service could not be asked about them now; please try again later.",
+                std::string("Payment Submission Items in temporary Holding file.\r\nThese "
+                            "payment items must be reconciled before a new payment submission "
+                            "can be made.") +
+                    (unasked ? "\r\n\r\nThe revenue service could not be asked about them now; "
+                               "please try again later."
+                             : ""),
                 "Incomplete Payment Submission");
             return false;
         }

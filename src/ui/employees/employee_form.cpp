@@ -37,6 +37,7 @@
 #include "ui/employees/employee_dialogs.h"
 #include "ui/employees/record_binding.h"
 #include "ui/employees/rpn_tab.h"
+#include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 
 namespace tv {
@@ -148,7 +149,7 @@ TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* pa
     edtGoTo = new QSpinBox;
     edtGoTo->setObjectName("edtGoTo");
     edtGoTo->setRange(0, 99999);
-    connect(edtGoTo, &QSpinBox::editingFinished, this, [this] {
+    GuardedConnect(edtGoTo, &QSpinBox::editingFinished, this, [this] {
         const int number = edtGoTo->value();
         if (number == controller_->empNo()) return;
         if (!controller_->goToEmployee(number)) {
@@ -162,7 +163,7 @@ TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* pa
     cboOrder = new QComboBox;
     cboOrder->setObjectName("cboOrder");
     cboOrder->addItems({"Employee Number", "Last Name"});
-    connect(cboOrder, &QComboBox::activated, this, [this](int i) {
+    GuardedConnect(cboOrder, &QComboBox::activated, this, [this](int i) {
         const auto order = i == 1 ? EmployeeOrder::LastName : EmployeeOrder::Number;
         if (order == controller_->order()) return;
         controller_->setOrder(order);
@@ -187,16 +188,16 @@ TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* pa
     PageControl1->addTab(buildPersonalPage(), "Personal");
     rpnTab_ = new RpnTab(controller_->db(), {},
                          ReadOptSetting(controller_->db().folder(), "ShowOptions", "ROS") == 1);
-    connect(rpnTab_, &RpnTab::aboutToChange, this, [this] {
+    GuardedConnect(rpnTab_, &RpnTab::aboutToChange, this, [this] {
         if (controller_->changed()) controller_->save();
     });
-    connect(rpnTab_, &RpnTab::employeeChanged, this, [this] {
+    GuardedConnect(rpnTab_, &RpnTab::employeeChanged, this, [this] {
         controller_->goToEmployee(controller_->empNo());
         ShowEmployeeRecord();
     });
     PageControl1->addTab(rpnTab_, "RPN");
     PageControl1->addTab(cessationTab_, "Cessation");
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+    GuardedConnect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         // Changing the page saves the record.
         if (controller_->changed()) controller_->save();
         currentPage_ = index;
@@ -282,12 +283,12 @@ QWidget* TfrmEmployee::buildMainPage() {
     payForm_ = payForm;
     payForm->addRow("RPN No", employee_->shown("RPNNum"));
     auto* start = employee_->date("STARTDATE");
-    connect(start, &QLineEdit::textEdited, this, [this] { startTyped_ = true; });
+    GuardedConnect(start, &QLineEdit::textEdited, this, [this] { startTyped_ = true; });
     payForm->addRow("Start Date", start);
     payForm->addRow("Finish Date", employee_->shownDate("FINISHDATE"));
     cboDirType_ = employee_->choice(
         "DIR_TYPE", Codes({{"", ""}, {"Proprietary", "P"}, {"Non-Proprietary", "N"}}));
-    connect(cboDirType_, &QComboBox::activated, this, [this] {
+    GuardedConnect(cboDirType_, &QComboBox::activated, this, [this] {
         controller_->directorTypeChosen();
         refreshNotifyBoxes();
     });
@@ -300,7 +301,7 @@ QWidget* TfrmEmployee::buildMainPage() {
     cboPrsiStatus_ = new QComboBox;
     cboPrsiStatus_->setObjectName("PRSI_Stat");
     for (std::string_view s : PrsiStatusChoices) cboPrsiStatus_->addItem(Q(s));
-    connect(cboPrsiStatus_, &QComboBox::activated, this, [this](int index) {
+    GuardedConnect(cboPrsiStatus_, &QComboBox::activated, this, [this](int index) {
         controller_->setPrsiStatus(index);
         refreshLabels();
     });
@@ -357,12 +358,12 @@ QWidget* TfrmEmployee::buildMainPage() {
         const std::string n = row == 1 ? "" : std::to_string(row);
         auto* units = employee_->number("UNITS" + n);
         auto* rate = employee_->choice("AUTORATE" + n, rates);
-        connect(rate, &QComboBox::activated, this, [this, row] {
+        GuardedConnect(rate, &QComboBox::activated, this, [this, row] {
             controller_->autoItemLeft(row, true);
             employee_->push();
         });
         if (row == 1)
-            connect(units, &QLineEdit::editingFinished, this, [this] {
+            GuardedConnect(units, &QLineEdit::editingFinished, this, [this] {
                 controller_->autoItemLeft(1, false);
                 employee_->push();
             });
@@ -372,7 +373,7 @@ QWidget* TfrmEmployee::buildMainPage() {
     }
     autoGrid->addWidget(employee_->flag("AUTOUPD", "Active?"), 7, 0);
     auto* n2g = employee_->flag("AUTON2G", "Net to Gross?");
-    connect(n2g, &QCheckBox::clicked, this, [this](bool on) {
+    GuardedConnect(n2g, &QCheckBox::clicked, this, [this](bool on) {
         controller_->setNetToGross(on);
         employee_->push();
     });
@@ -531,7 +532,7 @@ QWidget* TfrmEmployee::buildDeductionsPage() {
     auto* tracing = new QGroupBox("Pension Tracing Number");
     auto* traceForm = new QFormLayout(tracing);
     auto* pentr = employee_->text("PENTRNUM", true);
-    connect(pentr, &QLineEdit::textEdited, this, [this] { penTrTyped_ = true; });
+    GuardedConnect(pentr, &QLineEdit::textEdited, this, [this] { penTrTyped_ = true; });
     pentr->setMaxLength(8);
     pentr->setPlaceholderText("PB000000");
     traceForm->addRow("PB number", pentr);
@@ -569,7 +570,7 @@ QWidget* TfrmEmployee::buildPrsaPage() {
     ChoiceList providers{{"", ""}};
     for (const auto& [id, name] : controller_->providers()) providers.emplace_back(Q(id), Q(id));
     auto* provider = employee_->choice("PROVID", providers);
-    connect(provider, &QComboBox::activated, this, [this, provider] {
+    GuardedConnect(provider, &QComboBox::activated, this, [this, provider] {
         controller_->setProvider(provider->currentData().toString().toStdString());
         refreshSchemes();
         refreshLabels();
@@ -580,7 +581,7 @@ QWidget* TfrmEmployee::buildPrsaPage() {
     form->addRow("Prov Name", lblProvName);
     cboScheme = new QComboBox;
     cboScheme->setObjectName("PRSASCHEME");
-    connect(cboScheme, &QComboBox::activated, this, [this] {
+    GuardedConnect(cboScheme, &QComboBox::activated, this, [this] {
         controller_->employee().set("PRSASCHEME", cboScheme->currentText().toStdString());
     });
     form->addRow("Scheme Reference", cboScheme);
@@ -602,7 +603,7 @@ QWidget* TfrmEmployee::buildPrsaPage() {
     form->addRow("", deduction_->flag("PRSA_ACTIV", "Active"));
     auto* check = new QPushButton("PRSA Check");
     check->setObjectName("btnPrsaCheck");
-    connect(check, &QPushButton::clicked, this, [this] { controller_->checkPrsa(); });
+    GuardedConnect(check, &QPushButton::clicked, this, [this] { controller_->checkPrsa(); });
     form->addRow("", check);
     return w;
 }
@@ -613,9 +614,10 @@ QWidget* TfrmEmployee::buildHolidaysPage() {
     grdHols = Grid({"Date", "Hours", "Days", "Comments", "Type", "Paid"}, "grdHols");
     grdHols->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* deleteHol = new QAction("Delete", grdHols);
-    connect(deleteHol, &QAction::triggered, this, [this] { btnDeleteHolClick(); });
+    GuardedConnect(deleteHol, &QAction::triggered, this, [this] { btnDeleteHolClick(); });
     grdHols->addAction(deleteHol);
-    connect(grdHols, &QTableWidget::cellDoubleClicked, this, [this] { btnChangeHolClick(); });
+    GuardedConnect(grdHols, &QTableWidget::cellDoubleClicked, this,
+                   [this] { btnChangeHolClick(); });
     layout->addWidget(grdHols, 0, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     AddButton(buttons, "Add", "btnAddHol", this, [this] { btnAddHolClick(); });
@@ -666,9 +668,10 @@ QWidget* TfrmEmployee::buildLeavePage() {
     grdLeave = Grid({"Date", "Hours", "Days", "Reason", "Cert", "Type", "Paid"}, "grdLeave");
     grdLeave->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* deleteLeave = new QAction("Delete", grdLeave);
-    connect(deleteLeave, &QAction::triggered, this, [this] { deleteLeaveFromMenu(); });
+    GuardedConnect(deleteLeave, &QAction::triggered, this, [this] { deleteLeaveFromMenu(); });
     grdLeave->addAction(deleteLeave);
-    connect(grdLeave, &QTableWidget::cellDoubleClicked, this, [this] { btnChangeLeaveClick(); });
+    GuardedConnect(grdLeave, &QTableWidget::cellDoubleClicked, this,
+                   [this] { btnChangeLeaveClick(); });
     layout->addWidget(grdLeave);
     auto* buttons = new QHBoxLayout;
     AddButton(buttons, "&Add", "btnAddLeave", this, [this] { btnAddLeaveClick(); });
@@ -701,7 +704,7 @@ QWidget* TfrmEmployee::buildNotesPage() {
     layout->addWidget(memNotes_);
     auto* edit = new QPushButton("Edit Notes");
     edit->setObjectName("btnEditNotes");
-    connect(edit, &QPushButton::clicked, this, [this] { btnEditNotesClick(); });
+    GuardedConnect(edit, &QPushButton::clicked, this, [this] { btnEditNotesClick(); });
     layout->addWidget(edit, 0, Qt::AlignLeft);
     return w;
 }
@@ -725,7 +728,7 @@ QWidget* TfrmEmployee::buildBankPage() {
     auto* chooser = new QPushButton("...");
     chooser->setObjectName("btnSelectBic");
     chooser->setAutoDefault(false);
-    connect(chooser, &QPushButton::clicked, this, [this] { btnSelectBicClick(); });
+    GuardedConnect(chooser, &QPushButton::clicked, this, [this] { btnSelectBicClick(); });
     bicRow->addWidget(chooser);
     lblBankName = new QLabel;
     lblBankName->setObjectName("lblBankName");
@@ -743,9 +746,9 @@ QWidget* TfrmEmployee::buildBankPage() {
     edtPayslipPassword = new QLineEdit;
     edtPayslipPassword->setObjectName("EPIN_PS");
     edtPayslipPassword->setEchoMode(QLineEdit::Password);
-    connect(edtPayslipPassword, &QLineEdit::textEdited, this,
-            [this](const QString& t) { controller_->payslipPassword = t.toStdString(); });
-    connect(edtPayslipPassword, &QLineEdit::editingFinished, this, [this] {
+    GuardedConnect(edtPayslipPassword, &QLineEdit::textEdited, this,
+                   [this](const QString& t) { controller_->payslipPassword = t.toStdString(); });
+    GuardedConnect(edtPayslipPassword, &QLineEdit::editingFinished, this, [this] {
         if (!controller_->leaveField("EPIN_PS")) edtPayslipPassword->setFocus();
         edtPayslipPassword->setText(Q(controller_->payslipPassword));
         employee_->push();
@@ -754,7 +757,7 @@ QWidget* TfrmEmployee::buildBankPage() {
     btnShowPassword = new QPushButton("Show");
     btnShowPassword->setObjectName("btnShowPassword");
     btnShowPassword->setAutoDefault(false);
-    connect(btnShowPassword, &QPushButton::clicked, this, [this] {
+    GuardedConnect(btnShowPassword, &QPushButton::clicked, this, [this] {
         const bool masked = edtPayslipPassword->echoMode() == QLineEdit::Password;
         edtPayslipPassword->setEchoMode(masked ? QLineEdit::Normal : QLineEdit::Password);
         btnShowPassword->setText(masked ? "Hide" : "Show");
@@ -800,7 +803,7 @@ QWidget* TfrmEmployee::buildTaxCardPage() {
     btnPrintPayslips->setObjectName("btnPrintPayslips");
     // Enabled once the program hands in the payslip command.
     btnPrintPayslips->setEnabled(false);
-    connect(btnPrintPayslips, &QPushButton::clicked, this, [this] {
+    GuardedConnect(btnPrintPayslips, &QPushButton::clicked, this, [this] {
         if (!printPayslips_ || !controller_->employee().loaded()) return;
         printPayslips_(controller_->empNo(), TrimBlanks(controller_->employee().get("FNAME")) +
                                                  " " +
@@ -814,7 +817,8 @@ QWidget* TfrmEmployee::buildDisciplinaryPage() {
     auto* w = new QWidget;
     auto* layout = new QVBoxLayout(w);
     grdDiscip = Grid({"Date", "Type", "Issued", "Approved", "Details"}, "grdDiscip");
-    connect(grdDiscip, &QTableWidget::cellDoubleClicked, this, [this] { btnChangeDiscipClick(); });
+    GuardedConnect(grdDiscip, &QTableWidget::cellDoubleClicked, this,
+                   [this] { btnChangeDiscipClick(); });
     layout->addWidget(grdDiscip);
     auto* buttons = new QHBoxLayout;
     AddButton(buttons, "Add", "btnAddDiscip", this, [this] { btnAddDiscipClick(); });
@@ -1310,7 +1314,7 @@ void TfrmEmployee::btnEditNotesClick() {
     layout->addWidget(memo);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     auto* stamp = buttons->addButton("Date/Time Stamp", QDialogButtonBox::ActionRole);
-    connect(stamp, &QPushButton::clicked, memo, [memo] {
+    GuardedConnect(stamp, &QPushButton::clicked, memo, [memo] {
         const DateTime now = DateTime::now();
         const int hour12 = now.hour() % 12 == 0 ? 12 : now.hour() % 12;
         memo->appendPlainText(QString("\n\n** %1  %2:%3 %4")
@@ -1319,8 +1323,8 @@ void TfrmEmployee::btnEditNotesClick() {
                                   .arg(now.minute(), 2, 10, QChar('0'))
                                   .arg(now.hour() < 12 ? "am" : "pm"));
     });
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    GuardedConnect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    GuardedConnect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     if (dialog.exec() != QDialog::Accepted) return;
     controller_->employee().set("NOTES", memo->toPlainText().toStdString());

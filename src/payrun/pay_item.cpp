@@ -105,7 +105,7 @@ bool PayItemController::save() {
     const DerivedLine d =
         DerivePayLine(*rate, line_.units, line_.hours, employee_, LineSource::Dialog, false, line_);
     if (d.tooLarge) {
-        CurrentPrompter().error(TooLargeMessage(d.refusedAmount), kTooLargeCaption);
+        CurrentPrompter().error(TooLargeMessage(d.refusedText), kTooLargeCaption);
         line_.units = Money();
         line_.hours = Money();
         line_.total = Money();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <stdexcept>
 
 #include "platform/values/text.h"
 
@@ -12,6 +14,28 @@ namespace {
 std::string Upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
+}
+
+// The amount of a line too large for any money value, for its message only:
+// grouped, with two decimals, as near as a long double holds it.
+std::string WideAmountText(std::string_view itemType, Money units, Money rate, Money basicPay,
+                           bool zeroRateIsOne) {
+    const auto v = [](Money m) { return static_cast<long double>(m.units()) / Money::kScale; };
+    long double amount = 0;
+    if (itemType == "A") amount = v(units) * v(rate);
+    if (itemType == "E") amount = v(units) * (zeroRateIsOne && rate.isZero() ? 1.0L : v(rate));
+    if (itemType == "M") amount = v(basicPay) * v(units) * v(rate);
+    if (itemType == "D") amount = v(units) * v(kRemoteDailyRate);
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%.2Lf", amount < 0 ? -amount : amount);
+    const std::string plain(buf);
+    const std::size_t point = plain.find('.');
+    std::string out;
+    for (std::size_t k = 0; k < point; ++k) {
+        if (k > 0 && (point - k) % 3 == 0) out += ',';
+        out += plain[k];
+    }
+    return (amount < 0 ? "-" : "") + out + plain.substr(point);
 }
 
 }  // namespace
@@ -50,7 +74,11 @@ bool FitsLineTotal(Money amount) {
 }
 
 std::string TooLargeMessage(Money amount) {
-    return "Gross Pay of " + amount.toGroupedString(2) + " is too large" + "\r\n" +
+    return TooLargeMessage(amount.toGroupedString(2));
+}
+
+std::string TooLargeMessage(std::string_view groupedAmount) {
+    return "Gross Pay of " + std::string(groupedAmount) + " is too large" + "\r\n" +
            "Please re-enter";
 }
 
@@ -84,7 +112,6 @@ DerivedLine DerivePayLine(const PayRate& rate, Money units, Money hours, const L
             l.sbrBik = rate.sbrBik;
             l.prsiEx = rate.prsiEx;
             l.exFmGP = rate.exFmGP;
-            if (l.itemType == "M") l.hours = units * emp.hoursFactor;
             break;
         case LineSource::UnitsChange:
             l.medIns = rate.bik && rate.medIns;
@@ -96,11 +123,23 @@ DerivedLine DerivePayLine(const PayRate& rate, Money units, Money hours, const L
     // An expense or benefit item is paid its units when its rate is 0; the
     // automatic rule widens that to every "E" line of AUTORATE2-6.
     const bool zeroIsOne = expense || (zeroRateIsOne && l.itemType == "E");
-    const Money amount =
-        RoundToNearestCent(PayLineAmount(l.itemType, units, rate.rate, emp.basicPay, zeroIsOne));
-    if (!FitsLineTotal(amount)) {
+    Money amount;
+    bool beyondMoney = false;
+    try {
+        if (source == LineSource::Dialog && l.itemType == "M") l.hours = units * emp.hoursFactor;
+        amount = RoundToNearestCent(
+            PayLineAmount(l.itemType, units, rate.rate, emp.basicPay, zeroIsOne));
+    } catch (const std::overflow_error&) {
+        // Units so large the product leaves every money value: too large
+        // like any other amount that does not fit, never an error of its own.
+        beyondMoney = true;
+    }
+    if (beyondMoney || !FitsLineTotal(amount)) {
         out.tooLarge = true;
         out.refusedAmount = amount;
+        out.refusedText =
+            beyondMoney ? WideAmountText(l.itemType, units, rate.rate, emp.basicPay, zeroIsOne)
+                        : amount.toGroupedString(2);
         l.units = Money();
         l.hours = Money();
         l.total = Money();

@@ -85,6 +85,8 @@ Money PayLineAmount(std::string_view itemType, Money units, Money rate, Money ba
 bool FitsLineTotal(Money amount);
 // "Gross Pay of 1,234,567,890.00 is too large\r\nPlease re-enter".
 std::string TooLargeMessage(Money amount);
+// The same with the amount already spelt (for amounts beyond any Money).
+std::string TooLargeMessage(std::string_view groupedAmount);
 inline constexpr std::string_view kTooLargeCaption = "Invalid Pay Amount";
 
 // The result of making or re-deriving a line.
@@ -93,7 +95,10 @@ struct DerivedLine {
     // The amount did not fit: the line's units, hours and total are 0 and
     // the caller shows TooLargeMessage(refusedAmount).
     bool tooLarge = false;
-    Money refusedAmount;
+    Money refusedAmount;  // 0 when the amount is beyond any Money
+    // The refused amount grouped with two decimals, also when it is beyond
+    // any Money (units of 99999999999999): what TooLargeMessage shows.
+    std::string refusedText;
 };
 
 // Makes the line for `rate` with the given units and hours on one of the

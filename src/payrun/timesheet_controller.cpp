@@ -464,7 +464,7 @@ bool TimeSheetController::changeUnits(std::size_t index, Money units) {
     if (!rate) return false;
     const DerivedLine d = DerivePayLine(*rate, units, line.hours, e->lineEmployee(),
                                         LineSource::UnitsChange, false, line);
-    if (d.tooLarge) CurrentPrompter().error(TooLargeMessage(d.refusedAmount), kTooLargeCaption);
+    if (d.tooLarge) CurrentPrompter().error(TooLargeMessage(d.refusedText), kTooLargeCaption);
     line = d.line;
     return writeCurrent("Edit", "Pay Item " + TrimBlanksA(line.desc)) && !d.tooLarge;
 }
@@ -606,7 +606,7 @@ int TimeSheetController::autoAddTimeSheets() {
             const DerivedLine d = DerivePayLine(*rate, a.units, a.hours, emp.lineEmployee(),
                                                 LineSource::Automatic, i > 0);
             if (d.tooLarge) {
-                CurrentPrompter().error(TooLargeMessage(d.refusedAmount), kTooLargeCaption);
+                CurrentPrompter().error(TooLargeMessage(d.refusedText), kTooLargeCaption);
                 continue;
             }
             m.lines.push_back(d.line);

@@ -89,9 +89,38 @@ TEST(PayLine, AnAmountThatDoesNotFitItsFieldIsRefusedOnEveryPath) {
         const DerivedLine d = DerivePayLine(big, M("1000"), M("8"), {}, source);
         ASSERT_TRUE(d.tooLarge);
         EXPECT_EQ(d.refusedAmount, M("1000000000"));
+        EXPECT_EQ(d.refusedText, "1,000,000,000.00");
         EXPECT_TRUE(d.line.units.isZero());
         EXPECT_TRUE(d.line.hours.isZero());
         EXPECT_TRUE(d.line.total.isZero());
+    }
+    // Units so large the product leaves every money value are too large
+    // too, with the amount spelt out, never an error of their own.
+    struct Wide {
+        const char* type;
+        const char* units;
+        const char* amount;
+    };
+    const Wide wide[] = {
+        {"A", "99999999999999", "1,499,999,999,999,985.00"},
+        {"A", "-99999999999999", "-1,499,999,999,999,985.00"},
+        {"M", "99999999999999", "2,999,999,999,999,970.00"},
+    };
+    for (const Wide& w : wide) {
+        for (LineSource source :
+             {LineSource::Automatic, LineSource::Dialog, LineSource::UnitsChange}) {
+            LineEmployee emp;
+            emp.basicPay = M("2");
+            emp.hoursFactor = M("1000000");
+            const DerivedLine d =
+                DerivePayLine(Rate("Big", "15", w.type), M(w.units), M("8"), emp, source);
+            ASSERT_TRUE(d.tooLarge) << w.type << w.units;
+            EXPECT_EQ(TooLargeMessage(d.refusedText),
+                      std::string("Gross Pay of ") + w.amount + " is too large\r\nPlease re-enter");
+            EXPECT_TRUE(d.line.units.isZero());
+            EXPECT_TRUE(d.line.hours.isZero());
+            EXPECT_TRUE(d.line.total.isZero());
+        }
     }
     EXPECT_TRUE(FitsLineTotal(M("999999999.99")));
     EXPECT_FALSE(FitsLineTotal(M("1000000000")));

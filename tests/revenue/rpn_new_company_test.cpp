@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <fstream>
 
+#include "common/backup_test_util.h"
 #include "common/company_fixture.h"
 #include "common/revenue_standin.h"
 #include "common/test_certificate.h"
@@ -81,9 +82,9 @@ TEST_F(NewCompany, FetchedRpnsBecomeEmployeesWithTheirPreviousPay) {
         RpnJson("1", "1234567T", "0", "Mary Ann",
                 R"(,"payForIncomeTaxToDate":500,"incomeTaxDeductedToDate":0,"payForUSCToDate":0,)"
                 R"("uscDeductedToDate":0,"prsiExempt":true)") +
-        "," + RpnJson("2", "7654321K", "3", "Seán", "") + "," +
-        RpnJson("3", "7654321K", "3", "Seán", "") + "," +
-        RpnJson("1", "1111111A", "1", "Liam", R"(,"employmentCessationDate":"2025-02-01")");
+        "," + RpnJson("2", "7654321G", "3", "Seán", "") + "," +
+        RpnJson("3", "7654321G", "3", "Seán", "") + "," +
+        RpnJson("1", "1111111L", "1", "Liam", R"(,"employmentCessationDate":"2025-02-01")");
     standin.script(QJsonArray{QJsonObject{{"body", QString::fromStdString(Reply(rpns))}}});
 
     NewCompanyRpns form(company_.session(), ex_, prompter_);
@@ -157,6 +158,82 @@ TEST_F(NewCompany, AFileIsReadAsItStandsAndItsUnansweredEntriesAreShown) {
     EXPECT_FALSE(form.readFile(file));
     EXPECT_EQ(prompter_.shownTexts().back(),
               "Employer Name:     New Co\r\n\r\nRPN Tax Year incorrect: 2024\r\n\r\n");
+}
+
+// An RPN whose identifiers cannot be stored whole creates no employee: it
+// is named with the reason, and when none is left no file changes.
+TEST_F(NewCompany, RpnsWithIdentifiersThatCannotBeStoredWholeAreRefusedByName) {
+    const auto with = [](std::string json, const std::string& from, const std::string& to) {
+        const auto at = json.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return json.replace(at, from.size(), to);
+    };
+    const std::string good = RpnJson("1", "1234567T", "1", "Mary", "");
+    const std::string longId(21, '7');
+    struct Case {
+        std::string rpn;
+        std::string named;  // the refused RPN's line of the report
+    };
+    const Case cases[] = {
+        {RpnJson("1", "1234567A", "1", "Mary", ""),
+         "RPN 1 for Mary Ó Sé (PPSN 1234567A): the PPSN \"1234567A\" is not a valid PPSN."},
+        {RpnJson("1", "", "1", "Mary", ""),
+         "RPN 1 for Mary Ó Sé (PPSN blank): the RPN has no PPSN."},
+        {RpnJson("1", "1234567TW1", "1", "Mary", ""),
+         "RPN 1 for Mary Ó Sé (PPSN 1234567TW1): the PPSN \"1234567TW1\" is longer than the 9 "
+         "characters it is stored in."},
+        {with(good, R"("employeePpsn":"1234567T")", R"("employeePpsn":1234567)"),
+         "RPN 1 for Mary Ó Sé (PPSN 1234567): the RPN cannot be read: its employeePpsn is not "
+         "text."},
+        {with(good, R"("employeePpsn":"1234567T")", R"("employeePpsn":["1234567T"])"),
+         "RPN 1 for Mary Ó Sé (PPSN blank): the RPN cannot be read: its employeePpsn is not "
+         "text."},
+        {with(good, R"({"employeePpsn":"1234567T","employmentID":"1"})", R"("1234567T")"),
+         "RPN 1 for Mary Ó Sé (PPSN blank): the RPN cannot be read: its employeeID is not an "
+         "object."},
+        {with(good, R"("employmentID":"1")", R"("employmentID":{"id":1})"),
+         "RPN 1 for Mary Ó Sé (PPSN 1234567T): the RPN cannot be read: its employmentID is "
+         "neither text nor a whole number."},
+        {RpnJson("1", "1234567T", longId, "Mary", ""),
+         "RPN 1 for Mary Ó Sé (PPSN 1234567T): the Employment ID \"" + longId +
+             "\" is longer than the 20 characters it is stored in."},
+        {RpnJson("1000", "1234567T", "1", "Mary", ""),
+         "RPN 1000 for Mary Ó Sé (PPSN 1234567T): RPN number 1000 is larger than the 999 the "
+         "RPN tables can hold; RPN not stored."},
+        {RpnJson("1.5", "1234567T", "1", "Mary", ""),
+         "RPN 1.5 for Mary Ó Sé (PPSN 1234567T): RPN number \"1.5\" is not a whole number; RPN "
+         "not stored."},
+    };
+    const auto file = dir_ / "rpns.json";
+    for (const Case& c : cases) {
+        std::ofstream(file, std::ios::trunc) << Reply(c.rpn);
+        NewCompanyRpns form(company_.session(), ex_, prompter_);
+        form.init();
+        ASSERT_TRUE(form.readFile(file)) << c.named;
+        const auto before = tvtest::Snapshot(company_.path());
+        prompter_.answer(PromptButton::Ok);
+        EXPECT_TRUE(form.createEmployees("W", "NC01", true).empty()) << c.named;
+        EXPECT_EQ(prompter_.shownTexts().back(),
+                  "No employees were created.\r\n\r\nRPNs not used:\r\n" + c.named);
+        EXPECT_EQ(prompter_.shown().back().icon, PromptIcon::Warning);
+        EXPECT_EQ(tvtest::Snapshot(company_.path()), before) << c.named;
+        EXPECT_EQ(count("EMPLOYEE"), 0);
+    }
+
+    // With a sound RPN beside it, that one is created and the other named.
+    std::ofstream(file, std::ios::trunc) << Reply(RpnJson("1", "1234567T", "1", "Mary", "") + "," +
+                                                  RpnJson("2", "7654321K", "1", "Liam", ""));
+    NewCompanyRpns form(company_.session(), ex_, prompter_);
+    form.init();
+    ASSERT_TRUE(form.readFile(file));
+    prompter_.answer(PromptButton::Ok);
+    ASSERT_EQ(form.createEmployees("W", "NC01", true).size(), 1u);
+    EXPECT_EQ(prompter_.shownTexts().back(),
+              "1 Employees created from RPN\r\n\r\nRPNs not used:\r\nRPN 2 for Liam Ó Sé (PPSN "
+              "7654321K): the PPSN \"7654321K\" is not a valid PPSN.");
+    EXPECT_EQ(TrimBlanks(employee(1).getString("RSINO")), "1234567T");
+    EXPECT_EQ(count("EMPLOYEE"), 1);
+    EXPECT_EQ(count("RPN"), 1);
 }
 
 }  // namespace

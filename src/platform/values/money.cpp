@@ -75,10 +75,16 @@ std::optional<Money> Money::parse(std::string_view text) {
     Wide frac = 0;
     int fracDigits = 0;
     bool anyDigit = false, inFraction = false;
+    // Thousands commas only where they belong: 1 to 3 digits before the
+    // first, exactly 3 after each ("1,2,3" is not 123).
+    int groupDigits = 0;
+    bool grouped = false;
+    auto groupsOk = [&] { return !grouped || groupDigits == 3; };
     for (; i < n; ++i) {
         const char c = text[i];
         if (c >= '0' && c <= '9') {
             anyDigit = true;
+            if (!inFraction) ++groupDigits;
             if (inFraction) {
                 if (fracDigits < 30) {
                     frac = frac * 10 + (c - '0');
@@ -89,14 +95,17 @@ std::optional<Money> Money::parse(std::string_view text) {
                 if (whole > Wide(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
             }
         } else if (c == '.' && !inFraction) {
+            if (!groupsOk()) return std::nullopt;
             inFraction = true;
         } else if (c == ',' && !inFraction) {
-            continue;  // thousands separator
+            if (groupDigits == 0 || groupDigits > 3 || !groupsOk()) return std::nullopt;
+            grouped = true;
+            groupDigits = 0;
         } else {
             return std::nullopt;
         }
     }
-    if (!anyDigit) return std::nullopt;
+    if (!anyDigit || (!inFraction && !groupsOk())) return std::nullopt;
     Wide units = whole * kScale;
     if (fracDigits <= 4) {
         units += frac * pow10(4 - fracDigits);

@@ -27,9 +27,9 @@ public:
     static constexpr Money fromCents(std::int64_t cents) { return Money(cents * kCent); }
     static constexpr Money fromEuros(std::int64_t euros) { return Money(euros * kScale); }
 
-    // Parses "1234.56", "-0.0001", "1,234.5" (thousands commas allowed),
-    // independent of the locale.  More than four decimals are rounded half
-    // to even.  Blank text gives nullopt, as does anything not a number.
+    // Parses "1234.56", "-0.0001", "1,234.5" (thousands commas allowed
+    // where they group three digits), independent of the locale.  More than four decimals are
+    // rounded half to even.  Blank text gives nullopt, as does anything not a number.
     static std::optional<Money> parse(std::string_view text);
     // As parse, but text that is not a number throws std::invalid_argument.
     static Money parseOrThrow(std::string_view text);

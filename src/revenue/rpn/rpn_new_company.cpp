@@ -1,5 +1,6 @@
 #include "revenue/rpn/rpn_new_company.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "platform/prompts.h"
 #include "platform/values/text.h"
 #include "revenue/ros_utils.h"
+#include "rules/identifiers.h"
 
 namespace tv {
 
@@ -23,7 +25,52 @@ void SetMoney(xbase::Cursor& c, const char* field, const std::optional<Money>& m
     c.setMoney(field, m.value_or(Money()));
 }
 
+// Characters of UTF-8 text (each stored as one byte in the tables).
+std::size_t CharCount(std::string_view utf8) {
+    std::size_t n = 0;
+    for (const char c : utf8)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+std::size_t FieldWidth(const xbase::Cursor& c, std::string_view field) {
+    const int i = c.table().fieldIndex(field);
+    return i < 0 ? 0 : static_cast<std::size_t>(c.table().fields()[std::size_t(i)].length);
+}
+
+// "RPN 3 for Mary Murphy (PPSN 1234567T)": how a refused RPN is named.
+std::string RpnName(const StagedRpn& r) {
+    return "RPN " + (r.rpnNumberText.empty() ? std::string("(no number)") : r.rpnNumberText) +
+           " for " + TrimBlanks(r.firstName + " " + r.familyName) + " (PPSN " +
+           (r.ppsn.empty() ? std::string("blank") : r.ppsn) + ")";
+}
+
 }  // namespace
+
+std::string NewCompanyRpns::refusal(const StagedRpn& r, const std::string& employmentId) const {
+    // An identifier is never cut to its field nor left blank: an RPN whose
+    // identifiers cannot be stored whole creates no employee.
+    if (!r.numberProblem.empty()) return r.numberProblem;
+    if (!r.idProblem.empty()) return "the RPN cannot be read: " + r.idProblem;
+    xbase::Cursor employee = session_.PayrollData().cursor(tbl::Employee);
+    xbase::Cursor rpn = session_.PayrollData().cursor(tbl::Rpn);
+    if (r.ppsn.empty()) return "the RPN has no PPSN";
+    if (!IsValidPPSN(r.ppsn)) return "the PPSN \"" + r.ppsn + "\" is not a valid PPSN";
+    const std::size_t ppsnWidth =
+        std::min(FieldWidth(employee, fld::RSINO), FieldWidth(rpn, fld::PPSNUM));
+    if (CharCount(r.ppsn) > ppsnWidth)
+        return "the PPSN \"" + r.ppsn + "\" is longer than the " + std::to_string(ppsnWidth) +
+               " characters it is stored in";
+    const std::size_t idWidth =
+        std::min(FieldWidth(employee, fld::EMPL_ID), FieldWidth(rpn, fld::EMPL_ID));
+    for (const std::string* id : {&r.employmentId, &employmentId})
+        if (CharCount(*id) > idWidth)
+            return "the Employment ID \"" + *id + "\" is longer than the " +
+                   std::to_string(idWidth) + " characters it is stored in";
+    return {};
+}
+
+namespace {}  // namespace
 
 NewCompanyRpns::NewCompanyRpns(CompanySession& session, RpnExchange exchange, Prompter& prompter)
     : session_(session), ex_(std::move(exchange)), prompter_(prompter) {}
@@ -107,6 +154,23 @@ std::vector<NewCompanyRpns::Created> NewCompanyRpns::createEmployees(const std::
             "Create Employees from RPN");
         return created;
     }
+    // Every RPN is checked before anything is written, so that refused ones
+    // are named and a reply with none to create changes nothing.
+    std::vector<bool> usable;
+    std::string refusedReport;
+    for (StagedRpn& r : reply_.rpns) {
+        const std::string id = r.employmentId == "0" ? std::string() : r.employmentId;
+        const std::string why = refusal(r, !id.empty() ? id : assignDefault ? defaultId : "");
+        usable.push_back(why.empty());
+        if (why.empty()) continue;
+        r.note = why;
+        refusedReport += "\r\n" + RpnName(r) + ": " + why + ".";
+    }
+    if (std::find(usable.begin(), usable.end(), true) == usable.end()) {
+        prompter_.warning("No employees were created.\r\n\r\nRPNs not used:" + refusedReport,
+                          "Create Employees from RPNs");
+        return created;
+    }
     try {
         CompanyAction action(session_.PayrollData());
         xbase::Database& db = action.db();
@@ -124,11 +188,9 @@ std::vector<NewCompanyRpns::Created> NewCompanyRpns::createEmployees(const std::
         xbase::Cursor previous = db.cursor(tbl::OldEmpP45);
         xbase::Cursor history = db.cursor(tbl::EmpHist);
         xbase::Cursor deduction = db.cursor(tbl::Deduction);
-        for (StagedRpn& r : reply_.rpns) {
-            if (!r.numberProblem.empty()) {
-                r.note = r.numberProblem;
-                continue;
-            }
+        for (std::size_t at = 0; at < reply_.rpns.size(); ++at) {
+            if (!usable[at]) continue;
+            StagedRpn& r = reply_.rpns[at];
             std::string id = r.employmentId == "0" ? std::string() : r.employmentId;
             bool found = false;
             if (id.empty()) {
@@ -224,8 +286,10 @@ std::vector<NewCompanyRpns::Created> NewCompanyRpns::createEmployees(const std::
                         "Create Employees from RPNs");
         return {};
     }
-    prompter_.information(std::to_string(created.size()) + " Employees created from RPN",
-                          "Create Employees from RPNs");
+    prompter_.information(
+        std::to_string(created.size()) + " Employees created from RPN" +
+            (refusedReport.empty() ? std::string() : "\r\n\r\nRPNs not used:" + refusedReport),
+        "Create Employees from RPNs");
     return created;
 }
 

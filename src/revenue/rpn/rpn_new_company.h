@@ -49,12 +49,17 @@ public:
     // CreateEmployeesFromRpns with the pay interval ("W", "F" or "M"), the
     // default employment ID and whether to give it to RPNs without one.
     // Reports and returns the employees created; nothing is changed when
-    // it fails.
+    // it fails.  An RPN whose number cannot be stored, whose PPSN fails
+    // the check, whose identifiers have the wrong type or whose PPSN or
+    // employment ID would not fit its field creates nothing: the report
+    // names it and says why, and when no RPN is left nothing is written.
     std::vector<Created> createEmployees(const std::string& payPeriod, const std::string& defaultId,
                                          bool assignDefault);
 
 private:
     bool take(const std::string& text, Date checkDate);
+    // Why `r` creates no employee with `employmentId` ("" when it can).
+    std::string refusal(const StagedRpn& r, const std::string& employmentId) const;
 
     CompanySession& session_;
     RpnExchange ex_;

@@ -104,6 +104,14 @@ StagedRpn ReadRpn(const Json& o, const std::string& where) {
     const Json& id = Need(o, "employeeID", where);
     r.ppsn = TrimBlanks(OptText(id, "employeePpsn"));
     r.employmentId = TrimBlanks(OptText(id, "employmentID"));
+    if (!id.is_object()) {
+        r.idProblem = "its employeeID is not an object";
+    } else if (const Json* p = Find(id, "employeePpsn"); p && !p->is_string()) {
+        r.idProblem = "its employeePpsn is not text";
+    } else if (const Json* e = Find(id, "employmentID");
+               e && !e->is_string() && !e->is_number_integer() && !e->is_number_unsigned()) {
+        r.idProblem = "its employmentID is neither text nor a whole number";
+    }
     r.issueDate = NeedDate(o, "rpnIssueDate", where);
     if (const std::string ref = TrimBlanks(OptText(o, "employerReference"));
         !ref.empty() && ref.size() <= 5 && IsAllDigits(ref))

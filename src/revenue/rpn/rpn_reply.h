@@ -38,29 +38,32 @@ namespace tv {
 // One RPN as staged (the fields of the RPN table).  Optional members are
 // those the reply may leave out; absent values are not stored.
 struct StagedRpn {
-    std::string rpnNumberText;         // as received, trimmed
-    int rpnNumber = 0;                 // the number; 0 when numberProblem is set
-    std::string numberProblem;         // why the number cannot be stored ("" when it can)
-    std::string ppsn;                  // PPSNUM
-    std::string employmentId;          // EMPL_ID
-    Date issueDate;                    // RPN_ISSUE
-    std::optional<int> empNo;          // EMPNO from "employerReference"
-    std::string firstName;             // FNAME
-    std::string familyName;            // LNAME
-    std::string oldPpsn;               // Old_PPSN
-    Date effectiveDate;                // RPN_SDATE
-    Date endDate;                      // RPN_EDATE
-    Date cessationDate;                // CessDate (blank when absent)
-    std::string taxBasis;              // TAXBASIS: "C", "W" or "E"
-    std::string exclusionOrder;        // EXL_ORD: "Y" only for JSON true
-    std::string statePension;          // SPC: "Y" only for JSON true
-    std::optional<Money> taxCredits;   // ATAXCREDIT
-    std::optional<Money> stdRate;      // STD_RATE (not stored when 0)
-    std::optional<Money> hiRate;       // HI_RATE (not stored when 0)
-    std::optional<Money> cutOff1;      // ACUTOFF1 (0 included)
-    std::optional<Money> payForTax;    // PAYE_GROSS
-    std::optional<Money> taxDeducted;  // TAX_PAID
-    std::string uscExempt;             // EXTFMUSC: "Y" for "EXEMPT"
+    std::string rpnNumberText;  // as received, trimmed
+    int rpnNumber = 0;          // the number; 0 when numberProblem is set
+    std::string numberProblem;  // why the number cannot be stored ("" when it can)
+    // Why the employee's identifiers cannot be trusted: a PPSN or
+    // employment ID of the wrong JSON type, read as blank ("" when sound).
+    std::string idProblem;
+    std::string ppsn;                                // PPSNUM
+    std::string employmentId;                        // EMPL_ID
+    Date issueDate;                                  // RPN_ISSUE
+    std::optional<int> empNo;                        // EMPNO from "employerReference"
+    std::string firstName;                           // FNAME
+    std::string familyName;                          // LNAME
+    std::string oldPpsn;                             // Old_PPSN
+    Date effectiveDate;                              // RPN_SDATE
+    Date endDate;                                    // RPN_EDATE
+    Date cessationDate;                              // CessDate (blank when absent)
+    std::string taxBasis;                            // TAXBASIS: "C", "W" or "E"
+    std::string exclusionOrder;                      // EXL_ORD: "Y" only for JSON true
+    std::string statePension;                        // SPC: "Y" only for JSON true
+    std::optional<Money> taxCredits;                 // ATAXCREDIT
+    std::optional<Money> stdRate;                    // STD_RATE (not stored when 0)
+    std::optional<Money> hiRate;                     // HI_RATE (not stored when 0)
+    std::optional<Money> cutOff1;                    // ACUTOFF1 (0 included)
+    std::optional<Money> payForTax;                  // PAYE_GROSS
+    std::optional<Money> taxDeducted;                // TAX_PAID
+    std::string uscExempt;                           // EXTFMUSC: "Y" for "EXEMPT"
     std::array<std::optional<Money>, 4> uscRates;    // USCRATE1-4 (not when 0)
     std::array<std::optional<Money>, 4> uscCutOffs;  // AUCUTOF1-4 (not when 0)
     std::optional<Money> payForUsc;                  // USC_GROSS

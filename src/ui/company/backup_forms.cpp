@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "platform/prompts.h"
+#include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 
 namespace fs = std::filesystem;
@@ -50,8 +51,8 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(Label1);
     layout->addWidget(Password);
     layout->addLayout(ButtonRow(OKBtn, CancelBtn));
-    connect(OKBtn, &QPushButton::clicked, this, [this] { okClick(); });
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    GuardedConnect(OKBtn, &QPushButton::clicked, this, [this] { okClick(); });
+    GuardedConnect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TPasswordDlg::okClick() {
@@ -96,8 +97,8 @@ TSetPasswordDlg::TSetPasswordDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(lblWarning);
     layout->addLayout(form);
     layout->addLayout(ButtonRow(OKBtn, CancelBtn));
-    connect(OKBtn, &QPushButton::clicked, this, [this] { okClick(); });
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    GuardedConnect(OKBtn, &QPushButton::clicked, this, [this] { okClick(); });
+    GuardedConnect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TSetPasswordDlg::okClick() {
@@ -210,12 +211,12 @@ TfrmBackup::TfrmBackup(CompanyBackupServices& services, BackupAction action,
     layout->addStretch(1);
     layout->addLayout(buttons);
 
-    connect(btnBackup, &QPushButton::clicked, this, [this] { btnBackupClick(); });
-    connect(btnRestore, &QPushButton::clicked, this, [this] { btnRestoreClick(); });
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnChooseLoc, &QPushButton::clicked, this, [this] { chooseLocation(); });
-    connect(btnChooseFile, &QPushButton::clicked, this, [this] { chooseFile(); });
-    connect(btnShowPassword, &QPushButton::clicked, this, [this] { toggleShowPassword(); });
+    GuardedConnect(btnBackup, &QPushButton::clicked, this, [this] { btnBackupClick(); });
+    GuardedConnect(btnRestore, &QPushButton::clicked, this, [this] { btnRestoreClick(); });
+    GuardedConnect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    GuardedConnect(btnChooseLoc, &QPushButton::clicked, this, [this] { chooseLocation(); });
+    GuardedConnect(btnChooseFile, &QPushButton::clicked, this, [this] { chooseFile(); });
+    GuardedConnect(btnShowPassword, &QPushButton::clicked, this, [this] { toggleShowPassword(); });
 
     BackupController& c = *controller_;
     c.askNewPassword = [] { return AskNewBackupPassword(); };

@@ -21,6 +21,7 @@
 #include "ui/company/backup_forms.h"
 #include "ui/company/company_services.h"
 #include "ui/kit/confirmation_form.h"
+#include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/shell/main_form.h"
 
@@ -61,7 +62,7 @@ private:
 
 // An edit that keeps its text in upper case as it is typed.
 void MakeUpperCase(QLineEdit* edit) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+    GuardedConnect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
         const QString upper = text.toUpper();
         if (upper == text) return;
         const int pos = edit->cursorPosition();
@@ -103,8 +104,8 @@ TfrmPasswordDlg::TfrmPasswordDlg(std::string expected, QWidget* parent)
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);
     layout->addLayout(buttons);
-    connect(OKBtn, &QPushButton::clicked, this, &TfrmPasswordDlg::OKBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    GuardedConnect(OKBtn, &QPushButton::clicked, this, &TfrmPasswordDlg::OKBtnClick);
+    GuardedConnect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     resize(300, sizeHint().height());
 }
 
@@ -169,8 +170,8 @@ TConfirmDelete::TConfirmDelete(std::string_view companyName, QWidget* parent) : 
         buttons->addWidget(b);
     }
     layout->addLayout(buttons);
-    connect(btnOK, &QPushButton::clicked, this, &TConfirmDelete::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    GuardedConnect(btnOK, &QPushButton::clicked, this, &TConfirmDelete::btnOKClick);
+    GuardedConnect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     edtConfirm->setFocus();
 }
 
@@ -254,19 +255,20 @@ TCompanySelectionForm::TCompanySelectionForm(CompanySession& session, CompanyOpe
 
     // No exception may leave a Qt slot: every button runs behind one guard.
     auto wire = [this](QPushButton* b, const char* what, void (TCompanySelectionForm::*fn)()) {
-        connect(b, &QPushButton::clicked, this,
-                [this, what, fn] { Guarded(what, [this, fn] { (this->*fn)(); }); });
+        GuardedConnect(b, &QPushButton::clicked, this,
+                       [this, what, fn] { Guarded(what, [this, fn] { (this->*fn)(); }); });
     };
     wire(btnOpen, "Open Company", &TCompanySelectionForm::btnOpenClick);
     wire(btnDelete, "Delete Company", &TCompanySelectionForm::btnDeleteClick);
     wire(btnBackup, "Backup", &TCompanySelectionForm::btnBackupClick);
     wire(btnRestore, "Restore", &TCompanySelectionForm::btnRestoreClick);
     wire(btnRebuild, "Rebuild Data Files", &TCompanySelectionForm::btnRebuildClick);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(edtSearch, &QLineEdit::textChanged, this, &TCompanySelectionForm::edtSearchChange);
-    connect(lstCompanies, &QListWidget::currentRowChanged, this, [this] { rowChanged(); });
+    GuardedConnect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    GuardedConnect(edtSearch, &QLineEdit::textChanged, this,
+                   &TCompanySelectionForm::edtSearchChange);
+    GuardedConnect(lstCompanies, &QListWidget::currentRowChanged, this, [this] { rowChanged(); });
     // A double-click on a line opens its company, as Open does.
-    connect(lstCompanies, &QListWidget::itemDoubleClicked, this, [this] {
+    GuardedConnect(lstCompanies, &QListWidget::itemDoubleClicked, this, [this] {
         rowChanged();
         Guarded("Open Company", [this] { btnOpenClick(); });
     });

@@ -9,6 +9,7 @@
 
 #include "company/rebuild_cumulatives.h"
 #include "platform/prompts.h"
+#include "ui/kit/guarded_connect.h"
 
 namespace tv {
 
@@ -34,8 +35,8 @@ TfrmRebuild::TfrmRebuild(xbase::Database& db, QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
     resize(380, 110);
 
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    GuardedConnect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    GuardedConnect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TfrmRebuild::RunRebuild() {

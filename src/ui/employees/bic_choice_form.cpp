@@ -8,6 +8,7 @@
 
 #include "employees/bic_choice.h"
 #include "ui/employees/employee_dialogs.h"
+#include "ui/kit/guarded_connect.h"
 
 namespace tv {
 
@@ -23,17 +24,17 @@ TfrmSelBicAndBank::TfrmSelBicAndBank(QWidget* parent) : QDialog(parent) {
         text.replace('\t', "   ");
         lstBanks->addItem(text);
     }
-    connect(lstBanks, &QListWidget::itemDoubleClicked, this, [this] { btnSelectClick(); });
+    GuardedConnect(lstBanks, &QListWidget::itemDoubleClicked, this, [this] { btnSelectClick(); });
     root->addWidget(lstBanks);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     btnSelect = new QPushButton("&Select");
     btnSelect->setObjectName("btnSelect");
     btnSelect->setDefault(true);
-    connect(btnSelect, &QPushButton::clicked, this, [this] { btnSelectClick(); });
+    GuardedConnect(btnSelect, &QPushButton::clicked, this, [this] { btnSelectClick(); });
     btnCancel = new QPushButton("&Cancel");
     btnCancel->setObjectName("btnCancel");
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    GuardedConnect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(btnSelect);
     buttons->addWidget(btnCancel);
     root->addLayout(buttons);

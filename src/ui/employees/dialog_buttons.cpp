@@ -3,6 +3,8 @@
 #include <QBoxLayout>
 #include <QPushButton>
 
+#include "ui/kit/guarded_connect.h"
+
 namespace tv {
 
 QPushButton* AddButton(QBoxLayout* row, const char* text, const char* name, QObject* context,
@@ -10,7 +12,7 @@ QPushButton* AddButton(QBoxLayout* row, const char* text, const char* name, QObj
     auto* button = new QPushButton(text);
     button->setObjectName(name);
     button->setAutoDefault(false);
-    QObject::connect(button, &QPushButton::clicked, context, std::move(action));
+    GuardedConnect(button, &QPushButton::clicked, context, std::move(action));
     row->addWidget(button);
     return button;
 }

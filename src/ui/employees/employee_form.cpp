@@ -38,6 +38,7 @@
 #include "ui/employees/employee_dialogs.h"
 #include "ui/employees/record_binding.h"
 #include "ui/employees/rpn_tab.h"
+#include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 
 namespace tv {
@@ -149,7 +150,7 @@ TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* pa
     edtGoTo = new QSpinBox;
     edtGoTo->setObjectName("edtGoTo");
     edtGoTo->setRange(0, 99999);
-    connect(edtGoTo, &QSpinBox::editingFinished, this, [this] {
+    GuardedConnect(edtGoTo, &QSpinBox::editingFinished, this, [this] {
         const int number = edtGoTo->value();
         if (number == controller_->empNo()) return;
         if (!controller_->goToEmployee(number)) {
@@ -163,7 +164,7 @@ TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* pa
     cboOrder = new QComboBox;
     cboOrder->setObjectName("cboOrder");
     cboOrder->addItems({"Employee Number", "Last Name"});
-    connect(cboOrder, &QComboBox::activated, this, [this](int i) {
+    GuardedConnect(cboOrder, &QComboBox::activated, this, [this](int i) {
         const auto order = i == 1 ? EmployeeOrder::LastName : EmployeeOrder::Number;
         if (order == controller_->order()) return;
         controller_->setOrder(order);
@@ -188,16 +189,16 @@ TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* pa
     PageControl1->addTab(buildPersonalPage(), "Personal");
     rpnTab_ = new RpnTab(controller_->db(), {},
                          ReadOptSetting(controller_->db().folder(), "ShowOptions", "ROS") == 1);
-    connect(rpnTab_, &RpnTab::aboutToChange, this, [this] {
+    GuardedConnect(rpnTab_, &RpnTab::aboutToChange, this, [this] {
         if (controller_->changed()) controller_->save();
     });
-    connect(rpnTab_, &RpnTab::employeeChanged, this, [this] {
+    GuardedConnect(rpnTab_, &RpnTab::employeeChanged, this, [this] {
         controller_->goToEmployee(controller_->empNo());
         ShowEmployeeRecord();
     });
     PageControl1->addTab(rpnTab_, "RPN");
     PageControl1->addTab(cessationTab_, "Cessation");
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+    GuardedConnect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         // Changing the page saves the record.
         if (controller_->changed()) controller_->save();
         currentPage_ = index;
@@ -283,12 +284,12 @@ QWidget* TfrmEmployee::buildMainPage() {
     payForm_ = payForm;
     payForm->addRow("RPN No", employee_->shown("RPNNum"));
     auto* start = employee_->date("STARTDATE");
-    connect(start, &QLineEdit::textEdited, this, [this] { startTyped_ = true; });
+    GuardedConnect(start, &QLineEdit::textEdited, this, [this] { startTyped_ = true; });
     payForm->addRow("Start Date", start);
     payForm->addRow("Finish Date", employee_->shownDate("FINISHDATE"));
     cboDirType_ = employee_->choice(
         "DIR_TYPE", Codes({{"", ""}, {"Proprietary", "P"}, {"Non-Proprietary", "N"}}));
-    connect(cboDirType_, &QComboBox::activated, this, [this] {
+    GuardedConnect(cboDirType_, &QComboBox::activated, this, [this] {
         controller_->directorTypeChosen();
         refreshNotifyBoxes();
     });
@@ -301,7 +302,7 @@ QWidget* TfrmEmployee::buildMainPage() {
     cboPrsiStatus_ = new QComboBox;
     cboPrsiStatus_->setObjectName("PRSI_Stat");
     for (std::string_view s : PrsiStatusChoices) cboPrsiStatus_->addItem(Q(s));
-    connect(cboPrsiStatus_, &QComboBox::activated, this, [this](int index) {
+    GuardedConnect(cboPrsiStatus_, &QComboBox::activated, this, [this](int index) {
         controller_->setPrsiStatus(index);
         refreshLabels();
     });
@@ -362,12 +363,12 @@ QWidget* TfrmEmployee::buildMainPage() {
         const std::string n = row == 1 ? "" : std::to_string(row);
         auto* units = employee_->number("UNITS" + n);
         auto* rate = employee_->choice("AUTORATE" + n, rates);
-        connect(rate, &QComboBox::activated, this, [this, row] {
+        GuardedConnect(rate, &QComboBox::activated, this, [this, row] {
             controller_->autoItemLeft(row, true);
             employee_->push();
         });
         if (row == 1)
-            connect(units, &QLineEdit::editingFinished, this, [this] {
+            GuardedConnect(units, &QLineEdit::editingFinished, this, [this] {
                 controller_->autoItemLeft(1, false);
                 employee_->push();
             });
@@ -377,7 +378,7 @@ QWidget* TfrmEmployee::buildMainPage() {
     }
     autoGrid->addWidget(employee_->flag("AUTOUPD", "Active?"), 7, 0);
     auto* n2g = employee_->flag("AUTON2G", "Net to Gross?");
-    connect(n2g, &QCheckBox::clicked, this, [this](bool on) {
+    GuardedConnect(n2g, &QCheckBox::clicked, this, [this](bool on) {
         controller_->setNetToGross(on);
         employee_->push();
     });
@@ -536,7 +537,7 @@ QWidget* TfrmEmployee::buildDeductionsPage() {
     auto* tracing = new QGroupBox("Pension Tracing Number");
     auto* traceForm = new QFormLayout(tracing);
     auto* pentr = employee_->text("PENTRNUM", true);
-    connect(pentr, &QLineEdit::textEdited, this, [this] { penTrTyped_ = true; });
+    GuardedConnect(pentr, &QLineEdit::textEdited, this, [this] { penTrTyped_ = true; });
     pentr->setMaxLength(8);
     pentr->setPlaceholderText("PB000000");
     traceForm->addRow("PB number", pentr);
@@ -574,7 +575,7 @@ QWidget* TfrmEmployee::buildPrsaPage() {
     ChoiceList providers{{"", ""}};
     for (const auto& [id, name] : controller_->providers()) providers.emplace_back(Q(id), Q(id));
     auto* provider = employee_->choice("PROVID", providers);
-    connect(provider, &QComboBox::activated, this, [this, provider] {
+    GuardedConnect(provider, &QComboBox::activated, this, [this, provider] {
         controller_->setProvider(provider->currentData().toString().toStdString());
         refreshSchemes();
         refreshLabels();
@@ -585,7 +586,7 @@ QWidget* TfrmEmployee::buildPrsaPage() {
     form->addRow("Prov Name", lblProvName);
     cboScheme = new QComboBox;
     cboScheme->setObjectName("PRSASCHEME");
-    connect(cboScheme, &QComboBox::activated, this, [this] {
+    GuardedConnect(cboScheme, &QComboBox::activated, this, [this] {
         controller_->employee().set("PRSASCHEME", cboScheme->currentText().toStdString());
     });
     form->addRow("Scheme Reference", cboScheme);
@@ -607,7 +608,7 @@ QWidget* TfrmEmployee::buildPrsaPage() {
     form->addRow("", deduction_->flag("PRSA_ACTIV", "Active"));
     auto* check = new QPushButton("PRSA Check");
     check->setObjectName("btnPrsaCheck");
-    connect(check, &QPushButton::clicked, this, [this] { controller_->checkPrsa(); });
+    GuardedConnect(check, &QPushButton::clicked, this, [this] { controller_->checkPrsa(); });
     form->addRow("", check);
     return w;
 }
@@ -618,9 +619,10 @@ QWidget* TfrmEmployee::buildHolidaysPage() {
     grdHols = Grid({"Date", "Hours", "Days", "Comments", "Type", "Paid"}, "grdHols");
     grdHols->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* deleteHol = new QAction("Delete", grdHols);
-    connect(deleteHol, &QAction::triggered, this, [this] { btnDeleteHolClick(); });
+    GuardedConnect(deleteHol, &QAction::triggered, this, [this] { btnDeleteHolClick(); });
     grdHols->addAction(deleteHol);
-    connect(grdHols, &QTableWidget::cellDoubleClicked, this, [this] { btnChangeHolClick(); });
+    GuardedConnect(grdHols, &QTableWidget::cellDoubleClicked, this,
+                   [this] { btnChangeHolClick(); });
     layout->addWidget(grdHols, 0, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     AddButton(buttons, "Add", "btnAddHol", this, [this] { btnAddHolClick(); });
@@ -671,9 +673,10 @@ QWidget* TfrmEmployee::buildLeavePage() {
     grdLeave = Grid({"Date", "Hours", "Days", "Reason", "Cert", "Type", "Paid"}, "grdLeave");
     grdLeave->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* deleteLeave = new QAction("Delete", grdLeave);
-    connect(deleteLeave, &QAction::triggered, this, [this] { deleteLeaveFromMenu(); });
+    GuardedConnect(deleteLeave, &QAction::triggered, this, [this] { deleteLeaveFromMenu(); });
     grdLeave->addAction(deleteLeave);
-    connect(grdLeave, &QTableWidget::cellDoubleClicked, this, [this] { btnChangeLeaveClick(); });
+    GuardedConnect(grdLeave, &QTableWidget::cellDoubleClicked, this,
+                   [this] { btnChangeLeaveClick(); });
     layout->addWidget(grdLeave);
     auto* buttons = new QHBoxLayout;
     AddButton(buttons, "&Add", "btnAddLeave", this, [this] { btnAddLeaveClick(); });
@@ -706,7 +709,7 @@ QWidget* TfrmEmployee::buildNotesPage() {
     layout->addWidget(memNotes_);
     auto* edit = new QPushButton("Edit Notes");
     edit->setObjectName("btnEditNotes");
-    connect(edit, &QPushButton::clicked, this, [this] { btnEditNotesClick(); });
+    GuardedConnect(edit, &QPushButton::clicked, this, [this] { btnEditNotesClick(); });
     layout->addWidget(edit, 0, Qt::AlignLeft);
     return w;
 }
@@ -730,7 +733,7 @@ QWidget* TfrmEmployee::buildBankPage() {
     auto* chooser = new QPushButton("...");
     chooser->setObjectName("btnSelectBic");
     chooser->setAutoDefault(false);
-    connect(chooser, &QPushButton::clicked, this, [this] { btnSelectBicClick(); });
+    GuardedConnect(chooser, &QPushButton::clicked, this, [this] { btnSelectBicClick(); });
     bicRow->addWidget(chooser);
     lblBankName = new QLabel;
     lblBankName->setObjectName("lblBankName");
@@ -748,9 +751,9 @@ QWidget* TfrmEmployee::buildBankPage() {
     edtPayslipPassword = new QLineEdit;
     edtPayslipPassword->setObjectName("EPIN_PS");
     edtPayslipPassword->setEchoMode(QLineEdit::Password);
-    connect(edtPayslipPassword, &QLineEdit::textEdited, this,
-            [this](const QString& t) { controller_->payslipPassword = t.toStdString(); });
-    connect(edtPayslipPassword, &QLineEdit::editingFinished, this, [this] {
+    GuardedConnect(edtPayslipPassword, &QLineEdit::textEdited, this,
+                   [this](const QString& t) { controller_->payslipPassword = t.toStdString(); });
+    GuardedConnect(edtPayslipPassword, &QLineEdit::editingFinished, this, [this] {
         if (!controller_->leaveField("EPIN_PS")) edtPayslipPassword->setFocus();
         edtPayslipPassword->setText(Q(controller_->payslipPassword));
         employee_->push();
@@ -759,7 +762,7 @@ QWidget* TfrmEmployee::buildBankPage() {
     btnShowPassword = new QPushButton("Show");
     btnShowPassword->setObjectName("btnShowPassword");
     btnShowPassword->setAutoDefault(false);
-    connect(btnShowPassword, &QPushButton::clicked, this, [this] {
+    GuardedConnect(btnShowPassword, &QPushButton::clicked, this, [this] {
         const bool masked = edtPayslipPassword->echoMode() == QLineEdit::Password;
         edtPayslipPassword->setEchoMode(masked ? QLineEdit::Normal : QLineEdit::Password);
         btnShowPassword->setText(masked ? "Hide" : "Show");
@@ -805,7 +808,7 @@ QWidget* TfrmEmployee::buildTaxCardPage() {
     btnPrintPayslips->setObjectName("btnPrintPayslips");
     // Enabled once the program hands in the payslip command.
     btnPrintPayslips->setEnabled(false);
-    connect(btnPrintPayslips, &QPushButton::clicked, this, [this] {
+    GuardedConnect(btnPrintPayslips, &QPushButton::clicked, this, [this] {
         if (!printPayslips_ || !controller_->employee().loaded()) return;
         printPayslips_(controller_->empNo(), TrimBlanks(controller_->employee().get("FNAME")) +
                                                  " " +
@@ -819,7 +822,8 @@ QWidget* TfrmEmployee::buildDisciplinaryPage() {
     auto* w = new QWidget;
     auto* layout = new QVBoxLayout(w);
     grdDiscip = Grid({"Date", "Type", "Issued", "Approved", "Details"}, "grdDiscip");
-    connect(grdDiscip, &QTableWidget::cellDoubleClicked, this, [this] { btnChangeDiscipClick(); });
+    GuardedConnect(grdDiscip, &QTableWidget::cellDoubleClicked, this,
+                   [this] { btnChangeDiscipClick(); });
     layout->addWidget(grdDiscip);
     auto* buttons = new QHBoxLayout;
     AddButton(buttons, "Add", "btnAddDiscip", this, [this] { btnAddDiscipClick(); });
@@ -1320,7 +1324,7 @@ void TfrmEmployee::btnEditNotesClick() {
     layout->addWidget(memo);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     auto* stamp = buttons->addButton("Date/Time Stamp", QDialogButtonBox::ActionRole);
-    connect(stamp, &QPushButton::clicked, memo, [memo] {
+    GuardedConnect(stamp, &QPushButton::clicked, memo, [memo] {
         const DateTime now = DateTime::now();
         const int hour12 = now.hour() % 12 == 0 ? 12 : now.hour() % 12;
         memo->appendPlainText(QString("\n\n** %1  %2:%3 %4")
@@ -1329,8 +1333,8 @@ void TfrmEmployee::btnEditNotesClick() {
                                   .arg(now.minute(), 2, 10, QChar('0'))
                                   .arg(now.hour() < 12 ? "am" : "pm"));
     });
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    GuardedConnect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    GuardedConnect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     if (dialog.exec() != QDialog::Accepted) return;
     controller_->employee().set("NOTES", memo->toPlainText().toStdString());

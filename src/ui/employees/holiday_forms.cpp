@@ -24,6 +24,7 @@
 #include "ui/employees/employee_dialogs.h"
 #include "ui/employees/record_binding.h"
 #include "ui/kit/client_dataset_model.h"
+#include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 
 namespace tv {
@@ -186,8 +187,8 @@ TfrmHolDetails::TfrmHolDetails(xbase::Database& db, HolidayRecord record, std::s
     comment->addRow("Comment", edtComment);
     root->addLayout(comment);
     for (QLineEdit* e : {edtHoursPerDay, edtDays})
-        connect(e, &QLineEdit::editingFinished, this,
-                [this] { HoursFromEdits(edtDays, edtHoursPerDay, edtHours); });
+        GuardedConnect(e, &QLineEdit::editingFinished, this,
+                       [this] { HoursFromEdits(edtDays, edtHoursPerDay, edtHours); });
     root->addLayout(OkCancel(this, "OK", [this] { btnOkClick(); }));
 }
 
@@ -241,10 +242,10 @@ TfrmLeavDetails::TfrmLeavDetails(xbase::Database& db, LeaveRecord record, std::s
     auto* reason = new QFormLayout;
     reason->addRow("Reason", edtReason);
     root->addLayout(reason);
-    connect(edtHoursPerDay, &QLineEdit::textEdited, this,
-            [this] { HoursFromEdits(edtDays, edtHoursPerDay, edtHours); });
-    connect(edtDays, &QLineEdit::editingFinished, this,
-            [this] { HoursFromEdits(edtDays, edtHoursPerDay, edtHours); });
+    GuardedConnect(edtHoursPerDay, &QLineEdit::textEdited, this,
+                   [this] { HoursFromEdits(edtDays, edtHoursPerDay, edtHours); });
+    GuardedConnect(edtDays, &QLineEdit::editingFinished, this,
+                   [this] { HoursFromEdits(edtDays, edtHoursPerDay, edtHours); });
     root->addLayout(OkCancel(this, "OK", [this] { btnOkClick(); }));
 }
 
@@ -282,7 +283,7 @@ TfrmMultipleHols::TfrmMultipleHols(xbase::Database& db, QWidget* parent)
     ShowClientDataSet(*grdEmployees, *model_);
     SetUpGrid(*grdEmployees, "grdEmployees", {.wholeRows = true, .plainTitles = true});
     grdEmployees->setColumnWidth(0, 50);
-    connect(grdEmployees, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    GuardedConnect(grdEmployees, &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (index.column() != 0) return;
         const bool* on = std::get_if<bool>(&list_.value(index.row(), "mfSelect"));
         list_.setValue(index.row(), "mfSelect", !(on && *on));
@@ -291,16 +292,16 @@ TfrmMultipleHols::TfrmMultipleHols(xbase::Database& db, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     auto* all = new QPushButton("Select All");
     all->setObjectName("btnSelectAll");
-    connect(all, &QPushButton::clicked, this, [this] { selectAll(true); });
+    GuardedConnect(all, &QPushButton::clicked, this, [this] { selectAll(true); });
     auto* none = new QPushButton("Unselect All");
     none->setObjectName("btnUnselectAll");
-    connect(none, &QPushButton::clicked, this, [this] { selectAll(false); });
+    GuardedConnect(none, &QPushButton::clicked, this, [this] { selectAll(false); });
     buttons->addWidget(all);
     buttons->addWidget(none);
     buttons->addWidget(new QLabel("Search by Last Name"));
     edtSearch = new QLineEdit;
     edtSearch->setObjectName("edtSearch");
-    connect(edtSearch, &QLineEdit::textEdited, this, [this](const QString& t) {
+    GuardedConnect(edtSearch, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t != t.toUpper()) edtSearch->setText(t.toUpper());
         if (auto row = FindFirstRowStartingWith(list_, "mfLName", edtSearch->text().toStdString()))
             grdEmployees->selectRow(*row);
@@ -330,8 +331,8 @@ TfrmMultipleHols::TfrmMultipleHols(xbase::Database& db, QWidget* parent)
     amounts->addRow("Comment", edtComment);
     right->addLayout(amounts);
     for (QLineEdit* e : {edtDays, edtHoursPerDay})
-        connect(e, &QLineEdit::editingFinished, this,
-                [this] { HoursFromEdits(edtDays, edtHoursPerDay, edtHours); });
+        GuardedConnect(e, &QLineEdit::editingFinished, this,
+                       [this] { HoursFromEdits(edtDays, edtHoursPerDay, edtHours); });
     AddButton(right, "Update", "btnUpdate", this, [this] { btnUpdateClick(); });
     AddButton(right, "Close", "btnClose", this, [this] { accept(); });
     right->addStretch();
@@ -408,7 +409,7 @@ Tfrm8PerCentRule::Tfrm8PerCentRule(xbase::Database& db, int empNo, Money hoursWo
     form->addRow("Number of days holiday", edtDays);
     root->addLayout(form);
     for (QLineEdit* e : {edtNotYetPaid, edtOtherHours, edtHoursPerDay})
-        connect(e, &QLineEdit::editingFinished, this, [this] { recompute(); });
+        GuardedConnect(e, &QLineEdit::editingFinished, this, [this] { recompute(); });
     auto* buttons = new QHBoxLayout;
     AddButton(buttons, "Calculate", "btnCalculate", this, [this] { btnCalculateClick(); });
     AddButton(buttons, "Update Holidays", "btnUpdateHolidays", this, [this] { btnUpdateClick(); });

@@ -18,6 +18,7 @@
 #include "ui/employees/dialog_buttons.h"
 #include "ui/employees/employee_dialogs.h"
 #include "ui/employees/record_binding.h"
+#include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 
 namespace tv {
@@ -58,10 +59,10 @@ TfrmNewEmployee::TfrmNewEmployee(xbase::Database& db, int nextEmpNo,
     form->addRow("Last Name", edtLastName);
     edtPpsn = Edit("RSINO");
     edtPpsn->setMaxLength(9);
-    connect(edtPpsn, &QLineEdit::textEdited, this, [this](const QString& t) {
+    GuardedConnect(edtPpsn, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t != t.toUpper()) edtPpsn->setText(t.toUpper());
     });
-    connect(edtPpsn, &QLineEdit::editingFinished, this, [this] {
+    GuardedConnect(edtPpsn, &QLineEdit::editingFinished, this, [this] {
         pull();
         const bool ok = controller_.leavePpsn();
         showEntry();
@@ -73,7 +74,7 @@ TfrmNewEmployee::TfrmNewEmployee(xbase::Database& db, int nextEmpNo,
     form->addRow("Employment ID", edtEmplId);
     edtStartDate = Edit("STARTDATE");
     edtStartDate->setPlaceholderText("DD/MM/YYYY");
-    connect(edtStartDate, &QLineEdit::editingFinished, this, [this] {
+    GuardedConnect(edtStartDate, &QLineEdit::editingFinished, this, [this] {
         pull();
         const Date start = controller_.entry.startDate;
         if (start.isBlank()) return;
@@ -88,7 +89,7 @@ TfrmNewEmployee::TfrmNewEmployee(xbase::Database& db, int nextEmpNo,
     form->addRow("", chkNotifyStart);
     edtWorksNo = Edit("WORKS_NO");
     edtWorksNo->setToolTip("Optional employee ID to cross reference with other systems");
-    connect(edtWorksNo, &QLineEdit::editingFinished, this, [this] {
+    GuardedConnect(edtWorksNo, &QLineEdit::editingFinished, this, [this] {
         pull();
         if (!controller_.leaveWorksNo())
             QTimer::singleShot(0, edtWorksNo, [this] { edtWorksNo->setFocus(); });
@@ -107,7 +108,7 @@ TfrmNewEmployee::TfrmNewEmployee(xbase::Database& db, int nextEmpNo,
     form->addRow("County", cboCounty);
     edtEircode = Edit("EIRCODE");
     edtEircode->setMaxLength(8);
-    connect(edtEircode, &QLineEdit::textEdited, this, [this](const QString& t) {
+    GuardedConnect(edtEircode, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t != t.toUpper()) edtEircode->setText(t.toUpper());
     });
     form->addRow("Eircode", edtEircode);

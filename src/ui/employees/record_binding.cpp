@@ -7,6 +7,7 @@
 
 #include "platform/prompts.h"
 #include "platform/values/text.h"
+#include "ui/kit/guarded_connect.h"
 
 namespace tv {
 
@@ -54,15 +55,17 @@ QLineEdit* RecordBinding::text(std::string_view field, bool upperCase) {
     auto* edit = new QLineEdit;
     edit->setObjectName(QString::fromUtf8(field.data(), static_cast<int>(field.size())));
     const std::string name(field);
-    connect(edit, &QLineEdit::textEdited, this, [this, edit, name, upperCase](const QString& t) {
-        if (upperCase && t != t.toUpper()) {
-            const int at = edit->cursorPosition();
-            edit->setText(t.toUpper());
-            edit->setCursorPosition(at);
-        }
-        store(name, ToStd(edit->text()));
-    });
-    connect(edit, &QLineEdit::editingFinished, this, [this, edit, name] { leave(edit, name); });
+    GuardedConnect(edit, &QLineEdit::textEdited, this,
+                   [this, edit, name, upperCase](const QString& t) {
+                       if (upperCase && t != t.toUpper()) {
+                           const int at = edit->cursorPosition();
+                           edit->setText(t.toUpper());
+                           edit->setCursorPosition(at);
+                       }
+                       store(name, ToStd(edit->text()));
+                   });
+    GuardedConnect(edit, &QLineEdit::editingFinished, this,
+                   [this, edit, name] { leave(edit, name); });
     bound_.push_back({edit, name, Bound::Text, {}, {}});
     return edit;
 }
@@ -72,11 +75,11 @@ QLineEdit* RecordBinding::number(std::string_view field) {
     edit->setObjectName(QString::fromUtf8(field.data(), static_cast<int>(field.size())));
     edit->setAlignment(Qt::AlignRight);
     const std::string name(field);
-    connect(edit, &QLineEdit::textEdited, this, [this, name](const QString& t) {
+    GuardedConnect(edit, &QLineEdit::textEdited, this, [this, name](const QString& t) {
         const std::string text = TrimBlanks(ToStd(t));
         if (text.empty() || Money::parse(text)) store(name, text.empty() ? "0" : text);
     });
-    connect(edit, &QLineEdit::editingFinished, this, [this, edit, name] {
+    GuardedConnect(edit, &QLineEdit::editingFinished, this, [this, edit, name] {
         const std::string text = TrimBlanks(ToStd(edit->text()));
         if (!text.empty() && !Money::parse(text)) {
             CurrentPrompter().warning("'" + text + "' is not a valid number");
@@ -94,7 +97,7 @@ QLineEdit* RecordBinding::date(std::string_view field) {
     edit->setObjectName(QString::fromUtf8(field.data(), static_cast<int>(field.size())));
     edit->setPlaceholderText("DD/MM/YYYY");
     const std::string name(field);
-    connect(edit, &QLineEdit::textEdited, this, [this, name](const QString& t) {
+    GuardedConnect(edit, &QLineEdit::textEdited, this, [this, name](const QString& t) {
         const std::string text = TrimBlanks(ToStd(t));
         if (text.empty()) {
             store(name, "");
@@ -102,7 +105,7 @@ QLineEdit* RecordBinding::date(std::string_view field) {
             store(name, d->toDtos());
         }
     });
-    connect(edit, &QLineEdit::editingFinished, this, [this, edit, name] {
+    GuardedConnect(edit, &QLineEdit::editingFinished, this, [this, edit, name] {
         const std::string text = TrimBlanks(ToStd(edit->text()));
         if (!text.empty() && !Date::fromDmy(text)) {
             CurrentPrompter().warning("'" + text + "' is not a valid date (DD/MM/YYYY)");
@@ -121,11 +124,11 @@ QComboBox* RecordBinding::choice(std::string_view field, const ChoiceList& items
     box->setEditable(editable);
     for (const auto& [shown, code] : items) box->addItem(shown, code);
     const std::string name(field);
-    connect(box, &QComboBox::currentIndexChanged, this, [this, box, name](int index) {
+    GuardedConnect(box, &QComboBox::currentIndexChanged, this, [this, box, name](int index) {
         if (index >= 0) store(name, ToStd(box->itemData(index).toString()));
     });
     if (editable)
-        connect(box, &QComboBox::editTextChanged, this, [this, box, name](const QString& t) {
+        GuardedConnect(box, &QComboBox::editTextChanged, this, [this, box, name](const QString& t) {
             const int index = box->findText(t);
             store(name, ToStd(index >= 0 ? box->itemData(index).toString() : t));
         });
@@ -139,7 +142,7 @@ QCheckBox* RecordBinding::flag(std::string_view field, const QString& caption, c
     box->setObjectName(QString::fromUtf8(field.data(), static_cast<int>(field.size())));
     const std::string name(field);
     const std::string onText(on), offText(off);
-    connect(box, &QCheckBox::toggled, this, [this, name, onText, offText](bool checked) {
+    GuardedConnect(box, &QCheckBox::toggled, this, [this, name, onText, offText](bool checked) {
         store(name, checked ? onText : offText);
     });
     bound_.push_back({box, name, Bound::Flag, QString(on), QString(off)});

@@ -17,6 +17,7 @@
 #include "platform/prompts.h"
 #include "platform/values/text.h"
 #include "platform/xbase/cursor.h"
+#include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 
 namespace tv {
@@ -119,14 +120,15 @@ RpnTab::RpnTab(xbase::Database& db, EmployeeRpnLookup lookup, bool showOptions, 
     btnUpdateSelected->setVisible(showOptions);
     setLookup(lookup_);
 
-    connect(grdRPNs->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { showSelected(); });
-    connect(btnLookupRPN, &QPushButton::clicked, this, [this] { lookupRpn(); });
-    connect(btnUpdateFromRPN, &QPushButton::clicked, this,
-            [this] { updateFrom(static_cast<int>(state_.rpns.size()) - 1); });
-    connect(btnUpdateSelected, &QPushButton::clicked, this, [this] { updateFrom(selectedRow()); });
-    connect(btnClearRPNs, &QPushButton::clicked, this, [this] { clearRpns(); });
-    connect(btnWeekOne, &QPushButton::clicked, this, [this] { toggleWeekOne(); });
+    GuardedConnect(grdRPNs->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                   [this] { showSelected(); });
+    GuardedConnect(btnLookupRPN, &QPushButton::clicked, this, [this] { lookupRpn(); });
+    GuardedConnect(btnUpdateFromRPN, &QPushButton::clicked, this,
+                   [this] { updateFrom(static_cast<int>(state_.rpns.size()) - 1); });
+    GuardedConnect(btnUpdateSelected, &QPushButton::clicked, this,
+                   [this] { updateFrom(selectedRow()); });
+    GuardedConnect(btnClearRPNs, &QPushButton::clicked, this, [this] { clearRpns(); });
+    GuardedConnect(btnWeekOne, &QPushButton::clicked, this, [this] { toggleWeekOne(); });
 }
 
 void RpnTab::showEmployee(int empNo) {

@@ -13,6 +13,7 @@
 #include "ui/employees/employee_dialogs.h"
 #include "ui/employees/record_binding.h"
 #include "ui/kit/client_dataset_model.h"
+#include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 
 namespace tv {
@@ -30,14 +31,14 @@ TfrmSearchFor::TfrmSearchFor(xbase::Database& db, QWidget* parent) : QDialog(par
     const int widths[] = {8, 25, 25, 11};
     const int charWidth = dgEmployees->fontMetrics().horizontalAdvance('M');
     for (int c = 0; c < 4; ++c) dgEmployees->setColumnWidth(c, widths[c] * charWidth * 3 / 4);
-    connect(dgEmployees, &QTableView::doubleClicked, this, [this] { btnOkClick(); });
+    GuardedConnect(dgEmployees, &QTableView::doubleClicked, this, [this] { btnOkClick(); });
     root->addWidget(dgEmployees);
     auto* form = new QFormLayout;
     const auto edit = [&](QLineEdit*& e, const char* name, const char* label, const char* field,
                           bool upper) {
         e = new QLineEdit;
         e->setObjectName(name);
-        connect(e, &QLineEdit::textEdited, this, [this, e, field, upper](const QString& t) {
+        GuardedConnect(e, &QLineEdit::textEdited, this, [this, e, field, upper](const QString& t) {
             if (upper && t != t.toUpper()) e->setText(t.toUpper());
             search(field, e->text());
         });
@@ -52,11 +53,11 @@ TfrmSearchFor::TfrmSearchFor(xbase::Database& db, QWidget* parent) : QDialog(par
     btnOk = new QPushButton("OK");
     btnOk->setObjectName("btnOk");
     btnOk->setDefault(true);
-    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
+    GuardedConnect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
     btnCancel = new QPushButton("Cancel");
     btnCancel->setObjectName("btnCancel");
     btnCancel->setAutoDefault(false);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    GuardedConnect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(btnOk);
     buttons->addWidget(btnCancel);
     root->addLayout(buttons);

@@ -4,6 +4,8 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include "ui/kit/guarded_connect.h"
+
 namespace tv {
 
 // ----------------------------------------------------------------------------
@@ -146,8 +148,8 @@ void ShowClientDataSet(QTableView& view, ClientDataSetModel& model) {
     // column and move the current cell away from the user's row.
     QObject::disconnect(header, &QHeaderView::sectionPressed, &view, nullptr);
     QObject::disconnect(header, &QHeaderView::sectionEntered, &view, nullptr);
-    QObject::connect(header, &QHeaderView::sectionClicked, &model,
-                     [&model](int column) { model.titleClicked(column); });
+    GuardedConnect(header, &QHeaderView::sectionClicked, &model,
+                   [&model](int column) { model.titleClicked(column); });
 }
 
 }  // namespace tv

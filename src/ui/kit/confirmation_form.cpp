@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "ui/kit/guarded_connect.h"
+
 namespace tv {
 
 namespace {
@@ -57,9 +59,9 @@ TConfirmationForm::TConfirmationForm(QWidget* parent)
     row->addWidget(YesButton);
     row->addWidget(NoButton);
     row->addStretch();
-    connect(YesButton, &QPushButton::clicked, this, &QDialog::accept);
+    GuardedConnect(YesButton, &QPushButton::clicked, this, &QDialog::accept);
     // No is also the Cancel button: Escape (QDialog::reject) answers No.
-    connect(NoButton, &QPushButton::clicked, this, &QDialog::reject);
+    GuardedConnect(NoButton, &QPushButton::clicked, this, &QDialog::reject);
 
     resize(kDesignWidth, kDesignHeight);
     layoutControls();

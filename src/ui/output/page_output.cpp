@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
 
 namespace tv {
@@ -84,10 +85,10 @@ TfrmPagePreview::TfrmPagePreview(const std::vector<RecordedPage>& pages, const Q
     auto* buttons = new QHBoxLayout;
     auto* print = new QPushButton("Print");
     print->setObjectName("btnPrint");
-    connect(print, &QPushButton::clicked, this, [this] { btnPrintClick(); });
+    GuardedConnect(print, &QPushButton::clicked, this, [this] { btnPrintClick(); });
     auto* close = new QPushButton("Close");
     close->setObjectName("btnClose");
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    GuardedConnect(close, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(print);
     buttons->addStretch();
     buttons->addWidget(close);

@@ -18,6 +18,7 @@
 #include "data/company_session.h"
 #include "platform/prompts.h"
 #include "ui/kit/client_dataset_model.h"
+#include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/kit/status_form.h"
@@ -41,7 +42,7 @@ QTableView* PayslipGridView(ClientDataSetModel& model, PayslipTicks& ticks,
     auto* view = new QTableView;
     ShowClientDataSet(*view, model);
     SetUpGrid(*view, "grdPayslips", {.wholeRows = true, .oneRow = true});
-    QObject::connect(
+    GuardedConnect(
         view, &QTableView::clicked, view, [&model, &ticks, changed](const QModelIndex& i) {
             if (model.dataSet().fields()[static_cast<std::size_t>(i.column())].name != "Process")
                 return;
@@ -118,7 +119,7 @@ TfrmPDF_PayslipOpts::TfrmPDF_PayslipOpts(std::filesystem::path companyFolder, QW
     edtFolder->setObjectName("edtFolder");
     folderRow->addWidget(edtFolder);
     auto* browse = Button("...", "btnFolder", folderRow);
-    connect(browse, &QPushButton::clicked, this, [this] { btnFolderClick(); });
+    GuardedConnect(browse, &QPushButton::clicked, this, [this] { btnFolderClick(); });
     form->addRow("Folder", folderRow);
     std::string name = o.mergedName;
     if (!name.empty() && std::filesystem::path(name).extension().empty()) name += ".pdf";
@@ -134,8 +135,8 @@ TfrmPDF_PayslipOpts::TfrmPDF_PayslipOpts(std::filesystem::path companyFolder, QW
     auto* ok = Button("OK", "btnOK", buttons);
     ok->setDefault(true);
     auto* cancel = Button("Cancel", "btnCancel", buttons);
-    connect(ok, &QPushButton::clicked, this, [this] { SavePdfOptions(); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    GuardedConnect(ok, &QPushButton::clicked, this, [this] { SavePdfOptions(); });
+    GuardedConnect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     layout->addLayout(buttons);
     resize(520, sizeHint().height());
 }
@@ -224,23 +225,24 @@ TfrmPayOpt::TfrmPayOpt(CompanySession& session, QWidget* parent)
     btnPDFs = Button("PDFs", "btnPDFs", buttons);
     layout->addLayout(buttons);
 
-    connect(all, &QPushButton::clicked, this, [this] {
+    GuardedConnect(all, &QPushButton::clicked, this, [this] {
         controller_.ticks().selectAll();
         refresh();
     });
-    connect(none, &QPushButton::clicked, this, [this] {
+    GuardedConnect(none, &QPushButton::clicked, this, [this] {
         controller_.ticks().unselectAll();
         refresh();
     });
-    connect(nonEmail, &QPushButton::clicked, this, [this] {
+    GuardedConnect(nonEmail, &QPushButton::clicked, this, [this] {
         controller_.selectAllNonEmail();
         refresh();
     });
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnPreview, &QPushButton::clicked, this, [this] { btnPreviewClick(); });
-    connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
-    connect(btnPDFs, &QPushButton::clicked, this, [this] { btnPDFsClick(); });
-    connect(edtFind, &QLineEdit::textEdited, this, [this](const QString& t) { findByLastName(t); });
+    GuardedConnect(close, &QPushButton::clicked, this, &QDialog::reject);
+    GuardedConnect(btnPreview, &QPushButton::clicked, this, [this] { btnPreviewClick(); });
+    GuardedConnect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
+    GuardedConnect(btnPDFs, &QPushButton::clicked, this, [this] { btnPDFsClick(); });
+    GuardedConnect(edtFind, &QLineEdit::textEdited, this,
+                   [this](const QString& t) { findByLastName(t); });
 
     // The run date and interval last confirmed in the run settings, else
     // the company's default interval.
@@ -250,11 +252,11 @@ TfrmPayOpt::TfrmPayOpt(CompanySession& session, QWidget* parent)
     controller_.start(session.RunDate(), interval);
     txtDateRun->setDate(ToQDate(controller_.runDate()));
     cboInterval->setCurrentIndex(controller_.interval());
-    connect(txtDateRun, &QDateEdit::editingFinished, this, [this] {
+    GuardedConnect(txtDateRun, &QDateEdit::editingFinished, this, [this] {
         controller_.setRunDate(FromQDate(txtDateRun->date()));
         refresh();
     });
-    connect(cboInterval, &QComboBox::currentIndexChanged, this, [this](int i) {
+    GuardedConnect(cboInterval, &QComboBox::currentIndexChanged, this, [this](int i) {
         controller_.setInterval(i);
         refresh();
     });
@@ -340,18 +342,18 @@ TfrmEESelPayslips::TfrmEESelPayslips(CompanySession& session, int empNo, const s
     btnPrint = Button("Print", "btnPrint", buttons);
     btnPDF = Button("PDF", "btnPDF", buttons);
     layout->addLayout(buttons);
-    connect(all, &QPushButton::clicked, this, [this] {
+    GuardedConnect(all, &QPushButton::clicked, this, [this] {
         controller_.ticks().selectAll();
         refresh();
     });
-    connect(none, &QPushButton::clicked, this, [this] {
+    GuardedConnect(none, &QPushButton::clicked, this, [this] {
         controller_.ticks().unselectAll();
         refresh();
     });
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnPreview, &QPushButton::clicked, this, [this] { btnPreviewClick(); });
-    connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
-    connect(btnPDF, &QPushButton::clicked, this, [this] { btnPDFClick(); });
+    GuardedConnect(close, &QPushButton::clicked, this, &QDialog::reject);
+    GuardedConnect(btnPreview, &QPushButton::clicked, this, [this] { btnPreviewClick(); });
+    GuardedConnect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
+    GuardedConnect(btnPDF, &QPushButton::clicked, this, [this] { btnPDFClick(); });
     if (controller_.list().rowCount() > 0) grdPayslips->selectRow(0);
     refresh();
     resize(900, 420);

@@ -17,6 +17,7 @@
 #include "platform/prompts.h"
 #include "platform/system_names.h"
 #include "rules/identifiers.h"
+#include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/kit/qt_bridge.h"
 
@@ -113,9 +114,9 @@ TfrmIntegCheck::TfrmIntegCheck(xbase::Database& db, QWidget* parent) : QDialog(p
     layout->addWidget(grdErrors);
     layout->addLayout(buttons);
     resize(1900, 420);
-    connect(btnStart, &QPushButton::clicked, this, [this] { btnStartClick(); });
-    connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    GuardedConnect(btnStart, &QPushButton::clicked, this, [this] { btnStartClick(); });
+    GuardedConnect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
+    GuardedConnect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 TfrmIntegCheck::~TfrmIntegCheck() {
@@ -270,7 +271,7 @@ void PrintIntegrityReport(const std::string& osText, const std::vector<SheetErro
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName("frmIntegRpt");
     preview.setWindowTitle("Integrity Check Report");
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* p) {
+    GuardedConnect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* p) {
         QPainter painter(p);
         const QRect page = p->pageLayout().paintRectPixels(p->resolution());
         PaintIntegrityReport(

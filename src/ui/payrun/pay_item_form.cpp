@@ -12,6 +12,8 @@
 
 #include "platform/prompts.h"
 #include "ui/employees/control_keys.h"
+#include "ui/kit/amount_box.h"
+#include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/kit/qt_bridge.h"
 
@@ -32,10 +34,6 @@ QCheckBox* Flag(const char* caption, const char* name) {
     c->setObjectName(name);
     c->setEnabled(false);
     return c;
-}
-
-Money MoneyOf(const QLineEdit* e) {
-    return MoneyFromText(e->text()).value_or(Money());
 }
 
 const std::pair<const char*, const char*> kCsoTypes[] = {
@@ -128,12 +126,12 @@ TfrmTS_PayItem::TfrmTS_PayItem(PayItemController controller, SaveLine saveLine, 
     layout->addLayout(grid);
     layout->addLayout(buttons);
 
-    connect(cboDescription, &QComboBox::activated, this,
-            [this](int i) { cboDescriptionChosen(i); });
-    connect(edtUnits, &QLineEdit::editingFinished, this, [this] { edtUnitsExit(); });
-    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    GuardedConnect(cboDescription, &QComboBox::activated, this,
+                   [this](int i) { cboDescriptionChosen(i); });
+    GuardedConnect(edtUnits, &QLineEdit::editingFinished, this, [this] { edtUnitsExit(); });
+    GuardedConnect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
+    GuardedConnect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    GuardedConnect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
 
     const bool view = controller_.mode() == PayItemMode::View;
     btnSave->setVisible(!view);
@@ -203,15 +201,25 @@ void TfrmTS_PayItem::cboDescriptionChosen(int index) {
     showLine();
 }
 
+bool TfrmTS_PayItem::takeTyped() {
+    // Text that is not a number is refused where it was typed, never read
+    // as 0.
+    const auto hours = ReadAmountBox(edtHours);
+    if (!hours) return false;
+    const auto units = ReadAmountBox(edtUnits);
+    if (!units) return false;
+    controller_.setHours(*hours);
+    controller_.setUnits(*units);
+    return true;
+}
+
 void TfrmTS_PayItem::edtUnitsExit() {
-    controller_.setHours(MoneyOf(edtHours));
-    controller_.setUnits(MoneyOf(edtUnits));
+    if (!takeTyped()) return;
     showLine();
 }
 
 void TfrmTS_PayItem::btnSaveClick() {
-    controller_.setHours(MoneyOf(edtHours));
-    controller_.setUnits(MoneyOf(edtUnits));
+    if (!takeTyped()) return;
     if (!controller_.save()) {
         showLine();
         return;
@@ -252,7 +260,15 @@ void TfrmTS_PayItem::reject() {
 void TfrmTS_PayItem::keyPressEvent(QKeyEvent* event) {
     // Enter moves to the next control, as the users of this form expect.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (focusWidget() == edtUnits) edtUnitsExit();
+        if (focusWidget() == edtUnits) {
+            // Refused units keep the focus where they were typed.
+            bool taken = false;
+            RunGuardedHandler(HandlerCaption(this), [&] {
+                taken = takeTyped();
+                if (taken) showLine();
+            });
+            if (!taken) return;
+        }
         focusNextChild();
         return;
     }

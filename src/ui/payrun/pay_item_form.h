@@ -65,6 +65,9 @@ protected:
     void reject() override;
 
 private:
+    // The typed hours and units handed to the controller; false (after
+    // the box's message) when either is not a number.
+    bool takeTyped();
     void showLine();
     void ShowPayItemLayout();
     PayItemController controller_;

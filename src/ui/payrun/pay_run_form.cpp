@@ -21,6 +21,7 @@
 #include "platform/prompts.h"
 #include "ui/employees/employee_form.h"
 #include "ui/kit/client_dataset_model.h"
+#include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/payrun/pay_item_form.h"
@@ -188,13 +189,13 @@ TfrmPayRun::TfrmPayRun(CompanySession& session, PayRunSpec run, QWidget* parent)
     grdEmployees->setColumnWidth(0, 60);
     grdEmployees->setColumnWidth(1, 150);
     grdEmployees->setColumnWidth(2, 120);
-    connect(grdEmployees->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& now) {
-                if (now.isValid() && now.row() != controller_.currentRow()) {
-                    controller_.selectRow(now.row());
-                    ShowCurrentEmployee();
-                }
-            });
+    GuardedConnect(grdEmployees->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                   [this](const QModelIndex& now) {
+                       if (now.isValid() && now.row() != controller_.currentRow()) {
+                           controller_.selectRow(now.row());
+                           ShowCurrentEmployee();
+                       }
+                   });
     ShowCurrentEmployee();
 }
 
@@ -445,33 +446,38 @@ void TfrmPayRun::buildControls() {
     resize(1400, 820);
 
     // Wiring.
-    connect(btnFirst, &QPushButton::clicked, this, [this] { moveTo(0); });
-    connect(btnPrior, &QPushButton::clicked, this,
-            [this] { moveTo(controller_.currentRow() - 1); });
-    connect(btnNext, &QPushButton::clicked, this, [this] { moveTo(controller_.currentRow() + 1); });
-    connect(btnLast, &QPushButton::clicked, this,
-            [this] { moveTo(controller_.list().rowCount() - 1); });
-    connect(btnEmployeeDetails, &QPushButton::clicked, this, [this] { btnEmployeeDetailsClick(); });
-    connect(btnAutoPay, &QPushButton::clicked, this, [this] { btnAutoPayClick(); });
-    connect(btnUSC_W53, &QPushButton::clicked, this, [this] { btnUSC_W53Click(); });
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnPrimary, &QPushButton::clicked, this, [this] { btnPrimaryClick(); });
-    connect(btnSuppPayment, &QPushButton::clicked, this, [this] { btnSuppPaymentClick(); });
-    connect(btnEditTimeSheet, &QPushButton::clicked, this, [this] { btnEditTimeSheetClick(); });
-    connect(btnClear, &QPushButton::clicked, this, [this] { mnuClrPaymentsClick(); });
-    connect(btnAddPayItem, &QPushButton::clicked, this, [this] { btnAddPayItemClick(); });
-    connect(btnEditPayItem, &QPushButton::clicked, this, [this] { edtPayItemClick(); });
-    connect(btnViewPayItem, &QPushButton::clicked, this, [this] { edtViewPayItemClick(); });
-    connect(btnDelPayItem, &QPushButton::clicked, this, [this] { btnDelPayItemClick(); });
-    connect(cbNet2Gross, &QCheckBox::clicked, this, [this] { cbNet2GrossClick(); });
-    connect(btnCalcNet, &QPushButton::clicked, this, [this] { btnCalcNetClick(); });
-    connect(btnRefreshTotals, &QPushButton::clicked, this, [this] { btnRefreshTotalsClick(); });
-    connect(cbInclHols, &QCheckBox::clicked, this, [this] { cbInclHolsClick(); });
-    connect(editNumHols, &QSpinBox::editingFinished, this, [this] { editNumHolsExit(); });
-    connect(btnIllBenefit, &QPushButton::clicked, this, [this] { btnIllBenefitClick(); });
-    connect(btnModifyInsWeeks, &QPushButton::clicked, this, [this] { btnModifyInsWeeksClick(); });
+    GuardedConnect(btnFirst, &QPushButton::clicked, this, [this] { moveTo(0); });
+    GuardedConnect(btnPrior, &QPushButton::clicked, this,
+                   [this] { moveTo(controller_.currentRow() - 1); });
+    GuardedConnect(btnNext, &QPushButton::clicked, this,
+                   [this] { moveTo(controller_.currentRow() + 1); });
+    GuardedConnect(btnLast, &QPushButton::clicked, this,
+                   [this] { moveTo(controller_.list().rowCount() - 1); });
+    GuardedConnect(btnEmployeeDetails, &QPushButton::clicked, this,
+                   [this] { btnEmployeeDetailsClick(); });
+    GuardedConnect(btnAutoPay, &QPushButton::clicked, this, [this] { btnAutoPayClick(); });
+    GuardedConnect(btnUSC_W53, &QPushButton::clicked, this, [this] { btnUSC_W53Click(); });
+    GuardedConnect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    GuardedConnect(btnPrimary, &QPushButton::clicked, this, [this] { btnPrimaryClick(); });
+    GuardedConnect(btnSuppPayment, &QPushButton::clicked, this, [this] { btnSuppPaymentClick(); });
+    GuardedConnect(btnEditTimeSheet, &QPushButton::clicked, this,
+                   [this] { btnEditTimeSheetClick(); });
+    GuardedConnect(btnClear, &QPushButton::clicked, this, [this] { mnuClrPaymentsClick(); });
+    GuardedConnect(btnAddPayItem, &QPushButton::clicked, this, [this] { btnAddPayItemClick(); });
+    GuardedConnect(btnEditPayItem, &QPushButton::clicked, this, [this] { edtPayItemClick(); });
+    GuardedConnect(btnViewPayItem, &QPushButton::clicked, this, [this] { edtViewPayItemClick(); });
+    GuardedConnect(btnDelPayItem, &QPushButton::clicked, this, [this] { btnDelPayItemClick(); });
+    GuardedConnect(cbNet2Gross, &QCheckBox::clicked, this, [this] { cbNet2GrossClick(); });
+    GuardedConnect(btnCalcNet, &QPushButton::clicked, this, [this] { btnCalcNetClick(); });
+    GuardedConnect(btnRefreshTotals, &QPushButton::clicked, this,
+                   [this] { btnRefreshTotalsClick(); });
+    GuardedConnect(cbInclHols, &QCheckBox::clicked, this, [this] { cbInclHolsClick(); });
+    GuardedConnect(editNumHols, &QSpinBox::editingFinished, this, [this] { editNumHolsExit(); });
+    GuardedConnect(btnIllBenefit, &QPushButton::clicked, this, [this] { btnIllBenefitClick(); });
+    GuardedConnect(btnModifyInsWeeks, &QPushButton::clicked, this,
+                   [this] { btnModifyInsWeeksClick(); });
     for (QTableView* grid : {grdEmployees, grdSheets, grdPayLines}) grid->installEventFilter(this);
-    connect(grdSheets, &QTableView::clicked, this, [this](const QModelIndex& i) {
+    GuardedConnect(grdSheets, &QTableView::clicked, this, [this](const QModelIndex& i) {
         controller_.selectSheet(i.row());
         refreshSheet();
     });

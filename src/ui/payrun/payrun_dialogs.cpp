@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "platform/prompts.h"
+#include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/kit/qt_bridge.h"
 
@@ -73,13 +74,13 @@ TfrmRunSetting::TfrmRunSetting(xbase::Database& db, CompanySession& session, int
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons);
-    connect(txtDateRun, &QDateEdit::editingFinished, this, [this] {
+    GuardedConnect(txtDateRun, &QDateEdit::editingFinished, this, [this] {
         if (btnCancel->hasFocus()) return;
         txtDateRunExit();
     });
-    connect(cboInterval, &QComboBox::activated, this, [this] { txtDateRunExit(); });
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    GuardedConnect(cboInterval, &QComboBox::activated, this, [this] { txtDateRunExit(); });
+    GuardedConnect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    GuardedConnect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     ShowRunPeriod();
     txtDateRun->setFocus();
 }
@@ -154,8 +155,8 @@ TfrmModInsWeeks::TfrmModInsWeeks(int weeks, std::string_view payFreq, QWidget* p
     layout->addLayout(row);
     layout->addWidget(lblText);
     layout->addLayout(buttons);
-    connect(btnSave, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    GuardedConnect(btnSave, &QPushButton::clicked, this, &QDialog::accept);
+    GuardedConnect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 int TfrmModInsWeeks::weeks() const {
@@ -217,8 +218,8 @@ TDisBenFrm::TDisBenFrm(Money amount, bool keepsCheque, bool editAllowed, bool ma
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(buttons);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    GuardedConnect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    GuardedConnect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TDisBenFrm::btnOKClick() {
@@ -348,10 +349,10 @@ TfrmUSC_Week53::TfrmUSC_Week53(std::vector<UscWeek53Choice>& choices, QWidget* p
         });
     if (!sortedByLastName) model_->sortBy(2);
     grid = NewGrid(nullptr, "grdUSC", model_, {.wholeRows = true, .stretchLast = true});
-    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, model_,
-            [this](int c) { model_->sortBy(c); });
+    GuardedConnect(grid->horizontalHeader(), &QHeaderView::sectionClicked, model_,
+                   [this](int c) { model_->sortBy(c); });
     // One click on the check column changes the choice.
-    connect(grid, &QTableView::clicked, this, [this](const QModelIndex& i) {
+    GuardedConnect(grid, &QTableView::clicked, this, [this](const QModelIndex& i) {
         if (i.column() != 3) return;
         model_->setData(i,
                         model_->data(i, Qt::CheckStateRole).toInt() == Qt::Checked ? Qt::Unchecked
@@ -373,10 +374,10 @@ TfrmUSC_Week53::TfrmUSC_Week53(std::vector<UscWeek53Choice>& choices, QWidget* p
     layout->addWidget(grid);
     layout->addLayout(buttons);
     resize(480, 360);
-    connect(btnSelectAll, &QPushButton::clicked, this, [this] { model_->setAll(true); });
-    connect(btnUnselectAll, &QPushButton::clicked, this, [this] { model_->setAll(false); });
-    connect(btnUpdate, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    GuardedConnect(btnSelectAll, &QPushButton::clicked, this, [this] { model_->setAll(true); });
+    GuardedConnect(btnUnselectAll, &QPushButton::clicked, this, [this] { model_->setAll(false); });
+    GuardedConnect(btnUpdate, &QPushButton::clicked, this, &QDialog::accept);
+    GuardedConnect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool ShowUscWeek53Choice(std::vector<UscWeek53Choice>& choices, QWidget* parent) {

@@ -18,6 +18,7 @@
 
 #include "platform/prompts.h"
 #include "ui/employees/employee_dialogs.h"
+#include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/payrun/integ_check_form.h"
@@ -221,18 +222,21 @@ void Tfrmprocess::buildControls() {
     layout->addWidget(StatusBar1);
     resize(1000, 620);
 
-    connect(cmdFirst, &QPushButton::clicked, this, [this] { moveTo(0); });
-    connect(cmdPrev, &QPushButton::clicked, this, [this] { moveTo(controller_.currentRow() - 1); });
-    connect(cmdnext, &QPushButton::clicked, this, [this] { moveTo(controller_.currentRow() + 1); });
-    connect(cmdlast, &QPushButton::clicked, this,
-            [this] { moveTo(static_cast<int>(controller_.sheets().size()) - 1); });
-    connect(cmdFind, &QPushButton::clicked, this, [this] { cmdFindClick(); });
-    connect(btnCalcPay, &QPushButton::clicked, this, [this] { btnCalcPayClick(); });
-    connect(SpeedButton9, &QPushButton::clicked, this, &QDialog::accept);
-    connect(dbTimeSheetGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& now) {
-                if (now.isValid() && now.row() != controller_.currentRow()) moveTo(now.row());
-            });
+    GuardedConnect(cmdFirst, &QPushButton::clicked, this, [this] { moveTo(0); });
+    GuardedConnect(cmdPrev, &QPushButton::clicked, this,
+                   [this] { moveTo(controller_.currentRow() - 1); });
+    GuardedConnect(cmdnext, &QPushButton::clicked, this,
+                   [this] { moveTo(controller_.currentRow() + 1); });
+    GuardedConnect(cmdlast, &QPushButton::clicked, this,
+                   [this] { moveTo(static_cast<int>(controller_.sheets().size()) - 1); });
+    GuardedConnect(cmdFind, &QPushButton::clicked, this, [this] { cmdFindClick(); });
+    GuardedConnect(btnCalcPay, &QPushButton::clicked, this, [this] { btnCalcPayClick(); });
+    GuardedConnect(SpeedButton9, &QPushButton::clicked, this, &QDialog::accept);
+    GuardedConnect(dbTimeSheetGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                   [this](const QModelIndex& now) {
+                       if (now.isValid() && now.row() != controller_.currentRow())
+                           moveTo(now.row());
+                   });
 }
 
 void Tfrmprocess::FormShow() {

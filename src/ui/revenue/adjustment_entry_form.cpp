@@ -15,6 +15,7 @@
 
 #include "platform/prompts.h"
 #include "ui/kit/client_dataset_model.h"
+#include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 
 namespace tv {
@@ -174,12 +175,12 @@ TSubmissionAdj::TSubmissionAdj(AdjustmentEntry& entry, QWidget* parent)
     bottom->addWidget(cancel_);
     layout->addLayout(bottom);
 
-    connect(edit_, &QPushButton::clicked, this, &TSubmissionAdj::brnEditClick);
-    connect(clear_, &QPushButton::clicked, this, &TSubmissionAdj::btnClearClick);
-    connect(save_, &QPushButton::clicked, this, &TSubmissionAdj::btnSaveClick);
-    connect(cancel_, &QPushButton::clicked, this, &TSubmissionAdj::btnCancelClick);
-    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { rowChanged(); });
+    GuardedConnect(edit_, &QPushButton::clicked, this, &TSubmissionAdj::brnEditClick);
+    GuardedConnect(clear_, &QPushButton::clicked, this, &TSubmissionAdj::btnClearClick);
+    GuardedConnect(save_, &QPushButton::clicked, this, &TSubmissionAdj::btnSaveClick);
+    GuardedConnect(cancel_, &QPushButton::clicked, this, &TSubmissionAdj::btnCancelClick);
+    GuardedConnect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                   [this] { rowChanged(); });
 
     if (entry_.currentRecord() >= 0) selectRow(entry_.rows().rowOfRecord(entry_.currentRecord()));
     showRow();
@@ -193,7 +194,7 @@ QLineEdit* TSubmissionAdj::addBox(const char* name, std::string field, Box::Kind
         box->setReadOnly(true);
     } else if (kind == Box::Class) {
         box->setMaxLength(2);
-        connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
+        GuardedConnect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
             if (text == text.toUpper()) return;
             const int at = box->cursorPosition();
             box->setText(text.toUpper());
@@ -210,7 +211,8 @@ QLineEdit* TSubmissionAdj::addBox(const char* name, std::string field, Box::Kind
     const std::size_t index = boxes_.size();
     boxes_.push_back({box, std::move(field), kind, period});
     if (kind != Box::Text)
-        connect(box, &QLineEdit::editingFinished, this, [this, index] { boxExit(boxes_[index]); });
+        GuardedConnect(box, &QLineEdit::editingFinished, this,
+                       [this, index] { boxExit(boxes_[index]); });
     return box;
 }
 

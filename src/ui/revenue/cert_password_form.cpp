@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ui/kit/guarded_connect.h"
+
 namespace tv {
 
 namespace {
@@ -73,9 +75,9 @@ TCertPswdForm::TCertPswdForm(std::string_view certFileField, int pitData, int sh
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
 
-    connect(btnViewHide, &QToolButton::clicked, this, &TCertPswdForm::btnViewHideClick);
-    connect(btnApply, &QPushButton::clicked, this, &TCertPswdForm::btnApplyClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    GuardedConnect(btnViewHide, &QToolButton::clicked, this, &TCertPswdForm::btnViewHideClick);
+    GuardedConnect(btnApply, &QPushButton::clicked, this, &TCertPswdForm::btnApplyClick);
+    GuardedConnect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TCertPswdForm::FormShow() {

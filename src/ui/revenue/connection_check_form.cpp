@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/kit/guarded_connect.h"
+
 namespace tv {
 
 TfrmCheckROSConnection::TfrmCheckROSConnection(ConnectionCheckSetup setup, QWidget* parent)
@@ -26,7 +28,7 @@ TfrmCheckROSConnection::TfrmCheckROSConnection(ConnectionCheckSetup setup, QWidg
     btnClose->setObjectName("btnClose");
     buttons->addWidget(btnClose);
     layout->addLayout(buttons);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    GuardedConnect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TfrmCheckROSConnection::prepare(const std::string& regNo, const std::string& agentTain,

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "platform/prompts.h"
+#include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/revenue/rpn_commands.h"
 
@@ -118,20 +119,20 @@ TCreateEmpRPNForm::TCreateEmpRPNForm(
     buttons->addWidget(btnCancel);
     root->addLayout(buttons);
 
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    GuardedConnect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     // The box is the company's "ROS" option as well.
-    connect(cbSave_json, &QCheckBox::clicked, this, [this, s = &session](bool on) {
+    GuardedConnect(cbSave_json, &QCheckBox::clicked, this, [this, s = &session](bool on) {
         controller_.setSaveJson(on);
         SaveRosOptionOfBox(s->DataPath(), "SaveJson", on);
     });
-    connect(btnSubmit, &QPushButton::clicked, this, [this] {
+    GuardedConnect(btnSubmit, &QPushButton::clicked, this, [this] {
         if (controller_.requestRpns()) showReply();
     });
-    connect(mnuOpenFile, &QAction::triggered, this, [this] {
+    GuardedConnect(mnuOpenFile, &QAction::triggered, this, [this] {
         if (!chooseFile_) return;
         if (const auto file = chooseFile_(); file && controller_.readFile(*file)) showReply();
     });
-    connect(btnImport, &QPushButton::clicked, this, [this] {
+    GuardedConnect(btnImport, &QPushButton::clicked, this, [this] {
         btnImport->setEnabled(false);
         const std::string interval = rbMonth->isChecked()       ? "M"
                                      : rbFortnight->isChecked() ? "F"

@@ -16,6 +16,7 @@
 #include "platform/values/text.h"
 #include "revenue/ros_utils.h"
 #include "revenue/rpn/rpn_request_results.h"
+#include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/revenue/rpn_commands.h"
 
@@ -118,26 +119,26 @@ TReqRPN::TReqRPN(CompanySession& session, RpnExchange exchange, QWidget* parent)
     bottom->addWidget(btnClose);
     root->addLayout(bottom);
 
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    GuardedConnect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     // Both boxes are the company's "ROS" options as well.
-    connect(cbParaTest, &QCheckBox::clicked, this, [this](bool on) {
+    GuardedConnect(cbParaTest, &QCheckBox::clicked, this, [this](bool on) {
         controller_.setParallelTest(on);
         SaveRosOptionOfBox(session_.DataPath(), "PIT3Data", on);
     });
-    connect(cbSave_Json, &QCheckBox::clicked, this, [this](bool on) {
+    GuardedConnect(cbSave_Json, &QCheckBox::clicked, this, [this](bool on) {
         controller_.setSaveJson(on);
         SaveRosOptionOfBox(session_.DataPath(), "SaveJson", on);
     });
-    connect(employees_, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
+    GuardedConnect(employees_, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
         if (filling_ || item->column() != 0) return;
         controller_.tick(static_cast<std::size_t>(item->row()), item->checkState() == Qt::Checked);
         fillEmployees();
     });
-    connect(btnSelectAll, &QPushButton::clicked, this, [this] {
+    GuardedConnect(btnSelectAll, &QPushButton::clicked, this, [this] {
         controller_.selectAll();
         fillEmployees();
     });
-    connect(btnUnSelectAll, &QPushButton::clicked, this, [this] {
+    GuardedConnect(btnUnSelectAll, &QPushButton::clicked, this, [this] {
         controller_.unselectAll();
         fillEmployees();
     });
@@ -146,19 +147,19 @@ TReqRPN::TReqRPN(CompanySession& session, RpnExchange exchange, QWidget* parent)
         if (work()) fillResults();
         btnClose->setEnabled(true);
     };
-    connect(btnSubmit, &QPushButton::clicked, this,
-            [this, run] { run([this] { return controller_.requestAll(); }); });
-    connect(btnIndividRPNS, &QPushButton::clicked, this, [this, run] {
+    GuardedConnect(btnSubmit, &QPushButton::clicked, this,
+                   [this, run] { run([this] { return controller_.requestAll(); }); });
+    GuardedConnect(btnIndividRPNS, &QPushButton::clicked, this, [this, run] {
         const QModelIndex at = grdEmployees->currentIndex();
         if (!at.isValid()) return;
         run([this, at] { return controller_.requestOne(static_cast<std::size_t>(at.row())); });
     });
-    connect(btnNewEmployees, &QPushButton::clicked, this, [this, run] {
+    GuardedConnect(btnNewEmployees, &QPushButton::clicked, this, [this, run] {
         controller_.requestId() = edtRequestID->text().toStdString();
         run([this] { return controller_.requestNewEmployees(); });
         tabResults->setCurrentIndex(0);
     });
-    connect(btnClear, &QPushButton::clicked, this, [this] {
+    GuardedConnect(btnClear, &QPushButton::clicked, this, [this] {
         if (controller_.clearRpns()) {
             controller_.init();
             fillEmployees();

@@ -18,6 +18,7 @@
 
 #include "platform/index_key_numbers.h"
 #include "platform/prompts.h"
+#include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 
 namespace tv {
@@ -199,8 +200,8 @@ TfrmLookupRPNs::TfrmLookupRPNs(CompanySession& session, RpnExchange exchange,
     bottom->addWidget(btnClose);
     layout->addLayout(bottom);
 
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnSubmit, &QPushButton::clicked, this, [this] {
+    GuardedConnect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    GuardedConnect(btnSubmit, &QPushButton::clicked, this, [this] {
         if (cbLoadFile->isChecked()) {
             runLookup(true);
             return;
@@ -210,18 +211,18 @@ TfrmLookupRPNs::TfrmLookupRPNs(CompanySession& session, RpnExchange exchange,
         if (lookup_.requestRpns()) afterReply();
         btnClose->setEnabled(true);
     });
-    connect(mnuLoadRPNs, &QAction::triggered, this, [this] { runLookup(true); });
-    connect(edtLastRPNUpdate, &QDateEdit::editingFinished, this, [this] {
+    GuardedConnect(mnuLoadRPNs, &QAction::triggered, this, [this] { runLookup(true); });
+    GuardedConnect(edtLastRPNUpdate, &QDateEdit::editingFinished, this, [this] {
         if (!lookup_.setCheckDate(FromQDate(edtLastRPNUpdate->date())))
             edtLastRPNUpdate->setDate(ToQDate(lookup_.checkDate()));
     });
-    connect(edtRequestID, &QLineEdit::editingFinished, this, [this] {
+    GuardedConnect(edtRequestID, &QLineEdit::editingFinished, this, [this] {
         lookup_.requestId() = edtRequestID->text().toStdString();
         const bool ok = lookup_.checkRequestId();
         edtRequestID->setText(Q(lookup_.requestId()));
         if (!ok) edtRequestID->setFocus();
     });
-    connect(btnRequestNew, &QPushButton::clicked, this, [this] {
+    GuardedConnect(btnRequestNew, &QPushButton::clicked, this, [this] {
         lookup_.requestId() = edtRequestID->text().toStdString();
         lookup_.setSaveJson(cbSave_json->isChecked());
         btnClose->setEnabled(false);
@@ -231,15 +232,16 @@ TfrmLookupRPNs::TfrmLookupRPNs(CompanySession& session, RpnExchange exchange,
         btnClose->setEnabled(true);
         fillNewEmployees();
     });
-    connect(newModel_, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
+    GuardedConnect(newModel_, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
         if (!filling_ && item->column() == 0)
             onNewItemChanged(item->row(), item->checkState() == Qt::Checked);
     });
-    connect(ceasedModel_, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
-        if (!filling_ && item->column() == 0)
-            onCeasedItemChanged(item->row(), item->checkState() == Qt::Checked);
-    });
-    connect(cbShowCeased, &QCheckBox::toggled, this, [this](bool on) {
+    GuardedConnect(ceasedModel_, &QStandardItemModel::itemChanged, this,
+                   [this](QStandardItem* item) {
+                       if (!filling_ && item->column() == 0)
+                           onCeasedItemChanged(item->row(), item->checkState() == Qt::Checked);
+                   });
+    GuardedConnect(cbShowCeased, &QCheckBox::toggled, this, [this](bool on) {
         if (!on) {
             showTab(TabCeased, {}, false);
             pageControl->setCurrentWidget(TabEmployees);
@@ -258,7 +260,7 @@ TfrmLookupRPNs::TfrmLookupRPNs(CompanySession& session, RpnExchange exchange,
                 true);
         pageControl->setCurrentWidget(TabCeased);
     });
-    connect(btnReqForCeased, &QPushButton::clicked, this, [this] {
+    GuardedConnect(btnReqForCeased, &QPushButton::clicked, this, [this] {
         lookup_.setSaveJson(cbSave_json->isChecked());
         if (lookup_.requestCeasedRpns()) {
             // One request per showing of the form.

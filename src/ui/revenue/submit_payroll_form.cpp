@@ -21,6 +21,7 @@
 #include "rules/identifiers.h"
 #include "ui/kit/caption_tabs.h"
 #include "ui/kit/client_dataset_model.h"
+#include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/revenue/rpn_commands.h"
 
@@ -302,14 +303,14 @@ TfrmSubmitPayroll::TfrmSubmitPayroll(SubmitPayrollController& controller,
     adjustments->addRow("Payroll Run Reference", adjRunRef_);
     adjustments->addRow("Submission ID", adjSubId_);
     top->addWidget(adjPanel_, 0, Qt::AlignTop);
-    connect(runRef_, &QLineEdit::editingFinished, this,
-            [this] { leaveIdBox(runRef_, "Payroll Run Reference"); });
-    connect(subId_, &QLineEdit::editingFinished, this,
-            [this] { leaveIdBox(subId_, "Submission ID"); });
-    connect(adjRunRef_, &QLineEdit::editingFinished, this,
-            [this] { leaveIdBox(adjRunRef_, "Payroll Run Reference"); });
-    connect(adjSubId_, &QLineEdit::editingFinished, this,
-            [this] { leaveIdBox(adjSubId_, "Submission ID"); });
+    GuardedConnect(runRef_, &QLineEdit::editingFinished, this,
+                   [this] { leaveIdBox(runRef_, "Payroll Run Reference"); });
+    GuardedConnect(subId_, &QLineEdit::editingFinished, this,
+                   [this] { leaveIdBox(subId_, "Submission ID"); });
+    GuardedConnect(adjRunRef_, &QLineEdit::editingFinished, this,
+                   [this] { leaveIdBox(adjRunRef_, "Payroll Run Reference"); });
+    GuardedConnect(adjSubId_, &QLineEdit::editingFinished, this,
+                   [this] { leaveIdBox(adjSubId_, "Submission ID"); });
 
     auto* summary = new QGroupBox("Submission");
     auto* sum = new QFormLayout(summary);
@@ -338,7 +339,7 @@ TfrmSubmitPayroll::TfrmSubmitPayroll(SubmitPayrollController& controller,
     rosStatus_->setObjectName("lblROSStatus");
     rosStatus_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     rosStatus_->setVisible(static_cast<bool>(options_.openStatusPage));
-    connect(rosStatus_, &QLabel::linkActivated, this, [this] {
+    GuardedConnect(rosStatus_, &QLabel::linkActivated, this, [this] {
         if (options_.openStatusPage) options_.openStatusPage();
     });
     side->addWidget(rosStatus_);
@@ -368,8 +369,8 @@ TfrmSubmitPayroll::TfrmSubmitPayroll(SubmitPayrollController& controller,
     buttons->addWidget(close);
     layout->addLayout(buttons);
 
-    connect(submit_, &QPushButton::clicked, this, &TfrmSubmitPayroll::submitPressed);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    GuardedConnect(submit_, &QPushButton::clicked, this, &TfrmSubmitPayroll::submitPressed);
+    GuardedConnect(close, &QPushButton::clicked, this, &QDialog::accept);
     showItems();
     resize(1100, 640);
 }
@@ -428,17 +429,18 @@ void TfrmSubmitPayroll::buildTestingGroup(QBoxLayout* layout) {
     controller_.setConnectionLog({});
     if (saveJson_->isChecked()) ensureJsonFolder();
 
-    connect(pit3_, &QCheckBox::clicked, this, [this](bool on) {
+    GuardedConnect(pit3_, &QCheckBox::clicked, this, [this](bool on) {
         controller_.setTestEnvironment(on);
         SaveRosOptionOfBox(options_.companyFolder, "PIT3Data", on);
     });
-    connect(proxy_, &QCheckBox::toggled, this, [this](bool on) { controller_.setDebugProxy(on); });
-    connect(saveJson_, &QCheckBox::clicked, this, [this](bool on) {
+    GuardedConnect(proxy_, &QCheckBox::toggled, this,
+                   [this](bool on) { controller_.setDebugProxy(on); });
+    GuardedConnect(saveJson_, &QCheckBox::clicked, this, [this](bool on) {
         controller_.setSaveJson(on);
         SaveRosOptionOfBox(options_.companyFolder, "SaveJson", on);
         if (on) ensureJsonFolder();
     });
-    connect(log_, &QCheckBox::toggled, this, [this](bool on) {
+    GuardedConnect(log_, &QCheckBox::toggled, this, [this](bool on) {
         if (on) ensureJsonFolder();
         controller_.setConnectionLog(on ? ConnectionLogPath(options_.companyFolder)
                                         : std::filesystem::path());

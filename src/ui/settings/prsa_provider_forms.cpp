@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/values/text.h"
+#include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/settings/settings_controls.h"
 
@@ -43,8 +44,8 @@ TfrmAddSchm::TfrmAddSchm(SettingsController& controller, QWidget* parent)
     auto* main = new QVBoxLayout(this);
     main->addLayout(form);
     main->addLayout(buttons);
-    connect(btnSave, &QPushButton::clicked, this, &TfrmAddSchm::saveClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    GuardedConnect(btnSave, &QPushButton::clicked, this, &TfrmAddSchm::saveClick);
+    GuardedConnect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 std::string TfrmAddSchm::reference() const {
@@ -106,10 +107,10 @@ TfrmProvDet::TfrmProvDet(SettingsController& controller, char mode, int row, QWi
     main->addWidget(grpSchemes);
     main->addLayout(buttons);
 
-    connect(btnAddScheme, &QPushButton::clicked, this, &TfrmProvDet::addSchemeClick);
-    connect(btnDelScheme, &QPushButton::clicked, this, &TfrmProvDet::deleteSchemeClick);
-    connect(btnSave, &QPushButton::clicked, this, &TfrmProvDet::saveClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    GuardedConnect(btnAddScheme, &QPushButton::clicked, this, &TfrmProvDet::addSchemeClick);
+    GuardedConnect(btnDelScheme, &QPushButton::clicked, this, &TfrmProvDet::deleteSchemeClick);
+    GuardedConnect(btnSave, &QPushButton::clicked, this, &TfrmProvDet::saveClick);
+    GuardedConnect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     edtID->installEventFilter(this);
 
     if (row_ >= 0) {

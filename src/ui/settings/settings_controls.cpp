@@ -4,10 +4,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "ui/kit/guarded_connect.h"
+
 namespace tv {
 
 void MakeUpperCaseEntry(QLineEdit* edit) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+    GuardedConnect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
         const int pos = edit->cursorPosition();
         edit->setText(text.toUpper());
         edit->setCursorPosition(pos);

@@ -29,6 +29,7 @@
 #include "platform/prompts.h"
 #include "platform/values/text.h"
 #include "settings/smtp_presets.h"
+#include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/settings/prsa_provider_forms.h"
 #include "ui/settings/settings_controls.h"
@@ -115,14 +116,15 @@ TSettingsForm::TSettingsForm(xbase::Database& db, std::filesystem::path yearFold
     TabbedNotebook1->addTab(buildPrsaPage(), "PR&SA");
     TabbedNotebook1->addTab(buildPreferencesPage(), "Preferences");
     TabbedNotebook1->addTab(buildEmailPage(), "Email Settings");
-    connect(TabbedNotebook1, &QTabWidget::currentChanged, this, &TSettingsForm::pageChanging);
+    GuardedConnect(TabbedNotebook1, &QTabWidget::currentChanged, this,
+                   &TSettingsForm::pageChanging);
 
     btnSave = new QPushButton("Save", this);
     btnCancel = new QPushButton("Cancel", this);
     btnSave->setAutoDefault(false);
     btnCancel->setAutoDefault(false);
-    connect(btnSave, &QPushButton::clicked, this, &TSettingsForm::btnSaveClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    GuardedConnect(btnSave, &QPushButton::clicked, this, &TSettingsForm::btnSaveClick);
+    GuardedConnect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     QHBoxLayout* buttons = SaveCancelRow(btnSave, btnCancel);
     auto* main = new QVBoxLayout(this);
     main->addWidget(TabbedNotebook1);
@@ -150,7 +152,7 @@ QLineEdit* TSettingsForm::bind(std::string_view name, QWidget* parent) {
                                name == "PAYPTHLOC" || name == "PFX_File";
     if (!checkedLength) e->setMaxLength(SettingsFieldWidth(name));
     fields_[std::string(name)] = e;
-    connect(e, &QLineEdit::editingFinished, this, [this, e] { fieldLeft(e); });
+    GuardedConnect(e, &QLineEdit::editingFinished, this, [this, e] { fieldLeft(e); });
     return e;
 }
 
@@ -164,7 +166,7 @@ QWidget* TSettingsForm::folderChooser(std::string_view name, QWidget* parent) {
     choose->setFixedWidth(32);
     row->addWidget(edit);
     row->addWidget(choose);
-    connect(choose, &QPushButton::clicked, this, [edit] {
+    GuardedConnect(choose, &QPushButton::clicked, this, [edit] {
         const auto chosen =
             CurrentPrompter().folderName("Select folder", edit->text().toStdString());
         if (chosen) {
@@ -201,7 +203,7 @@ QWidget* TSettingsForm::buildCompanyPage() {
     btnCertFile->setFixedWidth(32);
     certRow->addWidget(certEdit);
     certRow->addWidget(btnCertFile);
-    connect(btnCertFile, &QPushButton::clicked, this, [certEdit] {
+    GuardedConnect(btnCertFile, &QPushButton::clicked, this, [certEdit] {
         std::filesystem::path folder =
             std::filesystem::path(certEdit->text().toStdString()).parent_path();
         std::error_code ec;
@@ -234,8 +236,8 @@ QWidget* TSettingsForm::buildCompanyPage() {
     btnCheckConnectivity->setEnabled(canCheck);
     chkSaveConnReport->setEnabled(canCheck);
     if (!canCheck) btnCheckConnectivity->setToolTip(kNoCheckTip);
-    connect(btnCheckConnectivity, &QPushButton::clicked, this,
-            &TSettingsForm::btnCheckConnectivityClick);
+    GuardedConnect(btnCheckConnectivity, &QPushButton::clicked, this,
+                   &TSettingsForm::btnCheckConnectivityClick);
     FormOf(revenue)->addRow(btnCheckConnectivity, report);
     auto* links = new QLabel(
         QString(
@@ -285,8 +287,8 @@ QWidget* TSettingsForm::buildRatesPage() {
     auto* setup = new QPushButton("Setup Time Sheet Import", page);
     setup->setEnabled(false);
     setup->setToolTip(kLaterTip);
-    connect(btnAddRate, &QPushButton::clicked, this, &TSettingsForm::btnAddRateClick);
-    connect(btnDeleteRate, &QPushButton::clicked, this, &TSettingsForm::btnDeleteRateClick);
+    GuardedConnect(btnAddRate, &QPushButton::clicked, this, &TSettingsForm::btnAddRateClick);
+    GuardedConnect(btnDeleteRate, &QPushButton::clicked, this, &TSettingsForm::btnDeleteRateClick);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnAddRate);
     buttons->addWidget(btnDeleteRate);
@@ -340,8 +342,9 @@ QWidget* TSettingsForm::buildOtherPage() {
     btnUpdatePassword = new QPushButton("Update Password", system);
     btnShowSysPassword = new QPushButton("Show", system);
     FormOf(system)->addRow(btnUpdatePassword, btnShowSysPassword);
-    connect(btnUpdatePassword, &QPushButton::clicked, this, &TSettingsForm::btnUpdatePasswordClick);
-    connect(btnShowSysPassword, &QPushButton::clicked, this, [this] {
+    GuardedConnect(btnUpdatePassword, &QPushButton::clicked, this,
+                   &TSettingsForm::btnUpdatePasswordClick);
+    GuardedConnect(btnShowSysPassword, &QPushButton::clicked, this, [this] {
         const bool show = edtSysPassword->echoMode() == QLineEdit::Password;
         for (QLineEdit* e : {edtSysPassword, edtConfirmPassword})
             e->setEchoMode(show ? QLineEdit::Normal : QLineEdit::Password);
@@ -428,16 +431,16 @@ QWidget* TSettingsForm::buildPrsaPage() {
     grdProviders = NewGrid(page, "grdProviders", providerModel_, style);
     lstSchemes = new QListWidget(page);
     lstSchemes->setObjectName("lstSchemes");
-    connect(grdProviders->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { showSchemesOfCurrentProvider(); });
+    GuardedConnect(grdProviders->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                   [this] { showSchemesOfCurrentProvider(); });
     btnAddProv = new QPushButton("&Add", page);
     btnChangeProv = new QPushButton("&Change", page);
     btnDeleteProv = new QPushButton("&Delete", page);
     btnViewProv = new QPushButton("&View", page);
-    connect(btnAddProv, &QPushButton::clicked, this, &TSettingsForm::btnAddProvClick);
-    connect(btnChangeProv, &QPushButton::clicked, this, &TSettingsForm::btnChangeProvClick);
-    connect(btnDeleteProv, &QPushButton::clicked, this, &TSettingsForm::btnDeleteProvClick);
-    connect(btnViewProv, &QPushButton::clicked, this, &TSettingsForm::btnViewProvClick);
+    GuardedConnect(btnAddProv, &QPushButton::clicked, this, &TSettingsForm::btnAddProvClick);
+    GuardedConnect(btnChangeProv, &QPushButton::clicked, this, &TSettingsForm::btnChangeProvClick);
+    GuardedConnect(btnDeleteProv, &QPushButton::clicked, this, &TSettingsForm::btnDeleteProvClick);
+    GuardedConnect(btnViewProv, &QPushButton::clicked, this, &TSettingsForm::btnViewProvClick);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {btnAddProv, btnChangeProv, btnDeleteProv, btnViewProv})
         buttons->addWidget(b);
@@ -504,18 +507,18 @@ QWidget* TSettingsForm::buildEmailPage() {
     cboIspDefaults->setCurrentIndex(-1);
     cboIspDefaults->hide();
     FormOf(smtp)->addRow(cboIspDefaults);
-    connect(btnIspDefaults, &QPushButton::clicked, this, [this] {
+    GuardedConnect(btnIspDefaults, &QPushButton::clicked, this, [this] {
         cboIspDefaults->show();
         cboIspDefaults->setFocus();
         cboIspDefaults->showPopup();
     });
-    connect(cboIspDefaults, qOverload<int>(&QComboBox::activated), this, [this](int i) {
+    GuardedConnect(cboIspDefaults, qOverload<int>(&QComboBox::activated), this, [this](int i) {
         const SmtpProviderPreset& p = SmtpProviderPresets()[static_cast<std::size_t>(i)];
         field("SMTP_SRVR")->setText(Q(p.host));
         field("SMTP_PORT")->setText(QString::number(p.port));
         cboIspDefaults->hide();
     });
-    connect(btnShowSmtpPassword, &QPushButton::clicked, this, [this] {
+    GuardedConnect(btnShowSmtpPassword, &QPushButton::clicked, this, [this] {
         const bool show = edtSmtpPassword->echoMode() == QLineEdit::Password;
         edtSmtpPassword->setEchoMode(show ? QLineEdit::Normal : QLineEdit::Password);
         btnShowSmtpPassword->setText(show ? "Hide Password" : "Show Password");

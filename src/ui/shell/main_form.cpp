@@ -43,6 +43,7 @@
 #include "rules/edition.h"
 #include "rules/program_today.h"
 #include "ui/kit/confirmation_form.h"
+#include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 
 namespace tv {
@@ -319,6 +320,9 @@ TMainForm25::TMainForm25(CompanySession& session, const std::vector<std::string>
 }
 
 void TMainForm25::build(const std::vector<std::string>& args) {
+    // A handler of any window that fails gives back what it left half-open
+    // before its message is shown.
+    SetHandlerRecovery([this] { ReconcileCompanyState(); });
     setObjectName(Q(kMainWindowClass));
     setContextMenuPolicy(Qt::NoContextMenu);  // the tool bar is not the user's to hide
 
@@ -343,7 +347,9 @@ void TMainForm25::build(const std::vector<std::string>& args) {
     resize(1024, 700);
 }
 
-TMainForm25::~TMainForm25() = default;
+TMainForm25::~TMainForm25() {
+    SetHandlerRecovery({});
+}
 
 QAction* TMainForm25::addMenuItem(QMenu* menu, const QString& caption, std::string_view handler,
                                   const QString& objectName, const QKeySequence& shortcut,
@@ -364,7 +370,7 @@ void TMainForm25::registerAction(std::string_view handler, QAction* action) {
         if (it == commands_.end()) it = commands_.emplace(std::string(handler), Command{}).first;
         it->second.actions.push_back(action);
         const std::string name(handler);
-        connect(action, &QAction::triggered, this, [this, name, action] {
+        GuardedConnect(action, &QAction::triggered, this, [this, name, action] {
             auto c = commands_.find(name);
             if (c == commands_.end() || !c->second.handler) return;
             // No exception may leave a Qt slot: every command runs behind
@@ -954,13 +960,7 @@ void TMainForm25::ShowCommandError(std::string_view caption, std::string_view te
 }
 
 void TMainForm25::RunGuarded(std::string_view caption, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        ReconcileCompanyState();
-        ShowCommandError(caption,
-                         std::string(caption) + " could not be completed.\r\n\r\n" + e.what());
-    }
+    RunGuardedHandler(caption, fn);
 }
 
 void TMainForm25::ReconcileCompanyState() {
@@ -1149,7 +1149,7 @@ TAboutBox::TAboutBox(std::function<bool(const std::string&)> openUrl, QWidget* p
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    GuardedConnect(ok, &QPushButton::clicked, this, &QDialog::accept);
     grid->addWidget(ok, 7, 2, Qt::AlignRight);
 }
 

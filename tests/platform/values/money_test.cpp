@@ -21,6 +21,8 @@ TEST(Money, ParsesLocaleFreeText) {
         {"12.5", 125000},
         {"-0.0001", -1},
         {"1,234.56", 12345600},
+        {"-12,345,678.5", -123456785000},
+        {"999,999.", 9999990000},
         {" 7 ", 70000},
         {"+3.25", 32500},
         {".5", 5000},
@@ -34,7 +36,12 @@ TEST(Money, ParsesLocaleFreeText) {
         ASSERT_TRUE(m.has_value()) << c.text;
         EXPECT_EQ(m->units(), c.units) << c.text;
     }
-    for (const char* bad : {"", "  ", "abc", "1.2.3", "12,5.0.", "1e5", "-", "12 34", "5,00.1.1"})
+    // Text that only looks like an amount: exponents, words, doubled signs
+    // and commas that do not group thousands.
+    for (const char* bad :
+         {"",         "  ",       "abc",  "1.2.3",    "12,5.0.", "1e5",  "-",     "12 34",
+          "5,00.1.1", "1e12",     "NaN",  "inf",      "--5",     "+-5",  "1,2,3", ",5",
+          "1,,234",   "1234,567", "1,23", "1,2345.6", "1,234,",  "-,123"})
         EXPECT_FALSE(Money::parse(bad).has_value()) << bad;
     EXPECT_THROW(Money::parseOrThrow("x"), std::invalid_argument);
 }

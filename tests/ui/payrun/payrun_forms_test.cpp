@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 
+#include "common/backup_test_util.h"
 #include "common/company_fixture.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
@@ -263,6 +264,71 @@ TEST_F(PayRunForms, CancellingThePayItemDialogPostsNothing) {
     sheets.discardUnsavedSheet();
     EXPECT_EQ(db().cursor("WEEKLY").count(), 0u);
     EXPECT_EQ(db().cursor("GROSS").count(), 0u);
+}
+
+// Units that are not an amount, and units whose product leaves every money
+// value, are refused with their message: nothing is posted and no file of
+// the company changes.
+TEST_F(PayRunForms, ThePayItemDialogRefusesUnitsThatAreNotAnAmountOrTooLarge) {
+    TimeSheetController sheets(db(), {0, 10, 3, Date::fromYmd(2025, 3, 7)});
+    sheets.loadEmployeeList();
+    ASSERT_TRUE(sheets.addPrimarySheet());
+    int posted = 0;
+    TfrmTS_PayItem form(sheets.payItem(PayItemMode::Add), [&](const PayLine& l) {
+        ++posted;
+        return sheets.savePayLine(l);
+    });
+    form.show();
+    QApplication::setActiveWindow(&form);
+    const auto chosen = form.cboDescription->findText("Overtime");
+    ASSERT_GT(chosen, 0);
+    form.cboDescription->setCurrentIndex(chosen);
+    form.cboDescriptionChosen(chosen);
+    const fs::path folder = YearFolder() / "001";
+    const auto before = tvtest::Snapshot(folder);
+
+    struct Case {
+        const char* units;
+        const char* hours;
+        std::string text;  // the message, or its start for a too-large amount
+        std::string caption;
+    };
+    const std::string tooLarge = "Gross Pay of ";
+    const Case cases[] = {
+        {"1e12", "", "'1e12' is not a valid number", ""},
+        {"NaN", "", "'NaN' is not a valid number", ""},
+        {"--5", "", "'--5' is not a valid number", ""},
+        {"1,2,3", "", "'1,2,3' is not a valid number", ""},
+        {"2", "inf", "'inf' is not a valid number", ""},
+        {"99999999999999", "", tooLarge, "Invalid Pay Amount"},
+        {"-99999999999999", "", tooLarge, "Invalid Pay Amount"},
+    };
+    for (const Case& c : cases) {
+        form.edtUnits->setText(c.units);
+        form.edtHours->setText(c.hours);
+        const std::size_t seen = prompts_.shown().size();
+        prompts_.answer(PromptButton::Ok);
+        form.btnSave->click();  // an exception out of the slot would end the binary
+        ASSERT_EQ(prompts_.shown().size(), seen + 1) << c.units;
+        const Prompt& p = prompts_.shown().back();
+        EXPECT_EQ(p.caption, c.caption) << c.units;
+        if (c.text == tooLarge) {
+            EXPECT_EQ(p.text.rfind(tooLarge, 0), 0u) << p.text;
+            EXPECT_TRUE(p.text.ends_with(" is too large\r\nPlease re-enter")) << p.text;
+            EXPECT_EQ(p.text.find("out of range"), std::string::npos) << p.text;
+        } else {
+            EXPECT_EQ(p.text, c.text);
+            QApplication::processEvents();
+            EXPECT_TRUE(form.edtUnits->hasFocus() || form.edtHours->hasFocus()) << c.units;
+        }
+        EXPECT_EQ(posted, 0) << c.units;
+        EXPECT_TRUE(form.isVisible()) << c.units;
+        EXPECT_EQ(tvtest::Snapshot(folder), before) << c.units;
+    }
+    form.edtUnits->setText("--5");
+    QApplication::processEvents();
+    SavePng(form, "pay_item_refused_units.png");
+    sheets.discardUnsavedSheet();
 }
 
 TEST_F(PayRunForms, CancelWithADateOutside2025SaysNothing) {

@@ -279,7 +279,7 @@ TEST(CreateEmployeesFromRpnForm, AFileOfRpnsBecomesTheNewCompanysEmployees) {
     tvtest::TempDir dir;
     const fs::path file = dir / "rpns.json";
     std::vector<nlohmann::ordered_json> rpns = {Rpn({0, "Mary Ann", "Ó Sé", "1234567T", "1"}, 1),
-                                                Rpn({0, "Liam", "Byrne", "7654321K", ""}, 3)};
+                                                Rpn({0, "Liam", "Byrne", "7654321G", ""}, 3)};
     nlohmann::ordered_json reply = {
         {"employerName", "New Co"}, {"employerRegistrationNumber", "9001234H"},   {"taxYear", 2025},
         {"totalRPNCount", 2},       {"dateTimeEffective", "2025-02-20T09:00:00"}, {"rpns", rpns}};
@@ -341,7 +341,7 @@ TEST(RequestRpnsForm, RendersTheEmployeesToAskFor) {
                                 {"RSINO", "1234567T"},
                                 {"EMPL_ID", "1"}});
     tvtest::AddRow("EMPLOYEE",
-                   {{"EMPNO", 2}, {"FNAME", "Liam"}, {"LNAME", "Walsh"}, {"RSINO", "7654321K"}});
+                   {{"EMPNO", 2}, {"FNAME", "Liam"}, {"LNAME", "Walsh"}, {"RSINO", "7654321G"}});
     ScriptedPrompter prompter;
     ScopedPrompter scope(prompter);
     TReqRPN form(company.session(), RpnExchange{});

@@ -37,8 +37,7 @@ RunDatePeriods PeriodsOfRunDate(Date date, const std::vector<CalendarWeek>& cale
     return p;
 }
 
-std::optional<CalendarWeek> CalendarWeekOn(Date date,
-                                              const std::vector<CalendarWeek>& calendar) {
+std::optional<CalendarWeek> CalendarWeekOn(Date date, const std::vector<CalendarWeek>& calendar) {
     std::optional<CalendarWeek> best;
     for (const CalendarWeek& w : calendar)
         if (w.start <= date && (!best || w.start > best->start)) best = w;

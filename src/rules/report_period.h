@@ -40,8 +40,7 @@ RunDatePeriods PeriodsOfRunDate(Date date, const std::vector<CalendarWeek>& cale
 
 // The calendar row in force on a date: the row starting on it, else the
 // last row starting before it; nullopt before the first row.
-std::optional<CalendarWeek> CalendarWeekOn(Date date,
-                                              const std::vector<CalendarWeek>& calendar);
+std::optional<CalendarWeek> CalendarWeekOn(Date date, const std::vector<CalendarWeek>& calendar);
 
 // The tax weeks a chosen period's payments are stored under.
 struct WeekRange {
@@ -57,7 +56,6 @@ struct BankPeriodWeeks {
 // falls in (week 53 alone).  Monthly: the last tax week of the month,
 // under which monthly payments are stored; the lower bound counts from the
 // month's first week.
-BankPeriodWeeks PeriodWeeks(bool weekly, bool fortnightly, bool monthly, int payWeek,
-                            int payMonth);
+BankPeriodWeeks PeriodWeeks(bool weekly, bool fortnightly, bool monthly, int payWeek, int payMonth);
 
 }  // namespace tv

@@ -150,8 +150,7 @@ TEST_F(BankPayments, BothFilesPayTheWeeksNetPayAndReadBack) {
         ASSERT_TRUE(out.written) << ::testing::PrintToString(prompts.shownTexts());
         EXPECT_EQ(out.path.filename(), "PAIN001_03012025_1432.xml");
         const std::string xml = tvtest::ReadBytes(out.path);
-        EXPECT_NE(xml.find("<CtrlSum>" + net.toString(2) + "</CtrlSum>"), std::string::npos)
-            << xml;
+        EXPECT_NE(xml.find("<CtrlSum>" + net.toString(2) + "</CtrlSum>"), std::string::npos) << xml;
         EXPECT_NE(xml.find("<MsgId>TVDEMO-03012025-1432</MsgId>"), std::string::npos);
         tvtest::ExpectStdnumIbans(xml);
         TV_SKIP_WITHOUT_REFERENCE();
@@ -286,8 +285,7 @@ TEST(BankRows, TickTestsAskForDigitsAndAnAmount) {
          "Amount to pay must be more than zero"},
         {"blank IBAN", BankFileFormat::Sepa, [](auto& r) { r.iban = ""; },
          "IBAN Blank - cannot process this payment"},
-        {"SEPA ignores sort code", BankFileFormat::Sepa, [](auto& r) { r.sortCode = ""; },
-         nullptr},
+        {"SEPA ignores sort code", BankFileFormat::Sepa, [](auto& r) { r.sortCode = ""; }, nullptr},
     };
     for (const Case& k : cases) {
         BankPaymentRow r = ok;
@@ -306,8 +304,9 @@ TEST(BankRows, TickTestsAskForDigitsAndAnAmount) {
 
 TEST(BankSettings, TheFirstMissingDetailIsNamed) {
     BankFileDetails good;
-    good.company = {"931152", "41872230", "Co", "123456", "CO", "VOL001",
-                    "AIBKIE2D", "IE32AIBK93115241872230", "IE12ZZZ1", "L", "", ""};
+    good.company = {"931152",   "41872230", "Co",       "123456",
+                    "CO",       "VOL001",   "AIBKIE2D", "IE32AIBK93115241872230",
+                    "IE12ZZZ1", "L",        "",         ""};
     good.narrative = "WAGES";
     good.sepaFileReference = "REF";
     good.sepaFileName = "PAIN001";

@@ -38,8 +38,8 @@ TEST(RunDatePeriods, WeekFortnightAndMonthWithTheirDates) {
          Date::fromYmd(2025, 12, 31)},
         {"a date of 2026 is week 52", Date::fromYmd(2026, 3, 1), 52, 26, 12,
          Date::fromYmd(2025, 12, 17), Date::fromYmd(2025, 12, 30)},
-        {"a date of 2024 is week 1", Date::fromYmd(2024, 6, 1), 1, 1, 1,
-         Date::fromYmd(2025, 1, 1), Date::fromYmd(2025, 1, 14)},
+        {"a date of 2024 is week 1", Date::fromYmd(2024, 6, 1), 1, 1, 1, Date::fromYmd(2025, 1, 1),
+         Date::fromYmd(2025, 1, 14)},
     };
     for (const Case& k : cases) {
         const tv::RunDatePeriods p = tv::PeriodsOfRunDate(k.date, cal);

@@ -13,22 +13,22 @@
 namespace tv {
 
 struct BankCompanyDetails {
-    std::string sortCode;     // BANKCODE
-    std::string accountNo;    // ACCODE
-    std::string accountName;  // ACNAME
-    std::string ownerId;      // OWNERID
-    std::string shortName;    // SHORTNAME
-    std::string volumeSerial; // VOLNO
-    std::string bic, iban;    // BIC, IBAN
-    std::string sepaOin;      // SEPA_OIN
-    std::string sepaMode;     // SEPA_ALT, "L" when blank
-    std::string sepaFileRef;  // SEPAFREF
-    std::string fileLocation; // PAYPTHLOC
+    std::string sortCode;      // BANKCODE
+    std::string accountNo;     // ACCODE
+    std::string accountName;   // ACNAME
+    std::string ownerId;       // OWNERID
+    std::string shortName;     // SHORTNAME
+    std::string volumeSerial;  // VOLNO
+    std::string bic, iban;     // BIC, IBAN
+    std::string sepaOin;       // SEPA_OIN
+    std::string sepaMode;      // SEPA_ALT, "L" when blank
+    std::string sepaFileRef;   // SEPAFREF
+    std::string fileLocation;  // PAYPTHLOC
 };
 
 struct BankFileDetails {
     BankCompanyDetails company;
-    DateTime opened;          // when the form was opened: the file's stamp
+    DateTime opened;  // when the form was opened: the file's stamp
     // Standard 18.
     int fileNumber = 1;
     Date paymentDate;

@@ -160,9 +160,9 @@ BankFileOutcome BankPaymentController::finish() {
     std::string why;
     if (!path.parent_path().empty()) fs::create_directories(path.parent_path(), ec);
     if (!WriteFileAtomically(path, bytes, &why)) {
-        prompter_.error((sepa ? std::string("Error creating SEPA File")
-                              : "Cannot write " + path.string()) +
-                        "\r\n\r\n" + why);
+        prompter_.error(
+            (sepa ? std::string("Error creating SEPA File") : "Cannot write " + path.string()) +
+            "\r\n\r\n" + why);
         return outcome;
     }
     outcome.written = true;

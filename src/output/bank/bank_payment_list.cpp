@@ -32,8 +32,7 @@ std::optional<Money> PaidInRange(xbase::Cursor& payment, int empNo, WeekRange ra
 std::string BankListCaption(const BankPeriodChoice& choice) {
     std::string caption = "Create Paypath file for ";
     if (choice.weekly) caption += "Week No: " + std::to_string(choice.payWeek) + " ";
-    if (choice.fortnightly)
-        caption += "Fortnight No: " + std::to_string(choice.payFortnight) + " ";
+    if (choice.fortnightly) caption += "Fortnight No: " + std::to_string(choice.payFortnight) + " ";
     if (choice.monthly) caption += "Month No: " + std::to_string(choice.payMonth);
     return caption;
 }
@@ -65,8 +64,7 @@ std::vector<BankPaymentRow> LoadBankPayments(xbase::Database& db, BankFileFormat
             row.sortCode = TrimBlanks(employee.getString(fld::SORTCODE));
             row.accountNo = TrimBlanks(employee.getString(fld::ACCNO));
             const std::string name = TrimBlanks(employee.getString(fld::ACCNAME));
-            row.accountName =
-                format == BankFileFormat::Sepa ? SepaCleanText(name, sepaMode) : name;
+            row.accountName = format == BankFileFormat::Sepa ? SepaCleanText(name, sepaMode) : name;
             row.reference = TrimBlanks(employee.getString(fld::PPATHREF));
             row.bic = TrimBlanks(employee.getString(fld::BIC));
             row.iban = RemoveSpaces(employee.getString(fld::IBAN));

@@ -49,17 +49,16 @@ std::string PaypathFileBytes(const BankFileDetails& d, const std::vector<BankPay
     std::string out;
     out.reserve(80 * 4 + 102 * (rows.size() + 1));
     out += "VOL1" + Field(c.volumeSerial, 6) + BlanksA(31) + owner + BlanksA(33) + eol;
-    out += "HDR1 A" + owner + "S" + BlanksA(9) + "00000 00000 00000F" + BlanksA(7) +
-           createdText + "0100" + BlanksA(5) + "B" + BlanksA(17) + eol;
+    out += "HDR1 A" + owner + "S" + BlanksA(9) + "00000 00000 00000F" + BlanksA(7) + createdText +
+           "0100" + BlanksA(5) + "B" + BlanksA(17) + eol;
     out += "UHL1 " + PaypathProcessingDate(d.paymentDate) + "000090" + BlanksA(4) + "01" +
-           "000000" + "1 DAILY  " + ZeroFillA(std::to_string(d.fileNumber), 3) + BlanksA(40) +
-           eol;
+           "000000" + "1 DAILY  " + ZeroFillA(std::to_string(d.fileNumber), 3) + BlanksA(40) + eol;
     Money total;
     int count = 0;
     for (const BankPaymentRow& r : rows) {
         if (!r.process) continue;
-        out += Field(r.sortCode, 6) + Field(r.accountNo, 8) + "099" + sortCode + account +
-               "0000" + PaypathAmount(r.amount, 11) + name + Field(r.reference, 18) +
+        out += Field(r.sortCode, 6) + Field(r.accountNo, 8) + "099" + sortCode + account + "0000" +
+               PaypathAmount(r.amount, 11) + name + Field(r.reference, 18) +
                Field(r.accountName, 18) + eol;
         total += RoundToNearestCent(r.amount);
         ++count;

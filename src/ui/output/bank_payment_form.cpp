@@ -26,9 +26,9 @@ namespace tv {
 namespace {
 
 enum Column { cProcess, cEmpNo, cName, cLName, cPay, cSort, cAcc, cAccName, cRef, cBIC, cIBAN };
-const char* const kCaptions[] = {"Process",     "Empl No.",     "First Name", "Last Name",
-                                 "Payment",     "Sort Code",    "Account No.", "Account Name",
-                                 "Reference",   "BIC",          "IBAN"};
+const char* const kCaptions[] = {"Process",   "Empl No.",  "First Name",  "Last Name",
+                                 "Payment",   "Sort Code", "Account No.", "Account Name",
+                                 "Reference", "BIC",       "IBAN"};
 enum Page { pEmployees, pBank, pSepa };
 
 QString Q(const std::string& s) {

@@ -38,8 +38,8 @@ public:
     QStackedWidget* pages = nullptr;
     QTableWidget* grdPayments = nullptr;
     QLabel *lblTotal = nullptr, *lblCount = nullptr;
-    QPushButton *btnBack = nullptr, *btnNext = nullptr, *btnFinish = nullptr,
-                *btnCancel = nullptr, *btnCheck = nullptr;
+    QPushButton *btnBack = nullptr, *btnNext = nullptr, *btnFinish = nullptr, *btnCancel = nullptr,
+                *btnCheck = nullptr;
     // Bank Details.
     QLineEdit *edtVolNo = nullptr, *edtNarrative = nullptr, *edtFileName = nullptr,
               *edtLocation = nullptr;

@@ -15,6 +15,7 @@
 #include "ui/company/company_commands.h"
 #include "ui/employees/employee_commands.h"
 #include "ui/kit/status_form.h"
+#include "ui/output/bank_commands.h"
 #include "ui/output/payslip_commands.h"
 #include "ui/payrun/payrun_commands.h"
 #include "ui/payrun/process_commands.h"
@@ -72,6 +73,7 @@ bool ProgramBlock::Start(const QStringList& arguments) {
                              CreateEmployeesFromRpnCommand(session_, RosService{}, mainForm_.get()),
                              CompanyEmployeePayslips(session_));
     RegisterPayslipCommands(*mainForm_, session_);
+    RegisterBankFileCommands(*mainForm_, session_);
     RegisterPayRunCommands(*mainForm_, session_, rpnLookup);
     RegisterProcessCommands(*mainForm_, session_, [this] {
         CheckNewRPNs(session_, CompanyRpnExchange(session_, RosService{}));

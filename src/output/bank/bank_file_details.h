@@ -1,0 +1,58 @@
+#pragma once
+// What a bank payment file says besides its rows: the company's bank
+// details (from the company record, some edited on the form) and the
+// file's own details typed on the form, and the check that they are
+// complete before a file is written.  The check gives the message the
+// user is shown, empty when everything needed is there.
+
+#include <string>
+
+#include "output/bank/bank_payment_list.h"
+#include "platform/values/date.h"
+
+namespace tv {
+
+struct BankCompanyDetails {
+    std::string sortCode;      // BANKCODE
+    std::string accountNo;     // ACCODE
+    std::string accountName;   // ACNAME
+    std::string ownerId;       // OWNERID
+    std::string shortName;     // SHORTNAME
+    std::string volumeSerial;  // VOLNO
+    std::string bic, iban;     // BIC, IBAN
+    std::string sepaOin;       // SEPA_OIN
+    std::string sepaMode;      // SEPA_ALT, "L" when blank
+    std::string sepaFileRef;   // SEPAFREF
+    std::string fileLocation;  // PAYPTHLOC
+};
+
+struct BankFileDetails {
+    BankCompanyDetails company;
+    DateTime opened;  // when the form was opened: the file's stamp
+    // Standard 18.
+    int fileNumber = 1;
+    Date paymentDate;
+    std::string narrative;
+    std::string paypathFileName = "Bankfl.emt";
+    std::string paypathLocation;
+    // SEPA.
+    std::string sepaFileReference;
+    Date debitDate;
+    std::string sepaFileName;
+    std::string sepaLocation;
+};
+
+// The opening stamp "ddmmyyyy-HHmm".
+std::string BankDateStamp(const DateTime& opened);
+// The file reference proposed for a SEPA file: the company's reference in
+// the strict SEPA set, "-" and the stamp, without blanks, at most 35
+// characters: the company's part is cut, the stamp is always kept.
+std::string ProposedSepaFileReference(std::string_view companyRef, const DateTime& opened);
+// "PAIN001_ddmmyyyy_HHmm".
+std::string ProposedSepaFileName(const DateTime& opened);
+
+// The empty text when the details are complete, else the one message to
+// show (a later check's message replaces an earlier one's).
+std::string CheckBankFileSettings(BankFileFormat format, const BankFileDetails& details);
+
+}  // namespace tv

@@ -1,0 +1,208 @@
+#include "output/bank/bank_payment_controller.h"
+
+#include "data/company_action.h"
+#include "data/table_names.h"
+#include "output/bank/paypath_file.h"
+#include "output/bank/sepa_file.h"
+#include "output/report/atomic_file.h"
+#include "platform/values/text.h"
+#include "rules/iban_sepa.h"
+#include "rules/pay_periods.h"
+
+namespace tv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kLastDebitDay = 30;
+
+fs::path FilePart(const std::string& name) {
+    return fs::path(name).filename();
+}
+
+}  // namespace
+
+BankPaymentController::BankPaymentController(xbase::Database& db, Prompter& prompter,
+                                             fs::path companyFolder, BankFileFormat format,
+                                             BankPeriodChoice choice, Clock clock)
+    : db_(db),
+      prompter_(prompter),
+      companyFolder_(std::move(companyFolder)),
+      format_(format),
+      choice_(choice),
+      clock_(std::move(clock)) {}
+
+Date BankPaymentController::today() const {
+    return ClampToTaxYear(details_.opened.date);
+}
+
+void BankPaymentController::load() {
+    details_ = BankFileDetails{};
+    details_.opened = clock_();
+    BankCompanyDetails& c = details_.company;
+    xbase::Cursor account = db_.cursor(tbl::Account);
+    if (account.first()) {
+        c.sortCode = TrimBlanks(account.getString(fld::BANKCODE));
+        c.accountNo = TrimBlanks(account.getString(fld::ACCODE));
+        c.accountName = TrimBlanks(account.getString(fld::ACNAME));
+        c.ownerId = TrimBlanks(account.getString(fld::OWNERID));
+        c.shortName = TrimBlanks(account.getString(fld::SHORTNAME));
+        c.volumeSerial = TrimBlanks(account.getString(fld::VOLNO));
+        c.bic = TrimBlanks(account.getString(fld::BIC));
+        c.iban = RemoveSpaces(account.getString(fld::IBAN));
+        c.sepaOin = TrimBlanks(account.getString(fld::SEPA_OIN));
+        c.sepaMode = TrimBlanks(account.getString(fld::SEPA_ALT));
+        c.sepaFileRef = TrimBlanks(account.getString(fld::SEPAFREF));
+        c.fileLocation = TrimBlanks(account.getString(fld::PAYPTHLOC));
+    }
+    if (c.sepaMode.empty()) c.sepaMode = "L";
+    rows_ = LoadBankPayments(db_, format_, choice_, c.sepaMode);
+
+    const std::string location = c.fileLocation.empty()
+                                     ? (companyFolder_.parent_path() / "Output").string()
+                                     : c.fileLocation;
+    details_.paypathLocation = location;
+    details_.sepaLocation = location;
+    details_.paymentDate = today();
+    details_.debitDate = today().addDays(1);
+    details_.sepaFileReference = ProposedSepaFileReference(c.sepaFileRef, details_.opened);
+    details_.sepaFileName = ProposedSepaFileName(details_.opened);
+}
+
+bool BankPaymentController::setTick(int row, bool ticked) {
+    BankPaymentRow& r = rows_.at(static_cast<std::size_t>(row));
+    if (ticked) {
+        if (const auto problem = RowTickProblem(format_, r)) {
+            r.process = false;
+            prompter_.warning(*problem);
+            return false;
+        }
+    }
+    r.process = ticked;
+    return true;
+}
+
+bool BankPaymentController::editRow(int row, const BankPaymentRow& edited) {
+    BankPaymentRow& r = rows_.at(static_cast<std::size_t>(row));
+    r.accountName = edited.accountName;
+    r.reference = edited.reference;
+    r.bic = edited.bic;
+    r.iban = edited.iban;
+    if (format_ == BankFileFormat::Sepa) CleanSepaAccount(r);
+    if (r.process && RowTickProblem(format_, r)) r.process = false;
+    return r.process;
+}
+
+bool BankPaymentController::checkData() {
+    const std::string problem = settingsProblem();
+    if (!problem.empty()) {
+        prompter_.warning(problem);
+        return false;
+    }
+    prompter_.information("Data appears to be complete");
+    return true;
+}
+
+bool BankPaymentController::debitDateAcceptable(Date date) const {
+    return date > today() && date - today() <= kLastDebitDay;
+}
+
+fs::path BankPaymentController::targetPath() const {
+    if (format_ == BankFileFormat::Sepa) {
+        fs::path name = FilePart(details_.sepaFileName);
+        if (name.string().find('.') == std::string::npos) name += ".xml";
+        return fs::path(details_.sepaLocation) / name;
+    }
+    return fs::path(details_.paypathLocation) / FilePart(details_.paypathFileName);
+}
+
+BankFileOutcome BankPaymentController::finish() {
+    BankFileOutcome outcome;
+    const bool sepa = format_ == BankFileFormat::Sepa;
+    if (sepa) {
+        details_.sepaFileName = AlnumOnly(details_.sepaFileName);
+        details_.sepaFileReference = RemoveSpaces(SepaStrictText(details_.sepaFileReference));
+        details_.narrative = RemoveSpaces(SepaStrictText(details_.narrative));
+    }
+    const std::string problem = settingsProblem();
+    if (!problem.empty()) {
+        prompter_.warning(problem);
+        return outcome;
+    }
+    if (totals().count == 0) {
+        prompter_.warning("No payments selected");
+        return outcome;
+    }
+    // Rows are tested again as they will be written: edits since loading
+    // must not reach the bank unchecked.
+    for (BankPaymentRow& r : rows_) {
+        if (!r.process) continue;
+        if (sepa) {
+            CleanSepaAccount(r);
+            if (const auto bad = SepaRowProblem(r)) {
+                prompter_.warning(*bad);
+                return outcome;
+            }
+        } else if (const auto bad = RowTickProblem(format_, r)) {
+            prompter_.warning(*bad + " (employee " + std::to_string(r.empNo) + ")");
+            return outcome;
+        }
+    }
+    const fs::path path = targetPath();
+    std::error_code ec;
+    if (fs::exists(path, ec) &&
+        !prompter_.yesNo("The file " + path.string() + " already exists.\r\nReplace it?",
+                         "Bank payment file", true))
+        return outcome;
+    const std::string bytes = sepa ? SepaFileBytes(details_, rows_, clock_())
+                                   : PaypathFileBytes(details_, rows_, today());
+    std::string why;
+    if (!path.parent_path().empty()) fs::create_directories(path.parent_path(), ec);
+    if (!WriteFileAtomically(path, bytes, &why)) {
+        prompter_.error(
+            (sepa ? std::string("Error creating SEPA File") : "Cannot write " + path.string()) +
+            "\r\n\r\n" + why);
+        return outcome;
+    }
+    outcome.written = true;
+    outcome.path = path;
+    if (sepa) {
+        prompter_.information("Successfully Created : " + path.filename().string() +
+                              "\r\n\r\nFile Location has been Copied to the clipboard." +
+                              "\r\n\r\nUse Paste or Ctrl-V to copy this when required.");
+    } else {
+        prompter_.information("Paypath data output to file " + path.string());
+    }
+    const std::string location = sepa ? details_.sepaLocation : details_.paypathLocation;
+    if (location != details_.company.fileLocation &&
+        prompter_.yesNo("Save this Paypath Location", {}, true))
+        saveLocation(location);
+    return outcome;
+}
+
+bool BankPaymentController::saveLocation(const std::string& location) {
+    try {
+        CompanyAction action(db_);
+        xbase::Cursor account = action.cursor(tbl::Account);
+        if (!account.first()) return false;
+        account.edit();
+        account.setString(fld::PAYPTHLOC, location);
+        if (format_ == BankFileFormat::Sepa) {
+            const BankCompanyDetails& c = details_.company;
+            account.setString(fld::ACNAME, c.accountName);
+            account.setString(fld::BIC, c.bic);
+            account.setString(fld::IBAN, c.iban);
+            account.setString(fld::SEPA_OIN, c.sepaOin);
+        }
+        account.post();
+        action.commit();
+    } catch (const std::exception& e) {
+        prompter_.error(std::string("The file location was not saved: ") + e.what());
+        return false;
+    }
+    details_.company.fileLocation = location;
+    return true;
+}
+
+}  // namespace tv

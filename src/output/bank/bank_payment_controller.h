@@ -1,0 +1,86 @@
+#pragma once
+// The bank payment file form's state and decisions, without widgets: the
+// period's payment list with its ticks and totals, the company's bank
+// details and the file details, the settings check, and writing the file.
+//
+// Writing asks everything first (replace an existing file?), then writes
+// the whole file through the atomic writer, so a failed write leaves the
+// old file as it was and is reported; only then is the user asked whether
+// to keep the folder for next time, which is stored through the write
+// gate.  A file without a single ticked payment is refused.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "output/bank/bank_file_details.h"
+#include "output/bank/bank_payment_list.h"
+#include "platform/prompts.h"
+#include "platform/xbase/xbase.h"
+
+namespace tv {
+
+struct BankFileOutcome {
+    bool written = false;
+    std::filesystem::path path;
+};
+
+class BankPaymentController {
+public:
+    using Clock = std::function<DateTime()>;
+    // `companyFolder` is the open company's folder; the files go by default
+    // into the year folder's "Output".
+    BankPaymentController(xbase::Database& db, Prompter& prompter,
+                          std::filesystem::path companyFolder, BankFileFormat format,
+                          BankPeriodChoice choice, Clock clock);
+
+    // Reads the company record and the list and proposes the file details.
+    void load();
+
+    BankFileFormat format() const { return format_; }
+    std::string caption() const { return BankListCaption(choice_); }
+    const std::vector<BankPaymentRow>& rows() const { return rows_; }
+    BankTotals totals() const { return TickedTotals(rows_); }
+    BankFileDetails& details() { return details_; }
+    const BankFileDetails& details() const { return details_; }
+    std::string stamp() const { return BankDateStamp(details_.opened); }
+    // The date the form treats as today (the clock clamped to 2025).
+    Date today() const;
+
+    // Ticks or unticks a row; a tick on a row failing its test is refused
+    // with the reason (a warning) and false is returned.
+    bool setTick(int row, bool ticked);
+    // Replaces a row's editable cells (account name, reference, BIC, IBAN)
+    // and tests the row again: a ticked row that now fails loses its tick.
+    // SEPA account details lose their blanks and take capitals.
+    // True when the row is ticked afterwards.
+    bool editRow(int row, const BankPaymentRow& edited);
+
+    // The settings check: the message, empty when complete.
+    std::string settingsProblem() const { return CheckBankFileSettings(format_, details_); }
+    // "Check Data": the problem as a warning, else "Data appears to be
+    // complete".
+    bool checkData();
+    // A debit date the bank accepts: after today and at most 30 days on.
+    bool debitDateAcceptable(Date date) const;
+
+    // "Finish": writes the file.  False (after telling the user why) when
+    // nothing was written.
+    BankFileOutcome finish();
+
+private:
+    std::filesystem::path targetPath() const;
+    bool saveLocation(const std::string& location);
+
+    xbase::Database& db_;
+    Prompter& prompter_;
+    std::filesystem::path companyFolder_;
+    BankFileFormat format_;
+    BankPeriodChoice choice_;
+    Clock clock_;
+    std::vector<BankPaymentRow> rows_;
+    BankFileDetails details_;
+};
+
+}  // namespace tv

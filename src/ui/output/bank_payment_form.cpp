@@ -1,0 +1,345 @@
+#include "ui/output/bank_payment_form.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "data/company_session.h"
+#include "output/report_periods.h"
+#include "rules/iban_sepa.h"
+#include "ui/kit/modal_runner.h"
+#include "ui/output/period_pickers.h"
+
+namespace tv {
+
+namespace {
+
+enum Column { cProcess, cEmpNo, cName, cLName, cPay, cSort, cAcc, cAccName, cRef, cBIC, cIBAN };
+const char* const kCaptions[] = {"Process",   "Empl No.",  "First Name",  "Last Name",
+                                 "Payment",   "Sort Code", "Account No.", "Account Name",
+                                 "Reference", "BIC",       "IBAN"};
+enum Page { pEmployees, pBank, pSepa };
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+QDate ToQDate(Date d) {
+    return QDate(d.year(), d.month(), d.day());
+}
+Date FromQDate(const QDate& d) {
+    return Date::fromYmd(d.year(), d.month(), d.day());
+}
+QLineEdit* Edit(const char* name, int maxLength, bool readOnly = false) {
+    auto* e = new QLineEdit;
+    e->setObjectName(QString::fromLatin1(name));
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    e->setReadOnly(readOnly);
+    return e;
+}
+
+}  // namespace
+
+TfrmPayPath::TfrmPayPath(std::unique_ptr<BankPaymentController> controller, QWidget* parent)
+    : QDialog(parent), controller_(std::move(controller)) {
+    setObjectName(QStringLiteral("frmPayPath"));
+    BankPaymentController& c = *controller_;
+    const bool sepa = c.format() == BankFileFormat::Sepa;
+    setWindowTitle(Q(c.caption()));
+    pages = new QStackedWidget;
+
+    // Employees.
+    auto* employees = new QWidget;
+    grdPayments = new QTableWidget(0, 11);
+    grdPayments->setObjectName(QStringLiteral("grdPayments"));
+    QStringList heads;
+    for (const char* h : kCaptions) heads << QString::fromLatin1(h);
+    grdPayments->setHorizontalHeaderLabels(heads);
+    grdPayments->setColumnHidden(cSort, sepa);
+    grdPayments->setColumnHidden(cAcc, sepa);
+    grdPayments->setColumnHidden(cBIC, !sepa);
+    grdPayments->setColumnHidden(cIBAN, !sepa);
+    lblTotal = new QLabel;
+    lblTotal->setObjectName(QStringLiteral("lblTotal"));
+    lblCount = new QLabel;
+    lblCount->setObjectName(QStringLiteral("lblCount"));
+    auto* totals = new QFormLayout;
+    totals->addRow(QStringLiteral("Total Payment"), lblTotal);
+    totals->addRow(QStringLiteral("Number of payments"), lblCount);
+    auto* el = new QVBoxLayout(employees);
+    el->addWidget(grdPayments);
+    el->addLayout(totals);
+    pages->addWidget(employees);
+
+    // Bank Details.
+    const BankCompanyDetails& co = c.details().company;
+    auto* bank = new QWidget;
+    auto* bl = new QFormLayout(bank);
+    auto shown = [](const char* name, const std::string& v) {
+        QLineEdit* e = Edit(name, 0, true);
+        e->setText(Q(v));
+        return e;
+    };
+    bl->addRow(QStringLiteral("Sort Code"), shown("edtBankCode", co.sortCode));
+    bl->addRow(QStringLiteral("Account Name"), shown("edtAcNameRO", co.accountName));
+    bl->addRow(QStringLiteral("Account Number"), shown("edtAcCode", co.accountNo));
+    bl->addRow(QStringLiteral("Owner Identifier"), shown("edtOwnerId", co.ownerId));
+    bl->addRow(QStringLiteral("Short Name"), shown("edtShortName", co.shortName));
+    edtVolNo = Edit("edtVolNo", 6);
+    edtVolNo->setText(Q(co.volumeSerial));
+    bl->addRow(QStringLiteral("Volume Serial Number"), edtVolNo);
+    edtFileNo = new QSpinBox;
+    edtFileNo->setObjectName(QStringLiteral("edtFileNo"));
+    edtFileNo->setRange(0, 999);
+    edtFileNo->setValue(c.details().fileNumber);
+    bl->addRow(QStringLiteral("File Number"), edtFileNo);
+    edtPayDate = new QDateEdit(ToQDate(c.details().paymentDate));
+    edtPayDate->setObjectName(QStringLiteral("edtPayDate"));
+    edtPayDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    bl->addRow(QStringLiteral("Payment Date"), edtPayDate);
+    edtNarrative = Edit("edtNarrative", 18);
+    bl->addRow(QStringLiteral("Narrative"), edtNarrative);
+    edtFileName = Edit("edtFileName", 0);
+    edtFileName->setText(Q(c.details().paypathFileName));
+    bl->addRow(QStringLiteral("Bank File Name"), edtFileName);
+    edtLocation = Edit("edtLocation", 0);
+    edtLocation->setText(Q(c.details().paypathLocation));
+    bl->addRow(QStringLiteral("Bank File Location"), edtLocation);
+    pages->addWidget(bank);
+
+    // SEPA.
+    auto* sepaPage = new QWidget;
+    auto* sl = new QFormLayout(sepaPage);
+    edtAcName = Edit("edtAcName", 18);
+    edtAcName->setText(Q(co.accountName));
+    sl->addRow(QStringLiteral("Account Name"), edtAcName);
+    edtBIC = Edit("edtBIC", 11);
+    edtBIC->setText(Q(co.bic));
+    lblBankName = new QLabel(Q(BankNameForBIC(co.bic)));
+    lblBankName->setObjectName(QStringLiteral("lblBankName"));
+    auto* bicRow = new QHBoxLayout;
+    bicRow->addWidget(edtBIC);
+    bicRow->addWidget(lblBankName);
+    sl->addRow(QStringLiteral("BIC"), bicRow);
+    edtIBAN = Edit("edtIBAN", 34);
+    edtIBAN->setText(Q(co.iban));
+    sl->addRow(QStringLiteral("IBAN"), edtIBAN);
+    edtOIN = Edit("edtOIN", 35);
+    edtOIN->setText(Q(co.sepaOin));
+    sl->addRow(QStringLiteral("Originator Identification Number (OIN):"), edtOIN);
+    edtFileRef = Edit("edtFileRef", 35);
+    edtFileRef->setText(Q(c.details().sepaFileReference));
+    sl->addRow(QStringLiteral("File Reference"), edtFileRef);
+    sl->addRow(QString(),
+               new QLabel(QStringLiteral("This reference must be unique for each file created.")));
+    edtDebitDate = new QDateEdit(ToQDate(c.details().debitDate));
+    edtDebitDate->setObjectName(QStringLiteral("edtDebitDate"));
+    edtDebitDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    edtDebitDate->setCalendarPopup(true);
+    edtDebitDate->setDateRange(ToQDate(c.today()), ToQDate(c.today().addDays(30)));
+    sl->addRow(QStringLiteral("Debit Date"), edtDebitDate);
+    auto* note = new QLabel(QStringLiteral(
+        "Requested Execution Date / Debit Date is the date funds are debited from your account; "
+        "funds are received by employees the next day."));
+    note->setWordWrap(true);
+    sl->addRow(QString(), note);
+    edtSepaNarrative = Edit("edtSepaNarrative", 18);
+    sl->addRow(QStringLiteral("Narrative"), edtSepaNarrative);
+    edtSepaName = Edit("edtSepaName", 0);
+    edtSepaName->setText(Q(c.details().sepaFileName));
+    sl->addRow(QStringLiteral("Name"), edtSepaName);
+    edtSepaLocation = Edit("edtSepaLocation", 0);
+    edtSepaLocation->setText(Q(c.details().sepaLocation));
+    sl->addRow(QStringLiteral("Location"), edtSepaLocation);
+    pages->addWidget(sepaPage);
+    connect(edtBIC, &QLineEdit::editingFinished, this, [this] {
+        lblBankName->setText(Q(BankNameForBIC(edtBIC->text().trimmed().toStdString())));
+    });
+
+    // Buttons.
+    auto button = [this](const char* caption, const char* name) {
+        auto* b = new QPushButton(QString::fromLatin1(caption));
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    btnCheck = button("Check Data", "btnCheck");
+    btnBack = button("Back", "btnBack");
+    btnNext = button("Next", "btnNext");
+    btnFinish = button("Finish", "btnFinish");
+    btnCancel = button("Cancel", "btnCancel");
+    connect(btnCheck, &QPushButton::clicked, this, [this] { checkDataClick(); });
+    connect(btnBack, &QPushButton::clicked, this, [this] { backClick(); });
+    connect(btnNext, &QPushButton::clicked, this, [this] { nextClick(); });
+    connect(btnFinish, &QPushButton::clicked, this, [this] { finishClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* row = new QHBoxLayout;
+    row->addWidget(btnCheck);
+    row->addStretch();
+    for (QPushButton* b : {btnBack, btnNext, btnFinish, btnCancel}) row->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pages);
+    layout->addLayout(row);
+    resize(900, 480);
+
+    fillGrid();
+    connect(grdPayments, &QTableWidget::cellChanged, this,
+            [this](int r, int col) { cellChanged(r, col); });
+    showPage(pEmployees);
+}
+
+std::vector<int> TfrmPayPath::visiblePages() const {
+    return {pEmployees, controller_->format() == BankFileFormat::Sepa ? pSepa : pBank};
+}
+
+int TfrmPayPath::currentPage() const {
+    return pages->currentIndex();
+}
+
+void TfrmPayPath::showPage(int page) {
+    pages->setCurrentIndex(page);
+    updateButtons();
+}
+
+void TfrmPayPath::updateButtons() {
+    const auto order = visiblePages();
+    const int page = currentPage();
+    btnBack->setEnabled(page != order.front());
+    btnNext->setEnabled(page != order.back());
+    readFields();
+    btnFinish->setEnabled(controller_->settingsProblem().empty());
+}
+
+void TfrmPayPath::nextClick() {
+    showPage(visiblePages().back());
+}
+
+void TfrmPayPath::backClick() {
+    showPage(visiblePages().front());
+}
+
+void TfrmPayPath::readFields() {
+    BankFileDetails& d = controller_->details();
+    const bool sepa = controller_->format() == BankFileFormat::Sepa;
+    d.company.volumeSerial = edtVolNo->text().toStdString();
+    d.fileNumber = edtFileNo->value();
+    d.paymentDate = FromQDate(edtPayDate->date());
+    d.narrative = (sepa ? edtSepaNarrative : edtNarrative)->text().toStdString();
+    d.paypathFileName = edtFileName->text().toStdString();
+    d.paypathLocation = edtLocation->text().toStdString();
+    if (sepa) {
+        d.company.accountName = edtAcName->text().toStdString();
+        d.company.bic = edtBIC->text().trimmed().toStdString();
+        d.company.iban = edtIBAN->text().remove(QLatin1Char(' ')).toStdString();
+        d.company.sepaOin = edtOIN->text().trimmed().toStdString();
+        d.sepaFileReference = edtFileRef->text().toStdString();
+        d.debitDate = FromQDate(edtDebitDate->date());
+        d.sepaFileName = edtSepaName->text().toStdString();
+        d.sepaLocation = edtSepaLocation->text().toStdString();
+    }
+}
+
+void TfrmPayPath::fillGrid() {
+    filling_ = true;
+    const auto& rows = controller_->rows();
+    grdPayments->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const BankPaymentRow& p = rows[static_cast<std::size_t>(r)];
+        auto* tick = new QTableWidgetItem;
+        tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        tick->setCheckState(p.process ? Qt::Checked : Qt::Unchecked);
+        grdPayments->setItem(r, cProcess, tick);
+        const QString values[] = {QString::number(p.empNo).rightJustified(5),
+                                  Q(p.firstName),
+                                  Q(p.lastName),
+                                  Q(p.amount.toGroupedString(2)),
+                                  Q(p.sortCode),
+                                  Q(p.accountNo),
+                                  Q(p.accountName),
+                                  Q(p.reference),
+                                  Q(p.bic),
+                                  Q(p.iban)};
+        for (int col = cEmpNo; col <= cIBAN; ++col) {
+            auto* item = new QTableWidgetItem(values[col - 1]);
+            const bool editable = col == cAccName || col == cRef || col == cBIC || col == cIBAN;
+            item->setFlags(editable ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable
+                                    : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            if (col == cPay || col == cEmpNo)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grdPayments->setItem(r, col, item);
+        }
+    }
+    grdPayments->resizeColumnsToContents();
+    filling_ = false;
+    showTotals();
+}
+
+void TfrmPayPath::showTotals() {
+    const BankTotals t = controller_->totals();
+    lblTotal->setText(Q(t.total.toGroupedString(2)));
+    lblCount->setText(QString::number(t.count));
+}
+
+void TfrmPayPath::cellChanged(int row, int column) {
+    if (filling_) return;
+    if (column == cProcess) {
+        controller_->setTick(row, grdPayments->item(row, cProcess)->checkState() == Qt::Checked);
+    } else {
+        BankPaymentRow edited = controller_->rows().at(static_cast<std::size_t>(row));
+        edited.accountName = grdPayments->item(row, cAccName)->text().toStdString();
+        edited.reference = grdPayments->item(row, cRef)->text().toStdString();
+        edited.bic = grdPayments->item(row, cBIC)->text().toStdString();
+        edited.iban = grdPayments->item(row, cIBAN)->text().toStdString();
+        controller_->editRow(row, edited);
+    }
+    fillGrid();
+}
+
+void TfrmPayPath::checkDataClick() {
+    readFields();
+    controller_->checkData();
+}
+
+void TfrmPayPath::finishClick() {
+    readFields();
+    const BankFileOutcome out = controller_->finish();
+    if (!out.written) {
+        updateButtons();
+        return;
+    }
+    if (controller_->format() == BankFileFormat::Sepa)
+        QApplication::clipboard()->setText(Q(out.path.parent_path().string()));
+    accept();
+}
+
+void ShowPayPathFile(CompanySession& session, char format, QWidget* parent) {
+    xbase::Database& db = session.PayrollData();
+    TfrmRptSelect picker(LoadCalendarWeeks(db), Date::today(), parent);
+    if (RunModal(picker) != QDialog::Accepted) return;
+    BankPeriodChoice choice;
+    choice.weekly = picker.cboWeek->isChecked();
+    choice.fortnightly = picker.cboFN->isChecked();
+    choice.monthly = picker.cboMonth->isChecked();
+    choice.payWeek = picker.PayWeek();
+    choice.payFortnight = picker.PayFN();
+    choice.payMonth = picker.PayMonth();
+    auto controller = std::make_unique<BankPaymentController>(
+        db, CurrentPrompter(), session.DataPath(),
+        format == 'S' ? BankFileFormat::Sepa : BankFileFormat::Paypath, choice,
+        [] { return DateTime::now(); });
+    controller->load();
+    TfrmPayPath form(std::move(controller), parent);
+    RunModal(form);
+}
+
+}  // namespace tv

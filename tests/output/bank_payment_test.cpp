@@ -1,0 +1,392 @@
+// The bank payment list and files on a copy of the demonstration company
+// after a processed weekly run, as the form's controller drives them: which
+// payments are listed and for how much, what a tick and an edit do to the
+// totals, the settings check, and writing the files (refusals, replacing a
+// file, a failed write).  The files written are read back by the outside
+// checks of bank_file_checks.h.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "bank_file_checks.h"
+#include "common/write_denied.h"
+#include "output/bank/bank_payment_controller.h"
+#include "output/bank/sepa_file.h"
+#include "payrun/period_processing.h"
+#include "payrun/period_processing_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tv;
+
+const DateTime kOpened{Date::fromYmd(2025, 1, 3), 14 * 3600 + 32 * 60};
+
+BankPeriodChoice Week1() {
+    BankPeriodChoice c;
+    c.payWeek = 1;
+    c.payFortnight = 1;
+    c.payMonth = 1;
+    return c;
+}
+
+// Week 1 processed for the weekly employees 1 and 4, employee 1 with a
+// main and a supplementary sheet; the company's standard-18 and SEPA
+// details filled in as a user would.
+class BankPayments : public ::testing::Test {
+protected:
+    BankPayments() {
+        demo.addSheet(1, 1, "01", {{"Basic Pay", "1", "780"}});
+        demo.addSheet(1, 1, "02", {{"Basic Pay", "1", "200"}});
+        demo.addSheet(1, 4, "01", {{"Basic Pay", "1", "620"}});
+        // The supplementary sheet is processed by a second run of the week.
+        const PayRun week1{0, 1, 1, Date::fromYmd(2025, 1, 3)};
+        EXPECT_EQ(ProcessPayPeriod(demo.db(), week1).processedCount(), 2);
+        EXPECT_EQ(ProcessPayPeriod(demo.db(), week1).processedCount(), 1);
+        tvtest::InAction([&] {
+            auto acc = demo.db().cursor("ACCOUNT");
+            acc.first();
+            acc.edit();
+            acc.setString("VOLNO", "VOL001");
+            acc.setString("OWNERID", "123456");
+            acc.setString("SEPA_OIN", "IE12ZZZ123456");
+            acc.setString("SEPAFREF", "TVDEMO");
+            acc.setString("PAYPTHLOC", (out_.path() / "bank").string());
+            acc.post();
+        });
+    }
+
+    BankPaymentController Controller(BankFileFormat format, BankPeriodChoice choice = Week1()) {
+        BankPaymentController c(demo.db(), prompts, demo.folder(), format, choice,
+                                [] { return kOpened; });
+        c.load();
+        c.details().narrative = "WAGES";
+        return c;
+    }
+
+    // The week's net pay of the bank-paid employees, read from the
+    // payments as processing stored them.
+    Money NetPayOfWeek1() {
+        Money sum;
+        auto pay = demo.db().cursor("PAYMENT");
+        auto emp = demo.db().cursor("EMPLOYEE");
+        for (bool more = pay.first(); more; more = pay.next()) {
+            if (pay.getInt("WEEKNO") != 1) continue;
+            bool byBank = false;
+            for (bool e = emp.first(); e; e = emp.next())
+                if (emp.getInt("EMPNO") == pay.getInt("EMPNO"))
+                    byBank = emp.getString("PAYMETHOD") == "D";
+            if (byBank) sum += pay.getMoney("NETPAYPER");
+        }
+        return sum;
+    }
+
+    tvtest::TempDir out_;
+    tvtest::DemoPayRun demo;
+    ScriptedPrompter prompts;
+};
+
+TEST_F(BankPayments, AMainAndASupplementarySheetArePaidTogetherToTheCent) {
+    auto c = Controller(BankFileFormat::Paypath);
+    ASSERT_EQ(c.rows().size(), 2u);
+    const BankPaymentRow& sean = c.rows()[0];
+    EXPECT_EQ(sean.empNo, 1);
+    auto pay = demo.db().cursor("PAYMENT");
+    Money seanPaid;
+    int seanPayments = 0;
+    for (bool more = pay.first(); more; more = pay.next())
+        if (pay.getInt("EMPNO") == 1 && pay.getInt("WEEKNO") == 1) {
+            seanPaid += pay.getMoney("ACTPAY");
+            ++seanPayments;
+        }
+    EXPECT_EQ(seanPayments, 2);
+    EXPECT_EQ(sean.amount, seanPaid);
+    EXPECT_EQ(c.totals().total, NetPayOfWeek1());
+    EXPECT_EQ(c.totals().count, 2);
+    EXPECT_EQ(c.caption(), "Create Paypath file for Week No: 1 Fortnight No: 1 Month No: 1");
+}
+
+TEST_F(BankPayments, ChequePaidAndUnprocessedEmployeesAreNotListed) {
+    tvtest::InAction([&] {
+        auto e = demo.employee(4);
+        e.edit();
+        e.setString("PAYMETHOD", "C");
+        e.post();
+    });
+    auto c = Controller(BankFileFormat::Sepa);
+    ASSERT_EQ(c.rows().size(), 1u);
+    EXPECT_EQ(c.rows()[0].empNo, 1);
+    BankPeriodChoice week2 = Week1();
+    week2.payWeek = 2;
+    week2.fortnightly = week2.monthly = false;
+    EXPECT_TRUE(Controller(BankFileFormat::Sepa, week2).rows().empty());
+}
+
+TEST_F(BankPayments, BothFilesPayTheWeeksNetPayAndReadBack) {
+    const Money net = NetPayOfWeek1();
+    {
+        auto c = Controller(BankFileFormat::Paypath);
+        prompts.answer(PromptButton::Ok);
+        const BankFileOutcome out = c.finish();
+        ASSERT_TRUE(out.written) << ::testing::PrintToString(prompts.shownTexts());
+        EXPECT_EQ(out.path, out_.path() / "bank" / "Bankfl.emt");
+        const tvtest::Std18File f = tvtest::ReadStd18(tvtest::ReadBytes(out.path));
+        ASSERT_EQ(f.records.size(), 7u);
+        EXPECT_EQ(f.records[0].label, "VOL1");
+        EXPECT_EQ(f.records[3].label, "99");
+        EXPECT_EQ(f.records[5].label, "17");
+        EXPECT_EQ(f.records[6].label, "UTL1");
+        EXPECT_EQ(f.credits, 2);
+        EXPECT_EQ(f.creditCents, net.units() / Money::kCent);
+        EXPECT_EQ(f.contraCents, f.creditCents);
+        EXPECT_EQ(f.trailerCredit, f.creditCents);
+        EXPECT_EQ(f.trailerCredits, 2);
+    }
+    {
+        auto c = Controller(BankFileFormat::Sepa);
+        prompts.answer(PromptButton::Ok);
+        const BankFileOutcome out = c.finish();
+        ASSERT_TRUE(out.written) << ::testing::PrintToString(prompts.shownTexts());
+        EXPECT_EQ(out.path.filename(), "PAIN001_03012025_1432.xml");
+        const std::string xml = tvtest::ReadBytes(out.path);
+        EXPECT_NE(xml.find("<CtrlSum>" + net.toString(2) + "</CtrlSum>"), std::string::npos) << xml;
+        EXPECT_NE(xml.find("<MsgId>TVDEMO-03012025-1432</MsgId>"), std::string::npos);
+        tvtest::ExpectStdnumIbans(xml);
+        TV_SKIP_WITHOUT_REFERENCE();
+        const tvtest::ToolResult r = tvtest::ValidateSepa(out.path);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+    }
+}
+
+TEST_F(BankPayments, TicksAndEditsAreTestedAgainAndTotalsFollowTheTickedRows) {
+    auto c = Controller(BankFileFormat::Sepa);
+    const Money all = c.totals().total;
+    const Money first = c.rows()[0].amount;
+    // An edit that blanks the IBAN takes the tick away and the amount out.
+    BankPaymentRow edited = c.rows()[0];
+    edited.iban = "";
+    EXPECT_FALSE(c.editRow(0, edited));
+    EXPECT_FALSE(c.rows()[0].process);
+    EXPECT_EQ(c.totals().total, all - first);
+    EXPECT_EQ(c.totals().count, 1);
+    // Ticking it again is refused with the reason.
+    prompts.answer(PromptButton::Ok);
+    EXPECT_FALSE(c.setTick(0, true));
+    EXPECT_EQ(prompts.shownTexts().back(), "IBAN Blank - cannot process this payment");
+    // A BIC that does not fit the IBAN: ticked by hand, written and counted.
+    edited.iban = c.rows()[1].iban;
+    edited.bic = "BOFIIE2D";
+    c.editRow(0, edited);
+    EXPECT_TRUE(c.setTick(0, true));
+    EXPECT_EQ(c.totals().total, all);
+    EXPECT_EQ(c.totals().count, 2);
+}
+
+TEST_F(BankPayments, NoTickedPaymentWritesNoFile) {
+    for (BankFileFormat format : {BankFileFormat::Paypath, BankFileFormat::Sepa}) {
+        auto c = Controller(format);
+        for (int r = 0; r < static_cast<int>(c.rows().size()); ++r) c.setTick(r, false);
+        prompts.answer(PromptButton::Ok);
+        EXPECT_FALSE(c.finish().written);
+        EXPECT_EQ(prompts.shownTexts().back(), "No payments selected");
+    }
+    EXPECT_FALSE(fs::exists(out_.path() / "bank"));
+}
+
+TEST_F(BankPayments, AnEditedIbanIsCleanedAndCheckedWhenWritten) {
+    auto c = Controller(BankFileFormat::Sepa);
+    // An Irish IBAN with a wrong digit loses its tick as it is edited.
+    BankPaymentRow edited = c.rows()[0];
+    edited.iban = "ie32 aibk 9311 5241 8722 31";
+    EXPECT_FALSE(c.editRow(0, edited));
+    // A foreign IBAN passes the list's test unchecked; its check digits
+    // are tested when the file is written.
+    edited.iban = "de45 5001 0517 5407 3249 31";
+    c.editRow(0, edited);
+    EXPECT_TRUE(c.setTick(0, true));
+    prompts.answer(PromptButton::Ok);
+    EXPECT_FALSE(c.finish().written);
+    EXPECT_EQ(prompts.shownTexts().back(), "Invalid IBAN (employee 1)");
+    EXPECT_FALSE(fs::exists(out_.path() / "bank"));
+    edited.iban = "ie32 aibk 9311 5241 8722 30";
+    c.editRow(0, edited);
+    EXPECT_TRUE(c.setTick(0, true));
+    prompts.answer(PromptButton::Ok).answer(PromptButton::No);
+    const BankFileOutcome out = c.finish();
+    ASSERT_TRUE(out.written);
+    EXPECT_NE(tvtest::ReadBytes(out.path).find("<IBAN>IE32AIBK93115241872230</IBAN>"),
+              std::string::npos);
+}
+
+TEST_F(BankPayments, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
+    fs::create_directories(out_.path() / "bank");
+    const fs::path target = out_.path() / "bank" / "Bankfl.emt";
+    std::ofstream(target) << "yesterday's file";
+    auto c = Controller(BankFileFormat::Paypath);
+    prompts.answer(PromptButton::No);
+    EXPECT_FALSE(c.finish().written);
+    EXPECT_EQ(tvtest::ReadBytes(target), "yesterday's file");
+    EXPECT_EQ(prompts.shown().back().defaultButton, PromptButton::No);
+    prompts.answer(PromptButton::Yes).answer(PromptButton::Ok);
+    EXPECT_TRUE(c.finish().written);
+    EXPECT_EQ(tvtest::ReadBytes(target).substr(0, 4), "VOL1");
+}
+
+TEST_F(BankPayments, AFailedWriteIsReportedAndLeavesTheOldFile) {
+    const fs::path folder = out_.path() / "bank";
+    fs::create_directories(folder);
+    std::ofstream(folder / "Bankfl.emt") << "yesterday's file";
+    auto c = Controller(BankFileFormat::Paypath);
+    tvtest::ScopedWriteDenied denied({folder});
+    if (!denied.available()) GTEST_SKIP() << "skipped: cannot make a folder refuse writes";
+    prompts.answer(PromptButton::Yes).answer(PromptButton::Ok);
+    EXPECT_FALSE(c.finish().written);
+    EXPECT_EQ(prompts.shown().back().icon, PromptIcon::Error);
+    EXPECT_EQ(tvtest::ReadBytes(folder / "Bankfl.emt"), "yesterday's file");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(BankPayments, ANewLocationIsStoredOnlyWhenConfirmed) {
+    auto c = Controller(BankFileFormat::Paypath);
+    c.details().paypathLocation = (out_.path() / "elsewhere").string();
+    prompts.answer(PromptButton::Ok).answer(PromptButton::Yes);
+    ASSERT_TRUE(c.finish().written);
+    auto acc = demo.db().cursor("ACCOUNT");
+    acc.first();
+    EXPECT_EQ(acc.getString("PAYPTHLOC"), (out_.path() / "elsewhere").string());
+}
+
+TEST(BankRows, TickTestsAskForDigitsAndAnAmount) {
+    BankPaymentRow ok;
+    ok.sortCode = "931152";
+    ok.accountNo = "41872230";
+    ok.accountName = "A Name";
+    ok.iban = "IE32AIBK93115241872230";
+    ok.bic = "AIBKIE2D";
+    ok.amount = Money::fromCents(1);
+    struct Case {
+        const char* label;
+        BankFileFormat format;
+        std::function<void(BankPaymentRow&)> change;
+        const char* problem;  // nullptr: passes
+    };
+    const Case cases[] = {
+        {"complete row", BankFileFormat::Paypath, [](BankPaymentRow&) {}, nullptr},
+        {"blank sort code", BankFileFormat::Paypath, [](auto& r) { r.sortCode = " "; },
+         "Sort Code Blank - cannot process this payment"},
+        {"letters in sort code", BankFileFormat::Paypath, [](auto& r) { r.sortCode = "93A152"; },
+         "Sort Code must be 6 digits - cannot process this payment"},
+        {"short account", BankFileFormat::Paypath, [](auto& r) { r.accountNo = "1234567"; },
+         "Account Code must be 8 digits - cannot process this payment"},
+        {"blank name", BankFileFormat::Paypath, [](auto& r) { r.accountName = ""; },
+         "Account Name Blank - cannot process this payment"},
+        {"zero amount", BankFileFormat::Sepa, [](auto& r) { r.amount = Money{}; },
+         "Amount to pay must be more than zero"},
+        {"blank IBAN", BankFileFormat::Sepa, [](auto& r) { r.iban = ""; },
+         "IBAN Blank - cannot process this payment"},
+        {"SEPA ignores sort code", BankFileFormat::Sepa, [](auto& r) { r.sortCode = ""; }, nullptr},
+    };
+    for (const Case& k : cases) {
+        BankPaymentRow r = ok;
+        k.change(r);
+        const auto problem = RowTickProblem(k.format, r);
+        if (k.problem == nullptr)
+            EXPECT_FALSE(problem) << k.label << ": " << problem.value_or("");
+        else
+            EXPECT_EQ(problem.value_or("passes"), k.problem) << k.label;
+    }
+    BankPaymentRow mismatch = ok;
+    mismatch.bic = "BOFIIE2D";
+    EXPECT_FALSE(RowTickProblem(BankFileFormat::Sepa, mismatch));
+    EXPECT_FALSE(RowPassesLoadTest(BankFileFormat::Sepa, mismatch));
+}
+
+TEST(BankSettings, TheFirstMissingDetailIsNamed) {
+    BankFileDetails good;
+    good.company = {"931152",   "41872230", "Co",       "123456",
+                    "CO",       "VOL001",   "AIBKIE2D", "IE32AIBK93115241872230",
+                    "IE12ZZZ1", "L",        "",         ""};
+    good.narrative = "WAGES";
+    good.sepaFileReference = "REF";
+    good.sepaFileName = "PAIN001";
+    struct Case {
+        const char* label;
+        BankFileFormat format;
+        std::function<void(BankFileDetails&)> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"complete standard 18", BankFileFormat::Paypath, [](auto&) {}, ""},
+        {"complete SEPA", BankFileFormat::Sepa, [](auto&) {}, ""},
+        {"no file name", BankFileFormat::Paypath, [](auto& d) { d.paypathFileName = ""; },
+         "Bank File Name must be entered"},
+        {"no account", BankFileFormat::Paypath, [](auto& d) { d.company.accountNo = ""; },
+         "Bank Account Number must be entered"},
+        {"account with letters", BankFileFormat::Paypath,
+         [](auto& d) { d.company.accountNo = "4187223X"; }, "Company Bank Account Number invalid"},
+        {"sort code of 5", BankFileFormat::Paypath, [](auto& d) { d.company.sortCode = "93115"; },
+         "Company Bank Sort Code invalid"},
+        {"volume of five characters", BankFileFormat::Paypath,
+         [](auto& d) { d.company.volumeSerial = "VOL01"; },
+         "Volume Serial No. cannot contain spaces"},
+        {"volume of zeros", BankFileFormat::Paypath,
+         [](auto& d) { d.company.volumeSerial = "000000"; },
+         "Volumne Serial No. must not be all zeros"},
+        {"no reference", BankFileFormat::Sepa, [](auto& d) { d.sepaFileReference = ""; },
+         "File Reference must be entered"},
+        {"no narrative", BankFileFormat::Sepa, [](auto& d) { d.narrative = " "; },
+         "Narrative must be entered"},
+        {"no IBAN", BankFileFormat::Sepa, [](auto& d) { d.company.iban = ""; },
+         "IBAN must be entered"},
+        {"bad IBAN", BankFileFormat::Sepa,
+         [](auto& d) { d.company.iban = "IE33AIBK93115241872230"; },
+         "Invalid IBAN - please re-enter or leave blank"},
+        {"no OIN", BankFileFormat::Sepa, [](auto& d) { d.company.sepaOin = ""; },
+         "SEPA OIN must be entered"},
+        {"no SEPA name", BankFileFormat::Sepa, [](auto& d) { d.sepaFileName = ""; },
+         "File name must be entered"},
+        {"BIC of another bank", BankFileFormat::Sepa, [](auto& d) { d.company.bic = "BOFIIE2D"; },
+         "BIC does not match IBAN"},
+    };
+    for (const Case& k : cases) {
+        BankFileDetails d = good;
+        k.change(d);
+        EXPECT_EQ(CheckBankFileSettings(k.format, d), k.message) << k.label;
+    }
+}
+
+TEST(SepaIdentifiers, StayWithin35CharactersKeepingTheStamp) {
+    const DateTime opened{Date::fromYmd(2025, 1, 3), 14 * 3600 + 32 * 60};
+    EXPECT_EQ(ProposedSepaFileReference("ACME LTD", opened), "ACMELTD-03012025-1432");
+    const std::string longRef = ProposedSepaFileReference("A VERY LONG COMPANY REFERENCE", opened);
+    EXPECT_EQ(longRef.size(), 35u);
+    EXPECT_EQ(longRef, "AVERYLONGCOMPANYREFER-03012025-1432");
+    BankPaymentRow r;
+    r.empNo = 12345;
+    r.reference = "ABCDEFGHIJKLMNOPQR";
+    const std::string id = SepaEndToEndId(r, "", "03012025-1432");
+    EXPECT_EQ(id, "ABCDEFGHIJKLMNOPQ1234503012025-1432");
+    r.empNo = 12;
+    r.reference = "";
+    EXPECT_EQ(SepaEndToEndId(r, " WAGES JAN ", "03012025-1432"), "WAGESJAN1203012025-1432");
+}
+
+TEST(SepaSchema, ASchemaInvalidFileIsCaught) {
+    TV_SKIP_WITHOUT_REFERENCE();
+    // A payment block without transfers, as a file of no ticked rows
+    // would be: the schema wants at least one.
+    BankFileDetails d;
+    d.company.accountName = "Co";
+    d.company.bic = "AIBKIE2D";
+    d.company.iban = "IE32AIBK93115241872230";
+    d.company.sepaOin = "IE12";
+    d.sepaFileReference = "REF";
+    d.debitDate = Date::fromYmd(2025, 1, 6);
+    const std::string xml = SepaFileBytes(d, {}, DateTime{Date::fromYmd(2025, 1, 3), 0});
+    tvtest::TempDir dir;
+    std::ofstream(dir.path() / "empty.xml", std::ios::binary) << xml;
+    EXPECT_NE(tvtest::ValidateSepa(dir.path() / "empty.xml").exitCode, 0);
+}
+
+}  // namespace

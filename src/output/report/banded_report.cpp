@@ -108,18 +108,18 @@ bool BandedReport::fill() {
         if (changed < levels) {
             const Row* last = next_ > 0 ? &rows_[next_ - 1] : nullptr;
             for (std::size_t k = openKeys_.size(); k-- > changed;)
-                if (def_.groups[k].footer.present())
+                if (def_.groups[k].footer.printsFor(last))
                     queue_.push_back(make(def_.groups[k].footer, last, &scopes_[k + 1]));
             openKeys_.resize(changed);
             for (std::size_t k = changed; k < levels; ++k) {
                 openKeys_.push_back(KeyOf(row, def_.groups[k].keyColumn));
                 scopes_[k + 1] = Scope{};
-                if (def_.groups[k].header.present())
+                if (def_.groups[k].header.printsFor(&row))
                     queue_.push_back(make(def_.groups[k].header, &row, &scopes_[k + 1]));
             }
         }
         for (Scope& scope : scopes_) add(scope, row);
-        if (def_.detail.present()) queue_.push_back(make(def_.detail, &row, &scopes_.back()));
+        if (def_.detail.printsFor(&row)) queue_.push_back(make(def_.detail, &row, &scopes_.back()));
         if (def_.subRows && def_.subDetail.present())
             for (const Row& sub : def_.subRows(row))
                 queue_.push_back(make(def_.subDetail, &sub, nullptr));
@@ -130,7 +130,7 @@ bool BandedReport::fill() {
         ended_ = true;
         const Row* last = rows_.empty() ? nullptr : &rows_.back();
         for (std::size_t k = openKeys_.size(); k-- > 0;)
-            if (def_.groups[k].footer.present())
+            if (def_.groups[k].footer.printsFor(last))
                 queue_.push_back(make(def_.groups[k].footer, last, &scopes_[k + 1]));
         openKeys_.clear();
         if (def_.summary.present()) queue_.push_back(make(def_.summary, nullptr, &scopes_[0]));

@@ -74,7 +74,13 @@ struct Band {
     std::vector<BandRule> rules;
     std::optional<QRgb> shade;
     bool keepWithNext = false;
+    // When set, the band prints only where it holds for the band's row (a
+    // group footer's row is the group's last).
+    std::function<bool(const Row&)> printWhen;
     bool present() const { return height > 0 || !fields.empty(); }
+    bool printsFor(const Row* row) const {
+        return present() && (!printWhen || (row && printWhen(*row)));
+    }
 };
 
 // One level of grouping: rows with the same text in `keyColumn` form a

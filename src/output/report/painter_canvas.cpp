@@ -9,6 +9,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "output/report/text_metrics.h"
+
 namespace tv {
 
 namespace {
@@ -90,6 +92,55 @@ void PainterCanvas::line(const QPointF& from, const QPointF& to) {
     pen.setWidthF(0.75 * scaleX_);
     painter_.setPen(pen);
     painter_.drawLine(toDevice(from), toDevice(to));
+}
+
+void PainterCanvas::print(const QPointF& topLeft, const FontSpec& spec, const QString& text) {
+    const QPointF at = toDevice(topLeft);
+    painter_.save();
+    painter_.setFont(ReportFont(spec));
+    painter_.setPen(QColor::fromRgba(spec.color));
+    painter_.translate(at);
+    if (spec.angle != 0) painter_.rotate(-spec.angle);
+    painter_.drawText(QPointF(0, TextAscentPt(spec) * scaleY_), text);
+    painter_.restore();
+}
+
+void PainterCanvas::rule(const QPointF& from, const QPointF& to, double width, QRgb color) {
+    QPen pen(QColor::fromRgba(color));
+    pen.setWidthF(width * scaleX_);
+    pen.setCapStyle(Qt::FlatCap);
+    painter_.setPen(pen);
+    painter_.drawLine(toDevice(from), toDevice(to));
+}
+
+void PainterCanvas::shape(const QRectF& box, const ShapeStyle& style) {
+    painter_.save();
+    if (style.penWidth > 0) {
+        QPen pen(QColor::fromRgba(style.penColor));
+        pen.setWidthF(style.penWidth * scaleX_);
+        painter_.setPen(pen);
+    } else {
+        painter_.setPen(Qt::NoPen);
+    }
+    painter_.setBrush(style.fill ? QBrush(QColor::fromRgba(*style.fill)) : QBrush(Qt::NoBrush));
+    const QRectF r = toDevice(box);
+    switch (style.kind) {
+        case ShapeKind::Rectangle:
+            painter_.drawRect(r);
+            break;
+        case ShapeKind::Ellipse:
+            painter_.drawEllipse(r);
+            break;
+        case ShapeKind::RoundRect:
+            painter_.drawRoundedRect(r, style.corner.width() * scaleX_ / 2,
+                                     style.corner.height() * scaleY_ / 2);
+            break;
+    }
+    painter_.restore();
+}
+
+void PainterCanvas::image(const QRectF& box, const QImage& image) {
+    painter_.drawImage(toDevice(box), image);
 }
 
 }  // namespace tv

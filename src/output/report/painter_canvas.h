@@ -1,7 +1,8 @@
 #pragma once
 // A PageCanvas over a QPainter whose device is one whole Letter page: page
 // points are turned into device pixels by the device's resolution, and
-// texts are set in the report font (Liberation Sans, compiled in).
+// texts are set in the report font (Liberation Sans, compiled in), or in
+// the shipped face of a FontSpec (text_metrics.h).
 
 #include <QPainter>
 
@@ -21,6 +22,10 @@ public:
               const QString& text) override;
     void frame(const QRectF& box) override;
     void line(const QPointF& from, const QPointF& to) override;
+    void print(const QPointF& topLeft, const FontSpec& font, const QString& text) override;
+    void rule(const QPointF& from, const QPointF& to, double width, QRgb color) override;
+    void shape(const QRectF& box, const ShapeStyle& style) override;
+    void image(const QRectF& box, const QImage& image) override;
 
 private:
     QRectF toDevice(const QRectF& box) const;

@@ -1,0 +1,230 @@
+#pragma once
+// The imperative report engine: a report routine drives it with drawing
+// calls (start a document, print at the margins or at tab stops, move down
+// a line, rules and shading, tables, new pages, end the document) and it
+// lays the pages out on a device grid of `resolution` dots per inch,
+// handing every page within the print range to a PageSink as display-list
+// items in points.  Positions given in units (inch, millimetre, point)
+// are measured from the margins and kept within them; the current
+// position, tabs and table columns are whole device dots.
+//
+// Every page is laid out identically whatever reaches the sink: pages
+// outside the range are laid out and dropped, so the page total is always
+// the report's.  Without a printer the page is US Letter (portrait or
+// landscape) with no unprintable strip.
+//
+// Failures: the first failure of the sink (its problem() turns non-empty,
+// or it throws) aborts the job: nothing more is drawn, endDoc() returns
+// false and problem() holds the one message to show.  A tab number that
+// does not exist is reported through the prompter ("Tab does not exist!")
+// and prints nothing.
+
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <climits>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "output/report/page_sink.h"
+
+namespace tv {
+
+class Prompter;
+
+enum class Units { Inch, MM, Point };
+enum class Justify { Left, Right, Center };
+enum class LineMeasure { TextHeight, LinesPerInch };
+enum class LineWidth { Default, Fine, Normal, Double, Thick, Heavy };
+enum class HeaderStyle { Normal, DoubleLine, ThickLine };
+
+class ReportWriter {
+public:
+    explicit ReportWriter(Prompter& prompter);
+
+    // Set up (before startDoc).
+    void setResolution(int dotsPerInch) { dpi_ = dotsPerInch > 0 ? dotsPerInch : 300; }
+    void setLandscape(bool landscape) { landscape_ = landscape; }
+    // The unprintable strip of a printer at the left and top, in inches.
+    void setPrintableOffset(double leftInches, double topInches);
+    void setUnits(Units units);
+    void setMargins(double top, double bottom, double left, double right);
+    void setAutoPage(bool on) { autoPage_ = on; }
+    void setLineMeasure(LineMeasure m) { lineMeasure_ = m; }
+    void setLinesPerInch(int n) { linesPerInch_ = n; }
+    void setLineWidth(LineWidth w) { lineWidth_ = w; }
+    void setPrintRange(int first, int last);
+    void setTitle(const QString& title) { title_ = title; }
+    const QString& title() const { return title_; }
+    // Called by each newPage after the page has started (headings).
+    void setOnNewPage(std::function<void()> hook) { onNewPage_ = std::move(hook); }
+
+    // Document.
+    void startDoc(PageSink& sink);
+    void newPage();
+    // Ends the document; false when the job failed (problem() says why).
+    bool endDoc();
+    bool inProgress() const { return inProgress_; }
+    int pageNum() const { return pageNum_; }
+    int pageTotal() const { return pageTotal_; }
+    int lineNum() const { return lineNum_; }
+    const QString& problem() const { return problem_; }
+
+    // Position (device dots unless "units").
+    void nextLine();
+    void previousLine();
+    void setLineNum(int n);
+    bool isPageEnd() const;
+    void goToXPos(double x);
+    void goToYPos(double y);
+    void goToXY(double x, double y);
+    void setPosition(int x, int y);
+    int xPos() const { return x_; }
+    int yPos() const { return y_; }
+    void goToPageTop();
+    void goToPageBottom();
+    void home(Justify where);  // X to the left margin, right margin or centre
+    int leftMargin() const { return left_; }
+    int rightMargin() const { return right_; }
+    int topMargin() const { return top_; }
+    int bottomMargin() const { return bottom_; }
+    // One line's advance in dots under the current measure and font.
+    int lineSpacing() const;
+
+    // Font.
+    void setFont(const FontSpec& font) { font_ = font; }
+    const FontSpec& font() const { return font_; }
+    void setFontName(const QString& name) { font_.family = name; }
+    void setFontSize(double points) { font_.pointSize = points; }
+    void setFontColor(QRgb color) { font_.color = color; }
+    void setFontBold(bool on) { font_.bold = on; }
+    void setFontItalic(bool on) { font_.italic = on; }
+    void setFontUnderline(bool on) { font_.underline = on; }
+    void fontRegular();
+    void setFontAngle(const QString& name, double points, double degrees);
+
+    // Text.
+    void print(const QString& text);
+    void printJustify(Justify justify, const QString& text);
+    void printLeft(const QString& text);
+    void printCenter(const QString& text);
+    void printRight(const QString& text);
+    void printLine(const QString& text);
+    void printParagraph(const QString& text);
+    void printMemo(const QStringList& lines);
+
+    // Rules, shading and shapes.
+    void setPen(QRgb color, int widthDots);
+    void setBrush(std::optional<QRgb> fill) { brush_ = fill; }
+    void drawLine();
+    void drawDblLine();
+    void drawBorder();
+    void shadeLine(QRgb color);
+    void lineTo(double x, double y);
+    void rectangle(double x1, double y1, double x2, double y2);
+    void ellipse(double x1, double y1, double x2, double y2);
+    void roundRect(double x1, double y1, double x2, double y2, double cornerX, double cornerY);
+
+    // Pictures, at their own physical size (96 dots per inch when unset).
+    void drawGraphic(const QImage& picture);
+    void positionGraphic(Justify justify, const QImage& picture);
+    void stretchGraphic(const QImage& picture, double x1, double y1, double x2, double y2);
+
+    // Tabs, numbered from 1 in the order set.
+    void clearTabs() { tabs_.clear(); }
+    int setTab(Justify justify, double position);
+    void printTab(int n, const QString& text);
+    void goToTab(int n);
+
+    // Tables.
+    void defineTable(int columns);
+    void setTableColWidth(int column, double width);
+    void setTableColJustify(int column, Justify justify);
+    void setTableHeader(int column, const QString& text);
+    void setTableLeftPos(double position);
+    void setTableHorzOff(double value);
+    void setTableVertOff(double value);
+    void setTableBorder(bool on) { tableBorder_ = on; }
+    void setTableHeaderShown(bool on) { tableHeader_ = on; }
+    void setWrapTableText(bool on) { wrapTableText_ = on; }
+    void setHeaderStyle(HeaderStyle s) { headerStyle_ = s; }
+    void startTable();
+    void printTableHeader();
+    void printTableText(int column, const QString& text);
+    void nextTableLine();
+    void nextTableRow();
+    void endTable();
+    struct Column {
+        int left = 0, width = 0;
+        Justify justify = Justify::Left;
+        QString header;
+    };
+    const std::vector<Column>& tableColumns() const { return columns_; }
+
+private:
+    struct Tab {
+        int pos;
+        Justify justify;
+    };
+    double scaleX() const;
+    double scaleY() const;
+    int pageWidth() const;
+    int pageHeight() const;
+    void convertMargins();
+    int clampX(int x) const;
+    int clampY(int y) const;
+    int unitX(double x) const;  // a position in units from the left margin
+    int unitY(double y) const;
+    int textWidth(const QString& text) const;
+    int textHeight() const;
+    bool visible() const;
+    QPointF pt(int x, int y) const;
+    double ptLen(double dots) const { return dots * 72.0 / dpi_; }
+    PageCanvas* canvas();
+    void fail(const QString& message);
+    template <class Call>
+    void guard(const Call& call);
+    void beginPage();
+    void drawText(int x, int y, const QString& text);
+    void drawRule(int x1, int y1, int x2, int y2, double widthDots);
+    void drawShape(ShapeKind kind, int x1, int y1, int x2, int y2, QSizeF corner = {});
+    int yAfterNextLine() const;
+    void layoutColumns();
+
+    Prompter& prompter_;
+    PageSink* sink_ = nullptr;
+    PageCanvas* canvas_ = nullptr;
+    int dpi_ = 300;
+    bool landscape_ = false;
+    double offsetInchX_ = 0, offsetInchY_ = 0;
+    Units units_ = Units::Inch;
+    double mTop_ = 1, mBottom_ = 1, mLeft_ = 1, mRight_ = 1;
+    int top_ = 0, bottom_ = 0, left_ = 0, right_ = 0;
+    bool autoPage_ = false;
+    LineMeasure lineMeasure_ = LineMeasure::TextHeight;
+    int linesPerInch_ = 0;
+    LineWidth lineWidth_ = LineWidth::Default;
+    int printFirst_ = 1, printLast_ = 999;
+    QString title_;
+    std::function<void()> onNewPage_;
+    bool inProgress_ = false;
+    bool aborted_ = false;
+    QString problem_;
+    int pageNum_ = 1, pageTotal_ = 1, lineNum_ = 1;
+    int x_ = 0, y_ = 0;
+    FontSpec font_;
+    QRgb penColor_ = 0xff000000;
+    int penWidth_ = 1;
+    std::optional<QRgb> brush_ = 0xffffffff;
+    std::vector<Tab> tabs_;
+    std::vector<Column> columns_;
+    int tableLeft_ = 0, horzOff_ = 0, vertOff_ = 0;
+    int rowTop_ = 0, rowTextTop_ = 0, rowBottom_ = 0;
+    bool rowHasText_ = false;
+    bool tableBorder_ = true, tableHeader_ = true, wrapTableText_ = true;
+    HeaderStyle headerStyle_ = HeaderStyle::Normal;
+};
+
+}  // namespace tv

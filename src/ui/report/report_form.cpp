@@ -1,0 +1,208 @@
+#include "ui/report/report_form.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "platform/prompts.h"
+#include "ui/kit/modal_runner.h"
+#include "ui/report/printer_page_sink.h"
+
+namespace tv {
+
+namespace {
+
+constexpr double kScreenDpi = 96.0;
+
+bool ShowReportPrintDialog(QPrinter& printer, int pages) {
+    QPrintDialog dialog(&printer);
+    dialog.setObjectName("dlgPrint");
+    dialog.setMinMax(1, pages);
+    dialog.setFromTo(1, pages);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    return RunModal(dialog) == QDialog::Accepted;
+}
+
+QPushButton* Button(const QString& text, const char* name, QHBoxLayout* bar) {
+    auto* b = new QPushButton(text);
+    b->setObjectName(QString::fromLatin1(name));
+    bar->addWidget(b);
+    return b;
+}
+
+}  // namespace
+
+QImage ReportPageImage(const RecordedPage& page, double dpi) {
+    QImage image(static_cast<int>(page.size.width() * dpi / 72 + 0.5),
+                 static_cast<int>(page.size.height() * dpi / 72 + 0.5), QImage::Format_RGB32);
+    const int dotsPerMeter = static_cast<int>(dpi / 0.0254 + 0.5);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    ReplayPage(page, painter);
+    return image;
+}
+
+TfrmReport::TfrmReport(PageSource& source, const QString& title, Prompter& prompter,
+                       QWidget* parent)
+    : QDialog(parent),
+      preview_(source),
+      title_(title),
+      prompter_(prompter),
+      setup_(ShowReportPrintDialog) {
+    setObjectName("TfrmReport");
+    setWindowTitle("Print Preview");
+    auto* layout = new QVBoxLayout(this);
+    auto* menu = new QMenuBar;
+    QMenu* file = menu->addMenu("&File");
+    file->addAction("&Print", this, [this] { printClick(); });
+    file->addAction("E&xit", this, &QDialog::accept);
+    QMenu* view = menu->addMenu("&View");
+    view->addAction("Zoom &In", this, [this] { zoomInClick(); });
+    view->addAction("Zoom &Out", this, [this] { zoomOutClick(); });
+    layout->setMenuBar(menu);
+
+    auto* bar = new QHBoxLayout;
+    connect(Button("Exit", "btnExit", bar), &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button("Print", "btnPrint", bar), &QPushButton::clicked, this,
+            [this] { printClick(); });
+    connect(Button("Save PDF", "btnSavePdf", bar), &QPushButton::clicked, this,
+            [this] { savePdfClick(); });
+    export_ = Button("Export", "btnExport", bar);
+    export_->setVisible(false);
+    connect(export_, &QPushButton::clicked, this, [this] {
+        if (exporter_) exporter_(this);
+    });
+    zoomIn_ = Button("Zoom In", "btnZoomIn", bar);
+    connect(zoomIn_, &QPushButton::clicked, this, [this] { zoomInClick(); });
+    zoomOut_ = Button("Zoom Out", "btnZoomOut", bar);
+    connect(zoomOut_, &QPushButton::clicked, this, [this] { zoomOutClick(); });
+    connect(Button("First", "btnFirst", bar), &QPushButton::clicked, this,
+            [this] { firstClick(); });
+    connect(Button("Prev.", "btnPrev", bar), &QPushButton::clicked, this, [this] { prevClick(); });
+    connect(Button("Next", "btnNext", bar), &QPushButton::clicked, this, [this] { nextClick(); });
+    connect(Button("Last", "btnLast", bar), &QPushButton::clicked, this, [this] { lastClick(); });
+    bar->addStretch();
+    layout->addLayout(bar);
+
+    scroll_ = new QScrollArea;
+    scroll_->setObjectName("sbxPreview");
+    scroll_->setAlignment(Qt::AlignHCenter);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    pageView_ = new QLabel;
+    pageView_->setObjectName("rptPreview");
+    scroll_->setWidget(pageView_);
+    layout->addWidget(scroll_, 1);
+
+    auto* status = new QStatusBar;
+    status->setObjectName("StatusBar1");
+    status->addWidget(new QLabel, 1);
+    zoomPanel_ = new QLabel;
+    zoomPanel_->setObjectName("pnlZoom");
+    status->addWidget(zoomPanel_);
+    pagePanel_ = new QLabel;
+    pagePanel_->setObjectName("pnlPage");
+    status->addWidget(pagePanel_);
+    layout->addWidget(status);
+    resize(1000, 800);
+    showPage();
+    // Page 1 shows at once; the page count follows when the rest is laid out.
+    QTimer::singleShot(0, this, [this] { countPages(); });
+}
+
+void TfrmReport::setExporter(Exporter exporter) {
+    exporter_ = std::move(exporter);
+    export_->setVisible(static_cast<bool>(exporter_));
+}
+
+void TfrmReport::countPages() {
+    if (counted_) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    preview_.pageCount();
+    QApplication::restoreOverrideCursor();
+    counted_ = true;
+    showPage();
+}
+
+QImage TfrmReport::shownImage() {
+    const RecordedPage* page = preview_.shownPage();
+    return page ? ReportPageImage(*page, kScreenDpi * preview_.zoom() / 100.0) : QImage();
+}
+
+void TfrmReport::showPage() {
+    pageView_->setPixmap(QPixmap::fromImage(shownImage()));
+    pageView_->adjustSize();
+    zoomIn_->setEnabled(preview_.canZoomIn());
+    zoomOut_->setEnabled(preview_.canZoomOut());
+    zoomPanel_->setText(preview_.zoomText());
+    pagePanel_->setText(counted_ ? preview_.pageText()
+                                 : QStringLiteral("Page %1").arg(preview_.page()));
+}
+
+void TfrmReport::zoomInClick() {
+    preview_.zoomIn();
+    showPage();
+}
+void TfrmReport::zoomOutClick() {
+    preview_.zoomOut();
+    showPage();
+}
+void TfrmReport::firstClick() {
+    preview_.firstPage();
+    showPage();
+}
+void TfrmReport::prevClick() {
+    preview_.previousPage();
+    showPage();
+}
+void TfrmReport::nextClick() {
+    preview_.nextPage();
+    showPage();
+}
+void TfrmReport::lastClick() {
+    countPages();
+    preview_.lastPage();
+    showPage();
+}
+
+bool TfrmReport::printClick() {
+    const int pages = preview_.pageCount();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title_);
+    if (!setup_(printer, pages)) return false;
+    PageRange range;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        range.first = printer.fromPage();
+        range.last = printer.toPage() > 0 ? printer.toPage() : pages;
+    }
+    PrinterPageSink sink(printer);
+    QString problem;
+    if (!PrintPages(preview_.source(), sink, range, &problem)) {
+        prompter_.error(problem.toStdString());
+        return false;
+    }
+    return true;
+}
+
+void TfrmReport::savePdfClick() {
+    const auto file = prompter_.saveFileName("Save PDF", {}, (title_ + ".pdf").toStdString(),
+                                             "PDF files (*.pdf)");
+    if (!file) return;
+    QString problem;
+    if (!SaveReportPdf(preview_.source(), *file, title_, &problem))
+        prompter_.error(problem.toStdString());
+}
+
+}  // namespace tv

@@ -1,0 +1,72 @@
+#pragma once
+// TfrmReport, "Print Preview": one page of a report at a time, laid out
+// on demand, with zoom steps of 40, 60, 75 and 100 per cent, "First",
+// "Prev.", "Next" and "Last", printing with a page range, saving as PDF
+// and, when the caller offers one, an export.  The status bar shows the
+// zoom ("Zoom: 75%") and "Page n of m".  Decisions live in ReportPreview;
+// messages go through the prompter given.
+
+#include <QDialog>
+#include <functional>
+
+#include "output/report/report_preview.h"
+
+class QLabel;
+class QPrinter;
+class QPushButton;
+class QScrollArea;
+
+namespace tv {
+
+class Prompter;
+
+class TfrmReport : public QDialog {
+public:
+    // Sets the printer up for a job over `pages` pages; false cancels.
+    // The default shows the print dialog with a page range.
+    using PrinterSetup = std::function<bool(QPrinter& printer, int pages)>;
+    using Exporter = std::function<void(QWidget* parent)>;
+
+    TfrmReport(PageSource& source, const QString& title, Prompter& prompter,
+               QWidget* parent = nullptr);
+    void setPrinterSetup(PrinterSetup setup) { setup_ = std::move(setup); }
+    // Shows the export button, which calls `exporter`.
+    void setExporter(Exporter exporter);
+
+    void zoomInClick();
+    void zoomOutClick();
+    void firstClick();
+    void prevClick();
+    void nextClick();
+    void lastClick();
+    // True when the job was printed.
+    bool printClick();
+    void savePdfClick();
+
+    ReportPreview& preview() { return preview_; }
+    // The page as the view shows it.
+    QImage shownImage();
+
+private:
+    void showPage();
+    void countPages();
+
+    ReportPreview preview_;
+    QString title_;
+    Prompter& prompter_;
+    PrinterSetup setup_;
+    Exporter exporter_;
+    bool counted_ = false;
+    QScrollArea* scroll_ = nullptr;
+    QLabel* pageView_ = nullptr;
+    QLabel* zoomPanel_ = nullptr;
+    QLabel* pagePanel_ = nullptr;
+    QPushButton* zoomIn_ = nullptr;
+    QPushButton* zoomOut_ = nullptr;
+    QPushButton* export_ = nullptr;
+};
+
+// The page drawn as an image at `dpi` dots per inch.
+QImage ReportPageImage(const RecordedPage& page, double dpi);
+
+}  // namespace tv

@@ -1,0 +1,280 @@
+// The imperative report engine: page ranges, line spacing, margins against
+// the printer's strip, tabs, tables, paragraphs and a failing printer.
+
+#include "output/report/report_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "output/report/recorded_pages.h"
+#include "output/report/text_metrics.h"
+#include "platform/prompts.h"
+
+namespace {
+
+using tv::ReportWriter;
+
+std::vector<const tv::PageOp*> Prints(const tv::RecordedPage& page) {
+    std::vector<const tv::PageOp*> out;
+    for (const tv::PageOp& op : page.ops)
+        if (op.kind == tv::PageOp::Kind::Print) out.push_back(&op);
+    return out;
+}
+
+// Three pages of three lines, "p<page> l<line>".
+void ThreePages(ReportWriter& w) {
+    for (int p = 1; p <= 3; ++p) {
+        if (p > 1) w.newPage();
+        for (int l = 1; l <= 3; ++l) w.printLine(QStringLiteral("p%1 l%2").arg(p).arg(l));
+    }
+}
+
+TEST(ReportWriter, OnlyPagesInThePrintRangeReachTheSinkAndTheTotalIsTheReports) {
+    struct Case {
+        int first, last;
+        std::vector<QString> firstTexts;
+    };
+    for (const Case& c : {Case{2, 2, {"p2 l1"}}, Case{2, 999, {"p2 l1", "p3 l1"}},
+                          Case{1, 999, {"p1 l1", "p2 l1", "p3 l1"}}, Case{4, 999, {}}}) {
+        SCOPED_TRACE(c.first);
+        tv::ScriptedPrompter prompter;
+        ReportWriter w(prompter);
+        w.setPrintRange(c.first, c.last);
+        tv::RecordingSink sink;
+        w.startDoc(sink);
+        ThreePages(w);
+        EXPECT_TRUE(w.endDoc());
+        EXPECT_EQ(w.pageTotal(), 3);
+        ASSERT_EQ(sink.pages().size(), c.firstTexts.size());
+        for (std::size_t i = 0; i < c.firstTexts.size(); ++i) {
+            const auto prints = Prints(sink.pages()[i]);
+            ASSERT_EQ(prints.size(), 3u);
+            EXPECT_EQ(prints[0]->text, c.firstTexts[i]);
+        }
+    }
+}
+
+TEST(ReportWriter, LinesPerInchSpacesByThePitchAndZeroFallsBackToTextHeight) {
+    tv::ScriptedPrompter prompter;
+    tv::RecordingSink sink;
+    ReportWriter w(prompter);
+    w.setResolution(300);
+    w.setLineMeasure(tv::LineMeasure::LinesPerInch);
+    w.setLinesPerInch(6);
+    w.startDoc(sink);
+    const int top = w.yPos();
+    for (int i = 0; i < 3; ++i) w.nextLine();
+    EXPECT_EQ(w.yPos(), top + 150);  // three sixths of 300 dots
+    w.endDoc();
+
+    ReportWriter zero(prompter);
+    zero.setResolution(300);
+    zero.setLineMeasure(tv::LineMeasure::LinesPerInch);
+    zero.setLinesPerInch(0);
+    ReportWriter byText(prompter);
+    byText.setResolution(300);
+    tv::RecordingSink a, b;
+    zero.startDoc(a);
+    byText.startDoc(b);
+    zero.nextLine();
+    byText.nextLine();
+    EXPECT_GT(zero.yPos(), zero.topMargin());
+    EXPECT_EQ(zero.yPos(), byText.yPos());
+    // A 10-point line is its text height and a tenth, no more.
+    const double heightDots = tv::TextHeightPt(byText.font()) * 300 / 72;
+    EXPECT_NEAR(byText.lineSpacing(), heightDots * 1.1, 1.0);
+}
+
+TEST(ReportWriter, AMarginInsideThePrintersStripIsRaisedToIt) {
+    tv::ScriptedPrompter prompter;
+    tv::RecordingSink sink;
+    ReportWriter w(prompter);
+    w.setResolution(300);
+    w.setPrintableOffset(0.25, 0.5);
+    w.setMargins(0.2, 1.0, 0.1, 1.0);
+    w.startDoc(sink);
+    w.print(QStringLiteral("corner"));
+    w.endDoc();
+    const auto prints = Prints(sink.pages().at(0));
+    ASSERT_EQ(prints.size(), 1u);
+    EXPECT_DOUBLE_EQ(prints[0]->from.y(), 36.0);  // half an inch, not 0.2
+    EXPECT_DOUBLE_EQ(prints[0]->from.x(), 18.0);  // a quarter, not 0.1
+}
+
+TEST(ReportWriter, ATabThatDoesNotExistSaysSoAndPrintsNothing) {
+    tv::ScriptedPrompter prompter;
+    prompter.answer(tv::PromptButton::Ok).answer(tv::PromptButton::Ok);
+    tv::RecordingSink sink;
+    ReportWriter w(prompter);
+    w.startDoc(sink);
+    EXPECT_EQ(w.setTab(tv::Justify::Right, 2.0), 0);
+    w.printTab(0, QStringLiteral("zero"));
+    w.printTab(2, QStringLiteral("two"));
+    const int x = w.xPos();
+    w.goToTab(2);
+    EXPECT_EQ(w.xPos(), x);
+    w.printTab(1, QStringLiteral("right"));
+    w.endDoc();
+    EXPECT_EQ(prompter.shownTexts(),
+              (std::vector<std::string>{"Tab does not exist!", "Tab does not exist!"}));
+    const auto prints = Prints(sink.pages().at(0));
+    ASSERT_EQ(prints.size(), 1u);
+    EXPECT_EQ(prints[0]->text, "right");
+    // Right-justified: the text ends at the tab, 2 inches in from the margin.
+    const double end = prints[0]->from.x() + tv::TextWidthPt(w.font(), QStringLiteral("right"));
+    EXPECT_NEAR(end, 72.0 + 144.0, 0.3);
+}
+
+TEST(ReportWriter, DefineTableSharesTheWidthInWholeDots) {
+    tv::ScriptedPrompter prompter;
+    ReportWriter w(prompter);
+    w.setResolution(200);
+    w.setMargins(1.0, 1.0, 1.0, 2.5);  // 200 to 1200 dots: 1000 wide
+    tv::RecordingSink sink;
+    w.startDoc(sink);
+    w.defineTable(3);
+    const auto& cols = w.tableColumns();
+    ASSERT_EQ(cols.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(cols[i].left, 200 + 333 * i);
+        EXPECT_EQ(cols[i].width, 333);
+        EXPECT_EQ(cols[i].header, QStringLiteral("Column %1").arg(i + 1));
+    }
+    w.setTableColWidth(1, 1.0);  // 200 dots: the later columns move left
+    EXPECT_EQ(cols[1].left, 400);
+    EXPECT_EQ(cols[2].left, 733);
+    w.endDoc();
+}
+
+TEST(ReportWriter, AWrappedCellMakesItsRowTallerAndTheNextRowStartsBelowIt) {
+    tv::ScriptedPrompter prompter;
+    ReportWriter w(prompter);
+    tv::RecordingSink sink;
+    w.startDoc(sink);
+    w.defineTable(4);
+    w.setTableHeaderShown(false);
+    w.startTable();
+    const QString longText = QStringLiteral("a cell text long enough to need three or more lines");
+    w.printTableText(1, longText);
+    w.printTableText(2, QStringLiteral("short"));
+    w.nextTableRow();
+    w.printTableText(1, QStringLiteral("next"));
+    w.endTable();
+    w.endDoc();
+    double shortY = -1, nextY = -1, lowestWrapped = -1;
+    int wrapped = 0;
+    for (const tv::PageOp* p : Prints(sink.pages().at(0))) {
+        if (p->text == "short")
+            shortY = p->from.y();
+        else if (p->text == "next")
+            nextY = p->from.y();
+        else {
+            ++wrapped;
+            lowestWrapped = std::max(lowestWrapped, p->from.y());
+        }
+    }
+    EXPECT_GE(wrapped, 2);
+    EXPECT_LT(shortY, lowestWrapped);  // "short" sits on the row's first line
+    EXPECT_GT(nextY, lowestWrapped + tv::TextHeightPt(w.font()));
+}
+
+TEST(ReportWriter, AMemoJoinsBrokenLinesAndKeepsEmptyOnes) {
+    tv::ScriptedPrompter prompter;
+    ReportWriter w(prompter);
+    tv::RecordingSink sink;
+    w.startDoc(sink);
+    const int spacing = w.lineSpacing();
+    w.printMemo({QStringLiteral("The first line"), QStringLiteral("ends here."), QString()});
+    w.printLine(QStringLiteral("after"));
+    w.endDoc();
+    const auto prints = Prints(sink.pages().at(0));
+    ASSERT_EQ(prints.size(), 2u);
+    EXPECT_EQ(prints[0]->text, "The first line ends here.");
+    EXPECT_NEAR(prints[1]->from.y() - prints[0]->from.y(), 2 * spacing * 72.0 / 300, 0.01);
+}
+
+TEST(ReportWriter, AutoPageKeepsEveryLineAboveTheBottomMargin) {
+    tv::ScriptedPrompter prompter;
+    ReportWriter w(prompter);
+    w.setAutoPage(true);
+    tv::RecordingSink sink;
+    w.startDoc(sink);
+    for (int i = 0; i < 150; ++i) w.printLine(QStringLiteral("line %1").arg(i));
+    w.endDoc();
+    EXPECT_GE(sink.pages().size(), 3u);
+    int lines = 0;
+    for (const auto& page : sink.pages())
+        for (const auto* p : Prints(page)) {
+            ++lines;
+            EXPECT_LE(p->from.y() + tv::TextHeightPt(w.font()), 792.0 - 72.0 + 0.01)
+                << p->text.toStdString();
+        }
+    EXPECT_EQ(lines, 150);
+}
+
+// A printer that fails when its second page is started.
+class FailingSink : public tv::RecordingSink {
+public:
+    tv::PageCanvas& newPage() override {
+        if (pageCount() == 1) problem_ = QStringLiteral("The printer is out of paper.");
+        return RecordingSink::newPage();
+    }
+    QString problem() const override { return problem_; }
+    bool finish() override {
+        ++finishes;
+        return RecordingSink::finish();
+    }
+    int finishes = 0;
+
+private:
+    QString problem_;
+};
+
+TEST(ReportWriter, AFailingPrinterAbortsTheJobWithOneMessageAndReportsFailure) {
+    tv::ScriptedPrompter prompter;
+    ReportWriter w(prompter);
+    FailingSink sink;
+    w.startDoc(sink);
+    ThreePages(w);
+    EXPECT_FALSE(w.endDoc());
+    EXPECT_EQ(w.problem(), "The printer is out of paper.");
+    EXPECT_EQ(sink.pageCount(), 2);  // nothing asked of it after the failure
+    EXPECT_TRUE(Prints(sink.pages()[1]).empty());
+    EXPECT_EQ(sink.finishes, 0);
+    EXPECT_TRUE(prompter.shown().empty());  // the caller shows the one message
+}
+
+TEST(ReportWriter, ShadingFillsTheNextLinesBandWithoutMoving) {
+    tv::ScriptedPrompter prompter;
+    ReportWriter w(prompter);
+    tv::RecordingSink sink;
+    w.startDoc(sink);
+    const int y = w.yPos(), line = w.lineNum();
+    w.shadeLine(qRgb(200, 200, 200));
+    EXPECT_EQ(w.yPos(), y);
+    EXPECT_EQ(w.lineNum(), line);
+    w.endDoc();
+    const tv::PageOp& op = sink.pages().at(0).ops.at(0);
+    ASSERT_EQ(op.kind, tv::PageOp::Kind::Shape);
+    EXPECT_EQ(op.shape.fill, std::optional<QRgb>(qRgb(200, 200, 200)));
+    EXPECT_DOUBLE_EQ(op.box.left(), 72.0);
+    EXPECT_DOUBLE_EQ(op.box.right(), 612.0 - 72.0);
+    EXPECT_NEAR(op.box.height(), w.lineSpacing() * 72.0 / 300, 1e-9);
+}
+
+TEST(ReportWriter, LandscapePagesAreWiderThanTall) {
+    tv::ScriptedPrompter prompter;
+    ReportWriter w(prompter);
+    w.setLandscape(true);
+    tv::RecordingSink sink;
+    w.startDoc(sink);
+    w.printRight(QStringLiteral("edge"));
+    w.endDoc();
+    EXPECT_EQ(sink.pages().at(0).size, QSizeF(792, 612));
+    const auto prints = Prints(sink.pages()[0]);
+    EXPECT_NEAR(prints[0]->from.x() + tv::TextWidthPt(w.font(), QStringLiteral("edge")), 792 - 72,
+                0.3);
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// The report-font dialog: a changed font takes effect at once; "Save
+// Changes? " decides only the dot-matrix option.
+
+#include "ui/report/report_font_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <filesystem>
+
+#include "platform/prompts.h"
+
+namespace {
+
+TEST(TReportFontForm, AChosenFontTakesEffectAtOnceAndTheAnswerDecidesTheDotMatrixOption) {
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes);
+        tv::ReportFonts fonts = tv::DefaultReportFonts();
+        tv::ScriptedPrompter prompter;
+        prompter.answer(yes ? tv::PromptButton::Yes : tv::PromptButton::No);
+        bool askedFixed = false;
+        tv::TReportFontForm form(fonts, prompter, [&](const tv::FontSpec& current, bool fixed) {
+            askedFixed = fixed;
+            tv::FontSpec f = current;
+            f.pointSize = 11;
+            return std::optional<tv::FontSpec>(f);
+        });
+        EXPECT_EQ(form.windowTitle(), "Report Font Selection");
+        form.changeClick(3);
+        EXPECT_TRUE(askedFixed);
+        EXPECT_EQ(fonts.detail.pointSize, 11);
+        EXPECT_EQ(form.findChild<QLabel*>("lblSize4")->text(), "Size: 11");
+        form.findChild<QCheckBox*>("DotMatrixCheckBox")->setChecked(true);
+        if (yes) {
+            const std::filesystem::path png = TV_REPORT_UI_PNG_DIR;
+            std::filesystem::create_directories(png);
+            form.grab().save(QString::fromStdString((png / "report_font_selection.png").string()));
+        }
+        form.closeClick();
+        EXPECT_EQ(prompter.shownTexts(), std::vector<std::string>{"Save Changes? "});
+        EXPECT_EQ(fonts.dotMatrix, yes);
+        EXPECT_EQ(fonts.detail.pointSize, 11);  // kept either way
+    }
+}
+
+TEST(TReportFontForm, ACancelledChoiceChangesNothing) {
+    tv::ReportFonts fonts = tv::DefaultReportFonts();
+    tv::ScriptedPrompter prompter;
+    tv::TReportFontForm form(
+        fonts, prompter, [](const tv::FontSpec&, bool) { return std::optional<tv::FontSpec>(); });
+    form.changeClick(0);
+    EXPECT_EQ(fonts, tv::DefaultReportFonts());
+}
+
+}  // namespace

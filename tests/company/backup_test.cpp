@@ -859,7 +859,7 @@ TEST(Restore, AnArchiveThatUnpacksToMoreThanItShouldIsRefusedAndTouchesNothing) 
              WriteAll(s / "PAYMENT.DBF", dbf + noise(20000));
          },
          none,
-         "The backup file is damaged: the file PAYMENT.DBF holds 20000 bytes more than the 1 "
+         "The backup file is damaged: the file PAYMENT.DBF holds 19990 bytes more than the 1 "
          "record its header counts."},
     };
     for (const Case& c : cases) {

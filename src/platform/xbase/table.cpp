@@ -1156,7 +1156,8 @@ std::string Table::readMemo(const char* field) const {
     const std::string what = "memo file of " + name_;
     const std::uint64_t offset = block * memoBlockSize_;
     char h[8];
-    if (offset < std::uint64_t(kMemoHeaderSize) || ReadSomeAt(memoFd_.get(), offset, h, 8, what) != 8)
+    if (offset < std::uint64_t(kMemoHeaderSize) ||
+        ReadSomeAt(memoFd_.get(), offset, h, 8, what) != 8)
         return std::string();
     const std::uint32_t len = GetBe32(h + 4);
     if (offset + 8 + len > FileSize(memoFd_.get(), what)) return std::string();

@@ -14,6 +14,7 @@
 #include "company/restore_journal.h"
 #include "data/catalogue.h"
 #include "data/scrambler_keys.h"
+#include "data/table_files.h"
 #include "platform/desktop_handlers.h"
 #include "platform/prompts.h"
 #include "platform/system_names.h"
@@ -231,6 +232,14 @@ bool IsPlainTableFileName(std::string_view name) {
     ZipEntryInfo e;
     e.name = std::string(name);
     return UnsafeZipEntryReason(e).empty() && HasTableExtension(name);
+}
+
+ZipExtractLimits RestoreExtractLimits() {
+    ZipExtractLimits limits;
+    limits.maxTotal = kRestoreMaxUnpackedBytes;
+    limits.maxExpansion = kRestoreMaxExpansion;
+    limits.freeSpace = FreeDiskSpace;
+    return limits;
 }
 
 // ---- Folders and the backup log -------------------------------------------------------
@@ -659,16 +668,33 @@ RestoreOutcome BackupController::startRestore(const fs::path& file) {
 
     std::vector<std::string> extracted;
     try {
-        extracted = reader->extractAll(staging, password, [this](std::string_view) {
-            progress();
-            return true;
-        });
+        extracted = reader->extractAll(
+            staging, password,
+            [this](std::string_view) {
+                progress();
+                return true;
+            },
+            extractLimits);
     } catch (const ZipError& e) {
+        // Too large for the limits or the disk: not a question of the
+        // password, and nothing was written to the company.
+        if (e.kind() == ZipErrorKind::TooLarge || e.kind() == ZipErrorKind::NoSpace)
+            return fail(std::string(e.what()) + "\r\n\r\nNothing was restored.");
         lAbort = true;
         lastError = e.what();
         infoLine = "Problems encountered restoring data ";
         prompter.error(std::string(e.what()) + " (Password?)" + "\n" + "\r" + "Restore Cancelled");
         return RestoreOutcome::Failed;
+    }
+
+    // A table far longer than its header says would be opened with its
+    // count and the rest lost, or be what an archive that unpacks to more
+    // than it should left behind.
+    for (const std::string& n : extracted) {
+        if (!UpperAscii(n).ends_with(".DBF")) continue;
+        const std::string problem = TableFileLongerThanHeader(staging / n);
+        if (!problem.empty())
+            return fail("The backup file is damaged: " + problem + "\r\n\r\nNothing was restored.");
     }
 
     StagedCompanyInfo staged;

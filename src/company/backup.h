@@ -32,6 +32,7 @@
 
 #include "platform/mail.h"
 #include "platform/values/date.h"
+#include "platform/zip_archive.h"
 
 namespace tv {
 
@@ -151,6 +152,15 @@ BackupVersion ClassifyBackupVersion(std::string_view version, bool safetyBackup)
 // archive's) lack, compared without regard to case.
 std::vector<std::string> CatalogueFilesMissingFrom(const std::filesystem::path& company,
                                                    const std::vector<std::string>& names);
+
+// What a restore unpacks at most: a company's tables are far smaller
+// than the fixed limit, and its table files never shrink in an archive
+// to less than a five-hundredth (zeros do, about a thousandth, which is
+// how a small archive unpacks to gigabytes).  The free space of the
+// company's disk is checked as well, before anything is written.
+inline constexpr std::uint64_t kRestoreMaxUnpackedBytes = std::uint64_t(4) << 30;
+inline constexpr std::uint64_t kRestoreMaxExpansion = 500;
+ZipExtractLimits RestoreExtractLimits();
 
 // A silent backup is complete with this many files; an archive
 // of an older version must hold at least as many to be restored.
@@ -295,6 +305,9 @@ public:
     std::function<std::string()> askPassword;
     // Called before each archive item with the progress text.
     std::function<void(std::string_view)> onProgress;
+    // What the restore's extraction may take (RestoreExtractLimits); tests
+    // replace the free-space query.
+    ZipExtractLimits extractLimits = RestoreExtractLimits();
     // Called before each step of a restore's move into place that changes
     // the disk (restore_journal.h), so that tests can stop the process.
     std::function<void()> onRestoreStep;

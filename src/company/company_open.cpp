@@ -361,6 +361,10 @@ bool TablesAreWhole(const fs::path& folder, std::string_view nnn) {
             text += "the file " + s.file.filename().string() + " is shorter than its own header.";
             continue;
         }
+        if (!s.headerProblem.empty()) {
+            text += s.headerProblem;
+            continue;
+        }
         const std::uint32_t missing = s.missing();
         text += "its header counts " + std::to_string(s.headerCount) +
                 " records but the file holds only " + std::to_string(s.recordsInFile) + ", so " +
@@ -372,6 +376,32 @@ bool TablesAreWhole(const fs::path& folder, std::string_view nnn) {
         "made before the damage: select it in the company list and choose Restore.";
     CurrentPrompter().error(text, "Damaged Company Data");
     return false;
+}
+
+// Memos that point at no text are named, table and record, with the way
+// back to them; the company opens all the same, those memos read blank
+// and stay in the files as they are until a new text is typed.
+void ReportUnreadableMemos(const fs::path& folder, std::string_view nnn) {
+    const std::vector<UnreadableMemo> memos = FindUnreadableMemos(folder);
+    if (memos.empty()) return;
+    constexpr std::size_t kListed = 10;
+    std::string text =
+        "Company " + std::string(nnn) + ": " +
+        (memos.size() == 1 ? "one note cannot be read."
+                           : std::to_string(memos.size()) + " notes cannot be read.");
+    for (std::size_t i = 0; i < memos.size() && i < kListed; ++i) {
+        const UnreadableMemo& m = memos[i];
+        text += "\r\n\r\n" + m.table + " record " + std::to_string(m.record) + ", " + m.field +
+                ": " + m.reason;
+    }
+    if (memos.size() > kListed)
+        text += "\r\n\r\n... and " + std::to_string(memos.size() - kListed) + " more.";
+    text +=
+        "\r\n\r\nThese notes are shown blank and are left in the files as they are: saving a "
+        "record does not overwrite them unless a new note is typed.  To get them back, restore "
+        "the company from a backup made before the damage: select it in the company list and "
+        "choose Restore.";
+    CurrentPrompter().warning(text, "Damaged Company Data");
 }
 
 // The audit line of a recovery, in the company the data path points at.
@@ -555,6 +585,7 @@ OpenOutcome OpenCompany(CompanySession& session, int companyNo, const CompanyOpe
             kProgramTitle);
         return OpenOutcome::Stay;
     }
+    ReportUnreadableMemos(folder, nnn);
     session.ReleaseLock();
     session.SetLockHandle(lock.take());
 

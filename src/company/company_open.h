@@ -125,9 +125,12 @@ enum class OpenOutcome {
 // interrupted is finished or undone (the user is told which, the audit
 // trail records it) and leftovers of stopped work are removed; then the
 // opening is refused, changing nothing, for a table file shorter than its
-// header says (data/table_files.h), a folder without write access, or an
-// options file that cannot be written.  A lock that cannot be taken is
-// reported as the company in use, or as no write access to its folder.
+// header says or whose header does not describe it (data/table_files.h),
+// a folder without write access, or an options file that cannot be
+// written.  Memos that point at no text are named (table, record, field)
+// with the way back through Restore, and the opening goes on: they read
+// blank.  A lock that cannot be taken is reported as the company in use,
+// or as no write access to its folder.
 OpenOutcome OpenCompany(CompanySession& session, int companyNo, const CompanyOpenHooks& hooks);
 
 // Create on a free slot: asks "Create new company?", makes the folder when

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -292,7 +293,12 @@ void ReadEntry(zip_file_t* zf, const ZipEntryInfo& e, Sink&& sink) {
             throw ZipError(kind, "Cannot read " + e.name + ": " + text);
         }
         if (got == 0) break;
-        sink(buf, static_cast<std::size_t>(got));
+        try {
+            sink(buf, static_cast<std::size_t>(got));
+        } catch (...) {
+            zip_fclose(zf);
+            throw;
+        }
     }
     zip_fclose(zf);
 }
@@ -320,8 +326,67 @@ bool ZipReader::checkPassword(std::string_view password) const {
     }
 }
 
+namespace {
+
+// "3.2 MB", "12 KB", "900 bytes".
+std::string SizeText(std::uint64_t bytes) {
+    constexpr std::uint64_t kKb = 1024, kMb = 1024 * 1024;
+    if (bytes >= kMb) {
+        const std::uint64_t tenths = (bytes * 10 + kMb / 2) / kMb;
+        return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
+    }
+    if (bytes >= kKb) return std::to_string((bytes + kKb / 2) / kKb) + " KB";
+    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+// Holds the sizes the entries declare to the limits and the free space.
+void CheckDeclaredSizes(const fs::path& archive, const std::vector<ZipEntryInfo>& entries,
+                        const fs::path& folder, const ZipExtractLimits& limits) {
+    std::uint64_t total = 0;
+    for (const ZipEntryInfo& e : entries) {
+        // Summed without overflow: any sum past the fixed limit is refused.
+        total = e.size > UINT64_MAX - total ? UINT64_MAX : total + e.size;
+    }
+    const std::string name = archive.filename().string();
+    if (limits.maxTotal > 0 && total > limits.maxTotal)
+        throw ZipError(ZipErrorKind::TooLarge,
+                       "The file " + name + " would unpack to " + SizeText(total) +
+                           ", more than the " + SizeText(limits.maxTotal) +
+                           " accepted: it is damaged, or it is not a backup of company data.");
+    if (limits.maxExpansion > 0) {
+        std::error_code ec;
+        const std::uint64_t packed = fs::file_size(archive, ec);
+        const bool over =
+            packed <= UINT64_MAX / limits.maxExpansion && total > packed * limits.maxExpansion;
+        if (!ec && over)
+            throw ZipError(ZipErrorKind::TooLarge,
+                           "The file " + name + " (" + SizeText(packed) + ") would unpack to " +
+                               SizeText(total) + ", more than " +
+                               std::to_string(limits.maxExpansion) +
+                               " times its own size: it is damaged, or it is not a backup of "
+                               "company data.");
+    }
+    if (limits.freeSpace) {
+        const std::optional<std::uint64_t> free = limits.freeSpace(folder);
+        if (free && *free < total)
+            throw ZipError(ZipErrorKind::NoSpace, "There is not enough free disk space: the file " +
+                                                      name + " unpacks to " + SizeText(total) +
+                                                      " and only " + SizeText(*free) +
+                                                      " are free in " + folder.string() + ".");
+    }
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> FreeDiskSpace(const fs::path& folder) {
+    struct statvfs vfs {};
+    if (::statvfs(folder.c_str(), &vfs) != 0) return std::nullopt;
+    return std::uint64_t(vfs.f_bavail) * std::uint64_t(vfs.f_frsize);
+}
+
 std::vector<std::string> ZipReader::extractAll(const fs::path& folder, std::string_view password,
-                                               const ZipItemCallback& onItem) const {
+                                               const ZipItemCallback& onItem,
+                                               const ZipExtractLimits& limits) const {
     std::error_code ec;
     const auto st = fs::symlink_status(folder, ec);
     if (ec || !fs::is_directory(st))
@@ -341,6 +406,7 @@ std::vector<std::string> ZipReader::extractAll(const fs::path& folder, std::stri
             throw ZipError(ZipErrorKind::UnsafeEntry,
                            "The archive holds \"" + e.name + "\" more than once.");
     }
+    CheckDeclaredSizes(path_, entries_, folder, limits);
 
     std::vector<std::string> written;
     auto cleanUp = [&] {
@@ -366,8 +432,18 @@ std::vector<std::string> ZipReader::extractAll(const fs::path& folder, std::stri
             written.push_back(e.name);
             bool writeFailed = false;
             int writeErr = 0;
+            std::uint64_t unpacked = 0;
             try {
                 ReadEntry(zf, e, [&](const char* data, std::size_t n) {
+                    // An entry is never let run past the size it declared,
+                    // which the limits were checked against.
+                    unpacked += n;
+                    if (unpacked > e.size)
+                        throw ZipError(ZipErrorKind::TooLarge,
+                                       "The file " + path_.filename().string() +
+                                           " is damaged: its entry " + e.name +
+                                           " unpacks to more than the " + SizeText(e.size) +
+                                           " it declares.");
                     while (n > 0 && !writeFailed) {
                         const ssize_t w = ::write(fd, data, n);
                         if (w < 0) {

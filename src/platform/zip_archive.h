@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ enum class ZipErrorKind {
     UnsafeEntry,    // an entry name or type that is never extracted
     NotSupported,   // e.g. an encryption method this build cannot read
     Cancelled,      // the item callback asked to stop
+    TooLarge,       // the entries would unpack to more than the limits allow
+    NoSpace,        // the folder's disk has not enough free space for them
 };
 
 class ZipError : public std::runtime_error {
@@ -78,6 +81,27 @@ struct ZipEntryInfo {
 // alternate streams), control characters, folders and links are refused.
 std::string UnsafeZipEntryReason(const ZipEntryInfo& entry);
 
+// What an extraction may take.  An archive's entries say how large they
+// unpack, and a hostile or damaged archive can say little and unpack to
+// gigabytes: the total the entries declare is held to the limits and the
+// free space before anything is written, and each entry is stopped the
+// moment it unpacks to more than it declared.
+struct ZipExtractLimits {
+    // The most the entries may unpack to in all; 0: no fixed limit.
+    std::uint64_t maxTotal = 0;
+    // The most they may unpack to, as a multiple of the archive file's
+    // size; 0: no such limit.
+    std::uint64_t maxExpansion = 0;
+    // The free space for the extracted files in a folder; nullopt when it
+    // cannot be told (then the disk itself stops the work).  Empty: free
+    // space is not checked.
+    std::function<std::optional<std::uint64_t>(const std::filesystem::path&)> freeSpace;
+};
+
+// The space free to this user on the disk of `folder`; nullopt when it
+// cannot be told.
+std::optional<std::uint64_t> FreeDiskSpace(const std::filesystem::path& folder);
+
 class ZipReader {
 public:
     // Opens an existing archive for reading.  Throws ZipError (Io when the
@@ -102,13 +126,17 @@ public:
 
     // Extracts every entry into `folder`, which must be an existing, empty
     // folder (not a link).  Nothing is written unless every entry is safe
-    // (UnsafeZipEntryReason) and no two entries share a name ignoring
-    // case.  Files are created new (never through an existing name or a
-    // link).  On any failure the files written so far are removed and
-    // ZipError is thrown.  Returns the names extracted, in archive order.
+    // (UnsafeZipEntryReason), no two entries share a name ignoring case,
+    // and the sizes the entries declare keep to `limits` (TooLarge) and
+    // fit the free space (NoSpace).  An entry that unpacks to more than it
+    // declared stops the work (TooLarge).  Files are created new (never
+    // through an existing name or a link).  On any failure the files
+    // written so far are removed and ZipError is thrown.  Returns the
+    // names extracted, in archive order.
     std::vector<std::string> extractAll(const std::filesystem::path& folder,
                                         std::string_view password = {},
-                                        const ZipItemCallback& onItem = {}) const;
+                                        const ZipItemCallback& onItem = {},
+                                        const ZipExtractLimits& limits = {}) const;
 
 private:
     struct Impl;

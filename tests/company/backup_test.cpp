@@ -792,6 +792,104 @@ TEST(Restore, FailuresOfTheArchiveAreShownAndTouchNothing) {
     }
 }
 
+// An archive whose sizes lie is refused before the company is touched, and
+// the user is told why: entries that unpack to far more than the archive
+// (zeros shrink about a thousandfold), more than the disk has free, more
+// than the fixed limit, more than an entry declares, or a table far longer
+// than its header says.
+TEST(Restore, AnArchiveThatUnpacksToMoreThanItShouldIsRefusedAndTouchesNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& staging)> change;  // the archive's files
+        std::function<void(RestoreFixture&, BackupController&, fs::path& archive)> setUp;
+        const char* text;
+    };
+    // Bytes that do not compress: the archive stays as large as its content.
+    auto noise = [](std::size_t n) {
+        std::string bytes(n, '\0');
+        std::uint32_t x = 2463534242u;
+        for (char& c : bytes) {
+            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+            c = char(x);
+        }
+        return bytes;
+    };
+    auto none = [](RestoreFixture&, BackupController&, fs::path&) {};
+    const Case cases[] = {
+        {"zeros a thousand times the archive",
+         [](const fs::path& s) { WriteAll(s / "PAYMENT.DBF", std::string(24u << 20, '\0')); }, none,
+         "times its own size"},
+        {"more than the disk has free", [](const fs::path&) {},
+         [](RestoreFixture&, BackupController& c, fs::path&) {
+             c.extractLimits.freeSpace = [](const fs::path&) {
+                 return std::optional<std::uint64_t>(100);
+             };
+         },
+         "There is not enough free disk space"},
+        {"more than the fixed limit",
+         [&](const fs::path& s) { WriteAll(s / "PAYMENT.DBF", noise(300000)); },
+         [](RestoreFixture&, BackupController& c, fs::path&) { c.extractLimits.maxTotal = 200000; },
+         "more than the 195 KB accepted"},
+        {"an entry that unpacks to more than it declares",
+         [](const fs::path& s) { WriteAll(s / "PAYMENT.DBF", std::string(200000, ' ')); },
+         [](RestoreFixture&, BackupController&, fs::path& archive) {
+             // Both headers of the entry say 1000 bytes.
+             std::string zip = ReadAll(archive);
+             for (const std::string& sig :
+                  {std::string("PK\x03\x04", 4), std::string("PK\x01\x02", 4)}) {
+                 const std::size_t sizeAt = sig[2] == '\x03' ? 22 : 24;
+                 const std::size_t nameAt = sig[2] == '\x03' ? 30 : 46;
+                 for (std::size_t p = zip.find(sig); p != std::string::npos;
+                      p = zip.find(sig, p + 4))
+                     if (zip.compare(p + nameAt, 11, "PAYMENT.DBF") == 0) {
+                         zip[p + sizeAt] = char(1000 & 0xFF);
+                         zip[p + sizeAt + 1] = char(1000 >> 8);
+                         zip[p + sizeAt + 2] = zip[p + sizeAt + 3] = '\0';
+                     }
+             }
+             WriteAll(archive, zip);
+         },
+         "its entry PAYMENT.DBF unpacks to more than the 1000 bytes it declares"},
+        {"a table far longer than its header says",
+         [&](const fs::path& s) {
+             // One record of ten bytes counted, 20000 bytes of records there.
+             std::string dbf(65, '\0');
+             dbf[0] = '\x03', dbf[4] = 1, dbf[8] = 65, dbf[10] = 10;
+             dbf[64] = '\r';
+             WriteAll(s / "PAYMENT.DBF", dbf + noise(20000));
+         },
+         none,
+         "The backup file is damaged: the file PAYMENT.DBF holds 19990 bytes more than the 1 "
+         "record its header counts."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RestoreFixture f;
+        const fs::path staging = CreateStagingFolder(f.dir / "h", "s");
+        ZipReader(f.archive).extractAll(staging);
+        c.change(staging);
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(staging))
+            names.push_back(e.path().filename().string());
+        fs::path archive = f.dir / "TVP001_25_250315_090000.zip";
+        CreateZipArchive(archive, staging, names, {.comment = "2025 Murphy Bakery Ltd"});
+        const auto before = tvtest::FilesBelow(f.company.company);
+        auto r = f.restorer();
+        c.setUp(f, *r, archive);
+        f.prompts.answer(PromptButton::Ok);
+        EXPECT_EQ(r->startRestore(archive), RestoreOutcome::Failed);
+        ASSERT_FALSE(f.prompts.shown().empty());
+        const Prompt& told = f.prompts.shown().back();
+        EXPECT_EQ(told.icon, PromptIcon::Error);
+        EXPECT_NE(told.text.find(c.text), std::string::npos) << told.text;
+        EXPECT_NE(told.text.find("Nothing was restored."), std::string::npos) << told.text;
+        EXPECT_EQ(r->infoLine, "Restore Failed! ");
+        EXPECT_TRUE(tvtest::FilesBelow(f.company.company) == before);
+        EXPECT_EQ(f.company.count("deleteRosOptions"), 0);
+        EXPECT_TRUE(f.company.audits.empty());
+    }
+}
+
 // When a file cannot be put in place, the ones already moved go back.
 TEST(Restore, AFailedMoveIsUndone) {
     RestoreFixture f;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "common/company_open_fixture.h"
@@ -123,6 +124,196 @@ TEST_F(CompanyFaultsTest, OnePartLastRecordIsTrimmedSilently) {
     EndSession();
     EXPECT_EQ(ReadHeader(dbf).count, 5u);
     EXPECT_EQ(CountRows(folder, "EMPLOYEE"), 5);
+}
+
+// ---- Headers that lie ------------------------------------------------------------
+
+void PutLe(std::string& bytes, std::size_t at, std::uint32_t value, int width) {
+    for (int i = 0; i < width; ++i) bytes.at(at + std::size_t(i)) = char(value >> (8 * i));
+}
+
+// Where a field's bytes start in each record, from the header's descriptors.
+std::size_t FieldOffset(const std::string& dbf, std::string_view field) {
+    std::size_t offset = 1;
+    for (std::size_t d = 32; dbf.at(d) != '\r'; d += 32) {
+        if (std::string(dbf.c_str() + d) == field) return offset;
+        offset += static_cast<unsigned char>(dbf.at(d + 16));
+    }
+    ADD_FAILURE() << "no field " << field;
+    return 0;
+}
+
+// Every lie opening refuses before it writes anything: the damaged-company
+// message names the table and why, and not a byte of the folder changes
+// (before the check, a lie about the record or header length had the last
+// record trimmed away, and a shifted header had blanks filled in across
+// records).
+TEST_F(CompanyFaultsTest, AHeaderThatLiesStopsTheOpeningBeforeAnythingIsWritten) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& folder)> damage;
+        const char* text;
+    };
+    auto patch = [](std::string_view table, std::function<void(std::string&, DbfHeader)> fn) {
+        return [table, fn](const fs::path& folder) {
+            const fs::path dbf = folder / (std::string(table) + ".DBF");
+            std::string bytes = tvtest::ReadBytes(dbf);
+            fn(bytes, ReadHeader(dbf));
+            std::ofstream(dbf, std::ios::binary | std::ios::trunc) << bytes;
+        };
+    };
+    const Case cases[] = {
+        {"record length one more",
+         patch("EMPLOYEE",
+               [](std::string& b, DbfHeader h) { PutLe(b, 10, h.recordLength + 1u, 2); }),
+         "EMPLOYEE: the field lengths of EMPLOYEE.DBF add up to"},
+        {"record length one less",
+         patch("EMPLOYEE",
+               [](std::string& b, DbfHeader h) { PutLe(b, 10, h.recordLength - 1u, 2); }),
+         "EMPLOYEE: the field lengths of EMPLOYEE.DBF add up to"},
+        {"a field longer than its share of the record",
+         patch("EMPLOYEE", [](std::string& b, DbfHeader) { ++b.at(32 + 16); }),
+         "EMPLOYEE: the field lengths of EMPLOYEE.DBF add up to"},
+        {"header length shifted by a descriptor",
+         patch("EMPLOYEE",
+               [](std::string& b, DbfHeader h) { PutLe(b, 8, h.headerLength + 32u, 2); }),
+         "EMPLOYEE: the field list of EMPLOYEE.DBF ends at byte"},
+        {"header length one short of the terminator",
+         patch("EMPLOYEE",
+               [](std::string& b, DbfHeader h) { PutLe(b, 8, h.headerLength - 1u, 2); }),
+         "EMPLOYEE: the field list of EMPLOYEE.DBF has no end"},
+        {"count far below the records",
+         patch("EMPLOYEE", [](std::string& b, DbfHeader) { PutLe(b, 4, 3, 4); }),
+         "records its header counts"},
+        {"a part record in one table and a lie in another",
+         [&](const fs::path& folder) {
+             const DbfHeader h = ReadHeader(folder / "EMPLOYEE.DBF");
+             fs::resize_file(folder / "EMPLOYEE.DBF", h.headerLength + 5u * h.recordLength + 7u);
+             patch("TAXCAL", [](std::string& b, DbfHeader t) {
+                 PutLe(b, 10, t.recordLength + 1u, 2);
+             })(folder);
+         },
+         "TAXCAL: the field lengths of TAXCAL.DBF add up to"},
+    };
+    int companyNo = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = CompanyFolder(companyNo);
+        BuildCompany(folder, {});
+        AddEmployees(folder, 6);
+        c.damage(folder);
+        ASSERT_TRUE(LockIsFree(folder));
+        const auto before = tvtest::FilesBelow(folder);
+        const std::size_t shownBefore = script_.shown().size();
+        script_.answer(PromptButton::Ok);
+        EXPECT_EQ(OpenCompany(tvtest::Session(), companyNo, hooks()), OpenOutcome::Stay);
+        ASSERT_EQ(script_.shown().size(), shownBefore + 1)
+            << ::testing::PrintToString(script_.shownTexts());
+        const Prompt& told = script_.shown().back();
+        EXPECT_EQ(told.caption, "Damaged Company Data");
+        EXPECT_EQ(told.icon, PromptIcon::Error);
+        EXPECT_NE(told.text.find(c.text), std::string::npos) << told.text;
+        EXPECT_NE(told.text.find("Nothing in the company has been changed.  Restore the company "
+                                 "from a backup"),
+                  std::string::npos)
+            << told.text;
+        EXPECT_EQ(tvtest::FilesBelow(folder), before);
+        EXPECT_TRUE(tvtest::Session().DataPath().empty());
+        EXPECT_TRUE(LockIsFree(folder));
+        ++companyNo;
+    }
+}
+
+// ---- Memos that point at no text ---------------------------------------------------
+
+// A memo reference past the end of the memo file, into its header, or to a
+// block whose length runs past the end is named at opening (table, record,
+// field, with the way back through Restore); the company opens, the memo
+// reads blank, and neither opening nor saving the record writes it back.
+TEST_F(CompanyFaultsTest, AMemoThatPointsAtNoTextIsNamedAndReadsBlank) {
+    struct Case {
+        const char* what;
+        std::function<void(std::string& dbf, std::string& fpt, std::size_t ref)> damage;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"past the end of the memo file",
+         [](std::string& dbf, std::string&, std::size_t ref) {
+             dbf.replace(ref, 10, "9999999999");
+         },
+         "it points past the end of EMPLOYEE.FPT (block 9999999999)."},
+        {"into the memo file's header",
+         [](std::string& dbf, std::string&, std::size_t ref) {
+             dbf.replace(ref, 10, "         1");
+         },
+         "it points into the header of EMPLOYEE.FPT (block 1)."},
+        {"a block whose length is absurd",
+         [](std::string& dbf, std::string& fpt, std::size_t ref) {
+             const std::size_t block = std::stoul(dbf.substr(ref, 10));
+             for (int i = 0; i < 4; ++i) fpt.at(block * 64 + 4 + std::size_t(i)) = '\x7F';
+         },
+         "claims 2139062143 bytes, more than the file holds."},
+    };
+    int companyNo = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = CompanyFolder(companyNo);
+        BuildCompany(folder, {});
+        EditTable(folder, "EMPLOYEE", [](xbase::Cursor& e) {
+            for (int no = 1; no <= 3; ++no) {
+                e.append();
+                e.setInt("EMPNO", no);
+                e.setString("LNAME", "Employee " + std::to_string(no));
+                e.setMemo("NOTES", "Notes of employee " + std::to_string(no));
+                e.post();
+            }
+        });
+        const fs::path dbfPath = folder / "EMPLOYEE.DBF", fptPath = folder / "EMPLOYEE.FPT";
+        std::string dbf = tvtest::ReadBytes(dbfPath), fpt = tvtest::ReadBytes(fptPath);
+        const DbfHeader h = ReadHeader(dbfPath);
+        const std::size_t ref = h.headerLength + h.recordLength + FieldOffset(dbf, "NOTES");
+        c.damage(dbf, fpt, ref);
+        std::ofstream(dbfPath, std::ios::binary | std::ios::trunc) << dbf;
+        std::ofstream(fptPath, std::ios::binary | std::ios::trunc) << fpt;
+
+        const std::size_t shownBefore = script_.shown().size();
+        script_.answer(PromptButton::Ok);
+        ASSERT_EQ(OpenCompany(tvtest::Session(), companyNo, hooks()), OpenOutcome::Opened)
+            << ::testing::PrintToString(script_.shownTexts());
+        ASSERT_EQ(script_.shown().size(), shownBefore + 1)
+            << ::testing::PrintToString(script_.shownTexts());
+        const Prompt& told = script_.shown().back();
+        EXPECT_EQ(told.caption, "Damaged Company Data");
+        EXPECT_EQ(told.icon, PromptIcon::Warning);
+        EXPECT_NE(told.text.find("one note cannot be read.\r\n\r\nEMPLOYEE record 2, NOTES: "),
+                  std::string::npos)
+            << told.text;
+        EXPECT_NE(told.text.find(c.reason), std::string::npos) << told.text;
+        EXPECT_NE(told.text.find("choose Restore"), std::string::npos) << told.text;
+
+        // The rest of the table works; the damaged memo reads blank.
+        std::vector<std::string> notes;
+        xbase::Cursor e = tvtest::Session().Data().PayrollData().cursor("EMPLOYEE");
+        for (bool ok = e.first(); ok; ok = e.next()) notes.push_back(e.getMemo("NOTES"));
+        EXPECT_EQ(notes,
+                  (std::vector<std::string>{"Notes of employee 1", "", "Notes of employee 3"}));
+        EndSession();
+        // Opening fills in blank numbers and logicals; the reference and
+        // every memo stay as they were.
+        EXPECT_EQ(tvtest::ReadBytes(dbfPath).substr(ref, 10), dbf.substr(ref, 10));
+        EXPECT_TRUE(tvtest::ReadBytes(fptPath) == fpt);
+
+        // Saving another field of the record keeps the reference.
+        EditTable(folder, "EMPLOYEE", [](xbase::Cursor& e2) {
+            ASSERT_TRUE(e2.go(2));
+            e2.edit();
+            e2.setString("LNAME", "Renamed");
+            e2.post();
+        });
+        EXPECT_EQ(tvtest::ReadBytes(dbfPath).substr(ref, 10), dbf.substr(ref, 10));
+        EXPECT_TRUE(tvtest::ReadBytes(fptPath) == fpt);
+        ++companyNo;
+    }
 }
 
 // ---- The safety backup of a structure update ----------------------------------

@@ -1148,16 +1148,19 @@ std::string Table::readMemo(const char* field) const {
             return it->second.substr(8, len);
         }
     }
+    // A reference that points into the memo file's header or past its
+    // end, or a block whose length runs past the end, holds no text this
+    // table can show: the memo reads as blank, and its field keeps the
+    // reference until a new text is written (the opening of a company
+    // names such records).
     const std::string what = "memo file of " + name_;
     const std::uint64_t offset = block * memoBlockSize_;
     char h[8];
-    if (ReadSomeAt(memoFd_.get(), offset, h, 8, what) != 8)
-        throw XbaseError(ErrorCode::BadFormat, "Table " + name_ + ": memo block " +
-                                                   std::to_string(block) + " is missing");
+    if (offset < std::uint64_t(kMemoHeaderSize) ||
+        ReadSomeAt(memoFd_.get(), offset, h, 8, what) != 8)
+        return std::string();
     const std::uint32_t len = GetBe32(h + 4);
-    if (offset + 8 + len > FileSize(memoFd_.get(), what))
-        throw XbaseError(ErrorCode::BadFormat, "Table " + name_ + ": memo block " +
-                                                   std::to_string(block) + " is damaged");
+    if (offset + 8 + len > FileSize(memoFd_.get(), what)) return std::string();
     std::string text(len, '\0');
     ReadAt(memoFd_.get(), offset + 8, text.data(), len, what);
     return text;

@@ -344,7 +344,7 @@ TEST(XbaseMalformedTest, WideNumberFieldsReadAsErrorsNotGarbage) {
 
 // ---- memo files ---------------------------------------------------------------
 
-TEST(XbaseMalformedTest, MemoReferencesBeyondTheMemoFileAreErrors) {
+TEST(XbaseMalformedTest, MemoReferencesBeyondTheMemoFileReadBlankAndAreKept) {
     tvtest::TempDir dir;
     MakeSample(dir.path());
     std::string dbf = ReadBytes(dir / "SAMPLE.DBF");
@@ -365,16 +365,25 @@ TEST(XbaseMalformedTest, MemoReferencesBeyondTheMemoFileAreErrors) {
     WriteBytes(dir / "SAMPLE.DBF", dbf);
     Database db(dir.path());
     Cursor c = db.cursor("SAMPLE");
+    // A memo that is not there reads blank, so that the rest of the record
+    // (and of the table) can still be used.
     for (std::uint32_t r : {1u, 2u, 4u}) {
         SCOPED_TRACE(r);
         ASSERT_TRUE(c.go(r));
-        try {
-            c.getMemo("NOTES");
-            ADD_FAILURE() << "read";
-        } catch (const XbaseError& e) {
-            EXPECT_EQ(e.code(), ErrorCode::BadFormat) << e.what();
-        }
+        EXPECT_EQ(c.getMemo("NOTES"), "");
+        EXPECT_EQ(c.getString("NOTES"), "");
+        EXPECT_EQ(c.getString("NAME"),
+                  std::vector<std::string>({"", "Aoife", "Brian", "", "Dara"})[r]);
     }
+    // Saving another field of the record leaves the reference as it was.
+    ASSERT_TRUE(c.go(2));
+    c.edit();
+    c.setString("NAME", "Bríd");
+    c.post();
+    db.closeAll();
+    EXPECT_EQ(ReadBytes(dir / "SAMPLE.DBF").substr(memoField(2), 10), "      4000");
+    EXPECT_EQ(ReadBytes(dir / "SAMPLE.FPT"), fpt);
+    c = db.cursor("SAMPLE");
     ASSERT_TRUE(c.go(3));
     EXPECT_EQ(c.getMemo("NOTES"), "");
     ASSERT_TRUE(c.go(5));

@@ -1004,6 +1004,16 @@ void Cursor::copyField(FieldKey dst, const Cursor& src, FieldKey srcField) {
     if (src.state_ == State::Browse) src.sync();
     const FieldInfo& df = info(d);
     const FieldInfo& sf = src.info(s);
+    // A field of the same kind and size whose stored text is already as
+    // this table writes it moves byte for byte (an audit row copies some
+    // sixty fields so).
+    if (sf.type == df.type && sf.length == df.length &&
+        (df.type == 'C' ||
+         (df.type == 'N' && sf.decimals == df.decimals &&
+          IsStoredAs({src.fieldPtr(s), std::size_t(sf.length)}, df.length, df.decimals)))) {
+        std::memcpy(fieldPtr(d), src.fieldPtr(s), std::size_t(df.length));
+        return;
+    }
     // Texts move as Windows-1252 bytes, so nothing is lost on the way.
     std::string text;
     if (sf.type == 'M') {

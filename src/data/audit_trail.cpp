@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "data/data_module.h"
@@ -45,12 +47,7 @@ AuditClock g_clock = &SystemClock;
 
 // Copies one field; a value the audit row's narrower field cannot hold is
 // left blank there, so that recording an action never stops the action.
-void CopyInto(xbase::Cursor& audit, std::string_view auditField, const xbase::Cursor& source,
-              std::string_view sourceField) {
-    // Each name is looked up once: a row copies some sixty fields.
-    const int to = audit.table().fieldIndex(auditField);
-    const int from = source.table().fieldIndex(sourceField);
-    if (to < 0 || from < 0) return;
+void CopyInto(xbase::Cursor& audit, int to, const xbase::Cursor& source, int from) {
     try {
         audit.copyField(to, source, from);
     } catch (const xbase::XbaseError& e) {
@@ -59,9 +56,49 @@ void CopyInto(xbase::Cursor& audit, std::string_view auditField, const xbase::Cu
     }
 }
 
-void CopyFields(xbase::Cursor& audit, const xbase::Cursor& source,
+// The fields one kind of audit row copies, as (audit, source) field
+// numbers, found once for as long as both tables stay open: a pay run
+// writes a row for every sheet.  Names either table lacks are left out.
+struct FieldPairs {
+    std::weak_ptr<xbase::Table> audit, source;
+    std::vector<std::pair<int, int>> pairs;
+};
+
+const std::vector<std::pair<int, int>>& PairsFor(
+    FieldPairs& cache, const xbase::Cursor& audit, const xbase::Cursor& source,
+    std::pair<std::string_view, std::string_view> first, std::span<const std::string_view> names) {
+    if (cache.audit.lock() == audit.tablePtr() && cache.source.lock() == source.tablePtr())
+        return cache.pairs;
+    cache.pairs.clear();
+    auto add = [&](std::string_view auditField, std::string_view sourceField) {
+        const int to = audit.table().fieldIndex(auditField);
+        const int from = source.table().fieldIndex(sourceField);
+        if (to >= 0 && from >= 0) cache.pairs.emplace_back(to, from);
+    };
+    add(first.first, first.second);
+    for (std::string_view name : names) add(name, name);
+    cache.audit = audit.tablePtr();
+    cache.source = source.tablePtr();
+    return cache.pairs;
+}
+
+// Copies `first` (audit field, source field) and then each of `names`.
+void CopyFields(FieldPairs& cache, xbase::Cursor& audit, const xbase::Cursor& source,
+                std::pair<std::string_view, std::string_view> first,
                 std::span<const std::string_view> names) {
-    for (std::string_view name : names) CopyInto(audit, name, source, name);
+    for (const auto& [to, from] : PairsFor(cache, audit, source, first, names))
+        CopyInto(audit, to, source, from);
+}
+
+// The user name only changes with the process's user.
+std::string UserName() {
+    thread_local uid_t uid = ::geteuid();
+    thread_local std::string name = GetWindowsUserName();
+    if (::geteuid() != uid) {
+        uid = ::geteuid();
+        name = GetWindowsUserName();
+    }
+    return name;
 }
 
 // Starts a TRANSLOG row with the fields every writer fills, lets `extra`
@@ -76,7 +113,7 @@ void AppendAuditRow(xbase::Database& db, std::string_view audAction, std::string
     audit.setString(fld::AUDDET1, audDet1);
     audit.setString(fld::AUDDET2, audDet2);
     audit.setDate(fld::AUDDATE, now.date);
-    audit.setString(fld::AUDUSER, GetWindowsUserName());
+    audit.setString(fld::AUDUSER, UserName());
     audit.setString(fld::AUDCOMPUT, GetComputerNameText());
     audit.setMoney(fld::AUDTIME, Money::fromUnits(std::int64_t(now.hour()) * Money::kScale +
                                                   std::int64_t(now.minute()) * Money::kCent));
@@ -104,8 +141,8 @@ void WriteEmployeeAuditEntry(xbase::Database& db, std::string_view audAction,
                              std::string_view audDet1, std::string_view audDet2,
                              std::string_view audType, const xbase::Cursor& employee) {
     AppendAuditRow(db, audAction, audDet1, audDet2, audType, [&](xbase::Cursor& audit) {
-        CopyInto(audit, "PPSNum", employee, "RSINo");
-        CopyFields(audit, employee, kEmployeeFields);
+        thread_local FieldPairs pairs;
+        CopyFields(pairs, audit, employee, {"PPSNum", "RSINo"}, kEmployeeFields);
     });
 }
 
@@ -115,8 +152,8 @@ void WritePaymentAuditEntry(xbase::Database& db, std::string_view audAction,
                             bool netToGross) {
     AppendAuditRow(db, audAction, audDet1, audDet2, audType, [&](xbase::Cursor& audit) {
         audit.setBool(fld::NETTOGROSS, netToGross);
-        CopyInto(audit, "Taxable", payment, "TxlPayPer");
-        CopyFields(audit, payment, kPaymentFields);
+        thread_local FieldPairs pairs;
+        CopyFields(pairs, audit, payment, {"Taxable", "TxlPayPer"}, kPaymentFields);
     });
 }
 

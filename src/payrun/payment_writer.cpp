@@ -31,21 +31,23 @@ private:
     int posts_ = 0;
 };
 
-void SetFields(xbase::Cursor& c, const RecordValues& values) {
+void SetFields(xbase::Cursor& c, const RecordValues& values, FieldOrder& order) {
+    std::size_t place = 0;
     for (const auto& [name, value] : values.fields()) {
+        const int field = order.index(c.table(), place++, name);
         std::visit(
             [&](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
                 if constexpr (std::is_same_v<T, Money>)
-                    c.setMoney(name, v);
+                    c.setMoney(field, v);
                 else if constexpr (std::is_same_v<T, std::int64_t>)
-                    c.setInt(name, v);
+                    c.setInt(field, v);
                 else if constexpr (std::is_same_v<T, std::string>)
-                    c.setString(name, v);
+                    c.setString(field, v);
                 else if constexpr (std::is_same_v<T, Date>)
-                    c.setDate(name, v);
+                    c.setDate(field, v);
                 else
-                    c.setBool(name, v);
+                    c.setBool(field, v);
             },
             value);
     }
@@ -100,6 +102,14 @@ void WriteExpenseRows(xbase::Cursor& exp, const SheetInput& in, int psn, Poster&
 }
 
 }  // namespace
+
+int FieldOrder::index(const xbase::Table& table, std::size_t place, const std::string& name) {
+    if (place < known_.size() && known_[place].first == name) return known_[place].second;
+    const int i = xbase::FieldKey(name).resolve(table);
+    if (place >= known_.size()) known_.resize(place + 1);
+    known_[place] = {name, i};
+    return i;
+}
 
 ProcessingTables::ProcessingTables(xbase::Database& database)
     : db(database),
@@ -173,7 +183,7 @@ void WriteSheetRecords(CompanyAction& action, ProcessingTables& tables, const Sh
     if (r.prsaInfo) {
         xbase::Cursor& prsa = tables.prsaInfo;
         prsa.append();
-        SetFields(prsa, *r.prsaInfo);
+        SetFields(prsa, *r.prsaInfo, tables.prsaInfoFields);
         poster.post(prsa);
     }
 
@@ -182,14 +192,14 @@ void WriteSheetRecords(CompanyAction& action, ProcessingTables& tables, const Sh
     xbase::Cursor& ded = tables.deductionLines;
     for (const RecordValues& line : r.deductionLines) {
         ded.append();
-        SetFields(ded, line);
+        SetFields(ded, line, tables.deductionLineFields);
         poster.post(ded);
     }
 
     xbase::Cursor& emp = tables.employee;
     if (!emp.seek(double(empNo))) throw std::runtime_error("employee not found");
     emp.edit();
-    SetFields(emp, r.employee);
+    SetFields(emp, r.employee, tables.employeeFields);
     poster.post(emp);
 
     xbase::Cursor& pay = tables.payment;
@@ -197,7 +207,7 @@ void WriteSheetRecords(CompanyAction& action, ProcessingTables& tables, const Sh
         pay.edit();
     else
         pay.append();
-    SetFields(pay, r.payment);
+    SetFields(pay, r.payment, tables.paymentFields);
     poster.post(pay);
 
     action.auditPayment("Add", "Payment Processed ",

@@ -11,7 +11,10 @@
 // A table failure reaches the caller as xbase::XbaseError.
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "calc/sheet_computation.h"
 #include "data/company_action.h"
@@ -23,6 +26,18 @@ namespace tv {
 // number posted so far for the sheet; a test throws from it to fail a sheet
 // part-way.
 using PostObserver = std::function<void(std::string_view sheetKey, int postsSoFar)>;
+
+// The field numbers of the names a record's values set, by their place in
+// the values: every sheet's rows name the same fields in the same order,
+// so a name is compared with the one seen there before, not looked up.
+class FieldOrder {
+public:
+    // Throws xbase::XbaseError(NotFound) for a field `table` lacks.
+    int index(const xbase::Table& table, std::size_t place, const std::string& name);
+
+private:
+    std::vector<std::pair<std::string, int>> known_;
+};
 
 // Cursors on the tables processing reads and writes, opened once for a run
 // (opening a table by name looks in the folder each time).
@@ -46,6 +61,8 @@ struct ProcessingTables {
     xbase::Cursor classHistory;        // CLASSHIST, TAG1
     xbase::Cursor expenses;            // EXPBENEFIT, TAG6
     xbase::Cursor deductionLines;      // PAYDED
+    // For the rows written from computed values.
+    FieldOrder employeeFields, paymentFields, prsaInfoFields, deductionLineFields;
 };
 
 // Writes into `action`, which is open on `tables.db`; the payment's audit

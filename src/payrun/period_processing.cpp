@@ -18,6 +18,32 @@ namespace tv {
 
 namespace {
 
+// The engine's year-to-date figures from the row's cumulatives.  The two
+// stay two types: the data layer, which reads the row, may not depend on
+// the calculation, and the calculation links only rules and values.
+YearToDate YearToDateOf(const EmployeeCumulatives& c) {
+    YearToDate y;
+    y.creditUsed = c.taxCredit;
+    y.pay = c.pay;
+    y.taxable = c.taxable;
+    y.netTaxable = c.netTaxable;
+    y.nonGrossPay = c.nonGrossPay;
+    y.tax = c.tax;
+    y.cutOffUsed = c.cutOff;
+    y.nonTax = c.nonTax;
+    y.prsi = c.prsi;
+    y.net = c.net;
+    y.actualPay = c.actualPay;
+    y.eePrsi = c.eePrsi;
+    y.erPrsi = c.erPrsi;
+    y.dbNonTax = c.dbNonTax;
+    y.uscGross = c.uscGross;
+    y.uscPaid = c.uscPaid;
+    y.lptPaid = c.lptPaid;
+    y.erPrsa = c.erPrsa;
+    return y;
+}
+
 // The engine's view of the employee's row.
 EmployeeSnapshot ReadEmployee(const xbase::Cursor& e) {
     const EmployeeRow r = ReadEmployeeRow(e);
@@ -61,26 +87,7 @@ EmployeeSnapshot ReadEmployee(const xbase::Cursor& e) {
     s.nesCode = r.nesCode;
     s.rpnNum = r.rpnNum;
     s.basicPay = r.basicPay;
-    const EmployeeCumulatives& c = r.cumulatives;
-    YearToDate& y = s.ytd;
-    y.creditUsed = c.taxCredit;
-    y.pay = c.pay;
-    y.taxable = c.taxable;
-    y.netTaxable = c.netTaxable;
-    y.nonGrossPay = c.nonGrossPay;
-    y.tax = c.tax;
-    y.cutOffUsed = c.cutOff;
-    y.nonTax = c.nonTax;
-    y.prsi = c.prsi;
-    y.net = c.net;
-    y.actualPay = c.actualPay;
-    y.eePrsi = c.eePrsi;
-    y.erPrsi = c.erPrsi;
-    y.dbNonTax = c.dbNonTax;
-    y.uscGross = c.uscGross;
-    y.uscPaid = c.uscPaid;
-    y.lptPaid = c.lptPaid;
-    y.erPrsa = c.erPrsa;
+    s.ytd = YearToDateOf(r.cumulatives);
     return s;
 }
 

@@ -644,8 +644,15 @@ std::string Cursor::getString(FieldKey f) const {
     if (state_ == State::Browse) sync();
     const int i = f.resolve(*table_);
     switch (info(i).type) {
-        case 'C':
-            return Cp1252ToUtf8(RightTrim(rawCp1252(i)));
+        case 'C': {
+            std::string_view text(fieldPtr(i), std::size_t(info(i).length));
+            while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
+                text.remove_suffix(1);
+            // Plain ASCII reads the same in both code pages.
+            for (const char c : text)
+                if (static_cast<unsigned char>(c) >= 0x80) return Cp1252ToUtf8(text);
+            return std::string(text);
+        }
         case 'M':
             return getMemo(i);
         case 'N': {
@@ -659,6 +666,24 @@ std::string Cursor::getString(FieldKey f) const {
     }
 }
 
+std::optional<std::int64_t> Cursor::storedScaled(int i, int scale) const {
+    const FieldInfo& fi = info(i);
+    const char* p = fieldPtr(i);
+    // Only what this engine writes (IsStoredAs), with at most `scale`
+    // decimals and few enough digits that the scaled value cannot overflow.
+    if (fi.decimals > scale || fi.length + scale - fi.decimals > 18 ||
+        !IsStoredAs({p, std::size_t(fi.length)}, fi.length, fi.decimals))
+        return std::nullopt;
+    std::int64_t v = 0;
+    bool negative = false;
+    for (int k = 0; k < fi.length; ++k) {
+        if (p[k] == '-') negative = true;
+        if (p[k] >= '0' && p[k] <= '9') v = v * 10 + (p[k] - '0');
+    }
+    for (int k = fi.decimals; k < scale; ++k) v *= 10;
+    return negative ? -v : v;
+}
+
 std::string Cursor::getRaw(FieldKey f) const {
     if (state_ == State::Browse) sync();
     return Cp1252ToUtf8(rawCp1252(f.resolve(*table_)));
@@ -670,6 +695,7 @@ Money Cursor::getMoney(FieldKey f) const {
     if (info(i).type != 'N')
         throw XbaseError(ErrorCode::InvalidState,
                          "Field " + info(i).name + " of " + table_->name() + " is not a number");
+    if (const auto units = storedScaled(i, 4)) return Money::fromUnits(*units);
     const auto t = NumberText(fieldPtr(i), std::size_t(info(i).length));
     if (!t)
         throw XbaseError(ErrorCode::BadFormat, "Field " + info(i).name + " of " + table_->name() +
@@ -689,6 +715,8 @@ std::int64_t Cursor::getInt(FieldKey f) const {
     if (info(i).type != 'N')
         throw XbaseError(ErrorCode::InvalidState,
                          "Field " + info(i).name + " of " + table_->name() + " is not a number");
+    if (info(i).decimals == 0)
+        if (const auto v = storedScaled(i, 0)) return *v;
     const auto t = NumberText(fieldPtr(i), std::size_t(info(i).length));
     if (!t)
         throw XbaseError(ErrorCode::BadFormat, "Field " + info(i).name + " of " + table_->name() +
@@ -1004,6 +1032,29 @@ void Cursor::copyField(FieldKey dst, const Cursor& src, FieldKey srcField) {
     if (src.state_ == State::Browse) src.sync();
     const FieldInfo& df = info(d);
     const FieldInfo& sf = src.info(s);
+    // Texts, and numbers stored as this engine writes them with the
+    // decimals of the field they go to, move without a round trip through
+    // a decimal text (an audit row copies some sixty fields so).
+    const char* from = src.fieldPtr(s);
+    char* to = fieldPtr(d);
+    const auto width = std::size_t(df.length);
+    if (sf.type == 'C' && df.type == 'C') {
+        const std::size_t n = std::min(width, std::size_t(sf.length));
+        std::memcpy(to, from, n);
+        std::memset(to + n, ' ', width - n);
+        return;
+    }
+    if (sf.type == 'N' && df.type == 'N' && sf.decimals == df.decimals &&
+        IsStoredAs({from, std::size_t(sf.length)}, sf.length, sf.decimals)) {
+        std::size_t lead = 0;
+        while (from[lead] == ' ') ++lead;
+        const std::size_t n = std::size_t(sf.length) - lead;
+        if (n <= width) {
+            std::memset(to, ' ', width - n);
+            std::memcpy(to + width - n, from + lead, n);
+            return;
+        }
+    }
     // Texts move as Windows-1252 bytes, so nothing is lost on the way.
     std::string text;
     if (sf.type == 'M') {

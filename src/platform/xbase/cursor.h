@@ -205,6 +205,10 @@ private:
     }
     const FieldInfo& info(int i) const { return table_->fields()[std::size_t(i)]; }
     void writeNumber(int i, std::string_view text);
+    // The number field `i` as a whole number of 10^-scale units, read
+    // straight from its digits when it is stored as this engine writes it;
+    // nullopt for any other text (the general reading decides then).
+    std::optional<std::int64_t> storedScaled(int i, int scale) const;
     std::string rawCp1252(int i) const;
 
     std::shared_ptr<Table> table_;

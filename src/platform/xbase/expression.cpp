@@ -135,14 +135,42 @@ protected:
 
 class StrFn : public Func {
 public:
-    using Func::Func;
+    StrFn(ValueType t, std::vector<NodePtr> args) : Func(t, std::move(args)) {
+        const auto* f = dynamic_cast<const FieldNode*>(args_[0].get());
+        if (f && f->kind() == 'N') numberField_ = f;
+    }
     void eval(const EvalContext& c, Value& out) const override {
-        const double v = arg(c, 0).number;
         const int width = args_.size() > 1 ? ClampToInt(arg(c, 1).number, 0, 1000) : 10;
         const int dec = args_.size() > 2 ? ClampToInt(arg(c, 2).number, 0, 1000) : 0;
         out.type = ValueType::Character;
-        out.text = StrText(v, width, dec);
+        if (numberField_ && dec == 0 && storedWhole(c, width, out.text)) return;
+        out.text = StrText(arg(c, 0).number, width, dec);
     }
+
+private:
+    // STR(EMPNO,5) and the like, in most index keys: a number field that
+    // holds a whole number as its plain digits (no leading zero, no point)
+    // reads as those digits, so they are taken as they stand instead of
+    // being read as a number and written back.
+    bool storedWhole(const EvalContext& c, int width, std::string& out) const {
+        const char* p = c.record + numberField_->offset();
+        const int n = numberField_->length();
+        int i = 0;
+        while (i < n && p[i] == ' ') ++i;
+        const int start = i;
+        if (i < n && p[i] == '-') ++i;
+        const int firstDigit = i;
+        while (i < n && p[i] >= '0' && p[i] <= '9') ++i;
+        const int digits = i - firstDigit;
+        if (i != n || digits == 0 || digits > 15) return false;
+        if (p[firstDigit] == '0' && (digits > 1 || firstDigit > start)) return false;
+        const int used = n - start;
+        if (used > width) return false;
+        out.assign(std::size_t(width - used), ' ');
+        out.append(p + start, std::size_t(used));
+        return true;
+    }
+    const FieldNode* numberField_ = nullptr;
 };
 
 class DtosFn : public Func {

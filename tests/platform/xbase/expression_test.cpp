@@ -72,6 +72,41 @@ TEST_F(ExpressionTest, KeyExpressionsGiveXbaseTexts) {
     }
 }
 
+// STR() of a number field reads the stored digits directly when they are
+// a plain whole number; every other stored form must still give the text
+// of the field's value.
+TEST(ExpressionStrOfField, StoredTextGivesTheTextOfItsValue) {
+    FieldInfo f;
+    f.name = "EMPNO";
+    f.type = 'N';
+    f.length = 5;
+    f.offset = 1;
+    const std::vector<FieldInfo> fields = {f};
+    struct Case {
+        const char* stored;
+        const char* expr;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"   42", "STR(EMPNO,5)", "   42"},   {"  -42", "STR(EMPNO,5)", "  -42"},
+        {"    0", "STR(EMPNO,5)", "    0"},   {"99999", "STR(EMPNO,5)", "99999"},
+        {"   42", "STR(EMPNO,7)", "     42"}, {"  -42", "STR(EMPNO,3)", "-42"},
+        {"  -42", "STR(EMPNO,2)", "**"},      {"99999", "STR(EMPNO,3)", "***"},
+        {"00042", "STR(EMPNO,5)", "   42"},   {"   -0", "STR(EMPNO,5)", "    0"},
+        {"  4.0", "STR(EMPNO,5)", "    4"},   {"     ", "STR(EMPNO,5)", "    0"},
+        {"  +42", "STR(EMPNO,5)", "   42"},   {" 42  ", "STR(EMPNO,5)", "   42"},
+        {"   42", "STR(EMPNO,5,1)", " 42.0"}, {"   42", "STR(EMPNO)", "        42"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.expr) + " of \"" + c.stored + "\"");
+        const Expression e = Expression::compile(c.expr, fields);
+        const std::string record = std::string(" ") + c.stored;
+        Value v;
+        e.evaluate(record.data(), v);
+        EXPECT_EQ(v.text, c.want);
+    }
+}
+
 TEST_F(ExpressionTest, ConditionsFollowXbaseRules) {
     const std::vector<std::pair<std::string, bool>> cases = {
         {"LNAME = 'Ó S'", true},  // SET EXACT OFF: right-hand length

@@ -449,7 +449,8 @@ TEST_F(TableTest, NumbersCopiedBetweenLikeFieldsStoreWhatFormattingStores) {
     const std::vector<std::string> stored = {"  1.50", "123.45", "-12.34", "  0.00",
                                              "001.50", " -0.00", "  1.5 ", "   .50",
                                              " +1.50", " -0.50", "  -.50", "-0.001"};
-    db->createTable("NUMS", {{"S", 'N', 6, 2}, {"D", 'N', 6, 2}, {"W", 'N', 8, 2}});
+    db->createTable("NUMS",
+                    {{"S", 'N', 6, 2}, {"D", 'N', 6, 2}, {"W", 'N', 8, 2}, {"T", 'N', 4, 2}});
     {
         auto c = db->cursor("NUMS");
         for (std::size_t i = 0; i < stored.size(); ++i) {
@@ -474,9 +475,20 @@ TEST_F(TableTest, NumbersCopiedBetweenLikeFieldsStoreWhatFormattingStores) {
         SCOPED_TRACE('"' + text + '"');
         ASSERT_EQ(src.getRaw("S"), text);
         ASSERT_TRUE(expected.go(src.recNo()));
+        // A narrower field takes what fits and refuses the rest.
+        auto outcome = [](Cursor& c, auto&& write) {
+            try {
+                write();
+                return c.getRaw("T");
+            } catch (const XbaseError& e) {
+                EXPECT_EQ(e.code(), ErrorCode::ValueDoesNotFit);
+                return std::string("refused");
+            }
+        };
         expected.edit();
         expected.setDecimal("D", text);
         expected.setDecimal("W", text);
+        const std::string wantT = outcome(expected, [&] { expected.setDecimal("T", text); });
         const std::string wantD = expected.getRaw("D"), wantW = expected.getRaw("W");
         expected.cancel();
         src.edit();
@@ -484,9 +496,73 @@ TEST_F(TableTest, NumbersCopiedBetweenLikeFieldsStoreWhatFormattingStores) {
         src.copyField("W", src, "S");
         EXPECT_EQ(src.getRaw("D"), wantD);
         EXPECT_EQ(src.getRaw("W"), wantW);
+        EXPECT_EQ(outcome(src, [&] { src.copyField("T", src, "S"); }), wantT);
         src.post();
         src.next();
     }
+}
+
+// Numbers are read from whatever text a file holds: the plain form this
+// engine writes and any other form another program may have left give the
+// value of their text; a wide field beyond money's range is an error.
+TEST_F(TableTest, NumbersReadTheValueOfTheirStoredText) {
+    struct Case {
+        std::string amount;  // N(8,2)
+        std::string whole;   // N(5,0)
+        const char* money;   // "" for a failure
+        std::int64_t number;
+    };
+    const std::vector<Case> cases = {
+        {"   12.34", "   42", "12.34", 42},
+        {"  -12.34", "  -42", "-12.34", -42},
+        {"    0.00", "    0", "0", 0},
+        {"   -0.50", "   -0", "-0.5", 0},
+        {"  012.30", "00042", "12.3", 42},
+        {"        ", "     ", "0", 0},
+        {"   +1.50", "  +42", "1.5", 42},
+        {"    1.5 ", " 42  ", "1.5", 42},
+        {"     .50", "   4.", "0.5", 4},
+        {"99999.99", "99999", "99999.99", 99999},
+        {"-9999.99", "-9999", "-9999.99", -9999},
+    };
+    db->createTable("READS", {{"A", 'N', 8, 2}, {"W", 'N', 5, 0}});
+    {
+        auto c = db->cursor("READS");
+        for (std::size_t i = 0; i < cases.size(); ++i) c.appendBlank();
+    }
+    db->closeAll();
+    std::string bytes = ReadBytes(dir / "READS.DBF");
+    const std::size_t header =
+        static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
+    const std::size_t length =
+        static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        bytes.replace(header + i * length + 1, 8, cases[i].amount);
+        bytes.replace(header + i * length + 9, 5, cases[i].whole);
+    }
+    std::ofstream(dir / "READS.DBF", std::ios::binary | std::ios::trunc) << bytes;
+    auto c = db->cursor("READS");
+    ASSERT_TRUE(c.first());
+    for (const Case& k : cases) {
+        SCOPED_TRACE('"' + k.amount + "\" \"" + k.whole + '"');
+        EXPECT_EQ(c.getMoney("A"), Money::parseOrThrow(k.money));
+        EXPECT_EQ(c.getInt("W"), k.number);
+        c.next();
+    }
+}
+
+// A text copied into a narrower field is cut, into a wider one padded with
+// blanks; a Windows-1252 letter is one byte of the width.
+TEST_F(TableTest, TextsCopiedBetweenWidthsAreCutOrPadded) {
+    db->createTable("TEXTS", {{"S", 'C', 5, 0}, {"N", 'C', 3, 0}, {"W", 'C', 8, 0}});
+    auto c = db->cursor("TEXTS");
+    c.append();
+    c.setString("S", "Seán");
+    c.copyField("N", c, "S");
+    c.copyField("W", c, "S");
+    c.post();
+    EXPECT_EQ(c.getRaw("N"), "Seá");
+    EXPECT_EQ(c.getRaw("W"), "Seán    ");
 }
 
 // Money and whole numbers are written straight from their digits: the

@@ -7,6 +7,8 @@
 
 #include "platform/prompts.h"
 #include "platform/values/text.h"
+#include "ui/kit/date_box.h"
+#include "ui/kit/qt_bridge.h"
 
 namespace tv {
 
@@ -89,23 +91,20 @@ QLineEdit* RecordBinding::number(std::string_view field) {
     return edit;
 }
 
-QLineEdit* RecordBinding::date(std::string_view field) {
-    auto* edit = new QLineEdit;
+DateBox* RecordBinding::date(std::string_view field) {
+    auto* edit = new DateBox;
     edit->setObjectName(QString::fromUtf8(field.data(), static_cast<int>(field.size())));
-    edit->setPlaceholderText("DD/MM/YYYY");
+    edit->setBlankAllowed(true);
     const std::string name(field);
-    connect(edit, &QLineEdit::textEdited, this, [this, name](const QString& t) {
-        const std::string text = TrimBlanks(ToStd(t));
-        if (text.empty()) {
-            store(name, "");
-        } else if (auto d = Date::fromDmy(text)) {
-            store(name, d->toDtos());
-        }
+    // The box reads what was typed when it is left and announces an
+    // accepted date (or blank) first; refused text never reaches the buffer.
+    connect(edit, &DateBox::dateChanged, this, [this, name](QDate d) {
+        store(name, d.isValid() ? FromQDate(d).toDtos() : std::string());
     });
     connect(edit, &QLineEdit::editingFinished, this, [this, edit, name] {
-        const std::string text = TrimBlanks(ToStd(edit->text()));
-        if (!text.empty() && !Date::fromDmy(text)) {
-            CurrentPrompter().warning("'" + text + "' is not a valid date (DD/MM/YYYY)");
+        if (edit->isFlagged()) {
+            CurrentPrompter().warning("'" + TrimBlanks(ToStd(edit->text())) +
+                                      "' is not a valid date (DD/MM/YYYY)");
             RefocusLater(edit);
             return;
         }
@@ -181,6 +180,9 @@ void RecordBinding::push() {
                 break;
             }
             case Bound::Date:
+                static_cast<DateBox*>(b.widget)->setDate(
+                    buffer_.loaded() ? ToQDate(buffer_.date(b.field)) : QDate());
+                break;
             case Bound::ShownDate:
                 static_cast<QLineEdit*>(b.widget)->setText(
                     buffer_.loaded() ? DateText(buffer_, b.field) : QString());

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -18,6 +17,7 @@
 #include "data/company_session.h"
 #include "platform/prompts.h"
 #include "ui/kit/client_dataset_model.h"
+#include "ui/kit/date_box.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/kit/status_form.h"
@@ -171,10 +171,8 @@ TfrmPayOpt::TfrmPayOpt(CompanySession& session, QWidget* parent)
     setWindowTitle("Print Payslips");
     auto* layout = new QVBoxLayout(this);
     auto* period = new QGridLayout;
-    txtDateRun = new QDateEdit;
+    txtDateRun = new DateBox;
     txtDateRun->setObjectName("txtDateRun");
-    txtDateRun->setDisplayFormat("dd/MM/yyyy");
-    txtDateRun->setCalendarPopup(true);
     cboInterval = new QComboBox;
     cboInterval->setObjectName("cboInterval");
     cboInterval->addItems({"Weekly", "Fortnightly", "Monthly"});
@@ -250,8 +248,8 @@ TfrmPayOpt::TfrmPayOpt(CompanySession& session, QWidget* parent)
     controller_.start(session.RunDate(), interval);
     txtDateRun->setDate(ToQDate(controller_.runDate()));
     cboInterval->setCurrentIndex(controller_.interval());
-    connect(txtDateRun, &QDateEdit::editingFinished, this, [this] {
-        controller_.setRunDate(FromQDate(txtDateRun->date()));
+    connect(txtDateRun, &DateBox::dateChanged, this, [this](QDate date) {
+        controller_.setRunDate(FromQDate(date));
         refresh();
     });
     connect(cboInterval, &QComboBox::currentIndexChanged, this, [this](int i) {

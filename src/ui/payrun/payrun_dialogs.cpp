@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,6 +17,7 @@
 #include <algorithm>
 
 #include "platform/prompts.h"
+#include "ui/kit/date_box.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/kit/qt_bridge.h"
 
@@ -32,11 +32,8 @@ TfrmRunSetting::TfrmRunSetting(xbase::Database& db, CompanySession& session, int
     setWindowTitle("Payroll options");
     auto* group = new QGroupBox("Payroll run");
     auto* grid = new QGridLayout(group);
-    txtDateRun = new QDateEdit;
+    txtDateRun = new DateBox;
     txtDateRun->setObjectName("txtDateRun");
-    // The date's own format: four-digit years, whatever the locale says.
-    txtDateRun->setDisplayFormat("dd/MM/yyyy");
-    txtDateRun->setCalendarPopup(true);
     txtDateRun->setToolTip("Select Payrun Date");
     txtDateRun->setDate(ToQDate(controller_.payDate()));
     cboInterval = new QComboBox;
@@ -73,7 +70,9 @@ TfrmRunSetting::TfrmRunSetting(xbase::Database& db, CompanySession& session, int
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons);
-    connect(txtDateRun, &QDateEdit::editingFinished, this, [this] {
+    // The tax week follows every date the user gives the box, typed or
+    // picked; a date left for Cancel is not checked.
+    connect(txtDateRun, &DateBox::dateEdited, this, [this] {
         if (btnCancel->hasFocus()) return;
         txtDateRunExit();
     });
@@ -98,6 +97,14 @@ void TfrmRunSetting::ShowRunPeriod() {
 }
 
 void TfrmRunSetting::btnOKClick() {
+    // A date the box refused stays on screen to be corrected; OK does not
+    // run on the last date it accepted instead.
+    if (!txtDateRun->commit()) {
+        CurrentPrompter().message(ToUtf8(txtDateRun->flagReason()), "", PromptIcon::Warning,
+                                  {PromptButton::Ok});
+        txtDateRun->setFocus();
+        return;
+    }
     const Date typed = FromQDate(txtDateRun->date());
     if (typed.isBlank() || typed.year() != 2025) {
         CurrentPrompter().message(kDateNotIn2025, "", PromptIcon::Warning, {PromptButton::Ok});

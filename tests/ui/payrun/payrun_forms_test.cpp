@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -31,7 +30,9 @@
 #include "payrun/timesheet_store.h"
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
+#include "ui/kit/date_box.h"
 #include "ui/kit/modal_runner.h"
+#include "ui/kit/qt_bridge.h"
 #include "ui/payrun/pay_item_form.h"
 #include "ui/payrun/pay_run_form.h"
 #include "ui/payrun/payrun_commands.h"
@@ -263,6 +264,49 @@ TEST_F(PayRunForms, CancellingThePayItemDialogPostsNothing) {
     sheets.discardUnsavedSheet();
     EXPECT_EQ(db().cursor("WEEKLY").count(), 0u);
     EXPECT_EQ(db().cursor("GROSS").count(), 0u);
+}
+
+// The run date typed by keyboard alone, as a clerk types it over the box:
+// the tax week beside it follows each date as the box is left.
+TEST_F(PayRunForms, RunDateTypedByKeyboardMovesTheTaxWeek) {
+    TfrmRunSetting f(db(), session(), 1);
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    struct Typed {
+        const char* text;
+        QDate date;
+        const char* week;
+    };
+    for (const Typed& t :
+         {Typed{"03/01/2025", QDate(2025, 1, 3), "1"}, Typed{"10012025", QDate(2025, 1, 10), "2"},
+          Typed{"17/1/25", QDate(2025, 1, 17), "3"}}) {
+        f.txtDateRun->setFocus();
+        QTest::keyClick(f.txtDateRun, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f.txtDateRun, t.text);
+        QTest::keyClick(f.txtDateRun, Qt::Key_Tab);
+        EXPECT_FALSE(f.txtDateRun->hasFocus()) << t.text;
+        EXPECT_EQ(f.txtDateRun->date(), t.date) << t.text;
+        EXPECT_EQ(f.pnlTaxWeek->text(), t.week) << t.text;
+        EXPECT_EQ(f.PayDate(), FromQDate(t.date)) << t.text;
+    }
+    EXPECT_TRUE(prompts_.shown().empty());
+
+    // Text that is no date is flagged and keeps the week it had; OK says
+    // why and leaves the dialog open for the correction.
+    f.txtDateRun->setFocus();
+    QTest::keyClick(f.txtDateRun, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f.txtDateRun, "31/02/2025");
+    QTest::keyClick(f.txtDateRun, Qt::Key_Tab);
+    EXPECT_TRUE(f.txtDateRun->isFlagged());
+    EXPECT_EQ(f.pnlTaxWeek->text(), "3");
+    EXPECT_EQ(f.PayDate(), Date::fromYmd(2025, 1, 17));
+    prompts_.answer(PromptButton::Ok);
+    f.btnOKClick();
+    ASSERT_EQ(prompts_.shown().size(), 1u);
+    EXPECT_NE(prompts_.shown()[0].text.find("31/02/2025"), std::string::npos);
+    EXPECT_TRUE(f.isVisible()) << "the dialog stays open";
+    EXPECT_EQ(f.result(), 0);
 }
 
 TEST_F(PayRunForms, CancelWithADateOutside2025SaysNothing) {

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -38,6 +39,7 @@
 #include "ui/employees/record_binding.h"
 #include "ui/employees/rpn_tab.h"
 #include "ui/kit/qt_bridge.h"
+#include "ui/kit/window_fit.h"
 
 namespace tv {
 
@@ -143,7 +145,11 @@ TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* pa
     // The employee listings come with the reports.
     button(btnReports, "Reports", "btnReports", [] {});
     btnReports->setEnabled(false);
-    bar->addSpacing(12);
+    // Going to a number and the order sit on a row of their own, so the
+    // window is not wider than a small screen.
+    bar->addStretch();
+    root->addLayout(bar);
+    bar = new QHBoxLayout;
     bar->addWidget(new QLabel("Go To Employee Number"));
     edtGoTo = new QSpinBox;
     edtGoTo->setObjectName("edtGoTo");
@@ -202,11 +208,20 @@ TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* pa
         currentPage_ = index;
         if (PageControl1->tabText(index) == "Holidays") grdHols->setFocus();
     });
-    root->addWidget(PageControl1);
+    // The pages are laid out for a wide screen; on a smaller one they
+    // scroll inside the window, and the buttons above and the status below
+    // stay in view.
+    auto* pages = new QScrollArea;
+    pages->setObjectName("PageScroller");
+    pages->setWidgetResizable(true);
+    pages->setFrameShape(QFrame::NoFrame);
+    pages->setWidget(PageControl1);
+    root->addWidget(pages, 1);
     lblStatus = new QLabel;
     lblStatus->setObjectName("lblStatus");
     root->addWidget(lblStatus);
     PreviewControlKeys(this);
+    FitToScreen(*this, pages);
 }
 
 TfrmEmployee::~TfrmEmployee() {

@@ -19,6 +19,7 @@
 #include "rules/identifiers.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/kit/qt_bridge.h"
+#include "ui/kit/window_fit.h"
 
 namespace tv {
 
@@ -112,7 +113,8 @@ TfrmIntegCheck::TfrmIntegCheck(xbase::Database& db, QWidget* parent) : QDialog(p
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grdErrors);
     layout->addLayout(buttons);
-    resize(1900, 420);
+    // The grid is wide; on a smaller screen it scrolls within the window.
+    FitToScreen(*this, QSize(1900, 420));
     connect(btnStart, &QPushButton::clicked, this, [this] { btnStartClick(); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);

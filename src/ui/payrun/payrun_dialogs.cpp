@@ -128,6 +128,11 @@ TfrmModInsWeeks::TfrmModInsWeeks(int weeks, std::string_view payFreq, QWidget* p
     const bool monthly = payFreq == "M";
     setWindowTitle(monthly ? "Modify Insurance Weeks - Monthly Payroll"
                            : "Modify Insurance Weeks - Fortnightly Payroll");
+    // Wide enough for the whole title (title bars draw it bold) beside the
+    // frame's icon and buttons.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    setMinimumWidth(QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + 160);
     edtWeeks = new QSpinBox;
     edtWeeks->setObjectName("edtWeeks");
     edtWeeks->setRange(1, monthly ? 4 : 2);

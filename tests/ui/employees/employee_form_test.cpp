@@ -1,5 +1,6 @@
 #include "ui/employees/employee_form.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <sstream>
 
 #include "common/company_fixture.h"
+#include "common/layout_check.h"
 #include "common/test_support.h"
 #include "common/widget_typing.h"
 #include "company/first_start.h"
@@ -69,6 +71,7 @@ void Save(QWidget& w, const std::string& name) {
     w.show();
     QApplication::processEvents();
     const fs::path shot = dir / (name + ".png");
+    EXPECT_THAT(tvtest::LayoutFaults(w), ::testing::IsEmpty()) << name;
     ASSERT_TRUE(w.grab().save(Q(shot.string()))) << shot;
 }
 

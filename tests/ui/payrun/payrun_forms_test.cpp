@@ -2,6 +2,7 @@
 // with its guards, the run settings, the time-sheet form with its menu
 // entries and the pay-item dialog, each dialog driven through the modal
 // runner; every form rendered offscreen to a PNG under the build folder.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -22,6 +23,7 @@
 #include <map>
 
 #include "common/company_fixture.h"
+#include "common/layout_check.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
 #include "company/first_start.h"
@@ -49,6 +51,7 @@ void SavePng(QWidget& w, const char* name) {
     fs::create_directories(dir);
     w.show();
     QApplication::processEvents();
+    EXPECT_THAT(tvtest::LayoutFaults(w), ::testing::IsEmpty()) << name;
     ASSERT_TRUE(w.grab().save(QString::fromStdString((dir / name).string())));
 }
 

@@ -290,7 +290,9 @@ QWidget* TfrmEmployee::buildMainPage() {
         "Hours Factor is the number of hours the Basic Rate is for. E.g. if an hourly rate then "
         "the Hours Factor is 1.");
     payForm->addRow("Hours Factor", hrs);
-    payForm->addRow("Tax Basis", employee_->shown("TAXBASIS"));
+    auto* basis = employee_->shown("TAXBASIS");
+    basis->setToolTip("Set from the employee's RPN (Emergency while there is none)");
+    payForm->addRow("Tax Basis", basis);
     payForm->addRow("PPS No (RSI)", employee_->text("RSINO", true));
     payForm->addRow("Employment ID", employee_->text("EMPL_ID"));
     payForm->addRow("Old PPSN", employee_->text("OLD_PPSN", true));

@@ -149,6 +149,12 @@ QLineEdit* RecordBinding::shown(std::string_view field) {
     auto* edit = new QLineEdit;
     edit->setObjectName(QString::fromUtf8(field.data(), static_cast<int>(field.size())));
     edit->setReadOnly(true);
+    // Drawn as a display, not a box to type in, and passed over by Tab; a
+    // click still reaches it for copying.
+    edit->setFocusPolicy(Qt::ClickFocus);
+    QPalette look = edit->palette();
+    look.setColor(QPalette::Base, look.color(QPalette::Window));
+    edit->setPalette(look);
     bound_.push_back({edit, std::string(field), Bound::Shown, {}, {}});
     return edit;
 }

@@ -43,7 +43,8 @@ public:
     // Logical fields ("T"/"F"), or text fields with codes (`on`/`off`).
     QCheckBox* flag(std::string_view field, const QString& caption, const char* on = "T",
                     const char* off = "F");
-    // A read-only display of a field; of a date field as DD/MM/YYYY.
+    // A read-only display of a field (looks read-only, skipped by Tab); of
+    // a date field as DD/MM/YYYY.
     QLineEdit* shown(std::string_view field);
     QLineEdit* shownDate(std::string_view field);
 

@@ -233,6 +233,23 @@ TEST_F(EmployeeFormTest, ARefusedSaveKeepsWhatWasTypedAndWritesNothing) {
     EXPECT_EQ(files(), before);
 }
 
+// Boxes that cannot be typed in look it and are passed over by Tab; the
+// tax basis says where it comes from.
+TEST_F(EmployeeFormTest, DisplayOnlyBoxesLookReadOnlyAndTabPassesThem) {
+    auto form = openForm(1);
+    QLineEdit* basis = edit(*form, "TAXBASIS");
+    QLineEdit* typed = edit(*form, "FNAME");
+    ASSERT_TRUE(basis && typed);
+    for (QLineEdit* shown : {basis, edit(*form, "EMPNO")}) {
+        EXPECT_TRUE(shown->isReadOnly()) << shown->objectName().toStdString();
+        EXPECT_FALSE(shown->focusPolicy() & Qt::TabFocus) << shown->objectName().toStdString();
+        EXPECT_NE(shown->palette().color(QPalette::Base), typed->palette().color(QPalette::Base))
+            << shown->objectName().toStdString();
+    }
+    EXPECT_TRUE(typed->focusPolicy() & Qt::TabFocus);
+    EXPECT_NE(basis->toolTip().indexOf("RPN"), -1);
+}
+
 TEST_F(EmployeeFormTest, BicChoiceHandsBackTheChosenBankOnlyWhenALineIsChosen) {
     tv::TfrmSelBicAndBank dialog;
     dialog.lstBanks->setCurrentRow(-1);

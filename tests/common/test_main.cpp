@@ -4,9 +4,13 @@
 // drawn, a widgets one for the forms.  It is created only when tests
 // actually run, so that listing the tests works without a display.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #if defined(TV_TEST_APP_WIDGETS)
 #include <QApplication>
@@ -19,11 +23,37 @@ using TestApplication = QGuiApplication;
 using TestApplication = QCoreApplication;
 #endif
 
+#if defined(TV_TEST_APP_WIDGETS)
+// Forms are tried on the small screen the program must fit: 1366x768.
+// The offscreen platform takes its screens from a file of its own.
+std::filesystem::path SmallScreenConfig() {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("tv-test-screen-" + std::to_string(getpid()) + ".json");
+    std::ofstream(file) << R"({"screens":[{"name":"small","x":0,"y":0,"width":1366,)"
+                           R"("height":768,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
+    return file;
+}
+#endif
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--gtest_list_tests") == 0) return RUN_ALL_TESTS();
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    TestApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+#if defined(TV_TEST_APP_WIDGETS)
+    std::filesystem::path screen;
+    if (std::strcmp(std::getenv("QT_QPA_PLATFORM"), "offscreen") == 0) {
+        screen = SmallScreenConfig();
+        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen.string()).c_str(), 1);
+    }
+#endif
+    int result = 0;
+    {
+        TestApplication app(argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+#if defined(TV_TEST_APP_WIDGETS)
+    if (!screen.empty()) std::filesystem::remove(screen);
+#endif
+    return result;
 }

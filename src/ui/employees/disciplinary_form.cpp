@@ -10,6 +10,7 @@
 #include "platform/prompts.h"
 #include "ui/employees/dialog_buttons.h"
 #include "ui/employees/record_binding.h"
+#include "ui/kit/date_box.h"
 #include "ui/kit/qt_bridge.h"
 
 namespace tv {
@@ -21,9 +22,10 @@ TfrmDiscipDetails::TfrmDiscipDetails(xbase::Database& db, DisciplinaryRecord rec
     setWindowTitle("Disciplinary Record");
     auto* root = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    edtDate = new QLineEdit(Q(record_.date.toDmy()));
-    edtDate->setObjectName("DATE");
-    edtDate->setPlaceholderText("DD/MM/YYYY");
+    auto* date = new DateBox;
+    date->setObjectName("DATE");
+    date->setDate(ToQDate(record_.date));
+    edtDate = date;
     form->addRow("Date", edtDate);
     cboType = new QComboBox;
     cboType->setObjectName("TYPE");
@@ -56,7 +58,8 @@ TfrmDiscipDetails::~TfrmDiscipDetails() {
 }
 
 void TfrmDiscipDetails::btnOkClick() {
-    const auto date = Date::fromDmy(edtDate->text().trimmed().toStdString());
+    const auto typed = DateBox::parse(edtDate->text());
+    const std::optional<Date> date = typed ? std::optional<Date>(FromQDate(*typed)) : std::nullopt;
     if (!date || date->isBlank()) {
         CurrentPrompter().warning("A date must be entered");
         edtDate->setFocus();

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -40,6 +41,7 @@
 #include "ui/employees/rpn_tab.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
+#include "ui/kit/window_fit.h"
 
 namespace tv {
 
@@ -145,7 +147,11 @@ TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* pa
     // The employee listings come with the reports.
     button(btnReports, "Reports", "btnReports", [] {});
     btnReports->setEnabled(false);
-    bar->addSpacing(12);
+    // Going to a number and the order sit on a row of their own, so the
+    // window is not wider than a small screen.
+    bar->addStretch();
+    root->addLayout(bar);
+    bar = new QHBoxLayout;
     bar->addWidget(new QLabel("Go To Employee Number"));
     edtGoTo = new QSpinBox;
     edtGoTo->setObjectName("edtGoTo");
@@ -204,11 +210,20 @@ TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* pa
         currentPage_ = index;
         if (PageControl1->tabText(index) == "Holidays") grdHols->setFocus();
     });
-    root->addWidget(PageControl1);
+    // The pages are laid out for a wide screen; on a smaller one they
+    // scroll inside the window, and the buttons above and the status below
+    // stay in view.
+    auto* pages = new QScrollArea;
+    pages->setObjectName("PageScroller");
+    pages->setWidgetResizable(true);
+    pages->setFrameShape(QFrame::NoFrame);
+    pages->setWidget(PageControl1);
+    root->addWidget(pages, 1);
     lblStatus = new QLabel;
     lblStatus->setObjectName("lblStatus");
     root->addWidget(lblStatus);
     PreviewControlKeys(this);
+    FitToScreen(*this, pages);
 }
 
 TfrmEmployee::~TfrmEmployee() {
@@ -277,7 +292,9 @@ QWidget* TfrmEmployee::buildMainPage() {
         "Hours Factor is the number of hours the Basic Rate is for. E.g. if an hourly rate then "
         "the Hours Factor is 1.");
     payForm->addRow("Hours Factor", hrs);
-    payForm->addRow("Tax Basis", employee_->shown("TAXBASIS"));
+    auto* basis = employee_->shown("TAXBASIS");
+    basis->setToolTip("Set from the employee's RPN (Emergency while there is none)");
+    payForm->addRow("Tax Basis", basis);
     payForm->addRow("PPS No (RSI)", employee_->text("RSINO", true));
     payForm->addRow("Employment ID", employee_->text("EMPL_ID"));
     payForm->addRow("Old PPSN", employee_->text("OLD_PPSN", true));

@@ -24,6 +24,7 @@
 #include "ui/employees/employee_dialogs.h"
 #include "ui/employees/record_binding.h"
 #include "ui/kit/client_dataset_model.h"
+#include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 
@@ -39,14 +40,18 @@ QLineEdit* NumberEdit(const char* name, Money value = Money()) {
 }
 
 QLineEdit* DateEdit(const char* name, Date value) {
-    auto* e = new QLineEdit(Q(value.toDmy()));
+    auto* e = new DateBox;
     e->setObjectName(name);
-    e->setPlaceholderText("DD/MM/YYYY");
+    e->setBlankAllowed(true);
+    e->setDate(ToQDate(value));
     return e;
 }
 
+// What the box shows, read as the box reads it (the dialog may be saved
+// before the box was left); blank when it is no date.
 Date DateOfEdit(const QLineEdit* e) {
-    return Date::fromDmy(e->text().trimmed().toStdString()).value_or(Date());
+    const auto date = DateBox::parse(e->text());
+    return date ? FromQDate(*date) : Date();
 }
 
 // A group of radio buttons, each carrying its stored code.

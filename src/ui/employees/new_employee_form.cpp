@@ -18,6 +18,7 @@
 #include "ui/employees/dialog_buttons.h"
 #include "ui/employees/employee_dialogs.h"
 #include "ui/employees/record_binding.h"
+#include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 
@@ -25,8 +26,17 @@ namespace tv {
 
 namespace {
 
+// What the box shows, read as the date box reads it; blank when no date.
 Date DateOf(const QLineEdit* e) {
-    return Date::fromDmy(e->text().trimmed().toStdString()).value_or(Date());
+    const auto date = DateBox::parse(e->text());
+    return date ? FromQDate(*date) : Date();
+}
+
+DateBox* DateEdit(const char* name) {
+    auto* e = new DateBox;
+    e->setObjectName(name);
+    e->setBlankAllowed(true);
+    return e;
 }
 
 QLineEdit* Edit(const char* name) {
@@ -72,8 +82,7 @@ TfrmNewEmployee::TfrmNewEmployee(xbase::Database& db, int nextEmpNo,
     form->addRow("PPS No (RSI)", edtPpsn);
     edtEmplId = Edit("EMPL_ID");
     form->addRow("Employment ID", edtEmplId);
-    edtStartDate = Edit("STARTDATE");
-    edtStartDate->setPlaceholderText("DD/MM/YYYY");
+    edtStartDate = DateEdit("STARTDATE");
     GuardedConnect(edtStartDate, &QLineEdit::editingFinished, this, [this] {
         pull();
         const Date start = controller_.entry.startDate;
@@ -117,8 +126,7 @@ TfrmNewEmployee::TfrmNewEmployee(xbase::Database& db, int nextEmpNo,
     cboCountry->addItem("", "");
     for (const CountryCode& c : CountryCodes) cboCountry->addItem(Q(c.name), Q(c.code));
     form->addRow("Country", cboCountry);
-    edtDob = Edit("DOB");
-    edtDob->setPlaceholderText("DD/MM/YYYY");
+    edtDob = DateEdit("DOB");
     form->addRow("Date of Birth", edtDob);
     cboPayPeriod = new QComboBox;
     cboPayPeriod->setObjectName("cboPayPeriod");
@@ -169,7 +177,7 @@ void TfrmNewEmployee::showEntry() {
     edtLastName->setText(Q(e.lastName));
     edtPpsn->setText(Q(e.ppsn));
     edtEmplId->setText(Q(e.emplId));
-    edtStartDate->setText(Q(e.startDate.toDmy()));
+    static_cast<DateBox*>(edtStartDate)->setDate(ToQDate(e.startDate));
     chkNotifyStart->setChecked(e.notifyStart);
     edtWorksNo->setText(Q(e.worksNo));
     edtAddr1->setText(Q(e.addr1));
@@ -178,7 +186,7 @@ void TfrmNewEmployee::showEntry() {
     cboCounty->setCurrentText(Q(e.county));
     edtEircode->setText(Q(e.eircode));
     cboCountry->setCurrentIndex(std::max(0, cboCountry->findData(Q(e.countryCode))));
-    edtDob->setText(Q(e.dob.toDmy()));
+    static_cast<DateBox*>(edtDob)->setDate(ToQDate(e.dob));
     if (!e.payPeriod.empty()) cboPayPeriod->setCurrentText(Q(e.payPeriod));
 }
 

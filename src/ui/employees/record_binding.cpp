@@ -7,7 +7,9 @@
 
 #include "platform/prompts.h"
 #include "platform/values/text.h"
+#include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
+#include "ui/kit/qt_bridge.h"
 
 namespace tv {
 
@@ -92,23 +94,20 @@ QLineEdit* RecordBinding::number(std::string_view field) {
     return edit;
 }
 
-QLineEdit* RecordBinding::date(std::string_view field) {
-    auto* edit = new QLineEdit;
+DateBox* RecordBinding::date(std::string_view field) {
+    auto* edit = new DateBox;
     edit->setObjectName(QString::fromUtf8(field.data(), static_cast<int>(field.size())));
-    edit->setPlaceholderText("DD/MM/YYYY");
+    edit->setBlankAllowed(true);
     const std::string name(field);
-    GuardedConnect(edit, &QLineEdit::textEdited, this, [this, name](const QString& t) {
-        const std::string text = TrimBlanks(ToStd(t));
-        if (text.empty()) {
-            store(name, "");
-        } else if (auto d = Date::fromDmy(text)) {
-            store(name, d->toDtos());
-        }
+    // The box reads what was typed when it is left and announces an
+    // accepted date (or blank) first; refused text never reaches the buffer.
+    GuardedConnect(edit, &DateBox::dateChanged, this, [this, name](QDate d) {
+        store(name, d.isValid() ? FromQDate(d).toDtos() : std::string());
     });
     GuardedConnect(edit, &QLineEdit::editingFinished, this, [this, edit, name] {
-        const std::string text = TrimBlanks(ToStd(edit->text()));
-        if (!text.empty() && !Date::fromDmy(text)) {
-            CurrentPrompter().warning("'" + text + "' is not a valid date (DD/MM/YYYY)");
+        if (edit->isFlagged()) {
+            CurrentPrompter().warning("'" + TrimBlanks(ToStd(edit->text())) +
+                                      "' is not a valid date (DD/MM/YYYY)");
             RefocusLater(edit);
             return;
         }
@@ -153,6 +152,12 @@ QLineEdit* RecordBinding::shown(std::string_view field) {
     auto* edit = new QLineEdit;
     edit->setObjectName(QString::fromUtf8(field.data(), static_cast<int>(field.size())));
     edit->setReadOnly(true);
+    // Drawn as a display, not a box to type in, and passed over by Tab; a
+    // click still reaches it for copying.
+    edit->setFocusPolicy(Qt::ClickFocus);
+    QPalette look = edit->palette();
+    look.setColor(QPalette::Base, look.color(QPalette::Window));
+    edit->setPalette(look);
     bound_.push_back({edit, std::string(field), Bound::Shown, {}, {}});
     return edit;
 }
@@ -184,6 +189,9 @@ void RecordBinding::push() {
                 break;
             }
             case Bound::Date:
+                static_cast<DateBox*>(b.widget)->setDate(
+                    buffer_.loaded() ? ToQDate(buffer_.date(b.field)) : QDate());
+                break;
             case Bound::ShownDate:
                 static_cast<QLineEdit*>(b.widget)->setText(
                     buffer_.loaded() ? DateText(buffer_, b.field) : QString());

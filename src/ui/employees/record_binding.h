@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "employees/employee_record.h"
+#include "ui/kit/date_box.h"
 
 class QCheckBox;
 class QComboBox;
@@ -34,14 +35,16 @@ public:
     QLineEdit* text(std::string_view field, bool upperCase = false);
     // Decimal numbers; text that is not a number is refused on leaving.
     QLineEdit* number(std::string_view field);
-    // Dates typed as DD/MM/YYYY; empty is a blank date.
-    QLineEdit* date(std::string_view field);
+    // Dates typed in any spelling the date box reads, shown as DD/MM/YYYY;
+    // empty is a blank date.
+    DateBox* date(std::string_view field);
     // A list of choices; `editable` lets the user type a value of his own.
     QComboBox* choice(std::string_view field, const ChoiceList& items, bool editable = false);
     // Logical fields ("T"/"F"), or text fields with codes (`on`/`off`).
     QCheckBox* flag(std::string_view field, const QString& caption, const char* on = "T",
                     const char* off = "F");
-    // A read-only display of a field; of a date field as DD/MM/YYYY.
+    // A read-only display of a field (looks read-only, skipped by Tab); of
+    // a date field as DD/MM/YYYY.
     QLineEdit* shown(std::string_view field);
     QLineEdit* shownDate(std::string_view field);
 

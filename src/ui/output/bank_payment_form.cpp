@@ -18,6 +18,7 @@
 #include "data/company_session.h"
 #include "output/report_periods.h"
 #include "rules/iban_sepa.h"
+#include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/output/period_pickers.h"
 
@@ -162,7 +163,7 @@ TfrmPayPath::TfrmPayPath(std::unique_ptr<BankPaymentController> controller, QWid
     edtSepaLocation->setText(Q(c.details().sepaLocation));
     sl->addRow(QStringLiteral("Location"), edtSepaLocation);
     pages->addWidget(sepaPage);
-    connect(edtBIC, &QLineEdit::editingFinished, this, [this] {
+    GuardedConnect(edtBIC, &QLineEdit::editingFinished, this, [this] {
         lblBankName->setText(Q(BankNameForBIC(edtBIC->text().trimmed().toStdString())));
     });
 
@@ -178,11 +179,11 @@ TfrmPayPath::TfrmPayPath(std::unique_ptr<BankPaymentController> controller, QWid
     btnNext = button("Next", "btnNext");
     btnFinish = button("Finish", "btnFinish");
     btnCancel = button("Cancel", "btnCancel");
-    connect(btnCheck, &QPushButton::clicked, this, [this] { checkDataClick(); });
-    connect(btnBack, &QPushButton::clicked, this, [this] { backClick(); });
-    connect(btnNext, &QPushButton::clicked, this, [this] { nextClick(); });
-    connect(btnFinish, &QPushButton::clicked, this, [this] { finishClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    GuardedConnect(btnCheck, &QPushButton::clicked, this, [this] { checkDataClick(); });
+    GuardedConnect(btnBack, &QPushButton::clicked, this, [this] { backClick(); });
+    GuardedConnect(btnNext, &QPushButton::clicked, this, [this] { nextClick(); });
+    GuardedConnect(btnFinish, &QPushButton::clicked, this, [this] { finishClick(); });
+    GuardedConnect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* row = new QHBoxLayout;
     row->addWidget(btnCheck);
     row->addStretch();
@@ -193,8 +194,8 @@ TfrmPayPath::TfrmPayPath(std::unique_ptr<BankPaymentController> controller, QWid
     resize(900, 480);
 
     fillGrid();
-    connect(grdPayments, &QTableWidget::cellChanged, this,
-            [this](int r, int col) { cellChanged(r, col); });
+    GuardedConnect(grdPayments, &QTableWidget::cellChanged, this,
+                   [this](int r, int col) { cellChanged(r, col); });
     showPage(pEmployees);
 }
 

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -18,6 +17,7 @@
 #include "data/company_session.h"
 #include "platform/prompts.h"
 #include "ui/kit/client_dataset_model.h"
+#include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/kit/qt_bridge.h"
@@ -172,10 +172,8 @@ TfrmPayOpt::TfrmPayOpt(CompanySession& session, QWidget* parent)
     setWindowTitle("Print Payslips");
     auto* layout = new QVBoxLayout(this);
     auto* period = new QGridLayout;
-    txtDateRun = new QDateEdit;
+    txtDateRun = new DateBox;
     txtDateRun->setObjectName("txtDateRun");
-    txtDateRun->setDisplayFormat("dd/MM/yyyy");
-    txtDateRun->setCalendarPopup(true);
     cboInterval = new QComboBox;
     cboInterval->setObjectName("cboInterval");
     cboInterval->addItems({"Weekly", "Fortnightly", "Monthly"});
@@ -252,8 +250,8 @@ TfrmPayOpt::TfrmPayOpt(CompanySession& session, QWidget* parent)
     controller_.start(session.RunDate(), interval);
     txtDateRun->setDate(ToQDate(controller_.runDate()));
     cboInterval->setCurrentIndex(controller_.interval());
-    GuardedConnect(txtDateRun, &QDateEdit::editingFinished, this, [this] {
-        controller_.setRunDate(FromQDate(txtDateRun->date()));
+    GuardedConnect(txtDateRun, &DateBox::dateChanged, this, [this](QDate date) {
+        controller_.setRunDate(FromQDate(date));
         refresh();
     });
     GuardedConnect(cboInterval, &QComboBox::currentIndexChanged, this, [this](int i) {

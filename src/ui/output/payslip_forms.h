@@ -11,7 +11,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -21,6 +20,7 @@ namespace tv {
 
 class ClientDataSetModel;
 class CompanySession;
+class DateBox;
 
 // The run's surroundings on screen: the preview window, the printer, the
 // Irish layout when the program says so.
@@ -63,7 +63,7 @@ public:
     void btnPDFsClick();
     void findByLastName(const QString& text);
 
-    QDateEdit* txtDateRun = nullptr;
+    DateBox* txtDateRun = nullptr;
     QComboBox* cboInterval = nullptr;
     QLabel* lblPeriod = nullptr;
     QLabel* lblPeriodNo = nullptr;

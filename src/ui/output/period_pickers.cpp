@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "rules/tax_calendar.h"
+#include "ui/kit/guarded_connect.h"
 
 namespace tv {
 
@@ -81,8 +82,8 @@ TfrmRptSelect::TfrmRptSelect(std::vector<CalendarWeek> calendar, Date today, QWi
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     btnOK = buttons->button(QDialogButtonBox::Ok);
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    connect(btnOK, &QPushButton::clicked, this, [this] { okClick(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    GuardedConnect(btnOK, &QPushButton::clicked, this, [this] { okClick(); });
+    GuardedConnect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(buttons);
@@ -91,7 +92,7 @@ TfrmRptSelect::TfrmRptSelect(std::vector<CalendarWeek> calendar, Date today, QWi
     if (start.year() > kTaxYear) start = Date::fromYmd(kTaxYear, 12, 31);
     if (start.year() < kTaxYear) start = Date::fromYmd(kTaxYear, 1, 1);
     txtDateRun->setDate(ToQDate(start));
-    connect(txtDateRun, &QDateEdit::dateChanged, this, [this] { compute(); });
+    GuardedConnect(txtDateRun, &QDateEdit::dateChanged, this, [this] { compute(); });
     compute();
     txtDateRun->setFocus();
 }
@@ -139,14 +140,14 @@ TfrmTaxSum::TfrmTaxSum(Date today, QWidget* parent) : QDialog(parent) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     btnOK = buttons->button(QDialogButtonBox::Ok);
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    GuardedConnect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    GuardedConnect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(buttons);
     const Date start = today.year() == kTaxYear ? today : Date::fromYmd(kTaxYear, 1, 1);
     txtDateRun->setDate(ToQDate(start));
-    connect(txtDateRun, &QDateEdit::dateChanged, this, [this] { compute(); });
+    GuardedConnect(txtDateRun, &QDateEdit::dateChanged, this, [this] { compute(); });
     compute();
     txtDateRun->setFocus();
 }

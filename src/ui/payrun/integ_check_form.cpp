@@ -20,6 +20,7 @@
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/kit/qt_bridge.h"
+#include "ui/kit/window_fit.h"
 
 namespace tv {
 
@@ -113,7 +114,8 @@ TfrmIntegCheck::TfrmIntegCheck(xbase::Database& db, QWidget* parent) : QDialog(p
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grdErrors);
     layout->addLayout(buttons);
-    resize(1900, 420);
+    // The grid is wide; on a smaller screen it scrolls within the window.
+    FitToScreen(*this, QSize(1900, 420));
     GuardedConnect(btnStart, &QPushButton::clicked, this, [this] { btnStartClick(); });
     GuardedConnect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
     GuardedConnect(btnClose, &QPushButton::clicked, this, &QDialog::accept);

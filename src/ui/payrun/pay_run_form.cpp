@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "payrun/run_period.h"
 #include "platform/prompts.h"
@@ -24,6 +25,7 @@
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/kit/qt_bridge.h"
+#include "ui/kit/window_fit.h"
 #include "ui/payrun/pay_item_form.h"
 #include "ui/payrun/payrun_dialogs.h"
 
@@ -287,7 +289,10 @@ void TfrmPayRun::buildControls() {
     linesModel_->changed = [this] { refreshSheet(); };
     grdPayLines->setModel(linesModel_);
     grdPayLines->setColumnWidth(0, 130);
-    for (int c = 3; c < 14; ++c) grdPayLines->setColumnWidth(c, 64);
+    // Narrow amount columns, but never narrower than their titles.
+    for (int c = 3; c < 14; ++c)
+        grdPayLines->setColumnWidth(
+            c, std::max(64, grdPayLines->horizontalHeader()->sectionSizeHint(c)));
 
     btnAddPayItem = Button("Add Pay Item", "btnAddPayItem");
     btnEditPayItem = Button("Edit Pay Item", "edtPayItem");
@@ -443,7 +448,7 @@ void TfrmPayRun::buildControls() {
     layout->addLayout(tools);
     layout->addLayout(runLine);
     layout->addLayout(body);
-    resize(1400, 820);
+    FitToScreen(*this, QSize(1400, 820));
 
     // Wiring.
     GuardedConnect(btnFirst, &QPushButton::clicked, this, [this] { moveTo(0); });

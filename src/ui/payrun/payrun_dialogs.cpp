@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,6 +17,7 @@
 #include <algorithm>
 
 #include "platform/prompts.h"
+#include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/kit/qt_bridge.h"
@@ -33,11 +33,8 @@ TfrmRunSetting::TfrmRunSetting(xbase::Database& db, CompanySession& session, int
     setWindowTitle("Payroll options");
     auto* group = new QGroupBox("Payroll run");
     auto* grid = new QGridLayout(group);
-    txtDateRun = new QDateEdit;
+    txtDateRun = new DateBox;
     txtDateRun->setObjectName("txtDateRun");
-    // The date's own format: four-digit years, whatever the locale says.
-    txtDateRun->setDisplayFormat("dd/MM/yyyy");
-    txtDateRun->setCalendarPopup(true);
     txtDateRun->setToolTip("Select Payrun Date");
     txtDateRun->setDate(ToQDate(controller_.payDate()));
     cboInterval = new QComboBox;
@@ -74,7 +71,9 @@ TfrmRunSetting::TfrmRunSetting(xbase::Database& db, CompanySession& session, int
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons);
-    GuardedConnect(txtDateRun, &QDateEdit::editingFinished, this, [this] {
+    // The tax week follows every date the user gives the box, typed or
+    // picked; a date left for Cancel is not checked.
+    GuardedConnect(txtDateRun, &DateBox::dateEdited, this, [this] {
         if (btnCancel->hasFocus()) return;
         txtDateRunExit();
     });
@@ -99,6 +98,14 @@ void TfrmRunSetting::ShowRunPeriod() {
 }
 
 void TfrmRunSetting::btnOKClick() {
+    // A date the box refused stays on screen to be corrected; OK does not
+    // run on the last date it accepted instead.
+    if (!txtDateRun->commit()) {
+        CurrentPrompter().message(ToUtf8(txtDateRun->flagReason()), "", PromptIcon::Warning,
+                                  {PromptButton::Ok});
+        txtDateRun->setFocus();
+        return;
+    }
     const Date typed = FromQDate(txtDateRun->date());
     if (typed.isBlank() || typed.year() != 2025) {
         CurrentPrompter().message(kDateNotIn2025, "", PromptIcon::Warning, {PromptButton::Ok});
@@ -122,6 +129,11 @@ TfrmModInsWeeks::TfrmModInsWeeks(int weeks, std::string_view payFreq, QWidget* p
     const bool monthly = payFreq == "M";
     setWindowTitle(monthly ? "Modify Insurance Weeks - Monthly Payroll"
                            : "Modify Insurance Weeks - Fortnightly Payroll");
+    // Wide enough for the whole title (title bars draw it bold) beside the
+    // frame's icon and buttons.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    setMinimumWidth(QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + 160);
     edtWeeks = new QSpinBox;
     edtWeeks->setObjectName("edtWeeks");
     edtWeeks->setRange(1, monthly ? 4 : 2);

@@ -16,7 +16,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -28,6 +27,7 @@ class QTableView;
 namespace tv {
 
 class CompanySession;
+class DateBox;
 
 // ---------------------------------------------------------------- run settings
 
@@ -48,7 +48,7 @@ public:
     void txtDateRunExit();
     void btnOKClick();
 
-    QDateEdit* txtDateRun = nullptr;
+    DateBox* txtDateRun = nullptr;
     QComboBox* cboInterval = nullptr;
     QLabel* lblTaxWeek = nullptr;
     QLabel* pnlTaxWeek = nullptr;

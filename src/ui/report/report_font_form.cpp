@@ -8,6 +8,7 @@
 
 #include "output/report/text_metrics.h"
 #include "platform/prompts.h"
+#include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
 
 namespace tv {
@@ -63,7 +64,7 @@ TReportFontForm::TReportFontForm(ReportFonts& fonts, Prompter& prompter, FontCho
         styles_[at]->setObjectName(QStringLiteral("lblStyle%1").arg(i + 1));
         auto* change = new QPushButton("Change");
         change->setObjectName(QString::fromLatin1(kButtons[at]));
-        connect(change, &QPushButton::clicked, this, [this, i] { changeClick(i); });
+        GuardedConnect(change, &QPushButton::clicked, this, [this, i] { changeClick(i); });
         grid->addWidget(sample, i, 0);
         grid->addWidget(names_[at], i, 1);
         grid->addWidget(sizes_[at], i, 2);
@@ -77,7 +78,7 @@ TReportFontForm::TReportFontForm(ReportFonts& fonts, Prompter& prompter, FontCho
     auto* close = new QPushButton("Cl&ose");
     close->setObjectName("CloseButton");
     close->setDefault(true);
-    connect(close, &QPushButton::clicked, this, [this] { closeClick(); });
+    GuardedConnect(close, &QPushButton::clicked, this, [this] { closeClick(); });
     grid->addWidget(close, 5, 4);
     refresh();
 }

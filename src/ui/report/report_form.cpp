@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "platform/prompts.h"
+#include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/report/printer_page_sink.h"
 
@@ -75,25 +76,28 @@ TfrmReport::TfrmReport(PageSource& source, const QString& title, Prompter& promp
     layout->setMenuBar(menu);
 
     auto* bar = new QHBoxLayout;
-    connect(Button("Exit", "btnExit", bar), &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button("Print", "btnPrint", bar), &QPushButton::clicked, this,
-            [this] { printClick(); });
-    connect(Button("Save PDF", "btnSavePdf", bar), &QPushButton::clicked, this,
-            [this] { savePdfClick(); });
+    GuardedConnect(Button("Exit", "btnExit", bar), &QPushButton::clicked, this, &QDialog::accept);
+    GuardedConnect(Button("Print", "btnPrint", bar), &QPushButton::clicked, this,
+                   [this] { printClick(); });
+    GuardedConnect(Button("Save PDF", "btnSavePdf", bar), &QPushButton::clicked, this,
+                   [this] { savePdfClick(); });
     export_ = Button("Export", "btnExport", bar);
     export_->setVisible(false);
-    connect(export_, &QPushButton::clicked, this, [this] {
+    GuardedConnect(export_, &QPushButton::clicked, this, [this] {
         if (exporter_) exporter_(this);
     });
     zoomIn_ = Button("Zoom In", "btnZoomIn", bar);
-    connect(zoomIn_, &QPushButton::clicked, this, [this] { zoomInClick(); });
+    GuardedConnect(zoomIn_, &QPushButton::clicked, this, [this] { zoomInClick(); });
     zoomOut_ = Button("Zoom Out", "btnZoomOut", bar);
-    connect(zoomOut_, &QPushButton::clicked, this, [this] { zoomOutClick(); });
-    connect(Button("First", "btnFirst", bar), &QPushButton::clicked, this,
-            [this] { firstClick(); });
-    connect(Button("Prev.", "btnPrev", bar), &QPushButton::clicked, this, [this] { prevClick(); });
-    connect(Button("Next", "btnNext", bar), &QPushButton::clicked, this, [this] { nextClick(); });
-    connect(Button("Last", "btnLast", bar), &QPushButton::clicked, this, [this] { lastClick(); });
+    GuardedConnect(zoomOut_, &QPushButton::clicked, this, [this] { zoomOutClick(); });
+    GuardedConnect(Button("First", "btnFirst", bar), &QPushButton::clicked, this,
+                   [this] { firstClick(); });
+    GuardedConnect(Button("Prev.", "btnPrev", bar), &QPushButton::clicked, this,
+                   [this] { prevClick(); });
+    GuardedConnect(Button("Next", "btnNext", bar), &QPushButton::clicked, this,
+                   [this] { nextClick(); });
+    GuardedConnect(Button("Last", "btnLast", bar), &QPushButton::clicked, this,
+                   [this] { lastClick(); });
     bar->addStretch();
     layout->addLayout(bar);
 

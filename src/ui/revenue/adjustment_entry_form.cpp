@@ -17,6 +17,7 @@
 #include "ui/kit/client_dataset_model.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
+#include "ui/kit/window_fit.h"
 
 namespace tv {
 
@@ -184,7 +185,7 @@ TSubmissionAdj::TSubmissionAdj(AdjustmentEntry& entry, QWidget* parent)
 
     if (entry_.currentRecord() >= 0) selectRow(entry_.rows().rowOfRecord(entry_.currentRecord()));
     showRow();
-    resize(1400, 620);
+    FitToScreen(*this, QSize(1400, 620));
 }
 
 QLineEdit* TSubmissionAdj::addBox(const char* name, std::string field, Box::Kind kind, int period) {

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,6 +17,7 @@
 
 #include "platform/index_key_numbers.h"
 #include "platform/prompts.h"
+#include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 
@@ -73,10 +73,8 @@ TfrmLookupRPNs::TfrmLookupRPNs(CompanySession& session, RpnExchange exchange,
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel("Request RPNs Issued since", this));
-    edtLastRPNUpdate = new QDateEdit(this);
+    edtLastRPNUpdate = new DateBox(this);
     edtLastRPNUpdate->setObjectName("edtLastRPNUpdate");
-    edtLastRPNUpdate->setDisplayFormat("dd/MM/yyyy");
-    edtLastRPNUpdate->setCalendarPopup(true);
     top->addWidget(edtLastRPNUpdate);
     btnSubmit = new QPushButton("Request RPNs", this);
     btnSubmit->setObjectName("btnSubmit");
@@ -212,8 +210,8 @@ TfrmLookupRPNs::TfrmLookupRPNs(CompanySession& session, RpnExchange exchange,
         btnClose->setEnabled(true);
     });
     GuardedConnect(mnuLoadRPNs, &QAction::triggered, this, [this] { runLookup(true); });
-    GuardedConnect(edtLastRPNUpdate, &QDateEdit::editingFinished, this, [this] {
-        if (!lookup_.setCheckDate(FromQDate(edtLastRPNUpdate->date())))
+    GuardedConnect(edtLastRPNUpdate, &DateBox::dateEdited, this, [this](QDate date) {
+        if (!lookup_.setCheckDate(FromQDate(date)))
             edtLastRPNUpdate->setDate(ToQDate(lookup_.checkDate()));
     });
     GuardedConnect(edtRequestID, &QLineEdit::editingFinished, this, [this] {

@@ -12,7 +12,6 @@
 #include "revenue/rpn/rpn_lookup.h"
 
 class QCheckBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -24,6 +23,8 @@ class QAction;
 class QGroupBox;
 
 namespace tv {
+
+class DateBox;
 
 struct RpnLookupFormOptions {
     bool showOptions = false;  // the testing panel (ROS option ShowOptions = 1)
@@ -44,7 +45,7 @@ public:
     // Every list shown anew from the controller.
     void refresh();
 
-    QDateEdit* edtLastRPNUpdate = nullptr;
+    DateBox* edtLastRPNUpdate = nullptr;
     QPushButton* btnSubmit = nullptr;
     QGroupBox* pnlDebug = nullptr;
     QCheckBox* cbSave_json = nullptr;

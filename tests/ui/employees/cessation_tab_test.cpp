@@ -1,5 +1,6 @@
 #include "ui/employees/cessation_tab.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <filesystem>
 
 #include "common/company_fixture.h"
+#include "common/layout_check.h"
 #include "common/test_support.h"
 #include "company/first_start.h"
 #include "data/data_module.h"
@@ -70,6 +72,7 @@ protected:
         fs::create_directories(dir);
         QApplication::processEvents();
         const fs::path shot = dir / (name + ".png");
+        EXPECT_THAT(tvtest::LayoutFaults(w), ::testing::IsEmpty()) << name;
         ASSERT_TRUE(w.grab().save(QString::fromStdString(shot.string()))) << shot;
     }
 

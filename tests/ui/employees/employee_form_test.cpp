@@ -1,5 +1,6 @@
 #include "ui/employees/employee_form.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <sstream>
 
 #include "common/company_fixture.h"
+#include "common/layout_check.h"
 #include "common/test_support.h"
 #include "common/widget_typing.h"
 #include "company/first_start.h"
@@ -74,6 +76,7 @@ void Save(QWidget& w, const std::string& name) {
     w.show();
     QApplication::processEvents();
     const fs::path shot = dir / (name + ".png");
+    EXPECT_THAT(tvtest::LayoutFaults(w), ::testing::IsEmpty()) << name;
     ASSERT_TRUE(w.grab().save(Q(shot.string()))) << shot;
 }
 
@@ -323,6 +326,23 @@ TEST_F(EmployeeFormTest, TodayDefaultsStayInTheTaxYearOnALaterClock) {
     prompter_.answer(PromptButton::Yes).answer(PromptButton::Ok);
     form->cessationTab()->btnCease->click();
     EXPECT_EQ(field("EMPLOYEE", 1, "FINISHDATE"), "20251231");
+}
+
+// Boxes that cannot be typed in look it and are passed over by Tab; the
+// tax basis says where it comes from.
+TEST_F(EmployeeFormTest, DisplayOnlyBoxesLookReadOnlyAndTabPassesThem) {
+    auto form = openForm(1);
+    QLineEdit* basis = edit(*form, "TAXBASIS");
+    QLineEdit* typed = edit(*form, "FNAME");
+    ASSERT_TRUE(basis && typed);
+    for (QLineEdit* shown : {basis, edit(*form, "EMPNO")}) {
+        EXPECT_TRUE(shown->isReadOnly()) << shown->objectName().toStdString();
+        EXPECT_FALSE(shown->focusPolicy() & Qt::TabFocus) << shown->objectName().toStdString();
+        EXPECT_NE(shown->palette().color(QPalette::Base), typed->palette().color(QPalette::Base))
+            << shown->objectName().toStdString();
+    }
+    EXPECT_TRUE(typed->focusPolicy() & Qt::TabFocus);
+    EXPECT_NE(basis->toolTip().indexOf("RPN"), -1);
 }
 
 TEST_F(EmployeeFormTest, BicChoiceHandsBackTheChosenBankOnlyWhenALineIsChosen) {

@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -28,6 +27,7 @@
 #include "output/report/pdf_files.h"
 #include "platform/prompts.h"
 #include "ui/employees/employee_form.h"
+#include "ui/kit/date_box.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/output/payslip_commands.h"
 #include "ui/shell/main_form.h"

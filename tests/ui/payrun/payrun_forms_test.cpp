@@ -2,13 +2,13 @@
 // with its guards, the run settings, the time-sheet form with its menu
 // entries and the pay-item dialog, each dialog driven through the modal
 // runner; every form rendered offscreen to a PNG under the build folder.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -24,6 +24,7 @@
 
 #include "common/backup_test_util.h"
 #include "common/company_fixture.h"
+#include "common/layout_check.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
 #include "company/first_start.h"
@@ -32,7 +33,9 @@
 #include "payrun/timesheet_store.h"
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
+#include "ui/kit/date_box.h"
 #include "ui/kit/modal_runner.h"
+#include "ui/kit/qt_bridge.h"
 #include "ui/payrun/pay_item_form.h"
 #include "ui/payrun/pay_run_form.h"
 #include "ui/payrun/payrun_commands.h"
@@ -49,6 +52,7 @@ void SavePng(QWidget& w, const char* name) {
     fs::create_directories(dir);
     w.show();
     QApplication::processEvents();
+    EXPECT_THAT(tvtest::LayoutFaults(w), ::testing::IsEmpty()) << name;
     ASSERT_TRUE(w.grab().save(QString::fromStdString((dir / name).string())));
 }
 
@@ -329,6 +333,49 @@ TEST_F(PayRunForms, ThePayItemDialogRefusesUnitsThatAreNotAnAmountOrTooLarge) {
     QApplication::processEvents();
     SavePng(form, "pay_item_refused_units.png");
     sheets.discardUnsavedSheet();
+}
+
+// The run date typed by keyboard alone, as a clerk types it over the box:
+// the tax week beside it follows each date as the box is left.
+TEST_F(PayRunForms, RunDateTypedByKeyboardMovesTheTaxWeek) {
+    TfrmRunSetting f(db(), session(), 1);
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    struct Typed {
+        const char* text;
+        QDate date;
+        const char* week;
+    };
+    for (const Typed& t :
+         {Typed{"03/01/2025", QDate(2025, 1, 3), "1"}, Typed{"10012025", QDate(2025, 1, 10), "2"},
+          Typed{"17/1/25", QDate(2025, 1, 17), "3"}}) {
+        f.txtDateRun->setFocus();
+        QTest::keyClick(f.txtDateRun, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f.txtDateRun, t.text);
+        QTest::keyClick(f.txtDateRun, Qt::Key_Tab);
+        EXPECT_FALSE(f.txtDateRun->hasFocus()) << t.text;
+        EXPECT_EQ(f.txtDateRun->date(), t.date) << t.text;
+        EXPECT_EQ(f.pnlTaxWeek->text(), t.week) << t.text;
+        EXPECT_EQ(f.PayDate(), FromQDate(t.date)) << t.text;
+    }
+    EXPECT_TRUE(prompts_.shown().empty());
+
+    // Text that is no date is flagged and keeps the week it had; OK says
+    // why and leaves the dialog open for the correction.
+    f.txtDateRun->setFocus();
+    QTest::keyClick(f.txtDateRun, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f.txtDateRun, "31/02/2025");
+    QTest::keyClick(f.txtDateRun, Qt::Key_Tab);
+    EXPECT_TRUE(f.txtDateRun->isFlagged());
+    EXPECT_EQ(f.pnlTaxWeek->text(), "3");
+    EXPECT_EQ(f.PayDate(), Date::fromYmd(2025, 1, 17));
+    prompts_.answer(PromptButton::Ok);
+    f.btnOKClick();
+    ASSERT_EQ(prompts_.shown().size(), 1u);
+    EXPECT_NE(prompts_.shown()[0].text.find("31/02/2025"), std::string::npos);
+    EXPECT_TRUE(f.isVisible()) << "the dialog stays open";
+    EXPECT_EQ(f.result(), 0);
 }
 
 TEST_F(PayRunForms, CancelWithADateOutside2025SaysNothing) {

@@ -3,6 +3,7 @@
 // offer, emergency-basis warning, run settings), the processing form before
 // and after "Calculate Pay", the integrity check dialog and its printed
 // report; every form rendered offscreen to a PNG under the build folder.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <map>
 
 #include "common/company_fixture.h"
+#include "common/layout_check.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
 #include "company/first_start.h"
@@ -51,6 +53,7 @@ fs::path PngDir() {
 void SavePng(QWidget& w, const char* name) {
     w.show();
     QApplication::processEvents();
+    EXPECT_THAT(tvtest::LayoutFaults(w), ::testing::IsEmpty()) << name;
     ASSERT_TRUE(w.grab().save(QString::fromStdString((PngDir() / name).string())));
 }
 

@@ -1,8 +1,8 @@
 #include "ui/payrun/run_settings_driver.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 
+#include "ui/kit/date_box.h"
 #include "ui/payrun/payrun_dialogs.h"
 
 namespace tvtest {

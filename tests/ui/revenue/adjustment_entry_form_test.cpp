@@ -3,6 +3,7 @@
 // support menu command that opens it; rendered to PNG.
 #include "ui/revenue/adjustment_entry_form.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <filesystem>
 
 #include "common/company_fixture.h"
+#include "common/layout_check.h"
 #include "data/audit_trail.h"
 #include "platform/prompts.h"
 #include "ui/revenue/submission_commands.h"
@@ -78,6 +80,7 @@ protected:
     void grab(QWidget& w, const std::string& name) {
         w.show();
         QApplication::processEvents();
+        EXPECT_THAT(tvtest::LayoutFaults(w), ::testing::IsEmpty()) << name;
         ASSERT_TRUE(w.grab().save(QString::fromStdString((png_ / (name + ".png")).string())));
     }
     template <typename T>

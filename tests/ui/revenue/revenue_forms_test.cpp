@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <optional>
 
 #include "app/connectivity_check.h"
+#include "common/layout_check.h"
 #include "common/revenue_standin.h"
 #include "common/test_certificate.h"
 #include "common/test_session.h"
@@ -85,11 +87,13 @@ TEST_F(RevenueForms, DialogsRenderToPng) {
     form.show();
     QApplication::processEvents();
     EXPECT_TRUE(form.gbTestExpDate->isVisible());
+    EXPECT_THAT(tvtest::LayoutFaults(form), ::testing::IsEmpty()) << "cert_password";
     ASSERT_TRUE(form.grab().save(QString::fromStdString((dir / "cert_password.png").string())));
 
     tv::TfrmCheckROSConnection check(tv::ConnectionCheckSetup{});
     check.show();
     QApplication::processEvents();
+    EXPECT_THAT(tvtest::LayoutFaults(check), ::testing::IsEmpty()) << "connection_check";
     ASSERT_TRUE(check.grab().save(QString::fromStdString((dir / "connection_check.png").string())));
 }
 
@@ -159,6 +163,7 @@ TEST_F(SettingsConnectivity, ChooseCertificateCheckAndSeeSuccessThenAStoppedServ
     EXPECT_FALSE(expiry->text().isEmpty());
     const fs::path dir = TV_REVENUE_PNG_DIR;
     fs::create_directories(dir);
+    EXPECT_THAT(tvtest::LayoutFaults(form), ::testing::IsEmpty()) << "settings_checked";
     ASSERT_TRUE(form.grab().save(QString::fromStdString((dir / "settings_checked.png").string())));
 
     // The password is remembered: the next check asks nothing more.

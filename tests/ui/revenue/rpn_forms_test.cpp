@@ -3,6 +3,7 @@
 // RPNs and applies them, notifies a new employee and gets its RPN; the
 // employee form's "RPN" page shows it, refreshes it and clears it.  The
 // forms are rendered to PNG files in the build folder.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <optional>
 
 #include "common/company_fixture.h"
+#include "common/layout_check.h"
 #include "common/revenue_standin.h"
 #include "common/test_certificate.h"
 #include "common/test_support.h"
@@ -148,6 +150,7 @@ protected:
     }
     void grab(QWidget& w, const std::string& name) {
         QApplication::processEvents();
+        EXPECT_THAT(tvtest::LayoutFaults(w), ::testing::IsEmpty()) << name;
         ASSERT_TRUE(w.grab().save(QString::fromStdString((png_ / (name + ".png")).string())));
     }
     bool audited(const std::string& line) {
@@ -296,6 +299,7 @@ TEST(CreateEmployeesFromRpnForm, AFileOfRpnsBecomesTheNewCompanysEmployees) {
     const fs::path png = TV_REVENUE_PNG_DIR;
     fs::create_directories(png);
     QApplication::processEvents();
+    EXPECT_THAT(tvtest::LayoutFaults(form), ::testing::IsEmpty()) << "create_employees_rpn";
     ASSERT_TRUE(
         form.grab().save(QString::fromStdString((png / "create_employees_rpn.png").string())));
     form.rbFortnight->setChecked(true);
@@ -305,6 +309,7 @@ TEST(CreateEmployeesFromRpnForm, AFileOfRpnsBecomesTheNewCompanysEmployees) {
     EXPECT_EQ(form.grdEmployees->model()->rowCount(), 2);
     EXPECT_EQ(form.btnCancel->text(), "Close");
     QApplication::processEvents();
+    EXPECT_THAT(tvtest::LayoutFaults(form), ::testing::IsEmpty()) << "create_employees_rpn_done";
     ASSERT_TRUE(
         form.grab().save(QString::fromStdString((png / "create_employees_rpn_done.png").string())));
     auto e = company.db().cursor("EMPLOYEE");
@@ -357,6 +362,7 @@ TEST(RequestRpnsForm, RendersTheEmployeesToAskFor) {
     const fs::path png = TV_REVENUE_PNG_DIR;
     fs::create_directories(png);
     QApplication::processEvents();
+    EXPECT_THAT(tvtest::LayoutFaults(form), ::testing::IsEmpty()) << "request_rpns";
     ASSERT_TRUE(form.grab().save(QString::fromStdString((png / "request_rpns.png").string())));
 }
 

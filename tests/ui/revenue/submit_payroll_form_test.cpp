@@ -4,6 +4,7 @@
 // rendered to PNG before and after a press.
 #include "ui/revenue/submit_payroll_form.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QTest>
 
 #include "common/company_fixture.h"
+#include "common/layout_check.h"
 #include "common/revenue_standin.h"
 #include "common/test_certificate.h"
 #include "common/test_support.h"
@@ -98,6 +100,7 @@ protected:
     void grab(QWidget& w, const std::string& name) {
         w.show();
         QApplication::processEvents();
+        EXPECT_THAT(tvtest::LayoutFaults(w), ::testing::IsEmpty()) << name;
         ASSERT_TRUE(w.grab().save(QString::fromStdString((png_ / (name + ".png")).string())));
     }
     static std::vector<std::string> visibleTabs(const TfrmSubmitPayroll& form) {

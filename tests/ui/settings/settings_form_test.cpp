@@ -1,5 +1,6 @@
 #include "ui/settings/settings_form.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <optional>
 
 #include "common/company_fixture.h"
+#include "common/layout_check.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
 #include "company/first_start.h"
@@ -279,12 +281,14 @@ TEST_F(SettingsFormTest, EveryPageRendersToPng) {
         form->TabbedNotebook1->setCurrentIndex(page);
         QApplication::processEvents();
         const fs::path shot = dir / ("settings_page_" + std::to_string(page) + ".png");
+        EXPECT_THAT(tvtest::LayoutFaults(*form), ::testing::IsEmpty()) << shot;
         ASSERT_TRUE(form->grab().save(QString::fromStdString(shot.string()))) << shot;
         EXPECT_GT(fs::file_size(shot), 2000u) << shot;
     }
     tv::TfrmProvDet prov(form->controller(), 'A', -1, form.get());
     prov.show();
     QApplication::processEvents();
+    EXPECT_THAT(tvtest::LayoutFaults(prov), ::testing::IsEmpty()) << "provider_dialog";
     ASSERT_TRUE(prov.grab().save(QString::fromStdString((dir / "provider_dialog.png").string())));
 }
 

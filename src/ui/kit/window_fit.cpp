@@ -1,0 +1,43 @@
+#include "ui/kit/window_fit.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWidget>
+#include <algorithm>
+
+namespace tv {
+
+namespace {
+
+// A title bar and borders, before the window manager has told us its own.
+constexpr int kFrameWidth = 16;
+constexpr int kFrameHeight = 40;
+
+}  // namespace
+
+QSize WindowRoom(const QWidget& window) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    return screen->availableGeometry().size() - QSize(kFrameWidth, kFrameHeight);
+}
+
+void FitToScreen(QWidget& window, QSize wanted) {
+    window.resize(wanted.boundedTo(WindowRoom(window)).expandedTo(window.minimumSize()));
+}
+
+void FitToScreen(QWidget& window, QScrollArea* scroller) {
+    QSize wanted = window.sizeHint();
+    if (scroller && scroller->widget()) {
+        const QSize content = scroller->widget()->sizeHint();
+        const QSize shown = scroller->sizeHint();
+        const int bar = window.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        wanted += QSize(std::max(0, content.width() - shown.width()) + bar,
+                        std::max(0, content.height() - shown.height()) + bar);
+    }
+    FitToScreen(window, wanted);
+}
+
+}  // namespace tv

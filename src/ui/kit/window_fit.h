@@ -1,0 +1,28 @@
+#pragma once
+// Opening a window at the size its content asks for, but never larger
+// than the room the screen it opens on has (less the window frame), so
+// its buttons cannot fall off a small screen.  What no longer fits
+// scrolls: a grid scrolls itself; a form with large pages hands the
+// scroll area holding them, whose content's wanted size is counted.
+//
+//   FitToScreen(*this, QSize(1900, 420));   // a wide grid
+//   FitToScreen(*this, pages);               // pages inside a QScrollArea
+
+#include <QSize>
+
+class QScrollArea;
+class QWidget;
+
+namespace tv {
+
+// The room a top-level window has on the screen it opens on.
+QSize WindowRoom(const QWidget& window);
+
+// Resizes `window` to `wanted`, bounded by WindowRoom().
+void FitToScreen(QWidget& window, QSize wanted);
+
+// Resizes `window` to what its layout asks for with the whole content of
+// `scroller` in view, bounded by WindowRoom().
+void FitToScreen(QWidget& window, QScrollArea* scroller);
+
+}  // namespace tv

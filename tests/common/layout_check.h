@@ -1,0 +1,28 @@
+#pragma once
+// The layout check every rendered form passes: shown at its default size,
+// a window must fit a 1366x768 screen, every visible control must lie
+// within the visible area of its parent, and no label, button, group or
+// column title, nor the window title, may be wider (or a wrapped label
+// taller) than the room it has.  Part of the widget test support.
+//
+//   EXPECT_THAT(tvtest::LayoutFaults(form), ::testing::IsEmpty());
+//
+// Scrolled content is exempt from the parent rule (a scroll area's
+// content is meant to be larger than its viewport), and so are controls
+// hidden on other pages.
+
+#include <QSize>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace tvtest {
+
+inline constexpr QSize kSmallScreen{1366, 768};
+
+// One line per fault, naming the control, its text and the widths; empty
+// when the window passes.  Shows the window when it is not yet shown.
+std::vector<std::string> LayoutFaults(QWidget& window, QSize screen = kSmallScreen);
+
+}  // namespace tvtest

@@ -2,6 +2,7 @@
 
 #include "data/table_names.h"
 #include "data/tag_keys.h"
+#include "platform/values/text.h"
 
 namespace tv {
 
@@ -14,6 +15,17 @@ std::vector<CalendarWeek> LoadCalendarWeeks(xbase::Database& db) {
                          static_cast<int>(cal.getInt(fld::MONTHNO)), cal.getDate(fld::DATE_START),
                          cal.getDate(fld::DATE_END)});
     return weeks;
+}
+
+std::vector<ReportEmployee> LoadReportEmployees(xbase::Database& db) {
+    std::vector<ReportEmployee> list;
+    xbase::Cursor emp = db.cursor(tbl::Employee);
+    emp.setTag(tag::EmployeeBySurname);
+    for (bool more = emp.first(); more; more = emp.next())
+        list.push_back({static_cast<int>(emp.getInt(fld::EMPNO)),
+                        TrimBlanks(emp.getString(fld::FNAME)),
+                        TrimBlanks(emp.getString(fld::LNAME))});
+    return list;
 }
 
 }  // namespace tv

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/values/text.h"
 #include "rules/pay_periods.h"
 #include "rules/tax_calendar.h"
 
@@ -42,6 +43,15 @@ std::optional<CalendarWeek> CalendarWeekOn(Date date, const std::vector<Calendar
     for (const CalendarWeek& w : calendar)
         if (w.start <= date && (!best || w.start > best->start)) best = w;
     return best;
+}
+
+std::optional<std::size_t> FindNameStartingWith(const std::vector<std::string>& names,
+                                                std::string_view typed) {
+    if (IsBlankText(typed)) return std::nullopt;
+    const std::string wanted = UpperAscii(typed);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (UpperAscii(names[i]).starts_with(wanted)) return i;
+    return std::nullopt;
 }
 
 BankPeriodWeeks PeriodWeeks(bool weekly, bool fortnightly, bool monthly, int payWeek,

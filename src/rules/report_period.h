@@ -4,9 +4,12 @@
 // pay-run date with their first and last days, the week of a report date,
 // the calendar row in force on a date, and the ranges of tax weeks that
 // the weekly, fortnightly and monthly payments of a chosen period are
-// stored under.  Pure: the calendar rows are handed in.
+// stored under; and the incremental name search of the employee picker.
+// Pure: the calendar rows and names are handed in.
 
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/values/date.h"
@@ -41,6 +44,13 @@ RunDatePeriods PeriodsOfRunDate(Date date, const std::vector<CalendarWeek>& cale
 // The calendar row in force on a date: the row starting on it, else the
 // last row starting before it; nullopt before the first row.
 std::optional<CalendarWeek> CalendarWeekOn(Date date, const std::vector<CalendarWeek>& calendar);
+
+// The incremental search of an employee picker: the first of the names, in
+// the order shown, that begins with the typed text, capitals and small
+// letters alike; nullopt for a blank text or when none does (the picker
+// then stays where it is).
+std::optional<std::size_t> FindNameStartingWith(const std::vector<std::string>& names,
+                                                std::string_view typed);
 
 // The tax weeks a chosen period's payments are stored under.
 struct WeekRange {

@@ -2,7 +2,8 @@
 // Outside checks of the bank files the tests write: the SEPA schema through
 // xmllint, IBANs through python3-stdnum, and a standard-18 reader written
 // here from the record layout (not the writer's code) that takes a file
-// apart record by record.
+// apart record by record, checking the records' order and reading each
+// credit's fields.
 
 #include <gtest/gtest.h>
 
@@ -46,8 +47,16 @@ struct Std18Record {
     std::string label;  // "VOL1", "HDR1", "UHL1", "UTL1", or "99"/"17" for credit/contra
     std::string line;
 };
+// The fields of a credit record (bytes as in the file, blanks kept).
+struct Std18Credit {
+    std::string sortCode, account;          // the employee's
+    std::string fromSortCode, fromAccount;  // the company's
+    long long cents = 0;
+    std::string fromName, reference, toName;  // 18 each
+};
 struct Std18File {
     std::vector<Std18Record> records;
+    std::vector<Std18Credit> creditRecords;
     long long creditCents = 0;  // sum of the credit records
     int credits = 0;
     long long contraCents = 0;
@@ -88,11 +97,23 @@ inline Std18File ReadStd18(const std::string& bytes) {
         if (code == "99") {
             f.creditCents += cents;
             ++f.credits;
+            f.creditRecords.push_back({line.substr(0, 6), line.substr(6, 8), line.substr(17, 6),
+                                       line.substr(23, 8), cents, line.substr(46, 18),
+                                       line.substr(64, 18), line.substr(82, 18)});
         } else {
             f.contraCents += cents;
         }
         f.records.push_back({code, line});
     }
+    // The labels around the credits, the contra after them, in this order.
+    std::string order;
+    for (const Std18Record& r : f.records) order += (r.label == "99" ? "C" : r.label) + " ";
+    const std::string expected = "VOL1 HDR1 UHL1 " + [&] {
+        std::string credits;
+        for (int i = 0; i < f.credits; ++i) credits += "C ";
+        return credits;
+    }() + "17 UTL1 ";
+    EXPECT_EQ(order, expected);
     return f;
 }
 

@@ -1,20 +1,27 @@
 // The bank payment list and files on a copy of the demonstration company
 // after a processed weekly run, as the form's controller drives them: which
 // payments are listed and for how much, what a tick and an edit do to the
-// totals, the settings check, and writing the files (refusals, replacing a
-// file, a failed write).  The files written are read back by the outside
+// totals, the settings check, the SEPA page's field rules, and writing the
+// files (refusals, replacing a file, a failed write).  Also the first pay
+// period of the demonstration company as a new user runs it, every
+// employee paid by bank.  The files written are read back by the outside
 // checks of bank_file_checks.h.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <pugixml.hpp>
 
 #include "bank_file_checks.h"
 #include "common/write_denied.h"
 #include "output/bank/bank_payment_controller.h"
 #include "output/bank/sepa_file.h"
+#include "output/report_periods.h"
 #include "payrun/period_processing.h"
 #include "payrun/period_processing_fixture.h"
+#include "payrun/sheet_entry.h"
+#include "platform/values/text.h"
 
 namespace {
 
@@ -387,6 +394,173 @@ TEST(SepaSchema, ASchemaInvalidFileIsCaught) {
     tvtest::TempDir dir;
     std::ofstream(dir.path() / "empty.xml", std::ios::binary) << xml;
     EXPECT_NE(tvtest::ValidateSepa(dir.path() / "empty.xml").exitCode, 0);
+}
+
+TEST_F(BankPayments, TheDebitDateAndTheCompanyCodesAreCheckedAsOnTheSepaPage) {
+    auto c = Controller(BankFileFormat::Sepa);
+    using F = BankPaymentController::SepaField;
+    struct Case {
+        const char* label;
+        bool iban;  // leaving the IBAN, else the BIC
+        const char* bic;
+        const char* ibanText;
+        F back;
+        const char* message;  // nullptr: nothing shown
+    };
+    const Case cases[] = {
+        {"fitting codes", true, "AIBKIE2D", "IE32 AIBK 9311 5241 8722 30", F::None, nullptr},
+        {"blank IBAN", true, "AIBKIE2D", "", F::None, nullptr},
+        {"wrong check digit", true, "AIBKIE2D", "IE33AIBK93115241872230", F::Iban,
+         "Invalid IBAN - please re-enter or leave blank"},
+        {"IBAN of another bank", true, "BOFIIE2D", "IE32AIBK93115241872230", F::Bic,
+         "BIC does not match IBAN"},
+        {"BIC of another bank", false, "BOFIIE2D", "IE32AIBK93115241872230", F::Bic,
+         "BIC does not match IBAN"},
+        {"BIC without IBAN", false, "BOFIIE2D", "", F::None, nullptr},
+    };
+    for (const Case& k : cases) {
+        const std::size_t before = prompts.shown().size();
+        if (k.message) prompts.answer(PromptButton::Ok);
+        const F back = k.iban ? c.leaveIban(k.bic, k.ibanText) : c.leaveBic(k.bic, k.ibanText);
+        EXPECT_EQ(back, k.back) << k.label;
+        if (k.message)
+            EXPECT_EQ(prompts.shownTexts().back(), k.message) << k.label;
+        else
+            EXPECT_EQ(prompts.shown().size(), before) << k.label;
+    }
+    // Opened on 3 January: the 4th up to 2 February.
+    EXPECT_FALSE(c.debitDateAcceptable(Date::fromYmd(2025, 1, 3)));
+    EXPECT_TRUE(c.debitDateAcceptable(Date::fromYmd(2025, 1, 4)));
+    EXPECT_TRUE(c.debitDateAcceptable(Date::fromYmd(2025, 2, 2)));
+    EXPECT_FALSE(c.debitDateAcceptable(Date::fromYmd(2025, 2, 3)));
+    // Finish without ever leaving a debit date of today writes nothing.
+    c.details().debitDate = Date::fromYmd(2025, 1, 3);
+    prompts.answer(PromptButton::Ok);
+    EXPECT_FALSE(c.finish().written);
+    EXPECT_EQ(prompts.shown().back().caption, "Payment/Execution Date");
+    EXPECT_FALSE(fs::exists(out_.path() / "bank"));
+}
+
+// Amount text of the SEPA file ("654.28") in cents, read without the
+// program's money type.
+long long SepaCents(const std::string& text) {
+    const std::size_t point = text.find('.');
+    EXPECT_TRUE(point != std::string::npos && text.size() - point == 3) << text;
+    return std::stoll(text.substr(0, point)) * 100 + std::stoll(text.substr(point + 1));
+}
+
+// The demonstration company's first pay period run as a new user runs it:
+// the weekly, fortnightly and monthly runs of the first week entered with
+// "Auto Add Time Sheets" and processed, every employee paid by bank; the
+// period picked as the picker works it out of 3 January; both files
+// written.  Each file pays every employee the net pay processing stored,
+// and the standard-18 file is read back record by record.
+TEST(BankFilesOfANewUser, TheFirstPeriodOfTheDemonstrationCompanyPaysEveryNetPay) {
+    ScriptedPrompter prompts;
+    ScopedPrompter scope(prompts);
+    tvtest::DemoPayRun demo;
+    tvtest::TempDir out;
+    auto& db = demo.db();
+    tvtest::Session().SetRunDate(Date::fromYmd(2025, 1, 1));
+    tvtest::Session().SetRunInterval(-1);
+    // The employee records, as the user keeps them: paid by bank.
+    std::map<int, std::pair<std::string, std::string>> accounts;  // sort code, account
+    tvtest::InAction([&] {
+        auto e = db.cursor("EMPLOYEE");
+        for (bool more = e.first(); more; more = e.next()) {
+            e.edit();
+            e.setString("PAYMETHOD", "D");
+            e.post();
+            accounts[static_cast<int>(e.getInt("EMPNO"))] = {TrimBlanks(e.getString("SORTCODE")),
+                                                             TrimBlanks(e.getString("ACCNO"))};
+        }
+        auto acc = db.cursor("ACCOUNT");
+        acc.first();
+        acc.edit();
+        acc.setString("VOLNO", "VOL001");
+        acc.setString("OWNERID", "123456");
+        acc.setString("SEPA_OIN", "IE12ZZZ123456");
+        acc.setString("SEPAFREF", "TVDEMO");
+        acc.setString("PAYPTHLOC", out.path().string());
+        acc.post();
+    });
+    ASSERT_EQ(accounts.size(), 6u);
+    const Date payDate = Date::fromYmd(2025, 1, 3);
+    for (int interval : {0, 1, 2}) {
+        SCOPED_TRACE(interval);
+        const tvtest::EnteredRun run =
+            tvtest::RunSettingsAsUser(tvtest::Session(), interval, payDate);
+        ASSERT_EQ(tvtest::AutoAddSheets(db, run), 2) << "two employees of each interval";
+        const PeriodOutcome done =
+            ProcessPayPeriod(db, PayRun{run.interval, run.taxWeek, run.taxMonth, run.payDate});
+        ASSERT_EQ(done.processedCount(), 2);
+    }
+    // What processing stored as each employee's net pay.
+    std::map<int, long long> netCents;
+    long long allNet = 0;
+    auto pay = db.cursor("PAYMENT");
+    for (bool more = pay.first(); more; more = pay.next()) {
+        const long long cents = pay.getMoney("NETPAYPER").units() / Money::kCent;
+        netCents[static_cast<int>(pay.getInt("EMPNO"))] += cents;
+        allNet += cents;
+    }
+    ASSERT_EQ(netCents.size(), 6u);
+
+    const RunDatePeriods picked = PeriodsOfRunDate(payDate, LoadCalendarWeeks(db));
+    ASSERT_TRUE(picked.found);
+    BankPeriodChoice choice;
+    choice.payWeek = picked.week;
+    choice.payFortnight = picked.fortnight;
+    choice.payMonth = picked.month;
+    const auto write = [&](BankFileFormat format) {
+        BankPaymentController c(db, prompts, demo.folder(), format, choice, [] {
+            return DateTime{Date::fromYmd(2025, 1, 3), 16 * 3600};
+        });
+        c.load();
+        c.details().narrative = "WAGES";
+        EXPECT_EQ(c.totals().count, 6);
+        prompts.answer(PromptButton::Ok);
+        const BankFileOutcome done = c.finish();
+        EXPECT_TRUE(done.written) << ::testing::PrintToString(prompts.shownTexts());
+        return tvtest::ReadBytes(done.path);
+    };
+
+    const tvtest::Std18File std18 = tvtest::ReadStd18(write(BankFileFormat::Paypath));
+    ASSERT_EQ(std18.creditRecords.size(), 6u);
+    std::map<std::string, long long> paidTo;  // sort code + account
+    for (const tvtest::Std18Credit& k : std18.creditRecords) {
+        paidTo[k.sortCode + k.account] += k.cents;
+        EXPECT_EQ(k.fromSortCode + k.fromAccount, std18.creditRecords.front().fromSortCode +
+                                                      std18.creditRecords.front().fromAccount);
+        EXPECT_EQ(k.fromName, "TV Demo Bakery Ltd");
+    }
+    for (const auto& [empNo, account] : accounts)
+        EXPECT_EQ(paidTo[account.first + account.second], netCents[empNo]) << "employee " << empNo;
+    EXPECT_EQ(std18.creditCents, allNet);
+    EXPECT_EQ(std18.contraCents, allNet);
+    EXPECT_EQ(std18.trailerDebit, allNet);
+    EXPECT_EQ(std18.trailerCredit, allNet);
+    EXPECT_EQ(std18.trailerCredits, 6);
+
+    const std::string xml = write(BankFileFormat::Sepa);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(xml.c_str()));
+    const pugi::xml_node block = doc.child("Document").child("CstmrCdtTrfInitn").child("PmtInf");
+    long long sepaCents = 0;
+    int transfers = 0;
+    for (pugi::xml_node tx : block.children("CdtTrfTxInf")) {
+        sepaCents += SepaCents(tx.child("Amt").child("InstdAmt").text().get());
+        ++transfers;
+    }
+    EXPECT_EQ(transfers, 6);
+    EXPECT_EQ(sepaCents, allNet);
+    EXPECT_EQ(SepaCents(block.child("CtrlSum").text().get()), allNet);
+    tvtest::ExpectStdnumIbans(xml);
+    TV_SKIP_WITHOUT_REFERENCE();
+    const fs::path file = out.path() / "checked.xml";
+    std::ofstream(file, std::ios::binary) << xml;
+    const tvtest::ToolResult r = tvtest::ValidateSepa(file);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
 }  // namespace

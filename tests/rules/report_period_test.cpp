@@ -92,3 +92,21 @@ TEST(BankPeriodWeeks, RangesOfTheChosenKinds) {
 }
 
 }  // namespace
+
+TEST(FindNameStartingWith, TheFirstNameBeginningWithTheTypedText) {
+    const std::vector<std::string> names = {"Byrne", "Murphy", "Mulligan", "Ó Súilleabháin"};
+    struct Case {
+        const char* typed;
+        std::optional<std::size_t> at;
+    };
+    const Case cases[] = {
+        {"M", 1},         // the first of two in list order
+        {"mul", 2},       // small letters find capitals
+        {"Ó S", 3},       // a name with a fada and a blank
+        {"Murphys", {}},  // longer than the name
+        {"Z", {}},        // no such name: the picker stays
+        {"  ", {}},       // nothing typed
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(tv::FindNameStartingWith(names, k.typed), k.at) << k.typed;
+}

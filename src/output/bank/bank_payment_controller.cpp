@@ -16,6 +16,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kLastDebitDay = 30;
+constexpr const char* kDebitDateMessage =
+    "Payment Date must be after today and no more than 30 days from today.";
+constexpr const char* kDebitDateCaption = "Payment/Execution Date";
+constexpr const char* kBicMismatch = "BIC does not match IBAN";
 
 fs::path FilePart(const std::string& name) {
     return fs::path(name).filename();
@@ -108,6 +112,36 @@ bool BankPaymentController::debitDateAcceptable(Date date) const {
     return date > today() && date - today() <= kLastDebitDay;
 }
 
+bool BankPaymentController::acceptDebitDate(Date date) {
+    if (debitDateAcceptable(date)) return true;
+    prompter_.error(kDebitDateMessage, kDebitDateCaption);
+    return false;
+}
+
+BankPaymentController::SepaField BankPaymentController::leaveBic(std::string_view bic,
+                                                                 std::string_view iban) {
+    if (!IsBlankText(bic) && !IsBlankText(iban) && !IBANMatchesBIC(bic, iban)) {
+        prompter_.warning(kBicMismatch);
+        return SepaField::Bic;
+    }
+    return SepaField::None;
+}
+
+BankPaymentController::SepaField BankPaymentController::leaveIban(std::string_view bic,
+                                                                  std::string_view iban) {
+    if (!IsValidIBAN(iban)) {
+        prompter_.error("Invalid IBAN - please re-enter or leave blank");
+        return SepaField::Iban;
+    }
+    return leaveBic(bic, iban);
+}
+
+std::optional<std::string> BankPaymentController::chooseLocation(std::string_view current) {
+    const auto chosen = prompter_.folderName("Bank File Location", fs::path(current));
+    if (!chosen) return std::nullopt;
+    return chosen->string();
+}
+
 fs::path BankPaymentController::targetPath() const {
     if (format_ == BankFileFormat::Sepa) {
         fs::path name = FilePart(details_.sepaFileName);
@@ -134,6 +168,9 @@ BankFileOutcome BankPaymentController::finish() {
         prompter_.warning("No payments selected");
         return outcome;
     }
+    // The date box is checked as it is left; Finish may be pressed without
+    // ever leaving it, and a bank refuses a file debited today.
+    if (sepa && !acceptDebitDate(details_.debitDate)) return outcome;
     // Rows are tested again as they will be written: edits since loading
     // must not reach the bank unchecked.
     for (BankPaymentRow& r : rows_) {

@@ -11,7 +11,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "output/bank/bank_file_details.h"
@@ -64,6 +66,21 @@ public:
     bool checkData();
     // A debit date the bank accepts: after today and at most 30 days on.
     bool debitDateAcceptable(Date date) const;
+    // The debit date as accepted on the SEPA page: an unacceptable date is
+    // refused with the error box "Payment/Execution Date"; false then.
+    bool acceptDebitDate(Date date);
+
+    // The SEPA page's company BIC and IBAN as they are left.  Each returns
+    // the field the user is sent back to (with the warning or error already
+    // shown), or None when the field may be left.  A blank IBAN may be
+    // left; blanks inside an IBAN are ignored.
+    enum class SepaField { None, Bic, Iban };
+    SepaField leaveBic(std::string_view bic, std::string_view iban);
+    SepaField leaveIban(std::string_view bic, std::string_view iban);
+
+    // The folder chooser of a location field, starting at the folder typed;
+    // the folder chosen, or nullopt when the user cancelled.
+    std::optional<std::string> chooseLocation(std::string_view current);
 
     // "Finish": writes the file.  False (after telling the user why) when
     // nothing was written.

@@ -7,16 +7,20 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "data/company_session.h"
 #include "output/report_periods.h"
+#include "platform/values/text.h"
 #include "rules/iban_sepa.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
@@ -47,6 +51,19 @@ QLineEdit* Edit(const char* name, int maxLength, bool readOnly = false) {
     if (maxLength > 0) e->setMaxLength(maxLength);
     e->setReadOnly(readOnly);
     return e;
+}
+// A folder field with its chooser button beside it.
+QHBoxLayout* FolderRow(QLineEdit* edit, QToolButton*& button, const char* name) {
+    button = new QToolButton;
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(QStringLiteral("..."));
+    auto* row = new QHBoxLayout;
+    row->addWidget(edit);
+    row->addWidget(button);
+    return row;
+}
+QString Cleaned(const QString& code) {
+    return Q(UpperAscii(RemoveSpaces(code.toStdString())));
 }
 
 }  // namespace
@@ -115,7 +132,8 @@ TfrmPayPath::TfrmPayPath(std::unique_ptr<BankPaymentController> controller, QWid
     bl->addRow(QStringLiteral("Bank File Name"), edtFileName);
     edtLocation = Edit("edtLocation", 0);
     edtLocation->setText(Q(c.details().paypathLocation));
-    bl->addRow(QStringLiteral("Bank File Location"), edtLocation);
+    bl->addRow(QStringLiteral("Bank File Location"),
+               FolderRow(edtLocation, btnLocation, "btnLocation"));
     pages->addWidget(bank);
 
     // SEPA.
@@ -161,11 +179,13 @@ TfrmPayPath::TfrmPayPath(std::unique_ptr<BankPaymentController> controller, QWid
     sl->addRow(QStringLiteral("Name"), edtSepaName);
     edtSepaLocation = Edit("edtSepaLocation", 0);
     edtSepaLocation->setText(Q(c.details().sepaLocation));
-    sl->addRow(QStringLiteral("Location"), edtSepaLocation);
+    sl->addRow(QStringLiteral("Location"),
+               FolderRow(edtSepaLocation, btnSepaLocation, "btnSepaLocation"));
     pages->addWidget(sepaPage);
-    GuardedConnect(edtBIC, &QLineEdit::editingFinished, this, [this] {
-        lblBankName->setText(Q(BankNameForBIC(edtBIC->text().trimmed().toStdString())));
-    });
+    GuardedConnect(btnLocation, &QToolButton::clicked, this,
+                   [this] { chooseLocation(edtLocation); });
+    GuardedConnect(btnSepaLocation, &QToolButton::clicked, this,
+                   [this] { chooseLocation(edtSepaLocation); });
 
     // Buttons.
     auto button = [this](const char* caption, const char* name) {
@@ -196,7 +216,105 @@ TfrmPayPath::TfrmPayPath(std::unique_ptr<BankPaymentController> controller, QWid
     fillGrid();
     GuardedConnect(grdPayments, &QTableWidget::cellChanged, this,
                    [this](int r, int col) { cellChanged(r, col); });
+    // Every control but the grid (and what Qt makes inside it) passes its
+    // keys and focus changes by the form first.
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (w == grdPayments || grdPayments->isAncestorOf(w)) continue;
+        w->installEventFilter(this);
+    }
     showPage(pEmployees);
+}
+
+bool TfrmPayPath::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && moveByKey(watched, *static_cast<QKeyEvent*>(event)))
+        return true;
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+        // A message box or a popup taking the focus is not the user leaving.
+        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
+            RunGuardedHandler(HandlerCaption(this), [&] { leaving(watched); });
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TfrmPayPath::moveByKey(QObject* watched, const QKeyEvent& key) {
+    if (key.modifiers() & Qt::AltModifier) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || !widget->isVisible()) return false;
+    switch (key.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Down:
+            focusNextPrevChild(true);
+            return true;
+        case Qt::Key_Up:
+            focusNextPrevChild(false);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void TfrmPayPath::leaving(QObject* watched) {
+    if (leavingField_) return;
+    leavingField_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{leavingField_};
+    if (watched == edtBIC)
+        bicExit();
+    else if (watched == edtIBAN)
+        ibanExit();
+    else if (watched == edtFileRef || watched == edtSepaNarrative)
+        sepaTextExit(static_cast<QLineEdit*>(watched));
+    else if (watched == edtDebitDate)
+        debitDateExit();
+    else if (watched == edtFileName || watched == edtVolNo || watched == edtNarrative ||
+             watched == edtLocation || watched == edtSepaName || watched == edtSepaLocation ||
+             watched == edtOIN || watched == edtAcName)
+        updateButtons();
+}
+
+void TfrmPayPath::returnTo(QWidget* field) {
+    // The focus is still on its way out of the field left: go back once it
+    // has arrived.
+    QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
+}
+
+void TfrmPayPath::bicExit() {
+    edtBIC->setText(Cleaned(edtBIC->text()));
+    lblBankName->setText(Q(BankNameForBIC(edtBIC->text().toStdString())));
+    if (controller_->leaveBic(edtBIC->text().toStdString(),
+                              Cleaned(edtIBAN->text()).toStdString()) !=
+        BankPaymentController::SepaField::None)
+        returnTo(edtBIC);
+    updateButtons();
+}
+
+void TfrmPayPath::ibanExit() {
+    edtIBAN->setText(Cleaned(edtIBAN->text()));
+    const auto back = controller_->leaveIban(Cleaned(edtBIC->text()).toStdString(),
+                                             edtIBAN->text().toStdString());
+    if (back == BankPaymentController::SepaField::Iban) returnTo(edtIBAN);
+    if (back == BankPaymentController::SepaField::Bic) returnTo(edtBIC);
+    updateButtons();
+}
+
+void TfrmPayPath::sepaTextExit(QLineEdit* edit) {
+    edit->setText(Q(RemoveSpaces(SepaStrictText(edit->text().toStdString()))));
+    updateButtons();
+}
+
+void TfrmPayPath::debitDateExit() {
+    if (!controller_->acceptDebitDate(FromQDate(edtDebitDate->date()))) returnTo(edtDebitDate);
+}
+
+void TfrmPayPath::chooseLocation(QLineEdit* edit) {
+    if (const auto folder = controller_->chooseLocation(edit->text().toStdString())) {
+        edit->setText(Q(*folder));
+        updateButtons();
+    }
 }
 
 std::vector<int> TfrmPayPath::visiblePages() const {

@@ -5,6 +5,11 @@
 // Back, Next, Finish, Cancel and "Check Data".  The list, the checks and
 // the writing live in BankPaymentController; the form shows them.
 // ShowPayPathFile asks for the period first ("Report Options").
+//
+// Enter moves to the next control and Up and Down to the previous and next
+// one, except in the payment grid or with Alt held.  Leaving the SEPA
+// page's BIC, IBAN, file reference, narrative or debit date applies that
+// field's rule and, when it fails, returns to the field named by it.
 
 #include <QDialog>
 #include <memory>
@@ -12,12 +17,14 @@
 #include "output/bank/bank_payment_controller.h"
 
 class QDateEdit;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QStackedWidget;
 class QTableWidget;
+class QToolButton;
 
 namespace tv {
 
@@ -34,6 +41,11 @@ public:
     void backClick();
     void finishClick();
     void checkDataClick();
+    // The SEPA page's rules on leaving a field.
+    void bicExit();
+    void ibanExit();
+    void sepaTextExit(QLineEdit* edit);
+    void debitDateExit();
 
     QStackedWidget* pages = nullptr;
     QTableWidget* grdPayments = nullptr;
@@ -45,14 +57,23 @@ public:
               *edtLocation = nullptr;
     QSpinBox* edtFileNo = nullptr;
     QDateEdit* edtPayDate = nullptr;
+    QToolButton* btnLocation = nullptr;
     // SEPA.
     QLineEdit *edtAcName = nullptr, *edtBIC = nullptr, *edtIBAN = nullptr, *edtOIN = nullptr,
               *edtFileRef = nullptr, *edtSepaNarrative = nullptr, *edtSepaName = nullptr,
               *edtSepaLocation = nullptr;
     QLabel* lblBankName = nullptr;
     QDateEdit* edtDebitDate = nullptr;
+    QToolButton* btnSepaLocation = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool moveByKey(QObject* watched, const QKeyEvent& key);
+    void leaving(QObject* watched);
+    void returnTo(QWidget* field);
+    void chooseLocation(QLineEdit* edit);
     void fillGrid();
     void showTotals();
     void cellChanged(int row, int column);
@@ -62,6 +83,9 @@ private:
 
     std::unique_ptr<BankPaymentController> controller_;
     bool filling_ = false;
+    // Set while a field's rule runs, so that the focus moves it causes
+    // (its message, the return to a field) do not run rules again.
+    bool leavingField_ = false;
 };
 
 // The menu's entry: format "E" standard 18, "S" SEPA.

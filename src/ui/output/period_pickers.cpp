@@ -4,9 +4,14 @@
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "rules/tax_calendar.h"
 #include "ui/kit/guarded_connect.h"
@@ -161,6 +166,114 @@ void TfrmTaxSum::compute() {
     payWeek_ = DateToTaxWeek(d);
     payMonth_ = d.isBlank() ? 0 : d.month();
     pnlTaxWeek->setNum(payWeek_);
+}
+
+TfrmCardOpt::TfrmCardOpt(std::vector<CalendarWeek> calendar, std::vector<ReportEmployee> employees,
+                         Date today, QWidget* parent)
+    : QDialog(parent), calendar_(std::move(calendar)), employees_(std::move(employees)) {
+    setObjectName(QStringLiteral("frmCardOpt"));
+    setWindowTitle(QStringLiteral("Print Tax Deduction Cards"));
+    chkOneOnly = new QCheckBox(QStringLiteral("Print report  for one employee"));
+    chkOneOnly->setObjectName(QStringLiteral("chkOneOnly"));
+    grdEmployees = new QTableWidget(static_cast<int>(employees_.size()), 3);
+    grdEmployees->setObjectName(QStringLiteral("grdEmployees"));
+    grdEmployees->setHorizontalHeaderLabels(
+        {QStringLiteral("Emp no"), QStringLiteral("First Name"), QStringLiteral("Last Name")});
+    grdEmployees->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdEmployees->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdEmployees->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdEmployees->verticalHeader()->hide();
+    for (int r = 0; r < static_cast<int>(employees_.size()); ++r) {
+        const ReportEmployee& e = employees_[static_cast<std::size_t>(r)];
+        auto* number = new QTableWidgetItem(QString::number(e.empNo));
+        number->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grdEmployees->setItem(r, 0, number);
+        grdEmployees->setItem(r, 1, new QTableWidgetItem(QString::fromStdString(e.firstName)));
+        grdEmployees->setItem(r, 2, new QTableWidgetItem(QString::fromStdString(e.lastName)));
+    }
+    grdEmployees->resizeColumnsToContents();
+    grdEmployees->horizontalHeader()->setStretchLastSection(true);
+    if (!employees_.empty()) grdEmployees->setCurrentCell(0, 0);
+    edtFindName = new QLineEdit;
+    edtFindName->setObjectName(QStringLiteral("edtFindName"));
+    txtDateRun = DateBox("txtDateRun");
+    txtDateRun->setDisplayFormat(QStringLiteral("dd/MM/yy"));
+    txtDateRun->setCalendarPopup(false);
+    txtDateRun->setVisible(false);
+    pnlTaxWeek = Panel();
+    pnlTaxWeek->setObjectName(QStringLiteral("pnlTaxWeek"));
+    pnlTaxWeek->setVisible(false);
+
+    auto* find = new QHBoxLayout;
+    find->addWidget(new QLabel(QStringLiteral("Find Last Name")));
+    find->addWidget(edtFindName);
+    find->addWidget(txtDateRun);
+    find->addWidget(pnlTaxWeek);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    btnOK = buttons->button(QDialogButtonBox::Ok);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    GuardedConnect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    GuardedConnect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(chkOneOnly);
+    layout->addWidget(grdEmployees);
+    layout->addLayout(find);
+    layout->addWidget(buttons);
+    resize(420, 360);
+
+    txtDateRun->setDate(ToQDate(today));
+    GuardedConnect(txtDateRun, &QDateEdit::dateChanged, this, [this] { compute(); });
+    GuardedConnect(edtFindName, &QLineEdit::textChanged, this,
+                   [this](const QString& text) { findLastName(text); });
+    compute();
+}
+
+bool TfrmCardOpt::OneOnly() const {
+    return chkOneOnly->isChecked();
+}
+
+void TfrmCardOpt::setOneOnly(bool one) {
+    chkOneOnly->setChecked(one);
+}
+
+int TfrmCardOpt::Employee() const {
+    const int row = grdEmployees->currentRow();
+    if (row < 0 || row >= static_cast<int>(employees_.size())) return 0;
+    return employees_[static_cast<std::size_t>(row)].empNo;
+}
+
+Date TfrmCardOpt::PayDate() const {
+    return FromQDate(txtDateRun->date());
+}
+
+void TfrmCardOpt::setPayWeek(int week) {
+    if (week != 0) return;
+    payWeek_ = 0;
+    pnlTaxWeek->clear();
+    btnOK->setEnabled(false);
+}
+
+void TfrmCardOpt::compute() {
+    const std::optional<CalendarWeek> row = CalendarWeekOn(PayDate(), calendar_);
+    // A date before the calendar leaves the week as it was; without one
+    // there is nothing to report on.
+    if (!row) {
+        if (payWeek_ == 0) btnOK->setEnabled(false);
+        return;
+    }
+    payWeek_ = row->week;
+    payMonth_ = row->month;
+    pnlTaxWeek->setNum(payWeek_);
+    btnOK->setEnabled(true);
+}
+
+void TfrmCardOpt::findLastName(const QString& typed) {
+    std::vector<std::string> names;
+    names.reserve(employees_.size());
+    for (const ReportEmployee& e : employees_) names.push_back(e.lastName);
+    if (const auto at = FindNameStartingWith(names, typed.toStdString()))
+        grdEmployees->setCurrentCell(static_cast<int>(*at),
+                                     std::max(0, grdEmployees->currentColumn()));
 }
 
 }  // namespace tv

@@ -1,20 +1,24 @@
 #pragma once
 // The report period pickers: "Report Options" for a pay-run date with its
 // tax week, fortnight and month and which of them to include
-// (TfrmRptSelect), and "Report Options" for a report date's tax week
-// (TfrmTaxSum).  The caller shows one through RunModal and reads its
-// properties when it was accepted.  The period arithmetic is in
-// rules/report_period.h; the forms show it.
+// (TfrmRptSelect), "Report Options" for a report date's tax week
+// (TfrmTaxSum), and "Print Tax Deduction Cards" for one employee or all
+// (TfrmCardOpt).  The caller shows one through RunModal and reads its
+// properties when it was accepted.  The period arithmetic and the name
+// search are in rules/report_period.h; the forms show them.
 
 #include <QDialog>
 #include <vector>
 
+#include "output/report_periods.h"
 #include "rules/report_period.h"
 
 class QCheckBox;
 class QDateEdit;
 class QLabel;
+class QLineEdit;
 class QPushButton;
+class QTableWidget;
 
 namespace tv {
 
@@ -61,6 +65,43 @@ public:
     QPushButton* btnOK = nullptr;
 
 private:
+    int payWeek_ = 0, payMonth_ = 0;
+};
+
+// The employee picker of the tax deduction cards and the deductions report
+// (the caller may retitle it).  Its run date and tax week are hidden: they
+// are the clock's date and the calendar week in force on it, worked out as
+// the form is made so that PayWeek and PayMonth are never read empty.
+class TfrmCardOpt : public QDialog {
+public:
+    TfrmCardOpt(std::vector<CalendarWeek> calendar, std::vector<ReportEmployee> employees,
+                Date today, QWidget* parent = nullptr);
+
+    bool OneOnly() const;
+    void setOneOnly(bool one);
+    // The employee number of the grid's current row; 0 without one.
+    int Employee() const;
+    int PayWeek() const { return payWeek_; }
+    int PayMonth() const { return payMonth_; }
+    Date PayDate() const;
+    // 0 empties the week panel and refuses OK; any other value is ignored.
+    void setPayWeek(int week);
+
+    // The calendar row in force on the hidden date gives the week and month.
+    void compute();
+    // Moves the grid to the first last name starting with the text.
+    void findLastName(const QString& typed);
+
+    QCheckBox* chkOneOnly = nullptr;
+    QTableWidget* grdEmployees = nullptr;
+    QLineEdit* edtFindName = nullptr;
+    QDateEdit* txtDateRun = nullptr;
+    QLabel* pnlTaxWeek = nullptr;
+    QPushButton* btnOK = nullptr;
+
+private:
+    std::vector<CalendarWeek> calendar_;
+    std::vector<ReportEmployee> employees_;
     int payWeek_ = 0, payMonth_ = 0;
 };
 

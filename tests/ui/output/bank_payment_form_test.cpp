@@ -1,8 +1,9 @@
 // The period pickers and the bank payment file wizard on a copy of the
 // demonstration company after a processed weekly run, each rendered to a
 // PNG under the build folder: what the pickers show for a date, the
-// week that follows every change of the report date, and the wizard's
-// pages, ticks and writing of a file.
+// week that follows every change of the report date, the employee picker's
+// search, and the wizard's pages, ticks, writing of a file, keys between
+// controls and the SEPA page's rules as its fields are left.
 
 #include "ui/output/bank_payment_form.h"
 
@@ -14,12 +15,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
 
 #include "output/payslip_run_fixture.h"
 #include "output/report_periods.h"
 #include "platform/prompts.h"
+#include "rules/iban_sepa.h"
 #include "ui/output/period_pickers.h"
 
 namespace fs = std::filesystem;
@@ -135,6 +140,149 @@ TEST_F(BankForms, SepaWizardPages) {
     form->nextClick();
     EXPECT_TRUE(form->btnFinish->isEnabled());
     SavePng(*form, "sepa_page.png");
+}
+
+void Activate(QWidget& form) {
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+}
+
+// Moves the focus from one control to another as a click would, lets the
+// form send the focus back, and names the control holding it then.
+std::string Leave(QWidget& form, QWidget* from, QWidget* to) {
+    from->setFocus(Qt::OtherFocusReason);
+    to->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    QWidget* now = form.focusWidget();
+    return now ? now->objectName().toStdString() : "<none>";
+}
+
+TEST_F(BankForms, CardOptPicksOneEmployeeBySearchAndTheWeekOfItsDate) {
+    auto& db = week_.demo.db();
+    TfrmCardOpt picker(LoadCalendarWeeks(db), LoadReportEmployees(db), Date::fromYmd(2025, 3, 12));
+    EXPECT_EQ(picker.windowTitle(), "Print Tax Deduction Cards");
+    ASSERT_EQ(picker.grdEmployees->rowCount(), 6);
+    // The hidden run date's week is there before anything is left.
+    EXPECT_EQ(picker.PayWeek(), 11);
+    EXPECT_EQ(picker.PayMonth(), 3);
+    EXPECT_EQ(picker.PayDate(), Date::fromYmd(2025, 3, 12));
+    EXPECT_TRUE(picker.btnOK->isEnabled());
+    picker.setOneOnly(true);
+    EXPECT_TRUE(picker.OneOnly());
+    QTest::keyClicks(picker.edtFindName, "mur");
+    EXPECT_EQ(picker.grdEmployees->item(picker.grdEmployees->currentRow(), 2)->text(), "Murphy");
+    EXPECT_EQ(picker.Employee(), 3);
+    // Typing on to a name nobody has leaves the grid where it was.
+    QTest::keyClicks(picker.edtFindName, "x");
+    EXPECT_EQ(picker.Employee(), 3);
+    SavePng(picker, "card_options.png");
+    picker.setPayWeek(5);
+    EXPECT_EQ(picker.PayWeek(), 11);
+    picker.setPayWeek(0);
+    EXPECT_TRUE(picker.pnlTaxWeek->text().isEmpty());
+    EXPECT_FALSE(picker.btnOK->isEnabled());
+    // A date the calendar does not reach gives no week to report on.
+    TfrmCardOpt early(LoadCalendarWeeks(db), {}, Date::fromYmd(2024, 12, 30));
+    EXPECT_EQ(early.PayWeek(), 0);
+    EXPECT_FALSE(early.btnOK->isEnabled());
+    EXPECT_EQ(early.Employee(), 0);
+}
+
+TEST_F(BankForms, EnterAndArrowsMoveBetweenControlsButNotInTheGrid) {
+    auto form = Form(BankFileFormat::Paypath);
+    form->nextClick();
+    Activate(*form);
+    struct Case {
+        QWidget* from;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char* to;
+    };
+    const Case cases[] = {
+        {form->edtVolNo, Qt::Key_Return, Qt::NoModifier, "edtFileNo"},
+        {form->edtFileNo, Qt::Key_Up, Qt::NoModifier, "edtVolNo"},
+        {form->edtPayDate, Qt::Key_Down, Qt::NoModifier, "edtNarrative"},
+        {form->edtNarrative, Qt::Key_Enter, Qt::NoModifier, "edtFileName"},
+        // With Alt held the key is the control's own.
+        {form->edtNarrative, Qt::Key_Down, Qt::AltModifier, "edtNarrative"},
+    };
+    const QDate payDate = form->edtPayDate->date();
+    for (const Case& c : cases) {
+        c.from->setFocus();
+        QTest::keyClick(c.from, static_cast<Qt::Key>(c.key), c.modifiers);
+        ASSERT_NE(form->focusWidget(), nullptr);
+        EXPECT_EQ(form->focusWidget()->objectName().toStdString(), c.to)
+            << c.from->objectName().toStdString() << " key " << c.key;
+    }
+    // The arrows moved on instead of stepping the date.
+    EXPECT_EQ(form->edtPayDate->date(), payDate);
+    form->backClick();
+    form->grdPayments->setFocus();
+    form->grdPayments->setCurrentCell(0, 1);
+    QTest::keyClick(form->grdPayments, Qt::Key_Down);
+    EXPECT_EQ(form->focusWidget(), form->grdPayments);
+    EXPECT_EQ(form->grdPayments->currentRow(), 1);
+}
+
+TEST_F(BankForms, LocationButtonsChooseAFolder) {
+    auto form = Form(BankFileFormat::Sepa);
+    const fs::path chosen = out_.path() / "chosen";
+    prompts_.answerPath(chosen);
+    form->btnSepaLocation->click();
+    EXPECT_EQ(form->edtSepaLocation->text().toStdString(), chosen.string());
+    EXPECT_EQ(prompts_.shown().back().kind, PromptKind::Folder);
+    EXPECT_EQ(prompts_.shown().back().folder, out_.path());
+    // Cancelled: the field keeps its folder.
+    prompts_.cancelChooser();
+    form->btnLocation->click();
+    EXPECT_EQ(form->edtLocation->text().toStdString(), out_.path().string());
+}
+
+TEST_F(BankForms, SepaFieldsAreCheckedAsTheyAreLeft) {
+    auto form = Form(BankFileFormat::Sepa);
+    form->nextClick();
+    Activate(*form);
+    // An IBAN with a wrong check digit: an error, and back to the IBAN.
+    form->edtIBAN->setText("IE33AIBK93115241872230");
+    prompts_.answer(PromptButton::Ok);
+    EXPECT_EQ(Leave(*form, form->edtIBAN, form->edtOIN), "edtIBAN");
+    EXPECT_EQ(prompts_.shownTexts().back(), "Invalid IBAN - please re-enter or leave blank");
+    EXPECT_EQ(prompts_.shown().back().icon, PromptIcon::Error);
+    // A good AIB IBAN typed in small letters with blanks, under a Bank of
+    // Ireland BIC: cleaned, and the user is sent to the BIC.
+    form->edtBIC->setText("bofi ie2d");
+    form->edtIBAN->setText("ie32 aibk 9311 5241 8722 30");
+    prompts_.answer(PromptButton::Ok);
+    EXPECT_EQ(Leave(*form, form->edtIBAN, form->edtOIN), "edtBIC");
+    EXPECT_EQ(form->edtIBAN->text(), "IE32AIBK93115241872230");
+    EXPECT_EQ(prompts_.shownTexts().back(), "BIC does not match IBAN");
+    EXPECT_EQ(prompts_.shown().back().icon, PromptIcon::Warning);
+    // Leaving the BIC warns again and stays; once it fits, the bank's name
+    // shows and the user may go on.
+    prompts_.answer(PromptButton::Ok);
+    EXPECT_EQ(Leave(*form, form->edtBIC, form->edtOIN), "edtBIC");
+    EXPECT_EQ(form->edtBIC->text(), "BOFIIE2D");
+    const std::size_t shown = prompts_.shown().size();
+    form->edtBIC->setText("AIBKIE2D");
+    EXPECT_EQ(Leave(*form, form->edtBIC, form->edtOIN), "edtOIN");
+    EXPECT_EQ(prompts_.shown().size(), shown);
+    EXPECT_EQ(form->lblBankName->text().toStdString(), BankNameForBIC("AIBKIE2D"));
+    // Reference and narrative lose what the bank cannot take.
+    form->edtFileRef->setText(" TV Demo/é 1 ");
+    EXPECT_EQ(Leave(*form, form->edtFileRef, form->edtOIN), "edtOIN");
+    EXPECT_EQ(form->edtFileRef->text(), "TVDemo/1");
+    // A debit date of today: the error box, and back to the date.
+    form->edtDebitDate->setDate(QDate(2025, 1, 3));
+    prompts_.answer(PromptButton::Ok);
+    EXPECT_EQ(Leave(*form, form->edtDebitDate, form->edtOIN), "edtDebitDate");
+    EXPECT_EQ(prompts_.shown().back().caption, "Payment/Execution Date");
+    EXPECT_EQ(prompts_.shownTexts().back(),
+              "Payment Date must be after today and no more than 30 days from today.");
+    form->edtDebitDate->setDate(QDate(2025, 1, 6));
+    EXPECT_EQ(Leave(*form, form->edtDebitDate, form->edtOIN), "edtOIN");
+    EXPECT_EQ(prompts_.pending(), 0u);
+    SavePng(*form, "sepa_page_checked.png");
 }
 
 }  // namespace

@@ -71,6 +71,11 @@ TfrmTS_PayItem::TfrmTS_PayItem(PayItemController controller, SaveLine saveLine, 
         "be 1, if paid a salary then this will be the number of hours worked in the pay "
         "period.");
     lblHrsFactText->setWordWrap(true);
+    // A wrapped label is not given the height its lines need when the
+    // dialog is laid out at its smallest; reserve it for the narrowest width
+    // the note may have.
+    lblHrsFactText->setMinimumWidth(280);
+    lblHrsFactText->setMinimumHeight(lblHrsFactText->heightForWidth(280));
     cbTaxable = Flag("Taxable", "cbTaxable");
     cbPRSIEx = Flag("PRSI Exempt", "cbPRSIEx");
     cbUSCEx = Flag("USC Exempt", "cbUSCEx");

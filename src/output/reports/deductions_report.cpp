@@ -56,13 +56,13 @@ Band TotalsBand(const QString& caption) {
     band.fields.push_back(title);
     for (int i = 0; i < 10; ++i) {
         const double x = kFirstX + i * (kAmountWidth + 2);
-        BandField head = Label(QString::fromLatin1(kAmountHeads[i]), x, kAmountWidth,
-                               TextAlign::Right);
+        BandField head =
+            Label(QString::fromLatin1(kAmountHeads[i]), x, kAmountWidth, TextAlign::Right);
         head.stretch = true;
         head.y = 4;
         head.font.pointSize = 6;
-        BandField sum = Field(FieldSource::Sum, kDrFirstAmount + i, x, kAmountWidth,
-                              TextAlign::Right);
+        BandField sum =
+            Field(FieldSource::Sum, kDrFirstAmount + i, x, kAmountWidth, TextAlign::Right);
         sum.mask = i == 9 ? QStringLiteral("#,##0.00") : QStringLiteral("0.00");
         sum.y = 30;
         band.fields.push_back(head);
@@ -143,25 +143,22 @@ BandedReportDef DeductionsReportDef(Date printed) {
     employee.header.newPageBefore = true;
     employee.header.keepWithNext = true;
     employee.header.height = 50;
-    employee.header.fields = {Label(QStringLiteral("Name"), 0, 40),
-                              Field(FieldSource::Column, kDrName, 40, 180),
-                              Label(QStringLiteral("Emp No"), 230, 40),
-                              Field(FieldSource::Column, kDrEmpNo, 270, 40),
-                              Label(QStringLiteral("RSi No."), 330, 40),
-                              Field(FieldSource::Column, kDrPpsn, 370, 70),
-                              Label(QStringLiteral("Week"), 0, 30),
-                              Label(QStringLiteral("Date"), 32, 46)};
+    employee.header.fields = {
+        Label(QStringLiteral("Name"), 0, 40),      Field(FieldSource::Column, kDrName, 40, 180),
+        Label(QStringLiteral("Emp No"), 230, 40),  Field(FieldSource::Column, kDrEmpNo, 270, 40),
+        Label(QStringLiteral("RSi No."), 330, 40), Field(FieldSource::Column, kDrPpsn, 370, 70),
+        Label(QStringLiteral("Week"), 0, 30),      Label(QStringLiteral("Date"), 32, 46)};
     employee.header.fields[6].y = employee.header.fields[7].y = 22;
     for (int i = 0; i < 10; ++i) {
         const double x = kFirstX + i * (kAmountWidth + 2);
-        BandField head = Label(QString::fromLatin1(kAmountHeads[i]), x, kAmountWidth,
-                               TextAlign::Right);
+        BandField head =
+            Label(QString::fromLatin1(kAmountHeads[i]), x, kAmountWidth, TextAlign::Right);
         head.y = 22;
         head.stretch = true;
         head.font.pointSize = 6;
         employee.header.fields.push_back(head);
-        BandField cell = Field(FieldSource::Column, kDrFirstAmount + i, x, kAmountWidth,
-                               TextAlign::Right);
+        BandField cell =
+            Field(FieldSource::Column, kDrFirstAmount + i, x, kAmountWidth, TextAlign::Right);
         cell.mask = QStringLiteral("#,##0.00");
         def.detail.fields.push_back(cell);
     }

@@ -110,16 +110,12 @@ BandedReportDef PayrollInfoReportDef(const QString& periodText, Date printed) {
         double x, width;
         bool right;
     };
-    const Col cols[] = {{"Emp. No.", kPiEmpNo, 0, 40, false},
-                        {"Employee Name", kPiName, 42, 130, false},
-                        {"Bank Name", kPiBank, 174, 100, false},
-                        {"A/C Name", kPiAccountName, 276, 110, false},
-                        {"Acc No", kPiAccountNo, 388, 60, false},
-                        {"Sort Code", kPiSortCode, 450, 50, false},
-                        {"Nett pay ", kPiNet, 502, 60, true},
-                        {"Week No", kPiWeek, 566, 36, true},
-                        {"Pay date", kPiDate, 610, 50, false},
-                        {"Actual Pay", kPiActual, 660, 60, true}};
+    const Col cols[] = {
+        {"Emp. No.", kPiEmpNo, 0, 40, false},     {"Employee Name", kPiName, 42, 130, false},
+        {"Bank Name", kPiBank, 174, 100, false},  {"A/C Name", kPiAccountName, 276, 110, false},
+        {"Acc No", kPiAccountNo, 388, 60, false}, {"Sort Code", kPiSortCode, 450, 50, false},
+        {"Nett pay ", kPiNet, 502, 60, true},     {"Week No", kPiWeek, 566, 36, true},
+        {"Pay date", kPiDate, 610, 50, false},    {"Actual Pay", kPiActual, 660, 60, true}};
     def.columnHeader.height = 14;
     def.columnHeader.shade = qRgb(225, 225, 225);
     def.detail.height = 11;

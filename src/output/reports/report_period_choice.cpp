@@ -21,7 +21,8 @@ bool PaymentInPeriod(const ReportPeriodChoice& choice, char payType, int week, i
 QString PeriodHeading(const ReportPeriodChoice& choice, const QString& weekWord) {
     QStringList parts;
     if (choice.weekly) parts << weekWord + QString::number(choice.week);
-    if (choice.fortnightly) parts << QStringLiteral("Fortnight No: ") + QString::number(choice.fortnight);
+    if (choice.fortnightly)
+        parts << QStringLiteral("Fortnight No: ") + QString::number(choice.fortnight);
     if (choice.monthly) parts << QStringLiteral("Month No: ") + QString::number(choice.month);
     return parts.join(QStringLiteral("; "));
 }

@@ -46,14 +46,22 @@ struct CardColumn {
     bool amount;
 };
 const CardColumn kColumns[] = {
-    {"Wk", kTcWeek, 16, false},           {"Date", kTcDate, 36, false},
-    {"Gross Pay", kTcGross, 46, true},    {"Cum. Gross", kTcCumGross, 50, true},
-    {"Cum. Credits", kTcCumCredits, 50, true}, {"Cum Cutoff", kTcCumCutOff, 50, true},
-    {"Cum. Tax", kTcCumTax, 46, true},    {"Tax", kTcTax, 42, true},
-    {"EE PRSI", kTcEePrsi, 40, true},     {"ER PRSI", kTcErPrsi, 40, true},
-    {"Total PRSI", kTcTotPrsi, 42, true}, {"Class", kTcClass, 26, false},
-    {"Nett Pay", kTcNet, 46, true},       {"Actual Pay", kTcActual, 46, true},
-    {"Tax Basis", kTcPayBasis, 38, false}, {"USC", kTcUsc, 40, true},
+    {"Wk", kTcWeek, 16, false},
+    {"Date", kTcDate, 36, false},
+    {"Gross Pay", kTcGross, 46, true},
+    {"Cum. Gross", kTcCumGross, 50, true},
+    {"Cum. Credits", kTcCumCredits, 50, true},
+    {"Cum Cutoff", kTcCumCutOff, 50, true},
+    {"Cum. Tax", kTcCumTax, 46, true},
+    {"Tax", kTcTax, 42, true},
+    {"EE PRSI", kTcEePrsi, 40, true},
+    {"ER PRSI", kTcErPrsi, 40, true},
+    {"Total PRSI", kTcTotPrsi, 42, true},
+    {"Class", kTcClass, 26, false},
+    {"Nett Pay", kTcNet, 46, true},
+    {"Actual Pay", kTcActual, 46, true},
+    {"Tax Basis", kTcPayBasis, 38, false},
+    {"USC", kTcUsc, 40, true},
 };
 
 }  // namespace

@@ -45,12 +45,22 @@ void SetTabs(ReportWriter& w, std::initializer_list<std::pair<Justify, double>> 
 const Justify L = Justify::Left, R = Justify::Right, C = Justify::Center;
 
 void DetailTabs(ReportWriter& w) {
-    SetTabs(w, {{L, 0}, {L, 0.4}, {R, 2.5}, {R, 3.3}, {R, 4.3}, {R, 5.2}, {R, 6}, {R, 7},
-                {R, 7.8}, {R, 8.6}, {R, 9.3}, {R, 9.9}, {C, 10.3}});
+    SetTabs(w, {{L, 0},
+                {L, 0.4},
+                {R, 2.5},
+                {R, 3.3},
+                {R, 4.3},
+                {R, 5.2},
+                {R, 6},
+                {R, 7},
+                {R, 7.8},
+                {R, 8.6},
+                {R, 9.3},
+                {R, 9.9},
+                {C, 10.3}});
 }
 
-void Heading(ReportWriter& w, const TaxSummary& s, const ReportPeriodChoice& choice,
-             Date printed) {
+void Heading(ReportWriter& w, const TaxSummary& s, const ReportPeriodChoice& choice, Date printed) {
     w.setFont(Arial(12, true));
     w.home(Justify::Left);
     w.print(QStringLiteral("Date ") + QString::fromStdString(printed.toDmy()));
@@ -61,8 +71,8 @@ void Heading(ReportWriter& w, const TaxSummary& s, const ReportPeriodChoice& cho
     w.drawDblLine();
     w.setFont(Arial(10, false));
     DetailTabs(w);
-    const char* heads[] = {"Emp", "Name",   "Gross Pay", "BIK",    "Cum",     "Cum",  "Cum",
-                           "Cum Tax", "Tax", "USC",      "EE RSI", "Tot RSI", "Class"};
+    const char* heads[] = {"Emp",     "Name", "Gross Pay", "BIK",    "Cum",     "Cum",  "Cum",
+                           "Cum Tax", "Tax",  "USC",       "EE RSI", "Tot RSI", "Class"};
     w.nextLine();
     for (int i = 0; i < 13; ++i) w.printTab(i + 1, QString::fromLatin1(heads[i]));
     w.nextLine();
@@ -77,9 +87,19 @@ void Heading(ReportWriter& w, const TaxSummary& s, const ReportPeriodChoice& cho
 
 void AccountingSummary(ReportWriter& w, const TaxSummary& s, const ReportPeriodChoice& choice) {
     const TaxSummaryTotals& t = s.totals;
-    SetTabs(w, {{L, 0}, {L, 0.6}, {R, 3.1}, {R, 4.1}, {R, 5.1}, {L, 6.1}, {R, 7.1}, {R, 8.1},
-                {R, 8.9}, {R, 9.8}, {R, 10.7}});
-    const QString period = AccountingSummaryTitle(choice).mid(QStringLiteral("Accounting Summary For ").size());
+    SetTabs(w, {{L, 0},
+                {L, 0.6},
+                {R, 3.1},
+                {R, 4.1},
+                {R, 5.1},
+                {L, 6.1},
+                {R, 7.1},
+                {R, 8.1},
+                {R, 8.9},
+                {R, 9.8},
+                {R, 10.7}});
+    const QString period =
+        AccountingSummaryTitle(choice).mid(QStringLiteral("Accounting Summary For ").size());
     w.setFont(Arial(12, true));
     w.home(Justify::Left);
     w.print(QStringLiteral("Accounting Summary For ") + period);
@@ -102,11 +122,19 @@ void AccountingSummary(ReportWriter& w, const TaxSummary& s, const ReportPeriodC
     };
     const AccountRow rows[] = {
         {s.accounts.bank, "Bank Account", Amount(t.netLessBik), {}, "Employee PRSI", t.eePrsi},
-        {s.accounts.paye, "PAYE Account", Amount(t.tax + t.usc), {}, "Employer PRSI",
+        {s.accounts.paye,
+         "PAYE Account",
+         Amount(t.tax + t.usc),
+         {},
+         "Employer PRSI",
          t.totPrsi - t.eePrsi},
         {s.accounts.prsi, "PRSI Account", Amount(t.totPrsi), {}, "Tax Deducted", t.tax},
-        {s.accounts.wages, "Wages Account", {}, Amount(t.netLessBik + t.tax + t.totPrsi + t.usc),
-         "USC", t.usc},
+        {s.accounts.wages,
+         "Wages Account",
+         {},
+         Amount(t.netLessBik + t.tax + t.totPrsi + t.usc),
+         "USC",
+         t.usc},
         {{}, {}, {}, {}, "Gross Pay", t.gross},
         {{}, {}, {}, {}, "BIK", t.bik},
     };
@@ -226,8 +254,8 @@ TaxSummary LoadTaxSummary(xbase::Database& db, const ReportPeriodChoice& choice)
         l.prsiClass = Text(payment.getString(fld::PRSICLASS));
         s.lines.push_back(std::move(l));
         // The deductions of this payment's own sheet, not of the whole week.
-        ScopeBy(payDed, key::PayDedByEmployeeWeek(s.lines.back().empNo, week,
-                                                  payment.getRaw(fld::PayNdx)));
+        ScopeBy(payDed,
+                key::PayDedByEmployeeWeek(s.lines.back().empNo, week, payment.getRaw(fld::PayNdx)));
         for (bool d = payDed.first(); d; d = payDed.next())
             AddToNominal(s.nominal, {TrimBlanks(payDed.getString(fld::DESC)),
                                      TrimBlanks(payDed.getString(fld::NOMCODE)),
@@ -243,7 +271,8 @@ TaxSummary LoadTaxSummary(xbase::Database& db, const ReportPeriodChoice& choice)
 QString AccountingSummaryTitle(const ReportPeriodChoice& choice) {
     QStringList parts;
     if (choice.weekly) parts << QStringLiteral("Week ") + QString::number(choice.week);
-    if (choice.fortnightly) parts << QStringLiteral("Fortnight ") + QString::number(choice.fortnight);
+    if (choice.fortnightly)
+        parts << QStringLiteral("Fortnight ") + QString::number(choice.fortnight);
     if (choice.monthly) parts << QStringLiteral("Month ") + QString::number(choice.month);
     return QStringLiteral("Accounting Summary For ") + parts.join(QStringLiteral("; "));
 }
@@ -262,10 +291,18 @@ std::vector<RecordedPage> TaxSummaryPages(const TaxSummary& s, const ReportPerio
     Heading(w, s, choice, printed);
     w.setOnNewPage([&] { Heading(w, s, choice, printed); });
     for (const TaxSummaryLine& l : s.lines) {
-        const QString cells[] = {QString::number(l.empNo), l.name,         Amount(l.gross),
-                                 Amount(l.bik),            Amount(l.gpToDate), Amount(l.tcToDate),
-                                 Amount(l.cumCutOff),      Amount(l.cumTax),   Amount(l.tax),
-                                 Amount(l.usc),            Amount(l.eePrsi),   Amount(l.totPrsi),
+        const QString cells[] = {QString::number(l.empNo),
+                                 l.name,
+                                 Amount(l.gross),
+                                 Amount(l.bik),
+                                 Amount(l.gpToDate),
+                                 Amount(l.tcToDate),
+                                 Amount(l.cumCutOff),
+                                 Amount(l.cumTax),
+                                 Amount(l.tax),
+                                 Amount(l.usc),
+                                 Amount(l.eePrsi),
+                                 Amount(l.totPrsi),
                                  l.prsiClass};
         for (int i = 0; i < 13; ++i) w.printTab(i + 1, cells[i]);
         w.nextLine();

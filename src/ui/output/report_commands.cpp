@@ -1,5 +1,7 @@
 #include "ui/output/report_commands.h"
 
+#include <QCheckBox>
+
 #include "data/company_session.h"
 #include "output/report/banded_report.h"
 #include "output/report_periods.h"
@@ -55,7 +57,8 @@ void ShowTaxSummaryPreview(CompanySession& session, const ReportPeriodChoice& ch
 
 void ShowPayrollInformation(CompanySession& session, const ReportPeriodChoice& choice,
                             QWidget* parent) {
-    const std::vector<PayrollInfoLine> lines = LoadPayrollInformation(session.PayrollData(), choice);
+    const std::vector<PayrollInfoLine> lines =
+        LoadPayrollInformation(session.PayrollData(), choice);
     if (lines.empty()) {
         CurrentPrompter().information(NoPaymentsMessage(choice).toStdString());
         return;
@@ -74,8 +77,7 @@ void ShowTaxCards(CompanySession& session, std::optional<int> onlyEmpNo, QWidget
     Preview(report, QStringLiteral("Tax deduction card"), parent);
 }
 
-void ShowDeductionsReport(CompanySession& session, std::optional<int> onlyEmpNo,
-                          QWidget* parent) {
+void ShowDeductionsReport(CompanySession& session, std::optional<int> onlyEmpNo, QWidget* parent) {
     const std::vector<Row> rows =
         BuildDeductionRows(LoadDeductionsByEmployee(session.PayrollData(), onlyEmpNo));
     BandedReport report(DeductionsReportDef(TaxYearToday()), rows, Context(session));

@@ -24,7 +24,6 @@ void ShowPayrollInformation(CompanySession& session, const ReportPeriodChoice& c
                             QWidget* parent);
 // One employee's card or deductions when `onlyEmpNo` is given, else all.
 void ShowTaxCards(CompanySession& session, std::optional<int> onlyEmpNo, QWidget* parent);
-void ShowDeductionsReport(CompanySession& session, std::optional<int> onlyEmpNo,
-                          QWidget* parent);
+void ShowDeductionsReport(CompanySession& session, std::optional<int> onlyEmpNo, QWidget* parent);
 
 }  // namespace tv

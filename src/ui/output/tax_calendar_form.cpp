@@ -25,8 +25,7 @@ QLabel* GroupCaption(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-TfrmTaxCal::TfrmTaxCal(const std::vector<TaxCalendarRow>& rows, QWidget* parent)
-    : QDialog(parent) {
+TfrmTaxCal::TfrmTaxCal(const std::vector<TaxCalendarRow>& rows, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmTaxCal"));
     setWindowTitle(QStringLiteral("Tax Calendar 2025"));
     model = new QStandardItemModel(static_cast<int>(rows.size()), 6, this);
@@ -64,8 +63,9 @@ TfrmTaxCal::TfrmTaxCal(const std::vector<TaxCalendarRow>& rows, QWidget* parent)
     const int weekWidth = grid->columnWidth(0);
     const int datesWidth = grid->columnWidth(1) + grid->columnWidth(2);
     const int doneWidth = grid->columnWidth(3) + grid->columnWidth(4) + grid->columnWidth(5);
-    const std::pair<const char*, int> captions[] = {
-        {"Tax Week /Month", weekWidth}, {"Week Dates", datesWidth}, {"Processed Payroll", doneWidth}};
+    const std::pair<const char*, int> captions[] = {{"Tax Week /Month", weekWidth},
+                                                    {"Week Dates", datesWidth},
+                                                    {"Processed Payroll", doneWidth}};
     for (const auto& [text, w] : captions) {
         QLabel* label = GroupCaption(QString::fromLatin1(text), this);
         label->setFixedWidth(w);

@@ -42,8 +42,8 @@ TEST(ReportPeriods, FortnightWeeksAndWhichPaymentsBelong) {
     struct Case {
         int taxWeek, first, last;
     };
-    for (const Case& c : {Case{10, 9, 10}, Case{9, 9, 10}, Case{1, 1, 2}, Case{52, 51, 52},
-                          Case{53, 53, 53}}) {
+    for (const Case& c :
+         {Case{10, 9, 10}, Case{9, 9, 10}, Case{1, 1, 2}, Case{52, 51, 52}, Case{53, 53, 53}}) {
         const PaymentWeekSpan span = FortnightWeeks(c.taxWeek);
         EXPECT_EQ(span.first, c.first) << c.taxWeek;
         EXPECT_EQ(span.last, c.last) << c.taxWeek;
@@ -55,8 +55,7 @@ TEST(ReportPeriods, FortnightWeeksAndWhichPaymentsBelong) {
     EXPECT_FALSE(PaymentInPeriod(all, 'F', 11, 0));
     EXPECT_TRUE(PaymentInPeriod(all, 'M', 13, 3));
     EXPECT_FALSE(PaymentInPeriod(Weekly(10), 'M', 13, 3));
-    EXPECT_EQ(PeriodHeading(all, "Tax week No: "),
-              "Tax week No: 10; Fortnight No: 5; Month No: 3");
+    EXPECT_EQ(PeriodHeading(all, "Tax week No: "), "Tax week No: 10; Fortnight No: 5; Month No: 3");
     EXPECT_EQ(NoPaymentsMessage(Weekly(7)), "No Payments to report for Week No: 7");
 }
 
@@ -65,11 +64,11 @@ TEST(TaxSummary, AccountingSummaryNamesThePeriodKindOfTheRun) {
         ReportPeriodChoice choice;
         const char* title;
     };
-    for (const Case& c : {Case{{true, false, false, 5, 3, 2}, "Accounting Summary For Week 5"},
-                          Case{{false, true, false, 5, 3, 2}, "Accounting Summary For Fortnight 3"},
-                          Case{{false, false, true, 5, 3, 2}, "Accounting Summary For Month 2"},
-                          Case{{true, false, true, 5, 3, 2},
-                               "Accounting Summary For Week 5; Month 2"}})
+    for (const Case& c :
+         {Case{{true, false, false, 5, 3, 2}, "Accounting Summary For Week 5"},
+          Case{{false, true, false, 5, 3, 2}, "Accounting Summary For Fortnight 3"},
+          Case{{false, false, true, 5, 3, 2}, "Accounting Summary For Month 2"},
+          Case{{true, false, true, 5, 3, 2}, "Accounting Summary For Week 5; Month 2"}})
         EXPECT_EQ(AccountingSummaryTitle(c.choice), c.title);
 }
 
@@ -128,10 +127,10 @@ TEST(TaxCards, TaxBasisAndPeriodShareFollowTheEmployee) {
         const char* shown;
         const char* credit;
     };
-    for (const Case& c : {Case{"e", "M", "Emergency", "333.34"},   // 4000 / 12 = 333.333
-                          Case{"c", "F", "Cumulative", "76.93"},    // 4000 / 52 = 76.923
-                          Case{"W", "W", "Week/Month 1", "76.93"},
-                          Case{"", "W", "Emergency", "76.93"}}) {
+    for (const Case& c :
+         {Case{"e", "M", "Emergency", "333.34"},  // 4000 / 12 = 333.333
+          Case{"c", "F", "Cumulative", "76.93"},  // 4000 / 52 = 76.923
+          Case{"W", "W", "Week/Month 1", "76.93"}, Case{"", "W", "Emergency", "76.93"}}) {
         TaxCardEmployee e;
         e.empNo = 3;
         e.taxBasis = c.basis;

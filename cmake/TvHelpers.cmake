@@ -67,8 +67,8 @@ tv_layer(ui/payrun           LIBS ${_tv_shell} ${_tv_payroll} tv_ui_company tv_u
                              EXTERNAL Qt6::)
 tv_layer(ui/revenue          LIBS ${_tv_shell} ${_tv_revenue} tv_rpn tv_submission
                              tv_ui_employees tv_ui_settings EXTERNAL Qt6::)
-tv_layer(ui/output           LIBS ${_tv_shell} ${_tv_output} tv_payslips tv_bank tv_ui_company
-                             EXTERNAL Qt6::)
+tv_layer(ui/output           LIBS ${_tv_shell} ${_tv_output} tv_payslips tv_bank tv_reports
+                             tv_ui_company tv_ui_report EXTERNAL Qt6::)
 # The report preview and report fonts: the report layer and the kit only.
 tv_layer(ui/report           LIBS ${_tv_platform} tv_report tv_ui_kit EXTERNAL Qt6::)
 # The composition root wires everything.

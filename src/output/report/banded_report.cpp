@@ -212,6 +212,7 @@ bool BandedReport::layoutPage() {
         if (queue_.empty() && !fill()) {
             if (queue_.empty()) break;
         }
+        if (placed && queue_.front().band->newPageBefore) break;
         double need = queue_.front().height;
         if (queue_.front().band->keepWithNext) {
             while (queue_.size() < 2 && fill()) {

@@ -74,6 +74,8 @@ struct Band {
     std::vector<BandRule> rules;
     std::optional<QRgb> shade;
     bool keepWithNext = false;
+    // The band starts a new page unless it would be the page's first.
+    bool newPageBefore = false;
     // When set, the band prints only where it holds for the band's row (a
     // group footer's row is the group's last).
     std::function<bool(const Row&)> printWhen;

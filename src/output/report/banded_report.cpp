@@ -210,9 +210,11 @@ bool BandedReport::layoutPage() {
     const double limit = page.size.height() - def_.bottomMargin - footer;
     bool placed = false;
     while (true) {
-        if (queue_.empty() && !fill()) {
-            if (queue_.empty()) break;
+        // A step of fill() may queue nothing (the end of a report with no
+        // footers or summary): ask again until a band comes or none is left.
+        while (queue_.empty() && fill()) {
         }
+        if (queue_.empty()) break;
         double need = queue_.front().height;
         if (queue_.front().band->keepWithNext) {
             while (queue_.size() < 2 && fill()) {

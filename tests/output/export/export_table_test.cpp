@@ -100,8 +100,8 @@ TEST(ExportTable, WrittenFilesMatchTheTextsAndAnUnknownExtensionChoosesNothing) 
     ASSERT_TRUE(tv::WriteExport(table, tv::ExportFormat::Csv, dir.path() / "a.csv", &problem))
         << problem;
     EXPECT_EQ(tvtest::ReadBytes(dir.path() / "a.csv"), tv::CsvText(table));
-    EXPECT_FALSE(tv::WriteExport(table, tv::ExportFormat::Html, dir.path() / "no" / "a.html",
-                                 &problem));
+    EXPECT_FALSE(
+        tv::WriteExport(table, tv::ExportFormat::Html, dir.path() / "no" / "a.html", &problem));
     EXPECT_FALSE(problem.empty());
     EXPECT_EQ(tv::ExportFormatOf("x/Listing.XLSX"), tv::ExportFormat::Xlsx);
     EXPECT_EQ(tv::ExportFormatOf("Listing.htm"), tv::ExportFormat::Html);
@@ -143,8 +143,7 @@ for row in ws.iter_rows():
     const QStringList lines =
         QString::fromUtf8(read.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     const QStringList expected = {
-        "Current Employee Listing",
-        "str:No.|str:Name|str:Address|str:Rate|str:Started|str:Ceased",
+        "Current Employee Listing", "str:No.|str:Name|str:Address|str:Rate|str:Started|str:Ceased",
         "num:1:0|str:Mary  O'Neill|str:1 Main St, Cork|num:1234.56:#,##0.00|date:2025-01-31|"
         "bool:False",
         "num:12:0|str:Sean \"Jack\" Byrne|str:Line one/Line two|num:-0.5:#,##0.00|-|bool:True",

@@ -28,7 +28,7 @@ set(_tv_platform ${_tv_values} tv_xbase tv_platform)
 set(_tv_base ${_tv_platform} tv_rules tv_calc tv_data)
 set(_tv_payroll ${_tv_base} tv_company tv_settings tv_employees tv_payrun)
 set(_tv_revenue ${_tv_payroll} tv_revenue)
-set(_tv_output ${_tv_payroll} tv_output tv_report)
+set(_tv_output ${_tv_payroll} tv_output tv_report tv_export)
 set(_tv_shell ${_tv_base} tv_company tv_ui_kit tv_ui_shell)
 
 tv_layer(platform/values)
@@ -62,15 +62,16 @@ tv_layer(ui/shell            LIBS ${_tv_base} tv_company tv_ui_kit EXTERNAL Qt6:
 # processing picks employees) and link that feature as well.
 tv_layer(ui/company          LIBS ${_tv_shell} ${_tv_revenue} tv_rpn EXTERNAL Qt6::)
 tv_layer(ui/settings         LIBS ${_tv_shell} tv_settings EXTERNAL Qt6::)
-tv_layer(ui/employees        LIBS ${_tv_shell} tv_settings tv_employees EXTERNAL Qt6::)
+tv_layer(ui/employees        LIBS ${_tv_shell} tv_settings tv_employees ${_tv_output} tv_reports
+                             tv_ui_report EXTERNAL Qt6::)
 tv_layer(ui/payrun           LIBS ${_tv_shell} ${_tv_payroll} tv_ui_company tv_ui_employees
-                             EXTERNAL Qt6::)
+                             ${_tv_output} tv_reports tv_ui_report EXTERNAL Qt6::)
 tv_layer(ui/revenue          LIBS ${_tv_shell} ${_tv_revenue} tv_rpn tv_submission
                              tv_ui_employees tv_ui_settings EXTERNAL Qt6::)
 tv_layer(ui/output           LIBS ${_tv_shell} ${_tv_output} tv_payslips tv_bank tv_reports
                              tv_ui_company tv_ui_report EXTERNAL Qt6::)
 # The report preview and report fonts: the report layer and the kit only.
-tv_layer(ui/report           LIBS ${_tv_platform} tv_report tv_ui_kit EXTERNAL Qt6::)
+tv_layer(ui/report           LIBS ${_tv_platform} tv_report tv_export tv_ui_kit EXTERNAL Qt6::)
 # The composition root wires everything.
 tv_layer(app                 LIBS ${_tv_revenue} tv_rpn tv_submission ${_tv_output} tv_payslips tv_bank
                              tv_ui_kit tv_ui_shell tv_ui_company tv_ui_settings tv_ui_employees

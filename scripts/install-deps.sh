@@ -8,7 +8,7 @@ PACKAGES=(
   nlohmann-json3-dev libpugixml-dev libxlsxwriter-dev cmake ninja-build
   pkg-config g++ googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth poppler-utils unzip libxml2-utils
-  python3-dbf python3-stdnum python3-aiosmtpd python3-cryptography python3-jsonschema 7zip xdg-utils
+  python3-dbf python3-stdnum python3-aiosmtpd python3-cryptography python3-jsonschema python3-openpyxl 7zip xdg-utils
   openssl clang-format libdbd-xbase-perl pgdbf
 )
 

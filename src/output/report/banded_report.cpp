@@ -193,8 +193,9 @@ void BandedReport::placeFooter(RecordedPage& page, int pageNo) {
 
 bool BandedReport::layoutPage() {
     RecordedPage page;
-    page.size = def_.landscape ? QSizeF(kLetterHeightPt, kLetterWidthPt)
-                               : QSizeF(kLetterWidthPt, kLetterHeightPt);
+    const QSizeF portrait =
+        def_.a4 ? QSizeF(595.0, 842.0) : QSizeF(kLetterWidthPt, kLetterHeightPt);
+    page.size = def_.landscape ? portrait.transposed() : portrait;
     const int pageNo = static_cast<int>(pages_.size()) + 1;
     if (queue_.empty() && !fill() && pageNo > 1) return false;
     double y = def_.topMargin;
@@ -209,9 +210,11 @@ bool BandedReport::layoutPage() {
     const double limit = page.size.height() - def_.bottomMargin - footer;
     bool placed = false;
     while (true) {
-        if (queue_.empty() && !fill()) {
-            if (queue_.empty()) break;
+        // A step of fill() may queue nothing (the end of a report with no
+        // footers or summary): ask again until a band comes or none is left.
+        while (queue_.empty() && fill()) {
         }
+        if (queue_.empty()) break;
         if (placed && queue_.front().band->newPageBefore) break;
         double need = queue_.front().height;
         if (queue_.front().band->keepWithNext) {

@@ -1,5 +1,9 @@
 #include "output/reports/time_sheet_report.h"
 
+#include "data/table_names.h"
+#include "data/tag_keys.h"
+#include "platform/values/text.h"
+
 namespace tv {
 
 namespace {
@@ -72,6 +76,41 @@ std::vector<Row> BuildTimeSheetRows(const std::vector<TimeSheetEmployee>& employ
         }
     }
     return rows;
+}
+
+std::vector<TimeSheetEmployee> LoadTimeSheetEmployees(xbase::Database& db, int week,
+                                                      char interval) {
+    std::vector<TimeSheetEmployee> out;
+    xbase::Cursor employee = db.cursor(tbl::Employee);
+    xbase::Cursor weekly = db.cursor(tbl::Weekly);
+    xbase::Cursor gross = db.cursor(tbl::Gross);
+    ScopeBy(employee, key::EmployeeByPayPeriod(std::string(1, interval)));
+    for (bool more = employee.first(); more; more = employee.next()) {
+        TimeSheetEmployee e;
+        e.empNo = static_cast<int>(employee.getInt(fld::EMPNO));
+        e.firstName = TrimBlanks(employee.getString(fld::FNAME));
+        e.lastName = TrimBlanks(employee.getString(fld::LNAME));
+        e.taxBasis = UpperAscii(TrimBlanks(employee.getString(fld::TAXBASIS)));
+        e.annualTaxCredit = employee.getMoney(fld::ATAXCREDIT);
+        e.annualCutOff = employee.getMoney(fld::ACUTOFF1);
+        if (employee.getBool(fld::CEASED)) e.ceased = employee.getDate(fld::FINISHDATE);
+        ScopeBy(weekly, key::WeeklyByWeekEmployee(week, e.empNo));
+        for (bool sheet = weekly.first(); sheet; sheet = weekly.next()) {
+            if (!e.hasSheet) {
+                e.hasSheet = true;
+                e.includesHolidays = weekly.getBool(fld::INCLHOLS);
+                e.holidayPeriods = weekly.getInt(fld::HOLPERS);
+            }
+            e.sheetTaxable += weekly.getMoney(fld::TAXABLE);
+            e.sheetNonTaxable += weekly.getMoney(fld::NONTAXABLE);
+        }
+        ScopeBy(gross, key::GrossByWeekEmployee(week, e.empNo));
+        for (bool line = gross.first(); line; line = gross.next())
+            e.lines.push_back({TrimBlanks(gross.getString(fld::DESC)), gross.getMoney(fld::UNITS),
+                               gross.getMoney(fld::TOTAL), gross.getBool(fld::TAXABLE)});
+        out.push_back(std::move(e));
+    }
+    return out;
 }
 
 QString TimeSheetReportTitle(char interval) {

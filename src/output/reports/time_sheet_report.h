@@ -10,6 +10,13 @@
 // The rows are built from plain values (what the period's EMPLOYEE,
 // WEEKLY and GROSS rows hold), so the builder is what the tests target;
 // the report definition lays them out through the banded layer.
+//
+// The employees are those of the interval (pay period letter) in the
+// employee table's pay-period order, ceased ones too.  Holidays come from
+// the week's first sheet; the pay lines are every line of the week, main
+// and supplementary sheets alike, and so the footer's taxable and
+// non-taxable pay are those of all the week's sheets: the footer then
+// adds up to the lines above it.
 
 #include <QString>
 #include <cstdint>
@@ -20,6 +27,7 @@
 #include "output/report/banded_report.h"
 #include "platform/values/date.h"
 #include "platform/values/money.h"
+#include "platform/xbase/xbase.h"
 
 namespace tv {
 
@@ -39,6 +47,7 @@ struct TimeSheetEmployee {
     bool hasSheet = false;
     bool includesHolidays = false;
     std::int64_t holidayPeriods = 0;
+    // Taxable and non-taxable pay of the week's sheets.
     Money sheetTaxable, sheetNonTaxable;
     std::vector<TimeSheetPayLine> lines;  // every line of the week
 };
@@ -69,6 +78,10 @@ Money PeriodShare(Money annual, char interval);
 // One row per pay line (one row for an employee without lines), in the
 // employees' order.
 std::vector<Row> BuildTimeSheetRows(const std::vector<TimeSheetEmployee>& employees, char interval);
+
+// The employees of the interval with the week's sheets and pay lines, read
+// from EMPLOYEE, WEEKLY and GROSS.
+std::vector<TimeSheetEmployee> LoadTimeSheetEmployees(xbase::Database& db, int week, char interval);
 
 // "Weekly Time Sheet Report" or "Monthly Time Sheet Report".
 QString TimeSheetReportTitle(char interval);

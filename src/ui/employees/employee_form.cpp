@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -37,6 +38,7 @@
 #include "ui/employees/dialog_buttons.h"
 #include "ui/employees/disciplinary_form.h"
 #include "ui/employees/employee_dialogs.h"
+#include "ui/employees/employee_reports.h"
 #include "ui/employees/record_binding.h"
 #include "ui/employees/rpn_tab.h"
 #include "ui/kit/guarded_connect.h"
@@ -144,9 +146,10 @@ TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* pa
     button(btnLast, "Last", "btnLast", [this] { btnLastClick(); });
     button(btnSaveClose, "Save && Close", "btnSaveClose", [this] { btnSaveCloseClick(); });
     button(btnUndo, "Undo", "btnUndo", [this] { btnUndoClick(); });
-    // The employee listings come with the reports.
-    button(btnReports, "Reports", "btnReports", [] {});
-    btnReports->setEnabled(false);
+    btnReports = new QPushButton("Reports");
+    btnReports->setObjectName("btnReports");
+    btnReports->setMenu(buildReportsMenu());
+    bar->addWidget(btnReports);
     // Going to a number and the order sit on a row of their own, so the
     // window is not wider than a small screen.
     bar->addStretch();
@@ -1363,6 +1366,31 @@ void TfrmEmployee::setRpnLookup(EmployeeRpnLookup lookup) {
     rpnTab_->setLookup(std::move(lookup));
 }
 
+QMenu* TfrmEmployee::buildReportsMenu() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName("mnuReports");
+    const auto entry = [this, menu](const char* text, const char* name, auto handler) {
+        QAction* a = menu->addAction(QString::fromUtf8(text));
+        a->setObjectName(QString::fromUtf8(name));
+        GuardedConnect(a, &QAction::triggered, this, handler);
+    };
+    xbase::Database& db = controller_->db();
+    entry("Current Employee List", "mnuCurrentList",
+          [this, &db] { ShowEmployeeListing(db, 'C', this); });
+    entry("Detailed Current Employee Report", "mnuDetailedReport",
+          [this, &db] { ShowDetailedEmployeeReport(db, this); });
+    entry("Ceased Employee Report", "mnuCeasedList",
+          [this, &db] { ShowEmployeeListing(db, 'L', this); });
+    entry("PPS Nos. Missing or Duplicate", "mnuMissingPps", [this, &db] {
+        // A record being edited is posted first, so the report sees it.
+        beforeMove();
+        if (!controller_->canLeaveRecord()) return;
+        ShowEmployeeRecord();
+        ShowMissingDuplicatePPS(db, companyName_, this);
+    });
+    return menu;
+}
+
 void TfrmEmployee::setPrintPayslips(EmployeePayslipsCommand command) {
     printPayslips_ = std::move(command);
     btnPrintPayslips->setEnabled(static_cast<bool>(printPayslips_));
@@ -1374,6 +1402,7 @@ void ShowEmployee(CompanySession& session, int empNo, QWidget* parent, EmployeeR
     form.setDefaultPayInterval(session.Switches().DefaultPayInterval());
     form.setRpnLookup(std::move(lookup));
     form.setPrintPayslips(std::move(printPayslips));
+    form.setCompanyName(session.CompanyName());
     form.FormShow(empNo);
     form.move(form.x(), 100);
     if (form.controller().empty()) form.btnNewClick();

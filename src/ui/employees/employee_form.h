@@ -22,6 +22,7 @@
 #include "employees/employee_controller.h"
 
 class QCheckBox;
+class QMenu;
 class QComboBox;
 class QFormLayout;
 class QGroupBox;
@@ -60,6 +61,8 @@ public:
     void setRpnLookup(EmployeeRpnLookup lookup);
     // The "Print Payslips" button's command; none leaves the button disabled.
     void setPrintPayslips(EmployeePayslipsCommand command);
+    // The open company's name, for the report titles.
+    void setCompanyName(std::string name) { companyName_ = std::move(name); }
     // The pay period "Add" preselects for a new employee (0 none).
     void setDefaultPayInterval(int interval) { defaultPayInterval_ = interval; }
 
@@ -153,6 +156,8 @@ private:
     QWidget* buildPersonalPage();
     bool leaveField(std::string_view field);
     void fieldChanged(std::string_view field);
+    // "Reports": the employee listings and reports.
+    QMenu* buildReportsMenu();
     void refreshLabels();
     void refreshHolidays();
     void refreshLeave();
@@ -193,6 +198,7 @@ private:
     bool startTyped_ = false;
     bool penTrTyped_ = false;
     EmployeePayslipsCommand printPayslips_;
+    std::string companyName_ = " ";
     int defaultPayInterval_ = 0;
 };
 

@@ -20,6 +20,7 @@
 
 #include "payrun/run_period.h"
 #include "platform/prompts.h"
+#include "rules/pay_interval.h"
 #include "ui/employees/employee_form.h"
 #include "ui/kit/client_dataset_model.h"
 #include "ui/kit/guarded_connect.h"
@@ -28,6 +29,7 @@
 #include "ui/kit/window_fit.h"
 #include "ui/payrun/pay_item_form.h"
 #include "ui/payrun/payrun_dialogs.h"
+#include "ui/payrun/time_sheet_report_window.h"
 
 namespace tv {
 
@@ -433,6 +435,13 @@ void TfrmPayRun::buildControls() {
         record->addAction("Clear Time Sheet...", this, [this] { mnuClrPaymentsClick(); });
     mnuClearAll =
         record->addAction("Clear All Time Sheets...", this, [this] { mnuClearAllClick(); });
+    QAction* print = menuBar->addAction("&Print");
+    print->setObjectName("mnuPrint");
+    GuardedConnect(print, &QAction::triggered, this, [this] {
+        const PayRunSpec& run = controller_.run();
+        ShowTimeSheetReport(session_.PayrollData(), run.taxWeek, IntervalLetter(run.interval).at(0),
+                            this);
+    });
     QMenu* select = menuBar->addMenu("&Select");
     mnuCeased = select->addAction("Ceased", this, [this] {
         runGuarded([this] { controller_.setCeasedRun(true); });

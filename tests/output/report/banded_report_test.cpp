@@ -90,6 +90,23 @@ std::vector<Row> ManyRows(int count, int perDept) {
     return rows;
 }
 
+// A report of detail rows alone (no groups, no summary) ends after its
+// last row instead of reading past the end of its queue.
+TEST(BandedReport, DetailRowsWithoutFootersOrSummaryEndOnTheirLastPage) {
+    tv::BandedReportDef def;
+    def.a4 = true;
+    def.landscape = true;
+    def.detail.height = 12;
+    def.detail.fields = {tvtest::Field(tv::FieldSource::Column, 0, 0, 200)};
+    std::vector<Row> rows;
+    for (int i = 0; i < 120; ++i) rows.push_back({Cell(QStringLiteral("row %1").arg(i))});
+    tv::BandedReport report(def, rows, {});
+    ASSERT_EQ(report.pageCount(), 3);  // 43 rows to a landscape A4 page
+    EXPECT_EQ(report.page(1)->size, QSizeF(842, 595));
+    EXPECT_TRUE(report.page(3)->allText().contains("row 119"));
+    EXPECT_EQ(report.page(4), nullptr);
+}
+
 TEST(BandedReport, PagesRepeatTheirFurnitureAndNoBandPassesTheFooter) {
     const std::vector<Row> rows = ManyRows(300, 7);
     const tv::BandedReportDef def = tvtest::ListingDef();

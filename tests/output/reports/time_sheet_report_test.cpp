@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "common/test_support.h"
+#include "payrun/period_processing_fixture.h"
 
 namespace {
 
@@ -60,6 +61,38 @@ TEST(TimeSheetReport, LinesGoUnderTheirColumnAndAnEmployeeWithoutLinesGetsNoFoot
     const QString text = report.page(1)->allText();
     EXPECT_EQ(text.count("40.00"), 1);  // units of employee 1 only
     EXPECT_EQ(text.count("Tax Credits:"), 2);
+}
+
+// Read from the demonstration company: a main and a supplementary sheet of
+// week 1 for employee 1.  Both sheets' lines are listed and the footer's
+// taxable pay is that of both sheets, so it adds up to the lines above it;
+// a weekly employee without a sheet gets his heading only, and employees
+// of other intervals are left out.
+TEST(TimeSheetReport, ReadsEveryLineOfTheWeekAndTheSheetsTotalsFromTheCompany) {
+    tvtest::DemoPayRun demo;
+    demo.addSheet(1, 1, "01", {{"Basic Pay", "39", "780"}}, 1);
+    demo.addSheet(1, 1, "02", {{"Basic Pay", "1", "200.01"}});
+    demo.addSheet(2, 1, "01", {{"Basic Pay", "39", "780"}});
+    const auto weekly = tv::LoadTimeSheetEmployees(demo.db(), 1, 'W');
+    ASSERT_FALSE(weekly.empty());
+    const tv::TimeSheetEmployee& one = weekly.front();
+    EXPECT_EQ(one.empNo, 1);
+    ASSERT_EQ(one.lines.size(), 2u);
+    EXPECT_EQ(one.lines[1].units, M("1"));
+    EXPECT_EQ(one.lines[1].total, M("200.01"));
+    EXPECT_EQ(one.sheetTaxable, M("980.01"));
+    EXPECT_TRUE(one.includesHolidays);
+    EXPECT_EQ(one.holidayPeriods, 1);
+    EXPECT_EQ(one.annualTaxCredit, M("4000"));
+    for (const tv::TimeSheetEmployee& e : weekly) {
+        if (e.empNo == 1) continue;
+        EXPECT_FALSE(e.hasSheet) << e.empNo;
+        EXPECT_TRUE(e.lines.empty()) << e.empNo;
+    }
+    const auto monthly = tv::LoadTimeSheetEmployees(demo.db(), 1, 'M');
+    for (const tv::TimeSheetEmployee& e : monthly) EXPECT_NE(e.empNo, 1);
+    for (const tv::TimeSheetEmployee& e : weekly)
+        for (const tv::TimeSheetEmployee& m : monthly) EXPECT_NE(e.empNo, m.empNo);
 }
 
 std::vector<std::string> Split(const std::string& text, char sep) {

@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "platform/prompts.h"
+#include "ui/kit/amount_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/kit/qt_bridge.h"
@@ -223,13 +224,10 @@ TDisBenFrm::TDisBenFrm(Money amount, bool keepsCheque, bool editAllowed, bool ma
 }
 
 void TDisBenFrm::btnOKClick() {
-    const auto typed = MoneyFromText(edtTaxEmpt->text());
     if (edtTaxEmpt->isEnabled()) {
-        if (!typed && !edtTaxEmpt->text().trimmed().isEmpty()) {
-            CurrentPrompter().warning("Amount must be a number");
-            return;
-        }
-        amount_ = typed.value_or(Money());
+        const auto typed = ReadAmountBox(edtTaxEmpt);
+        if (!typed) return;
+        amount_ = *typed;
     }
     accept();
 }

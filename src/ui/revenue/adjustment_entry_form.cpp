@@ -219,6 +219,10 @@ QLineEdit* TSubmissionAdj::addBox(const char* name, std::string field, Box::Kind
 
 void TSubmissionAdj::boxExit(const Box& box) {
     if (showing_ || !entry_.editing()) return;
+    // A box passed through without typing takes nothing: it neither marks
+    // the row changed nor, while another box refuses its text and takes
+    // the focus back, shows the row again over that text.
+    if (!box.edit->isModified()) return;
     const std::string text = box.edit->text().trimmed().toStdString();
     bool taken = true;
     switch (box.kind) {

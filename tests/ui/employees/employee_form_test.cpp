@@ -386,8 +386,9 @@ TEST_F(EmployeeFormTest, HolidayAmountBoxesRefuseWhatIsNotAnAmount) {
         EXPECT_TRUE(box->hasFocus()) << c.dialog << " " << c.box;
         EXPECT_EQ(box->text(), c.text);
         EXPECT_NE(dialog->result(), QDialog::Accepted) << c.dialog << " " << c.box;
-        if (auto* eight = dialog->findChild<QLineEdit*>("EIGHTPC"))
+        if (auto* eight = dialog->findChild<QLineEdit*>("EIGHTPC")) {
             EXPECT_EQ(eight->text(), eightBefore) << "nothing calculated from " << c.text;
+        }
         if (c.dialog == std::string("holiday") && c.box == std::string("DAYS")) {
             // "Hours" is not worked out from what is not an amount.
             const QString hours = edit(*dialog, "HOURS")->text();

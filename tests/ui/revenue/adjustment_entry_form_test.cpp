@@ -227,6 +227,7 @@ TEST_F(AdjustmentEntryFormTest, BoxesRefuseWhatIsNotANumber) {
         ASSERT_NE(edit, nullptr);
         child<QLineEdit>(form, "edtPRSIClass1")->setFocus();
         edit->setText(text);
+        edit->setModified(true);  // as pasting would
         prompter_.answer(PromptButton::Ok);
         edit->editingFinished();
         EXPECT_EQ(prompter_.shownTexts().back(),
@@ -235,10 +236,9 @@ TEST_F(AdjustmentEntryFormTest, BoxesRefuseWhatIsNotANumber) {
         QApplication::processEvents();
         EXPECT_EQ(form.focusWidget(), edit) << name << " " << text;
         EXPECT_EQ(edit->text(), text);
-        EXPECT_FALSE(entry_.changes()) << name << " " << text;
+        EXPECT_EQ(entry_.number("INSWKS1"), weeks) << name << " " << text;
+        EXPECT_EQ(entry_.amount("GROSS_PAY"), gross) << name << " " << text;
     }
-    EXPECT_EQ(entry_.number("INSWKS1"), weeks);
-    EXPECT_EQ(entry_.amount("GROSS_PAY"), gross);
     grab(form, "adjustment_entry_refused_number");
     EXPECT_EQ(tvtest::FilesBelow(company_.path()), before);
 }

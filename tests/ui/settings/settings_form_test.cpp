@@ -286,6 +286,7 @@ TEST_F(SettingsFormTest, TheRateGridRefusesWhatIsNotARate) {
     const std::size_t shown = prompter_.shown().size();
     editor->setText("+1.50");
     QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();  // the cell is committed after the key
     EXPECT_EQ(prompter_.shown().size(), shown);
     EXPECT_EQ(cell.data(Qt::EditRole).toString(), "1.5");
     // A reference is a whole number.

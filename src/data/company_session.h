@@ -17,6 +17,7 @@
 #include "data/data_module.h"
 #include "data/program_switches.h"
 #include "platform/values/date.h"
+#include "rules/program_today.h"
 
 namespace tv {
 
@@ -89,7 +90,7 @@ private:
     std::string companyName_ = " ";
     bool demoCompany_ = false;
     int lockHandle_ = -1;
-    Date runDate_ = Date::today();
+    Date runDate_ = TaxYearToday();
     int runInterval_ = -1;
     bool employeesKnown_ = false;
     bool emergencyBasisTestOn_ = true;

@@ -10,6 +10,7 @@
 
 #include "common/company_fixture.h"
 #include "platform/prompts.h"
+#include "rules/program_today.h"
 
 namespace tv {
 namespace {
@@ -254,6 +255,8 @@ void AddPayments(xbase::Database& db, std::initializer_list<Pay> pays) {
 }
 
 TEST(DataModule, RebuildP30MonthTotalsTheCalendarMonthWithoutContractEmployees) {
+    // The date of the calculation is a date of the tax year on a later clock.
+    tv::ScopedTodayClock clock(Date::fromYmd(2026, 2, 10));
     tvtest::CompanyFixture company;
     AddEmployees(
         company.db(),
@@ -305,13 +308,13 @@ TEST(DataModule, RebuildP30MonthTotalsTheCalendarMonthWithoutContractEmployees) 
     EXPECT_EQ(p30.getMoney("RSI_PAID").toString(), "100.00");
     EXPECT_EQ(p30.getString("RECEIPTNO"), "R-2025-12");
     EXPECT_EQ(p30.getDate("DATEPAID"), Date::fromYmd(2026, 1, 14));
-    EXPECT_EQ(p30.getDate("DATECALC"), Date::today());
+    EXPECT_EQ(p30.getDate("DATECALC"), Date::fromYmd(2025, 12, 31));
 
     ASSERT_TRUE(p30.seek(2.0));
     for (const char* f :
          {"PAYE", "INCLEVY", "TOTALTAX", "TOT_RSI", "TOT_GROSS", "LPT", "PRSIBAL", "TAXBAL"})
         EXPECT_TRUE(p30.getMoney(f).isZero()) << f;
-    EXPECT_EQ(p30.getDate("DATECALC"), Date::today());
+    EXPECT_EQ(p30.getDate("DATECALC"), Date::fromYmd(2025, 12, 31));
 
     EXPECT_THROW(RebuildP30Month(tvtest::Session().Data(), 0), std::invalid_argument);
     EXPECT_THROW(RebuildP30Month(tvtest::Session().Data(), 13), std::invalid_argument);

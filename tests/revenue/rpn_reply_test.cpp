@@ -15,6 +15,7 @@
 #include "platform/prompts.h"
 #include "platform/values/text.h"
 #include "revenue/rpn/rpn_apply.h"
+#include "rules/program_today.h"
 
 namespace {
 
@@ -185,6 +186,22 @@ TEST(RpnReply, PublishedLookupReplyIsStoredFieldByField) {
     EXPECT_EQ(AuditActions(company),
               (std::vector<std::string>{"Upd|Updated from RPN:   5|Previous Employment Pay and Tax",
                                         "RPN|Applied RPN: 5|Matched on PPSN and Emp ID"}));
+}
+
+// The notification an RPN answers is stamped with a date of the tax year,
+// whatever the clock says.
+TEST(RpnReply, AnsweredNotificationsAreDatedInTheTaxYearOnALaterClock) {
+    tv::ScopedTodayClock clock(Date::fromYmd(2026, 3, 5));
+    tvtest::CompanyFixture company;
+    AddEmployee(1, "Ann", "Doe", "00000008P", "1");
+    AddRow("NoRPN", {{"EMPNO", 1}});
+    const auto staged = Store(company, Fixture("1.2_LookupRPNResponse.json"));
+    ASSERT_EQ(staged.size(), 1u);
+    ASSERT_TRUE(staged[0].applied);
+    auto noRpn = company.db().cursor("NoRPN");
+    ASSERT_TRUE(noRpn.first());
+    EXPECT_NE(tv::TrimBlanks(noRpn.getString("RPN_Num")), "");
+    EXPECT_EQ(noRpn.getDate("LastDate"), Date::fromYmd(2025, 12, 31));
 }
 
 TEST(RpnReply, PublishedMultipleEmployeeReplyMatchesEachEmployment) {

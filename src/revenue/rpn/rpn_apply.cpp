@@ -7,6 +7,7 @@
 #include "data/tag_keys.h"
 #include "platform/index_key_numbers.h"
 #include "platform/values/text.h"
+#include "rules/program_today.h"
 
 namespace tv {
 
@@ -84,7 +85,7 @@ void AnswerNotifications(xbase::Database& db, std::int64_t empNo, const std::str
     for (bool ok = noRpn.first(); ok; ok = noRpn.next()) {
         noRpn.edit();
         noRpn.setString(fld::RPN_Num, rpnNum);
-        noRpn.setDate(fld::LastDate, Date::today());
+        noRpn.setDate(fld::LastDate, TaxYearToday());
         noRpn.post();
     }
 }

@@ -23,6 +23,7 @@
 #include "ui/employees/dialog_buttons.h"
 #include "ui/employees/employee_dialogs.h"
 #include "ui/employees/record_binding.h"
+#include "ui/kit/amount_box.h"
 #include "ui/kit/client_dataset_model.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
@@ -78,11 +79,36 @@ std::string CodeOf(const QButtonGroup* group) {
     return b ? b->property("code").toString().toStdString() : std::string();
 }
 
-// "Hours" = "Days" x "Hours per day" when both are above zero.
+// Every box of `boxes` holds an amount; the first that does not is refused
+// (message, focus kept) and the answer is false.
+bool AmountsTyped(std::initializer_list<QLineEdit*> boxes) {
+    for (QLineEdit* box : boxes)
+        if (!ReadAmountBox(box)) return false;
+    return true;
+}
+
+// The amount in a box already checked by AmountsTyped.
+Money AmountOf(const QLineEdit* box) {
+    return MoneyFromText(box->text()).value_or(Money());
+}
+
+// "Hours" = "Days" x "Hours per day" when both are above zero; nothing
+// while either is not a number (its own box says so when it is left).
 void HoursFromEdits(QLineEdit* days, QLineEdit* perDay, QLineEdit* hours) {
-    Money h = MoneyOfEdit(hours);
-    if (HoursFromDays(MoneyOfEdit(days), MoneyOfEdit(perDay), h))
-        hours->setText(MoneyText(h, MoneyStyle::Plain));
+    const auto d = days->text().trimmed().isEmpty() ? Money() : MoneyFromText(days->text());
+    const auto p = perDay->text().trimmed().isEmpty() ? Money() : MoneyFromText(perDay->text());
+    if (!d || !p) return;
+    Money h;
+    if (HoursFromDays(*d, *p, h)) hours->setText(MoneyText(h, MoneyStyle::Plain));
+}
+
+// Leaving one of the amount boxes: refused text is said and kept, an
+// amount brings "Hours" up to date.
+void AmountBoxesLeft(QDialog* dialog, QLineEdit* days, QLineEdit* perDay, QLineEdit* hours) {
+    for (QLineEdit* box : {days, perDay, hours})
+        GuardedConnect(box, &QLineEdit::editingFinished, dialog, [=] {
+            if (ReadAmountBox(box) && box != hours) HoursFromEdits(days, perDay, hours);
+        });
 }
 
 QHBoxLayout* OkCancel(QDialog* dialog, const char* okText, std::function<void()> ok) {
@@ -138,11 +164,16 @@ QFormLayout* AmountRows(const Record& r, QLineEdit*& date, QLineEdit*& perDay, Q
     return form;
 }
 
+// The record's date and amounts; false (after the message) when an amount
+// box holds what is not an amount.
 template <typename Record>
-void PullAmounts(Record& r, const QLineEdit* date, const QLineEdit* days, const QLineEdit* hours) {
+bool PullAmounts(Record& r, const QLineEdit* date, QLineEdit* perDay, QLineEdit* days,
+                 QLineEdit* hours) {
+    if (!AmountsTyped({perDay, days, hours})) return false;
     r.date = DateOfEdit(date);
-    r.days = MoneyOfEdit(days);
-    r.hours = MoneyOfEdit(hours);
+    r.days = AmountOf(days);
+    r.hours = AmountOf(hours);
+    return true;
 }
 
 // OK of a record dialog: the record's check (focus to the group it names),
@@ -166,10 +197,6 @@ bool StoreChecked(QDialog* dialog, const std::optional<EmployeeProblem>& problem
 
 }  // namespace
 
-Money MoneyOfEdit(const QLineEdit* edit) {
-    return Money::parse(TrimBlanks(edit->text().toStdString())).value_or(Money());
-}
-
 // ---- one holiday ---------------------------------------------------------------------
 
 TfrmHolDetails::TfrmHolDetails(xbase::Database& db, HolidayRecord record, std::string employeeName,
@@ -191,9 +218,7 @@ TfrmHolDetails::TfrmHolDetails(xbase::Database& db, HolidayRecord record, std::s
     auto* comment = new QFormLayout;
     comment->addRow("Comment", edtComment);
     root->addLayout(comment);
-    for (QLineEdit* e : {edtHoursPerDay, edtDays})
-        GuardedConnect(e, &QLineEdit::editingFinished, this,
-                       [this] { HoursFromEdits(edtDays, edtHoursPerDay, edtHours); });
+    AmountBoxesLeft(this, edtDays, edtHoursPerDay, edtHours);
     root->addLayout(OkCancel(this, "OK", [this] { btnOkClick(); }));
 }
 
@@ -201,15 +226,16 @@ TfrmHolDetails::~TfrmHolDetails() {
     SilenceControls(this);
 }
 
-void TfrmHolDetails::pull() {
+bool TfrmHolDetails::pull() {
+    if (!PullAmounts(record_, edtDate, edtHoursPerDay, edtDays, edtHours)) return false;
     record_.holType = CodeOf(grpType);
     record_.paid = CodeOf(grpPaid);
-    PullAmounts(record_, edtDate, edtDays, edtHours);
     record_.comments = edtComment->text().toStdString();
+    return true;
 }
 
 void TfrmHolDetails::btnOkClick() {
-    pull();
+    if (!pull()) return;
     if (StoreChecked(this, CheckHoliday(record_), "HOLTYPE", edtDate,
                      [this] { StoreHoliday(db_, record_, name_); }))
         accept();
@@ -249,8 +275,7 @@ TfrmLeavDetails::TfrmLeavDetails(xbase::Database& db, LeaveRecord record, std::s
     root->addLayout(reason);
     GuardedConnect(edtHoursPerDay, &QLineEdit::textEdited, this,
                    [this] { HoursFromEdits(edtDays, edtHoursPerDay, edtHours); });
-    GuardedConnect(edtDays, &QLineEdit::editingFinished, this,
-                   [this] { HoursFromEdits(edtDays, edtHoursPerDay, edtHours); });
+    AmountBoxesLeft(this, edtDays, edtHoursPerDay, edtHours);
     root->addLayout(OkCancel(this, "OK", [this] { btnOkClick(); }));
 }
 
@@ -258,16 +283,17 @@ TfrmLeavDetails::~TfrmLeavDetails() {
     SilenceControls(this);
 }
 
-void TfrmLeavDetails::pull() {
+bool TfrmLeavDetails::pull() {
+    if (!PullAmounts(record_, edtDate, edtHoursPerDay, edtDays, edtHours)) return false;
     record_.lvType = CodeOf(grpType);
     record_.paid = CodeOf(grpPaid);
-    PullAmounts(record_, edtDate, edtDays, edtHours);
     record_.cert = chkCert->isChecked();
     record_.reason = edtReason->text().toStdString();
+    return true;
 }
 
 void TfrmLeavDetails::btnOkClick() {
-    pull();
+    if (!pull()) return;
     if (StoreChecked(this, CheckLeave(record_), "LVTYPE", edtDate,
                      [this] { StoreLeave(db_, record_, name_); }))
         accept();
@@ -335,9 +361,7 @@ TfrmMultipleHols::TfrmMultipleHols(xbase::Database& db, QWidget* parent)
     edtComment->setMaxLength(100);
     amounts->addRow("Comment", edtComment);
     right->addLayout(amounts);
-    for (QLineEdit* e : {edtDays, edtHoursPerDay})
-        GuardedConnect(e, &QLineEdit::editingFinished, this,
-                       [this] { HoursFromEdits(edtDays, edtHoursPerDay, edtHours); });
+    AmountBoxesLeft(this, edtDays, edtHoursPerDay, edtHours);
     AddButton(right, "Update", "btnUpdate", this, [this] { btnUpdateClick(); });
     AddButton(right, "Close", "btnClose", this, [this] { accept(); });
     right->addStretch();
@@ -369,11 +393,12 @@ void TfrmMultipleHols::btnUpdateClick() {
         edtDate->setFocus();
         return;
     }
+    if (!AmountsTyped({edtDays, edtHoursPerDay, edtHours})) return;
     MultipleHoliday h{date,
                       CodeOf(grpType),
                       CodeOf(grpPaid),
-                      MoneyOfEdit(edtHours),
-                      MoneyOfEdit(edtDays),
+                      AmountOf(edtHours),
+                      AmountOf(edtDays),
                       edtComment->text().toStdString()};
     UpdateMultipleHolidays(db_, selectedEmployees(), h);
 }
@@ -414,7 +439,9 @@ Tfrm8PerCentRule::Tfrm8PerCentRule(xbase::Database& db, int empNo, Money hoursWo
     form->addRow("Number of days holiday", edtDays);
     root->addLayout(form);
     for (QLineEdit* e : {edtNotYetPaid, edtOtherHours, edtHoursPerDay})
-        GuardedConnect(e, &QLineEdit::editingFinished, this, [this] { recompute(); });
+        GuardedConnect(e, &QLineEdit::editingFinished, this, [this, e] {
+            if (ReadAmountBox(e)) recompute();
+        });
     auto* buttons = new QHBoxLayout;
     AddButton(buttons, "Calculate", "btnCalculate", this, [this] { btnCalculateClick(); });
     AddButton(buttons, "Update Holidays", "btnUpdateHolidays", this, [this] { btnUpdateClick(); });
@@ -427,26 +454,28 @@ Tfrm8PerCentRule::~Tfrm8PerCentRule() {
     SilenceControls(this);
 }
 
-void Tfrm8PerCentRule::recompute() {
-    summary_.notYetPaid = MoneyOfEdit(edtNotYetPaid);
-    summary_.otherHours = MoneyOfEdit(edtOtherHours);
-    summary_.hoursPerDay = MoneyOfEdit(edtHoursPerDay);
+bool Tfrm8PerCentRule::recompute() {
+    if (!AmountsTyped({edtNotYetPaid, edtOtherHours, edtHoursPerDay})) return false;
+    summary_.notYetPaid = AmountOf(edtNotYetPaid);
+    summary_.otherHours = AmountOf(edtOtherHours);
+    summary_.hoursPerDay = AmountOf(edtHoursPerDay);
     const Money total = EightPercentTotalHours(worked_, summary_.notYetPaid, summary_.otherHours);
     edtTotalHours->setText(MoneyText(total, MoneyStyle::Plain));
     days_ = EightPercentDays(summary_.eightPercent, summary_.hoursPerDay);
     edtDays->setText(MoneyText(days_, MoneyStyle::Plain));
+    return true;
 }
 
 void Tfrm8PerCentRule::btnCalculateClick() {
-    recompute();
-    summary_.eightPercent = EightPercentOf(MoneyOfEdit(edtTotalHours));
+    if (!recompute()) return;
+    summary_.eightPercent = EightPercentOf(AmountOf(edtTotalHours));
     hours_ = summary_.eightPercent;
     edtEightPercent->setText(MoneyText(summary_.eightPercent, MoneyStyle::Plain));
     recompute();
 }
 
 void Tfrm8PerCentRule::btnUpdateClick() {
-    recompute();
+    if (!recompute()) return;
     StoreHolidaySummary(db_, empNo_, summary_, name_);
     accept();
 }

@@ -4,7 +4,9 @@
 // Details"), the same holiday for many employees TfrmMultipleHols
 // ("Multiple Holiday Update") and the annual leave by the 8% rule
 // Tfrm8PerCentRule ("Calculate Holidays using 8% Rule").  Each edits in
-// memory and stores through holiday_records.h in one write group.
+// memory and stores through holiday_records.h in one write group.  Their
+// amount boxes read through the kit's ReadAmountBox: text that is not an
+// amount is refused where it was typed and nothing is stored.
 
 #include <QDialog>
 
@@ -20,9 +22,6 @@ class QTableView;
 namespace tv {
 
 class ClientDataSetModel;
-
-// The number edits of these dialogs: text to money, empty is zero.
-Money MoneyOfEdit(const QLineEdit* edit);
 
 class TfrmHolDetails : public QDialog {
 public:
@@ -44,7 +43,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void pull();
+    bool pull();
     xbase::Database& db_;
     HolidayRecord record_;
     std::string name_;
@@ -68,7 +67,7 @@ public:
     QLineEdit* edtReason = nullptr;
 
 private:
-    void pull();
+    bool pull();
     xbase::Database& db_;
     LeaveRecord record_;
     std::string name_;
@@ -121,7 +120,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void recompute();
+    bool recompute();
     xbase::Database& db_;
     int empNo_;
     Money worked_;

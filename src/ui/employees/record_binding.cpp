@@ -7,6 +7,7 @@
 
 #include "platform/prompts.h"
 #include "platform/values/text.h"
+#include "ui/kit/amount_box.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
@@ -82,13 +83,7 @@ QLineEdit* RecordBinding::number(std::string_view field) {
         if (text.empty() || Money::parse(text)) store(name, text.empty() ? "0" : text);
     });
     GuardedConnect(edit, &QLineEdit::editingFinished, this, [this, edit, name] {
-        const std::string text = TrimBlanks(ToStd(edit->text()));
-        if (!text.empty() && !Money::parse(text)) {
-            CurrentPrompter().warning("'" + text + "' is not a valid number");
-            RefocusLater(edit);
-            return;
-        }
-        leave(edit, name);
+        if (ReadAmountBox(edit)) leave(edit, name);
     });
     bound_.push_back({edit, name, Bound::Number, {}, {}});
     return edit;

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include "platform/prompts.h"
@@ -27,16 +28,12 @@ void FocusQuietly(QLineEdit* box) {
     refusing = false;
 }
 
-}  // namespace
-
-std::optional<Money> ReadAmountBox(QLineEdit* box) {
-    const QString text = box->text();
-    if (text.trimmed().isEmpty()) return Money();
-    if (auto m = MoneyFromText(text)) return m;
-    if (refusing) return std::nullopt;
+// Tells once that the box's text is refused and keeps the focus there.
+void Refuse(QLineEdit* box) {
+    if (refusing) return;
     refusing = true;
     try {
-        CurrentPrompter().warning(NotAnAmountMessage(text));
+        CurrentPrompter().warning(NotAnAmountMessage(box->text()));
     } catch (...) {
         refusing = false;
         throw;
@@ -48,7 +45,58 @@ std::optional<Money> ReadAmountBox(QLineEdit* box) {
     QTimer::singleShot(0, box, [b = QPointer<QLineEdit>(box)] {
         if (b) FocusQuietly(b);
     });
-    return std::nullopt;
+}
+
+template <typename T>
+std::optional<T> ReadBox(QLineEdit* box, std::optional<T> read) {
+    if (!read) Refuse(box);
+    return read;
+}
+
+}  // namespace
+
+std::optional<Money> ReadAmountBox(QLineEdit* box) {
+    const QString text = box->text();
+    return ReadBox(box,
+                   text.trimmed().isEmpty() ? std::optional<Money>(Money()) : MoneyFromText(text));
+}
+
+std::optional<std::string> RateFromText(const QString& text, int width, int decimals) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::string("0");
+    static const QRegularExpression kRate(R"(^([+-]?)(\d*)(?:\.(\d*))?$)");
+    const QRegularExpressionMatch m = kRate.match(t);
+    if (!m.hasMatch()) return std::nullopt;
+    QString whole = m.captured(2);
+    QString places = m.captured(3);
+    if (whole.isEmpty() && places.isEmpty()) return std::nullopt;
+    while (places.endsWith('0')) places.chop(1);
+    while (whole.size() > 1 && whole.startsWith('0')) whole.remove(0, 1);
+    if (whole.isEmpty()) whole = "0";
+    const bool negative = m.captured(1) == "-" && (whole != "0" || !places.isEmpty());
+    if (places.size() > decimals) return std::nullopt;
+    // Sign, whole digits, point and places within the field's width.
+    if ((negative ? 1 : 0) + whole.size() + (decimals > 0 ? decimals + 1 : 0) > width)
+        return std::nullopt;
+    QString plain = (negative ? "-" : "") + whole;
+    if (!places.isEmpty()) plain += "." + places;
+    return ToUtf8(plain);
+}
+
+std::optional<std::string> ReadRateBox(QLineEdit* box, int width, int decimals) {
+    return ReadBox(box, RateFromText(box->text(), width, decimals));
+}
+
+std::optional<int> CountFromText(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return 0;
+    static const QRegularExpression kCount(R"(^[+-]?\d{1,9}$)");
+    if (!kCount.match(t).hasMatch()) return std::nullopt;
+    return t.toInt();
+}
+
+std::optional<int> ReadCountBox(QLineEdit* box) {
+    return ReadBox(box, CountFromText(box->text()));
 }
 
 }  // namespace tv

@@ -1,12 +1,15 @@
 #pragma once
-// Reading an amount or a number of units typed into a box.
+// Reading an amount, a number of units, a rate or a count typed into a box.
 //
-// Blank reads as 0.  Text that is not an amount ("1e12", "NaN", "--5",
-// "1,2,3") is never read as 0 or as some other figure: the box refuses it,
-// says so ("'<text>' is not a valid number"), keeps the focus with the
-// text selected, and the caller saves nothing.
+// Blank reads as 0.  Text that is not a number of the box's kind ("1e12",
+// "NaN", "--5", "1,2,3", "2.5" for a count) is never read as 0 or as some
+// other figure: the box refuses it, says so ("'<text>' is not a valid
+// number"), keeps the focus with the text selected, and the caller saves
+// nothing.  One reader for each kind of box: amounts and units (money
+// places), rates stored with more places, whole counts.
 
 #include <QString>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -21,7 +24,25 @@ namespace tv {
 // so one bad entry gives one message.
 std::optional<Money> ReadAmountBox(QLineEdit* box);
 
-// The message for text that is not an amount.
+// A rate or multiplier stored as a number of `width` characters with
+// `decimals` places: its plain text ("1.5", "-0.25"; "0" for blank).
+// Nothing for text that is not a plain number or does not fit (more
+// places or more whole digits than the field holds; thousands commas are
+// not part of a rate).
+std::optional<std::string> RateFromText(const QString& text, int width, int decimals);
+
+// The rate in `box` as RateFromText reads it; nothing (after the message)
+// when it is refused.
+std::optional<std::string> ReadRateBox(QLineEdit* box, int width, int decimals);
+
+// A whole number with an optional sign (a count of weeks, a reference);
+// 0 for blank; nothing for anything else or more than 9 digits.
+std::optional<int> CountFromText(const QString& text);
+
+// The count in `box`; nothing (after the message) when it is refused.
+std::optional<int> ReadCountBox(QLineEdit* box);
+
+// The message for text that is not a number of the box's kind.
 std::string NotAnAmountMessage(const QString& text);
 
 }  // namespace tv

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "platform/prompts.h"
+#include "ui/kit/amount_box.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
@@ -235,13 +236,10 @@ TDisBenFrm::TDisBenFrm(Money amount, bool keepsCheque, bool editAllowed, bool ma
 }
 
 void TDisBenFrm::btnOKClick() {
-    const auto typed = MoneyFromText(edtTaxEmpt->text());
     if (edtTaxEmpt->isEnabled()) {
-        if (!typed && !edtTaxEmpt->text().trimmed().isEmpty()) {
-            CurrentPrompter().warning("Amount must be a number");
-            return;
-        }
-        amount_ = typed.value_or(Money());
+        const auto typed = ReadAmountBox(edtTaxEmpt);
+        if (!typed) return;
+        amount_ = *typed;
     }
     accept();
 }

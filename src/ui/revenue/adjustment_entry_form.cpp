@@ -14,6 +14,7 @@
 #include <exception>
 
 #include "platform/prompts.h"
+#include "ui/kit/amount_box.h"
 #include "ui/kit/client_dataset_model.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
@@ -219,19 +220,30 @@ QLineEdit* TSubmissionAdj::addBox(const char* name, std::string field, Box::Kind
 
 void TSubmissionAdj::boxExit(const Box& box) {
     if (showing_ || !entry_.editing()) return;
+    // A box passed through without typing takes nothing: it neither marks
+    // the row changed nor, while another box refuses its text and takes
+    // the focus back, shows the row again over that text.
+    if (!box.edit->isModified()) return;
     const std::string text = box.edit->text().trimmed().toStdString();
     bool taken = true;
     switch (box.kind) {
-        case Box::Weeks:
-            taken = entry_.setWeeks(box.period, text.empty() ? 0 : std::stoll(text));
+        case Box::Weeks: {
+            // Text that is not a number stays in its box, said, never read
+            // as 0 or as its leading digits.
+            const std::optional<int> weeks = ReadCountBox(box.edit);
+            if (!weeks) return;
+            taken = entry_.setWeeks(box.period, *weeks);
             break;
+        }
         case Box::Class:
             taken = entry_.setClass(box.period, text);
             break;
         case Box::Amount: {
+            // A lone minus sign is the start of an amount not yet typed: 0.
             const std::optional<Money> value =
-                text.empty() || text == "-" ? std::optional<Money>(Money()) : Money::parse(text);
-            if (value) entry_.setAmount(box.field, *value);
+                text == "-" ? std::optional<Money>(Money()) : ReadAmountBox(box.edit);
+            if (!value) return;
+            entry_.setAmount(box.field, *value);
             break;
         }
         case Box::Text:

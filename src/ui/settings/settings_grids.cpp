@@ -1,8 +1,11 @@
 #include "ui/settings/settings_grids.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 
+#include "ui/kit/amount_box.h"
 #include "ui/kit/qt_bridge.h"
 
 namespace tv {
@@ -42,6 +45,14 @@ QString TextOf(const List& list, std::string_view code) {
         if (value == code) return Q(text);
     return Q(code);
 }
+
+// RATES1's RATE holds 12 characters with 5 places.
+constexpr int kRateWidth = 12;
+constexpr int kRateDecimals = 5;
+
+// The editor of a number column carries its column, for the check made
+// before the cell is left.
+constexpr const char* kNumberColumn = "tvNumberColumn";
 
 QString Title(const char* title) {
     return QString::fromUtf8(title).replace('~', '\n');
@@ -177,17 +188,19 @@ bool PayRateModel::setData(const QModelIndex& index, const QVariant& value, int 
     }
     if (role != Qt::EditRole) return false;
     switch (index.column()) {
-        case Ref:
-            r.rateRef = value.toInt();
+        case Ref: {
+            const auto ref = CountFromText(value.toString());
+            if (!ref) return false;
+            r.rateRef = *ref;
             break;
+        }
         case Desc:
             r.desc = ToUtf8(value.toString());
             break;
         case Rate: {
-            bool ok = false;
-            value.toString().toDouble(&ok);
-            if (!ok) return false;
-            r.rate = ToUtf8(value.toString());
+            const auto rate = RateFromText(value.toString(), kRateWidth, kRateDecimals);
+            if (!rate) return false;
+            r.rate = *rate;
             break;
         }
         case RateType:
@@ -222,6 +235,8 @@ QWidget* ListColumnDelegate::createEditor(QWidget* parent, const QStyleOptionVie
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             if (index.column() == PayRateModel::Desc) line->setMaxLength(15);
             if (index.column() == PayRateModel::NomCode) line->setMaxLength(5);
+            if (index.column() == PayRateModel::Ref || index.column() == PayRateModel::Rate)
+                line->setProperty(kNumberColumn, index.column());
         }
         return editor;
     }
@@ -245,6 +260,28 @@ void ListColumnDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
         return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+bool ListColumnDelegate::eventFilter(QObject* object, QEvent* event) {
+    // A number cell left with text that is not a number stays open with its
+    // text and says so, instead of closing on the old value.
+    auto* line = qobject_cast<QLineEdit*>(object);
+    const QVariant column = line ? line->property(kNumberColumn) : QVariant();
+    if (column.isValid()) {
+        bool leaving = event->type() == QEvent::FocusOut;
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            leaving = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab ||
+                      key == Qt::Key_Backtab;
+        }
+        if (leaving) {
+            const bool taken = column.toInt() == PayRateModel::Rate
+                                   ? ReadRateBox(line, kRateWidth, kRateDecimals).has_value()
+                                   : ReadCountBox(line).has_value();
+            if (!taken) return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 // ---- Departments --------------------------------------------------------------------------

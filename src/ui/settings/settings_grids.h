@@ -1,7 +1,8 @@
 #pragma once
 // The grids of the settings form: pay elements, departments and PRSA
 // providers, each a table model over the settings controller's working
-// copy, and the delegate that offers the rates grid's lists.
+// copy, and the delegate that offers the rates grid's lists and refuses a
+// "Ref" or "Rate" that is not a number where it was typed.
 //
 // Cells are editable row by row: a pay element's flags are locked or
 // opened by the flag rules for that row alone.  Ticking a flag goes
@@ -65,7 +66,9 @@ private:
     SettingsController& c_;
 };
 
-// Shows a list column's code as its text and edits it with a combo box.
+// Shows a list column's code as its text and edits it with a combo box; a
+// number cell is not left while its text is not a number (the kit's box
+// readers say so and keep the focus there).
 class ListColumnDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -74,6 +77,9 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
 };
 
 class DepartmentModel : public QAbstractTableModel {

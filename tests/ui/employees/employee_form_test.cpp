@@ -345,6 +345,82 @@ TEST_F(EmployeeFormTest, DisplayOnlyBoxesLookReadOnlyAndTabPassesThem) {
     EXPECT_NE(basis->toolTip().indexOf("RPN"), -1);
 }
 
+// Text that is not an amount in any amount box of the holiday and leave
+// dialogs is refused where it was typed: the message, the focus and the
+// text stay, the dialog stays open and no file of the company changes.
+TEST_F(EmployeeFormTest, HolidayAmountBoxesRefuseWhatIsNotAnAmount) {
+    tv::HolidayRecord h = tv::NewHoliday(1, tv::Date::fromYmd(2025, 8, 4));
+    h.holType = "A";
+    h.paid = "Y";
+    tv::LeaveRecord l = tv::NewLeave(1, tv::Date::fromYmd(2025, 9, 1));
+    l.lvType = "S";
+    l.paid = "N";
+    struct Case {
+        const char* dialog;
+        const char* box;
+        const char* text;
+        const char* button;
+    };
+    const Case cases[] = {
+        {"holiday", "DAYS", "1e12", "btnOk"},
+        {"holiday", "edtHoursPerDay", "NaN", "btnOk"},
+        {"holiday", "HOURS", "--5", "btnOk"},
+        {"leave", "DAYS", "1,2,3", "btnOk"},
+        {"leave", "HOURS", "inf", "btnOk"},
+        {"multiple", "DAYS", "--5", "btnUpdate"},
+        {"multiple", "HOURS", "1e12", "btnUpdate"},
+        {"eight", "HRS_WNYP", "NaN", "btnUpdateHolidays"},
+        {"eight", "OTH_HRS", "12abc", "btnUpdateHolidays"},
+        {"eight", "HRS_PD", "1,2,3", "btnCalculate"},
+    };
+    const auto before = files();
+    for (const Case& c : cases) {
+        std::unique_ptr<QDialog> dialog;
+        if (c.dialog == std::string("holiday"))
+            dialog = std::make_unique<tv::TfrmHolDetails>(db(), h, "Seán");
+        else if (c.dialog == std::string("leave"))
+            dialog = std::make_unique<tv::TfrmLeavDetails>(db(), l, "Seán");
+        else if (c.dialog == std::string("multiple"))
+            dialog = std::make_unique<tv::TfrmMultipleHols>(db());
+        else
+            dialog =
+                std::make_unique<tv::Tfrm8PerCentRule>(db(), 1, tv::Money::fromEuros(1000), "Seán");
+        dialog->show();
+        QApplication::setActiveWindow(dialog.get());
+        QLineEdit* box = edit(*dialog, c.box);
+        auto* button = dialog->findChild<QPushButton*>(c.button);
+        ASSERT_TRUE(box && button) << c.dialog << " " << c.box;
+        const auto eightBefore = dialog->findChild<QLineEdit*>("EIGHTPC")
+                                     ? dialog->findChild<QLineEdit*>("EIGHTPC")->text()
+                                     : QString();
+        button->setFocus();  // the box is not where the focus is
+        box->setText(c.text);
+        const std::size_t seen = prompter_.shown().size();
+        prompter_.answer(PromptButton::Ok);
+        button->click();
+        ASSERT_EQ(prompter_.shown().size(), seen + 1) << c.dialog << " " << c.box;
+        EXPECT_EQ(prompter_.shown().back().text,
+                  "'" + std::string(c.text) + "' is not a valid number")
+            << c.dialog << " " << c.box;
+        QApplication::processEvents();
+        EXPECT_TRUE(box->hasFocus()) << c.dialog << " " << c.box;
+        EXPECT_EQ(box->text(), c.text);
+        EXPECT_NE(dialog->result(), QDialog::Accepted) << c.dialog << " " << c.box;
+        if (auto* eight = dialog->findChild<QLineEdit*>("EIGHTPC")) {
+            EXPECT_EQ(eight->text(), eightBefore) << "nothing calculated from " << c.text;
+        }
+        if (c.dialog == std::string("holiday") && c.box == std::string("DAYS")) {
+            // "Hours" is not worked out from what is not an amount.
+            const QString hours = edit(*dialog, "HOURS")->text();
+            edit(*dialog, "edtHoursPerDay")->setText("7.5");
+            edit(*dialog, "edtHoursPerDay")->editingFinished();
+            EXPECT_EQ(edit(*dialog, "HOURS")->text(), hours);
+            Save(*dialog, "holiday_refused_amount");
+        }
+        EXPECT_EQ(files(), before) << c.dialog << " " << c.box;
+    }
+}
+
 TEST_F(EmployeeFormTest, BicChoiceHandsBackTheChosenBankOnlyWhenALineIsChosen) {
     tv::TfrmSelBicAndBank dialog;
     dialog.lstBanks->setCurrentRow(-1);

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "platform/prompts.h"
 
@@ -49,6 +50,73 @@ TEST(AmountBox, ReadsAmountsAndRefusesWhatIsNotOne) {
         EXPECT_TRUE(box->hasFocus()) << text;
         EXPECT_EQ(box->selectedText(), QString(text));
         EXPECT_EQ(box->text(), QString(text));  // what was typed stays to be put right
+    }
+}
+
+// Rates keep the places their field holds and come back in plain form;
+// counts are whole numbers.  Anything else is refused, never read as 0.
+TEST(AmountBox, RatesAndCountsAreReadExactlyOrRefused) {
+    const std::pair<const char*, const char*> rates[] = {
+        {"", "0"},
+        {" 1.5 ", "1.5"},
+        {"+1.50", "1.5"},
+        {"-0.25", "-0.25"},
+        {".5", "0.5"},
+        {"007", "7"},
+        {"-0", "0"},
+        {"1.12345", "1.12345"},
+        {"999999", "999999"},
+        {"-99999", "-99999"},
+    };
+    for (const auto& [text, plain] : rates) {
+        const auto r = RateFromText(text, 12, 5);
+        ASSERT_TRUE(r.has_value()) << text;
+        EXPECT_EQ(*r, plain) << text;
+    }
+    // "1234567" and "-999999" need more than 12 characters with 5 places.
+    for (const char* text : {"NaN", "1e12", "--5", "1,2,3", "1,234.5", "1.123456", "1234567",
+                             "-999999", ".", "-", "inf", "0x10", "1.2.3"})
+        EXPECT_FALSE(RateFromText(text, 12, 5).has_value()) << text;
+
+    const std::pair<const char*, int> counts[] = {{"", 0}, {" 12 ", 12}, {"-3", -3}, {"+4", 4}};
+    for (const auto& [text, n] : counts) {
+        const auto c = CountFromText(text);
+        ASSERT_TRUE(c.has_value()) << text;
+        EXPECT_EQ(*c, n) << text;
+    }
+    for (const char* text : {"2.5", "1e3", "abc", "--5", "1,000", "12abc", "1234567890"})
+        EXPECT_FALSE(CountFromText(text).has_value()) << text;
+}
+
+// The rate and count readers refuse as the amount reader does.
+TEST(AmountBox, RateAndCountBoxesSayWhatTheyRefuseAndKeepTheFocus) {
+    ScriptedPrompter prompter;
+    ScopedPrompter scope(prompter);
+    QDialog form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* box = new QLineEdit;
+    auto* next = new QLineEdit;
+    layout->addWidget(box);
+    layout->addWidget(next);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    const std::function<bool()> readers[] = {
+        [&] { return ReadRateBox(box, 12, 5).has_value(); },
+        [&] { return ReadCountBox(box).has_value(); },
+    };
+    for (const auto& read : readers) {
+        next->setFocus();
+        box->setText("1e12");
+        prompter.answer(PromptButton::Ok);
+        EXPECT_FALSE(read());
+        EXPECT_EQ(prompter.shownTexts().back(), "'1e12' is not a valid number");
+        QApplication::processEvents();
+        EXPECT_TRUE(box->hasFocus());
+        EXPECT_EQ(box->selectedText(), "1e12");
+        box->setText("7");
+        const std::size_t shown = prompter.shown().size();
+        EXPECT_TRUE(read());
+        EXPECT_EQ(prompter.shown().size(), shown);
     }
 }
 

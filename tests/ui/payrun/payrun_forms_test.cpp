@@ -391,6 +391,32 @@ TEST_F(PayRunForms, CancelWithADateOutside2025SaysNothing) {
     EXPECT_TRUE(prompts_.shown().empty());
 }
 
+// The taxable social welfare amount refuses what is not an amount: the
+// message, the focus and the text stay and the dialog keeps its amount.
+TEST_F(PayRunForms, TheSocialWelfareAmountRefusesWhatIsNotAnAmount) {
+    TDisBenFrm welfare(Money::fromEuros(50), true, true, false);
+    welfare.show();
+    QApplication::setActiveWindow(&welfare);
+    for (const char* text : {"1e12", "NaN", "--5", "1,2,3"}) {
+        welfare.btnOK->setFocus();
+        welfare.edtTaxEmpt->setText(text);
+        prompts_.answer(PromptButton::Ok);
+        welfare.btnOK->click();
+        EXPECT_EQ(prompts_.shownTexts().back(),
+                  "'" + std::string(text) + "' is not a valid number");
+        QApplication::processEvents();
+        EXPECT_TRUE(welfare.edtTaxEmpt->hasFocus()) << text;
+        EXPECT_EQ(welfare.edtTaxEmpt->text(), text);
+        EXPECT_NE(welfare.result(), QDialog::Accepted) << text;
+        EXPECT_EQ(welfare.amount(), Money::fromEuros(50)) << text;
+    }
+    SavePng(welfare, "social_welfare_refused.png");
+    welfare.edtTaxEmpt->setText("1,234.50");
+    welfare.btnOK->click();
+    EXPECT_EQ(welfare.result(), QDialog::Accepted);
+    EXPECT_EQ(welfare.amount(), Money::parseOrThrow("1234.50"));
+}
+
 TEST_F(PayRunForms, SmallDialogsRender) {
     TfrmModInsWeeks weeks(4, "M");
     EXPECT_EQ(weeks.edtWeeks->maximum(), 4);

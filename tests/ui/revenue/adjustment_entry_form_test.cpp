@@ -209,6 +209,43 @@ TEST_F(AdjustmentEntryFormTest, EditTypeCheckMoveOnSaveAndClose) {
     EXPECT_EQ(prompter_.shown().size(), shown);  // nothing unsaved: no question
 }
 
+// Weeks and amounts that are not numbers (pasted past the box's filter)
+// are refused where they were typed: the message, the text and the focus
+// stay, the row keeps its figure and a save changes no file.
+TEST_F(AdjustmentEntryFormTest, BoxesRefuseWhatIsNotANumber) {
+    TSubmissionAdj form(entry_);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.selectRow(0);
+    child<QPushButton>(form, "brnEdit")->click();
+    const auto before = tvtest::FilesBelow(company_.path());
+    const std::int64_t weeks = entry_.number("INSWKS1");
+    const Money gross = entry_.amount("GROSS_PAY");
+    const std::pair<const char*, const char*> cases[] = {
+        {"edtInsWks1", "abc"}, {"edtInsWks1", "5x"},    {"edtInsWks1", "2.5"},
+        {"edtGrossPay", "."},  {"edtGrossPay", "1e12"}, {"edtGrossPay", "--5"},
+    };
+    for (const auto& [name, text] : cases) {
+        QLineEdit* edit = child<QLineEdit>(form, name);
+        ASSERT_NE(edit, nullptr);
+        child<QLineEdit>(form, "edtPRSIClass1")->setFocus();
+        edit->setText(text);
+        edit->setModified(true);  // as pasting would
+        prompter_.answer(PromptButton::Ok);
+        edit->editingFinished();
+        EXPECT_EQ(prompter_.shownTexts().back(),
+                  "'" + std::string(text) + "' is not a valid number")
+            << name;
+        QApplication::processEvents();
+        EXPECT_EQ(form.focusWidget(), edit) << name << " " << text;
+        EXPECT_EQ(edit->text(), text);
+        EXPECT_EQ(entry_.number("INSWKS1"), weeks) << name << " " << text;
+        EXPECT_EQ(entry_.amount("GROSS_PAY"), gross) << name << " " << text;
+    }
+    grab(form, "adjustment_entry_refused_number");
+    EXPECT_EQ(tvtest::FilesBelow(company_.path()), before);
+}
+
 TEST_F(AdjustmentEntryFormTest, CancelWithUnsavedChangesAsksAndNoKeepsTheFormOpen) {
     TSubmissionAdj form(entry_);
     form.show();

@@ -252,6 +252,54 @@ TEST_F(SettingsFormTest, BadInputOnEveryPageIsRefusedKeptAndNothingPosted) {
     EXPECT_EQ(rows("RATES1"), ratesBefore);
 }
 
+// A "Rate" cell holding what is not a number, or more than its field
+// holds, is not left: the message, the editor with its text and the focus
+// stay, the rate keeps its value and no file changes.  A rate that fits
+// is taken in its plain form.
+TEST_F(SettingsFormTest, TheRateGridRefusesWhatIsNotARate) {
+    const auto before = tvtest::FilesBelow(tv::YearFolder() / "001");
+    auto form = openForm();
+    form->TabbedNotebook1->setCurrentIndex(static_cast<int>(tv::SettingsPage::RatesOfPay));
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QAbstractItemModel* model = form->grdRates->model();
+    const QModelIndex cell = model->index(0, tv::PayRateModel::Rate);
+    const QVariant old = cell.data(Qt::EditRole);
+    form->grdRates->setCurrentIndex(cell);
+    form->grdRates->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    for (const char* text : {"NaN", "1e12", "--5", "1,2,3", "1.123456", "1234567", "inf"}) {
+        editor->setText(text);
+        prompter_.answer(PromptButton::Ok);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_FALSE(prompter_.shown().empty()) << text;
+        EXPECT_EQ(prompter_.shown().back().text,
+                  "'" + std::string(text) + "' is not a valid number");
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), editor) << text;
+        EXPECT_EQ(editor->text(), text);
+        EXPECT_EQ(cell.data(Qt::EditRole), old) << text;
+        EXPECT_FALSE(model->setData(cell, text)) << text;
+    }
+    fs::create_directories(TV_SETTINGS_PNG_DIR);
+    ASSERT_TRUE(form->grab().save(QString::fromStdString(
+        (fs::path(TV_SETTINGS_PNG_DIR) / "settings_rate_refused.png").string())));
+    const std::size_t shown = prompter_.shown().size();
+    editor->setText("+1.50");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();  // the cell is committed after the key
+    EXPECT_EQ(prompter_.shown().size(), shown);
+    EXPECT_EQ(cell.data(Qt::EditRole).toString(), "1.5");
+    // A reference is a whole number.
+    const QModelIndex ref = model->index(0, tv::PayRateModel::Ref);
+    for (const char* text : {"abc", "2.5", "1e3"}) EXPECT_FALSE(model->setData(ref, text)) << text;
+    EXPECT_TRUE(model->setData(ref, "12"));
+    EXPECT_EQ(ref.data(Qt::EditRole).toInt(), 12);
+    form->btnCancel->click();
+    EXPECT_EQ(tvtest::FilesBelow(tv::YearFolder() / "001"), before);
+}
+
 TEST_F(SettingsFormTest, CancelLeavesTheCompanyAsItWas) {
     const std::string before = account("ADDR1");
     const int providers = rows("PRSAPROV");

@@ -121,7 +121,7 @@ void RemoveSheets() {
 void BM_LoadTimeSheetList(benchmark::State& state) {
     CompanyFolder();
     for (auto _ : state) {
-        tv::TimeSheetController sheets(Db(), kRun);
+        tv::TimeSheetController sheets(Db(), kRun, tv::CurrentPrompter());
         sheets.loadEmployeeList();
         benchmark::DoNotOptimize(sheets.list().rowCount());
     }
@@ -134,7 +134,7 @@ void BM_AutoAddTimeSheets(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         RemoveSheets();
-        tv::TimeSheetController sheets(Db(), kRun);
+        tv::TimeSheetController sheets(Db(), kRun, tv::CurrentPrompter());
         sheets.loadEmployeeList();
         state.ResumeTiming();
         made = sheets.autoAddTimeSheets();

@@ -9,8 +9,9 @@ namespace tv {
 
 PayItemController::PayItemController(const PayRateTable& rates, PayItemMode mode,
                                      LineEmployee employee, std::vector<std::string> usedRateCodes,
-                                     PayLine line)
+                                     Prompter& prompter, PayLine line)
     : rates_(rates),
+      prompter_(prompter),
       mode_(mode),
       employee_(employee),
       usedRateCodes_(std::move(usedRateCodes)),
@@ -41,7 +42,7 @@ bool PayItemController::chooseRate(std::string_view desc) {
     const PayRate* rate = rates_.find(desc);
     if (!rate) {
         if (TrimBlanksA(line_.desc).empty() && !line_.units.isZero())
-            CurrentPrompter().warning(kSelectPayRate);
+            prompter_.warning(kSelectPayRate);
         return false;
     }
     if (IsExpenseItem(*rate, LineSource::Dialog, employee_.extPrsi)) {
@@ -50,8 +51,8 @@ bool PayItemController::chooseRate(std::string_view desc) {
         const bool used =
             std::find(usedRateCodes_.begin(), usedRateCodes_.end(), code) != usedRateCodes_.end();
         if (!ownCode && used) {
-            CurrentPrompter().warning("The expense/benefit <" + TrimBlanksA(rate->desc) +
-                                      "> is already used in this payslip");
+            prompter_.warning("The expense/benefit <" + TrimBlanksA(rate->desc) +
+                              "> is already used in this payslip");
             return false;
         }
     }
@@ -99,13 +100,13 @@ bool PayItemController::save() {
     }
     const PayRate* rate = rates_.find(line_.desc);
     if (!rate) {
-        CurrentPrompter().warning(kSelectPayRate);
+        prompter_.warning(kSelectPayRate);
         return false;
     }
     const DerivedLine d =
         DerivePayLine(*rate, line_.units, line_.hours, employee_, LineSource::Dialog, false, line_);
     if (d.tooLarge) {
-        CurrentPrompter().error(TooLargeMessage(d.refusedText), kTooLargeCaption);
+        prompter_.error(TooLargeMessage(d.refusedText), kTooLargeCaption);
         line_.units = Money();
         line_.hours = Money();
         line_.total = Money();

@@ -3,7 +3,8 @@
 // pay rate and the units typed, with the one-expense-per-payslip rule.
 // Nothing is written here: the time-sheet controller posts the line when
 // the dialog saves it, so a dialog that is cancelled (or a program that
-// stops) leaves no blank line behind.
+// stops) leaves no blank line behind.  Refusals are told through the
+// prompter it is given.
 
 #include <string>
 #include <string_view>
@@ -14,14 +15,18 @@
 
 namespace tv {
 
+class Prompter;
+
 enum class PayItemMode { Add, Edit, View };
 
 class PayItemController {
 public:
     // `usedRateCodes`: the rate codes of the sheet's expense and benefit
     // lines; `line` the line edited or viewed (a blank line to add).
+    // `rates` and `prompter` must outlive the controller.
     PayItemController(const PayRateTable& rates, PayItemMode mode, LineEmployee employee,
-                      std::vector<std::string> usedRateCodes, PayLine line = {});
+                      std::vector<std::string> usedRateCodes, Prompter& prompter,
+                      PayLine line = {});
 
     PayItemMode mode() const { return mode_; }
     const PayLine& line() const { return line_; }
@@ -53,6 +58,7 @@ private:
     void recompute();
 
     const PayRateTable& rates_;
+    Prompter& prompter_;
     PayItemMode mode_;
     LineEmployee employee_;
     std::vector<std::string> usedRateCodes_;

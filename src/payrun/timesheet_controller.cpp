@@ -24,8 +24,8 @@ std::vector<PeriodSheet> PeriodSheetsOf(const std::vector<StoredSheet>& sheets) 
 
 }  // namespace
 
-TimeSheetController::TimeSheetController(xbase::Database& db, PayRunSpec run)
-    : db_(db), run_(run), rates_(ReadPayRates(db)) {
+TimeSheetController::TimeSheetController(xbase::Database& db, PayRunSpec run, Prompter& prompter)
+    : db_(db), prompter_(prompter), run_(run), rates_(ReadPayRates(db)) {
     list_.addField({"EmpNo", ClientFieldType::Integer, 0, 0, "Emp No"});
     list_.addField({"LName", ClientFieldType::String, 30, 0, "Last Name"});
     list_.addField({"FName", ClientFieldType::String, 30, 0, "First Name"});
@@ -99,7 +99,7 @@ void TimeSheetController::fillList() {
 
 void TimeSheetController::setCeasedRun(bool ceased) {
     if (ceased)
-        CurrentPrompter().information(
+        prompter_.information(
             "An RPN must be requested for each ceased employee before processing a "
             "post-cessation payment.",
             "Payments to Ceased Employees");
@@ -218,8 +218,8 @@ bool TimeSheetController::addPrimarySheet() {
     const auto existing = ReadPeriodSheets(db_, e->employee.empNo, run_.taxWeek);
     if (std::any_of(existing.begin(), existing.end(),
                     [](const StoredSheet& s) { return s.payNdx == "01"; })) {
-        CurrentPrompter().warning("Primary Time Sheet already exists for this Period",
-                                  "Primary Time Sheet");
+        prompter_.warning("Primary Time Sheet already exists for this Period",
+                          "Primary Time Sheet");
         return false;
     }
     StoredSheet s;
@@ -239,17 +239,17 @@ bool TimeSheetController::addSupplementarySheet() {
     const std::string question = e->employee.fName + " " + e->employee.lName +
                                  " Tax Week: " + std::to_string(run_.taxWeek) + "\r\n" +
                                  "Add a Supplementary Payment?";
-    if (!CurrentPrompter().yesNo(question, "Supplementary Payment", true)) return false;
+    if (!prompter_.yesNo(question, "Supplementary Payment", true)) return false;
     const auto existing = ReadPeriodSheets(db_, e->employee.empNo, run_.taxWeek);
     if (std::any_of(existing.begin(), existing.end(),
                     [](const StoredSheet& s) { return !s.processed; })) {
-        CurrentPrompter().warning("Unprocessed Time Sheet.\r\nCannot add another Time Sheet.",
-                                  "Unprocessed Time Sheet");
+        prompter_.warning("Unprocessed Time Sheet.\r\nCannot add another Time Sheet.",
+                          "Unprocessed Time Sheet");
         return false;
     }
     const std::string next = NextPayNdx(PeriodSheetsOf(existing));
     if (next.empty()) {
-        CurrentPrompter().warning(
+        prompter_.warning(
             "99 Time Sheets already exist for this employee in this period.\r\nCannot add "
             "another Time Sheet.",
             "Supplementary Payment");
@@ -290,7 +290,7 @@ bool TimeSheetController::clearSheet() {
     const StoredSheet* cur = currentSheet();
     if (!e || !cur || !sheetEditable() || cur->empNo == 0) return false;
     const std::string kind = cur->payNdx == "01" ? "Primary" : "Supplementary";
-    if (!CurrentPrompter().yesNo(
+    if (!prompter_.yesNo(
             "Do you wish to clear the current " + kind + " time sheet for this employee?",
             "Clear Time Sheet"))
         return false;
@@ -300,8 +300,7 @@ bool TimeSheetController::clearSheet() {
         try {
             WriteSheets(db_, writes, "Del", "Time Sheet cleared", sheetText(sheet));
         } catch (const std::exception& ex) {
-            CurrentPrompter().error(std::string("The time sheet could not be cleared.\r\n") +
-                                    ex.what());
+            prompter_.error(std::string("The time sheet could not be cleared.\r\n") + ex.what());
             reloadCurrentEmployee();
             return false;
         }
@@ -324,10 +323,10 @@ bool TimeSheetController::clearSheet() {
 }
 
 int TimeSheetController::clearAllSheets() {
-    if (CurrentPrompter().message("This will clear ALL timesheets for all employees in " +
-                                      runDescription() + "." + "\r\n" + "Are you sure?",
-                                  kClearAllCaption, PromptIcon::Warning,
-                                  {PromptButton::Yes, PromptButton::No}) != PromptButton::Yes)
+    if (prompter_.message("This will clear ALL timesheets for all employees in " +
+                              runDescription() + "." + "\r\n" + "Are you sure?",
+                          kClearAllCaption, PromptIcon::Warning,
+                          {PromptButton::Yes, PromptButton::No}) != PromptButton::Yes)
         return 0;
     std::vector<StoredSheet> toClear;
     SheetReader reader(db_);
@@ -345,13 +344,12 @@ int TimeSheetController::clearAllSheets() {
             WriteSheets(db_, writes, "Del", "All Time Sheets cleared", runDescription());
             count = static_cast<int>(toClear.size());
         } catch (const std::exception& ex) {
-            CurrentPrompter().error(std::string("The time sheets could not be cleared.\r\n") +
-                                    ex.what());
+            prompter_.error(std::string("The time sheets could not be cleared.\r\n") + ex.what());
         }
     }
     editing_ = false;
     loadEmployeeList();
-    CurrentPrompter().information(
+    prompter_.information(
         count ? "Time Sheets Cleared: " + std::to_string(count) : "No Time Sheets Cleared",
         kClearAllCaption);
     return count;
@@ -360,8 +358,8 @@ int TimeSheetController::clearAllSheets() {
 bool TimeSheetController::payNdxIsSound() {
     const StoredSheet* s = currentSheet();
     if (s && !TrimBlanksA(s->payNdx).empty()) return true;
-    CurrentPrompter().warning("An error occured. \r\nClosing time sheets, please try again",
-                              "Time Sheet Entry");
+    prompter_.warning("An error occured. \r\nClosing time sheets, please try again",
+                      "Time Sheet Entry");
     CompanyAction action(db_);
     action.audit("Gen", "Error in Time Sheets - blank payndx", "", "G");
     action.commit();
@@ -393,7 +391,7 @@ bool TimeSheetController::writeCurrent(std::string_view action, std::string_view
     try {
         WriteSheets(db_, writes, action, what, sheetText(sheet));
     } catch (const std::exception& ex) {
-        CurrentPrompter().error(std::string("The time sheet could not be saved.\r\n") + ex.what());
+        prompter_.error(std::string("The time sheet could not be saved.\r\n") + ex.what());
         reloadCurrentEmployee();
         return false;
     }
@@ -431,7 +429,7 @@ PayItemController TimeSheetController::payItem(PayItemMode mode,
     const LineEmployee emp = e ? e->lineEmployee() : LineEmployee{};
     PayLine line;
     if (index && *index < lines_.size()) line = lines_[*index];
-    return PayItemController(rates_, mode, emp, SheetExpenseRateCodes(lines_), line);
+    return PayItemController(rates_, mode, emp, SheetExpenseRateCodes(lines_), prompter_, line);
 }
 
 bool TimeSheetController::savePayLine(const PayLine& line, std::optional<std::size_t> index) {
@@ -448,7 +446,7 @@ bool TimeSheetController::savePayLine(const PayLine& line, std::optional<std::si
 
 bool TimeSheetController::deletePayLine(std::size_t index) {
     if (!editing_ || index >= lines_.size()) return false;
-    if (!CurrentPrompter().yesNo("Delete this pay item?", "Delete Pay Item")) return false;
+    if (!prompter_.yesNo("Delete this pay item?", "Delete Pay Item")) return false;
     const PayLine gone = lines_[index];
     lines_.erase(lines_.begin() + std::ptrdiff_t(index));
     std::vector<std::uint32_t> removed;
@@ -464,7 +462,7 @@ bool TimeSheetController::changeUnits(std::size_t index, Money units) {
     if (!rate) return false;
     const DerivedLine d = DerivePayLine(*rate, units, line.hours, e->lineEmployee(),
                                         LineSource::UnitsChange, false, line);
-    if (d.tooLarge) CurrentPrompter().error(TooLargeMessage(d.refusedText), kTooLargeCaption);
+    if (d.tooLarge) prompter_.error(TooLargeMessage(d.refusedText), kTooLargeCaption);
     line = d.line;
     return writeCurrent("Edit", "Pay Item " + TrimBlanksA(line.desc)) && !d.tooLarge;
 }
@@ -475,7 +473,7 @@ bool TimeSheetController::setNetToGross(bool on) {
     if (!editing_ || currentSheet_ < 0) return false;
     StoredSheet& s = sheets_[std::size_t(currentSheet_)];
     if (on && !IsNetToGrossSheetValid(lines_)) {
-        CurrentPrompter().warning(kNetToGrossInvalidMessage);
+        prompter_.warning(kNetToGrossInvalidMessage);
         on = false;
         if (!s.netToGross) return false;
         s.netToGross = false;
@@ -498,8 +496,8 @@ bool TimeSheetController::setHolidayAdvance(bool included, int periods) {
     bool within = true;
     if (!included) periods = 0;
     if (periods > most) {
-        CurrentPrompter().message("Maximum holiday advance is " + std::to_string(most), "",
-                                  PromptIcon::Warning, {PromptButton::Ok});
+        prompter_.message("Maximum holiday advance is " + std::to_string(most), "",
+                          PromptIcon::Warning, {PromptButton::Ok});
         periods = most;
         within = false;
     }
@@ -549,7 +547,7 @@ bool TimeSheetController::refreshTotals() {
 bool TimeSheetController::recalculate() {
     const StoredSheet* s = currentSheet();
     if (!editing_ || !s) return false;
-    if (s->netToGross) CurrentPrompter().information(kPreviewNotAvailable, "Preview of Net Pay");
+    if (s->netToGross) prompter_.information(kPreviewNotAvailable, "Preview of Net Pay");
     return writeCurrent("Edit", "Preview");
 }
 
@@ -596,9 +594,9 @@ int TimeSheetController::autoAddTimeSheets() {
             if (IsExpenseItem(*rate, LineSource::Automatic, emp.extPrsi)) {
                 const std::string code = TrimBlanksA(rate->rateCode);
                 if (std::find(used.begin(), used.end(), code) != used.end()) {
-                    CurrentPrompter().message("Pay Rate <" + TrimBlanksA(rate->desc) +
-                                                  "> cannot be used more than once per payslip",
-                                              "", PromptIcon::Warning, {PromptButton::Ok});
+                    prompter_.message("Pay Rate <" + TrimBlanksA(rate->desc) +
+                                          "> cannot be used more than once per payslip",
+                                      "", PromptIcon::Warning, {PromptButton::Ok});
                     continue;
                 }
                 used.push_back(code);
@@ -606,7 +604,7 @@ int TimeSheetController::autoAddTimeSheets() {
             const DerivedLine d = DerivePayLine(*rate, a.units, a.hours, emp.lineEmployee(),
                                                 LineSource::Automatic, i > 0);
             if (d.tooLarge) {
-                CurrentPrompter().error(TooLargeMessage(d.refusedText), kTooLargeCaption);
+                prompter_.error(TooLargeMessage(d.refusedText), kTooLargeCaption);
                 continue;
             }
             m.lines.push_back(d.line);
@@ -628,8 +626,7 @@ int TimeSheetController::autoAddTimeSheets() {
             WriteSheets(db_, writes, "Add", "Auto Add Time Sheets",
                         runDescription() + ": " + std::to_string(made.size()));
         } catch (const std::exception& ex) {
-            CurrentPrompter().error(std::string("The time sheets could not be added.\r\n") +
-                                    ex.what());
+            prompter_.error(std::string("The time sheets could not be added.\r\n") + ex.what());
             made.clear();
         }
     }
@@ -645,11 +642,11 @@ int TimeSheetController::autoAddTimeSheets() {
     if (!notNetToGross.empty()) {
         std::string names;
         for (const std::string& n : notNetToGross) names += "\r\n" + n;
-        CurrentPrompter().warning(std::string(kNetToGrossInvalidMessage) + "\r\n\r\n" +
-                                  "Calculate gross was not set for:" + names);
+        prompter_.warning(std::string(kNetToGrossInvalidMessage) + "\r\n\r\n" +
+                          "Calculate gross was not set for:" + names);
     }
     if (skipped > 0)
-        CurrentPrompter().warning(
+        prompter_.warning(
             "No timesheets generated for employees paid Net to Gross where the net is "
             "zero.\r\n\r\nNumber of timesheets not generated: " +
                 std::to_string(skipped),

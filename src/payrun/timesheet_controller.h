@@ -10,8 +10,9 @@
 // write group with its audit row.  A main or supplementary sheet that has
 // just been added lives only in memory until its first pay item is saved.
 //
-// Messages and questions go through the prompt service.  The controller
-// holds no widget; the form shows its state.
+// Messages and questions go through the prompter it is given, always before
+// a write group opens or after it has closed.  The controller holds no
+// widget; the form shows its state.
 
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@
 
 namespace tv {
 
+class Prompter;
 namespace xbase {
 class Database;
 }
@@ -47,7 +49,8 @@ struct UscWeek53Choice {
 
 class TimeSheetController {
 public:
-    TimeSheetController(xbase::Database& db, PayRunSpec run);
+    // `prompter` must outlive the controller.
+    TimeSheetController(xbase::Database& db, PayRunSpec run, Prompter& prompter);
 
     const PayRunSpec& run() const { return run_; }
     std::string intervalLetter() const;
@@ -175,6 +178,7 @@ private:
     std::string sheetText(const StoredSheet& sheet) const;
 
     xbase::Database& db_;
+    Prompter& prompter_;
     PayRunSpec run_;
     PayRateTable rates_;
     std::vector<Entry> entries_;  // every employee of the interval

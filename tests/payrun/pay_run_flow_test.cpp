@@ -126,7 +126,7 @@ TEST_F(PayRunFlow, AWeeklyAndAMonthlyRunAsANewUserEntersThem) {
     // A weekly run paid on Friday 7 March 2025: tax week 10.
     const PayRunSpec weekly = runSettings(0, Date::fromYmd(2025, 3, 7));
     ASSERT_EQ(weekly.taxWeek, 10);
-    TimeSheetController sheets(db(), weekly);
+    TimeSheetController sheets(db(), weekly, prompts);
     sheets.loadEmployeeList();
     ASSERT_EQ(sheets.list().rowCount(), 2) << "employees 1 and 4 are paid weekly";
 
@@ -180,7 +180,7 @@ TEST_F(PayRunFlow, AWeeklyAndAMonthlyRunAsANewUserEntersThem) {
     const PayRunSpec monthly = runSettings(2, Date::fromYmd(2025, 3, 28));
     ASSERT_EQ(monthly.taxWeek, 13);
     ASSERT_EQ(monthly.taxMonth, 3);
-    TimeSheetController months(db(), monthly);
+    TimeSheetController months(db(), monthly, prompts);
     months.loadEmployeeList();
     ASSERT_EQ(months.list().rowCount(), 2) << "employees 2 and 5 are paid monthly";
     months.selectRow(rowOf(months, 2));
@@ -207,7 +207,7 @@ TEST_F(PayRunFlow, AWeeklyAndAMonthlyRunAsANewUserEntersThem) {
     openCompany();
     EXPECT_EQ(weeklyRows(), weeklyBefore);
     EXPECT_EQ(grossRows(), grossBefore);
-    TimeSheetController again(db(), weekly);
+    TimeSheetController again(db(), weekly, prompts);
     again.loadEmployeeList();
     again.selectRow(rowOf(again, 1));
     EXPECT_EQ(std::get<Money>(again.list().value(rowOf(again, 1), "ClcNetPay")), seanNet);

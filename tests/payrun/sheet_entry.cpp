@@ -4,6 +4,7 @@
 
 #include "payrun/run_period.h"
 #include "payrun/timesheet_controller.h"
+#include "platform/prompts.h"
 
 namespace tvtest {
 
@@ -17,7 +18,8 @@ EnteredRun RunSettingsAsUser(tv::CompanySession& session, int interval, tv::Date
 }
 
 int AutoAddSheets(tv::xbase::Database& db, const EnteredRun& run) {
-    tv::TimeSheetController sheets(db, {run.interval, run.taxWeek, run.taxMonth, run.payDate});
+    tv::TimeSheetController sheets(db, {run.interval, run.taxWeek, run.taxMonth, run.payDate},
+                                   tv::CurrentPrompter());
     sheets.loadEmployeeList();
     return sheets.autoAddTimeSheets();
 }

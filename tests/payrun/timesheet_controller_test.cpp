@@ -82,7 +82,7 @@ protected:
     std::unique_ptr<TimeSheetController> controller(int interval = 0, int week = 10,
                                                     int month = 3) {
         auto t = std::make_unique<TimeSheetController>(
-            company.db(), PayRunSpec{interval, week, month, Date::fromYmd(2025, 3, 7)});
+            company.db(), PayRunSpec{interval, week, month, Date::fromYmd(2025, 3, 7)}, prompts);
         t->loadEmployeeList();
         return t;
     }
@@ -147,6 +147,23 @@ TEST_F(TimeSheets, NothingIsPostedBeforeAPayItemIsSaved) {
     EXPECT_EQ(count("WEEKLY"), weekly);
     EXPECT_EQ(count("GROSS"), gross);
     EXPECT_TRUE(t.sheets().empty());
+}
+
+// The controller and the pay-item controllers it hands out ask the
+// prompter they were given, not whichever one is installed.
+TEST_F(TimeSheets, AsksThroughThePrompterItIsGiven) {
+    Employee(1, "W");
+    ScriptedPrompter own;
+    TimeSheetController t(company.db(), PayRunSpec{0, 10, 3, Date::fromYmd(2025, 3, 7)}, own);
+    t.loadEmployeeList();
+    ASSERT_TRUE(t.addPrimarySheet());
+    own.answer(PromptButton::Ok);
+    EXPECT_FALSE(t.payItem(PayItemMode::Add).save()) << "no pay rate chosen";
+    own.answer(PromptButton::Ok);
+    t.setCeasedRun(true);
+    ASSERT_EQ(own.shown().size(), 2u);
+    EXPECT_EQ(own.shown()[1].caption, "Payments to Ceased Employees");
+    EXPECT_TRUE(prompts.shown().empty());
 }
 
 TEST_F(TimeSheets, UnitsThatMakeAnAmountTooLargeAreRefusedWithTheMessage) {

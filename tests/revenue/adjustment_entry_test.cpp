@@ -121,7 +121,7 @@ protected:
     tvtest::CompanyFixture company_;
     ScriptedPrompter prompter_{[](const std::string&) {}};
     ScopedPrompter scope_{prompter_};
-    AdjustmentEntry entry_{company_.db()};
+    AdjustmentEntry entry_{company_.db(), prompter_};
 };
 
 TEST_F(AdjustmentEntryTest, LoadsEveryEmployeeWithCurrentFiguresFirstFourClassesAndPending) {
@@ -197,6 +197,18 @@ TEST_F(AdjustmentEntryTest, LeavingAnEditedRowCountsItOnce) {
     ASSERT_TRUE(entry.edit());
     on(3);
     EXPECT_EQ(entry.adjustmentCount(), 4);
+}
+
+TEST_F(AdjustmentEntryTest, AsksThroughThePrompterItIsGiven) {
+    AddEmployee(1, "Nolan");
+    ScriptedPrompter own;
+    AdjustmentEntry entry(company_.db(), own);
+    entry.load();
+    ASSERT_TRUE(entry.edit());
+    own.answer(PromptButton::Ok);
+    EXPECT_FALSE(entry.setWeeks(1, 57));
+    EXPECT_EQ(own.shownTexts(), std::vector<std::string>{std::string(kWeeksLimitMessage)});
+    EXPECT_TRUE(prompter_.shown().empty());
 }
 
 TEST_F(AdjustmentEntryTest, BoxChecksRefuseWithTheirWarningAndKeepTheRow) {

@@ -54,7 +54,7 @@ protected:
 
     // One press of "Submit Payslips" with the proposed IDs.
     bool press(bool corrections) {
-        SubmitPayrollController controller(tvtest::Session(), ex_);
+        SubmitPayrollController controller(tvtest::Session(), ex_, prompter_);
         EXPECT_TRUE(controller.prepare(kToday));
         for (const GatheredPayment& g : controller.items().payments)
             EXPECT_FALSE(g.invalid) << g.line.integer("EMPNO") << ": " << g.reason;
@@ -166,7 +166,7 @@ TEST_F(SubmissionDemoTest, WeekOneSubmittedCorrectedAndDeleted) {
     // Two more insurable weeks of class A1 and EUR 100 for employee 1,
     // entered as the clerk does and sent with the next press.
     {
-        AdjustmentEntry entry(demo_.db());
+        AdjustmentEntry entry(demo_.db(), prompter_);
         entry.load();
         for (int r = 0; r < entry.rowCount() && entry.number("EMPNO") != 1; ++r) entry.moveTo(r);
         ASSERT_EQ(entry.number("EMPNO"), 1);

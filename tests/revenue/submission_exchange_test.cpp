@@ -93,7 +93,7 @@ protected:
 
     // What the Submit command does: settle what is held, gather, send.
     SubmissionSendResult submitAll(const std::string& subId) {
-        PayrollSubmitter submitter(company_.session(), ex_);
+        PayrollSubmitter submitter(company_.session(), ex_, prompter_);
         submitter.settleHeld();
         SubmissionItems items = GatherSubmissionItems(company_.db(), kToday);
         std::vector<SubmissionLine> lines;
@@ -175,7 +175,7 @@ TEST_F(SubmissionExchangeTest, AcceptedSubmissionIsRecordedAndChecked) {
     EXPECT_EQ(paymentStates(), (std::vector<std::string>{"P", "P"}));
     EXPECT_EQ(GetHeldRunRef(company_.db()), "");
 
-    PayrollSubmitter submitter(company_.session(), ex_);
+    PayrollSubmitter submitter(company_.session(), ex_, prompter_);
     const SubmissionCheckResult check = submitter.check("Mar2025", "Week10_01");
     EXPECT_TRUE(check.ok);
     EXPECT_EQ(check.status, "COMPLETED");
@@ -283,7 +283,7 @@ TEST_F(SubmissionExchangeTest, AdjustmentsAreSentOnceWhateverTheirSubmissionMeet
                       {"EE_RSI", Money::fromCents(1640)},
                       {"ER_RSI", Money::fromCents(4490)}});
     auto press = [&] {
-        SubmitPayrollController controller(company_.session(), ex_);
+        SubmitPayrollController controller(company_.session(), ex_, prompter_);
         if (!controller.prepare(kToday)) return std::vector<std::string>{};
         EXPECT_EQ(controller.items().invalidCount(), 0);
         if (!controller.items().adjustments.rows.empty()) prompter_.answer(PromptButton::Ok);
@@ -366,7 +366,7 @@ TEST_F(SubmissionExchangeTest, HeldDeletionIsSettledNotSentAgain) {
         });
     }
     auto press = [&] {
-        SubmitPayrollController controller(company_.session(), ex_);
+        SubmitPayrollController controller(company_.session(), ex_, prompter_);
         if (!controller.prepare(kToday)) return false;
         prompter_.answer(PromptButton::Ok);
         prompter_.answer(PromptButton::Yes);
@@ -432,7 +432,8 @@ TEST_F(SubmissionExchangeTest, HeldSubmissionNotAcknowledgedIsSettledByTheRunChe
         status["body"] = status["body"].toString().arg(QString::fromStdString(subId));
         standin_->script(QJsonArray{status, c.run});
         const std::size_t before = prompter_.shown().size();
-        const HeldSettlement settled = PayrollSubmitter(company_.session(), ex_).settleHeld();
+        const HeldSettlement settled =
+            PayrollSubmitter(company_.session(), ex_, prompter_).settleHeld();
         EXPECT_EQ(settled.recorded, c.expected.recorded);
         EXPECT_EQ(settled.discarded, c.expected.discarded);
         EXPECT_EQ(settled.notTaken, c.expected.notTaken);
@@ -459,7 +460,8 @@ TEST_F(SubmissionExchangeTest, HeldSubmissionNotAcknowledgedIsSettledByTheRunChe
             EXPECT_EQ(paymentStates(), (std::vector<std::string>{"N", "N"}));
             EXPECT_EQ(company_.db().cursor("PRSLines").count(), 0u);
             // Once the service reports it taken, it is recorded.
-            EXPECT_EQ(PayrollSubmitter(company_.session(), ex_).settleHeld().recorded, 1);
+            EXPECT_EQ(PayrollSubmitter(company_.session(), ex_, prompter_).settleHeld().recorded,
+                      1);
             EXPECT_TRUE(recorded(subId));
         }
         EXPECT_EQ(GetHeldRunRef(company_.db()), "");
@@ -497,7 +499,8 @@ TEST_F(SubmissionExchangeTest, OnlyTheServicesOwnNotFoundClearsAHeldSubmission) 
         holdWeek(week, subId);
         standin_->script(QJsonArray{QJsonObject{{"status", 404}, {"body", c.body}}});
         const std::size_t before = prompter_.shown().size();
-        const HeldSettlement settled = PayrollSubmitter(company_.session(), ex_).settleHeld();
+        const HeldSettlement settled =
+            PayrollSubmitter(company_.session(), ex_, prompter_).settleHeld();
         const auto shown = shownSince(before);
         ASSERT_EQ(shown.size(), 1u);
         if (c.cleared) {
@@ -514,7 +517,8 @@ TEST_F(SubmissionExchangeTest, OnlyTheServicesOwnNotFoundClearsAHeldSubmission) 
             EXPECT_EQ(shown[0].caption, "Incomplete Payment Submission");
             EXPECT_EQ(GetHeldRunRef(company_.db()), "Mar2025");
             // Asked again, the stand-in has it: recorded, not sent twice.
-            EXPECT_EQ(PayrollSubmitter(company_.session(), ex_).settleHeld().recorded, 1);
+            EXPECT_EQ(PayrollSubmitter(company_.session(), ex_, prompter_).settleHeld().recorded,
+                      1);
         }
         EXPECT_EQ(recorded(subId), !c.cleared);
         EXPECT_EQ(GetHeldRunRef(company_.db()), "");

@@ -59,7 +59,7 @@ SubmissionExchange Exchange(const std::string& origin, const std::filesystem::pa
 void SubmitAll(const SubmissionExchange& ex, const std::string& subId) {
     ScriptedPrompter prompter{[](const std::string&) {}};
     ScopedPrompter scope{prompter};
-    SubmitPayrollController controller(tvtest::Session(), ex);
+    SubmitPayrollController controller(tvtest::Session(), ex, prompter);
     if (!controller.prepare(kToday)) return;
     if (!controller.items().adjustments.rows.empty()) prompter.answer(PromptButton::Ok);
     prompter.answer(PromptButton::Yes);

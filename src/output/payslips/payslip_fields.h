@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/payment_row.h"
 #include "platform/values/date.h"
 #include "platform/values/money.h"
 
@@ -32,28 +33,8 @@ struct PayslipDeductionRow {
     Money erCont;  // ERCONT
 };
 
-struct PayslipPayment {
-    int empNo = 0;
-    int weekNo = 0;
-    int monthNo = 0;
-    std::string payNdx;
-    std::string payType;  // "W", "F", "M"
-    Date payDate;
-    int payslipNo = 0;  // PSeqNum
-    std::string note;   // PS_Note
-    // PAYMENT figures, by field.
-    Money grossPay, gpToDate, txlPayPer, taxPdPer, eeRsi, erRsi, totRsi, eeRsiTd, erRsiTd, totRsiTd,
-        netPayPer, netPayTd, actPay, nonTxPyPer, pension, health, deduct1, deduct2, deduct3, prsaEe,
-        prsaEr, bikAmt, racAmt, prdAmt, lptPaid, uscPaid, cumTxPd, cumPdLevy, dbNonTax, nonGrPay,
-        netTxlPayTd, basicPay, stdCutOff, stdTxCrd;
-    Money ptTxlPay, ptTaxPaid, ptEePrsi, ptErPrsi, ptUscPaid;
-    bool keptSwCheque = false;  // EEKPSCHQ
-    std::string taxBasis;
-    std::string prsiClass;
-    int insWeeks = 0;
-    std::string prsiClass2, prsiClass3, prsiClass4;
-    int insWeeks2 = 0, insWeeks3 = 0, insWeeks4 = 0;
-};
+// The PAYMENT row a payslip is printed from.
+using PayslipPayment = PaymentRow;
 
 struct PayslipEmployee {
     std::string firstName, lastName, ppsn, department;

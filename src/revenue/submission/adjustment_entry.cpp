@@ -83,7 +83,8 @@ std::string TextOf(const ClientValue& v) {
 
 }  // namespace
 
-AdjustmentEntry::AdjustmentEntry(xbase::Database& db) : db_(db) {
+AdjustmentEntry::AdjustmentEntry(xbase::Database& db, Prompter& prompter)
+    : db_(db), prompter_(prompter) {
     DefineFields(rows_);
 }
 
@@ -185,7 +186,7 @@ void AdjustmentEntry::markChanged() {
 
 bool AdjustmentEntry::refuseHeld() {
     if (!currentHeld()) return false;
-    CurrentPrompter().information(kHeldMessage, kAdjustmentCaption);
+    prompter_.information(kHeldMessage, kAdjustmentCaption);
     return true;
 }
 
@@ -212,7 +213,7 @@ bool AdjustmentEntry::setWeeks(int period, std::int64_t weeks) {
         throw std::out_of_range("no class period " + std::to_string(period));
     if (!editing_) return true;
     if (weeks > kMaxInsurableWeeks) {
-        CurrentPrompter().warning(kWeeksLimitMessage, kWeeksLimitCaption);
+        prompter_.warning(kWeeksLimitMessage, kWeeksLimitCaption);
         return false;
     }
     set(fld::InsWks(period), weeks);
@@ -225,7 +226,7 @@ bool AdjustmentEntry::setClass(int period, std::string_view prsiClass) {
     if (!editing_) return true;
     const std::string cls = TrimBlanks(UpperAscii(prsiClass));
     if (!cls.empty() && !IsValidPRSIClass(cls)) {
-        CurrentPrompter().warning(kInvalidClassMessage, kAdjustmentCaption);
+        prompter_.warning(kInvalidClassMessage, kAdjustmentCaption);
         return false;
     }
     set(fld::PrsiCl(period), cls);
@@ -319,14 +320,13 @@ void AdjustmentEntry::save() {
     changes_ = false;
     cancelCaption_ = "Close";
     adjustmentCount_ = count;
-    for (int i = 0; i < refused; ++i)
-        CurrentPrompter().warning(kWeeksLimitMessage, kWeeksLimitCaption);
-    CurrentPrompter().information(kSavedMessage, kAdjustmentCaption);
+    for (int i = 0; i < refused; ++i) prompter_.warning(kWeeksLimitMessage, kWeeksLimitCaption);
+    prompter_.information(kSavedMessage, kAdjustmentCaption);
 }
 
 bool AdjustmentEntry::mayClose() {
     if (!changes_) return true;
-    return CurrentPrompter().yesNo(kCloseQuestion, kAdjustmentCaption, true);
+    return prompter_.yesNo(kCloseQuestion, kAdjustmentCaption, true);
 }
 
 }  // namespace tv

@@ -9,8 +9,8 @@
 // AdjustmentEntry holds the list behind the entry form, one row per
 // employee in number order (the dataset memAdjustments, fields below), and
 // its decisions: editing a row, clearing it, the checks of the boxes,
-// saving and closing.  It has no widgets; messages go through
-// CurrentPrompter().
+// saving and closing.  It has no widgets; messages go through the prompter
+// it is given, never while the write group of a save is open.
 //
 // An adjustment the submission has sent but whose outcome is not known
 // yet is held (COMPLETE "H").  Such an employee is shown with the held
@@ -32,6 +32,8 @@
 #include "platform/xbase/xbase.h"
 
 namespace tv {
+
+class Prompter;
 
 // Captions and messages of the form, shared with its tests.
 inline constexpr std::string_view kAdjustmentCaption = "Adjustment Submissions";
@@ -62,7 +64,8 @@ public:
     // CUMERRSI, cClass1-cClass4 and cInsWks1-cInsWks4.
     static constexpr int kGridColumns = 21;
 
-    explicit AdjustmentEntry(xbase::Database& db);
+    // `prompter` must outlive the entry.
+    AdjustmentEntry(xbase::Database& db, Prompter& prompter);
 
     // Reads every employee, the first four CLASSHIST rows of each (the
     // adjustment classes start as these) and the pending or held SUBADJ
@@ -136,6 +139,7 @@ private:
     bool refuseHeld();
 
     xbase::Database& db_;
+    Prompter& prompter_;
     ClientDataSet rows_;
     std::vector<RowState> state_;  // by record number
     int current_ = -1;

@@ -116,8 +116,9 @@ bool NeverReachedService(const RosOutcome& outcome) {
             outcome.errorCode == CURLE_COULDNT_CONNECT);
 }
 
-PayrollSubmitter::PayrollSubmitter(CompanySession& session, SubmissionExchange exchange)
-    : session_(session), ex_(std::move(exchange)) {
+PayrollSubmitter::PayrollSubmitter(CompanySession& session, SubmissionExchange exchange,
+                                   Prompter& prompter)
+    : session_(session), prompter_(prompter), ex_(std::move(exchange)) {
     xbase::Cursor account = session_.PayrollData().cursor(tbl::Account);
     if (account.first()) {
         empRegNo_ = TrimBlanks(account.getString(fld::EMPREGNO));
@@ -155,7 +156,7 @@ SubmissionSendResult PayrollSubmitter::send(const std::string& runRefIn, const s
                                             std::vector<SubmissionLine>& lines,
                                             const std::vector<SubmissionDeletion>& deletions) {
     SubmissionSendResult result;
-    Prompter& prompt = CurrentPrompter();
+    Prompter& prompt = prompter_;
     const std::string runRef = TrimBlanks(runRefIn), subId = TrimBlanks(subIdIn);
     for (const std::string& problem :
          {RosQueryValueProblem("Employer Registered Number", empRegNo_),
@@ -269,16 +270,16 @@ SubmissionCheckResult PayrollSubmitter::check(const std::string& runRefIn,
     if (!outcome.ok()) return result;
     nlohmann::json doc = nlohmann::json::parse(outcome.body, nullptr, false);
     if (!doc.is_object()) {
-        CurrentPrompter().warning("The status reply of the revenue service could not be read.",
-                                  "Submission Check Failed");
+        prompter_.warning("The status reply of the revenue service could not be read.",
+                          "Submission Check Failed");
         return result;
     }
     if (ex_.saveJson) saveCopy("ChkResp_" + runRef + "_" + subId + ".json", outcome.body);
     SubmissionStatusReply reply = ParseStatus(doc);
     if (reply.submissionId.empty()) reply.submissionId = subId;
     result.counts = RecordSubmissionStatus(session_.PayrollData(), reply);
-    CurrentPrompter().information(
-        "Payroll Run Reference: " + runRef + "\r\n\r\nSubmission ID: " + subId, "Check Successful");
+    prompter_.information("Payroll Run Reference: " + runRef + "\r\n\r\nSubmission ID: " + subId,
+                          "Check Successful");
     result.ok = true;
     result.status = reply.status;
     result.hasSummary = reply.hasSummary;
@@ -295,7 +296,7 @@ SubmissionCheckResult PayrollSubmitter::check(const std::string& runRefIn,
 HeldSettlement PayrollSubmitter::settleHeld() {
     xbase::Database& db = session_.PayrollData();
     HeldSettlement result;
-    Prompter& prompt = CurrentPrompter();
+    Prompter& prompt = prompter_;
     for (HeldSubmission& held : ReadHeldSubmissions(db)) {
         const std::string runRef = TrimBlanks(held.header.runRef);
         const std::string subId = TrimBlanks(held.header.subId);

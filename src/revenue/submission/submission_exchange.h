@@ -17,7 +17,7 @@
 // The status check that follows an accepted submission ends with "Check
 // Successful".
 //
-// Messages go through the prompt service.  The acknowledgement's values
+// Messages go through the prompter the submitter is given.  The acknowledgement's values
 // are kept whole in the result and in the saved reply, even where a table
 // field is shorter.
 
@@ -33,6 +33,8 @@
 #include "revenue/submission/submission_record.h"
 
 namespace tv {
+
+class Prompter;
 
 struct SubmissionExchange {
     RosService service;
@@ -75,7 +77,8 @@ struct HeldSettlement {
 
 class PayrollSubmitter {
 public:
-    PayrollSubmitter(CompanySession& session, SubmissionExchange exchange);
+    // `prompter` must outlive the submitter.
+    PayrollSubmitter(CompanySession& session, SubmissionExchange exchange, Prompter& prompter);
 
     // Sends the lines of `runRef` / `subId` among `lines` (their line item
     // IDs are set) and the deletions of `runRef`.
@@ -100,6 +103,7 @@ private:
     void saveCopy(const std::string& name, const std::string& text) const;
 
     CompanySession& session_;
+    Prompter& prompter_;
     SubmissionExchange ex_;
     std::string empRegNo_, agentTain_, employerName_, companyId_;
 };

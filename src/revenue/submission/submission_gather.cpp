@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "data/employee_row.h"
+#include "data/payment_row.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "platform/file_names.h"
@@ -83,52 +85,55 @@ Deductions SumDeductions(xbase::Cursor& deds, const TagKey& key) {
 }
 
 // The payment's values as they will be sent.
-void FillFromPayment(SubmissionLine& l, const xbase::Cursor& p) {
-    const std::string basis = p.getString(fld::TAXBASIS);
-    const std::string payType = p.getString(fld::PAYTYPE);
-    l.set("EMPNO", p.getInt(fld::EMPNO));
-    l.set("WEEKNO", p.getInt(fld::WEEKNO));
-    l.set("PayNdx", p.getString(fld::PayNdx));
+void FillFromPayment(SubmissionLine& l, const PaymentRow& p) {
+    const std::string& basis = p.taxBasis;
+    const std::string& payType = p.payType;
+    l.set("EMPNO", std::int64_t{p.empNo});
+    l.set("WEEKNO", std::int64_t{p.weekNo});
+    l.set("PayNdx", p.payNdx);
     l.set("PAYFREQ", payType);
-    l.set("PerNum",
-          std::int64_t{PeriodNoForFreq(static_cast<int>(p.getInt(fld::WEEKNO)),
-                                       static_cast<int>(p.getInt(fld::MONTHNO)), payType)});
-    l.set("NUM_PRDS", std::int64_t{PayPeriodsSent(payType, p.getDate(fld::PAYDATE))});
-    l.set("RPNNum", p.getString(fld::RPNNum));
-    if (p.getString(fld::RPNNum).empty()) {
-        l.set("PS_TAXCRD", p.getMoney(basis == "C" ? "TC_TODATE" : "TAXCREDIT"));
-        l.set("PS_STDCO", p.getMoney(basis == "C" ? "CUMCUTOFF" : "PERCUTOFF"));
+    l.set("PerNum", std::int64_t{PeriodNoForFreq(p.weekNo, p.monthNo, payType)});
+    l.set("NUM_PRDS", std::int64_t{PayPeriodsSent(payType, p.payDate)});
+    l.set("RPNNum", p.rpnNum);
+    if (p.rpnNum.empty()) {
+        l.set("PS_TAXCRD", basis == "C" ? p.tcToDate : p.taxCredit);
+        l.set("PS_STDCO", basis == "C" ? p.cumCutOff : p.perCutOff);
         l.set("TAXBASIS", basis);
     }
-    l.set("PAYDATE", p.getDate(fld::PAYDATE));
-    l.set("PSGROSSPAY", p.getMoney(fld::GROSS_PAY));
-    l.set("TXLPAYPER", p.getMoney(fld::TXLPAYPER));
-    l.set("TAXPDPER", p.getMoney(fld::TAXPDPER));
-    l.set("EE_PGROSS", p.getMoney(fld::EE_PGROSS));
-    l.set("ER_PGROSS", p.getMoney(fld::ER_PGROSS));
-    const bool exempt = p.getString(fld::EXT_PRSI) == "Y";
+    l.set("PAYDATE", p.payDate);
+    l.set("PSGROSSPAY", p.grossPay);
+    l.set("TXLPAYPER", p.txlPayPer);
+    l.set("TAXPDPER", p.taxPdPer);
+    l.set("EE_PGROSS", p.eePGross);
+    l.set("ER_PGROSS", p.erPGross);
+    const bool exempt = p.extPrsi == "Y";
     l.set("EE_PRSI_EX", std::string(exempt ? "Y" : "N"));
     if (!exempt) {
-        l.set("PRSICL1",
-              p.getString(fld::PRSICLASS).empty() ? std::string("M") : p.getString(fld::PRSICLASS));
-        l.set("INSWKS1", p.getInt(fld::INSWEEKS));
+        l.set("PRSICL1", p.prsiClass.empty() ? std::string("M") : p.prsiClass);
+        l.set("INSWKS1", std::int64_t{p.insWeeks});
+        const std::pair<const std::string*, int> periods[] = {{&p.prsiClass2, p.insWeeks2},
+                                                              {&p.prsiClass3, p.insWeeks3},
+                                                              {&p.prsiClass4, p.insWeeks4}};
         for (int i = 2; i <= 4; ++i) {
-            if (p.getString(fld::PrsiCl(i)).empty()) continue;
-            l.set(fld::PrsiCl(i), p.getString(fld::PrsiCl(i)));
-            l.set(fld::InsWks(i), p.getInt(fld::InsWks(i)));
+            const auto& [cls, weeks] = periods[i - 2];
+            if (cls->empty()) continue;
+            l.set(fld::PrsiCl(i), *cls);
+            l.set(fld::InsWks(i), std::int64_t{weeks});
         }
-        l.set("EE_RSI", p.getMoney(fld::EE_RSI));
-        l.set("ER_RSI", p.getMoney(fld::ER_RSI));
+        l.set("EE_RSI", p.eeRsi);
+        l.set("ER_RSI", p.erRsi);
     }
-    l.set("USC_GROSS", p.getMoney(fld::GL_GROSS));
+    l.set("USC_GROSS", p.glGross);
     // An emergency basis is always sent as ordinary USC.
-    const bool uscExempt = p.getString(fld::EXTFMUSC) == "Y" && basis != "E";
+    const bool uscExempt = p.extFmUsc == "Y" && basis != "E";
     l.set("USCStatus", std::string(uscExempt ? "E" : "O"));
-    l.set("USCPAID", p.getMoney(fld::USCPAID));
-    for (const char* f : {"LPT_PAID", "MEDINSBIK", "SBR_AMT", "BIK_AMT", "LS_TAX", "LS_NONTAX",
-                          "PRSA_EE", "PRSA_ER"})
-        l.set(f, p.getMoney(f));
-    l.set("ASC_AMT", p.getMoney(fld::PRD_AMT));
+    l.set("USCPAID", p.uscPaid);
+    const std::pair<const char*, Money> more[] = {
+        {"LPT_PAID", p.lptPaid}, {"MEDINSBIK", p.medInsBik}, {"SBR_AMT", p.sbrAmt},
+        {"BIK_AMT", p.bikAmt},   {"LS_TAX", p.lsTax},        {"LS_NONTAX", p.lsNonTax},
+        {"PRSA_EE", p.prsaEe},   {"PRSA_ER", p.prsaEr}};
+    for (const auto& [f, amount] : more) l.set(f, amount);
+    l.set("ASC_AMT", p.prdAmt);
 }
 
 }  // namespace
@@ -265,7 +270,7 @@ SubmissionItems GatherSubmissionItems(xbase::Database& db, Date today) {
         GatheredPayment g;
         SubmissionLine& l = g.line;
         PaymentFacts facts;
-        FillFromPayment(l, payments);
+        FillFromPayment(l, ReadPaymentRow(payments));
         const std::int64_t empNo = payments.getInt(fld::EMPNO);
         if (!SeekBy(employees, key::EmployeeByNumber(empNo))) {
             // Listed, so that it does not wait unseen for ever.

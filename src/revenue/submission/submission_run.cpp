@@ -26,8 +26,8 @@ bool HasSubmission(xbase::Database& db, const std::string& subId) {
 }  // namespace
 
 SubmitPayrollController::SubmitPayrollController(CompanySession& session,
-                                                 SubmissionExchange exchange)
-    : session_(session), ex_(std::move(exchange)) {}
+                                                 SubmissionExchange exchange, Prompter& prompter)
+    : session_(session), prompter_(prompter), ex_(std::move(exchange)) {}
 
 bool SubmitPayrollController::incomplete() const {
     return !GetHeldRunRef(session_.PayrollData()).empty();
@@ -37,12 +37,12 @@ bool SubmitPayrollController::prepare(Date today) {
     xbase::Database& db = session_.PayrollData();
     PurgeHoldingTables(db);
     if (!GetHeldRunRef(db).empty()) {
-        const HeldSettlement settled = PayrollSubmitter(session_, ex_).settleHeld();
+        const HeldSettlement settled = PayrollSubmitter(session_, ex_, prompter_).settleHeld();
         if (!GetHeldRunRef(db).empty()) {
             // What the service said of a submission it has not accepted has
             // been told; "could not be asked" is for the others.
             const bool unasked = settled.unanswered > 0 || settled.notTaken == 0;
-            CurrentPrompter().warning(
+            prompter_.warning(
                 std::string("Payment Submission Items in temporary Holding file.\r\nThese "
                             "payment items must be reconciled before a new payment submission "
                             "can be made.") +
@@ -58,7 +58,7 @@ bool SubmitPayrollController::prepare(Date today) {
     ReleaseUnsentAdjustments(db);
     items_ = GatherSubmissionItems(db, today);
     for ([[maybe_unused]] int empNo : items_.adjustments.missingEmployees)
-        CurrentPrompter().warning("Employee not found", "Employee record not found");
+        prompter_.warning("Employee not found", "Employee record not found");
     submitEnabled_ = items_.canSubmit();
 
     // The proposal comes from the first new payment by last name.
@@ -89,11 +89,11 @@ bool SubmitPayrollController::prepare(Date today) {
     proposedSubId_ = NextFreeSubmissionID(db, proposedSubId_);
 
     if (submitEnabled_ && items_.nothingToSubmit()) {
-        CurrentPrompter().information("No Payslips or Corrections to Submit", "Payslip Submission");
+        prompter_.information("No Payslips or Corrections to Submit", "Payslip Submission");
         return false;
     }
     if (!submitEnabled_)
-        CurrentPrompter().information(
+        prompter_.information(
             "Data missing or incorrect for some employees, please correct to enable submission",
             "Employee Data Missing");
     return true;
@@ -116,7 +116,7 @@ std::string SubmitPayrollController::correctionSubId(const std::string& runRef,
 }
 
 bool SubmitPayrollController::checkBoxes(std::string& runRef, const std::string& subId) {
-    Prompter& p = CurrentPrompter();
+    Prompter& p = prompter_;
     xbase::Database& db = session_.PayrollData();
     if (subId.empty()) {
         p.warning("Please enter a Submission ID", "Submission ID");
@@ -150,7 +150,7 @@ bool SubmitPayrollController::checkBoxes(std::string& runRef, const std::string&
 
 bool SubmitPayrollController::checkAdjustmentBoxes(std::string& runRef, std::string& subId,
                                                    const std::string& mainSubId) {
-    Prompter& p = CurrentPrompter();
+    Prompter& p = prompter_;
     runRef = RemoveSpaces(TrimBlanks(runRef));
     subId = RemoveSpaces(TrimBlanks(subId));
     if (runRef.empty()) runRef = items_.adjustments.runRef;
@@ -174,7 +174,7 @@ bool SubmitPayrollController::sendAdjustments(const std::string& runRef, const s
     try {
         PrepareAdjustmentPayments(db, lines, runRef, subId);
     } catch (const std::exception& e) {
-        CurrentPrompter().warning(e.what(), "Adjustment Submission");
+        prompter_.warning(e.what(), "Adjustment Submission");
         return false;
     }
     const bool accepted = sendOne(runRef, subId, lines);
@@ -187,7 +187,7 @@ bool SubmitPayrollController::sendAdjustments(const std::string& runRef, const s
 
 bool SubmitPayrollController::sendOne(const std::string& runRef, const std::string& subId,
                                       std::vector<SubmissionLine>& lines) {
-    PayrollSubmitter submitter(session_, ex_);
+    PayrollSubmitter submitter(session_, ex_, prompter_);
     std::vector<SubmissionDeletion> deletions(items_.deletions.begin(), items_.deletions.end());
     const SubmissionSendResult r = submitter.send(runRef, subId, lines, deletions);
     for (const RosMessage& m : r.errors) errors_.push_back(m);
@@ -211,7 +211,7 @@ bool SubmitPayrollController::sendOne(const std::string& runRef, const std::stri
 
 bool SubmitPayrollController::submit(std::string runRef, std::string subId, std::string adjRunRef,
                                      std::string adjSubId) {
-    Prompter& p = CurrentPrompter();
+    Prompter& p = prompter_;
     runRef = RemoveSpaces(TrimBlanks(runRef));
     subId = RemoveSpaces(TrimBlanks(subId));
     const bool anyNew = items_.count(SubmissionKind::NewPayment) > 0;

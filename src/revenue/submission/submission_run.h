@@ -7,8 +7,8 @@
 // reference and submission ID the user confirmed; each accepted submission
 // is followed by its status check.  A correction that fails stops the
 // series; a refused adjustment submission does not.  A submission whose
-// outcome is unknown stops the series.  Messages go through the prompt
-// service.
+// outcome is unknown stops the series.  Messages go through the prompter
+// the controller is given.
 
 #include <filesystem>
 #include <string>
@@ -20,9 +20,13 @@
 
 namespace tv {
 
+class Prompter;
+
 class SubmitPayrollController {
 public:
-    SubmitPayrollController(CompanySession& session, SubmissionExchange exchange);
+    // `prompter` must outlive the controller.
+    SubmitPayrollController(CompanySession& session, SubmissionExchange exchange,
+                            Prompter& prompter);
 
     // Settles what an earlier run left held, gathers, proposes the IDs.
     // False when there is nothing to show (the user has been told why).
@@ -86,6 +90,7 @@ private:
                  std::vector<SubmissionLine>& lines);
 
     CompanySession& session_;
+    Prompter& prompter_;
     SubmissionExchange ex_;
     SubmissionItems items_;
     std::string proposedRunRef_, proposedSubId_, lastOrdinarySubId_;

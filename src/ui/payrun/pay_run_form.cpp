@@ -183,7 +183,9 @@ void PayLinesModel::refresh() {
 // ---------------------------------------------------------------- the form
 
 TfrmPayRun::TfrmPayRun(CompanySession& session, PayRunSpec run, QWidget* parent)
-    : QDialog(parent), session_(session), controller_(session.PayrollData(), run) {
+    : QDialog(parent),
+      session_(session),
+      controller_(session.PayrollData(), run, CurrentPrompter()) {
     setObjectName("frmPayRun");
     setWindowTitle("Time Sheets");
     buildControls();

@@ -352,7 +352,7 @@ void TSubmissionAdj::showEvent(QShowEvent* event) {
 }
 
 void ShowAdjustmentSubmissions(CompanySession& session, QWidget* parent) {
-    AdjustmentEntry entry(session.PayrollData());
+    AdjustmentEntry entry(session.PayrollData(), CurrentPrompter());
     entry.load();
     TSubmissionAdj form(entry, parent);
     form.exec();

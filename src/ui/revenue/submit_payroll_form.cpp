@@ -649,7 +649,7 @@ void TfrmSubmitPayroll::submitPressed() {
 
 bool ShowSubmitPayroll(CompanySession& session, SubmissionExchange exchange, Date today,
                        std::function<void()> openStatusPage, QWidget* parent) {
-    SubmitPayrollController controller(session, std::move(exchange));
+    SubmitPayrollController controller(session, std::move(exchange), CurrentPrompter());
     if (!controller.prepare(today)) return false;
     SubmitPayrollFormOptions options;
     options.companyFolder = session.DataPath();

@@ -241,7 +241,7 @@ TEST_F(PayRunForms, RunSettingsRefuseADateOutside2025AndAMissingInterval) {
 }
 
 TEST_F(PayRunForms, CancellingThePayItemDialogPostsNothing) {
-    TimeSheetController sheets(db(), {0, 10, 3, Date::fromYmd(2025, 3, 7)});
+    TimeSheetController sheets(db(), {0, 10, 3, Date::fromYmd(2025, 3, 7)}, prompts_);
     sheets.loadEmployeeList();
     ASSERT_TRUE(sheets.addPrimarySheet());
     int posted = 0;
@@ -274,7 +274,7 @@ TEST_F(PayRunForms, CancellingThePayItemDialogPostsNothing) {
 // value, are refused with their message: nothing is posted and no file of
 // the company changes.
 TEST_F(PayRunForms, ThePayItemDialogRefusesUnitsThatAreNotAnAmountOrTooLarge) {
-    TimeSheetController sheets(db(), {0, 10, 3, Date::fromYmd(2025, 3, 7)});
+    TimeSheetController sheets(db(), {0, 10, 3, Date::fromYmd(2025, 3, 7)}, prompts_);
     sheets.loadEmployeeList();
     ASSERT_TRUE(sheets.addPrimarySheet());
     int posted = 0;

@@ -98,7 +98,7 @@ protected:
     tvtest::CompanyFixture company_;
     ScriptedPrompter prompter_;
     ScopedPrompter scope_{prompter_};
-    AdjustmentEntry entry_{company_.db()};
+    AdjustmentEntry entry_{company_.db(), prompter_};
 };
 
 TEST_F(AdjustmentEntryFormTest, ShowsTheRowsColumnsGroupsAndTheNoteOfAHeldRow) {

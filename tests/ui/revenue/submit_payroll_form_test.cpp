@@ -156,7 +156,7 @@ TEST_F(SubmitPayrollFormTest, ListsPaymentsAndProposesIds) {
                        {"PayNdx", "01"},
                        {"SubmitCfm", "N"},
                        {"PAYDATE", kPayDay}});  // its employee has gone
-    SubmitPayrollController controller(company_.session(), SubmissionExchange{});
+    SubmitPayrollController controller(company_.session(), SubmissionExchange{}, prompter_);
     ASSERT_TRUE(controller.prepare(kToday));
     EXPECT_EQ(prompter_.shown().back().caption, "Employee Data Missing");
     TfrmSubmitPayroll form(controller, options());
@@ -171,6 +171,15 @@ TEST_F(SubmitPayrollFormTest, ListsPaymentsAndProposesIds) {
               (std::vector<std::string>{"Employee record missing", "", ""}));
 }
 
+TEST_F(SubmitPayrollFormTest, TheControllerAsksThroughThePrompterItIsGiven) {
+    ScriptedPrompter own;
+    own.answer(PromptButton::Ok);
+    SubmitPayrollController controller(company_.session(), SubmissionExchange{}, own);
+    EXPECT_FALSE(controller.prepare(kToday));
+    EXPECT_EQ(own.shownTexts(), std::vector<std::string>{"No Payslips or Corrections to Submit"});
+    EXPECT_TRUE(prompter_.shown().empty());
+}
+
 TEST_F(SubmitPayrollFormTest, EachKindOfItemHasItsTabAndColumns) {
     addEmployee(3, "Aoife", "Adams");
     for (int emp : {1, 2, 3}) addPayment(emp);
@@ -178,7 +187,7 @@ TEST_F(SubmitPayrollFormTest, EachKindOfItemHasItsTabAndColumns) {
     addEarlierLine("L1", 1, 10, "R");
     addEarlierLine("L2", 2, 10, "X");
     addEarlierLine("L3", 7, 5, "D", "Nuala", "Ryan");
-    SubmitPayrollController controller(company_.session(), SubmissionExchange{});
+    SubmitPayrollController controller(company_.session(), SubmissionExchange{}, prompter_);
     ASSERT_TRUE(controller.prepare(kToday));
     TfrmSubmitPayroll form(controller, options());
     EXPECT_EQ(visibleTabs(form),
@@ -231,7 +240,7 @@ TEST_F(SubmitPayrollFormTest, InvalidColumnsShowOnlyWhereTheListHasAnInvalidRow)
     for (int emp : {1, 2, 3}) addPayment(emp);
     addEarlierSubmission();
     addEarlierLine("L1", 1, 10, "R");  // Blogs: a valid replacement
-    SubmitPayrollController controller(company_.session(), SubmissionExchange{});
+    SubmitPayrollController controller(company_.session(), SubmissionExchange{}, prompter_);
     ASSERT_TRUE(controller.prepare(kToday));
     TfrmSubmitPayroll form(controller, options());
     struct Case {
@@ -259,7 +268,7 @@ TEST_F(SubmitPayrollFormTest, TitleClickOrdersByValueAndTogglesWithTheTitleBold)
     addPayment(1, 10, kPayDay, Money::fromCents(99900));
     addPayment(2, 10, kPayDay, Money::fromCents(105000));
     addPayment(3, 9, Date::fromYmd(2025, 2, 28), Money::fromCents(8550));
-    SubmitPayrollController controller(company_.session(), SubmissionExchange{});
+    SubmitPayrollController controller(company_.session(), SubmissionExchange{}, prompter_);
     ASSERT_TRUE(controller.prepare(kToday));
     TfrmSubmitPayroll form(controller, options());
     form.show();
@@ -297,7 +306,7 @@ TEST_F(SubmitPayrollFormTest, TestingGroupIsShownByTheShowOptionsOption) {
     for (int showOptions : {0, 1}) {
         SCOPED_TRACE(showOptions);
         WriteRosOption(company_.path(), "ShowOptions", showOptions);
-        SubmitPayrollController controller(company_.session(), SubmissionExchange{});
+        SubmitPayrollController controller(company_.session(), SubmissionExchange{}, prompter_);
         ASSERT_TRUE(controller.prepare(kToday));
         TfrmSubmitPayroll form(controller, options());
         EXPECT_EQ(form.testingGroup()->isVisibleTo(&form), showOptions == 1);
@@ -319,7 +328,7 @@ TEST_F(SubmitPayrollFormTest, TestingBoxesStartFromTheOptionsAndWriteThem) {
     WriteRosOption(folder, "ShowOptions", 1);
     WriteRosOption(folder, "PIT3Data", 1);
     WriteRosOption(folder, "SaveJson", 0);
-    SubmitPayrollController controller(company_.session(), SubmissionExchange{});
+    SubmitPayrollController controller(company_.session(), SubmissionExchange{}, prompter_);
     ASSERT_TRUE(controller.prepare(kToday));
     SubmitPayrollFormOptions o = options();
     o.developerMode = true;
@@ -370,7 +379,7 @@ TEST_F(SubmitPayrollFormTest, TestingBoxesStartFromTheOptionsAndWriteThem) {
 TEST_F(SubmitPayrollFormTest, OptionThatCannotBeSavedIsToldAndStillCountsForTheForm) {
     addPayment(1);
     WriteRosOption(company_.path(), "ShowOptions", 1);
-    SubmitPayrollController controller(company_.session(), SubmissionExchange{});
+    SubmitPayrollController controller(company_.session(), SubmissionExchange{}, prompter_);
     ASSERT_TRUE(controller.prepare(kToday));
     TfrmSubmitPayroll form(controller, options());
     auto* save = form.findChild<QCheckBox*>("cbSave_json");
@@ -390,7 +399,7 @@ TEST_F(SubmitPayrollFormTest, OptionThatCannotBeSavedIsToldAndStillCountsForTheF
 
 TEST_F(SubmitPayrollFormTest, RosStatusLinkOpensThePageHandedIn) {
     addPayment(1);
-    SubmitPayrollController controller(company_.session(), SubmissionExchange{});
+    SubmitPayrollController controller(company_.session(), SubmissionExchange{}, prompter_);
     ASSERT_TRUE(controller.prepare(kToday));
     {
         TfrmSubmitPayroll form(controller, options());
@@ -409,7 +418,7 @@ TEST_F(SubmitPayrollFormTest, RosStatusLinkOpensThePageHandedIn) {
 
 TEST_F(SubmitPayrollFormTest, IdBoxesLoseTheirBlanksAndRefuseOtherCharacters) {
     addPayment(1);
-    SubmitPayrollController controller(company_.session(), SubmissionExchange{});
+    SubmitPayrollController controller(company_.session(), SubmissionExchange{}, prompter_);
     ASSERT_TRUE(controller.prepare(kToday));
     TfrmSubmitPayroll form(controller, options());
     form.runRefBox()->setText(" Mar 2025 ");
@@ -428,7 +437,7 @@ TEST_F(SubmitPayrollFormTest, IdBoxesLoseTheirBlanksAndRefuseOtherCharacters) {
 // editing ends as the window goes, and must not reach the form then.
 TEST_F(SubmitPayrollFormTest, DestroyingTheShownFormAsksNothing) {
     addPayment(1);
-    SubmitPayrollController controller(company_.session(), SubmissionExchange{});
+    SubmitPayrollController controller(company_.session(), SubmissionExchange{}, prompter_);
     ASSERT_TRUE(controller.prepare(kToday));
     const std::size_t before = prompter_.shown().size();
     {
@@ -462,7 +471,7 @@ void AddAdjustedEmployee() {
 
 TEST_F(SubmitPayrollFormTest, AdjustmentsHaveTheirTabAndBoxes) {
     AddAdjustedEmployee();
-    SubmitPayrollController controller(company_.session(), SubmissionExchange{});
+    SubmitPayrollController controller(company_.session(), SubmissionExchange{}, prompter_);
     ASSERT_TRUE(controller.prepare(kToday));
     TfrmSubmitPayroll form(controller, options());
     EXPECT_EQ(visibleTabs(form), (std::vector<std::string>{"Adjustments (1) "}));
@@ -515,7 +524,7 @@ TEST_F(SubmitPayrollPressTest, PressShowsSubmittedAndDeletedItems) {
     addPayment(1);
     addEarlierSubmission();
     addEarlierLine("L3", 7, 5, "D", "Nuala", "Ryan");
-    SubmitPayrollController controller(company_.session(), exchange());
+    SubmitPayrollController controller(company_.session(), exchange(), prompter_);
     ASSERT_TRUE(controller.prepare(kToday));
     TfrmSubmitPayroll form(controller, options());
     EXPECT_EQ(visibleTabs(form),
@@ -543,7 +552,7 @@ TEST_F(SubmitPayrollPressTest, SimilarRunReferenceIsAskedAbout) {
     for (const bool keepEarlier : {true, false}) {
         SCOPED_TRACE(keepEarlier ? "Yes" : "No");
         addPayment(keepEarlier ? 1 : 2);
-        SubmitPayrollController controller(company_.session(), exchange());
+        SubmitPayrollController controller(company_.session(), exchange(), prompter_);
         ASSERT_TRUE(controller.prepare(kToday));
         TfrmSubmitPayroll form(controller, options());
         form.runRefBox()->setText("FEB2025");
@@ -566,7 +575,7 @@ TEST_F(SubmitPayrollPressTest, SimilarRunReferenceIsAskedAbout) {
 TEST_F(SubmitPayrollPressTest, AdjustmentSentUnderTheIdsInItsBoxes) {
     AddAdjustedEmployee();
     addPayment(1);
-    SubmitPayrollController controller(company_.session(), exchange());
+    SubmitPayrollController controller(company_.session(), exchange(), prompter_);
     ASSERT_TRUE(controller.prepare(kToday));
     TfrmSubmitPayroll form(controller, options());
     form.adjSubIdBox()->setText("AdjustWeek10");
@@ -585,7 +594,7 @@ TEST_F(SubmitPayrollPressTest, AdjustmentSentUnderTheIdsInItsBoxes) {
 TEST_F(SubmitPayrollPressTest, StatusMessagesAreListedWithTheirPayslipsInOrder) {
     addEmployee(3, "Aoife", "Adams");
     for (int emp : {2, 1, 3}) addPayment(emp);
-    SubmitPayrollController controller(company_.session(), exchange());
+    SubmitPayrollController controller(company_.session(), exchange(), prompter_);
     ASSERT_TRUE(controller.prepare(kToday));
     TfrmSubmitPayroll form(controller, options());
     // The line item IDs of this body: company "TV1", 10 March 09:00:00.

@@ -110,7 +110,14 @@ void CheckButton(std::vector<std::string>& faults, const QAbstractButton* button
     } else {
         const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
         needs = WidestLine(button->fontMetrics(), text) + margin;
-        if (!button->icon().isNull()) needs += button->iconSize().width() + 4;
+        // An icon takes room beside the text, except above or below it.
+        const auto* tool = qobject_cast<const QToolButton*>(button);
+        const bool iconBeside =
+            !tool || tool->toolButtonStyle() == Qt::ToolButtonTextBesideIcon ||
+            (tool->toolButtonStyle() == Qt::ToolButtonFollowStyle &&
+             button->style()->styleHint(QStyle::SH_ToolButtonStyle, nullptr, button) ==
+                 Qt::ToolButtonTextBesideIcon);
+        if (!button->icon().isNull() && iconBeside) needs += button->iconSize().width() + 4;
     }
     if (needs > button->width()) Cut(faults, button, text, needs, button->width());
 }

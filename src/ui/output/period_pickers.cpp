@@ -1,7 +1,6 @@
 #include "ui/output/period_pickers.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,6 +13,7 @@
 #include <algorithm>
 
 #include "rules/tax_calendar.h"
+#include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 
 namespace tv {
@@ -37,11 +37,9 @@ QLabel* Panel() {
     l->setMinimumWidth(60);
     return l;
 }
-QDateEdit* DateBox(const char* name) {
-    auto* d = new QDateEdit;
-    d->setObjectName(QString::fromLatin1(name));
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    d->setCalendarPopup(true);
+DateBox* RunDateBox() {
+    auto* d = new DateBox;
+    d->setObjectName(QStringLiteral("txtDateRun"));
     return d;
 }
 
@@ -52,7 +50,7 @@ TfrmRptSelect::TfrmRptSelect(std::vector<CalendarWeek> calendar, Date today, QWi
     setObjectName(QStringLiteral("frmRptSelect"));
     setWindowTitle(QStringLiteral("Report Options"));
     auto* grid = new QGridLayout;
-    txtDateRun = DateBox("txtDateRun");
+    txtDateRun = RunDateBox();
     grid->addWidget(new QLabel(QStringLiteral("Payrun Date")), 0, 0);
     grid->addWidget(txtDateRun, 0, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Number")), 1, 1);
@@ -97,7 +95,7 @@ TfrmRptSelect::TfrmRptSelect(std::vector<CalendarWeek> calendar, Date today, QWi
     if (start.year() > kTaxYear) start = Date::fromYmd(kTaxYear, 12, 31);
     if (start.year() < kTaxYear) start = Date::fromYmd(kTaxYear, 1, 1);
     txtDateRun->setDate(ToQDate(start));
-    GuardedConnect(txtDateRun, &QDateEdit::dateChanged, this, [this] { compute(); });
+    GuardedConnect(txtDateRun, &DateBox::dateChanged, this, [this] { compute(); });
     compute();
     txtDateRun->setFocus();
 }
@@ -134,7 +132,7 @@ void TfrmRptSelect::okClick() {
 TfrmTaxSum::TfrmTaxSum(Date today, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmTaxSum"));
     setWindowTitle(QStringLiteral("Report Options"));
-    txtDateRun = DateBox("txtDateRun");
+    txtDateRun = RunDateBox();
     pnlTaxWeek = Panel();
     pnlTaxWeek->setObjectName(QStringLiteral("pnlTaxWeek"));
     auto* grid = new QGridLayout;
@@ -152,7 +150,7 @@ TfrmTaxSum::TfrmTaxSum(Date today, QWidget* parent) : QDialog(parent) {
     layout->addWidget(buttons);
     const Date start = today.year() == kTaxYear ? today : Date::fromYmd(kTaxYear, 1, 1);
     txtDateRun->setDate(ToQDate(start));
-    GuardedConnect(txtDateRun, &QDateEdit::dateChanged, this, [this] { compute(); });
+    GuardedConnect(txtDateRun, &DateBox::dateChanged, this, [this] { compute(); });
     compute();
     txtDateRun->setFocus();
 }
@@ -196,9 +194,7 @@ TfrmCardOpt::TfrmCardOpt(std::vector<CalendarWeek> calendar, std::vector<ReportE
     if (!employees_.empty()) grdEmployees->setCurrentCell(0, 0);
     edtFindName = new QLineEdit;
     edtFindName->setObjectName(QStringLiteral("edtFindName"));
-    txtDateRun = DateBox("txtDateRun");
-    txtDateRun->setDisplayFormat(QStringLiteral("dd/MM/yy"));
-    txtDateRun->setCalendarPopup(false);
+    txtDateRun = RunDateBox();
     txtDateRun->setVisible(false);
     pnlTaxWeek = Panel();
     pnlTaxWeek->setObjectName(QStringLiteral("pnlTaxWeek"));
@@ -222,7 +218,7 @@ TfrmCardOpt::TfrmCardOpt(std::vector<CalendarWeek> calendar, std::vector<ReportE
     resize(420, 360);
 
     txtDateRun->setDate(ToQDate(today));
-    GuardedConnect(txtDateRun, &QDateEdit::dateChanged, this, [this] { compute(); });
+    GuardedConnect(txtDateRun, &DateBox::dateChanged, this, [this] { compute(); });
     GuardedConnect(edtFindName, &QLineEdit::textChanged, this,
                    [this](const QString& text) { findLastName(text); });
     compute();

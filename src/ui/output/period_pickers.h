@@ -14,13 +14,14 @@
 #include "rules/report_period.h"
 
 class QCheckBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
 namespace tv {
+
+class DateBox;
 
 class TfrmRptSelect : public QDialog {
 public:
@@ -39,7 +40,7 @@ public:
     // OK: accepted when a period is included, else closed as cancelled.
     void okClick();
 
-    QDateEdit* txtDateRun = nullptr;
+    DateBox* txtDateRun = nullptr;
     QLabel *pnlTaxWeek = nullptr, *pnlTaxFN = nullptr, *pnlTaxMth = nullptr;
     QLabel *lblWeekDates = nullptr, *lblFNDates = nullptr, *lblMthDates = nullptr;
     QCheckBox *cboWeek = nullptr, *cboFN = nullptr, *cboMonth = nullptr;
@@ -60,7 +61,7 @@ public:
     // a week that belongs to an earlier date.
     void compute();
 
-    QDateEdit* txtDateRun = nullptr;
+    DateBox* txtDateRun = nullptr;
     QLabel* pnlTaxWeek = nullptr;
     QPushButton* btnOK = nullptr;
 
@@ -95,7 +96,7 @@ public:
     QCheckBox* chkOneOnly = nullptr;
     QTableWidget* grdEmployees = nullptr;
     QLineEdit* edtFindName = nullptr;
-    QDateEdit* txtDateRun = nullptr;
+    DateBox* txtDateRun = nullptr;
     QLabel* pnlTaxWeek = nullptr;
     QPushButton* btnOK = nullptr;
 

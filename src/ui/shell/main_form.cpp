@@ -231,6 +231,7 @@ constexpr ToolButtonDef kToolButtons[] = {
 
 constexpr const char* kStateEnabled = "tvStateEnabled";
 constexpr const char* kHandlerName = "tvHandler";
+constexpr const char* kStateWhy = "tvStateWhy";
 
 }  // namespace
 
@@ -678,16 +679,41 @@ QAction* TMainForm25::menuItem(std::string_view path) const {
     return found;
 }
 
-void TMainForm25::setStateEnabled(QAction* action, bool enabled) {
+void TMainForm25::setStateEnabled(QAction* action, bool enabled, const QString& why) {
     if (!action) return;
     action->setProperty(kStateEnabled, enabled);
+    action->setProperty(kStateWhy, enabled ? QString() : why);
     updateEnabled(action);
 }
 
 void TMainForm25::updateEnabled(QAction* action) {
     const QString handler = action->property(kHandlerName).toString();
     const bool wired = !handler.isEmpty() && hasCommandHandler(handler.toStdString());
-    action->setEnabled(wired && action->property(kStateEnabled).toBool());
+    const bool stateOn = action->property(kStateEnabled).toBool();
+    action->setEnabled(wired && stateOn);
+    // A blank tooltip falls back to the caption.
+    const QString why = stateOn ? QString() : action->property(kStateWhy).toString();
+    action->setToolTip(why);
+    action->setStatusTip(why);
+    updateSubmenus(action);
+}
+
+void TMainForm25::updateSubmenus(QAction* action) {
+    for (QObject* owner : action->associatedObjects()) {
+        auto* menu = qobject_cast<QMenu*>(owner);
+        if (!menu) continue;
+        QAction* entry = menu->menuAction();
+        // Only menus inside menus: the menu bar's own titles stay usable.
+        bool nested = false;
+        for (QObject* o : entry->associatedObjects()) nested = nested || qobject_cast<QMenu*>(o);
+        if (!nested) continue;
+        bool any = false;
+        for (QAction* a : menu->actions())
+            any = any || (!a->isSeparator() && a->isVisible() && a->isEnabled());
+        if (entry->isEnabled() == any) continue;
+        entry->setEnabled(any);
+        updateSubmenus(entry);
+    }
 }
 
 // About and Tax Calendar share Ctrl+A; the key goes to Tax Calendar while
@@ -770,7 +796,8 @@ void TMainForm25::applyNoCompanyMenus() {
     for (const char* h : {"Backup1Click", "Restore1Click"})
         for (QAction* a : commandActions(h)) a->setVisible(false);
     fileCompanySeparator_->setVisible(false);
-    for (QAction* a : commandActions("Close1Click")) setStateEnabled(a, false);
+    for (QAction* a : commandActions("Close1Click"))
+        setStateEnabled(a, false, QStringLiteral("No company is open"));
     updateSharedShortcut();
 }
 
@@ -797,9 +824,15 @@ void TMainForm25::ShowCompanyMenus() {
     QMenu* importMenu = utilitiesMenu_->findChild<QMenu*>(QStringLiteral("ImportLstYear"));
     importMenu->setTitle(QStringLiteral("Import 2024 Data"));
     const bool allowed = !session_.DemoCompany();
-    for (const char* h : {"Backup1Click", "Restore1Click"})
-        for (QAction* a : commandActions(h)) setStateEnabled(a, allowed);
-    importMenu->menuAction()->setEnabled(allowed);
+    for (QAction* a : commandActions("Backup1Click"))
+        setStateEnabled(a, allowed,
+                        QStringLiteral("The demonstration company cannot be backed up"));
+    for (QAction* a : commandActions("Restore1Click"))
+        setStateEnabled(a, allowed,
+                        QStringLiteral("The demonstration company cannot be restored over"));
+    for (QAction* a : importMenu->actions())
+        setStateEnabled(a, allowed,
+                        QStringLiteral("The demonstration company cannot import last year's data"));
     updateSharedShortcut();
 }
 

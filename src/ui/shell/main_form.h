@@ -246,8 +246,12 @@ private:
     QAction* addMenuItem(QMenu* menu, const QString& caption, std::string_view handler,
                          const QString& objectName, const QKeySequence& shortcut, bool hidden);
     void registerAction(std::string_view handler, QAction* action);
-    void setStateEnabled(QAction* action, bool enabled);
+    // A command the state disables says why (`why`) in its tooltip and
+    // the status bar.
+    void setStateEnabled(QAction* action, bool enabled, const QString& why = {});
     void updateEnabled(QAction* action);
+    // A submenu is usable while one of its items is.
+    void updateSubmenus(QAction* action);
     void updateSharedShortcut();
     void applyNoCompanyMenus();
     void openUrl(const std::string& url);

@@ -2,6 +2,7 @@
 // them (typing, choosing, leaving a box), and the Employees command's offer
 // to create employees from an RPN file.  The "Main" page with the
 // notification boxes is rendered to a PNG under the build folder.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "common/company_fixture.h"
+#include "common/layout_check.h"
 #include "common/test_support.h"
 #include "common/widget_typing.h"
 #include "company/first_start.h"
@@ -129,6 +131,7 @@ TEST_F(EmployeeNotifyForm, ChangesTypedAndChosenAreAskedAboutShownAndSaved) {
     form->PageControl1->setCurrentIndex(0);
     const fs::path dir = TV_EMPLOYEES_PNG_DIR;
     fs::create_directories(dir);
+    EXPECT_THAT(tvtest::LayoutFaults(*form), ::testing::IsEmpty());
     ASSERT_TRUE(
         form->grab().save(QString::fromStdString((dir / "employee_main_notify.png").string())));
 

@@ -13,7 +13,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <cctype>
 #include <functional>
@@ -40,6 +42,15 @@ std::unique_ptr<QDialog> SoundDialog() {
     auto* inGroup = new QHBoxLayout(group);
     inGroup->addWidget(new QPushButton("Select All non-email"));
     layout->addWidget(group);
+    // A tool bar's button with its icon above the text needs only the
+    // text's width.
+    auto* tool = new QToolButton;
+    tool->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tool->setIcon(d->style()->standardIcon(QStyle::SP_FileIcon));
+    tool->setIconSize(QSize(32, 32));
+    tool->setText("Employees");
+    tool->setFixedWidth(tool->fontMetrics().horizontalAdvance("Employees") + 12);
+    layout->addWidget(tool);
     auto* table = new QTableView;
     table->setObjectName("grid");
     auto* model = new QStandardItemModel(2, 2, table);
@@ -88,6 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
         Breakage{"cut column title",
                  [](QDialog& d) { d.findChild<QTableView*>("grid")->setColumnWidth(1, 30); },
                  "column \"PRSI Exmp\" needs"},
+        Breakage{"cut tool button text",
+                 [](QDialog& d) { d.findChild<QToolButton*>()->setFixedWidth(30); },
+                 "\"Employees\" needs"},
         Breakage{"cut window title",
                  [](QDialog& d) {
                      d.setWindowTitle("Create Employees from Revenue Payroll Notifications");

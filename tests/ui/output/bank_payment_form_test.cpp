@@ -7,6 +7,7 @@
 
 #include "ui/output/bank_payment_form.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,10 +22,12 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "common/layout_check.h"
 #include "output/payslip_run_fixture.h"
 #include "output/report_periods.h"
 #include "platform/prompts.h"
 #include "rules/iban_sepa.h"
+#include "ui/kit/date_box.h"
 #include "ui/output/period_pickers.h"
 
 namespace fs = std::filesystem;
@@ -37,6 +40,7 @@ void SavePng(QWidget& w, const std::string& name) {
     fs::create_directories(dir);
     w.show();
     QApplication::processEvents();
+    EXPECT_THAT(tvtest::LayoutFaults(w), ::testing::IsEmpty()) << name;
     ASSERT_TRUE(w.grab().save(QString::fromStdString((dir / name).string())));
 }
 
@@ -73,6 +77,21 @@ TEST_F(BankForms, RptSelectShowsThePeriodsOfTheDateAndRefusesNothingIncluded) {
     picker.txtDateRun->setDate(QDate(2025, 1, 7));
     EXPECT_EQ(picker.PayWeek(), 1);
     EXPECT_EQ(picker.lblFNDates->text(), "01/01/2025 - 14/01/2025");
+    // A whole date typed over the box and left sets the periods; one that
+    // is no date is flagged and leaves them as they were.
+    picker.txtDateRun->selectAll();
+    QTest::keyClicks(picker.txtDateRun, "5/2/25");
+    ASSERT_TRUE(picker.txtDateRun->commit());
+    EXPECT_EQ(picker.PayDate(), Date::fromYmd(2025, 2, 5));
+    EXPECT_EQ(picker.pnlTaxWeek->text(), "6");
+    EXPECT_EQ(picker.pnlTaxMth->text(), "2");
+    picker.txtDateRun->selectAll();
+    QTest::keyClicks(picker.txtDateRun, "31/02/2025");
+    EXPECT_FALSE(picker.txtDateRun->commit());
+    EXPECT_TRUE(picker.txtDateRun->isFlagged());
+    EXPECT_EQ(picker.PayWeek(), 6);
+    EXPECT_EQ(picker.pnlTaxWeek->text(), "6");
+    picker.txtDateRun->setDate(QDate(2025, 1, 7));
     SavePng(picker, "report_options.png");
     for (QCheckBox* b : {picker.cboWeek, picker.cboFN, picker.cboMonth}) b->setChecked(false);
     picker.btnOK->click();

@@ -7,6 +7,7 @@
 
 #include "ui/output/payslip_forms.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <map>
 
+#include "common/layout_check.h"
 #include "output/payslip_run_fixture.h"
 #include "output/pdf_tools.h"
 #include "output/report/pdf_files.h"
@@ -42,6 +44,7 @@ void SavePng(QWidget& w, const std::string& name) {
     fs::create_directories(dir);
     w.show();
     QApplication::processEvents();
+    EXPECT_THAT(tvtest::LayoutFaults(w), ::testing::IsEmpty()) << name;
     ASSERT_TRUE(w.grab().save(QString::fromStdString((dir / name).string())));
 }
 

@@ -3,12 +3,14 @@
 
 #include "ui/report/report_font_form.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QLabel>
 #include <filesystem>
 
+#include "common/layout_check.h"
 #include "platform/prompts.h"
 
 namespace {
@@ -35,6 +37,7 @@ TEST(TReportFontForm, AChosenFontTakesEffectAtOnceAndTheAnswerDecidesTheDotMatri
         if (yes) {
             const std::filesystem::path png = TV_REPORT_UI_PNG_DIR;
             std::filesystem::create_directories(png);
+            EXPECT_THAT(tvtest::LayoutFaults(form), ::testing::IsEmpty());
             form.grab().save(QString::fromStdString((png / "report_font_selection.png").string()));
         }
         form.closeClick();

@@ -3,6 +3,7 @@
 
 #include "ui/report/report_form.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <filesystem>
 
+#include "common/layout_check.h"
 #include "common/test_support.h"
 #include "output/report/pdf_files.h"
 #include "output/report/report_writer.h"
@@ -85,6 +87,7 @@ TEST(TfrmReport, ZoomStepsAndPagingUpdateTheStatusBar) {
     form.zoomInClick();
     form.zoomInClick();
     form.resize(900, 700);
+    EXPECT_THAT(tvtest::LayoutFaults(form), ::testing::IsEmpty());
     form.grab().save(QString::fromStdString((png / "print_preview.png").string()));
 }
 

@@ -4,6 +4,7 @@
 #include "ui/shell/main_form.h"
 
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include <map>
 #include <optional>
 
+#include "common/layout_check.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
 #include "data/data_path.h"
@@ -600,12 +602,28 @@ TEST_F(MainFormTest, CommandsStayDisabledUntilWired) {
     tvtest::Session().SetDemoCompany(true);
     form.ShowCompanyMenus();
     EXPECT_FALSE(form.command("Backup1Click")->isEnabled());
+    // ... and says why, in its tooltip and the status bar.
+    EXPECT_EQ(form.command("Backup1Click")->toolTip(),
+              "The demonstration company cannot be backed up");
+    EXPECT_EQ(form.command("Backup1Click")->statusTip(),
+              "The demonstration company cannot be backed up");
+    // A submenu whose items are all refused is refused itself.
+    QAction* importMenu = form.menuItem("Utilities > Import 2024 Data");
+    ASSERT_NE(importMenu, nullptr);
+    form.setCommandHandler("ImportLstYearClick", [] {});
+    EXPECT_FALSE(importMenu->isEnabled());
     form.HideCompanyMenus();
     EXPECT_FALSE(form.command("Close1Click")->isEnabled());
+    EXPECT_EQ(form.command("Close1Click")->toolTip(), "No company is open");
+    EXPECT_EQ(form.command("Close1Click")->statusTip(), "No company is open");
     tvtest::Session().SetDemoCompany(false);
     form.ShowCompanyMenus();
     EXPECT_TRUE(form.command("Backup1Click")->isEnabled());
     EXPECT_TRUE(form.command("Close1Click")->isEnabled());
+    EXPECT_EQ(form.command("Close1Click")->statusTip(), "");
+    EXPECT_EQ(form.command("Backup1Click")->toolTip(), "Backup");
+    // One usable item makes the submenu usable again.
+    EXPECT_TRUE(importMenu->isEnabled());
 
     // Open Company comes with a company chooser.
     TMainForm25 withChooser(tvtest::Session(), {}, company_, company_, company_);
@@ -705,6 +723,8 @@ TEST_F(MainFormTest, OpeningAProductionCompany) {
     company_.account.useSepa = "Y";
     company_.account.payInter = 3;
     TMainForm25 form(tvtest::Session(), {}, company_, company_, company_);
+    // A submenu is offered while one of its commands can run.
+    form.setCommandHandler("ImportFromBackupFile1Click", [] {});
     tvtest::Session().SetRunInterval(1);
     {
         // The run date starts from today, kept in the tax year.
@@ -1133,6 +1153,7 @@ TEST_F(MainFormTest, Screenshot) {
     form.showNormal();
     form.resize(1100, 620);
     QApplication::processEvents();
+    EXPECT_THAT(tvtest::LayoutFaults(form), ::testing::IsEmpty());
     const QImage shot = form.grab().toImage();
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(shot.width(), form.width());

@@ -66,7 +66,7 @@ int LastMainPaymentWeek(std::span<const PaymentKey> payments) {
     return main ? w : 0;
 }
 
-WeekRange OtherFrequencyWindow(int taxWeek, int taxMonth) {
+FrequencyWindow OtherFrequencyWindow(int taxWeek, int taxMonth) {
     const int n = WeekToFortnight(taxWeek);
     return {std::min(2 * n - 1, FirstWeekOfMonth(taxMonth)),
             std::max(2 * n, LastWeekOfMonth(taxMonth))};
@@ -78,7 +78,7 @@ FrequencyConflict CheckOtherFrequencyPayments(int interval, int taxWeek, int tax
     const int t = taxWeek;
     const int fw = FirstWeekOfMonth(taxMonth);
     const int p = interval == 0 ? t : interval == 1 ? t - 1 : fw;
-    const WeekRange window = OtherFrequencyWindow(taxWeek, taxMonth);
+    const FrequencyWindow window = OtherFrequencyWindow(taxWeek, taxMonth);
     for (const OtherPayment& pay : payments) {
         if (pay.week < window.from || pay.week > window.to) continue;
         const std::string other = pay.payType.substr(0, 1);

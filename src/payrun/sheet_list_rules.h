@@ -62,10 +62,10 @@ struct OtherPayment {
 // The week range of the payments CheckOtherFrequencyPayments reads:
 // min(2N - 1, FW) to max(2N, LW), N the fortnight of the week, FW and LW
 // the first and last week of the month.
-struct WeekRange {
+struct FrequencyWindow {
     int from = 0, to = 0;
 };
-WeekRange OtherFrequencyWindow(int taxWeek, int taxMonth);
+FrequencyWindow OtherFrequencyWindow(int taxWeek, int taxMonth);
 
 struct FrequencyConflict {
     std::string existPayFreq;  // ExistPayFreq: the other interval's letter

@@ -326,7 +326,7 @@ std::vector<PaymentKey> SheetReader::paymentKeys(int empNo) {
     return out;
 }
 
-std::vector<OtherPayment> SheetReader::paymentsInWeeks(int empNo, WeekRange weeks) {
+std::vector<OtherPayment> SheetReader::paymentsInWeeks(int empNo, FrequencyWindow weeks) {
     std::vector<OtherPayment> out;
     xbase::Cursor& p = cursors_->payment;
     p.setScope(SheetKey(empNo, weeks.from, "01"), SheetKey(empNo, weeks.to, "99"));

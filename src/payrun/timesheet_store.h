@@ -112,7 +112,7 @@ public:
     std::vector<PayLine> sheetLines(int empNo, int week, std::string_view payNdx);
     bool sheetHasLines(int empNo, int week, std::string_view payNdx);
     std::vector<PaymentKey> paymentKeys(int empNo);
-    std::vector<OtherPayment> paymentsInWeeks(int empNo, WeekRange weeks);
+    std::vector<OtherPayment> paymentsInWeeks(int empNo, FrequencyWindow weeks);
 
 private:
     struct Cursors;

@@ -29,7 +29,7 @@ struct DeductionEmployee {
     std::vector<DeductionPayment> payments;
 };
 
-enum DeductionColumn {
+enum DeductionReportColumn {
     kDrEmpNo = 0,
     kDrName,
     kDrPpsn,

@@ -1,13 +1,27 @@
 #include "calc/record_values.h"
 
+#include <cstring>
+
 namespace tv {
 
 namespace {
 
+// Field names are short: their first and last eight bytes (one word when
+// shorter) and the length, mixed by one multiplication, part them well
+// enough for a table kept at most half full, at a few instructions rather
+// than a few per character.
 std::size_t NameHash(std::string_view name) {
-    std::uint64_t h = 1469598103934665603ull;  // FNV-1a
-    for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return static_cast<std::size_t>(h ^ (h >> 29));
+    const std::size_t n = name.size();
+    std::uint64_t head = 0, tail = 0;
+    if (n >= 8) {
+        std::memcpy(&head, name.data(), 8);
+        std::memcpy(&tail, name.data() + n - 8, 8);
+    } else if (n > 0) {
+        std::memcpy(&head, name.data(), n);
+    }
+    const std::uint64_t m =
+        (head ^ ((tail << 31) | (tail >> 33)) ^ std::uint64_t(n)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(m ^ (m >> 32) ^ (m >> 47));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace tv {
 
 namespace {
 
-int Int(const xbase::Cursor& c, std::string_view field) {
+int Int(const xbase::Cursor& c, xbase::FieldKey field) {
     return static_cast<int>(c.getInt(field));
 }
 
@@ -22,94 +22,109 @@ constexpr AutoRateFields kAutoRateFields[6] = {
     {fld::AUTORATE5, fld::UNITS5, fld::HRS5}, {fld::AUTORATE6, fld::UNITS6, fld::HRS6},
 };
 
-EmployeeCumulatives ReadCumulatives(const xbase::Cursor& e) {
+template <class Key>
+EmployeeCumulatives ReadCumulatives(const xbase::Cursor& e, Key&& key) {
     EmployeeCumulatives y;
-    y.taxCredit = e.getMoney(fld::CUMTXCRD);
-    y.pay = e.getMoney(fld::CUMPAY);
-    y.taxable = e.getMoney(fld::CumTaxable);
-    y.netTaxable = e.getMoney(fld::CumNetTxlPay);
-    y.nonGrossPay = e.getMoney(fld::CumNonGP);
-    y.tax = e.getMoney(fld::CUMTAX);
-    y.cutOff = e.getMoney(fld::CUMCUTOFF);
-    y.nonTax = e.getMoney(fld::CUMNONTAX);
-    y.prsi = e.getMoney(fld::CUMRSI);
-    y.net = e.getMoney(fld::CUMNETT);
-    y.actualPay = e.getMoney(fld::CUMACTPAY);
-    y.eePrsi = e.getMoney(fld::CUMEERSI);
-    y.erPrsi = e.getMoney(fld::CUMERRSI);
-    y.dbNonTax = e.getMoney(fld::CUMDBNTX);
-    y.uscGross = e.getMoney(fld::CUMGSLEVY);
-    y.uscPaid = e.getMoney(fld::CUMUSCPaid);
-    y.lptPaid = e.getMoney(fld::LPT_PAID);
-    y.erPrsa = e.getMoney(fld::CumERPSA);
+    y.taxCredit = e.getMoney(key(fld::CUMTXCRD));
+    y.pay = e.getMoney(key(fld::CUMPAY));
+    y.taxable = e.getMoney(key(fld::CumTaxable));
+    y.netTaxable = e.getMoney(key(fld::CumNetTxlPay));
+    y.nonGrossPay = e.getMoney(key(fld::CumNonGP));
+    y.tax = e.getMoney(key(fld::CUMTAX));
+    y.cutOff = e.getMoney(key(fld::CUMCUTOFF));
+    y.nonTax = e.getMoney(key(fld::CUMNONTAX));
+    y.prsi = e.getMoney(key(fld::CUMRSI));
+    y.net = e.getMoney(key(fld::CUMNETT));
+    y.actualPay = e.getMoney(key(fld::CUMACTPAY));
+    y.eePrsi = e.getMoney(key(fld::CUMEERSI));
+    y.erPrsi = e.getMoney(key(fld::CUMERRSI));
+    y.dbNonTax = e.getMoney(key(fld::CUMDBNTX));
+    y.uscGross = e.getMoney(key(fld::CUMGSLEVY));
+    y.uscPaid = e.getMoney(key(fld::CUMUSCPaid));
+    y.lptPaid = e.getMoney(key(fld::LPT_PAID));
+    y.erPrsa = e.getMoney(key(fld::CumERPSA));
     return y;
+}
+
+// The row through `key`, which gives the FieldKey of each name in turn.
+template <class Key>
+EmployeeRow ReadRow(const xbase::Cursor& e, Key&& key) {
+    EmployeeRow r;
+    r.empNo = Int(e, key(fld::EMPNO));
+    r.firstName = e.getString(key(fld::FNAME));
+    r.lastName = e.getString(key(fld::LNAME));
+    r.rsiNo = e.getString(key(fld::RSINO));
+    r.emplId = e.getString(key(fld::EMPL_ID));
+    r.worksNo = e.getString(key(fld::WORKS_NO));
+    r.dept = e.getString(key(fld::DEPT));
+    r.address = {e.getString(key(fld::ADDR1)), e.getString(key(fld::ADDR2)),
+                 e.getString(key(fld::ADDR3))};
+    r.county = e.getString(key(fld::COUNTY));
+    r.eirCode = e.getString(key(fld::EIRCode));
+    r.ctryCode = e.getString(key(fld::CTRYCode));
+    r.dob = e.getDate(key(fld::DOB));
+    r.startDate = e.getDate(key(fld::STARTDATE));
+    r.finishDate = e.getDate(key(fld::FINISHDATE));
+    r.ceased = e.getBool(key(fld::CEASED));
+    r.subDets = e.getBool(key(fld::SubDets));
+    r.exlOrd = e.getString(key(fld::EXL_ORD));
+    r.payslipPin = e.getString(key(fld::EPIN_PS));
+    r.psNote = e.getString(key(fld::PS_Note));
+    r.taxBasis = e.getString(key(fld::TAXBASIS));
+    r.director = e.getBool(key(fld::DIRECTOR));
+    r.fasScheme = e.getBool(key(fld::FASSCHEM));
+    r.minor = e.getBool(key(fld::MINOR));
+    r.retired = e.getBool(key(fld::RETIRED));
+    r.classJ = e.getBool(key(fld::CLASSJ));
+    r.contract = e.getBool(key(fld::CONTRACT));
+    r.extPrsi = e.getString(key(fld::EXT_PRSI));
+    r.prsiExRs = e.getString(key(fld::PRSIEX_RS));
+    r.extFmUsc = e.getString(key(fld::EXTFMUSC));
+    r.uscW53 = e.getString(key(fld::USC_W53));
+    r.emergWk = Int(e, key(fld::EMERGWK));
+    r.lastPsn = Int(e, key(fld::LastPSN));
+    r.lastProc = Int(e, key(fld::LASTPROC));
+    r.insWeeks = Int(e, key(fld::INSWEEKS));
+    r.medInsBik = e.getMoney(key(fld::MEDINSBIK));
+    r.aTaxCredit = e.getMoney(key(fld::ATAXCREDIT));
+    r.aCutOff1 = e.getMoney(key(fld::ACUTOFF1));
+    r.aUscCutOff = {e.getMoney(key(fld::AUCUTOF1)), e.getMoney(key(fld::AUCUTOF2)),
+                    e.getMoney(key(fld::AUCUTOF3))};
+    r.uscRates = {e.getMoney(key(fld::USCRATE1)), e.getMoney(key(fld::USCRATE2)),
+                  e.getMoney(key(fld::USCRATE3)), e.getMoney(key(fld::USCRATE4))};
+    r.lptAmt = e.getMoney(key(fld::LPT_AMT));
+    r.rpnNum = e.getString(key(fld::RPNNum));
+    r.prsaCertType = e.getString(key(fld::PRSACERTTP));
+    r.annSalary = e.getMoney(key(fld::ANNSALARY));
+    r.racOth = e.getMoney(key(fld::RAC_OTH));
+    r.provId = e.getString(key(fld::PROVID));
+    r.prsaScheme = e.getString(key(fld::PRSASCHEME));
+    r.csoType = e.getString(key(fld::CSO_TYPE));
+    r.csoCate = e.getString(key(fld::CSO_CATE));
+    r.nesCode = e.getString(key(fld::NESCODE));
+    r.basicPay = e.getMoney(key(fld::BASICPAY));
+    r.hrsFact = e.getMoney(key(fld::HRSFACT));
+    r.autoUpd = e.getBool(key(fld::AUTOUPD));
+    r.autoN2G = e.getBool(key(fld::AUTON2G));
+    for (std::size_t i = 0; i < r.autoRates.size(); ++i) {
+        const AutoRateFields& names = kAutoRateFields[i];
+        r.autoRates[i] = {e.getString(key(names.rate)), e.getMoney(key(names.units)),
+                          e.getMoney(key(names.hours))};
+    }
+    r.cumulatives = ReadCumulatives(e, key);
+    return r;
 }
 
 }  // namespace
 
-EmployeeRow ReadEmployeeRow(const xbase::Cursor& e) {
-    EmployeeRow r;
-    r.empNo = Int(e, fld::EMPNO);
-    r.firstName = e.getString(fld::FNAME);
-    r.lastName = e.getString(fld::LNAME);
-    r.rsiNo = e.getString(fld::RSINO);
-    r.emplId = e.getString(fld::EMPL_ID);
-    r.worksNo = e.getString(fld::WORKS_NO);
-    r.dept = e.getString(fld::DEPT);
-    r.address = {e.getString(fld::ADDR1), e.getString(fld::ADDR2), e.getString(fld::ADDR3)};
-    r.county = e.getString(fld::COUNTY);
-    r.eirCode = e.getString(fld::EIRCode);
-    r.ctryCode = e.getString(fld::CTRYCode);
-    r.dob = e.getDate(fld::DOB);
-    r.startDate = e.getDate(fld::STARTDATE);
-    r.finishDate = e.getDate(fld::FINISHDATE);
-    r.ceased = e.getBool(fld::CEASED);
-    r.subDets = e.getBool(fld::SubDets);
-    r.exlOrd = e.getString(fld::EXL_ORD);
-    r.payslipPin = e.getString(fld::EPIN_PS);
-    r.psNote = e.getString(fld::PS_Note);
-    r.taxBasis = e.getString(fld::TAXBASIS);
-    r.director = e.getBool(fld::DIRECTOR);
-    r.fasScheme = e.getBool(fld::FASSCHEM);
-    r.minor = e.getBool(fld::MINOR);
-    r.retired = e.getBool(fld::RETIRED);
-    r.classJ = e.getBool(fld::CLASSJ);
-    r.contract = e.getBool(fld::CONTRACT);
-    r.extPrsi = e.getString(fld::EXT_PRSI);
-    r.prsiExRs = e.getString(fld::PRSIEX_RS);
-    r.extFmUsc = e.getString(fld::EXTFMUSC);
-    r.uscW53 = e.getString(fld::USC_W53);
-    r.emergWk = Int(e, fld::EMERGWK);
-    r.lastPsn = Int(e, fld::LastPSN);
-    r.lastProc = Int(e, fld::LASTPROC);
-    r.insWeeks = Int(e, fld::INSWEEKS);
-    r.medInsBik = e.getMoney(fld::MEDINSBIK);
-    r.aTaxCredit = e.getMoney(fld::ATAXCREDIT);
-    r.aCutOff1 = e.getMoney(fld::ACUTOFF1);
-    r.aUscCutOff = {e.getMoney(fld::AUCUTOF1), e.getMoney(fld::AUCUTOF2),
-                    e.getMoney(fld::AUCUTOF3)};
-    r.uscRates = {e.getMoney(fld::USCRATE1), e.getMoney(fld::USCRATE2), e.getMoney(fld::USCRATE3),
-                  e.getMoney(fld::USCRATE4)};
-    r.lptAmt = e.getMoney(fld::LPT_AMT);
-    r.rpnNum = e.getString(fld::RPNNum);
-    r.prsaCertType = e.getString(fld::PRSACERTTP);
-    r.annSalary = e.getMoney(fld::ANNSALARY);
-    r.racOth = e.getMoney(fld::RAC_OTH);
-    r.provId = e.getString(fld::PROVID);
-    r.prsaScheme = e.getString(fld::PRSASCHEME);
-    r.csoType = e.getString(fld::CSO_TYPE);
-    r.csoCate = e.getString(fld::CSO_CATE);
-    r.nesCode = e.getString(fld::NESCODE);
-    r.basicPay = e.getMoney(fld::BASICPAY);
-    r.hrsFact = e.getMoney(fld::HRSFACT);
-    r.autoUpd = e.getBool(fld::AUTOUPD);
-    r.autoN2G = e.getBool(fld::AUTON2G);
-    for (std::size_t i = 0; i < r.autoRates.size(); ++i) {
-        const AutoRateFields& f = kAutoRateFields[i];
-        r.autoRates[i] = {e.getString(f.rate), e.getMoney(f.units), e.getMoney(f.hours)};
-    }
-    r.cumulatives = ReadCumulatives(e);
-    return r;
+EmployeeRow ReadEmployeeRow(const xbase::Cursor& employee) {
+    return ReadRow(employee, [](std::string_view name) { return xbase::FieldKey(name); });
+}
+
+EmployeeRow ReadEmployeeRow(const xbase::Cursor& employee, xbase::FieldPlaces& places) {
+    places.start(employee.table());
+    return ReadRow(employee,
+                   [&](std::string_view name) { return xbase::FieldKey(places.next(name)); });
 }
 
 }  // namespace tv

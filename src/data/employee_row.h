@@ -93,5 +93,8 @@ struct EmployeeRow {
 
 // The current row of a cursor on EMPLOYEE.
 EmployeeRow ReadEmployeeRow(const xbase::Cursor& employee);
+// The same, with the field numbers kept in `places` from one row to the
+// next: for a reader of many rows.
+EmployeeRow ReadEmployeeRow(const xbase::Cursor& employee, xbase::FieldPlaces& places);
 
 }  // namespace tv

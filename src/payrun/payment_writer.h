@@ -63,6 +63,8 @@ struct ProcessingTables {
     xbase::Cursor deductionLines;      // PAYDED
     // For the rows written from computed values.
     FieldOrder employeeFields, paymentFields, prsaInfoFields, deductionLineFields;
+    // For the rows read field by field.
+    xbase::FieldPlaces employeeRowFields, deductionFields, payLineFields, rateFields;
 };
 
 // Writes into `action`, which is open on `tables.db`; the payment's audit

@@ -45,8 +45,8 @@ YearToDate YearToDateOf(const EmployeeCumulatives& c) {
 }
 
 // The engine's view of the employee's row.
-EmployeeSnapshot ReadEmployee(const xbase::Cursor& e) {
-    const EmployeeRow r = ReadEmployeeRow(e);
+EmployeeSnapshot ReadEmployee(const xbase::Cursor& e, xbase::FieldPlaces& places) {
+    const EmployeeRow r = ReadEmployeeRow(e, places);
     EmployeeSnapshot s;
     s.empNo = r.empNo;
     s.firstName = r.firstName;
@@ -91,48 +91,50 @@ EmployeeSnapshot ReadEmployee(const xbase::Cursor& e) {
     return s;
 }
 
-StandingDeductions ReadDeductions(const xbase::Cursor& d) {
+StandingDeductions ReadDeductions(const xbase::Cursor& d, xbase::FieldPlaces& places) {
+    places.start(d.table());
+    auto key = [&](std::string_view name) { return xbase::FieldKey(places.next(name)); };
     StandingDeductions s;
-    s.pension = d.getMoney(fld::PENSION);
-    s.penActive = d.getBool(fld::PENACTIVE);
-    s.penNoTax = d.getBool(fld::PENNOTAX);
-    s.penDesc = d.getString(fld::PENDESC);
-    s.nomPen = d.getString(fld::NOMPEN);
-    s.nomPenEr = d.getString(fld::NOMPENER);
-    s.erPenCont = d.getMoney(fld::ERPENCONT);
-    s.health = d.getMoney(fld::HEALTHINS);
-    s.healthAct = d.getBool(fld::HEALTHACT);
-    s.hlthNoTax = d.getBool(fld::HLTHNOTAX);
-    s.hlthNoRsi = d.getBool(fld::HLTHNORSI);
-    s.healthDesc = d.getString(fld::HEALTHDESC);
-    s.nomHlth = d.getString(fld::NOMHLTH);
-    s.nomHlthEr = d.getString(fld::NOMHLTHER);
-    s.hlthErCont = d.getMoney(fld::HLTHERCONT);
+    s.pension = d.getMoney(key(fld::PENSION));
+    s.penActive = d.getBool(key(fld::PENACTIVE));
+    s.penNoTax = d.getBool(key(fld::PENNOTAX));
+    s.penDesc = d.getString(key(fld::PENDESC));
+    s.nomPen = d.getString(key(fld::NOMPEN));
+    s.nomPenEr = d.getString(key(fld::NOMPENER));
+    s.erPenCont = d.getMoney(key(fld::ERPENCONT));
+    s.health = d.getMoney(key(fld::HEALTHINS));
+    s.healthAct = d.getBool(key(fld::HEALTHACT));
+    s.hlthNoTax = d.getBool(key(fld::HLTHNOTAX));
+    s.hlthNoRsi = d.getBool(key(fld::HLTHNORSI));
+    s.healthDesc = d.getString(key(fld::HEALTHDESC));
+    s.nomHlth = d.getString(key(fld::NOMHLTH));
+    s.nomHlthEr = d.getString(key(fld::NOMHLTHER));
+    s.hlthErCont = d.getMoney(key(fld::HLTHERCONT));
     for (int i = 0; i < 3; ++i) {
         auto& g = s.general[static_cast<std::size_t>(i)];
-        g.amount = d.getMoney(fld::Deduct(i + 1));
-        g.active = d.getBool(fld::DedActive(i + 1));
-        g.noTax = d.getBool(fld::DedNoTax(i + 1));
-        g.noRsi = d.getBool(fld::DedNoRsi(i + 1));
-        g.noLevy = d.getBool(fld::DedNoLevy(i + 1));
-        g.desc = d.getString(fld::DedDesc(i + 1));
-        g.nomEe = d.getString(fld::NomEe(i + 1));
-        g.nomEr = d.getString(fld::NomEr(i + 1));
-        g.erCont = d.getMoney(fld::DedErCont(i + 1));
+        g.amount = d.getMoney(key(fld::Deduct(i + 1)));
+        g.active = d.getBool(key(fld::DedActive(i + 1)));
+        g.noTax = d.getBool(key(fld::DedNoTax(i + 1)));
+        g.noRsi = d.getBool(key(fld::DedNoRsi(i + 1)));
+        g.noLevy = d.getBool(key(fld::DedNoLevy(i + 1)));
+        g.desc = d.getString(key(fld::DedDesc(i + 1)));
+        g.nomEe = d.getString(key(fld::NomEe(i + 1)));
+        g.nomEr = d.getString(key(fld::NomEr(i + 1)));
+        g.erCont = d.getMoney(key(fld::DedErCont(i + 1)));
     }
-    s.prsaEe = d.getMoney(fld::PRSAEE);
-    s.prsaEr = d.getMoney(fld::PRSAER);
-    s.prsaActive = d.getBool(fld::PRSA_ACTIV);
-    s.nomPrsa = d.getString(fld::NOMPRSA);
-    s.nomPrsaEr = d.getString(fld::NOMPRSAER);
-    s.racAmt = d.getMoney(fld::RAC_AMT);
-    s.racActive = d.getBool(fld::RAC_ACTIV);
-    s.racNoTax = d.getBool(fld::RAC_NOTAX);
-    s.nomRac = d.getString(fld::NOMRAC);
-    s.prdAmt = d.getMoney(fld::PRD_AMT);
-    s.prdActive = d.getBool(fld::PRDACTIVE);
-    s.nomPrd = d.getString(fld::NOM_PRD);
-    s.nomLpt = d.getString(fld::NOM_LPT);
+    s.prsaEe = d.getMoney(key(fld::PRSAEE));
+    s.prsaEr = d.getMoney(key(fld::PRSAER));
+    s.prsaActive = d.getBool(key(fld::PRSA_ACTIV));
+    s.nomPrsa = d.getString(key(fld::NOMPRSA));
+    s.nomPrsaEr = d.getString(key(fld::NOMPRSAER));
+    s.racAmt = d.getMoney(key(fld::RAC_AMT));
+    s.racActive = d.getBool(key(fld::RAC_ACTIV));
+    s.racNoTax = d.getBool(key(fld::RAC_NOTAX));
+    s.nomRac = d.getString(key(fld::NOMRAC));
+    s.prdAmt = d.getMoney(key(fld::PRD_AMT));
+    s.prdActive = d.getBool(key(fld::PRDACTIVE));
+    s.nomPrd = d.getString(key(fld::NOM_PRD));
+    s.nomLpt = d.getString(key(fld::NOM_LPT));
     return s;
 }
 
@@ -198,32 +200,38 @@ std::vector<TimeSheetLine> ReadTimeSheetLines(ProcessingTables& tables, int taxW
     const std::string key = StrKey(taxWeek, 2) + StrKey(empNo, 5) + std::string(payNdx);
     gross.setScope(key, key);
     xbase::Cursor& rates = tables.rates;
+    xbase::FieldPlaces& linePlaces = tables.payLineFields;
+    xbase::FieldPlaces& ratePlaces = tables.rateFields;
+    auto line = [&](std::string_view name) { return xbase::FieldKey(linePlaces.next(name)); };
+    auto rate = [&](std::string_view name) { return xbase::FieldKey(ratePlaces.next(name)); };
     for (bool ok = gross.first(); ok; ok = gross.next()) {
+        linePlaces.start(gross.table());
         TimeSheetLine l;
-        l.line.total = gross.getMoney(fld::TOTAL);
-        l.line.taxable = gross.getBool(fld::TAXABLE);
-        l.line.bik = gross.getBool(fld::BIK);
-        l.line.phiBik = gross.getBool(fld::PHI_BIK);
-        l.line.medIns = gross.getBool(fld::MEDINS);
-        l.line.sbrBik = gross.getBool(fld::SBR_BIK);
-        l.line.prsiEx = gross.getBool(fld::PRSIEx);
-        l.line.incLevEx = gross.getBool(fld::IncLevEx);
-        l.line.lumpSum = gross.getBool(fld::LumpSum);
-        l.line.exFmGP = gross.getBool(fld::ExFmGP);
-        std::string desc = gross.getString(fld::DESC);
+        l.line.total = gross.getMoney(line(fld::TOTAL));
+        l.line.taxable = gross.getBool(line(fld::TAXABLE));
+        l.line.bik = gross.getBool(line(fld::BIK));
+        l.line.phiBik = gross.getBool(line(fld::PHI_BIK));
+        l.line.medIns = gross.getBool(line(fld::MEDINS));
+        l.line.sbrBik = gross.getBool(line(fld::SBR_BIK));
+        l.line.prsiEx = gross.getBool(line(fld::PRSIEx));
+        l.line.incLevEx = gross.getBool(line(fld::IncLevEx));
+        l.line.lumpSum = gross.getBool(line(fld::LumpSum));
+        l.line.exFmGP = gross.getBool(line(fld::ExFmGP));
+        std::string desc = gross.getString(line(fld::DESC));
         desc.resize(15, ' ');
         if (rates.seek(desc)) {
+            ratePlaces.start(rates.table());
             PayRateFlags r;
-            r.rateType = rates.getString(fld::RATETYPE);
-            r.expCode = rates.getString(fld::ExpCode);
-            r.taxable = rates.getBool(fld::TAXABLE);
-            r.bik = rates.getBool(fld::BIK);
-            r.medIns = rates.getBool(fld::MEDINS);
-            r.sbrBik = rates.getBool(fld::SBR_BIK);
-            r.phi = rates.getBool(fld::PHI);
-            r.incLevEx = rates.getBool(fld::IncLevEx);
-            r.prsiEx = rates.getBool(fld::PRSIEx);
-            r.exFmGP = rates.getBool(fld::ExFmGP);
+            r.rateType = rates.getString(rate(fld::RATETYPE));
+            r.expCode = rates.getString(rate(fld::ExpCode));
+            r.taxable = rates.getBool(rate(fld::TAXABLE));
+            r.bik = rates.getBool(rate(fld::BIK));
+            r.medIns = rates.getBool(rate(fld::MEDINS));
+            r.sbrBik = rates.getBool(rate(fld::SBR_BIK));
+            r.phi = rates.getBool(rate(fld::PHI));
+            r.incLevEx = rates.getBool(rate(fld::IncLevEx));
+            r.prsiEx = rates.getBool(rate(fld::PRSIEx));
+            r.exFmGP = rates.getBool(rate(fld::ExFmGP));
             l.rate = r;
         }
         lines.push_back(std::move(l));
@@ -245,11 +253,11 @@ SheetInput ReadSheetInput(ProcessingTables& tables, const PayRun& run, int empNo
     in.run = run;
     xbase::Cursor& emp = tables.employee;
     if (!emp.seek(double(empNo))) throw std::runtime_error("Employee not found");
-    in.employee = ReadEmployee(emp);
+    in.employee = ReadEmployee(emp, tables.employeeRowFields);
 
     xbase::Cursor& ded = tables.deduction;
     if (ded.seek(double(empNo))) {
-        in.deductions = ReadDeductions(ded);
+        in.deductions = ReadDeductions(ded, tables.deductionFields);
         in.employee.prsa.prsaActive = in.deductions->prsaActive;
     }
 

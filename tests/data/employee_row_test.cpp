@@ -214,6 +214,15 @@ TEST(EmployeeRowMapper, EveryFieldComesBackFromItsOwnColumn) {
     ExpectSameRow(ReadEmployeeRow(e), first);
     ASSERT_TRUE(e.seek(key::EmployeeByNumber(8).key));
     ExpectSameRow(ReadEmployeeRow(e), second);
+
+    // A reader of many rows keeps the field numbers: the second row and
+    // the first again read the same through the kept numbers.
+    xbase::FieldPlaces places;
+    for (const EmployeeRow* want : {&first, &second, &first}) {
+        SCOPED_TRACE(want->empNo);
+        ASSERT_TRUE(e.seek(key::EmployeeByNumber(want->empNo).key));
+        ExpectSameRow(ReadEmployeeRow(e, places), *want);
+    }
 }
 
 TEST(EmployeeRowMapper, BlankRowReadsAsEmptyValues) {

@@ -129,6 +129,26 @@ int FieldKey::resolve(const Table& t) const {
     return i;
 }
 
+void FieldPlaces::start(const Table& table) {
+    table_ = &table;
+    if (serial_ != table.serial()) {
+        serial_ = table.serial();
+        places_.clear();
+    }
+    at_ = 0;
+}
+
+int FieldPlaces::next(std::string_view name) {
+    if (table_ == nullptr)
+        throw XbaseError(ErrorCode::InvalidState, "Field places were used before a row began");
+    const std::size_t at = at_++;
+    if (at < places_.size() && places_[at].name == name) return places_[at].number;
+    const int number = FieldKey(name).resolve(*table_);
+    if (at >= places_.size()) places_.resize(at + 1);
+    places_[at] = {std::string(name), number};
+    return number;
+}
+
 // Cursor ids identify lock owners; a moved cursor keeps its id.
 struct CursorId {
     static std::uint64_t next() { return g_nextCursorId++; }

@@ -33,6 +33,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/values/date.h"
 #include "platform/values/money.h"
@@ -52,6 +53,32 @@ public:
 private:
     std::string_view name_;
     int index_ = -1;
+};
+
+// Field numbers for a reader or writer that names the same fields in the
+// same order on every row: the number found for the n-th name is kept and
+// used again while that place names the same field of the same open
+// table, so a row of a hundred fields costs a hundred short comparisons
+// rather than a hundred lookups.  Another table (by Table::serial) or
+// another name at a place looks the name up again.  One per reader; not
+// shared between threads.
+class FieldPlaces {
+public:
+    // Starts a row on `table`.
+    void start(const Table& table);
+    // The number of the next field of the row; a name the table lacks
+    // throws XbaseError(NotFound) as a read by that name does.
+    int next(std::string_view name);
+
+private:
+    struct Place {
+        std::string name;
+        int number = -1;
+    };
+    const Table* table_ = nullptr;
+    std::uint64_t serial_ = 0;
+    std::vector<Place> places_;
+    std::size_t at_ = 0;
 };
 
 class Cursor {

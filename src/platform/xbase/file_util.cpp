@@ -58,7 +58,11 @@ void WriteAt(int fd, std::uint64_t offset, const char* src, std::size_t n,
 
 void SyncFile(int fd, const std::string& what) {
     g_flushes.fetch_add(1, std::memory_order_relaxed);
-    if (::fsync(fd) != 0) throw IoError("Cannot flush " + what, errno);
+    // fdatasync: the bytes and whatever is needed to read them back (the
+    // size, the blocks, a truncation) reach the disk before it returns;
+    // only the file's times may lag, and neither a commit nor recovery
+    // reads them.  Folders still get fsync (SyncFolder) for their entries.
+    if (::fdatasync(fd) != 0) throw IoError("Cannot flush " + what, errno);
 }
 
 void SyncFolder(const std::filesystem::path& folder) {

@@ -26,7 +26,9 @@ void ReadAt(int fd, std::uint64_t offset, char* dst, std::size_t n, const std::s
 std::size_t ReadSomeAt(int fd, std::uint64_t offset, char* dst, std::size_t n,
                        const std::string& what);
 void WriteAt(int fd, std::uint64_t offset, const char* src, std::size_t n, const std::string& what);
-// Both count each fsync they make (FileFlushCount).
+// Both count each flush they make (FileFlushCount).  A file is flushed
+// with fdatasync (its data, size and block map; not its times), a folder
+// with fsync.
 void SyncFile(int fd, const std::string& what);
 void SyncFolder(const std::filesystem::path& folder);
 std::uint64_t FlushesSoFar();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -258,6 +259,8 @@ std::shared_ptr<Table> Table::openFile(const std::filesystem::path& dbfPath, Ope
     t->recordLength_ = h.recordLength;
     t->fields_ = h.fields;
     t->fieldNames_.assign(t->fields_);
+    static std::atomic<std::uint64_t> nextSerial{1};
+    t->serial_ = nextSerial.fetch_add(1, std::memory_order_relaxed);
     for (const auto& f : t->fields_) t->hasMemo_ = t->hasMemo_ || f.type == 'M';
 
     // A crash between writing a record and its header can leave a count

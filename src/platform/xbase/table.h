@@ -50,6 +50,10 @@ public:
     OpenMode mode() const { return mode_; }
     bool isOpen() const { return fd_.get() >= 0; }
     bool hasMemo() const { return hasMemo_; }
+    // A number no other Table of this process has had or will have: what a
+    // cache of field numbers is kept against (a table's fields never
+    // change while it is open).
+    std::uint64_t serial() const { return serial_; }
 
     const std::vector<FieldInfo>& fields() const { return fields_; }
     // The field list as stored: names, types, lengths, decimals.
@@ -275,6 +279,7 @@ private:
     std::uint16_t recordLength_ = 0;
     std::vector<FieldInfo> fields_;
     FieldNames fieldNames_;
+    std::uint64_t serial_ = 0;
     bool hasMemo_ = false;
     std::uint32_t memoBlockSize_ = 64;
     std::uint32_t memoNextFree_ = 0;      // with pending memo writes

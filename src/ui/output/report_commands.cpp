@@ -85,10 +85,11 @@ void ShowPayrollInformation(CompanySession& session, const ReportPeriodChoice& c
 }
 
 void ShowTaxCards(CompanySession& session, std::optional<int> onlyEmpNo, QWidget* parent) {
-    const std::vector<Row> rows = BuildTaxCardRows(LoadTaxCards(session.PayrollData(), onlyEmpNo));
+    const std::vector<TaxCardEmployee> cards = LoadTaxCards(session.PayrollData(), onlyEmpNo);
+    const std::vector<Row> rows = BuildTaxCardRows(cards);
     BandedReport report(
-        TaxCardReportDef(QString::fromStdString(session.CompanyName()), TaxYearToday()), rows,
-        Context(session));
+        TaxCardReportDef(QString::fromStdString(session.CompanyName()), TaxYearToday(), cards),
+        rows, Context(session));
     Preview(report, QStringLiteral("Tax deduction card"), parent);
 }
 

@@ -282,7 +282,7 @@ TEST_F(DemoReports, TaxCardsListEachEmployeesPaymentsByWeekAndSheetWithTheirTota
     EXPECT_EQ(LoadTaxCards(demo.db(), 4).size(), 1u);
 
     const std::vector<Row> rows = BuildTaxCardRows(cards);
-    BandedReport report(TaxCardReportDef("TV Demo Bakery Ltd", printed), rows, {});
+    BandedReport report(TaxCardReportDef("TV Demo Bakery Ltd", printed, cards), rows, {});
     // A page per employee, each under the card's heading.
     EXPECT_EQ(report.pageCount(), static_cast<int>(cards.size()));
     EXPECT_TRUE(report.page(2)->hasText("Tax deduction card"));

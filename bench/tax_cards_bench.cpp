@@ -1,6 +1,7 @@
 // The preview's first page of the tax deduction cards of 5,000 employees
-// with a year of weekly payments each: the rows are built and page 1 laid
-// out alone (target: under 0.5 s); the whole report's layout beside it.
+// with a year of weekly payments each: the card rows are built and page 1
+// laid out alone, which builds only the payment lines it shows (target:
+// under 0.5 s); the whole report's layout beside it.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -42,8 +43,8 @@ void BM_TaxCardsFirstPage(benchmark::State& state) {
     const auto employees = Employees(5000, 52);
     for (auto _ : state) {
         const std::vector<tv::Row> rows = tv::BuildTaxCardRows(employees);
-        tv::BandedReport report(tv::TaxCardReportDef("Bench Ltd", tv::Date::fromYmd(2025, 3, 1)),
-                                rows, {});
+        tv::BandedReport report(
+            tv::TaxCardReportDef("Bench Ltd", tv::Date::fromYmd(2025, 3, 1), employees), rows, {});
         benchmark::DoNotOptimize(report.page(1));
     }
 }
@@ -53,8 +54,8 @@ void BM_TaxCardsWholeReport(benchmark::State& state) {
     const auto employees = Employees(5000, 52);
     for (auto _ : state) {
         const std::vector<tv::Row> rows = tv::BuildTaxCardRows(employees);
-        tv::BandedReport report(tv::TaxCardReportDef("Bench Ltd", tv::Date::fromYmd(2025, 3, 1)),
-                                rows, {});
+        tv::BandedReport report(
+            tv::TaxCardReportDef("Bench Ltd", tv::Date::fromYmd(2025, 3, 1), employees), rows, {});
         benchmark::DoNotOptimize(report.pageCount());
     }
 }

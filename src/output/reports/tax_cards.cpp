@@ -29,11 +29,6 @@ BandField Label(const QString& text, double x, double width, TextAlign align = T
     return Field(FieldSource::Literal, 0, x, width, align, text);
 }
 
-bool HasPayment(const Row& row) {
-    const auto* flag = std::get_if<bool>(&row[kTcHasPayment]);
-    return flag && *flag;
-}
-
 QString Trimmed(const std::string& s) {
     return QString::fromStdString(TrimBlanks(s));
 }
@@ -118,48 +113,90 @@ std::vector<TaxCardEmployee> LoadTaxCards(xbase::Database& db, std::optional<int
     return cards;
 }
 
+namespace {
+
+// The heading figures every row of the card carries.
+Row CardHead(const TaxCardEmployee& e) {
+    Row head(kTcCard + 1);
+    head[kTcEmpNo] = Cell(std::int64_t{e.empNo});
+    head[kTcName] = Cell(e.firstName + QStringLiteral(" ") + e.lastName);
+    head[kTcPpsn] = Cell(e.ppsn);
+    const char interval = e.payPeriod == "M" ? 'M' : 'W';
+    head[kTcTaxCredit] = Cell(PeriodShare(e.annualTaxCredit, interval));
+    head[kTcCutOff] = Cell(PeriodShare(e.annualCutOff, interval));
+    head[kTcBasis] = Cell(CardTaxBasisText(e.taxBasis));
+    head[kTcHasPayment] = Cell(false);
+    return head;
+}
+
+}  // namespace
+
 std::vector<Row> BuildTaxCardRows(const std::vector<TaxCardEmployee>& employees) {
     std::vector<Row> rows;
-    for (const TaxCardEmployee& e : employees) {
-        Row head(kTcHasPayment + 1);
-        head[kTcEmpNo] = Cell(std::int64_t{e.empNo});
-        head[kTcName] = Cell(e.firstName + QStringLiteral(" ") + e.lastName);
-        head[kTcPpsn] = Cell(e.ppsn);
-        const char interval = e.payPeriod == "M" ? 'M' : 'W';
-        head[kTcTaxCredit] = Cell(PeriodShare(e.annualTaxCredit, interval));
-        head[kTcCutOff] = Cell(PeriodShare(e.annualCutOff, interval));
-        head[kTcBasis] = Cell(CardTaxBasisText(e.taxBasis));
-        head[kTcHasPayment] = Cell(false);
-        if (e.payments.empty()) rows.push_back(head);
-        for (const TaxCardPayment& p : e.payments) {
-            Row row = head;
-            row[kTcWeek] = Cell(std::int64_t{p.week});
-            row[kTcDate] = Cell(p.payDate.isBlank()
-                                    ? QString()
-                                    : QString::asprintf("%02d/%02d/%02d", p.payDate.day(),
-                                                        p.payDate.month(), p.payDate.year() % 100));
-            row[kTcGross] = Cell(p.gross);
-            row[kTcCumGross] = Cell(p.gpToDate);
-            row[kTcCumCredits] = Cell(p.tcToDate);
-            row[kTcCumCutOff] = Cell(p.cumCutOff);
-            row[kTcCumTax] = Cell(p.cumTax);
-            row[kTcTax] = Cell(p.tax);
-            row[kTcEePrsi] = Cell(p.eePrsi);
-            row[kTcErPrsi] = Cell(p.erPrsi);
-            row[kTcTotPrsi] = Cell(p.totPrsi);
-            row[kTcClass] = Cell(p.prsiClass);
-            row[kTcNet] = Cell(p.netPay);
-            row[kTcActual] = Cell(p.actualPay);
-            row[kTcPayBasis] = Cell(p.taxBasis);
-            row[kTcUsc] = Cell(p.usc);
-            row[kTcHasPayment] = Cell(true);
-            rows.push_back(std::move(row));
+    rows.reserve(employees.size());
+    for (std::size_t i = 0; i < employees.size(); ++i) {
+        const TaxCardEmployee& e = employees[i];
+        Row card = CardHead(e);
+        card[kTcCard] = Cell(static_cast<std::int64_t>(i));
+        if (!e.payments.empty()) {
+            Money gross, tax, eePrsi, erPrsi, totPrsi, net, actual, usc;
+            for (const TaxCardPayment& p : e.payments) {
+                gross += p.gross;
+                tax += p.tax;
+                eePrsi += p.eePrsi;
+                erPrsi += p.erPrsi;
+                totPrsi += p.totPrsi;
+                net += p.netPay;
+                actual += p.actualPay;
+                usc += p.usc;
+            }
+            card[kTcGross] = Cell(gross);
+            card[kTcTax] = Cell(tax);
+            card[kTcEePrsi] = Cell(eePrsi);
+            card[kTcErPrsi] = Cell(erPrsi);
+            card[kTcTotPrsi] = Cell(totPrsi);
+            card[kTcNet] = Cell(net);
+            card[kTcActual] = Cell(actual);
+            card[kTcUsc] = Cell(usc);
         }
+        rows.push_back(std::move(card));
     }
     return rows;
 }
 
-BandedReportDef TaxCardReportDef(const QString& companyName, Date printed) {
+std::vector<Row> BuildTaxCardPaymentRows(const TaxCardEmployee& e) {
+    std::vector<Row> rows;
+    rows.reserve(e.payments.size());
+    const Row head = CardHead(e);
+    for (const TaxCardPayment& p : e.payments) {
+        Row row = head;
+        row[kTcWeek] = Cell(std::int64_t{p.week});
+        row[kTcDate] = Cell(p.payDate.isBlank()
+                                ? QString()
+                                : QString::asprintf("%02d/%02d/%02d", p.payDate.day(),
+                                                    p.payDate.month(), p.payDate.year() % 100));
+        row[kTcGross] = Cell(p.gross);
+        row[kTcCumGross] = Cell(p.gpToDate);
+        row[kTcCumCredits] = Cell(p.tcToDate);
+        row[kTcCumCutOff] = Cell(p.cumCutOff);
+        row[kTcCumTax] = Cell(p.cumTax);
+        row[kTcTax] = Cell(p.tax);
+        row[kTcEePrsi] = Cell(p.eePrsi);
+        row[kTcErPrsi] = Cell(p.erPrsi);
+        row[kTcTotPrsi] = Cell(p.totPrsi);
+        row[kTcClass] = Cell(p.prsiClass);
+        row[kTcNet] = Cell(p.netPay);
+        row[kTcActual] = Cell(p.actualPay);
+        row[kTcPayBasis] = Cell(p.taxBasis);
+        row[kTcUsc] = Cell(p.usc);
+        row[kTcHasPayment] = Cell(true);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+BandedReportDef TaxCardReportDef(const QString& companyName, Date printed,
+                                 const std::vector<TaxCardEmployee>& employees) {
     BandedReportDef def;
     def.landscape = true;
     const double width = 792 - def.leftMargin - def.rightMargin;
@@ -203,7 +240,7 @@ BandedReportDef TaxCardReportDef(const QString& companyName, Date printed) {
         BandField cell = Field(FieldSource::Column, c.column, x, c.width,
                                c.amount ? TextAlign::Right : TextAlign::Left);
         if (c.amount) cell.mask = c.column == kTcTax ? QStringLiteral("#,##0.00") : kAmount;
-        def.detail.fields.push_back(cell);
+        def.subDetail.fields.push_back(cell);
         if (c.column == kTcGross || c.column == kTcTax || c.column == kTcNet ||
             c.column == kTcEePrsi || c.column == kTcErPrsi || c.column == kTcTotPrsi ||
             c.column == kTcActual || c.column == kTcUsc) {
@@ -222,8 +259,16 @@ BandedReportDef TaxCardReportDef(const QString& companyName, Date printed) {
     card.footer.height = 18;
     card.footer.rules = {{0, width, 2, 0.5}};
     def.groups = {card};
-    def.detail.height = 10;
-    def.detail.printWhen = HasPayment;
+    // The card row itself prints nothing but its heading and totals; its
+    // payment lines come from the employee as the layout reaches the card.
+    def.subDetail.height = 10;
+    def.subRows = [&employees](const Row& cardRow) {
+        const auto* at =
+            cardRow.size() > kTcCard ? std::get_if<std::int64_t>(&cardRow[kTcCard]) : nullptr;
+        if (!at || *at < 0 || static_cast<std::size_t>(*at) >= employees.size())
+            return std::vector<Row>();
+        return BuildTaxCardPaymentRows(employees[static_cast<std::size_t>(*at)]);
+    };
     return def;
 }
 

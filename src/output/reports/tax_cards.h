@@ -9,8 +9,11 @@
 // tax, net pay, employee, employer and total PRSI, actual pay and USC.
 //
 // The employees come in number order; the caller may narrow the cards to
-// one employee.  The rows are built from plain values so that the builder
-// is what the tests target.
+// one employee.  The rows are built from plain values so that the builders
+// are what the tests target.  A year of weekly payments for thousands of
+// employees is hundreds of thousands of lines, so the report holds one row
+// per card and builds a card's payment lines only when the layout reaches
+// that card: the first page shows without the rest being built.
 
 #include <QString>
 #include <optional>
@@ -66,6 +69,9 @@ enum TaxCardColumn {
     kTcPayBasis,
     kTcUsc,
     kTcHasPayment,
+    // A card row's place in the list of employees it was built from; the
+    // layout finds the card's payments through it.
+    kTcCard,
 };
 
 // "Cumulative" for a basis starting with C, "Week/Month 1" for W (either
@@ -76,10 +82,20 @@ QString CardTaxBasisText(const std::string& basis);
 // payments in week and sheet order.
 std::vector<TaxCardEmployee> LoadTaxCards(xbase::Database& db, std::optional<int> onlyEmpNo);
 
-// One row per payment; one row (without a payment) for an employee with
-// none, so that every employee has a card.
+// One card row per employee, in the list's order, so that every employee
+// has a card: the employee's heading figures and, in the totalled columns
+// (gross, tax, PRSI, net and actual pay, USC), the sums of the payments
+// (empty for an employee with none).  It never has a payment.
 std::vector<Row> BuildTaxCardRows(const std::vector<TaxCardEmployee>& employees);
 
-BandedReportDef TaxCardReportDef(const QString& companyName, Date printed);
+// The employee's payment lines in the order of `payments`, each with the
+// card's heading figures.
+std::vector<Row> BuildTaxCardPaymentRows(const TaxCardEmployee& employee);
+
+// The report over card rows built from `employees`, which must outlive
+// the report: each card's payment lines are built from them when the
+// layout reaches the card.
+BandedReportDef TaxCardReportDef(const QString& companyName, Date printed,
+                                 const std::vector<TaxCardEmployee>& employees);
 
 }  // namespace tv

@@ -46,6 +46,21 @@ std::optional<ReportPeriodChoice> PickPeriods(CompanySession& session, QWidget* 
     return c;
 }
 
+// Which employees the cards or the deductions report cover: false when
+// the picker was cancelled; else `onlyEmpNo` is the chosen employee when
+// "Print report  for one employee" is ticked, and empty (every employee)
+// when it is not.
+bool PickEmployees(CompanySession& session, const QString& caption, QWidget* parent,
+                   std::optional<int>& onlyEmpNo) {
+    xbase::Database& db = session.PayrollData();
+    TfrmCardOpt picker(LoadCalendarWeeks(db), LoadReportEmployees(db), TaxYearToday(), parent);
+    if (!caption.isEmpty()) picker.setWindowTitle(caption);
+    if (RunModal(picker) != QDialog::Accepted) return false;
+    onlyEmpNo.reset();
+    if (picker.OneOnly()) onlyEmpNo = picker.Employee();
+    return true;
+}
+
 }  // namespace
 
 void ShowTaxSummaryPreview(CompanySession& session, const ReportPeriodChoice& choice,
@@ -70,10 +85,11 @@ void ShowPayrollInformation(CompanySession& session, const ReportPeriodChoice& c
 }
 
 void ShowTaxCards(CompanySession& session, std::optional<int> onlyEmpNo, QWidget* parent) {
-    const std::vector<Row> rows = BuildTaxCardRows(LoadTaxCards(session.PayrollData(), onlyEmpNo));
+    const std::vector<TaxCardEmployee> cards = LoadTaxCards(session.PayrollData(), onlyEmpNo);
+    const std::vector<Row> rows = BuildTaxCardRows(cards);
     BandedReport report(
-        TaxCardReportDef(QString::fromStdString(session.CompanyName()), TaxYearToday()), rows,
-        Context(session));
+        TaxCardReportDef(QString::fromStdString(session.CompanyName()), TaxYearToday(), cards),
+        rows, Context(session));
     Preview(report, QStringLiteral("Tax deduction card"), parent);
 }
 
@@ -93,10 +109,15 @@ void RegisterPayrollReportCommands(TMainForm25& window, CompanySession& session)
         if (const auto choice = PickPeriods(session, &window))
             ShowPayrollInformation(session, *choice, &window);
     });
-    window.setCommandHandler("TaxDeductionCards1Click",
-                             [&window, &session] { ShowTaxCards(session, std::nullopt, &window); });
+    window.setCommandHandler("TaxDeductionCards1Click", [&window, &session] {
+        std::optional<int> onlyEmpNo;
+        if (PickEmployees(session, {}, &window, onlyEmpNo))
+            ShowTaxCards(session, onlyEmpNo, &window);
+    });
     window.setCommandHandler("DeductionsReport1Click", [&window, &session] {
-        ShowDeductionsReport(session, std::nullopt, &window);
+        std::optional<int> onlyEmpNo;
+        if (PickEmployees(session, QStringLiteral("Deductions Report"), &window, onlyEmpNo))
+            ShowDeductionsReport(session, onlyEmpNo, &window);
     });
     window.setCommandHandler("TaxCalendar1Click",
                              [&window, &session] { ShowTaxCalendar(session, &window); });

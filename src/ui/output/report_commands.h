@@ -1,8 +1,11 @@
 #pragma once
 // The payroll report commands of the main window: "&Weekly Tax Summary"
 // and "Payroll Information" (after the period picker), "&Tax Deduction
-// Cards" and the deductions report by employee (every employee), each
-// previewed in "Print Preview"; Utilities, "T&ax Calendar...".
+// Cards" and the deductions report by employee (after the employee picker,
+// "Print Tax Deduction Cards" or "Deductions Report": every employee, or
+// the one chosen when "one employee" is ticked), each previewed in "Print
+// Preview"; a cancelled picker runs nothing.  Utilities, "T&ax
+// Calendar...".
 
 #include <optional>
 

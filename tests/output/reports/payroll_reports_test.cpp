@@ -144,6 +144,56 @@ TEST(TaxCards, TaxBasisAndPeriodShareFollowTheEmployee) {
     }
 }
 
+// A card row carries the card's totals; its payment lines are built only
+// when the layout reaches the card, once, and the totals reach the footer.
+TEST(TaxCards, PaymentLinesAreBuiltAsTheLayoutReachesEachCard) {
+    std::vector<TaxCardEmployee> list(3);
+    for (int i = 0; i < 3; ++i) {
+        list[static_cast<std::size_t>(i)].empNo = i + 1;
+        list[static_cast<std::size_t>(i)].lastName = QStringLiteral("Card%1").arg(i + 1);
+    }
+    // The first card runs over page 1; the second has no payments.
+    for (int w = 1; w <= 60; ++w) {
+        TaxCardPayment p;
+        p.week = w;
+        p.gross = M("100.10");
+        p.usc = M("1.01");
+        list[0].payments.push_back(p);
+    }
+    list[2].payments.resize(2);
+    list[2].payments[1].week = 9;
+    list[2].payments[1].tax = M("12.34");
+
+    const std::vector<Row> rows = BuildTaxCardRows(list);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(std::get<Money>(rows[0][kTcGross]), M("6006.00"));
+    EXPECT_EQ(std::get<Money>(rows[0][kTcUsc]), M("60.60"));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(rows[1][kTcGross]));
+    EXPECT_EQ(std::get<Money>(rows[2][kTcTax]), M("12.34"));
+    for (const Row& r : rows) EXPECT_FALSE(std::get<bool>(r[kTcHasPayment]));
+
+    const std::vector<Row> lines = BuildTaxCardPaymentRows(list[2]);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(std::get<std::int64_t>(lines[1][kTcWeek]), 9);
+    EXPECT_EQ(std::get<QString>(lines[1][kTcName]), " Card3");
+    EXPECT_TRUE(std::get<bool>(lines[1][kTcHasPayment]));
+
+    BandedReportDef def = TaxCardReportDef("Cards Ltd", Date::fromYmd(2025, 3, 1), list);
+    std::vector<std::int64_t> asked;
+    def.subRows = [&asked, build = def.subRows](const Row& card) {
+        asked.push_back(std::get<std::int64_t>(card[kTcEmpNo]));
+        return build(card);
+    };
+    BandedReport report(std::move(def), rows, {});
+    ASSERT_NE(report.page(1), nullptr);
+    EXPECT_EQ(asked, std::vector<std::int64_t>{1});
+    EXPECT_EQ(report.pageCount(), 4);
+    EXPECT_EQ(asked, (std::vector<std::int64_t>{1, 2, 3}));
+    EXPECT_TRUE(report.page(2)->hasText("6,006.00"));
+    EXPECT_TRUE(report.page(2)->hasText("60.60"));
+    EXPECT_TRUE(report.page(4)->hasText("12.34"));
+}
+
 // Weeks 1 and 2 of the demonstration company for its weekly employees 1
 // and 4; employee 1 has a supplementary sheet in week 2.  Each sheet of
 // week 2 carries its own deduction lines.
@@ -282,7 +332,7 @@ TEST_F(DemoReports, TaxCardsListEachEmployeesPaymentsByWeekAndSheetWithTheirTota
     EXPECT_EQ(LoadTaxCards(demo.db(), 4).size(), 1u);
 
     const std::vector<Row> rows = BuildTaxCardRows(cards);
-    BandedReport report(TaxCardReportDef("TV Demo Bakery Ltd", printed), rows, {});
+    BandedReport report(TaxCardReportDef("TV Demo Bakery Ltd", printed, cards), rows, {});
     // A page per employee, each under the card's heading.
     EXPECT_EQ(report.pageCount(), static_cast<int>(cards.size()));
     EXPECT_TRUE(report.page(2)->hasText("Tax deduction card"));

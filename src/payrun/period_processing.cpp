@@ -263,7 +263,7 @@ SheetInput ReadSheetInput(ProcessingTables& tables, const PayRun& run, int empNo
 
     xbase::Cursor& weekly = tables.weekly;
     const std::string key = TimeSheetKey(run.taxWeek, empNo, payNdx);
-    if (!weekly.seek(key)) throw std::runtime_error("Time Sheet not found!");
+    if (!weekly.seek(key)) throw std::runtime_error(std::string(kTimeSheetNotFound));
     SheetSnapshot& s = in.sheet;
     s.empNo = empNo;
     s.payNdx = std::string(payNdx);
@@ -434,17 +434,20 @@ PeriodOutcome ProcessPayPeriod(xbase::Database& db, const PayRun& run,
     // One sheet in a group of its own.
     auto processAlone = [&](const ProcessSheet& s) {
         SheetOutcome o{s.empNo, s.payNdx, false, {}, {}};
-        CompanyAction action(db);
-        try {
-            o.netPay = ProcessOneSheet(action, tables, run, s, options.afterPost);
-            action.commit();
-            ++outcome.writeGroups;
-            o.processed = true;
-        } catch (...) {
-            o.error = FailureText(std::current_exception());
-            tables.cancelEdits();
-            action.rollback();
+        {
+            CompanyAction action(db);
+            try {
+                o.netPay = ProcessOneSheet(action, tables, run, s, options.afterPost);
+                action.commit();
+                ++outcome.writeGroups;
+                o.processed = true;
+            } catch (...) {
+                o.error = FailureText(std::current_exception());
+                tables.cancelEdits();
+                action.rollback();
+            }
         }
+        if (!o.processed && options.sheetFailed) options.sheetFailed(o);
         outcome.sheets.push_back(std::move(o));
         if (progress) progress(static_cast<int>(outcome.sheets.size()), total);
     };

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calc/sheet_computation.h"
@@ -86,7 +87,13 @@ inline constexpr int kSheetsPerWriteGroup = 250;
 struct ProcessOptions {
     int sheetsPerWriteGroup = kSheetsPerWriteGroup;
     PostObserver afterPost;  // tests: fail a sheet part-way
+    // Told of each sheet that failed for good, as soon as its write group
+    // has closed (so it may ask the user), before the run goes on.
+    std::function<void(const SheetOutcome&)> sheetFailed;
 };
+
+// Why a chosen sheet could not be processed when its WEEKLY row is gone.
+inline constexpr std::string_view kTimeSheetNotFound = "Time Sheet not found!";
 
 // Processes the run's chosen sheets and marks the period in TAXCAL (even
 // when some sheet failed, as long as one was processed).

@@ -97,7 +97,16 @@ ProcessingController::CalcResult ProcessingController::calculate(const ProcessPr
     if (CheckSheetsBeforeCalc(db_, std::string(PayIntervalLetter(run_.payInterval)), run_.taxWeek))
         return CalcResult::StoppedByCheck;
     if (!CurrentPrompter().confirm(kConfirmText, {}, false)) return CalcResult::Declined;
-    outcome_ = ProcessPayPeriod(db_, run_, progress, options);
+    // A sheet that went missing is told at once, as the run meets it; the
+    // end-of-run list names it again with every other failure.
+    ProcessOptions told = options;
+    told.sheetFailed = [&options](const SheetOutcome& o) {
+        if (o.error == kTimeSheetNotFound)
+            CurrentPrompter().message(o.error, "Error Processing Pay", PromptIcon::Error,
+                                      {PromptButton::Ok});
+        if (options.sheetFailed) options.sheetFailed(o);
+    };
+    outcome_ = ProcessPayPeriod(db_, run_, progress, told);
     // The list is read again, so that it shows what the next press would
     // process (the run picks its sheets from the tables): a failed sheet
     // stays ticked with its reason, and an employee's next sheet becomes

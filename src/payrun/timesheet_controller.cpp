@@ -65,6 +65,7 @@ TimeSheetController::Entry TimeSheetController::loadEntry(const RunEmployee& e,
         if (s.processed) {
             entry.netPayDisp += s.cNetPay;
             entry.actualPayDisp += s.cActPay;
+            entry.mainProcessed = entry.mainProcessed || s.payNdx == "01";
         }
     entry.flags.clcNetPay += entry.netPayDisp;
     entry.flags.clcActPay += entry.actualPayDisp;
@@ -553,8 +554,23 @@ bool TimeSheetController::recalculate() {
 
 // ------------------------------------------------------------ automatic sheets
 
+std::string TimeSheetController::autoAddRefusal() const {
+    bool processed = false;
+    for (int index : listed_) {
+        const Entry& en = entries_[std::size_t(index)];
+        const ListFlags& f = en.flags;
+        if (f.okToUpdate && f.okAddPrim && !f.timeSheetOpen) return {};
+        processed = processed || en.mainProcessed;
+    }
+    return processed ? std::string(kProcessedPeriodNotAutoAdded) : std::string();
+}
+
 int TimeSheetController::autoAddTimeSheets() {
     if (ceasedRun_) return 0;
+    if (const std::string why = autoAddRefusal(); !why.empty()) {
+        prompter_.information(why, "Auto Add Time Sheets");
+        return 0;
+    }
     if (editing_) discardUnsavedSheet();
     editing_ = false;
     struct Made {

@@ -40,6 +40,10 @@ struct PayRunSpec {
     Date payDate;
 };
 
+// Why "Auto Add Time Sheets" cannot make a sheet in a processed period.
+inline constexpr std::string_view kProcessedPeriodNotAutoAdded =
+    "Processed periods cannot be auto-added";
+
 // One row of the week-53 USC choice.
 struct UscWeek53Choice {
     std::string firstName, lastName;
@@ -150,6 +154,10 @@ public:
     // listed employee who may get one, in one write group.  Returns the
     // number of sheets made.
     int autoAddTimeSheets();
+    // Why "Auto Add Time Sheets" would make nothing: the listed period has
+    // been processed (some employee's main sheet is processed and nobody
+    // listed may still get one).  Empty when the command may run.
+    std::string autoAddRefusal() const;
 
     // ---- week 53 ------------------------------------------------------------
     std::vector<UscWeek53Choice> uscWeek53Choices() const;
@@ -162,6 +170,7 @@ private:
         ListFlags flags;
         FrequencyConflict conflict;
         Money netPayDisp, actualPayDisp;  // the period's processed figures
+        bool mainProcessed = false;       // the period's main sheet is processed
     };
 
     Entry loadEntry(const RunEmployee& e, SheetReader& reader) const;

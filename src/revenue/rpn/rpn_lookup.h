@@ -138,6 +138,10 @@ public:
     // Any employee's PPSN still carries a withdrawn X, T or Z suffix.
     bool anyPpsnSuffix() const;
 
+    // After 2025 (by the exchange's clock) the year's RPNs can no longer be
+    // asked for: the user is told so and the answer is true.
+    bool yearClosed() const;
+
     // "Request RPNs": the year and employer checks, then the look-up.
     bool requestRpns();
     // RunRpnLookup in mode "L" (GetRPNsSince).
@@ -199,7 +203,6 @@ private:
     void closingWarnings(int contract, int unusable);
     RosCall call(const RosEndpoint& endpoint, std::string path) const;
     void saveCopy(const std::string& name, const std::string& text) const;
-    bool yearClosed() const;
 
     CompanySession& session_;
     RpnExchange ex_;

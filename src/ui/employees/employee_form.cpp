@@ -394,7 +394,7 @@ QWidget* TfrmEmployee::buildMainPage() {
             });
         autoGrid->addWidget(units, row, 0);
         autoGrid->addWidget(rate, row, 1);
-        autoGrid->addWidget(employee_->shown("HRS" + std::to_string(row)), row, 2);
+        autoGrid->addWidget(employee_->shownNumber("HRS" + std::to_string(row)), row, 2);
     }
     autoGrid->addWidget(employee_->flag("AUTOUPD", "Active?"), 7, 0);
     auto* n2g = employee_->flag("AUTON2G", "Net to Gross?");

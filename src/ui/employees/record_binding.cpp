@@ -163,6 +163,12 @@ QLineEdit* RecordBinding::shownDate(std::string_view field) {
     return edit;
 }
 
+QLineEdit* RecordBinding::shownNumber(std::string_view field) {
+    QLineEdit* edit = shown(field);
+    bound_.back().kind = Bound::ShownNumber;
+    return edit;
+}
+
 void RecordBinding::push() {
     pushing_ = true;
     for (const Bound& b : bound_) {
@@ -175,6 +181,11 @@ void RecordBinding::push() {
                 if (e->text() != value) e->setText(value);
                 break;
             }
+            case Bound::ShownNumber:
+                static_cast<QLineEdit*>(b.widget)->setText(
+                    buffer_.loaded() ? QString::fromStdString(buffer_.money(b.field).toString(2))
+                                     : QString());
+                break;
             case Bound::Number: {
                 auto* e = static_cast<QLineEdit*>(b.widget);
                 const QString shown =
@@ -210,7 +221,8 @@ void RecordBinding::push() {
 
 void RecordBinding::setEnabled(bool enabled) {
     for (const Bound& b : bound_)
-        if (b.kind != Bound::Shown && b.kind != Bound::ShownDate) b.widget->setEnabled(enabled);
+        if (b.kind != Bound::Shown && b.kind != Bound::ShownDate && b.kind != Bound::ShownNumber)
+            b.widget->setEnabled(enabled);
 }
 
 }  // namespace tv

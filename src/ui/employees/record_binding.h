@@ -47,6 +47,9 @@ public:
     // a date field as DD/MM/YYYY.
     QLineEdit* shown(std::string_view field);
     QLineEdit* shownDate(std::string_view field);
+    // Of a number field with two decimals, as the number boxes show them, so
+    // a value worked out in the buffer reads as it will once stored.
+    QLineEdit* shownNumber(std::string_view field);
 
     void push();
     // Called after every change a control made (the form refreshes labels).
@@ -57,7 +60,7 @@ private:
     struct Bound {
         QWidget* widget;
         std::string field;
-        enum Kind { Text, Number, Date, Choice, Flag, Shown, ShownDate } kind;
+        enum Kind { Text, Number, Date, Choice, Flag, Shown, ShownDate, ShownNumber } kind;
         QString on, off;
     };
     void store(std::string_view field, const std::string& value);

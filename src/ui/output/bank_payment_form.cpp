@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -121,9 +120,9 @@ TfrmPayPath::TfrmPayPath(std::unique_ptr<BankPaymentController> controller, QWid
     edtFileNo->setRange(0, 999);
     edtFileNo->setValue(c.details().fileNumber);
     bl->addRow(QStringLiteral("File Number"), edtFileNo);
-    edtPayDate = new QDateEdit(ToQDate(c.details().paymentDate));
+    edtPayDate = new DateBox;
+    edtPayDate->setDate(ToQDate(c.details().paymentDate));
     edtPayDate->setObjectName(QStringLiteral("edtPayDate"));
-    edtPayDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     bl->addRow(QStringLiteral("Payment Date"), edtPayDate);
     edtNarrative = Edit("edtNarrative", 18);
     bl->addRow(QStringLiteral("Narrative"), edtNarrative);
@@ -161,11 +160,9 @@ TfrmPayPath::TfrmPayPath(std::unique_ptr<BankPaymentController> controller, QWid
     sl->addRow(QStringLiteral("File Reference"), edtFileRef);
     sl->addRow(QString(),
                new QLabel(QStringLiteral("This reference must be unique for each file created.")));
-    edtDebitDate = new QDateEdit(ToQDate(c.details().debitDate));
+    edtDebitDate = new DateBox;
+    edtDebitDate->setDate(ToQDate(c.details().debitDate));
     edtDebitDate->setObjectName(QStringLiteral("edtDebitDate"));
-    edtDebitDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    edtDebitDate->setCalendarPopup(true);
-    edtDebitDate->setDateRange(ToQDate(c.today()), ToQDate(c.today().addDays(30)));
     sl->addRow(QStringLiteral("Debit Date"), edtDebitDate);
     auto* note = new QLabel(QStringLiteral(
         "Requested Execution Date / Debit Date is the date funds are debited from your account; "
@@ -307,7 +304,10 @@ void TfrmPayPath::sepaTextExit(QLineEdit* edit) {
 }
 
 void TfrmPayPath::debitDateExit() {
-    if (!controller_->acceptDebitDate(FromQDate(edtDebitDate->date()))) returnTo(edtDebitDate);
+    // The typed text is read before the date is judged; text that is no
+    // date keeps the box flagged and the focus there.
+    if (!edtDebitDate->commit() || !controller_->acceptDebitDate(FromQDate(edtDebitDate->date())))
+        returnTo(edtDebitDate);
 }
 
 void TfrmPayPath::chooseLocation(QLineEdit* edit) {

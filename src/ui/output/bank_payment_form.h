@@ -15,8 +15,8 @@
 #include <memory>
 
 #include "output/bank/bank_payment_controller.h"
+#include "ui/kit/date_box.h"
 
-class QDateEdit;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -56,14 +56,14 @@ public:
     QLineEdit *edtVolNo = nullptr, *edtNarrative = nullptr, *edtFileName = nullptr,
               *edtLocation = nullptr;
     QSpinBox* edtFileNo = nullptr;
-    QDateEdit* edtPayDate = nullptr;
+    DateBox* edtPayDate = nullptr;
     QToolButton* btnLocation = nullptr;
     // SEPA.
     QLineEdit *edtAcName = nullptr, *edtBIC = nullptr, *edtIBAN = nullptr, *edtOIN = nullptr,
               *edtFileRef = nullptr, *edtSepaNarrative = nullptr, *edtSepaName = nullptr,
               *edtSepaLocation = nullptr;
     QLabel* lblBankName = nullptr;
-    QDateEdit* edtDebitDate = nullptr;
+    DateBox* edtDebitDate = nullptr;
     QToolButton* btnSepaLocation = nullptr;
 
 protected:

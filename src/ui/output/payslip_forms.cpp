@@ -291,8 +291,9 @@ void TfrmPayOpt::findByLastName(const QString& text) {
 
 void TfrmPayOpt::run(char mode, char output) {
     const PayslipOutcome out = controller_.run(ScreenPayslipContext(session_), mode, output);
-    ShowPayslipOutcome(out, mode);
+    // The count follows the ticks the run cleared before the outcome is told.
     refresh();
+    ShowPayslipOutcome(out, mode);
 }
 
 void TfrmPayOpt::btnPreviewClick() {
@@ -371,8 +372,8 @@ void TfrmEESelPayslips::run(char mode, char output) {
     PayslipRunContext context = ScreenPayslipContext(session_);
     const int row = grdPayslips->currentIndex().isValid() ? grdPayslips->currentIndex().row() : 0;
     const PayslipOutcome out = controller_.run(std::move(context), row, mode, output);
-    ShowPayslipOutcome(out, mode);
     refresh();
+    ShowPayslipOutcome(out, mode);
 }
 
 void TfrmEESelPayslips::btnPreviewClick() {

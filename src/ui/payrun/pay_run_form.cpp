@@ -553,7 +553,10 @@ void TfrmPayRun::ShowCurrentEmployee() {
     if (controller_.currentRow() >= 0 &&
         grdEmployees->currentIndex().row() != controller_.currentRow())
         grdEmployees->selectRow(controller_.currentRow());
-    btnAutoPay->setEnabled(!controller_.ceasedRun());
+    const QString why = Q(controller_.autoAddRefusal());
+    btnAutoPay->setEnabled(!controller_.ceasedRun() && why.isEmpty());
+    btnAutoPay->setToolTip(why);
+    btnAutoPay->setStatusTip(why);
     refreshSheet();
 }
 

@@ -298,6 +298,12 @@ void TfrmLookupRPNs::prepare() {
         btnSubmit->setEnabled(false);
         mnuLoadRPNs->setEnabled(false);
     }
+    // Opened from the tool bar as from the menus, a closed year says so at
+    // once rather than on the first request.
+    if (lookup_.yearClosed()) {
+        btnSubmit->setEnabled(false);
+        btnSubmit->setToolTip("2025 RPNs are no longer available from Revenue");
+    }
     lookup_.listEmployeesWithoutRpn();
     refresh();
     if (btnSubmit->isEnabled() && !cbLoadFile->isChecked() && lookup_.lookupDue()) {

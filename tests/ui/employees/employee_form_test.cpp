@@ -345,6 +345,25 @@ TEST_F(EmployeeFormTest, DisplayOnlyBoxesLookReadOnlyAndTabPassesThem) {
     EXPECT_NE(basis->toolTip().indexOf("RPN"), -1);
 }
 
+TEST_F(EmployeeFormTest, AutoAddHoursShowTheSameDecimalsBeforeAndAfterAReload) {
+    QString before;
+    {
+        auto form = openForm(1);
+        auto* rate = form->findChild<QComboBox*>("AUTORATE");
+        ASSERT_NE(rate, nullptr);
+        form->controller().employee().set("UNITS", "1");
+        form->controller().employee().set("HRSFACT", "39");
+        rate->setCurrentIndex(rate->findData("Basic Pay"));
+        ASSERT_GE(rate->currentIndex(), 0);
+        emit rate->activated(rate->currentIndex());
+        before = edit(*form, "HRS1")->text();
+        EXPECT_EQ(before, "39.00");
+        ASSERT_TRUE(form->btnSaveClick());
+    }
+    auto again = openForm(1);
+    EXPECT_EQ(edit(*again, "HRS1")->text(), before);
+}
+
 // Text that is not an amount in any amount box of the holiday and leave
 // dialogs is refused where it was typed: the message, the focus and the
 // text stay, the dialog stays open and no file of the company changes.

@@ -236,6 +236,15 @@ TEST_F(BankForms, EnterAndArrowsMoveBetweenControlsButNotInTheGrid) {
     }
     // The arrows moved on instead of stepping the date.
     EXPECT_EQ(form->edtPayDate->date(), payDate);
+    // A payment date typed whole is taken as the focus moves on.
+    form->edtPayDate->setFocus();
+    form->edtPayDate->selectAll();
+    QTest::keyClicks(form->edtPayDate, "7/3/25");
+    QTest::keyClick(form->edtPayDate, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(form->focusWidget()->objectName(), "edtNarrative");
+    EXPECT_EQ(form->edtPayDate->date(), QDate(2025, 3, 7));
+    EXPECT_EQ(form->edtPayDate->text(), "07/03/2025");
     form->backClick();
     form->grdPayments->setFocus();
     form->grdPayments->setCurrentCell(0, 1);
@@ -301,6 +310,31 @@ TEST_F(BankForms, SepaFieldsAreCheckedAsTheyAreLeft) {
     form->edtDebitDate->setDate(QDate(2025, 1, 6));
     EXPECT_EQ(Leave(*form, form->edtDebitDate, form->edtOIN), "edtOIN");
     EXPECT_EQ(prompts_.pending(), 0u);
+    // Both dates are typed whole, in any spelling; what is no date is
+    // flagged and kept for correcting, a date out of reach is refused.
+    struct Typed {
+        const char* text;
+        QDate date;         // the box's date afterwards
+        const char* focus;  // where the focus ends
+        bool told;          // the date's message was shown
+    };
+    const Typed typed[] = {
+        {"8/1/25", QDate(2025, 1, 8), "edtOIN", false},
+        {"31/02/2025", QDate(2025, 1, 8), "edtDebitDate", false},
+        {"10032025", QDate(2025, 3, 10), "edtDebitDate", true},
+        {"07.01.2025", QDate(2025, 1, 7), "edtOIN", false},
+    };
+    for (const Typed& t : typed) {
+        const std::size_t before = prompts_.shown().size();
+        if (t.told) prompts_.answer(PromptButton::Ok);
+        form->edtDebitDate->setFocus();
+        form->edtDebitDate->selectAll();
+        QTest::keyClicks(form->edtDebitDate, t.text);
+        EXPECT_EQ(Leave(*form, form->edtDebitDate, form->edtOIN), t.focus) << t.text;
+        EXPECT_EQ(form->edtDebitDate->date(), t.date) << t.text;
+        EXPECT_EQ(prompts_.shown().size(), before + (t.told ? 1 : 0)) << t.text;
+    }
+    EXPECT_EQ(form->edtDebitDate->date(), QDate(2025, 1, 7));
     SavePng(*form, "sepa_page_checked.png");
 }
 

@@ -184,6 +184,42 @@ TEST_F(PayslipForms, PdfsAfterTheOptionsDialogWriteAMergedFile) {
     EXPECT_EQ(again.edtFolder->text().toStdString(), folder.string());
 }
 
+// Records what the selection count reads while the run's outcome is told.
+class CountAtMessage : public Prompter {
+public:
+    explicit CountAtMessage(const QLabel& count) : count_(count) {}
+    std::vector<QString> seen;
+
+protected:
+    PromptButton showMessage(const Prompt&) override {
+        seen.push_back(count_.text());
+        return PromptButton::Ok;
+    }
+    std::optional<fs::path> showChooser(const Prompt&) override { return std::nullopt; }
+
+private:
+    const QLabel& count_;
+};
+
+TEST_F(PayslipForms, TheSelectedCountFollowsTheTicksARunCleared) {
+    TfrmPayOpt form(session());
+    ASSERT_EQ(form.lblCount->text(), "2 selected");
+    handlers_["TfrmPDF_PayslipOpts"] = [&](QDialog& d) {
+        auto& opts = static_cast<TfrmPDF_PayslipOpts&>(d);
+        opts.edtFolder->setText(
+            QString::fromStdString((week_.demo.folder().parent_path() / "Payslips").string()));
+        opts.edtFileName->setText("Counted");
+        opts.SavePdfOptions();
+        return d.result();
+    };
+    CountAtMessage prompter(*form.lblCount);
+    ScopedPrompter scope(prompter);
+    form.btnPDFs->click();
+    ASSERT_EQ(prompter.seen.size(), 1u) << "the outcome is told";
+    EXPECT_EQ(prompter.seen[0], "0 selected");
+    EXPECT_EQ(form.lblCount->text(), "0 selected");
+}
+
 TEST_F(PayslipForms, OneEmployeesPayslipsFromTheEmployeeForm) {
     // A second processed week for employee 1.
     week_.demo.addSheet(2, 1, "01", {{"Basic Pay", "1", "780"}});

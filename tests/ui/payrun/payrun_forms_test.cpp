@@ -195,6 +195,50 @@ TEST_F(PayRunForms, TheSupplementaryMenuEntryDoesWhatItsButtonDoes) {
     EXPECT_EQ(QLocale().dateFormat(QLocale::ShortFormat), dateFormat);
 }
 
+TEST_F(PayRunForms, AutoAddSaysWhyItCannotRunInAProcessedPeriod) {
+    // Processed main sheets of week 10: first for employee 1 only, then for
+    // every employee.
+    const auto processMainSheets = [&](bool everyone) {
+        tvtest::InAction([&] {
+            std::vector<int> empNos;
+            auto e = db().cursor("EMPLOYEE");
+            for (bool ok = e.first(); ok; ok = e.next())
+                if (everyone || e.getInt("EMPNO") == 1) empNos.push_back(int(e.getInt("EMPNO")));
+            auto w = db().cursor("WEEKLY");
+            for (int empNo : empNos) {
+                if (everyone && empNo == 1) continue;
+                w.append();
+                w.setInt("WEEKNO", 10);
+                w.setInt("EMPNO", empNo);
+                w.setString("PayNdx", "01");
+                w.setBool("PROCESSED", true);
+                w.post();
+            }
+        });
+    };
+    processMainSheets(false);
+    {
+        TfrmPayRun partly(session(), {0, 10, 3, Date::fromYmd(2025, 3, 7)});
+        ASSERT_TRUE(partly.FormShow());
+        EXPECT_TRUE(partly.btnAutoPay->isEnabled()) << "others may still get a sheet";
+        EXPECT_TRUE(partly.btnAutoPay->toolTip().isEmpty());
+    }
+    processMainSheets(true);
+    TfrmPayRun form(session(), {0, 10, 3, Date::fromYmd(2025, 3, 7)});
+    ASSERT_TRUE(form.FormShow());
+    EXPECT_FALSE(form.btnAutoPay->isEnabled());
+    EXPECT_EQ(form.btnAutoPay->toolTip(), "Processed periods cannot be auto-added");
+    EXPECT_EQ(form.btnAutoPay->statusTip(), form.btnAutoPay->toolTip());
+    SavePng(form, "time_sheets_processed_period.png");
+    // Invoked all the same, it says so and adds nothing.
+    const std::size_t before = ReadPeriodSheets(db(), 4, 10).size();
+    prompts_.answer(PromptButton::Ok);
+    EXPECT_EQ(form.controller().autoAddTimeSheets(), 0);
+    ASSERT_EQ(prompts_.shown().size(), 1u);
+    EXPECT_EQ(prompts_.shown()[0].text, "Processed periods cannot be auto-added");
+    EXPECT_EQ(ReadPeriodSheets(db(), 4, 10).size(), before);
+}
+
 TEST_F(PayRunForms, APendingRollbackStopsALaterWeek) {
     tvtest::InAction([&] {
         auto lines = db().cursor("PRSLines");

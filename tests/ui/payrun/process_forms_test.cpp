@@ -27,6 +27,7 @@
 #include "data/company_session.h"
 #include "data/data_root.h"
 #include "payrun/integrity_check.h"
+#include "payrun/processing_controller.h"
 #include "payrun/sheet_entry.h"
 #include "platform/prompts.h"
 #include "platform/system_names.h"
@@ -150,6 +151,38 @@ TEST_F(ProcessForms, ProcessCommandRunsItsGuardsInOrderThenProcessesThePeriod) {
     EXPECT_EQ(shown_, (std::vector<QString>{"frmRunSetting", "frmprocess"}));
     EXPECT_EQ(db().cursor("PAYMENT").count(), 2u);
     EXPECT_EQ(QLocale().dateFormat(QLocale::ShortFormat), dateFormat);
+}
+
+TEST_F(ProcessForms, ASheetThatWentMissingIsToldAtOnceAndTheRunGoesOn) {
+    enterWeek10();
+    Tfrmprocess form(session(), PayRun{0, 10, 3, Date::fromYmd(2025, 3, 7)});
+    form.FormShow();
+    ProcessingController& c = form.controller();
+    ASSERT_EQ(c.sheets().size(), 2u);
+    const int second = c.sheets()[1].empNo;
+    // While the first sheet is written, the second one's row is removed.
+    ProcessOptions options;
+    options.sheetsPerWriteGroup = 1;
+    bool removed = false;
+    options.afterPost = [&](std::string_view, int) {
+        if (removed) return;
+        removed = true;
+        auto w = db().cursor("WEEKLY");
+        for (bool ok = w.first(); ok; ok = w.next())
+            if (w.getInt("WEEKNO") == 10 && w.getInt("EMPNO") == second) w.deleteRecord();
+    };
+    std::vector<std::size_t> toldBySheet;  // messages shown when each sheet is done
+    prompts_.answer(PromptButton::Yes).answer(PromptButton::Ok);
+    ASSERT_EQ(
+        c.calculate([&](int, int) { toldBySheet.push_back(prompts_.shown().size()); }, options),
+        ProcessingController::CalcResult::Ran);
+    ASSERT_EQ(prompts_.shown().size(), 2u);
+    EXPECT_EQ(prompts_.shown()[1].text, "Time Sheet not found!");
+    EXPECT_EQ(prompts_.shown()[1].caption, "Error Processing Pay");
+    EXPECT_EQ(prompts_.shown()[1].icon, PromptIcon::Error);
+    EXPECT_EQ(toldBySheet, (std::vector<std::size_t>{1u, 2u})) << "told as the run meets it";
+    EXPECT_EQ(c.outcome()->processedCount(), 1);
+    EXPECT_NE(c.outcomeText().find("Time Sheet not found!"), std::string::npos);
 }
 
 TEST_F(ProcessForms, EveryEmployeeOnEmergencyTaxIsWarnedAndCancelEndsTheCommand) {

@@ -168,6 +168,22 @@ protected:
     ScopedPrompter scope_{prompter_};
 };
 
+TEST_F(RpnForms, AfterTheYearTheLookupFormSaysAtOnceThatRpnsAreGone) {
+    ex_.now = [] { return DateTime{Date::fromYmd(2026, 1, 12), 9 * 3600}; };
+    TfrmLookupRPNs form(tvtest::Session(), ex_, RpnLookupFormOptions{true, {}});
+    prompter_.answer(PromptButton::Ok);
+    form.prepare();
+    form.show();
+    ASSERT_EQ(prompter_.shownTexts().size(), 1u);
+    EXPECT_EQ(prompter_.shownTexts()[0],
+              "2025 RPNs are no longer available from Revenue.\r\nPlease contact Revenue for "
+              "further information.");
+    EXPECT_FALSE(form.btnSubmit->isEnabled());
+    EXPECT_FALSE(form.btnSubmit->toolTip().isEmpty());
+    EXPECT_TRUE(standin_->received().empty()) << "nothing is asked of the service";
+    grab(form, "rpn_lookup_year_closed");
+}
+
 TEST_F(RpnForms, DemonstrationCompanyLooksUpNotifiesShowsRefreshesAndClears) {
     const std::vector<Person> demo = employees();
     ASSERT_FALSE(demo.empty());

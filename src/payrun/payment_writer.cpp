@@ -215,7 +215,7 @@ void WriteSheetRecords(CompanyAction& action, ProcessingTables& tables, const Sh
     poster.count();
 
     xbase::Cursor& weekly = tables.weekly;
-    if (!weekly.seek(r.key)) throw std::runtime_error("Time Sheet not found!");
+    if (!weekly.seek(r.key)) throw std::runtime_error(std::string(kTimeSheetNotFound));
     weekly.edit();
     WriteSheetTotals(weekly, in.sheet.totals);
     weekly.setMoney(fld::CNETPAY, r.netPay);

@@ -22,6 +22,9 @@
 
 namespace tv {
 
+// Why a chosen sheet could not be processed when its WEEKLY row is gone.
+inline constexpr std::string_view kTimeSheetNotFound = "Time Sheet not found!";
+
 // Called after each record the writer posts, with the sheet's key and the
 // number posted so far for the sheet; a test throws from it to fail a sheet
 // part-way.

@@ -92,9 +92,6 @@ struct ProcessOptions {
     std::function<void(const SheetOutcome&)> sheetFailed;
 };
 
-// Why a chosen sheet could not be processed when its WEEKLY row is gone.
-inline constexpr std::string_view kTimeSheetNotFound = "Time Sheet not found!";
-
 // Processes the run's chosen sheets and marks the period in TAXCAL (even
 // when some sheet failed, as long as one was processed).
 PeriodOutcome ProcessPayPeriod(xbase::Database& db, const PayRun& run,

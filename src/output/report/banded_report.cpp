@@ -7,6 +7,24 @@
 
 namespace tv {
 
+BandField PlacedField(FieldSource source, int column, double x, double width, TextAlign align,
+                      const QString& text, double pointSize) {
+    BandField f;
+    f.source = source;
+    f.column = column;
+    f.x = x;
+    f.width = width;
+    f.align = align;
+    f.text = text;
+    f.font.pointSize = pointSize;
+    return f;
+}
+
+bool RowFlag(const Row& row, int column) {
+    const auto* flag = std::get_if<bool>(&row[static_cast<std::size_t>(column)]);
+    return flag && *flag;
+}
+
 QString CellText(const Cell& cell, const QString& mask) {
     if (const auto* text = std::get_if<QString>(&cell)) return *text;
     if (const auto* money = std::get_if<Money>(&cell))

@@ -63,6 +63,14 @@ struct BandField {
     bool stretch = false;
 };
 
+// A field at x with the given width (points from the band's left), in the
+// report font of `pointSize`; a literal field shows `text`.
+BandField PlacedField(FieldSource source, int column, double x, double width, TextAlign align,
+                      const QString& text, double pointSize);
+
+// Whether the row's cell in `column` is a flag that is set.
+bool RowFlag(const Row& row, int column);
+
 struct BandRule {
     double x1 = 0, x2 = 0, y = 0;  // points within the band
     double width = 0.5;

@@ -12,15 +12,7 @@ constexpr double kFontPt = 8;
 
 BandField At(FieldSource source, int column, double x, double width,
              TextAlign align = TextAlign::Left, const QString& text = {}) {
-    BandField f;
-    f.source = source;
-    f.column = column;
-    f.x = x;
-    f.width = width;
-    f.align = align;
-    f.text = text;
-    f.font.pointSize = kFontPt;
-    return f;
+    return PlacedField(source, column, x, width, align, text, kFontPt);
 }
 
 BandField Col(int column, double x, double width, TextAlign align = TextAlign::Left) {

@@ -10,15 +10,7 @@ namespace {
 
 BandField Field(FieldSource source, int column, double x, double width,
                 TextAlign align = TextAlign::Left, const QString& text = {}) {
-    BandField f;
-    f.source = source;
-    f.column = column;
-    f.x = x;
-    f.width = width;
-    f.align = align;
-    f.text = text;
-    f.font.pointSize = 8;
-    return f;
+    return PlacedField(source, column, x, width, align, text, 8);
 }
 
 BandField Label(const QString& text, double x, double width, TextAlign align = TextAlign::Left) {

@@ -14,15 +14,7 @@ const QString kAmount = QStringLiteral("#,###,##0.00");
 
 BandField Field(FieldSource source, int column, double x, double width,
                 TextAlign align = TextAlign::Left, const QString& text = {}) {
-    BandField f;
-    f.source = source;
-    f.column = column;
-    f.x = x;
-    f.width = width;
-    f.align = align;
-    f.text = text;
-    f.font.pointSize = kSize;
-    return f;
+    return PlacedField(source, column, x, width, align, text, kSize);
 }
 
 BandField Label(const QString& text, double x, double width, TextAlign align = TextAlign::Left) {

@@ -10,15 +10,7 @@ namespace {
 
 BandField At(FieldSource source, int column, double x, double width,
              TextAlign align = TextAlign::Left, const QString& text = {}) {
-    BandField f;
-    f.source = source;
-    f.column = column;
-    f.x = x;
-    f.width = width;
-    f.align = align;
-    f.text = text;
-    f.font.pointSize = 9;
-    return f;
+    return PlacedField(source, column, x, width, align, text, 9);
 }
 
 BandField Label(const QString& text, double x, double width, TextAlign align = TextAlign::Left) {
@@ -26,8 +18,7 @@ BandField Label(const QString& text, double x, double width, TextAlign align = T
 }
 
 bool HasLines(const Row& row) {
-    const auto* flag = std::get_if<bool>(&row[kTsHasLines]);
-    return flag && *flag;
+    return RowFlag(row, kTsHasLines);
 }
 
 }  // namespace

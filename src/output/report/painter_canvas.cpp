@@ -94,14 +94,14 @@ void PainterCanvas::line(const QPointF& from, const QPointF& to) {
     painter_.drawLine(toDevice(from), toDevice(to));
 }
 
-void PainterCanvas::print(const QPointF& topLeft, const FontSpec& spec, const QString& text) {
+void PainterCanvas::print(const QPointF& topLeft, const FontSpec& fontSpec, const QString& text) {
     const QPointF at = toDevice(topLeft);
     painter_.save();
-    painter_.setFont(ReportFont(spec));
-    painter_.setPen(QColor::fromRgba(spec.color));
+    painter_.setFont(ReportFont(fontSpec));
+    painter_.setPen(QColor::fromRgba(fontSpec.color));
     painter_.translate(at);
-    if (spec.angle != 0) painter_.rotate(-spec.angle);
-    painter_.drawText(QPointF(0, TextAscentPt(spec) * scaleY_), text);
+    if (fontSpec.angle != 0) painter_.rotate(-fontSpec.angle);
+    painter_.drawText(QPointF(0, TextAscentPt(fontSpec) * scaleY_), text);
     painter_.restore();
 }
 

@@ -57,16 +57,17 @@ const QPaintDevice& MeasureDevice() {
 
 // Building font metrics is far dearer than using them; a report uses a
 // handful of fonts, so the last few are kept.
-const QFontMetricsF& Metrics(const FontSpec& spec) {
+const QFontMetricsF& Metrics(const FontSpec& fontSpec) {
     static std::vector<std::pair<FontSpec, std::unique_ptr<QFontMetricsF>>> cache;
     for (const auto& [key, metrics] : cache)
-        if (key == spec) return *metrics;
+        if (key == fontSpec) return *metrics;
     if (cache.size() >= 16) cache.erase(cache.begin());
-    FontSpec plain = spec;
+    FontSpec plain = fontSpec;
     plain.color = 0xff000000;
     plain.angle = 0;
-    cache.emplace_back(spec, std::make_unique<QFontMetricsF>(
-                                 ReportFont(plain), const_cast<QPaintDevice*>(&MeasureDevice())));
+    cache.emplace_back(
+        fontSpec, std::make_unique<QFontMetricsF>(ReportFont(plain),
+                                                  const_cast<QPaintDevice*>(&MeasureDevice())));
     return *cache.back().second;
 }
 
@@ -87,32 +88,32 @@ QString ShippedFamily(const QString& family) {
     return f.sans;
 }
 
-QFont ReportFont(const FontSpec& spec) {
-    QFont font(ShippedFamily(spec.family));
-    font.setPointSizeF(spec.pointSize > 0 ? spec.pointSize : 1.0);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    font.setStrikeOut(spec.strikeout);
+QFont ReportFont(const FontSpec& fontSpec) {
+    QFont font(ShippedFamily(fontSpec.family));
+    font.setPointSizeF(fontSpec.pointSize > 0 ? fontSpec.pointSize : 1.0);
+    font.setBold(fontSpec.bold);
+    font.setItalic(fontSpec.italic);
+    font.setUnderline(fontSpec.underline);
+    font.setStrikeOut(fontSpec.strikeout);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
     return font;
 }
 
-double TextWidthPt(const FontSpec& spec, const QString& text) {
-    return Metrics(spec).horizontalAdvance(text) * kToPoints;
+double TextWidthPt(const FontSpec& fontSpec, const QString& text) {
+    return Metrics(fontSpec).horizontalAdvance(text) * kToPoints;
 }
 
-double TextHeightPt(const FontSpec& spec) {
-    const QFontMetricsF& m = Metrics(spec);
+double TextHeightPt(const FontSpec& fontSpec) {
+    const QFontMetricsF& m = Metrics(fontSpec);
     return (m.ascent() + m.descent()) * kToPoints;
 }
 
-double TextAscentPt(const FontSpec& spec) {
-    return Metrics(spec).ascent() * kToPoints;
+double TextAscentPt(const FontSpec& fontSpec) {
+    return Metrics(fontSpec).ascent() * kToPoints;
 }
 
-QStringList WrapText(const FontSpec& spec, const QString& text, double width) {
+QStringList WrapText(const FontSpec& fontSpec, const QString& text, double width) {
     QStringList lines;
     if (text.isEmpty()) return lines;
     for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
@@ -120,16 +121,16 @@ QStringList WrapText(const FontSpec& spec, const QString& text, double width) {
         const QStringList words = paragraph.split(QLatin1Char(' '));
         for (const QString& word : words) {
             const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-            if (TextWidthPt(spec, candidate) <= width || candidate.isEmpty()) {
+            if (TextWidthPt(fontSpec, candidate) <= width || candidate.isEmpty()) {
                 line = candidate;
                 continue;
             }
             if (!line.isEmpty()) lines << line;
             line = word;
             // A word wider than the line is broken where it must be.
-            while (line.size() > 1 && TextWidthPt(spec, line) > width) {
+            while (line.size() > 1 && TextWidthPt(fontSpec, line) > width) {
                 qsizetype fit = line.size() - 1;
-                while (fit > 1 && TextWidthPt(spec, line.left(fit)) > width) --fit;
+                while (fit > 1 && TextWidthPt(fontSpec, line.left(fit)) > width) --fit;
                 lines << line.left(fit);
                 line = line.mid(fit);
             }

@@ -18,18 +18,18 @@ namespace tv {
 // The shipped family that draws `family`.
 QString ShippedFamily(const QString& family);
 // The QFont that draws a FontSpec (point size as given).
-QFont ReportFont(const FontSpec& spec);
+QFont ReportFont(const FontSpec& fontSpec);
 
 // Width of the text in points.
-double TextWidthPt(const FontSpec& spec, const QString& text);
+double TextWidthPt(const FontSpec& fontSpec, const QString& text);
 // Height of a line of the font (ascent plus descent) in points.
-double TextHeightPt(const FontSpec& spec);
+double TextHeightPt(const FontSpec& fontSpec);
 // Distance from a line's top to its baseline in points.
-double TextAscentPt(const FontSpec& spec);
+double TextAscentPt(const FontSpec& fontSpec);
 
 // The text broken into lines no wider than `width` points: at spaces where
 // it can, inside a word only when the word alone is too wide.  Line breaks
 // in the text are kept; an empty text gives no lines.
-QStringList WrapText(const FontSpec& spec, const QString& text, double width);
+QStringList WrapText(const FontSpec& fontSpec, const QString& text, double width);
 
 }  // namespace tv

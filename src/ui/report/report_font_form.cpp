@@ -28,13 +28,13 @@ std::optional<FontSpec> ChooseWithDialog(const FontSpec& current, bool fixedPitc
     if (fixedPitchOnly) dialog.setOption(QFontDialog::MonospacedFonts, true);
     if (RunModal(dialog) != QDialog::Accepted) return std::nullopt;
     const QFont chosen = dialog.selectedFont();
-    FontSpec spec = current;
-    spec.family = chosen.family();
-    spec.pointSize = chosen.pointSizeF();
-    spec.bold = chosen.bold();
-    spec.italic = chosen.italic();
-    spec.underline = chosen.underline();
-    return spec;
+    FontSpec fontSpec = current;
+    fontSpec.family = chosen.family();
+    fontSpec.pointSize = chosen.pointSizeF();
+    fontSpec.bold = chosen.bold();
+    fontSpec.italic = chosen.italic();
+    fontSpec.underline = chosen.underline();
+    return fontSpec;
 }
 
 }  // namespace

@@ -27,10 +27,10 @@ std::vector<std::string> Split(const std::string& text, char sep) {
     return parts;
 }
 
-Cell ParseCell(const std::string& spec) {
-    if (spec == "-") return Cell();
-    const std::string value = spec.substr(2);
-    switch (spec.at(0)) {
+Cell ParseCell(const std::string& cellText) {
+    if (cellText == "-") return Cell();
+    const std::string value = cellText.substr(2);
+    switch (cellText.at(0)) {
         case 'i':
             return Cell(std::int64_t{std::stoll(value)});
         case 'm':

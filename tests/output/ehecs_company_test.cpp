@@ -215,6 +215,15 @@ TEST_F(EhecsCompany, CalculateCheckSaveLoadAndCreateTheReturn) {
     ASSERT_TRUE(c.loadWorkingFile(file));
     EXPECT_EQ(c.survey(), before) << "the working file gives back every field and cell";
 
+    // A file whose quarter is not a number changes nothing.
+    const auto bad = out.path() / "Qtr9_2025.xml";
+    std::ofstream(bad) << "<EHECS_Data Yr=\"2025\" Qtr=\"two\"><Company><Name>Other</Name>"
+                          "</Company></EHECS_Data>";
+    prompts.answer(PromptButton::Ok);
+    EXPECT_FALSE(c.loadWorkingFile(bad));
+    EXPECT_EQ(c.survey(), before);
+    EXPECT_NE(prompts.shownTexts().back().find("quarter"), std::string::npos);
+
     // Saved again after loading, the file is the same bytes: no address
     // line grows on every save.
     std::ifstream in1(file, std::ios::binary);

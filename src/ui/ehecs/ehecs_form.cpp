@@ -172,21 +172,31 @@ TfrmEHECS::TfrmEHECS(std::unique_ptr<EhecsController> controller, QWidget* paren
 QWidget* TfrmEHECS::cellPage(std::size_t& next, std::string_view endGroup) {
     auto* page = new QWidget;
     auto* grid = new QGridLayout;
-    for (int c = 0; c < 3; ++c) {
-        auto* title = new QLabel(Q(EhecsCategoryTitle(kEhecsCategories[c])));
-        title->setWordWrap(true);
-        title->setAlignment(Qt::AlignCenter);
-        title->setMaximumWidth(150);
-        grid->addWidget(title, 0, c + 1);
-    }
     const auto cells = EhecsCells();
+    bool byCategory = false;
+    for (std::size_t i = next; i < cells.size() && cells[i].group != endGroup; ++i)
+        byCategory |= cells[i].category != 0;
+    if (byCategory)
+        for (int c = 0; c < 3; ++c) {
+            auto* title = new QLabel(Q(EhecsCategoryTitle(kEhecsCategories[c])));
+            title->setWordWrap(true);
+            title->setAlignment(Qt::AlignCenter);
+            title->setMinimumWidth(130);
+            title->setMaximumWidth(150);
+            grid->addWidget(title, 0, c + 1);
+        }
     int row = 1;
     QPalette typedPalette;
     typedPalette.setColor(QPalette::Base, QColor(255, 255, 225));  // the pale yellow of tips
     while (next < cells.size() && cells[next].group != endGroup) {
         const EhecsCell& first = cells[next];
         const std::string group = first.group;
+        // A row of three is labelled for all staff; each cell's own
+        // description is its tip.
         std::string label = first.description;
+        if (first.category != 0)
+            if (const auto at = label.find("managers/professionals"); at != std::string::npos)
+                label.replace(at, std::string_view("managers/professionals").size(), "staff");
         auto* text = new QLabel(Q(label));
         text->setWordWrap(true);
         text->setMinimumWidth(300);
@@ -197,10 +207,10 @@ QWidget* TfrmEHECS::cellPage(std::size_t& next, std::string_view endGroup) {
             QLineEdit* e = Edit(("e" + cell.name).c_str(), 14);
             e->setAlignment(Qt::AlignRight);
             e->setMaximumWidth(130);
+            e->setToolTip(Q(cell.description));
             if (cell.typed()) e->setPalette(typedPalette);
-            if (cell.source == EhecsSource::Zero) e->setToolTip(QStringLiteral("Set to 0"));
             cells_[cell.name] = e;
-            grid->addWidget(e, row, cell.category == 0 ? 1 : column++);
+            grid->addWidget(e, row, column++);
             ++next;
         }
         if (first.typed())
@@ -349,10 +359,6 @@ void TfrmEHECS::showFields() {
 
 void TfrmEHECS::btnCalcClick() {
     readFields();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
     if (controller_->calculate()) showFields();
 }
 

@@ -165,12 +165,23 @@ TEST_F(EhecsForm, APhoneWithoutItsHyphenIsRefusedOnLeaving) {
 
 TEST_F(EhecsForm, TheCategoryUpdateFillsBlankKeysOnStart) {
     // The week-1 payments were made before the codes were set.
+    // Employee 4 has a type but no category: his key would be incomplete.
+    // The pay lines were written without a pay kind; one is described in
+    // other case than its rate.
     tvtest::InAction([&] {
         auto e = week_.demo.employee(1);
         e.edit();
         e.setString("CSO_TYPE", "F");
         e.setString("CSO_CATE", "C");
         e.post();
+        auto p = week_.demo.employee(4);
+        p.edit();
+        p.setString("CSO_TYPE", "P");
+        p.post();
+        auto line = week_.demo.row("GROSS", "TAG3", tvtest::Key(1, 4, "01"));
+        line.edit();
+        line.setString("DESC", "BASIC PAY");
+        line.post();
     });
     TfrmCSORecalc form(week_.demo.db());
     EXPECT_EQ(form.windowTitle(), "Payroll CSO Category Update");
@@ -181,7 +192,11 @@ TEST_F(EhecsForm, TheCategoryUpdateFillsBlankKeysOnStart) {
     auto payment = week_.demo.row("PAYMENT", "TAG4", tvtest::Key(1, 1, "01"));
     EXPECT_EQ(payment.getString("CSOKEY"), "FC");
     auto other = week_.demo.row("PAYMENT", "TAG4", tvtest::Key(1, 4, "01"));
-    EXPECT_EQ(TrimBlanks(other.getString("CSOKEY")), "") << "employee 4 has no codes";
+    EXPECT_EQ(TrimBlanks(other.getString("CSOKEY")), "") << "only a complete key is written";
+    for (int emp : {1, 4}) {
+        auto line = week_.demo.row("GROSS", "TAG3", tvtest::Key(1, emp, "01"));
+        EXPECT_EQ(line.getString("CSOTYPE"), "R") << "the kind of the Basic Pay rate";
+    }
 }
 
 }  // namespace

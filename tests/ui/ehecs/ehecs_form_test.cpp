@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <fstream>
 
 #include "common/layout_check.h"
 #include "payrun/period_processing.h"
@@ -197,6 +198,37 @@ TEST_F(EhecsForm, TheCategoryUpdateFillsBlankKeysOnStart) {
         auto line = week_.demo.row("GROSS", "TAG3", tvtest::Key(1, emp, "01"));
         EXPECT_EQ(line.getString("CSOTYPE"), "R") << "the kind of the Basic Pay rate";
     }
+}
+
+TEST_F(EhecsForm, SaveClosesTheFormLoadFillsItAndExportWritesTheChosenFile) {
+    tvtest::TempDir out;
+    auto form = Form();
+    form->eContact->setText(QString::fromUtf8("\xC3\x81ine"));
+    form->cellEdit("TrExp")->setText("1234.56");
+    emit form->cellEdit("TrExp")->editingFinished();
+    prompts_.answerPath(out.path() / "Qtr1_2025");
+    prompts_.answer(PromptButton::Ok);
+    form->btnSave->click();
+    const fs::path saved = out.path() / "Qtr1_2025.xml";
+    EXPECT_EQ(form->result(), QDialog::Accepted) << "saving closes the form";
+    EXPECT_TRUE(fs::exists(saved));
+
+    auto again = Form();
+    EXPECT_EQ(again->eContact->text(), "");
+    prompts_.answerPath(saved);
+    prompts_.answer(PromptButton::Ok);
+    again->btnLoad->click();
+    EXPECT_EQ(prompts_.shownTexts().back(), "Successfully read data from : " + saved.string());
+    EXPECT_EQ(again->eContact->text(), QString::fromUtf8("\xC3\x81ine"));
+    EXPECT_EQ(again->cellEdit("TrExp")->text(), "1,235");
+    EXPECT_EQ(again->controller().survey().cells[*EhecsCellIndex("TrExp")],
+              Money::parseOrThrow("1234.56"));
+
+    prompts_.answerPath(out.path() / "survey.csv");
+    again->btnExport->click();
+    std::ifstream csv(out.path() / "survey.csv", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(csv)), {});
+    EXPECT_NE(text.find("Other labour costs - Training costs,\"1,235\""), std::string::npos);
 }
 
 }  // namespace

@@ -55,6 +55,7 @@ tv_layer(output/report       LIBS ${_tv_platform} EXTERNAL Qt6::Core Qt6::Gui Pk
 tv_layer(output/*            LIBS ${_tv_output} EXTERNAL Qt6::Core Qt6::Gui PkgConfig::)
 # The bank payment files write XML through pugixml.
 tv_layer(output/bank         LIBS ${_tv_output} EXTERNAL Qt6::Core pugixml::)
+tv_layer(output/ehecs        LIBS ${_tv_output} EXTERNAL Qt6::Core Qt6::Gui pugixml::)
 tv_layer(ui/kit              LIBS ${_tv_base} EXTERNAL Qt6::)
 tv_layer(ui/shell            LIBS ${_tv_base} tv_company tv_ui_kit EXTERNAL Qt6::)
 # A feature's forms use the feature's library and the kit and shell; a few
@@ -71,9 +72,11 @@ tv_layer(ui/revenue          LIBS ${_tv_shell} ${_tv_revenue} tv_rpn tv_submissi
 tv_layer(ui/output           LIBS ${_tv_shell} ${_tv_output} tv_payslips tv_bank tv_reports
                              tv_ui_company tv_ui_report EXTERNAL Qt6::)
 # The report preview and report fonts: the report layer and the kit only.
+tv_layer(ui/ehecs            LIBS ${_tv_shell} ${_tv_output} tv_ehecs EXTERNAL Qt6::)
 tv_layer(ui/report           LIBS ${_tv_platform} tv_report tv_export tv_ui_kit EXTERNAL Qt6::)
 # The composition root wires everything.
 tv_layer(app                 LIBS ${_tv_revenue} tv_rpn tv_submission ${_tv_output} tv_payslips tv_bank
+                             tv_ehecs tv_ui_ehecs
                              tv_ui_kit tv_ui_shell tv_ui_company tv_ui_settings tv_ui_employees
                              tv_ui_payrun tv_ui_revenue tv_ui_output EXTERNAL Qt6::)
 

@@ -13,6 +13,7 @@
 #include "revenue/rpn/rpn_lookup.h"
 #include "rules/edition.h"
 #include "ui/company/company_commands.h"
+#include "ui/ehecs/ehecs_commands.h"
 #include "ui/employees/employee_commands.h"
 #include "ui/kit/status_form.h"
 #include "ui/output/bank_commands.h"
@@ -75,6 +76,7 @@ bool ProgramBlock::Start(const QStringList& arguments) {
                              CompanyEmployeePayslips(session_));
     RegisterPayslipCommands(*mainForm_, session_);
     RegisterBankFileCommands(*mainForm_, session_);
+    RegisterEhecsCommands(*mainForm_, session_);
     RegisterPayrollReportCommands(*mainForm_, session_);
     RegisterPayRunCommands(*mainForm_, session_, rpnLookup);
     RegisterProcessCommands(*mainForm_, session_, [this] {

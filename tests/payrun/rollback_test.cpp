@@ -143,20 +143,26 @@ TEST_F(Rollback, RollingBackTheFirstPaymentClearsTheEmployee) {
     EXPECT_TRUE(weekProcessed(1)) << "employee 4 is still paid in week 1";
 }
 
-// Mend: a rolled-back payment's item that is not on the service (here
-// reported invalid) is settled; before, it stayed as an orphan line.
+// Mend: a rolled-back payment's item that is not on the service (never
+// confirmed, reported invalid) is settled; before, it stayed with nothing
+// to do and no payment, counted as an orphan line.
 TEST_F(Rollback, SubmittedItemsAreMarkedAndOthersSettled) {
     enterWeek(1);
     process(1);
     enterWeek(2);
     process(2);
-    addLine("L1", "I", 1, 1);
+    addLine("L1", "N", 1, 1);
     addLine("L2", "P", 2, 1);
+    addLine("L4", "I", 2, 4);
     ASSERT_TRUE(RollbackEmployeePay(db(), 1, 1, "R"));
+    ASSERT_TRUE(RollbackEmployeePay(db(), 4, 2, "R"));
     EXPECT_EQ(line("L2", "ROSAction"), "R");
     EXPECT_EQ(line("L2", "ROSDone"), "F");
-    EXPECT_EQ(line("L1", "ROSDone"), "T");
-    EXPECT_EQ(line("L1", "SubmitCfm"), "I") << "what the service said is kept";
+    for (const char* settled : {"L1", "L4"}) {
+        EXPECT_EQ(line(settled, "ROSAction"), "D") << settled;
+        EXPECT_EQ(line(settled, "ROSDone"), "T") << settled;
+    }
+    EXPECT_EQ(line("L4", "SubmitCfm"), "I") << "what the service said is kept";
     EXPECT_EQ(PendingRollbacks(db(), "W"), 2);
     EXPECT_EQ(PendingRollbacks(db(), "N"), 1);
     EXPECT_EQ(CountPendingDeletions(db()), 0);

@@ -23,6 +23,7 @@
 #include "platform/prompts.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/payrun/payrun_commands.h"
+#include "ui/shell/main_form.h"
 
 namespace fs = std::filesystem;
 using namespace tv;
@@ -122,6 +123,38 @@ TEST_F(RollbackForms, RollbackThroughTheConfirmationMarksTheLineForReplacement) 
     EXPECT_TRUE(form.rolledBack());
     EXPECT_EQ(form.grdPayments->model()->rowCount(), 1);
     EXPECT_EQ(PendingRollbacks(demo_.db(), "W"), 2) << "week 2 awaits re-entry";
+}
+
+TEST_F(RollbackForms, TheUtilitiesCommandShowsTheDialogThenRebuildsTheTotals) {
+    TMainForm25 window(tvtest::Session());
+    EXPECT_FALSE(window.hasCommandHandler("mnuRollBackClick"));
+    RegisterPayRunCommands(window, tvtest::Session());
+    EXPECT_TRUE(window.hasCommandHandler("mnuRollBackClick"));
+
+    SetModalRunner([&](QDialog& d) {
+        auto* form = dynamic_cast<TfrmRollback*>(&d);
+        if (!form) return int(QDialog::Rejected);
+        // Employee 4's week 2 (not submitted): no replace-or-delete question.
+        form->Current1->trigger();
+        EXPECT_TRUE(form->controller().employees().empty()) << "no ceased employee";
+        EXPECT_FALSE(form->btnRollback->isEnabled());
+        form->Current2->trigger();
+        form->grdEmployees->setCurrentIndex(form->grdEmployees->model()->index(3, 0));
+        EXPECT_EQ(form->controller().employees()[3].empNo, 4);
+        form->btnRollback->click();
+        return int(QDialog::Accepted);
+    });
+    prompts_.answer(PromptButton::Yes).answer(PromptButton::Ok);
+    RunRollbackCommand(tvtest::Session(), &window);
+    int rebuilds = 0;
+    auto log = demo_.db().cursor("TRANSLOG");
+    for (bool ok = log.first(); ok; ok = log.next())
+        rebuilds += log.getString("AudDet1") == "Rebuld Cumulatives";
+    EXPECT_EQ(rebuilds, 1);
+    auto e = demo_.db().cursor("EMPLOYEE");
+    e.setTag("TAG1");
+    ASSERT_TRUE(e.seek(4.0));
+    EXPECT_EQ(e.getInt("LASTPROC"), 1);
 }
 
 TEST_F(RollbackForms, TheCommandRefusesWhileASubmissionIsHeld) {

@@ -48,7 +48,6 @@ RollbackPayment ReadPayment(const xbase::Cursor& p, xbase::Cursor& weekly) {
     r.glGross = p.getMoney(fld::GL_GROSS);
     r.prsaEr = p.getMoney(fld::PRSA_ER);
     r.medInsBik = p.getMoney(fld::MEDINSBIK);
-    r.grossPay = p.getMoney(fld::GROSS_PAY);
     r.nonTaxablePay = p.getMoney(fld::NONTXPYPER);
     r.gpToDate = p.getMoney(fld::GP_TODATE);
     r.nonGpToDate = p.getMoney(fld::NonGPTD);
@@ -250,7 +249,6 @@ RollbackEmployee ReadRollbackEmployee(xbase::Database& db, int empNo) {
     r.erPrsa = e.getMoney(fld::CumERPSA);
     r.lptPaid = e.getMoney(fld::LPT_PAID);
     r.medInsBik = e.getMoney(fld::MEDINSBIK);
-    r.taxable = e.getMoney(fld::CumTaxable);
     return r;
 }
 

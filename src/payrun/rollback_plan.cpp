@@ -76,7 +76,7 @@ RollbackPlan PlanRollback(const std::vector<RollbackPayment>& payments, int from
     plan.rolledBack.assign(start, payments.end());
     if (plan.rolledBack.empty()) return plan;
 
-    Money dbNonTax, uscPaid, lptPaid, glGross, prsaEr, medInsBik, taxable;
+    Money dbNonTax, uscPaid, lptPaid, glGross, prsaEr, medInsBik;
     int insWeeks = 0;
     int highestPayslip = 0;
     for (const RollbackPayment& p : plan.rolledBack) {
@@ -87,7 +87,6 @@ RollbackPlan PlanRollback(const std::vector<RollbackPayment>& payments, int from
         glGross += p.glGross;
         prsaEr += p.prsaEr;
         medInsBik += p.medInsBik;
-        taxable += p.grossPay - p.nonTaxablePay;
         for (std::size_t i = 0; i < p.classes.size(); ++i) {
             if (p.classWeeks[i] == 0) continue;
             // The first period's weeks count even under a blank class.
@@ -116,7 +115,12 @@ RollbackPlan PlanRollback(const std::vector<RollbackPayment>& payments, int from
         t.insurableWeeks = 0;
     } else {
         RestoreFrom(payments[remaining - 1], t);
-        t.amounts.emplace_back(fld::CumTaxable, employee.taxable - taxable);
+        // Taxable pay to date is the pay to date less the non-taxable pay
+        // of every payment left (previous employments and mid-year figures
+        // count in both alike).
+        Money nonTaxable;
+        for (std::size_t i = 0; i < remaining; ++i) nonTaxable += payments[i].nonTaxablePay;
+        t.amounts.emplace_back(fld::CumTaxable, payments[remaining - 1].gpToDate - nonTaxable);
         t.amounts.emplace_back(fld::CUMDBNTX, employee.dbNonTax - dbNonTax);
         t.amounts.emplace_back(fld::CUMUSCPaid, employee.uscPaid - uscPaid);
         t.amounts.emplace_back(fld::CUMGSLEVY, employee.uscGross - glGross);

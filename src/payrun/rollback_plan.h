@@ -14,9 +14,10 @@
 //
 // With payments left the totals are taken from the last of them (its
 // to-date fields) or lowered by the rolled-back sums; CumNetTxlPay and
-// CumTaxable included, so that the next sheet's tax is right without a
-// rebuild.  With none left every cumulative total, LASTPROC and INSWEEKS
-// are 0.
+// CumTaxable included (taxable pay to date is the last payment's pay to
+// date less the non-taxable pay of the payments left), so that the next
+// sheet's tax is right without a rebuild.  With none left every cumulative total, LASTPROC and
+// INSWEEKS are 0.
 
 #include <array>
 #include <cstdint>
@@ -46,7 +47,7 @@ struct RollbackPayment {
     std::array<int, 4> classWeeks{};
     // The six amounts whose employee totals fall by their sums.
     Money dbNonTax, uscPaid, lptPaid, glGross, prsaEr, medInsBik;
-    Money grossPay, nonTaxablePay;  // GROSS_PAY, NONTXPYPER: taxable pay is their difference
+    Money nonTaxablePay;  // NONTXPYPER: the pay that is not taxable
     // To-date figures the employee's totals are restored from.
     Money gpToDate, nonGpToDate, creditToDate, cutOffToDate, eePrsiToDate, erPrsiToDate, prsiToDate,
         netToDate, actualToDate, nonTaxToDate, taxToDate, netTaxableToDate;
@@ -58,7 +59,7 @@ struct RollbackEmployee {
     int emergencyWeeks = 0;  // EMERGWK
     int insurableWeeks = 0;  // INSWEEKS
     int lastPayslipNo = 0;   // LastPSN
-    Money dbNonTax, uscPaid, uscGross, erPrsa, lptPaid, medInsBik, taxable;
+    Money dbNonTax, uscPaid, uscGross, erPrsa, lptPaid, medInsBik;
 };
 
 // A PRSLines item's state as the revenue service sees it: its SubmitCfm.

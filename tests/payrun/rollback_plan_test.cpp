@@ -28,7 +28,6 @@ RollbackPayment Paid(int week, int gross, int before, const char* payNdx = "01")
     p.payslipNo = week;
     p.classes[0] = "A1";
     p.classWeeks[0] = 1;
-    p.grossPay = Eur(gross);
     p.nonTaxablePay = Eur(10);
     p.uscPaid = Eur(5);
     p.glGross = Eur(gross);
@@ -51,7 +50,6 @@ RollbackEmployee AfterThreeWeeks() {
     e.lastPayslipNo = 3;
     e.uscPaid = Eur(15);
     e.uscGross = Eur(600);
-    e.taxable = Eur(570);
     return e;
 }
 
@@ -79,7 +77,7 @@ TEST(RollbackPlan, TotalsComeFromTheLastRemainingPayment) {
     EXPECT_FALSE(plan.nothingLeft);
     EXPECT_EQ(Amount(plan, "CUMPAY"), Eur(400));
     EXPECT_EQ(Amount(plan, "CumNetTxlPay"), Eur(380));
-    EXPECT_EQ(Amount(plan, "CumTaxable"), Eur(570 - 190));
+    EXPECT_EQ(Amount(plan, "CumTaxable"), Eur(400 - 20));
     EXPECT_EQ(Amount(plan, "CUMTAX"), Eur(80));
     EXPECT_EQ(Amount(plan, "CUMUSCPaid"), Eur(10));
     EXPECT_EQ(Amount(plan, "CUMGSLEVY"), Eur(400));

@@ -122,6 +122,64 @@ TEST_F(Rollback, AWeekRolledBackLeavesEveryTableAsBeforeAndProcessesTheSameAgain
     EXPECT_EQ(audited, 4) << "one row per payment and one per employee";
 }
 
+// A pension, a PRSA and an expense paid with the week: its deduction
+// lines, PRSA row and expense item go with it, and the expense item already
+// reported to the service is marked for deletion there.
+TEST_F(Rollback, DeductionsPrsaAndExpensesOfTheWeekGoWithIt) {
+    tvtest::InAction([&] {
+        auto ded = db().cursor("DEDUCTION");
+        ded.setTag("TAG1");
+        ASSERT_TRUE(ded.seek(1.0));
+        ded.edit();
+        ded.setBool("PENACTIVE", true);
+        ded.setBool("PENNOTAX", true);
+        ded.setMoney("PENSION", tvtest::Euro("40"));
+        ded.setString("PENDESC", "Pension");
+        ded.setBool("PRSA_ACTIV", true);
+        ded.setMoney("PRSAEE", tvtest::Euro("25"));
+        ded.setMoney("PRSAER", tvtest::Euro("10"));
+        ded.post();
+        auto emp = employee(1);
+        emp.edit();
+        emp.setString("PRSACERTTP", "1");
+        emp.setMoney("ANNSALARY", tvtest::Euro("40560"));
+        emp.setString("PRSASCHEME", "SCH1");
+        emp.post();
+    });
+    demo_.addExpenseRate("Remote Work", "0009", "0200");
+    enterWeek(1);
+    process(1);
+    const tvtest::TableSnapshot before = tvtest::TakeSnapshot(db(), demo_.folder());
+    demo_.addSheet(2, 1, "01", {{"Basic Pay", "1", "780"}, {"Remote Work", "3", "9.60"}});
+    demo_.addSheet(2, 4, "01", {{"Basic Pay", "1", "620"}});
+    process(2);
+    ASSERT_EQ(demo_.count("EXPBENEFIT"), 1);
+    ASSERT_GT(demo_.count("PAYDED"), before.at("PAYDED").rows.size());
+    ASSERT_GT(demo_.count("PRSAINFO"), before.at("PRSAINFO").rows.size());
+    tvtest::InAction([&] {
+        auto item = db().cursor("EXPBENEFIT");
+        ASSERT_TRUE(item.first());
+        item.edit();
+        item.setString("LineItemID", "E2");
+        item.setString("SubmitCfm", "P");
+        item.post();
+        tvtest::AddRowInOpenAction("EBSLines",
+                                   {{"LineItemID", "E2"}, {"SubmitCfm", "P"}, {"ROSDone", true}});
+    });
+
+    ASSERT_TRUE(RollbackEmployeePay(db(), 1, 2, "D"));
+    ASSERT_TRUE(RollbackEmployeePay(db(), 4, 2, "D"));
+    std::vector<std::string> differences;
+    for (const std::string& d :
+         tvtest::SnapshotDifferences(before, tvtest::TakeSnapshot(db(), demo_.folder())))
+        if (!d.starts_with("EBSLINES")) differences.push_back(d);
+    EXPECT_EQ(differences, std::vector<std::string>{});
+    auto ebs = db().cursor("EBSLines");
+    ASSERT_TRUE(ebs.first());
+    EXPECT_EQ(ebs.getString("ROSAction"), "D");
+    EXPECT_FALSE(ebs.getBool("ROSDone"));
+}
+
 TEST_F(Rollback, RollingBackTheFirstPaymentClearsTheEmployee) {
     enterWeek(1);
     process(1);

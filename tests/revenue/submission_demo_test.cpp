@@ -1,8 +1,8 @@
 // A pay run of the demonstration company reported end to end against the
-// revenue stand-in: week 1 processed and submitted, a changed employee's
-// payslip replaced, a payslip deleted, an adjustment entered and sent; the
-// service's store, the company's submission records and the audit trail
-// agree after each step.
+// revenue stand-in: week 1 processed and submitted, an employee's week
+// rolled back, corrected, processed again and its payslip replaced, a payslip deleted, an
+// adjustment entered and sent; the service's store, the company's submission records and the audit
+// trail agree after each step.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -13,10 +13,12 @@
 #include "common/company_fixture.h"
 #include "common/revenue_standin.h"
 #include "common/test_certificate.h"
+#include "company/rebuild_cumulatives.h"
 #include "company/submission_state.h"
 #include "data/cert_credentials.h"
 #include "payrun/period_processing.h"
 #include "payrun/period_processing_fixture.h"
+#include "payrun/rollback.h"
 #include "platform/prompts.h"
 #include "revenue/request_signature.h"
 #include "revenue/submission/adjustment_entry.h"
@@ -115,23 +117,16 @@ TEST_F(SubmissionDemoTest, WeekOneSubmittedCorrectedAndDeleted) {
     EXPECT_EQ(head.getString("Status"), "COMPLETED");
     EXPECT_EQ(CountUnsubmittedPayments(demo_.db()), 0);
 
-    // The employee form marks the lines of a changed employee for
-    // replacement and puts the payment back to be sent.
-    tvtest::InAction([&] {
-        auto lines = demo_.db().cursor("PRSLines");
-        lines.setTag("Tag2");
-        std::string key = first;
-        key.resize(20, ' ');
-        ASSERT_TRUE(lines.seek(key));
-        lines.edit();
-        lines.setString("ROSAction", "R");
-        lines.setBool("ROSDone", false);
-        lines.post();
-        auto pay = demo_.row("PAYMENT", "TAG4", tvtest::Key(1, 1, "01"));
-        pay.edit();
-        pay.setString("SubmitCfm", "N");
-        pay.post();
-    });
+    // Employee 1's week was paid at the wrong rate: the clerk rolls it back
+    // choosing "Replace", corrects the time sheet and processes it again
+    // (the main window rebuilds the totals after the rollback).
+    ASSERT_TRUE(RollbackEmployeePay(demo_.db(), 1, 1, "R"));
+    ASSERT_TRUE(RebuildCumulativesSilent(demo_.db()));
+    EXPECT_EQ(line(first, "ROSAction"), "R");
+    demo_.addSheet(1, 1, "01", {{"Basic Pay", "1", "810"}});
+    ASSERT_EQ(
+        ProcessPayPeriod(demo_.db(), PayRun{0, 1, 1, Date::fromYmd(2025, 1, 3)}).processedCount(),
+        1);
     ASSERT_TRUE(press(true));
     const std::string replacement = paymentLine(1);
     EXPECT_NE(replacement, first);
@@ -141,6 +136,7 @@ TEST_F(SubmissionDemoTest, WeekOneSubmittedCorrectedAndDeleted) {
     EXPECT_EQ(line(replacement, "PR_SubID").rfind("Cor_Jan20_002_", 0), 0u);
     EXPECT_EQ(store()["payslips"].size(), 2u);  // replaced, not added
     EXPECT_TRUE(store()["payslips"].contains(replacement));
+    EXPECT_EQ(store()["payslips"][replacement]["payslip"]["grossPay"], 810);
 
     // A payslip deleted on the service.
     tvtest::InAction([&] {

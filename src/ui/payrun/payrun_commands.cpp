@@ -1,7 +1,10 @@
 #include "ui/payrun/payrun_commands.h"
 
+#include <QAction>
+
 #include "company/company_open.h"
 #include "company/pay_periods_tables.h"
+#include "company/rebuild_cumulatives.h"
 #include "company/submission_state.h"
 #include "data/company_session.h"
 #include "payrun/run_guards.h"
@@ -11,6 +14,7 @@
 #include "ui/kit/modal_runner.h"
 #include "ui/payrun/pay_run_form.h"
 #include "ui/payrun/payrun_dialogs.h"
+#include "ui/payrun/rollback_form.h"
 #include "ui/shell/main_form.h"
 
 namespace tv {
@@ -42,6 +46,22 @@ void RunTimesheetsCommand(CompanySession& session, TMainForm25* window,
                    window, rpnLookup);
 }
 
+void RunRollbackCommand(CompanySession& session, TMainForm25* window) {
+    xbase::Database& db = session.PayrollData();
+    PurgeHoldingTables(db);
+    if (GetHeldRunRef(db).empty()) {
+        if (ShowRollback(db, window)) RebuildCumulativesSilent(db);
+        return;
+    }
+    const bool check =
+        CurrentPrompter().message(kHeldBeforeRollback, "Incomplete Payment Submission",
+                                  PromptIcon::Warning,
+                                  {PromptButton::Yes, PromptButton::No}) == PromptButton::Yes;
+    // The check of a held run is a command of the revenue exchange.
+    if (check && window && window->hasCommandHandler("mnuCheckPayRunClick"))
+        window->command("mnuCheckPayRunClick")->trigger();
+}
+
 void RegisterPayRunCommands(TMainForm25& window, CompanySession& session,
                             EmployeeRpnLookup rpnLookup) {
     TMainForm25* w = &window;
@@ -49,6 +69,9 @@ void RegisterPayRunCommands(TMainForm25& window, CompanySession& session,
     window.setCommandHandler("cmdTimeClick", [w, s, rpnLookup] {
         w->RunGuarded("Time Sheets",
                       [w, s, &rpnLookup] { RunTimesheetsCommand(*s, w, rpnLookup); });
+    });
+    window.setCommandHandler("mnuRollBackClick", [w, s] {
+        w->RunGuarded("Rollback", [w, s] { RunRollbackCommand(*s, w); });
     });
 }
 

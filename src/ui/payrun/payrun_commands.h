@@ -5,6 +5,7 @@
 // then the time sheets of the chosen period on the session's company.
 
 #include <optional>
+#include <string_view>
 
 #include "employees/employee_cessation.h"
 #include "platform/values/date.h"
@@ -34,6 +35,17 @@ struct RunChoice {
 // rollback awaiting re-entry.  nullopt when the user cancelled or the
 // guard refused (it says why).
 std::optional<RunChoice> AskRunSettings(CompanySession& session, QWidget* parent);
+
+// The Utilities > Rollback command (also for tests): what a finished
+// submission left in the holding tables is purged; with an unfinished
+// one still held the rollback is refused (offering the held run's check),
+// otherwise the rollback dialog, then the silent rebuild of cumulatives
+// after a rollback.
+inline constexpr std::string_view kHeldBeforeRollback =
+    "Payment Submission Items in temporary Holding file.\r\nThese payment items must be "
+    "reconciled before any rollbacks can be made.\r\n\r\nRun Check Pay Run now to Reconcile "
+    "Payment Submissions?";
+void RunRollbackCommand(CompanySession& session, TMainForm25* window);
 
 // The command's body (also for tests).
 void RunTimesheetsCommand(CompanySession& session, TMainForm25* window,

@@ -1,0 +1,112 @@
+#pragma once
+// What rolling an employee's pay back to before a week does, worked out
+// from plain values before anything is written: which payments go (and
+// with them the sheets, lines, deductions and PRSA rows of their keys),
+// which submitted lines must be replaced or deleted at the revenue
+// service, which PRSI class weeks fall by how much, and what the
+// employee's totals become.
+//
+// The rolled-back set is one set, used for listing, checking and deleting
+// alike: in the order the payments were written, the first payment of the
+// chosen week or later and every payment written after it.  Year-to-date
+// figures run in written order, so what remains is a prefix of the
+// employee's payments and its last payment holds the employee's totals.
+//
+// With payments left the totals are taken from the last of them (its
+// to-date fields) or lowered by the rolled-back sums; CumNetTxlPay and
+// CumTaxable included (taxable pay to date is the last payment's pay to
+// date less the non-taxable pay of the payments left), so that the next
+// sheet's tax is right without a rebuild.  With none left every cumulative total, LASTPROC and
+// INSWEEKS are 0.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/values/money.h"
+
+namespace tv {
+
+// What the plan reads of one PAYMENT row (and of its time sheet).
+struct RollbackPayment {
+    std::uint32_t recNo = 0;
+    int week = 0;
+    int month = 0;
+    std::string payNdx;      // "01" main sheet
+    std::string payType;     // "W", "F", "M"
+    std::string lineItemId;  // blank when never submitted
+    std::string submitCfm;   // the payment's own state
+    std::string taxBasis;
+    int payslipNo = 0;  // PSeqNum
+    // The class periods: PRSICLASS/INSWEEKS, then PRSICLn/INSWKSn.
+    std::array<std::string, 4> classes;
+    std::array<int, 4> classWeeks{};
+    // The six amounts whose employee totals fall by their sums.
+    Money dbNonTax, uscPaid, lptPaid, glGross, prsaEr, medInsBik;
+    Money nonTaxablePay;  // NONTXPYPER: the pay that is not taxable
+    // To-date figures the employee's totals are restored from.
+    Money gpToDate, nonGpToDate, creditToDate, cutOffToDate, eePrsiToDate, erPrsiToDate, prsiToDate,
+        netToDate, actualToDate, nonTaxToDate, taxToDate, netTaxableToDate;
+    int holidayPeriods = 0;  // the sheet's INCLHOLS / HOLPERS; 0 without holiday pay
+};
+
+// The employee's totals the plan lowers rather than restores.
+struct RollbackEmployee {
+    int emergencyWeeks = 0;  // EMERGWK
+    int insurableWeeks = 0;  // INSWEEKS
+    int lastPayslipNo = 0;   // LastPSN
+    Money dbNonTax, uscPaid, uscGross, erPrsa, lptPaid, medInsBik;
+};
+
+// A PRSLines item's state as the revenue service sees it: its SubmitCfm.
+using SubmissionLineStates = std::map<std::string, std::string, std::less<>>;
+
+// The employee's totals after the rollback, by EMPLOYEE field name.
+struct RollbackTotals {
+    std::vector<std::pair<std::string_view, Money>> amounts;
+    int lastProcessed = 0;
+    int insurableWeeks = 0;
+    int emergencyWeeks = 0;
+    int lastPayslipNo = 0;
+};
+
+struct RollbackPlan {
+    int fromWeek = 0;
+    std::vector<RollbackPayment> rolledBack;  // in written order
+    // A payment that claims to be submitted whose line is missing: the
+    // rollback must not go on.
+    std::optional<std::string> missingLine;
+    int submittedPayslips = 0;  // main-sheet items on the service
+    // Submitted items (SubmitCfm "Y" or "P") and whether each is of a main sheet.
+    std::vector<std::pair<std::string, bool>> submittedLines;
+    // Items of rolled-back payments that are not on the service: settled
+    // (nothing left to do for them).
+    std::vector<std::string> settledLines;
+    std::map<std::string, int> classWeeks;  // class (two characters) -> weeks to take off
+    int emergencyPeriods = 0;
+    bool nothingLeft = false;
+    RollbackTotals totals;
+};
+
+// The plan for `payments` (the employee's, in written order) from week
+// `fromWeek` on.  An empty rolled-back set means nothing to do.
+RollbackPlan PlanRollback(const std::vector<RollbackPayment>& payments, int fromWeek,
+                          const RollbackEmployee& employee, const SubmissionLineStates& lines);
+
+// The ROSAction a submitted item gets: the chosen action ("R" or "D") for
+// a main sheet, "D" for a supplementary one (a replacement is for the
+// period's main payslip only).
+std::string_view RollbackLineAction(bool mainSheet, std::string_view chosen);
+
+// The LASTPROC of a payment: its week, moved on over the holiday periods
+// paid with it.
+int LastProcessedWeekOf(const RollbackPayment& payment);
+
+// True for a line state that means the item is on the service.
+bool IsOnService(std::string_view submitCfm);
+
+}  // namespace tv

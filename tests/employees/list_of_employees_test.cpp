@@ -225,6 +225,21 @@ TEST_F(ListOfEmployeesTest, IncompleteDetailsOrMissingPpsnOrNoEmployeesWriteNoth
     EXPECT_EQ(prompter.pending(), 0u);
 }
 
+TEST_F(ListOfEmployeesTest, ReSortingTheListChangesTheOrderOfTheEmployeeElements) {
+    Employee(1, "1234567T", "Walsh", "TV01");
+    Employee(2, "2345678K", "Byrne", "TV01");
+    tv::ScriptedPrompter prompter{[](const std::string&) {}};
+    tv::ListOfEmployeesController c(company_.db(), prompter);
+    c.load();
+    c.sortBy(1, true);  // "Last Name"
+    prompter.answerPath(company_ / "sorted.xml");
+    ASSERT_TRUE(c.createFile());
+    const std::string xml = tvtest::ReadBytes(company_ / "sorted.xml");
+    EXPECT_LT(xml.find("Byrne"), xml.find("Walsh"));
+    c.sortBy(4, false);  // by number, descending
+    EXPECT_EQ(c.rows()[0].empNo, 2);
+}
+
 TEST_F(ListOfEmployeesTest, CompanyDetailChecks) {
     tv::LoeCompany ok{"1234567T", "N", "A1", "", "", "01", ""};
     EXPECT_TRUE(tv::LoeCompanyProblems(ok).empty());

@@ -57,6 +57,7 @@ TedtOneEmpID::TedtOneEmpID(const EmploymentIdsController& controller, int row, P
     buttons->addWidget(btnSave);
     buttons->addWidget(btnCancel);
     form->addRow(buttons);
+    setMinimumWidth(380);
     GuardedConnect(edtChangeTo, &QLineEdit::editingFinished, this, [this] {
         if (edtChangeTo->isModified()) checkChangeTo();
     });

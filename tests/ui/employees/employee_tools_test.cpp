@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -183,6 +184,9 @@ TEST_F(DemoCompanyTools, NewUserRunsEachToolAndSeesWhatChanged) {
         if (fs::is_directory(tvtest::referenceDir())) {
             const auto verdict = tvtest::ValidateListOfEmployees(file);
             EXPECT_TRUE(verdict.valid) << verdict.output;
+        } else {
+            std::cerr << "schema check of the List of Employees skipped: the outside reference "
+                      << tvtest::referenceDir() << " is not beside the project\n";
         }
     }
     // Nothing process-wide was changed on the way.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/company_fixture.h"
+#include "data/company_options.h"
 #include "data/table_names.h"
 #include "platform/prompts.h"
 
@@ -152,6 +153,7 @@ TEST_F(EmploymentIdsCompany, GenerateThenUpdateWritesEachOnceWithAnAuditLine) {
     tv::EmploymentIdsController c(company_.db(), company_.path(), prompter);
     c.load();
     EXPECT_EQ(c.noPpsnCount(), 1);
+    EXPECT_FALSE(c.clearLocksOffered());  // only with the support options on
     EXPECT_EQ(c.dualCount(), 1);
     EXPECT_TRUE(c.rows()[2].noEdit);   // locked with an ID
     EXPECT_FALSE(c.rows()[3].noEdit);  // locked without one
@@ -172,8 +174,10 @@ TEST_F(EmploymentIdsCompany, GenerateThenUpdateWritesEachOnceWithAnAuditLine) {
 
 TEST_F(EmploymentIdsCompany, ClearingLocksAsksTwiceAndANoChangesNothing) {
     tv::ScriptedPrompter prompter;
+    tv::WriteOptSetting(company_.path(), "ShowOptions", "ROS", 1);
     tv::EmploymentIdsController c(company_.db(), company_.path(), prompter);
     c.load();
+    EXPECT_TRUE(c.clearLocksOffered());
     prompter.answer(PromptButton::Yes).answer(PromptButton::No);
     c.clearLocks();
     ASSERT_EQ(prompter.shown().size(), 2u);

@@ -246,6 +246,34 @@ TEST_F(DemoCompanyTools, NewUserRunsEachToolAndSeesWhatChanged) {
     }
 }
 
+TEST_F(DemoCompanyTools, OneIdDialogRefusesATakenIdAndHandsBackANewOne) {
+    tvtest::AddRow(tv::tbl::Employee, {{"EMPNO", 7}, {"RSINO", stored(1, tv::fld::RSINO).c_str()}});
+    tv::TGenEmpID form(db(), tv::YearFolder() / "001", prompter_);
+    const int row = RowOf(form.grdEmpIDs, 7);
+    ASSERT_GE(row, 0);
+    {
+        tv::TedtOneEmpID one(form.controller(), row, prompter_);
+        one.edtChangeTo->setText("tv01");  // employee 1's, same person
+        one.edtChangeTo->setModified(true);
+        prompter_.answer(PromptButton::Ok);
+        EXPECT_FALSE(one.checkChangeTo());
+        EXPECT_EQ(prompter_.shown().back().text,
+                  "Employment ID TV01 already in use with this PPSN");
+        EXPECT_EQ(prompter_.shown().back().caption, "Invalid Employment ID");
+        EXPECT_TRUE(one.edtChangeTo->text().isEmpty());
+        one.edtChangeTo->setText("TV05");
+        one.btnSaveClick();
+        EXPECT_EQ(one.newId(), "TV05");
+        form.controller().applyEdit(row, one.newId());
+    }
+    EXPECT_TRUE(form.controller().rows()[static_cast<std::size_t>(row)].updated);
+    EXPECT_EQ(form.controller().changedCount(), 1);
+    prompter_.answer(PromptButton::Yes);  // "Close without updating Employee records?"
+    form.reject();
+    EXPECT_EQ(prompter_.shown().back().text, "Close without updating Employee records?");
+    EXPECT_EQ(stored(7, tv::fld::EMPL_ID), "");
+}
+
 TEST_F(DemoCompanyTools, DeductionRepairFormsRender) {
     tvtest::AddRow(tv::tbl::PayDed, {{"EMPNO", 1}, {"WEEKNO", 2}, {"TYPE", "T"}, {"PayNdx", "01"}});
     tvtest::AddRow(tv::tbl::PayDed, {{"EMPNO", 1}, {"WEEKNO", 2}, {"TYPE", "T"}, {"PayNdx", "02"}});

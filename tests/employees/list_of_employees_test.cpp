@@ -240,6 +240,21 @@ TEST_F(ListOfEmployeesTest, ReSortingTheListChangesTheOrderOfTheEmployeeElements
     EXPECT_EQ(c.rows()[0].empNo, 2);
 }
 
+// A phone number with no digits at all is left out rather than written
+// empty, which the schema would refuse.
+TEST_F(ListOfEmployeesTest, PhoneWithoutDigitsIsLeftOut) {
+    Employee(2, "7654321P", "Walsh", "TV01");
+    tv::LoeCompany company = tv::ReadLoeCompany(company_.db());
+    company.phone = "n/a";
+    const fs::path file = company_ / "nophone.xml";
+    ASSERT_FALSE(
+        tv::WriteListOfEmployeesFile(file, company, tv::LoadListOfEmployees(company_.db())));
+    EXPECT_EQ(tvtest::ReadBytes(file).find("phone="), std::string::npos);
+    TV_SKIP_WITHOUT_REFERENCE();
+    const auto verdict = tvtest::ValidateListOfEmployees(file);
+    EXPECT_TRUE(verdict.valid) << verdict.output;
+}
+
 TEST_F(ListOfEmployeesTest, CompanyDetailChecks) {
     tv::LoeCompany ok{"1234567T", "N", "A1", "", "", "01", ""};
     EXPECT_TRUE(tv::LoeCompanyProblems(ok).empty());

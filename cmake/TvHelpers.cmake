@@ -40,7 +40,7 @@ tv_layer(calc                LIBS ${_tv_values} tv_rules)
 tv_layer(data                LIBS ${_tv_platform} tv_rules EXTERNAL Qt6::Core)
 tv_layer(company             LIBS ${_tv_base} EXTERNAL Qt6::Core)
 tv_layer(settings            LIBS ${_tv_base} tv_company EXTERNAL Qt6::Core)
-tv_layer(employees           LIBS ${_tv_base} tv_company tv_settings EXTERNAL Qt6::Core)
+tv_layer(employees           LIBS ${_tv_base} tv_company tv_settings EXTERNAL Qt6::Core pugixml::)
 tv_layer(payrun              LIBS ${_tv_base} tv_company tv_settings tv_employees
                              EXTERNAL Qt6::Core)
 tv_layer(revenue             LIBS ${_tv_payroll}

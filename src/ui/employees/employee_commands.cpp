@@ -6,6 +6,10 @@
 #include "company/pay_periods_tables.h"
 #include "platform/prompts.h"
 #include "ui/employees/employee_form.h"
+#include "ui/employees/employment_ids_form.h"
+#include "ui/employees/iban_generation_form.h"
+#include "ui/employees/lpt_tools_form.h"
+#include "ui/employees/ppsn_suffix_form.h"
 #include "ui/shell/main_form.h"
 
 namespace tv {
@@ -30,6 +34,22 @@ void RegisterEmployeeCommands(TMainForm25& form, CompanySession& session,
             if (auto* import = window->findChild<QMenu*>(QStringLiteral("ImportLstYear")))
                 import->menuAction()->setVisible(!employees);
         });
+    // The employee tools of the Utilities menu.
+    window->setCommandHandler("mnuEmplIDsClick", [window, company] {
+        ShowEmploymentIDs(company->PayrollData(), company->DataPath(), window);
+    });
+    window->setCommandHandler("mnuCheckPPSNClick", [window, company] {
+        ShowPPSNSuffixCheck(company->PayrollData(), window);
+    });
+    window->setCommandHandler("mnuGenIBANsClick", [window, company] {
+        ShowGenerateIBANs(company->PayrollData(), company->CompanyName(), window);
+    });
+    window->setCommandHandler("mnuLPTNominalClick", [window, company] {
+        ShowLPTNominalUpdate(company->PayrollData(), window);
+    });
+    window->setCommandHandler("mnuPaymentDupCheckClick", [window, company] {
+        CheckDeductionDuplicates(company->PayrollData(), window);
+    });
 }
 
 }  // namespace tv

@@ -4,6 +4,10 @@
 // the command first offers to create them from an RPN file; afterwards the
 // menu entries offered only to a company without employees follow the
 // employees there are.
+//
+// Also the employee tools of the Utilities menu: "Employment IDs", "Check
+// PPSN suffix", "Generate IBANs", "Update LPT Nominal" and "Payment
+// Duplicates Check".
 
 #include <functional>
 #include <string>

@@ -39,6 +39,7 @@
 #include "ui/employees/disciplinary_form.h"
 #include "ui/employees/employee_dialogs.h"
 #include "ui/employees/employee_reports.h"
+#include "ui/employees/list_of_employees_form.h"
 #include "ui/employees/record_binding.h"
 #include "ui/employees/rpn_tab.h"
 #include "ui/kit/guarded_connect.h"
@@ -1387,6 +1388,12 @@ QMenu* TfrmEmployee::buildReportsMenu() {
         if (!controller_->canLeaveRecord()) return;
         ShowEmployeeRecord();
         ShowMissingDuplicatePPS(db, companyName_, this);
+    });
+    entry("Create ROS &List of Employees File", "mnuListOfEmployees", [this, &db] {
+        beforeMove();
+        if (!controller_->canLeaveRecord()) return;
+        ShowListOfEmployees(db, this);
+        ShowEmployeeRecord();
     });
     return menu;
 }

@@ -1,0 +1,105 @@
+#include "employees/list_of_employees_file.h"
+
+#include <fstream>
+#include <pugixml.hpp>
+#include <sstream>
+#include <system_error>
+
+#include "platform/values/text.h"
+
+namespace tv {
+
+namespace {
+
+// "Tallyvane v25.00.00" left-aligned in 25 characters.
+constexpr std::string_view kSoftwareComment = "Tallyvane v25.00.00      ";
+
+void Attr(pugi::xml_node node, const char* name, const std::string& value) {
+    node.append_attribute(name).set_value(value.c_str());
+}
+
+std::string Dmy(Date d) {
+    return d.isBlank() ? std::string() : d.toDmy();
+}
+
+pugi::xml_document BuildDocument(const LoeCompany& company, const std::vector<LoeRow>& rows) {
+    pugi::xml_document doc;
+    pugi::xml_node decl = doc.append_child(pugi::node_declaration);
+    decl.append_attribute("version").set_value("1.0");
+    decl.append_attribute("encoding").set_value("UTF-8");
+    doc.append_child(pugi::node_comment).set_value(std::string(kSoftwareComment).c_str());
+
+    const std::string employerNs(kLoeEmployerNamespace);
+    pugi::xml_node root = doc.append_child("n1:Employer");
+    Attr(root, "xsi:schemaLocation", employerNs + " employer-schema.xsd");
+    Attr(root, "xmlns:n1", employerNs);
+    Attr(root, "xmlns:ns1", std::string(kLoeEmployeeNamespace));
+    Attr(root, "xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance");
+    Attr(root, "employerRegistrationNumber", company.regNo);
+    Attr(root, "employerName", company.name);
+    Attr(root, "tradename", company.name);
+    Attr(root, "address1", company.addr1);
+    Attr(root, "address2", company.addr2);
+    Attr(root, "address3", company.addr3);
+    // The phone number is digits only; with none left it is left out (it
+    // is optional, and an empty number is not a number).
+    const std::string phone = DigitsOnly(company.phone);
+    if (!phone.empty()) Attr(root, "phone", phone);
+    Attr(root, "contact", company.contact);
+
+    for (const LoeRow& r : rows) {
+        pugi::xml_node e = root.append_child("ns1:Employee");
+        Attr(e, "ppsn", r.ppsn);
+        Attr(e, "familyName", r.surname);
+        Attr(e, "firstName", r.forename);
+        if (!r.dob.isBlank()) Attr(e, "dob", Dmy(r.dob));
+        Attr(e, "employmentrefnum", RemoveSpaces(r.empRefNum));
+        if (!IsBlankText(r.empId)) Attr(e, "employmentId", r.empId);
+        if (!r.start.isBlank()) Attr(e, "startDate", Dmy(r.start));
+        Attr(e, "ExclusionOrder", r.exclusionOrder ? "1" : "0");
+        if (r.exclusionOrder && !r.exclusionStart.isBlank())
+            Attr(e, "ExclusionStartDate", Dmy(r.exclusionStart));
+        if (r.exclusionOrder && !r.exclusionEnd.isBlank())
+            Attr(e, "ExclusionEndDate", Dmy(r.exclusionEnd));
+        Attr(e, "directorMarker", r.director ? "1" : "0");
+    }
+    return doc;
+}
+
+}  // namespace
+
+std::string ListOfEmployeesXml(const LoeCompany& company, const std::vector<LoeRow>& rows) {
+    std::ostringstream out;
+    BuildDocument(company, rows)
+        .save(out, "  ", pugi::format_default | pugi::format_no_declaration, pugi::encoding_utf8);
+    return out.str();
+}
+
+std::optional<std::string> WriteListOfEmployeesFile(const std::filesystem::path& file,
+                                                    const LoeCompany& company,
+                                                    const std::vector<LoeRow>& rows) {
+    const std::string text = ListOfEmployeesXml(company, rows);
+    std::filesystem::path part = file;
+    part += ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        if (!out) return "The file " + file.string() + " could not be created.";
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(part, ignored);
+            return "The file " + file.string() + " could not be written.";
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(part, file, ec);
+    if (ec) {
+        std::error_code ignored;
+        std::filesystem::remove(part, ignored);
+        return "The file " + file.string() + " could not be written: " + ec.message();
+    }
+    return std::nullopt;
+}
+
+}  // namespace tv

@@ -1,0 +1,138 @@
+#include "ui/employees/iban_generation_form.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <fstream>
+#include <sstream>
+
+#include "platform/values/codepage.h"
+#include "ui/kit/guarded_connect.h"
+#include "ui/kit/window_fit.h"
+
+namespace tv {
+
+TfrmIbanLog::TfrmIbanLog(const std::filesystem::path& file, QWidget* parent) : QDialog(parent) {
+    setObjectName("TfrmIbanLog");
+    setWindowTitle(QString::fromStdString("IBAN Generation Log - " + file.filename().string()));
+    auto* root = new QVBoxLayout(this);
+    memLog = new QPlainTextEdit(this);
+    memLog->setObjectName("memLog");
+    memLog->setReadOnly(true);
+    memLog->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    QString text = in ? QString::fromStdString(Cp1252ToUtf8(bytes.str()))
+                      : QString::fromStdString("No IBAN log for today: " + file.string());
+    text.remove('\r');
+    memLog->setPlainText(text);
+    root->addWidget(memLog);
+    auto* close = new QPushButton("Close", this);
+    close->setObjectName("btnClose");
+    GuardedConnect(close, &QPushButton::clicked, this, &QDialog::accept);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(close);
+    root->addLayout(buttons);
+    FitToScreen(*this, QSize(760, 520));
+}
+
+TfrmUpdIBAN::TfrmUpdIBAN(xbase::Database& db, const std::string& companyName, Prompter& prompter,
+                         IbanGenerationController::Clock clock, QWidget* parent)
+    : QDialog(parent),
+      controller_(
+          std::make_unique<IbanGenerationController>(db, companyName, prompter, std::move(clock))) {
+    setObjectName("TfrmUpdIBAN");
+    setWindowTitle("Generate BIC and IBAN");
+    auto* root = new QVBoxLayout(this);
+    auto* about = new QLabel(
+        "BIC and IBAN are generated from the sort code and account number of each employee and "
+        "of the company's bank account.\nOnly records whose BIC and IBAN are both blank are "
+        "updated. Some sort codes cannot be mapped to a BIC; those records are listed in the "
+        "log.",
+        this);
+    about->setWordWrap(true);
+    root->addWidget(about);
+    auto* link = new QLabel(
+        "<a href=\"https://www.bpfi.ie/customer-hub/iban-and-bic/\">Look up a single IBAN</a>",
+        this);
+    link->setObjectName("lblIbanLookup");
+    link->setOpenExternalLinks(true);
+    root->addWidget(link);
+
+    auto* counts = new QHBoxLayout;
+    lblUpdated = new QLabel(this);
+    lblUpdated->setObjectName("lblUpdated");
+    lblUnable = new QLabel(this);
+    lblUnable->setObjectName("lblUnable");
+    lblMissing = new QLabel(this);
+    lblMissing->setObjectName("lblMissing");
+    counts->addWidget(lblUpdated);
+    counts->addWidget(lblUnable);
+    counts->addWidget(lblMissing);
+    counts->addStretch();
+    root->addLayout(counts);
+
+    memChanges = new QPlainTextEdit(this);
+    memChanges->setObjectName("memChanges");
+    memChanges->setReadOnly(true);
+    memChanges->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    root->addWidget(memChanges, 1);
+
+    auto* buttons = new QHBoxLayout;
+    btnUpdate = new QPushButton("Update", this);
+    btnUpdate->setObjectName("btnUpdate");
+    btnUpdate->setDefault(true);
+    btnReport = new QPushButton("Report", this);
+    btnReport->setObjectName("btnReport");
+    btnClose = new QPushButton("Close", this);
+    btnClose->setObjectName("btnClose");
+    buttons->addWidget(btnUpdate);
+    buttons->addWidget(btnReport);
+    buttons->addStretch();
+    buttons->addWidget(btnClose);
+    root->addLayout(buttons);
+    showCounts();
+
+    GuardedConnect(btnUpdate, &QPushButton::clicked, this, [this] { btnUpdateClick(); });
+    GuardedConnect(btnReport, &QPushButton::clicked, this, [this] { btnReportClick(); });
+    GuardedConnect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    FitToScreen(*this, QSize(720, 480));
+}
+
+void TfrmUpdIBAN::showCounts() {
+    lblUpdated->setText(QString("Updated: %1").arg(controller_->updatedCount()));
+    lblUnable->setText(QString("Unable to generate: %1").arg(controller_->unableCount()));
+    lblMissing->setText(QString("Blank or already populated: %1").arg(controller_->missingCount()));
+}
+
+void TfrmUpdIBAN::btnUpdateClick() {
+    const bool changed = controller_->update();
+    showCounts();
+    QString text;
+    if (changed) {
+        for (const IbanEntry& e : controller_->lastPlan()) {
+            if (e.outcome != IbanOutcome::Updated) continue;
+            text += QString::fromStdString(e.label + "  BIC " + e.bic + "  IBAN " + e.iban + "\n");
+        }
+        if (text.isEmpty()) text = "No bank details were changed.";
+    }
+    memChanges->setPlainText(text);
+}
+
+void TfrmUpdIBAN::btnReportClick() {
+    TfrmIbanLog viewer(controller_->logPath(), this);
+    viewer.exec();
+}
+
+bool ShowGenerateIBANs(xbase::Database& db, const std::string& companyName, QWidget* parent) {
+    TfrmUpdIBAN form(db, companyName, CurrentPrompter(), {}, parent);
+    form.exec();
+    return form.controller().updateRun();
+}
+
+}  // namespace tv

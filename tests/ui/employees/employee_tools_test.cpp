@@ -1,0 +1,297 @@
+// The employee tools as a new user meets them in the demonstration
+// company: employment identifiers generated for a second employment, the
+// List of Employees file written (and checked by the revenue service's
+// schemas), a withdrawn PPSN suffix cleaned, and a missing IBAN generated.
+// Each step shows what it changed, and the audit trail has it.  Every
+// tool's form is rendered to a PNG under the build folder.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/company_fixture.h"
+#include "common/layout_check.h"
+#include "common/test_support.h"
+#include "company/first_start.h"
+#include "data/data_root.h"
+#include "data/table_names.h"
+#include "employees/list_of_employees_schema.h"
+#include "platform/prompts.h"
+#include "platform/values/text.h"
+#include "ui/employees/employment_ids_form.h"
+#include "ui/employees/iban_generation_form.h"
+#include "ui/employees/list_of_employees_form.h"
+#include "ui/employees/lpt_tools_form.h"
+#include "ui/employees/ppsn_suffix_form.h"
+
+namespace fs = std::filesystem;
+using tv::PromptButton;
+
+namespace {
+
+void SavePng(QWidget& form, const char* name) {
+    const fs::path dir = TV_EMPLOYEES_PNG_DIR;
+    fs::create_directories(dir);
+    EXPECT_THAT(tvtest::LayoutFaults(form), ::testing::IsEmpty()) << name;
+    EXPECT_TRUE(form.grab().save(QString::fromStdString((dir / name).string())));
+}
+
+QString Cell(QTableWidget* grid, int row, int column) {
+    return grid->item(row, column) ? grid->item(row, column)->text() : QString();
+}
+
+int RowOf(QTableWidget* grid, int empNo) {
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (Cell(grid, r, 0).trimmed() == QString::number(empNo)) return r;
+    return -1;
+}
+
+class DemoCompanyTools : public ::testing::Test {
+protected:
+    void SetUp() override {
+        homeEnv_.emplace("TALLYVANE_HOME", (home_ / "data").string());
+        ASSERT_TRUE(tv::EnsureDataRoot());
+        tvtest::Session().Data().SetDataPath(tv::YearFolder() / "001");
+    }
+    void TearDown() override {
+        tvtest::Session().Data().CloseDatasets();
+        tvtest::Session().Data().CloseFiles();
+        tvtest::Session().Data().SetDataPath({});
+    }
+    tv::xbase::Database& db() { return tvtest::Session().Data().PayrollData(); }
+    std::string stored(int empNo, std::string_view field) {
+        auto c = db().cursor(tv::tbl::Employee);
+        for (bool ok = c.first(); ok; ok = c.next())
+            if (c.getInt(tv::fld::EMPNO) == empNo) return tv::TrimBlanks(c.getString(field));
+        return "<none>";
+    }
+    std::vector<std::string> audit() {
+        std::vector<std::string> lines;
+        auto log = db().cursor(tv::tbl::TransLog);
+        for (bool ok = log.first(); ok; ok = log.next())
+            lines.push_back(tv::TrimBlanks(log.getString(tv::fld::AUDDET1)) + "|" +
+                            std::to_string(log.getInt(tv::fld::EMPNO)));
+        return lines;
+    }
+    bool audited(const std::string& line) {
+        const auto lines = audit();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    void setEmployee(int empNo, std::string_view field, std::string_view value) {
+        tvtest::InAction([&] {
+            auto c = db().cursor(tv::tbl::Employee);
+            for (bool ok = c.first(); ok; ok = c.next())
+                if (c.getInt(tv::fld::EMPNO) == empNo) {
+                    c.edit();
+                    c.setString(field, value);
+                    c.post();
+                }
+        });
+    }
+
+    tvtest::TempDir home_;
+    std::optional<tvtest::ScopedEnv> homeEnv_;
+    // Messages are recorded; questions and the file chooser get queued answers.
+    tv::ScriptedPrompter prompter_{[](const std::string&) {}};
+    tv::ScopedPrompter scope_{prompter_};
+};
+
+TEST_F(DemoCompanyTools, NewUserRunsEachToolAndSeesWhatChanged) {
+    // A second employment of employee 1 was added without an ID, employee
+    // 3 came with an old X suffix, and employee 2's BIC and IBAN were
+    // cleared, leaving the sort code and account number.
+    const std::string ppsn1 = stored(1, tv::fld::RSINO);
+    tvtest::AddRow(tv::tbl::Employee, {{"EMPNO", 7},
+                                       {"RSINO", ppsn1.c_str()},
+                                       {"FNAME", "Seán"},
+                                       {"LNAME", "Ó Súilleabháin"},
+                                       {"EXL_ORD", "N"},
+                                       {"STARTDATE", tv::Date::fromYmd(2025, 2, 3)}});
+    const std::string ppsn3 = stored(3, tv::fld::RSINO);
+    ASSERT_EQ(ppsn3.size(), 8u);
+    setEmployee(3, tv::fld::RSINO, ppsn3 + "X");
+    setEmployee(2, tv::fld::BIC, "");
+    setEmployee(2, tv::fld::IBAN, "");
+
+    // 1. Employment IDs: the new employment gets the next free ID.
+    {
+        tv::TGenEmpID form(db(), tv::YearFolder() / "001", prompter_);
+        form.resize(900, 560);
+        form.show();
+        QApplication::processEvents();
+        SavePng(form, "employment_ids.png");
+        // "Generation of Employment IDs Complete", then "Update Employee Records?"
+        prompter_.answer(PromptButton::Ok).answer(PromptButton::Yes);
+        form.btnGenerate->click();
+        const int row = RowOf(form.grdEmpIDs, 7);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(Cell(form.grdEmpIDs, row, 4), "TV02");
+        EXPECT_EQ(Cell(form.grdEmpIDs, row, 5), "TV02");  // written
+        EXPECT_EQ(prompter_.shown().back().text, "Employee records updated: 1");
+        EXPECT_EQ(stored(7, tv::fld::EMPL_ID), "TV02");
+        EXPECT_TRUE(audited("Employment ID TV02|7"));
+        SavePng(form, "employment_ids_generated.png");
+        form.accept();
+    }
+    {
+        tv::TGenEmpID form(db(), tv::YearFolder() / "001", prompter_);
+        tv::TedtOneEmpID one(form.controller(), RowOf(form.grdEmpIDs, 7), prompter_);
+        one.show();
+        QApplication::processEvents();
+        SavePng(one, "employment_id_one.png");
+    }
+
+    // 2. The List of Employees: the missing phone number is typed, the
+    // file written to the Output folder and the IDs locked.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    {
+        tv::TfrmEmployeesList form(db(), prompter_);
+        form.show();
+        QApplication::processEvents();
+        EXPECT_EQ(form.controller().folder(), tv::YearFolder() / "Output");
+        form.edtPhone->setText("045-876543");
+        form.checkCompanyDetails();
+        EXPECT_EQ(prompter_.shown().back().text, "Company data updated");
+        const fs::path file = tv::YearFolder() / "Output" / "EmployeeList.xml";
+        prompter_.answerPath(file);
+        form.btnCreateXml->click();
+        ASSERT_TRUE(fs::exists(file));
+        EXPECT_EQ(prompter_.shown().back().text.rfind("Successfully Created : ", 0), 0u);
+        EXPECT_TRUE(form.btnUpdateEmployees->isEnabled());
+        const std::string xml = tvtest::ReadBytes(file);
+        EXPECT_NE(xml.find("startDate=\"03/02/2025\""), std::string::npos);  // not 03.02.2025
+        form.btnUpdateEmployees->click();
+        EXPECT_EQ(prompter_.shown().back().text.rfind("Employee Records Updated: ", 0), 0u);
+        EXPECT_FALSE(form.btnUpdateEmployees->isEnabled());
+        EXPECT_TRUE(audited("Employment ID locked|7"));
+        SavePng(form, "list_of_employees.png");
+        form.accept();
+        if (fs::is_directory(tvtest::referenceDir())) {
+            const auto verdict = tvtest::ValidateListOfEmployees(file);
+            EXPECT_TRUE(verdict.valid) << verdict.output;
+        } else {
+            std::cerr << "schema check of the List of Employees skipped: the outside reference "
+                      << tvtest::referenceDir() << " is not beside the project\n";
+        }
+    }
+    // Nothing process-wide was changed on the way.
+    EXPECT_EQ(QLocale().name(), QLocale(QLocale::German, QLocale::Germany).name());
+    QLocale::setDefault(before);
+
+    // 3. The PPSN suffix: X becomes W, shown in the list and audited.
+    {
+        tv::TfrmChkPPSN_suffix form(db(), prompter_);
+        form.show();
+        QApplication::processEvents();
+        ASSERT_EQ(form.grdPPSN->rowCount(), 1);
+        EXPECT_EQ(form.lblSuffixCount->text(), "PPSNs with suffix: 1");
+        form.btnRemove->click();
+        EXPECT_EQ(Cell(form.grdPPSN, 0, 3).toStdString(), ppsn3 + "W");
+        EXPECT_EQ(form.grdPPSN->item(0, 5)->checkState(), Qt::Checked);
+        EXPECT_EQ(form.lblChanged->text(), "PPSNs Changed: 1");
+        EXPECT_EQ(stored(3, tv::fld::RSINO), ppsn3 + "W");
+        EXPECT_TRUE(audited("PPSN " + ppsn3 + "X changed to " + ppsn3 + "W|3"));
+        SavePng(form, "ppsn_suffix.png");
+        form.accept();
+    }
+
+    // 4. IBAN generation: employee 2 gets the BIC of its sort code's bank
+    // and an IBAN an outside checker accepts.
+    {
+        tv::TfrmUpdIBAN form(db(), "Tallyvane Demo Bakery Ltd", prompter_, [] {
+            return tv::DateTime{tv::Date::fromYmd(2025, 5, 9), 10 * 3600};
+        });
+        form.show();
+        QApplication::processEvents();
+        form.btnUpdate->click();
+        EXPECT_EQ(form.lblUpdated->text(), "Updated: 1");
+        const std::string iban = stored(2, tv::fld::IBAN);
+        EXPECT_NE(form.memChanges->toPlainText().toStdString().find("IBAN " + iban),
+                  std::string::npos);
+        auto banks = db().cursor(tv::tbl::Banks);
+        std::string bankBic;
+        for (bool ok = banks.first(); ok; ok = banks.next())
+            if (tv::TrimBlanks(banks.getString(tv::fld::NSC)) == stored(2, tv::fld::SORTCODE))
+                bankBic = tv::TrimBlanks(banks.getString(tv::fld::BIC));
+        EXPECT_EQ(stored(2, tv::fld::BIC), bankBic.substr(0, 8));
+        QProcess p;
+        p.start("/usr/bin/python3", {"-c",
+                                     "import sys\nfrom stdnum import iban\nsys.exit(0 if "
+                                     "iban.is_valid(sys.argv[1]) else 1)",
+                                     QString::fromStdString(iban)});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << iban;
+        EXPECT_TRUE(audited("BIC " + bankBic.substr(0, 8) + " generated|2"));
+        SavePng(form, "iban_generation.png");
+        tv::TfrmIbanLog log(form.controller().logPath());
+        log.show();
+        QApplication::processEvents();
+        EXPECT_NE(log.memLog->toPlainText().indexOf("Bank Account IBANs Updated: 1"), -1);
+        SavePng(log, "iban_log.png");
+    }
+}
+
+TEST_F(DemoCompanyTools, OneIdDialogRefusesATakenIdAndHandsBackANewOne) {
+    tvtest::AddRow(tv::tbl::Employee, {{"EMPNO", 7}, {"RSINO", stored(1, tv::fld::RSINO).c_str()}});
+    tv::TGenEmpID form(db(), tv::YearFolder() / "001", prompter_);
+    const int row = RowOf(form.grdEmpIDs, 7);
+    ASSERT_GE(row, 0);
+    {
+        tv::TedtOneEmpID one(form.controller(), row, prompter_);
+        one.edtChangeTo->setText("tv01");  // employee 1's, same person
+        one.edtChangeTo->setModified(true);
+        prompter_.answer(PromptButton::Ok);
+        EXPECT_FALSE(one.checkChangeTo());
+        EXPECT_EQ(prompter_.shown().back().text,
+                  "Employment ID TV01 already in use with this PPSN");
+        EXPECT_EQ(prompter_.shown().back().caption, "Invalid Employment ID");
+        EXPECT_TRUE(one.edtChangeTo->text().isEmpty());
+        one.edtChangeTo->setText("TV05");
+        one.btnSaveClick();
+        EXPECT_EQ(one.newId(), "TV05");
+        form.controller().applyEdit(row, one.newId());
+    }
+    EXPECT_TRUE(form.controller().rows()[static_cast<std::size_t>(row)].updated);
+    EXPECT_EQ(form.controller().changedCount(), 1);
+    prompter_.answer(PromptButton::Yes);  // "Close without updating Employee records?"
+    form.reject();
+    EXPECT_EQ(prompter_.shown().back().text, "Close without updating Employee records?");
+    EXPECT_EQ(stored(7, tv::fld::EMPL_ID), "");
+}
+
+TEST_F(DemoCompanyTools, DeductionRepairFormsRender) {
+    tvtest::AddRow(tv::tbl::PayDed, {{"EMPNO", 1}, {"WEEKNO", 2}, {"TYPE", "T"}, {"PayNdx", "01"}});
+    tvtest::AddRow(tv::tbl::PayDed, {{"EMPNO", 1}, {"WEEKNO", 2}, {"TYPE", "T"}, {"PayNdx", "02"}});
+    tv::TfrmLPTNomUpd lpt(db(), prompter_);
+    lpt.show();
+    QApplication::processEvents();
+    SavePng(lpt, "lpt_nominal.png");
+
+    tv::DeductionDuplicatesController controller(db(), prompter_);
+    ASSERT_TRUE(controller.check());
+    tv::TfrmDedDupChk form(controller);
+    form.show();
+    QApplication::processEvents();
+    EXPECT_EQ(form.lstDuplicates->count(), 2);
+    SavePng(form, "deduction_duplicates.png");
+    form.btnFix->click();
+    EXPECT_EQ(prompter_.shown().back().text.rfind("Duplicate Records deleted: 1", 0), 0u);
+    EXPECT_TRUE(audited("Deduction Analysis Records|0"));
+}
+
+}  // namespace

@@ -2,12 +2,18 @@
 // transport, the set-up checks, and whole runs of the demonstration
 // company's processed week through a real SMTP server on 127.0.0.1, read
 // back as a mail reader and a PDF reader would.
+#define POINTERHOLDER_TRANSITION 4  // qpdf 11 without its deprecation notes
 #include "output/payslips/payslip_mail.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QJsonArray>
 #include <deque>
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <set>
 
 #include "common/company_fixture.h"
 #include "data/scrambler_keys.h"
@@ -15,6 +21,8 @@
 #include "output/payslip_run_fixture.h"
 #include "output/payslips/payslip_mail_list.h"
 #include "output/pdf_tools.h"
+#include "output/report/pdf_files.h"
+#include "output/report/pdf_sink.h"
 #include "platform/mail_test_server.h"
 #include "rules/scrambler.h"
 
@@ -458,6 +466,53 @@ TEST(PayslipPasswords, OneMailPerEmployeeNoneWithoutAPasswordAndNoSecretLogged) 
     const tv::PayslipMailResult viaList = w.controller.sendPasswords(&transport);
     EXPECT_EQ(viaList.message.rfind("1 of 2 sent; see the SMTP log", 0), 0u) << viaList.message;
     EXPECT_NE(w.smtpLog().find("Password e-mail"), std::string::npos);
+}
+
+// The decrypted content of a one-page document.
+std::string PageContent(const std::string& pdf, const std::string& password) {
+    QPDF doc;
+    doc.processMemoryFile("page.pdf", pdf.data(), pdf.size(), password.c_str());
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(doc).getAllPages();
+    EXPECT_EQ(pages.size(), 1u);
+    Pl_Buffer buffer("content");
+    pages.at(0).pipeContents(&buffer);
+    auto bytes = buffer.getBufferSharedPointer();
+    return std::string(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize());
+}
+
+// The payslips of a run are encrypted by several threads: each file still
+// holds its own page, under its own password, as one thread would write it.
+TEST(PayslipPdfs, ParallelEncryptionKeepsEachPageWithItsPassword) {
+    constexpr int kPages = 24;
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    device.open(QIODevice::WriteOnly);
+    {
+        tv::PdfSink sink(device, "Payslip", "Tallyvane Payroll");
+        for (int i = 0; i < kPages; ++i)
+            sink.newPage().text(QRectF(72, 72, 400, 20), tv::TextAlign::Left, {},
+                                QString("Payslip of employee %1").arg(i));
+        ASSERT_TRUE(sink.finish());
+    }
+    const std::string document(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    std::vector<tv::PdfEncryption> encryptions;
+    for (int i = 0; i < kPages; ++i) {
+        const std::string password = "pw" + std::to_string(i);
+        encryptions.push_back({password, password, tv::PayslipPdfPermissions()});
+    }
+    const std::vector<std::string> one = tv::SplitPdfPages(document, encryptions, 1);
+    const std::vector<std::string> many = tv::SplitPdfPages(document, encryptions, 6);
+    ASSERT_EQ(one.size(), static_cast<std::size_t>(kPages));
+    ASSERT_EQ(many.size(), one.size());
+    std::set<std::string> distinct;
+    for (int i = 0; i < kPages; ++i) {
+        const std::string password = "pw" + std::to_string(i);
+        const std::string content = PageContent(many[i], password);
+        EXPECT_EQ(content, PageContent(one[i], password)) << i;
+        distinct.insert(content);
+        EXPECT_THROW(PageContent(many[i], "pw" + std::to_string(i + 1)), std::exception) << i;
+    }
+    EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kPages));
 }
 
 TEST(SmtpLog, AppendsToTheDaysFile) {

@@ -48,7 +48,8 @@ void Encrypt(QPDFWriter& writer, const PdfEncryption& e) {
 }  // namespace
 
 std::vector<std::string> SplitPdfPages(std::string_view pdf,
-                                       const std::vector<PdfEncryption>& encryptions) {
+                                       const std::vector<PdfEncryption>& encryptions,
+                                       int threadCount) {
     return Guarded("PDF split failed", [&] {
         const std::size_t count = QPDFPageDocumentHelper(*Open(pdf, {})).getAllPages().size();
         if (count != encryptions.size())
@@ -58,8 +59,11 @@ std::vector<std::string> SplitPdfPages(std::string_view pdf,
         // the pages are written by several threads, each over its own copy
         // of the document (a QPDF object is not shared between threads).
         std::vector<std::string> out(count);
-        const std::size_t threads = std::clamp<std::size_t>(
-            std::min<std::size_t>(std::thread::hardware_concurrency(), count / 8), 1, 8);
+        const std::size_t wanted =
+            threadCount > 0 ? static_cast<std::size_t>(threadCount)
+                            : std::min<std::size_t>(std::thread::hardware_concurrency(), 8);
+        // A few pages are not worth a thread each.
+        const std::size_t threads = std::clamp<std::size_t>(std::min(wanted, count / 4), 1, 64);
         std::vector<std::string> errors(threads);
         auto work = [&](std::size_t part) {
             try {

@@ -357,6 +357,30 @@ TEST(PayslipEmail, FailuresSendNothingInClearAndMarkNothingSent) {
     }
 }
 
+// Without a user name there is no login, but still no mail in clear.
+TEST(PayslipEmail, WithoutAUserNameStartTlsIsStillUsed) {
+    tvtest::TempDir dir;
+    const tvtest::TestCertificate cert = tvtest::MakeCertificate(dir.path());
+    tvtest::SmtpServer server(dir / "srv", "starttls", &cert);
+    MailWeek w;
+    w.setUp(server.port());
+    tvtest::InAction([&] {
+        auto a = w.week.demo.db().cursor("ACCOUNT");
+        a.first();
+        a.edit();
+        a.setString("SMTP_USRN", "");
+        a.setString("SMTP_EPW", "");
+        a.post();
+    });
+    w.controller.setTrustAnchors(cert.cert);
+    tv::SmtpTransport transport(tv::TransportSettings(w.controller.mailSettings()));
+    const tv::PayslipMailResult r = w.controller.sendPayslips(w.week.context(), &transport);
+    EXPECT_EQ(r.message, "1 of 1 sent; see the SMTP log");
+    ASSERT_EQ(server.deliveredCount(), 1);
+    EXPECT_TRUE(server.message(1)["tls"].toBool());
+    EXPECT_EQ(server.authLog(), "");
+}
+
 TEST(PayslipEmail, IncompleteSetUpIsRefusedNamingWhatIsMissingAndStillLogged) {
     MailWeek w;
     w.setUp(0, "25x");

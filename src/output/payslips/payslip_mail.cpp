@@ -290,6 +290,7 @@ bool PayslipMailer::send(const PayslipMail& mail) {
     const SmtpResult r = SendWithRetries(*transport_, *rules_, message, log);
     if (!r.ok) {
         lastError_ = r.error;
+        log.push_back("SMTP Status: " + std::to_string(r.responseCode));
         log.push_back("Sending stopped: " + r.error);
         log.push_back("End: " + Stamp(Now(clock_)));
         log.push_back("");

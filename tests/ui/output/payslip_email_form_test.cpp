@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,12 +19,17 @@
 #include <QPushButton>
 #include <QTableView>
 #include <fstream>
+#include <map>
 
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
+#include "data/scrambler_keys.h"
+#include "employees/employee_checks.h"
 #include "output/payslip_run_fixture.h"
 #include "output/pdf_tools.h"
+#include "platform/mail_test_server.h"
 #include "platform/prompts.h"
+#include "rules/scrambler.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/output/log_viewer_form.h"
 
@@ -122,6 +128,78 @@ TEST_F(PayslipEmailForm, NamesWhatCannotBeSentAndTellsHowManyWent) {
     EXPECT_EQ(ready.lblStatus->text(), "1 of 1 sent; see the SMTP log");
     // The button waits for new ticks.
     EXPECT_FALSE(ready.btnSendPayslips->isEnabled());
+}
+
+// As a new user would: the demonstration company's processed week, the
+// SMTP settings pointed at a local server, the payslips and then the
+// passwords sent, and the day's log read in the viewer.
+TEST_F(PayslipEmailForm, ANewUserSendsPayslipsAndPasswordsAndReadsTheLog) {
+    tvtest::TempDir dir;
+    const tvtest::TestCertificate cert = tvtest::MakeCertificate(dir.path());
+    tvtest::SmtpServer server(dir / "srv", "starttls", &cert);
+    tvtest::InAction([&] {
+        auto e = week_.demo.employee(4);
+        e.edit();
+        e.setString("EMAIL_PS", "niamh@example.ie");
+        e.setString("EPIN_PS", StoredPayslipPassword("kelly77"));
+        e.post();
+        auto a = week_.demo.db().cursor("ACCOUNT");
+        a.first();
+        a.edit();
+        a.setString("EMAILOPT", "S");
+        a.setString("SMTP_SRVR", "127.0.0.1");
+        a.setString("SMTP_PORT", std::to_string(server.port()));
+        a.setString("SMTP_USRN", tvtest::kUser);
+        a.setString("SMTP_EPW",
+                    ScrambleText(tvtest::kPassword, ScramblerKey(ScrambledPassword::Smtp)));
+        a.setString("SMTP_PW", "");
+        a.setString("SMTP_FRM", "payroll@murphy.ie");
+        a.setString("PS_BCC", "");
+        a.post();
+    });
+    TfrmPayslipEmail form(tvtest::Session());
+    form.controller().setTrustAnchors(cert.cert);
+    form.refresh();
+    ASSERT_TRUE(form.btnSendPayslips->isEnabled()) << form.lblWarning->text().toStdString();
+    EXPECT_EQ(form.lblCount->text(), "2 selected");
+
+    prompts_.answer(PromptButton::Ok);
+    form.btnSendPayslipsClick();
+    EXPECT_EQ(prompts_.shownTexts().back(), "2 of 2 sent; see the SMTP log");
+    ASSERT_EQ(server.deliveredCount(), 2);
+    // Each employee's PDF opens with that employee's password only.
+    std::map<std::string, std::string> passwords = {{"sean@example.ie", tvtest::kSeanPassword},
+                                                    {"niamh@example.ie", "kelly77"}};
+    for (int n = 1; n <= 2; ++n) {
+        const QJsonObject msg = server.message(n);
+        const std::string to = msg["rcpt"].toArray()[0].toString().toStdString();
+        const fs::path pdf = dir / ("msg" + std::to_string(n) + ".pdf");
+        {
+            std::ofstream out(pdf, std::ios::binary);
+            out << server.attachment(n, 0);
+        }
+        EXPECT_EQ(
+            tvtest::RunTool("qpdf", {"--password=" + QString::fromStdString(passwords[to]),
+                                     "--decrypt", tvtest::Q(pdf), tvtest::Q(dir / "plain.pdf")})
+                .exitCode,
+            0)
+            << to;
+    }
+
+    form.controller().selectAll();
+    form.refresh();
+    prompts_.answer(PromptButton::Ok);
+    form.btnSendPasswordsClick();
+    EXPECT_EQ(prompts_.shownTexts().back(), "2 of 2 sent; see the SMTP log");
+    EXPECT_EQ(server.deliveredCount(), 4);
+
+    TfrmViewSMTPLog viewer(*LogViewerKindOf("S"), week_.outputFolder(), DateTime::now().date);
+    const std::string log = viewer.memLog->toPlainText().toStdString();
+    EXPECT_NE(log.find("Session Start"), std::string::npos) << log;
+    EXPECT_NE(log.find("Sent to niamh@example.ie"), std::string::npos) << log;
+    EXPECT_NE(log.find("Password e-mail"), std::string::npos) << log;
+    for (const char* secret : {tvtest::kPassword, tvtest::kSeanPassword, "kelly77"})
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
 }
 
 TEST(LogViewer, KindsPrintingAndTheWarningBeforeMailingBankDetails) {

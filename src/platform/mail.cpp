@@ -292,26 +292,55 @@ SmtpResult ResultOf(CurlHandle& c, CURLcode code, const char* errbuf, const Smtp
     const std::string where = s.host + ":" + std::to_string(s.port);
     switch (code) {
         case CURLE_USE_SSL_FAILED:
+            r.failure = SmtpFailure::NoStartTls;
             r.error = "The mail server " + where +
                       " does not offer an encrypted connection (STARTTLS); nothing was sent.";
             break;
         case CURLE_PEER_FAILED_VERIFICATION:
+            r.failure = SmtpFailure::Certificate;
             r.error =
                 "The certificate of the mail server " + where + " could not be verified: " + detail;
             break;
+        case CURLE_SSL_CONNECT_ERROR:
+            r.failure = SmtpFailure::Tls;
+            r.error = "No encrypted connection could be made with the mail server " + where + ": " +
+                      detail;
+            break;
         case CURLE_LOGIN_DENIED:
+            r.failure = SmtpFailure::Login;
             r.error = "The mail server " + where + " refused the user name or password.";
             break;
         case CURLE_COULDNT_RESOLVE_HOST:
+            r.failure = SmtpFailure::Connect;
             r.error = "The mail server " + s.host + " could not be found.";
             break;
         case CURLE_COULDNT_CONNECT:
+            r.failure = SmtpFailure::Connect;
             r.error = "Could not connect to the mail server " + where + ": " + detail;
             break;
         case CURLE_OPERATION_TIMEDOUT:
+            r.failure = SmtpFailure::Timeout;
             r.error = "The mail server " + where + " did not answer in time.";
             break;
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING:
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_PARTIAL_FILE:
+        case CURLE_UPLOAD_FAILED:
+            // A reply of 400 or more is the server saying no; without one
+            // the connection broke.
+            if (r.responseCode >= 400) {
+                r.failure = SmtpFailure::Refused;
+                r.error = "The mail server " + where + " refused the message: " + detail;
+            } else {
+                r.failure = SmtpFailure::Dropped;
+                r.error = "The connection to the mail server " + where +
+                          " broke before the message was accepted: " + detail;
+            }
+            break;
         default:
+            r.failure = SmtpFailure::Other;
             r.error = "Sending through " + where + " failed: " + detail;
             break;
     }
@@ -320,6 +349,13 @@ SmtpResult ResultOf(CurlHandle& c, CURLcode code, const char* errbuf, const Smtp
     if (!s.password.empty())
         for (std::size_t p = 0; (p = r.error.find(s.password, p)) != std::string::npos; p += 3)
             r.error.replace(p, s.password.size(), "***");
+    return r;
+}
+
+SmtpResult Refusal(std::string error, SmtpFailure failure) {
+    SmtpResult r;
+    r.error = std::move(error);
+    r.failure = failure;
     return r;
 }
 
@@ -440,44 +476,65 @@ SmtpResult SendSmtpMail(const SmtpSettings& settings, const MailMessage& message
 
 SmtpResult SendSmtpMail(const SmtpSettings& settings, const MailMessage& message,
                         const MimeStamp& stamp) {
-    SmtpResult r;
-    r.error = SettingsProblem(settings);
-    if (!r.error.empty()) return r;
-    if (!IsSafeSender(message.from.address)) {
-        r.error = "The sender address \"" + NoLineBreaks(message.from.address) + "\" is not valid.";
-        return r;
-    }
+    SmtpConnection connection(settings);
+    return connection.send(message, stamp);
+}
+
+struct SmtpConnection::Handle {
+    CurlHandle curl;
+};
+
+SmtpConnection::SmtpConnection(SmtpSettings settings) : settings_(std::move(settings)) {}
+
+SmtpConnection::~SmtpConnection() = default;
+
+void SmtpConnection::close() {
+    handle_.reset();
+}
+
+SmtpResult SmtpConnection::send(const MailMessage& message) {
+    return send(message, NewMimeStamp(message.from.address));
+}
+
+SmtpResult SmtpConnection::send(const MailMessage& message, const MimeStamp& stamp) {
+    std::string problem = SettingsProblem(settings_);
+    if (!problem.empty()) return Refusal(problem, SmtpFailure::Settings);
+    if (!IsSafeSender(message.from.address))
+        return Refusal(
+            "The sender address \"" + NoLineBreaks(message.from.address) + "\" is not valid.",
+            SmtpFailure::Settings);
     std::vector<std::string> rcpt;
     for (const auto* list : {&message.to, &message.cc, &message.bcc})
         for (const MailAddress& a : *list) {
-            if (!IsPlainMailAddress(a.address)) {
-                r.error = "The e-mail address \"" + NoLineBreaks(a.address) + "\" is not valid.";
-                return r;
-            }
+            if (!IsPlainMailAddress(a.address))
+                return Refusal(
+                    "The e-mail address \"" + NoLineBreaks(a.address) + "\" is not valid.",
+                    SmtpFailure::Settings);
             rcpt.push_back("<" + a.address + ">");
         }
-    if (rcpt.empty()) {
-        r.error = "The e-mail has no recipient.";
-        return r;
-    }
+    if (rcpt.empty()) return Refusal("The e-mail has no recipient.", SmtpFailure::Settings);
     std::string text;
     try {
         text = BuildMimeMessage(message, stamp);
     } catch (const std::exception& e) {
-        r.error = e.what();
-        return r;
+        return Refusal(e.what(), SmtpFailure::Message);
     }
 
     GlobalCurlInit();
-    CurlHandle c;
+    if (!handle_) handle_ = std::make_unique<Handle>();
+    CurlHandle& c = handle_->curl;
     if (!c.h) {
-        r.error = "The mail library could not be started.";
-        return r;
+        handle_.reset();
+        return Refusal("The mail library could not be started.", SmtpFailure::Other);
     }
     char errbuf[CURL_ERROR_SIZE] = {0};
-    SetCommonOptions(c, settings, true, errbuf);
+    SetCommonOptions(c, settings_, true, errbuf);
     const std::string mailFrom = "<" + message.from.address + ">";
     curl_easy_setopt(c.h, CURLOPT_MAIL_FROM, mailFrom.c_str());
+    if (c.recipients) {
+        curl_slist_free_all(c.recipients);
+        c.recipients = nullptr;
+    }
     for (const std::string& a : rcpt) c.recipients = curl_slist_append(c.recipients, a.c_str());
     curl_easy_setopt(c.h, CURLOPT_MAIL_RCPT, c.recipients);
     Upload up{text, 0};
@@ -486,19 +543,23 @@ SmtpResult SendSmtpMail(const SmtpSettings& settings, const MailMessage& message
     curl_easy_setopt(c.h, CURLOPT_READDATA, &up);
     curl_easy_setopt(c.h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(text.size()));
     const CURLcode code = curl_easy_perform(c.h);
-    return ResultOf(c, code, errbuf, settings);
+    long opened = 0;
+    curl_easy_getinfo(c.h, CURLINFO_NUM_CONNECTS, &opened);
+    connections_ += opened;
+    // The error buffer lives on this stack frame only.
+    curl_easy_setopt(c.h, CURLOPT_ERRORBUFFER, nullptr);
+    SmtpResult r = ResultOf(c, code, errbuf, settings_);
+    // After a failure the connection's state is unknown: start afresh.
+    if (!r.ok) handle_.reset();
+    return r;
 }
 
 SmtpResult VerifySmtpConnection(const SmtpSettings& settings, bool login) {
-    SmtpResult r;
-    r.error = SettingsProblem(settings);
-    if (!r.error.empty()) return r;
+    if (std::string problem = SettingsProblem(settings); !problem.empty())
+        return Refusal(problem, SmtpFailure::Settings);
     GlobalCurlInit();
     CurlHandle c;
-    if (!c.h) {
-        r.error = "The mail library could not be started.";
-        return r;
-    }
+    if (!c.h) return Refusal("The mail library could not be started.", SmtpFailure::Other);
     char errbuf[CURL_ERROR_SIZE] = {0};
     SetCommonOptions(c, settings, login, errbuf);
     // The connect phase of SMTP runs greeting, EHLO, STARTTLS and the login.

@@ -16,9 +16,14 @@
 //
 // The SMTP password is a secret: no result, error text or log line of
 // this unit contains it.
+//
+// Many messages to one server go through one SmtpConnection: libcurl keeps
+// the connection (and its TLS session and login) open between messages,
+// so a run of payslips costs one handshake, not one per message.
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,10 +105,27 @@ struct SmtpSettings {
     long timeoutSeconds = 600;
 };
 
+// Why a send failed, as far as the caller's retry rules care.
+enum class SmtpFailure {
+    None,
+    Settings,     // host, port, user name or an address refused before connecting
+    Message,      // the message could not be built (an attachment unreadable)
+    NoStartTls,   // the server offers no STARTTLS: nothing was sent
+    Certificate,  // the server's certificate failed verification
+    Tls,          // the TLS handshake failed (often the other TLS mode's port)
+    Connect,      // the server could not be found or reached
+    Login,        // the server refused the user name or password
+    Refused,      // the server refused the sender, a recipient or the message
+    Dropped,      // the connection broke before the server took the message
+    Timeout,
+    Other,
+};
+
 struct SmtpResult {
     bool ok = false;
     std::string error;      // for the user; empty when ok
     long responseCode = 0;  // the server's last reply code (0: none)
+    SmtpFailure failure = SmtpFailure::None;
 };
 
 // Sends the message: every To, Cc and Bcc address is an envelope
@@ -118,6 +140,31 @@ SmtpResult SendSmtpMail(const SmtpSettings& settings, const MailMessage& message
 // Connects (with TLS as set) and, when `login` is true and a user name is
 // set, logs in; sends no mail.
 SmtpResult VerifySmtpConnection(const SmtpSettings& settings, bool login);
+
+// One server for many messages: the connection opened by the first send is
+// kept for the next ones (libcurl reconnects by itself when the server has
+// closed it).  Not for use from two threads at once.
+class SmtpConnection {
+public:
+    explicit SmtpConnection(SmtpSettings settings);
+    ~SmtpConnection();
+    SmtpConnection(const SmtpConnection&) = delete;
+    SmtpConnection& operator=(const SmtpConnection&) = delete;
+
+    const SmtpSettings& settings() const { return settings_; }
+    SmtpResult send(const MailMessage& message);
+    SmtpResult send(const MailMessage& message, const MimeStamp& stamp);
+    // Closes the connection; the next send opens a new one.
+    void close();
+    // Connections opened so far (a reused one counts once).
+    long connectionsOpened() const { return connections_; }
+
+private:
+    struct Handle;
+    SmtpSettings settings_;
+    std::unique_ptr<Handle> handle_;
+    long connections_ = 0;
+};
 
 // ---- The user's mail program ---------------------------------------------------------
 

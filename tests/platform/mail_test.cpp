@@ -20,15 +20,18 @@
 #include <sstream>
 
 #include "common/test_support.h"
+#include "platform/mail_test_server.h"
 
 namespace fs = std::filesystem;
 
 namespace tv {
 namespace {
 
-QString Q(const fs::path& p) {
-    return QString::fromStdString(p.string());
-}
+using tvtest::kPassword;
+using tvtest::kUser;
+using tvtest::MakeCertificate;
+using tvtest::SmtpServer;
+using tvtest::TestCertificate;
 
 using tvtest::ReadBytes;
 
@@ -136,151 +139,6 @@ TEST(MailText, BccNeverAppearsInTheMessage) {
 }
 
 // ---- A local SMTP server ---------------------------------------------------------
-
-// aiosmtpd on 127.0.0.1, a port the system picks.  It records every byte it
-// receives (decrypted once TLS is up), every login attempt, and for each
-// message what Python's email package reads from it.  Its authenticator
-// accepts one user; it accepts AUTH without TLS too, so that any refusal to
-// send credentials in the clear is the client's own.
-const char* const kServerScript = R"PY(
-import asyncio, json, os, ssl, sys, email
-from email import policy
-from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
-
-mode, outdir, portfile, user, password = sys.argv[1:6]
-cert = sys.argv[6] if len(sys.argv) > 6 else None
-key = sys.argv[7] if len(sys.argv) > 7 else None
-wire = open(os.path.join(outdir, 'wire.log'), 'ab', buffering=0)
-
-class Recording(SMTP):
-    def data_received(self, data):
-        wire.write(data)
-        super().data_received(data)
-
-def authenticator(server, session, envelope, mechanism, auth_data):
-    ok = (isinstance(auth_data, LoginPassword) and auth_data.login == user.encode()
-          and auth_data.password == password.encode())
-    tls = mode == 'smtps' or server._tls_protocol is not None
-    with open(os.path.join(outdir, 'auth.log'), 'a') as f:
-        f.write('%s %s tls=%s\n' % (mechanism, 'ok' if ok else 'refused', tls))
-    return AuthResult(success=ok, handled=False)
-
-class Handler:
-    count = 0
-    async def handle_DATA(self, server, session, envelope):
-        Handler.count += 1
-        base = os.path.join(outdir, 'msg%d' % Handler.count)
-        msg = email.message_from_bytes(envelope.original_content or envelope.content, policy=policy.default)
-        date = msg['date']
-        info = {
-            'mail_from': envelope.mail_from, 'rcpt': envelope.rcpt_tos,
-            'tls': mode == 'smtps' or server._tls_protocol is not None,
-            'subject': str(msg['subject']), 'from': str(msg['from']),
-            'to': str(msg['to'] or ''), 'cc': str(msg['cc'] or ''), 'has_bcc': msg['bcc'] is not None,
-            'date_ok': date is not None and date.datetime is not None,
-            'message_id': str(msg['message-id'] or ''), 'defects': len(msg.defects),
-            'body': msg.get_body(('plain',)).get_content(), 'attachments': [],
-        }
-        for i, part in enumerate(msg.iter_attachments()):
-            name = part.get_filename()
-            with open('%s-att%d' % (base, i), 'wb') as f:
-                f.write(part.get_content())
-            info['attachments'].append(name)
-        with open(base + '.tmp', 'w') as f:
-            json.dump(info, f)
-        os.rename(base + '.tmp', base + '.json')
-        return '250 OK'
-
-async def main():
-    loop = asyncio.get_running_loop()
-    ctx = None
-    if cert:
-        ctx = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
-        ctx.load_cert_chain(cert, key)
-    handler = Handler()
-    def factory():
-        return Recording(handler, tls_context=ctx if mode == 'starttls' else None,
-                         require_starttls=(mode == 'starttls'), auth_require_tls=False,
-                         authenticator=authenticator, hostname='mail.test', loop=loop)
-    server = await loop.create_server(factory, '127.0.0.1', 0, ssl=ctx if mode == 'smtps' else None)
-    with open(portfile + '.tmp', 'w') as f:
-        f.write(str(server.sockets[0].getsockname()[1]))
-    os.rename(portfile + '.tmp', portfile)
-    await server.serve_forever()
-
-asyncio.run(main())
-)PY";
-
-constexpr const char* kUser = "payroll@murphy.ie";
-constexpr const char* kPassword = "Sm7p-S3cret!";
-
-// A self-signed certificate for 127.0.0.1, made fresh for the test.
-struct TestCertificate {
-    fs::path cert, key;
-};
-TestCertificate MakeCertificate(const fs::path& dir) {
-    TestCertificate c{dir / "cert.pem", dir / "key.pem"};
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                        "-nodes", "-keyout", Q(c.key), "-out", Q(c.cert), "-days", "2", "-subj",
-                        "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
-    p.waitForFinished(30000);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
-    return c;
-}
-
-class SmtpServer {
-public:
-    // mode: "plain" (no TLS at all), "starttls", "smtps".
-    SmtpServer(const fs::path& dir, const std::string& mode, const TestCertificate* cert = nullptr)
-        : dir_(dir) {
-        fs::create_directories(dir_);
-        WriteFile(dir_ / "server.py", kServerScript);
-        QStringList args{Q(dir_ / "server.py"),
-                         QString::fromStdString(mode),
-                         Q(dir_),
-                         Q(dir_ / "port"),
-                         kUser,
-                         kPassword};
-        if (cert) args << Q(cert->cert) << Q(cert->key);
-        proc_.setProcessChannelMode(QProcess::MergedChannels);
-        proc_.start("/usr/bin/python3", args);
-        QElapsedTimer t;
-        t.start();
-        while (!fs::exists(dir_ / "port") && t.elapsed() < 20000 &&
-               proc_.state() != QProcess::NotRunning)
-            QThread::msleep(20);
-        port_ = std::atoi(ReadBytes(dir_ / "port").c_str());
-        EXPECT_GT(port_, 0) << "server did not start: " << proc_.readAll().toStdString();
-    }
-    ~SmtpServer() {
-        // Stopped by its own pid.
-        if (proc_.state() != QProcess::NotRunning) {
-            proc_.kill();
-            proc_.waitForFinished(5000);
-        }
-    }
-    int port() const { return port_; }
-    std::string wire() const { return ReadBytes(dir_ / "wire.log"); }
-    std::string authLog() const { return ReadBytes(dir_ / "auth.log"); }
-    bool delivered(int n = 1) const {
-        return fs::exists(dir_ / ("msg" + std::to_string(n) + ".json"));
-    }
-    QJsonObject message(int n = 1) const {
-        return QJsonDocument::fromJson(QByteArray::fromStdString(
-                                           ReadBytes(dir_ / ("msg" + std::to_string(n) + ".json"))))
-            .object();
-    }
-    std::string attachment(int n, int i) const {
-        return ReadBytes(dir_ / ("msg" + std::to_string(n) + "-att" + std::to_string(i)));
-    }
-
-private:
-    fs::path dir_;
-    QProcess proc_;
-    int port_ = 0;
-};
 
 SmtpSettings Settings(int port, SmtpSecurity security, const fs::path& caFile = {}) {
     SmtpSettings s;

@@ -223,6 +223,15 @@ void MailPdfs(Run& run, const std::vector<SelectedRow>& rows, bool send) {
     }
     RemoveStaleTempFiles(folder, ".pdf");  // a killed run's whole payslips
     const std::vector<FoundSlip> slips = FindAll(run, rows);
+    // An older payslip of the same name must never pass for this run's.
+    for (const FoundSlip& f : slips) {
+        const Date date = run.nameDate(*f.row, *f.lookup.slip);
+        std::error_code ec;
+        std::filesystem::remove(
+            folder / (MailPayslipBaseName(f.row->empNo, date, f.lookup.slip->payment.payslipNo) +
+                      ".pdf"),
+            ec);
+    }
     std::vector<std::string> pdfs;
     try {
         pdfs = PayslipPdfs(slips, run.language, true);
@@ -244,10 +253,14 @@ void MailPdfs(Run& run, const std::vector<SelectedRow>& rows, bool send) {
         AuditPayslipFile(*run.context.db, "Created payslip PDF", base);
         if (send) {
             PayslipMail mail{
-                row.empNo, slip.employee.firstName, slip.employee.lastName,
+                row.empNo,
+                slip.employee.firstName,
+                slip.employee.lastName,
                 PayslipSubject(run.source.company().mailSubject, slip.employee.firstName,
                                slip.employee.lastName, row.empNo, date, slip.payment.payslipNo),
-                file};
+                file,
+                pdfs[i],
+                &run.outcome.log};
             run.status("Emailing : " + base);
             const bool delivered = run.context.sendPayslip(mail);
             run.status("");
@@ -264,7 +277,7 @@ void MailPdfs(Run& run, const std::vector<SelectedRow>& rows, bool send) {
         ++run.outcome.produced;
         ClearTick(*run.request.selection, row.record);
     }
-    if (send && !run.source.company().keepPdfs)
+    if (send && !run.source.company().keepPdfs && !run.context.keepSentPdfs)
         for (const auto& f : sent) {
             std::error_code ec;
             std::filesystem::remove(f, ec);

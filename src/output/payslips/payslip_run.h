@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/client_dataset.h"
@@ -61,6 +62,8 @@ struct PayslipMail {
     std::string firstName, lastName;
     std::string subject;
     std::filesystem::path pdf;
+    std::string_view pdfBytes;                // what this run wrote to `pdf`
+    std::vector<std::string>* log = nullptr;  // the run log, for the sender's lines
 };
 
 struct PayslipRunContext {
@@ -74,6 +77,9 @@ struct PayslipRunContext {
     std::function<std::unique_ptr<PageSink>(bool preview)> printSink;
     // Mode "E": sends one payslip; false ends the run after it.
     std::function<bool(const PayslipMail&)> sendPayslip;
+    // Mode "E": keep the sent PDFs even without KEEPPDFS (a mail program
+    // reads them after the run).
+    bool keepSentPdfs = false;
     // Shows the step the run is at ("" hides it).
     std::function<void(const std::string&)> status;
     // The clock of the run log and of the stamped merged name.

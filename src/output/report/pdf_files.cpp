@@ -1,11 +1,13 @@
 #include "output/report/pdf_files.h"
 
+#include <algorithm>
 #include <memory>
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <stdexcept>
+#include <thread>
 
 namespace tv {
 
@@ -46,23 +48,46 @@ void Encrypt(QPDFWriter& writer, const PdfEncryption& e) {
 }  // namespace
 
 std::vector<std::string> SplitPdfPages(std::string_view pdf,
-                                       const std::vector<PdfEncryption>& encryptions) {
+                                       const std::vector<PdfEncryption>& encryptions,
+                                       int threadCount) {
     return Guarded("PDF split failed", [&] {
-        std::unique_ptr<QPDF> source = Open(pdf, {});
-        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*source).getAllPages();
-        if (pages.size() != encryptions.size())
-            throw std::runtime_error("the document has " + std::to_string(pages.size()) +
-                                     " pages, not " + std::to_string(encryptions.size()));
-        std::vector<std::string> out;
-        out.reserve(pages.size());
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            QPDF single;
-            single.emptyPDF();
-            QPDFPageDocumentHelper(single).addPage(pages[i], false);
-            QPDFWriter writer(single);
-            Encrypt(writer, encryptions[i]);
-            out.push_back(Written(writer));
-        }
+        const std::size_t count = QPDFPageDocumentHelper(*Open(pdf, {})).getAllPages().size();
+        if (count != encryptions.size())
+            throw std::runtime_error("the document has " + std::to_string(count) + " pages, not " +
+                                     std::to_string(encryptions.size()));
+        // The AES-256 key of each file is derived at a deliberate cost, so
+        // the pages are written by several threads, each over its own copy
+        // of the document (a QPDF object is not shared between threads).
+        std::vector<std::string> out(count);
+        const std::size_t wanted =
+            threadCount > 0 ? static_cast<std::size_t>(threadCount)
+                            : std::min<std::size_t>(std::thread::hardware_concurrency(), 8);
+        // A few pages are not worth a thread each.
+        const std::size_t threads = std::clamp<std::size_t>(std::min(wanted, count / 4), 1, 64);
+        std::vector<std::string> errors(threads);
+        auto work = [&](std::size_t part) {
+            try {
+                std::unique_ptr<QPDF> source = Open(pdf, {});
+                std::vector<QPDFPageObjectHelper> pages =
+                    QPDFPageDocumentHelper(*source).getAllPages();
+                for (std::size_t i = part; i < count; i += threads) {
+                    QPDF single;
+                    single.emptyPDF();
+                    QPDFPageDocumentHelper(single).addPage(pages[i], false);
+                    QPDFWriter writer(single);
+                    Encrypt(writer, encryptions[i]);
+                    out[i] = Written(writer);
+                }
+            } catch (const std::exception& e) {
+                errors[part] = e.what();
+            }
+        };
+        std::vector<std::thread> pool;
+        for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work, t);
+        work(0);
+        for (std::thread& t : pool) t.join();
+        for (const std::string& e : errors)
+            if (!e.empty()) throw std::runtime_error(e);
         return out;
     });
 }

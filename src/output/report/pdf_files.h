@@ -36,8 +36,11 @@ struct PdfEncryption {
 // Each page of the document as a document of its own, encrypted as
 // `encryptions` says for that page (one entry per page).  Drawing a run as
 // one document and splitting it sets each font up once, not once a page.
+// The pages are encrypted by `threads` threads (0: one per core, at most
+// 8); the documents' text does not depend on it.
 std::vector<std::string> SplitPdfPages(std::string_view pdf,
-                                       const std::vector<PdfEncryption>& encryptions);
+                                       const std::vector<PdfEncryption>& encryptions,
+                                       int threads = 0);
 
 // One document holding the pages of `pdfs` in their order; `password`
 // opens each input (empty for unprotected ones).

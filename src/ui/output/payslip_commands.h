@@ -1,8 +1,9 @@
 #pragma once
 // The payslip commands of the main window: "Print Payslips" (tool-bar
 // button cmdReports) opens the Print Payslips dialog on the session's
-// company.  The employee form's "Print Payslips" is handed in by the
-// program block as an EmployeePayslipsCommand.
+// company, "Email Payslips" (cmdEmailPayslips) the Email Payslips dialog,
+// and Utilities > "View SMTP Log" today's SMTP log.  The employee form's "Print Payslips" is handed
+// in by the program block as an EmployeePayslipsCommand.
 
 #include <functional>
 #include <string>

@@ -1,0 +1,301 @@
+#include "ui/output/payslip_email_form.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "data/company_session.h"
+#include "platform/prompts.h"
+#include "ui/kit/client_dataset_model.h"
+#include "ui/kit/date_box.h"
+#include "ui/kit/guarded_connect.h"
+#include "ui/kit/modal_runner.h"
+#include "ui/kit/qt_bridge.h"
+#include "ui/kit/window_fit.h"
+#include "ui/output/payslip_forms.h"
+
+namespace tv {
+
+namespace {
+
+// Runs started and refused since the program started.
+int gRuns = 0;
+int gRefused = 0;
+
+QPushButton* Button(const char* caption, const char* name, QBoxLayout* layout) {
+    auto* b = new QPushButton(caption);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    layout->addWidget(b);
+    return b;
+}
+
+void CopyLog(const std::vector<std::string>& log) {
+    if (auto* clipboard = QGuiApplication::clipboard()) {
+        QString text;
+        for (const std::string& line : log) text += Q(line) + '\n';
+        clipboard->setText(text);
+    }
+}
+
+}  // namespace
+
+TfrmPayslipEmail::TfrmPayslipEmail(CompanySession& session, QWidget* parent)
+    : QDialog(parent), session_(session), controller_(session.PayrollData(), session.DataPath()) {
+    setObjectName("TfrmPayslipEmail");
+    setWindowTitle("Email Payslips");
+    auto* layout = new QVBoxLayout(this);
+
+    auto* period = new QGridLayout;
+    txtDateRun = new DateBox;
+    txtDateRun->setObjectName("txtDateRun");
+    cboInterval = new QComboBox;
+    cboInterval->setObjectName("cboInterval");
+    cboInterval->addItems({"Weekly", "Fortnightly", "Monthly"});
+    cboInterval->setCurrentIndex(-1);
+    lblPeriod = new QLabel("Tax Week");
+    lblPeriodNo = new QLabel;
+    lblPeriodNo->setObjectName("lblPeriodNo");
+    lblLastRun = new QLabel;
+    lblLastRun->setObjectName("lblLastRun");
+    period->addWidget(new QLabel("Run date"), 0, 0);
+    period->addWidget(txtDateRun, 1, 0);
+    period->addWidget(new QLabel("Wage Interval"), 0, 1);
+    period->addWidget(cboInterval, 1, 1);
+    period->addWidget(lblPeriod, 0, 2);
+    period->addWidget(lblPeriodNo, 1, 2);
+    period->addWidget(new QLabel("Last run"), 0, 3);
+    period->addWidget(lblLastRun, 1, 3);
+    period->setColumnStretch(4, 1);
+    layout->addLayout(period);
+
+    model_ = std::make_unique<ClientDataSetModel>(controller_.list());
+    grdEmployees = new QTableView;
+    ShowClientDataSet(*grdEmployees, *model_);
+    SetUpGrid(*grdEmployees, "grdEmployees",
+              {.readOnly = true, .wholeRows = true, .oneRow = true, .sortable = true});
+    for (const char* hidden :
+         {"emailaddr", "PayNdx", "ValidToEmail", "PW_invalid", "Email_invalid"})
+        if (const int c = controller_.list().fieldIndex(hidden); c >= 0)
+            grdEmployees->setColumnHidden(c, true);
+    GuardedConnect(grdEmployees, &QTableView::clicked, this, [this](const QModelIndex& i) {
+        if (controller_.list().fields()[static_cast<std::size_t>(i.column())].name != "Process")
+            return;
+        const ClientValue& v = controller_.list().value(i.row(), "Process");
+        const bool ticked = std::holds_alternative<bool>(v) && std::get<bool>(v);
+        if (!controller_.setTick(i.row(), !ticked))
+            lblWarning->setText(
+                Q("This payslip cannot be sent: " + controller_.rowProblem(i.row()) + "."));
+        justSent_ = false;
+        refresh();
+    });
+    layout->addWidget(grdEmployees, 1);
+
+    auto* ticks = new QHBoxLayout;
+    auto* all = Button("&Select All", "btnSelectAll", ticks);
+    auto* none = Button("&Unselect All", "btnUnselectAll", ticks);
+    lblCount = new QLabel;
+    lblCount->setObjectName("lblCount");
+    ticks->addWidget(lblCount);
+    ticks->addStretch();
+    layout->addLayout(ticks);
+
+    lblWarning = new QLabel;
+    lblWarning->setObjectName("lblWarning");
+    lblWarning->setWordWrap(true);
+    lblWarning->setStyleSheet("color: #a00000;");
+    layout->addWidget(lblWarning);
+
+    auto* message = new QFormLayout;
+    edtMethod = new QLineEdit;
+    edtMethod->setObjectName("edtMethod");
+    edtMethod->setReadOnly(true);
+    message->addRow("Sending method", edtMethod);
+    edtBCC = new QLineEdit;
+    edtBCC->setObjectName("PS_BCC");
+    edtBCC->setMaxLength(80);
+    message->addRow("BCC", edtBCC);
+    auto* bodyRow = new QHBoxLayout;
+    edtMessageText = new QPlainTextEdit;
+    edtMessageText->setObjectName("PS_BODY");
+    edtMessageText->setFixedHeight(edtMessageText->fontMetrics().lineSpacing() * 4);
+    bodyRow->addWidget(edtMessageText, 1);
+    lblBodyLength = new QLabel;
+    lblBodyLength->setObjectName("lblBodyLength");
+    bodyRow->addWidget(lblBodyLength, 0, Qt::AlignTop);
+    message->addRow("MessageText", bodyRow);
+    layout->addLayout(message);
+
+    auto* statusRow = new QHBoxLayout;
+    lblStatus = new QLabel;
+    lblStatus->setObjectName("lblStatus");
+    lblCounter = new QLabel;
+    lblCounter->setObjectName("lblCounter");
+    statusRow->addWidget(lblStatus);
+    statusRow->addStretch();
+    statusRow->addWidget(lblCounter);
+    layout->addLayout(statusRow);
+
+    auto* buttons = new QHBoxLayout;
+    btnSendPasswords = Button("Send passwords", "btnSendPasswords", buttons);
+    buttons->addStretch();
+    btnCreatePdfs = Button("Create Pdfs only", "btnCreatePdfs", buttons);
+    btnSendPayslips = Button("Send Payslips", "btnSendPayslips", buttons);
+    btnSendPayslips->setDefault(true);
+    auto* cancel = Button("Cancel", "btnCancel", buttons);
+    layout->addLayout(buttons);
+
+    const PayslipMailSettings settings = controller_.mailSettings();
+    edtMethod->setText(settings.smtp ? "SMTP Server" : "Client");
+    edtBCC->setText(Q(settings.bcc));
+    edtMessageText->setPlainText(Q(settings.body));
+
+    GuardedConnect(all, &QPushButton::clicked, this, [this] {
+        controller_.selectAll();
+        justSent_ = false;
+        refresh();
+    });
+    GuardedConnect(none, &QPushButton::clicked, this, [this] {
+        controller_.unselectAll();
+        refresh();
+    });
+    GuardedConnect(edtMessageText, &QPlainTextEdit::textChanged, this, [this] { refresh(); });
+    GuardedConnect(btnSendPayslips, &QPushButton::clicked, this,
+                   [this] { btnSendPayslipsClick(); });
+    GuardedConnect(btnCreatePdfs, &QPushButton::clicked, this, [this] { btnCreatePdfsClick(); });
+    GuardedConnect(btnSendPasswords, &QPushButton::clicked, this,
+                   [this] { btnSendPasswordsClick(); });
+    GuardedConnect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    int interval = session.RunInterval();
+    if (const int preset = session.Switches().DefaultPayInterval(); interval < 0 && preset > 0)
+        interval = preset - 1;
+    controller_.start(session.RunDate(), interval);
+    txtDateRun->setDate(ToQDate(controller_.period().runDate()));
+    cboInterval->setCurrentIndex(controller_.period().interval());
+    GuardedConnect(txtDateRun, &DateBox::dateChanged, this, [this](QDate date) {
+        controller_.setRunDate(FromQDate(date));
+        justSent_ = false;
+        refresh();
+    });
+    GuardedConnect(cboInterval, &QComboBox::currentIndexChanged, this, [this](int i) {
+        controller_.setInterval(i);
+        justSent_ = false;
+        refresh();
+    });
+    refresh();
+    FitToScreen(*this, QSize(760, 560));
+}
+
+TfrmPayslipEmail::~TfrmPayslipEmail() = default;
+
+void TfrmPayslipEmail::refresh() {
+    const PrintPayslipsController& p = controller_.period();
+    lblPeriod->setText(Q(p.periodLabel()));
+    lblPeriodNo->setText(p.interval() >= 0 ? QString::number(p.periodNumber()) : "");
+    lblLastRun->setText(p.interval() >= 0 ? QString::number(p.lastRun()) : "");
+    const int count = controller_.count();
+    lblCount->setText(QString::number(count) + " selected");
+    lblBodyLength->setText(QString::number(edtMessageText->toPlainText().size()) + "/" +
+                           QString::number(EmailPayslipsController::kBodyLength));
+
+    // Why rows or the set-up cannot be used, before anyone presses a button.
+    QStringList warnings;
+    const std::vector<std::string> problems = controller_.setupProblems();
+    if (!problems.empty()) warnings << Q(SmtpSetupMessage(problems));
+    QStringList unusable;
+    const ClientDataSet& list = controller_.list();
+    for (int r = 0; r < list.rowCount(); ++r) {
+        const std::string why = controller_.rowProblem(r);
+        if (why.empty()) continue;
+        const ClientValue& emp = list.value(r, "EmpNo");
+        const ClientValue& name = list.value(r, "LastName");
+        unusable << QString("%1 %2 (%3)")
+                        .arg(std::holds_alternative<std::int64_t>(emp) ? std::get<std::int64_t>(emp)
+                                                                       : 0)
+                        .arg(std::holds_alternative<std::string>(name)
+                                 ? Q(std::get<std::string>(name))
+                                 : QString())
+                        .arg(Q(why));
+    }
+    if (!unusable.isEmpty()) warnings << "Cannot be sent: " + unusable.join("; ");
+    lblWarning->setText(warnings.join("\n"));
+
+    btnSendPayslips->setEnabled(!justSent_ && controller_.canSend());
+    btnCreatePdfs->setEnabled(controller_.canCreatePdfs());
+    btnSendPasswords->setEnabled(count > 0 && problems.empty());
+    if (btnSendPayslips->isEnabled()) lblStatus->clear();
+}
+
+bool TfrmPayslipEmail::saveMessageSettings() {
+    const std::string problem = controller_.saveMessageSettings(
+        ToUtf8(edtBCC->text()), ToUtf8(edtMessageText->toPlainText()));
+    if (problem.empty()) return true;
+    CurrentPrompter().warning(problem, "Email Payslips");
+    return false;
+}
+
+std::unique_ptr<MailTransport> TfrmPayslipEmail::transport(const PayslipMailSettings& settings) {
+    if (!settings.smtp) return nullptr;
+    if (transport_) return transport_(settings);
+    return std::make_unique<SmtpTransport>(TransportSettings(settings));
+}
+
+void TfrmPayslipEmail::report(const PayslipMailResult& result, const char* caption) {
+    CopyLog(result.log);
+    if (result.ok)
+        CurrentPrompter().information(result.message, caption);
+    else
+        CurrentPrompter().warning(result.message, caption);
+}
+
+void TfrmPayslipEmail::btnSendPayslipsClick() {
+    if (!saveMessageSettings()) return;
+    const std::vector<std::string> problems = controller_.setupProblems();
+    const PayslipMailSettings settings = controller_.mailSettings();
+    std::unique_ptr<MailTransport> link = problems.empty() ? transport(settings) : nullptr;
+    justSent_ = true;
+    btnSendPayslips->setEnabled(false);
+    const PayslipMailResult result =
+        controller_.sendPayslips(ScreenPayslipContext(session_), link.get());
+    const bool refused = result.log.empty() || result.message.rfind("Payslips are already", 0) == 0;
+    (refused ? gRefused : gRuns) += 1;
+    lblStatus->setText(Q(result.message.substr(0, result.message.find('\r'))));
+    lblCounter->setText(QString("Run: %1; Failed: %2").arg(gRuns).arg(gRefused));
+    refresh();
+    report(result, "Email Payslips");
+}
+
+void TfrmPayslipEmail::btnCreatePdfsClick() {
+    if (!saveMessageSettings()) return;
+    const PayslipMailResult result = controller_.createPdfs(ScreenPayslipContext(session_));
+    refresh();
+    report(result, "Email Payslips");
+}
+
+void TfrmPayslipEmail::btnSendPasswordsClick() {
+    if (!saveMessageSettings()) return;
+    const PayslipMailSettings settings = controller_.mailSettings();
+    std::unique_ptr<MailTransport> link = transport(settings);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const PayslipMailResult result = controller_.sendPasswords(link.get());
+    QGuiApplication::restoreOverrideCursor();
+    refresh();
+    report(result, "Send passwords");
+}
+
+void ShowPayslipEmail(CompanySession& session, QWidget* parent) {
+    TfrmPayslipEmail form(session, parent);
+    RunModal(form);
+}
+
+}  // namespace tv

@@ -1,0 +1,298 @@
+// The Email Payslips dialog and the log viewer as a user meets them, on
+// the demonstration company after a processed week: rows that cannot be
+// sent and an incomplete SMTP set-up are named before anything is pressed,
+// a send tells how many went out, the log prints with long lines wrapped,
+// and the IBAN log is mailed only after a warning.  Both forms are rendered
+// to PNGs under the build folder.
+
+#include "ui/output/payslip_email_form.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTableView>
+#include <fstream>
+#include <map>
+
+#include "common/company_fixture.h"
+#include "common/layout_check.h"
+#include "data/scrambler_keys.h"
+#include "employees/employee_checks.h"
+#include "output/payslip_run_fixture.h"
+#include "output/pdf_tools.h"
+#include "platform/mail_test_server.h"
+#include "platform/prompts.h"
+#include "rules/scrambler.h"
+#include "ui/kit/modal_runner.h"
+#include "ui/output/log_viewer_form.h"
+
+namespace fs = std::filesystem;
+using namespace tv;
+
+namespace {
+
+void SavePng(QWidget& w, const std::string& name) {
+    const fs::path dir = TV_OUTPUT_UI_PNG_DIR;
+    fs::create_directories(dir);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_THAT(tvtest::LayoutFaults(w), ::testing::IsEmpty()) << name;
+    ASSERT_TRUE(w.grab().save(QString::fromStdString((dir / name).string())));
+}
+
+// Counts the messages it is asked to carry and accepts them all.
+class CountingTransport : public MailTransport {
+public:
+    explicit CountingTransport(int* count) : count_(count) {}
+    SmtpResult send(SmtpSecurity, const MailMessage&) override {
+        ++*count_;
+        SmtpResult r;
+        r.ok = true;
+        return r;
+    }
+
+private:
+    int* count_;
+};
+
+class PayslipEmailForm : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tvtest::Session().SetRunDate(Date::fromYmd(2025, 1, 3));
+        tvtest::Session().SetRunInterval(0);
+        tvtest::InAction([&] {
+            for (auto [emp, address] : std::vector<std::pair<int, const char*>>{
+                     {1, "sean@example.ie"}, {4, "not an address"}}) {
+                auto e = week_.demo.employee(emp);
+                e.edit();
+                e.setString("EMAIL_PS", address);
+                e.setBool("SND_PS_EM", true);
+                e.post();
+            }
+        });
+    }
+    void setSmtp(const char* server) {
+        tvtest::InAction([&] {
+            auto a = week_.demo.db().cursor("ACCOUNT");
+            a.first();
+            a.edit();
+            a.setString("EMAILOPT", "S");
+            a.setString("SMTP_SRVR", server);
+            a.setString("SMTP_PORT", "587");
+            a.setString("SMTP_FRM", "payroll@murphy.ie");
+            a.setString("SMTP_USRN", "");
+            a.setString("PS_BCC", "");
+            a.setString("PS_BODY", "Your payslip for the week is attached.");
+            a.post();
+        });
+    }
+
+    tvtest::ProcessedWeek week_;
+    ScriptedPrompter prompts_;
+    ScopedPrompter scope_{prompts_};
+};
+
+TEST_F(PayslipEmailForm, NamesWhatCannotBeSentAndTellsHowManyWent) {
+    setSmtp("");
+    TfrmPayslipEmail form(tvtest::Session());
+    ASSERT_EQ(form.grdEmployees->model()->rowCount(), 2);
+    EXPECT_EQ(form.lblCount->text(), "1 selected");
+    const std::string warning = form.lblWarning->text().toStdString();
+    EXPECT_NE(warning.find("outgoing mail server"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("no usable e-mail address and no payslip password"), std::string::npos)
+        << warning;
+    EXPECT_EQ(form.edtMethod->text(), "SMTP Server");
+    EXPECT_EQ(form.lblBodyLength->text(), "38/150");
+    // An incomplete set-up blocks sending.
+    EXPECT_FALSE(form.btnSendPayslips->isEnabled());
+    EXPECT_TRUE(form.btnCreatePdfs->isEnabled());
+    SavePng(form, "payslip_email.png");
+
+    setSmtp("mail.murphy.ie");
+    TfrmPayslipEmail ready(tvtest::Session());
+    ASSERT_TRUE(ready.btnSendPayslips->isEnabled());
+    int carried = 0;
+    ready.setTransportFactory(
+        [&](const PayslipMailSettings&) { return std::make_unique<CountingTransport>(&carried); });
+    prompts_.answer(PromptButton::Ok);
+    ready.btnSendPayslipsClick();
+    EXPECT_EQ(carried, 1);
+    EXPECT_EQ(prompts_.shownTexts().back(), "1 of 1 sent; see the SMTP log");
+    EXPECT_EQ(ready.lblStatus->text(), "1 of 1 sent; see the SMTP log");
+    // The button waits for new ticks.
+    EXPECT_FALSE(ready.btnSendPayslips->isEnabled());
+}
+
+// As a new user would: the demonstration company's processed week, the
+// SMTP settings pointed at a local server, the payslips and then the
+// passwords sent, and the day's log read in the viewer.
+TEST_F(PayslipEmailForm, ANewUserSendsPayslipsAndPasswordsAndReadsTheLog) {
+    tvtest::TempDir dir;
+    const tvtest::TestCertificate cert = tvtest::MakeCertificate(dir.path());
+    tvtest::SmtpServer server(dir / "srv", "starttls", &cert);
+    tvtest::InAction([&] {
+        auto e = week_.demo.employee(4);
+        e.edit();
+        e.setString("EMAIL_PS", "niamh@example.ie");
+        e.setString("EPIN_PS", StoredPayslipPassword("kelly77"));
+        e.post();
+        auto a = week_.demo.db().cursor("ACCOUNT");
+        a.first();
+        a.edit();
+        a.setString("EMAILOPT", "S");
+        a.setString("SMTP_SRVR", "127.0.0.1");
+        a.setString("SMTP_PORT", std::to_string(server.port()));
+        a.setString("SMTP_USRN", tvtest::kUser);
+        a.setString("SMTP_EPW",
+                    ScrambleText(tvtest::kPassword, ScramblerKey(ScrambledPassword::Smtp)));
+        a.setString("SMTP_PW", "");
+        a.setString("SMTP_FRM", "payroll@murphy.ie");
+        a.setString("PS_BCC", "");
+        a.post();
+    });
+    TfrmPayslipEmail form(tvtest::Session());
+    form.controller().setTrustAnchors(cert.cert);
+    form.refresh();
+    ASSERT_TRUE(form.btnSendPayslips->isEnabled()) << form.lblWarning->text().toStdString();
+    EXPECT_EQ(form.lblCount->text(), "2 selected");
+
+    prompts_.answer(PromptButton::Ok);
+    form.btnSendPayslipsClick();
+    EXPECT_EQ(prompts_.shownTexts().back(), "2 of 2 sent; see the SMTP log");
+    ASSERT_EQ(server.deliveredCount(), 2);
+    // Each employee's PDF opens with that employee's password only.
+    std::map<std::string, std::string> passwords = {{"sean@example.ie", tvtest::kSeanPassword},
+                                                    {"niamh@example.ie", "kelly77"}};
+    for (int n = 1; n <= 2; ++n) {
+        const QJsonObject msg = server.message(n);
+        const std::string to = msg["rcpt"].toArray()[0].toString().toStdString();
+        const fs::path pdf = dir / ("msg" + std::to_string(n) + ".pdf");
+        {
+            std::ofstream out(pdf, std::ios::binary);
+            out << server.attachment(n, 0);
+        }
+        EXPECT_EQ(
+            tvtest::RunTool("qpdf", {"--password=" + QString::fromStdString(passwords[to]),
+                                     "--decrypt", tvtest::Q(pdf), tvtest::Q(dir / "plain.pdf")})
+                .exitCode,
+            0)
+            << to;
+    }
+
+    form.controller().selectAll();
+    form.refresh();
+    prompts_.answer(PromptButton::Ok);
+    form.btnSendPasswordsClick();
+    EXPECT_EQ(prompts_.shownTexts().back(), "2 of 2 sent; see the SMTP log");
+    EXPECT_EQ(server.deliveredCount(), 4);
+
+    TfrmViewSMTPLog viewer(*LogViewerKindOf("S"), week_.outputFolder(), DateTime::now().date);
+    const std::string log = viewer.memLog->toPlainText().toStdString();
+    EXPECT_NE(log.find("Session Start"), std::string::npos) << log;
+    EXPECT_NE(log.find("Sent to niamh@example.ie"), std::string::npos) << log;
+    EXPECT_NE(log.find("Password e-mail"), std::string::npos) << log;
+    for (const char* secret : {tvtest::kPassword, tvtest::kSeanPassword, "kelly77"})
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+}
+
+TEST(LogViewer, KindsPrintingAndTheWarningBeforeMailingBankDetails) {
+    tvtest::TempDir dir;
+    const Date day = Date::fromYmd(2025, 3, 5);
+    const std::string longLine =
+        "Sending stopped: The mail server smtp.example.ie:587 does not offer an encrypted "
+        "connection (STARTTLS); nothing was sent. This part lies beyond the right margin";
+    {
+        std::ofstream out(dir / "SMTPLog_05_03_2025.txt", std::ios::binary);
+        for (int i = 0; i < 40; ++i) out << "Payslip : Payslip_EmpNo " << i << " 05 Mar 25_1\r\n";
+        out << longLine << "\r\n";
+    }
+    const LogViewerKind smtp = *LogViewerKindOf("S");
+    TfrmViewSMTPLog viewer(smtp, dir.path(), day);
+    EXPECT_EQ(viewer.windowTitle(), "View SMTP Log File");
+    EXPECT_EQ(viewer.memLog->toPlainText().split('\n').size(), 41);
+    SavePng(viewer, "log_viewer.png");
+
+    // Printed: every line followed by an empty one, over several pages,
+    // and the long line wrapped rather than cut.
+    const fs::path pdf = dir / "log.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    EXPECT_GE(viewer.printTo(printer), 2);
+    const std::string text = tvtest::PdfText(pdf).out;
+    EXPECT_NE(text.find("beyond the right margin"), std::string::npos) << text;
+
+    // No log today: an empty memo and file field; nothing to print.
+    TfrmViewSMTPLog empty(smtp, dir.path(), Date::fromYmd(2025, 3, 6));
+    EXPECT_TRUE(empty.memLog->toPlainText().isEmpty());
+    EXPECT_TRUE(empty.edtLogFile->text().isEmpty());
+    QPrinter unused(QPrinter::HighResolution);
+    unused.setOutputFormat(QPrinter::PdfFormat);
+    unused.setOutputFileName(QString::fromStdString((dir / "none.pdf").string()));
+    EXPECT_EQ(empty.printTo(unused), 0);
+
+    // The SEPA table: 32 lines, no file field.
+    TfrmViewSMTPLog sepa(*LogViewerKindOf("C"), dir.path(), day);
+    EXPECT_EQ(sepa.memLog->toPlainText().split('\n').size(), 32);
+    EXPECT_TRUE(sepa.edtLogFile->isHidden());
+    EXPECT_EQ(sepa.windowTitle(), "Alternative Character Set for SEPA");
+
+    // The IBAN log holds bank details: mailing it asks first.
+    ScriptedPrompter prompts;
+    ScopedPrompter scope(prompts);
+    TfrmViewSMTPLog iban(*LogViewerKindOf("I"), dir.path(), day);
+    EXPECT_EQ(iban.windowTitle(), "IBAN Generation Log");
+    std::vector<MailProgramCall> calls;
+    iban.setMailStarter([&](const MailProgramCall& c, std::string*) {
+        calls.push_back(c);
+        return true;
+    });
+    prompts.answer(PromptButton::No);
+    iban.btnEmailClick();
+    EXPECT_TRUE(calls.empty());
+    ASSERT_EQ(prompts.shownTexts().size(), 1u);
+    EXPECT_NE(prompts.shownTexts()[0].find("IBANs"), std::string::npos);
+    prompts.answer(PromptButton::Yes);
+    iban.btnEmailClick();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].arguments.back(), "support@tallyvane.ie");
+
+    // The SMTP log goes without a question.
+    viewer.setMailStarter([&](const MailProgramCall& c, std::string*) {
+        calls.push_back(c);
+        return true;
+    });
+    viewer.btnEmailClick();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].arguments[2], "SMTP Server Log ");
+    EXPECT_EQ(prompts.shownTexts().size(), 2u);
+}
+
+TEST(LogViewer, WrapsAtTheWidthAndKnowsItsKinds) {
+    auto chars = [](std::string_view s) { return static_cast<int>(s.size()); };
+    struct Case {
+        const char* line;
+        int width;
+        std::vector<std::string> pieces;
+    };
+    const Case cases[] = {
+        {"", 10, {""}},
+        {"short", 10, {"short"}},
+        {"Sending stopped now", 10, {"Sending ", "stopped ", "now"}},
+        {"abcdefghijklmnop", 6, {"abcdef", "ghijkl", "mnop"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WrapLogLine(c.line, c.width, chars), c.pieces) << c.line;
+    EXPECT_FALSE(LogViewerKindOf("X"));
+    EXPECT_EQ(LogViewerFile(*LogViewerKindOf("i"), "/out", Date::fromYmd(2025, 3, 5)),
+              fs::path("/out/IBAN_Gen_05_03_2025.txt"));
+    EXPECT_TRUE(LogViewerFile(*LogViewerKindOf("C"), "/out", Date::fromYmd(2025, 3, 5)).empty());
+}
+
+}  // namespace

@@ -18,6 +18,7 @@
 #include "ui/output/bank_commands.h"
 #include "ui/output/payslip_commands.h"
 #include "ui/output/report_commands.h"
+#include "ui/output/summary_commands.h"
 #include "ui/payrun/payrun_commands.h"
 #include "ui/payrun/process_commands.h"
 #include "ui/revenue/rpn_commands.h"
@@ -76,6 +77,7 @@ bool ProgramBlock::Start(const QStringList& arguments) {
     RegisterPayslipCommands(*mainForm_, session_);
     RegisterBankFileCommands(*mainForm_, session_);
     RegisterPayrollReportCommands(*mainForm_, session_);
+    RegisterSummaryReportCommands(*mainForm_, session_);
     RegisterPayRunCommands(*mainForm_, session_, rpnLookup);
     RegisterProcessCommands(*mainForm_, session_, [this] {
         CheckNewRPNs(session_, CompanyRpnExchange(session_, RosService{}));

@@ -1,0 +1,18 @@
+#pragma once
+// The year-end and summary report commands of the main window: "Employee
+// Statements" (after "Print Employee Statements"), "Period Summary" (after
+// "Summary Report - Select Period", which refreshes the monthly returns
+// first), "YTD Summary" (the whole of 2025) and "Summary by Date Range"
+// (after the date range dialog, captioned "Summary Report"), each
+// previewed through the report layer.
+
+class QWidget;
+
+namespace tv {
+
+class CompanySession;
+class TMainForm25;
+
+void RegisterSummaryReportCommands(TMainForm25& window, CompanySession& session);
+
+}  // namespace tv

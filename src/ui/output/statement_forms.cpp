@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "output/reports/ytd_summary.h"
 #include "platform/prompts.h"
@@ -60,7 +61,7 @@ TfrmP60s::TfrmP60s(const std::vector<StatementChoice>& employees,
          QStringLiteral("PPS No."), QStringLiteral("Tax Basis"), QStringLiteral("Emp. No")});
     const int chars[] = {5, 15, 15, 12, 15, 5};
     const int charWidth = grdEmployees->fontMetrics().averageCharWidth();
-    for (int c = 0; c < 6; ++c) grdEmployees->setColumnWidth(c, (chars[c] + 2) * charWidth);
+
     grdEmployees->verticalHeader()->hide();
     for (int r = 0; r < static_cast<int>(employees.size()); ++r) {
         const StatementChoice& e = employees[static_cast<std::size_t>(r)];
@@ -76,6 +77,11 @@ TfrmP60s::TfrmP60s(const std::vector<StatementChoice>& employees,
         number->setData(Qt::UserRole, e.empNo);
         grdEmployees->setItem(r, 5, number);
     }
+    // At least the width in characters, never narrower than the title.
+    grdEmployees->resizeColumnsToContents();
+    for (int c = 0; c < 6; ++c)
+        grdEmployees->setColumnWidth(
+            c, std::max(grdEmployees->columnWidth(c), (chars[c] + 2) * charWidth));
     btnSelectAll = Button("Select All", "btnSelectAll");
     btnUnselectAll = Button("Unselect All", "btnUnselectAll");
     btnDisplay = Button("Display", "btnDisplay");
@@ -91,7 +97,9 @@ TfrmP60s::TfrmP60s(const std::vector<StatementChoice>& employees,
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grdEmployees);
     layout->addLayout(buttons);
-    FitToScreen(*this, QSize(78 * charWidth, 420));
+    int gridWidth = 0;
+    for (int c = 0; c < 6; ++c) gridWidth += grdEmployees->columnWidth(c);
+    FitToScreen(*this, QSize(gridWidth + 48, 420));
 }
 
 std::vector<int> TfrmP60s::TickedEmpNos() const {
@@ -154,7 +162,8 @@ TfrmPeriodSummarySelect::TfrmPeriodSummarySelect(Date today, Prompter& prompter,
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);
-    FitToScreen(*this, sizeHint());
+    // Wide enough for the title.
+    FitToScreen(*this, QSize(std::max(sizeHint().width(), 380), sizeHint().height()));
 }
 
 void TfrmPeriodSummarySelect::displayClick() {

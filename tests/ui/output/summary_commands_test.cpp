@@ -1,0 +1,135 @@
+// The year-end statements and the summaries as the main window's commands
+// run them, on a copy of the demonstration company after a processed
+// weekly run: the selection dialogs come first, their choices reach the
+// report, a dialog's refusals are warnings that keep it open, and each
+// dialog is rendered to PNG.
+
+#include "ui/output/summary_commands.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QTableWidget>
+#include <filesystem>
+
+#include "common/layout_check.h"
+#include "common/test_session.h"
+#include "output/payslip_run_fixture.h"
+#include "output/report/page_source.h"
+#include "platform/prompts.h"
+#include "rules/program_today.h"
+#include "ui/kit/date_box.h"
+#include "ui/kit/modal_runner.h"
+#include "ui/output/statement_forms.h"
+#include "ui/report/report_form.h"
+#include "ui/shell/main_form.h"
+
+namespace fs = std::filesystem;
+using namespace tv;
+
+namespace {
+
+class SummaryCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tvtest::Session().SetRunDate(Date::fromYmd(2025, 1, 3));
+        tvtest::Session().SetRunInterval(0);
+        window_.emplace(tvtest::Session());
+        RegisterSummaryReportCommands(*window_, tvtest::Session());
+    }
+
+    // Runs the command; `dialog` answers the selection dialog.  The dumps
+    // of the previews shown, in order.
+    std::vector<QString> Run(const char* handler, const std::function<int(QDialog&)>& dialog) {
+        std::vector<QString> dumps;
+        ScopedModalRunner runner([&](QDialog& d) {
+            if (auto* preview = dynamic_cast<TfrmReport*>(&d)) {
+                dumps.push_back(DumpPages(AllPages(preview->preview().source())));
+                return int(QDialog::Rejected);
+            }
+            return dialog(d);
+        });
+        window_->command(handler)->trigger();
+        return dumps;
+    }
+
+    static void SavePng(QWidget& w, const std::string& name) {
+        const fs::path dir = TV_OUTPUT_UI_PNG_DIR;
+        fs::create_directories(dir);
+        w.show();
+        QApplication::processEvents();
+        EXPECT_THAT(tvtest::LayoutFaults(w), ::testing::IsEmpty()) << name;
+        ASSERT_TRUE(w.grab().save(QString::fromStdString((dir / name).string())));
+    }
+
+    ScopedTodayClock clock_{Date::fromYmd(2025, 6, 15)};
+    tvtest::ProcessedWeek week_;
+    ScriptedPrompter prompts_;
+    ScopedPrompter scope_{prompts_};
+    std::optional<TMainForm25> window_;
+};
+
+TEST_F(SummaryCommands, StatementsAreThoseOfTheTickedEmployees) {
+    const auto dumps = Run("mnuEmpStatementsClick", [&](QDialog& d) {
+        auto& dialog = dynamic_cast<TfrmP60s&>(d);
+        EXPECT_EQ(dialog.TickedEmpNos().size(),
+                  static_cast<std::size_t>(dialog.grdEmployees->rowCount()));
+        SavePng(dialog, "employee_statements_select.png");
+        dialog.setAllTicked(false);
+        dialog.grdEmployees->item(3, 0)->setCheckState(Qt::Checked);  // employee 4
+        dialog.grdEmployees->item(0, 0)->setCheckState(Qt::Checked);  // employee 1
+        EXPECT_EQ(dialog.TickedEmpNos(), (std::vector<int>{1, 4}));
+        dialog.displayClick();
+        return int(QDialog::Rejected);
+    });
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_TRUE(dumps[0].contains(QStringLiteral("Employee Statement")));
+    EXPECT_TRUE(dumps[0].contains(QStringLiteral("Niamh Kelly")));
+    EXPECT_FALSE(dumps[0].contains(QStringLiteral("Aoife")));
+}
+
+TEST_F(SummaryCommands, PeriodSummaryAsksForAPeriodAndRefreshesTheMonthlyReturns) {
+    prompts_.answer(PromptButton::Ok);
+    const auto dumps = Run("mnuPeriodSummaryClick", [&](QDialog& d) {
+        auto& dialog = dynamic_cast<TfrmPeriodSummarySelect&>(d);
+        EXPECT_EQ(dialog.cbMonths->currentText(), "June");
+        SavePng(dialog, "period_summary_select.png");
+        dialog.cbMonths->setCurrentIndex(-1);
+        dialog.displayClick();
+        dialog.rgQtrs->button(0)->click();
+        dialog.displayClick();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(prompts_.shownTexts(), std::vector<std::string>{"Please select a Report Period"});
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_TRUE(dumps[0].contains(QStringLiteral("Tax Quarter : January - March")));
+    auto p30 = week_.demo.db().cursor("P30DATA");
+    EXPECT_EQ(p30.count(), 3u);
+}
+
+TEST_F(SummaryCommands, DateRangeOpensOnTheMonthsBegunAndRefusesAReversedRange) {
+    prompts_.answer(PromptButton::Ok);
+    const auto dumps = Run("mnuSummbyDtRangeClick", [&](QDialog& d) {
+        auto& dialog = dynamic_cast<TSelDateRng&>(d);
+        EXPECT_EQ(dialog.FromDate(), Date::fromYmd(2025, 1, 1));
+        EXPECT_EQ(dialog.ToDate(), Date::fromYmd(2025, 6, 30));
+        EXPECT_EQ(dialog.cbMonthsTo->currentText(), "June");
+        SavePng(dialog, "date_range_select.png");
+        dialog.editFromDate->setDate(QDate(2025, 7, 1));
+        dialog.okClick();
+        EXPECT_EQ(dialog.result(), 0);
+        dialog.editFromDate->setDate(QDate(2025, 1, 1));
+        dialog.okClick();
+        return dialog.result();
+    });
+    EXPECT_EQ(prompts_.shownTexts(),
+              std::vector<std::string>{"From date must be earlier than To date"});
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_TRUE(dumps[0].contains(QStringLiteral("01/01/2025 - 30/06/2025")));
+}
+
+}  // namespace

@@ -1,13 +1,19 @@
 #include "ui/output/summary_commands.h"
 
+#include <QCheckBox>
+
 #include "data/company_session.h"
 #include "output/report/banded_report.h"
+#include "output/report_periods.h"
+#include "output/reports/cash_analysis.h"
 #include "output/reports/employee_statements.h"
+#include "output/reports/gross_to_net.h"
 #include "output/reports/period_summary.h"
 #include "output/reports/ytd_summary.h"
 #include "platform/prompts.h"
 #include "rules/program_today.h"
 #include "ui/kit/modal_runner.h"
+#include "ui/output/period_pickers.h"
 #include "ui/output/statement_forms.h"
 #include "ui/report/report_form.h"
 #include "ui/shell/main_form.h"
@@ -56,6 +62,37 @@ void ShowYtdSummary(CompanySession& session, Date from, Date to, bool wholeYear,
             parent);
 }
 
+void ShowCashAnalysis(CompanySession& session, QWidget* parent) {
+    TfrmTaxSum picker(TaxYearToday(), parent);
+    if (RunModal(picker) != QDialog::Accepted) return;
+    const int week = picker.PayWeek();
+    xbase::Database& db = session.PayrollData();
+    Preview(CashAnalysisReportDef(LoadStatementEmployer(db).name, week, TaxYearToday()),
+            BuildCashAnalysisRows(LoadCashAnalysis(db, week)), session,
+            QStringLiteral("Cash Analysis Report"), parent);
+}
+
+void ShowGrossToNet(CompanySession& session, QWidget* parent) {
+    TfrmRptSelect picker(LoadCalendarWeeks(session.PayrollData()), TaxYearToday(), parent);
+    if (RunModal(picker) != QDialog::Accepted) return;
+    ReportPeriodChoice choice;
+    choice.weekly = picker.cboWeek->isChecked();
+    choice.fortnightly = picker.cboFN->isChecked();
+    choice.monthly = picker.cboMonth->isChecked();
+    choice.week = picker.PayWeek();
+    choice.fortnight = picker.PayFN();
+    choice.month = picker.PayMonth();
+    const std::vector<GrossToNetLine> lines = LoadGrossToNet(session.PayrollData(), choice);
+    const QString caption = GrossToNetCaption(choice);
+    if (lines.empty()) {
+        CurrentPrompter().information("No Payments to report for " + caption.toStdString());
+        return;
+    }
+    Preview(GrossToNetReportDef(CompanyName(session), caption, TaxYearToday()),
+            BuildGrossToNetRows(lines), session, QStringLiteral("Gross to Net Payroll Report"),
+            parent);
+}
+
 }  // namespace
 
 void RegisterSummaryReportCommands(TMainForm25& window, CompanySession& session) {
@@ -83,6 +120,10 @@ void RegisterSummaryReportCommands(TMainForm25& window, CompanySession& session)
         if (RunModal(dialog) != QDialog::Accepted) return;
         ShowYtdSummary(session, dialog.FromDate(), dialog.ToDate(), false, &window);
     });
+    window.setCommandHandler("CashAnalysisReport1Click",
+                             [&window, &session] { ShowCashAnalysis(session, &window); });
+    window.setCommandHandler("GrosstoNet1Click",
+                             [&window, &session] { ShowGrossToNet(session, &window); });
 }
 
 }  // namespace tv

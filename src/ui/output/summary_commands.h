@@ -3,8 +3,10 @@
 // Statements" (after "Print Employee Statements"), "Period Summary" (after
 // "Summary Report - Select Period", which refreshes the monthly returns
 // first), "YTD Summary" (the whole of 2025) and "Summary by Date Range"
-// (after the date range dialog, captioned "Summary Report"), each
-// previewed through the report layer.
+// (after the date range dialog, captioned "Summary Report"), "Cash
+// Analysis Report" (after the report date's week) and "Gross to Net"
+// (after the pay-run periods; "No Payments to report for ..." when the
+// periods hold none), each previewed through the report layer.
 
 class QWidget;
 

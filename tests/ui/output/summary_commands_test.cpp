@@ -24,6 +24,7 @@
 #include "rules/program_today.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/modal_runner.h"
+#include "ui/output/period_pickers.h"
 #include "ui/output/statement_forms.h"
 #include "ui/report/report_form.h"
 #include "ui/shell/main_form.h"
@@ -130,6 +131,24 @@ TEST_F(SummaryCommands, DateRangeOpensOnTheMonthsBegunAndRefusesAReversedRange) 
               std::vector<std::string>{"From date must be earlier than To date"});
     ASSERT_EQ(dumps.size(), 1u);
     EXPECT_TRUE(dumps[0].contains(QStringLiteral("01/01/2025 - 30/06/2025")));
+}
+
+TEST_F(SummaryCommands, GrossToNetOfAPeriodWithoutPaymentsIsAMessage) {
+    prompts_.answer(PromptButton::Ok);
+    for (const QDate& runDate : {QDate(2025, 3, 7), QDate(2025, 1, 3)}) {
+        const auto dumps = Run("GrosstoNet1Click", [&](QDialog& d) {
+            auto& picker = dynamic_cast<TfrmRptSelect&>(d);
+            picker.txtDateRun->setDate(runDate);
+            return int(QDialog::Accepted);
+        });
+        EXPECT_EQ(dumps.size(), runDate.month() == 1 ? 1u : 0u);
+        if (!dumps.empty()) {
+            EXPECT_TRUE(dumps[0].contains(QStringLiteral("Seán  Ó Súilleabháin")));
+        }
+    }
+    EXPECT_EQ(prompts_.shownTexts(),
+              std::vector<std::string>{
+                  "No Payments to report for Week No: 10; Fortnight No: 5; Month No: 3"});
 }
 
 }  // namespace

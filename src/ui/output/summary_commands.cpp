@@ -6,13 +6,16 @@
 #include "output/report/banded_report.h"
 #include "output/report_periods.h"
 #include "output/reports/cash_analysis.h"
+#include "output/reports/deduction_analysis.h"
 #include "output/reports/employee_statements.h"
 #include "output/reports/gross_to_net.h"
+#include "output/reports/pay_type_analysis.h"
 #include "output/reports/period_summary.h"
 #include "output/reports/ytd_summary.h"
 #include "platform/prompts.h"
 #include "rules/program_today.h"
 #include "ui/kit/modal_runner.h"
+#include "ui/output/analysis_forms.h"
 #include "ui/output/period_pickers.h"
 #include "ui/output/statement_forms.h"
 #include "ui/report/report_form.h"
@@ -93,6 +96,33 @@ void ShowGrossToNet(CompanySession& session, QWidget* parent) {
             parent);
 }
 
+void ShowDeductionsAnalysis(CompanySession& session, QWidget* parent) {
+    xbase::Database& db = session.PayrollData();
+    TselDedRpt dialog(
+        LoadCalendarWeeks(db), LoadReportEmployees(db), TaxYearToday(),
+        [&db](int type) { return DeductionDescriptionChoices(db, type); },
+        [&](const DeductionAnalysisChoice& choice) {
+            Preview(DeductionAnalysisReportDef(CompanyName(session), choice, TaxYearToday()),
+                    BuildDeductionAnalysisRows(LoadDeductionAnalysis(db, choice)), session,
+                    QStringLiteral("Deductions Analysis Report"), parent);
+        },
+        parent);
+    RunModal(dialog);
+}
+
+void ShowPayTypeAnalysis(CompanySession& session, QWidget* parent) {
+    xbase::Database& db = session.PayrollData();
+    TPayTypeAnalysisRptForm dialog(
+        LoadCalendarWeeks(db), LoadReportEmployees(db), TaxYearToday(), PayRateChoices(db),
+        [&](const PayTypeAnalysisChoice& choice) {
+            Preview(PayTypeReportDef(CompanyName(session), choice, TaxYearToday()),
+                    BuildPayTypeRows(LoadPayTypeAnalysis(db, choice)), session,
+                    QStringLiteral("Pay Type Analysis"), parent);
+        },
+        parent);
+    RunModal(dialog);
+}
+
 }  // namespace
 
 void RegisterSummaryReportCommands(TMainForm25& window, CompanySession& session) {
@@ -124,6 +154,10 @@ void RegisterSummaryReportCommands(TMainForm25& window, CompanySession& session)
                              [&window, &session] { ShowCashAnalysis(session, &window); });
     window.setCommandHandler("GrosstoNet1Click",
                              [&window, &session] { ShowGrossToNet(session, &window); });
+    window.setCommandHandler("DedsSummaryClick",
+                             [&window, &session] { ShowDeductionsAnalysis(session, &window); });
+    window.setCommandHandler("PayTypeAnalysis1Click",
+                             [&window, &session] { ShowPayTypeAnalysis(session, &window); });
 }
 
 }  // namespace tv

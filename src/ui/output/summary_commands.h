@@ -6,7 +6,9 @@
 // (after the date range dialog, captioned "Summary Report"), "Cash
 // Analysis Report" (after the report date's week) and "Gross to Net"
 // (after the pay-run periods; "No Payments to report for ..." when the
-// periods hold none), each previewed through the report layer.
+// periods hold none), the deductions analysis and the pay type analysis
+// (after their selection dialogs, which stay open for another report),
+// each previewed through the report layer.
 
 class QWidget;
 

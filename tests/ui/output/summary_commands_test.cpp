@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <filesystem>
 
@@ -24,6 +25,7 @@
 #include "rules/program_today.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/modal_runner.h"
+#include "ui/output/analysis_forms.h"
 #include "ui/output/period_pickers.h"
 #include "ui/output/statement_forms.h"
 #include "ui/report/report_form.h"
@@ -149,6 +151,55 @@ TEST_F(SummaryCommands, GrossToNetOfAPeriodWithoutPaymentsIsAMessage) {
     EXPECT_EQ(prompts_.shownTexts(),
               std::vector<std::string>{
                   "No Payments to report for Week No: 10; Fortnight No: 5; Month No: 3"});
+}
+
+// The analyses' dialogs hand the ticked employees, the type and the
+// description on; the description list follows the type.
+TEST_F(SummaryCommands, AnalysisDialogsReportTheirChoice) {
+    tvtest::InAction([&] {
+        auto d = week_.demo.db().cursor("PAYDED");
+        d.append();
+        d.setInt("EMPNO", 4);
+        d.setInt("WEEKNO", 1);
+        d.setString("PayNdx", "01");
+        d.setString("TYPE", "1");
+        d.setString("DESC", "Employee's");
+        d.setMoney("AMT", Money::parseOrThrow("6.66"));
+        d.post();
+        auto l = week_.demo.db().cursor("LOOKUP");
+        l.append();
+        l.setString("TYPE", "O");
+        l.setString("DESC", "Employee's");
+        l.post();
+    });
+    const auto dumps = Run("DedsSummaryClick", [&](QDialog& d) {
+        auto& dialog = dynamic_cast<TselDedRpt&>(d);
+        EXPECT_EQ(dialog.toWeek->value(), 25);  // the first week starting after 15 June
+        dialog.cbDeductionType->setCurrentIndex(7);
+        EXPECT_EQ(dialog.cbDescription->count(), 2);
+        dialog.cbDescription->setCurrentIndex(1);
+        SavePng(dialog, "deductions_analysis_select.png");
+        dialog.printClick();
+        return int(QDialog::Rejected);
+    });
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_TRUE(dumps[0].contains(QStringLiteral("Other; Employee's")));
+    EXPECT_TRUE(dumps[0].contains(QStringLiteral("6.66")));
+
+    const auto payTypes = Run("PayTypeAnalysis1Click", [&](QDialog& d) {
+        auto& dialog = dynamic_cast<TPayTypeAnalysisRptForm&>(d);
+        EXPECT_EQ(dialog.cbPayType->currentText(), "All");
+        dialog.setAllTicked(false);
+        dialog.findLastName(QStringLiteral("kel"));
+        dialog.grdEmployees->item(dialog.grdEmployees->currentRow(), 0)->setCheckState(Qt::Checked);
+        EXPECT_EQ(dialog.TickedEmpNos(), std::vector<int>{4});
+        SavePng(dialog, "pay_type_analysis_select.png");
+        dialog.printClick();
+        return int(QDialog::Rejected);
+    });
+    ASSERT_EQ(payTypes.size(), 1u);
+    EXPECT_TRUE(payTypes[0].contains(QStringLiteral("Kelly Niamh")));
+    EXPECT_FALSE(payTypes[0].contains(QStringLiteral("Súilleabháin")));
 }
 
 }  // namespace

@@ -11,12 +11,14 @@
 #include "output/reports/gross_to_net.h"
 #include "output/reports/pay_type_analysis.h"
 #include "output/reports/period_summary.h"
+#include "output/reports/prsa_reports.h"
 #include "output/reports/ytd_summary.h"
 #include "platform/prompts.h"
 #include "rules/program_today.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/output/analysis_forms.h"
 #include "ui/output/period_pickers.h"
+#include "ui/output/prsa_forms.h"
 #include "ui/output/statement_forms.h"
 #include "ui/report/report_form.h"
 #include "ui/shell/main_form.h"
@@ -123,6 +125,40 @@ void ShowPayTypeAnalysis(CompanySession& session, QWidget* parent) {
     RunModal(dialog);
 }
 
+void ShowPrsaStatements(CompanySession& session, QWidget* parent) {
+    xbase::Database& db = session.PayrollData();
+    TrptPRSAStatements dialog(
+        LoadPrsaEmployees(db), CurrentPrompter(),
+        [&](const std::vector<int>& empNos) {
+            Preview(PrsaStatementReportDef(LoadPrsaCompany(db), TaxYearToday()),
+                    BuildPrsaStatementRows(LoadPrsaEmployees(db, &empNos)), session,
+                    QStringLiteral("PRSA Statement 2025"), parent);
+        },
+        parent);
+    RunModal(dialog);
+}
+
+void ShowProviderStatements(CompanySession& session, char mode, QWidget* parent) {
+    xbase::Database& db = session.PayrollData();
+    const std::vector<PrsaProvider> providers = LoadPrsaProviders(db);
+    TfrmSelProvs dialog(
+        providers, mode,
+        [&](const std::vector<QString>& ids, char m) {
+            Preview(ProviderStatementReportDef(LoadPrsaCompany(db), TaxYearToday(), m),
+                    BuildProviderStatementRows(LoadPrsaEmployees(db), providers, ids, m), session,
+                    QStringLiteral("PRSA Provider Statement 2025"), parent);
+        },
+        parent);
+    RunModal(dialog);
+}
+
+void ShowPrsaSummary(CompanySession& session, QWidget* parent) {
+    xbase::Database& db = session.PayrollData();
+    Preview(PrsaSummaryReportDef(LoadPrsaCompany(db), TaxYearToday()),
+            BuildPrsaSummaryRows(LoadPrsaEmployees(db)), session,
+            QStringLiteral("PRSA Summary 2025"), parent);
+}
+
 }  // namespace
 
 void RegisterSummaryReportCommands(TMainForm25& window, CompanySession& session) {
@@ -158,6 +194,16 @@ void RegisterSummaryReportCommands(TMainForm25& window, CompanySession& session)
                              [&window, &session] { ShowDeductionsAnalysis(session, &window); });
     window.setCommandHandler("PayTypeAnalysis1Click",
                              [&window, &session] { ShowPayTypeAnalysis(session, &window); });
+    window.setCommandHandler("PRSAStatements1Click",
+                             [&window, &session] { ShowPrsaStatements(session, &window); });
+    window.setCommandHandler("ProvidersDetail1Click", [&window, &session] {
+        ShowProviderStatements(session, 'D', &window);
+    });
+    window.setCommandHandler("ProvidersReport1Click", [&window, &session] {
+        ShowProviderStatements(session, 'S', &window);
+    });
+    window.setCommandHandler("PRSASummary1Click",
+                             [&window, &session] { ShowPrsaSummary(session, &window); });
 }
 
 }  // namespace tv

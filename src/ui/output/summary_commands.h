@@ -8,6 +8,8 @@
 // (after the pay-run periods; "No Payments to report for ..." when the
 // periods hold none), the deductions analysis and the pay type analysis
 // (after their selection dialogs, which stay open for another report),
+// the PRSA statements, the providers' detailed and summary statements
+// (after their selection dialogs) and the PRSA summary,
 // each previewed through the report layer.
 
 class QWidget;

@@ -27,6 +27,7 @@
 #include "ui/kit/modal_runner.h"
 #include "ui/output/analysis_forms.h"
 #include "ui/output/period_pickers.h"
+#include "ui/output/prsa_forms.h"
 #include "ui/output/statement_forms.h"
 #include "ui/report/report_form.h"
 #include "ui/shell/main_form.h"
@@ -200,6 +201,50 @@ TEST_F(SummaryCommands, AnalysisDialogsReportTheirChoice) {
     ASSERT_EQ(payTypes.size(), 1u);
     EXPECT_TRUE(payTypes[0].contains(QStringLiteral("Kelly Niamh")));
     EXPECT_FALSE(payTypes[0].contains(QStringLiteral("Súilleabháin")));
+}
+
+TEST_F(SummaryCommands, PrsaStatementsRefuseAnEmptyChoiceAndProvidersStartTicked) {
+    tvtest::InAction([&] {
+        auto p = week_.demo.db().cursor("PRSAPROV");
+        for (const char* id : {"P1", "P2"}) {
+            p.append();
+            p.setString("ID", id);
+            p.setString("PROVNAME", std::string("Provider ") + id);
+            p.post();
+        }
+        auto c = week_.demo.db().cursor("PRSAINFO");
+        c.append();
+        c.setInt("EMPNO", 4);
+        c.setInt("WEEKNO", 1);
+        c.setString("PROVID", "P1");
+        c.setMoney("PRSAEE", Money::parseOrThrow("25.50"));
+        c.post();
+    });
+    prompts_.answer(PromptButton::Ok);
+    const auto dumps = Run("PRSAStatements1Click", [&](QDialog& d) {
+        auto& dialog = dynamic_cast<TrptPRSAStatements&>(d);
+        EXPECT_EQ(dialog.TickedEmpNos(), std::vector<int>{4});
+        SavePng(dialog, "prsa_statements_select.png");
+        dialog.setAllTicked(false);
+        dialog.printClick();
+        dialog.setAllTicked(true);
+        dialog.printClick();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(prompts_.shownTexts(), std::vector<std::string>{"No employees selected"});
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_TRUE(dumps[0].contains(QStringLiteral("25.50")));
+
+    const auto providers = Run("ProvidersDetail1Click", [&](QDialog& d) {
+        auto& dialog = dynamic_cast<TfrmSelProvs&>(d);
+        EXPECT_EQ(dialog.windowTitle(), "Providers Detailed PRSA Statements");
+        EXPECT_EQ(dialog.TickedIds(), std::vector<QString>{"P1"});
+        SavePng(dialog, "prsa_providers_select.png");
+        dialog.printClick();
+        return int(QDialog::Rejected);
+    });
+    ASSERT_EQ(providers.size(), 1u);
+    EXPECT_TRUE(providers[0].contains(QStringLiteral("P1  Provider P1")));
 }
 
 }  // namespace

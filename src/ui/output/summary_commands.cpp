@@ -7,8 +7,10 @@
 #include "output/report_periods.h"
 #include "output/reports/cash_analysis.h"
 #include "output/reports/deduction_analysis.h"
+#include "output/reports/department_report.h"
 #include "output/reports/employee_statements.h"
 #include "output/reports/gross_to_net.h"
+#include "output/reports/holiday_report.h"
 #include "output/reports/pay_type_analysis.h"
 #include "output/reports/period_summary.h"
 #include "output/reports/prsa_reports.h"
@@ -17,6 +19,7 @@
 #include "rules/program_today.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/output/analysis_forms.h"
+#include "ui/output/hr_report_forms.h"
 #include "ui/output/period_pickers.h"
 #include "ui/output/prsa_forms.h"
 #include "ui/output/statement_forms.h"
@@ -159,6 +162,26 @@ void ShowPrsaSummary(CompanySession& session, QWidget* parent) {
             QStringLiteral("PRSA Summary 2025"), parent);
 }
 
+void ShowHolidayReport(CompanySession& session, QWidget* parent) {
+    xbase::Database& db = session.PayrollData();
+    TfrmReportSelect dialog(LoadReportEmployees(db), TaxYearToday(), parent);
+    if (RunModal(dialog) != QDialog::Accepted) return;
+    const HolidayReportOptions options = dialog.Options();
+    Preview(HolidayReportDef(CompanyName(session), options, TaxYearToday()),
+            BuildHolidayRows(LoadHolidayReport(db, options)), session,
+            QStringLiteral("Holidays Report"), parent);
+}
+
+void ShowDepartmentReport(CompanySession& session, QWidget* parent) {
+    xbase::Database& db = session.PayrollData();
+    TfrmReportSelDept dialog(LoadDepartments(db), TaxYearToday(), parent);
+    if (RunModal(dialog) != QDialog::Accepted) return;
+    const DepartmentReportOptions options = dialog.Options();
+    Preview(DepartmentReportDef(LoadStatementEmployer(db).name, options, TaxYearToday()),
+            BuildDepartmentRows(LoadDepartmentReport(db, options)), session,
+            QStringLiteral("Department Report"), parent);
+}
+
 }  // namespace
 
 void RegisterSummaryReportCommands(TMainForm25& window, CompanySession& session) {
@@ -204,6 +227,10 @@ void RegisterSummaryReportCommands(TMainForm25& window, CompanySession& session)
     });
     window.setCommandHandler("PRSASummary1Click",
                              [&window, &session] { ShowPrsaSummary(session, &window); });
+    window.setCommandHandler("mnuHolsClick",
+                             [&window, &session] { ShowHolidayReport(session, &window); });
+    window.setCommandHandler("DeptReport1Click",
+                             [&window, &session] { ShowDepartmentReport(session, &window); });
 }
 
 }  // namespace tv

@@ -9,7 +9,8 @@
 // periods hold none), the deductions analysis and the pay type analysis
 // (after their selection dialogs, which stay open for another report),
 // the PRSA statements, the providers' detailed and summary statements
-// (after their selection dialogs) and the PRSA summary,
+// (after their selection dialogs), the PRSA summary, and the holidays and
+// department reports (after their "Report Options"; cancel runs nothing),
 // each previewed through the report layer.
 
 class QWidget;

@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -26,6 +27,7 @@
 #include "ui/kit/date_box.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/output/analysis_forms.h"
+#include "ui/output/hr_report_forms.h"
 #include "ui/output/period_pickers.h"
 #include "ui/output/prsa_forms.h"
 #include "ui/output/statement_forms.h"
@@ -245,6 +247,36 @@ TEST_F(SummaryCommands, PrsaStatementsRefuseAnEmptyChoiceAndProvidersStartTicked
     });
     ASSERT_EQ(providers.size(), 1u);
     EXPECT_TRUE(providers[0].contains(QStringLiteral("P1  Provider P1")));
+}
+
+TEST_F(SummaryCommands, HrReportOptionsChooseTheEmployeeAndTheDepartment) {
+    const auto holidays = Run("mnuHolsClick", [&](QDialog& d) {
+        auto& dialog = dynamic_cast<TfrmReportSelect&>(d);
+        EXPECT_EQ(dialog.edtTo->date(), QDate(2025, 6, 15));
+        dialog.chkOneEmployee->setChecked(true);
+        dialog.findLastName(QStringLiteral("Kel"));
+        SavePng(dialog, "holiday_report_options.png");
+        EXPECT_EQ(dialog.Options().onlyEmpNo, std::optional<int>(4));
+        return int(QDialog::Accepted);
+    });
+    ASSERT_EQ(holidays.size(), 1u);
+    EXPECT_TRUE(holidays[0].contains(QStringLiteral("Empl. No.: 4")));
+    EXPECT_FALSE(holidays[0].contains(QStringLiteral("Súilleabháin")));
+
+    const auto cancelled = Run("DeptReport1Click", [&](QDialog& d) {
+        SavePng(d, "department_report_options.png");
+        return int(QDialog::Rejected);
+    });
+    EXPECT_TRUE(cancelled.empty());
+    const auto depts = Run("DeptReport1Click", [&](QDialog& d) {
+        auto& dialog = dynamic_cast<TfrmReportSelDept&>(d);
+        EXPECT_EQ(dialog.cbDepartment->currentText(), "");
+        dialog.edtTo->setDate(QDate());
+        return int(QDialog::Accepted);
+    });
+    ASSERT_EQ(depts.size(), 1u);
+    EXPECT_TRUE(depts[0].contains(QStringLiteral("To: 31/12/2025 All Depts.")));
+    EXPECT_TRUE(depts[0].contains(QStringLiteral("780.00")));  // week 1 of employee 1
 }
 
 }  // namespace

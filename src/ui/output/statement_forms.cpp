@@ -73,10 +73,15 @@ TfrmP60s::TfrmP60s(const std::vector<StatementChoice>& employees,
         grdEmployees->setItem(r, 2, ReadOnly(e.lastName));
         grdEmployees->setItem(r, 3, ReadOnly(e.ppsn));
         grdEmployees->setItem(r, 4, ReadOnly(e.taxBasis));
-        auto* number = ReadOnly(QString::number(e.empNo));
+        auto* number = ReadOnly({});
+        number->setData(Qt::DisplayRole, e.empNo);  // sorts as a number
         number->setData(Qt::UserRole, e.empNo);
         grdEmployees->setItem(r, 5, number);
     }
+    // A click on a column title orders the list by it; the statements come
+    // out in employee-number order whatever the list's order.
+    grdEmployees->horizontalHeader()->setSortIndicator(5, Qt::AscendingOrder);
+    grdEmployees->setSortingEnabled(true);
     // At least the width in characters, never narrower than the title.
     grdEmployees->resizeColumnsToContents();
     for (int c = 0; c < 6; ++c)

@@ -89,6 +89,8 @@ TEST_F(SummaryCommands, StatementsAreThoseOfTheTickedEmployees) {
         dialog.grdEmployees->item(3, 0)->setCheckState(Qt::Checked);  // employee 4
         dialog.grdEmployees->item(0, 0)->setCheckState(Qt::Checked);  // employee 1
         EXPECT_EQ(dialog.TickedEmpNos(), (std::vector<int>{1, 4}));
+        dialog.grdEmployees->sortByColumn(2, Qt::AscendingOrder);  // by last name
+        EXPECT_EQ(dialog.TickedEmpNos(), (std::vector<int>{4, 1}));
         dialog.displayClick();
         return int(QDialog::Rejected);
     });
@@ -96,6 +98,9 @@ TEST_F(SummaryCommands, StatementsAreThoseOfTheTickedEmployees) {
     EXPECT_TRUE(dumps[0].contains(QStringLiteral("Employee Statement")));
     EXPECT_TRUE(dumps[0].contains(QStringLiteral("Niamh Kelly")));
     EXPECT_FALSE(dumps[0].contains(QStringLiteral("Aoife")));
+    // Employee 1's page first, though the list put employee 4 first.
+    EXPECT_LT(dumps[0].indexOf(QStringLiteral("Súilleabháin")),
+              dumps[0].indexOf(QStringLiteral("Niamh Kelly")));
 }
 
 TEST_F(SummaryCommands, PeriodSummaryAsksForAPeriodAndRefreshesTheMonthlyReturns) {

@@ -19,6 +19,7 @@
 #include "ui/output/bank_commands.h"
 #include "ui/output/payslip_commands.h"
 #include "ui/output/report_commands.h"
+#include "ui/output/summary_commands.h"
 #include "ui/payrun/payrun_commands.h"
 #include "ui/payrun/process_commands.h"
 #include "ui/revenue/rpn_commands.h"
@@ -78,6 +79,7 @@ bool ProgramBlock::Start(const QStringList& arguments) {
     RegisterBankFileCommands(*mainForm_, session_);
     RegisterEhecsCommands(*mainForm_, session_);
     RegisterPayrollReportCommands(*mainForm_, session_);
+    RegisterSummaryReportCommands(*mainForm_, session_);
     RegisterPayRunCommands(*mainForm_, session_, rpnLookup);
     RegisterProcessCommands(*mainForm_, session_, [this] {
         CheckNewRPNs(session_, CompanyRpnExchange(session_, RosService{}));

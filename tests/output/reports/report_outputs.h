@@ -1,0 +1,54 @@
+#pragma once
+// What every report test does with a finished report: its display list
+// against tests/golden/<report>/<case>/expected.txt (written with
+// TV_UPDATE_GOLDEN=1), a PNG of page 1 under the build folder to be looked
+// at, and the PDF's text (through pdftotext).
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/test_support.h"
+#include "output/pdf_tools.h"
+#include "output/report/page_source.h"
+#include "output/report/recorded_pages.h"
+#include "output/report/report_pdf.h"
+
+namespace tvtest {
+
+inline std::string ReportOutputs(tv::PageSource& source, const std::string& report,
+                                 const std::string& goldenCase, const std::filesystem::path& out) {
+    namespace fs = std::filesystem;
+    const std::string dump = tv::DumpPages(tv::AllPages(source)).toStdString();
+    const fs::path golden = fixturesDir().parent_path() / "golden" / report / goldenCase;
+    if (std::getenv("TV_UPDATE_GOLDEN")) {
+        fs::create_directories(golden);
+        std::ofstream(golden / "expected.txt", std::ios::binary) << dump;
+    } else {
+        EXPECT_EQ(dump, ReadBytes(golden / "expected.txt")) << report << "/" << goldenCase;
+    }
+    const fs::path png = fs::path(TV_REPORTS_PNG_DIR);
+    fs::create_directories(png);
+    if (const tv::RecordedPage* first = source.page(1)) {
+        QImage image((first->size * 96.0 / 72.0).toSize(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        tv::ReplayPage(*first, painter);
+        painter.end();
+        EXPECT_TRUE(image.save(QString::fromStdString((png / (report + ".png")).string())));
+    }
+    const fs::path pdf = out / (report + ".pdf");
+    QString problem;
+    EXPECT_TRUE(tv::SaveReportPdf(source, pdf, QString::fromStdString(report), &problem))
+        << problem.toStdString();
+    const ToolResult text = PdfText(pdf, {}, true);
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    return text.out;
+}
+
+}  // namespace tvtest

@@ -1,0 +1,287 @@
+// The year-end statements and the summaries as the main window's commands
+// run them, on a copy of the demonstration company after a processed
+// weekly run: the selection dialogs come first, their choices reach the
+// report, a dialog's refusals are warnings that keep it open, and each
+// dialog is rendered to PNG.
+
+#include "ui/output/summary_commands.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <filesystem>
+
+#include "common/layout_check.h"
+#include "common/test_session.h"
+#include "output/payslip_run_fixture.h"
+#include "output/report/page_source.h"
+#include "platform/prompts.h"
+#include "rules/program_today.h"
+#include "ui/kit/date_box.h"
+#include "ui/kit/modal_runner.h"
+#include "ui/output/analysis_forms.h"
+#include "ui/output/hr_report_forms.h"
+#include "ui/output/period_pickers.h"
+#include "ui/output/prsa_forms.h"
+#include "ui/output/statement_forms.h"
+#include "ui/report/report_form.h"
+#include "ui/shell/main_form.h"
+
+namespace fs = std::filesystem;
+using namespace tv;
+
+namespace {
+
+class SummaryCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tvtest::Session().SetRunDate(Date::fromYmd(2025, 1, 3));
+        tvtest::Session().SetRunInterval(0);
+        window_.emplace(tvtest::Session());
+        RegisterSummaryReportCommands(*window_, tvtest::Session());
+    }
+
+    // Runs the command; `dialog` answers the selection dialog.  The dumps
+    // of the previews shown, in order.
+    std::vector<QString> Run(const char* handler, const std::function<int(QDialog&)>& dialog) {
+        std::vector<QString> dumps;
+        ScopedModalRunner runner([&](QDialog& d) {
+            if (auto* preview = dynamic_cast<TfrmReport*>(&d)) {
+                dumps.push_back(DumpPages(AllPages(preview->preview().source())));
+                return int(QDialog::Rejected);
+            }
+            return dialog(d);
+        });
+        window_->command(handler)->trigger();
+        return dumps;
+    }
+
+    static void SavePng(QWidget& w, const std::string& name) {
+        const fs::path dir = TV_OUTPUT_UI_PNG_DIR;
+        fs::create_directories(dir);
+        w.show();
+        QApplication::processEvents();
+        EXPECT_THAT(tvtest::LayoutFaults(w), ::testing::IsEmpty()) << name;
+        ASSERT_TRUE(w.grab().save(QString::fromStdString((dir / name).string())));
+    }
+
+    ScopedTodayClock clock_{Date::fromYmd(2025, 6, 15)};
+    tvtest::ProcessedWeek week_;
+    ScriptedPrompter prompts_;
+    ScopedPrompter scope_{prompts_};
+    std::optional<TMainForm25> window_;
+};
+
+TEST_F(SummaryCommands, StatementsAreThoseOfTheTickedEmployees) {
+    const auto dumps = Run("mnuEmpStatementsClick", [&](QDialog& d) {
+        auto& dialog = dynamic_cast<TfrmP60s&>(d);
+        EXPECT_EQ(dialog.TickedEmpNos().size(),
+                  static_cast<std::size_t>(dialog.grdEmployees->rowCount()));
+        SavePng(dialog, "employee_statements_select.png");
+        dialog.setAllTicked(false);
+        dialog.grdEmployees->item(3, 0)->setCheckState(Qt::Checked);  // employee 4
+        dialog.grdEmployees->item(0, 0)->setCheckState(Qt::Checked);  // employee 1
+        EXPECT_EQ(dialog.TickedEmpNos(), (std::vector<int>{1, 4}));
+        dialog.grdEmployees->sortByColumn(2, Qt::AscendingOrder);  // by last name
+        EXPECT_EQ(dialog.TickedEmpNos(), (std::vector<int>{4, 1}));
+        dialog.displayClick();
+        return int(QDialog::Rejected);
+    });
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_TRUE(dumps[0].contains(QStringLiteral("Employee Statement")));
+    EXPECT_TRUE(dumps[0].contains(QStringLiteral("Niamh Kelly")));
+    EXPECT_FALSE(dumps[0].contains(QStringLiteral("Aoife")));
+    // Employee 1's page first, though the list put employee 4 first.
+    EXPECT_LT(dumps[0].indexOf(QStringLiteral("Súilleabháin")),
+              dumps[0].indexOf(QStringLiteral("Niamh Kelly")));
+}
+
+TEST_F(SummaryCommands, PeriodSummaryAsksForAPeriodAndRefreshesTheMonthlyReturns) {
+    prompts_.answer(PromptButton::Ok);
+    const auto dumps = Run("mnuPeriodSummaryClick", [&](QDialog& d) {
+        auto& dialog = dynamic_cast<TfrmPeriodSummarySelect&>(d);
+        EXPECT_EQ(dialog.cbMonths->currentText(), "June");
+        SavePng(dialog, "period_summary_select.png");
+        dialog.cbMonths->setCurrentIndex(-1);
+        dialog.displayClick();
+        dialog.rgQtrs->button(0)->click();
+        dialog.displayClick();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(prompts_.shownTexts(), std::vector<std::string>{"Please select a Report Period"});
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_TRUE(dumps[0].contains(QStringLiteral("Tax Quarter : January - March")));
+    auto p30 = week_.demo.db().cursor("P30DATA");
+    EXPECT_EQ(p30.count(), 3u);
+}
+
+TEST_F(SummaryCommands, DateRangeOpensOnTheMonthsBegunAndRefusesAReversedRange) {
+    prompts_.answer(PromptButton::Ok);
+    const auto dumps = Run("mnuSummbyDtRangeClick", [&](QDialog& d) {
+        auto& dialog = dynamic_cast<TSelDateRng&>(d);
+        EXPECT_EQ(dialog.FromDate(), Date::fromYmd(2025, 1, 1));
+        EXPECT_EQ(dialog.ToDate(), Date::fromYmd(2025, 6, 30));
+        EXPECT_EQ(dialog.cbMonthsTo->currentText(), "June");
+        SavePng(dialog, "date_range_select.png");
+        dialog.editFromDate->setDate(QDate(2025, 7, 1));
+        dialog.okClick();
+        EXPECT_EQ(dialog.result(), 0);
+        dialog.editFromDate->setDate(QDate(2025, 1, 1));
+        dialog.okClick();
+        return dialog.result();
+    });
+    EXPECT_EQ(prompts_.shownTexts(),
+              std::vector<std::string>{"From date must be earlier than To date"});
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_TRUE(dumps[0].contains(QStringLiteral("01/01/2025 - 30/06/2025")));
+}
+
+TEST_F(SummaryCommands, GrossToNetOfAPeriodWithoutPaymentsIsAMessage) {
+    prompts_.answer(PromptButton::Ok);
+    for (const QDate& runDate : {QDate(2025, 3, 7), QDate(2025, 1, 3)}) {
+        const auto dumps = Run("GrosstoNet1Click", [&](QDialog& d) {
+            auto& picker = dynamic_cast<TfrmRptSelect&>(d);
+            picker.txtDateRun->setDate(runDate);
+            return int(QDialog::Accepted);
+        });
+        EXPECT_EQ(dumps.size(), runDate.month() == 1 ? 1u : 0u);
+        if (!dumps.empty()) {
+            EXPECT_TRUE(dumps[0].contains(QStringLiteral("Seán  Ó Súilleabháin")));
+        }
+    }
+    EXPECT_EQ(prompts_.shownTexts(),
+              std::vector<std::string>{
+                  "No Payments to report for Week No: 10; Fortnight No: 5; Month No: 3"});
+}
+
+// The analyses' dialogs hand the ticked employees, the type and the
+// description on; the description list follows the type.
+TEST_F(SummaryCommands, AnalysisDialogsReportTheirChoice) {
+    tvtest::InAction([&] {
+        auto d = week_.demo.db().cursor("PAYDED");
+        d.append();
+        d.setInt("EMPNO", 4);
+        d.setInt("WEEKNO", 1);
+        d.setString("PayNdx", "01");
+        d.setString("TYPE", "1");
+        d.setString("DESC", "Employee's");
+        d.setMoney("AMT", Money::parseOrThrow("6.66"));
+        d.post();
+        auto l = week_.demo.db().cursor("LOOKUP");
+        l.append();
+        l.setString("TYPE", "O");
+        l.setString("DESC", "Employee's");
+        l.post();
+    });
+    const auto dumps = Run("DedsSummaryClick", [&](QDialog& d) {
+        auto& dialog = dynamic_cast<TselDedRpt&>(d);
+        EXPECT_EQ(dialog.toWeek->value(), 25);  // the first week starting after 15 June
+        dialog.cbDeductionType->setCurrentIndex(7);
+        EXPECT_EQ(dialog.cbDescription->count(), 2);
+        dialog.cbDescription->setCurrentIndex(1);
+        SavePng(dialog, "deductions_analysis_select.png");
+        dialog.printClick();
+        return int(QDialog::Rejected);
+    });
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_TRUE(dumps[0].contains(QStringLiteral("Other; Employee's")));
+    EXPECT_TRUE(dumps[0].contains(QStringLiteral("6.66")));
+
+    const auto payTypes = Run("PayTypeAnalysis1Click", [&](QDialog& d) {
+        auto& dialog = dynamic_cast<TPayTypeAnalysisRptForm&>(d);
+        EXPECT_EQ(dialog.cbPayType->currentText(), "All");
+        dialog.setAllTicked(false);
+        dialog.findLastName(QStringLiteral("kel"));
+        dialog.grdEmployees->item(dialog.grdEmployees->currentRow(), 0)->setCheckState(Qt::Checked);
+        EXPECT_EQ(dialog.TickedEmpNos(), std::vector<int>{4});
+        SavePng(dialog, "pay_type_analysis_select.png");
+        dialog.printClick();
+        return int(QDialog::Rejected);
+    });
+    ASSERT_EQ(payTypes.size(), 1u);
+    EXPECT_TRUE(payTypes[0].contains(QStringLiteral("Kelly Niamh")));
+    EXPECT_FALSE(payTypes[0].contains(QStringLiteral("Súilleabháin")));
+}
+
+TEST_F(SummaryCommands, PrsaStatementsRefuseAnEmptyChoiceAndProvidersStartTicked) {
+    tvtest::InAction([&] {
+        auto p = week_.demo.db().cursor("PRSAPROV");
+        for (const char* id : {"P1", "P2"}) {
+            p.append();
+            p.setString("ID", id);
+            p.setString("PROVNAME", std::string("Provider ") + id);
+            p.post();
+        }
+        auto c = week_.demo.db().cursor("PRSAINFO");
+        c.append();
+        c.setInt("EMPNO", 4);
+        c.setInt("WEEKNO", 1);
+        c.setString("PROVID", "P1");
+        c.setMoney("PRSAEE", Money::parseOrThrow("25.50"));
+        c.post();
+    });
+    prompts_.answer(PromptButton::Ok);
+    const auto dumps = Run("PRSAStatements1Click", [&](QDialog& d) {
+        auto& dialog = dynamic_cast<TrptPRSAStatements&>(d);
+        EXPECT_EQ(dialog.TickedEmpNos(), std::vector<int>{4});
+        SavePng(dialog, "prsa_statements_select.png");
+        dialog.setAllTicked(false);
+        dialog.printClick();
+        dialog.setAllTicked(true);
+        dialog.printClick();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(prompts_.shownTexts(), std::vector<std::string>{"No employees selected"});
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_TRUE(dumps[0].contains(QStringLiteral("25.50")));
+
+    const auto providers = Run("ProvidersDetail1Click", [&](QDialog& d) {
+        auto& dialog = dynamic_cast<TfrmSelProvs&>(d);
+        EXPECT_EQ(dialog.windowTitle(), "Providers Detailed PRSA Statements");
+        EXPECT_EQ(dialog.TickedIds(), std::vector<QString>{"P1"});
+        SavePng(dialog, "prsa_providers_select.png");
+        dialog.printClick();
+        return int(QDialog::Rejected);
+    });
+    ASSERT_EQ(providers.size(), 1u);
+    EXPECT_TRUE(providers[0].contains(QStringLiteral("P1  Provider P1")));
+}
+
+TEST_F(SummaryCommands, HrReportOptionsChooseTheEmployeeAndTheDepartment) {
+    const auto holidays = Run("mnuHolsClick", [&](QDialog& d) {
+        auto& dialog = dynamic_cast<TfrmReportSelect&>(d);
+        EXPECT_EQ(dialog.edtTo->date(), QDate(2025, 6, 15));
+        dialog.chkOneEmployee->setChecked(true);
+        dialog.findLastName(QStringLiteral("Kel"));
+        SavePng(dialog, "holiday_report_options.png");
+        EXPECT_EQ(dialog.Options().onlyEmpNo, std::optional<int>(4));
+        return int(QDialog::Accepted);
+    });
+    ASSERT_EQ(holidays.size(), 1u);
+    EXPECT_TRUE(holidays[0].contains(QStringLiteral("Empl. No.: 4")));
+    EXPECT_FALSE(holidays[0].contains(QStringLiteral("Súilleabháin")));
+
+    const auto cancelled = Run("DeptReport1Click", [&](QDialog& d) {
+        SavePng(d, "department_report_options.png");
+        return int(QDialog::Rejected);
+    });
+    EXPECT_TRUE(cancelled.empty());
+    const auto depts = Run("DeptReport1Click", [&](QDialog& d) {
+        auto& dialog = dynamic_cast<TfrmReportSelDept&>(d);
+        EXPECT_EQ(dialog.cbDepartment->currentText(), "");
+        dialog.edtTo->setDate(QDate());
+        return int(QDialog::Accepted);
+    });
+    ASSERT_EQ(depts.size(), 1u);
+    EXPECT_TRUE(depts[0].contains(QStringLiteral("To: 31/12/2025 All Depts.")));
+    EXPECT_TRUE(depts[0].contains(QStringLiteral("780.00")));  // week 1 of employee 1
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "rules/edition.h"
 #include "ui/company/company_commands.h"
 #include "ui/employees/employee_commands.h"
+#include "ui/enquiry/enquiry_commands.h"
 #include "ui/kit/status_form.h"
 #include "ui/output/bank_commands.h"
 #include "ui/output/payslip_commands.h"
@@ -76,6 +77,7 @@ bool ProgramBlock::Start(const QStringList& arguments) {
     RegisterPayslipCommands(*mainForm_, session_);
     RegisterBankFileCommands(*mainForm_, session_);
     RegisterPayrollReportCommands(*mainForm_, session_);
+    RegisterEnquiryCommands(*mainForm_, session_);
     RegisterPayRunCommands(*mainForm_, session_, rpnLookup);
     RegisterProcessCommands(*mainForm_, session_, [this] {
         CheckNewRPNs(session_, CompanyRpnExchange(session_, RosService{}));

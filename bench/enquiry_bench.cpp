@@ -154,5 +154,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    const fs::path folder = Session().DataPath();
+    Session().Data().CloseFiles();
+    Session().SetDataPath({});
+    if (!folder.empty()) fs::remove_all(folder);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -344,12 +345,24 @@ TEnquiryForm::TEnquiryForm(xbase::Database& db, const QString& companyName,
     FitToScreen(*this, QSize(1100, 600));
 }
 
-TEnquiryForm::~TEnquiryForm() = default;
+TEnquiryForm::~TEnquiryForm() {
+    // The grid's model reads the view: both go before the view does.
+    hide();
+    EnqGrid->setModel(nullptr);
+    delete model_;
+    model_ = nullptr;
+}
+
+bool TEnquiryForm::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && view_) applyChanges();
+    return QDialog::event(e);
+}
 
 void TEnquiryForm::openBook(int book) {
     if (model_) EnqGrid->setModel(nullptr);
     delete model_;
     model_ = nullptr;
+    forcedColumn_ = -1;
     view_ = std::make_unique<EnquiryView>(db_, book);
     setWindowTitle(Q(view_->book().caption));
     HeadingText->setText(Q(view_->book().caption));
@@ -372,7 +385,7 @@ void TEnquiryForm::EnquireBook(int book) {
 int TEnquiryForm::focusedColumn() const {
     const QModelIndex at = EnqGrid->currentIndex();
     if (at.isValid()) return at.column();
-    if (forcedColumn_ >= 0) return forcedColumn_;
+    if (view_ && forcedColumn_ >= 0 && forcedColumn_ < view_->layout().size()) return forcedColumn_;
     for (int i = 0; view_ && i < view_->layout().size(); ++i)
         if (!EnqGrid->isColumnHidden(i)) return i;
     return 0;
@@ -385,8 +398,11 @@ void TEnquiryForm::focusColumn(int col) {
 }
 
 void TEnquiryForm::applyChanges() {
+    const int col = focusedColumn();
     view_->refresh();
     model_->reset();
+    forcedColumn_ = col;
+    if (view_->rowCount() > 0) EnqGrid->setCurrentIndex(model_->index(0, col));
     // A column is never narrower than the lines of its title.
     const QHeaderView* header = EnqGrid->horizontalHeader();
     const QFontMetrics hm(header->font());

@@ -114,6 +114,11 @@ public:
     QLabel* StatusBar = nullptr;
     QString RptName;
 
+protected:
+    // Coming back to the form (after a dialog, another window) reads the
+    // records again, so the grid shows current data.
+    bool event(QEvent* e) override;
+
 private:
     void applyChanges();
     void CheckVisibilityOfColumns();

@@ -233,6 +233,39 @@ TEST_F(EnquiryDemo, AuditBooksKeepTheirTypeAndBooksOpenEmptyWithoutRows) {
     EXPECT_EQ(EnquiryView(demo.db(), 9).rowCount(), 0u);
 }
 
+// One width per column in headings, details and totals: a column whose
+// display width is narrower than its figures widens to them, headings end
+// where their figures end, and labels stand on lines of their own.
+TEST_F(EnquiryDemo, PrintedColumnsShareOneWidthAndNumbersAreNeverCut) {
+    EnquiryView v(demo.db(), 6);
+    EnquiryLayout& l = v.layout();
+    const int emp = Col(l, "EMPNO"), net = Col(l, "NETPAYPER"), tax = Col(l, "TAXPDPER");
+    for (int i = 0; i < l.size(); ++i) l.setVisible(i, i == emp || i == net || i == tax);
+    l.at(net).width = 3;  // narrower than any amount
+    l.at(tax).width = 3;
+    l.addToSort(emp);
+    v.refresh();
+    const EnquiryPrint print = BuildEnquiryPrint(v, {emp, -1, false});
+    const QString total = QString::fromStdString(PaymentSum("NETPAYPER", 0, 1, 4).toString(2));
+    const qsizetype netEnd = print.heading4.indexOf("Net Pay") + 7;
+    const qsizetype taxEnd = print.heading5.indexOf("Refunded") + 8;
+    int figures = 0;
+    for (const EnquiryPrintLine& line : print.lines) {
+        if (line.kind != EnquiryPrintLine::Kind::Text) continue;
+        if (line.text.startsWith("Subtotal for ") || line.text.startsWith("Grand Totals")) {
+            EXPECT_FALSE(line.text.contains('.')) << line.text.toStdString();
+            continue;
+        }
+        ++figures;
+        // Each figure ends under the end of its heading.
+        EXPECT_TRUE(line.text.at(netEnd - 1).isDigit()) << line.text.toStdString();
+        EXPECT_EQ(line.text.at(netEnd), ' ') << line.text.toStdString();
+        EXPECT_TRUE(line.text.at(taxEnd - 1).isDigit()) << line.text.toStdString();
+    }
+    EXPECT_EQ(figures, 9 + 2 + 1);  // details, two sub-totals, the grand total
+    EXPECT_TRUE(print.lines[print.lines.size() - 2].text.contains(total));
+}
+
 struct PrintCase {
     std::string name;
     fs::path dir;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/table_names.h"
 #include "output/report/report_writer.h"
 #include "platform/values/text.h"
 
@@ -21,7 +22,7 @@ QString Fit(const QString& text, int width, bool right) {
 }
 
 bool Totalled(const EnquiryColumn& c) {
-    if (IsLookupColumn(c.name) || SameNameIgnoringCase(c.name, "EMPNO")) return false;
+    if (IsLookupColumn(c.name) || SameNameIgnoringCase(c.name, fld::EMPNO)) return false;
     return c.type == 'N' || c.type == 'I';
 }
 

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "platform/values/text.h"
 
 namespace tv {
@@ -45,7 +46,7 @@ std::string ScopeText(const EnquiryColumn& c, const std::string& bound, bool low
 
 bool HasWeek53Payments(xbase::Database& db) {
     auto pay = db.cursor(tbl::Payment);
-    pay.setTag("TAG1");
+    pay.setTag(tag::PaymentByWeek);
     return pay.seek(53.0);
 }
 
@@ -61,17 +62,17 @@ EnquiryView::EnquiryView(xbase::Database& db, int book)
         c.width = DefaultEnquiryWidth(c.type, f >= 0 ? table.fields()[std::size_t(f)].length : 20);
     }
     book_.columns = layout_.columns();
-    empNoField_ = table.fieldIndex("EMPNO");
-    if (!book_.audType.empty()) audTypeField_ = table.fieldIndex("AUDTYPE");
+    empNoField_ = table.fieldIndex(fld::EMPNO);
+    if (!book_.audType.empty()) audTypeField_ = table.fieldIndex(fld::AUDTYPE);
     const bool needsNames =
         std::any_of(layout_.columns().begin(), layout_.columns().end(),
                     [](const EnquiryColumn& c) { return IsLookupColumn(c.name); });
     if (needsNames) {
         auto emp = db.cursor(tbl::Employee);
         for (bool ok = emp.first(); ok; ok = emp.next())
-            names_[emp.getInt("EMPNO")] = {emp.getString("FNAME"), emp.getString("LNAME"),
-                                           emp.getString("DEPT"), emp.getString("EMPL_ID"),
-                                           emp.getString("RSINO")};
+            names_[emp.getInt(fld::EMPNO)] = {emp.getString(fld::FNAME), emp.getString(fld::LNAME),
+                                              emp.getString(fld::DEPT), emp.getString(fld::EMPL_ID),
+                                              emp.getString(fld::RSINO)};
     }
     refresh();
 }

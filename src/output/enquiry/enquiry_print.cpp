@@ -14,6 +14,11 @@ QString Caption(const EnquiryColumn& c) {
     return QString::fromStdString(c.label);
 }
 
+// The caption on one line, as the dialog's lists show it.
+QString ListCaption(const EnquiryColumn& c) {
+    return Caption(c).replace(QLatin1Char('~'), QLatin1Char(' ')).simplified();
+}
+
 // Text fitted to `width`: padded with blanks, or cut keeping the first
 // characters (left) or the last (right).
 QString Fit(const QString& text, int width, bool right) {
@@ -52,7 +57,7 @@ QStringList SubTotalEntries(const EnquiryLayout& layout, std::vector<int>* colum
     if (columns) *columns = {-1};
     for (int i : layout.sortOrder()) {
         entries << QString::number(layout.at(i).sortIndex) + QStringLiteral(". ") +
-                       Caption(layout.at(i));
+                       ListCaption(layout.at(i));
         if (columns) columns->push_back(i);
     }
     return entries;
@@ -64,7 +69,7 @@ QStringList DescriptionEntries(const EnquiryLayout& layout, std::vector<int>* co
     for (int i = 0; i < layout.size(); ++i) {
         const EnquiryColumn& c = layout.at(i);
         if (!c.visible || c.type != 'C') continue;
-        entries << QString::number(i).rightJustified(2) + QLatin1Char(' ') + Caption(c);
+        entries << QString::number(i).rightJustified(2) + QLatin1Char(' ') + ListCaption(c);
         if (columns) columns->push_back(i);
     }
     return entries;

@@ -162,6 +162,15 @@ TEST_F(EnquiryForms, ColumnDialogHidesAndShowsAndLayoutsSaveAndLoad) {
     EXPECT_TRUE(again.EnqGrid->isColumnHidden(1));
     EXPECT_EQ(again.StatusBar->text(), "Current Sort : Net Pay");
     EXPECT_EQ(again.RptName, "mine");
+
+    // Export asks first, then writes what the grid shows.
+    prompts.answer(PromptButton::Yes).answerPath(layouts.path() / "shown.csv");
+    again.ExportEnqGrid();
+    const std::string csv = tvtest::ReadBytes(layouts.path() / "shown.csv");
+    EXPECT_NE(csv.find("Emp No.,Net Pay"), std::string::npos) << csv;
+    EXPECT_EQ(csv.find("First Name"), std::string::npos);
+    const auto texts = prompts.shownTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Export this selection ?"), texts.end());
 }
 
 TEST_F(EnquiryForms, PaymentsPrintWithSubTotalsThroughThePreview) {

@@ -55,7 +55,8 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid()) return {};
-        const EnquiryColumn& c = view_.layout().at(index.column());
+        // The grid keeps the book's alignment; a layout's alignment is the print's.
+        const EnquiryColumn& c = view_.book().columns.at(std::size_t(index.column()));
         if (role == Qt::DisplayRole) return view_.text(std::size_t(index.row()), index.column());
         if (role == Qt::TextAlignmentRole)
             return int((c.align == EnqAlign::Right    ? Qt::AlignRight

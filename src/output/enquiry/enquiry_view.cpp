@@ -300,7 +300,7 @@ QString EnquiryView::text(std::size_t row, int col) const {
     return CellText(cell(row, col));
 }
 
-ExportTable EnquiryView::exportTable() const {
+ExportTable EnquiryView::exportTable(std::optional<Date> exportedOn) const {
     ExportTable t;
     t.title = QString::fromStdString(book_.caption);
     std::vector<int> cols;
@@ -316,6 +316,9 @@ ExportTable EnquiryView::exportTable() const {
         for (int i : cols) row.push_back(cell(r, i));
         t.rows.push_back(std::move(row));
     }
+    if (exportedOn)
+        t.rows.push_back(Row{QStringLiteral("Exported from Tallyvane Payroll 2025 - ") +
+                             QString::fromStdString(exportedOn->toDmy())});
     return t;
 }
 

@@ -20,6 +20,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -61,8 +62,10 @@ public:
     int fieldLength(int col) const;
 
     // The visible columns (captions with "~" as a blank) and every row in
-    // the current order, typed, titled with the book's caption.
-    ExportTable exportTable() const;
+    // the current order, typed, titled with the book's caption.  With a
+    // date, a last row says "Exported from Tallyvane Payroll 2025 - " and
+    // that date.
+    ExportTable exportTable(std::optional<Date> exportedOn = std::nullopt) const;
 
 private:
     struct Names {

@@ -23,6 +23,7 @@
 #include "data/data_root.h"
 #include "output/report/page_source.h"
 #include "platform/prompts.h"
+#include "rules/program_today.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/kit/window_fit.h"
@@ -521,7 +522,7 @@ void TEnquiryForm::LoadButtonClick() {
 
 void TEnquiryForm::ExportEnqGrid() {
     if (!CurrentPrompter().yesNo("Export this selection ?")) return;
-    ExportReportTable(view_->exportTable(), CurrentPrompter());
+    ExportReportTable(view_->exportTable(TaxYearToday()), CurrentPrompter());
 }
 
 void TEnquiryForm::PrintButtonClick() {

@@ -169,6 +169,7 @@ TEST_F(EnquiryForms, ColumnDialogHidesAndShowsAndLayoutsSaveAndLoad) {
     const std::string csv = tvtest::ReadBytes(layouts.path() / "shown.csv");
     EXPECT_NE(csv.find("Emp No.,Net Pay"), std::string::npos) << csv;
     EXPECT_EQ(csv.find("First Name"), std::string::npos);
+    EXPECT_NE(csv.find("Exported from Tallyvane Payroll 2025 - 20/01/2025"), std::string::npos);
     const auto texts = prompts.shownTexts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Export this selection ?"), texts.end());
 }
@@ -201,6 +202,28 @@ TEST_F(EnquiryForms, PaymentsPrintWithSubTotalsThroughThePreview) {
     EXPECT_EQ(previews, 1);
     EXPECT_TRUE(pageText.contains("Subtotal for 1 ")) << pageText.toStdString();
     EXPECT_TRUE(pageText.contains("Grand Totals"));
+}
+
+TEST_F(EnquiryForms, PrintingNothingSaysSoAndShowsNoPreview) {
+    TEnquiryForm form(demo.db(), "Demo", layouts.path());
+    form.openBook(6);
+    ASSERT_FALSE(
+        form.view().layout().setRange(Col(form.view().layout(), "WEEKNO"), "40", "", false));
+    form.view().refresh();
+    ASSERT_EQ(form.view().rowCount(), 0u);
+    prompts.answer(PromptButton::Ok);
+    int previews = 0;
+    ScopedModalRunner runner([&](QDialog& d) {
+        if (auto* p = dynamic_cast<TEnquiryPrintForm*>(&d)) {
+            p->DisplayButtonClick();
+            return p->result();
+        }
+        ++previews;
+        return int(QDialog::Accepted);
+    });
+    form.PrintButtonClick();
+    EXPECT_EQ(previews, 0);
+    EXPECT_EQ(prompts.shownTexts().back(), "Nothing found to report !");
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "rules/program_today.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
+#include "ui/kit/status_form.h"
 #include "ui/kit/window_fit.h"
 #include "ui/report/report_export.h"
 
@@ -36,6 +37,16 @@ namespace {
 QString Q(std::string_view s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
+
+// The status window's text while a step runs, hidden afterwards whatever
+// happens.
+class StatusStep {
+public:
+    explicit StatusStep(std::string_view text) { StatusForm().ShowMessage(text); }
+    ~StatusStep() { StatusForm().ShowMessage(""); }
+    StatusStep(const StatusStep&) = delete;
+    StatusStep& operator=(const StatusStep&) = delete;
+};
 
 QString Caption(const EnquiryColumn& c) {
     return Q(c.label).replace(QLatin1Char('~'), QLatin1Char(' ')).simplified();
@@ -238,9 +249,12 @@ TEnquiryPrintForm::TEnquiryPrintForm(EnquiryView& view, const QString& companyNa
     buttons->addStretch();
     buttons->addWidget(display);
     buttons->addWidget(cancel);
+    StatusBar = new QLabel(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(form);
     outer->addLayout(buttons);
+    outer->addWidget(StatusBar);
     GuardedConnect(display, &QPushButton::clicked, this, [this] { DisplayButtonClick(); });
     GuardedConnect(cancel, &QPushButton::clicked, this, [this] { reject(); });
     FitToScreen(*this, QSize(560, 240));
@@ -261,14 +275,20 @@ EnquiryPrint TEnquiryPrintForm::build() const {
 }
 
 void TEnquiryPrintForm::DisplayButtonClick() {
+    StatusBar->setText(QStringLiteral("Printing Enquiry ..."));
+    StatusBar->repaint();
     const EnquiryPrint print = build();
+    StatusBar->setText(QStringLiteral("Loading Preview ..."));
+    StatusBar->repaint();
     if (print.records == 0) {
+        StatusBar->clear();
         CurrentPrompter().information(kNothingToReportMessage);
         reject();
         return;
     }
     RecordedPageSource pages(EnquiryPrintPages(print, companyName_, title(), CurrentPrompter()));
     ShowReportPreview(pages, title(), CurrentPrompter(), this, &print.cells);
+    StatusBar->clear();
     accept();
 }
 
@@ -365,6 +385,7 @@ void TEnquiryForm::openBook(int book) {
     delete model_;
     model_ = nullptr;
     forcedColumn_ = -1;
+    StatusStep step("Opening enquiry ...");
     view_ = std::make_unique<EnquiryView>(db_, book);
     setWindowTitle(Q(view_->book().caption));
     HeadingText->setText(Q(view_->book().caption));
@@ -510,9 +531,13 @@ void TEnquiryForm::LoadButtonClick() {
     }
     std::ostringstream text;
     text << in.rdbuf();
-    const std::vector<std::string> problems = view_->layout().loadLayoutText(text.str());
-    RptName = QString::fromStdString(file->stem().string());
-    applyChanges();
+    std::vector<std::string> problems;
+    {
+        StatusStep step("Loading layout ...");
+        problems = view_->layout().loadLayoutText(text.str());
+        RptName = QString::fromStdString(file->stem().string());
+        applyChanges();
+    }
     if (!problems.empty()) {
         std::string all;
         for (const std::string& p : problems) all += p + "\n";
@@ -522,7 +547,12 @@ void TEnquiryForm::LoadButtonClick() {
 
 void TEnquiryForm::ExportEnqGrid() {
     if (!CurrentPrompter().yesNo("Export this selection ?")) return;
-    ExportReportTable(view_->exportTable(TaxYearToday()), CurrentPrompter());
+    ExportTable table;
+    {
+        StatusStep step(" Exporting Information ... ");
+        table = view_->exportTable(TaxYearToday());
+    }
+    ExportReportTable(table, CurrentPrompter());
 }
 
 void TEnquiryForm::PrintButtonClick() {

@@ -75,6 +75,7 @@ public:
     QComboBox* SubTotDesc = nullptr;
     QLineEdit* EditRptTitle = nullptr;
     QCheckBox* TotalsCheckBox = nullptr;
+    QLabel* StatusBar = nullptr;
 
 private:
     EnquiryView& view_;

@@ -71,6 +71,8 @@ tv_layer(ui/revenue          LIBS ${_tv_shell} ${_tv_revenue} tv_rpn tv_submissi
                              tv_ui_employees tv_ui_settings EXTERNAL Qt6::)
 tv_layer(ui/output           LIBS ${_tv_shell} ${_tv_output} tv_payslips tv_bank tv_reports
                              tv_ui_company tv_ui_report EXTERNAL Qt6::)
+# The enquiry forms: the enquiry library, its print through the preview.
+tv_layer(ui/enquiry          LIBS ${_tv_shell} ${_tv_output} tv_enquiry tv_ui_report EXTERNAL Qt6::)
 # The report preview and report fonts: the report layer and the kit only.
 tv_layer(ui/ehecs            LIBS ${_tv_shell} ${_tv_output} tv_ehecs EXTERNAL Qt6::)
 tv_layer(ui/report           LIBS ${_tv_platform} tv_report tv_export tv_ui_kit EXTERNAL Qt6::)
@@ -78,7 +80,7 @@ tv_layer(ui/report           LIBS ${_tv_platform} tv_report tv_export tv_ui_kit 
 tv_layer(app                 LIBS ${_tv_revenue} tv_rpn tv_submission ${_tv_output} tv_payslips tv_bank
                              tv_ehecs tv_ui_ehecs
                              tv_ui_kit tv_ui_shell tv_ui_company tv_ui_settings tv_ui_employees
-                             tv_ui_payrun tv_ui_revenue tv_ui_output EXTERNAL Qt6::)
+                             tv_ui_payrun tv_ui_revenue tv_ui_output tv_ui_enquiry EXTERNAL Qt6::)
 
 # Stops the configuration when `name` in src/`rel` lists a dependency its
 # layer row does not allow.

@@ -15,6 +15,7 @@
 #include "ui/company/company_commands.h"
 #include "ui/ehecs/ehecs_commands.h"
 #include "ui/employees/employee_commands.h"
+#include "ui/enquiry/enquiry_commands.h"
 #include "ui/kit/status_form.h"
 #include "ui/output/bank_commands.h"
 #include "ui/output/payslip_commands.h"
@@ -80,6 +81,7 @@ bool ProgramBlock::Start(const QStringList& arguments) {
     RegisterEhecsCommands(*mainForm_, session_);
     RegisterPayrollReportCommands(*mainForm_, session_);
     RegisterSummaryReportCommands(*mainForm_, session_);
+    RegisterEnquiryCommands(*mainForm_, session_);
     RegisterPayRunCommands(*mainForm_, session_, rpnLookup);
     RegisterProcessCommands(*mainForm_, session_, [this] {
         CheckNewRPNs(session_, CompanyRpnExchange(session_, RosService{}));

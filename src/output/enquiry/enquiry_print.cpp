@@ -1,0 +1,334 @@
+#include "output/enquiry/enquiry_print.h"
+
+#include <algorithm>
+
+#include "data/table_names.h"
+#include "output/report/report_writer.h"
+#include "platform/values/text.h"
+
+namespace tv {
+
+namespace {
+
+QString Caption(const EnquiryColumn& c) {
+    return QString::fromStdString(c.label);
+}
+
+// The caption on one line, as the dialog's lists show it.
+QString ListCaption(const EnquiryColumn& c) {
+    return Caption(c).replace(QLatin1Char('~'), QLatin1Char(' ')).simplified();
+}
+
+// Text fitted to `width`: padded with blanks, or cut keeping the first
+// characters (left) or the last (right).
+QString Fit(const QString& text, int width, bool right) {
+    if (text.size() >= width) return right ? text.right(width) : text.left(width);
+    return right ? text.rightJustified(width) : text.leftJustified(width);
+}
+
+bool Totalled(const EnquiryColumn& c) {
+    if (IsLookupColumn(c.name) || SameNameIgnoringCase(c.name, fld::EMPNO)) return false;
+    return c.type == 'N' || c.type == 'I';
+}
+
+struct Totals {
+    std::vector<Money> money;
+    std::vector<std::int64_t> whole;
+    explicit Totals(std::size_t n) : money(n), whole(n) {}
+    void clear() {
+        std::fill(money.begin(), money.end(), Money());
+        std::fill(whole.begin(), whole.end(), 0);
+    }
+};
+
+// One printed item before the widths are known.
+struct Item {
+    enum class Kind { Detail, Label, Totals } kind = Kind::Detail;
+    bool grand = false;
+    QString label;
+    std::vector<QString> texts;  // per visible column
+    Row cells;
+};
+
+}  // namespace
+
+QStringList SubTotalEntries(const EnquiryLayout& layout, std::vector<int>* columns) {
+    QStringList entries{QString::fromLatin1(kNoSubTotalEntry)};
+    if (columns) *columns = {-1};
+    for (int i : layout.sortOrder()) {
+        entries << QString::number(layout.at(i).sortIndex) + QStringLiteral(". ") +
+                       ListCaption(layout.at(i));
+        if (columns) columns->push_back(i);
+    }
+    return entries;
+}
+
+QStringList DescriptionEntries(const EnquiryLayout& layout, std::vector<int>* columns) {
+    QStringList entries;
+    if (columns) columns->clear();
+    for (int i = 0; i < layout.size(); ++i) {
+        const EnquiryColumn& c = layout.at(i);
+        if (!c.visible || c.type != 'C') continue;
+        entries << QString::number(i).rightJustified(2) + QLatin1Char(' ') + ListCaption(c);
+        if (columns) columns->push_back(i);
+    }
+    return entries;
+}
+
+EnquiryPrint BuildEnquiryPrint(const EnquiryView& view, const EnquiryPrintChoice& choice) {
+    const EnquiryLayout& layout = view.layout();
+    std::vector<int> cols;
+    for (int i = 0; i < layout.size(); ++i)
+        if (layout.at(i).visible) cols.push_back(i);
+    const std::size_t n = cols.size();
+
+    // Headings split at the first "~".
+    std::vector<QString> part1(n), part2(n);
+    std::vector<int> width(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const QString label = Caption(layout.at(cols[k]));
+        const int at = label.indexOf(QLatin1Char('~'));
+        part1[k] = (at < 0 ? label : label.left(at)).trimmed();
+        part2[k] = at < 0 ? QString()
+                          : label.mid(at + 1).replace(QLatin1Char('~'), QLatin1Char(' ')).trimmed();
+        width[k] = std::max({view.width(cols[k]), int(part1[k].size()), int(part2[k].size())});
+    }
+
+    std::vector<Item> items;
+    Totals sub(n), grand(n);
+    auto totalsItem = [&](const Totals& t, bool isGrand) {
+        Item it;
+        it.kind = Item::Kind::Totals;
+        it.grand = isGrand;
+        for (std::size_t k = 0; k < n; ++k) {
+            const EnquiryColumn& c = layout.at(cols[k]);
+            if (!Totalled(c)) {
+                it.texts.emplace_back();
+                it.cells.emplace_back();
+            } else if (c.type == 'I') {
+                it.texts.push_back(QString::number(t.whole[k]));
+                it.cells.emplace_back(t.whole[k]);
+            } else {
+                it.texts.push_back(QString::fromStdString(t.money[k].toString(2)));
+                it.cells.emplace_back(t.money[k]);
+            }
+        }
+        return it;
+    };
+
+    EnquiryPrint out;
+    QString group;
+    QString description;
+    const std::size_t rows = view.rowCount();
+    auto groupValue = [&](std::size_t r) {
+        return view.text(r, choice.subTotalColumn).trimmed().toUpper();
+    };
+    if (choice.subTotalColumn >= 0 && rows > 0) group = groupValue(0);
+    for (std::size_t r = 0; r < rows; ++r) {
+        if (choice.descriptionColumn >= 0)
+            description = view.text(r, choice.descriptionColumn).trimmed();
+        Item it;
+        for (std::size_t k = 0; k < n; ++k) {
+            const EnquiryColumn& c = layout.at(cols[k]);
+            const Cell cell = view.cell(r, cols[k]);
+            if (!IsLookupColumn(c.name) && c.type == 'I') {
+                const auto* v = std::get_if<std::int64_t>(&cell);
+                const std::int64_t x = v ? *v : 0;
+                it.texts.push_back(QString::number(x));
+                it.cells.emplace_back(x);
+                if (Totalled(c)) {
+                    sub.whole[k] += x;
+                    grand.whole[k] += x;
+                }
+            } else if (!IsLookupColumn(c.name) && c.type == 'N') {
+                const auto* v = std::get_if<Money>(&cell);
+                const Money x = v ? *v : Money();
+                it.texts.push_back(QString::fromStdString(x.toString(2)));
+                it.cells.emplace_back(x);
+                sub.money[k] += x;
+                grand.money[k] += x;
+            } else {
+                it.texts.push_back(CellText(cell));
+                it.cells.push_back(cell);
+            }
+        }
+        ++out.records;
+        if (!choice.totalsOnly) items.push_back(std::move(it));
+        if (choice.subTotalColumn >= 0) {
+            const bool last = r + 1 == rows;
+            const QString next = last ? QString() : groupValue(r + 1);
+            if (last || next != group) {
+                Item label;
+                label.kind = Item::Kind::Label;
+                label.label =
+                    QStringLiteral("Subtotal for ") + group + QLatin1Char(' ') + description;
+                items.push_back(std::move(label));
+                items.push_back(totalsItem(sub, false));
+                sub.clear();
+                group = next;
+            }
+        }
+    }
+    {
+        Item label;
+        label.kind = Item::Kind::Label;
+        label.grand = true;
+        label.label = QStringLiteral("Grand Totals");
+        items.push_back(std::move(label));
+        items.push_back(totalsItem(grand, true));
+    }
+
+    // Figures widen their column; text does not.
+    for (const Item& it : items) {
+        for (std::size_t k = 0; k < it.texts.size(); ++k) {
+            const EnquiryColumn& c = layout.at(cols[k]);
+            if (IsLookupColumn(c.name) || (c.type != 'N' && c.type != 'I')) continue;
+            width[k] = std::max(width[k], int(it.texts[k].size()));
+        }
+    }
+
+    auto line = [&](const std::vector<QString>& texts) {
+        QString s;
+        for (std::size_t k = 0; k < n; ++k) {
+            const EnquiryColumn& c = layout.at(cols[k]);
+            const bool number = !IsLookupColumn(c.name) && (c.type == 'N' || c.type == 'I');
+            const bool right = number || (!IsLookupColumn(c.name) && c.align != EnqAlign::Left);
+            s += Fit(texts[k], width[k], right) + QLatin1Char(' ');
+        }
+        return s;
+    };
+    auto headingLine = [&](const std::vector<QString>& parts) {
+        QString s;
+        for (std::size_t k = 0; k < n; ++k) {
+            const EnquiryColumn& c = layout.at(cols[k]);
+            const bool number = !IsLookupColumn(c.name) && (c.type == 'N' || c.type == 'I');
+            const bool right = number || (!IsLookupColumn(c.name) && c.align != EnqAlign::Left);
+            s += Fit(parts[k], width[k], right) + QLatin1Char(' ');
+        }
+        return s;
+    };
+    out.heading4 = headingLine(part1);
+    out.heading5 = headingLine(part2);
+
+    out.cells.title = QString::fromStdString(view.book().caption);
+    for (std::size_t k = 0; k < n; ++k)
+        out.cells.headers << (part1[k] + QLatin1Char(' ') + part2[k]).trimmed();
+
+    using K = EnquiryPrintLine::Kind;
+    for (const Item& it : items) {
+        switch (it.kind) {
+            case Item::Kind::Detail:
+                out.lines.push_back({K::Text, line(it.texts)});
+                out.cells.rows.push_back(it.cells);
+                break;
+            case Item::Kind::Label:
+                if (it.grand || !choice.totalsOnly) out.lines.push_back({K::SingleRule, {}});
+                out.lines.push_back({K::Text, it.label});
+                out.cells.rows.push_back(Row{it.label});
+                break;
+            case Item::Kind::Totals:
+                out.lines.push_back({K::Text, line(it.texts)});
+                out.cells.rows.push_back(it.cells);
+                if (it.grand) {
+                    out.lines.push_back({K::DoubleRule, {}});
+                } else if (!choice.totalsOnly) {
+                    out.lines.push_back({K::DoubleRule, {}});
+                    out.lines.push_back({K::Blank, {}});
+                }
+                break;
+        }
+    }
+    return out;
+}
+
+QString EnquiryPrintText(const EnquiryPrint& print) {
+    const int w = int(print.heading4.size());
+    QStringList out{print.heading4.trimmed().isEmpty() ? QString() : print.heading4,
+                    print.heading5};
+    for (const EnquiryPrintLine& l : print.lines) {
+        switch (l.kind) {
+            case EnquiryPrintLine::Kind::Text:
+                out << l.text;
+                break;
+            case EnquiryPrintLine::Kind::SingleRule:
+                out << QString(w, QLatin1Char('-'));
+                break;
+            case EnquiryPrintLine::Kind::DoubleRule:
+                out << QString(w, QLatin1Char('='));
+                break;
+            case EnquiryPrintLine::Kind::Blank:
+                out << QString();
+                break;
+        }
+    }
+    for (QString& s : out) {
+        while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+    }
+    return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+std::vector<RecordedPage> EnquiryPrintPages(const EnquiryPrint& print, const QString& companyName,
+                                            const QString& title, Prompter& prompter) {
+    // The point size that fits the widest line across a landscape page.
+    const int chars = std::max<int>(int(print.heading4.size()), 60);
+    const double usable = 11.0 * 72 - 2 * 0.4 * 72;  // points across, landscape letter
+    const double size = std::clamp(usable / (chars * 0.602), 4.0, 10.0);
+    FontSpec mono;
+    mono.family = QStringLiteral("Courier New");
+    mono.pointSize = size;
+    FontSpec bold = mono;
+    bold.family = QStringLiteral("Arial");
+    bold.pointSize = 11;
+    bold.bold = true;
+
+    ReportWriter w(prompter);
+    w.setUnits(Units::Inch);
+    w.setMargins(0.5, 0.5, 0.4, 0.4);
+    w.setAutoPage(true);
+    w.setLineMeasure(LineMeasure::TextHeight);
+    w.setLandscape(true);
+    w.setTitle(title);
+    RecordingSink sink;
+    auto heading = [&] {
+        w.setFont(bold);
+        w.printLine(companyName);
+        w.printLine(title);
+        w.nextLine();
+        w.setFont(mono);
+        w.setFontBold(true);
+        w.printLine(print.heading4);
+        w.printLine(print.heading5);
+        w.setFontBold(false);
+        w.drawLine();
+        w.nextLine();
+    };
+    w.startDoc(sink);
+    heading();
+    w.setOnNewPage(heading);
+    w.setFont(mono);
+    for (const EnquiryPrintLine& l : print.lines) {
+        if (w.isPageEnd()) w.newPage();
+        switch (l.kind) {
+            case EnquiryPrintLine::Kind::Text:
+                w.home(Justify::Left);
+                w.printLine(l.text);
+                break;
+            case EnquiryPrintLine::Kind::SingleRule:
+                w.drawLine();
+                w.nextLine();
+                break;
+            case EnquiryPrintLine::Kind::DoubleRule:
+                w.drawDblLine();
+                w.nextLine();
+                break;
+            case EnquiryPrintLine::Kind::Blank:
+                w.nextLine();
+                break;
+        }
+    }
+    w.setOnNewPage({});
+    w.endDoc();
+    return sink.takePages();
+}
+
+}  // namespace tv

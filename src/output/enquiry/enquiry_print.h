@@ -1,0 +1,76 @@
+#pragma once
+// The printed payments enquiry: the current enquiry (its ranges, order,
+// visible columns and alignments) as a fixed-column text report with an
+// optional sub-total on one sort column and grand totals, and the same
+// figures as a table of typed cells for export.
+//
+// Every column has one width, used by its headings, its detail lines and
+// its total lines alike: the larger of its display width, its two heading
+// parts and the widest figure it prints, so headings sit over their
+// figures and no amount loses a digit.  Text wider than its column is cut
+// (keeping its first characters).  A sub-total's label ("Subtotal for "
+// the group value, a blank, the description value of the group's last
+// record) and the grand total's ("Grand Totals") stand on a line of their
+// own above their totals line, so every total sits under its column.
+//
+// Amounts total as exact money, whole-number columns as whole numbers;
+// the employee number and the name columns are never totalled.  Sub-totals
+// start again at zero after each sub-total; the last group always gets its
+// sub-total.  "Show Totals Only ?" leaves out the detail lines and the
+// rules around sub-totals.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "output/enquiry/enquiry_view.h"
+#include "output/export/export_table.h"
+#include "output/report/recorded_pages.h"
+
+namespace tv {
+
+class Prompter;
+
+inline constexpr const char* kNoSubTotalEntry = " <No Sub-Total> ";
+inline constexpr const char* kNothingToReportMessage = "Nothing found to report !";
+
+// The entries of "Field to sub-total": " <No Sub-Total> ", then each sort
+// column as its position, ". " and its caption, in sort order; `columns`
+// gets the column of each entry (-1 for the first).
+QStringList SubTotalEntries(const EnquiryLayout& layout, std::vector<int>* columns);
+// The entries of "Additional Subtotal Description": each visible text
+// column as its number from 0 right-aligned in two, a blank and its
+// caption; `columns` gets the column of each entry.
+QStringList DescriptionEntries(const EnquiryLayout& layout, std::vector<int>* columns);
+
+struct EnquiryPrintChoice {
+    int subTotalColumn = -1;     // a sort column, or -1
+    int descriptionColumn = -1;  // a visible text column, or -1
+    bool totalsOnly = false;
+};
+
+struct EnquiryPrintLine {
+    enum class Kind { Text, SingleRule, DoubleRule, Blank };
+    Kind kind = Kind::Text;
+    QString text;
+};
+
+struct EnquiryPrint {
+    QString heading4, heading5;  // the two lines of column headings
+    std::vector<EnquiryPrintLine> lines;
+    ExportTable cells;  // headings, then a row per detail, label and total line
+    int records = 0;    // records read
+};
+
+EnquiryPrint BuildEnquiryPrint(const EnquiryView& view, const EnquiryPrintChoice& choice);
+
+// The report's lines as plain text (rules as "-" and "=" across the
+// width): what the golden files hold.
+QString EnquiryPrintText(const EnquiryPrint& print);
+
+// The pages: company name and title at the top of each page, then the
+// column headings, in a fixed-pitch font, landscape.
+std::vector<RecordedPage> EnquiryPrintPages(const EnquiryPrint& print, const QString& companyName,
+                                            const QString& title, Prompter& prompter);
+
+}  // namespace tv

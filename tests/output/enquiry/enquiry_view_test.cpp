@@ -1,0 +1,328 @@
+// The enquiry over the demonstration company with weeks 1 to 4 processed
+// (employee 1's week 4 pay drops, so its tax is a refund): ranges as typed
+// predicates, the sort with numbers as numbers, an index walked where it
+// fits, layouts saved and read back, export as workbook and CSV, and the
+// print with sub-totals by employee whose totals are the PAYMENT sums.
+// The printed text of each case under tests/golden/enquiry_print/<case>/
+// (layout.BE and choice.txt in, expected.txt out; TV_UPDATE_GOLDEN=1
+// writes it) is compared, and page 1 is rendered to PNG to be looked at.
+
+#include "output/enquiry/enquiry_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <fstream>
+#include <sstream>
+
+#include "output/enquiry/enquiry_print.h"
+#include "output/export/export_table.h"
+#include "payrun/period_processing.h"
+#include "payrun/period_processing_fixture.h"
+#include "platform/prompts.h"
+#include "platform/values/text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tv;
+
+int Col(const EnquiryLayout& l, std::string_view name) {
+    for (int i = 0; i < l.size(); ++i)
+        if (SameNameIgnoringCase(l.at(i).name, name)) return i;
+    ADD_FAILURE() << "no column " << name;
+    return 0;
+}
+
+// Weeks 1 to 4: employee 1 at 780 (100 in week 4: a tax refund), employee
+// 4 at 620, employee 1's second sheet in week 3.
+class EnquiryDemo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int week = 1; week <= 4; ++week) {
+            demo.addSheet(week, 1, "01", {{"Basic Pay", "1", week == 4 ? "100" : "780"}});
+            demo.addSheet(week, 4, "01", {{"Basic Pay", "1", "620"}});
+            if (week == 3) demo.addSheet(week, 1, "02", {{"Basic Pay", "1", "150"}});
+            const PayRun run{0, week, 1, Date::fromYmd(2025, 1, 3).addDays(7 * (week - 1))};
+            int done = ProcessPayPeriod(demo.db(), run).processedCount();
+            if (week == 3) done += ProcessPayPeriod(demo.db(), run).processedCount();
+            ASSERT_EQ(done, week == 3 ? 3 : 2) << "week " << week;
+        }
+    }
+
+    // PAYMENT rows of employee `emp` in weeks from..to, summed.
+    Money PaymentSum(const char* field, int emp, int from, int to) {
+        Money sum;
+        auto p = demo.db().cursor("PAYMENT");
+        for (bool ok = p.first(); ok; ok = p.next())
+            if ((emp == 0 || p.getInt("EMPNO") == emp) && p.getInt("WEEKNO") >= from &&
+                p.getInt("WEEKNO") <= to)
+                sum += p.getMoney(field);
+        return sum;
+    }
+
+    std::vector<Money> Column(const EnquiryView& v, int col) {
+        std::vector<Money> out;
+        for (std::size_t r = 0; r < v.rowCount(); ++r)
+            out.push_back(std::get<Money>(v.cell(r, col)));
+        return out;
+    }
+
+    tvtest::DemoPayRun demo;
+    tvtest::TempDir outDir;
+};
+
+TEST_F(EnquiryDemo, NarrowSortHideSaveReloadExportAndPrintWithSubTotals) {
+    EnquiryView v(demo.db(), 6);
+    EXPECT_EQ(v.rowCount(), 9u);
+    EnquiryLayout& l = v.layout();
+    const int emp = Col(l, "EMPNO"), week = Col(l, "WEEKNO"), net = Col(l, "NETPAYPER");
+    ASSERT_FALSE(l.setRange(emp, "1", "1", false));
+    ASSERT_FALSE(l.setRange(week, "2", "4", false));
+    l.addToSort(net);
+    l.addToSort(net);  // descending
+    for (const char* hide : {"PAYNDX", "TxlPayPer", "NONTXPYPER", "NonGrPay", "LineItemID"})
+        l.setVisible(Col(l, hide), false);
+    v.refresh();
+    ASSERT_EQ(v.rowCount(), 4u);  // weeks 2, 3 (two sheets), 4
+    const std::vector<Money> nets = Column(v, net);
+    EXPECT_TRUE(std::is_sorted(nets.rbegin(), nets.rend())) << nets.front().toString();
+    for (std::size_t r = 0; r < v.rowCount(); ++r) {
+        EXPECT_EQ(std::get<std::int64_t>(v.cell(r, emp)), 1);
+        EXPECT_EQ(v.text(r, Col(l, "EMPLNAME")),
+                  QString::fromStdString(demo.employee(1).getString("LNAME")));
+    }
+
+    // Saved and read back into a fresh enquiry: the same rows in the same order.
+    const std::string saved = l.layoutText();
+    EnquiryView back(demo.db(), 6);
+    EXPECT_TRUE(back.layout().loadLayoutText(saved).empty());
+    back.refresh();
+    ASSERT_EQ(back.rowCount(), v.rowCount());
+    for (std::size_t r = 0; r < v.rowCount(); ++r) EXPECT_EQ(back.recNo(r), v.recNo(r));
+    EXPECT_FALSE(back.layout().at(Col(l, "PAYNDX")).visible);
+
+    // Export through the report layer's writers.
+    const ExportTable table = v.exportTable();
+    EXPECT_EQ(table.title, "Enquiry - Payments");
+    EXPECT_EQ(table.headers.size(), qsizetype(l.size() - 5));
+    EXPECT_EQ(table.rows.size(), 4u);
+    std::string problem;
+    EXPECT_TRUE(WriteExport(table, ExportFormat::Xlsx, outDir.path() / "pay.xlsx", &problem))
+        << problem;
+    EXPECT_TRUE(WriteExport(table, ExportFormat::Csv, outDir.path() / "pay.csv", &problem))
+        << problem;
+    EXPECT_GT(fs::file_size(outDir.path() / "pay.xlsx"), 1000u);
+    const std::string csv = tvtest::ReadBytes(outDir.path() / "pay.csv");
+    EXPECT_NE(csv.find("Net Pay"), std::string::npos);
+    EXPECT_NE(csv.find(nets.front().toString(2)), std::string::npos);
+
+    // Print with sub-totals by employee over both employees, weeks 2 to 4.
+    l.clearRange(emp);
+    l.removeFromSort(net);
+    l.addToSort(emp);
+    v.refresh();
+    EXPECT_EQ(v.tagUsed(), "TAG3");  // the employee number's own index
+    std::vector<int> subCols, descCols;
+    const QStringList subs = SubTotalEntries(l, &subCols);
+    ASSERT_EQ(subs.size(), 2);
+    EXPECT_EQ(subs[1], "1. Emp No.");
+    const QStringList descs = DescriptionEntries(l, &descCols);
+    const int lastName = Col(l, "EMPLNAME");
+    const auto at = std::find(descCols.begin(), descCols.end(), lastName);
+    ASSERT_NE(at, descCols.end());
+    EXPECT_EQ(descs[at - descCols.begin()], " 2 Last Name");
+    const EnquiryPrint print = BuildEnquiryPrint(v, {subCols[1], lastName, false});
+    EXPECT_EQ(print.records, 7);
+    // The cell table's totals rows: employee 1, employee 4, grand.
+    std::vector<int> visible;
+    for (int i = 0; i < l.size(); ++i)
+        if (l.at(i).visible) visible.push_back(i);
+    const auto netCell =
+        std::size_t(std::find(visible.begin(), visible.end(), net) - visible.begin());
+    const auto taxCell = std::size_t(std::find(visible.begin(), visible.end(), Col(l, "TAXPDPER")) -
+                                     visible.begin());
+    std::vector<Money> netTotals, taxTotals;
+    for (std::size_t i = 0; i + 1 < print.cells.rows.size(); ++i) {
+        const Row& label = print.cells.rows[i];
+        if (label.size() != 1) continue;
+        const Row& totals = print.cells.rows[i + 1];
+        netTotals.push_back(std::get<Money>(totals[netCell]));
+        taxTotals.push_back(std::get<Money>(totals[taxCell]));
+    }
+    ASSERT_EQ(netTotals.size(), 3u);
+    EXPECT_EQ(netTotals[0], PaymentSum("NETPAYPER", 1, 2, 4));
+    EXPECT_EQ(netTotals[1], PaymentSum("NETPAYPER", 4, 2, 4));
+    EXPECT_EQ(netTotals[2], PaymentSum("NETPAYPER", 0, 2, 4));
+    EXPECT_EQ(taxTotals[2], PaymentSum("TAXPDPER", 0, 2, 4));
+    const QString text = EnquiryPrintText(print);
+    EXPECT_TRUE(text.contains("Subtotal for 1 " +
+                              QString::fromStdString(demo.employee(1).getString("LNAME"))))
+        << text.toStdString();
+    EXPECT_TRUE(
+        text.contains(QString::fromStdString(PaymentSum("NETPAYPER", 0, 2, 4).toString(2))));
+}
+
+// A tax refund is a negative amount: below every payment in an ascending
+// sort, last in a descending one (as text it sorted after the positives).
+TEST_F(EnquiryDemo, RefundsSortAsNumbersAndZeroIsABound) {
+    EnquiryView v(demo.db(), 6);
+    EnquiryLayout& l = v.layout();
+    const int tax = Col(l, "TAXPDPER");
+    l.addToSort(tax);
+    v.refresh();
+    const std::vector<Money> taxes = Column(v, tax);
+    ASSERT_EQ(taxes.size(), 9u);
+    EXPECT_TRUE(taxes.front().isNegative()) << taxes.front().toString();
+    EXPECT_TRUE(std::is_sorted(taxes.begin(), taxes.end()));
+    l.addToSort(tax);  // descending
+    v.refresh();
+    EXPECT_TRUE(std::get<Money>(v.cell(v.rowCount() - 1, tax)).isNegative());
+    // A lower bound of 0 keeps the refund out; no bound keeps it in.
+    ASSERT_FALSE(l.setRange(tax, "0", "", false));
+    v.refresh();
+    EXPECT_EQ(v.rowCount(), 8u);
+    ASSERT_FALSE(l.setRange(tax, "", "", false));
+    v.refresh();
+    EXPECT_EQ(v.rowCount(), 9u);
+    ASSERT_FALSE(l.setRange(tax, "", "0", false));
+    v.refresh();
+    EXPECT_EQ(v.rowCount(), 1u);
+}
+
+// "a" to "m" on last names keeps the names beginning with M; a quote in a
+// bound is a character to compare, nothing more.
+TEST_F(EnquiryDemo, TextRangesUpperCasedWithTheUpperBoundAsAPrefix) {
+    EnquiryView v(demo.db(), 5);
+    EnquiryLayout& l = v.layout();
+    const int last = Col(l, "LNAME");
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (std::size_t r = 0; r < v.rowCount(); ++r) out.push_back(v.text(r, last).toStdString());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    ASSERT_FALSE(l.setRange(last, "a", "m", false));
+    v.refresh();
+    const auto am = names();
+    EXPECT_TRUE(std::find(am.begin(), am.end(), "Murphy") != am.end());
+    EXPECT_TRUE(std::find(am.begin(), am.end(), "Kelly") != am.end());
+    EXPECT_TRUE(std::find(am.begin(), am.end(), "O'Brien") == am.end());
+    for (const std::string& n : am) EXPECT_LE(UpperAscii(n).substr(0, 1), "M") << n;
+    ASSERT_FALSE(l.setRange(last, "o'brien", "O'BRIEN", false));
+    v.refresh();
+    EXPECT_EQ(names(), std::vector<std::string>{"O'Brien"});
+    ASSERT_FALSE(l.setRange(last, "Mur\"phy", "Mur\"phy", false));
+    v.refresh();
+    EXPECT_EQ(v.rowCount(), 0u);
+}
+
+// Audit books show only their audit type; names resolve by employee number.
+TEST_F(EnquiryDemo, AuditBooksKeepTheirTypeAndBooksOpenEmptyWithoutRows) {
+    EnquiryView pay(demo.db(), 4);
+    EXPECT_GE(pay.rowCount(), 9u);
+    const int type = Col(EnquiryLayout(EnquiryBookOf(1, false).columns), "AUDTYPE");
+    EnquiryView all(demo.db(), 1);
+    std::size_t p = 0;
+    for (std::size_t r = 0; r < all.rowCount(); ++r) p += all.text(r, type) == "P";
+    EXPECT_EQ(p, pay.rowCount());
+    EnquiryView general(demo.db(), 2);
+    EXPECT_LT(general.rowCount(), all.rowCount());
+    EXPECT_EQ(EnquiryView(demo.db(), 7).rowCount(), 0u);
+    EXPECT_EQ(EnquiryView(demo.db(), 9).rowCount(), 0u);
+}
+
+// One width per column in headings, details and totals: a column whose
+// display width is narrower than its figures widens to them, headings end
+// where their figures end, and labels stand on lines of their own.
+TEST_F(EnquiryDemo, PrintedColumnsShareOneWidthAndNumbersAreNeverCut) {
+    EnquiryView v(demo.db(), 6);
+    EnquiryLayout& l = v.layout();
+    const int emp = Col(l, "EMPNO"), net = Col(l, "NETPAYPER"), tax = Col(l, "TAXPDPER");
+    for (int i = 0; i < l.size(); ++i) l.setVisible(i, i == emp || i == net || i == tax);
+    l.at(net).width = 3;  // narrower than any amount
+    l.at(tax).width = 3;
+    l.addToSort(emp);
+    v.refresh();
+    const EnquiryPrint print = BuildEnquiryPrint(v, {emp, -1, false});
+    const QString total = QString::fromStdString(PaymentSum("NETPAYPER", 0, 1, 4).toString(2));
+    const qsizetype netEnd = print.heading4.indexOf("Net Pay") + 7;
+    const qsizetype taxEnd = print.heading5.indexOf("Refunded") + 8;
+    int figures = 0;
+    for (const EnquiryPrintLine& line : print.lines) {
+        if (line.kind != EnquiryPrintLine::Kind::Text) continue;
+        if (line.text.startsWith("Subtotal for ") || line.text.startsWith("Grand Totals")) {
+            EXPECT_FALSE(line.text.contains('.')) << line.text.toStdString();
+            continue;
+        }
+        ++figures;
+        // Each figure ends under the end of its heading.
+        EXPECT_TRUE(line.text.at(netEnd - 1).isDigit()) << line.text.toStdString();
+        EXPECT_EQ(line.text.at(netEnd), ' ') << line.text.toStdString();
+        EXPECT_TRUE(line.text.at(taxEnd - 1).isDigit()) << line.text.toStdString();
+    }
+    EXPECT_EQ(figures, 9 + 2 + 1);  // details, two sub-totals, the grand total
+    EXPECT_TRUE(print.lines[print.lines.size() - 2].text.contains(total));
+}
+
+struct PrintCase {
+    std::string name;
+    fs::path dir;
+};
+
+std::map<std::string, std::string> ReadChoice(const fs::path& file) {
+    std::map<std::string, std::string> out;
+    std::istringstream in(tvtest::ReadBytes(file));
+    for (std::string line; std::getline(in, line);) {
+        const auto eq = line.find('=');
+        if (eq != std::string::npos) out[line.substr(0, eq)] = TrimBlanks(line.substr(eq + 1));
+    }
+    return out;
+}
+
+// One driver for every folder of tests/golden/enquiry_print.
+TEST_F(EnquiryDemo, PrintedEnquiriesMatchTheirGoldenText) {
+    const fs::path root = tvtest::fixturesDir().parent_path() / "golden" / "enquiry_print";
+    ASSERT_TRUE(fs::is_directory(root));
+    int cases = 0;
+    ScriptedPrompter prompts;
+    for (const auto& entry : fs::directory_iterator(root)) {
+        if (!entry.is_directory()) continue;
+        ++cases;
+        const std::string name = entry.path().filename().string();
+        EnquiryView v(demo.db(), 6);
+        EXPECT_TRUE(
+            v.layout().loadLayoutText(tvtest::ReadBytes(entry.path() / "layout.BE")).empty())
+            << name;
+        v.refresh();
+        const auto choice = ReadChoice(entry.path() / "choice.txt");
+        EnquiryPrintChoice c;
+        if (choice.count("subtotal")) c.subTotalColumn = Col(v.layout(), choice.at("subtotal"));
+        if (choice.count("description"))
+            c.descriptionColumn = Col(v.layout(), choice.at("description"));
+        c.totalsOnly = choice.count("totalsOnly") && choice.at("totalsOnly") == "Y";
+        const EnquiryPrint print = BuildEnquiryPrint(v, c);
+        const std::string text = EnquiryPrintText(print).toStdString();
+        if (std::getenv("TV_UPDATE_GOLDEN")) {
+            std::ofstream(entry.path() / "expected.txt", std::ios::binary) << text;
+        } else {
+            EXPECT_EQ(text, tvtest::ReadBytes(entry.path() / "expected.txt")) << name;
+        }
+        const auto pages = EnquiryPrintPages(print, "Demonstration Company", "Payments", prompts);
+        ASSERT_FALSE(pages.empty()) << name;
+        EXPECT_TRUE(pages[0].hasText(print.heading4)) << name;
+        const fs::path png = fs::path(TV_ENQUIRY_PNG_DIR);
+        fs::create_directories(png);
+        QImage image((pages[0].size * 96.0 / 72.0).toSize(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        ReplayPage(pages[0], painter);
+        painter.end();
+        EXPECT_TRUE(
+            image.save(QString::fromStdString((png / ("print_" + name + ".png")).string())));
+    }
+    EXPECT_GE(cases, 3);
+}
+
+}  // namespace

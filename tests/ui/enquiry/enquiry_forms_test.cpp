@@ -1,0 +1,229 @@
+// The enquiry forms over the demonstration company with weeks 1 and 2
+// processed: every book opens and is rendered to PNG, the range dialog
+// starts from the column's own bounds and tick, the column dialog sets
+// visibility, and the payments book prints through the preview.
+
+#include "ui/enquiry/enquiry_forms.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <filesystem>
+
+#include "common/layout_check.h"
+#include "payrun/period_processing.h"
+#include "payrun/period_processing_fixture.h"
+#include "platform/prompts.h"
+#include "platform/values/text.h"
+#include "rules/program_today.h"
+#include "ui/enquiry/enquiry_commands.h"
+#include "ui/kit/modal_runner.h"
+#include "ui/report/report_form.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tv;
+
+const fs::path kPng = TV_ENQUIRY_UI_PNG_DIR;
+
+void Render(QWidget& w, const std::string& name) {
+    fs::create_directories(kPng);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_THAT(tvtest::LayoutFaults(w), ::testing::IsEmpty()) << name;
+    EXPECT_TRUE(w.grab().save(QString::fromStdString((kPng / (name + ".png")).string())));
+}
+
+int Col(const EnquiryLayout& l, std::string_view name) {
+    for (int i = 0; i < l.size(); ++i)
+        if (SameNameIgnoringCase(l.at(i).name, name)) return i;
+    ADD_FAILURE() << "no column " << name;
+    return 0;
+}
+
+class EnquiryForms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int week = 1; week <= 2; ++week) {
+            demo.addSheet(week, 1, "01", {{"Basic Pay", "1", "780"}});
+            demo.addSheet(week, 4, "01", {{"Basic Pay", "1", "620"}});
+            ASSERT_EQ(ProcessPayPeriod(
+                          demo.db(),
+                          PayRun{0, week, 1, Date::fromYmd(2025, 1, 3).addDays(7 * (week - 1))})
+                          .processedCount(),
+                      2);
+        }
+    }
+    tvtest::DemoPayRun demo;
+    ScriptedPrompter prompts;
+    ScopedPrompter scoped{prompts};
+    ScopedTodayClock clock{Date::fromYmd(2025, 1, 20)};
+    tvtest::TempDir layouts;
+};
+
+TEST_F(EnquiryForms, EveryBookOpensWithItsCaptionAndOnlyPaymentsPrint) {
+    for (int book : {1, 2, 3, 4, 5, 6, 7, 9}) {
+        TEnquiryForm form(demo.db(), "Demo", layouts.path());
+        form.openBook(book);
+        EXPECT_EQ(form.HeadingText->text().toStdString(), EnquiryBookOf(book, false).caption);
+        EXPECT_EQ(form.PrintButton->isVisibleTo(&form), book == 6) << book;
+        EXPECT_EQ(form.EnqGrid->model()->columnCount(), form.view().layout().size());
+        EXPECT_EQ(form.StatusBar->text(), "Current Sort : <Natural Order>");
+        Render(form, "book_" + std::to_string(book));
+    }
+    EXPECT_EQ(EnquiryBookOfCommand("mnuPaymentEnquiryClick"), 6);
+    EXPECT_EQ(EnquiryBookOfCommand("ExpenseBenefitSubmissionEnquiry1Click"), 9);
+    EXPECT_EQ(EnquiryBookOfCommand("PayDetails1Click"), 4);
+    EXPECT_EQ(EnquiryBookOfCommand("NoSuchCommand"), 0);
+}
+
+// The dialog shows what the column holds: no bound stays empty (it is not
+// shown as 0 or as a made-up limit) and the tick is the column's own.
+TEST_F(EnquiryForms, RangeDialogStartsFromTheColumnAndZeroIsABound) {
+    TEnquiryRangeForm range;
+    range.preset("Net Pay", "", "", false, 'N');
+    EXPECT_EQ(range.FromEdit->text(), "");
+    EXPECT_EQ(range.ToEdit->text(), "");
+    EXPECT_FALSE(range.ZeroCheckBox->isChecked());
+    EXPECT_TRUE(range.ZeroCheckBox->isEnabled());
+    range.preset("Net Pay", "0", "500.00", true, 'N');
+    EXPECT_EQ(range.FromEdit->text(), "0");
+    EXPECT_TRUE(range.ZeroCheckBox->isChecked());
+    Render(range, "range_dialog");
+    range.preset("Pay Date", "", "", true, 'D');
+    EXPECT_FALSE(range.ZeroCheckBox->isEnabled());
+    EXPECT_FALSE(range.ZeroCheckBox->isChecked());
+
+    TEnquiryForm form(demo.db(), "Demo", layouts.path());
+    form.openBook(6);
+    const int net = Col(form.view().layout(), "NETPAYPER");
+    form.focusColumn(net);
+    prompts.answer(PromptButton::Ok).answer(PromptButton::Ok);
+    {
+        ScopedModalRunner runner([](QDialog& d) {
+            auto& r = dynamic_cast<TEnquiryRangeForm&>(d);
+            EXPECT_FALSE(r.ZeroCheckBox->isChecked());
+            r.FromEdit->setText("abc");  // refused, the dialog stays
+            r.findChild<QPushButton*>("OKBtn")->click();
+            EXPECT_NE(r.result(), QDialog::Accepted);
+            r.FromEdit->setText("0");
+            r.findChild<QPushButton*>("OKBtn")->click();
+            return r.result();
+        });
+        form.RangeButtonClick();
+    }
+    EXPECT_EQ(prompts.shownTexts().size(), 1u);
+    EXPECT_EQ(form.view().layout().at(net).lower, "0");
+    EXPECT_EQ(form.view().rowCount(), 4u);
+    form.focusColumn(Col(form.view().layout(), "EMPNAME"));
+    form.RangeButtonClick();  // refused before any dialog
+    EXPECT_EQ(prompts.shownTexts().back(), "Cannot set a range on this column");
+}
+
+TEST_F(EnquiryForms, ColumnDialogHidesAndShowsAndLayoutsSaveAndLoad) {
+    TEnquiryForm form(demo.db(), "Demo", layouts.path());
+    form.openBook(6);
+    {
+        ScopedModalRunner runner([](QDialog& d) {
+            auto& c = dynamic_cast<TEnqColSelectForm&>(d);
+            Render(c, "column_dialog");
+            c.findChild<QPushButton*>("HideAllBtn")->click();
+            c.ColList->item(0)->setCheckState(Qt::Checked);
+            c.ColList->item(10)->setCheckState(Qt::Checked);
+            return int(QDialog::Accepted);
+        });
+        form.HideButtonClick();
+    }
+    EXPECT_FALSE(form.EnqGrid->isColumnHidden(0));
+    EXPECT_TRUE(form.EnqGrid->isColumnHidden(1));
+    EXPECT_FALSE(form.EnqGrid->isColumnHidden(10));
+    form.focusColumn(10);
+    form.Addtosort1Click();
+    EXPECT_EQ(form.StatusBar->text(), "Current Sort : Net Pay");
+
+    prompts.answerPath(layouts.path() / "mine.BE");
+    form.SaveButtonClick();
+    ASSERT_TRUE(fs::exists(layouts.path() / "mine.BE"));
+    EXPECT_EQ(form.RptName, "mine");
+
+    TEnquiryForm again(demo.db(), "Demo", layouts.path());
+    again.openBook(6);
+    prompts.answerPath(layouts.path() / "mine.BE");
+    again.LoadButtonClick();
+    EXPECT_TRUE(again.EnqGrid->isColumnHidden(1));
+    EXPECT_EQ(again.StatusBar->text(), "Current Sort : Net Pay");
+    EXPECT_EQ(again.RptName, "mine");
+
+    // Export asks first, then writes what the grid shows.
+    prompts.answer(PromptButton::Yes).answerPath(layouts.path() / "shown.csv");
+    again.ExportEnqGrid();
+    const std::string csv = tvtest::ReadBytes(layouts.path() / "shown.csv");
+    EXPECT_NE(csv.find("Emp No.,Net Pay"), std::string::npos) << csv;
+    EXPECT_EQ(csv.find("First Name"), std::string::npos);
+    EXPECT_NE(csv.find("Exported from Tallyvane Payroll 2025 - 20/01/2025"), std::string::npos);
+    const auto texts = prompts.shownTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Export this selection ?"), texts.end());
+}
+
+TEST_F(EnquiryForms, PaymentsPrintWithSubTotalsThroughThePreview) {
+    TEnquiryForm form(demo.db(), "Demo", layouts.path());
+    form.openBook(6);
+    form.focusColumn(Col(form.view().layout(), "EMPNO"));
+    form.Addtosort1Click();
+    int previews = 0;
+    QString pageText;
+    ScopedModalRunner runner([&](QDialog& d) {
+        if (auto* p = dynamic_cast<TEnquiryPrintForm*>(&d)) {
+            EXPECT_EQ(p->EditRptTitle->text(), "Enquiry - Payments");
+            EXPECT_EQ(p->TotalCombo->itemText(0), " <No Sub-Total> ");
+            p->TotalCombo->setCurrentIndex(1);
+            Render(*p, "print_dialog");
+            p->DisplayButtonClick();
+            return p->result();
+        }
+        auto& preview = dynamic_cast<TfrmReport&>(d);
+        ++previews;
+        fs::create_directories(kPng);
+        EXPECT_TRUE(preview.shownImage().save(
+            QString::fromStdString((kPng / "printed_page.png").string())));
+        pageText = preview.preview().shownPage()->allText();
+        return int(QDialog::Accepted);
+    });
+    form.PrintButtonClick();
+    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(pageText.contains("Subtotal for 1 ")) << pageText.toStdString();
+    EXPECT_TRUE(pageText.contains("Grand Totals"));
+}
+
+TEST_F(EnquiryForms, PrintingNothingSaysSoAndShowsNoPreview) {
+    TEnquiryForm form(demo.db(), "Demo", layouts.path());
+    form.openBook(6);
+    ASSERT_FALSE(
+        form.view().layout().setRange(Col(form.view().layout(), "WEEKNO"), "40", "", false));
+    form.view().refresh();
+    ASSERT_EQ(form.view().rowCount(), 0u);
+    prompts.answer(PromptButton::Ok);
+    int previews = 0;
+    ScopedModalRunner runner([&](QDialog& d) {
+        if (auto* p = dynamic_cast<TEnquiryPrintForm*>(&d)) {
+            p->DisplayButtonClick();
+            return p->result();
+        }
+        ++previews;
+        return int(QDialog::Accepted);
+    });
+    form.PrintButtonClick();
+    EXPECT_EQ(previews, 0);
+    EXPECT_EQ(prompts.shownTexts().back(), "Nothing found to report !");
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "platform/xbase/xbase.h"
 #include "ui/company/company_commands.h"
 #include "ui/kit/modal_runner.h"
+#include "ui/payrun/net_to_gross_form.h"
 #include "ui/payrun/pay_run_form.h"
 #include "ui/payrun/payrun_dialogs.h"
 #include "ui/shell/main_form.h"
@@ -49,6 +50,10 @@ void RegisterPayRunCommands(TMainForm25& window, CompanySession& session,
     window.setCommandHandler("cmdTimeClick", [w, s, rpnLookup] {
         w->RunGuarded("Time Sheets",
                       [w, s, &rpnLookup] { RunTimesheetsCommand(*s, w, rpnLookup); });
+    });
+    window.setCommandHandler("mnuNetToGrossClick", [w, s] {
+        w->RunGuarded("Net to Gross Calculation",
+                      [w, s] { ShowNetToGross(s->Active() ? &s->PayrollData() : nullptr, w); });
     });
 }
 

@@ -43,7 +43,7 @@ public:
     void cmdFindClick();
     // What "Calculate" computes with.
     std::optional<NetToGrossCalculatorInput> Input();
-    const NetToGrossCalculation& result() const { return result_; }
+    const NetToGrossCalculation& calculation() const { return result_; }
 
     QLineEdit* editNetPay = nullptr;
     QComboBox* cboPayPeriod = nullptr;

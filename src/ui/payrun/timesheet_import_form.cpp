@@ -100,7 +100,8 @@ QVariant ImportRowsModel::data(const QModelIndex& i, int role) const {
     const std::size_t a = std::size_t(c - kFirstAmount);
     if (a >= r.amounts.size()) return {};
     if (role == Qt::EditRole) return r.amounts[a].toDouble();  // sorting
-    return MoneyText(r.amounts[a]);
+    // A cell left empty in the file, or 0, shows nothing.
+    return r.amounts[a].isZero() ? QString() : MoneyText(r.amounts[a]);
 }
 
 QVariant ImportRowsModel::headerData(int s, Qt::Orientation o, int role) const {
@@ -210,7 +211,7 @@ TfrmTimeSheetImport::TfrmTimeSheetImport(xbase::Database& db, std::vector<Import
     layout->addWidget(dgImportData, 1);
     layout->addWidget(dgFooter);
     layout->addLayout(buttons);
-    FitToScreen(*this, QSize(1100, 620));
+    FitToScreen(*this, QSize(1280, 620));
 
     GuardedConnect(btnSelectImportFile, &QPushButton::clicked, this,
                    [this] { btnSelectImportFileClick(); });
@@ -266,6 +267,7 @@ void TfrmTimeSheetImport::ShowFile(const QString& fileName, std::string_view byt
         for (int c = 0; c < int(file_.preview[std::size_t(r)].size()); ++c)
             sgTextFile->setItem(
                 r, c, new QTableWidgetItem(Q(file_.preview[std::size_t(r)][std::size_t(c)])));
+    sgTextFile->resizeColumnsToContents();
     sgTextFile->setVisible(!file_.preview.empty());
 
     dgImportData->setColumnHidden(2, !setup_.byExternalId);
@@ -276,6 +278,11 @@ void TfrmTimeSheetImport::ShowFile(const QString& fileName, std::string_view byt
     dgImportData->setColumnWidth(5, 170);
     for (int c = 0; c < int(file_.columns.size()); ++c)
         dgImportData->setColumnWidth(ImportRowsModel::kFirstAmount + c, 120);
+    // Never narrower than the column's title.
+    for (int c = 0; c < model_->columnCount(); ++c)
+        dgImportData->setColumnWidth(
+            c, std::max(dgImportData->columnWidth(c),
+                        dgImportData->horizontalHeader()->sectionSizeHint(c)));
     dgImportData->horizontalHeader()->setStretchLastSection(true);
     btnApply->setEnabled(file_.importCount > 0);
     showFooter();
@@ -331,7 +338,7 @@ std::vector<ImportedTimeSheetRow> ShowTimeSheetImport(xbase::Database& db,
         form.btnSelectImportFileClick();
     }
     RunModal(form);
-    return form.result();
+    return form.timeSheetRows();
 }
 
 bool TimeSheetImportAvailable(xbase::Database& db) {

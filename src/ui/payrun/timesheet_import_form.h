@@ -69,7 +69,7 @@ public:
     void btnCancelClick();
 
     const TimeSheetFile& file() const { return file_; }
-    const std::vector<ImportedTimeSheetRow>& result() const { return result_; }
+    const std::vector<ImportedTimeSheetRow>& timeSheetRows() const { return result_; }
 
     QLineEdit* edtImportFile = nullptr;
     QLineEdit* edtEmpRef = nullptr;

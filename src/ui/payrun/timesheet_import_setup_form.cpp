@@ -229,6 +229,11 @@ void TfrmImpTSMap::pullFromControls() {
 void TfrmImpTSMap::fillMapGrid() {
     const StoredImportSetup& s = controller_->setup();
     const std::vector<std::string> fields = controller_->sheetFields();
+    // The drop-downs replaced are deleted later; until then they stay out
+    // of sight.
+    for (int r = 0; r < grdMap->rowCount(); ++r)
+        for (int c = 1; c <= 2; ++c)
+            if (QWidget* old = grdMap->cellWidget(r, c)) old->hide();
     grdMap->setRowCount(int(s.rates.size()));
     for (int r = 0; r < int(s.rates.size()); ++r) {
         const ImportRateMapping& m = s.rates[std::size_t(r)];
@@ -281,6 +286,7 @@ void TfrmImpTSMap::ShowImportPreview() {
                                 new QTableWidgetItem(Q(lines[std::size_t(i)][std::size_t(c)])));
     }
     showPayRates();
+    sgTextFile->resizeColumnsToContents();
 }
 
 void TfrmImpTSMap::showPayRates() {

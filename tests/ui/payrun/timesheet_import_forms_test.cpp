@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
@@ -117,7 +118,7 @@ TEST_F(ImportForms, TemplateThenImportOnTheTimeSheetForm) {
         EXPECT_EQ(f.file().importCount, 2);
         EXPECT_TRUE(f.btnApply->isEnabled());
         f.btnApplyClick();
-        return f.result();
+        return int(QDialog::Accepted);
     };
     prompts_.answerPath(filled).answer(PromptButton::Yes).answer(PromptButton::Ok);
     form.btnImport->click();
@@ -149,7 +150,7 @@ TEST_F(ImportForms, ImportDialogShowsEveryLineWithItsNote) {
     // No answers "Add 2 Time Sheets?": nothing is handed back.
     prompts_.answer(PromptButton::No);
     form.btnApplyClick();
-    EXPECT_TRUE(form.result().empty());
+    EXPECT_TRUE(form.timeSheetRows().empty());
     EXPECT_EQ(prompts_.shown().back().text, "Add 2 Time Sheets?");
 }
 
@@ -205,13 +206,13 @@ TEST_F(ImportForms, CalculatorFindsTheGross) {
     EXPECT_EQ(form.editCutOff->text(), "846.16");
     form.editNetPay->setText("500.00");
     ASSERT_TRUE(form.btnCalculateClick());
-    EXPECT_TRUE(form.result().reached);
+    EXPECT_TRUE(form.calculation().reached);
     EXPECT_EQ(form.lblNetPay->text(), "500.00");
     EXPECT_EQ(form.lblPRSIClass->text(), "A");
     // The fortnight's cut-off is the year's share, 1,692.31.
     form.cboPayPeriod->setCurrentIndex(1);
     form.editNetPay->setText("1000.00");
     ASSERT_TRUE(form.btnCalculateClick());
-    EXPECT_EQ(form.result().parts.taxCutOff, Money::parseOrThrow("1692.31"));
+    EXPECT_EQ(form.calculation().parts.taxCutOff, Money::parseOrThrow("1692.31"));
     SavePng(form, "net_to_gross.png");
 }

@@ -84,6 +84,8 @@ QVariant ImportRowsModel::data(const QModelIndex& i, int role) const {
         case 0:
             return {};
         case 1:
+            // Sorted as numbers; an unmatched line shows no number.
+            if (role == Qt::EditRole) return r.empNo;
             return r.empNo == 0 ? QVariant() : QVariant(r.empNo);
         case 2:
             return Q(r.worksNo);
@@ -105,6 +107,11 @@ QVariant ImportRowsModel::data(const QModelIndex& i, int role) const {
 }
 
 QVariant ImportRowsModel::headerData(int s, Qt::Orientation o, int role) const {
+    if (o == Qt::Horizontal && role == Qt::FontRole && s == sortedColumn_) {
+        QFont f;
+        f.setBold(true);
+        return f;
+    }
     if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
     static const char* const kTitles[] = {"Import", "Emp No",       "External ID",
                                           "Name",   "Import - Key", "Import - Name"};
@@ -112,6 +119,11 @@ QVariant ImportRowsModel::headerData(int s, Qt::Orientation o, int role) const {
     const std::size_t a = std::size_t(s - kFirstAmount);
     if (a < file_.columns.size()) return Q(file_.columns[a].title());
     return QStringLiteral("Note");
+}
+
+void ImportRowsModel::setSortedColumn(int column) {
+    sortedColumn_ = column;
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 void ImportRowsModel::refresh() {
@@ -187,6 +199,8 @@ TfrmTimeSheetImport::TfrmTimeSheetImport(xbase::Database& db, std::vector<Import
     dgFooter->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     dgFooter->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     dgFooter->setFixedHeight(26);
+    GuardedConnect(dgImportData->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+                   [this](int column, Qt::SortOrder) { model_->setSortedColumn(column); });
     GuardedConnect(dgImportData->horizontalHeader(), &QHeaderView::sectionResized, this,
                    [this](int c, int, int w) { dgFooter->setColumnWidth(c, w); });
 

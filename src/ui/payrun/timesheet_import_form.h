@@ -44,11 +44,14 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int s, Qt::Orientation o, int role = Qt::DisplayRole) const override;
     void refresh();
+    // The column the rows are ordered by; its title is drawn bold.
+    void setSortedColumn(int column);
     static constexpr int kFirstAmount = 6;
 
 private:
     const TimeSheetFile& file_;
     bool byExternalId_;
+    int sortedColumn_ = -1;
 };
 
 class TfrmTimeSheetImport : public QDialog {

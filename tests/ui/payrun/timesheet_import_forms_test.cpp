@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFont>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -145,6 +147,15 @@ TEST_F(ImportForms, ImportDialogShowsEveryLineWithItsNote) {
     EXPECT_EQ(form.file().importCount, 2);
     EXPECT_EQ(form.dgImportData->model()->rowCount(), 7);
     EXPECT_EQ(form.dgFooter->item(0, 0)->text(), "2");
+    // A click on a title orders the rows by it and draws the title bold.
+    form.dgImportData->horizontalHeader()->setSortIndicator(3, Qt::AscendingOrder);
+    EXPECT_EQ(form.dgImportData->model()->index(0, 3).data().toString(), "");
+    EXPECT_TRUE(form.dgImportData->model()
+                    ->headerData(3, Qt::Horizontal, Qt::FontRole)
+                    .value<QFont>()
+                    .bold());
+    form.dgImportData->horizontalHeader()->setSortIndicator(1, Qt::DescendingOrder);
+    EXPECT_EQ(form.dgImportData->model()->index(0, 3).data().toString(), "Doyle, Emma");
     SavePng(form, "timesheet_import.png");
 
     // No answers "Add 2 Time Sheets?": nothing is handed back.

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "calc/calc_routines.h"
 #include "calc/sheet_calc.h"
+#include "rules/tax_calendar.h"
 
 namespace tv {
 
-Money CalcTrialNetPay(const TrialNetPayContext& ctx, const NetToGrossArgs& args,
-                      Money trialUscGross, Money trialTaxable) {
+TrialNetPayParts CalcTrialNetPayParts(const TrialNetPayContext& ctx, const NetToGrossArgs& args,
+                                      Money trialUscGross, Money trialTaxable) {
+    TrialNetPayParts parts;
     const Money g = trialTaxable;
     const int holidayPeriods = ctx.inclHols ? ctx.holPers : 0;
 
@@ -66,21 +69,35 @@ Money CalcTrialNetPay(const TrialNetPayContext& ctx, const NetToGrossArgs& args,
     taxIn.emergencyPeriods = ctx.emergencyPeriods;
     taxIn.contract = ctx.prsiFlags.contract;
     taxIn.holidayPeriods = holidayPeriods;
-    const Money tax = CalcSheetIncomeTax(taxIn).tax;
+    const SheetTax sheetTax = CalcSheetIncomeTax(taxIn);
+    const Money tax = sheetTax.tax;
 
     // Employee PRSI on the period's sheets together, less what the other
     // sheets paid.
     Money eePrsi;
     if (!ctx.prsiFlags.contract && !ctx.extPrsi) {
         const Money basis = g - ctx.prsiRelievedDeductions + ctx.others.O_G_EE_PRSI;
-        eePrsi =
-            CalcPrsi(sheet, bands, ctx.prsiFlags, ctx.newPrsiRates, holidayPeriods, basis, basis)
-                .employeePrsi;
+        const PrsiResult prsi =
+            CalcPrsi(sheet, bands, ctx.prsiFlags, ctx.newPrsiRates, holidayPeriods, basis, basis);
+        eePrsi = prsi.employeePrsi;
+        parts.prsiClass = prsi.prsi_class;
         if (ctx.otherProc) eePrsi -= ctx.others.O_EE_PRSI;
         eePrsi = RoundToNearestCent(eePrsi);
     }
 
-    return RoundToNearestCent(g - tax - eePrsi) - usc;
+    parts.usc = usc;
+    parts.tax = tax;
+    parts.standardRateTax = sheetTax.standardRateTax;
+    parts.higherRateTax = sheetTax.higherRateTax;
+    parts.taxCutOff = sheetTax.sheetCutOff;
+    parts.employeePrsi = eePrsi;
+    parts.net = RoundToNearestCent(g - tax - eePrsi) - usc;
+    return parts;
+}
+
+Money CalcTrialNetPay(const TrialNetPayContext& ctx, const NetToGrossArgs& args,
+                      Money trialUscGross, Money trialTaxable) {
+    return CalcTrialNetPayParts(ctx, args, trialUscGross, trialTaxable).net;
 }
 
 Money SolveNetToGross(const NetToGrossArgs& args, const TrialNetPayFn& trialNetPay) {
@@ -132,6 +149,82 @@ Money SolveNetToGross(const NetToGrossArgs& args, const TrialNetPayContext& ctx)
     return SolveNetToGross(args, [&](Money trialTaxable, Money trialUscGross) {
         return CalcTrialNetPay(ctx, args, trialUscGross, trialTaxable);
     });
+}
+
+TrialNetPayContext CalculatorContext(const NetToGrossCalculatorInput& in) {
+    TrialNetPayContext c;
+    c.payInterval = in.payInterval;
+    c.payDate = in.payDate;
+    c.taxWeek = in.payDate.isBlank() ? 1 : std::max(DateToTaxWeek(in.payDate), 1);
+    c.taxMonth = in.payDate.isBlank() ? 1 : in.payDate.month();
+    c.newPrsiRates = NewPrsiRatesApply(in.payDate);
+    c.taxBasis.assign(1, 'W');  // week one / month one
+    c.aTaxCredit = in.annualTaxCredit;
+    c.aCutOff1 = in.annualCutOff;
+    c.aUscCutOff = in.annualUscCutOff;
+    c.uscRates = in.uscRates;
+    // A first USC rate of 0 on an employee who is not exempt is emergency
+    // USC: 8% on everything.
+    if (!in.uscExempt && in.uscRates[0].isZero()) c.uscRates.fill(kEmergencyUscRate);
+    c.prsiFlags = in.prsiFlags;
+    return c;
+}
+
+NetToGrossArgs CalculatorArgs(const NetToGrossCalculatorInput& in) {
+    NetToGrossArgs a;
+    a.uscExempt = in.uscExempt;
+    a.wantedNet = in.wantedNet;
+    return a;
+}
+
+NetToGrossCalculation CalcNetToGrossForPeriod(const NetToGrossCalculatorInput& in) {
+    const TrialNetPayContext ctx = CalculatorContext(in);
+    const NetToGrossArgs args = CalculatorArgs(in);
+    NetToGrossCalculation out;
+    auto net = [&](Money g) {
+        ++out.trials;
+        return CalcTrialNetPayParts(ctx, args, g, g);
+    };
+    auto finish = [&](Money g, const TrialNetPayParts& parts) {
+        out.gross = g;
+        out.parts = parts;
+        out.reached = parts.net == in.wantedNet;
+        out.taxableLo = std::min(g, std::max(parts.taxCutOff, Money()));
+        out.taxableHi = std::max(g - std::max(parts.taxCutOff, Money()), Money());
+        return out;
+    };
+    const Money cent = Money::fromCents(1);
+    const Money target = RoundToNearestCent(in.wantedNet);
+    if (target <= Money()) return finish(Money(), net(Money()));
+
+    // Deductions never exceed the pay, so the wanted net is the lowest
+    // gross worth trying; double it until the net is reached.
+    Money lo = target;
+    TrialNetPayParts atLo = net(lo);
+    if (atLo.net >= target) return finish(lo, atLo);
+    Money hi = target * 2;
+    TrialNetPayParts atHi = net(hi);
+    while (atHi.net < target && out.trials < kMaxCalculatorTrials / 2) {
+        lo = hi;
+        hi = hi * 2;
+        atHi = net(hi);
+    }
+    if (atHi.net < target) return finish(hi, atHi);
+    // Halve the bracket in whole cents: net(lo) < target <= net(hi).  Net
+    // pay rises by at most a cent for each cent of gross, so where the net
+    // climbs past the target it meets it; only a drop (where PRSI starts)
+    // can leave it unmet, and then the nearest net above is shown.
+    while (hi - lo > cent && out.trials < kMaxCalculatorTrials) {
+        const Money mid = lo + Money::fromCents((hi - lo).units() / Money::kCent / 2);
+        const TrialNetPayParts atMid = net(mid);
+        if (atMid.net >= target) {
+            hi = mid;
+            atHi = atMid;
+        } else {
+            lo = mid;
+        }
+    }
+    return finish(hi, atHi);
 }
 
 }  // namespace tv

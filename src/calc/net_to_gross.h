@@ -5,6 +5,10 @@
 // CalcTrialNetPay, which repeats the engine's tax, USC and PRSI steps
 // without writing anything.
 //
+// The stand-alone calculator of the main window (CalcNetToGrossForPeriod)
+// searches on a week-one / month-one sheet with the same trial, so the gross
+// it shows, paid on a time sheet, gives the net it shows to the cent.
+//
 // The search is bounded: every trial counts against a fixed limit, so a
 // target that no taxable pay reaches exactly (for example one that falls in
 // the drop of net pay where PRSI starts at 352.01 a week) still ends, with
@@ -82,8 +86,22 @@ struct NetToGrossArgs {
     Money wantedNet;  // the sheet's TAXABLE
 };
 
+// What a trial takes off the pay, as the engine would compute it.
+struct TrialNetPayParts {
+    Money usc;
+    Money tax;              // income tax of the sheet
+    Money standardRateTax;  // tax at 20% before credits
+    Money higherRateTax;    // tax at 40%
+    Money taxCutOff;        // the cut-off the tax was computed with
+    Money employeePrsi;
+    std::string prsiClass;  // blank for a contract employee
+    Money net;
+};
+
 // The net pay of one trial taxable pay; `trialUscGross` is the trial's USC
 // gross before the employee's circumstances are applied.
+TrialNetPayParts CalcTrialNetPayParts(const TrialNetPayContext& ctx, const NetToGrossArgs& args,
+                                      Money trialUscGross, Money trialTaxable);
 Money CalcTrialNetPay(const TrialNetPayContext& ctx, const NetToGrossArgs& args,
                       Money trialUscGross, Money trialTaxable);
 
@@ -98,5 +116,43 @@ inline constexpr int kMaxNetToGrossFineSteps = 20;
 // The taxable pay that yields the wanted net, to the nearest cent.
 Money SolveNetToGross(const NetToGrossArgs& args, const TrialNetPayFn& trialNetPay);
 Money SolveNetToGross(const NetToGrossArgs& args, const TrialNetPayContext& ctx);
+
+// ------------------------------------------------------------ calculator
+
+// What the calculator is given: yearly figures (the employee's, or the
+// typed period figures times the periods of a year), so that each period's
+// share is taken exactly as processing takes it (44,000 a year gives a
+// fortnightly cut-off of 1,692.31).
+struct NetToGrossCalculatorInput {
+    Money wantedNet;
+    int payInterval = 0;  // 0 weekly, 1 fortnightly, 2 monthly
+    Date payDate;         // the tax week and month, the PRSI rate and bands
+    Money annualTaxCredit, annualCutOff;
+    std::array<Money, 3> annualUscCutOff;
+    std::array<Money, 4> uscRates;  // fractions; rate 1 of 0 means emergency USC
+    bool uscExempt = false;
+    PrsiEmployeeFlags prsiFlags;  // director, C E scheme, minor, retired, class J, contract
+};
+
+struct NetToGrossCalculation {
+    Money gross;
+    TrialNetPayParts parts;  // of the gross
+    Money taxableLo, taxableHi;
+    // The net was met to the cent; when false `parts.net` is the nearest
+    // net above the wanted one that a gross in whole cents reaches.
+    bool reached = true;
+    int trials = 0;
+};
+
+// The trial the calculator makes for a gross: a main sheet on basis "W".
+TrialNetPayContext CalculatorContext(const NetToGrossCalculatorInput& in);
+NetToGrossArgs CalculatorArgs(const NetToGrossCalculatorInput& in);
+
+// Trials the calculator makes at most.
+inline constexpr int kMaxCalculatorTrials = 200;
+
+// The lowest gross in whole cents (within the bracket the search finds)
+// whose net is at least the wanted net.  A wanted net of 0 or less gives 0.
+NetToGrossCalculation CalcNetToGrossForPeriod(const NetToGrossCalculatorInput& in);
 
 }  // namespace tv

@@ -227,3 +227,99 @@ TEST(SolveNetToGross, TargetsAroundThePrsiThreshold) {
         }
     }
 }
+
+// ------------------------------------------------------------ calculator
+
+namespace {
+
+// Week one, credits 0, a cut-off of 1,000 a week, exempt from USC.
+NetToGrossCalculatorInput CalculatorWeek(const char* net,
+                                         Date payDate = Date::fromYmd(2025, 5, 16)) {
+    NetToGrossCalculatorInput in;
+    in.wantedNet = M(net);
+    in.payInterval = 0;
+    in.payDate = payDate;
+    in.annualCutOff = M("52000");
+    in.uscExempt = true;
+    return in;
+}
+
+}  // namespace
+
+TEST(NetToGrossCalculator, StandardRateBelowPrsi) {
+    const NetToGrossCalculation c = CalcNetToGrossForPeriod(CalculatorWeek("250"));
+    EXPECT_EQ(c.gross, M("312.50"));
+    EXPECT_EQ(c.parts.tax, M("62.50"));
+    EXPECT_EQ(c.parts.employeePrsi, Money());
+    EXPECT_EQ(c.parts.prsiClass, "A0");
+    EXPECT_EQ(c.taxableLo, M("312.50"));
+    EXPECT_EQ(c.taxableHi, Money());
+    EXPECT_TRUE(c.reached);
+    EXPECT_EQ(CalcNetToGrossForPeriod(CalculatorWeek("0")).gross, Money());
+}
+
+// The employee rate is 4.1% for pay dates before 1 October 2025 and 4.2%
+// from then, as processing charges it.
+TEST(NetToGrossCalculator, PrsiRateFollowsThePayDate) {
+    NetToGrossCalculatorInput in = CalculatorWeek("800", Date::fromYmd(2025, 9, 30));
+    in.annualTaxCredit = M("100000");  // no tax
+    const NetToGrossCalculation before = CalcNetToGrossForPeriod(in);
+    EXPECT_EQ(before.parts.employeePrsi, RoundToNearestCent(before.gross * M("0.041")));
+    in.payDate = Date::fromYmd(2025, 10, 1);
+    const NetToGrossCalculation after = CalcNetToGrossForPeriod(in);
+    EXPECT_EQ(after.parts.employeePrsi, RoundToNearestCent(after.gross * M("0.042")));
+    EXPECT_GT(after.gross, before.gross);
+    EXPECT_TRUE(before.reached && after.reached);
+    EXPECT_EQ(before.parts.net, M("800"));
+}
+
+// Processing charges no employee PRSI to class J, minors or the retired.
+TEST(NetToGrossCalculator, NoPrsiForClassJMinorRetired) {
+    struct Case {
+        const char* label;
+        void (*set)(PrsiEmployeeFlags&);
+        const char* prsiClass;
+    };
+    const Case cases[] = {
+        {"class J", [](PrsiEmployeeFlags& f) { f.classJ = true; }, "J1"},
+        {"minor", [](PrsiEmployeeFlags& f) { f.minor = true; }, "M"},
+        {"retired", [](PrsiEmployeeFlags& f) { f.retired = true; }, "M"},
+        {"contract", [](PrsiEmployeeFlags& f) { f.contract = true; }, ""},
+    };
+    for (const Case& c : cases) {
+        NetToGrossCalculatorInput in = CalculatorWeek("600");
+        in.annualTaxCredit = M("100000");
+        c.set(in.prsiFlags);
+        const NetToGrossCalculation r = CalcNetToGrossForPeriod(in);
+        EXPECT_EQ(r.gross, M("600")) << c.label;
+        EXPECT_EQ(r.parts.employeePrsi, Money()) << c.label;
+        EXPECT_EQ(r.parts.prsiClass, c.prsiClass) << c.label;
+    }
+}
+
+// A fortnight's share of 44,000 is 1,692.31, as processing takes it, not
+// twice the weekly 846.16.
+TEST(NetToGrossCalculator, FortnightlyCutOffIsTheYearsShare) {
+    NetToGrossCalculatorInput in = CalculatorWeek("1500");
+    in.payInterval = 1;
+    in.annualCutOff = M("44000");
+    in.annualTaxCredit = M("3900");
+    const NetToGrossCalculation c = CalcNetToGrossForPeriod(in);
+    EXPECT_EQ(c.parts.taxCutOff, M("1692.31"));
+    EXPECT_TRUE(c.reached);
+}
+
+// Around the start of PRSI (352.01 a week) every net ends within the trial
+// limit and is met to the cent.
+TEST(NetToGrossCalculator, SearchEndsAroundThePrsiStep) {
+    for (std::int64_t cents = 33000; cents <= 36500; cents += 7) {
+        NetToGrossCalculatorInput in = CalculatorWeek("0");
+        in.annualTaxCredit = M("100000");
+        in.wantedNet = Money::fromCents(cents);
+        const NetToGrossCalculation c = CalcNetToGrossForPeriod(in);
+        ASSERT_LE(c.trials, kMaxCalculatorTrials) << cents;
+        EXPECT_EQ(c.parts.net, in.wantedNet) << cents;
+        EXPECT_EQ(CalcTrialNetPay(CalculatorContext(in), CalculatorArgs(in), c.gross, c.gross),
+                  c.parts.net);
+    }
+}

@@ -30,6 +30,7 @@
 #include "ui/payrun/pay_item_form.h"
 #include "ui/payrun/payrun_dialogs.h"
 #include "ui/payrun/time_sheet_report_window.h"
+#include "ui/payrun/timesheet_import_form.h"
 
 namespace tv {
 
@@ -224,7 +225,7 @@ void TfrmPayRun::buildControls() {
     btnLast = Button("Last", "btnLast");
     btnEmployeeDetails = Button("Employee Details", "btnEmployeeDetails");
     btnImport = Button("Import Time Sheets", "btnImport");
-    btnImport->setEnabled(false);  // the import comes with its own set-up
+    btnImport->setEnabled(TimeSheetImportAvailable(session_.PayrollData()));
     btnAutoPay = Button("Auto Add Time Sheets", "btnAutoPay");
     btnUSC_W53 = Button("USC Week 53", "btnUSC_W53");
     btnUSC_W53->setVisible(controller_.week53Run());
@@ -408,7 +409,12 @@ void TfrmPayRun::buildControls() {
 
     auto* right = new QVBoxLayout;
     right->addLayout(sheetBar);
-    right->addWidget(grdSheets);
+    auto* periodPanel = new QHBoxLayout;
+    periodPanel->addWidget(grdSheets, 1);
+    auto* processedPay = new ProcessedPayBox;
+    processedPay->setVisible(false);
+    periodPanel->addWidget(processedPay);
+    right->addLayout(periodPanel);
     right->addLayout(sheetPanel);
     auto* body = new QHBoxLayout;
     body->addWidget(grdEmployees, 2);
@@ -472,6 +478,8 @@ void TfrmPayRun::buildControls() {
     GuardedConnect(btnEmployeeDetails, &QPushButton::clicked, this,
                    [this] { btnEmployeeDetailsClick(); });
     GuardedConnect(btnAutoPay, &QPushButton::clicked, this, [this] { btnAutoPayClick(); });
+    GuardedConnect(btnImport, &QPushButton::clicked, this,
+                   [this] { ImportTimeSheetsIntoForm(*this, session_.PayrollData()); });
     GuardedConnect(btnUSC_W53, &QPushButton::clicked, this, [this] { btnUSC_W53Click(); });
     GuardedConnect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     GuardedConnect(btnPrimary, &QPushButton::clicked, this, [this] { btnPrimaryClick(); });
@@ -535,6 +543,8 @@ bool TfrmPayRun::FormShow() {
             "cut-offs applied.");
         btnUSC_W53Click();
     }
+    if (auto* box = findChild<ProcessedPayBox*>())
+        box->load(session_.PayrollData(), controller_.run().taxWeek, ListedEmployees(controller_));
     moveTo(0);
     return true;
 }
@@ -582,6 +592,11 @@ void TfrmPayRun::refreshSheet() {
     mnuEditCurrent->setEnabled(bar.edit);
     mnuClrPayments->setEnabled(bar.clear);
     grdSheets->setVisible(flags.multiPayments);
+    if (auto* box = findChild<ProcessedPayBox*>()) {
+        box->setVisible(flags.multiPayments);
+        const RunEmployee* shown = controller_.currentEmployee();
+        box->showEmployee(shown ? shown->empNo : 0);
+    }
     lblIndex->setText(s ? "Time Sheet Index " + Q(s->payNdx) : QString());
     lblIndex->setVisible(s != nullptr);
     lblProcessed->setText(s && s->processed ? "Processed? Yes" : "Processed? No");

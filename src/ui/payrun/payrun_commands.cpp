@@ -12,6 +12,7 @@
 #include "platform/xbase/xbase.h"
 #include "ui/company/company_commands.h"
 #include "ui/kit/modal_runner.h"
+#include "ui/payrun/net_to_gross_form.h"
 #include "ui/payrun/pay_run_form.h"
 #include "ui/payrun/payrun_dialogs.h"
 #include "ui/payrun/rollback_form.h"
@@ -72,6 +73,10 @@ void RegisterPayRunCommands(TMainForm25& window, CompanySession& session,
     });
     window.setCommandHandler("mnuRollBackClick", [w, s] {
         w->RunGuarded("Rollback", [w, s] { RunRollbackCommand(*s, w); });
+    });
+    window.setCommandHandler("mnuNetToGrossClick", [w, s] {
+        w->RunGuarded("Net to Gross Calculation",
+                      [w, s] { ShowNetToGross(s->Active() ? &s->PayrollData() : nullptr, w); });
     });
 }
 

@@ -1,0 +1,98 @@
+#pragma once
+// The net-to-gross calculator TfrmNetToGross ("Net to Gross Calculation"):
+// the net wanted, the period's tax and USC figures (typed, or fetched from
+// an employee) and the PRSI circumstances; "Calculate" finds the gross with
+// calc/net_to_gross.h's CalcNetToGrossForPeriod, the trial processing's
+// own net-to-gross search makes, and shows its breakdown.  Nothing is
+// written.
+//
+// Figures fetched from an employee are kept as the yearly amounts they came
+// from, so a fortnight's share is taken as processing takes it; a figure
+// typed over counts as that amount per week (per month for monthly).
+
+#include <QDialog>
+#include <array>
+#include <optional>
+
+#include "calc/net_to_gross.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tv {
+
+class DateBox;
+namespace xbase {
+class Database;
+}
+
+class TfrmNetToGross : public QDialog {
+    Q_OBJECT
+public:
+    // `db`: the open company for "Find record"; nullptr disables it.
+    explicit TfrmNetToGross(xbase::Database* db, QWidget* parent = nullptr);
+
+    // "Calculate"; false (after the box's message) when a figure is not a
+    // number.
+    bool btnCalculateClick();
+    // "Find record" for one employee.
+    void ShowEmployee(int empNo);
+    void cmdFindClick();
+    // What "Calculate" computes with.
+    std::optional<NetToGrossCalculatorInput> Input();
+    const NetToGrossCalculation& calculation() const { return result_; }
+
+    QLineEdit* editNetPay = nullptr;
+    QComboBox* cboPayPeriod = nullptr;
+    QLineEdit* editTaxCredits = nullptr;
+    QLineEdit* editCutOff = nullptr;
+    DateBox* edtPayRunDate = nullptr;
+    std::array<QComboBox*, 4> edtUSCRate{};
+    std::array<QLineEdit*, 3> edtUSCCutoff{};
+    QCheckBox* cbUSCExempt = nullptr;
+    QCheckBox* cbMinor = nullptr;
+    QCheckBox* cbContract = nullptr;
+    QCheckBox* cbRetired = nullptr;
+    QCheckBox* cbCEScheme = nullptr;
+    QCheckBox* cbDirector = nullptr;
+    QCheckBox* cbClassJ = nullptr;
+    QLineEdit* editEmployee = nullptr;
+    QPushButton* cmdFind = nullptr;
+    QPushButton* btnCalculate = nullptr;
+    QPushButton* btnClose = nullptr;
+    QLabel* lblGrossPay = nullptr;
+    QLabel* lblTaxableLo = nullptr;
+    QLabel* lblTaxableHi = nullptr;
+    QLabel* lblTaxLo = nullptr;
+    QLabel* lblTaxHi = nullptr;
+    QLabel* lblTaxAmt = nullptr;
+    QLabel* lblLevy = nullptr;
+    QLabel* lblPRSIAmt = nullptr;
+    QLabel* lblPRSIClass = nullptr;
+    QLabel* lblNetPay = nullptr;
+    QLabel* lblReached = nullptr;
+
+private:
+    void clearResults();
+    // A figure of the employee: its yearly amount and the period amount shown.
+    struct Fetched {
+        Money annual;
+        QString shown;
+    };
+    std::optional<Money> annualOf(QLineEdit* box, const std::optional<Fetched>& fetched,
+                                  int periodsPerYear);
+
+    xbase::Database* db_;
+    std::optional<Fetched> credits_, cutOff_;
+    std::array<std::optional<Fetched>, 3> uscCutOff_;
+    char fetchedPeriod_ = 0;  // the period the fetched figures were shown for
+    NetToGrossCalculation result_;
+};
+
+// ShowNetToGross.
+void ShowNetToGross(xbase::Database* db, QWidget* parent = nullptr);
+
+}  // namespace tv

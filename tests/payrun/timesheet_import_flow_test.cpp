@@ -1,0 +1,228 @@
+// The import on the demonstration company's tables: the template and the
+// stored set-up, the status list, the imported sheets with every refused
+// row reported, and the pay already processed in the period.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "payrun/imported_timesheets.h"
+#include "payrun/period_processing.h"
+#include "payrun/timesheet_import_setup.h"
+#include "period_processing_fixture.h"
+#include "platform/prompts.h"
+#include "platform/values/codepage.h"
+
+using namespace tv;
+using tvtest::DemoPayRun;
+
+namespace {
+
+const PayRunSpec kWeekTen{0, 10, 3, Date::fromYmd(2025, 3, 7)};
+const std::vector<int> kWeekly = {1, 4};  // the demonstration company's weekly employees
+
+std::string ReadBytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int AuditRows(DemoPayRun& demo) {
+    return demo.count("TRANSLOG");
+}
+
+}  // namespace
+
+TEST(TimeSheetImportFlow, TemplateSetsUpTheImport) {
+    DemoPayRun demo;
+    tvtest::TempDir out;
+    const auto path = out.path() / "template.csv";
+    ScriptedPrompter prompter;
+    prompter.answerPath(path).answer(PromptButton::Ok).answer(PromptButton::Ok);
+    TimeSheetImportSetupController setup(demo.db(), prompter, demo.folder().parent_path(),
+                                         [] { return 2; });
+    EXPECT_FALSE(setup.load());  // the template was made: the dialog does not open
+    EXPECT_EQ(prompter.shownTexts(),
+              (std::vector<std::string>{
+                  "Save Time Sheet Template", "Time Sheet Import Settings Saved",
+                  "Use " + path.string() + " to record hours worked and import to Time Sheets"}));
+    const std::string bytes = ReadBytes(path);
+    EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_NE(bytes.find("1,\"1001\",\"Seán Ó Súilleabháin\",\"Seán\",\"Ó Súilleabháin\",0,0\r\n"),
+              std::string::npos);
+
+    const StoredImportSetup stored = ReadStoredImportSetup(demo.db());
+    EXPECT_EQ(stored.headingLine, 3);
+    EXPECT_EQ(stored.keyHeading, "Number");
+    EXPECT_EQ(stored.nameHeading, "FullName");
+    EXPECT_FALSE(stored.byExternalId);
+    ASSERT_EQ(stored.rates.size(), 2u);
+    EXPECT_EQ(stored.rates[0].map1, "Basic Pay");
+    EXPECT_EQ(stored.rates[1].map1, "Overtime");
+
+    // Filled in by a spreadsheet that saves plain CSV (Windows-1252), read
+    // and turned into a time sheet.
+    std::string filled = bytes.substr(3);
+    const std::string seanLine = "\"Ó Súilleabháin\",0,0";
+    filled.replace(filled.find(seanLine), seanLine.size(), "\"Ó Súilleabháin\",39,\"2.5\"");
+    const ImportSetup importSetup = ReadImportSetup(demo.db());
+    const std::vector<ImportStatusRow> status = BuildImportStatus(demo.db(), kWeekTen, kWeekly);
+    const TimeSheetFile file = ReadTimeSheetFile(Utf8ToCp1252(filled), importSetup,
+                                                 ReadImportEmployees(demo.db()), status);
+    EXPECT_EQ(file.importCount, 1);
+    EXPECT_EQ(file.rows[0].note, "");
+    const std::vector<ImportedTimeSheetRow> rows = ImportedRowsOf(file);
+    ScriptedPrompter told;
+    told.answer(PromptButton::Ok);
+    const int auditBefore = AuditRows(demo);
+    const ImportedSheetsResult r = AddImportedTimeSheets(demo.db(), kWeekTen, kWeekly, rows, told);
+    EXPECT_EQ(r.added, 1);
+    EXPECT_EQ(told.shownTexts(), std::vector<std::string>{"Time Sheets added: 1"});
+    EXPECT_EQ(AuditRows(demo), auditBefore + 1);  // one action, one audit row
+    const std::vector<PayLine> lines = ReadSheetLines(demo.db(), 1, 10, "01");
+    ASSERT_EQ(lines.size(), 2u);
+    // The demonstration rates pay the employee's basic pay (780) times the
+    // units times the rate ("M"); an imported "M" line's hours are its units.
+    EXPECT_EQ(lines[0].itemType, "M");
+    EXPECT_EQ(lines[0].units, Money::fromEuros(39));
+    EXPECT_EQ(lines[0].hours, Money::fromEuros(39));
+    EXPECT_EQ(lines[0].total, Money::fromEuros(30420));
+    EXPECT_EQ(lines[1].total, Money::fromEuros(2925));  // 780 x 2.5 x 1.5
+    const std::vector<StoredSheet> sheets = ReadPeriodSheets(demo.db(), 1, 10);
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].totals.grossPay, Money::fromEuros(33345));
+    EXPECT_GT(sheets[0].cNetPay, Money());
+
+    // The employee now has lines: the status says so.
+    const std::vector<ImportStatusRow> after = BuildImportStatus(demo.db(), kWeekTen, kWeekly);
+    EXPECT_FALSE(after[0].tsOk);
+    EXPECT_EQ(after[0].reason, '2');
+    EXPECT_TRUE(after[1].tsOk);
+}
+
+// Cancelling the template's save dialog keeps only a complete set-up.
+TEST(TimeSheetImportFlow, CancelledTemplateSavesNothingIncomplete) {
+    DemoPayRun demo;
+    ScriptedPrompter prompter;
+    prompter.cancelChooser().answer(PromptButton::Ok);
+    TimeSheetImportSetupController setup(demo.db(), prompter, demo.folder().parent_path(),
+                                         [] { return 2; });
+    const int auditBefore = AuditRows(demo);
+    EXPECT_TRUE(setup.load());  // no template: the dialog opens
+    EXPECT_EQ(prompter.shownTexts(),
+              (std::vector<std::string>{"Save Time Sheet Template",
+                                        "Column Heading Line must be specified"}));
+    EXPECT_EQ(ReadStoredImportSetup(demo.db()).headingLine, 0);
+    EXPECT_EQ(AuditRows(demo), auditBefore);
+}
+
+TEST(TimeSheetImportFlow, SaveRefusesAnIncompleteSetup) {
+    DemoPayRun demo;
+    ScriptedPrompter prompter;
+    prompter.answer(PromptButton::Ok).answer(PromptButton::Ok).answer(PromptButton::Ok);
+    TimeSheetImportSetupController setup(demo.db(), prompter, demo.folder().parent_path(),
+                                         [] { return 1; });
+    ASSERT_TRUE(setup.load());
+    setup.setup().headingLine = 2;
+    EXPECT_FALSE(setup.save());
+    setup.setup().nameHeading = "Name";
+    setup.setup().keyHeading = "Ref";
+    setup.setup().rates[0].map1 = "Hours";
+    EXPECT_TRUE(setup.save());
+    const std::vector<std::string> shown = prompter.shownTexts();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[1], "Time Sheet File column for Employee Name must be specified");
+    EXPECT_EQ(shown[2], "Time Sheet Import Settings Saved");
+    const ImportSetup s = ReadImportSetup(demo.db());
+    EXPECT_EQ(s.headingLine, 2);
+    ASSERT_EQ(s.mappings.size(), 1u);
+    EXPECT_EQ(s.mappings[0].heading, "Hours");
+    EXPECT_EQ(s.mappings[0].rateDesc, "Basic Pay");
+
+    // A sample file's headings; a mapping the file lacks is cleared.
+    setup.setup().rates[1].map1 = "Gone";
+    setup.loadSample("Week 12\r\nRef,Name,Hours,,OT\r\n1,Seán,39,,2\r\n");
+    EXPECT_EQ(setup.allImportFields(),
+              (std::vector<std::string>{"Ref", "Name", "Hours", "Blank3", "OT"}));
+    EXPECT_EQ(setup.setup().rates[0].map1, "Hours");
+    EXPECT_EQ(setup.setup().rates[1].map1, "");
+    EXPECT_EQ(setup.payRateRow(), (std::vector<std::string>{"", "", "Basic Pay", "", ""}));
+    EXPECT_EQ(setup.sheetFields(), (std::vector<std::string>{"Hours", "OT"}));
+    ASSERT_EQ(setup.sampleLines().size(), 3u);
+}
+
+// Rows that make no line are each reported with their reason.
+TEST(TimeSheetImportFlow, RefusedRowsAreReported) {
+    DemoPayRun demo;
+    demo.addSheet(10, 4, "01", {{"Basic Pay", "10", "10"}});
+    demo.addExpenseRate("Mileage", "0300", "0300");
+    const std::vector<ImportedTimeSheetRow> rows = {
+        {99, "Basic Pay", Money::fromEuros(5)},  // not in the run
+        {4, "Basic Pay", Money::fromEuros(5)},   // main sheet has lines
+        {1, "No Such Rate", Money::fromEuros(5)}, {1, "Basic Pay", Money::fromEuros(39)},
+        {1, "Mileage", Money::fromEuros(20)},     {1, "Mileage", Money::fromEuros(30)},
+    };
+    ScriptedPrompter told;
+    told.answer(PromptButton::Ok);
+    const ImportedSheetsResult r = AddImportedTimeSheets(demo.db(), kWeekTen, kWeekly, rows, told);
+    EXPECT_EQ(r.added, 1);
+    EXPECT_EQ(r.refusals,
+              (std::vector<std::string>{
+                  "Emp. No. 99: not in this pay run",
+                  "Emp. No. 4: the main time sheet already has pay lines",
+                  "Emp. No. 1: no pay rate \"No Such Rate\"",
+                  "Emp. No. 1: Expense/benefit <Mileage> cannot be used more than once per "
+                  "payslip"}));
+    ASSERT_EQ(told.shownTexts().size(), 1u);
+    EXPECT_EQ(told.shownTexts()[0].substr(0, 35), "Time Sheets added: 1\r\n\r\nNot importe");
+    EXPECT_EQ(ReadSheetLines(demo.db(), 1, 10, "01").size(), 2u);
+    EXPECT_EQ(ReadSheetLines(demo.db(), 4, 10, "01").size(), 1u);
+}
+
+TEST(ImportStatus, Reasons) {
+    const std::vector<ImportStatusInput> in = {
+        {1, true, "", false}, {2, true, "", true}, {3, false, "", false}, {4, false, "F", false}};
+    const std::vector<ImportStatusRow> out = BuildImportStatus(in);
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_TRUE(out[0].tsOk);
+    EXPECT_EQ(out[1].reason, '2');
+    EXPECT_EQ(out[2].reason, '1');
+    EXPECT_EQ(out[3].reason, '3');
+}
+
+TEST(ProcessedPeriodTotals, SumsAndClasses) {
+    ProcessedPayment a;
+    a.grossPay = Money::fromEuros(300);
+    a.netPayPer = Money::fromEuros(280);
+    a.prsiClass = "A1";
+    a.insWeeks = 1;
+    ProcessedPayment b = a;
+    b.prsiClass = "AX";
+    ProcessedPayment c = a;
+    c.prsiClass = "J0";
+    c.insWeeks = 0;
+    const std::vector<ProcessedPayment> payments = {a, b, c};
+    const ProcessedPeriodTotals t = SumProcessedPayments(payments);
+    EXPECT_TRUE(t.any);
+    EXPECT_EQ(t.totGrossPay, Money::fromEuros(900));
+    EXPECT_EQ(t.netPayDisp, Money::fromEuros(840));
+    EXPECT_EQ(t.prsiClassText, "A1 AX ");
+    EXPECT_FALSE(SumProcessedPayments({}).any);
+}
+
+TEST(ProcessedPeriodTotals, ReadFromThePeriodsPayments) {
+    DemoPayRun demo;
+    demo.addSheet(10, 1, "01", {{"Basic Pay", "500", "500"}});
+    const PayRun run{0, 10, 3, kWeekTen.payDate};
+    ASSERT_EQ(ProcessPayPeriod(demo.db(), run).processedCount(), 1);
+    demo.addSheet(10, 1, "02", {{"Basic Pay", "100", "100"}});
+    ASSERT_EQ(ProcessPayPeriod(demo.db(), run).processedCount(), 1);
+    const auto totals = LoadProcessedPeriodTotals(demo.db(), 10, kWeekly);
+    ASSERT_EQ(totals.count(1), 1u);
+    const ProcessedPeriodTotals& t = totals.at(1);
+    EXPECT_TRUE(t.any);
+    EXPECT_EQ(t.totGrossPay, Money::fromEuros(600));
+    EXPECT_EQ(t.gpEePrsi, Money::fromEuros(600));
+    EXPECT_GT(t.netPayDisp, Money());
+    EXPECT_FALSE(totals.at(4).any);
+}

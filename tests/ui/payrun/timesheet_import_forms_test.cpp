@@ -1,0 +1,229 @@
+// The import dialog, the import set-up and the net-to-gross calculator on
+// the demonstration company, driven as a new user would and rendered
+// offscreen to PNGs under the build folder.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFont>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTableWidget>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "common/layout_check.h"
+#include "common/test_session.h"
+#include "common/test_support.h"
+#include "company/first_start.h"
+#include "data/company_session.h"
+#include "data/data_root.h"
+#include "payrun/timesheet_import_setup.h"
+#include "payrun/timesheet_store.h"
+#include "platform/prompts.h"
+#include "platform/values/codepage.h"
+#include "platform/xbase/xbase.h"
+#include "ui/kit/modal_runner.h"
+#include "ui/payrun/net_to_gross_form.h"
+#include "ui/payrun/pay_run_form.h"
+#include "ui/payrun/timesheet_import_form.h"
+#include "ui/payrun/timesheet_import_setup_form.h"
+
+namespace fs = std::filesystem;
+using namespace tv;
+
+namespace {
+
+void SavePng(QWidget& w, const char* name) {
+    const fs::path dir = TV_PAYRUN_PNG_DIR;
+    fs::create_directories(dir);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_THAT(tvtest::LayoutFaults(w), ::testing::IsEmpty()) << name;
+    ASSERT_TRUE(w.grab().save(QString::fromStdString((dir / name).string())));
+}
+
+std::string ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ImportForms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        homeEnv_.emplace("TALLYVANE_HOME", (home_.path() / "data").string());
+        ASSERT_TRUE(EnsureDataRoot());
+        session().SetDataPath(YearFolder() / "001");
+    }
+    void TearDown() override {
+        session().Data().CloseDatasets();
+        session().Data().CloseFiles();
+        session().SetDataPath({});
+    }
+    CompanySession& session() { return tvtest::Session(); }
+    xbase::Database& db() { return session().PayrollData(); }
+    fs::path dir() const { return home_.path(); }
+
+    std::map<QString, std::function<int(QDialog&)>> handlers_;
+    ScopedModalRunner runner_{[this](QDialog& d) {
+        auto it = handlers_.find(d.objectName());
+        return it == handlers_.end() ? int(QDialog::Rejected) : it->second(d);
+    }};
+    ScriptedPrompter prompts_;
+    ScopedPrompter scope_{prompts_};
+
+private:
+    tvtest::TempDir home_;
+    std::optional<tvtest::ScopedEnv> homeEnv_;
+};
+
+}  // namespace
+
+// A new user: the option dialog, the template, the file filled in a
+// spreadsheet, then "Import Time Sheets" on the time-sheet form.
+TEST_F(ImportForms, TemplateThenImportOnTheTimeSheetForm) {
+    const fs::path templ = dir() / "Demo_TimeSheets.csv";
+    handlers_["frmTSOptions"] = [](QDialog& d) {
+        auto& o = static_cast<TfrmTSOptions&>(d);
+        EXPECT_TRUE(o.rbTemplate->isChecked());
+        return int(QDialog::Accepted);
+    };
+    prompts_.answerPath(templ).answer(PromptButton::Ok).answer(PromptButton::Ok);
+    ShowTimeSheetImportSetup(db());  // makes the template; the dialog does not open
+    ASSERT_TRUE(fs::exists(templ));
+
+    // Filled in: hours for Seán and Niamh (weekly), saved as plain CSV.
+    std::string text = ReadBytes(templ).substr(3);
+    auto fill = [&](const std::string& last, const std::string& values) {
+        const std::string from = "\"" + last + "\",0,0";
+        text.replace(text.find(from), from.size(), "\"" + last + "\"," + values);
+    };
+    fill("Ó Súilleabháin", "39,2");
+    fill("Kelly", "20,0");
+    const fs::path filled = dir() / "week10.csv";
+    std::ofstream(filled, std::ios::binary) << Utf8ToCp1252(text);
+
+    TfrmPayRun form(session(), {0, 10, 3, Date::fromYmd(2025, 3, 7)});
+    ASSERT_TRUE(form.FormShow());
+    ASSERT_TRUE(form.btnImport->isEnabled());
+    handlers_["frmTimeSheetImport"] = [](QDialog& d) {
+        auto& f = static_cast<TfrmTimeSheetImport&>(d);
+        EXPECT_EQ(f.file().importCount, 2);
+        EXPECT_TRUE(f.btnApply->isEnabled());
+        f.btnApplyClick();
+        return int(QDialog::Accepted);
+    };
+    prompts_.answerPath(filled).answer(PromptButton::Yes).answer(PromptButton::Ok);
+    form.btnImport->click();
+    EXPECT_EQ(prompts_.shownTexts().back(), "Time Sheets added: 2");
+    EXPECT_EQ(ReadSheetLines(db(), 1, 10, "01").size(), 2u);
+    EXPECT_EQ(ReadSheetLines(db(), 4, 10, "01").size(), 1u);
+    EXPECT_EQ(prompts_.pending(), 0u);
+}
+
+TEST_F(ImportForms, ImportDialogShowsEveryLineWithItsNote) {
+    StoredImportSetup s = ReadStoredImportSetup(db());
+    s.headingLine = 3;
+    s.keyHeading = "Number";
+    s.nameHeading = "FullName";
+    s.rates[0].map1 = "Basic Pay";
+    s.rates[1].map1 = "Overtime";
+    SaveImportSetup(db(), s);
+    const std::string messy = ReadBytes(tvtest::fixturesDir().parent_path() / "golden" /
+                                        "timesheet_import" / "messy_spreadsheet" / "input.csv");
+    TfrmTimeSheetImport form(
+        db(), {{1, true, ' '}, {3, true, ' '}, {4, false, '1'}, {5, true, ' '}, {6, true, ' '}});
+    ASSERT_TRUE(form.CheckImportSetup());
+    form.ShowFile("week10_messy.csv", messy);
+    EXPECT_EQ(form.file().importCount, 2);
+    EXPECT_EQ(form.dgImportData->model()->rowCount(), 7);
+    EXPECT_EQ(form.dgFooter->item(0, 0)->text(), "2");
+    // A click on a title orders the rows by it and draws the title bold.
+    form.dgImportData->horizontalHeader()->setSortIndicator(3, Qt::AscendingOrder);
+    EXPECT_EQ(form.dgImportData->model()->index(0, 3).data().toString(), "");
+    EXPECT_TRUE(form.dgImportData->model()
+                    ->headerData(3, Qt::Horizontal, Qt::FontRole)
+                    .value<QFont>()
+                    .bold());
+    form.dgImportData->horizontalHeader()->setSortIndicator(1, Qt::DescendingOrder);
+    EXPECT_EQ(form.dgImportData->model()->index(0, 3).data().toString(), "Doyle, Emma");
+    SavePng(form, "timesheet_import.png");
+
+    // No answers "Add 2 Time Sheets?": nothing is handed back.
+    prompts_.answer(PromptButton::No);
+    form.btnApplyClick();
+    EXPECT_TRUE(form.timeSheetRows().empty());
+    EXPECT_EQ(prompts_.shown().back().text, "Add 2 Time Sheets?");
+}
+
+TEST_F(ImportForms, IncompleteSetupLeavesOnlyCancel) {
+    prompts_.answer(PromptButton::Ok).answer(PromptButton::Ok).answer(PromptButton::Ok);
+    TfrmTimeSheetImport form(db(), {});
+    EXPECT_FALSE(form.CheckImportSetup());
+    EXPECT_FALSE(form.btnSelectImportFile->isEnabled());
+    EXPECT_EQ(prompts_.shownTexts(),
+              (std::vector<std::string>{"Line Number for Column Headings must be specified",
+                                        "Unique Employee Reference must be specified",
+                                        "No field mappings found"}));
+}
+
+TEST_F(ImportForms, SetupDialogWithASampleFile) {
+    const fs::path sample = dir() / "clock.csv";
+    std::ofstream(sample, std::ios::binary)
+        << "Clocking export,week 10\r\nStaff,Employee name,Std,OT,Notes\r\n1001,Seán Ó "
+           "Súilleabháin,39,2,\r\n";
+    prompts_.answer(PromptButton::Ok);  // the warning of the first choice
+    TfrmImpTSMap form(db(), nullptr, [] { return 1; });
+    ASSERT_TRUE(form.LoadImportSetup());
+    form.edtHeadLine->setValue(2);
+    prompts_.answerPath(sample);
+    form.btnLoadFileClick();
+    EXPECT_TRUE(form.edtKeyTSField->isEnabled());
+    form.edtKeyTSField->setCurrentText("Staff");
+    form.edtTSName->setCurrentText("Employee name");
+    form.rbExternalId->setChecked(true);
+    auto* map1 = qobject_cast<QComboBox*>(form.grdMap->cellWidget(0, 1));
+    auto* ot = qobject_cast<QComboBox*>(form.grdMap->cellWidget(1, 1));
+    ASSERT_TRUE(map1 && ot);
+    map1->setCurrentText("Std");
+    ot->setCurrentText("OT");
+    EXPECT_EQ(form.sgTextFile->item(2, 4)->text(), "Basic Pay");  // above "Std"
+    prompts_.answer(PromptButton::Ok);
+    form.btnUpdateClick();
+    EXPECT_EQ(prompts_.shownTexts().back(), "Time Sheet Import Settings Saved");
+    const ImportSetup saved = ReadImportSetup(db());
+    EXPECT_EQ(saved.keyHeading, "Staff");
+    EXPECT_TRUE(saved.byExternalId);
+    ASSERT_EQ(saved.mappings.size(), 2u);
+    SavePng(form, "timesheet_import_setup.png");
+
+    TfrmTSOptions options;
+    SavePng(options, "timesheet_import_options.png");
+}
+
+TEST_F(ImportForms, CalculatorFindsTheGross) {
+    TfrmNetToGross form(&db());
+    form.ShowEmployee(1);  // Seán: 4,000 and 44,000 a year, weekly
+    EXPECT_EQ(form.editTaxCredits->text(), "76.93");
+    EXPECT_EQ(form.editCutOff->text(), "846.16");
+    form.editNetPay->setText("500.00");
+    ASSERT_TRUE(form.btnCalculateClick());
+    EXPECT_TRUE(form.calculation().reached);
+    EXPECT_EQ(form.lblNetPay->text(), "500.00");
+    EXPECT_EQ(form.lblPRSIClass->text(), "A");
+    // The fortnight's cut-off is the year's share, 1,692.31.
+    form.cboPayPeriod->setCurrentIndex(1);
+    form.editNetPay->setText("1000.00");
+    ASSERT_TRUE(form.btnCalculateClick());
+    EXPECT_EQ(form.calculation().parts.taxCutOff, Money::parseOrThrow("1692.31"));
+    SavePng(form, "net_to_gross.png");
+}

@@ -104,15 +104,16 @@ TEST_F(CorrectionLinesTest, EachViewListsItsLinesWithoutPaymentSortedByLastName)
     AddLine("C3", "Y", "R", true, "Burke");    // done
     AddLine("C4", "Y", "R", false, "Clarke");  // payment still there
     AddPayment("C4");
+    AddLine("C6", "P", "D", false, "Ó Briain");  // among the O's
     EXPECT_EQ(Ids(ListCorrectionLines(company_.db(), CorrectionMode::Corrections)),
-              (std::vector<std::string>{"C2", "C1"}));
+              (std::vector<std::string>{"C2", "C6", "C1"}));
     EXPECT_EQ(Ids(ListCorrectionLines(company_.db(), CorrectionMode::Replacements)),
               (std::vector<std::string>{"C1"}));
     // Rolled back: the time sheet is what counts, not the payment.
     AddRow("WEEKLY", {{"EMPNO", 1}, {"WEEKNO", 4}, {"PayNdx", "01"}});
     AddLine("C5", "Y", "D", false, "Egan", 4);
     EXPECT_EQ(Ids(ListCorrectionLines(company_.db(), CorrectionMode::RolledBack)),
-              (std::vector<std::string>{"C2", "C4", "C1"}));
+              (std::vector<std::string>{"C2", "C4", "C6", "C1"}));
 }
 
 TEST_F(CorrectionLinesTest, ApplyingWritesOnlyChangedActionsWithOneAuditRow) {

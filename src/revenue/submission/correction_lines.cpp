@@ -5,6 +5,7 @@
 
 #include "company/submission_state.h"
 #include "data/audit_trail.h"
+#include "data/client_dataset.h"
 #include "data/company_action.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
@@ -65,13 +66,6 @@ bool Listed(CorrectionMode mode, const CorrectionLine& l, bool payment, bool she
     return false;
 }
 
-std::string LowerText(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
-    return text;
-}
-
 }  // namespace
 
 std::vector<CorrectionLine> ListCorrectionLines(xbase::Database& db, CorrectionMode mode) {
@@ -91,7 +85,7 @@ std::vector<CorrectionLine> ListCorrectionLines(xbase::Database& db, CorrectionM
     }
     std::stable_sort(list.begin(), list.end(),
                      [](const CorrectionLine& a, const CorrectionLine& b) {
-                         return LowerText(a.lastName) < LowerText(b.lastName);
+                         return TextSortsBefore(a.lastName, b.lastName);
                      });
     return list;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/client_dataset.h"
 #include "data/company_action.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
@@ -52,7 +53,7 @@ std::vector<ResubmitEmployee> ResubmitController::employees() {
     }
     std::stable_sort(list.begin(), list.end(),
                      [](const ResubmitEmployee& a, const ResubmitEmployee& b) {
-                         return a.lastName < b.lastName;
+                         return TextSortsBefore(a.lastName, b.lastName);
                      });
     return list;
 }

@@ -45,15 +45,27 @@ TfrmResubmitToCorrect::TfrmResubmitToCorrect(ResubmitController& reset, QWidget*
 
     employeeModel_ = new QStandardItemModel(this);
     Titles(*employeeModel_, {"No", "First name", "Last name", "Last~Processed"});
+    // Sorting is switched on while the grid is empty, so the list keeps its
+    // order by last name until a title is clicked.
+    employeeGrid_ = NewGrid(nullptr, "dbgEmpl", employeeModel_,
+                            {.readOnly = true,
+                             .wholeRows = true,
+                             .oneRow = true,
+                             .fitColumns = true,
+                             .sortable = true});
+    employeeGrid_->horizontalHeader()->setSortIndicatorShown(false);
     employees_ = reset_.employees();
-    for (const ResubmitEmployee& e : employees_)
-        employeeModel_->appendRow({Cell(QString::number(e.empNo), true),
-                                   Cell(QString::fromStdString(e.firstName)),
-                                   Cell(QString::fromStdString(e.lastName)),
-                                   Cell(QString::number(e.lastProcessed), true)});
-    employeeGrid_ =
-        NewGrid(nullptr, "dbgEmpl", employeeModel_,
-                {.readOnly = true, .wholeRows = true, .oneRow = true, .fitColumns = true});
+    for (std::size_t i = 0; i < employees_.size(); ++i) {
+        const ResubmitEmployee& e = employees_[i];
+        // Numbers sort as numbers; the row knows its employee in any order.
+        auto* number = Cell(QString(), true);
+        number->setData(e.empNo, Qt::DisplayRole);
+        number->setData(static_cast<int>(i), Qt::UserRole);
+        auto* last = Cell(QString(), true);
+        last->setData(e.lastProcessed, Qt::DisplayRole);
+        employeeModel_->appendRow({number, Cell(QString::fromStdString(e.firstName)),
+                                   Cell(QString::fromStdString(e.lastName)), last});
+    }
     employeeGrid_->setMaximumWidth(340);
     grids->addWidget(employeeGrid_);
 
@@ -97,10 +109,12 @@ void TfrmResubmitToCorrect::selectPayment(int row) {
 }
 
 void TfrmResubmitToCorrect::showPayments() {
-    const int row = employeeGrid_->currentIndex().row();
     payments_.clear();
-    if (row >= 0 && row < static_cast<int>(employees_.size()))
-        payments_ = reset_.payments(employees_[static_cast<std::size_t>(row)].empNo);
+    if (const QStandardItem* item = employeeModel_->item(employeeGrid_->currentIndex().row(), 0)) {
+        const int at = item->data(Qt::UserRole).toInt();
+        if (at >= 0 && at < static_cast<int>(employees_.size()))
+            payments_ = reset_.payments(employees_[static_cast<std::size_t>(at)].empNo);
+    }
     paymentModel_->clear();
     Titles(*paymentModel_,
            {"Date", "Week", "RunType", "Month", "Gross Pay", "USC~Paid", "Ins~Wks", "PRSI~Class",

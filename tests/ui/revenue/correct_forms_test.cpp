@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,7 +19,9 @@
 #include "platform/prompts.h"
 #include "ui/revenue/correct_utils_form.h"
 #include "ui/revenue/resubmit_to_correct_form.h"
+#include "ui/revenue/submission_commands.h"
 #include "ui/revenue/submit_repair_form.h"
+#include "ui/shell/main_form.h"
 
 namespace {
 
@@ -183,6 +186,7 @@ TEST_F(CorrectFormsTest, ResubmitFormEnablesResetForSubmittedPaymentsOnly) {
     AddRow("EMPLOYEE", {{"EMPNO", 1}, {"FNAME", "Seán"}, {"LNAME", "Ó Briain"}, {"LASTPROC", 3}});
     AddRow("EMPLOYEE",
            {{"EMPNO", 2}, {"FNAME", "Máire"}, {"LNAME", "Fitzgerald"}, {"LASTPROC", 0}});
+    AddRow("EMPLOYEE", {{"EMPNO", 3}, {"FNAME", "Tomás"}, {"LNAME", "Kavanagh"}, {"LASTPROC", 1}});
     const std::pair<const char*, const char*> payments[] = {
         {"Y", "DEMO01030910150001"}, {"I", "DEMO01100910150002"}, {"N", ""}};
     int week = 1;
@@ -206,7 +210,11 @@ TEST_F(CorrectFormsTest, ResubmitFormEnablesResetForSubmittedPaymentsOnly) {
     TfrmResubmitToCorrect form(reset);
     EXPECT_EQ(form.windowTitle(), "Reset Payments to Re-submit to ROS");
     auto* button = child<QPushButton>(form, "btnResubmit");
-    EXPECT_EQ(child<QTableView>(form, "dbgEmpl")->model()->rowCount(), 1);
+    auto* employees = child<QTableView>(form, "dbgEmpl")->model();
+    ASSERT_EQ(employees->rowCount(), 2);  // never processed: not listed
+    EXPECT_EQ(employees->index(0, 2).data().toString(), "Kavanagh");
+    EXPECT_EQ(employees->index(1, 2).data().toString(), "Ó Briain");
+    form.selectEmployee(1);
     EXPECT_FALSE(button->isEnabled());  // the last payment, "N", is current
     form.selectPayment(1);
     EXPECT_TRUE(button->isEnabled());
@@ -263,6 +271,37 @@ TEST_F(CorrectFormsTest, RepairFormChecksTheRunAndGeneratesRecords) {
     EXPECT_EQ(prompter_.shownTexts().back(), "Submission Records Created: 1");
     EXPECT_EQ(child<QLineEdit>(form, "edtNumMissing")->text(), "0");
     EXPECT_EQ(company_.db().cursor("PRSLines").count(), 1u);
+}
+
+TEST_F(CorrectFormsTest, TheMenusOpenEachForm) {
+    TMainForm25 window(company_.session());
+    RegisterSubmissionCommands(window, company_.session(), RosService{});
+    const std::pair<const char*, const char*> items[] = {
+        {"Support > ROS Corrections", "mnuModCorrectionsClick"},
+        {"Support > Orphan Submissions", "mnuSubmitOrphansClick"},
+        {"Support > Recall Deleted Payments", "RecallDeletedPayments1Click"},
+        {"Support > Missing Submissions", "mnuIntegSubmitsClick"},
+        {"ROS > ROS Payslips Re-submit", "mnuROS_ResubmitClick"},
+        {"ROS > Payslips Pending Replacements", "mnuOS_ReplacementsClick"},
+    };
+    for (const auto& [path, command] : items) {
+        EXPECT_TRUE(window.hasCommandHandler(command)) << command;
+        QAction* item = window.menuItem(path);
+        ASSERT_NE(item, nullptr) << path;
+        const auto actions = window.commandActions(command);
+        EXPECT_NE(std::find(actions.begin(), actions.end(), item), actions.end()) << path;
+    }
+    // With nothing to list, each view says so and opens no form.
+    const std::pair<const char*, const char*> empty[] = {
+        {"Support > ROS Corrections", "No Correction Submissions Found"},
+        {"Support > Orphan Submissions", "No Orphan Submissions found"},
+        {"Support > Recall Deleted Payments", "No Rolled back Payments to recall"},
+        {"ROS > Payslips Pending Replacements", "No Pending Replacements Found"},
+    };
+    for (const auto& [path, text] : empty) {
+        window.menuItem(path)->trigger();
+        EXPECT_EQ(prompter_.shownTexts().back(), text) << path;
+    }
 }
 
 }  // namespace

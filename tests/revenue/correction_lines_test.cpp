@@ -124,6 +124,9 @@ TEST_F(CorrectionLinesTest, ApplyingWritesOnlyChangedActionsWithOneAuditRow) {
     c.toggle(0);
     c.markSelected("D");
     EXPECT_EQ(stored("C1"), "R");  // the list only, until applied
+    // A line gone meanwhile is passed over.
+    c.lines().push_back(c.lines().front());
+    c.lines().back().lineItemId = "GONE";
     EXPECT_EQ(c.applyChanges(), 1);
     bool done = true;
     EXPECT_EQ(stored("C1", &done), "D");

@@ -195,6 +195,25 @@ TEST_F(CorrectionRepairTest, ARowOfUnknownSubmissionNeedsAnIdFromTheBox) {
     EXPECT_FALSE(repair_.mayClose());  // one still missing
 }
 
+// The employee gone since: the line is written from what the service
+// reported, and no employee record is touched.
+TEST_F(CorrectionRepairTest, ARowWhoseEmployeeIsGoneIsWrittenFromTheReply) {
+    repair_.check("Feb2025");
+    tvtest::InAction([] {
+        auto e = tvtest::Session().PayrollData().cursor("EMPLOYEE");
+        ASSERT_TRUE(SeekBy(e, key::EmployeeByNumber(1)));
+        e.deleteRecord();
+    });
+    repair_.setSelected(1, false);
+    EXPECT_EQ(repair_.generate("Week05_01"), 1);
+    const auto line = stored("DEMOCO02071030000001");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->text("PPSNUM"), "1234567T");
+    EXPECT_EQ(line->money("TAXPDPER"), M("60.25"));
+    EXPECT_EQ(line->text("LNAME"), "Byrne");
+    EXPECT_EQ(line->text("SubmitCfm"), "Y");
+}
+
 TEST(SubmissionDateOfLineItem, TakesTheFirstMonthAndDayAfterTheCompanyId) {
     const std::pair<const char*, Date> cases[] = {
         {"DEMOCO03151425300001", Date::fromYmd(2025, 3, 15)},

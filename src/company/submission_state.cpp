@@ -108,17 +108,23 @@ int PendingRollbacks(xbase::Database& db, std::string_view kind) {
     return kind == "W" ? lowestWeek : count;
 }
 
+bool IsOrphanSubmissionLine(std::string_view submitCfm, std::string_view rosAction,
+                            bool paymentExists) {
+    return (submitCfm == "P" || submitCfm == "Y") && IsBlankText(rosAction) && !paymentExists;
+}
+
 int CountOrphanSubmissionLines(xbase::Database& db) {
     xbase::Cursor lines = db.cursor(tbl::PrsLines);
-    lines.setTag(tag::PrsLinesByAction);
     xbase::Cursor payments = db.cursor(tbl::Payment);
     payments.setTag(tag::PaymentByLineItem);
     int count = 0;
     for (bool ok = lines.first(); ok; ok = lines.next()) {
-        // Ordinary lines (no action) come first in this order.
-        if (!IsBlankText(lines.getString(fld::ROSAction)) || lines.getString(fld::SubmitCfm) == "I")
-            break;
-        if (!payments.seek(key::PaymentByLineItem(lines.getString(fld::LineItemID)).key)) ++count;
+        const std::string cfm = lines.getString(fld::SubmitCfm);
+        const std::string action = lines.getString(fld::ROSAction);
+        if (!IsOrphanSubmissionLine(cfm, action, false)) continue;
+        const bool paid =
+            payments.seek(key::PaymentByLineItem(lines.getString(fld::LineItemID)).key);
+        if (IsOrphanSubmissionLine(cfm, action, paid)) ++count;
     }
     return count;
 }

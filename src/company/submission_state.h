@@ -36,9 +36,17 @@ int CountPendingDeletions(xbase::Database& db);
 // other kind their number.
 int PendingRollbacks(xbase::Database& db, std::string_view kind);
 
-// Submitted ordinary lines (read in ROSAction order up to the first line
-// with an action or with SubmitCfm "I") whose LineItemID is found in no
-// PAYMENT row: lines whose payment was deleted outside a roll-back.
+// An orphan line: a line the service holds as live (SubmitCfm "P" or "Y")
+// with no correction waiting (ROSAction blank) whose payment is gone (no
+// PAYMENT row has its LineItemID).  ROSDone plays no part: every line is
+// written with it set, and a blank action leaves nothing to be done.  The
+// main window's count and the orphan list of the corrections form use
+// this one rule.
+bool IsOrphanSubmissionLine(std::string_view submitCfm, std::string_view rosAction,
+                            bool paymentExists);
+
+// PRSLines rows that are orphan lines: payments deleted outside a
+// roll-back, whose payslips the service still holds.
 int CountOrphanSubmissionLines(xbase::Database& db);
 
 // PR_RunRef of the first PRSHHold row that is not marked deleted; "" when

@@ -74,6 +74,12 @@ const char* TypeName(ClientFieldType type) {
 
 }  // namespace
 
+bool TextSortsBefore(std::string_view a, std::string_view b) {
+    return TextCollator().compare(QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size())),
+                                  QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size()))) <
+           0;
+}
+
 // ----------------------------------------------------------------------------
 // ClientDataSet
 

@@ -183,4 +183,8 @@ std::string StripIndexSuffix(std::string_view text);
 // has that name.
 bool CreateClientDataSetLike(ClientDataSet& dataSet, std::string_view tableAlias);
 
+// True when `a` sorts before `b` in the lists' text order (as a reader
+// expects, without regard to case; "Ó Briain" among the O's).
+bool TextSortsBefore(std::string_view a, std::string_view b);
+
 }  // namespace tv

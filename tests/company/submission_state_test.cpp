@@ -150,10 +150,12 @@ TEST(SubmissionState, OrphanLinesAreOrdinaryLinesWhosePaymentIsGone) {
     AddLine(1, 4, "01", "", false, "Y", "PAY-0004");   // orphan
     EXPECT_EQ(tv::CountOrphanSubmissionLines(tvtest::Session().PayrollData()), 2);
 
-    // A line that is not a live submission ends the count.
+    // An invalid or replaced line is no orphan, and does not hide the
+    // orphans written after it; a line marked done is still counted.
     AddLine(1, 5, "01", "", false, "I", "PAY-0005");
-    AddLine(1, 6, "01", "", false, "Y", "PAY-0006");
-    EXPECT_EQ(tv::CountOrphanSubmissionLines(tvtest::Session().PayrollData()), 2);
+    AddLine(1, 6, "01", "", false, "R", "PAY-0006");
+    AddLine(1, 7, "01", "", true, "P", "PAY-0007");
+    EXPECT_EQ(tv::CountOrphanSubmissionLines(tvtest::Session().PayrollData()), 3);
 }
 
 TEST(SubmissionState, PurgeKeepsOnlyUnfinishedHeldSubmissions) {

@@ -258,6 +258,41 @@ std::string PaymentProblem(const SubmissionLine& l, const PaymentFacts& f, Date 
     return reason;
 }
 
+SubmissionLine BuildPaymentLine(const xbase::Cursor& payment, xbase::Cursor& employees,
+                                xbase::Cursor& deds, PaymentFacts& facts) {
+    SubmissionLine l;
+    FillFromPayment(l, ReadPaymentRow(payment));
+    const std::int64_t empNo = payment.getInt(fld::EMPNO);
+    const std::int64_t week = payment.getInt(fld::WEEKNO);
+    const std::string sheet = payment.getRaw(fld::PayNdx);
+    const std::string flags = employees.getString(fld::NOT_FLAGS);
+    if (IsNotifyFlagSetFor(1, flags, employees.getDate(fld::STARTDATE).toDtos()) &&
+        !employees.getDate(fld::STARTDATE).isBlank())
+        l.set("STARTDATE", employees.getDate(fld::STARTDATE));
+    const std::string dir = employees.getString(fld::DIR_TYPE);
+    if (IsNotifyFlagSetFor(2, flags, dir) && (dir.substr(0, 1) == "P" || dir.substr(0, 1) == "N"))
+        l.set("DIR_TYPE", dir.substr(0, 1));
+    facts.pensionFlag = IsNotifyFlagSetFor(3, flags, employees.getString(fld::PENTRNUM));
+    if (facts.pensionFlag) l.set("PENTRNUM", employees.getString(fld::PENTRNUM));
+
+    const Deductions d = SumDeductions(deds, key::PayDedByWeekEmployee(week, empNo, sheet));
+    l.set("EE_Pension", d.employeePension);
+    l.set("ER_Pension", d.employerPension);
+    l.set("RAC_AMT", d.rac);
+
+    FillEmployeeIdentity(l, employees, facts);
+    if (payment.getString(fld::EXT_PRSI) == "Y")
+        l.set("PRSIEX_RS", employees.getString(fld::PRSIEX_RS));
+    if (!employees.getDate(fld::FINISHDATE).isBlank()) {
+        l.set("FINISHDATE", employees.getDate(fld::FINISHDATE));
+        l.set("CeaseNt", std::string("Y"));
+    }
+    facts.prsiExempt = payment.getString(fld::EXT_PRSI) == "Y";
+    facts.employeeStart = employees.getDate(fld::STARTDATE);
+    facts.lptPaid = payment.getMoney(fld::LPT_PAID);
+    return l;
+}
+
 SubmissionItems GatherSubmissionItems(xbase::Database& db, Date today) {
     SubmissionItems items;
     xbase::Cursor payments = db.cursor(tbl::Payment);
@@ -270,9 +305,9 @@ SubmissionItems GatherSubmissionItems(xbase::Database& db, Date today) {
         GatheredPayment g;
         SubmissionLine& l = g.line;
         PaymentFacts facts;
-        FillFromPayment(l, ReadPaymentRow(payments));
         const std::int64_t empNo = payments.getInt(fld::EMPNO);
         if (!SeekBy(employees, key::EmployeeByNumber(empNo))) {
+            FillFromPayment(l, ReadPaymentRow(payments));
             // Listed, so that it does not wait unseen for ever.
             facts.employeeMissing = true;
             g.invalid = true;
@@ -280,6 +315,8 @@ SubmissionItems GatherSubmissionItems(xbase::Database& db, Date today) {
             items.payments.push_back(std::move(g));
             continue;
         }
+
+        l = BuildPaymentLine(payments, employees, deds, facts);
 
         // A pending earlier line makes this a replacement or re-submission.
         const std::int64_t week = payments.getInt(fld::WEEKNO);
@@ -293,38 +330,14 @@ SubmissionItems GatherSubmissionItems(xbase::Database& db, Date today) {
             l.set("PrevItemID", lines.getString(fld::LineItemID));
             l.set("ROSAction", action);
             l.set("PR_RunRef", runRef);
-            l.set("CeaseNt", std::string(lines.getDate(fld::FINISHDATE).isBlank() ? "N" : "Y"));
+            // The employee's own leave date already makes it a cessation.
+            if (l.text("CeaseNt") != "Y")
+                l.set("CeaseNt", std::string(lines.getDate(fld::FINISHDATE).isBlank() ? "N" : "Y"));
             if (!runRef.empty()) items.correctionRunRefs.insert(runRef);
             break;
         }
         lines.clearScope();
 
-        const std::string flags = employees.getString(fld::NOT_FLAGS);
-        if (IsNotifyFlagSetFor(1, flags, employees.getDate(fld::STARTDATE).toDtos()) &&
-            !employees.getDate(fld::STARTDATE).isBlank())
-            l.set("STARTDATE", employees.getDate(fld::STARTDATE));
-        const std::string dir = employees.getString(fld::DIR_TYPE);
-        if (IsNotifyFlagSetFor(2, flags, dir) &&
-            (dir.substr(0, 1) == "P" || dir.substr(0, 1) == "N"))
-            l.set("DIR_TYPE", dir.substr(0, 1));
-        facts.pensionFlag = IsNotifyFlagSetFor(3, flags, employees.getString(fld::PENTRNUM));
-        if (facts.pensionFlag) l.set("PENTRNUM", employees.getString(fld::PENTRNUM));
-
-        const Deductions d = SumDeductions(deds, key::PayDedByWeekEmployee(week, empNo, sheet));
-        l.set("EE_Pension", d.employeePension);
-        l.set("ER_Pension", d.employerPension);
-        l.set("RAC_AMT", d.rac);
-
-        FillEmployeeIdentity(l, employees, facts);
-        if (payments.getString(fld::EXT_PRSI) == "Y")
-            l.set("PRSIEX_RS", employees.getString(fld::PRSIEX_RS));
-        if (!employees.getDate(fld::FINISHDATE).isBlank()) {
-            l.set("FINISHDATE", employees.getDate(fld::FINISHDATE));
-            l.set("CeaseNt", std::string("Y"));
-        }
-        facts.prsiExempt = payments.getString(fld::EXT_PRSI) == "Y";
-        facts.employeeStart = employees.getDate(fld::STARTDATE);
-        facts.lptPaid = payments.getMoney(fld::LPT_PAID);
         g.reason = PaymentProblem(l, facts, today);
         g.invalid = !g.reason.empty();
         items.payments.push_back(std::move(g));

@@ -22,46 +22,6 @@ bool SameName(std::string_view a, std::string_view b) {
            });
 }
 
-// Writes every value of `line` that the cursor's table has.
-void WriteLine(xbase::Cursor& c, const SubmissionLine& line) {
-    for (const auto& [name, value] : line.fields()) {
-        if (!c.hasField(name)) continue;
-        std::visit(
-            [&](const auto& v) {
-                using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, std::string>) c.setString(name, v);
-                if constexpr (std::is_same_v<T, Money>) c.setMoney(name, v);
-                if constexpr (std::is_same_v<T, std::int64_t>) c.setInt(name, v);
-                if constexpr (std::is_same_v<T, Date>) c.setDate(name, v);
-                if constexpr (std::is_same_v<T, bool>) c.setBool(name, v);
-            },
-            value);
-    }
-}
-
-SubmissionLine ReadLine(const xbase::Cursor& c) {
-    SubmissionLine line;
-    for (const xbase::FieldInfo& f : c.table().fields()) {
-        switch (f.type) {
-            case 'N':
-                if (f.decimals > 0)
-                    line.set(f.name, c.getMoney(f.name));
-                else
-                    line.set(f.name, c.getInt(f.name));
-                break;
-            case 'D':
-                line.set(f.name, c.getDate(f.name));
-                break;
-            case 'L':
-                line.set(f.name, c.getBool(f.name));
-                break;
-            default:
-                line.set(f.name, c.getString(f.name));
-        }
-    }
-    return line;
-}
-
 void AppendMessage(xbase::Database& db, std::string_view msgType, std::string_view subId,
                    const RosMessage& m) {
     xbase::Cursor errors = db.cursor(tbl::RosErrors);
@@ -178,6 +138,45 @@ void MarkDeletion(CompanyAction& action, const SubmissionDeletion& d) {
 
 }  // namespace
 
+void WriteSubmissionLine(xbase::Cursor& c, const SubmissionLine& line) {
+    for (const auto& [name, value] : line.fields()) {
+        if (!c.hasField(name)) continue;
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, std::string>) c.setString(name, v);
+                if constexpr (std::is_same_v<T, Money>) c.setMoney(name, v);
+                if constexpr (std::is_same_v<T, std::int64_t>) c.setInt(name, v);
+                if constexpr (std::is_same_v<T, Date>) c.setDate(name, v);
+                if constexpr (std::is_same_v<T, bool>) c.setBool(name, v);
+            },
+            value);
+    }
+}
+
+SubmissionLine ReadSubmissionLine(const xbase::Cursor& c) {
+    SubmissionLine line;
+    for (const xbase::FieldInfo& f : c.table().fields()) {
+        switch (f.type) {
+            case 'N':
+                if (f.decimals > 0)
+                    line.set(f.name, c.getMoney(f.name));
+                else
+                    line.set(f.name, c.getInt(f.name));
+                break;
+            case 'D':
+                line.set(f.name, c.getDate(f.name));
+                break;
+            case 'L':
+                line.set(f.name, c.getBool(f.name));
+                break;
+            default:
+                line.set(f.name, c.getString(f.name));
+        }
+    }
+    return line;
+}
+
 void SubmissionLine::set(std::string_view field, SubmissionValue value) {
     for (auto& [name, v] : fields_) {
         if (SameName(name, field)) {
@@ -245,7 +244,7 @@ void HoldSubmission(xbase::Database& db, const SubmissionHeader& header,
     xbase::Cursor held = db.cursor(tbl::PrsLHold);
     for (const SubmissionLine& line : lines) {
         held.append();
-        WriteLine(held, line);
+        WriteSubmissionLine(held, line);
         held.setString(fld::PR_RunRef, TrimBlanks(header.runRef));
         held.setString(fld::PR_SubID, TrimBlanks(header.subId));
         held.post();
@@ -312,7 +311,7 @@ RecordedSubmission RecordAcceptedSubmission(xbase::Database& db, const Submissio
         const bool ceased = line.text("CeaseNt") == "Y" || !line.date("FINISHDATE").isBlank();
         xbase::Cursor added = db.cursor(tbl::PrsLines);
         added.append();
-        WriteLine(added, line);
+        WriteSubmissionLine(added, line);
         added.setString(fld::PR_RunRef, runRef);
         added.setString(fld::PR_SubID, subId);
         added.setString(fld::CeaseNt, ceased ? "Y" : "N");
@@ -445,7 +444,7 @@ std::vector<HeldSubmission> ReadHeldSubmissions(xbase::Database& db) {
         for (bool more = lines.first(); more; more = lines.next()) {
             if (lines.getString(fld::PR_RunRef) != h.header.runRef) continue;
             if (!lines.getString(fld::LineItemID).empty()) {
-                h.lines.push_back(ReadLine(lines));
+                h.lines.push_back(ReadSubmissionLine(lines));
                 continue;
             }
             // A held deletion: still to be marked when its line waits for it.

@@ -67,6 +67,13 @@ private:
     std::vector<std::pair<std::string, SubmissionValue>> fields_;
 };
 
+// Every field of the cursor's current row, by name and type (numbers with
+// decimals as Money, whole numbers as integers).
+SubmissionLine ReadSubmissionLine(const xbase::Cursor& c);
+// Writes every value of `line` that the cursor's table has (the cursor is
+// being edited or appended).
+void WriteSubmissionLine(xbase::Cursor& c, const SubmissionLine& line);
+
 // An earlier line to delete on the service.
 struct SubmissionDeletion {
     std::string runRef;

@@ -2,10 +2,15 @@
 
 #include <QAction>
 
+#include "company/rebuild_cumulatives.h"
 #include "platform/prompts.h"
+#include "revenue/submission/submission_exchange.h"
 #include "ui/revenue/adjustment_entry_form.h"
+#include "ui/revenue/correct_utils_form.h"
+#include "ui/revenue/resubmit_to_correct_form.h"
 #include "ui/revenue/rpn_commands.h"
 #include "ui/revenue/submit_payroll_form.h"
+#include "ui/revenue/submit_repair_form.h"
 #include "ui/shell/main_form.h"
 
 namespace tv {
@@ -36,6 +41,34 @@ void RegisterSubmissionCommands(TMainForm25& window, CompanySession& session, Ro
     window.setCommandHandler("mnuSubmitPayrunClick", submit);
     window.setCommandHandler("mnuAdjSubmissionsClick",
                              [w, s] { ShowAdjustmentSubmissions(*s, w); });
+
+    const auto corrections = [w, s](CorrectionMode mode) {
+        return [w, s, mode] {
+            // Recalled payments change the employees' totals.
+            if (ShowSubmissionCorrections(*s, mode, w) && mode == CorrectionMode::RolledBack)
+                RebuildCumulativesSilent(s->PayrollData());
+        };
+    };
+    window.setCommandHandler("mnuModCorrectionsClick", corrections(CorrectionMode::Corrections));
+    window.setCommandHandler("mnuSubmitOrphansClick", corrections(CorrectionMode::Orphans));
+    window.setCommandHandler("mnuOS_ReplacementsClick", corrections(CorrectionMode::Replacements));
+    window.setCommandHandler("RecallDeletedPayments1Click",
+                             corrections(CorrectionMode::RolledBack));
+    window.setCommandHandler("mnuROS_ResubmitClick", [w, s] { ShowResubmitPayments(*s, w); });
+    window.setCommandHandler("mnuIntegSubmitsClick", [w, s, service] {
+        const RpnExchange rpn = CompanyRpnExchange(*s, service);
+        SubmissionExchange ex;
+        ex.service = rpn.service;
+        ex.sign = rpn.sign;
+        ex.flags = rpn.flags;
+        ShowSubmissionRepair(
+            *s,
+            [s, ex](const std::string& runRef) {
+                PayrollSubmitter submitter(*s, ex, CurrentPrompter());
+                return submitter.checkRun(runRef);
+            },
+            w);
+    });
 }
 
 }  // namespace tv

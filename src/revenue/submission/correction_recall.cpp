@@ -1,0 +1,365 @@
+#include "revenue/submission/correction_recall.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "data/company_action.h"
+#include "data/table_names.h"
+#include "data/tag_keys.h"
+#include "platform/values/text.h"
+
+namespace tv {
+
+namespace {
+
+constexpr std::string_view kRollBack = "RollBack";
+
+bool Flag(const SubmissionLine& l, std::string_view f) {
+    return l.flag(f);
+}
+
+// Copies `field` of `from` into `to` under `as` when `from` has it.
+void CopyValue(SubmissionLine& to, std::string_view as, const SubmissionLine& from,
+               std::string_view field) {
+    if (const SubmissionValue* v = from.find(field)) to.set(as, *v);
+}
+
+// The latest "RollBack" audit row of the line: a payment rolled back,
+// recalled and rolled back again has more than one, and the last one
+// holds what was paid last.
+std::uint32_t LatestRollBackRow(xbase::Cursor& audit, const std::string& lineItemId) {
+    std::uint32_t found = 0;
+    for (bool ok = audit.first(); ok; ok = audit.next())
+        if (audit.getString(fld::AUDACTION) == kRollBack &&
+            audit.getString(fld::LineItemID) == lineItemId)
+            found = audit.recNo();
+    return found;
+}
+
+// The time sheet of the rebuilt payment.
+SubmissionLine SheetOf(const SubmissionLine& p, const RecallItem& item, bool netToGross) {
+    SubmissionLine s;
+    s.set("EMPNO", std::int64_t{item.empNo});
+    s.set("WEEKNO", std::int64_t{item.weekNo});
+    s.set("PayNdx", item.payNdx);
+    s.set("GROSSPAY", p.money("GROSS_PAY"));
+    s.set("TAXABLE", p.money("TXLPAYPER"));
+    s.set("NONTAXABLE", p.money("NONTXPYPER"));
+    s.set("PROCESSED", true);
+    s.set("INCLHOLS", p.integer("HOLPERS") > 0);
+    for (const char* f : {"HOLPERS", "BIK_AMT", "DB_NONTAX", "EEKPSCHQ", "MEDINSBIK", "USC_EXMPT",
+                          "PRSI_EXMPT", "NTUSC_EXM", "NTPRSI_EXM", "DB_MATER", "SBR_AMT", "LS_TAX",
+                          "LS_NONTAX", "NonGrPay", "PHI_AMT"})
+        CopyValue(s, f, p, f);
+    s.set("CNETPAY", p.money("NETPAYPER"));
+    s.set("CACTPAY", p.money("ACTPAY"));
+    s.set("NETTOGROSS", netToGross);
+    return s;
+}
+
+std::vector<std::pair<std::string, int>> ClassWeeksOf(const SubmissionLine& p) {
+    std::vector<std::pair<std::string, int>> weeks;
+    if (p.integer("INSWEEKS") > 0)
+        weeks.emplace_back(p.text("PRSICLASS"), static_cast<int>(p.integer("INSWEEKS")));
+    for (int n = 2; n <= 4; ++n) {
+        const std::string w = "INSWKS" + std::to_string(n);
+        if (p.integer(w) > 0)
+            weeks.emplace_back(p.text("PRSICL" + std::to_string(n)),
+                               static_cast<int>(p.integer(w)));
+    }
+    return weeks;
+}
+
+void AddClassWeeks(xbase::Cursor& history, int empNo, const std::string& cls, int weeks) {
+    if (SeekBy(history, key::ClassHistByClassEmployee(cls, empNo))) {
+        history.edit();
+        history.setInt(fld::NOWEEKS, history.getInt(fld::NOWEEKS) + weeks);
+    } else {
+        history.append();
+        history.setString(fld::CLASS, cls);
+        history.setInt(fld::EMPNO, empNo);
+        history.setInt(fld::NOWEEKS, weeks);
+    }
+    history.post();
+}
+
+}  // namespace
+
+std::vector<RecallPayItem> RecallPayItems(const SubmissionLine& sheet) {
+    std::vector<RecallPayItem> rows;
+    Money counted;
+    const auto add = [&](RecallPayItem row, bool counts) {
+        if (counts) counted += row.amount;
+        rows.push_back(std::move(row));
+    };
+    const auto lastCso = [&] { return rows.empty() ? std::string("X") : rows.back().csoType; };
+    const Money lsTax = sheet.money("LS_TAX");
+    const Money lsNonTax = sheet.money("LS_NONTAX");
+    const Money bik = sheet.money("BIK_AMT");
+    const Money sbr = sheet.money("SBR_AMT");
+    const Money med = sheet.money("MEDINSBIK");
+    if (!lsTax.isZero()) add({"R Tax Lump Sum", lsTax, true, true, true, false, false, "X"}, false);
+    if (!lsNonTax.isZero())
+        add({"R NonTax Lump Sum", lsNonTax, true, false, false, false, false, "X"}, false);
+    if (!bik.isZero()) {
+        if (!sbr.isZero()) add({"R SBR BIK", sbr, false, false, false, true, true, "I"}, true);
+        if (!med.isZero()) add({"R Med BIK", med, false, false, false, true, false, "H"}, true);
+        const Money rest = bik - sbr - med;
+        if (!rest.isZero()) add({"R BIK", rest, false, false, false, true, false, "H"}, true);
+    }
+    // The taxable pay that is not a benefit: plain pay, less what of it is
+    // exempt from USC or PRSI, which gets rows of its own.
+    Money remainder = sheet.money("TAXABLE") - bik;
+    const Money usc = sheet.money("USC_EXMPT");
+    const Money prsi = sheet.money("PRSI_EXMPT");
+    if (!remainder.isZero()) {
+        if (usc.isZero() && prsi.isZero()) {
+            add({"R Taxable", remainder, false, false, false, false, false, lastCso()}, true);
+        } else {
+            const auto exempt = [&](const char* desc, Money amount, bool levy, bool prsiEx) {
+                add({desc, amount, false, levy, prsiEx, false, false, "R"}, true);
+                remainder -= amount;
+            };
+            if (usc.isZero()) {
+                exempt("R PRSI Ex", prsi, false, true);
+            } else if (prsi.isZero()) {
+                exempt("R USC Ex", usc, true, false);
+            } else {
+                const Money both = std::min(usc, prsi);
+                exempt("R USC Ex", both, true, true);
+                if (usc - both > Money()) exempt("R USC2 Ex", usc - both, true, false);
+                if (prsi - both > Money()) exempt("R Prsi Ex", prsi - both, false, true);
+            }
+            if (remainder > Money())
+                add({"R Gross pay", remainder, false, false, false, false, false, "R"}, true);
+        }
+    }
+    const Money nonTax = sheet.money("GROSSPAY") - counted;
+    if (nonTax > Money())
+        add({"R Gross NTax", nonTax, false, false, false, false, false, lastCso()}, false);
+    return rows;
+}
+
+std::vector<SubmissionLine> RecallDeductions(const SubmissionLine& setup,
+                                             const SubmissionLine& payment, int holidayPeriods) {
+    std::vector<SubmissionLine> rows;
+    const std::int64_t periods = std::int64_t{holidayPeriods} + 1;
+    const auto row = [&](const char* type, std::string desc, Money amount) -> SubmissionLine& {
+        SubmissionLine r;
+        r.set("TYPE", std::string(type));
+        r.set("DESC", std::move(desc));
+        r.set("AMT", amount);
+        rows.push_back(std::move(r));
+        return rows.back();
+    };
+    if (!payment.money("PRSA_EE").isZero() || !payment.money("PRSA_ER").isZero()) {
+        SubmissionLine& r = row("S", "PRSA", payment.money("PRSA_EE"));
+        r.set("NOTAX", true);
+        r.set("NOMCODE", setup.text("NOMPRSA"));
+        r.set("ERCONT", payment.money("PRSA_ER"));
+        r.set("NOMER", setup.text("NOMPRSAER"));
+    }
+    if (!payment.money("PENSION").isZero()) {
+        SubmissionLine& r = row("P", setup.text("PENDESC"), payment.money("PENSION"));
+        r.set("NOTAX", Flag(setup, "PENNOTAX"));
+        r.set("NOPRSI", Flag(setup, "PENNOTAX"));
+        r.set("NOMCODE", setup.text("NOMPEN"));
+        r.set("ERCONT", setup.money("ERPENCONT") * periods);
+        r.set("NOMER", setup.text("NOMPENER"));
+    }
+    if (!payment.money("HEALTH").isZero()) {
+        SubmissionLine& r = row("H", setup.text("HEALTHDESC"), payment.money("HEALTH"));
+        r.set("NOTAX", Flag(setup, "HLTHNOTAX"));
+        r.set("NOPRSI", Flag(setup, "HLTHNORSI"));
+        r.set("NOMCODE", setup.text("NOMHLTH"));
+        r.set("ERCONT", setup.money("HLTHERCONT") * periods);
+        r.set("NOMER", setup.text("NOMHLTHER"));
+    }
+    for (int n = 1; n <= 3; ++n) {
+        const std::string d = std::to_string(n);
+        const Money amount = payment.money("DEDUCT" + d);
+        if (amount.isZero()) continue;
+        SubmissionLine& r = row(d.c_str(), setup.text("DED" + d + "DESC"), amount);
+        r.set("NOTAX", Flag(setup, "D" + d + "NOTAX"));
+        r.set("NOPRSI", Flag(setup, "D" + d + "NORSI"));
+        r.set("NOMCODE", setup.text("NOMEE" + d));
+        r.set("ERCONT", setup.money("D" + d + "ERCONT"));
+        r.set("NOMER", setup.text("NOMER" + d));
+        r.set("NOLEVY", Flag(setup, "D" + d + "NOLEVY"));
+    }
+    if (!payment.money("LPT_PAID").isZero())
+        row("T", "LPT", payment.money("LPT_PAID")).set("NOMCODE", setup.text("NOM_LPT"));
+    if (!payment.money("PRD_AMT").isZero()) {
+        SubmissionLine& r = row("D", "ASC", payment.money("PRD_AMT"));
+        r.set("NOTAX", true);
+        r.set("NOMCODE", setup.text("NOM_PRD"));
+    }
+    if (!payment.money("RAC_AMT").isZero()) {
+        SubmissionLine& r = row("R", "RAC", payment.money("RAC_AMT"));
+        r.set("NOTAX", Flag(setup, "RAC_NOTAX"));
+        r.set("NOMCODE", setup.text("NOMRAC"));
+    }
+    return rows;
+}
+
+std::vector<EmployeeRecall> PlanRecall(xbase::Database& db,
+                                       const std::vector<std::string>& lineItemIds) {
+    std::vector<EmployeeRecall> plan;
+    xbase::Cursor lines = db.cursor(tbl::PrsLines);
+    lines.setTag(tag::PrsLinesByLineItem);
+    xbase::Cursor payments = db.cursor(tbl::Payment);
+    payments.setTag(tag::PaymentByLineItem);
+    payments.setShowDeleted(true);
+    xbase::Cursor audit = db.cursor(tbl::TransLog);
+    xbase::Cursor employees = db.cursor(tbl::Employee);
+    xbase::Cursor setups = db.cursor(tbl::Deduction);
+
+    for (const std::string& id : lineItemIds) {
+        if (!lines.seek(key::PrsLinesByLineItem(id).key)) continue;
+        RecallItem item;
+        item.lineItemId = id;
+        item.empNo = static_cast<int>(lines.getInt(fld::EMPNO));
+        item.weekNo = static_cast<int>(lines.getInt(fld::WEEKNO));
+        item.payNdx = lines.getRaw(fld::PayNdx);
+        item.rpnNum = lines.getString(fld::RPNNum);
+
+        auto at = std::find_if(plan.begin(), plan.end(),
+                               [&](const EmployeeRecall& e) { return e.empNo == item.empNo; });
+        if (at == plan.end()) {
+            EmployeeRecall e;
+            e.empNo = item.empNo;
+            if (SeekBy(employees, key::EmployeeByNumber(item.empNo))) {
+                e.lastPsn = static_cast<int>(employees.getInt(fld::LastPSN));
+                e.lastProc = static_cast<int>(employees.getInt(fld::LASTPROC));
+            }
+            plan.push_back(std::move(e));
+            at = plan.end() - 1;
+        }
+        EmployeeRecall& employee = *at;
+
+        if (payments.seek(key::PaymentByLineItem(id).key)) {
+            // Still in the table: undeleted in place (a live one stays as it is).
+            item.source = RecallSource::Undelete;
+            item.paymentRecord = payments.recNo();
+        } else if (const std::uint32_t row = LatestRollBackRow(audit, id); row != 0) {
+            audit.go(row);
+            const SubmissionLine copy = ReadSubmissionLine(audit);
+            item.source = RecallSource::Rebuild;
+            item.auditRecord = row;
+            for (const auto& [name, value] : copy.fields())
+                if (payments.hasField(name)) item.payment.set(name, value);
+            item.netToGross = copy.flag("NETTOGROSS");
+            employee.lastPsn += 1;
+            if (employee.lastProc < item.weekNo) employee.lastProc = item.weekNo;
+            item.payslipNumber = employee.lastPsn;
+            item.payment.set("TXLPAYPER", copy.money("TAXABLE"));
+            item.payment.set("RPNNum", item.rpnNum);
+            item.payment.set("PSeqNum", std::int64_t{item.payslipNumber});
+            item.payment.set("PS_Note", std::string("Recalled Deleted Payment"));
+            item.sheet = SheetOf(item.payment, item, item.netToGross);
+            item.payItems = RecallPayItems(item.sheet);
+            item.classWeeks = ClassWeeksOf(item.payment);
+            if (SeekBy(setups, key::DeductionByEmployee(item.empNo)))
+                item.deductions = RecallDeductions(ReadSubmissionLine(setups), item.payment,
+                                                   static_cast<int>(copy.integer("HOLPERS")));
+        }
+        employee.items.push_back(std::move(item));
+    }
+    return plan;
+}
+
+RecallResult ApplyRecall(xbase::Database& db, const std::vector<EmployeeRecall>& plan) {
+    RecallResult result;
+    for (const EmployeeRecall& employee : plan) {
+        RecallResult mine;
+        CompanyAction action(db);
+        xbase::Cursor lines = action.cursor(tbl::PrsLines);
+        lines.setTag(tag::PrsLinesByLineItem);
+        xbase::Cursor payments = action.cursor(tbl::Payment);
+        payments.setShowDeleted(true);
+        bool rebuilt = false;
+        for (const RecallItem& item : employee.items) {
+            if (item.source == RecallSource::Nothing) {
+                mine.notFound.push_back(item.lineItemId);
+                continue;
+            }
+            if (item.source == RecallSource::Undelete) {
+                payments.go(item.paymentRecord);
+                if (payments.deleted()) payments.recall();
+                action.auditPayment("Uti", "Recall Deleted Payment", item.lineItemId, "P", payments,
+                                    false);
+            } else {
+                rebuilt = true;
+                payments.append();
+                WriteSubmissionLine(payments, item.payment);
+                payments.post();
+
+                xbase::Cursor sheets = action.cursor(tbl::Weekly);
+                sheets.append();
+                WriteSubmissionLine(sheets, item.sheet);
+                sheets.post();
+
+                xbase::Cursor gross = action.cursor(tbl::Gross);
+                for (const RecallPayItem& g : item.payItems) {
+                    gross.append();
+                    gross.setInt(fld::EMPNO, item.empNo);
+                    gross.setInt(fld::WEEKNO, item.weekNo);
+                    gross.setString(fld::PayNdx, item.payNdx);
+                    gross.setString(fld::DESC, g.desc);
+                    gross.setMoney(fld::TOTAL, g.amount);
+                    gross.setMoney(fld::UNITS, g.amount);
+                    gross.setBool(fld::LumpSum, true);
+                    gross.setBool(fld::ExFmGP, g.exFmGP);
+                    gross.setBool(fld::IncLevEx, g.incLevEx);
+                    gross.setBool(fld::PRSIEx, g.prsiEx);
+                    gross.setBool(fld::BIK, g.bik);
+                    gross.setBool(fld::SBR_BIK, g.sbrBik);
+                    gross.setString(fld::CSOTYPE, g.csoType);
+                    gross.post();
+                }
+
+                xbase::Cursor history = action.cursor(tbl::ClassHist);
+                for (const auto& [cls, weeks] : item.classWeeks)
+                    AddClassWeeks(history, item.empNo, cls, weeks);
+
+                xbase::Cursor deds = action.cursor(tbl::PayDed);
+                for (const SubmissionLine& d : item.deductions) {
+                    deds.append();
+                    deds.setInt(fld::EMPNO, item.empNo);
+                    deds.setInt(fld::WEEKNO, item.weekNo);
+                    deds.setString(fld::PayNdx, item.payNdx);
+                    WriteSubmissionLine(deds, d);
+                    deds.post();
+                }
+                action.auditPayment("Uti", "Recreate Deleted Payment", item.lineItemId, "P",
+                                    payments, item.netToGross);
+            }
+            ++mine.recalled;
+            // Only a line whose payment is back stands as submitted again.
+            if (lines.seek(key::PrsLinesByLineItem(item.lineItemId).key)) {
+                lines.edit();
+                lines.setString(fld::ROSAction, "");
+                lines.setBool(fld::ROSDone, true);
+                lines.post();
+                ++mine.linesCleared;
+            }
+        }
+        if (rebuilt) {
+            xbase::Cursor employees = action.cursor(tbl::Employee);
+            if (SeekBy(employees, key::EmployeeByNumber(employee.empNo))) {
+                employees.edit();
+                employees.setInt(fld::LastPSN, employee.lastPsn);
+                employees.setInt(fld::LASTPROC, employee.lastProc);
+                employees.post();
+            }
+        }
+        action.commit();
+        result.recalled += mine.recalled;
+        result.linesCleared += mine.linesCleared;
+        result.notFound.insert(result.notFound.end(), mine.notFound.begin(), mine.notFound.end());
+    }
+    return result;
+}
+
+}  // namespace tv

@@ -1,0 +1,169 @@
+#include "ui/revenue/resubmit_to_correct_form.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "platform/prompts.h"
+#include "ui/kit/guarded_connect.h"
+#include "ui/kit/qt_bridge.h"
+#include "ui/kit/window_fit.h"
+
+namespace tv {
+
+namespace {
+
+QStandardItem* Cell(const QString& text, bool right = false) {
+    auto* item = new QStandardItem(text);
+    item->setEditable(false);
+    if (right) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+QStandardItem* Cell(Money m) {
+    return Cell(MoneyText(m), true);
+}
+
+void Titles(QStandardItemModel& model, const QStringList& titles) {
+    model.setColumnCount(static_cast<int>(titles.size()));
+    for (int c = 0; c < titles.size(); ++c)
+        model.setHeaderData(c, Qt::Horizontal, QString(titles[c]).replace('~', '\n'));
+}
+
+}  // namespace
+
+TfrmResubmitToCorrect::TfrmResubmitToCorrect(ResubmitController& reset, QWidget* parent)
+    : QDialog(parent), reset_(reset) {
+    setObjectName("frmResubmitToCorrect");
+    setWindowTitle("Reset Payments to Re-submit to ROS");
+    auto* layout = new QVBoxLayout(this);
+    auto* grids = new QHBoxLayout;
+
+    employeeModel_ = new QStandardItemModel(this);
+    Titles(*employeeModel_, {"No", "First name", "Last name", "Last~Processed"});
+    // Sorting is switched on while the grid is empty, so the list keeps its
+    // order by last name until a title is clicked.
+    employeeGrid_ = NewGrid(nullptr, "dbgEmpl", employeeModel_,
+                            {.readOnly = true,
+                             .wholeRows = true,
+                             .oneRow = true,
+                             .fitColumns = true,
+                             .sortable = true});
+    employeeGrid_->horizontalHeader()->setSortIndicatorShown(false);
+    employees_ = reset_.employees();
+    for (std::size_t i = 0; i < employees_.size(); ++i) {
+        const ResubmitEmployee& e = employees_[i];
+        // Numbers sort as numbers; the row knows its employee in any order.
+        auto* number = Cell(QString(), true);
+        number->setData(e.empNo, Qt::DisplayRole);
+        number->setData(static_cast<int>(i), Qt::UserRole);
+        auto* last = Cell(QString(), true);
+        last->setData(e.lastProcessed, Qt::DisplayRole);
+        employeeModel_->appendRow({number, Cell(QString::fromStdString(e.firstName)),
+                                   Cell(QString::fromStdString(e.lastName)), last});
+    }
+    employeeGrid_->setMaximumWidth(340);
+    grids->addWidget(employeeGrid_);
+
+    paymentModel_ = new QStandardItemModel(this);
+    paymentGrid_ = NewGrid(nullptr, "dbgPayments", paymentModel_,
+                           {.readOnly = true, .wholeRows = true, .oneRow = true});
+    grids->addWidget(paymentGrid_, 1);
+    layout->addLayout(grids, 1);
+
+    auto* footer = new QHBoxLayout;
+    footer->addStretch();
+    resetButton_ = new QPushButton("&Reset");
+    resetButton_->setObjectName("btnResubmit");
+    auto* close = new QPushButton("&Close");
+    close->setObjectName("btnCancel");
+    footer->addWidget(resetButton_);
+    footer->addWidget(close);
+    layout->addLayout(footer);
+
+    GuardedConnect(resetButton_, &QPushButton::clicked, this,
+                   &TfrmResubmitToCorrect::btnResubmitClick);
+    GuardedConnect(close, &QPushButton::clicked, this, [this] { accept(); });
+    GuardedConnect(employeeGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                   [this] { showPayments(); });
+    GuardedConnect(paymentGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                   [this] { paymentChanged(); });
+
+    selectEmployee(0);
+    showPayments();
+    FitToScreen(*this, QSize(1250, 520));
+}
+
+void TfrmResubmitToCorrect::selectEmployee(int row) {
+    if (row < 0 || row >= employeeModel_->rowCount()) return;
+    employeeGrid_->setCurrentIndex(employeeModel_->index(row, 0));
+}
+
+void TfrmResubmitToCorrect::selectPayment(int row) {
+    if (row < 0 || row >= paymentModel_->rowCount()) return;
+    paymentGrid_->setCurrentIndex(paymentModel_->index(row, 0));
+}
+
+void TfrmResubmitToCorrect::showPayments() {
+    payments_.clear();
+    if (const QStandardItem* item = employeeModel_->item(employeeGrid_->currentIndex().row(), 0)) {
+        const int at = item->data(Qt::UserRole).toInt();
+        if (at >= 0 && at < static_cast<int>(employees_.size()))
+            payments_ = reset_.payments(employees_[static_cast<std::size_t>(at)].empNo);
+    }
+    paymentModel_->clear();
+    Titles(*paymentModel_,
+           {"Date", "Week", "RunType", "Month", "Gross Pay", "USC~Paid", "Ins~Wks", "PRSI~Class",
+            "PRSI~Class 2", "Submit~Status", "Line Item ID", "Gross for USC", "USC~Expt"});
+    for (const ResubmitPayment& p : payments_) {
+        QList<QStandardItem*> cells{Cell(QString::fromStdString(p.payDate.toDmy())),
+                                    Cell(QString::number(p.weekNo), true),
+                                    Cell(QString::fromStdString(p.runType)),
+                                    Cell(QString::fromStdString(p.month)),
+                                    Cell(p.grossPay),
+                                    Cell(p.uscPaid),
+                                    Cell(QString::number(p.insWeeks), true),
+                                    Cell(QString::fromStdString(p.prsiClass)),
+                                    Cell(QString::fromStdString(p.prsiClass2)),
+                                    Cell(QString::fromStdString(SubmitStatusName(p.submitCfm))),
+                                    Cell(QString::fromStdString(p.lineItemId)),
+                                    Cell(p.glGross),
+                                    Cell(p.uscExempt)};
+        if (!MayResetPayment(p.submitCfm))
+            for (QStandardItem* c : cells) {
+                c->setBackground(QColor(Qt::lightGray));
+                c->setForeground(QColor(Qt::black));
+            }
+        paymentModel_->appendRow(cells);
+    }
+    paymentGrid_->resizeColumnsToContents();
+    // The last payment is current.
+    selectPayment(paymentModel_->rowCount() - 1);
+    paymentChanged();
+}
+
+void TfrmResubmitToCorrect::paymentChanged() {
+    const int row = paymentGrid_->currentIndex().row();
+    resetButton_->setEnabled(row >= 0 && row < static_cast<int>(payments_.size()) &&
+                             MayResetPayment(payments_[static_cast<std::size_t>(row)].submitCfm));
+}
+
+void TfrmResubmitToCorrect::btnResubmitClick() {
+    const int row = paymentGrid_->currentIndex().row();
+    if (row < 0 || row >= static_cast<int>(payments_.size())) return;
+    if (!reset_.reset(payments_[static_cast<std::size_t>(row)])) return;
+    showPayments();
+    selectPayment(row);
+}
+
+void ShowResubmitPayments(CompanySession& session, QWidget* parent) {
+    ResubmitController reset(session.PayrollData(), CurrentPrompter());
+    TfrmResubmitToCorrect form(reset, parent);
+    form.exec();
+}
+
+}  // namespace tv

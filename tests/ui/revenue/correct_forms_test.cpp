@@ -1,0 +1,307 @@
+// The corrections form in each of its views, the re-submission form and
+// the repair form: what each shows and enables, the flow of their
+// buttons, and a PNG of each with data.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <filesystem>
+
+#include "common/company_fixture.h"
+#include "common/layout_check.h"
+#include "data/audit_trail.h"
+#include "platform/prompts.h"
+#include "ui/revenue/correct_utils_form.h"
+#include "ui/revenue/resubmit_to_correct_form.h"
+#include "ui/revenue/submission_commands.h"
+#include "ui/revenue/submit_repair_form.h"
+#include "ui/shell/main_form.h"
+
+namespace {
+
+using namespace tv;
+namespace fs = std::filesystem;
+using tvtest::AddRow;
+
+Money M(const char* text) {
+    return Money::parseOrThrow(text);
+}
+
+void AddLine(const char* id, const char* cfm, const char* action, bool done, const char* last,
+             const char* first, int week, const char* status = "Submitted Payslip") {
+    AddRow("PRSLines", {{"LineItemID", id},
+                        {"PR_SubID", "Week03_01"},
+                        {"PR_RunRef", "Jan2025"},
+                        {"SubmitCfm", cfm},
+                        {"ROSAction", action},
+                        {"ROSDone", done},
+                        {"ROSStatus", status},
+                        {"EMPNO", week},
+                        {"WEEKNO", week},
+                        {"PayNdx", "01"},
+                        {"PAYDATE", Date::fromYmd(2025, 1, 3).addDays(7 * (week - 1))},
+                        {"LNAME", last},
+                        {"FNAME", first},
+                        {"PPSNUM", "1234567T"},
+                        {"EMPL_ID", "1"},
+                        {"TAXBASIS", "C"}});
+}
+
+class CorrectFormsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        png_ = fs::path(TV_REVENUE_PNG_DIR);
+        fs::create_directories(png_);
+        SetAuditClock([] { return DateTime{Date::fromYmd(2025, 3, 3), 0}; });
+    }
+    void TearDown() override { SetAuditClock(nullptr); }
+
+    void grab(QWidget& w, const std::string& name) {
+        w.show();
+        QApplication::processEvents();
+        EXPECT_THAT(tvtest::LayoutFaults(w), ::testing::IsEmpty()) << name;
+        ASSERT_TRUE(w.grab().save(QString::fromStdString((png_ / (name + ".png")).string())));
+    }
+    template <typename T>
+    T* child(QWidget& form, const char* name) {
+        T* w = form.findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    std::vector<std::string> visibleTitles(QWidget& form) {
+        auto* grid = child<QTableView>(form, "dgSubmissions");
+        std::vector<std::string> titles;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (!grid->isColumnHidden(c))
+                titles.push_back(
+                    grid->model()->headerData(c, Qt::Horizontal).toString().toStdString());
+        return titles;
+    }
+    bool shown(QWidget& form, const char* name) {
+        QWidget* w = child<QWidget>(form, name);
+        return w && !w->isHidden();
+    }
+
+    fs::path png_;
+    tvtest::CompanyFixture company_;
+    ScriptedPrompter prompter_{[](const std::string&) {}};
+    ScopedPrompter scope_{prompter_};
+};
+
+TEST_F(CorrectFormsTest, CorrectionsViewSwitchesLinesAndApplies) {
+    AddLine("DEMO01030910150001", "Y", "R", false, "Ó Briain", "Seán", 3, "Submitted Payslip");
+    AddLine("DEMO01100910150002", "P", "D", false, "Fitzgerald", "Máire", 4);
+    AddLine("DEMO01170910150003", "Y", "R", false, "Kavanagh", "Tomás", 5);
+    CorrectionsController c(company_.db(), company_.path(), CorrectionMode::Corrections, prompter_);
+    ASSERT_TRUE(c.open());
+    TfrmCorrectUtils form(c);
+    EXPECT_EQ(form.windowTitle(), "Submission Corrections");
+    EXPECT_EQ(visibleTitles(form).front(), "Select");
+    EXPECT_EQ(visibleTitles(form)[1], "ROS\nAction");
+    EXPECT_FALSE(shown(form, "edtNumOrphans"));
+    EXPECT_TRUE(child<QPushButton>(form, "btnApplyChanges")->isEnabled());
+    EXPECT_FALSE(shown(form, "btnRecallSelected"));
+    form.toggleRow(0);  // Fitzgerald, first by last name
+    form.btnReplaceClick();
+    grab(form, "correct_utils_C");
+    form.btnApplyChangesClick();
+    EXPECT_EQ(prompter_.shownTexts().back(), "ROS Submission Corrections updated: 1");
+    prompter_.answer(PromptButton::No);
+    form.btnCancelClick();
+    EXPECT_EQ(prompter_.shownTexts().back(), "Exit without applying changes to ROS Corrections?");
+}
+
+TEST_F(CorrectFormsTest, OrphanViewCountsAndMarksForDeletion) {
+    AddLine("DEMO01030910150001", "Y", "", true, "Ó Briain", "Seán", 3);
+    AddLine("DEMO01100910150002", "P", "", true, "Fitzgerald", "Máire", 4);
+    CorrectionsController c(company_.db(), company_.path(), CorrectionMode::Orphans, prompter_);
+    ASSERT_TRUE(c.open());
+    TfrmCorrectUtils form(c);
+    EXPECT_EQ(form.windowTitle(), "Orphan Submissions - possible duplicate submissions in ROS");
+    EXPECT_FALSE(shown(form, "btnReplace"));
+    EXPECT_TRUE(shown(form, "btnDelete"));
+    EXPECT_EQ(child<QLineEdit>(form, "edtNumOrphans")->text(), "2");
+    form.btnSelAllClick();
+    form.btnDeleteClick();
+    grab(form, "correct_utils_O");
+    form.btnApplyChangesClick();
+    EXPECT_EQ(prompter_.shownTexts().back(), "Orphan Submissions set to Delete: 2");
+    EXPECT_EQ(child<QLineEdit>(form, "edtNumOrphans")->text(), "0");
+}
+
+TEST_F(CorrectFormsTest, PendingReplacementsAreLookOnly) {
+    AddLine("DEMO01030910150001", "Y", "R", false, "Ó Briain", "Seán", 3);
+    AddLine("DEMO01100910150002", "Y", "R", false, "Fitzgerald", "Máire", 4);
+    CorrectionsController c(company_.db(), company_.path(), CorrectionMode::Replacements,
+                            prompter_);
+    ASSERT_TRUE(c.open());
+    TfrmCorrectUtils form(c);
+    EXPECT_EQ(form.windowTitle(), "Pending Replacements");
+    EXPECT_EQ(visibleTitles(form).front(), "ROS\nWarning");
+    for (const char* hidden : {"pnlActions", "btnCancel", "btnApplyChanges", "btnRecallSelected"})
+        EXPECT_FALSE(shown(form, hidden)) << hidden;
+    EXPECT_TRUE(shown(form, "btnClose"));
+    form.toggleRow(0);
+    EXPECT_FALSE(c.lines()[0].selected);
+    grab(form, "correct_utils_R");
+}
+
+TEST_F(CorrectFormsTest, RolledBackPaymentsAreRecalled) {
+    AddRow("EMPLOYEE", {{"EMPNO", 3}, {"LNAME", "Ó Briain"}, {"LastPSN", 2}, {"LASTPROC", 2}});
+    AddLine("DEMO01170910150003", "Y", "D", false, "Ó Briain", "Seán", 3);
+    AddLine("DEMO01240910150004", "Y", "R", false, "Fitzgerald", "Máire", 4);
+    AddRow("TRANSLOG", {{"AUDACTION", "RollBack"},
+                        {"AUDTYPE", "P"},
+                        {"AUDDET1", "Rolled back to before week 3"},
+                        {"EMPNO", 3},
+                        {"WEEKNO", 3},
+                        {"PayNdx", "01"},
+                        {"LineItemID", "DEMO01170910150003"},
+                        {"GROSS_PAY", M("612.40")},
+                        {"TAXABLE", M("612.40")}});
+    CorrectionsController c(company_.db(), company_.path(), CorrectionMode::RolledBack, prompter_);
+    ASSERT_TRUE(c.open());
+    TfrmCorrectUtils form(c);
+    EXPECT_EQ(form.windowTitle(), "Rolled back Payments");
+    EXPECT_EQ(visibleTitles(form).front(), "Recall");
+    EXPECT_TRUE(shown(form, "btnRecallSelected"));
+    EXPECT_TRUE(shown(form, "btnSelAll"));
+    EXPECT_FALSE(shown(form, "lblSelected"));
+    form.toggleRow(1);  // Ó Briain
+    grab(form, "correct_utils_U");
+    form.btnRecallSelectedClick();
+    EXPECT_EQ(prompter_.shownTexts().back(), "Payments Recalled: 1");
+    EXPECT_TRUE(c.changesMade());
+    ASSERT_EQ(c.lines().size(), 1u);  // the recalled line has left the list
+    EXPECT_EQ(company_.db().cursor("PAYMENT").count(), 1u);
+}
+
+TEST_F(CorrectFormsTest, ResubmitFormEnablesResetForSubmittedPaymentsOnly) {
+    AddRow("EMPLOYEE", {{"EMPNO", 1}, {"FNAME", "Seán"}, {"LNAME", "Ó Briain"}, {"LASTPROC", 3}});
+    AddRow("EMPLOYEE",
+           {{"EMPNO", 2}, {"FNAME", "Máire"}, {"LNAME", "Fitzgerald"}, {"LASTPROC", 0}});
+    AddRow("EMPLOYEE", {{"EMPNO", 3}, {"FNAME", "Tomás"}, {"LNAME", "Kavanagh"}, {"LASTPROC", 1}});
+    const std::pair<const char*, const char*> payments[] = {
+        {"Y", "DEMO01030910150001"}, {"I", "DEMO01100910150002"}, {"N", ""}};
+    int week = 1;
+    for (const auto& [cfm, id] : payments) {
+        AddRow("PAYMENT", {{"EMPNO", 1},
+                           {"WEEKNO", week},
+                           {"PayNdx", "01"},
+                           {"PAYTYPE", "W"},
+                           {"MONTHNO", 1},
+                           {"PAYDATE", Date::fromYmd(2025, 1, 3).addDays(7 * (week - 1))},
+                           {"GROSS_PAY", M("612.40")},
+                           {"USCPAID", M("9.85")},
+                           {"INSWEEKS", 1},
+                           {"PRSICLASS", "A1"},
+                           {"SubmitCfm", cfm},
+                           {"LineItemID", id}});
+        ++week;
+    }
+    AddRow("PRSLines", {{"LineItemID", "DEMO01100910150002"}, {"SubmitCfm", "I"}});
+    ResubmitController reset(company_.db(), prompter_);
+    TfrmResubmitToCorrect form(reset);
+    EXPECT_EQ(form.windowTitle(), "Reset Payments to Re-submit to ROS");
+    auto* button = child<QPushButton>(form, "btnResubmit");
+    auto* employees = child<QTableView>(form, "dbgEmpl")->model();
+    ASSERT_EQ(employees->rowCount(), 2);  // never processed: not listed
+    EXPECT_EQ(employees->index(0, 2).data().toString(), "Kavanagh");
+    EXPECT_EQ(employees->index(1, 2).data().toString(), "Ó Briain");
+    form.selectEmployee(1);
+    EXPECT_FALSE(button->isEnabled());  // the last payment, "N", is current
+    form.selectPayment(1);
+    EXPECT_TRUE(button->isEnabled());
+    grab(form, "resubmit_to_correct");
+    prompter_.answer(PromptButton::Yes);
+    form.btnResubmitClick();
+    auto* model = child<QTableView>(form, "dbgPayments")->model();
+    EXPECT_EQ(model->index(1, 9).data().toString(), "For Submission");
+    EXPECT_FALSE(button->isEnabled());
+}
+
+TEST_F(CorrectFormsTest, RepairFormChecksTheRunAndGeneratesRecords) {
+    AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}, {"CONAME", "Demo Ltd"}});
+    AddRow("EMPLOYEE", {{"EMPNO", 1},
+                        {"FNAME", "Seán"},
+                        {"LNAME", "Ó Briain"},
+                        {"RSINO", "1234567T"},
+                        {"EMPL_ID", "1"}});
+    AddRow("PAYMENT", {{"EMPNO", 1},
+                       {"WEEKNO", 5},
+                       {"PayNdx", "01"},
+                       {"PAYTYPE", "W"},
+                       {"MONTHNO", 1},
+                       {"PAYDATE", Date::fromYmd(2025, 1, 31)},
+                       {"GROSS_PAY", M("612.40")},
+                       {"TAXPDPER", M("52.10")},
+                       {"SubmitCfm", "P"},
+                       {"LineItemID", "DEMO01310910150001"}});
+    AddRow("PRSHead", {{"PR_SubID", "Week04_01"}, {"PR_RunRef", "Jan2025"}});
+    std::string asked;
+    SubmissionRepair repair(company_.db(), prompter_, [&](const std::string& runRef) {
+        asked = runRef;
+        return std::string(R"({"status":"COMPLETED","submissions":[
+            {"submissionID":"Week05_01","status":"COMPLETED",
+             "submissionSummary":{"taxOnIncome":52.1,"prsi":24.5,"usc":9.85,"lpt":0,
+                                  "payslipCount":1,"payslipToDeleteCount":0}}],
+          "payslipSummaries":[{"lineItemID":"DEMO01310910150001",
+             "employeeID":{"employeePpsn":"1234567T","employmentID":"1"},
+             "taxOnIncome":52.1,"prsi":24.5,"usc":9.85,"lpt":0}]})");
+    });
+    TfrmSubmitRepair form(repair);
+    EXPECT_EQ(form.windowTitle(), "Missing Submissions Records");
+    auto* check = child<QPushButton>(form, "btnCheckSubmissions");
+    EXPECT_FALSE(check->isEnabled());
+    form.setRunRef("Jan2025");
+    EXPECT_TRUE(check->isEnabled());
+    form.btnCheckSubmissionsClick();
+    EXPECT_EQ(asked, "Jan2025");
+    EXPECT_EQ(child<QLineEdit>(form, "edtNumMissing")->text(), "1");
+    EXPECT_EQ(child<QComboBox>(form, "cbSubmitID")->currentText(), "Week05_01");
+    EXPECT_TRUE(child<QPushButton>(form, "btnGenSubmissions")->isEnabled());
+    grab(form, "submit_repair");
+    form.btnGenSubmissionsClick();
+    EXPECT_EQ(prompter_.shownTexts().back(), "Submission Records Created: 1");
+    EXPECT_EQ(child<QLineEdit>(form, "edtNumMissing")->text(), "0");
+    EXPECT_EQ(company_.db().cursor("PRSLines").count(), 1u);
+}
+
+TEST_F(CorrectFormsTest, TheMenusOpenEachForm) {
+    TMainForm25 window(company_.session());
+    RegisterSubmissionCommands(window, company_.session(), RosService{});
+    const std::pair<const char*, const char*> items[] = {
+        {"Support > ROS Corrections", "mnuModCorrectionsClick"},
+        {"Support > Orphan Submissions", "mnuSubmitOrphansClick"},
+        {"Support > Recall Deleted Payments", "RecallDeletedPayments1Click"},
+        {"Support > Missing Submissions", "mnuIntegSubmitsClick"},
+        {"ROS > ROS Payslips Re-submit", "mnuROS_ResubmitClick"},
+        {"ROS > Payslips Pending Replacements", "mnuOS_ReplacementsClick"},
+    };
+    for (const auto& [path, command] : items) {
+        EXPECT_TRUE(window.hasCommandHandler(command)) << command;
+        QAction* item = window.menuItem(path);
+        ASSERT_NE(item, nullptr) << path;
+        const auto actions = window.commandActions(command);
+        EXPECT_NE(std::find(actions.begin(), actions.end(), item), actions.end()) << path;
+    }
+    // With nothing to list, each view says so and opens no form.
+    const std::pair<const char*, const char*> empty[] = {
+        {"Support > ROS Corrections", "No Correction Submissions Found"},
+        {"Support > Orphan Submissions", "No Orphan Submissions found"},
+        {"Support > Recall Deleted Payments", "No Rolled back Payments to recall"},
+        {"ROS > Payslips Pending Replacements", "No Pending Replacements Found"},
+    };
+    for (const auto& [path, text] : empty) {
+        window.menuItem(path)->trigger();
+        EXPECT_EQ(prompter_.shownTexts().back(), text) << path;
+    }
+}
+
+}  // namespace

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/connectivity_check.h"
+#include "app/settings_services.h"
 #include "company/company_open.h"
 #include "company/first_start.h"
 #include "data/company_session.h"
@@ -71,8 +71,7 @@ bool ProgramBlock::Start(const QStringList& arguments) {
     programServices_.setParentWindow(mainForm_.get());
     const EmployeeRpnLookup rpnLookup = CompanyEmployeeRpnLookup(session_, RosService{});
     RegisterCompanyCommands(*mainForm_, session_);
-    RegisterSettingsCommands(*mainForm_, session_,
-                             CompanyConnectivityCheck(session_, RosService{}));
+    RegisterSettingsCommands(*mainForm_, session_, CompanySettingsServices(session_, RosService{}));
     RegisterEmployeeCommands(*mainForm_, session_, rpnLookup,
                              CreateEmployeesFromRpnCommand(session_, RosService{}, mainForm_.get()),
                              CompanyEmployeePayslips(session_));

@@ -252,6 +252,7 @@ void SettingsController::load() {
     storedCompanyPlain_ = account.getString(fld::PASSWORD);
     storedCompanyScrambled_ = account.getString(fld::COMP_EPW);
     smtpPasswordEntry.clear();
+    smtpCleared_ = false;
     lastRateCode_ = Trimmed(account, "LRateCode");
 
     rates.clear();
@@ -305,8 +306,13 @@ void SettingsController::setText(std::string_view field, std::string_view value)
     text_[std::string(field)] = std::move(v);
 }
 
+void SettingsController::clearSmtpPassword() {
+    smtpCleared_ = true;
+    smtpPasswordEntry.clear();
+}
+
 bool SettingsController::hasStoredSmtpPassword() const {
-    return !IsBlankText(storedSmtpScrambled_) || !IsBlankText(storedSmtpPlain_);
+    return !smtpCleared_ && (!IsBlankText(storedSmtpScrambled_) || !IsBlankText(storedSmtpPlain_));
 }
 
 bool SettingsController::hasStoredCompanyPassword() const {
@@ -315,6 +321,16 @@ bool SettingsController::hasStoredCompanyPassword() const {
 
 std::string SettingsController::bankName() const {
     return BankNameForBIC(TrimBlanks(text("BIC")));
+}
+
+void SettingsController::reloadBankCodes() {
+    xbase::Cursor account = db_.cursor(tbl::Account);
+    if (!account.first() || account.eof()) return;
+    for (std::string_view field : {fld::BIC, fld::IBAN}) {
+        const std::string stored = account.getString(field);
+        text_[std::string(field)] = stored;
+        storedText_[std::string(field)] = stored;
+    }
 }
 
 bool SettingsController::leaveField(std::string_view field) {
@@ -396,7 +412,7 @@ void SettingsController::applyAccount(xbase::Cursor& account) const {
     // the stored one, and a plain one of older data moves across.
     const std::uint16_t key = ScramblerKey(ScrambledPassword::Smtp);
     std::string password = smtpPasswordEntry;
-    if (password.empty())
+    if (password.empty() && !smtpCleared_)
         password = IsBlankText(storedSmtpScrambled_) ? TrimBlanks(storedSmtpPlain_)
                                                      : UnscrambleText(storedSmtpScrambled_, key);
     account.setString(fld::SMTP_EPW,
@@ -639,13 +655,75 @@ int SettingsController::storeProvider(int row, const ProviderRecord& rec) {
     return row;
 }
 
+bool SettingsController::refuseProviderIdOnFile(std::string_view id) const {
+    xbase::Cursor prov = db_.cursor(tbl::PrsaProv);
+    if (!SeekBy(prov, key::PrsaProvById(id))) return false;
+    prompter_.information("This ID is already in use ...\r\n\r\n*" + std::string(id) + "\r\n*" +
+                          Trimmed(prov, fld::PROVNAME) + "\r\n\r\nPlease try another !");
+    return true;
+}
+
+bool SettingsController::storeProviderNow(int row) {
+    if (row < 0 || row >= static_cast<int>(providers.size())) return false;
+    ProviderRow& p = providers[static_cast<std::size_t>(row)];
+    if (p.recNo != 0) return true;
+    // A provider deleted in this session stays on file until the save.
+    if (refuseProviderIdOnFile(p.rec.id)) return false;
+    CompanyAction action(db_);
+    xbase::Cursor c = action.cursor(tbl::PrsaProv);
+    c.append();
+    ProviderRecord rec = p.rec;
+    for (std::size_t i = 0; i < std::size(kProviderFields); ++i)
+        c.setString(kProviderFields[i], *ProviderField(rec, i));
+    c.post();
+    const std::uint32_t recNo = c.recNo();
+    action.commit();
+    p.recNo = recNo;
+    return true;
+}
+
 bool SettingsController::addScheme(std::string_view provId, std::string_view ref) {
-    if (providerIndex(provId) < 0 || !schemeRefFree(ref)) return false;
-    schemes.push_back({0, std::string(provId), Upper(TrimBlanks(ref))});
+    const int row = providerIndex(provId);
+    if (row < 0 || !schemeRefFree(ref)) return false;
+    const std::string wanted = Upper(TrimBlanks(ref));
+    {
+        // A scheme of a provider deleted in this session is still on file.
+        xbase::Cursor onFile = db_.cursor(tbl::PrsaSchem);
+        if (SeekBy(onFile, key::PrsaSchemByRef(wanted))) {
+            prompter_.information("This Scheme Reference is already in use ...\r\n\r\n*" + wanted +
+                                  "\r\n*Provider ID: " + Trimmed(onFile, fld::PROVID) +
+                                  "\r\n\r\nPlease try another !");
+            return false;
+        }
+    }
+    if (!storeProviderNow(row)) return false;
+    CompanyAction action(db_);
+    xbase::Cursor c = action.cursor(tbl::PrsaSchem);
+    c.append();
+    c.setString(fld::PROVID, provId);
+    c.setString(fld::SCHEMEREF, wanted);
+    c.post();
+    const std::uint32_t recNo = c.recNo();
+    action.commit();
+    schemes.push_back({recNo, std::string(provId), wanted});
     return true;
 }
 
 void SettingsController::deleteScheme(std::string_view provId, std::string_view ref) {
+    const auto it = std::find_if(schemes.begin(), schemes.end(), [&](const SchemeRow& s) {
+        return s.provId == provId && s.schemeRef == ref;
+    });
+    if (it == schemes.end()) return;
+    if (it->recNo != 0) {
+        CompanyAction action(db_);
+        xbase::Cursor c = action.cursor(tbl::PrsaSchem);
+        if (c.go(it->recNo)) c.deleteRecord();
+        action.commit();
+    }
+    schemes.erase(it);
+}
+
+void SettingsController::dropScheme(std::string_view provId, std::string_view ref) {
     const auto it = std::find_if(schemes.begin(), schemes.end(), [&](const SchemeRow& s) {
         return s.provId == provId && s.schemeRef == ref;
     });
@@ -662,7 +740,7 @@ bool SettingsController::deleteProvider(int row) {
         return false;
     }
     if (!prompter_.confirm("Delete " + p.rec.provName + "?", "", false)) return false;
-    for (const std::string& ref : schemesOf(p.rec.id)) deleteScheme(p.rec.id, ref);
+    for (const std::string& ref : schemesOf(p.rec.id)) dropScheme(p.rec.id, ref);
     if (p.recNo != 0) deletedProviders_.push_back(p.recNo);
     providers.erase(providers.begin() + row);
     return true;

@@ -9,14 +9,18 @@
 // then writes all five tables and the audit rows in one all-or-nothing
 // write group.  A refused save writes nothing and keeps what was typed;
 // "Cancel" simply drops the copies, so the stored company stays as it was.
-// The one exception is "Update Password", an action of its own that the
-// user confirms on the spot.
+// The exceptions are actions of their own that take effect on the spot:
+// "Update Password", and the schemes of a PRSA provider.  Adding a scheme
+// stores it at once, together with its provider when the provider is new,
+// and deleting one removes it at once, so a provider that has a scheme
+// stays whatever happens to the form afterwards.
 //
 // Passwords: the SMTP and company passwords are kept scrambled (COMP_EPW,
 // SMTP_EPW); the controller never hands a stored password to the form.
 // The SMTP password entry starts empty: a typed password replaces the
-// stored one, an empty entry keeps it.  Every save moves a plain password
-// of older data (SMTP_PW) into SMTP_EPW and empties SMTP_PW.
+// stored one, an empty entry keeps it, and "Clear" removes it with the
+// next save.  Every save moves a plain password of older data (SMTP_PW)
+// into SMTP_EPW and empties SMTP_PW.
 //
 // Messages and questions go through the prompter the controller is given,
 // never while a write action is open.
@@ -149,11 +153,19 @@ public:
     bool saveConnectionReport = false;
     // The SMTP password typed in this session; empty keeps the stored one.
     std::string smtpPasswordEntry;
+    // "Clear": the stored SMTP password (scrambled or plain) goes with the
+    // next save, unless a new one is typed before it.
+    void clearSmtpPassword();
+    bool smtpPasswordCleared() const { return smtpCleared_; }
+    // Whether a stored SMTP password is kept by the next save.
     bool hasStoredSmtpPassword() const;
     bool hasStoredCompanyPassword() const;
 
     // The bank's name beside "BIC".
     std::string bankName() const;
+    // Re-reads BIC and IBAN of the stored record after the IBAN generation
+    // has filled them in; everything else typed stays.
+    void reloadBankCodes();
 
     // Leaving a control: the field's own check; a refusal is shown and
     // false returned.  Leaving "Employer Registered Number" with a test
@@ -208,8 +220,15 @@ public:
     // Stores a provider from its dialog: `row` -1 adds one (the ID must be
     // free).  Index of the row, or -1 when refused.
     int storeProvider(int row, const ProviderRecord& rec);
-    // Adds a scheme to a stored provider; false when refused.
+    // Writes a provider of the working copy that is not yet in the table
+    // (the first "&Add" of its schemes); true when it is stored.  An ID the
+    // table still holds (a provider deleted here but not yet saved) is
+    // refused with the reason.
+    bool storeProviderNow(int row);
+    // Adds a scheme to a provider and stores both at once; false when
+    // refused (the user has been told why).
     bool addScheme(std::string_view provId, std::string_view ref);
+    // Removes a scheme of a provider from the table at once.
     void deleteScheme(std::string_view provId, std::string_view ref);
     // "&Delete": refuses while an employee uses the provider, asks, then
     // removes the provider together with its schemes.
@@ -218,6 +237,9 @@ public:
 private:
     void writeAll();
     void applyAccount(xbase::Cursor& account) const;
+    // Drops a scheme from the working copy; the next save deletes it.
+    void dropScheme(std::string_view provId, std::string_view ref);
+    bool refuseProviderIdOnFile(std::string_view id) const;
 
     xbase::Database& db_;
     Prompter& prompter_;
@@ -230,6 +252,7 @@ private:
     std::string storedSmtpScrambled_;
     std::string storedCompanyScrambled_;
     std::string storedCompanyPlain_;
+    bool smtpCleared_ = false;
     std::string lastRateCode_;
     int nextRateRef_ = 1;
     std::vector<std::uint32_t> deletedRates_, deletedDepts_, deletedProviders_, deletedSchemes_;

@@ -347,4 +347,118 @@ TEST_F(Settings, UpdatePasswordNeedsBothEntriesAndStoresOnlyTheScrambledForm) {
     EXPECT_EQ(auditLines(), std::vector<std::string>{"Edt|Company Password Changed|"});
 }
 
+// "Clear" beside the SMTP password removes the stored secret, in either of
+// its stored forms, with the next save; a password typed afterwards wins;
+// without "Clear" an empty entry keeps what is stored.
+TEST_F(Settings, ClearingTheSmtpPasswordRemovesTheStoredSecretOnSave) {
+    const std::uint16_t key = tv::ScramblerKey(tv::ScrambledPassword::Smtp);
+    struct {
+        const char* label;
+        const char* plain;
+        const char* scrambled;
+        bool clear;
+        const char* typed;
+        const char* stored;  // unscrambled SMTP_EPW after the save
+    } cases[] = {
+        {"kept without Clear", "", "s3cret", false, "", "s3cret"},
+        {"scrambled cleared", "", "s3cret", true, "", ""},
+        {"legacy plain cleared", "plainpw", "", true, "", ""},
+        {"typed after Clear", "", "s3cret", true, "n3w", "n3w"},
+    };
+    for (const auto& c : cases) {
+        setAccount("SMTP_PW", c.plain);
+        setAccount("SMTP_EPW", *c.scrambled ? tv::ScrambleText(c.scrambled, key) : "");
+        SettingsController s = loaded();
+        ASSERT_TRUE(s.hasStoredSmtpPassword()) << c.label;
+        if (c.clear) s.clearSmtpPassword();
+        EXPECT_EQ(s.hasStoredSmtpPassword(), !c.clear) << c.label;
+        s.smtpPasswordEntry = c.typed;
+        ASSERT_TRUE(s.save()) << c.label;
+        EXPECT_EQ(account("SMTP_PW"), "") << c.label;
+        const std::string stored = account("SMTP_EPW");
+        EXPECT_EQ(stored.empty() ? "" : tv::UnscrambleText(stored, key), c.stored) << c.label;
+        EXPECT_EQ(s.hasStoredSmtpPassword(), *c.stored != '\0') << c.label;
+    }
+}
+
+// A provider that has a scheme is on file as soon as the scheme is added:
+// dropping the working copy (the settings form's "Cancel") keeps both.  A
+// provider without a scheme, and changes typed later, wait for the save.
+TEST_F(Settings, AProviderWithASchemeIsStoredAtOnceAndSurvivesCancel) {
+    {
+        SettingsController s = loaded();
+        const int row = s.storeProvider(-1, {"ir01", "Eire Pensions"});
+        ASSERT_GE(row, 0);
+        ASSERT_GE(s.storeProvider(-1, {"NOSC", "No Schemes Yet"}), 0);
+        EXPECT_EQ(count("PRSAPROV"), 0);
+        ASSERT_TRUE(s.addScheme("IR01", "pr0001"));
+        s.providers[static_cast<std::size_t>(row)].rec.provName = "Renamed Later";
+    }  // dropped without a save
+    SettingsController s = loaded();
+    ASSERT_EQ(s.providers.size(), 1u);
+    EXPECT_EQ(s.providers[0].rec.id, "IR01");
+    EXPECT_EQ(s.providers[0].rec.provName, "Eire Pensions");
+    EXPECT_EQ(s.schemesOf("IR01"), std::vector<std::string>{"PR0001"});
+
+    // A second scheme, then a save with the provider renamed: one provider
+    // row, both schemes.
+    ASSERT_TRUE(s.addScheme("IR01", "PR0002"));
+    s.providers[0].rec.provName = "Eire Pensions DAC";
+    ASSERT_TRUE(s.save());
+    EXPECT_EQ(count("PRSAPROV"), 1);
+    EXPECT_EQ(count("PRSASCHEM"), 2);
+    EXPECT_EQ(s.providers[0].rec.provName, "Eire Pensions DAC");
+
+    // Deleting a scheme in the provider dialog takes it off file at once.
+    s.deleteScheme("IR01", "PR0001");
+    EXPECT_EQ(count("PRSASCHEM"), 1);
+    EXPECT_EQ(loaded().schemesOf("IR01"), std::vector<std::string>{"PR0002"});
+}
+
+// A provider deleted on the page stays on file until the save, and so do
+// its schemes: a new provider or scheme taking the same key before then is
+// refused with the reason rather than put beside the old one.
+TEST_F(Settings, KeysOfAProviderDeletedButNotSavedAreNotStoredTwice) {
+    storeProviderAB();
+    SettingsController s = loaded();
+    prompter_.answer(PromptButton::Yes);
+    ASSERT_TRUE(s.deleteProvider(0));
+    ASSERT_GE(s.storeProvider(-1, {"CD", "Other"}), 0);
+    prompter_.answer(PromptButton::Ok);
+    EXPECT_FALSE(s.addScheme("CD", "SCH1"));
+    EXPECT_EQ(prompter_.shown().back().text.rfind("This Scheme Reference is already in use", 0),
+              0u);
+    const int again = s.storeProvider(-1, {"AB", "Acme Again"});
+    ASSERT_GE(again, 0);
+    prompter_.answer(PromptButton::Ok);
+    EXPECT_FALSE(s.addScheme("AB", "SCH9"));
+    EXPECT_EQ(prompter_.shown().back().text.rfind("This ID is already in use", 0), 0u);
+    EXPECT_EQ(count("PRSAPROV"), 1);
+    EXPECT_EQ(count("PRSASCHEM"), 1);
+    // Once saved, the keys are free.
+    ASSERT_TRUE(s.save());
+    EXPECT_TRUE(s.addScheme("CD", "SCH1"));
+    EXPECT_EQ(count("PRSAPROV"), 2);
+}
+
+// After the IBAN generation has filled in the stored BIC and IBAN, the
+// form takes them over and keeps everything else typed; the save then
+// keeps the generated codes.
+TEST_F(Settings, GeneratedBankCodesAreTakenOverWithoutLosingWhatWasTyped) {
+    SettingsController s = loaded();
+    s.setText("ADDR1", "Typed Street");
+    setAccount("BIC", "AIBKIE2D");
+    setAccount("IBAN", "IE29AIBK93115212345678");
+    EXPECT_EQ(s.text("BIC"), "");
+    s.reloadBankCodes();
+    EXPECT_EQ(s.text("BIC"), "AIBKIE2D");
+    EXPECT_EQ(s.text("IBAN"), "IE29AIBK93115212345678");
+    EXPECT_EQ(s.text("ADDR1"), "Typed Street");
+    EXPECT_FALSE(s.bankName().empty());
+    ASSERT_TRUE(s.save());
+    EXPECT_EQ(account("BIC"), "AIBKIE2D");
+    EXPECT_EQ(account("IBAN"), "IE29AIBK93115212345678");
+    EXPECT_EQ(account("ADDR1"), "Typed Street");
+}
+
 }  // namespace

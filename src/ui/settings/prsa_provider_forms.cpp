@@ -179,11 +179,13 @@ bool TfrmProvDet::eventFilter(QObject* watched, QEvent* event) {
 void TfrmProvDet::addSchemeClick() {
     if (TrimBlanks(edtID->text().toStdString()).empty()) return;
     if (row_ < 0) {
-        // The provider is stored before its first scheme.
-        row_ = c_.storeProvider(-1, typed());
-        if (row_ < 0) return;
+        const int row = c_.storeProvider(-1, typed());
+        if (row < 0) return;
+        row_ = row;
         edtID->setReadOnly(true);
     }
+    // The provider is on file before its first scheme.
+    if (!c_.storeProviderNow(row_)) return;
     const std::string ref = AddPrsaScheme(c_, this);
     if (ref.empty()) return;
     c_.addScheme(c_.providers.at(static_cast<std::size_t>(row_)).rec.id, ref);

@@ -1,11 +1,12 @@
 #pragma once
 // The PRSA provider dialog TfrmProvDet and the scheme dialog TfrmAddSchm.
 //
-// Both work on the settings controller's working copy: a provider and its
-// schemes reach the tables with the settings form's "Save".  Adding a
-// scheme to a provider being added stores the provider in the working copy
-// first, so "Cancel" afterwards keeps the provider with its scheme and
-// drops only what was typed since.
+// Both work on the settings controller's working copy, and a provider's
+// details reach the tables with the settings form's "Save".  Its schemes
+// are stored at once: the first "&Add" of a scheme stores a provider being
+// added, and a scheme added or deleted is written there and then.  So
+// "Cancel" afterwards, of this dialog or of the settings form, keeps the
+// provider with its schemes and drops only what was typed since.
 
 #include <QDialog>
 #include <string>

@@ -6,11 +6,11 @@
 namespace tv {
 
 void RegisterSettingsCommands(TMainForm25& form, CompanySession& session,
-                              ConnectivityCheck connectivityCheck) {
+                              SettingsFormServices services) {
     TMainForm25* window = &form;
     CompanySession* company = &session;
-    window->setCommandHandler("cmdSettingsClick", [window, company, connectivityCheck] {
-        if (ShowSettings(*company, window, connectivityCheck) == 1) window->RefreshCompanyDisplay();
+    window->setCommandHandler("cmdSettingsClick", [window, company, services] {
+        if (ShowSettings(*company, window, services) == 1) window->RefreshCompanyDisplay();
     });
 }
 

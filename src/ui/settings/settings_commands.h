@@ -3,15 +3,16 @@
 // settings form on the open company; after a save the main window re-reads
 // the company record for its caption and menus.
 
-#include "settings/settings_controller.h"
+#include "ui/settings/settings_services.h"
 
 namespace tv {
 
 class CompanySession;
 class TMainForm25;
 
-// `connectivityCheck` is the settings' "Check Connectivity".
+// `services` are what the settings form borrows from the rest of the
+// program (see settings_services.h).
 void RegisterSettingsCommands(TMainForm25& form, CompanySession& session,
-                              ConnectivityCheck connectivityCheck);
+                              SettingsFormServices services);
 
 }  // namespace tv

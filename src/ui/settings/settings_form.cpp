@@ -54,6 +54,11 @@ constexpr const char* kConnectionLogTip =
     "personal data (the registration number, TAIN and certificate): only your user can read "
     "it; delete it when it is no longer needed.";
 constexpr const char* kLaterTip = "Not available in this edition yet.";
+constexpr const char* kNotHereTip = "Not available in this window.";
+constexpr const char* kExpiryUnknownTip =
+    "The expiry is read from the certificate when it is opened with its password (\"Check "
+    "Connectivity\" or a request to the revenue service) and shown from then on in this "
+    "session.";
 constexpr int kHintMilliseconds = 10000;
 
 QGroupBox* Group(const char* title, QWidget* parent) {
@@ -98,11 +103,11 @@ constexpr GridStyle kSettingsGrid{.wholeRows = true, .oneRow = true, .centredTit
 
 TSettingsForm::TSettingsForm(xbase::Database& db, std::filesystem::path yearFolder,
                              bool demoCompany, ProgramSwitches& switches, QWidget* parent,
-                             ConnectivityCheck connectivityCheck)
+                             SettingsFormServices services)
     : QDialog(parent),
       controller_(std::make_unique<SettingsController>(db, std::move(yearFolder), demoCompany,
                                                        switches, CurrentPrompter())),
-      connectivityCheck_(std::move(connectivityCheck)) {
+      services_(std::move(services)) {
     setObjectName("SettingsForm");
     setWindowTitle("Settings");
     TabbedNotebook1 = new QTabWidget(this);
@@ -232,7 +237,7 @@ QWidget* TSettingsForm::buildCompanyPage() {
     reportRow->addWidget(chkSaveConnReport);
     reportRow->addWidget(personal);
     reportRow->addStretch();
-    const bool canCheck = static_cast<bool>(connectivityCheck_);
+    const bool canCheck = static_cast<bool>(services_.connectivityCheck);
     btnCheckConnectivity->setEnabled(canCheck);
     chkSaveConnReport->setEnabled(canCheck);
     if (!canCheck) btnCheckConnectivity->setToolTip(kNoCheckTip);
@@ -381,14 +386,16 @@ QWidget* TSettingsForm::buildPayPathPage() {
     auto* bicLayout = new QHBoxLayout(bicRow);
     bicLayout->setContentsMargins(0, 0, 0, 0);
     QLineEdit* bic = bind("BIC", bicRow);
-    auto* bicChoose = new QPushButton("...", bicRow);
-    bicChoose->setFixedWidth(32);
-    bicChoose->setEnabled(false);
-    bicChoose->setToolTip(kLaterTip);
+    btnSelectBic = new QPushButton("...", bicRow);
+    btnSelectBic->setObjectName("btnSelectBic");
+    btnSelectBic->setFixedWidth(32);
+    btnSelectBic->setEnabled(static_cast<bool>(services_.selectBic));
+    btnSelectBic->setToolTip(services_.selectBic ? "Select BIC" : kNotHereTip);
+    GuardedConnect(btnSelectBic, &QPushButton::clicked, this, &TSettingsForm::btnSelectBicClick);
     lblBankName = new QLabel(bicRow);
     lblBankName->setObjectName("lblBankName");
     bicLayout->addWidget(bic);
-    bicLayout->addWidget(bicChoose);
+    bicLayout->addWidget(btnSelectBic);
     bicLayout->addWidget(lblBankName, 1);
     FormOf(sepa)->addRow("BIC", bicRow);
     FormOf(sepa)->addRow("IBAN", bind("IBAN", sepa));
@@ -397,10 +404,14 @@ QWidget* TSettingsForm::buildPayPathPage() {
     auto* letters = new QGroupBox("Treatment of non-standard letters in Bank Account Name", sepa);
     auto* lettersRow = new QHBoxLayout(letters);
     grpSepaAlt = Radios(letters, lettersRow, {"Leave", "Replace", "Strip Out"});
-    auto* view = new QPushButton("View", letters);
-    view->setEnabled(false);
-    view->setToolTip(kLaterTip);
-    lettersRow->addWidget(view);
+    btnViewSepaLetters = new QPushButton("View", letters);
+    btnViewSepaLetters->setObjectName("btnViewSepaLetters");
+    btnViewSepaLetters->setEnabled(static_cast<bool>(services_.viewSepaLetters));
+    if (!services_.viewSepaLetters) btnViewSepaLetters->setToolTip(kNotHereTip);
+    GuardedConnect(btnViewSepaLetters, &QPushButton::clicked, this, [this] {
+        if (services_.viewSepaLetters) services_.viewSepaLetters(this);
+    });
+    lettersRow->addWidget(btnViewSepaLetters);
     FormOf(sepa)->addRow(letters);
     FormOf(sepa)->addRow(new QLabel(
         "View non-standard letters that can be replaced, all others will be stripped out.", sepa));
@@ -409,10 +420,17 @@ QWidget* TSettingsForm::buildPayPathPage() {
     FormOf(bank)->addRow("Bank Account name", bind("ACNAME", bank));
     chkUseSepa = new QCheckBox("Use SEPA", bank);
     chkUseSepa->setObjectName("USE_SEPA");
-    auto* generate = new QPushButton("Generate BIC && IBAN Codes", bank);
-    generate->setEnabled(false);
-    generate->setToolTip(kLaterTip);
-    FormOf(bank)->addRow(chkUseSepa, generate);
+    btnGenerateIbans = new QPushButton("Generate BIC && IBAN Codes", bank);
+    btnGenerateIbans->setObjectName("btnGenerateIbans");
+    btnGenerateIbans->setEnabled(static_cast<bool>(services_.generateIbans));
+    btnGenerateIbans->setToolTip(
+        services_.generateIbans
+            ? "Fills in the BIC and IBAN of the employees and of the company's stored bank "
+              "account from the stored sort code and account number, where both are blank."
+            : kNotHereTip);
+    GuardedConnect(btnGenerateIbans, &QPushButton::clicked, this,
+                   &TSettingsForm::btnGenerateIbansClick);
+    FormOf(bank)->addRow(chkUseSepa, btnGenerateIbans);
 
     auto* grid = new QGridLayout(page);
     grid->addWidget(std18, 0, 0);
@@ -492,7 +510,19 @@ QWidget* TSettingsForm::buildEmailPage() {
     edtSmtpPassword->setObjectName("edtSmtpPassword");
     edtSmtpPassword->setEchoMode(QLineEdit::Password);
     edtSmtpPassword->setMaxLength(30);
-    FormOf(smtp)->addRow("Password", edtSmtpPassword);
+    btnClearSmtpPassword = new QPushButton("Clear", smtp);
+    btnClearSmtpPassword->setObjectName("btnClearSmtpPassword");
+    btnClearSmtpPassword->setToolTip("Removes the stored password when the settings are saved.");
+    GuardedConnect(btnClearSmtpPassword, &QPushButton::clicked, this,
+                   &TSettingsForm::btnClearSmtpPasswordClick);
+    auto* passwordRow = new QWidget(smtp);
+    auto* passwordLayout = new QHBoxLayout(passwordRow);
+    passwordLayout->setContentsMargins(0, 0, 0, 0);
+    edtSmtpPassword->setParent(passwordRow);
+    btnClearSmtpPassword->setParent(passwordRow);
+    passwordLayout->addWidget(edtSmtpPassword);
+    passwordLayout->addWidget(btnClearSmtpPassword);
+    FormOf(smtp)->addRow("Password", passwordRow);
     QLineEdit* port = bind("SMTP_PORT", smtp);
     port->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,4}"), port));
     FormOf(smtp)->addRow("Port", port);
@@ -563,6 +593,21 @@ void TSettingsForm::FormShow() {
         field("CONAME")->setEnabled(false);
         field("EMPREGNO")->setEnabled(false);
     }
+    showCertExpiry();
+}
+
+void TSettingsForm::showCertExpiry() {
+    const auto& expiry = CachedCertExpiry();
+    lblCertExpiry->setText(expiry ? Q(expiry->date.toDmy() + " " + expiry->timeText()) : QString());
+    lblCertExpiry->setToolTip(expiry ? QString() : QString(kExpiryUnknownTip));
+}
+
+void TSettingsForm::showSmtpPasswordState() {
+    const SettingsController& c = *controller_;
+    edtSmtpPassword->setPlaceholderText(c.hasStoredSmtpPassword() ? "(stored password kept)"
+                                        : c.smtpPasswordCleared() ? "(removed on Save)"
+                                                                  : "");
+    btnClearSmtpPassword->setEnabled(c.hasStoredSmtpPassword());
 }
 
 void TSettingsForm::pushToControls() {
@@ -581,7 +626,7 @@ void TSettingsForm::pushToControls() {
     chkKeepPdfs->setChecked(c.keepPdfs);
     chkSendNoReview->setChecked(c.sendWithoutReview);
     edtSmtpPassword->clear();
-    edtSmtpPassword->setPlaceholderText(c.hasStoredSmtpPassword() ? "(stored password kept)" : "");
+    showSmtpPasswordState();
     edtSysPassword->clear();
     edtSysPassword->setPlaceholderText(c.hasStoredCompanyPassword() ? "(password set)" : "");
     edtConfirmPassword->clear();
@@ -797,21 +842,49 @@ void TSettingsForm::btnCheckConnectivityClick() {
     controller_->saveConnectionReport = chkSaveConnReport->isChecked();
     bool ok = false;
     try {
-        ok = controller_->checkConnectivity(connectivityCheck_, DateTime::now());
+        ok = controller_->checkConnectivity(services_.connectivityCheck, DateTime::now());
     } catch (const std::exception& e) {
         CurrentPrompter().error(std::string("The settings could not be saved.\r\n") + e.what(),
                                 "Settings");
         return;
     }
     if (!ok && controller_->lastProblem()) focusProblem(*controller_->lastProblem());
-    if (const auto& expiry = CachedCertExpiry())
-        lblCertExpiry->setText(Q(expiry->date.toDmy() + " " + expiry->timeText()));
+    showCertExpiry();
 }
 
-int ShowSettings(CompanySession& session, QWidget* parent, ConnectivityCheck connectivityCheck) {
+void TSettingsForm::btnSelectBicClick() {
+    if (!services_.selectBic) return;
+    std::string bic;
+    std::string bankName;
+    if (!services_.selectBic(this, bic, bankName)) return;
+    QLineEdit* edit = field("BIC");
+    edit->setText(Q(bic));
+    edit->setModified(true);
+    // The BIC's own check runs as on leaving the entry.
+    fieldLeft(edit);
+    lblBankName->setText(Q(bankName));
+}
+
+void TSettingsForm::btnGenerateIbansClick() {
+    if (!services_.generateIbans || !services_.generateIbans(this)) return;
+    controller_->reloadBankCodes();
+    for (const char* name : {"BIC", "IBAN"}) {
+        field(name)->setText(Q(controller_->text(name)));
+        field(name)->setModified(false);
+    }
+    lblBankName->setText(Q(controller_->bankName()));
+}
+
+void TSettingsForm::btnClearSmtpPasswordClick() {
+    controller_->clearSmtpPassword();
+    edtSmtpPassword->clear();
+    showSmtpPasswordState();
+}
+
+int ShowSettings(CompanySession& session, QWidget* parent, SettingsFormServices services) {
     try {
         TSettingsForm form(session.PayrollData(), YearFolder(), session.DemoCompany(),
-                           session.Switches(), parent, std::move(connectivityCheck));
+                           session.Switches(), parent, std::move(services));
         form.FormShow();
         return form.exec() == QDialog::Accepted ? 1 : 0;
     } catch (const std::exception& e) {

@@ -15,6 +15,7 @@
 
 #include "data/company_session.h"
 #include "settings/settings_controller.h"
+#include "ui/settings/settings_services.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -35,12 +36,12 @@ class ProviderModel;
 class TSettingsForm : public QDialog {
     Q_OBJECT
 public:
-    // `connectivityCheck` runs "Check Connectivity" (the revenue
-    // connection check); without one the button stays disabled.  Saving
-    // sets `switches`.
+    // `services` run "Check Connectivity", the BIC choice, "Generate BIC
+    // && IBAN Codes" and "View"; a button whose service is missing stays
+    // disabled.  Saving sets `switches`.
     TSettingsForm(xbase::Database& db, std::filesystem::path yearFolder, bool demoCompany,
                   ProgramSwitches& switches, QWidget* parent = nullptr,
-                  ConnectivityCheck connectivityCheck = {});
+                  SettingsFormServices services = {});
     ~TSettingsForm() override;
 
     SettingsController& controller() { return *controller_; }
@@ -65,6 +66,12 @@ public:
     void btnUpdatePasswordClick();
     // "Check Connectivity".
     void btnCheckConnectivityClick();
+    // The BIC selection button beside "BIC".
+    void btnSelectBicClick();
+    // "Generate BIC && IBAN Codes".
+    void btnGenerateIbansClick();
+    // "Clear" beside the SMTP password.
+    void btnClearSmtpPasswordClick();
 
     QTabWidget* TabbedNotebook1 = nullptr;
     QPushButton* btnSave = nullptr;
@@ -74,6 +81,9 @@ public:
     QPushButton* btnCertFile = nullptr;
     QLabel* lblCertExpiry = nullptr;
     QLabel* lblBankName = nullptr;
+    QPushButton* btnSelectBic = nullptr;
+    QPushButton* btnViewSepaLetters = nullptr;
+    QPushButton* btnGenerateIbans = nullptr;
     QTableView* grdRates = nullptr;
     QPushButton* btnAddRate = nullptr;
     QPushButton* btnDeleteRate = nullptr;
@@ -91,6 +101,7 @@ public:
     QCheckBox* chkAllowMys = nullptr;
     QLineEdit* edtSmtpPassword = nullptr;
     QPushButton* btnShowSmtpPassword = nullptr;
+    QPushButton* btnClearSmtpPassword = nullptr;
     QComboBox* cboIspDefaults = nullptr;
     QPushButton* btnIspDefaults = nullptr;
     QCheckBox* chkKeepPdfs = nullptr;
@@ -125,9 +136,11 @@ private:
     int currentProvider() const;
     void refreshPrsa();
     void focusProblem(const SettingsProblem& problem);
+    void showCertExpiry();
+    void showSmtpPasswordState();
 
     std::unique_ptr<SettingsController> controller_;
-    ConnectivityCheck connectivityCheck_;
+    SettingsFormServices services_;
     std::map<std::string, QLineEdit*, std::less<>> fields_;
     PayRateModel* rateModel_ = nullptr;
     DepartmentModel* deptModel_ = nullptr;
@@ -139,6 +152,6 @@ private:
 // The Settings command: shows the form modally on the session's company;
 // 1 when it ended with "Save", else 0.
 int ShowSettings(CompanySession& session, QWidget* parent = nullptr,
-                 ConnectivityCheck connectivityCheck = {});
+                 SettingsFormServices services = {});
 
 }  // namespace tv

@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -16,15 +18,21 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/settings_services.h"
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
 #include "company/first_start.h"
+#include "data/cert_credentials.h"
 #include "data/data_module.h"
 #include "data/data_root.h"
+#include "data/scrambler_keys.h"
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
+#include "rules/iban_sepa.h"
+#include "ui/employees/bic_choice_form.h"
+#include "ui/employees/iban_generation_form.h"
 #include "ui/settings/prsa_provider_forms.h"
 #include "ui/settings/settings_grids.h"
 
@@ -52,17 +60,36 @@ protected:
         tvtest::Session().Data().SetDataPath({});
     }
     tv::xbase::Database& db() { return tvtest::Session().Data().PayrollData(); }
-    std::unique_ptr<TSettingsForm> openForm() {
+    std::unique_ptr<TSettingsForm> openForm(tv::SettingsFormServices services = {}) {
         auto form = std::make_unique<TSettingsForm>(
-            db(), tv::YearFolder(), tvtest::Session().DemoCompany(), tvtest::Session().Switches());
+            db(), tv::YearFolder(), tvtest::Session().DemoCompany(), tvtest::Session().Switches(),
+            nullptr, std::move(services));
         form->FormShow();
         form->show();
         QApplication::processEvents();
         return form;
     }
+    // The services the program wires into the form.
+    static tv::SettingsFormServices programServices() {
+        return tv::CompanySettingsServices(tvtest::Session(), tv::RosService{});
+    }
     std::string account(std::string_view field) {
         Cursor c = db().cursor("ACCOUNT");
         return c.first() ? c.getString(field) : "?";
+    }
+    void setAccount(std::string_view field, std::string_view value) {
+        tvtest::InAction([&] {
+            Cursor c = db().cursor("ACCOUNT");
+            ASSERT_TRUE(c.first());
+            c.edit();
+            c.setString(field, value);
+            c.post();
+        });
+    }
+    bool onFile(std::string_view table, std::string_view tag, std::string_view key) {
+        Cursor c = db().cursor(table);
+        c.setTag(tag);
+        return c.seek(key);
     }
     int rows(std::string_view table) {
         Cursor c = db().cursor(table);
@@ -315,7 +342,9 @@ TEST_F(SettingsFormTest, CancelLeavesTheCompanyAsItWas) {
 TEST_F(SettingsFormTest, EveryPageRendersToPng) {
     const fs::path dir = TV_SETTINGS_PNG_DIR;
     fs::create_directories(dir);
-    auto form = openForm();
+    tv::RememberCertExpiry({tv::Date::fromYmd(2026, 3, 14), 13 * 3600 + 5 * 60 + 9});
+    auto form = openForm(programServices());
+    tv::ForgetCertCredentials();
     form->controller().storeProvider(
         -1, {"AB1", "Acme Pensions", "Mary Byrne", "", "", "", "", "01-5550199"});
     form->controller().addScheme("AB1", "ACME01");
@@ -367,6 +396,197 @@ TEST_F(SettingsFormTest, ClosingWhileACellIsEditedLeavesTheGoneSettingsAlone) {
     form.reset();  // reads freed memory here (AddressSanitizer) without the fix
     EXPECT_TRUE(prompter_.shown().empty());
     EXPECT_EQ(tvtest::FilesBelow(tv::YearFolder() / "001"), before);
+}
+
+// "Certificate Expiry" shows what the session knows of the certificate as
+// soon as the form opens; when nothing is known yet the tooltip says when
+// it will be.
+TEST_F(SettingsFormTest, CertificateExpiryIsFilledWhenTheFormOpens) {
+    tv::ForgetCertCredentials();
+    {
+        auto form = openForm();
+        EXPECT_EQ(form->lblCertExpiry->text(), "");
+        EXPECT_FALSE(form->lblCertExpiry->toolTip().isEmpty());
+    }
+    tv::RememberCertExpiry({tv::Date::fromYmd(2026, 3, 14), 13 * 3600 + 5 * 60 + 9});
+    auto form = openForm();
+    tv::ForgetCertCredentials();
+    EXPECT_EQ(form->lblCertExpiry->text(), "14/03/2026 13:05:09");
+    EXPECT_TRUE(form->lblCertExpiry->toolTip().isEmpty());
+}
+
+// The BIC button opens the program's BIC choice: the chosen BIC goes into
+// "BIC", the bank's name beside it, and the BIC's check against the IBAN
+// runs as on leaving the entry.  "&Cancel" changes nothing.  Without the
+// service the button, "View" and "Generate" are disabled and say why.
+TEST_F(SettingsFormTest, TheBicChoiceFillsBicAndBankAndChecksItAgainstTheIban) {
+    {
+        auto bare = openForm();
+        for (QPushButton* b :
+             {bare->btnSelectBic, bare->btnGenerateIbans, bare->btnViewSepaLetters}) {
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+            EXPECT_FALSE(b->toolTip().isEmpty()) << b->objectName().toStdString();
+        }
+    }
+    auto form = openForm(programServices());
+    form->TabbedNotebook1->setCurrentIndex(static_cast<int>(tv::SettingsPage::PayPath));
+    form->field("IBAN")->setText("IE29AIBK93115212345678");
+    form->controller().setText("IBAN", "IE29AIBK93115212345678");
+    // Picks the line of `bic` in the dialog, or cancels it when empty.
+    const auto choose = [&](const std::string& bic) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dlg = dynamic_cast<tv::TfrmSelBicAndBank*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            seen = true;
+            if (bic.empty()) {
+                dlg->btnCancel->click();
+                return;
+            }
+            for (int i = 0; i < dlg->lstBanks->count(); ++i)
+                if (dlg->lstBanks->item(i)->text().startsWith(QString::fromStdString(bic + " ")))
+                    dlg->lstBanks->setCurrentRow(i);
+            dlg->btnSelect->click();
+        });
+        form->btnSelectBic->click();
+        EXPECT_TRUE(seen) << bic;
+    };
+    choose("AIBKIE2D");
+    EXPECT_EQ(form->field("BIC")->text(), "AIBKIE2D");
+    EXPECT_EQ(form->lblBankName->text().toStdString(), tv::BankNameForBIC("AIBKIE2D"));
+    EXPECT_FALSE(form->lblBankName->text().isEmpty());
+    EXPECT_TRUE(prompter_.shown().empty()) << testing::PrintToString(prompter_.shownTexts());
+
+    prompter_.answer(PromptButton::Ok);
+    choose("BOFIIE2D");
+    EXPECT_EQ(form->field("BIC")->text(), "BOFIIE2D");
+    EXPECT_EQ(form->lblBankName->text().toStdString(), tv::BankNameForBIC("BOFIIE2D"));
+    ASSERT_EQ(prompter_.shown().size(), 1u);
+    EXPECT_EQ(prompter_.shown().back().text, "BIC does not match IBAN");
+
+    choose("");
+    EXPECT_EQ(form->field("BIC")->text(), "BOFIIE2D");
+    EXPECT_EQ(prompter_.shown().size(), 1u);
+}
+
+// "Generate BIC && IBAN Codes" runs the IBAN generation; the BIC and IBAN
+// it stores for the company show on the form at once, and the save keeps
+// them with everything else typed.
+TEST_F(SettingsFormTest, GenerateBicAndIbanShowsTheStoredCodes) {
+    setAccount("BANKCODE", "931152");
+    setAccount("ACCODE", "12345678");
+    setAccount("BIC", "");
+    setAccount("IBAN", "");
+    auto form = openForm(programServices());
+    form->TabbedNotebook1->setCurrentIndex(static_cast<int>(tv::SettingsPage::PayPath));
+    form->field("ADDR1")->setText("Typed Street");
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = dynamic_cast<tv::TfrmUpdIBAN*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        seen = true;
+        prompter_.answer(PromptButton::Ok);  // "Update Complete"
+        dlg->btnUpdate->click();
+        dlg->btnClose->click();
+    });
+    form->btnGenerateIbans->click();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(account("BIC"), "AIBKIE2D");
+    EXPECT_EQ(account("IBAN").size(), 22u);
+    EXPECT_EQ(form->field("BIC")->text().toStdString(), "AIBKIE2D");
+    EXPECT_EQ(form->field("IBAN")->text().toStdString(), account("IBAN"));
+    EXPECT_EQ(form->lblBankName->text().toStdString(), tv::BankNameForBIC("AIBKIE2D"));
+    EXPECT_EQ(form->field("ADDR1")->text(), "Typed Street");
+    form->btnSave->click();
+    ASSERT_EQ(form->result(), QDialog::Accepted) << testing::PrintToString(prompter_.shownTexts());
+    EXPECT_EQ(account("BIC"), "AIBKIE2D");
+    EXPECT_EQ(account("IBAN").substr(4), "AIBK93115212345678");
+    EXPECT_EQ(account("ADDR1"), "Typed Street");
+}
+
+// "View" beside the SEPA letters shows the table of the letters that are
+// replaced.
+TEST_F(SettingsFormTest, ViewShowsTheSepaLetters) {
+    auto form = openForm(programServices());
+    form->TabbedNotebook1->setCurrentIndex(static_cast<int>(tv::SettingsPage::PayPath));
+    QString title;
+    QString text;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        title = dlg->windowTitle();
+        if (auto* memo = dlg->findChild<QPlainTextEdit*>()) text = memo->toPlainText();
+        dlg->reject();
+    });
+    form->btnViewSepaLetters->click();
+    EXPECT_EQ(title, "Alternative Character Set for SEPA");
+    EXPECT_TRUE(text.contains(QString::fromUtf8("á"))) << text.toStdString();
+}
+
+// "Clear" beside the SMTP password removes the stored password with the
+// save; the password itself is never shown.
+TEST_F(SettingsFormTest, TheStoredSmtpPasswordCanBeCleared) {
+    const std::uint16_t key = tv::ScramblerKey(tv::ScrambledPassword::Smtp);
+    setAccount("SMTP_EPW", tv::ScrambleText("s3cret", key));
+    {
+        auto form = openForm();
+        EXPECT_TRUE(form->btnClearSmtpPassword->isEnabled());
+        form->btnCancel->click();
+    }
+    auto form = openForm();
+    form->TabbedNotebook1->setCurrentIndex(static_cast<int>(tv::SettingsPage::EmailSettings));
+    EXPECT_EQ(form->edtSmtpPassword->text(), "");
+    EXPECT_FALSE(form->edtSmtpPassword->placeholderText().contains("s3cret"));
+    form->btnClearSmtpPassword->click();
+    EXPECT_FALSE(form->btnClearSmtpPassword->isEnabled());
+    EXPECT_EQ(tv::UnscrambleText(account("SMTP_EPW"), key), "s3cret");  // until the save
+    form->btnSave->click();
+    ASSERT_EQ(form->result(), QDialog::Accepted) << testing::PrintToString(prompter_.shownTexts());
+    EXPECT_EQ(account("SMTP_EPW"), "");
+    EXPECT_EQ(account("SMTP_PW"), "");
+    auto again = openForm();
+    EXPECT_FALSE(again->btnClearSmtpPassword->isEnabled());
+}
+
+// A provider given a scheme in its dialog is on file at once: cancelling
+// the settings form afterwards keeps it with the scheme, and drops a
+// provider that has no scheme yet.
+TEST_F(SettingsFormTest, CancelKeepsAProviderThatHasAScheme) {
+    const int providers = rows("PRSAPROV");
+    auto form = openForm();
+    form->TabbedNotebook1->setCurrentIndex(static_cast<int>(tv::SettingsPage::Prsa));
+    const auto addProvider = [&](const QString& id, const QString& scheme) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* prov = qobject_cast<tv::TfrmProvDet*>(QApplication::activeModalWidget());
+            ASSERT_NE(prov, nullptr);
+            retype(prov->edtID, id);
+            retype(prov->edtName, "Provider " + id);
+            EXPECT_TRUE(prov->idLeft());
+            if (!scheme.isEmpty()) {
+                QTimer::singleShot(0, [&] {
+                    auto* dlg = qobject_cast<tv::TfrmAddSchm*>(QApplication::activeModalWidget());
+                    ASSERT_NE(dlg, nullptr);
+                    retype(dlg->edtReference, scheme);
+                    dlg->btnSave->click();
+                });
+                prov->btnAddScheme->click();
+            }
+            prov->btnSave->click();
+            seen = true;
+        });
+        form->btnAddProv->click();
+        EXPECT_TRUE(seen) << id.toStdString();
+    };
+    addProvider("IRL01", "PR0001");
+    addProvider("NOSCH", "");
+    EXPECT_EQ(form->grdProviders->model()->rowCount(), providers + 2);
+    form->btnCancel->click();
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_EQ(rows("PRSAPROV"), providers + 1);
+    EXPECT_TRUE(onFile("PRSAPROV", "Tag1", "IRL01"));
+    EXPECT_FALSE(onFile("PRSAPROV", "Tag1", "NOSCH"));
+    EXPECT_TRUE(onFile("PRSASCHEM", "Tag2", "PR0001"));
 }
 
 }  // namespace

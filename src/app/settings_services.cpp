@@ -4,6 +4,7 @@
 #include "ui/employees/employee_dialogs.h"
 #include "ui/employees/iban_generation_form.h"
 #include "ui/output/log_viewer_form.h"
+#include "ui/payrun/timesheet_import_setup_form.h"
 
 namespace tv {
 
@@ -15,6 +16,9 @@ SettingsFormServices CompanySettingsServices(CompanySession& session, RosService
     };
     services.generateIbans = [company](QWidget* parent) {
         return ShowGenerateIBANs(company->PayrollData(), company->CompanyName(), parent);
+    };
+    services.setupTimeSheetImport = [company](QWidget* parent) {
+        ShowTimeSheetImportSetup(company->PayrollData(), parent);
     };
     services.viewSepaLetters = [](QWidget* parent) { ShowLogViewer("C", parent); };
     return services;

@@ -53,7 +53,6 @@ constexpr const char* kConnectionLogTip =
     "Keeps the traffic of the check in ROSTEST/IndyLog.txt in the company folder. It holds "
     "personal data (the registration number, TAIN and certificate): only your user can read "
     "it; delete it when it is no longer needed.";
-constexpr const char* kLaterTip = "Not available in this edition yet.";
 constexpr const char* kNotHereTip = "Not available in this window.";
 constexpr const char* kExpiryUnknownTip =
     "The expiry is read from the certificate when it is opened with its password (\"Check "
@@ -290,8 +289,14 @@ QWidget* TSettingsForm::buildRatesPage() {
     btnAddRate = new QPushButton("Add", page);
     btnDeleteRate = new QPushButton("Delete", page);
     auto* setup = new QPushButton("Setup Time Sheet Import", page);
-    setup->setEnabled(false);
-    setup->setToolTip(kLaterTip);
+    setup->setObjectName("btnSetupTimeSheetImport");
+    setup->setEnabled(static_cast<bool>(services_.setupTimeSheetImport));
+    setup->setToolTip(services_.setupTimeSheetImport
+                          ? "Which column of an imported time-sheet file holds what"
+                          : kNotHereTip);
+    GuardedConnect(setup, &QPushButton::clicked, this, [this] {
+        if (services_.setupTimeSheetImport) services_.setupTimeSheetImport(this);
+    });
     GuardedConnect(btnAddRate, &QPushButton::clicked, this, &TSettingsForm::btnAddRateClick);
     GuardedConnect(btnDeleteRate, &QPushButton::clicked, this, &TSettingsForm::btnDeleteRateClick);
     auto* buttons = new QHBoxLayout;

@@ -1,10 +1,9 @@
 #pragma once
 // What the settings form borrows from the rest of the program: the revenue
 // connection check, the BIC choice and the IBAN generation of the employee
-// records, and the table of the alternative SEPA letters.  Those live in
-// libraries the settings may not link (they build on the settings), so the
-// composition root hands them in.  A missing one leaves its button
-// disabled, with a tooltip saying so.
+// records, the time-sheet import set-up, and the table of the alternative SEPA letters.  Those live
+// in libraries the settings may not link (they build on the settings), so the composition root
+// hands them in.  A missing one leaves its button disabled, with a tooltip saying so.
 
 #include <functional>
 #include <string>
@@ -30,6 +29,8 @@ struct SettingsFormServices {
     // "Generate BIC && IBAN Codes" over the open company; true when its
     // "Update" ran (the stored BIC and IBAN may have changed).
     std::function<bool(QWidget* parent)> generateIbans;
+    // "Setup Time Sheet Import": the column set-up of the time-sheet import.
+    std::function<void(QWidget* parent)> setupTimeSheetImport;
     // "View": the letters of bank account names that SEPA files replace.
     std::function<void(QWidget* parent)> viewSepaLetters;
 };

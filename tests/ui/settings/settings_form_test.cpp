@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -33,6 +34,8 @@
 #include "rules/iban_sepa.h"
 #include "ui/employees/bic_choice_form.h"
 #include "ui/employees/iban_generation_form.h"
+#include "ui/kit/modal_runner.h"
+#include "ui/payrun/timesheet_import_setup_form.h"
 #include "ui/settings/prsa_provider_forms.h"
 #include "ui/settings/settings_grids.h"
 
@@ -521,6 +524,38 @@ TEST_F(SettingsFormTest, ViewShowsTheSepaLetters) {
     form->btnViewSepaLetters->click();
     EXPECT_EQ(title, "Alternative Character Set for SEPA");
     EXPECT_TRUE(text.contains(QString::fromUtf8("á"))) << text.toStdString();
+}
+
+// "Setup Time Sheet Import" on the rates page opens the import's column
+// set-up of the open company; without the service it is disabled and says
+// why.
+TEST_F(SettingsFormTest, SetupTimeSheetImportOpensTheColumnSetUp) {
+    {
+        auto bare = openForm();
+        auto* button = bare->findChild<QPushButton*>("btnSetupTimeSheetImport");
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_FALSE(button->toolTip().isEmpty());
+    }
+    auto form = openForm(programServices());
+    form->TabbedNotebook1->setCurrentIndex(static_cast<int>(tv::SettingsPage::RatesOfPay));
+    auto* button = form->findChild<QPushButton*>("btnSetupTimeSheetImport");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    bool opened = false;
+    // A company without a set-up is first asked how it will import: from
+    // another system's file, which leads to the column set-up.
+    tv::ScopedModalRunner runner([&](QDialog& dlg) {
+        if (auto* options = qobject_cast<tv::TfrmTSOptions*>(&dlg)) {
+            options->rbTimeRecording->setChecked(true);
+            return int(QDialog::Accepted);
+        }
+        opened = opened || qobject_cast<tv::TfrmImpTSMap*>(&dlg) != nullptr;
+        return int(QDialog::Rejected);
+    });
+    prompter_.answer(PromptButton::Ok);  // "You must be familiar with the layout ..."
+    button->click();
+    EXPECT_TRUE(opened) << testing::PrintToString(prompter_.shownTexts());
 }
 
 // "Clear" beside the SMTP password removes the stored password with the

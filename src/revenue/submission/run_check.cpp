@@ -203,6 +203,13 @@ void SubmissionCheck::ReadRunCheckReply(const std::string& runRefIn, const std::
             }
             lines.post();
             haveEmployee = SeekBy(employee, key::EmployeeByNumber(lines.getInt(fld::EMPNO)));
+            // Copied before a stop that left its hold behind: the update
+            // settles the hold without copying the line again.
+            if (SeekBy(lhold, key::PrsLHoldByLineItem(p.lineItemId))) {
+                row.note = "Line item found in Payroll Holding file";
+                row.inHolding = true;
+                foundInHolding = true;
+            }
         } else {
             row.note = "Line Item in ROS not found in Payroll";
             row.alert = true;
@@ -400,7 +407,8 @@ int SubmissionCheck::UpdateFromHolding() {
         if (payments.getString(fld::SubmitCfm) == "A") CompleteAdjustment(action, payments, line);
         payments.edit();
         payments.setString(fld::LineItemID, id);
-        payments.setString(fld::SubmitCfm, "P");
+        // A payment a later check has confirmed keeps its "Y".
+        if (payments.getString(fld::SubmitCfm) != "Y") payments.setString(fld::SubmitCfm, "P");
         payments.post();
         std::string detail = "Recovery from Hold";
         if (SeekBy(employee, key::EmployeeByNumber(empNo))) {

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QTest>
 #include <deque>
 
 #include "common/company_fixture.h"
@@ -156,6 +158,26 @@ TEST_F(CheckFormsTest, RunCheckListsPayslipsAndLinesNotInRos) {
     grab(form, "check_payroll_run");
     form.tabs()->setCurrentIndex(TCheckSubmission::NotInRos);
     grab(form, "check_payroll_run_not_in_ros");
+
+    // A click on the listed line unticks it; "Select All" ticks it again and
+    // the reset, once agreed, sends its payment back to be submitted.
+    auto* grid = form.findChild<QTableView*>("dgPayslipsNotInROS");
+    ASSERT_NE(grid, nullptr);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid->visualRect(grid->model()->index(0, 2)).center());
+    EXPECT_FALSE(check.notInRos()[0].resubmit);
+    EXPECT_FALSE(std::get<bool>(form.list(TCheckSubmission::NotInRos).value(0, "Resubmit")));
+    form.findChild<QPushButton*>("btnSelectAll")->click();
+    EXPECT_TRUE(check.notInRos()[0].resubmit);
+    prompter_.answer(PromptButton::Yes);
+    form.findChild<QPushButton*>("btnFlagToResubmit")->click();
+    EXPECT_TRUE(std::get<bool>(form.list(TCheckSubmission::NotInRos).value(0, "Done")));
+    auto payment = company_.db().cursor("PAYMENT");
+    payment.setTag("Tag9");
+    std::string key = "E2-v1";
+    key.resize(20, ' ');
+    ASSERT_TRUE(payment.seek(key));
+    EXPECT_EQ(payment.getString("SubmitCfm"), "N");
 }
 
 TEST_F(CheckFormsTest, PeriodReturnShowsTheReconciliation) {

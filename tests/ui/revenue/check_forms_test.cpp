@@ -22,6 +22,7 @@
 #include "ui/kit/caption_tabs.h"
 #include "ui/revenue/check_submission_form.h"
 #include "ui/revenue/period_return_form.h"
+#include "ui/shell/main_form.h"
 
 namespace {
 
@@ -205,6 +206,25 @@ TEST_F(CheckFormsTest, PeriodReturnShowsTheReconciliation) {
               "Period not yet closed");
     EXPECT_EQ(prompter_.shown().back().caption, "Check Successful");
     grab(form, "check_period_return");
+}
+
+// The ROS menu's three checks, and the run check that the rollback's
+// "Incomplete Payment Submission" question opens, are commands of the
+// main window.
+TEST_F(CheckFormsTest, TheRosMenuOpensTheChecks) {
+    TMainForm25 window(company_.session());
+    RegisterCheckCommands(window, company_.session(), RosService{}, writer());
+    const std::pair<const char*, const char*> items[] = {
+        {"ROS > Check Payslips Submission", "mnuCheckPayrollClick"},
+        {"ROS > Check Payslips Run Ref", "mnuCheckPayRunClick"},
+        {"ROS > Check Payslips Period Returns", "mnuChkPeriodClick"}};
+    for (const auto& [path, command] : items) {
+        EXPECT_TRUE(window.hasCommandHandler(command)) << command;
+        QAction* item = window.menuItem(path);
+        ASSERT_NE(item, nullptr) << path;
+        const auto actions = window.commandActions(command);
+        EXPECT_NE(std::find(actions.begin(), actions.end(), item), actions.end()) << path;
+    }
 }
 
 }  // namespace

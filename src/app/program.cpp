@@ -9,6 +9,7 @@
 #include "company/first_start.h"
 #include "data/company_session.h"
 #include "data/data_root.h"
+#include "output/report/atomic_file.h"
 #include "platform/prompts.h"
 #include "revenue/rpn/rpn_lookup.h"
 #include "rules/edition.h"
@@ -23,6 +24,7 @@
 #include "ui/output/summary_commands.h"
 #include "ui/payrun/payrun_commands.h"
 #include "ui/payrun/process_commands.h"
+#include "ui/revenue/check_submission_form.h"
 #include "ui/revenue/rpn_commands.h"
 #include "ui/revenue/submission_commands.h"
 #include "ui/settings/settings_commands.h"
@@ -87,6 +89,10 @@ bool ProgramBlock::Start(const QStringList& arguments) {
     });
     RegisterRpnCommands(*mainForm_, session_, RosService{});
     RegisterSubmissionCommands(*mainForm_, session_, RosService{});
+    RegisterCheckCommands(*mainForm_, session_, RosService{},
+                          [](auto& target, auto bytes, std::string* problem) {
+                              return WriteFileAtomically(target, bytes, problem);
+                          });
     QObject::connect(&instance_, &SingleInstance::raiseRequested, mainForm_.get(),
                      &TMainForm25::RaiseFromOtherInstance);
     StatusForm();

@@ -32,8 +32,12 @@ the program against an independent reading of the service's rules:
   told otherwise).  Without a scripted answer a POST gets the published
   acknowledgement, or 400 when the submission ID was used before, a GET
   of a submission its status from the store, or the published 404, and a
-  GET of a run reference the run's stored submissions, or a 404 with the
-  code 2506 when it holds none;
+  GET of a run reference the run's stored submissions and a summary of
+  every payslip it holds under the run, or a 404 with the code 2506 when
+  it holds none, and a GET of returns_reconciliation the totals of the
+  stored payslips whose pay date falls in the period, by run reference;
+  "store": true with "drop": true is a submission accepted but never
+  answered;
 - it appends one JSON line per request to "requests.jsonl": the method,
   target, headers, body and the problems found;
 - "port" in the work folder holds the port once it listens; it stops by
@@ -79,7 +83,10 @@ BUILT_IN = [("get", "/handshake", {"query": ["employerRegistrationNumber", "agen
             ("get", "/payroll/{employerRegistrationNumber}/{taxYear}/{payrollRunReference}/{submissionID}",
              {"query": ["agentTain"] + SOFTWARE, "required": SOFTWARE, "schema": None}),
             ("get", "/payroll/{employerRegistrationNumber}/{taxYear}/{payrollRunReference}",
-             {"query": ["agentTain"] + SOFTWARE, "required": SOFTWARE, "schema": None})]
+             {"query": ["agentTain"] + SOFTWARE, "required": SOFTWARE, "schema": None}),
+            ("get", "/returns_reconciliation/{employerRegistrationNumber}",
+             {"query": ["periodStartDate", "periodEndDate", "agentTain"] + SOFTWARE,
+              "required": ["periodStartDate", "periodEndDate"] + SOFTWARE, "schema": None})]
 PAYROLL = re.compile(r"^/payroll/[^/]+/[^/]+/([^/]+)/([^/?]+)$")
 ACKNOWLEDGED = {"acknowledgementStatus": "ACKNOWLEDGED"}
 # The published 404 body (sample-http/Resource_Not_Found404_Response.txt),
@@ -89,10 +96,30 @@ NOT_FOUND = {"validationErrors": [{"code": 1017, "description": "Cannot find res
 RUN_NOT_FOUND = {"validationErrors": [{"code": "2506", "description":
                  "No submissions found for the payroll run reference."}]}
 RUN = re.compile(r"^/payroll/[^/]+/[^/]+/([^/]+)$")
+PERIOD = re.compile(r"^/returns_reconciliation/([^/]+)$")
 DUPLICATE = {"validationErrors": [{"code": "1106", "path": "submissionID",
                                    "description": "Submission ID already used for this run"}]}
 EMPLOYEE_ID = re.compile(r"[0-9A-Za-z]{8,10}-[A-Za-z0-9_\-]*")
 MAX_REQUEST_LINE = 8 * 1024
+
+
+def amounts(slips):
+    """The service's four totals of the payslips, in euro."""
+    keys = [("taxOnIncome", "incomeTaxPaid"), ("prsi", "employeePRSIPaid"),
+            ("usc", "uscPaid"), ("lpt", "lptDeducted")]
+    return {out: round(sum(float(s.get(key, 0) or 0) for s in slips), 2) for out, key in keys}
+
+
+def payslip_summary(line, slip):
+    employee = slip.get("employeeID", {})
+    summary = {"lineItemID": line}
+    if employee.get("employeePpsn"):
+        summary["employeeID"] = {"employeePpsn": employee["employeePpsn"],
+                                 "employmentID": employee.get("employmentID", "")}
+    elif slip.get("employerReference"):
+        summary["employerReference"] = slip["employerReference"]
+    summary.update(amounts([slip]))
+    return summary
 
 
 def template_pattern(path):
@@ -345,15 +372,50 @@ class Server(http.server.ThreadingHTTPServer):
                                              or "bodyFile" in reply):
             with self.lock:
                 store = self.load_store()
-            subs = [{"submissionID": key.split("/", 1)[1], "status": "COMPLETED",
-                     "submissionSummary": {"payslipCount": known["payslips"],
-                                           "payslipToDeleteCount": known["deletions"]}}
-                    for key, known in store["submissions"].items()
-                    if key.split("/", 1)[0] == run.group(1)]
+            held = {line: kept for line, kept in store["payslips"].items()
+                    if kept["submission"].split("/", 1)[0] == run.group(1)}
+            subs = []
+            for key, known in store["submissions"].items():
+                if key.split("/", 1)[0] != run.group(1):
+                    continue
+                summary = amounts([kept["payslip"] for kept in held.values()
+                                   if kept["submission"] == key])
+                summary.update(payslipCount=known["payslips"],
+                               payslipToDeleteCount=known["deletions"])
+                subs.append({"submissionID": key.split("/", 1)[1], "status": "COMPLETED",
+                             "submissionSummary": summary})
             if not subs:
                 return dict(reply, status=404, body=json.dumps(RUN_NOT_FOUND))
-            return dict(reply, status=200, body=json.dumps({"status": "COMPLETED",
-                                                            "submissions": subs}))
+            doc = {"status": "PROCESSED"}
+            doc.update(amounts([kept["payslip"] for kept in held.values()]))
+            doc["submissions"] = subs
+            doc["payslipSummaries"] = [payslip_summary(line, kept["payslip"])
+                                       for line, kept in sorted(held.items())]
+            return dict(reply, status=200, body=json.dumps(doc))
+        period = PERIOD.match(path)
+        if period and method == "get" and not ("status" in reply or "body" in reply
+                                                or "bodyFile" in reply):
+            query = dict(urllib.parse.parse_qsl(urllib.parse.urlsplit(target).query))
+            start, end = query.get("periodStartDate", ""), query.get("periodEndDate", "")
+            with self.lock:
+                store = self.load_store()
+            runs = {}
+            for kept in store["payslips"].values():
+                if start <= kept["payslip"].get("payDate", "")[:10] <= end:
+                    runs.setdefault(kept["submission"].split("/", 1)[0], []).append(kept["payslip"])
+            slips = [s for group in runs.values() for s in group]
+            doc = {"employerReg": period.group(1),
+                   "returnPeriod": {"periodStartDate": start, "periodEndDate": end},
+                   "dateLastUpdated": datetime.datetime.now(datetime.timezone.utc)
+                   .strftime("%Y-%m-%dT%H:%M:%SZ"),
+                   "version": "1",
+                   "periodSummary": amounts(slips),
+                   "payrollRunDetails": [dict(payrollRunReference=ref,
+                                              runDate=max(s.get("payDate", "") for s in group)
+                                              + "T00:00:00Z",
+                                              multiPeriod=False, **amounts(group))
+                                         for ref, group in sorted(runs.items())]}
+            return dict(reply, status=200, body=json.dumps(doc))
         if not match:
             return reply
         key = match.group(1) + "/" + match.group(2)

@@ -1,0 +1,151 @@
+#include "revenue/submission/period_return.h"
+
+#include <nlohmann/json.hpp>
+
+#include "data/table_names.h"
+#include "platform/prompts.h"
+#include "platform/values/text.h"
+
+namespace tv {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr const char* kSoftware = "softwareUsed=Tallyvane&softwareVersion=25.00.00";
+
+std::string Text(const Json& o, const char* key) {
+    if (!o.is_object() || !o.contains(key) || o[key].is_null()) return {};
+    const Json& v = o[key];
+    return v.is_string() ? v.get<std::string>() : v.dump();
+}
+
+std::optional<Money> Amount(const Json& o, const char* key) {
+    if (!o.is_object() || !o.contains(key)) return std::nullopt;
+    const Json& v = o[key];
+    if (!v.is_number() && !v.is_string()) return std::nullopt;
+    return Money::parse(v.is_string() ? v.get<std::string>() : v.dump());
+}
+
+CheckAmounts Amounts(const Json& o) {
+    return {Amount(o, "taxOnIncome"), Amount(o, "prsi"), Amount(o, "usc"), Amount(o, "lpt")};
+}
+
+// The date of "yyyy-mm-dd..." (anything after the tenth character is
+// ignored); blank when the first ten characters are no date.
+Date DateOfFirstTen(std::string_view text) {
+    if (text.size() < 10) return {};
+    return Date::fromIso(text.substr(0, 10)).value_or(Date());
+}
+
+}  // namespace
+
+int PeriodMonthsOffered(Date today) {
+    if (today.year() > kSubmissionTaxYear) return 12;
+    if (today.year() < kSubmissionTaxYear) return 1;
+    return today.month();
+}
+
+std::optional<PeriodReturnReply> ParsePeriodReturnReply(std::string_view text) {
+    const Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (!doc.is_object()) return std::nullopt;
+    PeriodReturnReply r;
+    r.employerReg = Text(doc, "employerReg");
+    r.agentTain = Text(doc, "agentTAIN");
+    if (doc.contains("returnPeriod")) {
+        r.periodStart = DateOfFirstTen(Text(doc["returnPeriod"], "periodStartDate"));
+        r.periodEnd = DateOfFirstTen(Text(doc["returnPeriod"], "periodEndDate"));
+    }
+    r.dateLastUpdated = Text(doc, "dateLastUpdated");
+    r.version = Text(doc, "version");
+    if (doc.contains("periodSummary") && doc["periodSummary"].is_object()) {
+        r.hasSummary = true;
+        r.summary = Amounts(doc["periodSummary"]);
+    }
+    if (doc.contains("payrollRunDetails") && doc["payrollRunDetails"].is_array())
+        for (const Json& e : doc["payrollRunDetails"]) {
+            PeriodRunDetail run;
+            run.runReference = Text(e, "payrollRunReference");
+            run.runDate = DateOfFirstTen(Text(e, "runDate"));
+            run.multiPeriod = e.is_object() && e.contains("multiPeriod") &&
+                              e["multiPeriod"].is_boolean() && e["multiPeriod"].get<bool>();
+            run.amounts = Amounts(e);
+            r.runs.push_back(std::move(run));
+        }
+    if (doc.contains("validationErrors") && doc["validationErrors"].is_array())
+        for (const Json& e : doc["validationErrors"])
+            r.validationErrors.push_back(
+                {"", Text(e, "code"), Text(e, "path"), Text(e, "description")});
+    return r;
+}
+
+PeriodReturnCheck::PeriodReturnCheck(CompanySession& session, SubmissionExchange exchange,
+                                     ReplyFileWriter writeFile, Prompter& prompter)
+    : session_(session),
+      ex_(std::move(exchange)),
+      writeFile_(std::move(writeFile)),
+      prompter_(prompter),
+      pit3Box_(ex_.flags.pit3) {
+    xbase::Cursor account = session_.PayrollData().cursor(tbl::Account);
+    if (account.first()) {
+        empRegNo_ = TrimBlanks(account.getString(fld::EMPREGNO));
+        agentTain_ = UpperAscii(TrimBlanks(account.getString(fld::AGTTAIN)));
+    }
+}
+
+RosEnvironment PeriodReturnCheck::environment() const {
+    RosTestFlags flags = ex_.flags;
+    flags.pit3 = pit3Box_;
+    return ResolveRosEnvironment(flags);
+}
+
+std::string PeriodReturnCheck::path(int month) const {
+    const Date start = Date::fromYmd(kSubmissionTaxYear, month, 1);
+    const Date end =
+        Date::fromYmd(kSubmissionTaxYear, month, Date::daysInMonth(kSubmissionTaxYear, month));
+    return "returns_reconciliation/" + empRegNo_ + "?periodStartDate=" + start.toIso() +
+           "&periodEndDate=" + end.toIso() + "&" +
+           (agentTain_.empty() ? std::string() : "agentTain=" + agentTain_ + "&") + kSoftware;
+}
+
+bool PeriodReturnCheck::check(int month) {
+    if (month < 1 || month > 12) return false;
+    for (const std::string& problem :
+         {RosQueryValueProblem("Employer Registered Number", empRegNo_),
+          RosQueryValueProblem("Agent TAIN", agentTain_), RosAgentTainProblem(agentTain_)}) {
+        if (!problem.empty()) {
+            prompter_.warning(problem, "Check Period Failed");
+            return false;
+        }
+    }
+    RosCall c;
+    c.endpoint = &ros_endpoints::kReturnsReconciliation;
+    c.environment = environment();
+    c.pathAndQuery = path(month);
+    c.failureCaption = "Check Period Failed";
+    c.debugProxy = ex_.debugProxy;
+    const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c);
+    if (!outcome.sent) return false;
+    if (ex_.saveJson && writeFile_) {
+        const std::string name =
+            "ChkPeriod_" + Date::fromYmd(kSubmissionTaxYear, month, 1).toIso() + ".json";
+        std::error_code ec;
+        std::filesystem::create_directories(session_.DataPath() / "ROSTEST", ec);
+        std::string problem;
+        if (!writeFile_(session_.DataPath() / "ROSTEST" / name, outcome.body, &problem))
+            prompter_.warning("The reply could not be saved as " + name + ": " + problem,
+                              "Check Period Return");
+    }
+    if (!outcome.ok()) return false;
+    std::optional<PeriodReturnReply> reply = ParsePeriodReturnReply(outcome.body);
+    if (!reply) {
+        prompter_.warning("The reply of the revenue service could not be read.",
+                          "Check Period Failed");
+        return false;
+    }
+    reply_ = std::move(*reply);
+    prompter_.information("Period Check Successful", "Check Successful");
+    return true;
+}
+
+}  // namespace tv

@@ -1,0 +1,270 @@
+#include "revenue/submission/submission_check.h"
+
+#include <set>
+
+#include "data/table_names.h"
+#include "data/tag_keys.h"
+#include "platform/prompts.h"
+#include "platform/values/text.h"
+#include "revenue/ros_utils.h"
+#include "rules/identifiers.h"
+
+namespace tv {
+
+namespace {
+
+constexpr const char* kSoftware = "softwareUsed=Tallyvane&softwareVersion=25.00.00";
+
+// The time a line item ID was made: its "mmddhhmmss" before the four-digit
+// counter; nullopt for an ID of another shape.
+std::optional<DateTime> LineItemTime(const std::string& id, int year) {
+    if (id.size() < 14) return std::nullopt;
+    const std::string t = id.substr(id.size() - 14, 10);
+    for (char c : id.substr(id.size() - 14))
+        if (c < '0' || c > '9') return std::nullopt;
+    const auto n = [&](std::size_t at) { return std::stoi(t.substr(at, 2)); };
+    const std::optional<Date> d = Date::tryYmd(year, n(0), n(2));
+    if (!d || n(4) > 23 || n(6) > 59 || n(8) > 59) return std::nullopt;
+    return DateTime{*d, n(4) * 3600 + n(6) * 60 + n(8)};
+}
+
+long MinutesBetween(const DateTime& from, const DateTime& to) {
+    return (static_cast<long>(to.date.serial()) - from.date.serial()) * 1440 +
+           (to.secondsOfDay - from.secondsOfDay) / 60;
+}
+
+}  // namespace
+
+SubmissionCheck::SubmissionCheck(CompanySession& session, SubmissionExchange exchange,
+                                 ReplyFileWriter writeFile, Prompter& prompter, std::string mode)
+    : session_(session),
+      ex_(std::move(exchange)),
+      writeFile_(std::move(writeFile)),
+      prompter_(prompter),
+      mode_(std::move(mode)),
+      pit3Box_(ex_.flags.pit3) {
+    xbase::Cursor account = session_.PayrollData().cursor(tbl::Account);
+    if (account.first()) {
+        empRegNo_ = TrimBlanks(account.getString(fld::EMPREGNO));
+        agentTain_ = UpperAscii(TrimBlanks(account.getString(fld::AGTTAIN)));
+    }
+}
+
+std::vector<std::string> SubmissionCheck::runRefs() const {
+    std::set<std::string> refs;
+    xbase::Cursor head = session_.PayrollData().cursor(tbl::PrsHead);
+    for (bool ok = head.first(); ok; ok = head.next()) {
+        const std::string r = TrimBlanks(head.getString(fld::PR_RunRef));
+        if (!r.empty()) refs.insert(r);
+    }
+    std::vector<std::string> out;
+    if (!oneSubmission()) out.push_back(kAllPayRuns);
+    out.insert(out.end(), refs.begin(), refs.end());
+    return out;
+}
+
+std::vector<std::string> SubmissionCheck::subIdsOf(const std::string& runRef) const {
+    std::vector<std::string> out;
+    xbase::Cursor head = session_.PayrollData().cursor(tbl::PrsHead);
+    ScopeBy(head, key::PrsHeadByRunRef(TrimBlanks(runRef)));
+    for (bool ok = head.first(); ok; ok = head.next())
+        out.push_back(TrimBlanks(head.getString(fld::PR_SubID)));
+    return out;
+}
+
+RosEnvironment SubmissionCheck::environment() const {
+    RosTestFlags flags = ex_.flags;
+    if (!silent_) flags.pit3 = pit3Box_;
+    return ResolveRosEnvironment(flags);
+}
+
+void SubmissionCheck::resetResults() {
+    nErrorCount_ = nInvalidPSCnt_ = nPSWarningCnt_ = nPSCount_ = nSubsTally_ = 0;
+    summaries_.clear();
+    invalid_.clear();
+    payslips_.clear();
+    warnings_.clear();
+}
+
+bool SubmissionCheck::check(const std::string& runRefIn, const std::string& subIdIn) {
+    const std::string runRef = TrimBlanks(runRefIn), subId = TrimBlanks(subIdIn);
+    if (runRef.empty()) {
+        prompter_.warning("Payroll Run Reference must be selected", "Payroll Run Reference");
+        return false;
+    }
+    if (oneSubmission() && subId.empty()) {
+        prompter_.warning("Payroll Submission ID must be selected", "Submission ID");
+        return false;
+    }
+    if (!oneSubmission() && runRef == kAllPayRuns) {
+        const std::vector<std::string> refs = runRefs();
+        for (std::size_t i = 1; i < refs.size(); ++i) {
+            resetResults();
+            if (SendSubmissionCheck(refs[i], "").empty()) cRunRefChecked_ = refs[i];
+        }
+        return true;
+    }
+    resetResults();
+    SendSubmissionCheck(runRef, oneSubmission() ? subId : std::string());
+    cRunRefChecked_ = runRef;
+    return true;
+}
+
+void SubmissionCheck::saveReply(const std::string& runRef, const std::string& subId,
+                                const std::string& text) {
+    if (!ex_.saveJson || silent_ || !writeFile_) return;
+    const std::filesystem::path folder = session_.DataPath() / "ROSTEST";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::string name = "ChkResp_" + runRef + "_" + subId + ".json";
+    std::string problem;
+    if (!writeFile_(folder / name, text, &problem))
+        prompter_.warning("The reply could not be saved as " + name + ": " + problem,
+                          "Payroll Submission Check");
+}
+
+bool SubmissionCheck::holdsRun(const std::string& runRef) const {
+    xbase::Cursor held = session_.PayrollData().cursor(tbl::PrsHHold);
+    return SeekBy(held, key::PrsHHoldByRunRef(runRef.substr(0, 20)));
+}
+
+bool SubmissionCheck::holdIsRecent(const std::string& runRef) const {
+    xbase::Database& db = session_.PayrollData();
+    const DateTime now = ex_.now();
+    std::optional<DateTime> newest;
+    xbase::Cursor lines = db.cursor(tbl::PrsLHold);
+    ScopeBy(lines, key::PrsLHoldByRunRef(runRef.substr(0, 20)));
+    for (bool ok = lines.first(); ok; ok = lines.next()) {
+        const std::optional<DateTime> t =
+            LineItemTime(TrimBlanks(lines.getString(fld::LineItemID)), now.date.year());
+        if (t && (!newest || MinutesBetween(*newest, *t) > 0)) newest = t;
+    }
+    if (newest) {
+        const long age = MinutesBetween(*newest, now);
+        return age >= 0 && age < kHoldSettlingMinutes;
+    }
+    // A hold of deletions only: its date is all there is.
+    xbase::Cursor head = db.cursor(tbl::PrsHHold);
+    return SeekBy(head, key::PrsHHoldByRunRef(runRef.substr(0, 20))) &&
+           head.getDate(fld::SubDate) == now.date;
+}
+
+bool SubmissionCheck::discardHold(const std::string& runRef, const std::string& text) {
+    if (holdIsRecent(runRef) &&
+        !prompter_.yesNo("The held submission of Payroll Run " + runRef + " was sent less than " +
+                             std::to_string(kHoldSettlingMinutes) +
+                             " minutes ago: the revenue service may still be registering "
+                             "it.\r\n\r\nDiscard it from the Holding Files now? Answer No and "
+                             "check again later to keep its payments from being sent twice.",
+                         "Submission Failure Cleanup", true))
+        return false;
+    prompter_.information(text, "Submission Failure Cleanup");
+    ClearHoldingForRun(runRef);
+    return true;
+}
+
+std::string SubmissionCheck::SendSubmissionCheck(const std::string& runRefIn,
+                                                 const std::string& subIdIn) {
+    const std::string runRef = TrimBlanks(runRefIn), subId = TrimBlanks(subIdIn);
+    const bool run = subId.empty();
+    const char* failure =
+        run ? "Check Payroll Reference Failed" : "Check Payroll Submission Failed";
+    for (const std::string& problem :
+         {RosQueryValueProblem("Employer Registered Number", empRegNo_),
+          RosQueryValueProblem("Agent TAIN", agentTain_), RosAgentTainProblem(agentTain_)}) {
+        if (!problem.empty()) {
+            prompter_.warning(problem, failure);
+            return problem;
+        }
+    }
+    if (!IsValidRosIdChars(runRef) || !IsValidRosIdChars(subId)) {
+        const std::string text =
+            "The Payroll Run Reference and Submission ID may hold only letters, digits, - and _.";
+        prompter_.warning(text, failure);
+        return text;
+    }
+    RosCall c;
+    c.endpoint = &ros_endpoints::kPayrollCheck;
+    c.environment = environment();
+    c.pathAndQuery = "payroll/" + empRegNo_ + "/2025/" + runRef + (run ? "" : "/" + subId) + "?" +
+                     (agentTain_.empty() ? std::string() : "agentTain=" + agentTain_ + "&") +
+                     kSoftware;
+    c.sendingText = "Sending Check Request to Revenue... ";
+    c.failureCaption = failure;
+    c.debugProxy = ex_.debugProxy && !silent_;
+    // The service's word that an interrupted submission never arrived is
+    // settled below, not shown as a failure.
+    const auto neverArrived = [this, run, runRef](const RosOutcome& o) {
+        return run && o.status == 404 && RosErrorCode(o.body) == "2506" && holdsRun(runRef);
+    };
+    c.expectedAnswer = neverArrived;
+    const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c);
+    if (!outcome.sent) return {};
+    saveReply(runRef, subId, outcome.body);
+    if (outcome.ok()) {
+        if (run) {
+            ReadRunCheckReply(runRef, outcome.body);
+            prompter_.information("Payroll Run Reference Check Successful",
+                                  "Payroll Run Reference Check");
+        } else {
+            ReadSubmissionCheckReply(outcome.body);
+            prompter_.information("Payroll Submission Check Successful",
+                                  "Payroll Submission Check");
+        }
+        return outcome.body;
+    }
+    if (neverArrived(outcome)) {
+        discardHold(runRef,
+                    "Previous Submission was not uploaded to ROS.\r\nSubmissions in the Holding "
+                    "Files will be discarded.");
+        return outcome.body;
+    }
+    return RosHttpErrorText(outcome.status, outcome.body);
+}
+
+void SubmissionCheck::ReadSubmissionCheckReply(const std::string& text) {
+    invalid_.clear();
+    warnings_.clear();
+    valErrors_.clear();
+    summaries_.clear();
+    std::optional<SubmissionStatusReply> reply = ParseSubmissionCheckReply(text);
+    if (!reply) return;
+    // The submission's validation errors are shown, not stored; its
+    // payslips follow the one rule of the status check.
+    valErrors_ = std::move(reply->validationErrors);
+    reply->validationErrors.clear();
+    const StatusCounts counts = RecordSubmissionStatus(session_.PayrollData(), *reply);
+    nInvalidPSCnt_ = counts.invalid;
+    nPSWarningCnt_ = counts.warnings;
+    nErrorCount_ = static_cast<int>(valErrors_.size());
+    invalid_ = reply->invalidPayslips;
+    warnings_ = reply->warnings;
+    xbase::Cursor head = session_.PayrollData().cursor(tbl::PrsHead);
+    const std::string subId = TrimBlanks(reply->submissionId);
+    if (subId.empty() || !SeekBy(head, key::PrsHeadBySubmission(subId))) return;
+    status_ = reply->status;
+    totals_ = {head.getMoney(fld::Tax), head.getMoney(fld::PRSI), head.getMoney(fld::USC),
+               head.getMoney(fld::LPT)};
+    psCount_ = static_cast<int>(head.getInt(fld::PS_CNT));
+    psDeleted_ = static_cast<int>(head.getInt(fld::PS_DELC));
+}
+
+std::string SubmissionCheck::RunCheckSilently(const std::string& runRefIn) {
+    silent_ = true;
+    const std::string runRef = TrimBlanks(runRefIn);
+    if (runRef.empty()) {
+        prompter_.warning("Payroll Run Reference must be selected", "Payroll Run Reference");
+        return {};
+    }
+    resetResults();
+    return SendSubmissionCheck(runRef, "");
+}
+
+std::string CheckPayRunSilent(CompanySession& session, SubmissionExchange exchange,
+                              ReplyFileWriter writeFile, Prompter& prompter,
+                              const std::string& mode, const std::string& runRef) {
+    SubmissionCheck hidden(session, std::move(exchange), std::move(writeFile), prompter, mode);
+    return hidden.RunCheckSilently(runRef);
+}
+
+}  // namespace tv

@@ -1,0 +1,169 @@
+#pragma once
+// The check of earlier payroll submissions against what the service holds,
+// without widgets: the state and decisions of the check form.
+//
+// Mode "S" asks about one submission and records its status, totals,
+// invalid payslips and warnings by the rule the status check after a
+// submission uses (RecordSubmissionStatus), so a payslip refused with
+// "2049" is offered again in both places.  Any other mode asks about a
+// whole run reference (run_check.cpp): the lines the service holds are
+// confirmed, lines it does not hold are listed for re-submission, and the
+// holding tables are reconciled.
+//
+// Every reply is read whole before anything is stored; the writes of one
+// reply are one write group, and the user is told what happened only after
+// it is committed.  A saved copy of a reply goes through the writer given
+// (the program's atomic writer).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/company_session.h"
+#include "revenue/submission/period_return.h"
+#include "revenue/submission/submission_check_reply.h"
+#include "revenue/submission/submission_exchange.h"
+
+namespace tv {
+
+class Prompter;
+
+inline constexpr const char* kAllPayRuns = "All Pay Runs";
+// A held submission younger than this may still be on its way through the
+// service: it is discarded only when the user agrees.
+inline constexpr int kHoldSettlingMinutes = 30;
+
+struct CheckSummaryRow {
+    std::string subId;
+    std::string status;
+    CheckAmounts amounts;
+    int payslipCount = 0;
+    int deleteCount = 0;
+    std::string note;
+    bool notFound = false;
+    bool inHolding = false;
+};
+
+struct CheckPayslipRow {
+    std::string lineItemId;
+    std::string fname, lname, ppsn, emplId, worksNo;
+    int empNo = 0;
+    CheckAmounts amounts;
+    bool inHolding = false;
+    std::string note;
+    bool alert = false;
+};
+
+struct NotInRosRow {
+    bool resubmit = true;
+    bool done = false;
+    std::string lineItemId;
+    std::string fname, lname, ppsn, emplId;
+    int weekNo = 0, empNo = 0;
+    Money tax, prsi, usc, lpt;
+};
+
+class SubmissionCheck {
+public:
+    // `mode` "S" checks one submission; any other a run reference.
+    // `prompter` must outlive the check.
+    SubmissionCheck(CompanySession& session, SubmissionExchange exchange, ReplyFileWriter writeFile,
+                    Prompter& prompter, std::string mode);
+
+    bool oneSubmission() const { return mode_ == "S"; }
+    // The run references of PRSHead, sorted, each once; "All Pay Runs"
+    // first in a run-reference check.
+    std::vector<std::string> runRefs() const;
+    std::vector<std::string> subIdsOf(const std::string& runRef) const;
+
+    // The form's testing options.
+    void setPit3Box(bool ticked) { pit3Box_ = ticked; }
+    bool pit3Box() const { return pit3Box_; }
+    void setSaveJson(bool on) { ex_.saveJson = on; }
+    void setDebugProxy(bool on) { ex_.debugProxy = on; }
+    RosEnvironment environment() const;
+
+    // The check button: false when a box is blank (the user was told).
+    bool check(const std::string& runRef, const std::string& subId);
+    // One request; the reply text on 200 or the "2506" clean-up, the
+    // failure text otherwise, "" when nothing was sent.
+    std::string SendSubmissionCheck(const std::string& runRef, const std::string& subId);
+    void ReadSubmissionCheckReply(const std::string& text);
+    void ReadRunCheckReply(const std::string& runRef, const std::string& text);
+    std::vector<std::string> ListSubmittedLines(const std::string& runRef) const;
+    void ShowLinesNotInROS(const std::vector<std::string>& lineIds);
+    void selectAll();
+    void unselectAll();
+    void setResubmit(std::size_t row, bool on);
+    // "Reset payments to re-submit" (asks first); the number reset.
+    int FlagLinesForResubmission();
+    // "Update submissions from holding file"; the number of lines updated.
+    int UpdateFromHolding();
+    void ClearHoldingForRun(const std::string& runRef);
+    // The run check of a hidden form: the company's own environment, no
+    // saved copy, no proxy, no mismatch warning.
+    std::string RunCheckSilently(const std::string& runRef);
+
+    // What the form shows.
+    const std::string& status() const { return status_; }
+    const CheckAmounts& totals() const { return totals_; }
+    int payslipsSubmitted() const { return psCount_; }
+    int payslipsDeleted() const { return psDeleted_; }
+    int errorCount() const { return nErrorCount_; }
+    int invalidCount() const { return nInvalidPSCnt_; }
+    int warningCount() const { return nPSWarningCnt_; }
+    int payslipCount() const { return nPSCount_; }
+    int submissionCount() const { return nSubsTally_; }
+    int resubmitCount() const { return nNumResubmit_; }
+    bool pending() const { return lPending_; }
+    const std::string& runRefChecked() const { return cRunRefChecked_; }
+    const std::vector<CheckSummaryRow>& summaries() const { return summaries_; }
+    const std::vector<CheckPayslipRow>& payslips() const { return payslips_; }
+    const std::vector<RosMessage>& invalidPayslips() const { return invalid_; }
+    const std::vector<RosMessage>& warnings() const { return warnings_; }
+    const std::vector<RosMessage>& validationErrors() const { return valErrors_; }
+    const std::vector<NotInRosRow>& notInRos() const { return notInRos_; }
+    bool showNotInRos() const { return showNotInRos_; }
+    bool showHoldingButton() const { return showHoldingButton_; }
+    bool showNoteColumn() const { return showNoteColumn_; }
+
+private:
+    void resetResults();
+    void saveReply(const std::string& runRef, const std::string& subId, const std::string& text);
+    // The held submission of `runRef` was sent less than
+    // kHoldSettlingMinutes ago (by its line item IDs, else its date).
+    bool holdIsRecent(const std::string& runRef) const;
+    // The clean-up of a hold the service never received; asks first when
+    // the hold is recent.  False when the user kept it.
+    bool discardHold(const std::string& runRef, const std::string& text);
+    bool holdsRun(const std::string& runRef) const;
+
+    CompanySession& session_;
+    SubmissionExchange ex_;
+    ReplyFileWriter writeFile_;
+    Prompter& prompter_;
+    std::string mode_;
+    bool pit3Box_ = false;
+    bool silent_ = false;
+    std::string empRegNo_, agentTain_;
+
+    std::string status_;
+    CheckAmounts totals_;
+    int psCount_ = 0, psDeleted_ = 0;
+    int nErrorCount_ = 0, nInvalidPSCnt_ = 0, nPSWarningCnt_ = 0, nPSCount_ = 0, nSubsTally_ = 0,
+        nNumResubmit_ = 0;
+    bool lPending_ = false;
+    std::string cRunRefChecked_;
+    std::vector<CheckSummaryRow> summaries_;
+    std::vector<CheckPayslipRow> payslips_;
+    std::vector<RosMessage> invalid_, warnings_, valErrors_;
+    std::vector<NotInRosRow> notInRos_;
+    bool showNotInRos_ = false, showHoldingButton_ = false, showNoteColumn_ = false;
+};
+
+// The hidden run-reference check of the repair form: the reply text.
+std::string CheckPayRunSilent(CompanySession& session, SubmissionExchange exchange,
+                              ReplyFileWriter writeFile, Prompter& prompter,
+                              const std::string& mode, const std::string& runRef);
+
+}  // namespace tv

@@ -1,0 +1,507 @@
+#include "ui/revenue/check_submission_form.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "company/submission_state.h"
+#include "data/client_dataset.h"
+#include "platform/prompts.h"
+#include "revenue/ros_utils.h"
+#include "rules/program_today.h"
+#include "ui/kit/caption_tabs.h"
+#include "ui/kit/client_dataset_model.h"
+#include "ui/kit/guarded_connect.h"
+#include "ui/kit/qt_bridge.h"
+#include "ui/kit/window_fit.h"
+#include "ui/revenue/period_return_form.h"
+#include "ui/revenue/rpn_commands.h"
+#include "ui/shell/main_form.h"
+
+namespace tv {
+
+namespace {
+
+constexpr ClientFieldType kText = ClientFieldType::String;
+constexpr ClientFieldType kWhole = ClientFieldType::Integer;
+constexpr ClientFieldType kAmount = ClientFieldType::Number;
+constexpr ClientFieldType kFlag = ClientFieldType::Boolean;
+
+struct Column {
+    const char* field;
+    const char* caption;
+    ClientFieldType type;
+};
+
+const std::vector<Column> kSummaryColumns = {{"SubID", "Submission ID", kText},
+                                             {"Status", "Status", kText},
+                                             {"IncomeTax", "Income~Tax", kAmount},
+                                             {"PRSI", "PRSI", kAmount},
+                                             {"USC", "USC", kAmount},
+                                             {"LPT", "LPT", kAmount},
+                                             {"PS_Count", "Payslips", kWhole},
+                                             {"PS_DeleteCnt", "Deleted", kWhole},
+                                             {"Note", "Note", kText},
+                                             {"NotFound", "Not~Found", kFlag},
+                                             {"InHolding", "In~Holding", kFlag}};
+const std::vector<Column> kPayslipColumns = {{"LineItemID", "Line Item ID", kText},
+                                             {"FName", "First Name", kText},
+                                             {"LName", "Last Name", kText},
+                                             {"PPSN", "PPSN", kText},
+                                             {"Empl_ID", "Empl~ID", kText},
+                                             {"EmpNo", "Emp~No", kWhole},
+                                             {"Works_No", "External~ID", kText},
+                                             {"Tax", "Tax", kAmount},
+                                             {"PRSI", "PRSI", kAmount},
+                                             {"USC", "USC", kAmount},
+                                             {"LPT", "LPT", kAmount},
+                                             {"InHolding", "In~Holding", kFlag},
+                                             {"Note", "Note", kText}};
+const std::vector<Column> kMessageColumns = {{"LineItemID", "Line Item ID", kText},
+                                             {"Code", "Code", kText},
+                                             {"Path", "Path", kText},
+                                             {"Desc", "Description", kText}};
+const std::vector<Column> kNotInRosColumns = {{"Resubmit", "Resubmit", kFlag},
+                                              {"Done", "Done", kFlag},
+                                              {"LineItemID", "Line Item ID", kText},
+                                              {"FName", "First Name", kText},
+                                              {"LName", "Last Name", kText},
+                                              {"PPSN", "PPSN", kText},
+                                              {"Empl_ID", "Empl~ID", kText},
+                                              {"WeekNo", "Week~No", kWhole},
+                                              {"EmpNo", "Emp~No", kWhole},
+                                              {"Tax", "Tax", kAmount},
+                                              {"PRSI", "PRSI", kAmount},
+                                              {"USC", "USC", kAmount},
+                                              {"LPT", "LPT", kAmount}};
+
+// Amounts as the boxes show them: negative ones in brackets.
+QString Amount(const std::optional<Money>& m) {
+    if (!m) return {};
+    if (m->isNegative()) return "(" + MoneyText(-*m) + ")";
+    return MoneyText(*m);
+}
+
+ClientValue Value(const std::optional<Money>& m) {
+    if (!m) return {};
+    return *m;
+}
+
+ClientValue Value(const std::string& s) {
+    if (s.empty()) return {};
+    return s;
+}
+
+class AmountModel : public ClientDataSetModel {
+public:
+    using ClientDataSetModel::ClientDataSetModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (index.isValid() && index.row() < dataSet().rowCount()) {
+            const ClientValue& v = dataSet().value(index.row(), index.column());
+            if (role == Qt::DisplayRole)
+                if (const Money* m = std::get_if<Money>(&v)) return MoneyText(*m);
+            // A payslip the payroll cannot place stands out.
+            const int alert = dataSet().fieldIndex("Alert");
+            if (alert >= 0 && role == Qt::BackgroundRole) {
+                const bool* on = std::get_if<bool>(&dataSet().value(index.row(), alert));
+                if (on && *on) return QColor(Qt::lightGray);
+            }
+        }
+        return ClientDataSetModel::data(index, role);
+    }
+};
+
+void Define(ClientDataSet& list, const std::vector<Column>& columns, bool alert = false) {
+    list.clearFields();
+    for (const Column& c : columns) {
+        ClientFieldDef def;
+        def.name = c.field;
+        def.type = c.type;
+        def.decimals = c.type == kAmount ? 2 : 0;
+        def.displayLabel = c.caption;
+        list.addField(std::move(def));
+    }
+    if (alert) {
+        ClientFieldDef def;
+        def.name = "Alert";
+        def.type = kFlag;
+        list.addField(std::move(def));
+    }
+    list.createDataSet();
+}
+
+void FillMessages(ClientDataSet& list, const std::vector<RosMessage>& messages) {
+    list.emptyDataSet();
+    for (const RosMessage& m : messages)
+        list.appendRow({Value(m.lineItemId), Value(m.code), Value(m.path), Value(m.description)});
+}
+
+QLineEdit* ReadOnlyBox(const char* name) {
+    auto* e = new QLineEdit;
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
+}  // namespace
+
+struct TCheckSubmission::PageList {
+    ClientDataSet data;
+    std::unique_ptr<AmountModel> model;
+    QTableView* view = nullptr;
+};
+
+TCheckSubmission::TCheckSubmission(SubmissionCheck& check, CheckFormOptions options,
+                                   QWidget* parent)
+    : QDialog(parent), check_(check), options_(std::move(options)) {
+    const bool one = check_.oneSubmission();
+    setObjectName("CheckSubmission");
+    setWindowTitle(one ? "Check Payroll Submission" : "Check Payroll Run");
+    auto* layout = new QVBoxLayout(this);
+
+    auto* header = new QHBoxLayout;
+    auto* group = new QGroupBox(one ? " Payroll Submission Check " : " Payroll Run Check ");
+    auto* form = new QFormLayout(group);
+    edtRunRef_ = new QComboBox;
+    edtRunRef_->setObjectName("edtRunRef");
+    edtRunRef_->setEditable(true);
+    edtRunRef_->lineEdit()->setMaxLength(20);
+    edtRunRef_->setMinimumContentsLength(20);
+    for (const std::string& r : check_.runRefs()) edtRunRef_->addItem(Q(r));
+    edtRunRef_->setCurrentIndex(-1);
+    edtSubID_ = new QComboBox;
+    edtSubID_->setObjectName("edtSubID");
+    edtSubID_->setEditable(true);
+    edtSubID_->setMinimumContentsLength(20);
+    form->addRow("Payroll Run Reference", edtRunRef_);
+    lblSubID_ = new QLabel("Submission ID");
+    form->addRow(lblSubID_, edtSubID_);
+    lblSubID_->setVisible(one);
+    edtSubID_->setVisible(one);
+    btnSubmit_ = new QPushButton(one ? "Check Submission" : "Check Payroll Run");
+    btnSubmit_->setObjectName("btnSubmit");
+    btnSubmit_->setDefault(true);
+    auto* link = new QLabel("<a href=\"status\">ROS Status</a>");
+    link->setObjectName("lblROSStatus");
+    link->setVisible(static_cast<bool>(options_.openStatusPage));
+    GuardedConnect(link, &QLabel::linkActivated, this, [this] {
+        if (options_.openStatusPage) options_.openStatusPage();
+    });
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnSubmit_);
+    buttons->addWidget(link);
+    form->addRow("", buttons);
+    header->addWidget(group);
+
+    gbTesting_ = new QGroupBox("Testing");
+    gbTesting_->setObjectName("gbTesting");
+    auto* testing = new QVBoxLayout(gbTesting_);
+    pit3_ = new QCheckBox("PIT3");
+    pit3_->setObjectName("cbPit3");
+    pit3_->setChecked(check_.pit3Box());
+    saveJson_ = new QCheckBox("Save json files");
+    saveJson_->setObjectName("cbSave_json");
+    saveJson_->setChecked(ReadRosOption(options_.companyFolder, "SaveJson") == 1);
+    check_.setSaveJson(saveJson_->isChecked());
+    proxy_ = new QCheckBox("Debug Proxy");
+    proxy_->setObjectName("cbProxy");
+    testing->addWidget(pit3_);
+    testing->addWidget(saveJson_);
+    testing->addWidget(proxy_);
+    gbTesting_->setVisible(ReadRosOption(options_.companyFolder, "ShowOptions") == 1);
+    header->addWidget(gbTesting_, 0, Qt::AlignTop);
+    GuardedConnect(pit3_, &QCheckBox::toggled, this, [this](bool on) {
+        check_.setPit3Box(on);
+        SaveRosOptionOfBox(options_.companyFolder, "PIT3Data", on);
+    });
+    GuardedConnect(saveJson_, &QCheckBox::toggled, this, [this](bool on) {
+        check_.setSaveJson(on);
+        SaveRosOptionOfBox(options_.companyFolder, "SaveJson", on);
+    });
+    GuardedConnect(proxy_, &QCheckBox::toggled, this,
+                   [this](bool on) { check_.setDebugProxy(on); });
+
+    auto* totals = new QGroupBox(" Summary Totals - Net Values ");
+    auto* sums = new QFormLayout(totals);
+    tax_ = ReadOnlyBox("edtTaxOnIncome");
+    prsi_ = ReadOnlyBox("edtPRSI");
+    usc_ = ReadOnlyBox("edtUSC");
+    lpt_ = ReadOnlyBox("edtLPT");
+    status_ = ReadOnlyBox("edtStatus");
+    status_->setAlignment(Qt::AlignLeft);
+    sums->addRow("Tax", tax_);
+    sums->addRow("PRSI", prsi_);
+    sums->addRow("USC", usc_);
+    sums->addRow("LPT", lpt_);
+    sums->addRow("Status", status_);
+    pnlPayslipTots_ = new QWidget;
+    pnlPayslipTots_->setObjectName("pnlPayslipTots");
+    auto* counts = new QFormLayout(pnlPayslipTots_);
+    counts->setContentsMargins(0, 0, 0, 0);
+    count_ = ReadOnlyBox("edtPayslipsCount");
+    deleted_ = ReadOnlyBox("edtDeleteCount");
+    counts->addRow("Payslips Submitted", count_);
+    counts->addRow("Payslips Deleted", deleted_);
+    sums->addRow(pnlPayslipTots_);
+    pnlPayslipTots_->setVisible(one);
+    header->addWidget(totals);
+    layout->addLayout(header);
+
+    tabs_ = new CaptionTabWidget;
+    tabs_->setObjectName("subCheckResultTabs");
+    addPage(Submission, "dgSubmission");
+    addPage(Payslips, "dgPayments");
+    addPage(InvalidPayslips, "dgInvalidPayments");
+    addPage(Errors, "dgValErrors");
+    addPage(Warnings, "dgPSWarnings");
+    auto* missing = new QWidget;
+    auto* missingLayout = new QVBoxLayout(missing);
+    addPage(NotInRos, "dgPayslipsNotInROS", missing);
+    auto* resubmit = new QGroupBox("Re-submit");
+    auto* resubmitRow = new QHBoxLayout(resubmit);
+    numResubmit_ = ReadOnlyBox("edtNumResubmit");
+    numResubmit_->setMaximumWidth(60);
+    auto* selectAll = new QPushButton("Select All");
+    selectAll->setObjectName("btnSelectAll");
+    auto* unselectAll = new QPushButton("Unselect All");
+    unselectAll->setObjectName("btnUnselectAll");
+    auto* flag = new QPushButton("Reset payments to re-submit");
+    flag->setObjectName("btnFlagToResubmit");
+    resubmitRow->addWidget(numResubmit_);
+    resubmitRow->addWidget(selectAll);
+    resubmitRow->addWidget(unselectAll);
+    resubmitRow->addWidget(flag);
+    resubmitRow->addStretch();
+    missingLayout->addWidget(resubmit);
+    const char* captions[] = {"Submission", "Payslips",         "Invalid Payslips",
+                              "Errors",     "Payslip Warnings", "Payslips Not In ROS"};
+    for (int p = 0; p < PageCount; ++p) tabs_->setTabText(p, captions[p]);
+    tabs_->setTabVisible(NotInRos, false);
+    tabs_->setTabVisible(Submission, !one);
+    tabs_->setTabVisible(Payslips, !one);
+    tabs_->setTabVisible(InvalidPayslips, one);
+    tabs_->setTabVisible(Warnings, one);
+    tabs_->setCurrentIndex(one ? InvalidPayslips : Submission);
+    layout->addWidget(tabs_, 1);
+
+    auto* footer = new QHBoxLayout;
+    btnUpdateHolding_ = new QPushButton("Update submissions from holding file");
+    btnUpdateHolding_->setObjectName("btnUpdateFromHolding");
+    btnUpdateHolding_->setVisible(false);
+    auto* close = new QPushButton("Close");
+    close->setObjectName("btnClose");
+    footer->addWidget(btnUpdateHolding_);
+    footer->addStretch();
+    footer->addWidget(close);
+    layout->addLayout(footer);
+
+    GuardedConnect(btnSubmit_, &QPushButton::clicked, this, [this] { btnSubmitClick(); });
+    GuardedConnect(close, &QPushButton::clicked, this, [this] { accept(); });
+    GuardedConnect(edtRunRef_, &QComboBox::textActivated, this,
+                   [this](const QString& r) { runRefChosen(r); });
+    GuardedConnect(edtRunRef_, &QComboBox::editTextChanged, this,
+                   [this](const QString&) { btnSubmit_->setEnabled(true); });
+    GuardedConnect(edtSubID_, &QComboBox::editTextChanged, this,
+                   [this](const QString&) { btnSubmit_->setEnabled(true); });
+    GuardedConnect(selectAll, &QPushButton::clicked, this, [this] {
+        check_.selectAll();
+        refresh();
+    });
+    GuardedConnect(unselectAll, &QPushButton::clicked, this, [this] {
+        check_.unselectAll();
+        refresh();
+    });
+    GuardedConnect(flag, &QPushButton::clicked, this, [this] { btnFlagToResubmitClick(); });
+    GuardedConnect(btnUpdateHolding_, &QPushButton::clicked, this,
+                   [this] { btnUpdateFromHoldingClick(); });
+    // A click on a listed line ticks or unticks it for re-submission.
+    GuardedConnect(pages_[NotInRos]->view, &QTableView::clicked, this,
+                   [this](const QModelIndex& index) {
+                       const std::vector<NotInRosRow>& rows = check_.notInRos();
+                       const int record = list(NotInRos).recordNumber(index.row());
+                       if (record < 0 || static_cast<std::size_t>(record) >= rows.size()) return;
+                       check_.setResubmit(static_cast<std::size_t>(record),
+                                          !rows[static_cast<std::size_t>(record)].resubmit);
+                       refresh();
+                   });
+
+    if (!options_.holdRunRef.empty()) {
+        edtRunRef_->setEditText(Q(options_.holdRunRef));
+        runRefChosen(Q(options_.holdRunRef));
+    }
+    refresh();
+    FitToScreen(*this, QSize(1100, 620));
+}
+
+TCheckSubmission::~TCheckSubmission() = default;
+
+void TCheckSubmission::addPage(Page p, const char* name, QWidget* holder) {
+    auto entry = std::make_unique<PageList>();
+    const std::vector<Column>* columns = &kMessageColumns;
+    if (p == Submission) columns = &kSummaryColumns;
+    if (p == Payslips) columns = &kPayslipColumns;
+    if (p == NotInRos) columns = &kNotInRosColumns;
+    Define(entry->data, *columns, p == Payslips);
+    entry->model = std::make_unique<AmountModel>(entry->data);
+    auto* view = new QTableView;
+    SetUpGrid(*view, name, {.readOnly = true, .wholeRows = true, .fitColumns = true});
+    ShowClientDataSet(*view, *entry->model);
+    if (p == Payslips) view->setColumnHidden(entry->data.fieldIndex("Alert"), true);
+    entry->view = view;
+    pages_.push_back(std::move(entry));
+    if (holder) {
+        static_cast<QVBoxLayout*>(holder->layout())->addWidget(view, 1);
+        tabs_->addTab(holder, QString());
+    } else {
+        tabs_->addTab(view, QString());
+    }
+}
+
+ClientDataSet& TCheckSubmission::list(Page p) const {
+    return pages_[static_cast<std::size_t>(p)]->data;
+}
+
+void TCheckSubmission::runRefChosen(const QString& runRef) {
+    edtSubID_->clear();
+    for (const std::string& id : check_.subIdsOf(ToUtf8(runRef))) edtSubID_->addItem(Q(id));
+    btnSubmit_->setEnabled(true);
+}
+
+void TCheckSubmission::btnSubmitClick() {
+    if (!check_.check(ToUtf8(edtRunRef_->currentText()), ToUtf8(edtSubID_->currentText()))) {
+        edtRunRef_->setFocus();
+        return;
+    }
+    btnSubmit_->setEnabled(false);
+    refresh();
+    if (check_.oneSubmission()) {
+        tabs_->setTabText(Warnings, QString("Payslip Warnings (%1)").arg(check_.warningCount()));
+        tabs_->setTabText(InvalidPayslips,
+                          QString("Invalid Payslips (%1)").arg(check_.invalidCount()));
+        tabs_->setCurrentIndex(check_.invalidCount() >= 1   ? InvalidPayslips
+                               : check_.warningCount() >= 1 ? Warnings
+                                                            : Payslips);
+    } else {
+        tabs_->setTabText(Submission, QString("Submissions (%1)").arg(check_.submissionCount()));
+        tabs_->setTabText(Payslips, QString("Payslips (%1)").arg(check_.payslipCount()));
+        if (check_.showNoteColumn()) tabs_->setCurrentIndex(Payslips);
+    }
+    tabs_->setTabText(Errors, QString("Errors (%1)").arg(check_.errorCount()));
+}
+
+void TCheckSubmission::refresh() {
+    const CheckAmounts& t = check_.totals();
+    tax_->setText(Amount(t.tax));
+    prsi_->setText(Amount(t.prsi));
+    usc_->setText(Amount(t.usc));
+    lpt_->setText(Amount(t.lpt));
+    status_->setText(Q(check_.status()));
+    count_->setText(QString::number(check_.payslipsSubmitted()));
+    deleted_->setText(QString::number(check_.payslipsDeleted()));
+
+    ClientDataSet& subs = list(Submission);
+    subs.emptyDataSet();
+    for (const CheckSummaryRow& r : check_.summaries())
+        subs.appendRow({Value(r.subId), Value(r.status), Value(r.amounts.tax),
+                        Value(r.amounts.prsi), Value(r.amounts.usc), Value(r.amounts.lpt),
+                        std::int64_t{r.payslipCount}, std::int64_t{r.deleteCount}, Value(r.note),
+                        r.notFound, r.inHolding});
+    ClientDataSet& slips = list(Payslips);
+    slips.emptyDataSet();
+    for (const CheckPayslipRow& r : check_.payslips())
+        slips.appendRow(
+            {Value(r.lineItemId), Value(r.fname), Value(r.lname), Value(r.ppsn), Value(r.emplId),
+             r.empNo ? ClientValue(std::int64_t{r.empNo}) : ClientValue(), Value(r.worksNo),
+             Value(r.amounts.tax), Value(r.amounts.prsi), Value(r.amounts.usc),
+             Value(r.amounts.lpt), r.inHolding, Value(r.note), r.alert});
+    pages_[Payslips]->view->setColumnHidden(slips.fieldIndex("Note"), !check_.showNoteColumn());
+    FillMessages(list(InvalidPayslips), check_.invalidPayslips());
+    FillMessages(list(Errors), check_.validationErrors());
+    FillMessages(list(Warnings), check_.warnings());
+    ClientDataSet& missing = list(NotInRos);
+    missing.emptyDataSet();
+    for (const NotInRosRow& r : check_.notInRos())
+        missing.appendRow({r.resubmit, r.done, Value(r.lineItemId), Value(r.fname), Value(r.lname),
+                           Value(r.ppsn), Value(r.emplId), std::int64_t{r.weekNo},
+                           std::int64_t{r.empNo}, r.tax, r.prsi, r.usc, r.lpt});
+    numResubmit_->setText(QString::number(check_.resubmitCount()));
+    tabs_->setTabVisible(NotInRos, check_.showNotInRos());
+    btnUpdateHolding_->setVisible(check_.showHoldingButton());
+    for (auto& page : pages_) page->view->resizeColumnsToContents();
+}
+
+void TCheckSubmission::btnFlagToResubmitClick() {
+    check_.FlagLinesForResubmission();
+    refresh();
+}
+
+void TCheckSubmission::btnUpdateFromHoldingClick() {
+    check_.UpdateFromHolding();
+    refresh();
+}
+
+int ShowCheckHeldSubmission(CompanySession& session, SubmissionExchange exchange,
+                            ReplyFileWriter writeFile, const std::string& mode,
+                            const std::string& runRef, std::function<void()> openStatusPage,
+                            QWidget* parent) {
+    SubmissionCheck check(session, std::move(exchange), std::move(writeFile), CurrentPrompter(),
+                          mode);
+    TCheckSubmission form(check, {session.DataPath(), runRef, std::move(openStatusPage)}, parent);
+    form.exec();
+    return 1;
+}
+
+int ShowCheckPayrollSubmission(CompanySession& session, SubmissionExchange exchange,
+                               ReplyFileWriter writeFile, const std::string& mode,
+                               std::function<void()> openStatusPage, QWidget* parent) {
+    return ShowCheckHeldSubmission(session, std::move(exchange), std::move(writeFile), mode, {},
+                                   std::move(openStatusPage), parent);
+}
+
+namespace {
+
+SubmissionExchange CheckExchange(CompanySession& session, const RosService& service) {
+    const RpnExchange rpn = CompanyRpnExchange(session, service);
+    SubmissionExchange ex;
+    ex.service = rpn.service;
+    ex.sign = rpn.sign;
+    ex.flags = rpn.flags;
+    return ex;
+}
+
+}  // namespace
+
+void RegisterCheckCommands(TMainForm25& window, CompanySession& session, RosService service,
+                           ReplyFileWriter writeFile) {
+    TMainForm25* w = &window;
+    CompanySession* s = &session;
+    // "ROS Status" opens the page of the main window's own command.
+    const auto openStatusPage = [w] {
+        if (QAction* status = w->command("mnuROSStatusClick")) status->trigger();
+    };
+    window.setCommandHandler("mnuCheckPayrollClick", [=] {
+        ShowCheckPayrollSubmission(*s, CheckExchange(*s, service), writeFile, "S", openStatusPage,
+                                   w);
+    });
+    // The run check; the rollback's "Incomplete Payment Submission" runs it
+    // on the held run reference.
+    window.setCommandHandler("mnuCheckPayRunClick", [=] {
+        const std::string held = GetHeldRunRef(s->PayrollData());
+        ShowCheckHeldSubmission(*s, CheckExchange(*s, service), writeFile, "R", held,
+                                openStatusPage, w);
+    });
+    window.setCommandHandler("mnuChkPeriodClick", [=] {
+        ShowCheckPeriodReturn(*s, CheckExchange(*s, service), writeFile, TaxYearToday(), w);
+    });
+}
+
+}  // namespace tv

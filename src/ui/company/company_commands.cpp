@@ -19,8 +19,10 @@
 #include "platform/status_display.h"
 #include "revenue/rpn/rpn_maintenance.h"
 #include "rules/edition.h"
+#include "ui/company/anon_data_form.h"
 #include "ui/company/backup_forms.h"
 #include "ui/company/company_services.h"
+#include "ui/company/prsa_check_form.h"
 #include "ui/company/rebuild_form.h"
 #include "ui/kit/confirmation_form.h"
 #include "ui/shell/main_form.h"
@@ -215,6 +217,13 @@ void RegisterCompanyCommands(TMainForm25& form, CompanySession& session,
     wire("BackupandSendCompanyData1Click", "Backup",
          [company, services] { RunBackupAndSend(*company, *services); });
 
+    wire("CreateAnonymizedBackup1Click", "Backup Anonymized Data", [company, services, window] {
+        ShowAnonymisedBackup(*company, *services, OpenCompanyNumber(*company), window);
+        window->RefreshCompanyDisplay();
+    });
+
+    wire("mnuPRSAReportChkClick", "PRSA Duplicate Check",
+         [company, window] { ShowPRSADuplicateCheck(company->PayrollData(), window); });
     wire("ReindexDataFiles1Click", "Reindex Data Files",
          [company] { RunReindexDataFiles(*company); });
     wire("RebuildDataFiles1Click", "Rebuild Data Files",

@@ -299,6 +299,9 @@ void SetText(xbase::Cursor& c, const xbase::FieldInfo& f, std::string_view text)
 
 // One record of the copy, already holding the source record's values.
 void AnonymiseRecord(std::string_view table, xbase::Cursor& c, Anonymiser& anon) {
+    // The branch directory's BIC, e-mail and postcode are a bank's, not a
+    // person's: it is copied as it is.
+    if (!HoldsPersonalData(table)) return;
     const bool person = RowHasPerson(c);
     const Person* who = person ? &anon.person(PersonKey(c)) : nullptr;
     const bool employeeAudit =
@@ -310,7 +313,7 @@ void AnonymiseRecord(std::string_view table, xbase::Cursor& c, Anonymiser& anon)
         const bool blank = c.isBlank(f.name);
         if (!r) {
             // Free text: whatever personal value it holds goes.
-            if ((f.type == 'C' || f.type == 'M') && !blank && HoldsPersonalData(table)) {
+            if ((f.type == 'C' || f.type == 'M') && !blank) {
                 const std::string was = c.getString(f.name);
                 const std::string now = anon.scrub(was);
                 if (now != was) SetText(c, f, now);

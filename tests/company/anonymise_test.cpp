@@ -248,6 +248,17 @@ TEST(AnonymisedCopy, PlaceholdersFollowTheCountersAndKeepTheRecords) {
     EXPECT_TRUE(acc.getString(fld::CONAME).starts_with("ANON "));
     EXPECT_EQ(acc.getString(fld::PASSWORD), "");
     EXPECT_EQ(db.cursor(tbl::NoRpn).recordCount(), 0u);
+    // The bank branch directory is the program's, copied as it is.
+    {
+        xbase::Database source(f.company);
+        auto was = source.cursor(tbl::Banks);
+        auto now = db.cursor(tbl::Banks);
+        ASSERT_EQ(was.recordCount(), now.recordCount());
+        ASSERT_TRUE(was.first() && now.first());
+        for (std::string_view field : {fld::BIC, fld::EMAIL, fld::POSTCODE})
+            EXPECT_EQ(now.getString(field), was.getString(field)) << field;
+        source.closeAll();
+    }
     db.closeAll();
 
     // A second run over an existing copy starts afresh, and with the same

@@ -413,6 +413,8 @@ void BackupController::prepare() {
     email.to = std::string(kSupportEmailAddress);
     cEmailOpt = acc.emailOpt;
     cEmpRegNoComp = TrimBlanks(acc.empRegNo);
+    companyAnonymised = acc.anonymised;
+    companyHasEmployees = acc.hasEmployees;
     if (acc.subLDate) dLastLiveSubDate = DateTime{*acc.subLDate, 0};
 
     showSmtpGroup = lEmail && cEmailOpt == "S";
@@ -720,6 +722,8 @@ RestoreOutcome BackupController::startRestore(const fs::path& file) {
         prompter.warning(why, boxCaption);
         return RestoreOutcome::Refused;
     };
+    if (AnonymisedRestoreRefused(staged.anonymised, companyAnonymised, companyHasEmployees))
+        return refuse(std::string(kAnonymisedRestoreRefusal));
     if (version == BackupVersion::Later)
         return refuse(
             "Restore cancelled - this backup was made by a later version of Tallyvane Payroll "
@@ -790,6 +794,11 @@ RestoreOutcome BackupController::startRestore(const fs::path& file) {
                          file.filename().string() + " " + file.string(), "G");
     services_.fixRestoredVersion();
     return RestoreOutcome::Restored;
+}
+
+bool AnonymisedRestoreRefused(bool backupAnonymised, bool companyAnonymised,
+                              bool companyHasEmployees) {
+    return backupAnonymised && !companyAnonymised && companyHasEmployees;
 }
 
 std::string BackupController::restoreDoneText() const {

@@ -192,6 +192,10 @@ struct BackupAccountInfo {
     std::string smtpUserName;           // SMTP_USRN
     std::string smtpPassword;           // SMTP_PW (plain, older data)
     std::string smtpScrambledPassword;  // SMTP_EPW
+    // ANONDATA "Y": the company is itself an anonymised copy.
+    bool anonymised = false;
+    // The company has at least one employee record: its data are in use.
+    bool hasEmployees = false;
 };
 
 // What a restore reads from the staged copy of an archive.
@@ -200,7 +204,20 @@ struct StagedCompanyInfo {
     std::string version;          // its VERSION
     std::string empRegNo;         // its EMPREGNO
     DateTime lastLiveSubmission;  // LastLiveSubmissionDate over the copy
+    bool anonymised = false;      // its ANONDATA is "Y"
 };
+
+// An anonymised backup holds placeholders in place of every person's
+// details: restored over a company in use it would replace the real
+// records with them.  It is restored only into a company without
+// employees or into another anonymised copy.
+bool AnonymisedRestoreRefused(bool backupAnonymised, bool companyAnonymised,
+                              bool companyHasEmployees);
+inline constexpr std::string_view kAnonymisedRestoreRefusal =
+    "Restore cancelled - this is an anonymized backup made for Tallyvane support.  Its names, "
+    "PPSNs, addresses and bank details are placeholders, so it cannot be restored over a "
+    "company that holds employees.\r\n\r\nRestore it into a new, empty company instead.  "
+    "Nothing was restored.";
 
 // Implemented by the data module for the open company.
 class CompanyBackupServices {
@@ -282,6 +299,8 @@ public:
     std::string cCompNameExisting;
     std::string cEmpRegNoComp;
     std::string cEmpRegNoBackup;
+    bool companyAnonymised = false;
+    bool companyHasEmployees = false;
     DateTime dLastLiveSubDate;
     bool lAbort = false;
 

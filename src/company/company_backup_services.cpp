@@ -11,10 +11,12 @@
 #include "data/data_path.h"
 #include "data/data_root.h"
 #include "data/null_init.h"
+#include "data/table_files.h"
 #include "data/table_names.h"
 #include "data/table_update.h"
 #include "platform/file_names.h"
 #include "platform/prompts.h"
+#include "platform/values/text.h"
 #include "platform/xbase/xbase.h"
 #include "rules/edition.h"
 
@@ -86,6 +88,7 @@ BackupAccountInfo DataModuleBackupServices::readAccount() {
             info.smtpUserName = Text(acc, "SMTP_USRN");
             info.smtpPassword = Text(acc, "SMTP_PW");
             info.smtpScrambledPassword = Text(acc, "SMTP_EPW");
+            info.anonymised = TrimBlanks(Text(acc, fld::ANONDATA)) == "Y";
         }
     } catch (const std::exception& e) {
         CurrentPrompter().warning(std::string("The company details could not be read.\r\n\r\n") +
@@ -93,6 +96,10 @@ BackupAccountInfo DataModuleBackupServices::readAccount() {
     }
     ds.Close();
     CloseQuietly(dm_.PayrollData(), "ACCOUNT");
+    // Read from the file itself: the employee table may be open in the
+    // data module's datasets, which closing it under them would break.
+    if (const auto dbf = FindFileIgnoringCase(companyFolder(), std::string(tbl::Employee) + ".DBF"))
+        info.hasEmployees = ReadFirstRecordField(*dbf, fld::LNAME).has_value();
     return info;
 }
 
@@ -159,6 +166,7 @@ StagedCompanyInfo DataModuleBackupServices::readStagedCompany(const fs::path& fo
             info.hasAccount = true;
             info.version = Text(acc, "VERSION");
             info.empRegNo = Text(acc, "EMPREGNO");
+            info.anonymised = TrimBlanks(Text(acc, fld::ANONDATA)) == "Y";
         }
     }
     if (db.tableExists(tbl::PrsLines) && db.tableExists(tbl::PrsHead))

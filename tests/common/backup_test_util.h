@@ -120,6 +120,7 @@ public:
             info.hasAccount = !field("VERSION").empty();
             info.version = field("VERSION");
             info.empRegNo = field("EMPREGNO");
+            info.anonymised = field("ANON") == "Y";
             const std::string live = field("LIVE");
             if (live.size() == 15) {
                 info.lastLiveSubmission.date = *tv::Date::fromDtos(live.substr(0, 8));

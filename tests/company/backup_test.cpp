@@ -612,6 +612,33 @@ TEST(Restore, ALaterVersionIsRefusedAndTouchesNothing) {
     EXPECT_TRUE(f.company.audits.empty());
 }
 
+// An anonymised backup holds placeholders for every person: over a company
+// with employees it would replace the real records with them.
+TEST(Restore, AnAnonymisedBackupIsNeverRestoredOverACompanyInUse) {
+    const std::string anon = AccountText("25.0000", "1234567T", "20250328 100000") + ";ANON=Y";
+    {
+        RestoreFixture f(anon);
+        f.company.account.hasEmployees = true;
+        auto r = f.restorer();
+        f.prompts.answer(PromptButton::Ok);
+        EXPECT_EQ(r->startRestore(f.archive), RestoreOutcome::Refused);
+        ASSERT_EQ(f.prompts.shown().size(), 1u);
+        EXPECT_EQ(f.prompts.shown()[0].text, kAnonymisedRestoreRefusal);
+        EXPECT_TRUE(f.untouched());
+        EXPECT_TRUE(f.company.audits.empty());
+    }
+    // An empty company, or another anonymised copy, may receive it.
+    for (const bool anonymisedCompany : {false, true}) {
+        RestoreFixture f(anon);
+        f.company.account.hasEmployees = anonymisedCompany;
+        f.company.account.anonymised = anonymisedCompany;
+        auto r = f.restorer();
+        EXPECT_EQ(r->startRestore(f.archive), RestoreOutcome::Restored) << r->lastError;
+    }
+    EXPECT_TRUE(AnonymisedRestoreRefused(true, false, true));
+    EXPECT_FALSE(AnonymisedRestoreRefused(false, false, true));
+}
+
 // An archive holding only some tables was restored into the company,
 // mixing backup and current tables: it is refused, naming what it lacks.
 TEST(Restore, AnArchiveLackingTablesTheCompanyHasIsRefusedNamingThem) {

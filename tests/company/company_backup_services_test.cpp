@@ -17,9 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "common/backup_test_util.h"
 #include "common/company_fixture.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
+#include "company/anonymise.h"
 #include "company/backup.h"
 #include "company/first_start.h"
 #include "company/submission_state.h"
@@ -336,6 +338,40 @@ TEST_F(BackupServicesTest, StagedCopyIsReadWithoutMovingTheCompany) {
     EXPECT_ANY_THROW(services.readStagedCompany(staged));
     EXPECT_EQ(fs::path(tvtest::Session().Data().PayrollData().folder()), dataPath);
     EXPECT_EQ(services.readAccount().coName, "New Company");
+}
+
+// What the anonymised restore's refusal rests on, read from real tables:
+// an anonymised copy is known as one, and a company with employees from
+// one without.
+TEST_F(BackupServicesTest, AnonymisedCopiesAndCompaniesInUseAreTold) {
+    const fs::path copy = PrepareAnonymisedCopy(year / "001", year, "001", {1, 2});
+    open(year / "001");
+    EXPECT_TRUE(services.readStagedCompany(copy).anonymised);
+    EXPECT_FALSE(services.readStagedCompany(year / "001").anonymised);
+    BackupAccountInfo demo = services.readAccount();
+    EXPECT_TRUE(demo.hasEmployees);
+    EXPECT_FALSE(demo.anonymised);
+    open(fresh);
+    EXPECT_FALSE(services.readAccount().hasEmployees);
+
+    // The archive of the copy: refused over the demonstration company,
+    // restored into the empty one.
+    open(year / "001");
+    tvtest::Session().Data().AnonData().setFolder(copy);
+    BackupController backup(services, BackupAction::AnonymisedBackup, "Ann001.zip", false);
+    backup.prepare();
+    prompter.answer(PromptButton::Ok);  // "Backup Complete."
+    ASSERT_EQ(backup.startBackup(year / "Backups", false), BackupOutcome::Complete)
+        << backup.lastError;
+    tvtest::Session().Data().AnonData().setFolder({});
+    const std::map<std::string, std::string> before = tvtest::Snapshot(year / "001");
+    prompter.answer(PromptButton::Ok);
+    EXPECT_EQ(restoreInto(year / "001", backup.archivePath, ""), RestoreOutcome::Refused);
+    EXPECT_EQ(prompter.shown().back().text, kAnonymisedRestoreRefusal);
+    EXPECT_EQ(tvtest::Snapshot(year / "001"), before);
+    EXPECT_EQ(restoreInto(fresh, backup.archivePath, ""), RestoreOutcome::Restored)
+        << restore->lastError;
+    RemoveAnonymisedCopy(year, "001");
 }
 
 TEST_F(BackupServicesTest, AccountAndFolders) {

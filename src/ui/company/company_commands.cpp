@@ -9,8 +9,10 @@
 #include "company/backup.h"
 #include "company/company_backup_services.h"
 #include "company/company_open.h"
+#include "company/copy_setup.h"
 #include "company/rate_code_tables.h"
 #include "company/rebuild_cumulatives.h"
+#include "data/company_lock.h"
 #include "data/company_options.h"
 #include "data/company_session.h"
 #include "data/null_init.h"
@@ -19,8 +21,11 @@
 #include "platform/status_display.h"
 #include "revenue/rpn/rpn_maintenance.h"
 #include "rules/edition.h"
+#include "ui/company/anon_data_form.h"
 #include "ui/company/backup_forms.h"
 #include "ui/company/company_services.h"
+#include "ui/company/copy_setup_form.h"
+#include "ui/company/prsa_check_form.h"
 #include "ui/company/rebuild_form.h"
 #include "ui/kit/confirmation_form.h"
 #include "ui/shell/main_form.h"
@@ -215,6 +220,28 @@ void RegisterCompanyCommands(TMainForm25& form, CompanySession& session,
     wire("BackupandSendCompanyData1Click", "Backup",
          [company, services] { RunBackupAndSend(*company, *services); });
 
+    wire("CreateAnonymizedBackup1Click", "Backup Anonymized Data", [company, services, window] {
+        ShowAnonymisedBackup(*company, *services, OpenCompanyNumber(*company), window);
+        window->RefreshCompanyDisplay();
+    });
+
+    wire("mnuPRSAReportChkClick", "PRSA Duplicate Check",
+         [company, window] { ShowPRSADuplicateCheck(company->PayrollData(), window); });
+    wire("mnuCopySetupClick", "Copy Company Setup", [company, services, window] {
+        const std::string from = OpenCompanyNumber(*company);
+        if (from.empty()) return;
+        const fs::path year = services->yearFolder();
+        if (FreeCompanyNumbers(year, kCompanySlotCount).empty()) {
+            CurrentPrompter().error("No company slot available to copy to", "Copy Company Setup");
+            return;
+        }
+        const BackupAccountInfo account = services->readAccount();
+        if (!window->Close1Click()) return;
+        const int to = ShowCopyCompanySetup(year, from, account.coName, account.empRegNo, window);
+        if (to == 0) return;
+        if (OpenCompany(*company, to, DefaultCompanyOpenHooks(*company)) != OpenOutcome::Stay)
+            window->LoadOpenedCompany();
+    });
     wire("ReindexDataFiles1Click", "Reindex Data Files",
          [company] { RunReindexDataFiles(*company); });
     wire("RebuildDataFiles1Click", "Rebuild Data Files",

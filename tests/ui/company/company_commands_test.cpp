@@ -32,13 +32,26 @@ TEST(CompanyCommands, WiresItsCommandsAndLeavesTheOthersDisabled) {
     TMainForm25 form{tvtest::Session()};
     RegisterCompanyCommands(form, tvtest::Session());
     form.ShowCompanyMenus();
-    for (const char* handler :
-         {"Backup1Click", "Restore1Click", "BackupandSendCompanyData1Click",
-          "ReindexDataFiles1Click", "RebuildDataFiles1Click", "mnuPackFilesClick",
-          "InitializeNulls1Click", "mnuInitalizeNulls1Click", "RebuildCumulatives1Click",
-          "mnuUpdAllFrmRPNClick", "mnuUpdAllRPNsClick", "mnuRPN_NumfieldClick", "mnuRPNnumsClick",
-          "mnuClearRPNsClick", "mnuReEnableNotifyNewClick", "mnuInit_SubmitDetailsClick",
-          "UpdateRateCodes1Click"}) {
+    for (const char* handler : {"Backup1Click",
+                                "CreateAnonymizedBackup1Click",
+                                "mnuPRSAReportChkClick",
+                                "mnuCopySetupClick",
+                                "Restore1Click",
+                                "BackupandSendCompanyData1Click",
+                                "ReindexDataFiles1Click",
+                                "RebuildDataFiles1Click",
+                                "mnuPackFilesClick",
+                                "InitializeNulls1Click",
+                                "mnuInitalizeNulls1Click",
+                                "RebuildCumulatives1Click",
+                                "mnuUpdAllFrmRPNClick",
+                                "mnuUpdAllRPNsClick",
+                                "mnuRPN_NumfieldClick",
+                                "mnuRPNnumsClick",
+                                "mnuClearRPNsClick",
+                                "mnuReEnableNotifyNewClick",
+                                "mnuInit_SubmitDetailsClick",
+                                "UpdateRateCodes1Click"}) {
         EXPECT_TRUE(form.hasCommandHandler(handler)) << handler;
         ASSERT_NE(form.command(handler), nullptr) << handler;
         EXPECT_TRUE(form.command(handler)->isEnabled()) << handler;

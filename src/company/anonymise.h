@@ -1,0 +1,101 @@
+#pragma once
+// The anonymised copy of a company that support staff receive: every
+// catalogue table of the company is written afresh into a working folder
+// with names, PPSNs, dates of birth, addresses, contact, bank and password
+// details replaced by placeholders, then zipped as an anonymised backup.
+//
+// The copy is written record by record into new files, never edited in
+// place: an edited table keeps the old bytes of deleted records, of memo
+// blocks that were given up and of index pages, and those would carry
+// the very values the copy must not hold.  Deleted records are copied
+// (anonymised, still deleted) so that support sees the table as it is;
+// rows of employees who are no longer on file (packed away) are
+// anonymised by their employee number like any other.  Tables outside
+// the catalogue and every other file of the company folder are left out.
+//
+// After the fields the catalogue knows to be personal are replaced, any
+// free text of the copy (audit details, notes, Revenue messages) still
+// holding one of the personal values met is cleared of it, so that a
+// value typed into a note does not slip through.
+//
+// The company's own files are only read, from a copy taken first; the
+// copy is built in a staging folder that is renamed to the working folder
+// when it is whole, so that an interrupted run leaves nothing that looks
+// like a finished copy.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace tv {
+
+// Where the two counters of an anonymised copy start.  The program draws
+// them at random; tests fix them.
+struct AnonymiseSeeds {
+    int nameSuffix = 0;  // 0 to 99: the first employee's placeholder suffix
+    int ppsnNumber = 0;  // 0 to 999: the number of the first anonymous PPSN
+    static AnonymiseSeeds Random();
+};
+
+// The placeholders the copy holds.
+inline constexpr std::string_view kAnonFirstName = "Firstname";
+inline constexpr std::string_view kAnonSurname = "Surname";
+inline constexpr std::string_view kAnonPhone = "01 555 0100";
+inline constexpr std::string_view kAnonKinName = "Kin Person";
+inline constexpr std::string_view kAnonContactName = "Contact Person";
+inline constexpr std::string_view kAnonShortName = "Short Person";
+inline constexpr std::string_view kAnonEmail = "no-reply@example.ie";
+inline constexpr std::string_view kAnonIban = "IE47IPBS99062012345678";
+// What free text keeps in place of a personal value found in it.
+inline constexpr std::string_view kAnonRemovedText = "[removed]";
+
+// Former PPSN -> anonymous PPSN, so that one person met twice keeps one
+// anonymous PPSN.
+class AnonymousPpsnMap {
+public:
+    // Empty for a blank PPSN; the mapped value for one already met;
+    // otherwise PPSNFromNumber(counter), recorded.
+    std::string map(std::string_view formerPpsn, std::int64_t counter);
+    // The anonymous PPSN of a former one met before ("" when none).
+    std::string find(std::string_view formerPpsn) const;
+
+private:
+    std::map<std::string, std::string> map_;
+};
+
+// The folder of the anonymised copy of company `companyNo` in the year
+// folder: "AON" + number.
+std::filesystem::path AnonymisedCopyFolder(const std::filesystem::path& yearFolder,
+                                           std::string_view companyNo);
+
+struct AnonymiseResult {
+    int tables = 0;     // table files written
+    int employees = 0;  // people given placeholders
+};
+
+// Writes the anonymised copy of the catalogue tables in `source` into
+// `target`, which must not exist yet.  `status` receives "Anonymizing " +
+// surname + " " + first name per employee and "Anonymizing Company Data".
+// Throws on any failure; `target` is then removed.
+AnonymiseResult WriteAnonymisedCopy(const std::filesystem::path& source,
+                                    const std::filesystem::path& target,
+                                    const AnonymiseSeeds& seeds,
+                                    const std::function<void(std::string_view)>& status = {});
+
+// The whole preparation of the backup's folder: the company's catalogue
+// files are copied aside, the copy anonymised into a staging folder, and
+// that renamed to AnonymisedCopyFolder.  A working folder or staging left
+// by an earlier run is removed first.  Returns the working folder; throws
+// on failure, leaving no working folder behind.
+std::filesystem::path PrepareAnonymisedCopy(
+    const std::filesystem::path& companyFolder, const std::filesystem::path& yearFolder,
+    std::string_view companyNo, const AnonymiseSeeds& seeds,
+    const std::function<void(std::string_view)>& status = {});
+
+// Removes the working folder and any staging of company `companyNo`.
+void RemoveAnonymisedCopy(const std::filesystem::path& yearFolder, std::string_view companyNo);
+
+}  // namespace tv

@@ -1,0 +1,282 @@
+// The anonymised copy of a company: no byte of it holds a person's name,
+// PPSN, IBAN, address, date of birth or e-mail address from the company,
+// deleted records and rows of employees no longer on file included; the
+// company itself is untouched; the placeholders follow the counters.
+#include "company/anonymise.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/backup_test_util.h"
+#include "common/test_support.h"
+#include "company/first_start.h"
+#include "data/catalogue.h"
+#include "data/table_names.h"
+#include "platform/values/codepage.h"
+#include "platform/values/text.h"
+#include "platform/xbase/xbase.h"
+#include "rules/identifiers.h"
+
+namespace fs = std::filesystem;
+
+namespace tv {
+namespace {
+
+using tvtest::Snapshot;
+
+// Fields whose values identify a person, by kind.  Deliberately this
+// test's own list, not the anonymiser's.
+const std::set<std::string> kNameFields = {"FNAME",     "LNAME",      "ACCNAME",
+                                           "NEXTOFKIN", "CONTACTNAM", "SHORTNAME",
+                                           "ISSUEDBY",  "APPROVEDBY", "CONTACT"};
+const std::set<std::string> kPpsnFields = {"RSINO", "PPSNUM", "OLD_PPSN"};
+const std::set<std::string> kAddressFields = {"ADDR1",     "ADDR2",     "ADDR3",
+                                              "EIRCODE",   "POSTCODE",  "BANKADDR1",
+                                              "BANKADDR2", "BANKADDR3", "BANKADDR4"};
+const std::set<std::string> kOtherFields = {
+    "IBAN",  "EMAIL_GEN", "EMAIL_PS", "COMPEMAIL", "EMAIL",   "CSO_EMAIL", "SMTP_FRM", "PS_BCC",
+    "PHONE", "MOBILE",    "PHONENO",  "PASSWORD",  "SMTP_PW", "EPIN_PS",   "ACCNO"};
+// A sort code names a bank branch, which the program's own directory of
+// branches (BANKS) lists as well; it is replaced in the employee's record
+// but is no personal value to look for.
+
+struct Fixture {
+    tvtest::TempDir dir;
+    fs::path year = dir / "2025";
+    fs::path company = year / "001";
+
+    Fixture() {
+        const FirstStartResult made = EnsureYearFolder(year);
+        EXPECT_TRUE(made.ok());
+        AddPrivateRows();
+    }
+
+    // What the demonstration company lacks: a deleted employee, a former
+    // surname in the audit trail, a person in held and benefit
+    // submission lines who is no longer on file, notes and comments, the
+    // company's password and contacts.
+    void AddPrivateRows() {
+        xbase::Database db(company);
+        {
+            auto emp = db.cursor(tbl::Employee);
+            emp.append();
+            emp.setInt(fld::EMPNO, 7);
+            emp.setString(fld::FNAME, "Deirdre");
+            emp.setString(fld::LNAME, "Fitzgibbon");
+            emp.setString(fld::RSINO, PPSNFromNumber(7654321));
+            emp.setString(fld::ADDR1, "22 Quay Street");
+            emp.setString(fld::EIRCode, "H91 K2P3");
+            emp.setDate(fld::DOB, Date::fromYmd(1979, 9, 23));
+            emp.setString(fld::EMAIL_PS, "deirdre.f@example.net");
+            emp.setString(fld::IBAN, "IE29BOFI90001710027952");
+            emp.setString(fld::NEXTOFKIN, "Padraig Fitzgibbon");
+            emp.setString(fld::EPIN_PS, "pin4471");
+            emp.setMemo(fld::NOTES, "Call Padraig Fitzgibbon first");
+            emp.post();
+            emp.deleteRecord();
+        }
+        {
+            auto log = db.cursor(tbl::TransLog);
+            log.append();
+            log.setInt(fld::EMPNO, 1);
+            log.setString(fld::AUDTYPE, "X");
+            log.setString(fld::LNAME, "Oldsurname-Maiden");
+            log.setString(fld::FNAME, "Seán");
+            log.setString(fld::PPSNUM, PPSNFromNumber(6204317));
+            log.setString(fld::AUDDET1,
+                          "Surname was Oldsurname-Maiden, PPSN " + PPSNFromNumber(6204317));
+            log.setString(fld::AUDUSER, "jkavanagh");
+            log.post();
+        }
+        for (std::string_view table : {tbl::PrsLHold, tbl::EbsLines}) {
+            auto c = db.cursor(table);
+            c.append();
+            c.setInt(fld::EMPNO, 950);
+            c.setString(fld::LNAME, "Brennan-Packed");
+            c.setString(fld::FNAME, "Ruairí");
+            c.setString(fld::PPSNUM, PPSNFromNumber(1112223));
+            c.setString(fld::ADDR1, "3 Harbour View");
+            c.setDate(fld::DOB, Date::fromYmd(1970, 1, 30));
+            c.post();
+        }
+        {
+            auto d = db.cursor(tbl::Discip);
+            d.append();
+            d.setInt(fld::EMPNO, 1);
+            d.setString(fld::DETAILS, "Meeting with Grainne Hession about lateness");
+            d.setString(fld::ISSUEDBY, "Margaret Kinsella");
+            d.post();
+            auto h = db.cursor(tbl::Hols);
+            h.append();
+            h.setInt(fld::EMPNO, 2);
+            h.setString(fld::COMMENTS, "Wedding of sister Niamh");
+            h.post();
+            auto e = db.cursor(tbl::RosErrors);
+            e.append();
+            e.setString("Desc", "PPSN " + PPSNFromNumber(6204317) + " of Fitzgibbon not found");
+            e.post();
+            auto n = db.cursor(tbl::NoRpn);
+            n.append();
+            n.setString(fld::PPSNUM, PPSNFromNumber(7654321));
+            n.post();
+        }
+        {
+            auto acc = db.cursor(tbl::Account);
+            ASSERT_TRUE(acc.first());
+            acc.edit();
+            acc.setString(fld::PASSWORD, "Hunt3r!x");
+            acc.setString(fld::CONTACTNAM, "Margaret Kinsella");
+            acc.setString(fld::COMPEMAIL, "accounts@rathmorebakes.ie");
+            acc.setString(fld::SMTP_PW, "smtpSecret9");
+            acc.post();
+        }
+        db.closeAll();
+    }
+
+    // Every personal value the company holds, read back from its tables.
+    std::set<std::string> PersonalValues() {
+        std::set<std::string> out = {"Grainne Hession", "Wedding of sister Niamh", "jkavanagh"};
+        xbase::Database db(company);
+        for (const CatalogueTable& t : CompanyCatalogue()) {
+            if (!db.tableExists(t.name) || SameNameIgnoringCase(t.name, tbl::Banks)) continue;
+            auto c = db.cursor(t.name);
+            c.setShowDeleted(true);
+            for (bool ok = c.first(); ok; ok = c.next()) {
+                for (const auto& f : c.table().fields()) {
+                    const std::string name = UpperAscii(f.name);
+                    if (c.isBlank(f.name)) continue;
+                    if (name == "DOB") {
+                        out.insert(c.getDate(f.name).toDtos());
+                        continue;
+                    }
+                    if (kNameFields.count(name) || kPpsnFields.count(name) ||
+                        kAddressFields.count(name) || kOtherFields.count(name))
+                        out.insert(TrimBlanks(c.getString(f.name)));
+                }
+            }
+        }
+        db.closeAll();
+        return out;
+    }
+};
+
+std::string Anonymise(Fixture& f, AnonymiseSeeds seeds = {5, 17}) {
+    return PrepareAnonymisedCopy(f.company, f.year, "001", seeds).string();
+}
+
+TEST(AnonymisedCopy, NoByteOfTheCopyHoldsAPersonalValue) {
+    Fixture f;
+    const auto before = Snapshot(f.company);
+    const std::set<std::string> values = f.PersonalValues();
+    // The fixture does reach every kind: names, PPSNs, IBANs, addresses,
+    // dates of birth, e-mail addresses.
+    for (const char* expected :
+         {"Fitzgibbon", "Brennan-Packed", "Oldsurname-Maiden", "Seán", "IE29BOFI90001710027952",
+          "22 Quay Street", "3 Harbour View", "19790923", "19700130", "deirdre.f@example.net",
+          "Margaret Kinsella", "Hunt3r!x"})
+        EXPECT_TRUE(values.count(expected)) << expected;
+    EXPECT_TRUE(values.count(PPSNFromNumber(1112223)));
+
+    const fs::path copy = Anonymise(f);
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(copy)) {
+        ++files;
+        const std::string bytes = tvtest::ReadAll(e.path());
+        for (const std::string& v : values) {
+            if (v.size() < 4) continue;
+            for (const std::string& form : {v, Utf8ToCp1252(v), UpperAscii(Utf8ToCp1252(v))})
+                EXPECT_EQ(bytes.find(form), std::string::npos)
+                    << e.path().filename() << " holds \"" << v << "\"";
+        }
+    }
+    EXPECT_GT(files, 30);
+    // The company's own files are as they were; no staging is left.
+    EXPECT_EQ(Snapshot(f.company), before);
+    EXPECT_FALSE(fs::exists(f.year / "AON001.part"));
+    EXPECT_FALSE(fs::exists(f.year / "AON001.source"));
+}
+
+TEST(AnonymisedCopy, PlaceholdersFollowTheCountersAndKeepTheRecords) {
+    Fixture f;
+    const fs::path copy = Anonymise(f, {5, 17});
+    xbase::Database db(copy);
+    auto emp = db.cursor(tbl::Employee);
+    emp.setShowDeleted(true);
+    std::map<std::int64_t, std::pair<std::string, bool>> byNo;
+    for (bool ok = emp.first(); ok; ok = emp.next()) {
+        byNo[emp.getInt(fld::EMPNO)] = {emp.getString(fld::RSINO), emp.deleted()};
+        EXPECT_EQ(emp.getMoney(fld::STARTSAL), Money());
+        EXPECT_EQ(emp.getMoney(fld::CURSAL), Money());
+        EXPECT_EQ(emp.getMoney(fld::LSTINCAMT), Money());
+        if (!emp.isBlank(fld::DOB)) {
+            EXPECT_EQ(emp.getDate(fld::DOB).month(), 7);
+        }
+    }
+    // Employee-number order: the first employee has the first suffix and
+    // the first anonymous PPSN; the deleted one is still there, deleted.
+    ASSERT_TRUE(byNo.count(1));
+    EXPECT_EQ(byNo[1].first, PPSNFromNumber(17));
+    ASSERT_TRUE(byNo.count(7));
+    EXPECT_TRUE(byNo[7].second);
+    emp.setShowDeleted(true);
+    ASSERT_TRUE(emp.first());
+    while (emp.getInt(fld::EMPNO) != 1) ASSERT_TRUE(emp.next());
+    EXPECT_EQ(emp.getString(fld::FNAME), "Firstname0000005");
+    EXPECT_EQ(emp.getString(fld::LNAME), "Surname0000005");
+    EXPECT_EQ(emp.getString(fld::ACCNAME), "Surname0000005");
+
+    // The same person keeps one anonymous PPSN in every table.
+    auto log = db.cursor(tbl::TransLog);
+    bool found = false;
+    for (bool ok = log.first(); ok; ok = log.next())
+        if (log.getString(fld::AUDTYPE) == "X") {
+            found = true;
+            EXPECT_EQ(log.getString(fld::PPSNUM), PPSNFromNumber(17));
+            EXPECT_EQ(log.getString(fld::LNAME), "Surname0000005");
+            EXPECT_EQ(log.getString(fld::AUDDET1).find("Oldsurname"), std::string::npos);
+        }
+    EXPECT_TRUE(found);
+
+    auto acc = db.cursor(tbl::Account);
+    ASSERT_TRUE(acc.first());
+    EXPECT_EQ(acc.getString(fld::ANONDATA), "Y");
+    EXPECT_TRUE(acc.getString(fld::CONAME).starts_with("ANON "));
+    EXPECT_EQ(acc.getString(fld::PASSWORD), "");
+    EXPECT_EQ(db.cursor(tbl::NoRpn).recordCount(), 0u);
+    // The bank branch directory is the program's, copied as it is.
+    {
+        xbase::Database source(f.company);
+        auto was = source.cursor(tbl::Banks);
+        auto now = db.cursor(tbl::Banks);
+        ASSERT_EQ(was.recordCount(), now.recordCount());
+        ASSERT_TRUE(was.first() && now.first());
+        for (std::string_view field : {fld::BIC, fld::EMAIL, fld::POSTCODE})
+            EXPECT_EQ(now.getString(field), was.getString(field)) << field;
+        source.closeAll();
+    }
+    db.closeAll();
+
+    // A second run over an existing copy starts afresh, and with the same
+    // seeds gives the same names: the copy is the company's, not a mixture.
+    const fs::path again = Anonymise(f, {5, 17});
+    EXPECT_EQ(again, copy);
+    RemoveAnonymisedCopy(f.year, "001");
+    EXPECT_FALSE(fs::exists(copy));
+}
+
+TEST(AnonymisedCopy, OnePpsnMapsToOneAnonymousPpsn) {
+    AnonymousPpsnMap map;
+    EXPECT_EQ(map.map("1234567T", 40), PPSNFromNumber(40));
+    EXPECT_EQ(map.map("1234567T ", 41), PPSNFromNumber(40));
+    EXPECT_EQ(map.map("7654321K", 42), PPSNFromNumber(42));
+    EXPECT_EQ(map.map("   ", 43), "");
+    EXPECT_EQ(map.find("7654321K"), PPSNFromNumber(42));
+}
+
+}  // namespace
+}  // namespace tv

@@ -1,0 +1,61 @@
+#include "ui/company/copy_setup_form.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <filesystem>
+
+#include "common/layout_check.h"
+#include "common/test_support.h"
+#include "company/first_start.h"
+#include "platform/prompts.h"
+#include "platform/xbase/xbase.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using tv::PromptButton;
+
+TEST(CopySetupForm, RefusesAResetWithoutANewNumberThenCopiesUnderTheTypedName) {
+    tvtest::TempDir dir;
+    const fs::path year = dir / "2025";
+    ASSERT_TRUE(tv::EnsureYearFolder(year).ok());
+    tv::ScriptedPrompter prompts;
+    tv::ScopedPrompter scope(prompts);
+
+    tv::TfrmCopyCompanySetup form(year, "001", "Rathmore Bakes Ltd", "1234567t");
+    EXPECT_EQ(form.edtFromRegNo->text(), "1234567T");
+    EXPECT_EQ(form.edtCompanyName->text(), "Copy of Rathmore Bakes Ltd");
+    ASSERT_GT(form.cboSlot->count(), 0);
+    EXPECT_EQ(form.cboSlot->currentText(), "002");
+    form.show();
+    EXPECT_THAT(tvtest::LayoutFaults(form), ::testing::IsEmpty());
+    const fs::path png = TV_COMPANY_UI_PNG_DIR;
+    fs::create_directories(png);
+    ASSERT_TRUE(form.grab().save(QString::fromStdString((png / "copy_setup_form.png").string())));
+
+    form.chkResetROS->setChecked(true);
+    prompts.answer(PromptButton::Ok);
+    form.btnCopy->click();
+    EXPECT_FALSE(form.chkResetROS->isChecked());
+    EXPECT_EQ(form.copiedNumber(), 0);
+    EXPECT_FALSE(fs::exists(year / "002" / "ACCOUNT.DBF"));
+
+    form.edtCompanyName->setText("Sister Bakery Ltd");
+    prompts.answer(PromptButton::Ok);
+    form.btnCopy->click();
+    EXPECT_EQ(form.copiedNumber(), 2);
+    EXPECT_EQ(prompts.shown().back().text, tv::kCopySetupDone);
+    tv::xbase::Database db(year / "002");
+    auto acc = db.cursor("ACCOUNT");
+    ASSERT_TRUE(acc.first());
+    EXPECT_EQ(acc.getString("CONAME"), "Sister Bakery Ltd");
+    db.closeAll();
+}
+
+}  // namespace

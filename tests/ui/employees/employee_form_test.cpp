@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -725,12 +726,23 @@ TEST_F(EmployeeFormTest, TheRpnPageIsSecondAndEveryPageIsFoundByName) {
     EXPECT_EQ(control->indexOf(rpn), 1);
     // At its default size the form fits the small screen with the RPN page's
     // buttons in view.
+    form->setRpnLookup([](int) { return 255; });  // not asked here; shows "Lookup RPN "
     control->setCurrentWidget(rpn);
     const fs::path dir = TV_EMPLOYEES_PNG_DIR;
     fs::create_directories(dir);
     EXPECT_THAT(tvtest::LayoutFaults(*form), ::testing::IsEmpty());
     EXPECT_LE(form->width(), tvtest::kSmallScreen.width());
     EXPECT_LE(form->height(), tvtest::kSmallScreen.height());
+    // ... and its actions in view without scrolling.
+    auto* scroller = form->findChild<QScrollArea*>("PageScroller");
+    ASSERT_NE(scroller, nullptr);
+    const QRect view(scroller->viewport()->mapTo(form.get(), QPoint(0, 0)),
+                     scroller->viewport()->size());
+    for (QPushButton* b : {rpn->btnLookupRPN, rpn->btnUpdateFromRPN}) {
+        const QRect at(b->mapTo(form.get(), QPoint(0, 0)), b->size());
+        EXPECT_TRUE(b->isVisible()) << b->text().toStdString();
+        EXPECT_TRUE(view.contains(at)) << b->text().toStdString();
+    }
     ASSERT_TRUE(form->grab().save(Q((dir / "employee_rpn_default_size.png").string())));
 }
 

@@ -43,6 +43,20 @@ std::optional<int> FindFirstRowStartingWith(const ClientDataSet& list, std::stri
     return std::nullopt;
 }
 
+std::optional<SearchCompletion> CompleteSearch(const ClientDataSet& list, std::string_view field,
+                                               std::string_view typed) {
+    const std::optional<int> row = FindFirstRowStartingWith(list, field, typed);
+    if (!row) return std::nullopt;
+    const auto* value = std::get_if<std::string>(&list.value(*row, field));
+    if (!value) return std::nullopt;
+    // Trailing blanks of the stored text are padding, not part of the name;
+    // blanks the user typed stay.
+    const std::size_t typedChars = Utf8ToChars(typed).size();
+    std::u32string shown = Utf8ToChars(*value);
+    while (shown.size() > typedChars && shown.back() == U' ') shown.pop_back();
+    return SearchCompletion{*row, CharsToUtf8(shown)};
+}
+
 std::optional<int> EmployeeNumberAt(const ClientDataSet& list, int row) {
     if (row < 0 || row >= list.rowCount()) return std::nullopt;
     const auto* n = std::get_if<std::int64_t>(&list.value(row, "EmpNo"));

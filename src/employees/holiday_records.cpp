@@ -315,6 +315,21 @@ HolidaySummary LoadHolidaySummary(xbase::Database& db, int empNo) {
     return s;
 }
 
+HolidaySummary OpenHolidaySummary(xbase::Database& db, int empNo, std::string_view employeeName) {
+    HolidaySummary s = LoadHolidaySummary(db, empNo);
+    if (s.stored) return s;
+    CompanyAction action(db);
+    xbase::Cursor c = action.cursor(tbl::HolSumm);
+    c.append();
+    c.setInt(fld::EMPNO, empNo);
+    c.post();
+    ZeroNullFields(c);
+    action.audit("Add", "Holidays by 8% Rule", employeeName, "E");
+    action.commit();
+    s.stored = true;
+    return s;
+}
+
 void StoreHolidaySummary(xbase::Database& db, int empNo, const HolidaySummary& s,
                          std::string_view employeeName) {
     CompanyAction action(db);

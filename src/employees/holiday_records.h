@@ -130,6 +130,10 @@ struct HolidaySummary {
 };
 // The employee's HOLSUMM row; zero values when there is none yet.
 HolidaySummary LoadHolidaySummary(xbase::Database& db, int empNo);
+// The 8% calculator's opening: the employee's HOLSUMM row, added with zero
+// values (in one write group) when there is none, so that the row stays
+// whichever way the calculator is left.
+HolidaySummary OpenHolidaySummary(xbase::Database& db, int empNo, std::string_view employeeName);
 // Stores the row (adding it when missing) in one write group.
 void StoreHolidaySummary(xbase::Database& db, int empNo, const HolidaySummary& s,
                          std::string_view employeeName);

@@ -30,6 +30,44 @@ TEST(EmployeeSearch, ListsEveryEmployeeByLastNameWithNumbersBeyond32767) {
     EXPECT_EQ(tv::EmployeeNumberAt(list, 0), 2);
 }
 
+TEST(EmployeeSearch, TheTypedTextIsCompletedWithTheValueOfTheRowFound) {
+    tvtest::CompanyFixture company;
+    AddRow("EMPLOYEE",
+           {{"EMPNO", 1}, {"FNAME", "Seán"}, {"LNAME", "BYRNE"}, {"RSINO", "1234567T"}});
+    AddRow("EMPLOYEE", {{"EMPNO", 2}, {"FNAME", "Sarah"}, {"LNAME", "Byrnes"}});
+    AddRow("EMPLOYEE", {{"EMPNO", 3}, {"FNAME", "Aoife"}, {"LNAME", "Cole"}});
+    tv::ClientDataSet list;
+    tv::FillEmployeeSearchList(company.db(), list);
+    struct Case {
+        const char* field;
+        const char* typed;
+        int row;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"LName", "by", 0, "BYRNE"},       // the first match, in the row's spelling
+        {"LName", "BYRNES", 1, "Byrnes"},  // typed in full
+        {"LName", "co", 2, "Cole"},       {"FName", "se", 0, "Seán"},  // a name beyond ASCII
+        {"FName", "sa", 1, "Sarah"},      {"RSINO", "1234", 0, "1234567T"},
+    };
+    for (const Case& c : cases) {
+        const auto found = tv::CompleteSearch(list, c.field, c.typed);
+        ASSERT_TRUE(found) << c.typed;
+        EXPECT_EQ(found->row, c.row) << c.typed;
+        EXPECT_EQ(found->text, c.shown) << c.typed;
+    }
+    EXPECT_FALSE(tv::CompleteSearch(list, "LName", "byx"));
+    EXPECT_FALSE(tv::CompleteSearch(list, "LName", ""));
+    // Padding of the stored text is no part of the completion, but blanks
+    // the user typed stay.
+    tv::ClientDataSet padded;
+    padded.addField({"LName", tv::ClientFieldType::String, 25, 0, "Last Name"});
+    padded.createDataSet();
+    padded.appendRow({std::string("Kelly   ")});
+    EXPECT_EQ(tv::CompleteSearch(padded, "LName", "ke")->text, "Kelly");
+    EXPECT_EQ(tv::CompleteSearch(padded, "LName", "kelly  ")->text, "Kelly  ");
+}
+
 TEST(EmployeeSearch, AnEmptyListHandsNoEmployeeBack) {
     tvtest::CompanyFixture company;
     tv::ClientDataSet list;

@@ -186,17 +186,6 @@ TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* pa
 
     PageControl1 = new QTabWidget;
     PageControl1->setObjectName("PageControl1");
-    PageControl1->addTab(buildMainPage(), "Main");
-    PageControl1->addTab(buildHistoryPage(), "PAYE / PRSI History");
-    PageControl1->addTab(buildDeductionsPage(), "Deductions");
-    PageControl1->addTab(buildPrsaPage(), "PRSA Setup");
-    PageControl1->addTab(buildHolidaysPage(), "Holidays");
-    PageControl1->addTab(buildLeavePage(), "Other Leave");
-    PageControl1->addTab(buildNotesPage(), "Notes");
-    PageControl1->addTab(buildBankPage(), "Bank/email/payslip");
-    PageControl1->addTab(buildTaxCardPage(), "Tax card");
-    PageControl1->addTab(buildDisciplinaryPage(), "Disciplinary");
-    PageControl1->addTab(buildPersonalPage(), "Personal");
     rpnTab_ = new RpnTab(controller_->db(), {},
                          ReadOptSetting(controller_->db().folder(), "ShowOptions", "ROS") == 1);
     GuardedConnect(rpnTab_, &RpnTab::aboutToChange, this, [this] {
@@ -206,8 +195,26 @@ TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* pa
         controller_->goToEmployee(controller_->empNo());
         ShowEmployeeRecord();
     });
-    PageControl1->addTab(rpnTab_, "RPN");
-    PageControl1->addTab(cessationTab_, "Cessation");
+    // The pages in the order the clerk meets them: the tax details of the
+    // RPN right after the personal ones.  Each page has an object name of
+    // its own, so that it is found by name wherever it stands.
+    const auto addPage = [this](QWidget* page, const char* caption, const char* name) {
+        page->setObjectName(name);
+        PageControl1->addTab(page, caption);
+    };
+    addPage(buildMainPage(), "Main", "tabMain");
+    addPage(rpnTab_, "RPN", "RpnTab");
+    addPage(buildHistoryPage(), "PAYE / PRSI History", "tabHistory");
+    addPage(buildDeductionsPage(), "Deductions", "tabDeductions");
+    addPage(buildPrsaPage(), "PRSA Setup", "tabPrsa");
+    addPage(buildHolidaysPage(), "Holidays", "tabHolidays");
+    addPage(buildLeavePage(), "Other Leave", "tabLeave");
+    addPage(buildNotesPage(), "Notes", "tabNotes");
+    addPage(buildBankPage(), "Bank/email/payslip", "tabBank");
+    addPage(buildTaxCardPage(), "Tax card", "tabTaxCard");
+    addPage(buildDisciplinaryPage(), "Disciplinary", "tabDisciplinary");
+    addPage(buildPersonalPage(), "Personal", "tabPersonal");
+    addPage(cessationTab_, "Cessation", "tabCessation");
     GuardedConnect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         // Changing the page saves the record.
         if (controller_->changed()) controller_->save();
@@ -498,27 +505,37 @@ QWidget* TfrmEmployee::buildDeductionsPage() {
                            "Prsi Exempt",
                            "USC Exempt",
                            "Employer Contribution",
-                           "Nominal"};
-    for (int c = 0; c < 9; ++c) grid->addWidget(new QLabel(heads[c]), 0, c);
+                           "Nominal",
+                           "Employer Nominal"};
+    for (int c = 0; c < 10; ++c) grid->addWidget(new QLabel(heads[c]), 0, c);
+    // The nominal codes of the employee's and the employer's part, which
+    // the pay run copies to the payment's deduction lines.
+    const auto nominal = [this](const char* field) {
+        QLineEdit* edit = deduction_->text(field);
+        edit->setMaxLength(5);
+        return edit;
+    };
     struct Line {
         const char* caption;
-        const char *amount, *desc, *active, *noTax, *noPrsi, *noUsc, *employer, *nominal;
+        const char *amount, *desc, *active, *noTax, *noPrsi, *noUsc, *employer, *nominal,
+            *employerNominal;
         const char* remembered = nullptr;  // the kind of remembered description
     };
     const Line lines[] = {
         {"Medical Ins.", "HEALTHINS", "HEALTHDESC", "HEALTHACT", "HLTHNOTAX", "HLTHNORSI", nullptr,
-         "HLTHERCONT", "NOMHLTH", "H"},
+         "HLTHERCONT", "NOMHLTH", nullptr, "H"},
         {"Other 1", "DEDUCT1", "DED1DESC", "D1ACTIVE", "D1NOTAX", "D1NORSI", "D1NOLEVY", "D1ERCONT",
-         "NOMEE1", "O"},
+         "NOMEE1", "NOMER1", "O"},
         {"Other 2", "DEDUCT2", "DED2DESC", "D2ACTIVE", "D2NOTAX", "D2NORSI", "D2NOLEVY", "D2ERCONT",
-         "NOMEE2", "O"},
+         "NOMEE2", "NOMER2", "O"},
         {"Other 3", "DEDUCT3", "DED3DESC", "D3ACTIVE", "D3NOTAX", "D3NORSI", "D3NOLEVY", "D3ERCONT",
-         "NOMEE3", "O"},
+         "NOMEE3", "NOMER3", "O"},
         {"Pension", "PENSION", "PENDESC", "PENACTIVE", "PENNOTAX", nullptr, nullptr, "ERPENCONT",
-         "NOMPEN", "P"},
+         "NOMPEN", "NOMPENER", "P"},
         {"RAC", "RAC_AMT", "RAC_DESC", "RAC_ACTIV", "RAC_NOTAX", nullptr, nullptr, nullptr,
-         "NOMRAC", "R"},
-        {"ASC", "PRD_AMT", "PRD_DESC", "PRDACTIVE", nullptr, nullptr, nullptr, nullptr, "NOM_PRD"},
+         "NOMRAC", nullptr, "R"},
+        {"ASC", "PRD_AMT", "PRD_DESC", "PRDACTIVE", nullptr, nullptr, nullptr, nullptr, "NOM_PRD",
+         nullptr},
     };
     int row = 1;
     for (const Line& l : lines) {
@@ -537,14 +554,16 @@ QWidget* TfrmEmployee::buildDeductionsPage() {
         if (l.noPrsi) grid->addWidget(deduction_->flag(l.noPrsi, ""), row, 5);
         if (l.noUsc) grid->addWidget(deduction_->flag(l.noUsc, ""), row, 6);
         if (l.employer) grid->addWidget(deduction_->number(l.employer), row, 7);
-        grid->addWidget(deduction_->text(l.nominal), row, 8);
+        grid->addWidget(nominal(l.nominal), row, 8);
+        if (l.employerNominal) grid->addWidget(nominal(l.employerNominal), row, 9);
         ++row;
     }
     grid->addWidget(new QLabel("PRSA"), row, 0);
     grid->addWidget(deduction_->shown("PRSAEE"), row, 1);
     grid->addWidget(new QLabel("(see PRSA Setup)"), row, 2);
     grid->addWidget(deduction_->shown("PRSAER"), row, 7);
-    grid->addWidget(deduction_->text("NOMPRSA"), row, 8);
+    grid->addWidget(nominal("NOMPRSA"), row, 8);
+    grid->addWidget(nominal("NOMPRSAER"), row, 9);
     layout->addLayout(grid);
 
     auto* lower = new QHBoxLayout;
@@ -553,7 +572,7 @@ QWidget* TfrmEmployee::buildDeductionsPage() {
     lptForm->addRow("Total", employee_->shown("LPT_AMT"));
     lptForm->addRow("Paid", employee_->shown("LPT_PAID"));
     lptForm->addRow("Balance", Total(totals_, "lptBalance"));
-    lptForm->addRow("Nominal", deduction_->text("NOM_LPT"));
+    lptForm->addRow("Nominal", nominal("NOM_LPT"));
     lower->addWidget(lpt);
     auto* tracing = new QGroupBox("Pension Tracing Number");
     auto* traceForm = new QFormLayout(tracing);

@@ -1,15 +1,16 @@
 #pragma once
 // The employee form TfrmEmployee: the employees of the open company, one
-// at a time, on the tab pages "Main", "PAYE / PRSI History", "Deductions",
-// "PRSA Setup", "Holidays", "Other Leave", "Notes", "Bank/email/payslip",
-// "Tax card", "Disciplinary", "Personal" and "Cessation".  Its state and decisions are
-// the EmployeeController's; the form binds the controls to the record
-// buffers and opens the satellite dialogs.
+// at a time, on the tab pages "Main", "RPN", "PAYE / PRSI History",
+// "Deductions", "PRSA Setup", "Holidays", "Other Leave", "Notes",
+// "Bank/email/payslip", "Tax card", "Disciplinary", "Personal" and
+// "Cessation", in that order.  Its state and decisions are the
+// EmployeeController's; the form binds the controls to the record buffers
+// and opens the satellite dialogs.
 //
 // Every control of a table field carries the field's name as its object
-// name ("FNAME", "IBAN", "PRSICLASS3", ...).  Pages are found by their
-// captions, so pages of later work (the RPN page after "Main", the
-// cessation page at the end) are inserted without renumbering the others.
+// name ("FNAME", "IBAN", "NOMER1", ...).  Pages are found by their
+// captions (page()) or their object names ("tabMain", "RpnTab",
+// "tabDeductions", ..., "tabCessation"), never by their position.
 
 #include <QDialog>
 #include <functional>

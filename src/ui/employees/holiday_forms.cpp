@@ -414,7 +414,7 @@ Tfrm8PerCentRule::Tfrm8PerCentRule(xbase::Database& db, int empNo, Money hoursWo
       name_(std::move(employeeName)) {
     setObjectName("Tfrm8PerCentRule");
     setWindowTitle("Calculate Holidays using 8% Rule");
-    summary_ = LoadHolidaySummary(db_, empNo_);
+    summary_ = OpenHolidaySummary(db_, empNo_, name_);
     hours_ = summary_.eightPercent;
     auto* root = new QVBoxLayout(this);
     auto* form = new QFormLayout;

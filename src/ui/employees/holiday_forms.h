@@ -4,7 +4,9 @@
 // Details"), the same holiday for many employees TfrmMultipleHols
 // ("Multiple Holiday Update") and the annual leave by the 8% rule
 // Tfrm8PerCentRule ("Calculate Holidays using 8% Rule").  Each edits in
-// memory and stores through holiday_records.h in one write group.  Their
+// memory and stores through holiday_records.h in one write group; the 8%
+// calculator adds the employee's HOLSUMM row when it opens, and the row
+// stays when it is closed without "Update Holidays".  Their
 // amount boxes read through the kit's ReadAmountBox: text that is not an
 // amount is refused where it was typed and nothing is stored.
 

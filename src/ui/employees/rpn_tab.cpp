@@ -97,13 +97,8 @@ RpnTab::RpnTab(xbase::Database& db, EmployeeRpnLookup lookup, bool showOptions, 
     top->addLayout(right, 1);
     root->addLayout(top);
 
-    model_ = new QStandardItemModel(this);
-    model_->setHorizontalHeaderLabels({"RPN", "Issued", "Start", "End", "Basis", "Tax Credits",
-                                       "Cut-off", "Applied", "ROS Status", "Note"});
-    grdRPNs = NewGrid(this, "grdRPNs", model_,
-                      {.readOnly = true, .wholeRows = true, .oneRow = true, .stretchLast = true});
-    root->addWidget(grdRPNs, 1);
-
+    // The actions sit above the list, which takes the rest of the page, so
+    // that they are in view on a small screen without scrolling.
     auto* buttons = new QHBoxLayout;
     auto button = [&](QPushButton*& b, const char* text, const char* name) {
         b = new QPushButton(text, this);
@@ -116,6 +111,13 @@ RpnTab::RpnTab(xbase::Database& db, EmployeeRpnLookup lookup, bool showOptions, 
     button(btnLookupRPN, "Lookup RPN ", "btnLookupRPN");
     button(btnUpdateFromRPN, "Update from RPN", "btnUpdateFromRPN");
     root->addLayout(buttons);
+    model_ = new QStandardItemModel(this);
+    model_->setHorizontalHeaderLabels({"RPN", "Issued", "Start", "End", "Basis", "Tax Credits",
+                                       "Cut-off", "Applied", "ROS Status", "Note"});
+    grdRPNs = NewGrid(this, "grdRPNs", model_,
+                      {.readOnly = true, .wholeRows = true, .oneRow = true, .stretchLast = true});
+    root->addWidget(grdRPNs, 1);
+
     btnClearRPNs->setVisible(showOptions);
     btnUpdateSelected->setVisible(showOptions);
     setLookup(lookup_);

@@ -38,9 +38,11 @@ TfrmSearchFor::TfrmSearchFor(xbase::Database& db, QWidget* parent) : QDialog(par
                           bool upper) {
         e = new QLineEdit;
         e->setObjectName(name);
+        e->installEventFilter(this);
         GuardedConnect(e, &QLineEdit::textEdited, this, [this, e, field, upper](const QString& t) {
-            if (upper && t != t.toUpper()) e->setText(t.toUpper());
-            search(field, e->text());
+            // Completing after a deletion would put back what was just
+            // deleted.
+            search(e, field, upper ? t.toUpper() : t, !deleting_);
         });
         form->addRow(label, e);
     };
@@ -78,9 +80,19 @@ int TfrmSearchFor::currentRow() const {
     return index.isValid() ? index.row() : -1;
 }
 
-void TfrmSearchFor::search(const char* field, const QString& text) {
-    if (auto row = FindFirstRowStartingWith(list_, field, text.toStdString()))
-        dgEmployees->selectRow(*row);
+void TfrmSearchFor::search(QLineEdit* edit, const char* field, const QString& text, bool complete) {
+    const std::optional<SearchCompletion> found = CompleteSearch(list_, field, text.toStdString());
+    if (found) dgEmployees->selectRow(found->row);
+    if (found && complete) {
+        // The value found, with the part not typed selected so that the
+        // next key typed replaces it.
+        const QString shown = Q(found->text);
+        edit->setText(shown);
+        edit->setSelection(static_cast<int>(text.size()),
+                           static_cast<int>(shown.size() - text.size()));
+    } else if (edit->text() != text) {
+        edit->setText(text);
+    }
 }
 
 void TfrmSearchFor::moveRow(int delta) {
@@ -95,6 +107,17 @@ void TfrmSearchFor::btnOkClick() {
         accept();
     else
         reject();
+}
+
+bool TfrmSearchFor::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        deleting_ = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
+                    key->matches(QKeySequence::Cut) ||
+                    key->matches(QKeySequence::DeleteStartOfWord) ||
+                    key->matches(QKeySequence::DeleteEndOfWord);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmSearchFor::keyPressEvent(QKeyEvent* event) {

@@ -1,7 +1,8 @@
 #pragma once
 // The employee search TfrmSearchFor ("Search for.."): the company's
 // employees in a list ordered by last name, incremental search by first
-// name, last name or PPSN, and the chosen employee's number handed back.
+// name, last name or PPSN, each box completing the typed text with the
+// value found, and the chosen employee's number handed back.
 
 #include <QDialog>
 #include <optional>
@@ -36,14 +37,19 @@ public:
     QPushButton* btnCancel = nullptr;
 
 protected:
+    // Notes whether the key pressed in a search box deletes text.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void search(const char* field, const QString& text);
+    // Moves to the first row whose column begins with `text`; with
+    // `complete` the box shows that row's value after what was typed.
+    void search(QLineEdit* edit, const char* field, const QString& text, bool complete);
     void moveRow(int delta);
     ClientDataSet list_;
     ClientDataSetModel* model_ = nullptr;
     std::optional<int> FEmplNo;
+    bool deleting_ = false;
 };
 
 }  // namespace tv

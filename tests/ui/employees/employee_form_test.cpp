@@ -11,7 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -43,6 +43,7 @@
 #include "ui/employees/disciplinary_form.h"
 #include "ui/employees/holiday_forms.h"
 #include "ui/employees/new_employee_form.h"
+#include "ui/employees/rpn_tab.h"
 #include "ui/employees/search_form.h"
 
 namespace fs = std::filesystem;
@@ -178,11 +179,13 @@ TEST_F(EmployeeFormTest, EveryPageAndDialogIsRenderedToPng) {
     auto form = std::make_unique<TfrmEmployee>(db(), true);
     form->FormShow(1);
     form->resize(1250, 760);
+    // Named by the page's object name, so a page moved among the others
+    // keeps its picture's name.
     for (int i = 0; i < form->PageControl1->count(); ++i) {
-        form->PageControl1->setCurrentIndex(i);
-        QString caption = form->PageControl1->tabText(i);
-        caption.replace(QRegularExpression("[^A-Za-z]"), "_");
-        Save(*form, "employee_page_" + std::to_string(i) + "_" + caption.toStdString());
+        QWidget* page = form->PageControl1->widget(i);
+        ASSERT_FALSE(page->objectName().isEmpty()) << form->PageControl1->tabText(i).toStdString();
+        form->PageControl1->setCurrentWidget(page);
+        Save(*form, "employee_page_" + page->objectName().toStdString());
     }
     EXPECT_EQ(form->grdHols->rowCount(), 1);
     EXPECT_EQ(form->grdHols->item(0, 4)->text(), "Bank Holiday");
@@ -392,6 +395,9 @@ TEST_F(EmployeeFormTest, HolidayAmountBoxesRefuseWhatIsNotAnAmount) {
         {"eight", "OTH_HRS", "12abc", "btnUpdateHolidays"},
         {"eight", "HRS_PD", "1,2,3", "btnCalculate"},
     };
+    // The 8% calculator adds the employee's HOLSUMM row when it opens; that
+    // row is there before the files are compared.
+    tv::OpenHolidaySummary(db(), 1, "Seán");
     const auto before = files();
     for (const Case& c : cases) {
         std::unique_ptr<QDialog> dialog;
@@ -657,6 +663,180 @@ TEST_F(EmployeeFormTest, UpAndDownMoveBetweenTheControlsOfTheNewEmployeeDialog) 
     for (const FocusKeyCase& c : cases)
         EXPECT_EQ(FocusAfterKey(dialog, c), c.to) << c.from << " key " << c.key;
     EXPECT_EQ(FocusAfterKey(dialog, {"COUNTY", Qt::Key_Up, Qt::NoModifier, ""}, true), "COUNTY");
+}
+
+// The employer's nominal codes of the deduction lines, which the pay run
+// copies to the payment: typed on the Deductions page, cut at the field's
+// five characters, stored by the record's save and shown again.
+TEST_F(EmployeeFormTest, EmployerNominalCodesAreTypedSavedAndShownAgain) {
+    const std::pair<const char*, const char*> codes[] = {{"NOMER1", "E1001"},
+                                                         {"NOMER2", "E2002"},
+                                                         {"NOMER3", "E3003"},
+                                                         {"NOMPENER", "PEN01"},
+                                                         {"NOMPRSAER", "PRS01"}};
+    {
+        auto form = openForm(1);
+        auto* page = form->findChild<QWidget*>("tabDeductions");
+        ASSERT_NE(page, nullptr);
+        form->PageControl1->setCurrentWidget(page);
+        for (const auto& [name, code] : codes) {
+            QLineEdit* box = page->findChild<QLineEdit*>(name);
+            ASSERT_NE(box, nullptr) << name;
+            EXPECT_FALSE(box->isReadOnly()) << name;
+            Retype(box, QString(code) + "9");  // one character too many
+            EXPECT_EQ(box->text(), code) << name;
+        }
+        Save(*form, "employee_deductions_nominals");
+        ASSERT_TRUE(form->btnSaveClick());
+    }
+    for (const auto& [name, code] : codes) EXPECT_EQ(field("DEDUCTION", 1, name), code) << name;
+
+    auto again = openForm(1);
+    for (const auto& [name, code] : codes) EXPECT_EQ(edit(*again, name)->text(), code) << name;
+}
+
+// The RPN page follows "Main"; every page has an object name of its own
+// and is found by it or by its caption, wherever it stands.
+TEST_F(EmployeeFormTest, TheRpnPageIsSecondAndEveryPageIsFoundByName) {
+    auto form = openForm(1);
+    const std::pair<const char*, const char*> pages[] = {{"Main", "tabMain"},
+                                                         {"RPN", "RpnTab"},
+                                                         {"PAYE / PRSI History", "tabHistory"},
+                                                         {"Deductions", "tabDeductions"},
+                                                         {"PRSA Setup", "tabPrsa"},
+                                                         {"Holidays", "tabHolidays"},
+                                                         {"Other Leave", "tabLeave"},
+                                                         {"Notes", "tabNotes"},
+                                                         {"Bank/email/payslip", "tabBank"},
+                                                         {"Tax card", "tabTaxCard"},
+                                                         {"Disciplinary", "tabDisciplinary"},
+                                                         {"Personal", "tabPersonal"},
+                                                         {"Cessation", "tabCessation"}};
+    QTabWidget* control = form->PageControl1;
+    ASSERT_EQ(control->count(), static_cast<int>(std::size(pages)));
+    for (int i = 0; i < control->count(); ++i) {
+        const auto& [caption, name] = pages[i];
+        EXPECT_EQ(control->tabText(i), caption) << i;
+        EXPECT_EQ(control->widget(i)->objectName(), name) << i;
+        EXPECT_EQ(form->page(caption), control->widget(i)) << caption;
+        EXPECT_EQ(form->findChild<QWidget*>(name), control->widget(i)) << name;
+    }
+    auto* rpn = form->findChild<tv::RpnTab*>();
+    ASSERT_NE(rpn, nullptr);
+    EXPECT_EQ(control->indexOf(rpn), 1);
+    // At its default size the form fits the small screen with the RPN page's
+    // buttons in view.
+    form->setRpnLookup([](int) { return 255; });  // not asked here; shows "Lookup RPN "
+    control->setCurrentWidget(rpn);
+    const fs::path dir = TV_EMPLOYEES_PNG_DIR;
+    fs::create_directories(dir);
+    EXPECT_THAT(tvtest::LayoutFaults(*form), ::testing::IsEmpty());
+    EXPECT_LE(form->width(), tvtest::kSmallScreen.width());
+    EXPECT_LE(form->height(), tvtest::kSmallScreen.height());
+    // ... and its actions in view without scrolling.
+    auto* scroller = form->findChild<QScrollArea*>("PageScroller");
+    ASSERT_NE(scroller, nullptr);
+    const QRect view(scroller->viewport()->mapTo(form.get(), QPoint(0, 0)),
+                     scroller->viewport()->size());
+    for (QPushButton* b : {rpn->btnLookupRPN, rpn->btnUpdateFromRPN}) {
+        const QRect at(b->mapTo(form.get(), QPoint(0, 0)), b->size());
+        EXPECT_TRUE(b->isVisible()) << b->text().toStdString();
+        EXPECT_TRUE(view.contains(at)) << b->text().toStdString();
+    }
+    ASSERT_TRUE(form->grab().save(Q((dir / "employee_rpn_default_size.png").string())));
+}
+
+// The 8% calculator adds the employee's HOLSUMM row as it opens: "Close"
+// keeps that row (with zero values), though not what was typed since.
+TEST_F(EmployeeFormTest, TheEightPercentCalculatorsCloseKeepsTheNewSummaryRow) {
+    ASSERT_EQ(count("HOLSUMM", 2), 0);
+    {
+        tv::Tfrm8PerCentRule eight(db(), 2, tv::Money::fromEuros(1000), "Seán");
+        eight.show();
+        Retype(eight.edtHoursPerDay, "8");
+        eight.btnCalculateClick();
+        EXPECT_EQ(eight.edtEightPercent->text(), "80.00");
+        auto* close = eight.findChild<QPushButton*>("btnClose");
+        ASSERT_NE(close, nullptr);
+        close->click();
+        EXPECT_EQ(eight.result(), QDialog::Rejected);
+    }
+    ASSERT_EQ(count("HOLSUMM", 2), 1);
+    EXPECT_EQ(field("HOLSUMM", 2, "EIGHTPC"), "0.00");
+    EXPECT_EQ(field("HOLSUMM", 2, "HRS_PD"), "0.00");
+    // Opened again, the row is reused, not doubled.
+    {
+        tv::Tfrm8PerCentRule eight(db(), 2, tv::Money::fromEuros(1000), "Seán");
+        Retype(eight.edtHoursPerDay, "7.5");
+        eight.btnCalculateClick();
+        eight.btnUpdateClick();
+    }
+    EXPECT_EQ(count("HOLSUMM", 2), 1);
+    EXPECT_EQ(field("HOLSUMM", 2, "HRS_PD"), "7.50");
+}
+
+// Each search box completes what was typed with the value of the row it
+// found, the completion selected so that typing on replaces it; a deleting
+// key does not complete again.
+TEST(EmployeeSearchForm, EachSearchBoxCompletesTheTypedText) {
+    tvtest::CompanyFixture company;
+    tvtest::AddRow("EMPLOYEE",
+                   {{"EMPNO", 7}, {"FNAME", "Aoife"}, {"LNAME", "BYRNE"}, {"RSINO", "1234567T"}});
+    tvtest::AddRow("EMPLOYEE",
+                   {{"EMPNO", 8}, {"FNAME", "Brian"}, {"LNAME", "Cole"}, {"RSINO", "7654321W"}});
+    tv::TfrmSearchFor search(company.db());
+    search.show();
+    QApplication::setActiveWindow(&search);
+    struct Case {
+        QLineEdit* box;
+        const char* typed;
+        const char* shown;
+        const char* selected;
+        int row;  // in last-name order: BYRNE, Cole
+    };
+    const Case cases[] = {
+        {search.IncSearchLastName, "by", "BYRNE", "RNE", 0},
+        {search.IncSearchLastName, "C", "Cole", "ole", 1},
+        {search.IncSrchFirstName, "ao", "Aoife", "ife", 0},
+        {search.incSearchPPSN, "765", "7654321W", "4321W", 1},
+        {search.incSearchPPSN, "1234567t", "1234567T", "", 0},
+    };
+    for (const Case& c : cases) {
+        c.box->clear();
+        c.box->setFocus();
+        tvtest::typeText(c.box, c.typed);
+        EXPECT_EQ(c.box->text(), c.shown) << c.typed;
+        EXPECT_EQ(c.box->selectedText(), c.selected) << c.typed;
+        EXPECT_EQ(search.currentRow(), c.row) << c.typed;
+    }
+    // Typing on replaces the completion; Backspace takes it away and leaves
+    // what was typed; a text no name begins with stays as typed.
+    QLineEdit* last = search.IncSearchLastName;
+    last->clear();
+    last->setFocus();
+    tvtest::typeText(last, "b");
+    EXPECT_EQ(last->text(), "BYRNE");
+    tvtest::typeText(last, "yr");
+    EXPECT_EQ(last->text(), "BYRNE");
+    EXPECT_EQ(last->selectedText(), "NE");
+    QTest::keyClick(last, Qt::Key_Backspace);
+    EXPECT_EQ(last->text(), "BYR");
+    QTest::keyClick(last, Qt::Key_Backspace);
+    EXPECT_EQ(last->text(), "BY");
+    EXPECT_EQ(search.currentRow(), 0);
+    tvtest::typeText(last, "x");
+    EXPECT_EQ(last->text(), "BYx");
+    EXPECT_EQ(search.currentRow(), 0);
+    search.IncSrchFirstName->setFocus();
+    const fs::path dir = TV_EMPLOYEES_PNG_DIR;
+    fs::create_directories(dir);
+    search.IncSearchLastName->setFocus();
+    search.IncSearchLastName->clear();
+    tvtest::typeText(search.IncSearchLastName, "co");
+    EXPECT_THAT(tvtest::LayoutFaults(search), ::testing::IsEmpty());
+    ASSERT_TRUE(search.grab().save(Q((dir / "search_for_completed.png").string())));
+    search.btnOkClick();
+    EXPECT_EQ(search.chosen(), 8);
 }
 
 TEST(EmployeeSearchForm, OkOnAnEmptyListHandsNoEmployeeBack) {

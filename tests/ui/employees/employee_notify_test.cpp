@@ -128,7 +128,7 @@ TEST_F(EmployeeNotifyForm, ChangesTypedAndChosenAreAskedAboutShownAndSaved) {
     EXPECT_EQ(prompter_.shown()[4].caption, "Notify Revenue of Pension Tracing Number");
     EXPECT_TRUE(form->cbNotifyPenTrNum->isChecked());
 
-    form->PageControl1->setCurrentIndex(0);
+    form->PageControl1->setCurrentWidget(form->page("Main"));
     const fs::path dir = TV_EMPLOYEES_PNG_DIR;
     fs::create_directories(dir);
     EXPECT_THAT(tvtest::LayoutFaults(*form), ::testing::IsEmpty());

@@ -20,6 +20,32 @@ BandField PlacedField(FieldSource source, int column, double x, double width, Te
     return f;
 }
 
+BandField PlacedLabel(const QString& text, double x, double width, TextAlign align, bool bold,
+                      double pointSize) {
+    BandField f = PlacedField(FieldSource::Literal, 0, x, width, align, text, pointSize);
+    f.font.bold = bold;
+    return f;
+}
+
+BandField PlacedValue(FieldSource source, int column, double x, double width, TextAlign align,
+                      const char* mask, double pointSize) {
+    BandField f = PlacedField(source, column, x, width, align, {}, pointSize);
+    f.mask = QString::fromUtf8(mask);
+    return f;
+}
+
+void AddReportColumns(BandedReportDef& def, std::span<const ReportColumn> columns,
+                      double pointSize) {
+    for (const ReportColumn& c : columns) {
+        const TextAlign align = *c.mask ? TextAlign::Right : TextAlign::Left;
+        BandField h = PlacedLabel(QString::fromUtf8(c.title), c.x, c.width, align, true, pointSize);
+        h.stretch = true;
+        def.columnHeader.fields.push_back(h);
+        def.detail.fields.push_back(
+            PlacedValue(FieldSource::Column, c.column, c.x, c.width, align, c.mask, pointSize));
+    }
+}
+
 bool RowFlag(const Row& row, int column) {
     const auto* flag = std::get_if<bool>(&row[static_cast<std::size_t>(column)]);
     return flag && *flag;

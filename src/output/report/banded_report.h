@@ -25,6 +25,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -67,6 +68,15 @@ struct BandField {
 // report font of `pointSize`; a literal field shows `text`.
 BandField PlacedField(FieldSource source, int column, double x, double width, TextAlign align,
                       const QString& text, double pointSize);
+
+// A literal text placed as PlacedField places it, bold when asked.
+BandField PlacedLabel(const QString& text, double x, double width,
+                      TextAlign align = TextAlign::Left, bool bold = false, double pointSize = 8);
+// A value of the row placed as PlacedField places it, shown through `mask`
+// (empty: as it is).
+BandField PlacedValue(FieldSource source, int column, double x, double width,
+                      TextAlign align = TextAlign::Left, const char* mask = "",
+                      double pointSize = 8);
 
 // Whether the row's cell in `column` is a flag that is set.
 bool RowFlag(const Row& row, int column);
@@ -114,6 +124,18 @@ struct BandedReportDef {
     Band pageFooter;                                      // every page, at the bottom
     Band summary;                                         // after the last row
 };
+
+// A column of a tabular report: its title, bold, in the column header and
+// the row's value in the detail band, both right-aligned when the column
+// has a mask (an amount) and left-aligned otherwise.
+struct ReportColumn {
+    const char* title;
+    int column;
+    double x, width;
+    const char* mask;
+};
+void AddReportColumns(BandedReportDef& def, std::span<const ReportColumn> columns,
+                      double pointSize = 8);
 
 struct ReportContext {
     QString companyName;

@@ -22,13 +22,6 @@ const char* const kTitles[kDenominations] = {
     "500 Note", "100 Note", "50 Note", "20 Note",  "Ten Note",  "Five Note", "Two Euro",
     "One Euro", "50 Cent",  "20 Cent", "Ten Cent", "Five Cent", "Two Cent",  "One Cent"};
 
-BandField Label(const QString& text, double x, double width, TextAlign align = TextAlign::Left,
-                bool bold = false) {
-    BandField f = PlacedField(FieldSource::Literal, 0, x, width, align, text, 8);
-    f.font.bold = bold;
-    return f;
-}
-
 constexpr double kFirstCountX = 232, kCountWidth = 34;
 
 }  // namespace
@@ -110,28 +103,29 @@ BandedReportDef CashAnalysisReportDef(const QString& companyName, int week, Date
     BandedReportDef def;
     def.landscape = true;
     const double width = 792 - def.leftMargin - def.rightMargin;
-    BandField company = Label(companyName, 0, width, TextAlign::Center, true);
+    BandField company = PlacedLabel(companyName, 0, width, TextAlign::Center, true);
     company.font.pointSize = 12;
     BandField title =
-        Label(QStringLiteral("Cash Analysis Report"), 0, width, TextAlign::Center, true);
+        PlacedLabel(QStringLiteral("Cash Analysis Report"), 0, width, TextAlign::Center, true);
     title.y = 18;
-    BandField range = Label(QStringLiteral("Tax Week %1  2025").arg(week, 2), 0, 200);
+    BandField range = PlacedLabel(QStringLiteral("Tax Week %1  2025").arg(week, 2), 0, 200);
     range.y = 34;
-    BandField dateCap = Label(QStringLiteral("Date Printed"), width - 140, 70);
+    BandField dateCap = PlacedLabel(QStringLiteral("Date Printed"), width - 140, 70);
     BandField date =
-        Label(QString::fromStdString(printed.toDmy()), width - 70, 70, TextAlign::Right);
+        PlacedLabel(QString::fromStdString(printed.toDmy()), width - 70, 70, TextAlign::Right);
     def.title.height = 50;
     def.title.fields = {company, title, range, dateCap, date};
 
     auto heads = [&](Band& band, double y) {
-        BandField a = Label(QStringLiteral("Emp No."), 0, 40, TextAlign::Left, true);
-        BandField b = Label(QStringLiteral("Total Pay"), 170, 58, TextAlign::Right, true);
+        BandField a = PlacedLabel(QStringLiteral("Emp No."), 0, 40, TextAlign::Left, true);
+        BandField b = PlacedLabel(QStringLiteral("Total Pay"), 170, 58, TextAlign::Right, true);
         a.y = b.y = y;
         band.fields.push_back(a);
         band.fields.push_back(b);
         for (int i = 0; i < kDenominations; ++i) {
-            BandField h = Label(QString::fromLatin1(kTitles[i]), kFirstCountX + i * kCountWidth,
-                                kCountWidth - 2, TextAlign::Right, true);
+            BandField h =
+                PlacedLabel(QString::fromLatin1(kTitles[i]), kFirstCountX + i * kCountWidth,
+                            kCountWidth - 2, TextAlign::Right, true);
             h.y = y;
             h.font.pointSize = 7;
             band.fields.push_back(h);
@@ -156,7 +150,7 @@ BandedReportDef CashAnalysisReportDef(const QString& companyName, int week, Date
 
     Band& sum = def.summary;
     sum.height = 40;
-    BandField caption = Label(QStringLiteral("Summary"), 0, 100, TextAlign::Left, true);
+    BandField caption = PlacedLabel(QStringLiteral("Summary"), 0, 100, TextAlign::Left, true);
     caption.y = 4;
     sum.fields.push_back(caption);
     heads(sum, 4);

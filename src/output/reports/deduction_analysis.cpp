@@ -23,13 +23,6 @@ bool NarrowsByDescription(const DeductionAnalysisChoice& c) {
     return c.typeIndex != 0 && c.typeIndex != 2 && !d.isEmpty() && d != QLatin1String("All");
 }
 
-BandField Label(const QString& text, double x, double width, TextAlign align = TextAlign::Left,
-                bool bold = false) {
-    BandField f = PlacedField(FieldSource::Literal, 0, x, width, align, text, 8);
-    f.font.bold = bold;
-    return f;
-}
-
 }  // namespace
 
 QStringList DeductionTypeChoices() {
@@ -164,22 +157,22 @@ BandedReportDef DeductionAnalysisReportDef(const QString& companyName,
     const double width = 612 - def.leftMargin - def.rightMargin;
     Band& head = def.pageHeader;
     head.height = 70;
-    BandField company = Label(companyName, 0, width, TextAlign::Center, true);
+    BandField company = PlacedLabel(companyName, 0, width, TextAlign::Center, true);
     company.font.pointSize = 12;
-    BandField title =
-        Label(QStringLiteral("Deductions Analysis Report"), 0, width, TextAlign::Center, true);
+    BandField title = PlacedLabel(QStringLiteral("Deductions Analysis Report"), 0, width,
+                                  TextAlign::Center, true);
     title.y = 16;
     BandField date =
-        Label(QStringLiteral("Date: ") + QString::fromStdString(printed.toDmy()), 0, 120);
+        PlacedLabel(QStringLiteral("Date: ") + QString::fromStdString(printed.toDmy()), 0, 120);
     BandField page =
         PlacedField(FieldSource::PageNumber, 0, width - 80, 80, TextAlign::Right, {}, 8);
-    BandField weeks =
-        Label(QStringLiteral("Weeks: %1 to %2").arg(choice.fromWeek).arg(choice.toWeek), 0, 200);
+    BandField weeks = PlacedLabel(
+        QStringLiteral("Weeks: %1 to %2").arg(choice.fromWeek).arg(choice.toWeek), 0, 200);
     BandField types =
-        Label(QStringLiteral("Deductions: ") + DeductionTypeLabel(choice), 200, width - 200);
+        PlacedLabel(QStringLiteral("Deductions: ") + DeductionTypeLabel(choice), 200, width - 200);
     weeks.y = types.y = 36;
     BandField exempt =
-        Label(QStringLiteral("------Exempt from------"), 400, 140, TextAlign::Center);
+        PlacedLabel(QStringLiteral("------Exempt from------"), 400, 140, TextAlign::Center);
     exempt.y = 54;
     head.fields = {company, title, date, page, weeks, types, exempt};
 
@@ -202,7 +195,7 @@ BandedReportDef DeductionAnalysisReportDef(const QString& companyName,
     def.detail.height = 11;
     for (const Col& c : cols) {
         def.columnHeader.fields.push_back(
-            Label(QString::fromUtf8(c.title), c.x, c.width, c.align, true));
+            PlacedLabel(QString::fromUtf8(c.title), c.x, c.width, c.align, true));
         BandField v = PlacedField(FieldSource::Column, c.column, c.x, c.width, c.align, {}, 8);
         if (c.column == kDaAmount || c.column == kDaEmployer) v.mask = QStringLiteral("#,##0.00");
         def.detail.fields.push_back(v);
@@ -218,7 +211,8 @@ BandedReportDef DeductionAnalysisReportDef(const QString& companyName,
     heading.y = 3;
     desc.header.fields = {heading};
     desc.footer.height = 18;
-    BandField caption = Label(QStringLiteral("Total Deductions"), 74, 80, TextAlign::Left, true);
+    BandField caption =
+        PlacedLabel(QStringLiteral("Total Deductions"), 74, 80, TextAlign::Left, true);
     BandField name = PlacedField(FieldSource::Column, kDaDesc, 150, 76, TextAlign::Left, {}, 8);
     BandField amount = PlacedField(FieldSource::Sum, kDaAmount, 226, 60, TextAlign::Right, {}, 8);
     BandField employer =

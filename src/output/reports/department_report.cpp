@@ -12,20 +12,6 @@ QString Text(const xbase::Cursor& c, std::string_view field) {
     return QString::fromStdString(TrimBlanks(c.getString(field)));
 }
 
-BandField Label(const QString& text, double x, double width, TextAlign align = TextAlign::Left,
-                bool bold = false) {
-    BandField f = PlacedField(FieldSource::Literal, 0, x, width, align, text, 8);
-    f.font.bold = bold;
-    return f;
-}
-
-BandField Value(FieldSource source, int column, double x, double width,
-                TextAlign align = TextAlign::Left, const char* mask = "") {
-    BandField f = PlacedField(source, column, x, width, align, {}, 8);
-    f.mask = QString::fromUtf8(mask);
-    return f;
-}
-
 Date EndOf2025() {
     return Date::fromYmd(2025, 12, 31);
 }
@@ -107,15 +93,16 @@ BandedReportDef DepartmentReportDef(const QString& companyName,
                                     const DepartmentReportOptions& options, Date printed) {
     BandedReportDef def;
     const double width = 612 - def.leftMargin - def.rightMargin;
-    BandField company = Label(companyName, 0, width, TextAlign::Center, true);
+    BandField company = PlacedLabel(companyName, 0, width, TextAlign::Center, true);
     company.font.pointSize = 12;
-    BandField title = Label(QStringLiteral("Department Report"), 0, width, TextAlign::Center, true);
+    BandField title =
+        PlacedLabel(QStringLiteral("Department Report"), 0, width, TextAlign::Center, true);
     title.y = 16;
-    BandField dateCap = Label(QStringLiteral("Date Printed"), width - 130, 60);
+    BandField dateCap = PlacedLabel(QStringLiteral("Date Printed"), width - 130, 60);
     BandField date =
-        Label(QString::fromStdString(printed.toDmy()), width - 70, 70, TextAlign::Right);
-    BandField gross = Label(QStringLiteral("Gross Pay"), 0, 100, TextAlign::Left, true);
-    BandField range = Label(DepartmentRangeLabel(options), 100, width - 100);
+        PlacedLabel(QString::fromStdString(printed.toDmy()), width - 70, 70, TextAlign::Right);
+    BandField gross = PlacedLabel(QStringLiteral("Gross Pay"), 0, 100, TextAlign::Left, true);
+    BandField range = PlacedLabel(DepartmentRangeLabel(options), 100, width - 100);
     gross.y = range.y = 34;
     def.pageHeader.height = 50;
     def.pageHeader.fields = {company, title, dateCap, date, gross, range};
@@ -125,27 +112,30 @@ BandedReportDef DepartmentReportDef(const QString& companyName,
     dept.header.newPageBefore = options.newPagePerDepartment;
     dept.header.keepWithNext = true;
     dept.header.height = 30;
-    BandField name = Value(FieldSource::Column, kDeDepartment, 0, 250);
+    BandField name = PlacedValue(FieldSource::Column, kDeDepartment, 0, 250);
     name.font.bold = true;
     name.font.pointSize = 9;
-    BandField period = Label(QStringLiteral("Report Period"), 330, 80, TextAlign::Right, true);
-    BandField ytd = Label(QStringLiteral("Year To Date"), 420, 80, TextAlign::Right, true);
+    BandField period =
+        PlacedLabel(QStringLiteral("Report Period"), 330, 80, TextAlign::Right, true);
+    BandField ytd = PlacedLabel(QStringLiteral("Year To Date"), 420, 80, TextAlign::Right, true);
     period.y = ytd.y = 16;
     dept.header.fields = {name, period, ytd};
     dept.header.rules = {{0, width, 28, 0.5}};
     def.detail.height = 11;
     def.detail.fields = {
-        Value(FieldSource::Column, kDeEmpNo, 0, 30), Value(FieldSource::Column, kDeName, 34, 200),
-        Value(FieldSource::Column, kDePpsn, 240, 80),
-        Value(FieldSource::Column, kDeRangePay, 330, 80, TextAlign::Right, "#,###,##0.00"),
-        Value(FieldSource::Column, kDeYearToDate, 420, 80, TextAlign::Right, "###,##0.00")};
+        PlacedValue(FieldSource::Column, kDeEmpNo, 0, 30),
+        PlacedValue(FieldSource::Column, kDeName, 34, 200),
+        PlacedValue(FieldSource::Column, kDePpsn, 240, 80),
+        PlacedValue(FieldSource::Column, kDeRangePay, 330, 80, TextAlign::Right, "#,###,##0.00"),
+        PlacedValue(FieldSource::Column, kDeYearToDate, 420, 80, TextAlign::Right, "###,##0.00")};
     dept.footer.height = 20;
-    BandField caption = Label(QStringLiteral("Total Department"), 34, 90, TextAlign::Left, true);
-    BandField which = Value(FieldSource::Column, kDeDepartment, 124, 200);
+    BandField caption =
+        PlacedLabel(QStringLiteral("Total Department"), 34, 90, TextAlign::Left, true);
+    BandField which = PlacedValue(FieldSource::Column, kDeDepartment, 124, 200);
     BandField sumRange =
-        Value(FieldSource::Sum, kDeRangePay, 320, 90, TextAlign::Right, "#,###,##0.00");
+        PlacedValue(FieldSource::Sum, kDeRangePay, 320, 90, TextAlign::Right, "#,###,##0.00");
     BandField sumYtd =
-        Value(FieldSource::Sum, kDeYearToDate, 410, 90, TextAlign::Right, "#,###,##0.00");
+        PlacedValue(FieldSource::Sum, kDeYearToDate, 410, 90, TextAlign::Right, "#,###,##0.00");
     caption.y = which.y = sumRange.y = sumYtd.y = 4;
     sumRange.font.bold = sumYtd.font.bold = true;
     dept.footer.fields = {caption, which, sumRange, sumYtd};

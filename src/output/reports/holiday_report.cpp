@@ -12,20 +12,6 @@ QString Text(const xbase::Cursor& c, std::string_view field) {
     return QString::fromStdString(TrimBlanks(c.getString(field)));
 }
 
-BandField Label(const QString& text, double x, double width, TextAlign align = TextAlign::Left,
-                bool bold = false) {
-    BandField f = PlacedField(FieldSource::Literal, 0, x, width, align, text, 8);
-    f.font.bold = bold;
-    return f;
-}
-
-BandField Value(FieldSource source, int column, double x, double width,
-                TextAlign align = TextAlign::Left, const char* mask = "") {
-    BandField f = PlacedField(source, column, x, width, align, {}, 8);
-    f.mask = QString::fromUtf8(mask);
-    return f;
-}
-
 bool HasLine(const Row& row) {
     return RowFlag(row, kHoHasLine);
 }
@@ -109,14 +95,15 @@ BandedReportDef HolidayReportDef(const QString& companyName, const HolidayReport
                                  Date printed) {
     BandedReportDef def;
     const double width = 612 - def.leftMargin - def.rightMargin;
-    BandField company = Label(companyName, 0, width, TextAlign::Center, true);
+    BandField company = PlacedLabel(companyName, 0, width, TextAlign::Center, true);
     company.font.pointSize = 12;
-    BandField title = Label(QStringLiteral("Holidays Report"), 0, width, TextAlign::Center, true);
+    BandField title =
+        PlacedLabel(QStringLiteral("Holidays Report"), 0, width, TextAlign::Center, true);
     title.y = 16;
-    BandField dateCap = Label(QStringLiteral("Date Printed"), width - 130, 60);
+    BandField dateCap = PlacedLabel(QStringLiteral("Date Printed"), width - 130, 60);
     BandField date =
-        Label(QString::fromStdString(printed.toDmy()), width - 70, 70, TextAlign::Right);
-    BandField range = Label(HolidayRangeLabel(options), 0, width);
+        PlacedLabel(QString::fromStdString(printed.toDmy()), width - 70, 70, TextAlign::Right);
+    BandField range = PlacedLabel(HolidayRangeLabel(options), 0, width);
     range.y = 34;
     def.pageHeader.height = 50;
     def.pageHeader.fields = {company, title, dateCap, date, range};
@@ -136,7 +123,7 @@ BandedReportDef HolidayReportDef(const QString& companyName, const HolidayReport
     employee.header.newPageBefore = options.newPagePerEmployee;
     employee.header.keepWithNext = true;
     employee.header.height = 30;
-    BandField heading = Value(FieldSource::Column, kHoHeading, 0, 300);
+    BandField heading = PlacedValue(FieldSource::Column, kHoHeading, 0, 300);
     heading.font.bold = true;
     heading.font.pointSize = 9;
     employee.header.fields = {heading};
@@ -144,10 +131,10 @@ BandedReportDef HolidayReportDef(const QString& companyName, const HolidayReport
     def.detail.printWhen = HasLine;
     for (const Col& c : cols) {
         const TextAlign align = *c.mask ? TextAlign::Right : TextAlign::Left;
-        BandField h = Label(QString::fromUtf8(c.title), c.x, c.w, align, true);
+        BandField h = PlacedLabel(QString::fromUtf8(c.title), c.x, c.w, align, true);
         h.y = 16;
         employee.header.fields.push_back(h);
-        BandField v = Value(FieldSource::Column, c.column, c.x, c.w, align, c.mask);
+        BandField v = PlacedValue(FieldSource::Column, c.column, c.x, c.w, align, c.mask);
         v.stretch = c.column == kHoComments;
         def.detail.fields.push_back(v);
     }
@@ -155,14 +142,14 @@ BandedReportDef HolidayReportDef(const QString& companyName, const HolidayReport
 
     Band& foot = employee.footer;
     foot.height = 58;
-    BandField total = Label(QStringLiteral("Total"), 0, 50, TextAlign::Left, true);
-    BandField hours = Value(FieldSource::Sum, kHoHours, 48, 54, TextAlign::Right, "#,##0.00");
-    BandField days = Value(FieldSource::Sum, kHoDays, 94, 50, TextAlign::Right, "#,##0.00");
+    BandField total = PlacedLabel(QStringLiteral("Total"), 0, 50, TextAlign::Left, true);
+    BandField hours = PlacedValue(FieldSource::Sum, kHoHours, 48, 54, TextAlign::Right, "#,##0.00");
+    BandField days = PlacedValue(FieldSource::Sum, kHoDays, 94, 50, TextAlign::Right, "#,##0.00");
     total.y = hours.y = days.y = 3;
     hours.font.bold = days.font.bold = true;
     foot.fields = {total, hours, days};
-    BandField paidCap = Label(QStringLiteral("Paid"), 330, 60, TextAlign::Right, true);
-    BandField unpaidCap = Label(QStringLiteral("Unpaid"), 400, 60, TextAlign::Right, true);
+    BandField paidCap = PlacedLabel(QStringLiteral("Paid"), 330, 60, TextAlign::Right, true);
+    BandField unpaidCap = PlacedLabel(QStringLiteral("Unpaid"), 400, 60, TextAlign::Right, true);
     paidCap.y = unpaidCap.y = 3;
     foot.fields.insert(foot.fields.end(), {paidCap, unpaidCap});
     const struct {
@@ -172,9 +159,10 @@ BandedReportDef HolidayReportDef(const QString& companyName, const HolidayReport
                  {"Bank Holidays ", kHoPaidBank, kHoUnpaidBank}};
     double y = 17;
     for (const auto& l : lines) {
-        BandField c = Label(QString::fromUtf8(l.caption), 240, 90);
-        BandField p = Value(FieldSource::Sum, l.paid, 330, 60, TextAlign::Right, "#,##0.00");
-        BandField u = Value(FieldSource::Sum, l.unpaid, 400, 60, TextAlign::Right, "#,##0.00");
+        BandField c = PlacedLabel(QString::fromUtf8(l.caption), 240, 90);
+        BandField p = PlacedValue(FieldSource::Sum, l.paid, 330, 60, TextAlign::Right, "#,##0.00");
+        BandField u =
+            PlacedValue(FieldSource::Sum, l.unpaid, 400, 60, TextAlign::Right, "#,##0.00");
         c.y = p.y = u.y = y;
         foot.fields.insert(foot.fields.end(), {c, p, u});
         y += 13;

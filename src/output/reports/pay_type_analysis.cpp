@@ -19,13 +19,6 @@ QString Padded15(const QString& s) {
     return s.left(15).leftJustified(15, QLatin1Char(' '));
 }
 
-BandField Label(const QString& text, double x, double width, TextAlign align = TextAlign::Left,
-                bool bold = false) {
-    BandField f = PlacedField(FieldSource::Literal, 0, x, width, align, text, 8);
-    f.font.bold = bold;
-    return f;
-}
-
 struct Col {
     const char* title;
     int column;
@@ -44,7 +37,7 @@ const Col kCols[] = {{"Week", kPtWeek, 0, 30, TextAlign::Left},
 Band SumsBand(const QString& caption, bool withDesc) {
     Band band;
     band.height = 18;
-    BandField c = Label(caption, 74, 50, TextAlign::Left, true);
+    BandField c = PlacedLabel(caption, 74, 50, TextAlign::Left, true);
     c.y = 3;
     band.fields.push_back(c);
     if (withDesc) {
@@ -156,21 +149,22 @@ BandedReportDef PayTypeReportDef(const QString& companyName, const PayTypeAnalys
     const double width = 612 - def.leftMargin - def.rightMargin;
     Band& head = def.pageHeader;
     head.height = 40;
-    BandField title = Label(companyName + QStringLiteral("- Pay Type Analysis"), 0, width,
-                            TextAlign::Center, true);
+    BandField title = PlacedLabel(companyName + QStringLiteral("- Pay Type Analysis"), 0, width,
+                                  TextAlign::Center, true);
     title.font.pointSize = 12;
     BandField date =
-        Label(QStringLiteral("Date: ") + QString::fromStdString(printed.toDmy()), 0, 120);
+        PlacedLabel(QStringLiteral("Date: ") + QString::fromStdString(printed.toDmy()), 0, 120);
     date.y = 18;
     BandField page =
         PlacedField(FieldSource::PageNumber, 0, width - 80, 80, TextAlign::Right, {}, 8);
     page.y = 18;
     const QString label =
         choice.rateIndex == 0 ? QStringLiteral("All Pay Types") : Padded15(choice.rate);
-    BandField types = Label(QStringLiteral("Pay Types: ") + label + QStringLiteral("   Weeks ") +
-                                QString::number(choice.fromWeek) + QStringLiteral(" to ") +
-                                QString::number(choice.toWeek),
-                            130, 300);
+    BandField types =
+        PlacedLabel(QStringLiteral("Pay Types: ") + label + QStringLiteral("   Weeks ") +
+                        QString::number(choice.fromWeek) + QStringLiteral(" to ") +
+                        QString::number(choice.toWeek),
+                    130, 300);
     types.y = 18;
     head.fields = {title, date, page, types};
 
@@ -182,7 +176,7 @@ BandedReportDef PayTypeReportDef(const QString& companyName, const PayTypeAnalys
     heading.font.bold = true;
     desc.header.fields = {heading};
     for (const Col& c : kCols) {
-        BandField h = Label(QString::fromUtf8(c.title), c.x, c.width, c.align, true);
+        BandField h = PlacedLabel(QString::fromUtf8(c.title), c.x, c.width, c.align, true);
         h.y = 15;
         desc.header.fields.push_back(h);
         BandField v = PlacedField(FieldSource::Column, c.column, c.x, c.width, c.align, {}, 8);

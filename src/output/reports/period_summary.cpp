@@ -39,13 +39,6 @@ QString Amount(Money m) {
     return QString::fromStdString(m.toGroupedString(2));
 }
 
-BandField Label(const QString& text, double x, double width, TextAlign align = TextAlign::Left,
-                bool bold = false) {
-    BandField f = PlacedField(FieldSource::Literal, 0, x, width, align, text, 8);
-    f.font.bold = bold;
-    return f;
-}
-
 }  // namespace
 
 Date SummaryPeriod::start() const {
@@ -225,47 +218,33 @@ BandedReportDef PeriodSummaryReportDef(const PeriodSummary& summary, const QStri
 
     Band& head = def.pageHeader;
     head.height = 48;
-    BandField title = Label(QStringLiteral("Period Summary Report for ") + companyName, 150,
-                            width - 300, TextAlign::Center, true);
+    BandField title = PlacedLabel(QStringLiteral("Period Summary Report for ") + companyName, 150,
+                                  width - 300, TextAlign::Center, true);
     title.font.pointSize = 12;
-    BandField dateLine = Label(dates, 150, width - 300, TextAlign::Center);
+    BandField dateLine = PlacedLabel(dates, 150, width - 300, TextAlign::Center);
     dateLine.y = 18;
-    BandField periodField = Label(periodLabel, width - 200, 200, TextAlign::Right);
+    BandField periodField = PlacedLabel(periodLabel, width - 200, 200, TextAlign::Right);
     periodField.y = 18;
     BandField page =
         PlacedField(FieldSource::PageNumber, 0, width - 80, 80, TextAlign::Right, {}, 8);
     head.fields = {
-        Label(QStringLiteral("Date: ") + QString::fromStdString(printed.toDmy()), 0, 140), page,
-        title, dateLine, periodField};
+        PlacedLabel(QStringLiteral("Date: ") + QString::fromStdString(printed.toDmy()), 0, 140),
+        page, title, dateLine, periodField};
 
-    struct Col {
-        const char* title;
-        int column;
-        double x, width;
-        const char* mask;
-    };
-    const Col cols[] = {{"Emp No.", kPsEmpNo, 0, 40, ""},
-                        {"Name", kPsName, 44, 140, ""},
-                        {"Gross Taxable Pay", kPsGrossTaxable, 186, 62, "#,##0.00"},
-                        {"Non Taxable Deductions", kPsNonTaxDed, 250, 62, "#,###,##0.00"},
-                        {"Net Taxable Pay", kPsNetTaxable, 314, 62, "#,##0.00"},
-                        {"Income Tax", kPsPaye, 378, 58, "#,###,##0.00"},
-                        {"USC", kPsUsc, 438, 56, "#,###,##0.00"},
-                        {"LPT", kPsLpt, 496, 50, "#,##0.00"},
-                        {"EE PRSI", kPsEePrsi, 548, 56, "#,###,##0.00"},
-                        {"ER PRSI", kPsErPrsi, 606, 56, "#,###,##0.00"},
-                        {"Tot PRSI ", kPsTotPrsi, 664, 56, "#,###,##0.00"}};
+    const ReportColumn cols[] = {{"Emp No.", kPsEmpNo, 0, 40, ""},
+                                 {"Name", kPsName, 44, 140, ""},
+                                 {"Gross Taxable Pay", kPsGrossTaxable, 186, 62, "#,##0.00"},
+                                 {"Non Taxable Deductions", kPsNonTaxDed, 250, 62, "#,###,##0.00"},
+                                 {"Net Taxable Pay", kPsNetTaxable, 314, 62, "#,##0.00"},
+                                 {"Income Tax", kPsPaye, 378, 58, "#,###,##0.00"},
+                                 {"USC", kPsUsc, 438, 56, "#,###,##0.00"},
+                                 {"LPT", kPsLpt, 496, 50, "#,##0.00"},
+                                 {"EE PRSI", kPsEePrsi, 548, 56, "#,###,##0.00"},
+                                 {"ER PRSI", kPsErPrsi, 606, 56, "#,###,##0.00"},
+                                 {"Tot PRSI ", kPsTotPrsi, 664, 56, "#,###,##0.00"}};
     def.columnHeader.height = 26;
     def.detail.height = 12;
-    for (const Col& c : cols) {
-        const TextAlign align = *c.mask ? TextAlign::Right : TextAlign::Left;
-        BandField h = Label(QString::fromUtf8(c.title), c.x, c.width, align, true);
-        h.stretch = true;
-        def.columnHeader.fields.push_back(h);
-        BandField v = PlacedField(FieldSource::Column, c.column, c.x, c.width, align, {}, 8);
-        v.mask = QString::fromUtf8(c.mask);
-        def.detail.fields.push_back(v);
-    }
+    AddReportColumns(def, cols);
     def.columnHeader.rules = {{0, width, 25, 0.5}};
 
     const PeriodSummaryTotals& t = summary.totals;
@@ -289,26 +268,28 @@ BandedReportDef PeriodSummaryReportDef(const PeriodSummary& summary, const QStri
                            y.totPrsi + y.paye + y.usc + y.lpt, true}};
     Band& sum = def.summary;
     double yPos = 10;
-    BandField heading = Label(QStringLiteral("Totals Summary"), 0, 200, TextAlign::Left, true);
+    BandField heading =
+        PlacedLabel(QStringLiteral("Totals Summary"), 0, 200, TextAlign::Left, true);
     heading.y = yPos;
     heading.font.pointSize = 10;
     BandField thisCol =
-        Label(period.quarter ? QStringLiteral("This Quarter") : QStringLiteral("This Month"), 180,
-              90, TextAlign::Right, true);
-    BandField ytdCol = Label(QStringLiteral("Year to date"), 280, 90, TextAlign::Right, true);
+        PlacedLabel(period.quarter ? QStringLiteral("This Quarter") : QStringLiteral("This Month"),
+                    180, 90, TextAlign::Right, true);
+    BandField ytdCol = PlacedLabel(QStringLiteral("Year to date"), 280, 90, TextAlign::Right, true);
     thisCol.y = ytdCol.y = yPos + 16;
     sum.fields = {heading, thisCol, ytdCol};
     yPos += 32;
     for (const Line& l : lines) {
-        BandField c = Label(QString::fromUtf8(l.caption), 0, 170, TextAlign::Left, l.bold);
-        BandField p = Label(Amount(l.period), 180, 90, TextAlign::Right, l.bold);
-        BandField q = Label(Amount(l.ytd), 280, 90, TextAlign::Right, l.bold);
+        BandField c = PlacedLabel(QString::fromUtf8(l.caption), 0, 170, TextAlign::Left, l.bold);
+        BandField p = PlacedLabel(Amount(l.period), 180, 90, TextAlign::Right, l.bold);
+        BandField q = PlacedLabel(Amount(l.ytd), 280, 90, TextAlign::Right, l.bold);
         c.y = p.y = q.y = yPos;
         sum.fields.insert(sum.fields.end(), {c, p, q});
         yPos += 13;
     }
     // The pay runs of the period beside the totals.
-    BandField runsHead = Label(QStringLiteral("This Period:"), 430, 200, TextAlign::Left, true);
+    BandField runsHead =
+        PlacedLabel(QStringLiteral("This Period:"), 430, 200, TextAlign::Left, true);
     runsHead.y = 26;
     sum.fields.push_back(runsHead);
     const char* const kinds[3][2] = {{"Week Payruns", "Number of weeks:"},
@@ -317,13 +298,13 @@ BandedReportDef PeriodSummaryReportDef(const PeriodSummary& summary, const QStri
     double ry = 42;
     for (int k = 0; k < 3; ++k) {
         const PayRunsOfKind& r = summary.runs[k];
-        BandField a = Label(QString::fromUtf8(kinds[k][0]), 430, 100, TextAlign::Left, true);
-        BandField b = Label(QString::fromUtf8(kinds[k][1]), 440, 100);
-        BandField c = Label(QString::number(r.count), 540, 30, TextAlign::Right);
-        BandField d = Label(r.count == 0 ? QString()
-                                         : QStringLiteral("Last Payrun : ") +
-                                               QString::fromStdString(r.latest.toDmy()),
-                            580, 140);
+        BandField a = PlacedLabel(QString::fromUtf8(kinds[k][0]), 430, 100, TextAlign::Left, true);
+        BandField b = PlacedLabel(QString::fromUtf8(kinds[k][1]), 440, 100);
+        BandField c = PlacedLabel(QString::number(r.count), 540, 30, TextAlign::Right);
+        BandField d = PlacedLabel(r.count == 0 ? QString()
+                                               : QStringLiteral("Last Payrun : ") +
+                                                     QString::fromStdString(r.latest.toDmy()),
+                                  580, 140);
         a.y = ry;
         b.y = c.y = d.y = ry + 13;
         sum.fields.insert(sum.fields.end(), {a, b, c, d});

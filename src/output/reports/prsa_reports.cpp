@@ -22,31 +22,17 @@ QString ProviderName(xbase::Cursor& provider, const QString& id) {
     return Text(provider, fld::PROVNAME);
 }
 
-BandField Label(const QString& text, double x, double width, TextAlign align = TextAlign::Left,
-                bool bold = false) {
-    BandField f = PlacedField(FieldSource::Literal, 0, x, width, align, text, 8);
-    f.font.bold = bold;
-    return f;
-}
-
-BandField Value(FieldSource source, int column, double x, double width,
-                TextAlign align = TextAlign::Left, const char* mask = "") {
-    BandField f = PlacedField(source, column, x, width, align, {}, 8);
-    f.mask = QString::fromUtf8(mask);
-    return f;
-}
-
 // Company name, registration number, date and the report's name.
 Band PageHeader(const PrsaCompany& company, Date printed, const QString& reportName,
                 const QString& regCaption, double width) {
     Band head;
     head.height = 44;
-    BandField name = Label(company.name, 0, width, TextAlign::Center, true);
+    BandField name = PlacedLabel(company.name, 0, width, TextAlign::Center, true);
     name.font.pointSize = 12;
-    BandField reg = Label(regCaption + QStringLiteral(" ") + company.regNo, 0, 200);
-    BandField date = Label(QStringLiteral("Date: ") + QString::fromStdString(printed.toDmy()),
-                           width - 120, 120, TextAlign::Right);
-    BandField title = Label(reportName, 0, width, TextAlign::Center, true);
+    BandField reg = PlacedLabel(regCaption + QStringLiteral(" ") + company.regNo, 0, 200);
+    BandField date = PlacedLabel(QStringLiteral("Date: ") + QString::fromStdString(printed.toDmy()),
+                                 width - 120, 120, TextAlign::Right);
+    BandField title = PlacedLabel(reportName, 0, width, TextAlign::Center, true);
     reg.y = date.y = title.y = 18;
     title.font.pointSize = 10;
     head.fields = {name, reg, date, title};
@@ -197,8 +183,8 @@ BandedReportDef PrsaStatementReportDef(const PrsaCompany& company, Date printed)
     employee.header.keepWithNext = true;
     employee.header.height = 76;
     auto pair = [&](const char* caption, int column, double x, double y, double w) {
-        BandField c = Label(QString::fromUtf8(caption), x, 70, TextAlign::Left, true);
-        BandField v = Value(FieldSource::Column, column, x + 72, w);
+        BandField c = PlacedLabel(QString::fromUtf8(caption), x, 70, TextAlign::Left, true);
+        BandField v = PlacedValue(FieldSource::Column, column, x + 72, w);
         c.y = v.y = y;
         employee.header.fields.push_back(c);
         employee.header.fields.push_back(v);
@@ -207,7 +193,7 @@ BandedReportDef PrsaStatementReportDef(const PrsaCompany& company, Date printed)
     pair("Emp No", kPrEmpNo, 300, 4, 60);
     pair("PPS No.", kPrPpsn, 450, 4, 80);
     pair("PRSA Provider", kPrProvider, 0, 20, 220);
-    BandField cert = Value(FieldSource::Column, kPrCertificate, 300, 250);
+    BandField cert = PlacedValue(FieldSource::Column, kPrCertificate, 300, 250);
     cert.y = 20;
     employee.header.fields.push_back(cert);
     struct Col {
@@ -232,14 +218,15 @@ BandedReportDef PrsaStatementReportDef(const PrsaCompany& company, Date printed)
     for (const Col& c : cols) {
         const TextAlign align = *c.mask ? TextAlign::Right : TextAlign::Left;
         if (*c.title) {
-            BandField h = Label(QString::fromUtf8(c.title), c.x, c.w, align, true);
+            BandField h = PlacedLabel(QString::fromUtf8(c.title), c.x, c.w, align, true);
             h.y = 60;
             employee.header.fields.push_back(h);
         }
-        def.detail.fields.push_back(Value(FieldSource::Column, c.column, c.x, c.w, align, c.mask));
+        def.detail.fields.push_back(
+            PlacedValue(FieldSource::Column, c.column, c.x, c.w, align, c.mask));
     }
     BandField reportName =
-        Label(QStringLiteral("PRSA Statement 2025"), 0, width, TextAlign::Center, true);
+        PlacedLabel(QStringLiteral("PRSA Statement 2025"), 0, width, TextAlign::Center, true);
     reportName.y = 38;
     employee.header.fields.push_back(reportName);
     employee.header.rules = {{0, width, 74, 0.5}};
@@ -247,8 +234,8 @@ BandedReportDef PrsaStatementReportDef(const PrsaCompany& company, Date printed)
     for (int column : {kPrEe, kPrEr, kPrPension, kPrAllowed, kPrUnused, kPrRac}) {
         const Col& c = *std::find_if(std::begin(cols), std::end(cols),
                                      [column](const Col& k) { return k.column == column; });
-        BandField s =
-            Value(FieldSource::Sum, column, c.x - 10, c.w + 10, TextAlign::Right, "#,###,##0.00");
+        BandField s = PlacedValue(FieldSource::Sum, column, c.x - 10, c.w + 10, TextAlign::Right,
+                                  "#,###,##0.00");
         s.font.bold = true;
         s.y = 4;
         employee.footer.fields.push_back(s);
@@ -311,7 +298,7 @@ BandedReportDef ProviderStatementReportDef(const PrsaCompany& company, Date prin
     provider.keyColumn = kPrKey;
     provider.header.height = 34;
     provider.header.keepWithNext = true;
-    BandField name = Value(FieldSource::Column, kPrProviderName, 0, 300);
+    BandField name = PlacedValue(FieldSource::Column, kPrProviderName, 0, 300);
     name.font.bold = true;
     name.font.pointSize = 10;
     provider.header.fields = {name};
@@ -321,7 +308,7 @@ BandedReportDef ProviderStatementReportDef(const PrsaCompany& company, Date prin
     const int columns[] = {kPrName, kPrPpsn, kPrEe, kPrEr, kPrTotal, kPrScheme};
     for (int i = 0; i < 6; ++i) {
         const TextAlign align = i >= 2 && i <= 4 ? TextAlign::Right : TextAlign::Left;
-        BandField h = Label(QString::fromUtf8(titles[i]), xs[i], ws[i], align, true);
+        BandField h = PlacedLabel(QString::fromUtf8(titles[i]), xs[i], ws[i], align, true);
         h.y = 18;
         provider.header.fields.push_back(h);
     }
@@ -329,11 +316,12 @@ BandedReportDef ProviderStatementReportDef(const PrsaCompany& company, Date prin
     auto sumsBand = [&](const QString& caption, bool withName, const char* mask) {
         Band b;
         b.height = 16;
-        b.fields.push_back(Label(caption, withName ? 0 : 120, 60, TextAlign::Left, true));
-        if (withName) b.fields.push_back(Value(FieldSource::Column, kPrProviderName, 60, 180));
+        b.fields.push_back(PlacedLabel(caption, withName ? 0 : 120, 60, TextAlign::Left, true));
+        if (withName)
+            b.fields.push_back(PlacedValue(FieldSource::Column, kPrProviderName, 60, 180));
         for (int i = 2; i <= 4; ++i) {
-            BandField s =
-                Value(FieldSource::Sum, columns[i], xs[i] - 10, ws[i] + 10, TextAlign::Right, mask);
+            BandField s = PlacedValue(FieldSource::Sum, columns[i], xs[i] - 10, ws[i] + 10,
+                                      TextAlign::Right, mask);
             s.font.bold = true;
             b.fields.push_back(s);
         }
@@ -345,17 +333,17 @@ BandedReportDef ProviderStatementReportDef(const PrsaCompany& company, Date prin
     for (int i = 0; i < 6; ++i) {
         const bool amount = i >= 2 && i <= 4;
         if (mode == 'D' && i < 2) continue;  // the employee's line carries the name
-        def.detail.fields.push_back(Value(FieldSource::Column, columns[i], xs[i], ws[i],
-                                          amount ? TextAlign::Right : TextAlign::Left,
-                                          amount ? "#,###,##0.00" : ""));
+        def.detail.fields.push_back(PlacedValue(FieldSource::Column, columns[i], xs[i], ws[i],
+                                                amount ? TextAlign::Right : TextAlign::Left,
+                                                amount ? "#,###,##0.00" : ""));
     }
     if (mode == 'D') {
         GroupLevel employee;
         employee.keyColumn = kPrSubKey;
         employee.header.height = 12;
         employee.header.keepWithNext = true;
-        employee.header.fields = {Value(FieldSource::Column, kPrName, 0, 178),
-                                  Value(FieldSource::Column, kPrPpsn, 180, 68)};
+        employee.header.fields = {PlacedValue(FieldSource::Column, kPrName, 0, 178),
+                                  PlacedValue(FieldSource::Column, kPrPpsn, 180, 68)};
         employee.footer = sumsBand(QStringLiteral("Total"), false, "###,##0.00");
         def.groups = {provider, employee};
     } else {
@@ -407,15 +395,18 @@ BandedReportDef PrsaSummaryReportDef(const PrsaCompany& company, Date printed) {
     def.columnHeader.height = 16;
     def.detail.height = 12;
     def.summary.height = 20;
-    BandField totals = Label(QStringLiteral("Totals"), 0, 100, TextAlign::Left, true);
+    BandField totals = PlacedLabel(QStringLiteral("Totals"), 0, 100, TextAlign::Left, true);
     totals.y = 4;
     def.summary.fields.push_back(totals);
     for (const Col& c : cols) {
         const TextAlign align = *c.mask ? TextAlign::Right : TextAlign::Left;
-        def.columnHeader.fields.push_back(Label(QString::fromUtf8(c.title), c.x, c.w, align, true));
-        def.detail.fields.push_back(Value(FieldSource::Column, c.column, c.x, c.w, align, c.mask));
+        def.columnHeader.fields.push_back(
+            PlacedLabel(QString::fromUtf8(c.title), c.x, c.w, align, true));
+        def.detail.fields.push_back(
+            PlacedValue(FieldSource::Column, c.column, c.x, c.w, align, c.mask));
         if (*c.mask) {
-            BandField s = Value(FieldSource::Sum, c.column, c.x - 10, c.w + 10, align, c.mask);
+            BandField s =
+                PlacedValue(FieldSource::Sum, c.column, c.x - 10, c.w + 10, align, c.mask);
             s.font.bold = true;
             s.y = 4;
             def.summary.fields.push_back(s);

@@ -43,13 +43,6 @@ QString Amount(Money m) {
     return QString::fromStdString(m.toGroupedString(2));
 }
 
-BandField Label(const QString& text, double x, double width, TextAlign align = TextAlign::Left,
-                bool bold = false) {
-    BandField f = PlacedField(FieldSource::Literal, 0, x, width, align, text, 8);
-    f.font.bold = bold;
-    return f;
-}
-
 }  // namespace
 
 YtdSummary LoadYtdSummary(xbase::Database& db, Date from, Date to, bool wholeYear) {
@@ -122,48 +115,36 @@ BandedReportDef YtdSummaryReportDef(const YtdSummary& summary, const QString& co
     const double width = 792 - def.leftMargin - def.rightMargin;
     Band& head = def.pageHeader;
     head.height = 40;
-    BandField title = Label((summary.wholeYear ? QStringLiteral("Year To Date Summary Report for ")
-                                               : QStringLiteral("Summary Report for ")) +
-                                companyName,
-                            150, width - 300, TextAlign::Center, true);
+    BandField title =
+        PlacedLabel((summary.wholeYear ? QStringLiteral("Year To Date Summary Report for ")
+                                       : QStringLiteral("Summary Report for ")) +
+                        companyName,
+                    150, width - 300, TextAlign::Center, true);
     title.font.pointSize = 12;
-    BandField dates = Label(QString::fromStdString(summary.from.toDmy()) + QStringLiteral(" - ") +
-                                QString::fromStdString(summary.to.toDmy()),
-                            150, width - 300, TextAlign::Center);
+    BandField dates =
+        PlacedLabel(QString::fromStdString(summary.from.toDmy()) + QStringLiteral(" - ") +
+                        QString::fromStdString(summary.to.toDmy()),
+                    150, width - 300, TextAlign::Center);
     dates.y = 18;
     head.fields = {
-        Label(QStringLiteral("Date: ") + QString::fromStdString(printed.toDmy()), 0, 140),
+        PlacedLabel(QStringLiteral("Date: ") + QString::fromStdString(printed.toDmy()), 0, 140),
         PlacedField(FieldSource::PageNumber, 0, width - 80, 80, TextAlign::Right, {}, 8), title,
         dates};
 
-    struct Col {
-        const char* title;
-        int column;
-        double x, width;
-        const char* mask;
-    };
-    const Col cols[] = {{"Emp No.", kYsEmpNo, 0, 40, ""},
-                        {"Name", kYsName, 44, 140, ""},
-                        {"Gross Pay", kYsGrossPay, 186, 62, "#,##0.00"},
-                        {"Non Taxable Deductions", kYsNonTaxDed, 250, 62, "#,###,##0.00"},
-                        {"Gross Taxable Pay", kYsGrossTaxable, 314, 62, "#,##0.00"},
-                        {"Income Tax", kYsPaye, 378, 58, "#,###,##0.00"},
-                        {"USC", kYsUsc, 438, 56, "#,##0.00"},
-                        {"LPT", kYsLpt, 496, 50, "#,##0.00"},
-                        {"EE PRSI", kYsEePrsi, 548, 56, "#,###,##0.00"},
-                        {"ER PRSI", kYsErPrsi, 606, 56, "#,###,##0.00"},
-                        {"Tot PRSI ", kYsTotPrsi, 664, 56, "#,###,##0.00"}};
+    const ReportColumn cols[] = {{"Emp No.", kYsEmpNo, 0, 40, ""},
+                                 {"Name", kYsName, 44, 140, ""},
+                                 {"Gross Pay", kYsGrossPay, 186, 62, "#,##0.00"},
+                                 {"Non Taxable Deductions", kYsNonTaxDed, 250, 62, "#,###,##0.00"},
+                                 {"Gross Taxable Pay", kYsGrossTaxable, 314, 62, "#,##0.00"},
+                                 {"Income Tax", kYsPaye, 378, 58, "#,###,##0.00"},
+                                 {"USC", kYsUsc, 438, 56, "#,##0.00"},
+                                 {"LPT", kYsLpt, 496, 50, "#,##0.00"},
+                                 {"EE PRSI", kYsEePrsi, 548, 56, "#,###,##0.00"},
+                                 {"ER PRSI", kYsErPrsi, 606, 56, "#,###,##0.00"},
+                                 {"Tot PRSI ", kYsTotPrsi, 664, 56, "#,###,##0.00"}};
     def.columnHeader.height = 26;
     def.detail.height = 12;
-    for (const Col& c : cols) {
-        const TextAlign align = *c.mask ? TextAlign::Right : TextAlign::Left;
-        BandField h = Label(QString::fromUtf8(c.title), c.x, c.width, align, true);
-        h.stretch = true;
-        def.columnHeader.fields.push_back(h);
-        BandField v = PlacedField(FieldSource::Column, c.column, c.x, c.width, align, {}, 8);
-        v.mask = QString::fromUtf8(c.mask);
-        def.detail.fields.push_back(v);
-    }
+    AddReportColumns(def, cols);
     def.columnHeader.rules = {{0, width, 25, 0.5}};
 
     const YtdSummaryLine& t = summary.totals;
@@ -184,14 +165,15 @@ BandedReportDef YtdSummaryReportDef(const YtdSummary& summary, const QString& co
                           {"Total PRSI", t.totPrsi, true},
                           {"Grand Totals", t.totPrsi + t.paye + t.usc + t.lpt, true}};
     Band& sum = def.summary;
-    BandField heading = Label(QStringLiteral("Totals Summary"), 0, 200, TextAlign::Left, true);
+    BandField heading =
+        PlacedLabel(QStringLiteral("Totals Summary"), 0, 200, TextAlign::Left, true);
     heading.y = 10;
     heading.font.pointSize = 10;
     sum.fields = {heading};
     double y = 30;
     for (const Line& l : lines) {
-        BandField c = Label(QString::fromUtf8(l.caption), 0, 170, TextAlign::Left, l.bold);
-        BandField a = Label(Amount(l.amount), 180, 90, TextAlign::Right, l.bold);
+        BandField c = PlacedLabel(QString::fromUtf8(l.caption), 0, 170, TextAlign::Left, l.bold);
+        BandField a = PlacedLabel(Amount(l.amount), 180, 90, TextAlign::Right, l.bold);
         c.y = a.y = y;
         sum.fields.insert(sum.fields.end(), {c, a});
         y += 13;

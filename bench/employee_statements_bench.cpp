@@ -1,10 +1,15 @@
 // The year-end statements of 5,000 employees, one page each, from their
 // figures to one PDF file: rows built, every page laid out and written
-// (target: under 10 s).  The layout alone beside it.
+// (target: under 10 s).  The layout alone beside it.  A run of 200
+// statements is there for instruction counts under callgrind; with
+// TVBENCH_STATEMENTS_PDF set, each written PDF is kept under that folder
+// (statements-<count>.pdf) so that two builds can be compared.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "generated_company.h"
 #include "output/report/page_source.h"
@@ -51,8 +56,9 @@ std::vector<tv::YearEndFigures> Figures(int count) {
 const tv::StatementEmployer kEmployer{"8123456CH", "Bench Company Ltd"};
 const QDateTime kPrinted(QDate(2025, 12, 31), QTime(9, 30));
 
-void BM_StatementsOf5000ToOnePdf(benchmark::State& state) {
-    const auto figures = Figures(5000);
+void BM_StatementsToOnePdf(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const auto figures = Figures(count);
     const std::filesystem::path file = tvbench::BenchRoot("statements") / "statements.pdf";
     for (auto _ : state) {
         const std::vector<tv::Row> rows = tv::BuildStatementRows(figures);
@@ -63,9 +69,15 @@ void BM_StatementsOf5000ToOnePdf(benchmark::State& state) {
         state.counters["pages"] = report.pageCount();
         state.counters["MB"] = static_cast<double>(std::filesystem::file_size(file)) / 1e6;
     }
+    if (const char* keep = std::getenv("TVBENCH_STATEMENTS_PDF")) {
+        const std::filesystem::path folder(keep);
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(file, folder / ("statements-" + std::to_string(count) + ".pdf"),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
     std::filesystem::remove_all(file.parent_path());
 }
-BENCHMARK(BM_StatementsOf5000ToOnePdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StatementsToOnePdf)->Arg(5000)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_StatementsOf5000Layout(benchmark::State& state) {
     const auto figures = Figures(5000);

@@ -28,6 +28,24 @@ QString LoadReportFonts() {
     return family;
 }
 
+// Whether a line `width` wide, set in the box as drawText sets it, keeps
+// its ink inside: the box is tall enough for the line, and the first and
+// last glyphs, which may reach past their advances, stay within the sides.
+bool InsideBox(const QFontMetricsF& metrics, const QRectF& box, TextAlign align, double width,
+               const QString& text) {
+    if (metrics.height() > box.height()) return false;
+    if (text.isEmpty()) return true;
+    if (text.front().isSurrogate() || text.back().isSurrogate()) return false;
+    const double slack = box.width() - width;
+    const double left = slack * (align == TextAlign::Right    ? 1.0
+                                 : align == TextAlign::Center ? 0.5
+                                                              : 0.0);
+    const double right = slack - left;
+    const double pastLeft = -std::min(0.0, metrics.leftBearing(text.front()));
+    const double pastRight = -std::min(0.0, metrics.rightBearing(text.back()));
+    return pastLeft <= left && pastRight <= right;
+}
+
 }  // namespace
 
 QString ReportFontFamily() {
@@ -43,6 +61,46 @@ PainterCanvas::PainterCanvas(QPainter& painter) : painter_(painter), family_(Rep
     scaleY_ = device->logicalDpiY() / 72.0;
 }
 
+// Building a font and its metrics costs far more than drawing a line of
+// text with them, and a page uses a handful of styles: each canvas keeps
+// the ones it has used.
+const PainterCanvas::CaptionFont& PainterCanvas::captionFont(const TextStyle& style) {
+    for (const auto& entry : captionFonts_)
+        if (entry->style == style) return *entry;
+    QFont font(family_);
+    font.setPointSizeF(style.pointSize);
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    // Pages are scaled, never drawn at screen size: the outlines need no
+    // hinting, which is most of the work of setting a glyph.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    captionFonts_.push_back(std::make_unique<CaptionFont>(
+        CaptionFont{style, font, QFontMetricsF(font, painter_.device())}));
+    return *captionFonts_.back();
+}
+
+const PainterCanvas::PrintFont& PainterCanvas::printFont(const FontSpec& fontSpec) {
+    if (lastPrintFont_ < printFonts_.size() && printFonts_[lastPrintFont_]->spec == fontSpec)
+        return *printFonts_[lastPrintFont_];
+    for (std::size_t n = 0; n < printFonts_.size(); ++n) {
+        if (printFonts_[n]->spec == fontSpec) {
+            lastPrintFont_ = n;
+            return *printFonts_[n];
+        }
+    }
+    printFonts_.push_back(std::make_unique<PrintFont>(
+        PrintFont{fontSpec, ReportFont(fontSpec), TextAscentPt(fontSpec)}));
+    lastPrintFont_ = printFonts_.size() - 1;
+    return *printFonts_.back();
+}
+
+void PainterCanvas::setFont(const QFont& font) {
+    // The painter makes a new font for its device on each setFont, which
+    // then has to find its glyph engine again: skip it while the font in
+    // use is already this one.
+    if (painter_.font() != font) painter_.setFont(font);
+}
+
 QRectF PainterCanvas::toDevice(const QRectF& box) const {
     return QRectF(box.x() * scaleX_, box.y() * scaleY_, box.width() * scaleX_,
                   box.height() * scaleY_);
@@ -54,25 +112,32 @@ QPointF PainterCanvas::toDevice(const QPointF& p) const {
 
 void PainterCanvas::text(const QRectF& box, TextAlign align, const TextStyle& style,
                          const QString& text) {
-    QFont font(family_);
-    font.setPointSizeF(style.pointSize);
-    font.setBold(style.bold);
-    font.setItalic(style.italic);
-    // Pages are scaled, never drawn at screen size: the outlines need no
-    // hinting, which is most of the work of setting a glyph.
-    font.setHintingPreference(QFont::PreferNoHinting);
+    const CaptionFont& caption = captionFont(style);
     const QRectF r = toDevice(box);
     // A text too wide for its box is set smaller rather than cut off (down
     // to 6 points), so that every caption and figure stays readable.
-    const double width = QFontMetricsF(font, painter_.device()).horizontalAdvance(text);
-    if (width > r.width() && width > 0)
-        font.setPointSizeF(std::max(6.0, style.pointSize * r.width() / width));
-    painter_.setFont(font);
-    painter_.setPen(Qt::black);
+    const double width = caption.metrics.horizontalAdvance(text);
+    const bool tooWide = width > r.width() && width > 0;
     int flags = Qt::AlignVCenter | Qt::TextSingleLine;
     flags |= align == TextAlign::Right    ? Qt::AlignRight
              : align == TextAlign::Center ? Qt::AlignHCenter
                                           : Qt::AlignLeft;
+    painter_.setPen(Qt::black);
+    if (!tooWide && InsideBox(caption.metrics, r, align, width, text)) {
+        // The line's ink lies inside its box: a clip would cut nothing,
+        // and setting one (with the save and restore around it) costs more
+        // than the text.
+        setFont(caption.font);
+        painter_.drawText(r, flags, text);
+        return;
+    }
+    if (tooWide) {
+        QFont fitted = caption.font;
+        fitted.setPointSizeF(std::max(6.0, style.pointSize * r.width() / width));
+        setFont(fitted);
+    } else {
+        setFont(caption.font);
+    }
     painter_.save();
     painter_.setClipRect(r);
     painter_.drawText(r, flags, text);
@@ -95,14 +160,18 @@ void PainterCanvas::line(const QPointF& from, const QPointF& to) {
 }
 
 void PainterCanvas::print(const QPointF& topLeft, const FontSpec& fontSpec, const QString& text) {
+    const PrintFont& font = printFont(fontSpec);
     const QPointF at = toDevice(topLeft);
-    painter_.save();
-    painter_.setFont(ReportFont(fontSpec));
+    setFont(font.font);
     painter_.setPen(QColor::fromRgba(fontSpec.color));
+    // The text is set in a frame moved to its corner (and turned by its
+    // angle); only the frame is put back afterwards, as font and pen are
+    // set anew by each item that draws.
+    const QTransform frame = painter_.worldTransform();
     painter_.translate(at);
     if (fontSpec.angle != 0) painter_.rotate(-fontSpec.angle);
-    painter_.drawText(QPointF(0, TextAscentPt(fontSpec) * scaleY_), text);
-    painter_.restore();
+    painter_.drawText(QPointF(0, font.ascentPt * scaleY_), text);
+    painter_.setWorldTransform(frame);
 }
 
 void PainterCanvas::rule(const QPointF& from, const QPointF& to, double width, QRgb color) {

@@ -4,7 +4,11 @@
 // texts are set in the report font (Liberation Sans, compiled in), or in
 // the shipped face of a FontSpec (text_metrics.h).
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <memory>
+#include <vector>
 
 #include "output/report/page_sink.h"
 
@@ -28,11 +32,27 @@ public:
     void image(const QRectF& box, const QImage& image) override;
 
 private:
+    struct CaptionFont {
+        TextStyle style;
+        QFont font;
+        QFontMetricsF metrics;  // on the painter's device
+    };
+    struct PrintFont {
+        FontSpec spec;
+        QFont font;
+        double ascentPt = 0;
+    };
+    const CaptionFont& captionFont(const TextStyle& style);
+    const PrintFont& printFont(const FontSpec& fontSpec);
+    void setFont(const QFont& font);
     QRectF toDevice(const QRectF& box) const;
     QPointF toDevice(const QPointF& p) const;
     QPainter& painter_;
     double scaleX_ = 1.0, scaleY_ = 1.0;
     QString family_;
+    std::vector<std::unique_ptr<CaptionFont>> captionFonts_;
+    std::vector<std::unique_ptr<PrintFont>> printFonts_;
+    std::size_t lastPrintFont_ = 0;
 };
 
 }  // namespace tv

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <memory>
-#include <qpdf/Buffer.hh>
+#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -22,10 +22,13 @@ std::unique_ptr<QPDF> Open(std::string_view pdf, const std::string& password) {
 }
 
 std::string Written(QPDFWriter& writer) {
-    writer.setOutputMemory();
+    // Written straight into the string: a buffer first would hold each file
+    // twice and copy it once more.
+    std::string out;
+    Pl_String sink("pdf", nullptr, out);
+    writer.setOutputPipeline(&sink);
     writer.write();
-    std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-    return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+    return out;
 }
 
 template <typename F>

@@ -49,28 +49,35 @@ bool FormatScaled(bool negative, std::uint64_t magnitude, int scale, int width, 
     const std::uint64_t drop = kPow10[scale - kept];
     std::uint64_t q = magnitude / drop;
     if (magnitude % drop >= drop / 2 && drop > 1) ++q;
-    const std::uint64_t unit = kPow10[kept];
+    // The text is written from its last digit back, so that no digit is
+    // formatted twice or copied into place.
     char text[64];
-    char* end = text;
-    if (negative && q != 0) *end++ = '-';
-    end = std::to_chars(end, text + 32, q / unit).ptr;
+    char* const end = text + sizeof text;
+    char* at = end;
     if (decimals > 0) {
-        *end++ = '.';
-        char frac[8];
-        char* fracEnd = std::to_chars(frac, frac + sizeof frac, q % unit).ptr;
-        const auto fracLength = static_cast<int>(fracEnd - frac);
-        for (int k = fracLength; k < kept; ++k) *end++ = '0';
-        if (kept > 0) end = std::copy(frac, fracEnd, end);
-        for (int k = kept; k < decimals; ++k) *end++ = '0';
+        const int padded = std::min(decimals, 40) - kept;
+        for (int k = 0; k < padded; ++k) *--at = '0';
+        std::uint64_t fraction = q % kPow10[kept];
+        for (int k = 0; k < kept; ++k) {
+            *--at = char('0' + fraction % 10);
+            fraction /= 10;
+        }
+        *--at = '.';
     }
-    std::string_view s(text, std::size_t(end - text));
+    std::uint64_t whole = q / kPow10[kept];
+    do {
+        *--at = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (negative && q != 0) *--at = '-';
+    std::string_view s(at, std::size_t(end - at));
     if (int(s.size()) > width) {
         if (s.size() >= 2 && s[0] == '0' && s[1] == '.' && int(s.size()) - 1 <= width) {
             s.remove_prefix(1);
         } else if (s.size() >= 3 && s[0] == '-' && s[1] == '0' && s[2] == '.' &&
                    int(s.size()) - 1 <= width) {
-            text[1] = '-';
-            s = std::string_view(text + 1, s.size() - 1);
+            at[1] = '-';
+            s = std::string_view(at + 1, s.size() - 1);
         } else {
             return false;
         }

@@ -126,7 +126,15 @@ std::unique_ptr<QWidget> Make(Args&&... args) {
 const std::vector<FormRow>& Forms() {
     static const std::vector<FormRow> rows = {
         // shell
-        {"main_window", [](Context& c) { return Make<TMainForm25>(c.session); }},
+        {"main_window",
+         [](Context& c) {
+             auto f = std::make_unique<TMainForm25>(c.session);
+             // Past its first show, with the menus of an open company.
+             f->show();
+             QApplication::processEvents();
+             f->ShowCompanyMenus();
+             return std::unique_ptr<QWidget>(std::move(f));
+         }},
         {"about_box", [](Context&) { return Make<TAboutBox>(); }},
         // kit
         {"confirmation",

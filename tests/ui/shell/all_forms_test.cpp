@@ -31,8 +31,10 @@
 #include "output/report/report_fonts.h"
 #include "output/report_periods.h"
 #include "output/reports/tax_calendar.h"
+#include "payrun/timesheet_controller.h"
 #include "platform/prompts.h"
 #include "revenue/submission/adjustment_entry.h"
+#include "revenue/submission/submission_run.h"
 #include "rules/program_today.h"
 #include "ui/company/backup_forms.h"
 #include "ui/company/company_select.h"
@@ -54,6 +56,7 @@
 #include "ui/enquiry/enquiry_forms.h"
 #include "ui/kit/confirmation_form.h"
 #include "ui/kit/status_form.h"
+#include "ui/output/analysis_forms.h"
 #include "ui/output/bank_payment_form.h"
 #include "ui/output/hr_report_forms.h"
 #include "ui/output/log_viewer_form.h"
@@ -65,6 +68,7 @@
 #include "ui/output/statement_forms.h"
 #include "ui/output/tax_calendar_form.h"
 #include "ui/payrun/integ_check_form.h"
+#include "ui/payrun/pay_item_form.h"
 #include "ui/payrun/pay_run_form.h"
 #include "ui/payrun/payrun_dialogs.h"
 #include "ui/payrun/process_form.h"
@@ -77,6 +81,7 @@
 #include "ui/revenue/create_emp_rpn_form.h"
 #include "ui/revenue/req_rpn_form.h"
 #include "ui/revenue/rpn_lookup_form.h"
+#include "ui/revenue/submit_payroll_form.h"
 #include "ui/settings/prsa_provider_forms.h"
 #include "ui/settings/settings_form.h"
 #include "ui/shell/main_form.h"
@@ -254,6 +259,15 @@ const std::vector<FormRow>& Forms() {
              f->FormShow();
              return std::unique_ptr<QWidget>(std::move(f));
          }},
+        {"pay_item",
+         [](Context& c) {
+             auto& sheets = c.hold<TimeSheetController>(
+                 c.db(), PayRunSpec{0, 1, 1, Date::fromYmd(2025, 1, 3)}, c.prompter);
+             sheets.loadEmployeeList();
+             sheets.addPrimarySheet();
+             return Make<TfrmTS_PayItem>(sheets.payItem(PayItemMode::Add),
+                                         [](const PayLine&) { return true; });
+         }},
         {"integrity_check", [](Context& c) { return Make<TfrmIntegCheck>(c.db()); }},
         {"process",
          [](Context& c) {
@@ -282,6 +296,16 @@ const std::vector<FormRow>& Forms() {
         {"cert_password", [](Context&) { return Make<TCertPswdForm>("cert.p12", 0, 1); }},
         {"connection_check",
          [](Context&) { return Make<TfrmCheckROSConnection>(ConnectionCheckSetup{}); }},
+        {"submit_payroll",
+         [](Context& c) {
+             auto& controller =
+                 c.hold<SubmitPayrollController>(c.session, SubmissionExchange{}, c.prompter);
+             controller.prepare(kToday);
+             SubmitPayrollFormOptions options;
+             options.companyFolder = c.folder();
+             options.openStatusPage = [] {};
+             return Make<TfrmSubmitPayroll>(controller, options);
+         }},
         {"adjustment_entry",
          [](Context& c) {
              auto& entry = c.hold<AdjustmentEntry>(c.db(), c.prompter);
@@ -302,6 +326,21 @@ const std::vector<FormRow>& Forms() {
         {"hr_department",
          [](Context&) {
              return Make<TfrmReportSelDept>(std::vector<QString>{"Bakery", "Shop"}, kToday);
+         }},
+        {"deduction_analysis",
+         [](Context& c) {
+             return Make<TselDedRpt>(
+                 LoadCalendarWeeks(c.db()), LoadReportEmployees(c.db()), kToday,
+                 [](int) {
+                     return QStringList{"Union", "Health Insurance"};
+                 },
+                 [](const DeductionAnalysisChoice&) {});
+         }},
+        {"pay_type_analysis",
+         [](Context& c) {
+             return Make<TPayTypeAnalysisRptForm>(
+                 LoadCalendarWeeks(c.db()), LoadReportEmployees(c.db()), kToday,
+                 QStringList{"Basic Pay", "Overtime"}, [](const PayTypeAnalysisChoice&) {});
          }},
         {"payslip_pdf_options", [](Context& c) { return Make<TfrmPDF_PayslipOpts>(c.folder()); }},
         {"print_payslips", [](Context& c) { return Make<TfrmPayOpt>(c.session); }},

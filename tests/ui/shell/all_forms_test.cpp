@@ -192,6 +192,13 @@ const std::vector<FormRow>& Forms() {
              f->FormShow();
              return std::unique_ptr<QWidget>(std::move(f));
          }},
+        {"prsa_provider",
+         [](Context& c) {
+             auto& settings =
+                 c.hold<TSettingsForm>(c.db(), YearFolder(), true, c.session.Switches());
+             settings.FormShow();
+             return Make<TfrmProvDet>(settings.controller(), 'A', -1);
+         }},
         // employees
         {"employee",
          [](Context& c) {
@@ -207,6 +214,11 @@ const std::vector<FormRow>& Forms() {
         {"ppsn_suffix", [](Context& c) { return Make<TfrmChkPPSN_suffix>(c.db(), c.prompter); }},
         {"employment_ids",
          [](Context& c) { return Make<TGenEmpID>(c.db(), c.folder(), c.prompter); }},
+        {"employment_id_one",
+         [](Context& c) {
+             auto& ids = c.hold<TGenEmpID>(c.db(), c.folder(), c.prompter);
+             return Make<TedtOneEmpID>(ids.controller(), 0, c.prompter);
+         }},
         {"iban_generation",
          [](Context& c) { return Make<TfrmUpdIBAN>(c.db(), "Demonstration", c.prompter); }},
         {"iban_log", [](Context& c) { return Make<TfrmIbanLog>(c.folder() / "IBANLog.txt"); }},

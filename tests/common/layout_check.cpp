@@ -79,6 +79,8 @@ void CheckLabel(std::vector<std::string>& faults, const QLabel* label) {
         doc.setDefaultFont(label->font());
         doc.setHtml(text);
         text = doc.toPlainText();
+    } else if (label->buddy()) {
+        text = Plain(text);  // "&" marks the buddy's shortcut and is not drawn
     }
     const int needs = WidestLine(label->fontMetrics(), text) + std::max(0, label->indent());
     if (needs > room.width()) Cut(faults, label, text, needs, room.width());

@@ -293,4 +293,31 @@ std::vector<NewCompanyRpns::Created> NewCompanyRpns::createEmployees(const std::
     return created;
 }
 
+bool NewCompanyRpns::setPayInterval(int empNo, const std::string& payPeriod) {
+    static constexpr const char* kCaption = "Create Employees from RPNs";
+    if (payPeriod != "W" && payPeriod != "F" && payPeriod != "M") {
+        prompter_.warning("Pay Interval must be Weekly, Fortnightly or Monthly.", kCaption);
+        return false;
+    }
+    try {
+        CompanyAction action(session_.PayrollData());
+        xbase::Cursor employee = action.cursor(tbl::Employee);
+        if (!SeekBy(employee, key::EmployeeByNumber(empNo))) {
+            action.rollback();
+            prompter_.warning("Employee " + std::to_string(empNo) + " was not found.", kCaption);
+            return false;
+        }
+        if (employee.getString(fld::PAYPERIOD) == payPeriod) return true;
+        employee.edit();
+        employee.setString(fld::PAYPERIOD, payPeriod);
+        employee.post();
+        action.auditEmployee("Edit", "Pay Interval", payPeriod, "E", employee);
+        action.commit();
+    } catch (const std::exception& e) {
+        prompter_.error(std::string("The pay interval was not changed.\r\n") + e.what(), kCaption);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace tv

@@ -55,6 +55,11 @@ public:
     // names it and says why, and when no RPN is left nothing is written.
     std::vector<Created> createEmployees(const std::string& payPeriod, const std::string& defaultId,
                                          bool assignDefault);
+    // The pay interval ("W", "F" or "M") of an employee created here,
+    // chosen anew in the list of created employees; written with its
+    // audit row.  False (and the reason reported) when it is not one of
+    // the three codes or the write fails; the employee is then unchanged.
+    bool setPayInterval(int empNo, const std::string& payPeriod);
 
 private:
     bool take(const std::string& text, Date checkDate);

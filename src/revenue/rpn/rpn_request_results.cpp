@@ -1,6 +1,7 @@
 #include "revenue/rpn/rpn_request_results.h"
 
 #include "data/table_names.h"
+#include "data/tag_keys.h"
 #include "platform/values/text.h"
 #include "platform/xbase/cursor.h"
 
@@ -23,6 +24,23 @@ std::vector<StoredRpnLine> ReadStoredRpnLines(xbase::Database& db) {
         lines.push_back(std::move(l));
     }
     return lines;
+}
+
+std::optional<StoredRpnHeader> ReadStoredRpnHeader(xbase::Database& db, std::int64_t rpnRef) {
+    xbase::Cursor header = db.cursor(tbl::RpnHeader);
+    if (!SeekBy(header, key::RpnHeaderByRef(rpnRef)) || header.getInt(fld::RPN_Ref) != rpnRef)
+        return std::nullopt;
+    StoredRpnHeader h;
+    h.rpnRef = rpnRef;
+    h.employerName = TrimBlanks(header.getString(fld::ER_Name));
+    h.regNo = TrimBlanks(header.getString(fld::EMPREGNO));
+    h.agentTain = TrimBlanks(header.getString(fld::AGTTAIN));
+    h.dateStamp = TrimBlanks(header.getString(fld::DateStamp));
+    h.taxYear = TrimBlanks(header.getString(fld::TaxYear));
+    h.rpns = header.getInt(fld::TotRPNs);
+    h.noRpns = header.getInt(fld::TotNoRPN);
+    h.errors = header.getInt(fld::TotValErr);
+    return h;
 }
 
 std::vector<RosErrorLine> ReadRosErrorLines(xbase::Database& db) {

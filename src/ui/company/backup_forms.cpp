@@ -40,6 +40,8 @@ QHBoxLayout* ButtonRow(QPushButton* ok, QPushButton* cancel) {
 
 TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Backup File Password");
+    // Wide enough for the title beside the window's buttons.
+    setMinimumWidth(300);
     setModal(true);
     Label1 = new QLabel("Enter password:", this);
     Password = new QLineEdit(this);

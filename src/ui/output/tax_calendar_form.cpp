@@ -7,6 +7,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "data/company_session.h"
 #include "ui/kit/guarded_connect.h"
@@ -57,6 +58,9 @@ TfrmTaxCal::TfrmTaxCal(const std::vector<TaxCalendarRow>& rows, QWidget* parent)
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
     grid->resizeColumnsToContents();
+    // The week column carries the widest group caption above it.
+    const int captionWidth = fontMetrics().horizontalAdvance(QStringLiteral("Tax Week /Month")) + 8;
+    grid->setColumnWidth(0, std::max(grid->columnWidth(0), captionWidth));
 
     auto* groups = new QHBoxLayout;
     groups->setSpacing(0);

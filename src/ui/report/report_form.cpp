@@ -16,6 +16,7 @@
 #include "platform/prompts.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
+#include "ui/kit/window_fit.h"
 #include "ui/report/printer_page_sink.h"
 
 namespace tv {
@@ -120,7 +121,9 @@ TfrmReport::TfrmReport(PageSource& source, const QString& title, Prompter& promp
     pagePanel_->setObjectName("pnlPage");
     status->addWidget(pagePanel_);
     layout->addWidget(status);
-    resize(1000, 800);
+    // A page wants the room; on a small screen the window fits and the
+    // page scrolls.
+    FitToScreen(*this, QSize(1000, 800));
     showPage();
     // Page 1 shows at once; the page count follows when the rest is laid out.
     QTimer::singleShot(0, this, [this] { countPages(); });

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -32,6 +34,41 @@ QLineEdit* ReadOnly(QWidget* parent, const char* name) {
 }
 
 constexpr GridStyle kListGrid{.readOnly = true, .stretchLast = true};
+constexpr GridStyle kEditGrid{.stretchLast = true};
+
+// The pay intervals an employee can be given, as listed and as stored.
+constexpr std::pair<const char*, const char*> kIntervals[] = {
+    {"Weekly", "W"}, {"Fortnightly", "F"}, {"Monthly", "M"}};
+constexpr int kIntervalColumn = 5;
+
+QString IntervalName(const std::string& code) {
+    for (const auto& [name, c] : kIntervals)
+        if (code == c) return name;
+    return Q(code);
+}
+
+// The "Pay Interval" cell is chosen from the three intervals, never typed.
+class IntervalDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex&) const override {
+        auto* box = new QComboBox(parent);
+        box->setObjectName("cboPayInterval");
+        for (const auto& [name, code] : kIntervals) box->addItem(name, QString(code));
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        auto* box = static_cast<QComboBox*>(editor);
+        box->setCurrentIndex(std::max(0, box->findData(index.data(Qt::UserRole))));
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        auto* box = static_cast<QComboBox*>(editor);
+        model->setData(index, box->currentData(), Qt::UserRole);
+        model->setData(index, box->currentText(), Qt::DisplayRole);
+    }
+};
 
 }  // namespace
 
@@ -103,7 +140,8 @@ TCreateEmpRPNForm::TCreateEmpRPNForm(
     employeeModel_ = new QStandardItemModel(this);
     employeeModel_->setHorizontalHeaderLabels(
         {"Emp No", "First Name", "Last Name", "PPSN", "Employment ID", "Pay Interval"});
-    grdEmployees = NewGrid(pages, "grdEmployees", employeeModel_, kListGrid);
+    grdEmployees = NewGrid(pages, "grdEmployees", employeeModel_, kEditGrid);
+    grdEmployees->setItemDelegateForColumn(kIntervalColumn, new IntervalDelegate(grdEmployees));
     pages->addTab(grdEmployees, "Employees");
     pages->setTabVisible(1, false);
     root->addWidget(pages, 1);
@@ -120,6 +158,8 @@ TCreateEmpRPNForm::TCreateEmpRPNForm(
     root->addLayout(buttons);
 
     GuardedConnect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    GuardedConnect(employeeModel_, &QStandardItemModel::itemChanged, this,
+                   [this](QStandardItem* item) { onIntervalChanged(item); });
     // The box is the company's "ROS" option as well.
     GuardedConnect(cbSave_json, &QCheckBox::clicked, this, [this, s = &session](bool on) {
         controller_.setSaveJson(on);
@@ -140,17 +180,22 @@ TCreateEmpRPNForm::TCreateEmpRPNForm(
         const auto created = controller_.createEmployees(
             interval, edtDefaultID->text().trimmed().toStdString(), cbAssignDefault->isChecked());
         if (created.empty()) return;
+        filling_ = true;
         employeeModel_->removeRows(0, employeeModel_->rowCount());
         for (const auto& e : created) {
             QList<QStandardItem*> row;
             for (const QString& text : {QString::number(e.empNo), Q(e.firstName), Q(e.lastName),
-                                        Q(e.ppsn), Q(e.employmentId),
-                                        Q(e.payPeriod == "M"   ? "Monthly"
-                                          : e.payPeriod == "F" ? "Fortnightly"
-                                                               : "Weekly")})
+                                        Q(e.ppsn), Q(e.employmentId)}) {
                 row << new QStandardItem(text);
+                row.back()->setEditable(false);
+            }
+            auto* chosen = new QStandardItem(IntervalName(e.payPeriod));
+            chosen->setData(Q(e.payPeriod), Qt::UserRole);
+            row << chosen;
+            intervals_[e.empNo] = e.payPeriod;
             employeeModel_->appendRow(row);
         }
+        filling_ = false;
         grdEmployees->resizeColumnsToContents();
         btnCancel->setText("Close");
         pages->setTabVisible(1, true);
@@ -169,6 +214,26 @@ bool TCreateEmpRPNForm::prepare() {
     controller_.init();
     edtDefaultID->setText(Q(controller_.defaultEmploymentId()));
     return true;
+}
+
+void TCreateEmpRPNForm::onIntervalChanged(QStandardItem* item) {
+    if (filling_ || item->column() != kIntervalColumn) return;
+    const int empNo = employeeModel_->item(item->row(), 0)->text().toInt();
+    const std::string code = item->data(Qt::UserRole).toString().toStdString();
+    const QString shown = IntervalName(code);
+    // The display text follows the code in a second change; only the code
+    // is written.
+    if (item->text() != shown) return;
+    const std::string stored = intervals_[empNo];
+    if (code == stored) return;
+    if (controller_.setPayInterval(empNo, code)) {
+        intervals_[empNo] = code;
+        return;
+    }
+    filling_ = true;
+    item->setData(Q(stored), Qt::UserRole);
+    item->setText(IntervalName(stored));
+    filling_ = false;
 }
 
 void TCreateEmpRPNForm::showReply() {

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "revenue/rpn/rpn_new_company.h"
@@ -15,6 +16,7 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QStandardItem;
 class QStandardItemModel;
 class QTabWidget;
 class QTableView;
@@ -54,11 +56,15 @@ public:
 
 private:
     void showReply();
+    // A pay interval chosen anew in the grid of created employees.
+    void onIntervalChanged(QStandardItem* item);
 
     NewCompanyRpns controller_;
     std::function<std::optional<std::filesystem::path>()> chooseFile_;
     QStandardItemModel* rpnModel_ = nullptr;
     QStandardItemModel* employeeModel_ = nullptr;
+    std::map<int, std::string> intervals_;  // employee number -> stored interval code
+    bool filling_ = false;
 };
 
 // ShowCreateEmployeesFromRPN: the form shown modally.

@@ -1,6 +1,9 @@
 #include "ui/revenue/req_rpn_form.h"
 
 #include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -84,6 +87,30 @@ TReqRPN::TReqRPN(CompanySession& session, RpnExchange exchange, QWidget* parent)
 
     auto* right = new QWidget(split);
     auto* rl = new QVBoxLayout(right);
+    auto* header = new QGroupBox("RPN Header", right);
+    header->setObjectName("grpRPNHeader");
+    auto* hl = new QGridLayout(header);
+    const auto box = [header, hl](const char* caption, const char* name, int row, int column) {
+        auto* e = new QLineEdit(header);
+        e->setObjectName(name);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        auto* label = new QLabel(caption, header);
+        label->setBuddy(e);
+        hl->addWidget(label, row, column * 2);
+        hl->addWidget(e, row, column * 2 + 1);
+        return e;
+    };
+    edtERName = box("Name", "edtERName", 0, 0);
+    edtEmpRegNo = box("Registered Number", "edtEmpRegNo", 1, 0);
+    edtAgtTain = box("Agent TAIN", "edtAgtTain", 2, 0);
+    edtDateStamp = box("Time Stamp", "edtDateStamp", 3, 0);
+    edtTotRPNs = box("RPNs", "edtTotRPNs", 0, 1);
+    edtTotNoRPN = box("No RPNs", "edtTotNoRPN", 1, 1);
+    edtTotValErr = box("Errors", "edtTotValErr", 2, 1);
+    hl->setColumnStretch(1, 3);
+    hl->setColumnStretch(3, 1);
+    rl->addWidget(header);
     tabResults = new QTabWidget(right);
     rpns_ = new QStandardItemModel(this);
     rpns_->setHorizontalHeaderLabels({"Ref", "RPN", "Emp No", "Last Name", "First Name", "PPSN",
@@ -120,6 +147,8 @@ TReqRPN::TReqRPN(CompanySession& session, RpnExchange exchange, QWidget* parent)
     root->addLayout(bottom);
 
     GuardedConnect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    GuardedConnect(grdRPNs->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                   [this] { showHeaderOfCurrentRpn(); });
     // Both boxes are the company's "ROS" options as well.
     GuardedConnect(cbParaTest, &QCheckBox::clicked, this, [this](bool on) {
         controller_.setParallelTest(on);
@@ -215,6 +244,24 @@ void TReqRPN::fillResults() {
     memLog->setPlainText(log.join("\n"));
     memReply->setPlainText(Q(controller_.replyText()));
     grdRPNs->resizeColumnsToContents();
+    if (rpns_->rowCount() > 0) grdRPNs->setCurrentIndex(rpns_->index(0, 0));
+    showHeaderOfCurrentRpn();
+}
+
+void TReqRPN::showHeaderOfCurrentRpn() {
+    const QModelIndex at = grdRPNs->currentIndex();
+    std::optional<StoredRpnHeader> h;
+    if (at.isValid())
+        h = ReadStoredRpnHeader(session_.PayrollData(),
+                                rpns_->item(at.row(), 0)->text().toLongLong());
+    const auto number = [&h](std::int64_t n) { return h ? QString::number(n) : QString(); };
+    edtERName->setText(h ? Q(h->employerName) : QString());
+    edtEmpRegNo->setText(h ? Q(h->regNo) : QString());
+    edtAgtTain->setText(h ? Q(h->agentTain) : QString());
+    edtDateStamp->setText(h ? Q(h->dateStamp) : QString());
+    edtTotRPNs->setText(number(h ? h->rpns : 0));
+    edtTotNoRPN->setText(number(h ? h->noRpns : 0));
+    edtTotValErr->setText(number(h ? h->errors : 0));
 }
 
 bool ShowRequestRPNs(CompanySession& session, const RpnExchange& exchange, QWidget* parent) {

@@ -1,7 +1,8 @@
 #pragma once
 // TReqRPN ("Lookup Revenue Payroll Notifications"), the support tool for
 // RPNs: all RPNs or one employment's, new employments, the stored RPNs
-// applied to the employees, and "Clear RPNs".  The work is RpnRequest's.
+// applied to the employees, the header of the reply each RPN row came
+// with, and "Clear RPNs".  The work is RpnRequest's.
 
 #include <QDialog>
 
@@ -35,6 +36,14 @@ public:
     QPushButton* btnUnSelectAll = nullptr;
     QTabWidget* tabResults = nullptr;
     QTableView* grdRPNs = nullptr;
+    // The header of the reply the current RPN row came with.
+    QLineEdit* edtERName = nullptr;
+    QLineEdit* edtEmpRegNo = nullptr;
+    QLineEdit* edtAgtTain = nullptr;
+    QLineEdit* edtTotRPNs = nullptr;
+    QLineEdit* edtTotNoRPN = nullptr;
+    QLineEdit* edtTotValErr = nullptr;
+    QLineEdit* edtDateStamp = nullptr;
     QTableView* grdNoRPNs = nullptr;
     QTableView* grdErrors = nullptr;
     QPlainTextEdit* memLog = nullptr;
@@ -45,6 +54,7 @@ public:
 private:
     void fillEmployees();
     void fillResults();
+    void showHeaderOfCurrentRpn();
 
     CompanySession& session_;
     RpnRequest controller_;

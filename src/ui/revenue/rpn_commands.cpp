@@ -1,5 +1,7 @@
 #include "ui/revenue/rpn_commands.h"
 
+#include <QAction>
+
 #include "data/data_root.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
@@ -63,6 +65,10 @@ void RegisterRpnCommands(TMainForm25& window, CompanySession& session, RosServic
         options.chooseFile = [] {
             return CurrentPrompter().openFileName("Select RPN json file", YearFolder(),
                                                   "json files (*.json);;All files (*.*)");
+        };
+        // "ROS Status" opens the page of the main window's own command.
+        options.openStatusPage = [w] {
+            if (QAction* status = w->command("mnuROSStatusClick")) status->trigger();
         };
         ShowRPNLookup(*s, CompanyRpnExchange(*s, service), options, w);
     });

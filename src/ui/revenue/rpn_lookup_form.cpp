@@ -88,6 +88,16 @@ TfrmLookupRPNs::TfrmLookupRPNs(CompanySession& session, RpnExchange exchange,
     cbShowCeased = new QCheckBox("Show Ceased Employees", this);
     cbShowCeased->setObjectName("cbShowCeased");
     top->addWidget(cbShowCeased);
+    // The failure messages of an exchange point the clerk to this link.
+    lblROSStatus = new QLabel("<a href=\"status\">ROS Status</a>", this);
+    lblROSStatus->setObjectName("lblROSStatus");
+    lblROSStatus->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
+                                          Qt::LinksAccessibleByKeyboard);
+    lblROSStatus->setVisible(static_cast<bool>(options_.openStatusPage));
+    GuardedConnect(lblROSStatus, &QLabel::linkActivated, this, [this] {
+        if (options_.openStatusPage) options_.openStatusPage();
+    });
+    top->addWidget(lblROSStatus);
     top->addStretch();
     pnlDebug = new QGroupBox(this);
     pnlDebug->setObjectName("pnlDebug");

@@ -30,6 +30,8 @@ struct RpnLookupFormOptions {
     bool showOptions = false;  // the testing panel (ROS option ShowOptions = 1)
     // Chooses the RPN file to import; nullopt when cancelled.
     std::function<std::optional<std::filesystem::path>()> chooseFile;
+    // Opens the service-status web page ("ROS Status"); empty: no link.
+    std::function<void()> openStatusPage;
 };
 
 class TfrmLookupRPNs : public QDialog {
@@ -52,6 +54,7 @@ public:
     QCheckBox* cbLoadFile = nullptr;
     QCheckBox* cbShowRPNs = nullptr;
     QCheckBox* cbShowCeased = nullptr;
+    QLabel* lblROSStatus = nullptr;
     QAction* mnuLoadRPNs = nullptr;
     QTabWidget* pageControl = nullptr;
     QWidget* TabNoRPNs = nullptr;

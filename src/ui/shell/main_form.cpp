@@ -356,6 +356,9 @@ QAction* TMainForm25::addMenuItem(QMenu* menu, const QString& caption, std::stri
                                   const QString& objectName, const QKeySequence& shortcut,
                                   bool hidden) {
     QAction* a = menu->addAction(caption);
+    // A disabled command's tooltip says why; a menu shows tooltips only
+    // when asked to.
+    menu->setToolTipsVisible(true);
     if (!objectName.isEmpty()) a->setObjectName(objectName);
     if (!shortcut.isEmpty()) a->setShortcut(shortcut);
     if (hidden) a->setVisible(false);

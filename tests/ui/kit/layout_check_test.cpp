@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStandardItemModel>
@@ -70,6 +71,23 @@ std::unique_ptr<QDialog> SoundDialog() {
 TEST(LayoutCheck, ADialogWithRoomForEverythingPasses) {
     auto d = SoundDialog();
     EXPECT_THAT(tvtest::LayoutFaults(*d), IsEmpty());
+}
+
+// The "&" of a label that names its box's shortcut is not drawn, so it
+// takes no room; the label is still cut when narrower than its text.
+TEST(LayoutCheck, AShortcutMarkOfABuddyLabelTakesNoRoom) {
+    auto d = SoundDialog();
+    auto* label = new QLabel("&Search:");
+    auto* box = new QLineEdit;
+    label->setBuddy(box);
+    auto* row = new QHBoxLayout;
+    row->addWidget(label);
+    row->addWidget(box, 1);
+    static_cast<QVBoxLayout*>(d->layout())->addLayout(row);
+    label->setFixedWidth(label->fontMetrics().horizontalAdvance("Search:") + 1);
+    EXPECT_THAT(tvtest::LayoutFaults(*d), IsEmpty());
+    label->setFixedWidth(label->fontMetrics().horizontalAdvance("Sea"));
+    EXPECT_THAT(tvtest::LayoutFaults(*d), SizeIs(1));
 }
 
 struct Breakage {

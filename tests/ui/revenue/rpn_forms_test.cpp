@@ -8,13 +8,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -334,6 +337,71 @@ TEST(CreateEmployeesFromRpnForm, AFileOfRpnsBecomesTheNewCompanysEmployees) {
     EXPECT_EQ(e.getString("PAYPERIOD"), "F");
 }
 
+// The grid of created employees lets the clerk give one of them another
+// pay interval; the employee record gets it, the others keep theirs.
+TEST(CreateEmployeesFromRpnForm, AnIntervalChosenInTheGridIsTheEmployeesPayInterval) {
+    tvtest::CompanyFixture company;
+    tvtest::AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}, {"COMP_ID", "NC"}});
+    tvtest::TempDir dir;
+    const fs::path file = dir / "rpns.json";
+    std::vector<nlohmann::ordered_json> rpns = {Rpn({0, "Aoife", "Byrne", "1234567T", "1"}, 1),
+                                                Rpn({0, "Liam", "Walsh", "7654321G", "1"}, 2)};
+    nlohmann::ordered_json reply = {
+        {"employerName", "New Co"}, {"employerRegistrationNumber", "9001234H"},   {"taxYear", 2025},
+        {"totalRPNCount", 2},       {"dateTimeEffective", "2025-02-20T09:00:00"}, {"rpns", rpns}};
+    std::ofstream(file) << reply.dump(2);
+    ScriptedPrompter prompter;
+    ScopedPrompter scope(prompter);
+    TCreateEmpRPNForm form(company.session(), RpnExchange{}, true, [file] { return file; });
+    ASSERT_TRUE(form.prepare());
+    form.show();
+    form.mnuOpenFile->trigger();
+    prompter.answer(PromptButton::Ok);
+    form.btnImport->click();
+    QAbstractItemModel* model = form.grdEmployees->model();
+    ASSERT_EQ(model->rowCount(), 2);
+    const QModelIndex liam = model->index(1, 5);
+    EXPECT_EQ(liam.data().toString(), "Weekly");
+    // Only the interval is for the clerk to change.
+    EXPECT_FALSE(model->flags(model->index(1, 1)) & Qt::ItemIsEditable);
+    ASSERT_TRUE(model->flags(liam) & Qt::ItemIsEditable);
+
+    form.grdEmployees->setCurrentIndex(liam);
+    form.grdEmployees->edit(liam);
+    auto* box = form.grdEmployees->findChild<QComboBox*>("cboPayInterval");
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->count(), 3);
+    box->setCurrentIndex(box->findText("Monthly"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();  // the view commits the choice on its next turn
+    EXPECT_EQ(liam.data().toString(), "Monthly");
+
+    auto employee = [&](int empNo) {
+        auto c = company.db().cursor("EMPLOYEE");
+        c.setTag("Tag1");
+        EXPECT_TRUE(c.seek(static_cast<double>(empNo)));
+        return c.getString("PAYPERIOD");
+    };
+    const int liamNo = model->index(1, 0).data().toInt();
+    const int aoifeNo = model->index(0, 0).data().toInt();
+    EXPECT_EQ(employee(liamNo), "M");
+    EXPECT_EQ(employee(aoifeNo), "W");
+    bool audited = false;
+    auto audit = company.db().cursor("TRANSLOG");
+    for (bool ok = audit.first(); ok; ok = audit.next())
+        audited = audited || (TrimBlanks(audit.getString("AUDDET1")) == "Pay Interval" &&
+                              audit.getInt("EMPNO") == liamNo);
+    EXPECT_TRUE(audited);
+    EXPECT_EQ(prompter.shownTexts().size(), 1u);  // only the count of employees created
+
+    QApplication::processEvents();
+    EXPECT_THAT(tvtest::LayoutFaults(form), ::testing::IsEmpty());
+    const fs::path png = TV_REVENUE_PNG_DIR;
+    fs::create_directories(png);
+    ASSERT_TRUE(form.grab().save(
+        QString::fromStdString((png / "create_employees_rpn_interval.png").string())));
+}
+
 // "Save json files" starts from the exchange and is the company's option.
 TEST(CreateEmployeesFromRpnForm, SaveJsonBoxFollowsTheExchangeAndWritesTheOption) {
     tvtest::CompanyFixture company;
@@ -380,6 +448,76 @@ TEST(RequestRpnsForm, RendersTheEmployeesToAskFor) {
     QApplication::processEvents();
     EXPECT_THAT(tvtest::LayoutFaults(form), ::testing::IsEmpty()) << "request_rpns";
     ASSERT_TRUE(form.grab().save(QString::fromStdString((png / "request_rpns.png").string())));
+}
+
+}  // namespace
+
+namespace {
+
+// Each RPN row shows the header of the reply it came with.
+TEST(RequestRpnsForm, HeaderBoxesFollowTheCurrentRpnRow) {
+    tvtest::CompanyFixture company;
+    tvtest::AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}});
+    tvtest::AddRow("RPNHeader", {{"RPN_Ref", 1},
+                                 {"ER_Name", "First Reply Ltd"},
+                                 {"EMPREGNO", "9001234H"},
+                                 {"DateStamp", "2025-02-20T09:00:00"},
+                                 {"TotRPNs", 1},
+                                 {"TaxYear", "2025"}});
+    tvtest::AddRow("RPNHeader", {{"RPN_Ref", 2},
+                                 {"ER_Name", "Second Reply Ltd"},
+                                 {"EMPREGNO", "9001234H"},
+                                 {"AGTTAIN", "AB1234"},
+                                 {"DateStamp", "2025-03-14T10:30:00"},
+                                 {"TotRPNs", 7},
+                                 {"TotNoRPN", 2},
+                                 {"TotValErr", 1},
+                                 {"TaxYear", "2025"}});
+    tvtest::AddRow("RPN", {{"RPN_Ref", 1}, {"RPN_Num", "1"}, {"PPSNUM", "1234567T"}});
+    tvtest::AddRow("RPN", {{"RPN_Ref", 2}, {"RPN_Num", "2"}, {"PPSNUM", "7654321G"}});
+    ScriptedPrompter prompter;
+    ScopedPrompter scope(prompter);
+    TReqRPN form(company.session(), RpnExchange{});
+    form.prepare();
+    form.show();
+    ASSERT_EQ(form.grdRPNs->model()->rowCount(), 2);
+    EXPECT_EQ(form.edtERName->text(), "First Reply Ltd");
+    EXPECT_EQ(form.edtTotRPNs->text(), "1");
+    EXPECT_EQ(form.edtDateStamp->text(), "2025-02-20T09:00:00");
+    form.grdRPNs->setCurrentIndex(form.grdRPNs->model()->index(1, 2));
+    EXPECT_EQ(form.edtERName->text(), "Second Reply Ltd");
+    EXPECT_EQ(form.edtEmpRegNo->text(), "9001234H");
+    EXPECT_EQ(form.edtAgtTain->text(), "AB1234");
+    EXPECT_EQ(form.edtTotRPNs->text(), "7");
+    EXPECT_EQ(form.edtTotNoRPN->text(), "2");
+    EXPECT_EQ(form.edtTotValErr->text(), "1");
+    EXPECT_EQ(form.edtDateStamp->text(), "2025-03-14T10:30:00");
+    EXPECT_TRUE(form.edtERName->isReadOnly());
+    const fs::path png = TV_REVENUE_PNG_DIR;
+    fs::create_directories(png);
+    QApplication::processEvents();
+    EXPECT_THAT(tvtest::LayoutFaults(form), ::testing::IsEmpty());
+    ASSERT_TRUE(
+        form.grab().save(QString::fromStdString((png / "request_rpns_header.png").string())));
+}
+
+// "ROS Status" opens the status page through the window's opener, and is
+// not offered when there is none.
+TEST(RpnLookupForm, RosStatusLinkOpensTheStatusPage) {
+    tvtest::CompanyFixture company;
+    ScriptedPrompter prompter;
+    ScopedPrompter scope(prompter);
+    int opened = 0;
+    RpnLookupFormOptions options;
+    options.openStatusPage = [&opened] { ++opened; };
+    TfrmLookupRPNs form(company.session(), RpnExchange{}, options);
+    ASSERT_NE(form.lblROSStatus, nullptr);
+    EXPECT_EQ(form.lblROSStatus->text().contains("ROS Status"), true);
+    EXPECT_FALSE(form.lblROSStatus->isHidden());
+    emit form.lblROSStatus->linkActivated("status");
+    EXPECT_EQ(opened, 1);
+    TfrmLookupRPNs without(company.session(), RpnExchange{}, RpnLookupFormOptions{});
+    EXPECT_TRUE(without.lblROSStatus->isHidden());
 }
 
 }  // namespace

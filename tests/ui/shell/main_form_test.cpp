@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QToolBar>
+#include <QToolTip>
 #include <QUrl>
 #include <QUrlQuery>
 #include <cstdlib>
@@ -628,6 +629,35 @@ TEST_F(MainFormTest, CommandsStayDisabledUntilWired) {
     // Open Company comes with a company chooser.
     TMainForm25 withChooser(tvtest::Session(), {}, company_, company_, company_);
     EXPECT_TRUE(withChooser.command("Open1Click")->isEnabled());
+}
+
+// The "why" of a disabled command shows when the pointer rests on it in
+// its menu, not only in the status bar.
+TEST_F(MainFormTest, MenusShowWhyACommandIsDisabled) {
+    TMainForm25 form(tvtest::Session());
+    form.setCommandHandler("Backup1Click", [] {});
+    tvtest::Session().SetDemoCompany(true);
+    form.ShowCompanyMenus();
+    int menus = 0;
+    for (QMenu* m : form.findChildren<QMenu*>()) {
+        if (m->actions().isEmpty()) continue;
+        ++menus;
+        EXPECT_TRUE(m->toolTipsVisible()) << m->objectName().toStdString();
+    }
+    EXPECT_GT(menus, 5);
+    QAction* backup = form.command("Backup1Click");
+    QMenu* menu = nullptr;
+    for (QObject* o : backup->associatedObjects())
+        if (auto* m = qobject_cast<QMenu*>(o)) menu = m;
+    ASSERT_NE(menu, nullptr);
+    menu->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    const QPoint at = menu->actionGeometry(backup).center();
+    QHelpEvent help(QEvent::ToolTip, at, menu->mapToGlobal(at));
+    QApplication::sendEvent(menu, &help);
+    EXPECT_EQ(QToolTip::text(), "The demonstration company cannot be backed up");
+    QToolTip::hideText();
+    menu->close();
 }
 
 // Tax Calendar and About share Ctrl+A: the key belongs to Tax Calendar

@@ -21,6 +21,7 @@
 #include "output/report_periods.h"
 #include "platform/values/text.h"
 #include "rules/iban_sepa.h"
+#include "rules/program_today.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/output/period_pickers.h"
@@ -443,7 +444,7 @@ void TfrmPayPath::finishClick() {
 
 void ShowPayPathFile(CompanySession& session, char format, QWidget* parent) {
     xbase::Database& db = session.PayrollData();
-    TfrmRptSelect picker(LoadCalendarWeeks(db), Date::today(), parent);
+    TfrmRptSelect picker(LoadCalendarWeeks(db), TaxYearToday(), parent);
     if (RunModal(picker) != QDialog::Accepted) return;
     BankPeriodChoice choice;
     choice.weekly = picker.cboWeek->isChecked();

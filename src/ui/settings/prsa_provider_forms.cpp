@@ -35,6 +35,7 @@ TfrmAddSchm::TfrmAddSchm(SettingsController& controller, QWidget* parent)
     : QDialog(parent), c_(controller) {
     setObjectName("frmAddSchm");
     setWindowTitle("Add PRSA Scheme");
+    setMinimumWidth(300);  // the title is not cut by the window's buttons
     auto* form = new QFormLayout;
     edtReference = Edit(this, "edtReference", 10, true);
     form->addRow("Reference", edtReference);

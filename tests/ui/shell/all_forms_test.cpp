@@ -199,6 +199,13 @@ const std::vector<FormRow>& Forms() {
              settings.FormShow();
              return Make<TfrmProvDet>(settings.controller(), 'A', -1);
          }},
+        {"prsa_scheme",
+         [](Context& c) {
+             auto& settings =
+                 c.hold<TSettingsForm>(c.db(), YearFolder(), true, c.session.Switches());
+             settings.FormShow();
+             return Make<TfrmAddSchm>(settings.controller());
+         }},
         // employees
         {"employee",
          [](Context& c) {

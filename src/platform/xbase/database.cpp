@@ -539,16 +539,12 @@ void Transaction::commit() {
         if (ec) throw XbaseError(ErrorCode::Io, "Cannot write the journal: " + ec.message());
         SyncFolder(ctx->folder);
         if (g_commitStageHook) g_commitStageHook(1);
-        // 2. The tables; a crash here is finished from the journal.  Every
-        //    file is written, then all are flushed together; the journal
-        //    stays until the last flush has ended.
+        // 2. The tables; a crash here is finished from the journal.
         try {
-            std::vector<FileToSync> written;
             for (std::size_t i = 0; i < perTable.size(); ++i) {
-                perTable[i].first->writeOps(perTable[i].second, written);
+                perTable[i].first->applyOps(perTable[i].second);
                 if (g_commitStageHook) g_commitStageHook(2);
             }
-            SyncFiles(written);
         } catch (const std::exception& e) {
             failHalfWay(perTable, journal, e.what());
         }

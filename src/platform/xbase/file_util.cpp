@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <system_error>
 #include <thread>
 
 namespace tv::xbase::detail {
@@ -64,30 +63,6 @@ void SyncFile(int fd, const std::string& what) {
     // only the file's times may lag, and neither a commit nor recovery
     // reads them.  Folders still get fsync (SyncFolder) for their entries.
     if (::fdatasync(fd) != 0) throw IoError("Cannot flush " + what, errno);
-}
-
-void SyncFiles(const std::vector<FileToSync>& files) {
-    if (files.size() <= 1) {
-        for (const auto& f : files) SyncFile(f.fd, f.what);
-        return;
-    }
-    std::vector<int> errors(files.size(), 0);
-    std::vector<std::thread> threads;
-    threads.reserve(files.size() - 1);
-    const auto flush = [&](std::size_t i) {
-        g_flushes.fetch_add(1, std::memory_order_relaxed);
-        if (::fdatasync(files[i].fd) != 0) errors[i] = errno;
-    };
-    try {
-        for (std::size_t i = 1; i < files.size(); ++i) threads.emplace_back(flush, i);
-    } catch (const std::system_error&) {
-        // No thread to spare: the rest are flushed here, one after another.
-        for (std::size_t i = threads.size() + 1; i < files.size(); ++i) flush(i);
-    }
-    flush(0);
-    for (auto& t : threads) t.join();
-    for (std::size_t i = 0; i < files.size(); ++i)
-        if (errors[i] != 0) throw IoError("Cannot flush " + files[i].what, errors[i]);
 }
 
 void SyncFolder(const std::filesystem::path& folder) {

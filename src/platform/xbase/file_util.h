@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/xbase/xbase_types.h"
 
@@ -31,15 +30,6 @@ void WriteAt(int fd, std::uint64_t offset, const char* src, std::size_t n, const
 // with fdatasync (its data, size and block map; not its times), a folder
 // with fsync.
 void SyncFile(int fd, const std::string& what);
-// Flushes several files at once, each on its own thread, and returns when
-// all are on the disk: a commit that touched ten files waits for the
-// slowest flush rather than for the sum of them.  Throws the first
-// failure after every flush has ended.
-struct FileToSync {
-    int fd = -1;
-    std::string what;
-};
-void SyncFiles(const std::vector<FileToSync>& files);
 void SyncFolder(const std::filesystem::path& folder);
 std::uint64_t FlushesSoFar();
 std::uint64_t FileSize(int fd, const std::string& what);

@@ -1436,12 +1436,6 @@ std::vector<WriteOp> Table::undoOps() const {
 }
 
 void Table::applyOps(const std::vector<WriteOp>& ops) {
-    std::vector<FileToSync> written;
-    writeOps(ops, written);
-    for (const auto& f : written) SyncFile(f.fd, f.what);
-}
-
-void Table::writeOps(const std::vector<WriteOp>& ops, std::vector<FileToSync>& written) {
     requireOpen();
     bool memo = false, index = false;
     for (const auto& op : ops) {
@@ -1460,9 +1454,9 @@ void Table::writeOps(const std::vector<WriteOp>& ops, std::vector<FileToSync>& w
             WriteAt(fd_.get(), op.offset, op.bytes.data(), op.bytes.size(), "table " + name_);
         }
     }
-    written.push_back({fd_.get(), "table " + name_});
-    if (memo) written.push_back({memoFd_.get(), "memo file of " + name_});
-    if (index) written.push_back({cdx_->fd(), "index file of " + name_});
+    SyncFile(fd_.get(), "table " + name_);
+    if (memo) SyncFile(memoFd_.get(), "memo file of " + name_);
+    if (index) SyncFile(cdx_->fd(), "index file of " + name_);
 }
 
 void Table::finishCommit() {

@@ -207,10 +207,6 @@ private:
     // group, for a commit that failed after writing part of it.
     std::vector<detail::WriteOp> undoOps() const;
     void applyOps(const std::vector<detail::WriteOp>& ops);
-    // applyOps without the flush: the files written are added to `written`
-    // for the caller to flush together with those of the other tables.
-    void writeOps(const std::vector<detail::WriteOp>& ops,
-                  std::vector<detail::FileToSync>& written);
     void finishCommit();
     void rollbackPending();
     bool inTransaction() const;

@@ -366,11 +366,4 @@ HeldSettlement PayrollSubmitter::settleHeld() {
     return result;
 }
 
-std::string PayrollSubmitter::checkRun(const std::string& runRefIn) {
-    const std::string runRef = TrimBlanks(runRefIn);
-    RosCall c = call(ros_endpoints::kPayrollCheck, payrollPath(runRef, ""));
-    const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c);
-    return outcome.ok() ? outcome.body : std::string();
-}
-
 }  // namespace tv

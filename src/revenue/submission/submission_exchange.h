@@ -97,11 +97,6 @@ public:
     // ("NOT_ACKNOWLEDGED") is told to the user as the service gave it.
     HeldSettlement settleHeld();
 
-    // The service's answer to the check of a whole pay run (its
-    // submissions and the payslips it holds); "" when there is no usable
-    // answer (the failure has been told).
-    std::string checkRun(const std::string& runRef);
-
 private:
     RosCall call(const RosEndpoint& endpoint, std::string path) const;
     std::string payrollPath(const std::string& runRef, const std::string& subId) const;

@@ -4,6 +4,7 @@
 
 #include "company/rebuild_cumulatives.h"
 #include "platform/prompts.h"
+#include "revenue/submission/submission_check.h"
 #include "revenue/submission/submission_exchange.h"
 #include "ui/revenue/adjustment_entry_form.h"
 #include "ui/revenue/correct_utils_form.h"
@@ -63,9 +64,10 @@ void RegisterSubmissionCommands(TMainForm25& window, CompanySession& session, Ro
         ex.flags = rpn.flags;
         ShowSubmissionRepair(
             *s,
+            // The hidden run check: the payroll is brought up to date with
+            // what the service holds before the repair reads the reply.
             [s, ex](const std::string& runRef) {
-                PayrollSubmitter submitter(*s, ex, CurrentPrompter());
-                return submitter.checkRun(runRef);
+                return CheckPayRunSilent(*s, ex, {}, CurrentPrompter(), "R", runRef);
             },
             w);
     });

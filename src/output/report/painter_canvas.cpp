@@ -80,10 +80,10 @@ const PainterCanvas::CaptionFont& PainterCanvas::captionFont(const TextStyle& st
 }
 
 const PainterCanvas::PrintFont& PainterCanvas::printFont(const FontSpec& fontSpec) {
-    if (lastPrintFont_ < printFonts_.size() && printFonts_[lastPrintFont_]->spec == fontSpec)
+    if (lastPrintFont_ < printFonts_.size() && printFonts_[lastPrintFont_]->style == fontSpec)
         return *printFonts_[lastPrintFont_];
     for (std::size_t n = 0; n < printFonts_.size(); ++n) {
-        if (printFonts_[n]->spec == fontSpec) {
+        if (printFonts_[n]->style == fontSpec) {
             lastPrintFont_ = n;
             return *printFonts_[n];
         }

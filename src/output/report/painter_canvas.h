@@ -38,7 +38,7 @@ private:
         QFontMetricsF metrics;  // on the painter's device
     };
     struct PrintFont {
-        FontSpec spec;
+        FontSpec style;
         QFont font;
         double ascentPt = 0;
     };

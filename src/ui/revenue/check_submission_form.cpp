@@ -342,7 +342,12 @@ TCheckSubmission::TCheckSubmission(SubmissionCheck& check, CheckFormOptions opti
     FitToScreen(*this, QSize(1100, 620));
 }
 
-TCheckSubmission::~TCheckSubmission() = default;
+TCheckSubmission::~TCheckSubmission() {
+    // The combo boxes outlive this part of the dialog and may still signal
+    // (a pending activation, the edit text cleared) while the base class is
+    // destroyed; nothing of this form may run then.
+    for (QComboBox* box : {edtRunRef_, edtSubID_}) box->disconnect(this);
+}
 
 void TCheckSubmission::addPage(Page p, const char* name, QWidget* holder) {
     auto entry = std::make_unique<PageList>();

@@ -49,6 +49,9 @@ tv_layer(revenue/rpn         LIBS ${_tv_revenue}
                              EXTERNAL Qt6::Core nlohmann_json:: OpenSSL:: CURL::)
 tv_layer(revenue/submission  LIBS ${_tv_revenue}
                              EXTERNAL Qt6::Core nlohmann_json:: OpenSSL:: CURL::)
+# Expenses and benefits reuse the payroll submission's envelope and errors.
+tv_layer(revenue/expenses    LIBS ${_tv_revenue} tv_submission
+                             EXTERNAL Qt6::Core nlohmann_json:: OpenSSL:: CURL::)
 tv_layer(output              LIBS ${_tv_payroll} EXTERNAL Qt6::Core)
 # The report layer draws pages and knows nothing of payroll.
 tv_layer(output/report       LIBS ${_tv_platform} EXTERNAL Qt6::Core Qt6::Gui PkgConfig::)
@@ -67,7 +70,7 @@ tv_layer(ui/employees        LIBS ${_tv_shell} tv_settings tv_employees ${_tv_ou
                              tv_ui_report EXTERNAL Qt6::)
 tv_layer(ui/payrun           LIBS ${_tv_shell} ${_tv_payroll} tv_ui_company tv_ui_employees
                              ${_tv_output} tv_reports tv_ui_report EXTERNAL Qt6::)
-tv_layer(ui/revenue          LIBS ${_tv_shell} ${_tv_revenue} tv_rpn tv_submission
+tv_layer(ui/revenue          LIBS ${_tv_shell} ${_tv_revenue} tv_rpn tv_submission tv_expenses
                              tv_ui_employees tv_ui_settings EXTERNAL Qt6::)
 tv_layer(ui/output           LIBS ${_tv_shell} ${_tv_output} tv_payslips tv_bank tv_reports
                              tv_ui_company tv_ui_report EXTERNAL Qt6::)
@@ -77,7 +80,7 @@ tv_layer(ui/enquiry          LIBS ${_tv_shell} ${_tv_output} tv_enquiry tv_ui_re
 tv_layer(ui/ehecs            LIBS ${_tv_shell} ${_tv_output} tv_ehecs EXTERNAL Qt6::)
 tv_layer(ui/report           LIBS ${_tv_platform} tv_report tv_export tv_ui_kit EXTERNAL Qt6::)
 # The composition root wires everything.
-tv_layer(app                 LIBS ${_tv_revenue} tv_rpn tv_submission ${_tv_output} tv_payslips tv_bank
+tv_layer(app                 LIBS ${_tv_revenue} tv_rpn tv_submission tv_expenses ${_tv_output} tv_payslips tv_bank
                              tv_ehecs tv_ui_ehecs
                              tv_ui_kit tv_ui_shell tv_ui_company tv_ui_settings tv_ui_employees
                              tv_ui_payrun tv_ui_revenue tv_ui_output tv_ui_enquiry EXTERNAL Qt6::)

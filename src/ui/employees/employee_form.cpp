@@ -1430,7 +1430,7 @@ void ShowEmployee(CompanySession& session, int empNo, QWidget* parent, EmployeeR
     form.setPrintPayslips(std::move(printPayslips));
     form.setCompanyName(session.CompanyName());
     form.FormShow(empNo);
-    form.move(form.x(), 100);
+    MoveOnScreen(form, QPoint(form.x(), 100));
     if (form.controller().empty()) form.btnNewClick();
     form.exec();
 }

@@ -28,6 +28,19 @@ void FitToScreen(QWidget& window, QSize wanted) {
     window.resize(wanted.boundedTo(WindowRoom(window)).expandedTo(window.minimumSize()));
 }
 
+void MoveOnScreen(QWidget& window, QPoint topLeft) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        window.move(topLeft);
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const int right = area.right() + 1 - kFrameWidth - window.width();
+    const int bottom = area.bottom() + 1 - kFrameHeight - window.height();
+    window.move(std::max(area.left(), std::min(topLeft.x(), right)),
+                std::max(area.top(), std::min(topLeft.y(), bottom)));
+}
+
 void FitToScreen(QWidget& window, QScrollArea* scroller) {
     QSize wanted = window.sizeHint();
     if (scroller && scroller->widget()) {

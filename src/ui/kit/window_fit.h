@@ -7,7 +7,11 @@
 //
 //   FitToScreen(*this, QSize(1900, 420));   // a wide grid
 //   FitToScreen(*this, pages);               // pages inside a QScrollArea
+//
+// A form that opens at a set place (the employee form's top at 100) is
+// moved up or left as far as it must be for its frame to stay on screen.
 
+#include <QPoint>
 #include <QSize>
 
 class QScrollArea;
@@ -24,5 +28,10 @@ void FitToScreen(QWidget& window, QSize wanted);
 // Resizes `window` to what its layout asks for with the whole content of
 // `scroller` in view, bounded by WindowRoom().
 void FitToScreen(QWidget& window, QScrollArea* scroller);
+
+// Moves `window` to `topLeft`, or nearer the screen's top-left corner as
+// far as needed for the window and its frame to lie within the screen's
+// available area.
+void MoveOnScreen(QWidget& window, QPoint topLeft);
 
 }  // namespace tv

@@ -11,47 +11,28 @@
 #include <nlohmann/json.hpp>
 
 #include "common/company_fixture.h"
-#include "common/revenue_standin.h"
-#include "common/test_certificate.h"
 #include "company/submission_state.h"
-#include "data/cert_credentials.h"
 #include "payrun/period_processing.h"
 #include "payrun/period_processing_fixture.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
-#include "revenue/request_signature.h"
+#include "revenue/standin_exchange.h"
 #include "revenue/submission/submission_check.h"
 #include "revenue/submission/submission_run.h"
 
 namespace {
 
 using namespace tv;
-using tvtest::RevenueStandin;
 
 const Date kToday = Date::fromYmd(2025, 1, 13);
 
 class CheckDemoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const std::string why = RevenueStandin::Unavailable(); !why.empty())
+        if (const std::string why = net_.start(dir_.path(), DateTime{kToday, 11 * 3600});
+            !why.empty())
             GTEST_SKIP() << why;
-        if (!tvtest::HaveOpenssl()) GTEST_SKIP() << "the openssl command is not installed";
-        ForgetCertCredentials();
-        std::filesystem::create_directories(dir_.path() / "cert");
-        std::filesystem::create_directories(dir_.path() / "standin");
-        cert_ = tvtest::MakeTestCertificate(dir_.path() / "cert");
-        standin_ = std::make_unique<RevenueStandin>(dir_.path() / "standin");
-        ex_.service.origins = {standin_->origin(), standin_->origin(), standin_->origin()};
-        ex_.service.caFile = standin_->caFile();
-        ex_.sign = [this](const SigningInputs& in) {
-            return SignRosRequest(in, cert_.p12, [] {
-                RememberCertPassword(tvtest::kCertPasswordHash);
-                return std::string(tvtest::kCertPasswordHash);
-            });
-        };
-        ex_.now = [] { return DateTime{kToday, 11 * 3600}; };
     }
-    void TearDown() override { ForgetCertCredentials(); }
 
     void processWeek(int week) {
         demo_.addSheet(week, 1, "01", {{"Basic Pay", "1", "780"}});
@@ -63,7 +44,7 @@ protected:
     }
     // One press of "Submit Payslips" with the proposed IDs.
     bool press() {
-        SubmitPayrollController controller(tvtest::Session(), ex_, prompter_);
+        SubmitPayrollController controller(tvtest::Session(), net_.ex, prompter_);
         if (!controller.prepare(kToday)) return false;
         prompter_.answer(PromptButton::Yes);
         return controller.submit(controller.proposedRunRef(), controller.proposedSubId());
@@ -83,7 +64,7 @@ protected:
     }
     SubmissionCheck check(const char* mode) {
         return SubmissionCheck(
-            tvtest::Session(), ex_,
+            tvtest::Session(), net_.ex,
             [this](const std::filesystem::path& p, std::string_view b, std::string*) {
                 saved_[p.filename().string()] = std::string(b);
                 return true;
@@ -100,9 +81,7 @@ protected:
 
     tvtest::TempDir dir_;
     tvtest::DemoPayRun demo_;
-    tvtest::TestCertificate cert_;
-    std::unique_ptr<RevenueStandin> standin_;
-    SubmissionExchange ex_;
+    tvtest::StandinExchange net_;
     std::map<std::string, std::string> saved_;
     ScriptedPrompter prompter_{[](const std::string&) {}};
     ScopedPrompter scope_{prompter_};
@@ -146,7 +125,7 @@ TEST_F(CheckDemoTest, EachCheckShowsWhatTheServiceHolds) {
     EXPECT_EQ(one.payslipsSubmitted(), 2);
     EXPECT_EQ(one.invalidCount(), 0);
 
-    PeriodReturnCheck period(tvtest::Session(), ex_, {}, prompter_);
+    PeriodReturnCheck period(tvtest::Session(), net_.ex, {}, prompter_);
     ASSERT_TRUE(period.check(1));
     ASSERT_EQ(period.reply().runs.size(), 1u);
     EXPECT_EQ(period.reply().runs[0].runReference, "Jan2025");
@@ -154,7 +133,7 @@ TEST_F(CheckDemoTest, EachCheckShowsWhatTheServiceHolds) {
     EXPECT_EQ(*period.reply().summary.tax, tax);
     EXPECT_EQ(period.reply().periodStart, Date::fromYmd(2025, 1, 1));
 
-    for (const QJsonObject& r : standin_->received())
+    for (const QJsonObject& r : net_.standin->received())
         EXPECT_TRUE(r["problems"].toArray().isEmpty()) << r["target"].toString().toStdString();
 }
 
@@ -163,7 +142,7 @@ TEST_F(CheckDemoTest, ADroppedReplyIsSettledWithoutSendingAPayslipTwice) {
     ASSERT_TRUE(press());
     processWeek(2);
     // The service takes week 2 and closes the connection without a word.
-    standin_->script(QJsonArray{QJsonObject{{"drop", true}, {"store", true}}});
+    net_.standin->script(QJsonArray{QJsonObject{{"drop", true}, {"store", true}}});
     press();
     ASSERT_EQ(GetHeldRunRef(demo_.db()), "Jan2025");
     ASSERT_EQ(store()["payslips"].size(), 4u);
@@ -179,11 +158,11 @@ TEST_F(CheckDemoTest, ADroppedReplyIsSettledWithoutSendingAPayslipTwice) {
     EXPECT_EQ(rows("PRSLines"), 4u);
     EXPECT_EQ(CountUnsubmittedPayments(demo_.db()), 0);
 
-    const std::size_t posts = standin_->received().size();
+    const std::size_t posts = net_.standin->received().size();
     EXPECT_FALSE(press());  // nothing left to send
     int more = 0;
-    for (std::size_t i = posts; i < standin_->received().size(); ++i)
-        more += standin_->received()[i]["method"].toString() == "POST";
+    for (std::size_t i = posts; i < net_.standin->received().size(); ++i)
+        more += net_.standin->received()[i]["method"].toString() == "POST";
     EXPECT_EQ(more, 0);
     for (const auto& [key, n] : heldPayslips()) EXPECT_EQ(n, 1) << key;
     EXPECT_EQ(heldPayslips().size(), 4u);

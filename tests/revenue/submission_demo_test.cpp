@@ -11,52 +11,33 @@
 #include <nlohmann/json.hpp>
 
 #include "common/company_fixture.h"
-#include "common/revenue_standin.h"
-#include "common/test_certificate.h"
 #include "company/rebuild_cumulatives.h"
 #include "company/submission_state.h"
-#include "data/cert_credentials.h"
 #include "payrun/period_processing.h"
 #include "payrun/period_processing_fixture.h"
 #include "payrun/rollback.h"
 #include "platform/prompts.h"
-#include "revenue/request_signature.h"
+#include "revenue/standin_exchange.h"
 #include "revenue/submission/adjustment_entry.h"
 #include "revenue/submission/submission_run.h"
 
 namespace {
 
 using namespace tv;
-using tvtest::RevenueStandin;
 
 const Date kToday = Date::fromYmd(2025, 1, 6);
 
 class SubmissionDemoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const std::string why = RevenueStandin::Unavailable(); !why.empty())
+        if (const std::string why = net_.start(dir_.path(), DateTime{kToday, 11 * 3600});
+            !why.empty())
             GTEST_SKIP() << why;
-        if (!tvtest::HaveOpenssl()) GTEST_SKIP() << "the openssl command is not installed";
-        ForgetCertCredentials();
-        std::filesystem::create_directories(dir_.path() / "cert");
-        std::filesystem::create_directories(dir_.path() / "standin");
-        cert_ = tvtest::MakeTestCertificate(dir_.path() / "cert");
-        standin_ = std::make_unique<RevenueStandin>(dir_.path() / "standin");
-        ex_.service.origins = {standin_->origin(), standin_->origin(), standin_->origin()};
-        ex_.service.caFile = standin_->caFile();
-        ex_.sign = [this](const SigningInputs& in) {
-            return SignRosRequest(in, cert_.p12, [] {
-                RememberCertPassword(tvtest::kCertPasswordHash);
-                return std::string(tvtest::kCertPasswordHash);
-            });
-        };
-        ex_.now = [] { return DateTime{kToday, 11 * 3600}; };
     }
-    void TearDown() override { ForgetCertCredentials(); }
 
     // One press of "Submit Payslips" with the proposed IDs.
     bool press(bool corrections) {
-        SubmitPayrollController controller(tvtest::Session(), ex_, prompter_);
+        SubmitPayrollController controller(tvtest::Session(), net_.ex, prompter_);
         EXPECT_TRUE(controller.prepare(kToday));
         for (const GatheredPayment& g : controller.items().payments)
             EXPECT_FALSE(g.invalid) << g.line.integer("EMPNO") << ": " << g.reason;
@@ -89,9 +70,7 @@ protected:
 
     tvtest::TempDir dir_;
     tvtest::DemoPayRun demo_;
-    tvtest::TestCertificate cert_;
-    std::unique_ptr<RevenueStandin> standin_;
-    SubmissionExchange ex_;
+    tvtest::StandinExchange net_;
     ScriptedPrompter prompter_{[](const std::string&) {}};
     ScopedPrompter scope_{prompter_};
 };
@@ -196,7 +175,7 @@ TEST_F(SubmissionDemoTest, WeekOneSubmittedCorrectedAndDeleted) {
                             log.getString("AUDDET1") == "Adjustment Payment Submitted";
     EXPECT_EQ(adjustmentAudits, 1);
 
-    for (const QJsonObject& r : standin_->received())
+    for (const QJsonObject& r : net_.standin->received())
         EXPECT_TRUE(r["problems"].toArray().isEmpty())
             << r["target"].toString().toStdString() << ": "
             << QJsonDocument(r["problems"].toArray()).toJson().toStdString();

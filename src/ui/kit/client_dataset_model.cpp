@@ -1,10 +1,12 @@
 #include "ui/kit/client_dataset_model.h"
 
+#include <QColor>
 #include <QFont>
 #include <QHeaderView>
 #include <QTableView>
 
 #include "ui/kit/guarded_connect.h"
+#include "ui/kit/qt_bridge.h"
 
 namespace tv {
 
@@ -138,6 +140,23 @@ void ClientDataSetModel::valueChanged(int row, int column) {
 
 void ClientDataSetModel::displayLabelChanged(int column) {
     emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+AmountListModel::AmountListModel(ClientDataSet& dataSet, std::string alertField, QObject* parent)
+    : ClientDataSetModel(dataSet, parent), alertField_(std::move(alertField)) {}
+
+QVariant AmountListModel::data(const QModelIndex& index, int role) const {
+    if (index.isValid() && index.row() < dataSet().rowCount()) {
+        if (role == Qt::DisplayRole)
+            if (const Money* m = std::get_if<Money>(&dataSet().value(index.row(), index.column())))
+                return MoneyText(*m);
+        if (role == Qt::BackgroundRole && !alertField_.empty())
+            if (const int alert = dataSet().fieldIndex(alertField_); alert >= 0) {
+                const bool* on = std::get_if<bool>(&dataSet().value(index.row(), alert));
+                if (on && *on) return QColor(Qt::lightGray);
+            }
+    }
+    return ClientDataSetModel::data(index, role);
 }
 
 void ShowClientDataSet(QTableView& view, ClientDataSetModel& model) {

@@ -3,6 +3,7 @@
 // ordered by a column whenever its title is clicked.
 
 #include <QAbstractTableModel>
+#include <string>
 #include <vector>
 
 #include "data/client_dataset.h"
@@ -45,6 +46,19 @@ private:
     int boldColumn_ = -1;
     QModelIndexList persistentBefore_;
     std::vector<int> persistentRecords_;
+};
+
+// A grid whose amounts (Number fields) read "1,234.50"; when the list has a
+// Boolean field named `alertField`, the rows where it is true are drawn
+// grey, so a line the payroll cannot place stands out.
+class AmountListModel : public ClientDataSetModel {
+public:
+    explicit AmountListModel(ClientDataSet& dataSet, std::string alertField = {},
+                             QObject* parent = nullptr);
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    std::string alertField_;
 };
 
 // Shows the model in the view and orders the list by a column whenever its

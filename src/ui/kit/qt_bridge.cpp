@@ -33,6 +33,9 @@ QString MoneyText(Money m, MoneyStyle style) {
             return Q(m.toString(2));
         case MoneyStyle::Rounded:
             return Q(FloatStr(0, 2, m));
+        case MoneyStyle::Bracketed:
+            return m.isNegative() ? "(" + Q((-m).toGroupedString(2)) + ")"
+                                  : Q(m.toGroupedString(2));
     }
     return {};
 }

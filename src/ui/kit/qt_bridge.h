@@ -51,10 +51,11 @@ Date FromQDate(const QDate& d);
 // Amounts
 
 enum class MoneyStyle {
-    Grouped,  // "1,234.50": totals, grid cells and read-only boxes
-    Plain,    // "1234.50": boxes the user types into
-    Rounded,  // "1234.50" rounded half away from zero (Plain rounds half
-              // to even), as the RPN figures are shown
+    Grouped,    // "1,234.50": totals, grid cells and read-only boxes
+    Plain,      // "1234.50": boxes the user types into
+    Rounded,    // "1234.50" rounded half away from zero (Plain rounds half
+                // to even), as the RPN figures are shown
+    Bracketed,  // "1,234.50", a negative one "(1,234.50)": the service's totals
 };
 
 // The amount with two decimals in the given spelling.

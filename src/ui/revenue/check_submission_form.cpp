@@ -83,13 +83,6 @@ const std::vector<Column> kNotInRosColumns = {{"Resubmit", "Resubmit", kFlag},
                                               {"USC", "USC", kAmount},
                                               {"LPT", "LPT", kAmount}};
 
-// Amounts as the boxes show them: negative ones in brackets.
-QString Amount(const std::optional<Money>& m) {
-    if (!m) return {};
-    if (m->isNegative()) return "(" + MoneyText(-*m) + ")";
-    return MoneyText(*m);
-}
-
 ClientValue Value(const std::optional<Money>& m) {
     if (!m) return {};
     return *m;
@@ -99,25 +92,6 @@ ClientValue Value(const std::string& s) {
     if (s.empty()) return {};
     return s;
 }
-
-class AmountModel : public ClientDataSetModel {
-public:
-    using ClientDataSetModel::ClientDataSetModel;
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (index.isValid() && index.row() < dataSet().rowCount()) {
-            const ClientValue& v = dataSet().value(index.row(), index.column());
-            if (role == Qt::DisplayRole)
-                if (const Money* m = std::get_if<Money>(&v)) return MoneyText(*m);
-            // A payslip the payroll cannot place stands out.
-            const int alert = dataSet().fieldIndex("Alert");
-            if (alert >= 0 && role == Qt::BackgroundRole) {
-                const bool* on = std::get_if<bool>(&dataSet().value(index.row(), alert));
-                if (on && *on) return QColor(Qt::lightGray);
-            }
-        }
-        return ClientDataSetModel::data(index, role);
-    }
-};
 
 void Define(ClientDataSet& list, const std::vector<Column>& columns, bool alert = false) {
     list.clearFields();
@@ -156,7 +130,7 @@ QLineEdit* ReadOnlyBox(const char* name) {
 
 struct TCheckSubmission::PageList {
     ClientDataSet data;
-    std::unique_ptr<AmountModel> model;
+    std::unique_ptr<AmountListModel> model;
     QTableView* view = nullptr;
 };
 
@@ -356,7 +330,7 @@ void TCheckSubmission::addPage(Page p, const char* name, QWidget* holder) {
     if (p == Payslips) columns = &kPayslipColumns;
     if (p == NotInRos) columns = &kNotInRosColumns;
     Define(entry->data, *columns, p == Payslips);
-    entry->model = std::make_unique<AmountModel>(entry->data);
+    entry->model = std::make_unique<AmountListModel>(entry->data, "Alert");
     auto* view = new QTableView;
     SetUpGrid(*view, name, {.readOnly = true, .wholeRows = true, .fitColumns = true});
     ShowClientDataSet(*view, *entry->model);
@@ -405,10 +379,10 @@ void TCheckSubmission::btnSubmitClick() {
 
 void TCheckSubmission::refresh() {
     const CheckAmounts& t = check_.totals();
-    tax_->setText(Amount(t.tax));
-    prsi_->setText(Amount(t.prsi));
-    usc_->setText(Amount(t.usc));
-    lpt_->setText(Amount(t.lpt));
+    tax_->setText(MoneyText(t.tax, MoneyStyle::Bracketed));
+    prsi_->setText(MoneyText(t.prsi, MoneyStyle::Bracketed));
+    usc_->setText(MoneyText(t.usc, MoneyStyle::Bracketed));
+    lpt_->setText(MoneyText(t.lpt, MoneyStyle::Bracketed));
     status_->setText(Q(check_.status()));
     count_->setText(QString::number(check_.payslipsSubmitted()));
     deleted_->setText(QString::number(check_.payslipsDeleted()));

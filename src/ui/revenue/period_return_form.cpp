@@ -29,12 +29,6 @@ const char* const kMonthNames[] = {"January",   "February", "March",    "April",
                                    "May",       "June",     "July",     "August",
                                    "September", "October",  "November", "December"};
 
-QString Amount(const std::optional<Money>& m) {
-    if (!m) return {};
-    if (m->isNegative()) return "(" + MoneyText(-*m) + ")";
-    return MoneyText(*m);
-}
-
 ClientValue Value(const std::optional<Money>& m) {
     if (!m) return {};
     return *m;
@@ -44,17 +38,6 @@ ClientValue Value(const std::string& s) {
     if (s.empty()) return {};
     return s;
 }
-
-class AmountModel : public ClientDataSetModel {
-public:
-    using ClientDataSetModel::ClientDataSetModel;
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (role == Qt::DisplayRole && index.isValid() && index.row() < dataSet().rowCount())
-            if (const Money* m = std::get_if<Money>(&dataSet().value(index.row(), index.column())))
-                return MoneyText(*m);
-        return ClientDataSetModel::data(index, role);
-    }
-};
 
 void Define(ClientDataSet& list,
             std::initializer_list<std::tuple<const char*, const char*, ClientFieldType>> cols) {
@@ -80,7 +63,7 @@ QLineEdit* ReadOnlyBox(const char* name) {
 
 struct TfrmPayrollPeriodReturn::Lists {
     ClientDataSet runs, errors;
-    std::unique_ptr<AmountModel> runModel, errorModel;
+    std::unique_ptr<AmountListModel> runModel, errorModel;
     QTableView* runView = nullptr;
     QTableView* errorView = nullptr;
 };
@@ -168,8 +151,8 @@ TfrmPayrollPeriodReturn::TfrmPayrollPeriodReturn(PeriodReturnCheck& check,
     Define(lists_->errors, {{"Code", "Code", ClientFieldType::String},
                             {"Path", "Path", ClientFieldType::String},
                             {"Description", "Description", ClientFieldType::String}});
-    lists_->runModel = std::make_unique<AmountModel>(lists_->runs);
-    lists_->errorModel = std::make_unique<AmountModel>(lists_->errors);
+    lists_->runModel = std::make_unique<AmountListModel>(lists_->runs);
+    lists_->errorModel = std::make_unique<AmountListModel>(lists_->errors);
     tabs_ = new CaptionTabWidget;
     tabs_->setObjectName("subCheckResultTabs");
     lists_->runView = new QTableView;
@@ -236,10 +219,10 @@ void TfrmPayrollPeriodReturn::showReply() {
     version_->setText(Q(r.version));
     if (r.hasSummary) {
         // A summary without an amount keeps what the box showed.
-        if (r.summary.tax) tax_->setText(Amount(r.summary.tax));
-        if (r.summary.prsi) prsi_->setText(Amount(r.summary.prsi));
-        if (r.summary.usc) usc_->setText(Amount(r.summary.usc));
-        if (r.summary.lpt) lpt_->setText(Amount(r.summary.lpt));
+        if (r.summary.tax) tax_->setText(MoneyText(r.summary.tax, MoneyStyle::Bracketed));
+        if (r.summary.prsi) prsi_->setText(MoneyText(r.summary.prsi, MoneyStyle::Bracketed));
+        if (r.summary.usc) usc_->setText(MoneyText(r.summary.usc, MoneyStyle::Bracketed));
+        if (r.summary.lpt) lpt_->setText(MoneyText(r.summary.lpt, MoneyStyle::Bracketed));
     }
     lists_->runs.emptyDataSet();
     for (const PeriodRunDetail& run : r.runs)

@@ -29,22 +29,6 @@ namespace tv {
 
 namespace {
 
-// A list's grid, with amounts shown "#,0.00".
-class AmountListModel : public ClientDataSetModel {
-public:
-    using ClientDataSetModel::ClientDataSetModel;
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (role == Qt::DisplayRole && index.isValid() && index.row() < dataSet().rowCount() &&
-            index.column() < dataSet().fieldCount() &&
-            dataSet().fields()[static_cast<std::size_t>(index.column())].type ==
-                ClientFieldType::Number) {
-            const ClientValue& v = dataSet().value(index.row(), index.column());
-            if (const Money* m = std::get_if<Money>(&v)) return MoneyText(*m);
-        }
-        return ClientDataSetModel::data(index, role);
-    }
-};
-
 struct Column {
     std::string field;
     std::string caption;

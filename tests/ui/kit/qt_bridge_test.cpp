@@ -49,6 +49,9 @@ TEST(QtBridge, AmountSpellings) {
         {"0.125", MoneyStyle::Rounded, "0.13"},
         {"-0.125", MoneyStyle::Rounded, "-0.13"},
         {"4000", MoneyStyle::Rounded, "4000.00"},
+        {"-1234.5", MoneyStyle::Bracketed, "(1,234.50)"},
+        {"1234.5", MoneyStyle::Bracketed, "1,234.50"},
+        {"0", MoneyStyle::Bracketed, "0.00"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MoneyText(Money::parseOrThrow(c.amount), c.style), QString(c.text))

@@ -55,28 +55,15 @@ TfrmPayslipEmail::TfrmPayslipEmail(CompanySession& session, QWidget* parent)
     setWindowTitle("Email Payslips");
     auto* layout = new QVBoxLayout(this);
 
-    auto* period = new QGridLayout;
-    txtDateRun = new DateBox;
-    txtDateRun->setObjectName("txtDateRun");
-    cboInterval = new QComboBox;
-    cboInterval->setObjectName("cboInterval");
-    cboInterval->addItems({"Weekly", "Fortnightly", "Monthly"});
+    const PayslipPeriodRow period = BuildPayslipPeriodRow();
+    txtDateRun = period.txtDateRun;
+    cboInterval = period.cboInterval;
     cboInterval->setCurrentIndex(-1);
-    lblPeriod = new QLabel("Tax Week");
-    lblPeriodNo = new QLabel;
-    lblPeriodNo->setObjectName("lblPeriodNo");
-    lblLastRun = new QLabel;
-    lblLastRun->setObjectName("lblLastRun");
-    period->addWidget(new QLabel("Run date"), 0, 0);
-    period->addWidget(txtDateRun, 1, 0);
-    period->addWidget(new QLabel("Wage Interval"), 0, 1);
-    period->addWidget(cboInterval, 1, 1);
-    period->addWidget(lblPeriod, 0, 2);
-    period->addWidget(lblPeriodNo, 1, 2);
-    period->addWidget(new QLabel("Last run"), 0, 3);
-    period->addWidget(lblLastRun, 1, 3);
-    period->setColumnStretch(4, 1);
-    layout->addLayout(period);
+    lblPeriod = period.lblPeriod;
+    lblPeriodNo = period.lblPeriodNo;
+    lblLastRun = period.lblLastRun;
+    period.layout->setColumnStretch(4, 1);
+    layout->addLayout(period.layout);
 
     model_ = std::make_unique<ClientDataSetModel>(controller_.list());
     grdEmployees = new QTableView;

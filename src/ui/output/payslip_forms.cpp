@@ -171,26 +171,13 @@ TfrmPayOpt::TfrmPayOpt(CompanySession& session, QWidget* parent)
     setObjectName("TfrmPayOpt");
     setWindowTitle("Print Payslips");
     auto* layout = new QVBoxLayout(this);
-    auto* period = new QGridLayout;
-    txtDateRun = new DateBox;
-    txtDateRun->setObjectName("txtDateRun");
-    cboInterval = new QComboBox;
-    cboInterval->setObjectName("cboInterval");
-    cboInterval->addItems({"Weekly", "Fortnightly", "Monthly"});
-    lblPeriod = new QLabel("Tax Week");
-    lblPeriodNo = new QLabel;
-    lblPeriodNo->setObjectName("lblPeriodNo");
-    lblLastRun = new QLabel;
-    lblLastRun->setObjectName("lblLastRun");
-    period->addWidget(new QLabel("Run date"), 0, 0);
-    period->addWidget(txtDateRun, 1, 0);
-    period->addWidget(new QLabel("Wage Interval"), 0, 1);
-    period->addWidget(cboInterval, 1, 1);
-    period->addWidget(lblPeriod, 0, 2);
-    period->addWidget(lblPeriodNo, 1, 2);
-    period->addWidget(new QLabel("Last run"), 0, 3);
-    period->addWidget(lblLastRun, 1, 3);
-    layout->addLayout(period);
+    const PayslipPeriodRow period = BuildPayslipPeriodRow();
+    txtDateRun = period.txtDateRun;
+    cboInterval = period.cboInterval;
+    lblPeriod = period.lblPeriod;
+    lblPeriodNo = period.lblPeriodNo;
+    lblLastRun = period.lblLastRun;
+    layout->addLayout(period.layout);
 
     auto* find = new QHBoxLayout;
     find->addWidget(new QLabel("Find by Last Name"));
@@ -393,6 +380,30 @@ void ShowEmployeePayslips(CompanySession& session, int empNo, const std::string&
                           QWidget* parent) {
     TfrmEESelPayslips form(session, empNo, name, parent);
     RunModal(form);
+}
+
+PayslipPeriodRow BuildPayslipPeriodRow() {
+    PayslipPeriodRow row;
+    row.layout = new QGridLayout;
+    row.txtDateRun = new DateBox;
+    row.txtDateRun->setObjectName("txtDateRun");
+    row.cboInterval = new QComboBox;
+    row.cboInterval->setObjectName("cboInterval");
+    row.cboInterval->addItems({"Weekly", "Fortnightly", "Monthly"});
+    row.lblPeriod = new QLabel("Tax Week");
+    row.lblPeriodNo = new QLabel;
+    row.lblPeriodNo->setObjectName("lblPeriodNo");
+    row.lblLastRun = new QLabel;
+    row.lblLastRun->setObjectName("lblLastRun");
+    row.layout->addWidget(new QLabel("Run date"), 0, 0);
+    row.layout->addWidget(row.txtDateRun, 1, 0);
+    row.layout->addWidget(new QLabel("Wage Interval"), 0, 1);
+    row.layout->addWidget(row.cboInterval, 1, 1);
+    row.layout->addWidget(row.lblPeriod, 0, 2);
+    row.layout->addWidget(row.lblPeriodNo, 1, 2);
+    row.layout->addWidget(new QLabel("Last run"), 0, 3);
+    row.layout->addWidget(row.lblLastRun, 1, 3);
+    return row;
 }
 
 }  // namespace tv

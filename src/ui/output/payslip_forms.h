@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -48,6 +49,19 @@ private:
 
 // True when the dialog was closed with OK (the options are then saved).
 bool ShowPdfOptions(const std::filesystem::path& companyFolder, QWidget* parent = nullptr);
+
+// The run period row of the payslip dialogs: "Run date" over its date box,
+// "Wage Interval" over the three intervals, the period's caption over its
+// number, "Last run" over the last period run.
+struct PayslipPeriodRow {
+    QGridLayout* layout = nullptr;
+    DateBox* txtDateRun = nullptr;
+    QComboBox* cboInterval = nullptr;
+    QLabel* lblPeriod = nullptr;
+    QLabel* lblPeriodNo = nullptr;
+    QLabel* lblLastRun = nullptr;
+};
+PayslipPeriodRow BuildPayslipPeriodRow();
 
 // A grid over a payslip list whose "Print" ticks toggle on a click.
 class PayslipGrid;

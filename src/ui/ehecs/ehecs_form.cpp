@@ -28,30 +28,19 @@
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
+#include "ui/kit/qt_bridge.h"
 #include "ui/kit/window_fit.h"
 
 namespace tv {
 
 namespace {
 
-QString Q(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
-std::string S(const QString& s) {
-    return s.toStdString();
-}
 QLineEdit* Edit(const char* name, int maxLength) {
     auto* e = new QLineEdit;
     e->setObjectName(QString::fromLatin1(name));
     if (maxLength > 0) e->setMaxLength(maxLength);
     return e;
 }
-QPushButton* Button(const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromUtf8(caption));
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
 // The pages of cells and the group each one ends before.
 struct CellPage {
     const char* title;
@@ -69,7 +58,7 @@ constexpr const char* kPhoneMessage =
 
 // A cell's text typed by the user: a plain or shown number.
 std::optional<Money> TypedCell(const QString& text) {
-    std::string t = TrimBlanks(S(text));
+    std::string t = TrimBlanks(ToUtf8(text));
     bool negative = false;
     if (t.size() >= 2 && t.front() == '(' && t.back() == ')') {
         negative = true;
@@ -79,13 +68,6 @@ std::optional<Money> TypedCell(const QString& text) {
     const std::optional<Money> m = Money::parse(t);
     if (!m) return std::nullopt;
     return negative ? -*m : *m;
-}
-
-QDate ToQDate(Date d) {
-    return d.isBlank() ? QDate() : QDate(d.year(), d.month(), d.day());
-}
-Date FromQDate(const QDate& d) {
-    return d.isValid() ? Date::fromYmd(d.year(), d.month(), d.day()) : Date{};
 }
 
 }  // namespace
@@ -116,16 +98,16 @@ TfrmEHECS::TfrmEHECS(std::unique_ptr<EhecsController> controller, QWidget* paren
         pages->addTab(cellPage(next, p.endGroup), QString::fromUtf8(p.title));
     pages->addTab(summaryPage(), QStringLiteral("Summary"));
 
-    btnFirst = Button("btnFirst", "First");
-    btnPrev = Button("btnPrev", "<< Previous");
-    btnNext = Button("btnNext", "Next >>");
-    btnLast = Button("btnLast", "Last");
-    btnClose = Button("btnClose", "Close");
-    btnCalc = Button("btnCalc", "Calculate");
-    btnSave = Button("btnSave", "&Save");
-    btnLoad = Button("btnLoad", "&Load");
-    btnReset = Button("btnReset", "Reset All Data");
-    btnExport = Button("btnExport", "Export Data");
+    btnFirst = NamedButton("First", "btnFirst");
+    btnPrev = NamedButton("<< Previous", "btnPrev");
+    btnNext = NamedButton("Next >>", "btnNext");
+    btnLast = NamedButton("Last", "btnLast");
+    btnClose = NamedButton("Close", "btnClose");
+    btnCalc = NamedButton("Calculate", "btnCalc");
+    btnSave = NamedButton("&Save", "btnSave");
+    btnLoad = NamedButton("&Load", "btnLoad");
+    btnReset = NamedButton("Reset All Data", "btnReset");
+    btnExport = NamedButton("Export Data", "btnExport");
     auto* actions = new QHBoxLayout;
     for (QPushButton* b : {btnCalc, btnSave, btnLoad, btnReset, btnExport}) actions->addWidget(b);
     actions->addStretch();
@@ -279,8 +261,8 @@ QWidget* TfrmEHECS::summaryPage() {
     df->addRow(QString(), new QLabel(QStringLiteral("(limited to 255 characters)")));
     edtCSOFileLoc = Edit("edtCSOFileLoc", 0);
     df->addRow(QStringLiteral("File Location"), edtCSOFileLoc);
-    btnCheck = Button("btnCheck", "Check Data");
-    btnCreate = Button("btnCreate", "Create CSO File");
+    btnCheck = NamedButton("Check Data", "btnCheck");
+    btnCreate = NamedButton("Create CSO File", "btnCreate");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnCheck);
@@ -316,18 +298,18 @@ void TfrmEHECS::updatePageButtons() {
 void TfrmEHECS::readFields() {
     EhecsSurvey& s = controller_->survey();
     s.quarter = eQtr->value();
-    s.name = S(eName->text());
-    for (int i = 0; i < 5; ++i) s.address[static_cast<std::size_t>(i)] = S(eAddr[i]->text());
+    s.name = ToUtf8(eName->text());
+    for (int i = 0; i < 5; ++i) s.address[static_cast<std::size_t>(i)] = ToUtf8(eAddr[i]->text());
     s.addressChanged = eChgAd->isChecked();
-    s.cbr = UpperAscii(S(eCBR->text()));
-    s.contact = S(eContact->text());
-    s.phone = S(ePhone->text());
-    s.email = S(eEmail->text());
-    s.position = S(ePosition->text());
+    s.cbr = UpperAscii(ToUtf8(eCBR->text()));
+    s.contact = ToUtf8(eContact->text());
+    s.phone = ToUtf8(ePhone->text());
+    s.email = ToUtf8(eEmail->text());
+    s.position = ToUtf8(ePosition->text());
     s.date = FromQDate(eDate->date());
     s.returnType = eTypRt->currentIndex() == 0 ? 'O' : eTypRt->currentIndex() == 1 ? 'A' : 0;
     s.supplementary = rbSupplementary->isChecked();
-    s.comment = S(eComment->text());
+    s.comment = ToUtf8(eComment->text());
     // A cell shows its value as a whole number; only a text the user
     // changed replaces the value, so typed decimals are kept.
     for (const auto& [name, e] : cells_) {
@@ -408,12 +390,12 @@ void TfrmEHECS::btnCheckClick() {
 
 void TfrmEHECS::btnCreateClick() {
     readFields();
-    controller_->createReturn(S(edtCSOFileLoc->text()));
+    controller_->createReturn(ToUtf8(edtCSOFileLoc->text()));
 }
 
 void TfrmEHECS::phoneExit() {
     if (leavingPhone_) return;
-    if (IsValidPhoneNumber(S(ePhone->text()), "C")) return;
+    if (IsValidPhoneNumber(ToUtf8(ePhone->text()), "C")) return;
     leavingPhone_ = true;
     CurrentPrompter().warning(kPhoneMessage);
     ePhone->setFocus();
@@ -440,8 +422,8 @@ TfrmCSOErrors::TfrmCSOErrors(const std::vector<std::string>& errors, QWidget* pa
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setPlainText(Q(CsoErrorsText(errors)));
-    btnClose = Button("btnClose", "&Close");
-    btnCopy = Button("btnCopy", "Copy to Clipboad");
+    btnClose = NamedButton("&Close", "btnClose");
+    btnCopy = NamedButton("Copy to Clipboad", "btnCopy");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnCopy);
     buttons->addStretch();
@@ -482,8 +464,8 @@ TfrmCSORecalc::TfrmCSORecalc(xbase::Database& db, QWidget* parent) : QDialog(par
     ProgressBar1->setRange(0, 1);
     ProgressBar1->setValue(1);
     ProgressBar1->setTextVisible(false);
-    btnStart = Button("btnStart", "Start");
-    btnCancel = Button("btnCancel", "Cancel");
+    btnStart = NamedButton("Start", "btnStart");
+    btnCancel = NamedButton("Cancel", "btnCancel");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnStart);

@@ -1,7 +1,10 @@
 #include "ui/kit/qt_bridge.h"
 
+#include <QBoxLayout>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTableView>
+#include <QTableWidgetItem>
 
 #include "platform/index_key_numbers.h"
 
@@ -46,6 +49,21 @@ QString MoneyText(const std::optional<Money>& m, MoneyStyle style) {
 
 std::optional<Money> MoneyFromText(const QString& text) {
     return Money::parse(ToUtf8(text.trimmed()));
+}
+
+QTableWidgetItem* ReadOnlyItem(const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    return item;
+}
+
+QPushButton* NamedButton(const QString& caption, const char* name, QBoxLayout* row,
+                         bool pressedByEnter) {
+    auto* b = new QPushButton(caption);
+    b->setObjectName(QString::fromLatin1(name));
+    if (!pressedByEnter) b->setAutoDefault(false);
+    if (row) row->addWidget(b);
+    return b;
 }
 
 void SetUpGrid(QTableView& view, const char* name, const GridStyle& style) {

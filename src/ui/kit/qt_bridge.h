@@ -1,6 +1,7 @@
 #pragma once
 // The crossing between the program's own values and Qt's: text, dates,
-// amounts and the look of a grid.
+// amounts, the look of a grid, and the buttons and read-only cells the
+// forms make by the dozen.
 //
 // Text is UTF-8 in std::string everywhere below the forms; Q and ToUtf8
 // convert at the widget.  A blank Date is an invalid QDate and back.
@@ -21,7 +22,10 @@
 #include "platform/values/money.h"
 
 class QAbstractItemModel;
+class QBoxLayout;
+class QPushButton;
 class QTableView;
+class QTableWidgetItem;
 class QWidget;
 
 namespace tv {
@@ -90,5 +94,16 @@ void SetUpGrid(QTableView& view, const char* name, const GridStyle& style);
 // SetUpGrid does.
 QTableView* NewGrid(QWidget* parent, const char* name, QAbstractItemModel* model,
                     const GridStyle& style);
+// A cell of a QTableWidget that shows `text` and cannot be edited.
+QTableWidgetItem* ReadOnlyItem(const QString& text);
+
+// ---------------------------------------------------------------------------
+// Buttons
+
+// A push button with its caption and object name, added to `row` when one
+// is given.  `pressedByEnter` false: Enter in the dialog never presses it,
+// for forms where Enter moves between boxes.
+QPushButton* NamedButton(const QString& caption, const char* name, QBoxLayout* row = nullptr,
+                         bool pressedByEnter = true);
 
 }  // namespace tv

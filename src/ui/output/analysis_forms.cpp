@@ -13,23 +13,12 @@
 #include <algorithm>
 
 #include "ui/kit/guarded_connect.h"
+#include "ui/kit/qt_bridge.h"
 #include "ui/kit/window_fit.h"
 
 namespace tv {
 
 namespace {
-
-QPushButton* Button(const char* text, const char* name) {
-    auto* b = new QPushButton(QString::fromUtf8(text));
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-QTableWidgetItem* ReadOnly(const QString& text) {
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    return item;
-}
 
 int FirstWeekFrom(const std::vector<CalendarWeek>& calendar, Date today, int none) {
     std::vector<CalendarWeek> byStart = calendar;
@@ -66,11 +55,11 @@ AnalysisSelection::AnalysisSelection(const std::vector<CalendarWeek>& calendar,
         tick->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         tick->setCheckState(Qt::Checked);
         grdEmployees->setItem(r, 0, tick);
-        auto* number = ReadOnly(QString::number(e.empNo));
+        auto* number = ReadOnlyItem(QString::number(e.empNo));
         number->setData(Qt::UserRole, e.empNo);
         grdEmployees->setItem(r, 1, number);
-        grdEmployees->setItem(r, 2, ReadOnly(QString::fromStdString(e.lastName)));
-        grdEmployees->setItem(r, 3, ReadOnly(QString::fromStdString(e.firstName)));
+        grdEmployees->setItem(r, 2, ReadOnlyItem(QString::fromStdString(e.lastName)));
+        grdEmployees->setItem(r, 3, ReadOnlyItem(QString::fromStdString(e.firstName)));
     }
     grdEmployees->resizeColumnsToContents();
     for (int c = 2; c < 4; ++c)
@@ -79,10 +68,10 @@ AnalysisSelection::AnalysisSelection(const std::vector<CalendarWeek>& calendar,
     edtSearch->setObjectName(QStringLiteral("edtSearch"));
     GuardedConnect(edtSearch, &QLineEdit::textEdited, this,
                    [this](const QString& t) { findLastName(t); });
-    btnSelectAll = Button("Select All", "btnSelectAll");
-    btnUnselectAll = Button("Unselect All", "btnUnselectAll");
-    btnPrint = Button("Print", "btnPrint");
-    btnClose = Button("Close", "btnClose");
+    btnSelectAll = NamedButton("Select All", "btnSelectAll");
+    btnUnselectAll = NamedButton("Unselect All", "btnUnselectAll");
+    btnPrint = NamedButton("Print", "btnPrint");
+    btnClose = NamedButton("Close", "btnClose");
     GuardedConnect(btnSelectAll, &QPushButton::clicked, this, [this] { setAllTicked(true); });
     GuardedConnect(btnUnselectAll, &QPushButton::clicked, this, [this] { setAllTicked(false); });
     GuardedConnect(btnPrint, &QPushButton::clicked, this, [this] { printClick(); });

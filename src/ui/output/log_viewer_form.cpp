@@ -23,17 +23,7 @@
 
 namespace tv {
 
-namespace {
-
-QPushButton* Button(const char* caption, const char* name, QBoxLayout* layout) {
-    auto* b = new QPushButton(caption);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    layout->addWidget(b);
-    return b;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TfrmViewSMTPLog::TfrmViewSMTPLog(LogViewerKind kind, std::filesystem::path outputFolder, Date today,
                                  QWidget* parent)
@@ -62,10 +52,10 @@ TfrmViewSMTPLog::TfrmViewSMTPLog(LogViewerKind kind, std::filesystem::path outpu
     layout->addWidget(memLog, 1);
 
     auto* buttons = new QHBoxLayout;
-    btnPrint = Button("&Print", "btnPrint", buttons);
-    btnEmail = Button("E-mail to Support", "btnEmail", buttons);
+    btnPrint = NamedButton("&Print", "btnPrint", buttons, false);
+    btnEmail = NamedButton("E-mail to Support", "btnEmail", buttons, false);
     buttons->addStretch();
-    auto* close = Button("&Close", "btnClose", buttons);
+    auto* close = NamedButton("&Close", "btnClose", buttons, false);
     layout->addLayout(buttons);
 
     GuardedConnect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });

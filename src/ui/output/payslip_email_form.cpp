@@ -31,14 +31,6 @@ namespace {
 int gRuns = 0;
 int gRefused = 0;
 
-QPushButton* Button(const char* caption, const char* name, QBoxLayout* layout) {
-    auto* b = new QPushButton(caption);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    layout->addWidget(b);
-    return b;
-}
-
 void CopyLog(const std::vector<std::string>& log) {
     if (auto* clipboard = QGuiApplication::clipboard()) {
         QString text;
@@ -88,8 +80,8 @@ TfrmPayslipEmail::TfrmPayslipEmail(CompanySession& session, QWidget* parent)
     layout->addWidget(grdEmployees, 1);
 
     auto* ticks = new QHBoxLayout;
-    auto* all = Button("&Select All", "btnSelectAll", ticks);
-    auto* none = Button("&Unselect All", "btnUnselectAll", ticks);
+    auto* all = NamedButton("&Select All", "btnSelectAll", ticks, false);
+    auto* none = NamedButton("&Unselect All", "btnUnselectAll", ticks, false);
     lblCount = new QLabel;
     lblCount->setObjectName("lblCount");
     ticks->addWidget(lblCount);
@@ -133,12 +125,12 @@ TfrmPayslipEmail::TfrmPayslipEmail(CompanySession& session, QWidget* parent)
     layout->addLayout(statusRow);
 
     auto* buttons = new QHBoxLayout;
-    btnSendPasswords = Button("Send passwords", "btnSendPasswords", buttons);
+    btnSendPasswords = NamedButton("Send passwords", "btnSendPasswords", buttons, false);
     buttons->addStretch();
-    btnCreatePdfs = Button("Create Pdfs only", "btnCreatePdfs", buttons);
-    btnSendPayslips = Button("Send Payslips", "btnSendPayslips", buttons);
+    btnCreatePdfs = NamedButton("Create Pdfs only", "btnCreatePdfs", buttons, false);
+    btnSendPayslips = NamedButton("Send Payslips", "btnSendPayslips", buttons, false);
     btnSendPayslips->setDefault(true);
-    auto* cancel = Button("Cancel", "btnCancel", buttons);
+    auto* cancel = NamedButton("Cancel", "btnCancel", buttons, false);
     layout->addLayout(buttons);
 
     const PayslipMailSettings settings = controller_.mailSettings();

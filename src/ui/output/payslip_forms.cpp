@@ -28,14 +28,6 @@ namespace tv {
 
 namespace {
 
-QPushButton* Button(const char* caption, const char* name, QBoxLayout* layout) {
-    auto* b = new QPushButton(caption);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    layout->addWidget(b);
-    return b;
-}
-
 // A grid over a payslip list: a click on a "Print" box toggles the tick.
 QTableView* PayslipGridView(ClientDataSetModel& model, PayslipTicks& ticks,
                             std::function<void()> changed) {
@@ -118,7 +110,7 @@ TfrmPDF_PayslipOpts::TfrmPDF_PayslipOpts(std::filesystem::path companyFolder, QW
         o.folder.empty() ? PayslipOutputFolder(companyFolder_).string() : o.folder));
     edtFolder->setObjectName("edtFolder");
     folderRow->addWidget(edtFolder);
-    auto* browse = Button("...", "btnFolder", folderRow);
+    auto* browse = NamedButton("...", "btnFolder", folderRow, false);
     GuardedConnect(browse, &QPushButton::clicked, this, [this] { btnFolderClick(); });
     form->addRow("Folder", folderRow);
     std::string name = o.mergedName;
@@ -132,9 +124,9 @@ TfrmPDF_PayslipOpts::TfrmPDF_PayslipOpts(std::filesystem::path companyFolder, QW
     layout->addLayout(form);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* ok = Button("OK", "btnOK", buttons);
+    auto* ok = NamedButton("OK", "btnOK", buttons, false);
     ok->setDefault(true);
-    auto* cancel = Button("Cancel", "btnCancel", buttons);
+    auto* cancel = NamedButton("Cancel", "btnCancel", buttons, false);
     GuardedConnect(ok, &QPushButton::clicked, this, [this] { SavePdfOptions(); });
     GuardedConnect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     layout->addLayout(buttons);
@@ -193,21 +185,21 @@ TfrmPayOpt::TfrmPayOpt(CompanySession& session, QWidget* parent)
     layout->addWidget(grdPayslips);
 
     auto* ticks = new QHBoxLayout;
-    auto* all = Button("Select All", "btnSelectAll", ticks);
-    auto* none = Button("Unselect All", "btnUnselectAll", ticks);
-    auto* nonEmail = Button("Select All non-email", "btnSelectNonEmail", ticks);
+    auto* all = NamedButton("Select All", "btnSelectAll", ticks, false);
+    auto* none = NamedButton("Unselect All", "btnUnselectAll", ticks, false);
+    auto* nonEmail = NamedButton("Select All non-email", "btnSelectNonEmail", ticks, false);
     lblCount = new QLabel;
     lblCount->setObjectName("lblCount");
     ticks->addWidget(lblCount);
     ticks->addStretch();
     layout->addLayout(ticks);
     auto* buttons = new QHBoxLayout;
-    auto* close = Button("Close", "btnClose", buttons);
+    auto* close = NamedButton("Close", "btnClose", buttons, false);
     buttons->addStretch();
-    btnPreview = Button("Preview", "btnPreview", buttons);
-    btnPrint = Button("Print", "btnPrint", buttons);
+    btnPreview = NamedButton("Preview", "btnPreview", buttons, false);
+    btnPrint = NamedButton("Print", "btnPrint", buttons, false);
     btnPrint->setDefault(true);
-    btnPDFs = Button("PDFs", "btnPDFs", buttons);
+    btnPDFs = NamedButton("PDFs", "btnPDFs", buttons, false);
     layout->addLayout(buttons);
 
     GuardedConnect(all, &QPushButton::clicked, this, [this] {
@@ -316,17 +308,17 @@ TfrmEESelPayslips::TfrmEESelPayslips(CompanySession& session, int empNo, const s
         HideColumn(*grdPayslips, controller_.list(), hidden);
     layout->addWidget(grdPayslips);
     auto* buttons = new QHBoxLayout;
-    auto* all = Button("Select All", "btnSelectAll", buttons);
-    auto* none = Button("Unselect All", "btnUnselectAll", buttons);
+    auto* all = NamedButton("Select All", "btnSelectAll", buttons, false);
+    auto* none = NamedButton("Unselect All", "btnUnselectAll", buttons, false);
     buttons->addWidget(new QLabel("Selected"));
     lblSelected = new QLabel;
     lblSelected->setObjectName("lblSelected");
     buttons->addWidget(lblSelected);
     buttons->addStretch();
-    auto* close = Button("Close", "btnClose", buttons);
-    btnPreview = Button("Preview", "btnPreview", buttons);
-    btnPrint = Button("Print", "btnPrint", buttons);
-    btnPDF = Button("PDF", "btnPDF", buttons);
+    auto* close = NamedButton("Close", "btnClose", buttons, false);
+    btnPreview = NamedButton("Preview", "btnPreview", buttons, false);
+    btnPrint = NamedButton("Print", "btnPrint", buttons, false);
+    btnPDF = NamedButton("PDF", "btnPDF", buttons, false);
     layout->addLayout(buttons);
     GuardedConnect(all, &QPushButton::clicked, this, [this] {
         controller_.ticks().selectAll();

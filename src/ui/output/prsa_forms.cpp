@@ -9,23 +9,12 @@
 
 #include "platform/prompts.h"
 #include "ui/kit/guarded_connect.h"
+#include "ui/kit/qt_bridge.h"
 #include "ui/kit/window_fit.h"
 
 namespace tv {
 
 namespace {
-
-QPushButton* Button(const char* text, const char* name) {
-    auto* b = new QPushButton(QString::fromUtf8(text));
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-QTableWidgetItem* ReadOnly(const QString& text) {
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    return item;
-}
 
 QTableWidgetItem* Tick(bool ticked) {
     auto* tick = new QTableWidgetItem;
@@ -92,20 +81,20 @@ TrptPRSAStatements::TrptPRSAStatements(const std::vector<PrsaStatementEmployee>&
     for (int r = 0; r < static_cast<int>(employees.size()); ++r) {
         const PrsaStatementEmployee& e = employees[static_cast<std::size_t>(r)];
         grdEmployees->setItem(r, 0, Tick(true));
-        auto* number = ReadOnly(QString::number(e.empNo));
+        auto* number = ReadOnlyItem(QString::number(e.empNo));
         number->setData(Qt::UserRole, e.empNo);
         grdEmployees->setItem(r, 1, number);
-        grdEmployees->setItem(r, 2, ReadOnly(e.lastName));
-        grdEmployees->setItem(r, 3, ReadOnly(e.firstName));
-        grdEmployees->setItem(r, 4, ReadOnly(e.ppsn));
-        grdEmployees->setItem(r, 5, ReadOnly(e.scheme));
-        grdEmployees->setItem(r, 6, ReadOnly(e.providerId));
+        grdEmployees->setItem(r, 2, ReadOnlyItem(e.lastName));
+        grdEmployees->setItem(r, 3, ReadOnlyItem(e.firstName));
+        grdEmployees->setItem(r, 4, ReadOnlyItem(e.ppsn));
+        grdEmployees->setItem(r, 5, ReadOnlyItem(e.scheme));
+        grdEmployees->setItem(r, 6, ReadOnlyItem(e.providerId));
     }
     SizeColumns(grdEmployees, chars);
-    btnSelectAll = Button("Select All", "btnSelectAll");
-    btnUnselectAll = Button("Unselect All", "btnUnselectAll");
-    btnPrint = Button("Print", "btnPrint");
-    btnClose = Button("Close", "btnClose");
+    btnSelectAll = NamedButton("Select All", "btnSelectAll");
+    btnUnselectAll = NamedButton("Unselect All", "btnUnselectAll");
+    btnPrint = NamedButton("Print", "btnPrint");
+    btnClose = NamedButton("Close", "btnClose");
     GuardedConnect(btnSelectAll, &QPushButton::clicked, this, [this] { setAllTicked(true); });
     GuardedConnect(btnUnselectAll, &QPushButton::clicked, this, [this] { setAllTicked(false); });
     GuardedConnect(btnPrint, &QPushButton::clicked, this, [this] { printClick(); });
@@ -149,15 +138,15 @@ TfrmSelProvs::TfrmSelProvs(const std::vector<PrsaProvider>& providers, char mode
     for (int r = 0; r < static_cast<int>(providers.size()); ++r) {
         const PrsaProvider& p = providers[static_cast<std::size_t>(r)];
         grdProviders->setItem(r, 0, Tick(p.ticked));
-        grdProviders->setItem(r, 1, ReadOnly(p.id));
-        grdProviders->setItem(r, 2, ReadOnly(p.name));
-        grdProviders->setItem(r, 3, ReadOnly(p.contact));
+        grdProviders->setItem(r, 1, ReadOnlyItem(p.id));
+        grdProviders->setItem(r, 2, ReadOnlyItem(p.name));
+        grdProviders->setItem(r, 3, ReadOnlyItem(p.contact));
     }
     SizeColumns(grdProviders, chars);
-    btnSelectAll = Button("Select All", "btnSelectAll");
-    btnUnselectAll = Button("Unselect All", "btnUnselectAll");
-    btnPrint = Button("Print", "btnPrint");
-    btnClose = Button("Close", "btnClose");
+    btnSelectAll = NamedButton("Select All", "btnSelectAll");
+    btnUnselectAll = NamedButton("Unselect All", "btnUnselectAll");
+    btnPrint = NamedButton("Print", "btnPrint");
+    btnClose = NamedButton("Close", "btnClose");
     GuardedConnect(btnSelectAll, &QPushButton::clicked, this, [this] { setAllTicked(true); });
     GuardedConnect(btnUnselectAll, &QPushButton::clicked, this, [this] { setAllTicked(false); });
     GuardedConnect(btnPrint, &QPushButton::clicked, this, [this] { printClick(); });

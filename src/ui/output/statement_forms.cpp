@@ -19,32 +19,17 @@
 #include "rules/reference_lists.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
+#include "ui/kit/qt_bridge.h"
 #include "ui/kit/window_fit.h"
 
 namespace tv {
 
 namespace {
 
-Date FromQDate(const QDate& d) {
-    return d.isValid() ? Date::fromYmd(d.year(), d.month(), d.day()) : Date();
-}
-
 QStringList MonthNames() {
     QStringList names;
     for (int m = 1; m <= 12; ++m) names << QString::fromUtf8(MonthName(m));
     return names;
-}
-
-QTableWidgetItem* ReadOnly(const QString& text) {
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    return item;
-}
-
-QPushButton* Button(const char* text, const char* name) {
-    auto* b = new QPushButton(QString::fromUtf8(text));
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
 }
 
 }  // namespace
@@ -69,11 +54,11 @@ TfrmP60s::TfrmP60s(const std::vector<StatementChoice>& employees,
         tick->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         tick->setCheckState(Qt::Checked);
         grdEmployees->setItem(r, 0, tick);
-        grdEmployees->setItem(r, 1, ReadOnly(e.firstName));
-        grdEmployees->setItem(r, 2, ReadOnly(e.lastName));
-        grdEmployees->setItem(r, 3, ReadOnly(e.ppsn));
-        grdEmployees->setItem(r, 4, ReadOnly(e.taxBasis));
-        auto* number = ReadOnly({});
+        grdEmployees->setItem(r, 1, ReadOnlyItem(e.firstName));
+        grdEmployees->setItem(r, 2, ReadOnlyItem(e.lastName));
+        grdEmployees->setItem(r, 3, ReadOnlyItem(e.ppsn));
+        grdEmployees->setItem(r, 4, ReadOnlyItem(e.taxBasis));
+        auto* number = ReadOnlyItem({});
         number->setData(Qt::DisplayRole, e.empNo);  // sorts as a number
         number->setData(Qt::UserRole, e.empNo);
         grdEmployees->setItem(r, 5, number);
@@ -87,10 +72,10 @@ TfrmP60s::TfrmP60s(const std::vector<StatementChoice>& employees,
     for (int c = 0; c < 6; ++c)
         grdEmployees->setColumnWidth(
             c, std::max(grdEmployees->columnWidth(c), (chars[c] + 2) * charWidth));
-    btnSelectAll = Button("Select All", "btnSelectAll");
-    btnUnselectAll = Button("Unselect All", "btnUnselectAll");
-    btnDisplay = Button("Display", "btnDisplay");
-    btnClose = Button("Close", "btnClose");
+    btnSelectAll = NamedButton("Select All", "btnSelectAll");
+    btnUnselectAll = NamedButton("Unselect All", "btnUnselectAll");
+    btnDisplay = NamedButton("Display", "btnDisplay");
+    btnClose = NamedButton("Close", "btnClose");
     GuardedConnect(btnSelectAll, &QPushButton::clicked, this, [this] { setAllTicked(true); });
     GuardedConnect(btnUnselectAll, &QPushButton::clicked, this, [this] { setAllTicked(false); });
     GuardedConnect(btnDisplay, &QPushButton::clicked, this, [this] { displayClick(); });
@@ -151,9 +136,9 @@ TfrmPeriodSummarySelect::TfrmPeriodSummarySelect(Date today, Prompter& prompter,
     });
     GuardedConnect(rgQtrs, &QButtonGroup::idClicked, this,
                    [this] { cbMonths->setCurrentIndex(-1); });
-    btnDisplay = Button("&Display", "btnDisplay");
+    btnDisplay = NamedButton("&Display", "btnDisplay");
     btnDisplay->setDefault(true);
-    btnClose = Button("Close", "btnClose");
+    btnClose = NamedButton("Close", "btnClose");
     GuardedConnect(btnDisplay, &QPushButton::clicked, this, [this] { displayClick(); });
     GuardedConnect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     auto* grid = new QGridLayout;

@@ -58,13 +58,6 @@ QString CsoName(const std::string& code) {
     return Q(code);
 }
 
-QPushButton* Button(const char* caption, const char* name) {
-    auto* b = new QPushButton(caption);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 // The run's lists: one whole row selected, compact rows.
 constexpr GridStyle kRunGrid{
     .wholeRows = true, .oneRow = true, .plainTitles = true, .rowHeight = 22};
@@ -219,17 +212,17 @@ TfrmPayRun::~TfrmPayRun() {
 void TfrmPayRun::buildControls() {
     const int interval = controller_.run().interval;
     // Tool bar.
-    btnFirst = Button("First", "btnFirst");
-    btnPrior = Button("Previous", "btnPrior");
-    btnNext = Button("Next", "btnNext");
-    btnLast = Button("Last", "btnLast");
-    btnEmployeeDetails = Button("Employee Details", "btnEmployeeDetails");
-    btnImport = Button("Import Time Sheets", "btnImport");
+    btnFirst = NamedButton("First", "btnFirst", nullptr, false);
+    btnPrior = NamedButton("Previous", "btnPrior", nullptr, false);
+    btnNext = NamedButton("Next", "btnNext", nullptr, false);
+    btnLast = NamedButton("Last", "btnLast", nullptr, false);
+    btnEmployeeDetails = NamedButton("Employee Details", "btnEmployeeDetails", nullptr, false);
+    btnImport = NamedButton("Import Time Sheets", "btnImport", nullptr, false);
     btnImport->setEnabled(TimeSheetImportAvailable(session_.PayrollData()));
-    btnAutoPay = Button("Auto Add Time Sheets", "btnAutoPay");
-    btnUSC_W53 = Button("USC Week 53", "btnUSC_W53");
+    btnAutoPay = NamedButton("Auto Add Time Sheets", "btnAutoPay", nullptr, false);
+    btnUSC_W53 = NamedButton("USC Week 53", "btnUSC_W53", nullptr, false);
     btnUSC_W53->setVisible(controller_.week53Run());
-    btnClose = Button("Close", "btnClose");
+    btnClose = NamedButton("Close", "btnClose", nullptr, false);
     auto* tools = new QHBoxLayout;
     for (QPushButton* b : {btnFirst, btnPrior, btnNext, btnLast, btnEmployeeDetails, btnImport,
                            btnAutoPay, btnUSC_W53})
@@ -260,10 +253,10 @@ void TfrmPayRun::buildControls() {
     grdEmployees->setMinimumWidth(520);
 
     // The sheet bar.
-    btnPrimary = Button(" Add Time Sheet", "btnPrimary");
-    btnEditTimeSheet = Button("Edit Time Sheet", "btnEditTimeSheet");
-    btnClear = Button("Clear Time Sheet", "btnClear");
-    btnSuppPayment = Button("Add Supplementary ", "btnSuppPayment");
+    btnPrimary = NamedButton(" Add Time Sheet", "btnPrimary", nullptr, false);
+    btnEditTimeSheet = NamedButton("Edit Time Sheet", "btnEditTimeSheet", nullptr, false);
+    btnClear = NamedButton("Clear Time Sheet", "btnClear", nullptr, false);
+    btnSuppPayment = NamedButton("Add Supplementary ", "btnSuppPayment", nullptr, false);
     lblProcessed = new QLabel("Processed?");
     lblIndex = new QLabel("Time Sheet Index");
     lblWarnFreq = new QLabel;
@@ -299,10 +292,10 @@ void TfrmPayRun::buildControls() {
         grdPayLines->setColumnWidth(
             c, std::max(64, grdPayLines->horizontalHeader()->sectionSizeHint(c)));
 
-    btnAddPayItem = Button("Add Pay Item", "btnAddPayItem");
-    btnEditPayItem = Button("Edit Pay Item", "edtPayItem");
-    btnViewPayItem = Button("View Pay Item", "edtViewPayItem");
-    btnDelPayItem = Button("Delete Pay Item", "btnDelPayItem");
+    btnAddPayItem = NamedButton("Add Pay Item", "btnAddPayItem", nullptr, false);
+    btnEditPayItem = NamedButton("Edit Pay Item", "edtPayItem", nullptr, false);
+    btnViewPayItem = NamedButton("View Pay Item", "edtViewPayItem", nullptr, false);
+    btnDelPayItem = NamedButton("Delete Pay Item", "btnDelPayItem", nullptr, false);
     auto* itemButtons = new QHBoxLayout;
     for (QPushButton* b : {btnAddPayItem, btnEditPayItem, btnViewPayItem, btnDelPayItem})
         itemButtons->addWidget(b);
@@ -314,7 +307,7 @@ void TfrmPayRun::buildControls() {
     cbNet2Gross->setObjectName("cbNet2Gross");
     (new QVBoxLayout(grpNetToGross))->addWidget(cbNet2Gross);
     grpSocialWelfare = new QGroupBox(" Social Welfare Payments ");
-    btnIllBenefit = Button("Details...", "btnIllBenefit");
+    btnIllBenefit = NamedButton("Details...", "btnIllBenefit", nullptr, false);
     lblIllBenefit = new QLabel("0.00");
     lblIllBenefit->setObjectName("lblIllBenefit");
     auto* sw = new QHBoxLayout(grpSocialWelfare);
@@ -336,7 +329,7 @@ void TfrmPayRun::buildControls() {
     hols->addWidget(lblHols, 1, 1);
     grpPrsiWeeks = new QGroupBox(" PRSI Weeks ");
     grpPrsiWeeks->setObjectName("grpPrsiWeeks");
-    btnModifyInsWeeks = Button("Update...", "btnModifyInsWeeks");
+    btnModifyInsWeeks = NamedButton("Update...", "btnModifyInsWeeks", nullptr, false);
     lblInsWeeks = new QLabel("Ins Weeks");
     auto* prsi = new QHBoxLayout(grpPrsiWeeks);
     prsi->addWidget(btnModifyInsWeeks);
@@ -371,7 +364,7 @@ void TfrmPayRun::buildControls() {
         totals.emplace_back(field, value);
         ++n;
     }
-    btnRefreshTotals = Button("Refresh Totals", "btnRefreshTotals");
+    btnRefreshTotals = NamedButton("Refresh Totals", "btnRefreshTotals", nullptr, false);
     tg->addWidget(btnRefreshTotals, n / 2 + 1, 0, 1, 2);
 
     // Preview.
@@ -383,7 +376,7 @@ void TfrmPayRun::buildControls() {
     lblActPay->setObjectName("lblActPay");
     lblPreviewNote = new QLabel(Q(kPreviewNote));
     lblPreviewNote->setWordWrap(true);
-    btnCalcNet = Button("Re-calculate", "btnCalcNet");
+    btnCalcNet = NamedButton("Re-calculate", "btnCalcNet", nullptr, false);
     auto* pv = new QGridLayout(grpPreview);
     pv->addWidget(new QLabel("Nett Pay"), 0, 0);
     pv->addWidget(lblNetPay, 0, 1);

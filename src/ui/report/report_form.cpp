@@ -16,6 +16,7 @@
 #include "platform/prompts.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
+#include "ui/kit/qt_bridge.h"
 #include "ui/kit/window_fit.h"
 #include "ui/report/printer_page_sink.h"
 
@@ -32,13 +33,6 @@ bool ShowReportPrintDialog(QPrinter& printer, int pages) {
     dialog.setFromTo(1, pages);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     return RunModal(dialog) == QDialog::Accepted;
-}
-
-QPushButton* Button(const QString& text, const char* name, QHBoxLayout* bar) {
-    auto* b = new QPushButton(text);
-    b->setObjectName(QString::fromLatin1(name));
-    bar->addWidget(b);
-    return b;
 }
 
 }  // namespace
@@ -77,27 +71,28 @@ TfrmReport::TfrmReport(PageSource& source, const QString& title, Prompter& promp
     layout->setMenuBar(menu);
 
     auto* bar = new QHBoxLayout;
-    GuardedConnect(Button("Exit", "btnExit", bar), &QPushButton::clicked, this, &QDialog::accept);
-    GuardedConnect(Button("Print", "btnPrint", bar), &QPushButton::clicked, this,
+    GuardedConnect(NamedButton("Exit", "btnExit", bar), &QPushButton::clicked, this,
+                   &QDialog::accept);
+    GuardedConnect(NamedButton("Print", "btnPrint", bar), &QPushButton::clicked, this,
                    [this] { printClick(); });
-    GuardedConnect(Button("Save PDF", "btnSavePdf", bar), &QPushButton::clicked, this,
+    GuardedConnect(NamedButton("Save PDF", "btnSavePdf", bar), &QPushButton::clicked, this,
                    [this] { savePdfClick(); });
-    export_ = Button("Export", "btnExport", bar);
+    export_ = NamedButton("Export", "btnExport", bar);
     export_->setVisible(false);
     GuardedConnect(export_, &QPushButton::clicked, this, [this] {
         if (exporter_) exporter_(this);
     });
-    zoomIn_ = Button("Zoom In", "btnZoomIn", bar);
+    zoomIn_ = NamedButton("Zoom In", "btnZoomIn", bar);
     GuardedConnect(zoomIn_, &QPushButton::clicked, this, [this] { zoomInClick(); });
-    zoomOut_ = Button("Zoom Out", "btnZoomOut", bar);
+    zoomOut_ = NamedButton("Zoom Out", "btnZoomOut", bar);
     GuardedConnect(zoomOut_, &QPushButton::clicked, this, [this] { zoomOutClick(); });
-    GuardedConnect(Button("First", "btnFirst", bar), &QPushButton::clicked, this,
+    GuardedConnect(NamedButton("First", "btnFirst", bar), &QPushButton::clicked, this,
                    [this] { firstClick(); });
-    GuardedConnect(Button("Prev.", "btnPrev", bar), &QPushButton::clicked, this,
+    GuardedConnect(NamedButton("Prev.", "btnPrev", bar), &QPushButton::clicked, this,
                    [this] { prevClick(); });
-    GuardedConnect(Button("Next", "btnNext", bar), &QPushButton::clicked, this,
+    GuardedConnect(NamedButton("Next", "btnNext", bar), &QPushButton::clicked, this,
                    [this] { nextClick(); });
-    GuardedConnect(Button("Last", "btnLast", bar), &QPushButton::clicked, this,
+    GuardedConnect(NamedButton("Last", "btnLast", bar), &QPushButton::clicked, this,
                    [this] { lastClick(); });
     bar->addStretch();
     layout->addLayout(bar);

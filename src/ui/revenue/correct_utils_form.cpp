@@ -67,12 +67,6 @@ struct Hourglass {
     Hourglass& operator=(const Hourglass&) = delete;
 };
 
-QPushButton* Button(const char* text, const char* name) {
-    auto* b = new QPushButton(text);
-    b->setObjectName(name);
-    return b;
-}
-
 }  // namespace
 
 TfrmCorrectUtils::TfrmCorrectUtils(CorrectionsController& corrections, QWidget* parent)
@@ -86,12 +80,12 @@ TfrmCorrectUtils::TfrmCorrectUtils(CorrectionsController& corrections, QWidget* 
     actions->setObjectName("pnlActions");
     auto* row = new QHBoxLayout(actions);
     row->setContentsMargins(0, 0, 0, 0);
-    auto* selAll = Button("Select All", "btnSelAll");
-    auto* unselAll = Button("Unselect All", "btnUnSelAll");
+    auto* selAll = NamedButton("Select All", "btnSelAll");
+    auto* unselAll = NamedButton("Unselect All", "btnUnSelAll");
     auto* selectedLabel = new QLabel("Selected Submissions:");
     selectedLabel->setObjectName("lblSelected");
-    auto* replace = Button("Replace", "btnReplace");
-    auto* del = Button("Delete", "btnDelete");
+    auto* replace = NamedButton("Replace", "btnReplace");
+    auto* del = NamedButton("Delete", "btnDelete");
     auto* orphanLabel = new QLabel("Orphan Submissions");
     orphans_ = new QLineEdit;
     orphans_->setObjectName("edtNumOrphans");
@@ -124,11 +118,11 @@ TfrmCorrectUtils::TfrmCorrectUtils(CorrectionsController& corrections, QWidget* 
     layout->addWidget(grid_, 1);
 
     auto* footer = new QHBoxLayout;
-    auto* cancel = Button("Cancel", "btnCancel");
-    auto* apply = Button("Apply Changes", "btnApplyChanges");
+    auto* cancel = NamedButton("Cancel", "btnCancel");
+    auto* apply = NamedButton("Apply Changes", "btnApplyChanges");
     apply->setEnabled(false);
-    auto* close = Button("Close", "btnClose");
-    auto* recall = Button("&Recall Deleted Payments", "btnRecallSelected");
+    auto* close = NamedButton("Close", "btnClose");
+    auto* recall = NamedButton("&Recall Deleted Payments", "btnRecallSelected");
     close->hide();
     recall->hide();
     footer->addStretch();

@@ -46,17 +46,21 @@ protected:
         SetAuditClock([] { return DateTime{D(6, 2), 0}; });
         AddRow("EMPLOYEE", {{"EMPNO", 1}, {"FNAME", "Seán"}, {"LNAME", "Ó Briain"}});
         AddRow("EMPLOYEE", {{"EMPNO", 2}, {"FNAME", "Máire"}, {"LNAME", "Fitzgerald"}});
-        AddRow("EMPLOYEE", {{"EMPNO", 3}, {"FNAME", "Tomás"}, {"LNAME", "Kavanagh"},
-                            {"CEASED", true}});
+        AddRow("EMPLOYEE",
+               {{"EMPNO", 3}, {"FNAME", "Tomás"}, {"LNAME", "Kavanagh"}, {"CEASED", true}});
         AddRow("RATES1", {{"RATEREF", 1}, {"DESC", "Basic Pay"}, {"RateCode", "B1"}});
-        AddRow("RATES1", {{"RATEREF", 2}, {"DESC", "Mileage"}, {"RATE", M("0.5")},
-                          {"RateCode", "MIL"}, {"ExpCode", "0101"}});
-        AddRow("RATES1", {{"RATEREF", 3}, {"DESC", "Remote Work"}, {"RateCode", "RWD"},
-                          {"ExpCode", "0200"}});
-        AddRow("RATES1", {{"RATEREF", 4}, {"DESC", "Voucher"}, {"RateCode", "VOU"},
-                          {"ExpCode", "0300"}});
-        item(1, "MIL", "0101", D(3, 15), 0, "E1", "P", "Mileage");
+        AddRow("RATES1", {{"RATEREF", 2},
+                          {"DESC", "Mileage"},
+                          {"RATE", M("0.5")},
+                          {"RateCode", "MIL"},
+                          {"ExpCode", "0101"}});
+        AddRow("RATES1",
+               {{"RATEREF", 3}, {"DESC", "Remote Work"}, {"RateCode", "RWD"}, {"ExpCode", "0200"}});
+        AddRow("RATES1",
+               {{"RATEREF", 4}, {"DESC", "Voucher"}, {"RateCode", "VOU"}, {"ExpCode", "0300"}});
+        // The pay-run item comes first in the key's order.
         item(1, "MIL", "0101", D(3, 15), 3, "E2", "P", "Mileage");
+        item(1, "MIL", "0101", D(3, 15), 0, "E1", "P", "Mileage");
         item(2, "VOU", "0300", D(4, 1), 0, "", "N", "");
         item(2, "MIL", "0101", D(4, 2), 0, "E3", "I", "Mileage");
         line("E1", "P");
@@ -89,8 +93,8 @@ protected:
         std::vector<std::string> rows;
         auto c = company_.db().cursor("EXPBENEFIT");
         for (bool ok = c.first(); ok; ok = c.next())
-            rows.push_back(std::to_string(c.getInt("EMPNO")) + " " + c.getString("RateCode") +
-                           " " + c.getDate("EXPAYDATE").toDmy() + " " +
+            rows.push_back(std::to_string(c.getInt("EMPNO")) + " " + c.getString("RateCode") + " " +
+                           c.getDate("EXPAYDATE").toDmy() + " " +
                            std::to_string(c.getInt("PSeqNum")));
         return rows;
     }
@@ -171,9 +175,9 @@ TEST_F(ExpenseItemsTest, DeletingAStandAloneItemRemovesItsRecordOnlyAndMarksItsS
     EXPECT_EQ(prompter_.shownTexts(),
               (std::vector<std::string>{"Expense/Benefit Items Deleted: 1\r\n"
                                         "Expense/Benefit Submissions to Delete: 1"}));
-    EXPECT_THAT(storedItems(), ::testing::UnorderedElementsAre("1 MIL 15/03/2025 3",
-                                                               "2 VOU 01/04/2025 0",
-                                                               "2 MIL 02/04/2025 0"));
+    EXPECT_THAT(storedItems(),
+                ::testing::UnorderedElementsAre("1 MIL 15/03/2025 3", "2 VOU 01/04/2025 0",
+                                                "2 MIL 02/04/2025 0"));
     EXPECT_EQ(lines(), (std::map<std::string, LineState>{
                            {"E1", {"D", false}}, {"E2", {"", true}}, {"E3", {"", true}}}));
 }
@@ -184,11 +188,12 @@ TEST_F(ExpenseItemsTest, DeletingItemsNotOnTheServiceLeavesEveryLineAsItWas) {
     for (int i : list_.itemsOf(2)) ASSERT_TRUE(list_.toggleDelete(i));
     const auto before = lines();
     ASSERT_TRUE(SaveAndReport(prompter_.answer(PromptButton::Ok), company_.db(), list_));
-    EXPECT_EQ(prompter_.shownTexts(), (std::vector<std::string>{"Expense/Benefit Items Deleted: 2\r\n"}));
+    EXPECT_EQ(prompter_.shownTexts(),
+              (std::vector<std::string>{"Expense/Benefit Items Deleted: 2\r\n"}));
     EXPECT_EQ(lines(), before);
     EXPECT_EQ(company_.db().cursor("EBSLines").count(), 3u);
-    EXPECT_THAT(storedItems(), ::testing::UnorderedElementsAre("1 MIL 15/03/2025 0",
-                                                               "1 MIL 15/03/2025 3"));
+    EXPECT_THAT(storedItems(),
+                ::testing::UnorderedElementsAre("1 MIL 15/03/2025 0", "1 MIL 15/03/2025 3"));
 }
 
 TEST_F(ExpenseItemsTest, NewItemsAreWrittenExceptThoseMarkedForDeletionBeforeSaving) {
@@ -207,9 +212,8 @@ TEST_F(ExpenseItemsTest, NewItemsAreWrittenExceptThoseMarkedForDeletionBeforeSav
               (std::vector<std::string>{"New Items for Submission: 1\r\n"}));
     auto c = company_.db().cursor("EXPBENEFIT");
     ASSERT_TRUE(SeekBy(c, key::ExpBenefitByEmployee(3)));
-    EXPECT_EQ(ReadExpenseItemRow(c),
-              (ExpenseItemRow{3, "0200", D(5, 5), M("16.00"), 5, 0, "", "N", "RWD",
-                              "Remote Work"}));
+    EXPECT_EQ(ReadExpenseItemRow(c), (ExpenseItemRow{3, "0200", D(5, 5), M("16.00"), 5, 0, "", "N",
+                                                     "RWD", "Remote Work"}));
     EXPECT_FALSE(c.next() && c.getInt("EMPNO") == 3) << "the dropped item was written";
 
     int added = 0;
@@ -341,8 +345,7 @@ TEST_F(ExpenseItemsTest, ARateCodeUsedOnTheDateIsRefusedForOneEmployee) {
 }
 
 TEST_F(ExpenseItemsTest, SeveralEmployeesListThoseRefused) {
-    ItemEntry entry(prompter_, list_, LoadExpenseRates(company_.db()), false, {1, 2, 3},
-                    D(3, 15));
+    ItemEntry entry(prompter_, list_, LoadExpenseRates(company_.db()), false, {1, 2, 3}, D(3, 15));
     ASSERT_EQ(entry.chooseRate("Mileage"), ItemEntry::Choice::Chosen);
     entry.setUnits(M("10"));
     prompter_.answer(PromptButton::Yes).answer(PromptButton::Ok).answer(PromptButton::Ok);
@@ -404,9 +407,9 @@ TEST(PayRunExpenseItems, ProcessingWritesThemAndRollbackRemovesOnlyThem) {
     tvtest::DemoPayRun demo;
     demo.addExpenseRate("Mileage", "0007", "0101");
     demo.addSheet(1, 1, "01", {{"Basic Pay", "1", "780"}});
-    ASSERT_EQ(ProcessPayPeriod(demo.db(), PayRun{0, 1, 1, Date::fromYmd(2025, 1, 3)})
-                  .processedCount(),
-              1);
+    ASSERT_EQ(
+        ProcessPayPeriod(demo.db(), PayRun{0, 1, 1, Date::fromYmd(2025, 1, 3)}).processedCount(),
+        1);
     demo.addSheet(2, 1, "01", {{"Basic Pay", "1", "780"}, {"Mileage", "40", "22.40"}});
     ASSERT_EQ(ProcessPayPeriod(demo.db(), kWeek2).processedCount(), 1);
 

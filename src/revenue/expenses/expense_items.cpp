@@ -95,11 +95,10 @@ ExpenseItemList ExpenseItemList::Load(xbase::Database& db) {
     xbase::Cursor emp = db.cursor(tbl::Employee);
     emp.setTag(tag::EmployeeByNumber);
     for (bool ok = emp.first(); ok; ok = emp.next())
-        list.employees_.push_back(ItemEmployee{static_cast<int>(emp.getInt(fld::EMPNO)),
-                                               emp.getString(fld::FNAME), emp.getString(fld::LNAME),
-                                               emp.getString(fld::RSINO),
-                                               emp.getString(fld::EMPL_ID),
-                                               emp.getBool(fld::CEASED), false});
+        list.employees_.push_back(
+            ItemEmployee{static_cast<int>(emp.getInt(fld::EMPNO)), emp.getString(fld::FNAME),
+                         emp.getString(fld::LNAME), emp.getString(fld::RSINO),
+                         emp.getString(fld::EMPL_ID), emp.getBool(fld::CEASED), false});
     xbase::Cursor items = db.cursor(tbl::ExpBenefit);
     items.setTag(tag::ExpBenefitByEmployee);
     for (bool ok = items.first(); ok; ok = items.next()) {
@@ -356,9 +355,9 @@ std::optional<int> ItemEntry::save() {
             refused.push_back(std::to_string(empNo));
     }
     if (added > 0)
-        prompter_.information("Expense/Benefit items successfully added for " +
-                                  std::to_string(added) + " employees",
-                              "Expense/Benefit Item Added");
+        prompter_.information(
+            "Expense/Benefit items successfully added for " + std::to_string(added) + " employees",
+            "Expense/Benefit Item Added");
     if (!refused.empty()) {
         std::string numbers;
         for (const std::string& n : refused) numbers += (numbers.empty() ? "" : ", ") + n;
@@ -372,15 +371,15 @@ std::optional<int> ItemEntry::save() {
 // ---- the form's questions and save ------------------------------------------
 
 bool ConfirmAddForEmployee(Prompter& prompter, const ItemEmployee& employee) {
-    return prompter.yesNo("Add Expense/benefit item for " + employee.firstName + " " +
-                              employee.lastName + "?",
-                          "Add Expense/Benefit Items");
+    return prompter.yesNo(
+        "Add Expense/benefit item for " + employee.firstName + " " + employee.lastName + "?",
+        "Add Expense/Benefit Items");
 }
 
 bool ConfirmAddForSelected(Prompter& prompter, int selectedCount) {
-    return prompter.yesNo("Add Expense/benefit items for " + std::to_string(selectedCount) +
-                              " selected employees?",
-                          "Add Expense/Benefit Items");
+    return prompter.yesNo(
+        "Add Expense/benefit items for " + std::to_string(selectedCount) + " selected employees?",
+        "Add Expense/Benefit Items");
 }
 
 bool SaveAndReport(Prompter& prompter, xbase::Database& db, const ExpenseItemList& list) {

@@ -45,12 +45,14 @@ TfrmAddExpenseItem::TfrmAddExpenseItem(expenses::ItemEntry& entry, QWidget* pare
     : QDialog(parent), entry_(entry) {
     setObjectName("frmAddExpenseItem");
     setWindowTitle("Expense/Benefit Item");
+    setMinimumWidth(340);
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
 
     date_ = new DateBox;
     date_->setObjectName("dtpPayDate");
-    date_->setDateRange(ToQDate(expenses::FirstPaymentDate()), ToQDate(expenses::LastPaymentDate()));
+    date_->setDateRange(ToQDate(expenses::FirstPaymentDate()),
+                        ToQDate(expenses::LastPaymentDate()));
     date_->setDate(ToQDate(entry_.paidOn()));
     grid->addWidget(new QLabel("Payment Date"), 0, 0);
     grid->addWidget(date_, 0, 1);
@@ -147,9 +149,8 @@ void TfrmAddExpenseItem::layOutKind() {
     multiplierLabel_->setVisible(!days);
     multiplier_->setVisible(!days);
     // NUMDAYS holds two digits.
-    units_->setValidator(days ? new QRegularExpressionValidator(QRegularExpression("[0-9]{0,2}"),
-                                                                units_)
-                              : nullptr);
+    units_->setValidator(
+        days ? new QRegularExpressionValidator(QRegularExpression("[0-9]{0,2}"), units_) : nullptr);
 }
 
 void TfrmAddExpenseItem::edtUnitsExit() {
@@ -212,8 +213,8 @@ bool TfrmAddExpenseItem::eventFilter(QObject* watched, QEvent* event) {
 int ShowAddExpenseBenefitItem(bool onlyOne, std::vector<int> empNos,
                               expenses::ExpenseItemList& list,
                               std::vector<expenses::ExpenseRate> rates, QWidget* parent) {
-    expenses::ItemEntry entry(CurrentPrompter(), list, std::move(rates), onlyOne,
-                              std::move(empNos), TaxYearToday());
+    expenses::ItemEntry entry(CurrentPrompter(), list, std::move(rates), onlyOne, std::move(empNos),
+                              TaxYearToday());
     TfrmAddExpenseItem dialog(entry, parent);
     RunModal(dialog);
     return dialog.added();

@@ -53,8 +53,8 @@ public:
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         static const char* const titles[kColumns] = {
-            "Emp\nNo",       "Payment\nDate",   "Amount", "Days", "Line Item ID",
-            "Submit\nStatus", "Expense/Benefit", "Status"};
+            "Emp\nNo",      "Payment\nDate",  "Amount",          "Days",
+            "Line Item ID", "Submit\nStatus", "Expense/Benefit", "Status"};
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
             section >= kColumns)
             return {};
@@ -66,20 +66,29 @@ public:
         const expenses::ListedItem& item = list_.items()[static_cast<std::size_t>(at)];
         if (role == Qt::BackgroundRole)
             return item.standAlone ? QVariant() : QVariant(QColor(Qt::lightGray));
-        if (role == Qt::TextAlignmentRole && (index.column() == 0 || index.column() == 2 ||
-                                              index.column() == 3))
+        if (role == Qt::TextAlignmentRole &&
+            (index.column() == 0 || index.column() == 2 || index.column() == 3))
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         if (role != Qt::DisplayRole) return {};
         switch (index.column()) {
-            case 0: return item.row.empNo;
-            case 1: return Q(item.row.paidOn.toDmy());
-            case 2: return MoneyText(item.row.amount);
-            case 3: return item.row.numDays;
-            case 4: return Q(item.row.lineItemId);
-            case 5: return Q(expenses::ItemStateName(item.row.submitCfm));
-            case 6: return Q(item.row.desc);
-            case 7: return Q(item.updateStat);
-            default: return {};
+            case 0:
+                return item.row.empNo;
+            case 1:
+                return Q(item.row.paidOn.toDmy());
+            case 2:
+                return MoneyText(item.row.amount);
+            case 3:
+                return item.row.numDays;
+            case 4:
+                return Q(item.row.lineItemId);
+            case 5:
+                return Q(expenses::ItemStateName(item.row.submitCfm));
+            case 6:
+                return Q(item.row.desc);
+            case 7:
+                return Q(item.updateStat);
+            default:
+                return {};
         }
     }
 
@@ -111,7 +120,13 @@ QPushButton* Button(const char* text, const char* name) {
 
 }  // namespace
 
-TfrmExpBenefitStandAlone::~TfrmExpBenefitStandAlone() = default;
+TfrmExpBenefitStandAlone::~TfrmExpBenefitStandAlone() {
+    // The employee model watches a member of this form, which goes before
+    // the widgets do: the grid lets go of the model and the model of the
+    // list first.
+    employeeGrid_->setModel(nullptr);
+    delete employeeModel_;
+}
 
 TfrmExpBenefitStandAlone::TfrmExpBenefitStandAlone(xbase::Database& db,
                                                    expenses::ExpenseItemList& list,
@@ -138,7 +153,11 @@ TfrmExpBenefitStandAlone::TfrmExpBenefitStandAlone(xbase::Database& db,
     employeeGrid_ = new QTableView;
     ShowClientDataSet(*employeeGrid_, *employeeModel_);
     SetUpGrid(*employeeGrid_, "dgEmployees",
-              {.readOnly = true, .wholeRows = true, .oneRow = true, .fitColumns = true});
+              {.readOnly = true,
+               .wholeRows = true,
+               .oneRow = true,
+               .fitColumns = true,
+               .plainTitles = true});
     left->addWidget(employeeGrid_, 1);
     auto* selecting = new QHBoxLayout;
     currentOnly_ = new QCheckBox("Current Employees Only");
@@ -156,7 +175,12 @@ TfrmExpBenefitStandAlone::TfrmExpBenefitStandAlone(xbase::Database& db,
     auto* right = new QVBoxLayout;
     itemModel_ = new StandAloneItemsModel(list_, this);
     itemGrid_ = NewGrid(nullptr, "dgExpPayments", itemModel_,
-                        {.readOnly = true, .wholeRows = true, .oneRow = true, .stretchLast = true});
+                        {.readOnly = true,
+                         .wholeRows = true,
+                         .oneRow = true,
+                         .stretchLast = true,
+                         .fitColumns = true,
+                         .plainTitles = true});
     right->addWidget(itemGrid_, 1);
     auto* itemButtons = new QHBoxLayout;
     add_ = Button("&Add Expense/Benefit", "btnAdd");

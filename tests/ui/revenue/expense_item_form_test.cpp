@@ -2,6 +2,8 @@
 // employees and items, the delete and select buttons, the flow from "Add"
 // through the dialog to "&Save && Exit", the dialog's keys, and the menu
 // command; both rendered to PNG.
+#include "ui/revenue/expense_item_form.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -24,7 +26,6 @@
 #include "ui/kit/date_box.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/revenue/expense_item_add_form.h"
-#include "ui/revenue/expense_item_form.h"
 #include "ui/revenue/expense_items_commands.h"
 #include "ui/shell/main_form.h"
 
@@ -62,10 +63,13 @@ protected:
                             {"LNAME", "Kavanagh"},
                             {"CEASED", true},
                             {"EMPL_ID", "3"}});
-        AddRow("RATES1", {{"RATEREF", 2}, {"DESC", "Mileage"}, {"RATE", M("0.5")},
-                          {"RateCode", "MIL"}, {"ExpCode", "0101"}});
-        AddRow("RATES1", {{"RATEREF", 3}, {"DESC", "Remote Work"}, {"RateCode", "RWD"},
-                          {"ExpCode", "0200"}});
+        AddRow("RATES1", {{"RATEREF", 2},
+                          {"DESC", "Mileage"},
+                          {"RATE", M("0.5")},
+                          {"RateCode", "MIL"},
+                          {"ExpCode", "0101"}});
+        AddRow("RATES1",
+               {{"RATEREF", 3}, {"DESC", "Remote Work"}, {"RateCode", "RWD"}, {"ExpCode", "0200"}});
         item(1, "MIL", "0101", D(3, 14), 0, "E1", "Y");
         item(1, "MIL", "0101", D(3, 14), 4, "E2", "P");
         item(1, "RWD", "0200", D(3, 20), 0, "", "N");
@@ -100,8 +104,7 @@ protected:
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
-    static QString cell(const QTableView* grid, int row, int column,
-                        int role = Qt::DisplayRole) {
+    static QString cell(const QTableView* grid, int row, int column, int role = Qt::DisplayRole) {
         return grid->model()->data(grid->model()->index(row, column), role).toString();
     }
     static std::vector<std::string> titles(const QTableView* grid) {
@@ -114,10 +117,9 @@ protected:
         std::vector<std::string> rows;
         auto c = company_.db().cursor("EXPBENEFIT");
         for (bool ok = c.first(); ok; ok = c.next())
-            rows.push_back(std::to_string(c.getInt("EMPNO")) + " " + c.getString("RateCode") +
-                           " " + c.getDate("EXPAYDATE").toDmy() + " " +
-                           c.getMoney("AMOUNT").toString() + " " +
-                           std::to_string(c.getInt("NUMDAYS")) + " " +
+            rows.push_back(std::to_string(c.getInt("EMPNO")) + " " + c.getString("RateCode") + " " +
+                           c.getDate("EXPAYDATE").toDmy() + " " + c.getMoney("AMOUNT").toString() +
+                           " " + std::to_string(c.getInt("NUMDAYS")) + " " +
                            std::to_string(c.getInt("PSeqNum")));
         return rows;
     }
@@ -142,12 +144,12 @@ TEST_F(ExpenseItemFormTest, ShowsCurrentEmployeesAndTheItemsOfTheCurrentOne) {
     auto* employees = child<QTableView>(form, "dgEmployees");
     auto* items = child<QTableView>(form, "dgExpPayments");
     ASSERT_TRUE(employees && items);
-    EXPECT_EQ(titles(employees), (std::vector<std::string>{"Select", "Emp\nNo", "First name",
-                                                          "Last name", "PPSN", "Empl\nID",
-                                                          "Ceased"}));
-    EXPECT_EQ(titles(items), (std::vector<std::string>{"Emp\nNo", "Payment\nDate", "Amount",
-                                                      "Days", "Line Item ID", "Submit\nStatus",
-                                                      "Expense/Benefit", "Status"}));
+    EXPECT_EQ(titles(employees),
+              (std::vector<std::string>{"Select", "Emp\nNo", "First name", "Last name", "PPSN",
+                                        "Empl\nID", "Ceased"}));
+    EXPECT_EQ(titles(items), (std::vector<std::string>{"Emp\nNo", "Payment\nDate", "Amount", "Days",
+                                                       "Line Item ID", "Submit\nStatus",
+                                                       "Expense/Benefit", "Status"}));
     EXPECT_EQ(employees->model()->rowCount(), 2) << "the ceased employee is not listed";
     EXPECT_EQ(form.currentEmpNo(), 1);
     ASSERT_EQ(items->model()->rowCount(), 3);
@@ -178,7 +180,14 @@ TEST_F(ExpenseItemFormTest, ShowsCurrentEmployeesAndTheItemsOfTheCurrentOne) {
     // A title click orders the list by that column, the title drawn bold.
     employees->horizontalHeader()->sectionClicked(3);
     EXPECT_EQ(cell(employees, 0, 3), "Fitzgerald");
-    EXPECT_TRUE(employees->model()->headerData(3, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+    const auto bold = [employees](int column) {
+        return employees->model()
+            ->headerData(column, Qt::Horizontal, Qt::FontRole)
+            .value<QFont>()
+            .bold();
+    };
+    EXPECT_TRUE(bold(3));
+    EXPECT_FALSE(bold(1));
 }
 
 TEST_F(ExpenseItemFormTest, DeleteIsForStandAloneItemsAndTogglesWithTheCounter) {
@@ -281,8 +290,8 @@ TEST_F(ExpenseItemFormTest, AddDeleteAndSaveWriteEveryChangeAtOnce) {
 
 TEST_F(ExpenseItemFormTest, CancelWritesNothing) {
     TfrmExpBenefitStandAlone& form = *openForm();
-    list_.add(2, expenses::NewItem{D(5, 1), expenses::LoadExpenseRates(company_.db())[0],
-                                   M("1"), 0});
+    list_.add(2,
+              expenses::NewItem{D(5, 1), expenses::LoadExpenseRates(company_.db())[0], M("1"), 0});
     list_.countNew(1);
     form.selectItem(0);
     child<QPushButton>(form, "btnDelete")->click();

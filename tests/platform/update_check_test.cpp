@@ -82,9 +82,9 @@ std::string Body(const std::string& file, const std::string& release,
 // ---------------------------------------------------------------------------
 // The local HTTPS server
 
-// Beside this file's folder, in tests/standin.
+// In tests/standin, beside the fixtures' folder.
 fs::path Script() {
-    return fs::path(__FILE__).parent_path().parent_path() / "standin" / "update_server.py";
+    return tvtest::fixturesDir().parent_path() / "standin" / "update_server.py";
 }
 
 class UpdateServer {

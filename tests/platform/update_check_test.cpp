@@ -98,11 +98,15 @@ public:
         return {};
     }
 
-    explicit UpdateServer(const fs::path& folder, bool untrusted = false) : folder_(folder) {
+    enum class Certificate { Good, Untrusted, WrongHost };
+
+    explicit UpdateServer(const fs::path& folder, Certificate certificate = Certificate::Good)
+        : folder_(folder) {
         fs::create_directories(folder / "files" / "downloads");
         QStringList args = {QString::fromStdString(Script().string()), "--dir",
                             QString::fromStdString(folder.string()), "--lifetime", "120"};
-        if (untrusted) args << "--untrusted";
+        if (certificate == Certificate::Untrusted) args << "--untrusted";
+        if (certificate == Certificate::WrongHost) args << "--wrong-host";
         qint64 pid = 0;
         if (!QProcess::startDetached("/usr/bin/python3", args, {}, &pid))
             throw std::runtime_error("the update server did not start");
@@ -247,18 +251,23 @@ TEST(UpdateCheckServed, EachFileIsAcceptedOnlyWhenSignedNewerAndOverHttps) {
     }
 }
 
-TEST(UpdateCheckServed, AnUntrustedCertificateIsRefused) {
+TEST(UpdateCheckServed, AnUntrustedOrWrongHostCertificateIsRefused) {
     SKIP_WITHOUT_SERVER();
-    tvtest::TempDir dir;
-    UpdateServer server(dir.path(), /*untrusted=*/true);
-    server.publish(ControlFilePath(UpdateChannel::Regular),
-                   Publisher().sign(Body("PRUpdate25.inf", "25.00.01")));
-    HttpsUpdateSource source(server.origin(), Trusting(server));
-    const UpdateCheckResult found =
-        CheckForRelease(source, UpdateChannel::Regular, Publisher().publicKey());
-    EXPECT_EQ(found.status, UpdateCheckStatus::Certificate) << found.detail;
-    EXPECT_TRUE(found.refused());
-    EXPECT_THAT(found.refusalText(), ::testing::HasSubstr("certificate could not be verified"));
+    for (const auto certificate :
+         {UpdateServer::Certificate::Untrusted, UpdateServer::Certificate::WrongHost}) {
+        SCOPED_TRACE(certificate == UpdateServer::Certificate::Untrusted ? "untrusted"
+                                                                         : "wrong host");
+        tvtest::TempDir dir;
+        UpdateServer server(dir.path(), certificate);
+        server.publish(ControlFilePath(UpdateChannel::Regular),
+                       Publisher().sign(Body("PRUpdate25.inf", "25.00.01")));
+        HttpsUpdateSource source(server.origin(), Trusting(server));
+        const UpdateCheckResult found =
+            CheckForRelease(source, UpdateChannel::Regular, Publisher().publicKey());
+        EXPECT_EQ(found.status, UpdateCheckStatus::Certificate) << found.detail;
+        EXPECT_TRUE(found.refused());
+        EXPECT_THAT(found.refusalText(), ::testing::HasSubstr("certificate could not be verified"));
+    }
 }
 
 TEST(UpdateCheckServed, APlainHttpAddressIsRefusedBeforeAnythingIsSent) {

@@ -4,7 +4,8 @@
 - HTTPS on 127.0.0.1 at a free port, with a throwaway authority and server
   certificate made at start ("ca.pem" in the work folder is what the client
   must trust; with --untrusted the server's certificate comes from another
-  authority that is written nowhere);
+  authority that is written nowhere; with --wrong-host it is vouched for
+  by "ca.pem" but made out to another host than 127.0.0.1);
 - a GET of a path answers the file of that path under "files" in the work
   folder ("/downloads/PRUpdate25.inf" -> files/downloads/PRUpdate25.inf),
   or 404 when there is none;
@@ -32,7 +33,7 @@ from cryptography.hazmat.primitives.asymmetric import ec
 from cryptography.x509.oid import NameOID
 
 
-def make_cert(subject, issuer_name, issuer_key, key, is_ca):
+def make_cert(subject, issuer_name, issuer_key, key, is_ca, wrong_host=False):
     now = datetime.datetime.now(datetime.timezone.utc)
     builder = (x509.CertificateBuilder()
                .subject_name(x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, subject)]))
@@ -43,13 +44,13 @@ def make_cert(subject, issuer_name, issuer_key, key, is_ca):
                .not_valid_after(now + datetime.timedelta(days=2))
                .add_extension(x509.BasicConstraints(ca=is_ca, path_length=None), critical=True))
     if not is_ca:
-        builder = builder.add_extension(
-            x509.SubjectAlternativeName([x509.IPAddress(ipaddress.ip_address("127.0.0.1"))]),
-            critical=False)
+        name = (x509.DNSName("updates.example.org") if wrong_host
+                else x509.IPAddress(ipaddress.ip_address("127.0.0.1")))
+        builder = builder.add_extension(x509.SubjectAlternativeName([name]), critical=False)
     return builder.sign(issuer_key, hashes.SHA256())
 
 
-def make_tls(folder, untrusted):
+def make_tls(folder, untrusted, wrong_host):
     ca_key = ec.generate_private_key(ec.SECP256R1())
     ca = make_cert("Update test authority", "Update test authority", ca_key, ca_key, True)
     with open(os.path.join(folder, "ca.pem"), "wb") as f:
@@ -59,7 +60,8 @@ def make_tls(folder, untrusted):
         issuer_key = ec.generate_private_key(ec.SECP256R1())
         issuer_name = "An authority nobody trusts"
     key = ec.generate_private_key(ec.SECP256R1())
-    cert = make_cert("127.0.0.1", issuer_name, issuer_key, key, False)
+    cert = make_cert("updates.example.org" if wrong_host else "127.0.0.1", issuer_name,
+                     issuer_key, key, False, wrong_host)
     server_pem = os.path.join(folder, "server.pem")
     with open(server_pem, "wb") as f:
         f.write(cert.public_bytes(serialization.Encoding.PEM)
@@ -118,12 +120,13 @@ def main():
     args = argparse.ArgumentParser()
     args.add_argument("--dir", required=True)
     args.add_argument("--untrusted", action="store_true")
+    args.add_argument("--wrong-host", action="store_true")
     args.add_argument("--lifetime", type=float, default=120)
     opts = args.parse_args()
     folder = os.path.abspath(opts.dir)
     server = Server(("127.0.0.1", 0), Handler)
     server.folder = folder
-    server.socket = make_tls(folder, opts.untrusted).wrap_socket(server.socket, server_side=True)
+    server.socket = make_tls(folder, opts.untrusted, opts.wrong_host).wrap_socket(server.socket, server_side=True)
     timer = threading.Timer(opts.lifetime, server.shutdown)
     timer.daemon = True
     timer.start()

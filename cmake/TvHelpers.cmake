@@ -33,8 +33,9 @@ set(_tv_shell ${_tv_base} tv_company tv_ui_kit tv_ui_shell)
 
 tv_layer(platform/values)
 tv_layer(platform/xbase      LIBS ${_tv_values})
+# The update check verifies its signed control files with OpenSSL.
 tv_layer(platform            LIBS ${_tv_values} tv_xbase
-                             EXTERNAL Qt6::Core Qt6::Network PkgConfig:: CURL::)
+                             EXTERNAL Qt6::Core Qt6::Network PkgConfig:: CURL:: OpenSSL::)
 tv_layer(rules               LIBS ${_tv_values})
 tv_layer(calc                LIBS ${_tv_values} tv_rules)
 tv_layer(data                LIBS ${_tv_platform} tv_rules EXTERNAL Qt6::Core)

@@ -1,7 +1,10 @@
 #include "app/desktop_program_services.h"
 
 #include "data/company_lock.h"
+#include "data/data_root.h"
+#include "platform/app_settings.h"
 #include "ui/company/company_select.h"
+#include "ui/company/update_check_form.h"
 
 namespace tv {
 
@@ -20,12 +23,17 @@ std::string DesktopProgramServices::openUrl(const std::string& url) {
 }
 
 std::optional<bool> DesktopProgramServices::autoCheckEnabled() {
-    return std::nullopt;  // no automatic check: the menu keeps its caption
+    AppSettings store;
+    return AutoCheckSetting(store, "G");
 }
 
-void DesktopProgramServices::autoCheckForUpdate() {}
+void DesktopProgramServices::autoCheckForUpdate() {
+    RunAutoCheckForUpdate(UpdateCheckSettings{}, parent_.data());
+}
 
-void DesktopProgramServices::offerNextYearProgram() {}
+void DesktopProgramServices::offerNextYearProgram() {
+    RunOfferNextYearProgram(UpdateCheckSettings{}, DataRoot(), parent_.data());
+}
 
 void DesktopProgramServices::checkForLastYear() {}
 

@@ -14,6 +14,7 @@
 #include "revenue/rpn/rpn_lookup.h"
 #include "rules/edition.h"
 #include "ui/company/company_commands.h"
+#include "ui/company/update_check_form.h"
 #include "ui/ehecs/ehecs_commands.h"
 #include "ui/employees/employee_commands.h"
 #include "ui/enquiry/enquiry_commands.h"
@@ -80,6 +81,7 @@ bool ProgramBlock::Start(const QStringList& arguments) {
                              CompanyEmployeePayslips(session_));
     RegisterPayslipCommands(*mainForm_, session_);
     RegisterBankFileCommands(*mainForm_, session_);
+    RegisterUpdateCheckCommands(*mainForm_, UpdateCheckSettings{});
     RegisterEhecsCommands(*mainForm_, session_);
     RegisterPayrollReportCommands(*mainForm_, session_);
     RegisterSummaryReportCommands(*mainForm_, session_);

@@ -1,0 +1,95 @@
+#pragma once
+// The update check's windows: the check form TfrmChkForUpdates ("Check
+// for update online", or "Check for a Beta Update") and the confirmation
+// TfrmConfirmUpdate ("Payroll 2025 Update Available"); their entry
+// routines; the start-up steps the main window runs (the automatic check
+// and the offer of next year's program); and the Help menu's commands.
+//
+// The decisions are the controller's (platform/update_check.h): these
+// forms show what it found and pass the user's choices on.  Nothing here
+// downloads or installs: a confirmed update ends in a message naming the
+// address to get the release from.
+
+#include <QDialog>
+#include <filesystem>
+#include <string>
+
+#include "platform/update_check.h"
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace tv {
+
+class TMainForm25;
+
+class TfrmChkForUpdates : public QDialog {
+    Q_OBJECT
+public:
+    // `controller` outlives the form; `beta` selects the beta channel.
+    TfrmChkForUpdates(UpdateCheckController& controller, bool beta, bool companyOpen,
+                      QWidget* parent = nullptr);
+
+    // The form's first check (run by the entry routine before it shows the
+    // form): the release offered and whether "Check for updates" may run.
+    void FormShow();
+
+    QGroupBox* grpVersion = nullptr;
+    QLabel* lblThisVersion = nullptr;
+    QLabel* lblThisVersionValue = nullptr;
+    QLabel* lblUpdateAvailable = nullptr;
+    QLabel* lblUpdateAvailableValue = nullptr;
+    QLabel* lblStatus = nullptr;
+    QPushButton* btnCheck = nullptr;
+    QPushButton* btnClose = nullptr;
+
+private:
+    void btnCheckClick();
+
+    UpdateCheckController& controller_;
+    UpdateChannel channel_;
+    bool companyOpen_;
+};
+
+class TfrmConfirmUpdate : public QDialog {
+    Q_OBJECT
+public:
+    TfrmConfirmUpdate(const std::string& online, const std::string& local,
+                      const std::string& whatsNewUrl, QWidget* parent = nullptr);
+
+    QLabel* lblThisVersion = nullptr;
+    QLabel* lblThisVersionValue = nullptr;
+    QLabel* lblOnline = nullptr;
+    QLabel* lblOnlineValue = nullptr;
+    QLabel* lblWhatsNew = nullptr;
+    QLabel* lblNote = nullptr;
+    QPushButton* btnUpdateNow = nullptr;
+    QPushButton* btnUpdateLater = nullptr;
+
+private:
+    void btnUpdateLaterClick();
+};
+
+// The confirmation: true unless the user declines ("Update Later", then No
+// to the question that follows it).
+bool AskToUpdate(const std::string& online, const std::string& local,
+                 const std::string& whatsNewUrl, QWidget* parent = nullptr);
+
+// Help > Check for updates... > Check for Update / Check for Beta Update.
+void ShowUpdateCheck(const UpdateCheckSettings& settings, bool companyOpen,
+                     QWidget* parent = nullptr);
+void ShowBetaUpdateCheck(const UpdateCheckSettings& settings, bool companyOpen,
+                         QWidget* parent = nullptr);
+
+// The start-up steps of the main window.
+void RunAutoCheckForUpdate(const UpdateCheckSettings& settings, QWidget* parent = nullptr);
+// Offers next year's program when it is not found under `dataRoot`.
+void RunOfferNextYearProgram(const UpdateCheckSettings& settings,
+                             const std::filesystem::path& dataRoot, QWidget* parent = nullptr);
+
+// Wires the Help menu's update commands to `window`: the two checks and
+// the switch of the automatic check, whose caption follows the setting.
+void RegisterUpdateCheckCommands(TMainForm25& window, const UpdateCheckSettings& settings);
+
+}  // namespace tv

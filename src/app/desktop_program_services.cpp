@@ -2,6 +2,7 @@
 
 #include "data/company_lock.h"
 #include "ui/company/company_select.h"
+#include "ui/company/support_forms.h"
 
 namespace tv {
 
@@ -29,6 +30,8 @@ void DesktopProgramServices::offerNextYearProgram() {}
 
 void DesktopProgramServices::checkForLastYear() {}
 
-void DesktopProgramServices::showContactSupport(std::string_view, std::string_view) {}
+void DesktopProgramServices::showContactSupport(std::string_view issue, std::string_view text) {
+    ShowContactSupport(session_, issue, text, parent_.data());
+}
 
 }  // namespace tv

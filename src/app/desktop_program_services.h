@@ -1,10 +1,10 @@
 #pragma once
 // The program's own services for the main window: the company chooser and
 // the support password dialog over the session, and links opened by the
-// desktop's programs.  This program has no update server, no next year's
-// program to offer and no import of last year's data at start-up, and no
-// contact-support form: those steps do nothing here, as a window without
-// them would.
+// desktop's programs, and the contact-support form.  This program has no
+// update server, no next year's program to offer and no import of last
+// year's data at start-up: those steps do nothing here, as a window
+// without them would.
 
 #include <QPointer>
 #include <QWidget>
@@ -30,8 +30,8 @@ public:
     void autoCheckForUpdate() override;
     void offerNextYearProgram() override;
     void checkForLastYear() override;
-    // The orphan check stays armed, so the records are reported again at
-    // the next opening.
+    // The contact form; the orphan check stays armed, so the records are
+    // reported again at the next opening.
     void showContactSupport(std::string_view issue, std::string_view text) override;
 
 private:

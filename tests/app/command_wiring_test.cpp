@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QLabel>
 #include <algorithm>
 #include <optional>
 #include <set>
@@ -17,6 +18,7 @@
 #include "company/session_company_services.h"
 #include "platform/prompts.h"
 #include "revenue/company_revenue_services.h"
+#include "ui/company/support_forms.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/shell/main_form.h"
 
@@ -111,6 +113,23 @@ TEST_F(CommandWiring, RemoteSupportOpensAWebPageAndRunsNothing) {
     EXPECT_EQ(url.find(".exe"), std::string::npos) << url;
     EXPECT_TRUE(url.ends_with("/")) << url;
     EXPECT_TRUE(script_.shown().empty());
+}
+
+// Orphan submissions found at opening used to be passed over in silence:
+// the program's services had no contact form to show.
+TEST_F(CommandWiring, TheContactFormShowsTheIssueFoundAtOpening) {
+    DesktopProgramServices services(tvtest::Session());
+    std::string issue;
+    ScopedModalRunner runner([&issue](QDialog& d) {
+        if (auto* contact = qobject_cast<TfrmContactSupport*>(&d))
+            issue = contact->lblIssue->text().toStdString();
+        d.reject();
+        return d.result();
+    });
+    services.showContactSupport("Orphan Submission Records",
+                                "Submission records with no "
+                                "matching payment records");
+    EXPECT_EQ(issue, "Orphan Submission Records");
 }
 
 }  // namespace

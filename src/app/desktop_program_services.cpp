@@ -5,6 +5,7 @@
 #include "platform/app_settings.h"
 #include "ui/company/company_select.h"
 #include "ui/company/update_check_form.h"
+#include "ui/company/support_forms.h"
 
 namespace tv {
 
@@ -37,6 +38,8 @@ void DesktopProgramServices::offerNextYearProgram() {
 
 void DesktopProgramServices::checkForLastYear() {}
 
-void DesktopProgramServices::showContactSupport(std::string_view, std::string_view) {}
+void DesktopProgramServices::showContactSupport(std::string_view issue, std::string_view text) {
+    ShowContactSupport(session_, issue, text, parent_.data());
+}
 
 }  // namespace tv

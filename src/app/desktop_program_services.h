@@ -1,10 +1,10 @@
 #pragma once
 // The program's own services for the main window: the company chooser and
 // the support password dialog over the session, links opened by the
-// desktop's programs, and the update check and the offer of next year's
-// program against the maker's server.  This program has no import of last
-// year's data at start-up and no contact-support form: those steps do
-// nothing here, as a window without them would.
+// desktop's programs, the contact-support form, and the update check and
+// the offer of next year's program against the maker's server.  This
+// program has no import of last year's data at start-up: that step does
+// nothing here, as a window without it would.
 
 #include <QPointer>
 #include <QWidget>
@@ -30,8 +30,8 @@ public:
     void autoCheckForUpdate() override;
     void offerNextYearProgram() override;
     void checkForLastYear() override;
-    // The orphan check stays armed, so the records are reported again at
-    // the next opening.
+    // The contact form; the orphan check stays armed, so the records are
+    // reported again at the next opening.
     void showContactSupport(std::string_view issue, std::string_view text) override;
 
 private:

@@ -15,6 +15,7 @@
 #include "rules/edition.h"
 #include "ui/company/company_commands.h"
 #include "ui/company/update_check_form.h"
+#include "ui/company/support_commands.h"
 #include "ui/ehecs/ehecs_commands.h"
 #include "ui/employees/employee_commands.h"
 #include "ui/enquiry/enquiry_commands.h"
@@ -75,6 +76,7 @@ bool ProgramBlock::Start(const QStringList& arguments) {
     programServices_.setParentWindow(mainForm_.get());
     const EmployeeRpnLookup rpnLookup = CompanyEmployeeRpnLookup(session_, RosService{});
     RegisterCompanyCommands(*mainForm_, session_);
+    RegisterSupportCommands(*mainForm_, session_);
     RegisterSettingsCommands(*mainForm_, session_, CompanySettingsServices(session_, RosService{}));
     RegisterEmployeeCommands(*mainForm_, session_, rpnLookup,
                              CreateEmployeesFromRpnCommand(session_, RosService{}, mainForm_.get()),

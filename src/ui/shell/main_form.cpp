@@ -762,6 +762,9 @@ void TMainForm25::wireOwnCommands() {
         {"mnuOnlineWhatsNewClick", maker + "/payroll-updates-2025/"},
         {"mnuROSStatusClick", maker + "/payroll-support/ros-status/"},
         {"TallyvaneSupportwebsite1Click", maker + "/payroll-support"},
+        // The remote-support page, never the client program itself: nothing
+        // downloaded is started from here.
+        {"mnuRemoteSupportClick", maker + "/payroll-support/remote-support/"},
         {"Revenuewebsite1Click",
          std::string(kRevenueSite) + "/en/tax-professionals/ebrief/2018/no-2102018.aspx"},
         {"mnuRenewROSCertClick", maker + "/payroll-support/ros-password-update-digital-cert/"},

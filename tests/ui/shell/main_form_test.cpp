@@ -580,7 +580,7 @@ TEST_F(MainFormTest, CommandsStayDisabledUntilWired) {
     for (const char* h :
          {"cmdEmployeeClick", "cmdTimeClick", "cmdProcessClick", "btnSubmitPayrollClick",
           "cmdSettingsClick", "Backup1Click", "mnuPackFilesClick", "Open1Click", "Contents1Click",
-          "mnuRemoteSupportClick", "mnuShowDevClick", "SwitchAutoCheckClick"}) {
+          "mnuShowDevClick", "SwitchAutoCheckClick"}) {
         ASSERT_FALSE(form.commandActions(h).empty()) << h;
         for (QAction* a : form.commandActions(h)) EXPECT_FALSE(a->isEnabled()) << h;
     }

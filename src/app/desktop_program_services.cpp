@@ -4,8 +4,8 @@
 #include "data/data_root.h"
 #include "platform/app_settings.h"
 #include "ui/company/company_select.h"
-#include "ui/company/update_check_form.h"
 #include "ui/company/support_forms.h"
+#include "ui/company/update_check_form.h"
 
 namespace tv {
 

@@ -41,6 +41,7 @@
 
 #include "app/program.h"
 #include "common/company_fixture.h"
+#include "common/quiet_settings.h"
 #include "common/test_support.h"
 #include "common/widget_typing.h"
 #include "company/company_open.h"
@@ -332,7 +333,7 @@ protected:
     }
 
     tvtest::TempDir dir_;
-    AppSettingsRedirect settings_{dir_ / "settings.ini"};
+    tvtest::QuietSettings settings_{dir_.path()};
     ScriptedPrompter script_{[](const std::string& m) { ADD_FAILURE() << m; }};
     ScopedPrompter installed_{script_};
     std::deque<std::function<void(TCompanySelectionForm&)>> chooserSteps_;

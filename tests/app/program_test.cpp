@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "common/quiet_settings.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
 #include "company/session_company_services.h"
@@ -114,7 +115,7 @@ TEST_F(ProgramTest, ServicesReachTheRevenueHelpers) {
 // activation opens the chooser, and the company chosen is loaded into the
 // window with the commands of the core wired.  Exit closes it properly.
 TEST_F(ProgramTest, FirstActivationOpensTheChooserAndExitClosesTheCompany) {
-    AppSettingsRedirect settings(dir_ / "settings.ini");
+    tvtest::QuietSettings settings(dir_.path());
     std::vector<std::string> chooserLines;
     ScopedModalRunner runner([&chooserLines](QDialog& d) {
         if (auto* c = qobject_cast<TCompanySelectionForm*>(&d)) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/company_fixture.h"
+#include "common/quiet_settings.h"
 #include "common/test_support.h"
 #include "company/company_open.h"
 #include "data/catalogue_tables.h"
@@ -162,7 +163,7 @@ protected:
     }
 
     tvtest::TempDir home_;
-    AppSettingsRedirect settings_{home_ / "settings.ini"};
+    tvtest::QuietSettings settings_{home_.path()};
     ScriptedPrompter script_;
     ScopedPrompter installed_{script_};
     bool passwordAccepted = true;

@@ -3,6 +3,11 @@
 // one for table and rule code, a GUI one where fonts and PDF pages are
 // drawn, a widgets one for the forms.  It is created only when tests
 // actually run, so that listing the tests works without a display.
+//
+// Every test program keeps its own settings folder: the user's own program
+// settings are never read or written by a test, and the automatic update
+// check is switched off there as a user would switch it off, so a test
+// that starts the whole program never reaches out to the maker's server.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -35,10 +40,23 @@ std::filesystem::path SmallScreenConfig() {
 }
 #endif
 
+// A settings folder of this process's own; the program's settings file in
+// it holds the automatic update check switched off.
+std::filesystem::path OwnSettingsFolder() {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("tv-test-settings-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder / "Tallyvane");
+    std::ofstream(folder / "Tallyvane" / "Tallyvane Payroll 2025.conf")
+        << "[Register]\n2025\\AutoCheck=N\n";
+    return folder;
+}
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--gtest_list_tests") == 0) return RUN_ALL_TESTS();
+    const std::filesystem::path settings = OwnSettingsFolder();
+    setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 #if defined(TV_TEST_APP_WIDGETS)
     std::filesystem::path screen;
@@ -55,5 +73,7 @@ int main(int argc, char** argv) {
 #if defined(TV_TEST_APP_WIDGETS)
     if (!screen.empty()) std::filesystem::remove(screen);
 #endif
+    std::error_code ignored;
+    std::filesystem::remove_all(settings, ignored);
     return result;
 }

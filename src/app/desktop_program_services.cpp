@@ -2,6 +2,7 @@
 
 #include "data/company_lock.h"
 #include "ui/company/company_select.h"
+#include "ui/company/last_year_import_form.h"
 
 namespace tv {
 
@@ -27,7 +28,9 @@ void DesktopProgramServices::autoCheckForUpdate() {}
 
 void DesktopProgramServices::offerNextYearProgram() {}
 
-void DesktopProgramServices::checkForLastYear() {}
+void DesktopProgramServices::checkForLastYear() {
+    CheckForLastYear(session_, parent_.data());
+}
 
 void DesktopProgramServices::showContactSupport(std::string_view, std::string_view) {}
 

@@ -1,10 +1,10 @@
 #pragma once
 // The program's own services for the main window: the company chooser and
 // the support password dialog over the session, and links opened by the
-// desktop's programs.  This program has no update server, no next year's
-// program to offer and no import of last year's data at start-up, and no
-// contact-support form: those steps do nothing here, as a window without
-// them would.
+// desktop's programs, and the offer of last year's companies at start-up.
+// This program has no update server, no next year's program to offer and
+// no contact-support form: those steps do nothing here, as a window
+// without them would.
 
 #include <QPointer>
 #include <QWidget>

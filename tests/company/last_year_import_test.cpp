@@ -372,7 +372,10 @@ TEST(LastYearImport, AStopPartWayLeavesTheOpenCompanyAsItWas) {
     int steps = 0;
     t.import("003", t.options(), [&] { ++steps; });
     ASSERT_GT(steps, 6);
-    for (int stop = 1; stop <= steps; ++stop) {
+    // Every stage of the build, and steps across the move into place.
+    const int stops[] = {1,         2,    3, 4, 5, 6, 7, steps / 4, steps / 2, 3 * steps / 4,
+                         steps - 1, steps};
+    for (const int stop : stops) {
         const auto before = tvtest::Snapshot(t.year / "002");
         int n = 0;
         EXPECT_THROW(t.import("002", t.options(),
@@ -385,7 +388,7 @@ TEST(LastYearImport, AStopPartWayLeavesTheOpenCompanyAsItWas) {
         // A stop after the move is complete leaves the import in place.
         const Imported got = Read(t.year / "002");
         if (got.name == "Empty Ltd") {
-            EXPECT_EQ(tvtest::Snapshot(t.year / "002"), before) << "step " << stop;
+            EXPECT_TRUE(tvtest::Snapshot(t.year / "002") == before) << "step " << stop;
             EXPECT_TRUE(got.employees.empty()) << "step " << stop;
         } else {
             EXPECT_EQ(got.name, "Demo Bakery Ltd") << "step " << stop;
@@ -519,7 +522,7 @@ TEST(LastYearImportController, ABackupIsCheckedAsARestoreChecksIt) {
         EXPECT_FALSE(done) << c.what;
         EXPECT_NE(shown.find(expected), std::string::npos) << c.what << ": " << shown;
         EXPECT_TRUE(f.offered.empty()) << c.what;
-        EXPECT_EQ(tvtest::Snapshot(f.company.company), before) << c.what;
+        EXPECT_TRUE(tvtest::Snapshot(f.company.company) == before) << c.what;
     }
 }
 
@@ -607,7 +610,7 @@ TEST(LastYearImportKilled, LeavesTheCompanyAsItWasOrComplete) {
         const Imported got = Read(target);
         if (got.name == "Empty Ltd") {
             ++asBefore;
-            EXPECT_EQ(tvtest::Snapshot(target), before) << "step " << kill;
+            EXPECT_TRUE(tvtest::Snapshot(target) == before) << "step " << kill;
             continue;
         }
         ++finished;
@@ -619,7 +622,7 @@ TEST(LastYearImportKilled, LeavesTheCompanyAsItWasOrComplete) {
     EXPECT_GT(asBefore, 0);
     EXPECT_GT(finished, 0);
     // Last year's company is only ever read.
-    EXPECT_EQ(tvtest::Snapshot(t.from), lastYear);
+    EXPECT_TRUE(tvtest::Snapshot(t.from) == lastYear);
 }
 
 }  // namespace

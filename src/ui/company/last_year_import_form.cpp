@@ -23,6 +23,7 @@
 #include "platform/prompts.h"
 #include "platform/status_display.h"
 #include "ui/kit/guarded_connect.h"
+#include "ui/kit/modal_runner.h"
 #include "ui/kit/window_fit.h"
 #include "ui/shell/main_form.h"
 
@@ -113,7 +114,7 @@ LastYearImportOptions TfrmProcessImport::options() const {
 std::optional<LastYearImportOptions> ShowProcessImport(const std::string& companyName,
                                                        QWidget* parent) {
     TfrmProcessImport form(companyName, parent);
-    if (form.exec() != QDialog::Accepted) return std::nullopt;
+    if (RunModal(form) != QDialog::Accepted) return std::nullopt;
     return form.options();
 }
 
@@ -161,7 +162,7 @@ void TfrmImportLstYear::btnImportClick() {
 
 bool ShowImportLastYear(LastYearImportController& controller, QWidget* parent) {
     TfrmImportLstYear form(controller, parent);
-    form.exec();
+    RunModal(form);
     return false;
 }
 
@@ -217,7 +218,7 @@ void TfrmImpFrmBackup::btnRestoreClick() {
 
 void ShowImportFromBackup(LastYearImportController& controller, QWidget* parent) {
     TfrmImpFrmBackup form(controller, parent);
-    form.exec();
+    RunModal(form);
 }
 
 // ---- The start-up offer ------------------------------------------------------------------
@@ -351,15 +352,19 @@ bool ShowImportCompaniesFromLastYear(LastYearImportController& controller,
                                      QWidget* parent) {
     TfrmImortLstYrOpts form(controller, yearFolder, kCompanySlotCount, parent);
     form.offerSetting = &setting;
-    if (form.grdCompanies->rowCount() > 0) form.exec();
+    if (form.grdCompanies->rowCount() > 0) RunModal(form);
     return true;
 }
 
 void CheckForLastYear(CompanySession& session, QWidget* parent) {
     // The session's copy of the setting lives as long as the program.
     static OfferImportSetting setting;
-    if (!setting("G")) return;
     DataModuleBackupServices services(session.Data());
+    // Without a company of last year to offer the setting is not needed
+    // (nor written).
+    const fs::path year = services.yearFolder();
+    if (ImportableLastYearCompanies(year, LastYearFolder(year), kCompanySlotCount).empty()) return;
+    if (!setting("G")) return;
     LastYearImportController controller(services, services.yearFolder(), CurrentPrompter());
     ShowImportCompaniesFromLastYear(controller, services.yearFolder(), setting, parent);
 }

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,6 +16,7 @@
 #include <filesystem>
 
 #include "common/backup_test_util.h"
+#include "common/company_fixture.h"
 #include "common/layout_check.h"
 #include "common/test_support.h"
 #include "company/first_start.h"
@@ -23,6 +25,8 @@
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
 #include "platform/zip_archive.h"
+#include "ui/kit/modal_runner.h"
+#include "ui/shell/main_form.h"
 
 namespace fs = std::filesystem;
 
@@ -139,6 +143,35 @@ TEST(LastYearImportForms, TheOfferImportsTheTickedCompaniesAndCanBeSilenced) {
     again.btnClose->click();
     EXPECT_FALSE(setting(""));
     EXPECT_EQ(tv::AppSettings(r.dir / "settings.ini").text(tv::kOfferImportKey), "N");
+}
+
+TEST(LastYearImportCommands, AreWiredAndRefuseACompanyWithEmployees) {
+    tvtest::CompanyFixture company;
+    company.addAccountRow();
+    tvtest::AddRow("EMPLOYEE", {{"EMPNO", 1}, {"FNAME", "Aoife"}});
+    tv::ScriptedPrompter prompts{[](const std::string&) {}};
+    tv::ScopedPrompter scope{prompts};
+    int dialogs = 0;
+    tv::ScopedModalRunner noDialogs{[&](QDialog& d) {
+        ++dialogs;
+        d.reject();
+        return d.result();
+    }};
+    tv::TMainForm25 form{tvtest::Session()};
+    tv::RegisterLastYearImportCommands(form, tvtest::Session());
+    form.ShowCompanyMenus();
+    for (const char* handler :
+         {"ImportLstYearClick", "ImportFromBackupFile1Click", "mnuBatchImportLastYearClick"})
+        EXPECT_TRUE(form.hasCommandHandler(handler)) << handler;
+    for (const char* handler : {"ImportLstYearClick", "ImportFromBackupFile1Click"}) {
+        ASSERT_NE(form.command(handler), nullptr) << handler;
+        EXPECT_TRUE(form.command(handler)->isEnabled()) << handler;
+        const std::size_t before = prompts.shown().size();
+        form.command(handler)->trigger();
+        ASSERT_EQ(prompts.shown().size(), before + 1) << handler;
+        EXPECT_EQ(prompts.shown().back().text, tv::kImportGuardText) << handler;
+    }
+    EXPECT_EQ(dialogs, 0);
 }
 
 }  // namespace

@@ -357,13 +357,33 @@ TEST(LastYearImport, UntickedBoxesLeaveHolidaysOutAndZeroTheFigures) {
         EXPECT_EQ(e.alDays, Money()) << no;
     }
 
-    // Balance carried, records not: the balance still counts them.
+    // Balance carried, records not: the balance still counts them.  A
+    // monthly first employee makes a company without an interval monthly;
+    // a blank plain password leaves the scrambled one alone.
+    {
+        xbase::Database db(t.from);
+        auto acc = db.cursor(tbl::Account);
+        ASSERT_TRUE(acc.first());
+        acc.edit();
+        acc.setString(fld::PASSWORD, "");
+        acc.setString(fld::COMP_EPW, "KeptAsItWas");
+        acc.post();
+        auto emp = db.cursor(tbl::Employee);
+        ASSERT_TRUE(emp.first());
+        emp.edit();
+        emp.setString(fld::PAYPERIOD, "M");
+        emp.post();
+        db.closeAll();
+    }
     o.holidaysBalance = true;
     o.holidayRecords = false;
     t.import("003", o);
     const Imported kept = Read(t.year / "003");
     EXPECT_EQ(kept.holsRows, 0);
     EXPECT_EQ(kept.employees.at(1).bfDays, Euro("7"));
+    EXPECT_EQ(kept.payInter, 3);
+    EXPECT_EQ(kept.compEpw, "KeptAsItWas");
+    EXPECT_EQ(kept.password, "");
 }
 
 TEST(LastYearImport, AStopPartWayLeavesTheOpenCompanyAsItWas) {

@@ -4,6 +4,7 @@
 #include "data/data_root.h"
 #include "platform/app_settings.h"
 #include "ui/company/company_select.h"
+#include "ui/company/last_year_import_form.h"
 #include "ui/company/support_forms.h"
 #include "ui/company/update_check_form.h"
 
@@ -36,7 +37,9 @@ void DesktopProgramServices::offerNextYearProgram() {
     RunOfferNextYearProgram(UpdateCheckSettings{}, DataRoot(), parent_.data());
 }
 
-void DesktopProgramServices::checkForLastYear() {}
+void DesktopProgramServices::checkForLastYear() {
+    CheckForLastYear(session_, parent_.data());
+}
 
 void DesktopProgramServices::showContactSupport(std::string_view issue, std::string_view text) {
     ShowContactSupport(session_, issue, text, parent_.data());

@@ -1,10 +1,9 @@
 #pragma once
 // The program's own services for the main window: the company chooser and
 // the support password dialog over the session, links opened by the
-// desktop's programs, the contact-support form, and the update check and
-// the offer of next year's program against the maker's server.  This
-// program has no import of last year's data at start-up: that step does
-// nothing here, as a window without it would.
+// desktop's programs, the contact-support form, the offer of last year's
+// companies at start-up, and the update check and the offer of next
+// year's program against the maker's server.
 
 #include <QPointer>
 #include <QWidget>

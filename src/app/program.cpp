@@ -14,6 +14,7 @@
 #include "revenue/rpn/rpn_lookup.h"
 #include "rules/edition.h"
 #include "ui/company/company_commands.h"
+#include "ui/company/last_year_import_form.h"
 #include "ui/company/support_commands.h"
 #include "ui/company/update_check_form.h"
 #include "ui/ehecs/ehecs_commands.h"
@@ -77,6 +78,7 @@ bool ProgramBlock::Start(const QStringList& arguments) {
     const EmployeeRpnLookup rpnLookup = CompanyEmployeeRpnLookup(session_, RosService{});
     RegisterCompanyCommands(*mainForm_, session_);
     RegisterSupportCommands(*mainForm_, session_);
+    RegisterLastYearImportCommands(*mainForm_, session_);
     RegisterSettingsCommands(*mainForm_, session_, CompanySettingsServices(session_, RosService{}));
     RegisterEmployeeCommands(*mainForm_, session_, rpnLookup,
                              CreateEmployeesFromRpnCommand(session_, RosService{}, mainForm_.get()),

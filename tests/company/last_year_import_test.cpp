@@ -1,0 +1,649 @@
+// Import of last year's data: a 2024 data root made from the
+// demonstration company processed for two weeks, with holidays taken, is
+// carried into 2025; the employees are reset, holidays carried forward,
+// settings kept, and the new year processes its first week.  The 2024
+// company stays locked for the whole import, a backup archive passes the
+// restore's entry checks, and an import stopped part-way or killed at any
+// step leaves the company as it was or complete.
+#include "company/last_year_import.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+#include "common/backup_test_util.h"
+#include "common/company_fixture.h"
+#include "common/test_session.h"
+#include "common/test_support.h"
+#include "company/first_start.h"
+#include "company/restore_journal.h"
+#include "data/company_lock.h"
+#include "data/scrambler_keys.h"
+#include "data/table_names.h"
+#include "payrun/period_processing.h"
+#include "payrun/period_processing_fixture.h"
+#include "platform/app_settings.h"
+#include "platform/file_names.h"
+#include "platform/values/text.h"
+#include "platform/xbase/xbase.h"
+#include "platform/zip_archive.h"
+#include "rules/edition.h"
+#include "rules/scrambler.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace tv {
+namespace {
+
+using tvtest::Euro;
+
+Date Day(int y, int m, int d) {
+    return Date::fromYmd(y, m, d);
+}
+
+// The demonstration company processed for weeks 1 and 2 of a 2024-like
+// year (the program's own processing), holidays taken and a few records
+// made to show each rule, then moved to "2024"; "2025" is made afresh.
+struct TwoYears {
+    tvtest::DemoPayRun demo;
+    fs::path root = demo.folder().parent_path().parent_path();
+    fs::path year = root / "2025";
+    fs::path last = root / "2024";
+    fs::path from = last / "001";
+
+    TwoYears() {
+        for (int week = 1; week <= 2; ++week) {
+            demo.addSheet(week, 1, "01", {{"Basic Pay", "1", "780"}});
+            demo.addSheet(week, 4, "01", {{"Basic Pay", "1", "620"}});
+            EXPECT_EQ(
+                ProcessPayPeriod(demo.db(), PayRun{0, week, 1, Day(2025, 1, 3 + 7 * (week - 1))})
+                    .processedCount(),
+                2);
+        }
+        tvtest::InAction([&] {
+            auto acc = demo.db().cursor(tbl::Account);
+            EXPECT_TRUE(acc.first());
+            acc.edit();
+            acc.setString(fld::VERSION, "24.0000");
+            acc.setString(fld::CONAME, "Demo Bakery 2024");
+            acc.setInt(fld::PAYINTER, 0);
+            acc.setString(fld::BKUPLOC, (last / "Backups").string());
+            acc.setString(fld::ROSOUTLOC, "/srv/ros-files");
+            acc.setString(fld::PASSWORD, "secret");
+            acc.setString(fld::SMTP_PW, "mailpw");
+            acc.setString(fld::COMP_EPW, "");
+            acc.post();
+
+            auto e1 = demo.employee(1);
+            e1.edit();
+            e1.setString(fld::TAXBASIS, "C");
+            e1.setInt(fld::EMERGWK, 3);
+            e1.setBool(fld::DIRECTOR, true);
+            e1.setBool(fld::CONTRACT, true);
+            e1.setMoney(fld::AL_Days, Euro("20"));
+            e1.setMoney(fld::BF_Days, Euro("2"));
+            e1.setMoney(fld::AL_Hours, Euro("160"));
+            e1.setMoney(fld::BF_Hours, Euro("16"));
+            e1.post();
+            auto e4 = demo.employee(4);
+            e4.edit();
+            e4.setString(fld::TAXBASIS, "E");
+            e4.setInt(fld::EMERGWK, 7);
+            e4.setBool(fld::DIRECTOR, true);
+            e4.setBool(fld::CONTRACT, true);
+            e4.setString(fld::EXT_PRSI, "Y");
+            e4.post();
+
+            // A ceased employee and a blank one go, with their rows.
+            auto emp = demo.db().cursor(tbl::Employee);
+            for (int no : {90, 91}) {
+                emp.append();
+                emp.setInt(fld::EMPNO, no);
+                if (no == 90) {
+                    emp.setString(fld::FNAME, "Gone");
+                    emp.setString(fld::LNAME, "Away");
+                    emp.setBool(fld::CEASED, true);
+                }
+                emp.post();
+            }
+            auto ded = demo.db().cursor(tbl::Deduction);
+            ded.append();
+            ded.setInt(fld::EMPNO, 90);
+            ded.post();
+
+            // Employee 1's holidays: 15 paid days of 2024 count; unpaid,
+            // bank holiday and 2025 rows do not.
+            struct Hol {
+                Date date;
+                const char *days, *hours, *paid, *type;
+            };
+            const Hol hols[] = {
+                {Day(2024, 3, 4), "10", "80", "Y", "A"}, {Day(2024, 7, 1), "5", "40", "Y", ""},
+                {Day(2024, 8, 5), "3", "24", "N", "A"},  {Day(2024, 12, 25), "1", "8", "Y", "B"},
+                {Day(2025, 1, 2), "2", "16", "Y", "A"},
+            };
+            auto h = demo.db().cursor(tbl::Hols);
+            int rec = 1;
+            for (const Hol& x : hols) {
+                h.append();
+                h.setInt("RECID", rec++);
+                h.setInt(fld::EMPNO, 1);
+                h.setDate(fld::DATE, x.date);
+                h.setMoney(fld::DAYS, Euro(x.days));
+                h.setMoney(fld::HOURS, Euro(x.hours));
+                h.setString(fld::PAID, x.paid);
+                h.setString(fld::HOLTYPE, x.type);
+                h.post();
+            }
+            h.append();
+            h.setInt("RECID", rec++);
+            h.setInt(fld::EMPNO, 90);
+            h.setDate(fld::DATE, Day(2024, 5, 5));
+            h.post();
+        });
+        tvtest::Session().Data().CloseDatasets();
+        tvtest::Session().Data().CloseFiles();
+        tvtest::Session().Data().SetDataPath({});
+        fs::rename(year, last);
+        EXPECT_TRUE(EnsureYearFolder(year).ok());
+    }
+
+    LastYearImportOptions options() const {
+        LastYearImportOptions o;
+        o.companyName = "Demo Bakery Ltd";
+        return o;
+    }
+    void import(const std::string& to, const LastYearImportOptions& o,
+                const std::function<void()>& step = {}) {
+        ImportLastYearCompany(from, year / to, year / kTemplateCompanyFolder, last, o, step);
+    }
+    // An empty company of this year: the template's tables, a name.
+    void makeEmptyCompany(const std::string& no) {
+        fs::create_directories(year / no);
+        for (const auto& e : fs::directory_iterator(year / kTemplateCompanyFolder))
+            if (e.is_regular_file())
+                fs::copy_file(e.path(), year / no / e.path().filename(),
+                              fs::copy_options::overwrite_existing);
+        xbase::Database db(year / no);
+        auto acc = db.cursor(tbl::Account);
+        if (!acc.first())
+            acc.append();
+        else
+            acc.edit();
+        acc.setString(fld::CONAME, "Empty Ltd");
+        acc.setString(fld::VERSION, kDataVersion);
+        acc.post();
+        db.closeAll();
+    }
+};
+
+struct EmployeeState {
+    std::string taxBasis;
+    std::int64_t emergWk = -1, prsiStat = -1, lastProc = -1;
+    Money cumPay, cumTax, bfDays, bfHours, alDays;
+};
+
+struct Imported {
+    std::string name, version, bkupLoc, rosOutLoc, password, compEpw, smtpPw, smtpEpw;
+    std::int64_t payInter = -1;
+    bool allowMys = true;
+    std::map<std::int64_t, EmployeeState> employees;
+    int holsRows = 0, rates = 0, deductionsOf90 = 0, deletedRows = 0;
+};
+
+Imported Read(const fs::path& folder) {
+    Imported r;
+    xbase::Database db(folder);
+    auto acc = db.cursor(tbl::Account);
+    if (acc.first()) {
+        r.name = TrimBlanks(acc.getString(fld::CONAME));
+        r.version = TrimBlanks(acc.getString(fld::VERSION));
+        r.bkupLoc = TrimBlanks(acc.getString(fld::BKUPLOC));
+        r.rosOutLoc = TrimBlanks(acc.getString(fld::ROSOUTLOC));
+        r.password = TrimBlanks(acc.getString(fld::PASSWORD));
+        r.compEpw = TrimBlanks(acc.getString(fld::COMP_EPW));
+        r.smtpPw = TrimBlanks(acc.getString(fld::SMTP_PW));
+        r.smtpEpw = TrimBlanks(acc.getString(fld::SMTP_EPW));
+        r.payInter = acc.getInt(fld::PAYINTER);
+        r.allowMys = acc.getBool(fld::ALLOW_MYS);
+    }
+    auto emp = db.cursor(tbl::Employee);
+    for (bool ok = emp.first(); ok; ok = emp.next()) {
+        EmployeeState s;
+        s.taxBasis = TrimBlanks(emp.getString(fld::TAXBASIS));
+        s.emergWk = emp.getInt(fld::EMERGWK);
+        s.prsiStat = emp.getInt(fld::PRSI_Stat);
+        s.lastProc = emp.getInt(fld::LASTPROC);
+        s.cumPay = emp.getMoney("CUMPAY");
+        s.cumTax = emp.getMoney("CUMTAX");
+        s.bfDays = emp.getMoney(fld::BF_Days);
+        s.bfHours = emp.getMoney(fld::BF_Hours);
+        s.alDays = emp.getMoney(fld::AL_Days);
+        r.employees[emp.getInt(fld::EMPNO)] = s;
+    }
+    auto hols = db.cursor(tbl::Hols);
+    for (bool ok = hols.first(); ok; ok = hols.next()) ++r.holsRows;
+    auto rates = db.cursor(tbl::Rates1);
+    for (bool ok = rates.first(); ok; ok = rates.next()) ++r.rates;
+    auto ded = db.cursor(tbl::Deduction);
+    for (bool ok = ded.first(); ok; ok = ded.next())
+        r.deductionsOf90 += ded.getInt(fld::EMPNO) == 90;
+    // Pack leaves no deleted record behind.
+    for (std::string_view t : {tbl::Employee, tbl::Hols, tbl::Deduction}) {
+        auto table = db.openTable(t);
+        r.deletedRows += static_cast<int>(table->recordCount());
+        auto c = db.cursor(t);
+        for (bool ok = c.first(); ok; ok = c.next()) --r.deletedRows;
+    }
+    db.closeAll();
+    return r;
+}
+
+// ---- The rules on their own ------------------------------------------------------------
+
+TEST(LastYearImportRules, PrsiStatusPayIntervalAndDataVersion) {
+    struct Prsi {
+        const char* label;
+        PrsiFlags flags;
+        int code;
+    };
+    const Prsi prsi[] = {
+        {"none", {}, 0},
+        {"director", {.director = true}, 2},
+        {"director and fasschem", {.director = true, .fasschem = true}, 4},
+        {"retired over fasschem", {.fasschem = true, .retired = true}, 3},
+        {"minor", {.minor = true}, 3},
+        {"class J over minor", {.minor = true, .classJ = true}, 1},
+        {"director and contract", {.director = true, .contract = true}, 5},
+        {"director, contract, EXT_PRSI", {.director = true, .contract = true, .extPrsi = true}, 6},
+    };
+    for (const Prsi& c : prsi) EXPECT_EQ(ImportedPrsiStatus(c.flags), c.code) << c.label;
+
+    EXPECT_EQ(PayIntervalOfPeriod("F"), 2);
+    EXPECT_EQ(PayIntervalOfPeriod("Monthly"), 3);
+    EXPECT_EQ(PayIntervalOfPeriod("W"), 1);
+    EXPECT_EQ(PayIntervalOfPeriod(""), 1);
+
+    for (const char* v : {"24.0000", "24.0102", "24"}) EXPECT_TRUE(IsLastYearDataVersion(v)) << v;
+    for (const char* v : {"25.0000", "23.0000", "4.0000", "", "ab.0000"})
+        EXPECT_FALSE(IsLastYearDataVersion(v)) << v;
+}
+
+TEST(LastYearImportRules, OfferImportSettingWritesOnlyWhatItIsGiven) {
+    tvtest::TempDir dir;
+    AppSettings settings(dir / "settings.ini");
+    OfferImportSetting offer;
+    EXPECT_TRUE(offer(settings, "G"));  // the key is made with "Y"
+    EXPECT_EQ(settings.text(kOfferImportKey), "Y");
+    EXPECT_FALSE(offer(settings, "N"));
+    EXPECT_EQ(settings.text(kOfferImportKey), "N");
+    EXPECT_FALSE(offer(settings, ""));  // the copy alone
+    OfferImportSetting later;           // the next start reads "N"
+    EXPECT_FALSE(later(settings, "G"));
+    EXPECT_EQ(settings.text(kOfferImportKey), "N");
+}
+
+// ---- The import --------------------------------------------------------------------
+
+TEST(LastYearImport, ResetsEmployeesCarriesHolidaysKeepsSettingsAndProcessesWeekOne) {
+    TwoYears t;
+    const Imported before = Read(t.from);
+    ASSERT_GT(before.employees.at(1).cumPay, Money());
+    t.import("002", t.options());
+    const Imported got = Read(t.year / "002");
+
+    EXPECT_EQ(got.name, "Demo Bakery Ltd");
+    EXPECT_EQ(got.version, kDataVersion);
+    EXPECT_EQ(got.bkupLoc, "");                  // last year's default folder
+    EXPECT_EQ(got.rosOutLoc, "/srv/ros-files");  // the user's own: kept
+    EXPECT_EQ(got.password, "");
+    EXPECT_EQ(got.compEpw, ScrambleText("secret", ScramblerKey(ScrambledPassword::Company)));
+    EXPECT_EQ(got.smtpPw, "");
+    EXPECT_EQ(got.smtpEpw, ScrambleText("mailpw", ScramblerKey(ScrambledPassword::Smtp)));
+    EXPECT_EQ(got.payInter, 1);  // none stored: the first employee's weekly pay
+    EXPECT_FALSE(got.allowMys);
+    EXPECT_EQ(got.rates, before.rates);
+
+    EXPECT_EQ(got.employees.count(90), 0u);
+    EXPECT_EQ(got.employees.count(91), 0u);
+    EXPECT_EQ(got.deductionsOf90, 0);
+    EXPECT_EQ(got.deletedRows, 0);
+    EXPECT_EQ(got.employees.size(), before.employees.size() - 2);
+    for (const auto& [no, e] : got.employees) {
+        EXPECT_EQ(e.taxBasis, "E") << no;
+        EXPECT_EQ(e.cumPay, Money()) << no;
+        EXPECT_EQ(e.cumTax, Money()) << no;
+        EXPECT_EQ(e.lastProc, 0) << no;
+    }
+    const EmployeeState& e1 = got.employees.at(1);
+    EXPECT_EQ(e1.emergWk, 0);  // was on the cumulative basis
+    EXPECT_EQ(e1.prsiStat, 5);
+    EXPECT_EQ(e1.bfDays, Euro("7"));    // 20 + 2 - 15
+    EXPECT_EQ(e1.bfHours, Euro("56"));  // 160 + 16 - 120
+    EXPECT_EQ(e1.alDays, Euro("20"));
+    const EmployeeState& e4 = got.employees.at(4);
+    EXPECT_EQ(e4.emergWk, 7);  // already on the emergency basis
+    EXPECT_EQ(e4.prsiStat, 6);
+    EXPECT_EQ(got.holsRows, 5);  // employee 1's, kept; employee 90's gone
+
+    // The new year pays its first week from nothing brought forward.
+    tvtest::Session().Data().SetDataPath(t.year / "002");
+    t.demo.addSheet(1, 1, "01", {{"Basic Pay", "1", "780"}});
+    t.demo.addSheet(1, 4, "01", {{"Basic Pay", "1", "620"}});
+    ASSERT_EQ(ProcessPayPeriod(t.demo.db(), PayRun{0, 1, 1, Day(2025, 1, 3)}).processedCount(), 2);
+    EXPECT_EQ(t.demo.employee(1).getMoney("CUMPAY"), Euro("780"));
+    EXPECT_EQ(t.demo.employee(4).getMoney("CUMPAY"), Euro("620"));
+}
+
+TEST(LastYearImport, UntickedBoxesLeaveHolidaysOutAndZeroTheFigures) {
+    TwoYears t;
+    LastYearImportOptions o = t.options();
+    o.holidaysBalance = false;
+    t.import("002", o);
+    const Imported got = Read(t.year / "002");
+    EXPECT_EQ(got.holsRows, 0);
+    for (const auto& [no, e] : got.employees) {
+        EXPECT_EQ(e.bfDays, Money()) << no;
+        EXPECT_EQ(e.bfHours, Money()) << no;
+        EXPECT_EQ(e.alDays, Money()) << no;
+    }
+
+    // Balance carried, records not: the balance still counts them.  A
+    // monthly first employee makes a company without an interval monthly;
+    // a blank plain password leaves the scrambled one alone.
+    {
+        xbase::Database db(t.from);
+        auto acc = db.cursor(tbl::Account);
+        ASSERT_TRUE(acc.first());
+        acc.edit();
+        acc.setString(fld::PASSWORD, "");
+        acc.setString(fld::COMP_EPW, "KeptAsItWas");
+        acc.post();
+        auto emp = db.cursor(tbl::Employee);
+        ASSERT_TRUE(emp.first());
+        emp.edit();
+        emp.setString(fld::PAYPERIOD, "M");
+        emp.post();
+        db.closeAll();
+    }
+    o.holidaysBalance = true;
+    o.holidayRecords = false;
+    t.import("003", o);
+    const Imported kept = Read(t.year / "003");
+    EXPECT_EQ(kept.holsRows, 0);
+    EXPECT_EQ(kept.employees.at(1).bfDays, Euro("7"));
+    EXPECT_EQ(kept.payInter, 3);
+    EXPECT_EQ(kept.compEpw, "KeptAsItWas");
+    EXPECT_EQ(kept.password, "");
+}
+
+TEST(LastYearImport, AStopPartWayLeavesTheOpenCompanyAsItWas) {
+    TwoYears t;
+    t.makeEmptyCompany("002");
+    int steps = 0;
+    t.import("003", t.options(), [&] { ++steps; });
+    ASSERT_GT(steps, 6);
+    // Every stage of the build, and steps across the move into place.
+    const int stops[] = {1,         2,    3, 4, 5, 6, 7, steps / 4, steps / 2, 3 * steps / 4,
+                         steps - 1, steps};
+    for (const int stop : stops) {
+        const auto before = tvtest::Snapshot(t.year / "002");
+        int n = 0;
+        EXPECT_THROW(t.import("002", t.options(),
+                              [&] {
+                                  if (++n == stop) throw std::runtime_error("disk gone");
+                              }),
+                     std::runtime_error)
+            << "step " << stop;
+        if (RestoreNeedsRecovery(t.year / "002")) RecoverRestore(t.year / "002");
+        // A stop after the move is complete leaves the import in place.
+        const Imported got = Read(t.year / "002");
+        if (got.name == "Empty Ltd") {
+            EXPECT_TRUE(tvtest::Snapshot(t.year / "002") == before) << "step " << stop;
+            EXPECT_TRUE(got.employees.empty()) << "step " << stop;
+        } else {
+            EXPECT_EQ(got.name, "Demo Bakery Ltd") << "step " << stop;
+            EXPECT_EQ(got.employees.size(), Read(t.year / "003").employees.size()) << stop;
+            fs::remove_all(t.year / "002");
+            t.makeEmptyCompany("002");
+        }
+    }
+}
+
+// ---- The controller: locks, guard, backup archives -------------------------------------------
+
+struct ControllerFixture : TwoYears {
+    tvtest::FakeCompany company{root};
+    ScriptedPrompter prompts{[](const std::string&) {}};
+    LastYearImportController controller{company, year, prompts};
+    ControllerFixture() {
+        company.company = year / "002";
+        makeEmptyCompany("002");
+    }
+    LastYearImportController::AskOptions accept() {
+        return [this](const std::string& name) {
+            offered.push_back(name);
+            return std::optional<LastYearImportOptions>(options());
+        };
+    }
+    std::vector<std::string> offered;
+    fs::path archiveOf(const fs::path& folder, const std::string& name) {
+        const fs::path out = root / name;
+        CreateZipArchive(out, folder, BackupContentNames(folder), {.comment = "2024 Demo"});
+        return out;
+    }
+};
+
+TEST(LastYearImportController, ThisPcHoldsLastYearsLockUntilTheImportEnds) {
+    ControllerFixture f;
+    const std::vector<LastYearCompany> list = LastYearCompanies(f.last);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(LastYearListLine(list[0]), "001\t-\tDemo Bakery 2024");
+
+    int steps = 0, lockedSteps = 0;
+    f.controller.onStep = [&] {
+        ++steps;
+        lockedSteps += CompanyLockHeldElsewhere(f.from) ? 1 : 0;
+    };
+    ASSERT_TRUE(f.controller.importFromThisPC(list[0], f.accept()));
+    EXPECT_GT(steps, 6);
+    EXPECT_EQ(lockedSteps, steps);
+    EXPECT_FALSE(CompanyLockHeldElsewhere(f.from));  // released afterwards
+    EXPECT_EQ(f.offered, std::vector<std::string>{"Demo Bakery 2024"});
+    EXPECT_EQ(Read(f.year / "002").name, "Demo Bakery Ltd");
+    ASSERT_FALSE(f.prompts.shown().empty());
+    EXPECT_EQ(f.prompts.shown().back().text, kImportDoneText);
+
+    // A 2024 company in use elsewhere is never imported.
+    f.makeEmptyCompany("002");
+    int held = OpenCompanyLockFile(true, f.from);
+    ASSERT_GE(held, 0);
+    EXPECT_FALSE(f.controller.importFromThisPC(list[0], f.accept()));
+    CloseCompanyLockFile(held);
+    EXPECT_EQ(f.prompts.shown().back().text,
+              "Demo Bakery 2024 is in use.\r\nPlease close in Payroll 2024 and retry");
+    EXPECT_EQ(Read(f.year / "002").name, "Empty Ltd");
+}
+
+TEST(LastYearImportController, TheGuardRefusesACompanyWithEmployees) {
+    ControllerFixture f;
+    EXPECT_TRUE(f.controller.guardPasses());
+    f.company.account.hasEmployees = true;
+    EXPECT_FALSE(f.controller.guardPasses());
+    EXPECT_EQ(f.prompts.shown().back().text, kImportGuardText);
+    EXPECT_EQ(f.prompts.shown().back().icon, PromptIcon::Error);
+}
+
+TEST(LastYearImportController, ABackupIsCheckedAsARestoreChecksIt) {
+    struct Case {
+        const char* what;
+        std::function<fs::path(ControllerFixture&)> archive;
+        const char* text;  // "" when the import goes through
+    };
+    auto withExtra = [](const char* entry) {
+        return [entry](ControllerFixture& f) {
+            const fs::path copy = f.root / "copy";
+            fs::create_directories(copy / "Temp");
+            std::vector<std::string> names = BackupContentNames(f.from);
+            for (const std::string& n : names) fs::copy_file(f.from / n, copy / n);
+            tvtest::WriteAll(copy / "Temp" / "ACCOUNT.DBF", "x");
+            tvtest::WriteAll(copy / "OptSettings.ini", "x");
+            names.push_back(entry);
+            const fs::path out = f.root / "hostile.zip";
+            CreateZipArchive(out, copy, names, {.comment = "2024 Demo"});
+            return out;
+        };
+    };
+    const Case cases[] = {
+        {"a 2024 backup", [](ControllerFixture& f) { return f.archiveOf(f.from, "TVP001.zip"); },
+         ""},
+        {"entry in a sub-folder", withExtra("Temp/ACCOUNT.DBF"), "Temp/ACCOUNT.DBF"},
+        {"options file", withExtra("OptSettings.ini"), "OptSettings.ini"},
+        {"more than the limits",
+         [](ControllerFixture& f) {
+             f.controller.extractLimits.maxTotal = 1000;
+             return f.archiveOf(f.from, "TVP001.zip");
+         },
+         "Problems encountered restoring data"},
+        {"a backup of this year",
+         [](ControllerFixture& f) { return f.archiveOf(f.year / "001", "TVP001_25.zip"); },
+         "Import Cancelled - this data is not valid for 2024"},
+        {"missing file", [](ControllerFixture& f) { return f.root / "none.zip"; },
+         "cannot be found"},
+    };
+    for (const Case& c : cases) {
+        ControllerFixture f;
+        const fs::path archive = c.archive(f);
+        const auto before = tvtest::Snapshot(f.company.company);
+        const bool done = f.controller.importFromBackup(archive, f.accept());
+        const std::string expected = c.text;
+        ASSERT_FALSE(f.prompts.shown().empty()) << c.what;
+        const std::string shown = f.prompts.shown().back().text;
+        // The unpacked copy never stays behind.
+        std::error_code ec;
+        EXPECT_TRUE(fs::is_empty(f.company.company / "Temp", ec) ||
+                    !fs::exists(f.company.company / "Temp"))
+            << c.what;
+        if (expected.empty()) {
+            EXPECT_TRUE(done) << c.what << ": " << shown;
+            EXPECT_EQ(Read(f.company.company).name, "Demo Bakery Ltd") << c.what;
+            EXPECT_EQ(f.offered, std::vector<std::string>{"Demo Bakery 2024"}) << c.what;
+            continue;
+        }
+        EXPECT_FALSE(done) << c.what;
+        EXPECT_NE(shown.find(expected), std::string::npos) << c.what << ": " << shown;
+        EXPECT_TRUE(f.offered.empty()) << c.what;
+        EXPECT_TRUE(tvtest::Snapshot(f.company.company) == before) << c.what;
+    }
+}
+
+TEST(LastYearImportController, TheStartUpOfferListsFreeNumbersAndImportsEach) {
+    ControllerFixture f;
+    // 001 exists this year (the demonstration company): nothing to offer.
+    EXPECT_TRUE(ImportableLastYearCompanies(f.year, f.last, 10).empty());
+    fs::create_directories(f.last / "005");
+    for (const auto& e : fs::directory_iterator(f.from))
+        if (e.is_regular_file()) fs::copy_file(e.path(), f.last / "005" / e.path().filename());
+    const auto rows = ImportableLastYearCompanies(f.year, f.last, 10);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].number, "005");
+    EXPECT_EQ(f.controller.importOffered(rows, f.accept()), std::vector<std::string>{"005"});
+    EXPECT_EQ(Read(f.year / "005").name, "Demo Bakery Ltd");
+    EXPECT_TRUE(ImportableLastYearCompanies(f.year, f.last, 10).empty());
+}
+
+// ---- Killed imports --------------------------------------------------------------------
+
+struct ChildEnd {
+    bool killed = false;
+    int exitCode = -1;
+    std::string output;
+};
+
+ChildEnd RunChild(const fs::path& root, long killStep, const fs::path& out) {
+    const std::string program = TV_LAST_YEAR_IMPORT_KILL_CHILD;
+    const std::string r = root.string(), step = std::to_string(killStep);
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(r.c_str()),
+                    const_cast<char*>(step.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    ChildEnd end;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return end;
+    int status = 0;
+    for (int waited = 0;; ++waited) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) break;
+        if (waited == 24000) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the import child did not end within two minutes";
+            break;
+        }
+        ::usleep(5000);
+    }
+    end.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    if (WIFEXITED(status)) end.exitCode = WEXITSTATUS(status);
+    end.output = tvtest::ReadAll(out);
+    return end;
+}
+
+TEST(LastYearImportKilled, LeavesTheCompanyAsItWasOrComplete) {
+    TwoYears t;
+    const fs::path out = t.root / "child.txt";
+    const fs::path target = t.year / "002";
+    const auto lastYear = tvtest::Snapshot(t.from);
+    t.makeEmptyCompany("002");
+    const ChildEnd whole = RunChild(t.root, 0, out);
+    ASSERT_EQ(whole.exitCode, 0) << whole.output;
+    long steps = 0;
+    ASSERT_EQ(std::sscanf(whole.output.c_str(), "steps %ld", &steps), 1);
+    ASSERT_GT(steps, 6);
+    const Imported complete = Read(target);
+    ASSERT_EQ(complete.name, "Demo Bakery Ltd");
+
+    std::mt19937 gen(2024);
+    std::uniform_int_distribution<long> pick(1, steps);
+    std::vector<long> kills = {1, steps};
+    for (int run = 0; run < 12; ++run) kills.push_back(pick(gen));
+    int asBefore = 0, finished = 0;
+    for (const long kill : kills) {
+        fs::remove_all(target);
+        t.makeEmptyCompany("002");
+        const auto before = tvtest::Snapshot(target);
+        const ChildEnd end = RunChild(t.root, kill, out);
+        ASSERT_TRUE(end.killed) << "step " << kill << ": " << end.output;
+        // What the next start or opening does.
+        if (RestoreNeedsRecovery(target)) RecoverRestore(target);
+        EXPECT_FALSE(RestoreNeedsRecovery(target)) << "step " << kill;
+        const Imported got = Read(target);
+        if (got.name == "Empty Ltd") {
+            ++asBefore;
+            EXPECT_TRUE(tvtest::Snapshot(target) == before) << "step " << kill;
+            continue;
+        }
+        ++finished;
+        EXPECT_EQ(got.name, complete.name) << "step " << kill;
+        EXPECT_EQ(got.employees.size(), complete.employees.size()) << "step " << kill;
+        EXPECT_EQ(got.holsRows, complete.holsRows) << "step " << kill;
+        EXPECT_EQ(got.employees.at(1).bfDays, Euro("7")) << "step " << kill;
+    }
+    EXPECT_GT(asBefore, 0);
+    EXPECT_GT(finished, 0);
+    // Last year's company is only ever read.
+    EXPECT_TRUE(tvtest::Snapshot(t.from) == lastYear);
+}
+
+}  // namespace
+}  // namespace tv

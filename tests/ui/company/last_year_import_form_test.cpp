@@ -1,0 +1,177 @@
+// The forms of the import of last year's data: each is drawn without
+// layout faults (PNG under the build folder), and the start-up offer
+// imports the ticked companies, empties its list and can be told not to
+// show itself again.
+#include "ui/company/last_year_import_form.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <filesystem>
+
+#include "common/backup_test_util.h"
+#include "common/company_fixture.h"
+#include "common/layout_check.h"
+#include "common/test_support.h"
+#include "company/first_start.h"
+#include "data/table_names.h"
+#include "platform/app_settings.h"
+#include "platform/prompts.h"
+#include "platform/xbase/xbase.h"
+#include "platform/zip_archive.h"
+#include "ui/kit/modal_runner.h"
+#include "ui/shell/main_form.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A data root with this year's folder and last year's: 2024 holds the
+// demonstration company as 001 and a copy of it as 004.
+struct Root {
+    tvtest::TempDir dir;
+    fs::path year = dir / "2025";
+    fs::path last = dir / "2024";
+    tvtest::FakeCompany company{dir.path()};
+    tv::ScriptedPrompter prompts{[](const std::string&) {}};
+    tv::ScopedPrompter scope{prompts};
+    tv::LastYearImportController controller{company, year, prompts};
+    Root() {
+        EXPECT_TRUE(tv::EnsureYearFolder(year).ok());
+        EXPECT_TRUE(tv::EnsureYearFolder(last).ok());
+        {
+            tv::xbase::Database db(last / "001");
+            auto acc = db.cursor(tv::tbl::Account);
+            EXPECT_TRUE(acc.first());
+            acc.edit();
+            acc.setString(tv::fld::VERSION, "24.0000");
+            acc.setString(tv::fld::CONAME, "Rathmore Bakes 2024");
+            acc.post();
+            db.closeAll();
+        }
+        fs::create_directories(last / "004");
+        for (const auto& e : fs::directory_iterator(last / "001"))
+            if (e.is_regular_file()) fs::copy_file(e.path(), last / "004" / e.path().filename());
+        fs::create_directories(last / "Backups");
+        tv::CreateZipArchive(last / "Backups" / "TVP001_24_241201_100000.zip", last / "001",
+                             tv::BackupContentNames(last / "001"));
+        tv::CreateZipArchive(last / "Backups" / "TVP001_24_241215_100000.zip", last / "001",
+                             tv::BackupContentNames(last / "001"));
+    }
+};
+
+void Render(QWidget& form, const char* file) {
+    form.show();
+    EXPECT_THAT(tvtest::LayoutFaults(form), ::testing::IsEmpty()) << file;
+    const fs::path png = TV_COMPANY_UI_PNG_DIR;
+    fs::create_directories(png);
+    EXPECT_TRUE(form.grab().save(QString::fromStdString((png / file).string()))) << file;
+}
+
+TEST(LastYearImportForms, EachFormIsDrawnWithItsChoices) {
+    Root r;
+    tv::TfrmProcessImport options("Rathmore Bakes 2024");
+    EXPECT_EQ(options.windowTitle(), "Import Data from Last Year");
+    Render(options, "last_year_import_options.png");
+    options.edtCompany->setText("Rathmore Bakes Ltd");
+    options.chkHolRecords->setChecked(false);
+    const tv::LastYearImportOptions o = options.options();
+    EXPECT_EQ(o.companyName, "Rathmore Bakes Ltd");
+    EXPECT_TRUE(o.holidaysBalance);
+    EXPECT_FALSE(o.holidayRecords);
+
+    tv::TfrmImportLstYear thisPc(r.controller);
+    ASSERT_EQ(thisPc.lstCompanies->count(), 2);
+    EXPECT_EQ(thisPc.lstCompanies->item(0)->text(), "001\t-\tRathmore Bakes 2024");
+    Render(thisPc, "last_year_import_this_pc.png");
+
+    tv::TfrmImpFrmBackup backup(r.controller);
+    // The newest "TVP*.zip" of last year's backups by name.
+    EXPECT_EQ(fs::path(backup.edtFile->text().toStdString()).filename(),
+              "TVP001_24_241215_100000.zip");
+    EXPECT_EQ(backup.btnRestore->text(), "Restore and  Import");
+    Render(backup, "last_year_import_backup.png");
+
+    tv::TfrmImortLstYrOpts offer(r.controller, r.year, 10);
+    ASSERT_EQ(offer.grdCompanies->rowCount(), 1);  // 001 exists this year
+    EXPECT_EQ(offer.grdCompanies->item(0, 1)->text(), "004");
+    Render(offer, "last_year_import_offer.png");
+}
+
+TEST(LastYearImportForms, TheOfferImportsTheTickedCompaniesAndCanBeSilenced) {
+    Root r;
+    fs::create_directories(r.last / "006");
+    for (const auto& e : fs::directory_iterator(r.last / "004"))
+        fs::copy_file(e.path(), r.last / "006" / e.path().filename());
+    tv::TfrmImortLstYrOpts offer(r.controller, r.year, 10);
+    std::vector<std::string> asked;
+    offer.askOptions = [&](const std::string& name) {
+        asked.push_back(name);
+        tv::LastYearImportOptions o;
+        o.companyName = "Imported " + std::to_string(asked.size());
+        return std::optional<tv::LastYearImportOptions>(o);
+    };
+    ASSERT_EQ(offer.grdCompanies->rowCount(), 2);
+    offer.btnUnselectAll->click();
+    EXPECT_TRUE(offer.ticked().empty());
+    offer.btnSelectAll->click();
+    offer.grdCompanies->item(1, 0)->setCheckState(Qt::Unchecked);  // 006 stays
+    offer.btnImportClick();
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(fs::exists(r.year / "004" / "ACCOUNT.DBF") ||
+                fs::exists(r.year / "004" / "Account.dbf"));
+    ASSERT_EQ(offer.grdCompanies->rowCount(), 1);
+    EXPECT_EQ(offer.grdCompanies->item(0, 1)->text(), "006");
+    offer.btnImportClick();
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(offer.grdCompanies->rowCount(), 0);
+    EXPECT_EQ(r.prompts.shown().back().text, tv::kAllImportedText);
+
+    // "Do not show this screen again" turns the offer off for good.
+    tv::AppSettingsRedirect redirect(r.dir / "settings.ini");
+    tv::OfferImportSetting setting;
+    EXPECT_TRUE(setting("G"));
+    tv::TfrmImortLstYrOpts again(r.controller, r.year, 10);
+    again.offerSetting = &setting;
+    again.chkDontShow->setChecked(true);
+    again.btnClose->click();
+    EXPECT_FALSE(setting(""));
+    EXPECT_EQ(tv::AppSettings(r.dir / "settings.ini").text(tv::kOfferImportKey), "N");
+}
+
+TEST(LastYearImportCommands, AreWiredAndRefuseACompanyWithEmployees) {
+    tvtest::CompanyFixture company;
+    company.addAccountRow();
+    tvtest::AddRow("EMPLOYEE", {{"EMPNO", 1}, {"FNAME", "Aoife"}});
+    tv::ScriptedPrompter prompts{[](const std::string&) {}};
+    tv::ScopedPrompter scope{prompts};
+    int dialogs = 0;
+    tv::ScopedModalRunner noDialogs{[&](QDialog& d) {
+        ++dialogs;
+        d.reject();
+        return d.result();
+    }};
+    tv::TMainForm25 form{tvtest::Session()};
+    tv::RegisterLastYearImportCommands(form, tvtest::Session());
+    form.ShowCompanyMenus();
+    for (const char* handler :
+         {"ImportLstYearClick", "ImportFromBackupFile1Click", "mnuBatchImportLastYearClick"})
+        EXPECT_TRUE(form.hasCommandHandler(handler)) << handler;
+    for (const char* handler : {"ImportLstYearClick", "ImportFromBackupFile1Click"}) {
+        ASSERT_NE(form.command(handler), nullptr) << handler;
+        EXPECT_TRUE(form.command(handler)->isEnabled()) << handler;
+        const std::size_t before = prompts.shown().size();
+        form.command(handler)->trigger();
+        ASSERT_EQ(prompts.shown().size(), before + 1) << handler;
+        EXPECT_EQ(prompts.shown().back().text, tv::kImportGuardText) << handler;
+    }
+    EXPECT_EQ(dialogs, 0);
+}
+
+}  // namespace

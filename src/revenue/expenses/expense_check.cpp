@@ -480,6 +480,13 @@ void ExpenseCheck::ShowExpLinesNotInROS(const std::vector<std::string>& lineIds,
     }
 }
 
+std::optional<ExpenseLineRow> ExpenseCheck::sentLine(const std::string& lineItemId) const {
+    xbase::Cursor lines = session_.PayrollData().cursor(tbl::EbsLines);
+    if (lineItemId.empty() || !SeekBy(lines, key::EbsLinesByLineItem(lineItemId)))
+        return std::nullopt;
+    return ReadExpenseLineRow(lines);
+}
+
 int ExpenseCheck::resubmitCount() const {
     return static_cast<int>(std::count_if(notInRos_.begin(), notInRos_.end(),
                                           [](const auto& r) { return r.resubmit && !r.done; }));

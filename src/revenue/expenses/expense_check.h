@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "data/company_session.h"
+#include "data/expense_rows.h"
 #include "platform/values/date.h"
 #include "platform/values/money.h"
 #include "revenue/expenses/expense_check_reply.h"
@@ -143,6 +144,8 @@ public:
     const std::vector<ExpenseNotInRosRow>& notInRos() const { return notInRos_; }
     bool showNotInRos() const { return !notInRos_.empty(); }
     bool showNoteColumn() const { return showNoteColumn_; }
+    // The line sent under `lineItemId`, for the employee of a listed error.
+    std::optional<ExpenseLineRow> sentLine(const std::string& lineItemId) const;
 
 private:
     void resetResults();

@@ -200,6 +200,11 @@ TEST_F(ExpenseCheckTest, RunCheckConfirmsWhatTheServiceHoldsAndListsWhatItLacks)
                   "Expense/Benefit Confirmed on ROS");
         EXPECT_EQ(field("EXPBENEFIT", "LineItemID", id, "SubmitCfm"), "Y") << id;
     }
+    // The PPSN the line went without is taken from the service, with its
+    // audit row.
+    EXPECT_EQ(field("EBSLines", "LineItemID", "E03071000000001", "PPSNUM"), "1175228T");
+    EXPECT_EQ(field("TRANSLOG", "AUDDET1", "ROS Line Item PPSN matched", "AUDDET2"),
+              "1175228T - E03071000000001");
     EXPECT_EQ(field("EBSLines", "LineItemID", "E03071000000002", "ROSStatus"),
               "Replaced by E03071000000003");
     EXPECT_TRUE(employeeFlag(2, "ROSReg"));

@@ -338,6 +338,16 @@ TEST_F(ExpenseCheckTest, OneSubmissionRecordsRejectedLinesAndWarningsByOneRule) 
     line("Exp_Mar_01", "Mar2025", "OLD2", 2, "Y", "", false);
     line("Exp_Mar_02", "Mar2025", "NEW2", 2, "P", "OLD2");  // refused for its amount
     line("Exp_Mar_02", "Mar2025", "NEW3", 3);
+    line("Exp_Mar_01", "Mar2025", "GONE1", 3, "D", "", false);  // its deletion refused below
+    tvtest::InAction([&] {
+        auto gone = company_.db().cursor("EBSLines");
+        for (bool ok = gone.first(); ok; ok = gone.next())
+            if (TrimBlanks(gone.getString("LineItemID")) == "GONE1") {
+                gone.edit();
+                gone.setString("ROSAction", "D");
+                gone.post();
+            }
+    });
     const std::string status = R"({"submissionID":"Exp_Mar_02","status":"COMPLETED",
         "expenseBenefitSubmissionSummary":{"amount":25.5,"expensesBenefitsCount":3,
                                            "expensesBenefitsToDeleteCount":0},
@@ -347,7 +357,8 @@ TEST_F(ExpenseCheckTest, OneSubmissionRecordsRejectedLinesAndWarningsByOneRule) 
           {"lineItemID":"NEW2","errors":[{"code":"2010","path":"amount","description":"Too much"}]}],
         "expenseBenefitWarnings":[{"lineItemID":"NEW3","warnings":[{"code":"3001",
                                    "description":"Check the days"}]}],
-        "validationErrors":[{"code":"1100","description":"Late"}]})";
+        "validationErrors":[{"code":"1100","description":"Late"},
+          {"code":"2051","id":"GONE1","description":"Line item to delete not found"}]})";
     reply(status);
     reply(status);
     ExpenseCheck one = check("S");
@@ -359,7 +370,7 @@ TEST_F(ExpenseCheckTest, OneSubmissionRecordsRejectedLinesAndWarningsByOneRule) 
         ASSERT_TRUE(one.check("Mar2025", "Exp_Mar_02"));
         EXPECT_EQ(one.invalidCount(), 2);
         EXPECT_EQ(one.warningCount(), 1);
-        ASSERT_EQ(one.errorCount(), 1);
+        ASSERT_EQ(one.errorCount(), 2);
         EXPECT_EQ(one.validationErrors()[0].description, "Late");
         // Errors of lines and warnings are stored once, validation errors
         // of one submission are shown only.
@@ -390,6 +401,10 @@ TEST_F(ExpenseCheckTest, OneSubmissionRecordsRejectedLinesAndWarningsByOneRule) 
     EXPECT_EQ(field("EXPBENEFIT", "LineItemID", "NEW3", "SubmitCfm"), "P");
     EXPECT_EQ(field("ROSErrors", "LineItemID", "NEW3", "MsgType"), "4");
     EXPECT_EQ(field("ROSErrors", "LineItemID", "NEW1", "MsgType"), "3");
+    // The refused deletion waits for the next submission.
+    EXPECT_EQ(field("EBSLines", "LineItemID", "GONE1", "ROSAction"), "D");
+    EXPECT_FALSE(flag("EBSLines", "LineItemID", "GONE1", "ROSDone"));
+    EXPECT_EQ(field("EBSLines", "LineItemID", "GONE1", "ROSNote"), "Line item to delete not found");
 }
 
 TEST_F(ExpenseCheckTest, MissingBoxesAndFailuresSendOrStoreNothing) {

@@ -275,6 +275,19 @@ void ExpenseCheck::ReadExpSubmissionCheckReply(const std::string& text) {
         lines.setBool(fld::ROSDone, true);
         lines.post();
     }
+    // A deletion the service refused is not done: its line waits to be
+    // deleted again by the next submission.
+    for (const RosMessage& m : reply->validationErrors) {
+        if (m.lineItemId.empty() || !SeekBy(lines, key::EbsLinesByLineItem(m.lineItemId))) continue;
+        if (lines.getString(fld::ROSAction) != kActionDelete &&
+            lines.getString(fld::SubmitCfm) != kDeleted)
+            continue;
+        lines.edit();
+        lines.setString(fld::ROSAction, kActionDelete);
+        lines.setBool(fld::ROSDone, false);
+        lines.setString(fld::ROSNote, m.description);
+        lines.post();
+    }
     action.commit();
     for (const RosMessage& m : reply->validationErrors) addValidationError(m);
 }

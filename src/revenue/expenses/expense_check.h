@@ -6,7 +6,9 @@
 // header, its rejected lines and warnings into the lines, the items and
 // ROSErrors.  A line rejected with "2049" (its earlier line is unknown to
 // the service) puts its item back to "N", as the status check after
-// sending does, so the item is sent again and never stranded.
+// sending does, so the item is sent again and never stranded; a deletion
+// the service refused (a validation error naming the line by its "id")
+// waits to be sent again.
 //
 // Mode "R" asks about a run reference, or about every run reference in
 // turn ("All Pay Runs", whose results are gathered, not replaced): every

@@ -68,7 +68,10 @@ std::optional<ExpenseStatusReply> ParseExpenseStatusReply(std::string_view text)
     for (const Json& line : List(*doc, "expenseBenefitWarnings"))
         if (line.is_object() && line.contains("warnings"))
             AppendMessages(r.warnings, line["warnings"], Text(line, "lineItemID"));
-    AppendMessages(r.validationErrors, List(*doc, "validationErrors"), {});
+    // A deletion's validation error names its line by "id".
+    for (const Json& e : List(*doc, "validationErrors"))
+        r.validationErrors.push_back(
+            {Text(e, "id"), Text(e, "code"), Text(e, "path"), Text(e, "description")});
     return r;
 }
 

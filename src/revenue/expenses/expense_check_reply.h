@@ -38,6 +38,8 @@ struct ExpenseStatusReply {
     std::optional<ExpenseTotals> totals;  // absent when the reply has no summary
     std::vector<RosMessage> invalid;      // rejected lines, one entry per error
     std::vector<RosMessage> warnings;
+    // Validation errors; one of a deletion carries the deleted line's ID
+    // (its "id") as its line item ID.
     std::vector<RosMessage> validationErrors;
 };
 

@@ -28,6 +28,7 @@
 #include "ui/payrun/payrun_commands.h"
 #include "ui/payrun/process_commands.h"
 #include "ui/revenue/check_submission_form.h"
+#include "ui/revenue/expense_check_commands.h"
 #include "ui/revenue/expense_items_commands.h"
 #include "ui/revenue/rpn_commands.h"
 #include "ui/revenue/submission_commands.h"
@@ -101,6 +102,9 @@ bool ProgramBlock::Start(const QStringList& arguments) {
                           [](auto& target, auto bytes, std::string* problem) {
                               return WriteFileAtomically(target, bytes, problem);
                           });
+    RegisterExpenseCheckCommands(*mainForm_, session_, RosService{}, [](auto& t, auto b, auto* p) {
+        return WriteFileAtomically(t, b, p);
+    });
     QObject::connect(&instance_, &SingleInstance::raiseRequested, mainForm_.get(),
                      &TMainForm25::RaiseFromOtherInstance);
     StatusForm();

@@ -87,6 +87,13 @@ BUILT_IN = [("get", "/handshake", {"query": ["employerRegistrationNumber", "agen
             ("get", "/returns_reconciliation/{employerRegistrationNumber}",
              {"query": ["periodStartDate", "periodEndDate", "agentTain"] + SOFTWARE,
               "required": ["periodStartDate", "periodEndDate"] + SOFTWARE, "schema": None})]
+# The enhanced-reporting questions (the checks of a run or a submission
+# and the monthly report), known without the contract as well.
+ENHANCED_REPORTING_GETS = [
+    ("get", path, {"query": ["agentTain"] + SOFTWARE, "required": SOFTWARE, "schema": None})
+    for path in ("/enhanced_reporting/{employerRegistrationNumber}/{taxYear}/{runReference}",
+                 "/enhanced_reporting/{employerRegistrationNumber}/{taxYear}/{runReference}/{submissionID}",
+                 "/enhanced-reporting/reports/monthly/{employerRegistrationNumber}/{taxYear}/{month}")]
 PAYROLL = re.compile(r"^/payroll/[^/]+/[^/]+/([^/]+)/([^/?]+)$")
 ACKNOWLEDGED = {"acknowledgementStatus": "ACKNOWLEDGED"}
 # The published 404 body (sample-http/Resource_Not_Found404_Response.txt),
@@ -179,7 +186,7 @@ def load_endpoints(contract_path):
     """(method, template regex) -> query items and body schema, from the contract."""
     table = {}
     if not contract_path:
-        for method, path, rule in BUILT_IN:
+        for method, path, rule in BUILT_IN + ENHANCED_REPORTING_GETS:
             table[(method, template_pattern(path))] = rule
         return table, None
     with open(contract_path, encoding="utf-8") as f:

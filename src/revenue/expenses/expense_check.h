@@ -1,0 +1,177 @@
+#pragma once
+// The check of expense and benefit submissions against what the service
+// holds, without widgets: the state and decisions of the check form.
+//
+// Mode "S" asks about one submission: its status and totals go into its
+// header, its rejected lines and warnings into the lines, the items and
+// ROSErrors.  A line rejected with "2049" (its earlier line is unknown to
+// the service) puts its item back to "N", as the status check after
+// sending does, so the item is sent again and never stranded; a deletion
+// the service refused (a validation error naming the line by its "id")
+// waits to be sent again.
+//
+// Mode "R" asks about a run reference, or about every run reference in
+// turn ("All Pay Runs", whose results are gathered, not replaced): every
+// line the service holds is confirmed with its item, the line it replaced
+// is closed, the employee's flags follow what the service knows of him,
+// and the lines sent but not held are listed, only from a run the service
+// has PROCESSED and summarised, so the user can have them sent again.
+//
+// Every reply is read whole before anything is stored; the writes of one
+// reply, and of one flagging, are one write group, and the user is told
+// what happened only after it is committed.  Validation errors are shown
+// and kept once: a check repeated does not store them again.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/company_session.h"
+#include "data/expense_rows.h"
+#include "platform/values/date.h"
+#include "platform/values/money.h"
+#include "revenue/expenses/expense_check_reply.h"
+#include "revenue/submission/period_return.h"
+#include "revenue/submission/submission_exchange.h"
+
+namespace tv {
+class Prompter;
+}
+
+namespace tv::expenses {
+
+inline constexpr const char* kAllPayRuns = "All Pay Runs";
+
+struct ExpenseSummaryRow {
+    std::string runRef;
+    std::string subId;
+    std::string status;
+    Money amount;
+    int itemCount = 0;
+    int deleteCount = 0;
+    std::string note;
+};
+
+// One line the service holds.
+struct ExpenseCheckItemRow {
+    std::string runRef;
+    std::string lineItemId;
+    int empNo = 0;
+    std::string fname, lname, ppsn, emplId, worksNo;
+    Date paidOn;
+    std::string category, subCategory;
+    Money amount;
+    int numDays = 0;
+    bool invalid = false;
+    std::string invalidReason;
+    std::string addr1, countryCode;
+    Date dob;
+    std::string note;
+    bool alert = false;
+};
+
+// One line sent but not held by the service.
+struct ExpenseNotInRosRow {
+    bool resubmit = true;
+    bool done = false;
+    std::string runRef;
+    std::string lineItemId;
+    std::string fname, lname, ppsn, emplId, worksNo;
+    int empNo = 0;
+    std::string category, subCategory;
+    int numDays = 0;
+    Money amount;
+    Date paidOn;
+};
+
+class ExpenseCheck {
+public:
+    // `mode` "S" checks one submission, "R" a run reference.  `prompter`
+    // must outlive the check.
+    ExpenseCheck(CompanySession& session, SubmissionExchange exchange, ReplyFileWriter writeFile,
+                 Prompter& prompter, std::string mode);
+
+    bool oneSubmission() const { return mode_ == "S"; }
+    // The run references of EBSHead, sorted with letter case significant,
+    // each once; in mode "R" with "All Pay Runs" where it sorts.
+    std::vector<std::string> runRefs() const;
+    // The submissions whose run reference is exactly `runRef`.
+    std::vector<std::string> subIdsOf(const std::string& runRef) const;
+
+    // The form's testing options.
+    void setPit3Box(bool ticked) { pit3Box_ = ticked; }
+    bool pit3Box() const { return pit3Box_; }
+    void setSaveJson(bool on) { ex_.saveJson = on; }
+    void setDebugProxy(bool on) { ex_.debugProxy = on; }
+    // The one rule of every exchange, with the form's box as "PIT3".
+    RosEnvironment environment() const;
+
+    // The check button: false when a box is blank (the user was told).
+    bool check(const std::string& runRef, const std::string& subId);
+    // One request; the reply on 200, the failure text otherwise, "" when
+    // nothing was sent.
+    std::string SendExpBenefitCheck(const std::string& runRef, const std::string& subId);
+    void ReadExpSubmissionCheckReply(const std::string& text);
+    void ReadExpRunCheckReply(const std::string& runRef, const std::string& text);
+    // The line item IDs sent under `runRef` that the service should hold:
+    // "P" or "Y" lines whose item still exists; sorted.
+    std::vector<std::string> ListSubmittedExpLines(const std::string& runRef) const;
+    // Appends the lines of `lineIds` (of run `runRef`) to the list, ticked.
+    void ShowExpLinesNotInROS(const std::vector<std::string>& lineIds, const std::string& runRef);
+    void selectAll();
+    void unselectAll();
+    void setResubmit(std::size_t row, bool on);
+    // "Reset payments to re-submit": asks with the count first; the number
+    // of items set to be sent again.
+    int FlagExpLinesForResubmission();
+
+    // What the form shows.
+    const std::string& status() const { return status_; }
+    const std::optional<Money>& totalAmount() const { return amount_; }
+    int itemsSubmitted() const { return itemCount_; }
+    int itemsDeleted() const { return deleteCount_; }
+    int errorCount() const { return static_cast<int>(valErrors_.size()); }
+    int invalidCount() const { return static_cast<int>(invalid_.size()); }
+    int warningCount() const { return static_cast<int>(warnings_.size()); }
+    int lineCount() const { return static_cast<int>(items_.size()); }
+    int submissionCount() const { return static_cast<int>(summaries_.size()); }
+    int resubmitCount() const;
+    bool pending() const { return pending_; }
+    const std::string& runRefChecked() const { return runRefChecked_; }
+    const std::vector<ExpenseSummaryRow>& summaries() const { return summaries_; }
+    const std::vector<ExpenseCheckItemRow>& items() const { return items_; }
+    const std::vector<RosMessage>& invalidLines() const { return invalid_; }
+    const std::vector<RosMessage>& warnings() const { return warnings_; }
+    const std::vector<RosMessage>& validationErrors() const { return valErrors_; }
+    const std::vector<ExpenseNotInRosRow>& notInRos() const { return notInRos_; }
+    bool showNotInRos() const { return !notInRos_.empty(); }
+    bool showNoteColumn() const { return showNoteColumn_; }
+    // The line sent under `lineItemId`, for the employee of a listed error.
+    std::optional<ExpenseLineRow> sentLine(const std::string& lineItemId) const;
+
+private:
+    void resetResults();
+    void saveReply(const std::string& runRef, const std::string& subId, const std::string& text);
+    void addValidationError(const RosMessage& m);
+
+    CompanySession& session_;
+    SubmissionExchange ex_;
+    ReplyFileWriter writeFile_;
+    Prompter& prompter_;
+    std::string mode_;
+    bool pit3Box_ = false;
+    std::string empRegNo_, agentTain_;
+
+    std::string status_;
+    std::optional<Money> amount_;
+    int itemCount_ = 0, deleteCount_ = 0;
+    bool pending_ = false;
+    std::string runRefChecked_;
+    std::vector<ExpenseSummaryRow> summaries_;
+    std::vector<ExpenseCheckItemRow> items_;
+    std::vector<RosMessage> invalid_, warnings_, valErrors_;
+    std::vector<ExpenseNotInRosRow> notInRos_;
+    bool showNoteColumn_ = false;
+};
+
+}  // namespace tv::expenses

@@ -29,21 +29,8 @@ namespace {
 const std::set<std::string, std::less<>> kNotWiredYet = {
     // Help > Help File: this program ships no help file.
     "Contents1Click",
-    // Expenses and benefits: wired by the expense and benefit forms, being
-    // built alongside.
-    "ExpensesBenefits1Click",
+    // ROS > Submit Expenses & Benefits: the submission is being built.
     "mnuSubmitExpBenefitsClick",
-    "CheckExpenseBenefitSubmission1Click",
-    "CheckExpenseBenefitRunRef1Click",
-    "MonthlyExpenseBenefitReport1Click",
-    // Import of last year's data: being built alongside.
-    "ImportLstYearClick",
-    "ImportFromBackupFile1Click",
-    "mnuBatchImportLastYearClick",
-    // The update check: being built alongside.
-    "mnuChkforUpdates2Click",
-    "mnuChkBetaUpdateClick",
-    "SwitchAutoCheckClick",
 };
 
 class CommandWiring : public ::testing::Test {

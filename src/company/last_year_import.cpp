@@ -139,7 +139,7 @@ TakenHolidays PaidHolidaysOf(CompanyAction& action, std::int64_t empNo) {
 
 void ResetEmployee(CompanyAction& action, xbase::Cursor& emp, const LastYearImportOptions& o) {
     const std::int64_t no = emp.getInt(fld::EMPNO);
-    PrsiFlags flags;
+    ImportedPrsiFlags flags;
     flags.director = Flag(emp, fld::DIRECTOR);
     flags.fasschem = Flag(emp, fld::FASSCHEM);
     flags.minor = Flag(emp, fld::MINOR);
@@ -321,7 +321,7 @@ std::vector<std::string> LastYearImportTables(const LastYearImportOptions& o) {
     return t;
 }
 
-int ImportedPrsiStatus(const PrsiFlags& f) {
+int ImportedPrsiStatus(const ImportedPrsiFlags& f) {
     int code = 0;
     if (f.director) code = 2;
     if (f.fasschem) code = 4;

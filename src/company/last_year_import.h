@@ -64,11 +64,11 @@ std::vector<std::string> LastYearImportTables(const LastYearImportOptions& optio
 // The PRSI status code an imported employee gets from the flags of its
 // record (later ones override): Director 2, fasschem 4, Minor or Retired
 // 3, ClassJ 1, Contract 5, EXT_PRSI "Y" 6; none of them 0.
-struct PrsiFlags {
+struct ImportedPrsiFlags {
     bool director = false, fasschem = false, minor = false, retired = false, classJ = false,
          contract = false, extPrsi = false;
 };
-int ImportedPrsiStatus(const PrsiFlags& flags);
+int ImportedPrsiStatus(const ImportedPrsiFlags& flags);
 
 // The pay interval a company without one takes from an employee's pay
 // period: "F..." fortnightly (2), "M..." monthly (3), else weekly (1).

@@ -253,7 +253,7 @@ Imported Read(const fs::path& folder) {
 TEST(LastYearImportRules, PrsiStatusPayIntervalAndDataVersion) {
     struct Prsi {
         const char* label;
-        PrsiFlags flags;
+        ImportedPrsiFlags flags;
         int code;
     };
     const Prsi prsi[] = {

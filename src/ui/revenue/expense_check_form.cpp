@@ -19,6 +19,7 @@
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/kit/window_fit.h"
+#include "ui/revenue/check_form_parts.h"
 #include "ui/revenue/rpn_commands.h"
 
 namespace tv {
@@ -184,68 +185,24 @@ TCheckExpSubmission::TCheckExpSubmission(ExpenseCheck& check, ExpenseCheckFormOp
     auto* layout = new QVBoxLayout(this);
 
     auto* header = new QHBoxLayout;
-    auto* group = new QGroupBox(one ? " Expense/Benefit Submission Check "
-                                    : " Expense/Benefit Check RunRef ");
-    group->setObjectName("gbRequest");
-    auto* form = new QFormLayout(group);
-    edtRunRef_ = new QComboBox;
-    edtRunRef_->setObjectName("edtRunRef");
-    edtRunRef_->setEditable(true);
-    edtRunRef_->lineEdit()->setMaxLength(20);
-    edtRunRef_->setMinimumContentsLength(20);
-    for (const std::string& r : check_.runRefs()) edtRunRef_->addItem(Q(r));
-    edtRunRef_->setCurrentIndex(-1);
-    edtSubID_ = new QComboBox;
-    edtSubID_->setObjectName("edtSubID");
-    edtSubID_->setEditable(true);
-    edtSubID_->setMinimumContentsLength(20);
-    form->addRow("Run Reference", edtRunRef_);
-    lblSubID_ = new QLabel("Submission ID");
-    form->addRow(lblSubID_, edtSubID_);
-    lblSubID_->setVisible(one);
-    edtSubID_->setVisible(one);
-    btnCheck_ = new QPushButton(one ? "Check Submission" : "Check Expense/Benefit RunRef");
-    btnCheck_->setObjectName("btnCheck");
-    btnCheck_->setDefault(true);
-    auto* link = new QLabel("<a href=\"status\">ROS Status</a>");
-    link->setObjectName("lblROSStatus");
-    link->setVisible(static_cast<bool>(options_.openStatusPage));
-    GuardedConnect(link, &QLabel::linkActivated, this, [this] {
-        if (options_.openStatusPage) options_.openStatusPage();
-    });
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnCheck_);
-    buttons->addWidget(link);
-    form->addRow("", buttons);
-    header->addWidget(group);
+    const CheckRequestGroup request = BuildCheckRequestGroup(
+        this, one ? " Expense/Benefit Submission Check " : " Expense/Benefit Check RunRef ",
+        "Run Reference", one ? "Check Submission" : "Check Expense/Benefit RunRef", "btnCheck", one,
+        check_.runRefs(), options_.openStatusPage);
+    edtRunRef_ = request.runRef;
+    edtSubID_ = request.subId;
+    lblSubID_ = request.subIdLabel;
+    btnCheck_ = request.check;
+    header->addWidget(request.group);
 
-    gbTesting_ = new QGroupBox("Testing");
-    gbTesting_->setObjectName("gbTesting");
-    auto* testing = new QVBoxLayout(gbTesting_);
-    pit3_ = new QCheckBox("PIT3");
-    pit3_->setObjectName("cbPit3");
-    pit3_->setChecked(check_.pit3Box());
-    saveJson_ = new QCheckBox("Save json files");
-    saveJson_->setObjectName("cbSave_json");
-    saveJson_->setChecked(ReadRosOption(options_.companyFolder, "SaveJson") == 1);
-    check_.setSaveJson(saveJson_->isChecked());
-    proxy_ = new QCheckBox("Debug Proxy");
-    proxy_->setObjectName("cbProxy");
-    testing->addWidget(pit3_);
-    testing->addWidget(saveJson_);
-    testing->addWidget(proxy_);
-    gbTesting_->setVisible(ReadRosOption(options_.companyFolder, "ShowOptions") == 1);
+    const RosTestingGroup testing = BuildRosTestingGroup(
+        this, options_.companyFolder, check_.pit3Box(), [this](bool on) { check_.setPit3Box(on); },
+        [this](bool on) { check_.setSaveJson(on); }, [this](bool on) { check_.setDebugProxy(on); });
+    gbTesting_ = testing.group;
+    pit3_ = testing.pit3;
+    saveJson_ = testing.saveJson;
+    proxy_ = testing.proxy;
     header->addWidget(gbTesting_, 0, Qt::AlignTop);
-    GuardedConnect(pit3_, &QCheckBox::toggled, this, [this](bool on) {
-        check_.setPit3Box(on);
-        SaveRosOptionOfBox(options_.companyFolder, "PIT3Data", on);
-    });
-    GuardedConnect(saveJson_, &QCheckBox::toggled, this, [this](bool on) {
-        check_.setSaveJson(on);
-        SaveRosOptionOfBox(options_.companyFolder, "SaveJson", on);
-    });
-    GuardedConnect(proxy_, &QCheckBox::toggled, this,
-                   [this](bool on) { check_.setDebugProxy(on); });
 
     auto* totals = new QGroupBox(" Summary Totals");
     auto* sums = new QFormLayout(totals);

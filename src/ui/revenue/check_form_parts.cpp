@@ -1,0 +1,95 @@
+#include "ui/revenue/check_form_parts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "revenue/ros_utils.h"
+#include "ui/kit/guarded_connect.h"
+#include "ui/kit/qt_bridge.h"
+#include "ui/revenue/rpn_commands.h"
+
+namespace tv {
+
+CheckRequestGroup BuildCheckRequestGroup(QWidget* owner, const QString& caption,
+                                         const QString& runRefLabel, const QString& buttonCaption,
+                                         const char* buttonName, bool oneSubmission,
+                                         const std::vector<std::string>& runRefs,
+                                         std::function<void()> openStatusPage) {
+    CheckRequestGroup g;
+    g.group = new QGroupBox(caption);
+    g.group->setObjectName("gbRequest");
+    auto* form = new QFormLayout(g.group);
+    g.runRef = new QComboBox;
+    g.runRef->setObjectName("edtRunRef");
+    g.runRef->setEditable(true);
+    g.runRef->lineEdit()->setMaxLength(20);
+    g.runRef->setMinimumContentsLength(20);
+    for (const std::string& r : runRefs) g.runRef->addItem(Q(r));
+    g.runRef->setCurrentIndex(-1);
+    g.subId = new QComboBox;
+    g.subId->setObjectName("edtSubID");
+    g.subId->setEditable(true);
+    g.subId->setMinimumContentsLength(20);
+    form->addRow(runRefLabel, g.runRef);
+    g.subIdLabel = new QLabel("Submission ID");
+    form->addRow(g.subIdLabel, g.subId);
+    g.subIdLabel->setVisible(oneSubmission);
+    g.subId->setVisible(oneSubmission);
+    g.check = NamedButton(buttonCaption, buttonName);
+    g.check->setDefault(true);
+    auto* link = new QLabel("<a href=\"status\">ROS Status</a>");
+    link->setObjectName("lblROSStatus");
+    link->setVisible(static_cast<bool>(openStatusPage));
+    GuardedConnect(link, &QLabel::linkActivated, owner, [open = std::move(openStatusPage)] {
+        if (open) open();
+    });
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(g.check);
+    buttons->addWidget(link);
+    form->addRow("", buttons);
+    return g;
+}
+
+RosTestingGroup BuildRosTestingGroup(QWidget* owner, const std::filesystem::path& companyFolder,
+                                     bool pit3, std::function<void(bool)> setPit3,
+                                     std::function<void(bool)> setSaveJson,
+                                     std::function<void(bool)> setDebugProxy) {
+    RosTestingGroup g;
+    g.group = new QGroupBox("Testing");
+    g.group->setObjectName("gbTesting");
+    auto* testing = new QVBoxLayout(g.group);
+    g.pit3 = new QCheckBox("PIT3");
+    g.pit3->setObjectName("cbPit3");
+    g.pit3->setChecked(pit3);
+    g.saveJson = new QCheckBox("Save json files");
+    g.saveJson->setObjectName("cbSave_json");
+    g.saveJson->setChecked(ReadRosOption(companyFolder, "SaveJson") == 1);
+    setSaveJson(g.saveJson->isChecked());
+    g.proxy = new QCheckBox("Debug Proxy");
+    g.proxy->setObjectName("cbProxy");
+    testing->addWidget(g.pit3);
+    testing->addWidget(g.saveJson);
+    testing->addWidget(g.proxy);
+    g.group->setVisible(ReadRosOption(companyFolder, "ShowOptions") == 1);
+    GuardedConnect(g.pit3, &QCheckBox::toggled, owner,
+                   [companyFolder, set = std::move(setPit3)](bool on) {
+                       set(on);
+                       SaveRosOptionOfBox(companyFolder, "PIT3Data", on);
+                   });
+    GuardedConnect(g.saveJson, &QCheckBox::toggled, owner,
+                   [companyFolder, set = std::move(setSaveJson)](bool on) {
+                       set(on);
+                       SaveRosOptionOfBox(companyFolder, "SaveJson", on);
+                   });
+    GuardedConnect(g.proxy, &QCheckBox::toggled, owner, std::move(setDebugProxy));
+    return g;
+}
+
+}  // namespace tv

@@ -25,6 +25,7 @@
 #include "ui/payrun/payrun_commands.h"
 #include "ui/payrun/process_commands.h"
 #include "ui/revenue/check_submission_form.h"
+#include "ui/revenue/expense_submission_commands.h"
 #include "ui/revenue/rpn_commands.h"
 #include "ui/revenue/submission_commands.h"
 #include "ui/settings/settings_commands.h"
@@ -89,6 +90,7 @@ bool ProgramBlock::Start(const QStringList& arguments) {
     });
     RegisterRpnCommands(*mainForm_, session_, RosService{});
     RegisterSubmissionCommands(*mainForm_, session_, RosService{});
+    RegisterExpenseSubmissionCommands(*mainForm_, session_, RosService{});
     RegisterCheckCommands(*mainForm_, session_, RosService{},
                           [](auto& target, auto bytes, std::string* problem) {
                               return WriteFileAtomically(target, bytes, problem);

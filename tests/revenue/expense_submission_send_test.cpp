@@ -1,0 +1,240 @@
+// Expense and benefit submissions sent to the revenue stand-in, and the
+// faults of the exchange: a timeout after the service took the body, a
+// dropped connection, a 503, a REJECTED acknowledgement and a 200 that
+// cannot be read.  Whatever happens, the next press leaves every item on
+// the service exactly once and the company recording each once.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "common/company_fixture.h"
+#include "common/revenue_standin.h"
+#include "common/test_certificate.h"
+#include "data/cert_credentials.h"
+#include "platform/prompts.h"
+#include "revenue/expenses/expense_sending.h"
+#include "revenue/expenses/expense_submission_run.h"
+#include "revenue/request_signature.h"
+
+namespace {
+
+using namespace tv;
+using namespace tv::expenses;
+using tvtest::AddRow;
+using tvtest::RevenueStandin;
+
+const Date kToday = Date::fromYmd(2025, 3, 10);
+
+class ExpenseSending : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const std::string why = RevenueStandin::Unavailable(); !why.empty())
+            GTEST_SKIP() << why;
+        if (!tvtest::HaveOpenssl()) GTEST_SKIP() << "the openssl command is not installed";
+        ForgetCertCredentials();
+        std::filesystem::create_directories(dir_.path() / "cert");
+        cert_ = tvtest::MakeTestCertificate(dir_.path() / "cert");
+        AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}, {"COMP_ID", "TV1"}, {"VERSION", "25.0000"}});
+        AddRow("EMPLOYEE", {{"EMPNO", 1},
+                            {"FNAME", "Cathal"},
+                            {"LNAME", "Blogs"},
+                            {"RSINO", "1175228T"},
+                            {"EMPL_ID", "1"}});
+        AddRow("EMPLOYEE", {{"EMPNO", 2},
+                            {"FNAME", "Caitlin"},
+                            {"LNAME", "Doe"},
+                            {"WORKS_NO", "D2"},
+                            {"ADDR1", "2 Quay Street"},
+                            {"COUNTY", "Galway"},
+                            {"DOB", Date::fromYmd(1990, 2, 3)}});
+    }
+    void TearDown() override { ForgetCertCredentials(); }
+
+    void startStandin(const std::string& name) {
+        standin_.reset();
+        std::filesystem::create_directories(dir_.path() / name);
+        standinDir_ = dir_.path() / name;
+        standin_ = std::make_unique<RevenueStandin>(standinDir_);
+        ex_.service.origins = {standin_->origin(), standin_->origin(), standin_->origin()};
+        ex_.service.caFile = standin_->caFile();
+        ex_.service.makeTransport = [](RosTransportOptions options) {
+            options.timeoutSeconds = 2;
+            return std::make_unique<CurlRosTransport>(options);
+        };
+        ex_.sign = [this](const SigningInputs& in) {
+            return SignRosRequest(in, cert_.p12, [] {
+                RememberCertPassword(tvtest::kCertPasswordHash);
+                return std::string(tvtest::kCertPasswordHash);
+            });
+        };
+        ex_.now = [] { return DateTime{kToday, 10 * 3600}; };
+    }
+    void addItem(int empNo, const char* code, int cents, const char* rateCode) {
+        AddRow("EXPBENEFIT", {{"EMPNO", empNo},
+                              {"EXPCODE", code},
+                              {"EXPAYDATE", Date::fromYmd(2025, 3, 7)},
+                              {"AMOUNT", Money::fromCents(cents)},
+                              {"SubmitCfm", "N"},
+                              {"RateCode", rateCode}});
+    }
+    // One press with the proposed IDs; nullopt when the form is not shown.
+    // A blank `subId` takes the proposal.
+    std::optional<bool> press(const std::string& subId = {}) {
+        ExpenseSubmissionController controller(tvtest::Session(), ex_, prompter_);
+        if (!controller.prepare(kToday)) return std::nullopt;
+        prompter_.answer(PromptButton::Yes);
+        return controller.submit(controller.proposedRunRef(),
+                                 subId.empty() ? controller.proposedSubId() : subId);
+    }
+    nlohmann::json store() {
+        return nlohmann::json::parse(tvtest::ReadBytes(standinDir_ / "expense_store.json"));
+    }
+    // Each item the service holds, by employee reference and amount.
+    std::map<std::string, int> heldItems() {
+        std::map<std::string, int> out;
+        const nlohmann::json held = store();
+        for (const auto& [id, kept] : held["items"].items())
+            ++out[kept["item"]["employerReference"].get<std::string>() + "/" +
+                  kept["item"]["amount"].dump()];
+        return out;
+    }
+    void expectEveryItemOnceEverywhere(std::size_t items, std::size_t lines = 0) {
+        const std::map<std::string, int> held = heldItems();
+        EXPECT_EQ(held.size(), items);
+        for (const auto& [item, n] : held) EXPECT_EQ(n, 1) << item;
+        EXPECT_EQ(company_.db().cursor("EBSLines").count(), lines ? lines : items);
+        auto c = company_.db().cursor("EXPBENEFIT");
+        for (bool ok = c.first(); ok; ok = c.next()) {
+            EXPECT_EQ(c.getString("SubmitCfm"), "P");
+            EXPECT_TRUE(store()["items"].contains(c.getString("LineItemID")));
+        }
+        EXPECT_FALSE(std::filesystem::exists(company_.path() / kInFlightFile));
+        for (const QJsonObject& r : standin_->received())
+            EXPECT_TRUE(r["problems"].toArray().isEmpty())
+                << r["target"].toString().toStdString() << " "
+                << QJsonDocument(r["problems"].toArray()).toJson().toStdString();
+    }
+
+    tvtest::TempDir dir_;
+    tvtest::CompanyFixture company_;
+    tvtest::TestCertificate cert_;
+    std::filesystem::path standinDir_;
+    std::unique_ptr<RevenueStandin> standin_;
+    SubmissionExchange ex_;
+    ScriptedPrompter prompter_{[](const std::string&) {}};
+    ScopedPrompter scope_{prompter_};
+};
+
+TEST_F(ExpenseSending, AcceptedItemsAreRecordedAndConfirmedByTheirStatus) {
+    startStandin("standin");
+    addItem(1, "0101", 12550, "TV1");
+    addItem(1, "0200", 900, "RW1");
+    addItem(2, "0300", 50000, "SB1");
+    ASSERT_EQ(press(), true);
+    expectEveryItemOnceEverywhere(3);
+    auto head = company_.db().cursor("EBSHead");
+    ASSERT_TRUE(head.first());
+    EXPECT_EQ(head.getString("EB_SubID"), "ExpMar_01");
+    EXPECT_EQ(head.getString("EB_RunRef"), "Mar2025");
+    EXPECT_EQ(head.getString("AckStatus"), "ACKNOWLEDGED");
+    EXPECT_EQ(head.getString("Status"), "COMPLETED");
+    EXPECT_EQ(head.getMoney("Amount"), Money::fromCents(63450));
+    EXPECT_EQ(head.getInt("ItemCnt"), 3);
+    const std::vector<std::string> texts = prompter_.shownTexts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(prompter_.shown().end()[-2].caption, "Submission Successful");
+    EXPECT_EQ(prompter_.shown().back().caption, "Check Successful");
+    // The employee sent without a PPSN sends his details from now on.
+    auto employee = company_.db().cursor("EMPLOYEE");
+    for (bool ok = employee.first(); ok; ok = employee.next())
+        EXPECT_EQ(employee.getBool(employee.getInt("EMPNO") == 1 ? "EMPID_LK" : "EBSubDets"), true);
+    // Nothing is left to send.
+    EXPECT_EQ(press(), std::nullopt);
+    EXPECT_EQ(prompter_.shown().back().text, "No Expense/Benefit Items to Submit");
+}
+
+TEST_F(ExpenseSending, EachFaultEndsWithEveryItemReportedOnce) {
+    const struct {
+        const char* label;
+        QJsonObject reply;
+        bool heldAfterFirst;
+    } cases[] = {
+        {"timeout after the body was received", QJsonObject{{"delay", 3}, {"store", true}}, true},
+        {"dropped connection", QJsonObject{{"drop", true}}, true},
+        {"503", QJsonObject{{"status", 503}, {"body", "Service Unavailable"}, {"store", false}},
+         true},
+        {"REJECTED",
+         QJsonObject{{"status", 200},
+                     {"body", R"({"acknowledgementStatus":"REJECTED","validationErrors":[)"
+                              R"({"code":"1001","description":"Try again"}]})"}},
+         false},
+        {"unreadable 200",
+         QJsonObject{{"status", 200}, {"body", "<html>Thank you</html>"}, {"store", true}}, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        tvtest::InAction([&] {
+            for (const char* table : {"EXPBENEFIT", "EBSLines", "EBSHead", "ROSErrors"}) {
+                auto rows = company_.db().cursor(table);
+                std::vector<std::uint32_t> gone;
+                for (bool ok = rows.first(); ok; ok = rows.next()) gone.push_back(rows.recNo());
+                for (std::uint32_t r : gone)
+                    if (rows.go(r)) rows.deleteRecord();
+            }
+        });
+        addItem(1, "0101", 12550, "TV1");
+        addItem(2, "0300", 50000, "SB1");
+        startStandin("standin" + std::to_string(++n));
+        standin_->script(QJsonArray{c.reply});
+        EXPECT_EQ(press(), false);
+        EXPECT_EQ(std::filesystem::exists(company_.path() / kInFlightFile), c.heldAfterFirst);
+        EXPECT_EQ(company_.db().cursor("EBSLines").count(), 0u);
+        // The next press asks the service first, then sends what is left.
+        press();
+        expectEveryItemOnceEverywhere(2);
+    }
+}
+
+TEST_F(ExpenseSending, PartialSuccessIsReportedAsSomeAccepted) {
+    startStandin("standin");
+    addItem(1, "0101", 12550, "TV1");
+    ASSERT_EQ(press(), true);
+    // The item is corrected, then a new one arrives; the correction goes,
+    // the new items' submission meets a 503.
+    tvtest::InAction([&] {
+        auto line = company_.db().cursor("EBSLines");
+        ASSERT_TRUE(line.first());
+        line.edit();
+        line.setString("ROSAction", "R");
+        line.setBool("ROSDone", false);
+        line.post();
+        auto item = company_.db().cursor("EXPBENEFIT");
+        ASSERT_TRUE(item.first());
+        item.edit();
+        item.setString("SubmitCfm", "N");
+        item.setMoney("AMOUNT", Money::fromCents(13000));
+        item.post();
+    });
+    addItem(2, "0300", 50000, "SB1");
+    standin_->script(
+        QJsonArray{QJsonObject{}, QJsonObject{}, QJsonObject{{"status", 503}, {"store", false}}});
+    // After a correction the first ID of the month is proposed again;
+    // the clerk types the next one.
+    EXPECT_EQ(press("ExpMar_02"), true);  // a backup is due: something was accepted
+    const Prompt* told = nullptr;
+    for (const Prompt& p : prompter_.shown())
+        if (p.caption == "Some Submissions Accepted") told = &p;
+    ASSERT_NE(told, nullptr);
+    EXPECT_NE(told->text.find("1 accepted"), std::string::npos);
+    press("ExpMar_02");  // the service never took it: the same ID again
+    // Two items held; the company keeps the replaced line beside its
+    // replacement.
+    expectEveryItemOnceEverywhere(2, 3);
+}
+
+}  // namespace

@@ -8,12 +8,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 
 #include "common/company_fixture.h"
 #include "common/revenue_standin.h"
 #include "common/test_certificate.h"
+#include "common/test_support.h"
 #include "data/cert_credentials.h"
 #include "platform/prompts.h"
 #include "revenue/expenses/expense_sending.h"
@@ -157,6 +160,82 @@ TEST_F(ExpenseSending, AcceptedItemsAreRecordedAndConfirmedByTheirStatus) {
     EXPECT_EQ(prompter_.shown().back().text, "No Expense/Benefit Items to Submit");
 }
 
+// The run check, the status and the monthly report are answered from what
+// the service stored, in the contract's shapes, so the check form and the
+// monthly report read them as they would read the service's.
+TEST_F(ExpenseSending, TheServiceAnswersFromItsStoreInTheContractsShapes) {
+    TV_SKIP_WITHOUT_REFERENCE();
+    startStandin("standin");
+    addItem(1, "0101", 12550, "TV1");
+    addItem(1, "0200", 900, "RW1");
+    addItem(2, "0300", 50000, "SB1");
+    ASSERT_EQ(press(), true);
+    const std::string query = "?softwareUsed=Tallyvane&softwareVersion=25.00.00";
+    const struct {
+        const RosEndpoint* endpoint;
+        std::string path;
+        const char* definition;
+    } asks[] = {
+        {&ros_endpoints::kExpenseCheck, "enhanced_reporting/9001234H/2025/Mar2025" + query,
+         "CheckErrRunResponse"},
+        {&ros_endpoints::kExpenseStatus,
+         "enhanced_reporting/9001234H/2025/Mar2025/ExpMar_01" + query,
+         "CheckErrSubmissionResponse"},
+        {&ros_endpoints::kExpenseMonthly,
+         "enhanced-reporting/reports/monthly/9001234H/2025/MARCH" + query,
+         "MonthlyErrReportResponse"},
+    };
+    std::string command =
+        "python3 '" +
+        (tvtest::fixturesDir().parent_path() / "revenue" / "expense_submission_validate.py")
+            .string() +
+        "' '" +
+        (tvtest::referenceDir() / "revenue" / "paye-employers-rest-api-pit4.json").string() + "'";
+    std::vector<nlohmann::json> replies;
+    for (const auto& a : asks) {
+        RosCall call;
+        call.endpoint = a.endpoint;
+        call.pathAndQuery = a.path;
+        const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, call);
+        ASSERT_EQ(outcome.status, 200) << a.path << "\n" << outcome.body;
+        const std::filesystem::path file = dir_.path() / (std::string(a.definition) + ".json");
+        std::ofstream(file, std::ios::binary) << outcome.body;
+        command += std::string(" --as=") + a.definition + " '" + file.string() + "'";
+        replies.push_back(nlohmann::json::parse(outcome.body));
+    }
+    const int rc = std::system(command.c_str());
+    if (WIFEXITED(rc) && WEXITSTATUS(rc) == 2) GTEST_SKIP() << "python3-jsonschema missing";
+    EXPECT_EQ(rc, 0) << command;
+
+    const nlohmann::json& run = replies[0];
+    EXPECT_EQ(run["status"], "PROCESSED");
+    EXPECT_EQ(run["amount"], 634.5);
+    ASSERT_EQ(run["expenseBenefitSubmissions"].size(), 1u);
+    EXPECT_EQ(run["expenseBenefitSubmissions"][0]["submissionID"], "ExpMar_01");
+    ASSERT_EQ(run["expenseBenefitSummaries"].size(), 3u);
+    int withPpsn = 0, byReference = 0;
+    for (const auto& summary : run["expenseBenefitSummaries"]) {
+        if (summary.contains("employeeID")) {
+            EXPECT_EQ(summary["employeeID"]["employeePpsn"], "1175228T");
+            EXPECT_EQ(summary["employeeID"]["employmentID"], "1");
+            ++withPpsn;
+        } else {
+            EXPECT_EQ(summary["employerReference"], "D2");
+            ++byReference;
+        }
+    }
+    EXPECT_EQ(withPpsn, 2);
+    EXPECT_EQ(byReference, 1);
+    EXPECT_EQ(replies[1]["expenseBenefitSubmissionSummary"]["expensesBenefitsCount"], 3);
+    const nlohmann::json& month = replies[2];
+    EXPECT_EQ(month["numberOfExpensesBenefits"], 3);
+    EXPECT_EQ(month["totalAmount"], 634.5);
+    EXPECT_EQ(month["categoryBreakdowns"]["TRAVEL_AND_SUBSISTENCE"]["subCategoryBreakdown"]
+                   ["TRAVEL_VOUCHED"],
+              125.5);
+    EXPECT_EQ(month["runReferenceBreakdowns"]["Mar2025"]["totalAmount"], 634.5);
+}
+
 TEST_F(ExpenseSending, EachFaultEndsWithEveryItemReportedOnce) {
     const struct {
         const char* label;
@@ -198,6 +277,38 @@ TEST_F(ExpenseSending, EachFaultEndsWithEveryItemReportedOnce) {
         press();
         expectEveryItemOnceEverywhere(2);
     }
+}
+
+TEST_F(ExpenseSending, AHeldSubmissionIsSettledByTheRunCheckWhenTheStatusSaysNothing) {
+    startStandin("standin");
+    addItem(1, "0101", 12550, "TV1");
+    standin_->script(QJsonArray{QJsonObject{{"drop", true}}});
+    EXPECT_EQ(press(), false);
+    ASSERT_TRUE(std::filesystem::exists(company_.path() / kInFlightFile));
+    // The status question gets an answer without a status: the run check
+    // lists the submission, so it is recorded and nothing is sent again.
+    standin_->script(
+        QJsonArray{QJsonObject{{"status", 200}, {"body", R"({"submissionID":"ExpMar_01"})"}}});
+    EXPECT_EQ(press(), std::nullopt);
+    expectEveryItemOnceEverywhere(1);
+    int posts = 0, runChecks = 0;
+    for (const QJsonObject& r : standin_->received()) {
+        posts += r["method"].toString() == "POST";
+        runChecks += r["target"].toString().contains("/Mar2025?");
+    }
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(runChecks, 1);
+}
+
+TEST_F(ExpenseSending, BothTestFlagsChooseTheOrdinaryTestEnvironment) {
+    startStandin("standin");
+    // Only the ordinary test environment ("PIT3") answers.
+    ex_.service.origins = {"https://127.0.0.1:1", standin_->origin(), "https://127.0.0.1:1"};
+    ex_.flags.pit3 = true;
+    ex_.flags.pit4 = true;
+    addItem(1, "0101", 12550, "TV1");
+    EXPECT_EQ(press(), true);
+    expectEveryItemOnceEverywhere(1);
 }
 
 TEST_F(ExpenseSending, PartialSuccessIsReportedAsSomeAccepted) {

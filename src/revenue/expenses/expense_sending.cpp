@@ -57,10 +57,7 @@ std::string MessageList(const std::vector<RosMessage>& errors) {
 // ---- the in-flight record ------------------------------------------------
 
 Date DateOf(const Json& j, const char* key) {
-    const std::string text = Text(j, key);
-    if (text.size() != 10) return Date();
-    return Date::fromYmd(std::stoi(text.substr(0, 4)), std::stoi(text.substr(5, 2)),
-                         std::stoi(text.substr(8, 2)));
+    return Date::fromIso(Text(j, key)).value_or(Date());
 }
 
 Json RowJson(const ExpenseLineRow& r) {

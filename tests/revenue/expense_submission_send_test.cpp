@@ -300,6 +300,42 @@ TEST_F(ExpenseSending, AHeldSubmissionIsSettledByTheRunCheckWhenTheStatusSaysNot
     EXPECT_EQ(runChecks, 1);
 }
 
+TEST_F(ExpenseSending, AFailedReplacementKeepsItsLinkToTheEarlierLine) {
+    startStandin("standin");
+    addItem(1, "0101", 12550, "TV1");
+    ASSERT_EQ(press(), true);
+    std::string first;
+    tvtest::InAction([&] {
+        auto line = company_.db().cursor("EBSLines");
+        ASSERT_TRUE(line.first());
+        first = line.getString("LineItemID");
+        line.edit();
+        line.setString("ROSAction", "R");
+        line.setBool("ROSDone", false);
+        line.post();
+        auto item = company_.db().cursor("EXPBENEFIT");
+        ASSERT_TRUE(item.first());
+        item.edit();
+        item.setString("SubmitCfm", "N");
+        item.setMoney("AMOUNT", Money::fromCents(13000));
+        item.post();
+    });
+    standin_->script(QJsonArray{
+        QJsonObject{{"status", 200},
+                    {"body", R"({"acknowledgementStatus":"REJECTED","validationErrors":[)"
+                             R"({"code":"1001","description":"Try again"}]})"}}});
+    EXPECT_EQ(press(), false);
+    auto item = company_.db().cursor("EXPBENEFIT");
+    ASSERT_TRUE(item.first());
+    EXPECT_EQ(item.getString("LineItemID"), first);  // still the replacement of that line
+    EXPECT_EQ(item.getString("SubmitCfm"), "N");
+    ASSERT_EQ(press(), true);
+    const nlohmann::json held = store();
+    ASSERT_EQ(held["items"].size(), 1u);
+    EXPECT_EQ(held["items"].begin().value()["item"]["previousLineItemID"], first);
+    EXPECT_EQ(held["items"].begin().value()["item"]["amount"], 130);
+}
+
 TEST_F(ExpenseSending, BothTestFlagsChooseTheOrdinaryTestEnvironment) {
     startStandin("standin");
     // Only the ordinary test environment ("PIT3") answers.

@@ -6,8 +6,10 @@
 
 #include "common/company_fixture.h"
 #include "data/table_names.h"
+#include "platform/prompts.h"
 #include "revenue/expenses/expense_sending.h"
 #include "revenue/expenses/expense_submission_body.h"
+#include "revenue/expenses/expense_submission_run.h"
 
 namespace tv::expenses {
 namespace {
@@ -247,6 +249,78 @@ TEST_F(ExpenseGathering, AMissingItemDoesNotStopTheRecord) {
     ASSERT_TRUE(items.go(plan.lines[1].itemRecNo));
     EXPECT_EQ(items.getString("SubmitCfm"), "P");
     EXPECT_EQ(company.db().cursor("EBSLines").count(), 2u);
+}
+
+}  // namespace
+}  // namespace tv::expenses
+
+namespace tv::expenses {
+namespace {
+
+// The identifier boxes are checked before anything is asked or sent; with
+// only corrections and deletions waiting no identifier is needed.
+TEST_F(ExpenseGathering, SubmitChecksTheBoxesBeforeTheStatutoryQuestion) {
+    AddRow("EBSHead", {{"EB_SubID", "ExpMar_01"}, {"EB_RunRef", "MAR2025"}});
+    addItem(1, "0101", Date::fromYmd(2025, 3, 7), "N");
+    const struct {
+        const char* runRef;
+        const char* subId;
+        const char* message;
+    } cases[] = {
+        {"Mar2025", " ", "Please enter a Submission ID"},
+        {"Mar2025", "ExpMar_01", "This Expense/Benefit Submission ID was already used"},
+        {" ", "ExpMar_02", "A Run Reference must be entered"},
+        {"Mar.2025", "ExpMar_02", "Only letters, numbers, dash (-) or underscore (_) allowed"},
+        {"Mar2025", "Exp/2", "Only letters, numbers, dash (-) or underscore (_) allowed"},
+    };
+    for (const auto& c : cases) {
+        ScriptedPrompter prompter{[](const std::string&) {}};
+        ScopedPrompter scope{prompter};
+        ExpenseSubmissionController controller(tvtest::Session(), {}, prompter);
+        ASSERT_TRUE(controller.prepare(kToday));
+        EXPECT_FALSE(controller.submit(c.runRef, c.subId));
+        ASSERT_EQ(prompter.shown().size(), 1u) << c.message;
+        EXPECT_EQ(prompter.shown().back().text, c.message);
+    }
+    // A run reference that differs from an earlier one only in case: the
+    // user may keep the earlier spelling; then the statutory question.
+    ScriptedPrompter prompter{[](const std::string&) {}};
+    ScopedPrompter scope{prompter};
+    ExpenseSubmissionController controller(tvtest::Session(), {}, prompter);
+    ASSERT_TRUE(controller.prepare(kToday));
+    prompter.answer(PromptButton::Yes).answer(PromptButton::No);
+    EXPECT_FALSE(controller.submit("Mar2025", "ExpMar_02"));
+    ASSERT_EQ(prompter.shown().size(), 2u);
+    EXPECT_EQ(prompter.shown()[0].caption, "Expense/Benefit Run Reference");
+    EXPECT_EQ(prompter.shown()[1].caption, "Statutory Submission to Revenue");
+}
+
+TEST_F(ExpenseGathering, OnlyDeletionsNeedNoIdentifiers) {
+    AddRow("EBSHead", {{"EB_SubID", "ExpJan_01"}, {"EB_RunRef", "Jan2025"}});
+    AddRow("EBSLines", {{"EB_SubID", "ExpJan_01"},
+                        {"LineItemID", "E01"},
+                        {"EMPNO", 1},
+                        {"ROSAction", "D"},
+                        {"ROSDone", false}});
+    ScriptedPrompter prompter{[](const std::string&) {}};
+    ScopedPrompter scope{prompter};
+    ExpenseSubmissionController controller(tvtest::Session(), {}, prompter);
+    ASSERT_TRUE(controller.prepare(kToday));
+    EXPECT_EQ(controller.proposedSubId(), "");
+    prompter.answer(PromptButton::No);
+    EXPECT_FALSE(controller.submit("", ""));
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_EQ(prompter.shown()[0].caption, "Statutory Submission to Revenue");
+}
+
+TEST_F(ExpenseGathering, NothingToSubmitKeepsTheFormClosed) {
+    addItem(1, "0101", Date::fromYmd(2025, 3, 7), "P", "E1");
+    ScriptedPrompter prompter{[](const std::string&) {}};
+    ScopedPrompter scope{prompter};
+    ExpenseSubmissionController controller(tvtest::Session(), {}, prompter);
+    EXPECT_FALSE(controller.prepare(kToday));
+    EXPECT_EQ(prompter.shownTexts(),
+              std::vector<std::string>{"No Expense/Benefit Items to Submit"});
 }
 
 }  // namespace

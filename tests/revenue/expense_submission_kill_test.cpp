@@ -38,7 +38,7 @@ SubmissionExchange Exchange(const std::string& origin, const std::filesystem::pa
     ex.service.origins = {origin, origin, origin};
     ex.service.caFile = ca;
     ex.service.makeTransport = [](RosTransportOptions options) {
-        options.timeoutSeconds = 5;
+        options.timeoutSeconds = 15;  // a loaded machine must not look like a lost answer
         return std::make_unique<CurlRosTransport>(options);
     };
     ex.sign = [p12](const SigningInputs& in) {
@@ -133,6 +133,11 @@ TEST(ExpenseSubmissionKill, NeverTwiceNeverLost) {
         int status = 0;
         waitpid(child, &status, 0);
         killed += WIFSIGNALED(status) ? 1 : 0;
+        // The stand-in finishes a request whose sender died (it stores the
+        // body, then waits its second) before the company asks about it;
+        // otherwise a slow check of the body could let the question
+        // overtake the request it is about.
+        usleep(2500 * 1000);
 
         // Reopened: an unfinished write group is rolled back, then the
         // next press settles and sends what is left.

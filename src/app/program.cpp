@@ -30,6 +30,7 @@
 #include "ui/revenue/check_submission_form.h"
 #include "ui/revenue/expense_check_commands.h"
 #include "ui/revenue/expense_items_commands.h"
+#include "ui/revenue/expense_submission_commands.h"
 #include "ui/revenue/rpn_commands.h"
 #include "ui/revenue/submission_commands.h"
 #include "ui/settings/settings_commands.h"
@@ -98,6 +99,7 @@ bool ProgramBlock::Start(const QStringList& arguments) {
     RegisterRpnCommands(*mainForm_, session_, RosService{});
     RegisterSubmissionCommands(*mainForm_, session_, RosService{});
     RegisterExpenseItemCommands(*mainForm_, session_);
+    RegisterExpenseSubmissionCommands(*mainForm_, session_, RosService{});
     RegisterCheckCommands(*mainForm_, session_, RosService{},
                           [](auto& target, auto bytes, std::string* problem) {
                               return WriteFileAtomically(target, bytes, problem);

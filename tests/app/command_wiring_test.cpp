@@ -29,8 +29,6 @@ namespace {
 const std::set<std::string, std::less<>> kNotWiredYet = {
     // Help > Help File: this program ships no help file.
     "Contents1Click",
-    // ROS > Submit Expenses & Benefits: the submission is being built.
-    "mnuSubmitExpBenefitsClick",
 };
 
 class CommandWiring : public ::testing::Test {

@@ -38,6 +38,18 @@ the program against an independent reading of the service's rules:
   stored payslips whose pay date falls in the period, by run reference;
   "store": true with "drop": true is a submission accepted but never
   answered;
+- it knows the enhanced reporting of expenses and benefits in the same
+  way, stored in "expense_store.json" (every item by its line item ID,
+  with its submission, run reference and day of receipt): a POST it
+  answers with 200 stores the items (an item whose previousLineItemID it
+  does not hold is refused with code 2049 and not stored; one that it
+  holds takes its place) and removes the lineItemIDsToDelete (one it does
+  not hold gives a validation error with that "id"); a GET of a
+  submission gives its status with its summary and refused items, a GET
+  of a run reference the run's submissions and every item it holds under
+  the run, a GET of a monthly report the totals of the stored items paid
+  in that month by category, sub-category and run reference; unknown
+  submissions and runs get the published 404;
 - it appends one JSON line per request to "requests.jsonl": the method,
   target, headers, body and the problems found;
 - "port" in the work folder holds the port once it listens; it stops by
@@ -84,16 +96,17 @@ BUILT_IN = [("get", "/handshake", {"query": ["employerRegistrationNumber", "agen
              {"query": ["agentTain"] + SOFTWARE, "required": SOFTWARE, "schema": None}),
             ("get", "/payroll/{employerRegistrationNumber}/{taxYear}/{payrollRunReference}",
              {"query": ["agentTain"] + SOFTWARE, "required": SOFTWARE, "schema": None}),
+            ("post", "/enhanced_reporting/{employerRegistrationNumber}/{taxYear}/{runReference}/{submissionID}",
+             {"query": ["agentTain"] + SOFTWARE, "required": SOFTWARE, "schema": None}),
+            ("get", "/enhanced_reporting/{employerRegistrationNumber}/{taxYear}/{runReference}/{submissionID}",
+             {"query": ["agentTain"] + SOFTWARE, "required": SOFTWARE, "schema": None}),
+            ("get", "/enhanced_reporting/{employerRegistrationNumber}/{taxYear}/{runReference}",
+             {"query": ["agentTain"] + SOFTWARE, "required": SOFTWARE, "schema": None}),
+            ("get", "/enhanced-reporting/reports/monthly/{employerRegistrationNumber}/{taxYear}/{month}",
+             {"query": ["agentTain"] + SOFTWARE, "required": SOFTWARE, "schema": None}),
             ("get", "/returns_reconciliation/{employerRegistrationNumber}",
              {"query": ["periodStartDate", "periodEndDate", "agentTain"] + SOFTWARE,
               "required": ["periodStartDate", "periodEndDate"] + SOFTWARE, "schema": None})]
-# The enhanced-reporting questions (the checks of a run or a submission
-# and the monthly report), known without the contract as well.
-ENHANCED_REPORTING_GETS = [
-    ("get", path, {"query": ["agentTain"] + SOFTWARE, "required": SOFTWARE, "schema": None})
-    for path in ("/enhanced_reporting/{employerRegistrationNumber}/{taxYear}/{runReference}",
-                 "/enhanced_reporting/{employerRegistrationNumber}/{taxYear}/{runReference}/{submissionID}",
-                 "/enhanced-reporting/reports/monthly/{employerRegistrationNumber}/{taxYear}/{month}")]
 PAYROLL = re.compile(r"^/payroll/[^/]+/[^/]+/([^/]+)/([^/?]+)$")
 ACKNOWLEDGED = {"acknowledgementStatus": "ACKNOWLEDGED"}
 # The published 404 body (sample-http/Resource_Not_Found404_Response.txt),
@@ -106,6 +119,11 @@ RUN = re.compile(r"^/payroll/[^/]+/[^/]+/([^/]+)$")
 PERIOD = re.compile(r"^/returns_reconciliation/([^/]+)$")
 DUPLICATE = {"validationErrors": [{"code": "1106", "path": "submissionID",
                                    "description": "Submission ID already used for this run"}]}
+ER_SUBMISSION = re.compile(r"^/enhanced_reporting/[^/]+/[^/]+/([^/]+)/([^/?]+)$")
+ER_RUN = re.compile(r"^/enhanced_reporting/[^/]+/[^/]+/([^/]+)$")
+ER_MONTHLY = re.compile(r"^/enhanced-reporting/reports/monthly/([^/]+)/([^/]+)/([^/]+)$")
+MONTHS = ["JANUARY", "FEBRUARY", "MARCH", "APRIL", "MAY", "JUNE", "JULY", "AUGUST",
+          "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"]
 EMPLOYEE_ID = re.compile(r"[0-9A-Za-z]{8,10}-[A-Za-z0-9_\-]*")
 MAX_REQUEST_LINE = 8 * 1024
 
@@ -186,7 +204,7 @@ def load_endpoints(contract_path):
     """(method, template regex) -> query items and body schema, from the contract."""
     table = {}
     if not contract_path:
-        for method, path, rule in BUILT_IN + ENHANCED_REPORTING_GETS:
+        for method, path, rule in BUILT_IN:
             table[(method, template_pattern(path))] = rule
         return table, None
     with open(contract_path, encoding="utf-8") as f:
@@ -316,6 +334,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                                     "problems": problems}) + "\n")
         if not problems:
             reply = self.server.payroll(method, self.path, body, reply)
+            reply = self.server.expenses(method, self.path, body, reply)
         if reply.get("delay"):
             time.sleep(float(reply["delay"]))
         if reply.get("drop"):
@@ -458,6 +477,157 @@ class Server(http.server.ThreadingHTTPServer):
                 reply = dict(reply, status=200, body=json.dumps(
                     dict(ACKNOWLEDGED, acknowledgementID="ACK-%04d" % len(store["submissions"]))))
             return reply
+
+    def load_expenses(self):
+        try:
+            with open(os.path.join(self.folder, "expense_store.json"), encoding="utf-8") as f:
+                return json.load(f)
+        except (OSError, ValueError):
+            return {"submissions": {}, "items": {}}
+
+    def save_expenses(self, store):
+        tmp = os.path.join(self.folder, "expense_store.tmp")
+        with open(tmp, "w", encoding="utf-8") as f:
+            json.dump(store, f, indent=1)
+        os.replace(tmp, os.path.join(self.folder, "expense_store.json"))
+
+    def expenses(self, method, target, body, reply):
+        """The reply to an enhanced-reporting request, storing accepted items."""
+        path = urllib.parse.urlsplit(target).path[len(REST):]
+        scripted = "status" in reply or "body" in reply or "bodyFile" in reply
+        monthly = ER_MONTHLY.match(path)
+        if monthly and method == "get":
+            if scripted:
+                return reply
+            with self.lock:
+                store = self.load_expenses()
+            month = monthly.group(3)
+            number = MONTHS.index(month) + 1 if month in MONTHS else 0
+            prefix = "%s-%02d" % (monthly.group(2), number)
+            items = [kept for kept in store["items"].values()
+                     if kept["item"]["paymentDate"].startswith(prefix)]
+            categories, runs = {}, {}
+            for kept in items:
+                item = kept["item"]
+                cat = categories.setdefault(item["category"], {"totalAmount": 0.0,
+                                                               "subCategoryBreakdown": {}})
+                cat["totalAmount"] = round(cat["totalAmount"] + item["amount"], 2)
+                if item.get("subCategory"):
+                    subs = cat["subCategoryBreakdown"]
+                    subs[item["subCategory"]] = round(subs.get(item["subCategory"], 0) + item["amount"], 2)
+                run = runs.setdefault(kept["run"], {"submissionDate": kept["received"],
+                                                    "totalAmount": 0.0})
+                run["submissionDate"] = max(run["submissionDate"], kept["received"])
+                run["totalAmount"] = round(run["totalAmount"] + item["amount"], 2)
+            doc = {"employerRegistrationNumber": monthly.group(1),
+                   "taxYear": int(monthly.group(2)), "month": month,
+                   "dateTimeEffective": datetime.datetime.now(datetime.timezone.utc)
+                   .strftime("%Y-%m-%dT%H:%M:%SZ"),
+                   "numberOfExpensesBenefits": len(items),
+                   "totalAmount": round(sum(k["item"]["amount"] for k in items), 2),
+                   "categoryBreakdowns": categories, "runReferenceBreakdowns": runs}
+            return dict(reply, status=200, body=json.dumps(doc))
+        run = ER_RUN.match(path)
+        if run and method == "get":
+            if scripted:
+                return reply
+            with self.lock:
+                store = self.load_expenses()
+            ref = run.group(1)
+            subs = [dict(self.expense_status(sub, known), submissionID=sub.split("/", 1)[1])
+                    for sub, known in sorted(store["submissions"].items())
+                    if sub.split("/", 1)[0] == ref]
+            if not subs:
+                return dict(reply, status=404, body=json.dumps(NOT_FOUND))
+            for sub in subs:
+                sub.pop("invalidExpensesBenefits", None)
+                sub.pop("validationErrors", None)
+            held = sorted((line, kept) for line, kept in store["items"].items() if kept["run"] == ref)
+            summaries = []
+            for line, kept in held:
+                item = kept["item"]
+                summary = {"lineItemID": line}
+                if item.get("employeeID"):
+                    summary["employeeID"] = item["employeeID"]
+                if item.get("employerReference"):
+                    summary["employerReference"] = item["employerReference"]
+                summary["category"] = item["category"]
+                if item.get("subCategory"):
+                    summary["subCategory"] = item["subCategory"]
+                summary["amount"] = item["amount"]
+                summaries.append(summary)
+            doc = {"status": "PROCESSED",
+                   "amount": round(sum(k["item"]["amount"] for _, k in held), 2),
+                   "expenseBenefitSubmissions": subs, "expenseBenefitSummaries": summaries}
+            return dict(reply, status=200, body=json.dumps(doc))
+        match = ER_SUBMISSION.match(path)
+        if not match:
+            return reply
+        key = match.group(1) + "/" + match.group(2)
+        with self.lock:
+            store = self.load_expenses()
+            if method == "get":
+                if scripted:
+                    return reply
+                known = store["submissions"].get(key)
+                if known is None:
+                    return dict(reply, status=404, body=json.dumps(NOT_FOUND))
+                return dict(reply, status=200, body=json.dumps(
+                    dict(self.expense_status(key, known), submissionID=match.group(2))))
+            if not scripted and key in store["submissions"]:
+                return dict(reply, status=400, body=json.dumps(DUPLICATE))
+            status = int(reply.get("status", 200))
+            text = reply.get("body") or ""
+            if reply.get("store", status == 200 and "REJECTED" not in text):
+                self.store_expenses(store, key, json.loads(body.decode("utf-8")))
+                self.save_expenses(store)
+            if not scripted:
+                reply = dict(reply, status=200, body=json.dumps(
+                    dict(ACKNOWLEDGED, acknowledgementID="ERR-%04d" % len(store["submissions"]))))
+            return reply
+
+    @staticmethod
+    def store_expenses(store, key, doc):
+        """Keeps the items of an accepted submission as the service would."""
+        run = key.split("/", 1)[0]
+        invalid, errors, amount = [], [], 0.0
+        items = doc.get("expensesBenefits", [])
+        for item in items:
+            previous = item.get("previousLineItemID")
+            if previous:
+                if store["items"].get(previous, {}).get("run") != run:
+                    invalid.append({"lineItemID": item["lineItemID"], "errors": [
+                        {"code": "2049", "path": "previousLineItemID",
+                         "description": "Previous line item ID not found for this run"}]})
+                    continue
+                store["items"].pop(previous)
+            store["items"][item["lineItemID"]] = {
+                "submission": key, "run": run, "item": item,
+                "received": datetime.date.today().isoformat()}
+            amount += item["amount"]
+        deletions = doc.get("lineItemIDsToDelete", [])
+        for gone in deletions:
+            if store["items"].get(gone["lineItem"], {}).get("run") != run:
+                errors.append({"code": "2050", "path": "lineItemIDsToDelete",
+                               "description": "Line item to delete not found for this run",
+                               "id": gone["lineItem"]})
+                continue
+            store["items"].pop(gone["lineItem"])
+        store["submissions"][key] = {"items": len(items), "deletions": len(deletions),
+                                     "amount": round(amount, 2), "invalid": invalid,
+                                     "errors": errors}
+
+    @staticmethod
+    def expense_status(key, known):
+        doc = {"status": "COMPLETED",
+               "expenseBenefitSubmissionSummary": {
+                   "amount": known["amount"], "expensesBenefitsCount": known["items"],
+                   "expensesBenefitsToDeleteCount": known["deletions"]}}
+        if known["invalid"]:
+            doc["invalidExpensesBenefits"] = known["invalid"]
+        if known["errors"]:
+            doc["validationErrors"] = known["errors"]
+        return doc
 
     def next_reply(self):
         path = os.path.join(self.folder, "replies.json")

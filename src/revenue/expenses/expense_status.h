@@ -1,0 +1,63 @@
+#pragma once
+// The service's status of one expense and benefit submission and what it
+// changes locally, in one write group:
+//
+//   header     status, amount, item and deletion counts of the EBSHead row
+//              ("COMPLETED" from a check also sets EBRunChk);
+//   rejected   each error of a rejected line is kept in ROSErrors ("3");
+//              the line becomes "I" with its note and "Invalid" (code
+//              "2049", its previous line unknown to the service: "Prev
+//              Line Item Not found in ROS"); its item goes back to "N" for
+//              a 2049 (it is sent again as a new line), else "I"; the
+//              line it replaced is "Not found in ROS" (2049: deleted
+//              there, done) or "Replacement failed" (waiting again);
+//   warnings   kept in ROSErrors ("5" after sending, "4" from a check);
+//              the line gets its note and "Warning";
+//   errors     validation errors are kept in ROSErrors ("2") once each
+//              (a repeated check adds no second row); one that names a
+//              line with its "id" sets a deletion of that line back to
+//              waiting, since the service did not delete it.
+//
+// The one 2049 rule holds for both readers: after sending and from a check.
+
+#include <string>
+#include <vector>
+
+#include "platform/values/money.h"
+#include "platform/xbase/xbase.h"
+#include "revenue/submission/submission_record.h"
+
+namespace tv::expenses {
+
+struct ExpenseStatusReply {
+    std::string submissionId;
+    std::string status;
+    bool hasSummary = false;
+    Money amount;
+    int itemCount = 0;
+    int deleteCount = 0;
+    std::vector<RosMessage> invalid;           // one per error, with its line item ID
+    std::vector<RosMessage> warnings;          // one per warning, with its line item ID
+    std::vector<RosMessage> validationErrors;  // lineItemId: the error's "id"
+};
+
+// Reads a status reply; false when it is not a JSON object.
+bool ParseExpenseStatus(const std::string& text, ExpenseStatusReply& reply);
+
+struct ExpenseStatusCounts {
+    int invalid = 0;
+    int warnings = 0;
+    int errors = 0;
+};
+
+enum class StatusReader { AfterSending, Check };
+
+ExpenseStatusCounts RecordExpenseStatus(xbase::Database& db, const ExpenseStatusReply& reply,
+                                        StatusReader reader);
+
+// Appends a ROSErrors row for an expense submission unless the same one is
+// there already.
+void AppendExpenseMessage(xbase::Database& db, std::string_view msgType, std::string_view subId,
+                          const RosMessage& m);
+
+}  // namespace tv::expenses

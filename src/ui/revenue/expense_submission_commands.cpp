@@ -1,0 +1,36 @@
+#include "ui/revenue/expense_submission_commands.h"
+
+#include <QAction>
+
+#include "platform/prompts.h"
+#include "revenue/submission/submission_exchange.h"
+#include "rules/program_today.h"
+#include "ui/revenue/expense_submission_form.h"
+#include "ui/revenue/rpn_commands.h"
+#include "ui/shell/main_form.h"
+
+namespace tv {
+
+void RegisterExpenseSubmissionCommands(TMainForm25& window, CompanySession& session,
+                                       RosService service) {
+    TMainForm25* w = &window;
+    CompanySession* s = &session;
+    window.setCommandHandler("mnuSubmitExpBenefitsClick", [w, s, service] {
+        const RpnExchange rpn = CompanyRpnExchange(*s, service);
+        SubmissionExchange ex;
+        ex.service = rpn.service;
+        ex.sign = rpn.sign;
+        ex.flags = rpn.flags;
+        ex.saveJson = rpn.saveJson;
+        const auto openStatusPage = [w] {
+            if (QAction* status = w->command("mnuROSStatusClick")) status->trigger();
+        };
+        if (!ShowSubmitExpBenefits(*s, ex, TaxYearToday(), openStatusPage, w)) return;
+        if (CurrentPrompter().confirm("It is important that you backup your data after making "
+                                      "Submissions.\r\n\r\nDo you wish to Backup now?",
+                                      "Backup", false))
+            if (QAction* backup = w->command("Backup1Click")) backup->trigger();
+    });
+}
+
+}  // namespace tv

@@ -1,0 +1,102 @@
+#pragma once
+// TfrmSubmitExpBenefit, "ROS Submit Expenses & Benefits for Enhanced
+// Reporting": the items the next submission will send (new items; items
+// replacing or re-sending an earlier line; deletions), each invalid one
+// with its reason, the run reference and submission ID, and "Submit
+// Expenses / Benefits"; after a press the results (submitted items,
+// deleted items, errors, invalid items, warnings) and the service's
+// status and totals.  The decisions are ExpenseSubmissionController's; the
+// form shows its lists and passes the user's choices on.
+//
+// The testing group (the company's "ROS" option ShowOptions = 1) holds
+// "PIT3", the debugging proxy, "Save json files", the connection log and
+// the last submission ID.
+
+#include <QDialog>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "revenue/expenses/expense_submission_run.h"
+
+class QBoxLayout;
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace tv {
+
+class CaptionTabWidget;
+class ClientDataSet;
+
+struct ExpenseSubmissionFormOptions {
+    std::filesystem::path companyFolder;
+    bool developerMode = false;
+    std::function<void()> openStatusPage;  // "ROS Status"; empty: no link
+};
+
+class TfrmSubmitExpBenefit : public QDialog {
+    Q_OBJECT
+public:
+    enum Page {
+        NewItems,
+        Corrections,
+        Deletions,
+        DeletedSubmissions,
+        SubmittedItems,
+        Errors,
+        InvalidItems,
+        Warnings,
+        PageCount
+    };
+
+    TfrmSubmitExpBenefit(expenses::ExpenseSubmissionController& controller,
+                         ExpenseSubmissionFormOptions options, QWidget* parent = nullptr);
+    ~TfrmSubmitExpBenefit() override;
+
+    void submitPressed();
+    // Leaving an identifier box: its blanks go; other characters than
+    // letters, digits, "-" and "_" are refused.  False when refused.
+    bool leaveIdBox(QLineEdit* box, const char* caption);
+
+    CaptionTabWidget* tabs() const { return tabs_; }
+    QTableView* grid(Page p) const;
+    ClientDataSet& list(Page p) const;
+    QLineEdit* runRefBox() const { return runRef_; }
+    QLineEdit* subIdBox() const { return subId_; }
+    QPushButton* submitButton() const { return submit_; }
+
+private:
+    struct PageList;
+
+    void addPage(Page p, const char* name);
+    void buildTestingGroup(QBoxLayout* layout);
+    void showItems();
+    void showDeletions();
+    void showResults();
+    void setPageShown(Page p, bool shown, const QString& caption = {});
+    void ensureJsonFolder();
+
+    expenses::ExpenseSubmissionController& controller_;
+    ExpenseSubmissionFormOptions options_;
+    std::vector<std::unique_ptr<PageList>> pages_;
+    QLineEdit* runRef_ = nullptr;
+    QLineEdit* subId_ = nullptr;
+    bool leavingBox_ = false;
+    QPushButton* submit_ = nullptr;
+    QLineEdit* amount_ = nullptr;
+    QLineEdit* count_ = nullptr;
+    QLineEdit* deleted_ = nullptr;
+    QLineEdit* status_ = nullptr;
+    QGroupBox* grpTesting_ = nullptr;
+    CaptionTabWidget* tabs_ = nullptr;
+};
+
+// Prepares and shows the form; true when at least one submission was
+// accepted (a backup is then due).
+bool ShowSubmitExpBenefits(CompanySession& session, SubmissionExchange exchange, Date today,
+                           std::function<void()> openStatusPage, QWidget* parent);
+
+}  // namespace tv

@@ -1,0 +1,149 @@
+// The status of an expense and benefit submission and what it records:
+// rejected lines, the one rule for code 2049, warnings, and validation
+// errors (kept once; one naming a deleted line sets that deletion back).
+#include "revenue/expenses/expense_status.h"
+
+#include <gtest/gtest.h>
+
+#include "common/company_fixture.h"
+
+namespace tv::expenses {
+namespace {
+
+using tvtest::AddRow;
+
+class ExpenseStatus : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AddRow("EBSHead", {{"EB_SubID", "Cor_Jan20_002_101015"}, {"EB_RunRef", "Jan2025"}});
+        // E1 was replaced by E2 (rejected below); E3 was deleted.
+        addLine("E1", "", "Y", "R", false);
+        addLine("E2", "E1", "P", "R", true);
+        addLine("E3", "", "D", "D", true);
+        AddRow("EXPBENEFIT", {{"EMPNO", 1}, {"LineItemID", "E2"}, {"SubmitCfm", "P"}});
+    }
+    void addLine(const char* id, const char* prev, const char* state, const char* action,
+                 bool done) {
+        AddRow("EBSLines", {{"EB_SubID", "Cor_Jan20_002_101015"},
+                            {"LineItemID", id},
+                            {"PrevItemID", prev},
+                            {"SubmitCfm", state},
+                            {"ROSAction", action},
+                            {"ROSDone", done}});
+    }
+    std::string field(const char* table, const char* lineItemId, const char* name) {
+        auto c = company.db().cursor(table);
+        for (bool ok = c.first(); ok; ok = c.next())
+            if (c.getString("LineItemID") == lineItemId) return c.getString(name);
+        return "(none)";
+    }
+    bool flag(const char* lineItemId, const char* name) {
+        auto c = company.db().cursor("EBSLines");
+        for (bool ok = c.first(); ok; ok = c.next())
+            if (c.getString("LineItemID") == lineItemId) return c.getBool(name);
+        ADD_FAILURE() << "no line " << lineItemId;
+        return false;
+    }
+    int errorRows(const char* msgType) {
+        int n = 0;
+        auto c = company.db().cursor("ROSErrors");
+        for (bool ok = c.first(); ok; ok = c.next()) n += c.getString("MsgType") == msgType;
+        return n;
+    }
+    ExpenseStatusReply parse(const std::string& text) {
+        ExpenseStatusReply r;
+        EXPECT_TRUE(ParseExpenseStatus(text, r));
+        return r;
+    }
+    tvtest::CompanyFixture company;
+};
+
+TEST_F(ExpenseStatus, HeaderTakesStatusAndSummary) {
+    const ExpenseStatusReply r = parse(
+        R"({"submissionID":"Cor_Jan20_002_101015","status":"COMPLETED",
+            "expenseBenefitSubmissionSummary":{"amount":1234.5,"expensesBenefitsCount":3,
+            "expensesBenefitsToDeleteCount":1}})");
+    RecordExpenseStatus(company.db(), r, StatusReader::AfterSending);
+    auto heads = company.db().cursor("EBSHead");
+    ASSERT_TRUE(heads.first());
+    EXPECT_EQ(heads.getString("Status"), "COMPLETED");
+    EXPECT_EQ(heads.getMoney("Amount"), Money::fromCents(123450));
+    EXPECT_EQ(heads.getInt("ItemCnt"), 3);
+    EXPECT_EQ(heads.getInt("DeleteCnt"), 1);
+    EXPECT_FALSE(heads.getBool("EBRunChk"));  // only a check marks the run checked
+    RecordExpenseStatus(company.db(), r, StatusReader::Check);
+    ASSERT_TRUE(heads.first());
+    EXPECT_TRUE(heads.getBool("EBRunChk"));
+}
+
+TEST_F(ExpenseStatus, Code2049SendsTheItemAgainFromEitherReader) {
+    for (StatusReader reader : {StatusReader::AfterSending, StatusReader::Check}) {
+        SCOPED_TRACE(reader == StatusReader::Check ? "check" : "after sending");
+        tvtest::InAction([&] {
+            auto lines = company.db().cursor("EBSLines");
+            for (bool ok = lines.first(); ok; ok = lines.next()) {
+                lines.edit();
+                lines.setString("SubmitCfm", lines.getString("LineItemID") == "E1" ? "Y" : "P");
+                lines.post();
+            }
+        });
+        const ExpenseStatusReply r = parse(
+            R"({"submissionID":"Cor_Jan20_002_101015","status":"COMPLETED",
+                "invalidExpensesBenefits":[{"lineItemID":"E2","errors":[
+                  {"code":"2049","path":"previousLineItemID","description":"first"},
+                  {"code":"2049","description":"second"}]}]})");
+        const ExpenseStatusCounts counts = RecordExpenseStatus(company.db(), r, reader);
+        EXPECT_EQ(counts.invalid, 2);
+        EXPECT_EQ(field("EBSLines", "E2", "SubmitCfm"), "I");
+        EXPECT_EQ(field("EBSLines", "E2", "ROSNote"), "second");
+        EXPECT_EQ(field("EBSLines", "E2", "ROSStatus"), "Prev Line Item Not found in ROS");
+        EXPECT_EQ(field("EXPBENEFIT", "E2", "SubmitCfm"), "N");
+        EXPECT_EQ(field("EBSLines", "E1", "ROSStatus"), "Not found in ROS");
+        EXPECT_EQ(field("EBSLines", "E1", "SubmitCfm"), "D");
+    }
+    EXPECT_EQ(errorRows("3"), 2);  // the same errors again are not kept twice
+}
+
+TEST_F(ExpenseStatus, OtherRejectionsLeaveTheItemInvalidAndTheEarlierLineWaiting) {
+    const ExpenseStatusReply r = parse(
+        R"({"submissionID":"Cor_Jan20_002_101015","status":"COMPLETED",
+            "invalidExpensesBenefits":[{"lineItemID":"E2","errors":[
+              {"code":"2001","description":"bad amount"}]}],
+            "expenseBenefitWarnings":[{"lineItemID":"E3","warnings":[
+              {"code":"W1","description":"look"}]}]})");
+    const ExpenseStatusCounts counts =
+        RecordExpenseStatus(company.db(), r, StatusReader::AfterSending);
+    EXPECT_EQ(counts.invalid, 1);
+    EXPECT_EQ(counts.warnings, 1);
+    EXPECT_EQ(field("EBSLines", "E2", "ROSStatus"), "Invalid");
+    EXPECT_EQ(field("EXPBENEFIT", "E2", "SubmitCfm"), "I");
+    EXPECT_EQ(field("EBSLines", "E1", "ROSStatus"), "Replacement failed");
+    EXPECT_FALSE(flag("E1", "ROSDone"));
+    EXPECT_EQ(field("EBSLines", "E3", "ROSStatus"), "Warning");
+    EXPECT_EQ(errorRows("5"), 1);
+}
+
+TEST_F(ExpenseStatus, ValidationErrorsAreKeptOnceAndANamedDeletionWaitsAgain) {
+    const ExpenseStatusReply r = parse(
+        R"({"submissionID":"Cor_Jan20_002_101015","status":"COMPLETED",
+            "validationErrors":[{"code":"2050","path":"lineItemIDsToDelete",
+              "description":"not found","id":"E3"}]})");
+    for (int i = 0; i < 2; ++i) {
+        const ExpenseStatusCounts counts =
+            RecordExpenseStatus(company.db(), r, StatusReader::AfterSending);
+        EXPECT_EQ(counts.errors, 1);
+    }
+    EXPECT_EQ(errorRows("2"), 1);
+    EXPECT_EQ(field("EBSLines", "E3", "SubmitCfm"), "P");
+    EXPECT_EQ(field("EBSLines", "E3", "ROSAction"), "D");
+    EXPECT_FALSE(flag("E3", "ROSDone"));
+}
+
+TEST_F(ExpenseStatus, AReplyThatIsNoObjectIsNotRead) {
+    ExpenseStatusReply r;
+    EXPECT_FALSE(ParseExpenseStatus("<html>busy</html>", r));
+    EXPECT_FALSE(ParseExpenseStatus("[1]", r));
+}
+
+}  // namespace
+}  // namespace tv::expenses

@@ -1,0 +1,176 @@
+// The expense and benefit submission form: the tabs and captions before a
+// press, an invalid item that keeps the button disabled with its reason
+// shown, the identifier boxes, and a press against the revenue stand-in
+// with its results; rendered to PNG before and after a press.
+#include "ui/revenue/expense_submission_form.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include "common/company_fixture.h"
+#include "common/layout_check.h"
+#include "common/revenue_standin.h"
+#include "common/test_certificate.h"
+#include "common/test_support.h"
+#include "data/cert_credentials.h"
+#include "data/client_dataset.h"
+#include "platform/prompts.h"
+#include "revenue/request_signature.h"
+#include "ui/kit/caption_tabs.h"
+
+namespace {
+
+using namespace tv;
+namespace fs = std::filesystem;
+using tvtest::AddRow;
+using Page = TfrmSubmitExpBenefit::Page;
+
+const Date kToday = Date::fromYmd(2025, 3, 10);
+
+class ExpenseSubmissionFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        png_ = fs::path(TV_REVENUE_PNG_DIR);
+        fs::create_directories(png_);
+        AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}, {"COMP_ID", "TV1"}, {"VERSION", "25.0000"}});
+        AddRow("EMPLOYEE", {{"EMPNO", 1},
+                            {"FNAME", "Cathal"},
+                            {"LNAME", "Blogs"},
+                            {"RSINO", "1175228T"},
+                            {"EMPL_ID", "1"}});
+        AddRow("EMPLOYEE", {{"EMPNO", 2},
+                            {"FNAME", "Caitlin"},
+                            {"LNAME", "Doe"},
+                            {"WORKS_NO", "D2"},
+                            {"ADDR1", "2 Quay Street"},
+                            {"DOB", Date::fromYmd(1990, 2, 3)}});
+        addItem(1, "0101", 12550);
+        addItem(2, "0200", 960, 3);
+    }
+    void addItem(int empNo, const char* code, int cents, int days = 0) {
+        AddRow("EXPBENEFIT", {{"EMPNO", empNo},
+                              {"EXPCODE", code},
+                              {"EXPAYDATE", Date::fromYmd(2025, 3, 7)},
+                              {"AMOUNT", Money::fromCents(cents)},
+                              {"NUMDAYS", days},
+                              {"SubmitCfm", "N"},
+                              {"RateCode", code}});
+    }
+    ExpenseSubmissionFormOptions options() const {
+        ExpenseSubmissionFormOptions o;
+        o.companyFolder = company_.path();
+        return o;
+    }
+    void grab(QWidget& w, const std::string& name) {
+        w.show();
+        QApplication::processEvents();
+        EXPECT_THAT(tvtest::LayoutFaults(w), ::testing::IsEmpty()) << name;
+        ASSERT_TRUE(w.grab().save(QString::fromStdString((png_ / (name + ".png")).string())));
+    }
+    static std::vector<std::string> visibleTabs(const TfrmSubmitExpBenefit& form) {
+        std::vector<std::string> captions;
+        for (int i = 0; i < form.tabs()->count(); ++i)
+            if (form.tabs()->isTabVisible(i))
+                captions.push_back(form.tabs()->tabText(i).toStdString());
+        return captions;
+    }
+    static std::string cell(const TfrmSubmitExpBenefit& form, Page p, int row, const char* f) {
+        QAbstractItemModel* model = form.grid(p)->model();
+        return model->index(row, form.list(p).fieldIndex(f)).data().toString().toStdString();
+    }
+
+    fs::path png_;
+    tvtest::CompanyFixture company_;
+    ScriptedPrompter prompter_{[](const std::string&) {}};
+    ScopedPrompter scope_{prompter_};
+};
+
+TEST_F(ExpenseSubmissionFormTest, ListsTheItemsWithTheProposedIdentifiers) {
+    expenses::ExpenseSubmissionController controller(tvtest::Session(), {}, prompter_);
+    ASSERT_TRUE(controller.prepare(kToday));
+    TfrmSubmitExpBenefit form(controller, options());
+    EXPECT_EQ(form.windowTitle().toStdString(),
+              "ROS Submit Expenses & Benefits for Enhanced Reporting");
+    EXPECT_EQ(visibleTabs(form), std::vector<std::string>{"Expense/Benefits (2)"});
+    EXPECT_EQ(form.runRefBox()->text().toStdString(), "Mar2025");
+    EXPECT_EQ(form.subIdBox()->text().toStdString(), "ExpMar_01");
+    EXPECT_TRUE(form.submitButton()->isEnabled());
+    // Address and date of birth show only for the employee they go out for.
+    EXPECT_EQ(cell(form, Page::NewItems, 0, "LName"), "Blogs");
+    EXPECT_EQ(cell(form, Page::NewItems, 0, "Addr1"), "");
+    EXPECT_EQ(cell(form, Page::NewItems, 1, "Addr1"), "2 Quay Street");
+    EXPECT_TRUE(form.grid(Page::NewItems)
+                    ->isColumnHidden(form.list(Page::NewItems).fieldIndex("InvalidReason")));
+    grab(form, "expense_submission");
+}
+
+TEST_F(ExpenseSubmissionFormTest, AnInvalidItemDisablesSubmittingAndShowsWhy) {
+    addItem(9, "0108", 100);  // no such employee, no such code
+    expenses::ExpenseSubmissionController controller(tvtest::Session(), {}, prompter_);
+    ASSERT_TRUE(controller.prepare(kToday));
+    EXPECT_EQ(prompter_.shown().back().text,
+              "Data missing or incorrect for some employees, please correct to enable "
+              "submission");
+    TfrmSubmitExpBenefit form(controller, options());
+    EXPECT_FALSE(form.submitButton()->isEnabled());
+    const int reason = form.list(Page::NewItems).fieldIndex("InvalidReason");
+    EXPECT_FALSE(form.grid(Page::NewItems)->isColumnHidden(reason));
+    int invalid = 0;
+    for (int r = 0; r < 3; ++r)
+        invalid += cell(form, Page::NewItems, r, "InvalidReason") == "Employee record not found";
+    EXPECT_EQ(invalid, 1);
+    grab(form, "expense_submission_invalid");
+}
+
+TEST_F(ExpenseSubmissionFormTest, IdentifierBoxesLoseBlanksAndRefuseOtherCharacters) {
+    expenses::ExpenseSubmissionController controller(tvtest::Session(), {}, prompter_);
+    ASSERT_TRUE(controller.prepare(kToday));
+    TfrmSubmitExpBenefit form(controller, options());
+    form.runRefBox()->setText("Mar 2025");
+    EXPECT_TRUE(form.leaveIdBox(form.runRefBox(), "Ecpense/Benefit Run Reference"));
+    EXPECT_EQ(form.runRefBox()->text().toStdString(), "Mar2025");
+    form.subIdBox()->setText("Exp.Mar");
+    prompter_.answer(PromptButton::Ok);
+    EXPECT_FALSE(form.leaveIdBox(form.subIdBox(), "Submission ID"));
+    EXPECT_EQ(prompter_.shown().back().text,
+              "Only letters, numbers, dash (-) or underscore (_) allowed");
+}
+
+TEST_F(ExpenseSubmissionFormTest, APressShowsTheSubmittedItemsAndTheStatus) {
+    if (const std::string why = tvtest::RevenueStandin::Unavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    if (!tvtest::HaveOpenssl()) GTEST_SKIP() << "the openssl command is not installed";
+    tvtest::TempDir dir;
+    fs::create_directories(dir.path() / "cert");
+    fs::create_directories(dir.path() / "standin");
+    const tvtest::TestCertificate cert = tvtest::MakeTestCertificate(dir.path() / "cert");
+    tvtest::RevenueStandin standin(dir.path() / "standin");
+    SubmissionExchange ex;
+    ex.service.origins = {standin.origin(), standin.origin(), standin.origin()};
+    ex.service.caFile = standin.caFile();
+    ex.sign = [&cert](const SigningInputs& in) {
+        return SignRosRequest(in, cert.p12, [] {
+            RememberCertPassword(tvtest::kCertPasswordHash);
+            return std::string(tvtest::kCertPasswordHash);
+        });
+    };
+    ex.now = [] { return DateTime{kToday, 10 * 3600}; };
+    expenses::ExpenseSubmissionController controller(tvtest::Session(), ex, prompter_);
+    ASSERT_TRUE(controller.prepare(kToday));
+    TfrmSubmitExpBenefit form(controller, options());
+    prompter_.answer(PromptButton::Yes);
+    form.submitPressed();
+    EXPECT_TRUE(controller.anySubmitted());
+    EXPECT_EQ(visibleTabs(form), std::vector<std::string>{"Submitted Items (2)"});
+    EXPECT_FALSE(form.submitButton()->isEnabled());
+    EXPECT_EQ(cell(form, Page::SubmittedItems, 0, "ROSStatus"), "Submitted Expense/Benefit");
+    grab(form, "expense_submission_sent");
+    ForgetCertCredentials();
+}
+
+}  // namespace

@@ -51,9 +51,9 @@ protected:
         return n;
     }
     ExpenseStatusReply parse(const std::string& text) {
-        ExpenseStatusReply r;
-        EXPECT_TRUE(ParseExpenseStatus(text, r));
-        return r;
+        std::optional<ExpenseStatusReply> r = ParseExpenseStatusReply(text);
+        EXPECT_TRUE(r.has_value());
+        return r.value_or(ExpenseStatusReply{});
     }
     tvtest::CompanyFixture company;
 };
@@ -140,9 +140,8 @@ TEST_F(ExpenseStatus, ValidationErrorsAreKeptOnceAndANamedDeletionWaitsAgain) {
 }
 
 TEST_F(ExpenseStatus, AReplyThatIsNoObjectIsNotRead) {
-    ExpenseStatusReply r;
-    EXPECT_FALSE(ParseExpenseStatus("<html>busy</html>", r));
-    EXPECT_FALSE(ParseExpenseStatus("[1]", r));
+    EXPECT_FALSE(ParseExpenseStatusReply("<html>busy</html>"));
+    EXPECT_FALSE(ParseExpenseStatusReply("[1]"));
 }
 
 }  // namespace

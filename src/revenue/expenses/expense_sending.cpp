@@ -491,7 +491,9 @@ ExpenseCheckResult ExpenseSubmitter::check(const std::string& runRefIn,
     c.failureCaption = "Submission Check Failed";
     const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c);
     if (!outcome.ok()) return result;
-    if (!ParseExpenseStatus(outcome.body, result.reply)) return result;
+    std::optional<ExpenseStatusReply> read = ParseExpenseStatusReply(outcome.body);
+    if (!read) return result;
+    result.reply = std::move(*read);
     if (result.reply.submissionId.empty()) result.reply.submissionId = subId;
     result.counts =
         RecordExpenseStatus(session_.PayrollData(), result.reply, StatusReader::AfterSending);
@@ -539,8 +541,10 @@ bool ExpenseSubmitter::settleHeld() {
     };
     if (IsNotHeldByService(outcome)) return discard();
     ExpenseStatusReply reply;
-    bool taken =
-        outcome.ok() && ParseExpenseStatus(outcome.body, reply) && IsTakenStatus(reply.status);
+    if (outcome.ok())
+        if (std::optional<ExpenseStatusReply> read = ParseExpenseStatusReply(outcome.body))
+            reply = std::move(*read);
+    bool taken = outcome.ok() && !reply.status.empty() && IsTakenStatus(reply.status);
     if (!taken && outcome.ok()) {
         // No acceptance in the status: the run check decides.
         RosCall run = call(ros_endpoints::kExpenseCheck, path(runRef, ""));

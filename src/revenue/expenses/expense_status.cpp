@@ -1,7 +1,5 @@
 #include "revenue/expenses/expense_status.h"
 
-#include <nlohmann/json.hpp>
-
 #include "data/company_action.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
@@ -9,52 +7,6 @@
 #include "revenue/expenses/expense_states.h"
 
 namespace tv::expenses {
-
-namespace {
-
-std::string Text(const nlohmann::json& o, const char* key) {
-    if (!o.is_object() || !o.contains(key)) return {};
-    const auto& v = o[key];
-    return v.is_string() ? v.get<std::string>() : v.dump();
-}
-
-void Messages(const nlohmann::json& list, const std::string& lineItemId,
-              std::vector<RosMessage>& out) {
-    if (!list.is_array()) return;
-    for (const auto& e : list)
-        out.push_back({lineItemId.empty() ? Text(e, "id") : lineItemId, Text(e, "code"),
-                       Text(e, "path"), Text(e, "description")});
-}
-
-int Count(const nlohmann::json& o, const char* key) {
-    if (!o.is_object() || !o.contains(key) || !o[key].is_number_integer()) return 0;
-    return o[key].get<int>();
-}
-
-}  // namespace
-
-bool ParseExpenseStatus(const std::string& text, ExpenseStatusReply& r) {
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (!doc.is_object()) return false;
-    r.submissionId = Text(doc, "submissionID");
-    r.status = Text(doc, "status");
-    if (doc.contains("expenseBenefitSubmissionSummary") &&
-        doc["expenseBenefitSubmissionSummary"].is_object()) {
-        const auto& s = doc["expenseBenefitSubmissionSummary"];
-        r.hasSummary = true;
-        r.amount = Money::parse(Text(s, "amount")).value_or(Money());
-        r.itemCount = Count(s, "expensesBenefitsCount");
-        r.deleteCount = Count(s, "expensesBenefitsToDeleteCount");
-    }
-    if (doc.contains("invalidExpensesBenefits") && doc["invalidExpensesBenefits"].is_array())
-        for (const auto& l : doc["invalidExpensesBenefits"])
-            Messages(l.value("errors", nlohmann::json()), Text(l, "lineItemID"), r.invalid);
-    if (doc.contains("expenseBenefitWarnings") && doc["expenseBenefitWarnings"].is_array())
-        for (const auto& l : doc["expenseBenefitWarnings"])
-            Messages(l.value("warnings", nlohmann::json()), Text(l, "lineItemID"), r.warnings);
-    Messages(doc.value("validationErrors", nlohmann::json()), {}, r.validationErrors);
-    return true;
-}
 
 void AppendExpenseMessage(xbase::Database& db, std::string_view msgType, std::string_view subId,
                           const RosMessage& m) {
@@ -89,10 +41,10 @@ ExpenseStatusCounts RecordExpenseStatus(xbase::Database& db, const ExpenseStatus
     if (!subId.empty() && SeekBy(heads, key::EbsHeadBySubmission(subId))) {
         heads.edit();
         heads.setString(fld::Status, reply.status);
-        if (reply.hasSummary) {
-            heads.setMoney(fld::AMOUNT, reply.amount);
-            heads.setInt(fld::ItemCnt, reply.itemCount);
-            heads.setInt(fld::DeleteCnt, reply.deleteCount);
+        if (reply.totals) {
+            heads.setMoney(fld::AMOUNT, reply.totals->amount);
+            heads.setInt(fld::ItemCnt, reply.totals->itemCount);
+            heads.setInt(fld::DeleteCnt, reply.totals->deleteCount);
         }
         if (reader == StatusReader::Check && reply.status == "COMPLETED")
             heads.setBool(fld::EBRunChk, true);

@@ -18,31 +18,18 @@
 //              line with its "id" sets a deletion of that line back to
 //              waiting, since the service did not delete it.
 //
-// The one 2049 rule holds for both readers: after sending and from a check.
+// The one 2049 rule holds for both readers: after sending and from a
+// check.  The reply is read by ParseExpenseStatusReply.
 
 #include <string>
 #include <vector>
 
 #include "platform/values/money.h"
 #include "platform/xbase/xbase.h"
+#include "revenue/expenses/expense_check_reply.h"
 #include "revenue/submission/submission_record.h"
 
 namespace tv::expenses {
-
-struct ExpenseStatusReply {
-    std::string submissionId;
-    std::string status;
-    bool hasSummary = false;
-    Money amount;
-    int itemCount = 0;
-    int deleteCount = 0;
-    std::vector<RosMessage> invalid;           // one per error, with its line item ID
-    std::vector<RosMessage> warnings;          // one per warning, with its line item ID
-    std::vector<RosMessage> validationErrors;  // lineItemId: the error's "id"
-};
-
-// Reads a status reply; false when it is not a JSON object.
-bool ParseExpenseStatus(const std::string& text, ExpenseStatusReply& reply);
 
 struct ExpenseStatusCounts {
     int invalid = 0;

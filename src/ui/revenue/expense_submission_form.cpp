@@ -31,21 +31,6 @@ using expenses::LineKind;
 
 namespace {
 
-class AmountListModel : public ClientDataSetModel {
-public:
-    using ClientDataSetModel::ClientDataSetModel;
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (role == Qt::DisplayRole && index.isValid() && index.row() < dataSet().rowCount() &&
-            index.column() < dataSet().fieldCount() &&
-            dataSet().fields()[static_cast<std::size_t>(index.column())].type ==
-                ClientFieldType::Number) {
-            const ClientValue& v = dataSet().value(index.row(), index.column());
-            if (const Money* m = std::get_if<Money>(&v)) return MoneyText(*m);
-        }
-        return ClientDataSetModel::data(index, role);
-    }
-};
-
 struct Column {
     std::string field;
     std::string caption;
@@ -501,9 +486,9 @@ void TfrmSubmitExpBenefit::showResults() {
                  QString("Submitted Items (%1)").arg(sent.rowCount()));
     const expenses::ExpenseStatusReply& s = controller_.lastStatus();
     status_->setText(Q(s.status));
-    amount_->setText(MoneyText(s.amount));
-    count_->setText(QString::number(s.itemCount));
-    deleted_->setText(QString::number(s.deleteCount));
+    amount_->setText(s.totals ? MoneyText(s.totals->amount) : QString());
+    count_->setText(s.totals ? QString::number(s.totals->itemCount) : QString());
+    deleted_->setText(s.totals ? QString::number(s.totals->deleteCount) : QString());
 
     std::map<std::string, const ExpenseLine*> byLine;
     for (const ExpenseLine& l : controller_.submitted()) byLine[l.row.lineItemId] = &l;

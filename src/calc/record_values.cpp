@@ -42,8 +42,10 @@ void RecordValues::rehash(std::size_t size) {
 
 void RecordValues::set(std::string_view field, FieldValue value) {
     if (slots_.empty()) {
-        fields_.reserve(32);
-        rehash(64);
+        // Room at once for a payment row's hundred-odd fields: growing
+        // moves every name and value, and hashes every name again.
+        fields_.reserve(128);
+        rehash(256);
     }
     const std::size_t at = slotOf(field);
     if (slots_[at] != 0) {

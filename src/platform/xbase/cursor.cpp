@@ -92,6 +92,12 @@ bool FormatScaled(bool negative, std::uint64_t magnitude, int scale, int width, 
 
 namespace {
 
+bool IsAscii(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 // True when `text` is exactly what writing its number into a field of
 // `width` and `decimals` would store: blanks, an optional minus (not on a
 // zero), the whole digits without leading zeros ("0" alone for none), and
@@ -318,6 +324,8 @@ std::string Cursor::numberKey(double v) const {
 std::string Cursor::seekKey(std::string_view key) const {
     switch (tag_->keyType) {
         case ValueType::Character: {
+            // Plain ASCII is the same bytes in Windows-1252: no conversion.
+            if (IsAscii(key)) return std::string(key.substr(0, tag_->keyLength));
             std::string k = Utf8ToCp1252(key);
             if (k.size() > tag_->keyLength) k.resize(tag_->keyLength);
             return k;
@@ -956,9 +964,18 @@ void Cursor::setString(FieldKey f, std::string_view utf8) {
     const FieldInfo& fi = info(i);
     switch (fi.type) {
         case 'C': {
+            const auto width = std::size_t(fi.length);
+            char* to = fieldPtr(i);
+            // Plain ASCII is the same bytes in Windows-1252: no conversion.
+            if (IsAscii(utf8)) {
+                const std::size_t n = std::min(width, utf8.size());
+                std::memcpy(to, utf8.data(), n);
+                std::memset(to + n, ' ', width - n);
+                return;
+            }
             std::string cp = Utf8ToCp1252(utf8);
-            cp.resize(std::size_t(fi.length), ' ');
-            std::memcpy(fieldPtr(i), cp.data(), cp.size());
+            cp.resize(width, ' ');
+            std::memcpy(to, cp.data(), cp.size());
             return;
         }
         case 'N':

@@ -565,6 +565,51 @@ TEST_F(TableTest, TextsCopiedBetweenWidthsAreCutOrPadded) {
     EXPECT_EQ(c.getRaw("W"), "Seán    ");
 }
 
+// A text set into a field is cut to its width or padded with blanks,
+// plain ASCII as it is and other letters as their Windows-1252 bytes.
+TEST_F(TableTest, TextsSetAreCutOrPaddedToTheWidth) {
+    db->createTable("TEXTS", {{"S", 'C', 5, 0}});
+    auto c = db->cursor("TEXTS");
+    c.append();
+    const struct {
+        std::string given, stored;
+    } cases[] = {
+        {"", "     "},     {"ab", "ab   "},     {"abcde", "abcde"},     {"abcdefg", "abcde"},
+        {"Seán", "Seán "}, {"€uros!", "€uros"}, {"ab\x7F", "ab\x7F  "},
+    };
+    for (const auto& k : cases) {
+        c.setString("S", k.given);
+        EXPECT_EQ(c.getRaw("S"), k.stored) << k.given;
+    }
+    c.post();
+}
+
+// A text key is sought as its Windows-1252 bytes, cut to the key's length.
+TEST_F(TableTest, TextKeysAreSoughtAsTheirStoredBytes) {
+    db->createTable("NAMES", {{"NAME", 'C', 6, 0}, {"N", 'N', 2, 0}}, {{"Tag1", "NAME"}});
+    auto c = db->cursor("NAMES");
+    c.setTag("Tag1");
+    const std::string names[] = {"Sean", "Seán", "abcdef"};
+    for (int i = 0; i < 3; ++i) {
+        c.append();
+        c.setString("NAME", names[i]);
+        c.setInt("N", i);
+        c.post();
+    }
+    const struct {
+        std::string sought;
+        int found;
+    } cases[] = {{"Sean", 0}, {"Seán", 1}, {"abcdefXYZ", 2}, {"Seá", 1}, {"abd", -1}};
+    for (const auto& k : cases) {
+        if (k.found < 0) {
+            EXPECT_FALSE(c.seek(k.sought)) << k.sought;
+            continue;
+        }
+        ASSERT_TRUE(c.seek(k.sought)) << k.sought;
+        EXPECT_EQ(c.getInt("N"), k.found) << k.sought;
+    }
+}
+
 // Money and whole numbers are written straight from their digits: the
 // field text must be what the same value given as decimal text writes,
 // rounding, signs of values that round to zero, a dropped leading zero

@@ -13,46 +13,28 @@
 #include "common/company_fixture.h"
 #include "common/revenue_standin.h"
 #include "common/test_certificate.h"
-#include "data/cert_credentials.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
 #include "revenue/expenses/monthly_expense_report.h"
-#include "revenue/request_signature.h"
+#include "revenue/standin_exchange.h"
 
 namespace {
 
 using namespace tv;
 using namespace tv::expenses;
 using tvtest::AddRow;
-using tvtest::RevenueStandin;
 
 const Date kPaid = Date::fromYmd(2025, 3, 7);
 
 class ExpenseCheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const std::string why = RevenueStandin::Unavailable(); !why.empty())
-            GTEST_SKIP() << why;
-        if (!tvtest::HaveOpenssl()) GTEST_SKIP() << "the openssl command is not installed";
-        ForgetCertCredentials();
-        std::filesystem::create_directories(dir_.path() / "cert");
-        std::filesystem::create_directories(dir_.path() / "standin");
-        cert_ = tvtest::MakeTestCertificate(dir_.path() / "cert");
-        standin_ = std::make_unique<RevenueStandin>(dir_.path() / "standin");
-        ex_.service.origins = {standin_->origin(), standin_->origin(), standin_->origin()};
-        ex_.service.caFile = standin_->caFile();
-        ex_.sign = [this](const SigningInputs& in) {
-            return SignRosRequest(in, cert_.p12, [] {
-                RememberCertPassword(tvtest::kCertPasswordHash);
-                return std::string(tvtest::kCertPasswordHash);
-            });
-        };
+        if (const std::string why = net_.start(dir_.path()); !why.empty()) GTEST_SKIP() << why;
         AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}, {"VERSION", "25.0000"}});
         employee(1, "Cathal", "Blogs", "1175228T", "1");
         employee(2, "Caitlin", "Doe", "2548936KA", "1");
         employee(3, "Seamus", "Ryan", "3355667P", "1");
     }
-    void TearDown() override { ForgetCertCredentials(); }
 
     static void employee(int no, const char* fname, const char* lname, const char* ppsn,
                          const char* emplId) {
@@ -92,11 +74,11 @@ protected:
     }
     void reply(const std::string& body, int status = 200) {
         replies_.append(QJsonObject{{"status", status}, {"body", QString::fromStdString(body)}});
-        standin_->script(replies_);
+        net_.standin->script(replies_);
     }
     ExpenseCheck check(const char* mode) {
         return ExpenseCheck(
-            company_.session(), ex_,
+            company_.session(), net_.ex,
             [this](const std::filesystem::path& p, std::string_view b, std::string*) {
                 saved_[p.filename().string()] = std::string(b);
                 return true;
@@ -123,7 +105,7 @@ protected:
     std::size_t rows(const char* table) { return company_.db().cursor(table).count(); }
     std::vector<std::string> targets() {
         std::vector<std::string> out;
-        for (const QJsonObject& r : standin_->received()) {
+        for (const QJsonObject& r : net_.standin->received()) {
             EXPECT_TRUE(r["problems"].toArray().isEmpty()) << r["target"].toString().toStdString();
             out.push_back(r["target"].toString().toStdString());
         }
@@ -132,9 +114,7 @@ protected:
 
     tvtest::TempDir dir_;
     tvtest::CompanyFixture company_;
-    tvtest::TestCertificate cert_;
-    std::unique_ptr<RevenueStandin> standin_;
-    SubmissionExchange ex_;
+    tvtest::StandinExchange net_;
     QJsonArray replies_;
     std::map<std::string, std::string> saved_;
     ScriptedPrompter prompter_{[](const std::string&) {}};
@@ -364,7 +344,7 @@ TEST_F(ExpenseCheckTest, OneSubmissionRecordsRejectedLinesAndWarningsByOneRule) 
     ExpenseCheck one = check("S");
     EXPECT_EQ(one.runRefs(), (std::vector<std::string>{"Mar2025"}));
     EXPECT_EQ(one.subIdsOf("Mar2025"), (std::vector<std::string>{"Exp_Mar_02"}));
-    ex_.saveJson = true;
+    net_.ex.saveJson = true;
     one.setSaveJson(true);
     for (int pass = 0; pass < 2; ++pass) {
         ASSERT_TRUE(one.check("Mar2025", "Exp_Mar_02"));
@@ -414,7 +394,7 @@ TEST_F(ExpenseCheckTest, MissingBoxesAndFailuresSendOrStoreNothing) {
     EXPECT_EQ(prompter_.shownTexts(),
               (std::vector<std::string>{"A Run Reference must be selected",
                                         "A Submission ID must be selected"}));
-    EXPECT_TRUE(standin_->received().empty());
+    EXPECT_TRUE(net_.standin->received().empty());
 
     head("Exp_Mar_01", "Mar2025");
     line("Exp_Mar_01", "Mar2025", "E1", 1);

@@ -14,45 +14,28 @@
 #include "common/company_fixture.h"
 #include "common/revenue_standin.h"
 #include "common/test_certificate.h"
-#include "data/cert_credentials.h"
 #include "payrun/period_processing_fixture.h"
 #include "platform/prompts.h"
 #include "revenue/expenses/expense_submission_run.h"
-#include "revenue/request_signature.h"
+#include "revenue/standin_exchange.h"
 
 namespace {
 
 using namespace tv;
 using namespace tv::expenses;
-using tvtest::RevenueStandin;
 
 const Date kToday = Date::fromYmd(2025, 2, 14);
 
 class ExpenseSubmissionDemo : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const std::string why = RevenueStandin::Unavailable(); !why.empty())
+        if (const std::string why = net_.start(dir_.path(), DateTime{kToday, 11 * 3600});
+            !why.empty())
             GTEST_SKIP() << why;
-        if (!tvtest::HaveOpenssl()) GTEST_SKIP() << "the openssl command is not installed";
-        ForgetCertCredentials();
-        std::filesystem::create_directories(dir_.path() / "cert");
-        std::filesystem::create_directories(dir_.path() / "standin");
-        cert_ = tvtest::MakeTestCertificate(dir_.path() / "cert");
-        standin_ = std::make_unique<RevenueStandin>(dir_.path() / "standin");
-        ex_.service.origins = {standin_->origin(), standin_->origin(), standin_->origin()};
-        ex_.service.caFile = standin_->caFile();
-        ex_.sign = [this](const SigningInputs& in) {
-            return SignRosRequest(in, cert_.p12, [] {
-                RememberCertPassword(tvtest::kCertPasswordHash);
-                return std::string(tvtest::kCertPasswordHash);
-            });
-        };
-        ex_.now = [] { return DateTime{kToday, 11 * 3600}; };
     }
-    void TearDown() override { ForgetCertCredentials(); }
 
     bool press() {
-        ExpenseSubmissionController controller(tvtest::Session(), ex_, prompter_);
+        ExpenseSubmissionController controller(tvtest::Session(), net_.ex, prompter_);
         EXPECT_TRUE(controller.prepare(kToday));
         for (const ExpenseLine& l : controller.plan().lines)
             EXPECT_EQ(l.invalidReason, "") << l.item.empNo;
@@ -112,9 +95,7 @@ protected:
 
     tvtest::TempDir dir_;
     tvtest::DemoPayRun demo_;
-    tvtest::TestCertificate cert_;
-    std::unique_ptr<RevenueStandin> standin_;
-    SubmissionExchange ex_;
+    tvtest::StandinExchange net_;
     ScriptedPrompter prompter_{[](const std::string&) {}};
     ScopedPrompter scope_{prompter_};
 };
@@ -138,7 +119,7 @@ TEST_F(ExpenseSubmissionDemo, SubmittedReplacedAndDeletedTheServiceHoldsWhatTheC
 
     // The correction went under the first run reference, as one "Cor_"
     // submission carrying the replacement and the deletion.
-    const std::vector<QJsonObject> received = standin_->received();
+    const std::vector<QJsonObject> received = net_.standin->received();
     std::vector<std::string> posts;
     for (const QJsonObject& r : received) {
         EXPECT_TRUE(r["problems"].toArray().isEmpty()) << r["target"].toString().toStdString();

@@ -14,15 +14,13 @@
 #include "common/company_fixture.h"
 #include "common/revenue_standin.h"
 #include "common/test_certificate.h"
-#include "data/cert_credentials.h"
 #include "platform/prompts.h"
-#include "revenue/request_signature.h"
+#include "revenue/standin_exchange.h"
 
 namespace {
 
 using namespace tv;
 using namespace tv::expenses;
-using tvtest::RevenueStandin;
 
 std::string MarchReport() {
     return tvtest::ReadBytes(tvtest::fixturesDir() / "revenue" /
@@ -122,30 +120,14 @@ TEST(MonthlyExpenseReportTest, MonthsAndYearsOffered) {
 class MonthlyReportRequestTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const std::string why = RevenueStandin::Unavailable(); !why.empty())
-            GTEST_SKIP() << why;
-        if (!tvtest::HaveOpenssl()) GTEST_SKIP() << "the openssl command is not installed";
-        ForgetCertCredentials();
-        std::filesystem::create_directories(dir_.path() / "cert");
-        std::filesystem::create_directories(dir_.path() / "standin");
-        cert_ = tvtest::MakeTestCertificate(dir_.path() / "cert");
-        standin_ = std::make_unique<RevenueStandin>(dir_.path() / "standin");
-        ex_.service.origins = {standin_->origin(), standin_->origin(), standin_->origin()};
-        ex_.service.caFile = standin_->caFile();
-        ex_.sign = [this](const SigningInputs& in) {
-            return SignRosRequest(in, cert_.p12, [] {
-                RememberCertPassword(tvtest::kCertPasswordHash);
-                return std::string(tvtest::kCertPasswordHash);
-            });
-        };
-        ex_.saveJson = true;
+        if (const std::string why = net_.start(dir_.path()); !why.empty()) GTEST_SKIP() << why;
+        net_.ex.saveJson = true;
         tvtest::AddRow("ACCOUNT",
                        {{"EMPREGNO", "9001234H"}, {"AGTTAIN", "12345a"}, {"VERSION", "25.0000"}});
     }
-    void TearDown() override { ForgetCertCredentials(); }
     MonthlyExpenseReportRequest request() {
         return MonthlyExpenseReportRequest(
-            company_.session(), ex_,
+            company_.session(), net_.ex,
             [this](const std::filesystem::path& p, std::string_view b, std::string*) {
                 saved_[p.filename().string()] = std::string(b);
                 return true;
@@ -155,9 +137,7 @@ protected:
 
     tvtest::TempDir dir_;
     tvtest::CompanyFixture company_;
-    tvtest::TestCertificate cert_;
-    std::unique_ptr<RevenueStandin> standin_;
-    SubmissionExchange ex_;
+    tvtest::StandinExchange net_;
     std::map<std::string, std::string> saved_;
     ScriptedPrompter prompter_{[](const std::string&) {}};
     ScopedPrompter scope_{prompter_};
@@ -165,13 +145,13 @@ protected:
 
 TEST_F(MonthlyReportRequestTest, AMonthIsAskedForShownAndSaved) {
     const std::string body = MarchReport();
-    standin_->script(QJsonArray{
+    net_.standin->script(QJsonArray{
         QJsonObject{{"status", 200}, {"body", QString::fromStdString(body)}},
         QJsonObject{{"status", 400},
                     {"body", R"({"validationErrors":[{"code":"1","description":"Bad month"}]})"}}});
     MonthlyExpenseReportRequest r = request();
     ASSERT_TRUE(r.RequestMonthlyExpReport(3, "2025"));
-    const auto sent = standin_->received();
+    const auto sent = net_.standin->received();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(sent[0]["problems"].toArray().isEmpty());
     EXPECT_EQ(sent[0]["target"].toString().toStdString(),
@@ -206,7 +186,7 @@ TEST_F(MonthlyReportRequestTest, ReadFromFileTellsAFileOfAnotherKind) {
     ASSERT_TRUE(r.ReadFromFile());
     EXPECT_EQ(r.report().runRefs.size(), 3u);
     EXPECT_EQ(prompter_.shownTexts().back(), "Report from File Successful");
-    EXPECT_TRUE(standin_->received().empty());
+    EXPECT_TRUE(net_.standin->received().empty());
 }
 
 }  // namespace

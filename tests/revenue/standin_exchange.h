@@ -3,7 +3,7 @@
 // the submissions the way a new user would set it up: a test certificate
 // in `dir`/cert, the stand-in started in `dir`/standin, and an exchange
 // that signs with the certificate (its password remembered as the clerk
-// would have typed it) and reads its clock as `now`.  Remembered
+// would have typed it) and, when given, reads its clock as `now`.  Remembered
 // certificate credentials are forgotten before and after.
 //
 //   if (const std::string why = net_.start(dir_.path(), now); !why.empty())
@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/revenue_standin.h"
@@ -32,7 +33,7 @@ struct StandinExchange {
     ~StandinExchange() { tv::ForgetCertCredentials(); }
 
     // "" once started; else why the stand-in cannot run here.
-    std::string start(const std::filesystem::path& dir, tv::DateTime now) {
+    std::string start(const std::filesystem::path& dir, std::optional<tv::DateTime> now = {}) {
         if (std::string why = RevenueStandin::Unavailable(); !why.empty()) return why;
         if (!HaveOpenssl()) return "the openssl command is not installed";
         tv::ForgetCertCredentials();
@@ -48,7 +49,7 @@ struct StandinExchange {
                 return std::string(kCertPasswordHash);
             });
         };
-        ex.now = [now] { return now; };
+        if (now) ex.now = [at = *now] { return at; };
         return {};
     }
 };

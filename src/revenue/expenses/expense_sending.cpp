@@ -17,6 +17,7 @@
 #include "revenue/expenses/expense_ids.h"
 #include "revenue/expenses/expense_states.h"
 #include "revenue/expenses/expense_submission_body.h"
+#include "revenue/reply_fields.h"
 #include "revenue/ros_utils.h"
 #include "rules/identifiers.h"
 
@@ -24,18 +25,14 @@ namespace tv::expenses {
 
 namespace {
 
+using reply::Text;
+
 using Json = nlohmann::json;
 
 constexpr const char* kSoftware = "softwareUsed=Tallyvane&softwareVersion=25.00.00";
 constexpr const char* kFailedCaption = "Expense/Benefit Submission Failed";
 constexpr const char* kUnknownCaption = "Expense/Benefit Submission Outcome Unknown";
 constexpr const char* kHeldCaption = "Incomplete Expense/Benefit Submission";
-
-std::string Text(const Json& o, const char* key) {
-    if (!o.is_object() || !o.contains(key)) return {};
-    const auto& v = o[key];
-    return v.is_string() ? v.get<std::string>() : v.dump();
-}
 
 std::vector<RosMessage> Messages(const Json& doc) {
     std::vector<RosMessage> out;

@@ -9,12 +9,15 @@
 #include "data/table_names.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
+#include "revenue/reply_fields.h"
 #include "revenue/ros_utils.h"
 #include "rules/rate_codes.h"
 
 namespace tv::expenses {
 
 namespace {
+
+using reply::Text;
 
 using Json = nlohmann::ordered_json;
 
@@ -25,13 +28,6 @@ const std::vector<std::string> kCategories = {
 const std::vector<std::string> kSubCategories = {
     "TRAVEL_VOUCHED",       "TRAVEL_UNVOUCHED", "SUBSISTENCE_VOUCHED", "SUBSISTENCE_UNVOUCHED",
     "SITE_BASED_EMPLOYEES", "EMERGENCY_TRAVEL", "EATING_ON_SITE",      "ADVANCE_PAYMENT"};
-
-std::string Text(const Json& o, const char* key) {
-    if (!o.is_object() || !o.contains(key)) return {};
-    const Json& v = o[key];
-    if (v.is_null()) return {};
-    return v.is_string() ? v.get<std::string>() : v.dump();
-}
 
 std::optional<Money> AmountOf(const Json& v) {
     if (!v.is_number() && !v.is_string()) return std::nullopt;

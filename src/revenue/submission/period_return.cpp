@@ -5,27 +5,18 @@
 #include "data/table_names.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
+#include "revenue/reply_fields.h"
 
 namespace tv {
 
 namespace {
 
+using reply::Amount;
+using reply::Text;
+
 using Json = nlohmann::json;
 
 constexpr const char* kSoftware = "softwareUsed=Tallyvane&softwareVersion=25.00.00";
-
-std::string Text(const Json& o, const char* key) {
-    if (!o.is_object() || !o.contains(key) || o[key].is_null()) return {};
-    const Json& v = o[key];
-    return v.is_string() ? v.get<std::string>() : v.dump();
-}
-
-std::optional<Money> Amount(const Json& o, const char* key) {
-    if (!o.is_object() || !o.contains(key)) return std::nullopt;
-    const Json& v = o[key];
-    if (!v.is_number() && !v.is_string()) return std::nullopt;
-    return Money::parse(v.is_string() ? v.get<std::string>() : v.dump());
-}
 
 CheckAmounts Amounts(const Json& o) {
     return {Amount(o, "taxOnIncome"), Amount(o, "prsi"), Amount(o, "usc"), Amount(o, "lpt")};

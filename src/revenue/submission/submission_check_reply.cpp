@@ -2,40 +2,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include "revenue/reply_fields.h"
+
 namespace tv {
 
 namespace {
 
+using reply::Amount;
+using reply::Count;
+using reply::List;
+using reply::Text;
+
 using Json = nlohmann::json;
-
-std::string Text(const Json& o, const char* key) {
-    if (!o.is_object() || !o.contains(key)) return {};
-    const Json& v = o[key];
-    if (v.is_null()) return {};
-    return v.is_string() ? v.get<std::string>() : v.dump();
-}
-
-int Count(const Json& o, const char* key) {
-    if (!o.is_object() || !o.contains(key) || !o[key].is_number_integer()) return 0;
-    return o[key].get<int>();
-}
-
-// The euro amount as the reply spells it; nullopt when absent or not a number.
-std::optional<Money> Amount(const Json& o, const char* key) {
-    if (!o.is_object() || !o.contains(key)) return std::nullopt;
-    const Json& v = o[key];
-    if (!v.is_number() && !v.is_string()) return std::nullopt;
-    return Money::parse(v.is_string() ? v.get<std::string>() : v.dump());
-}
 
 CheckAmounts Amounts(const Json& o) {
     return {Amount(o, "taxOnIncome"), Amount(o, "prsi"), Amount(o, "usc"), Amount(o, "lpt")};
-}
-
-const Json& List(const Json& o, const char* key) {
-    static const Json kEmpty = Json::array();
-    if (!o.is_object() || !o.contains(key) || !o[key].is_array()) return kEmpty;
-    return o[key];
 }
 
 void AppendMessages(std::vector<RosMessage>& out, const Json& list, const std::string& lineId) {

@@ -10,6 +10,7 @@
 #include "platform/file_names.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
+#include "revenue/reply_fields.h"
 #include "revenue/ros_utils.h"
 #include "revenue/submission/payroll_submission_body.h"
 #include "rules/identifiers.h"
@@ -18,16 +19,12 @@ namespace tv {
 
 namespace {
 
+using reply::Text;
+
 constexpr const char* kSoftware = "softwareUsed=Tallyvane&softwareVersion=25.00.00";
 constexpr const char* kFailedCaption = "Payroll Submission Failed";
 constexpr const char* kUnknownCaption = "Payroll Submission Outcome Unknown";
 constexpr const char* kHeldCaption = "Incomplete Payment Submission";
-
-std::string Text(const nlohmann::json& o, const char* key) {
-    if (!o.is_object() || !o.contains(key)) return {};
-    const auto& v = o[key];
-    return v.is_string() ? v.get<std::string>() : v.dump();
-}
 
 std::vector<RosMessage> Messages(const nlohmann::json& list, const std::string& lineItemId = {}) {
     std::vector<RosMessage> out;

@@ -245,17 +245,17 @@ void Cursor::setEmpty() {
     seenRenumber_ = table_->renumbering();
 }
 
-void Cursor::loadRecord(std::uint32_t recno) {
+void Cursor::loadRecord(std::uint32_t recno, bool withKey) {
     if (buffer_.size() != table_->recordLength()) buffer_.resize(table_->recordLength());
     table_->readRecord(recno, buffer_.data());
     recno_ = recno;
-    if (tag_) table_->makeKey(*tag_, buffer_.data(), key_);
+    if (tag_ && withKey) table_->makeKey(*tag_, buffer_.data(), key_);
     seenVersion_ = table_->version();
     seenRenumber_ = table_->renumbering();
 }
 
-bool Cursor::visible(std::uint32_t recno) {
-    loadRecord(recno);
+bool Cursor::visible(std::uint32_t recno, bool withKey) {
+    loadRecord(recno, withKey);
     if (!showDeleted_ && buffer_[0] == '*') return false;
     if (!filter_.empty() && !filter_.isTrue(buffer_.data(), table_->memoSource())) return false;
     return true;
@@ -441,9 +441,12 @@ bool Cursor::scanOrdered(TagIndex::Pos p, bool up) {
             candidate = !belowLow && !aboveHigh;
         }
         if (candidate) {
+            // The entry's key is the record's key: it is not made again
+            // from the record.  A record passed over leaves key_ as it is;
+            // every caller sets key_ again when the walk finds nothing.
             key.assign(k);
             const std::uint32_t r = idx.recnoAt(p);
-            if (visible(r)) {
+            if (visible(r, false)) {
                 key_ = key;
                 return true;
             }

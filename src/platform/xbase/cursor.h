@@ -214,9 +214,11 @@ private:
     void requireBrowse(const char* what) const;
     void requireRecord(const char* what) const;
     void requireEditing(const char* what) const;
-    bool visible(std::uint32_t recno);
+    // `withKey` false leaves key_ to the caller: a walk along the index
+    // has the key at hand and sets it itself.
+    bool visible(std::uint32_t recno, bool withKey = true);
     bool inScope(std::string_view key) const;
-    void loadRecord(std::uint32_t recno);
+    void loadRecord(std::uint32_t recno, bool withKey = true);
     void setEmpty();
     void positionAt(std::uint32_t recno);
     bool forward(bool fromCurrent);

@@ -60,6 +60,7 @@ public:
         out.text.assign(v_.text);
     }
     bool constant() const override { return true; }
+    const Value& value() const { return v_; }
 
 private:
     Value v_;
@@ -123,6 +124,7 @@ public:
         args_.push_back(std::move(arg));
         tmp_.emplace_back();
     }
+    const std::vector<NodePtr>& args() const { return args_; }
 
 protected:
     const Value& arg(const EvalContext& c, std::size_t i) const {
@@ -132,6 +134,28 @@ protected:
     std::vector<NodePtr> args_;
     mutable std::vector<Value> tmp_;
 };
+
+// STR(EMPNO,5) and the like, in most index keys: a number field that
+// holds a whole number as its plain digits (no leading zero, no point)
+// reads as those digits, so they are taken as they stand instead of being
+// read as a number and written back.  Appends the text to `out` and says
+// true, or leaves `out` alone and says false for any other stored form.
+bool AppendStoredWhole(const char* p, int n, int width, std::string& out) {
+    int i = 0;
+    while (i < n && p[i] == ' ') ++i;
+    const int start = i;
+    if (i < n && p[i] == '-') ++i;
+    const int firstDigit = i;
+    while (i < n && p[i] >= '0' && p[i] <= '9') ++i;
+    const int digits = i - firstDigit;
+    if (i != n || digits == 0 || digits > 15) return false;
+    if (p[firstDigit] == '0' && (digits > 1 || firstDigit > start)) return false;
+    const int used = n - start;
+    if (used > width) return false;
+    out.append(std::size_t(width - used), ' ');
+    out.append(p + start, std::size_t(used));
+    return true;
+}
 
 class StrFn : public Func {
 public:
@@ -143,33 +167,17 @@ public:
         const int width = args_.size() > 1 ? ClampToInt(arg(c, 1).number, 0, 1000) : 10;
         const int dec = args_.size() > 2 ? ClampToInt(arg(c, 2).number, 0, 1000) : 0;
         out.type = ValueType::Character;
-        if (numberField_ && dec == 0 && storedWhole(c, width, out.text)) return;
+        if (numberField_ && dec == 0) {
+            out.text.clear();
+            if (AppendStoredWhole(c.record + numberField_->offset(), numberField_->length(), width,
+                                  out.text))
+                return;
+        }
         out.text = StrText(arg(c, 0).number, width, dec);
     }
+    const FieldNode* numberField() const { return numberField_; }
 
 private:
-    // STR(EMPNO,5) and the like, in most index keys: a number field that
-    // holds a whole number as its plain digits (no leading zero, no point)
-    // reads as those digits, so they are taken as they stand instead of
-    // being read as a number and written back.
-    bool storedWhole(const EvalContext& c, int width, std::string& out) const {
-        const char* p = c.record + numberField_->offset();
-        const int n = numberField_->length();
-        int i = 0;
-        while (i < n && p[i] == ' ') ++i;
-        const int start = i;
-        if (i < n && p[i] == '-') ++i;
-        const int firstDigit = i;
-        while (i < n && p[i] >= '0' && p[i] <= '9') ++i;
-        const int digits = i - firstDigit;
-        if (i != n || digits == 0 || digits > 15) return false;
-        if (p[firstDigit] == '0' && (digits > 1 || firstDigit > start)) return false;
-        const int used = n - start;
-        if (used > width) return false;
-        out.assign(std::size_t(width - used), ' ');
-        out.append(p + start, std::size_t(used));
-        return true;
-    }
     const FieldNode* numberField_ = nullptr;
 };
 
@@ -888,13 +896,148 @@ private:
 };
 
 }  // namespace
+
+// A text expression taken apart into the texts it joins, each written
+// straight from the record's bytes where the stored form allows: a text
+// field's bytes, UPPER() of one, a literal, STR() of a number field kept
+// as plain whole digits, DTOS() of a date field.  Any other part, and any
+// stored form the direct step does not take, is evaluated as a node, so
+// the text is always the evaluator's, byte for byte.
+class KeyPlan {
+public:
+    explicit KeyPlan(const NodePtr& root) {
+        const auto* chain = dynamic_cast<const Concat*>(root.get());
+        if (chain)
+            for (const auto& a : chain->args()) add(a);
+        else
+            add(root);
+    }
+
+    void write(const EvalContext& c, std::string& out, Value& scratch) const {
+        out.clear();
+        for (const Step& s : steps_) {
+            const char* p = c.record + s.offset;
+            switch (s.kind) {
+                case Kind::Bytes:
+                    out.append(p, std::size_t(s.length));
+                    break;
+                case Kind::Upper: {
+                    const std::size_t from = out.size();
+                    out.append(p, std::size_t(s.length));
+                    for (std::size_t i = from; i < out.size(); ++i)
+                        out[i] = char(UpperByte(static_cast<unsigned char>(out[i])));
+                    break;
+                }
+                case Kind::Text:
+                    out.append(s.text);
+                    break;
+                case Kind::WholeNumber:
+                    if (!AppendStoredWhole(p, s.length, s.width, out))
+                        appendNode(s, c, out, scratch);
+                    break;
+                case Kind::DateText:
+                    if (ParseDate(p) == kBlankDate)
+                        out.append(8, ' ');
+                    else
+                        out.append(p, 8);
+                    break;
+                case Kind::Node:
+                    appendNode(s, c, out, scratch);
+                    break;
+            }
+        }
+    }
+
+private:
+    enum class Kind : std::uint8_t { Bytes, Upper, Text, WholeNumber, DateText, Node };
+    struct Step {
+        Kind kind = Kind::Node;
+        int offset = 0;
+        int length = 0;
+        int width = 0;
+        std::string text;
+        NodePtr node;  // the part itself, for what the direct step leaves
+    };
+
+    static const FieldNode* TextField(const Node* n) {
+        const auto* f = dynamic_cast<const FieldNode*>(n);
+        return f && f->kind() == 'C' ? f : nullptr;
+    }
+    // A whole count given as a literal, as StrFn reads it.
+    static bool LiteralCount(const std::vector<NodePtr>& args, std::size_t i, int fallback,
+                             int& out) {
+        if (i >= args.size()) {
+            out = fallback;
+            return true;
+        }
+        const auto* lit = dynamic_cast<const Literal*>(args[i].get());
+        if (!lit) return false;
+        out = ClampToInt(lit->value().number, 0, 1000);
+        return true;
+    }
+
+    void add(const NodePtr& n) {
+        steps_.push_back(StepFor(n));
+        steps_.back().node = n;
+    }
+
+    static Step StepFor(const NodePtr& n) {
+        Step s;
+        if (const FieldNode* f = TextField(n.get())) {
+            s.kind = Kind::Bytes;
+            s.offset = f->offset();
+            s.length = f->length();
+            return s;
+        }
+        if (const auto* lit = dynamic_cast<const Literal*>(n.get())) {
+            s.kind = Kind::Text;
+            s.text = lit->value().text;
+            return s;
+        }
+        if (const auto* up = dynamic_cast<const UpperFn*>(n.get())) {
+            if (const FieldNode* f = TextField(up->args()[0].get())) {
+                s.kind = Kind::Upper;
+                s.offset = f->offset();
+                s.length = f->length();
+            }
+            return s;
+        }
+        if (const auto* str = dynamic_cast<const StrFn*>(n.get())) {
+            int width = 0, dec = 0;
+            if (str->numberField() && LiteralCount(str->args(), 1, 10, width) &&
+                LiteralCount(str->args(), 2, 0, dec) && dec == 0) {
+                s.kind = Kind::WholeNumber;
+                s.offset = str->numberField()->offset();
+                s.length = str->numberField()->length();
+                s.width = width;
+            }
+            return s;
+        }
+        if (const auto* dtos = dynamic_cast<const DtosFn*>(n.get())) {
+            if (const auto* f = dynamic_cast<const FieldNode*>(dtos->args()[0].get())) {
+                s.kind = Kind::DateText;
+                s.offset = f->offset();
+            }
+        }
+        return s;
+    }
+
+    static void appendNode(const Step& s, const EvalContext& c, std::string& out, Value& scratch) {
+        s.node->eval(c, scratch);
+        out.append(scratch.text);
+    }
+
+    std::vector<Step> steps_;
+};
+
 }  // namespace detail
 
 Expression::Expression() = default;
 Expression::~Expression() = default;
-Expression::Expression(const Expression& o) : root_(o.root_), text_(o.text_) {}
+Expression::Expression(const Expression& o) : root_(o.root_), plan_(o.plan_), text_(o.text_) {}
 Expression& Expression::operator=(const Expression& o) {
     root_ = o.root_;
+    plan_ = o.plan_;
     text_ = o.text_;
     return *this;
 }
@@ -905,6 +1048,7 @@ Expression Expression::compile(std::string_view text, const std::vector<FieldInf
     Expression e;
     detail::Parser parser(text, fields);
     e.root_ = parser.parseAll();
+    if (e.root_->type == ValueType::Character) e.plan_ = std::make_shared<detail::KeyPlan>(e.root_);
     e.text_ = std::string(text);
     return e;
 }
@@ -917,6 +1061,12 @@ ValueType Expression::type() const {
 void Expression::evaluate(const char* record, Value& out, const MemoSource* memo) const {
     if (!root_) throw XbaseError(ErrorCode::InvalidState, "The expression is empty");
     root_->eval(detail::EvalContext{record, memo}, out);
+}
+
+void Expression::evaluateText(const char* record, std::string& out, const MemoSource* memo) const {
+    if (!plan_)
+        throw XbaseError(ErrorCode::InvalidState, "The expression " + text_ + " gives no text");
+    plan_->write(detail::EvalContext{record, memo}, out, scratch_);
 }
 
 bool Expression::isTrue(const char* record, const MemoSource* memo) const {

@@ -52,7 +52,8 @@ public:
 
 namespace detail {
 class Node;
-}
+class KeyPlan;
+}  // namespace detail
 
 class Expression {
 public:
@@ -72,11 +73,18 @@ public:
 
     // Evaluates on a record (byte 0 is the deleted flag).
     void evaluate(const char* record, Value& out, const MemoSource* memo = nullptr) const;
+    // For character expressions: the text evaluate() gives, written into
+    // `out` (its old content replaced) without going through a Value.
+    // Index keys are made this way, so the common key parts (text fields,
+    // STR() of number fields, DTOS() of date fields) are copied from the
+    // record's bytes.  Throws XbaseError(InvalidState) for other types.
+    void evaluateText(const char* record, std::string& out, const MemoSource* memo = nullptr) const;
     // For logical expressions: the condition's value.
     bool isTrue(const char* record, const MemoSource* memo = nullptr) const;
 
 private:
     std::shared_ptr<detail::Node> root_;
+    std::shared_ptr<const detail::KeyPlan> plan_;  // character expressions only
     std::string text_;
     mutable Value scratch_;
 };

@@ -487,11 +487,14 @@ std::shared_ptr<Table::Tag> Table::makeTag(const TagDef& def) const {
 }
 
 void Table::makeKey(const Tag& tag, const char* record, std::string& out) const {
+    if (tag.keyType == ValueType::Character) {
+        tag.key.evaluateText(record, out, this);
+        out.resize(tag.keyLength, ' ');
+        return;
+    }
     tag.key.evaluate(record, keyValue_, this);
     switch (tag.keyType) {
         case ValueType::Character:
-            out.assign(keyValue_.text, 0, std::min(keyValue_.text.size(), tag.keyLength));
-            out.resize(tag.keyLength, ' ');
             break;
         case ValueType::Number:
             out.resize(8);

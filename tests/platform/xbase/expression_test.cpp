@@ -104,7 +104,49 @@ TEST(ExpressionStrOfField, StoredTextGivesTheTextOfItsValue) {
         Value v;
         e.evaluate(record.data(), v);
         EXPECT_EQ(v.text, c.want);
+        std::string key = "left over";
+        e.evaluateText(record.data(), key);
+        EXPECT_EQ(key, c.want);
     }
+}
+
+// Key texts written straight from the record agree with the evaluator for
+// parts the direct steps take and parts they leave to it, joined in any
+// order; an expression that gives no text has no key text.
+TEST(ExpressionKeyText, AgreesWithTheEvaluator) {
+    std::vector<FieldInfo> fields(4);
+    fields[0] = {{"NAME", 'C', 6, 0}, 1};
+    fields[1] = {{"N", 'N', 6, 2}, 7};
+    fields[2] = {{"D", 'D', 8, 0}, 13};
+    fields[3] = {{"NOTES", 'M', 10, 0}, 21};
+    const char* exprs[] = {
+        "NAME",
+        "UPPER(NAME)+'x'+STR(N,4)",
+        "STR(N,6,2)+DTOS(D)+UPPER('ab')",
+        "SUBSTR(NAME,2,3)+(NAME+STR(N))+DTOS(D+1)",
+        "LEFT(UPPER(NAME),2)+NOTES+STR(N,3,0)",
+        "'k'",
+    };
+    const std::string memo(10, ' ');
+    const std::string records[] = {
+        " " + std::string("\xF3 s\xFAil") + " -1.50" + "        " + memo,
+        " " + std::string("abcdef") + "    42" + "20250131" + memo,
+        " " + std::string("      ") + " -0.00" + "2025013x" + memo,
+    };
+    for (const char* x : exprs) {
+        SCOPED_TRACE(x);
+        const Expression e = Expression::compile(x, fields);
+        for (const std::string& r : records) {
+            Value v;
+            e.evaluate(r.data(), v);
+            std::string key = "left over";
+            e.evaluateText(r.data(), key);
+            EXPECT_EQ(key, v.text) << r;
+        }
+    }
+    std::string key;
+    EXPECT_THROW(Expression::compile("N+1", fields).evaluateText(records[0].data(), key),
+                 XbaseError);
 }
 
 TEST_F(ExpressionTest, ConditionsFollowXbaseRules) {

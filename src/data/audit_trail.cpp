@@ -104,11 +104,21 @@ std::string UserName() {
 // Starts a TRANSLOG row with the fields every writer fills, lets `extra`
 // add its own and posts the row.
 template <typename Extra>
-void AppendAuditRow(xbase::Database& db, std::string_view audAction, std::string_view audDet1,
+void AppendAuditRow(xbase::Cursor& audit, std::string_view audAction, std::string_view audDet1,
                     std::string_view audDet2, std::string_view audType, Extra&& extra) {
-    xbase::Cursor audit = db.cursor(tbl::TransLog);
     const DateTime now = g_clock();
     audit.append();
+    // A row that fails half-filled is dropped, so the cursor can take the
+    // action's next row.
+    struct DropUnposted {
+        xbase::Cursor& cursor;
+        ~DropUnposted() {
+            try {
+                if (cursor.state() != xbase::Cursor::State::Browse) cursor.cancel();
+            } catch (...) {
+            }
+        }
+    } drop{audit};
     audit.setString(fld::AUDACTION, audAction);
     audit.setString(fld::AUDDET1, audDet1);
     audit.setString(fld::AUDDET2, audDet2);
@@ -132,35 +142,35 @@ std::span<const std::string_view> AuditPaymentFields() {
     return kPaymentFields;
 }
 
-void WriteAuditEntry(xbase::Database& db, std::string_view audAction, std::string_view audDet1,
+void WriteAuditEntry(xbase::Cursor& audit, std::string_view audAction, std::string_view audDet1,
                      std::string_view audDet2, std::string_view audType) {
-    AppendAuditRow(db, audAction, audDet1, audDet2, audType, [](xbase::Cursor&) {});
+    AppendAuditRow(audit, audAction, audDet1, audDet2, audType, [](xbase::Cursor&) {});
 }
 
-void WriteEmployeeAuditEntry(xbase::Database& db, std::string_view audAction,
+void WriteEmployeeAuditEntry(xbase::Cursor& auditRows, std::string_view audAction,
                              std::string_view audDet1, std::string_view audDet2,
                              std::string_view audType, const xbase::Cursor& employee) {
-    AppendAuditRow(db, audAction, audDet1, audDet2, audType, [&](xbase::Cursor& audit) {
+    AppendAuditRow(auditRows, audAction, audDet1, audDet2, audType, [&](xbase::Cursor& audit) {
         thread_local FieldPairs pairs;
         CopyFields(pairs, audit, employee, {"PPSNum", "RSINo"}, kEmployeeFields);
     });
 }
 
-void WritePaymentAuditEntry(xbase::Database& db, std::string_view audAction,
+void WritePaymentAuditEntry(xbase::Cursor& auditRows, std::string_view audAction,
                             std::string_view audDet1, std::string_view audDet2,
                             std::string_view audType, const xbase::Cursor& payment,
                             bool netToGross) {
-    AppendAuditRow(db, audAction, audDet1, audDet2, audType, [&](xbase::Cursor& audit) {
+    AppendAuditRow(auditRows, audAction, audDet1, audDet2, audType, [&](xbase::Cursor& audit) {
         audit.setBool(fld::NETTOGROSS, netToGross);
         thread_local FieldPairs pairs;
         CopyFields(pairs, audit, payment, {"Taxable", "TxlPayPer"}, kPaymentFields);
     });
 }
 
-void WriteEmployeeIdAuditEntry(xbase::Database& db, std::string_view audAction,
+void WriteEmployeeIdAuditEntry(xbase::Cursor& auditRows, std::string_view audAction,
                                std::string_view audDet1, std::string_view audDet2,
                                std::string_view audType, std::string_view ppsNumber, int empNo) {
-    AppendAuditRow(db, audAction, audDet1, audDet2, audType, [&](xbase::Cursor& audit) {
+    AppendAuditRow(auditRows, audAction, audDet1, audDet2, audType, [&](xbase::Cursor& audit) {
         audit.setInt(fld::EMPNO, empNo);
         audit.setString(fld::PPSNUM, ppsNumber);
     });

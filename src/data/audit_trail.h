@@ -10,9 +10,11 @@
 // identifiers or a copy of the employee or payment record concerned, so
 // the row records the record's state at the moment of the action.
 //
-// Each writer opens the data module's dataset tblAudit, appends and posts
-// one row and closes the dataset.  A table failure (no company open, the
-// file in use) reaches the caller as xbase::XbaseError.
+// Each writer appends and posts one row through `audit`, a cursor on the
+// company's TRANSLOG table that the caller keeps for its rows (opening the
+// table for each row read its first record every time).  A table failure
+// (no company open, the file in use) reaches the caller as
+// xbase::XbaseError, and the cursor is left ready for another row.
 
 #include <span>
 #include <string>
@@ -28,20 +30,19 @@ std::span<const std::string_view> AuditEmployeeFields();
 // The payment fields copied by WritePaymentAuditEntry, in copy order.
 std::span<const std::string_view> AuditPaymentFields();
 
-// Each writer appends one row to the company's TRANSLOG table in `db`.
-void WriteAuditEntry(xbase::Database& db, std::string_view audAction, std::string_view audDet1,
+void WriteAuditEntry(xbase::Cursor& audit, std::string_view audAction, std::string_view audDet1,
                      std::string_view audDet2, std::string_view audType);
 // `employee` is positioned on an EMPLOYEE row (browsing or editing).
-void WriteEmployeeAuditEntry(xbase::Database& db, std::string_view audAction,
+void WriteEmployeeAuditEntry(xbase::Cursor& audit, std::string_view audAction,
                              std::string_view audDet1, std::string_view audDet2,
                              std::string_view audType, const xbase::Cursor& employee);
 // `payment` is positioned on a PAYMENT row; `netToGross` tells that the
 // payment was computed by the net-to-gross search.
-void WritePaymentAuditEntry(xbase::Database& db, std::string_view audAction,
+void WritePaymentAuditEntry(xbase::Cursor& audit, std::string_view audAction,
                             std::string_view audDet1, std::string_view audDet2,
                             std::string_view audType, const xbase::Cursor& payment,
                             bool netToGross);
-void WriteEmployeeIdAuditEntry(xbase::Database& db, std::string_view audAction,
+void WriteEmployeeIdAuditEntry(xbase::Cursor& audit, std::string_view audAction,
                                std::string_view audDet1, std::string_view audDet2,
                                std::string_view audType, std::string_view ppsNumber, int empNo);
 

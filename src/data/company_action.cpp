@@ -1,6 +1,7 @@
 #include "data/company_action.h"
 
 #include "data/audit_trail.h"
+#include "data/table_names.h"
 
 namespace tv {
 
@@ -23,31 +24,38 @@ void CompanyAction::requireOpen() const {
                                 "The action was already committed or rolled back");
 }
 
+xbase::Cursor& CompanyAction::auditRows() {
+    // A table closed and opened again since (a reindex, a restore) needs a
+    // cursor on the new one.
+    if (!auditRows_ || !auditRows_->table().isOpen()) auditRows_.emplace(db_.cursor(tbl::TransLog));
+    return *auditRows_;
+}
+
 void CompanyAction::audit(std::string_view audAction, std::string_view audDet1,
                           std::string_view audDet2, std::string_view audType) {
     requireOpen();
-    WriteAuditEntry(db_, audAction, audDet1, audDet2, audType);
+    WriteAuditEntry(auditRows(), audAction, audDet1, audDet2, audType);
 }
 
 void CompanyAction::auditEmployee(std::string_view audAction, std::string_view audDet1,
                                   std::string_view audDet2, std::string_view audType,
                                   const xbase::Cursor& employee) {
     requireOpen();
-    WriteEmployeeAuditEntry(db_, audAction, audDet1, audDet2, audType, employee);
+    WriteEmployeeAuditEntry(auditRows(), audAction, audDet1, audDet2, audType, employee);
 }
 
 void CompanyAction::auditPayment(std::string_view audAction, std::string_view audDet1,
                                  std::string_view audDet2, std::string_view audType,
                                  const xbase::Cursor& payment, bool netToGross) {
     requireOpen();
-    WritePaymentAuditEntry(db_, audAction, audDet1, audDet2, audType, payment, netToGross);
+    WritePaymentAuditEntry(auditRows(), audAction, audDet1, audDet2, audType, payment, netToGross);
 }
 
 void CompanyAction::auditEmployeeId(std::string_view audAction, std::string_view audDet1,
                                     std::string_view audDet2, std::string_view audType,
                                     std::string_view ppsNumber, int empNo) {
     requireOpen();
-    WriteEmployeeIdAuditEntry(db_, audAction, audDet1, audDet2, audType, ppsNumber, empNo);
+    WriteEmployeeIdAuditEntry(auditRows(), audAction, audDet1, audDet2, audType, ppsNumber, empNo);
 }
 
 void CompanyAction::commit() {

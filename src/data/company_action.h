@@ -66,9 +66,12 @@ public:
 
 private:
     void requireOpen() const;
+    // The action's cursor on TRANSLOG, opened at its first audit row.
+    xbase::Cursor& auditRows();
 
     xbase::Database& db_;
     xbase::Transaction group_;
+    std::optional<xbase::Cursor> auditRows_;
     std::optional<PromptRefusal> refusal_;
 };
 

@@ -144,7 +144,7 @@ void ProcessingTables::cancelEdits() {
          {&employee, &deduction, &weekly, &payLines, &expenseLines, &rates, &payment, &history,
           &previousEmployment, &prsaInfo, &classHistory, &expenses, &deductionLines}) {
         if (c->state() != xbase::Cursor::State::Browse) c->cancel();
-        if (c->hasScope()) c->clearScope();
+        if (c->hasScope()) c->dropScope();
     }
 }
 

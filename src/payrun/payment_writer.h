@@ -11,12 +11,15 @@
 // A table failure reaches the caller as xbase::XbaseError.
 
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "calc/sheet_computation.h"
+#include "calc/timesheet_totals.h"
 #include "data/company_action.h"
 #include "platform/xbase/xbase.h"
 
@@ -68,6 +71,10 @@ struct ProcessingTables {
     FieldOrder employeeFields, paymentFields, prsaInfoFields, deductionLineFields;
     // For the rows read field by field.
     xbase::FieldPlaces employeeRowFields, deductionFields, payLineFields, rateFields;
+    // The flags of each pay rate met, by description (none when RATES1 has
+    // no such rate): processing writes no rates, and every sheet of a run
+    // names the same few.
+    std::map<std::string, std::optional<PayRateFlags>, std::less<>> rateFlags;
 };
 
 // Writes into `action`, which is open on `tables.db`; the payment's audit

@@ -181,7 +181,7 @@ OtherSheets ReadOtherSheets(xbase::Cursor& pay, int taxWeek, int empNo, std::str
                          static_cast<int>(pay.getInt(fld::InsWks(slot))));
         }
     }
-    pay.clearScope();
+    pay.dropScope();
     for (const auto& c : classes)
         if (c.second != 0) {
             o.ptClass1 = c.first;
@@ -219,24 +219,30 @@ std::vector<TimeSheetLine> ReadTimeSheetLines(ProcessingTables& tables, int taxW
         l.line.exFmGP = gross.getBool(line(fld::ExFmGP));
         std::string desc = gross.getString(line(fld::DESC));
         desc.resize(15, ' ');
-        if (rates.seek(desc)) {
-            ratePlaces.start(rates.table());
-            PayRateFlags r;
-            r.rateType = rates.getString(rate(fld::RATETYPE));
-            r.expCode = rates.getString(rate(fld::ExpCode));
-            r.taxable = rates.getBool(rate(fld::TAXABLE));
-            r.bik = rates.getBool(rate(fld::BIK));
-            r.medIns = rates.getBool(rate(fld::MEDINS));
-            r.sbrBik = rates.getBool(rate(fld::SBR_BIK));
-            r.phi = rates.getBool(rate(fld::PHI));
-            r.incLevEx = rates.getBool(rate(fld::IncLevEx));
-            r.prsiEx = rates.getBool(rate(fld::PRSIEx));
-            r.exFmGP = rates.getBool(rate(fld::ExFmGP));
-            l.rate = r;
+        auto known = tables.rateFlags.find(desc);
+        if (known == tables.rateFlags.end()) {
+            std::optional<PayRateFlags> flags;
+            if (rates.seek(desc)) {
+                ratePlaces.start(rates.table());
+                PayRateFlags r;
+                r.rateType = rates.getString(rate(fld::RATETYPE));
+                r.expCode = rates.getString(rate(fld::ExpCode));
+                r.taxable = rates.getBool(rate(fld::TAXABLE));
+                r.bik = rates.getBool(rate(fld::BIK));
+                r.medIns = rates.getBool(rate(fld::MEDINS));
+                r.sbrBik = rates.getBool(rate(fld::SBR_BIK));
+                r.phi = rates.getBool(rate(fld::PHI));
+                r.incLevEx = rates.getBool(rate(fld::IncLevEx));
+                r.prsiEx = rates.getBool(rate(fld::PRSIEx));
+                r.exFmGP = rates.getBool(rate(fld::ExFmGP));
+                flags = r;
+            }
+            known = tables.rateFlags.emplace(desc, flags).first;
         }
+        l.rate = known->second;
         lines.push_back(std::move(l));
     }
-    gross.clearScope();
+    gross.dropScope();
     return lines;
 }
 
@@ -289,7 +295,7 @@ SheetInput ReadSheetInput(ProcessingTables& tables, const PayRun& run, int empNo
                                   gross.getString(fld::DESC), gross.getMoney(fld::TOTAL),
                                   gross.getMoney(fld::UNITS)});
     }
-    gross.clearScope();
+    gross.dropScope();
 
     in.others = ReadOtherSheets(tables.payment, run.taxWeek, empNo, payNdx);
 
@@ -323,7 +329,7 @@ SheetInput ReadSheetInput(ProcessingTables& tables, const PayRun& run, int empNo
                                           p45.getMoney(fld::P45TAX), p45.getMoney(fld::P45_USCGRS),
                                           p45.getMoney(fld::P45_USCPD)});
     }
-    p45.clearScope();
+    p45.dropScope();
 
     if (in.deductions && in.deductions->prsaActive && in.sheet.mainSheet())
         in.priorPrsaRelief = PriorPrsaReliefOfEmployee(db, empNo);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "common/company_fixture.h"
 #include "common/test_support.h"
 #include "data/data_module.h"
@@ -60,6 +63,27 @@ TEST_F(WriteGate, CommitSavesRowsWithTheirAuditRowsAndRollbackNeither) {
     ASSERT_EQ(audit.count(), 1u);
     audit.first();
     EXPECT_EQ(audit.getString("AUDDET2"), "Stores");
+}
+
+// An action's audit rows go through one cursor: a row that fails half-way
+// (here its payment's table was closed under it) leaves nothing behind,
+// and the action's next rows are written as usual.
+TEST_F(WriteGate, AFailedAuditRowLeavesNoTraceAndTheNextRowsAreWritten) {
+    {
+        CompanyAction action(company.db());
+        action.audit("Add", "Department", "One", "G");
+        auto payment = action.cursor("PAYMENT");
+        company.db().closeTable("PAYMENT");
+        EXPECT_THROW(action.auditPayment("Process", "Week 1", "", "P", payment, false),
+                     xbase::XbaseError);
+        action.audit("Add", "Department", "Two", "G");
+        action.audit("Add", "Department", "Three", "G");
+        action.commit();
+    }
+    auto audit = company.db().cursor("TRANSLOG");
+    std::vector<std::string> rows;
+    for (bool ok = audit.first(); ok; ok = audit.next()) rows.push_back(audit.getString("AUDDET2"));
+    EXPECT_EQ(rows, (std::vector<std::string>{"One", "Two", "Three"}));
 }
 
 TEST_F(WriteGate, OneActionAtATimeAndNoAuditAfterCommit) {

@@ -383,6 +383,11 @@ void Cursor::clearScope() {
     if (recno_ == 0) first();
 }
 
+void Cursor::dropScope() {
+    requireBrowse("Clearing a scope");
+    scope_.reset();
+}
+
 void Cursor::setFilter(std::string_view expression) {
     requireBrowse("Setting a filter");
     if (expression.find_first_not_of(" \t") == std::string_view::npos) {
@@ -521,6 +526,17 @@ void Cursor::restore(std::uint32_t recno) {
         setEmpty();
 }
 
+void Cursor::returnTo(std::uint32_t recno) {
+    // A walk that read no record stopped on the index alone (the next key
+    // was out of scope or did not match): the record it started from is
+    // still in the buffer, as read, unless the table changed meanwhile.
+    // Any record the walk read would have moved recno_.
+    if (recno != 0 && recno_ == recno && seenVersion_ == table_->version() &&
+        seenRenumber_ == table_->renumbering())
+        return;
+    restore(recno);
+}
+
 bool Cursor::next() {
     requireBrowse("Moving");
     if (recno_ == 0) {
@@ -533,7 +549,7 @@ bool Cursor::next() {
         eof_ = bof_ = false;
         return true;
     }
-    restore(old);
+    returnTo(old);
     key_ = oldKey;
     eof_ = true;
     return false;
@@ -551,7 +567,7 @@ bool Cursor::prior() {
         eof_ = bof_ = false;
         return true;
     }
-    restore(old);
+    returnTo(old);
     key_ = oldKey;
     bof_ = true;
     return false;
@@ -578,6 +594,11 @@ bool Cursor::seekEncoded(const std::string& key, bool soft) {
         throw XbaseError(ErrorCode::InvalidState,
                          "Seeking in table " + table_->name() + " needs an order");
     const TagIndex& idx = *tag_->index;
+    if (!soft && !indexHolds(key)) {
+        // Nothing to find: the cursor stays where it was without reading.
+        if (recno_ == 0 || recno_ > table_->recordCount()) setEmpty();
+        return false;
+    }
     const std::uint32_t old = recno_;
     const std::string oldKey = key_;
     const bool found = ascendingIndex() ? scanOrdered(idx.lowerPrefix(key), true)
@@ -592,9 +613,21 @@ bool Cursor::seekEncoded(const std::string& key, bool soft) {
         eof_ = true;
         return false;
     }
-    restore(old);
+    returnTo(old);
     key_ = oldKey;
     return false;
+}
+
+bool Cursor::indexHolds(std::string_view prefix) const {
+    // Entries are in key order, so the entry nearest the prefix tells
+    // whether any key begins with it.
+    const TagIndex& idx = *tag_->index;
+    if (ascendingIndex()) {
+        const TagIndex::Pos p = idx.lowerPrefix(prefix);
+        return p != idx.end() && ComparePrefix(idx.keyAt(p), prefix) == 0;
+    }
+    TagIndex::Pos p = idx.upperPrefix(prefix);
+    return idx.prev(p) && ComparePrefix(idx.keyAt(p), prefix) == 0;
 }
 
 bool Cursor::seek(std::string_view key) {

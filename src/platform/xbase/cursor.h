@@ -106,7 +106,12 @@ public:
     // every key beginning "  12").  Numeric and date orders take the
     // bounds as number and CCYYMMDD texts.  Requires an order.
     void setScope(std::string_view low, std::string_view high);
+    // Clears the scope; a cursor left at the end moves to the first record.
     void clearScope();
+    // Clears the scope and leaves the cursor where it is, even at the end:
+    // for a cursor whose next move is a seek or a new scope, which then
+    // need not read the first record first.
+    void dropScope();
     bool hasScope() const { return scope_.has_value(); }
     // Limits the view to records for which the logical expression holds;
     // throws XbaseError(BadExpression) and keeps the old filter on error.
@@ -211,6 +216,10 @@ private:
     // the cursor last looked (recno_ becomes 0 when the record went).
     void followRenumbering() const;
     void restore(std::uint32_t recno);
+    // restore() after a walk or seek that found nothing.
+    void returnTo(std::uint32_t recno);
+    // Whether any key of the order begins with `prefix` (encoded).
+    bool indexHolds(std::string_view prefix) const;
     void requireBrowse(const char* what) const;
     void requireRecord(const char* what) const;
     void requireEditing(const char* what) const;

@@ -459,16 +459,20 @@ RecoveryResult Database::recoverJournal() {
         return RecoveryResult::Discarded;
     }
     std::map<std::string, Fd> files;
+    RunWriter out;
     for (const auto& [name, op] : *ops) {
         auto it = files.find(name);
         if (it == files.end()) {
             const auto file = FindCaseInsensitive(folder_, name);
-            if (!file)
+            if (!file) {
+                out.flush();
                 throw XbaseError(ErrorCode::NotFound, "The journal names a missing file " + name);
+            }
             it = files.emplace(name, OpenFile(*file, O_RDWR, name)).first;
         }
-        WriteAt(it->second.get(), op.offset, op.bytes.data(), op.bytes.size(), name);
+        out.write(it->second.get(), op.offset, op.bytes, it->first);
     }
+    out.flush();
     for (auto& [name, fd] : files) SyncFile(fd.get(), name);
     std::filesystem::remove(*path);
     SyncFolder(folder_);

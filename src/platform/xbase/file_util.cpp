@@ -56,6 +56,24 @@ void WriteAt(int fd, std::uint64_t offset, const char* src, std::size_t n,
     }
 }
 
+void RunWriter::write(int fd, std::uint64_t offset, std::string_view bytes,
+                      const std::string& what) {
+    if (fd != fd_ || offset != start_ + held_.size()) {
+        flush();
+        fd_ = fd;
+        start_ = offset;
+        what_ = &what;
+    }
+    held_.append(bytes);
+}
+
+void RunWriter::flush() {
+    if (fd_ < 0 || held_.empty()) return;
+    WriteAt(fd_, start_, held_.data(), held_.size(), *what_);
+    held_.clear();
+    fd_ = -1;
+}
+
 void SyncFile(int fd, const std::string& what) {
     g_flushes.fetch_add(1, std::memory_order_relaxed);
     // fdatasync: the bytes and whatever is needed to read them back (the

@@ -26,6 +26,28 @@ void ReadAt(int fd, std::uint64_t offset, char* dst, std::size_t n, const std::s
 std::size_t ReadSomeAt(int fd, std::uint64_t offset, char* dst, std::size_t n,
                        const std::string& what);
 void WriteAt(int fd, std::uint64_t offset, const char* src, std::size_t n, const std::string& what);
+
+// Writes pieces in the order given, joining each piece that continues the
+// one before it in the same file into one write: a commit's appended
+// records and adjacent index pages reach the file in a few calls rather
+// than one call each.  The file sees the same bytes in the same order;
+// flush() sends what is held; a writer dropped without it writes nothing
+// more.  `what` must outlive the writer's next flush.
+class RunWriter {
+public:
+    RunWriter() = default;
+    RunWriter(const RunWriter&) = delete;
+    RunWriter& operator=(const RunWriter&) = delete;
+
+    void write(int fd, std::uint64_t offset, std::string_view bytes, const std::string& what);
+    void flush();
+
+private:
+    int fd_ = -1;
+    std::uint64_t start_ = 0;
+    std::string held_;
+    const std::string* what_ = nullptr;
+};
 // Both count each flush they make (FileFlushCount).  A file is flushed
 // with fdatasync (its data, size and block map; not its times), a folder
 // with fsync.

@@ -1442,24 +1442,28 @@ void Table::applyOps(const std::vector<WriteOp>& ops) {
     requireOpen();
     bool memo = false, index = false;
     for (const auto& op : ops) {
-        if (op.file == kMemoFile) {
-            WriteAt(memoFd_.get(), op.offset, op.bytes.data(), op.bytes.size(),
-                    "memo file of " + name_);
-            memo = true;
-        } else if (op.file == kIndexFile) {
-            if (!cdx_)
-                throw XbaseError(ErrorCode::InvalidState,
-                                 "The index file of table " + name_ + " is closed");
-            WriteAt(cdx_->fd(), op.offset, op.bytes.data(), op.bytes.size(),
-                    "index file of " + name_);
-            index = true;
-        } else {
-            WriteAt(fd_.get(), op.offset, op.bytes.data(), op.bytes.size(), "table " + name_);
-        }
+        memo = memo || op.file == kMemoFile;
+        index = index || op.file == kIndexFile;
     }
-    SyncFile(fd_.get(), "table " + name_);
-    if (memo) SyncFile(memoFd_.get(), "memo file of " + name_);
-    if (index) SyncFile(cdx_->fd(), "index file of " + name_);
+    if (index && !cdx_)
+        throw XbaseError(ErrorCode::InvalidState,
+                         "The index file of table " + name_ + " is closed");
+    const std::string records = "table " + name_;
+    const std::string memoWhat = "memo file of " + name_;
+    const std::string indexWhat = "index file of " + name_;
+    RunWriter out;
+    for (const auto& op : ops) {
+        if (op.file == kMemoFile)
+            out.write(memoFd_.get(), op.offset, op.bytes, memoWhat);
+        else if (op.file == kIndexFile)
+            out.write(cdx_->fd(), op.offset, op.bytes, indexWhat);
+        else
+            out.write(fd_.get(), op.offset, op.bytes, records);
+    }
+    out.flush();
+    SyncFile(fd_.get(), records);
+    if (memo) SyncFile(memoFd_.get(), memoWhat);
+    if (index) SyncFile(cdx_->fd(), indexWhat);
 }
 
 void Table::finishCommit() {

@@ -1,11 +1,13 @@
 // Locks across processes, transactions, journal recovery after a crash at
 // each stage of a commit, and the repair of a half-written append.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 
 #include "common/test_support.h"
+#include "platform/xbase/file_util.h"
 #include "xbase_test_util.h"
 
 using namespace tv::xbase;
@@ -303,6 +305,51 @@ TEST(JournalFormat, CheckSumIsTheCrc32OfTheBodyForEveryLength) {
         changed[bodyAt + length / 2] ^= 0x01;
         EXPECT_FALSE(detail::DecodeJournal(changed).has_value());
     }
+}
+
+// A commit's writes go out joined where one piece continues the one before
+// it in the same file; the files end as if each piece had been written on
+// its own, in order, overlaps included.
+TEST(RunWriterTest, JoinedWritesLeaveWhatPieceByPieceWritesLeave) {
+    tvtest::TempDir dir;
+    struct Piece {
+        int file;
+        std::uint64_t offset;
+        std::string bytes;
+    };
+    const std::vector<Piece> pieces = {
+        {0, 0, "aaaa"}, {0, 4, "bbbb"}, {0, 8, "cc"},  // one run
+        {1, 2, "xx"},   {1, 4, "yy"},                  // another file
+        {0, 10, "dd"},                                 // back to the first: a new run
+        {0, 1, "Z"},                                   // behind the run: written after it
+        {0, 2, "QQ"},   {0, 4, "R"},                   // overlaps, later pieces win
+        {1, 40, "far"},                                // a hole before it
+    };
+    auto expected = [&](int file) {
+        std::string out;
+        for (const auto& p : pieces) {
+            if (p.file != file) continue;
+            if (out.size() < p.offset + p.bytes.size()) out.resize(p.offset + p.bytes.size(), '\0');
+            out.replace(p.offset, p.bytes.size(), p.bytes);
+        }
+        return out;
+    };
+    std::vector<detail::Fd> fds;
+    for (const char* name : {"A.DBF", "B.CDX"})
+        fds.push_back(detail::OpenFile(dir / name, O_RDWR | O_CREAT, name));
+    const std::string what = "test file";
+    detail::RunWriter out;
+    for (const auto& p : pieces) out.write(fds[std::size_t(p.file)].get(), p.offset, p.bytes, what);
+    out.flush();
+    EXPECT_EQ(ReadBytes(dir / "A.DBF"), expected(0));
+    EXPECT_EQ(ReadBytes(dir / "B.CDX"), expected(1));
+
+    // A writer dropped without flush() writes nothing more.
+    {
+        detail::RunWriter dropped;
+        dropped.write(fds[0].get(), 0, "never", what);
+    }
+    EXPECT_EQ(ReadBytes(dir / "A.DBF"), expected(0));
 }
 
 }  // namespace

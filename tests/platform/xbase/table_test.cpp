@@ -243,6 +243,82 @@ TEST_F(TableTest, SeeksFindPartialKeysAndKeepThePositionWhenMissing) {
     EXPECT_THROW(c.setTag("TAG7"), XbaseError);
 }
 
+// A seek or walk that finds nothing leaves the cursor on its record as the
+// table now holds it, whether it stopped on the index alone or read other
+// records on the way; dropScope leaves the position alone where
+// clearScope goes to the top.
+TEST_F(TableTest, MissedSeeksAndWalkEndsKeepTheRecordAsItNowIs) {
+    auto a = makePayments();
+    auto b = db->cursor("PAYMENT");
+    a.setTag("TAG5");  // ascending
+    b.setTag("TAG5");
+    ASSERT_TRUE(a.seek("    2 4"));
+    const auto at = a.recNo();
+    ASSERT_TRUE(b.seek("    2 4"));
+    b.edit();
+    b.setDecimal("GROSS_PAY", "777");
+    b.post();
+    for (const char* missing : {"    0", "    2 4 9", "    7"}) {  // before, between, after
+        SCOPED_TRACE(missing);
+        EXPECT_FALSE(a.seek(missing));
+        EXPECT_EQ(a.recNo(), at);
+        EXPECT_EQ(a.getMoney("GROSS_PAY"), Money::parseOrThrow("777"));
+    }
+    ASSERT_TRUE(a.next());  // its place in the order is kept too
+    EXPECT_EQ(a.getInt("WEEKNO"), 5);
+
+    // The only record with the key is deleted: the seek reads it, passes
+    // over it and goes back.
+    ASSERT_TRUE(b.seek("    3 9"));
+    b.deleteRecord();
+    ASSERT_TRUE(a.seek("    2 4"));
+    EXPECT_FALSE(a.seek("    3 9"));
+    EXPECT_EQ(a.recNo(), at);
+    EXPECT_EQ(a.getInt("WEEKNO"), 4);
+    ASSERT_TRUE(a.next());
+    EXPECT_EQ(a.getInt("WEEKNO"), 5);
+
+    // Descending: nothing below, between or above.
+    a.setTag("TAGD");
+    ASSERT_TRUE(a.seek("    1Y"));
+    const auto top = a.recNo();
+    for (const char* missing : {"    0", "    1X", "    9"}) {
+        SCOPED_TRACE(missing);
+        EXPECT_FALSE(a.seek(missing));
+        EXPECT_EQ(a.recNo(), top);
+    }
+
+    // The end of a scope: the last record stays, with what another cursor
+    // wrote to it since.
+    a.setTag("TAG5");
+    a.setScope("    1", "    1" + std::string("99"));
+    ASSERT_TRUE(a.last());
+    const auto last = a.recNo();
+    ASSERT_TRUE(b.seek("    112"));
+    b.edit();
+    b.setDecimal("GROSS_PAY", "12.34");
+    b.post();
+    EXPECT_FALSE(a.next());
+    EXPECT_TRUE(a.eof());
+    EXPECT_EQ(a.recNo(), last);
+    EXPECT_EQ(a.getMoney("GROSS_PAY"), Money::parseOrThrow("12.34"));
+
+    // An empty scope leaves the cursor at the end; dropping it stays there,
+    // clearing it goes to the first record.
+    a.setScope("    8", "    8");
+    EXPECT_TRUE(a.eof());
+    a.dropScope();
+    EXPECT_FALSE(a.hasScope());
+    EXPECT_TRUE(a.eof());
+    EXPECT_EQ(a.recNo(), 0u);
+    ASSERT_TRUE(a.seek("    3 2"));  // and seeks as usual
+    a.setScope("    8", "    8");
+    a.clearScope();
+    EXPECT_FALSE(a.eof());
+    EXPECT_EQ(a.getInt("EMPNO"), 1);
+    EXPECT_EQ(a.getInt("WEEKNO"), 1);
+}
+
 TEST_F(TableTest, OrdersScopesAndDescendingTags) {
     auto c = makePayments();
     c.setTag("TAG4");  // week first: " 5" sorts before "12"

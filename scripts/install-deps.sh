@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   qt6-base-dev libzip-dev libqpdf-dev qpdf libcurl4-openssl-dev libssl-dev
   nlohmann-json3-dev libpugixml-dev libxlsxwriter-dev cmake ninja-build
-  pkg-config g++ googletest libgtest-dev libgmock-dev libbenchmark-dev
+  pkg-config g++ lld googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth poppler-utils unzip libxml2-utils
   python3-dbf python3-stdnum python3-aiosmtpd python3-cryptography python3-jsonschema python3-openpyxl 7zip xdg-utils
   openssl clang-format libdbd-xbase-perl pgdbf

@@ -14,7 +14,9 @@ bash "$root/scripts/build.sh"
 
 if [ "${TV_SKIP_SANITIZERS:-0}" != 1 ]; then
   asan="${TV_ASAN_BUILD_DIR:-$root/build-asan}"
-  TV_BUILD_DIR="$asan" TV_BUILD_TYPE=Debug TV_BUILD_BENCH=OFF \
+  # Line tables (-g1) are all the sanitizers' reports need, and compile and
+  # link faster than full debug information.
+  TV_BUILD_DIR="$asan" TV_BUILD_TYPE=Debug TV_BUILD_BENCH=OFF TV_DEBUG_FLAGS="-g1" \
     TV_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
     bash "$root/scripts/build.sh"
   export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"

@@ -48,9 +48,15 @@ public:
     FieldKey(const char* name) : name_(name) {}
     FieldKey(const std::string& name) : name_(name) {}
     FieldKey(int index) : index_(index) {}
-    int resolve(const Table& t) const;
+    // A number in range is answered here, without a call: the writers of
+    // many rows name their fields by number, some hundreds for each row.
+    int resolve(const Table& t) const {
+        if (index_ >= 0 && std::size_t(index_) < t.fields().size()) return index_;
+        return resolveSlow(t);
+    }
 
 private:
+    int resolveSlow(const Table& t) const;
     std::string_view name_;
     int index_ = -1;
 };

@@ -142,32 +142,57 @@ bool IsAscii(std::string_view text) {
     return true;
 }
 
-// True when `text` is exactly what writing its number into a field of
-// `width` and `decimals` would store: blanks, an optional minus (not on a
-// zero), the whole digits without leading zeros ("0" alone for none), and
-// when there are decimals the point and that many digits.  Such a value is
-// copied between like fields as it stands, with no formatting round trip.
-bool IsStoredAs(std::string_view text, int width, int decimals) {
-    if (text.size() != std::size_t(width)) return false;
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    const bool negative = i < text.size() && text[i] == '-';
-    if (negative) ++i;
-    const std::size_t wholeAt = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-    const std::size_t wholeDigits = i - wholeAt;
-    if (wholeDigits == 0 || (wholeDigits > 1 && text[wholeAt] == '0')) return false;
-    bool zero = text[wholeAt] == '0';
+// What a number field's bytes hold, read in one pass.
+enum class Stored {
+    // Exactly what writing its number into a field of the width and
+    // decimals would store: blanks, an optional minus (not on a zero), the
+    // whole digits without leading zeros ("0" alone for none), and when
+    // there are decimals the point and that many digits.  Such a value is
+    // read from its digits and copied between like fields as it stands,
+    // with no formatting round trip.
+    AsWritten,
+    Blanks,  // nothing but blanks: no value
+    Other,   // anything else: the general reading decides
+};
+
+// Reads `text` as a field of `width` and `decimals`; for AsWritten,
+// `digits` is the magnitude of its digits as a whole number (wrapping when
+// there are too many) and `negative` its sign.
+Stored ReadStored(std::string_view text, int width, int decimals, std::uint64_t& digits,
+                  bool& negative) {
+    if (text.size() != std::size_t(width)) return Stored::Other;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end && *p == ' ') ++p;
+    if (p == end) return Stored::Blanks;
+    negative = *p == '-';
+    if (negative) ++p;
+    const char* const wholeAt = p;
+    std::uint64_t v = 0;
+    unsigned any = 0;  // not zero once a digit is not zero
+    for (; p != end && unsigned(*p - '0') <= 9; ++p) {
+        v = v * 10 + unsigned(*p - '0');
+        any |= unsigned(*p - '0');
+    }
+    if (p == wholeAt || (p - wholeAt > 1 && *wholeAt == '0')) return Stored::Other;
     if (decimals > 0) {
-        if (i >= text.size() || text[i] != '.') return false;
-        ++i;
-        if (text.size() - i != std::size_t(decimals)) return false;
-        for (; i < text.size(); ++i) {
-            if (text[i] < '0' || text[i] > '9') return false;
-            if (text[i] != '0') zero = false;
+        if (end - p != decimals + 1 || *p != '.') return Stored::Other;
+        for (++p; p != end; ++p) {
+            const unsigned d = unsigned(*p - '0');
+            if (d > 9) return Stored::Other;
+            v = v * 10 + d;
+            any |= d;
         }
     }
-    return i == text.size() && !(negative && zero);
+    if (p != end || (negative && any == 0)) return Stored::Other;
+    digits = v;
+    return Stored::AsWritten;
+}
+
+bool IsStoredAs(std::string_view text, int width, int decimals) {
+    std::uint64_t digits = 0;
+    bool negative = false;
+    return ReadStored(text, width, decimals, digits, negative) == Stored::AsWritten;
 }
 
 }  // namespace
@@ -750,18 +775,22 @@ std::string Cursor::getString(FieldKey f) const {
 
 std::optional<std::int64_t> Cursor::storedScaled(int i, int scale) const {
     const FieldInfo& fi = info(i);
-    const char* p = fieldPtr(i);
-    // Only what this engine writes (IsStoredAs), with at most `scale`
-    // decimals and few enough digits that the scaled value cannot overflow.
-    if (fi.decimals > scale || fi.length + scale - fi.decimals > 18 ||
-        !IsStoredAs({p, std::size_t(fi.length)}, fi.length, fi.decimals))
-        return std::nullopt;
-    std::int64_t v = 0;
+    // Only what this engine writes, with at most `scale` decimals and few
+    // enough digits that the scaled value cannot overflow; a field of
+    // blanks reads as zero, as the general reading has it.
+    if (fi.decimals > scale || fi.length + scale - fi.decimals > 18) return std::nullopt;
+    std::uint64_t digits = 0;
     bool negative = false;
-    for (int k = 0; k < fi.length; ++k) {
-        if (p[k] == '-') negative = true;
-        if (p[k] >= '0' && p[k] <= '9') v = v * 10 + (p[k] - '0');
+    switch (ReadStored({fieldPtr(i), std::size_t(fi.length)}, fi.length, fi.decimals, digits,
+                       negative)) {
+        case Stored::AsWritten:
+            break;
+        case Stored::Blanks:
+            return 0;
+        case Stored::Other:
+            return std::nullopt;
     }
+    auto v = std::int64_t(digits);
     for (int k = fi.decimals; k < scale; ++k) v *= 10;
     return negative ? -v : v;
 }

@@ -241,8 +241,9 @@ private:
     const FieldInfo& info(int i) const { return table_->fields()[std::size_t(i)]; }
     void writeNumber(int i, std::string_view text);
     // The number field `i` as a whole number of 10^-scale units, read
-    // straight from its digits when it is stored as this engine writes it;
-    // nullopt for any other text (the general reading decides then).
+    // straight from its digits when it is stored as this engine writes it
+    // (0 when it is all blanks); nullopt for any other text (the general
+    // reading decides then).
     std::optional<std::int64_t> storedScaled(int i, int scale) const;
     std::string rawCp1252(int i) const;
 

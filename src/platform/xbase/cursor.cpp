@@ -224,7 +224,7 @@ int FieldPlaces::next(std::string_view name) {
     if (table_ == nullptr)
         throw XbaseError(ErrorCode::InvalidState, "Field places were used before a row began");
     const std::size_t at = at_++;
-    if (at < places_.size() && places_[at].name == name) return places_[at].number;
+    if (at < places_.size() && SameNameText(places_[at].name, name)) return places_[at].number;
     const int number = FieldKey(name).resolve(*table_);
     if (at >= places_.size()) places_.resize(at + 1);
     places_[at] = {std::string(name), number};
@@ -1166,6 +1166,10 @@ void Cursor::copyField(FieldKey dst, const Cursor& src, FieldKey srcField) {
     }
     if (sf.type == 'N' && df.type == 'N' && sf.decimals == df.decimals &&
         IsStoredAs({from, std::size_t(sf.length)}, sf.length, sf.decimals)) {
+        if (sf.length == df.length) {
+            std::memcpy(to, from, width);
+            return;
+        }
         std::size_t lead = 0;
         while (from[lead] == ' ') ++lead;
         const std::size_t n = std::size_t(sf.length) - lead;

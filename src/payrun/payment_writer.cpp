@@ -104,7 +104,8 @@ void WriteExpenseRows(xbase::Cursor& exp, const SheetInput& in, int psn, Poster&
 }  // namespace
 
 int FieldOrder::index(const xbase::Table& table, std::size_t place, const std::string& name) {
-    if (place < known_.size() && known_[place].first == name) return known_[place].second;
+    if (place < known_.size() && xbase::SameNameText(known_[place].first, name))
+        return known_[place].second;
     const int i = xbase::FieldKey(name).resolve(table);
     if (place >= known_.size()) known_.resize(place + 1);
     known_[place] = {name, i};

@@ -1,7 +1,9 @@
 #include "platform/xbase/cursor.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -42,49 +44,91 @@ std::string RightTrim(std::string_view s) {
 // decimals, a minus sign only before a value that is not zero, and a
 // leading zero dropped when only that makes it fit.  False, with nothing
 // written, when it does not fit the width.
+// "00" to "99": digits are written two at a time.
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> t{};
+    for (int i = 0; i < 100; ++i) {
+        t[std::size_t(2 * i)] = char('0' + i / 10);
+        t[std::size_t(2 * i + 1)] = char('0' + i % 10);
+    }
+    return t;
+}();
+
+constexpr std::uint64_t kPow10[] = {1ull,
+                                    10ull,
+                                    100ull,
+                                    1000ull,
+                                    10000ull,
+                                    100000ull,
+                                    1000000ull,
+                                    10000000ull,
+                                    100000000ull,
+                                    1000000000ull,
+                                    10000000000ull,
+                                    100000000000ull,
+                                    1000000000000ull,
+                                    10000000000000ull,
+                                    100000000000000ull,
+                                    1000000000000000ull,
+                                    10000000000000000ull,
+                                    100000000000000000ull,
+                                    1000000000000000000ull,
+                                    10000000000000000000ull};
+
+int DecimalDigits(std::uint64_t v) {
+    // log10 from the bit width (1233/4096 is just above log10(2)), then
+    // one comparison puts it right.  Zero counts as one; setting the lowest
+    // bit never carries a number across a power of ten (those are even).
+    const std::uint64_t u = v | 1;
+    const int t = (int(std::bit_width(u)) * 1233) >> 12;
+    return t + 1 - int(u < kPow10[t]);
+}
+
+// Writes the `count` last decimal digits of `v` backwards ending at `at`;
+// returns where they start.
+char* PutDigitsBack(char* at, std::uint64_t v, int count) {
+    for (; count >= 2; count -= 2) {
+        at -= 2;
+        std::memcpy(at, kDigitPairs.data() + 2 * (v % 100), 2);
+        v /= 100;
+    }
+    if (count == 1) *--at = char('0' + v % 10);
+    return at;
+}
+
 bool FormatScaled(bool negative, std::uint64_t magnitude, int scale, int width, int decimals,
                   char* field) {
-    static constexpr std::uint64_t kPow10[] = {1, 10, 100, 1000, 10000};
     const int kept = std::min(decimals, scale);
     const std::uint64_t drop = kPow10[scale - kept];
     std::uint64_t q = magnitude / drop;
     if (magnitude % drop >= drop / 2 && drop > 1) ++q;
-    // The text is written from its last digit back, so that no digit is
-    // formatted twice or copied into place.
-    char text[64];
-    char* const end = text + sizeof text;
-    char* at = end;
-    if (decimals > 0) {
-        const int padded = std::min(decimals, 40) - kept;
-        for (int k = 0; k < padded; ++k) *--at = '0';
-        std::uint64_t fraction = q % kPow10[kept];
-        for (int k = 0; k < kept; ++k) {
-            *--at = char('0' + fraction % 10);
-            fraction /= 10;
-        }
+    const std::uint64_t whole = q / kPow10[kept];
+    // The text's length is known before a digit is written, so the digits
+    // go straight into the field from its last byte back: no digit is
+    // formatted twice and nothing is copied into place.
+    const int places = decimals > 0 ? std::min(decimals, 40) : 0;
+    const int wholeDigits = DecimalDigits(whole);
+    const bool minus = negative && q != 0;
+    int length = int(minus) + wholeDigits + (places > 0 ? places + 1 : 0);
+    // A lone leading zero before the point goes when only that makes the
+    // text fit.
+    bool dropZero = false;
+    if (length > width) {
+        if (whole != 0 || places == 0 || length - 1 > width) return false;
+        dropZero = true;
+        --length;
+    }
+    char* at = field + width;
+    if (places > 0) {
+        for (int k = kept; k < places; ++k) *--at = '0';
+        at = PutDigitsBack(at, q % kPow10[kept], kept);
         *--at = '.';
     }
-    std::uint64_t whole = q / kPow10[kept];
-    do {
-        *--at = char('0' + whole % 10);
-        whole /= 10;
-    } while (whole != 0);
-    if (negative && q != 0) *--at = '-';
-    std::string_view s(at, std::size_t(end - at));
-    if (int(s.size()) > width) {
-        if (s.size() >= 2 && s[0] == '0' && s[1] == '.' && int(s.size()) - 1 <= width) {
-            s.remove_prefix(1);
-        } else if (s.size() >= 3 && s[0] == '-' && s[1] == '0' && s[2] == '.' &&
-                   int(s.size()) - 1 <= width) {
-            at[1] = '-';
-            s = std::string_view(at + 1, s.size() - 1);
-        } else {
-            return false;
-        }
-    }
-    const std::size_t pad = std::size_t(width) - s.size();
-    std::memset(field, ' ', pad);
-    std::memcpy(field + pad, s.data(), s.size());
+    if (!dropZero) at = PutDigitsBack(at, whole, wholeDigits);
+    if (minus) *--at = '-';
+    char* p = field;
+    for (; at - p >= 8; p += 8) std::memcpy(p, "        ", 8);
+    while (p != at) *p++ = ' ';
     return true;
 }
 
@@ -98,37 +142,62 @@ bool IsAscii(std::string_view text) {
     return true;
 }
 
-// True when `text` is exactly what writing its number into a field of
-// `width` and `decimals` would store: blanks, an optional minus (not on a
-// zero), the whole digits without leading zeros ("0" alone for none), and
-// when there are decimals the point and that many digits.  Such a value is
-// copied between like fields as it stands, with no formatting round trip.
-bool IsStoredAs(std::string_view text, int width, int decimals) {
-    if (text.size() != std::size_t(width)) return false;
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    const bool negative = i < text.size() && text[i] == '-';
-    if (negative) ++i;
-    const std::size_t wholeAt = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-    const std::size_t wholeDigits = i - wholeAt;
-    if (wholeDigits == 0 || (wholeDigits > 1 && text[wholeAt] == '0')) return false;
-    bool zero = text[wholeAt] == '0';
+// What a number field's bytes hold, read in one pass.
+enum class Stored {
+    // Exactly what writing its number into a field of the width and
+    // decimals would store: blanks, an optional minus (not on a zero), the
+    // whole digits without leading zeros ("0" alone for none), and when
+    // there are decimals the point and that many digits.  Such a value is
+    // read from its digits and copied between like fields as it stands,
+    // with no formatting round trip.
+    AsWritten,
+    Blanks,  // nothing but blanks: no value
+    Other,   // anything else: the general reading decides
+};
+
+// Reads `text` as a field of `width` and `decimals`; for AsWritten,
+// `digits` is the magnitude of its digits as a whole number (wrapping when
+// there are too many) and `negative` its sign.
+Stored ReadStored(std::string_view text, int width, int decimals, std::uint64_t& digits,
+                  bool& negative) {
+    if (text.size() != std::size_t(width)) return Stored::Other;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end && *p == ' ') ++p;
+    if (p == end) return Stored::Blanks;
+    negative = *p == '-';
+    if (negative) ++p;
+    const char* const wholeAt = p;
+    std::uint64_t v = 0;
+    unsigned any = 0;  // not zero once a digit is not zero
+    for (; p != end && unsigned(*p - '0') <= 9; ++p) {
+        v = v * 10 + unsigned(*p - '0');
+        any |= unsigned(*p - '0');
+    }
+    if (p == wholeAt || (p - wholeAt > 1 && *wholeAt == '0')) return Stored::Other;
     if (decimals > 0) {
-        if (i >= text.size() || text[i] != '.') return false;
-        ++i;
-        if (text.size() - i != std::size_t(decimals)) return false;
-        for (; i < text.size(); ++i) {
-            if (text[i] < '0' || text[i] > '9') return false;
-            if (text[i] != '0') zero = false;
+        if (end - p != decimals + 1 || *p != '.') return Stored::Other;
+        for (++p; p != end; ++p) {
+            const unsigned d = unsigned(*p - '0');
+            if (d > 9) return Stored::Other;
+            v = v * 10 + d;
+            any |= d;
         }
     }
-    return i == text.size() && !(negative && zero);
+    if (p != end || (negative && any == 0)) return Stored::Other;
+    digits = v;
+    return Stored::AsWritten;
+}
+
+bool IsStoredAs(std::string_view text, int width, int decimals) {
+    std::uint64_t digits = 0;
+    bool negative = false;
+    return ReadStored(text, width, decimals, digits, negative) == Stored::AsWritten;
 }
 
 }  // namespace
 
-int FieldKey::resolve(const Table& t) const {
+int FieldKey::resolveSlow(const Table& t) const {
     if (index_ >= 0) {
         if (std::size_t(index_) >= t.fields().size())
             throw XbaseError(ErrorCode::NotFound, "Table " + t.name() + " has no field number " +
@@ -155,7 +224,7 @@ int FieldPlaces::next(std::string_view name) {
     if (table_ == nullptr)
         throw XbaseError(ErrorCode::InvalidState, "Field places were used before a row began");
     const std::size_t at = at_++;
-    if (at < places_.size() && places_[at].name == name) return places_[at].number;
+    if (at < places_.size() && SameNameText(places_[at].name, name)) return places_[at].number;
     const int number = FieldKey(name).resolve(*table_);
     if (at >= places_.size()) places_.resize(at + 1);
     places_[at] = {std::string(name), number};
@@ -739,18 +808,22 @@ std::string Cursor::getString(FieldKey f) const {
 
 std::optional<std::int64_t> Cursor::storedScaled(int i, int scale) const {
     const FieldInfo& fi = info(i);
-    const char* p = fieldPtr(i);
-    // Only what this engine writes (IsStoredAs), with at most `scale`
-    // decimals and few enough digits that the scaled value cannot overflow.
-    if (fi.decimals > scale || fi.length + scale - fi.decimals > 18 ||
-        !IsStoredAs({p, std::size_t(fi.length)}, fi.length, fi.decimals))
-        return std::nullopt;
-    std::int64_t v = 0;
+    // Only what this engine writes, with at most `scale` decimals and few
+    // enough digits that the scaled value cannot overflow; a field of
+    // blanks reads as zero, as the general reading has it.
+    if (fi.decimals > scale || fi.length + scale - fi.decimals > 18) return std::nullopt;
+    std::uint64_t digits = 0;
     bool negative = false;
-    for (int k = 0; k < fi.length; ++k) {
-        if (p[k] == '-') negative = true;
-        if (p[k] >= '0' && p[k] <= '9') v = v * 10 + (p[k] - '0');
+    switch (ReadStored({fieldPtr(i), std::size_t(fi.length)}, fi.length, fi.decimals, digits,
+                       negative)) {
+        case Stored::AsWritten:
+            break;
+        case Stored::Blanks:
+            return 0;
+        case Stored::Other:
+            return std::nullopt;
     }
+    auto v = std::int64_t(digits);
     for (int k = fi.decimals; k < scale; ++k) v *= 10;
     return negative ? -v : v;
 }
@@ -1126,6 +1199,10 @@ void Cursor::copyField(FieldKey dst, const Cursor& src, FieldKey srcField) {
     }
     if (sf.type == 'N' && df.type == 'N' && sf.decimals == df.decimals &&
         IsStoredAs({from, std::size_t(sf.length)}, sf.length, sf.decimals)) {
+        if (sf.length == df.length) {
+            std::memcpy(to, from, width);
+            return;
+        }
         std::size_t lead = 0;
         while (from[lead] == ' ') ++lead;
         const std::size_t n = std::size_t(sf.length) - lead;

@@ -28,6 +28,7 @@
 // posted: post() drops the edit and throws XbaseError(InvalidState).
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -48,12 +49,43 @@ public:
     FieldKey(const char* name) : name_(name) {}
     FieldKey(const std::string& name) : name_(name) {}
     FieldKey(int index) : index_(index) {}
-    int resolve(const Table& t) const;
+    // A number in range is answered here, without a call: the writers of
+    // many rows name their fields by number, some hundreds for each row.
+    int resolve(const Table& t) const {
+        if (index_ >= 0 && std::size_t(index_) < t.fields().size()) return index_;
+        return resolveSlow(t);
+    }
 
 private:
+    int resolveSlow(const Table& t) const;
     std::string_view name_;
     int index_ = -1;
 };
+
+// Two names equal byte for byte, compared without a call for the short
+// names fields have: readers and writers of many rows compare one at every
+// field of every row to know that a remembered field number still holds.
+inline bool SameNameText(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n >= 8 && n <= 16) {
+        std::uint64_t a0, a1, b0, b1;
+        std::memcpy(&a0, a.data(), 8);
+        std::memcpy(&b0, b.data(), 8);
+        std::memcpy(&a1, a.data() + n - 8, 8);
+        std::memcpy(&b1, b.data() + n - 8, 8);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    if (n >= 4 && n < 8) {
+        std::uint32_t a0, a1, b0, b1;
+        std::memcpy(&a0, a.data(), 4);
+        std::memcpy(&b0, b.data(), 4);
+        std::memcpy(&a1, a.data() + n - 4, 4);
+        std::memcpy(&b1, b.data() + n - 4, 4);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    return a == b;
+}
 
 // Field numbers for a reader or writer that names the same fields in the
 // same order on every row: the number found for the n-th name is kept and
@@ -244,8 +276,9 @@ private:
     const FieldInfo& info(int i) const { return table_->fields()[std::size_t(i)]; }
     void writeNumber(int i, std::string_view text);
     // The number field `i` as a whole number of 10^-scale units, read
-    // straight from its digits when it is stored as this engine writes it;
-    // nullopt for any other text (the general reading decides then).
+    // straight from its digits when it is stored as this engine writes it
+    // (0 when it is all blanks); nullopt for any other text (the general
+    // reading decides then).
     std::optional<std::int64_t> storedScaled(int i, int scale) const;
     std::string rawCp1252(int i) const;
 

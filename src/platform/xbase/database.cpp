@@ -10,6 +10,10 @@
 #include <map>
 #include <mutex>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "platform/xbase/dbf_format.h"
 #include "platform/xbase/file_util.h"
 
@@ -27,24 +31,24 @@ constexpr std::string_view kJournalMagic = "TVXJRNL1";
 constexpr std::string_view kJournalEnd = "TVXJEND1";
 constexpr std::string_view kJournalTempName = "TVXBJRNL.TMP";
 
-// The CRC-32 of zlib, eight bytes a step (slicing by eight): a write
-// group's journal of some megabytes is summed at every commit.
-std::uint32_t Crc32(std::string_view data) {
+// The CRC-32 of zlib.  A write group's journal of some megabytes is summed
+// at every commit: where the processor multiplies without carries the
+// bulk is folded sixteen bytes at a time (the reflected CRC-32 folding
+// constants, then a Barrett reduction to 32 bits); the rest, and every
+// byte on other processors, goes eight bytes a step through tables.
+std::uint32_t Crc32Tables(std::uint32_t c, const unsigned char* p, std::size_t n) {
     static const auto tables = [] {
         std::array<std::array<std::uint32_t, 256>, 8> t{};
         for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[0][i] = c;
+            std::uint32_t r = i;
+            for (int k = 0; k < 8; ++k) r = (r & 1) ? 0xEDB88320u ^ (r >> 1) : r >> 1;
+            t[0][i] = r;
         }
         for (std::size_t k = 1; k < 8; ++k)
             for (std::size_t i = 0; i < 256; ++i)
                 t[k][i] = t[0][t[k - 1][i] & 0xFF] ^ (t[k - 1][i] >> 8);
         return t;
     }();
-    std::uint32_t c = 0xFFFFFFFFu;
-    const auto* p = reinterpret_cast<const unsigned char*>(data.data());
-    std::size_t n = data.size();
     for (; n >= 8; p += 8, n -= 8) {
         const std::uint32_t lo = c ^ (std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
                                       std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24);
@@ -53,7 +57,82 @@ std::uint32_t Crc32(std::string_view data) {
             tables[0][p[7]];
     }
     for (; n > 0; ++p, --n) c = tables[0][(c ^ *p) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    return c;
+}
+
+#if defined(__x86_64__)
+// `x` carried 128 bits on by the constants `k`, plus the next block.
+__attribute__((target("pclmul,sse4.1"))) inline __m128i FoldBlock(__m128i x, __m128i k,
+                                                                  __m128i next) {
+    const __m128i lo = _mm_clmulepi64_si128(x, k, 0x00);
+    const __m128i hi = _mm_clmulepi64_si128(x, k, 0x11);
+    return _mm_xor_si128(_mm_xor_si128(hi, lo), next);
+}
+
+// The running register `c` carried over `n` bytes, n a multiple of 16 and
+// at least 64: four lanes of 128 bits folded 64 bytes a step, folded into
+// one, then single folds, then reduced.
+__attribute__((target("pclmul,sse4.1"))) std::uint32_t Crc32Folded(std::uint32_t c,
+                                                                   const unsigned char* p,
+                                                                   std::size_t n) {
+    const __m128i k1k2 = _mm_set_epi64x(0x01c6e41596, 0x0154442bd4);
+    const __m128i k3k4 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
+    const __m128i k5k0 = _mm_set_epi64x(0, 0x0163cd6124);
+    const __m128i poly = _mm_set_epi64x(0x01f7011641, 0x01db710641);
+    const __m128i low32 = _mm_setr_epi32(~0, 0, ~0, 0);
+    auto load = [](const unsigned char* at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    };
+    __m128i x1 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(int(c)));
+    __m128i x2 = load(p + 16);
+    __m128i x3 = load(p + 32);
+    __m128i x4 = load(p + 48);
+    p += 64;
+    n -= 64;
+    for (; n >= 64; p += 64, n -= 64) {
+        x1 = FoldBlock(x1, k1k2, load(p));
+        x2 = FoldBlock(x2, k1k2, load(p + 16));
+        x3 = FoldBlock(x3, k1k2, load(p + 32));
+        x4 = FoldBlock(x4, k1k2, load(p + 48));
+    }
+    x1 = FoldBlock(x1, k3k4, x2);
+    x1 = FoldBlock(x1, k3k4, x3);
+    x1 = FoldBlock(x1, k3k4, x4);
+    for (; n >= 16; p += 16, n -= 16) x1 = FoldBlock(x1, k3k4, load(p));
+    // 128 bits to 64.
+    __m128i x2r = _mm_clmulepi64_si128(x1, k3k4, 0x10);
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), x2r);
+    x2r = _mm_srli_si128(x1, 4);
+    x1 = _mm_and_si128(x1, low32);
+    x1 = _mm_xor_si128(_mm_clmulepi64_si128(x1, k5k0, 0x00), x2r);
+    // Barrett reduction to 32 bits.
+    x2r = _mm_and_si128(x1, low32);
+    x2r = _mm_clmulepi64_si128(x2r, poly, 0x10);
+    x2r = _mm_and_si128(x2r, low32);
+    x2r = _mm_clmulepi64_si128(x2r, poly, 0x00);
+    x1 = _mm_xor_si128(x1, x2r);
+    return std::uint32_t(_mm_extract_epi32(x1, 1));
+}
+
+bool CanFoldCrc() {
+    static const bool can = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    return can;
+}
+#endif
+
+std::uint32_t Crc32(std::string_view data) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    const auto* p = reinterpret_cast<const unsigned char*>(data.data());
+    std::size_t n = data.size();
+#if defined(__x86_64__)
+    if (n >= 64 && CanFoldCrc()) {
+        const std::size_t bulk = n & ~std::size_t(15);
+        c = Crc32Folded(c, p, bulk);
+        p += bulk;
+        n -= bulk;
+    }
+#endif
+    return Crc32Tables(c, p, n) ^ 0xFFFFFFFFu;
 }
 
 void PutLe(std::string& s, std::uint64_t v, int bytes) {
@@ -84,26 +163,27 @@ struct JournalEntry {
     const WriteOp* op;
 };
 
+// The journal is built in one allocation of its exact size, the body in
+// place: a group's journal is a megabyte or more, and a second copy of it
+// costs its pages twice.
 std::string EncodeEntries(const std::vector<JournalEntry>& entries) {
-    std::size_t size = 4;
-    for (const auto& e : entries) size += 2 + e.file.size() + 8 + 4 + e.op->bytes.size();
-    std::string body;
-    body.reserve(size);
-    PutLe(body, entries.size(), 4);
-    for (const auto& e : entries) {
-        PutLe(body, e.file.size(), 2);
-        body += e.file;
-        PutLe(body, e.op->offset, 8);
-        PutLe(body, e.op->bytes.size(), 4);
-        body += e.op->bytes;
-    }
+    std::size_t bodySize = 4;
+    for (const auto& e : entries) bodySize += 2 + e.file.size() + 8 + 4 + e.op->bytes.size();
     std::string out;
-    out.reserve(kJournalMagic.size() + body.size() + kJournalEnd.size() + 12);
+    out.reserve(kJournalMagic.size() + bodySize + kJournalEnd.size() + 12);
     out += kJournalMagic;
-    out += body;
+    PutLe(out, entries.size(), 4);
+    for (const auto& e : entries) {
+        PutLe(out, e.file.size(), 2);
+        out += e.file;
+        PutLe(out, e.op->offset, 8);
+        PutLe(out, e.op->bytes.size(), 4);
+        out += e.op->bytes;
+    }
+    const std::uint32_t sum = Crc32(std::string_view(out).substr(kJournalMagic.size(), bodySize));
     out += kJournalEnd;
-    PutLe(out, body.size(), 8);
-    PutLe(out, Crc32(body), 4);
+    PutLe(out, bodySize, 8);
+    PutLe(out, sum, 4);
     return out;
 }
 
@@ -131,6 +211,10 @@ std::string EncodeJournal(const std::vector<std::pair<std::string, WriteOp>>& op
     entries.reserve(ops.size());
     for (const auto& [file, op] : ops) entries.push_back({file, &op});
     return EncodeEntries(entries);
+}
+
+std::uint32_t JournalCheckSum(std::string_view bytes) {
+    return Crc32(bytes);
 }
 
 std::optional<std::vector<std::pair<std::string, WriteOp>>> DecodeJournal(std::string_view bytes) {

@@ -194,6 +194,8 @@ extern void (*g_commitStageHook)(int stage);
 
 // The journal layout, shared by commit and recovery.
 std::string EncodeJournal(const std::vector<std::pair<std::string, WriteOp>>& ops);
+// The journal's check sum of its body: zlib's CRC-32.
+std::uint32_t JournalCheckSum(std::string_view bytes);
 // Nullopt when the journal is incomplete or damaged.
 std::optional<std::vector<std::pair<std::string, WriteOp>>> DecodeJournal(std::string_view bytes);
 

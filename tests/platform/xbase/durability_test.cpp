@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "common/test_support.h"
 #include "platform/xbase/file_util.h"
@@ -305,6 +306,27 @@ TEST(JournalFormat, CheckSumIsTheCrc32OfTheBodyForEveryLength) {
         changed[bodyAt + length / 2] ^= 0x01;
         EXPECT_FALSE(detail::DecodeJournal(changed).has_value());
     }
+}
+
+// The sum folds long runs sixteen bytes at a time where the processor
+// allows and takes the rest eight bytes, then one, at a time: it must be
+// the bitwise CRC-32 for any length and any start, short or long.
+TEST(JournalFormat, CheckSumIsTheBitwiseCrc32AtAnyLengthAndStart) {
+    std::mt19937 random(20250101);
+    std::string bytes(70000, '\0');
+    for (char& b : bytes) b = char(random() & 0xFF);
+    const std::string_view all(bytes);
+    std::vector<std::size_t> lengths = {0, 1, 15, 16, 17, 63, 64, 65, 79, 80, 127, 128, 129, 65536};
+    for (int i = 0; i < 200; ++i) lengths.push_back(random() % 5000);
+    for (const std::size_t n : lengths) {
+        const std::size_t start = random() % 64;
+        SCOPED_TRACE(testing::Message() << "length " << n << " from " << start);
+        EXPECT_EQ(detail::JournalCheckSum(all.substr(start, n)),
+                  BitwiseCrc32(all.substr(start, n)));
+    }
+    EXPECT_EQ(detail::JournalCheckSum("123456789"), 0xCBF43926u);
+    EXPECT_EQ(detail::JournalCheckSum(std::string(1 << 20, '\xFF')),
+              BitwiseCrc32(std::string(1 << 20, '\xFF')));
 }
 
 // A commit's writes go out joined where one piece continues the one before

@@ -73,4 +73,22 @@ TEST(FieldPlaces, AMissingFieldFailsAsAReadByNameAndLeavesThePlacesSound) {
     EXPECT_EQ(Row(places, *t, {"ONE", "TWO"}), (std::vector<int>{0, 1}));
 }
 
+// A remembered place holds only for the very same name: any one byte
+// changed, at any length the quick comparison handles in words, is another
+// name.
+TEST(FieldPlaces, NamesAreTheSameOnlyByteForByte) {
+    for (std::size_t n = 0; n <= 20; ++n) {
+        std::string a;
+        for (std::size_t i = 0; i < n; ++i) a.push_back(char('A' + i));
+        SCOPED_TRACE(a);
+        EXPECT_TRUE(SameNameText(a, std::string(a)));
+        EXPECT_FALSE(SameNameText(a, a + "X"));
+        for (std::size_t at = 0; at < n; ++at) {
+            std::string b = a;
+            b[at] = char(b[at] ^ 0x20);
+            EXPECT_FALSE(SameNameText(a, b)) << b;
+        }
+    }
+}
+
 }  // namespace

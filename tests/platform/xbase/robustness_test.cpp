@@ -342,6 +342,47 @@ TEST(XbaseMalformedTest, WideNumberFieldsReadAsErrorsNotGarbage) {
     EXPECT_THROW(c.getMoney("BIG"), XbaseError);
 }
 
+// Numbers in another program's form (leading zeros, fewer decimals, left
+// aligned, blanks as zeros, a minus on zero) read as their values, and a
+// copy into a like field stores them as this engine writes them; numbers
+// already in this engine's form are copied as they stand.
+TEST(XbaseMalformedTest, NumbersInAnotherProgramsFormReadAsTheirValues) {
+    const struct {
+        std::string amt, qty;  // stored N(8,2) and N(6,0) bytes
+        std::string money;     // getMoney, as text
+        std::int64_t whole;    // getInt
+        std::string copied;    // AMT copied into COPY N(8,2)
+    } cases[] = {
+        {"   12.50", "     7", "12.5000", 7, "   12.50"},
+        {"  012.50", "000007", "12.5000", 7, "   12.50"},
+        {"    12.5", "  7   ", "12.5000", 7, "   12.50"},
+        {"12.50   ", "7     ", "12.5000", 7, "   12.50"},
+        {"        ", "      ", "0.0000", 0, "        "},
+        {std::string(8, '\0'), std::string(6, '\0'), "0.0000", 0, "        "},
+        {"   -0.00", "    -0", "0.0000", 0, "    0.00"},
+        {"  -12.05", "   -70", "-12.0500", -70, "  -12.05"},
+        {"99999.99", "999999", "99999.9900", 999999, "99999.99"},
+    };
+    std::vector<std::string> records;
+    for (const auto& k : cases) records.push_back(" " + k.amt + k.qty + std::string(8, ' '));
+    tvtest::TempDir dir;
+    WriteBytes(dir / "AMOUNTS.DBF",
+               RawTable({{"AMT", 'N', 8, 2}, {"QTY", 'N', 6, 0}, {"COPY", 'N', 8, 2}}, records));
+    Database db(dir.path());
+    Cursor c = db.cursor("AMOUNTS");
+    for (const auto& k : cases) {
+        SCOPED_TRACE("\"" + k.amt + "\" \"" + k.qty + "\"");
+        ASSERT_FALSE(c.eof());
+        EXPECT_EQ(c.getMoney("AMT").toString(4), k.money);
+        EXPECT_EQ(c.getInt("QTY"), k.whole);
+        c.edit();
+        c.copyField("COPY", c, "AMT");
+        EXPECT_EQ(c.getRaw("COPY"), k.copied);
+        c.cancel();
+        c.next();
+    }
+}
+
 // ---- memo files ---------------------------------------------------------------
 
 TEST(XbaseMalformedTest, MemoReferencesBeyondTheMemoFileReadBlankAndAreKept) {

@@ -692,8 +692,9 @@ TEST_F(TableTest, TextKeysAreSoughtAsTheirStoredBytes) {
 // and refusals included.
 TEST_F(TableTest, MoneyAndWholeNumbersWriteWhatTheirDecimalTextWrites) {
     const std::vector<FieldDef> shapes = {
-        {"N52", 'N', 5, 2},   {"N42", 'N', 4, 2},   {"N30", 'N', 3, 0}, {"N123", 'N', 12, 3},
-        {"N126", 'N', 12, 6}, {"N201", 'N', 20, 1}, {"N94", 'N', 9, 4}, {"N10", 'N', 1, 0}};
+        {"N52", 'N', 5, 2},   {"N42", 'N', 4, 2},    {"N30", 'N', 3, 0}, {"N123", 'N', 12, 3},
+        {"N126", 'N', 12, 6}, {"N201", 'N', 20, 1},  {"N94", 'N', 9, 4}, {"N10", 'N', 1, 0},
+        {"N200", 'N', 20, 0}, {"N2010", 'N', 20, 10}};
     db->createTable("AMOUNTS", shapes);
     auto viaValue = db->cursor("AMOUNTS");
     auto viaText = db->cursor("AMOUNTS");
@@ -709,10 +710,15 @@ TEST_F(TableTest, MoneyAndWholeNumbersWriteWhatTheirDecimalTextWrites) {
             return std::string("refused");
         }
     };
-    const std::vector<std::int64_t> units = {
+    std::vector<std::int64_t> units = {
         0,        1,         49,        50,        4999,   5000,   -1,     -49,     -50,
         -4999,    -5000,     12345,     -12345,    994999, 995000, 999999, 1000000, -995000,
         -9995000, 123456789, INT64_MAX, INT64_MIN, 5,      -5,     10000};
+    // Every count of whole digits, at and either side of each power of ten.
+    for (std::int64_t p = 10;; p *= 10) {
+        for (std::int64_t u : {p - 1, p, p + 1, -p + 1, -p}) units.push_back(u);
+        if (p > INT64_MAX / 10) break;
+    }
     for (const auto& shape : shapes) {
         for (std::int64_t u : units) {
             const Money m = Money::fromUnits(u);

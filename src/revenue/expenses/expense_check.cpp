@@ -64,11 +64,7 @@ ExpenseCheck::ExpenseCheck(CompanySession& session, SubmissionExchange exchange,
       prompter_(prompter),
       mode_(std::move(mode)),
       pit3Box_(ex_.flags.pit3) {
-    xbase::Cursor account = session_.PayrollData().cursor(tbl::Account);
-    if (account.first()) {
-        empRegNo_ = TrimBlanks(account.getString(fld::EMPREGNO));
-        agentTain_ = UpperAscii(TrimBlanks(account.getString(fld::AGTTAIN)));
-    }
+    employer_ = ReadEmployerIdentity(session_.PayrollData());
 }
 
 std::vector<std::string> ExpenseCheck::runRefs() const {
@@ -155,8 +151,9 @@ std::string ExpenseCheck::SendExpBenefitCheck(const std::string& runRefIn,
     const char* failure =
         run ? "Check Run Reference Failed" : "Check Expense/Benefit Submission Failed";
     for (const std::string& problem :
-         {RosQueryValueProblem("Employer Registered Number", empRegNo_),
-          RosQueryValueProblem("Agent TAIN", agentTain_), RosAgentTainProblem(agentTain_)}) {
+         {RosQueryValueProblem("Employer Registered Number", employer_.regNo),
+          RosQueryValueProblem("Agent TAIN", employer_.agentTain),
+          RosAgentTainProblem(employer_.agentTain)}) {
         if (!problem.empty()) {
             prompter_.warning(problem, failure);
             return problem;
@@ -172,8 +169,10 @@ std::string ExpenseCheck::SendExpBenefitCheck(const std::string& runRefIn,
     c.endpoint = &ros_endpoints::kExpenseCheck;
     c.environment = environment();
     c.pathAndQuery =
-        "enhanced_reporting/" + empRegNo_ + "/2025/" + runRef + (run ? "" : "/" + subId) + "?" +
-        (agentTain_.empty() ? std::string() : "agentTain=" + agentTain_ + "&") + kSoftware;
+        "enhanced_reporting/" + employer_.regNo + "/2025/" + runRef + (run ? "" : "/" + subId) +
+        "?" +
+        (employer_.agentTain.empty() ? std::string() : "agentTain=" + employer_.agentTain + "&") +
+        kSoftware;
     c.sendingText = "Sending Check Request to Revenue... ";
     c.failureCaption = failure;
     c.debugProxy = ex_.debugProxy;

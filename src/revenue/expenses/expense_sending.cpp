@@ -338,13 +338,7 @@ RecordedExpenseSubmission RecordAcceptedExpenseSubmission(
 ExpenseSubmitter::ExpenseSubmitter(CompanySession& session, SubmissionExchange exchange,
                                    Prompter& prompter)
     : session_(session), prompter_(prompter), ex_(std::move(exchange)) {
-    xbase::Cursor account = session_.PayrollData().cursor(tbl::Account);
-    if (account.first()) {
-        empRegNo_ = TrimBlanks(account.getString(fld::EMPREGNO));
-        agentTain_ = UpperAscii(TrimBlanks(account.getString(fld::AGTTAIN)));
-        employerName_ = account.getString(fld::CONAME);
-        companyId_ = account.getString(fld::COMP_ID);
-    }
+    employer_ = ReadEmployerIdentity(session_.PayrollData());
 }
 
 RosCall ExpenseSubmitter::call(const RosEndpoint& endpoint, std::string p) const {
@@ -359,9 +353,11 @@ RosCall ExpenseSubmitter::call(const RosEndpoint& endpoint, std::string p) const
 }
 
 std::string ExpenseSubmitter::path(const std::string& runRef, const std::string& subId) const {
-    return "enhanced_reporting/" + empRegNo_ + "/2025/" + runRef +
+    return "enhanced_reporting/" + employer_.regNo + "/2025/" + runRef +
            (subId.empty() ? "" : "/" + subId) + "?" +
-           (agentTain_.empty() ? std::string() : "agentTain=" + agentTain_ + "&") + kSoftware;
+           (employer_.agentTain.empty() ? std::string()
+                                        : "agentTain=" + employer_.agentTain + "&") +
+           kSoftware;
 }
 
 ExpenseSendResult ExpenseSubmitter::send(const std::string& runRefIn, const std::string& subIdIn,
@@ -370,8 +366,9 @@ ExpenseSendResult ExpenseSubmitter::send(const std::string& runRefIn, const std:
     ExpenseSendResult result;
     const std::string runRef = TrimBlanks(runRefIn), subId = TrimBlanks(subIdIn);
     for (const std::string& problem :
-         {RosQueryValueProblem("Employer Registered Number", empRegNo_),
-          RosQueryValueProblem("Agent TAIN", agentTain_), RosAgentTainProblem(agentTain_)}) {
+         {RosQueryValueProblem("Employer Registered Number", employer_.regNo),
+          RosQueryValueProblem("Agent TAIN", employer_.agentTain),
+          RosAgentTainProblem(employer_.agentTain)}) {
         if (!problem.empty()) {
             prompter_.warning(problem, kFailedCaption);
             return result;
@@ -385,10 +382,11 @@ ExpenseSendResult ExpenseSubmitter::send(const std::string& runRefIn, const std:
     }
     const DateTime now = ex_.now();
     const std::filesystem::path folder = session_.DataPath();
-    LineItemIdSequence ids(LineItemPrefix(companyId_), now, ReadLineItemIdState(folder));
+    LineItemIdSequence ids(LineItemPrefix(employer_.companyId), now, ReadLineItemIdState(folder));
     const std::string body = BuildExpensesBenefitsJson(lines, deletions, runRef, subId, ids);
     ExpenseInFlight record;
-    record.header = {runRef, subId, empRegNo_, agentTain_, employerName_, {}, now.date};
+    record.header = {runRef,         subId, employer_.regNo, employer_.agentTain,
+                     employer_.name, {},    now.date};
     for (const ExpenseLine& l : lines)
         if (LineOf(l, runRef, subId)) record.lines.push_back(l);
     for (const ExpenseDeletion& d : deletions)

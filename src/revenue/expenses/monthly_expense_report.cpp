@@ -156,11 +156,7 @@ MonthlyExpenseReportRequest::MonthlyExpenseReportRequest(CompanySession& session
       writeFile_(std::move(writeFile)),
       prompter_(prompter),
       pit3Box_(ex_.flags.pit3) {
-    xbase::Cursor account = session_.PayrollData().cursor(tbl::Account);
-    if (account.first()) {
-        empRegNo_ = TrimBlanks(account.getString(fld::EMPREGNO));
-        agentTain_ = UpperAscii(TrimBlanks(account.getString(fld::AGTTAIN)));
-    }
+    employer_ = ReadEmployerIdentity(session_.PayrollData());
 }
 
 RosEnvironment MonthlyExpenseReportRequest::environment() const {
@@ -180,8 +176,9 @@ bool MonthlyExpenseReportRequest::readReport(const std::string& text) {
 bool MonthlyExpenseReportRequest::RequestMonthlyExpReport(int month, const std::string& year) {
     const char* failure = "Report Request Failed";
     for (const std::string& problem :
-         {RosQueryValueProblem("Employer Registered Number", empRegNo_),
-          RosQueryValueProblem("Agent TAIN", agentTain_), RosAgentTainProblem(agentTain_)}) {
+         {RosQueryValueProblem("Employer Registered Number", employer_.regNo),
+          RosQueryValueProblem("Agent TAIN", employer_.agentTain),
+          RosAgentTainProblem(employer_.agentTain)}) {
         if (!problem.empty()) {
             prompter_.warning(problem, failure);
             return false;
@@ -193,8 +190,10 @@ bool MonthlyExpenseReportRequest::RequestMonthlyExpReport(int month, const std::
     c.endpoint = &ros_endpoints::kExpenseMonthly;
     c.environment = environment();
     c.pathAndQuery =
-        "enhanced-reporting/reports/monthly/" + empRegNo_ + "/" + year + "/" + monthName + "?" +
-        (agentTain_.empty() ? std::string() : "agentTain=" + agentTain_ + "&") + kSoftware;
+        "enhanced-reporting/reports/monthly/" + employer_.regNo + "/" + year + "/" + monthName +
+        "?" +
+        (employer_.agentTain.empty() ? std::string() : "agentTain=" + employer_.agentTain + "&") +
+        kSoftware;
     c.failureCaption = failure;
     c.debugProxy = ex_.debugProxy;
     const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c);

@@ -43,11 +43,7 @@ SubmissionCheck::SubmissionCheck(CompanySession& session, SubmissionExchange exc
       prompter_(prompter),
       mode_(std::move(mode)),
       pit3Box_(ex_.flags.pit3) {
-    xbase::Cursor account = session_.PayrollData().cursor(tbl::Account);
-    if (account.first()) {
-        empRegNo_ = TrimBlanks(account.getString(fld::EMPREGNO));
-        agentTain_ = UpperAscii(TrimBlanks(account.getString(fld::AGTTAIN)));
-    }
+    employer_ = ReadEmployerIdentity(session_.PayrollData());
 }
 
 std::vector<std::string> SubmissionCheck::runRefs() const {
@@ -170,8 +166,9 @@ std::string SubmissionCheck::SendSubmissionCheck(const std::string& runRefIn,
     const char* failure =
         run ? "Check Payroll Reference Failed" : "Check Payroll Submission Failed";
     for (const std::string& problem :
-         {RosQueryValueProblem("Employer Registered Number", empRegNo_),
-          RosQueryValueProblem("Agent TAIN", agentTain_), RosAgentTainProblem(agentTain_)}) {
+         {RosQueryValueProblem("Employer Registered Number", employer_.regNo),
+          RosQueryValueProblem("Agent TAIN", employer_.agentTain),
+          RosAgentTainProblem(employer_.agentTain)}) {
         if (!problem.empty()) {
             prompter_.warning(problem, failure);
             return problem;
@@ -186,9 +183,10 @@ std::string SubmissionCheck::SendSubmissionCheck(const std::string& runRefIn,
     RosCall c;
     c.endpoint = &ros_endpoints::kPayrollCheck;
     c.environment = environment();
-    c.pathAndQuery = "payroll/" + empRegNo_ + "/2025/" + runRef + (run ? "" : "/" + subId) + "?" +
-                     (agentTain_.empty() ? std::string() : "agentTain=" + agentTain_ + "&") +
-                     kSoftware;
+    c.pathAndQuery =
+        "payroll/" + employer_.regNo + "/2025/" + runRef + (run ? "" : "/" + subId) + "?" +
+        (employer_.agentTain.empty() ? std::string() : "agentTain=" + employer_.agentTain + "&") +
+        kSoftware;
     c.sendingText = "Sending Check Request to Revenue... ";
     c.failureCaption = failure;
     c.debugProxy = ex_.debugProxy && !silent_;

@@ -116,13 +116,7 @@ bool NeverReachedService(const RosOutcome& outcome) {
 PayrollSubmitter::PayrollSubmitter(CompanySession& session, SubmissionExchange exchange,
                                    Prompter& prompter)
     : session_(session), prompter_(prompter), ex_(std::move(exchange)) {
-    xbase::Cursor account = session_.PayrollData().cursor(tbl::Account);
-    if (account.first()) {
-        empRegNo_ = TrimBlanks(account.getString(fld::EMPREGNO));
-        agentTain_ = UpperAscii(TrimBlanks(account.getString(fld::AGTTAIN)));
-        employerName_ = account.getString(fld::CONAME);
-        companyId_ = account.getString(fld::COMP_ID);
-    }
+    employer_ = ReadEmployerIdentity(session_.PayrollData());
 }
 
 RosCall PayrollSubmitter::call(const RosEndpoint& endpoint, std::string path) const {
@@ -138,8 +132,11 @@ RosCall PayrollSubmitter::call(const RosEndpoint& endpoint, std::string path) co
 
 std::string PayrollSubmitter::payrollPath(const std::string& runRef,
                                           const std::string& subId) const {
-    return "payroll/" + empRegNo_ + "/2025/" + runRef + (subId.empty() ? "" : "/" + subId) + "?" +
-           (agentTain_.empty() ? std::string() : "agentTain=" + agentTain_ + "&") + kSoftware;
+    return "payroll/" + employer_.regNo + "/2025/" + runRef + (subId.empty() ? "" : "/" + subId) +
+           "?" +
+           (employer_.agentTain.empty() ? std::string()
+                                        : "agentTain=" + employer_.agentTain + "&") +
+           kSoftware;
 }
 
 void PayrollSubmitter::saveCopy(const std::string& name, const std::string& text) const {
@@ -156,8 +153,9 @@ SubmissionSendResult PayrollSubmitter::send(const std::string& runRefIn, const s
     Prompter& prompt = prompter_;
     const std::string runRef = TrimBlanks(runRefIn), subId = TrimBlanks(subIdIn);
     for (const std::string& problem :
-         {RosQueryValueProblem("Employer Registered Number", empRegNo_),
-          RosQueryValueProblem("Agent TAIN", agentTain_), RosAgentTainProblem(agentTain_)}) {
+         {RosQueryValueProblem("Employer Registered Number", employer_.regNo),
+          RosQueryValueProblem("Agent TAIN", employer_.agentTain),
+          RosAgentTainProblem(employer_.agentTain)}) {
         if (!problem.empty()) {
             prompt.warning(problem, kFailedCaption);
             return result;
@@ -173,7 +171,7 @@ SubmissionSendResult PayrollSubmitter::send(const std::string& runRefIn, const s
     }
     const DateTime now = ex_.now();
     const std::filesystem::path folder = session_.DataPath();
-    LineItemIdSequence ids(LineItemIdPrefix(companyId_), now, ReadLineItemIdState(folder));
+    LineItemIdSequence ids(LineItemIdPrefix(employer_.companyId), now, ReadLineItemIdState(folder));
     const std::string body = BuildPayslipsJson(lines, deletions, runRef, subId, ids);
     std::vector<SubmissionLine> ours;
     for (const SubmissionLine& l : lines)
@@ -188,7 +186,8 @@ SubmissionSendResult PayrollSubmitter::send(const std::string& runRefIn, const s
     // The counter is kept before the hold, so a stop in between leaves a
     // gap, never a repeated ID.
     WriteLineItemIdState(folder, ids.state());
-    const SubmissionHeader header{runRef, subId, empRegNo_, agentTain_, employerName_, now};
+    const SubmissionHeader header{runRef,         subId, employer_.regNo, employer_.agentTain,
+                                  employer_.name, now};
     HoldSubmission(session_.PayrollData(), header, ours, deletions);
     if (ex_.saveJson) saveCopy("Payslips_" + runRef + "_" + subId + ".json", body);
 
@@ -349,8 +348,8 @@ HeldSettlement PayrollSubmitter::settleHeld() {
             }
             reply = ParseStatus(entry);
         }
-        held.header.empRegNo = empRegNo_;
-        held.header.employerName = employerName_;
+        held.header.empRegNo = employer_.regNo;
+        held.header.employerName = employer_.name;
         const RecordedSubmission recorded = RecordAcceptedSubmission(
             db, held.header, {"", "", outcome.xDate, {}}, held.lines, held.deletions);
         if (reply.submissionId.empty()) reply.submissionId = subId;

@@ -28,6 +28,7 @@
 
 #include "data/company_session.h"
 #include "platform/values/date.h"
+#include "revenue/employer_identity.h"
 #include "revenue/ros_environment.h"
 #include "revenue/ros_exchange.h"
 #include "revenue/submission/submission_record.h"
@@ -105,7 +106,7 @@ private:
     CompanySession& session_;
     Prompter& prompter_;
     SubmissionExchange ex_;
-    std::string empRegNo_, agentTain_, employerName_, companyId_;
+    EmployerIdentity employer_;
 };
 
 // The service's own answer that it holds no such submission or run: a

@@ -20,8 +20,11 @@
 #include "ui/kit/client_dataset_model.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
+#include "ui/kit/read_only_box.h"
 #include "ui/kit/window_fit.h"
+#include "ui/revenue/check_form_parts.h"
 #include "ui/revenue/rpn_commands.h"
+#include "ui/revenue/submit_form_parts.h"
 
 namespace tv {
 
@@ -186,12 +189,6 @@ void ShowInvalidColumns(QTableView& grid, const ClientDataSet& rows, bool any) {
 
 }  // namespace
 
-struct TfrmSubmitExpBenefit::PageList {
-    ClientDataSet data;
-    std::unique_ptr<AmountListModel> model;
-    QTableView* view = nullptr;
-};
-
 TfrmSubmitExpBenefit::TfrmSubmitExpBenefit(expenses::ExpenseSubmissionController& controller,
                                            ExpenseSubmissionFormOptions options, QWidget* parent)
     : QDialog(parent), controller_(controller), options_(std::move(options)) {
@@ -222,16 +219,10 @@ TfrmSubmitExpBenefit::TfrmSubmitExpBenefit(expenses::ExpenseSubmissionController
 
     auto* summary = new QGroupBox("Summary");
     auto* sum = new QFormLayout(summary);
-    auto readOnly = [](const char* name) {
-        auto* e = new QLineEdit;
-        e->setObjectName(name);
-        e->setReadOnly(true);
-        return e;
-    };
-    amount_ = readOnly("edtTotalAmount");
-    count_ = readOnly("edtItemCount");
-    deleted_ = readOnly("edtDeleteCount");
-    status_ = readOnly("edtSubStatus");
+    amount_ = ReadOnlyBox("edtTotalAmount");
+    count_ = ReadOnlyBox("edtItemCount");
+    deleted_ = ReadOnlyBox("edtDeleteCount");
+    status_ = ReadOnlyBox("edtSubStatus");
     sum->addRow("Total Amount Submitted", amount_);
     sum->addRow("No. Expense/Benefit items submitted", count_);
     sum->addRow("No.  Expense/Benefit items deleted", deleted_);
@@ -247,31 +238,38 @@ TfrmSubmitExpBenefit::TfrmSubmitExpBenefit(expenses::ExpenseSubmissionController
         if (options_.openStatusPage) options_.openStatusPage();
     });
     side->addWidget(rosStatus);
-    buildTestingGroup(side);
+    grpTesting_ =
+        BuildSubmitTestingGroup(
+            this,
+            {.companyFolder = options_.companyFolder,
+             .developerMode = options_.developerMode,
+             .lastSubId = controller_.lastSubId(),
+             .setTestEnvironment = [this](bool on) { controller_.setTestEnvironment(on); },
+             .setDebugProxy = [this](bool on) { controller_.setDebugProxy(on); },
+             .setSaveJson = [this](bool on) { controller_.setSaveJson(on); },
+             .setConnectionLog =
+                 [this](const std::filesystem::path& file) { controller_.setConnectionLog(file); }})
+            .group;
+    side->addWidget(grpTesting_);
     side->addStretch();
     top->addLayout(side, 1);
     layout->addLayout(top);
 
     tabs_ = new CaptionTabWidget;
     tabs_->setObjectName("pgcExpBenefits");
-    addPage(NewItems, "grdExpBenefits");
-    addPage(Corrections, "grdCorrections");
-    addPage(Deletions, "grdToDelete");
-    addPage(DeletedSubmissions, "grdConfirmDelete");
-    addPage(SubmittedItems, "grdSubmitted");
-    addPage(Errors, "grdValErrors");
-    addPage(InvalidItems, "grdInvalidEB");
-    addPage(Warnings, "grdWarnings");
+    pages_ = std::make_unique<SubmitPages>(tabs_);
+    pages_->add(NewItems, "grdExpBenefits");
+    pages_->add(Corrections, "grdCorrections");
+    pages_->add(Deletions, "grdToDelete");
+    pages_->add(DeletedSubmissions, "grdConfirmDelete");
+    pages_->add(SubmittedItems, "grdSubmitted");
+    pages_->add(Errors, "grdValErrors");
+    pages_->add(InvalidItems, "grdInvalidEB");
+    pages_->add(Warnings, "grdWarnings");
     layout->addWidget(tabs_, 1);
 
-    auto* close = new QPushButton("Close");
-    close->setObjectName("btnClose");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
+    AddCloseRow(this, layout);
     GuardedConnect(submit_, &QPushButton::clicked, this, &TfrmSubmitExpBenefit::submitPressed);
-    GuardedConnect(close, &QPushButton::clicked, this, &QDialog::accept);
     showItems();
     FitToScreen(*this, QSize(1100, 620));
 }
@@ -282,95 +280,16 @@ TfrmSubmitExpBenefit::~TfrmSubmitExpBenefit() {
     for (QLineEdit* box : {runRef_, subId_}) box->disconnect(this);
 }
 
-void TfrmSubmitExpBenefit::buildTestingGroup(QBoxLayout* layout) {
-    const std::filesystem::path& folder = options_.companyFolder;
-    grpTesting_ = new QGroupBox("Testing");
-    grpTesting_->setObjectName("grpTesting");
-    auto* group = new QVBoxLayout(grpTesting_);
-    auto* boxes = new QHBoxLayout;
-    auto* pit3 = new QCheckBox("PIT3");
-    pit3->setObjectName("chkPIT3");
-    auto* proxy = new QCheckBox("Use debugging proxy (127.0.0.1:8888)");
-    proxy->setObjectName("chkProxy");
-    auto* saveJson = new QCheckBox("Save json files");
-    saveJson->setObjectName("cbSave_json");
-    for (QCheckBox* b : {pit3, proxy, saveJson}) boxes->addWidget(b);
-    boxes->addStretch();
-    group->addLayout(boxes);
-    auto* log = new QCheckBox("Connection Log File");
-    log->setObjectName("chkConnectionLog");
-    group->addWidget(log);
-    auto* last = new QHBoxLayout;
-    auto* testSubId = new QLineEdit(Q(controller_.lastSubId()));
-    testSubId->setObjectName("edtTestSubID");
-    testSubId->setReadOnly(true);
-    last->addWidget(new QLabel("Test Sub ID"));
-    last->addWidget(testSubId, 1);
-    group->addLayout(last);
-    layout->addWidget(grpTesting_);
-
-    grpTesting_->setVisible(ReadRosOption(folder, "ShowOptions") == 1);
-    pit3->setChecked(ReadRosOption(folder, "PIT3Data") == 1);
-    proxy->setChecked(options_.developerMode);
-    saveJson->setChecked(ReadRosOption(folder, "SaveJson") == 1);
-    controller_.setTestEnvironment(pit3->isChecked());
-    controller_.setDebugProxy(proxy->isChecked());
-    controller_.setSaveJson(saveJson->isChecked());
-    if (saveJson->isChecked()) ensureJsonFolder();
-    GuardedConnect(pit3, &QCheckBox::clicked, this, [this](bool on) {
-        controller_.setTestEnvironment(on);
-        SaveRosOptionOfBox(options_.companyFolder, "PIT3Data", on);
-    });
-    GuardedConnect(proxy, &QCheckBox::toggled, this,
-                   [this](bool on) { controller_.setDebugProxy(on); });
-    GuardedConnect(saveJson, &QCheckBox::clicked, this, [this](bool on) {
-        controller_.setSaveJson(on);
-        SaveRosOptionOfBox(options_.companyFolder, "SaveJson", on);
-        if (on) ensureJsonFolder();
-    });
-    GuardedConnect(log, &QCheckBox::toggled, this, [this](bool on) {
-        if (on) ensureJsonFolder();
-        controller_.setConnectionLog(on ? ConnectionLogPath(options_.companyFolder)
-                                        : std::filesystem::path());
-    });
-}
-
-void TfrmSubmitExpBenefit::ensureJsonFolder() {
-    const std::filesystem::path folder = ConnectionLogPath(options_.companyFolder).parent_path();
-    std::error_code ec;
-    if (std::filesystem::is_directory(folder, ec)) return;
-    std::filesystem::create_directories(folder, ec);
-    if (ec)
-        CurrentPrompter().warning(
-            "The folder " + folder.string() + " could not be created:\r\n" + ec.message(),
-            "ROS Options");
-}
-
-void TfrmSubmitExpBenefit::addPage(Page p, const char* name) {
-    auto entry = std::make_unique<PageList>();
-    entry->model = std::make_unique<AmountListModel>(entry->data);
-    auto* view = new QTableView;
-    SetUpGrid(*view, name, {.readOnly = true, .wholeRows = true, .fitColumns = true});
-    ShowClientDataSet(*view, *entry->model);
-    entry->view = view;
-    pages_.push_back(std::move(entry));
-    const int index = tabs_->addTab(view, QString());
-    Q_ASSERT(index == static_cast<int>(p));
-    (void)index;
-}
-
 QTableView* TfrmSubmitExpBenefit::grid(Page p) const {
-    return pages_[static_cast<std::size_t>(p)]->view;
+    return pages_->grid(p);
 }
 
 ClientDataSet& TfrmSubmitExpBenefit::list(Page p) const {
-    return pages_[static_cast<std::size_t>(p)]->data;
+    return pages_->list(p);
 }
 
 void TfrmSubmitExpBenefit::setPageShown(Page p, bool shown, const QString& caption) {
-    const int index = static_cast<int>(p);
-    if (!caption.isEmpty()) tabs_->setTabText(index, caption);
-    tabs_->setTabVisible(index, shown);
+    pages_->setShown(p, shown, caption);
 }
 
 void TfrmSubmitExpBenefit::showItems() {
@@ -436,19 +355,7 @@ void TfrmSubmitExpBenefit::showDeletions() {
 }
 
 bool TfrmSubmitExpBenefit::leaveIdBox(QLineEdit* box, const char* caption) {
-    if (leavingBox_) return true;
-    const QString text = box->text();
-    if (text.trimmed().isEmpty()) return true;
-    QString cleaned = text;
-    cleaned.remove(' ');
-    if (cleaned != text) box->setText(cleaned);
-    if (IsValidRosIdChars(cleaned.toStdString())) return true;
-    leavingBox_ = true;
-    CurrentPrompter().information("Only letters, numbers, dash (-) or underscore (_) allowed",
-                                  caption);
-    leavingBox_ = false;
-    box->setFocus();
-    return false;
+    return idBoxCheck_.leave(box, caption);
 }
 
 void TfrmSubmitExpBenefit::showResults() {

@@ -11,6 +11,7 @@
 // each exchange then refuses with its own message before anything is sent.
 
 #include <string>
+#include <string_view>
 
 namespace tv {
 
@@ -26,5 +27,20 @@ struct EmployerIdentity {
 };
 
 EmployerIdentity ReadEmployerIdentity(xbase::Database& payroll);
+
+// Why the identity cannot go into a request (a registered number or TAIN
+// with other characters than capitals and digits, a TAIN not in its issued
+// shape): the first such message for the user; empty when it can go.
+std::string EmployerIdentityProblem(const EmployerIdentity& id);
+
+// The end of every query this program builds: the agent, when there is one,
+// and the software: "agentTain=<TAIN>&softwareUsed=...&softwareVersion=...".
+std::string AgentAndSoftwareQuery(const EmployerIdentity& id);
+
+// The path and query of a request about a run of the 2025 tax year, or
+// about one submission of it when `subId` is given:
+// "<service>/<number>/2025/<run>[/<submission>]?<agent and software>".
+std::string RunRequestPath(std::string_view service, const EmployerIdentity& id,
+                           const std::string& runRef, const std::string& subId);
 
 }  // namespace tv

@@ -17,7 +17,6 @@ namespace tv::expenses {
 
 namespace {
 
-constexpr const char* kSoftware = "softwareUsed=Tallyvane&softwareVersion=25.00.00";
 constexpr const char* kCode2049 = "2049";
 
 // A text as a field of `width` characters keeps it.
@@ -150,14 +149,9 @@ std::string ExpenseCheck::SendExpBenefitCheck(const std::string& runRefIn,
     const bool run = subId.empty();
     const char* failure =
         run ? "Check Run Reference Failed" : "Check Expense/Benefit Submission Failed";
-    for (const std::string& problem :
-         {RosQueryValueProblem("Employer Registered Number", employer_.regNo),
-          RosQueryValueProblem("Agent TAIN", employer_.agentTain),
-          RosAgentTainProblem(employer_.agentTain)}) {
-        if (!problem.empty()) {
-            prompter_.warning(problem, failure);
-            return problem;
-        }
+    if (const std::string problem = EmployerIdentityProblem(employer_); !problem.empty()) {
+        prompter_.warning(problem, failure);
+        return problem;
     }
     if (!IsValidRosIdChars(runRef) || !IsValidRosIdChars(subId)) {
         const std::string text =
@@ -168,11 +162,7 @@ std::string ExpenseCheck::SendExpBenefitCheck(const std::string& runRefIn,
     RosCall c;
     c.endpoint = &ros_endpoints::kExpenseCheck;
     c.environment = environment();
-    c.pathAndQuery =
-        "enhanced_reporting/" + employer_.regNo + "/2025/" + runRef + (run ? "" : "/" + subId) +
-        "?" +
-        (employer_.agentTain.empty() ? std::string() : "agentTain=" + employer_.agentTain + "&") +
-        kSoftware;
+    c.pathAndQuery = RunRequestPath("enhanced_reporting", employer_, runRef, subId);
     c.sendingText = "Sending Check Request to Revenue... ";
     c.failureCaption = failure;
     c.debugProxy = ex_.debugProxy;

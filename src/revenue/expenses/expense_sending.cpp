@@ -29,7 +29,6 @@ using reply::Text;
 
 using Json = nlohmann::json;
 
-constexpr const char* kSoftware = "softwareUsed=Tallyvane&softwareVersion=25.00.00";
 constexpr const char* kFailedCaption = "Expense/Benefit Submission Failed";
 constexpr const char* kUnknownCaption = "Expense/Benefit Submission Outcome Unknown";
 constexpr const char* kHeldCaption = "Incomplete Expense/Benefit Submission";
@@ -342,22 +341,11 @@ ExpenseSubmitter::ExpenseSubmitter(CompanySession& session, SubmissionExchange e
 }
 
 RosCall ExpenseSubmitter::call(const RosEndpoint& endpoint, std::string p) const {
-    RosCall c;
-    c.endpoint = &endpoint;
-    c.environment = ResolveRosEnvironment(ex_.flags);
-    c.pathAndQuery = std::move(p);
-    c.failureCaption = kFailedCaption;
-    c.debugProxy = ex_.debugProxy;
-    c.logFile = ex_.logFile;
-    return c;
+    return SubmissionCall(ex_, endpoint, std::move(p), kFailedCaption);
 }
 
 std::string ExpenseSubmitter::path(const std::string& runRef, const std::string& subId) const {
-    return "enhanced_reporting/" + employer_.regNo + "/2025/" + runRef +
-           (subId.empty() ? "" : "/" + subId) + "?" +
-           (employer_.agentTain.empty() ? std::string()
-                                        : "agentTain=" + employer_.agentTain + "&") +
-           kSoftware;
+    return RunRequestPath("enhanced_reporting", employer_, runRef, subId);
 }
 
 ExpenseSendResult ExpenseSubmitter::send(const std::string& runRefIn, const std::string& subIdIn,
@@ -365,14 +353,9 @@ ExpenseSendResult ExpenseSubmitter::send(const std::string& runRefIn, const std:
                                          const std::vector<ExpenseDeletion>& deletions) {
     ExpenseSendResult result;
     const std::string runRef = TrimBlanks(runRefIn), subId = TrimBlanks(subIdIn);
-    for (const std::string& problem :
-         {RosQueryValueProblem("Employer Registered Number", employer_.regNo),
-          RosQueryValueProblem("Agent TAIN", employer_.agentTain),
-          RosAgentTainProblem(employer_.agentTain)}) {
-        if (!problem.empty()) {
-            prompter_.warning(problem, kFailedCaption);
-            return result;
-        }
+    if (const std::string problem = EmployerIdentityProblem(employer_); !problem.empty()) {
+        prompter_.warning(problem, kFailedCaption);
+        return result;
     }
     if (runRef.empty() || subId.empty() || !IsValidRosIdChars(runRef) ||
         !IsValidRosIdChars(subId)) {

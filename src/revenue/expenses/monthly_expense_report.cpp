@@ -21,8 +21,6 @@ using reply::Text;
 
 using Json = nlohmann::ordered_json;
 
-constexpr const char* kSoftware = "softwareUsed=Tallyvane&softwareVersion=25.00.00";
-
 const std::vector<std::string> kCategories = {
     "TRAVEL_AND_SUBSISTENCE", "REMOTE_WORKING_DAILY_ALLOWANCE", "SMALL_BENEFITS_EXEMPTION"};
 const std::vector<std::string> kSubCategories = {
@@ -175,25 +173,17 @@ bool MonthlyExpenseReportRequest::readReport(const std::string& text) {
 
 bool MonthlyExpenseReportRequest::RequestMonthlyExpReport(int month, const std::string& year) {
     const char* failure = "Report Request Failed";
-    for (const std::string& problem :
-         {RosQueryValueProblem("Employer Registered Number", employer_.regNo),
-          RosQueryValueProblem("Agent TAIN", employer_.agentTain),
-          RosAgentTainProblem(employer_.agentTain)}) {
-        if (!problem.empty()) {
-            prompter_.warning(problem, failure);
-            return false;
-        }
+    if (const std::string problem = EmployerIdentityProblem(employer_); !problem.empty()) {
+        prompter_.warning(problem, failure);
+        return false;
     }
     const std::string monthName = ReportMonthPathName(month);
     if (monthName.empty()) return false;
     RosCall c;
     c.endpoint = &ros_endpoints::kExpenseMonthly;
     c.environment = environment();
-    c.pathAndQuery =
-        "enhanced-reporting/reports/monthly/" + employer_.regNo + "/" + year + "/" + monthName +
-        "?" +
-        (employer_.agentTain.empty() ? std::string() : "agentTain=" + employer_.agentTain + "&") +
-        kSoftware;
+    c.pathAndQuery = "enhanced-reporting/reports/monthly/" + employer_.regNo + "/" + year + "/" +
+                     monthName + "?" + AgentAndSoftwareQuery(employer_);
     c.failureCaption = failure;
     c.debugProxy = ex_.debugProxy;
     const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c);

@@ -16,8 +16,6 @@ using reply::Text;
 
 using Json = nlohmann::json;
 
-constexpr const char* kSoftware = "softwareUsed=Tallyvane&softwareVersion=25.00.00";
-
 CheckAmounts Amounts(const Json& o) {
     return {Amount(o, "taxOnIncome"), Amount(o, "prsi"), Amount(o, "usc"), Amount(o, "lpt")};
 }
@@ -91,22 +89,14 @@ std::string PeriodReturnCheck::path(int month) const {
     const Date end =
         Date::fromYmd(kSubmissionTaxYear, month, Date::daysInMonth(kSubmissionTaxYear, month));
     return "returns_reconciliation/" + employer_.regNo + "?periodStartDate=" + start.toIso() +
-           "&periodEndDate=" + end.toIso() + "&" +
-           (employer_.agentTain.empty() ? std::string()
-                                        : "agentTain=" + employer_.agentTain + "&") +
-           kSoftware;
+           "&periodEndDate=" + end.toIso() + "&" + AgentAndSoftwareQuery(employer_);
 }
 
 bool PeriodReturnCheck::check(int month) {
     if (month < 1 || month > 12) return false;
-    for (const std::string& problem :
-         {RosQueryValueProblem("Employer Registered Number", employer_.regNo),
-          RosQueryValueProblem("Agent TAIN", employer_.agentTain),
-          RosAgentTainProblem(employer_.agentTain)}) {
-        if (!problem.empty()) {
-            prompter_.warning(problem, "Check Period Failed");
-            return false;
-        }
+    if (const std::string problem = EmployerIdentityProblem(employer_); !problem.empty()) {
+        prompter_.warning(problem, "Check Period Failed");
+        return false;
     }
     RosCall c;
     c.endpoint = &ros_endpoints::kReturnsReconciliation;

@@ -13,8 +13,6 @@ namespace tv {
 
 namespace {
 
-constexpr const char* kSoftware = "softwareUsed=Tallyvane&softwareVersion=25.00.00";
-
 // The time a line item ID was made: its "mmddhhmmss" before the four-digit
 // counter; nullopt for an ID of another shape.
 std::optional<DateTime> LineItemTime(const std::string& id, int year) {
@@ -165,14 +163,9 @@ std::string SubmissionCheck::SendSubmissionCheck(const std::string& runRefIn,
     const bool run = subId.empty();
     const char* failure =
         run ? "Check Payroll Reference Failed" : "Check Payroll Submission Failed";
-    for (const std::string& problem :
-         {RosQueryValueProblem("Employer Registered Number", employer_.regNo),
-          RosQueryValueProblem("Agent TAIN", employer_.agentTain),
-          RosAgentTainProblem(employer_.agentTain)}) {
-        if (!problem.empty()) {
-            prompter_.warning(problem, failure);
-            return problem;
-        }
+    if (const std::string problem = EmployerIdentityProblem(employer_); !problem.empty()) {
+        prompter_.warning(problem, failure);
+        return problem;
     }
     if (!IsValidRosIdChars(runRef) || !IsValidRosIdChars(subId)) {
         const std::string text =
@@ -183,10 +176,7 @@ std::string SubmissionCheck::SendSubmissionCheck(const std::string& runRefIn,
     RosCall c;
     c.endpoint = &ros_endpoints::kPayrollCheck;
     c.environment = environment();
-    c.pathAndQuery =
-        "payroll/" + employer_.regNo + "/2025/" + runRef + (run ? "" : "/" + subId) + "?" +
-        (employer_.agentTain.empty() ? std::string() : "agentTain=" + employer_.agentTain + "&") +
-        kSoftware;
+    c.pathAndQuery = RunRequestPath("payroll", employer_, runRef, subId);
     c.sendingText = "Sending Check Request to Revenue... ";
     c.failureCaption = failure;
     c.debugProxy = ex_.debugProxy && !silent_;

@@ -21,7 +21,6 @@ namespace {
 
 using reply::Text;
 
-constexpr const char* kSoftware = "softwareUsed=Tallyvane&softwareVersion=25.00.00";
 constexpr const char* kFailedCaption = "Payroll Submission Failed";
 constexpr const char* kUnknownCaption = "Payroll Submission Outcome Unknown";
 constexpr const char* kHeldCaption = "Incomplete Payment Submission";
@@ -119,24 +118,25 @@ PayrollSubmitter::PayrollSubmitter(CompanySession& session, SubmissionExchange e
     employer_ = ReadEmployerIdentity(session_.PayrollData());
 }
 
-RosCall PayrollSubmitter::call(const RosEndpoint& endpoint, std::string path) const {
+RosCall SubmissionCall(const SubmissionExchange& ex, const RosEndpoint& endpoint,
+                       std::string pathAndQuery, const char* failureCaption) {
     RosCall c;
     c.endpoint = &endpoint;
-    c.environment = ResolveRosEnvironment(ex_.flags);
-    c.pathAndQuery = std::move(path);
-    c.failureCaption = kFailedCaption;
-    c.debugProxy = ex_.debugProxy;
-    c.logFile = ex_.logFile;
+    c.environment = ResolveRosEnvironment(ex.flags);
+    c.pathAndQuery = std::move(pathAndQuery);
+    c.failureCaption = failureCaption;
+    c.debugProxy = ex.debugProxy;
+    c.logFile = ex.logFile;
     return c;
+}
+
+RosCall PayrollSubmitter::call(const RosEndpoint& endpoint, std::string path) const {
+    return SubmissionCall(ex_, endpoint, std::move(path), kFailedCaption);
 }
 
 std::string PayrollSubmitter::payrollPath(const std::string& runRef,
                                           const std::string& subId) const {
-    return "payroll/" + employer_.regNo + "/2025/" + runRef + (subId.empty() ? "" : "/" + subId) +
-           "?" +
-           (employer_.agentTain.empty() ? std::string()
-                                        : "agentTain=" + employer_.agentTain + "&") +
-           kSoftware;
+    return RunRequestPath("payroll", employer_, runRef, subId);
 }
 
 void PayrollSubmitter::saveCopy(const std::string& name, const std::string& text) const {
@@ -152,14 +152,9 @@ SubmissionSendResult PayrollSubmitter::send(const std::string& runRefIn, const s
     SubmissionSendResult result;
     Prompter& prompt = prompter_;
     const std::string runRef = TrimBlanks(runRefIn), subId = TrimBlanks(subIdIn);
-    for (const std::string& problem :
-         {RosQueryValueProblem("Employer Registered Number", employer_.regNo),
-          RosQueryValueProblem("Agent TAIN", employer_.agentTain),
-          RosAgentTainProblem(employer_.agentTain)}) {
-        if (!problem.empty()) {
-            prompt.warning(problem, kFailedCaption);
-            return result;
-        }
+    if (const std::string problem = EmployerIdentityProblem(employer_); !problem.empty()) {
+        prompt.warning(problem, kFailedCaption);
+        return result;
     }
     if (!IsValidRosIdChars(runRef) || !IsValidRosIdChars(subId) || runRef.empty() ||
         subId.empty()) {

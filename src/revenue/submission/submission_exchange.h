@@ -47,6 +47,12 @@ struct SubmissionExchange {
     std::filesystem::path logFile;  // the connection log; empty: none
 };
 
+// One call of a submission exchange, payroll or expenses: the endpoint
+// and path, the company's environment, the debugging proxy and connection
+// log the form chose, and the caption a failure is told under.
+RosCall SubmissionCall(const SubmissionExchange& ex, const RosEndpoint& endpoint,
+                       std::string pathAndQuery, const char* failureCaption);
+
 enum class SubmissionOutcome { NotSent, Accepted, PartlyRecorded, Rejected, Unknown };
 
 struct SubmissionSendResult {

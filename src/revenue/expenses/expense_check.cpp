@@ -10,6 +10,7 @@
 #include "platform/prompts.h"
 #include "platform/values/text.h"
 #include "revenue/expenses/expense_states.h"
+#include "revenue/expenses/expense_status.h"
 #include "revenue/ros_utils.h"
 #include "rules/identifiers.h"
 
@@ -222,36 +223,10 @@ void ExpenseCheck::ReadExpSubmissionCheckReply(const std::string& text) {
         invalid_.push_back(m);
         StoreMessage(db, "3", subId, subId, m);
         if (m.lineItemId.empty() || !SeekBy(lines, key::EbsLinesByLineItem(m.lineItemId))) continue;
-        const bool unknownEarlier = m.code == kCode2049;
-        lines.edit();
-        lines.setBool(fld::ROSInvalid, true);
-        lines.setString(fld::ROSNote, m.description);
-        lines.setString(fld::SubmitCfm, kInvalid);
-        lines.setBool(fld::ROSDone, true);
-        lines.setString(fld::ROSStatus,
-                        unknownEarlier ? "Prev Line Item Not found in ROS" : "Invalid");
-        lines.post();
-        // One rule with the check after sending: an item whose earlier
-        // line the service never held is sent again as a new line.
-        if (SeekBy(items, key::ExpBenefitByLineItem(m.lineItemId))) {
-            items.edit();
-            items.setString(fld::SubmitCfm, unknownEarlier ? kToSend : kInvalid);
-            items.post();
-        }
-        const std::string prev = TrimBlanks(lines.getString(fld::PrevItemID));
-        if (prev.empty() || prev == m.lineItemId || !SeekBy(earlier, key::EbsLinesByLineItem(prev)))
-            continue;
-        earlier.edit();
-        if (unknownEarlier) {
-            earlier.setString(fld::ROSStatus, "Not found in ROS");
-            earlier.setBool(fld::ROSDone, true);
-            earlier.setBool(fld::ROSInvalid, true);
-            earlier.setString(fld::SubmitCfm, kDeleted);
-        } else {
-            earlier.setBool(fld::ROSDone, false);
-            earlier.setString(fld::ROSStatus, "Replacement failed");
-        }
-        earlier.post();
+        // One rule with the check after sending.
+        MarkRejectedLine(lines, items, earlier, m.lineItemId,
+                         TrimBlanks(lines.getString(fld::PrevItemID)), m.code == kCode2049,
+                         m.description);
     }
     for (const RosMessage& m : reply->warnings) {
         warnings_.push_back(m);

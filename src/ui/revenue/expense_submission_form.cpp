@@ -34,11 +34,7 @@ using expenses::LineKind;
 
 namespace {
 
-struct Column {
-    std::string field;
-    std::string caption;
-    ClientFieldType type = ClientFieldType::String;
-};
+using Column = ListColumn;
 
 constexpr ClientFieldType kText = ClientFieldType::String;
 constexpr ClientFieldType kWhole = ClientFieldType::Integer;
@@ -137,49 +133,25 @@ const std::vector<Column> kInvalidColumns = {
     {"EmpName", "Employee Name", kText},
 };
 
-void DefineList(ClientDataSet& list, const std::vector<Column>& columns, const char* orderBy) {
-    list.clearFields();
-    for (const Column& c : columns) {
-        ClientFieldDef def;
-        def.name = c.field;
-        def.type = c.type;
-        def.decimals = c.type == kAmount ? 2 : 0;
-        def.displayLabel = c.caption;
-        list.addField(std::move(def));
-    }
-    list.createDataSet();
-    SortClientDataSetByField(list, orderBy);
-}
-
-ClientValue Opt(Date d) {
-    if (d.isBlank()) return {};
-    return d;
-}
-
-ClientValue Opt(const std::string& s) {
-    if (s.empty()) return {};
-    return s;
-}
-
 // The display row of a line: the employee's address and date of birth
 // only where they go out.
 std::vector<ClientValue> ItemRow(const ExpenseLine& l) {
     const auto& e = l.employee;
     return {std::int64_t{l.item.empNo},
-            Opt(e.lastName),
-            Opt(e.firstName),
-            Opt(e.ppsn),
-            Opt(e.employmentId),
+            OptionalValue(e.lastName),
+            OptionalValue(e.firstName),
+            OptionalValue(e.ppsn),
+            OptionalValue(e.employmentId),
             !l.invalidReason.empty(),
-            Opt(l.invalidReason),
-            Opt(l.item.paidOn),
-            Opt(l.row.category),
-            Opt(l.row.subCategory),
+            OptionalValue(l.invalidReason),
+            OptionalValue(l.item.paidOn),
+            OptionalValue(l.row.category),
+            OptionalValue(l.row.subCategory),
             std::int64_t{l.row.numDays},
             l.row.amount,
-            Opt(l.sendAll ? e.countryCode : ""),
-            Opt(l.sendAll ? e.addr1 : ""),
-            l.sendAll ? Opt(e.dob) : ClientValue()};
+            OptionalValue(l.sendAll ? e.countryCode : ""),
+            OptionalValue(l.sendAll ? e.addr1 : ""),
+            l.sendAll ? OptionalValue(e.dob) : ClientValue()};
 }
 
 void ShowInvalidColumns(QTableView& grid, const ClientDataSet& rows, bool any) {
@@ -303,8 +275,9 @@ void TfrmSubmitExpBenefit::showItems() {
             fresh.appendRow(ItemRow(l));
             freshInvalid = freshInvalid || !l.invalidReason.empty();
         } else {
-            std::vector<ClientValue> row = {Opt(l.row.runRef), Opt(l.row.prevItemId),
-                                            Opt(l.row.rosAction)};
+            std::vector<ClientValue> row = {OptionalValue(l.row.runRef),
+                                            OptionalValue(l.row.prevItemId),
+                                            OptionalValue(l.row.rosAction)};
             for (ClientValue& v : ItemRow(l)) row.push_back(std::move(v));
             corrections.appendRow(std::move(row));
             correctionInvalid = correctionInvalid || !l.invalidReason.empty();
@@ -337,9 +310,11 @@ void TfrmSubmitExpBenefit::showDeletions() {
     waiting.emptyDataSet();
     bool invalid = false;
     for (const ExpenseDeletion& d : controller_.plan().deletions) {
-        waiting.appendRow({Opt(d.lineItemId), std::int64_t{d.empNo}, Opt(d.firstName),
-                           Opt(d.lastName), Opt(d.ppsn), Opt(d.employmentId), Opt(d.paidOn),
-                           Opt(d.category), Opt(d.subCategory), Opt(d.invalidReason)});
+        waiting.appendRow({OptionalValue(d.lineItemId), std::int64_t{d.empNo},
+                           OptionalValue(d.firstName), OptionalValue(d.lastName),
+                           OptionalValue(d.ppsn), OptionalValue(d.employmentId),
+                           OptionalValue(d.paidOn), OptionalValue(d.category),
+                           OptionalValue(d.subCategory), OptionalValue(d.invalidReason)});
         invalid = invalid || !d.invalidReason.empty();
     }
     grid(Deletions)->setColumnHidden(waiting.fieldIndex("InvalidReason"), !invalid);
@@ -348,8 +323,10 @@ void TfrmSubmitExpBenefit::showDeletions() {
     ClientDataSet& done = list(DeletedSubmissions);
     done.emptyDataSet();
     for (const ExpenseDeletion& d : controller_.confirmedDeletions())
-        done.appendRow({Opt(d.lineItemId), std::int64_t{d.empNo}, Opt(d.firstName), Opt(d.lastName),
-                        Opt(d.ppsn), Opt(d.employmentId), Opt(d.paidOn), true});
+        done.appendRow({OptionalValue(d.lineItemId), std::int64_t{d.empNo},
+                        OptionalValue(d.firstName), OptionalValue(d.lastName),
+                        OptionalValue(d.ppsn), OptionalValue(d.employmentId),
+                        OptionalValue(d.paidOn), true});
     setPageShown(DeletedSubmissions, done.rowCount() > 0,
                  QString("Items Deleted (%1)").arg(done.rowCount()));
 }
@@ -363,31 +340,31 @@ void TfrmSubmitExpBenefit::showResults() {
     sent.emptyDataSet();
     for (const ExpenseLine& l : controller_.submitted()) {
         const ExpenseLineRow& r = l.row;
-        sent.appendRow(
-            {std::int64_t{r.empNo},
-             Opt(r.lastName),
-             Opt(r.firstName),
-             Opt(r.paidOn),
-             Opt(r.lineItemId),
-             Opt(r.ppsn),
-             Opt(r.employmentId),
-             Opt(r.category),
-             Opt(r.subCategory),
-             std::int64_t{r.numDays},
-             r.amount,
-             std::int64_t{r.payslipNo},
-             Opt(r.prevItemId),
-             r.rosWarn,
-             Opt(r.rosNote),
-             Opt(r.rosStatus.empty() ? std::string("Submitted Expense/Benefit") : r.rosStatus),
-             Opt(r.worksNo),
-             Opt(r.dob),
-             Opt(r.addr1),
-             Opt(r.addr2),
-             Opt(r.addr3),
-             Opt(r.county),
-             Opt(r.eircode),
-             Opt(r.countryCode)});
+        sent.appendRow({std::int64_t{r.empNo},
+                        OptionalValue(r.lastName),
+                        OptionalValue(r.firstName),
+                        OptionalValue(r.paidOn),
+                        OptionalValue(r.lineItemId),
+                        OptionalValue(r.ppsn),
+                        OptionalValue(r.employmentId),
+                        OptionalValue(r.category),
+                        OptionalValue(r.subCategory),
+                        std::int64_t{r.numDays},
+                        r.amount,
+                        std::int64_t{r.payslipNo},
+                        OptionalValue(r.prevItemId),
+                        r.rosWarn,
+                        OptionalValue(r.rosNote),
+                        OptionalValue(r.rosStatus.empty() ? std::string("Submitted Expense/Benefit")
+                                                          : r.rosStatus),
+                        OptionalValue(r.worksNo),
+                        OptionalValue(r.dob),
+                        OptionalValue(r.addr1),
+                        OptionalValue(r.addr2),
+                        OptionalValue(r.addr3),
+                        OptionalValue(r.county),
+                        OptionalValue(r.eircode),
+                        OptionalValue(r.countryCode)});
     }
     setPageShown(SubmittedItems, sent.rowCount() > 0,
                  QString("Submitted Items (%1)").arg(sent.rowCount()));
@@ -402,7 +379,8 @@ void TfrmSubmitExpBenefit::showResults() {
     auto fill = [](ClientDataSet& rows, const std::vector<RosMessage>& messages) {
         rows.emptyDataSet();
         for (const RosMessage& m : messages)
-            rows.appendRow({Opt(m.lineItemId), Opt(m.code), Opt(m.path), Opt(m.description)});
+            rows.appendRow({OptionalValue(m.lineItemId), OptionalValue(m.code),
+                            OptionalValue(m.path), OptionalValue(m.description)});
     };
     fill(list(Errors), controller_.errors());
     setPageShown(Errors, list(Errors).rowCount() > 0,
@@ -415,9 +393,11 @@ void TfrmSubmitExpBenefit::showResults() {
     for (const RosMessage& m : controller_.invalid()) {
         const auto found = byLine.find(m.lineItemId);
         const ExpenseLine* l = found == byLine.end() ? nullptr : found->second;
-        invalid.appendRow({Opt(m.lineItemId), Opt(m.code), Opt(m.path), Opt(m.description),
-                           l ? ClientValue(std::int64_t{l->row.empNo}) : ClientValue(),
-                           l ? Opt(l->row.firstName + " " + l->row.lastName) : ClientValue()});
+        invalid.appendRow(
+            {OptionalValue(m.lineItemId), OptionalValue(m.code), OptionalValue(m.path),
+             OptionalValue(m.description),
+             l ? ClientValue(std::int64_t{l->row.empNo}) : ClientValue(),
+             l ? OptionalValue(l->row.firstName + " " + l->row.lastName) : ClientValue()});
     }
     setPageShown(InvalidItems, invalid.rowCount() > 0,
                  QString("Invalid Expense/Benefits (%1) ").arg(invalid.rowCount()));

@@ -22,6 +22,30 @@
 
 namespace tv {
 
+void DefineList(ClientDataSet& list, const std::vector<ListColumn>& columns, const char* orderBy) {
+    list.clearFields();
+    for (const ListColumn& c : columns) {
+        ClientFieldDef def;
+        def.name = c.field;
+        def.type = c.type;
+        def.decimals = c.type == ClientFieldType::Number ? 2 : 0;
+        def.displayLabel = c.caption;
+        list.addField(std::move(def));
+    }
+    list.createDataSet();
+    SortClientDataSetByField(list, orderBy);
+}
+
+ClientValue OptionalValue(const std::string& text) {
+    if (text.empty()) return {};
+    return text;
+}
+
+ClientValue OptionalValue(Date date) {
+    if (date.isBlank()) return {};
+    return date;
+}
+
 // A page's list, the grid's model and the grid.  The model goes before the
 // list it watches.
 struct SubmitPages::Page {

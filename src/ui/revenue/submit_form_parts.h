@@ -1,7 +1,8 @@
 #pragma once
 // The parts the two submit forms share (payslips, and expenses and
-// benefits): the pages of result lists on a page control, the check made
-// on leaving a run-reference or submission-ID box, and the testing group.
+// benefits): the columns of their lists, the pages of result lists on a
+// page control, the check made on leaving a run-reference or submission-ID
+// box, and the testing group.
 //
 // The testing group (shown only when the company's "ROS" option
 // ShowOptions is 1) holds "PIT3" and "Save json files", which start from
@@ -19,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "data/client_dataset.h"
+
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
@@ -28,7 +31,22 @@ class QWidget;
 namespace tv {
 
 class CaptionTabWidget;
-class ClientDataSet;
+
+// A column of a list: its field, its title ("~" breaks the title's line)
+// and its kind.
+struct ListColumn {
+    std::string field;
+    std::string caption;
+    ClientFieldType type = ClientFieldType::String;
+};
+
+// Defines `list` with `columns` (amounts with two places) and orders it by
+// the field `orderBy`.
+void DefineList(ClientDataSet& list, const std::vector<ListColumn>& columns, const char* orderBy);
+
+// A blank text or date shows as an empty cell.
+ClientValue OptionalValue(const std::string& text);
+ClientValue OptionalValue(Date date);
 
 // The lists of a submit form, one grid a page.  Pages are added in the
 // order of the form's page enumeration: a page's number is its tab's

@@ -32,11 +32,7 @@ namespace tv {
 
 namespace {
 
-struct Column {
-    std::string field;
-    std::string caption;
-    ClientFieldType type = ClientFieldType::String;
-};
+using Column = ListColumn;
 
 constexpr ClientFieldType kText = ClientFieldType::String;
 constexpr ClientFieldType kWhole = ClientFieldType::Integer;
@@ -166,30 +162,6 @@ const std::vector<Column> kPayslipMessageColumns = {
     {"Desc", "Description", kText},
 };
 
-void DefineList(ClientDataSet& list, const std::vector<Column>& columns, const char* orderBy) {
-    list.clearFields();
-    for (const Column& c : columns) {
-        ClientFieldDef def;
-        def.name = c.field;
-        def.type = c.type;
-        def.decimals = c.type == kAmount ? 2 : 0;
-        def.displayLabel = c.caption;
-        list.addField(std::move(def));
-    }
-    list.createDataSet();
-    SortClientDataSetByField(list, orderBy);
-}
-
-ClientValue Optional(Date d) {
-    if (d.isBlank()) return {};
-    return d;
-}
-
-ClientValue Optional(const std::string& s) {
-    if (s.empty()) return {};
-    return s;
-}
-
 // The value a line holds for a column; empty when the line lacks it.
 ClientValue LineValue(const SubmissionLine& line, const Column& c) {
     if (!line.find(c.field)) return {};
@@ -199,7 +171,7 @@ ClientValue LineValue(const SubmissionLine& line, const Column& c) {
         case ClientFieldType::Number:
             return line.money(c.field);
         case ClientFieldType::Date:
-            return Optional(line.date(c.field));
+            return OptionalValue(line.date(c.field));
         case ClientFieldType::Boolean:
             return line.flag(c.field);
         default:
@@ -210,7 +182,7 @@ ClientValue LineValue(const SubmissionLine& line, const Column& c) {
         if (text == "P") return std::string("Proprietary");
         if (text == "N") return std::string("Non-Proprietary");
     }
-    return Optional(text);
+    return OptionalValue(text);
 }
 
 // A gathered line with the check's verdict.
@@ -221,7 +193,7 @@ void AddCheckedRow(ClientDataSet& list, const SubmissionLine& line, bool invalid
         if (f.name == "Invalid")
             row.emplace_back(invalid);
         else if (f.name == "InvalidReason")
-            row.push_back(Optional(reason));
+            row.push_back(OptionalValue(reason));
         else
             row.push_back(LineValue(line, Column{f.name, "", f.type}));
     }
@@ -229,9 +201,10 @@ void AddCheckedRow(ClientDataSet& list, const SubmissionLine& line, bool invalid
 }
 
 void AddDeletionRow(ClientDataSet& list, const GatheredDeletion& d) {
-    list.appendRow({Optional(d.runRef), Optional(d.lineItemId), std::int64_t{d.weekNo},
-                    std::int64_t{d.empNo}, Optional(d.firstName), Optional(d.lastName),
-                    Optional(d.ppsn), Optional(d.employmentId), Optional(d.payDate)});
+    list.appendRow({OptionalValue(d.runRef), OptionalValue(d.lineItemId), std::int64_t{d.weekNo},
+                    std::int64_t{d.empNo}, OptionalValue(d.firstName), OptionalValue(d.lastName),
+                    OptionalValue(d.ppsn), OptionalValue(d.employmentId),
+                    OptionalValue(d.payDate)});
 }
 
 bool AnyInvalid(const ClientDataSet& list) {
@@ -489,17 +462,17 @@ void TfrmSubmitPayroll::showMessages() {
         rows.emptyDataSet();
         const bool named = rows.fieldIndex(fld::LNAME) >= 0;
         for (const RosMessage& m : messages) {
-            std::vector<ClientValue> row = {Optional(m.lineItemId)};
+            std::vector<ClientValue> row = {OptionalValue(m.lineItemId)};
             if (named) {
                 const auto found = byLineItem.find(m.lineItemId);
                 const SubmissionLine* line = found == byLineItem.end() ? nullptr : found->second;
                 row.push_back(line ? ClientValue(line->integer("EMPNO")) : ClientValue());
-                row.push_back(line ? Optional(line->text("LNAME")) : ClientValue());
-                row.push_back(line ? Optional(line->text("FNAME")) : ClientValue());
+                row.push_back(line ? OptionalValue(line->text("LNAME")) : ClientValue());
+                row.push_back(line ? OptionalValue(line->text("FNAME")) : ClientValue());
             }
-            row.push_back(Optional(m.code));
-            row.push_back(Optional(m.path));
-            row.push_back(Optional(m.description));
+            row.push_back(OptionalValue(m.code));
+            row.push_back(OptionalValue(m.path));
+            row.push_back(OptionalValue(m.description));
             rows.appendRow(std::move(row));
         }
         setPageShown(p, rows.rowCount() > 0, QString(caption).arg(rows.rowCount()));

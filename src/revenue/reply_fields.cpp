@@ -2,6 +2,12 @@
 
 namespace tv::reply {
 
+std::optional<nlohmann::json> Object(std::string_view text) {
+    nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (!doc.is_object()) return std::nullopt;
+    return doc;
+}
+
 std::string Text(const nlohmann::json& o, const char* key) {
     if (!o.is_object() || !o.contains(key)) return {};
     const nlohmann::json& v = o[key];

@@ -8,10 +8,14 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/values/money.h"
 
 namespace tv::reply {
+
+// The reply as a JSON object; nothing when it is not JSON or not an object.
+std::optional<nlohmann::json> Object(std::string_view text);
 
 // The text of `key`; a number or other value as the reply spells it;
 // empty when absent or null.

@@ -33,5 +33,25 @@ TEST(ReplyFields, AbsentNullAndWrongKindsReadAsEmpty) {
     EXPECT_TRUE(List(o, "missing").empty());
 }
 
+// A reply that is not one JSON object (a list, a bare value, an HTML error
+// page, nothing) is no reply to read: it must not read as an empty one.
+TEST(ReplyFields, OnlyAnObjectIsAReply) {
+    const struct {
+        const char* text;
+        bool object;
+    } cases[] = {{R"({"status":"COMPLETED"})", true},
+                 {"{}", true},
+                 {"[]", false},
+                 {R"("COMPLETED")", false},
+                 {"<html>503</html>", false},
+                 {R"({"status":)", false},
+                 {"", false}};
+    for (const auto& c : cases) {
+        const std::optional<nlohmann::json> doc = Object(c.text);
+        EXPECT_EQ(doc.has_value(), c.object) << c.text;
+    }
+    EXPECT_EQ(Text(*Object(R"({"status":"COMPLETED"})"), "status"), "COMPLETED");
+}
+
 }  // namespace
 }  // namespace tv::reply

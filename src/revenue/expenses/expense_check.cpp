@@ -10,6 +10,7 @@
 #include "platform/prompts.h"
 #include "platform/values/text.h"
 #include "revenue/expenses/expense_states.h"
+#include "revenue/expenses/expense_status.h"
 #include "revenue/ros_utils.h"
 #include "rules/identifiers.h"
 
@@ -17,7 +18,6 @@ namespace tv::expenses {
 
 namespace {
 
-constexpr const char* kSoftware = "softwareUsed=Tallyvane&softwareVersion=25.00.00";
 constexpr const char* kCode2049 = "2049";
 
 // A text as a field of `width` characters keeps it.
@@ -64,11 +64,7 @@ ExpenseCheck::ExpenseCheck(CompanySession& session, SubmissionExchange exchange,
       prompter_(prompter),
       mode_(std::move(mode)),
       pit3Box_(ex_.flags.pit3) {
-    xbase::Cursor account = session_.PayrollData().cursor(tbl::Account);
-    if (account.first()) {
-        empRegNo_ = TrimBlanks(account.getString(fld::EMPREGNO));
-        agentTain_ = UpperAscii(TrimBlanks(account.getString(fld::AGTTAIN)));
-    }
+    employer_ = ReadEmployerIdentity(session_.PayrollData());
 }
 
 std::vector<std::string> ExpenseCheck::runRefs() const {
@@ -154,13 +150,9 @@ std::string ExpenseCheck::SendExpBenefitCheck(const std::string& runRefIn,
     const bool run = subId.empty();
     const char* failure =
         run ? "Check Run Reference Failed" : "Check Expense/Benefit Submission Failed";
-    for (const std::string& problem :
-         {RosQueryValueProblem("Employer Registered Number", empRegNo_),
-          RosQueryValueProblem("Agent TAIN", agentTain_), RosAgentTainProblem(agentTain_)}) {
-        if (!problem.empty()) {
-            prompter_.warning(problem, failure);
-            return problem;
-        }
+    if (const std::string problem = EmployerIdentityProblem(employer_); !problem.empty()) {
+        prompter_.warning(problem, failure);
+        return problem;
     }
     if (!IsValidRosIdChars(runRef) || !IsValidRosIdChars(subId)) {
         const std::string text =
@@ -171,9 +163,7 @@ std::string ExpenseCheck::SendExpBenefitCheck(const std::string& runRefIn,
     RosCall c;
     c.endpoint = &ros_endpoints::kExpenseCheck;
     c.environment = environment();
-    c.pathAndQuery =
-        "enhanced_reporting/" + empRegNo_ + "/2025/" + runRef + (run ? "" : "/" + subId) + "?" +
-        (agentTain_.empty() ? std::string() : "agentTain=" + agentTain_ + "&") + kSoftware;
+    c.pathAndQuery = RunRequestPath("enhanced_reporting", employer_, runRef, subId);
     c.sendingText = "Sending Check Request to Revenue... ";
     c.failureCaption = failure;
     c.debugProxy = ex_.debugProxy;
@@ -233,36 +223,10 @@ void ExpenseCheck::ReadExpSubmissionCheckReply(const std::string& text) {
         invalid_.push_back(m);
         StoreMessage(db, "3", subId, subId, m);
         if (m.lineItemId.empty() || !SeekBy(lines, key::EbsLinesByLineItem(m.lineItemId))) continue;
-        const bool unknownEarlier = m.code == kCode2049;
-        lines.edit();
-        lines.setBool(fld::ROSInvalid, true);
-        lines.setString(fld::ROSNote, m.description);
-        lines.setString(fld::SubmitCfm, kInvalid);
-        lines.setBool(fld::ROSDone, true);
-        lines.setString(fld::ROSStatus,
-                        unknownEarlier ? "Prev Line Item Not found in ROS" : "Invalid");
-        lines.post();
-        // One rule with the check after sending: an item whose earlier
-        // line the service never held is sent again as a new line.
-        if (SeekBy(items, key::ExpBenefitByLineItem(m.lineItemId))) {
-            items.edit();
-            items.setString(fld::SubmitCfm, unknownEarlier ? kToSend : kInvalid);
-            items.post();
-        }
-        const std::string prev = TrimBlanks(lines.getString(fld::PrevItemID));
-        if (prev.empty() || prev == m.lineItemId || !SeekBy(earlier, key::EbsLinesByLineItem(prev)))
-            continue;
-        earlier.edit();
-        if (unknownEarlier) {
-            earlier.setString(fld::ROSStatus, "Not found in ROS");
-            earlier.setBool(fld::ROSDone, true);
-            earlier.setBool(fld::ROSInvalid, true);
-            earlier.setString(fld::SubmitCfm, kDeleted);
-        } else {
-            earlier.setBool(fld::ROSDone, false);
-            earlier.setString(fld::ROSStatus, "Replacement failed");
-        }
-        earlier.post();
+        // One rule with the check after sending.
+        MarkRejectedLine(lines, items, earlier, m.lineItemId,
+                         TrimBlanks(lines.getString(fld::PrevItemID)), m.code == kCode2049,
+                         m.description);
     }
     for (const RosMessage& m : reply->warnings) {
         warnings_.push_back(m);

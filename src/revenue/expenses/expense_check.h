@@ -30,6 +30,7 @@
 #include "data/expense_rows.h"
 #include "platform/values/date.h"
 #include "platform/values/money.h"
+#include "revenue/employer_identity.h"
 #include "revenue/expenses/expense_check_reply.h"
 #include "revenue/submission/period_return.h"
 #include "revenue/submission/submission_exchange.h"
@@ -160,7 +161,7 @@ private:
     Prompter& prompter_;
     std::string mode_;
     bool pit3Box_ = false;
-    std::string empRegNo_, agentTain_;
+    EmployerIdentity employer_;
 
     std::string status_;
     std::optional<Money> amount_;

@@ -29,16 +29,10 @@ std::optional<ExpenseTotals> Totals(const Json& o) {
                          Count(s, "expensesBenefitsToDeleteCount")};
 }
 
-std::optional<Json> ObjectOf(std::string_view text) {
-    Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (!doc.is_object()) return std::nullopt;
-    return doc;
-}
-
 }  // namespace
 
 std::optional<ExpenseStatusReply> ParseExpenseStatusReply(std::string_view text) {
-    const std::optional<Json> doc = ObjectOf(text);
+    const std::optional<Json> doc = reply::Object(text);
     if (!doc) return std::nullopt;
     ExpenseStatusReply r;
     r.submissionId = Text(*doc, "submissionID");
@@ -58,7 +52,7 @@ std::optional<ExpenseStatusReply> ParseExpenseStatusReply(std::string_view text)
 }
 
 std::optional<ExpenseRunCheckReply> ParseExpenseRunCheckReply(std::string_view text) {
-    const std::optional<Json> doc = ObjectOf(text);
+    const std::optional<Json> doc = reply::Object(text);
     if (!doc) return std::nullopt;
     ExpenseRunCheckReply r;
     r.status = Text(*doc, "status");

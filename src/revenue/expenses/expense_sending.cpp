@@ -29,7 +29,6 @@ using reply::Text;
 
 using Json = nlohmann::json;
 
-constexpr const char* kSoftware = "softwareUsed=Tallyvane&softwareVersion=25.00.00";
 constexpr const char* kFailedCaption = "Expense/Benefit Submission Failed";
 constexpr const char* kUnknownCaption = "Expense/Benefit Submission Outcome Unknown";
 constexpr const char* kHeldCaption = "Incomplete Expense/Benefit Submission";
@@ -338,30 +337,15 @@ RecordedExpenseSubmission RecordAcceptedExpenseSubmission(
 ExpenseSubmitter::ExpenseSubmitter(CompanySession& session, SubmissionExchange exchange,
                                    Prompter& prompter)
     : session_(session), prompter_(prompter), ex_(std::move(exchange)) {
-    xbase::Cursor account = session_.PayrollData().cursor(tbl::Account);
-    if (account.first()) {
-        empRegNo_ = TrimBlanks(account.getString(fld::EMPREGNO));
-        agentTain_ = UpperAscii(TrimBlanks(account.getString(fld::AGTTAIN)));
-        employerName_ = account.getString(fld::CONAME);
-        companyId_ = account.getString(fld::COMP_ID);
-    }
+    employer_ = ReadEmployerIdentity(session_.PayrollData());
 }
 
 RosCall ExpenseSubmitter::call(const RosEndpoint& endpoint, std::string p) const {
-    RosCall c;
-    c.endpoint = &endpoint;
-    c.environment = ResolveRosEnvironment(ex_.flags);
-    c.pathAndQuery = std::move(p);
-    c.failureCaption = kFailedCaption;
-    c.debugProxy = ex_.debugProxy;
-    c.logFile = ex_.logFile;
-    return c;
+    return SubmissionCall(ex_, endpoint, std::move(p), kFailedCaption);
 }
 
 std::string ExpenseSubmitter::path(const std::string& runRef, const std::string& subId) const {
-    return "enhanced_reporting/" + empRegNo_ + "/2025/" + runRef +
-           (subId.empty() ? "" : "/" + subId) + "?" +
-           (agentTain_.empty() ? std::string() : "agentTain=" + agentTain_ + "&") + kSoftware;
+    return RunRequestPath("enhanced_reporting", employer_, runRef, subId);
 }
 
 ExpenseSendResult ExpenseSubmitter::send(const std::string& runRefIn, const std::string& subIdIn,
@@ -369,13 +353,9 @@ ExpenseSendResult ExpenseSubmitter::send(const std::string& runRefIn, const std:
                                          const std::vector<ExpenseDeletion>& deletions) {
     ExpenseSendResult result;
     const std::string runRef = TrimBlanks(runRefIn), subId = TrimBlanks(subIdIn);
-    for (const std::string& problem :
-         {RosQueryValueProblem("Employer Registered Number", empRegNo_),
-          RosQueryValueProblem("Agent TAIN", agentTain_), RosAgentTainProblem(agentTain_)}) {
-        if (!problem.empty()) {
-            prompter_.warning(problem, kFailedCaption);
-            return result;
-        }
+    if (const std::string problem = EmployerIdentityProblem(employer_); !problem.empty()) {
+        prompter_.warning(problem, kFailedCaption);
+        return result;
     }
     if (runRef.empty() || subId.empty() || !IsValidRosIdChars(runRef) ||
         !IsValidRosIdChars(subId)) {
@@ -385,10 +365,11 @@ ExpenseSendResult ExpenseSubmitter::send(const std::string& runRefIn, const std:
     }
     const DateTime now = ex_.now();
     const std::filesystem::path folder = session_.DataPath();
-    LineItemIdSequence ids(LineItemPrefix(companyId_), now, ReadLineItemIdState(folder));
+    LineItemIdSequence ids(LineItemPrefix(employer_.companyId), now, ReadLineItemIdState(folder));
     const std::string body = BuildExpensesBenefitsJson(lines, deletions, runRef, subId, ids);
     ExpenseInFlight record;
-    record.header = {runRef, subId, empRegNo_, agentTain_, employerName_, {}, now.date};
+    record.header = {runRef,         subId, employer_.regNo, employer_.agentTain,
+                     employer_.name, {},    now.date};
     for (const ExpenseLine& l : lines)
         if (LineOf(l, runRef, subId)) record.lines.push_back(l);
     for (const ExpenseDeletion& d : deletions)

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "data/company_session.h"
+#include "revenue/employer_identity.h"
 #include "revenue/expenses/expense_status.h"
 #include "revenue/expenses/expense_submission.h"
 #include "revenue/submission/submission_exchange.h"
@@ -113,8 +114,8 @@ public:
     // left in flight.
     bool settleHeld();
 
-    const std::string& empRegNo() const { return empRegNo_; }
-    std::string companyId() const { return companyId_; }
+    const std::string& empRegNo() const { return employer_.regNo; }
+    std::string companyId() const { return employer_.companyId; }
 
 private:
     RosCall call(const RosEndpoint& endpoint, std::string path) const;
@@ -123,7 +124,7 @@ private:
     CompanySession& session_;
     Prompter& prompter_;
     SubmissionExchange ex_;
-    std::string empRegNo_, agentTain_, employerName_, companyId_;
+    EmployerIdentity employer_;
 };
 
 }  // namespace tv::expenses

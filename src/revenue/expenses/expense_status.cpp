@@ -32,6 +32,38 @@ void AppendExpenseMessage(xbase::Database& db, std::string_view msgType, std::st
     errors.post();
 }
 
+void MarkRejectedLine(xbase::Cursor& lines, xbase::Cursor& items, xbase::Cursor& earlier,
+                      const std::string& id, const std::string& prev, bool unknownPrevious,
+                      const std::string& note) {
+    lines.edit();
+    lines.setBool(fld::ROSInvalid, true);
+    lines.setString(fld::ROSNote, note);
+    lines.setString(fld::SubmitCfm, kInvalid);
+    lines.setBool(fld::ROSDone, true);
+    lines.setString(fld::ROSStatus,
+                    unknownPrevious ? "Prev Line Item Not found in ROS" : "Invalid");
+    lines.post();
+    // An item whose earlier line the service never held is sent again as a
+    // new line.
+    if (SeekBy(items, key::ExpBenefitByLineItem(id))) {
+        items.edit();
+        items.setString(fld::SubmitCfm, unknownPrevious ? kToSend : kInvalid);
+        items.post();
+    }
+    if (prev.empty() || prev == id || !SeekBy(earlier, key::EbsLinesByLineItem(prev))) return;
+    earlier.edit();
+    if (unknownPrevious) {
+        earlier.setString(fld::ROSStatus, "Not found in ROS");
+        earlier.setBool(fld::ROSDone, true);
+        earlier.setBool(fld::ROSInvalid, true);
+        earlier.setString(fld::SubmitCfm, kDeleted);
+    } else {
+        earlier.setBool(fld::ROSDone, false);
+        earlier.setString(fld::ROSStatus, "Replacement failed");
+    }
+    earlier.post();
+}
+
 ExpenseStatusCounts RecordExpenseStatus(xbase::Database& db, const ExpenseStatusReply& reply,
                                         StatusReader reader) {
     ExpenseStatusCounts counts;
@@ -57,33 +89,8 @@ ExpenseStatusCounts RecordExpenseStatus(xbase::Database& db, const ExpenseStatus
         AppendExpenseMessage(db, "3", subId, m);
         const std::string id = TrimBlanks(m.lineItemId);
         if (id.empty() || !SeekBy(lines, key::EbsLinesByLineItem(id))) continue;
-        const bool unknownPrevious = TrimBlanks(m.code) == "2049";
-        const std::string prev = lines.getString(fld::PrevItemID);
-        lines.edit();
-        lines.setBool(fld::ROSInvalid, true);
-        lines.setString(fld::ROSNote, m.description);
-        lines.setString(fld::SubmitCfm, kInvalid);
-        lines.setBool(fld::ROSDone, true);
-        lines.setString(fld::ROSStatus,
-                        unknownPrevious ? "Prev Line Item Not found in ROS" : "Invalid");
-        lines.post();
-        if (SeekBy(items, key::ExpBenefitByLineItem(id))) {
-            items.edit();
-            items.setString(fld::SubmitCfm, unknownPrevious ? kToSend : kInvalid);
-            items.post();
-        }
-        if (prev.empty() || prev == id || !SeekBy(lines, key::EbsLinesByLineItem(prev))) continue;
-        lines.edit();
-        if (unknownPrevious) {
-            lines.setString(fld::ROSStatus, "Not found in ROS");
-            lines.setBool(fld::ROSDone, true);
-            lines.setBool(fld::ROSInvalid, true);
-            lines.setString(fld::SubmitCfm, kDeleted);
-        } else {
-            lines.setBool(fld::ROSDone, false);
-            lines.setString(fld::ROSStatus, "Replacement failed");
-        }
-        lines.post();
+        MarkRejectedLine(lines, items, lines, id, lines.getString(fld::PrevItemID),
+                         TrimBlanks(m.code) == "2049", m.description);
     }
     for (const RosMessage& m : reply.warnings) {
         ++counts.warnings;

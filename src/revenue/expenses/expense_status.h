@@ -42,6 +42,14 @@ enum class StatusReader { AfterSending, Check };
 ExpenseStatusCounts RecordExpenseStatus(xbase::Database& db, const ExpenseStatusReply& reply,
                                         StatusReader reader);
 
+// The rejected-line rule above for one line, after sending and from a
+// check alike: `lines` stands on the rejected line `id`, whose earlier line
+// is `prev` (empty: none); `unknownPrevious` for a 2049.  `earlier` finds
+// the earlier line and may be `lines` itself, which is done with by then.
+void MarkRejectedLine(xbase::Cursor& lines, xbase::Cursor& items, xbase::Cursor& earlier,
+                      const std::string& id, const std::string& prev, bool unknownPrevious,
+                      const std::string& note);
+
 // Appends a ROSErrors row for an expense submission unless the same one is
 // there already.
 void AppendExpenseMessage(xbase::Database& db, std::string_view msgType, std::string_view subId,

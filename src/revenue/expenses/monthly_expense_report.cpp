@@ -21,8 +21,6 @@ using reply::Text;
 
 using Json = nlohmann::ordered_json;
 
-constexpr const char* kSoftware = "softwareUsed=Tallyvane&softwareVersion=25.00.00";
-
 const std::vector<std::string> kCategories = {
     "TRAVEL_AND_SUBSISTENCE", "REMOTE_WORKING_DAILY_ALLOWANCE", "SMALL_BENEFITS_EXEMPTION"};
 const std::vector<std::string> kSubCategories = {
@@ -156,11 +154,7 @@ MonthlyExpenseReportRequest::MonthlyExpenseReportRequest(CompanySession& session
       writeFile_(std::move(writeFile)),
       prompter_(prompter),
       pit3Box_(ex_.flags.pit3) {
-    xbase::Cursor account = session_.PayrollData().cursor(tbl::Account);
-    if (account.first()) {
-        empRegNo_ = TrimBlanks(account.getString(fld::EMPREGNO));
-        agentTain_ = UpperAscii(TrimBlanks(account.getString(fld::AGTTAIN)));
-    }
+    employer_ = ReadEmployerIdentity(session_.PayrollData());
 }
 
 RosEnvironment MonthlyExpenseReportRequest::environment() const {
@@ -179,22 +173,17 @@ bool MonthlyExpenseReportRequest::readReport(const std::string& text) {
 
 bool MonthlyExpenseReportRequest::RequestMonthlyExpReport(int month, const std::string& year) {
     const char* failure = "Report Request Failed";
-    for (const std::string& problem :
-         {RosQueryValueProblem("Employer Registered Number", empRegNo_),
-          RosQueryValueProblem("Agent TAIN", agentTain_), RosAgentTainProblem(agentTain_)}) {
-        if (!problem.empty()) {
-            prompter_.warning(problem, failure);
-            return false;
-        }
+    if (const std::string problem = EmployerIdentityProblem(employer_); !problem.empty()) {
+        prompter_.warning(problem, failure);
+        return false;
     }
     const std::string monthName = ReportMonthPathName(month);
     if (monthName.empty()) return false;
     RosCall c;
     c.endpoint = &ros_endpoints::kExpenseMonthly;
     c.environment = environment();
-    c.pathAndQuery =
-        "enhanced-reporting/reports/monthly/" + empRegNo_ + "/" + year + "/" + monthName + "?" +
-        (agentTain_.empty() ? std::string() : "agentTain=" + agentTain_ + "&") + kSoftware;
+    c.pathAndQuery = "enhanced-reporting/reports/monthly/" + employer_.regNo + "/" + year + "/" +
+                     monthName + "?" + AgentAndSoftwareQuery(employer_);
     c.failureCaption = failure;
     c.debugProxy = ex_.debugProxy;
     const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c);

@@ -24,6 +24,7 @@
 #include "data/company_session.h"
 #include "platform/values/date.h"
 #include "platform/values/money.h"
+#include "revenue/employer_identity.h"
 #include "revenue/submission/period_return.h"
 #include "revenue/submission/submission_exchange.h"
 
@@ -110,7 +111,7 @@ private:
     ReplyFileWriter writeFile_;
     Prompter& prompter_;
     bool pit3Box_ = false;
-    std::string empRegNo_, agentTain_;
+    EmployerIdentity employer_;
     MonthlyExpenseReport report_;
 };
 

@@ -93,12 +93,10 @@ void RpnLookup::init() {
     firstDate_ = RPNLookupRestartDate(ex_.flags);
     xbase::Cursor account = session_.PayrollData().cursor(tbl::Account);
     checkDate_ = firstDate_;
-    if (account.first()) {
+    if (account.first())
         if (const Date d = account.getDate(fld::RPN_LDate); !d.isBlank()) checkDate_ = d;
-        empRegNo_ = TrimBlanks(account.getString(fld::EMPREGNO));
-        agentTain_ = UpperAscii(TrimBlanks(account.getString(fld::AGTTAIN)));
-    }
-    suffix_ = RpnQuerySuffix(agentTain_);
+    employer_ = ReadEmployerIdentity(session_.PayrollData());
+    suffix_ = RpnQuerySuffix(employer_.agentTain);
 }
 
 bool RpnLookup::setCheckDate(Date date) {
@@ -113,7 +111,7 @@ bool RpnLookup::setCheckDate(Date date) {
 }
 
 bool RpnLookup::lookupDue() const {
-    return !empRegNo_.empty() && LastWorkingDay(ex_.now()).date > checkDate_;
+    return !employer_.regNo.empty() && LastWorkingDay(ex_.now()).date > checkDate_;
 }
 
 bool RpnLookup::anyPpsnSuffix() const {
@@ -183,7 +181,7 @@ RosCall RpnLookup::call(const RosEndpoint& endpoint, std::string path) const {
 }
 
 bool RpnLookup::exchange(RosCall c, const std::string& saveReplyAs, After after) {
-    const auto body = RunRpnCall(ex_, empRegNo_, agentTain_, c);
+    const auto body = RunRpnCall(ex_, employer_.regNo, employer_.agentTain, c);
     if (!body) return false;
     saveCopy(saveReplyAs, *body);
     return storeReply(*body, after);
@@ -302,7 +300,7 @@ void RpnLookup::closingWarnings(int contract, int unusable) {
 
 bool RpnLookup::requestRpns() {
     if (yearClosed()) return false;
-    if (empRegNo_.empty()) {
+    if (employer_.regNo.empty()) {
         prompter_.information(
             "Employer Registered Number is required.\r\n\r\nPlease entered Employer Registered "
             "Number in Settings.",
@@ -313,9 +311,9 @@ bool RpnLookup::requestRpns() {
 }
 
 bool RpnLookup::lookupSince() {
-    RosCall c =
-        call(ros_endpoints::kRpnsSince,
-             "rpn/" + empRegNo_ + "/2025?dateLastUpdated=" + checkDate_.toIso() + "&" + suffix_);
+    RosCall c = call(
+        ros_endpoints::kRpnsSince,
+        "rpn/" + employer_.regNo + "/2025?dateLastUpdated=" + checkDate_.toIso() + "&" + suffix_);
     c.sendingText = "Sending RPN Lookup Request to Revenue... ";
     if (!exchange(c, RpnReplyCopyName(ex_.now()), After::Lookup)) return false;
     prompter_.information(
@@ -330,7 +328,7 @@ bool RpnLookup::lookupSince() {
 
 bool RpnLookup::importFile(const std::filesystem::path& file) {
     const auto rpnFile = ReadCompanyRpnFile(
-        file, empRegNo_,
+        file, employer_.regNo,
         "\r\n\r\nThis file is not a correctly formatted RPN File.\r\n\r\nSelect JSON file "
         "format when retrieving RPNs from ROS Employer Services.");
     if (!rpnFile) return false;
@@ -348,7 +346,7 @@ bool RpnLookup::importFile(const std::filesystem::path& file) {
 
 int RpnLookup::lookupEmployee(int empNo) {
     if (yearClosed()) return 255;
-    if (empRegNo_.empty()) {
+    if (employer_.regNo.empty()) {
         prompter_.information(
             "Employer Registered Number is required.\r\n\r\nPlease entered Employer Registered "
             "Number in Settings.",
@@ -368,7 +366,7 @@ int RpnLookup::lookupEmployee(int empNo) {
         return 255;
     }
     RosCall c = call(ros_endpoints::kRpnOfEmployee,
-                     "rpn/" + empRegNo_ + "/2025/" + ppsn + "-" + id + "?" + suffix_);
+                     "rpn/" + employer_.regNo + "/2025/" + ppsn + "-" + id + "?" + suffix_);
     c.sendingText = "Sending RPN Request to Revenue...";
     if (!exchange(c, "RPN_" + ppsn + "-" + id + ".json", After::Single)) return 255;
     if (staged_.size() == 1) return 2;
@@ -499,7 +497,7 @@ bool RpnLookup::registerNewEmployees() {
         }
     const std::string body = newEmployeesBody();
     saveCopy("NewEmps" + requestId_ + ".json", body);
-    RosCall c = call(ros_endpoints::kNewEmployees, "rpn/" + empRegNo_ + "/2025?" + suffix_);
+    RosCall c = call(ros_endpoints::kNewEmployees, "rpn/" + employer_.regNo + "/2025?" + suffix_);
     c.body = body;
     c.sendingText = "Sending New Employee Notification to Revenue...";
     // A failed request keeps the request ID, so that a retry after a
@@ -614,12 +612,12 @@ bool RpnLookup::requestCeasedRpns() {
     bool ok = true;
     if (ids.size() == 1) {
         RosCall c = call(ros_endpoints::kRpnOfEmployee,
-                         "rpn/" + empRegNo_ + "/2025/" + ids[0] + "?" + suffix_);
+                         "rpn/" + employer_.regNo + "/2025/" + ids[0] + "?" + suffix_);
         c.sendingText = "Sending RPN Lookup Request to Revenue...";
         ok = exchange(c, save, After::Notify);
         rpns = rpnCount_, noRpns = noRpnCount_, errors = errorCount_, updated = updatedCount_;
     } else {
-        const std::string base = "rpn/" + empRegNo_ + "/2025?" + suffix_;
+        const std::string base = "rpn/" + employer_.regNo + "/2025?" + suffix_;
         const std::size_t rest =
             RosOrigin(ex_.service.origins, ResolveRosEnvironment(ex_.flags)).size() +
             std::string(kRosRestPath).size() + base.size();

@@ -28,6 +28,7 @@
 #include "data/company_session.h"
 #include "platform/prompts.h"
 #include "platform/values/date.h"
+#include "revenue/employer_identity.h"
 #include "revenue/ros_exchange.h"
 #include "revenue/rpn/rpn_apply.h"
 #include "revenue/rpn/rpn_reply.h"
@@ -131,7 +132,7 @@ public:
     bool checkDateLocked() const { return checkDate_ == firstDate_; }
     // An earlier date is taken; a later one is refused with its message.
     bool setCheckDate(Date date);
-    const std::string& employerRegNo() const { return empRegNo_; }
+    const std::string& employerRegNo() const { return employer_.regNo; }
     // The employer number is set and the last working day is after the
     // check date.
     bool lookupDue() const;
@@ -207,7 +208,8 @@ private:
     CompanySession& session_;
     RpnExchange ex_;
     Prompter& prompter_;
-    std::string empRegNo_, agentTain_, suffix_;
+    EmployerIdentity employer_;
+    std::string suffix_;
     Date firstDate_, checkDate_;
     std::vector<StagedRpn> staged_;
     std::vector<NoRpnEntry> noRpns_;

@@ -81,12 +81,10 @@ bool NewCompanyRpns::hasEmployees() const {
 }
 
 void NewCompanyRpns::init() {
-    xbase::Cursor account = session_.PayrollData().cursor(tbl::Account);
-    if (account.first()) {
-        empRegNo_ = TrimBlanks(account.getString(fld::EMPREGNO));
-        agentTain_ = UpperAscii(TrimBlanks(account.getString(fld::AGTTAIN)));
-        defaultId_ = TrimBlanks(account.getString(fld::COMP_ID)) + "01";
-    }
+    employer_ = ReadEmployerIdentity(session_.PayrollData());
+    // Without an ACCOUNT record there is no company ID to number from.
+    if (session_.PayrollData().cursor(tbl::Account).first())
+        defaultId_ = TrimBlanks(employer_.companyId) + "01";
 }
 
 bool NewCompanyRpns::take(const std::string& text, Date checkDate) {
@@ -114,16 +112,17 @@ bool NewCompanyRpns::take(const std::string& text, Date checkDate) {
 }
 
 bool NewCompanyRpns::requestRpns() {
-    if (empRegNo_.empty()) {
+    if (employer_.regNo.empty()) {
         prompter_.information(
             "Employer Registered Number is required.\r\n\r\nPlease entered Employer Registered "
             "Number in Settings.",
             "Employers Registered Number");
         return false;
     }
-    const RosCall c = RpnCall(ex_, ros_endpoints::kRpnsForNewCompany,
-                              "rpn/" + empRegNo_ + "/2025?" + RpnQuerySuffix(agentTain_));
-    const auto body = RunRpnCall(ex_, empRegNo_, agentTain_, c);
+    const RosCall c =
+        RpnCall(ex_, ros_endpoints::kRpnsForNewCompany,
+                "rpn/" + employer_.regNo + "/2025?" + RpnQuerySuffix(employer_.agentTain));
+    const auto body = RunRpnCall(ex_, employer_.regNo, employer_.agentTain, c);
     if (!body) return false;
     SaveRpnCopy(ex_, session_.DataPath(), RpnReplyCopyName(ex_.now()), *body);
     return take(*body, ex_.now().date);
@@ -131,7 +130,7 @@ bool NewCompanyRpns::requestRpns() {
 
 bool NewCompanyRpns::readFile(const std::filesystem::path& file) {
     const auto rpnFile = ReadCompanyRpnFile(
-        file, empRegNo_,
+        file, employer_.regNo,
         "\r\n\r\nThis file is not the correct format.\r\n\r\nSelect JSON file format when "
         "retrieving RPNs from ROS Employer Services.");
     if (!rpnFile) return false;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/prompts.h"
+#include "revenue/employer_identity.h"
 #include "revenue/rpn/rpn_lookup.h"
 #include "revenue/rpn/rpn_reply.h"
 
@@ -69,7 +70,8 @@ private:
     CompanySession& session_;
     RpnExchange ex_;
     Prompter& prompter_;
-    std::string empRegNo_, agentTain_, defaultId_;
+    EmployerIdentity employer_;
+    std::string defaultId_;
     RpnReply reply_;
     bool haveReply_ = false;
     Date checkDate_;  // what RPN_LDate becomes after the employees are created

@@ -16,8 +16,6 @@ using reply::Text;
 
 using Json = nlohmann::json;
 
-constexpr const char* kSoftware = "softwareUsed=Tallyvane&softwareVersion=25.00.00";
-
 CheckAmounts Amounts(const Json& o) {
     return {Amount(o, "taxOnIncome"), Amount(o, "prsi"), Amount(o, "usc"), Amount(o, "lpt")};
 }
@@ -77,11 +75,7 @@ PeriodReturnCheck::PeriodReturnCheck(CompanySession& session, SubmissionExchange
       writeFile_(std::move(writeFile)),
       prompter_(prompter),
       pit3Box_(ex_.flags.pit3) {
-    xbase::Cursor account = session_.PayrollData().cursor(tbl::Account);
-    if (account.first()) {
-        empRegNo_ = TrimBlanks(account.getString(fld::EMPREGNO));
-        agentTain_ = UpperAscii(TrimBlanks(account.getString(fld::AGTTAIN)));
-    }
+    employer_ = ReadEmployerIdentity(session_.PayrollData());
 }
 
 RosEnvironment PeriodReturnCheck::environment() const {
@@ -94,20 +88,15 @@ std::string PeriodReturnCheck::path(int month) const {
     const Date start = Date::fromYmd(kSubmissionTaxYear, month, 1);
     const Date end =
         Date::fromYmd(kSubmissionTaxYear, month, Date::daysInMonth(kSubmissionTaxYear, month));
-    return "returns_reconciliation/" + empRegNo_ + "?periodStartDate=" + start.toIso() +
-           "&periodEndDate=" + end.toIso() + "&" +
-           (agentTain_.empty() ? std::string() : "agentTain=" + agentTain_ + "&") + kSoftware;
+    return "returns_reconciliation/" + employer_.regNo + "?periodStartDate=" + start.toIso() +
+           "&periodEndDate=" + end.toIso() + "&" + AgentAndSoftwareQuery(employer_);
 }
 
 bool PeriodReturnCheck::check(int month) {
     if (month < 1 || month > 12) return false;
-    for (const std::string& problem :
-         {RosQueryValueProblem("Employer Registered Number", empRegNo_),
-          RosQueryValueProblem("Agent TAIN", agentTain_), RosAgentTainProblem(agentTain_)}) {
-        if (!problem.empty()) {
-            prompter_.warning(problem, "Check Period Failed");
-            return false;
-        }
+    if (const std::string problem = EmployerIdentityProblem(employer_); !problem.empty()) {
+        prompter_.warning(problem, "Check Period Failed");
+        return false;
     }
     RosCall c;
     c.endpoint = &ros_endpoints::kReturnsReconciliation;

@@ -17,6 +17,7 @@
 
 #include "data/company_session.h"
 #include "platform/values/date.h"
+#include "revenue/employer_identity.h"
 #include "revenue/submission/submission_check_reply.h"
 #include "revenue/submission/submission_exchange.h"
 
@@ -81,7 +82,7 @@ private:
     ReplyFileWriter writeFile_;
     Prompter& prompter_;
     bool pit3Box_ = false;
-    std::string empRegNo_, agentTain_;
+    EmployerIdentity employer_;
     PeriodReturnReply reply_;
 };
 

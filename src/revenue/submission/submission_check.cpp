@@ -13,8 +13,6 @@ namespace tv {
 
 namespace {
 
-constexpr const char* kSoftware = "softwareUsed=Tallyvane&softwareVersion=25.00.00";
-
 // The time a line item ID was made: its "mmddhhmmss" before the four-digit
 // counter; nullopt for an ID of another shape.
 std::optional<DateTime> LineItemTime(const std::string& id, int year) {
@@ -43,11 +41,7 @@ SubmissionCheck::SubmissionCheck(CompanySession& session, SubmissionExchange exc
       prompter_(prompter),
       mode_(std::move(mode)),
       pit3Box_(ex_.flags.pit3) {
-    xbase::Cursor account = session_.PayrollData().cursor(tbl::Account);
-    if (account.first()) {
-        empRegNo_ = TrimBlanks(account.getString(fld::EMPREGNO));
-        agentTain_ = UpperAscii(TrimBlanks(account.getString(fld::AGTTAIN)));
-    }
+    employer_ = ReadEmployerIdentity(session_.PayrollData());
 }
 
 std::vector<std::string> SubmissionCheck::runRefs() const {
@@ -169,13 +163,9 @@ std::string SubmissionCheck::SendSubmissionCheck(const std::string& runRefIn,
     const bool run = subId.empty();
     const char* failure =
         run ? "Check Payroll Reference Failed" : "Check Payroll Submission Failed";
-    for (const std::string& problem :
-         {RosQueryValueProblem("Employer Registered Number", empRegNo_),
-          RosQueryValueProblem("Agent TAIN", agentTain_), RosAgentTainProblem(agentTain_)}) {
-        if (!problem.empty()) {
-            prompter_.warning(problem, failure);
-            return problem;
-        }
+    if (const std::string problem = EmployerIdentityProblem(employer_); !problem.empty()) {
+        prompter_.warning(problem, failure);
+        return problem;
     }
     if (!IsValidRosIdChars(runRef) || !IsValidRosIdChars(subId)) {
         const std::string text =
@@ -186,9 +176,7 @@ std::string SubmissionCheck::SendSubmissionCheck(const std::string& runRefIn,
     RosCall c;
     c.endpoint = &ros_endpoints::kPayrollCheck;
     c.environment = environment();
-    c.pathAndQuery = "payroll/" + empRegNo_ + "/2025/" + runRef + (run ? "" : "/" + subId) + "?" +
-                     (agentTain_.empty() ? std::string() : "agentTain=" + agentTain_ + "&") +
-                     kSoftware;
+    c.pathAndQuery = RunRequestPath("payroll", employer_, runRef, subId);
     c.sendingText = "Sending Check Request to Revenue... ";
     c.failureCaption = failure;
     c.debugProxy = ex_.debugProxy && !silent_;

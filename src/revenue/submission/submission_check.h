@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "data/company_session.h"
+#include "revenue/employer_identity.h"
 #include "revenue/submission/period_return.h"
 #include "revenue/submission/submission_check_reply.h"
 #include "revenue/submission/submission_exchange.h"
@@ -145,7 +146,7 @@ private:
     std::string mode_;
     bool pit3Box_ = false;
     bool silent_ = false;
-    std::string empRegNo_, agentTain_;
+    EmployerIdentity employer_;
 
     std::string status_;
     CheckAmounts totals_;

@@ -24,16 +24,10 @@ void AppendMessages(std::vector<RosMessage>& out, const Json& list, const std::s
         out.push_back({lineId, Text(e, "code"), Text(e, "path"), Text(e, "description")});
 }
 
-std::optional<Json> ObjectOf(std::string_view text) {
-    Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (!doc.is_object()) return std::nullopt;
-    return doc;
-}
-
 }  // namespace
 
 std::optional<SubmissionStatusReply> ParseSubmissionCheckReply(std::string_view text) {
-    const std::optional<Json> doc = ObjectOf(text);
+    const std::optional<Json> doc = reply::Object(text);
     if (!doc) return std::nullopt;
     SubmissionStatusReply r;
     r.submissionId = Text(*doc, "submissionID");
@@ -58,7 +52,7 @@ std::optional<SubmissionStatusReply> ParseSubmissionCheckReply(std::string_view 
 }
 
 std::optional<RunCheckReply> ParseRunCheckReply(std::string_view text) {
-    const std::optional<Json> doc = ObjectOf(text);
+    const std::optional<Json> doc = reply::Object(text);
     if (!doc) return std::nullopt;
     RunCheckReply r;
     r.status = Text(*doc, "status");

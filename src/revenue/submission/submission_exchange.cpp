@@ -21,7 +21,6 @@ namespace {
 
 using reply::Text;
 
-constexpr const char* kSoftware = "softwareUsed=Tallyvane&softwareVersion=25.00.00";
 constexpr const char* kFailedCaption = "Payroll Submission Failed";
 constexpr const char* kUnknownCaption = "Payroll Submission Outcome Unknown";
 constexpr const char* kHeldCaption = "Incomplete Payment Submission";
@@ -116,30 +115,28 @@ bool NeverReachedService(const RosOutcome& outcome) {
 PayrollSubmitter::PayrollSubmitter(CompanySession& session, SubmissionExchange exchange,
                                    Prompter& prompter)
     : session_(session), prompter_(prompter), ex_(std::move(exchange)) {
-    xbase::Cursor account = session_.PayrollData().cursor(tbl::Account);
-    if (account.first()) {
-        empRegNo_ = TrimBlanks(account.getString(fld::EMPREGNO));
-        agentTain_ = UpperAscii(TrimBlanks(account.getString(fld::AGTTAIN)));
-        employerName_ = account.getString(fld::CONAME);
-        companyId_ = account.getString(fld::COMP_ID);
-    }
+    employer_ = ReadEmployerIdentity(session_.PayrollData());
+}
+
+RosCall SubmissionCall(const SubmissionExchange& ex, const RosEndpoint& endpoint,
+                       std::string pathAndQuery, const char* failureCaption) {
+    RosCall c;
+    c.endpoint = &endpoint;
+    c.environment = ResolveRosEnvironment(ex.flags);
+    c.pathAndQuery = std::move(pathAndQuery);
+    c.failureCaption = failureCaption;
+    c.debugProxy = ex.debugProxy;
+    c.logFile = ex.logFile;
+    return c;
 }
 
 RosCall PayrollSubmitter::call(const RosEndpoint& endpoint, std::string path) const {
-    RosCall c;
-    c.endpoint = &endpoint;
-    c.environment = ResolveRosEnvironment(ex_.flags);
-    c.pathAndQuery = std::move(path);
-    c.failureCaption = kFailedCaption;
-    c.debugProxy = ex_.debugProxy;
-    c.logFile = ex_.logFile;
-    return c;
+    return SubmissionCall(ex_, endpoint, std::move(path), kFailedCaption);
 }
 
 std::string PayrollSubmitter::payrollPath(const std::string& runRef,
                                           const std::string& subId) const {
-    return "payroll/" + empRegNo_ + "/2025/" + runRef + (subId.empty() ? "" : "/" + subId) + "?" +
-           (agentTain_.empty() ? std::string() : "agentTain=" + agentTain_ + "&") + kSoftware;
+    return RunRequestPath("payroll", employer_, runRef, subId);
 }
 
 void PayrollSubmitter::saveCopy(const std::string& name, const std::string& text) const {
@@ -155,13 +152,9 @@ SubmissionSendResult PayrollSubmitter::send(const std::string& runRefIn, const s
     SubmissionSendResult result;
     Prompter& prompt = prompter_;
     const std::string runRef = TrimBlanks(runRefIn), subId = TrimBlanks(subIdIn);
-    for (const std::string& problem :
-         {RosQueryValueProblem("Employer Registered Number", empRegNo_),
-          RosQueryValueProblem("Agent TAIN", agentTain_), RosAgentTainProblem(agentTain_)}) {
-        if (!problem.empty()) {
-            prompt.warning(problem, kFailedCaption);
-            return result;
-        }
+    if (const std::string problem = EmployerIdentityProblem(employer_); !problem.empty()) {
+        prompt.warning(problem, kFailedCaption);
+        return result;
     }
     if (!IsValidRosIdChars(runRef) || !IsValidRosIdChars(subId) || runRef.empty() ||
         subId.empty()) {
@@ -173,7 +166,7 @@ SubmissionSendResult PayrollSubmitter::send(const std::string& runRefIn, const s
     }
     const DateTime now = ex_.now();
     const std::filesystem::path folder = session_.DataPath();
-    LineItemIdSequence ids(LineItemIdPrefix(companyId_), now, ReadLineItemIdState(folder));
+    LineItemIdSequence ids(LineItemIdPrefix(employer_.companyId), now, ReadLineItemIdState(folder));
     const std::string body = BuildPayslipsJson(lines, deletions, runRef, subId, ids);
     std::vector<SubmissionLine> ours;
     for (const SubmissionLine& l : lines)
@@ -188,7 +181,8 @@ SubmissionSendResult PayrollSubmitter::send(const std::string& runRefIn, const s
     // The counter is kept before the hold, so a stop in between leaves a
     // gap, never a repeated ID.
     WriteLineItemIdState(folder, ids.state());
-    const SubmissionHeader header{runRef, subId, empRegNo_, agentTain_, employerName_, now};
+    const SubmissionHeader header{runRef,         subId, employer_.regNo, employer_.agentTain,
+                                  employer_.name, now};
     HoldSubmission(session_.PayrollData(), header, ours, deletions);
     if (ex_.saveJson) saveCopy("Payslips_" + runRef + "_" + subId + ".json", body);
 
@@ -349,8 +343,8 @@ HeldSettlement PayrollSubmitter::settleHeld() {
             }
             reply = ParseStatus(entry);
         }
-        held.header.empRegNo = empRegNo_;
-        held.header.employerName = employerName_;
+        held.header.empRegNo = employer_.regNo;
+        held.header.employerName = employer_.name;
         const RecordedSubmission recorded = RecordAcceptedSubmission(
             db, held.header, {"", "", outcome.xDate, {}}, held.lines, held.deletions);
         if (reply.submissionId.empty()) reply.submissionId = subId;

@@ -28,6 +28,7 @@
 
 #include "data/company_session.h"
 #include "platform/values/date.h"
+#include "revenue/employer_identity.h"
 #include "revenue/ros_environment.h"
 #include "revenue/ros_exchange.h"
 #include "revenue/submission/submission_record.h"
@@ -45,6 +46,12 @@ struct SubmissionExchange {
     bool saveJson = false;          // copies of the bodies in "ROSTEST"
     std::filesystem::path logFile;  // the connection log; empty: none
 };
+
+// One call of a submission exchange, payroll or expenses: the endpoint
+// and path, the company's environment, the debugging proxy and connection
+// log the form chose, and the caption a failure is told under.
+RosCall SubmissionCall(const SubmissionExchange& ex, const RosEndpoint& endpoint,
+                       std::string pathAndQuery, const char* failureCaption);
 
 enum class SubmissionOutcome { NotSent, Accepted, PartlyRecorded, Rejected, Unknown };
 
@@ -105,7 +112,7 @@ private:
     CompanySession& session_;
     Prompter& prompter_;
     SubmissionExchange ex_;
-    std::string empRegNo_, agentTain_, employerName_, companyId_;
+    EmployerIdentity employer_;
 };
 
 // The service's own answer that it holds no such submission or run: a

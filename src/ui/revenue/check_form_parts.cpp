@@ -2,17 +2,21 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
+#include "data/client_dataset.h"
 #include "revenue/ros_utils.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
+#include "ui/kit/read_only_box.h"
 #include "ui/revenue/rpn_commands.h"
 
 namespace tv {
@@ -54,6 +58,10 @@ CheckRequestGroup BuildCheckRequestGroup(QWidget* owner, const QString& caption,
     buttons->addWidget(g.check);
     buttons->addWidget(link);
     form->addRow("", buttons);
+    QPushButton* check = g.check;
+    const auto enableCheck = [check](const QString&) { check->setEnabled(true); };
+    GuardedConnect(g.runRef, &QComboBox::editTextChanged, owner, enableCheck);
+    GuardedConnect(g.subId, &QComboBox::editTextChanged, owner, enableCheck);
     return g;
 }
 
@@ -90,6 +98,53 @@ RosTestingGroup BuildRosTestingGroup(QWidget* owner, const std::filesystem::path
                    });
     GuardedConnect(g.proxy, &QCheckBox::toggled, owner, std::move(setDebugProxy));
     return g;
+}
+
+ResubmitGroup BuildResubmitGroup(QWidget* owner, QTableView* grid, const ClientDataSet& list,
+                                 ResubmitActions actions) {
+    ResubmitGroup g;
+    g.group = new QGroupBox("Re-submit");
+    auto* row = new QHBoxLayout(g.group);
+    g.count = ReadOnlyBox("edtNumResubmit", {.rightAligned = true});
+    g.count->setMaximumWidth(60);
+    auto* selectAll = NamedButton("Select All", "btnSelectAll");
+    auto* unselectAll = NamedButton("Unselect All", "btnUnselectAll");
+    auto* flag = NamedButton("Reset payments to re-submit", "btnFlagToResubmit");
+    row->addWidget(g.count);
+    row->addWidget(selectAll);
+    row->addWidget(unselectAll);
+    row->addWidget(flag);
+    row->addStretch();
+    GuardedConnect(selectAll, &QPushButton::clicked, owner,
+                   [select = actions.selectAll, refresh = actions.refresh] {
+                       select();
+                       refresh();
+                   });
+    GuardedConnect(unselectAll, &QPushButton::clicked, owner,
+                   [unselect = actions.unselectAll, refresh = actions.refresh] {
+                       unselect();
+                       refresh();
+                   });
+    GuardedConnect(flag, &QPushButton::clicked, owner, [flagLines = actions.flag] { flagLines(); });
+    const ClientDataSet* rows = &list;
+    GuardedConnect(
+        grid, &QTableView::clicked, owner,
+        [rows, toggle = actions.toggle, refresh = actions.refresh](const QModelIndex& index) {
+            const int record = rows->recordNumber(index.row());
+            if (record < 0 || !toggle(static_cast<std::size_t>(record))) return;
+            refresh();
+        });
+    return g;
+}
+
+QHBoxLayout* AddCloseRow(QDialog* dialog, QBoxLayout* layout) {
+    auto* row = new QHBoxLayout;
+    auto* close = NamedButton("Close", "btnClose");
+    row->addStretch();
+    row->addWidget(close);
+    layout->addLayout(row);
+    GuardedConnect(close, &QPushButton::clicked, dialog, &QDialog::accept);
+    return row;
 }
 
 }  // namespace tv

@@ -1,6 +1,5 @@
 #include "ui/revenue/check_submission_form.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -21,6 +20,7 @@
 #include "ui/kit/client_dataset_model.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
+#include "ui/kit/read_only_box.h"
 #include "ui/kit/window_fit.h"
 #include "ui/revenue/check_form_parts.h"
 #include "ui/revenue/period_return_form.h"
@@ -30,6 +30,9 @@
 namespace tv {
 
 namespace {
+
+// Totals and counts stand at the right.
+constexpr ReadOnlyBoxStyle kFigure{.rightAligned = true};
 
 constexpr ClientFieldType kText = ClientFieldType::String;
 constexpr ClientFieldType kWhole = ClientFieldType::Integer;
@@ -119,14 +122,6 @@ void FillMessages(ClientDataSet& list, const std::vector<RosMessage>& messages) 
         list.appendRow({Value(m.lineItemId), Value(m.code), Value(m.path), Value(m.description)});
 }
 
-QLineEdit* ReadOnlyBox(const char* name) {
-    auto* e = new QLineEdit;
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    e->setAlignment(Qt::AlignRight);
-    return e;
-}
-
 }  // namespace
 
 struct TCheckSubmission::PageList {
@@ -150,27 +145,21 @@ TCheckSubmission::TCheckSubmission(SubmissionCheck& check, CheckFormOptions opti
         options_.openStatusPage);
     edtRunRef_ = request.runRef;
     edtSubID_ = request.subId;
-    lblSubID_ = request.subIdLabel;
     btnSubmit_ = request.check;
     header->addWidget(request.group);
 
     const RosTestingGroup testing = BuildRosTestingGroup(
         this, options_.companyFolder, check_.pit3Box(), [this](bool on) { check_.setPit3Box(on); },
         [this](bool on) { check_.setSaveJson(on); }, [this](bool on) { check_.setDebugProxy(on); });
-    gbTesting_ = testing.group;
-    pit3_ = testing.pit3;
-    saveJson_ = testing.saveJson;
-    proxy_ = testing.proxy;
-    header->addWidget(gbTesting_, 0, Qt::AlignTop);
+    header->addWidget(testing.group, 0, Qt::AlignTop);
 
     auto* totals = new QGroupBox(" Summary Totals - Net Values ");
     auto* sums = new QFormLayout(totals);
-    tax_ = ReadOnlyBox("edtTaxOnIncome");
-    prsi_ = ReadOnlyBox("edtPRSI");
-    usc_ = ReadOnlyBox("edtUSC");
-    lpt_ = ReadOnlyBox("edtLPT");
+    tax_ = ReadOnlyBox("edtTaxOnIncome", kFigure);
+    prsi_ = ReadOnlyBox("edtPRSI", kFigure);
+    usc_ = ReadOnlyBox("edtUSC", kFigure);
+    lpt_ = ReadOnlyBox("edtLPT", kFigure);
     status_ = ReadOnlyBox("edtStatus");
-    status_->setAlignment(Qt::AlignLeft);
     sums->addRow("Tax", tax_);
     sums->addRow("PRSI", prsi_);
     sums->addRow("USC", usc_);
@@ -180,8 +169,8 @@ TCheckSubmission::TCheckSubmission(SubmissionCheck& check, CheckFormOptions opti
     pnlPayslipTots_->setObjectName("pnlPayslipTots");
     auto* counts = new QFormLayout(pnlPayslipTots_);
     counts->setContentsMargins(0, 0, 0, 0);
-    count_ = ReadOnlyBox("edtPayslipsCount");
-    deleted_ = ReadOnlyBox("edtDeleteCount");
+    count_ = ReadOnlyBox("edtPayslipsCount", kFigure);
+    deleted_ = ReadOnlyBox("edtDeleteCount", kFigure);
     counts->addRow("Payslips Submitted", count_);
     counts->addRow("Payslips Deleted", deleted_);
     sums->addRow(pnlPayslipTots_);
@@ -199,22 +188,22 @@ TCheckSubmission::TCheckSubmission(SubmissionCheck& check, CheckFormOptions opti
     auto* missing = new QWidget;
     auto* missingLayout = new QVBoxLayout(missing);
     addPage(NotInRos, "dgPayslipsNotInROS", missing);
-    auto* resubmit = new QGroupBox("Re-submit");
-    auto* resubmitRow = new QHBoxLayout(resubmit);
-    numResubmit_ = ReadOnlyBox("edtNumResubmit");
-    numResubmit_->setMaximumWidth(60);
-    auto* selectAll = new QPushButton("Select All");
-    selectAll->setObjectName("btnSelectAll");
-    auto* unselectAll = new QPushButton("Unselect All");
-    unselectAll->setObjectName("btnUnselectAll");
-    auto* flag = new QPushButton("Reset payments to re-submit");
-    flag->setObjectName("btnFlagToResubmit");
-    resubmitRow->addWidget(numResubmit_);
-    resubmitRow->addWidget(selectAll);
-    resubmitRow->addWidget(unselectAll);
-    resubmitRow->addWidget(flag);
-    resubmitRow->addStretch();
-    missingLayout->addWidget(resubmit);
+    // A click on a listed line ticks or unticks it for re-submission.
+    const ResubmitGroup resubmit =
+        BuildResubmitGroup(this, pages_[NotInRos]->view, list(NotInRos),
+                           {.selectAll = [this] { check_.selectAll(); },
+                            .unselectAll = [this] { check_.unselectAll(); },
+                            .flag = [this] { btnFlagToResubmitClick(); },
+                            .toggle =
+                                [this](std::size_t record) {
+                                    const auto& rows = check_.notInRos();
+                                    if (record >= rows.size()) return false;
+                                    check_.setResubmit(record, !rows[record].resubmit);
+                                    return true;
+                                },
+                            .refresh = [this] { refresh(); }});
+    numResubmit_ = resubmit.count;
+    missingLayout->addWidget(resubmit.group);
     const char* captions[] = {"Submission", "Payslips",         "Invalid Payslips",
                               "Errors",     "Payslip Warnings", "Payslips Not In ROS"};
     for (int p = 0; p < PageCount; ++p) tabs_->setTabText(p, captions[p]);
@@ -226,46 +215,16 @@ TCheckSubmission::TCheckSubmission(SubmissionCheck& check, CheckFormOptions opti
     tabs_->setCurrentIndex(one ? InvalidPayslips : Submission);
     layout->addWidget(tabs_, 1);
 
-    auto* footer = new QHBoxLayout;
     btnUpdateHolding_ = new QPushButton("Update submissions from holding file");
     btnUpdateHolding_->setObjectName("btnUpdateFromHolding");
     btnUpdateHolding_->setVisible(false);
-    auto* close = new QPushButton("Close");
-    close->setObjectName("btnClose");
-    footer->addWidget(btnUpdateHolding_);
-    footer->addStretch();
-    footer->addWidget(close);
-    layout->addLayout(footer);
+    AddCloseRow(this, layout)->insertWidget(0, btnUpdateHolding_);
 
     GuardedConnect(btnSubmit_, &QPushButton::clicked, this, [this] { btnSubmitClick(); });
-    GuardedConnect(close, &QPushButton::clicked, this, [this] { accept(); });
     GuardedConnect(edtRunRef_, &QComboBox::textActivated, this,
                    [this](const QString& r) { runRefChosen(r); });
-    GuardedConnect(edtRunRef_, &QComboBox::editTextChanged, this,
-                   [this](const QString&) { btnSubmit_->setEnabled(true); });
-    GuardedConnect(edtSubID_, &QComboBox::editTextChanged, this,
-                   [this](const QString&) { btnSubmit_->setEnabled(true); });
-    GuardedConnect(selectAll, &QPushButton::clicked, this, [this] {
-        check_.selectAll();
-        refresh();
-    });
-    GuardedConnect(unselectAll, &QPushButton::clicked, this, [this] {
-        check_.unselectAll();
-        refresh();
-    });
-    GuardedConnect(flag, &QPushButton::clicked, this, [this] { btnFlagToResubmitClick(); });
     GuardedConnect(btnUpdateHolding_, &QPushButton::clicked, this,
                    [this] { btnUpdateFromHoldingClick(); });
-    // A click on a listed line ticks or unticks it for re-submission.
-    GuardedConnect(pages_[NotInRos]->view, &QTableView::clicked, this,
-                   [this](const QModelIndex& index) {
-                       const std::vector<NotInRosRow>& rows = check_.notInRos();
-                       const int record = list(NotInRos).recordNumber(index.row());
-                       if (record < 0 || static_cast<std::size_t>(record) >= rows.size()) return;
-                       check_.setResubmit(static_cast<std::size_t>(record),
-                                          !rows[static_cast<std::size_t>(record)].resubmit);
-                       refresh();
-                   });
 
     if (!options_.holdRunRef.empty()) {
         edtRunRef_->setEditText(Q(options_.holdRunRef));
@@ -405,40 +364,23 @@ int ShowCheckPayrollSubmission(CompanySession& session, SubmissionExchange excha
                                    std::move(openStatusPage), parent);
 }
 
-namespace {
-
-SubmissionExchange CheckExchange(CompanySession& session, const RosService& service) {
-    const RpnExchange rpn = CompanyRpnExchange(session, service);
-    SubmissionExchange ex;
-    ex.service = rpn.service;
-    ex.sign = rpn.sign;
-    ex.flags = rpn.flags;
-    return ex;
-}
-
-}  // namespace
-
 void RegisterCheckCommands(TMainForm25& window, CompanySession& session, RosService service,
                            ReplyFileWriter writeFile) {
     TMainForm25* w = &window;
     CompanySession* s = &session;
-    // "ROS Status" opens the page of the main window's own command.
-    const auto openStatusPage = [w] {
-        if (QAction* status = w->command("mnuROSStatusClick")) status->trigger();
-    };
+    const std::function<void()> openStatusPage = RosStatusPageOpener(window);
+    const auto exchange = [s, service] { return CompanySubmissionExchange(*s, service, false); };
     window.setCommandHandler("mnuCheckPayrollClick", [=] {
-        ShowCheckPayrollSubmission(*s, CheckExchange(*s, service), writeFile, "S", openStatusPage,
-                                   w);
+        ShowCheckPayrollSubmission(*s, exchange(), writeFile, "S", openStatusPage, w);
     });
     // The run check; the rollback's "Incomplete Payment Submission" runs it
     // on the held run reference.
     window.setCommandHandler("mnuCheckPayRunClick", [=] {
         const std::string held = GetHeldRunRef(s->PayrollData());
-        ShowCheckHeldSubmission(*s, CheckExchange(*s, service), writeFile, "R", held,
-                                openStatusPage, w);
+        ShowCheckHeldSubmission(*s, exchange(), writeFile, "R", held, openStatusPage, w);
     });
     window.setCommandHandler("mnuChkPeriodClick", [=] {
-        ShowCheckPeriodReturn(*s, CheckExchange(*s, service), writeFile, TaxYearToday(), w);
+        ShowCheckPeriodReturn(*s, exchange(), writeFile, TaxYearToday(), w);
     });
 }
 

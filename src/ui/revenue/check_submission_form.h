@@ -19,10 +19,7 @@
 
 #include "revenue/submission/submission_check.h"
 
-class QCheckBox;
 class QComboBox;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -69,12 +66,7 @@ private:
     std::vector<std::unique_ptr<PageList>> pages_;
     QComboBox* edtRunRef_ = nullptr;
     QComboBox* edtSubID_ = nullptr;
-    QLabel* lblSubID_ = nullptr;
     QPushButton* btnSubmit_ = nullptr;
-    QGroupBox* gbTesting_ = nullptr;
-    QCheckBox* pit3_ = nullptr;
-    QCheckBox* saveJson_ = nullptr;
-    QCheckBox* proxy_ = nullptr;
     QLineEdit* tax_ = nullptr;
     QLineEdit* prsi_ = nullptr;
     QLineEdit* usc_ = nullptr;

@@ -18,6 +18,7 @@
 #include "ui/kit/client_dataset_model.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
+#include "ui/kit/read_only_box.h"
 #include "ui/kit/window_fit.h"
 #include "ui/revenue/check_form_parts.h"
 #include "ui/revenue/rpn_commands.h"
@@ -27,6 +28,9 @@ namespace tv {
 namespace {
 
 using expenses::ExpenseCheck;
+
+// Totals and counts stand at the right.
+constexpr ReadOnlyBoxStyle kFigure{.rightAligned = true};
 
 constexpr ClientFieldType kText = ClientFieldType::String;
 constexpr ClientFieldType kWhole = ClientFieldType::Integer;
@@ -160,14 +164,6 @@ const std::vector<Column>& ColumnsOf(TCheckExpSubmission::Page p) {
     }
 }
 
-QLineEdit* ReadOnlyBox(const char* name) {
-    auto* e = new QLineEdit;
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    e->setAlignment(Qt::AlignRight);
-    return e;
-}
-
 }  // namespace
 
 struct TCheckExpSubmission::PageList {
@@ -191,26 +187,20 @@ TCheckExpSubmission::TCheckExpSubmission(ExpenseCheck& check, ExpenseCheckFormOp
         check_.runRefs(), options_.openStatusPage);
     edtRunRef_ = request.runRef;
     edtSubID_ = request.subId;
-    lblSubID_ = request.subIdLabel;
     btnCheck_ = request.check;
     header->addWidget(request.group);
 
     const RosTestingGroup testing = BuildRosTestingGroup(
         this, options_.companyFolder, check_.pit3Box(), [this](bool on) { check_.setPit3Box(on); },
         [this](bool on) { check_.setSaveJson(on); }, [this](bool on) { check_.setDebugProxy(on); });
-    gbTesting_ = testing.group;
-    pit3_ = testing.pit3;
-    saveJson_ = testing.saveJson;
-    proxy_ = testing.proxy;
-    header->addWidget(gbTesting_, 0, Qt::AlignTop);
+    header->addWidget(testing.group, 0, Qt::AlignTop);
 
     auto* totals = new QGroupBox(" Summary Totals");
     auto* sums = new QFormLayout(totals);
     status_ = ReadOnlyBox("edtStatus");
-    status_->setAlignment(Qt::AlignLeft);
-    count_ = ReadOnlyBox("edtItemsCount");
-    deleted_ = ReadOnlyBox("edtDeleteCount");
-    amount_ = ReadOnlyBox("edtTotalAmount");
+    count_ = ReadOnlyBox("edtItemsCount", kFigure);
+    deleted_ = ReadOnlyBox("edtDeleteCount", kFigure);
+    amount_ = ReadOnlyBox("edtTotalAmount", kFigure);
     sums->addRow("Status", status_);
     sums->addRow("No. Expense/Benefit items submitted", count_);
     sums->addRow("No.  Expense/Benefit items deleted", deleted_);
@@ -228,22 +218,22 @@ TCheckExpSubmission::TCheckExpSubmission(ExpenseCheck& check, ExpenseCheckFormOp
     auto* missing = new QWidget;
     auto* missingLayout = new QVBoxLayout(missing);
     addPage(NotInRos, "dgExpBeneNotInROS", missing);
-    auto* resubmit = new QGroupBox("Re-submit");
-    auto* resubmitRow = new QHBoxLayout(resubmit);
-    numResubmit_ = ReadOnlyBox("edtNumResubmit");
-    numResubmit_->setMaximumWidth(60);
-    auto* selectAll = new QPushButton("Select All");
-    selectAll->setObjectName("btnSelectAll");
-    auto* unselectAll = new QPushButton("Unselect All");
-    unselectAll->setObjectName("btnUnselectAll");
-    auto* flag = new QPushButton("Reset payments to re-submit");
-    flag->setObjectName("btnFlagToResubmit");
-    resubmitRow->addWidget(numResubmit_);
-    resubmitRow->addWidget(selectAll);
-    resubmitRow->addWidget(unselectAll);
-    resubmitRow->addWidget(flag);
-    resubmitRow->addStretch();
-    missingLayout->addWidget(resubmit);
+    // A click on a listed line ticks or unticks it for re-submission.
+    const ResubmitGroup resubmit =
+        BuildResubmitGroup(this, pages_[NotInRos]->view, list(NotInRos),
+                           {.selectAll = [this] { check_.selectAll(); },
+                            .unselectAll = [this] { check_.unselectAll(); },
+                            .flag = [this] { btnFlagToResubmitClick(); },
+                            .toggle =
+                                [this](std::size_t record) {
+                                    const auto& rows = check_.notInRos();
+                                    if (record >= rows.size()) return false;
+                                    check_.setResubmit(record, !rows[record].resubmit);
+                                    return true;
+                                },
+                            .refresh = [this] { refresh(); }});
+    numResubmit_ = resubmit.count;
+    missingLayout->addWidget(resubmit.group);
     const char* captions[] = {"Submission", "Expense && Benefit Items", "Invalid Items", "Errors",
                               "Warnings",   "Items Not In ROS"};
     for (int p = 0; p < PageCount; ++p) tabs_->setTabText(p, captions[p]);
@@ -255,40 +245,11 @@ TCheckExpSubmission::TCheckExpSubmission(ExpenseCheck& check, ExpenseCheckFormOp
     tabs_->setCurrentIndex(one ? InvalidItems : Submission);
     layout->addWidget(tabs_, 1);
 
-    auto* footer = new QHBoxLayout;
-    auto* close = new QPushButton("Close");
-    close->setObjectName("btnClose");
-    footer->addStretch();
-    footer->addWidget(close);
-    layout->addLayout(footer);
+    AddCloseRow(this, layout);
 
     GuardedConnect(btnCheck_, &QPushButton::clicked, this, [this] { btnCheckClick(); });
-    GuardedConnect(close, &QPushButton::clicked, this, [this] { accept(); });
     GuardedConnect(edtRunRef_, &QComboBox::textActivated, this,
                    [this](const QString& r) { runRefChosen(r); });
-    GuardedConnect(edtRunRef_, &QComboBox::editTextChanged, this,
-                   [this](const QString&) { btnCheck_->setEnabled(true); });
-    GuardedConnect(edtSubID_, &QComboBox::editTextChanged, this,
-                   [this](const QString&) { btnCheck_->setEnabled(true); });
-    GuardedConnect(selectAll, &QPushButton::clicked, this, [this] {
-        check_.selectAll();
-        refresh();
-    });
-    GuardedConnect(unselectAll, &QPushButton::clicked, this, [this] {
-        check_.unselectAll();
-        refresh();
-    });
-    GuardedConnect(flag, &QPushButton::clicked, this, [this] { btnFlagToResubmitClick(); });
-    // A click on a listed line ticks or unticks it for re-submission.
-    GuardedConnect(pages_[NotInRos]->view, &QTableView::clicked, this,
-                   [this](const QModelIndex& index) {
-                       const auto& rows = check_.notInRos();
-                       const int record = list(NotInRos).recordNumber(index.row());
-                       if (record < 0 || static_cast<std::size_t>(record) >= rows.size()) return;
-                       check_.setResubmit(static_cast<std::size_t>(record),
-                                          !rows[static_cast<std::size_t>(record)].resubmit);
-                       refresh();
-                   });
     refresh();
     FitToScreen(*this, QSize(1100, 620));
 }

@@ -18,10 +18,7 @@
 
 #include "revenue/expenses/expense_check.h"
 
-class QCheckBox;
 class QComboBox;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -66,12 +63,7 @@ private:
     std::vector<std::unique_ptr<PageList>> pages_;
     QComboBox* edtRunRef_ = nullptr;
     QComboBox* edtSubID_ = nullptr;
-    QLabel* lblSubID_ = nullptr;
     QPushButton* btnCheck_ = nullptr;
-    QGroupBox* gbTesting_ = nullptr;
-    QCheckBox* pit3_ = nullptr;
-    QCheckBox* saveJson_ = nullptr;
-    QCheckBox* proxy_ = nullptr;
     QLineEdit* status_ = nullptr;
     QLineEdit* count_ = nullptr;
     QLineEdit* deleted_ = nullptr;

@@ -18,19 +18,15 @@
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/kit/qt_bridge.h"
+#include "ui/kit/read_only_box.h"
 
 namespace tv {
 
 namespace {
 
-QLineEdit* ReadOnlyBox(const char* name) {
-    auto* box = new QLineEdit;
-    box->setObjectName(name);
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    box->setAlignment(Qt::AlignRight);
-    return box;
-}
+// The allowance, multiplier and total follow from the other boxes: Tab
+// passes them by.
+constexpr ReadOnlyBoxStyle kWorkedOut{.rightAligned = true, .skippedByTab = true};
 
 }  // namespace
 
@@ -66,13 +62,13 @@ TfrmAddExpenseItem::TfrmAddExpenseItem(expenses::ItemEntry& entry, QWidget* pare
     grid->addWidget(description_, 1, 1);
 
     allowanceLabel_ = new QLabel("Daily Allowance");
-    allowance_ = ReadOnlyBox("edtDailyAllowance");
+    allowance_ = ReadOnlyBox("edtDailyAllowance", kWorkedOut);
     allowance_->setText(MoneyText(expenses::kDailyAllowance));
     grid->addWidget(allowanceLabel_, 2, 0);
     grid->addWidget(allowance_, 2, 1);
 
     multiplierLabel_ = new QLabel("Multiplier");
-    multiplier_ = ReadOnlyBox("edtMultiplier");
+    multiplier_ = ReadOnlyBox("edtMultiplier", kWorkedOut);
     multiplier_->setText("1.00");
     grid->addWidget(multiplierLabel_, 3, 0);
     grid->addWidget(multiplier_, 3, 1);
@@ -85,7 +81,7 @@ TfrmAddExpenseItem::TfrmAddExpenseItem(expenses::ItemEntry& entry, QWidget* pare
     grid->addWidget(unitsLabel_, 4, 0);
     grid->addWidget(units_, 4, 1);
 
-    total_ = ReadOnlyBox("edtTotal");
+    total_ = ReadOnlyBox("edtTotal", kWorkedOut);
     grid->addWidget(new QLabel("Total "), 5, 0);
     grid->addWidget(total_, 5, 1);
     layout->addLayout(grid);

@@ -20,6 +20,7 @@
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/kit/qt_bridge.h"
+#include "ui/kit/read_only_box.h"
 #include "ui/kit/window_fit.h"
 #include "ui/revenue/expense_item_add_form.h"
 
@@ -102,11 +103,8 @@ private:
 namespace {
 
 QLineEdit* CounterBox(const char* name) {
-    auto* box = new QLineEdit("0");
-    box->setObjectName(name);
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    box->setAlignment(Qt::AlignRight);
+    QLineEdit* box = ReadOnlyBox(name, {.rightAligned = true, .skippedByTab = true});
+    box->setText("0");
     box->setMaximumWidth(60);
     return box;
 }

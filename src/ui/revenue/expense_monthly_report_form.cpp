@@ -18,7 +18,9 @@
 #include "ui/kit/client_dataset_model.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
+#include "ui/kit/read_only_box.h"
 #include "ui/kit/window_fit.h"
+#include "ui/revenue/check_form_parts.h"
 #include "ui/revenue/rpn_commands.h"
 
 namespace tv {
@@ -55,13 +57,6 @@ public:
         return ClientDataSetModel::data(index, role);
     }
 };
-
-QLineEdit* ReadOnlyBox(const char* name) {
-    auto* e = new QLineEdit;
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    return e;
-}
 
 }  // namespace
 
@@ -185,16 +180,10 @@ TfrmExpBeneMthReport::TfrmExpBeneMthReport(expenses::MonthlyExpenseReportRequest
     tabs_->setCurrentIndex(Categories);
     layout->addWidget(tabs_, 1);
 
-    auto* footer = new QHBoxLayout;
-    auto* close = new QPushButton("Close");
-    close->setObjectName("btnClose");
-    footer->addStretch();
-    footer->addWidget(close);
-    layout->addLayout(footer);
+    AddCloseRow(this, layout);
 
     GuardedConnect(btnRequest, &QPushButton::clicked, this, [this] { btnRequestClick(); });
     GuardedConnect(btnReadFile_, &QPushButton::clicked, this, [this] { btnReadFileClick(); });
-    GuardedConnect(close, &QPushButton::clicked, this, [this] { accept(); });
     GuardedConnect(
         catGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         [this](const QModelIndex& current, const QModelIndex&) { categoryChosen(current.row()); });

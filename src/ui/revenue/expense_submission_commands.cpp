@@ -15,22 +15,15 @@ void RegisterExpenseSubmissionCommands(TMainForm25& window, CompanySession& sess
                                        RosService service) {
     TMainForm25* w = &window;
     CompanySession* s = &session;
-    window.setCommandHandler("mnuSubmitExpBenefitsClick", [w, s, service] {
-        const RpnExchange rpn = CompanyRpnExchange(*s, service);
-        SubmissionExchange ex;
-        ex.service = rpn.service;
-        ex.sign = rpn.sign;
-        ex.flags = rpn.flags;
-        ex.saveJson = rpn.saveJson;
-        const auto openStatusPage = [w] {
-            if (QAction* status = w->command("mnuROSStatusClick")) status->trigger();
-        };
-        if (!ShowSubmitExpBenefits(*s, ex, TaxYearToday(), openStatusPage, w)) return;
-        if (CurrentPrompter().confirm("It is important that you backup your data after making "
-                                      "Submissions.\r\n\r\nDo you wish to Backup now?",
-                                      "Backup", false))
-            if (QAction* backup = w->command("Backup1Click")) backup->trigger();
-    });
+    window.setCommandHandler(
+        "mnuSubmitExpBenefitsClick", [w, s, service, openStatusPage = RosStatusPageOpener(window)] {
+            const SubmissionExchange ex = CompanySubmissionExchange(*s, service, true);
+            if (!ShowSubmitExpBenefits(*s, ex, TaxYearToday(), openStatusPage, w)) return;
+            if (CurrentPrompter().confirm("It is important that you backup your data after making "
+                                          "Submissions.\r\n\r\nDo you wish to Backup now?",
+                                          "Backup", false))
+                if (QAction* backup = w->command("Backup1Click")) backup->trigger();
+        });
 }
 
 }  // namespace tv

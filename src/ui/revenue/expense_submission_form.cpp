@@ -20,8 +20,11 @@
 #include "ui/kit/client_dataset_model.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
+#include "ui/kit/read_only_box.h"
 #include "ui/kit/window_fit.h"
+#include "ui/revenue/check_form_parts.h"
 #include "ui/revenue/rpn_commands.h"
+#include "ui/revenue/submit_form_parts.h"
 
 namespace tv {
 
@@ -31,11 +34,7 @@ using expenses::LineKind;
 
 namespace {
 
-struct Column {
-    std::string field;
-    std::string caption;
-    ClientFieldType type = ClientFieldType::String;
-};
+using Column = ListColumn;
 
 constexpr ClientFieldType kText = ClientFieldType::String;
 constexpr ClientFieldType kWhole = ClientFieldType::Integer;
@@ -134,49 +133,25 @@ const std::vector<Column> kInvalidColumns = {
     {"EmpName", "Employee Name", kText},
 };
 
-void DefineList(ClientDataSet& list, const std::vector<Column>& columns, const char* orderBy) {
-    list.clearFields();
-    for (const Column& c : columns) {
-        ClientFieldDef def;
-        def.name = c.field;
-        def.type = c.type;
-        def.decimals = c.type == kAmount ? 2 : 0;
-        def.displayLabel = c.caption;
-        list.addField(std::move(def));
-    }
-    list.createDataSet();
-    SortClientDataSetByField(list, orderBy);
-}
-
-ClientValue Opt(Date d) {
-    if (d.isBlank()) return {};
-    return d;
-}
-
-ClientValue Opt(const std::string& s) {
-    if (s.empty()) return {};
-    return s;
-}
-
 // The display row of a line: the employee's address and date of birth
 // only where they go out.
 std::vector<ClientValue> ItemRow(const ExpenseLine& l) {
     const auto& e = l.employee;
     return {std::int64_t{l.item.empNo},
-            Opt(e.lastName),
-            Opt(e.firstName),
-            Opt(e.ppsn),
-            Opt(e.employmentId),
+            OptionalValue(e.lastName),
+            OptionalValue(e.firstName),
+            OptionalValue(e.ppsn),
+            OptionalValue(e.employmentId),
             !l.invalidReason.empty(),
-            Opt(l.invalidReason),
-            Opt(l.item.paidOn),
-            Opt(l.row.category),
-            Opt(l.row.subCategory),
+            OptionalValue(l.invalidReason),
+            OptionalValue(l.item.paidOn),
+            OptionalValue(l.row.category),
+            OptionalValue(l.row.subCategory),
             std::int64_t{l.row.numDays},
             l.row.amount,
-            Opt(l.sendAll ? e.countryCode : ""),
-            Opt(l.sendAll ? e.addr1 : ""),
-            l.sendAll ? Opt(e.dob) : ClientValue()};
+            OptionalValue(l.sendAll ? e.countryCode : ""),
+            OptionalValue(l.sendAll ? e.addr1 : ""),
+            l.sendAll ? OptionalValue(e.dob) : ClientValue()};
 }
 
 void ShowInvalidColumns(QTableView& grid, const ClientDataSet& rows, bool any) {
@@ -185,12 +160,6 @@ void ShowInvalidColumns(QTableView& grid, const ClientDataSet& rows, bool any) {
 }
 
 }  // namespace
-
-struct TfrmSubmitExpBenefit::PageList {
-    ClientDataSet data;
-    std::unique_ptr<AmountListModel> model;
-    QTableView* view = nullptr;
-};
 
 TfrmSubmitExpBenefit::TfrmSubmitExpBenefit(expenses::ExpenseSubmissionController& controller,
                                            ExpenseSubmissionFormOptions options, QWidget* parent)
@@ -222,16 +191,10 @@ TfrmSubmitExpBenefit::TfrmSubmitExpBenefit(expenses::ExpenseSubmissionController
 
     auto* summary = new QGroupBox("Summary");
     auto* sum = new QFormLayout(summary);
-    auto readOnly = [](const char* name) {
-        auto* e = new QLineEdit;
-        e->setObjectName(name);
-        e->setReadOnly(true);
-        return e;
-    };
-    amount_ = readOnly("edtTotalAmount");
-    count_ = readOnly("edtItemCount");
-    deleted_ = readOnly("edtDeleteCount");
-    status_ = readOnly("edtSubStatus");
+    amount_ = ReadOnlyBox("edtTotalAmount");
+    count_ = ReadOnlyBox("edtItemCount");
+    deleted_ = ReadOnlyBox("edtDeleteCount");
+    status_ = ReadOnlyBox("edtSubStatus");
     sum->addRow("Total Amount Submitted", amount_);
     sum->addRow("No. Expense/Benefit items submitted", count_);
     sum->addRow("No.  Expense/Benefit items deleted", deleted_);
@@ -247,31 +210,38 @@ TfrmSubmitExpBenefit::TfrmSubmitExpBenefit(expenses::ExpenseSubmissionController
         if (options_.openStatusPage) options_.openStatusPage();
     });
     side->addWidget(rosStatus);
-    buildTestingGroup(side);
+    grpTesting_ =
+        BuildSubmitTestingGroup(
+            this,
+            {.companyFolder = options_.companyFolder,
+             .developerMode = options_.developerMode,
+             .lastSubId = controller_.lastSubId(),
+             .setTestEnvironment = [this](bool on) { controller_.setTestEnvironment(on); },
+             .setDebugProxy = [this](bool on) { controller_.setDebugProxy(on); },
+             .setSaveJson = [this](bool on) { controller_.setSaveJson(on); },
+             .setConnectionLog =
+                 [this](const std::filesystem::path& file) { controller_.setConnectionLog(file); }})
+            .group;
+    side->addWidget(grpTesting_);
     side->addStretch();
     top->addLayout(side, 1);
     layout->addLayout(top);
 
     tabs_ = new CaptionTabWidget;
     tabs_->setObjectName("pgcExpBenefits");
-    addPage(NewItems, "grdExpBenefits");
-    addPage(Corrections, "grdCorrections");
-    addPage(Deletions, "grdToDelete");
-    addPage(DeletedSubmissions, "grdConfirmDelete");
-    addPage(SubmittedItems, "grdSubmitted");
-    addPage(Errors, "grdValErrors");
-    addPage(InvalidItems, "grdInvalidEB");
-    addPage(Warnings, "grdWarnings");
+    pages_ = std::make_unique<SubmitPages>(tabs_);
+    pages_->add(NewItems, "grdExpBenefits");
+    pages_->add(Corrections, "grdCorrections");
+    pages_->add(Deletions, "grdToDelete");
+    pages_->add(DeletedSubmissions, "grdConfirmDelete");
+    pages_->add(SubmittedItems, "grdSubmitted");
+    pages_->add(Errors, "grdValErrors");
+    pages_->add(InvalidItems, "grdInvalidEB");
+    pages_->add(Warnings, "grdWarnings");
     layout->addWidget(tabs_, 1);
 
-    auto* close = new QPushButton("Close");
-    close->setObjectName("btnClose");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
+    AddCloseRow(this, layout);
     GuardedConnect(submit_, &QPushButton::clicked, this, &TfrmSubmitExpBenefit::submitPressed);
-    GuardedConnect(close, &QPushButton::clicked, this, &QDialog::accept);
     showItems();
     FitToScreen(*this, QSize(1100, 620));
 }
@@ -282,95 +252,16 @@ TfrmSubmitExpBenefit::~TfrmSubmitExpBenefit() {
     for (QLineEdit* box : {runRef_, subId_}) box->disconnect(this);
 }
 
-void TfrmSubmitExpBenefit::buildTestingGroup(QBoxLayout* layout) {
-    const std::filesystem::path& folder = options_.companyFolder;
-    grpTesting_ = new QGroupBox("Testing");
-    grpTesting_->setObjectName("grpTesting");
-    auto* group = new QVBoxLayout(grpTesting_);
-    auto* boxes = new QHBoxLayout;
-    auto* pit3 = new QCheckBox("PIT3");
-    pit3->setObjectName("chkPIT3");
-    auto* proxy = new QCheckBox("Use debugging proxy (127.0.0.1:8888)");
-    proxy->setObjectName("chkProxy");
-    auto* saveJson = new QCheckBox("Save json files");
-    saveJson->setObjectName("cbSave_json");
-    for (QCheckBox* b : {pit3, proxy, saveJson}) boxes->addWidget(b);
-    boxes->addStretch();
-    group->addLayout(boxes);
-    auto* log = new QCheckBox("Connection Log File");
-    log->setObjectName("chkConnectionLog");
-    group->addWidget(log);
-    auto* last = new QHBoxLayout;
-    auto* testSubId = new QLineEdit(Q(controller_.lastSubId()));
-    testSubId->setObjectName("edtTestSubID");
-    testSubId->setReadOnly(true);
-    last->addWidget(new QLabel("Test Sub ID"));
-    last->addWidget(testSubId, 1);
-    group->addLayout(last);
-    layout->addWidget(grpTesting_);
-
-    grpTesting_->setVisible(ReadRosOption(folder, "ShowOptions") == 1);
-    pit3->setChecked(ReadRosOption(folder, "PIT3Data") == 1);
-    proxy->setChecked(options_.developerMode);
-    saveJson->setChecked(ReadRosOption(folder, "SaveJson") == 1);
-    controller_.setTestEnvironment(pit3->isChecked());
-    controller_.setDebugProxy(proxy->isChecked());
-    controller_.setSaveJson(saveJson->isChecked());
-    if (saveJson->isChecked()) ensureJsonFolder();
-    GuardedConnect(pit3, &QCheckBox::clicked, this, [this](bool on) {
-        controller_.setTestEnvironment(on);
-        SaveRosOptionOfBox(options_.companyFolder, "PIT3Data", on);
-    });
-    GuardedConnect(proxy, &QCheckBox::toggled, this,
-                   [this](bool on) { controller_.setDebugProxy(on); });
-    GuardedConnect(saveJson, &QCheckBox::clicked, this, [this](bool on) {
-        controller_.setSaveJson(on);
-        SaveRosOptionOfBox(options_.companyFolder, "SaveJson", on);
-        if (on) ensureJsonFolder();
-    });
-    GuardedConnect(log, &QCheckBox::toggled, this, [this](bool on) {
-        if (on) ensureJsonFolder();
-        controller_.setConnectionLog(on ? ConnectionLogPath(options_.companyFolder)
-                                        : std::filesystem::path());
-    });
-}
-
-void TfrmSubmitExpBenefit::ensureJsonFolder() {
-    const std::filesystem::path folder = ConnectionLogPath(options_.companyFolder).parent_path();
-    std::error_code ec;
-    if (std::filesystem::is_directory(folder, ec)) return;
-    std::filesystem::create_directories(folder, ec);
-    if (ec)
-        CurrentPrompter().warning(
-            "The folder " + folder.string() + " could not be created:\r\n" + ec.message(),
-            "ROS Options");
-}
-
-void TfrmSubmitExpBenefit::addPage(Page p, const char* name) {
-    auto entry = std::make_unique<PageList>();
-    entry->model = std::make_unique<AmountListModel>(entry->data);
-    auto* view = new QTableView;
-    SetUpGrid(*view, name, {.readOnly = true, .wholeRows = true, .fitColumns = true});
-    ShowClientDataSet(*view, *entry->model);
-    entry->view = view;
-    pages_.push_back(std::move(entry));
-    const int index = tabs_->addTab(view, QString());
-    Q_ASSERT(index == static_cast<int>(p));
-    (void)index;
-}
-
 QTableView* TfrmSubmitExpBenefit::grid(Page p) const {
-    return pages_[static_cast<std::size_t>(p)]->view;
+    return pages_->grid(p);
 }
 
 ClientDataSet& TfrmSubmitExpBenefit::list(Page p) const {
-    return pages_[static_cast<std::size_t>(p)]->data;
+    return pages_->list(p);
 }
 
 void TfrmSubmitExpBenefit::setPageShown(Page p, bool shown, const QString& caption) {
-    const int index = static_cast<int>(p);
-    if (!caption.isEmpty()) tabs_->setTabText(index, caption);
-    tabs_->setTabVisible(index, shown);
+    pages_->setShown(p, shown, caption);
 }
 
 void TfrmSubmitExpBenefit::showItems() {
@@ -384,8 +275,9 @@ void TfrmSubmitExpBenefit::showItems() {
             fresh.appendRow(ItemRow(l));
             freshInvalid = freshInvalid || !l.invalidReason.empty();
         } else {
-            std::vector<ClientValue> row = {Opt(l.row.runRef), Opt(l.row.prevItemId),
-                                            Opt(l.row.rosAction)};
+            std::vector<ClientValue> row = {OptionalValue(l.row.runRef),
+                                            OptionalValue(l.row.prevItemId),
+                                            OptionalValue(l.row.rosAction)};
             for (ClientValue& v : ItemRow(l)) row.push_back(std::move(v));
             corrections.appendRow(std::move(row));
             correctionInvalid = correctionInvalid || !l.invalidReason.empty();
@@ -418,9 +310,11 @@ void TfrmSubmitExpBenefit::showDeletions() {
     waiting.emptyDataSet();
     bool invalid = false;
     for (const ExpenseDeletion& d : controller_.plan().deletions) {
-        waiting.appendRow({Opt(d.lineItemId), std::int64_t{d.empNo}, Opt(d.firstName),
-                           Opt(d.lastName), Opt(d.ppsn), Opt(d.employmentId), Opt(d.paidOn),
-                           Opt(d.category), Opt(d.subCategory), Opt(d.invalidReason)});
+        waiting.appendRow({OptionalValue(d.lineItemId), std::int64_t{d.empNo},
+                           OptionalValue(d.firstName), OptionalValue(d.lastName),
+                           OptionalValue(d.ppsn), OptionalValue(d.employmentId),
+                           OptionalValue(d.paidOn), OptionalValue(d.category),
+                           OptionalValue(d.subCategory), OptionalValue(d.invalidReason)});
         invalid = invalid || !d.invalidReason.empty();
     }
     grid(Deletions)->setColumnHidden(waiting.fieldIndex("InvalidReason"), !invalid);
@@ -429,26 +323,16 @@ void TfrmSubmitExpBenefit::showDeletions() {
     ClientDataSet& done = list(DeletedSubmissions);
     done.emptyDataSet();
     for (const ExpenseDeletion& d : controller_.confirmedDeletions())
-        done.appendRow({Opt(d.lineItemId), std::int64_t{d.empNo}, Opt(d.firstName), Opt(d.lastName),
-                        Opt(d.ppsn), Opt(d.employmentId), Opt(d.paidOn), true});
+        done.appendRow({OptionalValue(d.lineItemId), std::int64_t{d.empNo},
+                        OptionalValue(d.firstName), OptionalValue(d.lastName),
+                        OptionalValue(d.ppsn), OptionalValue(d.employmentId),
+                        OptionalValue(d.paidOn), true});
     setPageShown(DeletedSubmissions, done.rowCount() > 0,
                  QString("Items Deleted (%1)").arg(done.rowCount()));
 }
 
 bool TfrmSubmitExpBenefit::leaveIdBox(QLineEdit* box, const char* caption) {
-    if (leavingBox_) return true;
-    const QString text = box->text();
-    if (text.trimmed().isEmpty()) return true;
-    QString cleaned = text;
-    cleaned.remove(' ');
-    if (cleaned != text) box->setText(cleaned);
-    if (IsValidRosIdChars(cleaned.toStdString())) return true;
-    leavingBox_ = true;
-    CurrentPrompter().information("Only letters, numbers, dash (-) or underscore (_) allowed",
-                                  caption);
-    leavingBox_ = false;
-    box->setFocus();
-    return false;
+    return idBoxCheck_.leave(box, caption);
 }
 
 void TfrmSubmitExpBenefit::showResults() {
@@ -456,31 +340,31 @@ void TfrmSubmitExpBenefit::showResults() {
     sent.emptyDataSet();
     for (const ExpenseLine& l : controller_.submitted()) {
         const ExpenseLineRow& r = l.row;
-        sent.appendRow(
-            {std::int64_t{r.empNo},
-             Opt(r.lastName),
-             Opt(r.firstName),
-             Opt(r.paidOn),
-             Opt(r.lineItemId),
-             Opt(r.ppsn),
-             Opt(r.employmentId),
-             Opt(r.category),
-             Opt(r.subCategory),
-             std::int64_t{r.numDays},
-             r.amount,
-             std::int64_t{r.payslipNo},
-             Opt(r.prevItemId),
-             r.rosWarn,
-             Opt(r.rosNote),
-             Opt(r.rosStatus.empty() ? std::string("Submitted Expense/Benefit") : r.rosStatus),
-             Opt(r.worksNo),
-             Opt(r.dob),
-             Opt(r.addr1),
-             Opt(r.addr2),
-             Opt(r.addr3),
-             Opt(r.county),
-             Opt(r.eircode),
-             Opt(r.countryCode)});
+        sent.appendRow({std::int64_t{r.empNo},
+                        OptionalValue(r.lastName),
+                        OptionalValue(r.firstName),
+                        OptionalValue(r.paidOn),
+                        OptionalValue(r.lineItemId),
+                        OptionalValue(r.ppsn),
+                        OptionalValue(r.employmentId),
+                        OptionalValue(r.category),
+                        OptionalValue(r.subCategory),
+                        std::int64_t{r.numDays},
+                        r.amount,
+                        std::int64_t{r.payslipNo},
+                        OptionalValue(r.prevItemId),
+                        r.rosWarn,
+                        OptionalValue(r.rosNote),
+                        OptionalValue(r.rosStatus.empty() ? std::string("Submitted Expense/Benefit")
+                                                          : r.rosStatus),
+                        OptionalValue(r.worksNo),
+                        OptionalValue(r.dob),
+                        OptionalValue(r.addr1),
+                        OptionalValue(r.addr2),
+                        OptionalValue(r.addr3),
+                        OptionalValue(r.county),
+                        OptionalValue(r.eircode),
+                        OptionalValue(r.countryCode)});
     }
     setPageShown(SubmittedItems, sent.rowCount() > 0,
                  QString("Submitted Items (%1)").arg(sent.rowCount()));
@@ -495,7 +379,8 @@ void TfrmSubmitExpBenefit::showResults() {
     auto fill = [](ClientDataSet& rows, const std::vector<RosMessage>& messages) {
         rows.emptyDataSet();
         for (const RosMessage& m : messages)
-            rows.appendRow({Opt(m.lineItemId), Opt(m.code), Opt(m.path), Opt(m.description)});
+            rows.appendRow({OptionalValue(m.lineItemId), OptionalValue(m.code),
+                            OptionalValue(m.path), OptionalValue(m.description)});
     };
     fill(list(Errors), controller_.errors());
     setPageShown(Errors, list(Errors).rowCount() > 0,
@@ -508,9 +393,11 @@ void TfrmSubmitExpBenefit::showResults() {
     for (const RosMessage& m : controller_.invalid()) {
         const auto found = byLine.find(m.lineItemId);
         const ExpenseLine* l = found == byLine.end() ? nullptr : found->second;
-        invalid.appendRow({Opt(m.lineItemId), Opt(m.code), Opt(m.path), Opt(m.description),
-                           l ? ClientValue(std::int64_t{l->row.empNo}) : ClientValue(),
-                           l ? Opt(l->row.firstName + " " + l->row.lastName) : ClientValue()});
+        invalid.appendRow(
+            {OptionalValue(m.lineItemId), OptionalValue(m.code), OptionalValue(m.path),
+             OptionalValue(m.description),
+             l ? ClientValue(std::int64_t{l->row.empNo}) : ClientValue(),
+             l ? OptionalValue(l->row.firstName + " " + l->row.lastName) : ClientValue()});
     }
     setPageShown(InvalidItems, invalid.rowCount() > 0,
                  QString("Invalid Expense/Benefits (%1) ").arg(invalid.rowCount()));

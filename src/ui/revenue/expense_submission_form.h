@@ -18,8 +18,8 @@
 #include <memory>
 
 #include "revenue/expenses/expense_submission_run.h"
+#include "ui/revenue/submit_form_parts.h"
 
-class QBoxLayout;
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
@@ -69,22 +69,17 @@ public:
     QPushButton* submitButton() const { return submit_; }
 
 private:
-    struct PageList;
-
-    void addPage(Page p, const char* name);
-    void buildTestingGroup(QBoxLayout* layout);
     void showItems();
     void showDeletions();
     void showResults();
     void setPageShown(Page p, bool shown, const QString& caption = {});
-    void ensureJsonFolder();
 
     expenses::ExpenseSubmissionController& controller_;
     ExpenseSubmissionFormOptions options_;
-    std::vector<std::unique_ptr<PageList>> pages_;
+    std::unique_ptr<SubmitPages> pages_;
     QLineEdit* runRef_ = nullptr;
     QLineEdit* subId_ = nullptr;
-    bool leavingBox_ = false;
+    RosIdBoxCheck idBoxCheck_;
     QPushButton* submit_ = nullptr;
     QLineEdit* amount_ = nullptr;
     QLineEdit* count_ = nullptr;

@@ -18,7 +18,9 @@
 #include "ui/kit/client_dataset_model.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
+#include "ui/kit/read_only_box.h"
 #include "ui/kit/window_fit.h"
+#include "ui/revenue/check_form_parts.h"
 #include "ui/revenue/rpn_commands.h"
 
 namespace tv {
@@ -50,13 +52,6 @@ void Define(ClientDataSet& list,
         list.addField(std::move(def));
     }
     list.createDataSet();
-}
-
-QLineEdit* ReadOnlyBox(const char* name) {
-    auto* e = new QLineEdit;
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    return e;
 }
 
 }  // namespace
@@ -165,15 +160,9 @@ TfrmPayrollPeriodReturn::TfrmPayrollPeriodReturn(PeriodReturnCheck& check,
     tabs_->addTab(lists_->runView, "Run References");
     tabs_->addTab(lists_->errorView, "Errors");
     layout->addWidget(tabs_, 1);
-    auto* close = new QPushButton("Close");
-    close->setObjectName("btnClose");
-    auto* footer = new QHBoxLayout;
-    footer->addStretch();
-    footer->addWidget(close);
-    layout->addLayout(footer);
+    AddCloseRow(this, layout);
 
     GuardedConnect(submit, &QPushButton::clicked, this, [this] { btnSubmitClick(); });
-    GuardedConnect(close, &QPushButton::clicked, this, [this] { accept(); });
     GuardedConnect(cbMonths_, &QComboBox::activated, this, [this](int) { cbMonthsCloseUp(); });
     GuardedConnect(pit3_, &QCheckBox::toggled, this, [this](bool on) { check_.setPit3Box(on); });
     GuardedConnect(saveJson_, &QCheckBox::toggled, this, [this](bool on) {

@@ -21,6 +21,7 @@
 #include "revenue/rpn/rpn_request_results.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
+#include "ui/kit/read_only_box.h"
 #include "ui/revenue/rpn_commands.h"
 
 namespace tv {
@@ -91,10 +92,7 @@ TReqRPN::TReqRPN(CompanySession& session, RpnExchange exchange, QWidget* parent)
     header->setObjectName("grpRPNHeader");
     auto* hl = new QGridLayout(header);
     const auto box = [header, hl](const char* caption, const char* name, int row, int column) {
-        auto* e = new QLineEdit(header);
-        e->setObjectName(name);
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
+        QLineEdit* e = ReadOnlyBox(name, {.skippedByTab = true});
         auto* label = new QLabel(caption, header);
         label->setBuddy(e);
         hl->addWidget(label, row, column * 2);

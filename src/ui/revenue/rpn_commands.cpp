@@ -42,6 +42,24 @@ RpnExchange CompanyRpnExchange(CompanySession& session, const RosService& servic
     return ex;
 }
 
+SubmissionExchange CompanySubmissionExchange(CompanySession& session, const RosService& service,
+                                             bool withSavedCopies) {
+    const RpnExchange rpn = CompanyRpnExchange(session, service);
+    SubmissionExchange ex;
+    ex.service = rpn.service;
+    ex.sign = rpn.sign;
+    ex.flags = rpn.flags;
+    if (withSavedCopies) ex.saveJson = rpn.saveJson;
+    return ex;
+}
+
+std::function<void()> RosStatusPageOpener(TMainForm25& window) {
+    TMainForm25* w = &window;
+    return [w] {
+        if (QAction* status = w->command("mnuROSStatusClick")) status->trigger();
+    };
+}
+
 std::function<void()> CreateEmployeesFromRpnCommand(CompanySession& session, RosService service,
                                                     QWidget* parent) {
     CompanySession* s = &session;

@@ -8,6 +8,7 @@
 
 #include "employees/employee_cessation.h"
 #include "revenue/rpn/rpn_lookup.h"
+#include "revenue/submission/submission_exchange.h"
 
 class QWidget;
 
@@ -18,6 +19,17 @@ class TMainForm25;
 // The exchange context of the open company: its certificate (the password
 // asked when needed), its test-environment options and "SaveJson".
 RpnExchange CompanyRpnExchange(CompanySession& session, const RosService& service);
+
+// The same context for a payroll or expense submission or check.  The
+// saved copies ("SaveJson") come with it only `withSavedCopies`: the submit
+// commands take the company's option, a check's own "Save json files" box
+// decides for it, and the hidden run check before a repair saves none.
+SubmissionExchange CompanySubmissionExchange(CompanySession& session, const RosService& service,
+                                             bool withSavedCopies);
+
+// Opens the service-status web page through the main window's own "ROS
+// Status" command: the "ROS Status" link of the submit and check forms.
+std::function<void()> RosStatusPageOpener(TMainForm25& window);
 
 // "Create Employees from RPN" on the session's company, shown modally over
 // `parent`: Utilities > "Create Employees from RPN", and the Employees

@@ -19,18 +19,9 @@ namespace tv {
 void RegisterSubmissionCommands(TMainForm25& window, CompanySession& session, RosService service) {
     TMainForm25* w = &window;
     CompanySession* s = &session;
-    auto submit = [w, s, service] {
-        const RpnExchange rpn = CompanyRpnExchange(*s, service);
-        SubmissionExchange ex;
-        ex.service = rpn.service;
-        ex.sign = rpn.sign;
-        ex.flags = rpn.flags;
-        ex.saveJson = rpn.saveJson;
+    auto submit = [w, s, service, openStatusPage = RosStatusPageOpener(window)] {
+        const SubmissionExchange ex = CompanySubmissionExchange(*s, service, true);
         const DateTime now = ex.now();
-        // "ROS Status" opens the page of the main window's own command.
-        const auto openStatusPage = [w] {
-            if (QAction* status = w->command("mnuROSStatusClick")) status->trigger();
-        };
         if (!ShowSubmitPayroll(*s, ex, now.date, openStatusPage, w)) return;
         if (CurrentPrompter().confirm("It is important that you backup your data after "
                                       "submitting Payments or Corrections.\r\n\r\nDo you wish "
@@ -57,11 +48,7 @@ void RegisterSubmissionCommands(TMainForm25& window, CompanySession& session, Ro
                              corrections(CorrectionMode::RolledBack));
     window.setCommandHandler("mnuROS_ResubmitClick", [w, s] { ShowResubmitPayments(*s, w); });
     window.setCommandHandler("mnuIntegSubmitsClick", [w, s, service] {
-        const RpnExchange rpn = CompanyRpnExchange(*s, service);
-        SubmissionExchange ex;
-        ex.service = rpn.service;
-        ex.sign = rpn.sign;
-        ex.flags = rpn.flags;
+        const SubmissionExchange ex = CompanySubmissionExchange(*s, service, false);
         ShowSubmissionRepair(
             *s,
             // The hidden run check: the payroll is brought up to date with

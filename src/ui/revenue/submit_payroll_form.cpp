@@ -23,17 +23,16 @@
 #include "ui/kit/client_dataset_model.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
+#include "ui/kit/read_only_box.h"
+#include "ui/revenue/check_form_parts.h"
 #include "ui/revenue/rpn_commands.h"
+#include "ui/revenue/submit_form_parts.h"
 
 namespace tv {
 
 namespace {
 
-struct Column {
-    std::string field;
-    std::string caption;
-    ClientFieldType type = ClientFieldType::String;
-};
+using Column = ListColumn;
 
 constexpr ClientFieldType kText = ClientFieldType::String;
 constexpr ClientFieldType kWhole = ClientFieldType::Integer;
@@ -163,30 +162,6 @@ const std::vector<Column> kPayslipMessageColumns = {
     {"Desc", "Description", kText},
 };
 
-void DefineList(ClientDataSet& list, const std::vector<Column>& columns, const char* orderBy) {
-    list.clearFields();
-    for (const Column& c : columns) {
-        ClientFieldDef def;
-        def.name = c.field;
-        def.type = c.type;
-        def.decimals = c.type == kAmount ? 2 : 0;
-        def.displayLabel = c.caption;
-        list.addField(std::move(def));
-    }
-    list.createDataSet();
-    SortClientDataSetByField(list, orderBy);
-}
-
-ClientValue Optional(Date d) {
-    if (d.isBlank()) return {};
-    return d;
-}
-
-ClientValue Optional(const std::string& s) {
-    if (s.empty()) return {};
-    return s;
-}
-
 // The value a line holds for a column; empty when the line lacks it.
 ClientValue LineValue(const SubmissionLine& line, const Column& c) {
     if (!line.find(c.field)) return {};
@@ -196,7 +171,7 @@ ClientValue LineValue(const SubmissionLine& line, const Column& c) {
         case ClientFieldType::Number:
             return line.money(c.field);
         case ClientFieldType::Date:
-            return Optional(line.date(c.field));
+            return OptionalValue(line.date(c.field));
         case ClientFieldType::Boolean:
             return line.flag(c.field);
         default:
@@ -207,7 +182,7 @@ ClientValue LineValue(const SubmissionLine& line, const Column& c) {
         if (text == "P") return std::string("Proprietary");
         if (text == "N") return std::string("Non-Proprietary");
     }
-    return Optional(text);
+    return OptionalValue(text);
 }
 
 // A gathered line with the check's verdict.
@@ -218,7 +193,7 @@ void AddCheckedRow(ClientDataSet& list, const SubmissionLine& line, bool invalid
         if (f.name == "Invalid")
             row.emplace_back(invalid);
         else if (f.name == "InvalidReason")
-            row.push_back(Optional(reason));
+            row.push_back(OptionalValue(reason));
         else
             row.push_back(LineValue(line, Column{f.name, "", f.type}));
     }
@@ -226,9 +201,10 @@ void AddCheckedRow(ClientDataSet& list, const SubmissionLine& line, bool invalid
 }
 
 void AddDeletionRow(ClientDataSet& list, const GatheredDeletion& d) {
-    list.appendRow({Optional(d.runRef), Optional(d.lineItemId), std::int64_t{d.weekNo},
-                    std::int64_t{d.empNo}, Optional(d.firstName), Optional(d.lastName),
-                    Optional(d.ppsn), Optional(d.employmentId), Optional(d.payDate)});
+    list.appendRow({OptionalValue(d.runRef), OptionalValue(d.lineItemId), std::int64_t{d.weekNo},
+                    std::int64_t{d.empNo}, OptionalValue(d.firstName), OptionalValue(d.lastName),
+                    OptionalValue(d.ppsn), OptionalValue(d.employmentId),
+                    OptionalValue(d.payDate)});
 }
 
 bool AnyInvalid(const ClientDataSet& list) {
@@ -240,14 +216,6 @@ bool AnyInvalid(const ClientDataSet& list) {
 }
 
 }  // namespace
-
-// One page of the page control: its list, the grid's model and the grid.
-// The model goes before the list it watches.
-struct TfrmSubmitPayroll::PageList {
-    ClientDataSet data;
-    std::unique_ptr<AmountListModel> model;
-    QTableView* view = nullptr;
-};
 
 TfrmSubmitPayroll::TfrmSubmitPayroll(SubmitPayrollController& controller,
                                      SubmitPayrollFormOptions options, QWidget* parent)
@@ -298,18 +266,12 @@ TfrmSubmitPayroll::TfrmSubmitPayroll(SubmitPayrollController& controller,
 
     auto* summary = new QGroupBox("Submission");
     auto* sum = new QFormLayout(summary);
-    auto readOnly = [](const char* name) {
-        auto* e = new QLineEdit;
-        e->setObjectName(name);
-        e->setReadOnly(true);
-        return e;
-    };
-    tax_ = readOnly("edtTax");
-    prsi_ = readOnly("edtPRSI");
-    usc_ = readOnly("edtUSC");
-    lpt_ = readOnly("edtLPT");
-    status_ = readOnly("edtStatus");
-    ackId_ = readOnly("edtAckID");  // shown whole, however long
+    tax_ = ReadOnlyBox("edtTax");
+    prsi_ = ReadOnlyBox("edtPRSI");
+    usc_ = ReadOnlyBox("edtUSC");
+    lpt_ = ReadOnlyBox("edtLPT");
+    status_ = ReadOnlyBox("edtStatus");
+    ackId_ = ReadOnlyBox("edtAckID");  // shown whole, however long
     sum->addRow("Tax", tax_);
     sum->addRow("PRSI", prsi_);
     sum->addRow("USC", usc_);
@@ -327,34 +289,46 @@ TfrmSubmitPayroll::TfrmSubmitPayroll(SubmitPayrollController& controller,
         if (options_.openStatusPage) options_.openStatusPage();
     });
     side->addWidget(rosStatus_);
-    buildTestingGroup(side);
+    // The connection log is written only while its box is ticked.
+    controller_.setConnectionLog({});
+    grpTesting_ =
+        BuildSubmitTestingGroup(
+            this,
+            {.companyFolder = options_.companyFolder,
+             .developerMode = options_.developerMode,
+             .lastSubId = controller_.lastOrdinarySubId(),
+             .logNote = "The connection log holds PPSNs and pay in plain text. It is written only "
+                        "when ticked, "
+                        "to the company's ROSTEST folder, readable by you alone.",
+             .setTestEnvironment = [this](bool on) { controller_.setTestEnvironment(on); },
+             .setDebugProxy = [this](bool on) { controller_.setDebugProxy(on); },
+             .setSaveJson = [this](bool on) { controller_.setSaveJson(on); },
+             .setConnectionLog =
+                 [this](const std::filesystem::path& file) { controller_.setConnectionLog(file); }})
+            .group;
+    side->addWidget(grpTesting_);
     side->addStretch();
     top->addLayout(side, 1);
     layout->addLayout(top);
 
     tabs_ = new CaptionTabWidget;
     tabs_->setObjectName("pgcSubmission");
-    addPage(Payments, "grdPayments");
-    addPage(Replacements, "grdReplacements");
-    addPage(Resubmissions, "grdResubmissions");
-    addPage(Deletions, "grdDeletions");
-    addPage(Adjustments, "grdAdjustments");
-    addPage(DeletedSubmissions, "grdDeletedSubmissions");
-    addPage(SubmittedItems, "grdSubmittedItems");
-    addPage(Errors, "grdErrors");
-    addPage(InvalidPayslips, "grdInvalidPayslips");
-    addPage(PayslipWarnings, "grdPayslipWarnings");
+    pages_ = std::make_unique<SubmitPages>(tabs_);
+    pages_->add(Payments, "grdPayments");
+    pages_->add(Replacements, "grdReplacements");
+    pages_->add(Resubmissions, "grdResubmissions");
+    pages_->add(Deletions, "grdDeletions");
+    pages_->add(Adjustments, "grdAdjustments");
+    pages_->add(DeletedSubmissions, "grdDeletedSubmissions");
+    pages_->add(SubmittedItems, "grdSubmittedItems");
+    pages_->add(Errors, "grdErrors");
+    pages_->add(InvalidPayslips, "grdInvalidPayslips");
+    pages_->add(PayslipWarnings, "grdPayslipWarnings");
     layout->addWidget(tabs_, 1);
 
-    auto* close = new QPushButton("Close");
-    close->setObjectName("btnClose");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
+    AddCloseRow(this, layout);
 
     GuardedConnect(submit_, &QPushButton::clicked, this, &TfrmSubmitPayroll::submitPressed);
-    GuardedConnect(close, &QPushButton::clicked, this, &QDialog::accept);
     showItems();
     resize(1100, 640);
 }
@@ -366,112 +340,20 @@ TfrmSubmitPayroll::~TfrmSubmitPayroll() {
     for (QLineEdit* box : {runRef_, subId_, adjRunRef_, adjSubId_}) box->disconnect(this);
 }
 
-void TfrmSubmitPayroll::buildTestingGroup(QBoxLayout* layout) {
-    const std::filesystem::path& folder = options_.companyFolder;
-    grpTesting_ = new QGroupBox("Testing");
-    grpTesting_->setObjectName("grpTesting");
-    auto* group = new QVBoxLayout(grpTesting_);
-    auto* boxes = new QHBoxLayout;
-    pit3_ = new QCheckBox("PIT3");
-    pit3_->setObjectName("chkPIT3");
-    proxy_ = new QCheckBox("Use debugging proxy (127.0.0.1:8888)");
-    proxy_->setObjectName("chkProxy");
-    saveJson_ = new QCheckBox("Save json files");
-    saveJson_->setObjectName("cbSave_json");
-    for (QCheckBox* b : {pit3_, proxy_, saveJson_}) boxes->addWidget(b);
-    boxes->addStretch();
-    group->addLayout(boxes);
-
-    log_ = new QCheckBox("Connection Log File");
-    log_->setObjectName("chkConnectionLog");
-    auto* logNote = new QLabel(
-        "The connection log holds PPSNs and pay in plain text. It is written only when ticked, "
-        "to the company's ROSTEST folder, readable by you alone.");
-    logNote->setObjectName("lblConnectionLogNote");
-    logNote->setWordWrap(true);
-    group->addWidget(log_);
-    group->addWidget(logNote);
-
-    auto* last = new QHBoxLayout;
-    testSubId_ = new QLineEdit(Q(controller_.lastOrdinarySubId()));
-    testSubId_->setObjectName("edtTestSubID");
-    testSubId_->setReadOnly(true);
-    last->addWidget(new QLabel("Test Sub ID"));
-    last->addWidget(testSubId_, 1);
-    group->addLayout(last);
-    layout->addWidget(grpTesting_);
-
-    // The boxes start from the company's options and the developer mode,
-    // and the submissions follow them whether the group is shown or not.
-    grpTesting_->setVisible(ReadRosOption(folder, "ShowOptions") == 1);
-    pit3_->setChecked(ReadRosOption(folder, "PIT3Data") == 1);
-    proxy_->setChecked(options_.developerMode);
-    saveJson_->setChecked(ReadRosOption(folder, "SaveJson") == 1);
-    controller_.setTestEnvironment(pit3_->isChecked());
-    controller_.setDebugProxy(proxy_->isChecked());
-    controller_.setSaveJson(saveJson_->isChecked());
-    controller_.setConnectionLog({});
-    if (saveJson_->isChecked()) ensureJsonFolder();
-
-    GuardedConnect(pit3_, &QCheckBox::clicked, this, [this](bool on) {
-        controller_.setTestEnvironment(on);
-        SaveRosOptionOfBox(options_.companyFolder, "PIT3Data", on);
-    });
-    GuardedConnect(proxy_, &QCheckBox::toggled, this,
-                   [this](bool on) { controller_.setDebugProxy(on); });
-    GuardedConnect(saveJson_, &QCheckBox::clicked, this, [this](bool on) {
-        controller_.setSaveJson(on);
-        SaveRosOptionOfBox(options_.companyFolder, "SaveJson", on);
-        if (on) ensureJsonFolder();
-    });
-    GuardedConnect(log_, &QCheckBox::toggled, this, [this](bool on) {
-        if (on) ensureJsonFolder();
-        controller_.setConnectionLog(on ? ConnectionLogPath(options_.companyFolder)
-                                        : std::filesystem::path());
-    });
-}
-
-void TfrmSubmitPayroll::ensureJsonFolder() {
-    const std::filesystem::path folder = ConnectionLogPath(options_.companyFolder).parent_path();
-    std::error_code ec;
-    if (std::filesystem::is_directory(folder, ec)) return;
-    std::filesystem::create_directories(folder, ec);
-    if (ec)
-        CurrentPrompter().warning(
-            "The folder " + folder.string() + " could not be created:\r\n" + ec.message(),
-            "ROS Options");
-}
-
-void TfrmSubmitPayroll::addPage(Page p, const char* name) {
-    auto entry = std::make_unique<PageList>();
-    entry->model = std::make_unique<AmountListModel>(entry->data);
-    auto* view = new QTableView;
-    SetUpGrid(*view, name, {.readOnly = true, .wholeRows = true, .fitColumns = true});
-    ShowClientDataSet(*view, *entry->model);
-    entry->view = view;
-    pages_.push_back(std::move(entry));
-    // Pages are added in their order: a page's number is its tab's index.
-    const int index = tabs_->addTab(view, QString());
-    Q_ASSERT(index == static_cast<int>(p));
-    (void)index;
-}
-
 QWidget* TfrmSubmitPayroll::page(Page p) const {
     return tabs_->widget(static_cast<int>(p));
 }
 
 QTableView* TfrmSubmitPayroll::grid(Page p) const {
-    return pages_[static_cast<std::size_t>(p)]->view;
+    return pages_->grid(p);
 }
 
 ClientDataSet& TfrmSubmitPayroll::list(Page p) const {
-    return pages_[static_cast<std::size_t>(p)]->data;
+    return pages_->list(p);
 }
 
 void TfrmSubmitPayroll::setPageShown(Page p, bool shown, const QString& caption) {
-    const int index = static_cast<int>(p);
-    if (!caption.isEmpty()) tabs_->setTabText(index, caption);
-    tabs_->setTabVisible(index, shown);
+    pages_->setShown(p, shown, caption);
 }
 
 void TfrmSubmitPayroll::showItems() {
@@ -545,19 +427,7 @@ void TfrmSubmitPayroll::showAdjustments() {
 }
 
 bool TfrmSubmitPayroll::leaveIdBox(QLineEdit* box, const char* caption) {
-    if (leavingBox_) return true;
-    const QString text = box->text();
-    if (text.trimmed().isEmpty()) return true;
-    QString cleaned = text;
-    cleaned.remove(' ');
-    if (cleaned != text) box->setText(cleaned);
-    if (IsValidRosIdChars(cleaned.toStdString())) return true;
-    leavingBox_ = true;
-    CurrentPrompter().information("Only letters, numbers, dash (-) or underscore (_) allowed",
-                                  caption);
-    leavingBox_ = false;
-    box->setFocus();
-    return false;
+    return idBoxCheck_.leave(box, caption);
 }
 
 void TfrmSubmitPayroll::showResults() {
@@ -592,17 +462,17 @@ void TfrmSubmitPayroll::showMessages() {
         rows.emptyDataSet();
         const bool named = rows.fieldIndex(fld::LNAME) >= 0;
         for (const RosMessage& m : messages) {
-            std::vector<ClientValue> row = {Optional(m.lineItemId)};
+            std::vector<ClientValue> row = {OptionalValue(m.lineItemId)};
             if (named) {
                 const auto found = byLineItem.find(m.lineItemId);
                 const SubmissionLine* line = found == byLineItem.end() ? nullptr : found->second;
                 row.push_back(line ? ClientValue(line->integer("EMPNO")) : ClientValue());
-                row.push_back(line ? Optional(line->text("LNAME")) : ClientValue());
-                row.push_back(line ? Optional(line->text("FNAME")) : ClientValue());
+                row.push_back(line ? OptionalValue(line->text("LNAME")) : ClientValue());
+                row.push_back(line ? OptionalValue(line->text("FNAME")) : ClientValue());
             }
-            row.push_back(Optional(m.code));
-            row.push_back(Optional(m.path));
-            row.push_back(Optional(m.description));
+            row.push_back(OptionalValue(m.code));
+            row.push_back(OptionalValue(m.path));
+            row.push_back(OptionalValue(m.description));
             rows.appendRow(std::move(row));
         }
         setPageShown(p, rows.rowCount() > 0, QString(caption).arg(rows.rowCount()));

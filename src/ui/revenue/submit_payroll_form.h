@@ -23,9 +23,8 @@
 #include <memory>
 
 #include "revenue/submission/submission_run.h"
+#include "ui/revenue/submit_form_parts.h"
 
-class QBoxLayout;
-class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -85,10 +84,6 @@ public:
     bool leaveIdBox(QLineEdit* box, const char* caption);
 
 private:
-    struct PageList;
-
-    void buildTestingGroup(QBoxLayout* layout);
-    void addPage(Page p, const char* name);
     void showItems();
     void showDeletions();
     void showAdjustments();
@@ -96,17 +91,16 @@ private:
     void showResults();
     void showMessages();
     void setPageShown(Page p, bool shown, const QString& caption = {});
-    void ensureJsonFolder();
 
     SubmitPayrollController& controller_;
     SubmitPayrollFormOptions options_;
-    std::vector<std::unique_ptr<PageList>> pages_;
+    std::unique_ptr<SubmitPages> pages_;
     QLineEdit* runRef_ = nullptr;
     QLineEdit* subId_ = nullptr;
     QWidget* adjPanel_ = nullptr;  // the adjustment label and boxes
     QLineEdit* adjRunRef_ = nullptr;
     QLineEdit* adjSubId_ = nullptr;
-    bool leavingBox_ = false;  // a refusal's message takes the focus too
+    RosIdBoxCheck idBoxCheck_;
     QPushButton* submit_ = nullptr;
     QLineEdit* tax_ = nullptr;
     QLineEdit* prsi_ = nullptr;
@@ -116,11 +110,6 @@ private:
     QLineEdit* ackId_ = nullptr;
     QLabel* rosStatus_ = nullptr;
     QGroupBox* grpTesting_ = nullptr;
-    QCheckBox* pit3_ = nullptr;
-    QCheckBox* proxy_ = nullptr;
-    QCheckBox* saveJson_ = nullptr;
-    QCheckBox* log_ = nullptr;
-    QLineEdit* testSubId_ = nullptr;
     CaptionTabWidget* tabs_ = nullptr;
 };
 

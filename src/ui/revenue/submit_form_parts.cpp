@@ -1,0 +1,178 @@
+#include "ui/revenue/submit_form_parts.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "data/client_dataset.h"
+#include "platform/prompts.h"
+#include "revenue/connection_check.h"
+#include "revenue/ros_utils.h"
+#include "rules/identifiers.h"
+#include "ui/kit/caption_tabs.h"
+#include "ui/kit/client_dataset_model.h"
+#include "ui/kit/guarded_connect.h"
+#include "ui/kit/qt_bridge.h"
+#include "ui/kit/read_only_box.h"
+#include "ui/revenue/rpn_commands.h"
+
+namespace tv {
+
+void DefineList(ClientDataSet& list, const std::vector<ListColumn>& columns, const char* orderBy) {
+    list.clearFields();
+    for (const ListColumn& c : columns) {
+        ClientFieldDef def;
+        def.name = c.field;
+        def.type = c.type;
+        def.decimals = c.type == ClientFieldType::Number ? 2 : 0;
+        def.displayLabel = c.caption;
+        list.addField(std::move(def));
+    }
+    list.createDataSet();
+    SortClientDataSetByField(list, orderBy);
+}
+
+ClientValue OptionalValue(const std::string& text) {
+    if (text.empty()) return {};
+    return text;
+}
+
+ClientValue OptionalValue(Date date) {
+    if (date.isBlank()) return {};
+    return date;
+}
+
+// A page's list, the grid's model and the grid.  The model goes before the
+// list it watches.
+struct SubmitPages::Page {
+    ClientDataSet data;
+    std::unique_ptr<AmountListModel> model;
+    QTableView* view = nullptr;
+};
+
+SubmitPages::SubmitPages(CaptionTabWidget* tabs) : tabs_(tabs) {}
+
+SubmitPages::~SubmitPages() = default;
+
+void SubmitPages::add(int page, const char* gridName) {
+    auto entry = std::make_unique<Page>();
+    entry->model = std::make_unique<AmountListModel>(entry->data);
+    auto* view = new QTableView;
+    SetUpGrid(*view, gridName, {.readOnly = true, .wholeRows = true, .fitColumns = true});
+    ShowClientDataSet(*view, *entry->model);
+    entry->view = view;
+    pages_.push_back(std::move(entry));
+    const int index = tabs_->addTab(view, QString());
+    Q_ASSERT(index == page);
+    (void)index;
+    (void)page;
+}
+
+QTableView* SubmitPages::grid(int page) const {
+    return pages_[static_cast<std::size_t>(page)]->view;
+}
+
+ClientDataSet& SubmitPages::list(int page) const {
+    return pages_[static_cast<std::size_t>(page)]->data;
+}
+
+void SubmitPages::setShown(int page, bool shown, const QString& caption) {
+    if (!caption.isEmpty()) tabs_->setTabText(page, caption);
+    tabs_->setTabVisible(page, shown);
+}
+
+bool RosIdBoxCheck::leave(QLineEdit* box, const char* caption) {
+    if (leaving_) return true;
+    const QString text = box->text();
+    if (text.trimmed().isEmpty()) return true;
+    QString cleaned = text;
+    cleaned.remove(' ');
+    if (cleaned != text) box->setText(cleaned);
+    if (IsValidRosIdChars(cleaned.toStdString())) return true;
+    leaving_ = true;
+    CurrentPrompter().information("Only letters, numbers, dash (-) or underscore (_) allowed",
+                                  caption);
+    leaving_ = false;
+    box->setFocus();
+    return false;
+}
+
+void EnsureRosTestFolder(const std::filesystem::path& companyFolder) {
+    const std::filesystem::path folder = ConnectionLogPath(companyFolder).parent_path();
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) return;
+    std::filesystem::create_directories(folder, ec);
+    if (ec)
+        CurrentPrompter().warning(
+            "The folder " + folder.string() + " could not be created:\r\n" + ec.message(),
+            "ROS Options");
+}
+
+SubmitTestingGroup BuildSubmitTestingGroup(QWidget* owner, SubmitTestingSetup setup) {
+    SubmitTestingGroup g;
+    const std::filesystem::path folder = setup.companyFolder;
+    g.group = new QGroupBox("Testing");
+    g.group->setObjectName("grpTesting");
+    auto* group = new QVBoxLayout(g.group);
+    auto* boxes = new QHBoxLayout;
+    g.pit3 = new QCheckBox("PIT3");
+    g.pit3->setObjectName("chkPIT3");
+    g.proxy = new QCheckBox("Use debugging proxy (127.0.0.1:8888)");
+    g.proxy->setObjectName("chkProxy");
+    g.saveJson = new QCheckBox("Save json files");
+    g.saveJson->setObjectName("cbSave_json");
+    for (QCheckBox* b : {g.pit3, g.proxy, g.saveJson}) boxes->addWidget(b);
+    boxes->addStretch();
+    group->addLayout(boxes);
+
+    g.log = new QCheckBox("Connection Log File");
+    g.log->setObjectName("chkConnectionLog");
+    group->addWidget(g.log);
+    if (!setup.logNote.isEmpty()) {
+        auto* note = new QLabel(setup.logNote);
+        note->setObjectName("lblConnectionLogNote");
+        note->setWordWrap(true);
+        group->addWidget(note);
+    }
+
+    auto* last = new QHBoxLayout;
+    g.testSubId = ReadOnlyBox("edtTestSubID");
+    g.testSubId->setText(Q(setup.lastSubId));
+    last->addWidget(new QLabel("Test Sub ID"));
+    last->addWidget(g.testSubId, 1);
+    group->addLayout(last);
+
+    g.group->setVisible(ReadRosOption(folder, "ShowOptions") == 1);
+    g.pit3->setChecked(ReadRosOption(folder, "PIT3Data") == 1);
+    g.proxy->setChecked(setup.developerMode);
+    g.saveJson->setChecked(ReadRosOption(folder, "SaveJson") == 1);
+    setup.setTestEnvironment(g.pit3->isChecked());
+    setup.setDebugProxy(g.proxy->isChecked());
+    setup.setSaveJson(g.saveJson->isChecked());
+    if (g.saveJson->isChecked()) EnsureRosTestFolder(folder);
+
+    GuardedConnect(g.pit3, &QCheckBox::clicked, owner,
+                   [folder, set = setup.setTestEnvironment](bool on) {
+                       set(on);
+                       SaveRosOptionOfBox(folder, "PIT3Data", on);
+                   });
+    GuardedConnect(g.proxy, &QCheckBox::toggled, owner, setup.setDebugProxy);
+    GuardedConnect(g.saveJson, &QCheckBox::clicked, owner,
+                   [folder, set = setup.setSaveJson](bool on) {
+                       set(on);
+                       SaveRosOptionOfBox(folder, "SaveJson", on);
+                       if (on) EnsureRosTestFolder(folder);
+                   });
+    GuardedConnect(g.log, &QCheckBox::toggled, owner,
+                   [folder, set = setup.setConnectionLog](bool on) {
+                       if (on) EnsureRosTestFolder(folder);
+                       set(on ? ConnectionLogPath(folder) : std::filesystem::path());
+                   });
+    return g;
+}
+
+}  // namespace tv

@@ -84,6 +84,26 @@ struct ResubmitGroup {
 ResubmitGroup BuildResubmitGroup(QWidget* owner, QTableView* grid, const ClientDataSet& list,
                                  ResubmitActions actions);
 
+// The actions of a check form whose controller `check` lists the lines
+// the service lacks (notInRos(), each with its `resubmit` tick) and ticks
+// them (selectAll, unselectAll, setResubmit); `flag` and `refresh` are the
+// form's own.
+template <typename Check>
+ResubmitActions CheckResubmitActions(Check& check, std::function<void()> flag,
+                                     std::function<void()> refresh) {
+    return {.selectAll = [&check] { check.selectAll(); },
+            .unselectAll = [&check] { check.unselectAll(); },
+            .flag = std::move(flag),
+            .toggle =
+                [&check](std::size_t record) {
+                    const auto& rows = check.notInRos();
+                    if (record >= rows.size()) return false;
+                    check.setResubmit(record, !rows[record].resubmit);
+                    return true;
+                },
+            .refresh = std::move(refresh)};
+}
+
 // Ends `layout` with a row holding "Close" ("btnClose") at the right,
 // which accepts `dialog`.  A form puts a button of its own at the row's
 // left with insertWidget(0, ...).

@@ -189,19 +189,10 @@ TCheckSubmission::TCheckSubmission(SubmissionCheck& check, CheckFormOptions opti
     auto* missingLayout = new QVBoxLayout(missing);
     addPage(NotInRos, "dgPayslipsNotInROS", missing);
     // A click on a listed line ticks or unticks it for re-submission.
-    const ResubmitGroup resubmit =
-        BuildResubmitGroup(this, pages_[NotInRos]->view, list(NotInRos),
-                           {.selectAll = [this] { check_.selectAll(); },
-                            .unselectAll = [this] { check_.unselectAll(); },
-                            .flag = [this] { btnFlagToResubmitClick(); },
-                            .toggle =
-                                [this](std::size_t record) {
-                                    const auto& rows = check_.notInRos();
-                                    if (record >= rows.size()) return false;
-                                    check_.setResubmit(record, !rows[record].resubmit);
-                                    return true;
-                                },
-                            .refresh = [this] { refresh(); }});
+    const ResubmitGroup resubmit = BuildResubmitGroup(
+        this, pages_[NotInRos]->view, list(NotInRos),
+        CheckResubmitActions(
+            check_, [this] { btnFlagToResubmitClick(); }, [this] { refresh(); }));
     numResubmit_ = resubmit.count;
     missingLayout->addWidget(resubmit.group);
     const char* captions[] = {"Submission", "Payslips",         "Invalid Payslips",

@@ -210,18 +210,11 @@ TfrmSubmitExpBenefit::TfrmSubmitExpBenefit(expenses::ExpenseSubmissionController
         if (options_.openStatusPage) options_.openStatusPage();
     });
     side->addWidget(rosStatus);
-    grpTesting_ =
-        BuildSubmitTestingGroup(
-            this,
-            {.companyFolder = options_.companyFolder,
-             .developerMode = options_.developerMode,
-             .lastSubId = controller_.lastSubId(),
-             .setTestEnvironment = [this](bool on) { controller_.setTestEnvironment(on); },
-             .setDebugProxy = [this](bool on) { controller_.setDebugProxy(on); },
-             .setSaveJson = [this](bool on) { controller_.setSaveJson(on); },
-             .setConnectionLog =
-                 [this](const std::filesystem::path& file) { controller_.setConnectionLog(file); }})
-            .group;
+    SubmitTestingSetup testing{.companyFolder = options_.companyFolder,
+                               .developerMode = options_.developerMode,
+                               .lastSubId = controller_.lastSubId()};
+    ConnectTestingSwitches(testing, controller_);
+    grpTesting_ = BuildSubmitTestingGroup(this, std::move(testing)).group;
     side->addWidget(grpTesting_);
     side->addStretch();
     top->addLayout(side, 1);

@@ -112,4 +112,16 @@ struct SubmitTestingGroup {
 
 SubmitTestingGroup BuildSubmitTestingGroup(QWidget* owner, SubmitTestingSetup setup);
 
+// The testing group's switches, sent to a submitter's controller (each
+// submit form has its own controller type with these four calls).
+template <typename Controller>
+void ConnectTestingSwitches(SubmitTestingSetup& setup, Controller& controller) {
+    setup.setTestEnvironment = [&controller](bool on) { controller.setTestEnvironment(on); };
+    setup.setDebugProxy = [&controller](bool on) { controller.setDebugProxy(on); };
+    setup.setSaveJson = [&controller](bool on) { controller.setSaveJson(on); };
+    setup.setConnectionLog = [&controller](const std::filesystem::path& file) {
+        controller.setConnectionLog(file);
+    };
+}
+
 }  // namespace tv

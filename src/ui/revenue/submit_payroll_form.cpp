@@ -291,21 +291,14 @@ TfrmSubmitPayroll::TfrmSubmitPayroll(SubmitPayrollController& controller,
     side->addWidget(rosStatus_);
     // The connection log is written only while its box is ticked.
     controller_.setConnectionLog({});
-    grpTesting_ =
-        BuildSubmitTestingGroup(
-            this,
-            {.companyFolder = options_.companyFolder,
-             .developerMode = options_.developerMode,
-             .lastSubId = controller_.lastOrdinarySubId(),
-             .logNote = "The connection log holds PPSNs and pay in plain text. It is written only "
-                        "when ticked, "
-                        "to the company's ROSTEST folder, readable by you alone.",
-             .setTestEnvironment = [this](bool on) { controller_.setTestEnvironment(on); },
-             .setDebugProxy = [this](bool on) { controller_.setDebugProxy(on); },
-             .setSaveJson = [this](bool on) { controller_.setSaveJson(on); },
-             .setConnectionLog =
-                 [this](const std::filesystem::path& file) { controller_.setConnectionLog(file); }})
-            .group;
+    SubmitTestingSetup testing{.companyFolder = options_.companyFolder,
+                               .developerMode = options_.developerMode,
+                               .lastSubId = controller_.lastOrdinarySubId()};
+    testing.logNote =
+        "The connection log holds PPSNs and pay in plain text. It is written only when ticked, "
+        "to the company's ROSTEST folder, readable by you alone.";
+    ConnectTestingSwitches(testing, controller_);
+    grpTesting_ = BuildSubmitTestingGroup(this, std::move(testing)).group;
     side->addWidget(grpTesting_);
     side->addStretch();
     top->addLayout(side, 1);

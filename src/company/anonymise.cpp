@@ -24,109 +24,175 @@ namespace tv {
 
 namespace {
 
-// What becomes of a field, by its name, in whichever table holds it.
-enum class Rule {
-    Text,        // a non-blank value becomes the fixed text
-    Zero,        // a number set to 0 whatever it was
-    Blank,       // the value cleared
-    FirstName,   // the person's placeholder first name
-    Surname,     // the person's placeholder surname
-    Ppsn,        // the person's anonymous PPSN
-    BirthDate,   // the year kept, the day moved
-    ReviewDate,  // a non-blank date becomes 1 January 2025
-    WorksNo,     // the person's placeholder suffix
-    AuditName,   // audit detail of an employee row: the placeholder name
-};
+using Rule = AnonymisedKind;
+using FieldRule = AnonymisedField;
 
-struct FieldRule {
-    std::string_view field;
-    Rule rule;
-    std::string_view text = {};
-    // Whether the former value is personal enough to be searched for in
-    // free text (a county or a bank's name is not).
-    bool searched = true;
-};
+constexpr std::string_view kAddr1 = "Address Line 1";
+constexpr std::string_view kAddr2 = "Address Line 2";
+constexpr std::string_view kAddr3 = "Address Line 3";
+constexpr std::string_view kAddr4 = "Address Line 4";
+constexpr std::string_view kBic = "IPBSIE2D";
+constexpr std::string_view kSortCode = "990620";
+constexpr std::string_view kAccountNo = "12345678";
 
-// The company record's contacts and mail settings.
-constexpr FieldRule kCompanyRules[] = {
-    {fld::OWNERID, Rule::Text, "99999"},
-    {fld::CONTACTNAM, Rule::Text, kAnonContactName},
-    {fld::SHORTNAME, Rule::Text, kAnonShortName},
-    {fld::SMTP_USRN, Rule::Text, "user_name"},
-    {fld::SMTP_PW, Rule::Blank},
-    {fld::SMTP_EPW, Rule::Blank},
-    {fld::CSO_email, Rule::Text, kAnonEmail},
-    {fld::CSO_Phone, Rule::Text, kAnonPhone},
-    {fld::CSO_CBR, Rule::Text, "XYZ", false},
-    {fld::SMTP_FRM, Rule::Text, kAnonEmail},
-    {fld::PS_SUBJ, Rule::Text, "<Payslip subject>", false},
-    {fld::PS_BODY, Rule::Text, "<Email text>", false},
-    {fld::PS_BCC, Rule::Text, kAnonEmail},
-    {fld::SEPA_OIN, Rule::Text, kAnonEmail},
-    // The company's password, the Revenue certificate's and its contacts.
-    {fld::PASSWORD, Rule::Blank},
-    {fld::COMP_EPW, Rule::Blank},
-    {fld::PWREVENUE, Rule::Blank},
-    {fld::PHONENO, Rule::Text, kAnonPhone},
-    {fld::COMPEMAIL, Rule::Text, kAnonEmail},
-    {fld::ACNAME, Rule::Text, "Account Name"},
-};
+constexpr FieldRule kFields[] = {
+    // The company: its contacts, mail settings, passwords, address and
+    // both its bank accounts (the Paypath branch and account number and
+    // the SEPA account).
+    {tbl::Account, fld::OWNERID, Rule::Text, "99999"},
+    {tbl::Account, fld::CONTACTNAM, Rule::Text, kAnonContactName},
+    {tbl::Account, fld::SHORTNAME, Rule::Text, kAnonShortName},
+    {tbl::Account, fld::SMTP_USRN, Rule::Text, "user_name"},
+    {tbl::Account, fld::SMTP_PW, Rule::Blank},
+    {tbl::Account, fld::SMTP_EPW, Rule::Blank},
+    {tbl::Account, fld::CSO_email, Rule::Text, kAnonEmail},
+    {tbl::Account, fld::CSO_Phone, Rule::Text, kAnonPhone},
+    {tbl::Account, fld::CSO_CBR, Rule::Text, "XYZ", false},
+    {tbl::Account, fld::SMTP_FRM, Rule::Text, kAnonEmail},
+    {tbl::Account, fld::PS_SUBJ, Rule::Text, "<Payslip subject>", false},
+    {tbl::Account, fld::PS_BODY, Rule::Text, "<Email text>", false},
+    {tbl::Account, fld::PS_BCC, Rule::Text, kAnonEmail},
+    {tbl::Account, fld::SEPA_OIN, Rule::Text, kAnonEmail},
+    {tbl::Account, fld::PASSWORD, Rule::Blank},
+    {tbl::Account, fld::COMP_EPW, Rule::Blank},
+    {tbl::Account, fld::PWREVENUE, Rule::Blank},
+    {tbl::Account, fld::PHONENO, Rule::Text, kAnonPhone},
+    {tbl::Account, fld::COMPEMAIL, Rule::Text, kAnonEmail},
+    {tbl::Account, fld::ACNAME, Rule::Text, "Account Name"},
+    {tbl::Account, fld::BANKCODE, Rule::Text, kSortCode},
+    {tbl::Account, fld::ACCODE, Rule::Text, kAccountNo},
+    {tbl::Account, fld::BIC, Rule::Text, kBic, false},
+    {tbl::Account, fld::IBAN, Rule::Text, kAnonIban},
+    {tbl::Account, fld::ADDR1, Rule::Text, kAddr1},
+    {tbl::Account, fld::ADDR2, Rule::Text, kAddr2},
+    {tbl::Account, fld::ADDR3, Rule::Text, kAddr3},
+    {tbl::Account, fld::POSTCODE, Rule::Text, "XX2 YYY4"},
 
-// Every other table, the company record included.
-constexpr FieldRule kPersonRules[] = {
-    {fld::FNAME, Rule::FirstName},
-    {fld::LNAME, Rule::Surname},
-    {fld::ACCNAME, Rule::Surname},
-    {fld::RSINO, Rule::Ppsn},
-    {fld::PPSNUM, Rule::Ppsn},
-    {fld::OLD_PPSN, Rule::Blank},
-    {fld::DOB, Rule::BirthDate},
-    {fld::NEXTREVIEW, Rule::ReviewDate},
-    {fld::LSTINCDATE, Rule::ReviewDate},
-    {fld::WORKS_NO, Rule::WorksNo},
-    {fld::WRKS_NUM, Rule::WorksNo},
-    {fld::ADDR1, Rule::Text, "Address Line 1"},
-    {fld::ADDR2, Rule::Text, "Address Line 2"},
-    {fld::ADDR3, Rule::Text, "Address Line 3"},
-    {fld::EIRCode, Rule::Text, "V94 XXXX"},
-    {fld::PHONE, Rule::Text, kAnonPhone},
-    {fld::MOBILE, Rule::Text, kAnonPhone},
-    {fld::FAX, Rule::Text, kAnonPhone},
-    {fld::STARTSAL, Rule::Zero},
-    {fld::LSTINCAMT, Rule::Zero},
-    {fld::CURSAL, Rule::Zero},
-    {fld::NEXTOFKIN, Rule::Text, kAnonKinName},
-    {fld::CONTACT, Rule::Text, kAnonContactName},
-    {fld::OTHER, Rule::Blank},
-    {fld::NOTES, Rule::Blank},
-    {fld::EMAIL_GEN, Rule::Text, kAnonEmail},
-    {fld::EMAIL_PS, Rule::Text, kAnonEmail},
-    {fld::EMAIL, Rule::Text, kAnonEmail},
-    {fld::POSTCODE, Rule::Text, "XX2 YYY4"},
-    {fld::BIC, Rule::Text, "IPBSIE2D", false},
-    {fld::IBAN, Rule::Text, kAnonIban},
-    {fld::PENTRNUM, Rule::Text, "PB123456", false},
-    {fld::PS_Note, Rule::Text, "Note on payslip"},
-    {fld::BANKNAME, Rule::Text, "PTSB", false},
-    {fld::ACCNO, Rule::Text, "12345678"},
-    {fld::SORTCODE, Rule::Text, "990620"},
-    {fld::COUNTY, Rule::Text, "Dublin", false},
-    {fld::BANKADDR1, Rule::Text, "Address Line 1"},
-    {fld::BANKADDR2, Rule::Text, "Address Line 2"},
-    {fld::BANKADDR3, Rule::Text, "Address Line 3"},
-    {fld::BANKADDR4, Rule::Text, "Address Line 4"},
-    // The payslip PDF's password, disciplinary and leave records, holiday
-    // comments.
-    {fld::EPIN_PS, Rule::Blank},
-    {fld::DETAILS, Rule::Blank},
-    {fld::ISSUEDBY, Rule::Text, kAnonContactName},
-    {fld::APPROVEDBY, Rule::Text, kAnonContactName},
-    {fld::REASON, Rule::Blank},
-    {fld::COMMENTS, Rule::Blank},
-    // Who made an audit row, on which computer.
-    {fld::AUDUSER, Rule::Text, "User", false},
-    {fld::AUDCOMPUT, Rule::Text, "Computer", false},
-    {fld::AUDDET2, Rule::AuditName},
+    // The employee record.
+    {tbl::Employee, fld::FNAME, Rule::FirstName},
+    {tbl::Employee, fld::LNAME, Rule::Surname},
+    {tbl::Employee, fld::ACCNAME, Rule::Surname},
+    {tbl::Employee, fld::RSINO, Rule::Ppsn},
+    {tbl::Employee, fld::OLD_PPSN, Rule::Blank},
+    {tbl::Employee, fld::DOB, Rule::BirthDate},
+    {tbl::Employee, fld::NEXTREVIEW, Rule::ReviewDate},
+    {tbl::Employee, fld::LSTINCDATE, Rule::ReviewDate},
+    {tbl::Employee, fld::WORKS_NO, Rule::WorksNo},
+    {tbl::Employee, fld::ADDR1, Rule::Text, kAddr1},
+    {tbl::Employee, fld::ADDR2, Rule::Text, kAddr2},
+    {tbl::Employee, fld::ADDR3, Rule::Text, kAddr3},
+    {tbl::Employee, fld::COUNTY, Rule::Text, "Dublin", false},
+    {tbl::Employee, fld::EIRCode, Rule::Text, "V94 XXXX"},
+    {tbl::Employee, fld::POSTCODE, Rule::Text, "XX2 YYY4"},
+    {tbl::Employee, fld::PHONE, Rule::Text, kAnonPhone},
+    {tbl::Employee, fld::MOBILE, Rule::Text, kAnonPhone},
+    {tbl::Employee, fld::EMAIL_GEN, Rule::Text, kAnonEmail},
+    {tbl::Employee, fld::EMAIL_PS, Rule::Text, kAnonEmail},
+    {tbl::Employee, fld::NEXTOFKIN, Rule::Text, kAnonKinName},
+    {tbl::Employee, fld::STARTSAL, Rule::Zero},
+    {tbl::Employee, fld::LSTINCAMT, Rule::Zero},
+    {tbl::Employee, fld::CURSAL, Rule::Zero},
+    {tbl::Employee, fld::OTHER, Rule::Blank},
+    {tbl::Employee, fld::NOTES, Rule::Blank},
+    {tbl::Employee, fld::PS_Note, Rule::Text, "Note on payslip"},
+    {tbl::Employee, fld::PENTRNUM, Rule::Text, "PB123456", false},
+    {tbl::Employee, fld::EPIN_PS, Rule::Blank},
+    {tbl::Employee, fld::BANKNAME, Rule::Text, "PTSB", false},
+    {tbl::Employee, fld::ACCNO, Rule::Text, kAccountNo},
+    {tbl::Employee, fld::SORTCODE, Rule::Text, kSortCode},
+    {tbl::Employee, fld::BANKADDR1, Rule::Text, kAddr1},
+    {tbl::Employee, fld::BANKADDR2, Rule::Text, kAddr2},
+    {tbl::Employee, fld::BANKADDR3, Rule::Text, kAddr3},
+    {tbl::Employee, fld::BANKADDR4, Rule::Text, kAddr4},
+    {tbl::Employee, fld::PPATHREF, Rule::Text, "Reference"},
+    {tbl::Employee, fld::BIC, Rule::Text, kBic, false},
+    {tbl::Employee, fld::IBAN, Rule::Text, kAnonIban},
+
+    // The payslip note as each payment keeps it, and the date of birth a
+    // PRSA contract was checked against.
+    {tbl::Payment, fld::PS_Note, Rule::Text, "Note on payslip"},
+    {tbl::PrsaInfo, fld::DOB, Rule::BirthDate},
+
+    // Disciplinary records, holiday comments, reasons for leave.
+    {tbl::Discip, fld::DETAILS, Rule::Blank},
+    {tbl::Discip, fld::ISSUEDBY, Rule::Text, kAnonContactName},
+    {tbl::Discip, fld::APPROVEDBY, Rule::Text, kAnonContactName},
+    {tbl::Hols, fld::COMMENTS, Rule::Blank},
+    {tbl::Leave, fld::REASON, Rule::Blank},
+
+    // A PRSA provider's contacts.
+    {tbl::PrsaProv, fld::ADR1, Rule::Text, kAddr1},
+    {tbl::PrsaProv, fld::ADR2, Rule::Text, kAddr2},
+    {tbl::PrsaProv, fld::ADR3, Rule::Text, kAddr3},
+    {tbl::PrsaProv, fld::ADR4, Rule::Text, kAddr4},
+    {tbl::PrsaProv, fld::POSTCODE, Rule::Text, "XX2 YYY4"},
+    {tbl::PrsaProv, fld::EMAIL, Rule::Text, kAnonEmail},
+    {tbl::PrsaProv, fld::CONTACT, Rule::Text, kAnonContactName},
+    {tbl::PrsaProv, fld::PHONE, Rule::Text, kAnonPhone},
+    {tbl::PrsaProv, fld::FAX, Rule::Text, kAnonPhone},
+
+    // The audit trail: the employee's details as they were, and who made
+    // the row on which computer.
+    {tbl::TransLog, fld::FNAME, Rule::FirstName},
+    {tbl::TransLog, fld::LNAME, Rule::Surname},
+    {tbl::TransLog, fld::PPSNUM, Rule::Ppsn},
+    {tbl::TransLog, fld::OLD_PPSN, Rule::Blank},
+    {tbl::TransLog, fld::DOB, Rule::BirthDate},
+    {tbl::TransLog, fld::WRKS_NUM, Rule::WorksNo},
+    {tbl::TransLog, fld::WORKS_NO, Rule::WorksNo},
+    {tbl::TransLog, fld::ADDR1, Rule::Text, kAddr1},
+    {tbl::TransLog, fld::ADDR2, Rule::Text, kAddr2},
+    {tbl::TransLog, fld::ADDR3, Rule::Text, kAddr3},
+    {tbl::TransLog, fld::POSTCODE, Rule::Text, "XX2 YYY4"},
+    {tbl::TransLog, fld::EMAIL_GEN, Rule::Text, kAnonEmail},
+    {tbl::TransLog, fld::EMAIL_PS, Rule::Text, kAnonEmail},
+    {tbl::TransLog, fld::PENTRNUM, Rule::Text, "PB123456", false},
+    {tbl::TransLog, fld::BIC, Rule::Text, kBic, false},
+    {tbl::TransLog, fld::IBAN, Rule::Text, kAnonIban},
+    {tbl::TransLog, fld::AUDUSER, Rule::Text, "User", false},
+    {tbl::TransLog, fld::AUDCOMPUT, Rule::Text, "Computer", false},
+    {tbl::TransLog, fld::AUDDET2, Rule::AuditName},
+
+    // RPNs and the requests for employees without one.
+    {tbl::Rpn, fld::FNAME, Rule::FirstName},
+    {tbl::Rpn, fld::LNAME, Rule::Surname},
+    {tbl::Rpn, fld::PPSNUM, Rule::Ppsn},
+    {tbl::Rpn, fld::OLD_PPSN, Rule::Blank},
+    {tbl::NoRpn, fld::PPSNUM, Rule::Ppsn},
+
+    // Payroll submission lines, sent and held, and expense lines.
+    {tbl::PrsLines, fld::FNAME, Rule::FirstName},
+    {tbl::PrsLines, fld::LNAME, Rule::Surname},
+    {tbl::PrsLines, fld::PPSNUM, Rule::Ppsn},
+    {tbl::PrsLines, fld::WORKS_NO, Rule::WorksNo},
+    {tbl::PrsLines, fld::DOB, Rule::BirthDate},
+    {tbl::PrsLines, fld::ADDR1, Rule::Text, kAddr1},
+    {tbl::PrsLines, fld::ADDR2, Rule::Text, kAddr2},
+    {tbl::PrsLines, fld::ADDR3, Rule::Text, kAddr3},
+    {tbl::PrsLines, fld::COUNTY, Rule::Text, "Dublin", false},
+    {tbl::PrsLines, fld::EIRCode, Rule::Text, "V94 XXXX"},
+    {tbl::PrsLines, fld::PENTRNUM, Rule::Text, "PB123456", false},
+    {tbl::PrsLHold, fld::FNAME, Rule::FirstName},
+    {tbl::PrsLHold, fld::LNAME, Rule::Surname},
+    {tbl::PrsLHold, fld::PPSNUM, Rule::Ppsn},
+    {tbl::PrsLHold, fld::WORKS_NO, Rule::WorksNo},
+    {tbl::PrsLHold, fld::DOB, Rule::BirthDate},
+    {tbl::PrsLHold, fld::ADDR1, Rule::Text, kAddr1},
+    {tbl::PrsLHold, fld::ADDR2, Rule::Text, kAddr2},
+    {tbl::PrsLHold, fld::ADDR3, Rule::Text, kAddr3},
+    {tbl::PrsLHold, fld::COUNTY, Rule::Text, "Dublin", false},
+    {tbl::PrsLHold, fld::EIRCode, Rule::Text, "V94 XXXX"},
+    {tbl::PrsLHold, fld::PENTRNUM, Rule::Text, "PB123456", false},
+    {tbl::EbsLines, fld::FNAME, Rule::FirstName},
+    {tbl::EbsLines, fld::LNAME, Rule::Surname},
+    {tbl::EbsLines, fld::PPSNUM, Rule::Ppsn},
+    {tbl::EbsLines, fld::WORKS_NO, Rule::WorksNo},
+    {tbl::EbsLines, fld::DOB, Rule::BirthDate},
+    {tbl::EbsLines, fld::ADDR1, Rule::Text, kAddr1},
+    {tbl::EbsLines, fld::ADDR2, Rule::Text, kAddr2},
+    {tbl::EbsLines, fld::ADDR3, Rule::Text, kAddr3},
+    {tbl::EbsLines, fld::COUNTY, Rule::Text, "Dublin", false},
+    {tbl::EbsLines, fld::EIRCode, Rule::Text, "V94 XXXX"},
 };
 
 // The bank branch directory is the program's own reference data.
@@ -134,13 +200,19 @@ bool HoldsPersonalData(std::string_view table) {
     return !SameNameIgnoringCase(table, tbl::Banks);
 }
 
-const FieldRule* FindRule(std::string_view table, std::string_view field) {
-    if (SameNameIgnoringCase(table, tbl::Account))
-        for (const FieldRule& r : kCompanyRules)
-            if (SameNameIgnoringCase(StoredFieldName(r.field), field)) return &r;
-    for (const FieldRule& r : kPersonRules)
-        if (SameNameIgnoringCase(StoredFieldName(r.field), field)) return &r;
-    return nullptr;
+// The rule of each field of a table, by field position (nullptr: free
+// text or no text at all).
+std::vector<const FieldRule*> RulesOf(std::string_view table,
+                                      const std::vector<xbase::FieldInfo>& fields) {
+    std::vector<const FieldRule*> rules(fields.size(), nullptr);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        for (const FieldRule& r : kFields)
+            if (SameNameIgnoringCase(r.table, table) &&
+                SameNameIgnoringCase(StoredFieldName(r.field), fields[i].name)) {
+                rules[i] = &r;
+                break;
+            }
+    return rules;
 }
 
 std::string Suffix(int n) {
@@ -270,18 +342,20 @@ void LearnPeople(xbase::Database& src, Anonymiser& anon,
         xbase::Cursor c = src.cursor(t.name);
         c.setShowDeleted(true);
         const auto& fields = c.table().fields();
+        const std::vector<const FieldRule*> rules = RulesOf(t.name, fields);
         for (bool ok = c.first(); ok; ok = c.next()) {
             if (RowHasPerson(c)) anon.person(PersonKey(c));
-            for (const xbase::FieldInfo& f : fields) {
-                const FieldRule* r = FindRule(t.name, f.name);
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                const xbase::FieldInfo& f = fields[i];
+                const FieldRule* r = rules[i];
                 if (!r || !r->searched || c.isBlank(f.name)) continue;
-                if (r->rule == Rule::Ppsn) anon.ppsn(c.getString(f.name));
-                if (r->rule == Rule::BirthDate) {
+                if (r->kind == Rule::Ppsn) anon.ppsn(c.getString(f.name));
+                if (r->kind == Rule::BirthDate) {
                     anon.noteFormer(c.getString(f.name));  // CCYYMMDD
                     anon.noteFormer(c.getDate(f.name).toDmy());
                     continue;
                 }
-                if (r->rule == Rule::Zero || r->rule == Rule::ReviewDate) continue;
+                if (r->kind == Rule::Zero || r->kind == Rule::ReviewDate) continue;
                 anon.noteFormer(c.getString(f.name));
             }
         }
@@ -298,7 +372,8 @@ void SetText(xbase::Cursor& c, const xbase::FieldInfo& f, std::string_view text)
 }
 
 // One record of the copy, already holding the source record's values.
-void AnonymiseRecord(std::string_view table, xbase::Cursor& c, Anonymiser& anon) {
+void AnonymiseRecord(std::string_view table, xbase::Cursor& c,
+                     const std::vector<const FieldRule*>& rules, Anonymiser& anon) {
     // The branch directory's BIC, e-mail and postcode are a bank's, not a
     // person's: it is copied as it is.
     if (!HoldsPersonalData(table)) return;
@@ -308,8 +383,10 @@ void AnonymiseRecord(std::string_view table, xbase::Cursor& c, Anonymiser& anon)
         c.hasField(fld::AUDTYPE) &&
         std::string_view("E~P").find(TrimBlanks(c.getString(fld::AUDTYPE))) != std::string::npos &&
         !TrimBlanks(c.getString(fld::AUDTYPE)).empty();
-    for (const xbase::FieldInfo& f : c.table().fields()) {
-        const FieldRule* r = FindRule(table, f.name);
+    const auto& fields = c.table().fields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const xbase::FieldInfo& f = fields[i];
+        const FieldRule* r = rules[i];
         const bool blank = c.isBlank(f.name);
         if (!r) {
             // Free text: whatever personal value it holds goes.
@@ -320,7 +397,7 @@ void AnonymiseRecord(std::string_view table, xbase::Cursor& c, Anonymiser& anon)
             }
             continue;
         }
-        switch (r->rule) {
+        switch (r->kind) {
             case Rule::Zero:
                 c.setInt(f.name, 0);
                 break;
@@ -378,10 +455,11 @@ void CopyTable(xbase::Database& src, xbase::Database& dst, const CatalogueTable&
         xbase::Cursor in = src.cursor(t.name);
         in.setShowDeleted(true);
         const auto& srcFields = in.table().fields();
+        const std::vector<const FieldRule*> rules = RulesOf(t.name, out.table().fields());
         for (bool ok = in.first(); ok; ok = in.next()) {
             out.append();
             for (const xbase::FieldInfo& f : srcFields) out.copyField(f.name, in, f.name);
-            AnonymiseRecord(t.name, out, anon);
+            AnonymiseRecord(t.name, out, rules, anon);
             out.post();
             if (in.deleted()) out.deleteRecord();
         }
@@ -402,6 +480,10 @@ fs::path StagingOf(const fs::path& work, std::string_view what) {
 }
 
 }  // namespace
+
+std::span<const AnonymisedField> AnonymisedFields() {
+    return kFields;
+}
 
 AnonymiseSeeds AnonymiseSeeds::Random() {
     std::random_device rd;

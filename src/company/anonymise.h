@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,38 @@ inline constexpr std::string_view kAnonEmail = "no-reply@example.ie";
 inline constexpr std::string_view kAnonIban = "IE47IPBS99062012345678";
 // What free text keeps in place of a personal value found in it.
 inline constexpr std::string_view kAnonRemovedText = "[removed]";
+
+// What becomes of one field of the copy.
+enum class AnonymisedKind {
+    Text,        // a non-blank value becomes the fixed text
+    Zero,        // a number set to 0 whatever it was
+    Blank,       // the value cleared
+    FirstName,   // the person's placeholder first name
+    Surname,     // the person's placeholder surname
+    Ppsn,        // the person's anonymous PPSN
+    BirthDate,   // the year kept, the day moved
+    ReviewDate,  // a non-blank date becomes 1 January 2025
+    WorksNo,     // the person's placeholder suffix
+    AuditName,   // audit detail of an employee row: the placeholder name
+};
+
+// One personal, bank or contact field of one company table.
+struct AnonymisedField {
+    std::string_view table;
+    std::string_view field;
+    AnonymisedKind kind;
+    std::string_view text = {};
+    // Whether the former value is personal enough to be searched for in
+    // free text (a county or a bank's name is not).
+    bool searched = true;
+};
+
+// Every personal, bank and contact field of every company table, by
+// table in catalogue order.  The copy replaces exactly these; every other
+// text field is only cleared of the former values found in them.  The
+// bank branch directory (BANKS) is the program's own reference data and
+// has none.
+std::span<const AnonymisedField> AnonymisedFields();
 
 // Former PPSN -> anonymous PPSN, so that one person met twice keeps one
 // anonymous PPSN.

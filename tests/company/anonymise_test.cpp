@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -267,6 +268,39 @@ TEST(AnonymisedCopy, PlaceholdersFollowTheCountersAndKeepTheRecords) {
     EXPECT_EQ(again, copy);
     RemoveAnonymisedCopy(f.year, "001");
     EXPECT_FALSE(fs::exists(copy));
+}
+
+// The anonymiser's list of personal fields names real fields, and a field
+// it names in one table is named in every table that holds a field of that
+// name: a name, an address or an account number added to one more table
+// cannot be left out of the copy's cleaning unnoticed.
+TEST(AnonymisedCopy, TheListNamesEveryPersonalFieldOfEveryTable) {
+    std::set<std::string> names;
+    std::set<std::pair<std::string, std::string>> listed;
+    for (const AnonymisedField& f : AnonymisedFields()) {
+        const CatalogueTable* t = FindCatalogueTable(f.table);
+        ASSERT_NE(t, nullptr) << f.table;
+        const bool known = std::any_of(
+            t->fields.begin(), t->fields.end(),
+            [&](const CatalogueField& c) { return SameNameIgnoringCase(c.name, f.field); });
+        EXPECT_TRUE(known) << f.table << "." << f.field;
+        const std::string name = UpperAscii(std::string(f.field));
+        EXPECT_TRUE(listed.emplace(std::string(t->name), name).second)
+            << f.table << "." << f.field << " is listed twice";
+        names.insert(name);
+    }
+    for (const CatalogueTable& t : CompanyCatalogue()) {
+        if (SameNameIgnoringCase(t.name, tbl::Banks)) continue;
+        for (const CatalogueField& c : t.fields) {
+            const std::string name = UpperAscii(std::string(c.name));
+            if (names.count(name)) {
+                EXPECT_TRUE(listed.count({std::string(t.name), name})) << t.name << "." << c.name;
+            }
+        }
+    }
+    // Both of the company's bank accounts are among them.
+    for (std::string_view f : {fld::BANKCODE, fld::ACCODE, fld::IBAN, fld::ACNAME})
+        EXPECT_TRUE(listed.count({std::string(tbl::Account), std::string(f)})) << f;
 }
 
 TEST(AnonymisedCopy, OnePpsnMapsToOneAnonymousPpsn) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -29,6 +30,7 @@
 #include "data/company_options.h"
 #include "data/data_module.h"
 #include "data/data_path.h"
+#include "data/table_names.h"
 #include "data/table_update.h"
 #include "platform/prompts.h"
 #include "platform/xbase/file_util.h"
@@ -372,6 +374,80 @@ TEST_F(BackupServicesTest, AnonymisedCopiesAndCompaniesInUseAreTold) {
     EXPECT_EQ(restoreInto(fresh, backup.archivePath, ""), RestoreOutcome::Restored)
         << restore->lastError;
     RemoveAnonymisedCopy(year, "001");
+}
+
+// Every field the anonymiser names as personal, bank or contact data is
+// given a value of its own in the demonstration company; the anonymised
+// backup, made as the program makes it, holds none of them, neither in
+// the archive's bytes nor in the files it unpacks to.
+TEST_F(BackupServicesTest, AnonymisedArchiveHoldsNoPlantedValue) {
+    std::vector<std::string> planted;
+    {
+        xbase::Database db(year / "001");
+        std::map<std::string, std::vector<const AnonymisedField*>> byTable;
+        for (const AnonymisedField& f : AnonymisedFields())
+            byTable[std::string(f.table)].push_back(&f);
+        int n = 0;
+        for (const auto& [table, fields] : byTable) {
+            auto c = db.cursor(table);
+            if (c.first()) {
+                c.edit();
+            } else {
+                c.append();
+                if (c.hasField(fld::EMPNO)) c.setInt(fld::EMPNO, 1);
+            }
+            for (const AnonymisedField* f : fields) {
+                const xbase::FieldInfo& info =
+                    c.table().fields()[c.table().fieldIndex(StoredFieldName(f->field))];
+                ++n;
+                char text[16];
+                switch (info.type) {
+                    case 'N':
+                        std::snprintf(text, sizeof text, "97%03d.%02d", n, n % 100);
+                        c.setDecimal(info.name, text);
+                        break;
+                    case 'D':
+                        c.setDate(info.name, Date::fromYmd(1900 + n % 100, 3, 1 + n % 28));
+                        std::snprintf(text, sizeof text, "%04d03%02d", 1900 + n % 100, 1 + n % 28);
+                        break;
+                    case 'M':
+                        std::snprintf(text, sizeof text, "Zq%03dx", n);
+                        c.setMemo(info.name, text);
+                        break;
+                    default:
+                        std::snprintf(text, sizeof text, "Zq%03dx", n);
+                        c.setString(info.name, text);
+                }
+                planted.push_back(text);
+            }
+            c.post();
+        }
+        db.closeAll();
+    }
+    ASSERT_GT(planted.size(), 100u);
+
+    open(year / "001");
+    const fs::path copy = PrepareAnonymisedCopy(year / "001", year, "001", {3, 4});
+    tvtest::Session().Data().AnonData().setFolder(copy);
+    BackupController backup(services, BackupAction::AnonymisedBackup,
+                            AnonymisedArchiveBaseName("001"), false);
+    backup.prepare();
+    prompter.answer(PromptButton::Ok);  // "Backup Complete."
+    ASSERT_EQ(backup.startBackup(year / "Backups", false), BackupOutcome::Complete)
+        << backup.lastError;
+    tvtest::Session().Data().AnonData().setFolder({});
+    RemoveAnonymisedCopy(year, "001");
+
+    std::vector<std::pair<std::string, std::string>> files = {
+        {backup.archivePath.filename().string(), ReadBytes(backup.archivePath)}};
+    const fs::path unpacked = home.path() / "unpacked";
+    fs::create_directories(unpacked);
+    for (const std::string& name : ZipReader(backup.archivePath).extractAll(unpacked))
+        files.emplace_back(name, ReadBytes(unpacked / name));
+    EXPECT_GT(files.size(), 30u);
+    for (const auto& [name, bytes] : files)
+        for (const std::string& value : planted)
+            EXPECT_EQ(bytes.find(value), std::string::npos) << name << " holds " << value;
 }
 
 TEST_F(BackupServicesTest, AccountAndFolders) {

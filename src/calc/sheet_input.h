@@ -37,6 +37,17 @@ bool FirstPayRun(const PayRun& run);
 // the week that ends the fortnight (fortnightly) or the tax month.
 int RunPeriodNumber(const PayRun& run);
 
+// The most hours one time sheet may hold: the hours its period has, 168
+// in a week, 336 in a fortnight, 24 for each day of the tax month (the
+// calendar month of the tax year).  Pieces, days and fixed amounts are
+// units, not hours, and are not limited.
+Money SheetHoursLimit(int payInterval, int taxMonth);
+// Why a sheet with `hours` is refused: "" when they fit its period, else
+// `sheet` (what names the sheet to the user) + " has 400.00 hours, more
+// than the 168 hours of a week."
+std::string SheetHoursRefusal(int payInterval, int taxMonth, Money hours, std::string_view sheet);
+inline constexpr std::string_view kSheetHoursCaption = "Too Many Hours";
+
 // The employee's year-to-date figures (EMPLOYEE fields).
 struct YearToDate {
     Money creditUsed;   // CUMTXCRD

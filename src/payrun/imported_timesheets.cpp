@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "calc/sheet_input.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "payrun/sheet_list_rules.h"
@@ -156,6 +157,12 @@ ImportedSheetsResult AddImportedTimeSheets(xbase::Database& db, const PayRunSpec
             m.lines.push_back(d.line);
         }
         if (m.lines.empty()) continue;
+        if (const std::string why = SheetHoursRefusal(
+                run.interval, run.taxMonth, SheetHours(m.lines), "The imported time sheet");
+            !why.empty()) {
+            refuse(empNo, why);
+            continue;
+        }
         m.sheet.netToGross = false;
         m.sheet.totals = RefreshSheetTotals(
             std::span<const PayLine>(m.lines), [&](std::string_view d) { return rates.find(d); },

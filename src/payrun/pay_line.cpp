@@ -188,4 +188,10 @@ TimeSheetLine ToTimeSheetLine(const PayLine& l, const PayRate* rate) {
     return t;
 }
 
+Money SheetHours(std::span<const PayLine> lines) {
+    Money hours;
+    for (const PayLine& l : lines) hours += l.hours;
+    return hours;
+}
+
 }  // namespace tv

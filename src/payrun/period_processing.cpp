@@ -297,6 +297,21 @@ SheetInput ReadSheetInput(ProcessingTables& tables, const PayRun& run, int empNo
     }
     gross.dropScope();
 
+    Money hours;
+    xbase::Cursor& payLines = tables.payLines;
+    const std::string lineKey = StrKey(run.taxWeek, 2) + StrKey(empNo, 5) + std::string(payNdx);
+    payLines.setScope(lineKey, lineKey);
+    for (bool ok = payLines.first(); ok; ok = payLines.next())
+        hours += payLines.getMoney(fld::HOURS);
+    payLines.dropScope();
+    // A sheet may have come in with more hours than its period has (typed
+    // before the check existed, or written by another program): it is not
+    // paid until corrected.
+    if (const std::string why =
+            SheetHoursRefusal(run.payInterval, run.taxMonth, hours, "This time sheet");
+        !why.empty())
+        throw std::runtime_error(why);
+
     in.others = ReadOtherSheets(tables.payment, run.taxWeek, empNo, payNdx);
 
     if (in.employee.lastProc <= 0) {

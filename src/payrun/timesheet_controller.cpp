@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "calc/sheet_input.h"
 #include "data/company_action.h"
 #include "payrun/run_period.h"
 #include "platform/prompts.h"
@@ -382,6 +383,23 @@ void TimeSheetController::recomputeSheet(StoredSheet& sheet, const std::vector<P
     sheet.cActPay = RoundToNearestCent(r.actualPay);
 }
 
+std::string TimeSheetController::hoursRefusal(const RunEmployee& employee, const StoredSheet& sheet,
+                                              const std::vector<PayLine>& lines) const {
+    return SheetHoursRefusal(run_.interval, run_.taxMonth, SheetHours(lines),
+                             SheetName(employee.empNo, employee.fName + " " + employee.lName,
+                                       sheet.payNdx, runDescription()));
+}
+
+bool TimeSheetController::hoursRefused(const std::vector<PayLine>& lines) const {
+    const Entry* e = currentEntry();
+    const StoredSheet* sheet = currentSheet();
+    if (!e || !sheet) return false;
+    const std::string why = hoursRefusal(e->employee, *sheet, lines);
+    if (why.empty()) return false;
+    prompter_.error(why + "\r\nPlease re-enter", kSheetHoursCaption);
+    return true;
+}
+
 bool TimeSheetController::writeCurrent(std::string_view action, std::string_view what,
                                        std::vector<std::uint32_t> removed) {
     Entry* e = currentEntry();
@@ -435,10 +453,13 @@ PayItemController TimeSheetController::payItem(PayItemMode mode,
 
 bool TimeSheetController::savePayLine(const PayLine& line, std::optional<std::size_t> index) {
     if (!editing_ || !currentSheet()) return false;
+    std::vector<PayLine> next = lines_;
     if (index && *index < lines_.size())
-        lines_[*index] = line;
+        next[*index] = line;
     else
-        lines_.push_back(line);
+        next.push_back(line);
+    if (hoursRefused(next)) return false;
+    lines_ = std::move(next);
     if (!writeCurrent(index ? "Edit" : "Add", "Pay Item " + TrimBlanksA(line.desc))) {
         return false;
     }
@@ -464,6 +485,9 @@ bool TimeSheetController::changeUnits(std::size_t index, Money units) {
     const DerivedLine d = DerivePayLine(*rate, units, line.hours, e->lineEmployee(),
                                         LineSource::UnitsChange, false, line);
     if (d.tooLarge) prompter_.error(TooLargeMessage(d.refusedText), kTooLargeCaption);
+    std::vector<PayLine> next = lines_;
+    next[index] = d.line;
+    if (hoursRefused(next)) return false;
     line = d.line;
     return writeCurrent("Edit", "Pay Item " + TrimBlanksA(line.desc)) && !d.tooLarge;
 }
@@ -629,6 +653,13 @@ int TimeSheetController::autoAddTimeSheets() {
         m.sheet.week = run_.taxWeek;
         m.sheet.empNo = emp.empNo;
         m.sheet.payNdx = "01";
+        if (const std::string why = hoursRefusal(emp, m.sheet, m.lines); !why.empty()) {
+            prompter_.error(why +
+                                "\r\nIt was not added: please correct the employee's automatic "
+                                "hours.",
+                            kSheetHoursCaption);
+            continue;
+        }
         m.sheet.netToGross = emp.autoN2G && IsNetToGrossSheetValid(m.lines);
         if (emp.autoN2G && !m.sheet.netToGross)
             notNetToGross.push_back(TrimBlanksA(emp.fName + " " + emp.lName));

@@ -122,13 +122,14 @@ public:
     // A pay-item dialog's controller for a new line, or for line `index`.
     PayItemController payItem(PayItemMode mode, std::optional<std::size_t> index = {}) const;
     // Posts a line the dialog saved: new (no index) or replacing line
-    // `index`.  False when nothing could be written (the user was told).
+    // `index`.  False when nothing could be written, or when the sheet
+    // would hold more hours than its period has (the user was told).
     bool savePayLine(const PayLine& line, std::optional<std::size_t> index = {});
     // "Delete Pay Item": asks, then deletes line `index`.
     bool deletePayLine(std::size_t index);
     // Units typed into the grid: the line is derived again from its rate;
     // an amount that does not fit is refused with its error (units and
-    // hours 0).
+    // hours 0); hours beyond the period's are refused and the line kept.
     bool changeUnits(std::size_t index, Money units);
 
     // ---- sheet details ----------------------------------------------------
@@ -151,8 +152,9 @@ public:
 
     // ---- automatic sheets -------------------------------------------------
     // "Auto Add Time Sheets": main sheets from the automatic rates of every
-    // listed employee who may get one, in one write group.  Returns the
-    // number of sheets made.
+    // listed employee who may get one, in one write group; a sheet whose
+    // automatic hours exceed the period's is not made, and named.  Returns
+    // the number of sheets made.
     int autoAddTimeSheets();
     // Why "Auto Add Time Sheets" would make nothing: the listed period has
     // been processed (some employee's main sheet is processed and nobody
@@ -181,6 +183,12 @@ private:
     void setTimeSheetOpen();
     void recomputeSheet(StoredSheet& sheet, const std::vector<PayLine>& lines,
                         const RunEmployee& employee, PreviewReader* reader = nullptr) const;
+    // The lines would give the current sheet more hours than its period
+    // has: the user is told, naming the sheet.
+    bool hoursRefused(const std::vector<PayLine>& lines) const;
+    // The same for any employee's sheet, without telling: the refusal text.
+    std::string hoursRefusal(const RunEmployee& employee, const StoredSheet& sheet,
+                             const std::vector<PayLine>& lines) const;
     bool writeCurrent(std::string_view action, std::string_view what,
                       std::vector<std::uint32_t> removed = {});
     void reloadCurrentEmployee();

@@ -9,6 +9,7 @@
 #include "data/tag_keys.h"
 #include "payrun/calc_tables.h"
 #include "platform/index_key_numbers.h"
+#include "platform/values/text.h"
 #include "platform/xbase/xbase.h"
 
 namespace tv {
@@ -196,6 +197,16 @@ void WriteSheetTotals(xbase::Cursor& w, const TimeSheetTotals& t) {
     w.setMoney(fld::NonGrPay, t.nonGrPay);
     w.setMoney(fld::PHI_AMT, t.phiAmt);
     w.setMoney(fld::SmBnExmpt, t.smBnExmpt);
+}
+
+std::string SheetName(int empNo, std::string_view name, std::string_view payNdx,
+                      std::string_view period) {
+    std::string text = "The time sheet " + std::string(payNdx) + " of ";
+    const std::string who = TrimBlanks(name);
+    text += who.empty() ? "Employee No " + std::to_string(empNo)
+                        : who + " (Employee No " + std::to_string(empNo) + ")";
+    if (!period.empty()) text += ", " + std::string(period) + ",";
+    return text;
 }
 
 std::string SheetKey(int empNo, int week, std::string_view payNdx) {

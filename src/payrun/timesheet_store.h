@@ -35,6 +35,11 @@ class Cursor;
 // STR(EMPNO,5)+STR(WEEKNO,2)+PayNdx.
 std::string SheetKey(int empNo, int week, std::string_view payNdx = {});
 
+// How a sheet is named to the user, as the subject of a sentence: "The
+// time sheet 01 of Mary Byrne (Employee No 3), Tax Week 7,".
+std::string SheetName(int empNo, std::string_view name, std::string_view payNdx,
+                      std::string_view period);
+
 // The pay rates by description (blanks at the end ignored).
 class PayRateTable {
 public:

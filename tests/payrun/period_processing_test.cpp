@@ -95,6 +95,36 @@ TEST(PeriodProcessing, EmployeePaidAheadThroughHolidaysHasNoSheetTaken) {
     EXPECT_FALSE(list[0].okToProcess);
 }
 
+// A sheet that holds more hours than its week (typed before the check, or
+// written by another program) is not paid, and the outcome names it; the
+// other sheet of the run, at the most hours a week has, is paid.
+TEST(PeriodProcessing, ASheetWithMoreHoursThanItsWeekIsNotPaid) {
+    tvtest::DemoPayRun demo;
+    demo.addSheet(1, 1, "01", {{"Basic Pay", "400", "6400"}});
+    demo.addSheet(1, 4, "01", {{"Basic Pay", "168", "620"}});
+    tvtest::InAction([&] {
+        auto gross = demo.db().cursor("GROSS");
+        for (bool ok = gross.first(); ok; ok = gross.next()) {
+            gross.edit();
+            gross.setMoney("HOURS", gross.getMoney("UNITS"));
+            gross.post();
+        }
+    });
+    const tv::PeriodOutcome out =
+        tv::ProcessPayPeriod(demo.db(), tv::PayRun{0, 1, 1, tv::Date::fromYmd(2025, 1, 3)});
+    EXPECT_EQ(out.processedCount(), 1);
+    ASSERT_EQ(out.failedCount(), 1);
+    for (const tv::SheetOutcome& o : out.sheets) {
+        if (o.empNo != 1) continue;
+        EXPECT_FALSE(o.processed);
+        EXPECT_EQ(o.error, "This time sheet has 400.00 hours, more than the 168 hours of a week.");
+    }
+    auto payments = demo.db().cursor("PAYMENT");
+    payments.setTag("TAG4");
+    EXPECT_FALSE(payments.seek(Key(1, 1, "01")));
+    EXPECT_TRUE(payments.seek(Key(1, 4, "01")));
+}
+
 // ------------------------------------------------------------ whole year
 
 struct YearCase {

@@ -197,6 +197,70 @@ TEST_F(TimeSheets, UnitsThatMakeAnAmountTooLargeAreRefusedWithTheMessage) {
     EXPECT_FALSE(big.save());
 }
 
+// Hours beyond what the sheet's period holds are refused on every path a
+// sheet is typed in, naming the sheet; pay by pieces or amounts (no
+// hours) and the most hours the period has are taken as they are.
+TEST_F(TimeSheets, HoursBeyondThePeriodAreRefusedNamingTheSheet) {
+    struct Case {
+        int empNo, interval, week, month;
+        const char* letter;
+        const char* most;  // the hours the period holds
+        const char* period;
+    };
+    for (const Case& c : {Case{1, 0, 10, 3, "W", "168", "Tax Week 10"},
+                          Case{2, 1, 10, 3, "F", "336", "Tax Fortnight 5"},
+                          Case{3, 2, 8, 2, "M", "672", "Tax Month 2"},
+                          Case{3, 2, 13, 3, "M", "744", "Tax Month 3"}}) {
+        SCOPED_TRACE(c.period);
+        if (c.week != 13) Employee(c.empNo, c.letter, {{"HRSFACT", M("1")}});
+        auto tp = controller(c.interval, c.week, c.month);
+        TimeSheetController& t = *tp;
+        ASSERT_TRUE(t.addPrimarySheet());
+        // Hours of a multiplier line are its units times the hours factor.
+        auto add = [&](const char* rate, const char* units) {
+            PayItemController item = t.payItem(PayItemMode::Add);
+            EXPECT_TRUE(item.chooseRate(rate));
+            item.setUnits(M(units));
+            EXPECT_TRUE(item.save());
+            return t.savePayLine(item.line());
+        };
+        EXPECT_TRUE(add("Basic", c.most));
+        // 400 pieces of an amount rate are no hours.
+        EXPECT_TRUE(add("Allowance", "400"));
+        const int lines = count("GROSS");
+        const std::size_t told = prompts.shown().size();
+        prompts.answer(PromptButton::Ok);
+        EXPECT_FALSE(add("Basic", "0.50"));
+        ASSERT_EQ(prompts.shown().size(), told + 1);
+        const Prompt& shown = prompts.shown().back();
+        EXPECT_EQ(shown.text.find("The time sheet 01 of Emp " + std::to_string(c.empNo) +
+                                  " (Employee No " + std::to_string(c.empNo) + "), " + c.period +
+                                  ", has " + (M(c.most) + M("0.50")).toGroupedString(2) +
+                                  " hours, more than the " + c.most + " hours of "),
+                  0u)
+            << shown.text;
+        EXPECT_EQ(shown.caption, "Too Many Hours");
+        EXPECT_EQ(count("GROSS"), lines);
+        EXPECT_EQ(t.lines().size(), 2u);
+        EXPECT_EQ(SheetHours(ReadSheetLines(company.db(), c.empNo, c.week, "01")), M(c.most));
+    }
+}
+
+TEST_F(TimeSheets, AutomaticHoursBeyondTheWeekMakeNoSheet) {
+    Employee(1, "W", {{"HRS1", M("400")}});
+    Employee(2, "W", {{"HRS1", M("39")}});
+    prompts.answer(PromptButton::Ok);
+    auto tp = controller();
+    EXPECT_EQ(tp->autoAddTimeSheets(), 1);
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].text,
+              "The time sheet 01 of Emp 1 (Employee No 1), Tax Week 10, has 400.00 hours, more "
+              "than the 168 hours of a week.\r\nIt was not added: please correct the employee's "
+              "automatic hours.");
+    EXPECT_TRUE(ReadPeriodSheets(company.db(), 1, 10).empty());
+    EXPECT_EQ(ReadPeriodSheets(company.db(), 2, 10).size(), 1u);
+}
+
 TEST_F(TimeSheets, TheHundredthSheetIsRefusedWithAMessage) {
     Employee(1, "W", {{"LASTPROC", 10}});
     for (int n = 1; n <= 99; ++n) {

@@ -179,6 +179,28 @@ TEST(TimeSheetImportFlow, RefusedRowsAreReported) {
     EXPECT_EQ(ReadSheetLines(demo.db(), 4, 10, "01").size(), 1u);
 }
 
+// An imported sheet with more hours than its week holds is refused,
+// named in the closing message; the other employee's sheet, at the most
+// hours a week has, comes in.
+TEST(TimeSheetImportFlow, HoursBeyondTheWeekAreRefused) {
+    DemoPayRun demo;
+    const std::vector<ImportedTimeSheetRow> rows = {
+        {1, "Basic Pay", Money::fromEuros(400)},
+        {4, "Basic Pay", Money::fromEuros(160)},
+        {4, "Overtime", Money::fromEuros(8)},
+    };
+    ScriptedPrompter told;
+    told.answer(PromptButton::Ok);
+    const ImportedSheetsResult r = AddImportedTimeSheets(demo.db(), kWeekTen, kWeekly, rows, told);
+    EXPECT_EQ(r.added, 1);
+    EXPECT_EQ(r.refusals, (std::vector<std::string>{
+                              "Emp. No. 1: The imported time sheet has 400.00 hours, more than "
+                              "the 168 hours of a week."}));
+    EXPECT_NE(told.shownTexts().at(0).find(r.refusals[0]), std::string::npos);
+    EXPECT_TRUE(ReadSheetLines(demo.db(), 1, 10, "01").empty());
+    EXPECT_EQ(SheetHours(ReadSheetLines(demo.db(), 4, 10, "01")), Money::fromEuros(168));
+}
+
 TEST(ImportStatus, Reasons) {
     const std::vector<ImportStatusInput> in = {
         {1, true, "", false}, {2, true, "", true}, {3, false, "", false}, {4, false, "F", false}};

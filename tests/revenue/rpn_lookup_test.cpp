@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <tuple>
@@ -351,6 +352,54 @@ TEST_F(RpnExchangeTest, ImportedFileIsParsedAsItStands) {
               "Employer Name:     Other\r\n\r\nRPN File for Employer Registered Number 1234567A "
               "does not match this company\r\n\r\nRPN Tax Year incorrect: 2024\r\n\r\n");
     EXPECT_EQ(company_.db().cursor("RPNHeader").count(), 1u);
+}
+
+// RPNs read from a file keep no name the tables cannot hold: the user is
+// told what a name becomes before it is stored, and an RPN whose name has
+// characters with no written form is not stored and is named.
+TEST_F(RpnExchangeTest, ImportedNamesAreFittedOnlyAfterTheUserIsTold) {
+    addEmployee(3, "Lukasz", "Wisniewski", "1234567T", "1");
+    const auto rpn = [](const char* number, const char* ppsn, const char* first, const char* last) {
+        return std::string(R"({"rpnNumber":")") + number + R"(","employeeID":{"employeePpsn":")" +
+               ppsn + R"(","employmentID":"1"},"rpnIssueDate":"2025-02-20","name":{"firstName":")" +
+               first + R"(","familyName":")" + last +
+               R"("},"effectiveDate":"2025-01-01","endDate":"2025-12-31",)"
+               R"("incomeTaxCalculationBasis":"CUMULATIVE","taxRates":[],"uscStatus":"ORDINARY"})";
+    };
+    const std::string file = (dir_ / "rpns.json").string();
+    std::ofstream(file) << R"({"employerName":"My Company","employerRegistrationNumber":)"
+                           R"("9001234H","taxYear":2025,"dateTimeEffective":"2025-02-20T09:00:00",)"
+                           R"("rpns":[)" +
+                               rpn("4", "1234567T", "Łukasz", "Wiśniewski") + "," +
+                               rpn("5", "7654321W", "王", "小明") + "]}";
+    RpnLookup lookup(company_.session(), ex_, prompter_);
+    lookup.init();
+    prompter_.answer(PromptButton::Ok);  // the names
+    prompter_.answer(PromptButton::Ok);  // the RPN not stored
+    prompter_.answer(PromptButton::Ok);  // "Lookup Successful"
+    ASSERT_TRUE(lookup.importFile(file));
+    EXPECT_EQ(prompter_.pending(), 0u);
+    const auto texts = prompter_.shownTexts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(prompter_.shown()[0].caption, "Names Changed to Fit the Tables");
+    EXPECT_NE(texts[0].find("The first name \"Łukasz\" (PPSN 1234567T, RPN 4) is stored as "
+                            "\"Lukasz\".\r\n\r\nThe surname \"Wiśniewski\" (PPSN 1234567T, RPN 4) "
+                            "is stored as \"Wisniewski\"."),
+              std::string::npos)
+        << texts[0];
+    EXPECT_EQ(texts[0].find("王"), std::string::npos) << "refused, not changed";
+    const auto refused = std::find_if(texts.begin(), texts.end(), [](const std::string& t) {
+        return t.starts_with("1 RPNs could not be stored:");
+    });
+    ASSERT_NE(refused, texts.end());
+    EXPECT_NE(refused->find("the first name (FNAME) \"王\" has characters that cannot be stored"),
+              std::string::npos)
+        << *refused;
+    auto stored = company_.db().cursor("RPN");
+    ASSERT_EQ(stored.count(), 1u);
+    ASSERT_TRUE(stored.first());
+    EXPECT_EQ(TrimBlanks(stored.getString("FNAME")), "Lukasz");
+    EXPECT_EQ(TrimBlanks(stored.getString("LNAME")), "Wisniewski");
 }
 
 // Applying a reply can ask whether an employee without an employment ID

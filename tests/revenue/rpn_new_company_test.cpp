@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <fstream>
+#include <map>
 
 #include "common/backup_test_util.h"
 #include "common/company_fixture.h"
@@ -15,8 +16,10 @@
 #include "common/test_support.h"
 #include "data/cert_credentials.h"
 #include "platform/prompts.h"
+#include "platform/values/codepage.h"
 #include "platform/values/text.h"
 #include "revenue/request_signature.h"
+#include "rules/identifiers.h"
 
 namespace {
 
@@ -234,6 +237,63 @@ TEST_F(NewCompany, RpnsWithIdentifiersThatCannotBeStoredWholeAreRefusedByName) {
     EXPECT_EQ(TrimBlanks(employee(1).getString("RSINO")), "1234567T");
     EXPECT_EQ(count("EMPLOYEE"), 1);
     EXPECT_EQ(count("RPN"), 1);
+}
+
+// Names the tables cannot hold as they came are never changed unseen: the
+// user is told what each becomes before any employee is made (Polish
+// letters in their Latin form, a 60-character surname cut to its field),
+// and an RPN whose name has characters with no written form is refused
+// with the field named.
+TEST_F(NewCompany, NamesAreFittedToTheTablesOnlyAfterTheUserIsTold) {
+    const auto named = [](const std::string& ppsn, const std::string& number,
+                          const std::string& first, const std::string& surname) {
+        std::string json = RpnJson(number, ppsn, "1", first, "");
+        const std::string from = R"("familyName":"Ó Sé")";
+        return json.replace(json.find(from), from.size(), R"("familyName":")" + surname + "\"");
+    };
+    const std::string longSurname = "Featherstonehaugh-Cholmondeley-Marjoribanks-Auchinleck-Urquh";
+    ASSERT_EQ(longSurname.size(), 60u);
+    const auto file = dir_ / "rpns.json";
+    std::ofstream(file) << Reply(named("1234567T", "1", "Łukasz", "Wiśniewski") + "," +
+                                 named(PPSNFromNumber(7654321), "2", "Mary", longSurname) + "," +
+                                 named(PPSNFromNumber(1112223), "3", "Seán😀", "Ó Sé"));
+    NewCompanyRpns form(company_.session(), ex_, prompter_);
+    form.init();
+    prompter_.answer(PromptButton::Ok);
+    const auto before = tvtest::Snapshot(company_.path());
+    ASSERT_TRUE(form.readFile(file));
+    ASSERT_EQ(prompter_.shown().size(), 1u);
+    EXPECT_EQ(prompter_.shown()[0].caption, "Names Changed to Fit the Tables");
+    EXPECT_EQ(prompter_.shown()[0].text,
+              "These names from the revenue service cannot be stored as they are in the tables' "
+              "letters and field sizes:\r\n\r\n"
+              "The first name \"Łukasz\" (PPSN 1234567T, RPN 1) is stored as \"Lukasz\".\r\n\r\n"
+              "The surname \"Wiśniewski\" (PPSN 1234567T, RPN 1) is stored as \"Wisniewski\"."
+              "\r\n\r\nThe surname \"" +
+                  longSurname + "\" (PPSN " + PPSNFromNumber(7654321) +
+                  ", RPN 2) is stored as \"Featherstonehaugh-Cholmon\", cut to the 25 "
+                  "characters of its field.");
+    EXPECT_EQ(tvtest::Snapshot(company_.path()), before) << "told before anything is stored";
+
+    prompter_.answer(PromptButton::Ok);
+    ASSERT_EQ(form.createEmployees("W", "NC01", true).size(), 2u);
+    EXPECT_EQ(prompter_.shownTexts().back(),
+              "2 Employees created from RPN\r\n\r\nRPNs not used:\r\nRPN 3 for Seán😀 Ó Sé (PPSN " +
+                  PPSNFromNumber(1112223) +
+                  "): the first name (FNAME) \"Seán😀\" has characters that cannot be stored, "
+                  "\"😀\"; RPN not stored.");
+    std::map<std::string, std::pair<std::string, std::string>> names;
+    auto e = company_.db().cursor("EMPLOYEE");
+    for (bool ok = e.first(); ok; ok = e.next())
+        names[TrimBlanks(e.getString("RSINO"))] = {TrimBlanks(e.getString("FNAME")),
+                                                   TrimBlanks(e.getString("LNAME"))};
+    EXPECT_EQ(names, (std::map<std::string, std::pair<std::string, std::string>>{
+                         {"1234567T", {"Lukasz", "Wisniewski"}},
+                         {PPSNFromNumber(7654321), {"Mary", "Featherstonehaugh-Cholmon"}}}));
+    auto rpn = company_.db().cursor("RPN");
+    for (bool ok = rpn.first(); ok; ok = rpn.next())
+        EXPECT_TRUE(IsCp1252Representable(rpn.getString("FNAME") + rpn.getString("LNAME")));
+    EXPECT_EQ(count("RPN"), 2);
 }
 
 }  // namespace

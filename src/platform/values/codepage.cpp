@@ -154,4 +154,103 @@ bool IsValidUtf8(std::string_view s) {
     return true;
 }
 
+namespace {
+
+// The Latin letters of U+0100..U+017F without their marks, one character
+// each: Ā ā Ă ă Ą ą Ć ć ... ž ſ.  Ĳ, ĳ, Œ and œ are written as two
+// letters elsewhere.
+constexpr std::string_view kLatinExtendedA =
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi??JjKkkLlLlLlLlLlNnNnNnnNnOoOoOo??"
+    "RrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+
+// The close Latin form of a letter the code page lacks: "" when none.
+std::string LatinFormOf(std::uint32_t cp) {
+    if (cp == 0x0132) return "IJ";
+    if (cp == 0x0133) return "ij";
+    if (cp == 0x0152) return "OE";
+    if (cp == 0x0153) return "oe";
+    if (cp >= 0x0100 && cp <= 0x017F) return std::string(1, kLatinExtendedA[cp - 0x0100]);
+    switch (cp) {
+        case 0x0218:  // Ș
+            return "S";
+        case 0x0219:  // ș
+            return "s";
+        case 0x021A:  // Ț
+            return "T";
+        case 0x021B:  // ț
+            return "t";
+        case 0x0180:  // ƀ
+            return "b";
+        case 0x0189:  // Đ (African D)
+            return "D";
+        case 0x01CD:  // Ǎ
+            return "A";
+        case 0x01CE:
+            return "a";
+        case 0x01CF:  // Ǐ
+            return "I";
+        case 0x01D0:
+            return "i";
+        case 0x01D1:  // Ǒ
+            return "O";
+        case 0x01D2:
+            return "o";
+        case 0x01D3:  // Ǔ
+            return "U";
+        case 0x01D4:
+            return "u";
+        case 0x1E9E:  // ẞ
+            return "SS";
+    }
+    return {};
+}
+
+bool IsCombiningMark(std::uint32_t cp) {
+    return cp >= 0x0300 && cp <= 0x036F;
+}
+
+}  // namespace
+
+FieldText FitTextToField(std::string_view utf8, std::size_t width) {
+    FieldText out;
+    std::string text;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const std::size_t at = i;
+        std::uint32_t cp = 0;
+        if (!decode(utf8, i, cp)) {
+            out.unwritable += "\xEF\xBF\xBD";  // the replacement character
+            continue;
+        }
+        if (byteFor(cp) >= 0) {
+            text.append(utf8.substr(at, i - at));
+            continue;
+        }
+        if (IsCombiningMark(cp)) continue;
+        const std::string latin = LatinFormOf(cp);
+        if (latin.empty())
+            out.unwritable.append(utf8.substr(at, i - at));
+        else
+            text += latin;
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+    if (Utf8Length(text) > width) {
+        std::size_t chars = 0, cut = 0;
+        while (cut < text.size() && chars < width) {
+            ++cut;
+            while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+                ++cut;
+            ++chars;
+        }
+        text.resize(cut);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        out.cut = true;
+    }
+    std::string_view in = utf8;
+    while (!in.empty() && (in.back() == ' ' || in.back() == '\t')) in.remove_suffix(1);
+    out.changed = text != in;
+    out.text = std::move(text);
+    return out;
+}
+
 }  // namespace tv

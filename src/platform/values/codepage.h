@@ -25,6 +25,21 @@ bool IsCp1252Representable(std::string_view utf8);
 // surrogates or values beyond Unicode).
 bool IsValidUtf8(std::string_view bytes);
 
+// A text from outside (a service's reply, a file) made fit for a character
+// field of `width` characters: a letter the code page lacks that has a
+// close Latin form is written in that form (Ł as L, ś as s, ą as a, ș as
+// s; combining accents are dropped from the letter they follow), blanks at
+// the end are dropped, and the text is cut to the width.  Characters with
+// no such form (emoji, Chinese, Greek) are not replaced by anything: they
+// are listed in `unwritable` and the text must be refused.
+struct FieldText {
+    std::string text;        // what the field will hold (UTF-8)
+    bool changed = false;    // `text` differs from what came in
+    bool cut = false;        // it was longer than the field
+    std::string unwritable;  // the characters that cannot be written, in order
+};
+FieldText FitTextToField(std::string_view utf8, std::size_t width);
+
 // Number of characters (code points) of a UTF-8 text.
 std::size_t Utf8Length(std::string_view utf8);
 

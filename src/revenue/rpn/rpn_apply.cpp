@@ -220,8 +220,8 @@ RpnApplyResult ApplyRetrievedRPNs(CompanyAction& action, std::vector<StagedRpn>&
 
     for (StagedRpn& r : rpns) {
         r.applied = false;
-        if (!r.numberProblem.empty()) {
-            r.note = r.numberProblem;
+        if (!r.storeProblem().empty()) {
+            r.note = r.storeProblem();
             ++result.unusable;
             continue;
         }

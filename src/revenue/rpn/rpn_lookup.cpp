@@ -225,6 +225,9 @@ bool RpnLookup::storeReply(const std::string& text, After after) {
                           kFailedCaption);
         return false;
     }
+    // A name the tables cannot hold as it came is never changed unseen.
+    if (const std::vector<std::string> changed = FitRpnNames(*reply); !changed.empty())
+        prompter_.information(RpnNameChangesText(changed), kRpnNamesCaption);
     std::stable_sort(
         reply->rpns.begin(), reply->rpns.end(),
         [](const StagedRpn& a, const StagedRpn& b) { return a.familyName < b.familyName; });
@@ -291,9 +294,9 @@ void RpnLookup::closingWarnings(int contract, int unusable) {
     if (unusable > 0) {
         std::string text = std::to_string(unusable) + " RPNs could not be stored:";
         for (const StagedRpn& r : staged_)
-            if (!r.numberProblem.empty())
+            if (!r.storeProblem().empty())
                 text += "\r\n" + r.firstName + " " + r.familyName + " (PPSN " + r.ppsn +
-                        "): " + r.numberProblem;
+                        "): " + r.storeProblem();
         prompter_.warning(text, "RPNs not stored");
     }
 }

@@ -41,7 +41,7 @@ std::size_t FieldWidth(const xbase::Cursor& c, std::string_view field) {
 // "RPN 3 for Mary Murphy (PPSN 1234567T)": how a refused RPN is named.
 std::string RpnName(const StagedRpn& r) {
     return "RPN " + (r.rpnNumberText.empty() ? std::string("(no number)") : r.rpnNumberText) +
-           " for " + TrimBlanks(r.firstName + " " + r.familyName) + " (PPSN " +
+           " for " + TrimBlanksA(r.firstName + " " + r.familyName) + " (PPSN " +
            (r.ppsn.empty() ? std::string("blank") : r.ppsn) + ")";
 }
 
@@ -50,7 +50,7 @@ std::string RpnName(const StagedRpn& r) {
 std::string NewCompanyRpns::refusal(const StagedRpn& r, const std::string& employmentId) const {
     // An identifier is never cut to its field nor left blank: an RPN whose
     // identifiers cannot be stored whole creates no employee.
-    if (!r.numberProblem.empty()) return r.numberProblem;
+    if (!r.storeProblem().empty()) return r.storeProblem();
     if (!r.idProblem.empty()) return "the RPN cannot be read: " + r.idProblem;
     xbase::Cursor employee = session_.PayrollData().cursor(tbl::Employee);
     xbase::Cursor rpn = session_.PayrollData().cursor(tbl::Rpn);
@@ -96,6 +96,9 @@ bool NewCompanyRpns::take(const std::string& text, Date checkDate) {
                           kFailedCaption);
         return false;
     }
+    // A name the tables cannot hold as it came is never changed unseen.
+    if (const std::vector<std::string> changed = FitRpnNames(*reply); !changed.empty())
+        prompter_.information(RpnNameChangesText(changed), kRpnNamesCaption);
     // What the service could not answer is shown, not dropped.
     std::string report;
     for (const NoRpnEntry& n : reply->noRpns)

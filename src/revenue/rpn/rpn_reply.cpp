@@ -5,9 +5,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "data/catalogue.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "platform/prompts.h"
+#include "platform/values/codepage.h"
 #include "platform/values/text.h"
 #include "platform/xbase/cursor.h"
 #include "revenue/ros_utils.h"
@@ -240,6 +242,82 @@ std::optional<RpnReply> ParseRpnReply(std::string_view text, std::string* proble
         return std::nullopt;
     }
     return reply;
+}
+
+namespace {
+
+// The width of a name field in both tables it goes to.
+std::size_t NameWidth(std::string_view field) {
+    std::size_t width = 0;
+    for (std::string_view table : {tbl::Rpn, tbl::Employee}) {
+        const CatalogueTable* t = FindCatalogueTable(table);
+        for (const CatalogueField& f : t->fields)
+            if (SameNameIgnoringCase(f.name, field))
+                width = width == 0 ? std::size_t(f.length) : std::min(width, std::size_t(f.length));
+    }
+    return width;
+}
+
+// A name as a message quotes it: a long one is shown by its start.
+std::string Quoted(std::string_view name) {
+    constexpr std::size_t kShown = 60;
+    if (Utf8Length(name) <= kShown) return "\"" + std::string(name) + "\"";
+    std::size_t cut = 0, chars = 0;
+    while (cut < name.size() && chars < kShown) {
+        ++cut;
+        while (cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) ++cut;
+        ++chars;
+    }
+    return "\"" + std::string(name.substr(0, cut)) + "...\" (" + std::to_string(Utf8Length(name)) +
+           " characters)";
+}
+
+}  // namespace
+
+std::vector<std::string> FitRpnNames(RpnReply& reply) {
+    struct Name {
+        std::string StagedRpn::*member;
+        std::string_view label;
+        std::string_view field;
+    };
+    static const Name kNames[] = {{&StagedRpn::firstName, "first name", fld::FNAME},
+                                  {&StagedRpn::familyName, "surname", fld::LNAME}};
+    std::vector<std::string> changes;
+    for (StagedRpn& r : reply.rpns) {
+        const std::string who =
+            "PPSN " + (r.ppsn.empty() ? std::string("blank") : r.ppsn) + ", RPN " +
+            (r.rpnNumberText.empty() ? std::string("(no number)") : r.rpnNumberText);
+        FieldText fitted[2];
+        for (std::size_t i = 0; i < 2; ++i) {
+            fitted[i] = FitTextToField(r.*kNames[i].member, NameWidth(kNames[i].field));
+            if (!fitted[i].unwritable.empty() && r.nameProblem.empty())
+                r.nameProblem = "the " + std::string(kNames[i].label) + " (" +
+                                std::string(kNames[i].field) + ") " + Quoted(r.*kNames[i].member) +
+                                " has characters that cannot be stored, " +
+                                Quoted(fitted[i].unwritable) + "; RPN not stored";
+        }
+        if (!r.nameProblem.empty()) continue;
+        for (std::size_t i = 0; i < 2; ++i) {
+            if (!fitted[i].changed) continue;
+            std::string& value = r.*kNames[i].member;
+            std::string line = "The " + std::string(kNames[i].label) + " " + Quoted(value) + " (" +
+                               who + ") is stored as \"" + fitted[i].text + "\"";
+            if (fitted[i].cut)
+                line += ", cut to the " + std::to_string(NameWidth(kNames[i].field)) +
+                        " characters of its field";
+            changes.push_back(line + ".");
+            value = fitted[i].text;
+        }
+    }
+    return changes;
+}
+
+std::string RpnNameChangesText(const std::vector<std::string>& lines) {
+    std::string text =
+        "These names from the revenue service cannot be stored as they are in the tables' "
+        "letters and field sizes:";
+    for (const std::string& l : lines) text += "\r\n\r\n" + l;
+    return text;
 }
 
 int WriteRpnReplyHeader(CompanyAction& action, RpnReply& reply) {

@@ -72,12 +72,19 @@ struct StagedRpn {
     std::string prsiExempt;                          // EXT_PRSI: "Y" or ""
     std::string prsiClass;                           // PRSICLASS
     int rpnRef = 0;                                  // RPN_Ref once stored
+    // Why a name cannot be stored (letters with no written form in the
+    // tables): the RPN is then not stored ("" when it can be).
+    std::string nameProblem;
     // The outcome of applying it.
     std::string note;
     bool applied = false;
 
     // RPN_Num: the number right-aligned in three characters.
     std::string rpnNumField() const;
+    // Why the RPN cannot be stored at all: its number, else its names.
+    const std::string& storeProblem() const {
+        return numberProblem.empty() ? nameProblem : numberProblem;
+    }
 };
 
 struct NoRpnEntry {
@@ -106,6 +113,18 @@ struct RpnReply {
 // The reply read, or nullopt with `problem` saying why it cannot be used
 // (an empty problem for a text that is not JSON at all).
 std::optional<RpnReply> ParseRpnReply(std::string_view text, std::string* problem = nullptr);
+
+// The first names and surnames of the reply's RPNs made fit for the RPN
+// and employee tables (FitTextToField): a letter the tables cannot hold
+// is written in its close Latin form, a name longer than its field is
+// cut.  Returns one line per name that changed, saying what it becomes,
+// which the user is shown before anything is stored.  An RPN with a name
+// that has characters without a written form gets its nameProblem (the
+// field named) and is not stored.
+std::vector<std::string> FitRpnNames(RpnReply& reply);
+// The changed names as one message.
+std::string RpnNameChangesText(const std::vector<std::string>& lines);
+inline constexpr std::string_view kRpnNamesCaption = "Names Changed to Fit the Tables";
 
 // Appends the reply's RPNHeader row (reference = the last row's + 1) and
 // one ROSErrors row (MsgType "1") per validation error; sets rpnRef on

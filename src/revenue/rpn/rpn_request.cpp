@@ -98,6 +98,9 @@ bool RpnRequest::exchange(const RosCall& call, const std::string& saveReplyAs) {
                           kFailedCaption);
         return false;
     }
+    // A name the tables cannot hold as it came is never changed unseen.
+    if (const std::vector<std::string> changed = FitRpnNames(*reply); !changed.empty())
+        prompter_.information(RpnNameChangesText(changed), kRpnNamesCaption);
     std::vector<std::string> log;
     log.push_back("Date:Time " + reply->dateTimeEffective);
     int applied = 0;
@@ -108,8 +111,8 @@ bool RpnRequest::exchange(const RosCall& call, const std::string& saveReplyAs) {
         for (const StagedRpn& r : reply->rpns) {
             log.push_back("->->" + r.familyName);
             if (r.cutOff1) log.push_back("->->" + FloatStr(0, 2, *r.cutOff1));
-            if (!r.numberProblem.empty()) {
-                log.push_back("->->" + r.numberProblem);
+            if (!r.storeProblem().empty()) {
+                log.push_back("->->" + r.storeProblem());
                 continue;
             }
             StagedRpn stored = r;

@@ -34,3 +34,49 @@ TEST(Codepage, Utf8Validity) {
     EXPECT_FALSE(tv::IsValidUtf8(std::string("\xED\xA0\x80")));  // surrogate
     EXPECT_FALSE(tv::IsValidUtf8(std::string("a\xE2\x82")));     // cut short
 }
+
+// A name from outside is fitted to its field: what the code page holds is
+// kept, letters with a close Latin form are written that way, the rest is
+// listed as unwritable, and a name longer than the field is cut; each
+// change is reported.
+TEST(Codepage, TextFittedToAField) {
+    struct Case {
+        const char* in;
+        std::size_t width;
+        const char* text;
+        bool changed, cut;
+        const char* unwritable;
+    };
+    const Case cases[] = {
+        {"Ó Súilleabháin", 25, "Ó Súilleabháin", false, false, ""},
+        {"Murphy   ", 25, "Murphy", false, false, ""},
+        {"Łukasz", 25, "Lukasz", true, false, ""},
+        {"Wiśniewski", 25, "Wisniewski", true, false, ""},
+        {"Bąk-Żółć Ęąś", 25, "Bak-Zólc Eas", true, false, ""},
+        {"Ștefănescu Țurcanu", 25, "Stefanescu Turcanu", true, false, ""},
+        {"Dvořák Šťastný", 25, "Dvorák Štastný", true, false, ""},
+        // "e" followed by a combining acute accent.
+        {"Rene\xCC\x81", 25, "Rene", true, false, ""},
+        {"Ĳsselmeer", 25, "IJsselmeer", true, false, ""},
+        {"Abcdefghijklmnopqrstuvwxyz", 25, "Abcdefghijklmnopqrstuvwxy", true, true, ""},
+        {"Łłłłłłłłłłłłłłłłłłłłłłłłłł", 25, "Lllllllllllllllllllllllll", true, true, ""},
+        {"ÁÉÍÓÚáéíóúÁÉÍÓÚáéíóúÁÉÍÓÚá", 25, "ÁÉÍÓÚáéíóúÁÉÍÓÚáéíóúÁÉÍÓÚ", true, true, ""},
+        {"Anne Marie     X", 11, "Anne Marie", true, true, ""},
+        {"Seán 😀", 25, "Seán", true, false, "😀"},
+        {"王小明", 25, "", true, false, "王小明"},
+        {"Αλέξης", 25, "", true, false, "Αλέξης"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        const tv::FieldText f = tv::FitTextToField(c.in, c.width);
+        EXPECT_EQ(f.text, c.text);
+        EXPECT_EQ(f.changed, c.changed);
+        EXPECT_EQ(f.cut, c.cut);
+        EXPECT_EQ(f.unwritable, c.unwritable);
+        EXPECT_EQ(tv::IsCp1252Representable(f.text), true);
+    }
+    // Ten megabytes of name become the field's width.
+    const tv::FieldText huge = tv::FitTextToField(std::string(10 << 20, 'x'), 25);
+    EXPECT_EQ(huge.text, std::string(25, 'x'));
+    EXPECT_TRUE(huge.cut && huge.changed);
+}

@@ -111,6 +111,22 @@ std::string ReadPayslipPassword(std::string_view stored) {
     return UnscrambleText(TrimBlanks(stored), ScramblerKey(ScrambledPassword::PayslipPdf));
 }
 
+std::optional<EmployeeProblem> CheckEmployeeEmail(std::string_view field,
+                                                  std::string_view address) {
+    if (IsPlausibleEmail(address, true)) return std::nullopt;
+    const std::string label = field == "EMAIL_PS" ? "Email for payslips" : "Email address";
+    const bool blank = address.find_first_of(" \t\r\n") != std::string_view::npos;
+    const std::string what = address.find('@') == std::string_view::npos
+                                 ? std::string("has no \"@\"")
+                             : blank ? std::string("contains a blank")
+                                     : std::string("is not an e-mail address");
+    return EmployeeProblem{std::string(field),
+                           "The " + label + " \"" + std::string(address) + "\" " + what +
+                               ".\r\n\r\nAn e-mail address is written without blanks, like "
+                               "mary.murphy@example.ie; leave the box empty for none.",
+                           std::string(kEmailCaption), PromptIcon::Warning};
+}
+
 std::optional<EmployeeProblem> CheckPensionTracingNumber(std::string_view text) {
     if (IsValidPenTrNum(TrimBlanks(text))) return std::nullopt;
     return EmployeeProblem{

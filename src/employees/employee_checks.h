@@ -104,6 +104,13 @@ std::string ReadPayslipPassword(std::string_view stored);
 // Blank, or "PB" and six digits.
 std::optional<EmployeeProblem> CheckPensionTracingNumber(std::string_view text);
 
+// An e-mail address of the employee ("EMAIL_GEN" "Email address" or
+// "EMAIL_PS" "Email for payslips") that IsPlausibleEmail refuses: the
+// message says what is wrong with it (no "@", a blank inside) and how an
+// address is written.
+std::optional<EmployeeProblem> CheckEmployeeEmail(std::string_view field, std::string_view address);
+inline constexpr std::string_view kEmailCaption = "Invalid Email Address";
+
 // The five PRSI class boxes of a mid-year start-up: each non-blank class
 // must be one of the PRSI class list.  The first refused box's field
 // ("PRSICLASS1".."PRSICLASS5").

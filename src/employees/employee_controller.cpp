@@ -286,10 +286,12 @@ bool EmployeeController::leaveField(std::string_view field) {
         }
     } else if (field == "EMAIL_GEN" || field == "EMAIL_PS") {
         const std::string address = TrimBlanks(employee_.get(field));
-        if (!IsPlausibleEmail(address, true)) return false;
-        if (field == "EMAIL_GEN" && !address.empty() && IsBlankText(employee_.get("EMAIL_PS")))
-            employee_.set("EMAIL_PS", address);
-        return true;
+        problem = CheckEmployeeEmail(field, address);
+        if (!problem) {
+            if (field == "EMAIL_GEN" && !address.empty() && IsBlankText(employee_.get("EMAIL_PS")))
+                employee_.set("EMAIL_PS", address);
+            return true;
+        }
     } else if (field.starts_with("PRSICLASS")) {
         problem = CheckPRSIClasses(MidYearClasses(history_));
         if (problem && problem->field != field) problem.reset();

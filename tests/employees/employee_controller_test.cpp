@@ -379,6 +379,43 @@ TEST_F(Employees, LeavingTheIbanOrBicChecksThemTogether) {
     EXPECT_EQ(emp.bankName().empty(), false);
 }
 
+// A bad e-mail address keeps the focus in its box and says what is wrong;
+// a good one is taken, and the general one fills a blank payslip address.
+TEST_F(Employees, ABadEmailAddressIsRefusedSayingWhatIsWrong) {
+    struct Case {
+        const char* field;
+        const char* address;
+        const char* told;  // "" when taken
+    };
+    const Case cases[] = {
+        {"EMAIL_GEN", "mary.murphy.example.ie",
+         "The Email address \"mary.murphy.example.ie\" has no \"@\"."},
+        {"EMAIL_PS", "mary murphy@example.ie",
+         "The Email for payslips \"mary murphy@example.ie\" contains a blank."},
+        {"EMAIL_PS", "", ""},
+        {"EMAIL_GEN", "mary@example.ie", ""},
+    };
+    EmployeeController emp = loaded(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        emp.employee().set(c.field, c.address);
+        const std::size_t shown = prompter_.shown().size();
+        if (*c.told) prompter_.answer(PromptButton::Ok);
+        EXPECT_EQ(emp.leaveField(c.field), !*c.told);
+        if (!*c.told) {
+            EXPECT_EQ(prompter_.shown().size(), shown);
+            continue;
+        }
+        ASSERT_EQ(prompter_.shown().size(), shown + 1);
+        EXPECT_EQ(prompter_.shown().back().text.rfind(c.told, 0), 0u)
+            << prompter_.shown().back().text;
+        EXPECT_NE(prompter_.shown().back().text.find("like mary.murphy@example.ie"),
+                  std::string::npos);
+        EXPECT_EQ(prompter_.shown().back().caption, "Invalid Email Address");
+    }
+    EXPECT_EQ(emp.employee().get("EMAIL_PS"), "mary@example.ie");
+}
+
 TEST_F(Employees, AValidPpsnWithoutAnEmploymentIdGetsTheNextFreeOne) {
     EmployeeController emp = loaded(3);
     emp.employee().set("RSINO", pps1_);  // employee 1 holds TV01 with it

@@ -5,11 +5,9 @@
 // of each month whose 28th has been reached.  Employee 5 is a contract
 // employee.  The test sums the PAYMENT rows itself.
 //
-// Plain (the other reports' company): employee 4 left a previous
-// employment (a processed OLDEMPP45 row), employee 6 started the year in
-// another payroll (processed EMPHIST opening figures) and employee 1 pays
-// a PRSA with an employer contribution under two providers (changed in
-// week 5), all written beside the payments after the year was processed.
+// Plain (the other reports' company): besides basic pay only the PRSA
+// rows of employee 1 with an employer contribution under two providers
+// (changed in week 5), written beside the payments after processing.
 //
 // EveryKind (the year-end statements' and summaries' company) is entered
 // in the order a clerk would enter it, before the pay runs that use it,
@@ -22,9 +20,8 @@
 //   of 20.00 a week; employee 2 a travel allowance of 100.00 a month,
 //   paid in gross but free of tax, USC and PRSI;
 // - standing deductions: employee 1 a PRSA (39.00 a week relieved from
-//   tax, employer 20.00),
-//   employee 2 ASC of 50.00 a month, employee 3 a pension of 75.00 a
-//   fortnight relieved from tax;
+//   tax, employer 20.00), employee 2 ASC of 50.00 a month, employee 3 a
+//   pension of 75.00 a fortnight relieved from tax;
 // - employee 3 has an exclusion order; employee 4 starts on 31/03/2025
 //   (paid from week 14); employee 6 comes over from another payroll with
 //   eight weeks of opening figures (class AL) and is paid from week 10;
@@ -101,7 +98,7 @@ public:
         if (every)
             enterAfterTheYear();
         else
-            writeBesideThePayments(weeks);
+            writePrsaRowsBesideThePayments(weeks);
     }
 
     // The sum of a PAYMENT field over the rows that `keep` takes.
@@ -271,44 +268,8 @@ private:
         });
     }
 
-    void writeBesideThePayments(int weeks) {
+    void writePrsaRowsBesideThePayments(int weeks) {
         InAction([&] {
-            auto p45 = demo.db().cursor("OLDEMPP45");
-            p45.append();
-            p45.setInt("EMPNO", 4);
-            p45.setMoney("P45PAY", Euro("10500.00"));
-            p45.setMoney("P45TAX", Euro("1200.40"));
-            p45.setMoney("P45_USCGRS", Euro("10500.00"));
-            p45.setMoney("P45_USCPD", Euro("210.10"));
-            p45.setBool("PROCESSED", true);
-            p45.post();
-            // Not yet processed: counts nowhere.
-            p45.append();
-            p45.setInt("EMPNO", 4);
-            p45.setMoney("P45PAY", Euro("999.00"));
-            p45.setBool("PROCESSED", false);
-            p45.post();
-            auto hist = demo.db().cursor("EMPHIST");
-            bool found = false;
-            for (bool more = hist.first(); more && !found; more = !found && hist.next())
-                found = hist.getInt("EMPNO") == 6;
-            if (!found) {
-                hist.append();
-                hist.setInt("EMPNO", 6);
-            } else {
-                hist.edit();
-            }
-            hist.setBool("PROCESSED", true);
-            hist.setMoney("MYS_GRSPAY", Euro("5000"));
-            hist.setMoney("THISEMPPAY", Euro("4800"));
-            hist.setMoney("THISEMPTAX", Euro("600.50"));
-            hist.setMoney("MYS_USCPD", Euro("100.25"));
-            hist.setMoney("GROSS_LEVY", Euro("5000"));
-            hist.setMoney("MYS_PGROSS", Euro("5000"));
-            hist.setMoney("MYS_LPT", Euro("12.00"));
-            hist.setMoney("TOTALEE", Euro("200"));
-            hist.setMoney("TOTALER", Euro("558.50"));
-            hist.post();
             auto prsa = demo.db().cursor("PRSAINFO");
             for (int w = 1; w <= std::min(weeks, 8); ++w) {
                 prsa.append();

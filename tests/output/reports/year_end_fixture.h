@@ -19,12 +19,12 @@
 // - pay elements on the time sheets: employee 1 a van, a benefit in kind
 //   of 20.00 a week; employee 2 a travel allowance of 100.00 a month,
 //   paid in gross but free of tax, USC and PRSI;
-// - standing deductions: employee 1 a PRSA (39.00 a week relieved from
-//   tax, employer 20.00), employee 2 ASC of 50.00 a month, employee 3 a
-//   pension of 75.00 a fortnight relieved from tax;
-// - employee 3 has an exclusion order; employee 4 starts on 31/03/2025
-//   (paid from week 14); employee 6 comes over from another payroll with
-//   eight weeks of opening figures (class AL) and is paid from week 10;
+// - on the employee form (its controller, saved as the clerk saves it):
+//   employee 1 a PRSA (39.00 a week relieved from tax, employer 20.00),
+//   employee 2 ASC of 50.00 a month, employee 3 a pension of 75.00 a
+//   fortnight relieved from tax and an exclusion order, employee 4 a start
+//   on 31/03/2025 (paid from week 14), employee 6 eight weeks of opening
+//   figures (class AL) from another payroll (paid here from week 10);
 // - with 52 weeks, employee 4 is also paid in week 53 (31/12/2025) and the
 //   monthly employees' December pay falls on 31/12/2025 (week 53 too);
 // - after the last run a second previous employment of employee 4 is
@@ -33,8 +33,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "data/company_action.h"
+#include "employees/employee_controller.h"
 #include "payrun/period_processing.h"
 #include "payrun/period_processing_fixture.h"
 #include "platform/values/text.h"
@@ -196,65 +199,58 @@ private:
         action.commit();
         EXPECT_EQ(applied.updated, 3);
 
-        InAction([&] {
-            // What the employee form records.
-            auto e1 = demo.employee(1);
-            e1.edit();
-            e1.setString("PROVID", "P1");
-            e1.setString("PRSASCHEME", "SCH-A");
-            e1.setString("PRSACERTTP", "1");
-            e1.setMoney("ANNSALARY", Euro("41600"));
-            e1.post();
-            auto e3 = demo.employee(3);
-            e3.edit();
-            e3.setString("EXL_ORD", "Y");
-            e3.post();
-            auto e4 = demo.employee(4);
-            e4.edit();
-            e4.setDate("STARTDATE", tv::Date::fromYmd(2025, 3, 31));
-            e4.post();
-
-            auto d = demo.db().cursor("DEDUCTION");
-            d.setTag("TAG1");
-            ASSERT_TRUE(d.seek(1.0));
-            d.edit();
-            d.setBool("PRSA_ACTIV", true);
-            d.setMoney("PRSAEE", Euro("39.00"));
-            d.setMoney("PRSAER", Euro("20.00"));
-            d.post();
-            ASSERT_TRUE(d.seek(2.0));
-            d.edit();
-            d.setBool("PRDACTIVE", true);
-            d.setMoney("PRD_AMT", Euro("50.00"));
-            d.post();
-            ASSERT_TRUE(d.seek(3.0));
-            d.edit();
-            d.setBool("PENACTIVE", true);
-            d.setBool("PENNOTAX", true);
-            d.setString("PENDESC", "Pension");
-            d.setMoney("PENSION", Euro("75.00"));
-            d.post();
-
-            // Eight weeks at 500.00 in the earlier payroll, a pension of
-            // 20.00 a week relieved from tax.
-            auto hist = demo.db().cursor("EMPHIST");
-            hist.setTag("TAG1");
-            ASSERT_TRUE(hist.seek(6.0));
-            hist.edit();
-            hist.setBool("PROCESSED", false);
-            hist.setMoney("MYS_GRSPAY", Euro("4000"));
-            hist.setMoney("THISEMPPAY", Euro("3840"));
-            hist.setMoney("THISEMPTAX", Euro("152.56"));
-            hist.setMoney("MYS_USCPD", Euro("52.32"));
-            hist.setMoney("GROSS_LEVY", Euro("4000"));
-            hist.setMoney("MYS_PGROSS", Euro("4000"));
-            hist.setMoney("MYS_LPT", Euro("12.00"));
-            hist.setMoney("TOTALEE", Euro("164"));
-            hist.setMoney("TOTALER", Euro("356"));
-            hist.setString("PRSICLASS1", "AL");
-            hist.setInt("INSWEEKS1", 8);
-            hist.post();
+        // What the clerk types on the employee form.
+        onTheEmployeeForm(1, [](tv::EmployeeController& form) {
+            form.employee().set("PROVID", "P1");
+            form.employee().set("PRSASCHEME", "SCH-A");
+            form.employee().set("PRSACERTTP", "1");
+            form.employee().setMoney("ANNSALARY", Euro("41600"));
+            form.deduction().setFlag("PRSA_ACTIV", true);
+            form.deduction().setMoney("PRSAEE", Euro("39.00"));
+            form.deduction().setMoney("PRSAER", Euro("20.00"));
         });
+        onTheEmployeeForm(2, [](tv::EmployeeController& form) {
+            form.deduction().setFlag("PRDACTIVE", true);
+            form.deduction().setMoney("PRD_AMT", Euro("50.00"));
+        });
+        onTheEmployeeForm(3, [](tv::EmployeeController& form) {
+            form.employee().set("EXL_ORD", "Y");
+            form.deduction().setFlag("PENACTIVE", true);
+            form.deduction().setFlag("PENNOTAX", true);
+            form.deduction().set("PENDESC", "Pension");
+            form.deduction().setMoney("PENSION", Euro("75.00"));
+        });
+        onTheEmployeeForm(4, [](tv::EmployeeController& form) {
+            form.employee().setDate("STARTDATE", tv::Date::fromYmd(2025, 3, 31));
+        });
+        // Eight weeks at 500.00 in the earlier payroll, a pension of 20.00 a
+        // week relieved from tax.
+        onTheEmployeeForm(6, [](tv::EmployeeController& form) {
+            EXPECT_TRUE(form.midYearFiguresEditable());
+            tv::RecordBuffer& h = form.history();
+            h.setMoney("MYS_GRSPAY", Euro("4000"));
+            h.setMoney("THISEMPPAY", Euro("3840"));
+            h.setMoney("THISEMPTAX", Euro("152.56"));
+            h.setMoney("MYS_USCPD", Euro("52.32"));
+            h.setMoney("GROSS_LEVY", Euro("4000"));
+            h.setMoney("MYS_PGROSS", Euro("4000"));
+            h.setMoney("MYS_LPT", Euro("12.00"));
+            h.setMoney("TOTALEE", Euro("164"));
+            h.setMoney("TOTALER", Euro("356"));
+            h.set("PRSICLASS1", "AL");
+            h.setInt("INSWEEKS1", 8);
+        });
+    }
+
+    // Loads the employee on the employee form of a company that started
+    // mid-year, lets `type` edit it and saves it; any message fails.
+    void onTheEmployeeForm(int empNo, const std::function<void(tv::EmployeeController&)>& type) {
+        tv::ScriptedPrompter prompter([](const std::string& m) { ADD_FAILURE() << m; });
+        tv::EmployeeController form(demo.db(), true, prompter);
+        form.load(empNo);
+        ASSERT_EQ(form.empNo(), empNo);
+        type(form);
+        EXPECT_TRUE(form.save()) << empNo;
     }
 
     void enterAfterTheYear() {

@@ -1,17 +1,29 @@
 // The year-end statements and the period, year-to-date and date-range
 // summaries over a company processed week after week by the processing
-// itself: every figure against the PAYMENT rows summed here, the mends
-// (previous employment in the totals, no employer PRSA as a benefit, one
-// write group for the monthly returns, opening figures only from 1
-// January), and their display lists, PNGs and PDF text.
+// itself, with every kind of pay, benefit, deduction, LPT and opening
+// figure entered before the runs that use it: every figure against the
+// PAYMENT rows summed here and the columns those feed worked out by hand,
+// the totals that must agree with their parts, the mends (previous
+// employment in the totals, no employer PRSA as a benefit, one write group
+// for the monthly returns, opening figures only from 1 January), and their
+// display lists, PNGs and PDF text.
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include "output/reports/employee_statements.h"
 #include "output/reports/period_summary.h"
 #include "output/reports/report_outputs.h"
 #include "output/reports/year_end_fixture.h"
 #include "output/reports/ytd_summary.h"
+
+namespace tv {
+// Amounts in failure messages as amounts, not bytes.
+static void PrintTo(const Money& m, std::ostream* os) {
+    *os << m.toString(4);
+}
+}  // namespace tv
 
 namespace {
 
@@ -29,7 +41,7 @@ QString Str(const Row& row, int column) {
 template <int Weeks>
 class ProcessedCompany : public ::testing::Test {
 protected:
-    tvtest::YearCompany company{Weeks};
+    tvtest::YearCompany company{Weeks, tvtest::YearCompany::Fill::EveryKind};
     tvtest::TempDir out;
     const Date printed = Date::fromYmd(2025, 12, 31);
 
@@ -51,13 +63,27 @@ void CheckYearToDate(tvtest::YearCompany& company, const tvtest::TempDir& out, D
         return p.getInt("EMPNO") != 5 && jan1 <= p.getDate("PAYDATE") &&
                p.getDate("PAYDATE") <= dec31;
     };
-    EXPECT_EQ(year.totals.grossPay, company.sum("GROSS_PAY", all) + Euro("5000"));
-    EXPECT_EQ(year.totals.paye, company.sum("TAXPDPER", all) + Euro("600.50"));
-    EXPECT_EQ(year.totals.totPrsi, company.sum("TOT_RSI", all) + Euro("758.50"));
-    EXPECT_EQ(year.totals.nonTaxDed, company.sum("NonTaxDeds", all) + Euro("200"));
+    // Employee 6's opening figures: 4,000.00 gross, 3,840.00 taxable, tax
+    // 152.56, PRSI 164.00 + 356.00, LPT 12.00.
+    EXPECT_EQ(year.totals.grossPay, company.sum("GROSS_PAY", all) + Euro("4000"));
+    EXPECT_EQ(year.totals.paye, company.sum("TAXPDPER", all) + Euro("152.56"));
+    EXPECT_EQ(year.totals.totPrsi, company.sum("TOT_RSI", all) + Euro("520"));
+    EXPECT_EQ(year.totals.nonTaxDed, company.sum("NonTaxDeds", all) + Euro("160"));
     EXPECT_EQ(year.totals.lpt, company.sum("LPT_PAID", all) + Euro("12.00"));
+    // By hand: deductions before tax are employee 6's 160.00 (4,000.00 -
+    // 3,840.00), employee 1's PRSA 52 x 39.00, employee 2's ASC 12 x 50.00
+    // and employee 3's pension 26 x 75.00; LPT 12.00 + 52 x 5.00 + 12 x
+    // 20.00.
+    EXPECT_EQ(year.totals.nonTaxDed, Euro("4738.00"));
+    EXPECT_EQ(year.totals.lpt, Euro("512.00"));
 
     const std::vector<Row> rows = BuildYtdSummaryRows(year);
+    // Gross taxable pay is gross pay less the deductions before tax (the
+    // travel allowance stays in): employee 2 12 x 4,050.00 - 12 x 50.00.
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(Get(rows[1], kYsGrossTaxable), Euro("48000.00"));
+    EXPECT_EQ(Get(rows[1], kYsNonTaxDed), Euro("600.00"));
+    EXPECT_EQ(Get(rows[1], kYsLpt), Euro("240.00"));
     BandedReport report(YtdSummaryReportDef(year, "TV Demo Bakery Ltd", printed), rows, {});
     const std::string text =
         tvtest::ReportOutputs(report, "ytd_summary", "year_52_weeks", out.path());
@@ -76,8 +102,8 @@ TEST_F(WholeYear, StatementsAndYearToDateEqualTheYearsPayments) {
         const int empNo = order[i];
         SCOPED_TRACE(empNo);
         EXPECT_EQ(std::get<std::int64_t>(r[kStEmpNo]), empNo);
-        const Money openingPay = empNo == 6 ? Euro("4800") : Money();
-        const Money openingTax = empNo == 6 ? Euro("600.50") : Money();
+        const Money openingPay = empNo == 6 ? Euro("3840") : Money();
+        const Money openingTax = empNo == 6 ? Euro("152.56") : Money();
         const Money prevPay = empNo == 4 ? Euro("10500.00") : Money();
         const Money prevTax = empNo == 4 ? Euro("1200.40") : Money();
         EXPECT_EQ(Get(r, kStGrossPay), company.sumFor("GROSS_PAY", empNo));
@@ -87,10 +113,10 @@ TEST_F(WholeYear, StatementsAndYearToDateEqualTheYearsPayments) {
         EXPECT_EQ(Get(r, kStTaxThis), openingTax + company.sumFor("TAXPDPER", empNo));
         EXPECT_EQ(Get(r, kStTotalTax), prevTax + openingTax + company.sumFor("TAXPDPER", empNo));
         EXPECT_EQ(Get(r, kStThisUscPaid),
-                  (empNo == 6 ? Euro("100.25") : Money()) + company.sumFor("USCPAID", empNo));
+                  (empNo == 6 ? Euro("52.32") : Money()) + company.sumFor("USCPAID", empNo));
         EXPECT_EQ(Get(r, kStPrevUscPaid), empNo == 4 ? Euro("210.10") : Money());
         EXPECT_EQ(Get(r, kStPrsiGross),
-                  (empNo == 6 ? Euro("5000") : Money()) + company.sumFor("EE_PGROSS", empNo));
+                  (empNo == 6 ? Euro("4000") : Money()) + company.sumFor("EE_PGROSS", empNo));
         // Employer PRSA contributions are not a benefit in kind: the figure
         // is what processing recorded as BIK on the payments.
         EXPECT_EQ(Get(r, kStBik), company.sumFor("BIK_AMT", empNo));
@@ -107,10 +133,131 @@ TEST_F(WholeYear, StatementsAndYearToDateEqualTheYearsPayments) {
     EXPECT_TRUE(report.page(4)->hasText("10,500.00"));
     const std::string text =
         tvtest::ReportOutputs(report, "employee_statements", "year_52_weeks", out.path());
-    EXPECT_NE(text.find("Pay in respect of previous employment"), std::string::npos);
+    for (const char* shown :
+         {"Pay in respect of previous employment", "1,040.00", "Exclusion Order", "Week1/Month1",
+          "31/03/2025", "AL 8 ; A1 44", "43,304.13"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown;
     CheckYearToDate(company, out, printed);
 }
 
+// Every column the year's pay elements, deductions, RPNs and opening
+// figures feed, worked out by hand from the 2025 rates: weekly, fortnightly
+// and monthly credits and cut-offs are the annual figure divided and
+// rounded up to the cent; PRSI is 4.1% (employee) and 11.15% (employer)
+// on pay dates before 1 October 2025, 4.2% and 11.25% from then on.
+TEST_F(WholeYear, StatementFiguresWorkedByHandAndLinesThatAgree) {
+    const std::vector<YearEndFigures> figures =
+        LoadYearEndFigures(company.demo.db(), {1, 2, 3, 4, 5, 6});
+    ASSERT_EQ(figures.size(), 6u);
+    const std::vector<Row> rows = BuildStatementRows(figures);
+    struct Case {
+        int empNo, column;
+        const char* euro;
+    };
+    const Case cases[] = {
+        // Employee 1: 52 weeks of 780.00 basic pay and a van of 20.00.
+        {1, kStGrossPay, "41600.00"},  // 52 x 800.00
+        {1, kStBik, "1040.00"},        // 52 x 20.00; the employer's PRSA is no benefit
+        {1, kStPayThis, "39572.00"},   // 41,600.00 - 52 x 39.00 PRSA relieved
+        {1, kStTotalPay, "39572.00"},
+        {1, kStTaxThis, "3914.04"},  // 20% of 39,572.00 - 52 x 76.93 (4,000 / 52 up)
+        {1, kStUscGross, "41600.00"},
+        // 0.5% of 12,012 + 2% of 15,370 + 3% of 14,218: 60.06 + 307.40 + 426.54
+        {1, kStUscPaid, "794.00"},
+        {1, kStPrsiGross, "41600.00"},
+        // 39 weeks (3 January to 26 September) x 4.1% of 800 = 39 x 32.80 and
+        // 13 weeks x 4.2% of 800 = 13 x 33.60
+        {1, kStEePrsi, "1716.00"},
+        {1, kStTotPrsi, "6364.80"},  // + employer 39 x 89.20 + 13 x 90.00 = 4,648.80
+        {1, kStLpt, "260.00"},       // 260.00 over 52 weeks: 5.00 a week
+        // Employee 2: 12 months of 3,950.00 and a travel allowance of 100.00
+        // (free of tax, USC and PRSI), ASC of 50.00 a month.
+        {2, kStGrossPay, "48600.00"},  // 12 x 4,050.00
+        {2, kStBik, "0.00"},
+        {2, kStPayThis, "46800.00"},  // 12 x (3,950.00 - 50.00)
+        // 20% of 12 x 3,666.67 (44,000.04) + 40% of 2,799.96 - 12 x 333.34:
+        // 8,800.008 + 1,119.984 - 4,000.08
+        {2, kStTaxThis, "5919.91"},
+        {2, kStUscGross, "47400.00"},
+        {2, kStUscPaid, "968.00"},  // 60.06 + 307.40 + 3% of 20,018 (600.54)
+        // 9 months x 4.1% of 3,950 (161.95) + 3 months x 4.2% (165.90)
+        {2, kStEePrsi, "1955.25"},
+        {2, kStLpt, "240.00"},  // 12 x 20.00
+        // Employee 3: 26 fortnights of 1,500.00 with a pension of 75.00
+        // relieved from tax but not from USC.
+        {3, kStPayThis, "37050.00"},  // 26 x 1,425.00
+        {3, kStUscGross, "39000.00"},
+        // Employee 4: weeks 14 to 52 and week 53; 1,234.56 in weeks 15, 18, ...,
+        // 51 (13 weeks), 620.55 in the other 27; and a previous employment.
+        {4, kStGrossPay, "32804.13"},  // 16,049.28 + 16,754.85
+        {4, kStPayPrev, "10500.00"},
+        {4, kStTaxPrev, "1200.40"},
+        {4, kStPrevUscGross, "10500.00"},
+        {4, kStPrevUscPaid, "210.10"},
+        {4, kStThisUscGross, "32804.13"},
+        {4, kStUscGross, "43304.13"},  // 10,500.00 + 32,804.13
+        {4, kStTotalPay, "43304.13"},
+        // Employee 6: eight weeks at 500.00 in the earlier payroll (3,840.00
+        // taxable, EE PRSI 164.00), then 22 fortnights of 1,810.20 from week 10.
+        {6, kStGrossPay, "39824.40"},   // 22 x 1,810.20
+        {6, kStPayThis, "43664.40"},    // 3,840.00 + 39,824.40
+        {6, kStPrsiGross, "43824.40"},  // 4,000.00 + 39,824.40
+        // 164.00 + 15 fortnights (weeks 10-38) x 74.22 (4.1%) + 7 (weeks 40-52) x
+        // 76.03 (4.2%)
+        {6, kStEePrsi, "1809.51"},
+        {6, kStLpt, "12.00"},
+    };
+    auto rowOf = [&](int empNo) -> const Row& {
+        for (const Row& r : rows)
+            if (std::get<std::int64_t>(r[kStEmpNo]) == empNo) return r;
+        throw std::out_of_range("no statement");
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Get(rowOf(c.empNo), c.column), Euro(c.euro))
+            << "employee " << c.empNo << " column " << c.column;
+
+    // Each total is the previous employment's figure and this one's.
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::get<std::int64_t>(r[kStEmpNo]));
+        EXPECT_EQ(Get(r, kStTotalPay), Get(r, kStPayPrev) + Get(r, kStPayThis));
+        EXPECT_EQ(Get(r, kStTotalTax), Get(r, kStTaxPrev) + Get(r, kStTaxThis));
+        EXPECT_EQ(Get(r, kStUscGross), Get(r, kStPrevUscGross) + Get(r, kStThisUscGross));
+        EXPECT_EQ(Get(r, kStUscPaid), Get(r, kStPrevUscPaid) + Get(r, kStThisUscPaid));
+    }
+
+    struct Texts {
+        int empNo;
+        const char *basis, *classes;
+        bool week53;
+        std::int64_t weeks;
+    };
+    for (const Texts& t : {
+             Texts{1, "Cumulative", "A1 52", false, 52},
+             // December's pay on 31/12 lies in week 53 but is monthly.
+             Texts{2, "Cumulative", "A1 52", false, 52},
+             Texts{3, "Exclusion Order", "A1 52", false, 52},
+             // Week 53 is paid on the week 1 basis.
+             Texts{4, "Week1/Month1", "A1 40", true, 40},
+             Texts{6, "Cumulative", "AL 8 ; A1 44", false, 52},
+         }) {
+        const Row& r = rowOf(t.empNo);
+        SCOPED_TRACE(t.empNo);
+        EXPECT_EQ(Str(r, kStTaxBasis).toStdString(), t.basis);
+        EXPECT_EQ(Str(r, kStClasses).toStdString(), t.classes);
+        EXPECT_EQ(std::get<bool>(r[kStWeek53]), t.week53);
+        EXPECT_EQ(std::get<std::int64_t>(r[kStWeeks]), t.weeks);
+        // Only employee 4 started in 2025; the others' start dates lie before.
+        if (t.empNo == 4)
+            EXPECT_EQ(std::get<Date>(r[kStStart]), Date::fromYmd(2025, 3, 31));
+        else
+            EXPECT_TRUE(std::holds_alternative<std::monostate>(r[kStStart]));
+    }
+}
+
+// The statement's tax basis is the basis the program used for a week-53
+// payment (week 1 for an employee on the cumulative basis), an exclusion
+// order wins over any basis, and a monthly payment in week 53 changes
+// nothing.
 TEST(EmployeeStatements, TaxBasisTextsAndTheBasisOfAWeek53Payment) {
     struct Case {
         const char* code;
@@ -120,6 +267,43 @@ TEST(EmployeeStatements, TaxBasisTextsAndTheBasisOfAWeek53Payment) {
          {Case{"0", "Cumulative"}, Case{"1", "Week1/Month1"}, Case{"2", "Emergency"},
           Case{"3", "Exclusion Order"}, Case{"", ""}, Case{"4", ""}})
         EXPECT_EQ(StatementTaxBasisText(QString::fromLatin1(c.code)), c.text) << c.code;
+
+    tvtest::DemoPayRun demo;
+    tvtest::InAction([&] {
+        auto e = demo.employee(4);
+        e.edit();
+        e.setString("EXL_ORD", "Y");
+        e.post();
+    });
+    const Date dec31 = Date::fromYmd(2025, 12, 31);
+    for (const int week : {1, 53})
+        for (const int empNo : {1, 4})
+            demo.addSheet(week, empNo, "01", {{"Basic Pay", "1", "700"}});
+    EXPECT_EQ(
+        ProcessPayPeriod(demo.db(), PayRun{0, 1, 1, Date::fromYmd(2025, 1, 3)}).processedCount(),
+        2);
+    EXPECT_EQ(ProcessPayPeriod(demo.db(), PayRun{0, 53, 12, dec31}).processedCount(), 2);
+    demo.addSheet(53, 2, "01", {{"Basic Pay", "1", "3950"}});
+    EXPECT_EQ(ProcessPayPeriod(demo.db(), PayRun{2, 53, 12, dec31}).processedCount(), 1);
+
+    const std::vector<YearEndFigures> figures = LoadYearEndFigures(demo.db(), {1, 2, 3, 4});
+    ASSERT_EQ(figures.size(), 4u);
+    const std::vector<Row> rows = BuildStatementRows(figures);
+    struct Expected {
+        const char* basis;
+        bool week53;
+        const char* frequency;
+    };
+    const Expected expected[] = {{"Week1/Month1", true, "Weekly"},
+                                 {"Cumulative", false, "Monthly"},
+                                 {"Cumulative", false, "Weekly"},  // never paid
+                                 {"Exclusion Order", true, "Weekly"}};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(Str(rows[i], kStTaxBasis).toStdString(), expected[i].basis);
+        EXPECT_EQ(std::get<bool>(rows[i][kStWeek53]), expected[i].week53);
+        EXPECT_EQ(Str(rows[i], kStPayFreq).toStdString(), expected[i].frequency);
+    }
 }
 
 TEST_F(FirstQuarter, PeriodSummaryTotalsAreThePeriodsPaymentsAndTheYearToDateItsMonths) {
@@ -140,6 +324,18 @@ TEST_F(FirstQuarter, PeriodSummaryTotalsAreThePeriodsPaymentsAndTheYearToDateIts
         EXPECT_EQ(s.yearToDate.totPrsi, company.sum("TOT_RSI", ytd));
     }
     const PeriodSummary q2 = LoadPeriodSummary(db, SummaryPeriod{true, 0, 0});
+    // By hand, January to March: gross 13 x 800.00 + 3 x 4,050.00 + 6 x
+    // 1,500.00 + 2 x 1,810.20 = 35,170.40, of which 3 x 100.00 is not
+    // taxable; deductions before tax 13 x 39.00 PRSA + 3 x 50.00 ASC + 6 x
+    // 75.00 pension = 1,107.00; LPT 13 x 5.00 + 3 x 20.00.
+    EXPECT_EQ(q2.totals.grossTaxable, Euro("34870.40"));
+    EXPECT_EQ(q2.totals.nonTaxDed, Euro("1107.00"));
+    EXPECT_EQ(q2.totals.netTaxable, Euro("33763.40"));
+    EXPECT_EQ(q2.totals.lpt, Euro("125.00"));
+    EXPECT_EQ(q2.yearToDate.netTaxable, Euro("33763.40"));
+    EXPECT_EQ(q2.yearToDate.nonTaxDed, Euro("1107.00"));
+    EXPECT_EQ(q2.yearToDate.grossTaxable, Euro("34870.40"));
+    EXPECT_EQ(q2.yearToDate.lpt, Euro("125.00"));
     EXPECT_EQ(q2.runs[0].count, 13);  // weeks 1 to 13 paid 3 January to 28 March
     EXPECT_EQ(q2.runs[1].count, 6);
     EXPECT_EQ(q2.runs[2].count, 3);

@@ -16,9 +16,10 @@
 //   week), employee 2 with LPT of 240 (20.00 a month), employee 4 with the
 //   pay and tax of a previous employment (10,500.00 pay, 1,200.40 tax,
 //   10,500.00 USC pay, 210.10 USC);
-// - pay elements on the time sheets: employee 1 a van, a benefit in kind
-//   of 20.00 a week; employee 2 a travel allowance of 100.00 a month,
-//   paid in gross but free of tax, USC and PRSI;
+// - pay elements made on the settings form (its controller) and put on
+//   the time sheets: employee 1 a van, a benefit in kind of 20.00 a week;
+//   employee 2 a travel allowance of 100.00 a month, paid in gross but
+//   free of tax, USC and PRSI;
 // - on the employee form (its controller, saved as the clerk saves it):
 //   employee 1 a PRSA (39.00 a week relieved from tax, employer 20.00),
 //   employee 2 ASC of 50.00 a month, employee 3 a pension of 75.00 a
@@ -43,6 +44,7 @@
 #include "platform/values/text.h"
 #include "revenue/rpn/rpn_apply.h"
 #include "revenue/rpn/rpn_reply.h"
+#include "settings/settings_controller.h"
 
 namespace tvtest {
 
@@ -149,27 +151,7 @@ private:
     }
 
     void enterBeforeTheYear() {
-        // The pay elements, as the pay rates form adds them.
-        InAction([&] {
-            auto rates = demo.db().cursor("RATES1");
-            rates.append();
-            rates.setInt("RATEREF", 3);
-            rates.setString("DESC", "Van BIK");
-            rates.setString("RATETYPE", "M");
-            rates.setString("RateCode", "0003");
-            rates.setBool("TAXABLE", true);
-            rates.setBool("BIK", true);
-            rates.post();
-            rates.append();
-            rates.setInt("RATEREF", 4);
-            rates.setString("DESC", "Travel Allow");
-            rates.setString("RATETYPE", "M");
-            rates.setString("RateCode", "0004");
-            rates.setBool("TAXABLE", false);
-            rates.setBool("IncLevEx", true);
-            rates.setBool("PRSIEx", true);
-            rates.post();
-        });
+        setUpThePayElementsAndPrsaProvider();
         // The RPNs of the year, read and applied as a look-up applies them.
         const std::string json =
             "{\"employerName\": \"TV Demo Bakery Ltd\", \"employerRegistrationNumber\": "
@@ -240,6 +222,34 @@ private:
             h.set("PRSICLASS1", "AL");
             h.setInt("INSWEEKS1", 8);
         });
+    }
+
+    // On the settings form's pay elements page: a van, a taxable benefit in
+    // kind, and a travel allowance free of tax, USC and PRSI; on its PRSA
+    // page the provider and scheme employee 1 pays into.
+    void setUpThePayElementsAndPrsaProvider() {
+        using tv::RateFlag;
+        tv::ScriptedPrompter prompter([](const std::string& m) { ADD_FAILURE() << m; });
+        tv::SettingsController settings(demo.db(), demo.folder().parent_path(), true,
+                                        Session().Switches(), prompter);
+        settings.load();
+        prompter.answer(tv::PromptButton::Yes);  // "Add a new pay rate ?"
+        const int van = settings.addPayRate();
+        ASSERT_GE(van, 0);
+        settings.rates[static_cast<std::size_t>(van)].desc = "Van BIK";
+        settings.setRateFlag(van, RateFlag::Taxable, true);
+        settings.setRateFlag(van, RateFlag::Bik, true);
+        prompter.answer(tv::PromptButton::Yes);
+        const int travel = settings.addPayRate();
+        ASSERT_GE(travel, 0);
+        settings.rates[static_cast<std::size_t>(travel)].desc = "Travel Allow";
+        settings.setRateFlag(travel, RateFlag::Taxable, false);
+        settings.setRateFlag(travel, RateFlag::UscExempt, true);
+        settings.setRateFlag(travel, RateFlag::PrsiExempt, true);
+        ASSERT_GE(settings.storeProvider(-1, {"P1", "Acme Pensions"}), 0);
+        ASSERT_TRUE(settings.addScheme("P1", "SCH-A"));
+        EXPECT_TRUE(settings.save());
+        EXPECT_EQ(prompter.pending(), 0u);
     }
 
     // Loads the employee on the employee form of a company that started

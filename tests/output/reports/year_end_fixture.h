@@ -5,9 +5,10 @@
 // of each month whose 28th has been reached.  Employee 5 is a contract
 // employee.  The test sums the PAYMENT rows itself.
 //
-// Plain (the other reports' company): besides basic pay only the PRSA
-// rows of employee 1 with an employer contribution under two providers
-// (changed in week 5), written beside the payments after processing.
+// Plain (the other reports' company): besides basic pay only the contract
+// flag and the PRSA rows of employee 1 with an employer contribution
+// under two providers (changed in week 5), written beside the payments
+// after processing.
 //
 // EveryKind (the year-end statements' and summaries' company) is entered
 // in the order a clerk would enter it, before the pay runs that use it,
@@ -24,8 +25,9 @@
 //   employee 1 a PRSA (39.00 a week relieved from tax, employer 20.00),
 //   employee 2 ASC of 50.00 a month, employee 3 a pension of 75.00 a
 //   fortnight relieved from tax and an exclusion order, employee 4 a start
-//   on 31/03/2025 (paid from week 14), employee 6 eight weeks of opening
-//   figures (class AL) from another payroll (paid here from week 10);
+//   on 31/03/2025 (paid from week 14), employee 5 the contract flag,
+//   employee 6 eight weeks of opening figures (class AL) from another
+//   payroll (paid here from week 10);
 // - with 52 weeks, employee 4 is also paid in week 53 (31/12/2025) and the
 //   monthly employees' December pay falls on 31/12/2025 (week 53 too);
 // - after the last run a second previous employment of employee 4 is
@@ -94,16 +96,17 @@ public:
             demo.addSheet(53, 4, "01", {{"Basic Pay", "1", "620.55"}});
             EXPECT_EQ(run(tv::PayRun{0, 53, 12, tv::Date::fromYmd(2025, 12, 31)}), 1);
         }
-        InAction([&] {
-            auto e = demo.employee(5);
-            e.edit();
-            e.setBool("CONTRACT", true);
-            e.post();
-        });
-        if (every)
+        if (every) {
             enterAfterTheYear();
-        else
+        } else {
+            InAction([&] {
+                auto e = demo.employee(5);
+                e.edit();
+                e.setBool("CONTRACT", true);
+                e.post();
+            });
             writePrsaRowsBesideThePayments(weeks);
+        }
     }
 
     // The sum of a PAYMENT field over the rows that `keep` takes.
@@ -202,6 +205,8 @@ private:
             form.deduction().set("PENDESC", "Pension");
             form.deduction().setMoney("PENSION", Euro("75.00"));
         });
+        onTheEmployeeForm(
+            5, [](tv::EmployeeController& form) { form.employee().setFlag("CONTRACT", true); });
         onTheEmployeeForm(4, [](tv::EmployeeController& form) {
             form.employee().setDate("STARTDATE", tv::Date::fromYmd(2025, 3, 31));
         });

@@ -5,9 +5,10 @@
 // of each month whose 28th has been reached.  Employee 5 is a contract
 // employee.  The test sums the PAYMENT rows itself.
 //
-// Plain (the other reports' company): besides basic pay only the PRSA
-// rows of employee 1 with an employer contribution under two providers
-// (changed in week 5), written beside the payments after processing.
+// Plain (the other reports' company): besides basic pay only the contract
+// flag and the PRSA rows of employee 1 with an employer contribution
+// under two providers (changed in week 5), written beside the payments
+// after processing.
 //
 // EveryKind (the year-end statements' and summaries' company) is entered
 // in the order a clerk would enter it, before the pay runs that use it,
@@ -16,15 +17,17 @@
 //   week), employee 2 with LPT of 240 (20.00 a month), employee 4 with the
 //   pay and tax of a previous employment (10,500.00 pay, 1,200.40 tax,
 //   10,500.00 USC pay, 210.10 USC);
-// - pay elements on the time sheets: employee 1 a van, a benefit in kind
-//   of 20.00 a week; employee 2 a travel allowance of 100.00 a month,
-//   paid in gross but free of tax, USC and PRSI;
+// - pay elements made on the settings form (its controller) and put on
+//   the time sheets: employee 1 a van, a benefit in kind of 20.00 a week;
+//   employee 2 a travel allowance of 100.00 a month, paid in gross but
+//   free of tax, USC and PRSI;
 // - on the employee form (its controller, saved as the clerk saves it):
 //   employee 1 a PRSA (39.00 a week relieved from tax, employer 20.00),
 //   employee 2 ASC of 50.00 a month, employee 3 a pension of 75.00 a
 //   fortnight relieved from tax and an exclusion order, employee 4 a start
-//   on 31/03/2025 (paid from week 14), employee 6 eight weeks of opening
-//   figures (class AL) from another payroll (paid here from week 10);
+//   on 31/03/2025 (paid from week 14), employee 5 the contract flag,
+//   employee 6 eight weeks of opening figures (class AL) from another
+//   payroll (paid here from week 10);
 // - with 52 weeks, employee 4 is also paid in week 53 (31/12/2025) and the
 //   monthly employees' December pay falls on 31/12/2025 (week 53 too);
 // - after the last run a second previous employment of employee 4 is
@@ -43,6 +46,7 @@
 #include "platform/values/text.h"
 #include "revenue/rpn/rpn_apply.h"
 #include "revenue/rpn/rpn_reply.h"
+#include "settings/settings_controller.h"
 
 namespace tvtest {
 
@@ -92,16 +96,17 @@ public:
             demo.addSheet(53, 4, "01", {{"Basic Pay", "1", "620.55"}});
             EXPECT_EQ(run(tv::PayRun{0, 53, 12, tv::Date::fromYmd(2025, 12, 31)}), 1);
         }
-        InAction([&] {
-            auto e = demo.employee(5);
-            e.edit();
-            e.setBool("CONTRACT", true);
-            e.post();
-        });
-        if (every)
+        if (every) {
             enterAfterTheYear();
-        else
+        } else {
+            InAction([&] {
+                auto e = demo.employee(5);
+                e.edit();
+                e.setBool("CONTRACT", true);
+                e.post();
+            });
             writePrsaRowsBesideThePayments(weeks);
+        }
     }
 
     // The sum of a PAYMENT field over the rows that `keep` takes.
@@ -149,27 +154,7 @@ private:
     }
 
     void enterBeforeTheYear() {
-        // The pay elements, as the pay rates form adds them.
-        InAction([&] {
-            auto rates = demo.db().cursor("RATES1");
-            rates.append();
-            rates.setInt("RATEREF", 3);
-            rates.setString("DESC", "Van BIK");
-            rates.setString("RATETYPE", "M");
-            rates.setString("RateCode", "0003");
-            rates.setBool("TAXABLE", true);
-            rates.setBool("BIK", true);
-            rates.post();
-            rates.append();
-            rates.setInt("RATEREF", 4);
-            rates.setString("DESC", "Travel Allow");
-            rates.setString("RATETYPE", "M");
-            rates.setString("RateCode", "0004");
-            rates.setBool("TAXABLE", false);
-            rates.setBool("IncLevEx", true);
-            rates.setBool("PRSIEx", true);
-            rates.post();
-        });
+        setUpThePayElementsAndPrsaProvider();
         // The RPNs of the year, read and applied as a look-up applies them.
         const std::string json =
             "{\"employerName\": \"TV Demo Bakery Ltd\", \"employerRegistrationNumber\": "
@@ -220,6 +205,8 @@ private:
             form.deduction().set("PENDESC", "Pension");
             form.deduction().setMoney("PENSION", Euro("75.00"));
         });
+        onTheEmployeeForm(
+            5, [](tv::EmployeeController& form) { form.employee().setFlag("CONTRACT", true); });
         onTheEmployeeForm(4, [](tv::EmployeeController& form) {
             form.employee().setDate("STARTDATE", tv::Date::fromYmd(2025, 3, 31));
         });
@@ -240,6 +227,34 @@ private:
             h.set("PRSICLASS1", "AL");
             h.setInt("INSWEEKS1", 8);
         });
+    }
+
+    // On the settings form's pay elements page: a van, a taxable benefit in
+    // kind, and a travel allowance free of tax, USC and PRSI; on its PRSA
+    // page the provider and scheme employee 1 pays into.
+    void setUpThePayElementsAndPrsaProvider() {
+        using tv::RateFlag;
+        tv::ScriptedPrompter prompter([](const std::string& m) { ADD_FAILURE() << m; });
+        tv::SettingsController settings(demo.db(), demo.folder().parent_path(), true,
+                                        Session().Switches(), prompter);
+        settings.load();
+        prompter.answer(tv::PromptButton::Yes);  // "Add a new pay rate ?"
+        const int van = settings.addPayRate();
+        ASSERT_GE(van, 0);
+        settings.rates[static_cast<std::size_t>(van)].desc = "Van BIK";
+        settings.setRateFlag(van, RateFlag::Taxable, true);
+        settings.setRateFlag(van, RateFlag::Bik, true);
+        prompter.answer(tv::PromptButton::Yes);
+        const int travel = settings.addPayRate();
+        ASSERT_GE(travel, 0);
+        settings.rates[static_cast<std::size_t>(travel)].desc = "Travel Allow";
+        settings.setRateFlag(travel, RateFlag::Taxable, false);
+        settings.setRateFlag(travel, RateFlag::UscExempt, true);
+        settings.setRateFlag(travel, RateFlag::PrsiExempt, true);
+        ASSERT_GE(settings.storeProvider(-1, {"P1", "Acme Pensions"}), 0);
+        ASSERT_TRUE(settings.addScheme("P1", "SCH-A"));
+        EXPECT_TRUE(settings.save());
+        EXPECT_EQ(prompter.pending(), 0u);
     }
 
     // Loads the employee on the employee form of a company that started

@@ -84,7 +84,7 @@ bool ProgramBlock::Start(const QStringList& arguments) {
     RegisterSettingsCommands(*mainForm_, session_, CompanySettingsServices(session_, RosService{}));
     RegisterEmployeeCommands(*mainForm_, session_, rpnLookup,
                              CreateEmployeesFromRpnCommand(session_, RosService{}, mainForm_.get()),
-                             CompanyEmployeePayslips(session_));
+                             CompanyEmployeePayslips(session_), ShowIbanLog);
     RegisterPayslipCommands(*mainForm_, session_);
     RegisterBankFileCommands(*mainForm_, session_);
     RegisterUpdateCheckCommands(*mainForm_, UpdateCheckSettings{});

@@ -8,6 +8,10 @@
 
 namespace tv {
 
+void ShowIbanLog(const std::filesystem::path& outputFolder, Date day, QWidget* parent) {
+    ShowLogViewer("I", outputFolder, day, parent);
+}
+
 SettingsFormServices CompanySettingsServices(CompanySession& session, RosService service) {
     CompanySession* company = &session;
     SettingsFormServices services(CompanyConnectivityCheck(session, std::move(service)));
@@ -15,7 +19,8 @@ SettingsFormServices CompanySettingsServices(CompanySession& session, RosService
         return SelectBicAndBank(bic, bankName, parent);
     };
     services.generateIbans = [company](QWidget* parent) {
-        return ShowGenerateIBANs(company->PayrollData(), company->CompanyName(), parent);
+        return ShowGenerateIBANs(company->PayrollData(), company->CompanyName(), parent,
+                                 ShowIbanLog);
     };
     services.setupTimeSheetImport = [company](QWidget* parent) {
         ShowTimeSheetImportSetup(company->PayrollData(), parent);

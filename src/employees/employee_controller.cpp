@@ -221,6 +221,10 @@ bool EmployeeController::last() {
     return moveTo(count() - 1);
 }
 
+bool EmployeeController::hasEmployee(int number) const {
+    return std::find(order_.begin(), order_.end(), number) != order_.end();
+}
+
 bool EmployeeController::goToEmployee(int number) {
     const auto at = std::find(order_.begin(), order_.end(), number);
     if (at == order_.end()) return false;
@@ -268,6 +272,13 @@ bool EmployeeController::leaveField(std::string_view field) {
                                       PromptIcon::Error};
         else if (!iban.empty() && (field == "IBAN" || !bic.empty()) && !IBANMatchesBIC(bic, iban))
             problem = EmployeeProblem{"BIC", "BIC does not match IBAN", "", PromptIcon::Warning};
+        // The bank a BIC names fills a blank "Bank Name" (a new employee's);
+        // a name the clerk typed stays, and one too long for the field is
+        // left to the clerk rather than cut.
+        const std::string bank = BankNameForBIC(bic);
+        if (!problem && field == "BIC" && IsBlankText(employee_.get("BANKNAME")) && !bank.empty() &&
+            Utf8ToChars(bank).size() <= static_cast<std::size_t>(employee_.textWidth("BANKNAME")))
+            employee_.set("BANKNAME", bank);
     } else if (field == "PENTRNUM") {
         problem = CheckPensionTracingNumber(employee_.get("PENTRNUM"));
     } else if (field == "EPIN_PS") {

@@ -96,6 +96,8 @@ public:
     // False when the number is not an employee (the form says so) or the
     // record could not be left.
     bool goToEmployee(int empNo);
+    // Whether the number is one of the listed employees.
+    bool hasEmployee(int empNo) const;
     // Whether a changed record may be left: saves it when changed.
     bool canLeaveRecord();
 

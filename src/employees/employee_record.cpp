@@ -56,6 +56,13 @@ bool RecordBuffer::has(std::string_view field) const {
     return types_.contains(Upper(field.substr(0, 10)));
 }
 
+int RecordBuffer::textWidth(std::string_view field) const {
+    const std::string name = Upper(field.substr(0, 10));
+    const auto type = types_.find(name);
+    if (type == types_.end() || type->second != 'C') return 0;
+    return widths_.at(name).first;
+}
+
 const std::string& RecordBuffer::get(std::string_view field) const {
     return values_.at(key(field));
 }

@@ -30,6 +30,9 @@ public:
     bool loaded() const { return !types_.empty(); }
 
     bool has(std::string_view field) const;
+    // The characters a character field holds; 0 for any other field (and
+    // before a row is loaded).
+    int textWidth(std::string_view field) const;
     // Throws std::invalid_argument for a field the table lacks.
     const std::string& get(std::string_view field) const;
     void set(std::string_view field, std::string_view value);

@@ -78,8 +78,9 @@ public:
     int unableCount() const { return unable_; }
     int missingCount() const { return missing_; }
     const std::vector<IbanEntry>& lastPlan() const { return plan_; }
-    // Today's log ("Report").
+    // Today's log ("Report") and the day it is of.
     std::filesystem::path logPath() const;
+    Date logDay() const { return now().date; }
 
 private:
     DateTime now() const;

@@ -143,7 +143,9 @@ bool RollbackController::rollback() {
         write.commit();
     }
     rolledBack_ = true;
-    prompts_.warning(RollbackDoneText(name, week));
+    // A warning (the payments are gone), captioned with what was done rather
+    // than the box's default "Warning".
+    prompts_.warning(RollbackDoneText(name, week), kRollbackDoneCaption);
     // The list shows the employee's new last processed week.
     const int row = employee_;
     loadEmployees();

@@ -27,6 +27,8 @@ inline constexpr std::string_view kPrsaRollbackWarning =
     "PRSA Payments exist for this Employee. \r\nRolling back and re-entering may lead to "
     "duplicate reporting.";
 inline constexpr std::string_view kRollbackIntegrityCaption = "Rollback Submissions Integrity";
+// The caption of the message that tells a rollback is done.
+inline constexpr std::string_view kRollbackDoneCaption = "Rollback Complete";
 
 // The integrity message for a payment whose submission line is missing.
 std::string RollbackIntegrityText(std::string_view lineItemId);

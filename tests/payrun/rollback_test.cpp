@@ -270,6 +270,8 @@ TEST_F(RollbackDialog, UnsubmittedPayIsRolledBackWithoutTheReplaceOrDeleteQuesti
                                         RollbackQuestion("Seán Ó Súilleabháin", 2),
                                         "Payroll data rolled back to before week 2 for "
                                         "Seán Ó Súilleabháin"}));
+    EXPECT_EQ(prompts_.shown().back().caption, "Rollback Complete");
+    EXPECT_EQ(prompts_.shown().back().icon, PromptIcon::Warning);
     EXPECT_EQ(c.payments().size(), 1u);
     EXPECT_EQ(db().cursor("PAYMENT").count(), 3u);
 }

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "platform/values/codepage.h"
 #include "platform/values/text.h"
 #include "rules/iban_sepa.h"
 
@@ -41,6 +42,9 @@ std::vector<std::string> ReadLogLines(const std::filesystem::path& file) {
     if (!in) return lines;
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        // The IBAN log is written in the tables' code page, the mail log in
+        // UTF-8: a line that is not UTF-8 is read as Windows-1252.
+        if (!IsValidUtf8(line)) line = Cp1252ToUtf8(line);
         lines.push_back(std::move(line));
     }
     return lines;

@@ -36,7 +36,8 @@ std::optional<LogViewerKind> LogViewerKindOf(std::string_view letter);
 std::filesystem::path LogViewerFile(const LogViewerKind& kind,
                                     const std::filesystem::path& outputFolder, Date day);
 
-// The lines of a text file (CRLF or LF); empty when it cannot be read.
+// The lines of a text file (CRLF or LF) as UTF-8, a line in Windows-1252
+// converted; empty when the file cannot be read.
 std::vector<std::string> ReadLogLines(const std::filesystem::path& file);
 
 // The SEPA character table, one line per row: character, replacement and

@@ -31,7 +31,8 @@ QString TaxBasisText(const std::string& basis) {
 }
 
 Money PeriodShare(Money annual, char interval) {
-    return RoundUpToCent(annual / std::int64_t{interval == 'M' ? 12 : 52});
+    const std::int64_t periods = interval == 'M' ? 12 : interval == 'F' ? 26 : 52;
+    return RoundUpToCent(annual / periods);
 }
 
 std::vector<Row> BuildTimeSheetRows(const std::vector<TimeSheetEmployee>& employees,
@@ -105,8 +106,10 @@ std::vector<TimeSheetEmployee> LoadTimeSheetEmployees(xbase::Database& db, int w
 }
 
 QString TimeSheetReportTitle(char interval) {
-    return (interval == 'M' ? QStringLiteral("Monthly") : QStringLiteral("Weekly")) +
-           QStringLiteral(" Time Sheet Report");
+    const QString period = interval == 'M'   ? QStringLiteral("Monthly")
+                           : interval == 'F' ? QStringLiteral("Fortnightly")
+                                             : QStringLiteral("Weekly");
+    return period + QStringLiteral(" Time Sheet Report");
 }
 
 BandedReportDef TimeSheetReportDef(char interval, int week, const Date& printed) {

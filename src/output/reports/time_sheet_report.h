@@ -71,8 +71,8 @@ enum TimeSheetColumn {
 
 // "Emergency", "Week1/Mth1", "Cumulative" or empty.
 QString TaxBasisText(const std::string& basis);
-// The annual figure for one period: divided by 12 for "M" and by 52
-// otherwise, to four decimals, then up to the cent.
+// The annual figure for one period: divided by 12 for "M", by 26 for "F"
+// and by 52 otherwise, to four decimals, then up to the cent.
 Money PeriodShare(Money annual, char interval);
 
 // One row per pay line (one row for an employee without lines), in the
@@ -83,7 +83,8 @@ std::vector<Row> BuildTimeSheetRows(const std::vector<TimeSheetEmployee>& employ
 // from EMPLOYEE, WEEKLY and GROSS.
 std::vector<TimeSheetEmployee> LoadTimeSheetEmployees(xbase::Database& db, int week, char interval);
 
-// "Weekly Time Sheet Report" or "Monthly Time Sheet Report".
+// "Weekly Time Sheet Report", "Fortnightly Time Sheet Report" or
+// "Monthly Time Sheet Report".
 QString TimeSheetReportTitle(char interval);
 BandedReportDef TimeSheetReportDef(char interval, int week, const Date& printed);
 

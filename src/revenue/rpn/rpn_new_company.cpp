@@ -193,6 +193,7 @@ std::vector<NewCompanyRpns::Created> NewCompanyRpns::createEmployees(const std::
         for (std::size_t at = 0; at < reply_.rpns.size(); ++at) {
             if (!usable[at]) continue;
             StagedRpn& r = reply_.rpns[at];
+            showProgress("Adding: " + r.firstName + " " + r.familyName + " " + r.ppsn);
             std::string id = r.employmentId == "0" ? std::string() : r.employmentId;
             bool found = false;
             if (id.empty()) {
@@ -276,6 +277,7 @@ std::vector<NewCompanyRpns::Created> NewCompanyRpns::createEmployees(const std::
             WriteStagedRpnFields(rpnRow, r);
             rpnRow.post();
         }
+        showProgress({});
         if (haveAccount) {
             account.edit();
             if (account.getInt(fld::NEXTEMP) < next) account.setInt(fld::NEXTEMP, next);
@@ -284,6 +286,7 @@ std::vector<NewCompanyRpns::Created> NewCompanyRpns::createEmployees(const std::
         }
         action.commit();
     } catch (const std::exception& e) {
+        showProgress({});
         prompter_.error(std::string("No employees were created.\r\n") + e.what(),
                         "Create Employees from RPNs");
         return {};
@@ -293,6 +296,10 @@ std::vector<NewCompanyRpns::Created> NewCompanyRpns::createEmployees(const std::
             (refusedReport.empty() ? std::string() : "\r\n\r\nRPNs not used:" + refusedReport),
         "Create Employees from RPNs");
     return created;
+}
+
+void NewCompanyRpns::showProgress(const std::string& text) const {
+    if (progress_) progress_(text);
 }
 
 bool NewCompanyRpns::setPayInterval(int empNo, const std::string& payPeriod) {

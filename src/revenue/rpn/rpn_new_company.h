@@ -8,6 +8,7 @@
 // group with the audit rows.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,15 @@ public:
     // Copies of the request and reply in "ROSTEST" ("Save json files").
     bool saveJson() const { return ex_.saveJson; }
     void setSaveJson(bool on) { ex_.saveJson = on; }
+    // The debugging proxy: the requests made while it is set go through
+    // it; it is never stored.
+    bool debugProxy() const { return ex_.debugProxy; }
+    void setDebugProxy(bool on) { ex_.debugProxy = on; }
+    // Told "Adding: " + first name, last name and PPSN as each employee is
+    // created, then "" when the creation ends; nothing is asked.
+    void setProgress(std::function<void(const std::string&)> progress) {
+        progress_ = std::move(progress);
+    }
 
     // The company already has employees (creation is then refused).
     bool hasEmployees() const;
@@ -64,6 +74,7 @@ public:
 
 private:
     bool take(const std::string& text, Date checkDate);
+    void showProgress(const std::string& text) const;
     // Why `r` creates no employee with `employmentId` ("" when it can).
     std::string refusal(const StagedRpn& r, const std::string& employmentId) const;
 
@@ -75,6 +86,7 @@ private:
     RpnReply reply_;
     bool haveReply_ = false;
     Date checkDate_;  // what RPN_LDate becomes after the employees are created
+    std::function<void(const std::string&)> progress_;
 };
 
 }  // namespace tv

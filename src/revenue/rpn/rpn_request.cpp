@@ -31,9 +31,11 @@ RpnRequest::RpnRequest(CompanySession& session, RpnExchange exchange, Prompter& 
 void RpnRequest::init() {
     xbase::Database& db = session_.PayrollData();
     xbase::Cursor account = db.cursor(tbl::Account);
+    lastRequest_ = ex_.now().date.addDays(-365);
     if (account.first()) {
         empRegNo_ = TrimBlanks(account.getString(fld::EMPREGNO));
         agentTain_ = TrimBlanks(account.getString(fld::AGTTAIN));
+        if (const Date d = account.getDate(fld::RPN_LDate); !d.isBlank()) lastRequest_ = d;
     }
     suffix_ = RpnQuerySuffix(agentTain_);
     employees_.clear();

@@ -35,6 +35,13 @@ public:
     // "Save json files": copies of replies and bodies in "ROSTEST".
     void setSaveJson(bool on) { ex_.saveJson = on; }
     bool saveJson() const { return ex_.saveJson; }
+    // The debugging proxy: the requests made while it is set go through
+    // it; it is never stored.
+    void setDebugProxy(bool on) { ex_.debugProxy = on; }
+    bool debugProxy() const { return ex_.debugProxy; }
+    // The company's last RPN request (RPN_LDate), or a year before now when
+    // there was none; read by init().
+    Date lastRequestDate() const { return lastRequest_; }
 
     // "Request All RPNs", "Request One RPN" (the row's employment, after
     // the question), "Request New Employee RPNs".
@@ -70,6 +77,7 @@ private:
     std::string empRegNo_, agentTain_, suffix_;
     std::vector<RpnEmployeeRow> employees_;
     std::string requestId_;
+    Date lastRequest_;
     std::string replyText_;
     std::vector<std::string> log_;
     std::vector<NoRpnEntry> noRpns_;

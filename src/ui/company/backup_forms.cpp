@@ -224,7 +224,7 @@ TfrmBackup::TfrmBackup(CompanyBackupServices& services, BackupAction action,
     c.askNewPassword = [] { return AskNewBackupPassword(); };
     c.askPassword = [] { return AskBackupPassword(); };
     c.onProgress = [this](std::string_view text) {
-        lblinfo->setText(Q(text));
+        showInfo(Q(text));
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     c.copyToClipboard = [](const std::string& text) {
@@ -282,12 +282,28 @@ void TfrmBackup::FitToContent() {
     layout()->activate();
     QSize size = sizeHint().expandedTo(minimumSizeHint());
     size.setWidth(std::max(size.width(), 480));
+    // Wrapped texts (the password note, the information line) need the
+    // height of their lines at this width, which the size hint leaves out.
+    if (layout()->hasHeightForWidth())
+        size.setHeight(std::max(size.height(), layout()->totalHeightForWidth(size.width())));
     if (QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size() - QSize(16, 48));
     resize(size);
     if (QScreen* s = screen()) {
         const QRect area = s->availableGeometry();
         if (!area.contains(frameGeometry())) move(area.center() - rect().center());
     }
+}
+
+void TfrmBackup::showInfo(const QString& text) {
+    lblinfo->setText(text);
+    // A longer text takes more lines: the window grows to hold them rather
+    // than letting the line run over the controls below it.
+    layout()->activate();
+    int need = sizeHint().height();
+    if (layout()->hasHeightForWidth())
+        need = std::max(need, layout()->totalHeightForWidth(width()));
+    if (QScreen* s = screen()) need = std::min(need, s->availableGeometry().height() - 48);
+    if (need > height()) resize(width(), need);
 }
 
 void TfrmBackup::setBusy(bool busy) {
@@ -309,7 +325,7 @@ void TfrmBackup::btnBackupClick() {
     const BackupOutcome outcome =
         c.startBackup(fs::path(ToUtf8(sLoc->text())), chkPassword->isChecked());
     setBusy(false);
-    lblinfo->setText(Q(c.infoLine));
+    showInfo(Q(c.infoLine));
     memStatus->setPlainText({});
     for (const std::string& line : c.statusMemo) memStatus->appendPlainText(Q(line));
     btnBackup->setEnabled(true);
@@ -321,7 +337,7 @@ void TfrmBackup::btnRestoreClick() {
     setBusy(true);
     const RestoreOutcome outcome = c.startRestore(fs::path(ToUtf8(editRestFile->text())));
     setBusy(false);
-    lblinfo->setText(Q(c.infoLine));
+    showInfo(Q(c.infoLine));
     // The form closes at once: what was done is said in a message.
     if (outcome == RestoreOutcome::Restored)
         CurrentPrompter().information(c.restoreDoneText(), "Restore");

@@ -74,6 +74,8 @@ public:
     void FormShow();
     // Sizes the form to what its mode shows, within the screen.
     void FitToContent();
+    // The information line, the window made tall enough for it.
+    void showInfo(const QString& text);
 
     QLabel* lblBkUpLoc = nullptr;
     QLineEdit* sLoc = nullptr;

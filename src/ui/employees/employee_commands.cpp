@@ -16,7 +16,7 @@ namespace tv {
 
 void RegisterEmployeeCommands(TMainForm25& form, CompanySession& session,
                               EmployeeRpnLookup rpnLookup, std::function<void()> createFromRpn,
-                              EmployeePayslipsCommand printPayslips) {
+                              EmployeePayslipsCommand printPayslips, IbanLogViewer showIbanLog) {
     TMainForm25* window = &form;
     CompanySession* company = &session;
     window->setCommandHandler(
@@ -41,8 +41,8 @@ void RegisterEmployeeCommands(TMainForm25& form, CompanySession& session,
     window->setCommandHandler("mnuCheckPPSNClick", [window, company] {
         ShowPPSNSuffixCheck(company->PayrollData(), window);
     });
-    window->setCommandHandler("mnuGenIBANsClick", [window, company] {
-        ShowGenerateIBANs(company->PayrollData(), company->CompanyName(), window);
+    window->setCommandHandler("mnuGenIBANsClick", [window, company, showIbanLog] {
+        ShowGenerateIBANs(company->PayrollData(), company->CompanyName(), window, showIbanLog);
     });
     window->setCommandHandler("mnuLPTNominalClick", [window, company] {
         ShowLPTNominalUpdate(company->PayrollData(), window);

@@ -15,6 +15,7 @@
 
 #include "employees/employee_cessation.h"
 #include "ui/employees/employee_form.h"
+#include "ui/employees/iban_generation_form.h"
 
 namespace tv {
 
@@ -32,10 +33,12 @@ inline constexpr std::string_view kCreateFromRpnQuestion =
 // `createFromRpn` shows "Create Employees from RPN" (none: the offer is not
 // made and the form opens straight away).  `printPayslips` shows one
 // employee's payslips (number, first name + " " + last name) for the
-// form's "Print Payslips" (none: the button stays disabled).
+// form's "Print Payslips" (none: the button stays disabled).  `showIbanLog`
+// is the log viewer of "Generate IBANs"' "Report" (none: not offered).
 void RegisterEmployeeCommands(TMainForm25& form, CompanySession& session,
                               EmployeeRpnLookup rpnLookup = {},
                               std::function<void()> createFromRpn = {},
-                              EmployeePayslipsCommand printPayslips = {});
+                              EmployeePayslipsCommand printPayslips = {},
+                              IbanLogViewer showIbanLog = {});
 
 }  // namespace tv

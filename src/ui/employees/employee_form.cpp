@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -44,6 +45,7 @@
 #include "ui/employees/rpn_tab.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
+#include "ui/kit/read_only_box.h"
 #include "ui/kit/window_fit.h"
 
 namespace tv {
@@ -160,15 +162,7 @@ TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* pa
     edtGoTo = new QSpinBox;
     edtGoTo->setObjectName("edtGoTo");
     edtGoTo->setRange(0, 99999);
-    GuardedConnect(edtGoTo, &QSpinBox::editingFinished, this, [this] {
-        const int number = edtGoTo->value();
-        if (number == controller_->empNo()) return;
-        if (!controller_->goToEmployee(number)) {
-            CurrentPrompter().warning("Employee Number " + std::to_string(number) + " not found",
-                                      "Find Employee Number");
-        }
-        ShowEmployeeRecord();
-    });
+    GuardedConnect(edtGoTo, &QSpinBox::editingFinished, this, [this] { goToTypedNumber(); });
     bar->addWidget(edtGoTo);
     bar->addWidget(new QLabel("Ordered By"));
     cboOrder = new QComboBox;
@@ -311,10 +305,18 @@ QWidget* TfrmEmployee::buildMainPage() {
     payForm->addRow("Old PPSN", employee_->text("OLD_PPSN", true));
     payForm_ = payForm;
     payForm->addRow("RPN No", employee_->shown("RPNNum"));
+    payForm->addRow("RPN Issued", employee_->shownDate("RPN_ISSUE"));
     auto* start = employee_->date("STARTDATE");
     GuardedConnect(start, &QLineEdit::textEdited, this, [this] { startTyped_ = true; });
     payForm->addRow("Start Date", start);
     payForm->addRow("Finish Date", employee_->shownDate("FINISHDATE"));
+    // The employment's status at the revenue service, as the "Cessation"
+    // page shows it.
+    edtRosStatus = ReadOnlyBox("edtMainRosStatus", {.skippedByTab = true});
+    QPalette look = edtRosStatus->palette();  // drawn as the other display boxes
+    look.setColor(QPalette::Base, look.color(QPalette::Window));
+    edtRosStatus->setPalette(look);
+    payForm->addRow("ROS Status", edtRosStatus);
     cboDirType_ = employee_->choice(
         "DIR_TYPE", Codes({{"", ""}, {"Proprietary", "P"}, {"Non-Proprietary", "N"}}));
     GuardedConnect(cboDirType_, &QComboBox::activated, this, [this] {
@@ -903,6 +905,32 @@ void TfrmEmployee::FormShow(int empNo) {
     PageControl1->setCurrentIndex(0);
 }
 
+void TfrmEmployee::goToTypedNumber() {
+    const int number = edtGoTo->value();
+    if (number == controller_->empNo()) return;
+    if (!controller_->hasEmployee(number)) {
+        CurrentPrompter().warning("Employee Number " + std::to_string(number) + " not found",
+                                  "Find Employee Number");
+    } else {
+        beforeMove();
+        // A refused save has said what is wrong with the record; the clerk
+        // is told that this is why the form stays where it is.
+        if (!controller_->goToEmployee(number))
+            CurrentPrompter().warning("Not ok to move from current record", "Find Employee Number");
+    }
+    ShowEmployeeRecord();
+}
+
+void TfrmEmployee::setFormFontSize(int points) {
+    if (points <= 0) return;
+    QFont f = font();
+    f.setPointSize(points);
+    setFont(f);
+    QFont smaller = f;
+    smaller.setPointSize(std::max(1, points - 1));
+    grdTaxCard->setFont(smaller);
+}
+
 void TfrmEmployee::ShowEmployeeRecord() {
     const bool has = !controller_->empty();
     rpnStatePension_ = false;
@@ -922,6 +950,7 @@ void TfrmEmployee::ShowEmployeeRecord() {
     refreshTaxCard();
     refreshDisciplinary();
     cessationTab_->refresh();
+    edtRosStatus->setText(has ? Q(cessation_->rosStatus()) : QString());
     rpnTab_->showEmployee(has ? controller_->empNo() : 0);
     edtPayslipPassword->setText(Q(controller_->payslipPassword));
     edtPayslipPassword->setEchoMode(QLineEdit::Password);
@@ -1350,7 +1379,7 @@ void TfrmEmployee::btnSelectBicClick() {
     if (!SelectBicAndBank(bic, name, this)) return;
     controller_->employee().set("BIC", bic);
     employee_->push();
-    leaveField("BIC");
+    if (leaveField("BIC")) employee_->push();  // a blank bank name takes the bank's
 }
 
 void TfrmEmployee::btnEditNotesClick() {
@@ -1395,18 +1424,25 @@ QMenu* TfrmEmployee::buildReportsMenu() {
         GuardedConnect(a, &QAction::triggered, this, handler);
     };
     xbase::Database& db = controller_->db();
-    entry("Current Employee List", "mnuCurrentList",
-          [this, &db] { ShowEmployeeListing(db, 'C', this); });
-    entry("Detailed Current Employee Report", "mnuDetailedReport",
-          [this, &db] { ShowDetailedEmployeeReport(db, this); });
-    entry("Ceased Employee Report", "mnuCeasedList",
-          [this, &db] { ShowEmployeeListing(db, 'L', this); });
-    entry("PPS Nos. Missing or Duplicate", "mnuMissingPps", [this, &db] {
-        // A record being edited is posted first, so the report sees it.
+    // Every report saves a record being edited first, so that it shows what
+    // was typed; a refused save has said why and no report is shown.
+    const auto saved = [this] {
         beforeMove();
-        if (!controller_->canLeaveRecord()) return;
+        if (!controller_->canLeaveRecord()) return false;
         ShowEmployeeRecord();
-        ShowMissingDuplicatePPS(db, companyName_, this);
+        return true;
+    };
+    entry("Current Employee List", "mnuCurrentList", [this, &db, saved] {
+        if (saved()) ShowEmployeeListing(db, 'C', this);
+    });
+    entry("Detailed Current Employee Report", "mnuDetailedReport", [this, &db, saved] {
+        if (saved()) ShowDetailedEmployeeReport(db, this);
+    });
+    entry("Ceased Employee Report", "mnuCeasedList", [this, &db, saved] {
+        if (saved()) ShowEmployeeListing(db, 'L', this);
+    });
+    entry("PPS Nos. Missing or Duplicate", "mnuMissingPps", [this, &db, saved] {
+        if (saved()) ShowMissingDuplicatePPS(db, companyName_, this);
     });
     entry("Create ROS &List of Employees File", "mnuListOfEmployees", [this, &db] {
         beforeMove();
@@ -1429,6 +1465,7 @@ void ShowEmployee(CompanySession& session, int empNo, QWidget* parent, EmployeeR
     form.setRpnLookup(std::move(lookup));
     form.setPrintPayslips(std::move(printPayslips));
     form.setCompanyName(session.CompanyName());
+    form.setFormFontSize(session.Switches().FormFontSize());
     form.FormShow(empNo);
     MoveOnScreen(form, QPoint(form.x(), 100));
     if (form.controller().empty()) form.btnNewClick();

@@ -66,6 +66,12 @@ public:
     void setCompanyName(std::string name) { companyName_ = std::move(name); }
     // The pay period "Add" preselects for a new employee (0 none).
     void setDefaultPayInterval(int interval) { defaultPayInterval_ = interval; }
+    // The company's form font size (0: the program's own): the form and its
+    // pages take it, the tax-card grid one point smaller.
+    void setFormFontSize(int points);
+    // "Go To Employee Number": goes to the number typed in the box; says
+    // why it stayed (an unknown number, or a record that cannot be left).
+    void goToTypedNumber();
 
     // Reads the company and shows employee `empNo` (0: the first).
     void FormShow(int empNo);
@@ -130,6 +136,8 @@ public:
     QLabel* lblProvName = nullptr;
     QComboBox* cboScheme = nullptr;
     QLabel* lblStatus = nullptr;
+    // The "Main" page's read-only ROS status of the employment.
+    QLineEdit* edtRosStatus = nullptr;
     // "Notify Revenue on next submission": shows the pending notifications
     // (never enabled: the user answers the questions instead); only with
     // the support options.

@@ -1,51 +1,23 @@
 #include "ui/employees/iban_generation_form.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <fstream>
-#include <sstream>
 
-#include "platform/values/codepage.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/window_fit.h"
 
 namespace tv {
 
-TfrmIbanLog::TfrmIbanLog(const std::filesystem::path& file, QWidget* parent) : QDialog(parent) {
-    setObjectName("TfrmIbanLog");
-    setWindowTitle(QString::fromStdString("IBAN Generation Log - " + file.filename().string()));
-    auto* root = new QVBoxLayout(this);
-    memLog = new QPlainTextEdit(this);
-    memLog->setObjectName("memLog");
-    memLog->setReadOnly(true);
-    memLog->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    QString text = in ? QString::fromStdString(Cp1252ToUtf8(bytes.str()))
-                      : QString::fromStdString("No IBAN log for today: " + file.string());
-    text.remove('\r');
-    memLog->setPlainText(text);
-    root->addWidget(memLog);
-    auto* close = new QPushButton("Close", this);
-    close->setObjectName("btnClose");
-    GuardedConnect(close, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(close);
-    root->addLayout(buttons);
-    FitToScreen(*this, QSize(760, 520));
-}
-
 TfrmUpdIBAN::TfrmUpdIBAN(xbase::Database& db, const std::string& companyName, Prompter& prompter,
-                         IbanGenerationController::Clock clock, QWidget* parent)
+                         IbanGenerationController::Clock clock, QWidget* parent,
+                         IbanLogViewer showLog)
     : QDialog(parent),
       controller_(
-          std::make_unique<IbanGenerationController>(db, companyName, prompter, std::move(clock))) {
+          std::make_unique<IbanGenerationController>(db, companyName, prompter, std::move(clock))),
+      showLog_(std::move(showLog)) {
     setObjectName("TfrmUpdIBAN");
     setWindowTitle("Generate BIC and IBAN");
     auto* root = new QVBoxLayout(this);
@@ -89,6 +61,7 @@ TfrmUpdIBAN::TfrmUpdIBAN(xbase::Database& db, const std::string& companyName, Pr
     btnUpdate->setDefault(true);
     btnReport = new QPushButton("Report", this);
     btnReport->setObjectName("btnReport");
+    btnReport->setEnabled(static_cast<bool>(showLog_));
     btnClose = new QPushButton("Close", this);
     btnClose->setObjectName("btnClose");
     buttons->addWidget(btnUpdate);
@@ -125,12 +98,12 @@ void TfrmUpdIBAN::btnUpdateClick() {
 }
 
 void TfrmUpdIBAN::btnReportClick() {
-    TfrmIbanLog viewer(controller_->logPath(), this);
-    viewer.exec();
+    if (showLog_) showLog_(controller_->logPath().parent_path(), controller_->logDay(), this);
 }
 
-bool ShowGenerateIBANs(xbase::Database& db, const std::string& companyName, QWidget* parent) {
-    TfrmUpdIBAN form(db, companyName, CurrentPrompter(), {}, parent);
+bool ShowGenerateIBANs(xbase::Database& db, const std::string& companyName, QWidget* parent,
+                       IbanLogViewer showLog) {
+    TfrmUpdIBAN form(db, companyName, CurrentPrompter(), {}, parent, std::move(showLog));
     form.exec();
     return form.controller().updateRun();
 }

@@ -1,12 +1,13 @@
 #pragma once
 // TfrmUpdIBAN ("Generate BIC and IBAN"): "Update" fills in the missing BICs
 // and IBANs and shows the three counts and, below them, what it changed;
-// "Report" shows today's log in TfrmIbanLog, a plain read-only viewer of
-// the log's text (the program-wide log viewer is not used here).  The
-// state and decisions are the IbanGenerationController's.
+// "Report" shows today's log in the program's log viewer (kind "I"), where
+// it can also be printed; the viewer is handed in by the composition root.
+// The state and decisions are the IbanGenerationController's.
 
 #include <QDialog>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,17 +19,16 @@ class QPushButton;
 
 namespace tv {
 
-// The day's IBAN log as text (Windows-1252 read back), read-only.
-class TfrmIbanLog : public QDialog {
-public:
-    explicit TfrmIbanLog(const std::filesystem::path& file, QWidget* parent = nullptr);
-    QPlainTextEdit* memLog = nullptr;
-};
+// Shows the IBAN log of a day in the output folder.
+using IbanLogViewer =
+    std::function<void(const std::filesystem::path& outputFolder, Date day, QWidget* parent)>;
 
 class TfrmUpdIBAN : public QDialog {
 public:
+    // Without a log viewer "Report" is not offered.
     TfrmUpdIBAN(xbase::Database& db, const std::string& companyName, Prompter& prompter,
-                IbanGenerationController::Clock clock = {}, QWidget* parent = nullptr);
+                IbanGenerationController::Clock clock = {}, QWidget* parent = nullptr,
+                IbanLogViewer showLog = {});
 
     IbanGenerationController& controller() { return *controller_; }
     void btnUpdateClick();
@@ -46,10 +46,11 @@ private:
     void showCounts();
 
     std::unique_ptr<IbanGenerationController> controller_;
+    IbanLogViewer showLog_;
 };
 
 // Shows the form; true when "Update" was pressed.
 bool ShowGenerateIBANs(xbase::Database& db, const std::string& companyName,
-                       QWidget* parent = nullptr);
+                       QWidget* parent = nullptr, IbanLogViewer showLog = {});
 
 }  // namespace tv

@@ -16,6 +16,13 @@ namespace tv {
 
 namespace {
 
+// A box takes no more characters than its field stores, so that what is
+// shown is what a save keeps (never a silent cut); a tighter limit of the
+// box's own stays.
+void LimitToField(QLineEdit* edit, int width) {
+    if (edit && width > 0 && width < edit->maxLength()) edit->setMaxLength(width);
+}
+
 std::string ToStd(const QString& s) {
     return s.toStdString();
 }
@@ -178,6 +185,7 @@ void RecordBinding::push() {
             case Bound::Text:
             case Bound::Shown: {
                 auto* e = static_cast<QLineEdit*>(b.widget);
+                if (b.kind == Bound::Text) LimitToField(e, buffer_.textWidth(b.field));
                 if (e->text() != value) e->setText(value);
                 break;
             }
@@ -204,6 +212,7 @@ void RecordBinding::push() {
                 break;
             case Bound::Choice: {
                 auto* box = static_cast<QComboBox*>(b.widget);
+                if (box->isEditable()) LimitToField(box->lineEdit(), buffer_.textWidth(b.field));
                 const int index = box->findData(value.trimmed());
                 if (index >= 0 || !box->isEditable())
                     box->setCurrentIndex(index);

@@ -3,7 +3,8 @@
 // as object name, writes what is typed into the buffer at once and runs
 // the field's check when it is left (focus goes back when the check
 // refuses).  push() shows the buffer's values again, after a move, an
-// undo or a derived change.
+// undo or a derived change; a text box then takes no more characters than
+// its character field holds.
 
 #include <QObject>
 #include <QString>

@@ -2,8 +2,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
 #include <QString>
 #include <QWidget>
 #include <algorithm>
@@ -101,6 +105,22 @@ QMessageBox::Icon ToQt(PromptIcon i) {
     return QMessageBox::NoIcon;
 }
 
+// A window manager draws the title in a bold font beside the window's
+// icon and buttons, and cuts it short ("New Em...Added") when the box is
+// only as wide as its text: the box is widened to hold the whole title.
+void KeepTitleWhole(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int decorations = 160;  // the window's icon and its three buttons
+    const int available = box.screen() ? box.screen()->availableGeometry().width() - 40 : 1000;
+    const int wanted = std::min(
+        QFontMetrics(bold).horizontalAdvance(box.windowTitle()) * 11 / 10 + decorations, available);
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 QString PathToQt(const std::filesystem::path& p) {
     return QString::fromStdString(p.string());
 }
@@ -126,6 +146,7 @@ PromptButton QtPrompter::showMessage(const Prompt& prompt) {
         box.setDefaultButton(ToQt(prompt.defaultButton));
     const PromptButton esc = prompt.escapeButton();
     if (esc != PromptButton::None) box.setEscapeButton(ToQt(esc));
+    KeepTitleWhole(box);
     box.exec();
     const PromptButton chosen = FromQt(box.standardButton(box.clickedButton()));
     return chosen != PromptButton::None ? chosen : esc;

@@ -219,6 +219,8 @@ void TfrmPayRun::buildControls() {
     btnEmployeeDetails = NamedButton("Employee Details", "btnEmployeeDetails", nullptr, false);
     btnImport = NamedButton("Import Time Sheets", "btnImport", nullptr, false);
     btnImport->setEnabled(TimeSheetImportAvailable(session_.PayrollData()));
+    // A disabled button says where its set-up is done.
+    if (!btnImport->isEnabled()) btnImport->setToolTip(Q(kImportNeedsSetup));
     btnAutoPay = NamedButton("Auto Add Time Sheets", "btnAutoPay", nullptr, false);
     btnUSC_W53 = NamedButton("USC Week 53", "btnUSC_W53", nullptr, false);
     btnUSC_W53->setVisible(controller_.week53Run());

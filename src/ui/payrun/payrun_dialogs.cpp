@@ -374,12 +374,16 @@ TfrmUSC_Week53::TfrmUSC_Week53(std::vector<UscWeek53Choice>& choices, QWidget* p
     btnCancel = new QPushButton("Cancel");
     btnSelectAll = new QPushButton("Select All");
     btnUnselectAll = new QPushButton("Unselect All");
+    btnHelp = new QPushButton("Help");
+    btnHelp->setObjectName("btnHelp");
+    btnHelp->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnSelectAll);
     buttons->addWidget(btnUnselectAll);
     buttons->addStretch();
     buttons->addWidget(btnUpdate);
     buttons->addWidget(btnCancel);
+    buttons->addWidget(btnHelp);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid);
     layout->addLayout(buttons);
@@ -388,6 +392,9 @@ TfrmUSC_Week53::TfrmUSC_Week53(std::vector<UscWeek53Choice>& choices, QWidget* p
     GuardedConnect(btnUnselectAll, &QPushButton::clicked, this, [this] { model_->setAll(false); });
     GuardedConnect(btnUpdate, &QPushButton::clicked, this, &QDialog::accept);
     GuardedConnect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    GuardedConnect(btnHelp, &QPushButton::clicked, this, [this] {
+        CurrentPrompter().information(kUscWeek53Help, ToUtf8(windowTitle()));
+    });
 }
 
 bool ShowUscWeek53Choice(std::vector<UscWeek53Choice>& choices, QWidget* parent) {

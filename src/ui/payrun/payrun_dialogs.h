@@ -9,6 +9,7 @@
 #include <QAbstractTableModel>
 #include <QDialog>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "payrun/run_period.h"
@@ -136,10 +137,22 @@ public:
     QPushButton* btnCancel = nullptr;
     QPushButton* btnSelectAll = nullptr;
     QPushButton* btnUnselectAll = nullptr;
+    // Says what the choice does (the program ships no help file).
+    QPushButton* btnHelp = nullptr;
 
 private:
     UscWeek53Model* model_ = nullptr;
 };
+
+// The help of the week-53 USC choice.
+inline constexpr std::string_view kUscWeek53Help =
+    "Week 53 (or fortnight 27) is paid on a week-one basis: one period's tax credits and "
+    "rate band.\r\n\r\n"
+    "A ticked employee also gets one period's USC cut-off points for that pay. An employee "
+    "left unticked gets no USC cut-off points beyond the year's, so the whole of that pay "
+    "is charged USC at the highest rate that applies to the employee.\r\n\r\n"
+    "Select All ticks every employee and Unselect All clears every tick; Update keeps the "
+    "choice and Cancel leaves it as it was.";
 
 // Edits the list in place; true after "Update ".
 bool ShowUscWeek53Choice(std::vector<UscWeek53Choice>& choices, QWidget* parent = nullptr);

@@ -347,8 +347,13 @@ std::vector<ImportedTimeSheetRow> ShowTimeSheetImport(xbase::Database& db,
                                                       std::vector<ImportStatusRow> status,
                                                       QWidget* parent) {
     TfrmTimeSheetImport form(db, std::move(status), parent);
+    // Modal and in front from its first showing, so that it never stays
+    // behind the time-sheet window while the file is chosen.
+    form.setWindowModality(Qt::ApplicationModal);
     if (form.CheckImportSetup()) {
         form.show();
+        form.raise();
+        form.activateWindow();
         form.btnSelectImportFileClick();
     }
     RunModal(form);

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "payrun/imported_timesheets.h"
@@ -109,6 +110,10 @@ std::vector<ImportedTimeSheetRow> ShowTimeSheetImport(xbase::Database& db,
 // Whether the company's set-up lets the time-sheet form import (TS_Cols
 // above 0, TS_EREF and TS_Name not blank).
 bool TimeSheetImportAvailable(xbase::Database& db);
+// Why "Import Time Sheets" is not offered, and where that is mended.
+inline constexpr std::string_view kImportNeedsSetup =
+    "Time sheets can be imported once the import is set up: Settings, page \"Rates of Pay\", "
+    "button \"Setup Time Sheet Import\".";
 
 // The employee numbers the time-sheet list shows, in list order.
 std::vector<int> ListedEmployees(TimeSheetController& controller);

@@ -7,11 +7,14 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "data/data_root.h"
 #include "platform/prompts.h"
@@ -21,6 +24,31 @@
 #include "ui/kit/window_fit.h"
 
 namespace tv {
+
+namespace {
+
+// The help line's picture, drawn here rather than shipped: a blue disc
+// with a white question mark, `size` pixels square.
+QPixmap HelpPicture(int size) {
+    const qreal ratio = qApp->devicePixelRatio();
+    QPixmap picture(QSize(size, size) * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x1f, 0x5f, 0xbf));
+    p.drawEllipse(QRectF(0.5, 0.5, size - 1.0, size - 1.0));
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(std::max(6, size * 2 / 3));
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, QStringLiteral("?"));
+    return picture;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------- options
 
@@ -150,7 +178,13 @@ TfrmImpTSMap::TfrmImpTSMap(xbase::Database& db, QWidget* parent, std::function<i
         b->setAutoDefault(false);
     lblHelp = new QLabel;
     lblHelp->setObjectName("lblHelp");
+    lblHelp->setWordWrap(true);
+    imgHelp = new QLabel;
+    imgHelp->setObjectName("imgHelp");
+    imgHelp->setPixmap(HelpPicture(lblHelp->fontMetrics().height() + 6));
+    imgHelp->setVisible(false);
     auto* bottom = new QHBoxLayout;
+    bottom->addWidget(imgHelp);
     bottom->addWidget(lblHelp, 1);
     bottom->addWidget(btnUpdate);
     bottom->addWidget(btnClose);
@@ -172,12 +206,15 @@ TfrmImpTSMap::TfrmImpTSMap(xbase::Database& db, QWidget* parent, std::function<i
     GuardedConnect(edtHeadLine, &QSpinBox::valueChanged, this, [this](int v) {
         if (!filling_) controller_->setup().headingLine = v;
     });
-    // The help line shows the hint of the control that has the focus.
+    // The help line shows the hint of the control that has the focus, with
+    // the help picture beside it; both go when a control without a hint
+    // takes the focus.
     GuardedConnect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         QString hint;
         for (QWidget* w = now; w && w != this && hint.isEmpty(); w = w->parentWidget())
             hint = w->toolTip();
         lblHelp->setText(hint);
+        imgHelp->setVisible(!hint.isEmpty());
     });
 }
 

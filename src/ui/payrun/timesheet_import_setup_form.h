@@ -63,7 +63,10 @@ public:
     QTableWidget* grdMap = nullptr;
     QPushButton* btnUpdate = nullptr;
     QPushButton* btnClose = nullptr;
+    // The help line: the focused control's hint and a help picture, shown
+    // while there is a hint.
     QLabel* lblHelp = nullptr;
+    QLabel* imgHelp = nullptr;
 
 private:
     void pullFromControls();

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
+#include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
@@ -127,6 +128,12 @@ TCreateEmpRPNForm::TCreateEmpRPNForm(
     cbSave_json->setVisible(showOptions);
     cbSave_json->setChecked(controller_.saveJson());
     right->addWidget(cbSave_json);
+    cbDebugProxy = new QCheckBox("Debug Proxy", this);
+    cbDebugProxy->setObjectName("cbDebugProxy");
+    cbDebugProxy->setVisible(showOptions);
+    cbDebugProxy->setChecked(session.Switches().DeveloperMode());
+    controller_.setDebugProxy(cbDebugProxy->isChecked());
+    right->addWidget(cbDebugProxy);
     right->addStretch();
     top->addLayout(right);
     root->addLayout(top);
@@ -156,6 +163,18 @@ TCreateEmpRPNForm::TCreateEmpRPNForm(
     buttons->addWidget(btnImport);
     buttons->addWidget(btnCancel);
     root->addLayout(buttons);
+    stbStatus = new QStatusBar(this);
+    stbStatus->setObjectName("stbStatus");
+    stbStatus->setSizeGripEnabled(false);
+    root->addWidget(stbStatus);
+    // Each employee is named in the status bar as it is created.
+    controller_.setProgress([this](const std::string& text) {
+        if (text.empty())
+            stbStatus->clearMessage();
+        else
+            stbStatus->showMessage(Q(text));
+        stbStatus->repaint();
+    });
 
     GuardedConnect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     GuardedConnect(employeeModel_, &QStandardItemModel::itemChanged, this,
@@ -165,6 +184,9 @@ TCreateEmpRPNForm::TCreateEmpRPNForm(
         controller_.setSaveJson(on);
         SaveRosOptionOfBox(s->DataPath(), "SaveJson", on);
     });
+    // The proxy is the form's alone: nothing of it is written anywhere.
+    GuardedConnect(cbDebugProxy, &QCheckBox::toggled, this,
+                   [this](bool on) { controller_.setDebugProxy(on); });
     GuardedConnect(btnSubmit, &QPushButton::clicked, this, [this] {
         if (controller_.requestRpns()) showReply();
     });

@@ -16,6 +16,7 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QStatusBar;
 class QStandardItem;
 class QStandardItemModel;
 class QTabWidget;
@@ -48,11 +49,16 @@ public:
     QLineEdit* edtDefaultID = nullptr;
     QCheckBox* cbAssignDefault = nullptr;
     QCheckBox* cbSave_json = nullptr;
+    // Requests go through the local debugging proxy while ticked (ticked at
+    // first in developer mode; shown with the testing options).
+    QCheckBox* cbDebugProxy = nullptr;
     QPushButton* btnImport = nullptr;
     QPushButton* btnCancel = nullptr;
     QTabWidget* pages = nullptr;
     QTableView* grdRPNs = nullptr;
     QTableView* grdEmployees = nullptr;
+    // "Adding: " and the employee while the employees are created.
+    QStatusBar* stbStatus = nullptr;
 
 private:
     void showReply();

@@ -1,6 +1,7 @@
 #include "ui/revenue/req_rpn_form.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -47,6 +48,16 @@ TReqRPN::TReqRPN(CompanySession& session, RpnExchange exchange, QWidget* parent)
     resize(980, 640);
     auto* root = new QVBoxLayout(this);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(new QLabel("Request RPN Type", this));
+    cboRequestType = new QComboBox(this);
+    cboRequestType->setObjectName("cboRequestType");
+    cboRequestType->addItems(
+        {"Changed since last request", "Selected Employees", "New Employees", "All Employees"});
+    buttons->addWidget(cboRequestType);
+    edtLastRPNUpdate = new QLineEdit(this);
+    edtLastRPNUpdate->setObjectName("edtLastRPNUpdate");
+    edtLastRPNUpdate->setReadOnly(true);
+    edtLastRPNUpdate->setVisible(false);
     btnIndividRPNS = new QPushButton("Request One RPN", this);
     btnIndividRPNS->setObjectName("btnIndividRPNS");
     btnNewEmployees = new QPushButton("Request New Employee RPNs", this);
@@ -60,6 +71,9 @@ TReqRPN::TReqRPN(CompanySession& session, RpnExchange exchange, QWidget* parent)
     cbParaTest->setObjectName("cbParaTest");
     cbSave_Json = new QCheckBox("Save json files", this);
     cbSave_Json->setObjectName("cbSave_Json");
+    cbDebugProxy = new QCheckBox("Debug Proxy", this);
+    cbDebugProxy->setObjectName("cbDebugProxy");
+    buttons->addWidget(cbDebugProxy);
     buttons->addWidget(cbParaTest);
     buttons->addWidget(cbSave_Json);
     root->addLayout(buttons);
@@ -156,6 +170,9 @@ TReqRPN::TReqRPN(CompanySession& session, RpnExchange exchange, QWidget* parent)
         controller_.setSaveJson(on);
         SaveRosOptionOfBox(session_.DataPath(), "SaveJson", on);
     });
+    // The proxy is the form's alone: nothing of it is written anywhere.
+    GuardedConnect(cbDebugProxy, &QCheckBox::toggled, this,
+                   [this](bool on) { controller_.setDebugProxy(on); });
     GuardedConnect(employees_, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
         if (filling_ || item->column() != 0) return;
         controller_.tick(static_cast<std::size_t>(item->row()), item->checkState() == Qt::Checked);
@@ -197,6 +214,9 @@ TReqRPN::TReqRPN(CompanySession& session, RpnExchange exchange, QWidget* parent)
 
 void TReqRPN::prepare() {
     controller_.init();
+    cbDebugProxy->setChecked(session_.Switches().DeveloperMode());
+    controller_.setDebugProxy(cbDebugProxy->isChecked());
+    edtLastRPNUpdate->setText(Q(controller_.lastRequestDate().toDmy()));
     cbParaTest->setChecked(controller_.parallelTest());
     cbSave_Json->setChecked(controller_.saveJson());
     fillEmployees();

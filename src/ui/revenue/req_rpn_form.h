@@ -9,6 +9,7 @@
 #include "revenue/rpn/rpn_request.h"
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -25,6 +26,14 @@ public:
     void prepare();
     RpnRequest& controller() { return controller_; }
 
+    // "Request RPN Type": a note of the kind of request for the clerk; the
+    // request buttons each say what they ask for, and none reads it.
+    QComboBox* cboRequestType = nullptr;
+    // The company's last RPN request, kept but not shown.
+    QLineEdit* edtLastRPNUpdate = nullptr;
+    // Requests go through the local debugging proxy while ticked (ticked
+    // at first in developer mode); never stored.
+    QCheckBox* cbDebugProxy = nullptr;
     QPushButton* btnIndividRPNS = nullptr;
     QPushButton* btnNewEmployees = nullptr;
     QPushButton* btnSubmit = nullptr;

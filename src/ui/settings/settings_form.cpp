@@ -134,6 +134,9 @@ TSettingsForm::TSettingsForm(xbase::Database& db, std::filesystem::path yearFold
     main->addWidget(TabbedNotebook1);
     main->addLayout(buttons);
     resize(980, 640);
+    // The hints here are long (the "?" button's is a paragraph): each
+    // stays up for 10 seconds, also a hint a control is given later.
+    for (QWidget* w : findChildren<QWidget*>()) w->setToolTipDuration(kHintMilliseconds);
 }
 
 TSettingsForm::~TSettingsForm() {

@@ -531,6 +531,11 @@ void TMainForm25::buildMenus() {
     helpMenu_ = bar->addMenu(QStringLiteral("Help"));
     helpMenu_->setObjectName(QStringLiteral("Help1"));
     item(helpMenu_, "Help File", "Contents1Click", QKeySequence(Qt::Key_F1));
+    // No help file ships with the program: the command stays, and says so.
+    for (QAction* a : commandActions("Contents1Click"))
+        setStateEnabled(a, false,
+                        QStringLiteral("No help file comes with this program: the "
+                                       "Tallyvane Support website has the guides"));
     item(helpMenu_, "What's New", "mnuOnlineWhatsNewClick");
     item(helpMenu_, "Remote Support", "mnuRemoteSupportClick");
     item(helpMenu_, "E-mail Support", "EmailSupport1Click");
@@ -720,7 +725,8 @@ void TMainForm25::updateSubmenus(QAction* action) {
 }
 
 // About and Tax Calendar share Ctrl+A; the key goes to Tax Calendar while
-// that command can run, else to About.
+// that command can run, else to About, and only the command it runs shows
+// it in the menu.
 void TMainForm25::updateSharedShortcut() {
     QAction* about = command("About1Click");
     QAction* taxCalendar = command("TaxCalendar1Click");
@@ -729,8 +735,9 @@ void TMainForm25::updateSharedShortcut() {
         taxCalendar->isEnabled() && utilitiesMenu_->menuAction()->isVisible();
     const QKeySequence key(Qt::CTRL | Qt::Key_A);
     if (calendarUsable) {
+        // The menu names the key beside the one command it runs.
         about->setShortcut(QKeySequence());
-        about->setText(QStringLiteral("&About\t") + key.toString(QKeySequence::NativeText));
+        about->setText(QStringLiteral("&About"));
         taxCalendar->setShortcut(key);
     } else {
         about->setText(QStringLiteral("&About"));

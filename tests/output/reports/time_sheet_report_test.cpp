@@ -28,13 +28,17 @@ TEST(TimeSheetReport, PeriodSharesRoundUpToTheCentAfterFourDecimals) {
         char interval;
         const char* share;
     };
-    for (const Case& c : {Case{"4000.00", 'W', "76.93"},    // 76.9231 -> up
-                          Case{"4000.00", 'M', "333.34"},   // 333.3333 -> up
-                          Case{"44000.00", 'W', "846.16"},  // 846.1538
-                          Case{"5200.00", 'W', "100.00"},   // exact stays
-                          Case{"0.52", 'F', "0.01"}})
-        EXPECT_EQ(tv::PeriodShare(M(c.annual), c.interval), M(c.share)) << c.annual;
+    for (const Case& c : {Case{"4000.00", 'W', "76.93"},     // 76.9231 -> up
+                          Case{"4000.00", 'M', "333.34"},    // 333.3333 -> up
+                          Case{"44000.00", 'W', "846.16"},   // 846.1538
+                          Case{"5200.00", 'W', "100.00"},    // exact stays
+                          Case{"4000.00", 'F', "153.85"},    // 153.8462 -> up
+                          Case{"44000.00", 'F', "1692.31"},  // 1692.3077 -> up
+                          Case{"0.52", 'F', "0.02"}})        // a fortnight is 1/26
+        EXPECT_EQ(tv::PeriodShare(M(c.annual), c.interval), M(c.share))
+            << c.annual << " " << c.interval;
     EXPECT_EQ(tv::TimeSheetReportTitle('M'), "Monthly Time Sheet Report");
+    EXPECT_EQ(tv::TimeSheetReportTitle('F'), "Fortnightly Time Sheet Report");
     EXPECT_EQ(tv::TimeSheetReportTitle('W'), "Weekly Time Sheet Report");
     EXPECT_EQ(tv::TaxBasisText("W"), "Week1/Mth1");
     EXPECT_EQ(tv::TaxBasisText("X"), "");

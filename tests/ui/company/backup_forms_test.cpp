@@ -1,6 +1,7 @@
 // The archive password dialogs and the backup form's wiring.
 #include "ui/company/backup_forms.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QTimer>
 
 #include "common/backup_test_util.h"
+#include "common/layout_check.h"
 #include "common/widget_typing.h"
 #include "platform/prompts.h"
 #include "platform/zip_archive.h"
@@ -230,6 +232,49 @@ TEST(RunBackupSilently, HiddenModeNeedsNoWindow) {
 
 // The Backup and Restore dialogs kept the height of every panel they
 // might show; they are now sized to what they show, and stay on the screen.
+// Every mode of the form at 1366x768: no text runs over another (the
+// password note once overlapped the information line) and the window's
+// title is whole; each is rendered to PNG.
+TEST(TfrmBackup, EveryModeLaysOutWithoutOverlapsAtTheSmallScreen) {
+    const struct {
+        const char* png;
+        BackupAction action;
+        bool email;
+        const char* emailOpt;
+    } cases[] = {
+        {"backup_form_backup", BackupAction::Backup, false, ""},
+        {"backup_form_email_smtp", BackupAction::Backup, true, "S"},
+        {"backup_form_email_client", BackupAction::Backup, true, "C"},
+        {"backup_form_restore", BackupAction::Restore, false, ""},
+    };
+    const fs::path dir = TV_COMPANY_UI_PNG_DIR;
+    fs::create_directories(dir);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.png);
+        FormFixture f;
+        f.company.account.emailOpt = c.emailOpt;
+        f.company.account.smtpServer = "smtp.murphy.ie";
+        f.company.account.smtpPort = "465";
+        TfrmBackup form(f.company, c.action, "TVP001.zip", c.email);
+        form.show();
+        QApplication::processEvents();
+        // A progress line while the work runs.
+        form.showInfo(c.action == BackupAction::Restore ? "Restoring... " : "Backing up... ");
+        QApplication::processEvents();
+        EXPECT_THAT(tvtest::LayoutFaults(form), ::testing::IsEmpty());
+        if (form.pnlPassword->isVisible()) {
+            const QRect info = form.lblinfo->geometry();
+            for (QWidget* w : form.pnlPassword->findChildren<QWidget*>()) {
+                const QRect r(w->mapTo(&form, QPoint(0, 0)), w->size());
+                EXPECT_FALSE(r.intersects(info)) << w->metaObject()->className();
+            }
+        }
+        ASSERT_TRUE(form.grab().save(
+            QString::fromStdString((dir / (std::string(c.png) + ".png")).string())));
+        form.hide();
+    }
+}
+
 TEST(TfrmBackup, BackupAndRestoreFormsAreSizedToTheirContentAndStayOnScreen) {
     for (const BackupAction action : {BackupAction::Backup, BackupAction::Restore}) {
         FormFixture f;

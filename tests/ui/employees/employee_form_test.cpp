@@ -3,15 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -45,6 +48,7 @@
 #include "ui/employees/new_employee_form.h"
 #include "ui/employees/rpn_tab.h"
 #include "ui/employees/search_form.h"
+#include "ui/kit/modal_runner.h"
 
 namespace fs = std::filesystem;
 
@@ -845,6 +849,205 @@ TEST(EmployeeSearchForm, OkOnAnEmptyListHandsNoEmployeeBack) {
     search.btnOkClick();
     EXPECT_FALSE(search.chosen());
     EXPECT_NE(search.result(), QDialog::Accepted);
+}
+
+}  // namespace
+
+namespace {
+
+// The "Main" page shows the RPN's issue date and the employment's status
+// at the revenue service, as the "Cessation" page has it.
+TEST_F(EmployeeFormTest, MainPageShowsTheRpnIssueDateAndTheRosStatus) {
+    tvtest::AddRow("RPN", {{"EMPNO", 1},
+                           {"RPN_No", 1},
+                           {"RPN_NUM", "1"},
+                           {"RPN_ISSUE", tv::Date::fromYmd(2025, 3, 14)}});
+    auto form = openForm(1);
+    QLineEdit* issued = edit(*form, "RPN_ISSUE");
+    QLineEdit* status = edit(*form, "edtMainRosStatus");
+    auto* ceasedPage = form->cessationTab()->findChild<QLineEdit*>("edtRosStatus");
+    ASSERT_TRUE(issued && status && ceasedPage);
+    EXPECT_TRUE(issued->isReadOnly());
+    EXPECT_TRUE(status->isReadOnly());
+    EXPECT_TRUE(form->page("Main")->isAncestorOf(issued));
+    EXPECT_TRUE(form->page("Main")->isAncestorOf(status));
+    EXPECT_EQ(status->text(), ceasedPage->text());
+    EXPECT_FALSE(status->text().isEmpty());
+
+    prompter_.answer(PromptButton::Ok);
+    form->findChild<QPushButton*>("btnUpdateFromRPN")->click();
+    EXPECT_EQ(issued->text(), "14/03/2025");
+
+    // The revenue service has the employment as ceased.
+    tvtest::AddRow("RPN", {{"EMPNO", 1},
+                           {"RPN_No", 2},
+                           {"RPN_NUM", "2"},
+                           {"CessDate", tv::Date::fromYmd(2025, 5, 31)}});
+    form->btnUndoClick();  // the record refresh
+    EXPECT_EQ(status->text(), "Ceased");
+    EXPECT_EQ(ceasedPage->text(), "Ceased");
+    Save(*form, "employee_main_rpn_issue_ros_status");
+}
+
+// "Go To Employee Number" says "not found" only for a number that is not an
+// employee; a record that cannot be left keeps the form where it is and
+// says so.
+TEST_F(EmployeeFormTest, GoToSaysWhyItStayed) {
+    auto form = openForm(1);
+    const int other = 4;
+    ASSERT_TRUE(form->controller().hasEmployee(other));
+
+    form->edtGoTo->setValue(999);
+    prompter_.answer(PromptButton::Ok);
+    form->goToTypedNumber();
+    EXPECT_EQ(prompter_.shown().back().text, "Employee Number 999 not found");
+    EXPECT_EQ(form->controller().empNo(), 1);
+    EXPECT_EQ(form->edtGoTo->value(), 1);
+
+    Retype(edit(*form, "RSINO"), "1234567A");
+    prompter_.answer(PromptButton::Ok);  // leaving the box checks it
+    Retype(edit(*form, "ADDR3"), "Corcaigh");
+    const std::size_t before = prompter_.shown().size();
+    form->edtGoTo->setValue(other);
+    prompter_.answer(PromptButton::Ok).answer(PromptButton::Ok);
+    form->goToTypedNumber();
+    std::vector<std::string> told;
+    for (std::size_t i = before; i < prompter_.shown().size(); ++i)
+        told.push_back(prompter_.shown()[i].text);
+    EXPECT_THAT(told, ::testing::ElementsAre(
+                          "1234567A is an Invalid PPS Number, please check and re-enter or "
+                          "leave blank",
+                          "Not ok to move from current record"));
+    EXPECT_EQ(form->controller().empNo(), 1);
+    EXPECT_EQ(form->edtGoTo->value(), 1);
+    EXPECT_EQ(edit(*form, "ADDR3")->text(), "Corcaigh");
+
+    // Mended, the same number is reached.
+    Retype(edit(*form, "RSINO"), "");
+    form->edtGoTo->setValue(other);
+    form->goToTypedNumber();
+    EXPECT_EQ(form->controller().empNo(), other);
+    EXPECT_EQ(field("EMPLOYEE", 1, "ADDR3").substr(0, 8), "Corcaigh");
+}
+
+// Each report of "Reports" saves what was typed first, so that it shows
+// it; a record that cannot be saved shows no report.
+TEST_F(EmployeeFormTest, EveryReportSavesWhatWasTypedFirst) {
+    const char* entries[] = {"mnuCurrentList", "mnuDetailedReport", "mnuCeasedList",
+                             "mnuMissingPps"};
+    auto form = openForm(1);
+    int shown = 0;
+    tv::ScopedModalRunner runner([&shown](QDialog&) {
+        ++shown;
+        return int(QDialog::Rejected);
+    });
+    for (const char* name : entries) {
+        SCOPED_TRACE(name);
+        auto* entry = form->btnReports->menu()->findChild<QAction*>(name);
+        ASSERT_NE(entry, nullptr);
+        const std::string typed = std::string("Typed for ") + name;
+        Retype(edit(*form, "ADDR3"), Q(typed.substr(0, 30)));
+        tv::ScriptedPrompter local;  // a report with nothing to list says so
+        local.answer(PromptButton::Ok).answer(PromptButton::Ok);
+        tv::ScopedPrompter scope(local);
+        entry->trigger();
+        EXPECT_EQ(tv::TrimBlanks(field("EMPLOYEE", 1, "ADDR3")), typed.substr(0, 30));
+        EXPECT_FALSE(form->controller().changed());
+    }
+    EXPECT_GE(shown, 2);  // the current lists at least were previewed
+
+    // A refused save: nothing is stored and no report is shown.
+    Retype(edit(*form, "RSINO"), "1234567A");
+    prompter_.answer(PromptButton::Ok);
+    Retype(edit(*form, "ADDR3"), "Not kept");
+    const int before = shown;
+    prompter_.answer(PromptButton::Ok);
+    form->btnReports->menu()->findChild<QAction*>("mnuCurrentList")->trigger();
+    EXPECT_EQ(shown, before);
+    EXPECT_NE(tv::TrimBlanks(field("EMPLOYEE", 1, "ADDR3")), "Not kept");
+}
+
+// A BIC that names a bank fills a blank "Bank Name"; a name typed stays,
+// and an unknown BIC leaves it blank.
+TEST_F(EmployeeFormTest, BankNameComesFromTheBicWhenLeftBlank) {
+    const struct {
+        const char* typedName;
+        const char* bic;
+        const char* stored;
+    } cases[] = {
+        {"", "AIBKIE2D", "AIB Bank"},
+        {"Credit Union Ennis", "BOFIIE2D", "Credit Union Ennis"},
+        {"", "ZZZZIE2D", ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bic);
+        const std::string ppsn = tv::PPSNFromNumber(2345670 + n++);
+        const int number = addEmployee("Ciara", "Nolan", ppsn);
+        auto form = openForm(number);
+        ASSERT_EQ(form->controller().empNo(), number);
+        form->PageControl1->setCurrentWidget(form->page("Bank/email/payslip"));
+        EXPECT_EQ(edit(*form, "BANKNAME")->text(), "");
+        if (*c.typedName) Retype(edit(*form, "BANKNAME"), c.typedName);
+        Retype(edit(*form, "BIC"), c.bic);
+        edit(*form, "IBAN")->setFocus();  // leaves the BIC box
+        QApplication::processEvents();
+        EXPECT_EQ(edit(*form, "BANKNAME")->text(), c.stored);
+        ASSERT_TRUE(form->btnSaveClick());
+        EXPECT_EQ(tv::TrimBlanks(field("EMPLOYEE", number, "BANKNAME")), c.stored);
+        if (n == 1) {
+            Save(*form, "employee_bank_name_from_bic");
+        }
+    }
+}
+
+// A box takes no more characters than its field stores, so that what the
+// clerk sees is what is saved (a pension description was cut on saving).
+TEST_F(EmployeeFormTest, WhatABoxShowsIsWhatIsSaved) {
+    const struct {
+        const char* table;
+        const char* field;
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {"DEDUCTION", "PENDESC", "Company Pension Scheme", "Company Pens"},
+        {"EMPLOYEE", "BANKNAME", "Bank of Ireland Corporate Banking Dublin",
+         "Bank of Ireland Corporate Bank"},
+        {"EMPLOYEE", "ADDR3", "Baile Átha Cliath", "Baile Átha Cliath"},
+    };
+    auto form = openForm(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        QWidget* box = form->findChild<QWidget*>(c.field);
+        ASSERT_NE(box, nullptr);
+        auto* combo = qobject_cast<QComboBox*>(box);
+        QLineEdit* line = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(box);
+        ASSERT_NE(line, nullptr);
+        Retype(line, c.typed);
+        EXPECT_EQ(line->text(), QString::fromUtf8(c.kept));
+    }
+    ASSERT_TRUE(form->btnSaveClick());
+    form = openForm(1);
+    for (const auto& c : cases) {
+        EXPECT_EQ(tv::TrimBlanks(field(c.table, 1, c.field)), c.kept) << c.field;
+        QWidget* box = form->findChild<QWidget*>(c.field);
+        auto* combo = qobject_cast<QComboBox*>(box);
+        const QString shown = combo ? combo->currentText() : qobject_cast<QLineEdit*>(box)->text();
+        EXPECT_EQ(shown.trimmed(), QString::fromUtf8(c.kept)) << c.field;
+    }
+}
+
+// The company's form font size reaches the form, the tax card one point
+// smaller, and the pages still lay out.
+TEST_F(EmployeeFormTest, TheCompanysFormFontSizeIsApplied) {
+    auto form = openForm(1);
+    form->setFormFontSize(10);
+    EXPECT_EQ(edit(*form, "FNAME")->font().pointSize(), 10);
+    EXPECT_EQ(form->PageControl1->font().pointSize(), 10);
+    EXPECT_EQ(form->grdTaxCard->font().pointSize(), 9);
+    Save(*form, "employee_main_font_10");
+    form->setFormFontSize(0);  // none set: the program's own stays
+    EXPECT_EQ(edit(*form, "FNAME")->font().pointSize(), 10);
 }
 
 }  // namespace

@@ -37,6 +37,8 @@
 #include "ui/employees/list_of_employees_form.h"
 #include "ui/employees/lpt_tools_form.h"
 #include "ui/employees/ppsn_suffix_form.h"
+#include "ui/kit/modal_runner.h"
+#include "ui/output/log_viewer_form.h"
 
 namespace fs = std::filesystem;
 using tv::PromptButton;
@@ -213,9 +215,16 @@ TEST_F(DemoCompanyTools, NewUserRunsEachToolAndSeesWhatChanged) {
     // 4. IBAN generation: employee 2 gets the BIC of its sort code's bank
     // and an IBAN an outside checker accepts.
     {
-        tv::TfrmUpdIBAN form(db(), "Tallyvane Demo Bakery Ltd", prompter_, [] {
-            return tv::DateTime{tv::Date::fromYmd(2025, 5, 9), 10 * 3600};
-        });
+        // "Report" goes to the program's log viewer, as the program wires it.
+        tv::TfrmUpdIBAN form(
+            db(), "Tallyvane Demo Bakery Ltd", prompter_,
+            [] {
+                return tv::DateTime{tv::Date::fromYmd(2025, 5, 9), 10 * 3600};
+            },
+            nullptr,
+            [](const fs::path& folder, tv::Date day, QWidget* parent) {
+                tv::ShowLogViewer("I", folder, day, parent);
+            });
         form.show();
         QApplication::processEvents();
         form.btnUpdate->click();
@@ -238,11 +247,26 @@ TEST_F(DemoCompanyTools, NewUserRunsEachToolAndSeesWhatChanged) {
         EXPECT_EQ(p.exitCode(), 0) << iban;
         EXPECT_TRUE(audited("BIC " + bankBic.substr(0, 8) + " generated|2"));
         SavePng(form, "iban_generation.png");
-        tv::TfrmIbanLog log(form.controller().logPath());
-        log.show();
-        QApplication::processEvents();
-        EXPECT_NE(log.memLog->toPlainText().indexOf("Bank Account IBANs Updated: 1"), -1);
-        SavePng(log, "iban_log.png");
+        // "Report" opens the program's log viewer on the day's log.
+        int viewers = 0;
+        {
+            tv::ScopedModalRunner runner([&](QDialog& d) {
+                auto* log = dynamic_cast<tv::TfrmViewSMTPLog*>(&d);
+                if (!log) return int(QDialog::Rejected);
+                ++viewers;
+                EXPECT_EQ(log->windowTitle(), "IBAN Generation Log");
+                EXPECT_NE(log->memLog->toPlainText().indexOf("Bank Account IBANs Updated: 1"), -1);
+                // Written in the tables' code page, read back whole.
+                EXPECT_NE(log->memLog->toPlainText().indexOf("Ó Súilleabháin, Seán"), -1);
+                EXPECT_EQ(log->edtLogFile->text().toStdString(),
+                          form.controller().logPath().string());
+                log->show();
+                SavePng(*log, "iban_log.png");
+                return int(QDialog::Accepted);
+            });
+            form.btnReport->click();
+        }
+        EXPECT_EQ(viewers, 1);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -124,6 +125,31 @@ TEST(QtPrompter, MessageBoxesAreWideEnoughForTheirTitles) {
         });
     EXPECT_GE(width, titleWidth);
     EXPECT_LE(width, screenWidth);
+
+    // Short texts under the titles the program gives them: the box leaves
+    // room for the title in the title bar's bold font, the window's icon
+    // and its buttons ("New Em...Added" was seen at 1366x768).
+    const struct {
+        const char* text;
+        const char* caption;
+    } shortTexts[] = {
+        {"Add another Employee", "New Employee Added"},
+        {"All RPNs cleared", "Clear All RPNs"},
+        {"All null values initialized", "Support Utility - Initialize Nulls"},
+    };
+    for (const auto& c : shortTexts) {
+        int boldTitle = 0;
+        WithModalHandler(
+            [&](QWidget* w) {
+                width = w->width();
+                QFont bold = w->font();
+                bold.setBold(true);
+                boldTitle = QFontMetrics(bold).horizontalAdvance(w->windowTitle());
+                return true;
+            },
+            [&] { prompter.yesNo(c.text, c.caption); });
+        EXPECT_GE(width, boldTitle + 140) << c.caption;
+    }
 }
 
 }  // namespace

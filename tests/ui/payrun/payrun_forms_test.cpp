@@ -482,6 +482,14 @@ TEST_F(PayRunForms, SmallDialogsRender) {
     usc.btnSelectAll->click();
     EXPECT_TRUE(choices[0].uscWeek53 && choices[1].uscWeek53);
     SavePng(usc, "usc_week53.png");
+    // The help button explains the choice and leaves it as it was.
+    prompts_.answer(PromptButton::Ok);
+    usc.btnHelp->click();
+    ASSERT_FALSE(prompts_.shown().empty());
+    EXPECT_EQ(prompts_.shown().back().caption, "Apply additional USC cut-off points week 53");
+    EXPECT_NE(prompts_.shown().back().text.find("USC cut-off points"), std::string::npos);
+    EXPECT_NE(usc.result(), QDialog::Accepted);
+    EXPECT_TRUE(choices[0].uscWeek53 && choices[1].uscWeek53);
 }
 
 }  // namespace

@@ -8,13 +8,16 @@
 #include <QComboBox>
 #include <QFont>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -117,6 +120,9 @@ TEST_F(ImportForms, TemplateThenImportOnTheTimeSheetForm) {
     ASSERT_TRUE(form.btnImport->isEnabled());
     handlers_["frmTimeSheetImport"] = [](QDialog& d) {
         auto& f = static_cast<TfrmTimeSheetImport&>(d);
+        // Shown in front of the time-sheet window while the file was chosen.
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.windowModality(), Qt::ApplicationModal);
         EXPECT_EQ(f.file().importCount, 2);
         EXPECT_TRUE(f.btnApply->isEnabled());
         f.btnApplyClick();
@@ -128,6 +134,16 @@ TEST_F(ImportForms, TemplateThenImportOnTheTimeSheetForm) {
     EXPECT_EQ(ReadSheetLines(db(), 1, 10, "01").size(), 2u);
     EXPECT_EQ(ReadSheetLines(db(), 4, 10, "01").size(), 1u);
     EXPECT_EQ(prompts_.pending(), 0u);
+}
+
+// Without a set-up the button is not offered, and says where it is set up.
+TEST_F(ImportForms, ImportButtonWithoutSetupSaysWhereToSetItUp) {
+    TfrmPayRun form(session(), {0, 10, 3, Date::fromYmd(2025, 3, 7)});
+    ASSERT_TRUE(form.FormShow());
+    EXPECT_FALSE(form.btnImport->isEnabled());
+    const QString why = form.btnImport->toolTip();
+    EXPECT_TRUE(why.contains("Settings") && why.contains("Setup Time Sheet Import"))
+        << why.toStdString();
 }
 
 TEST_F(ImportForms, ImportDialogShowsEveryLineWithItsNote) {
@@ -208,6 +224,40 @@ TEST_F(ImportForms, SetupDialogWithASampleFile) {
 
     TfrmTSOptions options;
     SavePng(options, "timesheet_import_options.png");
+}
+
+// The help line: a control with a hint shows it with the help picture; a
+// control without one clears both.
+TEST_F(ImportForms, SetupHelpLineShowsTheHintWithItsPicture) {
+    TfrmImpTSMap form(db(), nullptr, [] { return 1; });
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const QPixmap picture = form.imgHelp->pixmap();
+    ASSERT_FALSE(picture.isNull());
+    const QImage drawn = picture.toImage();
+    const QColor centreLeft = drawn.pixelColor(drawn.width() / 6, drawn.height() / 2);
+    EXPECT_GT(centreLeft.blue(), centreLeft.red() + 60) << "the blue disc is drawn";
+    const struct {
+        QWidget* control;
+        const char* hint;  // nullptr: no hint
+    } cases[] = {
+        {form.edtHeadLine,
+         "Enter line number in the Time Sheet File that has the column headings."},
+        {form.btnUpdate, nullptr},
+        {form.btnLoadFile, "Select Time Sheet File to get Column Headings"},
+        {form.grdMap, "Match Rate of Pay with a Column in Time Sheet File"},
+        {form.btnClose, nullptr},
+    };
+    for (const auto& c : cases) {
+        c.control->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(c.control->hasFocus()) << c.control->objectName().toStdString();
+        EXPECT_EQ(form.lblHelp->text(), c.hint ? QString(c.hint) : QString());
+        EXPECT_EQ(form.imgHelp->isVisible(), c.hint != nullptr)
+            << c.control->objectName().toStdString();
+        if (c.control == form.btnLoadFile) SavePng(form, "timesheet_import_setup_help.png");
+    }
 }
 
 TEST_F(ImportForms, CalculatorFindsTheGross) {

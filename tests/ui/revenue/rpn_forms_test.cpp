@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -35,6 +36,7 @@
 #include "platform/prompts.h"
 #include "platform/values/text.h"
 #include "revenue/request_signature.h"
+#include "revenue/ros_transport.h"
 #include "revenue/ros_utils.h"
 #include "revenue/rpn/rpn_lookup.h"
 #include "ui/employees/employee_form.h"
@@ -322,9 +324,15 @@ TEST(CreateEmployeesFromRpnForm, AFileOfRpnsBecomesTheNewCompanysEmployees) {
     ASSERT_TRUE(
         form.grab().save(QString::fromStdString((png / "create_employees_rpn.png").string())));
     form.rbFortnight->setChecked(true);
+    // The status bar names each employee as it is created, then clears.
+    QStringList status;
+    QObject::connect(form.stbStatus, &QStatusBar::messageChanged,
+                     [&status](const QString& text) { status << text; });
     prompter.answer(PromptButton::Ok);
     form.btnImport->click();
     EXPECT_EQ(prompter.shownTexts().back(), "2 Employees created from RPN");
+    EXPECT_EQ(status,
+              (QStringList{"Adding: Mary Ann Ó Sé 1234567T", "Adding: Liam Byrne 7654321G", ""}));
     EXPECT_EQ(form.grdEmployees->model()->rowCount(), 2);
     EXPECT_EQ(form.btnCancel->text(), "Close");
     QApplication::processEvents();
@@ -499,6 +507,90 @@ TEST(RequestRpnsForm, HeaderBoxesFollowTheCurrentRpnRow) {
     EXPECT_THAT(tvtest::LayoutFaults(form), ::testing::IsEmpty());
     ASSERT_TRUE(
         form.grab().save(QString::fromStdString((png / "request_rpns_header.png").string())));
+}
+
+// The debugging proxy carries a support form's requests while its box is
+// ticked, and nothing of it is stored; in developer mode the box starts
+// ticked.
+TEST(RpnSupportForms, TheDebugProxyCarriesRequestsOnlyWhileTickedAndIsNeverStored) {
+    tvtest::CompanyFixture company;
+    tvtest::AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}, {"COMP_ID", "NC"}});
+    std::vector<bool> proxied;
+    RpnExchange ex;
+    ex.sign = [](const SigningInputs&) { return std::string("signed"); };
+    ex.service.makeTransport =
+        [&proxied](const RosTransportOptions& o) -> std::unique_ptr<RosTransport> {
+        proxied.push_back(o.debugProxy);
+        throw std::runtime_error("no network in this test");
+    };
+    ScriptedPrompter prompter;
+    ScopedPrompter scope(prompter);
+    for (int i = 0; i < 40; ++i) prompter.answer(PromptButton::Ok);  // the failures told
+    TReqRPN request(company.session(), ex);
+    request.prepare();
+    TCreateEmpRPNForm create(company.session(), ex, true, [] { return std::nullopt; });
+    ASSERT_TRUE(create.prepare());
+    const auto before = tvtest::FilesBelow(company.path());
+    const struct {
+        const char* form;
+        QCheckBox* box;
+        QPushButton* send;
+    } cases[] = {{"request", request.cbDebugProxy, request.btnSubmit},
+                 {"create", create.cbDebugProxy, create.btnSubmit}};
+    for (const auto& c : cases) {
+        proxied.clear();
+        EXPECT_FALSE(c.box->isChecked()) << c.form;
+        c.send->click();
+        c.box->click();
+        c.send->click();
+        c.box->click();
+        c.send->click();
+        EXPECT_EQ(proxied, (std::vector<bool>{false, true, false})) << c.form;
+    }
+    EXPECT_EQ(tvtest::FilesBelow(company.path()), before);
+
+    const ProgramSwitches saved = company.session().Switches();
+    company.session().Switches().SwitchOnDeveloperMode();
+    TReqRPN devRequest(company.session(), ex);
+    devRequest.prepare();
+    TCreateEmpRPNForm devCreate(company.session(), ex, true, [] { return std::nullopt; });
+    const bool requestTicked = devRequest.cbDebugProxy->isChecked();
+    const bool createTicked = devCreate.cbDebugProxy->isChecked();
+    company.session().Switches() = saved;
+    EXPECT_TRUE(requestTicked);
+    EXPECT_TRUE(createTicked);
+}
+
+// The request form keeps the company's last request date (a year back
+// when there was none) and offers the kinds of request.
+TEST(RequestRpnsForm, LastRequestDateAndRequestTypes) {
+    tvtest::CompanyFixture company;
+    tvtest::AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}});
+    RpnExchange ex;
+    ex.now = [] { return DateTime{Date::fromYmd(2026, 2, 3), 9 * 3600}; };
+    ScriptedPrompter prompter;
+    ScopedPrompter scope(prompter);
+    {
+        TReqRPN form(company.session(), ex);
+        form.prepare();
+        EXPECT_EQ(form.edtLastRPNUpdate->text(), "03/02/2025");
+        EXPECT_TRUE(form.edtLastRPNUpdate->isHidden());
+        QStringList kinds;
+        for (int i = 0; i < form.cboRequestType->count(); ++i)
+            kinds << form.cboRequestType->itemText(i);
+        EXPECT_EQ(kinds, (QStringList{"Changed since last request", "Selected Employees",
+                                      "New Employees", "All Employees"}));
+    }
+    tvtest::InAction([&] {
+        auto account = company.db().cursor("ACCOUNT");
+        ASSERT_TRUE(account.first());
+        account.edit();
+        account.setDate("RPN_LDate", Date::fromYmd(2025, 6, 30));
+        account.post();
+    });
+    TReqRPN form(company.session(), ex);
+    form.prepare();
+    EXPECT_EQ(form.edtLastRPNUpdate->text(), "30/06/2025");
 }
 
 // "ROS Status" opens the status page through the window's opener, and is

@@ -342,6 +342,24 @@ TEST_F(SettingsFormTest, CancelLeavesTheCompanyAsItWas) {
     EXPECT_EQ(rows("PRSAPROV"), providers);
 }
 
+// The hints are long (the prefix's "?" is a paragraph): every control with
+// one keeps it up for 10 seconds.
+TEST_F(SettingsFormTest, EveryHintStaysUpForTenSeconds) {
+    auto form = openForm(programServices());
+    int hinted = 0;
+    bool prefixHelp = false;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (w->toolTip().isEmpty()) continue;
+        ++hinted;
+        prefixHelp = prefixHelp || w->toolTip().contains("Company ID Prefix");
+        EXPECT_EQ(w->toolTipDuration(), 10000)
+            << w->objectName().toStdString() << ": " << w->toolTip().toStdString();
+    }
+    EXPECT_GE(hinted, 10);
+    EXPECT_TRUE(prefixHelp);
+    form->btnCancel->click();
+}
+
 TEST_F(SettingsFormTest, EveryPageRendersToPng) {
     const fs::path dir = TV_SETTINGS_PNG_DIR;
     fs::create_directories(dir);

@@ -228,7 +228,6 @@ const std::vector<FormRow>& Forms() {
          }},
         {"iban_generation",
          [](Context& c) { return Make<TfrmUpdIBAN>(c.db(), "Demonstration", c.prompter); }},
-        {"iban_log", [](Context& c) { return Make<TfrmIbanLog>(c.folder() / "IBANLog.txt"); }},
         {"lpt_nominal", [](Context& c) { return Make<TfrmLPTNomUpd>(c.db(), c.prompter); }},
         {"deduction_duplicates",
          [](Context& c) {

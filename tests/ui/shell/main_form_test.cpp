@@ -631,6 +631,21 @@ TEST_F(MainFormTest, CommandsStayDisabledUntilWired) {
     EXPECT_TRUE(withChooser.command("Open1Click")->isEnabled());
 }
 
+// Help > Help File is offered with its reason: no help file ships.
+TEST_F(MainFormTest, HelpFileSaysThatNoHelpFileShips) {
+    TMainForm25 form(tvtest::Session());
+    for (bool open : {false, true}) {
+        if (open) form.ApplyCompanyDisplay(company_.account, {});
+        QAction* help = form.command("Contents1Click");
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(help->isVisible());
+        EXPECT_FALSE(help->isEnabled()) << open;
+        EXPECT_TRUE(help->toolTip().startsWith("No help file comes with this program"))
+            << help->toolTip().toStdString();
+        EXPECT_EQ(help->statusTip(), help->toolTip());
+    }
+}
+
 // The "why" of a disabled command shows when the pointer rests on it in
 // its menu, not only in the status bar.
 TEST_F(MainFormTest, MenusShowWhyACommandIsDisabled) {
@@ -679,12 +694,16 @@ TEST_F(MainFormTest, SharedCtrlA) {
     QTest::keyClick(&form, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(calendar, 1);
     EXPECT_EQ(about, 1);
-    EXPECT_EQ(form.command("About1Click")->text(), "&About\tCtrl+A");
+    // Only Tax Calendar names the key in the menus.
+    EXPECT_EQ(form.command("About1Click")->text(), "&About");
+    EXPECT_TRUE(form.command("About1Click")->shortcut().isEmpty());
+    EXPECT_EQ(form.command("TaxCalendar1Click")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
 
     form.HideCompanyMenus();
     QTest::keyClick(&form, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(about, 2);
     EXPECT_EQ(calendar, 1);
+    EXPECT_EQ(form.command("About1Click")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
     form.hide();
 }
 

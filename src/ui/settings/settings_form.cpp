@@ -833,6 +833,17 @@ void TSettingsForm::keyPressEvent(QKeyEvent* event) {
                 return;
             }
             break;
+        case Qt::Key_Down: {
+            // The grid lets the key through only when it cannot move: on
+            // its last row, or with no rows at all.  Going past the last
+            // pay element adds one, as "Add" does.
+            const QModelIndex at = grdRates->currentIndex();
+            if (grdRates->hasFocus() && (!at.isValid() || at.row() >= rateModel_->rowCount() - 1)) {
+                btnAddRateClick();
+                return;
+            }
+            break;
+        }
         case Qt::Key_Insert:
             if (grdRates->hasFocus())
                 btnAddRateClick();

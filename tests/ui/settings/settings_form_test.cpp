@@ -282,6 +282,37 @@ TEST_F(SettingsFormTest, BadInputOnEveryPageIsRefusedKeptAndNothingPosted) {
     EXPECT_EQ(rows("RATES1"), ratesBefore);
 }
 
+// The Down arrow moves through the pay elements; past the last one it
+// adds one, after the same question as "Add" (No adds nothing).
+TEST_F(SettingsFormTest, DownPastTheLastPayElementAddsOne) {
+    const int ratesBefore = rows("RATES1");
+    ASSERT_GT(ratesBefore, 1);
+    auto form = openForm();
+    form->TabbedNotebook1->setCurrentIndex(static_cast<int>(tv::SettingsPage::RatesOfPay));
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QAbstractItemModel* model = form->grdRates->model();
+    form->grdRates->setFocus();
+    form->grdRates->setCurrentIndex(model->index(0, tv::PayRateModel::Desc));
+    QTest::keyClick(form->grdRates, Qt::Key_Down);
+    EXPECT_EQ(form->grdRates->currentIndex().row(), 1);
+    EXPECT_TRUE(prompter_.shown().empty()) << "moving down asks nothing";
+
+    form->grdRates->setCurrentIndex(model->index(ratesBefore - 1, tv::PayRateModel::Desc));
+    prompter_.answer(PromptButton::No);
+    QTest::keyClick(form->grdRates, Qt::Key_Down);
+    ASSERT_EQ(prompter_.shown().size(), 1u);
+    EXPECT_EQ(prompter_.shown().back().text, "Add a new pay rate ?");
+    EXPECT_EQ(model->rowCount(), ratesBefore);
+
+    prompter_.answer(PromptButton::Yes);
+    QTest::keyClick(form->grdRates, Qt::Key_Down);
+    ASSERT_EQ(model->rowCount(), ratesBefore + 1);
+    EXPECT_EQ(form->grdRates->currentIndex().row(), ratesBefore);
+    EXPECT_EQ(model->index(ratesBefore, tv::PayRateModel::Desc).data().toString(), "New Pay Rate");
+    form->grdRates->closePersistentEditor(form->grdRates->currentIndex());
+}
+
 // A "Rate" cell holding what is not a number, or more than its field
 // holds, is not left: the message, the editor with its text and the focus
 // stay, the rate keeps its value and no file changes.  A rate that fits

@@ -253,36 +253,39 @@ void TReportPreviewForm::layoutPanels() {
     // of heading 1.
     DateLabel->adjustSize();
     PageLabel->adjustSize();
-    w = std::max({w,
-                  QFontMetrics(Heading1Panel->font()).horizontalAdvance(report_.heading1) +
+    const int titleWidth =
+        std::max({QFontMetrics(Heading1Panel->font()).horizontalAdvance(report_.heading1) +
                       2 * std::max(DateLabel->width(), PageLabel->width()) + 16,
                   QFontMetrics(Heading2Panel->font()).horizontalAdvance(report_.heading2) + 8,
                   QFontMetrics(Heading3Panel->font()).horizontalAdvance(report_.heading3) + 8});
+    w = std::max(w, titleWidth);
     const int m = std::max(0, (ScrollBox->viewport()->width() - w) / 2);
-    auto height = [](QWidget* x, int extra) { return QFontMetrics(x->font()).height() + extra; };
-    int y = 0;
-    auto place = [&](QWidget* panel, int h) {
-        if (!panel->isVisibleTo(content_)) return;
-        panel->setGeometry(m, y, w, h);
-        y += h;
-    };
-    place(Heading1Panel, height(Heading1Panel, 5));
-    DateLabel->move(2, 2);
-    PageLabel->move(w - PageLabel->width() - 2, 2);
-    place(Heading2Panel, height(Heading2Panel, 5));
-    place(Heading3Panel, height(Heading3Panel, 15));
-    place(Heading4Panel, height(Heading4Label, 15));
-    Heading4Label->setGeometry(4, 0, w - 8, Heading4Panel->height());
-    place(Heading5Panel, height(Heading5Label, 15));
-    Heading5Label->setGeometry(4, 0, w - 8, Heading5Panel->height());
-    const int gridHeight = std::max(200, ScrollBox->viewport()->height() - y - 4);
-    PreviewGrid->setGeometry(m, y, w, gridHeight);
     // The edge of the printed page, measured from the report's left.
     const TextPageSetup setup = pageSetup();
     const double pagePt = (setup.landscape ? std::max(setup.paper.width(), setup.paper.height())
                                            : std::min(setup.paper.width(), setup.paper.height())) -
                           72.0;
     const int edge = m + int(pagePt / 72.0 * kScreenDpi * zoom_ / 100.0);
+    // The titles are centred over the first page's width.
+    const int titles = std::min(w, std::max(edge - m, titleWidth));
+    auto height = [](QWidget* x, int extra) { return QFontMetrics(x->font()).height() + extra; };
+    int y = 0;
+    auto place = [&](QWidget* panel, int h, int width) {
+        if (!panel->isVisibleTo(content_)) return;
+        panel->setGeometry(m, y, width, h);
+        y += h;
+    };
+    place(Heading1Panel, height(Heading1Panel, 5), titles);
+    DateLabel->move(2, 2);
+    PageLabel->move(titles - PageLabel->width() - 2, 2);
+    place(Heading2Panel, height(Heading2Panel, 5), titles);
+    place(Heading3Panel, height(Heading3Panel, 15), titles);
+    place(Heading4Panel, height(Heading4Label, 15), w);
+    Heading4Label->setGeometry(4, 0, w - 8, Heading4Panel->height());
+    place(Heading5Panel, height(Heading5Label, 15), w);
+    Heading5Label->setGeometry(4, 0, w - 8, Heading5Panel->height());
+    const int gridHeight = std::max(200, ScrollBox->viewport()->height() - y - 4);
+    PreviewGrid->setGeometry(m, y, w, gridHeight);
     DividerPanel->setGeometry(edge, 0, 2, y + gridHeight);
     content_->resize(std::max(m + w, edge + 2), y + gridHeight);
 }

@@ -428,6 +428,66 @@ TEST_F(DemoReports, DeductionsReportGrandTotalsArePaymentSums) {
     Outputs(report, "deductions_report");
 }
 
+// The demonstration company's figures with the longest names the employee
+// file holds and the largest amounts of a weekly payroll: every report
+// the Reports menu offers stays inside the printable area of its A4 page.
+TEST_F(DemoReports, LongNamesAndTheLargestAmountsStayInsideThePage) {
+    const QString first = "Bartholomew-Fionnan", last = "Fitzgerald-O'Callaghan";
+    const Money large = M("999999.99");
+    std::vector<PayrollInfoLine> info = LoadPayrollInformation(demo.db(), Weekly(2));
+    for (PayrollInfoLine& l : info) {
+        l.firstName = first;
+        l.lastName = last;
+        l.accountName = first + ' ' + last;
+        l.bankName = "Allied Irish Banks plc Cork Road";
+        l.netPay = l.actualPay = large;
+    }
+    std::vector<TaxCardEmployee> cards = LoadTaxCards(demo.db(), std::nullopt);
+    for (TaxCardEmployee& e : cards) {
+        e.firstName = first;
+        e.lastName = last;
+        e.annualTaxCredit = e.annualCutOff = large;
+        for (TaxCardPayment& p : e.payments)
+            for (Money* m : {&p.gross, &p.gpToDate, &p.tcToDate, &p.cumCutOff, &p.cumTax, &p.tax,
+                             &p.eePrsi, &p.erPrsi, &p.totPrsi, &p.netPay, &p.actualPay, &p.usc})
+                *m = large;
+    }
+    std::vector<DeductionEmployee> deductions = LoadDeductionsByEmployee(demo.db(), std::nullopt);
+    for (DeductionEmployee& e : deductions) {
+        e.firstName = first;
+        e.lastName = last;
+        for (DeductionPayment& p : e.payments)
+            for (Money& m : p.amounts) m = large;
+    }
+    const ReportContext context{"Ballymaloe Agricultural Machinery and Engineering Services Ltd",
+                                QDateTime(QDate(2026, 1, 10), QTime(9, 30))};
+    const std::vector<Row> infoRows = BuildPayrollInfoRows(info);
+    const std::vector<Row> cardRows = BuildTaxCardRows(cards);
+    const std::vector<Row> deductionRows = BuildDeductionRows(deductions);
+    struct Case {
+        const char* report;
+        BandedReportDef def;
+        const std::vector<Row>& rows;
+    };
+    const Case cases[] = {
+        {"payroll_information", PayrollInfoReportDef(PayrollInfoPeriodText(Weekly(2)), printed),
+         infoRows},
+        {"tax_cards", TaxCardReportDef(context.companyName, printed, cards), cardRows},
+        {"deductions_report", DeductionsReportDef(printed), deductionRows},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        ASSERT_FALSE(c.rows.empty());
+        BandedReport report(c.def, c.rows, context);
+        const std::vector<RecordedPage> pages = AllPages(report);
+        EXPECT_EQ(pages.at(0).size.width() + pages.at(0).size.height(), 595.0 + 842.0);
+        EXPECT_THAT(tvtest::PageFitFaults(pages), ::testing::IsEmpty());
+        QString text;
+        for (const RecordedPage& p : pages) text += p.allText();
+        EXPECT_TRUE(text.contains("999,999.99")) << text.toStdString();
+    }
+}
+
 TEST_F(DemoReports, TaxCalendarShowsProcessedWeeks) {
     const auto rows = LoadTaxCalendar(demo.db());
     ASSERT_GE(rows.size(), 52u);

@@ -151,20 +151,6 @@ fs::path EhecsController::createReturn(const std::string& folderText) {
     return file;
 }
 
-bool EhecsController::exportTo(const fs::path& file) {
-    const std::optional<ExportFormat> format = ExportFormatOf(file);
-    if (!format) {
-        prompter_.error("Choose a .csv, .htm or .xlsx file to export to.");
-        return false;
-    }
-    std::string problem;
-    if (!WriteExport(EhecsExportTable(survey_), *format, file, &problem)) {
-        prompter_.error("The file " + file.string() + " was not written: " + problem);
-        return false;
-    }
-    return true;
-}
-
 CsoUpdateCount UpdateCsoCategories(xbase::Database& db,
                                    const std::function<void(int, int)>& progress) {
     CsoUpdateCount count;

@@ -52,8 +52,6 @@ public:
     // "Create CSO File" into the folder typed (blank: the default); the
     // file written, or empty when nothing was.
     std::filesystem::path createReturn(const std::string& folderText);
-    // "Export Data" to the chosen file (format by its extension).
-    bool exportTo(const std::filesystem::path& file);
 
 private:
     xbase::Database& db_;

@@ -315,6 +315,7 @@ std::string EhecsReturnCell(Money value) {
 ExportTable EhecsExportTable(const EhecsSurvey& s) {
     ExportTable t;
     t.title = QStringLiteral("CSO EHECS Data");
+    t.headerLines = {QString(), QString()};  // the title, then two empty lines
     t.headers = {QString(), QString()};
     const auto row = [&t](const std::string& label, const std::string& value) {
         t.rows.push_back(Row{QString::fromStdString(label), QString::fromStdString(value)});

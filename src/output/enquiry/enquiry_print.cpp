@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "data/table_names.h"
-#include "output/report/report_writer.h"
 #include "platform/values/text.h"
 
 namespace tv {
@@ -209,6 +208,15 @@ EnquiryPrint BuildEnquiryPrint(const EnquiryView& view, const EnquiryPrintChoice
     };
     out.heading4 = headingLine(part1);
     out.heading5 = headingLine(part2);
+    for (std::size_t k = 0, at = 0; k < n; ++k) {
+        out.spans.push_back({int(at), width[k] + 1});
+        at += std::size_t(width[k]) + 1;
+    }
+    while (out.labelColumns < int(n)) {
+        const EnquiryColumn& c = layout.at(cols[std::size_t(out.labelColumns)]);
+        if (Totalled(c) || (!IsLookupColumn(c.name) && c.type == 'N')) break;
+        ++out.labelColumns;
+    }
 
     out.cells.title = QString::fromStdString(view.book().caption);
     for (std::size_t k = 0; k < n; ++k)
@@ -223,7 +231,7 @@ EnquiryPrint BuildEnquiryPrint(const EnquiryView& view, const EnquiryPrintChoice
                 break;
             case Item::Kind::Label:
                 if (it.grand || !choice.totalsOnly) out.lines.push_back({K::SingleRule, {}});
-                out.lines.push_back({K::Text, it.label});
+                out.lines.push_back({K::Label, it.label});
                 out.cells.rows.push_back(Row{it.label});
                 break;
             case Item::Kind::Totals:
@@ -248,6 +256,7 @@ QString EnquiryPrintText(const EnquiryPrint& print) {
     for (const EnquiryPrintLine& l : print.lines) {
         switch (l.kind) {
             case EnquiryPrintLine::Kind::Text:
+            case EnquiryPrintLine::Kind::Label:
                 out << l.text;
                 break;
             case EnquiryPrintLine::Kind::SingleRule:
@@ -267,68 +276,17 @@ QString EnquiryPrintText(const EnquiryPrint& print) {
     return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-std::vector<RecordedPage> EnquiryPrintPages(const EnquiryPrint& print, const QString& companyName,
-                                            const QString& title, Prompter& prompter) {
-    // The point size that fits the widest line across a landscape page.
-    const int chars = std::max<int>(int(print.heading4.size()), 60);
-    const double usable = 11.0 * 72 - 2 * 0.4 * 72;  // points across, landscape letter
-    const double size = std::clamp(usable / (chars * 0.602), 4.0, 10.0);
-    FontSpec mono;
-    mono.family = QStringLiteral("Courier New");
-    mono.pointSize = size;
-    FontSpec bold = mono;
-    bold.family = QStringLiteral("Arial");
-    bold.pointSize = 11;
-    bold.bold = true;
-
-    ReportWriter w(prompter);
-    w.setUnits(Units::Inch);
-    w.setMargins(0.5, 0.5, 0.4, 0.4);
-    w.setAutoPage(true);
-    w.setLineMeasure(LineMeasure::TextHeight);
-    w.setLandscape(true);
-    w.setTitle(title);
-    RecordingSink sink;
-    auto heading = [&] {
-        w.setFont(bold);
-        w.printLine(companyName);
-        w.printLine(title);
-        w.nextLine();
-        w.setFont(mono);
-        w.setFontBold(true);
-        w.printLine(print.heading4);
-        w.printLine(print.heading5);
-        w.setFontBold(false);
-        w.drawLine();
-        w.nextLine();
-    };
-    w.startDoc(sink);
-    heading();
-    w.setOnNewPage(heading);
-    w.setFont(mono);
-    for (const EnquiryPrintLine& l : print.lines) {
-        if (w.isPageEnd()) w.newPage();
-        switch (l.kind) {
-            case EnquiryPrintLine::Kind::Text:
-                w.home(Justify::Left);
-                w.printLine(l.text);
-                break;
-            case EnquiryPrintLine::Kind::SingleRule:
-                w.drawLine();
-                w.nextLine();
-                break;
-            case EnquiryPrintLine::Kind::DoubleRule:
-                w.drawDblLine();
-                w.nextLine();
-                break;
-            case EnquiryPrintLine::Kind::Blank:
-                w.nextLine();
-                break;
-        }
-    }
-    w.setOnNewPage({});
-    w.endDoc();
-    return sink.takePages();
+TextReport EnquiryTextReport(const EnquiryPrint& print, const QString& companyName,
+                             const QString& title) {
+    TextReport r;
+    r.heading1 = companyName;
+    r.heading2 = title;
+    r.heading4 = print.heading4;
+    r.heading5 = print.heading5;
+    r.spans = print.spans;
+    r.labelColumns = print.labelColumns;
+    r.lines = print.lines;
+    return r;
 }
 
 }  // namespace tv

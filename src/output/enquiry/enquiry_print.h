@@ -26,10 +26,9 @@
 #include "output/enquiry/enquiry_view.h"
 #include "output/export/export_table.h"
 #include "output/report/recorded_pages.h"
+#include "output/report/text_report.h"
 
 namespace tv {
-
-class Prompter;
 
 inline constexpr const char* kNoSubTotalEntry = " <No Sub-Total> ";
 inline constexpr const char* kNothingToReportMessage = "Nothing found to report !";
@@ -49,14 +48,17 @@ struct EnquiryPrintChoice {
     bool totalsOnly = false;
 };
 
-struct EnquiryPrintLine {
-    enum class Kind { Text, SingleRule, DoubleRule, Blank };
-    Kind kind = Kind::Text;
-    QString text;
-};
+using EnquiryPrintLine = TextReportLine;
 
 struct EnquiryPrint {
     QString heading4, heading5;  // the two lines of column headings
+    // Where each column sits in a line: its first character and its width
+    // with the blank after it.
+    using Span = TextReport::Span;
+    std::vector<Span> spans;
+    // The leading columns that name a row (employee number, names, dates):
+    // repeated on every page band when the columns need more than one.
+    int labelColumns = 0;
     std::vector<EnquiryPrintLine> lines;
     ExportTable cells;  // headings, then a row per detail, label and total line
     int records = 0;    // records read
@@ -68,9 +70,9 @@ EnquiryPrint BuildEnquiryPrint(const EnquiryView& view, const EnquiryPrintChoice
 // width): what the golden files hold.
 QString EnquiryPrintText(const EnquiryPrint& print);
 
-// The pages: company name and title at the top of each page, then the
-// column headings, in a fixed-pitch font, landscape.
-std::vector<RecordedPage> EnquiryPrintPages(const EnquiryPrint& print, const QString& companyName,
-                                            const QString& title, Prompter& prompter);
+// The report as the preview shows and prints it: heading 1 the company,
+// heading 2 the title, headings 4 and 5 the column headings.
+TextReport EnquiryTextReport(const EnquiryPrint& print, const QString& companyName,
+                             const QString& title);
 
 }  // namespace tv

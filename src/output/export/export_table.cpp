@@ -6,8 +6,10 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "output/report/atomic_file.h"
+#include "platform/values/codepage.h"
 #include "platform/values/number_text.h"
 
 namespace tv {
@@ -125,6 +127,44 @@ bool WriteXlsx(const ExportTable& table, const std::filesystem::path& file, std:
         file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), problem);
 }
 
+// A cell on one line: line ends (and tabs) become blanks.
+QString OneLine(const Cell& cell) {
+    QString t = ExportCellText(cell);
+    for (QChar& c : t)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t'))
+            c = QLatin1Char(' ');
+    return t;
+}
+
+QString RtfEscaped(const QString& text) {
+    QString out;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}'))
+            out += QLatin1Char('\\') + c;
+        else if (c == QLatin1Char('\n'))
+            out += QStringLiteral("\\line ");
+        else if (c == QLatin1Char('\r') || c == QLatin1Char('\t'))
+            out += QLatin1Char(' ');
+        else if (u < 0x80)
+            out += c;
+        else  // \uN takes a signed 16-bit number, with "?" for readers without Unicode
+            out += QStringLiteral("\\u%1?").arg(static_cast<int>(static_cast<std::int16_t>(u)));
+    }
+    return out;
+}
+
+std::string Ansi(const QString& text) {
+    return Utf8ToCp1252(text.toStdString());
+}
+
+// A DIF or SYLK number: money with its two decimals, whole numbers plainly.
+std::optional<QString> NumberText(const Cell& cell) {
+    if (const auto* m = std::get_if<Money>(&cell)) return QString::fromStdString(m->toString(2));
+    if (const auto* n = std::get_if<std::int64_t>(&cell)) return QString::number(*n);
+    return std::nullopt;
+}
+
 }  // namespace
 
 QString ExportCellText(const Cell& cell) {
@@ -169,6 +209,172 @@ std::string HtmlText(const ExportTable& table) {
     return out.toStdString();
 }
 
+std::string PlainText(const ExportTable& table) {
+    const qsizetype n = table.headers.size();
+    std::vector<qsizetype> width(static_cast<std::size_t>(n));
+    for (qsizetype c = 0; c < n; ++c) width[std::size_t(c)] = table.headers[c].size();
+    for (const Row& row : table.rows)
+        for (qsizetype c = 0; c < n; ++c)
+            width[std::size_t(c)] = std::max(width[std::size_t(c)], OneLine(CellAt(row, c)).size());
+    auto line = [&](auto text, auto right) {
+        QString out;
+        for (qsizetype c = 0; c < n; ++c) {
+            const QString t = text(c);
+            out += right(c) ? t.rightJustified(width[std::size_t(c)])
+                            : t.leftJustified(width[std::size_t(c)]);
+            if (c + 1 < n) out += QStringLiteral("  ");
+        }
+        while (out.endsWith(QLatin1Char(' '))) out.chop(1);
+        return out + QStringLiteral("\r\n");
+    };
+    QString out;
+    if (!table.title.isEmpty()) out += table.title + QStringLiteral("\r\n");
+    for (const QString& l : table.headerLines) out += l + QStringLiteral("\r\n");
+    out += QStringLiteral("\r\n");
+    out += line([&](qsizetype c) { return table.headers[c]; }, [](qsizetype) { return false; });
+    out += line([&](qsizetype c) { return QString(width[std::size_t(c)], QLatin1Char('-')); },
+                [](qsizetype) { return false; });
+    for (const Row& row : table.rows)
+        out += line([&](qsizetype c) { return OneLine(CellAt(row, c)); },
+                    [&](qsizetype c) { return IsNumeric(CellAt(row, c)); });
+    if (!table.footer.isEmpty())
+        out += QStringLiteral("\r\n") + table.footer + QStringLiteral("\r\n");
+    return out.toStdString();
+}
+
+std::string RtfText(const ExportTable& table) {
+    const qsizetype n = std::max<qsizetype>(1, table.headers.size());
+    // Columns share a landscape A4 text width (about 26 cm, in twips).
+    const int cell = 14700 / static_cast<int>(n);
+    QString rowDef = QStringLiteral("\\trowd\\trgaph60");
+    for (qsizetype c = 1; c <= n; ++c)
+        rowDef += QStringLiteral(
+                      "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs"
+                      "\\cellx%1")
+                      .arg(cell * c);
+    QString out = QStringLiteral(
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\n"
+        "\\paperw16838\\paperh11906\\landscape\\margl720\\margr720\\margt720\\margb720\n"
+        "\\uc1\\f0\\fs18\n");
+    if (!table.title.isEmpty())
+        out += QStringLiteral("{\\pard\\b\\fs28 %1\\par}\n").arg(RtfEscaped(table.title));
+    for (const QString& l : table.headerLines)
+        out += QStringLiteral("{\\pard %1\\par}\n").arg(RtfEscaped(l));
+    out += rowDef + QStringLiteral("\n");
+    for (const QString& h : table.headers)
+        out += QStringLiteral("\\pard\\intbl\\b %1\\b0\\cell\n").arg(RtfEscaped(h));
+    out += QStringLiteral("\\row\n");
+    for (const Row& row : table.rows) {
+        out += rowDef + QStringLiteral("\n");
+        for (qsizetype c = 0; c < table.headers.size(); ++c) {
+            const Cell& v = CellAt(row, c);
+            out += QStringLiteral("\\pard\\intbl%1 %2\\cell\n")
+                       .arg(IsNumeric(v) ? QStringLiteral("\\qr") : QString(),
+                            RtfEscaped(ExportCellText(v)));
+        }
+        out += QStringLiteral("\\row\n");
+    }
+    out += QStringLiteral("\\pard\\par\n");
+    if (!table.footer.isEmpty())
+        out += QStringLiteral("{\\pard\\fs16 %1\\par}\n").arg(RtfEscaped(table.footer));
+    out += QStringLiteral("}\n");
+    return out.toStdString();
+}
+
+std::string TsvText(const ExportTable& table) {
+    QString out = QStringLiteral("\uFEFF");
+    QStringList heads;
+    for (const QString& h : table.headers) heads << OneLine(Cell(h));
+    out += heads.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    for (const Row& row : table.rows) {
+        QStringList fields;
+        for (qsizetype c = 0; c < table.headers.size(); ++c) fields << OneLine(CellAt(row, c));
+        out += fields.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    }
+    return out.toStdString();
+}
+
+std::string DifText(const ExportTable& table) {
+    // A DIF string is quoted; a quote inside one is doubled.
+    auto str = [](const QString& t) {
+        return "1,0\r\n\"" + Ansi(QString(t).replace(QLatin1Char('"'), QStringLiteral("\"\""))) +
+               "\"\r\n";
+    };
+    const qsizetype n = table.headers.size();
+    std::string out = "TABLE\r\n0,1\r\n\"" + Ansi(table.title) + "\"\r\n";
+    out += "VECTORS\r\n0," + std::to_string(n) + "\r\n\"\"\r\n";
+    out += "TUPLES\r\n0," + std::to_string(table.rows.size() + 1) + "\r\n\"\"\r\n";
+    out += "DATA\r\n0,0\r\n\"\"\r\n";
+    out += "-1,0\r\nBOT\r\n";
+    for (const QString& h : table.headers) out += str(OneLine(Cell(h)));
+    for (const Row& row : table.rows) {
+        out += "-1,0\r\nBOT\r\n";
+        for (qsizetype c = 0; c < n; ++c) {
+            const Cell& v = CellAt(row, c);
+            if (const auto number = NumberText(v))
+                out += "0," + number->toStdString() + "\r\nV\r\n";
+            else
+                out += str(OneLine(v));
+        }
+    }
+    out += "-1,0\r\nEOD\r\n";
+    return out;
+}
+
+std::string SylkText(const ExportTable& table) {
+    // A SYLK text is quoted; a semicolon inside one is doubled.
+    auto text = [](const QString& t) {
+        return "K\"" + QString(t).replace(QLatin1Char(';'), QStringLiteral(";;")).toStdString() +
+               "\"";
+    };
+    const qsizetype n = table.headers.size();
+    std::string out = "ID;PTallyvane Payroll\r\n";
+    out += "B;Y" + std::to_string(table.rows.size() + 1) + ";X" + std::to_string(n) + "\r\n";
+    for (qsizetype c = 0; c < n; ++c)
+        out +=
+            "C;Y1;X" + std::to_string(c + 1) + ";" + text(OneLine(Cell(table.headers[c]))) + "\r\n";
+    std::size_t y = 2;
+    for (const Row& row : table.rows) {
+        for (qsizetype c = 0; c < n; ++c) {
+            const Cell& v = CellAt(row, c);
+            const std::string at = "C;Y" + std::to_string(y) + ";X" + std::to_string(c + 1) + ";";
+            if (const auto number = NumberText(v))
+                out += at + "K" + number->toStdString() + "\r\n";
+            else if (const QString t = OneLine(v); !t.isEmpty())
+                out += at + text(t) + "\r\n";
+        }
+        ++y;
+    }
+    out += "E\r\n";
+    return out;
+}
+
+const std::vector<ExportFormatInfo>& ExportFormats() {
+    static const std::vector<ExportFormatInfo> formats{
+        {ExportFormat::Xlsx, "Excel workbook", "Excel workbook (*.xlsx)", ".xlsx"},
+        {ExportFormat::Html, "HTML", "HTML file (*.html *.htm)", ".html"},
+        {ExportFormat::Word, "Word document", "Word document, rich text (*.doc)", ".doc"},
+        {ExportFormat::Text, "Text", "Text file (*.txt)", ".txt"},
+        {ExportFormat::Rtf, "Rich text", "Rich text file (*.rtf)", ".rtf"},
+        {ExportFormat::Csv, "Comma delimited", "Comma delimited (*.csv)", ".csv"},
+        {ExportFormat::Tsv, "Tab delimited", "Tab delimited (*.tsv *.tab)", ".tsv"},
+        {ExportFormat::Dif, "DIF", "Data Interchange Format (*.dif)", ".dif"},
+        {ExportFormat::Sylk, "SYLK", "Symbolic Link (*.slk)", ".slk"},
+    };
+    return formats;
+}
+
+const ExportFormatInfo& ExportFormatInfoOf(ExportFormat format) {
+    for (const ExportFormatInfo& f : ExportFormats())
+        if (f.format == format) return f;
+    return ExportFormats().front();
+}
+
+QString ExportFooter(const QDate& date) {
+    return QStringLiteral("Exported from Tallyvane Payroll 2025 - ") +
+           date.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
 std::optional<ExportFormat> ExportFormatOf(const std::filesystem::path& file) {
     std::string ext = file.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(),
@@ -176,6 +382,12 @@ std::optional<ExportFormat> ExportFormatOf(const std::filesystem::path& file) {
     if (ext == ".csv") return ExportFormat::Csv;
     if (ext == ".htm" || ext == ".html") return ExportFormat::Html;
     if (ext == ".xlsx") return ExportFormat::Xlsx;
+    if (ext == ".txt") return ExportFormat::Text;
+    if (ext == ".rtf") return ExportFormat::Rtf;
+    if (ext == ".doc") return ExportFormat::Word;
+    if (ext == ".tsv" || ext == ".tab") return ExportFormat::Tsv;
+    if (ext == ".dif") return ExportFormat::Dif;
+    if (ext == ".slk") return ExportFormat::Sylk;
     return std::nullopt;
 }
 
@@ -188,6 +400,17 @@ bool WriteExport(const ExportTable& table, ExportFormat format, const std::files
             return WriteFileAtomically(file, HtmlText(table), problem);
         case ExportFormat::Xlsx:
             return WriteXlsx(table, file, problem);
+        case ExportFormat::Text:
+            return WriteFileAtomically(file, PlainText(table), problem);
+        case ExportFormat::Rtf:
+        case ExportFormat::Word:
+            return WriteFileAtomically(file, RtfText(table), problem);
+        case ExportFormat::Tsv:
+            return WriteFileAtomically(file, TsvText(table), problem);
+        case ExportFormat::Dif:
+            return WriteFileAtomically(file, DifText(table), problem);
+        case ExportFormat::Sylk:
+            return WriteFileAtomically(file, SylkText(table), problem);
     }
     return false;
 }

@@ -238,7 +238,7 @@ void BandedReport::placeFooter(RecordedPage& page, int pageNo) {
 bool BandedReport::layoutPage() {
     RecordedPage page;
     const QSizeF portrait =
-        def_.a4 ? QSizeF(595.0, 842.0) : QSizeF(kLetterWidthPt, kLetterHeightPt);
+        def_.a4 ? QSizeF(kA4WidthPt, kA4HeightPt) : QSizeF(kLetterWidthPt, kLetterHeightPt);
     page.size = def_.landscape ? portrait.transposed() : portrait;
     const int pageNo = static_cast<int>(pages_.size()) + 1;
     if (queue_.empty() && !fill() && pageNo > 1) return false;

@@ -112,7 +112,7 @@ struct GroupLevel {
 
 struct BandedReportDef {
     bool landscape = false;
-    bool a4 = false;  // A4 (595 x 842 points) instead of US letter
+    bool a4 = true;  // A4 (595 x 842 points); false for US letter
     double topMargin = 36, bottomMargin = 36, leftMargin = 36, rightMargin = 36;  // points
     Band title;                      // first page only, above the page header
     Band pageHeader;                 // every page

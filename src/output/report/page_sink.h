@@ -6,8 +6,10 @@
 // draws.
 //
 // A sink takes one document: newPage() for each page in order, then
-// finish() once.  Pages are US Letter (612 by 792 points) unless a
-// document says otherwise (reports may be landscape).
+// finish() once.  A sink's pages are US Letter (612 by 792 points) unless
+// the document says otherwise: the payslips keep Letter, while reports,
+// statements, listings and the enquiry print are laid out on A4 (595 by
+// 842 points, portrait or landscape) and set their size.
 //
 // Besides the fitted captions the payslips use, a canvas takes the items a
 // report lays out itself: text placed at its top-left corner in a named
@@ -26,6 +28,9 @@ namespace tv {
 
 inline constexpr double kLetterWidthPt = 612.0;
 inline constexpr double kLetterHeightPt = 792.0;
+// A4 as the PDF and print systems name it in whole points.
+inline constexpr double kA4WidthPt = 595.0;
+inline constexpr double kA4HeightPt = 842.0;
 
 enum class TextAlign { Left, Right, Center };
 

@@ -51,11 +51,18 @@ double ReportWriter::scaleY() const {
     return scaleX();
 }
 
+void ReportWriter::setPaper(const QSizeF& portraitPoints) {
+    if (portraitPoints.width() <= 0 || portraitPoints.height() <= 0) return;
+    paperPtW_ = std::min(portraitPoints.width(), portraitPoints.height());
+    paperPtH_ = std::max(portraitPoints.width(), portraitPoints.height());
+    convertMargins();
+}
+
 int ReportWriter::pageWidth() const {
-    return Round((landscape_ ? 11.0 : 8.5) * dpi_);
+    return Round((landscape_ ? paperPtH_ : paperPtW_) * dpi_ / 72.0);
 }
 int ReportWriter::pageHeight() const {
-    return Round((landscape_ ? 8.5 : 11.0) * dpi_);
+    return Round((landscape_ ? paperPtW_ : paperPtH_) * dpi_ / 72.0);
 }
 
 void ReportWriter::convertMargins() {
@@ -139,7 +146,8 @@ void ReportWriter::beginPage() {
     canvas_ = nullptr;
     if (!visible()) return;
     guard([&] {
-        sink_->setPageSize(QSizeF(pageWidth() * 72.0 / dpi_, pageHeight() * 72.0 / dpi_));
+        sink_->setPageSize(landscape_ ? QSizeF(paperPtH_, paperPtW_)
+                                      : QSizeF(paperPtW_, paperPtH_));
         canvas_ = &sink_->newPage();
     });
     if (aborted_) canvas_ = nullptr;

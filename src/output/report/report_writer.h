@@ -46,7 +46,11 @@ public:
 
     // Set up (before startDoc).
     void setResolution(int dotsPerInch) { dpi_ = dotsPerInch > 0 ? dotsPerInch : 300; }
+    int resolution() const { return dpi_; }
     void setLandscape(bool landscape) { landscape_ = landscape; }
+    bool landscape() const { return landscape_; }
+    // The paper's portrait size in points (A4 unless set).
+    void setPaper(const QSizeF& portraitPoints);
     // The unprintable strip of a printer at the left and top, in inches.
     void setPrintableOffset(double leftInches, double topInches);
     void setUnits(Units units);
@@ -198,6 +202,7 @@ private:
     PageCanvas* canvas_ = nullptr;
     int dpi_ = 300;
     bool landscape_ = false;
+    double paperPtW_ = kA4WidthPt, paperPtH_ = kA4HeightPt;
     double offsetInchX_ = 0, offsetInchY_ = 0;
     Units units_ = Units::Inch;
     double mTop_ = 1, mBottom_ = 1, mLeft_ = 1, mRight_ = 1;

@@ -7,6 +7,7 @@
 #include "data/tag_keys.h"
 #include "output/report/format_mask.h"
 #include "output/report/report_writer.h"
+#include "output/report/text_metrics.h"
 #include "platform/values/text.h"
 
 namespace tv {
@@ -44,32 +45,62 @@ void SetTabs(ReportWriter& w, std::initializer_list<std::pair<Justify, double>> 
 
 const Justify L = Justify::Left, R = Justify::Right, C = Justify::Center;
 
-void DetailTabs(ReportWriter& w) {
-    SetTabs(w, {{L, 0},
-                {L, 0.4},
-                {R, 2.5},
-                {R, 3.3},
-                {R, 4.3},
-                {R, 5.2},
-                {R, 6},
-                {R, 7},
-                {R, 7.8},
-                {R, 8.6},
-                {R, 9.3},
-                {R, 9.9},
-                {C, 10.3}});
+constexpr double kDetailPt = 8;
+
+// The room between the margins in inches (known once the document runs).
+double Usable(const ReportWriter& w) {
+    return double(w.rightMargin() - w.leftMargin()) / w.resolution();
+}
+
+// The detail columns, in inches from the left margin: the number and the
+// name at the left, ten amounts right-aligned towards the right margin,
+// each as wide as the largest amount, and the class centred at the end,
+// so every column stays on the page whatever the paper.  Gives the
+// room of the name.
+double DetailTabs(ReportWriter& w) {
+    const double usable = Usable(w);
+    const double amount =
+        TextWidthPt(Arial(kDetailPt, false), QStringLiteral("-9,999,999.99")) / 72.0 + 0.06;
+    const double cls = 0.45, name = 0.45;
+    std::vector<std::pair<Justify, double>> tabs{{L, 0}, {L, name}};
+    const double lastRight = usable - cls;
+    for (int i = 0; i < 10; ++i) tabs.push_back({R, lastRight - (9 - i) * amount});
+    tabs.push_back({C, usable - cls / 2});
+    w.clearTabs();
+    for (const auto& [justify, pos] : tabs) w.setTab(justify, pos);
+    return tabs[2].second - amount - name;
+}
+
+// Text of `font` set smaller, down to 6 points, until it fits `inches`.
+FontSpec Fitted(FontSpec font, const QString& text, double inches) {
+    while (font.pointSize > 6 && TextWidthPt(font, text) > inches * 72.0)
+        font.pointSize = std::max(6.0, font.pointSize - 0.5);
+    return font;
 }
 
 void Heading(ReportWriter& w, const TaxSummary& s, const ReportPeriodChoice& choice, Date printed) {
     w.setFont(Arial(12, true));
     w.home(Justify::Left);
-    w.print(QStringLiteral("Date ") + QString::fromStdString(printed.toDmy()));
-    w.printCenter(QStringLiteral("Summary Tax Deduction report -  ") + s.accounts.companyName);
-    w.nextLine();
-    w.printCenter(PeriodHeading(choice, QStringLiteral("Tax week No: ")));
-    w.nextLine();
+    const QString date = QStringLiteral("Date ") + QString::fromStdString(printed.toDmy());
+    // The title is centred between the margins and keeps clear of the date.
+    const double dateInches = TextWidthPt(w.font(), date) / 72.0 + 0.1;
+    const double room = Usable(w) - 2 * dateInches;
+    w.print(date);
+    const QString title =
+        QStringLiteral("Summary Tax Deduction report -  ") + s.accounts.companyName;
+    w.setFont(Fitted(Arial(12, true), title, room));
+    for (const QString& line : WrapText(w.font(), title, room * 72.0)) {
+        w.printCenter(line);
+        w.nextLine();
+    }
+    const QString period = PeriodHeading(choice, QStringLiteral("Tax week No: "));
+    w.setFont(Fitted(Arial(12, true), period, Usable(w)));
+    for (const QString& line : WrapText(w.font(), period, Usable(w) * 72.0)) {
+        w.printCenter(line);
+        w.nextLine();
+    }
     w.drawDblLine();
-    w.setFont(Arial(10, false));
+    w.setFont(Arial(kDetailPt, true));
     DetailTabs(w);
     const char* heads[] = {"Emp",     "Name", "Gross Pay", "BIK",    "Cum",     "Cum",  "Cum",
                            "Cum Tax", "Tax",  "USC",       "EE RSI", "Tot RSI", "Class"};
@@ -83,6 +114,7 @@ void Heading(ReportWriter& w, const TaxSummary& s, const ReportPeriodChoice& cho
     w.nextLine();
     w.drawLine();
     w.nextLine();
+    w.setFont(Arial(kDetailPt, false));
 }
 
 void AccountingSummary(ReportWriter& w, const TaxSummary& s, const ReportPeriodChoice& choice) {
@@ -100,12 +132,23 @@ void AccountingSummary(ReportWriter& w, const TaxSummary& s, const ReportPeriodC
                 {R, 10.7}});
     const QString period =
         AccountingSummaryTitle(choice).mid(QStringLiteral("Accounting Summary For ").size());
-    w.setFont(Arial(12, true));
-    w.home(Justify::Left);
-    w.print(QStringLiteral("Accounting Summary For ") + period);
-    w.printTab(6, QStringLiteral("Employee Cost Summary for ") + period);
+    // Each title keeps to its half of the page: set smaller, then wrapped.
+    const double half = 6.1, usable = Usable(w);
+    const QString left = QStringLiteral("Accounting Summary For ") + period;
+    const QString right = QStringLiteral("Employee Cost Summary for ") + period;
+    const FontSpec leftFont = Fitted(Arial(12, true), left, half - 0.1);
+    const FontSpec rightFont = Fitted(Arial(12, true), right, usable - half);
+    const QStringList leftLines = WrapText(leftFont, left, (half - 0.1) * 72.0);
+    const QStringList rightLines = WrapText(rightFont, right, (usable - half) * 72.0);
+    for (qsizetype i = 0; i < std::max(leftLines.size(), rightLines.size()); ++i) {
+        w.home(Justify::Left);
+        w.setFont(leftFont);
+        if (i < leftLines.size()) w.print(leftLines[i]);
+        w.setFont(rightFont);
+        if (i < rightLines.size()) w.printTab(6, rightLines[i]);
+        w.nextLine();
+    }
     w.setFont(Arial(10, false));
-    w.nextLine();
     w.drawLine();
     w.nextLine();
     w.setFontBold(true);
@@ -290,7 +333,10 @@ std::vector<RecordedPage> TaxSummaryPages(const TaxSummary& s, const ReportPerio
     w.startDoc(sink);
     Heading(w, s, choice, printed);
     w.setOnNewPage([&] { Heading(w, s, choice, printed); });
+    const double nameRoom = DetailTabs(w);
     for (const TaxSummaryLine& l : s.lines) {
+        // A name wider than its column goes on as many lines as it needs.
+        const QStringList names = WrapText(w.font(), l.name, nameRoom * 72.0);
         const QString cells[] = {QString::number(l.empNo),
                                  l.name,
                                  Amount(l.gross),
@@ -304,8 +350,13 @@ std::vector<RecordedPage> TaxSummaryPages(const TaxSummary& s, const ReportPerio
                                  Amount(l.eePrsi),
                                  Amount(l.totPrsi),
                                  l.prsiClass};
-        for (int i = 0; i < 13; ++i) w.printTab(i + 1, cells[i]);
-        w.nextLine();
+        for (int i = 0; i < 13; ++i)
+            if (i != 1) w.printTab(i + 1, cells[i]);
+        for (const QString& name : names) {
+            w.printTab(2, name);
+            w.nextLine();
+        }
+        if (names.isEmpty()) w.nextLine();
     }
     const TaxSummaryTotals& t = s.totals;
     w.nextLine();

@@ -30,6 +30,7 @@
 #include "ui/kit/modal_runner.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/kit/window_fit.h"
+#include "ui/report/report_export.h"
 
 namespace tv {
 
@@ -371,10 +372,8 @@ void TfrmEHECS::btnResetClick() {
 
 void TfrmEHECS::btnExportClick() {
     readFields();
-    const auto file = CurrentPrompter().saveFileName(
-        "Export Data", controller_->companyFolder(), "CSO_EHECS.xlsx",
-        "Excel (*.xlsx);;HTML (*.htm *.html);;Comma delimited (*.csv)");
-    if (file) controller_->exportTo(*file);
+    ExportReportTable(EhecsExportTable(controller_->survey()), CurrentPrompter(),
+                      controller_->companyFolder());
 }
 
 void TfrmEHECS::btnCheckClick() {

@@ -29,6 +29,7 @@
 #include "ui/kit/status_form.h"
 #include "ui/kit/window_fit.h"
 #include "ui/report/report_export.h"
+#include "ui/report/report_preview_form.h"
 
 namespace tv {
 
@@ -286,8 +287,8 @@ void TEnquiryPrintForm::DisplayButtonClick() {
         reject();
         return;
     }
-    RecordedPageSource pages(EnquiryPrintPages(print, companyName_, title(), CurrentPrompter()));
-    ShowReportPreview(pages, title(), CurrentPrompter(), this, &print.cells);
+    ShowTextReportPreview(EnquiryTextReport(print, companyName_, title()), CurrentPrompter(), this,
+                          &print.cells);
     StatusBar->clear();
     accept();
 }

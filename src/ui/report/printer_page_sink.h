@@ -1,9 +1,12 @@
 #pragma once
 // A PageSink that draws straight onto a QPrinter (or its PDF output):
-// the job begins with the first page, every page takes its own size and
-// orientation, and a page the printer refuses ends the job with a
-// problem() that says so.
+// the job begins with the first page, every page takes its own orientation
+// and a page the printer refuses ends the job with a problem() that says
+// so.  Pages are printed at their own size, unless the printer was set to
+// another paper (Letter, say): then that paper is kept and each page is
+// drawn on it scaled down to fit, so nothing falls off the sheet.
 
+#include <QPageSize>
 #include <QPainter>
 #include <memory>
 
@@ -27,7 +30,8 @@ private:
     QPrinter& printer_;
     QPainter painter_;
     std::unique_ptr<PainterCanvas> canvas_;
-    QSizeF size_{kLetterWidthPt, kLetterHeightPt};
+    QSizeF size_{kA4WidthPt, kA4HeightPt};
+    QPageSize paper_;  // the paper the printer was set to before the job
     int pages_ = 0;
     QString problem_;
 };

@@ -9,6 +9,7 @@
 
 #include "output/enquiry/enquiry_view.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -18,6 +19,7 @@
 
 #include "output/enquiry/enquiry_print.h"
 #include "output/export/export_table.h"
+#include "output/page_fit.h"
 #include "payrun/period_processing.h"
 #include "payrun/period_processing_fixture.h"
 #include "platform/prompts.h"
@@ -286,7 +288,6 @@ TEST_F(EnquiryDemo, PrintedEnquiriesMatchTheirGoldenText) {
     const fs::path root = tvtest::fixturesDir().parent_path() / "golden" / "enquiry_print";
     ASSERT_TRUE(fs::is_directory(root));
     int cases = 0;
-    ScriptedPrompter prompts;
     for (const auto& entry : fs::directory_iterator(root)) {
         if (!entry.is_directory()) continue;
         ++cases;
@@ -309,9 +310,15 @@ TEST_F(EnquiryDemo, PrintedEnquiriesMatchTheirGoldenText) {
         } else {
             EXPECT_EQ(text, tvtest::ReadBytes(entry.path() / "expected.txt")) << name;
         }
-        const auto pages = EnquiryPrintPages(print, "Demonstration Company", "Payments", prompts);
+        TextPageSetup setup;
+        setup.landscape = true;
+        const TextReport report = EnquiryTextReport(print, "Demonstration Company", "Payments");
+        const auto pages = TextReportPages(report, setup);
         ASSERT_FALSE(pages.empty()) << name;
-        EXPECT_TRUE(pages[0].hasText(print.heading4)) << name;
+        EXPECT_EQ(TextReportBands(report, setup), 1) << name;
+        EXPECT_FALSE(TextReportCut(report, setup)) << name;
+        EXPECT_TRUE(pages[0].allText().contains(print.heading4.trimmed())) << name;
+        EXPECT_THAT(tvtest::PageFitFaults(pages), ::testing::IsEmpty()) << name;
         const fs::path png = fs::path(TV_ENQUIRY_PNG_DIR);
         fs::create_directories(png);
         QImage image((pages[0].size * 96.0 / 72.0).toSize(), QImage::Format_RGB32);
@@ -323,6 +330,72 @@ TEST_F(EnquiryDemo, PrintedEnquiriesMatchTheirGoldenText) {
             image.save(QString::fromStdString((png / ("print_" + name + ".png")).string())));
     }
     EXPECT_GE(cases, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// Every column of the payments book chosen, with sub-totals by employee:
+// on A4 portrait and landscape every column heading and every grand total
+// is printed (in page bands that repeat the row labels), and nothing
+// leaves the printable area.
+TEST_F(EnquiryDemo, EveryColumnAndItsTotalsArePrintedInsideThePage) {
+    EnquiryView v(demo.db(), 6);
+    EnquiryLayout& l = v.layout();
+    for (int i = 0; i < l.size(); ++i) l.setVisible(i, true);
+    const int emp = Col(l, "EMPNO");
+    l.addToSort(emp);
+    v.refresh();
+    const EnquiryPrint print = BuildEnquiryPrint(v, {emp, -1, false});
+    ASSERT_GE(print.spans.size(), 50u);
+    ASSERT_GE(print.labelColumns, 1);
+    std::vector<QString> grand;  // the grand total figures, column by column
+    const QString& last = print.lines[print.lines.size() - 2].text;
+    for (const EnquiryPrint::Span& s : print.spans)
+        if (const QString t = last.mid(s.start, s.width).trimmed(); !t.isEmpty())
+            grand.push_back(t);
+    ASSERT_GE(grand.size(), 20u);
+    for (const bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        TextPageSetup setup;
+        setup.landscape = landscape;
+        setup.printedAt = QDateTime(QDate(2026, 3, 2), QTime(9, 30));
+        setup.fonts.detail.pointSize = 8;  // larger than the default: more bands
+        const TextReport report =
+            EnquiryTextReport(print, QString(70, QLatin1Char('W')), "Payments");
+        const auto pages = TextReportPages(report, setup);
+        const int bands = TextReportBands(report, setup);
+        EXPECT_FALSE(TextReportCut(report, setup));
+        EXPECT_GT(bands, 1);
+        EXPECT_EQ(int(pages.size()) % bands, 0);
+        EXPECT_THAT(tvtest::PageFitFaults(pages), ::testing::IsEmpty());
+        QString text;
+        for (const RecordedPage& p : pages) text += p.allText();
+        for (const EnquiryPrint::Span& s : print.spans) {
+            const QString head = print.heading4.mid(s.start, s.width).trimmed();
+            EXPECT_TRUE(head.isEmpty() || text.contains(head)) << head.toStdString();
+        }
+        for (const QString& figure : grand)
+            EXPECT_TRUE(text.contains(figure)) << figure.toStdString();
+        // Every band of page 1's lines repeats the employee number column.
+        for (int b = 0; b < bands; ++b)
+            EXPECT_TRUE(pages[std::size_t(b)].allText().contains("Emp No.")) << "band " << b;
+        const fs::path png = fs::path(TV_ENQUIRY_PNG_DIR);
+        fs::create_directories(png);
+        for (int b = 0; b < std::min(bands, 2); ++b) {
+            const RecordedPage& page = pages[std::size_t(b)];
+            QImage image((page.size * 96.0 / 72.0).toSize(), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            ReplayPage(page, painter);
+            painter.end();
+            EXPECT_TRUE(image.save(QString::fromStdString(
+                (png / ("print_all_columns_" + std::string(landscape ? "landscape" : "portrait") +
+                        "_band" + std::to_string(b + 1) + ".png"))
+                    .string())));
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The export writers: CSV and HTML against the golden folders
-// tests/golden/csv/<case>/ and tests/golden/html/<case>/ (input.txt beside
-// expected.csv or expected.html; TV_UPDATE_GOLDEN=1 writes them), the XLSX
+// The export writers: CSV, HTML, text, rich text, TSV, DIF and SYLK
+// against the golden folders tests/golden/<format>/<case>/ (input.txt
+// beside expected.<ext>; TV_UPDATE_GOLDEN=1 writes them), the rich text
+// and DIF read back by LibreOffice where it is installed, the XLSX
 // workbook read back by openpyxl (numbers stay numbers), and what the file
 // name's extension chooses.
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QStandardPaths>
 #include <fstream>
 #include <sstream>
 
@@ -51,9 +53,12 @@ tv::ExportTable ReadTable(const fs::path& input) {
     std::ifstream in(input);
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#') continue;
-        const auto eq = line.find(" = ");
-        const std::string key = line.substr(0, eq), value = line.substr(eq + 3);
+        const auto eq = line.find(" =");
+        const std::string key = line.substr(0, eq);
+        const std::string value = eq + 3 <= line.size() ? line.substr(eq + 3) : std::string();
         if (key == "title") t.title = QString::fromStdString(value);
+        if (key == "line") t.headerLines << QString::fromStdString(value);
+        if (key == "footer") t.footer = QString::fromStdString(value);
         if (key == "header")
             for (const std::string& h : Split(value, '|')) t.headers << QString::fromStdString(h);
         if (key == "row") {
@@ -69,15 +74,18 @@ fs::path GoldenDir(const char* format) {
     return tvtest::fixturesDir().parent_path() / "golden" / format;
 }
 
-TEST(ExportTable, CsvAndHtmlOfEveryGoldenCase) {
+TEST(ExportTable, EveryFormatOfEveryGoldenCase) {
     const bool update = std::getenv("TV_UPDATE_GOLDEN") != nullptr;
     struct Format {
         const char* folder;
         const char* expected;
         std::string (*write)(const tv::ExportTable&);
     };
-    for (const Format& f : {Format{"csv", "expected.csv", tv::CsvText},
-                            Format{"html", "expected.html", tv::HtmlText}}) {
+    for (const Format& f :
+         {Format{"csv", "expected.csv", tv::CsvText}, Format{"html", "expected.html", tv::HtmlText},
+          Format{"text", "expected.txt", tv::PlainText}, Format{"rtf", "expected.rtf", tv::RtfText},
+          Format{"tsv", "expected.tsv", tv::TsvText}, Format{"dif", "expected.dif", tv::DifText},
+          Format{"sylk", "expected.slk", tv::SylkText}}) {
         int cases = 0;
         for (const auto& entry : fs::directory_iterator(GoldenDir(f.folder))) {
             SCOPED_TRACE(entry.path().string());
@@ -107,6 +115,13 @@ TEST(ExportTable, WrittenFilesMatchTheTextsAndAnUnknownExtensionChoosesNothing) 
     EXPECT_EQ(tv::ExportFormatOf("Listing.htm"), tv::ExportFormat::Html);
     EXPECT_EQ(tv::ExportFormatOf("Listing.Csv"), tv::ExportFormat::Csv);
     EXPECT_EQ(tv::ExportFormatOf("Listing.xls"), std::nullopt);
+    // Every format offered is chosen again by its own extension, and Word
+    // gets rich text.
+    for (const tv::ExportFormatInfo& f : tv::ExportFormats())
+        EXPECT_EQ(tv::ExportFormatOf(std::string("a") + f.extension), f.format) << f.name;
+    EXPECT_EQ(tv::ExportFormats().front().format, tv::ExportFormat::Xlsx);
+    ASSERT_TRUE(tv::WriteExport(table, tv::ExportFormat::Word, dir.path() / "a.doc", &problem));
+    EXPECT_EQ(tvtest::ReadBytes(dir.path() / "a.doc"), tv::RtfText(table));
     EXPECT_EQ(tv::ExportFormatOf("Listing"), std::nullopt);
 }
 
@@ -150,6 +165,48 @@ for row in ws.iter_rows():
         "num:300:0|str:Áine Ní Bhriain|str:<Flat 2> & Co|num:1000000:#,##0.00|"
         "date:2024-12-01|-"};
     EXPECT_EQ(lines, expected);
+}
+
+// LibreOffice, where it is installed, reads what we write: the rich text
+// (also as a Word document) as the table's texts, DIF and SYLK as cells
+// with their numbers and accented names.
+TEST(ExportTable, LibreOfficeReadsTheRichTextDifAndSylk) {
+    const QString office = QStandardPaths::findExecutable("soffice");
+    if (office.isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    tv::ExportTable table = ReadTable(GoldenDir("rtf") / "typed_cells" / "input.txt");
+    tvtest::TempDir dir;
+    std::string problem;
+    struct Case {
+        tv::ExportFormat format;
+        const char* file;
+        const char* convert;
+        const char* converted;
+    };
+    const Case cases[] = {
+        {tv::ExportFormat::Rtf, "t.rtf", "txt:Text", "t.txt"},
+        {tv::ExportFormat::Word, "w.doc", "txt:Text", "w.txt"},
+        {tv::ExportFormat::Dif, "d.dif", "csv:Text - txt - csv (StarCalc):44,34,76", "d.csv"},
+        {tv::ExportFormat::Sylk, "s.slk", "csv:Text - txt - csv (StarCalc):44,34,76", "s.csv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(tv::WriteExport(table, c.format, dir.path() / c.file, &problem)) << problem;
+        QProcess run;
+        run.start(office, {"-env:UserInstallation=file://" +
+                               QString::fromStdString((dir.path() / "profile").string()),
+                           "--headless", "--convert-to", c.convert, "--outdir",
+                           QString::fromStdString(dir.path().string()),
+                           QString::fromStdString((dir.path() / c.file).string())});
+        ASSERT_TRUE(run.waitForFinished(180000));
+        const QString read = QString::fromUtf8(tvtest::ReadBytes(dir.path() / c.converted));
+        EXPECT_TRUE(read.contains(QString::fromUtf8("Áine Ní Bhriain"))) << read.toStdString();
+        EXPECT_TRUE(read.contains("1 Main St, Cork")) << read.toStdString();
+        EXPECT_TRUE(read.contains("1234.56")) << read.toStdString();
+        if (c.format == tv::ExportFormat::Rtf || c.format == tv::ExportFormat::Word)
+            EXPECT_TRUE(read.contains("Exported from Tallyvane Payroll 2025 - 02/03/2026"));
+        else
+            EXPECT_TRUE(read.contains(",-0.5,")) << read.toStdString();  // a number again
+    }
 }
 
 }  // namespace

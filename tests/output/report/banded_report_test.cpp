@@ -122,7 +122,7 @@ TEST(BandedReport, PagesRepeatTheirFurnitureAndNoBandPassesTheFooter) {
         EXPECT_TRUE(texts.contains("Employee Listing"));
         EXPECT_TRUE(texts.contains("Started"));
         EXPECT_EQ(texts.back(), QStringLiteral("Page %1").arg(n));
-        const double footerTop = 792 - def.bottomMargin - def.pageFooter.height;
+        const double footerTop = page.size.height() - def.bottomMargin - def.pageFooter.height;
         for (const tv::PageOp& op : page.ops) {
             if (op.kind != tv::PageOp::Kind::Print || op.text.startsWith("Page ")) continue;
             EXPECT_LE(op.from.y() + tv::TextHeightPt(op.font), footerTop + 0.01)

@@ -130,6 +130,7 @@ TEST(ReportWriter, DefineTableSharesTheWidthInWholeDots) {
     tv::ScriptedPrompter prompter;
     ReportWriter w(prompter);
     w.setResolution(200);
+    w.setPaper(QSizeF(612, 792));      // Letter: 8.5 inches across
     w.setMargins(1.0, 1.0, 1.0, 2.5);  // 200 to 1200 dots: 1000 wide
     tv::RecordingSink sink;
     w.startDoc(sink);
@@ -207,7 +208,7 @@ TEST(ReportWriter, AutoPageKeepsEveryLineAboveTheBottomMargin) {
     for (const auto& page : sink.pages())
         for (const auto* p : Prints(page)) {
             ++lines;
-            EXPECT_LE(p->from.y() + tv::TextHeightPt(w.font()), 792.0 - 72.0 + 0.01)
+            EXPECT_LE(p->from.y() + tv::TextHeightPt(w.font()), 842.0 - 72.0 + 0.01)
                 << p->text.toStdString();
         }
     EXPECT_EQ(lines, 150);
@@ -259,22 +260,34 @@ TEST(ReportWriter, ShadingFillsTheNextLinesBandWithoutMoving) {
     ASSERT_EQ(op.kind, tv::PageOp::Kind::Shape);
     EXPECT_EQ(op.shape.fill, std::optional<QRgb>(qRgb(200, 200, 200)));
     EXPECT_DOUBLE_EQ(op.box.left(), 72.0);
-    EXPECT_DOUBLE_EQ(op.box.right(), 612.0 - 72.0);
+    EXPECT_NEAR(op.box.right(), 595.0 - 72.0, 0.25);  // whole dots
     EXPECT_NEAR(op.box.height(), w.lineSpacing() * 72.0 / 300, 1e-9);
 }
 
-TEST(ReportWriter, LandscapePagesAreWiderThanTall) {
-    tv::ScriptedPrompter prompter;
-    ReportWriter w(prompter);
-    w.setLandscape(true);
-    tv::RecordingSink sink;
-    w.startDoc(sink);
-    w.printRight(QStringLiteral("edge"));
-    w.endDoc();
-    EXPECT_EQ(sink.pages().at(0).size, QSizeF(792, 612));
-    const auto prints = Prints(sink.pages()[0]);
-    EXPECT_NEAR(prints[0]->from.x() + tv::TextWidthPt(w.font(), QStringLiteral("edge")), 792 - 72,
-                0.3);
+// A4 unless the printer's paper is another: the right margin follows the
+// paper in both orientations.
+TEST(ReportWriter, PagesAreA4UnlessThePrinterHasOtherPaper) {
+    struct Case {
+        bool landscape;
+        QSizeF paper;  // empty: the default
+        QSizeF page;
+    };
+    for (const Case& c :
+         {Case{false, {}, {595, 842}}, Case{true, {}, {842, 595}},
+          Case{true, {612, 792}, {792, 612}}, Case{false, {792, 612}, {612, 792}}}) {
+        tv::ScriptedPrompter prompter;
+        ReportWriter w(prompter);
+        w.setLandscape(c.landscape);
+        if (!c.paper.isEmpty()) w.setPaper(c.paper);
+        tv::RecordingSink sink;
+        w.startDoc(sink);
+        w.printRight(QStringLiteral("edge"));
+        w.endDoc();
+        EXPECT_EQ(sink.pages().at(0).size, c.page);
+        const auto prints = Prints(sink.pages()[0]);
+        EXPECT_NEAR(prints[0]->from.x() + tv::TextWidthPt(w.font(), QStringLiteral("edge")),
+                    c.page.width() - 72, 0.3);
+    }
 }
 
 }  // namespace

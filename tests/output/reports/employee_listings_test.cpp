@@ -6,12 +6,14 @@
 
 #include "output/reports/employee_listings.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "data/table_names.h"
+#include "output/page_fit.h"
 #include "payrun/period_processing_fixture.h"
 
 namespace {
@@ -203,6 +205,7 @@ TEST(EmployeeListing, DisplayListOfEveryGoldenCase) {
         ASSERT_FALSE(rows.empty()) << report;
         tv::BandedReport banded(def, rows, {company, QDateTime(QDate(2025, 3, 7), QTime(9, 30))});
         const std::string dump = tv::DumpPages(tv::AllPages(banded)).toStdString();
+        EXPECT_THAT(tvtest::PageFitFaults(tv::AllPages(banded)), ::testing::IsEmpty());
         const fs::path expected = entry.path() / "expected.txt";
         if (update)
             std::ofstream(expected, std::ios::binary) << dump;

@@ -5,12 +5,14 @@
 // lists against tests/golden/<report>/demo_weeks_1_2/expected.txt (written
 // with TV_UPDATE_GOLDEN=1), their PDF text and a PNG of page 1 of each.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
 #include <fstream>
 
+#include "output/page_fit.h"
 #include "output/pdf_tools.h"
 #include "output/report/page_source.h"
 #include "output/report/report_pdf.h"
@@ -118,6 +120,43 @@ TEST(TaxSummary, AmountsPrintToTheCentAndEveryDrawingIsTheSame) {
     EXPECT_TRUE(pages[1].hasText("17,530.86"));  // bank: net less BIK
     const auto again = TaxSummaryPages(s, Weekly(2), Date::fromYmd(2025, 1, 10), prompts);
     EXPECT_EQ(DumpPages(pages), DumpPages(again));
+}
+
+// Long names, the largest amounts and every period ticked: on A4
+// landscape every column, the whole heading and every name stay inside the
+// printable area, and the "Employee Cost Summary" title is printed whole.
+TEST(TaxSummary, LongNamesLargestAmountsAndEveryPeriodStayInsideThePage) {
+    TaxSummary s;
+    s.accounts.companyName = "Ballymaloe Agricultural Machinery and Engineering Services Limited";
+    for (int i = 1; i <= 3; ++i) {
+        TaxSummaryLine l;
+        l.empNo = 999999;
+        l.name = "Bartholomew Fitzgerald-O'Callaghan Montgomery-Ní Bhriain";
+        for (Money* m : {&l.gross, &l.bik, &l.gpToDate, &l.tcToDate, &l.cumCutOff, &l.cumTax,
+                         &l.tax, &l.usc, &l.eePrsi, &l.totPrsi})
+            *m = M("999999.99");
+        l.prsiClass = "AX";
+        s.lines.push_back(l);
+    }
+    s.nominal = {{"NOMINAL123", "Very Long Deduction Description", M("999999.99"), M("999999.99")}};
+    s.totals = SumTaxSummary(s.lines);
+    ReportPeriodChoice all;
+    all.weekly = all.fortnightly = all.monthly = true;
+    all.week = 2;
+    all.fortnight = 1;
+    all.month = 1;
+    ScriptedPrompter prompts;
+    const auto pages = TaxSummaryPages(s, all, Date::fromYmd(2026, 1, 10), prompts);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].size, QSizeF(842, 595));
+    EXPECT_THAT(tvtest::PageFitFaults(pages), ::testing::IsEmpty());
+    EXPECT_TRUE(pages[0].hasText("2,999,999.97"));  // the gross total
+    EXPECT_TRUE(pages[0].hasText("AX"));
+    const QString costTitle = pages[1].allText().simplified();
+    EXPECT_TRUE(costTitle.contains("Employee Cost Summary for Week 2; Fortnight 1; Month 1"))
+        << costTitle.toStdString();
+    EXPECT_TRUE(pages[0].allText().simplified().contains(
+        "Bartholomew Fitzgerald-O'Callaghan Montgomery-Ní Bhriain"));
 }
 
 TEST(TaxCards, TaxBasisAndPeriodShareFollowTheEmployee) {
@@ -247,6 +286,7 @@ protected:
     // page 1 under the build folder and returns the PDF's text.
     std::string Outputs(PageSource& source, const std::string& report) {
         const std::string dump = DumpPages(AllPages(source)).toStdString();
+        EXPECT_THAT(tvtest::PageFitFaults(AllPages(source)), ::testing::IsEmpty()) << report;
         const fs::path golden =
             tvtest::fixturesDir().parent_path() / "golden" / report / "demo_weeks_1_2";
         if (std::getenv("TV_UPDATE_GOLDEN")) {
@@ -273,6 +313,9 @@ protected:
             << problem.toStdString();
         const tvtest::ToolResult text = tvtest::PdfText(pdf, {}, true);
         EXPECT_EQ(text.exitCode, 0) << text.err;
+        // The PDF names its paper: A4, whichever way round.
+        const tvtest::ToolResult info = tvtest::PdfInfo(pdf);
+        EXPECT_NE(info.out.find("(A4)"), std::string::npos) << report << ": " << info.out;
         return text.out;
     }
 
@@ -383,6 +426,66 @@ TEST_F(DemoReports, DeductionsReportGrandTotalsArePaymentSums) {
     EXPECT_TRUE(report.page(pages)->hasText("Grand Totals"));
     EXPECT_TRUE(report.page(pages)->hasText("37.02"));
     Outputs(report, "deductions_report");
+}
+
+// The demonstration company's figures with the longest names the employee
+// file holds and the largest amounts of a weekly payroll: every report
+// the Reports menu offers stays inside the printable area of its A4 page.
+TEST_F(DemoReports, LongNamesAndTheLargestAmountsStayInsideThePage) {
+    const QString first = "Bartholomew-Fionnan", last = "Fitzgerald-O'Callaghan";
+    const Money large = M("999999.99");
+    std::vector<PayrollInfoLine> info = LoadPayrollInformation(demo.db(), Weekly(2));
+    for (PayrollInfoLine& l : info) {
+        l.firstName = first;
+        l.lastName = last;
+        l.accountName = first + ' ' + last;
+        l.bankName = "Allied Irish Banks plc Cork Road";
+        l.netPay = l.actualPay = large;
+    }
+    std::vector<TaxCardEmployee> cards = LoadTaxCards(demo.db(), std::nullopt);
+    for (TaxCardEmployee& e : cards) {
+        e.firstName = first;
+        e.lastName = last;
+        e.annualTaxCredit = e.annualCutOff = large;
+        for (TaxCardPayment& p : e.payments)
+            for (Money* m : {&p.gross, &p.gpToDate, &p.tcToDate, &p.cumCutOff, &p.cumTax, &p.tax,
+                             &p.eePrsi, &p.erPrsi, &p.totPrsi, &p.netPay, &p.actualPay, &p.usc})
+                *m = large;
+    }
+    std::vector<DeductionEmployee> deductions = LoadDeductionsByEmployee(demo.db(), std::nullopt);
+    for (DeductionEmployee& e : deductions) {
+        e.firstName = first;
+        e.lastName = last;
+        for (DeductionPayment& p : e.payments)
+            for (Money& m : p.amounts) m = large;
+    }
+    const ReportContext context{"Ballymaloe Agricultural Machinery and Engineering Services Ltd",
+                                QDateTime(QDate(2026, 1, 10), QTime(9, 30))};
+    const std::vector<Row> infoRows = BuildPayrollInfoRows(info);
+    const std::vector<Row> cardRows = BuildTaxCardRows(cards);
+    const std::vector<Row> deductionRows = BuildDeductionRows(deductions);
+    struct Case {
+        const char* report;
+        BandedReportDef def;
+        const std::vector<Row>& rows;
+    };
+    const Case cases[] = {
+        {"payroll_information", PayrollInfoReportDef(PayrollInfoPeriodText(Weekly(2)), printed),
+         infoRows},
+        {"tax_cards", TaxCardReportDef(context.companyName, printed, cards), cardRows},
+        {"deductions_report", DeductionsReportDef(printed), deductionRows},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        ASSERT_FALSE(c.rows.empty());
+        BandedReport report(c.def, c.rows, context);
+        const std::vector<RecordedPage> pages = AllPages(report);
+        EXPECT_EQ(pages.at(0).size.width() + pages.at(0).size.height(), 595.0 + 842.0);
+        EXPECT_THAT(tvtest::PageFitFaults(pages), ::testing::IsEmpty());
+        QString text;
+        for (const RecordedPage& p : pages) text += p.allText();
+        EXPECT_TRUE(text.contains("999,999.99")) << text.toStdString();
+    }
 }
 
 TEST_F(DemoReports, TaxCalendarShowsProcessedWeeks) {

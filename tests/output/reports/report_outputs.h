@@ -1,9 +1,10 @@
 #pragma once
-// What every report test does with a finished report: its display list
-// against tests/golden/<report>/<case>/expected.txt (written with
-// TV_UPDATE_GOLDEN=1), a PNG of page 1 under the build folder to be looked
-// at, and the PDF's text (through pdftotext).
+// What every report test does with a finished report: every item inside
+// the printable area (page_fit.h), its display list against
+// tests/golden/<report>/<case>/expected.txt (written with TV_UPDATE_GOLDEN=1), a PNG of page 1
+// under the build folder to be looked at, and the PDF's text (through pdftotext).
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "common/test_support.h"
+#include "output/page_fit.h"
 #include "output/pdf_tools.h"
 #include "output/report/page_source.h"
 #include "output/report/recorded_pages.h"
@@ -25,6 +27,7 @@ inline std::string ReportOutputs(tv::PageSource& source, const std::string& repo
                                  const std::string& goldenCase, const std::filesystem::path& out) {
     namespace fs = std::filesystem;
     const std::string dump = tv::DumpPages(tv::AllPages(source)).toStdString();
+    EXPECT_THAT(PageFitFaults(tv::AllPages(source)), ::testing::IsEmpty()) << report;
     const fs::path golden = fixturesDir().parent_path() / "golden" / report / goldenCase;
     if (std::getenv("TV_UPDATE_GOLDEN")) {
         fs::create_directories(golden);
@@ -48,6 +51,9 @@ inline std::string ReportOutputs(tv::PageSource& source, const std::string& repo
         << problem.toStdString();
     const ToolResult text = PdfText(pdf, {}, true);
     EXPECT_EQ(text.exitCode, 0) << text.err;
+    // The PDF names its paper: A4, whichever way round.
+    const ToolResult info = PdfInfo(pdf);
+    EXPECT_NE(info.out.find("(A4)"), std::string::npos) << report << ": " << info.out;
     return text.out;
 }
 

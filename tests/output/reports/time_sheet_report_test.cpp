@@ -5,12 +5,14 @@
 
 #include "output/reports/time_sheet_report.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "common/test_support.h"
+#include "output/page_fit.h"
 #include "payrun/period_processing_fixture.h"
 
 namespace {
@@ -148,6 +150,7 @@ TEST(TimeSheetReport, DisplayListOfEveryGoldenCase) {
         const std::vector<tv::Row> rows = tv::BuildTimeSheetRows(employees, interval);
         tv::BandedReport report(tv::TimeSheetReportDef(interval, week, printed), rows, {});
         const std::string dump = tv::DumpPages(tv::AllPages(report)).toStdString();
+        EXPECT_THAT(tvtest::PageFitFaults(tv::AllPages(report)), ::testing::IsEmpty());
         const fs::path expected = entry.path() / "expected.txt";
         if (update)
             std::ofstream(expected, std::ios::binary) << dump;

@@ -224,8 +224,18 @@ TEST_F(EhecsForm, SaveClosesTheFormLoadFillsItAndExportWritesTheChosenFile) {
     EXPECT_EQ(again->controller().survey().cells[*EhecsCellIndex("TrExp")],
               Money::parseOrThrow("1234.56"));
 
-    prompts_.answerPath(out.path() / "survey.csv");
-    again->btnExport->click();
+    // The format chooser opens on Excel; the file's name chooses CSV.
+    {
+        int choosers = 0;
+        ScopedModalRunner chooser([&](QDialog& d) {
+            ++choosers;
+            EXPECT_EQ(d.objectName(), "TExportFormatForm");
+            return int(QDialog::Accepted);
+        });
+        prompts_.answerPath(out.path() / "survey.csv");
+        again->btnExport->click();
+        EXPECT_EQ(choosers, 1);
+    }
     std::ifstream csv(out.path() / "survey.csv", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(csv)), {});
     EXPECT_NE(text.find("Other labour costs - Training costs,\"1,235\""), std::string::npos);

@@ -19,6 +19,8 @@
 #include <filesystem>
 
 #include "common/layout_check.h"
+#include "common/quiet_settings.h"
+#include "output/page_fit.h"
 #include "payrun/period_processing.h"
 #include "payrun/period_processing_fixture.h"
 #include "platform/prompts.h"
@@ -26,7 +28,8 @@
 #include "rules/program_today.h"
 #include "ui/enquiry/enquiry_commands.h"
 #include "ui/kit/modal_runner.h"
-#include "ui/report/report_form.h"
+#include "ui/report/report_font_form.h"
+#include "ui/report/report_preview_form.h"
 
 namespace {
 
@@ -164,8 +167,14 @@ TEST_F(EnquiryForms, ColumnDialogHidesAndShowsAndLayoutsSaveAndLoad) {
     EXPECT_EQ(again.RptName, "mine");
 
     // Export asks first, then writes what the grid shows.
-    prompts.answer(PromptButton::Yes).answerPath(layouts.path() / "shown.csv");
-    again.ExportEnqGrid();
+    {
+        ScopedModalRunner chooser([](QDialog& d) {
+            EXPECT_EQ(d.objectName(), "TExportFormatForm");
+            return int(QDialog::Accepted);
+        });
+        prompts.answer(PromptButton::Yes).answerPath(layouts.path() / "shown.csv");
+        again.ExportEnqGrid();
+    }
     const std::string csv = tvtest::ReadBytes(layouts.path() / "shown.csv");
     EXPECT_NE(csv.find("Emp No.,Net Pay"), std::string::npos) << csv;
     EXPECT_EQ(csv.find("First Name"), std::string::npos);
@@ -174,13 +183,21 @@ TEST_F(EnquiryForms, ColumnDialogHidesAndShowsAndLayoutsSaveAndLoad) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Export this selection ?"), texts.end());
 }
 
-TEST_F(EnquiryForms, PaymentsPrintWithSubTotalsThroughThePreview) {
+// As a new user would: the payments book with every column printed with
+// sub-totals, the Report Preview opened from it, the detail font changed,
+// and the changed font there again at the next opening of the same title.
+TEST_F(EnquiryForms, PaymentsPrintEveryColumnThroughTheReportPreviewWhichRemembersItsFonts) {
+    tvtest::QuietSettings settings(layouts.path() / "settings");
     TEnquiryForm form(demo.db(), "Demo", layouts.path());
     form.openBook(6);
-    form.focusColumn(Col(form.view().layout(), "EMPNO"));
+    EnquiryLayout& layout = form.view().layout();
+    for (int i = 0; i < layout.size(); ++i) layout.setVisible(i, true);
+    form.view().refresh();
+    form.focusColumn(Col(layout, "EMPNO"));
     form.Addtosort1Click();
-    int previews = 0;
-    QString pageText;
+    std::vector<double> detailSizes;  // the detail font each preview opened with
+    QString pages;
+    int bands = 0;
     ScopedModalRunner runner([&](QDialog& d) {
         if (auto* p = dynamic_cast<TEnquiryPrintForm*>(&d)) {
             EXPECT_EQ(p->EditRptTitle->text(), "Enquiry - Payments");
@@ -190,18 +207,49 @@ TEST_F(EnquiryForms, PaymentsPrintWithSubTotalsThroughThePreview) {
             p->DisplayButtonClick();
             return p->result();
         }
-        auto& preview = dynamic_cast<TfrmReport&>(d);
-        ++previews;
-        fs::create_directories(kPng);
-        EXPECT_TRUE(preview.shownImage().save(
-            QString::fromStdString((kPng / "printed_page.png").string())));
-        pageText = preview.preview().shownPage()->allText();
-        return int(QDialog::Accepted);
+        if (auto* fonts = dynamic_cast<TReportFontForm*>(&d)) {
+            fonts->changeClick(3);
+            fonts->closeClick();
+            return fonts->result();
+        }
+        auto& preview = dynamic_cast<TReportPreviewForm&>(d);
+        detailSizes.push_back(preview.fonts().detail.pointSize);
+        EXPECT_EQ(preview.windowTitle(), "Report Preview");
+        EXPECT_EQ(preview.Heading1Panel->text(), "Demo");
+        EXPECT_EQ(preview.NameLabel->text(), "Enquiry - Payments");
+        EXPECT_TRUE(preview.ExportButton->isVisibleTo(&preview));
+        EXPECT_EQ(preview.zoom(), 150);
+        const std::vector<RecordedPage> printed = preview.pages();
+        for (const RecordedPage& page : printed) pages += page.allText();
+        EXPECT_THAT(tvtest::PageFitFaults(printed), ::testing::IsEmpty());
+        if (detailSizes.size() == 1) {
+            fs::create_directories(kPng);
+            preview.resize(1200, 760);
+            preview.grab().save(QString::fromStdString((kPng / "report_preview.png").string()));
+            preview.setFontChooser([](const FontSpec& current, bool fixedPitch) {
+                EXPECT_TRUE(fixedPitch);
+                FontSpec f = current;
+                f.pointSize = 9;
+                return std::optional<FontSpec>(f);
+            });
+            prompts.answer(PromptButton::Yes);  // "Save Changes? "
+            preview.FontButtonClick();
+            EXPECT_EQ(preview.zoom(), 100);
+            bands = int(printed.size());
+        }
+        preview.CloseButton->click();
+        return preview.result();
     });
     form.PrintButtonClick();
-    EXPECT_EQ(previews, 1);
-    EXPECT_TRUE(pageText.contains("Subtotal for 1 ")) << pageText.toStdString();
-    EXPECT_TRUE(pageText.contains("Grand Totals"));
+    form.PrintButtonClick();
+    ASSERT_EQ(detailSizes.size(), 2u);
+    EXPECT_EQ(detailSizes[0], DefaultReportFonts().detail.pointSize);
+    EXPECT_EQ(detailSizes[1], 9);  // remembered under the report's title
+    EXPECT_GT(bands, 1);           // every column, in page bands
+    EXPECT_TRUE(pages.contains("Subtotal for 1 ")) << pages.toStdString();
+    EXPECT_TRUE(pages.contains("Grand Totals"));
+    for (const char* heading : {"USC", "LPT", "Gross Pay", "Net Pay"})
+        EXPECT_TRUE(pages.contains(heading)) << heading;
 }
 
 TEST_F(EnquiryForms, PrintingNothingSaysSoAndShowsNoPreview) {

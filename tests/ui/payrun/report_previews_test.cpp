@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QProcess>
 #include <QPushButton>
 #include <filesystem>
@@ -19,6 +21,7 @@
 #include "ui/employees/employee_reports.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/payrun/time_sheet_report_window.h"
+#include "ui/report/report_export.h"
 #include "ui/report/report_form.h"
 
 namespace {
@@ -26,6 +29,10 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kPngDir = TV_PAYRUN_PNG_DIR;
+
+// The formats the export's chooser is set to, in order (nullopt: the
+// clipboard); when none is left it keeps its preselected Excel.
+std::vector<std::optional<tv::ExportFormat>> chooseNext;
 
 // What one preview showed: its title, first page text and page count.
 struct Shown {
@@ -39,6 +46,13 @@ std::vector<Shown> Previews(const std::string& name, const std::function<void()>
                             const std::function<void(tv::TfrmReport&)>& inside = {}) {
     std::vector<Shown> shown;
     tv::ScopedModalRunner runner([&](QDialog& d) {
+        if (auto* chooser = dynamic_cast<tv::TExportFormatForm*>(&d)) {
+            if (!chooseNext.empty()) {
+                chooser->choose(chooseNext.front());
+                chooseNext.erase(chooseNext.begin());
+            }
+            return int(QDialog::Accepted);
+        }
         auto& form = dynamic_cast<tv::TfrmReport&>(d);
         fs::create_directories(kPngDir);
         EXPECT_TRUE(
@@ -69,32 +83,43 @@ protected:
     tvtest::TempDir out;
 };
 
-TEST_F(ReportPreviews, CurrentListingPreviewsAndExportsAsWorkbookAndCsv) {
+// The chooser offers every format; the file name's extension decides, and
+// a name without one takes the chosen format's.
+TEST_F(ReportPreviews, CurrentListingPreviewsAndExportsInEveryChosenFormat) {
+    using F = tv::ExportFormat;
+    chooseNext = {F::Xlsx, F::Text, F::Xlsx, F::Word, F::Dif, std::nullopt};
     prompts.answerPath(out.path() / "listing.xlsx")
-        .answerPath(out.path() / "book")  // no extension: a workbook
+        .answerPath(out.path() / "book")  // no extension: the chosen text
         .answerPath(out.path() / "listing.csv")
-        .answerPath(out.path() / "listing.doc");
+        .answerPath(out.path() / "listing")  // Word: rich text in a .doc
+        .answerPath(out.path() / "listing.dif");
     prompts.answer(tv::PromptButton::Ok);
     const auto shown = Previews(
         "current_listing", [&] { tv::ShowEmployeeListing(demo.db(), 'C'); },
         [](tv::TfrmReport& form) {
             auto* exp = form.findChild<QPushButton*>("btnExport");
             ASSERT_NE(exp, nullptr);
-            for (int i = 0; i < 4; ++i) exp->click();
+            for (int i = 0; i < 6; ++i) exp->click();
         });
     ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(chooseNext.empty());
     EXPECT_TRUE(shown[0].text.contains("Current Employee Listing"));
     EXPECT_TRUE(shown[0].text.contains("07/03/2025"));
     EXPECT_TRUE(shown[0].text.contains("780.00"));  // employee 1's rate
     EXPECT_TRUE(fs::exists(out.path() / "listing.xlsx"));
-    EXPECT_TRUE(fs::exists(out.path() / "book.xlsx"));
-    EXPECT_FALSE(fs::exists(out.path() / "listing.doc"));
+    const std::string text = tvtest::ReadBytes(out.path() / "book.txt");
+    EXPECT_NE(text.find("780.00"), std::string::npos) << text;
     const std::string csv = tvtest::ReadBytes(out.path() / "listing.csv");
     EXPECT_NE(csv.find("No.,Name,Address,PPS No,Email,Dept,Rate,Gross To Date"), std::string::npos);
     EXPECT_NE(csv.find(",780.00,"), std::string::npos);
-    ASSERT_FALSE(prompts.shownTexts().empty());
-    EXPECT_NE(prompts.shownTexts().back().find("choose a file name ending .xlsx, .csv or .html"),
+    EXPECT_EQ(tvtest::ReadBytes(out.path() / "listing.doc").rfind("{\\rtf1", 0), 0u);
+    EXPECT_NE(tvtest::ReadBytes(out.path() / "listing.dif").find("0,780.00\r\nV"),
               std::string::npos);
+    ASSERT_FALSE(prompts.shownTexts().empty());
+    EXPECT_EQ(prompts.shownTexts().back(), tv::kCopiedMessage);
+    const QString pasted = QApplication::clipboard()->text();
+    EXPECT_TRUE(pasted.startsWith("No.\tName\tAddress")) << pasted.left(80).toStdString();
+    EXPECT_TRUE(pasted.contains("\t780.00\t"));
 }
 
 TEST_F(ReportPreviews, TheOtherReportsPreviewOrSayThereIsNothingToReport) {

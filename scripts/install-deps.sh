@@ -10,6 +10,7 @@ PACKAGES=(
   fonts-dejavu-core xvfb xauth poppler-utils unzip libxml2-utils
   python3-dbf python3-stdnum python3-aiosmtpd python3-cryptography python3-jsonschema python3-openpyxl 7zip xdg-utils
   openssl clang-format libdbd-xbase-perl pgdbf
+  libreoffice-writer-nogui libreoffice-calc-nogui
 )
 
 missing=()

@@ -91,20 +91,34 @@ void CopyTableFiles(const fs::path& from, const fs::path& to, std::string_view t
     }
 }
 
-// The record count a .dbf file's header gives (bytes 4-7, little endian).
-std::optional<std::uint32_t> HeaderRecordCount(const fs::path& dbf) {
+// The records of a .dbf file that are not marked deleted, read straight
+// from the file (the count at bytes 4-7, the header length at 8-9, the
+// record length at 10-11, each record's first byte "*" when deleted);
+// nullopt when the file does not hold its header.
+std::optional<std::uint32_t> LiveRecordCount(const fs::path& dbf) {
     std::ifstream in(dbf, std::ios::binary);
-    unsigned char head[8] = {};
+    unsigned char head[12] = {};
     if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
-    return std::uint32_t{head[4]} | std::uint32_t{head[5]} << 8 | std::uint32_t{head[6]} << 16 |
-           std::uint32_t{head[7]} << 24;
+    const std::uint32_t count = std::uint32_t{head[4]} | std::uint32_t{head[5]} << 8 |
+                                std::uint32_t{head[6]} << 16 | std::uint32_t{head[7]} << 24;
+    const std::uint32_t headerLength = std::uint32_t{head[8]} | std::uint32_t{head[9]} << 8;
+    const std::uint32_t recordLength = std::uint32_t{head[10]} | std::uint32_t{head[11]} << 8;
+    std::uint32_t live = 0;
+    for (std::uint32_t r = 0; r < count; ++r) {
+        in.seekg(std::streamoff(headerLength) + std::streamoff(r) * recordLength);
+        char flag = 0;
+        if (!in.get(flag)) break;
+        if (flag != '*') ++live;
+    }
+    return live;
 }
 
 // Last year's tables the import takes, copied into `into` and checked
 // there as opening a company checks its tables: each one is present (the
 // PRSA providers and schemes only when last year's company has them) and
 // none is shorter or longer than its header says.  The records each
-// holds, by table.  Last year's company itself is only read.
+// holds (deleted ones aside), by table.  Last year's company itself is
+// only read.
 std::map<std::string, std::uint32_t> CopyWholeLastYearTables(const fs::path& from,
                                                              const fs::path& into,
                                                              const LastYearImportOptions& o) {
@@ -122,9 +136,9 @@ std::map<std::string, std::uint32_t> CopyWholeLastYearTables(const fs::path& fro
             if (table == tbl::PrsaProv || table == tbl::PrsaSchem) continue;
             refuse("its table " + table + " is missing.");
         }
-        const std::optional<std::uint32_t> count = HeaderRecordCount(*dbf);
-        if (!count) refuse("the file of its table " + table + " is shorter than its own header.");
-        counts[table] = *count;
+        const std::optional<std::uint32_t> live = LiveRecordCount(*dbf);
+        if (!live) refuse("the file of its table " + table + " is shorter than its own header.");
+        counts[table] = *live;
         for (std::string_view ext : {".DBF", ".FPT"})
             if (const auto f = FindFileIgnoringCase(from, table + std::string(ext)))
                 CopyFileOver(*f, into / f->filename());
@@ -143,12 +157,13 @@ std::map<std::string, std::uint32_t> CopyWholeLastYearTables(const fs::path& fro
     return counts;
 }
 
-// The staged tables hold every record last year's held.
+// The staged tables hold every record last year's held (a structure
+// update leaves deleted ones behind).
 void CompareRecordCounts(const fs::path& staging,
                          const std::map<std::string, std::uint32_t>& counts) {
     xbase::Database db(staging);
     for (const auto& [table, expected] : counts) {
-        const std::uint32_t got = db.openTable(table, xbase::OpenMode::Exclusive)->recordCount();
+        const auto got = static_cast<std::uint32_t>(db.cursor(table).count());
         db.closeTable(table);
         if (got != expected)
             throw std::runtime_error("The table " + table + " of last year's company holds " +

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <stdexcept>
 #include <system_error>
 
@@ -87,6 +89,88 @@ void CopyTableFiles(const fs::path& from, const fs::path& to, std::string_view t
         std::error_code ec;
         fs::remove(*cdx, ec);
     }
+}
+
+// The records of a .dbf file that are not marked deleted, read straight
+// from the file (the count at bytes 4-7, the header length at 8-9, the
+// record length at 10-11, each record's first byte "*" when deleted);
+// nullopt when the file does not hold its header.
+std::optional<std::uint32_t> LiveRecordCount(const fs::path& dbf) {
+    std::ifstream in(dbf, std::ios::binary);
+    unsigned char head[12] = {};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
+    const std::uint32_t count = std::uint32_t{head[4]} | std::uint32_t{head[5]} << 8 |
+                                std::uint32_t{head[6]} << 16 | std::uint32_t{head[7]} << 24;
+    const std::uint32_t headerLength = std::uint32_t{head[8]} | std::uint32_t{head[9]} << 8;
+    const std::uint32_t recordLength = std::uint32_t{head[10]} | std::uint32_t{head[11]} << 8;
+    std::uint32_t live = 0;
+    for (std::uint32_t r = 0; r < count; ++r) {
+        in.seekg(std::streamoff(headerLength) + std::streamoff(r) * recordLength);
+        char flag = 0;
+        if (!in.get(flag)) break;
+        if (flag != '*') ++live;
+    }
+    return live;
+}
+
+// Last year's tables the import takes, copied into `into` and checked
+// there as opening a company checks its tables: each one is present (the
+// PRSA providers and schemes only when last year's company has them) and
+// none is shorter or longer than its header says.  The records each
+// holds (deleted ones aside), by table.  Last year's company itself is
+// only read.
+std::map<std::string, std::uint32_t> CopyWholeLastYearTables(const fs::path& from,
+                                                             const fs::path& into,
+                                                             const LastYearImportOptions& o) {
+    const auto refuse = [&](const std::string& why) {
+        throw std::runtime_error("Last year's company in " + from.string() +
+                                 " cannot be imported: " + why);
+    };
+    std::error_code ec;
+    fs::create_directories(into, ec);
+    if (ec) throw std::runtime_error("Unable to create " + into.string() + "!");
+    std::map<std::string, std::uint32_t> counts;
+    for (const std::string& table : LastYearImportTables(o)) {
+        const auto dbf = FindFileIgnoringCase(from, table + ".DBF");
+        if (!dbf) {
+            if (table == tbl::PrsaProv || table == tbl::PrsaSchem) continue;
+            refuse("its table " + table + " is missing.");
+        }
+        const std::optional<std::uint32_t> live = LiveRecordCount(*dbf);
+        if (!live) refuse("the file of its table " + table + " is shorter than its own header.");
+        counts[table] = *live;
+        for (std::string_view ext : {".DBF", ".FPT"})
+            if (const auto f = FindFileIgnoringCase(from, table + std::string(ext)))
+                CopyFileOver(*f, into / f->filename());
+    }
+    std::vector<std::string> trimmed;
+    for (const TableShortfall& f : CheckTableFileLengths(into, &trimmed)) {
+        if (f.headerIncomplete)
+            refuse("the file of its table " + f.table + " is shorter than its own header.");
+        if (!f.headerProblem.empty()) refuse("its table " + f.table + ": " + f.headerProblem);
+        refuse("its table " + f.table + " is cut short: its header counts " +
+               std::to_string(f.headerCount) + " records but the file holds only " +
+               std::to_string(f.recordsInFile) + ".");
+    }
+    // An import takes no table that lost even a part of a record.
+    if (!trimmed.empty()) refuse("its table " + trimmed.front() + " ends in a part of a record.");
+    return counts;
+}
+
+// The staged tables hold every record last year's held (a structure
+// update leaves deleted ones behind).
+void CompareRecordCounts(const fs::path& staging,
+                         const std::map<std::string, std::uint32_t>& counts) {
+    xbase::Database db(staging);
+    for (const auto& [table, expected] : counts) {
+        const auto got = static_cast<std::uint32_t>(db.cursor(table).count());
+        db.closeTable(table);
+        if (got != expected)
+            throw std::runtime_error("The table " + table + " of last year's company holds " +
+                                     std::to_string(expected) + " records but " +
+                                     std::to_string(got) + " were copied.");
+    }
+    db.closeAll();
 }
 
 bool Blank(const xbase::Cursor& c, std::string_view field) {
@@ -376,8 +460,12 @@ void ImportLastYearCompany(const fs::path& fromFolder, const fs::path& target,
     for (const std::string& name : CatalogueFilesPresent(base))
         CopyFileOver(base / name, staging / name);
     stage();
+    const fs::path checked = staging / "LastYear";
+    const std::map<std::string, std::uint32_t> counts =
+        CopyWholeLastYearTables(fromFolder, checked, o);
     for (const std::string& table : LastYearImportTables(o))
-        CopyTableFiles(fromFolder, staging, table);
+        CopyTableFiles(checked, staging, table);
+    RemoveQuietly(checked);
     stage();
 
     {
@@ -390,6 +478,7 @@ void ImportLastYearCompany(const fs::path& fromFolder, const fs::path& target,
                                          "date.");
         db.closeAll();
     }
+    CompareRecordCounts(staging, counts);
     stage();
     xbase::EngineSettings settings;
     settings.writesNeedGroup = true;

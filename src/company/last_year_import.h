@@ -85,8 +85,12 @@ bool IsLastYearDataVersion(std::string_view version);
 // emptied from the company record.  `step` runs before each stage of the
 // build and before every step of the move into place (tests stop the
 // process there).  The caller holds the locks and has closed the target's
-// tables.  Throws std::runtime_error on failure; the target is then as it
-// was.
+// tables.  Last year's tables are refused, naming the table, before
+// anything is built when one the import takes is missing (the PRSA
+// providers and schemes may be), shorter than its header says or longer,
+// or its header does not describe it (the checks of opening a company);
+// and the records of each copied table are counted against last year's.
+// Throws std::runtime_error on failure; the target is then as it was.
 void ImportLastYearCompany(const std::filesystem::path& fromFolder,
                            const std::filesystem::path& target,
                            const std::filesystem::path& templateFolder,

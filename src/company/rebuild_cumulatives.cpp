@@ -24,6 +24,7 @@ struct Totals {
     Money pay, tax, net, actual, eePrsi, erPrsi, nonTaxable, nonGross, netTaxable, taxable,
         taxCredit;
     Money uscPay, uscPaid, lptPaid, dbNonTax, erPrsa, medInsBik;
+    Money cutOff;  // the standard-rate cut-off used to date (the last payment's)
     std::int64_t insWeeks = 0;
     int lastProc = 0;
 };
@@ -208,6 +209,7 @@ void AddPayments(RebuildTables& t, std::int64_t empNo, Totals& s) {
                                        static_cast<int>(p.getInt(fld::MONTHNO)), holidays);
         const CutOffs cut = PaymentCutOffs(p, holidays, priorCutOff);
         priorCutOff = cut.cumulative;
+        s.cutOff = cut.cumulative;
 
         p.edit();
         p.setMoney(fld::EE_RSI_TD, s.eePrsi);
@@ -258,6 +260,8 @@ void WriteEmployeeTotals(xbase::Cursor& e, const Totals& s) {
     e.setMoney(fld::CUMDBNTX, s.dbNonTax);
     e.setMoney(fld::CumERPSA, s.erPrsa);
     e.setMoney(fld::MEDINSBIK, s.medInsBik);
+    // The next sheet's cumulative cut-off builds on this one.
+    e.setMoney(fld::CUMCUTOFF, s.cutOff);
     e.setInt(fld::INSWEEKS, s.insWeeks);
     e.setInt(fld::LASTPROC, s.lastProc);
     e.post();

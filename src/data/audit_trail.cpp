@@ -198,4 +198,17 @@ AuditClock SetAuditClock(AuditClock clock) {
     return previous;
 }
 
+std::string PaymentMethodChangeText(std::string_view oldMethod, std::string_view newMethod) {
+    return "From " + std::string(oldMethod) + " to " + std::string(newMethod);
+}
+
+std::optional<std::string> PaymentMethodBefore(std::string_view audDet2) {
+    constexpr std::string_view from = "From ";
+    if (!audDet2.starts_with(from)) return std::nullopt;
+    const std::string_view rest = audDet2.substr(from.size());
+    const std::size_t to = rest.find(" to ");
+    if (to == std::string_view::npos) return std::nullopt;
+    return std::string(rest.substr(0, to));
+}
+
 }  // namespace tv

@@ -16,6 +16,7 @@
 // (no company open, the file in use) reaches the caller as
 // xbase::XbaseError, and the cursor is left ready for another row.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,6 +46,16 @@ void WritePaymentAuditEntry(xbase::Cursor& audit, std::string_view audAction,
 void WriteEmployeeIdAuditEntry(xbase::Cursor& audit, std::string_view audAction,
                                std::string_view audDet1, std::string_view audDet2,
                                std::string_view audType, std::string_view ppsNumber, int empNo);
+
+// A change of an employee's payment method is recorded by an employee row
+// ("E", its copy holding the new method) whose AUDDET1 is
+// kPaymentMethodChanged and whose AUDDET2 names the old and the new
+// method: "From D to C".  Reports of earlier periods read the old one.
+inline constexpr std::string_view kPaymentMethodChanged = "Payment Method Changed";
+std::string PaymentMethodChangeText(std::string_view oldMethod, std::string_view newMethod);
+// The old method of such a row's AUDDET2 ("" for none); nullopt when the
+// text is not one.
+std::optional<std::string> PaymentMethodBefore(std::string_view audDet2);
 
 // The user name of the process and the computer name, from the operating
 // system; "N/A" when it gives none.

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "company/identifier_tables.h"
+#include "data/audit_trail.h"
 #include "data/catalogue.h"
 #include "data/data_module.h"
 #include "data/null_init.h"
@@ -391,9 +392,16 @@ void EmployeeController::writeRecord(const std::function<void(CompanyAction&)>& 
     if (!SeekBy(emp, key::EmployeeByNumber(empNo())))
         throw std::runtime_error("Employee " + std::to_string(empNo()) + " has gone.");
     if (employee.changed()) {
+        const std::string oldMethod = TrimBlanks(emp.getString(fld::PAYMETHOD));
         emp.edit();
         employee.writeChanges(emp);
         action.auditEmployee("Edit", "Employee Details", fullName(), "E", emp);
+        // The row above holds the new method only; the reports of earlier
+        // periods need the method it replaced.
+        if (const std::string newMethod = TrimBlanks(emp.getString(fld::PAYMETHOD));
+            newMethod != oldMethod)
+            action.auditEmployee("Edit", kPaymentMethodChanged,
+                                 PaymentMethodChangeText(oldMethod, newMethod), "E", emp);
         emp.post();
     }
     const auto writeSatellite = [&](std::string_view table, const RecordBuffer& buffer,

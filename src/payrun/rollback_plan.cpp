@@ -78,7 +78,6 @@ RollbackPlan PlanRollback(const std::vector<RollbackPayment>& payments, int from
 
     Money dbNonTax, uscPaid, lptPaid, glGross, prsaEr, medInsBik;
     int insWeeks = 0;
-    int highestPayslip = 0;
     for (const RollbackPayment& p : plan.rolledBack) {
         CheckSubmission(p, lines, plan);
         dbNonTax += p.dbNonTax;
@@ -95,15 +94,11 @@ RollbackPlan PlanRollback(const std::vector<RollbackPayment>& payments, int from
             if (!IsBlank(p.classes[i])) plan.classWeeks[ClassKey(p.classes[i])] += p.classWeeks[i];
         }
         if (p.taxBasis == "E" && p.payNdx == "01") ++plan.emergencyPeriods;
-        highestPayslip = std::max(highestPayslip, p.payslipNo);
     }
 
     RollbackTotals& t = plan.totals;
     const auto remaining = static_cast<std::size_t>(start - payments.begin());
     plan.nothingLeft = remaining == 0;
-    int lastRemainingPayslip = 0;
-    for (std::size_t i = 0; i < remaining; ++i)
-        lastRemainingPayslip = std::max(lastRemainingPayslip, payments[i].payslipNo);
     if (plan.nothingLeft) {
         for (std::string_view f :
              {fld::CumNonGP, fld::CumNetTxlPay, fld::CumTaxable, fld::CumERPSA, fld::CUMPAY,
@@ -132,10 +127,10 @@ RollbackPlan PlanRollback(const std::vector<RollbackPayment>& payments, int from
     t.emergencyWeeks = employee.emergencyWeeks > plan.emergencyPeriods
                            ? employee.emergencyWeeks - plan.emergencyPeriods
                            : 0;
-    // The payslip numbers of the rolled-back payments are handed out again
-    // when nothing took a number after them; otherwise the counter stays.
-    t.lastPayslipNo =
-        employee.lastPayslipNo == highestPayslip ? lastRemainingPayslip : employee.lastPayslipNo;
+    // A payslip number is never handed out twice in a year: the numbers of
+    // the rolled-back payments stay taken, so a recalled payment keeps its
+    // own and a re-entered week gets a new one.
+    t.lastPayslipNo = employee.lastPayslipNo;
     return plan;
 }
 

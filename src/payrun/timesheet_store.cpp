@@ -115,6 +115,15 @@ void WriteLineFields(xbase::Cursor& g, const StoredSheet& s, const PayLine& l) {
     g.setString(fld::ItemType, l.itemType);
 }
 
+// Takes the line out of its sheet, then deletes it.
+void RemoveLine(xbase::Cursor& gross, std::uint32_t recNo) {
+    if (recNo == 0 || !gross.go(recNo)) return;
+    gross.edit();
+    gross.setInt(fld::WEEKNO, 0);
+    gross.post();
+    gross.deleteRecord();
+}
+
 void WriteOneSheet(xbase::Cursor& weekly, xbase::Cursor& gross, SheetWrite& write) {
     StoredSheet& s = *write.sheet;
     if (write.deleteSheet) {
@@ -126,8 +135,7 @@ void WriteOneSheet(xbase::Cursor& weekly, xbase::Cursor& gross, SheetWrite& writ
             lines.push_back(gross.recNo());
         gross.clearScope();
         gross.setTag("");
-        for (std::uint32_t recNo : lines)
-            if (gross.go(recNo)) gross.deleteRecord();
+        for (std::uint32_t recNo : lines) RemoveLine(gross, recNo);
         if (s.recNo && weekly.go(s.recNo)) weekly.deleteRecord();
         return;
     }
@@ -141,8 +149,7 @@ void WriteOneSheet(xbase::Cursor& weekly, xbase::Cursor& gross, SheetWrite& writ
         ZeroNullFields(weekly);
         s.recNo = weekly.recNo();
     }
-    for (std::uint32_t recNo : write.removedLines)
-        if (recNo && gross.go(recNo)) gross.deleteRecord();
+    for (std::uint32_t recNo : write.removedLines) RemoveLine(gross, recNo);
     if (!write.lines) return;
     for (PayLine& l : *write.lines) {
         if (l.recNo && gross.go(l.recNo)) {

@@ -134,7 +134,10 @@ struct SheetWrite {
 };
 
 // One write group: every sheet write, then the audit row ("Action", the two
-// detail texts, type "P").  On failure nothing is written and the error
+// detail texts, type "P").  A pay line removed, alone or with its sheet,
+// leaves the sheet (its week becomes 0) before it is deleted: the deleted
+// lines that still carry a sheet's key are the ones a rollback took, which
+// a recall brings back.  On failure nothing is written and the error
 // (xbase::XbaseError) reaches the caller.
 void WriteSheets(xbase::Database& db, std::vector<SheetWrite>& writes, std::string_view auditAction,
                  std::string_view auditDet1, std::string_view auditDet2);

@@ -546,6 +546,87 @@ TEST(LastYearImportController, ABackupIsCheckedAsARestoreChecksIt) {
     }
 }
 
+// Every regular file under `folder`, by relative path, with its bytes.
+std::map<std::string, std::string> TreeBytes(const fs::path& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file())
+            out[fs::relative(e.path(), folder).string()] = tvtest::ReadAll(e.path());
+    return out;
+}
+
+// The header and record lengths of a .dbf file.
+std::pair<std::size_t, std::size_t> DbfLayout(const fs::path& dbf) {
+    const std::string bytes = tvtest::ReadAll(dbf);
+    const auto u16 = [&](std::size_t at) {
+        return std::size_t(static_cast<unsigned char>(bytes[at])) |
+               std::size_t(static_cast<unsigned char>(bytes[at + 1])) << 8;
+    };
+    return {u16(8), u16(10)};
+}
+
+// Last year's company, made by the program's own processing, damaged
+// three ways and imported from its folder and from a backup of it: each
+// import is refused naming the table, and this year's folder is byte for
+// byte as it was.
+TEST(LastYearImportController, ADamagedTableOfLastYearIsRefusedAndNothingWritten) {
+    struct Case {
+        const char* what;
+        const char* table;
+        std::function<void(const fs::path& from)> damage;
+        const char* named;  // what the message says of the table
+    };
+    const auto dbf = [](const fs::path& from, const char* table) {
+        return *FindFileIgnoringCase(from, std::string(table) + ".DBF");
+    };
+    const Case cases[] = {
+        {"EMPLOYEE cut to half", "EMPLOYEE",
+         [&](const fs::path& from) {
+             const fs::path f = dbf(from, "EMPLOYEE");
+             const auto [header, record] = DbfLayout(f);
+             fs::resize_file(f, header + record * 4);
+         },
+         "EMPLOYEE is cut short"},
+        {"EMPLOYEE removed", "EMPLOYEE",
+         [&](const fs::path& from) {
+             fs::remove(dbf(from, "EMPLOYEE"));
+             if (const auto fpt = FindFileIgnoringCase(from, "EMPLOYEE.FPT")) fs::remove(*fpt);
+         },
+         "EMPLOYEE is missing"},
+        {"RATES1 three records longer than its header", "RATES1",
+         [&](const fs::path& from) {
+             const fs::path f = dbf(from, "RATES1");
+             const auto [header, record] = DbfLayout(f);
+             std::string bytes = tvtest::ReadAll(f);
+             if (!bytes.empty() && bytes.back() == '\x1a') bytes.pop_back();
+             bytes += std::string(record * 3, ' ');
+             tvtest::WriteAll(f, bytes);
+         },
+         "RATES1"},
+    };
+    for (const Case& c : cases) {
+        for (const bool fromBackup : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) +
+                         (fromBackup ? ", from a backup" : ", from the folder"));
+            ControllerFixture f;
+            c.damage(f.from);
+            const fs::path archive = fromBackup ? f.archiveOf(f.from, "TVP001.zip") : fs::path();
+            const auto before = TreeBytes(f.year);
+            const bool done = fromBackup ? f.controller.importFromBackup(archive, f.accept())
+                                         : f.controller.importFromThisPC(
+                                               LastYearCompanies(f.last).at(0), f.accept());
+            EXPECT_FALSE(done);
+            ASSERT_FALSE(f.prompts.shown().empty());
+            const Prompt& shown = f.prompts.shown().back();
+            EXPECT_EQ(shown.icon, PromptIcon::Error) << shown.text;
+            EXPECT_NE(shown.text.find(c.named), std::string::npos) << shown.text;
+            EXPECT_EQ(shown.text.find("Data imported"), std::string::npos);
+            EXPECT_TRUE(TreeBytes(f.year) == before) << "this year's folder was changed";
+            EXPECT_EQ(Read(f.year / "002").name, "Empty Ltd");
+        }
+    }
+}
+
 TEST(LastYearImportController, TheStartUpOfferListsFreeNumbersAndImportsEach) {
     ControllerFixture f;
     // 001 exists this year (the demonstration company): nothing to offer.

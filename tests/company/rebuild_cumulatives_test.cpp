@@ -216,12 +216,14 @@ TEST(RebuildCumulatives, PaymentsGetRunningTotalsPerEmployee) {
     EXPECT_EQ(e1.getMoney("LPT_PAID"), M("25"));
     EXPECT_EQ(e1.getInt("INSWEEKS"), 6);
     EXPECT_EQ(e1.getInt("LASTPROC"), 5);
+    EXPECT_EQ(e1.getMoney("CUMCUTOFF"), M("5100")) << "the last payment's cut-off to date";
     EXPECT_EQ(ClassHistory(1), (std::map<std::string, std::int64_t>{{"A1", 6}}));
 
     auto e2 = Employee(2);
     EXPECT_EQ(e2.getMoney("CUMPAY"), M("2000"));
     EXPECT_EQ(e2.getInt("LASTPROC"), 2);
     EXPECT_EQ(Payments(2, {"CUMCUTOFF"}).back().at("CUMCUTOFF"), M("1700"));
+    EXPECT_EQ(e2.getMoney("CUMCUTOFF"), M("1700"));
 
     // Fortnightly on a cumulative basis adds each period's cut-off.
     const auto fortnights = Payments(3, {"PERCUTOFF", "CUMCUTOFF"});

@@ -254,6 +254,24 @@ TEST_F(BankPayments, AFailedWriteIsReportedAndLeavesTheOldFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
+// A write killed part-way leaves a hidden temporary file holding sort
+// codes, accounts and amounts; the next write of a file of that kind in
+// the folder removes it, and leaves every other file alone.
+TEST_F(BankPayments, AKilledWritesTemporaryFileIsRemovedByTheNextWrite) {
+    const fs::path folder = out_.path() / "bank";
+    fs::create_directories(folder);
+    const fs::path stale = folder / ".Bankfl0102.emt.a1B2c3";
+    const fs::path other = folder / ".notes.txt.a1B2c3";
+    std::ofstream(stale) << "VOL1 931152 41872230 00000078000";
+    std::ofstream(other) << "not ours";
+    auto c = Controller(BankFileFormat::Paypath);
+    prompts.answer(PromptButton::Ok);
+    ASSERT_TRUE(c.finish().written);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_TRUE(fs::exists(folder / "Bankfl.emt"));
+}
+
 TEST_F(BankPayments, ANewLocationIsStoredOnlyWhenConfirmed) {
     auto c = Controller(BankFileFormat::Paypath);
     c.details().paypathLocation = (out_.path() / "elsewhere").string();

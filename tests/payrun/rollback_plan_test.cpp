@@ -64,7 +64,7 @@ TEST(RollbackPlan, FromTheFirstPaymentNothingIsLeft) {
     for (const auto& [field, value] : plan.totals.amounts) EXPECT_TRUE(value.isZero()) << field;
     EXPECT_EQ(plan.totals.lastProcessed, 0);
     EXPECT_EQ(plan.totals.insurableWeeks, 0);
-    EXPECT_EQ(plan.totals.lastPayslipNo, 0);
+    EXPECT_EQ(plan.totals.lastPayslipNo, 2) << "payslip numbers are never handed out again";
 }
 
 // Mend: with payments left, CumNetTxlPay and CumTaxable follow them too;
@@ -84,7 +84,7 @@ TEST(RollbackPlan, TotalsComeFromTheLastRemainingPayment) {
     EXPECT_EQ(plan.totals.lastProcessed, 2);
     EXPECT_EQ(plan.totals.insurableWeeks, 2);
     EXPECT_EQ(plan.classWeeks.at("A1"), 1);
-    EXPECT_EQ(plan.totals.lastPayslipNo, 2) << "the rolled-back payslip number is free again";
+    EXPECT_EQ(plan.totals.lastPayslipNo, 3) << "the rolled-back payslip number stays taken";
 }
 
 // Mend: the set that is listed is the set that is deleted.  A supplementary

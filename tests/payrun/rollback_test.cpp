@@ -97,17 +97,24 @@ TEST_F(Rollback, AWeekRolledBackLeavesEveryTableAsBeforeAndProcessesTheSameAgain
     EXPECT_FALSE(weekProcessed(2));
     EXPECT_FALSE(RollbackEmployeePay(db(), 4, 2, "D")) << "nothing left to roll back";
 
+    // All as before but the payslip counters: the numbers of the
+    // rolled-back payslips stay taken, never to be given twice.
+    const std::vector<std::string> counters = {"EMPLOYEE #1 LASTPSN:   1 |   2",
+                                               "EMPLOYEE #4 LASTPSN:   1 |   2"};
     EXPECT_EQ(tvtest::SnapshotDifferences(before, tvtest::TakeSnapshot(db(), demo_.folder())),
-              std::vector<std::string>{});
+              counters);
     // The rebuild the main window runs next finds nothing to change.
     ASSERT_TRUE(RebuildCumulativesSilent(db()));
     EXPECT_EQ(tvtest::SnapshotDifferences(before, tvtest::TakeSnapshot(db(), demo_.folder())),
-              std::vector<std::string>{});
+              counters);
 
+    // Processed again, week 2 is paid the same under new payslip numbers.
     enterWeek(2);
     process(2);
     EXPECT_EQ(tvtest::SnapshotDifferences(firstRun, tvtest::TakeSnapshot(db(), demo_.folder())),
-              std::vector<std::string>{});
+              (std::vector<std::string>{
+                  "EMPLOYEE #1 LASTPSN:   2 |   3", "EMPLOYEE #4 LASTPSN:   2 |   3",
+                  "PAYMENT #3 PSEQNUM:   2 |   3", "PAYMENT #4 PSEQNUM:   2 |   3"}));
 
     int audited = 0;
     auto log = db().cursor("TRANSLOG");
@@ -173,7 +180,9 @@ TEST_F(Rollback, DeductionsPrsaAndExpensesOfTheWeekGoWithIt) {
     for (const std::string& d :
          tvtest::SnapshotDifferences(before, tvtest::TakeSnapshot(db(), demo_.folder())))
         if (!d.starts_with("EBSLINES")) differences.push_back(d);
-    EXPECT_EQ(differences, std::vector<std::string>{});
+    EXPECT_EQ(differences, (std::vector<std::string>{"EMPLOYEE #1 LASTPSN:   1 |   2",
+                                                     "EMPLOYEE #4 LASTPSN:   1 |   2"}))
+        << "all as before but the payslip numbers, which stay taken";
     auto ebs = db().cursor("EBSLines");
     ASSERT_TRUE(ebs.first());
     EXPECT_EQ(ebs.getString("ROSAction"), "D");

@@ -259,6 +259,35 @@ TEST_F(ExpenseCheckTest, MissingLinesComeOnlyFromAProcessedSummarisedRun) {
     }
 }
 
+// A line the service rejected for a fault of the employee's details keeps
+// its item "I": the run check offers it with the items the service lacks,
+// and the reset puts the item back to "N" to be sent again.  A rejected
+// item already back at "N" (code 2049) goes anyway and is not offered.
+TEST_F(ExpenseCheckTest, RejectedItemsAreOfferedAndResetToBeSentAgain) {
+    head("Exp_Mar_01", "Mar2025");
+    line("Exp_Mar_01", "Mar2025", "E03071000000001", 1, "I");
+    line("Exp_Mar_01", "Mar2025", "E03071000000002", 2, "I");
+    tvtest::InAction([&] {
+        auto items = company_.db().cursor("EXPBENEFIT");
+        for (bool ok = items.first(); ok; ok = items.next())
+            if (TrimBlanks(items.getString("LineItemID")) == "E03071000000002") {
+                items.edit();
+                items.setString("SubmitCfm", "N");
+                items.post();
+            }
+    });
+    reply(R"({"status":"PROCESSED","expenseBenefitSummaries":[]})");
+    ExpenseCheck run = check("R");
+    ASSERT_TRUE(run.check("Mar2025", ""));
+    ASSERT_EQ(run.notInRos().size(), 1u);
+    EXPECT_EQ(run.notInRos()[0].lineItemId, "E03071000000001");
+    prompter_.answer(PromptButton::Yes);
+    EXPECT_EQ(run.FlagExpLinesForResubmission(), 1);
+    EXPECT_EQ(field("EXPBENEFIT", "LineItemID", "E03071000000001", "SubmitCfm"), "N");
+    EXPECT_EQ(field("EBSLines", "LineItemID", "E03071000000001", "ROSAction"), "X");
+    EXPECT_FALSE(flag("EBSLines", "LineItemID", "E03071000000001", "ROSDone"));
+}
+
 TEST_F(ExpenseCheckTest, AllPayRunsGathersTheFindingsOfEveryRun) {
     head("Exp_A_01", "1Run");
     line("Exp_A_01", "1Run", "E1", 1);

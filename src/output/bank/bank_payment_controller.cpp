@@ -196,6 +196,10 @@ BankFileOutcome BankPaymentController::finish() {
                                    : PaypathFileBytes(details_, rows_, today());
     std::string why;
     if (!path.parent_path().empty()) fs::create_directories(path.parent_path(), ec);
+    // A write killed part-way left a hidden file of sort codes, accounts
+    // and amounts; bank files of other days may have another name.
+    const std::string kind = path.extension().string();
+    RemoveStaleTempFiles(path.parent_path(), kind.empty() ? path.filename().string() : kind);
     if (!WriteFileAtomically(path, bytes, &why)) {
         prompter_.error(
             (sepa ? std::string("Error creating SEPA File") : "Cannot write " + path.string()) +

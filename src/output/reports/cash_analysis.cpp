@@ -1,5 +1,8 @@
 #include "output/reports/cash_analysis.h"
 
+#include <optional>
+
+#include "data/audit_trail.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "platform/values/text.h"
@@ -43,20 +46,35 @@ std::string PaymentMethodOn(xbase::Database& db, int empNo, Date payDate) {
     std::string method;
     if (SeekBy(employee, key::EmployeeByNumber(empNo)))
         method = UpperAscii(TrimBlanks(employee.getString(fld::PAYMETHOD)));
+    // The method as saved last on or before the pay date; else the one the
+    // first change after it replaced; else today's.
     xbase::Cursor audit = db.cursor(tbl::TransLog);
-    Date latest;
+    Date latest, firstChange;
+    std::string saved, replaced;
     for (bool more = audit.first(); more; more = audit.next()) {
         if (audit.getInt(fld::EMPNO) != empNo ||
             UpperAscii(TrimBlanks(audit.getString(fld::AUDTYPE))) != "E")
             continue;
-        const std::string saved = UpperAscii(TrimBlanks(audit.getString(fld::PAYMETHOD)));
         const Date on = audit.getDate(fld::AUDDATE);
-        if (saved.empty() || on.isBlank() || payDate < on) continue;
-        if (latest.isBlank() || latest <= on) {
+        if (on.isBlank()) continue;
+        if (payDate < on) {
+            if (TrimBlanks(audit.getString(fld::AUDDET1)) != kPaymentMethodChanged) continue;
+            const std::optional<std::string> before =
+                PaymentMethodBefore(TrimBlanks(audit.getString(fld::AUDDET2)));
+            if (before && (firstChange.isBlank() || on < firstChange)) {
+                firstChange = on;
+                replaced = UpperAscii(*before);
+            }
+            continue;
+        }
+        const std::string now = UpperAscii(TrimBlanks(audit.getString(fld::PAYMETHOD)));
+        if (!now.empty() && (latest.isBlank() || latest <= on)) {
             latest = on;
-            method = saved;
+            saved = now;
         }
     }
+    if (!latest.isBlank()) return saved;
+    if (!firstChange.isBlank()) return replaced;
     return method;
 }
 

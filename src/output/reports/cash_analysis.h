@@ -6,10 +6,12 @@
 //
 // Whether a payment was paid in cash is the employee's payment method at
 // the pay date, not today's: the method recorded by the employee's last
-// change on or before the pay date in the audit trail (TRANSLOG rows of
-// type "E" carry the employee's fields as saved), else the employee's
-// method now.  An employee who moved from cash to the bank after the week
-// still counts in that week's cash.
+// save on or before the pay date in the audit trail (TRANSLOG rows of
+// type "E" carry the employee's fields as saved); without one, the method
+// that the first change of method after the pay date replaced (its row
+// names the old and the new, audit_trail.h); else the employee's method
+// now.  An employee who moved from cash to the bank after the week still
+// counts in that week's cash, and one who moved to cash does not.
 //
 // The breakdown is exact on the four-decimal amount, greedy from the 500
 // note down; the 1-cent count is what remains.

@@ -272,8 +272,13 @@ std::vector<std::string> ExpenseCheck::ListSubmittedExpLines(const std::string& 
             const std::string id = TrimBlanks(line.lineItemId);
             const std::string lineRun = TrimBlanks(line.runRef);
             if (id.empty() || (!lineRun.empty() && lineRun != runRef)) continue;
-            if (line.submitCfm != kSent && line.submitCfm != kConfirmed) continue;
-            if (SeekBy(items, key::ExpBenefitByLineItem(id))) ids.insert(id);
+            const bool rejected = line.submitCfm == kInvalid;
+            if (line.submitCfm != kSent && line.submitCfm != kConfirmed && !rejected) continue;
+            if (!SeekBy(items, key::ExpBenefitByLineItem(id))) continue;
+            // A rejected item already set back to "N" goes with the next
+            // submission anyway.
+            if (rejected && TrimBlanks(items.getString(fld::SubmitCfm)) != kInvalid) continue;
+            ids.insert(id);
         }
     }
     return {ids.begin(), ids.end()};

@@ -115,7 +115,9 @@ public:
     void ReadExpSubmissionCheckReply(const std::string& text);
     void ReadExpRunCheckReply(const std::string& runRef, const std::string& text);
     // The line item IDs sent under `runRef` that the service should hold:
-    // "P" or "Y" lines whose item still exists; sorted.
+    // "P" or "Y" lines whose item still exists; and the rejected ones ("I"
+    // lines whose item is still "I"), which it cannot hold and which are
+    // then offered for sending again; sorted.
     std::vector<std::string> ListSubmittedExpLines(const std::string& runRef) const;
     // Appends the lines of `lineIds` (of run `runRef`) to the list, ticked.
     void ShowExpLinesNotInROS(const std::vector<std::string>& lineIds, const std::string& runRef);

@@ -8,6 +8,10 @@
 // "Y" once a check of its run reference finds it on the service; "I" when
 // the service rejected it.  A line may in addition wait for an action
 // ("D" delete, "R" replace, "X" send again) while its `ROSDone` is false.
+// A rejected item is not stuck there: the check of its run reference lists
+// it with the items the service does not hold, and "Reset payments to
+// re-submit" sets it back to "N" (its line to "X"), so that once the
+// employee's details are corrected the next submission sends it again.
 
 #include <string>
 #include <string_view>

@@ -203,6 +203,208 @@ std::vector<SubmissionLine> RecallDeductions(const SubmissionLine& setup,
     return rows;
 }
 
+namespace {
+
+bool IsBlankText(std::string_view s) {
+    return s.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// The deleted rows of `key` that `wanted` accepts, in record order.
+template <typename Wanted>
+std::vector<std::uint32_t> DeletedRows(xbase::Cursor& c, const TagKey& key, Wanted wanted) {
+    std::vector<std::uint32_t> rows;
+    c.setShowDeleted(true);
+    ScopeBy(c, key);
+    for (bool ok = c.first(); ok; ok = c.next())
+        if (c.deleted() && wanted(c)) rows.push_back(c.recNo());
+    c.clearScope();
+    c.setShowDeleted(false);
+    return rows;
+}
+
+bool LiveRowOf(xbase::Cursor& c, const TagKey& key) {
+    ScopeBy(c, key);
+    const bool found = c.first();
+    c.clearScope();
+    return found;
+}
+
+enum class SheetRows { Found, Gone, Ambiguous };
+
+// The rows the rollback took from the sheet of `item`, whose payment row
+// is `payment` (deleted, current).  Gone when no deleted processed sheet
+// is left (packed away, or a live sheet holds the key); Ambiguous when
+// two or more are, whose rows cannot be told apart.
+SheetRows FindRolledBackRows(xbase::Database& db, const xbase::Cursor& payment, RecallItem& item) {
+    const int empNo = item.empNo, week = item.weekNo;
+    xbase::Cursor weekly = db.cursor(tbl::Weekly);
+    const TagKey sheetKey = key::WeeklyByWeekEmployee(week, empNo, item.payNdx);
+    if (LiveRowOf(weekly, sheetKey)) return SheetRows::Gone;
+    item.rows.sheets = DeletedRows(
+        weekly, sheetKey, [](const xbase::Cursor& c) { return c.getBool(fld::PROCESSED); });
+    if (item.rows.sheets.size() != 1) {
+        const bool none = item.rows.sheets.empty();
+        item.rows.sheets.clear();
+        return none ? SheetRows::Gone : SheetRows::Ambiguous;
+    }
+    const auto any = [](const xbase::Cursor&) { return true; };
+    xbase::Cursor gross = db.cursor(tbl::Gross);
+    item.rows.payLines =
+        DeletedRows(gross, key::GrossByWeekEmployee(week, empNo, item.payNdx), any);
+    std::vector<std::string> expenseCodes;
+    for (std::uint32_t r : item.rows.payLines) {
+        gross.setShowDeleted(true);
+        if (gross.go(r) && !IsBlankText(gross.getString(fld::ExpCode)))
+            expenseCodes.push_back(gross.getString(fld::RateCode));
+        gross.setShowDeleted(false);
+    }
+    if (item.payNdx == "01") {
+        xbase::Cursor deds = db.cursor(tbl::PayDed);
+        item.rows.deductions =
+            DeletedRows(deds, key::PayDedByWeekEmployee(week, empNo, item.payNdx), any);
+        xbase::Cursor prsa = db.cursor(tbl::PrsaInfo);
+        item.rows.prsa =
+            DeletedRows(prsa, key::PrsaInfoByEmployee(empNo),
+                        [&](const xbase::Cursor& c) { return c.getInt(fld::WEEKNO) == week; });
+    }
+    const int payslip = static_cast<int>(payment.getInt(fld::PSeqNum));
+    xbase::Cursor items = db.cursor(tbl::ExpBenefit);
+    for (const std::string& code : expenseCodes)
+        for (std::uint32_t r :
+             DeletedRows(items, key::ExpBenefitByEmployeeCodeSequence(empNo, code, payslip), any)) {
+            item.rows.expenses.push_back(r);
+            items.setShowDeleted(true);
+            if (items.go(r) && !IsBlankText(items.getString(fld::LineItemID)))
+                item.expenseLines.push_back(items.getString(fld::LineItemID));
+            items.setShowDeleted(false);
+        }
+    return SheetRows::Found;
+}
+
+// The previous-employment rows the sheet had used, freed by the rollback.
+std::vector<std::uint32_t> FreedPreviousEmployments(xbase::Database& db, const RecallItem& item) {
+    xbase::Cursor p45 = db.cursor(tbl::OldEmpP45);
+    ScopeBy(p45, key::OldEmpP45ByWeekEmployee(item.weekNo, item.empNo, item.payNdx));
+    std::vector<std::uint32_t> rows;
+    for (bool ok = p45.first(); ok; ok = p45.next())
+        if (!p45.getBool(fld::PROCESSED)) rows.push_back(p45.recNo());
+    return rows;
+}
+
+// The period, emergency flag and class weeks of the payment's values.
+void TakePeriod(RecallItem& item, const SubmissionLine& p) {
+    const std::string type = p.text("PAYTYPE");
+    item.payType = type.empty() ? 'W' : type[0];
+    item.period =
+        static_cast<int>(item.payType == 'M' ? p.integer("MONTHNO") : p.integer("WEEKNO"));
+    item.payDate = p.date("PAYDATE");
+    item.emergency = p.text("TAXBASIS") == "E" && item.payNdx == "01";
+    item.classWeeks = ClassWeeksOf(p);
+}
+
+// The time sheet, pay items and deductions of `item.payment`, rebuilt.
+void RebuildRows(xbase::Cursor& setups, RecallItem& item, int holidayPeriods) {
+    item.sheet = SheetOf(item.payment, item, item.netToGross);
+    item.payItems = RecallPayItems(item.sheet);
+    if (SeekBy(setups, key::DeductionByEmployee(item.empNo)))
+        item.deductions =
+            RecallDeductions(ReadSubmissionLine(setups), item.payment, holidayPeriods);
+}
+
+void Undelete(xbase::Cursor& c, const std::vector<std::uint32_t>& rows) {
+    c.setShowDeleted(true);
+    for (std::uint32_t r : rows)
+        if (c.go(r) && c.deleted()) c.recall();
+    c.setShowDeleted(false);
+}
+
+void WriteRebuiltRows(CompanyAction& action, const RecallItem& item) {
+    xbase::Cursor sheets = action.cursor(tbl::Weekly);
+    sheets.append();
+    WriteSubmissionLine(sheets, item.sheet);
+    sheets.post();
+
+    xbase::Cursor gross = action.cursor(tbl::Gross);
+    for (const RecallPayItem& g : item.payItems) {
+        gross.append();
+        gross.setInt(fld::EMPNO, item.empNo);
+        gross.setInt(fld::WEEKNO, item.weekNo);
+        gross.setString(fld::PayNdx, item.payNdx);
+        gross.setString(fld::DESC, g.desc);
+        gross.setMoney(fld::TOTAL, g.amount);
+        gross.setMoney(fld::UNITS, g.amount);
+        gross.setBool(fld::LumpSum, true);
+        gross.setBool(fld::ExFmGP, g.exFmGP);
+        gross.setBool(fld::IncLevEx, g.incLevEx);
+        gross.setBool(fld::PRSIEx, g.prsiEx);
+        gross.setBool(fld::BIK, g.bik);
+        gross.setBool(fld::SBR_BIK, g.sbrBik);
+        gross.setString(fld::CSOTYPE, g.csoType);
+        gross.post();
+    }
+
+    xbase::Cursor deds = action.cursor(tbl::PayDed);
+    for (const SubmissionLine& d : item.deductions) {
+        deds.append();
+        deds.setInt(fld::EMPNO, item.empNo);
+        deds.setInt(fld::WEEKNO, item.weekNo);
+        deds.setString(fld::PayNdx, item.payNdx);
+        WriteSubmissionLine(deds, d);
+        deds.post();
+    }
+}
+
+void RestoreRolledBackRows(CompanyAction& action, const RecallItem& item) {
+    xbase::Cursor weekly = action.cursor(tbl::Weekly);
+    Undelete(weekly, item.rows.sheets);
+    xbase::Cursor gross = action.cursor(tbl::Gross);
+    Undelete(gross, item.rows.payLines);
+    xbase::Cursor deds = action.cursor(tbl::PayDed);
+    Undelete(deds, item.rows.deductions);
+    xbase::Cursor prsa = action.cursor(tbl::PrsaInfo);
+    Undelete(prsa, item.rows.prsa);
+    xbase::Cursor items = action.cursor(tbl::ExpBenefit);
+    Undelete(items, item.rows.expenses);
+    // The items' deletions at the service are no longer wanted.
+    xbase::Cursor ebs = action.cursor(tbl::EbsLines);
+    for (const std::string& id : item.expenseLines) {
+        if (!SeekBy(ebs, key::EbsLinesByLineItem(id)) || ebs.getBool(fld::ROSDone) ||
+            ebs.getString(fld::ROSAction) != "D")
+            continue;
+        ebs.edit();
+        ebs.setString(fld::ROSAction, "");
+        ebs.setBool(fld::ROSDone, true);
+        ebs.post();
+    }
+}
+
+void MarkPreviousEmploymentsUsed(CompanyAction& action, const RecallItem& item) {
+    xbase::Cursor p45 = action.cursor(tbl::OldEmpP45);
+    for (std::uint32_t r : item.previousEmployments) {
+        if (!p45.go(r)) continue;
+        p45.edit();
+        p45.setBool(fld::PROCESSED, true);
+        p45.setDate(fld::PAYRUNDATE, item.payDate);
+        p45.post();
+    }
+}
+
+void MarkPeriodProcessed(CompanyAction& action, const RecallItem& item) {
+    const std::string_view flag = item.payType == 'M'   ? fld::MTH_UPDATE
+                                  : item.payType == 'F' ? fld::FN_UPDATE
+                                                        : fld::WEEK_UPD;
+    xbase::Cursor cal = action.cursor(tbl::TaxCal);
+    for (bool ok = cal.first(); ok; ok = cal.next()) {
+        const auto at = cal.getInt(item.payType == 'M' ? fld::MONTHNO : fld::WEEKNO);
+        if (at != item.period || cal.getBool(flag)) continue;
+        cal.edit();
+        cal.setBool(flag, true);
+        cal.post();
+    }
+}
+
+}  // namespace
+
 std::vector<EmployeeRecall> PlanRecall(xbase::Database& db,
                                        const std::vector<std::string>& lineItemIds) {
     std::vector<EmployeeRecall> plan;
@@ -237,32 +439,52 @@ std::vector<EmployeeRecall> PlanRecall(xbase::Database& db,
             at = plan.end() - 1;
         }
         EmployeeRecall& employee = *at;
+        const std::uint32_t auditRow = LatestRollBackRow(audit, id);
+        SubmissionLine copy;
+        if (auditRow != 0) {
+            audit.go(auditRow);
+            copy = ReadSubmissionLine(audit);
+            item.netToGross = copy.flag("NETTOGROSS");
+        }
 
         if (payments.seek(key::PaymentByLineItem(id).key)) {
             // Still in the table: undeleted in place (a live one stays as it is).
             item.source = RecallSource::Undelete;
             item.paymentRecord = payments.recNo();
-        } else if (const std::uint32_t row = LatestRollBackRow(audit, id); row != 0) {
-            audit.go(row);
-            const SubmissionLine copy = ReadSubmissionLine(audit);
+            const SubmissionLine values = ReadSubmissionLine(payments);
+            TakePeriod(item, values);
+            employee.lastPsn =
+                std::max(employee.lastPsn, static_cast<int>(payments.getInt(fld::PSeqNum)));
+            if (payments.deleted()) {
+                const SheetRows rows = FindRolledBackRows(db, payments, item);
+                item.rowsFound = rows != SheetRows::Ambiguous;
+                item.previousEmployments = FreedPreviousEmployments(db, item);
+                if (rows == SheetRows::Ambiguous) {
+                    item.payment = values;
+                    RebuildRows(setups, item, static_cast<int>(values.integer("HOLPERS")));
+                }
+            } else {
+                item.rowsFound = true;  // nothing was taken
+                item.classWeeks.clear();
+                item.emergency = false;
+            }
+        } else if (auditRow != 0) {
             item.source = RecallSource::Rebuild;
-            item.auditRecord = row;
+            item.auditRecord = auditRow;
             for (const auto& [name, value] : copy.fields())
                 if (payments.hasField(name)) item.payment.set(name, value);
-            item.netToGross = copy.flag("NETTOGROSS");
             employee.lastPsn += 1;
-            if (employee.lastProc < item.weekNo) employee.lastProc = item.weekNo;
             item.payslipNumber = employee.lastPsn;
             item.payment.set("TXLPAYPER", copy.money("TAXABLE"));
             item.payment.set("RPNNum", item.rpnNum);
             item.payment.set("PSeqNum", std::int64_t{item.payslipNumber});
             item.payment.set("PS_Note", std::string("Recalled Deleted Payment"));
-            item.sheet = SheetOf(item.payment, item, item.netToGross);
-            item.payItems = RecallPayItems(item.sheet);
-            item.classWeeks = ClassWeeksOf(item.payment);
-            if (SeekBy(setups, key::DeductionByEmployee(item.empNo)))
-                item.deductions = RecallDeductions(ReadSubmissionLine(setups), item.payment,
-                                                   static_cast<int>(copy.integer("HOLPERS")));
+            TakePeriod(item, item.payment);
+            RebuildRows(setups, item, static_cast<int>(copy.integer("HOLPERS")));
+        }
+        if (item.source != RecallSource::Nothing) {
+            if (employee.lastProc < item.weekNo) employee.lastProc = item.weekNo;
+            if (item.emergency) ++employee.emergencyPeriods;
         }
         employee.items.push_back(std::move(item));
     }
@@ -278,63 +500,35 @@ RecallResult ApplyRecall(xbase::Database& db, const std::vector<EmployeeRecall>&
         lines.setTag(tag::PrsLinesByLineItem);
         xbase::Cursor payments = action.cursor(tbl::Payment);
         payments.setShowDeleted(true);
-        bool rebuilt = false;
+        xbase::Cursor history = action.cursor(tbl::ClassHist);
+        bool restored = false;
         for (const RecallItem& item : employee.items) {
             if (item.source == RecallSource::Nothing) {
                 mine.notFound.push_back(item.lineItemId);
                 continue;
             }
+            restored = true;
             if (item.source == RecallSource::Undelete) {
                 payments.go(item.paymentRecord);
                 if (payments.deleted()) payments.recall();
+                if (item.rowsFound)
+                    RestoreRolledBackRows(action, item);
+                else
+                    WriteRebuiltRows(action, item);
+                MarkPreviousEmploymentsUsed(action, item);
                 action.auditPayment("Uti", "Recall Deleted Payment", item.lineItemId, "P", payments,
                                     false);
             } else {
-                rebuilt = true;
                 payments.append();
                 WriteSubmissionLine(payments, item.payment);
                 payments.post();
-
-                xbase::Cursor sheets = action.cursor(tbl::Weekly);
-                sheets.append();
-                WriteSubmissionLine(sheets, item.sheet);
-                sheets.post();
-
-                xbase::Cursor gross = action.cursor(tbl::Gross);
-                for (const RecallPayItem& g : item.payItems) {
-                    gross.append();
-                    gross.setInt(fld::EMPNO, item.empNo);
-                    gross.setInt(fld::WEEKNO, item.weekNo);
-                    gross.setString(fld::PayNdx, item.payNdx);
-                    gross.setString(fld::DESC, g.desc);
-                    gross.setMoney(fld::TOTAL, g.amount);
-                    gross.setMoney(fld::UNITS, g.amount);
-                    gross.setBool(fld::LumpSum, true);
-                    gross.setBool(fld::ExFmGP, g.exFmGP);
-                    gross.setBool(fld::IncLevEx, g.incLevEx);
-                    gross.setBool(fld::PRSIEx, g.prsiEx);
-                    gross.setBool(fld::BIK, g.bik);
-                    gross.setBool(fld::SBR_BIK, g.sbrBik);
-                    gross.setString(fld::CSOTYPE, g.csoType);
-                    gross.post();
-                }
-
-                xbase::Cursor history = action.cursor(tbl::ClassHist);
-                for (const auto& [cls, weeks] : item.classWeeks)
-                    AddClassWeeks(history, item.empNo, cls, weeks);
-
-                xbase::Cursor deds = action.cursor(tbl::PayDed);
-                for (const SubmissionLine& d : item.deductions) {
-                    deds.append();
-                    deds.setInt(fld::EMPNO, item.empNo);
-                    deds.setInt(fld::WEEKNO, item.weekNo);
-                    deds.setString(fld::PayNdx, item.payNdx);
-                    WriteSubmissionLine(deds, d);
-                    deds.post();
-                }
+                WriteRebuiltRows(action, item);
                 action.auditPayment("Uti", "Recreate Deleted Payment", item.lineItemId, "P",
                                     payments, item.netToGross);
             }
+            for (const auto& [cls, weeks] : item.classWeeks)
+                AddClassWeeks(history, item.empNo, cls, weeks);
+            MarkPeriodProcessed(action, item);
             ++mine.recalled;
             // Only a line whose payment is back stands as submitted again.
             if (lines.seek(key::PrsLinesByLineItem(item.lineItemId).key)) {
@@ -345,12 +539,15 @@ RecallResult ApplyRecall(xbase::Database& db, const std::vector<EmployeeRecall>&
                 ++mine.linesCleared;
             }
         }
-        if (rebuilt) {
+        if (restored) {
             xbase::Cursor employees = action.cursor(tbl::Employee);
             if (SeekBy(employees, key::EmployeeByNumber(employee.empNo))) {
                 employees.edit();
                 employees.setInt(fld::LastPSN, employee.lastPsn);
                 employees.setInt(fld::LASTPROC, employee.lastProc);
+                if (employee.emergencyPeriods > 0)
+                    employees.setInt(fld::EMERGWK,
+                                     employees.getInt(fld::EMERGWK) + employee.emergencyPeriods);
                 employees.post();
             }
         }

@@ -5,13 +5,31 @@
 // stands as submitted.
 //
 //   a payment row still in the table (deleted, not packed away) is
-//   undeleted in place;
+//   undeleted in place, and with it every row the rollback took from its
+//   time sheet: the processed sheet (WEEKLY), its pay lines (GROSS), its
+//   deductions (PAYDED), the PRSA row of its week (PRSAINFO) and its
+//   expense and benefit items (EXPBENEFIT, whose lines marked for deletion
+//   at the service stand as sent again); the previous-employment rows it
+//   used are marked used again and its PRSI class weeks counted again.
+//   The rows are the deleted ones of the sheet's key, taken only when the
+//   key holds exactly one deleted processed sheet (rows a time-sheet form
+//   removes leave their sheet's key first, see timesheet_store.h); with
+//   two rolled-back sheets of one key the rows are rebuilt as below from
+//   the payment instead, since which lines were whose cannot be told; with
+//   none left (packed away) the payment comes back alone;
 //   otherwise the payment is rebuilt from the copy that the latest
 //   "RollBack" audit row of the line holds, with a processed time sheet,
 //   its pay items (GROSS), its deductions (PAYDED) and its PRSI class
 //   weeks (CLASSHIST), and takes the employee's next payslip number;
 //   with neither, nothing is restored and the line keeps its correction,
 //   so the service does not keep a payslip the payroll no longer has.
+//
+// Either way the period is marked processed again in the tax calendar,
+// an emergency-basis main sheet counts again in EMERGWK, LASTPROC covers
+// the week and LastPSN the payslip number: an undeleted payment keeps its
+// own number (a rollback never hands one out again), a rebuilt one takes
+// the next.  The employee's totals are the rebuild of cumulatives' to set
+// afterwards.
 //
 // PlanRecall only reads: it works out, per employee, what each line
 // restores.  ApplyRecall writes one action per employee (the payments,
@@ -24,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/values/date.h"
 #include "platform/values/money.h"
 #include "platform/xbase/xbase.h"
 #include "revenue/submission/submission_record.h"
@@ -52,6 +71,11 @@ std::vector<SubmissionLine> RecallDeductions(const SubmissionLine& setup,
 
 enum class RecallSource { Undelete, Rebuild, Nothing };
 
+// The deleted rows of a rolled-back sheet that an undelete brings back.
+struct RecallRows {
+    std::vector<std::uint32_t> sheets, payLines, deductions, prsa, expenses;
+};
+
 struct RecallItem {
     std::string lineItemId;
     int empNo = 0, weekNo = 0;
@@ -59,6 +83,18 @@ struct RecallItem {
     RecallSource source = RecallSource::Nothing;
     std::uint32_t paymentRecord = 0;  // Undelete: the deleted PAYMENT row
     std::uint32_t auditRecord = 0;    // Rebuild: the latest "RollBack" row
+    // Undelete: the sheet's rows found deleted (rowsFound; none when the
+    // table no longer holds them), else the rows are rebuilt from the
+    // payment as for Rebuild.
+    bool rowsFound = false;
+    RecallRows rows;
+    std::vector<std::uint32_t> previousEmployments;  // OLDEMPP45 rows to mark used
+    std::vector<std::string> expenseLines;           // EBSLines to stand as sent
+    // The period to mark processed: W, F or M and its week or month.
+    char payType = 'W';
+    int period = 0;
+    Date payDate;
+    bool emergency = false;  // an emergency-basis main sheet
     // Rebuild: the values of the payment, its time sheet and its rows.
     SubmissionLine payment;
     SubmissionLine sheet;
@@ -72,8 +108,9 @@ struct RecallItem {
 struct EmployeeRecall {
     int empNo = 0;
     std::vector<RecallItem> items;
-    int lastPsn = 0;   // LastPSN after the recall
-    int lastProc = 0;  // LastProc after the recall
+    int lastPsn = 0;           // LastPSN after the recall
+    int lastProc = 0;          // LastProc after the recall
+    int emergencyPeriods = 0;  // added to EMERGWK
 };
 
 // The lines (by LineItemID, in list order) grouped by employee in order of
@@ -87,6 +124,8 @@ struct RecallResult {
     std::vector<std::string> notFound;  // ticked lines with nothing to restore
 };
 
+// One action per employee, in plan order: an employee is wholly recalled
+// or untouched.
 RecallResult ApplyRecall(xbase::Database& db, const std::vector<EmployeeRecall>& plan);
 
 }  // namespace tv

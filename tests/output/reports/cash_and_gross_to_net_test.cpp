@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "data/audit_trail.h"
+#include "employees/employee_controller.h"
 #include "output/reports/cash_analysis.h"
 #include "output/reports/gross_to_net.h"
 #include "output/reports/report_outputs.h"
 #include "output/reports/year_end_fixture.h"
+#include "platform/prompts.h"
 
 namespace {
 
@@ -32,47 +35,38 @@ protected:
     tvtest::TempDir out;
     const Date printed = Date::fromYmd(2025, 2, 14);
 
-    void SetMethod(int empNo, const char* method) {
-        tvtest::InAction([&] {
-            auto e = company.demo.employee(empNo);
-            e.edit();
-            e.setString("PAYMETHOD", method);
-            e.post();
-        });
-    }
-    // An audit row of an employee saved on `on` with the payment method.
-    void AuditSave(int empNo, const char* method, Date on) {
-        tvtest::InAction([&] {
-            auto a = company.demo.db().cursor("TRANSLOG");
-            a.append();
-            a.setDate("AUDDATE", on);
-            a.setString("AUDACTION", "Edit");
-            a.setString("AUDTYPE", "E");
-            a.setInt("EMPNO", empNo);
-            a.setString("PAYMETHOD", method);
-            a.post();
-        });
+    // The employee form's "Save" of a new payment method on `on` (the
+    // audit trail's clock set to that day).
+    void ChangeMethod(int empNo, const char* method, Date on) {
+        static Date day;
+        day = on;
+        const AuditClock was = SetAuditClock([] { return DateTime{day, 10 * 3600}; });
+        ScriptedPrompter quiet([](const std::string&) {});
+        EmployeeController form(company.demo.db(), false, quiet);
+        form.load(empNo);
+        form.employee().set("PAYMETHOD", method);
+        EXPECT_TRUE(form.save()) << empNo;
+        SetAuditClock(was);
     }
 };
 
-// Employee 1 was paid in cash until 1 February and by the bank since;
-// employee 4 is paid in cash now and had no change recorded.
+// Employee 1 was paid by the bank, moved to cash on 1 January and back to
+// the bank on 1 February; employee 4 moved from the bank to cash on 1
+// February, after week 2 was paid.  Each week counts the method in force
+// at its pay date.
 TEST_F(PeriodReports, CashAnalysisTakesThePaymentMethodOfThePayDate) {
-    SetMethod(1, "D");
-    AuditSave(1, "C", Date::fromYmd(2025, 1, 1));
-    AuditSave(1, "D", Date::fromYmd(2025, 2, 1));
-    SetMethod(4, "C");
+    ChangeMethod(1, "C", Date::fromYmd(2025, 1, 1));
+    ChangeMethod(1, "D", Date::fromYmd(2025, 2, 1));
+    ChangeMethod(4, "C", Date::fromYmd(2025, 2, 1));
     const std::vector<CashLine> week2 = LoadCashAnalysis(company.demo.db(), 2);
-    ASSERT_EQ(week2.size(), 2u);
+    ASSERT_EQ(week2.size(), 1u) << "employee 4 was paid by the bank in week 2";
     EXPECT_EQ(week2[0].empNo, 1);
-    EXPECT_EQ(week2[1].empNo, 4);
     const std::vector<CashLine> week6 = LoadCashAnalysis(company.demo.db(), 6);
     ASSERT_EQ(week6.size(), 1u);  // 7 February: employee 1 paid by the bank
     EXPECT_EQ(week6[0].empNo, 4);
-    Money paid;
-    for (const CashLine& l : week2) paid += l.actualPay;
+    const Money paid = week2[0].actualPay;
     EXPECT_EQ(paid, company.sum("ACTPAY", [](const xbase::Cursor& p) {
-        return p.getInt("WEEKNO") == 2 && p.getString("PAYTYPE") == "W";
+        return p.getInt("WEEKNO") == 2 && p.getString("PAYTYPE") == "W" && p.getInt("EMPNO") == 1;
     }));
 
     const std::vector<Row> rows = BuildCashAnalysisRows(week2);

@@ -1,0 +1,340 @@
+// Rollback then recall through the program's own operations, as a new
+// user does it in the demonstration company against the revenue stand-in:
+// weeks 1 to 3 of every employee entered with "Auto Add Time Sheets",
+// processed, their payslips and expense items submitted; week 3 of two
+// employees rolled back (the totals rebuilt, as the main window does),
+// then recalled from the "Rolled back Payments" list (the totals rebuilt
+// again).  Every field of every table (the audit trail aside) is then as it
+// was before the rollback, record by record; week 4 processed and
+// submitted gives every payment its own payslip number, and the service
+// holds exactly the company's payslips and expense items.
+//
+// The second test kills the recall (SIGKILL at a commit stage a fixed seed
+// chooses) and finds each employee fully recalled or untouched.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <set>
+
+#include "common/company_fixture.h"
+#include "company/rebuild_cumulatives.h"
+#include "payrun/period_processing.h"
+#include "payrun/period_processing_fixture.h"
+#include "payrun/rollback.h"
+#include "payrun/rollback_snapshot.h"
+#include "payrun/sheet_entry.h"
+#include "platform/prompts.h"
+#include "revenue/expenses/expense_submission_run.h"
+#include "revenue/standin_exchange.h"
+#include "revenue/submission/correction_lines.h"
+#include "revenue/submission/correction_recall.h"
+#include "revenue/submission/submission_run.h"
+
+namespace {
+
+using namespace tv;
+
+const Date kToday = Date::fromYmd(2025, 1, 24);
+
+// The payments of the three weeks: weekly runs of weeks 1-3, the
+// fortnightly runs of fortnights 1 and 2 and the monthly run of January.
+// Each pay date's payments are submitted once its runs are processed.
+struct PayRunEntry {
+    int interval;
+    Date payDate;
+    bool submitAfter;
+};
+const PayRunEntry kRuns[] = {
+    {0, Date::fromYmd(2025, 1, 3), false},  {1, Date::fromYmd(2025, 1, 3), false},
+    {2, Date::fromYmd(2025, 1, 3), true},   {0, Date::fromYmd(2025, 1, 10), true},
+    {0, Date::fromYmd(2025, 1, 17), false}, {1, Date::fromYmd(2025, 1, 17), true},
+};
+
+class RecallRoundTrip : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const std::string why = net_.start(dir_.path(), DateTime{kToday, 11 * 3600});
+            !why.empty())
+            GTEST_SKIP() << why;
+    }
+
+    xbase::Database& db() { return demo_.db(); }
+
+    // Employee 1 pays into a pension and a PRSA and is paid 3 remote-work
+    // days a week as an expense outside gross, all through his standing
+    // set-up, so "Auto Add Time Sheets" and processing make every kind of
+    // row a rollback takes.
+    void setUpEmployeeOne() {
+        demo_.addExpenseRate("Remote Work", "0009", "0200");
+        tvtest::InAction([&] {
+            auto rates = db().cursor("RATES1");
+            for (bool ok = rates.first(); ok; ok = rates.next())
+                if (rates.getString("DESC") == "Remote Work") {
+                    rates.edit();
+                    rates.setMoney("RATE", tvtest::Euro("3.20"));
+                    rates.post();
+                }
+            auto ded = db().cursor("DEDUCTION");
+            ded.setTag("TAG1");
+            ASSERT_TRUE(ded.seek(1.0));
+            ded.edit();
+            ded.setBool("PENACTIVE", true);
+            ded.setMoney("PENSION", tvtest::Euro("20"));
+            ded.setString("PENDESC", "Pension");
+            ded.setBool("PRSA_ACTIV", true);
+            ded.setMoney("PRSAEE", tvtest::Euro("25"));
+            ded.setMoney("PRSAER", tvtest::Euro("10"));
+            ded.post();
+            auto emp = demo_.employee(1);
+            emp.edit();
+            emp.setString("PRSACERTTP", "1");
+            emp.setMoney("ANNSALARY", tvtest::Euro("40560"));
+            emp.setString("PRSASCHEME", "SCH1");
+            emp.setString("AUTORATE2", "Remote Work");
+            emp.setMoney("UNITS2", tvtest::Euro("3"));
+            emp.post();
+        });
+    }
+
+    void enterAndProcess(const PayRunEntry& run) {
+        const tvtest::EnteredRun entered =
+            tvtest::RunSettingsAsUser(tvtest::Session(), run.interval, run.payDate);
+        ASSERT_EQ(tvtest::AutoAddSheets(db(), entered), 2)
+            << "two employees of each interval, interval " << run.interval;
+        const PeriodOutcome done = ProcessPayPeriod(
+            db(), PayRun{entered.interval, entered.taxWeek, entered.taxMonth, entered.payDate});
+        ASSERT_EQ(done.processedCount(), 2)
+            << (done.sheets.empty() ? std::string() : done.sheets.front().error);
+    }
+
+    // "Submit Payrun", then the expense submission, on the pay date.
+    void submitAll(Date today) {
+        {
+            SubmitPayrollController controller(tvtest::Session(), net_.ex, prompter_);
+            ASSERT_TRUE(controller.prepare(today));
+            for (const GatheredPayment& g : controller.items().payments)
+                EXPECT_FALSE(g.invalid) << g.line.integer("EMPNO") << ": " << g.reason;
+            prompter_.answer(PromptButton::Yes);
+            ASSERT_TRUE(controller.submit(controller.proposedRunRef(), controller.proposedSubId()));
+        }
+        expenses::ExpenseSubmissionController controller(tvtest::Session(), net_.ex, prompter_);
+        if (!controller.prepare(today)) return;  // nothing to send
+        prompter_.answer(PromptButton::Yes);
+        ASSERT_TRUE(controller.submit(controller.proposedRunRef(), controller.proposedSubId()));
+    }
+
+    // Line item ID -> gross pay, on the service and in PAYMENT.
+    std::map<std::string, std::string> payslipsOnService() {
+        const nlohmann::json store = nlohmann::json::parse(
+            tvtest::ReadBytes(dir_.path() / "standin" / "payroll_store.json"));
+        std::map<std::string, std::string> out;
+        for (const auto& [id, entry] : store["payslips"].items())
+            out[entry["payslip"]["lineItemID"].get<std::string>()] =
+                Money::parseOrThrow(entry["payslip"]["grossPay"].dump()).toString();
+        return out;
+    }
+    std::map<std::string, std::string> payslipsInCompany() {
+        std::map<std::string, std::string> out;
+        auto p = db().cursor("PAYMENT");
+        for (bool ok = p.first(); ok; ok = p.next())
+            out[p.getString("LineItemID")] = p.getMoney("GROSS_PAY").toString();
+        return out;
+    }
+    std::map<std::string, std::string> expensesOnService() {
+        const nlohmann::json store = nlohmann::json::parse(
+            tvtest::ReadBytes(dir_.path() / "standin" / "expense_store.json"));
+        std::map<std::string, std::string> out;
+        for (const auto& [id, kept] : store["items"].items())
+            out[id] = Money::parseOrThrow(kept["item"]["amount"].dump()).toString();
+        return out;
+    }
+    std::map<std::string, std::string> expensesInCompany() {
+        std::map<std::string, std::string> out;
+        auto items = db().cursor("EXPBENEFIT");
+        for (bool ok = items.first(); ok; ok = items.next())
+            out[items.getString("LineItemID")] = items.getMoney("AMOUNT").toString();
+        return out;
+    }
+
+    // Weeks 1-3 of everyone processed and submitted.
+    void threeWeeks() {
+        setUpEmployeeOne();
+        for (const PayRunEntry& run : kRuns) {
+            SCOPED_TRACE(run.payDate.toIso());
+            enterAndProcess(run);
+            if (HasFatalFailure()) return;
+            if (run.submitAfter) submitAll(run.payDate);
+        }
+        ASSERT_EQ(demo_.count("EXPBENEFIT"), 3) << "a remote-work item each week";
+        ASSERT_EQ(demo_.count("PRSAINFO"), 3);
+    }
+
+    tvtest::TempDir dir_;
+    tvtest::DemoPayRun demo_;
+    tvtest::StandinExchange net_;
+    ScriptedPrompter prompter_{[](const std::string&) {}};
+    ScopedPrompter scope_{prompter_};
+};
+
+int Recall(xbase::Database& db, const std::filesystem::path& folder, Prompter& prompter) {
+    CorrectionsController recall(db, folder, CorrectionMode::RolledBack, prompter);
+    if (!recall.open()) return 0;
+    recall.selectAll(true);
+    const int n = recall.recallSelected();
+    EXPECT_TRUE(RebuildCumulativesSilent(db));
+    return n;
+}
+
+TEST_F(RecallRoundTrip, RollbackThenRecallLeavesEveryTableAsItWas) {
+    threeWeeks();
+    if (HasFatalFailure()) return;
+    const tvtest::TableSnapshot before = tvtest::TakeSnapshot(db(), demo_.folder());
+
+    for (int empNo : {1, 4}) ASSERT_TRUE(RollbackEmployeePay(db(), empNo, 3, "R"));
+    ASSERT_TRUE(RebuildCumulativesSilent(db()));
+    const tvtest::TableSnapshot rolledBack = tvtest::TakeSnapshot(db(), demo_.folder());
+    for (const char* table : {"WEEKLY", "GROSS", "PAYDED", "PRSAINFO", "EXPBENEFIT", "PAYMENT"})
+        EXPECT_LT(rolledBack.at(table).rows.size(), before.at(table).rows.size()) << table;
+
+    prompter_.answer(PromptButton::Ok);  // "Payments Recalled: 2"
+    ASSERT_EQ(Recall(db(), demo_.folder(), prompter_), 2);
+    const tvtest::TableSnapshot after = tvtest::TakeSnapshot(db(), demo_.folder());
+    const std::vector<std::string> differences = tvtest::SnapshotDifferences(before, after);
+    std::size_t rows = 0, fields = 0;
+    for (const auto& [name, table] : before) {
+        rows += table.rows.size();
+        fields += table.rows.size() * table.fields.size();
+    }
+    std::cout << "compared " << before.size() << " tables, " << rows << " rows, " << fields
+              << " fields\n";
+    for (const std::string& d : differences) ADD_FAILURE() << d;
+
+    // Week 4 takes new payslip numbers, never one given before.
+    enterAndProcess({0, Date::fromYmd(2025, 1, 24), true});
+    submitAll(Date::fromYmd(2025, 1, 24));
+    std::map<int, std::set<std::int64_t>> numbers;
+    auto p = db().cursor("PAYMENT");
+    for (bool ok = p.first(); ok; ok = p.next()) {
+        const int empNo = static_cast<int>(p.getInt("EMPNO"));
+        EXPECT_TRUE(numbers[empNo].insert(p.getInt("PSeqNum")).second)
+            << "employee " << empNo << " payslip " << p.getInt("PSeqNum") << " given twice";
+    }
+    EXPECT_EQ(payslipsOnService(), payslipsInCompany());
+    EXPECT_EQ(expensesOnService(), expensesInCompany());
+    EXPECT_EQ(expensesInCompany().size(), 4u);
+}
+
+// ---- killed part-way -------------------------------------------------------
+
+long g_killAt = 0;
+long g_stages = 0;
+
+void CountStage(int) {
+    ++g_stages;
+    if (g_killAt > 0 && g_stages == g_killAt) raise(SIGKILL);
+}
+
+int RecallQuietly(xbase::Database& db, const std::filesystem::path& folder) {
+    ScriptedPrompter prompts([](const std::string&) {});
+    prompts.answer(PromptButton::Ok);
+    CorrectionsController recall(db, folder, CorrectionMode::RolledBack, prompts);
+    if (!recall.open()) return 0;
+    recall.selectAll(true);
+    return recall.recallSelected();
+}
+
+TEST(RecallKill, DISABLED_Child) {
+    const char* folder = std::getenv("TV_RECALL_KILL_FOLDER");
+    if (!folder) GTEST_SKIP() << "run by RecallKill.EveryEmployeeWholeOrUntouched only";
+    tvtest::Session().Data().SetDataPath(folder);
+    g_killAt = std::atol(std::getenv("TV_RECALL_KILL_AT"));
+    xbase::detail::g_commitStageHook = CountStage;
+    RecallQuietly(tvtest::Session().PayrollData(), folder);
+    xbase::detail::g_commitStageHook = nullptr;
+    tvtest::Session().Data().CloseDatasets();
+    tvtest::Session().Data().CloseFiles();
+    tvtest::Session().Data().SetDataPath({});
+}
+
+TEST_F(RecallRoundTrip, KilledRecallLeavesEachEmployeeWholeOrUntouched) {
+    threeWeeks();
+    if (HasFatalFailure()) return;
+    for (int empNo : {1, 4}) ASSERT_TRUE(RollbackEmployeePay(db(), empNo, 3, "R"));
+    db().closeAll();
+    const auto prepared = dir_.path() / "prepared";
+    std::filesystem::copy(demo_.folder(), prepared, std::filesystem::copy_options::recursive);
+
+    // The three states a kill may leave (nobody, the first employee, both
+    // recalled) and the number of commit stages of the whole recall.
+    const auto reference = dir_.path() / "reference";
+    std::filesystem::copy(prepared, reference, std::filesystem::copy_options::recursive);
+    tvtest::Session().Data().SetDataPath(reference);
+    xbase::Database& ref = tvtest::Session().PayrollData();
+    std::vector<tvtest::TableSnapshot> states = {tvtest::TakeSnapshot(ref, reference)};
+    const std::vector<EmployeeRecall> plan = PlanRecall(ref, [&] {
+        std::vector<std::string> ids;
+        for (const CorrectionLine& l : ListCorrectionLines(ref, CorrectionMode::RolledBack))
+            ids.push_back(l.lineItemId);
+        return ids;
+    }());
+    ASSERT_EQ(plan.size(), 2u);
+    g_stages = 0;
+    xbase::detail::g_commitStageHook = CountStage;
+    for (const EmployeeRecall& employee : plan) {
+        ASSERT_EQ(ApplyRecall(ref, {employee}).recalled, 1);
+        states.push_back(tvtest::TakeSnapshot(ref, reference));
+    }
+    xbase::detail::g_commitStageHook = nullptr;
+    const long stages = g_stages;
+    ASSERT_GE(stages, 6);
+    tvtest::Session().Data().CloseDatasets();
+    tvtest::Session().Data().CloseFiles();
+    tvtest::Session().Data().SetDataPath({});
+
+    const int kKills = 12;
+    int seen[3] = {0, 0, 0};
+    for (int seed = 1; seed <= kKills; ++seed) {
+        std::mt19937 random(static_cast<unsigned>(seed));
+        const long killAt = std::uniform_int_distribution<long>(1, stages)(random);
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", killed at commit stage " +
+                     std::to_string(killAt) + " of " + std::to_string(stages));
+        const auto company = dir_.path() / ("run" + std::to_string(seed));
+        std::filesystem::copy(prepared, company, std::filesystem::copy_options::recursive);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setenv("TV_RECALL_KILL_FOLDER", company.c_str(), 1);
+            setenv("TV_RECALL_KILL_AT", std::to_string(killAt).c_str(), 1);
+            execl("/proc/self/exe", "tv_revenue_tests", "--gtest_also_run_disabled_tests",
+                  "--gtest_filter=RecallKill.DISABLED_Child", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+
+        tvtest::Session().Data().SetDataPath(company);
+        const tvtest::TableSnapshot now =
+            tvtest::TakeSnapshot(tvtest::Session().PayrollData(), company);
+        int matched = -1;
+        for (int s = 0; s < 3; ++s)
+            if (tvtest::SnapshotDifferences(states[static_cast<std::size_t>(s)], now).empty())
+                matched = s;
+        ASSERT_GE(matched, 0) << "an employee was left half recalled";
+        ++seen[matched];
+        tvtest::Session().Data().CloseDatasets();
+        tvtest::Session().Data().CloseFiles();
+        tvtest::Session().Data().SetDataPath({});
+    }
+    EXPECT_GT(seen[0] + seen[1], 0) << "some kills fall before the last commit is durable";
+    EXPECT_GT(seen[1] + seen[2], 0) << "some kills fall after a commit is durable";
+}
+
+}  // namespace

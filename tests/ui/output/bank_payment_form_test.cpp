@@ -140,6 +140,7 @@ TEST_F(BankForms, PickersRefuseOkWhenAPeriodIsWrittenAsZero) {
         EXPECT_EQ((picker.*c.get)(), 0);
         EXPECT_TRUE((picker.*c.panel)->text().isEmpty());
         EXPECT_FALSE(picker.btnOK->isEnabled());
+        if (c.panel == &TfrmRptSelect::pnlTaxWeek) SavePng(picker, "report_options_week_0.png");
         EXPECT_FALSE(picker.pnlTaxWeek->text().isEmpty() && picker.pnlTaxFN->text().isEmpty() &&
                      picker.pnlTaxMth->text().isEmpty())
             << "only the period written is emptied";
@@ -318,6 +319,7 @@ TEST_F(BankForms, SepaDetailsEditedOnThePageAreKeptWithTheFile) {
     form->edtSepaNarrative->setText(" Wages week 1 ");
     EXPECT_EQ(Leave(*form, form->edtSepaNarrative, form->edtOIN), "edtOIN");
     EXPECT_EQ(form->edtSepaNarrative->text(), "Wages week 1") << "blanks inside are kept";
+    SavePng(*form, "sepa_page_edited.png");
     form->edtOIN->clear();
     prompts_.answer(PromptButton::Ok);
     form->checkDataClick();

@@ -10,6 +10,17 @@ RosEnvironment ResolveRosEnvironment(const RosTestFlags& flags) {
     return RosEnvironment::Production;
 }
 
+RosEnvironment ExpenseSubmissionEnvironment(const RosTestFlags& flags) {
+    if (flags.pit4) return RosEnvironment::Pit4;
+    if (flags.pit3) return RosEnvironment::Pit3;
+    return RosEnvironment::Production;
+}
+
+RosEnvironment MonthlyReportEnvironment(const RosTestFlags& company, bool pit3Box) {
+    if (!company.pit3 && !company.pit4) return RosEnvironment::Production;
+    return pit3Box ? RosEnvironment::Pit3 : RosEnvironment::Pit4;
+}
+
 RosTestFlags ReadRosTestFlags(const std::filesystem::path& companyFolder) {
     return {ReadRosOption(companyFolder, "PIT3Data") == 1,
             ReadRosOption(companyFolder, "PITData") == 1,

@@ -327,6 +327,50 @@ TEST(BankRows, TickTestsAskForDigitsAndAnAmount) {
     EXPECT_FALSE(RowPassesLoadTest(BankFileFormat::Sepa, mismatch));
 }
 
+// The company's bank details edited on the SEPA page go into the company
+// record with the file, and only with a file that was written.
+TEST_F(BankPayments, SepaCompanyEditsAreStoredWithAWrittenFileOnly) {
+    const auto stored = [&] {
+        auto acc = demo.db().cursor("ACCOUNT");
+        acc.first();
+        return std::vector<std::string>{
+            TrimBlanks(acc.getString("ACNAME")), TrimBlanks(acc.getString("BIC")),
+            TrimBlanks(acc.getString("IBAN")), TrimBlanks(acc.getString("SEPA_OIN"))};
+    };
+    const std::vector<std::string> before = stored();
+    const std::vector<std::string> edited = {"TV Bakery Payroll", "BOFIIE2D",
+                                             "IE92BOFI90001710027952", "IE98ZZZ654321"};
+    const auto edit = [&](BankPaymentController& c) {
+        c.details().company.accountName = edited[0];
+        c.details().company.bic = edited[1];
+        c.details().company.iban = edited[2];
+        c.details().company.sepaOin = edited[3];
+    };
+    {
+        // Refused (no payment ticked): nothing is stored.
+        auto c = Controller(BankFileFormat::Sepa);
+        edit(c);
+        for (int r = 0; r < static_cast<int>(c.rows().size()); ++r) c.setTick(r, false);
+        prompts.answer(PromptButton::Ok);
+        EXPECT_FALSE(c.finish().written);
+        EXPECT_EQ(stored(), before);
+    }
+    auto c = Controller(BankFileFormat::Sepa);
+    edit(c);
+    prompts.answer(PromptButton::Ok);
+    ASSERT_TRUE(c.finish().written) << ::testing::PrintToString(prompts.shownTexts());
+    EXPECT_EQ(prompts.pending(), 0u) << "the location was already the company's: not asked";
+    EXPECT_EQ(stored(), edited);
+    auto again = Controller(BankFileFormat::Sepa);
+    EXPECT_EQ(again.details().company.sepaOin, edited[3]);
+    // The narrative keeps its blanks; the identifier built from it has none.
+    EXPECT_EQ(c.details().narrative, "WAGES");
+    again.details().narrative = " Wages week 1 ";
+    prompts.answer(PromptButton::Yes).answer(PromptButton::Ok);
+    ASSERT_TRUE(again.finish().written) << ::testing::PrintToString(prompts.shownTexts());
+    EXPECT_EQ(again.details().narrative, "Wages week 1");
+}
+
 TEST(BankSettings, TheFirstMissingDetailIsNamed) {
     BankFileDetails good;
     good.company = {"931152",   "41872230", "Co",       "123456",

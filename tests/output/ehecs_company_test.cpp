@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 
+#include "common/company_fixture.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
 #include "data/tag_keys.h"
@@ -279,3 +280,33 @@ TEST_F(EhecsCompany, AReturnThatCannotBeWrittenIsNeitherAnnouncedNorAudited) {
 }
 
 }  // namespace
+
+// Pay rates are walked in description order: of two rates whose
+// descriptions differ only in case, the first in that order ("OVERTIME"
+// before "Overtime") gives the blank pay lines their kind, whatever order
+// the rates were entered in.  A kind already set is kept.
+TEST(CsoCategoryUpdate, RatesAreTakenInDescriptionOrder) {
+    tvtest::CompanyFixture company;
+    company.addAccountRow();
+    tvtest::InAction([&] {
+        tvtest::AddRowInOpenAction("RATES1",
+                                   {{"RATEREF", 1}, {"DESC", "Overtime"}, {"CSOTYPE", "O"}});
+        tvtest::AddRowInOpenAction("RATES1", {{"RATEREF", 2}, {"DESC", "Basic"}, {"CSOTYPE", "R"}});
+        tvtest::AddRowInOpenAction("RATES1",
+                                   {{"RATEREF", 3}, {"DESC", "OVERTIME"}, {"CSOTYPE", "I"}});
+        for (const char* desc : {"overtime", "OverTime", "Basic", "Basic"})
+            tvtest::AddRowInOpenAction("GROSS", {{"EMPNO", 1}, {"WEEKNO", 1}, {"DESC", desc}});
+        auto gross = company.db().cursor("GROSS");
+        gross.last();
+        gross.edit();
+        gross.setString("CSOTYPE", "B");  // set by hand: kept
+        gross.post();
+    });
+    const CsoUpdateCount updated = UpdateCsoCategories(company.db());
+    EXPECT_EQ(updated.payLines, 3);
+    std::vector<std::string> kinds;
+    auto gross = company.db().cursor("GROSS");
+    for (bool g = gross.first(); g; g = gross.next())
+        kinds.push_back(TrimBlanks(gross.getString("CSOTYPE")));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"I", "I", "R", "B"}));
+}

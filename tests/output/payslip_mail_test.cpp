@@ -50,6 +50,12 @@ public:
         if (!r.ok) r.error = "failure " + std::to_string(static_cast<int>(f));
         return r;
     }
+    tv::SmtpResult verify(SmtpSecurity, bool login) override {
+        tv::SmtpResult r;
+        r.ok = true;
+        r.responseCode = login ? 235 : 250;
+        return r;
+    }
     std::vector<SmtpSecurity> modes;
 
 private:
@@ -355,6 +361,97 @@ TEST(PayslipEmail, FailuresSendNothingInClearAndMarkNothingSent) {
         }
         EXPECT_NE(w.smtpLog().find("Session Cancelled"), std::string::npos);
     }
+}
+
+// True when each of `lines` is the start of a log line, in this order.
+::testing::AssertionResult LinesInOrder(const std::vector<std::string>& log,
+                                        const std::vector<std::string>& lines) {
+    std::size_t at = 0;
+    for (const std::string& want : lines) {
+        while (at < log.size() && log[at].rfind(want, 0) != 0) ++at;
+        if (at == log.size())
+            return ::testing::AssertionFailure() << "\"" << want << "\" missing (in order) from:\n"
+                                                 << ::testing::PrintToString(log);
+        ++at;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A run that cannot send: the message gives the first reason the user can
+// act on (not the library's text of the retry in the other TLS mode), and
+// after the last attempt the connection and the login are checked and
+// logged.
+TEST(PayslipEmail, AFailedRunGivesTheClearReasonAndLogsTheConnectionAndLoginCheck) {
+    struct Case {
+        const char* what;
+        const char* mode;
+        bool wrongPassword;
+        const char* reason;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"login refused",
+         "starttls",
+         true,
+         "refused the user name or password",
+         {"SMTP Status: 2", "SMTP Connection OK", "SMTP Login Status: 535", "SMTP Login failed",
+          "The mail server 127.0.0.1:", "Sending stopped: The mail server"}},
+        {"no encryption offered, and implicit TLS fails on the same port",
+         "plain",
+         false,
+         "does not offer an encrypted connection (STARTTLS)",
+         {"Retry with Implicit TLS (SSL)", "SMTP Status: 0", "SMTP Login failed",
+          "No encrypted connection could be made"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tvtest::TempDir dir;
+        const tvtest::TestCertificate cert = tvtest::MakeCertificate(dir.path());
+        tvtest::SmtpServer server(dir / "srv", c.mode, &cert);
+        MailWeek w;
+        w.setUp(server.port());
+        w.controller.setTrustAnchors(cert.cert);
+        tv::PayslipMailSettings s = w.controller.mailSettings();
+        if (c.wrongPassword) s.password = "not-it";
+        tv::SmtpSettings transportSettings = tv::TransportSettings(s);
+        transportSettings.connectTimeoutSeconds = 5;
+        transportSettings.timeoutSeconds = 10;
+        tv::SmtpTransport transport(transportSettings);
+        const tv::PayslipMailResult r = w.controller.sendPayslips(w.week.context(), &transport);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.total, 1);
+        EXPECT_EQ(r.sent, 0);
+        EXPECT_NE(r.message.find(std::string("Error sending: ")), std::string::npos) << r.message;
+        EXPECT_NE(r.message.find(c.reason), std::string::npos) << r.message;
+        for (const char* raw : {"SSL routines", "No encrypted connection could be made"})
+            EXPECT_EQ(r.message.find(raw), std::string::npos) << r.message;
+        EXPECT_TRUE(LinesInOrder(r.log, c.lines));
+        EXPECT_NE(w.smtpLog().find("SMTP Login failed"), std::string::npos) << "in the day's file";
+        EXPECT_EQ(w.smtpLog().find(kSmtpPassword), std::string::npos);
+    }
+}
+
+// A day's SMTP log that cannot be written (here a folder stands where the
+// file goes) is told with the outcome of sending and of the passwords.
+TEST(PayslipEmail, AnSmtpLogThatCannotBeWrittenIsReported) {
+    MailWeek w;
+    w.setUp(25);
+    fs::create_directories(w.week.outputFolder() / "SMTPLog_03_01_2025.txt");
+    ScriptedTransport transport({Ok});
+    const tv::PayslipMailResult sent = w.controller.sendPayslips(w.week.context(), &transport);
+    EXPECT_EQ(sent.sent, 1);
+    EXPECT_FALSE(sent.ok);
+    EXPECT_NE(sent.message.find("The SMTP log could not be written"), std::string::npos)
+        << sent.message;
+    ASSERT_TRUE(w.controller.setTick(w.rowOf(1), true));
+    ScriptedTransport again({Ok});
+    const tv::PayslipMailResult passwords = w.controller.sendPasswords(&again, [] {
+        return tv::DateTime{tv::Date::fromYmd(2025, 1, 3), 15 * 3600};
+    });
+    EXPECT_EQ(passwords.sent, 1);
+    EXPECT_FALSE(passwords.ok);
+    EXPECT_NE(passwords.message.find("The SMTP log could not be written"), std::string::npos)
+        << passwords.message;
 }
 
 // Without a user name there is no login, but still no mail in clear.

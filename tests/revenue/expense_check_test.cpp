@@ -436,23 +436,41 @@ TEST_F(ExpenseCheckTest, MissingBoxesAndFailuresSendOrStoreNothing) {
     EXPECT_EQ(rows("ROSErrors"), 0u);
 }
 
-// The check and the monthly report choose their environment by the one
-// rule of every exchange, the form's box standing for "PIT3".
-TEST(ExpenseEnvironmentTest, CheckAndReportFollowTheOneRule) {
+// The check: "PIT3" when its box is ticked, else "PIT4" when set, else
+// production.  The monthly report: with a test environment set for the
+// company the box chooses between the two test hosts, without one the
+// box alone never leaves production.  The submission: "PIT4" wins.
+TEST(ExpenseEnvironmentTest, EachExchangeChoosesAsItsFormDoes) {
     tvtest::CompanyFixture company;
     ScriptedPrompter prompter;
-    for (const bool pit4 : {false, true})
-        for (const bool box : {false, true}) {
-            SubmissionExchange ex;
-            ex.flags.pit4 = pit4;
-            ExpenseCheck check(company.session(), ex, {}, prompter, "R");
-            MonthlyExpenseReportRequest report(company.session(), ex, {}, prompter);
-            check.setPit3Box(box);
-            report.setPit3Box(box);
-            const RosEnvironment expected = ResolveRosEnvironment({box, pit4, false});
-            EXPECT_EQ(check.environment(), expected) << pit4 << box;
-            EXPECT_EQ(report.environment(), expected) << pit4 << box;
-        }
+    using E = RosEnvironment;
+    struct Case {
+        bool pit3, pit4, box;
+        E check, report, submission;
+    };
+    const Case cases[] = {
+        {false, false, false, E::Production, E::Production, E::Production},
+        {false, false, true, E::Pit3, E::Production, E::Pit3},
+        {true, false, true, E::Pit3, E::Pit3, E::Pit3},
+        {true, false, false, E::Production, E::Pit4, E::Production},
+        {false, true, false, E::Pit4, E::Pit4, E::Pit4},
+        {false, true, true, E::Pit3, E::Pit3, E::Pit4},
+        {true, true, true, E::Pit3, E::Pit3, E::Pit4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "pit3 " << c.pit3 << " pit4 " << c.pit4 << " box " << c.box);
+        SubmissionExchange ex;
+        ex.flags.pit3 = c.pit3;
+        ex.flags.pit4 = c.pit4;
+        ExpenseCheck check(company.session(), ex, {}, prompter, "R");
+        MonthlyExpenseReportRequest report(company.session(), ex, {}, prompter);
+        check.setPit3Box(c.box);
+        report.setPit3Box(c.box);
+        EXPECT_EQ(check.environment(), c.check);
+        EXPECT_EQ(report.environment(), c.report);
+        EXPECT_EQ(ExpenseSubmissionEnvironment({c.box, c.pit4, false}), c.submission);
+    }
 }
 
 }  // namespace

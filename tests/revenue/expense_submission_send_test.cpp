@@ -336,10 +336,12 @@ TEST_F(ExpenseSending, AFailedReplacementKeepsItsLinkToTheEarlierLine) {
     EXPECT_EQ(held["items"].begin().value()["item"]["amount"], 130);
 }
 
-TEST_F(ExpenseSending, BothTestFlagsChooseTheOrdinaryTestEnvironment) {
+// With both test flags set the submission and the status asked after it
+// go to the next-version test environment ("PIT4"), the one host that
+// answers here.
+TEST_F(ExpenseSending, BothTestFlagsChooseTheNextVersionTestEnvironment) {
     startStandin("standin");
-    // Only the ordinary test environment ("PIT3") answers.
-    ex_.service.origins = {"https://127.0.0.1:1", standin_->origin(), "https://127.0.0.1:1"};
+    ex_.service.origins = {"https://127.0.0.1:1", "https://127.0.0.1:1", standin_->origin()};
     ex_.flags.pit3 = true;
     ex_.flags.pit4 = true;
     addItem(1, "0101", 12550, "TV1");

@@ -41,39 +41,53 @@ std::string ProposedSepaFileName(const DateTime& opened) {
 }
 
 std::string CheckBankFileSettings(BankFileFormat format, const BankFileDetails& d) {
-    std::string message;
-    if (IsBlankText(d.paypathFileName)) message = "Bank File Name must be entered";
+    return FindBankSettingsProblem(format, d).message;
+}
+
+BankSettingsProblem FindBankSettingsProblem(BankFileFormat format, const BankFileDetails& d) {
+    static const std::string kBankPage = "the page \"Bank Details\"";
+    static const std::string kSepaPage = "the page \"SEPA\"";
+    static const std::string kSettingsPage =
+        "the page \"PayPath\" of Utilities > Settings (shown on the page \"Bank Details\")";
+    BankSettingsProblem p;
+    if (IsBlankText(d.paypathFileName)) p = {"Bank File Name must be entered", kBankPage};
     const BankCompanyDetails& c = d.company;
     if (format == BankFileFormat::Sepa) {
         const std::string iban = RemoveSpaces(c.iban);
         if (IsBlankText(d.sepaFileReference))
-            message = "File Reference must be entered";
+            p = {"File Reference must be entered", kSepaPage};
         else if (IsBlankText(d.narrative))
-            message = "Narrative must be entered";
+            p = {"Narrative must be entered", kSepaPage};
         else if (IsBlankText(iban))
-            message = "IBAN must be entered";
+            p = {"IBAN must be entered", kSepaPage};
         else if (!IsValidIBAN(iban))
-            message = "Invalid IBAN - please re-enter or leave blank";
+            p = {"Invalid IBAN - please re-enter or leave blank", kSepaPage};
         else if (IsBlankText(c.sepaOin))
-            message = "SEPA OIN must be entered";
+            p = {"SEPA OIN must be entered", kSepaPage};
         else if (IsBlankText(d.sepaFileName))
-            message = "File name must be entered";
+            p = {"File name must be entered", kSepaPage};
         else if (!IBANMatchesBIC(TrimBlanks(c.bic), iban))
-            message = "BIC does not match IBAN";
-        return message;
+            p = {"BIC does not match IBAN", kSepaPage};
+        return p;
     }
     std::string volume = LeftJustify(c.volumeSerial, 6);
     if (IsBlankText(c.accountNo))
-        message = "Bank Account Number must be entered";
+        p = {"Bank Account Number must be entered", kSettingsPage};
     else if (!DigitsOfLength(c.accountNo, 8))
-        message = "Company Bank Account Number invalid";
+        p = {"Company Bank Account Number invalid", kSettingsPage};
     else if (!DigitsOfLength(c.sortCode, 6))
-        message = "Company Bank Sort Code invalid";
+        p = {"Company Bank Sort Code invalid", kSettingsPage};
     else if (volume.find(' ') != std::string::npos)
-        message = "Volume Serial No. cannot contain spaces";
+        p = {"Volume Serial No. cannot contain spaces", kBankPage};
     else if (volume == "000000")
-        message = "Volumne Serial No. must not be all zeros";
-    return message;
+        p = {"Volumne Serial No. must not be all zeros", kBankPage};
+    return p;
+}
+
+std::string BankSettingsWarning(BankFileFormat format, const BankFileDetails& details) {
+    const BankSettingsProblem p = FindBankSettingsProblem(format, details);
+    if (p.message.empty()) return {};
+    return p.message + "\r\n\r\nIt is entered on " + p.place + ".";
 }
 
 }  // namespace tv

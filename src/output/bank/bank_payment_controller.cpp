@@ -61,6 +61,7 @@ void BankPaymentController::load() {
         c.fileLocation = TrimBlanks(account.getString(fld::PAYPTHLOC));
     }
     if (c.sepaMode.empty()) c.sepaMode = "L";
+    stored_ = c;
     rows_ = LoadBankPayments(db_, format_, choice_, c.sepaMode);
 
     const std::string location = c.fileLocation.empty()
@@ -99,7 +100,7 @@ bool BankPaymentController::editRow(int row, const BankPaymentRow& edited) {
 }
 
 bool BankPaymentController::checkData() {
-    const std::string problem = settingsProblem();
+    const std::string problem = BankSettingsWarning(format_, details_);
     if (!problem.empty()) {
         prompter_.warning(problem);
         return false;
@@ -157,9 +158,11 @@ BankFileOutcome BankPaymentController::finish() {
     if (sepa) {
         details_.sepaFileName = AlnumOnly(details_.sepaFileName);
         details_.sepaFileReference = RemoveSpaces(SepaStrictText(details_.sepaFileReference));
-        details_.narrative = RemoveSpaces(SepaStrictText(details_.narrative));
+        // The narrative keeps its blanks: the one identifier built from
+        // it drops them there.
+        details_.narrative = TrimBlanks(SepaStrictText(details_.narrative));
     }
-    const std::string problem = settingsProblem();
+    const std::string problem = BankSettingsWarning(format_, details_);
     if (!problem.empty()) {
         prompter_.warning(problem);
         return outcome;
@@ -216,33 +219,52 @@ BankFileOutcome BankPaymentController::finish() {
         prompter_.information("Paypath data output to file " + path.string());
     }
     const std::string location = sepa ? details_.sepaLocation : details_.paypathLocation;
-    if (location != details_.company.fileLocation &&
-        prompter_.yesNo("Save this Paypath Location", {}, true))
-        saveLocation(location);
+    const bool keepLocation = location != details_.company.fileLocation &&
+                              prompter_.yesNo("Save this Paypath Location", {}, true);
+    saveCompany(keepLocation ? std::optional<std::string>(location) : std::nullopt);
     return outcome;
 }
 
-bool BankPaymentController::saveLocation(const std::string& location) {
+bool BankPaymentController::companyEdited() const {
+    if (format_ != BankFileFormat::Sepa) return false;
+    const BankCompanyDetails& c = details_.company;
+    return c.accountName != stored_.accountName || c.bic != stored_.bic || c.iban != stored_.iban ||
+           c.sepaOin != stored_.sepaOin;
+}
+
+bool BankPaymentController::saveCompany(const std::optional<std::string>& location) {
+    const bool edited = companyEdited();
+    if (!edited && !location) return true;
     try {
         CompanyAction action(db_);
         xbase::Cursor account = action.cursor(tbl::Account);
         if (!account.first()) return false;
         account.edit();
-        account.setString(fld::PAYPTHLOC, location);
-        if (format_ == BankFileFormat::Sepa) {
+        if (location) account.setString(fld::PAYPTHLOC, *location);
+        if (edited) {
+            // The company's bank details as they went into the file.
             const BankCompanyDetails& c = details_.company;
             account.setString(fld::ACNAME, c.accountName);
             account.setString(fld::BIC, c.bic);
             account.setString(fld::IBAN, c.iban);
             account.setString(fld::SEPA_OIN, c.sepaOin);
+            action.audit("Edt", "SEPA bank details", details_.sepaFileName, "G");
         }
         account.post();
         action.commit();
     } catch (const std::exception& e) {
-        prompter_.error(std::string("The file location was not saved: ") + e.what());
+        prompter_.error(std::string("The company's bank details and file location were not "
+                                    "saved: ") +
+                        e.what());
         return false;
     }
-    details_.company.fileLocation = location;
+    if (location) details_.company.fileLocation = *location;
+    if (edited) {
+        stored_.accountName = details_.company.accountName;
+        stored_.bic = details_.company.bic;
+        stored_.iban = details_.company.iban;
+        stored_.sepaOin = details_.company.sepaOin;
+    }
     return true;
 }
 

@@ -6,8 +6,11 @@
 // Writing asks everything first (replace an existing file?), then writes
 // the whole file through the atomic writer, so a failed write leaves the
 // old file as it was and is reported; only then is the user asked whether
-// to keep the folder for next time, which is stored through the write
-// gate.  A file without a single ticked payment is refused.
+// to keep the folder for next time.  The company's bank details edited on
+// the SEPA page (account name, BIC, IBAN, OIN) are stored with every file
+// written, whatever that answer, so the next file starts from them.  Both
+// go through the write gate.  A file without a single ticked payment is
+// refused.
 
 #include <filesystem>
 #include <functional>
@@ -88,7 +91,11 @@ public:
 
 private:
     std::filesystem::path targetPath() const;
-    bool saveLocation(const std::string& location);
+    // The SEPA page's company details differ from the company record.
+    bool companyEdited() const;
+    // Stores the edited company details (SEPA) and, when given, the file
+    // location, in one action; false (after an error box) when it failed.
+    bool saveCompany(const std::optional<std::string>& location);
 
     xbase::Database& db_;
     Prompter& prompter_;
@@ -98,6 +105,7 @@ private:
     Clock clock_;
     std::vector<BankPaymentRow> rows_;
     BankFileDetails details_;
+    BankCompanyDetails stored_;  // the company record as loaded or last saved
 };
 
 }  // namespace tv

@@ -179,7 +179,10 @@ CsoUpdateCount UpdateCsoCategories(xbase::Database& db,
         }
         if (progress) progress(++done, employees);
     }
+    // The rates in description order: of two rates whose descriptions
+    // differ only in case, the first in that order fills the pay lines.
     xbase::Cursor rates = action.cursor(tbl::Rates1);
+    rates.setTag(tag::RatesByDescription);
     xbase::Cursor gross = action.cursor(tbl::Gross);
     const int lines = static_cast<int>(gross.count());
     done = 0;

@@ -55,6 +55,13 @@ bool IsModeFailure(SmtpFailure f) {
     return f == SmtpFailure::NoStartTls || f == SmtpFailure::Tls || f == SmtpFailure::Timeout;
 }
 
+// A reason a user can act on; a failed handshake, a timeout or a broken
+// connection carries the library's own text.
+bool IsClearReason(SmtpFailure f) {
+    return f != SmtpFailure::Tls && f != SmtpFailure::Timeout && f != SmtpFailure::Dropped &&
+           f != SmtpFailure::Other;
+}
+
 }  // namespace
 
 std::string ReadAccountPassword(std::string_view plainText, std::string_view scrambledText,
@@ -180,6 +187,12 @@ SmtpResult SmtpTransport::send(SmtpSecurity security, const MailMessage& message
     return connection_->send(message);
 }
 
+SmtpResult SmtpTransport::verify(SmtpSecurity security, bool login) {
+    SmtpSettings s = settings_;
+    s.security = security;
+    return VerifySmtpConnection(s, login);
+}
+
 long SmtpTransport::connectionsOpened() const {
     return closedConnections_ + (connection_ ? connection_->connectionsOpened() : 0);
 }
@@ -198,15 +211,34 @@ SmtpSettings TransportSettings(const PayslipMailSettings& settings) {
 SmtpResult SendWithRetries(MailTransport& transport, SmtpRetryRules& rules,
                            const MailMessage& message, std::vector<std::string>& log) {
     rules.startMessage();
+    std::optional<SmtpResult> reason;
     for (;;) {
         const SmtpResult r = transport.send(rules.mode(), message);
         const SmtpStep step = rules.next(r);
         if (step == SmtpStep::Done) return r;
         log.push_back(r.error);
-        if (step == SmtpStep::Stop) return r;
+        if (!reason || (!IsClearReason(reason->failure) && IsClearReason(r.failure))) reason = r;
+        if (step == SmtpStep::Stop) return *reason;
         log.push_back(step == SmtpStep::RetryOtherMode ? "Retry with " + SecurityName(rules.mode())
                                                        : "Retry");
     }
+}
+
+bool LogSmtpCheck(MailTransport& transport, SmtpSecurity mode, std::vector<std::string>& log) {
+    const SmtpResult connection = transport.verify(mode, false);
+    log.push_back("SMTP Status: " + std::to_string(connection.responseCode));
+    if (connection.ok) {
+        log.push_back("SMTP Connection OK");
+        const SmtpResult login = transport.verify(mode, true);
+        log.push_back("SMTP Login Status: " + std::to_string(login.responseCode));
+        if (login.ok) return true;
+        log.push_back("SMTP Login failed");
+        log.push_back(login.error);
+        return false;
+    }
+    log.push_back("SMTP Login failed");
+    log.push_back(connection.error);
+    return false;
 }
 
 // ---- Payslips -------------------------------------------------------------------------
@@ -290,7 +322,7 @@ bool PayslipMailer::send(const PayslipMail& mail) {
     const SmtpResult r = SendWithRetries(*transport_, *rules_, message, log);
     if (!r.ok) {
         lastError_ = r.error;
-        log.push_back("SMTP Status: " + std::to_string(r.responseCode));
+        LogSmtpCheck(*transport_, rules_->mode(), log);
         log.push_back("Sending stopped: " + r.error);
         log.push_back("End: " + Stamp(Now(clock_)));
         log.push_back("");
@@ -387,6 +419,7 @@ PasswordMailOutcome SendPayslipPasswords(
         const SmtpResult res = SendWithRetries(*transport, *rules, m, out.log);
         if (!res.ok) {
             out.error = "Error sending: " + res.error;
+            LogSmtpCheck(*transport, rules->mode(), out.log);
             out.log.push_back("Sending stopped: " + res.error);
             break;
         }

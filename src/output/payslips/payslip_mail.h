@@ -105,11 +105,13 @@ std::string SecurityName(SmtpSecurity security);
 
 // ---- Transport -----------------------------------------------------------------------
 
-// Carries one message to the server in a TLS mode.
+// Carries one message to the server in a TLS mode, and checks the
+// connection (and with `login` the login) without sending anything.
 class MailTransport {
 public:
     virtual ~MailTransport() = default;
     virtual SmtpResult send(SmtpSecurity security, const MailMessage& message) = 0;
+    virtual SmtpResult verify(SmtpSecurity security, bool login) = 0;
 };
 
 // The SMTP server through libcurl, one kept connection per mode.
@@ -118,6 +120,7 @@ public:
     explicit SmtpTransport(SmtpSettings settings);
     ~SmtpTransport() override;
     SmtpResult send(SmtpSecurity security, const MailMessage& message) override;
+    SmtpResult verify(SmtpSecurity security, bool login) override;
     // Connections opened over the transport's life.
     long connectionsOpened() const;
 
@@ -132,9 +135,20 @@ private:
 SmtpSettings TransportSettings(const PayslipMailSettings& settings);
 
 // Sends with the retry rules, logging each attempt's error and each
-// change of mode to `log`.  The rules carry over between calls.
+// change of mode to `log`.  The rules carry over between calls.  When
+// every attempt failed the result is the first attempt whose reason a
+// user can act on (no encrypted connection offered, certificate, login,
+// address refused, server unreachable), not the library's text of a
+// handshake in the wrong mode; without such an attempt, the first one.
 SmtpResult SendWithRetries(MailTransport& transport, SmtpRetryRules& rules,
                            const MailMessage& message, std::vector<std::string>& log);
+
+// After the last attempt failed: checks the connection in `mode` and logs
+// "SMTP Status: " with the server's code; when connected, "SMTP Connection
+// OK", then checks the login and logs "SMTP Login Status: " with its code;
+// when the login was not verified (also when there was no connection),
+// "SMTP Login failed" and the reason.  True when both checks passed.
+bool LogSmtpCheck(MailTransport& transport, SmtpSecurity mode, std::vector<std::string>& log);
 
 // ---- Payslips -----------------------------------------------------------------------
 

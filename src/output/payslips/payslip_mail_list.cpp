@@ -28,6 +28,27 @@ DateTime Now(const std::function<DateTime()>& clock) {
     return clock ? clock() : DateTime::now();
 }
 
+int TickedCount(const ClientDataSet& list) {
+    int n = 0;
+    for (int r = 0; r < list.rowCount(); ++r) n += IsTicked(list.value(r, "Process")) ? 1 : 0;
+    return n;
+}
+
+std::string LogProblemText(const std::string& problem) {
+    return "The SMTP log could not be written: " + problem;
+}
+
+// Writes the action's log to the day's SMTP log; a log that cannot be
+// written is told in the message and the action does not count as done.
+void NoteLogProblem(const std::filesystem::path& companyFolder, PayslipMailResult& result,
+                    Date day) {
+    std::string problem;
+    if (WriteSmtpLog(PayslipOutputFolder(companyFolder), result.log, day, &problem)) return;
+    result.ok = false;
+    result.message +=
+        "\r\n\r\n" + LogProblemText(problem.empty() ? "the file could not be written" : problem);
+}
+
 }  // namespace
 
 EmailPayslipsController::EmailPayslipsController(xbase::Database& db,
@@ -198,7 +219,8 @@ PayslipMailResult EmailPayslipsController::sendPayslips(
                       "",
                       "Error: " + result.message,
                       "Session Cancelled " + stamp + " ====="};
-        WriteSmtpLog(PayslipOutputFolder(companyFolder_), result.log, start.date);
+        result.total = TickedCount(list_);
+        NoteLogProblem(companyFolder_, result, start.date);
         return result;
     }
     // Rows marked unusable are never sent, whatever their tick says.
@@ -218,11 +240,13 @@ PayslipMailResult EmailPayslipsController::sendPayslips(
     mailer.attachTo(context);
     const PayslipOutcome out = RunPayslips(context, request('E', 'E'));
     result.log = out.log;
+    result.total = total;
+    result.sent = mailer.sent();
     if (out.refused) {
         result.message = "Payslips are already being produced; try again when they are done.";
         return result;
     }
-    result.ok = mailer.sent() == total && out.ok();
+    result.ok = mailer.sent() == total && out.ok() && out.logProblem.empty();
     result.message =
         std::to_string(mailer.sent()) + " of " + std::to_string(total) + " sent; see the SMTP log";
     if (!mailer.lastError().empty())
@@ -233,6 +257,7 @@ PayslipMailResult EmailPayslipsController::sendPayslips(
     if (out.skipped > 0)
         result.message +=
             "\r\n" + std::to_string(out.skipped) + " payslip(s) not found; the log names them.";
+    if (!out.logProblem.empty()) result.message += "\r\n\r\n" + LogProblemText(out.logProblem);
     return result;
 }
 
@@ -250,12 +275,13 @@ PayslipMailResult EmailPayslipsController::createPdfs(PayslipRunContext context)
         result.message = "Payslips are already being produced; try again when they are done.";
         return result;
     }
-    result.ok = out.ok();
+    result.ok = out.ok() && out.logProblem.empty();
     result.message = "Payslip pdf files created in " + PayslipOutputFolder(companyFolder_).string();
     if (!out.ok()) {
         result.message += "\r\n\r\n" + out.summary() + ".";
         for (const std::string& p : out.problems) result.message += "\r\n" + p;
     }
+    if (!out.logProblem.empty()) result.message += "\r\n\r\n" + LogProblemText(out.logProblem);
     return result;
 }
 
@@ -271,7 +297,7 @@ PayslipMailResult EmailPayslipsController::sendPasswords(
         result.log = {"",
                       "Password e-mail " + start.date.toDmy() + " " + start.timeText() + " =====",
                       "Error: " + result.message};
-        WriteSmtpLog(PayslipOutputFolder(companyFolder_), result.log, start.date);
+        NoteLogProblem(companyFolder_, result, start.date);
         return result;
     }
     // The ticked employees, and those left unticked for want of a password
@@ -290,7 +316,9 @@ PayslipMailResult EmailPayslipsController::sendPasswords(
     result.ok = out.error.empty() && out.noPassword.empty() && out.sent == out.total;
     result.message = out.message();
     result.log = out.log;
-    WriteSmtpLog(PayslipOutputFolder(companyFolder_), out.log, start.date);
+    result.total = out.total;
+    result.sent = out.sent;
+    NoteLogProblem(companyFolder_, result, start.date);
     return result;
 }
 

@@ -11,7 +11,8 @@
 // it is refused while the SMTP set-up is incomplete, naming what is
 // missing.  "Create Pdfs only" runs mode "C".  "Send passwords" sends each
 // ticked employee the payslip password once.  Every action leaves its log
-// in the day's SMTP log.
+// in the day's SMTP log; when that log cannot be written the message says
+// so and the action does not count as done.
 
 #include <filesystem>
 #include <map>
@@ -30,6 +31,8 @@ struct PayslipMailResult {
     bool ok = false;
     std::string message;  // "3 of 4 sent; see the SMTP log", ...
     std::vector<std::string> log;
+    int total = 0;  // payslips or passwords asked to be sent
+    int sent = 0;   // of them, sent
 };
 
 class EmailPayslipsController {

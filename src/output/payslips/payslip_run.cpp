@@ -506,9 +506,10 @@ PayslipOutcome RunPayslips(const PayslipRunContext& context, const PayslipRunReq
     for (const std::string& line : run.outcome.log) text += line + "\r\n";
     const std::filesystem::path output = PayslipOutputFolder(context.companyFolder);
     std::string problem;
-    if (EnsureFolder(output, &problem))
-        AppendFileAtomically(output / ("SMTPLog_" + end.date.format("dd_mm_yyyy") + ".txt"), text,
-                             &problem);
+    if (!EnsureFolder(output, &problem) ||
+        !AppendFileAtomically(output / ("SMTPLog_" + end.date.format("dd_mm_yyyy") + ".txt"), text,
+                              &problem))
+        run.outcome.logProblem = problem.empty() ? "the file could not be written" : problem;
     return std::move(run.outcome);
 }
 

@@ -18,7 +18,8 @@
 // counts what was produced, skipped (employee or payment missing), failed,
 // and whether the run was cancelled.  Only one run at a time: a second
 // call while one is active is refused.  Every run leaves its run log in
-// the day's SMTP log file of the output folder.
+// the day's SMTP log file of the output folder; a log that cannot be
+// written is reported in the outcome.
 
 #include <filesystem>
 #include <functional>
@@ -106,6 +107,7 @@ struct PayslipOutcome {
     std::filesystem::path mergedFile;          // mode "A", when merged
     std::string message;                       // mode "A": the summary shown
     std::vector<std::string> problems;         // why payslips failed
+    std::string logProblem;                    // why the SMTP log could not be written
     bool ok() const { return !refused && !cancelled && failed == 0 && skipped == 0; }
     // "3 payslips produced, 1 skipped (not found), 0 failed" and
     // ", cancelled" when it was.

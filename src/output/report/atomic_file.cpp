@@ -97,6 +97,9 @@ bool AppendFileAtomically(const std::filesystem::path& target, std::string_view 
     std::string content;
     std::error_code ec;
     if (std::filesystem::exists(target, ec)) {
+        // A folder (or anything else) of that name is reported, not read.
+        if (!std::filesystem::is_regular_file(target, ec))
+            return Fail(problem, target.string() + " is not a file");
         std::ifstream in(target, std::ios::binary);
         if (!in) return Fail(problem, "Cannot read " + target.string());
         content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

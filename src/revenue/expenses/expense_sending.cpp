@@ -337,6 +337,7 @@ RecordedExpenseSubmission RecordAcceptedExpenseSubmission(
 ExpenseSubmitter::ExpenseSubmitter(CompanySession& session, SubmissionExchange exchange,
                                    Prompter& prompter)
     : session_(session), prompter_(prompter), ex_(std::move(exchange)) {
+    ex_.environmentRule = ExpenseSubmissionEnvironment;
     employer_ = ReadEmployerIdentity(session_.PayrollData());
 }
 

@@ -158,9 +158,7 @@ MonthlyExpenseReportRequest::MonthlyExpenseReportRequest(CompanySession& session
 }
 
 RosEnvironment MonthlyExpenseReportRequest::environment() const {
-    RosTestFlags flags = ex_.flags;
-    flags.pit3 = pit3Box_;
-    return ResolveRosEnvironment(flags);
+    return MonthlyReportEnvironment(ex_.flags, pit3Box_);
 }
 
 bool MonthlyExpenseReportRequest::readReport(const std::string& text) {

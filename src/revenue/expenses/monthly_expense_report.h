@@ -12,8 +12,9 @@
 // keys may come in any order.
 //
 // MonthlyExpenseReportRequest is the form's controller: the request of one
-// month, its saved copy, and the reading of a saved file.  Its environment
-// follows the one rule of every exchange.
+// month, its saved copy, and the reading of a saved file.  With a test
+// environment set for the company, the form's "PIT3" box chooses between
+// the two test hosts; without one the report comes from production.
 
 #include <filesystem>
 #include <optional>

@@ -122,7 +122,7 @@ RosCall SubmissionCall(const SubmissionExchange& ex, const RosEndpoint& endpoint
                        std::string pathAndQuery, const char* failureCaption) {
     RosCall c;
     c.endpoint = &endpoint;
-    c.environment = ResolveRosEnvironment(ex.flags);
+    c.environment = (ex.environmentRule ? ex.environmentRule : ResolveRosEnvironment)(ex.flags);
     c.pathAndQuery = std::move(pathAndQuery);
     c.failureCaption = failureCaption;
     c.debugProxy = ex.debugProxy;

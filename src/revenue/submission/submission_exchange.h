@@ -41,6 +41,9 @@ struct SubmissionExchange {
     RosService service;
     RosSigner sign;
     RosTestFlags flags;
+    // How the flags choose the environment (ResolveRosEnvironment unless an
+    // exchange has its own rule).
+    RosEnvironment (*environmentRule)(const RosTestFlags&) = ResolveRosEnvironment;
     std::function<DateTime()> now = [] { return DateTime::now(); };
     bool debugProxy = false;
     bool saveJson = false;          // copies of the bodies in "ROSTEST"

@@ -8,6 +8,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,6 +25,8 @@
 #include "output/report/page_source.h"
 #include "platform/prompts.h"
 #include "rules/program_today.h"
+#include "ui/kit/amount_box.h"
+#include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/kit/status_form.h"
@@ -99,14 +102,23 @@ TEnquiryRangeForm::TEnquiryRangeForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TEnquiryRangeForm"));
     setWindowTitle(QStringLiteral("Select Range"));
     auto* form = new QFormLayout;
-    FromEdit = new QLineEdit(this);
-    FromEdit->setObjectName(QStringLiteral("FromEdit"));
-    ToEdit = new QLineEdit(this);
-    ToEdit->setObjectName(QStringLiteral("ToEdit"));
+    auto boundRow = [this](QLineEdit*& edit, DateBox*& date, const char* editName,
+                           const char* dateName) {
+        edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(editName));
+        date = new DateBox(this);
+        date->setObjectName(QString::fromLatin1(dateName));
+        date->setBlankAllowed(true);
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(edit);
+        row->addWidget(date);
+        return row;
+    };
+    form->addRow(QStringLiteral("From"), boundRow(FromEdit, FromDate, "FromEdit", "FromDate"));
+    form->addRow(QStringLiteral("To"), boundRow(ToEdit, ToDate, "ToEdit", "ToDate"));
     ZeroCheckBox = new QCheckBox(QStringLiteral("Suppress Zeros ?"), this);
     ZeroCheckBox->setObjectName(QStringLiteral("ZeroCheckBox"));
-    form->addRow(QStringLiteral("From"), FromEdit);
-    form->addRow(QStringLiteral("To"), ToEdit);
     form->addRow(QString(), ZeroCheckBox);
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("OKBtn"));
@@ -120,42 +132,110 @@ TEnquiryRangeForm::TEnquiryRangeForm(QWidget* parent) : QDialog(parent) {
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(form);
     outer->addLayout(buttons);
-    GuardedConnect(ok, &QPushButton::clicked, this, [this] {
-        for (QLineEdit* e : {FromEdit, ToEdit})
-            if (auto problem = CheckEnquiryBound(type_, e->text().toStdString())) {
-                CurrentPrompter().information(*problem);
-                e->setFocus();
-                return;
-            }
-        accept();
-    });
+    GuardedConnect(ok, &QPushButton::clicked, this, [this] { okClick(); });
     GuardedConnect(cancel, &QPushButton::clicked, this, [this] { reject(); });
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{FromEdit, FromDate, ToEdit, ToDate, ZeroCheckBox})
+        w->installEventFilter(this);
     FitToScreen(*this, QSize(380, 160));
+}
+
+bool TEnquiryRangeForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & Qt::AltModifier) return QDialog::eventFilter(watched, event);
+    switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Down:
+            focusNextChild();
+            return true;
+        case Qt::Key_Up:
+            focusPreviousChild();
+            return true;
+        default:
+            return QDialog::eventFilter(watched, event);
+    }
 }
 
 void TEnquiryRangeForm::preset(const QString& colName, const std::string& startRange,
                                const std::string& endRange, bool suppZero, char fType) {
     type_ = fType;
     setWindowTitle(QStringLiteral("Select range for ") + colName);
-    FromEdit->setText(Q(startRange).trimmed());
-    ToEdit->setText(Q(endRange).trimmed());
+    const bool dates = fType == 'D';
     const bool numeric = fType == 'N' || fType == 'I';
-    QString hint = fType == 'D'   ? QStringLiteral("dd/mm/yyyy")
-                   : fType == 'N' ? QStringLiteral("amount, e.g. -12.50")
-                   : fType == 'I' ? QStringLiteral("whole number")
-                                  : QString();
-    FromEdit->setPlaceholderText(hint);
-    ToEdit->setPlaceholderText(hint);
+    for (QLineEdit* e : {FromEdit, ToEdit}) {
+        e->setVisible(!dates);
+        e->setAlignment(numeric ? Qt::AlignRight : Qt::AlignLeft);
+        e->setPlaceholderText(fType == 'N'   ? QStringLiteral("amount, e.g. -12.50")
+                              : fType == 'I' ? QStringLiteral("whole number")
+                                             : QString());
+    }
+    for (DateBox* d : {FromDate, ToDate}) d->setVisible(dates);
+    FromEdit->setText(dates ? QString() : Q(startRange).trimmed());
+    ToEdit->setText(dates ? QString() : Q(endRange).trimmed());
+    auto toDate = [&](const std::string& bound) {
+        const std::optional<Date> d = dates ? EnquiryDateBound(bound) : std::nullopt;
+        return d ? QDate(d->year(), d->month(), d->day()) : QDate();
+    };
+    FromDate->setDate(toDate(startRange));
+    ToDate->setDate(toDate(endRange));
     ZeroCheckBox->setEnabled(numeric);
     ZeroCheckBox->setChecked(numeric && suppZero);
+    (dates ? static_cast<QWidget*>(FromDate) : FromEdit)->setFocus();
+}
+
+std::optional<std::string> TEnquiryRangeForm::readBound(QLineEdit* edit, DateBox* date) {
+    if (type_ == 'D') {
+        if (!date->commit()) {
+            CurrentPrompter().information(date->flagReason().toStdString());
+            return std::nullopt;
+        }
+        const QDate d = date->date();
+        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")).toStdString() : std::string();
+    }
+    const QString text = edit->text().trimmed();
+    if (text.isEmpty()) return std::string();
+    if (type_ == 'N') {
+        const std::optional<Money> amount = ReadAmountBox(edit);
+        if (!amount) return std::nullopt;
+        return amount->toString(2);
+    }
+    if (type_ == 'I') {
+        const std::optional<int> count = ReadCountBox(edit);
+        if (!count) return std::nullopt;
+        return std::to_string(*count);
+    }
+    const std::string bound = text.left(25).toStdString();
+    if (auto problem = CheckEnquiryBound(type_, bound)) {
+        CurrentPrompter().information(*problem);
+        return std::nullopt;
+    }
+    return bound;
+}
+
+void TEnquiryRangeForm::okClick() {
+    const std::optional<std::string> lower = readBound(FromEdit, FromDate);
+    if (!lower) {
+        (type_ == 'D' ? static_cast<QWidget*>(FromDate) : FromEdit)->setFocus();
+        return;
+    }
+    const std::optional<std::string> upper = readBound(ToEdit, ToDate);
+    if (!upper) {
+        (type_ == 'D' ? static_cast<QWidget*>(ToDate) : ToEdit)->setFocus();
+        return;
+    }
+    lower_ = *lower;
+    upper_ = *upper;
+    accept();
 }
 
 bool TEnquiryRangeForm::GetColumnRange(const QString& colName, std::string& startRange,
                                        std::string& endRange, bool& suppZero, char fType) {
     preset(colName, startRange, endRange, suppZero, fType);
     if (RunModal(*this) != QDialog::Accepted) return false;
-    startRange = FromEdit->text().trimmed().left(25).toStdString();
-    endRange = ToEdit->text().trimmed().left(25).toStdString();
+    startRange = lower_;
+    endRange = upper_;
     suppZero = ZeroCheckBox->isEnabled() && ZeroCheckBox->isChecked();
     return true;
 }

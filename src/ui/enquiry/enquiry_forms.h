@@ -9,11 +9,17 @@
 //
 // The range dialog starts from the column's own bounds and zero
 // suppression: an empty box is no bound, a 0 typed is a bound of zero.
+// Dates are typed in date boxes, amounts and whole numbers in number boxes
+// that refuse what is no number of their kind.  Enter and the Down arrow
+// move to the next box, Up to the previous one (Alt with Down is left to
+// the box); on a button Enter presses it, Escape cancels.
 
 #include <QDialog>
 #include <QStringList>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "output/enquiry/enquiry_print.h"
 #include "output/enquiry/enquiry_view.h"
@@ -29,6 +35,7 @@ class QTableView;
 namespace tv {
 
 class CompanySession;
+class DateBox;
 class EnquiryGridModel;
 
 class TEnquiryRangeForm : public QDialog {
@@ -43,12 +50,26 @@ public:
     void preset(const QString& colName, const std::string& startRange, const std::string& endRange,
                 bool suppZero, char fType);
 
+    // Text, amount and whole-number bounds.
     QLineEdit* FromEdit = nullptr;
     QLineEdit* ToEdit = nullptr;
+    // Date bounds, in the same places.
+    DateBox* FromDate = nullptr;
+    DateBox* ToDate = nullptr;
     QCheckBox* ZeroCheckBox = nullptr;
+    // "&OK": reads both bounds by the column's type; a bound that is not
+    // one is told and the dialog stays.
+    void okClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The bound in its box as stored; nullopt (after the message) when it
+    // is not one of the column's type.
+    std::optional<std::string> readBound(QLineEdit* edit, DateBox* date);
     char type_ = 'C';
+    std::string lower_, upper_;
 };
 
 class TEnqColSelectForm : public QDialog {

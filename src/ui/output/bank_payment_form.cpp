@@ -300,7 +300,10 @@ void TfrmPayPath::ibanExit() {
 }
 
 void TfrmPayPath::sepaTextExit(QLineEdit* edit) {
-    edit->setText(Q(RemoveSpaces(SepaStrictText(edit->text().toStdString()))));
+    // The file reference is an identifier and loses its blanks; the
+    // narrative is text and keeps them.
+    const std::string strict = SepaStrictText(edit->text().toStdString());
+    edit->setText(Q(edit == edtFileRef ? RemoveSpaces(strict) : TrimBlanks(strict)));
     updateButtons();
 }
 

@@ -6,12 +6,14 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "data/company_session.h"
 #include "platform/prompts.h"
@@ -27,9 +29,10 @@ namespace tv {
 
 namespace {
 
-// Runs started and refused since the program started.
+// Since the program started: runs of "Send Payslips", and payslips that
+// were asked for and not sent (those of a refused run included).
 int gRuns = 0;
-int gRefused = 0;
+int gFailed = 0;
 
 void CopyLog(const std::vector<std::string>& log) {
     if (auto* clipboard = QGuiApplication::clipboard()) {
@@ -173,6 +176,23 @@ TfrmPayslipEmail::TfrmPayslipEmail(CompanySession& session, QWidget* parent)
     });
     refresh();
     FitToScreen(*this, QSize(760, 560));
+    // Buttons included: Enter on a button moves on too and never presses
+    // the default "Send Payslips" by accident (Space presses a button).
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+bool TfrmPayslipEmail::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        // An open list (a popup window of its own) takes Enter as its choice.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & ~Qt::KeypadModifier) && widget && widget->window() == this) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 TfrmPayslipEmail::~TfrmPayslipEmail() = default;
@@ -246,10 +266,11 @@ void TfrmPayslipEmail::btnSendPayslipsClick() {
     btnSendPayslips->setEnabled(false);
     const PayslipMailResult result =
         controller_.sendPayslips(ScreenPayslipContext(session_), link.get());
-    const bool refused = result.log.empty() || result.message.rfind("Payslips are already", 0) == 0;
-    (refused ? gRefused : gRuns) += 1;
+    const bool refused = result.message.rfind("Payslips are already", 0) == 0;
+    gRuns += refused ? 0 : 1;
+    gFailed += std::max(0, result.total - result.sent);
     lblStatus->setText(Q(result.message.substr(0, result.message.find('\r'))));
-    lblCounter->setText(QString("Run: %1; Failed: %2").arg(gRuns).arg(gRefused));
+    lblCounter->setText(QString("Run: %1; Failed: %2").arg(gRuns).arg(gFailed));
     refresh();
     report(result, "Email Payslips");
 }

@@ -60,6 +60,10 @@ public:
     QPushButton* btnCreatePdfs = nullptr;
     QPushButton* btnSendPayslips = nullptr;
 
+protected:
+    // Enter moves to the next control, on a button too.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     bool saveMessageSettings();
     void report(const PayslipMailResult& result, const char* caption);

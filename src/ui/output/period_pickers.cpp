@@ -122,6 +122,27 @@ void TfrmRptSelect::compute() {
     lblMthDates->setText(DateRange(periods_.monthStart, periods_.monthEnd));
 }
 
+void TfrmRptSelect::setPayWeek(int week) {
+    if (week != 0) return;
+    periods_.week = 0;
+    pnlTaxWeek->clear();
+    btnOK->setEnabled(false);
+}
+
+void TfrmRptSelect::setPayFN(int fortnight) {
+    if (fortnight != 0) return;
+    periods_.fortnight = 0;
+    pnlTaxFN->clear();
+    btnOK->setEnabled(false);
+}
+
+void TfrmRptSelect::setPayMonth(int month) {
+    if (month != 0) return;
+    periods_.month = 0;
+    pnlTaxMth->clear();
+    btnOK->setEnabled(false);
+}
+
 void TfrmRptSelect::okClick() {
     if (cboWeek->isChecked() || cboFN->isChecked() || cboMonth->isChecked())
         accept();
@@ -164,6 +185,14 @@ void TfrmTaxSum::compute() {
     payWeek_ = DateToTaxWeek(d);
     payMonth_ = d.isBlank() ? 0 : d.month();
     pnlTaxWeek->setNum(payWeek_);
+    btnOK->setEnabled(payWeek_ > 0);
+}
+
+void TfrmTaxSum::setPayWeek(int week) {
+    if (week != 0) return;
+    payWeek_ = 0;
+    pnlTaxWeek->clear();
+    btnOK->setEnabled(false);
 }
 
 TfrmCardOpt::TfrmCardOpt(std::vector<CalendarWeek> calendar, std::vector<ReportEmployee> employees,

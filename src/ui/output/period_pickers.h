@@ -34,6 +34,11 @@ public:
     int PayMonth() const { return periods_.month; }
     Date PayDate() const;
     const RunDatePeriods& periods() const { return periods_; }
+    // 0 empties the matching number panel and refuses OK until the date
+    // is changed; any other value is ignored.
+    void setPayWeek(int week);
+    void setPayFN(int fortnight);
+    void setPayMonth(int month);
 
     // Works the periods out of the date field (on every change).
     void compute();
@@ -57,6 +62,9 @@ public:
     int PayWeek() const { return payWeek_; }
     int PayMonth() const { return payMonth_; }
     Date PayDate() const;
+    // 0 empties the week panel and refuses OK until the date is changed;
+    // any other value is ignored.
+    void setPayWeek(int week);
     // The week follows every change of the date field, so OK never reads
     // a week that belongs to an earlier date.
     void compute();

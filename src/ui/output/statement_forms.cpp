@@ -63,10 +63,17 @@ TfrmP60s::TfrmP60s(const std::vector<StatementChoice>& employees,
         number->setData(Qt::UserRole, e.empNo);
         grdEmployees->setItem(r, 5, number);
     }
-    // A click on a column title orders the list by it; the statements come
-    // out in employee-number order whatever the list's order.
-    grdEmployees->horizontalHeader()->setSortIndicator(5, Qt::AscendingOrder);
+    // The list opens by last name; a click on a column title orders it by
+    // that column, and that title is drawn bold.  The statements come out
+    // in employee-number order whatever the list's order.
+    QHeaderView* header = grdEmployees->horizontalHeader();
+    header->setHighlightSections(false);  // bold is the sort column's alone
+    GuardedConnect(header, &QHeaderView::sortIndicatorChanged, this,
+                   [this](int column, Qt::SortOrder) { boldSortTitle(column); });
+    header->setSortIndicator(2, Qt::AscendingOrder);
     grdEmployees->setSortingEnabled(true);
+    boldSortTitle(2);
+    if (grdEmployees->rowCount() > 0) grdEmployees->setCurrentCell(0, 0);
     // At least the width in characters, never narrower than the title.
     grdEmployees->resizeColumnsToContents();
     for (int c = 0; c < 6; ++c)
@@ -74,8 +81,8 @@ TfrmP60s::TfrmP60s(const std::vector<StatementChoice>& employees,
             c, std::max(grdEmployees->columnWidth(c), (chars[c] + 2) * charWidth));
     btnSelectAll = NamedButton("Select All", "btnSelectAll");
     btnUnselectAll = NamedButton("Unselect All", "btnUnselectAll");
-    btnDisplay = NamedButton("Display", "btnDisplay");
-    btnClose = NamedButton("Close", "btnClose");
+    btnDisplay = NamedButton("&Display", "btnDisplay");
+    btnClose = NamedButton("Cancel", "btnClose");
     GuardedConnect(btnSelectAll, &QPushButton::clicked, this, [this] { setAllTicked(true); });
     GuardedConnect(btnUnselectAll, &QPushButton::clicked, this, [this] { setAllTicked(false); });
     GuardedConnect(btnDisplay, &QPushButton::clicked, this, [this] { displayClick(); });
@@ -90,6 +97,16 @@ TfrmP60s::TfrmP60s(const std::vector<StatementChoice>& employees,
     int gridWidth = 0;
     for (int c = 0; c < 6; ++c) gridWidth += grdEmployees->columnWidth(c);
     FitToScreen(*this, QSize(gridWidth + 48, 420));
+}
+
+void TfrmP60s::boldSortTitle(int column) {
+    for (int c = 0; c < grdEmployees->columnCount(); ++c) {
+        QTableWidgetItem* title = grdEmployees->horizontalHeaderItem(c);
+        if (!title) continue;
+        QFont font = title->font();
+        font.setBold(c == column);
+        title->setFont(font);
+    }
 }
 
 std::vector<int> TfrmP60s::TickedEmpNos() const {

@@ -1,8 +1,9 @@
 #pragma once
 // The selection dialogs of the year-end statements and the summaries:
 // "Print Employee Statements" (TfrmP60s: every employee ticked at start,
-// "Select All", "Unselect All", "Display" hands the ticked numbers in list
-// order on; a click on a column title orders the list by that column), "Summary Report - Select
+// listed by last name; "Select All", "Unselect All", "&Display" hands the
+// ticked numbers in list order on, "Cancel" closes; a click on a column
+// title orders the list by that column), "Summary Report - Select
 // Period" (TfrmPeriodSummarySelect: a month or a quarter of 2025; it stays open for another choice)
 // and the date range dialog (TSelDateRng: From and To with month lists; OK only for a range of 2025
 // that is not reversed).  Messages go through the prompter the dialog is given; the reports are run
@@ -42,6 +43,7 @@ public:
                 *btnClose = nullptr;
 
 private:
+    void boldSortTitle(int column);
     std::function<void(const std::vector<int>&)> display_;
 };
 

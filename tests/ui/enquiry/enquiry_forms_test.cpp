@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <filesystem>
 
 #include "common/layout_check.h"
@@ -27,6 +28,7 @@
 #include "platform/values/text.h"
 #include "rules/program_today.h"
 #include "ui/enquiry/enquiry_commands.h"
+#include "ui/kit/date_box.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/report/report_font_form.h"
 #include "ui/report/report_preview_form.h"
@@ -125,11 +127,121 @@ TEST_F(EnquiryForms, RangeDialogStartsFromTheColumnAndZeroIsABound) {
         form.RangeButtonClick();
     }
     EXPECT_EQ(prompts.shownTexts().size(), 1u);
-    EXPECT_EQ(form.view().layout().at(net).lower, "0");
+    EXPECT_EQ(form.view().layout().at(net).lower, "0.00");
     EXPECT_EQ(form.view().rowCount(), 4u);
     form.focusColumn(Col(form.view().layout(), "EMPNAME"));
     form.RangeButtonClick();  // refused before any dialog
     EXPECT_EQ(prompts.shownTexts().back(), "Cannot set a range on this column");
+}
+
+// Dates go into date boxes and numbers into number boxes: each refuses
+// what is no value of its kind, with a message, and the dialog stays; what
+// it takes filters the book.
+TEST_F(EnquiryForms, RangeDialogTakesDatesAndNumbersInTypedBoxes) {
+    TEnquiryForm form(demo.db(), "Demo", layouts.path());
+    form.openBook(6);
+    const EnquiryLayout& layout = form.view().layout();
+    struct Case {
+        const char* column;
+        const char* badFrom;  // refused with the message below
+        const char* message;
+        const char* from;
+        const char* to;
+        const char* lower;  // stored
+        const char* upper;
+        std::size_t rows;  // payments left
+    };
+    const Case cases[] = {
+        {"PAYDATE", "31/02/2025", nullptr, "4/1/25", "", "04/01/2025", "", 2},
+        {"NETPAYPER", "12abc", "'12abc' is not a valid number", "-5", "1000", "-5.00", "1000.00",
+         4},
+        {"WEEKNO", "1.5", "'1.5' is not a valid number", "2", "2", "2", "2", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        const int col = Col(layout, c.column);
+        form.ClearButtonClick();
+        form.focusColumn(col);
+        const std::size_t shown = prompts.shown().size();
+        prompts.answer(PromptButton::Ok);
+        ScopedModalRunner runner([&](QDialog& d) {
+            auto& r = dynamic_cast<TEnquiryRangeForm&>(d);
+            const bool dates = std::string(c.column) == "PAYDATE";
+            EXPECT_EQ(r.FromDate->isVisibleTo(&r), dates);
+            EXPECT_EQ(r.FromEdit->isVisibleTo(&r), !dates);
+            auto type = [&](QWidget* edit, QWidget* date, const char* text) {
+                if (dates)
+                    static_cast<DateBox*>(date)->setText(QString::fromUtf8(text));
+                else
+                    static_cast<QLineEdit*>(edit)->setText(QString::fromUtf8(text));
+            };
+            type(r.FromEdit, r.FromDate, c.badFrom);
+            r.okClick();
+            EXPECT_NE(r.result(), QDialog::Accepted);
+            type(r.FromEdit, r.FromDate, c.from);
+            type(r.ToEdit, r.ToDate, c.to);
+            r.okClick();
+            return r.result();
+        });
+        form.RangeButtonClick();
+        ASSERT_EQ(prompts.shown().size(), shown + 1) << "one message for the bad bound";
+        if (c.message) {
+            EXPECT_EQ(prompts.shownTexts().back(), c.message);
+        }
+        EXPECT_EQ(layout.at(col).lower, c.lower);
+        EXPECT_EQ(layout.at(col).upper, c.upper);
+        EXPECT_EQ(form.view().rowCount(), c.rows);
+    }
+    // A date bound shows in the date box next time.
+    TEnquiryRangeForm range;
+    range.preset("Pay Date", "04/01/2025", "", false, 'D');
+    EXPECT_EQ(range.FromDate->date(), QDate(2025, 1, 4));
+    EXPECT_FALSE(range.ToDate->date().isValid());
+    Render(range, "range_dialog_dates");
+}
+
+// Enter and Down move to the next box, Up to the one before; Alt with Down
+// is the box's own; on OK Enter confirms.
+TEST_F(EnquiryForms, RangeDialogMovesByEnterAndTheArrows) {
+    for (const char type : {'N', 'D'}) {
+        SCOPED_TRACE(type);
+        TEnquiryRangeForm range;
+        range.preset("Column", "", "", true, type);
+        range.show();
+        QApplication::setActiveWindow(&range);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&range));
+        QWidget* from = type == 'D' ? static_cast<QWidget*>(range.FromDate) : range.FromEdit;
+        QWidget* to = type == 'D' ? static_cast<QWidget*>(range.ToDate) : range.ToEdit;
+        struct Step {
+            QWidget* at;
+            Qt::Key key;
+            Qt::KeyboardModifiers mods;
+            QWidget* then;
+        };
+        // A date column has no zero suppression: after "To" comes OK.
+        auto* ok = range.findChild<QPushButton*>("OKBtn");
+        std::vector<Step> steps = {
+            {from, Qt::Key_Return, Qt::NoModifier, to},
+            {to, Qt::Key_Up, Qt::NoModifier, from},
+            {from, Qt::Key_Down, Qt::NoModifier, to},
+            {to, Qt::Key_Enter, Qt::KeypadModifier,
+             type == 'D' ? static_cast<QWidget*>(ok) : range.ZeroCheckBox},
+            {from, Qt::Key_Down, Qt::AltModifier, from},
+        };
+        if (type != 'D') steps.push_back({range.ZeroCheckBox, Qt::Key_Up, Qt::NoModifier, to});
+        for (const Step& s : steps) {
+            s.at->setFocus();
+            QTest::keyClick(s.at, s.key, s.mods);
+            QApplication::processEvents();
+            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+            EXPECT_EQ(range.focusWidget(), s.then)
+                << s.at->objectName().toStdString() << " key " << s.key << " -> "
+                << (range.focusWidget() ? range.focusWidget()->objectName().toStdString() : "");
+        }
+        ok->setFocus();
+        QTest::keyClick(ok, Qt::Key_Return);
+        EXPECT_EQ(range.result(), QDialog::Accepted);
+    }
 }
 
 TEST_F(EnquiryForms, ColumnDialogHidesAndShowsAndLayoutsSaveAndLoad) {

@@ -26,6 +26,7 @@
 #include "output/payslip_run_fixture.h"
 #include "output/report_periods.h"
 #include "platform/prompts.h"
+#include "platform/values/text.h"
 #include "rules/iban_sepa.h"
 #include "ui/kit/date_box.h"
 #include "ui/output/period_pickers.h"
@@ -110,6 +111,53 @@ TEST_F(BankForms, TaxSumFollowsEveryChangeOfTheDate) {
     picker.txtDateRun->setDate(QDate(2026, 3, 12));
     EXPECT_EQ(picker.PayWeek(), 1);
     SavePng(picker, "report_options_tax_week.png");
+}
+
+// Writing a period of 0 empties its panel and refuses OK; any other value
+// changes nothing; a new date gives the periods and OK back.
+TEST_F(BankForms, PickersRefuseOkWhenAPeriodIsWrittenAsZero) {
+    const auto calendar = LoadCalendarWeeks(week_.demo.db());
+    struct Case {
+        const char* what;
+        void (TfrmRptSelect::*set)(int);
+        int (TfrmRptSelect::*get)() const;
+        QLabel* TfrmRptSelect::*panel;
+    };
+    const Case cases[] = {
+        {"week", &TfrmRptSelect::setPayWeek, &TfrmRptSelect::PayWeek, &TfrmRptSelect::pnlTaxWeek},
+        {"fortnight", &TfrmRptSelect::setPayFN, &TfrmRptSelect::PayFN, &TfrmRptSelect::pnlTaxFN},
+        {"month", &TfrmRptSelect::setPayMonth, &TfrmRptSelect::PayMonth, &TfrmRptSelect::pnlTaxMth},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TfrmRptSelect picker(calendar, Date::fromYmd(2025, 3, 12));
+        const int before = (picker.*c.get)();
+        ASSERT_GT(before, 0);
+        (picker.*c.set)(7);
+        EXPECT_EQ((picker.*c.get)(), before);
+        EXPECT_TRUE(picker.btnOK->isEnabled());
+        (picker.*c.set)(0);
+        EXPECT_EQ((picker.*c.get)(), 0);
+        EXPECT_TRUE((picker.*c.panel)->text().isEmpty());
+        EXPECT_FALSE(picker.btnOK->isEnabled());
+        if (c.panel == &TfrmRptSelect::pnlTaxWeek) SavePng(picker, "report_options_week_0.png");
+        EXPECT_FALSE(picker.pnlTaxWeek->text().isEmpty() && picker.pnlTaxFN->text().isEmpty() &&
+                     picker.pnlTaxMth->text().isEmpty())
+            << "only the period written is emptied";
+        picker.txtDateRun->setDate(QDate(2025, 3, 19));
+        EXPECT_GT((picker.*c.get)(), 0);
+        EXPECT_TRUE(picker.btnOK->isEnabled());
+    }
+    TfrmTaxSum taxSum(Date::fromYmd(2025, 3, 12));
+    taxSum.setPayWeek(9);
+    EXPECT_EQ(taxSum.PayWeek(), 11);
+    taxSum.setPayWeek(0);
+    EXPECT_EQ(taxSum.PayWeek(), 0);
+    EXPECT_TRUE(taxSum.pnlTaxWeek->text().isEmpty());
+    EXPECT_FALSE(taxSum.btnOK->isEnabled());
+    taxSum.txtDateRun->setDate(QDate(2025, 3, 19));
+    EXPECT_EQ(taxSum.PayWeek(), 12);
+    EXPECT_TRUE(taxSum.btnOK->isEnabled());
 }
 
 TEST_F(BankForms, StandardEighteenWizardPagesAndFinish) {
@@ -251,6 +299,57 @@ TEST_F(BankForms, EnterAndArrowsMoveBetweenControlsButNotInTheGrid) {
     QTest::keyClick(form->grdPayments, Qt::Key_Down);
     EXPECT_EQ(form->focusWidget(), form->grdPayments);
     EXPECT_EQ(form->grdPayments->currentRow(), 1);
+}
+
+// As a new user would: the OIN corrected and a narrative typed on the SEPA
+// page, the file written, the location not kept; the next form opens with
+// that OIN.  "Check Data" says on which page the detail it asks for is.
+TEST_F(BankForms, SepaDetailsEditedOnThePageAreKeptWithTheFile) {
+    tvtest::InAction([&] {
+        auto acc = week_.demo.db().cursor("ACCOUNT");
+        acc.first();
+        acc.edit();
+        acc.setString("SEPA_OIN", "IE12ZZZ123456");
+        acc.setString("PAYPTHLOC", "");
+        acc.post();
+    });
+    auto form = Form(BankFileFormat::Sepa);
+    form->nextClick();
+    Activate(*form);
+    form->edtSepaNarrative->setText(" Wages week 1 ");
+    EXPECT_EQ(Leave(*form, form->edtSepaNarrative, form->edtOIN), "edtOIN");
+    EXPECT_EQ(form->edtSepaNarrative->text(), "Wages week 1") << "blanks inside are kept";
+    SavePng(*form, "sepa_page_edited.png");
+    form->edtOIN->clear();
+    prompts_.answer(PromptButton::Ok);
+    form->checkDataClick();
+    EXPECT_EQ(prompts_.shownTexts().back(),
+              "SEPA OIN must be entered\r\n\r\nIt is entered on the page \"SEPA\".");
+    form->edtOIN->setText("IE98ZZZ654321");
+    // Written; "Save this Paypath Location" answered No.
+    prompts_.answer(PromptButton::Ok).answer(PromptButton::No);
+    form->finishClick();
+    ASSERT_EQ(form->result(), QDialog::Accepted) << ::testing::PrintToString(prompts_.shownTexts());
+    EXPECT_EQ(prompts_.shownTexts().back(), "Save this Paypath Location");
+    fs::path written;
+    for (const auto& e : fs::directory_iterator(out_.path()))
+        if (e.path().extension() == ".xml") written = e.path();
+    ASSERT_FALSE(written.empty());
+    EXPECT_NE(tvtest::ReadBytes(written).find("<Id>IE98ZZZ654321</Id>"), std::string::npos);
+
+    auto next = Form(BankFileFormat::Sepa);
+    EXPECT_EQ(next->edtOIN->text(), "IE98ZZZ654321");
+    auto acc = week_.demo.db().cursor("ACCOUNT");
+    acc.first();
+    EXPECT_EQ(TrimBlanks(acc.getString("PAYPTHLOC")), "") << "the location was not kept";
+
+    // On the standard-18 form the volume serial is on "Bank Details".
+    auto std18 = Form(BankFileFormat::Paypath);
+    prompts_.answer(PromptButton::Ok);
+    std18->checkDataClick();
+    EXPECT_EQ(prompts_.shownTexts().back(),
+              "Volume Serial No. cannot contain spaces\r\n\r\nIt is entered on the page "
+              "\"Bank Details\".");
 }
 
 TEST_F(BankForms, LocationButtonsChooseAFolder) {

@@ -17,7 +17,9 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
+#include <QTest>
 #include <fstream>
 #include <map>
 
@@ -53,6 +55,11 @@ public:
     explicit CountingTransport(int* count) : count_(count) {}
     SmtpResult send(SmtpSecurity, const MailMessage&) override {
         ++*count_;
+        SmtpResult r;
+        r.ok = true;
+        return r;
+    }
+    SmtpResult verify(SmtpSecurity, bool) override {
         SmtpResult r;
         r.ok = true;
         return r;
@@ -200,6 +207,110 @@ TEST_F(PayslipEmailForm, ANewUserSendsPayslipsAndPasswordsAndReadsTheLog) {
     EXPECT_NE(log.find("Password e-mail"), std::string::npos) << log;
     for (const char* secret : {tvtest::kPassword, tvtest::kSeanPassword, "kelly77"})
         EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+}
+
+// "Run: r; Failed: f" as numbers.
+std::pair<int, int> Counter(const QLabel& label) {
+    const QStringList parts = label.text().split(QRegularExpression("[^0-9]+"), Qt::SkipEmptyParts);
+    if (parts.size() != 2) return {-1, -1};
+    return {parts[0].toInt(), parts[1].toInt()};
+}
+
+// As a new user would: the SMTP password typed wrong in the settings.
+// Sending shows the server's refusal (not a library's text), counts the
+// two payslips not sent as failed, and the day's log, read in the viewer,
+// holds the connection and login check.
+TEST_F(PayslipEmailForm, AServerRefusingTheLoginShowsWhyCountsTheFailuresAndLogsTheCheck) {
+    tvtest::TempDir dir;
+    const tvtest::TestCertificate cert = tvtest::MakeCertificate(dir.path());
+    tvtest::SmtpServer server(dir / "srv", "starttls", &cert);
+    tvtest::InAction([&] {
+        auto e = week_.demo.employee(4);
+        e.edit();
+        e.setString("EMAIL_PS", "niamh@example.ie");
+        e.setString("EPIN_PS", StoredPayslipPassword("kelly77"));
+        e.post();
+        auto a = week_.demo.db().cursor("ACCOUNT");
+        a.first();
+        a.edit();
+        a.setString("EMAILOPT", "S");
+        a.setString("SMTP_SRVR", "127.0.0.1");
+        a.setString("SMTP_PORT", std::to_string(server.port()));
+        a.setString("SMTP_USRN", tvtest::kUser);
+        a.setString("SMTP_EPW", ScrambleText("typed-wrong", ScramblerKey(ScrambledPassword::Smtp)));
+        a.setString("SMTP_PW", "");
+        a.setString("SMTP_FRM", "payroll@murphy.ie");
+        a.setString("PS_BCC", "");
+        a.post();
+    });
+    TfrmPayslipEmail form(tvtest::Session());
+    form.controller().setTrustAnchors(cert.cert);
+    form.refresh();
+    ASSERT_TRUE(form.btnSendPayslips->isEnabled()) << form.lblWarning->text().toStdString();
+    EXPECT_EQ(form.lblCount->text(), "2 selected");
+
+    prompts_.answer(PromptButton::Ok);
+    form.btnSendPayslipsClick();
+    const std::string shown = prompts_.shownTexts().back();
+    EXPECT_EQ(shown.rfind("0 of 2 sent; see the SMTP log", 0), 0u) << shown;
+    EXPECT_NE(shown.find("refused the user name or password"), std::string::npos) << shown;
+    EXPECT_EQ(prompts_.shown().back().icon, PromptIcon::Warning);
+    EXPECT_EQ(form.lblStatus->text(), "0 of 2 sent; see the SMTP log");
+    EXPECT_EQ(server.deliveredCount(), 0);
+    const auto [runs, failed] = Counter(*form.lblCounter);
+    EXPECT_GE(runs, 1);
+    EXPECT_GE(failed, 2) << form.lblCounter->text().toStdString();
+    SavePng(form, "payslip_email_failed.png");
+    // The rows were not sent and stay ticked: a second try adds a run and
+    // two more failures.
+    prompts_.answer(PromptButton::Ok);
+    form.btnSendPayslipsClick();
+    EXPECT_EQ(Counter(*form.lblCounter), std::make_pair(runs + 1, failed + 2));
+
+    TfrmViewSMTPLog viewer(*LogViewerKindOf("S"), week_.outputFolder(), DateTime::now().date);
+    const std::string log = viewer.memLog->toPlainText().toStdString();
+    for (const char* line : {"SMTP Status: ", "SMTP Connection OK", "SMTP Login Status: 535",
+                             "SMTP Login failed", "Session Cancelled"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(log.find("typed-wrong"), std::string::npos);
+}
+
+// Enter moves on from control to control: no line break is typed into
+// the message text, and a button is passed, never pressed (nor is the
+// default "Send Payslips").
+TEST_F(PayslipEmailForm, EnterMovesToTheNextControl) {
+    setSmtp("mail.murphy.ie");
+    TfrmPayslipEmail form(tvtest::Session());
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const QString body = form.edtMessageText->toPlainText();
+    struct Case {
+        QWidget* from;
+        Qt::Key key;
+        QWidget* to;
+    };
+    const Case cases[] = {
+        {form.edtBCC, Qt::Key_Return, form.edtMessageText},
+        {form.edtMessageText, Qt::Key_Return, form.btnSendPasswords},
+        {form.grdEmployees, Qt::Key_Enter, form.findChild<QWidget*>("btnSelectAll")},
+    };
+    for (const Case& c : cases) {
+        c.from->setFocus();
+        QTest::keyClick(c.from, c.key);
+        ASSERT_NE(form.focusWidget(), nullptr);
+        EXPECT_EQ(form.focusWidget(), c.to) << c.from->objectName().toStdString() << " -> "
+                                            << form.focusWidget()->objectName().toStdString();
+    }
+    EXPECT_EQ(form.edtMessageText->toPlainText(), body);
+    auto* none = form.findChild<QPushButton*>("btnUnselectAll");
+    none->setFocus();
+    QTest::keyClick(none, Qt::Key_Return);
+    EXPECT_NE(form.focusWidget(), none);
+    EXPECT_EQ(form.lblCount->text(), "1 selected");
+    form.btnSendPayslips->setFocus();
+    QTest::keyClick(form.btnSendPayslips, Qt::Key_Return);
+    EXPECT_TRUE(prompts_.shown().empty()) << "nothing was sent";
 }
 
 TEST(LogViewer, KindsPrintingAndTheWarningBeforeMailingBankDetails) {

@@ -14,6 +14,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <filesystem>
@@ -82,15 +83,34 @@ protected:
 TEST_F(SummaryCommands, StatementsAreThoseOfTheTickedEmployees) {
     const auto dumps = Run("mnuEmpStatementsClick", [&](QDialog& d) {
         auto& dialog = dynamic_cast<TfrmP60s&>(d);
-        EXPECT_EQ(dialog.TickedEmpNos().size(),
-                  static_cast<std::size_t>(dialog.grdEmployees->rowCount()));
+        QTableWidget& grid = *dialog.grdEmployees;
+        EXPECT_EQ(dialog.TickedEmpNos().size(), static_cast<std::size_t>(grid.rowCount()));
+        // Opened by last name, that title bold; the buttons as the clerk
+        // knows them.
+        QStringList lastNames;
+        for (int r = 0; r < grid.rowCount(); ++r) lastNames << grid.item(r, 2)->text();
+        QStringList sorted = lastNames;
+        sorted.sort();
+        EXPECT_EQ(lastNames, sorted);
+        EXPECT_NE(lastNames.first(), QString::fromUtf8("Ó Súilleabháin")) << "not by number";
+        EXPECT_TRUE(grid.horizontalHeaderItem(2)->font().bold());
+        EXPECT_FALSE(grid.horizontalHeaderItem(5)->font().bold());
+        EXPECT_EQ(dialog.btnDisplay->text(), "&Display");
+        EXPECT_EQ(dialog.btnClose->text(), "Cancel");
         SavePng(dialog, "employee_statements_select.png");
+        const auto rowOf = [&](int empNo) {
+            for (int r = 0; r < grid.rowCount(); ++r)
+                if (grid.item(r, 5)->data(Qt::UserRole).toInt() == empNo) return r;
+            return -1;
+        };
         dialog.setAllTicked(false);
-        dialog.grdEmployees->item(3, 0)->setCheckState(Qt::Checked);  // employee 4
-        dialog.grdEmployees->item(0, 0)->setCheckState(Qt::Checked);  // employee 1
+        grid.item(rowOf(4), 0)->setCheckState(Qt::Checked);
+        grid.item(rowOf(1), 0)->setCheckState(Qt::Checked);
+        EXPECT_EQ(dialog.TickedEmpNos(), (std::vector<int>{4, 1})) << "Kelly before Ó Súilleabháin";
+        grid.sortByColumn(5, Qt::AscendingOrder);  // by number
         EXPECT_EQ(dialog.TickedEmpNos(), (std::vector<int>{1, 4}));
-        dialog.grdEmployees->sortByColumn(2, Qt::AscendingOrder);  // by last name
-        EXPECT_EQ(dialog.TickedEmpNos(), (std::vector<int>{4, 1}));
+        EXPECT_TRUE(grid.horizontalHeaderItem(5)->font().bold());
+        EXPECT_FALSE(grid.horizontalHeaderItem(2)->font().bold());
         dialog.displayClick();
         return int(QDialog::Rejected);
     });
@@ -98,7 +118,7 @@ TEST_F(SummaryCommands, StatementsAreThoseOfTheTickedEmployees) {
     EXPECT_TRUE(dumps[0].contains(QStringLiteral("Employee Statement")));
     EXPECT_TRUE(dumps[0].contains(QStringLiteral("Niamh Kelly")));
     EXPECT_FALSE(dumps[0].contains(QStringLiteral("Aoife")));
-    // Employee 1's page first, though the list put employee 4 first.
+    // Employee 1's page first, whatever order the list had.
     EXPECT_LT(dumps[0].indexOf(QStringLiteral("Súilleabháin")),
               dumps[0].indexOf(QStringLiteral("Niamh Kelly")));
 }

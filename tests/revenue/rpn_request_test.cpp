@@ -23,10 +23,12 @@ namespace {
 using namespace tv;
 using tvtest::AddRow;
 
-std::string Rpn(const std::string& number, const std::string& ppsn, const std::string& id) {
+std::string Rpn(const std::string& number, const std::string& ppsn, const std::string& id,
+                const std::string& first = "A") {
     return R"({"rpnNumber":")" + number + R"(","employeeID":{"employeePpsn":")" + ppsn +
            R"(","employmentID":")" + id +
-           R"("},"rpnIssueDate":"2025-01-06","name":{"firstName":"A","familyName":"B"},)"
+           R"("},"rpnIssueDate":"2025-01-06","name":{"firstName":")" + first +
+           R"(","familyName":"B"},)"
            R"("effectiveDate":"2025-01-01","endDate":"2025-12-31","incomeTaxCalculationBasis":)"
            R"("CUMULATIVE","yearlyTaxCredits":4000,"taxRates":[{"index":1,"taxRatePercent":20,)"
            R"("yearlyRateCutOff":44000}],"uscStatus":"ORDINARY"})";
@@ -158,6 +160,28 @@ TEST_F(RpnRequestTest, OneEmploymentIsAskedForByTheContractsEmployeeId) {
               "/paye-employers/v1/rest/rpn/9001234H/2025/1111111A-2?softwareUsed=Tallyvane&"
               "softwareVersion=25.00.00");
     EXPECT_EQ(rpnNum(3), "1");
+}
+
+// The request tool stores no name the tables cannot hold: the user is
+// told what a name becomes first, and an RPN whose name cannot be written
+// is left out.
+TEST_F(RpnRequestTest, NamesAreFittedOnlyAfterTheUserIsToldOrTheRpnIsLeftOut) {
+    standin_->script(QJsonArray{
+        Reply(Rpn("9", "1234567T", "1", "Łukasz") + "," + Rpn("2", "1111111A", "2", "🎉"))});
+    RpnRequest form(company_.session(), ex_, prompter_);
+    form.init();
+    prompter_.answer(PromptButton::Ok);
+    ASSERT_TRUE(form.requestAll());
+    ASSERT_FALSE(prompter_.shown().empty());
+    EXPECT_EQ(prompter_.shown()[0].caption, "Names Changed to Fit the Tables");
+    EXPECT_NE(prompter_.shown()[0].text.find(
+                  "The first name \"Łukasz\" (PPSN 1234567T, RPN 9) is stored as \"Lukasz\"."),
+              std::string::npos);
+    auto rpn = company_.db().cursor("RPN");
+    ASSERT_EQ(rpn.count(), 1u);
+    ASSERT_TRUE(rpn.first());
+    EXPECT_EQ(TrimBlanks(rpn.getString("FNAME")), "Lukasz");
+    EXPECT_EQ(rpnNum(3), "");
 }
 
 }  // namespace

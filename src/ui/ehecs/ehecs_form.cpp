@@ -22,6 +22,7 @@
 #include <cstdio>
 
 #include "data/company_session.h"
+#include "platform/values/clock.h"
 #include "platform/values/text.h"
 #include "rules/edition.h"
 #include "rules/identifiers.h"
@@ -372,7 +373,7 @@ void TfrmEHECS::btnResetClick() {
 void TfrmEHECS::btnExportClick() {
     readFields();
     const auto file = CurrentPrompter().saveFileName(
-        "Export Data", controller_->companyFolder(), "CSO_EHECS.xlsx",
+        "Export Data", controller_->defaultFileLocation(), "CSO_EHECS.xlsx",
         "Excel (*.xlsx);;HTML (*.htm *.html);;Comma delimited (*.csv)");
     if (file) controller_->exportTo(*file);
 }
@@ -499,8 +500,7 @@ void TfrmCSORecalc::btnStartClick() {
 
 void ShowEHECS(CompanySession& session, QWidget* parent) {
     auto controller = std::make_unique<EhecsController>(
-        session.PayrollData(), CurrentPrompter(), session.DataPath(),
-        [] { return DateTime::now(); },
+        session.PayrollData(), CurrentPrompter(), session.DataPath(), [] { return ClockNow(); },
         std::string(kProgramTitle) + " " + std::to_string(kTaxYear));
     TfrmEHECS form(std::move(controller), parent);
     RunModal(form);

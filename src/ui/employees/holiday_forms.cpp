@@ -14,12 +14,12 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "data/current_period.h"
 #include "employees/absence_totals.h"
 #include "employees/employee_search.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
 #include "rules/pay_periods.h"
-#include "rules/program_today.h"
 #include "ui/employees/dialog_buttons.h"
 #include "ui/employees/employee_dialogs.h"
 #include "ui/employees/record_binding.h"
@@ -343,7 +343,7 @@ TfrmMultipleHols::TfrmMultipleHols(xbase::Database& db, QWidget* parent)
 
     auto* right = new QVBoxLayout;
     auto* form = new QFormLayout;
-    edtDate = DateEdit("DATE", TaxYearToday());
+    edtDate = DateEdit("DATE", ProcessedTaxYearDate(db_));
     form->addRow("Date", edtDate);
     right->addLayout(form);
     right->addWidget(Radios("Holiday Type", "grpType", grpType,

@@ -23,7 +23,7 @@
 #include "data/data_root.h"
 #include "output/report/page_source.h"
 #include "platform/prompts.h"
-#include "rules/program_today.h"
+#include "platform/values/clock.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/kit/status_form.h"
@@ -550,7 +550,7 @@ void TEnquiryForm::ExportEnqGrid() {
     ExportTable table;
     {
         StatusStep step(" Exporting Information ... ");
-        table = view_->exportTable(TaxYearToday());
+        table = view_->exportTable(ClockToday());
     }
     ExportReportTable(table, CurrentPrompter());
 }

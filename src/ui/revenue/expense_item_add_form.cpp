@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 
 #include "platform/prompts.h"
-#include "rules/program_today.h"
 #include "ui/kit/amount_box.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
@@ -208,9 +207,10 @@ bool TfrmAddExpenseItem::eventFilter(QObject* watched, QEvent* event) {
 
 int ShowAddExpenseBenefitItem(bool onlyOne, std::vector<int> empNos,
                               expenses::ExpenseItemList& list,
-                              std::vector<expenses::ExpenseRate> rates, QWidget* parent) {
+                              std::vector<expenses::ExpenseRate> rates, Date paidOn,
+                              QWidget* parent) {
     expenses::ItemEntry entry(CurrentPrompter(), list, std::move(rates), onlyOne, std::move(empNos),
-                              TaxYearToday());
+                              paidOn);
     TfrmAddExpenseItem dialog(entry, parent);
     RunModal(dialog);
     return dialog.added();

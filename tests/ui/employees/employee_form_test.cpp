@@ -198,7 +198,7 @@ TEST_F(EmployeeFormTest, EveryPageAndDialogIsRenderedToPng) {
     Save(bic, "select_bic");
     tv::TfrmHolDetails hol(db(), h, "Seán");
     Save(hol, "holiday_details");
-    tv::TfrmLeavDetails leave(db(), tv::NewLeave(1, tv::Date::today()), "Seán");
+    tv::TfrmLeavDetails leave(db(), tv::NewLeave(1, tv::ClockToday()), "Seán");
     Save(leave, "leave_details");
     tv::TfrmMultipleHols multi(db());
     Save(multi, "multiple_holiday_update");

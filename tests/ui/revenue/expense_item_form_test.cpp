@@ -307,7 +307,7 @@ TEST_F(ExpenseItemFormTest, CancelWritesNothing) {
 
 TEST_F(ExpenseItemFormTest, DialogKeysMoveBetweenControlsAndTheDateStaysIn2025) {
     expenses::ItemEntry entry(prompter_, list_, expenses::LoadExpenseRates(company_.db()), true,
-                              {2}, TaxYearToday());
+                              {2}, TaxYearDate(Date()));
     TfrmAddExpenseItem dialog(entry);
     dialog.show();
     QApplication::setActiveWindow(&dialog);

@@ -1,0 +1,32 @@
+#include "ui/kit/clock_dates.h"
+
+#include "platform/values/clock.h"
+#include "rules/tax_year_date.h"
+#include "ui/kit/qt_bridge.h"
+
+namespace tv {
+
+QDateTime ToQDateTime(const DateTime& at) {
+    if (at.date.isBlank()) return {};
+    return QDateTime(ToQDate(at.date), QTime(at.hour(), at.minute(), at.second()));
+}
+
+QDateTime ClockQDateTime() {
+    return ToQDateTime(ClockNow());
+}
+
+QLabel* NewTaxYearDateNote(Date taken, QWidget* parent) {
+    auto* note = new QLabel(parent);
+    note->setObjectName("lblDateNote");
+    note->setWordWrap(true);
+    SetTaxYearDateNote(note, taken);
+    return note;
+}
+
+void SetTaxYearDateNote(QLabel* note, Date taken) {
+    const QString text = Q(TaxYearDateNote(taken));
+    note->setText(text);
+    note->setVisible(!text.isEmpty());
+}
+
+}  // namespace tv

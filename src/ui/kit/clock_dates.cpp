@@ -18,13 +18,15 @@ QDateTime ClockQDateTime() {
 QLabel* NewTaxYearDateNote(Date taken, QWidget* parent) {
     auto* note = new QLabel(parent);
     note->setObjectName("lblDateNote");
-    note->setWordWrap(true);
     SetTaxYearDateNote(note, taken);
     return note;
 }
 
 void SetTaxYearDateNote(QLabel* note, Date taken) {
-    const QString text = Q(TaxYearDateNote(taken));
+    // Two lines of their own, so that no form has to work out the height
+    // of a wrapped label.
+    QString text = Q(TaxYearDateNote(taken));
+    text.replace(QStringLiteral(": "), QStringLiteral(":\n"));
     note->setText(text);
     note->setVisible(!text.isEmpty());
 }

@@ -17,8 +17,8 @@ QDateTime ToQDateTime(const DateTime& at);
 // shows.
 QDateTime ClockQDateTime();
 
-// A word-wrapped label named "lblDateNote" saying which date was taken;
-// hidden while today lies in the tax year.
+// A label named "lblDateNote" saying, in two lines (the break after the
+// colon), which date was taken; hidden while today lies in the tax year.
 QLabel* NewTaxYearDateNote(Date taken, QWidget* parent = nullptr);
 // Says again which date was taken (the text empties and the label hides
 // while today lies in the tax year).

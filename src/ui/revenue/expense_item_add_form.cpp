@@ -13,6 +13,7 @@
 
 #include "platform/prompts.h"
 #include "ui/kit/amount_box.h"
+#include "ui/kit/clock_dates.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
@@ -84,6 +85,7 @@ TfrmAddExpenseItem::TfrmAddExpenseItem(expenses::ItemEntry& entry, QWidget* pare
     grid->addWidget(new QLabel("Total "), 5, 0);
     grid->addWidget(total_, 5, 1);
     layout->addLayout(grid);
+    layout->addWidget(NewTaxYearDateNote(entry_.paidOn()));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

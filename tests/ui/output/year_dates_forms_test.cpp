@@ -48,7 +48,7 @@ struct Opened {
 QString NoteOf(QWidget& w) {
     auto* note = w.findChild<QLabel*>(QStringLiteral("lblDateNote"));
     EXPECT_NE(note, nullptr) << w.objectName().toStdString();
-    return note && !note->isHidden() ? note->text() : QString();
+    return note && !note->isHidden() ? note->text().replace('\n', ' ') : QString();
 }
 
 const char kNote2026[] =

@@ -39,7 +39,7 @@ Date D(int y, int m, int d) {
 QString NoteOf(QWidget& w) {
     auto* note = w.findChild<QLabel*>(QStringLiteral("lblDateNote"));
     EXPECT_NE(note, nullptr) << w.objectName().toStdString();
-    return note && !note->isHidden() ? note->text() : QString();
+    return note && !note->isHidden() ? note->text().replace('\n', ' ') : QString();
 }
 
 void SavePng(QWidget& w, const char* name) {

@@ -399,8 +399,11 @@ PayslipPeriodRow BuildPayslipPeriodRow() {
     row.layout->addWidget(row.lblPeriodNo, 1, 2);
     row.layout->addWidget(new QLabel("Last run"), 0, 3);
     row.layout->addWidget(row.lblLastRun, 1, 3);
+    // The note runs under the whole row; the empty last column takes the
+    // width it needs, not the date box.
     row.lblDateNote = NewTaxYearDateNote(Date());
-    row.layout->addWidget(row.lblDateNote, 2, 0, 1, 4);
+    row.layout->addWidget(row.lblDateNote, 2, 0, 1, 5);
+    row.layout->setColumnStretch(4, 1);
     return row;
 }
 

@@ -34,6 +34,7 @@
 #include "platform/folder_tree.h"
 #include "platform/prompts.h"
 #include "platform/status_display.h"
+#include "platform/values/clock.h"
 #include "platform/values/number_text.h"
 #include "platform/values/text.h"
 #include "platform/xbase/xbase.h"
@@ -496,7 +497,7 @@ std::string SupportPassword(Date today) {
 }
 
 std::string SupportPassword() {
-    return SupportPassword(Date::today());
+    return SupportPassword(ClockToday());
 }
 
 bool CompanyPasswordAccepted(std::string_view typed, std::string_view expected,

@@ -7,6 +7,7 @@
 #include "data/company_action.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
+#include "platform/values/clock.h"
 #include "platform/values/text.h"
 #include "platform/xbase/xbase.h"
 
@@ -76,7 +77,7 @@ int CountUnsubmittedPayments(xbase::Database& db) {
 }
 
 int CountOverduePayments(xbase::Database& db) {
-    return CountOverduePayments(db, Date::today());
+    return CountOverduePayments(db, ClockToday());
 }
 
 int CountOverduePayments(xbase::Database& db, Date today) {
@@ -183,7 +184,7 @@ Date LastLiveSubmissionDate(xbase::Database& db) {
 }
 
 int CountOverdueExpenses(xbase::Database& db, bool stopAtFirst) {
-    return CountOverdueExpenses(db, stopAtFirst, Date::today());
+    return CountOverdueExpenses(db, stopAtFirst, ClockToday());
 }
 
 int CountOverdueExpenses(xbase::Database& db, bool stopAtFirst, Date today) {

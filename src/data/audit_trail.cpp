@@ -10,6 +10,7 @@
 
 #include "data/data_module.h"
 #include "data/table_names.h"
+#include "platform/values/clock.h"
 #include "platform/values/money.h"
 #include "rules/edition.h"
 
@@ -40,7 +41,7 @@ constexpr std::array<std::string_view, 58> kPaymentFields = {
 };
 
 DateTime SystemClock() {
-    return DateTime::now();
+    return ClockNow();
 }
 
 AuditClock g_clock = &SystemClock;

@@ -11,11 +11,11 @@
 #include "data/tag_keys.h"
 #include "platform/file_names.h"
 #include "platform/prompts.h"
+#include "platform/values/clock.h"
 #include "platform/values/codepage.h"
 #include "platform/values/date.h"
 #include "platform/values/money.h"
 #include "platform/values/text.h"
-#include "rules/program_today.h"
 
 namespace tv {
 
@@ -309,7 +309,7 @@ void RebuildP30Month(TMainDataModule& dm, int month) {
     p30.setMoney(fld::TOT_NT_GP, nonTaxDeds);
     p30.setMoney(fld::LPT, lpt);
     p30.setMoney(fld::NetTxlPay, taxable);
-    p30.setDate(fld::DATECALC, TaxYearToday());
+    p30.setDate(fld::DATECALC, ClockToday());
     p30.setMoney(fld::PRSIBAL, totRsi - p30.getMoney(fld::RSI_PAID));
     p30.setMoney(fld::TAXBAL, tax + usc - p30.getMoney(fld::TAX_PAID));
     p30.post();

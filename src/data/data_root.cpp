@@ -59,6 +59,12 @@ std::filesystem::path YearFolder() {
     return DataRoot() / kYearFolderName;
 }
 
+std::filesystem::path YearFolderOf(const std::filesystem::path& companyFolder) {
+    std::filesystem::path company = companyFolder;
+    while (!company.has_filename() && company.has_relative_path()) company = company.parent_path();
+    return company.parent_path();
+}
+
 std::string FolderWriteProblem(const std::filesystem::path& folder) {
     const std::filesystem::path trial = folder / (".tvwrite" + std::to_string(::getpid()));
     const int fd =

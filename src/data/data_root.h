@@ -26,6 +26,11 @@ std::filesystem::path ResolveDataRoot(const char* tallyvaneHome, const char* xdg
 std::filesystem::path DataRoot();
 // DataRoot() / "2025".
 std::filesystem::path YearFolder();
+// The year folder a company's folder lies in ("/data/2025" for
+// "/data/2025/001/" with or without its trailing separator): the folder
+// whose "Output" and "CSO" take the files a clerk looks for, never the
+// company's own folder.
+std::filesystem::path YearFolderOf(const std::filesystem::path& companyFolder);
 // The working folders below the year folder, in the order they are made.
 inline constexpr std::string_view kWorkingFolderNames[] = {"Import", "Backups", "Output"};
 // Why no new file can be made in `folder` now ("" when one can): the

@@ -7,10 +7,10 @@
 #include "data/data_root.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
+#include "platform/values/clock.h"
 #include "platform/values/codepage.h"
 #include "platform/values/text.h"
 #include "rules/iban_sepa.h"
-#include "rules/program_today.h"
 
 namespace tv {
 
@@ -188,10 +188,7 @@ IbanGenerationController::IbanGenerationController(xbase::Database& db, std::str
       clock_(std::move(clock)) {}
 
 DateTime IbanGenerationController::now() const {
-    if (clock_) return clock_();
-    DateTime at = DateTime::now();
-    at.date = TaxYearToday();
-    return at;
+    return clock_ ? clock_() : ClockNow();
 }
 
 std::filesystem::path IbanGenerationController::logPath() const {

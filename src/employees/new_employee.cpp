@@ -2,6 +2,7 @@
 
 #include "company/identifier_tables.h"
 #include "data/company_action.h"
+#include "data/current_period.h"
 #include "data/data_module.h"
 #include "data/null_init.h"
 #include "data/table_names.h"
@@ -9,11 +10,12 @@
 #include "platform/prompts.h"
 #include "platform/values/text.h"
 #include "rules/identifiers.h"
+#include "rules/tax_year_date.h"
 
 namespace tv {
 
-Date DefaultNewStartDate(Date today) {
-    return today.year() == 2025 ? today : Date::fromYmd(2025, 1, 1);
+Date DefaultNewStartDate(Date today, Date currentPeriod) {
+    return TaxYearDateOn(today, currentPeriod);
 }
 
 std::string PayPeriodCode(std::string_view choice) {
@@ -47,7 +49,7 @@ NewEmployeeController::NewEmployeeController(xbase::Database& db, int nextEmpNo,
       number_(nextEmpNo < 1 ? 1 : nextEmpNo),
       prefix_(std::move(companyPrefix)),
       today_(today) {
-    entry.startDate = DefaultNewStartDate(today);
+    entry.startDate = DefaultNewStartDate(today, LastProcessedPeriodDate(db));
 }
 
 bool NewEmployeeController::leavePpsn() {

@@ -31,8 +31,9 @@ struct NewEmployeeEntry {
     std::string payPeriod;  // "Weekly", "Fortnightly", "Monthly" or none
 };
 
-// Today in 2025, else 1 January 2025.
-Date DefaultNewStartDate(Date today);
+// Today in 2025, else the company's current period (1 January 2025 when
+// none): TaxYearDateOn.
+Date DefaultNewStartDate(Date today, Date currentPeriod);
 // "F", "M", else "W".
 std::string PayPeriodCode(std::string_view choice);
 // The choice the company's default pay interval selects (1, 2, 3), or none.
@@ -43,6 +44,8 @@ bool StartDateMayBeNotified(Date start);
 class NewEmployeeController {
 public:
     // `nextEmpNo` is the number the employee form holds (0 proposes 1).
+    // `today` is the clock's date: the start date proposed is today in
+    // 2025, else the company's last processed period.
     NewEmployeeController(xbase::Database& db, int nextEmpNo, std::string companyPrefix, Date today,
                           Prompter& prompter);
 

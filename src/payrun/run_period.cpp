@@ -6,6 +6,7 @@
 
 #include "company/pay_periods_tables.h"
 #include "data/company_session.h"
+#include "data/current_period.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "platform/prompts.h"
@@ -116,7 +117,7 @@ RunSettingsController::RunSettingsController(xbase::Database& db, CompanySession
         calendar_.push_back({int(cal.getInt(fld::WEEKNO)), int(cal.getInt(fld::MONTHNO)),
                              cal.getDate(fld::DATE_START), cal.getBool(fld::WEEK_UPD),
                              cal.getBool(fld::FN_UPDATE), cal.getBool(fld::MTH_UPDATE)});
-    payDate_ = ClampToTaxYear(session_.RunDate());
+    payDate_ = RunTaxYearDate(session_);
     if (session_.RunInterval() >= 0)
         interval_ = session_.RunInterval();
     else if (defaultInterval > 0)

@@ -82,9 +82,11 @@ inline constexpr std::string_view kIntervalMissing =
 // The run-settings dialog's state and decisions.
 class RunSettingsController {
 public:
-    // Reads the calendar of `db`; starts from the session's last confirmed
-    // pay date (clamped to 2025) and interval, else `defaultInterval`
-    // (the company's PAYINTER, 1 to 3; 0 none).
+    // Reads the calendar of `db`; starts from today while today lies in
+    // 2025, else from the company's current period (the session's last
+    // confirmed pay date, else the last processed period: RunTaxYearDate),
+    // and from the session's interval, else `defaultInterval` (the
+    // company's PAYINTER, 1 to 3; 0 none).
     RunSettingsController(xbase::Database& db, CompanySession& session, int defaultInterval);
 
     Date payDate() const { return payDate_; }

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/values/clock.h"
 #include "platform/values/date.h"
 
 namespace fs = std::filesystem;
@@ -410,9 +411,10 @@ std::string FormatMailDate(int year, int month, int day, int hour, int minute, i
 }
 
 std::string CurrentMailDate() {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate d = now.date();
-    const QTime t = now.time();
+    const DateTime at = ClockNow();
+    const QDate d(at.date.year(), at.date.month(), at.date.day());
+    const QTime t(at.hour(), at.minute(), at.second());
+    const QDateTime now(d, t);
     return FormatMailDate(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(),
                           now.offsetFromUtc());
 }
@@ -429,7 +431,10 @@ MimeStamp NewMimeStamp(std::string_view senderAddress) {
     if (!IsValidHostName(domain)) domain = "tallyvane.localdomain";
     MimeStamp s;
     s.date = CurrentMailDate();
-    s.messageId = "<" + RandomHex(16) + "." + std::to_string(QDateTime::currentSecsSinceEpoch()) +
+    s.messageId = "<" + RandomHex(16) + "." +
+                  std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                                     ClockTimePoint().time_since_epoch())
+                                     .count()) +
                   "@" + domain + ">";
     s.boundary = "=_tv_" + RandomHex(12);
     return s;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/values/clock.h"
 #include "platform/values/text.h"
 #include "rules/edition.h"
 #include "rules/tax_calendar.h"
@@ -66,7 +67,7 @@ DateTime LastWorkingDay(DateTime now) {
 }
 
 DateTime LastWorkingDay() {
-    return LastWorkingDay(DateTime::now());
+    return LastWorkingDay(ClockNow());
 }
 
 std::string_view PayFrequencyName(std::string_view text) {

@@ -1,39 +1,44 @@
 #include "rules/program_today.h"
 
 #include <utility>
+#include <vector>
 
+#include "platform/values/clock.h"
 #include "rules/pay_periods.h"
 
 namespace tv {
 
 namespace {
 
-TodayClock& Clock() {
-    static TodayClock clock;
-    return clock;
+// The clocks the live ScopedTodayClocks found, innermost last: the
+// program's clock tells the time of day as well, which a TodayClock
+// cannot carry back.
+std::vector<ClockSource>& FoundClocks() {
+    static std::vector<ClockSource> found;
+    return found;
 }
 
 }  // namespace
 
-Date ClockToday() {
-    const TodayClock& clock = Clock();
-    return clock ? clock() : Date::today();
-}
+// ClockToday itself is the program's clock (platform/values/clock.cpp).
 
 Date TaxYearToday() {
     return ClampToTaxYear(ClockToday());
 }
 
 void SetTodayClock(TodayClock clock) {
-    Clock() = std::move(clock);
+    if (!clock) return SetClock({});
+    SetClock([clock = std::move(clock)] { return DateTime{clock(), 10 * 3600 + 30 * 60}; });
 }
 
-ScopedTodayClock::ScopedTodayClock(Date fixed) : previous_(Clock()) {
-    SetTodayClock([fixed] { return fixed; });
+ScopedTodayClock::ScopedTodayClock(Date fixed) {
+    FoundClocks().push_back(CurrentClock());
+    SetClock(FixedClock(fixed));
 }
 
 ScopedTodayClock::~ScopedTodayClock() {
-    SetTodayClock(std::move(previous_));
+    SetClock(std::move(FoundClocks().back()));
+    FoundClocks().pop_back();
 }
 
 }  // namespace tv

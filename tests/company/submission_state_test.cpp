@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "common/company_fixture.h"
+#include "platform/values/clock.h"
 #include "platform/xbase/xbase.h"
 
 using tv::Date;
@@ -102,8 +103,8 @@ TEST(SubmissionState, UnsubmittedAndOverduePayments) {
 
 TEST(SubmissionState, OverdueMeansDatedTodayOrEarlier) {
     tvtest::CompanyFixture company;
-    AddPayment(1, 1, "01", "N", Date::today());
-    AddPayment(1, 2, "01", "N", Date::today().addDays(1));
+    AddPayment(1, 1, "01", "N", tv::ClockToday());
+    AddPayment(1, 2, "01", "N", tv::ClockToday().addDays(1));
     EXPECT_EQ(tv::CountOverduePayments(tvtest::Session().PayrollData()), 1);
 }
 

@@ -255,7 +255,7 @@ void AddPayments(xbase::Database& db, std::initializer_list<Pay> pays) {
 }
 
 TEST(DataModule, RebuildP30MonthTotalsTheCalendarMonthWithoutContractEmployees) {
-    // The date of the calculation is a date of the tax year on a later clock.
+    // The date of the calculation is the clock's, after the tax year too.
     tv::ScopedTodayClock clock(Date::fromYmd(2026, 2, 10));
     tvtest::CompanyFixture company;
     AddEmployees(
@@ -308,13 +308,13 @@ TEST(DataModule, RebuildP30MonthTotalsTheCalendarMonthWithoutContractEmployees) 
     EXPECT_EQ(p30.getMoney("RSI_PAID").toString(), "100.00");
     EXPECT_EQ(p30.getString("RECEIPTNO"), "R-2025-12");
     EXPECT_EQ(p30.getDate("DATEPAID"), Date::fromYmd(2026, 1, 14));
-    EXPECT_EQ(p30.getDate("DATECALC"), Date::fromYmd(2025, 12, 31));
+    EXPECT_EQ(p30.getDate("DATECALC"), Date::fromYmd(2026, 2, 10));
 
     ASSERT_TRUE(p30.seek(2.0));
     for (const char* f :
          {"PAYE", "INCLEVY", "TOTALTAX", "TOT_RSI", "TOT_GROSS", "LPT", "PRSIBAL", "TAXBAL"})
         EXPECT_TRUE(p30.getMoney(f).isZero()) << f;
-    EXPECT_EQ(p30.getDate("DATECALC"), Date::fromYmd(2025, 12, 31));
+    EXPECT_EQ(p30.getDate("DATECALC"), Date::fromYmd(2026, 2, 10));
 
     EXPECT_THROW(RebuildP30Month(tvtest::Session().Data(), 0), std::invalid_argument);
     EXPECT_THROW(RebuildP30Month(tvtest::Session().Data(), 13), std::invalid_argument);

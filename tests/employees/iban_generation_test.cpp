@@ -19,6 +19,7 @@
 #include "data/data_root.h"
 #include "data/table_names.h"
 #include "platform/prompts.h"
+#include "platform/values/clock.h"
 #include "platform/values/text.h"
 #include "rules/iban_sepa.h"
 
@@ -182,3 +183,33 @@ TEST_F(IbanGenerationTest, ALogThatCannotBeWrittenChangesNothing) {
 }
 
 }  // namespace
+
+// The log a generation run made without a clock of its own: named with the
+// program's clock's date and stamped with its time, after the tax year too.
+TEST_F(IbanGenerationTest, TheLogIsNamedAndStampedByTheClock) {
+    const struct {
+        tv::DateTime now;
+        const char* name;
+        const char* start;
+    } cases[] = {
+        {{tv::Date::fromYmd(2025, 6, 18), 11 * 3600},
+         "IBAN_Gen_18_06_2025.txt",
+         "IBAN Generation Session Start: 18/06/2025 11:00:00\r\n"},
+        {{tv::Date::fromYmd(2026, 12, 14), 9 * 3600 + 15 * 60},
+         "IBAN_Gen_14_12_2026.txt",
+         "IBAN Generation Session Start: 14/12/2026 09:15:00\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tv::ScopedClock clock(c.now);
+        tv::ScriptedPrompter prompter;
+        tv::IbanGenerationController generation(company_.db(), "Harbour Foods Ltd", prompter);
+        const fs::path file = tv::YearFolder() / "Output" / c.name;
+        EXPECT_EQ(generation.logPath(), file);
+        prompter.answer(tv::PromptButton::Ok);
+        ASSERT_TRUE(generation.update());
+        const std::string text = tvtest::ReadBytes(file);
+        EXPECT_NE(text.find(c.start), std::string::npos) << text;
+        EXPECT_EQ(text.find("31/12/2025"), std::string::npos) << text;
+    }
+}

@@ -188,20 +188,23 @@ TEST(RpnReply, PublishedLookupReplyIsStoredFieldByField) {
                                         "RPN|Applied RPN: 5|Matched on PPSN and Emp ID"}));
 }
 
-// The notification an RPN answers is stamped with a date of the tax year,
-// whatever the clock says.
-TEST(RpnReply, AnsweredNotificationsAreDatedInTheTaxYearOnALaterClock) {
-    tv::ScopedTodayClock clock(Date::fromYmd(2026, 3, 5));
-    tvtest::CompanyFixture company;
-    AddEmployee(1, "Ann", "Doe", "00000008P", "1");
-    AddRow("NoRPN", {{"EMPNO", 1}});
-    const auto staged = Store(company, Fixture("1.2_LookupRPNResponse.json"));
-    ASSERT_EQ(staged.size(), 1u);
-    ASSERT_TRUE(staged[0].applied);
-    auto noRpn = company.db().cursor("NoRPN");
-    ASSERT_TRUE(noRpn.first());
-    EXPECT_NE(tv::TrimBlanks(noRpn.getString("RPN_Num")), "");
-    EXPECT_EQ(noRpn.getDate("LastDate"), Date::fromYmd(2025, 12, 31));
+// The notification an RPN answers is stamped with the clock's date (the
+// date it was last checked), after the tax year too.
+TEST(RpnReply, AnsweredNotificationsAreStampedWithTheClocksDate) {
+    for (const Date today : {Date::fromYmd(2025, 9, 1), Date::fromYmd(2026, 3, 5)}) {
+        SCOPED_TRACE(today.toDmy());
+        tv::ScopedTodayClock clock(today);
+        tvtest::CompanyFixture company;
+        AddEmployee(1, "Ann", "Doe", "00000008P", "1");
+        AddRow("NoRPN", {{"EMPNO", 1}});
+        const auto staged = Store(company, Fixture("1.2_LookupRPNResponse.json"));
+        ASSERT_EQ(staged.size(), 1u);
+        ASSERT_TRUE(staged[0].applied);
+        auto noRpn = company.db().cursor("NoRPN");
+        ASSERT_TRUE(noRpn.first());
+        EXPECT_NE(tv::TrimBlanks(noRpn.getString("RPN_Num")), "");
+        EXPECT_EQ(noRpn.getDate("LastDate"), today);
+    }
 }
 
 TEST(RpnReply, PublishedMultipleEmployeeReplyMatchesEachEmployment) {

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "platform/values/clock.h"
+
 using tv::Date;
 using tv::DateTime;
 
@@ -111,7 +113,7 @@ TEST(PayPeriods, LastWorkingDayMovesWeekendsBackToFriday) {
         EXPECT_EQ(result.date, c.expected) << c.now.toIso();
         EXPECT_EQ(result.secondsOfDay, time) << c.now.toIso();
     }
-    const DateTime now = DateTime::now();
+    const DateTime now = tv::ClockNow();
     const DateTime today = tv::LastWorkingDay();
     EXPECT_GE(today.date.dayOfWeek(), 2);
     EXPECT_LE(today.date.dayOfWeek(), 6);

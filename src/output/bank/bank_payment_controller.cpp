@@ -1,6 +1,7 @@
 #include "output/bank/bank_payment_controller.h"
 
 #include "data/company_action.h"
+#include "data/data_root.h"
 #include "data/table_names.h"
 #include "output/bank/paypath_file.h"
 #include "output/bank/sepa_file.h"
@@ -38,7 +39,7 @@ BankPaymentController::BankPaymentController(xbase::Database& db, Prompter& prom
       clock_(std::move(clock)) {}
 
 Date BankPaymentController::today() const {
-    return ClampToTaxYear(details_.opened.date);
+    return details_.opened.date;
 }
 
 void BankPaymentController::load() {
@@ -65,7 +66,7 @@ void BankPaymentController::load() {
     rows_ = LoadBankPayments(db_, format_, choice_, c.sepaMode);
 
     const std::string location = c.fileLocation.empty()
-                                     ? (companyFolder_.parent_path() / "Output").string()
+                                     ? (YearFolderOf(companyFolder_) / "Output").string()
                                      : c.fileLocation;
     details_.paypathLocation = location;
     details_.sepaLocation = location;

@@ -50,7 +50,8 @@ public:
     BankFileDetails& details() { return details_; }
     const BankFileDetails& details() const { return details_; }
     std::string stamp() const { return BankDateStamp(details_.opened); }
-    // The date the form treats as today (the clock clamped to 2025).
+    // Today on the clock the form was opened with: the Paypath payment
+    // date, the file dates and the SEPA debit date are measured from it.
     Date today() const;
 
     // Ticks or unticks a row; a tick on a row failing its test is refused

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "data/company_action.h"
+#include "data/data_root.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "output/ehecs/ehecs_calculation.h"
@@ -60,11 +61,11 @@ EhecsController::EhecsController(xbase::Database& db, Prompter& prompter, fs::pa
 
 fs::path EhecsController::defaultFileLocation() const {
     if (!company_.fileLocation.empty()) return company_.fileLocation;
-    return companyFolder_.parent_path() / "CSO";
+    return YearFolderOf(companyFolder_) / "CSO";
 }
 
 void EhecsController::reset() {
-    ResetEhecsSurvey(survey_, company_, ClampToTaxYear(clock_().date));
+    ResetEhecsSurvey(survey_, company_, clock_().date);
 }
 
 bool EhecsController::resetAsked() {
@@ -99,7 +100,7 @@ bool EhecsController::loadWorkingFile(const fs::path& file) {
         return false;
     }
     EhecsSurvey fresh = survey_;
-    ResetEhecsSurvey(fresh, company_, ClampToTaxYear(clock_().date));
+    ResetEhecsSurvey(fresh, company_, clock_().date);
     EhecsLoad load;
     try {
         load = ReadEhecsWorkingFile(*text, fresh);

@@ -9,6 +9,7 @@
 #include "data/tag_keys.h"
 #include "employees/employee_checks.h"
 #include "output/report/atomic_file.h"
+#include "platform/values/clock.h"
 #include "platform/values/text.h"
 #include "rules/identifiers.h"
 
@@ -21,7 +22,7 @@ std::string Stamp(const DateTime& t) {
 }
 
 DateTime Now(const std::function<DateTime()>& clock) {
-    return clock ? clock() : DateTime::now();
+    return clock ? clock() : ClockNow();
 }
 
 std::string Initial(std::string_view firstName) {

@@ -4,6 +4,7 @@
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "employees/employee_checks.h"
+#include "platform/values/clock.h"
 #include "platform/values/text.h"
 #include "rules/identifiers.h"
 
@@ -25,7 +26,7 @@ int Int(const ClientValue& v) {
 }
 
 DateTime Now(const std::function<DateTime()>& clock) {
-    return clock ? clock() : DateTime::now();
+    return clock ? clock() : ClockNow();
 }
 
 int TickedCount(const ClientDataSet& list) {

@@ -9,12 +9,14 @@
 
 #include "data/company_action.h"
 #include "data/company_options.h"
+#include "data/data_root.h"
 #include "data/table_names.h"
 #include "output/payslips/payslip_layout.h"
 #include "output/payslips/payslip_source.h"
 #include "output/report/atomic_file.h"
 #include "output/report/pdf_sink.h"
 #include "platform/prompts.h"
+#include "platform/values/clock.h"
 #include "platform/values/text.h"
 
 namespace tv {
@@ -107,7 +109,7 @@ struct Run {
           language(c.irish ? PayslipLanguage::Irish : PayslipLanguage::English),
           runDate(Date::fromDtos(r.payDateYmd).value_or(Date())) {}
 
-    DateTime now() const { return context.clock ? context.clock() : DateTime::now(); }
+    DateTime now() const { return context.clock ? context.clock() : ClockNow(); }
     void status(const std::string& text) const {
         if (context.status) context.status(text);
     }
@@ -441,9 +443,7 @@ std::string StampedMergedName(const DateTime& now) {
 }
 
 std::filesystem::path PayslipOutputFolder(const std::filesystem::path& companyFolder) {
-    std::filesystem::path company = companyFolder;
-    if (!company.has_filename()) company = company.parent_path();
-    return company.parent_path() / "Output";
+    return YearFolderOf(companyFolder) / "Output";
 }
 
 std::string PayslipOutcome::summary() const {

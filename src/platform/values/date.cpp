@@ -3,8 +3,9 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <stdexcept>
+
+#include "platform/values/clock.h"
 
 namespace tv {
 
@@ -89,10 +90,6 @@ Date Date::fromYmd(int year, int month, int day) {
         throw std::invalid_argument("not a valid date: " + std::to_string(day) + "/" +
                                     std::to_string(month) + "/" + std::to_string(year));
     return *d;
-}
-
-Date Date::today() {
-    return DateTime::now().date;
 }
 
 std::optional<Date> Date::fromDtos(std::string_view text) {
@@ -223,14 +220,14 @@ std::string Date::format(std::string_view pattern) const {
     return out;
 }
 
+// The program's clock (platform/values/clock.h) is the one reader of the
+// system's date and time; these follow it, and a test's clock with it.
+Date Date::today() {
+    return ClockToday();
+}
+
 DateTime DateTime::now() {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    DateTime dt;
-    dt.date = Date::fromYmd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    dt.secondsOfDay = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
-    return dt;
+    return ClockNow();
 }
 
 std::string DateTime::timeText() const {

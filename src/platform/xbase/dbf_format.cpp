@@ -4,8 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 #include <set>
+
+#include "platform/values/clock.h"
 
 namespace tv::xbase::detail {
 
@@ -309,12 +310,10 @@ DbfHeader ParseHeader(std::string_view bytes, const std::string& fileName) {
 }
 
 void StampUpdateDate(char* p) {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    p[0] = char(tm.tm_year);  // years since 1900
-    p[1] = char(tm.tm_mon + 1);
-    p[2] = char(tm.tm_mday);
+    const Date today = ClockToday();
+    p[0] = char(today.year() - 1900);  // years since 1900
+    p[1] = char(today.month());
+    p[2] = char(today.day());
 }
 
 unsigned char UpperByte(unsigned char c) {

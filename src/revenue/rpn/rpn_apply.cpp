@@ -6,8 +6,8 @@
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "platform/index_key_numbers.h"
+#include "platform/values/clock.h"
 #include "platform/values/text.h"
-#include "rules/program_today.h"
 
 namespace tv {
 
@@ -85,7 +85,7 @@ void AnswerNotifications(xbase::Database& db, std::int64_t empNo, const std::str
     for (bool ok = noRpn.first(); ok; ok = noRpn.next()) {
         noRpn.edit();
         noRpn.setString(fld::RPN_Num, rpnNum);
-        noRpn.setDate(fld::LastDate, TaxYearToday());
+        noRpn.setDate(fld::LastDate, ClockToday());
         noRpn.post();
     }
 }

@@ -22,6 +22,7 @@
 #include <cstdio>
 
 #include "data/company_session.h"
+#include "platform/values/clock.h"
 #include "platform/values/text.h"
 #include "rules/edition.h"
 #include "rules/identifiers.h"
@@ -373,7 +374,7 @@ void TfrmEHECS::btnResetClick() {
 void TfrmEHECS::btnExportClick() {
     readFields();
     ExportReportTable(EhecsExportTable(controller_->survey()), CurrentPrompter(),
-                      controller_->companyFolder());
+                      controller_->defaultFileLocation());
 }
 
 void TfrmEHECS::btnCheckClick() {
@@ -498,8 +499,7 @@ void TfrmCSORecalc::btnStartClick() {
 
 void ShowEHECS(CompanySession& session, QWidget* parent) {
     auto controller = std::make_unique<EhecsController>(
-        session.PayrollData(), CurrentPrompter(), session.DataPath(),
-        [] { return DateTime::now(); },
+        session.PayrollData(), CurrentPrompter(), session.DataPath(), [] { return ClockNow(); },
         std::string(kProgramTitle) + " " + std::to_string(kTaxYear));
     TfrmEHECS form(std::move(controller), parent);
     RunModal(form);

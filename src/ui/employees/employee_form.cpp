@@ -25,14 +25,15 @@
 #include <QVBoxLayout>
 
 #include "data/company_options.h"
+#include "data/current_period.h"
 #include "data/data_module.h"
 #include "employees/employee_rpn.h"
 #include "employees/prsi_status.h"
 #include "employees/tax_card_lines.h"
 #include "platform/prompts.h"
+#include "platform/values/clock.h"
 #include "platform/values/text.h"
 #include "rules/country_codes.h"
-#include "rules/program_today.h"
 #include "rules/reference_lists.h"
 #include "ui/employees/cessation_tab.h"
 #include "ui/employees/control_keys.h"
@@ -125,7 +126,7 @@ TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* pa
     history_ = new RecordBinding(controller_->history(), leave, this);
     for (RecordBinding* b : {employee_, deduction_, history_})
         b->onChanged([this](std::string_view f) { fieldChanged(f); });
-    cessation_ = std::make_unique<EmployeeCessation>(*controller_, TaxYearToday());
+    cessation_ = std::make_unique<EmployeeCessation>(*controller_, ProcessedTaxYearDate(db));
     cessationTab_ = new CessationTab(*cessation_, *employee_);
     cessationTab_->onRecordChanged([this](bool moved) {
         if (moved) return ShowEmployeeRecord();
@@ -988,7 +989,7 @@ void TfrmEmployee::refreshLabels() {
     SetTotal(totals_, "lptBalance", has ? e.money("LPT_AMT") - e.money("LPT_PAID") : Money());
     lblStatus->setText(has ? Q(controller_->fullName()) +
                                  "    No: " + QString::number(controller_->empNo()) + "    " +
-                                 Q(Date::today().toDmy())
+                                 Q(ClockToday().toDmy())
                            : QString());
     setWindowTitle("Employee Details");
 }
@@ -1115,7 +1116,7 @@ void TfrmEmployee::btnAddDiscipClick() {
     if (controller_->empty()) return;
     DisciplinaryRecord record;
     record.empNo = controller_->empNo();
-    record.date = TaxYearToday();
+    record.date = ClockToday();
     EditDisciplinaryRecord(controller_->db(), record, controller_->fullName(), this);
     refreshDisciplinary();
 }
@@ -1297,7 +1298,8 @@ int TfrmEmployee::selectedRow(QTableWidget* grid) const {
 
 void TfrmEmployee::btnAddHolClick() {
     if (controller_->empty()) return;
-    HolidayRecord record = NewHoliday(controller_->empNo(), TaxYearToday());
+    HolidayRecord record =
+        NewHoliday(controller_->empNo(), ProcessedTaxYearDate(controller_->db()));
     EditHolidayRecord(controller_->db(), record, controller_->fullName(), this);
     refreshHolidays();
 }
@@ -1341,7 +1343,7 @@ void TfrmEmployee::btn8PercentClick() {
 
 void TfrmEmployee::btnAddLeaveClick() {
     if (controller_->empty()) return;
-    LeaveRecord record = NewLeave(controller_->empNo(), TaxYearToday());
+    LeaveRecord record = NewLeave(controller_->empNo(), ProcessedTaxYearDate(controller_->db()));
     EditLeaveRecord(controller_->db(), record, controller_->fullName(), this);
     refreshLeave();
 }
@@ -1394,7 +1396,7 @@ void TfrmEmployee::btnEditNotesClick() {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     auto* stamp = buttons->addButton("Date/Time Stamp", QDialogButtonBox::ActionRole);
     GuardedConnect(stamp, &QPushButton::clicked, memo, [memo] {
-        const DateTime now = DateTime::now();
+        const DateTime now = ClockNow();
         const int hour12 = now.hour() % 12 == 0 ? 12 : now.hour() % 12;
         memo->appendPlainText(QString("\n\n** %1  %2:%3 %4")
                                   .arg(Q(now.date.format("d mmm yyyy")))

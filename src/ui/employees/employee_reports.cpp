@@ -2,7 +2,9 @@
 
 #include "output/reports/employee_listings.h"
 #include "platform/prompts.h"
-#include "rules/program_today.h"
+#include "platform/values/clock.h"
+#include "ui/kit/clock_dates.h"
+#include "ui/kit/qt_bridge.h"
 #include "ui/report/report_export.h"
 
 namespace tv {
@@ -11,9 +13,7 @@ namespace {
 
 bool Preview(BandedReportDef def, const std::vector<Row>& rows, const ExportTable& table,
              const std::string& companyName, QWidget* parent) {
-    const Date today = TaxYearToday();
-    ReportContext context{QString::fromStdString(companyName),
-                          QDateTime(QDate(today.year(), today.month(), today.day()), QTime())};
+    ReportContext context{QString::fromStdString(companyName), ClockQDateTime()};
     BandedReport report(std::move(def), rows, context);
     ShowReportPreview(report, table.title, CurrentPrompter(), parent, &table);
     return true;
@@ -33,7 +33,7 @@ bool ShowEmployeeListing(xbase::Database& db, char kind, QWidget* parent) {
         return false;
     }
     const std::vector<Row> rows = BuildListingRows(employees, which);
-    return Preview(ListingReportDef(which, TaxYearToday()), rows, ListingExport(which, rows), {},
+    return Preview(ListingReportDef(which, ClockToday()), rows, ListingExport(which, rows), {},
                    parent);
 }
 
@@ -44,7 +44,7 @@ bool ShowDetailedEmployeeReport(xbase::Database& db, QWidget* parent) {
         return false;
     }
     const std::vector<Row> rows = BuildDetailRows(employees);
-    return Preview(DetailReportDef(TaxYearToday()), rows, DetailExport(rows), {}, parent);
+    return Preview(DetailReportDef(ClockToday()), rows, DetailExport(rows), {}, parent);
 }
 
 bool ShowMissingDuplicatePPS(xbase::Database& db, const std::string& companyName, QWidget* parent) {
@@ -54,7 +54,7 @@ bool ShowMissingDuplicatePPS(xbase::Database& db, const std::string& companyName
         return false;
     }
     const std::vector<Row> rows = BuildPpsRows(listed);
-    return Preview(PpsReportDef(TaxYearToday()), rows, PpsExport(rows), companyName, parent);
+    return Preview(PpsReportDef(ClockToday()), rows, PpsExport(rows), companyName, parent);
 }
 
 }  // namespace tv

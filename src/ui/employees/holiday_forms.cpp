@@ -14,17 +14,18 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "data/current_period.h"
 #include "employees/absence_totals.h"
 #include "employees/employee_search.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
 #include "rules/pay_periods.h"
-#include "rules/program_today.h"
 #include "ui/employees/dialog_buttons.h"
 #include "ui/employees/employee_dialogs.h"
 #include "ui/employees/record_binding.h"
 #include "ui/kit/amount_box.h"
 #include "ui/kit/client_dataset_model.h"
+#include "ui/kit/clock_dates.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
@@ -343,8 +344,10 @@ TfrmMultipleHols::TfrmMultipleHols(xbase::Database& db, QWidget* parent)
 
     auto* right = new QVBoxLayout;
     auto* form = new QFormLayout;
-    edtDate = DateEdit("DATE", TaxYearToday());
+    const Date start = ProcessedTaxYearDate(db_);
+    edtDate = DateEdit("DATE", start);
     form->addRow("Date", edtDate);
+    form->addRow("", NewTaxYearDateNote(start));
     right->addLayout(form);
     right->addWidget(Radios("Holiday Type", "grpType", grpType,
                             {{"Annual Leave", "A"}, {"Bank Holiday", "B"}}, "", this));

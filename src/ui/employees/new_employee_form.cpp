@@ -11,13 +11,14 @@
 #include <QVBoxLayout>
 
 #include "platform/prompts.h"
+#include "platform/values/clock.h"
 #include "rules/country_codes.h"
-#include "rules/program_today.h"
 #include "rules/reference_lists.h"
 #include "ui/employees/control_keys.h"
 #include "ui/employees/dialog_buttons.h"
 #include "ui/employees/employee_dialogs.h"
 #include "ui/employees/record_binding.h"
+#include "ui/kit/clock_dates.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
@@ -96,6 +97,7 @@ TfrmNewEmployee::TfrmNewEmployee(xbase::Database& db, int nextEmpNo,
     chkNotifyStart->setObjectName("chkNotifyStart");
     chkNotifyStart->setChecked(true);
     form->addRow("", chkNotifyStart);
+    form->addRow("", NewTaxYearDateNote(controller_.entry.startDate));
     edtWorksNo = Edit("WORKS_NO");
     edtWorksNo->setToolTip("Optional employee ID to cross reference with other systems");
     GuardedConnect(edtWorksNo, &QLineEdit::editingFinished, this, [this] {

@@ -24,7 +24,7 @@
 #include "data/data_root.h"
 #include "output/report/page_source.h"
 #include "platform/prompts.h"
-#include "rules/program_today.h"
+#include "platform/values/clock.h"
 #include "ui/kit/amount_box.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
@@ -631,7 +631,7 @@ void TEnquiryForm::ExportEnqGrid() {
     ExportTable table;
     {
         StatusStep step(" Exporting Information ... ");
-        table = view_->exportTable(TaxYearToday());
+        table = view_->exportTable(ClockToday());
     }
     ExportReportTable(table, CurrentPrompter());
 }

@@ -7,6 +7,9 @@
 #include <QPixmap>
 #include <QRegularExpression>
 
+#include "platform/values/clock.h"
+#include "ui/kit/qt_bridge.h"
+
 namespace tv {
 
 namespace {
@@ -123,7 +126,7 @@ void DateBox::showCalendar() {
     }
     calendar_->setDateRange(first_.isValid() ? first_ : QDate(1900, 1, 1),
                             last_.isValid() ? last_ : QDate(2099, 12, 31));
-    calendar_->setSelectedDate(date_.isValid() ? date_ : QDate::currentDate());
+    calendar_->setSelectedDate(date_.isValid() ? date_ : ToQDate(ClockToday()));
     calendar_->adjustSize();
     calendar_->move(mapToGlobal(QPoint(0, height())));
     calendar_->show();

@@ -18,10 +18,11 @@
 #include <QVBoxLayout>
 
 #include "data/company_session.h"
+#include "data/current_period.h"
 #include "output/report_periods.h"
+#include "platform/values/clock.h"
 #include "platform/values/text.h"
 #include "rules/iban_sepa.h"
-#include "rules/program_today.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/output/period_pickers.h"
@@ -447,7 +448,7 @@ void TfrmPayPath::finishClick() {
 
 void ShowPayPathFile(CompanySession& session, char format, QWidget* parent) {
     xbase::Database& db = session.PayrollData();
-    TfrmRptSelect picker(LoadCalendarWeeks(db), TaxYearToday(), parent);
+    TfrmRptSelect picker(LoadCalendarWeeks(db), ProcessedTaxYearDate(db), parent);
     if (RunModal(picker) != QDialog::Accepted) return;
     BankPeriodChoice choice;
     choice.weekly = picker.cboWeek->isChecked();
@@ -459,7 +460,7 @@ void ShowPayPathFile(CompanySession& session, char format, QWidget* parent) {
     auto controller = std::make_unique<BankPaymentController>(
         db, CurrentPrompter(), session.DataPath(),
         format == 'S' ? BankFileFormat::Sepa : BankFileFormat::Paypath, choice,
-        [] { return DateTime::now(); });
+        [] { return ClockNow(); });
     controller->load();
     TfrmPayPath form(std::move(controller), parent);
     RunModal(form);

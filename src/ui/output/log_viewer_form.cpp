@@ -15,6 +15,7 @@
 
 #include "data/data_root.h"
 #include "platform/prompts.h"
+#include "platform/values/clock.h"
 #include "rules/edition.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
@@ -151,7 +152,7 @@ void TfrmViewSMTPLog::btnEmailClick() {
 }
 
 void ShowLogViewer(std::string_view kind, QWidget* parent) {
-    ShowLogViewer(kind, YearFolder() / "Output", DateTime::now().date, parent);
+    ShowLogViewer(kind, YearFolder() / "Output", ClockNow().date, parent);
 }
 
 void ShowLogViewer(std::string_view kind, const std::filesystem::path& outputFolder, Date today,

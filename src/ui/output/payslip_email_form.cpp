@@ -16,8 +16,10 @@
 #include <algorithm>
 
 #include "data/company_session.h"
+#include "data/current_period.h"
 #include "platform/prompts.h"
 #include "ui/kit/client_dataset_model.h"
+#include "ui/kit/clock_dates.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
@@ -161,8 +163,9 @@ TfrmPayslipEmail::TfrmPayslipEmail(CompanySession& session, QWidget* parent)
     int interval = session.RunInterval();
     if (const int preset = session.Switches().DefaultPayInterval(); interval < 0 && preset > 0)
         interval = preset - 1;
-    controller_.start(session.RunDate(), interval);
+    controller_.start(RunTaxYearDate(session), interval);
     txtDateRun->setDate(ToQDate(controller_.period().runDate()));
+    SetTaxYearDateNote(period.lblDateNote, controller_.period().runDate());
     cboInterval->setCurrentIndex(controller_.period().interval());
     GuardedConnect(txtDateRun, &DateBox::dateChanged, this, [this](QDate date) {
         controller_.setRunDate(FromQDate(date));

@@ -15,8 +15,11 @@
 #include <QVBoxLayout>
 
 #include "data/company_session.h"
+#include "data/current_period.h"
 #include "platform/prompts.h"
+#include "platform/values/clock.h"
 #include "ui/kit/client_dataset_model.h"
+#include "ui/kit/clock_dates.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
@@ -119,7 +122,7 @@ TfrmPDF_PayslipOpts::TfrmPDF_PayslipOpts(std::filesystem::path companyFolder, QW
     edtFileName->setObjectName("edtFileName");
     // Left blank, the file is named at each run, so no run overwrites an
     // earlier one unasked.
-    edtFileName->setPlaceholderText(QString::fromStdString(StampedMergedName(DateTime::now())));
+    edtFileName->setPlaceholderText(QString::fromStdString(StampedMergedName(ClockNow())));
     form->addRow("Name of single file", edtFileName);
     layout->addLayout(form);
     auto* buttons = new QHBoxLayout;
@@ -226,8 +229,9 @@ TfrmPayOpt::TfrmPayOpt(CompanySession& session, QWidget* parent)
     int interval = session.RunInterval();
     if (const int preset = session.Switches().DefaultPayInterval(); interval < 0 && preset > 0)
         interval = preset - 1;
-    controller_.start(session.RunDate(), interval);
+    controller_.start(RunTaxYearDate(session), interval);
     txtDateRun->setDate(ToQDate(controller_.runDate()));
+    SetTaxYearDateNote(period.lblDateNote, controller_.runDate());
     cboInterval->setCurrentIndex(controller_.interval());
     GuardedConnect(txtDateRun, &DateBox::dateChanged, this, [this](QDate date) {
         controller_.setRunDate(FromQDate(date));
@@ -395,6 +399,11 @@ PayslipPeriodRow BuildPayslipPeriodRow() {
     row.layout->addWidget(row.lblPeriodNo, 1, 2);
     row.layout->addWidget(new QLabel("Last run"), 0, 3);
     row.layout->addWidget(row.lblLastRun, 1, 3);
+    // The note runs under the whole row; the empty last column takes the
+    // width it needs, not the date box.
+    row.lblDateNote = NewTaxYearDateNote(Date());
+    row.layout->addWidget(row.lblDateNote, 2, 0, 1, 5);
+    row.layout->setColumnStretch(4, 1);
     return row;
 }
 

@@ -52,7 +52,8 @@ bool ShowPdfOptions(const std::filesystem::path& companyFolder, QWidget* parent 
 
 // The run period row of the payslip dialogs: "Run date" over its date box,
 // "Wage Interval" over the three intervals, the period's caption over its
-// number, "Last run" over the last period run.
+// number, "Last run" over the last period run; below them the line saying
+// which date was taken when today lies after the tax year.
 struct PayslipPeriodRow {
     QGridLayout* layout = nullptr;
     DateBox* txtDateRun = nullptr;
@@ -60,6 +61,7 @@ struct PayslipPeriodRow {
     QLabel* lblPeriod = nullptr;
     QLabel* lblPeriodNo = nullptr;
     QLabel* lblLastRun = nullptr;
+    QLabel* lblDateNote = nullptr;
 };
 PayslipPeriodRow BuildPayslipPeriodRow();
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "rules/tax_calendar.h"
+#include "ui/kit/clock_dates.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 
@@ -87,13 +88,14 @@ TfrmRptSelect::TfrmRptSelect(std::vector<CalendarWeek> calendar, Date today, QWi
     btnOK->setObjectName(QStringLiteral("btnOK"));
     GuardedConnect(btnOK, &QPushButton::clicked, this, [this] { okClick(); });
     GuardedConnect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addWidget(buttons);
-
     Date start = today;
     if (start.year() > kTaxYear) start = Date::fromYmd(kTaxYear, 12, 31);
     if (start.year() < kTaxYear) start = Date::fromYmd(kTaxYear, 1, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(NewTaxYearDateNote(start));
+    layout->addWidget(buttons);
+
     txtDateRun->setDate(ToQDate(start));
     GuardedConnect(txtDateRun, &DateBox::dateChanged, this, [this] { compute(); });
     compute();
@@ -166,10 +168,11 @@ TfrmTaxSum::TfrmTaxSum(Date today, QWidget* parent) : QDialog(parent) {
     btnOK->setObjectName(QStringLiteral("btnOK"));
     GuardedConnect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     GuardedConnect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    const Date start = today.year() == kTaxYear ? today : Date::fromYmd(kTaxYear, 1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
+    layout->addWidget(NewTaxYearDateNote(start));
     layout->addWidget(buttons);
-    const Date start = today.year() == kTaxYear ? today : Date::fromYmd(kTaxYear, 1, 1);
     txtDateRun->setDate(ToQDate(start));
     GuardedConnect(txtDateRun, &DateBox::dateChanged, this, [this] { compute(); });
     compute();

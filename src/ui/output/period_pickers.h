@@ -25,8 +25,9 @@ class DateBox;
 
 class TfrmRptSelect : public QDialog {
 public:
-    // `today` is the clock's date; a date outside 2025 starts at its end
-    // nearer to it.
+    // `today` is a date in the tax year (today in 2025, else the last
+    // processed period: ProcessedTaxYearDate); a date outside 2025 starts at
+    // its end nearer to it.  Outside 2025 a line says which date was taken.
     TfrmRptSelect(std::vector<CalendarWeek> calendar, Date today, QWidget* parent = nullptr);
 
     int PayWeek() const { return periods_.week; }
@@ -58,6 +59,7 @@ private:
 
 class TfrmTaxSum : public QDialog {
 public:
+    // `today`: a date in the tax year, as TfrmRptSelect's.
     TfrmTaxSum(Date today, QWidget* parent = nullptr);
     int PayWeek() const { return payWeek_; }
     int PayMonth() const { return payMonth_; }
@@ -79,7 +81,8 @@ private:
 
 // The employee picker of the tax deduction cards and the deductions report
 // (the caller may retitle it).  Its run date and tax week are hidden: they
-// are the clock's date and the calendar week in force on it, worked out as
+// are the date in the tax year handed in (ProcessedTaxYearDate) and the
+// calendar week in force on it, worked out as
 // the form is made so that PayWeek and PayMonth are never read empty.
 class TfrmCardOpt : public QDialog {
 public:

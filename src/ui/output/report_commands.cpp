@@ -3,6 +3,7 @@
 #include <QCheckBox>
 
 #include "data/company_session.h"
+#include "data/current_period.h"
 #include "output/report/banded_report.h"
 #include "output/report_periods.h"
 #include "output/reports/deductions_report.h"
@@ -10,8 +11,10 @@
 #include "output/reports/tax_cards.h"
 #include "output/reports/tax_summary.h"
 #include "platform/prompts.h"
-#include "rules/program_today.h"
+#include "platform/values/clock.h"
+#include "ui/kit/clock_dates.h"
 #include "ui/kit/modal_runner.h"
+#include "ui/kit/qt_bridge.h"
 #include "ui/output/period_pickers.h"
 #include "ui/output/tax_calendar_form.h"
 #include "ui/report/report_form.h"
@@ -22,9 +25,7 @@ namespace tv {
 namespace {
 
 ReportContext Context(CompanySession& session) {
-    const Date today = TaxYearToday();
-    return {QString::fromStdString(session.CompanyName()),
-            QDateTime(QDate(today.year(), today.month(), today.day()), QTime(0, 0))};
+    return {QString::fromStdString(session.CompanyName()), ClockQDateTime()};
 }
 
 void Preview(PageSource& source, const QString& title, QWidget* parent) {
@@ -34,7 +35,8 @@ void Preview(PageSource& source, const QString& title, QWidget* parent) {
 
 // The periods the picker was closed with; nullopt when cancelled.
 std::optional<ReportPeriodChoice> PickPeriods(CompanySession& session, QWidget* parent) {
-    TfrmRptSelect picker(LoadCalendarWeeks(session.PayrollData()), TaxYearToday(), parent);
+    TfrmRptSelect picker(LoadCalendarWeeks(session.PayrollData()),
+                         ProcessedTaxYearDate(session.PayrollData()), parent);
     if (RunModal(picker) != QDialog::Accepted) return std::nullopt;
     ReportPeriodChoice c;
     c.weekly = picker.cboWeek->isChecked();
@@ -53,7 +55,8 @@ std::optional<ReportPeriodChoice> PickPeriods(CompanySession& session, QWidget* 
 bool PickEmployees(CompanySession& session, const QString& caption, QWidget* parent,
                    std::optional<int>& onlyEmpNo) {
     xbase::Database& db = session.PayrollData();
-    TfrmCardOpt picker(LoadCalendarWeeks(db), LoadReportEmployees(db), TaxYearToday(), parent);
+    TfrmCardOpt picker(LoadCalendarWeeks(db), LoadReportEmployees(db), ProcessedTaxYearDate(db),
+                       parent);
     if (!caption.isEmpty()) picker.setWindowTitle(caption);
     if (RunModal(picker) != QDialog::Accepted) return false;
     onlyEmpNo.reset();
@@ -66,7 +69,7 @@ bool PickEmployees(CompanySession& session, const QString& caption, QWidget* par
 void ShowTaxSummaryPreview(CompanySession& session, const ReportPeriodChoice& choice,
                            QWidget* parent) {
     const TaxSummary summary = LoadTaxSummary(session.PayrollData(), choice);
-    RecordedPageSource source(TaxSummaryPages(summary, choice, TaxYearToday(), CurrentPrompter()));
+    RecordedPageSource source(TaxSummaryPages(summary, choice, ClockToday(), CurrentPrompter()));
     Preview(source, QStringLiteral("Summary Tax Deduction report"), parent);
 }
 
@@ -79,7 +82,7 @@ void ShowPayrollInformation(CompanySession& session, const ReportPeriodChoice& c
         return;
     }
     const std::vector<Row> rows = BuildPayrollInfoRows(lines);
-    BandedReport report(PayrollInfoReportDef(PayrollInfoPeriodText(choice), TaxYearToday()), rows,
+    BandedReport report(PayrollInfoReportDef(PayrollInfoPeriodText(choice), ClockToday()), rows,
                         Context(session));
     Preview(report, QStringLiteral("Payroll Report"), parent);
 }
@@ -88,15 +91,15 @@ void ShowTaxCards(CompanySession& session, std::optional<int> onlyEmpNo, QWidget
     const std::vector<TaxCardEmployee> cards = LoadTaxCards(session.PayrollData(), onlyEmpNo);
     const std::vector<Row> rows = BuildTaxCardRows(cards);
     BandedReport report(
-        TaxCardReportDef(QString::fromStdString(session.CompanyName()), TaxYearToday(), cards),
-        rows, Context(session));
+        TaxCardReportDef(QString::fromStdString(session.CompanyName()), ClockToday(), cards), rows,
+        Context(session));
     Preview(report, QStringLiteral("Tax deduction card"), parent);
 }
 
 void ShowDeductionsReport(CompanySession& session, std::optional<int> onlyEmpNo, QWidget* parent) {
     const std::vector<Row> rows =
         BuildDeductionRows(LoadDeductionsByEmployee(session.PayrollData(), onlyEmpNo));
-    BandedReport report(DeductionsReportDef(TaxYearToday()), rows, Context(session));
+    BandedReport report(DeductionsReportDef(ClockToday()), rows, Context(session));
     Preview(report, QStringLiteral("Deductions Report"), parent);
 }
 

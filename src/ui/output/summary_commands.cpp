@@ -3,6 +3,7 @@
 #include <QCheckBox>
 
 #include "data/company_session.h"
+#include "data/current_period.h"
 #include "output/report/banded_report.h"
 #include "output/report_periods.h"
 #include "output/reports/cash_analysis.h"
@@ -16,8 +17,10 @@
 #include "output/reports/prsa_reports.h"
 #include "output/reports/ytd_summary.h"
 #include "platform/prompts.h"
-#include "rules/program_today.h"
+#include "platform/values/clock.h"
+#include "ui/kit/clock_dates.h"
 #include "ui/kit/modal_runner.h"
+#include "ui/kit/qt_bridge.h"
 #include "ui/output/analysis_forms.h"
 #include "ui/output/hr_report_forms.h"
 #include "ui/output/period_pickers.h"
@@ -36,10 +39,7 @@ QString CompanyName(CompanySession& session) {
 
 void Preview(const BandedReportDef& def, const std::vector<Row>& rows, CompanySession& session,
              const QString& title, QWidget* parent) {
-    const Date today = TaxYearToday();
-    BandedReport report(def, rows,
-                        {CompanyName(session),
-                         QDateTime(QDate(today.year(), today.month(), today.day()), QTime(0, 0))});
+    BandedReport report(def, rows, {CompanyName(session), ClockQDateTime()});
     TfrmReport form(report, title, CurrentPrompter(), parent);
     RunModal(form);
 }
@@ -47,41 +47,39 @@ void Preview(const BandedReportDef& def, const std::vector<Row>& rows, CompanySe
 void ShowStatements(CompanySession& session, const std::vector<int>& empNos, QWidget* parent) {
     xbase::Database& db = session.PayrollData();
     const std::vector<Row> rows = BuildStatementRows(LoadYearEndFigures(db, empNos));
-    const QDateTime now = QDateTime::currentDateTime();
-    const Date today = TaxYearToday();
-    const QDateTime printed(QDate(today.year(), today.month(), today.day()), now.time());
-    Preview(StatementReportDef(LoadStatementEmployer(db), printed), rows, session,
+    Preview(StatementReportDef(LoadStatementEmployer(db), ClockQDateTime()), rows, session,
             QStringLiteral("Employee Statement"), parent);
 }
 
 void ShowPeriodSummary(CompanySession& session, const SummaryPeriod& period, QWidget* parent) {
     xbase::Database& db = session.PayrollData();
-    RebuildP30Months(db, period.lastMonth(), TaxYearToday());
+    RebuildP30Months(db, period.lastMonth(), ClockToday());
     const PeriodSummary summary = LoadPeriodSummary(db, period);
-    Preview(PeriodSummaryReportDef(summary, CompanyName(session), TaxYearToday()),
+    Preview(PeriodSummaryReportDef(summary, CompanyName(session), ClockToday()),
             BuildPeriodSummaryRows(summary), session, QStringLiteral("Period Summary Report"),
             parent);
 }
 
 void ShowYtdSummary(CompanySession& session, Date from, Date to, bool wholeYear, QWidget* parent) {
     const YtdSummary summary = LoadYtdSummary(session.PayrollData(), from, to, wholeYear);
-    Preview(YtdSummaryReportDef(summary, CompanyName(session), TaxYearToday()),
+    Preview(YtdSummaryReportDef(summary, CompanyName(session), ClockToday()),
             BuildYtdSummaryRows(summary), session, QStringLiteral("Year To Date Summary Report"),
             parent);
 }
 
 void ShowCashAnalysis(CompanySession& session, QWidget* parent) {
-    TfrmTaxSum picker(TaxYearToday(), parent);
+    TfrmTaxSum picker(ProcessedTaxYearDate(session.PayrollData()), parent);
     if (RunModal(picker) != QDialog::Accepted) return;
     const int week = picker.PayWeek();
     xbase::Database& db = session.PayrollData();
-    Preview(CashAnalysisReportDef(LoadStatementEmployer(db).name, week, TaxYearToday()),
+    Preview(CashAnalysisReportDef(LoadStatementEmployer(db).name, week, ClockToday()),
             BuildCashAnalysisRows(LoadCashAnalysis(db, week)), session,
             QStringLiteral("Cash Analysis Report"), parent);
 }
 
 void ShowGrossToNet(CompanySession& session, QWidget* parent) {
-    TfrmRptSelect picker(LoadCalendarWeeks(session.PayrollData()), TaxYearToday(), parent);
+    TfrmRptSelect picker(LoadCalendarWeeks(session.PayrollData()),
+                         ProcessedTaxYearDate(session.PayrollData()), parent);
     if (RunModal(picker) != QDialog::Accepted) return;
     ReportPeriodChoice choice;
     choice.weekly = picker.cboWeek->isChecked();
@@ -96,7 +94,7 @@ void ShowGrossToNet(CompanySession& session, QWidget* parent) {
         CurrentPrompter().information("No Payments to report for " + caption.toStdString());
         return;
     }
-    Preview(GrossToNetReportDef(CompanyName(session), caption, TaxYearToday()),
+    Preview(GrossToNetReportDef(CompanyName(session), caption, ClockToday()),
             BuildGrossToNetRows(lines), session, QStringLiteral("Gross to Net Payroll Report"),
             parent);
 }
@@ -104,10 +102,10 @@ void ShowGrossToNet(CompanySession& session, QWidget* parent) {
 void ShowDeductionsAnalysis(CompanySession& session, QWidget* parent) {
     xbase::Database& db = session.PayrollData();
     TselDedRpt dialog(
-        LoadCalendarWeeks(db), LoadReportEmployees(db), TaxYearToday(),
+        LoadCalendarWeeks(db), LoadReportEmployees(db), ProcessedTaxYearDate(db),
         [&db](int type) { return DeductionDescriptionChoices(db, type); },
         [&](const DeductionAnalysisChoice& choice) {
-            Preview(DeductionAnalysisReportDef(CompanyName(session), choice, TaxYearToday()),
+            Preview(DeductionAnalysisReportDef(CompanyName(session), choice, ClockToday()),
                     BuildDeductionAnalysisRows(LoadDeductionAnalysis(db, choice)), session,
                     QStringLiteral("Deductions Analysis Report"), parent);
         },
@@ -118,9 +116,10 @@ void ShowDeductionsAnalysis(CompanySession& session, QWidget* parent) {
 void ShowPayTypeAnalysis(CompanySession& session, QWidget* parent) {
     xbase::Database& db = session.PayrollData();
     TPayTypeAnalysisRptForm dialog(
-        LoadCalendarWeeks(db), LoadReportEmployees(db), TaxYearToday(), PayRateChoices(db),
+        LoadCalendarWeeks(db), LoadReportEmployees(db), ProcessedTaxYearDate(db),
+        PayRateChoices(db),
         [&](const PayTypeAnalysisChoice& choice) {
-            Preview(PayTypeReportDef(CompanyName(session), choice, TaxYearToday()),
+            Preview(PayTypeReportDef(CompanyName(session), choice, ClockToday()),
                     BuildPayTypeRows(LoadPayTypeAnalysis(db, choice)), session,
                     QStringLiteral("Pay Type Analysis"), parent);
         },
@@ -133,7 +132,7 @@ void ShowPrsaStatements(CompanySession& session, QWidget* parent) {
     TrptPRSAStatements dialog(
         LoadPrsaEmployees(db), CurrentPrompter(),
         [&](const std::vector<int>& empNos) {
-            Preview(PrsaStatementReportDef(LoadPrsaCompany(db), TaxYearToday()),
+            Preview(PrsaStatementReportDef(LoadPrsaCompany(db), ClockToday()),
                     BuildPrsaStatementRows(LoadPrsaEmployees(db, &empNos)), session,
                     QStringLiteral("PRSA Statement 2025"), parent);
         },
@@ -147,7 +146,7 @@ void ShowProviderStatements(CompanySession& session, char mode, QWidget* parent)
     TfrmSelProvs dialog(
         providers, mode,
         [&](const std::vector<QString>& ids, char m) {
-            Preview(ProviderStatementReportDef(LoadPrsaCompany(db), TaxYearToday(), m),
+            Preview(ProviderStatementReportDef(LoadPrsaCompany(db), ClockToday(), m),
                     BuildProviderStatementRows(LoadPrsaEmployees(db), providers, ids, m), session,
                     QStringLiteral("PRSA Provider Statement 2025"), parent);
         },
@@ -157,27 +156,27 @@ void ShowProviderStatements(CompanySession& session, char mode, QWidget* parent)
 
 void ShowPrsaSummary(CompanySession& session, QWidget* parent) {
     xbase::Database& db = session.PayrollData();
-    Preview(PrsaSummaryReportDef(LoadPrsaCompany(db), TaxYearToday()),
+    Preview(PrsaSummaryReportDef(LoadPrsaCompany(db), ClockToday()),
             BuildPrsaSummaryRows(LoadPrsaEmployees(db)), session,
             QStringLiteral("PRSA Summary 2025"), parent);
 }
 
 void ShowHolidayReport(CompanySession& session, QWidget* parent) {
     xbase::Database& db = session.PayrollData();
-    TfrmReportSelect dialog(LoadReportEmployees(db), TaxYearToday(), parent);
+    TfrmReportSelect dialog(LoadReportEmployees(db), ProcessedTaxYearDate(db), parent);
     if (RunModal(dialog) != QDialog::Accepted) return;
     const HolidayReportOptions options = dialog.Options();
-    Preview(HolidayReportDef(CompanyName(session), options, TaxYearToday()),
+    Preview(HolidayReportDef(CompanyName(session), options, ClockToday()),
             BuildHolidayRows(LoadHolidayReport(db, options)), session,
             QStringLiteral("Holidays Report"), parent);
 }
 
 void ShowDepartmentReport(CompanySession& session, QWidget* parent) {
     xbase::Database& db = session.PayrollData();
-    TfrmReportSelDept dialog(LoadDepartments(db), TaxYearToday(), parent);
+    TfrmReportSelDept dialog(LoadDepartments(db), ProcessedTaxYearDate(db), parent);
     if (RunModal(dialog) != QDialog::Accepted) return;
     const DepartmentReportOptions options = dialog.Options();
-    Preview(DepartmentReportDef(LoadStatementEmployer(db).name, options, TaxYearToday()),
+    Preview(DepartmentReportDef(LoadStatementEmployer(db).name, options, ClockToday()),
             BuildDepartmentRows(LoadDepartmentReport(db, options)), session,
             QStringLiteral("Department Report"), parent);
 }
@@ -194,7 +193,7 @@ void RegisterSummaryReportCommands(TMainForm25& window, CompanySession& session)
     });
     window.setCommandHandler("mnuPeriodSummaryClick", [&window, &session] {
         TfrmPeriodSummarySelect dialog(
-            TaxYearToday(), CurrentPrompter(),
+            ProcessedTaxYearDate(session.PayrollData()), CurrentPrompter(),
             [&](const SummaryPeriod& period) { ShowPeriodSummary(session, period, &window); },
             &window);
         RunModal(dialog);
@@ -204,7 +203,7 @@ void RegisterSummaryReportCommands(TMainForm25& window, CompanySession& session)
                        &window);
     });
     window.setCommandHandler("mnuSummbyDtRangeClick", [&window, &session] {
-        TSelDateRng dialog(TaxYearToday(), CurrentPrompter(), &window);
+        TSelDateRng dialog(ProcessedTaxYearDate(session.PayrollData()), CurrentPrompter(), &window);
         dialog.setWindowTitle(QStringLiteral("Summary Report"));
         if (RunModal(dialog) != QDialog::Accepted) return;
         ShowYtdSummary(session, dialog.FromDate(), dialog.ToDate(), false, &window);

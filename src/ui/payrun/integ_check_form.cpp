@@ -17,6 +17,7 @@
 #include "platform/prompts.h"
 #include "platform/system_names.h"
 #include "rules/identifiers.h"
+#include "ui/kit/clock_dates.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/kit/qt_bridge.h"
@@ -269,7 +270,7 @@ void PrintIntegrityReport(const std::string& osText, const std::vector<SheetErro
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setPageSize(QPageSize(QPageSize::A4));
-    const QDateTime printed = QDateTime::currentDateTime();
+    const QDateTime printed = ClockQDateTime();
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName("frmIntegRpt");
     preview.setWindowTitle("Integrity Check Report");

@@ -10,15 +10,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "data/company_session.h"
+#include "data/current_period.h"
 #include "data/employee_row.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
 #include "platform/xbase/xbase.h"
-#include "rules/program_today.h"
+#include "rules/tax_year_date.h"
 #include "ui/employees/employee_dialogs.h"
 #include "ui/kit/amount_box.h"
+#include "ui/kit/clock_dates.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
@@ -53,7 +56,8 @@ int IntervalOf(const QComboBox* box) {
 
 }  // namespace
 
-TfrmNetToGross::TfrmNetToGross(xbase::Database* db, QWidget* parent) : QDialog(parent), db_(db) {
+TfrmNetToGross::TfrmNetToGross(xbase::Database* db, Date payRunDate, QWidget* parent)
+    : QDialog(parent), db_(db) {
     setObjectName("frmNetToGross");
     setWindowTitle("Net to Gross Calculation");
 
@@ -65,7 +69,8 @@ TfrmNetToGross::TfrmNetToGross(xbase::Database* db, QWidget* parent) : QDialog(p
     editCutOff = AmountEdit("editCutOff");
     edtPayRunDate = new DateBox;
     edtPayRunDate->setObjectName("edtPayRunDate");
-    edtPayRunDate->setDate(ToQDate(TaxYearToday()));
+    edtPayRunDate->setDate(ToQDate(payRunDate));
+    lblDateNote = NewTaxYearDateNote(payRunDate);
     const char* rates[] = {"0.5", "2", "3", "8"};
     for (int i = 0; i < 4; ++i) {
         auto* box = new QComboBox;
@@ -92,6 +97,7 @@ TfrmNetToGross::TfrmNetToGross(xbase::Database* db, QWidget* parent) : QDialog(p
     t->addWidget(editTaxCredits, 1, 1);
     t->addWidget(new QLabel("Pay Run Date"), 1, 2);
     t->addWidget(edtPayRunDate, 1, 3);
+    t->addWidget(lblDateNote, 7, 0, 1, 4);
     t->addWidget(new QLabel("Cut Off"), 2, 0);
     t->addWidget(editCutOff, 2, 1);
     t->addWidget(new QLabel("Tax Status"), 2, 2);
@@ -307,8 +313,13 @@ void TfrmNetToGross::ShowEmployee(int empNo) {
     clearResults();
 }
 
-void ShowNetToGross(xbase::Database* db, QWidget* parent) {
-    TfrmNetToGross form(db, parent);
+void ShowNetToGross(CompanySession& session, QWidget* parent) {
+    if (!session.Active()) {
+        TfrmNetToGross form(nullptr, TaxYearDate(Date()), parent);
+        RunModal(form);
+        return;
+    }
+    TfrmNetToGross form(&session.PayrollData(), RunTaxYearDate(session), parent);
     RunModal(form);
 }
 

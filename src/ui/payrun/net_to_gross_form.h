@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "calc/net_to_gross.h"
+#include "platform/values/date.h"
 
 class QCheckBox;
 class QComboBox;
@@ -24,6 +25,7 @@ class QPushButton;
 
 namespace tv {
 
+class CompanySession;
 class DateBox;
 namespace xbase {
 class Database;
@@ -33,7 +35,10 @@ class TfrmNetToGross : public QDialog {
     Q_OBJECT
 public:
     // `db`: the open company for "Find record"; nullptr disables it.
-    explicit TfrmNetToGross(xbase::Database* db, QWidget* parent = nullptr);
+    // `payRunDate`: the pay date the form opens on, a date in the tax year
+    // (the company's current period once today is past it, which the form
+    // then says).
+    TfrmNetToGross(xbase::Database* db, Date payRunDate, QWidget* parent = nullptr);
 
     // "Calculate"; false (after the box's message) when a figure is not a
     // number.
@@ -74,6 +79,7 @@ public:
     QLabel* lblPRSIClass = nullptr;
     QLabel* lblNetPay = nullptr;
     QLabel* lblReached = nullptr;
+    QLabel* lblDateNote = nullptr;
 
 private:
     void clearResults();
@@ -92,7 +98,8 @@ private:
     NetToGrossCalculation result_;
 };
 
-// ShowNetToGross.
-void ShowNetToGross(xbase::Database* db, QWidget* parent = nullptr);
+// ShowNetToGross: opens on the company's current period when a company is
+// open (RunTaxYearDate), else on today in the tax year.
+void ShowNetToGross(CompanySession& session, QWidget* parent = nullptr);
 
 }  // namespace tv

@@ -9,6 +9,7 @@
 #include "data/company_session.h"
 #include "payrun/run_guards.h"
 #include "platform/prompts.h"
+#include "platform/values/clock.h"
 #include "platform/xbase/xbase.h"
 #include "ui/company/company_commands.h"
 #include "ui/kit/modal_runner.h"
@@ -39,7 +40,7 @@ void RunTimesheetsCommand(CompanySession& session, TMainForm25* window,
                           const EmployeeRpnLookup& rpnLookup) {
     if (DataCheckStopsCommand(session, "Cancel Payslip entry")) return;
     if (const auto reminder =
-            RpnLookupReminder(LastRPNLookupDate(session.PayrollData()), DateTime::now()))
+            RpnLookupReminder(LastRPNLookupDate(session.PayrollData()), ClockNow()))
         CurrentPrompter().information(*reminder, "RPN Lookup Required");
     const std::optional<RunChoice> run = AskRunSettings(session, window);
     if (!run) return;
@@ -75,8 +76,7 @@ void RegisterPayRunCommands(TMainForm25& window, CompanySession& session,
         w->RunGuarded("Rollback", [w, s] { RunRollbackCommand(*s, w); });
     });
     window.setCommandHandler("mnuNetToGrossClick", [w, s] {
-        w->RunGuarded("Net to Gross Calculation",
-                      [w, s] { ShowNetToGross(s->Active() ? &s->PayrollData() : nullptr, w); });
+        w->RunGuarded("Net to Gross Calculation", [w, s] { ShowNetToGross(*s, w); });
     });
 }
 

@@ -18,6 +18,7 @@
 
 #include "platform/prompts.h"
 #include "ui/kit/amount_box.h"
+#include "ui/kit/clock_dates.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
@@ -60,6 +61,7 @@ TfrmRunSetting::TfrmRunSetting(xbase::Database& db, CompanySession& session, int
     grid->addWidget(pnlTaxWeek, 2, 1);
     grid->addWidget(new QLabel("Last processed"), 3, 0);
     grid->addWidget(pnlLastRun, 3, 1);
+    grid->addWidget(NewTaxYearDateNote(controller_.payDate()), 4, 0, 1, 2);
     btnOK = new QPushButton("OK");
     btnOK->setObjectName("btnOK");
     btnOK->setDefault(true);

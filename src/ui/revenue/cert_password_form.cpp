@@ -10,7 +10,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/values/clock.h"
+#include "ui/kit/clock_dates.h"
 #include "ui/kit/guarded_connect.h"
+#include "ui/kit/qt_bridge.h"
 
 namespace tv {
 
@@ -53,7 +56,7 @@ TCertPswdForm::TCertPswdForm(std::string_view certFileField, int pitData, int sh
     gbTestExpDate = new QGroupBox(" Expiry Date Setting ", this);
     gbTestExpDate->setObjectName("gbTestExpDate");
     auto* testForm = new QFormLayout(gbTestExpDate);
-    edtTestExpDate = new QDateTimeEdit(QDateTime::currentDateTime(), gbTestExpDate);
+    edtTestExpDate = new QDateTimeEdit(ClockQDateTime(), gbTestExpDate);
     edtTestExpDate->setObjectName("edtTestExpDate");
     edtTestExpDate->setDisplayFormat("dd/MM/yyyy HH:mm:ss");
     edtTestExpDate->setCalendarPopup(true);
@@ -97,7 +100,7 @@ void TCertPswdForm::btnApplyClick() {
     std::optional<DateTime> testExpiry;
     if (controller_.showTestGroup() && cbCheckExpDate->isChecked())
         testExpiry = FromQt(edtTestExpDate->dateTime());
-    if (controller_.open(edtPassword->text().toStdString(), DateTime::now(), testExpiry)) accept();
+    if (controller_.open(edtPassword->text().toStdString(), ClockNow(), testExpiry)) accept();
 }
 
 std::string AskCertPassword(std::string_view certFileField, int pitData, int showOptions,

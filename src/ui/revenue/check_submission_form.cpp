@@ -14,8 +14,8 @@
 #include "company/submission_state.h"
 #include "data/client_dataset.h"
 #include "platform/prompts.h"
+#include "platform/values/clock.h"
 #include "revenue/ros_utils.h"
-#include "rules/program_today.h"
 #include "ui/kit/caption_tabs.h"
 #include "ui/kit/client_dataset_model.h"
 #include "ui/kit/guarded_connect.h"
@@ -371,7 +371,7 @@ void RegisterCheckCommands(TMainForm25& window, CompanySession& session, RosServ
         ShowCheckHeldSubmission(*s, exchange(), writeFile, "R", held, openStatusPage, w);
     });
     window.setCommandHandler("mnuChkPeriodClick", [=] {
-        ShowCheckPeriodReturn(*s, exchange(), writeFile, TaxYearToday(), w);
+        ShowCheckPeriodReturn(*s, exchange(), writeFile, ClockToday(), w);
     });
 }
 

@@ -1,6 +1,6 @@
 #include "ui/revenue/expense_check_commands.h"
 
-#include "rules/program_today.h"
+#include "platform/values/clock.h"
 #include "ui/revenue/expense_check_form.h"
 #include "ui/revenue/expense_monthly_report_form.h"
 #include "ui/revenue/rpn_commands.h"
@@ -22,7 +22,7 @@ void RegisterExpenseCheckCommands(TMainForm25& window, CompanySession& session, 
     window.setCommandHandler("CheckExpenseBenefitSubmission1Click", check("S"));
     window.setCommandHandler("CheckExpenseBenefitRunRef1Click", check("R"));
     window.setCommandHandler("MonthlyExpenseBenefitReport1Click", [=] {
-        ShowExpBenefitMonthlyReport(*s, exchange(), writeFile, TaxYearToday(), w);
+        ShowExpBenefitMonthlyReport(*s, exchange(), writeFile, ClockToday(), w);
     });
 }
 

@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 
 #include "platform/prompts.h"
-#include "rules/program_today.h"
 #include "ui/kit/amount_box.h"
+#include "ui/kit/clock_dates.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
@@ -85,6 +85,7 @@ TfrmAddExpenseItem::TfrmAddExpenseItem(expenses::ItemEntry& entry, QWidget* pare
     grid->addWidget(new QLabel("Total "), 5, 0);
     grid->addWidget(total_, 5, 1);
     layout->addLayout(grid);
+    layout->addWidget(NewTaxYearDateNote(entry_.paidOn()));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -208,9 +209,10 @@ bool TfrmAddExpenseItem::eventFilter(QObject* watched, QEvent* event) {
 
 int ShowAddExpenseBenefitItem(bool onlyOne, std::vector<int> empNos,
                               expenses::ExpenseItemList& list,
-                              std::vector<expenses::ExpenseRate> rates, QWidget* parent) {
+                              std::vector<expenses::ExpenseRate> rates, Date paidOn,
+                              QWidget* parent) {
     expenses::ItemEntry entry(CurrentPrompter(), list, std::move(rates), onlyOne, std::move(empNos),
-                              TaxYearToday());
+                              paidOn);
     TfrmAddExpenseItem dialog(entry, parent);
     RunModal(dialog);
     return dialog.added();

@@ -58,9 +58,11 @@ private:
 };
 
 // Shows the dialog modally for the employees given (`onlyOne`: the one
-// current employee) and returns the number of items added to `list`.
+// current employee), its date starting at `paidOn` (a date in the tax
+// year), and returns the number of items added to `list`.
 int ShowAddExpenseBenefitItem(bool onlyOne, std::vector<int> empNos,
                               expenses::ExpenseItemList& list,
-                              std::vector<expenses::ExpenseRate> rates, QWidget* parent);
+                              std::vector<expenses::ExpenseRate> rates, Date paidOn,
+                              QWidget* parent);
 
 }  // namespace tv

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "data/current_period.h"
 #include "platform/prompts.h"
 #include "revenue/expenses/expense_states.h"
 #include "ui/kit/client_dataset_model.h"
@@ -330,7 +331,8 @@ void TfrmExpBenefitStandAlone::chkCurrentOnlyClick() {
 void TfrmExpBenefitStandAlone::btnAddClick() {
     const expenses::ItemEmployee* e = list_.employee(current_);
     if (!e || !expenses::ConfirmAddForEmployee(CurrentPrompter(), *e)) return;
-    list_.countNew(ShowAddExpenseBenefitItem(true, {current_}, list_, rates_, this));
+    list_.countNew(ShowAddExpenseBenefitItem(true, {current_}, list_, rates_,
+                                             ProcessedTaxYearDate(db_), this));
     employeeChanged();
     showCounters();
 }
@@ -339,8 +341,8 @@ void TfrmExpBenefitStandAlone::btnAddSelectedClick() {
     if (list_.selectedCount() <= 0 ||
         !expenses::ConfirmAddForSelected(CurrentPrompter(), list_.selectedCount()))
         return;
-    list_.countNew(
-        ShowAddExpenseBenefitItem(false, list_.selectedEmployees(), list_, rates_, this));
+    list_.countNew(ShowAddExpenseBenefitItem(false, list_.selectedEmployees(), list_, rates_,
+                                             ProcessedTaxYearDate(db_), this));
     employeeChanged();
     showCounters();
 }

@@ -3,8 +3,8 @@
 #include <QAction>
 
 #include "platform/prompts.h"
+#include "platform/values/clock.h"
 #include "revenue/submission/submission_exchange.h"
-#include "rules/program_today.h"
 #include "ui/revenue/expense_submission_form.h"
 #include "ui/revenue/rpn_commands.h"
 #include "ui/shell/main_form.h"
@@ -18,7 +18,7 @@ void RegisterExpenseSubmissionCommands(TMainForm25& window, CompanySession& sess
     window.setCommandHandler(
         "mnuSubmitExpBenefitsClick", [w, s, service, openStatusPage = RosStatusPageOpener(window)] {
             const SubmissionExchange ex = CompanySubmissionExchange(*s, service, true);
-            if (!ShowSubmitExpBenefits(*s, ex, TaxYearToday(), openStatusPage, w)) return;
+            if (!ShowSubmitExpBenefits(*s, ex, ClockToday(), openStatusPage, w)) return;
             if (CurrentPrompter().confirm("It is important that you backup your data after making "
                                           "Submissions.\r\n\r\nDo you wish to Backup now?",
                                           "Backup", false))

@@ -27,6 +27,7 @@
 #include "data/data_module.h"
 #include "data/data_root.h"
 #include "platform/prompts.h"
+#include "platform/values/clock.h"
 #include "platform/values/text.h"
 #include "settings/smtp_presets.h"
 #include "ui/kit/guarded_connect.h"
@@ -861,7 +862,7 @@ void TSettingsForm::btnCheckConnectivityClick() {
     controller_->saveConnectionReport = chkSaveConnReport->isChecked();
     bool ok = false;
     try {
-        ok = controller_->checkConnectivity(services_.connectivityCheck, DateTime::now());
+        ok = controller_->checkConnectivity(services_.connectivityCheck, ClockNow());
     } catch (const std::exception& e) {
         CurrentPrompter().error(std::string("The settings could not be saved.\r\n") + e.what(),
                                 "Settings");

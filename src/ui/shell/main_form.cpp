@@ -38,10 +38,10 @@
 #include "platform/desktop_handlers.h"
 #include "platform/file_names.h"
 #include "platform/prompts.h"
+#include "platform/values/clock.h"
 #include "platform/values/number_text.h"
 #include "platform/values/text.h"
 #include "rules/edition.h"
-#include "rules/program_today.h"
 #include "ui/kit/confirmation_form.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
@@ -890,7 +890,7 @@ void TMainForm25::ApplyCompanyDisplay(const CompanyAccount& account,
     setWindowTitle(Q(CompanyCaption(session_.CompanyName(), session_.LastActiveCompanyNo(),
                                     session_.DemoCompany(), options)));
     if (account.payInter != 0) session_.Switches().SetDefaultPayInterval(account.payInter);
-    session_.SetRunDate(TaxYearToday());
+    session_.SetRunDate(ClockToday());
     session_.SetRunInterval(-1);
     ShowCompanyMenus();
 }
@@ -1055,7 +1055,7 @@ void TMainForm25::FormShow() {
         setFont(f);
     }
     setHintText(cDefaultStatMsg);
-    if (QLabel* p = statusPanel(2)) p->setText(Q(Date::today().toDmy()));
+    if (QLabel* p = statusPanel(2)) p->setText(Q(ClockToday().toDmy()));
     CreateWorkingFolders(YearFolder());
 
     if (const std::optional<bool> autoCheck = program_.autoCheckEnabled())
@@ -1066,7 +1066,7 @@ void TMainForm25::FormShow() {
         program_.autoCheckForUpdate();
         lUpdatesChecked = true;
     }
-    if (IsNextYearOfferPeriod(DateTime::now())) program_.offerNextYearProgram();
+    if (IsNextYearOfferPeriod(ClockNow())) program_.offerNextYearProgram();
 }
 
 void TMainForm25::changeEvent(QEvent* event) {

@@ -202,7 +202,7 @@ TEST_F(EmployeeFormTest, EveryPageAndDialogIsRenderedToPng) {
     Save(bic, "select_bic");
     tv::TfrmHolDetails hol(db(), h, "Seán");
     Save(hol, "holiday_details");
-    tv::TfrmLeavDetails leave(db(), tv::NewLeave(1, tv::Date::today()), "Seán");
+    tv::TfrmLeavDetails leave(db(), tv::NewLeave(1, tv::ClockToday()), "Seán");
     Save(leave, "leave_details");
     tv::TfrmMultipleHols multi(db());
     Save(multi, "multiple_holiday_update");
@@ -307,32 +307,53 @@ TEST_F(EmployeeFormTest, StatePensionNoticeFollowsTheLatestRpnAndTheStatus) {
     }
 }
 
-// Every default taken from today is a date of the tax year, whatever the
-// clock says.
-TEST_F(EmployeeFormTest, TodayDefaultsStayInTheTaxYearOnALaterClock) {
+// The defaults taken from today: a holiday, a leave and a holiday for many
+// employees are dated in the tax year (today in 2025, else the company's
+// current period: here its first, nothing being processed), which the
+// many-employee dialog says; a disciplinary record takes the clock's date;
+// "Cease Employment" stores the current period as the finish date.
+TEST_F(EmployeeFormTest, TodayDefaultsTakeTheirKindOfDate) {
+    const struct {
+        tv::Date clock;
+        const char* taxYearDate;
+        const char* clockDate;
+        const char* note;
+    } cases[] = {
+        {tv::Date::fromYmd(2025, 8, 4), "04/08/2025", "04/08/2025", ""},
+        {tv::Date::fromYmd(2026, 2, 10), "01/01/2025", "10/02/2026",
+         "Today (10/02/2026) is outside the 2025 tax year: the company's current period, "
+         "01/01/2025, was taken."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clockDate);
+        tv::ScopedTodayClock clock(c.clock);
+        auto form = openForm(1);
+        const auto defaultDate = [&](void (TfrmEmployee::*add)()) {
+            QString shown;
+            QTimer::singleShot(0, [&] {
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    if (auto* date = dialog->findChild<QLineEdit*>("DATE")) shown = date->text();
+                    dialog->reject();
+                }
+            });
+            ((*form).*add)();
+            return shown;
+        };
+        EXPECT_EQ(defaultDate(&TfrmEmployee::btnAddHolClick), c.taxYearDate);
+        EXPECT_EQ(defaultDate(&TfrmEmployee::btnAddLeaveClick), c.taxYearDate);
+        EXPECT_EQ(defaultDate(&TfrmEmployee::btnAddDiscipClick), c.clockDate);
+        tv::TfrmMultipleHols multi(db());
+        EXPECT_EQ(multi.edtDate->text(), c.taxYearDate);
+        auto* note = multi.findChild<QLabel*>("lblDateNote");
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->isHidden() ? QString() : note->text().replace('\n', ' '), QString(c.note));
+    }
+
     tv::ScopedTodayClock clock(tv::Date::fromYmd(2026, 2, 10));
     auto form = openForm(1);
-    const auto defaultDate = [&](void (TfrmEmployee::*add)()) {
-        QString shown;
-        QTimer::singleShot(0, [&] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                if (auto* date = dialog->findChild<QLineEdit*>("DATE")) shown = date->text();
-                dialog->reject();
-            }
-        });
-        ((*form).*add)();
-        return shown;
-    };
-    EXPECT_EQ(defaultDate(&TfrmEmployee::btnAddHolClick), "31/12/2025");
-    EXPECT_EQ(defaultDate(&TfrmEmployee::btnAddLeaveClick), "31/12/2025");
-    EXPECT_EQ(defaultDate(&TfrmEmployee::btnAddDiscipClick), "31/12/2025");
-    tv::TfrmMultipleHols multi(db());
-    EXPECT_EQ(multi.edtDate->text(), "31/12/2025");
-
-    // "Cease Employment" stores the year's last day as the finish date.
     prompter_.answer(PromptButton::Yes).answer(PromptButton::Ok);
     form->cessationTab()->btnCease->click();
-    EXPECT_EQ(field("EMPLOYEE", 1, "FINISHDATE"), "20251231");
+    EXPECT_EQ(field("EMPLOYEE", 1, "FINISHDATE"), "20250101");
 }
 
 // Boxes that cannot be typed in look it and are passed over by Tab; the

@@ -31,6 +31,7 @@
 #include "output/pdf_tools.h"
 #include "platform/mail_test_server.h"
 #include "platform/prompts.h"
+#include "platform/values/clock.h"
 #include "rules/scrambler.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/output/log_viewer_form.h"
@@ -200,7 +201,7 @@ TEST_F(PayslipEmailForm, ANewUserSendsPayslipsAndPasswordsAndReadsTheLog) {
     EXPECT_EQ(prompts_.shownTexts().back(), "2 of 2 sent; see the SMTP log");
     EXPECT_EQ(server.deliveredCount(), 4);
 
-    TfrmViewSMTPLog viewer(*LogViewerKindOf("S"), week_.outputFolder(), DateTime::now().date);
+    TfrmViewSMTPLog viewer(*LogViewerKindOf("S"), week_.outputFolder(), tv::ClockToday());
     const std::string log = viewer.memLog->toPlainText().toStdString();
     EXPECT_NE(log.find("Session Start"), std::string::npos) << log;
     EXPECT_NE(log.find("Sent to niamh@example.ie"), std::string::npos) << log;

@@ -253,6 +253,8 @@ TEST_F(PayRunForms, APendingRollbackStopsALaterWeek) {
     handlers_["frmRunSetting"] = [](QDialog& d) {
         auto& f = static_cast<TfrmRunSetting&>(d);
         f.cboInterval->setCurrentIndex(0);
+        f.txtDateRun->setDate(QDate(2025, 3, 7));  // week 10
+        f.txtDateRunExit();
         f.btnOKClick();
         return f.result();
     };

@@ -261,7 +261,7 @@ TEST_F(ImportForms, SetupHelpLineShowsTheHintWithItsPicture) {
 }
 
 TEST_F(ImportForms, CalculatorFindsTheGross) {
-    TfrmNetToGross form(&db());
+    TfrmNetToGross form(&db(), Date::fromYmd(2025, 6, 4));
     form.ShowEmployee(1);  // Seán: 4,000 and 44,000 a year, weekly
     EXPECT_EQ(form.editTaxCredits->text(), "76.93");
     EXPECT_EQ(form.editCutOff->text(), "846.16");

@@ -21,8 +21,10 @@
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
 #include "data/audit_trail.h"
+#include "data/current_period.h"
 #include "platform/prompts.h"
 #include "rules/program_today.h"
+#include "rules/tax_year_date.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/revenue/expense_item_add_form.h"
@@ -307,7 +309,7 @@ TEST_F(ExpenseItemFormTest, CancelWritesNothing) {
 
 TEST_F(ExpenseItemFormTest, DialogKeysMoveBetweenControlsAndTheDateStaysIn2025) {
     expenses::ItemEntry entry(prompter_, list_, expenses::LoadExpenseRates(company_.db()), true,
-                              {2}, TaxYearToday());
+                              {2}, TaxYearDate(Date()));
     TfrmAddExpenseItem dialog(entry);
     dialog.show();
     QApplication::setActiveWindow(&dialog);
@@ -354,6 +356,35 @@ TEST_F(ExpenseItemFormTest, ThePayrollMenuOpensTheForm) {
     });
     window.command("ExpensesBenefits1Click")->trigger();
     EXPECT_EQ(shown, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A new item is dated today in 2025; after the year the company's current
+// period, which the dialog says.
+TEST_F(ExpenseItemFormTest, ANewItemIsDatedInTheTaxYear) {
+    const struct {
+        Date clock;
+        QDate date;
+        const char* note;
+    } cases[] = {
+        {Date::fromYmd(2025, 8, 4), QDate(2025, 8, 4), ""},
+        {Date::fromYmd(2026, 1, 20), QDate(2025, 1, 1),
+         "Today (20/01/2026) is outside the 2025 tax year: the company's current period, "
+         "01/01/2025, was taken."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clock.toDmy());
+        ScopedTodayClock clock(c.clock);
+        expenses::ItemEntry entry(prompter_, list_, expenses::LoadExpenseRates(company_.db()), true,
+                                  {2}, ProcessedTaxYearDate(company_.db()));
+        TfrmAddExpenseItem dialog(entry);
+        EXPECT_EQ(child<DateBox>(dialog, "dtpPayDate")->date(), c.date);
+        auto* note = child<QLabel>(dialog, "lblDateNote");
+        EXPECT_EQ(note->isHidden() ? QString() : note->text().replace('\n', ' '), QString(c.note));
+    }
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "common/layout_check.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
+#include "data/current_period.h"
 #include "data/data_path.h"
 #include "data/program_switches.h"
 #include "platform/prompts.h"
@@ -776,7 +777,7 @@ TEST_F(MainFormTest, OpeningAProductionCompany) {
     form.setCommandHandler("ImportFromBackupFile1Click", [] {});
     tvtest::Session().SetRunInterval(1);
     {
-        // The run date starts from today, kept in the tax year.
+        // The run date is reset to today.
         tv::ScopedTodayClock clock(Date::fromYmd(2026, 3, 2));
         form.Open1Click();
     }
@@ -789,7 +790,14 @@ TEST_F(MainFormTest, OpeningAProductionCompany) {
               "Tallyvane Payroll 2025 - Murphy Bakery and Confectioner [002] [25.00.00]");
     EXPECT_EQ(tvtest::Session().Switches().DefaultPayInterval(), 3);
     EXPECT_EQ(tvtest::Session().RunInterval(), -1);
-    EXPECT_EQ(tvtest::Session().RunDate(), Date::fromYmd(2025, 12, 31));
+    // Loading resets the run settings; a pay run then starts from the
+    // company's current period, here its first (nothing processed), never
+    // from the year's last day.
+    EXPECT_EQ(tvtest::Session().RunDate(), Date::fromYmd(2026, 3, 2));
+    {
+        tv::ScopedTodayClock clock(Date::fromYmd(2026, 3, 2));
+        EXPECT_EQ(tv::RunTaxYearDate(tvtest::Session()), Date::fromYmd(2025, 1, 1));
+    }
     EXPECT_TRUE(form.ToolBarPanel()->isVisibleTo(&form));
     EXPECT_TRUE(form.menuItem("Reports > Create SEPA Paypath File")->isVisible());
     EXPECT_FALSE(form.menuItem("Reports > Create PayPath File (Std 18)")->isVisible());
@@ -1031,6 +1039,8 @@ TEST_F(MainFormTest, FirstShowAndFirstActivation) {
     company_.chooserOpens = false;
     company_.autoCheck = false;
     const int& updateChecks = company_.updateChecks;
+    // The status bar shows the clock's date, after the tax year too.
+    tv::ScopedTodayClock clock(Date::fromYmd(2026, 12, 14));
     TMainForm25 form(tvtest::Session(), {}, company_, company_, company_);
     form.show();
     form.activateWindow();
@@ -1038,7 +1048,7 @@ TEST_F(MainFormTest, FirstShowAndFirstActivation) {
 
     for (const char* name : {"Import", "Backups", "Output"})
         EXPECT_TRUE(std::filesystem::is_directory(dir_ / "2025" / name)) << name;
-    EXPECT_EQ(form.statusPanel(2)->text().toStdString(), Date::today().toDmy());
+    EXPECT_EQ(form.statusPanel(2)->text().toStdString(), "14/12/2026");
     EXPECT_EQ(TaxYearStartDate(), Date::fromYmd(2025, 1, 1));
     EXPECT_EQ(HelpFilePath(), dir_ / "2025" / "TVP2025.chm");
     EXPECT_TRUE(form.lUpdatesChecked);

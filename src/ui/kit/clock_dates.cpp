@@ -1,0 +1,34 @@
+#include "ui/kit/clock_dates.h"
+
+#include "platform/values/clock.h"
+#include "rules/tax_year_date.h"
+#include "ui/kit/qt_bridge.h"
+
+namespace tv {
+
+QDateTime ToQDateTime(const DateTime& at) {
+    if (at.date.isBlank()) return {};
+    return QDateTime(ToQDate(at.date), QTime(at.hour(), at.minute(), at.second()));
+}
+
+QDateTime ClockQDateTime() {
+    return ToQDateTime(ClockNow());
+}
+
+QLabel* NewTaxYearDateNote(Date taken, QWidget* parent) {
+    auto* note = new QLabel(parent);
+    note->setObjectName("lblDateNote");
+    SetTaxYearDateNote(note, taken);
+    return note;
+}
+
+void SetTaxYearDateNote(QLabel* note, Date taken) {
+    // Two lines of their own, so that no form has to work out the height
+    // of a wrapped label.
+    QString text = Q(TaxYearDateNote(taken));
+    text.replace(QStringLiteral(": "), QStringLiteral(":\n"));
+    note->setText(text);
+    note->setVisible(!text.isEmpty());
+}
+
+}  // namespace tv

@@ -1,0 +1,181 @@
+// The output forms with the clock in 2025 and in 2026, on a copy of the
+// demonstration company with weeks 1 and 2 processed and no run settings
+// confirmed since it was loaded: the report period pickers open on today
+// in 2025 and on the last processed period after it (and say so), the
+// printed reports carry the clock's date, and Print and Email Payslips
+// open on the company's current period.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <filesystem>
+
+#include "common/layout_check.h"
+#include "common/test_session.h"
+#include "output/payslip_run_fixture.h"
+#include "output/report/page_source.h"
+#include "payrun/period_processing.h"
+#include "platform/prompts.h"
+#include "rules/program_today.h"
+#include "ui/kit/date_box.h"
+#include "ui/kit/modal_runner.h"
+#include "ui/output/payslip_email_form.h"
+#include "ui/output/payslip_forms.h"
+#include "ui/output/period_pickers.h"
+#include "ui/output/report_commands.h"
+#include "ui/output/summary_commands.h"
+#include "ui/report/report_form.h"
+#include "ui/shell/main_form.h"
+
+namespace fs = std::filesystem;
+using namespace tv;
+
+namespace {
+
+Date D(int y, int m, int d) {
+    return Date::fromYmd(y, m, d);
+}
+
+// What a form showed as it opened.
+struct Opened {
+    QDate date;
+    QString week;
+    QString note;  // "" when the note is hidden
+};
+
+QString NoteOf(QWidget& w) {
+    auto* note = w.findChild<QLabel*>(QStringLiteral("lblDateNote"));
+    EXPECT_NE(note, nullptr) << w.objectName().toStdString();
+    return note && !note->isHidden() ? note->text().replace('\n', ' ') : QString();
+}
+
+const char kNote2026[] =
+    "Today (14/12/2026) is outside the 2025 tax year: the company's current period, 08/01/2025, "
+    "was taken.";
+
+class YearDatesForms : public ::testing::Test {
+protected:
+    YearDatesForms() {
+        week_.demo.addSheet(2, 1, "01", {{"Basic Pay", "1", "780"}});
+        week_.demo.addSheet(2, 4, "01", {{"Basic Pay", "1", "620"}});
+        EXPECT_EQ(
+            ProcessPayPeriod(week_.demo.db(), PayRun{0, 2, 1, D(2025, 1, 10)}).processedCount(), 2);
+        tvtest::Session().SetRunDate(Date());
+        tvtest::Session().SetRunInterval(-1);
+        window_.emplace(tvtest::Session());
+        RegisterPayrollReportCommands(*window_, tvtest::Session());
+        RegisterSummaryReportCommands(*window_, tvtest::Session());
+    }
+    ~YearDatesForms() override { tvtest::Session().SetRunDate(Date()); }
+
+    static void SavePng(QWidget& w, const std::string& name) {
+        const fs::path dir = TV_OUTPUT_UI_PNG_DIR;
+        fs::create_directories(dir);
+        w.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(tvtest::LayoutFaults(w).empty()) << name;
+        ASSERT_TRUE(w.grab().save(QString::fromStdString((dir / name).string())));
+    }
+
+    tvtest::ProcessedWeek week_;
+    ScriptedPrompter prompts_;
+    ScopedPrompter scope_{prompts_};
+    std::optional<TMainForm25> window_;
+};
+
+TEST_F(YearDatesForms, ReportPickersOpenOnTodayIn2025AndOnTheLastProcessedPeriodAfterIt) {
+    const struct {
+        Date clock;
+        QDate date;
+        const char* week;
+        const char* note;
+    } cases[] = {
+        {D(2025, 6, 15), QDate(2025, 6, 15), "24", ""},
+        {D(2026, 12, 14), QDate(2025, 1, 8), "2", kNote2026},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clock.toDmy());
+        ScopedTodayClock clock(c.clock);
+        for (const char* handler :
+             {"WeeklyTaxSummary1Click", "PayrollInformation1Click", "CashAnalysisReport1Click"}) {
+            SCOPED_TRACE(handler);
+            std::optional<Opened> opened;
+            ScopedModalRunner runner([&](QDialog& d) {
+                if (auto* p = dynamic_cast<TfrmRptSelect*>(&d)) {
+                    opened = Opened{p->txtDateRun->date(), p->pnlTaxWeek->text(), NoteOf(d)};
+                    if (c.clock.year() == 2026) SavePng(d, "report_picker_2026.png");
+                } else if (auto* t = dynamic_cast<TfrmTaxSum*>(&d)) {
+                    opened = Opened{t->txtDateRun->date(), t->pnlTaxWeek->text(), NoteOf(d)};
+                }
+                return int(QDialog::Rejected);
+            });
+            window_->command(handler)->trigger();
+            ASSERT_TRUE(opened.has_value());
+            EXPECT_EQ(opened->date, c.date);
+            EXPECT_EQ(opened->week, c.week);
+            EXPECT_EQ(opened->note, c.note);
+        }
+    }
+}
+
+TEST_F(YearDatesForms, PrintedReportsCarryTheClocksDate) {
+    for (const Date today : {D(2025, 6, 15), D(2026, 12, 14)}) {
+        SCOPED_TRACE(today.toDmy());
+        ScopedTodayClock clock(today);
+        std::vector<QString> dumps;
+        ScopedModalRunner runner([&](QDialog& d) {
+            if (auto* preview = dynamic_cast<TfrmReport*>(&d)) {
+                dumps.push_back(DumpPages(AllPages(preview->preview().source())));
+                return int(QDialog::Rejected);
+            }
+            if (auto* p = dynamic_cast<TfrmRptSelect*>(&d)) {
+                p->txtDateRun->setDate(QDate(2025, 1, 10));
+                return int(QDialog::Accepted);
+            }
+            return int(QDialog::Rejected);
+        });
+        window_->command("WeeklyTaxSummary1Click")->trigger();
+        window_->command("PayrollInformation1Click")->trigger();
+        ASSERT_EQ(dumps.size(), 2u);
+        for (const QString& dump : dumps) {
+            EXPECT_TRUE(dump.contains(QString::fromStdString(today.toDmy()))) << dump.toStdString();
+            if (today.year() == 2026) {
+                EXPECT_FALSE(dump.contains(QStringLiteral("31/12/2025")));
+            }
+        }
+    }
+}
+
+TEST_F(YearDatesForms, PayslipFormsOpenOnTheCompanysCurrentPeriod) {
+    const struct {
+        Date clock, confirmed;
+        QDate date;
+        const char* note;
+    } cases[] = {
+        {D(2025, 6, 15), Date(), QDate(2025, 6, 15), ""},
+        {D(2026, 12, 14), Date(), QDate(2025, 1, 8), kNote2026},
+        {D(2026, 12, 14), D(2025, 12, 24), QDate(2025, 12, 24),
+         "Today (14/12/2026) is outside the 2025 tax year: the company's current period, "
+         "24/12/2025, was taken."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clock.toDmy() + " confirmed " + c.confirmed.toDmy());
+        ScopedTodayClock clock(c.clock);
+        tvtest::Session().SetRunDate(c.confirmed);
+        tvtest::Session().SetRunInterval(c.confirmed.isBlank() ? -1 : 0);
+        TfrmPayOpt print(tvtest::Session());
+        EXPECT_EQ(print.txtDateRun->date(), c.date);
+        EXPECT_EQ(NoteOf(print), c.note);
+        TfrmPayslipEmail email(tvtest::Session());
+        EXPECT_EQ(email.txtDateRun->date(), c.date);
+        EXPECT_EQ(NoteOf(email), c.note);
+        if (c.clock.year() == 2026 && c.confirmed.isBlank()) {
+            SavePng(print, "print_payslips_2026.png");
+            SavePng(email, "email_payslips_2026.png");
+        }
+    }
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/values/clock.h"
 #include "revenue/request_signature.h"
 #include "revenue/ros_environment.h"
 #include "revenue/ros_transport.h"
@@ -75,7 +76,7 @@ using RosClock = std::function<std::chrono::system_clock::time_point()>;
 struct RosService {
     RosServiceOrigins origins = DefaultRosServiceOrigins();
     std::filesystem::path caFile;  // an extra trusted root; empty: the system's
-    RosClock clock = [] { return std::chrono::system_clock::now(); };
+    RosClock clock = [] { return ClockTimePoint(); };
     // Makes the transport of one request; empty: HTTPS over libcurl.
     std::function<std::unique_ptr<RosTransport>(const RosTransportOptions&)> makeTransport;
 };

@@ -28,6 +28,7 @@
 
 #include "output/export/export_table.h"
 #include "output/report/text_report.h"
+#include "ui/kit/clock_dates.h"
 #include "ui/report/report_font_form.h"
 
 class QFrame;
@@ -53,7 +54,7 @@ public:
     using PageSetup = std::function<bool(QPrinter& printer)>;
 
     TReportPreviewForm(TextReport report, QSettings& settings, Prompter& prompter,
-                       QWidget* parent = nullptr, QDateTime now = QDateTime::currentDateTime());
+                       QWidget* parent = nullptr, QDateTime now = ClockQDateTime());
     ~TReportPreviewForm() override;
 
     // ExportPreview: shows "Export", which exports these cells (title

@@ -81,9 +81,9 @@ bool ShowPageSetup(QPrinter& printer) {
     return RunModal(dialog) == QDialog::Accepted;
 }
 
-QFont Zoomed(const FontSpec& spec, int zoom) {
-    FontSpec f = spec;
-    f.pointSize = spec.pointSize * zoom / 100.0;
+QFont Zoomed(const FontSpec& chosen, int zoom) {
+    FontSpec f = chosen;
+    f.pointSize = chosen.pointSize * zoom / 100.0;
     return ReportFont(f);
 }
 
@@ -234,9 +234,9 @@ void TReportPreviewForm::applyFonts() {
         {Heading1Panel, &f.heading1}, {Heading2Panel, &f.heading2}, {Heading3Panel, &f.heading3},
         {Heading4Label, &f.detail},   {Heading5Label, &f.detail},   {PreviewGrid, &f.detail},
         {DateLabel, &f.dateTime},     {PageLabel, &f.dateTime}};
-    for (const auto& [w, spec] : fonts) {
-        w->setFont(Zoomed(*spec, zoom_));
-        Colour(w, spec->color);
+    for (const auto& [w, font] : fonts) {
+        w->setFont(Zoomed(*font, zoom_));
+        Colour(w, font->color);
     }
 }
 

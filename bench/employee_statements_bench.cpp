@@ -77,7 +77,12 @@ void BM_StatementsToOnePdf(benchmark::State& state) {
     }
     std::filesystem::remove_all(file.parent_path());
 }
-BENCHMARK(BM_StatementsToOnePdf)->Arg(5000)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StatementsToOnePdf)
+    ->Arg(5000)
+    ->Arg(1000)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_StatementsOf5000Layout(benchmark::State& state) {
     const auto figures = Figures(5000);

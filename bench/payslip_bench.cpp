@@ -14,6 +14,7 @@
 
 #include "company/first_start.h"
 #include "data/client_dataset.h"
+#include "data/company_session.h"
 #include "employees/employee_checks.h"
 #include "generated_company.h"
 #include "output/payslips/payslip_run.h"
@@ -34,23 +35,27 @@ fs::path BenchRoot() {
     return root;
 }
 
-std::unique_ptr<tv::xbase::Database>& CompanyDb() {
-    static std::unique_ptr<tv::xbase::Database> db;
-    return db;
+// The bench's company session, as the program has one: a payslip run
+// is refused without it.
+tv::CompanySession& Session() {
+    static tv::CompanySession session;
+    return session;
 }
 
-// The processed company, made once.
+// The processed company, made once and opened in the session.
 tv::xbase::Database& Company() {
-    std::unique_ptr<tv::xbase::Database>& db = CompanyDb();
-    if (db) return *db;
+    static bool made = false;
+    if (made) return Session().PayrollData();
     const fs::path year = BenchRoot() / "2025";
     const tv::FirstStartResult r = tv::EnsureYearFolder(year);
     if (!r.ok()) throw std::runtime_error(r.problems.front());
-    db = std::make_unique<tv::xbase::Database>(year / "001");
-    tvbench::AddWeeklyEmployees(*db, kEmployees, false, tv::StoredPayslipPassword("pay1234"));
-    if (tv::ProcessPayPeriod(*db, kWeek1).processedCount() != kEmployees)
+    Session().SetDataPath(year / "001");
+    tv::xbase::Database& db = Session().PayrollData();
+    tvbench::AddWeeklyEmployees(db, kEmployees, false, tv::StoredPayslipPassword("pay1234"));
+    if (tv::ProcessPayPeriod(db, kWeek1).processedCount() != kEmployees)
         throw std::runtime_error("not every sheet was processed");
-    return *db;
+    made = true;
+    return db;
 }
 
 void Select(tv::ClientDataSet& list) {
@@ -68,6 +73,7 @@ tv::PayslipOutcome Run(char mode) {
     tv::ClientDataSet list;
     Select(list);
     tv::PayslipRunContext ctx;
+    ctx.session = &Session();
     ctx.db = &db;
     ctx.companyFolder = BenchRoot() / "2025" / "001";
     tv::PayslipRunRequest request;
@@ -122,8 +128,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // The company closes before its folder goes.
-    if (CompanyDb()) CompanyDb()->closeAll();
-    CompanyDb().reset();
+    Session().Data().CloseDatasets();
+    Session().Data().CloseFiles();
+    Session().SetDataPath({});
     std::error_code ec;
     fs::remove_all(BenchRoot(), ec);
     return 0;

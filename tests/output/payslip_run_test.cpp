@@ -186,6 +186,61 @@ TEST(PayslipRun, PdfOnlyModeWritesPasswordProtectedPdfsWithTheProcessedFigures) 
     EXPECT_FALSE(Ticked(list, 0));
 }
 
+// A run long enough to be shared out among threads: every file holds its
+// own employee's payslip and opens with that employee's password only,
+// and every file has its audit row.
+TEST(PayslipRun, ALongPdfOnlyRunGivesEachEmployeeTheirOwnProtectedFile) {
+    tvtest::DemoPayRun demo;
+    constexpr int kCount = 60;
+    tvtest::InAction([&] {
+        auto emp = demo.db().cursor("EMPLOYEE");
+        for (int n = 0; n < kCount; ++n) {
+            emp.append();
+            emp.setInt("EMPNO", 500 + n);
+            emp.setString("FNAME", "Worker");
+            emp.setString("LNAME", "Number " + std::to_string(500 + n));
+            emp.setString("RSINO", "1234567T");
+            emp.setString("PAYPERIOD", "W");
+            emp.setString("TAXBASIS", "C");
+            emp.setMoney("ATAXCREDIT", tv::Money::fromEuros(4000));
+            emp.setMoney("ACUTOFF1", tv::Money::fromEuros(44000));
+            emp.setString("EPIN_PS", tv::StoredPayslipPassword("pin" + std::to_string(500 + n)));
+            emp.post();
+        }
+    });
+    std::vector<std::pair<int, std::string>> rows;
+    for (int n = 0; n < kCount; ++n) {
+        demo.addSheet(1, 500 + n, "01", {{"Basic Pay", "1", std::to_string(400 + n)}});
+        rows.emplace_back(500 + n, "01");
+    }
+    ASSERT_EQ(tv::ProcessPayPeriod(demo.db(), tvtest::kPayslipWeek1).processedCount(), kCount);
+    tv::ClientDataSet list;
+    ProcessedWeek::Select(list, rows);
+    tv::PayslipRunContext ctx;
+    ctx.session = &tvtest::Session();
+    ctx.db = &demo.db();
+    ctx.companyFolder = demo.folder();
+    const tv::PayslipOutcome out = tv::RunPayslips(ctx, ProcessedWeek::Request(list, 'C', 'P'));
+    ASSERT_TRUE(out.ok()) << out.summary() << (out.problems.empty() ? "" : out.problems[0]);
+    ASSERT_EQ(out.files.size(), static_cast<std::size_t>(kCount));
+    EXPECT_EQ(AuditRows(demo, "Created payslip PDF"), kCount);
+    for (int n : {0, 19, 20, 39, 40, kCount - 1}) {
+        SCOPED_TRACE(n);
+        const std::string empNo = std::to_string(500 + n);
+        const fs::path file = demo.folder().parent_path() / "Output" /
+                              ("Payslip_EmpNo " + empNo + " 03 Jan 25_1.pdf");
+        EXPECT_EQ(out.files[static_cast<std::size_t>(n)], file);
+        EXPECT_NE(tvtest::PdfInfo(file).exitCode, 0) << "opens without the password";
+        EXPECT_NE(tvtest::PdfText(file, "pin" + std::to_string(501 + n)).exitCode, 0);
+        const tvtest::ToolResult text = tvtest::PdfText(file, "pin" + empNo);
+        ASSERT_EQ(text.exitCode, 0) << text.err;
+        EXPECT_NE(text.out.find("Number " + empNo), std::string::npos) << text.out;
+        EXPECT_NE(text.out.find(std::to_string(400 + n) + ".00"), std::string::npos) << text.out;
+        EXPECT_EQ(tv::PdfPageCount(ReadFile(file), "pin" + empNo), 1);
+        EXPECT_FALSE(Ticked(list, n));
+    }
+}
+
 TEST(PayslipRun, IrishPayslipsCarryTheIrishCaptions) {
     ProcessedWeek week;
     tv::ClientDataSet list;

@@ -2,10 +2,13 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 #include "data/company_action.h"
 #include "data/company_options.h"
@@ -14,6 +17,7 @@
 #include "output/payslips/payslip_layout.h"
 #include "output/payslips/payslip_source.h"
 #include "output/report/atomic_file.h"
+#include "output/report/painter_canvas.h"
 #include "output/report/pdf_sink.h"
 #include "platform/prompts.h"
 #include "platform/values/clock.h"
@@ -156,30 +160,91 @@ std::vector<FoundSlip> FindAll(Run& run, const std::vector<SelectedRow>& rows) {
     return found;
 }
 
-// One encrypted PDF per payslip, with the payslip permissions and each
-// employee's password (none when `withPasswords` is false).  The payslips
-// are drawn as one document and split, so the fonts are set up once for
-// the run; `whole`, when given, receives that document encrypted with no
-// password.
-std::vector<std::string> PayslipPdfs(const std::vector<FoundSlip>& slips, PayslipLanguage language,
-                                     bool withPasswords, std::string* whole = nullptr) {
-    if (slips.empty()) return {};
+// One run of payslips drawn as one document and split into one encrypted
+// PDF each: drawing a run as one document sets each font up once, not once
+// a payslip.
+std::vector<std::string> DrawAndSplit(const FoundSlip* slips, std::size_t count,
+                                      PayslipLanguage language, bool withPasswords,
+                                      std::string* whole, int threads) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     {
         PdfSink sink(buffer, QStringLiteral("Payslip"), QStringLiteral("Tallyvane Payroll"));
-        for (const FoundSlip& f : slips) DrawPayslip(sink.newPage(), *f.lookup.slip, language);
+        for (std::size_t i = 0; i < count; ++i)
+            DrawPayslip(sink.newPage(), *slips[i].lookup.slip, language);
         if (!sink.finish()) throw std::runtime_error(sink.problem().toStdString());
     }
     const std::string_view document(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     std::vector<PdfEncryption> encryptions;
-    for (const FoundSlip& f : slips) {
-        const std::string password = withPasswords ? f.lookup.password : std::string();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string password = withPasswords ? slips[i].lookup.password : std::string();
         encryptions.push_back({password, password, PayslipPdfPermissions()});
     }
     if (whole) *whole = EncryptPdf(document, {}, {}, PayslipPdfPermissions());
-    return SplitPdfPages(document, encryptions);
+    return SplitPdfPages(document, encryptions, threads);
+}
+
+// One encrypted PDF per payslip, with the payslip permissions and each
+// employee's password (none when `withPasswords` is false).  `whole`, when
+// given, receives the payslips as one document encrypted with no password
+// (drawn as one run).  Otherwise a long run is shared out among threads,
+// each drawing, splitting and encrypting its own share of the payslips.
+std::vector<std::string> PayslipPdfs(const std::vector<FoundSlip>& slips, PayslipLanguage language,
+                                     bool withPasswords, std::string* whole = nullptr) {
+    if (slips.empty()) return {};
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t runs =
+        whole ? 1 : std::clamp<std::size_t>(slips.size() / 16, 1, std::min<std::size_t>(cores, 8));
+    if (runs == 1)
+        return DrawAndSplit(slips.data(), slips.size(), language, withPasswords, whole, 0);
+    // The fonts are registered before any thread draws with them.
+    ReportFontFamily();
+    std::vector<std::vector<std::string>> parts(runs);
+    std::vector<std::string> errors(runs);
+    auto work = [&](std::size_t run) {
+        const std::size_t from = slips.size() * run / runs;
+        const std::size_t to = slips.size() * (run + 1) / runs;
+        try {
+            parts[run] =
+                DrawAndSplit(slips.data() + from, to - from, language, withPasswords, nullptr, 1);
+        } catch (const std::exception& e) {
+            errors[run] = e.what();
+        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t run = 1; run < runs; ++run) threads.emplace_back(work, run);
+        work(0);
+    }
+    for (const std::string& e : errors)
+        if (!e.empty()) throw std::runtime_error(e);
+    std::vector<std::string> pdfs;
+    pdfs.reserve(slips.size());
+    for (std::vector<std::string>& part : parts)
+        for (std::string& pdf : part) pdfs.push_back(std::move(pdf));
+    return pdfs;
+}
+
+// Writes each file through the atomic writer, several at a time (each
+// waits for its bytes to reach the disk); the problem of each file that
+// could not be written, empty for the others.
+std::vector<std::string> WriteFilesAtOnce(const std::vector<std::filesystem::path>& files,
+                                          const std::vector<std::string>& contents) {
+    std::vector<std::string> problems(files.size());
+    const std::size_t threads = std::clamp<std::size_t>(files.size() / 16, 1, 8);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < files.size(); i = next++)
+            if (!WriteFileAtomically(files[i], contents[i], &problems[i]) && problems[i].empty())
+                problems[i] = "the file could not be written";
+    };
+    {
+        std::vector<std::jthread> pool;
+        for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+        work();
+    }
+    return problems;
 }
 
 bool EnsureFolder(const std::filesystem::path& folder, std::string* problem) {
@@ -242,6 +307,35 @@ void MailPdfs(Run& run, const std::vector<SelectedRow>& rows, bool send) {
         return;
     }
     std::vector<std::filesystem::path> sent;
+    if (!send) {
+        // Kept, not sent: the files are written several at a time, and
+        // their audit rows go in as one action once they are on disk.
+        std::vector<std::string> bases;
+        std::vector<std::filesystem::path> files;
+        for (const FoundSlip& f : slips) {
+            bases.push_back(MailPayslipBaseName(f.row->empNo, run.nameDate(*f.row, *f.lookup.slip),
+                                                f.lookup.slip->payment.payslipNo));
+            files.push_back(folder / (bases.back() + ".pdf"));
+        }
+        const std::vector<std::string> problems = WriteFilesAtOnce(files, pdfs);
+        CompanyAction action(*run.context.db);
+        std::vector<std::size_t> written;
+        for (std::size_t i = 0; i < slips.size(); ++i) {
+            if (!problems[i].empty()) {
+                run.fail(bases[i] + ": " + problems[i]);
+                continue;
+            }
+            action.audit("Gen", "Created payslip PDF", bases[i], "G");
+            written.push_back(i);
+        }
+        action.commit();
+        for (std::size_t i : written) {
+            run.outcome.files.push_back(files[i]);
+            ++run.outcome.produced;
+            ClearTick(*run.request.selection, slips[i].row->record);
+        }
+        return;
+    }
     for (std::size_t i = 0; i < slips.size(); ++i) {
         const SelectedRow& row = *slips[i].row;
         const PayslipData& slip = *slips[i].lookup.slip;
@@ -253,33 +347,29 @@ void MailPdfs(Run& run, const std::vector<SelectedRow>& rows, bool send) {
             continue;
         }
         AuditPayslipFile(*run.context.db, "Created payslip PDF", base);
-        if (send) {
-            PayslipMail mail{
-                row.empNo,
-                slip.employee.firstName,
-                slip.employee.lastName,
-                PayslipSubject(run.source.company().mailSubject, slip.employee.firstName,
-                               slip.employee.lastName, row.empNo, date, slip.payment.payslipNo),
-                file,
-                pdfs[i],
-                &run.outcome.log};
-            run.status("Emailing : " + base);
-            const bool delivered = run.context.sendPayslip(mail);
-            run.status("");
-            sent.push_back(file);
-            if (!delivered) {
-                run.fail(base + ": the e-mail could not be sent");
-                run.outcome.cancelled = true;
-                break;
-            }
-            AuditPayslipFile(*run.context.db, "Emailed payslip", base);
-        } else {
-            run.outcome.files.push_back(file);
+        PayslipMail mail{
+            row.empNo,
+            slip.employee.firstName,
+            slip.employee.lastName,
+            PayslipSubject(run.source.company().mailSubject, slip.employee.firstName,
+                           slip.employee.lastName, row.empNo, date, slip.payment.payslipNo),
+            file,
+            pdfs[i],
+            &run.outcome.log};
+        run.status("Emailing : " + base);
+        const bool delivered = run.context.sendPayslip(mail);
+        run.status("");
+        sent.push_back(file);
+        if (!delivered) {
+            run.fail(base + ": the e-mail could not be sent");
+            run.outcome.cancelled = true;
+            break;
         }
+        AuditPayslipFile(*run.context.db, "Emailed payslip", base);
         ++run.outcome.produced;
         ClearTick(*run.request.selection, row.record);
     }
-    if (send && !run.source.company().keepPdfs && !run.context.keepSentPdfs)
+    if (!run.source.company().keepPdfs && !run.context.keepSentPdfs)
         for (const auto& f : sent) {
             std::error_code ec;
             std::filesystem::remove(f, ec);

@@ -237,6 +237,10 @@ void BandedReport::placeFooter(RecordedPage& page, int pageNo) {
 
 bool BandedReport::layoutPage() {
     RecordedPage page;
+    // Pages of one report hold about as many items each: room for as many
+    // as the fullest page so far spares the list its regrowth (an item is
+    // large, and a long report holds millions).
+    page.ops.reserve(opsPerPage_);
     const QSizeF portrait =
         def_.a4 ? QSizeF(kA4WidthPt, kA4HeightPt) : QSizeF(kLetterWidthPt, kLetterHeightPt);
     page.size = def_.landscape ? portrait.transposed() : portrait;
@@ -274,6 +278,7 @@ bool BandedReport::layoutPage() {
     }
     if (!placed && pageNo > 1) return false;
     placeFooter(page, pageNo);
+    opsPerPage_ = std::max(opsPerPage_, page.ops.size());
     pages_.push_back(std::move(page));
     return true;
 }

@@ -169,9 +169,10 @@ private:
     BandedReportDef def_;
     const std::vector<Row>& rows_;
     ReportContext context_;
-    std::vector<RecordedPage> pages_;
+    std::deque<RecordedPage> pages_;  // a page stays where it was laid out
     std::deque<Instance> queue_;
     std::size_t next_ = 0;
+    std::size_t opsPerPage_ = 0;  // items of the fullest page so far
     std::vector<QString> openKeys_;
     std::vector<Scope> scopes_;  // [0] the report, [k] group level k
     bool started_ = false, ended_ = false, done_ = false;

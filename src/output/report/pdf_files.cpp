@@ -123,6 +123,23 @@ std::string MergePdfs(const std::vector<std::string>& pdfs, const std::string& p
     });
 }
 
+std::string JoinPdfs(const std::vector<std::string_view>& pdfs) {
+    return Guarded("PDF join failed", [&] {
+        if (pdfs.empty()) throw std::runtime_error("no document to join");
+        // The later documents must live until the joined one is written:
+        // qpdf copies their objects lazily.
+        std::vector<std::unique_ptr<QPDF>> docs;
+        for (std::string_view pdf : pdfs) docs.push_back(Open(pdf, {}));
+        QPDFPageDocumentHelper target(*docs.front());
+        for (std::size_t i = 1; i < docs.size(); ++i)
+            for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*docs[i]).getAllPages())
+                target.addPage(page, false);
+        QPDFWriter writer(*docs.front());
+        writer.setStreamDataMode(qpdf_s_preserve);
+        return Written(writer);
+    });
+}
+
 int PdfPageCount(std::string_view pdf, const std::string& password) {
     return Guarded("Not a readable PDF", [&] {
         std::unique_ptr<QPDF> doc = Open(pdf, password);

@@ -46,6 +46,11 @@ std::vector<std::string> SplitPdfPages(std::string_view pdf,
 // opens each input (empty for unprotected ones).
 std::string MergePdfs(const std::vector<std::string>& pdfs, const std::string& password = {});
 
+// The first document with the pages of the others after its own, in
+// order; its title and other details stay.  The pages' content is copied
+// as it stands (not decoded and compressed again).
+std::string JoinPdfs(const std::vector<std::string_view>& pdfs);
+
 // The number of pages; throws when the bytes are not a readable PDF.
 int PdfPageCount(std::string_view pdf, const std::string& password = {});
 

@@ -72,7 +72,7 @@ public:
         PageOp op;
         op.kind = PageOp::Kind::Image;
         op.box = box;
-        op.picture = image;
+        op.picture = std::make_shared<const QImage>(image);
         pages_.back().ops.push_back(std::move(op));
     }
 
@@ -121,7 +121,7 @@ void ReplayOnCanvas(const RecordedPage& page, PageCanvas& canvas) {
                 canvas.shape(op.box, op.shape);
                 break;
             case PageOp::Kind::Image:
-                canvas.image(op.box, op.picture);
+                if (op.picture) canvas.image(op.box, *op.picture);
                 break;
         }
     }
@@ -220,9 +220,10 @@ QString DumpPages(const std::vector<RecordedPage>& pages) {
                     out += QStringLiteral("  ") + ShapeText(op.shape) + ' ' + Box(op.box);
                     break;
                 case PageOp::Kind::Image:
-                    out +=
-                        QStringLiteral("  image ") + Box(op.box) +
-                        QStringLiteral(" %1x%2").arg(op.picture.width()).arg(op.picture.height());
+                    out += QStringLiteral("  image ") + Box(op.box) +
+                           QStringLiteral(" %1x%2")
+                               .arg(op.picture ? op.picture->width() : 0)
+                               .arg(op.picture ? op.picture->height() : 0);
                     break;
             }
             out += QLatin1Char('\n');

@@ -25,7 +25,10 @@ struct PageOp {
     double width = 0;         // rule
     QRgb color = 0xff000000;  // rule
     ShapeStyle shape;         // shape
-    QImage picture;           // image
+    // image; shared and held apart, since a report has hundreds of
+    // thousands of items and an image member costs each of them a paint
+    // device to make and to destroy.
+    std::shared_ptr<const QImage> picture;
 };
 
 struct RecordedPage {

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
+#include <array>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -55,20 +56,52 @@ const QPaintDevice& MeasureDevice() {
     return device;
 }
 
-// Building font metrics is far dearer than using them; a report uses a
-// handful of fonts, so the last few are kept.
-const QFontMetricsF& Metrics(const FontSpec& fontSpec) {
-    static std::vector<std::pair<FontSpec, std::unique_ptr<QFontMetricsF>>> cache;
-    for (const auto& [key, metrics] : cache)
-        if (key == fontSpec) return *metrics;
+// A font's measures: building font metrics is far dearer than using
+// them, and a report uses a handful of fonts, so the last few are kept.
+// The advances of the characters figures are made of are kept as they are
+// first measured: a report measures hundreds of thousands of amounts and
+// dates, and setting each one as a line costs far more than adding up its
+// characters.  With kerning off, a figure's width is the sum of its
+// characters' advances, each a whole number of 64ths of a pixel, so the
+// sum is exactly what the whole line measures.
+struct MeasuredFont {
+    FontSpec spec;
+    std::unique_ptr<QFontMetricsF> metrics;
+    std::array<double, 128> advances;  // negative: not measured yet
+};
+
+bool FigureCharacter(char16_t c) {
+    return (c >= u'0' && c <= u'9') || c == u',' || c == u'.' || c == u'-' || c == u'/' ||
+           c == u':' || c == u' ' || c == u'(' || c == u')' || c == u'%' || c == u'+';
+}
+
+// Each thread keeps its own: font metrics belong to the thread that made
+// them, and pages may be drawn on several threads at once.
+MeasuredFont& Measured(const FontSpec& fontSpec) {
+    thread_local std::vector<std::unique_ptr<MeasuredFont>> cache;
+    thread_local std::size_t last = 0;
+    if (last < cache.size() && cache[last]->spec == fontSpec) return *cache[last];
+    for (std::size_t n = 0; n < cache.size(); ++n)
+        if (cache[n]->spec == fontSpec) {
+            last = n;
+            return *cache[n];
+        }
     if (cache.size() >= 16) cache.erase(cache.begin());
     FontSpec plain = fontSpec;
     plain.color = 0xff000000;
     plain.angle = 0;
-    cache.emplace_back(
-        fontSpec, std::make_unique<QFontMetricsF>(ReportFont(plain),
-                                                  const_cast<QPaintDevice*>(&MeasureDevice())));
-    return *cache.back().second;
+    auto font = std::make_unique<MeasuredFont>();
+    font->spec = fontSpec;
+    font->metrics = std::make_unique<QFontMetricsF>(ReportFont(plain),
+                                                    const_cast<QPaintDevice*>(&MeasureDevice()));
+    font->advances.fill(-1);
+    cache.push_back(std::move(font));
+    last = cache.size() - 1;
+    return *cache.back();
+}
+
+const QFontMetricsF& Metrics(const FontSpec& fontSpec) {
+    return *Measured(fontSpec).metrics;
 }
 
 bool Contains(const QString& family, std::initializer_list<const char*> words) {
@@ -101,7 +134,16 @@ QFont ReportFont(const FontSpec& fontSpec) {
 }
 
 double TextWidthPt(const FontSpec& fontSpec, const QString& text) {
-    return Metrics(fontSpec).horizontalAdvance(text) * kToPoints;
+    MeasuredFont& font = Measured(fontSpec);
+    double width = 0;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (!FigureCharacter(c)) return font.metrics->horizontalAdvance(text) * kToPoints;
+        double& advance = font.advances[c];
+        if (advance < 0) advance = font.metrics->horizontalAdvance(QString(ch));
+        width += advance;
+    }
+    return width * kToPoints;
 }
 
 double TextHeightPt(const FontSpec& fontSpec) {

@@ -360,6 +360,45 @@ std::string RegNoQuestionText(std::string_view companyRegNo, std::string_view ba
            "Are you sure you wish to continue?";
 }
 
+std::string BackupFileCompanyNumber(std::string_view fileName) {
+    if (fileName.size() < 6) return "";
+    const std::string prefix = UpperAscii(std::string(fileName.substr(0, 3)));
+    if (prefix != "TVP" && prefix != "ANN") return "";
+    const std::string_view no = fileName.substr(3, 3);
+    for (const char ch : no)
+        if (ch < '0' || ch > '9') return "";
+    return std::string(no);
+}
+
+bool RestoreQuestionNeeded(std::string_view companyRegNo, std::string_view backupRegNo,
+                           bool replacesOpenCompany, bool companyHasEmployees) {
+    return RegNoQuestionNeeded(companyRegNo, backupRegNo) || replacesOpenCompany ||
+           companyHasEmployees;
+}
+
+namespace {
+std::string DescribeRestoreCompany(const RestoreCompanyId& id) {
+    const std::string number = TrimBlanks(id.number);
+    const std::string name = TrimBlanks(id.name);
+    const std::string regNo = TrimBlanks(id.regNo);
+    std::string text = "Company " + (number.empty() ? std::string("(number not known)") : number);
+    text += ": " + (name.empty() ? std::string("(no name)") : name);
+    text += "\r\n" + std::string("Employer Registered Number: ") +
+            (regNo.empty() ? std::string("(blank)") : regNo);
+    return text;
+}
+}  // namespace
+
+std::string RestoreQuestionText(const RestoreCompanyId& company, const RestoreCompanyId& backup) {
+    std::string text = "The restore will replace all data of\r\n" +
+                       DescribeRestoreCompany(company) + "\r\n\r\n" + "with the backup of\r\n" +
+                       DescribeRestoreCompany(backup) + "\r\n\r\n";
+    if (RegNoQuestionNeeded(company.regNo, backup.regNo))
+        return text + RegNoQuestionText(TrimBlanks(company.regNo), TrimBlanks(backup.regNo));
+    return text + "The company's current data cannot be recovered after the restore." + "\r\n\r\n" +
+           "Are you sure you wish to continue?";
+}
+
 std::string FormatSubmissionDate(const DateTime& dt) {
     if (dt.date.isBlank()) return "";
     return dt.date.format("dd mmm yyyy") + " " + Two(dt.hour()) + ":" + Two(dt.minute());
@@ -751,10 +790,18 @@ RestoreOutcome BackupController::startRestore(const fs::path& file) {
         dropped = lacking;
     }
 
-    if (valid && RegNoQuestionNeeded(cEmpRegNoComp, cEmpRegNoBackup)) {
-        const PromptButton answer = prompter.message(
-            RegNoQuestionText(cEmpRegNoComp, cEmpRegNoBackup), boxCaption, PromptIcon::Warning,
-            {PromptButton::Yes, PromptButton::No}, PromptButton::Yes);
+    if (valid && RestoreQuestionNeeded(cEmpRegNoComp, cEmpRegNoBackup, replacesOpenCompany,
+                                       companyHasEmployees)) {
+        const RestoreCompanyId target{company.filename().string(), cCompNameExisting,
+                                      cEmpRegNoComp};
+        const RestoreCompanyId source{BackupFileCompanyNumber(file.filename().string()),
+                                      staged.coName.empty() ? name : staged.coName,
+                                      cEmpRegNoBackup};
+        // Enter answers No: replacing a company in use is never the
+        // accidental choice.
+        const PromptButton answer =
+            prompter.message(RestoreQuestionText(target, source), boxCaption, PromptIcon::Warning,
+                             {PromptButton::Yes, PromptButton::No}, PromptButton::No);
         if (answer != PromptButton::Yes) {
             lAbort = true;
             return RestoreOutcome::Refused;

@@ -172,6 +172,25 @@ bool RegNoQuestionNeeded(std::string_view companyRegNo, std::string_view backupR
 // submission is refused; equal dates are allowed.
 bool LiveSubmissionRefuses(const DateTime& backupLastLive, const DateTime& companyLastLive);
 std::string RegNoQuestionText(std::string_view companyRegNo, std::string_view backupRegNo);
+
+// One side of the restore question: a company's number, name and
+// registration number as read from its files.
+struct RestoreCompanyId {
+    std::string number;  // "001"; blank when not known
+    std::string name;    // CONAME
+    std::string regNo;   // EMPREGNO
+};
+// The company number of a backup file: characters 4-6 of "TVPnnn_..." or
+// "Annnnn_..." (any case) when they are digits; blank otherwise.
+std::string BackupFileCompanyNumber(std::string_view fileName);
+// The restore is asked about when it would replace another employer's data
+// (RegNoQuestionNeeded), the company open in the main window, or a company
+// that holds employees: a restore over such data cannot be undone.
+bool RestoreQuestionNeeded(std::string_view companyRegNo, std::string_view backupRegNo,
+                           bool replacesOpenCompany, bool companyHasEmployees);
+// The question names both companies, the one replaced first; when the
+// registration numbers differ it goes on with RegNoQuestionText.
+std::string RestoreQuestionText(const RestoreCompanyId& company, const RestoreCompanyId& backup);
 std::string LiveSubmissionRefusalText(const DateTime& companyLastLive,
                                       const DateTime& backupLastLive, Date backupFileDate);
 // "dd mmm yyyy hh:mm".
@@ -203,6 +222,7 @@ struct StagedCompanyInfo {
     bool hasAccount = false;      // the copy has an ACCOUNT table with a record
     std::string version;          // its VERSION
     std::string empRegNo;         // its EMPREGNO
+    std::string coName;           // its CONAME
     DateTime lastLiveSubmission;  // LastLiveSubmissionDate over the copy
     bool anonymised = false;      // its ANONDATA is "Y"
 };
@@ -301,6 +321,9 @@ public:
     std::string cEmpRegNoBackup;
     bool companyAnonymised = false;
     bool companyHasEmployees = false;
+    // The company restored into is the one open in the main window (set by
+    // the main window's Restore command): the restore always asks first.
+    bool replacesOpenCompany = false;
     DateTime dLastLiveSubDate;
     bool lAbort = false;
 

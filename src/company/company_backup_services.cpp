@@ -166,6 +166,7 @@ StagedCompanyInfo DataModuleBackupServices::readStagedCompany(const fs::path& fo
             info.hasAccount = true;
             info.version = Text(acc, "VERSION");
             info.empRegNo = Text(acc, "EMPREGNO");
+            info.coName = Text(acc, "CONAME");
             info.anonymised = TrimBlanks(Text(acc, fld::ANONDATA)) == "Y";
         }
     }

@@ -570,8 +570,19 @@ TEST_F(EndToEnd, ACompanyBackedUpDeletedAndRestoredComesBackRecordForRecord) {
 
     // File > Restore from the archive with a password, into the new company.
     plan_ = {{}, password, lockedArchive};
-    script_.answer(PromptButton::Ok);  // what the restore did
+    // Replace the open company?  Then what the restore did.
+    script_.answer(PromptButton::Yes).answer(PromptButton::Ok);
+    const std::size_t beforeRestore = script_.shown().size();
     trigger(form, "File > Restore");
+    ASSERT_EQ(script_.shown().size(), beforeRestore + 2);
+    {
+        const std::string& q = script_.shown()[beforeRestore].text;
+        const std::size_t open = q.find("Company 002: New Company\r\n");
+        const std::size_t backup = q.find("Company 002: Murphy Bakery\r\n");
+        EXPECT_NE(open, std::string::npos) << q;
+        EXPECT_NE(backup, std::string::npos) << q;
+        EXPECT_LT(open, backup) << q;
+    }
     EXPECT_EQ(lastInfo_.rfind("Restore Successful: ", 0), 0u) << lastInfo_;
     EXPECT_EQ(script_.shown().back().text, lastInfo_ + ".");
     EXPECT_EQ(dialogs_.back(), "archive password: Backup File Password");
@@ -585,8 +596,13 @@ TEST_F(EndToEnd, ACompanyBackedUpDeletedAndRestoredComesBackRecordForRecord) {
     std::string lineAfterRestore;
     chooserSteps_.push_back([&](TCompanySelectionForm& c) {
         plan_ = {{}, "", plainArchive};
-        script_.answer(PromptButton::Ok);  // what the restore did
+        // Replace the company, which holds an employee?  Then what the
+        // restore did.
+        script_.answer(PromptButton::Yes).answer(PromptButton::Ok);
+        const std::size_t beforeChooserRestore = script_.shown().size();
         click(c, 2, c.btnRestore);
+        EXPECT_NE(script_.shown().at(beforeChooserRestore).text.find("Company 002: Murphy Bakery"),
+                  std::string::npos);
         lineAfterRestore = c.Line(2);
         c.btnClose->click();
     });

@@ -50,6 +50,21 @@ TEST(BackupNames, ArchiveNamesCarryTheStamp) {
               "backup files (*.zip)");
 }
 
+// The restore question names the backup's company by the number in the
+// file's name; a renamed file names none rather than a wrong one.
+TEST(BackupNames, TheBackupFileNamesItsCompany) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"TVP001_25_250412_134501.zip", "001"},
+        {"tvp012_25_250412_134501_upd.zip", "012"},
+        {"Ann003_25_250412_134501.zip", "003"},
+        {"TVPabc_25_250412_134501.zip", ""},
+        {"payroll.zip", ""},
+        {"TVP1", ""},
+    };
+    for (const auto& [file, number] : cases)
+        EXPECT_EQ(BackupFileCompanyNumber(file), number) << file;
+}
+
 TEST(BackupNames, TheRestoreReadsTheFileDateFromTheName) {
     const Date today = Date::fromYmd(2025, 6, 30);
     struct Case {
@@ -633,6 +648,7 @@ TEST(Restore, AnAnonymisedBackupIsNeverRestoredOverACompanyInUse) {
         f.company.account.hasEmployees = anonymisedCompany;
         f.company.account.anonymised = anonymisedCompany;
         auto r = f.restorer();
+        if (anonymisedCompany) f.prompts.answer(PromptButton::Yes);  // it holds employees
         EXPECT_EQ(r->startRestore(f.archive), RestoreOutcome::Restored) << r->lastError;
     }
     EXPECT_TRUE(AnonymisedRestoreRefused(true, false, true));
@@ -748,7 +764,14 @@ TEST(Restore, TheRegistrationQuestionNamesBothNumbers) {
     ASSERT_EQ(r->startRestore(f.archive), RestoreOutcome::Restored);
     const Prompt& q = f.prompts.shown().front();
     EXPECT_EQ(q.caption, "Restore Backup of Murphy Bakery Ltd");
-    EXPECT_EQ(q.text, RegNoQuestionText("1234567T", "7654321A"));
+    // The company replaced, then the backup's, each by number, name and
+    // registration number; then the question about the other employer.
+    EXPECT_EQ(q.text,
+              "The restore will replace all data of\r\n"
+              "Company 001: Murphy Bakery Ltd\r\nEmployer Registered Number: 1234567T\r\n\r\n"
+              "with the backup of\r\n"
+              "Company 001: Murphy Bakery Ltd\r\nEmployer Registered Number: 7654321A\r\n\r\n" +
+                  RegNoQuestionText("1234567T", "7654321A"));
     EXPECT_EQ(q.buttons, (std::vector<PromptButton>{PromptButton::Yes, PromptButton::No}));
 }
 

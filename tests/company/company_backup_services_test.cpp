@@ -24,6 +24,7 @@
 #include "common/test_support.h"
 #include "company/anonymise.h"
 #include "company/backup.h"
+#include "company/copy_setup.h"
 #include "company/first_start.h"
 #include "company/submission_state.h"
 #include "data/catalogue.h"
@@ -33,6 +34,7 @@
 #include "data/table_names.h"
 #include "data/table_update.h"
 #include "platform/prompts.h"
+#include "platform/values/text.h"
 #include "platform/xbase/file_util.h"
 #include "platform/xbase/xbase.h"
 #include "platform/zip_archive.h"
@@ -99,12 +101,13 @@ protected:
         return backup.archivePath;
     }
     RestoreOutcome restoreInto(const fs::path& company, const fs::path& archive,
-                               const std::string& password) {
+                               const std::string& password, bool openInMainWindow = false) {
         open(company);
         restore = std::make_unique<BackupController>(
             services, BackupAction::Restore, CompanyArchiveBaseName(company.filename().string()),
             false);
         restore->askPassword = [password] { return password; };
+        restore->replacesOpenCompany = openInMainWindow;
         restore->prepare();
         const RestoreOutcome outcome = restore->startRestore(archive);
         tvtest::Session().Data().CloseFiles();
@@ -161,6 +164,74 @@ INSTANTIATE_TEST_SUITE_P(Password, BackupRoundTrip,
                                            "Gr\xC3\xAD"
                                            "an\xC3\xA1n 7"),
                          [](const auto& p) { return p.param.empty() ? "None" : "Given"; });
+
+std::string ReadAccountText(const fs::path& folder, const char* field) {
+    xbase::Database db(folder);
+    auto acc = db.cursor("ACCOUNT");
+    const std::string text = acc.first() ? acc.getString(field) : "";
+    db.closeAll();
+    return text;
+}
+
+// A restore over a company in use (open in the main window, or holding
+// employees) names both companies and asks first; No changes nothing.  The
+// copy made by Copy Company Setup keeps the registration number, so the
+// question about another employer's number does not come up.
+TEST_F(BackupServicesTest, RestoreOverACompanyInUseNamesBothAndAsks) {
+    CopySetupOptions copy;
+    copy.toNumber = "003";
+    copy.companyName = "Copy Bakery Ltd";
+    CopyCompanySetup(year / "001", year / "TVYPay", year, copy);
+    const fs::path copied = year / "003";
+    const std::string regNo = TrimBlanks(ReadAccountText(year / "001", "EMPREGNO"));
+    ASSERT_FALSE(regNo.empty());
+    ASSERT_EQ(TrimBlanks(ReadAccountText(copied, "EMPREGNO")), regNo);
+    const fs::path archive = backupDemo("");
+    prompter = ScriptedPrompter();
+
+    struct Case {
+        const char* what;
+        fs::path company;
+        bool open;
+        std::string named;  // how the question names the company replaced
+    };
+    const std::vector<Case> cases = {
+        {"the copy, open, with employees", copied, true,
+         "Company 003: Copy Bakery Ltd\r\nEmployer Registered Number: " + regNo},
+        {"the copy, not open, with employees", copied, false,
+         "Company 003: Copy Bakery Ltd\r\nEmployer Registered Number: " + regNo},
+        {"an empty company open in the main window", fresh, true, "Company 002: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto before = tvtest::FilesBelow(c.company);
+        prompter.answer(PromptButton::No);
+        EXPECT_EQ(restoreInto(c.company, archive, "", c.open), RestoreOutcome::Refused);
+        ASSERT_EQ(prompter.shown().size(), 1u);
+        const Prompt& q = prompter.shown()[0];
+        EXPECT_EQ(q.caption, "Restore Backup of Tallyvane Demo Bakery Ltd");
+        EXPECT_EQ(q.buttons, (std::vector<PromptButton>{PromptButton::Yes, PromptButton::No}));
+        EXPECT_EQ(q.defaultButton, PromptButton::No);
+        const std::size_t target = q.text.find(c.named);
+        const std::size_t source = q.text.find(
+            "Company 001: Tallyvane Demo Bakery Ltd\r\nEmployer Registered Number: " + regNo);
+        EXPECT_NE(target, std::string::npos) << q.text;
+        EXPECT_NE(source, std::string::npos) << q.text;
+        EXPECT_LT(target, source) << "the company replaced comes first: " << q.text;
+        // Byte for byte as it was, and nothing left in the staging folder.
+        auto after = tvtest::FilesBelow(c.company);
+        std::erase_if(after, [](const auto& e) { return e.first == "Temp"; });
+        std::erase_if(before, [](const auto& e) { return e.first == "Temp"; });
+        EXPECT_TRUE(after == before);
+        prompter = ScriptedPrompter();
+    }
+
+    // Yes replaces the copy with the demonstration company.
+    prompter.answer(PromptButton::Yes);
+    ASSERT_EQ(restoreInto(copied, archive, "", true), RestoreOutcome::Restored)
+        << restore->lastError;
+    EXPECT_EQ(TrimBlanks(ReadAccountText(copied, "CONAME")), "Tallyvane Demo Bakery Ltd");
+}
 
 void MakeArchive(const fs::path& zipPath,
                  const std::vector<std::pair<std::string, std::string>>& entries) {

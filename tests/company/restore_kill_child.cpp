@@ -22,11 +22,14 @@
 
 namespace {
 
-// Answers every question with its default and every chooser with Cancel.
+// Answers Yes to the restore's question before it replaces the company,
+// every other question with its default and every chooser with Cancel.
 class DefaultAnswers : public tv::Prompter {
 protected:
     tv::PromptButton showMessage(const tv::Prompt& p) override {
         std::fprintf(stderr, "prompt: %s\n", p.text.c_str());
+        if (p.caption.starts_with("Restore Backup of ") && p.hasButton(tv::PromptButton::Yes))
+            return tv::PromptButton::Yes;
         if (p.defaultButton != tv::PromptButton::None) return p.defaultButton;
         return p.buttons.empty() ? tv::PromptButton::Ok : p.buttons.front();
     }

@@ -365,9 +365,10 @@ void TfrmBackup::toggleShowPassword() {
 }
 
 void ShowBackup(CompanyBackupServices& services, std::string_view mode,
-                std::string_view archiveBaseName, BackupAction action) {
+                std::string_view archiveBaseName, BackupAction action, bool replacesOpenCompany) {
     TfrmBackup form(services, action, std::string(archiveBaseName), mode == "E",
                     QApplication::activeWindow());
+    form.controller().replacesOpenCompany = replacesOpenCompany;
     form.exec();
 }
 

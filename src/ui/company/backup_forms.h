@@ -118,9 +118,11 @@ private:
 };
 
 // The entry routines.  `mode` "E" e-mails the backup; callers pass "B" or
-// "R" otherwise.
+// "R" otherwise.  `replacesOpenCompany`: a restore into the company open in
+// the main window, which is always asked about first.
 void ShowBackup(CompanyBackupServices& services, std::string_view mode,
-                std::string_view archiveBaseName, BackupAction action);
+                std::string_view archiveBaseName, BackupAction action,
+                bool replacesOpenCompany = false);
 // Mode "Show" shows the form (true when it ends with OK); any other mode
 // makes the silent backup without a window and returns whether it is
 // complete.

@@ -84,7 +84,8 @@ void RunBackup(CompanySession& session, CompanyBackupServices& services) {
 
 void RunRestore(CompanySession& session, CompanyBackupServices& services) {
     if (OpenCompanyNumber(session).empty()) return;
-    ShowBackup(services, "R", ArchiveBaseName(session), BackupAction::Restore);
+    ShowBackup(services, "R", ArchiveBaseName(session), BackupAction::Restore,
+               /*replacesOpenCompany=*/true);
 }
 
 void RunBackupAndSend(CompanySession& session, CompanyBackupServices& services) {

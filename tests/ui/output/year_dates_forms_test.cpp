@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QSpinBox>
 #include <filesystem>
 
 #include "common/layout_check.h"
@@ -117,6 +119,47 @@ TEST_F(YearDatesForms, ReportPickersOpenOnTodayIn2025AndOnTheLastProcessedPeriod
             EXPECT_EQ(opened->week, c.week);
             EXPECT_EQ(opened->note, c.note);
         }
+    }
+}
+
+// What a picker shows as it opens: its date boxes' dates and the choices
+// of its lists and number boxes.
+QStringList Shown(QDialog& d) {
+    QStringList shown;
+    for (const DateBox* box : d.findChildren<DateBox*>())
+        shown << box->objectName() + "=" + box->date().toString(Qt::ISODate);
+    for (const QComboBox* list : d.findChildren<QComboBox*>())
+        shown << list->objectName() + "=" + list->currentText();
+    for (const QSpinBox* number : d.findChildren<QSpinBox*>())
+        shown << number->objectName() + "=" + QString::number(number->value());
+    return shown;
+}
+
+// Every other picker of a date in the tax year opens, with the clock after
+// the year, exactly as it would on the day of the last processed period
+// (08/01/2025): never on 31/12/2025.
+TEST_F(YearDatesForms, EveryOtherPickerOpensAfterTheYearAsOnTheLastProcessedPeriod) {
+    for (const char* handler :
+         {"GrosstoNet1Click", "DedsSummaryClick", "PayTypeAnalysis1Click", "mnuHolsClick",
+          "DeptReport1Click", "mnuPeriodSummaryClick", "mnuSummbyDtRangeClick",
+          "TaxDeductionCards1Click", "DeductionsReport1Click"}) {
+        SCOPED_TRACE(handler);
+        const auto open = [&](Date clockDate) {
+            ScopedTodayClock clock(clockDate);
+            QStringList shown;
+            ScopedModalRunner runner([&](QDialog& d) {
+                if (shown.isEmpty()) shown = Shown(d);
+                return int(QDialog::Rejected);
+            });
+            window_->command(handler)->trigger();
+            return shown;
+        };
+        const QStringList onTheDay = open(D(2025, 1, 8));
+        ASSERT_FALSE(onTheDay.isEmpty());
+        const QStringList after = open(D(2026, 12, 14));
+        EXPECT_EQ(after, onTheDay);
+        EXPECT_FALSE(after.join(' ').contains("2025-12-31")) << after.join(' ').toStdString();
+        EXPECT_FALSE(after.join(' ').contains("2026-")) << after.join(' ').toStdString();
     }
 }
 

@@ -26,6 +26,8 @@ namespace {
 
 constexpr double kScreenDpi = 96.0;
 
+}  // namespace
+
 bool ShowReportPrintDialog(QPrinter& printer, int pages) {
     QPrintDialog dialog(&printer);
     dialog.setObjectName("dlgPrint");
@@ -34,8 +36,6 @@ bool ShowReportPrintDialog(QPrinter& printer, int pages) {
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     return RunModal(dialog) == QDialog::Accepted;
 }
-
-}  // namespace
 
 QImage ReportPageImage(const RecordedPage& page, double dpi) {
     QImage image(static_cast<int>(page.size.width() * dpi / 72 + 0.5),

@@ -69,4 +69,8 @@ private:
 // The page drawn as an image at `dpi` dots per inch.
 QImage ReportPageImage(const RecordedPage& page, double dpi);
 
+// The print dialog of a report of `pages` pages ("dlgPrint"), every page
+// chosen; true when the user prints.
+bool ShowReportPrintDialog(QPrinter& printer, int pages);
+
 }  // namespace tv

@@ -26,6 +26,7 @@
 #include "ui/kit/window_fit.h"
 #include "ui/report/printer_page_sink.h"
 #include "ui/report/report_export.h"
+#include "ui/report/report_form.h"
 
 namespace tv {
 
@@ -67,15 +68,6 @@ QLabel* Panel(const char* name, QWidget* parent) {
     return label;
 }
 
-bool ShowPrintDialogFor(QPrinter& printer, int pages) {
-    QPrintDialog dialog(&printer);
-    dialog.setObjectName("dlgPrint");
-    dialog.setMinMax(1, pages);
-    dialog.setFromTo(1, pages);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    return RunModal(dialog) == QDialog::Accepted;
-}
-
 bool ShowPageSetup(QPrinter& printer) {
     QPageSetupDialog dialog(&printer);
     return RunModal(dialog) == QDialog::Accepted;
@@ -103,7 +95,7 @@ TReportPreviewForm::TReportPreviewForm(TextReport report, QSettings& settings, P
       prompter_(prompter),
       now_(std::move(now)),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)),
-      printSetup_(ShowPrintDialogFor),
+      printSetup_(ShowReportPrintDialog),
       pageSetup_(ShowPageSetup) {
     setObjectName("TReportPreviewForm");
     setWindowTitle("Report Preview");

@@ -471,7 +471,7 @@ TEST_F(BackupServicesTest, AnonymisedArchiveHoldsNoPlantedValue) {
                 const xbase::FieldInfo& info =
                     c.table().fields()[c.table().fieldIndex(StoredFieldName(f->field))];
                 ++n;
-                char text[16];
+                char text[32];
                 switch (info.type) {
                     case 'N':
                         std::snprintf(text, sizeof text, "97%03d.%02d", n, n % 100);

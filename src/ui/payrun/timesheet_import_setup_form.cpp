@@ -209,16 +209,19 @@ TfrmImpTSMap::TfrmImpTSMap(xbase::Database& db, QWidget* parent, std::function<i
     // The help line shows the hint of the control that has the focus, with
     // the help picture beside it; both go when a control without a hint
     // takes the focus.
-    GuardedConnect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        QString hint;
-        for (QWidget* w = now; w && w != this && hint.isEmpty(); w = w->parentWidget())
-            hint = w->toolTip();
-        lblHelp->setText(hint);
-        imgHelp->setVisible(!hint.isEmpty());
-    });
+    focusWatch_ =
+        GuardedConnect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            QString hint;
+            for (QWidget* w = now; w && w != this && hint.isEmpty(); w = w->parentWidget())
+                hint = w->toolTip();
+            lblHelp->setText(hint);
+            imgHelp->setVisible(!hint.isEmpty());
+        });
 }
 
-TfrmImpTSMap::~TfrmImpTSMap() = default;
+TfrmImpTSMap::~TfrmImpTSMap() {
+    QObject::disconnect(focusWatch_);
+}
 
 bool TfrmImpTSMap::LoadImportSetup() {
     if (!controller_->load()) return false;

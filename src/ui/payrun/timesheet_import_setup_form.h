@@ -69,6 +69,9 @@ public:
     QLabel* imgHelp = nullptr;
 
 private:
+    // The application-wide focus watch of the help line: dropped before the
+    // dialog's own destructor hides it and moves the focus.
+    QMetaObject::Connection focusWatch_;
     void pullFromControls();
     void pushToControls();
     void fillMapGrid();

@@ -65,7 +65,7 @@ const QPaintDevice& MeasureDevice() {
 // characters' advances, each a whole number of 64ths of a pixel, so the
 // sum is exactly what the whole line measures.
 struct MeasuredFont {
-    FontSpec spec;
+    FontSpec requested;
     std::unique_ptr<QFontMetricsF> metrics;
     std::array<double, 128> advances;  // negative: not measured yet
 };
@@ -80,9 +80,9 @@ bool FigureCharacter(char16_t c) {
 MeasuredFont& Measured(const FontSpec& fontSpec) {
     thread_local std::vector<std::unique_ptr<MeasuredFont>> cache;
     thread_local std::size_t last = 0;
-    if (last < cache.size() && cache[last]->spec == fontSpec) return *cache[last];
+    if (last < cache.size() && cache[last]->requested == fontSpec) return *cache[last];
     for (std::size_t n = 0; n < cache.size(); ++n)
-        if (cache[n]->spec == fontSpec) {
+        if (cache[n]->requested == fontSpec) {
             last = n;
             return *cache[n];
         }
@@ -91,7 +91,7 @@ MeasuredFont& Measured(const FontSpec& fontSpec) {
     plain.color = 0xff000000;
     plain.angle = 0;
     auto font = std::make_unique<MeasuredFont>();
-    font->spec = fontSpec;
+    font->requested = fontSpec;
     font->metrics = std::make_unique<QFontMetricsF>(ReportFont(plain),
                                                     const_cast<QPaintDevice*>(&MeasureDevice()));
     font->advances.fill(-1);

@@ -53,6 +53,7 @@
 #include "data/null_init.h"
 #include "platform/app_settings.h"
 #include "platform/prompts.h"
+#include "platform/values/clock.h"
 #include "platform/xbase/xbase.h"
 #include "rules/identifiers.h"
 #include "ui/company/backup_forms.h"
@@ -60,6 +61,10 @@
 #include "ui/employees/employee_commands.h"
 #include "ui/employees/employee_form.h"
 #include "ui/employees/new_employee_form.h"
+#include "ui/output/payslip_forms.h"
+#include "ui/payrun/pay_run_form.h"
+#include "ui/payrun/payrun_dialogs.h"
+#include "ui/payrun/process_form.h"
 #include "ui/revenue/create_emp_rpn_form.h"
 #include "ui/shell/main_form.h"
 
@@ -274,6 +279,8 @@ protected:
             dialogs_.push_back("password: " + pw->windowTitle().toStdString());
             tvtest::typeText(pw->Password, Q(typedPassword_));
             pw->OKBtn->click();
+        } else if (std::optional<int> result = moreDialogs_ ? moreDialogs_(d) : std::nullopt) {
+            return *result;
         } else {
             ADD_FAILURE() << "unexpected dialog " << d.metaObject()->className();
         }
@@ -341,6 +348,9 @@ protected:
     std::string typedPassword_;
     BackupPlan plan_;
     std::string newEmployee_;  // first name typed in the new-employee dialog; "" cancels it
+    // A test's own dialogs shown through the modal runner: the dialog's
+    // result, or nothing for a dialog it does not drive.
+    std::function<std::optional<int>(QDialog&)> moreDialogs_;
     fs::path lastArchive_;
     std::string lastInfo_;
     ScopedModalRunner runner_{[this](QDialog& d) { return runModal(d); }};
@@ -440,6 +450,74 @@ TEST_F(EndToEnd, NewUserOpensTheDemonstrationCompanyClosesItAndOpensItAgain) {
     audit.erase(audit.begin(), audit.end() - 4);
     EXPECT_EQ(audit, (std::vector<std::string>{"Gen|Open Company", "Gen|Close Company",
                                                "Gen|Open Company", "Gen|Close Company"}));
+}
+
+// The quick start of the README, step by step: the demonstration company
+// opened, week 1's time sheets added from the weekly employees' pay rates,
+// processed, and their payslips written as one PDF.
+TEST_F(EndToEnd, QuickStartProcessesWeekOneOfTheDemonstrationCompanyAndWritesItsPayslips) {
+    ScopedClock clock(DateTime{Date::fromYmd(2025, 1, 6), 9 * 3600});
+    chooserSteps_.push_back([](TCompanySelectionForm& c) { click(c, 1, c.btnOpen); });
+    TMainForm25& form = start();
+    ASSERT_TRUE(form.CompanyActive());
+    // The main window as the README shows it.
+    const fs::path png = fs::path(TV_APP_PNG_DIR);
+    fs::create_directories(png);
+    EXPECT_TRUE(form.grab().save(Q((png / "main_window_demo.png").string())));
+
+    const fs::path payslips = dir_.path() / "Payslips";
+    std::vector<std::string> steps;
+    moreDialogs_ = [&](QDialog& d) -> std::optional<int> {
+        if (auto* run = dynamic_cast<TfrmRunSetting*>(&d)) {
+            // Today lies in week 1, so the run date is today.
+            steps.push_back("run settings: week " + std::to_string(run->PayWeek()));
+            run->btnOKClick();
+            return run->result();
+        }
+        if (auto* sheets = dynamic_cast<TfrmPayRun*>(&d)) {
+            steps.push_back("time sheets");
+            sheets->btnAutoPay->click();
+            sheets->btnClose->click();
+            return sheets->result();
+        }
+        if (auto* process = dynamic_cast<Tfrmprocess*>(&d)) {
+            steps.push_back("processing");
+            script_.answer(PromptButton::Yes);  // "Timesheets cannot be changed ..."
+            process->btnCalcPay->click();
+            steps.push_back(process->lblOutcome->text().toStdString());
+            return int(QDialog::Accepted);
+        }
+        if (auto* print = dynamic_cast<TfrmPayOpt*>(&d)) {
+            steps.push_back("print payslips: " + print->lblCount->text().toStdString());
+            script_.answer(PromptButton::Ok);  // "n payslips output to ..."
+            print->btnPDFs->click();
+            return int(QDialog::Accepted);
+        }
+        if (auto* options = dynamic_cast<TfrmPDF_PayslipOpts*>(&d)) {
+            options->edtFolder->setText(Q(payslips.string()));
+            options->edtFileName->setText(QStringLiteral("Week 1"));
+            options->SavePdfOptions();
+            return options->result();
+        }
+        return std::nullopt;
+    };
+
+    script_.answerDefault();  // the RPN reminder: nothing looked up yet
+    trigger(form, "Payroll > Timesheets...");
+    script_.answer(PromptButton::No).answer(PromptButton::No);  // no RPN look-up, no backup now
+    trigger(form, "Payroll > Process...");
+    form.command("cmdReportsClick")->trigger();
+    QApplication::processEvents();
+
+    EXPECT_EQ(steps, (std::vector<std::string>{
+                         "run settings: week 1", "time sheets", "run settings: week 1",
+                         "processing", "2 time sheets processed.", "print payslips: 2 selected"}))
+        << Shown(script_);
+    EXPECT_EQ(script_.pending(), 0u) << Shown(script_);
+    // The two weekly employees' payslips, merged into one file.
+    EXPECT_EQ(ReadBytes(payslips / "Week 1.pdf").substr(0, 5), "%PDF-") << Shown(script_);
+    EXPECT_EQ(script_.shown().back().text,
+              "2 payslips output to \r\n" + (payslips / "Week 1.pdf").string());
 }
 
 // ---------------------------------------------------------------------------

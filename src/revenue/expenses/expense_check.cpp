@@ -54,29 +54,31 @@ bool SameMessage(const RosMessage& a, const RosMessage& b) {
            a.description == b.description;
 }
 
+const ExchangeCheckTexts kExpenseCheck{
+    .endpoint = &ros_endpoints::kExpenseCheck,
+    .service = "enhanced_reporting",
+    .runRefMissing = "A Run Reference must be selected",
+    .runRefCaption = "Expense/Benefit Run Reference",
+    .subIdMissing = "A Submission ID must be selected",
+    .runFailure = "Check Run Reference Failed",
+    .submissionFailure = "Check Expense/Benefit Submission Failed",
+    .badIdChars = "The Run Reference and Submission ID may hold only letters, digits, - and _.",
+    .runSuccess = "Expense/Benefit Run Reference Check Successful",
+    .runCaption = "Expense/Benefit Run Reference Check",
+    .submissionSuccess = "Expense/Benefit Submission Check Successful",
+    .submissionCaption = "Expense/Benefit Submission Check",
+    .saveCaption = "Expense/Benefit Check",
+    .notFoundPrefix = "Expense/Benefit Submission Record for ",
+    .mismatchWarning = "Line Items reported in ROS not found in Payroll - see Notes",
+    .gatherAllRuns = true,
+    .allRunsSorted = true};
+
 }  // namespace
 
 ExpenseCheck::ExpenseCheck(CompanySession& session, SubmissionExchange exchange,
                            ReplyFileWriter writeFile, Prompter& prompter, std::string mode)
-    : session_(session),
-      ex_(std::move(exchange)),
-      writeFile_(std::move(writeFile)),
-      prompter_(prompter),
-      mode_(std::move(mode)),
-      pit3Box_(ex_.flags.pit3) {
-    employer_ = ReadEmployerIdentity(session_.PayrollData());
-}
-
-std::vector<std::string> ExpenseCheck::runRefs() const {
-    std::set<std::string> refs;
-    if (!oneSubmission()) refs.insert(kAllPayRuns);
-    xbase::Cursor head = session_.PayrollData().cursor(tbl::EbsHead);
-    for (bool ok = head.first(); ok; ok = head.next()) {
-        const std::string r = TrimBlanks(head.getString(fld::EB_RunRef));
-        if (!r.empty()) refs.insert(r);
-    }
-    return {refs.begin(), refs.end()};
-}
+    : ExchangeCheck(session, std::move(exchange), std::move(writeFile), prompter, std::move(mode),
+                    kExpenseCheck, tbl::EbsHead, fld::EB_RunRef) {}
 
 std::vector<std::string> ExpenseCheck::subIdsOf(const std::string& runRefIn) const {
     const std::string runRef = TrimBlanks(runRefIn);
@@ -89,12 +91,6 @@ std::vector<std::string> ExpenseCheck::subIdsOf(const std::string& runRefIn) con
     return out;
 }
 
-RosEnvironment ExpenseCheck::environment() const {
-    RosTestFlags flags = ex_.flags;
-    flags.pit3 = pit3Box_;
-    return ResolveRosEnvironment(flags);
-}
-
 void ExpenseCheck::resetResults() {
     summaries_.clear();
     items_.clear();
@@ -103,84 +99,6 @@ void ExpenseCheck::resetResults() {
     valErrors_.clear();
     notInRos_.clear();
     showNoteColumn_ = false;
-}
-
-bool ExpenseCheck::check(const std::string& runRefIn, const std::string& subIdIn) {
-    const std::string runRef = TrimBlanks(runRefIn), subId = TrimBlanks(subIdIn);
-    if (runRef.empty()) {
-        prompter_.warning("A Run Reference must be selected", "Expense/Benefit Run Reference");
-        return false;
-    }
-    if (oneSubmission() && subId.empty()) {
-        prompter_.warning("A Submission ID must be selected", "Submission ID");
-        return false;
-    }
-    resetResults();
-    if (!oneSubmission() && runRef == kAllPayRuns) {
-        // Every run's findings are gathered: the lists show them all, so
-        // that a missing line of an early run can still be flagged.
-        for (const std::string& r : runRefs()) {
-            if (r == kAllPayRuns) continue;
-            SendExpBenefitCheck(r, "");
-            runRefChecked_ = r;
-        }
-        return true;
-    }
-    SendExpBenefitCheck(runRef, oneSubmission() ? subId : std::string());
-    runRefChecked_ = runRef;
-    return true;
-}
-
-void ExpenseCheck::saveReply(const std::string& runRef, const std::string& subId,
-                             const std::string& text) {
-    if (!ex_.saveJson || !writeFile_) return;
-    const std::filesystem::path folder = session_.DataPath() / "ROSTEST";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    const std::string name = "ChkResp_" + runRef + "_" + subId + ".json";
-    std::string problem;
-    if (!writeFile_(folder / name, text, &problem))
-        prompter_.warning("The reply could not be saved as " + name + ": " + problem,
-                          "Expense/Benefit Check");
-}
-
-std::string ExpenseCheck::SendExpBenefitCheck(const std::string& runRefIn,
-                                              const std::string& subIdIn) {
-    const std::string runRef = TrimBlanks(runRefIn), subId = TrimBlanks(subIdIn);
-    const bool run = subId.empty();
-    const char* failure =
-        run ? "Check Run Reference Failed" : "Check Expense/Benefit Submission Failed";
-    if (const std::string problem = EmployerIdentityProblem(employer_); !problem.empty()) {
-        prompter_.warning(problem, failure);
-        return problem;
-    }
-    if (!IsValidRosIdChars(runRef) || !IsValidRosIdChars(subId)) {
-        const std::string text =
-            "The Run Reference and Submission ID may hold only letters, digits, - and _.";
-        prompter_.warning(text, failure);
-        return text;
-    }
-    RosCall c;
-    c.endpoint = &ros_endpoints::kExpenseCheck;
-    c.environment = environment();
-    c.pathAndQuery = RunRequestPath("enhanced_reporting", employer_, runRef, subId);
-    c.sendingText = "Sending Check Request to Revenue... ";
-    c.failureCaption = failure;
-    c.debugProxy = ex_.debugProxy;
-    const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c);
-    if (!outcome.sent) return {};
-    saveReply(runRef, subId, outcome.body);
-    if (!outcome.ok()) return RosHttpErrorText(outcome.status, outcome.body);
-    if (run) {
-        ReadExpRunCheckReply(runRef, outcome.body);
-        prompter_.information("Expense/Benefit Run Reference Check Successful",
-                              "Expense/Benefit Run Reference Check");
-    } else {
-        ReadExpSubmissionCheckReply(outcome.body);
-        prompter_.information("Expense/Benefit Submission Check Successful",
-                              "Expense/Benefit Submission Check");
-    }
-    return outcome.body;
 }
 
 void ExpenseCheck::addValidationError(const RosMessage& m) {
@@ -284,6 +202,11 @@ std::vector<std::string> ExpenseCheck::ListSubmittedExpLines(const std::string& 
     return {ids.begin(), ids.end()};
 }
 
+// The cursors one run reply's lines are read with.
+struct ExpenseCheck::RunCursors {
+    xbase::Cursor lines, earlier, items, employee;
+};
+
 void ExpenseCheck::ReadExpRunCheckReply(const std::string& runRefIn, const std::string& text) {
     const std::string runRef = TrimBlanks(runRefIn);
     const std::vector<std::string> listed = ListSubmittedExpLines(runRef);
@@ -298,9 +221,36 @@ void ExpenseCheck::ReadExpRunCheckReply(const std::string& runRefIn, const std::
     xbase::Database& db = session_.PayrollData();
     CompanyAction action(db);
     std::vector<std::string> notFound;
-    bool mismatch = false, summarised = reply->hasLineSummaries;
-    xbase::Cursor head = db.cursor(tbl::EbsHead);
-    for (const ExpenseRunSubmission& s : reply->submissions) {
+    const bool summarised =
+        recordRunSubmissions(runRef, *reply, notFound) || reply->hasLineSummaries;
+    for (const RosMessage& m : reply->validationErrors) {
+        StoreMessage(db, "2", runRef, {}, m);
+        addValidationError(m);
+    }
+    RunCursors at{db.cursor(tbl::EbsLines), db.cursor(tbl::EbsLines), db.cursor(tbl::ExpBenefit),
+                  db.cursor(tbl::Employee)};
+    bool mismatch = false;
+    for (const ExpenseRunLine& l : reply->lines) {
+        if (recordRunLine(action, at, runRef, l)) mismatch = true;
+        expected.erase(l.lineItemId);
+    }
+    action.commit();
+
+    reportNotFound(notFound);
+    reportMismatch(mismatch);
+    // Only a run the service has processed and summarised says which lines
+    // it lacks: a pending run, or a reply that carries only errors, says
+    // nothing of them.
+    if (!expected.empty() && status_ == "PROCESSED" && summarised)
+        ShowExpLinesNotInROS({expected.begin(), expected.end()}, runRef);
+}
+
+bool ExpenseCheck::recordRunSubmissions(const std::string& runRef,
+                                        const ExpenseRunCheckReply& reply,
+                                        std::vector<std::string>& notFound) {
+    bool summarised = false;
+    xbase::Cursor head = session_.PayrollData().cursor(tbl::EbsHead);
+    for (const ExpenseRunSubmission& s : reply.submissions) {
         ExpenseSummaryRow row;
         row.runRef = runRef;
         row.subId = s.submissionId;
@@ -329,113 +279,71 @@ void ExpenseCheck::ReadExpRunCheckReply(const std::string& runRefIn, const std::
         if (found) head.post();
         summaries_.push_back(std::move(row));
     }
+    return summarised;
+}
 
-    for (const RosMessage& m : reply->validationErrors) {
-        StoreMessage(db, "2", runRef, {}, m);
-        addValidationError(m);
+bool ExpenseCheck::recordRunLine(CompanyAction& action, RunCursors& at, const std::string& runRef,
+                                 const ExpenseRunLine& l) {
+    xbase::Cursor& lines = at.lines;
+    bool mismatch = false;
+    ExpenseCheckItemRow row;
+    row.runRef = runRef;
+    row.lineItemId = l.lineItemId;
+    row.ppsn = l.ppsn;
+    row.emplId = l.employmentId;
+    row.worksNo = l.employerReference;
+    row.category = l.category;
+    row.subCategory = l.subCategory;
+    row.amount = l.amount;
+    const ReplyEmployee who{l.ppsn, l.employmentId, l.employerReference};
+    const bool stored =
+        !l.lineItemId.empty() && SeekBy(lines, key::EbsLinesByLineItem(l.lineItemId));
+    bool haveEmployee = false;
+    if (stored) {
+        ConfirmHeldLine(action, lines, l.lineItemId, l.ppsn, "Expense/Benefit Confirmed on ROS");
+        const ExpenseLineRow line = ReadExpenseLineRow(lines);
+        row.paidOn = line.paidOn;
+        row.numDays = line.numDays;
+        row.invalid = line.rosInvalid;
+        if (line.rosInvalid) row.invalidReason = line.rosNote;
+        row.addr1 = line.addr1;
+        row.countryCode = line.countryCode;
+        row.dob = line.dob;
+        haveEmployee = SeekBy(at.employee, key::EmployeeByNumber(line.empNo));
+    } else {
+        row.note = "Line Item in ROS not found in Payroll";
+        row.alert = true;
+        mismatch = true;
+        // The key pads the PPSN to its field, so an eight-character PPSN
+        // finds the employee as a nine-character one does.
+        haveEmployee = SeekReplyEmployee(at.employee, who, true);
     }
-
-    xbase::Cursor lines = db.cursor(tbl::EbsLines);
-    xbase::Cursor earlier = db.cursor(tbl::EbsLines);
-    xbase::Cursor items = db.cursor(tbl::ExpBenefit);
-    xbase::Cursor employee = db.cursor(tbl::Employee);
-    for (const ExpenseRunLine& l : reply->lines) {
-        ExpenseCheckItemRow row;
-        row.runRef = runRef;
-        row.lineItemId = l.lineItemId;
-        expected.erase(l.lineItemId);
-        row.ppsn = l.ppsn;
-        row.emplId = l.employmentId;
-        row.worksNo = l.employerReference;
-        row.category = l.category;
-        row.subCategory = l.subCategory;
-        row.amount = l.amount;
-        const bool stored =
-            !l.lineItemId.empty() && SeekBy(lines, key::EbsLinesByLineItem(l.lineItemId));
-        bool haveEmployee = false;
-        if (stored) {
-            lines.edit();
-            lines.setString(fld::SubmitCfm, kConfirmed);
-            lines.setString(fld::ROSStatus, "Expense/Benefit Confirmed on ROS");
-            if (TrimBlanks(lines.getString(fld::PPSNUM)).empty() && !l.ppsn.empty()) {
-                lines.setString(fld::PPSNUM, l.ppsn);
-                action.audit("Sub", "ROS Line Item PPSN matched", l.ppsn + " - " + l.lineItemId,
-                             "G");
-            }
-            lines.post();
-            const ExpenseLineRow line = ReadExpenseLineRow(lines);
-            row.paidOn = line.paidOn;
-            row.numDays = line.numDays;
-            row.invalid = line.rosInvalid;
-            if (line.rosInvalid) row.invalidReason = line.rosNote;
-            row.addr1 = line.addr1;
-            row.countryCode = line.countryCode;
-            row.dob = line.dob;
-            haveEmployee = SeekBy(employee, key::EmployeeByNumber(line.empNo));
-        } else {
-            row.note = "Line Item in ROS not found in Payroll";
-            row.alert = true;
-            mismatch = true;
-            // The key pads the PPSN to its field, so an eight-character
-            // PPSN finds the employee as a nine-character one does.
-            if (!l.ppsn.empty() && !l.employmentId.empty())
-                haveEmployee = SeekBy(
-                    employee,
-                    key::EmployeeByPpsnEmployment(TrimBlanks(l.ppsn), TrimBlanks(l.employmentId)));
-            else if (!l.employerReference.empty())
-                haveEmployee = SeekBy(employee, key::EmployeeByWorksNo(l.employerReference));
-        }
-        if (haveEmployee) {
-            row.lname = TrimBlanks(employee.getString(fld::LNAME));
-            row.fname = TrimBlanks(employee.getString(fld::FNAME));
-            row.empNo = static_cast<int>(employee.getInt(fld::EMPNO));
-            employee.edit();
-            if (!l.ppsn.empty() && !l.employmentId.empty() && !employee.getBool(fld::ROSReg))
-                employee.setBool(fld::ROSReg, true);
-            if (!l.ppsn.empty() && employee.getBool(fld::EBSubDets))
-                employee.setBool(fld::EBSubDets, false);
-            employee.post();
-        }
-        if (!l.lineItemId.empty() && SeekBy(items, key::ExpBenefitByLineItem(l.lineItemId))) {
-            if (items.getString(fld::SubmitCfm) != kConfirmed) {
-                items.edit();
-                items.setString(fld::SubmitCfm, kConfirmed);
-                items.post();
-            }
-        } else if (stored && TrimBlanks(lines.getString(fld::ROSAction)).empty()) {
-            row.note = "Orphan Line Item: No Expense Record";
-            row.alert = true;
-            mismatch = true;
-        }
-        if (stored) {
-            const std::string prev = TrimBlanks(lines.getString(fld::PrevItemID));
-            if (!prev.empty() && prev != l.lineItemId &&
-                SeekBy(earlier, key::EbsLinesByLineItem(prev))) {
-                earlier.edit();
-                earlier.setBool(fld::ROSDone, true);
-                earlier.setString(fld::ROSStatus, "Replaced by " + l.lineItemId);
-                earlier.post();
-            }
-        }
-        items_.push_back(std::move(row));
+    if (haveEmployee) {
+        row.lname = TrimBlanks(at.employee.getString(fld::LNAME));
+        row.fname = TrimBlanks(at.employee.getString(fld::FNAME));
+        row.empNo = static_cast<int>(at.employee.getInt(fld::EMPNO));
+        NoteEmployeeKnown(at.employee, who, fld::EBSubDets);
+        at.employee.post();
     }
-    action.commit();
-
-    for (const std::string& id : notFound)
-        prompter_.message("Expense/Benefit Submission Record for " + id + " not found" + "\r\n" +
-                              "in TVY Payroll.",
-                          "Expense/Benefit Run Reference Check", PromptIcon::Warning,
-                          {PromptButton::Ok});
-    if (mismatch) {
-        showNoteColumn_ = true;
-        prompter_.warning("Line Items reported in ROS not found in Payroll - see Notes",
-                          "Line Items Mismatch");
+    if (!l.lineItemId.empty() && SeekBy(at.items, key::ExpBenefitByLineItem(l.lineItemId))) {
+        if (at.items.getString(fld::SubmitCfm) != kConfirmed) {
+            at.items.edit();
+            at.items.setString(fld::SubmitCfm, kConfirmed);
+            at.items.post();
+        }
+    } else if (stored && TrimBlanks(lines.getString(fld::ROSAction)).empty()) {
+        row.note = "Orphan Line Item: No Expense Record";
+        row.alert = true;
+        mismatch = true;
     }
-    // Only a run the service has processed and summarised says which lines
-    // it lacks: a pending run, or a reply that carries only errors, says
-    // nothing of them.
-    if (!expected.empty() && status_ == "PROCESSED" && summarised)
-        ShowExpLinesNotInROS({expected.begin(), expected.end()}, runRef);
+    if (stored) {
+        const std::string prev = TrimBlanks(lines.getString(fld::PrevItemID));
+        if (!prev.empty() && prev != l.lineItemId &&
+            SeekBy(at.earlier, key::EbsLinesByLineItem(prev)))
+            MarkReplaced(at.earlier, l.lineItemId);
+    }
+    items_.push_back(std::move(row));
+    return mismatch;
 }
 
 void ExpenseCheck::ShowExpLinesNotInROS(const std::vector<std::string>& lineIds,

@@ -30,18 +30,19 @@
 #include "data/expense_rows.h"
 #include "platform/values/date.h"
 #include "platform/values/money.h"
-#include "revenue/employer_identity.h"
 #include "revenue/expenses/expense_check_reply.h"
+#include "revenue/submission/exchange_check.h"
 #include "revenue/submission/period_return.h"
 #include "revenue/submission/submission_exchange.h"
 
 namespace tv {
+class CompanyAction;
 class Prompter;
-}
+}  // namespace tv
 
 namespace tv::expenses {
 
-inline constexpr const char* kAllPayRuns = "All Pay Runs";
+using tv::kAllPayRuns;
 
 struct ExpenseSummaryRow {
     std::string runRef;
@@ -85,33 +86,21 @@ struct ExpenseNotInRosRow {
     Date paidOn;
 };
 
-class ExpenseCheck {
+class ExpenseCheck : public ExchangeCheck {
 public:
     // `mode` "S" checks one submission, "R" a run reference.  `prompter`
     // must outlive the check.
     ExpenseCheck(CompanySession& session, SubmissionExchange exchange, ReplyFileWriter writeFile,
                  Prompter& prompter, std::string mode);
 
-    bool oneSubmission() const { return mode_ == "S"; }
-    // The run references of EBSHead, sorted with letter case significant,
-    // each once; in mode "R" with "All Pay Runs" where it sorts.
-    std::vector<std::string> runRefs() const;
     // The submissions whose run reference is exactly `runRef`.
     std::vector<std::string> subIdsOf(const std::string& runRef) const;
 
-    // The form's testing options.
-    void setPit3Box(bool ticked) { pit3Box_ = ticked; }
-    bool pit3Box() const { return pit3Box_; }
-    void setSaveJson(bool on) { ex_.saveJson = on; }
-    void setDebugProxy(bool on) { ex_.debugProxy = on; }
-    // The one rule of every exchange, with the form's box as "PIT3".
-    RosEnvironment environment() const;
-
-    // The check button: false when a box is blank (the user was told).
-    bool check(const std::string& runRef, const std::string& subId);
     // One request; the reply on 200, the failure text otherwise, "" when
     // nothing was sent.
-    std::string SendExpBenefitCheck(const std::string& runRef, const std::string& subId);
+    std::string SendExpBenefitCheck(const std::string& runRef, const std::string& subId) {
+        return sendCheck(runRef, subId);
+    }
     void ReadExpSubmissionCheckReply(const std::string& text);
     void ReadExpRunCheckReply(const std::string& runRef, const std::string& text);
     // The line item IDs sent under `runRef` that the service should hold:
@@ -129,7 +118,6 @@ public:
     int FlagExpLinesForResubmission();
 
     // What the form shows.
-    const std::string& status() const { return status_; }
     const std::optional<Money>& totalAmount() const { return amount_; }
     int itemsSubmitted() const { return itemCount_; }
     int itemsDeleted() const { return deleteCount_; }
@@ -139,8 +127,6 @@ public:
     int lineCount() const { return static_cast<int>(items_.size()); }
     int submissionCount() const { return static_cast<int>(summaries_.size()); }
     int resubmitCount() const;
-    bool pending() const { return pending_; }
-    const std::string& runRefChecked() const { return runRefChecked_; }
     const std::vector<ExpenseSummaryRow>& summaries() const { return summaries_; }
     const std::vector<ExpenseCheckItemRow>& items() const { return items_; }
     const std::vector<RosMessage>& invalidLines() const { return invalid_; }
@@ -148,33 +134,35 @@ public:
     const std::vector<RosMessage>& validationErrors() const { return valErrors_; }
     const std::vector<ExpenseNotInRosRow>& notInRos() const { return notInRos_; }
     bool showNotInRos() const { return !notInRos_.empty(); }
-    bool showNoteColumn() const { return showNoteColumn_; }
     // The line sent under `lineItemId`, for the employee of a listed error.
     std::optional<ExpenseLineRow> sentLine(const std::string& lineItemId) const;
 
 private:
-    void resetResults();
-    void saveReply(const std::string& runRef, const std::string& subId, const std::string& text);
+    struct RunCursors;
+
+    void resetResults() override;
+    void readSubmissionReply(const std::string& text) override {
+        ReadExpSubmissionCheckReply(text);
+    }
+    void readRunReply(const std::string& runRef, const std::string& text) override {
+        ReadExpRunCheckReply(runRef, text);
+    }
     void addValidationError(const RosMessage& m);
 
-    CompanySession& session_;
-    SubmissionExchange ex_;
-    ReplyFileWriter writeFile_;
-    Prompter& prompter_;
-    std::string mode_;
-    bool pit3Box_ = false;
-    EmployerIdentity employer_;
+    // The parts of a run reply: its submissions (true when one carries a
+    // summary) and one line the service holds (true when the payroll
+    // lacks it).
+    bool recordRunSubmissions(const std::string& runRef, const ExpenseRunCheckReply& reply,
+                              std::vector<std::string>& notFound);
+    bool recordRunLine(CompanyAction& action, RunCursors& at, const std::string& runRef,
+                       const ExpenseRunLine& l);
 
-    std::string status_;
     std::optional<Money> amount_;
     int itemCount_ = 0, deleteCount_ = 0;
-    bool pending_ = false;
-    std::string runRefChecked_;
     std::vector<ExpenseSummaryRow> summaries_;
     std::vector<ExpenseCheckItemRow> items_;
     std::vector<RosMessage> invalid_, warnings_, valErrors_;
     std::vector<ExpenseNotInRosRow> notInRos_;
-    bool showNoteColumn_ = false;
 };
 
 }  // namespace tv::expenses

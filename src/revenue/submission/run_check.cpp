@@ -104,47 +104,65 @@ std::vector<std::string> SubmissionCheck::ListSubmittedLines(const std::string& 
     return {ids.begin(), ids.end()};
 }
 
+// The cursors one run reply's payslips are read with.
+struct SubmissionCheck::RunCursors {
+    xbase::Cursor lines, earlier, lhold, payments, employee;
+};
+
 void SubmissionCheck::ReadRunCheckReply(const std::string& runRefIn, const std::string& text) {
     const std::string runRef = TrimBlanks(runRefIn);
     const std::vector<std::string> listed = ListSubmittedLines(runRef);
-    std::set<std::string> expected(listed.begin(), listed.end());
+    RunFindings found;
+    found.expected = {listed.begin(), listed.end()};
     std::optional<RunCheckReply> reply = ParseRunCheckReply(text);
     if (!reply) return;
     summaries_.clear();
     payslips_.clear();
-    bool foundInHolding = false, mismatch = false;
-    std::vector<std::string> notFound;
-
-    status_ = reply->status;
-    if (status_ == "PENDING") lPending_ = true;
-    if (status_ == "PROCESSED") {
-        if (reply->totals.tax) totals_.tax = reply->totals.tax;
-        if (reply->totals.prsi) totals_.prsi = reply->totals.prsi;
-        if (reply->totals.usc) totals_.usc = reply->totals.usc;
-        if (reply->totals.lpt) totals_.lpt = reply->totals.lpt;
-    }
+    readRunTotals(*reply);
 
     xbase::Database& db = session_.PayrollData();
     CompanyAction action(db);
+    recordRunSubmissions(*reply, found);
+    storeRunErrors(runRef, *reply);
+    RunCursors at{db.cursor(tbl::PrsLines), db.cursor(tbl::PrsLines), db.cursor(tbl::PrsLHold),
+                  db.cursor(tbl::Payment), db.cursor(tbl::Employee)};
+    for (const RunCheckPayslip& p : reply->payslips) recordRunPayslip(action, at, p, found);
+    action.commit();
+    reportRunFindings(runRef, found);
+}
+
+void SubmissionCheck::readRunTotals(const RunCheckReply& reply) {
+    status_ = reply.status;
+    if (status_ == "PENDING") pending_ = true;
+    if (status_ == "PROCESSED") {
+        if (reply.totals.tax) totals_.tax = reply.totals.tax;
+        if (reply.totals.prsi) totals_.prsi = reply.totals.prsi;
+        if (reply.totals.usc) totals_.usc = reply.totals.usc;
+        if (reply.totals.lpt) totals_.lpt = reply.totals.lpt;
+    }
+}
+
+void SubmissionCheck::recordRunSubmissions(const RunCheckReply& reply, RunFindings& found) {
+    xbase::Database& db = session_.PayrollData();
     xbase::Cursor head = db.cursor(tbl::PrsHead);
     xbase::Cursor hhold = db.cursor(tbl::PrsHHold);
-    for (const RunCheckSubmission& s : reply->submissions) {
+    for (const RunCheckSubmission& s : reply.submissions) {
         CheckSummaryRow row;
         ++nSubsTally_;
         row.subId = s.submissionId;
-        const bool found = SeekBy(head, key::PrsHeadBySubmission(s.submissionId));
-        if (!found) {
-            notFound.push_back(s.submissionId);
+        const bool stored = SeekBy(head, key::PrsHeadBySubmission(s.submissionId));
+        if (!stored) {
+            found.notFound.push_back(s.submissionId);
             row.note = "Submission not found in Payroll";
             row.notFound = true;
             if (SeekBy(hhold, key::PrsHHoldBySubmission(s.submissionId))) {
                 row.inHolding = true;
-                foundInHolding = true;
+                found.foundInHolding = true;
                 row.note = "Submission found in holding file";
             }
         }
         row.status = s.status;
-        if (found) {
+        if (stored) {
             head.edit();
             head.setString(fld::Status, s.status);
             if (s.status == "COMPLETED") head.setBool(fld::PayRunChk, true);
@@ -153,18 +171,20 @@ void SubmissionCheck::ReadRunCheckReply(const std::string& runRefIn, const std::
             row.amounts = s.amounts;
             row.payslipCount = s.payslipCount;
             row.deleteCount = s.payslipToDeleteCount;
-            if (found) {
+            if (stored) {
                 StoreAmounts(head, s.amounts);
                 head.setInt(fld::PS_CNT, s.payslipCount);
                 head.setInt(fld::PS_DELC, s.payslipToDeleteCount);
             }
         }
-        if (found) head.post();
+        if (stored) head.post();
         summaries_.push_back(std::move(row));
     }
+}
 
-    xbase::Cursor errors = db.cursor(tbl::RosErrors);
-    for (const RosMessage& m : reply->validationErrors) {
+void SubmissionCheck::storeRunErrors(const std::string& runRef, const RunCheckReply& reply) {
+    xbase::Cursor errors = session_.PayrollData().cursor(tbl::RosErrors);
+    for (const RosMessage& m : reply.validationErrors) {
         ++nErrorCount_;
         errors.append();
         errors.setString(fld::Msg_Ref, runRef);
@@ -174,114 +194,83 @@ void SubmissionCheck::ReadRunCheckReply(const std::string& runRefIn, const std::
         errors.setString(fld::DESC, m.description);
         errors.post();
     }
+}
 
-    xbase::Cursor lines = db.cursor(tbl::PrsLines);
-    xbase::Cursor earlier = db.cursor(tbl::PrsLines);
-    xbase::Cursor lhold = db.cursor(tbl::PrsLHold);
-    xbase::Cursor payments = db.cursor(tbl::Payment);
-    xbase::Cursor employee = db.cursor(tbl::Employee);
-    for (const RunCheckPayslip& p : reply->payslips) {
-        ++nPSCount_;
-        CheckPayslipRow row;
-        row.lineItemId = p.lineItemId;
-        expected.erase(p.lineItemId);
-        row.ppsn = p.ppsn;
-        row.emplId = p.employmentId;
-        row.worksNo = p.employerReference;
-        row.amounts = p.amounts;
-        const bool stored =
-            !p.lineItemId.empty() && SeekBy(lines, key::PrsLinesByLineItem(p.lineItemId));
-        bool haveEmployee = false;
-        if (stored) {
-            lines.edit();
-            lines.setString(fld::SubmitCfm, "Y");
-            lines.setString(fld::ROSStatus, "Payslip Confirmed on ROS");
-            if (TrimBlanks(lines.getString(fld::PPSNUM)).empty() && !p.ppsn.empty()) {
-                lines.setString(fld::PPSNUM, p.ppsn);
-                action.audit("Sub", "ROS Line Item PPSN matched", p.ppsn + " - " + p.lineItemId,
-                             "G");
-            }
-            lines.post();
-            haveEmployee = SeekBy(employee, key::EmployeeByNumber(lines.getInt(fld::EMPNO)));
-            // Copied before a stop that left its hold behind: the update
-            // settles the hold without copying the line again.
-            if (SeekBy(lhold, key::PrsLHoldByLineItem(p.lineItemId))) {
-                row.note = "Line item found in Payroll Holding file";
-                row.inHolding = true;
-                foundInHolding = true;
-            }
-        } else {
-            row.note = "Line Item in ROS not found in Payroll";
-            row.alert = true;
-            mismatch = true;
-            if (SeekBy(lhold, key::PrsLHoldByLineItem(p.lineItemId))) {
-                row.note = "Line item found in Payroll Holding file";
-                row.inHolding = true;
-                foundInHolding = true;
-            }
-            if (!p.ppsn.empty() && !p.employmentId.empty())
-                haveEmployee =
-                    SeekBy(employee, key::EmployeeByPpsnEmployment(p.ppsn, p.employmentId));
-            else if (!p.employerReference.empty())
-                haveEmployee = SeekBy(employee, key::EmployeeByWorksNo(p.employerReference));
-        }
-        if (haveEmployee) {
-            row.lname = TrimBlanks(employee.getString(fld::LNAME));
-            row.fname = TrimBlanks(employee.getString(fld::FNAME));
-            row.empNo = static_cast<int>(employee.getInt(fld::EMPNO));
-            employee.edit();
-            if (!p.ppsn.empty() && !p.employmentId.empty() && !employee.getBool(fld::ROSReg))
-                employee.setBool(fld::ROSReg, true);
-            if (!p.ppsn.empty() && employee.getBool(fld::SubDets))
-                employee.setBool(fld::SubDets, false);
-            // Only a stored line says what was notified; a line the payroll
-            // does not hold changes no flag.
-            const std::string flags = TrimBlanks(employee.getString(fld::NOT_FLAGS));
-            if (stored && !flags.empty()) {
-                const bool start = !lines.getDate(fld::STARTDATE).isBlank();
-                const bool director = !TrimBlanks(lines.getString(fld::DIR_TYPE)).empty();
-                const bool tracing = !TrimBlanks(lines.getString(fld::PENTRNUM)).empty();
-                if (start || director || tracing)
-                    employee.setString(fld::NOT_FLAGS,
-                                       MakeNotifyFlags(!start, !director, !tracing));
-            }
-            employee.post();
-        }
-        if (stored) {
-            if (SeekBy(payments, key::PaymentByLineItem(p.lineItemId))) {
-                ConfirmPayment(action, payments, LineOf(lines));
-            } else if (TrimBlanks(lines.getString(fld::ROSAction)).empty()) {
-                row.note = "Orphan Line Item: No Payment Record";
-                row.alert = true;
-                mismatch = true;
-            }
-            const std::string prev = TrimBlanks(lines.getString(fld::PrevItemID));
-            if (!prev.empty() && SeekBy(earlier, key::PrsLinesByLineItem(prev))) {
-                earlier.edit();
-                earlier.setBool(fld::ROSDone, true);
-                earlier.setString(fld::ROSStatus, "Replaced by " + p.lineItemId);
-                earlier.post();
-            }
-        }
-        payslips_.push_back(std::move(row));
+void SubmissionCheck::recordRunPayslip(CompanyAction& action, RunCursors& at,
+                                       const RunCheckPayslip& p, RunFindings& found) {
+    xbase::Cursor& lines = at.lines;
+    xbase::Cursor& employee = at.employee;
+    ++nPSCount_;
+    CheckPayslipRow row;
+    row.lineItemId = p.lineItemId;
+    found.expected.erase(p.lineItemId);
+    row.ppsn = p.ppsn;
+    row.emplId = p.employmentId;
+    row.worksNo = p.employerReference;
+    row.amounts = p.amounts;
+    const ReplyEmployee who{p.ppsn, p.employmentId, p.employerReference};
+    const bool stored =
+        !p.lineItemId.empty() && SeekBy(lines, key::PrsLinesByLineItem(p.lineItemId));
+    bool haveEmployee = false;
+    if (stored) {
+        ConfirmHeldLine(action, lines, p.lineItemId, p.ppsn, "Payslip Confirmed on ROS");
+        haveEmployee = SeekBy(employee, key::EmployeeByNumber(lines.getInt(fld::EMPNO)));
+    } else {
+        row.note = "Line Item in ROS not found in Payroll";
+        row.alert = true;
+        found.mismatch = true;
+        haveEmployee = SeekReplyEmployee(employee, who, false);
     }
-    action.commit();
+    // A stored line copied before a stop that left its hold behind: the
+    // update settles the hold without copying the line again.
+    if (SeekBy(at.lhold, key::PrsLHoldByLineItem(p.lineItemId))) {
+        row.note = "Line item found in Payroll Holding file";
+        row.inHolding = true;
+        found.foundInHolding = true;
+    }
+    if (haveEmployee) {
+        row.lname = TrimBlanks(employee.getString(fld::LNAME));
+        row.fname = TrimBlanks(employee.getString(fld::FNAME));
+        row.empNo = static_cast<int>(employee.getInt(fld::EMPNO));
+        NoteEmployeeKnown(employee, who, fld::SubDets);
+        // Only a stored line says what was notified; a line the payroll
+        // does not hold changes no flag.
+        const std::string flags = TrimBlanks(employee.getString(fld::NOT_FLAGS));
+        if (stored && !flags.empty()) {
+            const bool start = !lines.getDate(fld::STARTDATE).isBlank();
+            const bool director = !TrimBlanks(lines.getString(fld::DIR_TYPE)).empty();
+            const bool tracing = !TrimBlanks(lines.getString(fld::PENTRNUM)).empty();
+            if (start || director || tracing)
+                employee.setString(fld::NOT_FLAGS, MakeNotifyFlags(!start, !director, !tracing));
+        }
+        employee.post();
+    }
+    if (stored) {
+        if (SeekBy(at.payments, key::PaymentByLineItem(p.lineItemId))) {
+            ConfirmPayment(action, at.payments, LineOf(lines));
+        } else if (TrimBlanks(lines.getString(fld::ROSAction)).empty()) {
+            row.note = "Orphan Line Item: No Payment Record";
+            row.alert = true;
+            found.mismatch = true;
+        }
+        const std::string prev = TrimBlanks(lines.getString(fld::PrevItemID));
+        if (!prev.empty() && SeekBy(at.earlier, key::PrsLinesByLineItem(prev)))
+            MarkReplaced(at.earlier, p.lineItemId);
+    }
+    payslips_.push_back(std::move(row));
+}
 
-    for (const std::string& id : notFound)
-        prompter_.message("Submission Record for " + id + " not found" + "\r\n" + "in TVY Payroll.",
-                          "Payroll Run Reference Check", PromptIcon::Warning, {PromptButton::Ok});
-    if (foundInHolding)
+void SubmissionCheck::reportRunFindings(const std::string& runRef, const RunFindings& found) {
+    reportNotFound(found.notFound);
+    if (found.foundInHolding)
         showHoldingButton_ = true;
     else if (holdsRun(runRef))
         discardHold(runRef,
                     "A failed Submission was not uploaded to ROS.\r\nSubmissions in the Holding "
                     "Files will be discarded.");
-    showNoteColumn_ = mismatch && !silent_;
-    if (showNoteColumn_)
-        prompter_.warning("Line Items reported in ROS not found in Payroll - see Payslip Notes",
-                          "Line Items Mismatch");
-    if (!foundInHolding && !expected.empty() && !lPending_)
-        ShowLinesNotInROS({expected.begin(), expected.end()});
+    reportMismatch(found.mismatch);
+    if (!found.foundInHolding && !found.expected.empty() && !pending_)
+        ShowLinesNotInROS({found.expected.begin(), found.expected.end()});
 }
 
 void SubmissionCheck::ShowLinesNotInROS(const std::vector<std::string>& lineIds) {

@@ -31,31 +31,32 @@ long MinutesBetween(const DateTime& from, const DateTime& to) {
            (to.secondsOfDay - from.secondsOfDay) / 60;
 }
 
+const ExchangeCheckTexts kPayrollCheck{
+    .endpoint = &ros_endpoints::kPayrollCheck,
+    .service = "payroll",
+    .runRefMissing = "Payroll Run Reference must be selected",
+    .runRefCaption = "Payroll Run Reference",
+    .subIdMissing = "Payroll Submission ID must be selected",
+    .runFailure = "Check Payroll Reference Failed",
+    .submissionFailure = "Check Payroll Submission Failed",
+    .badIdChars =
+        "The Payroll Run Reference and Submission ID may hold only letters, digits, - and _.",
+    .runSuccess = "Payroll Run Reference Check Successful",
+    .runCaption = "Payroll Run Reference Check",
+    .submissionSuccess = "Payroll Submission Check Successful",
+    .submissionCaption = "Payroll Submission Check",
+    .saveCaption = "Payroll Submission Check",
+    .notFoundPrefix = "Submission Record for ",
+    .mismatchWarning = "Line Items reported in ROS not found in Payroll - see Payslip Notes",
+    .gatherAllRuns = false,
+    .allRunsSorted = false};
+
 }  // namespace
 
 SubmissionCheck::SubmissionCheck(CompanySession& session, SubmissionExchange exchange,
                                  ReplyFileWriter writeFile, Prompter& prompter, std::string mode)
-    : session_(session),
-      ex_(std::move(exchange)),
-      writeFile_(std::move(writeFile)),
-      prompter_(prompter),
-      mode_(std::move(mode)),
-      pit3Box_(ex_.flags.pit3) {
-    employer_ = ReadEmployerIdentity(session_.PayrollData());
-}
-
-std::vector<std::string> SubmissionCheck::runRefs() const {
-    std::set<std::string> refs;
-    xbase::Cursor head = session_.PayrollData().cursor(tbl::PrsHead);
-    for (bool ok = head.first(); ok; ok = head.next()) {
-        const std::string r = TrimBlanks(head.getString(fld::PR_RunRef));
-        if (!r.empty()) refs.insert(r);
-    }
-    std::vector<std::string> out;
-    if (!oneSubmission()) out.push_back(kAllPayRuns);
-    out.insert(out.end(), refs.begin(), refs.end());
-    return out;
-}
+    : ExchangeCheck(session, std::move(exchange), std::move(writeFile), prompter, std::move(mode),
+                    kPayrollCheck, tbl::PrsHead, fld::PR_RunRef) {}
 
 std::vector<std::string> SubmissionCheck::subIdsOf(const std::string& runRef) const {
     std::vector<std::string> out;
@@ -66,55 +67,12 @@ std::vector<std::string> SubmissionCheck::subIdsOf(const std::string& runRef) co
     return out;
 }
 
-RosEnvironment SubmissionCheck::environment() const {
-    RosTestFlags flags = ex_.flags;
-    if (!silent_) flags.pit3 = pit3Box_;
-    return ResolveRosEnvironment(flags);
-}
-
 void SubmissionCheck::resetResults() {
     nErrorCount_ = nInvalidPSCnt_ = nPSWarningCnt_ = nPSCount_ = nSubsTally_ = 0;
     summaries_.clear();
     invalid_.clear();
     payslips_.clear();
     warnings_.clear();
-}
-
-bool SubmissionCheck::check(const std::string& runRefIn, const std::string& subIdIn) {
-    const std::string runRef = TrimBlanks(runRefIn), subId = TrimBlanks(subIdIn);
-    if (runRef.empty()) {
-        prompter_.warning("Payroll Run Reference must be selected", "Payroll Run Reference");
-        return false;
-    }
-    if (oneSubmission() && subId.empty()) {
-        prompter_.warning("Payroll Submission ID must be selected", "Submission ID");
-        return false;
-    }
-    if (!oneSubmission() && runRef == kAllPayRuns) {
-        const std::vector<std::string> refs = runRefs();
-        for (std::size_t i = 1; i < refs.size(); ++i) {
-            resetResults();
-            if (SendSubmissionCheck(refs[i], "").empty()) cRunRefChecked_ = refs[i];
-        }
-        return true;
-    }
-    resetResults();
-    SendSubmissionCheck(runRef, oneSubmission() ? subId : std::string());
-    cRunRefChecked_ = runRef;
-    return true;
-}
-
-void SubmissionCheck::saveReply(const std::string& runRef, const std::string& subId,
-                                const std::string& text) {
-    if (!ex_.saveJson || silent_ || !writeFile_) return;
-    const std::filesystem::path folder = session_.DataPath() / "ROSTEST";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    const std::string name = "ChkResp_" + runRef + "_" + subId + ".json";
-    std::string problem;
-    if (!writeFile_(folder / name, text, &problem))
-        prompter_.warning("The reply could not be saved as " + name + ": " + problem,
-                          "Payroll Submission Check");
 }
 
 bool SubmissionCheck::holdsRun(const std::string& runRef) const {
@@ -157,57 +115,15 @@ bool SubmissionCheck::discardHold(const std::string& runRef, const std::string& 
     return true;
 }
 
-std::string SubmissionCheck::SendSubmissionCheck(const std::string& runRefIn,
-                                                 const std::string& subIdIn) {
-    const std::string runRef = TrimBlanks(runRefIn), subId = TrimBlanks(subIdIn);
-    const bool run = subId.empty();
-    const char* failure =
-        run ? "Check Payroll Reference Failed" : "Check Payroll Submission Failed";
-    if (const std::string problem = EmployerIdentityProblem(employer_); !problem.empty()) {
-        prompter_.warning(problem, failure);
-        return problem;
-    }
-    if (!IsValidRosIdChars(runRef) || !IsValidRosIdChars(subId)) {
-        const std::string text =
-            "The Payroll Run Reference and Submission ID may hold only letters, digits, - and _.";
-        prompter_.warning(text, failure);
-        return text;
-    }
-    RosCall c;
-    c.endpoint = &ros_endpoints::kPayrollCheck;
-    c.environment = environment();
-    c.pathAndQuery = RunRequestPath("payroll", employer_, runRef, subId);
-    c.sendingText = "Sending Check Request to Revenue... ";
-    c.failureCaption = failure;
-    c.debugProxy = ex_.debugProxy && !silent_;
-    // The service's word that an interrupted submission never arrived is
-    // settled below, not shown as a failure.
-    const auto neverArrived = [this, run, runRef](const RosOutcome& o) {
-        return run && o.status == 404 && RosErrorCode(o.body) == "2506" && holdsRun(runRef);
-    };
-    c.expectedAnswer = neverArrived;
-    const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c);
-    if (!outcome.sent) return {};
-    saveReply(runRef, subId, outcome.body);
-    if (outcome.ok()) {
-        if (run) {
-            ReadRunCheckReply(runRef, outcome.body);
-            prompter_.information("Payroll Run Reference Check Successful",
-                                  "Payroll Run Reference Check");
-        } else {
-            ReadSubmissionCheckReply(outcome.body);
-            prompter_.information("Payroll Submission Check Successful",
-                                  "Payroll Submission Check");
-        }
-        return outcome.body;
-    }
-    if (neverArrived(outcome)) {
-        discardHold(runRef,
-                    "Previous Submission was not uploaded to ROS.\r\nSubmissions in the Holding "
-                    "Files will be discarded.");
-        return outcome.body;
-    }
-    return RosHttpErrorText(outcome.status, outcome.body);
+bool SubmissionCheck::expectedFailure(const RosOutcome& o, bool run,
+                                      const std::string& runRef) const {
+    return run && o.status == 404 && RosErrorCode(o.body) == "2506" && holdsRun(runRef);
+}
+
+void SubmissionCheck::settleFailure(const std::string& runRef) {
+    discardHold(runRef,
+                "Previous Submission was not uploaded to ROS.\r\nSubmissions in the Holding "
+                "Files will be discarded.");
 }
 
 void SubmissionCheck::ReadSubmissionCheckReply(const std::string& text) {

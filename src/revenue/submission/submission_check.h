@@ -16,20 +16,21 @@
 // (the program's atomic writer).
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "data/company_session.h"
-#include "revenue/employer_identity.h"
+#include "revenue/submission/exchange_check.h"
 #include "revenue/submission/period_return.h"
 #include "revenue/submission/submission_check_reply.h"
 #include "revenue/submission/submission_exchange.h"
 
 namespace tv {
 
+class CompanyAction;
 class Prompter;
 
-inline constexpr const char* kAllPayRuns = "All Pay Runs";
 // A held submission younger than this may still be on its way through the
 // service: it is discarded only when the user agrees.
 inline constexpr int kHoldSettlingMinutes = 30;
@@ -64,31 +65,20 @@ struct NotInRosRow {
     Money tax, prsi, usc, lpt;
 };
 
-class SubmissionCheck {
+class SubmissionCheck : public ExchangeCheck {
 public:
     // `mode` "S" checks one submission; any other a run reference.
     // `prompter` must outlive the check.
     SubmissionCheck(CompanySession& session, SubmissionExchange exchange, ReplyFileWriter writeFile,
                     Prompter& prompter, std::string mode);
 
-    bool oneSubmission() const { return mode_ == "S"; }
-    // The run references of PRSHead, sorted, each once; "All Pay Runs"
-    // first in a run-reference check.
-    std::vector<std::string> runRefs() const;
     std::vector<std::string> subIdsOf(const std::string& runRef) const;
 
-    // The form's testing options.
-    void setPit3Box(bool ticked) { pit3Box_ = ticked; }
-    bool pit3Box() const { return pit3Box_; }
-    void setSaveJson(bool on) { ex_.saveJson = on; }
-    void setDebugProxy(bool on) { ex_.debugProxy = on; }
-    RosEnvironment environment() const;
-
-    // The check button: false when a box is blank (the user was told).
-    bool check(const std::string& runRef, const std::string& subId);
     // One request; the reply text on 200 or the "2506" clean-up, the
     // failure text otherwise, "" when nothing was sent.
-    std::string SendSubmissionCheck(const std::string& runRef, const std::string& subId);
+    std::string SendSubmissionCheck(const std::string& runRef, const std::string& subId) {
+        return sendCheck(runRef, subId);
+    }
     void ReadSubmissionCheckReply(const std::string& text);
     void ReadRunCheckReply(const std::string& runRef, const std::string& text);
     std::vector<std::string> ListSubmittedLines(const std::string& runRef) const;
@@ -106,7 +96,6 @@ public:
     std::string RunCheckSilently(const std::string& runRef);
 
     // What the form shows.
-    const std::string& status() const { return status_; }
     const CheckAmounts& totals() const { return totals_; }
     int payslipsSubmitted() const { return psCount_; }
     int payslipsDeleted() const { return psDeleted_; }
@@ -116,8 +105,6 @@ public:
     int payslipCount() const { return nPSCount_; }
     int submissionCount() const { return nSubsTally_; }
     int resubmitCount() const { return nNumResubmit_; }
-    bool pending() const { return lPending_; }
-    const std::string& runRefChecked() const { return cRunRefChecked_; }
     const std::vector<CheckSummaryRow>& summaries() const { return summaries_; }
     const std::vector<CheckPayslipRow>& payslips() const { return payslips_; }
     const std::vector<RosMessage>& invalidPayslips() const { return invalid_; }
@@ -126,11 +113,36 @@ public:
     const std::vector<NotInRosRow>& notInRos() const { return notInRos_; }
     bool showNotInRos() const { return showNotInRos_; }
     bool showHoldingButton() const { return showHoldingButton_; }
-    bool showNoteColumn() const { return showNoteColumn_; }
 
 private:
-    void resetResults();
-    void saveReply(const std::string& runRef, const std::string& subId, const std::string& text);
+    // What reading one run reply found, for the messages after it is stored.
+    struct RunFindings {
+        std::set<std::string> expected;  // line items sent that the service should hold
+        std::vector<std::string> notFound;
+        bool foundInHolding = false;
+        bool mismatch = false;
+    };
+
+    void resetResults() override;
+    void readSubmissionReply(const std::string& text) override { ReadSubmissionCheckReply(text); }
+    void readRunReply(const std::string& runRef, const std::string& text) override {
+        ReadRunCheckReply(runRef, text);
+    }
+    // The service's word that an interrupted submission never arrived is
+    // settled, not shown as a failure.
+    bool expectedFailure(const RosOutcome& o, bool run, const std::string& runRef) const override;
+    void settleFailure(const std::string& runRef) override;
+
+    // The parts of a run reply: the run's totals, its submissions, its
+    // validation errors, one payslip, and what the user is told after.
+    void readRunTotals(const RunCheckReply& reply);
+    void recordRunSubmissions(const RunCheckReply& reply, RunFindings& found);
+    void storeRunErrors(const std::string& runRef, const RunCheckReply& reply);
+    struct RunCursors;
+    void recordRunPayslip(CompanyAction& action, RunCursors& at, const RunCheckPayslip& p,
+                          RunFindings& found);
+    void reportRunFindings(const std::string& runRef, const RunFindings& found);
+
     // The held submission of `runRef` was sent less than
     // kHoldSettlingMinutes ago (by its line item IDs, else its date).
     bool holdIsRecent(const std::string& runRef) const;
@@ -139,27 +151,15 @@ private:
     bool discardHold(const std::string& runRef, const std::string& text);
     bool holdsRun(const std::string& runRef) const;
 
-    CompanySession& session_;
-    SubmissionExchange ex_;
-    ReplyFileWriter writeFile_;
-    Prompter& prompter_;
-    std::string mode_;
-    bool pit3Box_ = false;
-    bool silent_ = false;
-    EmployerIdentity employer_;
-
-    std::string status_;
     CheckAmounts totals_;
     int psCount_ = 0, psDeleted_ = 0;
     int nErrorCount_ = 0, nInvalidPSCnt_ = 0, nPSWarningCnt_ = 0, nPSCount_ = 0, nSubsTally_ = 0,
         nNumResubmit_ = 0;
-    bool lPending_ = false;
-    std::string cRunRefChecked_;
     std::vector<CheckSummaryRow> summaries_;
     std::vector<CheckPayslipRow> payslips_;
     std::vector<RosMessage> invalid_, warnings_, valErrors_;
     std::vector<NotInRosRow> notInRos_;
-    bool showNotInRos_ = false, showHoldingButton_ = false, showNoteColumn_ = false;
+    bool showNotInRos_ = false, showHoldingButton_ = false;
 };
 
 // The hidden run-reference check of the repair form: the reply text.

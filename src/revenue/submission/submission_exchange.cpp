@@ -170,7 +170,7 @@ SubmissionSendResult PayrollSubmitter::send(const std::string& runRefIn, const s
     const std::string body = BuildPayslipsJson(lines, deletions, runRef, subId, ids);
     std::vector<SubmissionLine> ours;
     for (const SubmissionLine& l : lines)
-        if (l.text("PR_RunRef") == runRef && l.text("PR_SubID") == subId) ours.push_back(l);
+        if (l.text(fld::PR_RunRef) == runRef && l.text(fld::PR_SubID) == subId) ours.push_back(l);
     const bool anyDeletion = std::any_of(deletions.begin(), deletions.end(), [&](const auto& d) {
         return TrimBlanks(d.runRef) == runRef;
     });

@@ -14,10 +14,14 @@
 
 #include "data/client_dataset.h"
 #include "revenue/ros_utils.h"
+#include "revenue/submission/exchange_check.h"
+#include "ui/kit/caption_tabs.h"
+#include "ui/kit/client_dataset_model.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/kit/read_only_box.h"
 #include "ui/revenue/rpn_commands.h"
+#include "ui/revenue/submit_form_parts.h"
 
 namespace tv {
 
@@ -98,6 +102,135 @@ RosTestingGroup BuildRosTestingGroup(QWidget* owner, const std::filesystem::path
                    });
     GuardedConnect(g.proxy, &QCheckBox::toggled, owner, std::move(setDebugProxy));
     return g;
+}
+
+CheckRequestGroup AddCheckRequest(QWidget* owner, QBoxLayout* header, ExchangeCheck& check,
+                                  const std::filesystem::path& companyFolder,
+                                  const QString& caption, const QString& runRefLabel,
+                                  const QString& buttonCaption, const char* buttonName,
+                                  std::function<void()> openStatusPage) {
+    const CheckRequestGroup request =
+        BuildCheckRequestGroup(owner, caption, runRefLabel, buttonCaption, buttonName,
+                               check.oneSubmission(), check.runRefs(), std::move(openStatusPage));
+    header->addWidget(request.group);
+    const RosTestingGroup testing = BuildRosTestingGroup(
+        owner, companyFolder, check.pit3Box(), [&check](bool on) { check.setPit3Box(on); },
+        [&check](bool on) { check.setSaveJson(on); },
+        [&check](bool on) { check.setDebugProxy(on); });
+    header->addWidget(testing.group, 0, Qt::AlignTop);
+    return request;
+}
+
+void FillSubIds(QComboBox* box, const std::vector<std::string>& subIds) {
+    box->clear();
+    for (const std::string& id : subIds) box->addItem(Q(id));
+}
+
+// A page's list, the grid's model and the grid.  The model goes before the
+// list it watches.
+struct CheckPages::Page {
+    ClientDataSet data;
+    std::unique_ptr<ClientDataSetModel> model;
+    QTableView* view = nullptr;
+};
+
+CheckPages::CheckPages(CaptionTabWidget* tabs, ModelMaker makeModel)
+    : tabs_(tabs), makeModel_(std::move(makeModel)) {}
+
+CheckPages::~CheckPages() = default;
+
+void CheckPages::add(const char* gridName, const std::vector<CheckColumn>& columns, bool alert,
+                     QWidget* holder) {
+    auto page = std::make_unique<Page>();
+    ClientDataSet& list = page->data;
+    list.clearFields();
+    for (const CheckColumn& c : columns) {
+        ClientFieldDef def;
+        def.name = c.field;
+        def.type = c.type;
+        def.decimals = c.type == ClientFieldType::Number ? 2 : 0;
+        def.displayLabel = c.caption;
+        list.addField(std::move(def));
+    }
+    if (alert) {
+        ClientFieldDef def;
+        def.name = "Alert";
+        def.type = ClientFieldType::Boolean;
+        list.addField(std::move(def));
+    }
+    list.createDataSet();
+    page->model = makeModel_(list);
+    auto* view = new QTableView;
+    SetUpGrid(*view, gridName, {.readOnly = true, .wholeRows = true, .fitColumns = true});
+    ShowClientDataSet(*view, *page->model);
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].hidden) view->setColumnHidden(static_cast<int>(c), true);
+    if (alert) view->setColumnHidden(list.fieldIndex("Alert"), true);
+    page->view = view;
+    pages_.push_back(std::move(page));
+    if (holder) {
+        static_cast<QVBoxLayout*>(holder->layout())->addWidget(view, 1);
+        tabs_->addTab(holder, QString());
+    } else {
+        tabs_->addTab(view, QString());
+    }
+}
+
+QTableView* CheckPages::grid(int page) const {
+    return pages_[static_cast<std::size_t>(page)]->view;
+}
+
+ClientDataSet& CheckPages::list(int page) const {
+    return pages_[static_cast<std::size_t>(page)]->data;
+}
+
+void CheckPages::resizeColumns() {
+    for (auto& page : pages_) page->view->resizeColumnsToContents();
+}
+
+void SetUpCheckTabs(CaptionTabWidget* tabs, const CheckTabTexts& texts, bool oneSubmission) {
+    for (int p = 0; p < kCheckTabCount; ++p) tabs->setTabText(p, texts.captions[p]);
+    tabs->setTabVisible(kNotInRosTab, false);
+    tabs->setTabVisible(kSubmissionsTab, !oneSubmission);
+    tabs->setTabVisible(kLinesTab, !oneSubmission);
+    tabs->setTabVisible(kInvalidTab, oneSubmission);
+    tabs->setTabVisible(kWarningsTab, oneSubmission);
+    tabs->setCurrentIndex(oneSubmission ? kInvalidTab : kSubmissionsTab);
+}
+
+void ShowCheckCounts(CaptionTabWidget* tabs, const CheckTabTexts& texts, bool oneSubmission,
+                     const CheckCounts& counts) {
+    if (oneSubmission) {
+        tabs->setTabText(kWarningsTab, QString(texts.warnings).arg(counts.warnings));
+        tabs->setTabText(kInvalidTab, QString(texts.invalid).arg(counts.invalid));
+        const int none = !texts.errorsAfterWarnings ? kLinesTab
+                         : counts.errors >= 1       ? kErrorsTab
+                                                    : kInvalidTab;
+        tabs->setCurrentIndex(counts.invalid >= 1    ? kInvalidTab
+                              : counts.warnings >= 1 ? kWarningsTab
+                                                     : none);
+    } else {
+        tabs->setTabText(kSubmissionsTab, QString("Submissions (%1)").arg(counts.submissions));
+        tabs->setTabText(kLinesTab, QString(texts.lines).arg(counts.lines));
+        if (counts.notes) tabs->setCurrentIndex(kLinesTab);
+    }
+    tabs->setTabText(kErrorsTab, QString("Errors (%1)").arg(counts.errors));
+}
+
+bool PressCheck(ExchangeCheck& check, const CheckRequestGroup& request) {
+    if (!check.check(ToUtf8(request.runRef->currentText()), ToUtf8(request.subId->currentText()))) {
+        request.runRef->setFocus();
+        return false;
+    }
+    request.check->setEnabled(false);
+    return true;
+}
+
+void FillMessages(ClientDataSet& list, const std::vector<RosMessage>& messages) {
+    list.emptyDataSet();
+    for (const RosMessage& m : messages)
+        list.appendRow({OptionalValue(m.lineItemId), OptionalValue(m.code), OptionalValue(m.path),
+                        OptionalValue(m.description)});
 }
 
 ResubmitGroup BuildResubmitGroup(QWidget* owner, QTableView* grid, const ClientDataSet& list,

@@ -6,14 +6,19 @@
 // the testing group with "PIT3", "Save json files" and "Debug Proxy",
 // shown only when the company's ROS option "ShowOptions" is 1, whose
 // first two ticks are kept in the company's ROS options; and the
-// "Re-submit" group of the lines the service lacks.
+// "Re-submit" group of the lines the service lacks; the result lists, one
+// grid a tab, whose columns are the lists' own names.
 
 #include <QString>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "data/client_dataset.h"
+#include "revenue/submission/submission_record.h"
 
 class QBoxLayout;
 class QCheckBox;
@@ -29,7 +34,9 @@ class QWidget;
 
 namespace tv {
 
-class ClientDataSet;
+class CaptionTabWidget;
+class ClientDataSetModel;
+class ExchangeCheck;
 
 struct CheckRequestGroup {
     QGroupBox* group = nullptr;
@@ -61,6 +68,95 @@ RosTestingGroup BuildRosTestingGroup(QWidget* owner, const std::filesystem::path
                                      bool pit3, std::function<void(bool)> setPit3,
                                      std::function<void(bool)> setSaveJson,
                                      std::function<void(bool)> setDebugProxy);
+
+// The request and testing groups at the left of a check form's `header`,
+// the testing group's ticks handed to `check`.
+CheckRequestGroup AddCheckRequest(QWidget* owner, QBoxLayout* header, ExchangeCheck& check,
+                                  const std::filesystem::path& companyFolder,
+                                  const QString& caption, const QString& runRefLabel,
+                                  const QString& buttonCaption, const char* buttonName,
+                                  std::function<void()> openStatusPage);
+
+// A run reference chosen: `subIds` becomes the submission ID list.
+void FillSubIds(QComboBox* box, const std::vector<std::string>& subIds);
+
+// A column of a result list: its name, title ("~" breaks the title's line)
+// and kind; a hidden column is kept but not shown.
+struct CheckColumn {
+    const char* field;
+    const char* caption;
+    ClientFieldType type;
+    bool hidden = false;
+};
+
+// The result lists of a check form, one grid a page, added in the order
+// of the form's page enumeration.  A list added with `alert` has a hidden
+// "Alert" flag after its columns, which the model may draw.
+class CheckPages {
+public:
+    using ModelMaker = std::function<std::unique_ptr<ClientDataSetModel>(ClientDataSet&)>;
+    CheckPages(CaptionTabWidget* tabs, ModelMaker makeModel);
+    ~CheckPages();
+    CheckPages(const CheckPages&) = delete;
+    CheckPages& operator=(const CheckPages&) = delete;
+
+    // The grid goes into `holder`'s layout when given, else on its own tab.
+    void add(const char* gridName, const std::vector<CheckColumn>& columns, bool alert = false,
+             QWidget* holder = nullptr);
+    QTableView* grid(int page) const;
+    ClientDataSet& list(int page) const;
+    void resizeColumns();
+
+private:
+    struct Page;
+    CaptionTabWidget* tabs_;
+    ModelMaker makeModel_;
+    std::vector<std::unique_ptr<Page>> pages_;
+};
+
+// The tabs of a check form, in this order (each form's page enumeration
+// follows it).
+enum CheckTab {
+    kSubmissionsTab,
+    kLinesTab,
+    kInvalidTab,
+    kErrorsTab,
+    kWarningsTab,
+    kNotInRosTab,
+    kCheckTabCount
+};
+
+// A check form's own tab captions; "%1" takes the count.
+struct CheckTabTexts {
+    const char* captions[kCheckTabCount];  // before the first check
+    const char* lines;                     // "Payslips (%1)"
+    const char* invalid;                   // "Invalid Payslips (%1)"
+    const char* warnings;                  // "Payslip Warnings (%1)"
+    // One submission without invalid lines or warnings: the errors when
+    // there are any, else the invalid lines (true); the lines (false).
+    bool errorsAfterWarnings = false;
+};
+
+// The counts of a check just made.
+struct CheckCounts {
+    int submissions = 0, lines = 0, invalid = 0, errors = 0, warnings = 0;
+    bool notes = false;  // the lines' note column is shown
+};
+
+// Before the first check: the captions, and the tabs of the form's mode.
+void SetUpCheckTabs(CaptionTabWidget* tabs, const CheckTabTexts& texts, bool oneSubmission);
+// After a check: the counts in the captions, and the tab to look at.
+void ShowCheckCounts(CaptionTabWidget* tabs, const CheckTabTexts& texts, bool oneSubmission,
+                     const CheckCounts& counts);
+
+// The check button pressed: the check asked with the boxes' texts.  A
+// blank box gives the run reference box the focus (false); else the
+// button waits for the next edit.
+bool PressCheck(ExchangeCheck& check, const CheckRequestGroup& request);
+
+// The service's messages as rows of line item ID, code, path and
+// description.
+void FillMessages(ClientDataSet& list, const std::vector<RosMessage>& messages);
 
 // What the "Re-submit" group's buttons and a click on a listed line do.
 struct ResubmitActions {

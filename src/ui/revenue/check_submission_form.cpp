@@ -25,6 +25,7 @@
 #include "ui/revenue/check_form_parts.h"
 #include "ui/revenue/period_return_form.h"
 #include "ui/revenue/rpn_commands.h"
+#include "ui/revenue/submit_form_parts.h"
 #include "ui/shell/main_form.h"
 
 namespace tv {
@@ -39,11 +40,7 @@ constexpr ClientFieldType kWhole = ClientFieldType::Integer;
 constexpr ClientFieldType kAmount = ClientFieldType::Number;
 constexpr ClientFieldType kFlag = ClientFieldType::Boolean;
 
-struct Column {
-    const char* field;
-    const char* caption;
-    ClientFieldType type;
-};
+using Column = CheckColumn;
 
 const std::vector<Column> kSummaryColumns = {{"SubID", "Submission ID", kText},
                                              {"Status", "Status", kText},
@@ -87,48 +84,17 @@ const std::vector<Column> kNotInRosColumns = {{"Resubmit", "Resubmit", kFlag},
                                               {"USC", "USC", kAmount},
                                               {"LPT", "LPT", kAmount}};
 
-ClientValue Value(const std::optional<Money>& m) {
-    if (!m) return {};
-    return *m;
-}
+const CheckTabTexts kTabTexts{.captions = {"Submission", "Payslips", "Invalid Payslips", "Errors",
+                                           "Payslip Warnings", "Payslips Not In ROS"},
+                              .lines = "Payslips (%1)",
+                              .invalid = "Invalid Payslips (%1)",
+                              .warnings = "Payslip Warnings (%1)",
+                              .errorsAfterWarnings = false};
 
-ClientValue Value(const std::string& s) {
-    if (s.empty()) return {};
-    return s;
-}
-
-void Define(ClientDataSet& list, const std::vector<Column>& columns, bool alert = false) {
-    list.clearFields();
-    for (const Column& c : columns) {
-        ClientFieldDef def;
-        def.name = c.field;
-        def.type = c.type;
-        def.decimals = c.type == kAmount ? 2 : 0;
-        def.displayLabel = c.caption;
-        list.addField(std::move(def));
-    }
-    if (alert) {
-        ClientFieldDef def;
-        def.name = "Alert";
-        def.type = kFlag;
-        list.addField(std::move(def));
-    }
-    list.createDataSet();
-}
-
-void FillMessages(ClientDataSet& list, const std::vector<RosMessage>& messages) {
-    list.emptyDataSet();
-    for (const RosMessage& m : messages)
-        list.appendRow({Value(m.lineItemId), Value(m.code), Value(m.path), Value(m.description)});
-}
+static_assert(int{TCheckSubmission::Payslips} == int{kLinesTab} &&
+              int{TCheckSubmission::NotInRos} == int{kNotInRosTab});
 
 }  // namespace
-
-struct TCheckSubmission::PageList {
-    ClientDataSet data;
-    std::unique_ptr<AmountListModel> model;
-    QTableView* view = nullptr;
-};
 
 TCheckSubmission::TCheckSubmission(SubmissionCheck& check, CheckFormOptions options,
                                    QWidget* parent)
@@ -139,19 +105,13 @@ TCheckSubmission::TCheckSubmission(SubmissionCheck& check, CheckFormOptions opti
     auto* layout = new QVBoxLayout(this);
 
     auto* header = new QHBoxLayout;
-    const CheckRequestGroup request = BuildCheckRequestGroup(
-        this, one ? " Payroll Submission Check " : " Payroll Run Check ", "Payroll Run Reference",
-        one ? "Check Submission" : "Check Payroll Run", "btnSubmit", one, check_.runRefs(),
-        options_.openStatusPage);
+    const CheckRequestGroup request = AddCheckRequest(
+        this, header, check_, options_.companyFolder,
+        one ? " Payroll Submission Check " : " Payroll Run Check ", "Payroll Run Reference",
+        one ? "Check Submission" : "Check Payroll Run", "btnSubmit", options_.openStatusPage);
     edtRunRef_ = request.runRef;
     edtSubID_ = request.subId;
     btnSubmit_ = request.check;
-    header->addWidget(request.group);
-
-    const RosTestingGroup testing = BuildRosTestingGroup(
-        this, options_.companyFolder, check_.pit3Box(), [this](bool on) { check_.setPit3Box(on); },
-        [this](bool on) { check_.setSaveJson(on); }, [this](bool on) { check_.setDebugProxy(on); });
-    header->addWidget(testing.group, 0, Qt::AlignTop);
 
     auto* totals = new QGroupBox(" Summary Totals - Net Values ");
     auto* sums = new QFormLayout(totals);
@@ -180,30 +140,25 @@ TCheckSubmission::TCheckSubmission(SubmissionCheck& check, CheckFormOptions opti
 
     tabs_ = new CaptionTabWidget;
     tabs_->setObjectName("subCheckResultTabs");
-    addPage(Submission, "dgSubmission");
-    addPage(Payslips, "dgPayments");
-    addPage(InvalidPayslips, "dgInvalidPayments");
-    addPage(Errors, "dgValErrors");
-    addPage(Warnings, "dgPSWarnings");
+    pages_ = std::make_unique<CheckPages>(tabs_, [](ClientDataSet& rows) {
+        return std::make_unique<AmountListModel>(rows, "Alert");
+    });
+    pages_->add("dgSubmission", kSummaryColumns);
+    pages_->add("dgPayments", kPayslipColumns, true);
+    pages_->add("dgInvalidPayments", kMessageColumns);
+    pages_->add("dgValErrors", kMessageColumns);
+    pages_->add("dgPSWarnings", kMessageColumns);
     auto* missing = new QWidget;
     auto* missingLayout = new QVBoxLayout(missing);
-    addPage(NotInRos, "dgPayslipsNotInROS", missing);
+    pages_->add("dgPayslipsNotInROS", kNotInRosColumns, false, missing);
     // A click on a listed line ticks or unticks it for re-submission.
     const ResubmitGroup resubmit = BuildResubmitGroup(
-        this, pages_[NotInRos]->view, list(NotInRos),
+        this, pages_->grid(NotInRos), list(NotInRos),
         CheckResubmitActions(
             check_, [this] { btnFlagToResubmitClick(); }, [this] { refresh(); }));
     numResubmit_ = resubmit.count;
     missingLayout->addWidget(resubmit.group);
-    const char* captions[] = {"Submission", "Payslips",         "Invalid Payslips",
-                              "Errors",     "Payslip Warnings", "Payslips Not In ROS"};
-    for (int p = 0; p < PageCount; ++p) tabs_->setTabText(p, captions[p]);
-    tabs_->setTabVisible(NotInRos, false);
-    tabs_->setTabVisible(Submission, !one);
-    tabs_->setTabVisible(Payslips, !one);
-    tabs_->setTabVisible(InvalidPayslips, one);
-    tabs_->setTabVisible(Warnings, one);
-    tabs_->setCurrentIndex(one ? InvalidPayslips : Submission);
+    SetUpCheckTabs(tabs_, kTabTexts, one);
     layout->addWidget(tabs_, 1);
 
     btnUpdateHolding_ = new QPushButton("Update submissions from holding file");
@@ -232,58 +187,26 @@ TCheckSubmission::~TCheckSubmission() {
     for (QComboBox* box : {edtRunRef_, edtSubID_}) box->disconnect(this);
 }
 
-void TCheckSubmission::addPage(Page p, const char* name, QWidget* holder) {
-    auto entry = std::make_unique<PageList>();
-    const std::vector<Column>* columns = &kMessageColumns;
-    if (p == Submission) columns = &kSummaryColumns;
-    if (p == Payslips) columns = &kPayslipColumns;
-    if (p == NotInRos) columns = &kNotInRosColumns;
-    Define(entry->data, *columns, p == Payslips);
-    entry->model = std::make_unique<AmountListModel>(entry->data, "Alert");
-    auto* view = new QTableView;
-    SetUpGrid(*view, name, {.readOnly = true, .wholeRows = true, .fitColumns = true});
-    ShowClientDataSet(*view, *entry->model);
-    if (p == Payslips) view->setColumnHidden(entry->data.fieldIndex("Alert"), true);
-    entry->view = view;
-    pages_.push_back(std::move(entry));
-    if (holder) {
-        static_cast<QVBoxLayout*>(holder->layout())->addWidget(view, 1);
-        tabs_->addTab(holder, QString());
-    } else {
-        tabs_->addTab(view, QString());
-    }
-}
-
 ClientDataSet& TCheckSubmission::list(Page p) const {
-    return pages_[static_cast<std::size_t>(p)]->data;
+    return pages_->list(p);
 }
 
 void TCheckSubmission::runRefChosen(const QString& runRef) {
-    edtSubID_->clear();
-    for (const std::string& id : check_.subIdsOf(ToUtf8(runRef))) edtSubID_->addItem(Q(id));
+    FillSubIds(edtSubID_, check_.subIdsOf(ToUtf8(runRef)));
     btnSubmit_->setEnabled(true);
 }
 
 void TCheckSubmission::btnSubmitClick() {
-    if (!check_.check(ToUtf8(edtRunRef_->currentText()), ToUtf8(edtSubID_->currentText()))) {
-        edtRunRef_->setFocus();
+    if (!PressCheck(check_, {.runRef = edtRunRef_, .subId = edtSubID_, .check = btnSubmit_}))
         return;
-    }
-    btnSubmit_->setEnabled(false);
     refresh();
-    if (check_.oneSubmission()) {
-        tabs_->setTabText(Warnings, QString("Payslip Warnings (%1)").arg(check_.warningCount()));
-        tabs_->setTabText(InvalidPayslips,
-                          QString("Invalid Payslips (%1)").arg(check_.invalidCount()));
-        tabs_->setCurrentIndex(check_.invalidCount() >= 1   ? InvalidPayslips
-                               : check_.warningCount() >= 1 ? Warnings
-                                                            : Payslips);
-    } else {
-        tabs_->setTabText(Submission, QString("Submissions (%1)").arg(check_.submissionCount()));
-        tabs_->setTabText(Payslips, QString("Payslips (%1)").arg(check_.payslipCount()));
-        if (check_.showNoteColumn()) tabs_->setCurrentIndex(Payslips);
-    }
-    tabs_->setTabText(Errors, QString("Errors (%1)").arg(check_.errorCount()));
+    ShowCheckCounts(tabs_, kTabTexts, check_.oneSubmission(),
+                    {.submissions = check_.submissionCount(),
+                     .lines = check_.payslipCount(),
+                     .invalid = check_.invalidCount(),
+                     .errors = check_.errorCount(),
+                     .warnings = check_.warningCount(),
+                     .notes = check_.showNoteColumn()});
 }
 
 void TCheckSubmission::refresh() {
@@ -299,32 +222,35 @@ void TCheckSubmission::refresh() {
     ClientDataSet& subs = list(Submission);
     subs.emptyDataSet();
     for (const CheckSummaryRow& r : check_.summaries())
-        subs.appendRow({Value(r.subId), Value(r.status), Value(r.amounts.tax),
-                        Value(r.amounts.prsi), Value(r.amounts.usc), Value(r.amounts.lpt),
-                        std::int64_t{r.payslipCount}, std::int64_t{r.deleteCount}, Value(r.note),
-                        r.notFound, r.inHolding});
+        subs.appendRow({OptionalValue(r.subId), OptionalValue(r.status),
+                        OptionalValue(r.amounts.tax), OptionalValue(r.amounts.prsi),
+                        OptionalValue(r.amounts.usc), OptionalValue(r.amounts.lpt),
+                        std::int64_t{r.payslipCount}, std::int64_t{r.deleteCount},
+                        OptionalValue(r.note), r.notFound, r.inHolding});
     ClientDataSet& slips = list(Payslips);
     slips.emptyDataSet();
     for (const CheckPayslipRow& r : check_.payslips())
-        slips.appendRow(
-            {Value(r.lineItemId), Value(r.fname), Value(r.lname), Value(r.ppsn), Value(r.emplId),
-             r.empNo ? ClientValue(std::int64_t{r.empNo}) : ClientValue(), Value(r.worksNo),
-             Value(r.amounts.tax), Value(r.amounts.prsi), Value(r.amounts.usc),
-             Value(r.amounts.lpt), r.inHolding, Value(r.note), r.alert});
-    pages_[Payslips]->view->setColumnHidden(slips.fieldIndex("Note"), !check_.showNoteColumn());
+        slips.appendRow({OptionalValue(r.lineItemId), OptionalValue(r.fname),
+                         OptionalValue(r.lname), OptionalValue(r.ppsn), OptionalValue(r.emplId),
+                         OptionalCount(r.empNo), OptionalValue(r.worksNo),
+                         OptionalValue(r.amounts.tax), OptionalValue(r.amounts.prsi),
+                         OptionalValue(r.amounts.usc), OptionalValue(r.amounts.lpt), r.inHolding,
+                         OptionalValue(r.note), r.alert});
+    pages_->grid(Payslips)->setColumnHidden(slips.fieldIndex("Note"), !check_.showNoteColumn());
     FillMessages(list(InvalidPayslips), check_.invalidPayslips());
     FillMessages(list(Errors), check_.validationErrors());
     FillMessages(list(Warnings), check_.warnings());
     ClientDataSet& missing = list(NotInRos);
     missing.emptyDataSet();
     for (const NotInRosRow& r : check_.notInRos())
-        missing.appendRow({r.resubmit, r.done, Value(r.lineItemId), Value(r.fname), Value(r.lname),
-                           Value(r.ppsn), Value(r.emplId), std::int64_t{r.weekNo},
-                           std::int64_t{r.empNo}, r.tax, r.prsi, r.usc, r.lpt});
+        missing.appendRow({r.resubmit, r.done, OptionalValue(r.lineItemId), OptionalValue(r.fname),
+                           OptionalValue(r.lname), OptionalValue(r.ppsn), OptionalValue(r.emplId),
+                           std::int64_t{r.weekNo}, std::int64_t{r.empNo}, r.tax, r.prsi, r.usc,
+                           r.lpt});
     numResubmit_->setText(QString::number(check_.resubmitCount()));
     tabs_->setTabVisible(NotInRos, check_.showNotInRos());
     btnUpdateHolding_->setVisible(check_.showHoldingButton());
-    for (auto& page : pages_) page->view->resizeColumnsToContents();
+    pages_->resizeColumns();
 }
 
 void TCheckSubmission::btnFlagToResubmitClick() {

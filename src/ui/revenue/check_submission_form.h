@@ -28,6 +28,7 @@ class QWidget;
 namespace tv {
 
 class CaptionTabWidget;
+class CheckPages;
 class ClientDataSet;
 
 struct CheckFormOptions {
@@ -58,12 +59,9 @@ public:
     QPushButton* holdingButton() const { return btnUpdateHolding_; }
 
 private:
-    struct PageList;
-    void addPage(Page p, const char* name, QWidget* holder = nullptr);
-
     SubmissionCheck& check_;
     CheckFormOptions options_;
-    std::vector<std::unique_ptr<PageList>> pages_;
+    std::unique_ptr<CheckPages> pages_;
     QComboBox* edtRunRef_ = nullptr;
     QComboBox* edtSubID_ = nullptr;
     QPushButton* btnSubmit_ = nullptr;

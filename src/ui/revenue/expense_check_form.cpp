@@ -22,6 +22,7 @@
 #include "ui/kit/window_fit.h"
 #include "ui/revenue/check_form_parts.h"
 #include "ui/revenue/rpn_commands.h"
+#include "ui/revenue/submit_form_parts.h"
 
 namespace tv {
 
@@ -38,12 +39,7 @@ constexpr ClientFieldType kAmount = ClientFieldType::Number;
 constexpr ClientFieldType kFlag = ClientFieldType::Boolean;
 constexpr ClientFieldType kDate = ClientFieldType::Date;
 
-struct Column {
-    const char* field;
-    const char* caption;
-    ClientFieldType type;
-    bool hidden = false;
-};
+using Column = CheckColumn;
 
 const std::vector<Column> kSummaryColumns = {
     {"SubID", "Submission ID", kText},         {"Status", "Status", kText},
@@ -99,21 +95,6 @@ const std::vector<Column> kNotInRosColumns = {{"Resubmit", "Resubmit", kFlag},
                                               {"Amount", "Amount", kAmount, true},
                                               {"PayDate", "Payment~Date", kDate, true}};
 
-ClientValue Value(const std::string& s) {
-    if (s.empty()) return {};
-    return s;
-}
-
-ClientValue Value(Date d) {
-    if (d.isBlank()) return {};
-    return d;
-}
-
-ClientValue Number(int n) {
-    if (n == 0) return {};
-    return std::int64_t{n};
-}
-
 // Money as the forms show it, and a line the payroll cannot place on silver.
 class CheckListModel : public ClientDataSetModel {
 public:
@@ -134,43 +115,18 @@ public:
     }
 };
 
-void Define(ClientDataSet& list, const std::vector<Column>& columns) {
-    list.clearFields();
-    for (const Column& c : columns) {
-        ClientFieldDef def;
-        def.name = c.field;
-        def.type = c.type;
-        def.decimals = c.type == kAmount ? 2 : 0;
-        def.displayLabel = c.caption;
-        list.addField(std::move(def));
-    }
-    list.createDataSet();
-}
+const CheckTabTexts kTabTexts{
+    .captions = {"Submission", "Expense && Benefit Items", "Invalid Items", "Errors", "Warnings",
+                 "Items Not In ROS"},
+    .lines = "Items (%1)",
+    .invalid = "Invalid Items (%1)",
+    .warnings = "Item Warnings (%1)",
+    .errorsAfterWarnings = true};
 
-const std::vector<Column>& ColumnsOf(TCheckExpSubmission::Page p) {
-    switch (p) {
-        case TCheckExpSubmission::Submission:
-            return kSummaryColumns;
-        case TCheckExpSubmission::Items:
-            return kItemColumns;
-        case TCheckExpSubmission::InvalidItems:
-            return kInvalidColumns;
-        case TCheckExpSubmission::Errors:
-            return kErrorColumns;
-        case TCheckExpSubmission::NotInRos:
-            return kNotInRosColumns;
-        default:
-            return kMessageColumns;
-    }
-}
+static_assert(int{TCheckExpSubmission::Items} == int{kLinesTab} &&
+              int{TCheckExpSubmission::NotInRos} == int{kNotInRosTab});
 
 }  // namespace
-
-struct TCheckExpSubmission::PageList {
-    ClientDataSet data;
-    std::unique_ptr<CheckListModel> model;
-    QTableView* view = nullptr;
-};
 
 TCheckExpSubmission::TCheckExpSubmission(ExpenseCheck& check, ExpenseCheckFormOptions options,
                                          QWidget* parent)
@@ -181,19 +137,14 @@ TCheckExpSubmission::TCheckExpSubmission(ExpenseCheck& check, ExpenseCheckFormOp
     auto* layout = new QVBoxLayout(this);
 
     auto* header = new QHBoxLayout;
-    const CheckRequestGroup request = BuildCheckRequestGroup(
-        this, one ? " Expense/Benefit Submission Check " : " Expense/Benefit Check RunRef ",
-        "Run Reference", one ? "Check Submission" : "Check Expense/Benefit RunRef", "btnCheck", one,
-        check_.runRefs(), options_.openStatusPage);
+    const CheckRequestGroup request = AddCheckRequest(
+        this, header, check_, options_.companyFolder,
+        one ? " Expense/Benefit Submission Check " : " Expense/Benefit Check RunRef ",
+        "Run Reference", one ? "Check Submission" : "Check Expense/Benefit RunRef", "btnCheck",
+        options_.openStatusPage);
     edtRunRef_ = request.runRef;
     edtSubID_ = request.subId;
     btnCheck_ = request.check;
-    header->addWidget(request.group);
-
-    const RosTestingGroup testing = BuildRosTestingGroup(
-        this, options_.companyFolder, check_.pit3Box(), [this](bool on) { check_.setPit3Box(on); },
-        [this](bool on) { check_.setSaveJson(on); }, [this](bool on) { check_.setDebugProxy(on); });
-    header->addWidget(testing.group, 0, Qt::AlignTop);
 
     auto* totals = new QGroupBox(" Summary Totals");
     auto* sums = new QFormLayout(totals);
@@ -210,30 +161,24 @@ TCheckExpSubmission::TCheckExpSubmission(ExpenseCheck& check, ExpenseCheckFormOp
 
     tabs_ = new CaptionTabWidget;
     tabs_->setObjectName("expCheckResultTabs");
-    addPage(Submission, "dgSubmission");
-    addPage(Items, "dgExpBenefits");
-    addPage(InvalidItems, "dgInvalidEB");
-    addPage(Errors, "dgValErrors");
-    addPage(Warnings, "dgExpWarnings");
+    pages_ = std::make_unique<CheckPages>(
+        tabs_, [](ClientDataSet& rows) { return std::make_unique<CheckListModel>(rows); });
+    pages_->add("dgSubmission", kSummaryColumns);
+    pages_->add("dgExpBenefits", kItemColumns);
+    pages_->add("dgInvalidEB", kInvalidColumns);
+    pages_->add("dgValErrors", kErrorColumns);
+    pages_->add("dgExpWarnings", kMessageColumns);
     auto* missing = new QWidget;
     auto* missingLayout = new QVBoxLayout(missing);
-    addPage(NotInRos, "dgExpBeneNotInROS", missing);
+    pages_->add("dgExpBeneNotInROS", kNotInRosColumns, false, missing);
     // A click on a listed line ticks or unticks it for re-submission.
     const ResubmitGroup resubmit = BuildResubmitGroup(
-        this, pages_[NotInRos]->view, list(NotInRos),
+        this, pages_->grid(NotInRos), list(NotInRos),
         CheckResubmitActions(
             check_, [this] { btnFlagToResubmitClick(); }, [this] { refresh(); }));
     numResubmit_ = resubmit.count;
     missingLayout->addWidget(resubmit.group);
-    const char* captions[] = {"Submission", "Expense && Benefit Items", "Invalid Items", "Errors",
-                              "Warnings",   "Items Not In ROS"};
-    for (int p = 0; p < PageCount; ++p) tabs_->setTabText(p, captions[p]);
-    tabs_->setTabVisible(Submission, !one);
-    tabs_->setTabVisible(Items, !one);
-    tabs_->setTabVisible(InvalidItems, one);
-    tabs_->setTabVisible(Warnings, one);
-    tabs_->setTabVisible(NotInRos, false);
-    tabs_->setCurrentIndex(one ? InvalidItems : Submission);
+    SetUpCheckTabs(tabs_, kTabTexts, one);
     layout->addWidget(tabs_, 1);
 
     AddCloseRow(this, layout);
@@ -251,60 +196,29 @@ TCheckExpSubmission::~TCheckExpSubmission() {
     for (QComboBox* box : {edtRunRef_, edtSubID_}) box->disconnect(this);
 }
 
-void TCheckExpSubmission::addPage(Page p, const char* name, QWidget* holder) {
-    auto entry = std::make_unique<PageList>();
-    const std::vector<Column>& columns = ColumnsOf(p);
-    Define(entry->data, columns);
-    entry->model = std::make_unique<CheckListModel>(entry->data);
-    auto* view = new QTableView;
-    SetUpGrid(*view, name, {.readOnly = true, .wholeRows = true, .fitColumns = true});
-    ShowClientDataSet(*view, *entry->model);
-    for (std::size_t c = 0; c < columns.size(); ++c)
-        if (columns[c].hidden) view->setColumnHidden(static_cast<int>(c), true);
-    entry->view = view;
-    pages_.push_back(std::move(entry));
-    if (holder) {
-        static_cast<QVBoxLayout*>(holder->layout())->addWidget(view, 1);
-        tabs_->addTab(holder, QString());
-    } else {
-        tabs_->addTab(view, QString());
-    }
-}
-
 ClientDataSet& TCheckExpSubmission::list(Page p) const {
-    return pages_[static_cast<std::size_t>(p)]->data;
+    return pages_->list(p);
 }
 
 QTableView* TCheckExpSubmission::grid(Page p) const {
-    return pages_[static_cast<std::size_t>(p)]->view;
+    return pages_->grid(p);
 }
 
 void TCheckExpSubmission::runRefChosen(const QString& runRef) {
-    edtSubID_->clear();
-    for (const std::string& id : check_.subIdsOf(ToUtf8(runRef))) edtSubID_->addItem(Q(id));
+    FillSubIds(edtSubID_, check_.subIdsOf(ToUtf8(runRef)));
     btnCheck_->setEnabled(true);
 }
 
 void TCheckExpSubmission::btnCheckClick() {
-    if (!check_.check(ToUtf8(edtRunRef_->currentText()), ToUtf8(edtSubID_->currentText()))) {
-        edtRunRef_->setFocus();
-        return;
-    }
-    btnCheck_->setEnabled(false);
+    if (!PressCheck(check_, {.runRef = edtRunRef_, .subId = edtSubID_, .check = btnCheck_})) return;
     refresh();
-    if (check_.oneSubmission()) {
-        tabs_->setTabText(Warnings, QString("Item Warnings (%1)").arg(check_.warningCount()));
-        tabs_->setTabText(InvalidItems, QString("Invalid Items (%1)").arg(check_.invalidCount()));
-        tabs_->setCurrentIndex(check_.invalidCount() >= 1   ? InvalidItems
-                               : check_.warningCount() >= 1 ? Warnings
-                               : check_.errorCount() >= 1   ? Errors
-                                                            : InvalidItems);
-    } else {
-        tabs_->setTabText(Submission, QString("Submissions (%1)").arg(check_.submissionCount()));
-        tabs_->setTabText(Items, QString("Items (%1)").arg(check_.lineCount()));
-        if (check_.showNoteColumn()) tabs_->setCurrentIndex(Items);
-    }
-    tabs_->setTabText(Errors, QString("Errors (%1)").arg(check_.errorCount()));
+    ShowCheckCounts(tabs_, kTabTexts, check_.oneSubmission(),
+                    {.submissions = check_.submissionCount(),
+                     .lines = check_.lineCount(),
+                     .invalid = check_.invalidCount(),
+                     .errors = check_.errorCount(),
+                     .warnings = check_.warningCount(),
+                     .notes = check_.showNoteColumn()});
 }
 
 void TCheckExpSubmission::refresh() {
@@ -316,25 +230,29 @@ void TCheckExpSubmission::refresh() {
     ClientDataSet& subs = list(Submission);
     subs.emptyDataSet();
     for (const expenses::ExpenseSummaryRow& r : check_.summaries())
-        subs.appendRow({Value(r.subId), Value(r.status), r.amount, std::int64_t{r.itemCount},
-                        std::int64_t{r.deleteCount}, Value(r.note)});
+        subs.appendRow({OptionalValue(r.subId), OptionalValue(r.status), r.amount,
+                        std::int64_t{r.itemCount}, std::int64_t{r.deleteCount},
+                        OptionalValue(r.note)});
     ClientDataSet& items = list(Items);
     items.emptyDataSet();
     for (const expenses::ExpenseCheckItemRow& r : check_.items())
-        items.appendRow({Value(r.lineItemId), Number(r.empNo), Value(r.fname), Value(r.lname),
-                         Value(r.ppsn), Value(r.emplId), Value(r.paidOn), Value(r.category),
-                         Value(r.subCategory), r.amount, r.invalid, Value(r.invalidReason),
-                         Value(r.addr1), Value(r.countryCode), Value(r.dob), Value(r.note), r.alert,
-                         Value(r.worksNo), Number(r.numDays)});
+        items.appendRow({OptionalValue(r.lineItemId), OptionalCount(r.empNo),
+                         OptionalValue(r.fname), OptionalValue(r.lname), OptionalValue(r.ppsn),
+                         OptionalValue(r.emplId), OptionalValue(r.paidOn),
+                         OptionalValue(r.category), OptionalValue(r.subCategory), r.amount,
+                         r.invalid, OptionalValue(r.invalidReason), OptionalValue(r.addr1),
+                         OptionalValue(r.countryCode), OptionalValue(r.dob), OptionalValue(r.note),
+                         r.alert, OptionalValue(r.worksNo), OptionalCount(r.numDays)});
     grid(Items)->setColumnHidden(items.fieldIndex("Note"), !check_.showNoteColumn());
     ClientDataSet& invalid = list(InvalidItems);
     invalid.emptyDataSet();
     for (const RosMessage& m : check_.invalidLines()) {
         const std::optional<ExpenseLineRow> line = check_.sentLine(m.lineItemId);
-        invalid.appendRow({Value(m.lineItemId), Value(m.code), Value(m.path), Value(m.description),
-                           line ? Number(line->empNo) : ClientValue(),
-                           line ? Value(line->firstName + " " + line->lastName) : ClientValue(),
-                           line ? Value(line->subId) : ClientValue()});
+        invalid.appendRow(
+            {OptionalValue(m.lineItemId), OptionalValue(m.code), OptionalValue(m.path),
+             OptionalValue(m.description), line ? OptionalCount(line->empNo) : ClientValue(),
+             line ? OptionalValue(line->firstName + " " + line->lastName) : ClientValue(),
+             line ? OptionalValue(line->subId) : ClientValue()});
     }
     ClientDataSet& errors = list(Errors);
     errors.emptyDataSet();
@@ -342,23 +260,20 @@ void TCheckExpSubmission::refresh() {
                                      ? std::string(ToUtf8(edtSubID_->currentText()))
                                      : check_.runRefChecked();
     for (const RosMessage& m : check_.validationErrors())
-        errors.appendRow({Value(errorRef), std::string("2"), Value(m.code), Value(m.path),
-                          Value(m.description)});
-    ClientDataSet& warnings = list(Warnings);
-    warnings.emptyDataSet();
-    for (const RosMessage& m : check_.warnings())
-        warnings.appendRow(
-            {Value(m.lineItemId), Value(m.code), Value(m.path), Value(m.description)});
+        errors.appendRow({OptionalValue(errorRef), std::string("2"), OptionalValue(m.code),
+                          OptionalValue(m.path), OptionalValue(m.description)});
+    FillMessages(list(Warnings), check_.warnings());
     ClientDataSet& missing = list(NotInRos);
     missing.emptyDataSet();
     for (const expenses::ExpenseNotInRosRow& r : check_.notInRos())
-        missing.appendRow({r.resubmit, r.done, Value(r.lineItemId), Value(r.fname), Value(r.lname),
-                           Value(r.ppsn), Value(r.emplId), Number(r.empNo), Value(r.worksNo),
-                           Value(r.category), Value(r.subCategory), Number(r.numDays), r.amount,
-                           Value(r.paidOn)});
+        missing.appendRow({r.resubmit, r.done, OptionalValue(r.lineItemId), OptionalValue(r.fname),
+                           OptionalValue(r.lname), OptionalValue(r.ppsn), OptionalValue(r.emplId),
+                           OptionalCount(r.empNo), OptionalValue(r.worksNo),
+                           OptionalValue(r.category), OptionalValue(r.subCategory),
+                           OptionalCount(r.numDays), r.amount, OptionalValue(r.paidOn)});
     numResubmit_->setText(QString::number(check_.resubmitCount()));
     tabs_->setTabVisible(NotInRos, check_.showNotInRos());
-    for (auto& page : pages_) page->view->resizeColumnsToContents();
+    pages_->resizeColumns();
 }
 
 void TCheckExpSubmission::btnFlagToResubmitClick() {

@@ -26,6 +26,7 @@ class QTableView;
 namespace tv {
 
 class CaptionTabWidget;
+class CheckPages;
 class ClientDataSet;
 
 struct ExpenseCheckFormOptions {
@@ -55,12 +56,9 @@ public:
     QTableView* grid(Page p) const;
 
 private:
-    struct PageList;
-    void addPage(Page p, const char* name, QWidget* holder = nullptr);
-
     expenses::ExpenseCheck& check_;
     ExpenseCheckFormOptions options_;
-    std::vector<std::unique_ptr<PageList>> pages_;
+    std::unique_ptr<CheckPages> pages_;
     QComboBox* edtRunRef_ = nullptr;
     QComboBox* edtSubID_ = nullptr;
     QPushButton* btnCheck_ = nullptr;

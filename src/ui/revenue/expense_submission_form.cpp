@@ -12,6 +12,7 @@
 #include <map>
 
 #include "data/client_dataset.h"
+#include "data/table_names.h"
 #include "platform/prompts.h"
 #include "revenue/connection_check.h"
 #include "revenue/ros_utils.h"
@@ -57,11 +58,11 @@ const std::vector<Column> kItemColumns = {
     {"Amount", "Amount", kAmount},
     {"CtryCode", "Cntry~Code", kText},
     {"Addr1", "Address Line 1", kText},
-    {"DOB", "Date of~Birth", kDate},
+    {fld::DOB, "Date of~Birth", kDate},
 };
 
 std::vector<Column> CorrectionColumns() {
-    std::vector<Column> c = {{"EB_RunRef", "Run Reference", kText},
+    std::vector<Column> c = {{fld::EB_RunRef, "Run Reference", kText},
                              {"PrevLineItemID", "Previous~Line Item ID", kText},
                              {"Action", "Action", kText}};
     c.insert(c.end(), kItemColumns.begin(), kItemColumns.end());
@@ -89,45 +90,45 @@ const std::vector<Column> kConfirmedColumns = {
     {"PPSN", "PPSN", kText},
     {"Empl_ID", "Empl~ID", kText},
     {"PayDate", "Pay~Date", kDate},
-    {"ROSDone", "ROS~Done", kFlag},
+    {fld::ROSDone, "ROS~Done", kFlag},
 };
 
 const std::vector<Column> kSubmittedColumns = {
-    {"EMPNO", "Emp No", kWhole},
-    {"LNAME", "Last Name", kText},
-    {"FNAME", "First Name", kText},
-    {"EXPAYDATE", "Payment~Date", kDate},
-    {"LineItemID", "Line Item ID", kText},
-    {"PPSNUM", "PPSN", kText},
-    {"EMPL_ID", "Emp~ID", kText},
-    {"EB_CATE", "Category", kText},
-    {"EB_SUBCATE", "Sub Category", kText},
-    {"NUMDAYS", "No. of~Days", kWhole},
-    {"AMOUNT", "Amount", kAmount},
-    {"PSeqNum", "Payslip~Seq Num", kWhole},
-    {"PrevItemID", "Previous~Line Item ID", kText},
-    {"ROSWarn", "ROS Warning", kFlag},
-    {"ROSNote", "ROS Note", kText},
-    {"ROSStatus", "ROS Status", kText},
-    {"WORKS_NO", "Works No.", kText},
-    {"DOB", "Date of~Birth", kDate},
-    {"ADDR1", "Address Line 1", kText},
-    {"ADDR2", "Address Line 2", kText},
-    {"ADDR3", "Address Line 3", kText},
-    {"COUNTY", "County", kText},
-    {"EIRCode", "EirCode", kText},
-    {"CTRYCode", "Ctry~Code", kText},
+    {fld::EMPNO, "Emp No", kWhole},
+    {fld::LNAME, "Last Name", kText},
+    {fld::FNAME, "First Name", kText},
+    {fld::EXPAYDATE, "Payment~Date", kDate},
+    {fld::LineItemID, "Line Item ID", kText},
+    {fld::PPSNUM, "PPSN", kText},
+    {fld::EMPL_ID, "Emp~ID", kText},
+    {fld::EB_CATE, "Category", kText},
+    {fld::EB_SUBCATE, "Sub Category", kText},
+    {fld::NUMDAYS, "No. of~Days", kWhole},
+    {fld::AMOUNT, "Amount", kAmount},
+    {fld::PSeqNum, "Payslip~Seq Num", kWhole},
+    {fld::PrevItemID, "Previous~Line Item ID", kText},
+    {fld::ROSWarn, "ROS Warning", kFlag},
+    {fld::ROSNote, "ROS Note", kText},
+    {fld::ROSStatus, "ROS Status", kText},
+    {fld::WORKS_NO, "Works No.", kText},
+    {fld::DOB, "Date of~Birth", kDate},
+    {fld::ADDR1, "Address Line 1", kText},
+    {fld::ADDR2, "Address Line 2", kText},
+    {fld::ADDR3, "Address Line 3", kText},
+    {fld::COUNTY, "County", kText},
+    {fld::EIRCode, "EirCode", kText},
+    {fld::CTRYCode, "Ctry~Code", kText},
 };
 
-const std::vector<Column> kErrorColumns = {{"LineItemID", "Line Item ID", kText},
-                                           {"Code", "Code", kText},
-                                           {"Path", "Path", kText},
+const std::vector<Column> kErrorColumns = {{fld::LineItemID, "Line Item ID", kText},
+                                           {fld::Code, "Code", kText},
+                                           {fld::Path, "Path", kText},
                                            {"Desc", "Description", kText}};
 
 const std::vector<Column> kInvalidColumns = {
     {"lineItemID", "Line Item ID", kText},
-    {"Code", "Code", kText},
-    {"Path", "Path", kText},
+    {fld::Code, "Code", kText},
+    {fld::Path, "Path", kText},
     {"Desc", "Description", kText},
     {"EmpNo", "Emp~No", kWhole},
     {"EmpName", "Employee Name", kText},
@@ -154,34 +155,22 @@ std::vector<ClientValue> ItemRow(const ExpenseLine& l) {
             l.sendAll ? OptionalValue(e.dob) : ClientValue()};
 }
 
-void ShowInvalidColumns(QTableView& grid, const ClientDataSet& rows, bool any) {
-    for (const char* f : {"Invalid", "InvalidReason"})
-        if (rows.fieldIndex(f) >= 0) grid.setColumnHidden(rows.fieldIndex(f), !any);
-}
-
 }  // namespace
 
 TfrmSubmitExpBenefit::TfrmSubmitExpBenefit(expenses::ExpenseSubmissionController& controller,
                                            ExpenseSubmissionFormOptions options, QWidget* parent)
-    : QDialog(parent), controller_(controller), options_(std::move(options)) {
+    : SubmitForm(options, parent), controller_(controller) {
     setObjectName("frmSubmitExpBenefit");
     setWindowTitle("ROS Submit Expenses & Benefits for Enhanced Reporting");
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     auto* ids = new QFormLayout;
     const bool anyNew = controller_.plan().hasNewItems();
-    subId_ = new QLineEdit(anyNew ? Q(controller_.proposedSubId()) : QString());
-    subId_->setObjectName("edtSubID");
-    subId_->setMaxLength(20);
-    runRef_ = new QLineEdit(anyNew ? Q(controller_.proposedRunRef()) : QString());
-    runRef_->setObjectName("edtExpRunRef");
-    runRef_->setMaxLength(20);
+    subId_ = RosIdBox(anyNew ? Q(controller_.proposedSubId()) : QString(), "edtSubID");
+    runRef_ = RosIdBox(anyNew ? Q(controller_.proposedRunRef()) : QString(), "edtExpRunRef");
     ids->addRow("Submission ID", subId_);
     ids->addRow("Exp Benefit Run Reference", runRef_);
-    submit_ = new QPushButton("Submit Expenses / Benefits");
-    submit_->setObjectName("btnSubmit");
-    submit_->setDefault(true);
-    submit_->setEnabled(controller_.submitEnabled());
+    submit_ = SubmitButton("Submit Expenses / Benefits", controller_.submitEnabled());
     ids->addRow("", submit_);
     top->addLayout(ids);
     GuardedConnect(runRef_, &QLineEdit::editingFinished, this,
@@ -201,36 +190,16 @@ TfrmSubmitExpBenefit::TfrmSubmitExpBenefit(expenses::ExpenseSubmissionController
     sum->addRow("Submission Status", status_);
     top->addWidget(summary);
 
-    auto* side = new QVBoxLayout;
-    auto* rosStatus = new QLabel("<a href=\"status\">ROS Status</a>");
-    rosStatus->setObjectName("lblROSStatus");
-    rosStatus->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    rosStatus->setVisible(static_cast<bool>(options_.openStatusPage));
-    GuardedConnect(rosStatus, &QLabel::linkActivated, this, [this] {
-        if (options_.openStatusPage) options_.openStatusPage();
-    });
-    side->addWidget(rosStatus);
     SubmitTestingSetup testing{.companyFolder = options_.companyFolder,
                                .developerMode = options_.developerMode,
                                .lastSubId = controller_.lastSubId()};
     ConnectTestingSwitches(testing, controller_);
-    grpTesting_ = BuildSubmitTestingGroup(this, std::move(testing)).group;
-    side->addWidget(grpTesting_);
-    side->addStretch();
-    top->addLayout(side, 1);
+    grpTesting_ = AddSubmitSide(this, top, options_.openStatusPage, std::move(testing)).testing;
     layout->addLayout(top);
 
-    tabs_ = new CaptionTabWidget;
-    tabs_->setObjectName("pgcExpBenefits");
-    pages_ = std::make_unique<SubmitPages>(tabs_);
-    pages_->add(NewItems, "grdExpBenefits");
-    pages_->add(Corrections, "grdCorrections");
-    pages_->add(Deletions, "grdToDelete");
-    pages_->add(DeletedSubmissions, "grdConfirmDelete");
-    pages_->add(SubmittedItems, "grdSubmitted");
-    pages_->add(Errors, "grdValErrors");
-    pages_->add(InvalidItems, "grdInvalidEB");
-    pages_->add(Warnings, "grdWarnings");
+    addPages("pgcExpBenefits",
+             {"grdExpBenefits", "grdCorrections", "grdToDelete", "grdConfirmDelete", "grdSubmitted",
+              "grdValErrors", "grdInvalidEB", "grdWarnings"});
     layout->addWidget(tabs_, 1);
 
     AddCloseRow(this, layout);
@@ -243,18 +212,6 @@ TfrmSubmitExpBenefit::~TfrmSubmitExpBenefit() {
     // Destroying a shown dialog takes the focus from a box: the boxes stop
     // reporting to this form first.
     for (QLineEdit* box : {runRef_, subId_}) box->disconnect(this);
-}
-
-QTableView* TfrmSubmitExpBenefit::grid(Page p) const {
-    return pages_->grid(p);
-}
-
-ClientDataSet& TfrmSubmitExpBenefit::list(Page p) const {
-    return pages_->list(p);
-}
-
-void TfrmSubmitExpBenefit::setPageShown(Page p, bool shown, const QString& caption) {
-    pages_->setShown(p, shown, caption);
 }
 
 void TfrmSubmitExpBenefit::showItems() {
@@ -284,18 +241,14 @@ void TfrmSubmitExpBenefit::showItems() {
                  QString("Replacements / Re-sendings (%1) ").arg(corrections.rowCount()));
     DefineList(list(Deletions), kDeletionColumns, "LName");
     DefineList(list(DeletedSubmissions), kConfirmedColumns, "LName");
-    DefineList(list(SubmittedItems), kSubmittedColumns, "LNAME");
-    DefineList(list(Errors), kErrorColumns, "LineItemID");
+    DefineList(list(SubmittedItems), kSubmittedColumns, fld::LNAME);
+    DefineList(list(Errors), kErrorColumns, fld::LineItemID);
     DefineList(list(InvalidItems), kInvalidColumns, "EmpName");
-    DefineList(list(Warnings), kErrorColumns, "LineItemID");
+    DefineList(list(Warnings), kErrorColumns, fld::LineItemID);
     for (Page p : {DeletedSubmissions, SubmittedItems, Errors, InvalidItems, Warnings})
         setPageShown(p, false);
     showDeletions();
-    for (Page p : {NewItems, Deletions, Corrections})
-        if (tabs_->isTabVisible(p)) {
-            tabs_->setCurrentIndex(p);
-            break;
-        }
+    ShowFirstShownPage(tabs_, {NewItems, Deletions, Corrections});
 }
 
 void TfrmSubmitExpBenefit::showDeletions() {
@@ -322,10 +275,6 @@ void TfrmSubmitExpBenefit::showDeletions() {
                         OptionalValue(d.paidOn), true});
     setPageShown(DeletedSubmissions, done.rowCount() > 0,
                  QString("Items Deleted (%1)").arg(done.rowCount()));
-}
-
-bool TfrmSubmitExpBenefit::leaveIdBox(QLineEdit* box, const char* caption) {
-    return idBoxCheck_.leave(box, caption);
 }
 
 void TfrmSubmitExpBenefit::showResults() {
@@ -369,16 +318,10 @@ void TfrmSubmitExpBenefit::showResults() {
 
     std::map<std::string, const ExpenseLine*> byLine;
     for (const ExpenseLine& l : controller_.submitted()) byLine[l.row.lineItemId] = &l;
-    auto fill = [](ClientDataSet& rows, const std::vector<RosMessage>& messages) {
-        rows.emptyDataSet();
-        for (const RosMessage& m : messages)
-            rows.appendRow({OptionalValue(m.lineItemId), OptionalValue(m.code),
-                            OptionalValue(m.path), OptionalValue(m.description)});
-    };
-    fill(list(Errors), controller_.errors());
+    FillMessages(list(Errors), controller_.errors());
     setPageShown(Errors, list(Errors).rowCount() > 0,
                  QString("Errors (%1) ").arg(list(Errors).rowCount()));
-    fill(list(Warnings), controller_.warnings());
+    FillMessages(list(Warnings), controller_.warnings());
     setPageShown(Warnings, list(Warnings).rowCount() > 0,
                  QString("Expense/Benefit Warnings (%1) ").arg(list(Warnings).rowCount()));
     ClientDataSet& invalid = list(InvalidItems);
@@ -414,11 +357,8 @@ bool ShowSubmitExpBenefits(CompanySession& session, SubmissionExchange exchange,
     expenses::ExpenseSubmissionController controller(session, std::move(exchange),
                                                      CurrentPrompter());
     if (!controller.prepare(today)) return false;
-    ExpenseSubmissionFormOptions options;
-    options.companyFolder = session.DataPath();
-    options.developerMode = session.Switches().DeveloperMode();
-    options.openStatusPage = std::move(openStatusPage);
-    TfrmSubmitExpBenefit form(controller, std::move(options), parent);
+    TfrmSubmitExpBenefit form(controller, SubmitOptionsOf(session, std::move(openStatusPage)),
+                              parent);
     form.exec();
     return controller.anySubmitted();
 }

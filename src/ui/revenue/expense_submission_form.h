@@ -31,13 +31,9 @@ namespace tv {
 class CaptionTabWidget;
 class ClientDataSet;
 
-struct ExpenseSubmissionFormOptions {
-    std::filesystem::path companyFolder;
-    bool developerMode = false;
-    std::function<void()> openStatusPage;  // "ROS Status"; empty: no link
-};
+using ExpenseSubmissionFormOptions = SubmitFormOptions;
 
-class TfrmSubmitExpBenefit : public QDialog {
+class TfrmSubmitExpBenefit : public SubmitForm {
     Q_OBJECT
 public:
     enum Page {
@@ -57,13 +53,7 @@ public:
     ~TfrmSubmitExpBenefit() override;
 
     void submitPressed();
-    // Leaving an identifier box: its blanks go; other characters than
-    // letters, digits, "-" and "_" are refused.  False when refused.
-    bool leaveIdBox(QLineEdit* box, const char* caption);
 
-    CaptionTabWidget* tabs() const { return tabs_; }
-    QTableView* grid(Page p) const;
-    ClientDataSet& list(Page p) const;
     QLineEdit* runRefBox() const { return runRef_; }
     QLineEdit* subIdBox() const { return subId_; }
     QPushButton* submitButton() const { return submit_; }
@@ -72,21 +62,15 @@ private:
     void showItems();
     void showDeletions();
     void showResults();
-    void setPageShown(Page p, bool shown, const QString& caption = {});
 
     expenses::ExpenseSubmissionController& controller_;
-    ExpenseSubmissionFormOptions options_;
-    std::unique_ptr<SubmitPages> pages_;
     QLineEdit* runRef_ = nullptr;
     QLineEdit* subId_ = nullptr;
-    RosIdBoxCheck idBoxCheck_;
     QPushButton* submit_ = nullptr;
     QLineEdit* amount_ = nullptr;
     QLineEdit* count_ = nullptr;
     QLineEdit* deleted_ = nullptr;
     QLineEdit* status_ = nullptr;
-    QGroupBox* grpTesting_ = nullptr;
-    CaptionTabWidget* tabs_ = nullptr;
 };
 
 // Prepares and shows the form; true when at least one submission was

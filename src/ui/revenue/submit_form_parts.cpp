@@ -5,10 +5,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "data/client_dataset.h"
+#include "data/company_session.h"
 #include "platform/prompts.h"
 #include "revenue/connection_check.h"
 #include "revenue/ros_utils.h"
@@ -22,7 +24,8 @@
 
 namespace tv {
 
-void DefineList(ClientDataSet& list, const std::vector<ListColumn>& columns, const char* orderBy) {
+void DefineList(ClientDataSet& list, const std::vector<ListColumn>& columns,
+                std::string_view orderBy) {
     list.clearFields();
     for (const ListColumn& c : columns) {
         ClientFieldDef def;
@@ -44,6 +47,16 @@ ClientValue OptionalValue(const std::string& text) {
 ClientValue OptionalValue(Date date) {
     if (date.isBlank()) return {};
     return date;
+}
+
+ClientValue OptionalValue(const std::optional<Money>& amount) {
+    if (!amount) return {};
+    return *amount;
+}
+
+ClientValue OptionalCount(int n) {
+    if (n == 0) return {};
+    return std::int64_t{n};
 }
 
 // A page's list, the grid's model and the grid.  The model goes before the
@@ -83,6 +96,99 @@ ClientDataSet& SubmitPages::list(int page) const {
 void SubmitPages::setShown(int page, bool shown, const QString& caption) {
     if (!caption.isEmpty()) tabs_->setTabText(page, caption);
     tabs_->setTabVisible(page, shown);
+}
+
+SubmitFormOptions SubmitOptionsOf(CompanySession& session, std::function<void()> openStatusPage) {
+    SubmitFormOptions options;
+    options.companyFolder = session.DataPath();
+    options.developerMode = session.Switches().DeveloperMode();
+    options.openStatusPage = std::move(openStatusPage);
+    return options;
+}
+
+SubmitForm::SubmitForm(const SubmitFormOptions& options, QWidget* parent)
+    : QDialog(parent), options_(options) {}
+
+SubmitForm::~SubmitForm() = default;
+
+void SubmitForm::addPages(const char* name, std::initializer_list<const char*> gridNames) {
+    tabs_ = new CaptionTabWidget;
+    tabs_->setObjectName(name);
+    pages_ = std::make_unique<SubmitPages>(tabs_);
+    int page = 0;
+    for (const char* grid : gridNames) pages_->add(page++, grid);
+}
+
+QTableView* SubmitForm::grid(int page) const {
+    return pages_->grid(page);
+}
+
+ClientDataSet& SubmitForm::list(int page) const {
+    return pages_->list(page);
+}
+
+void SubmitForm::setPageShown(int page, bool shown, const QString& caption) {
+    pages_->setShown(page, shown, caption);
+}
+
+bool SubmitForm::leaveIdBox(QLineEdit* box, const char* caption) {
+    return idBoxCheck_.leave(box, caption);
+}
+
+QLineEdit* RosIdBox(const QString& text, const char* name) {
+    auto* box = new QLineEdit(text);
+    box->setObjectName(name);
+    box->setMaxLength(20);
+    return box;
+}
+
+QPushButton* SubmitButton(const QString& caption, bool enabled) {
+    auto* button = new QPushButton(caption);
+    button->setObjectName("btnSubmit");
+    button->setDefault(true);
+    button->setEnabled(enabled);
+    return button;
+}
+
+SubmitSide AddSubmitSide(QWidget* owner, QBoxLayout* top, std::function<void()> openStatusPage,
+                         SubmitTestingSetup testing) {
+    SubmitSide s;
+    auto* side = new QVBoxLayout;
+    s.rosStatus = new QLabel("<a href=\"status\">ROS Status</a>");
+    s.rosStatus->setObjectName("lblROSStatus");
+    s.rosStatus->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
+                                         Qt::LinksAccessibleByKeyboard);
+    s.rosStatus->setVisible(static_cast<bool>(openStatusPage));
+    GuardedConnect(s.rosStatus, &QLabel::linkActivated, owner, [open = std::move(openStatusPage)] {
+        if (open) open();
+    });
+    side->addWidget(s.rosStatus);
+    s.testing = BuildSubmitTestingGroup(owner, std::move(testing)).group;
+    side->addWidget(s.testing);
+    side->addStretch();
+    top->addLayout(side, 1);
+    return s;
+}
+
+bool AnyInvalid(const ClientDataSet& rows) {
+    const int column = rows.fieldIndex("Invalid");
+    if (column < 0) return false;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        if (const bool* b = std::get_if<bool>(&rows.value(r, column)); b && *b) return true;
+    return false;
+}
+
+void ShowInvalidColumns(QTableView& grid, const ClientDataSet& rows, bool any) {
+    for (const char* f : {"Invalid", "InvalidReason"})
+        if (rows.fieldIndex(f) >= 0) grid.setColumnHidden(rows.fieldIndex(f), !any);
+}
+
+void ShowFirstShownPage(CaptionTabWidget* tabs, std::initializer_list<int> pages) {
+    for (int p : pages)
+        if (tabs->isTabVisible(p)) {
+            tabs->setCurrentIndex(p);
+            return;
+        }
 }
 
 bool RosIdBoxCheck::leave(QLineEdit* box, const char* caption) {

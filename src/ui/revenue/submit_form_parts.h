@@ -1,8 +1,9 @@
 #pragma once
 // The parts the two submit forms share (payslips, and expenses and
-// benefits): the columns of their lists, the pages of result lists on a
-// page control, the check made on leaving a run-reference or submission-ID
-// box, and the testing group.
+// benefits): the form's skeleton (SubmitForm: its pages of lists on a page
+// control and the check made on leaving a run-reference or submission-ID
+// box), the columns of their lists, the boxes and the submit button, and
+// the testing group with the "ROS Status" link above it.
 //
 // The testing group (shown only when the company's "ROS" option
 // ShowOptions is 1) holds "PIT3" and "Save json files", which start from
@@ -13,28 +14,40 @@
 // the group is built and on every change.  A ticked "Save json files" or
 // connection log makes sure the "ROSTEST" folder is there.
 
+#include <QDialog>
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/client_dataset.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTableView;
 class QWidget;
 
 namespace tv {
 
 class CaptionTabWidget;
+class CompanySession;
 
-// A column of a list: its field, its title ("~" breaks the title's line)
-// and its kind.
+// A column of a list: its field (the catalogue's constant where the list
+// shows a table's field), its title ("~" breaks the title's line) and its
+// kind.
 struct ListColumn {
+    ListColumn(std::string_view fieldName, std::string title,
+               ClientFieldType kind = ClientFieldType::String)
+        : field(fieldName), caption(std::move(title)), type(kind) {}
     std::string field;
     std::string caption;
     ClientFieldType type = ClientFieldType::String;
@@ -42,11 +55,15 @@ struct ListColumn {
 
 // Defines `list` with `columns` (amounts with two places) and orders it by
 // the field `orderBy`.
-void DefineList(ClientDataSet& list, const std::vector<ListColumn>& columns, const char* orderBy);
+void DefineList(ClientDataSet& list, const std::vector<ListColumn>& columns,
+                std::string_view orderBy);
 
-// A blank text or date shows as an empty cell.
+// A blank text or date, a missing amount or a zero count shows as an
+// empty cell.
 ClientValue OptionalValue(const std::string& text);
 ClientValue OptionalValue(Date date);
+ClientValue OptionalValue(const std::optional<Money>& amount);
+ClientValue OptionalCount(int n);
 
 // The lists of a submit form, one grid a page.  Pages are added in the
 // order of the form's page enumeration: a page's number is its tab's
@@ -88,6 +105,18 @@ private:
 // cannot be made is reported under "ROS Options".
 void EnsureRosTestFolder(const std::filesystem::path& companyFolder);
 
+// What a submit form is opened with.
+struct SubmitFormOptions {
+    // The company folder: its "ROS" options and the "ROSTEST" folder.
+    std::filesystem::path companyFolder;
+    bool developerMode = false;  // the debugging-proxy box starts ticked
+    // Opens the service-status web page ("ROS Status"); empty: no link.
+    std::function<void()> openStatusPage;
+};
+
+// The options of the session's company.
+SubmitFormOptions SubmitOptionsOf(CompanySession& session, std::function<void()> openStatusPage);
+
 struct SubmitTestingSetup {
     std::filesystem::path companyFolder;
     bool developerMode = false;
@@ -111,6 +140,65 @@ struct SubmitTestingGroup {
 };
 
 SubmitTestingGroup BuildSubmitTestingGroup(QWidget* owner, SubmitTestingSetup setup);
+
+// A run-reference or submission-ID box: `text`, at most 20 characters.
+QLineEdit* RosIdBox(const QString& text, const char* name);
+
+// The submit button ("btnSubmit"), the form's default.
+QPushButton* SubmitButton(const QString& caption, bool enabled);
+
+struct SubmitSide {
+    QLabel* rosStatus = nullptr;  // "lblROSStatus"
+    QGroupBox* testing = nullptr;
+};
+
+// The column at the right of a submit form's `top` row: the "ROS Status"
+// link, shown only when `openStatusPage` is given, and the testing group.
+SubmitSide AddSubmitSide(QWidget* owner, QBoxLayout* top, std::function<void()> openStatusPage,
+                         SubmitTestingSetup testing);
+
+// Some row of `rows` has its "Invalid" flag set.
+bool AnyInvalid(const ClientDataSet& rows);
+// The check's "Invalid" and "InvalidReason" columns, where the list has
+// them, only when `any` line needs correcting.
+void ShowInvalidColumns(QTableView& grid, const ClientDataSet& rows, bool any);
+
+// Shows the first of `pages` whose tab is shown.
+void ShowFirstShownPage(CaptionTabWidget* tabs, std::initializer_list<int> pages);
+
+// The skeleton of a submit form: the page control (`tabs_`, made by the
+// form where its layout wants it, then `pages_` on it), the testing group
+// and the check of the identifier boxes.
+class SubmitForm : public QDialog {
+public:
+    CaptionTabWidget* tabs() const { return tabs_; }
+    QTableView* grid(int page) const;
+    ClientDataSet& list(int page) const;
+    QGroupBox* testingGroup() const { return grpTesting_; }
+
+    // Leaving a run-reference or submission-ID box: its blanks go; other
+    // characters than letters, digits, "-" and "_" are refused with a
+    // message and the box keeps the focus.  False when refused.
+    bool leaveIdBox(QLineEdit* box, const char* caption);
+
+protected:
+    SubmitForm(const SubmitFormOptions& options, QWidget* parent);
+    ~SubmitForm() override;
+
+    // Makes the page control named `name` with a grid a page, in the order
+    // of the form's page enumeration.
+    void addPages(const char* name, std::initializer_list<const char*> gridNames);
+    // Shows or hides the page's tab; a caption given replaces the tab's.
+    void setPageShown(int page, bool shown, const QString& caption = {});
+
+    SubmitFormOptions options_;
+    CaptionTabWidget* tabs_ = nullptr;
+    QGroupBox* grpTesting_ = nullptr;
+
+private:
+    std::unique_ptr<SubmitPages> pages_;
+    RosIdBoxCheck idBoxCheck_;
+};
 
 // The testing group's switches, sent to a submitter's controller (each
 // submit form has its own controller type with these four calls).

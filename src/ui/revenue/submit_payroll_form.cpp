@@ -43,41 +43,41 @@ constexpr ClientFieldType kFlag = ClientFieldType::Boolean;
 // The columns of the payment lists that a gathered line holds, by the
 // field names of PRSLines; "Invalid" and "InvalidReason" are the check's.
 const std::vector<Column> kPaymentColumns = {
-    {"EMPNO", "Emp~No", kWhole},
-    {"WEEKNO", "Week~No", kWhole},
-    {"PAYDATE", "Pay Date", kDate},
-    {"LNAME", "Last Name", kText},
-    {"FNAME", "First Name", kText},
-    {"EMPL_ID", "Empl~ID", kText},
-    {"RPNNum", "RPN~No.", kText},
+    {fld::EMPNO, "Emp~No", kWhole},
+    {fld::WEEKNO, "Week~No", kWhole},
+    {fld::PAYDATE, "Pay Date", kDate},
+    {fld::LNAME, "Last Name", kText},
+    {fld::FNAME, "First Name", kText},
+    {fld::EMPL_ID, "Empl~ID", kText},
+    {fld::RPNNum, "RPN~No.", kText},
     {"Invalid", "Invalid", kFlag},
     {"InvalidReason", "Reason Invalid", kText},
-    {"PSGROSSPAY", "Gross Pay", kAmount},
-    {"PPSNUM", "PPSN", kText},
-    {"PS_TAXCRD", "TaxCredit", kAmount},
-    {"TAXPDPER", "Income~Tax", kAmount},
-    {"TAXBASIS", "Tax~Basis", kText},
-    {"TXLPAYPER", "Taxable~Pay", kAmount},
-    {"EE_RSI", "EE~PRSI", kAmount},
-    {"ER_RSI", "ER~PRSI", kAmount},
-    {"PRSICL1", "PRSI~Class", kText},
-    {"INSWKS1", "Ins~Wks", kWhole},
-    {"PRSA_EE", "EE~PRSA", kAmount},
-    {"PRSA_ER", "ER~PRSA", kAmount},
-    {"EE_Pension", "Pension", kAmount},
-    {"ASC_AMT", "ASC Amt", kAmount},
-    {"USCPAID", "USC", kAmount},
-    {"LPT_PAID", "LPT", kAmount},
-    {"PS_STDCO", "Cumulative~Cutoff", kAmount},
-    {"CTRYCode", "Cntry~Code", kText},
-    {"ADDR1", "Address Line 1", kText},
-    {"DOB", "Date of~Birth", kDate},
-    {"STARTDATE", "Start~Date", kDate},
-    {"FINISHDATE", "Cease~Date", kDate},
-    {"DIR_TYPE", "Director~Type", kText},
-    {"PENTRNUM", "Pension~Trace Num", kText},
-    {"PayNdx", "Index", kText},
-    {"PerNum", "Per.~No.", kWhole},
+    {fld::PSGROSSPAY, "Gross Pay", kAmount},
+    {fld::PPSNUM, "PPSN", kText},
+    {fld::PS_TAXCRD, "TaxCredit", kAmount},
+    {fld::TAXPDPER, "Income~Tax", kAmount},
+    {fld::TAXBASIS, "Tax~Basis", kText},
+    {fld::TXLPAYPER, "Taxable~Pay", kAmount},
+    {fld::EE_RSI, "EE~PRSI", kAmount},
+    {fld::ER_RSI, "ER~PRSI", kAmount},
+    {fld::PRSICL1, "PRSI~Class", kText},
+    {fld::INSWKS1, "Ins~Wks", kWhole},
+    {fld::PRSA_EE, "EE~PRSA", kAmount},
+    {fld::PRSA_ER, "ER~PRSA", kAmount},
+    {fld::EE_Pension, "Pension", kAmount},
+    {fld::ASC_AMT, "ASC Amt", kAmount},
+    {fld::USCPAID, "USC", kAmount},
+    {fld::LPT_PAID, "LPT", kAmount},
+    {fld::PS_STDCO, "Cumulative~Cutoff", kAmount},
+    {fld::CTRYCode, "Cntry~Code", kText},
+    {fld::ADDR1, "Address Line 1", kText},
+    {fld::DOB, "Date of~Birth", kDate},
+    {fld::STARTDATE, "Start~Date", kDate},
+    {fld::FINISHDATE, "Cease~Date", kDate},
+    {fld::DIR_TYPE, "Director~Type", kText},
+    {fld::PENTRNUM, "Pension~Trace Num", kText},
+    {fld::PayNdx, "Index", kText},
+    {fld::PerNum, "Per.~No.", kWhole},
 };
 
 // Replacements and re-submissions: the run reference first, the earlier
@@ -86,48 +86,48 @@ std::vector<Column> CorrectionColumns(const char* previousCaption) {
     std::vector<Column> columns = kPaymentColumns;
     const auto reason = std::find_if(columns.begin(), columns.end(),
                                      [](const Column& c) { return c.field == "InvalidReason"; });
-    columns.insert(reason + 1, {"PrevItemID", previousCaption, kText});
-    columns.insert(columns.begin(), {"PR_RunRef", "Run Reference", kText});
+    columns.insert(reason + 1, {fld::PrevItemID, previousCaption, kText});
+    columns.insert(columns.begin(), {fld::PR_RunRef, "Run Reference", kText});
     return columns;
 }
 
 // A pending adjustment: the line it will send.
 const std::vector<Column> kAdjustmentColumns = {
-    {"EMPNO", "Emp~No", kWhole},
-    {"WEEKNO", "Week~No", kWhole},
-    {"PAYDATE", "Pay Date", kDate},
-    {"LNAME", "Last Name", kText},
-    {"FNAME", "First Name", kText},
-    {"EMPL_ID", "Empl~ID", kText},
-    {"RPNNum", "RPN~No.", kText},
+    {fld::EMPNO, "Emp~No", kWhole},
+    {fld::WEEKNO, "Week~No", kWhole},
+    {fld::PAYDATE, "Pay Date", kDate},
+    {fld::LNAME, "Last Name", kText},
+    {fld::FNAME, "First Name", kText},
+    {fld::EMPL_ID, "Empl~ID", kText},
+    {fld::RPNNum, "RPN~No.", kText},
     {"Invalid", "Invalid", kFlag},
     {"InvalidReason", "Reason Invalid", kText},
-    {"PPSNUM", "PPSN", kText},
-    {"TAXBASIS", "Tax~Basis", kText},
-    {"PSGROSSPAY", "Gross Pay", kAmount},
-    {"TXLPAYPER", "Taxable~Pay", kAmount},
-    {"USC_GROSS", "Pay for~USC", kAmount},
-    {"EE_PGROSS", "Pay for~EE PRSI", kAmount},
-    {"EE_RSI", "EE~PRSI", kAmount},
-    {"ER_PGROSS", "Pay for~ER PRSI", kAmount},
-    {"ER_RSI", "ER~PRSI", kAmount},
-    {"PRSICL1", "PRSI~Class 1", kText},
-    {"INSWKS1", "Ins~Wks 1", kWhole},
-    {"PRSICL2", "PRSI~Class 2", kText},
-    {"INSWKS2", "Ins~Wks 2", kWhole},
-    {"PRSICL3", "PRSI~Class 3", kText},
-    {"INSWKS3", "Ins~Wks 3", kWhole},
-    {"PRSICL4", "PRSI~Class 4", kText},
-    {"INSWKS4", "Ins~Wks 4", kWhole},
-    {"CTRYCode", "Cntry~Code", kText},
-    {"ADDR1", "Address Line 1", kText},
-    {"DOB", "Date of~Birth", kDate},
-    {"PayNdx", "Index", kText},
-    {"PerNum", "Per.~No.", kWhole},
+    {fld::PPSNUM, "PPSN", kText},
+    {fld::TAXBASIS, "Tax~Basis", kText},
+    {fld::PSGROSSPAY, "Gross Pay", kAmount},
+    {fld::TXLPAYPER, "Taxable~Pay", kAmount},
+    {fld::USC_GROSS, "Pay for~USC", kAmount},
+    {fld::EE_PGROSS, "Pay for~EE PRSI", kAmount},
+    {fld::EE_RSI, "EE~PRSI", kAmount},
+    {fld::ER_PGROSS, "Pay for~ER PRSI", kAmount},
+    {fld::ER_RSI, "ER~PRSI", kAmount},
+    {fld::PRSICL1, "PRSI~Class 1", kText},
+    {fld::INSWKS1, "Ins~Wks 1", kWhole},
+    {fld::PRSICL2, "PRSI~Class 2", kText},
+    {fld::INSWKS2, "Ins~Wks 2", kWhole},
+    {fld::PRSICL3, "PRSI~Class 3", kText},
+    {fld::INSWKS3, "Ins~Wks 3", kWhole},
+    {fld::PRSICL4, "PRSI~Class 4", kText},
+    {fld::INSWKS4, "Ins~Wks 4", kWhole},
+    {fld::CTRYCode, "Cntry~Code", kText},
+    {fld::ADDR1, "Address Line 1", kText},
+    {fld::DOB, "Date of~Birth", kDate},
+    {fld::PayNdx, "Index", kText},
+    {fld::PerNum, "Per.~No.", kWhole},
 };
 
 const std::vector<Column> kDeletionColumns = {
-    {"PR_RunRef", "Run Reference", kText},
+    {fld::PR_RunRef, "Run Reference", kText},
     {"lineItem", "Line Item ID", kText},
     {"WeekNo", "Week~No", kWhole},
     {"Empno", "Emp~No", kWhole},
@@ -139,26 +139,26 @@ const std::vector<Column> kDeletionColumns = {
 };
 
 std::vector<Column> SubmittedColumns() {
-    std::vector<Column> columns = {{"PR_RunRef", "Run Reference", kText},
-                                   {"PR_SubID", "Submission ID", kText},
-                                   {"LineItemID", "Line Item ID", kText}};
+    std::vector<Column> columns = {{fld::PR_RunRef, "Run Reference", kText},
+                                   {fld::PR_SubID, "Submission ID", kText},
+                                   {fld::LineItemID, "Line Item ID", kText}};
     for (const Column& c : kPaymentColumns)
         if (c.field != "Invalid" && c.field != "InvalidReason") columns.push_back(c);
     return columns;
 }
 
-const std::vector<Column> kErrorColumns = {{"LineItemID", "Line Item ID", kText},
-                                           {"Code", "Code", kText},
-                                           {"Path", "Path", kText},
+const std::vector<Column> kErrorColumns = {{fld::LineItemID, "Line Item ID", kText},
+                                           {fld::Code, "Code", kText},
+                                           {fld::Path, "Path", kText},
                                            {"Desc", "Description", kText}};
 
 const std::vector<Column> kPayslipMessageColumns = {
-    {"LineItemID", "Line Item ID", kText},
-    {"EMPNO", "Emp~No", kWhole},
-    {"LNAME", "Last Name", kText},
-    {"FNAME", "First Name", kText},
-    {"Code", "Code", kText},
-    {"Path", "Path", kText},
+    {fld::LineItemID, "Line Item ID", kText},
+    {fld::EMPNO, "Emp~No", kWhole},
+    {fld::LNAME, "Last Name", kText},
+    {fld::FNAME, "First Name", kText},
+    {fld::Code, "Code", kText},
+    {fld::Path, "Path", kText},
     {"Desc", "Description", kText},
 };
 
@@ -178,7 +178,7 @@ ClientValue LineValue(const SubmissionLine& line, const Column& c) {
             break;
     }
     const std::string text = line.text(c.field);
-    if (c.field == "DIR_TYPE") {
+    if (c.field == fld::DIR_TYPE) {
         if (text == "P") return std::string("Proprietary");
         if (text == "N") return std::string("Non-Proprietary");
     }
@@ -207,37 +207,22 @@ void AddDeletionRow(ClientDataSet& list, const GatheredDeletion& d) {
                     OptionalValue(d.payDate)});
 }
 
-bool AnyInvalid(const ClientDataSet& list) {
-    const int column = list.fieldIndex("Invalid");
-    if (column < 0) return false;
-    for (int r = 0; r < list.rowCount(); ++r)
-        if (const bool* b = std::get_if<bool>(&list.value(r, column)); b && *b) return true;
-    return false;
-}
-
 }  // namespace
 
 TfrmSubmitPayroll::TfrmSubmitPayroll(SubmitPayrollController& controller,
                                      SubmitPayrollFormOptions options, QWidget* parent)
-    : QDialog(parent), controller_(controller), options_(std::move(options)) {
+    : SubmitForm(options, parent), controller_(controller) {
     setObjectName("frmSubmitPayroll");
     setWindowTitle("ROS Submit Payslips");
     auto* layout = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
     auto* ids = new QFormLayout;
-    runRef_ = new QLineEdit(Q(controller_.proposedRunRef()));
-    runRef_->setObjectName("edtPayRunRef");
-    runRef_->setMaxLength(20);
-    subId_ = new QLineEdit(Q(controller_.proposedSubId()));
-    subId_->setObjectName("edtSubID");
-    subId_->setMaxLength(20);
+    runRef_ = RosIdBox(Q(controller_.proposedRunRef()), "edtPayRunRef");
+    subId_ = RosIdBox(Q(controller_.proposedSubId()), "edtSubID");
     ids->addRow("Payroll Run Reference", runRef_);
     ids->addRow("Submission ID", subId_);
-    submit_ = new QPushButton("Submit Payslips");
-    submit_->setObjectName("btnSubmit");
-    submit_->setDefault(true);
-    submit_->setEnabled(controller_.submitEnabled());
+    submit_ = SubmitButton("Submit Payslips", controller_.submitEnabled());
     ids->addRow("", submit_);
     top->addLayout(ids);
     adjPanel_ = new QWidget;
@@ -245,12 +230,8 @@ TfrmSubmitPayroll::TfrmSubmitPayroll(SubmitPayrollController& controller,
     auto* adjustments = new QFormLayout(adjPanel_);
     auto* adjLabel = new QLabel("Adjustments");
     adjLabel->setObjectName("lblAdjustments");
-    adjRunRef_ = new QLineEdit(Q(controller_.proposedAdjRunRef()));
-    adjRunRef_->setObjectName("edtAdjPayRunRef");
-    adjRunRef_->setMaxLength(20);
-    adjSubId_ = new QLineEdit(Q(controller_.proposedAdjSubId()));
-    adjSubId_->setObjectName("edtAdjSubID");
-    adjSubId_->setMaxLength(20);
+    adjRunRef_ = RosIdBox(Q(controller_.proposedAdjRunRef()), "edtAdjPayRunRef");
+    adjSubId_ = RosIdBox(Q(controller_.proposedAdjSubId()), "edtAdjSubID");
     adjustments->addRow(adjLabel);
     adjustments->addRow("Payroll Run Reference", adjRunRef_);
     adjustments->addRow("Submission ID", adjSubId_);
@@ -280,15 +261,6 @@ TfrmSubmitPayroll::TfrmSubmitPayroll(SubmitPayrollController& controller,
     sum->addRow("Acknowledgement", ackId_);
     top->addWidget(summary);
 
-    auto* side = new QVBoxLayout;
-    rosStatus_ = new QLabel("<a href=\"status\">ROS Status</a>");
-    rosStatus_->setObjectName("lblROSStatus");
-    rosStatus_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    rosStatus_->setVisible(static_cast<bool>(options_.openStatusPage));
-    GuardedConnect(rosStatus_, &QLabel::linkActivated, this, [this] {
-        if (options_.openStatusPage) options_.openStatusPage();
-    });
-    side->addWidget(rosStatus_);
     // The connection log is written only while its box is ticked.
     controller_.setConnectionLog({});
     SubmitTestingSetup testing{.companyFolder = options_.companyFolder,
@@ -298,25 +270,14 @@ TfrmSubmitPayroll::TfrmSubmitPayroll(SubmitPayrollController& controller,
         "The connection log holds PPSNs and pay in plain text. It is written only when ticked, "
         "to the company's ROSTEST folder, readable by you alone.";
     ConnectTestingSwitches(testing, controller_);
-    grpTesting_ = BuildSubmitTestingGroup(this, std::move(testing)).group;
-    side->addWidget(grpTesting_);
-    side->addStretch();
-    top->addLayout(side, 1);
+    const SubmitSide side = AddSubmitSide(this, top, options_.openStatusPage, std::move(testing));
+    rosStatus_ = side.rosStatus;
+    grpTesting_ = side.testing;
     layout->addLayout(top);
 
-    tabs_ = new CaptionTabWidget;
-    tabs_->setObjectName("pgcSubmission");
-    pages_ = std::make_unique<SubmitPages>(tabs_);
-    pages_->add(Payments, "grdPayments");
-    pages_->add(Replacements, "grdReplacements");
-    pages_->add(Resubmissions, "grdResubmissions");
-    pages_->add(Deletions, "grdDeletions");
-    pages_->add(Adjustments, "grdAdjustments");
-    pages_->add(DeletedSubmissions, "grdDeletedSubmissions");
-    pages_->add(SubmittedItems, "grdSubmittedItems");
-    pages_->add(Errors, "grdErrors");
-    pages_->add(InvalidPayslips, "grdInvalidPayslips");
-    pages_->add(PayslipWarnings, "grdPayslipWarnings");
+    addPages("pgcSubmission", {"grdPayments", "grdReplacements", "grdResubmissions", "grdDeletions",
+                               "grdAdjustments", "grdDeletedSubmissions", "grdSubmittedItems",
+                               "grdErrors", "grdInvalidPayslips", "grdPayslipWarnings"});
     layout->addWidget(tabs_, 1);
 
     AddCloseRow(this, layout);
@@ -337,18 +298,6 @@ QWidget* TfrmSubmitPayroll::page(Page p) const {
     return tabs_->widget(static_cast<int>(p));
 }
 
-QTableView* TfrmSubmitPayroll::grid(Page p) const {
-    return pages_->grid(p);
-}
-
-ClientDataSet& TfrmSubmitPayroll::list(Page p) const {
-    return pages_->list(p);
-}
-
-void TfrmSubmitPayroll::setPageShown(Page p, bool shown, const QString& caption) {
-    pages_->setShown(p, shown, caption);
-}
-
 void TfrmSubmitPayroll::showItems() {
     struct Kind {
         Page page;
@@ -363,7 +312,7 @@ void TfrmSubmitPayroll::showItems() {
          "Previous Invalid Line Item"}};
     for (const Kind& k : kinds) {
         ClientDataSet& rows = list(k.page);
-        DefineList(rows, k.previous ? CorrectionColumns(k.previous) : kPaymentColumns, "LNAME");
+        DefineList(rows, k.previous ? CorrectionColumns(k.previous) : kPaymentColumns, fld::LNAME);
         for (const GatheredPayment& g : controller_.items().payments)
             if (g.kind == k.kind) AddCheckedRow(rows, g.line, g.invalid, g.reason);
         showCheckColumns(k.page);
@@ -371,20 +320,16 @@ void TfrmSubmitPayroll::showItems() {
     }
     DefineList(list(Deletions), kDeletionColumns, "LName");
     DefineList(list(DeletedSubmissions), kDeletionColumns, "LName");
-    DefineList(list(SubmittedItems), SubmittedColumns(), "LNAME");
-    DefineList(list(Errors), kErrorColumns, "LineItemID");
-    DefineList(list(InvalidPayslips), kPayslipMessageColumns, "LNAME");
-    DefineList(list(PayslipWarnings), kPayslipMessageColumns, "LineItemID");
+    DefineList(list(SubmittedItems), SubmittedColumns(), fld::LNAME);
+    DefineList(list(Errors), kErrorColumns, fld::LineItemID);
+    DefineList(list(InvalidPayslips), kPayslipMessageColumns, fld::LNAME);
+    DefineList(list(PayslipWarnings), kPayslipMessageColumns, fld::LineItemID);
     for (Page p : {SubmittedItems, Errors, InvalidPayslips, PayslipWarnings})
         setPageShown(p, false);
     showDeletions();
-    DefineList(list(Adjustments), kAdjustmentColumns, "LNAME");
+    DefineList(list(Adjustments), kAdjustmentColumns, fld::LNAME);
     showAdjustments();
-    for (Page p : {Payments, Replacements, Resubmissions, Deletions, Adjustments})
-        if (tabs_->isTabVisible(p)) {
-            tabs_->setCurrentIndex(p);
-            break;
-        }
+    ShowFirstShownPage(tabs_, {Payments, Replacements, Resubmissions, Deletions, Adjustments});
 }
 
 void TfrmSubmitPayroll::showDeletions() {
@@ -403,9 +348,7 @@ void TfrmSubmitPayroll::showDeletions() {
 void TfrmSubmitPayroll::showCheckColumns(Page p) {
     // The check's columns only where the list has something to correct.
     const ClientDataSet& rows = list(p);
-    const bool invalid = AnyInvalid(rows);
-    grid(p)->setColumnHidden(rows.fieldIndex("Invalid"), !invalid);
-    grid(p)->setColumnHidden(rows.fieldIndex("InvalidReason"), !invalid);
+    ShowInvalidColumns(*grid(p), rows, AnyInvalid(rows));
 }
 
 void TfrmSubmitPayroll::showAdjustments() {
@@ -417,10 +360,6 @@ void TfrmSubmitPayroll::showAdjustments() {
     const bool any = rows.rowCount() > 0;
     setPageShown(Adjustments, any, QString("Adjustments (%1) ").arg(rows.rowCount()));
     adjPanel_->setVisible(any);
-}
-
-bool TfrmSubmitPayroll::leaveIdBox(QLineEdit* box, const char* caption) {
-    return idBoxCheck_.leave(box, caption);
 }
 
 void TfrmSubmitPayroll::showResults() {
@@ -459,9 +398,9 @@ void TfrmSubmitPayroll::showMessages() {
             if (named) {
                 const auto found = byLineItem.find(m.lineItemId);
                 const SubmissionLine* line = found == byLineItem.end() ? nullptr : found->second;
-                row.push_back(line ? ClientValue(line->integer("EMPNO")) : ClientValue());
-                row.push_back(line ? OptionalValue(line->text("LNAME")) : ClientValue());
-                row.push_back(line ? OptionalValue(line->text("FNAME")) : ClientValue());
+                row.push_back(line ? ClientValue(line->integer(fld::EMPNO)) : ClientValue());
+                row.push_back(line ? OptionalValue(line->text(fld::LNAME)) : ClientValue());
+                row.push_back(line ? OptionalValue(line->text(fld::FNAME)) : ClientValue());
             }
             row.push_back(OptionalValue(m.code));
             row.push_back(OptionalValue(m.path));
@@ -498,11 +437,7 @@ bool ShowSubmitPayroll(CompanySession& session, SubmissionExchange exchange, Dat
                        std::function<void()> openStatusPage, QWidget* parent) {
     SubmitPayrollController controller(session, std::move(exchange), CurrentPrompter());
     if (!controller.prepare(today)) return false;
-    SubmitPayrollFormOptions options;
-    options.companyFolder = session.DataPath();
-    options.developerMode = session.Switches().DeveloperMode();
-    options.openStatusPage = std::move(openStatusPage);
-    TfrmSubmitPayroll form(controller, std::move(options), parent);
+    TfrmSubmitPayroll form(controller, SubmitOptionsOf(session, std::move(openStatusPage)), parent);
     form.exec();
     return controller.anySubmitted();
 }

@@ -36,15 +36,9 @@ namespace tv {
 class CaptionTabWidget;
 class ClientDataSet;
 
-struct SubmitPayrollFormOptions {
-    // The company folder: its "ROS" options and the "ROSTEST" folder.
-    std::filesystem::path companyFolder;
-    bool developerMode = false;  // the debugging-proxy box starts ticked
-    // Opens the service-status web page ("ROS Status"); empty: no link.
-    std::function<void()> openStatusPage;
-};
+using SubmitPayrollFormOptions = SubmitFormOptions;
 
-class TfrmSubmitPayroll : public QDialog {
+class TfrmSubmitPayroll : public SubmitForm {
     Q_OBJECT
 public:
     // The pages, in the order of the page control.
@@ -68,20 +62,11 @@ public:
 
     void submitPressed();
 
-    CaptionTabWidget* tabs() const { return tabs_; }
     QWidget* page(Page p) const;
-    QTableView* grid(Page p) const;
-    ClientDataSet& list(Page p) const;
-    QGroupBox* testingGroup() const { return grpTesting_; }
     QLineEdit* runRefBox() const { return runRef_; }
     QLineEdit* subIdBox() const { return subId_; }
     QLineEdit* adjRunRefBox() const { return adjRunRef_; }
     QLineEdit* adjSubIdBox() const { return adjSubId_; }
-
-    // Leaving a run-reference or submission-ID box: its blanks go; other
-    // characters than letters, digits, "-" and "_" are refused with a
-    // message and the box keeps the focus.  False when refused.
-    bool leaveIdBox(QLineEdit* box, const char* caption);
 
 private:
     void showItems();
@@ -90,17 +75,13 @@ private:
     void showCheckColumns(Page p);
     void showResults();
     void showMessages();
-    void setPageShown(Page p, bool shown, const QString& caption = {});
 
     SubmitPayrollController& controller_;
-    SubmitPayrollFormOptions options_;
-    std::unique_ptr<SubmitPages> pages_;
     QLineEdit* runRef_ = nullptr;
     QLineEdit* subId_ = nullptr;
     QWidget* adjPanel_ = nullptr;  // the adjustment label and boxes
     QLineEdit* adjRunRef_ = nullptr;
     QLineEdit* adjSubId_ = nullptr;
-    RosIdBoxCheck idBoxCheck_;
     QPushButton* submit_ = nullptr;
     QLineEdit* tax_ = nullptr;
     QLineEdit* prsi_ = nullptr;
@@ -109,8 +90,6 @@ private:
     QLineEdit* status_ = nullptr;
     QLineEdit* ackId_ = nullptr;
     QLabel* rosStatus_ = nullptr;
-    QGroupBox* grpTesting_ = nullptr;
-    CaptionTabWidget* tabs_ = nullptr;
 };
 
 // Prepares and shows the form; true when at least one submission was

@@ -89,7 +89,9 @@ void ProcessSheetsModel::refresh() {
 // ---------------------------------------------------------------- the form
 
 Tfrmprocess::Tfrmprocess(CompanySession& session, const PayRun& run, QWidget* parent)
-    : QDialog(parent), session_(session), controller_(session.PayrollData(), run) {
+    : QDialog(parent),
+      session_(session),
+      controller_(session.PayrollData(), run, CurrentPrompter()) {
     setObjectName("frmprocess");
     setWindowTitle("Payroll Processing");
     buildControls();

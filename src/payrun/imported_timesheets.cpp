@@ -23,6 +23,62 @@ std::vector<PeriodSheet> PeriodSheetsOf(const std::vector<StoredSheet>& sheets) 
     return out;
 }
 
+void Refuse(ImportedSheetsResult& result, int empNo, const std::string& why) {
+    result.refusals.push_back("Emp. No. " + std::to_string(empNo) + ": " + why);
+}
+
+// The pay lines of one employee's imported rows.  A row whose rate is
+// missing, whose expense code is used twice on the sheet or whose amount is
+// too large is refused with its reason (the expense one also kept in
+// `expenseRefusal`).
+std::vector<PayLine> ImportedLines(std::span<const ImportedTimeSheetRow> group,
+                                   const PayRateTable& rates, const RunEmployee& emp,
+                                   ImportedSheetsResult& result, std::string& expenseRefusal) {
+    std::vector<PayLine> lines;
+    std::vector<std::string> usedCodes;
+    for (const ImportedTimeSheetRow& r : group) {
+        const PayRate* rate = rates.find(r.rateDesc);
+        if (!rate) {
+            Refuse(result, emp.empNo, "no pay rate \"" + TrimBlanks(r.rateDesc) + "\"");
+            continue;
+        }
+        const bool expense = IsExpenseItem(*rate, LineSource::Automatic, emp.extPrsi);
+        if (expense) {
+            const std::string code = TrimBlanks(rate->rateCode);
+            if (std::find(usedCodes.begin(), usedCodes.end(), code) != usedCodes.end()) {
+                expenseRefusal = "Expense/benefit <" + TrimBlanks(rate->desc) +
+                                 "> cannot be used more than once per payslip";
+                Refuse(result, emp.empNo, expenseRefusal);
+                continue;
+            }
+            usedCodes.push_back(code);
+        }
+        DerivedLine d =
+            DerivePayLine(*rate, r.units, Money(), emp.lineEmployee(), LineSource::Automatic);
+        if (d.tooLarge) {
+            Refuse(result, emp.empNo, TooLargeMessage(d.refusedText));
+            continue;
+        }
+        if (d.line.itemType == "M") d.line.hours = r.units;
+        d.line.desc = r.rateDesc;
+        lines.push_back(d.line);
+    }
+    return lines;
+}
+
+// The closing message: how many were added, then every refusal (or, with
+// none, the last expense refusal).
+void ComposeImportMessage(ImportedSheetsResult& result, const std::string& expenseRefusal) {
+    result.message = result.added > 0 ? "Time Sheets added: " + std::to_string(result.added)
+                                      : std::string("No Time Sheets added ");
+    if (!result.refusals.empty()) {
+        result.message += "\r\n\r\nNot imported:";
+        for (const std::string& r : result.refusals) result.message += "\r\n" + r;
+    } else if (!expenseRefusal.empty()) {
+        result.message += "\r\n" + expenseRefusal;
+    }
+}
+
 }  // namespace
 
 std::vector<ImportStatusRow> BuildImportStatus(std::span<const ImportStatusInput> listed) {
@@ -91,9 +147,7 @@ ImportedSheetsResult AddImportedTimeSheets(xbase::Database& db, const PayRunSpec
     };
     std::vector<Made> made;
     std::string expenseRefusal;  // the last one, as the closing message holds it
-    auto refuse = [&](int empNo, const std::string& why) {
-        result.refusals.push_back("Emp. No. " + std::to_string(empNo) + ": " + why);
-    };
+    auto refuse = [&](int empNo, const std::string& why) { Refuse(result, empNo, why); };
 
     for (std::size_t i = 0; i < rows.size();) {
         const int empNo = rows[i].empNo;
@@ -128,34 +182,7 @@ ImportedSheetsResult AddImportedTimeSheets(xbase::Database& db, const PayRunSpec
             m.sheet.empNo = empNo;
             m.sheet.payNdx = "01";
         }
-        std::vector<std::string> usedCodes;
-        for (const ImportedTimeSheetRow& r : group) {
-            const PayRate* rate = rates.find(r.rateDesc);
-            if (!rate) {
-                refuse(empNo, "no pay rate \"" + TrimBlanks(r.rateDesc) + "\"");
-                continue;
-            }
-            const bool expense = IsExpenseItem(*rate, LineSource::Automatic, emp->second.extPrsi);
-            if (expense) {
-                const std::string code = TrimBlanks(rate->rateCode);
-                if (std::find(usedCodes.begin(), usedCodes.end(), code) != usedCodes.end()) {
-                    expenseRefusal = "Expense/benefit <" + TrimBlanks(rate->desc) +
-                                     "> cannot be used more than once per payslip";
-                    refuse(empNo, expenseRefusal);
-                    continue;
-                }
-                usedCodes.push_back(code);
-            }
-            DerivedLine d = DerivePayLine(*rate, r.units, Money(), emp->second.lineEmployee(),
-                                          LineSource::Automatic);
-            if (d.tooLarge) {
-                refuse(empNo, TooLargeMessage(d.refusedText));
-                continue;
-            }
-            if (d.line.itemType == "M") d.line.hours = r.units;
-            d.line.desc = r.rateDesc;
-            m.lines.push_back(d.line);
-        }
+        m.lines = ImportedLines(group, rates, emp->second, result, expenseRefusal);
         if (m.lines.empty()) continue;
         if (const std::string why = SheetHoursRefusal(
                 run.interval, run.taxMonth, SheetHours(m.lines), "The imported time sheet");
@@ -188,14 +215,7 @@ ImportedSheetsResult AddImportedTimeSheets(xbase::Database& db, const PayRunSpec
             return result;
         }
     }
-    result.message = result.added > 0 ? "Time Sheets added: " + std::to_string(result.added)
-                                      : std::string("No Time Sheets added ");
-    if (!result.refusals.empty()) {
-        result.message += "\r\n\r\nNot imported:";
-        for (const std::string& r : result.refusals) result.message += "\r\n" + r;
-    } else if (!expenseRefusal.empty()) {
-        result.message += "\r\n" + expenseRefusal;
-    }
+    ComposeImportMessage(result, expenseRefusal);
     prompter.information(result.message, "Import Time Sheets");
     return result;
 }

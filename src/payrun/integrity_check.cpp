@@ -151,29 +151,30 @@ std::string ErrorsFoundQuestion(int notProcessed) {
 }
 
 void ReportSheetErrors(xbase::Database& db, const SheetCheckResult& found,
-                       const SheetCheckScope& scope) {
-    if (CurrentPrompter().yesNo(ErrorsFoundQuestion(found.nNotProcessed), kIntegrityCaption))
-        CurrentPrompter().information(CorrectedText(CorrectSheets(db, scope)), kIntegrityCaption);
+                       const SheetCheckScope& scope, Prompter& prompter) {
+    if (prompter.yesNo(ErrorsFoundQuestion(found.nNotProcessed), kIntegrityCaption))
+        prompter.information(CorrectedText(CorrectSheets(db, scope)), kIntegrityCaption);
     CompanyAction action(db);
     action.audit("Uti", "Integrity Errors Found",
                  "Unprocessed: " + std::to_string(found.nNotProcessed), "G");
     action.commit();
 }
 
-SheetCheckResult StartSheetCheck(xbase::Database& db) {
+SheetCheckResult StartSheetCheck(xbase::Database& db, Prompter& prompter) {
     const SheetCheckResult found = FindSheetErrors(db);
     if (found.errors.empty())
-        CurrentPrompter().information(kNoErrorsFound, kIntegrityCaption);
+        prompter.information(kNoErrorsFound, kIntegrityCaption);
     else
-        ReportSheetErrors(db, found, {});
+        ReportSheetErrors(db, found, {}, prompter);
     return found;
 }
 
-bool CheckSheetsBeforeCalc(xbase::Database& db, const std::string& intervalLetter, int taxWeek) {
+bool CheckSheetsBeforeCalc(xbase::Database& db, const std::string& intervalLetter, int taxWeek,
+                           Prompter& prompter) {
     const SheetCheckScope scope{intervalLetter, taxWeek};
     const SheetCheckResult found = FindSheetErrors(db, scope);
     if (found.errors.empty()) return false;
-    ReportSheetErrors(db, found, scope);
+    ReportSheetErrors(db, found, scope, prompter);
     return true;
 }
 

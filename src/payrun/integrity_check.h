@@ -16,7 +16,8 @@
 // run's interval and tax week); the menu's check looks at every
 // unprocessed sheet.  Processed sheets are never examined or changed.
 //
-// No widgets: questions and messages go through the prompt service.
+// No widgets: questions and messages go through the prompter the caller
+// passes in.
 
 #include <optional>
 #include <string>
@@ -27,6 +28,8 @@
 #include "platform/xbase/xbase.h"
 
 namespace tv {
+
+class Prompter;
 
 // The sheets a check looks at: every unprocessed sheet, or only those of
 // one run (the employees of the interval letter "W", "F", "M" and the tax
@@ -77,16 +80,17 @@ inline constexpr const char* kIntegrityCaption = "Integrity Check";
 // Asks whether to correct (Yes corrects and says how many), then writes
 // "Integrity Errors Found" to the audit trail.  `scope` is the check's.
 void ReportSheetErrors(xbase::Database& db, const SheetCheckResult& found,
-                       const SheetCheckScope& scope);
+                       const SheetCheckScope& scope, Prompter& prompter);
 
 // "&Start" of the check's dialog: every unprocessed sheet; "No errors
 // found" when all agree, else the errors reported (ReportSheetErrors).
 // Returns what was found, before any correction.
-SheetCheckResult StartSheetCheck(xbase::Database& db);
+SheetCheckResult StartSheetCheck(xbase::Database& db, Prompter& prompter);
 inline constexpr const char* kNoErrorsFound = "No errors found";
 
 // The check before "Calculate Pay" on the run's own period: true when
 // errors were found (and reported), in which case nothing is calculated.
-bool CheckSheetsBeforeCalc(xbase::Database& db, const std::string& intervalLetter, int taxWeek);
+bool CheckSheetsBeforeCalc(xbase::Database& db, const std::string& intervalLetter, int taxWeek,
+                           Prompter& prompter);
 
 }  // namespace tv

@@ -20,20 +20,25 @@ Money PaymentPanel::amount(std::string_view field) const {
 
 const std::vector<std::string>& ThisPeriodFields() {
     static const std::vector<std::string> kFields = {
-        "GROSS_PAY", "TAXPDPER", "EE_RSI",    "ER_RSI",   "TOT_RSI", "TAXCREDIT",
-        "PERCUTOFF", "USCPAID",  "NETPAYPER", "NonGrPay", "ACTPAY"};
+        std::string(fld::GROSS_PAY), std::string(fld::TAXPDPER), std::string(fld::EE_RSI),
+        std::string(fld::ER_RSI),    std::string(fld::TOT_RSI),  std::string(fld::TAXCREDIT),
+        std::string(fld::PERCUTOFF), std::string(fld::USCPAID),  std::string(fld::NETPAYPER),
+        std::string(fld::NonGrPay),  std::string(fld::ACTPAY)};
     return kFields;
 }
 
 const std::vector<std::string>& CumulativeFields() {
     static const std::vector<std::string> kFields = {
-        "GP_TODATE", "CUMTXPD",   "EE_RSI_TD", "ER_RSI_TD", "TOT_RSI_TD",
-        "TC_TODATE", "CUMCUTOFF", "CUMPDLEVY", "NETPAYTD",  "NonGPTD"};
+        std::string(fld::GP_TODATE), std::string(fld::CUMTXPD),    std::string(fld::EE_RSI_TD),
+        std::string(fld::ER_RSI_TD), std::string(fld::TOT_RSI_TD), std::string(fld::TC_TODATE),
+        std::string(fld::CUMCUTOFF), std::string(fld::CUMPDLEVY),  std::string(fld::NETPAYTD),
+        std::string(fld::NonGPTD)};
     return kFields;
 }
 
-ProcessingController::ProcessingController(xbase::Database& db, const PayRun& run)
-    : db_(db), run_(run) {}
+ProcessingController::ProcessingController(xbase::Database& db, const PayRun& run,
+                                           Prompter& prompter)
+    : db_(db), prompter_(prompter), run_(run) {}
 
 std::string ProcessingController::intervalText() const {
     return std::string(RunIntervalCaption(run_.payInterval));
@@ -94,16 +99,17 @@ bool ProcessingController::canCalculate() const {
 
 ProcessingController::CalcResult ProcessingController::calculate(const ProcessProgress& progress,
                                                                  const ProcessOptions& options) {
-    if (CheckSheetsBeforeCalc(db_, std::string(PayIntervalLetter(run_.payInterval)), run_.taxWeek))
+    if (CheckSheetsBeforeCalc(db_, std::string(PayIntervalLetter(run_.payInterval)), run_.taxWeek,
+                              prompter_))
         return CalcResult::StoppedByCheck;
-    if (!CurrentPrompter().confirm(kConfirmText, {}, false)) return CalcResult::Declined;
+    if (!prompter_.confirm(kConfirmText, {}, false)) return CalcResult::Declined;
     // A sheet that went missing is told at once, as the run meets it; the
     // end-of-run list names it again with every other failure.
     ProcessOptions told = options;
-    told.sheetFailed = [&options](const SheetOutcome& o) {
+    told.sheetFailed = [this, &options](const SheetOutcome& o) {
         if (o.error == kTimeSheetNotFound)
-            CurrentPrompter().message(o.error, "Error Processing Pay", PromptIcon::Error,
-                                      {PromptButton::Ok});
+            prompter_.message(o.error, "Error Processing Pay", PromptIcon::Error,
+                              {PromptButton::Ok});
         if (options.sheetFailed) options.sheetFailed(o);
     };
     outcome_ = ProcessPayPeriod(db_, run_, progress, told);

@@ -11,8 +11,8 @@
 // tick and its reason and can be run again without closing the form; an
 // employee's second sheet is ticked once the first has gone through.
 //
-// No widgets: questions go through the prompt service; the form shows the
-// progress this reports.
+// No widgets: questions go through the prompter the form passes in; the
+// form shows the progress this reports.
 
 #include <functional>
 #include <optional>
@@ -23,6 +23,8 @@
 #include "payrun/period_processing.h"
 
 namespace tv {
+
+class Prompter;
 
 // The fields of a sheet's payment the form shows.
 struct PaymentPanel {
@@ -42,7 +44,7 @@ const std::vector<std::string>& CumulativeFields();
 
 class ProcessingController {
 public:
-    ProcessingController(xbase::Database& db, const PayRun& run);
+    ProcessingController(xbase::Database& db, const PayRun& run, Prompter& prompter);
 
     const PayRun& run() const { return run_; }
     // "Weekly run", "Fortnightly run", "Monthly run".
@@ -85,6 +87,7 @@ public:
 
 private:
     xbase::Database& db_;
+    Prompter& prompter_;
     PayRun run_;
     std::vector<ProcessSheet> sheets_;
     std::vector<std::string> failures_;

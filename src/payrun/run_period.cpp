@@ -109,8 +109,8 @@ int HolidayPeriodsLeft(int interval, int taxWeek, int taxMonth) {
 // ---------------------------------------------------------------------------
 
 RunSettingsController::RunSettingsController(xbase::Database& db, CompanySession& session,
-                                             int defaultInterval)
-    : db_(db), session_(session) {
+                                             int defaultInterval, Prompter& prompter)
+    : db_(db), session_(session), prompter_(prompter) {
     xbase::Cursor cal = db_.cursor(tbl::TaxCal);
     cal.setTag(tag::TaxCalByStartDate);
     for (bool ok = cal.first(); ok && !cal.eof(); ok = cal.next())
@@ -128,8 +128,7 @@ RunSettingsController::RunSettingsController(xbase::Database& db, CompanySession
 void RunSettingsController::recompute(bool warn) {
     const auto p = PeriodOfPayDate(calendar_, payDate_, interval_);
     if (!p) {
-        if (warn)
-            CurrentPrompter().message(kDateNotIn2025, "", PromptIcon::Warning, {PromptButton::Ok});
+        if (warn) prompter_.message(kDateNotIn2025, "", PromptIcon::Warning, {PromptButton::Ok});
         return;
     }
     period_ = *p;
@@ -158,14 +157,14 @@ std::string RunSettingsController::lastRunText() const {
 
 bool RunSettingsController::confirm() {
     if (payDate_.isBlank() || payDate_.year() != 2025) {
-        CurrentPrompter().message(kDateNotIn2025, "", PromptIcon::Warning, {PromptButton::Ok});
+        prompter_.message(kDateNotIn2025, "", PromptIcon::Warning, {PromptButton::Ok});
         return false;
     }
     recompute(false);
     session_.SetRunDate(payDate_);
     session_.SetRunInterval(interval_);
     if (interval_ < 0) {
-        CurrentPrompter().warning(kIntervalMissing);
+        prompter_.warning(kIntervalMissing);
         return false;
     }
     if ((interval_ == 0 || interval_ == 1) && period_.taxWeek == 53) {
@@ -174,8 +173,8 @@ bool RunSettingsController::confirm() {
         // compare with, so there is nothing to warn about.
         if (last > 0 && last != payDate_.dayOfWeek()) {
             const PromptButton b =
-                CurrentPrompter().message(Week53PayDayMessage(last), "", PromptIcon::Warning,
-                                          {PromptButton::Ok, PromptButton::Cancel});
+                prompter_.message(Week53PayDayMessage(last), "", PromptIcon::Warning,
+                                  {PromptButton::Ok, PromptButton::Cancel});
             if (b != PromptButton::Ok) return false;
         }
     }

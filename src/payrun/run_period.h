@@ -19,6 +19,7 @@
 namespace tv {
 
 class CompanySession;
+class Prompter;
 namespace xbase {
 class Database;
 }
@@ -86,8 +87,10 @@ public:
     // 2025, else from the company's current period (the session's last
     // confirmed pay date, else the last processed period: RunTaxYearDate),
     // and from the session's interval, else `defaultInterval` (the
-    // company's PAYINTER, 1 to 3; 0 none).
-    RunSettingsController(xbase::Database& db, CompanySession& session, int defaultInterval);
+    // company's PAYINTER, 1 to 3; 0 none).  Warnings and the week-53
+    // question go through `prompter`.
+    RunSettingsController(xbase::Database& db, CompanySession& session, int defaultInterval,
+                          Prompter& prompter);
 
     Date payDate() const { return payDate_; }
     int interval() const { return interval_; }
@@ -114,6 +117,7 @@ private:
 
     xbase::Database& db_;
     CompanySession& session_;
+    Prompter& prompter_;
     std::vector<CalendarRow> calendar_;
     Date payDate_;
     int interval_ = -1;

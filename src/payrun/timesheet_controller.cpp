@@ -4,6 +4,7 @@
 
 #include "calc/sheet_input.h"
 #include "data/company_action.h"
+#include "data/table_names.h"
 #include "payrun/run_period.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
@@ -27,12 +28,12 @@ std::vector<PeriodSheet> PeriodSheetsOf(const std::vector<StoredSheet>& sheets) 
 
 TimeSheetController::TimeSheetController(xbase::Database& db, PayRunSpec run, Prompter& prompter)
     : db_(db), prompter_(prompter), run_(run), rates_(ReadPayRates(db)) {
-    list_.addField({"EmpNo", ClientFieldType::Integer, 0, 0, "Emp No"});
-    list_.addField({"LName", ClientFieldType::String, 30, 0, "Last Name"});
-    list_.addField({"FName", ClientFieldType::String, 30, 0, "First Name"});
+    list_.addField({std::string(fld::EMPNO), ClientFieldType::Integer, 0, 0, "Emp No"});
+    list_.addField({std::string(fld::LNAME), ClientFieldType::String, 30, 0, "Last Name"});
+    list_.addField({std::string(fld::FNAME), ClientFieldType::String, 30, 0, "First Name"});
     list_.addField({"ClcNetPay", ClientFieldType::Number, 0, 2, "Net Pay"});
     list_.addField({"ClcActPay", ClientFieldType::Number, 0, 2, "Actual Pay"});
-    list_.addField({"RPN_Num", ClientFieldType::String, 3, 0, "RPN No."});
+    list_.addField({std::string(fld::RPN_Num), ClientFieldType::String, 3, 0, "RPN No."});
     list_.createDataSet();
 }
 
@@ -111,7 +112,7 @@ void TimeSheetController::setCeasedRun(bool ceased) {
 
 TimeSheetController::Entry* TimeSheetController::currentEntry() {
     if (currentRow_ < 0 || currentRow_ >= list_.rowCount()) return nullptr;
-    const auto* no = std::get_if<std::int64_t>(&list_.value(currentRow_, "EmpNo"));
+    const auto* no = std::get_if<std::int64_t>(&list_.value(currentRow_, fld::EMPNO));
     if (!no) return nullptr;
     for (Entry& e : entries_)
         if (e.employee.empNo == *no) return &e;

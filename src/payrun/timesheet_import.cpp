@@ -122,26 +122,181 @@ std::vector<std::string> CheckImportSetup(const ImportSetup& setup) {
     return out;
 }
 
+namespace {
+
+// The columns of the heading line that name the employee (1-based; 0 none).
+struct KeyColumns {
+    std::size_t key = 0, name = 0;
+};
+
+// The heading line: the headings, the employee columns and the columns that
+// feed a pay rate, with a note for what the line lacks.
+KeyColumns ReadHeadingLine(const std::vector<std::string>& fields, const ImportSetup& setup,
+                           TimeSheetFile& out) {
+    const std::string keyHeading = TrimBlanks(setup.keyHeading);
+    const std::string nameHeading = TrimBlanks(setup.nameHeading);
+    KeyColumns cols;
+    int blanks = 0;
+    for (std::size_t p = 1; p <= fields.size(); ++p) {
+        std::string h = TrimBlanks(fields[p - 1]);
+        if (h.empty()) h = "Blank" + std::to_string(blanks++);
+        out.headings.push_back(h);
+        if (!keyHeading.empty() && h == keyHeading)
+            cols.key = p;
+        else if (!nameHeading.empty() && h == nameHeading)
+            cols.name = p;
+        const auto m =
+            std::find_if(setup.mappings.begin(), setup.mappings.end(),
+                         [&](const ImportMapping& x) { return TrimBlanks(x.heading) == h; });
+        if (m == setup.mappings.end()) continue;
+        if (p > std::size_t(kMaxImportColumns)) {
+            out.notes.push_back("Column " + std::to_string(p) + " \"" + h +
+                                "\" is after column 50 and is not read");
+            continue;
+        }
+        out.columns.push_back({static_cast<int>(p), TrimBlanks(m->rateDesc), h, Money()});
+    }
+    if (cols.key == 0) out.notes.push_back("The heading line has no column \"" + keyHeading + "\"");
+    if (out.columns.empty())
+        out.notes.emplace_back("No column of the heading line feeds a pay rate");
+    return cols;
+}
+
+// Reads the lines under the heading line: matches each to an employee of
+// the run and reads its amounts.
+class ImportLineReader {
+public:
+    ImportLineReader(const ImportSetup& setup, std::span<const ImportEmployee> employees,
+                     std::span<const ImportStatusRow> status, TimeSheetFile& out)
+        : setup_(setup), refName_(setup.byExternalId ? "External ID" : "Emp. No."), out_(out) {
+        for (const ImportEmployee& e : employees) {
+            byNumber_.emplace(e.empNo, &e);
+            const std::string w = TrimBlanks(e.worksNo);
+            if (!w.empty()) byWorksNo_.emplace(w, &e);
+        }
+        for (const ImportStatusRow& s : status) statusOf_.emplace(s.empNo, &s);
+    }
+
+    void read(const std::vector<std::string>& fields, int line, KeyColumns cols) {
+        ImportRow row;
+        row.lineNo = line;
+        row.amounts.assign(out_.columns.size(), Money());
+        if (fields.empty() || AllBlank(fields)) {
+            row.note = "Empty line - nothing to import";
+            out_.rows.push_back(std::move(row));
+            return;
+        }
+        std::string note;
+        if (cols.key > 0 && fields.size() < cols.key)
+            AddNote(note, "Line has " + std::to_string(fields.size()) +
+                              " fields, the employee reference is in column " +
+                              std::to_string(cols.key));
+        const std::string keyCell = cols.key > 0 && cols.key <= fields.size()
+                                        ? TrimBlanks(fields[cols.key - 1])
+                                        : std::string();
+        if (keyCell.empty()) AddNote(note, "Cannot match blank " + refName_);
+        row.tsNum = keyCell;
+        if (cols.name > 0 && cols.name <= fields.size())
+            row.tsEmpName = TrimBlanks(fields[cols.name - 1]);
+
+        const ImportEmployee* emp = find(keyCell);
+        if (emp)
+            matchEmployee(*emp, cols, row, note);
+        else
+            AddNote(note, "Unable to match " + refName_);
+        readAmounts(fields, emp != nullptr, row, note);
+        // A line that does not import leaves the employee free for a later
+        // line.
+        if (emp && !row.updateOk && firstLineOf_[emp->empNo] == line)
+            firstLineOf_.erase(emp->empNo);
+        row.note = std::move(note);
+        if (row.updateOk) ++out_.importCount;
+        out_.rows.push_back(std::move(row));
+    }
+
+private:
+    const ImportEmployee* find(const std::string& keyCell) const {
+        if (keyCell.empty()) return nullptr;
+        if (setup_.byExternalId) {
+            if (auto it = byWorksNo_.find(keyCell); it != byWorksNo_.end()) return it->second;
+        } else if (const auto n = EmployeeNumberOf(keyCell)) {
+            if (auto it = byNumber_.find(*n); it != byNumber_.end()) return it->second;
+        }
+        return nullptr;
+    }
+
+    // The employee the line names: in this run, not yet entered, not on an
+    // earlier line; the name on the line checked against his.
+    void matchEmployee(const ImportEmployee& emp, KeyColumns cols, ImportRow& row,
+                       std::string& note) {
+        row.empNo = emp.empNo;
+        row.updateOk = true;
+        const auto st = statusOf_.find(emp.empNo);
+        if (st == statusOf_.end()) {
+            row.updateOk = false;
+            AddNote(note, "Not in this payrun");
+        } else if (!st->second->tsOk) {
+            row.updateOk = false;
+            AddNote(note,
+                    st->second->reason == '1' ? "Already Processed" : "Time Sheet Already Entered");
+        }
+        row.empName = TrimBlanks(emp.lName) + ", " + TrimBlanks(emp.fName);
+        row.worksNo = TrimBlanks(emp.worksNo);
+        // The stored name is padded with blanks; only its letters count.
+        if (cols.name == 0 || row.tsEmpName.find(TrimBlanks(emp.lName)) == std::string::npos)
+            AddNote(note, "Warning - name does not match");
+        if (auto [it, fresh] = firstLineOf_.emplace(emp.empNo, row.lineNo); !fresh) {
+            row.updateOk = false;
+            AddNote(note, "Employee already on line " + std::to_string(it->second));
+        }
+    }
+
+    // The line's amounts; a matched employee's count towards the column
+    // totals.
+    void readAmounts(const std::vector<std::string>& fields, bool matched, ImportRow& row,
+                     std::string& note) {
+        bool hasValue = false;
+        for (std::size_t c = 0; c < out_.columns.size(); ++c) {
+            const std::size_t p = static_cast<std::size_t>(out_.columns[c].position);
+            if (p > fields.size()) continue;
+            const std::string cell = TrimBlanks(fields[p - 1]);
+            if (cell.empty()) continue;
+            const std::optional<Money> amount = Money::parse(cell);
+            if (!amount) {
+                row.updateOk = false;
+                AddNote(note, "Not a number in " + out_.columns[c].heading + ": " + cell);
+                continue;
+            }
+            row.amounts[c] = *amount;
+            if (!amount->isZero()) hasValue = true;
+            if (matched) out_.columns[c].total += *amount;
+        }
+        if (fields.size() > std::size_t(kMaxImportColumns) &&
+            !AllBlank({fields.begin() + kMaxImportColumns, fields.end()}))
+            AddNote(note, "Columns after 50 are not read");
+        if (!hasValue) {
+            row.updateOk = false;
+            AddNote(note, "All values are zero - no time sheet will be created");
+        }
+    }
+
+    const ImportSetup& setup_;
+    const std::string refName_;
+    TimeSheetFile& out_;
+    std::map<int, const ImportEmployee*> byNumber_;
+    std::map<std::string, const ImportEmployee*, std::less<>> byWorksNo_;
+    std::map<int, const ImportStatusRow*> statusOf_;
+    std::map<int, int> firstLineOf_;  // employee -> the line that imports for them
+};
+
+}  // namespace
+
 TimeSheetFile ReadTimeSheetFile(std::string_view bytes, const ImportSetup& setup,
                                 std::span<const ImportEmployee> employees,
                                 std::span<const ImportStatusRow> status) {
     TimeSheetFile out;
-    const std::string refName = setup.byExternalId ? "External ID" : "Emp. No.";
-    const std::string keyHeading = TrimBlanks(setup.keyHeading);
-    const std::string nameHeading = TrimBlanks(setup.nameHeading);
-
-    std::map<int, const ImportEmployee*> byNumber;
-    std::map<std::string, const ImportEmployee*, std::less<>> byWorksNo;
-    for (const ImportEmployee& e : employees) {
-        byNumber.emplace(e.empNo, &e);
-        const std::string w = TrimBlanks(e.worksNo);
-        if (!w.empty()) byWorksNo.emplace(w, &e);
-    }
-    std::map<int, const ImportStatusRow*> statusOf;
-    for (const ImportStatusRow& s : status) statusOf.emplace(s.empNo, &s);
-    std::map<int, int> firstLineOf;  // employee -> the line that imports for them
-
-    std::size_t keyCol = 0, nameCol = 0;  // 1-based; 0 none
+    ImportLineReader reader(setup, employees, status, out);
+    KeyColumns cols;
     bool headingSeen = false;
     const std::vector<std::vector<std::string>> records =
         SplitCsvRecords(DecodeTimeSheetText(bytes));
@@ -154,30 +309,7 @@ TimeSheetFile ReadTimeSheetFile(std::string_view bytes, const ImportSetup& setup
         }
         if (line == setup.headingLine) {
             headingSeen = true;
-            int blanks = 0;
-            for (std::size_t p = 1; p <= fields.size(); ++p) {
-                std::string h = TrimBlanks(fields[p - 1]);
-                if (h.empty()) h = "Blank" + std::to_string(blanks++);
-                out.headings.push_back(h);
-                if (!keyHeading.empty() && h == keyHeading)
-                    keyCol = p;
-                else if (!nameHeading.empty() && h == nameHeading)
-                    nameCol = p;
-                const auto m = std::find_if(
-                    setup.mappings.begin(), setup.mappings.end(),
-                    [&](const ImportMapping& x) { return TrimBlanks(x.heading) == h; });
-                if (m == setup.mappings.end()) continue;
-                if (p > std::size_t(kMaxImportColumns)) {
-                    out.notes.push_back("Column " + std::to_string(p) + " \"" + h +
-                                        "\" is after column 50 and is not read");
-                    continue;
-                }
-                out.columns.push_back({static_cast<int>(p), TrimBlanks(m->rateDesc), h, Money()});
-            }
-            if (keyCol == 0)
-                out.notes.push_back("The heading line has no column \"" + keyHeading + "\"");
-            if (out.columns.empty())
-                out.notes.emplace_back("No column of the heading line feeds a pay rate");
+            cols = ReadHeadingLine(fields, setup, out);
             continue;
         }
         // Below the heading line a totals or end line ends the file.
@@ -185,89 +317,7 @@ TimeSheetFile ReadTimeSheetFile(std::string_view bytes, const ImportSetup& setup
             const std::string first = Upper(fields[0]);
             if (first == "TOTALS" || first == "END") break;
         }
-
-        ImportRow row;
-        row.lineNo = line;
-        row.amounts.assign(out.columns.size(), Money());
-        if (fields.empty() || AllBlank(fields)) {
-            row.note = "Empty line - nothing to import";
-            out.rows.push_back(std::move(row));
-            continue;
-        }
-        std::string note;
-        if (keyCol > 0 && fields.size() < keyCol)
-            AddNote(note, "Line has " + std::to_string(fields.size()) +
-                              " fields, the employee reference is in column " +
-                              std::to_string(keyCol));
-        const std::string keyCell =
-            keyCol > 0 && keyCol <= fields.size() ? TrimBlanks(fields[keyCol - 1]) : std::string();
-        if (keyCell.empty()) AddNote(note, "Cannot match blank " + refName);
-        row.tsNum = keyCell;
-        if (nameCol > 0 && nameCol <= fields.size())
-            row.tsEmpName = TrimBlanks(fields[nameCol - 1]);
-
-        const ImportEmployee* emp = nullptr;
-        if (!keyCell.empty()) {
-            if (setup.byExternalId) {
-                if (auto it = byWorksNo.find(keyCell); it != byWorksNo.end()) emp = it->second;
-            } else if (const auto n = EmployeeNumberOf(keyCell)) {
-                if (auto it = byNumber.find(*n); it != byNumber.end()) emp = it->second;
-            }
-        }
-        if (emp) {
-            row.empNo = emp->empNo;
-            row.updateOk = true;
-            const auto st = statusOf.find(emp->empNo);
-            if (st == statusOf.end()) {
-                row.updateOk = false;
-                AddNote(note, "Not in this payrun");
-            } else if (!st->second->tsOk) {
-                row.updateOk = false;
-                AddNote(note, st->second->reason == '1' ? "Already Processed"
-                                                        : "Time Sheet Already Entered");
-            }
-            row.empName = TrimBlanks(emp->lName) + ", " + TrimBlanks(emp->fName);
-            row.worksNo = TrimBlanks(emp->worksNo);
-            // The stored name is padded with blanks; only its letters count.
-            if (nameCol == 0 || row.tsEmpName.find(TrimBlanks(emp->lName)) == std::string::npos)
-                AddNote(note, "Warning - name does not match");
-            if (auto [it, fresh] = firstLineOf.emplace(emp->empNo, line); !fresh) {
-                row.updateOk = false;
-                AddNote(note, "Employee already on line " + std::to_string(it->second));
-            }
-        } else {
-            AddNote(note, "Unable to match " + refName);
-        }
-
-        bool hasValue = false;
-        for (std::size_t c = 0; c < out.columns.size(); ++c) {
-            const std::size_t p = static_cast<std::size_t>(out.columns[c].position);
-            if (p > fields.size()) continue;
-            const std::string cell = TrimBlanks(fields[p - 1]);
-            if (cell.empty()) continue;
-            const std::optional<Money> amount = Money::parse(cell);
-            if (!amount) {
-                row.updateOk = false;
-                AddNote(note, "Not a number in " + out.columns[c].heading + ": " + cell);
-                continue;
-            }
-            row.amounts[c] = *amount;
-            if (!amount->isZero()) hasValue = true;
-            if (emp) out.columns[c].total += *amount;
-        }
-        if (fields.size() > std::size_t(kMaxImportColumns) &&
-            !AllBlank({fields.begin() + kMaxImportColumns, fields.end()}))
-            AddNote(note, "Columns after 50 are not read");
-        if (!hasValue) {
-            row.updateOk = false;
-            AddNote(note, "All values are zero - no time sheet will be created");
-        }
-        // A line that does not import leaves the employee free for a later
-        // line.
-        if (emp && !row.updateOk && firstLineOf[emp->empNo] == line) firstLineOf.erase(emp->empNo);
-        row.note = std::move(note);
-        if (row.updateOk) ++out.importCount;
-        out.rows.push_back(std::move(row));
+        reader.read(fields, line, cols);
     }
     if (!headingSeen && setup.headingLine > 0)
         out.notes.push_back("The file ends before its heading line (line " +

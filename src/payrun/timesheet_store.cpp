@@ -33,19 +33,19 @@ int Int(const xbase::Cursor& c, std::string_view field) {
 StoredSheet ReadSheet(const xbase::Cursor& w) {
     StoredSheet s;
     s.recNo = w.recNo();
-    s.week = Int(w, "WEEKNO");
-    s.empNo = Int(w, "EMPNO");
+    s.week = Int(w, fld::WEEKNO);
+    s.empNo = Int(w, fld::EMPNO);
     s.payNdx = w.getString(fld::PayNdx);
     s.processed = w.getBool(fld::PROCESSED);
     s.inclHols = w.getBool(fld::INCLHOLS);
-    s.holPers = Int(w, "HOLPERS");
+    s.holPers = Int(w, fld::HOLPERS);
     s.netToGross = w.getBool(fld::NETTOGROSS);
     s.totals = ReadSheetTotals(w);
     s.dbNonTax = w.getMoney(fld::DB_NONTAX);
     s.eekpschq = w.getBool(fld::EEKPSCHQ);
     s.dbMater = w.getBool(fld::DB_MATER);
     s.modInsWks = w.getBool(fld::ModInsWks);
-    s.spInsWks = Int(w, "SpInsWks");
+    s.spInsWks = Int(w, fld::SpInsWks);
     s.cNetPay = w.getMoney(fld::CNETPAY);
     s.cActPay = w.getMoney(fld::CACTPAY);
     return s;
@@ -340,7 +340,7 @@ std::vector<PaymentKey> SheetReader::paymentKeys(int empNo) {
     const std::string key = StrKey(empNo, 5);
     p.setScope(key, key);
     for (bool ok = p.first(); ok && !p.eof(); ok = p.next())
-        out.push_back({Int(p, "WEEKNO"), p.getString(fld::PayNdx)});
+        out.push_back({Int(p, fld::WEEKNO), p.getString(fld::PayNdx)});
     return out;
 }
 
@@ -349,7 +349,7 @@ std::vector<OtherPayment> SheetReader::paymentsInWeeks(int empNo, FrequencyWindo
     xbase::Cursor& p = cursors_->payment;
     p.setScope(SheetKey(empNo, weeks.from, "01"), SheetKey(empNo, weeks.to, "99"));
     for (bool ok = p.first(); ok && !p.eof(); ok = p.next())
-        out.push_back({Int(p, "WEEKNO"), Int(p, "MONTHNO"), p.getString(fld::PAYTYPE)});
+        out.push_back({Int(p, fld::WEEKNO), Int(p, fld::MONTHNO), p.getString(fld::PAYTYPE)});
     return out;
 }
 

@@ -70,8 +70,10 @@ protected:
             const tvtest::EnteredRun entered =
                 tvtest::RunSettingsAsUser(tvtest::Session(), interval, payDate);
             ASSERT_EQ(tvtest::AutoAddSheets(demo_.db(), entered), 2);
-            ProcessingController c(demo_.db(), PayRun{entered.interval, entered.taxWeek,
-                                                      entered.taxMonth, entered.payDate});
+            ProcessingController c(
+                demo_.db(),
+                PayRun{entered.interval, entered.taxWeek, entered.taxMonth, entered.payDate},
+                prompts);
             c.loadTimeSheets();
             prompts.answer(PromptButton::Yes);
             ASSERT_EQ(c.calculate(), ProcessingController::CalcResult::Ran);

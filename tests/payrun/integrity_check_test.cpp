@@ -170,7 +170,7 @@ TEST(IntegrityCheck, ReportAsksCorrectsCountsAndAudits) {
         tv::ScriptedPrompter prompts;
         tv::ScopedPrompter scope(prompts);
         prompts.answer(tv::PromptButton::Yes).answer(tv::PromptButton::Ok);
-        const tv::SheetCheckResult found = tv::StartSheetCheck(demo.db());
+        const tv::SheetCheckResult found = tv::StartSheetCheck(demo.db(), prompts);
         EXPECT_EQ(found.nNotProcessed, c.wrongSheets);
         ASSERT_EQ(prompts.shown().size(), 2u);
         EXPECT_EQ(prompts.shown()[0].text, "Errors found in Time Sheets \r\n" +
@@ -183,7 +183,7 @@ TEST(IntegrityCheck, ReportAsksCorrectsCountsAndAudits) {
         EXPECT_TRUE(Contains(
             audit, "Integrity Errors Found|Unprocessed: " + std::to_string(c.wrongSheets)));
         prompts.answer(tv::PromptButton::Ok);
-        EXPECT_TRUE(tv::StartSheetCheck(demo.db()).errors.empty());
+        EXPECT_TRUE(tv::StartSheetCheck(demo.db(), prompts).errors.empty());
         EXPECT_EQ(prompts.shown().back().text, tv::kNoErrorsFound);
     }
 }
@@ -195,7 +195,7 @@ TEST(IntegrityCheck, NoCorrectionLeavesTheSheetsAlone) {
     tv::ScriptedPrompter prompts;
     tv::ScopedPrompter scope(prompts);
     prompts.answer(tv::PromptButton::No);
-    tv::StartSheetCheck(demo.db());
+    tv::StartSheetCheck(demo.db(), prompts);
     EXPECT_EQ(demo.row("WEEKLY", "TAG1", Key(1, 1, "01")).getMoney("TAXABLE"), Euro("700"));
     EXPECT_TRUE(Contains(AuditDetails(demo), "Integrity Errors Found|Unprocessed: 1"));
 }
@@ -211,13 +211,13 @@ TEST(IntegrityCheck, CalculateIsStoppedOnlyByTheRunsOwnSheetsAndGoesOnOnceCorrec
     SetTotals(demo, 2, 1, "01", {{"TAXABLE", "1"}});  // next week's sheet
     demo.addSheet(1, 2, "01", {{"Basic Pay", "1", "3950"}});
     SetTotals(demo, 1, 2, "01", {{"TAXABLE", "1"}});  // a monthly employee
-    EXPECT_FALSE(tv::CheckSheetsBeforeCalc(demo.db(), "W", 1));
+    EXPECT_FALSE(tv::CheckSheetsBeforeCalc(demo.db(), "W", 1, tv::CurrentPrompter()));
 
     demo.addSheet(1, 4, "01", {{"Basic Pay", "1", "620"}});
     SetTotals(demo, 1, 4, "01", {{"NonGrPay", "15"}});  // only non-gross pay wrong
     tv::ScriptedPrompter prompts;
     tv::ScopedPrompter scope(prompts);
-    tv::ProcessingController c(demo.db(), week1);
+    tv::ProcessingController c(demo.db(), week1, prompts);
     c.loadTimeSheets();
     prompts.answer(tv::PromptButton::Yes).answer(tv::PromptButton::Ok);
     EXPECT_EQ(c.calculate(), tv::ProcessingController::CalcResult::StoppedByCheck);

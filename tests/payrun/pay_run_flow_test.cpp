@@ -66,7 +66,7 @@ protected:
 
     // The run settings as the user fills them in.
     PayRunSpec runSettings(int interval, Date payDate) {
-        RunSettingsController settings(db(), session(), 0);
+        RunSettingsController settings(db(), session(), 0, CurrentPrompter());
         settings.setInterval(interval);
         settings.setPayDate(payDate);
         EXPECT_TRUE(settings.confirm());

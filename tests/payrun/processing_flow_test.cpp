@@ -81,7 +81,8 @@ TEST_F(ProcessingFlow, ThreeWeeksEnteredAutomaticallyAndProcessed) {
         ASSERT_EQ(tvtest::AutoAddSheets(db(), entered), 2) << "employees 1 and 4 are paid weekly";
 
         ProcessingController c(
-            db(), PayRun{entered.interval, entered.taxWeek, entered.taxMonth, entered.payDate});
+            db(), PayRun{entered.interval, entered.taxWeek, entered.taxMonth, entered.payDate},
+            prompts);
         c.loadTimeSheets();
         ASSERT_EQ(c.sheets().size(), 2u);
         EXPECT_TRUE(c.canCalculate());
@@ -149,7 +150,7 @@ TEST(ProcessingList, MainSheetFirstThenTheSupplementaryAtTheNextOpening) {
     ScriptedPrompter prompts;
     ScopedPrompter scope(prompts);
 
-    ProcessingController first(demo.db(), week1);
+    ProcessingController first(demo.db(), week1, prompts);
     first.loadTimeSheets();
     ASSERT_EQ(first.sheets().size(), 2u);
     EXPECT_TRUE(first.sheets()[0].okToProcess);
@@ -162,7 +163,7 @@ TEST(ProcessingList, MainSheetFirstThenTheSupplementaryAtTheNextOpening) {
     EXPECT_EQ(first.currentRow(), 0);
     EXPECT_FALSE(first.findEmployee(99));
 
-    ProcessingController second(demo.db(), week1);
+    ProcessingController second(demo.db(), week1, prompts);
     second.loadTimeSheets();
     ASSERT_EQ(second.sheets().size(), 2u);
     EXPECT_TRUE(second.sheets()[1].okToProcess);
@@ -180,7 +181,7 @@ TEST(ProcessingList, AFailedSheetIsNamedWithItsReason) {
     demo.addSheet(1, 4, "01", {{"Basic Pay", "1", "620"}});
     ScriptedPrompter prompts;
     ScopedPrompter scope(prompts);
-    ProcessingController c(demo.db(), PayRun{0, 1, 1, Date::fromYmd(2025, 1, 3)});
+    ProcessingController c(demo.db(), PayRun{0, 1, 1, Date::fromYmd(2025, 1, 3)}, prompts);
     c.loadTimeSheets();
     ProcessOptions options;
     options.afterPost = [](std::string_view key, int) {
@@ -207,7 +208,7 @@ TEST(ProcessingList, FailedSheetsCanBeRetriedWithoutClosingTheForm) {
     demo.addSheet(1, 4, "01", {{"Basic Pay", "1", "620"}});
     ScriptedPrompter prompts;
     ScopedPrompter scope(prompts);
-    ProcessingController c(demo.db(), PayRun{0, 1, 1, Date::fromYmd(2025, 1, 3)});
+    ProcessingController c(demo.db(), PayRun{0, 1, 1, Date::fromYmd(2025, 1, 3)}, prompts);
     c.loadTimeSheets();
     ProcessOptions failing;
     failing.afterPost = [](std::string_view key, int) {

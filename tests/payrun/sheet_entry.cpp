@@ -9,7 +9,7 @@
 namespace tvtest {
 
 EnteredRun RunSettingsAsUser(tv::CompanySession& session, int interval, tv::Date payDate) {
-    tv::RunSettingsController settings(session.PayrollData(), session, 0);
+    tv::RunSettingsController settings(session.PayrollData(), session, 0, tv::CurrentPrompter());
     settings.setInterval(interval);
     settings.setPayDate(payDate);
     EXPECT_TRUE(settings.confirm());

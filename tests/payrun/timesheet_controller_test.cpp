@@ -383,7 +383,7 @@ TEST_F(TimeSheets, Week53AsksWhenThePayDayMoves) {
                        {"PayNdx", "01"},
                        {"PAYTYPE", "W"},
                        {"PAYDATE", Date::fromYmd(2025, 12, 26)}});
-    RunSettingsController settings(company.db(), company.session(), 1);
+    RunSettingsController settings(company.db(), company.session(), 1, prompts);
     EXPECT_EQ(settings.interval(), 0) << "the company's default interval, weekly";
     settings.setPayDate(Date::fromYmd(2025, 12, 31));  // a Wednesday
     EXPECT_EQ(settings.period().taxWeek, 53);

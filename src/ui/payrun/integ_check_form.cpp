@@ -128,7 +128,7 @@ TfrmIntegCheck::~TfrmIntegCheck() {
 
 void TfrmIntegCheck::btnStartClick() {
     try {
-        found_ = StartSheetCheck(db_);
+        found_ = StartSheetCheck(db_, CurrentPrompter());
     } catch (const std::exception& e) {
         CurrentPrompter().error(e.what(), kIntegrityCaption);
     }
@@ -139,7 +139,7 @@ bool TfrmIntegCheck::StartCheckAndClose() {
     try {
         found_ = FindSheetErrors(db_);
         if (found_.errors.empty()) return false;
-        ReportSheetErrors(db_, found_, {});
+        ReportSheetErrors(db_, found_, {}, CurrentPrompter());
     } catch (const std::exception& e) {
         CurrentPrompter().error(e.what(), kIntegrityCaption);
         return false;

@@ -61,6 +61,30 @@ TfrmNetToGross::TfrmNetToGross(xbase::Database* db, Date payRunDate, QWidget* pa
     setObjectName("frmNetToGross");
     setWindowTitle("Net to Gross Calculation");
 
+    QGroupBox* tax = buildTaxBox(payRunDate);
+    QGroupBox* prsi = buildPrsiBox();
+    QHBoxLayout* employee = buildEmployeeLine();
+    QGroupBox* results = buildResults();
+    QHBoxLayout* buttons = buildButtons();
+
+    auto* upper = new QHBoxLayout;
+    upper->addWidget(tax, 1);
+    upper->addWidget(prsi);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(employee);
+    layout->addLayout(upper);
+    layout->addWidget(results);
+    layout->addLayout(buttons);
+    FitToScreen(*this, QSize(760, 600));
+
+    GuardedConnect(btnCalculate, &QPushButton::clicked, this, [this] { btnCalculateClick(); });
+    GuardedConnect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    GuardedConnect(cmdFind, &QPushButton::clicked, this, [this] { cmdFindClick(); });
+    clearResults();
+}
+
+// Net pay, period, credits, cut-off, date and the USC bands.
+QGroupBox* TfrmNetToGross::buildTaxBox(Date payRunDate) {
     editNetPay = AmountEdit("editNetPay");
     cboPayPeriod = new QComboBox;
     cboPayPeriod->setObjectName("cboPayPeriod");
@@ -111,7 +135,11 @@ TfrmNetToGross::TfrmNetToGross(xbase::Database* db, Date payRunDate, QWidget* pa
         }
     }
     t->addWidget(cbUSCExempt, 6, 2, 1, 2);
+    return tax;
+}
 
+// The PRSI information.
+QGroupBox* TfrmNetToGross::buildPrsiBox() {
     auto* prsi = new QGroupBox(" PRSI Info ");
     auto* p = new QVBoxLayout(prsi);
     auto check = [p](const char* name, const char* text) {
@@ -127,7 +155,11 @@ TfrmNetToGross::TfrmNetToGross(xbase::Database* db, Date payRunDate, QWidget* pa
     cbDirector = check("cbDirector", "Director (S)");
     cbClassJ = check("cbClassJ", "Class J (over 70 / CSP)");
     p->addStretch();
+    return prsi;
+}
 
+// The employee whose figures were fetched, and "Find record".
+QHBoxLayout* TfrmNetToGross::buildEmployeeLine() {
     editEmployee = new QLineEdit;
     editEmployee->setObjectName("editEmployee");
     editEmployee->setReadOnly(true);
@@ -138,7 +170,11 @@ TfrmNetToGross::TfrmNetToGross(xbase::Database* db, Date payRunDate, QWidget* pa
     employee->addWidget(new QLabel("Employee"));
     employee->addWidget(editEmployee, 1);
     employee->addWidget(cmdFind);
+    return employee;
+}
 
+// The results of a calculation.
+QGroupBox* TfrmNetToGross::buildResults() {
     auto* results = new QGroupBox(" Results ");
     auto* r = new QGridLayout(results);
     lblGrossPay = ResultLabel("lblGrossPay");
@@ -175,7 +211,11 @@ TfrmNetToGross::TfrmNetToGross(xbase::Database* db, Date payRunDate, QWidget* pa
     r->addWidget(new QLabel("Net Pay"), 7, 0);
     r->addWidget(lblNetPay, 7, 2);
     r->addWidget(lblReached, 8, 0, 1, 5);
+    return results;
+}
 
+// "Calculate" and "Close".
+QHBoxLayout* TfrmNetToGross::buildButtons() {
     btnCalculate = new QPushButton("Calculate");
     btnCalculate->setObjectName("btnCalculate");
     btnCalculate->setDefault(true);
@@ -185,21 +225,7 @@ TfrmNetToGross::TfrmNetToGross(xbase::Database* db, Date payRunDate, QWidget* pa
     buttons->addStretch();
     buttons->addWidget(btnCalculate);
     buttons->addWidget(btnClose);
-
-    auto* upper = new QHBoxLayout;
-    upper->addWidget(tax, 1);
-    upper->addWidget(prsi);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(employee);
-    layout->addLayout(upper);
-    layout->addWidget(results);
-    layout->addLayout(buttons);
-    FitToScreen(*this, QSize(760, 600));
-
-    GuardedConnect(btnCalculate, &QPushButton::clicked, this, [this] { btnCalculateClick(); });
-    GuardedConnect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
-    GuardedConnect(cmdFind, &QPushButton::clicked, this, [this] { cmdFindClick(); });
-    clearResults();
+    return buttons;
 }
 
 void TfrmNetToGross::clearResults() {

@@ -19,6 +19,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -82,6 +84,12 @@ public:
     QLabel* lblDateNote = nullptr;
 
 private:
+    // The dialog's areas, built in tab order.
+    QGroupBox* buildTaxBox(Date payRunDate);
+    QGroupBox* buildPrsiBox();
+    QHBoxLayout* buildEmployeeLine();
+    QGroupBox* buildResults();
+    QHBoxLayout* buildButtons();
     void clearResults();
     // A figure of the employee: its yearly amount and the period amount shown.
     struct Fetched {

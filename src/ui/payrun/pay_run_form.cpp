@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "data/table_names.h"
 #include "payrun/run_period.h"
 #include "platform/prompts.h"
 #include "rules/pay_interval.h"
@@ -39,6 +40,31 @@ namespace {
 QString Tick(bool b) {
     return b ? QStringLiteral("Yes") : QString();
 }
+
+// The boxes of the totals panel, two to a row, each named after the sheet
+// field it shows.
+struct TotalBox {
+    std::string_view field;
+    const char* caption;
+    Money (*value)(const StoredSheet&);
+};
+const TotalBox kTotalBoxes[] = {
+    {fld::TAXABLE, "Taxable", [](const StoredSheet& s) { return s.totals.taxable; }},
+    {fld::NONTAXABLE, "Non Taxable", [](const StoredSheet& s) { return s.totals.nonTaxable; }},
+    {fld::PRSI_EXMPT, "PRSI Exempt", [](const StoredSheet& s) { return s.totals.prsiExmpt; }},
+    {fld::NTPRSI_EXM, "Non Tax PRSI Exempt",
+     [](const StoredSheet& s) { return s.totals.ntPrsiExm; }},
+    {fld::USC_EXMPT, "USC Exempt", [](const StoredSheet& s) { return s.totals.uscExmpt; }},
+    {fld::NTUSC_EXM, "Non Tax USC Exempt", [](const StoredSheet& s) { return s.totals.ntUscExm; }},
+    {fld::LS_TAX, "Lump Sum Taxable", [](const StoredSheet& s) { return s.totals.lsTax; }},
+    {fld::LS_NONTAX, "Lump Sum Non Taxable",
+     [](const StoredSheet& s) { return s.totals.lsNonTax; }},
+    {fld::BIK_AMT, "BIK", [](const StoredSheet& s) { return s.totals.bikAmt; }},
+    {fld::MEDINSBIK, "Med Ins BIK", [](const StoredSheet& s) { return s.totals.medInsBik; }},
+    {fld::SBR_AMT, "Shares", [](const StoredSheet& s) { return s.totals.sbrAmt; }},
+    {fld::NonGrPay, "Non Gross Pay", [](const StoredSheet& s) { return s.totals.nonGrPay; }},
+    {fld::DB_NONTAX, "Social Welfare", [](const StoredSheet& s) { return s.dbNonTax; }},
+    {fld::GROSSPAY, "Total Gross Pay", [](const StoredSheet& s) { return s.totals.grossPay; }}};
 
 QString CsoName(const std::string& code) {
     static const std::pair<const char*, const char*> kNames[] = {{"R", "Regular"},
@@ -211,7 +237,70 @@ TfrmPayRun::~TfrmPayRun() {
 
 void TfrmPayRun::buildControls() {
     const int interval = controller_.run().interval;
-    // Tool bar.
+    QHBoxLayout* tools = buildToolBar();
+    QHBoxLayout* runLine = buildRunLine();
+
+    grdEmployees = new QTableView;
+    GridStyle readOnly = kRunGrid;
+    readOnly.readOnly = true;
+    SetUpGrid(*grdEmployees, "grdEmployees", readOnly);
+    grdEmployees->setMinimumWidth(520);
+
+    QHBoxLayout* sheetBar = buildSheetBar();
+
+    grdSheets = new QTableView;
+    SetUpGrid(*grdSheets, "grdSheets", readOnly);
+    grdSheets->setMaximumHeight(100);
+    sheetsModel_ = new PeriodSheetsModel(controller_, this);
+    grdSheets->setModel(sheetsModel_);
+
+    QHBoxLayout* itemButtons = buildPayLines();
+    buildSheetDetails(interval);
+    QGroupBox* totalsBox = buildTotals();
+    buildPreview();
+
+    auto* details = new QHBoxLayout;
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{grpNetToGross, grpSocialWelfare, pnlHols, grpPrsiWeeks})
+        details->addWidget(w);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(totalsBox);
+    bottom->addWidget(grpPreview);
+
+    auto* sheetPanel = new QVBoxLayout;
+    sheetPanel->addWidget(grdPayLines);
+    sheetPanel->addLayout(itemButtons);
+    sheetPanel->addWidget(lblPRSIEx);
+    sheetPanel->addLayout(details);
+    sheetPanel->addLayout(bottom);
+
+    auto* right = new QVBoxLayout;
+    right->addLayout(sheetBar);
+    auto* periodPanel = new QHBoxLayout;
+    periodPanel->addWidget(grdSheets, 1);
+    auto* processedPay = new ProcessedPayBox;
+    processedPay->setVisible(false);
+    periodPanel->addWidget(processedPay);
+    right->addLayout(periodPanel);
+    right->addLayout(sheetPanel);
+    auto* body = new QHBoxLayout;
+    body->addWidget(grdEmployees, 2);
+    body->addLayout(right, 5);
+
+    buildMenus();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(menuBar);
+    layout->addLayout(tools);
+    layout->addLayout(runLine);
+    layout->addLayout(body);
+    FitToScreen(*this, QSize(1400, 820));
+
+    wireControls();
+}
+
+// The tool bar: moving through the list, importing, adding sheets, closing.
+QHBoxLayout* TfrmPayRun::buildToolBar() {
     btnFirst = NamedButton("First", "btnFirst", nullptr, false);
     btnPrior = NamedButton("Previous", "btnPrior", nullptr, false);
     btnNext = NamedButton("Next", "btnNext", nullptr, false);
@@ -231,8 +320,12 @@ void TfrmPayRun::buildControls() {
         tools->addWidget(b);
     tools->addStretch();
     tools->addWidget(btnClose);
+    return tools;
+}
 
-    // The run line.
+// The run line: tax week, pay date, employee and interval.
+QHBoxLayout* TfrmPayRun::buildRunLine() {
+    const int interval = controller_.run().interval;
     lblTaxWeek = new QLabel("Tax week : " + QString::number(controller_.run().taxWeek));
     lblTaxWeek->setObjectName("lblTaxWeek");
     lblDate = new QLabel("Date " + Q(controller_.run().payDate.toDmy()));
@@ -247,14 +340,11 @@ void TfrmPayRun::buildControls() {
         l->setFrameShadow(QFrame::Sunken);
         runLine->addWidget(l);
     }
+    return runLine;
+}
 
-    grdEmployees = new QTableView;
-    GridStyle readOnly = kRunGrid;
-    readOnly.readOnly = true;
-    SetUpGrid(*grdEmployees, "grdEmployees", readOnly);
-    grdEmployees->setMinimumWidth(520);
-
-    // The sheet bar.
+// The bar above the period's sheets: adding, editing and clearing a sheet.
+QHBoxLayout* TfrmPayRun::buildSheetBar() {
     btnPrimary = NamedButton(" Add Time Sheet", "btnPrimary", nullptr, false);
     btnEditTimeSheet = NamedButton("Edit Time Sheet", "btnEditTimeSheet", nullptr, false);
     btnClear = NamedButton("Clear Time Sheet", "btnClear", nullptr, false);
@@ -273,13 +363,11 @@ void TfrmPayRun::buildControls() {
     sheetBar->addStretch();
     sheetBar->addWidget(lblProcessed);
     sheetBar->addWidget(lblIndex);
+    return sheetBar;
+}
 
-    grdSheets = new QTableView;
-    SetUpGrid(*grdSheets, "grdSheets", readOnly);
-    grdSheets->setMaximumHeight(100);
-    sheetsModel_ = new PeriodSheetsModel(controller_, this);
-    grdSheets->setModel(sheetsModel_);
-
+// The pay lines of the sheet and the buttons under them.
+QHBoxLayout* TfrmPayRun::buildPayLines() {
     grdPayLines = new QTableView;
     SetUpGrid(*grdPayLines, "grdPayLines", kRunGrid);
     grdPayLines->setEditTriggers(QAbstractItemView::DoubleClicked |
@@ -302,8 +390,11 @@ void TfrmPayRun::buildControls() {
     for (QPushButton* b : {btnAddPayItem, btnEditPayItem, btnViewPayItem, btnDelPayItem})
         itemButtons->addWidget(b);
     itemButtons->addStretch();
+    return itemButtons;
+}
 
-    // Sheet details.
+// The sheet details: net to gross, social welfare, holiday advance, PRSI weeks.
+void TfrmPayRun::buildSheetDetails(int interval) {
     grpNetToGross = new QGroupBox(" Net Pay Entered ");
     cbNet2Gross = new QCheckBox("Calculate gross?");
     cbNet2Gross->setObjectName("cbNet2Gross");
@@ -337,39 +428,30 @@ void TfrmPayRun::buildControls() {
     prsi->addWidget(btnModifyInsWeeks);
     prsi->addWidget(lblInsWeeks);
     grpPrsiWeeks->setVisible(interval != 0);
+}
 
-    // Totals.
+// The sheet's totals.
+QGroupBox* TfrmPayRun::buildTotals() {
     auto* totalsBox = new QGroupBox;
     auto* tg = new QGridLayout(totalsBox);
-    const std::pair<const char*, const char*> kTotals[] = {{"TAXABLE", "Taxable"},
-                                                           {"NONTAXABLE", "Non Taxable"},
-                                                           {"PRSI_EXMPT", "PRSI Exempt"},
-                                                           {"NTPRSI_EXM", "Non Tax PRSI Exempt"},
-                                                           {"USC_EXMPT", "USC Exempt"},
-                                                           {"NTUSC_EXM", "Non Tax USC Exempt"},
-                                                           {"LS_TAX", "Lump Sum Taxable"},
-                                                           {"LS_NONTAX", "Lump Sum Non Taxable"},
-                                                           {"BIK_AMT", "BIK"},
-                                                           {"MEDINSBIK", "Med Ins BIK"},
-                                                           {"SBR_AMT", "Shares"},
-                                                           {"NonGrPay", "Non Gross Pay"},
-                                                           {"DB_NONTAX", "Social Welfare"},
-                                                           {"GROSSPAY", "Total Gross Pay"}};
     int n = 0;
-    for (const auto& [field, caption] : kTotals) {
+    for (const auto& [field, caption, read] : kTotalBoxes) {
         auto* value = new QLabel("0.00");
-        value->setObjectName(QString("lbl") + field);
+        value->setObjectName("lbl" + Q(field));
         value->setAlignment(Qt::AlignRight);
         value->setMinimumWidth(80);
         tg->addWidget(new QLabel(caption), n / 2, (n % 2) * 2);
         tg->addWidget(value, n / 2, (n % 2) * 2 + 1);
-        totals.emplace_back(field, value);
+        totals.push_back(value);
         ++n;
     }
     btnRefreshTotals = NamedButton("Refresh Totals", "btnRefreshTotals", nullptr, false);
     tg->addWidget(btnRefreshTotals, n / 2 + 1, 0, 1, 2);
+    return totalsBox;
+}
 
-    // Preview.
+// The preview of calculated pay.
+void TfrmPayRun::buildPreview() {
     grpPreview = new QGroupBox(" Preview of Calculated Pay ");
     grpPreview->setObjectName("grpPreview");
     lblNetPay = new QLabel("0.00");
@@ -386,36 +468,10 @@ void TfrmPayRun::buildControls() {
     pv->addWidget(lblActPay, 1, 1);
     pv->addWidget(btnCalcNet, 0, 2, 2, 1);
     pv->addWidget(lblPreviewNote, 2, 0, 1, 3);
+}
 
-    auto* details = new QHBoxLayout;
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{grpNetToGross, grpSocialWelfare, pnlHols, grpPrsiWeeks})
-        details->addWidget(w);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(totalsBox);
-    bottom->addWidget(grpPreview);
-
-    auto* sheetPanel = new QVBoxLayout;
-    sheetPanel->addWidget(grdPayLines);
-    sheetPanel->addLayout(itemButtons);
-    sheetPanel->addWidget(lblPRSIEx);
-    sheetPanel->addLayout(details);
-    sheetPanel->addLayout(bottom);
-
-    auto* right = new QVBoxLayout;
-    right->addLayout(sheetBar);
-    auto* periodPanel = new QHBoxLayout;
-    periodPanel->addWidget(grdSheets, 1);
-    auto* processedPay = new ProcessedPayBox;
-    processedPay->setVisible(false);
-    periodPanel->addWidget(processedPay);
-    right->addLayout(periodPanel);
-    right->addLayout(sheetPanel);
-    auto* body = new QHBoxLayout;
-    body->addWidget(grdEmployees, 2);
-    body->addLayout(right, 5);
-
-    // Menus.
+// The menus: Record, Print, Select.
+void TfrmPayRun::buildMenus() {
     menuBar = new QMenuBar(this);
     QMenu* record = menuBar->addMenu("&Record");
     record->addAction("First", QKeySequence(Qt::CTRL | Qt::Key_F), this, [this] { moveTo(0); });
@@ -454,15 +510,10 @@ void TfrmPayRun::buildControls() {
         runGuarded([this] { controller_.setCeasedRun(false); });
         ShowCurrentEmployee();
     });
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setMenuBar(menuBar);
-    layout->addLayout(tools);
-    layout->addLayout(runLine);
-    layout->addLayout(body);
-    FitToScreen(*this, QSize(1400, 820));
-
-    // Wiring.
+// The buttons, boxes and grids to their handlers.
+void TfrmPayRun::wireControls() {
     GuardedConnect(btnFirst, &QPushButton::clicked, this, [this] { moveTo(0); });
     GuardedConnect(btnPrior, &QPushButton::clicked, this,
                    [this] { moveTo(controller_.currentRow() - 1); });
@@ -623,16 +674,8 @@ void TfrmPayRun::showTotals() {
     const StoredSheet* s = controller_.currentSheet();
     const StoredSheet blank;
     const StoredSheet& sh = s ? *s : blank;
-    const TimeSheetTotals& t = sh.totals;
-    const std::pair<const char*, Money> values[] = {
-        {"TAXABLE", t.taxable},      {"NONTAXABLE", t.nonTaxable}, {"PRSI_EXMPT", t.prsiExmpt},
-        {"NTPRSI_EXM", t.ntPrsiExm}, {"USC_EXMPT", t.uscExmpt},    {"NTUSC_EXM", t.ntUscExm},
-        {"LS_TAX", t.lsTax},         {"LS_NONTAX", t.lsNonTax},    {"BIK_AMT", t.bikAmt},
-        {"MEDINSBIK", t.medInsBik},  {"SBR_AMT", t.sbrAmt},        {"NonGrPay", t.nonGrPay},
-        {"DB_NONTAX", sh.dbNonTax},  {"GROSSPAY", t.grossPay}};
-    for (const auto& [field, value] : values)
-        for (auto& [name, label] : totals)
-            if (name == field) label->setText(MoneyText(value));
+    for (std::size_t i = 0; i < totals.size(); ++i)
+        totals[i]->setText(MoneyText(kTotalBoxes[i].value(sh)));
     lblNetPay->setText(MoneyText(sh.cNetPay));
     lblActPay->setText(MoneyText(sh.cActPay));
 }

@@ -17,6 +17,7 @@
 class QAction;
 class QCheckBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QMenuBar;
 class QPushButton;
@@ -154,14 +155,25 @@ public:
     QAction* mnuClearAll = nullptr;
     QAction* mnuCeased = nullptr;
     QAction* mnuCurrent = nullptr;
-    // Totals shown, by field name (TAXABLE, ..., GROSSPAY).
-    std::vector<std::pair<std::string, QLabel*>> totals;
+    // The totals shown, in panel order (each named "lbl" and its sheet
+    // field: lblTAXABLE, ..., lblGROSSPAY).
+    std::vector<QLabel*> totals;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The form's areas, built top to bottom in tab order.
     void buildControls();
+    QHBoxLayout* buildToolBar();
+    QHBoxLayout* buildRunLine();
+    QHBoxLayout* buildSheetBar();
+    QHBoxLayout* buildPayLines();
+    void buildSheetDetails(int interval);
+    QGroupBox* buildTotals();
+    void buildPreview();
+    void buildMenus();
+    void wireControls();
     void refreshSheet();
     void showTotals();
     void runGuarded(const std::function<void()>& fn);

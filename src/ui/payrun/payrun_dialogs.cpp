@@ -30,7 +30,7 @@ namespace tv {
 
 TfrmRunSetting::TfrmRunSetting(xbase::Database& db, CompanySession& session, int defaultInterval,
                                QWidget* parent)
-    : QDialog(parent), controller_(db, session, defaultInterval) {
+    : QDialog(parent), controller_(db, session, defaultInterval, CurrentPrompter()) {
     setObjectName("frmRunSetting");
     setWindowTitle("Payroll options");
     auto* group = new QGroupBox("Payroll run");

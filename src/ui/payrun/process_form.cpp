@@ -89,7 +89,9 @@ void ProcessSheetsModel::refresh() {
 // ---------------------------------------------------------------- the form
 
 Tfrmprocess::Tfrmprocess(CompanySession& session, const PayRun& run, QWidget* parent)
-    : QDialog(parent), session_(session), controller_(session.PayrollData(), run) {
+    : QDialog(parent),
+      session_(session),
+      controller_(session.PayrollData(), run, CurrentPrompter()) {
     setObjectName("frmprocess");
     setWindowTitle("Payroll Processing");
     buildControls();
@@ -100,6 +102,45 @@ Tfrmprocess::~Tfrmprocess() {
 }
 
 void Tfrmprocess::buildControls() {
+    QHBoxLayout* tools = buildToolBar();
+    QVBoxLayout* listBox = buildSheetList();
+    QGridLayout* head = buildPaymentHead();
+    QHBoxLayout* panelRow = buildPaymentPanels();
+
+    lblOutcome = new QLabel;
+    lblOutcome->setObjectName("lblOutcome");
+    lblOutcome->setWordWrap(true);
+    lblOutcome->setVisible(false);
+
+    auto* right = new QVBoxLayout;
+    right->addLayout(head);
+    right->addLayout(panelRow);
+    right->addWidget(lblOutcome);
+    right->addStretch();
+    auto* body = new QHBoxLayout;
+    body->addLayout(listBox, 2);
+    body->addLayout(right, 3);
+
+    buildProgress();
+    buildStatusBar();
+
+    menuBar = new QMenuBar(this);
+    QMenu* file = menuBar->addMenu("&File");
+    file->addAction("E&xit", this, &QDialog::accept);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(menuBar);
+    layout->addLayout(tools);
+    layout->addLayout(body);
+    layout->addWidget(pnlProgress);
+    layout->addWidget(StatusBar1);
+    resize(1000, 620);
+
+    wireControls();
+}
+
+// The tool bar: finding, moving, calculating, closing.
+QHBoxLayout* Tfrmprocess::buildToolBar() {
     cmdFind = Button("Find", "cmdFind", "Search by last name");
     cmdFirst = Button("First", "cmdFirst", "First Employee");
     cmdPrev = Button("Previous", "cmdPrev", "Previous Employee");
@@ -112,7 +153,11 @@ void Tfrmprocess::buildControls() {
         tools->addWidget(b);
     tools->addStretch();
     tools->addWidget(SpeedButton9);
+    return tools;
+}
 
+// The period's time sheets.
+QVBoxLayout* Tfrmprocess::buildSheetList() {
     model_ = new ProcessSheetsModel(controller_, this);
     dbTimeSheetGrid =
         NewGrid(nullptr, "dbTimeSheetGrid", model_,
@@ -125,7 +170,11 @@ void Tfrmprocess::buildControls() {
     auto* listBox = new QVBoxLayout;
     listBox->addWidget(new QLabel("Time Sheets"));
     listBox->addWidget(dbTimeSheetGrid);
+    return listBox;
+}
 
+// The employee and the head of his payment.
+QGridLayout* Tfrmprocess::buildPaymentHead() {
     lblEmployee = new QLabel;
     lblEmployee->setObjectName("lblEmployee");
     edtPayType = ReadOnly("edtPayType", 40);
@@ -143,7 +192,11 @@ void Tfrmprocess::buildControls() {
         head->addWidget(new QLabel(caption), 1, col++);
         head->addWidget(edit, 1, col++);
     }
+    return head;
+}
 
+// The payment's "This Period" and "Cumulative" amounts beside their captions.
+QHBoxLayout* Tfrmprocess::buildPaymentPanels() {
     auto* panels = new QGridLayout;
     auto* thisPeriod = new QGroupBox("This Period");
     thisPeriod->setObjectName("pnlThisPeriod");
@@ -173,21 +226,11 @@ void Tfrmprocess::buildControls() {
     panelRow->addWidget(thisPeriod);
     panelRow->addWidget(cumulative);
     panelRow->addStretch();
+    return panelRow;
+}
 
-    lblOutcome = new QLabel;
-    lblOutcome->setObjectName("lblOutcome");
-    lblOutcome->setWordWrap(true);
-    lblOutcome->setVisible(false);
-
-    auto* right = new QVBoxLayout;
-    right->addLayout(head);
-    right->addLayout(panelRow);
-    right->addWidget(lblOutcome);
-    right->addStretch();
-    auto* body = new QHBoxLayout;
-    body->addLayout(listBox, 2);
-    body->addLayout(right, 3);
-
+// The progress of a run, hidden until one starts.
+void Tfrmprocess::buildProgress() {
     pnlProgress = new QWidget;
     pnlProgress->setObjectName("pnlProgress");
     ProgressBar1 = new QProgressBar;
@@ -199,7 +242,10 @@ void Tfrmprocess::buildControls() {
     progress->addWidget(ProgressBar1, 1);
     progress->addWidget(lblProgress);
     pnlProgress->setVisible(false);
+}
 
+// The status bar: the current row, the period and the interval.
+void Tfrmprocess::buildStatusBar() {
     StatusBar1 = new QStatusBar;
     StatusBar1->setObjectName("StatusBar1");
     StatusBar1->setSizeGripEnabled(false);
@@ -209,19 +255,10 @@ void Tfrmprocess::buildControls() {
     statusPanel1->setMinimumWidth(250);
     statusPanel2->setMinimumWidth(150);
     for (QLabel* l : {statusPanel1, statusPanel2, statusPanel3}) StatusBar1->addWidget(l);
+}
 
-    menuBar = new QMenuBar(this);
-    QMenu* file = menuBar->addMenu("&File");
-    file->addAction("E&xit", this, &QDialog::accept);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setMenuBar(menuBar);
-    layout->addLayout(tools);
-    layout->addLayout(body);
-    layout->addWidget(pnlProgress);
-    layout->addWidget(StatusBar1);
-    resize(1000, 620);
-
+// The buttons and the list to their handlers.
+void Tfrmprocess::wireControls() {
     GuardedConnect(cmdFirst, &QPushButton::clicked, this, [this] { moveTo(0); });
     GuardedConnect(cmdPrev, &QPushButton::clicked, this,
                    [this] { moveTo(controller_.currentRow() - 1); });

@@ -14,6 +14,8 @@
 #include "data/company_session.h"
 #include "payrun/processing_controller.h"
 
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenuBar;
@@ -21,6 +23,7 @@ class QProgressBar;
 class QPushButton;
 class QStatusBar;
 class QTableView;
+class QVBoxLayout;
 class QWidget;
 
 namespace tv {
@@ -85,7 +88,15 @@ public:
     QMenuBar* menuBar = nullptr;
 
 private:
+    // The form's areas, built top to bottom in tab order.
     void buildControls();
+    QHBoxLayout* buildToolBar();
+    QVBoxLayout* buildSheetList();
+    QGridLayout* buildPaymentHead();
+    QHBoxLayout* buildPaymentPanels();
+    void buildProgress();
+    void buildStatusBar();
+    void wireControls();
     void showProgress(int done, int total);
     CompanySession& session_;
     ProcessingController controller_;

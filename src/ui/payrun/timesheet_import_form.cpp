@@ -19,6 +19,7 @@
 #include <iterator>
 
 #include "data/data_root.h"
+#include "data/table_names.h"
 #include "payrun/timesheet_import_setup.h"
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
@@ -369,7 +370,7 @@ std::vector<int> ListedEmployees(TimeSheetController& controller) {
     std::vector<int> out;
     ClientDataSet& list = controller.list();
     for (int r = 0; r < list.rowCount(); ++r)
-        if (const auto* no = std::get_if<std::int64_t>(&list.value(r, "EmpNo")))
+        if (const auto* no = std::get_if<std::int64_t>(&list.value(r, fld::EMPNO)))
             out.push_back(static_cast<int>(*no));
     return out;
 }

@@ -100,6 +100,33 @@ TfrmImpTSMap::TfrmImpTSMap(xbase::Database& db, QWidget* parent, std::function<i
     controller_ = std::make_unique<TimeSheetImportSetupController>(db, CurrentPrompter(),
                                                                    YearFolder(), askOption);
 
+    QGridLayout* top = buildFileArea();
+
+    auto* explain1 = new QLabel(
+        "Select the column from the Time Sheets File to match to a 'Rate of Pay'. Up to two "
+        "columns can be matched to a rate of pay.");
+    auto* explain2 = new QLabel(
+        "When a column in the Time Sheets file is matched to a Pay Rate it will be displayed "
+        "below with the data from the first employee in the sample file.");
+    for (QLabel* l : {explain1, explain2}) l->setWordWrap(true);
+
+    buildGrids();
+    QHBoxLayout* bottom = buildBottomLine();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(explain1);
+    layout->addWidget(sgTextFile, 1);
+    layout->addWidget(explain2);
+    layout->addWidget(grdMap, 1);
+    layout->addLayout(bottom);
+    FitToScreen(*this, QSize(980, 640));
+
+    wireControls();
+}
+
+// The file's heading line, the employee match and the sample file.
+QGridLayout* TfrmImpTSMap::buildFileArea() {
     edtHeadLine = new QSpinBox;
     edtHeadLine->setObjectName("edtHeadLine");
     edtHeadLine->setRange(0, 9);
@@ -144,15 +171,11 @@ TfrmImpTSMap::TfrmImpTSMap(xbase::Database& db, QWidget* parent, std::function<i
     top->addWidget(new QLabel("Time Sheet File Employee Name"), 2, 0);
     top->addWidget(edtTSName, 2, 1);
     top->addWidget(btnCreateSample, 2, 2, 1, 2);
+    return top;
+}
 
-    auto* explain1 = new QLabel(
-        "Select the column from the Time Sheets File to match to a 'Rate of Pay'. Up to two "
-        "columns can be matched to a rate of pay.");
-    auto* explain2 = new QLabel(
-        "When a column in the Time Sheets file is matched to a Pay Rate it will be displayed "
-        "below with the data from the first employee in the sample file.");
-    for (QLabel* l : {explain1, explain2}) l->setWordWrap(true);
-
+// The sample file's lines and the map of pay rates to its columns.
+void TfrmImpTSMap::buildGrids() {
     sgTextFile = new QTableWidget;
     sgTextFile->setObjectName("sgTextFile");
     sgTextFile->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -169,7 +192,10 @@ TfrmImpTSMap::TfrmImpTSMap(xbase::Database& db, QWidget* parent, std::function<i
     grdMap->setColumnWidth(0, 160);
     grdMap->setColumnWidth(1, 200);
     grdMap->horizontalHeader()->setStretchLastSection(true);
+}
 
+// The help line and the buttons.
+QHBoxLayout* TfrmImpTSMap::buildBottomLine() {
     btnUpdate = new QPushButton("Save Import Setup");
     btnUpdate->setObjectName("btnUpdate");
     btnClose = new QPushButton("&Close");
@@ -188,16 +214,11 @@ TfrmImpTSMap::TfrmImpTSMap(xbase::Database& db, QWidget* parent, std::function<i
     bottom->addWidget(lblHelp, 1);
     bottom->addWidget(btnUpdate);
     bottom->addWidget(btnClose);
+    return bottom;
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(explain1);
-    layout->addWidget(sgTextFile, 1);
-    layout->addWidget(explain2);
-    layout->addWidget(grdMap, 1);
-    layout->addLayout(bottom);
-    FitToScreen(*this, QSize(980, 640));
-
+// The buttons, the heading line and the help line to their handlers.
+void TfrmImpTSMap::wireControls() {
     GuardedConnect(btnLoadFile, &QPushButton::clicked, this, [this] { btnLoadFileClick(); });
     GuardedConnect(btnUpdate, &QPushButton::clicked, this, [this] { btnUpdateClick(); });
     GuardedConnect(btnCreateSample, &QPushButton::clicked, this,

@@ -10,6 +10,8 @@
 #include "payrun/timesheet_import_setup.h"
 
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -72,6 +74,11 @@ private:
     // The application-wide focus watch of the help line: dropped before the
     // dialog's own destructor hides it and moves the focus.
     QMetaObject::Connection focusWatch_;
+    // The dialog's areas, built top to bottom in tab order.
+    QGridLayout* buildFileArea();
+    void buildGrids();
+    QHBoxLayout* buildBottomLine();
+    void wireControls();
     void pullFromControls();
     void pushToControls();
     void fillMapGrid();

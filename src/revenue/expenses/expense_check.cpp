@@ -167,7 +167,7 @@ std::string ExpenseCheck::SendExpBenefitCheck(const std::string& runRefIn,
     c.sendingText = "Sending Check Request to Revenue... ";
     c.failureCaption = failure;
     c.debugProxy = ex_.debugProxy;
-    const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c);
+    const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c, prompter_);
     if (!outcome.sent) return {};
     saveReply(runRef, subId, outcome.body);
     if (!outcome.ok()) return RosHttpErrorText(outcome.status, outcome.body);

@@ -186,7 +186,7 @@ std::string SubmissionCheck::SendSubmissionCheck(const std::string& runRefIn,
         return run && o.status == 404 && RosErrorCode(o.body) == "2506" && holdsRun(runRef);
     };
     c.expectedAnswer = neverArrived;
-    const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c);
+    const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c, prompter_);
     if (!outcome.sent) return {};
     saveReply(runRef, subId, outcome.body);
     if (outcome.ok()) {

@@ -94,7 +94,7 @@ bool ProgramBlock::Start(const QStringList& arguments) {
     RegisterEnquiryCommands(*mainForm_, session_);
     RegisterPayRunCommands(*mainForm_, session_, rpnLookup);
     RegisterProcessCommands(*mainForm_, session_, [this] {
-        CheckNewRPNs(session_, CompanyRpnExchange(session_, RosService{}));
+        CheckNewRPNs(session_, CompanyRpnExchange(session_, RosService{}), CurrentPrompter());
     });
     RegisterRpnCommands(*mainForm_, session_, RosService{});
     RegisterSubmissionCommands(*mainForm_, session_, RosService{});

@@ -9,6 +9,7 @@
 #include "app/desktop_program_services.h"
 #include "company/session_company_services.h"
 #include "data/company_session.h"
+#include "platform/prompts.h"
 #include "platform/single_instance.h"
 #include "revenue/company_revenue_services.h"
 #include "ui/shell/main_form.h"
@@ -43,7 +44,7 @@ private:
     // What the main window asks of the company, the revenue exchange and
     // the program; they outlive the window.
     SessionCompanyServices companyServices_{session_};
-    CompanyRevenueServices revenueServices_{session_};
+    CompanyRevenueServices revenueServices_{session_, CurrentPrompter()};
     DesktopProgramServices programServices_{session_};
     std::unique_ptr<TMainForm25> mainForm_;
 };

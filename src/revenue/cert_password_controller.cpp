@@ -23,15 +23,16 @@ DateTime LocalDateTime(std::chrono::system_clock::time_point t) {
 }  // namespace
 
 CertPasswordController::CertPasswordController(std::string_view certFileField, int pitData,
-                                               int showOptions)
+                                               int showOptions, Prompter& prompter)
     : certFile_(TrimBlanks(RemoveQuotes(certFileField))),
-      showTestGroup_(pitData == 1 && showOptions == 1) {}
+      showTestGroup_(pitData == 1 && showOptions == 1),
+      prompter_(prompter) {}
 
 bool CertPasswordController::checkFile() const {
     if (certFile_.empty()) return false;
     std::error_code ec;
     if (std::filesystem::is_regular_file(certFile_, ec)) return true;
-    CurrentPrompter().warning(certFile_.string(), "Digital Cert File Not Found");
+    prompter_.warning(certFile_.string(), "Digital Cert File Not Found");
     return false;
 }
 
@@ -42,7 +43,7 @@ bool CertPasswordController::open(std::string_view typedPassword, const DateTime
                                  : RosPasswordHash(typedPassword);
     const std::optional<EmployerCertificate> cert = EmployerCertificate::Open(certFile_, hash);
     if (!cert) {
-        CurrentPrompter().warning(
+        prompter_.warning(
             "Could not access Digital Certificate.\r\nPlease check that the password is correct.");
         return false;
     }
@@ -58,8 +59,8 @@ bool CertPasswordController::open(std::string_view typedPassword, const DateTime
             *days >= 0
                 ? "Warning: Certificate about to expire. Days remaining: " + std::to_string(*days)
                 : std::string("Certificate has expired");
-        CurrentPrompter().warning(head + "\r\n\r\nExpiry date: " + expiryText,
-                                  "Renew ROS Digital Certificate");
+        prompter_.warning(head + "\r\n\r\nExpiry date: " + expiryText,
+                          "Renew ROS Digital Certificate");
     }
     hash_ = hash;
     RememberCertPassword(hash);

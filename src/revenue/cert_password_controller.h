@@ -14,11 +14,15 @@
 
 namespace tv {
 
+class Prompter;
+
 class CertPasswordController {
 public:
     // `certFileField` is PFX_File of ACCOUNT (double quotes are removed);
-    // `pitData` and `showOptions` the company's "ROS" options.
-    CertPasswordController(std::string_view certFileField, int pitData, int showOptions);
+    // `pitData` and `showOptions` the company's "ROS" options.  Messages go
+    // through `prompter`, which must outlive the controller.
+    CertPasswordController(std::string_view certFileField, int pitData, int showOptions,
+                           Prompter& prompter);
 
     const std::filesystem::path& certFile() const { return certFile_; }
     bool showTestGroup() const { return showTestGroup_; }
@@ -41,6 +45,7 @@ private:
     std::filesystem::path certFile_;
     bool showTestGroup_ = false;
     std::string hash_;
+    Prompter& prompter_;
 };
 
 }  // namespace tv

@@ -17,12 +17,12 @@ namespace {
 // Runs a check of the main window and reports a table failure instead of
 // letting it leave the window's event handler.
 template <typename R, typename Fn>
-R Guarded(Fn fn, R fallback) {
+R Guarded(Prompter& prompter, Fn fn, R fallback) {
     try {
         return fn();
     } catch (const std::runtime_error& e) {
-        CurrentPrompter().error(
-            std::string("The company data could not be read.\r\n\r\n") + e.what(), kProgramTitle);
+        prompter.error(std::string("The company data could not be read.\r\n\r\n") + e.what(),
+                       kProgramTitle);
         return fallback;
     }
 }
@@ -34,19 +34,23 @@ bool CompanyRevenueServices::isTestRegNo(std::string_view regNo) {
 }
 
 bool CompanyRevenueServices::anyPPSNHasSuffix() {
-    return Guarded([this] { return AnyPPSNHasSuffix(session_.PayrollData()); }, false);
+    return Guarded(
+        prompter_, [this] { return AnyPPSNHasSuffix(session_.PayrollData()); }, false);
 }
 
 int CompanyRevenueServices::countOverduePayments() {
-    return Guarded([this] { return CountOverduePayments(session_.PayrollData()); }, 0);
+    return Guarded(
+        prompter_, [this] { return CountOverduePayments(session_.PayrollData()); }, 0);
 }
 
 int CompanyRevenueServices::countOverdueExpenses() {
-    return Guarded([this] { return CountOverdueExpenses(session_.PayrollData(), false); }, 0);
+    return Guarded(
+        prompter_, [this] { return CountOverdueExpenses(session_.PayrollData(), false); }, 0);
 }
 
 int CompanyRevenueServices::countOrphanSubmissionLines() {
-    return Guarded([this] { return CountOrphanSubmissionLines(session_.PayrollData()); }, 0);
+    return Guarded(
+        prompter_, [this] { return CountOrphanSubmissionLines(session_.PayrollData()); }, 0);
 }
 
 void CompanyRevenueServices::clearCertificateCache() {

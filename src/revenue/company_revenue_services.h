@@ -8,10 +8,14 @@
 
 namespace tv {
 
+class Prompter;
+
 class CompanyRevenueServices : public RevenueServices {
 public:
-    // `session` outlives this object.
-    explicit CompanyRevenueServices(CompanySession& session) : session_(session) {}
+    // `session` and `prompter` (which tells a table failure) outlive this
+    // object.
+    CompanyRevenueServices(CompanySession& session, Prompter& prompter)
+        : session_(session), prompter_(prompter) {}
 
     // IsHRegNo.
     bool isTestRegNo(std::string_view regNo) override;
@@ -23,6 +27,7 @@ public:
 
 private:
     CompanySession& session_;
+    Prompter& prompter_;
 };
 
 }  // namespace tv

@@ -24,15 +24,15 @@ std::filesystem::path ConnectionLogPath(const std::filesystem::path& companyFold
     return companyFolder / "ROSTEST" / "IndyLog.txt";
 }
 
-bool RosHandshake(const RosService& service, const RosSigner& sign,
-                  const ConnectionCheckInputs& in) {
+bool RosHandshake(const RosService& service, const RosSigner& sign, const ConnectionCheckInputs& in,
+                  Prompter& prompter) {
     const std::string regNo = TrimBlanks(in.regNo);
     const std::string tain = TrimBlanks(in.agentTain);
     for (const std::string& problem :
          {RosQueryValueProblem("Employer Registered Number", regNo),
           RosQueryValueProblem("Agent TAIN", tain), RosAgentTainProblem(tain)}) {
         if (!problem.empty()) {
-            CurrentPrompter().warning(problem, kFailedCaption);
+            prompter.warning(problem, kFailedCaption);
             return false;
         }
     }
@@ -43,7 +43,7 @@ bool RosHandshake(const RosService& service, const RosSigner& sign,
     call.failureCaption = kFailedCaption;
     call.debugProxy = in.debugProxy;
     call.logFile = in.logFile;
-    return RunRosExchange(service, sign, call).ok();
+    return RunRosExchange(service, sign, call, prompter).ok();
 }
 
 }  // namespace tv

@@ -26,8 +26,9 @@ std::string HandshakeQuery(const std::string& regNo, const std::string& agentTai
 std::filesystem::path ConnectionLogPath(const std::filesystem::path& companyFolder);
 
 // True when the service answered 200; otherwise the user has been told
-// why (nothing is said when the signature was refused or cancelled).
-bool RosHandshake(const RosService& service, const RosSigner& sign,
-                  const ConnectionCheckInputs& in);
+// why through `prompter` (nothing is said when the signature was refused
+// or cancelled).
+bool RosHandshake(const RosService& service, const RosSigner& sign, const ConnectionCheckInputs& in,
+                  Prompter& prompter);
 
 }  // namespace tv

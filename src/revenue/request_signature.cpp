@@ -31,15 +31,15 @@ std::string BuildSignature(const EmployerCertificate& cert, const SigningInputs&
 }
 
 std::string SignRosRequest(const SigningInputs& in, const std::filesystem::path& certFile,
-                           const CertPasswordAsker& askPassword) {
+                           const CertPasswordAsker& askPassword, Prompter& prompter) {
     switch (RosCertState(certFile)) {
         case 0:
             break;
         case 1:
-            CurrentPrompter().warning("ROS Cert not specified in Settings", kCertCaption);
+            prompter.warning("ROS Cert not specified in Settings", kCertCaption);
             return {};
         default:
-            CurrentPrompter().warning("File not Found\r\n" + certFile.string(), kCertCaption);
+            prompter.warning("File not Found\r\n" + certFile.string(), kCertCaption);
             return {};
     }
     std::string password = CachedCertPassword();
@@ -50,7 +50,7 @@ std::string SignRosRequest(const SigningInputs& in, const std::filesystem::path&
             // The file was replaced or its password changed: keeping the old
             // password would fail every request until the company closes.
             ForgetCertCredentials();
-            CurrentPrompter().information("Failed to access Digital Certificate");
+            prompter.information("Failed to access Digital Certificate");
         }
     }
     if (!cert) {
@@ -59,14 +59,14 @@ std::string SignRosRequest(const SigningInputs& in, const std::filesystem::path&
         cert = EmployerCertificate::Open(certFile, password);
         if (!cert) {
             ForgetCertCredentials();
-            CurrentPrompter().information("Failed to access Digital Certificate");
+            prompter.information("Failed to access Digital Certificate");
             return {};
         }
     }
     try {
         return BuildSignature(*cert, in);
     } catch (const std::runtime_error& e) {
-        CurrentPrompter().warning(e.what(), kCertCaption);
+        prompter.warning(e.what(), kCertCaption);
         return {};
     }
 }

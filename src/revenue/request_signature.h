@@ -16,6 +16,7 @@
 namespace tv {
 
 class EmployerCertificate;
+class Prompter;
 
 struct SigningInputs {
     std::string target;  // path and query exactly as sent, "/paye-employers/..."
@@ -37,10 +38,11 @@ std::string BuildSignature(const EmployerCertificate& cert, const SigningInputs&
 using CertPasswordAsker = std::function<std::string()>;
 
 // The header value, or "" when the request must not be sent.  `certFile`
-// is the company's certificate file name (blank when none is set).  A
+// is the company's certificate file name (blank when none is set); why a
+// request is not sent is told through `prompter`.  A
 // remembered password that no longer opens the file is forgotten and the
 // user is asked again, rather than failing every later request.
 std::string SignRosRequest(const SigningInputs& in, const std::filesystem::path& certFile,
-                           const CertPasswordAsker& askPassword);
+                           const CertPasswordAsker& askPassword, Prompter& prompter);
 
 }  // namespace tv

@@ -84,7 +84,8 @@ std::string RosAgentTainProblem(std::string_view tain) {
     return std::string(kAgentTainMessage) + "\r\n\r\nPlease correct it in the Settings.";
 }
 
-RosOutcome RunRosExchange(const RosService& service, const RosSigner& sign, const RosCall& call) {
+RosOutcome RunRosExchange(const RosService& service, const RosSigner& sign, const RosCall& call,
+                          Prompter& prompter) {
     RosOutcome outcome;
     const std::string& origin = RosOrigin(service.origins, call.environment);
     const std::string host = RosHostOf(origin);
@@ -139,9 +140,9 @@ RosOutcome RunRosExchange(const RosService& service, const RosSigner& sign, cons
     if (outcome.status == 200) return outcome;
     if (call.expectedAnswer && call.expectedAnswer(outcome)) return outcome;
     if (const std::string failure = RosTransportFailureText(reply); !failure.empty())
-        CurrentPrompter().warning(failure, call.failureCaption);
+        prompter.warning(failure, call.failureCaption);
     if (const std::string text = RosHttpErrorText(reply.status, reply.body); !text.empty())
-        CurrentPrompter().warning(text, call.failureCaption);
+        prompter.warning(text, call.failureCaption);
     return outcome;
 }
 

@@ -21,6 +21,8 @@
 
 namespace tv {
 
+class Prompter;
+
 // The content headers of a request.
 enum class RosContentHeaders {
     JsonWithLanguage,  // Content-Type and Accept JSON, Accept-Language "en-GB, en-US"
@@ -111,11 +113,12 @@ struct RosOutcome {
     bool ok() const { return sent && status == 200; }
 };
 
-// Runs the call; on any status but 200 the user has been told (at most
-// the client's failure and the status text) unless the call expected that
-// answer.  An error raised while sending is told as "Request Error: " and
-// its message, and the outcome then has no status (-1).
-RosOutcome RunRosExchange(const RosService& service, const RosSigner& sign, const RosCall& call);
+// Runs the call; on any status but 200 the user has been told through
+// `prompter` (at most the client's failure and the status text) unless the
+// call expected that answer.  An error raised while sending is told as
+// "Request Error: " and its message, and the outcome then has no status (-1).
+RosOutcome RunRosExchange(const RosService& service, const RosSigner& sign, const RosCall& call,
+                          Prompter& prompter);
 
 // The message for a request that got no answer; "" when one arrived.
 std::string RosTransportFailureText(const RosHttpReply& reply);

@@ -85,7 +85,7 @@ public:
 TEST_F(CommandWiring, RemoteSupportOpensAWebPageAndRunsNothing) {
     CompanySession& session = tvtest::Session();
     SessionCompanyServices company(session);
-    CompanyRevenueServices revenue(session);
+    CompanyRevenueServices revenue(session, CurrentPrompter());
     RecordedLinks links(session);
     TMainForm25 form(session, {}, company, revenue, links);
     QAction* remote = form.command("mnuRemoteSupportClick");

@@ -99,7 +99,7 @@ TEST_F(ProgramTest, ASecondStartWithAnotherDataRootSaysSo) {
 // option write is reported, never thrown through the window.
 TEST_F(ProgramTest, ServicesReachTheRevenueHelpers) {
     SessionCompanyServices s(tvtest::Session());
-    CompanyRevenueServices revenue(tvtest::Session());
+    CompanyRevenueServices revenue(tvtest::Session(), CurrentPrompter());
     EXPECT_TRUE(revenue.isTestRegNo("8123456TH"));
     EXPECT_FALSE(revenue.isTestRegNo("8123456T"));
     EXPECT_EQ(s.readRosOption("PITData"), 0);

@@ -44,7 +44,7 @@ protected:
 };
 
 TEST_F(CertPasswordDialog, WrongPasswordStaysOpenAndRightOneWithBlanksOpens) {
-    CertPasswordController c("\"" + cert_.p12.string() + "\"", 0, 0);
+    CertPasswordController c("\"" + cert_.p12.string() + "\"", 0, 0, prompter_);
     EXPECT_EQ(c.certFile(), cert_.p12);
     EXPECT_TRUE(c.checkFile());
     const DateTime now = LocalOf(validTo_ - std::chrono::hours(24 * 50));
@@ -79,7 +79,7 @@ TEST_F(CertPasswordDialog, ExpiryWarnings) {
         ScriptedPrompter p;
         ScopedPrompter s(p);
         if (!k.warning.empty()) p.answer(PromptButton::Ok);
-        CertPasswordController c(cert_.p12.string(), 0, 0);
+        CertPasswordController c(cert_.p12.string(), 0, 0, p);
         EXPECT_TRUE(c.open(tvtest::kCertPassword, LocalOf(validTo_ - k.beforeExpiry), std::nullopt))
             << k.label;
         if (k.warning.empty()) {
@@ -97,12 +97,12 @@ TEST_F(CertPasswordDialog, ExpiryWarnings) {
 TEST_F(CertPasswordDialog, TestExpiryOnlyWithTheTestGroupShown) {
     const DateTime now = LocalOf(validTo_ - std::chrono::hours(24 * 50));
     const DateTime testExpiry{now.date.addDays(3), now.secondsOfDay};
-    CertPasswordController hidden(cert_.p12.string(), 1, 0);
+    CertPasswordController hidden(cert_.p12.string(), 1, 0, prompter_);
     EXPECT_FALSE(hidden.showTestGroup());
     EXPECT_TRUE(hidden.open(tvtest::kCertPassword, now, testExpiry));
     EXPECT_TRUE(prompter_.shown().empty());
 
-    CertPasswordController shown(cert_.p12.string(), 1, 1);
+    CertPasswordController shown(cert_.p12.string(), 1, 1, prompter_);
     EXPECT_TRUE(shown.showTestGroup());
     prompter_.answer(PromptButton::Ok);
     EXPECT_TRUE(shown.open(tvtest::kCertPassword, now, testExpiry));
@@ -114,10 +114,10 @@ TEST_F(CertPasswordDialog, TestExpiryOnlyWithTheTestGroupShown) {
 }
 
 TEST_F(CertPasswordDialog, MissingFileClosesTheDialogWithItsName) {
-    EXPECT_FALSE(CertPasswordController("", 0, 0).checkFile());
+    EXPECT_FALSE(CertPasswordController("", 0, 0, prompter_).checkFile());
     EXPECT_TRUE(prompter_.shown().empty());
     prompter_.answer(PromptButton::Ok);
-    EXPECT_FALSE(CertPasswordController((dir_ / "gone.p12").string(), 0, 0).checkFile());
+    EXPECT_FALSE(CertPasswordController((dir_ / "gone.p12").string(), 0, 0, prompter_).checkFile());
     ASSERT_EQ(prompter_.shown().size(), 1u);
     EXPECT_EQ(prompter_.shown()[0].text, (dir_ / "gone.p12").string());
     EXPECT_EQ(prompter_.shown()[0].caption, "Digital Cert File Not Found");

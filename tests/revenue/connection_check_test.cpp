@@ -39,14 +39,17 @@ protected:
     }
     RosSigner signer() {
         return [this](const SigningInputs& in) {
-            return SignRosRequest(in, cert_.p12, [] {
-                RememberCertPassword(tvtest::kCertPasswordHash);
-                return std::string(tvtest::kCertPasswordHash);
-            });
+            return SignRosRequest(
+                in, cert_.p12,
+                [] {
+                    RememberCertPassword(tvtest::kCertPasswordHash);
+                    return std::string(tvtest::kCertPasswordHash);
+                },
+                tv::CurrentPrompter());
         };
     }
     bool check(ConnectionCheckInputs in = {"9001234H", "", {}}) {
-        return RosHandshake(service_, signer(), in);
+        return RosHandshake(service_, signer(), in, tv::CurrentPrompter());
     }
 
     tvtest::TempDir dir_;
@@ -73,15 +76,16 @@ TEST_F(ConnectionCheck, SignedRequestPassesTheStandInsChecks) {
     // another key fails its check (so the check above can fail).
     const tvtest::TestCertificate other = tvtest::MakeTestCertificate(dir_ / "standin", true);
     const RosSigner forged = [&](const SigningInputs& in) {
-        std::string s =
-            SignRosRequest(in, other.p12, [] { return std::string(tvtest::kCertPasswordHash); });
+        std::string s = SignRosRequest(
+            in, other.p12, [] { return std::string(tvtest::kCertPasswordHash); },
+            tv::CurrentPrompter());
         const auto sig = s.find("signature=\"") + 11;
         s[sig] = s[sig] == 'A' ? 'B' : 'A';
         return s;
     };
     ForgetCertCredentials();
     prompter_.answer(PromptButton::Ok);
-    EXPECT_FALSE(RosHandshake(service_, forged, {"9001234H", "", {}}));
+    EXPECT_FALSE(RosHandshake(service_, forged, {"9001234H", "", {}}, tv::CurrentPrompter()));
     EXPECT_EQ(standin_->received().size(), 2u);
     EXPECT_FALSE(standin_->received()[1]["problems"].toArray().isEmpty());
 }
@@ -190,10 +194,10 @@ TEST_F(ConnectionCheck, PostBodiesAreCheckedAgainstTheContract) {
     call.pathAndQuery = "rpn/9001234H/2025?softwareUsed=Tallyvane&softwareVersion=25.00.00";
     call.body = valid;
     call.failureCaption = "Lookup RPN Failed";
-    EXPECT_TRUE(RunRosExchange(service_, signer(), call).ok());
+    EXPECT_TRUE(RunRosExchange(service_, signer(), call, tv::CurrentPrompter()).ok());
     call.body = "{\"requestId\": 5}";
     prompter_.answer(PromptButton::Ok);
-    EXPECT_FALSE(RunRosExchange(service_, signer(), call).ok());
+    EXPECT_FALSE(RunRosExchange(service_, signer(), call, tv::CurrentPrompter()).ok());
     const auto got = standin_->received();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_TRUE(got[0]["problems"].toArray().isEmpty());

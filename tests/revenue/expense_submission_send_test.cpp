@@ -69,10 +69,13 @@ protected:
             return std::make_unique<CurlRosTransport>(options);
         };
         ex_.sign = [this](const SigningInputs& in) {
-            return SignRosRequest(in, cert_.p12, [] {
-                RememberCertPassword(tvtest::kCertPasswordHash);
-                return std::string(tvtest::kCertPasswordHash);
-            });
+            return SignRosRequest(
+                in, cert_.p12,
+                [] {
+                    RememberCertPassword(tvtest::kCertPasswordHash);
+                    return std::string(tvtest::kCertPasswordHash);
+                },
+                tv::CurrentPrompter());
         };
         ex_.now = [] { return DateTime{kToday, 10 * 3600}; };
     }
@@ -196,7 +199,8 @@ TEST_F(ExpenseSending, TheServiceAnswersFromItsStoreInTheContractsShapes) {
         RosCall call;
         call.endpoint = a.endpoint;
         call.pathAndQuery = a.path;
-        const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, call);
+        const RosOutcome outcome =
+            RunRosExchange(ex_.service, ex_.sign, call, tv::CurrentPrompter());
         ASSERT_EQ(outcome.status, 200) << a.path << "\n" << outcome.body;
         const std::filesystem::path file = dir_.path() / (std::string(a.definition) + ".json");
         std::ofstream(file, std::ios::binary) << outcome.body;

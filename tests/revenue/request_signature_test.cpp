@@ -119,8 +119,8 @@ TEST_F(RequestSignature, MissingCertificateSendsNothingAndSaysWhy) {
         return std::string(tvtest::kCertPasswordHash);
     };
     prompter_.answer(PromptButton::Ok).answer(PromptButton::Ok);
-    EXPECT_EQ(SignRosRequest(kGet, "", ask), "");
-    EXPECT_EQ(SignRosRequest(kGet, dir_ / "gone.p12", ask), "");
+    EXPECT_EQ(SignRosRequest(kGet, "", ask, tv::CurrentPrompter()), "");
+    EXPECT_EQ(SignRosRequest(kGet, dir_ / "gone.p12", ask, tv::CurrentPrompter()), "");
     ASSERT_EQ(prompter_.shown().size(), 2u);
     EXPECT_EQ(prompter_.shown()[0].text, "ROS Cert not specified in Settings");
     EXPECT_EQ(prompter_.shown()[0].caption, "ROS Digital Certificate");
@@ -136,8 +136,8 @@ TEST_F(RequestSignature, PasswordIsAskedOnceThenRememberedAndAStaleOneIsAskedAga
         RememberCertPassword(answer);  // as the dialog does on success
         return answer;
     };
-    EXPECT_NE(SignRosRequest(kGet, cert_.p12, ask), "");
-    EXPECT_NE(SignRosRequest(kPost, cert_.p12, ask), "");
+    EXPECT_NE(SignRosRequest(kGet, cert_.p12, ask, tv::CurrentPrompter()), "");
+    EXPECT_NE(SignRosRequest(kPost, cert_.p12, ask, tv::CurrentPrompter()), "");
     EXPECT_EQ(asked, 1);
 
     // The file is replaced by one with another password: the remembered
@@ -145,7 +145,7 @@ TEST_F(RequestSignature, PasswordIsAskedOnceThenRememberedAndAStaleOneIsAskedAga
     tvtest::MakeTestCertificate(dir_.path(), false, "Other+Hash==");
     answer = "Other+Hash==";
     prompter_.answer(PromptButton::Ok);
-    EXPECT_NE(SignRosRequest(kGet, cert_.p12, ask), "");
+    EXPECT_NE(SignRosRequest(kGet, cert_.p12, ask, tv::CurrentPrompter()), "");
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(prompter_.shownTexts(),
               std::vector<std::string>{"Failed to access Digital Certificate"});
@@ -154,7 +154,7 @@ TEST_F(RequestSignature, PasswordIsAskedOnceThenRememberedAndAStaleOneIsAskedAga
     // Cancelling the dialog sends nothing.
     ForgetCertCredentials();
     answer.clear();
-    EXPECT_EQ(SignRosRequest(kGet, cert_.p12, ask), "");
+    EXPECT_EQ(SignRosRequest(kGet, cert_.p12, ask, tv::CurrentPrompter()), "");
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST_F(RosExchange, HandshakeSignsExactlyWhatIsSentWithEnglishGmtDates) {
     const std::string old = std::setlocale(LC_TIME, nullptr);
     std::setlocale(LC_TIME, "de_DE.UTF-8");
     ConnectionCheckInputs in{"9001234H", "12345A", {false, true, false}};
-    EXPECT_TRUE(RosHandshake(service_, sign_, in));
+    EXPECT_TRUE(RosHandshake(service_, sign_, in, tv::CurrentPrompter()));
     std::setlocale(LC_TIME, old.c_str());
 
     ASSERT_EQ(sent_.size(), 1u);
@@ -129,7 +129,7 @@ TEST_F(RosExchange, PostDigestCoversTheUtf8BodyAsSent) {
     call.endpoint = &ros_endpoints::kNewEmployees;
     call.pathAndQuery = "rpn/9001234H/2025?softwareUsed=Tallyvane&softwareVersion=25.00.00";
     call.body = "{\"firstName\":\"Se\xC3\xA1n\"}";
-    EXPECT_TRUE(RunRosExchange(service_, sign_, call).ok());
+    EXPECT_TRUE(RunRosExchange(service_, sign_, call, tv::CurrentPrompter()).ok());
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0].body, call.body);
     EXPECT_EQ(signed_[0].digest, SHA512Base64(call.body));
@@ -143,14 +143,15 @@ TEST_F(RosExchange, BadQueryValuesOrARefusedSignatureSendNothing) {
         ScriptedPrompter p;
         ScopedPrompter s(p);
         p.answer(PromptButton::Ok);
-        EXPECT_FALSE(RosHandshake(service_, sign_, {"9001234H", tain, {}})) << tain;
+        EXPECT_FALSE(RosHandshake(service_, sign_, {"9001234H", tain, {}}, tv::CurrentPrompter()))
+            << tain;
         ASSERT_EQ(p.shown().size(), 1u);
         EXPECT_EQ(p.shown()[0].text,
                   "The Agent TAIN may hold only the capital letters A-Z and digits; please "
                   "correct it in the Settings.");
     }
     signature_.clear();
-    EXPECT_FALSE(RosHandshake(service_, sign_, {"9001234H", "", {}}));
+    EXPECT_FALSE(RosHandshake(service_, sign_, {"9001234H", "", {}}, tv::CurrentPrompter()));
     EXPECT_TRUE(sent_.empty());
     EXPECT_TRUE(prompter_.shown().empty());
 }
@@ -173,7 +174,8 @@ TEST_F(RosExchange, FailuresReachTheUserOnce) {
         ScopedPrompter s(p);
         for (std::size_t i = 0; i < c.texts.size(); ++i) p.answer(PromptButton::Ok);
         answer_ = c.reply;
-        EXPECT_FALSE(RosHandshake(service_, sign_, {"", "", {}})) << c.reply.status;
+        EXPECT_FALSE(RosHandshake(service_, sign_, {"", "", {}}, tv::CurrentPrompter()))
+            << c.reply.status;
         EXPECT_EQ(p.shownTexts(), c.texts);
         for (const Prompt& shown : p.shown()) EXPECT_EQ(shown.caption, "Connectivity Test Failed");
     }
@@ -193,7 +195,8 @@ TEST_F(RosExchange, AgentTainOfTheWrongShapeIsRefusedBeforeSigning) {
         ScriptedPrompter p;
         ScopedPrompter s(p);
         p.answer(PromptButton::Ok);
-        EXPECT_FALSE(RosHandshake(service_, sign_, {"9001234H", tain, {}})) << tain;
+        EXPECT_FALSE(RosHandshake(service_, sign_, {"9001234H", tain, {}}, tv::CurrentPrompter()))
+            << tain;
         ASSERT_EQ(p.shown().size(), 1u) << tain;
         EXPECT_EQ(p.shown()[0].text,
                   "The Agent TAIN must be five digits followed by a letter, for example "
@@ -202,7 +205,7 @@ TEST_F(RosExchange, AgentTainOfTheWrongShapeIsRefusedBeforeSigning) {
     }
     EXPECT_TRUE(signed_.empty());
     EXPECT_TRUE(sent_.empty());
-    EXPECT_TRUE(RosHandshake(service_, sign_, {"9001234H", "12345A", {}}));
+    EXPECT_TRUE(RosHandshake(service_, sign_, {"9001234H", "12345A", {}}, tv::CurrentPrompter()));
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_NE(sent_[0].url.find("&agentTain=12345A"), std::string::npos);
 }
@@ -216,7 +219,7 @@ TEST_F(RosExchange, AnErrorRaisedWhileSendingIsARequestError) {
     prompter_.answer(PromptButton::Ok).answer(PromptButton::Ok);
     const RosCall call = StatusCall("Submission Check Failed");
     RosOutcome outcome;
-    EXPECT_NO_THROW(outcome = RunRosExchange(service_, sign_, call));
+    EXPECT_NO_THROW(outcome = RunRosExchange(service_, sign_, call, tv::CurrentPrompter()));
     EXPECT_TRUE(outcome.sent);
     EXPECT_EQ(outcome.status, -1);
     EXPECT_EQ(prompter_.shownTexts(),
@@ -231,13 +234,13 @@ TEST_F(RosExchange, AnExpectedAnswerIsNotShownAsAnError) {
     RosCall call = StatusCall("Incomplete Payment Submission");
     call.expectedAnswer = [](const RosOutcome& o) { return o.status == 404; };
     answer_ = {404, R"({"validationErrors":[{"code":"2506"}]})"};
-    const RosOutcome expected = RunRosExchange(service_, sign_, call);
+    const RosOutcome expected = RunRosExchange(service_, sign_, call, tv::CurrentPrompter());
     EXPECT_EQ(expected.status, 404);
     EXPECT_EQ(expected.body, answer_.body);
     EXPECT_TRUE(prompter_.shown().empty());
     answer_ = {503, ""};
     prompter_.answer(PromptButton::Ok);
-    EXPECT_EQ(RunRosExchange(service_, sign_, call).status, 503);
+    EXPECT_EQ(RunRosExchange(service_, sign_, call, tv::CurrentPrompter()).status, 503);
     ASSERT_EQ(prompter_.shown().size(), 1u);
     EXPECT_EQ(prompter_.shown()[0].caption, "Incomplete Payment Submission");
 }

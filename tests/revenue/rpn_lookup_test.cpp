@@ -53,10 +53,13 @@ protected:
         ex_.service.origins = {standin_->origin(), standin_->origin(), standin_->origin()};
         ex_.service.caFile = standin_->caFile();
         ex_.sign = [this](const SigningInputs& in) {
-            return SignRosRequest(in, cert_.p12, [] {
-                RememberCertPassword(tvtest::kCertPasswordHash);
-                return std::string(tvtest::kCertPasswordHash);
-            });
+            return SignRosRequest(
+                in, cert_.p12,
+                [] {
+                    RememberCertPassword(tvtest::kCertPasswordHash);
+                    return std::string(tvtest::kCertPasswordHash);
+                },
+                tv::CurrentPrompter());
         };
         ex_.now = [] { return DateTime{Date::fromYmd(2025, 3, 17), 10 * 3600 + 5}; };
         AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}, {"VERSION", "25.0000"}});
@@ -180,11 +183,13 @@ TEST_F(RpnExchangeTest, OneEmploymentsLookupAnswersTwoOneZeroOr255) {
         QJsonObject{{"body", QString::fromStdString(nothing)}},
         QJsonObject{{"bodyFile", QString::fromStdString(FixturePath("5.10_NewRPNResponse.json"))}},
     });
-    EXPECT_EQ(LookupEmployeeRPN(company_.session(), 7, ex_), 1);
-    EXPECT_EQ(LookupEmployeeRPN(company_.session(), 7, ex_), 0);
-    EXPECT_EQ(LookupEmployeeRPN(company_.session(), 7, ex_), 2);
-    EXPECT_EQ(LookupEmployeeRPN(company_.session(), 8, ex_), 255);   // no employment ID
-    EXPECT_EQ(LookupEmployeeRPN(company_.session(), 99, ex_), 255);  // no such employee
+    EXPECT_EQ(LookupEmployeeRPN(company_.session(), 7, ex_, tv::CurrentPrompter()), 1);
+    EXPECT_EQ(LookupEmployeeRPN(company_.session(), 7, ex_, tv::CurrentPrompter()), 0);
+    EXPECT_EQ(LookupEmployeeRPN(company_.session(), 7, ex_, tv::CurrentPrompter()), 2);
+    EXPECT_EQ(LookupEmployeeRPN(company_.session(), 8, ex_, tv::CurrentPrompter()),
+              255);  // no employment ID
+    EXPECT_EQ(LookupEmployeeRPN(company_.session(), 99, ex_, tv::CurrentPrompter()),
+              255);  // no such employee
     ASSERT_EQ(standin_->received().size(), 3u);
     expectAllRequestsValid();
     // The contract's {PPSN}-{employment ID}.
@@ -198,7 +203,7 @@ TEST_F(RpnExchangeTest, OneEmploymentsLookupAnswersTwoOneZeroOr255) {
     RpnExchange late = ex_;
     late.now = [] { return DateTime{Date::fromYmd(2026, 1, 5), 0}; };
     prompter_.answer(PromptButton::Ok);
-    EXPECT_EQ(LookupEmployeeRPN(company_.session(), 7, late), 255);
+    EXPECT_EQ(LookupEmployeeRPN(company_.session(), 7, late, tv::CurrentPrompter()), 255);
     EXPECT_EQ(prompter_.shown().back().caption, "RPNs not available");
     EXPECT_EQ(standin_->received().size(), 3u);
 }

@@ -178,14 +178,14 @@ TEST(RPNMaintenance, ClearRPNsCommandAsksFirstAndReportsWhatItFound) {
     tv::ScopedPrompter scope(prompts);
 
     prompts.answer(PromptButton::No);
-    EXPECT_FALSE(tv::ClearAllRPNsCommand(tvtest::Session()));
+    EXPECT_FALSE(tv::ClearAllRPNsCommand(tvtest::Session(), tv::CurrentPrompter()));
     EXPECT_EQ(Db().cursor("RPN").count(), 1u);
     EXPECT_EQ(Employee(1).getString("TaxBasis"), "C");
 
     prompts.answer(PromptButton::Yes).answer(PromptButton::Ok);
-    EXPECT_TRUE(tv::ClearAllRPNsCommand(tvtest::Session()));
+    EXPECT_TRUE(tv::ClearAllRPNsCommand(tvtest::Session(), tv::CurrentPrompter()));
     prompts.answer(PromptButton::Yes).answer(PromptButton::Ok);
-    EXPECT_TRUE(tv::ClearAllRPNsCommand(tvtest::Session()));
+    EXPECT_TRUE(tv::ClearAllRPNsCommand(tvtest::Session(), tv::CurrentPrompter()));
 
     ASSERT_EQ(prompts.shown().size(), 5u);
     EXPECT_EQ(prompts.shown()[0].caption, "Clear All RPNs");
@@ -359,11 +359,11 @@ TEST(RPNMaintenance, ReenableNotifyNewClearsRegistrationsWithoutRPN) {
     tv::ScopedPrompter scope(prompts);
 
     prompts.answer(PromptButton::No);
-    EXPECT_FALSE(tv::ReenableNotifyNewCommand(tvtest::Session()));
+    EXPECT_FALSE(tv::ReenableNotifyNewCommand(tvtest::Session(), tv::CurrentPrompter()));
     EXPECT_TRUE(Employee(1).getBool("ROSReg"));
 
     prompts.answer(PromptButton::Yes).answer(PromptButton::Ok);
-    EXPECT_TRUE(tv::ReenableNotifyNewCommand(tvtest::Session()));
+    EXPECT_TRUE(tv::ReenableNotifyNewCommand(tvtest::Session(), tv::CurrentPrompter()));
     ASSERT_EQ(prompts.shown().size(), 3u);
     EXPECT_EQ(prompts.shown()[1].caption, "Notify New Employment");
     EXPECT_EQ(prompts.shown()[2].text, "Employees re-enabled : 1");

@@ -76,10 +76,13 @@ TEST_F(NewCompany, FetchedRpnsBecomeEmployeesWithTheirPreviousPay) {
     ex_.service.origins = {standin.origin(), standin.origin(), standin.origin()};
     ex_.service.caFile = standin.caFile();
     ex_.sign = [&](const SigningInputs& in) {
-        return SignRosRequest(in, cert.p12, [] {
-            RememberCertPassword(tvtest::kCertPasswordHash);
-            return std::string(tvtest::kCertPasswordHash);
-        });
+        return SignRosRequest(
+            in, cert.p12,
+            [] {
+                RememberCertPassword(tvtest::kCertPasswordHash);
+                return std::string(tvtest::kCertPasswordHash);
+            },
+            tv::CurrentPrompter());
     };
     const std::string rpns =
         RpnJson("1", "1234567T", "0", "Mary Ann",

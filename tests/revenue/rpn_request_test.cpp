@@ -55,10 +55,13 @@ protected:
         ex_.service.origins = {standin_->origin(), standin_->origin(), standin_->origin()};
         ex_.service.caFile = standin_->caFile();
         ex_.sign = [this](const SigningInputs& in) {
-            return SignRosRequest(in, cert_.p12, [] {
-                RememberCertPassword(tvtest::kCertPasswordHash);
-                return std::string(tvtest::kCertPasswordHash);
-            });
+            return SignRosRequest(
+                in, cert_.p12,
+                [] {
+                    RememberCertPassword(tvtest::kCertPasswordHash);
+                    return std::string(tvtest::kCertPasswordHash);
+                },
+                tv::CurrentPrompter());
         };
         AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}});
         AddRow("EMPLOYEE", {{"EMPNO", 1},

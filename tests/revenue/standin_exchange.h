@@ -44,10 +44,13 @@ struct StandinExchange {
         ex.service.origins = {standin->origin(), standin->origin(), standin->origin()};
         ex.service.caFile = standin->caFile();
         ex.sign = [p12 = cert.p12](const tv::SigningInputs& in) {
-            return tv::SignRosRequest(in, p12, [] {
-                tv::RememberCertPassword(kCertPasswordHash);
-                return std::string(kCertPasswordHash);
-            });
+            return tv::SignRosRequest(
+                in, p12,
+                [] {
+                    tv::RememberCertPassword(kCertPasswordHash);
+                    return std::string(kCertPasswordHash);
+                },
+                tv::CurrentPrompter());
         };
         if (now) ex.now = [at = *now] { return at; };
         return {};

@@ -52,10 +52,13 @@ protected:
             return std::make_unique<CurlRosTransport>(options);
         };
         ex_.sign = [this](const SigningInputs& in) {
-            return SignRosRequest(in, cert_.p12, [] {
-                RememberCertPassword(tvtest::kCertPasswordHash);
-                return std::string(tvtest::kCertPasswordHash);
-            });
+            return SignRosRequest(
+                in, cert_.p12,
+                [] {
+                    RememberCertPassword(tvtest::kCertPasswordHash);
+                    return std::string(tvtest::kCertPasswordHash);
+                },
+                tv::CurrentPrompter());
         };
         ex_.now = [] { return DateTime{kToday, 10 * 3600}; };
         AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"},

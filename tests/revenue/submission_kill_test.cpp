@@ -45,10 +45,13 @@ SubmissionExchange Exchange(const std::string& origin, const std::filesystem::pa
         return std::make_unique<CurlRosTransport>(options);
     };
     ex.sign = [p12](const SigningInputs& in) {
-        return SignRosRequest(in, p12, [] {
-            RememberCertPassword(tvtest::kCertPasswordHash);
-            return std::string(tvtest::kCertPasswordHash);
-        });
+        return SignRosRequest(
+            in, p12,
+            [] {
+                RememberCertPassword(tvtest::kCertPasswordHash);
+                return std::string(tvtest::kCertPasswordHash);
+            },
+            tv::CurrentPrompter());
     };
     ex.now = [] { return DateTime{kToday, 10 * 3600}; };
     return ex;

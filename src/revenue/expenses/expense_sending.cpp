@@ -397,7 +397,7 @@ ExpenseSendResult ExpenseSubmitter::send(const std::string& runRefIn, const std:
     c.sendingText =
         "Sending Data to Revenue and awaiting response. Please await the response and do not "
         "shutdown.";
-    const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c);
+    const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c, prompter_);
     xbase::Database& db = session_.PayrollData();
 
     if (NeverReachedService(outcome)) {
@@ -468,7 +468,7 @@ ExpenseCheckResult ExpenseSubmitter::check(const std::string& runRefIn,
     const std::string runRef = TrimBlanks(runRefIn), subId = TrimBlanks(subIdIn);
     RosCall c = call(ros_endpoints::kExpenseStatus, path(runRef, subId));
     c.failureCaption = "Submission Check Failed";
-    const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c);
+    const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c, prompter_);
     if (!outcome.ok()) return result;
     std::optional<ExpenseStatusReply> read = ParseExpenseStatusReply(outcome.body);
     if (!read) return result;
@@ -510,7 +510,7 @@ bool ExpenseSubmitter::settleHeld() {
     RosCall c = call(ros_endpoints::kExpenseStatus, path(runRef, subId));
     c.failureCaption = kHeldCaption;
     c.expectedAnswer = IsNotHeldByService;
-    const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c);
+    const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c, prompter_);
     auto discard = [&] {
         RemoveInFlight(folder);
         prompter_.information("Previous Expense/Benefit Submission " + subId +
@@ -529,7 +529,7 @@ bool ExpenseSubmitter::settleHeld() {
         RosCall run = call(ros_endpoints::kExpenseCheck, path(runRef, ""));
         run.failureCaption = kHeldCaption;
         run.expectedAnswer = IsNotHeldByService;
-        const RosOutcome runOutcome = RunRosExchange(ex_.service, ex_.sign, run);
+        const RosOutcome runOutcome = RunRosExchange(ex_.service, ex_.sign, run, prompter_);
         if (IsNotHeldByService(runOutcome)) return discard();
         const Json runDoc = runOutcome.ok() ? Json::parse(runOutcome.body, nullptr, false) : Json();
         if (runDoc.is_object() && runDoc.contains("expenseBenefitSubmissions") &&

@@ -184,7 +184,7 @@ bool MonthlyExpenseReportRequest::RequestMonthlyExpReport(int month, const std::
                      monthName + "?" + AgentAndSoftwareQuery(employer_);
     c.failureCaption = failure;
     c.debugProxy = ex_.debugProxy;
-    const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c);
+    const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c, prompter_);
     if (!outcome.sent) return false;
     if (ex_.saveJson && writeFile_) {
         const std::filesystem::path folder = session_.DataPath() / "ROSTEST";

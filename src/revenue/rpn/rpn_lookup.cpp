@@ -158,16 +158,17 @@ void SaveRpnCopy(const RpnExchange& ex, const std::filesystem::path& companyFold
 }
 
 std::optional<std::string> RunRpnCall(const RpnExchange& ex, std::string_view empRegNo,
-                                      std::string_view agentTain, const RosCall& call) {
+                                      std::string_view agentTain, const RosCall& call,
+                                      Prompter& prompter) {
     for (const std::string& problem :
          {RosQueryValueProblem("Employer Registered Number", empRegNo),
           RosQueryValueProblem("Agent TAIN", agentTain), RosAgentTainProblem(agentTain)}) {
         if (!problem.empty()) {
-            CurrentPrompter().warning(problem, kRpnFailedCaption);
+            prompter.warning(problem, kRpnFailedCaption);
             return std::nullopt;
         }
     }
-    RosOutcome outcome = RunRosExchange(ex.service, ex.sign, call);
+    RosOutcome outcome = RunRosExchange(ex.service, ex.sign, call, prompter);
     if (!outcome.ok()) return std::nullopt;
     return std::move(outcome.body);
 }
@@ -181,7 +182,7 @@ RosCall RpnLookup::call(const RosEndpoint& endpoint, std::string path) const {
 }
 
 bool RpnLookup::exchange(RosCall c, const std::string& saveReplyAs, After after) {
-    const auto body = RunRpnCall(ex_, employer_.regNo, employer_.agentTain, c);
+    const auto body = RunRpnCall(ex_, employer_.regNo, employer_.agentTain, c, prompter_);
     if (!body) return false;
     saveCopy(saveReplyAs, *body);
     return storeReply(*body, after);
@@ -333,7 +334,8 @@ bool RpnLookup::importFile(const std::filesystem::path& file) {
     const auto rpnFile = ReadCompanyRpnFile(
         file, employer_.regNo,
         "\r\n\r\nThis file is not a correctly formatted RPN File.\r\n\r\nSelect JSON file "
-        "format when retrieving RPNs from ROS Employer Services.");
+        "format when retrieving RPNs from ROS Employer Services.",
+        prompter_);
     if (!rpnFile) return false;
     const std::string& text = rpnFile->text;
     if (!storeReply(text, After::Lookup)) return false;
@@ -669,14 +671,15 @@ std::vector<EmployeeWithRpn> RpnLookup::employeesWithRpn() const {
     return rows;
 }
 
-void CheckNewRPNs(CompanySession& session, const RpnExchange& exchange) {
-    RpnLookup lookup(session, exchange, CurrentPrompter());
+void CheckNewRPNs(CompanySession& session, const RpnExchange& exchange, Prompter& prompter) {
+    RpnLookup lookup(session, exchange, prompter);
     lookup.init();
     if (lookup.lookupDue()) lookup.lookupSince();
 }
 
-int LookupEmployeeRPN(CompanySession& session, int empNo, const RpnExchange& exchange) {
-    RpnLookup lookup(session, exchange, CurrentPrompter());
+int LookupEmployeeRPN(CompanySession& session, int empNo, const RpnExchange& exchange,
+                      Prompter& prompter) {
+    RpnLookup lookup(session, exchange, prompter);
     lookup.init();
     return lookup.lookupEmployee(empNo);
 }

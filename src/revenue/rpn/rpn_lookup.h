@@ -61,9 +61,11 @@ void SaveRpnCopy(const RpnExchange& ex, const std::filesystem::path& companyFold
                  const std::string& name, const std::string& text);
 // Checks the registration number and agent TAIN as query values (a
 // warning says which is refused), then runs the call: the reply's body,
-// or nothing when it was refused or failed (the exchange has said why).
+// or nothing when it was refused or failed (the exchange has said why,
+// through `prompter`).
 std::optional<std::string> RunRpnCall(const RpnExchange& ex, std::string_view empRegNo,
-                                      std::string_view agentTain, const RosCall& call);
+                                      std::string_view agentTain, const RosCall& call,
+                                      Prompter& prompter);
 
 // Data-check codes of the lists of employees without an RPN and of ceased
 // employees.
@@ -223,14 +225,15 @@ private:
 };
 
 // CheckNewRPNs: the look-up of the RPNs issued since the last check when
-// one is due, without the form.
-void CheckNewRPNs(CompanySession& session, const RpnExchange& exchange);
+// one is due, without the form; its messages go through `prompter`.
+void CheckNewRPNs(CompanySession& session, const RpnExchange& exchange, Prompter& prompter);
 
 // LookupEmployeeRPN: fetches one employment's RPN and applies it when it
 // is the only one.  2: one RPN came back and was applied; 1: the revenue
 // service answered that there is no RPN; 0: the employment was not found
 // (no RPN and no "no RPN" entry, or several RPNs); 255: no look-up was
-// made (the reason was shown).
-int LookupEmployeeRPN(CompanySession& session, int empNo, const RpnExchange& exchange);
+// made (the reason was shown through `prompter`).
+int LookupEmployeeRPN(CompanySession& session, int empNo, const RpnExchange& exchange,
+                      Prompter& prompter);
 
 }  // namespace tv

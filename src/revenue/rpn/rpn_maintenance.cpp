@@ -203,8 +203,7 @@ int ClearRosRegistrations(CompanySession& session) {
     return changed;
 }
 
-bool ClearAllRPNsCommand(CompanySession& session) {
-    Prompter& prompt = CurrentPrompter();
+bool ClearAllRPNsCommand(CompanySession& session, Prompter& prompt) {
     if (!prompt.yesNo("Clear all RPNs and reset all employee Tax and USC rates, cutoff points and "
                       "credits?\r\n",
                       "Clear All RPNs"))
@@ -220,8 +219,7 @@ bool ClearAllRPNsCommand(CompanySession& session) {
     }
 }
 
-bool ReenableNotifyNewCommand(CompanySession& session) {
-    Prompter& prompt = CurrentPrompter();
+bool ReenableNotifyNewCommand(CompanySession& session, Prompter& prompt) {
     if (!prompt.yesNo("Re-enable the ability to notify employment as new to Revenue.\r\n"
                       "This will be re-enabled for all employees where no RPN has been applied.\r\n"
                       "Continue?",

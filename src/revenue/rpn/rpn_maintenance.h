@@ -62,8 +62,8 @@ int ClearRosRegistrations(CompanySession& session);
 
 // The two utility commands with their questions and reports.  Each asks
 // first, does nothing on No, and shows a table error as an error message.
-// True when the work was done.
-bool ClearAllRPNsCommand(CompanySession& session);
-bool ReenableNotifyNewCommand(CompanySession& session);
+// True when the work was done.  They ask and tell through `prompter`.
+bool ClearAllRPNsCommand(CompanySession& session, Prompter& prompter);
+bool ReenableNotifyNewCommand(CompanySession& session, Prompter& prompter);
 
 }  // namespace tv

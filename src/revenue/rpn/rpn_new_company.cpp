@@ -125,7 +125,7 @@ bool NewCompanyRpns::requestRpns() {
     const RosCall c =
         RpnCall(ex_, ros_endpoints::kRpnsForNewCompany,
                 "rpn/" + employer_.regNo + "/2025?" + RpnQuerySuffix(employer_.agentTain));
-    const auto body = RunRpnCall(ex_, employer_.regNo, employer_.agentTain, c);
+    const auto body = RunRpnCall(ex_, employer_.regNo, employer_.agentTain, c, prompter_);
     if (!body) return false;
     SaveRpnCopy(ex_, session_.DataPath(), RpnReplyCopyName(ex_.now()), *body);
     return take(*body, ex_.now().date);
@@ -135,7 +135,8 @@ bool NewCompanyRpns::readFile(const std::filesystem::path& file) {
     const auto rpnFile = ReadCompanyRpnFile(
         file, employer_.regNo,
         "\r\n\r\nThis file is not the correct format.\r\n\r\nSelect JSON file format when "
-        "retrieving RPNs from ROS Employer Services.");
+        "retrieving RPNs from ROS Employer Services.",
+        prompter_);
     if (!rpnFile) return false;
     // The file's own date: the look-up goes on from when it was made.
     return take(rpnFile->text, RosDateToDate(rpnFile->dateTimeEffective));

@@ -390,7 +390,8 @@ void WriteStagedRpnFields(xbase::Cursor& c, const StagedRpn& r) {
 }
 
 std::optional<RpnFile> ReadCompanyRpnFile(const std::filesystem::path& file,
-                                          std::string_view empRegNo, std::string_view notJsonText) {
+                                          std::string_view empRegNo, std::string_view notJsonText,
+                                          Prompter& prompter) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream buffer;
     buffer << in.rdbuf();
@@ -403,8 +404,7 @@ std::optional<RpnFile> ReadCompanyRpnFile(const std::filesystem::path& file,
     const auto json = RosResponseKind(bare) == "J" ? nlohmann::json::parse(text, nullptr, false)
                                                    : nlohmann::json();
     if (!in || json.is_discarded() || !json.is_object()) {
-        CurrentPrompter().warning(file.string() + std::string(notJsonText),
-                                  "RPN File Format Incorrect");
+        prompter.warning(file.string() + std::string(notJsonText), "RPN File Format Incorrect");
         return std::nullopt;
     }
     auto item = [&json](const char* key) {
@@ -420,7 +420,7 @@ std::optional<RpnFile> ReadCompanyRpnFile(const std::filesystem::path& file,
             msg += "RPN File for Employer Registered Number " + regNo +
                    " does not match this company\r\n\r\n";
         if (year != "2025") msg += "RPN Tax Year incorrect: " + year + "\r\n\r\n";
-        CurrentPrompter().warning(msg, "RPN File not valid this company");
+        prompter.warning(msg, "RPN File not valid this company");
         return std::nullopt;
     }
     return RpnFile{text, item("dateTimeEffective")};

@@ -35,6 +35,8 @@
 
 namespace tv {
 
+class Prompter;
+
 // One RPN as staged (the fields of the RPN table).  Optional members are
 // those the reply may leave out; absent values are not stored.
 struct StagedRpn {
@@ -138,7 +140,7 @@ Date RosDateToDate(std::string_view text);
 // An RPN file the user chose (saved from the revenue service's employer
 // services), read and checked: a JSON object for this company's
 // registration number and the tax year 2025.  Otherwise the user is told
-// why (a file that is no JSON object with `notJsonText` after the file's
+// through `prompter` why (a file that is no JSON object with `notJsonText` after the file's
 // name) and the result is empty.  The text is kept as it stands: names
 // keep their blanks.
 struct RpnFile {
@@ -146,7 +148,8 @@ struct RpnFile {
     std::string dateTimeEffective;  // the file's own date, as written
 };
 std::optional<RpnFile> ReadCompanyRpnFile(const std::filesystem::path& file,
-                                          std::string_view empRegNo, std::string_view notJsonText);
+                                          std::string_view empRegNo, std::string_view notJsonText,
+                                          Prompter& prompter);
 
 }  // namespace tv
 

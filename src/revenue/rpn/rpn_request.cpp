@@ -88,7 +88,7 @@ void RpnRequest::saveCopy(const std::string& name, const std::string& text) cons
 }
 
 bool RpnRequest::exchange(const RosCall& call, const std::string& saveReplyAs) {
-    const auto body = RunRpnCall(ex_, empRegNo_, agentTain_, call);
+    const auto body = RunRpnCall(ex_, empRegNo_, agentTain_, call, prompter_);
     if (!body) return false;
     saveCopy(saveReplyAs, *body);
     std::string problem;

@@ -153,7 +153,7 @@ std::string ExchangeCheck::sendCheck(const std::string& runRefIn, const std::str
     c.expectedAnswer = [this, run, runRef](const RosOutcome& o) {
         return expectedFailure(o, run, runRef);
     };
-    const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c);
+    const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c, prompter_);
     if (!outcome.sent) return {};
     saveReply(runRef, subId, outcome.body);
     if (outcome.ok()) {

@@ -104,7 +104,7 @@ bool PeriodReturnCheck::check(int month) {
     c.pathAndQuery = path(month);
     c.failureCaption = "Check Period Failed";
     c.debugProxy = ex_.debugProxy;
-    const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c);
+    const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c, prompter_);
     if (!outcome.sent) return false;
     if (ex_.saveJson && writeFile_) {
         const std::string name =

@@ -191,7 +191,7 @@ SubmissionSendResult PayrollSubmitter::send(const std::string& runRefIn, const s
     c.sendingText =
         "Sending Data to Revenue and awaiting response. Please await the response and do not "
         "shutdown.";
-    const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c);
+    const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c, prompter_);
     xbase::Database& db = session_.PayrollData();
 
     if (NeverReachedService(outcome)) {
@@ -257,7 +257,7 @@ SubmissionCheckResult PayrollSubmitter::check(const std::string& runRefIn,
     const std::string runRef = TrimBlanks(runRefIn), subId = TrimBlanks(subIdIn);
     RosCall c = call(ros_endpoints::kPayrollStatus, payrollPath(runRef, subId));
     c.failureCaption = "Submission Check Failed";
-    const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c);
+    const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c, prompter_);
     if (!outcome.ok()) return result;
     nlohmann::json doc = nlohmann::json::parse(outcome.body, nullptr, false);
     if (!doc.is_object()) {
@@ -303,7 +303,7 @@ HeldSettlement PayrollSubmitter::settleHeld() {
         RosCall c = call(ros_endpoints::kPayrollStatus, payrollPath(runRef, subId));
         c.failureCaption = kHeldCaption;
         c.expectedAnswer = IsNotHeldByService;
-        const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c);
+        const RosOutcome outcome = RunRosExchange(ex_.service, ex_.sign, c, prompter_);
         if (IsNotHeldByService(outcome)) {
             discard();
             continue;
@@ -320,7 +320,7 @@ HeldSettlement PayrollSubmitter::settleHeld() {
             RosCall run = call(ros_endpoints::kPayrollCheck, payrollPath(runRef, ""));
             run.failureCaption = kHeldCaption;
             run.expectedAnswer = IsNotHeldByService;
-            const RosOutcome runOutcome = RunRosExchange(ex_.service, ex_.sign, run);
+            const RosOutcome runOutcome = RunRosExchange(ex_.service, ex_.sign, run, prompter_);
             if (IsNotHeldByService(runOutcome)) {
                 discard();
                 continue;

@@ -259,9 +259,10 @@ void RegisterCompanyCommands(TMainForm25& form, CompanySession& session,
         wire(handler, "Update all from RPNs", [company] { RunApplyRPNsToEmployees(*company); });
     for (std::string_view handler : {"mnuRPN_NumfieldClick", "mnuRPNnumsClick"})
         wire(handler, "RPN Number Update", [company] { RunFixRPNNumbers(*company); });
-    wire("mnuClearRPNsClick", "Clear All RPNs", [company] { ClearAllRPNsCommand(*company); });
+    wire("mnuClearRPNsClick", "Clear All RPNs",
+         [company] { ClearAllRPNsCommand(*company, CurrentPrompter()); });
     wire("mnuReEnableNotifyNewClick", "Re-enable Notify New",
-         [company] { ReenableNotifyNewCommand(*company); });
+         [company] { ReenableNotifyNewCommand(*company, CurrentPrompter()); });
     wire("mnuInit_SubmitDetailsClick", "Check / Update Settings for no PPSN submission",
          [company] { RunInitSubmitDetails(*company); });
     wire("UpdateRateCodes1Click", "Update Rate Codes", [company] { RunUpdateRateCodes(*company); });

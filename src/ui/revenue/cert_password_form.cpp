@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/prompts.h"
 #include "platform/values/clock.h"
 #include "ui/kit/clock_dates.h"
 #include "ui/kit/guarded_connect.h"
@@ -30,7 +31,7 @@ DateTime FromQt(const QDateTime& t) {
 
 TCertPswdForm::TCertPswdForm(std::string_view certFileField, int pitData, int showOptions,
                              QWidget* parent)
-    : QDialog(parent), controller_(certFileField, pitData, showOptions) {
+    : QDialog(parent), controller_(certFileField, pitData, showOptions, CurrentPrompter()) {
     setObjectName("TCertPswdForm");
     setWindowTitle("ROS Digital Certificate");
     auto* layout = new QVBoxLayout(this);

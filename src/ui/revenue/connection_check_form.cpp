@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/prompts.h"
 #include "ui/kit/guarded_connect.h"
 
 namespace tv {
@@ -49,9 +50,9 @@ bool TfrmCheckROSConnection::RosHandshake() {
     if (lSaveIndyLog_ && !setup_.companyFolder.empty())
         in.logFile = ConnectionLogPath(setup_.companyFolder);
     const RosSigner sign = [this](const SigningInputs& s) {
-        return SignRosRequest(s, setup_.certFile, setup_.askPassword);
+        return SignRosRequest(s, setup_.certFile, setup_.askPassword, CurrentPrompter());
     };
-    lSuccess_ = tv::RosHandshake(setup_.service, sign, in);
+    lSuccess_ = tv::RosHandshake(setup_.service, sign, in, CurrentPrompter());
     return lSuccess_;
 }
 

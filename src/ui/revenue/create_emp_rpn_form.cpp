@@ -89,6 +89,39 @@ TCreateEmpRPNForm::TCreateEmpRPNForm(
     root->setMenuBar(menu);
 
     auto* top = new QHBoxLayout;
+    buildEmployerBox(top);
+    buildRequestOptions(top, session, showOptions);
+    root->addLayout(top);
+
+    buildPages(root);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnImport = new QPushButton("Create  Employees", this);
+    btnImport->setObjectName("btnImport");
+    btnImport->setEnabled(false);
+    btnCancel = new QPushButton("Cancel", this);
+    btnCancel->setObjectName("btnCancel");
+    buttons->addWidget(btnImport);
+    buttons->addWidget(btnCancel);
+    root->addLayout(buttons);
+    stbStatus = new QStatusBar(this);
+    stbStatus->setObjectName("stbStatus");
+    stbStatus->setSizeGripEnabled(false);
+    root->addWidget(stbStatus);
+    // Each employee is named in the status bar as it is created.
+    controller_.setProgress([this](const std::string& text) {
+        if (text.empty())
+            stbStatus->clearMessage();
+        else
+            stbStatus->showMessage(Q(text));
+        stbStatus->repaint();
+    });
+
+    connectActions(session);
+}
+
+void TCreateEmpRPNForm::buildEmployerBox(QHBoxLayout* top) {
     auto* employer = new QGroupBox("Employer", this);
     auto* ef = new QFormLayout(employer);
     ef->addRow("Name", edtName = ReadOnly(employer, "edtName"));
@@ -98,7 +131,10 @@ TCreateEmpRPNForm::TCreateEmpRPNForm(
     ef->addRow("Date", edtDate = ReadOnly(employer, "edtDate"));
     ef->addRow("RPNs", edtRPNs = ReadOnly(employer, "edtRPNs"));
     top->addWidget(employer, 1);
+}
 
+void TCreateEmpRPNForm::buildRequestOptions(QHBoxLayout* top, CompanySession& session,
+                                            bool showOptions) {
     auto* right = new QVBoxLayout;
     btnSubmit = new QPushButton("Request RPNs", this);
     btnSubmit->setObjectName("btnSubmit");
@@ -136,8 +172,9 @@ TCreateEmpRPNForm::TCreateEmpRPNForm(
     right->addWidget(cbDebugProxy);
     right->addStretch();
     top->addLayout(right);
-    root->addLayout(top);
+}
 
+void TCreateEmpRPNForm::buildPages(QVBoxLayout* root) {
     pages = new QTabWidget(this);
     rpnModel_ = new QStandardItemModel(this);
     rpnModel_->setHorizontalHeaderLabels(
@@ -152,30 +189,9 @@ TCreateEmpRPNForm::TCreateEmpRPNForm(
     pages->addTab(grdEmployees, "Employees");
     pages->setTabVisible(1, false);
     root->addWidget(pages, 1);
+}
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnImport = new QPushButton("Create  Employees", this);
-    btnImport->setObjectName("btnImport");
-    btnImport->setEnabled(false);
-    btnCancel = new QPushButton("Cancel", this);
-    btnCancel->setObjectName("btnCancel");
-    buttons->addWidget(btnImport);
-    buttons->addWidget(btnCancel);
-    root->addLayout(buttons);
-    stbStatus = new QStatusBar(this);
-    stbStatus->setObjectName("stbStatus");
-    stbStatus->setSizeGripEnabled(false);
-    root->addWidget(stbStatus);
-    // Each employee is named in the status bar as it is created.
-    controller_.setProgress([this](const std::string& text) {
-        if (text.empty())
-            stbStatus->clearMessage();
-        else
-            stbStatus->showMessage(Q(text));
-        stbStatus->repaint();
-    });
-
+void TCreateEmpRPNForm::connectActions(CompanySession& session) {
     GuardedConnect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     GuardedConnect(employeeModel_, &QStandardItemModel::itemChanged, this,
                    [this](QStandardItem* item) { onIntervalChanged(item); });

@@ -13,6 +13,7 @@
 
 class QAction;
 class QCheckBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -21,6 +22,7 @@ class QStandardItem;
 class QStandardItemModel;
 class QTabWidget;
 class QTableView;
+class QVBoxLayout;
 
 namespace tv {
 
@@ -61,6 +63,11 @@ public:
     QStatusBar* stbStatus = nullptr;
 
 private:
+    // The parts of the window, each building one area in tab order.
+    void buildEmployerBox(QHBoxLayout* top);
+    void buildRequestOptions(QHBoxLayout* top, CompanySession& session, bool showOptions);
+    void buildPages(QVBoxLayout* root);
+    void connectActions(CompanySession& session);
     void showReply();
     // A pay interval chosen anew in the grid of created employees.
     void onIntervalChanged(QStandardItem* item);

@@ -111,6 +111,25 @@ TfrmExpBeneMthReport::TfrmExpBeneMthReport(expenses::MonthlyExpenseReportRequest
     askForm->addRow(askButtons);
     header->addWidget(ask);
 
+    buildTestingBox(header, companyFolder);
+
+    buildSummaryBox(header);
+    layout->addLayout(header);
+
+    buildTabs(layout);
+
+    AddCloseRow(this, layout);
+
+    GuardedConnect(btnRequest, &QPushButton::clicked, this, [this] { btnRequestClick(); });
+    GuardedConnect(btnReadFile_, &QPushButton::clicked, this, [this] { btnReadFileClick(); });
+    GuardedConnect(
+        catGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this](const QModelIndex& current, const QModelIndex&) { categoryChosen(current.row()); });
+    FitToScreen(*this, QSize(900, 600));
+}
+
+void TfrmExpBeneMthReport::buildTestingBox(QHBoxLayout* header,
+                                           const std::filesystem::path& companyFolder) {
     auto* testing = new QGroupBox("Testing");
     testing->setObjectName("gbTesting");
     auto* testLayout = new QVBoxLayout(testing);
@@ -137,7 +156,9 @@ TfrmExpBeneMthReport::TfrmExpBeneMthReport(expenses::MonthlyExpenseReportRequest
     });
     GuardedConnect(proxy, &QCheckBox::toggled, this,
                    [this](bool on) { request_.setDebugProxy(on); });
+}
 
+void TfrmExpBeneMthReport::buildSummaryBox(QHBoxLayout* header) {
     auto* summary = new QGroupBox(" Report  Summary ");
     summary->setObjectName("gbSummary");
     auto* sums = new QFormLayout(summary);
@@ -154,8 +175,9 @@ TfrmExpBeneMthReport::TfrmExpBeneMthReport(expenses::MonthlyExpenseReportRequest
     sums->addRow("Tax Year", taxYear_);
     sums->addRow("Month", month_);
     header->addWidget(summary);
-    layout->addLayout(header);
+}
 
+void TfrmExpBeneMthReport::buildTabs(QVBoxLayout* layout) {
     tabs_ = new CaptionTabWidget;
     tabs_->setObjectName("pcReport");
     auto* catPage = new QWidget;
@@ -179,15 +201,6 @@ TfrmExpBeneMthReport::TfrmExpBeneMthReport(expenses::MonthlyExpenseReportRequest
     tabs_->addTab(errGrid, "Errors");
     tabs_->setCurrentIndex(Categories);
     layout->addWidget(tabs_, 1);
-
-    AddCloseRow(this, layout);
-
-    GuardedConnect(btnRequest, &QPushButton::clicked, this, [this] { btnRequestClick(); });
-    GuardedConnect(btnReadFile_, &QPushButton::clicked, this, [this] { btnReadFileClick(); });
-    GuardedConnect(
-        catGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        [this](const QModelIndex& current, const QModelIndex&) { categoryChosen(current.row()); });
-    FitToScreen(*this, QSize(900, 600));
 }
 
 TfrmExpBeneMthReport::~TfrmExpBeneMthReport() {

@@ -13,9 +13,11 @@
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QVBoxLayout;
 
 namespace tv {
 
@@ -50,6 +52,10 @@ public:
     ClientDataSet& errors() const;
 
 private:
+    // The parts of the window, each building one area in tab order.
+    void buildTestingBox(QHBoxLayout* header, const std::filesystem::path& companyFolder);
+    void buildSummaryBox(QHBoxLayout* header);
+    void buildTabs(QVBoxLayout* layout);
     struct Lists;
 
     expenses::MonthlyExpenseReportRequest& request_;

@@ -47,6 +47,27 @@ TReqRPN::TReqRPN(CompanySession& session, RpnExchange exchange, QWidget* parent)
     setWindowTitle("Lookup Revenue Payroll Notifications");
     resize(980, 640);
     auto* root = new QVBoxLayout(this);
+    buildRequestBar(root);
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    buildEmployeeList(split);
+    buildResults(split);
+    root->addWidget(split, 1);
+
+    auto* bottom = new QHBoxLayout;
+    btnClear = new QPushButton("Clear RPNs", this);
+    btnClear->setObjectName("btnClear");
+    bottom->addWidget(btnClear);
+    bottom->addStretch();
+    btnClose = new QPushButton("&Close", this);
+    btnClose->setObjectName("btnClose");
+    bottom->addWidget(btnClose);
+    root->addLayout(bottom);
+
+    connectActions();
+}
+
+void TReqRPN::buildRequestBar(QVBoxLayout* root) {
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(new QLabel("Request RPN Type", this));
     cboRequestType = new QComboBox(this);
@@ -77,8 +98,9 @@ TReqRPN::TReqRPN(CompanySession& session, RpnExchange exchange, QWidget* parent)
     buttons->addWidget(cbParaTest);
     buttons->addWidget(cbSave_Json);
     root->addLayout(buttons);
+}
 
-    auto* split = new QSplitter(Qt::Horizontal, this);
+void TReqRPN::buildEmployeeList(QSplitter* split) {
     auto* left = new QWidget(split);
     auto* ll = new QVBoxLayout(left);
     employees_ = new QStandardItemModel(this);
@@ -99,7 +121,9 @@ TReqRPN::TReqRPN(CompanySession& session, RpnExchange exchange, QWidget* parent)
     footer->addWidget(btnSelectAll);
     footer->addWidget(btnUnSelectAll);
     ll->addLayout(footer);
+}
 
+void TReqRPN::buildResults(QSplitter* split) {
     auto* right = new QWidget(split);
     auto* rl = new QVBoxLayout(right);
     auto* header = new QGroupBox("RPN Header", right);
@@ -146,18 +170,9 @@ TReqRPN::TReqRPN(CompanySession& session, RpnExchange exchange, QWidget* parent)
     memReply->setObjectName("memReply");
     memReply->setReadOnly(true);
     rl->addWidget(memReply, 1);
-    root->addWidget(split, 1);
+}
 
-    auto* bottom = new QHBoxLayout;
-    btnClear = new QPushButton("Clear RPNs", this);
-    btnClear->setObjectName("btnClear");
-    bottom->addWidget(btnClear);
-    bottom->addStretch();
-    btnClose = new QPushButton("&Close", this);
-    btnClose->setObjectName("btnClose");
-    bottom->addWidget(btnClose);
-    root->addLayout(bottom);
-
+void TReqRPN::connectActions() {
     GuardedConnect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     GuardedConnect(grdRPNs->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                    [this] { showHeaderOfCurrentRpn(); });

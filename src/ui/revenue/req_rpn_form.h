@@ -13,9 +13,11 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QSplitter;
 class QStandardItemModel;
 class QTabWidget;
 class QTableView;
+class QVBoxLayout;
 
 namespace tv {
 
@@ -61,6 +63,11 @@ public:
     QPushButton* btnClose = nullptr;
 
 private:
+    // The parts of the window, each building one area in tab order.
+    void buildRequestBar(QVBoxLayout* root);
+    void buildEmployeeList(QSplitter* split);
+    void buildResults(QSplitter* split);  // the RPN header, the results and the logs
+    void connectActions();
     void fillEmployees();
     void fillResults();
     void showHeaderOfCurrentRpn();

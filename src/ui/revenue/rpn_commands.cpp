@@ -34,8 +34,9 @@ RpnExchange CompanyRpnExchange(CompanySession& session, const RosService& servic
     const int pitData = ReadRosOption(session.DataPath(), "PITData");
     const int showOptions = ReadRosOption(session.DataPath(), "ShowOptions");
     ex.sign = [certField, certFile, pitData, showOptions](const SigningInputs& in) {
-        return SignRosRequest(in, certFile,
-                              [&] { return AskCertPassword(certField, pitData, showOptions); });
+        return SignRosRequest(
+            in, certFile, [&] { return AskCertPassword(certField, pitData, showOptions); },
+            CurrentPrompter());
     };
     ex.flags = ReadRosTestFlags(session.DataPath());
     ex.saveJson = ReadRosOption(session.DataPath(), "SaveJson") == 1;
@@ -101,7 +102,7 @@ void RegisterRpnCommands(TMainForm25& window, CompanySession& session, RosServic
 EmployeeRpnLookup CompanyEmployeeRpnLookup(CompanySession& session, RosService service) {
     CompanySession* s = &session;
     return [s, service](int empNo) {
-        return LookupEmployeeRPN(*s, empNo, CompanyRpnExchange(*s, service));
+        return LookupEmployeeRPN(*s, empNo, CompanyRpnExchange(*s, service), CurrentPrompter());
     };
 }
 

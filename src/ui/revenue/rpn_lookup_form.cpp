@@ -71,6 +71,25 @@ TfrmLookupRPNs::TfrmLookupRPNs(CompanySession& session, RpnExchange exchange,
     mnuLoadRPNs->setObjectName("mnuLoadRPNs");
     layout->setMenuBar(menu);
 
+    buildRequestBar(layout);
+    pageControl = new QTabWidget(this);
+    pageControl->setObjectName("pageControl");
+    layout->addWidget(pageControl, 1);
+
+    buildNoRpnTab();
+    buildRpnTabs();
+    buildCeasedTab();
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    btnClose = new QPushButton("Close", this);
+    btnClose->setObjectName("btnClose");
+    bottom->addWidget(btnClose);
+    layout->addLayout(bottom);
+
+    connectActions();
+}
+
+void TfrmLookupRPNs::buildRequestBar(QVBoxLayout* layout) {
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel("Request RPNs Issued since", this));
     edtLastRPNUpdate = new DateBox(this);
@@ -110,11 +129,9 @@ TfrmLookupRPNs::TfrmLookupRPNs(CompanySession& session, RpnExchange exchange,
     debug->addWidget(cbLoadFile);
     top->addWidget(pnlDebug);
     layout->addLayout(top);
+}
 
-    pageControl = new QTabWidget(this);
-    pageControl->setObjectName("pageControl");
-    layout->addWidget(pageControl, 1);
-
+void TfrmLookupRPNs::buildNoRpnTab() {
     // Employees without an RPN, with the notification.
     TabNoRPNs = new QWidget(pageControl);
     TabNoRPNs->setObjectName("TabNoRPNs");
@@ -146,7 +163,9 @@ TfrmLookupRPNs::TfrmLookupRPNs(CompanySession& session, RpnExchange exchange,
     noFooter->addWidget(btnRequestNew);
     noLayout->addLayout(noFooter);
     pageControl->addTab(TabNoRPNs, "Employees with No RPN");
+}
 
+void TfrmLookupRPNs::buildRpnTabs() {
     TabEmployees = new QWidget(pageControl);
     TabEmployees->setObjectName("TabEmployees");
     auto* withLayout = new QVBoxLayout(TabEmployees);
@@ -177,7 +196,9 @@ TfrmLookupRPNs::TfrmLookupRPNs(CompanySession& session, RpnExchange exchange,
     dgRawRPNs = NewGrid(TabRawRPNs, "dgRawRPNs", rawModel_, kListGrid);
     rawLayout->addWidget(dgRawRPNs);
     pageControl->addTab(TabRawRPNs, "RPNs Retrieved");
+}
 
+void TfrmLookupRPNs::buildCeasedTab() {
     TabCeased = new QWidget(pageControl);
     TabCeased->setObjectName("TabCeased");
     auto* ceasedLayout = new QVBoxLayout(TabCeased);
@@ -200,14 +221,9 @@ TfrmLookupRPNs::TfrmLookupRPNs(CompanySession& session, RpnExchange exchange,
     ceasedFooter->addWidget(btnReqForCeased);
     ceasedLayout->addLayout(ceasedFooter);
     pageControl->addTab(TabCeased, "Ceased Employees");
+}
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    btnClose = new QPushButton("Close", this);
-    btnClose->setObjectName("btnClose");
-    bottom->addWidget(btnClose);
-    layout->addLayout(bottom);
-
+void TfrmLookupRPNs::connectActions() {
     GuardedConnect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     GuardedConnect(btnSubmit, &QPushButton::clicked, this, [this] {
         if (cbLoadFile->isChecked()) {

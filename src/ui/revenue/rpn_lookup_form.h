@@ -18,6 +18,7 @@ class QPushButton;
 class QStandardItemModel;
 class QTabWidget;
 class QTableView;
+class QVBoxLayout;
 class QWidget;
 class QAction;
 class QGroupBox;
@@ -75,6 +76,12 @@ public:
     QPushButton* btnClose = nullptr;
 
 private:
+    // The parts of the window, each building one area in tab order.
+    void buildRequestBar(QVBoxLayout* layout);
+    void buildNoRpnTab();
+    void buildRpnTabs();  // employees with RPNs, errors, RPNs retrieved
+    void buildCeasedTab();
+    void connectActions();
     void runLookup(bool fromFile);
     void showTab(QWidget* tab, const QString& caption, bool visible);
     void fillNewEmployees();

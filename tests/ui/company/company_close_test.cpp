@@ -53,7 +53,7 @@ TEST_F(CompanyOpenTest, ClosingRemovesTheMarkerLastAndReleasesTheLock) {
     const fs::path folder = CompanyFolder(2);
     BuildCompany(folder, {});
     RecordedCompanyServices company(tvtest::Session(), folder);
-    CompanyRevenueServices revenue(tvtest::Session());
+    CompanyRevenueServices revenue(tvtest::Session(), CurrentPrompter());
     OpenOneCompany program(
         [this] { return OpenCompany(tvtest::Session(), 2, hooks()) != OpenOutcome::Stay; });
     TMainForm25 form(tvtest::Session(), {}, company, revenue, program);

@@ -267,7 +267,7 @@ TEST_F(ChooserTest, OpenCompanyLoadsTheChosenCompanyIntoTheMainWindowAndExitClos
         d.OKBtn->click();
     };
     SessionCompanyServices company(tvtest::Session());
-    CompanyRevenueServices revenue(tvtest::Session());
+    CompanyRevenueServices revenue(tvtest::Session(), CurrentPrompter());
     ChooserOnly program;
     TMainForm25 form(tvtest::Session(), {}, company, revenue, program);
     form.show();

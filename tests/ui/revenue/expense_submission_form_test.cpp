@@ -154,10 +154,13 @@ TEST_F(ExpenseSubmissionFormTest, APressShowsTheSubmittedItemsAndTheStatus) {
     ex.service.origins = {standin.origin(), standin.origin(), standin.origin()};
     ex.service.caFile = standin.caFile();
     ex.sign = [&cert](const SigningInputs& in) {
-        return SignRosRequest(in, cert.p12, [] {
-            RememberCertPassword(tvtest::kCertPasswordHash);
-            return std::string(tvtest::kCertPasswordHash);
-        });
+        return SignRosRequest(
+            in, cert.p12,
+            [] {
+                RememberCertPassword(tvtest::kCertPasswordHash);
+                return std::string(tvtest::kCertPasswordHash);
+            },
+            tv::CurrentPrompter());
     };
     ex.now = [] { return DateTime{kToday, 10 * 3600}; };
     expenses::ExpenseSubmissionController controller(tvtest::Session(), ex, prompter_);

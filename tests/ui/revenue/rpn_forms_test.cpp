@@ -112,10 +112,13 @@ protected:
         ex_.service.origins = {standin_->origin(), standin_->origin(), standin_->origin()};
         ex_.service.caFile = standin_->caFile();
         ex_.sign = [this](const SigningInputs& in) {
-            return SignRosRequest(in, cert_.p12, [] {
-                RememberCertPassword(tvtest::kCertPasswordHash);
-                return std::string(tvtest::kCertPasswordHash);
-            });
+            return SignRosRequest(
+                in, cert_.p12,
+                [] {
+                    RememberCertPassword(tvtest::kCertPasswordHash);
+                    return std::string(tvtest::kCertPasswordHash);
+                },
+                tv::CurrentPrompter());
         };
         ex_.now = [] { return DateTime{Date::fromYmd(2025, 3, 17), 10 * 3600}; };
         png_ = fs::path(TV_REVENUE_PNG_DIR);
@@ -250,8 +253,9 @@ TEST_F(RpnForms, DemonstrationCompanyLooksUpNotifiesShowsRefreshesAndClears) {
     // The employee form's RPN page: shown, refreshed from the service,
     // cleared.
     TfrmEmployee employees(db(), false);
-    employees.setRpnLookup(
-        [this](int empNo) { return LookupEmployeeRPN(tvtest::Session(), empNo, ex_); });
+    employees.setRpnLookup([this](int empNo) {
+        return LookupEmployeeRPN(tvtest::Session(), empNo, ex_, tv::CurrentPrompter());
+    });
     employees.FormShow(added.empNo);
     employees.show();
     auto* tab = employees.findChild<RpnTab*>();

@@ -505,10 +505,13 @@ protected:
         ex.service.origins = {standin_->origin(), standin_->origin(), standin_->origin()};
         ex.service.caFile = standin_->caFile();
         ex.sign = [this](const SigningInputs& in) {
-            return SignRosRequest(in, cert_.p12, [] {
-                RememberCertPassword(tvtest::kCertPasswordHash);
-                return std::string(tvtest::kCertPasswordHash);
-            });
+            return SignRosRequest(
+                in, cert_.p12,
+                [] {
+                    RememberCertPassword(tvtest::kCertPasswordHash);
+                    return std::string(tvtest::kCertPasswordHash);
+                },
+                tv::CurrentPrompter());
         };
         ex.now = [] { return DateTime{kToday, 9 * 3600}; };
         return ex;

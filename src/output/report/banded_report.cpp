@@ -98,6 +98,8 @@ BandedReport::Instance BandedReport::make(const Band& band, const Row* row, cons
     Instance inst;
     inst.band = &band;
     inst.height = band.height;
+    inst.lines.reserve(band.fields.size());
+    inst.ends.reserve(band.fields.size());
     for (const BandField& f : band.fields) {
         QString text;
         switch (f.source) {
@@ -128,11 +130,15 @@ BandedReport::Instance BandedReport::make(const Band& band, const Row* row, cons
                 text = context_.companyName;
                 break;
         }
-        QStringList lines = f.stretch ? WrapText(f.font, text, f.width) : QStringList{text};
-        if (f.stretch)
+        if (f.stretch) {
+            const QStringList lines = WrapText(f.font, text, f.width);
             inst.height =
                 std::max(inst.height, f.y + static_cast<double>(lines.size()) * LineHeight(f.font));
-        inst.lines.push_back(std::move(lines));
+            inst.lines.insert(inst.lines.end(), lines.begin(), lines.end());
+        } else {
+            inst.lines.push_back(std::move(text));
+        }
+        inst.ends.push_back(static_cast<std::uint32_t>(inst.lines.size()));
     }
     return inst;
 }
@@ -189,17 +195,20 @@ double BandedReport::placeBand(RecordedPage& page, const Instance& inst, double 
     const double left = def_.leftMargin;
     const double width = page.size.width() - def_.leftMargin - def_.rightMargin;
     if (band.shade) {
-        PageOp op;
-        op.kind = PageOp::Kind::Shape;
-        op.box = QRectF(left, y, width, inst.height);
-        op.shape.penWidth = 0;
-        op.shape.fill = band.shade;
-        page.ops.push_back(std::move(op));
+        ShapeStyle shade;
+        shade.penWidth = 0;
+        shade.fill = band.shade;
+        page.ops.addShape(QRectF(left, y, width, inst.height), shade);
     }
     for (std::size_t i = 0; i < band.fields.size(); ++i) {
         const BandField& f = band.fields[i];
-        QStringList lines = inst.lines[i];
-        if (f.source == FieldSource::PageNumber) lines = {QStringLiteral("Page %1").arg(pageNo)};
+        const QString pageText =
+            f.source == FieldSource::PageNumber ? QStringLiteral("Page %1").arg(pageNo) : QString();
+        const std::span<const QString> lines =
+            f.source == FieldSource::PageNumber
+                ? std::span<const QString>(&pageText, 1)
+                : std::span<const QString>(inst.lines.data() + (i > 0 ? inst.ends[i - 1] : 0),
+                                           inst.lines.data() + inst.ends[i]);
         double lineY = y + f.y;
         for (const QString& line : lines) {
             if (!line.isEmpty()) {
@@ -208,23 +217,14 @@ double BandedReport::placeBand(RecordedPage& page, const Instance& inst, double 
                     const double w = TextWidthPt(f.font, line);
                     x += f.align == TextAlign::Right ? f.width - w : (f.width - w) / 2;
                 }
-                PageOp op;
-                op.kind = PageOp::Kind::Print;
-                op.from = QPointF(x, lineY);
-                op.font = f.font;
-                op.text = line;
-                page.ops.push_back(std::move(op));
+                page.ops.addPrint(QPointF(x, lineY), f.font, line);
             }
             lineY += LineHeight(f.font);
         }
     }
     for (const BandRule& r : band.rules) {
-        PageOp op;
-        op.kind = PageOp::Kind::Rule;
-        op.from = QPointF(left + r.x1, y + r.y);
-        op.to = QPointF(left + r.x2, y + r.y);
-        op.width = r.width;
-        page.ops.push_back(std::move(op));
+        page.ops.addRule(QPointF(left + r.x1, y + r.y), QPointF(left + r.x2, y + r.y), r.width,
+                         0xff000000);
     }
     return y + inst.height;
 }

@@ -152,7 +152,11 @@ public:
 private:
     struct Instance {
         const Band* band = nullptr;
-        std::vector<QStringList> lines;  // per field
+        // The lines of every field, one field after the other: those of
+        // field i are lines[ends[i - 1]] up to lines[ends[i]] (from 0 for
+        // the first).
+        std::vector<QString> lines;
+        std::vector<std::uint32_t> ends;
         double height = 0;
     };
     struct Scope {

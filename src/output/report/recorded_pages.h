@@ -6,6 +6,9 @@
 // golden tests of reports compare.
 
 #include <QPainter>
+#include <QStringView>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -13,27 +16,104 @@
 
 namespace tv {
 
+// One item of a page as it reads back: what the canvas call was given.
 struct PageOp {
-    enum class Kind { Text, Frame, Line, Print, Rule, Shape, Image };
+    enum class Kind : std::uint8_t { Text, Frame, Line, Print, Rule, Shape, Image };
     Kind kind = Kind::Text;
     QRectF box;        // text, frame, shape, image
     QPointF from, to;  // line, rule; `from` is the top-left of a print
     TextAlign align = TextAlign::Left;
     TextStyle style;
     QString text;
-    FontSpec font;            // print
-    double width = 0;         // rule
-    QRgb color = 0xff000000;  // rule
-    ShapeStyle shape;         // shape
-    // image; shared and held apart, since a report has hundreds of
-    // thousands of items and an image member costs each of them a paint
-    // device to make and to destroy.
-    std::shared_ptr<const QImage> picture;
+    FontSpec font;                          // print
+    double width = 0;                       // rule
+    QRgb color = 0xff000000;                // rule
+    ShapeStyle shape;                       // shape
+    std::shared_ptr<const QImage> picture;  // image
+};
+
+// The items of a page, kept compact: a long report holds millions of
+// them, and an item as a PageOp is a quarter of a kilobyte with a text of
+// its own on the heap, so that making, copying and freeing the list cost
+// more than laying it out.  Here an item is its kind, four coordinates and
+// two indexes: its texts lie end to end in one buffer of the page, and its
+// font (or caption style, pen, shape, picture) in a small table of the
+// page's styles, each kept once.  Reading an item gives it back as a
+// PageOp, by value.
+class PageItems {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = PageOp;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = PageOp;
+        const_iterator(const PageItems* items, std::size_t n) : items_(items), n_(n) {}
+        PageOp operator*() const { return (*items_)[n_]; }
+        const_iterator& operator++() {
+            ++n_;
+            return *this;
+        }
+        bool operator==(const const_iterator& o) const { return n_ == o.n_; }
+
+    private:
+        const PageItems* items_;
+        std::size_t n_;
+    };
+
+    std::size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    void reserve(std::size_t n) { items_.reserve(n); }
+    PageOp operator[](std::size_t n) const;
+    PageOp at(std::size_t n) const;
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, items_.size()}; }
+    void push_back(const PageOp& op);
+
+    void addText(const QRectF& box, TextAlign align, const TextStyle& style, QStringView text);
+    void addFrame(const QRectF& box);
+    void addLine(const QPointF& from, const QPointF& to);
+    void addPrint(const QPointF& topLeft, const FontSpec& font, QStringView text);
+    void addRule(const QPointF& from, const QPointF& to, double width, QRgb color);
+    void addShape(const QRectF& box, const ShapeStyle& style);
+    void addImage(const QRectF& box, std::shared_ptr<const QImage> picture);
+
+    PageOp::Kind kind(std::size_t n) const { return items_[n].kind; }
+    // The item's text (empty for items without one); valid while the list
+    // is not changed.
+    QStringView text(std::size_t n) const {
+        return QStringView(chars_).mid(items_[n].textStart, items_[n].textLength);
+    }
+    // Makes the canvas calls the items were recorded from, in order.
+    void replay(PageCanvas& canvas) const;
+
+private:
+    struct Item {
+        double a = 0, b = 0, c = 0, d = 0;  // box x y w h, or from x y and to x y
+        std::uint32_t textStart = 0, textLength = 0;
+        std::uint32_t style = 0;  // index into the table of the item's kind
+        PageOp::Kind kind = PageOp::Kind::Text;
+        TextAlign align = TextAlign::Left;
+    };
+    struct Rule {
+        double width;
+        QRgb color;
+        bool operator==(const Rule&) const = default;
+    };
+    Item& add(PageOp::Kind kind, QStringView text);
+    std::vector<Item> items_;
+    QString chars_;
+    std::vector<TextStyle> textStyles_;
+    std::vector<FontSpec> fonts_;
+    std::vector<Rule> rules_;
+    std::vector<ShapeStyle> shapes_;
+    std::vector<std::shared_ptr<const QImage>> pictures_;
 };
 
 struct RecordedPage {
     QSizeF size{kLetterWidthPt, kLetterHeightPt};  // points
-    std::vector<PageOp> ops;
+    PageItems ops;
     // The page's texts in drawing order, one per line.
     QString allText() const;
     // True when some text of the page equals `text` exactly.

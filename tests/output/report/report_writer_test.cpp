@@ -15,10 +15,10 @@ namespace {
 
 using tv::ReportWriter;
 
-std::vector<const tv::PageOp*> Prints(const tv::RecordedPage& page) {
-    std::vector<const tv::PageOp*> out;
+std::vector<tv::PageOp> Prints(const tv::RecordedPage& page) {
+    std::vector<tv::PageOp> out;
     for (const tv::PageOp& op : page.ops)
-        if (op.kind == tv::PageOp::Kind::Print) out.push_back(&op);
+        if (op.kind == tv::PageOp::Kind::Print) out.push_back(op);
     return out;
 }
 
@@ -50,7 +50,7 @@ TEST(ReportWriter, OnlyPagesInThePrintRangeReachTheSinkAndTheTotalIsTheReports) 
         for (std::size_t i = 0; i < c.firstTexts.size(); ++i) {
             const auto prints = Prints(sink.pages()[i]);
             ASSERT_EQ(prints.size(), 3u);
-            EXPECT_EQ(prints[0]->text, c.firstTexts[i]);
+            EXPECT_EQ(prints[0].text, c.firstTexts[i]);
         }
     }
 }
@@ -98,8 +98,8 @@ TEST(ReportWriter, AMarginInsideThePrintersStripIsRaisedToIt) {
     w.endDoc();
     const auto prints = Prints(sink.pages().at(0));
     ASSERT_EQ(prints.size(), 1u);
-    EXPECT_DOUBLE_EQ(prints[0]->from.y(), 36.0);  // half an inch, not 0.2
-    EXPECT_DOUBLE_EQ(prints[0]->from.x(), 18.0);  // a quarter, not 0.1
+    EXPECT_DOUBLE_EQ(prints[0].from.y(), 36.0);  // half an inch, not 0.2
+    EXPECT_DOUBLE_EQ(prints[0].from.x(), 18.0);  // a quarter, not 0.1
 }
 
 TEST(ReportWriter, ATabThatDoesNotExistSaysSoAndPrintsNothing) {
@@ -120,9 +120,9 @@ TEST(ReportWriter, ATabThatDoesNotExistSaysSoAndPrintsNothing) {
               (std::vector<std::string>{"Tab does not exist!", "Tab does not exist!"}));
     const auto prints = Prints(sink.pages().at(0));
     ASSERT_EQ(prints.size(), 1u);
-    EXPECT_EQ(prints[0]->text, "right");
+    EXPECT_EQ(prints[0].text, "right");
     // Right-justified: the text ends at the tab, 2 inches in from the margin.
-    const double end = prints[0]->from.x() + tv::TextWidthPt(w.font(), QStringLiteral("right"));
+    const double end = prints[0].from.x() + tv::TextWidthPt(w.font(), QStringLiteral("right"));
     EXPECT_NEAR(end, 72.0 + 144.0, 0.3);
 }
 
@@ -165,14 +165,14 @@ TEST(ReportWriter, AWrappedCellMakesItsRowTallerAndTheNextRowStartsBelowIt) {
     w.endDoc();
     double shortY = -1, nextY = -1, lowestWrapped = -1;
     int wrapped = 0;
-    for (const tv::PageOp* p : Prints(sink.pages().at(0))) {
-        if (p->text == "short")
-            shortY = p->from.y();
-        else if (p->text == "next")
-            nextY = p->from.y();
+    for (const tv::PageOp& p : Prints(sink.pages().at(0))) {
+        if (p.text == "short")
+            shortY = p.from.y();
+        else if (p.text == "next")
+            nextY = p.from.y();
         else {
             ++wrapped;
-            lowestWrapped = std::max(lowestWrapped, p->from.y());
+            lowestWrapped = std::max(lowestWrapped, p.from.y());
         }
     }
     EXPECT_GE(wrapped, 2);
@@ -191,8 +191,8 @@ TEST(ReportWriter, AMemoJoinsBrokenLinesAndKeepsEmptyOnes) {
     w.endDoc();
     const auto prints = Prints(sink.pages().at(0));
     ASSERT_EQ(prints.size(), 2u);
-    EXPECT_EQ(prints[0]->text, "The first line ends here.");
-    EXPECT_NEAR(prints[1]->from.y() - prints[0]->from.y(), 2 * spacing * 72.0 / 300, 0.01);
+    EXPECT_EQ(prints[0].text, "The first line ends here.");
+    EXPECT_NEAR(prints[1].from.y() - prints[0].from.y(), 2 * spacing * 72.0 / 300, 0.01);
 }
 
 TEST(ReportWriter, AutoPageKeepsEveryLineAboveTheBottomMargin) {
@@ -206,10 +206,10 @@ TEST(ReportWriter, AutoPageKeepsEveryLineAboveTheBottomMargin) {
     EXPECT_GE(sink.pages().size(), 3u);
     int lines = 0;
     for (const auto& page : sink.pages())
-        for (const auto* p : Prints(page)) {
+        for (const auto& p : Prints(page)) {
             ++lines;
-            EXPECT_LE(p->from.y() + tv::TextHeightPt(w.font()), 842.0 - 72.0 + 0.01)
-                << p->text.toStdString();
+            EXPECT_LE(p.from.y() + tv::TextHeightPt(w.font()), 842.0 - 72.0 + 0.01)
+                << p.text.toStdString();
         }
     EXPECT_EQ(lines, 150);
 }
@@ -285,7 +285,7 @@ TEST(ReportWriter, PagesAreA4UnlessThePrinterHasOtherPaper) {
         w.endDoc();
         EXPECT_EQ(sink.pages().at(0).size, c.page);
         const auto prints = Prints(sink.pages()[0]);
-        EXPECT_NEAR(prints[0]->from.x() + tv::TextWidthPt(w.font(), QStringLiteral("edge")),
+        EXPECT_NEAR(prints[0].from.x() + tv::TextWidthPt(w.font(), QStringLiteral("edge")),
                     c.page.width() - 72, 0.3);
     }
 }

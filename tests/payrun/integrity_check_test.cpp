@@ -233,4 +233,27 @@ TEST(IntegrityCheck, CalculateIsStoppedOnlyByTheRunsOwnSheetsAndGoesOnOnceCorrec
     EXPECT_EQ(c.outcome()->processedCount(), 2);
 }
 
+// The check and the processing form's controller ask the prompter they
+// were given, never the installed one.
+TEST(IntegrityCheck, AsksThroughThePrompterItIsGiven) {
+    tvtest::DemoPayRun demo;
+    demo.addSheet(1, 1, "01", {{"Basic Pay", "1", "780"}});
+    SetTotals(demo, 1, 1, "01", {{"TAXABLE", "700"}});
+    tv::ScriptedPrompter installed;
+    tv::ScopedPrompter scope(installed);
+    tv::ScriptedPrompter own;
+    own.answer(tv::PromptButton::No);  // not corrected from the menu's check
+    EXPECT_EQ(tv::StartSheetCheck(demo.db(), own).nNotProcessed, 1);
+    tv::ProcessingController c(demo.db(), tv::PayRun{0, 1, 1, tv::Date::fromYmd(2025, 1, 3)}, own);
+    c.loadTimeSheets();
+    own.answer(tv::PromptButton::Yes).answer(tv::PromptButton::Ok);  // corrected before the run
+    EXPECT_EQ(c.calculate(), tv::ProcessingController::CalcResult::StoppedByCheck);
+    own.answer(tv::PromptButton::No);  // the run itself declined
+    EXPECT_EQ(c.calculate(), tv::ProcessingController::CalcResult::Declined);
+    ASSERT_EQ(own.shown().size(), 4u);
+    EXPECT_EQ(own.shown()[2].text, "1 Time Sheet corrected");
+    EXPECT_EQ(own.shown()[3].text, tv::ProcessingController::kConfirmText);
+    EXPECT_TRUE(installed.shown().empty());
+}
+
 }  // namespace

@@ -166,6 +166,19 @@ TEST_F(TimeSheets, AsksThroughThePrompterItIsGiven) {
     EXPECT_TRUE(prompts.shown().empty());
 }
 
+// The run settings warn through the prompter they were given, not the
+// installed one: a pay date outside 2025 when it is left and again at OK.
+TEST_F(TimeSheets, RunSettingsWarnThroughThePrompterTheyAreGiven) {
+    ScriptedPrompter own;
+    RunSettingsController settings(company.db(), company.session(), 1, own);
+    own.answer(PromptButton::Ok).answer(PromptButton::Ok);
+    settings.setPayDate(Date::fromYmd(2026, 1, 9));
+    EXPECT_FALSE(settings.confirm());
+    EXPECT_EQ(own.shownTexts(),
+              (std::vector<std::string>{std::string(kDateNotIn2025), std::string(kDateNotIn2025)}));
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
 TEST_F(TimeSheets, UnitsThatMakeAnAmountTooLargeAreRefusedWithTheMessage) {
     Employee(1, "W");
     auto tp = controller();

@@ -902,7 +902,7 @@ bool DeleteCompanyFolder(const fs::path& folder) {
                                            : "It is not a company folder of this program."));
         return false;
     }
-    return DeleteFolderTree(folder.lexically_normal().string());
+    return DeleteFolderTree(folder.lexically_normal().string(), CurrentPrompter());
 }
 
 DeleteOutcome DeleteCompany(CompanySession& session, int companyNo, std::string_view companyName,

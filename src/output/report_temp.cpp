@@ -50,9 +50,9 @@ std::vector<xbase::FieldDef> ReportTempTableFields() {
     };
 }
 
-std::shared_ptr<xbase::Table> CreateReportTempTable(xbase::Database& db) {
+std::shared_ptr<xbase::Table> CreateReportTempTable(xbase::Database& db, Prompter& prompter) {
     if (db.folder().empty()) {
-        CurrentPrompter().error(kCannotCreateMessage);
+        prompter.error(kCannotCreateMessage);
         return nullptr;
     }
     for (int n = 0; n <= kMaxReportTempTableNumber; ++n) {
@@ -62,7 +62,7 @@ std::shared_ptr<xbase::Table> CreateReportTempTable(xbase::Database& db) {
         const Claim claim = ClaimFile(path);
         if (claim == Claim::Exists) continue;
         if (claim == Claim::Failed) {
-            CurrentPrompter().error(kCannotCreateMessage);
+            prompter.error(kCannotCreateMessage);
             return nullptr;
         }
         try {
@@ -73,11 +73,11 @@ std::shared_ptr<xbase::Table> CreateReportTempTable(xbase::Database& db) {
         } catch (const xbase::XbaseError&) {
             std::error_code ec;
             std::filesystem::remove(path, ec);
-            CurrentPrompter().error(kCannotCreateMessage);
+            prompter.error(kCannotCreateMessage);
             return nullptr;
         }
     }
-    CurrentPrompter().error(kNoUniqueNameMessage);
+    prompter.error(kNoUniqueNameMessage);
     return nullptr;
 }
 

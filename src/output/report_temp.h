@@ -17,6 +17,8 @@
 
 namespace tv {
 
+class Prompter;
+
 // The highest n of the temporary table names "T0.DBF" .. "T499.DBF".
 inline constexpr int kMaxReportTempTableNumber = 499;
 
@@ -34,8 +36,9 @@ std::vector<xbase::FieldDef> ReportTempTableFields();
 // two reports never get the same table and a file that appears meanwhile
 // is never overwritten.  When all 500 names are taken, shows the error
 // "Unable to generate unique file !"; when the table cannot be created,
-// "Unable to create temporary file !"; both return nullptr.
-std::shared_ptr<xbase::Table> CreateReportTempTable(xbase::Database& db);
+// "Unable to create temporary file !" (through `prompter`); both return
+// nullptr.
+std::shared_ptr<xbase::Table> CreateReportTempTable(xbase::Database& db, Prompter& prompter);
 
 // Appends an empty row (the row lock is released at once).
 void AppendBlankReportLine(xbase::Table& table);

@@ -79,9 +79,9 @@ bool IsSafeFolderTreeTarget(const std::string& folder) {
     return true;
 }
 
-bool DeleteFolderTree(const std::string& folder) {
-    const auto refuse = [&folder] {
-        CurrentPrompter().warning("Cannot remove directory " + folder);
+bool DeleteFolderTree(const std::string& folder, Prompter& prompter) {
+    const auto refuse = [&folder, &prompter] {
+        prompter.warning("Cannot remove directory " + folder);
         return false;
     };
     if (!IsSafeFolderTreeTarget(folder)) return refuse();

@@ -287,12 +287,15 @@ struct FolderRun {
     ProcessedWeek week;
     tv::ClientDataSet list;
     fs::path folder;
+    tv::Prompter* prompter = nullptr;
     tv::PayslipOutcome run(bool merge, bool individual, std::string mergedName = "Week1.pdf") {
         folder = week.demo.folder().parent_path() / "Chosen";
         tv::SavePayslipPdfOptions(week.demo.folder(),
                                   {folder.string(), mergedName, merge, individual});
         ProcessedWeek::Select(list, {{1, "01"}, {4, "01"}});
-        return tv::RunPayslips(week.context(), ProcessedWeek::Request(list, 'A', 'P'));
+        tv::PayslipRunContext context = week.context();
+        context.prompter = prompter;
+        return tv::RunPayslips(context, ProcessedWeek::Request(list, 'A', 'P'));
     }
     fs::path single(int emp) const {
         return folder / (emp == 1 ? "Payslip_1_SÓ Súilleabháin_03 Jan 25_1.pdf" : "");
@@ -367,7 +370,7 @@ TEST(PayslipPdfFiles, ARunRemovesTheTemporaryFilesOfAKilledRun) {
 TEST(PayslipPdfFiles, AnExistingMergedFileIsReplacedOnlyWhenTheUserSaysSo) {
     FolderRun f;
     tv::ScriptedPrompter prompter;
-    tv::ScopedPrompter scoped(prompter);
+    f.prompter = &prompter;
     ASSERT_TRUE(f.run(true, false).ok());
     std::ofstream(f.folder / "Week1.pdf", std::ios::trunc) << "the clerk's own file";
     prompter.answer(tv::PromptButton::No);

@@ -26,9 +26,8 @@ TEST(ReportTempTable, TakesTheFirstFreeNameAndKeepsExistingFiles) {
     WriteBytes(dir / "t1.dbf", "not ours either");
     Database db(dir.path());
     tv::ScriptedPrompter prompter;
-    tv::ScopedPrompter scope(prompter);
 
-    auto table = tv::CreateReportTempTable(db);
+    auto table = tv::CreateReportTempTable(db, prompter);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->name(), "T2");
     EXPECT_TRUE(std::filesystem::exists(dir / "T2.DBF"));
@@ -43,7 +42,7 @@ TEST(ReportTempTable, TakesTheFirstFreeNameAndKeepsExistingFiles) {
     EXPECT_EQ(db.readStructure("T2"), expected);
 
     // A second report at the same time gets the next name.
-    auto second = tv::CreateReportTempTable(db);
+    auto second = tv::CreateReportTempTable(db, prompter);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->name(), "T3");
     EXPECT_TRUE(prompter.shown().empty());
@@ -55,9 +54,8 @@ TEST(ReportTempTable, AllNamesTakenGivesTheUniqueNameError) {
     Database db(dir.path());
     tv::ScriptedPrompter prompter;
     prompter.answer(tv::PromptButton::Ok);
-    tv::ScopedPrompter scope(prompter);
 
-    EXPECT_EQ(tv::CreateReportTempTable(db), nullptr);
+    EXPECT_EQ(tv::CreateReportTempTable(db, prompter), nullptr);
     ASSERT_EQ(prompter.shown().size(), 1u);
     EXPECT_EQ(prompter.shown()[0].text, "Unable to generate unique file !");
     EXPECT_EQ(prompter.shown()[0].icon, tv::PromptIcon::Error);
@@ -69,12 +67,11 @@ TEST(ReportTempTable, NoFolderGivesTheCreateError) {
     tvtest::TempDir dir;
     tv::ScriptedPrompter prompter;
     prompter.answer(tv::PromptButton::Ok).answer(tv::PromptButton::Ok);
-    tv::ScopedPrompter scope(prompter);
 
     Database none;
-    EXPECT_EQ(tv::CreateReportTempTable(none), nullptr);
+    EXPECT_EQ(tv::CreateReportTempTable(none, prompter), nullptr);
     Database missing(dir / "gone");
-    EXPECT_EQ(tv::CreateReportTempTable(missing), nullptr);
+    EXPECT_EQ(tv::CreateReportTempTable(missing, prompter), nullptr);
     EXPECT_EQ(prompter.shownTexts(),
               (std::vector<std::string>{"Unable to create temporary file !",
                                         "Unable to create temporary file !"}));
@@ -85,7 +82,8 @@ TEST(ReportTempTable, NoFolderGivesTheCreateError) {
 TEST(ReportTempTable, AppendedRowsReadBack) {
     tvtest::TempDir dir;
     Database db(dir.path());
-    auto table = tv::CreateReportTempTable(db);
+    tv::ScriptedPrompter prompter;
+    auto table = tv::CreateReportTempTable(db, prompter);
     ASSERT_NE(table, nullptr);
 
     const std::string longLine(500, 'x');

@@ -33,7 +33,6 @@ protected:
 
     tvtest::TempDir tmp_;
     tv::ScriptedPrompter prompter_;
-    tv::ScopedPrompter scoped_{prompter_};
     fs::path startDir_;
 };
 
@@ -50,7 +49,7 @@ TEST_F(DeleteFolderTreeTest, RemovesTheWholeTreeButNeverFollowsLinks) {
     fs::create_directory_symlink(outside, tree / "sub" / "linkToKeep");
     fs::create_symlink(outside / "precious.dbf", tree / "fileLink");
 
-    EXPECT_TRUE(tv::DeleteFolderTree(tree.string() + "/"));
+    EXPECT_TRUE(tv::DeleteFolderTree(tree.string() + "/", prompter_));
     EXPECT_FALSE(fs::exists(fs::symlink_status(tree)));
     EXPECT_TRUE(fs::exists(outside / "precious.dbf"));
     EXPECT_TRUE(prompter_.shown().empty());
@@ -84,7 +83,7 @@ TEST_F(DeleteFolderTreeTest, RefusesWrongTargetsWithTheWarningAndTouchesNothing)
     };
     for (const auto& w : wrong) {
         prompter_.answer(tv::PromptButton::Ok);
-        EXPECT_FALSE(tv::DeleteFolderTree(w)) << w;
+        EXPECT_FALSE(tv::DeleteFolderTree(w, prompter_)) << w;
     }
     setenv("HOME", savedHome.c_str(), 1);
 

@@ -74,48 +74,126 @@ QStringList DescriptionEntries(const EnquiryLayout& layout, std::vector<int>* co
     return entries;
 }
 
-EnquiryPrint BuildEnquiryPrint(const EnquiryView& view, const EnquiryPrintChoice& choice) {
-    const EnquiryLayout& layout = view.layout();
+namespace {
+
+// The visible columns of the print, their headings split at the first "~"
+// and their widths.
+struct PrintColumns {
+    const EnquiryLayout& layout;
     std::vector<int> cols;
-    for (int i = 0; i < layout.size(); ++i)
-        if (layout.at(i).visible) cols.push_back(i);
-    const std::size_t n = cols.size();
+    std::vector<QString> part1, part2;
+    std::vector<int> width;
 
-    // Headings split at the first "~".
-    std::vector<QString> part1(n), part2(n);
-    std::vector<int> width(n);
-    for (std::size_t k = 0; k < n; ++k) {
-        const QString label = Caption(layout.at(cols[k]));
-        const int at = label.indexOf(QLatin1Char('~'));
-        part1[k] = (at < 0 ? label : label.left(at)).trimmed();
-        part2[k] = at < 0 ? QString()
-                          : label.mid(at + 1).replace(QLatin1Char('~'), QLatin1Char(' ')).trimmed();
-        width[k] = std::max({view.width(cols[k]), int(part1[k].size()), int(part2[k].size())});
-    }
-
-    std::vector<Item> items;
-    Totals sub(n), grand(n);
-    auto totalsItem = [&](const Totals& t, bool isGrand) {
-        Item it;
-        it.kind = Item::Kind::Totals;
-        it.grand = isGrand;
+    PrintColumns(const EnquiryView& view, const EnquiryLayout& l) : layout(l) {
+        for (int i = 0; i < layout.size(); ++i)
+            if (layout.at(i).visible) cols.push_back(i);
+        const std::size_t n = cols.size();
+        part1.resize(n);
+        part2.resize(n);
+        width.resize(n);
         for (std::size_t k = 0; k < n; ++k) {
-            const EnquiryColumn& c = layout.at(cols[k]);
-            if (!Totalled(c)) {
-                it.texts.emplace_back();
-                it.cells.emplace_back();
-            } else if (c.type == 'I') {
-                it.texts.push_back(QString::number(t.whole[k]));
-                it.cells.emplace_back(t.whole[k]);
-            } else {
-                it.texts.push_back(QString::fromStdString(t.money[k].toString(2)));
-                it.cells.emplace_back(t.money[k]);
+            const QString label = Caption(layout.at(cols[k]));
+            const int at = label.indexOf(QLatin1Char('~'));
+            part1[k] = (at < 0 ? label : label.left(at)).trimmed();
+            part2[k] =
+                at < 0 ? QString()
+                       : label.mid(at + 1).replace(QLatin1Char('~'), QLatin1Char(' ')).trimmed();
+            width[k] = std::max({view.width(cols[k]), int(part1[k].size()), int(part2[k].size())});
+        }
+    }
+    std::size_t size() const { return cols.size(); }
+    const EnquiryColumn& at(std::size_t k) const { return layout.at(cols[k]); }
+
+    // Figures widen their column; text does not.
+    void widenForFigures(const std::vector<Item>& items) {
+        for (const Item& it : items) {
+            for (std::size_t k = 0; k < it.texts.size(); ++k) {
+                const EnquiryColumn& c = at(k);
+                if (IsLookupColumn(c.name) || (c.type != 'N' && c.type != 'I')) continue;
+                width[k] = std::max(width[k], int(it.texts[k].size()));
             }
         }
-        return it;
-    };
+    }
 
-    EnquiryPrint out;
+    // One line of texts, each fitted to its column: figures and columns
+    // aligned right to the right.
+    QString line(const std::vector<QString>& texts) const {
+        QString s;
+        for (std::size_t k = 0; k < size(); ++k) {
+            const EnquiryColumn& c = at(k);
+            const bool number = !IsLookupColumn(c.name) && (c.type == 'N' || c.type == 'I');
+            const bool right = number || (!IsLookupColumn(c.name) && c.align != EnqAlign::Left);
+            s += Fit(texts[k], width[k], right) + QLatin1Char(' ');
+        }
+        return s;
+    }
+};
+
+Item TotalsItem(const PrintColumns& pc, const Totals& t, bool isGrand) {
+    Item it;
+    it.kind = Item::Kind::Totals;
+    it.grand = isGrand;
+    for (std::size_t k = 0; k < pc.size(); ++k) {
+        const EnquiryColumn& c = pc.at(k);
+        if (!Totalled(c)) {
+            it.texts.emplace_back();
+            it.cells.emplace_back();
+        } else if (c.type == 'I') {
+            it.texts.push_back(QString::number(t.whole[k]));
+            it.cells.emplace_back(t.whole[k]);
+        } else {
+            it.texts.push_back(QString::fromStdString(t.money[k].toString(2)));
+            it.cells.emplace_back(t.money[k]);
+        }
+    }
+    return it;
+}
+
+// The detail item of one record, its figures added to both totals.
+Item DetailItem(const EnquiryView& view, const PrintColumns& pc, std::size_t r, Totals& sub,
+                Totals& grand) {
+    Item it;
+    for (std::size_t k = 0; k < pc.size(); ++k) {
+        const EnquiryColumn& c = pc.at(k);
+        const Cell cell = view.cell(r, pc.cols[k]);
+        if (!IsLookupColumn(c.name) && c.type == 'I') {
+            const auto* v = std::get_if<std::int64_t>(&cell);
+            const std::int64_t x = v ? *v : 0;
+            it.texts.push_back(QString::number(x));
+            it.cells.emplace_back(x);
+            if (Totalled(c)) {
+                sub.whole[k] += x;
+                grand.whole[k] += x;
+            }
+        } else if (!IsLookupColumn(c.name) && c.type == 'N') {
+            const auto* v = std::get_if<Money>(&cell);
+            const Money x = v ? *v : Money();
+            it.texts.push_back(QString::fromStdString(x.toString(2)));
+            it.cells.emplace_back(x);
+            sub.money[k] += x;
+            grand.money[k] += x;
+        } else {
+            it.texts.push_back(CellText(cell));
+            it.cells.push_back(cell);
+        }
+    }
+    return it;
+}
+
+Item LabelItem(QString text, bool grand) {
+    Item label;
+    label.kind = Item::Kind::Label;
+    label.grand = grand;
+    label.label = std::move(text);
+    return label;
+}
+
+// The records in view order with the subtotal after each group and the
+// grand totals at the end; `records` counts the records.
+std::vector<Item> PrintItems(const EnquiryView& view, const EnquiryPrintChoice& choice,
+                             const PrintColumns& pc, int& records) {
+    std::vector<Item> items;
+    Totals sub(pc.size()), grand(pc.size());
     QString group;
     QString description;
     const std::size_t rows = view.rowCount();
@@ -126,126 +204,81 @@ EnquiryPrint BuildEnquiryPrint(const EnquiryView& view, const EnquiryPrintChoice
     for (std::size_t r = 0; r < rows; ++r) {
         if (choice.descriptionColumn >= 0)
             description = view.text(r, choice.descriptionColumn).trimmed();
-        Item it;
-        for (std::size_t k = 0; k < n; ++k) {
-            const EnquiryColumn& c = layout.at(cols[k]);
-            const Cell cell = view.cell(r, cols[k]);
-            if (!IsLookupColumn(c.name) && c.type == 'I') {
-                const auto* v = std::get_if<std::int64_t>(&cell);
-                const std::int64_t x = v ? *v : 0;
-                it.texts.push_back(QString::number(x));
-                it.cells.emplace_back(x);
-                if (Totalled(c)) {
-                    sub.whole[k] += x;
-                    grand.whole[k] += x;
-                }
-            } else if (!IsLookupColumn(c.name) && c.type == 'N') {
-                const auto* v = std::get_if<Money>(&cell);
-                const Money x = v ? *v : Money();
-                it.texts.push_back(QString::fromStdString(x.toString(2)));
-                it.cells.emplace_back(x);
-                sub.money[k] += x;
-                grand.money[k] += x;
-            } else {
-                it.texts.push_back(CellText(cell));
-                it.cells.push_back(cell);
-            }
-        }
-        ++out.records;
+        Item it = DetailItem(view, pc, r, sub, grand);
+        ++records;
         if (!choice.totalsOnly) items.push_back(std::move(it));
         if (choice.subTotalColumn >= 0) {
             const bool last = r + 1 == rows;
             const QString next = last ? QString() : groupValue(r + 1);
             if (last || next != group) {
-                Item label;
-                label.kind = Item::Kind::Label;
-                label.label =
-                    QStringLiteral("Subtotal for ") + group + QLatin1Char(' ') + description;
-                items.push_back(std::move(label));
-                items.push_back(totalsItem(sub, false));
+                items.push_back(LabelItem(
+                    QStringLiteral("Subtotal for ") + group + QLatin1Char(' ') + description,
+                    false));
+                items.push_back(TotalsItem(pc, sub, false));
                 sub.clear();
                 group = next;
             }
         }
     }
-    {
-        Item label;
-        label.kind = Item::Kind::Label;
-        label.grand = true;
-        label.label = QStringLiteral("Grand Totals");
-        items.push_back(std::move(label));
-        items.push_back(totalsItem(grand, true));
-    }
+    items.push_back(LabelItem(QStringLiteral("Grand Totals"), true));
+    items.push_back(TotalsItem(pc, grand, true));
+    return items;
+}
 
-    // Figures widen their column; text does not.
-    for (const Item& it : items) {
-        for (std::size_t k = 0; k < it.texts.size(); ++k) {
-            const EnquiryColumn& c = layout.at(cols[k]);
-            if (IsLookupColumn(c.name) || (c.type != 'N' && c.type != 'I')) continue;
-            width[k] = std::max(width[k], int(it.texts[k].size()));
-        }
-    }
-
-    auto line = [&](const std::vector<QString>& texts) {
-        QString s;
-        for (std::size_t k = 0; k < n; ++k) {
-            const EnquiryColumn& c = layout.at(cols[k]);
-            const bool number = !IsLookupColumn(c.name) && (c.type == 'N' || c.type == 'I');
-            const bool right = number || (!IsLookupColumn(c.name) && c.align != EnqAlign::Left);
-            s += Fit(texts[k], width[k], right) + QLatin1Char(' ');
-        }
-        return s;
-    };
-    auto headingLine = [&](const std::vector<QString>& parts) {
-        QString s;
-        for (std::size_t k = 0; k < n; ++k) {
-            const EnquiryColumn& c = layout.at(cols[k]);
-            const bool number = !IsLookupColumn(c.name) && (c.type == 'N' || c.type == 'I');
-            const bool right = number || (!IsLookupColumn(c.name) && c.align != EnqAlign::Left);
-            s += Fit(parts[k], width[k], right) + QLatin1Char(' ');
-        }
-        return s;
-    };
-    out.heading4 = headingLine(part1);
-    out.heading5 = headingLine(part2);
-    for (std::size_t k = 0, at = 0; k < n; ++k) {
-        out.spans.push_back({int(at), width[k] + 1});
-        at += std::size_t(width[k]) + 1;
-    }
-    while (out.labelColumns < int(n)) {
-        const EnquiryColumn& c = layout.at(cols[std::size_t(out.labelColumns)]);
-        if (Totalled(c) || (!IsLookupColumn(c.name) && c.type == 'N')) break;
-        ++out.labelColumns;
-    }
-
-    out.cells.title = QString::fromStdString(view.book().caption);
-    for (std::size_t k = 0; k < n; ++k)
-        out.cells.headers << (part1[k] + QLatin1Char(' ') + part2[k]).trimmed();
-
+// The printed lines and the spreadsheet rows of the items.
+void AddPrintLines(EnquiryPrint& out, const std::vector<Item>& items, const PrintColumns& pc,
+                   bool totalsOnly) {
     using K = EnquiryPrintLine::Kind;
     for (const Item& it : items) {
         switch (it.kind) {
             case Item::Kind::Detail:
-                out.lines.push_back({K::Text, line(it.texts)});
+                out.lines.push_back({K::Text, pc.line(it.texts)});
                 out.cells.rows.push_back(it.cells);
                 break;
             case Item::Kind::Label:
-                if (it.grand || !choice.totalsOnly) out.lines.push_back({K::SingleRule, {}});
+                if (it.grand || !totalsOnly) out.lines.push_back({K::SingleRule, {}});
                 out.lines.push_back({K::Label, it.label});
                 out.cells.rows.push_back(Row{it.label});
                 break;
             case Item::Kind::Totals:
-                out.lines.push_back({K::Text, line(it.texts)});
+                out.lines.push_back({K::Text, pc.line(it.texts)});
                 out.cells.rows.push_back(it.cells);
                 if (it.grand) {
                     out.lines.push_back({K::DoubleRule, {}});
-                } else if (!choice.totalsOnly) {
+                } else if (!totalsOnly) {
                     out.lines.push_back({K::DoubleRule, {}});
                     out.lines.push_back({K::Blank, {}});
                 }
                 break;
         }
     }
+}
+
+}  // namespace
+
+EnquiryPrint BuildEnquiryPrint(const EnquiryView& view, const EnquiryPrintChoice& choice) {
+    PrintColumns pc(view, view.layout());
+    const std::size_t n = pc.size();
+    EnquiryPrint out;
+    const std::vector<Item> items = PrintItems(view, choice, pc, out.records);
+    pc.widenForFigures(items);
+
+    out.heading4 = pc.line(pc.part1);
+    out.heading5 = pc.line(pc.part2);
+    for (std::size_t k = 0, at = 0; k < n; ++k) {
+        out.spans.push_back({int(at), pc.width[k] + 1});
+        at += std::size_t(pc.width[k]) + 1;
+    }
+    while (out.labelColumns < int(n)) {
+        const EnquiryColumn& c = pc.at(std::size_t(out.labelColumns));
+        if (Totalled(c) || (!IsLookupColumn(c.name) && c.type == 'N')) break;
+        ++out.labelColumns;
+    }
+
+    out.cells.title = QString::fromStdString(view.book().caption);
+    for (std::size_t k = 0; k < n; ++k)
+        out.cells.headers << (pc.part1[k] + QLatin1Char(' ') + pc.part2[k]).trimmed();
+    AddPrintLines(out, items, pc, choice.totalsOnly);
     return out;
 }
 

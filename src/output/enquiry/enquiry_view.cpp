@@ -123,6 +123,20 @@ bool EnquiryView::passes(const xbase::Cursor& c) const {
 }
 
 void EnquiryView::refresh() {
+    const int scopeCol = buildTests();
+    // Sort keys: the typed value of each sorted column per row.
+    std::vector<int> order;
+    for (int i : layout_.sortOrder())
+        if (fields_[std::size_t(i)] >= 0 && layout_.at(i).type != 'L') order.push_back(i);
+
+    bool driveSorts = false;
+    const int driveCol = walkTag(order, scopeCol, driveSorts);
+    readRows(order, driveCol, driveSorts);
+}
+
+// Types the ranges of the columns once; returns the first ranged column
+// whose field has a plain tag, or -1.
+int EnquiryView::buildTests() {
     tests_.clear();
     int scopeCol = -1;
     for (int i = 0; i < layout_.size(); ++i) {
@@ -158,15 +172,16 @@ void EnquiryView::refresh() {
             scopeCol = i;
         tests_.push_back(std::move(t));
     }
+    return scopeCol;
+}
 
-    // Sort keys: the typed value of each sorted column per row.
-    std::vector<int> order;
-    for (int i : layout_.sortOrder())
-        if (fields_[std::size_t(i)] >= 0 && layout_.at(i).type != 'L') order.push_back(i);
-
+// Sets the cursor on the tag to walk (and its scope); returns the column
+// whose tag it is, or -1, and whether walking it gives the first sort key's
+// order.
+int EnquiryView::walkTag(const std::vector<int>& order, int scopeCol, bool& driveSorts) {
     // The tag to walk: the first sort column's own, else a ranged column's.
     int driveCol = -1;
-    bool driveSorts = false;
+    driveSorts = false;
     if (!order.empty() && NumberLike(layout_.at(order[0]).type) &&
         !PlainTag(cursor_.table(), layout_.at(order[0]).name).empty()) {
         driveCol = order[0];
@@ -185,7 +200,11 @@ void EnquiryView::refresh() {
     } else {
         cursor_.setTag("");
     }
+    return driveCol;
+}
 
+// Reads the records that pass the ranges and puts them in the sort order.
+void EnquiryView::readRows(const std::vector<int>& order, int driveCol, bool driveSorts) {
     std::vector<std::uint32_t> recs;
     const std::size_t nKeys = order.size();
     std::vector<std::vector<std::int64_t>> numKeys(nKeys);

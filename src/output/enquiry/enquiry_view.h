@@ -72,6 +72,9 @@ private:
         std::string first, last, dept, emplId, ppsn;
     };
     bool passes(const xbase::Cursor& c) const;
+    int buildTests();
+    int walkTag(const std::vector<int>& order, int scopeCol, bool& driveSorts);
+    void readRows(const std::vector<int>& order, int driveCol, bool driveSorts);
     const Names* employee(const xbase::Cursor& c) const;
     void position(std::size_t row) const;
 

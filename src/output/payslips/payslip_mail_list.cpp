@@ -56,13 +56,13 @@ EmailPayslipsController::EmailPayslipsController(xbase::Database& db,
                                                  std::filesystem::path companyFolder)
     : db_(db), companyFolder_(companyFolder), period_(db, std::move(companyFolder)) {
     list_.addField({"Process", ClientFieldType::Boolean, 0, 0, "Select"});
-    list_.addField({"EmpNo", ClientFieldType::Integer, 0, 0, "Emp No"});
+    list_.addField({std::string(fld::EMPNO), ClientFieldType::Integer, 0, 0, "Emp No"});
     list_.addField({"LastName", ClientFieldType::String, 25, 0, "Last Name"});
     list_.addField({"FirstName", ClientFieldType::String, 25, 0, "First Name"});
     list_.addField({"PayTypePorS", ClientFieldType::String, 1, 0, "Pay Type"});
-    list_.addField({"PSeqNum", ClientFieldType::Integer, 0, 0, "Payslip No"});
+    list_.addField({std::string(fld::PSeqNum), ClientFieldType::Integer, 0, 0, "Payslip No"});
     list_.addField({"emailaddr", ClientFieldType::String, 80, 0, "emailaddr"});
-    list_.addField({"PayNdx", ClientFieldType::String, 2, 0, "PayNdx"});
+    list_.addField({std::string(fld::PayNdx), ClientFieldType::String, 2, 0, "PayNdx"});
     list_.addField({"ValidToEmail", ClientFieldType::Boolean, 0, 0, "ValidToEmail"});
     list_.addField({"PW_invalid", ClientFieldType::String, 1, 0, "PW_invalid"});
     list_.addField({"Email_invalid", ClientFieldType::String, 1, 0, "Email_invalid"});
@@ -234,7 +234,7 @@ PayslipMailResult EmailPayslipsController::sendPayslips(
             continue;
         }
         ++total;
-        addresses[Int(list_.value(r, "EmpNo"))] = Text(list_.value(r, "emailaddr"));
+        addresses[Int(list_.value(r, fld::EMPNO))] = Text(list_.value(r, "emailaddr"));
     }
     PayslipMailer mailer(settings, addresses, settings.smtp ? transport : nullptr, context.clock,
                          std::move(startProgram));
@@ -308,7 +308,7 @@ PayslipMailResult EmailPayslipsController::sendPasswords(
         const bool ticked = IsTicked(list_.value(r, "Process")) && valid(r);
         const bool noPassword = Text(list_.value(r, "PW_invalid")) == "Y";
         if (!ticked && !noPassword) continue;
-        recipients.push_back({Int(list_.value(r, "EmpNo")), Text(list_.value(r, "FirstName")),
+        recipients.push_back({Int(list_.value(r, fld::EMPNO)), Text(list_.value(r, "FirstName")),
                               Text(list_.value(r, "LastName")), Text(list_.value(r, "emailaddr"))});
     }
     const PasswordMailOutcome out =

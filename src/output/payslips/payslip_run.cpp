@@ -64,19 +64,19 @@ std::vector<SelectedRow> TickedRows(const ClientDataSet& list, const PayslipRunR
         if (!std::holds_alternative<bool>(tick) || !std::get<bool>(tick)) continue;
         SelectedRow row;
         row.record = list.recordNumber(r);
-        const ClientValue& emp = list.value(r, "EmpNo");
+        const ClientValue& emp = list.value(r, fld::EMPNO);
         row.empNo = std::holds_alternative<std::int64_t>(emp)
                         ? static_cast<int>(std::get<std::int64_t>(emp))
                         : 0;
-        const ClientValue& ndx = list.value(r, "PayNdx");
+        const ClientValue& ndx = list.value(r, fld::PayNdx);
         row.payNdx = std::holds_alternative<std::string>(ndx) ? std::get<std::string>(ndx) : "";
         row.payFreq = request.payFreq;
         row.taxWeek = std::atoi(request.taxWeek.c_str());
         if (perRow) {
             row.ownPeriod = true;
-            const ClientValue& f = list.value(r, "PayFreq");
+            const ClientValue& f = list.value(r, fld::PAYFREQ);
             if (std::holds_alternative<std::string>(f)) row.payFreq = std::get<std::string>(f);
-            const ClientValue& w = list.value(r, "WeekNo");
+            const ClientValue& w = list.value(r, fld::WEEKNO);
             if (std::holds_alternative<std::int64_t>(w))
                 row.taxWeek = static_cast<int>(std::get<std::int64_t>(w));
         }
@@ -447,9 +447,10 @@ void FolderPdfs(Run& run, const std::vector<SelectedRow>& rows) {
         std::error_code ec;
         const bool replace =
             !std::filesystem::exists(target, ec) ||
-            CurrentPrompter().yesNo("The file " + target.string() +
-                                        " already exists.\r\n\r\nDo you want to replace it?",
-                                    "Payslip PDFs", true, PromptIcon::Warning);
+            (run.context.prompter &&
+             run.context.prompter->yesNo("The file " + target.string() +
+                                             " already exists.\r\n\r\nDo you want to replace it?",
+                                         "Payslip PDFs", true, PromptIcon::Warning));
         if (!replace) {
             message = "The single file was not written: " + target.string() + " was kept.";
             run.outcome.cancelled = true;

@@ -38,6 +38,8 @@
 
 namespace tv {
 
+class Prompter;
+
 // Copy, print, annotate, accessibility, assembly and high-resolution print;
 // no changes and no form filling.
 PdfPermissions PayslipPdfPermissions();
@@ -85,6 +87,9 @@ struct PayslipRunContext {
     std::function<void(const std::string&)> status;
     // The clock of the run log and of the stamped merged name.
     std::function<DateTime()> clock;
+    // Asks whether an existing single file of a merged run is replaced; a
+    // run without one keeps the file.
+    Prompter* prompter = nullptr;
 };
 
 struct PayslipRunRequest {

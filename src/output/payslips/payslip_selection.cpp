@@ -1,6 +1,8 @@
 #include "output/payslips/payslip_selection.h"
 
 #include <cstdio>
+#include <string_view>
+#include <utility>
 
 #include "data/table_names.h"
 #include "data/tag_keys.h"
@@ -20,7 +22,7 @@ bool IsTicked(const ClientValue& v) {
 // Puts the list in ascending order of a field for the run and back after.
 class OrderForRun {
 public:
-    OrderForRun(ClientDataSet& list, const std::string& field)
+    OrderForRun(ClientDataSet& list, std::string_view field)
         : list_(list), saved_(list.indexName()) {
         std::string upper;
         for (char c : field)
@@ -29,7 +31,7 @@ public:
         if (saved_ == name) return;
         bool have = false;
         for (const ClientIndexDef& d : list.indexDefs()) have = have || d.name == name;
-        if (!have) list.addIndex({name, field, false});
+        if (!have) list.addIndex({name, std::string(field), false});
         list.setIndexName(name);
     }
     ~OrderForRun() { list_.setIndexName(saved_); }
@@ -65,13 +67,13 @@ PrintPayslipsController::PrintPayslipsController(xbase::Database& db,
                                                  std::filesystem::path companyFolder)
     : db_(db), companyFolder_(std::move(companyFolder)) {
     list_.addField({"Process", ClientFieldType::Boolean, 0, 0, "Print"});
-    list_.addField({"Empno", ClientFieldType::Integer, 0, 0, "Emp No"});
-    list_.addField({"FName", ClientFieldType::String, 25, 0, "First Name"});
-    list_.addField({"LName", ClientFieldType::String, 25, 0, "Last Name"});
+    list_.addField({std::string(fld::EMPNO), ClientFieldType::Integer, 0, 0, "Emp No"});
+    list_.addField({std::string(fld::FNAME), ClientFieldType::String, 25, 0, "First Name"});
+    list_.addField({std::string(fld::LNAME), ClientFieldType::String, 25, 0, "Last Name"});
     list_.addField({"Date", ClientFieldType::Date, 0, 0, "Date"});
-    list_.addField({"PSeqNum", ClientFieldType::Integer, 0, 0, "Payslip No"});
-    list_.addField({"snd_ps_em", ClientFieldType::Boolean, 0, 0, "Email?"});
-    list_.addField({"PayNdx", ClientFieldType::String, 2, 0, "PayNdx"});
+    list_.addField({std::string(fld::PSeqNum), ClientFieldType::Integer, 0, 0, "Payslip No"});
+    list_.addField({std::string(fld::SND_PS_EM), ClientFieldType::Boolean, 0, 0, "Email?"});
+    list_.addField({std::string(fld::PayNdx), ClientFieldType::String, 2, 0, "PayNdx"});
     list_.createDataSet();
 }
 
@@ -132,7 +134,9 @@ void PrintPayslipsController::workOutPeriod() {
     }
     taxMonth_ = runDate_.month();
 
-    const char* flag = interval_ == 2 ? "MTH_UPDATE" : interval_ == 1 ? "FN_UPDATE" : "WEEK_UPD";
+    const std::string_view flag = interval_ == 2   ? fld::MTH_UPDATE
+                                  : interval_ == 1 ? fld::FN_UPDATE
+                                                   : fld::WEEK_UPD;
     auto all = db_.cursor(tbl::TaxCal);
     all.setTag(tag::TaxCalByWeek);
     lastRun_ = 0;
@@ -167,12 +171,12 @@ void PrintPayslipsController::load() {
         }
         pay.clearScope();
     }
-    if (list_.indexName().empty()) SortClientDataSetByField(list_, "LName");
+    if (list_.indexName().empty()) SortClientDataSetByField(list_, fld::LNAME);
 }
 
 void PrintPayslipsController::selectAllNonEmail() {
     for (int r = 0; r < list_.rowCount(); ++r) {
-        const ClientValue& email = list_.value(r, "snd_ps_em");
+        const ClientValue& email = list_.value(r, fld::SND_PS_EM);
         ticks_.setTick(r, !IsTicked(email));
     }
 }
@@ -181,7 +185,7 @@ PayslipOutcome PrintPayslipsController::run(PayslipRunContext context, char mode
     context.db = &db_;
     context.companyFolder = companyFolder_;
     // The run walks the list as it is shown: in employee-number order.
-    OrderForRun order(list_, "Empno");
+    OrderForRun order(list_, fld::EMPNO);
     PayslipRunRequest request;
     request.selection = &list_;
     request.payFreq = payType();
@@ -197,19 +201,21 @@ EmployeePayslipsController::EmployeePayslipsController(xbase::Database& db, int 
     : db_(db), empNo_(empNo) {
     list_.addField({"Process", ClientFieldType::Boolean, 0, 0, "Print"});
     list_.addField({"Date", ClientFieldType::Date, 0, 0, "Date"});
-    list_.addField({"WeekNo", ClientFieldType::Integer, 0, 0, "Week No"});
-    list_.addField({"PayType", ClientFieldType::String, 1, 0, "Pay Type"});
-    list_.addField({"PayNdx", ClientFieldType::String, 2, 0, "Index"});
-    const char* amounts[][2] = {{"Gross_pay", "Gross Pay"}, {"TaxPdPer", "Income Tax"},
-                                {"USCPaid", "USC"},         {"EE_RSI", "EE PRSI"},
-                                {"NetPayPer", "Net Pay"},   {"NonGrPay", "Non Gross Pay"},
-                                {"ActPay", "Actual Pay"}};
-    for (const auto& a : amounts) list_.addField({a[0], ClientFieldType::Number, 0, 2, a[1]});
-    list_.addField({"PRSIClass", ClientFieldType::String, 2, 0, "PRSI Class"});
-    list_.addField({"InsWeeks", ClientFieldType::Integer, 0, 0, "Ins Weeks"});
-    list_.addField({"PayFreq", ClientFieldType::String, 1, 0, "PayFreq"});
-    list_.addField({"EMPNO", ClientFieldType::Integer, 0, 0, "EMPNO"});
-    list_.addField({"snd_ps_em", ClientFieldType::Boolean, 0, 0, "snd_ps_em"});
+    list_.addField({std::string(fld::WEEKNO), ClientFieldType::Integer, 0, 0, "Week No"});
+    list_.addField({std::string(fld::PAYTYPE), ClientFieldType::String, 1, 0, "Pay Type"});
+    list_.addField({std::string(fld::PayNdx), ClientFieldType::String, 2, 0, "Index"});
+    const std::pair<std::string_view, const char*> amounts[] = {
+        {fld::GROSS_PAY, "Gross Pay"}, {fld::TAXPDPER, "Income Tax"},
+        {fld::USCPAID, "USC"},         {fld::EE_RSI, "EE PRSI"},
+        {fld::NETPAYPER, "Net Pay"},   {fld::NonGrPay, "Non Gross Pay"},
+        {fld::ACTPAY, "Actual Pay"}};
+    for (const auto& [name, label] : amounts)
+        list_.addField({std::string(name), ClientFieldType::Number, 0, 2, label});
+    list_.addField({std::string(fld::PRSICLASS), ClientFieldType::String, 2, 0, "PRSI Class"});
+    list_.addField({std::string(fld::INSWEEKS), ClientFieldType::Integer, 0, 0, "Ins Weeks"});
+    list_.addField({std::string(fld::PAYFREQ), ClientFieldType::String, 1, 0, "PayFreq"});
+    list_.addField({std::string(fld::EMPNO), ClientFieldType::Integer, 0, 0, "EMPNO"});
+    list_.addField({std::string(fld::SND_PS_EM), ClientFieldType::Boolean, 0, 0, "snd_ps_em"});
     list_.createDataSet();
 }
 
@@ -240,9 +246,9 @@ PayslipOutcome EmployeePayslipsController::run(PayslipRunContext context, int cu
     PayslipRunRequest request;
     request.selection = &list_;
     if (currentRow >= 0 && currentRow < list_.rowCount()) {
-        const ClientValue& f = list_.value(currentRow, "PayFreq");
+        const ClientValue& f = list_.value(currentRow, fld::PAYFREQ);
         if (std::holds_alternative<std::string>(f)) request.payFreq = std::get<std::string>(f);
-        const ClientValue& w = list_.value(currentRow, "WeekNo");
+        const ClientValue& w = list_.value(currentRow, fld::WEEKNO);
         if (std::holds_alternative<std::int64_t>(w))
             request.taxWeek = std::to_string(std::get<std::int64_t>(w));
     }

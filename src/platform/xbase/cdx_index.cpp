@@ -321,75 +321,106 @@ std::shared_ptr<CdxFile> CdxFile::open(Fd fd, std::string what) {
     return f;
 }
 
-std::string CdxFile::build(const std::vector<CdxBuildTag>& tags, std::uint32_t recordCount) {
-    struct Built {
-        std::uint32_t offset;
-        Node node;
-        std::size_t keyLength;
-        char fill;
-    };
-    std::vector<Built> nodes;
-    // Packs sorted entries into full leaves and those into interior levels;
-    // gives the root's offset.  Nodes are placed from `next` on.
-    auto tree = [&](const std::string& entries, std::size_t kl, char fill,
-                    std::uint64_t& next) -> std::uint32_t {
-        const std::size_t el = kl + 4;
-        const std::size_t count = entries.size() / el;
-        std::vector<Node> level;
-        Node cur;
-        const char* prev = nullptr;
-        for (std::size_t i = 0; i < count; ++i) {
-            const char* e = entries.data() + i * el;
-            const std::uint32_t rec = Be32(e + kl);
-            const std::size_t stored = StoredBytes(prev, e, kl, fill);
-            const std::uint32_t maxRec = std::max(cur.maxRecno, rec);
-            const std::size_t width = std::size_t(LayoutFor(kl, maxRec).bytes);
-            if (cur.count() > 0 &&
-                (cur.count() + 1) * width + cur.storedKeyBytes + stored > kLeafSpace) {
-                level.push_back(std::move(cur));
-                cur = Node();
-                prev = nullptr;
-            }
-            cur.storedKeyBytes += prev ? stored : StoredBytes(nullptr, e, kl, fill);
-            cur.maxRecno = std::max(cur.maxRecno, rec);
-            cur.keys.append(e, kl);
-            cur.recnos.push_back(rec);
-            prev = cur.keys.data() + (cur.count() - 1) * kl;
-        }
-        if (cur.count() > 0 || level.empty()) level.push_back(std::move(cur));
-        bool leaves = true;
-        for (;;) {
-            const std::size_t first = nodes.size();
-            for (std::size_t i = 0; i < level.size(); ++i) {
-                Node& n = level[i];
-                n.leaf = leaves;
-                n.left = i ? std::uint32_t(next + (i - 1) * kCdxPageSize) : kCdxNone;
-                n.right =
-                    i + 1 < level.size() ? std::uint32_t(next + (i + 1) * kCdxPageSize) : kCdxNone;
-                nodes.push_back({std::uint32_t(next + i * kCdxPageSize), std::move(n), kl, fill});
-            }
-            next += level.size() * kCdxPageSize;
-            if (level.size() == 1) {
-                nodes.back().node.root = true;
-                return nodes.back().offset;
-            }
-            const std::size_t cap = InteriorCapacity(kl);
-            std::vector<Node> up;
-            for (std::size_t i = first; i < nodes.size(); i += cap) {
-                Node p;
-                for (std::size_t j = i; j < std::min(nodes.size(), i + cap); ++j) {
-                    const Node& c = nodes[j].node;
-                    p.keys.append(c.keys.data() + (c.count() - 1) * kl, kl);
-                    p.recnos.push_back(c.recnos.back());
-                    p.children.push_back(nodes[j].offset);
-                }
-                up.push_back(std::move(p));
-            }
-            level = std::move(up);
-            leaves = false;
-        }
-    };
+namespace {
 
+// A node of a built index with its place in the file.
+struct BuiltNode {
+    std::uint32_t offset;
+    CdxFile::Node node;
+    std::size_t keyLength;
+    char fill;
+};
+
+// Packs sorted entries (key and big-endian record number) into full leaves.
+std::vector<CdxFile::Node> PackLeaves(const std::string& entries, std::size_t kl, char fill) {
+    const std::size_t el = kl + 4;
+    const std::size_t count = entries.size() / el;
+    std::vector<CdxFile::Node> level;
+    CdxFile::Node cur;
+    const char* prev = nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+        const char* e = entries.data() + i * el;
+        const std::uint32_t rec = Be32(e + kl);
+        const std::size_t stored = StoredBytes(prev, e, kl, fill);
+        const std::uint32_t maxRec = std::max(cur.maxRecno, rec);
+        const std::size_t width = std::size_t(LayoutFor(kl, maxRec).bytes);
+        if (cur.count() > 0 &&
+            (cur.count() + 1) * width + cur.storedKeyBytes + stored > kLeafSpace) {
+            level.push_back(std::move(cur));
+            cur = CdxFile::Node();
+            prev = nullptr;
+        }
+        cur.storedKeyBytes += prev ? stored : StoredBytes(nullptr, e, kl, fill);
+        cur.maxRecno = std::max(cur.maxRecno, rec);
+        cur.keys.append(e, kl);
+        cur.recnos.push_back(rec);
+        prev = cur.keys.data() + (cur.count() - 1) * kl;
+    }
+    if (cur.count() > 0 || level.empty()) level.push_back(std::move(cur));
+    return level;
+}
+
+// Packs sorted entries into full leaves and those into interior levels;
+// gives the root's offset.  Nodes are placed from `next` on.
+std::uint32_t BuildTree(std::vector<BuiltNode>& nodes, const std::string& entries, std::size_t kl,
+                        char fill, std::uint64_t& next) {
+    std::vector<CdxFile::Node> level = PackLeaves(entries, kl, fill);
+    bool leaves = true;
+    for (;;) {
+        const std::size_t first = nodes.size();
+        for (std::size_t i = 0; i < level.size(); ++i) {
+            CdxFile::Node& n = level[i];
+            n.leaf = leaves;
+            n.left = i ? std::uint32_t(next + (i - 1) * kCdxPageSize) : kCdxNone;
+            n.right =
+                i + 1 < level.size() ? std::uint32_t(next + (i + 1) * kCdxPageSize) : kCdxNone;
+            nodes.push_back({std::uint32_t(next + i * kCdxPageSize), std::move(n), kl, fill});
+        }
+        next += level.size() * kCdxPageSize;
+        if (level.size() == 1) {
+            nodes.back().node.root = true;
+            return nodes.back().offset;
+        }
+        const std::size_t cap = InteriorCapacity(kl);
+        std::vector<CdxFile::Node> up;
+        for (std::size_t i = first; i < nodes.size(); i += cap) {
+            CdxFile::Node p;
+            for (std::size_t j = i; j < std::min(nodes.size(), i + cap); ++j) {
+                const CdxFile::Node& c = nodes[j].node;
+                p.keys.append(c.keys.data() + (c.count() - 1) * kl, kl);
+                p.recnos.push_back(c.recnos.back());
+                p.children.push_back(nodes[j].offset);
+            }
+            up.push_back(std::move(p));
+        }
+        level = std::move(up);
+        leaves = false;
+    }
+}
+
+// Writes a tag header (or the directory's) at `h`.
+void PutTagHeader(char* h, std::uint32_t root, std::uint16_t kl, std::uint8_t options,
+                  bool descending, const std::string& expression) {
+    PutLe32(h, root);
+    PutLe32(h + 4, kCdxNone);
+    PutLe16(h + 12, kl);
+    h[14] = char(options);
+    h[15] = char(kSignature);
+    PutLe16(h + 502, descending ? 1 : 0);
+    if (expression.size() + 2 > kExpressionPool)
+        throw XbaseError(ErrorCode::BadExpression,
+                         "The key expression " + expression + " is too long");
+    std::memcpy(h + kExpressionPool, expression.data(), expression.size());
+    const auto keyLen = std::uint16_t(expression.size() + 1);
+    PutLe16(h + 504, std::uint16_t(keyLen + 1));  // key and (empty) FOR expression
+    PutLe16(h + 506, 1);
+    PutLe16(h + 510, keyLen);
+}
+
+}  // namespace
+
+std::string CdxFile::build(const std::vector<CdxBuildTag>& tags, std::uint32_t recordCount) {
+    std::vector<BuiltNode> nodes;
     // Layout: directory header, directory leaf, then per tag its header and
     // its nodes.
     std::uint64_t next = 3 * kCdxPageSize;
@@ -397,7 +428,8 @@ std::string CdxFile::build(const std::vector<CdxBuildTag>& tags, std::uint32_t r
     for (const auto& t : tags) {
         headerAt.push_back(std::uint32_t(next));
         next += 2 * kCdxPageSize;
-        rootAt.push_back(tree(*t.entries, t.header.keyLength, t.characterKeys ? ' ' : '\0', next));
+        rootAt.push_back(
+            BuildTree(nodes, *t.entries, t.header.keyLength, t.characterKeys ? ' ' : '\0', next));
         if (next > 0xFFFFFE00u) throw XbaseError(ErrorCode::Io, "The index file would exceed 4 GB");
     }
     std::vector<std::pair<std::string, std::uint32_t>> dir;
@@ -418,32 +450,14 @@ std::string CdxFile::build(const std::vector<CdxBuildTag>& tags, std::uint32_t r
         throw XbaseError(ErrorCode::BadExpression, "Too many tags for one index file");
 
     std::string out(next, '\0');
-    auto header = [&](std::uint64_t at, std::uint32_t root, std::uint16_t kl, std::uint8_t options,
-                      bool descending, const std::string& expression) {
-        char* h = out.data() + at;
-        PutLe32(h, root);
-        PutLe32(h + 4, kCdxNone);
-        PutLe16(h + 12, kl);
-        h[14] = char(options);
-        h[15] = char(kSignature);
-        PutLe16(h + 502, descending ? 1 : 0);
-        if (expression.size() + 2 > kExpressionPool)
-            throw XbaseError(ErrorCode::BadExpression,
-                             "The key expression " + expression + " is too long");
-        std::memcpy(h + kExpressionPool, expression.data(), expression.size());
-        const auto keyLen = std::uint16_t(expression.size() + 1);
-        PutLe16(h + 504, std::uint16_t(keyLen + 1));  // key and (empty) FOR expression
-        PutLe16(h + 506, 1);
-        PutLe16(h + 510, keyLen);
-    };
-    header(0, 2 * kCdxPageSize, kDirectoryKeyLength, kDirectoryOptions, false, "");
+    PutTagHeader(out.data(), 2 * kCdxPageSize, kDirectoryKeyLength, kDirectoryOptions, false, "");
     std::memcpy(out.data() + kNoteOffset, kNoteMagic, 4);
     PutLe32(out.data() + kNoteOffset + 8, recordCount);
     const std::string dpage = EncodeNode(dn, kDirectoryKeyLength, ' ');
     std::memcpy(out.data() + 2 * kCdxPageSize, dpage.data(), kCdxPageSize);
     for (std::size_t i = 0; i < tags.size(); ++i)
-        header(headerAt[i], rootAt[i], tags[i].header.keyLength, kTagOptions,
-               tags[i].header.descending, tags[i].header.expression);
+        PutTagHeader(out.data() + headerAt[i], rootAt[i], tags[i].header.keyLength, kTagOptions,
+                     tags[i].header.descending, tags[i].header.expression);
     for (const auto& b : nodes) {
         const std::string page = EncodeNode(b.node, b.keyLength, b.fill);
         std::memcpy(out.data() + b.offset, page.data(), kCdxPageSize);

@@ -77,7 +77,34 @@ TfrmPayPath::TfrmPayPath(std::unique_ptr<BankPaymentController> controller, QWid
     setWindowTitle(Q(c.caption()));
     pages = new QStackedWidget;
 
-    // Employees.
+    pages->addWidget(buildEmployeesPage(sepa));
+    pages->addWidget(buildBankPage());
+    pages->addWidget(buildSepaPage());
+    GuardedConnect(btnLocation, &QToolButton::clicked, this,
+                   [this] { chooseLocation(edtLocation); });
+    GuardedConnect(btnSepaLocation, &QToolButton::clicked, this,
+                   [this] { chooseLocation(edtSepaLocation); });
+
+    QHBoxLayout* row = buildButtonRow();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pages);
+    layout->addLayout(row);
+    resize(900, 480);
+
+    fillGrid();
+    GuardedConnect(grdPayments, &QTableWidget::cellChanged, this,
+                   [this](int r, int col) { cellChanged(r, col); });
+    // Every control but the grid (and what Qt makes inside it) passes its
+    // keys and focus changes by the form first.
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (w == grdPayments || grdPayments->isAncestorOf(w)) continue;
+        w->installEventFilter(this);
+    }
+    showPage(pEmployees);
+}
+
+// The employees' payments with their bank details, and the totals.
+QWidget* TfrmPayPath::buildEmployeesPage(bool sepa) {
     auto* employees = new QWidget;
     grdPayments = new QTableWidget(0, 11);
     grdPayments->setObjectName(QStringLiteral("grdPayments"));
@@ -98,9 +125,12 @@ TfrmPayPath::TfrmPayPath(std::unique_ptr<BankPaymentController> controller, QWid
     auto* el = new QVBoxLayout(employees);
     el->addWidget(grdPayments);
     el->addLayout(totals);
-    pages->addWidget(employees);
+    return employees;
+}
 
-    // Bank Details.
+// The company's bank details and the file of the standard format.
+QWidget* TfrmPayPath::buildBankPage() {
+    BankPaymentController& c = *controller_;
     const BankCompanyDetails& co = c.details().company;
     auto* bank = new QWidget;
     auto* bl = new QFormLayout(bank);
@@ -135,9 +165,13 @@ TfrmPayPath::TfrmPayPath(std::unique_ptr<BankPaymentController> controller, QWid
     edtLocation->setText(Q(c.details().paypathLocation));
     bl->addRow(QStringLiteral("Bank File Location"),
                FolderRow(edtLocation, btnLocation, "btnLocation"));
-    pages->addWidget(bank);
+    return bank;
+}
 
-    // SEPA.
+// The company's SEPA details and the SEPA file.
+QWidget* TfrmPayPath::buildSepaPage() {
+    BankPaymentController& c = *controller_;
+    const BankCompanyDetails& co = c.details().company;
     auto* sepaPage = new QWidget;
     auto* sl = new QFormLayout(sepaPage);
     edtAcName = Edit("edtAcName", 18);
@@ -180,13 +214,11 @@ TfrmPayPath::TfrmPayPath(std::unique_ptr<BankPaymentController> controller, QWid
     edtSepaLocation->setText(Q(c.details().sepaLocation));
     sl->addRow(QStringLiteral("Location"),
                FolderRow(edtSepaLocation, btnSepaLocation, "btnSepaLocation"));
-    pages->addWidget(sepaPage);
-    GuardedConnect(btnLocation, &QToolButton::clicked, this,
-                   [this] { chooseLocation(edtLocation); });
-    GuardedConnect(btnSepaLocation, &QToolButton::clicked, this,
-                   [this] { chooseLocation(edtSepaLocation); });
+    return sepaPage;
+}
 
-    // Buttons.
+// "Check Data" and the wizard's buttons.
+QHBoxLayout* TfrmPayPath::buildButtonRow() {
     auto button = [this](const char* caption, const char* name) {
         auto* b = new QPushButton(QString::fromLatin1(caption));
         b->setObjectName(QString::fromLatin1(name));
@@ -207,21 +239,7 @@ TfrmPayPath::TfrmPayPath(std::unique_ptr<BankPaymentController> controller, QWid
     row->addWidget(btnCheck);
     row->addStretch();
     for (QPushButton* b : {btnBack, btnNext, btnFinish, btnCancel}) row->addWidget(b);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(pages);
-    layout->addLayout(row);
-    resize(900, 480);
-
-    fillGrid();
-    GuardedConnect(grdPayments, &QTableWidget::cellChanged, this,
-                   [this](int r, int col) { cellChanged(r, col); });
-    // Every control but the grid (and what Qt makes inside it) passes its
-    // keys and focus changes by the form first.
-    for (QWidget* w : findChildren<QWidget*>()) {
-        if (w == grdPayments || grdPayments->isAncestorOf(w)) continue;
-        w->installEventFilter(this);
-    }
-    showPage(pEmployees);
+    return row;
 }
 
 bool TfrmPayPath::eventFilter(QObject* watched, QEvent* event) {

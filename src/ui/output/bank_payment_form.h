@@ -17,6 +17,7 @@
 #include "output/bank/bank_payment_controller.h"
 #include "ui/kit/date_box.h"
 
+class QHBoxLayout;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -70,6 +71,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* buildEmployeesPage(bool sepa);
+    QWidget* buildBankPage();
+    QWidget* buildSepaPage();
+    QHBoxLayout* buildButtonRow();
     bool moveByKey(QObject* watched, const QKeyEvent& key);
     void leaving(QObject* watched);
     void returnTo(QWidget* field);

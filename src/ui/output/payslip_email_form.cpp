@@ -17,6 +17,7 @@
 
 #include "data/company_session.h"
 #include "data/current_period.h"
+#include "data/table_names.h"
 #include "platform/prompts.h"
 #include "ui/kit/client_dataset_model.h"
 #include "ui/kit/clock_dates.h"
@@ -62,81 +63,11 @@ TfrmPayslipEmail::TfrmPayslipEmail(CompanySession& session, QWidget* parent)
     period.layout->setColumnStretch(4, 1);
     layout->addLayout(period.layout);
 
-    model_ = std::make_unique<ClientDataSetModel>(controller_.list());
-    grdEmployees = new QTableView;
-    ShowClientDataSet(*grdEmployees, *model_);
-    SetUpGrid(*grdEmployees, "grdEmployees",
-              {.readOnly = true, .wholeRows = true, .oneRow = true, .sortable = true});
-    for (const char* hidden :
-         {"emailaddr", "PayNdx", "ValidToEmail", "PW_invalid", "Email_invalid"})
-        if (const int c = controller_.list().fieldIndex(hidden); c >= 0)
-            grdEmployees->setColumnHidden(c, true);
-    GuardedConnect(grdEmployees, &QTableView::clicked, this, [this](const QModelIndex& i) {
-        if (controller_.list().fields()[static_cast<std::size_t>(i.column())].name != "Process")
-            return;
-        const ClientValue& v = controller_.list().value(i.row(), "Process");
-        const bool ticked = std::holds_alternative<bool>(v) && std::get<bool>(v);
-        if (!controller_.setTick(i.row(), !ticked))
-            lblWarning->setText(
-                Q("This payslip cannot be sent: " + controller_.rowProblem(i.row()) + "."));
-        justSent_ = false;
-        refresh();
-    });
-    layout->addWidget(grdEmployees, 1);
-
-    auto* ticks = new QHBoxLayout;
-    auto* all = NamedButton("&Select All", "btnSelectAll", ticks, false);
-    auto* none = NamedButton("&Unselect All", "btnUnselectAll", ticks, false);
-    lblCount = new QLabel;
-    lblCount->setObjectName("lblCount");
-    ticks->addWidget(lblCount);
-    ticks->addStretch();
-    layout->addLayout(ticks);
-
-    lblWarning = new QLabel;
-    lblWarning->setObjectName("lblWarning");
-    lblWarning->setWordWrap(true);
-    lblWarning->setStyleSheet("color: #a00000;");
-    layout->addWidget(lblWarning);
-
-    auto* message = new QFormLayout;
-    edtMethod = new QLineEdit;
-    edtMethod->setObjectName("edtMethod");
-    edtMethod->setReadOnly(true);
-    message->addRow("Sending method", edtMethod);
-    edtBCC = new QLineEdit;
-    edtBCC->setObjectName("PS_BCC");
-    edtBCC->setMaxLength(80);
-    message->addRow("BCC", edtBCC);
-    auto* bodyRow = new QHBoxLayout;
-    edtMessageText = new QPlainTextEdit;
-    edtMessageText->setObjectName("PS_BODY");
-    edtMessageText->setFixedHeight(edtMessageText->fontMetrics().lineSpacing() * 4);
-    bodyRow->addWidget(edtMessageText, 1);
-    lblBodyLength = new QLabel;
-    lblBodyLength->setObjectName("lblBodyLength");
-    bodyRow->addWidget(lblBodyLength, 0, Qt::AlignTop);
-    message->addRow("MessageText", bodyRow);
-    layout->addLayout(message);
-
-    auto* statusRow = new QHBoxLayout;
-    lblStatus = new QLabel;
-    lblStatus->setObjectName("lblStatus");
-    lblCounter = new QLabel;
-    lblCounter->setObjectName("lblCounter");
-    statusRow->addWidget(lblStatus);
-    statusRow->addStretch();
-    statusRow->addWidget(lblCounter);
-    layout->addLayout(statusRow);
-
-    auto* buttons = new QHBoxLayout;
-    btnSendPasswords = NamedButton("Send passwords", "btnSendPasswords", buttons, false);
-    buttons->addStretch();
-    btnCreatePdfs = NamedButton("Create Pdfs only", "btnCreatePdfs", buttons, false);
-    btnSendPayslips = NamedButton("Send Payslips", "btnSendPayslips", buttons, false);
-    btnSendPayslips->setDefault(true);
-    auto* cancel = NamedButton("Cancel", "btnCancel", buttons, false);
-    layout->addLayout(buttons);
+    buildGrid(layout);
+    const auto [all, none] = buildTickRow(layout);
+    buildMessage(layout);
+    buildStatusRow(layout);
+    QPushButton* cancel = buildButtons(layout);
 
     const PayslipMailSettings settings = controller_.mailSettings();
     edtMethod->setText(settings.smtp ? "SMTP Server" : "Client");
@@ -184,6 +115,100 @@ TfrmPayslipEmail::TfrmPayslipEmail(CompanySession& session, QWidget* parent)
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 }
 
+// The list of payslips with their ticks.
+void TfrmPayslipEmail::buildGrid(QVBoxLayout* layout) {
+    model_ = std::make_unique<ClientDataSetModel>(controller_.list());
+    grdEmployees = new QTableView;
+    ShowClientDataSet(*grdEmployees, *model_);
+    SetUpGrid(*grdEmployees, "grdEmployees",
+              {.readOnly = true, .wholeRows = true, .oneRow = true, .sortable = true});
+    const std::string_view hiddenColumns[] = {"emailaddr", fld::PayNdx, "ValidToEmail",
+                                              "PW_invalid", "Email_invalid"};
+    for (std::string_view hidden : hiddenColumns)
+        if (const int c = controller_.list().fieldIndex(hidden); c >= 0)
+            grdEmployees->setColumnHidden(c, true);
+    GuardedConnect(grdEmployees, &QTableView::clicked, this, [this](const QModelIndex& i) {
+        if (controller_.list().fields()[static_cast<std::size_t>(i.column())].name != "Process")
+            return;
+        const ClientValue& v = controller_.list().value(i.row(), "Process");
+        const bool ticked = std::holds_alternative<bool>(v) && std::get<bool>(v);
+        if (!controller_.setTick(i.row(), !ticked))
+            lblWarning->setText(
+                Q("This payslip cannot be sent: " + controller_.rowProblem(i.row()) + "."));
+        justSent_ = false;
+        refresh();
+    });
+    layout->addWidget(grdEmployees, 1);
+}
+
+// "Select All", "Unselect All" and the count of ticks; gives the two buttons.
+std::pair<QPushButton*, QPushButton*> TfrmPayslipEmail::buildTickRow(QVBoxLayout* layout) {
+    auto* ticks = new QHBoxLayout;
+    auto* all = NamedButton("&Select All", "btnSelectAll", ticks, false);
+    auto* none = NamedButton("&Unselect All", "btnUnselectAll", ticks, false);
+    lblCount = new QLabel;
+    lblCount->setObjectName("lblCount");
+    ticks->addWidget(lblCount);
+    ticks->addStretch();
+    layout->addLayout(ticks);
+    return {all, none};
+}
+
+// The warning line, the sending method, the BCC address and the message text.
+void TfrmPayslipEmail::buildMessage(QVBoxLayout* layout) {
+    lblWarning = new QLabel;
+    lblWarning->setObjectName("lblWarning");
+    lblWarning->setWordWrap(true);
+    lblWarning->setStyleSheet("color: #a00000;");
+    layout->addWidget(lblWarning);
+
+    auto* message = new QFormLayout;
+    edtMethod = new QLineEdit;
+    edtMethod->setObjectName("edtMethod");
+    edtMethod->setReadOnly(true);
+    message->addRow("Sending method", edtMethod);
+    edtBCC = new QLineEdit;
+    edtBCC->setObjectName("PS_BCC");
+    edtBCC->setMaxLength(80);
+    message->addRow("BCC", edtBCC);
+    auto* bodyRow = new QHBoxLayout;
+    edtMessageText = new QPlainTextEdit;
+    edtMessageText->setObjectName("PS_BODY");
+    edtMessageText->setFixedHeight(edtMessageText->fontMetrics().lineSpacing() * 4);
+    bodyRow->addWidget(edtMessageText, 1);
+    lblBodyLength = new QLabel;
+    lblBodyLength->setObjectName("lblBodyLength");
+    bodyRow->addWidget(lblBodyLength, 0, Qt::AlignTop);
+    message->addRow("MessageText", bodyRow);
+    layout->addLayout(message);
+}
+
+// The step of a send and its counter.
+void TfrmPayslipEmail::buildStatusRow(QVBoxLayout* layout) {
+    auto* statusRow = new QHBoxLayout;
+    lblStatus = new QLabel;
+    lblStatus->setObjectName("lblStatus");
+    lblCounter = new QLabel;
+    lblCounter->setObjectName("lblCounter");
+    statusRow->addWidget(lblStatus);
+    statusRow->addStretch();
+    statusRow->addWidget(lblCounter);
+    layout->addLayout(statusRow);
+}
+
+// The three actions and "Cancel"; gives "Cancel".
+QPushButton* TfrmPayslipEmail::buildButtons(QVBoxLayout* layout) {
+    auto* buttons = new QHBoxLayout;
+    btnSendPasswords = NamedButton("Send passwords", "btnSendPasswords", buttons, false);
+    buttons->addStretch();
+    btnCreatePdfs = NamedButton("Create Pdfs only", "btnCreatePdfs", buttons, false);
+    btnSendPayslips = NamedButton("Send Payslips", "btnSendPayslips", buttons, false);
+    btnSendPayslips->setDefault(true);
+    auto* cancel = NamedButton("Cancel", "btnCancel", buttons, false);
+    layout->addLayout(buttons);
+    return cancel;
+}
+
 bool TfrmPayslipEmail::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -219,7 +244,7 @@ void TfrmPayslipEmail::refresh() {
     for (int r = 0; r < list.rowCount(); ++r) {
         const std::string why = controller_.rowProblem(r);
         if (why.empty()) continue;
-        const ClientValue& emp = list.value(r, "EmpNo");
+        const ClientValue& emp = list.value(r, fld::EMPNO);
         const ClientValue& name = list.value(r, "LastName");
         unusable << QString("%1 %2 (%3)")
                         .arg(std::holds_alternative<std::int64_t>(emp) ? std::get<std::int64_t>(emp)

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "output/payslips/payslip_mail_list.h"
 
@@ -19,6 +20,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
+class QVBoxLayout;
 
 namespace tv {
 
@@ -65,6 +67,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildGrid(QVBoxLayout* layout);
+    std::pair<QPushButton*, QPushButton*> buildTickRow(QVBoxLayout* layout);
+    void buildMessage(QVBoxLayout* layout);
+    void buildStatusRow(QVBoxLayout* layout);
+    QPushButton* buildButtons(QVBoxLayout* layout);
     bool saveMessageSettings();
     void report(const PayslipMailResult& result, const char* caption);
     std::unique_ptr<MailTransport> transport(const PayslipMailSettings& settings);

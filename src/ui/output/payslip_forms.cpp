@@ -16,6 +16,7 @@
 
 #include "data/company_session.h"
 #include "data/current_period.h"
+#include "data/table_names.h"
 #include "platform/prompts.h"
 #include "platform/values/clock.h"
 #include "ui/kit/client_dataset_model.h"
@@ -48,7 +49,7 @@ QTableView* PayslipGridView(ClientDataSetModel& model, PayslipTicks& ticks,
     return view;
 }
 
-void HideColumn(QTableView& view, const ClientDataSet& list, const char* field) {
+void HideColumn(QTableView& view, const ClientDataSet& list, std::string_view field) {
     const int c = list.fieldIndex(field);
     if (c >= 0) view.setColumnHidden(c, true);
 }
@@ -61,6 +62,7 @@ PayslipRunContext ScreenPayslipContext(CompanySession& session) {
     c.companyFolder = session.DataPath();
     c.session = &session;
     c.irish = session.Switches().IrishPayslips();
+    c.prompter = &CurrentPrompter();
     c.printSink = [](bool preview) -> std::unique_ptr<PageSink> {
         if (preview) return std::make_unique<PreviewSink>("Payslip Preview");
         return std::make_unique<PrinterSink>("Payslip");
@@ -184,7 +186,7 @@ TfrmPayOpt::TfrmPayOpt(CompanySession& session, QWidget* parent)
 
     model_ = std::make_unique<ClientDataSetModel>(controller_.list());
     grdPayslips = PayslipGridView(*model_, controller_.ticks(), [this] { refresh(); });
-    HideColumn(*grdPayslips, controller_.list(), "PayNdx");
+    HideColumn(*grdPayslips, controller_.list(), fld::PayNdx);
     layout->addWidget(grdPayslips);
 
     auto* ticks = new QHBoxLayout;
@@ -262,7 +264,7 @@ void TfrmPayOpt::refresh() {
 void TfrmPayOpt::findByLastName(const QString& text) {
     const ClientDataSet& list = controller_.list();
     for (int r = 0; r < list.rowCount(); ++r) {
-        const ClientValue& v = list.value(r, "LName");
+        const ClientValue& v = list.value(r, fld::LNAME);
         if (std::holds_alternative<std::string>(v) &&
             QString::fromStdString(std::get<std::string>(v))
                 .startsWith(text, Qt::CaseInsensitive)) {
@@ -308,7 +310,7 @@ TfrmEESelPayslips::TfrmEESelPayslips(CompanySession& session, int empNo, const s
     auto* layout = new QVBoxLayout(this);
     model_ = std::make_unique<ClientDataSetModel>(controller_.list());
     grdPayslips = PayslipGridView(*model_, controller_.ticks(), [this] { refresh(); });
-    for (const char* hidden : {"PayFreq", "EMPNO", "snd_ps_em"})
+    for (std::string_view hidden : {fld::PAYFREQ, fld::EMPNO, fld::SND_PS_EM})
         HideColumn(*grdPayslips, controller_.list(), hidden);
     layout->addWidget(grdPayslips);
     auto* buttons = new QHBoxLayout;

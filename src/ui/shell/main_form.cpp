@@ -386,190 +386,216 @@ void TMainForm25::registerAction(std::string_view handler, QAction* action) {
     updateEnabled(action);
 }
 
+// One command of a menu.  The object name is `objectName` when given, else
+// the handler's name without its "Click".
+QAction* TMainForm25::menuItem(QMenu* m, const char* caption, std::string_view handler,
+                               const QKeySequence& key, bool hidden, const char* objectName) {
+    QString obj;
+    if (objectName)
+        obj = QString::fromLatin1(objectName);
+    else if (handler.size() > 5 && handler.ends_with("Click"))
+        obj = Q(handler.substr(0, handler.size() - 5));
+    return addMenuItem(m, QString::fromUtf8(caption), handler, obj, key, hidden);
+}
+
+QMenu* TMainForm25::submenu(QMenu* parent, const char* caption, const char* objectName) {
+    QMenu* m = parent->addMenu(QString::fromUtf8(caption));
+    m->setObjectName(QString::fromLatin1(objectName));
+    m->menuAction()->setObjectName(QString::fromLatin1(objectName));
+    return m;
+}
+
 void TMainForm25::buildMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    auto item = [this](QMenu* m, const char* caption, std::string_view handler,
-                       const QKeySequence& key = QKeySequence(), bool hidden = false,
-                       const char* objectName = nullptr) {
-        QString obj;
-        if (objectName)
-            obj = QString::fromLatin1(objectName);
-        else if (handler.size() > 5 && handler.ends_with("Click"))
-            obj = Q(handler.substr(0, handler.size() - 5));
-        return addMenuItem(m, QString::fromUtf8(caption), handler, obj, key, hidden);
-    };
-    auto submenu = [](QMenu* parent, const char* caption, const char* objectName) {
-        QMenu* m = parent->addMenu(QString::fromUtf8(caption));
-        m->setObjectName(QString::fromLatin1(objectName));
-        m->menuAction()->setObjectName(QString::fromLatin1(objectName));
-        return m;
-    };
+    buildFileMenu(bar);
+    buildPayrollMenu(bar);
+    buildReportsMenu(bar);
+    buildRosMenu(bar);
+    buildUtilitiesMenu(bar);
+    buildHelpMenu(bar);
+    buildSupportMenu();
+}
 
-    // File
+// The File menu.
+void TMainForm25::buildFileMenu(QMenuBar* bar) {
     fileMenu_ = bar->addMenu(QStringLiteral("File"));
     fileMenu_->setObjectName(QStringLiteral("File1"));
-    item(fileMenu_, "Open Company", "Open1Click");
-    item(fileMenu_, "Close Company", "Close1Click");
+    menuItem(fileMenu_, "Open Company", "Open1Click");
+    menuItem(fileMenu_, "Close Company", "Close1Click");
     fileCompanySeparator_ = fileMenu_->addSeparator();
-    item(fileMenu_, "Printer Setup", "mnuPrinterSetupClick", {}, true);
-    item(fileMenu_, "Backup", "Backup1Click");
-    item(fileMenu_, "Restore", "Restore1Click");
-    item(fileMenu_, "Import from Last Year", "mnuBatchImportLastYearClick", {}, true);
+    menuItem(fileMenu_, "Printer Setup", "mnuPrinterSetupClick", {}, true);
+    menuItem(fileMenu_, "Backup", "Backup1Click");
+    menuItem(fileMenu_, "Restore", "Restore1Click");
+    menuItem(fileMenu_, "Import from Last Year", "mnuBatchImportLastYearClick", {}, true);
     fileMenu_->addSeparator();
-    item(fileMenu_, "E&xit", "cmdCloseClick", QKeySequence(Qt::CTRL | Qt::Key_X), false, "Exit1");
+    menuItem(fileMenu_, "E&xit", "cmdCloseClick", QKeySequence(Qt::CTRL | Qt::Key_X), false,
+             "Exit1");
+}
 
-    // Payroll
+// The Payroll menu.
+void TMainForm25::buildPayrollMenu(QMenuBar* bar) {
     payrollMenu_ = bar->addMenu(QStringLiteral("Payroll"));
     payrollMenu_->setObjectName(QStringLiteral("mnuActions"));
-    item(payrollMenu_, "&Employees...", "cmdEmployeeClick", QKeySequence(Qt::CTRL | Qt::Key_E),
-         false, "Employees1");
-    item(payrollMenu_, "&Timesheets...", "cmdTimeClick", QKeySequence(Qt::CTRL | Qt::Key_T), false,
-         "Timesheets1");
-    item(payrollMenu_, "&Process...", "cmdProcessClick", QKeySequence(Qt::CTRL | Qt::Key_P), false,
-         "Process1");
-    item(payrollMenu_, "Expenses && &Benefits", "ExpensesBenefits1Click",
-         QKeySequence(Qt::CTRL | Qt::Key_B));
+    menuItem(payrollMenu_, "&Employees...", "cmdEmployeeClick", QKeySequence(Qt::CTRL | Qt::Key_E),
+             false, "Employees1");
+    menuItem(payrollMenu_, "&Timesheets...", "cmdTimeClick", QKeySequence(Qt::CTRL | Qt::Key_T),
+             false, "Timesheets1");
+    menuItem(payrollMenu_, "&Process...", "cmdProcessClick", QKeySequence(Qt::CTRL | Qt::Key_P),
+             false, "Process1");
+    menuItem(payrollMenu_, "Expenses && &Benefits", "ExpensesBenefits1Click",
+             QKeySequence(Qt::CTRL | Qt::Key_B));
+}
 
-    // Reports
+// The Reports menu.
+void TMainForm25::buildReportsMenu(QMenuBar* bar) {
     reportsMenu_ = bar->addMenu(QStringLiteral("Reports"));
     reportsMenu_->setObjectName(QStringLiteral("Reports2"));
-    item(reportsMenu_, "Period Summary", "mnuPeriodSummaryClick");
-    item(reportsMenu_, "YTD Summary", "mnuYTDSummaryClick");
-    item(reportsMenu_, "Summary by Date Range", "mnuSummbyDtRangeClick");
-    item(reportsMenu_, "&Weekly Tax Summary", "WeeklyTaxSummary1Click");
-    item(reportsMenu_, "Weekly Dept Analysis", "", {}, true, "WeeklyDeptAnalysis1");
-    item(reportsMenu_, "&Tax Deduction Cards", "TaxDeductionCards1Click");
-    item(reportsMenu_, "Payroll Information", "PayrollInformation1Click");
-    item(reportsMenu_, "Gross to Net", "GrosstoNet1Click");
-    item(reportsMenu_, "Deductions", "DeductionsReport1Click", {}, true, "Deductions1");
-    item(reportsMenu_, "Pay Type Analysis", "PayTypeAnalysis1Click");
+    menuItem(reportsMenu_, "Period Summary", "mnuPeriodSummaryClick");
+    menuItem(reportsMenu_, "YTD Summary", "mnuYTDSummaryClick");
+    menuItem(reportsMenu_, "Summary by Date Range", "mnuSummbyDtRangeClick");
+    menuItem(reportsMenu_, "&Weekly Tax Summary", "WeeklyTaxSummary1Click");
+    menuItem(reportsMenu_, "Weekly Dept Analysis", "", {}, true, "WeeklyDeptAnalysis1");
+    menuItem(reportsMenu_, "&Tax Deduction Cards", "TaxDeductionCards1Click");
+    menuItem(reportsMenu_, "Payroll Information", "PayrollInformation1Click");
+    menuItem(reportsMenu_, "Gross to Net", "GrosstoNet1Click");
+    menuItem(reportsMenu_, "Deductions", "DeductionsReport1Click", {}, true, "Deductions1");
+    menuItem(reportsMenu_, "Pay Type Analysis", "PayTypeAnalysis1Click");
     QMenu* deductions = submenu(reportsMenu_, "Deductions Report", "DeductionsReport2");
-    item(deductions, "Employee", "DeductionsReport1Click", {}, false, "DeductionsReport1");
-    item(deductions, "Analysis", "DedsSummaryClick");
-    item(reportsMenu_, "Payment Enquiry", "mnuPaymentEnquiryClick");
-    item(reportsMenu_, "Employee Enquiry", "mnuEmployeeEnquiryClick");
-    item(reportsMenu_, "Payroll Submission Enquiry", "PayrollSubmitQueryClick");
-    item(reportsMenu_, "Expense/Benefit Submission Enquiry",
-         "ExpenseBenefitSubmissionEnquiry1Click");
+    menuItem(deductions, "Employee", "DeductionsReport1Click", {}, false, "DeductionsReport1");
+    menuItem(deductions, "Analysis", "DedsSummaryClick");
+    menuItem(reportsMenu_, "Payment Enquiry", "mnuPaymentEnquiryClick");
+    menuItem(reportsMenu_, "Employee Enquiry", "mnuEmployeeEnquiryClick");
+    menuItem(reportsMenu_, "Payroll Submission Enquiry", "PayrollSubmitQueryClick");
+    menuItem(reportsMenu_, "Expense/Benefit Submission Enquiry",
+             "ExpenseBenefitSubmissionEnquiry1Click");
     QMenu* hr = submenu(reportsMenu_, "HR Reports", "HRReports1");
-    item(hr, "Department Report", "DeptReport1Click");
-    item(hr, "Holidays", "mnuHolsClick");
+    menuItem(hr, "Department Report", "DeptReport1Click");
+    menuItem(hr, "Holidays", "mnuHolsClick");
     QMenu* prsa = submenu(reportsMenu_, "PRSA Reports", "PRSAReports1");
-    item(prsa, "Providers Detail", "ProvidersDetail1Click");
-    item(prsa, "Providers Summary", "ProvidersReport1Click");
-    item(prsa, "PRSA Statements", "PRSAStatements1Click");
-    item(prsa, "PRSA Summary", "PRSASummary1Click");
-    item(reportsMenu_, "Create PayPath File (Std 18)", "mnuPayPathClick");
-    item(reportsMenu_, "Create SEPA Paypath File", "mnuSEPAFileClick");
-    item(reportsMenu_, "Cash Analysis Report", "CashAnalysisReport1Click");
-    item(reportsMenu_, "CSO  EHECS", "CSOEHCES1Click");
-    item(reportsMenu_, "Employee Statements", "mnuEmpStatementsClick");
+    menuItem(prsa, "Providers Detail", "ProvidersDetail1Click");
+    menuItem(prsa, "Providers Summary", "ProvidersReport1Click");
+    menuItem(prsa, "PRSA Statements", "PRSAStatements1Click");
+    menuItem(prsa, "PRSA Summary", "PRSASummary1Click");
+    menuItem(reportsMenu_, "Create PayPath File (Std 18)", "mnuPayPathClick");
+    menuItem(reportsMenu_, "Create SEPA Paypath File", "mnuSEPAFileClick");
+    menuItem(reportsMenu_, "Cash Analysis Report", "CashAnalysisReport1Click");
+    menuItem(reportsMenu_, "CSO  EHECS", "CSOEHCES1Click");
+    menuItem(reportsMenu_, "Employee Statements", "mnuEmpStatementsClick");
+}
 
-    // ROS
+// The ROS menu.
+void TMainForm25::buildRosMenu(QMenuBar* bar) {
     rosMenu_ = bar->addMenu(QStringLiteral("ROS"));
     rosMenu_->setObjectName(QStringLiteral("mnuROS"));
-    item(rosMenu_, "Submit Payrun", "mnuSubmitPayrunClick");
-    item(rosMenu_, "Submit Expenses && Benefits", "mnuSubmitExpBenefitsClick");
-    item(rosMenu_, "Check Payslips Submission", "mnuCheckPayrollClick");
-    item(rosMenu_, "Check Payslips Run Ref", "mnuCheckPayRunClick");
-    item(rosMenu_, "Check Payslips Period Returns", "mnuChkPeriodClick");
-    item(rosMenu_, "ROS Payslips Re-submit", "mnuROS_ResubmitClick");
-    item(rosMenu_, "Payslips Pending Replacements", "mnuOS_ReplacementsClick");
-    item(rosMenu_, "Check Expense && Benefit Submission", "CheckExpenseBenefitSubmission1Click");
-    item(rosMenu_, "Check Expense && Benefit Run Ref", "CheckExpenseBenefitRunRef1Click");
-    item(rosMenu_, "Monthly Expense/Benefit Report", "MonthlyExpenseBenefitReport1Click");
+    menuItem(rosMenu_, "Submit Payrun", "mnuSubmitPayrunClick");
+    menuItem(rosMenu_, "Submit Expenses && Benefits", "mnuSubmitExpBenefitsClick");
+    menuItem(rosMenu_, "Check Payslips Submission", "mnuCheckPayrollClick");
+    menuItem(rosMenu_, "Check Payslips Run Ref", "mnuCheckPayRunClick");
+    menuItem(rosMenu_, "Check Payslips Period Returns", "mnuChkPeriodClick");
+    menuItem(rosMenu_, "ROS Payslips Re-submit", "mnuROS_ResubmitClick");
+    menuItem(rosMenu_, "Payslips Pending Replacements", "mnuOS_ReplacementsClick");
+    menuItem(rosMenu_, "Check Expense && Benefit Submission",
+             "CheckExpenseBenefitSubmission1Click");
+    menuItem(rosMenu_, "Check Expense && Benefit Run Ref", "CheckExpenseBenefitRunRef1Click");
+    menuItem(rosMenu_, "Monthly Expense/Benefit Report", "MonthlyExpenseBenefitReport1Click");
+}
 
-    // Utilities
+// The Utilities menu.
+void TMainForm25::buildUtilitiesMenu(QMenuBar* bar) {
     utilitiesMenu_ = bar->addMenu(QStringLiteral("Utilities"));
     utilitiesMenu_->setObjectName(QStringLiteral("Utilities1"));
-    item(utilitiesMenu_, "Reindex Data Files", "ReindexDataFiles1Click");
-    item(utilitiesMenu_, "Rollback", "mnuRollBackClick");
-    item(utilitiesMenu_, "&Settings...", "cmdSettingsClick", QKeySequence(Qt::CTRL | Qt::Key_S),
-         false, "Settings1");
-    item(utilitiesMenu_, "T&ax Calendar...", "TaxCalendar1Click",
-         QKeySequence(Qt::CTRL | Qt::Key_A));
-    item(utilitiesMenu_, "&Net to Gross Calculation...", "mnuNetToGrossClick",
-         QKeySequence(Qt::CTRL | Qt::Key_N));
-    item(utilitiesMenu_, "USC Submission Integrity", "USCSubmissionIntegrity1Click", {}, true);
+    menuItem(utilitiesMenu_, "Reindex Data Files", "ReindexDataFiles1Click");
+    menuItem(utilitiesMenu_, "Rollback", "mnuRollBackClick");
+    menuItem(utilitiesMenu_, "&Settings...", "cmdSettingsClick", QKeySequence(Qt::CTRL | Qt::Key_S),
+             false, "Settings1");
+    menuItem(utilitiesMenu_, "T&ax Calendar...", "TaxCalendar1Click",
+             QKeySequence(Qt::CTRL | Qt::Key_A));
+    menuItem(utilitiesMenu_, "&Net to Gross Calculation...", "mnuNetToGrossClick",
+             QKeySequence(Qt::CTRL | Qt::Key_N));
+    menuItem(utilitiesMenu_, "USC Submission Integrity", "USCSubmissionIntegrity1Click", {}, true);
     QMenu* audit = submenu(utilitiesMenu_, "Audit Trail", "AuditTrail1");
-    item(audit, "All Activities", "AllActivities1Click");
-    item(audit, "General", "General1Click");
-    item(audit, "Employees", "Employees2Click");
-    item(audit, "Pay Details", "PayDetails1Click");
+    menuItem(audit, "All Activities", "AllActivities1Click");
+    menuItem(audit, "General", "General1Click");
+    menuItem(audit, "Employees", "Employees2Click");
+    menuItem(audit, "Pay Details", "PayDetails1Click");
     QMenu* maintenance = submenu(utilitiesMenu_, "Maintenance", "Maintenance1");
-    item(maintenance, "Rebuild Cumulatives", "RebuildCumulatives1Click");
-    item(maintenance, "Rebuild Data Files", "RebuildDataFiles1Click");
-    item(maintenance, "Compress and Reindex Data Files", "mnuPackFilesClick");
+    menuItem(maintenance, "Rebuild Cumulatives", "RebuildCumulatives1Click");
+    menuItem(maintenance, "Rebuild Data Files", "RebuildDataFiles1Click");
+    menuItem(maintenance, "Compress and Reindex Data Files", "mnuPackFilesClick");
     QMenu* updates = submenu(maintenance, "Data Updates", "DataUpdates1");
-    item(updates, "Generate IBANs", "mnuGenIBANsClick");
-    item(updates, "CSO Analysis Update", "mnuCSOUpdateClick");
-    item(updates, "Update LPT Nominal", "mnuLPTNominalClick");
-    item(updates, "Update all from RPNs", "mnuUpdAllFrmRPNClick");
-    item(updates, "RPN Number Update", "mnuRPN_NumfieldClick");
-    item(updates, "Initialize Nulls", "InitializeNulls1Click");
-    item(updates, "Update Rate Codes", "UpdateRateCodes1Click");
+    menuItem(updates, "Generate IBANs", "mnuGenIBANsClick");
+    menuItem(updates, "CSO Analysis Update", "mnuCSOUpdateClick");
+    menuItem(updates, "Update LPT Nominal", "mnuLPTNominalClick");
+    menuItem(updates, "Update all from RPNs", "mnuUpdAllFrmRPNClick");
+    menuItem(updates, "RPN Number Update", "mnuRPN_NumfieldClick");
+    menuItem(updates, "Initialize Nulls", "InitializeNulls1Click");
+    menuItem(updates, "Update Rate Codes", "UpdateRateCodes1Click");
     QMenu* checks = submenu(maintenance, "Integrity Checks", "IntegrityChecks1");
-    item(checks, "Check Timesheets", "CheckTimesheets1Click");
-    item(checks, "PRSA Duplicate Check", "mnuPRSAReportChkClick");
-    item(checks, "Payment Duplicates Check", "mnuPaymentDupCheckClick");
-    item(checks, "Check PPSN suffix", "mnuCheckPPSNClick");
-    item(maintenance, "View SMTP Log", "mnuViewSMTPLogClick");
-    item(maintenance, "Employment IDs", "mnuEmplIDsClick");
+    menuItem(checks, "Check Timesheets", "CheckTimesheets1Click");
+    menuItem(checks, "PRSA Duplicate Check", "mnuPRSAReportChkClick");
+    menuItem(checks, "Payment Duplicates Check", "mnuPaymentDupCheckClick");
+    menuItem(checks, "Check PPSN suffix", "mnuCheckPPSNClick");
+    menuItem(maintenance, "View SMTP Log", "mnuViewSMTPLogClick");
+    menuItem(maintenance, "Employment IDs", "mnuEmplIDsClick");
     QMenu* importLastYear = submenu(utilitiesMenu_, "Import Last Years Data", "ImportLstYear");
-    item(importLastYear, "This PC", "ImportLstYearClick", {}, false, "ImportThisPC1");
-    item(importLastYear, "Backup File", "ImportFromBackupFile1Click");
+    menuItem(importLastYear, "This PC", "ImportLstYearClick", {}, false, "ImportThisPC1");
+    menuItem(importLastYear, "Backup File", "ImportFromBackupFile1Click");
     QMenu* support = submenu(utilitiesMenu_, "Support", "Support1");
-    item(support, "Backup Anonymized Data", "CreateAnonymizedBackup1Click");
-    item(support, "Backup and Send Company Data", "BackupandSendCompanyData1Click");
-    item(support, "Other...", "Other1Click");
+    menuItem(support, "Backup Anonymized Data", "CreateAnonymizedBackup1Click");
+    menuItem(support, "Backup and Send Company Data", "BackupandSendCompanyData1Click");
+    menuItem(support, "Other...", "Other1Click");
     utilitiesSeparator_ = utilitiesMenu_->addSeparator();
-    item(utilitiesMenu_, "Create Employees from RPN", "mnuCreateFrmRPNClick");
-    item(utilitiesMenu_, "Copy Company Setup", "mnuCopySetupClick");
+    menuItem(utilitiesMenu_, "Create Employees from RPN", "mnuCreateFrmRPNClick");
+    menuItem(utilitiesMenu_, "Copy Company Setup", "mnuCopySetupClick");
+}
 
-    // Help
+// The Help menu.
+void TMainForm25::buildHelpMenu(QMenuBar* bar) {
     helpMenu_ = bar->addMenu(QStringLiteral("Help"));
     helpMenu_->setObjectName(QStringLiteral("Help1"));
-    item(helpMenu_, "Help File", "Contents1Click", QKeySequence(Qt::Key_F1));
+    menuItem(helpMenu_, "Help File", "Contents1Click", QKeySequence(Qt::Key_F1));
     // No help file ships with the program: the command stays, and says so.
     for (QAction* a : commandActions("Contents1Click"))
         setStateEnabled(a, false,
                         QStringLiteral("No help file comes with this program: the "
                                        "Tallyvane Support website has the guides"));
-    item(helpMenu_, "What's New", "mnuOnlineWhatsNewClick");
-    item(helpMenu_, "Remote Support", "mnuRemoteSupportClick");
-    item(helpMenu_, "E-mail Support", "EmailSupport1Click");
-    item(helpMenu_, "ROS Status", "mnuROSStatusClick");
-    item(helpMenu_, "Tallyvane Support website", "TallyvaneSupportwebsite1Click");
+    menuItem(helpMenu_, "What's New", "mnuOnlineWhatsNewClick");
+    menuItem(helpMenu_, "Remote Support", "mnuRemoteSupportClick");
+    menuItem(helpMenu_, "E-mail Support", "EmailSupport1Click");
+    menuItem(helpMenu_, "ROS Status", "mnuROSStatusClick");
+    menuItem(helpMenu_, "Tallyvane Support website", "TallyvaneSupportwebsite1Click");
     QMenu* updatesMenu = submenu(helpMenu_, "Check for updates...", "Checkforupdates1");
-    item(updatesMenu, "Check for Update", "mnuChkforUpdates2Click");
-    item(updatesMenu, "Check for Beta Update", "mnuChkBetaUpdateClick");
-    item(updatesMenu, "Switch off automatic check", "SwitchAutoCheckClick");
-    item(helpMenu_, "Employer's Guide - Revenue website", "Revenuewebsite1Click");
-    item(helpMenu_, "Renewing ROS Cert", "mnuRenewROSCertClick");
-    item(helpMenu_, "Revenue Online Service (ROS)", "RevenueOnlineServiceROS1Click");
-    item(helpMenu_, "Dept of Social Protection website", "DeptofSocialWelfare1Click");
-    item(helpMenu_, "&About", "About1Click", QKeySequence(Qt::CTRL | Qt::Key_A));
+    menuItem(updatesMenu, "Check for Update", "mnuChkforUpdates2Click");
+    menuItem(updatesMenu, "Check for Beta Update", "mnuChkBetaUpdateClick");
+    menuItem(updatesMenu, "Switch off automatic check", "SwitchAutoCheckClick");
+    menuItem(helpMenu_, "Employer's Guide - Revenue website", "Revenuewebsite1Click");
+    menuItem(helpMenu_, "Renewing ROS Cert", "mnuRenewROSCertClick");
+    menuItem(helpMenu_, "Revenue Online Service (ROS)", "RevenueOnlineServiceROS1Click");
+    menuItem(helpMenu_, "Dept of Social Protection website", "DeptofSocialWelfare1Click");
+    menuItem(helpMenu_, "&About", "About1Click", QKeySequence(Qt::CTRL | Qt::Key_A));
+}
 
-    // The support pop-up, opened only by Utilities > Support > Other...
+// The support pop-up, opened only by Utilities > Support > Other...
+void TMainForm25::buildSupportMenu() {
     supportMenu_ = new QMenu(this);
     supportMenu_->setObjectName(QStringLiteral("SupportMenu"));
-    item(supportMenu_, "Development Settings", "mnuShowDevClick");
-    item(supportMenu_, "Import Test Employees (PIT)", "mnuImportPITEmployeesClick");
-    item(supportMenu_, "Clear RPNs", "mnuClearRPNsClick");
-    item(supportMenu_, "Get RPNs", "mnuGetRPNDevClick", {}, true);
-    item(supportMenu_, "ROS Corrections", "mnuModCorrectionsClick");
-    item(supportMenu_, "Missing Submissions", "mnuIntegSubmitsClick");
-    item(supportMenu_, "Adjustment Submissions", "mnuAdjSubmissionsClick");
-    item(supportMenu_, "Orphan Submissions", "mnuSubmitOrphansClick");
+    menuItem(supportMenu_, "Development Settings", "mnuShowDevClick");
+    menuItem(supportMenu_, "Import Test Employees (PIT)", "mnuImportPITEmployeesClick");
+    menuItem(supportMenu_, "Clear RPNs", "mnuClearRPNsClick");
+    menuItem(supportMenu_, "Get RPNs", "mnuGetRPNDevClick", {}, true);
+    menuItem(supportMenu_, "ROS Corrections", "mnuModCorrectionsClick");
+    menuItem(supportMenu_, "Missing Submissions", "mnuIntegSubmitsClick");
+    menuItem(supportMenu_, "Adjustment Submissions", "mnuAdjSubmissionsClick");
+    menuItem(supportMenu_, "Orphan Submissions", "mnuSubmitOrphansClick");
     QMenu* integrity = submenu(supportMenu_, "Data Integrity", "DataIntegrity1");
-    item(integrity, "Initialize for MultiPayments", "mnuInitMultiPayClick", {}, true);
-    item(integrity, "No PPSN Submit Settings", "mnuInit_SubmitDetailsClick");
-    item(integrity, "Update all from RPN", "mnuUpdAllRPNsClick");
-    item(integrity, "Check RPN Numbers", "mnuRPNnumsClick");
-    item(integrity, "Initalize Nulls", "mnuInitalizeNulls1Click");
-    item(supportMenu_, "Re-enable Notify New", "mnuReEnableNotifyNewClick");
-    item(supportMenu_, "Recall Deleted Payments", "RecallDeletedPayments1Click");
+    menuItem(integrity, "Initialize for MultiPayments", "mnuInitMultiPayClick", {}, true);
+    menuItem(integrity, "No PPSN Submit Settings", "mnuInit_SubmitDetailsClick");
+    menuItem(integrity, "Update all from RPN", "mnuUpdAllRPNsClick");
+    menuItem(integrity, "Check RPN Numbers", "mnuRPNnumsClick");
+    menuItem(integrity, "Initalize Nulls", "mnuInitalizeNulls1Click");
+    menuItem(supportMenu_, "Re-enable Notify New", "mnuReEnableNotifyNewClick");
+    menuItem(supportMenu_, "Recall Deleted Payments", "RecallDeletedPayments1Click");
 }
 
 void TMainForm25::buildToolBar() {

@@ -18,6 +18,7 @@
 // feature has wired one.
 
 #include <QDialog>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
 #include <filesystem>
@@ -41,6 +42,7 @@ class QAction;
 class QLabel;
 class QMdiArea;
 class QMenu;
+class QMenuBar;
 class QToolBar;
 
 namespace tv {
@@ -240,6 +242,17 @@ private:
     };
 
     void buildMenus();
+    void buildFileMenu(QMenuBar* bar);
+    void buildPayrollMenu(QMenuBar* bar);
+    void buildReportsMenu(QMenuBar* bar);
+    void buildRosMenu(QMenuBar* bar);
+    void buildUtilitiesMenu(QMenuBar* bar);
+    void buildHelpMenu(QMenuBar* bar);
+    void buildSupportMenu();
+    QAction* menuItem(QMenu* m, const char* caption, std::string_view handler,
+                      const QKeySequence& key = QKeySequence(), bool hidden = false,
+                      const char* objectName = nullptr);
+    static QMenu* submenu(QMenu* parent, const char* caption, const char* objectName);
     void buildToolBar();
     void buildStatusBar();
     void wireOwnCommands();

@@ -94,7 +94,7 @@ public:
                  Prompter& prompter, std::string mode);
 
     // The submissions whose run reference is exactly `runRef`.
-    std::vector<std::string> subIdsOf(const std::string& runRef) const;
+    std::vector<std::string> subIdsOf(const std::string& runRef) const override;
 
     // One request; the reply on 200, the failure text otherwise, "" when
     // nothing was sent.

@@ -99,6 +99,8 @@ public:
     // The run references of the flow's header table, sorted, each once;
     // with "All Pay Runs" in a run-reference check.
     std::vector<std::string> runRefs() const;
+    // The submissions of `runRef`.
+    virtual std::vector<std::string> subIdsOf(const std::string& runRef) const = 0;
 
     // The form's testing options.
     void setPit3Box(bool ticked) { pit3Box_ = ticked; }

@@ -72,7 +72,7 @@ public:
     SubmissionCheck(CompanySession& session, SubmissionExchange exchange, ReplyFileWriter writeFile,
                     Prompter& prompter, std::string mode);
 
-    std::vector<std::string> subIdsOf(const std::string& runRef) const;
+    std::vector<std::string> subIdsOf(const std::string& runRef) const override;
 
     // One request; the reply text on 200 or the "2506" clean-up, the
     // failure text otherwise, "" when nothing was sent.

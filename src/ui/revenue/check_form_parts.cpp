@@ -270,6 +270,59 @@ ResubmitGroup BuildResubmitGroup(QWidget* owner, QTableView* grid, const ClientD
     return g;
 }
 
+CheckForm::CheckForm(ExchangeCheck& check, QWidget* parent) : QDialog(parent), exchange_(check) {}
+
+CheckForm::~CheckForm() {
+    // The combo boxes outlive this part of the dialog and may still signal
+    // (a pending activation, the edit text cleared) while the base class is
+    // destroyed; nothing of this form may run then.
+    for (QComboBox* box : {request_.runRef, request_.subId})
+        if (box) box->disconnect(this);
+}
+
+void CheckForm::runRefChosen(const QString& runRef) {
+    FillSubIds(request_.subId, exchange_.subIdsOf(ToUtf8(runRef)));
+    request_.check->setEnabled(true);
+}
+
+ClientDataSet& CheckForm::list(int page) const {
+    return pages_->list(page);
+}
+
+QTableView* CheckForm::grid(int page) const {
+    return pages_->grid(page);
+}
+
+void CheckForm::addRequest(QBoxLayout* header, const std::filesystem::path& companyFolder,
+                           const QString& caption, const QString& runRefLabel,
+                           const QString& buttonCaption, const char* buttonName,
+                           std::function<void()> openStatusPage) {
+    request_ = AddCheckRequest(this, header, exchange_, companyFolder, caption, runRefLabel,
+                               buttonCaption, buttonName, std::move(openStatusPage));
+}
+
+void CheckForm::addPages(const CheckPageSet& set, CheckPages::ModelMaker makeModel,
+                         const CheckTabTexts& texts, ResubmitActions actions) {
+    tabs_ = new CaptionTabWidget;
+    tabs_->setObjectName(set.tabsName);
+    pages_ = std::make_unique<CheckPages>(tabs_, std::move(makeModel));
+    for (int p = 0; p < kNotInRosTab; ++p)
+        pages_->add(set.grids[p], *set.columns[p], set.alertLines && p == kLinesTab);
+    auto* missing = new QWidget;
+    auto* missingLayout = new QVBoxLayout(missing);
+    pages_->add(set.grids[kNotInRosTab], *set.columns[kNotInRosTab], false, missing);
+    // A click on a listed line ticks or unticks it for re-submission.
+    const ResubmitGroup resubmit = BuildResubmitGroup(this, pages_->grid(kNotInRosTab),
+                                                      list(kNotInRosTab), std::move(actions));
+    numResubmit_ = resubmit.count;
+    missingLayout->addWidget(resubmit.group);
+    SetUpCheckTabs(tabs_, texts, exchange_.oneSubmission());
+}
+
+bool CheckForm::pressCheck() {
+    return PressCheck(exchange_, request_);
+}
+
 QHBoxLayout* AddCloseRow(QDialog* dialog, QBoxLayout* layout) {
     auto* row = new QHBoxLayout;
     auto* close = NamedButton("Close", "btnClose");

@@ -9,6 +9,7 @@
 // "Re-submit" group of the lines the service lacks; the result lists, one
 // grid a tab, whose columns are the lists' own names.
 
+#include <QDialog>
 #include <QString>
 #include <cstddef>
 #include <filesystem>
@@ -199,6 +200,52 @@ ResubmitActions CheckResubmitActions(Check& check, std::function<void()> flag,
                 },
             .refresh = std::move(refresh)};
 }
+
+// The grids and lists of a check form's pages, in CheckTab order.
+struct CheckPageSet {
+    const char* tabsName;
+    const char* grids[kCheckTabCount];
+    const std::vector<CheckColumn>* columns[kCheckTabCount];
+    bool alertLines = false;  // the lines carry a hidden "Alert" flag
+};
+
+// The skeleton of a check form: the request group (run reference,
+// submission ID, check button) with the testing group beside it, the
+// result pages with the "Re-submit" group under the last, and what a
+// chosen run reference and a pressed check button do.
+class CheckForm : public QDialog {
+public:
+    ~CheckForm() override;
+
+    // A run reference chosen: its submissions to choose from.
+    void runRefChosen(const QString& runRef);
+
+    QComboBox* runRefBox() const { return request_.runRef; }
+    QComboBox* subIdBox() const { return request_.subId; }
+    CaptionTabWidget* tabs() const { return tabs_; }
+    ClientDataSet& list(int page) const;
+    QTableView* grid(int page) const;
+
+protected:
+    CheckForm(ExchangeCheck& check, QWidget* parent);
+
+    void addRequest(QBoxLayout* header, const std::filesystem::path& companyFolder,
+                    const QString& caption, const QString& runRefLabel,
+                    const QString& buttonCaption, const char* buttonName,
+                    std::function<void()> openStatusPage);
+    void addPages(const CheckPageSet& set, CheckPages::ModelMaker makeModel,
+                  const CheckTabTexts& texts, ResubmitActions actions);
+    // The check button: false when a box was blank.
+    bool pressCheck();
+
+    CheckRequestGroup request_;
+    CaptionTabWidget* tabs_ = nullptr;
+    QLineEdit* numResubmit_ = nullptr;
+
+private:
+    ExchangeCheck& exchange_;
+    std::unique_ptr<CheckPages> pages_;
+};
 
 // Ends `layout` with a row holding "Close" ("btnClose") at the right,
 // which accepts `dialog`.  A form puts a button of its own at the row's

@@ -91,6 +91,13 @@ const CheckTabTexts kTabTexts{.captions = {"Submission", "Payslips", "Invalid Pa
                               .warnings = "Payslip Warnings (%1)",
                               .errorsAfterWarnings = false};
 
+const CheckPageSet kPageSet{.tabsName = "subCheckResultTabs",
+                            .grids = {"dgSubmission", "dgPayments", "dgInvalidPayments",
+                                      "dgValErrors", "dgPSWarnings", "dgPayslipsNotInROS"},
+                            .columns = {&kSummaryColumns, &kPayslipColumns, &kMessageColumns,
+                                        &kMessageColumns, &kMessageColumns, &kNotInRosColumns},
+                            .alertLines = true};
+
 static_assert(int{TCheckSubmission::Payslips} == int{kLinesTab} &&
               int{TCheckSubmission::NotInRos} == int{kNotInRosTab});
 
@@ -98,20 +105,17 @@ static_assert(int{TCheckSubmission::Payslips} == int{kLinesTab} &&
 
 TCheckSubmission::TCheckSubmission(SubmissionCheck& check, CheckFormOptions options,
                                    QWidget* parent)
-    : QDialog(parent), check_(check), options_(std::move(options)) {
+    : CheckForm(check, parent), check_(check), options_(std::move(options)) {
     const bool one = check_.oneSubmission();
     setObjectName("CheckSubmission");
     setWindowTitle(one ? "Check Payroll Submission" : "Check Payroll Run");
     auto* layout = new QVBoxLayout(this);
 
     auto* header = new QHBoxLayout;
-    const CheckRequestGroup request = AddCheckRequest(
-        this, header, check_, options_.companyFolder,
-        one ? " Payroll Submission Check " : " Payroll Run Check ", "Payroll Run Reference",
-        one ? "Check Submission" : "Check Payroll Run", "btnSubmit", options_.openStatusPage);
-    edtRunRef_ = request.runRef;
-    edtSubID_ = request.subId;
-    btnSubmit_ = request.check;
+    addRequest(header, options_.companyFolder,
+               one ? " Payroll Submission Check " : " Payroll Run Check ", "Payroll Run Reference",
+               one ? "Check Submission" : "Check Payroll Run", "btnSubmit",
+               options_.openStatusPage);
 
     auto* totals = new QGroupBox(" Summary Totals - Net Values ");
     auto* sums = new QFormLayout(totals);
@@ -138,27 +142,12 @@ TCheckSubmission::TCheckSubmission(SubmissionCheck& check, CheckFormOptions opti
     header->addWidget(totals);
     layout->addLayout(header);
 
-    tabs_ = new CaptionTabWidget;
-    tabs_->setObjectName("subCheckResultTabs");
-    pages_ = std::make_unique<CheckPages>(tabs_, [](ClientDataSet& rows) {
-        return std::make_unique<AmountListModel>(rows, "Alert");
-    });
-    pages_->add("dgSubmission", kSummaryColumns);
-    pages_->add("dgPayments", kPayslipColumns, true);
-    pages_->add("dgInvalidPayments", kMessageColumns);
-    pages_->add("dgValErrors", kMessageColumns);
-    pages_->add("dgPSWarnings", kMessageColumns);
-    auto* missing = new QWidget;
-    auto* missingLayout = new QVBoxLayout(missing);
-    pages_->add("dgPayslipsNotInROS", kNotInRosColumns, false, missing);
-    // A click on a listed line ticks or unticks it for re-submission.
-    const ResubmitGroup resubmit = BuildResubmitGroup(
-        this, pages_->grid(NotInRos), list(NotInRos),
+    addPages(
+        kPageSet,
+        [](ClientDataSet& rows) { return std::make_unique<AmountListModel>(rows, "Alert"); },
+        kTabTexts,
         CheckResubmitActions(
             check_, [this] { btnFlagToResubmitClick(); }, [this] { refresh(); }));
-    numResubmit_ = resubmit.count;
-    missingLayout->addWidget(resubmit.group);
-    SetUpCheckTabs(tabs_, kTabTexts, one);
     layout->addWidget(tabs_, 1);
 
     btnUpdateHolding_ = new QPushButton("Update submissions from holding file");
@@ -166,39 +155,24 @@ TCheckSubmission::TCheckSubmission(SubmissionCheck& check, CheckFormOptions opti
     btnUpdateHolding_->setVisible(false);
     AddCloseRow(this, layout)->insertWidget(0, btnUpdateHolding_);
 
-    GuardedConnect(btnSubmit_, &QPushButton::clicked, this, [this] { btnSubmitClick(); });
-    GuardedConnect(edtRunRef_, &QComboBox::textActivated, this,
+    GuardedConnect(request_.check, &QPushButton::clicked, this, [this] { btnSubmitClick(); });
+    GuardedConnect(request_.runRef, &QComboBox::textActivated, this,
                    [this](const QString& r) { runRefChosen(r); });
     GuardedConnect(btnUpdateHolding_, &QPushButton::clicked, this,
                    [this] { btnUpdateFromHoldingClick(); });
 
     if (!options_.holdRunRef.empty()) {
-        edtRunRef_->setEditText(Q(options_.holdRunRef));
+        request_.runRef->setEditText(Q(options_.holdRunRef));
         runRefChosen(Q(options_.holdRunRef));
     }
     refresh();
     FitToScreen(*this, QSize(1100, 620));
 }
 
-TCheckSubmission::~TCheckSubmission() {
-    // The combo boxes outlive this part of the dialog and may still signal
-    // (a pending activation, the edit text cleared) while the base class is
-    // destroyed; nothing of this form may run then.
-    for (QComboBox* box : {edtRunRef_, edtSubID_}) box->disconnect(this);
-}
-
-ClientDataSet& TCheckSubmission::list(Page p) const {
-    return pages_->list(p);
-}
-
-void TCheckSubmission::runRefChosen(const QString& runRef) {
-    FillSubIds(edtSubID_, check_.subIdsOf(ToUtf8(runRef)));
-    btnSubmit_->setEnabled(true);
-}
+TCheckSubmission::~TCheckSubmission() = default;
 
 void TCheckSubmission::btnSubmitClick() {
-    if (!PressCheck(check_, {.runRef = edtRunRef_, .subId = edtSubID_, .check = btnSubmit_}))
-        return;
+    if (!pressCheck()) return;
     refresh();
     ShowCheckCounts(tabs_, kTabTexts, check_.oneSubmission(),
                     {.submissions = check_.submissionCount(),
@@ -236,7 +210,7 @@ void TCheckSubmission::refresh() {
                          OptionalValue(r.amounts.tax), OptionalValue(r.amounts.prsi),
                          OptionalValue(r.amounts.usc), OptionalValue(r.amounts.lpt), r.inHolding,
                          OptionalValue(r.note), r.alert});
-    pages_->grid(Payslips)->setColumnHidden(slips.fieldIndex("Note"), !check_.showNoteColumn());
+    grid(Payslips)->setColumnHidden(slips.fieldIndex("Note"), !check_.showNoteColumn());
     FillMessages(list(InvalidPayslips), check_.invalidPayslips());
     FillMessages(list(Errors), check_.validationErrors());
     FillMessages(list(Warnings), check_.warnings());
@@ -250,7 +224,7 @@ void TCheckSubmission::refresh() {
     numResubmit_->setText(QString::number(check_.resubmitCount()));
     tabs_->setTabVisible(NotInRos, check_.showNotInRos());
     btnUpdateHolding_->setVisible(check_.showHoldingButton());
-    pages_->resizeColumns();
+    for (int p = 0; p < PageCount; ++p) grid(p)->resizeColumnsToContents();
 }
 
 void TCheckSubmission::btnFlagToResubmitClick() {

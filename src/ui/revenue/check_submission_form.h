@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "revenue/submission/submission_check.h"
+#include "ui/revenue/check_form_parts.h"
 
 class QComboBox;
 class QLineEdit;
@@ -37,7 +38,7 @@ struct CheckFormOptions {
     std::function<void()> openStatusPage;  // "ROS Status"; empty: no link
 };
 
-class TCheckSubmission : public QDialog {
+class TCheckSubmission : public CheckForm {
     Q_OBJECT
 public:
     enum Page { Submission, Payslips, InvalidPayslips, Errors, Warnings, NotInRos, PageCount };
@@ -46,25 +47,16 @@ public:
     ~TCheckSubmission() override;
 
     void btnSubmitClick();
-    void runRefChosen(const QString& runRef);
     void btnFlagToResubmitClick();
     void btnUpdateFromHoldingClick();
     // Shows what the check holds now.
     void refresh();
 
-    QComboBox* runRefBox() const { return edtRunRef_; }
-    QComboBox* subIdBox() const { return edtSubID_; }
-    CaptionTabWidget* tabs() const { return tabs_; }
-    ClientDataSet& list(Page p) const;
     QPushButton* holdingButton() const { return btnUpdateHolding_; }
 
 private:
     SubmissionCheck& check_;
     CheckFormOptions options_;
-    std::unique_ptr<CheckPages> pages_;
-    QComboBox* edtRunRef_ = nullptr;
-    QComboBox* edtSubID_ = nullptr;
-    QPushButton* btnSubmit_ = nullptr;
     QLineEdit* tax_ = nullptr;
     QLineEdit* prsi_ = nullptr;
     QLineEdit* usc_ = nullptr;
@@ -73,9 +65,7 @@ private:
     QWidget* pnlPayslipTots_ = nullptr;
     QLineEdit* count_ = nullptr;
     QLineEdit* deleted_ = nullptr;
-    QLineEdit* numResubmit_ = nullptr;
     QPushButton* btnUpdateHolding_ = nullptr;
-    CaptionTabWidget* tabs_ = nullptr;
 };
 
 // The ROS menu's checks and the held-submission entry: create, show

@@ -123,6 +123,12 @@ const CheckTabTexts kTabTexts{
     .warnings = "Item Warnings (%1)",
     .errorsAfterWarnings = true};
 
+const CheckPageSet kPageSet{.tabsName = "expCheckResultTabs",
+                            .grids = {"dgSubmission", "dgExpBenefits", "dgInvalidEB", "dgValErrors",
+                                      "dgExpWarnings", "dgExpBeneNotInROS"},
+                            .columns = {&kSummaryColumns, &kItemColumns, &kInvalidColumns,
+                                        &kErrorColumns, &kMessageColumns, &kNotInRosColumns}};
+
 static_assert(int{TCheckExpSubmission::Items} == int{kLinesTab} &&
               int{TCheckExpSubmission::NotInRos} == int{kNotInRosTab});
 
@@ -130,21 +136,17 @@ static_assert(int{TCheckExpSubmission::Items} == int{kLinesTab} &&
 
 TCheckExpSubmission::TCheckExpSubmission(ExpenseCheck& check, ExpenseCheckFormOptions options,
                                          QWidget* parent)
-    : QDialog(parent), check_(check), options_(std::move(options)) {
+    : CheckForm(check, parent), check_(check), options_(std::move(options)) {
     const bool one = check_.oneSubmission();
     setObjectName("CheckExpSubmission");
     setWindowTitle(one ? "Check Expense/Benefit Submission" : "Check Expense/Benefit RunRef");
     auto* layout = new QVBoxLayout(this);
 
     auto* header = new QHBoxLayout;
-    const CheckRequestGroup request = AddCheckRequest(
-        this, header, check_, options_.companyFolder,
-        one ? " Expense/Benefit Submission Check " : " Expense/Benefit Check RunRef ",
-        "Run Reference", one ? "Check Submission" : "Check Expense/Benefit RunRef", "btnCheck",
-        options_.openStatusPage);
-    edtRunRef_ = request.runRef;
-    edtSubID_ = request.subId;
-    btnCheck_ = request.check;
+    addRequest(header, options_.companyFolder,
+               one ? " Expense/Benefit Submission Check " : " Expense/Benefit Check RunRef ",
+               "Run Reference", one ? "Check Submission" : "Check Expense/Benefit RunRef",
+               "btnCheck", options_.openStatusPage);
 
     auto* totals = new QGroupBox(" Summary Totals");
     auto* sums = new QFormLayout(totals);
@@ -159,58 +161,26 @@ TCheckExpSubmission::TCheckExpSubmission(ExpenseCheck& check, ExpenseCheckFormOp
     header->addWidget(totals);
     layout->addLayout(header);
 
-    tabs_ = new CaptionTabWidget;
-    tabs_->setObjectName("expCheckResultTabs");
-    pages_ = std::make_unique<CheckPages>(
-        tabs_, [](ClientDataSet& rows) { return std::make_unique<CheckListModel>(rows); });
-    pages_->add("dgSubmission", kSummaryColumns);
-    pages_->add("dgExpBenefits", kItemColumns);
-    pages_->add("dgInvalidEB", kInvalidColumns);
-    pages_->add("dgValErrors", kErrorColumns);
-    pages_->add("dgExpWarnings", kMessageColumns);
-    auto* missing = new QWidget;
-    auto* missingLayout = new QVBoxLayout(missing);
-    pages_->add("dgExpBeneNotInROS", kNotInRosColumns, false, missing);
-    // A click on a listed line ticks or unticks it for re-submission.
-    const ResubmitGroup resubmit = BuildResubmitGroup(
-        this, pages_->grid(NotInRos), list(NotInRos),
+    addPages(
+        kPageSet, [](ClientDataSet& rows) { return std::make_unique<CheckListModel>(rows); },
+        kTabTexts,
         CheckResubmitActions(
             check_, [this] { btnFlagToResubmitClick(); }, [this] { refresh(); }));
-    numResubmit_ = resubmit.count;
-    missingLayout->addWidget(resubmit.group);
-    SetUpCheckTabs(tabs_, kTabTexts, one);
     layout->addWidget(tabs_, 1);
 
     AddCloseRow(this, layout);
 
-    GuardedConnect(btnCheck_, &QPushButton::clicked, this, [this] { btnCheckClick(); });
-    GuardedConnect(edtRunRef_, &QComboBox::textActivated, this,
+    GuardedConnect(request_.check, &QPushButton::clicked, this, [this] { btnCheckClick(); });
+    GuardedConnect(request_.runRef, &QComboBox::textActivated, this,
                    [this](const QString& r) { runRefChosen(r); });
     refresh();
     FitToScreen(*this, QSize(1100, 620));
 }
 
-TCheckExpSubmission::~TCheckExpSubmission() {
-    // The combo boxes outlive this part of the dialog and may still signal
-    // while the base class is destroyed; nothing of this form may run then.
-    for (QComboBox* box : {edtRunRef_, edtSubID_}) box->disconnect(this);
-}
-
-ClientDataSet& TCheckExpSubmission::list(Page p) const {
-    return pages_->list(p);
-}
-
-QTableView* TCheckExpSubmission::grid(Page p) const {
-    return pages_->grid(p);
-}
-
-void TCheckExpSubmission::runRefChosen(const QString& runRef) {
-    FillSubIds(edtSubID_, check_.subIdsOf(ToUtf8(runRef)));
-    btnCheck_->setEnabled(true);
-}
+TCheckExpSubmission::~TCheckExpSubmission() = default;
 
 void TCheckExpSubmission::btnCheckClick() {
-    if (!PressCheck(check_, {.runRef = edtRunRef_, .subId = edtSubID_, .check = btnCheck_})) return;
+    if (!pressCheck()) return;
     refresh();
     ShowCheckCounts(tabs_, kTabTexts, check_.oneSubmission(),
                     {.submissions = check_.submissionCount(),
@@ -257,7 +227,7 @@ void TCheckExpSubmission::refresh() {
     ClientDataSet& errors = list(Errors);
     errors.emptyDataSet();
     const std::string errorRef = check_.oneSubmission()
-                                     ? std::string(ToUtf8(edtSubID_->currentText()))
+                                     ? std::string(ToUtf8(request_.subId->currentText()))
                                      : check_.runRefChecked();
     for (const RosMessage& m : check_.validationErrors())
         errors.appendRow({OptionalValue(errorRef), std::string("2"), OptionalValue(m.code),
@@ -273,7 +243,7 @@ void TCheckExpSubmission::refresh() {
                            OptionalCount(r.numDays), r.amount, OptionalValue(r.paidOn)});
     numResubmit_->setText(QString::number(check_.resubmitCount()));
     tabs_->setTabVisible(NotInRos, check_.showNotInRos());
-    pages_->resizeColumns();
+    for (int p = 0; p < PageCount; ++p) grid(p)->resizeColumnsToContents();
 }
 
 void TCheckExpSubmission::btnFlagToResubmitClick() {

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "revenue/expenses/expense_check.h"
+#include "ui/revenue/check_form_parts.h"
 
 class QComboBox;
 class QLineEdit;
@@ -34,7 +35,7 @@ struct ExpenseCheckFormOptions {
     std::function<void()> openStatusPage;  // "ROS Status"; empty: no link
 };
 
-class TCheckExpSubmission : public QDialog {
+class TCheckExpSubmission : public CheckForm {
     Q_OBJECT
 public:
     enum Page { Submission, Items, InvalidItems, Errors, Warnings, NotInRos, PageCount };
@@ -44,30 +45,17 @@ public:
     ~TCheckExpSubmission() override;
 
     void btnCheckClick();
-    void runRefChosen(const QString& runRef);
     void btnFlagToResubmitClick();
     // Shows what the check holds now.
     void refresh();
 
-    QComboBox* runRefBox() const { return edtRunRef_; }
-    QComboBox* subIdBox() const { return edtSubID_; }
-    CaptionTabWidget* tabs() const { return tabs_; }
-    ClientDataSet& list(Page p) const;
-    QTableView* grid(Page p) const;
-
 private:
     expenses::ExpenseCheck& check_;
     ExpenseCheckFormOptions options_;
-    std::unique_ptr<CheckPages> pages_;
-    QComboBox* edtRunRef_ = nullptr;
-    QComboBox* edtSubID_ = nullptr;
-    QPushButton* btnCheck_ = nullptr;
     QLineEdit* status_ = nullptr;
     QLineEdit* count_ = nullptr;
     QLineEdit* deleted_ = nullptr;
     QLineEdit* amount_ = nullptr;
-    QLineEdit* numResubmit_ = nullptr;
-    CaptionTabWidget* tabs_ = nullptr;
 };
 
 // The ROS menu's two checks: create, show modally, release; 1 whatever

@@ -42,7 +42,8 @@ constexpr ClientFieldType kFlag = ClientFieldType::Boolean;
 
 // The columns of the payment lists that a gathered line holds, by the
 // field names of PRSLines; "Invalid" and "InvalidReason" are the check's.
-const std::vector<Column> kPaymentColumns = {
+// Every such list starts with the employee, the period and the verdict.
+const std::vector<Column> kLineHead = {
     {fld::EMPNO, "Emp~No", kWhole},
     {fld::WEEKNO, "Week~No", kWhole},
     {fld::PAYDATE, "Pay Date", kDate},
@@ -52,6 +53,15 @@ const std::vector<Column> kPaymentColumns = {
     {fld::RPNNum, "RPN~No.", kText},
     {"Invalid", "Invalid", kFlag},
     {"InvalidReason", "Reason Invalid", kText},
+};
+
+std::vector<Column> AfterLineHead(std::initializer_list<Column> rest) {
+    std::vector<Column> columns = kLineHead;
+    columns.insert(columns.end(), rest);
+    return columns;
+}
+
+const std::vector<Column> kPaymentColumns = AfterLineHead({
     {fld::PSGROSSPAY, "Gross Pay", kAmount},
     {fld::PPSNUM, "PPSN", kText},
     {fld::PS_TAXCRD, "TaxCredit", kAmount},
@@ -78,7 +88,7 @@ const std::vector<Column> kPaymentColumns = {
     {fld::PENTRNUM, "Pension~Trace Num", kText},
     {fld::PayNdx, "Index", kText},
     {fld::PerNum, "Per.~No.", kWhole},
-};
+});
 
 // Replacements and re-submissions: the run reference first, the earlier
 // line after the check's columns.
@@ -92,16 +102,7 @@ std::vector<Column> CorrectionColumns(const char* previousCaption) {
 }
 
 // A pending adjustment: the line it will send.
-const std::vector<Column> kAdjustmentColumns = {
-    {fld::EMPNO, "Emp~No", kWhole},
-    {fld::WEEKNO, "Week~No", kWhole},
-    {fld::PAYDATE, "Pay Date", kDate},
-    {fld::LNAME, "Last Name", kText},
-    {fld::FNAME, "First Name", kText},
-    {fld::EMPL_ID, "Empl~ID", kText},
-    {fld::RPNNum, "RPN~No.", kText},
-    {"Invalid", "Invalid", kFlag},
-    {"InvalidReason", "Reason Invalid", kText},
+const std::vector<Column> kAdjustmentColumns = AfterLineHead({
     {fld::PPSNUM, "PPSN", kText},
     {fld::TAXBASIS, "Tax~Basis", kText},
     {fld::PSGROSSPAY, "Gross Pay", kAmount},
@@ -124,7 +125,7 @@ const std::vector<Column> kAdjustmentColumns = {
     {fld::DOB, "Date of~Birth", kDate},
     {fld::PayNdx, "Index", kText},
     {fld::PerNum, "Per.~No.", kWhole},
-};
+});
 
 const std::vector<Column> kDeletionColumns = {
     {fld::PR_RunRef, "Run Reference", kText},

@@ -16,9 +16,9 @@ namespace {
 // The fields an RPN gives the employee as they stand (a value the RPN did
 // not give empties the employee's).
 constexpr std::array<std::string_view, 15> kCopiedFields = {
-    "Std_Rate", "USCRate1", "USCRate2", "USCRate3",   "USCRate4",
-    "LPT_Amt",  "TaxBasis", "EXTFMUSC", "AUCutOf1",   "AUCutOf2",
-    "AUCutOf3", "AUCutOf4", "Hi_Rate",  "ATaxCredit", "ACutOff1"};
+    fld::STD_RATE, fld::USCRATE1, fld::USCRATE2, fld::USCRATE3,   fld::USCRATE4,
+    fld::LPT_AMT,  fld::TAXBASIS, fld::EXTFMUSC, fld::AUCUTOF1,   fld::AUCUTOF2,
+    fld::AUCUTOF3, fld::AUCUTOF4, fld::HI_RATE,  fld::ATAXCREDIT, fld::ACUTOFF1};
 
 void WriteHistory(xbase::Database& db, std::int64_t empNo, const xbase::Cursor& rpn) {
     xbase::Cursor history = db.cursor(tbl::EmpHist);

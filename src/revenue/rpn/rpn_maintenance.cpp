@@ -29,8 +29,8 @@ constexpr std::string_view kRosSection = "ROS";
 
 // The RPN tax fields of an employee that clearing all RPNs sets to 0.
 constexpr std::array<std::string_view, 12> kClearedFields = {
-    "Std_Rate",   "USCRate1", "USCRate2", "USCRate3", "USCRate4", "LPT_Amt",
-    "ATaxCredit", "ACutOff1", "AUCutOf1", "AUCutOf2", "AUCutOf3", "AUCutOf4"};
+    fld::STD_RATE,   fld::USCRATE1, fld::USCRATE2, fld::USCRATE3, fld::USCRATE4, fld::LPT_AMT,
+    fld::ATAXCREDIT, fld::ACUTOFF1, fld::AUCUTOF1, fld::AUCUTOF2, fld::AUCUTOF3, fld::AUCUTOF4};
 
 // An audit row held back until every employee has been updated, so that
 // the rows of the whole update follow the rows of the employees' own
@@ -92,8 +92,8 @@ Date RPNLookupRestartDate(const RosTestFlags& flags) {
 bool ClearAllRPNs(CompanySession& session) {
     CompanyAction action(session.PayrollData());
     xbase::Database& db = action.db();
-    const bool headers = EmptyTable(db, "RPNHeader");
-    const bool rpns = EmptyTable(db, "RPN");
+    const bool headers = EmptyTable(db, tbl::RpnHeader);
+    const bool rpns = EmptyTable(db, tbl::Rpn);
 
     xbase::Cursor employee = db.cursor(tbl::Employee);
     for (bool ok = employee.first(); ok; ok = employee.next()) {

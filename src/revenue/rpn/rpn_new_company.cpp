@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* kFailedCaption = kRpnFailedCaption;
 
-void SetMoney(xbase::Cursor& c, const char* field, const std::optional<Money>& m) {
+void SetMoney(xbase::Cursor& c, std::string_view field, const std::optional<Money>& m) {
     c.setMoney(field, m.value_or(Money()));
 }
 
@@ -142,6 +142,145 @@ bool NewCompanyRpns::readFile(const std::filesystem::path& file) {
     return take(rpnFile->text, RosDateToDate(rpnFile->dateTimeEffective));
 }
 
+std::vector<bool> NewCompanyRpns::usableRpns(const std::string& defaultId, bool assignDefault,
+                                             std::string& refusedReport) {
+    std::vector<bool> usable;
+    for (StagedRpn& r : reply_.rpns) {
+        const std::string id = r.employmentId == "0" ? std::string() : r.employmentId;
+        const std::string why = refusal(r, !id.empty() ? id : assignDefault ? defaultId : "");
+        usable.push_back(why.empty());
+        if (why.empty()) continue;
+        r.note = why;
+        refusedReport += "\r\n" + RpnName(r) + ": " + why + ".";
+    }
+    return usable;
+}
+
+namespace {
+
+// The employee row of a new employee from its RPN (being appended).
+void WriteNewEmployee(xbase::Cursor& employee, const StagedRpn& r, int empNo,
+                      const std::string& employmentId, bool idLocked,
+                      const std::string& payPeriod) {
+    employee.setInt(fld::EMPNO, empNo);
+    employee.setString(fld::FNAME, r.firstName);
+    employee.setString(fld::LNAME, r.familyName);
+    employee.setString(fld::RSINO, r.ppsn);
+    employee.setString(fld::EMPL_ID, employmentId);
+    employee.setBool(fld::EMPID_LK, idLocked);
+    employee.setString(fld::PAYPERIOD, payPeriod);
+    employee.setBool(fld::ROSReg, true);
+    employee.setString(fld::RPNNum, r.rpnNumField());
+    employee.setDate(fld::RPN_ISSUE, r.issueDate);
+    SetMoney(employee, fld::ATAXCREDIT, r.taxCredits);
+    SetMoney(employee, fld::ACUTOFF1, r.cutOff1);
+    SetMoney(employee, fld::STD_RATE, r.stdRate);
+    SetMoney(employee, fld::HI_RATE, r.hiRate);
+    for (int i = 0; i < 4; ++i) {
+        SetMoney(employee, fld::UscRate(i + 1), r.uscRates[i]);
+        SetMoney(employee, fld::AuCutOf(i + 1), r.uscCutOffs[i]);
+    }
+    SetMoney(employee, fld::LPT_AMT, r.lpt);
+    employee.setString(fld::TAXBASIS, r.taxBasis.empty() ? "E" : r.taxBasis);
+    employee.setString(fld::EXTFMUSC, r.uscExempt.empty() ? "N" : r.uscExempt);
+    employee.setString(fld::EXL_ORD, r.exclusionOrder);
+    const bool prsiExempt = r.prsiExempt == "Y";
+    employee.setString(fld::EXT_PRSI, prsiExempt ? "Y" : "N");
+    employee.setInt(fld::PRSI_Stat, prsiExempt ? 6 : 0);
+    if (!r.cessationDate.isBlank()) {
+        employee.setBool(fld::CEASED, true);
+        employee.setDate(fld::FINISHDATE, r.cessationDate);
+    }
+    ZeroNullFields(employee);
+}
+
+// The rows of a new employee beside the employee row: the previous
+// employment's pay and tax (kept even when no tax or USC was paid on it),
+// the history and the deductions, with their audit rows.
+void WriteNewEmployeeRows(CompanyAction& action, xbase::Cursor& previous, xbase::Cursor& history,
+                          xbase::Cursor& deduction, const StagedRpn& r, int empNo) {
+    const Money pay = r.payForTax.value_or(Money()), tax = r.taxDeducted.value_or(Money()),
+                uscPay = r.payForUsc.value_or(Money()), uscPaid = r.uscDeducted.value_or(Money());
+    if (!pay.isZero() || !tax.isZero() || !uscPay.isZero() || !uscPaid.isZero()) {
+        previous.append();
+        previous.setInt(fld::EMPNO, empNo);
+        previous.setMoney(fld::P45PAY, pay);
+        previous.setMoney(fld::P45TAX, tax);
+        previous.setMoney(fld::P45_USCGRS, uscPay);
+        previous.setMoney(fld::P45_USCPD, uscPaid);
+        ZeroNullFields(previous);
+        action.auditEmployeeId("Upd", "Updated from RPN: " + r.rpnNumField(),
+                               "Previous Employment Pay and Tax", "E", r.ppsn, empNo);
+    }
+    history.append();
+    history.setInt(fld::EMPNO, empNo);
+    ZeroNullFields(history);
+    deduction.append();
+    deduction.setInt(fld::EMPNO, empNo);
+    ZeroNullFields(deduction);
+    action.auditEmployeeId("Add", "Employee created from RPN: " + r.rpnNumberText,
+                           r.firstName + " " + r.familyName, "E", r.ppsn, empNo);
+}
+
+}  // namespace
+
+void NewCompanyRpns::writeEmployees(CompanyAction& action, const std::vector<bool>& usable,
+                                    const std::string& payPeriod, const std::string& defaultId,
+                                    bool assignDefault, std::vector<Created>& created) {
+    xbase::Database& db = action.db();
+    xbase::Cursor account = db.cursor(tbl::Account);
+    const bool haveAccount = account.first();
+    int next = haveAccount ? static_cast<int>(account.getInt(fld::NEXTEMP)) : 0;
+    if (next <= 0) next = 1;
+    if (haveAccount) {
+        account.edit();
+        account.setInt(fld::PAYINTER, payPeriod == "F" ? 2 : payPeriod == "M" ? 3 : 1);
+        account.post();
+    }
+    xbase::Cursor rpnRow = db.cursor(tbl::Rpn);
+    xbase::Cursor employee = db.cursor(tbl::Employee);
+    xbase::Cursor previous = db.cursor(tbl::OldEmpP45);
+    xbase::Cursor history = db.cursor(tbl::EmpHist);
+    xbase::Cursor deduction = db.cursor(tbl::Deduction);
+    for (std::size_t at = 0; at < reply_.rpns.size(); ++at) {
+        if (!usable[at]) continue;
+        StagedRpn& r = reply_.rpns[at];
+        showProgress("Adding: " + r.firstName + " " + r.familyName + " " + r.ppsn);
+        std::string id = r.employmentId == "0" ? std::string() : r.employmentId;
+        bool found = false;
+        if (id.empty()) {
+            found = SeekBy(employee, key::EmployeeByPpsn(r.ppsn)) &&
+                    TrimBlanks(employee.getString(fld::RSINO)) == r.ppsn;
+        } else {
+            found = SeekBy(employee, key::EmployeeByPpsnEmployment(r.ppsn, id)) &&
+                    TrimBlanks(employee.getString(fld::EMPL_ID)) == id;
+        }
+        if (!found) {
+            const int empNo = next++;
+            const std::string employmentId = !id.empty() ? id : assignDefault ? defaultId : "";
+            employee.append();
+            WriteNewEmployee(employee, r, empNo, employmentId, !id.empty(), payPeriod);
+            WriteNewEmployeeRows(action, previous, history, deduction, r, empNo);
+            created.push_back({empNo, r.firstName, r.familyName, r.ppsn, employmentId, payPeriod});
+            r.empNo = empNo;
+        } else {
+            r.empNo = static_cast<int>(employee.getInt(fld::EMPNO));
+        }
+        r.applied = true;
+        r.note = "Emp Rec created from RPN";
+        rpnRow.append();
+        WriteStagedRpnFields(rpnRow, r);
+        rpnRow.post();
+    }
+    showProgress({});
+    if (haveAccount) {
+        account.edit();
+        if (account.getInt(fld::NEXTEMP) < next) account.setInt(fld::NEXTEMP, next);
+        account.setDate(fld::RPN_LDate, checkDate_);
+        account.post();
+    }
+}
+
 std::vector<NewCompanyRpns::Created> NewCompanyRpns::createEmployees(const std::string& payPeriod,
                                                                      const std::string& defaultId,
                                                                      bool assignDefault) {
@@ -159,16 +298,8 @@ std::vector<NewCompanyRpns::Created> NewCompanyRpns::createEmployees(const std::
     }
     // Every RPN is checked before anything is written, so that refused ones
     // are named and a reply with none to create changes nothing.
-    std::vector<bool> usable;
     std::string refusedReport;
-    for (StagedRpn& r : reply_.rpns) {
-        const std::string id = r.employmentId == "0" ? std::string() : r.employmentId;
-        const std::string why = refusal(r, !id.empty() ? id : assignDefault ? defaultId : "");
-        usable.push_back(why.empty());
-        if (why.empty()) continue;
-        r.note = why;
-        refusedReport += "\r\n" + RpnName(r) + ": " + why + ".";
-    }
+    const std::vector<bool> usable = usableRpns(defaultId, assignDefault, refusedReport);
     if (std::find(usable.begin(), usable.end(), true) == usable.end()) {
         prompter_.warning("No employees were created.\r\n\r\nRPNs not used:" + refusedReport,
                           "Create Employees from RPNs");
@@ -176,115 +307,7 @@ std::vector<NewCompanyRpns::Created> NewCompanyRpns::createEmployees(const std::
     }
     try {
         CompanyAction action(session_.PayrollData());
-        xbase::Database& db = action.db();
-        xbase::Cursor account = db.cursor(tbl::Account);
-        const bool haveAccount = account.first();
-        int next = haveAccount ? static_cast<int>(account.getInt(fld::NEXTEMP)) : 0;
-        if (next <= 0) next = 1;
-        if (haveAccount) {
-            account.edit();
-            account.setInt(fld::PAYINTER, payPeriod == "F" ? 2 : payPeriod == "M" ? 3 : 1);
-            account.post();
-        }
-        xbase::Cursor rpnRow = db.cursor(tbl::Rpn);
-        xbase::Cursor employee = db.cursor(tbl::Employee);
-        xbase::Cursor previous = db.cursor(tbl::OldEmpP45);
-        xbase::Cursor history = db.cursor(tbl::EmpHist);
-        xbase::Cursor deduction = db.cursor(tbl::Deduction);
-        for (std::size_t at = 0; at < reply_.rpns.size(); ++at) {
-            if (!usable[at]) continue;
-            StagedRpn& r = reply_.rpns[at];
-            showProgress("Adding: " + r.firstName + " " + r.familyName + " " + r.ppsn);
-            std::string id = r.employmentId == "0" ? std::string() : r.employmentId;
-            bool found = false;
-            if (id.empty()) {
-                found = SeekBy(employee, key::EmployeeByPpsn(r.ppsn)) &&
-                        TrimBlanks(employee.getString(fld::RSINO)) == r.ppsn;
-            } else {
-                found = SeekBy(employee, key::EmployeeByPpsnEmployment(r.ppsn, id)) &&
-                        TrimBlanks(employee.getString(fld::EMPL_ID)) == id;
-            }
-            if (!found) {
-                const int empNo = next++;
-                const std::string employmentId = !id.empty() ? id : assignDefault ? defaultId : "";
-                employee.append();
-                employee.setInt(fld::EMPNO, empNo);
-                employee.setString(fld::FNAME, r.firstName);
-                employee.setString(fld::LNAME, r.familyName);
-                employee.setString(fld::RSINO, r.ppsn);
-                employee.setString(fld::EMPL_ID, employmentId);
-                employee.setBool(fld::EMPID_LK, !id.empty());
-                employee.setString(fld::PAYPERIOD, payPeriod);
-                employee.setBool(fld::ROSReg, true);
-                employee.setString(fld::RPNNum, r.rpnNumField());
-                employee.setDate(fld::RPN_ISSUE, r.issueDate);
-                SetMoney(employee, "ATAXCREDIT", r.taxCredits);
-                SetMoney(employee, "ACUTOFF1", r.cutOff1);
-                SetMoney(employee, "STD_RATE", r.stdRate);
-                SetMoney(employee, "HI_RATE", r.hiRate);
-                static constexpr const char* kRates[] = {"USCRATE1", "USCRATE2", "USCRATE3",
-                                                         "USCRATE4"};
-                static constexpr const char* kCuts[] = {"AUCUTOF1", "AUCUTOF2", "AUCUTOF3",
-                                                        "AUCUTOF4"};
-                for (int i = 0; i < 4; ++i) {
-                    SetMoney(employee, kRates[i], r.uscRates[i]);
-                    SetMoney(employee, kCuts[i], r.uscCutOffs[i]);
-                }
-                SetMoney(employee, "LPT_AMT", r.lpt);
-                employee.setString(fld::TAXBASIS, r.taxBasis.empty() ? "E" : r.taxBasis);
-                employee.setString(fld::EXTFMUSC, r.uscExempt.empty() ? "N" : r.uscExempt);
-                employee.setString(fld::EXL_ORD, r.exclusionOrder);
-                const bool prsiExempt = r.prsiExempt == "Y";
-                employee.setString(fld::EXT_PRSI, prsiExempt ? "Y" : "N");
-                employee.setInt(fld::PRSI_Stat, prsiExempt ? 6 : 0);
-                if (!r.cessationDate.isBlank()) {
-                    employee.setBool(fld::CEASED, true);
-                    employee.setDate(fld::FINISHDATE, r.cessationDate);
-                }
-                ZeroNullFields(employee);
-                const Money pay = r.payForTax.value_or(Money()),
-                            tax = r.taxDeducted.value_or(Money()),
-                            uscPay = r.payForUsc.value_or(Money()),
-                            uscPaid = r.uscDeducted.value_or(Money());
-                // Previous pay is kept even when no tax or USC was paid on it.
-                if (!pay.isZero() || !tax.isZero() || !uscPay.isZero() || !uscPaid.isZero()) {
-                    previous.append();
-                    previous.setInt(fld::EMPNO, empNo);
-                    previous.setMoney(fld::P45PAY, pay);
-                    previous.setMoney(fld::P45TAX, tax);
-                    previous.setMoney(fld::P45_USCGRS, uscPay);
-                    previous.setMoney(fld::P45_USCPD, uscPaid);
-                    ZeroNullFields(previous);
-                    action.auditEmployeeId("Upd", "Updated from RPN: " + r.rpnNumField(),
-                                           "Previous Employment Pay and Tax", "E", r.ppsn, empNo);
-                }
-                history.append();
-                history.setInt(fld::EMPNO, empNo);
-                ZeroNullFields(history);
-                deduction.append();
-                deduction.setInt(fld::EMPNO, empNo);
-                ZeroNullFields(deduction);
-                action.auditEmployeeId("Add", "Employee created from RPN: " + r.rpnNumberText,
-                                       r.firstName + " " + r.familyName, "E", r.ppsn, empNo);
-                created.push_back(
-                    {empNo, r.firstName, r.familyName, r.ppsn, employmentId, payPeriod});
-                r.empNo = empNo;
-            } else {
-                r.empNo = static_cast<int>(employee.getInt(fld::EMPNO));
-            }
-            r.applied = true;
-            r.note = "Emp Rec created from RPN";
-            rpnRow.append();
-            WriteStagedRpnFields(rpnRow, r);
-            rpnRow.post();
-        }
-        showProgress({});
-        if (haveAccount) {
-            account.edit();
-            if (account.getInt(fld::NEXTEMP) < next) account.setInt(fld::NEXTEMP, next);
-            account.setDate(fld::RPN_LDate, checkDate_);
-            account.post();
-        }
+        writeEmployees(action, usable, payPeriod, defaultId, assignDefault, created);
         action.commit();
     } catch (const std::exception& e) {
         showProgress({});

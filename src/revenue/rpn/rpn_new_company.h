@@ -77,6 +77,15 @@ private:
     void showProgress(const std::string& text) const;
     // Why `r` creates no employee with `employmentId` ("" when it can).
     std::string refusal(const StagedRpn& r, const std::string& employmentId) const;
+    // Which staged RPNs can make an employee; each refused one gets its
+    // reason as its note and a line in `refusedReport`.
+    std::vector<bool> usableRpns(const std::string& defaultId, bool assignDefault,
+                                 std::string& refusedReport);
+    // Writes the usable RPNs inside `action`: a new employee for each that
+    // names none yet, and every RPN row.
+    void writeEmployees(CompanyAction& action, const std::vector<bool>& usable,
+                        const std::string& payPeriod, const std::string& defaultId,
+                        bool assignDefault, std::vector<Created>& created);
 
     CompanySession& session_;
     RpnExchange ex_;

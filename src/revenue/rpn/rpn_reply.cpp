@@ -208,7 +208,7 @@ void ReadReply(const Json& j, RpnReply& reply) {
     }
 }
 
-void SetOpt(xbase::Cursor& c, const char* field, const std::optional<Money>& v) {
+void SetOpt(xbase::Cursor& c, std::string_view field, const std::optional<Money>& v) {
     if (v) c.setMoney(field, *v);
 }
 
@@ -367,24 +367,22 @@ void WriteStagedRpnFields(xbase::Cursor& c, const StagedRpn& r) {
     c.setDate(fld::RPN_EDATE, r.endDate);
     c.setDate(fld::RPN_ISSUE, r.issueDate);
     if (!r.cessationDate.isBlank()) c.setDate(fld::CessDate, r.cessationDate);
-    SetOpt(c, "PAYE_GROSS", r.payForTax);
-    SetOpt(c, "TAX_PAID", r.taxDeducted);
-    SetOpt(c, "ATAXCREDIT", r.taxCredits);
-    SetOpt(c, "STD_RATE", r.stdRate);
-    SetOpt(c, "ACUTOFF1", r.cutOff1);
-    SetOpt(c, "HI_RATE", r.hiRate);
+    SetOpt(c, fld::PAYE_GROSS, r.payForTax);
+    SetOpt(c, fld::TAX_PAID, r.taxDeducted);
+    SetOpt(c, fld::ATAXCREDIT, r.taxCredits);
+    SetOpt(c, fld::STD_RATE, r.stdRate);
+    SetOpt(c, fld::ACUTOFF1, r.cutOff1);
+    SetOpt(c, fld::HI_RATE, r.hiRate);
     c.setString(fld::EXT_PRSI, r.prsiExempt);
     c.setString(fld::PRSICLASS, r.prsiClass);
     c.setString(fld::EXTFMUSC, r.uscExempt);
-    static constexpr const char* kRates[] = {"USCRATE1", "USCRATE2", "USCRATE3", "USCRATE4"};
-    static constexpr const char* kCuts[] = {"AUCUTOF1", "AUCUTOF2", "AUCUTOF3", "AUCUTOF4"};
     for (int i = 0; i < 4; ++i) {
-        SetOpt(c, kRates[i], r.uscRates[i]);
-        SetOpt(c, kCuts[i], r.uscCutOffs[i]);
+        SetOpt(c, fld::UscRate(i + 1), r.uscRates[i]);
+        SetOpt(c, fld::AuCutOf(i + 1), r.uscCutOffs[i]);
     }
-    SetOpt(c, "USC_GROSS", r.payForUsc);
-    SetOpt(c, "USC_TAX", r.uscDeducted);
-    SetOpt(c, "LPT_AMT", r.lpt);
+    SetOpt(c, fld::USC_GROSS, r.payForUsc);
+    SetOpt(c, fld::USC_TAX, r.uscDeducted);
+    SetOpt(c, fld::LPT_AMT, r.lpt);
     c.setString(fld::Note, r.note);
     c.setString(fld::Applied, r.applied ? "Y" : "");
 }

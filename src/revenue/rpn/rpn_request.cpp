@@ -250,7 +250,7 @@ bool RpnRequest::clearRpns() {
         return false;
     try {
         CompanyAction action(session_.PayrollData());
-        for (const char* table : {"RPNHeader", "RPN"}) {
+        for (std::string_view table : {tbl::RpnHeader, tbl::Rpn}) {
             xbase::Cursor c = action.cursor(table);
             std::vector<std::uint32_t> rows;
             for (bool ok = c.first(); ok; ok = c.next()) rows.push_back(c.recNo());

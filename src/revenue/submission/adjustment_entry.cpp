@@ -21,8 +21,8 @@ using Type = ClientFieldType;
 constexpr int kPeriods = 4;
 
 // The employee's year-to-date figures, shown beside the adjustment.
-constexpr std::array<std::string_view, 5> kCurrentFigures = {"CUMPAY", "CumNetTxlPay", "CUMGSLEVY",
-                                                             "CUMEERSI", "CUMERRSI"};
+constexpr std::array<std::string_view, 5> kCurrentFigures = {
+    fld::CUMPAY, fld::CumNetTxlPay, fld::CUMGSLEVY, fld::CUMEERSI, fld::CUMERRSI};
 
 std::string Numbered(std::string_view prefix, int n) {
     return std::string(prefix) + std::to_string(n);
@@ -30,27 +30,27 @@ std::string Numbered(std::string_view prefix, int n) {
 
 void DefineFields(ClientDataSet& rows) {
     rows.clearFields();
-    auto add = [&rows](std::string name, Type type, std::string label, int size = 0) {
+    auto add = [&rows](std::string_view name, Type type, std::string label, int size = 0) {
         rows.addField(
-            {std::move(name), type, size, type == Type::Number ? 2 : 0, std::move(label)});
+            {std::string(name), type, size, type == Type::Number ? 2 : 0, std::move(label)});
     };
-    add("EMPNO", Type::Integer, "Emp~No");
-    add("LNAME", Type::String, "Last~Name", 25);
-    add("FNAME", Type::String, "First Name", 25);
+    add(fld::EMPNO, Type::Integer, "Emp~No");
+    add(fld::LNAME, Type::String, "Last~Name", 25);
+    add(fld::FNAME, Type::String, "First Name", 25);
     add("ActiveAdj", Type::Boolean, "Adjustment");
-    add("GROSS_PAY", Type::Number, "Gross Pay");
-    add("TXL_GROSS", Type::Number, "Gross for Tax");
-    add("USC_GROSS", Type::Number, "Gross for USC");
-    add("EE_PGROSS", Type::Number, "Gross~EE PRSI");
-    add("ER_PGROSS", Type::Number, "Gross~ER PRSI");
+    add(fld::GROSS_PAY, Type::Number, "Gross Pay");
+    add(fld::TXL_GROSS, Type::Number, "Gross for Tax");
+    add(fld::USC_GROSS, Type::Number, "Gross for USC");
+    add(fld::EE_PGROSS, Type::Number, "Gross~EE PRSI");
+    add(fld::ER_PGROSS, Type::Number, "Gross~ER PRSI");
     for (int n = 1; n <= kPeriods; ++n) {
         add(fld::PrsiCl(n), Type::String, n == 1 ? "PRSI~Class1" : Numbered("PRSI~Class ", n), 2);
         add(fld::InsWks(n), Type::Integer, Numbered("Adjust~Wks ", n));
     }
-    add("LASTPROC", Type::Integer, "Last~Proc");
-    add("EE_RSI", Type::Number, "EE PRSI~Adj");
-    add("ER_RSI", Type::Number, "ER PRSI~Adj");
-    add("Note", Type::String, "Note", 60);
+    add(fld::LASTPROC, Type::Integer, "Last~Proc");
+    add(fld::EE_RSI, Type::Number, "EE PRSI~Adj");
+    add(fld::ER_RSI, Type::Number, "ER PRSI~Adj");
+    add(fld::Note, Type::String, "Note", 60);
     for (std::string_view f : kCurrentFigures) add(std::string(f), Type::Number, "");
     for (int n = 1; n <= kPeriods; ++n) add(Numbered("cClass", n), Type::String, "", 2);
     for (int n = 1; n <= kPeriods; ++n) add(Numbered("cInsWks", n), Type::Integer, "");
@@ -106,14 +106,14 @@ void AdjustmentEntry::load() {
         const std::int64_t empNo = employee.getInt(fld::EMPNO);
         const int row = rows_.appendRow(
             {empNo, employee.getString(fld::LNAME), employee.getString(fld::FNAME), false});
-        rows_.setValue(row, "LASTPROC", employee.getInt(fld::LASTPROC));
+        rows_.setValue(row, fld::LASTPROC, employee.getInt(fld::LASTPROC));
         for (std::string_view f : kCurrentFigures) rows_.setValue(row, f, employee.getMoney(f));
         for (std::string_view f : kAdjustmentAmountFields) rows_.setValue(row, f, Money());
         for (int n = 1; n <= kPeriods; ++n) {
             rows_.setValue(row, fld::InsWks(n), std::int64_t{0});
             rows_.setValue(row, Numbered("cInsWks", n), std::int64_t{0});
         }
-        rows_.setValue(row, "Note", std::string());
+        rows_.setValue(row, fld::Note, std::string());
 
         int n = 1;
         if (SeekBy(classes, key::ClassHistByEmployee(empNo)))
@@ -129,7 +129,7 @@ void AdjustmentEntry::load() {
         if (SeekBy(adjustments, key::SubAdjByEmployeeComplete(empNo, "H"))) {
             state.held = true;
             TakeAdjustment(rows_, row, adjustments);
-            rows_.setValue(row, "Note", std::string(kHeldNote));
+            rows_.setValue(row, fld::Note, std::string(kHeldNote));
         } else if (SeekBy(adjustments, key::SubAdjByEmployeeComplete(empNo, "N"))) {
             state.pending = true;
             TakeAdjustment(rows_, row, adjustments);
@@ -201,7 +201,7 @@ bool AdjustmentEntry::clearAdjustments() {
     if (current_ < 0 || refuseHeld()) return false;
     for (int n = 1; n <= kPeriods; ++n) set(fld::InsWks(n), std::int64_t{0});
     for (std::string_view f : kAdjustmentAmountFields) set(f, Money());
-    set("Note", std::string());
+    set(fld::Note, std::string());
     set("ActiveAdj", false);
     markChanged();
     editing_ = false;
@@ -270,7 +270,7 @@ void AdjustmentEntry::save() {
             if (state.pending) ++count;  // its earlier adjustment is still pending
             continue;
         }
-        const std::int64_t empNo = IntOf(value("EMPNO"));
+        const std::int64_t empNo = IntOf(value(fld::EMPNO));
         const bool found = SeekBy(adjustments, key::SubAdjByEmployeeComplete(empNo, "N"));
         if (has) {
             if (found)
@@ -304,15 +304,15 @@ void AdjustmentEntry::save() {
         switch (outcome) {
             case Outcome::Saved:
                 state.pending = true;
-                rows_.setValue(row, "Note", std::string());
+                rows_.setValue(row, fld::Note, std::string());
                 break;
             case Outcome::Removed:
                 state.pending = false;
                 rows_.setValue(row, "ActiveAdj", false);
-                rows_.setValue(row, "Note", std::string());
+                rows_.setValue(row, fld::Note, std::string());
                 break;
             case Outcome::Refused:
-                rows_.setValue(row, "Note", std::string(kWeeksLimitNote));
+                rows_.setValue(row, fld::Note, std::string(kWeeksLimitNote));
                 ++refused;
                 break;
         }

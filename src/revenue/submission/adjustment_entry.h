@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "data/client_dataset.h"
+#include "data/table_names.h"
 #include "platform/values/money.h"
 #include "platform/xbase/xbase.h"
 
@@ -54,7 +55,8 @@ inline constexpr int kMaxInsurableWeeks = 56;
 
 // The gross figures and PRSI amounts of an adjustment, in grid order.
 inline constexpr std::string_view kAdjustmentAmountFields[] = {
-    "GROSS_PAY", "TXL_GROSS", "USC_GROSS", "EE_PGROSS", "ER_PGROSS", "EE_RSI", "ER_RSI"};
+    fld::GROSS_PAY, fld::TXL_GROSS, fld::USC_GROSS, fld::EE_PGROSS,
+    fld::ER_PGROSS, fld::EE_RSI,    fld::ER_RSI};
 
 class AdjustmentEntry {
 public:

@@ -40,33 +40,33 @@ std::uint32_t LatestRollBackRow(xbase::Cursor& audit, const std::string& lineIte
 // The time sheet of the rebuilt payment.
 SubmissionLine SheetOf(const SubmissionLine& p, const RecallItem& item, bool netToGross) {
     SubmissionLine s;
-    s.set("EMPNO", std::int64_t{item.empNo});
-    s.set("WEEKNO", std::int64_t{item.weekNo});
-    s.set("PayNdx", item.payNdx);
-    s.set("GROSSPAY", p.money("GROSS_PAY"));
-    s.set("TAXABLE", p.money("TXLPAYPER"));
-    s.set("NONTAXABLE", p.money("NONTXPYPER"));
-    s.set("PROCESSED", true);
-    s.set("INCLHOLS", p.integer("HOLPERS") > 0);
-    for (const char* f : {"HOLPERS", "BIK_AMT", "DB_NONTAX", "EEKPSCHQ", "MEDINSBIK", "USC_EXMPT",
-                          "PRSI_EXMPT", "NTUSC_EXM", "NTPRSI_EXM", "DB_MATER", "SBR_AMT", "LS_TAX",
-                          "LS_NONTAX", "NonGrPay", "PHI_AMT"})
+    s.set(fld::EMPNO, std::int64_t{item.empNo});
+    s.set(fld::WEEKNO, std::int64_t{item.weekNo});
+    s.set(fld::PayNdx, item.payNdx);
+    s.set(fld::GROSSPAY, p.money(fld::GROSS_PAY));
+    s.set(fld::TAXABLE, p.money(fld::TXLPAYPER));
+    s.set(fld::NONTAXABLE, p.money(fld::NONTXPYPER));
+    s.set(fld::PROCESSED, true);
+    s.set(fld::INCLHOLS, p.integer(fld::HOLPERS) > 0);
+    for (std::string_view f :
+         {fld::HOLPERS, fld::BIK_AMT, fld::DB_NONTAX, fld::EEKPSCHQ, fld::MEDINSBIK, fld::USC_EXMPT,
+          fld::PRSI_EXMPT, fld::NTUSC_EXM, fld::NTPRSI_EXM, fld::DB_MATER, fld::SBR_AMT,
+          fld::LS_TAX, fld::LS_NONTAX, fld::NonGrPay, fld::PHI_AMT})
         CopyValue(s, f, p, f);
-    s.set("CNETPAY", p.money("NETPAYPER"));
-    s.set("CACTPAY", p.money("ACTPAY"));
-    s.set("NETTOGROSS", netToGross);
+    s.set(fld::CNETPAY, p.money(fld::NETPAYPER));
+    s.set(fld::CACTPAY, p.money(fld::ACTPAY));
+    s.set(fld::NETTOGROSS, netToGross);
     return s;
 }
 
 std::vector<std::pair<std::string, int>> ClassWeeksOf(const SubmissionLine& p) {
     std::vector<std::pair<std::string, int>> weeks;
-    if (p.integer("INSWEEKS") > 0)
-        weeks.emplace_back(p.text("PRSICLASS"), static_cast<int>(p.integer("INSWEEKS")));
+    if (p.integer(fld::INSWEEKS) > 0)
+        weeks.emplace_back(p.text(fld::PRSICLASS), static_cast<int>(p.integer(fld::INSWEEKS)));
     for (int n = 2; n <= 4; ++n) {
-        const std::string w = "INSWKS" + std::to_string(n);
+        const std::string w = fld::InsWks(n);
         if (p.integer(w) > 0)
-            weeks.emplace_back(p.text("PRSICL" + std::to_string(n)),
-                               static_cast<int>(p.integer(w)));
+            weeks.emplace_back(p.text(fld::PrsiCl(n)), static_cast<int>(p.integer(w)));
     }
     return weeks;
 }
@@ -94,11 +94,11 @@ std::vector<RecallPayItem> RecallPayItems(const SubmissionLine& sheet) {
         rows.push_back(std::move(row));
     };
     const auto lastCso = [&] { return rows.empty() ? std::string("X") : rows.back().csoType; };
-    const Money lsTax = sheet.money("LS_TAX");
-    const Money lsNonTax = sheet.money("LS_NONTAX");
-    const Money bik = sheet.money("BIK_AMT");
-    const Money sbr = sheet.money("SBR_AMT");
-    const Money med = sheet.money("MEDINSBIK");
+    const Money lsTax = sheet.money(fld::LS_TAX);
+    const Money lsNonTax = sheet.money(fld::LS_NONTAX);
+    const Money bik = sheet.money(fld::BIK_AMT);
+    const Money sbr = sheet.money(fld::SBR_AMT);
+    const Money med = sheet.money(fld::MEDINSBIK);
     if (!lsTax.isZero()) add({"R Tax Lump Sum", lsTax, true, true, true, false, false, "X"}, false);
     if (!lsNonTax.isZero())
         add({"R NonTax Lump Sum", lsNonTax, true, false, false, false, false, "X"}, false);
@@ -110,9 +110,9 @@ std::vector<RecallPayItem> RecallPayItems(const SubmissionLine& sheet) {
     }
     // The taxable pay that is not a benefit: plain pay, less what of it is
     // exempt from USC or PRSI, which gets rows of its own.
-    Money remainder = sheet.money("TAXABLE") - bik;
-    const Money usc = sheet.money("USC_EXMPT");
-    const Money prsi = sheet.money("PRSI_EXMPT");
+    Money remainder = sheet.money(fld::TAXABLE) - bik;
+    const Money usc = sheet.money(fld::USC_EXMPT);
+    const Money prsi = sheet.money(fld::PRSI_EXMPT);
     if (!remainder.isZero()) {
         if (usc.isZero() && prsi.isZero()) {
             add({"R Taxable", remainder, false, false, false, false, false, lastCso()}, true);
@@ -135,7 +135,7 @@ std::vector<RecallPayItem> RecallPayItems(const SubmissionLine& sheet) {
                 add({"R Gross pay", remainder, false, false, false, false, false, "R"}, true);
         }
     }
-    const Money nonTax = sheet.money("GROSSPAY") - counted;
+    const Money nonTax = sheet.money(fld::GROSSPAY) - counted;
     if (nonTax > Money())
         add({"R Gross NTax", nonTax, false, false, false, false, false, lastCso()}, false);
     return rows;
@@ -147,58 +147,58 @@ std::vector<SubmissionLine> RecallDeductions(const SubmissionLine& setup,
     const std::int64_t periods = std::int64_t{holidayPeriods} + 1;
     const auto row = [&](const char* type, std::string desc, Money amount) -> SubmissionLine& {
         SubmissionLine r;
-        r.set("TYPE", std::string(type));
-        r.set("DESC", std::move(desc));
-        r.set("AMT", amount);
+        r.set(fld::TYPE, std::string(type));
+        r.set(fld::DESC, std::move(desc));
+        r.set(fld::AMT, amount);
         rows.push_back(std::move(r));
         return rows.back();
     };
-    if (!payment.money("PRSA_EE").isZero() || !payment.money("PRSA_ER").isZero()) {
-        SubmissionLine& r = row("S", "PRSA", payment.money("PRSA_EE"));
-        r.set("NOTAX", true);
-        r.set("NOMCODE", setup.text("NOMPRSA"));
-        r.set("ERCONT", payment.money("PRSA_ER"));
-        r.set("NOMER", setup.text("NOMPRSAER"));
+    if (!payment.money(fld::PRSA_EE).isZero() || !payment.money(fld::PRSA_ER).isZero()) {
+        SubmissionLine& r = row("S", "PRSA", payment.money(fld::PRSA_EE));
+        r.set(fld::NOTAX, true);
+        r.set(fld::NOMCODE, setup.text(fld::NOMPRSA));
+        r.set(fld::ERCONT, payment.money(fld::PRSA_ER));
+        r.set(fld::NOMER, setup.text(fld::NOMPRSAER));
     }
-    if (!payment.money("PENSION").isZero()) {
-        SubmissionLine& r = row("P", setup.text("PENDESC"), payment.money("PENSION"));
-        r.set("NOTAX", Flag(setup, "PENNOTAX"));
-        r.set("NOPRSI", Flag(setup, "PENNOTAX"));
-        r.set("NOMCODE", setup.text("NOMPEN"));
-        r.set("ERCONT", setup.money("ERPENCONT") * periods);
-        r.set("NOMER", setup.text("NOMPENER"));
+    if (!payment.money(fld::PENSION).isZero()) {
+        SubmissionLine& r = row("P", setup.text(fld::PENDESC), payment.money(fld::PENSION));
+        r.set(fld::NOTAX, Flag(setup, fld::PENNOTAX));
+        r.set(fld::NOPRSI, Flag(setup, fld::PENNOTAX));
+        r.set(fld::NOMCODE, setup.text(fld::NOMPEN));
+        r.set(fld::ERCONT, setup.money(fld::ERPENCONT) * periods);
+        r.set(fld::NOMER, setup.text(fld::NOMPENER));
     }
-    if (!payment.money("HEALTH").isZero()) {
-        SubmissionLine& r = row("H", setup.text("HEALTHDESC"), payment.money("HEALTH"));
-        r.set("NOTAX", Flag(setup, "HLTHNOTAX"));
-        r.set("NOPRSI", Flag(setup, "HLTHNORSI"));
-        r.set("NOMCODE", setup.text("NOMHLTH"));
-        r.set("ERCONT", setup.money("HLTHERCONT") * periods);
-        r.set("NOMER", setup.text("NOMHLTHER"));
+    if (!payment.money(fld::HEALTH).isZero()) {
+        SubmissionLine& r = row("H", setup.text(fld::HEALTHDESC), payment.money(fld::HEALTH));
+        r.set(fld::NOTAX, Flag(setup, fld::HLTHNOTAX));
+        r.set(fld::NOPRSI, Flag(setup, fld::HLTHNORSI));
+        r.set(fld::NOMCODE, setup.text(fld::NOMHLTH));
+        r.set(fld::ERCONT, setup.money(fld::HLTHERCONT) * periods);
+        r.set(fld::NOMER, setup.text(fld::NOMHLTHER));
     }
     for (int n = 1; n <= 3; ++n) {
         const std::string d = std::to_string(n);
-        const Money amount = payment.money("DEDUCT" + d);
+        const Money amount = payment.money(fld::Deduct(n));
         if (amount.isZero()) continue;
-        SubmissionLine& r = row(d.c_str(), setup.text("DED" + d + "DESC"), amount);
-        r.set("NOTAX", Flag(setup, "D" + d + "NOTAX"));
-        r.set("NOPRSI", Flag(setup, "D" + d + "NORSI"));
-        r.set("NOMCODE", setup.text("NOMEE" + d));
-        r.set("ERCONT", setup.money("D" + d + "ERCONT"));
-        r.set("NOMER", setup.text("NOMER" + d));
-        r.set("NOLEVY", Flag(setup, "D" + d + "NOLEVY"));
+        SubmissionLine& r = row(d.c_str(), setup.text(fld::DedDesc(n)), amount);
+        r.set(fld::NOTAX, Flag(setup, fld::DedNoTax(n)));
+        r.set(fld::NOPRSI, Flag(setup, fld::DedNoRsi(n)));
+        r.set(fld::NOMCODE, setup.text(fld::NomEe(n)));
+        r.set(fld::ERCONT, setup.money(fld::DedErCont(n)));
+        r.set(fld::NOMER, setup.text(fld::NomEr(n)));
+        r.set(fld::NOLEVY, Flag(setup, fld::DedNoLevy(n)));
     }
-    if (!payment.money("LPT_PAID").isZero())
-        row("T", "LPT", payment.money("LPT_PAID")).set("NOMCODE", setup.text("NOM_LPT"));
-    if (!payment.money("PRD_AMT").isZero()) {
-        SubmissionLine& r = row("D", "ASC", payment.money("PRD_AMT"));
-        r.set("NOTAX", true);
-        r.set("NOMCODE", setup.text("NOM_PRD"));
+    if (!payment.money(fld::LPT_PAID).isZero())
+        row("T", "LPT", payment.money(fld::LPT_PAID)).set(fld::NOMCODE, setup.text(fld::NOM_LPT));
+    if (!payment.money(fld::PRD_AMT).isZero()) {
+        SubmissionLine& r = row("D", "ASC", payment.money(fld::PRD_AMT));
+        r.set(fld::NOTAX, true);
+        r.set(fld::NOMCODE, setup.text(fld::NOM_PRD));
     }
-    if (!payment.money("RAC_AMT").isZero()) {
-        SubmissionLine& r = row("R", "RAC", payment.money("RAC_AMT"));
-        r.set("NOTAX", Flag(setup, "RAC_NOTAX"));
-        r.set("NOMCODE", setup.text("NOMRAC"));
+    if (!payment.money(fld::RAC_AMT).isZero()) {
+        SubmissionLine& r = row("R", "RAC", payment.money(fld::RAC_AMT));
+        r.set(fld::NOTAX, Flag(setup, fld::RAC_NOTAX));
+        r.set(fld::NOMCODE, setup.text(fld::NOMRAC));
     }
     return rows;
 }
@@ -293,12 +293,12 @@ std::vector<std::uint32_t> FreedPreviousEmployments(xbase::Database& db, const R
 
 // The period, emergency flag and class weeks of the payment's values.
 void TakePeriod(RecallItem& item, const SubmissionLine& p) {
-    const std::string type = p.text("PAYTYPE");
+    const std::string type = p.text(fld::PAYTYPE);
     item.payType = type.empty() ? 'W' : type[0];
     item.period =
-        static_cast<int>(item.payType == 'M' ? p.integer("MONTHNO") : p.integer("WEEKNO"));
-    item.payDate = p.date("PAYDATE");
-    item.emergency = p.text("TAXBASIS") == "E" && item.payNdx == "01";
+        static_cast<int>(item.payType == 'M' ? p.integer(fld::MONTHNO) : p.integer(fld::WEEKNO));
+    item.payDate = p.date(fld::PAYDATE);
+    item.emergency = p.text(fld::TAXBASIS) == "E" && item.payNdx == "01";
     item.classWeeks = ClassWeeksOf(p);
 }
 
@@ -444,7 +444,7 @@ std::vector<EmployeeRecall> PlanRecall(xbase::Database& db,
         if (auditRow != 0) {
             audit.go(auditRow);
             copy = ReadSubmissionLine(audit);
-            item.netToGross = copy.flag("NETTOGROSS");
+            item.netToGross = copy.flag(fld::NETTOGROSS);
         }
 
         if (payments.seek(key::PaymentByLineItem(id).key)) {
@@ -461,7 +461,7 @@ std::vector<EmployeeRecall> PlanRecall(xbase::Database& db,
                 item.previousEmployments = FreedPreviousEmployments(db, item);
                 if (rows == SheetRows::Ambiguous) {
                     item.payment = values;
-                    RebuildRows(setups, item, static_cast<int>(values.integer("HOLPERS")));
+                    RebuildRows(setups, item, static_cast<int>(values.integer(fld::HOLPERS)));
                 }
             } else {
                 item.rowsFound = true;  // nothing was taken
@@ -475,12 +475,12 @@ std::vector<EmployeeRecall> PlanRecall(xbase::Database& db,
                 if (payments.hasField(name)) item.payment.set(name, value);
             employee.lastPsn += 1;
             item.payslipNumber = employee.lastPsn;
-            item.payment.set("TXLPAYPER", copy.money("TAXABLE"));
-            item.payment.set("RPNNum", item.rpnNum);
-            item.payment.set("PSeqNum", std::int64_t{item.payslipNumber});
-            item.payment.set("PS_Note", std::string("Recalled Deleted Payment"));
+            item.payment.set(fld::TXLPAYPER, copy.money(fld::TAXABLE));
+            item.payment.set(fld::RPNNum, item.rpnNum);
+            item.payment.set(fld::PSeqNum, std::int64_t{item.payslipNumber});
+            item.payment.set(fld::PS_Note, std::string("Recalled Deleted Payment"));
             TakePeriod(item, item.payment);
-            RebuildRows(setups, item, static_cast<int>(copy.integer("HOLPERS")));
+            RebuildRows(setups, item, static_cast<int>(copy.integer(fld::HOLPERS)));
         }
         if (item.source != RecallSource::Nothing) {
             if (employee.lastProc < item.weekNo) employee.lastProc = item.weekNo;

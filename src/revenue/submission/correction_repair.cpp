@@ -281,27 +281,27 @@ int SubmissionRepair::generate(const std::string& subIdOfBox) {
                 line = BuildPaymentLine(payments, employees, deds, facts);
             } else {
                 // Nothing left to build from: what the service reported.
-                line.set("EMPNO", std::int64_t{r->empNo});
-                line.set("WEEKNO", std::int64_t{r->weekNo});
-                line.set("PayNdx", r->payNdx);
-                line.set("LNAME", r->lastName);
-                line.set("FNAME", r->firstName);
-                line.set("PPSNUM", r->ppsn);
-                line.set("EMPL_ID", r->employmentId);
-                line.set("WORKS_NO", r->worksNo);
-                line.set("PAYDATE", r->payDate);
-                line.set("PSGROSSPAY", r->grossPay);
-                line.set("TAXPDPER", r->taxPaid);
-                line.set("USCPAID", r->uscPaid);
-                line.set("LPT_PAID", r->lptPaid);
+                line.set(fld::EMPNO, std::int64_t{r->empNo});
+                line.set(fld::WEEKNO, std::int64_t{r->weekNo});
+                line.set(fld::PayNdx, r->payNdx);
+                line.set(fld::LNAME, r->lastName);
+                line.set(fld::FNAME, r->firstName);
+                line.set(fld::PPSNUM, r->ppsn);
+                line.set(fld::EMPL_ID, r->employmentId);
+                line.set(fld::WORKS_NO, r->worksNo);
+                line.set(fld::PAYDATE, r->payDate);
+                line.set(fld::PSGROSSPAY, r->grossPay);
+                line.set(fld::TAXPDPER, r->taxPaid);
+                line.set(fld::USCPAID, r->uscPaid);
+                line.set(fld::LPT_PAID, r->lptPaid);
             }
-            line.set("LineItemID", r->lineItemId);
-            line.set("PR_RunRef", runRef_);
-            line.set("PR_SubID", subId);
-            if (line.text("CeaseNt") != "Y") line.set("CeaseNt", std::string("N"));
-            line.set("SubmitCfm", std::string("Y"));
-            line.set("ROSDone", true);
-            line.set("ROSStatus", std::string("Payslip Confirmed on ROS"));
+            line.set(fld::LineItemID, r->lineItemId);
+            line.set(fld::PR_RunRef, runRef_);
+            line.set(fld::PR_SubID, subId);
+            if (line.text(fld::CeaseNt) != "Y") line.set(fld::CeaseNt, std::string("N"));
+            line.set(fld::SubmitCfm, std::string("Y"));
+            line.set(fld::ROSDone, true);
+            line.set(fld::ROSStatus, std::string("Payslip Confirmed on ROS"));
             lines.append();
             WriteSubmissionLine(lines, line);
             lines.post();

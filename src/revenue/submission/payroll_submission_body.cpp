@@ -89,56 +89,58 @@ std::string BasisText(std::string_view letter) {
     return "";
 }
 
-void PutAmountIfNotZero(Json& o, const char* key, const SubmissionLine& l, const char* field) {
+void PutAmountIfNotZero(Json& o, const char* key, const SubmissionLine& l, std::string_view field) {
     if (!l.money(field).isZero()) o[key] = Amount(l.money(field));
 }
 
 Json Payslip(const SubmissionLine& l) {
     Json o = Json::object();
     o["lineItemID"] = l.lineItemId();
-    if (!l.text("PrevItemID").empty() && l.text("ROSAction") == "R")
-        o["previousLineItemID"] = l.text("PrevItemID");
-    if (!l.text("PPSNUM").empty())
-        o["employeeID"] = {{"employeePpsn", l.text("PPSNUM")}, {"employmentID", l.text("EMPL_ID")}};
-    o["employerReference"] =
-        l.text("WORKS_NO").empty() ? std::to_string(l.integer("EMPNO")) : l.text("WORKS_NO");
-    o["name"] = {{"firstName", l.text("FNAME")}, {"familyName", l.text("LNAME")}};
+    if (!l.text(fld::PrevItemID).empty() && l.text(fld::ROSAction) == "R")
+        o["previousLineItemID"] = l.text(fld::PrevItemID);
+    if (!l.text(fld::PPSNUM).empty())
+        o["employeeID"] = {{"employeePpsn", l.text(fld::PPSNUM)},
+                           {"employmentID", l.text(fld::EMPL_ID)}};
+    o["employerReference"] = l.text(fld::WORKS_NO).empty() ? std::to_string(l.integer(fld::EMPNO))
+                                                           : l.text(fld::WORKS_NO);
+    o["name"] = {{"firstName", l.text(fld::FNAME)}, {"familyName", l.text(fld::LNAME)}};
     if (l.flag("SendAll")) {
         Json address = Json::object();
         Json addressLines = Json::array();
-        for (const char* f : {"ADDR1", "ADDR2", "ADDR3"})
+        for (std::string_view f : {fld::ADDR1, fld::ADDR2, fld::ADDR3})
             if (!l.text(f).empty()) addressLines.push_back({{"addressLine", l.text(f)}});
         address["addressLines"] = addressLines;
-        if (!l.text("COUNTY").empty()) address["county"] = l.text("COUNTY");
-        if (!l.text("EIRCode").empty()) address["eircode"] = l.text("EIRCode");
-        if (!l.text("CTRYCode").empty()) address["countryCode"] = l.text("CTRYCode");
+        if (!l.text(fld::COUNTY).empty()) address["county"] = l.text(fld::COUNTY);
+        if (!l.text(fld::EIRCode).empty()) address["eircode"] = l.text(fld::EIRCode);
+        if (!l.text(fld::CTRYCode).empty()) address["countryCode"] = l.text(fld::CTRYCode);
         o["address"] = address;
-        if (!l.date("DOB").isBlank()) o["dateOfBirth"] = l.date("DOB").toIso();
+        if (!l.date(fld::DOB).isBlank()) o["dateOfBirth"] = l.date(fld::DOB).toIso();
     }
-    if (!l.date("STARTDATE").isBlank()) o["startDate"] = l.date("STARTDATE").toIso();
-    if (!l.date("FINISHDATE").isBlank()) o["leaveDate"] = l.date("FINISHDATE").toIso();
-    if (!l.text("DIR_TYPE").empty()) o["director"] = DirectorTypeText(l.text("DIR_TYPE"));
-    o["payFrequency"] = FrequencyText(l.text("PAYFREQ"));
-    o["payPeriod"] = l.integer("PerNum");
-    if (l.integer("NUM_PRDS") != 0) o["numberOfPayPeriods"] = l.integer("NUM_PRDS");
-    if (!l.text("RPNNum").empty()) {
-        o["rpnNumber"] = l.text("RPNNum");
+    if (!l.date(fld::STARTDATE).isBlank()) o["startDate"] = l.date(fld::STARTDATE).toIso();
+    if (!l.date(fld::FINISHDATE).isBlank()) o["leaveDate"] = l.date(fld::FINISHDATE).toIso();
+    if (!l.text(fld::DIR_TYPE).empty()) o["director"] = DirectorTypeText(l.text(fld::DIR_TYPE));
+    o["payFrequency"] = FrequencyText(l.text(fld::PAYFREQ));
+    o["payPeriod"] = l.integer(fld::PerNum);
+    if (l.integer(fld::NUM_PRDS) != 0) o["numberOfPayPeriods"] = l.integer(fld::NUM_PRDS);
+    if (!l.text(fld::RPNNum).empty()) {
+        o["rpnNumber"] = l.text(fld::RPNNum);
     } else {
-        o["taxCredits"] = Amount(l.money("PS_TAXCRD"));
-        o["taxRates"] = Json::array({{{"index", 1}, {"rateCutOff", Amount(l.money("PS_STDCO"))}}});
-        o["incomeTaxCalculationBasis"] = BasisText(l.text("TAXBASIS"));
+        o["taxCredits"] = Amount(l.money(fld::PS_TAXCRD));
+        o["taxRates"] =
+            Json::array({{{"index", 1}, {"rateCutOff", Amount(l.money(fld::PS_STDCO))}}});
+        o["incomeTaxCalculationBasis"] = BasisText(l.text(fld::TAXBASIS));
     }
-    o["exclusionOrder"] = l.text("EXL_ORD") == "Y";
-    o["payDate"] = l.date("PAYDATE").toIso();
-    o["grossPay"] = Amount(l.money("PSGROSSPAY"));
-    o["payForIncomeTax"] = Amount(l.money("TXLPAYPER"));
-    o["incomeTaxPaid"] = Amount(l.money("TAXPDPER"));
-    o["payForEmployeePRSI"] = Amount(l.money("EE_PGROSS"));
-    o["payForEmployerPRSI"] = Amount(l.money("ER_PGROSS"));
-    const bool exempt = l.text("EE_PRSI_EX") == "Y";
+    o["exclusionOrder"] = l.text(fld::EXL_ORD) == "Y";
+    o["payDate"] = l.date(fld::PAYDATE).toIso();
+    o["grossPay"] = Amount(l.money(fld::PSGROSSPAY));
+    o["payForIncomeTax"] = Amount(l.money(fld::TXLPAYPER));
+    o["incomeTaxPaid"] = Amount(l.money(fld::TAXPDPER));
+    o["payForEmployeePRSI"] = Amount(l.money(fld::EE_PGROSS));
+    o["payForEmployerPRSI"] = Amount(l.money(fld::ER_PGROSS));
+    const bool exempt = l.text(fld::EE_PRSI_EX) == "Y";
     o["prsiExempt"] = exempt;
     if (exempt) {
-        o["prsiExemptionReason"] = l.text("PRSIEX_RS");
+        o["prsiExemptionReason"] = l.text(fld::PRSIEX_RS);
     } else {
         Json classes = Json::array();
         for (int i = 1; i <= 4; ++i) {
@@ -148,27 +150,28 @@ Json Payslip(const SubmissionLine& l) {
                                {"insurableWeeks", l.integer(fld::InsWks(i))}});
         }
         o["prsiClassDetails"] = classes;
-        o["employeePRSIPaid"] = Amount(l.money("EE_RSI"));
-        o["employerPRSIPaid"] = Amount(l.money("ER_RSI"));
+        o["employeePRSIPaid"] = Amount(l.money(fld::EE_RSI));
+        o["employerPRSIPaid"] = Amount(l.money(fld::ER_RSI));
     }
-    o["payForUSC"] = Amount(l.money("USC_GROSS"));
-    const bool uscExempt = l.text("USCStatus") == "E";
+    o["payForUSC"] = Amount(l.money(fld::USC_GROSS));
+    const bool uscExempt = l.text(fld::USCStatus) == "E";
     o["uscStatus"] = uscExempt ? "EXEMPT" : "ORDINARY";
-    if (!uscExempt || !l.money("USCPAID").isZero()) o["uscPaid"] = Amount(l.money("USCPAID"));
-    PutAmountIfNotZero(o, "lptDeducted", l, "LPT_PAID");
-    PutAmountIfNotZero(o, "grossMedicalInsurance", l, "MEDINSBIK");
-    PutAmountIfNotZero(o, "shareBasedRemuneration", l, "SBR_AMT");
-    PutAmountIfNotZero(o, "taxableBenefits", l, "BIK_AMT");
-    PutAmountIfNotZero(o, "taxableLumpSum", l, "LS_TAX");
-    PutAmountIfNotZero(o, "nonTaxableLumpSum", l, "LS_NONTAX");
-    if (!l.text("PENTRNUM").empty())
-        o["pensionTracingNumbers"] = Json::array({{{"pensionTracingNumber", l.text("PENTRNUM")}}});
-    PutAmountIfNotZero(o, "employerRBS", l, "ER_Pension");
-    PutAmountIfNotZero(o, "employeeRBS", l, "EE_Pension");
-    PutAmountIfNotZero(o, "employerPRSA", l, "PRSA_ER");
-    PutAmountIfNotZero(o, "employeePRSA", l, "PRSA_EE");
-    PutAmountIfNotZero(o, "employeeRAC", l, "RAC_AMT");
-    PutAmountIfNotZero(o, "employeeASC", l, "ASC_AMT");
+    if (!uscExempt || !l.money(fld::USCPAID).isZero()) o["uscPaid"] = Amount(l.money(fld::USCPAID));
+    PutAmountIfNotZero(o, "lptDeducted", l, fld::LPT_PAID);
+    PutAmountIfNotZero(o, "grossMedicalInsurance", l, fld::MEDINSBIK);
+    PutAmountIfNotZero(o, "shareBasedRemuneration", l, fld::SBR_AMT);
+    PutAmountIfNotZero(o, "taxableBenefits", l, fld::BIK_AMT);
+    PutAmountIfNotZero(o, "taxableLumpSum", l, fld::LS_TAX);
+    PutAmountIfNotZero(o, "nonTaxableLumpSum", l, fld::LS_NONTAX);
+    if (!l.text(fld::PENTRNUM).empty())
+        o["pensionTracingNumbers"] =
+            Json::array({{{"pensionTracingNumber", l.text(fld::PENTRNUM)}}});
+    PutAmountIfNotZero(o, "employerRBS", l, fld::ER_Pension);
+    PutAmountIfNotZero(o, "employeeRBS", l, fld::EE_Pension);
+    PutAmountIfNotZero(o, "employerPRSA", l, fld::PRSA_ER);
+    PutAmountIfNotZero(o, "employeePRSA", l, fld::PRSA_EE);
+    PutAmountIfNotZero(o, "employeeRAC", l, fld::RAC_AMT);
+    PutAmountIfNotZero(o, "employeeASC", l, fld::ASC_AMT);
     return o;
 }
 
@@ -248,8 +251,8 @@ std::string BuildPayslipsJson(std::vector<SubmissionLine>& lines,
     Json body = Json::object();
     body["payslips"] = Json::array();
     for (SubmissionLine& l : lines) {
-        if (l.text("PR_RunRef") != run || l.text("PR_SubID") != sub) continue;
-        l.set("LineItemID", ids.next());
+        if (l.text(fld::PR_RunRef) != run || l.text(fld::PR_SubID) != sub) continue;
+        l.set(fld::LineItemID, ids.next());
         body["payslips"].push_back(Payslip(l));
     }
     Json toDelete = Json::array();

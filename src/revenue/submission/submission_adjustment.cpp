@@ -118,40 +118,40 @@ AdjustmentItems GatherAdjustments(xbase::Database& db, Date today, int firstNewW
         a.adjRecNo = adj.recNo();
         SubmissionLine& l = a.line;
         PaymentFacts facts;
-        l.set("EMPNO", empNo);
-        l.set("WEEKNO", std::int64_t{period.week});
-        l.set("MONTHNO", std::int64_t{period.month});
-        l.set("PayNdx", NextSupplementarySheet(db, static_cast<int>(empNo), period.week));
-        l.set("PSeqNum", employee.getInt(fld::LastPSN) + 1);
-        l.set("PAYFREQ", payPeriod);
-        l.set("PerNum", std::int64_t{PeriodNoForFreq(period.week, period.month, payPeriod)});
-        l.set("NUM_PRDS", std::int64_t{PayPeriodsSent(payPeriod, period.payDate)});
-        l.set("PAYDATE", period.payDate);
-        l.set("PR_RunRef", items.runRef);
-        l.set("PR_SubID", items.subId);
+        l.set(fld::EMPNO, empNo);
+        l.set(fld::WEEKNO, std::int64_t{period.week});
+        l.set(fld::MONTHNO, std::int64_t{period.month});
+        l.set(fld::PayNdx, NextSupplementarySheet(db, static_cast<int>(empNo), period.week));
+        l.set(fld::PSeqNum, employee.getInt(fld::LastPSN) + 1);
+        l.set(fld::PAYFREQ, payPeriod);
+        l.set(fld::PerNum, std::int64_t{PeriodNoForFreq(period.week, period.month, payPeriod)});
+        l.set(fld::NUM_PRDS, std::int64_t{PayPeriodsSent(payPeriod, period.payDate)});
+        l.set(fld::PAYDATE, period.payDate);
+        l.set(fld::PR_RunRef, items.runRef);
+        l.set(fld::PR_SubID, items.subId);
         const std::string rpn = employee.getString(fld::RPNNum);
-        l.set("RPNNum", rpn);
-        l.set("TAXBASIS", employee.getString(fld::TAXBASIS));
+        l.set(fld::RPNNum, rpn);
+        l.set(fld::TAXBASIS, employee.getString(fld::TAXBASIS));
         if (rpn.empty()) {
-            l.set("PS_TAXCRD", Money());
-            l.set("PS_STDCO", Money());
+            l.set(fld::PS_TAXCRD, Money());
+            l.set(fld::PS_STDCO, Money());
         }
-        l.set("PSGROSSPAY", adj.getMoney(fld::GROSS_PAY));
-        l.set("TXLPAYPER", adj.getMoney(fld::TXL_GROSS));
-        l.set("TAXPDPER", Money());
-        l.set("EE_PGROSS", adj.getMoney(fld::EE_PGROSS));
-        l.set("ER_PGROSS", adj.getMoney(fld::ER_PGROSS));
-        l.set("USC_GROSS", adj.getMoney(fld::USC_GROSS));
-        l.set("USCPAID", Money());
-        l.set("USCStatus", std::string(employee.getString(fld::EXTFMUSC) == "Y" ? "E" : "O"));
+        l.set(fld::PSGROSSPAY, adj.getMoney(fld::GROSS_PAY));
+        l.set(fld::TXLPAYPER, adj.getMoney(fld::TXL_GROSS));
+        l.set(fld::TAXPDPER, Money());
+        l.set(fld::EE_PGROSS, adj.getMoney(fld::EE_PGROSS));
+        l.set(fld::ER_PGROSS, adj.getMoney(fld::ER_PGROSS));
+        l.set(fld::USC_GROSS, adj.getMoney(fld::USC_GROSS));
+        l.set(fld::USCPAID, Money());
+        l.set(fld::USCStatus, std::string(employee.getString(fld::EXTFMUSC) == "Y" ? "E" : "O"));
 
         facts.prsiExempt = employee.getString(fld::EXT_PRSI) == "Y";
-        l.set("EE_PRSI_EX", std::string(facts.prsiExempt ? "Y" : "N"));
+        l.set(fld::EE_PRSI_EX, std::string(facts.prsiExempt ? "Y" : "N"));
         if (facts.prsiExempt) {
-            l.set("PRSIEX_RS", employee.getString(fld::PRSIEX_RS));
+            l.set(fld::PRSIEX_RS, employee.getString(fld::PRSIEX_RS));
         } else {
-            l.set("EE_RSI", adj.getMoney(fld::EE_RSI));
-            l.set("ER_RSI", adj.getMoney(fld::ER_RSI));
+            l.set(fld::EE_RSI, adj.getMoney(fld::EE_RSI));
+            l.set(fld::ER_RSI, adj.getMoney(fld::ER_RSI));
         }
         const auto periods = ClassPeriods(adj);
         for (std::size_t i = 0; i < periods.size(); ++i) {
@@ -160,8 +160,8 @@ AdjustmentItems GatherAdjustments(xbase::Database& db, Date today, int firstNewW
             l.set(fld::InsWks(n), periods[i].second);
         }
         if (periods.empty() && !facts.prsiExempt) {
-            l.set("PRSICL1", std::string("M"));
-            l.set("INSWKS1", std::int64_t{0});
+            l.set(fld::PRSICL1, std::string("M"));
+            l.set(fld::INSWKS1, std::int64_t{0});
         }
 
         FillEmployeeIdentity(l, employee, facts);
@@ -179,41 +179,41 @@ void PrepareAdjustmentPayments(xbase::Database& db, std::vector<SubmissionLine>&
     xbase::Cursor adj = db.cursor(tbl::SubAdj);
     xbase::Cursor payment = db.cursor(tbl::Payment);
     for (SubmissionLine& l : lines) {
-        const std::int64_t empNo = l.integer("EMPNO");
+        const std::int64_t empNo = l.integer(fld::EMPNO);
         if (!SeekBy(employee, key::EmployeeByNumber(empNo)))
             throw std::runtime_error("Employee " + std::to_string(empNo) +
                                      " is no longer in the payroll; the adjustment was not sent.");
         if (!SeekBy(adj, key::SubAdjByEmployeeComplete(empNo, "N")))
             throw std::runtime_error("The adjustment of employee " + std::to_string(empNo) +
                                      " is no longer waiting to be sent.");
-        const int week = static_cast<int>(l.integer("WEEKNO"));
+        const int week = static_cast<int>(l.integer(fld::WEEKNO));
         // Taken again now: a sheet may have been added since the list was made.
-        l.set("PayNdx", NextSupplementarySheet(db, static_cast<int>(empNo), week));
-        l.set("PR_RunRef", runRef);
-        l.set("PR_SubID", subId);
+        l.set(fld::PayNdx, NextSupplementarySheet(db, static_cast<int>(empNo), week));
+        l.set(fld::PR_RunRef, runRef);
+        l.set(fld::PR_SubID, subId);
 
         payment.append();
         payment.setInt(fld::EMPNO, empNo);
         payment.setInt(fld::WEEKNO, week);
-        payment.setInt(fld::MONTHNO, l.integer("MONTHNO"));
-        payment.setString(fld::PayNdx, l.text("PayNdx"));
-        payment.setDate(fld::PAYDATE, l.date("PAYDATE"));
+        payment.setInt(fld::MONTHNO, l.integer(fld::MONTHNO));
+        payment.setString(fld::PayNdx, l.text(fld::PayNdx));
+        payment.setDate(fld::PAYDATE, l.date(fld::PAYDATE));
         payment.setString(fld::PAYTYPE, employee.getString(fld::PAYPERIOD));
         payment.setString(fld::TAXBASIS, employee.getString(fld::TAXBASIS));
-        payment.setString(fld::RPNNum, l.text("RPNNum"));
-        payment.setInt(fld::PSeqNum, l.integer("PSeqNum"));
-        payment.setMoney(fld::GROSS_PAY, l.money("PSGROSSPAY"));
-        payment.setMoney(fld::TXLPAYPER, l.money("TXLPAYPER"));
-        payment.setMoney(fld::GL_GROSS, l.money("USC_GROSS"));
-        payment.setMoney(fld::EE_PGROSS, l.money("EE_PGROSS"));
-        payment.setMoney(fld::ER_PGROSS, l.money("ER_PGROSS"));
-        payment.setMoney(fld::EE_RSI, l.money("EE_RSI"));
-        payment.setMoney(fld::ER_RSI, l.money("ER_RSI"));
+        payment.setString(fld::RPNNum, l.text(fld::RPNNum));
+        payment.setInt(fld::PSeqNum, l.integer(fld::PSeqNum));
+        payment.setMoney(fld::GROSS_PAY, l.money(fld::PSGROSSPAY));
+        payment.setMoney(fld::TXLPAYPER, l.money(fld::TXLPAYPER));
+        payment.setMoney(fld::GL_GROSS, l.money(fld::USC_GROSS));
+        payment.setMoney(fld::EE_PGROSS, l.money(fld::EE_PGROSS));
+        payment.setMoney(fld::ER_PGROSS, l.money(fld::ER_PGROSS));
+        payment.setMoney(fld::EE_RSI, l.money(fld::EE_RSI));
+        payment.setMoney(fld::ER_RSI, l.money(fld::ER_RSI));
         payment.setString(fld::EXT_PRSI, employee.getString(fld::EXT_PRSI) == "Y" ? "Y" : "N");
         payment.setString(fld::EXTFMUSC, employee.getString(fld::EXTFMUSC));
-        if (l.integer("INSWKS1") != 0) {
-            payment.setString(fld::PRSICLASS, l.text("PRSICL1"));
-            payment.setInt(fld::INSWEEKS, l.integer("INSWKS1"));
+        if (l.integer(fld::INSWKS1) != 0) {
+            payment.setString(fld::PRSICLASS, l.text(fld::PRSICL1));
+            payment.setInt(fld::INSWEEKS, l.integer(fld::INSWKS1));
         }
         for (int i = 2; i <= 4; ++i) {
             payment.setString(fld::PrsiCl(i), l.text(fld::PrsiCl(i)));
@@ -226,7 +226,7 @@ void PrepareAdjustmentPayments(xbase::Database& db, std::vector<SubmissionLine>&
         adj.edit();
         adj.setString(fld::COMPLETE, "H");
         adj.setString(fld::PR_RunRef, runRef);
-        adj.setDate(fld::PAYDATE, l.date("PAYDATE"));
+        adj.setDate(fld::PAYDATE, l.date(fld::PAYDATE));
         adj.post();
     }
     action.audit("Sub", "Adjustment payments for " + subId,
@@ -246,7 +246,7 @@ void CompleteAdjustment(CompanyAction& action, const xbase::Cursor& payment,
         adj.post();
     }
     action.auditPayment("Add", "Adjustment Payment Submitted",
-                        line.text("FNAME") + " " + line.text("LNAME"), "P", payment, false);
+                        line.text(fld::FNAME) + " " + line.text(fld::LNAME), "P", payment, false);
 
     xbase::Cursor employee = db.cursor(tbl::Employee);
     if (!SeekBy(employee, key::EmployeeByNumber(empNo))) return;
@@ -269,14 +269,15 @@ void CompleteAdjustment(CompanyAction& action, const xbase::Cursor& payment,
         history.post();
     }
     employee.edit();
-    employee.setMoney(fld::CUMPAY, employee.getMoney(fld::CUMPAY) + line.money("PSGROSSPAY"));
+    employee.setMoney(fld::CUMPAY, employee.getMoney(fld::CUMPAY) + line.money(fld::PSGROSSPAY));
     employee.setMoney(fld::CumNetTxlPay,
-                      employee.getMoney(fld::CumNetTxlPay) + line.money("TXLPAYPER"));
+                      employee.getMoney(fld::CumNetTxlPay) + line.money(fld::TXLPAYPER));
     employee.setMoney(fld::CumTaxable,
-                      employee.getMoney(fld::CumTaxable) + line.money("TXLPAYPER"));
-    employee.setMoney(fld::CUMGSLEVY, employee.getMoney(fld::CUMGSLEVY) + line.money("USC_GROSS"));
-    employee.setMoney(fld::CUMEERSI, employee.getMoney(fld::CUMEERSI) + line.money("EE_RSI"));
-    employee.setMoney(fld::CUMERRSI, employee.getMoney(fld::CUMERRSI) + line.money("ER_RSI"));
+                      employee.getMoney(fld::CumTaxable) + line.money(fld::TXLPAYPER));
+    employee.setMoney(fld::CUMGSLEVY,
+                      employee.getMoney(fld::CUMGSLEVY) + line.money(fld::USC_GROSS));
+    employee.setMoney(fld::CUMEERSI, employee.getMoney(fld::CUMEERSI) + line.money(fld::EE_RSI));
+    employee.setMoney(fld::CUMERRSI, employee.getMoney(fld::CUMERRSI) + line.money(fld::ER_RSI));
     employee.setInt(fld::LASTPROC,
                     std::max(employee.getInt(fld::LASTPROC), payment.getInt(fld::WEEKNO)));
     employee.setInt(fld::LastPSN,

@@ -88,29 +88,29 @@ Deductions SumDeductions(xbase::Cursor& deds, const TagKey& key) {
 void FillFromPayment(SubmissionLine& l, const PaymentRow& p) {
     const std::string& basis = p.taxBasis;
     const std::string& payType = p.payType;
-    l.set("EMPNO", std::int64_t{p.empNo});
-    l.set("WEEKNO", std::int64_t{p.weekNo});
-    l.set("PayNdx", p.payNdx);
-    l.set("PAYFREQ", payType);
-    l.set("PerNum", std::int64_t{PeriodNoForFreq(p.weekNo, p.monthNo, payType)});
-    l.set("NUM_PRDS", std::int64_t{PayPeriodsSent(payType, p.payDate)});
-    l.set("RPNNum", p.rpnNum);
+    l.set(fld::EMPNO, std::int64_t{p.empNo});
+    l.set(fld::WEEKNO, std::int64_t{p.weekNo});
+    l.set(fld::PayNdx, p.payNdx);
+    l.set(fld::PAYFREQ, payType);
+    l.set(fld::PerNum, std::int64_t{PeriodNoForFreq(p.weekNo, p.monthNo, payType)});
+    l.set(fld::NUM_PRDS, std::int64_t{PayPeriodsSent(payType, p.payDate)});
+    l.set(fld::RPNNum, p.rpnNum);
     if (p.rpnNum.empty()) {
-        l.set("PS_TAXCRD", basis == "C" ? p.tcToDate : p.taxCredit);
-        l.set("PS_STDCO", basis == "C" ? p.cumCutOff : p.perCutOff);
-        l.set("TAXBASIS", basis);
+        l.set(fld::PS_TAXCRD, basis == "C" ? p.tcToDate : p.taxCredit);
+        l.set(fld::PS_STDCO, basis == "C" ? p.cumCutOff : p.perCutOff);
+        l.set(fld::TAXBASIS, basis);
     }
-    l.set("PAYDATE", p.payDate);
-    l.set("PSGROSSPAY", p.grossPay);
-    l.set("TXLPAYPER", p.txlPayPer);
-    l.set("TAXPDPER", p.taxPdPer);
-    l.set("EE_PGROSS", p.eePGross);
-    l.set("ER_PGROSS", p.erPGross);
+    l.set(fld::PAYDATE, p.payDate);
+    l.set(fld::PSGROSSPAY, p.grossPay);
+    l.set(fld::TXLPAYPER, p.txlPayPer);
+    l.set(fld::TAXPDPER, p.taxPdPer);
+    l.set(fld::EE_PGROSS, p.eePGross);
+    l.set(fld::ER_PGROSS, p.erPGross);
     const bool exempt = p.extPrsi == "Y";
-    l.set("EE_PRSI_EX", std::string(exempt ? "Y" : "N"));
+    l.set(fld::EE_PRSI_EX, std::string(exempt ? "Y" : "N"));
     if (!exempt) {
-        l.set("PRSICL1", p.prsiClass.empty() ? std::string("M") : p.prsiClass);
-        l.set("INSWKS1", std::int64_t{p.insWeeks});
+        l.set(fld::PRSICL1, p.prsiClass.empty() ? std::string("M") : p.prsiClass);
+        l.set(fld::INSWKS1, std::int64_t{p.insWeeks});
         const std::pair<const std::string*, int> periods[] = {{&p.prsiClass2, p.insWeeks2},
                                                               {&p.prsiClass3, p.insWeeks3},
                                                               {&p.prsiClass4, p.insWeeks4}};
@@ -120,20 +120,20 @@ void FillFromPayment(SubmissionLine& l, const PaymentRow& p) {
             l.set(fld::PrsiCl(i), *cls);
             l.set(fld::InsWks(i), std::int64_t{weeks});
         }
-        l.set("EE_RSI", p.eeRsi);
-        l.set("ER_RSI", p.erRsi);
+        l.set(fld::EE_RSI, p.eeRsi);
+        l.set(fld::ER_RSI, p.erRsi);
     }
-    l.set("USC_GROSS", p.glGross);
+    l.set(fld::USC_GROSS, p.glGross);
     // An emergency basis is always sent as ordinary USC.
     const bool uscExempt = p.extFmUsc == "Y" && basis != "E";
-    l.set("USCStatus", std::string(uscExempt ? "E" : "O"));
-    l.set("USCPAID", p.uscPaid);
-    const std::pair<const char*, Money> more[] = {
-        {"LPT_PAID", p.lptPaid}, {"MEDINSBIK", p.medInsBik}, {"SBR_AMT", p.sbrAmt},
-        {"BIK_AMT", p.bikAmt},   {"LS_TAX", p.lsTax},        {"LS_NONTAX", p.lsNonTax},
-        {"PRSA_EE", p.prsaEe},   {"PRSA_ER", p.prsaEr}};
+    l.set(fld::USCStatus, std::string(uscExempt ? "E" : "O"));
+    l.set(fld::USCPAID, p.uscPaid);
+    const std::pair<std::string_view, Money> more[] = {
+        {fld::LPT_PAID, p.lptPaid}, {fld::MEDINSBIK, p.medInsBik}, {fld::SBR_AMT, p.sbrAmt},
+        {fld::BIK_AMT, p.bikAmt},   {fld::LS_TAX, p.lsTax},        {fld::LS_NONTAX, p.lsNonTax},
+        {fld::PRSA_EE, p.prsaEe},   {fld::PRSA_ER, p.prsaEr}};
     for (const auto& [f, amount] : more) l.set(f, amount);
-    l.set("ASC_AMT", p.prdAmt);
+    l.set(fld::ASC_AMT, p.prdAmt);
 }
 
 }  // namespace
@@ -169,22 +169,22 @@ void FillEmployeeIdentity(SubmissionLine& l, const xbase::Cursor& employee, Paym
     facts.nameText = std::to_string(e.empNo) + " " + e.lastName;
     facts.employeeDob = e.dob;
     l.set("SendAll", sendAll);
-    l.set("FNAME", Clean(e.firstName));
-    l.set("LNAME", Clean(e.lastName));
-    l.set("PPSNUM", e.rsiNo);
-    l.set("EMPL_ID", e.emplId);
-    l.set("WORKS_NO", e.worksNo);
-    l.set("EXL_ORD", std::string(e.exlOrd == "Y" ? "Y" : ""));
+    l.set(fld::FNAME, Clean(e.firstName));
+    l.set(fld::LNAME, Clean(e.lastName));
+    l.set(fld::PPSNUM, e.rsiNo);
+    l.set(fld::EMPL_ID, e.emplId);
+    l.set(fld::WORKS_NO, e.worksNo);
+    l.set(fld::EXL_ORD, std::string(e.exlOrd == "Y" ? "Y" : ""));
     if (!sendAll) return;
-    const char* addr[] = {"ADDR1", "ADDR2", "ADDR3"};
+    const std::string_view addr[] = {fld::ADDR1, fld::ADDR2, fld::ADDR3};
     for (int i = 0; i < 3; ++i) {
         facts.rawAddressLines[i] = e.address[static_cast<std::size_t>(i)];
         l.set(addr[i], Clean(facts.rawAddressLines[i]));
     }
-    l.set("COUNTY", UpperAscii(e.county));
-    l.set("EIRCode", e.eirCode);
-    l.set("CTRYCode", e.ctryCode);
-    l.set("DOB", e.dob);
+    l.set(fld::COUNTY, UpperAscii(e.county));
+    l.set(fld::EIRCode, e.eirCode);
+    l.set(fld::CTRYCode, e.ctryCode);
+    l.set(fld::DOB, e.dob);
 }
 
 std::string NextFreeSubmissionID(xbase::Database& db, std::string id) {
@@ -196,20 +196,20 @@ std::string NextFreeSubmissionID(xbase::Database& db, std::string id) {
 std::string PaymentProblem(const SubmissionLine& l, const PaymentFacts& f, Date today) {
     if (f.employeeMissing) return "Employee record missing";
     std::string reason;
-    const std::string ppsn = l.text("PPSNUM");
+    const std::string ppsn = l.text(fld::PPSNUM);
     const bool sendAll = l.flag("SendAll");
-    const Date finish = l.date("FINISHDATE");
+    const Date finish = l.date(fld::FINISHDATE);
     const Date start = f.employeeStart;
     const Date dob = f.employeeDob;
-    if (l.date("PAYDATE").isBlank() || l.date("PAYDATE").year() != 2025)
+    if (l.date(fld::PAYDATE).isBlank() || l.date(fld::PAYDATE).year() != 2025)
         reason = "Pay Date outside 2025";
-    if (l.text("LNAME").empty()) reason = "Last Name missing";
-    if (l.text("FNAME").empty()) reason = "First Name missing";
+    if (l.text(fld::LNAME).empty()) reason = "Last Name missing";
+    if (l.text(fld::FNAME).empty()) reason = "First Name missing";
     if (!ppsn.empty() && !IsValidPPSN(ppsn)) reason = "Invalid PPS Number";
-    if (!ppsn.empty() && IsValidPPSN(ppsn) && l.text("EMPL_ID").empty())
+    if (!ppsn.empty() && IsValidPPSN(ppsn) && l.text(fld::EMPL_ID).empty())
         reason = "Employment ID Blank";
     if (ppsn.empty() || sendAll) {
-        if (l.text("WORKS_NO").empty())
+        if (l.text(fld::WORKS_NO).empty())
             reason = ppsn.empty() ? "No PPSN, External ID required"
                                   : "External ID required for identification";
         if (TrimBlanks(f.rawAddressLines[0]).empty())
@@ -222,37 +222,37 @@ std::string PaymentProblem(const SubmissionLine& l, const PaymentFacts& f, Date 
         if (ppsn.empty() && f.lptPaid.units() > 0)
             reason = "No PPSN - LPT paid, PPSN Required " + f.nameText;
     }
-    if (f.pensionFlag && !IsValidPenTrNum(l.text("PENTRNUM")))
-        reason = "Invalid Pension Tracing Number " + l.text("PENTRNUM");
+    if (f.pensionFlag && !IsValidPenTrNum(l.text(fld::PENTRNUM)))
+        reason = "Invalid Pension Tracing Number " + l.text(fld::PENTRNUM);
     if (!finish.isBlank() && finish.year() < 2018) reason = "Cease date cannot be prior to 2018";
     if (!finish.isBlank() && finish.year() > 2025) reason = "Cease date cannot be after 2025";
     if (!finish.isBlank() && !start.isBlank() && finish < start)
         reason = "Cease date must be on or after Start date";
     if (!start.isBlank() && start > today.addDays(90))
         reason = "Start Date exceeds 90 days from today";
-    if (f.prsiExempt && l.text("PRSIEX_RS").empty()) reason = "PRSI Exempt; Exempt Reason blank";
+    if (f.prsiExempt && l.text(fld::PRSIEX_RS).empty()) reason = "PRSI Exempt; Exempt Reason blank";
     // The checks below are the service's own: without them it refuses the
     // whole submission.
-    if (f.prsiExempt && !l.text("PRSIEX_RS").empty() &&
+    if (f.prsiExempt && !l.text(fld::PRSIEX_RS).empty() &&
         std::find(kPrsiExemptionReasons.begin(), kPrsiExemptionReasons.end(),
-                  l.text("PRSIEX_RS")) == kPrsiExemptionReasons.end())
+                  l.text(fld::PRSIEX_RS)) == kPrsiExemptionReasons.end())
         reason = "PRSI Exempt; Exempt Reason not recognised";
     if (sendAll) {
-        if (!l.text("CTRYCode").empty() && !IsThreeLetters(l.text("CTRYCode")))
+        if (!l.text(fld::CTRYCode).empty() && !IsThreeLetters(l.text(fld::CTRYCode)))
             reason = "Country Code must be three letters";
-        if (!l.text("EIRCode").empty() && !IsEircodeText(l.text("EIRCode")))
+        if (!l.text(fld::EIRCode).empty() && !IsEircodeText(l.text(fld::EIRCode)))
             reason = "Eircode must be 7 or 8 letters or digits";
-        const bool anyLine =
-            !l.text("ADDR1").empty() || !l.text("ADDR2").empty() || !l.text("ADDR3").empty();
+        const bool anyLine = !l.text(fld::ADDR1).empty() || !l.text(fld::ADDR2).empty() ||
+                             !l.text(fld::ADDR3).empty();
         if (!TrimBlanks(f.rawAddressLines[0]).empty() && !anyLine)
             reason = "Address has no valid characters";
     }
-    if (!IsEmployerReferenceText(l.text("WORKS_NO")))
+    if (!IsEmployerReferenceText(l.text(fld::WORKS_NO)))
         reason = "External ID has characters Revenue does not accept";
-    if (!IsValidEmpIdChars(l.text("EMPL_ID")))
+    if (!IsValidEmpIdChars(l.text(fld::EMPL_ID)))
         reason = "Employment ID has characters other than letters, digits, - and _";
-    if (l.text("RPNNum").empty()) {
-        const std::string basis = l.text("TAXBASIS");
+    if (l.text(fld::RPNNum).empty()) {
+        const std::string basis = l.text(fld::TAXBASIS);
         if (basis != "C" && basis != "W" && basis != "E") reason = "Tax Basis must be C, W or E";
     }
     return reason;
@@ -268,24 +268,24 @@ SubmissionLine BuildPaymentLine(const xbase::Cursor& payment, xbase::Cursor& emp
     const std::string flags = employees.getString(fld::NOT_FLAGS);
     if (IsNotifyFlagSetFor(1, flags, employees.getDate(fld::STARTDATE).toDtos()) &&
         !employees.getDate(fld::STARTDATE).isBlank())
-        l.set("STARTDATE", employees.getDate(fld::STARTDATE));
+        l.set(fld::STARTDATE, employees.getDate(fld::STARTDATE));
     const std::string dir = employees.getString(fld::DIR_TYPE);
     if (IsNotifyFlagSetFor(2, flags, dir) && (dir.substr(0, 1) == "P" || dir.substr(0, 1) == "N"))
-        l.set("DIR_TYPE", dir.substr(0, 1));
+        l.set(fld::DIR_TYPE, dir.substr(0, 1));
     facts.pensionFlag = IsNotifyFlagSetFor(3, flags, employees.getString(fld::PENTRNUM));
-    if (facts.pensionFlag) l.set("PENTRNUM", employees.getString(fld::PENTRNUM));
+    if (facts.pensionFlag) l.set(fld::PENTRNUM, employees.getString(fld::PENTRNUM));
 
     const Deductions d = SumDeductions(deds, key::PayDedByWeekEmployee(week, empNo, sheet));
-    l.set("EE_Pension", d.employeePension);
-    l.set("ER_Pension", d.employerPension);
-    l.set("RAC_AMT", d.rac);
+    l.set(fld::EE_Pension, d.employeePension);
+    l.set(fld::ER_Pension, d.employerPension);
+    l.set(fld::RAC_AMT, d.rac);
 
     FillEmployeeIdentity(l, employees, facts);
     if (payment.getString(fld::EXT_PRSI) == "Y")
-        l.set("PRSIEX_RS", employees.getString(fld::PRSIEX_RS));
+        l.set(fld::PRSIEX_RS, employees.getString(fld::PRSIEX_RS));
     if (!employees.getDate(fld::FINISHDATE).isBlank()) {
-        l.set("FINISHDATE", employees.getDate(fld::FINISHDATE));
-        l.set("CeaseNt", std::string("Y"));
+        l.set(fld::FINISHDATE, employees.getDate(fld::FINISHDATE));
+        l.set(fld::CeaseNt, std::string("Y"));
     }
     facts.prsiExempt = payment.getString(fld::EXT_PRSI) == "Y";
     facts.employeeStart = employees.getDate(fld::STARTDATE);
@@ -327,12 +327,13 @@ SubmissionItems GatherSubmissionItems(xbase::Database& db, Date today) {
             if (lines.getBool(fld::ROSDone) || (action != "R" && action != "X")) continue;
             g.kind = action == "R" ? SubmissionKind::Replacement : SubmissionKind::Resubmission;
             const std::string runRef = RunRefOfSubmission(db, lines.getString(fld::PR_SubID));
-            l.set("PrevItemID", lines.getString(fld::LineItemID));
-            l.set("ROSAction", action);
-            l.set("PR_RunRef", runRef);
+            l.set(fld::PrevItemID, lines.getString(fld::LineItemID));
+            l.set(fld::ROSAction, action);
+            l.set(fld::PR_RunRef, runRef);
             // The employee's own leave date already makes it a cessation.
-            if (l.text("CeaseNt") != "Y")
-                l.set("CeaseNt", std::string(lines.getDate(fld::FINISHDATE).isBlank() ? "N" : "Y"));
+            if (l.text(fld::CeaseNt) != "Y")
+                l.set(fld::CeaseNt,
+                      std::string(lines.getDate(fld::FINISHDATE).isBlank() ? "N" : "Y"));
             if (!runRef.empty()) items.correctionRunRefs.insert(runRef);
             break;
         }
@@ -346,7 +347,7 @@ SubmissionItems GatherSubmissionItems(xbase::Database& db, Date today) {
     int firstNewWeek = 0;
     for (const GatheredPayment& g : items.payments)
         if (g.kind == SubmissionKind::NewPayment) {
-            firstNewWeek = static_cast<int>(g.line.integer("WEEKNO"));
+            firstNewWeek = static_cast<int>(g.line.integer(fld::WEEKNO));
             break;
         }
     items.adjustments = GatherAdjustments(db, today, firstNewWeek);

@@ -72,16 +72,16 @@ void ReleaseHold(xbase::Database& db, std::string_view runRef, std::string_view 
 }
 
 std::string MissingPaymentText(const SubmissionLine& line) {
-    return "Employee:" + StrKey(line.integer("EMPNO"), 5) +
-           " Week: " + StrKey(line.integer("WEEKNO"), 2) + " TS: " + line.text("PayNdx");
+    return "Employee:" + StrKey(line.integer(fld::EMPNO), 5) +
+           " Week: " + StrKey(line.integer(fld::WEEKNO), 2) + " TS: " + line.text(fld::PayNdx);
 }
 
 // Sets the identification locks of the employee once a line is accepted.
 void LockEmployeeIdentity(xbase::Database& db, const SubmissionLine& line) {
     xbase::Cursor employee = db.cursor(tbl::Employee);
-    if (!SeekBy(employee, key::EmployeeByNumber(line.integer("EMPNO")))) return;
-    const bool hasPpsn = !line.text("PPSNUM").empty();
-    const char* field = hasPpsn ? "EMPID_LK" : "SubDets";
+    if (!SeekBy(employee, key::EmployeeByNumber(line.integer(fld::EMPNO)))) return;
+    const bool hasPpsn = !line.text(fld::PPSNUM).empty();
+    const std::string_view field = hasPpsn ? fld::EMPID_LK : fld::SubDets;
     if (employee.getBool(field)) return;
     employee.edit();
     employee.setBool(field, true);
@@ -89,13 +89,13 @@ void LockEmployeeIdentity(xbase::Database& db, const SubmissionLine& line) {
 }
 
 void MarkEarlierLine(xbase::Cursor& lines, const SubmissionLine& line) {
-    const std::string prev = line.text("PrevItemID");
+    const std::string prev = line.text(fld::PrevItemID);
     if (prev.empty() || !SeekBy(lines, key::PrsLinesByLineItem(TrimBlanks(prev)))) return;
     const std::string newId = line.lineItemId();
     // The earlier line's own action tells a replacement from a re-submission
     // (a line read back from the hold carries no action).
-    const std::string action =
-        line.text("ROSAction").empty() ? lines.getString(fld::ROSAction) : line.text("ROSAction");
+    const std::string action = line.text(fld::ROSAction).empty() ? lines.getString(fld::ROSAction)
+                                                                 : line.text(fld::ROSAction);
     lines.edit();
     lines.setBool(fld::ROSDone, true);
     lines.setString(fld::SubmitCfm, "R");
@@ -223,8 +223,13 @@ bool SubmissionLine::flag(std::string_view field) const {
     return false;
 }
 
+std::string SubmissionLine::lineItemId() const {
+    return text(fld::LineItemID);
+}
+
 std::string SubmissionLine::paymentKey() const {
-    return key::PaymentByEmployeeWeek(integer("EMPNO"), integer("WEEKNO"), text("PayNdx")).key;
+    return key::PaymentByEmployeeWeek(integer(fld::EMPNO), integer(fld::WEEKNO), text(fld::PayNdx))
+        .key;
 }
 
 void HoldSubmission(xbase::Database& db, const SubmissionHeader& header,
@@ -301,14 +306,14 @@ RecordedSubmission RecordAcceptedSubmission(xbase::Database& db, const Submissio
     earlier.setTag(tag::PrsLinesByLineItem);
     std::set<std::string> recorded;
     for (const SubmissionLine& line : lines) {
-        if (line.text("PR_RunRef") != runRef && !line.text("PR_RunRef").empty()) continue;
+        if (line.text(fld::PR_RunRef) != runRef && !line.text(fld::PR_RunRef).empty()) continue;
         if (!payments.seek(line.paymentKey())) {
             result.missingPayments.push_back(MissingPaymentText(line));
             continue;
         }
         LockEmployeeIdentity(db, line);
         MarkEarlierLine(earlier, line);
-        const bool ceased = line.text("CeaseNt") == "Y" || !line.date("FINISHDATE").isBlank();
+        const bool ceased = line.text(fld::CeaseNt) == "Y" || !line.date(fld::FINISHDATE).isBlank();
         xbase::Cursor added = db.cursor(tbl::PrsLines);
         added.append();
         WriteSubmissionLine(added, line);
@@ -327,7 +332,8 @@ RecordedSubmission RecordAcceptedSubmission(xbase::Database& db, const Submissio
         payments.post();
         if (adjustment) CompleteAdjustment(action, payments, line);
         action.auditPayment("Sub", "Payment Submitted ",
-                            line.text("FNAME") + " " + line.text("LNAME"), "P", payments, false);
+                            line.text(fld::FNAME) + " " + line.text(fld::LNAME), "P", payments,
+                            false);
         recorded.insert(line.lineItemId());
         ++result.linesRecorded;
     }

@@ -59,7 +59,7 @@ public:
     bool flag(std::string_view field) const;
     const std::vector<std::pair<std::string, SubmissionValue>>& fields() const { return fields_; }
 
-    std::string lineItemId() const { return text("LineItemID"); }
+    std::string lineItemId() const;  // LineItemID
     // STR(EMPNO,5)+STR(WEEKNO,2)+PayNdx: the payment the line reports.
     std::string paymentKey() const;
 

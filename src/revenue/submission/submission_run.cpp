@@ -66,13 +66,13 @@ bool SubmitPayrollController::prepare(Date today) {
     for (const GatheredPayment& p : items_.payments)
         if (p.kind == SubmissionKind::NewPayment) fresh.push_back(&p);
     std::stable_sort(fresh.begin(), fresh.end(), [](auto* a, auto* b) {
-        return a->line.text("LNAME") < b->line.text("LNAME");
+        return a->line.text(fld::LNAME) < b->line.text(fld::LNAME);
     });
     if (!fresh.empty()) {
         const SubmissionLine& l = fresh.front()->line;
-        const Date payDate = l.date("PAYDATE");
+        const Date payDate = l.date(fld::PAYDATE);
         proposedRunRef_ = (payDate.isBlank() ? std::string("Jan") : payDate.format("mmm")) + "2025";
-        proposedSubId_ = "Week" + ZeroPadInt(static_cast<int>(l.integer("WEEKNO")), 2) + "_01";
+        proposedSubId_ = "Week" + ZeroPadInt(static_cast<int>(l.integer(fld::WEEKNO)), 2) + "_01";
     }
     xbase::Cursor head = db.cursor(tbl::PrsHead);
     for (bool ok = head.last(); ok; ok = head.prior()) {
@@ -196,7 +196,8 @@ bool SubmitPayrollController::sendOne(const std::string& runRef, const std::stri
     anySubmitted_ = true;
     lastAckId_ = r.ackId;
     for (const SubmissionLine& l : lines)
-        if (l.text("PR_RunRef") == runRef && l.text("PR_SubID") == subId) submitted_.push_back(l);
+        if (l.text(fld::PR_RunRef) == runRef && l.text(fld::PR_SubID) == subId)
+            submitted_.push_back(l);
     // Deletions of that run reference are done now.
     for (const GatheredDeletion& d : items_.deletions)
         if (TrimBlanks(d.runRef) == runRef) confirmedDeletions_.push_back(d);
@@ -243,8 +244,8 @@ bool SubmitPayrollController::submit(std::string runRef, std::string subId, std:
         const std::string corId = correctionSubId(ref, ex_.now());
         int count = 0;
         for (SubmissionLine& l : lines)
-            if (l.text("PR_RunRef") == ref && !l.text("PrevItemID").empty()) {
-                l.set("PR_SubID", corId);
+            if (l.text(fld::PR_RunRef) == ref && !l.text(fld::PrevItemID).empty()) {
+                l.set(fld::PR_SubID, corId);
                 ++count;
             }
         for (const GatheredDeletion& d : items_.deletions) count += TrimBlanks(d.runRef) == ref;
@@ -261,9 +262,9 @@ bool SubmitPayrollController::submit(std::string runRef, std::string subId, std:
     }
     if (ok && anyNew) {
         for (SubmissionLine& l : lines)
-            if (l.text("PR_RunRef").empty()) {
-                l.set("PR_RunRef", runRef);
-                l.set("PR_SubID", subId);
+            if (l.text(fld::PR_RunRef).empty()) {
+                l.set(fld::PR_RunRef, runRef);
+                l.set(fld::PR_SubID, subId);
             }
         ok = sendOne(runRef, subId, lines);
     }

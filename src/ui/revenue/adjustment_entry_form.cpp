@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "data/table_names.h"
 #include "platform/prompts.h"
 #include "ui/kit/amount_box.h"
 #include "ui/kit/client_dataset_model.h"
@@ -31,7 +32,7 @@ std::string Numbered(const char* prefix, int n) {
 // Amounts fit the SUBADJ fields (12 and 10 characters with two decimals)
 // whatever their sign.
 QValidator* AmountValidator(std::string_view field, QObject* parent) {
-    const bool prsi = field == "EE_RSI" || field == "ER_RSI";
+    const bool prsi = field == fld::EE_RSI || field == fld::ER_RSI;
     return new QRegularExpressionValidator(
         QRegularExpression(prsi ? "-?[0-9]{0,6}(\\.[0-9]{0,2})?" : "-?[0-9]{0,8}(\\.[0-9]{0,2})?"),
         parent);
@@ -79,79 +80,9 @@ TSubmissionAdj::TSubmissionAdj(AdjustmentEntry& entry, QWidget* parent)
     actions->addStretch();
     lower->addLayout(actions);
 
-    auto* current = new QGroupBox(" PRSI Current");
-    current->setObjectName("gbPRSICurrent");
-    auto* cur = new QGridLayout(current);
-    cur->addWidget(Heading("Class"), 0, 0);
-    cur->addWidget(Heading("Weeks"), 0, 1);
-    for (int n = 1; n <= 4; ++n) {
-        cur->addWidget(addBox(Numbered("edtCurClass", n).c_str(), Numbered("cClass", n), Box::Text),
-                       n, 0);
-        cur->addWidget(addBox(Numbered("edtCurWks", n).c_str(), Numbered("cInsWks", n), Box::Text),
-                       n, 1);
-    }
-    lower->addWidget(current);
-
-    adjustments_ = new QGroupBox(" Adjustments ");
-    adjustments_->setObjectName("gbAdjustments");
-    auto* adj = new QGridLayout(adjustments_);
-    adj->addWidget(Heading("Class"), 0, 0);
-    adj->addWidget(Heading("Weeks"), 0, 1);
-    for (int n = 1; n <= 4; ++n) {
-        adj->addWidget(
-            addBox(Numbered("edtPRSIClass", n).c_str(), Numbered("PRSICL", n), Box::Class, n), n,
-            0);
-        QLineEdit* weeks =
-            addBox(Numbered("edtInsWks", n).c_str(), Numbered("INSWKS", n), Box::Weeks, n);
-        if (n == 1) firstWeeks_ = weeks;
-        adj->addWidget(weeks, n, 1);
-    }
-    lower->addWidget(adjustments_);
-
-    grossAdjustments_ = new QGroupBox(" Gross Pay Adjustments ");
-    grossAdjustments_->setObjectName("gbGrossAdjustments");
-    auto* gross = new QGridLayout(grossAdjustments_);
-    gross->addWidget(Heading("Current"), 0, 1);
-    gross->addWidget(Heading("Adjustment"), 0, 2);
-    struct GrossLine {
-        const char* label;
-        const char* currentName;
-        const char* currentField;
-        const char* name;
-        const char* field;
-    };
-    const GrossLine grossLines[] = {
-        {"Gross Pay", "edtCumPay", "CUMPAY", "edtGrossPay", "GROSS_PAY"},
-        {"Gross for Tax", "edtCumTxlPay", "CumNetTxlPay", "edtTxlGross", "TXL_GROSS"},
-        {"Gross for USC", "edtCumUSCPay", "CUMGSLEVY", "edtUSCGross", "USC_GROSS"},
-        {"Gross for EE PRSI", nullptr, nullptr, "edtEEPGross", "EE_PGROSS"},
-        {"Gross for ER PRSI", nullptr, nullptr, "edtERPGross", "ER_PGROSS"},
-    };
-    int line = 1;
-    for (const GrossLine& g : grossLines) {
-        gross->addWidget(new QLabel(g.label), line, 0);
-        if (g.currentName)
-            gross->addWidget(addBox(g.currentName, g.currentField, Box::Text), line, 1);
-        gross->addWidget(addBox(g.name, g.field, Box::Amount), line, 2);
-        ++line;
-    }
-    lower->addWidget(grossAdjustments_);
-
-    auto* prsi = new QGroupBox(" PRSI Paid ");
-    prsi->setObjectName("gbPRSIPaid");
-    auto* paid = new QGridLayout(prsi);
-    paid->addWidget(Heading("Current"), 0, 1);
-    paid->addWidget(Heading("Adjustment"), 0, 2);
-    paid->addWidget(new QLabel("Employee"), 1, 0);
-    paid->addWidget(addBox("edtCumEEPRSI", "CUMEERSI", Box::Text), 1, 1);
-    prsiAdjustments_[0] = addBox("edtPRSIAdjEE", "EE_RSI", Box::Amount);
-    paid->addWidget(prsiAdjustments_[0], 1, 2);
-    paid->addWidget(new QLabel("Employer"), 2, 0);
-    paid->addWidget(addBox("edtCumERPRSI", "CUMERRSI", Box::Text), 2, 1);
-    prsiAdjustments_[1] = addBox("edtPRSIAdjER", "ER_RSI", Box::Amount);
-    paid->addWidget(prsiAdjustments_[1], 2, 2);
-    paid->setRowStretch(3, 1);
-    lower->addWidget(prsi);
+    buildPrsiWeeks(lower);
+    buildGrossAdjustments(lower);
+    buildPrsiPaid(lower);
     layout->addLayout(lower);
 
     auto* bottom = new QHBoxLayout;
@@ -189,7 +120,86 @@ TSubmissionAdj::TSubmissionAdj(AdjustmentEntry& entry, QWidget* parent)
     FitToScreen(*this, QSize(1400, 620));
 }
 
-QLineEdit* TSubmissionAdj::addBox(const char* name, std::string field, Box::Kind kind, int period) {
+void TSubmissionAdj::buildPrsiWeeks(QHBoxLayout* lower) {
+    auto* current = new QGroupBox(" PRSI Current");
+    current->setObjectName("gbPRSICurrent");
+    auto* cur = new QGridLayout(current);
+    cur->addWidget(Heading("Class"), 0, 0);
+    cur->addWidget(Heading("Weeks"), 0, 1);
+    for (int n = 1; n <= 4; ++n) {
+        cur->addWidget(addBox(Numbered("edtCurClass", n).c_str(), Numbered("cClass", n), Box::Text),
+                       n, 0);
+        cur->addWidget(addBox(Numbered("edtCurWks", n).c_str(), Numbered("cInsWks", n), Box::Text),
+                       n, 1);
+    }
+    lower->addWidget(current);
+
+    adjustments_ = new QGroupBox(" Adjustments ");
+    adjustments_->setObjectName("gbAdjustments");
+    auto* adj = new QGridLayout(adjustments_);
+    adj->addWidget(Heading("Class"), 0, 0);
+    adj->addWidget(Heading("Weeks"), 0, 1);
+    for (int n = 1; n <= 4; ++n) {
+        adj->addWidget(addBox(Numbered("edtPRSIClass", n).c_str(), fld::PrsiCl(n), Box::Class, n),
+                       n, 0);
+        QLineEdit* weeks = addBox(Numbered("edtInsWks", n).c_str(), fld::InsWks(n), Box::Weeks, n);
+        if (n == 1) firstWeeks_ = weeks;
+        adj->addWidget(weeks, n, 1);
+    }
+    lower->addWidget(adjustments_);
+}
+
+void TSubmissionAdj::buildGrossAdjustments(QHBoxLayout* lower) {
+    grossAdjustments_ = new QGroupBox(" Gross Pay Adjustments ");
+    grossAdjustments_->setObjectName("gbGrossAdjustments");
+    auto* gross = new QGridLayout(grossAdjustments_);
+    gross->addWidget(Heading("Current"), 0, 1);
+    gross->addWidget(Heading("Adjustment"), 0, 2);
+    struct GrossLine {
+        const char* label;
+        const char* currentName;
+        std::string_view currentField;
+        const char* name;
+        std::string_view field;
+    };
+    const GrossLine grossLines[] = {
+        {"Gross Pay", "edtCumPay", fld::CUMPAY, "edtGrossPay", fld::GROSS_PAY},
+        {"Gross for Tax", "edtCumTxlPay", fld::CumNetTxlPay, "edtTxlGross", fld::TXL_GROSS},
+        {"Gross for USC", "edtCumUSCPay", fld::CUMGSLEVY, "edtUSCGross", fld::USC_GROSS},
+        {"Gross for EE PRSI", nullptr, {}, "edtEEPGross", fld::EE_PGROSS},
+        {"Gross for ER PRSI", nullptr, {}, "edtERPGross", fld::ER_PGROSS},
+    };
+    int line = 1;
+    for (const GrossLine& g : grossLines) {
+        gross->addWidget(new QLabel(g.label), line, 0);
+        if (g.currentName)
+            gross->addWidget(addBox(g.currentName, g.currentField, Box::Text), line, 1);
+        gross->addWidget(addBox(g.name, g.field, Box::Amount), line, 2);
+        ++line;
+    }
+    lower->addWidget(grossAdjustments_);
+}
+
+void TSubmissionAdj::buildPrsiPaid(QHBoxLayout* lower) {
+    auto* prsi = new QGroupBox(" PRSI Paid ");
+    prsi->setObjectName("gbPRSIPaid");
+    auto* paid = new QGridLayout(prsi);
+    paid->addWidget(Heading("Current"), 0, 1);
+    paid->addWidget(Heading("Adjustment"), 0, 2);
+    paid->addWidget(new QLabel("Employee"), 1, 0);
+    paid->addWidget(addBox("edtCumEEPRSI", fld::CUMEERSI, Box::Text), 1, 1);
+    prsiAdjustments_[0] = addBox("edtPRSIAdjEE", fld::EE_RSI, Box::Amount);
+    paid->addWidget(prsiAdjustments_[0], 1, 2);
+    paid->addWidget(new QLabel("Employer"), 2, 0);
+    paid->addWidget(addBox("edtCumERPRSI", fld::CUMERRSI, Box::Text), 2, 1);
+    prsiAdjustments_[1] = addBox("edtPRSIAdjER", fld::ER_RSI, Box::Amount);
+    paid->addWidget(prsiAdjustments_[1], 2, 2);
+    paid->setRowStretch(3, 1);
+    lower->addWidget(prsi);
+}
+
+QLineEdit* TSubmissionAdj::addBox(const char* name, std::string_view field, Box::Kind kind,
+                                  int period) {
     auto* box = new QLineEdit;
     box->setObjectName(name);
     if (kind == Box::Text) {
@@ -211,7 +221,7 @@ QLineEdit* TSubmissionAdj::addBox(const char* name, std::string field, Box::Kind
     box->setMinimumWidth(
         kind == Box::Amount || field.rfind("Cum", 0) == 0 || field.rfind("CUM", 0) == 0 ? 100 : 40);
     const std::size_t index = boxes_.size();
-    boxes_.push_back({box, std::move(field), kind, period});
+    boxes_.push_back({box, std::string(field), kind, period});
     if (kind != Box::Text)
         GuardedConnect(box, &QLineEdit::editingFinished, this,
                        [this, index] { boxExit(boxes_[index]); });
@@ -299,7 +309,7 @@ void TSubmissionAdj::showRow() {
 }
 
 void TSubmissionAdj::showState() {
-    const std::string note = entry_.text("Note");
+    const std::string note = entry_.text(fld::Note);
     note_->setText(Q(note));
     note_->setVisible(!note.empty());
     const bool editing = entry_.editing();

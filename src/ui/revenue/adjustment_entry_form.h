@@ -10,12 +10,14 @@
 #include <QDialog>
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/company_session.h"
 #include "revenue/submission/adjustment_entry.h"
 
 class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -51,7 +53,13 @@ private:
         enum Kind { Text, Weeks, Class, Amount } kind = Text;
         int period = 0;
     };
-    QLineEdit* addBox(const char* name, std::string field, Box::Kind kind, int period = 0);
+    // The boxes of the lower part, each building one group in tab order:
+    // the PRSI classes and weeks (current and adjustment), the gross pay
+    // adjustments and the PRSI paid.
+    void buildPrsiWeeks(QHBoxLayout* lower);
+    void buildGrossAdjustments(QHBoxLayout* lower);
+    void buildPrsiPaid(QHBoxLayout* lower);
+    QLineEdit* addBox(const char* name, std::string_view field, Box::Kind kind, int period = 0);
     void boxExit(const Box& box);
     void rowChanged();
     void showRow();

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "data/current_period.h"
+#include "data/table_names.h"
 #include "platform/prompts.h"
 #include "revenue/expenses/expense_states.h"
 #include "ui/kit/client_dataset_model.h"
@@ -136,12 +137,12 @@ TfrmExpBenefitStandAlone::TfrmExpBenefitStandAlone(xbase::Database& db,
     setWindowTitle("Expense/Benefit Payments");
 
     employees_.addField({"Selected", ClientFieldType::Boolean, 0, 0, "Select"});
-    employees_.addField({"EMPNO", ClientFieldType::Integer, 0, 0, "Emp~No"});
-    employees_.addField({"FNAME", ClientFieldType::String, 15, 0, "First name"});
-    employees_.addField({"LNAME", ClientFieldType::String, 16, 0, "Last name"});
-    employees_.addField({"RSINO", ClientFieldType::String, 10, 0, "PPSN"});
-    employees_.addField({"Empl_ID", ClientFieldType::String, 5, 0, "Empl~ID"});
-    employees_.addField({"CEASED", ClientFieldType::Boolean, 0, 0, "Ceased"});
+    employees_.addField({std::string(fld::EMPNO), ClientFieldType::Integer, 0, 0, "Emp~No"});
+    employees_.addField({std::string(fld::FNAME), ClientFieldType::String, 15, 0, "First name"});
+    employees_.addField({std::string(fld::LNAME), ClientFieldType::String, 16, 0, "Last name"});
+    employees_.addField({std::string(fld::RSINO), ClientFieldType::String, 10, 0, "PPSN"});
+    employees_.addField({std::string(fld::EMPL_ID), ClientFieldType::String, 5, 0, "Empl~ID"});
+    employees_.addField({std::string(fld::CEASED), ClientFieldType::Boolean, 0, 0, "Ceased"});
     employees_.createDataSet();
 
     auto* layout = new QVBoxLayout(this);
@@ -217,7 +218,7 @@ TfrmExpBenefitStandAlone::TfrmExpBenefitStandAlone(xbase::Database& db,
     GuardedConnect(employeeModel_, &QAbstractItemModel::layoutChanged, this, [this] {
         // A new order keeps the current employee current.
         for (int r = 0; r < employees_.rowCount(); ++r)
-            if (std::get<std::int64_t>(employees_.value(r, "EMPNO")) == current_)
+            if (std::get<std::int64_t>(employees_.value(r, fld::EMPNO)) == current_)
                 employeeGrid_->selectRow(r);
     });
     GuardedConnect(itemGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -235,7 +236,7 @@ TfrmExpBenefitStandAlone::TfrmExpBenefitStandAlone(xbase::Database& db,
     GuardedConnect(currentOnly_, &QCheckBox::clicked, this,
                    &TfrmExpBenefitStandAlone::chkCurrentOnlyClick);
 
-    SortClientDataSetByField(employees_, "EMPNO");
+    SortClientDataSetByField(employees_, fld::EMPNO);
     fillEmployees();
     showCounters();
     FitToScreen(*this, QSize(1240, 560));
@@ -251,7 +252,7 @@ void TfrmExpBenefitStandAlone::fillEmployees() {
     }
     int row = 0;
     for (int r = 0; r < employees_.rowCount(); ++r)
-        if (std::get<std::int64_t>(employees_.value(r, "EMPNO")) == keep) row = r;
+        if (std::get<std::int64_t>(employees_.value(r, fld::EMPNO)) == keep) row = r;
     current_ = 0;
     if (employees_.rowCount() > 0)
         employeeGrid_->selectRow(row);
@@ -262,13 +263,13 @@ void TfrmExpBenefitStandAlone::fillEmployees() {
 std::vector<int> TfrmExpBenefitStandAlone::listedEmployees() const {
     std::vector<int> listed;
     for (int r = 0; r < employees_.rowCount(); ++r)
-        listed.push_back(static_cast<int>(std::get<std::int64_t>(employees_.value(r, "EMPNO"))));
+        listed.push_back(static_cast<int>(std::get<std::int64_t>(employees_.value(r, fld::EMPNO))));
     return listed;
 }
 
 void TfrmExpBenefitStandAlone::selectEmployee(int row) {
     if (row < 0 || row >= employees_.rowCount()) return;
-    const int empNo = static_cast<int>(std::get<std::int64_t>(employees_.value(row, "EMPNO")));
+    const int empNo = static_cast<int>(std::get<std::int64_t>(employees_.value(row, fld::EMPNO)));
     if (employeeGrid_->currentIndex().row() != row) employeeGrid_->selectRow(row);
     if (empNo == current_) return;
     current_ = empNo;
@@ -306,7 +307,7 @@ void TfrmExpBenefitStandAlone::showCounters() {
 void TfrmExpBenefitStandAlone::toggleSelected(int row) {
     if (row < 0 || row >= employees_.rowCount()) return;
     const bool now = !std::get<bool>(employees_.value(row, "Selected"));
-    list_.setSelected(static_cast<int>(std::get<std::int64_t>(employees_.value(row, "EMPNO"))),
+    list_.setSelected(static_cast<int>(std::get<std::int64_t>(employees_.value(row, fld::EMPNO))),
                       now);
     employees_.setValue(row, "Selected", now);
     showCounters();

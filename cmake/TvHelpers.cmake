@@ -38,7 +38,8 @@ tv_layer(platform            LIBS ${_tv_values} tv_xbase
                              EXTERNAL Qt6::Core Qt6::Network PkgConfig:: CURL:: OpenSSL::)
 tv_layer(rules               LIBS ${_tv_values})
 tv_layer(calc                LIBS ${_tv_values} tv_rules)
-tv_layer(data                LIBS ${_tv_platform} tv_rules EXTERNAL Qt6::Core)
+# The catalogue writes the rows the calculation computes to their tables.
+tv_layer(data                LIBS ${_tv_platform} tv_rules tv_calc EXTERNAL Qt6::Core)
 tv_layer(company             LIBS ${_tv_base} EXTERNAL Qt6::Core)
 tv_layer(settings            LIBS ${_tv_base} tv_company EXTERNAL Qt6::Core)
 tv_layer(employees           LIBS ${_tv_base} tv_company tv_settings EXTERNAL Qt6::Core pugixml::)

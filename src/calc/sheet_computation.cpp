@@ -49,40 +49,22 @@ PeriodBasisInput BasisInput(const SheetInput& in, const SheetContext& ctx, const
     return b;
 }
 
-void FillEmployee(const SheetInput& in, const SheetContext& ctx, const SheetFigures& x,
-                  const SheetResult& r, RecordValues& e) {
+SheetEmployeeUpdate EmployeeUpdate(const SheetInput& in, const SheetContext& ctx,
+                                   const SheetFigures& x, const SheetResult& r) {
     const EmployeeSnapshot& emp = in.employee;
-    const YearToDate& ytd = r.ytd;
-    e.set("TAXBASIS", ctx.taxBasisField);
-    e.set("LastPSN", std::int64_t(r.payslipSeqNo));
-    e.set("EMERGWK", std::int64_t(x.paye.emergWk));
-    e.set("CUMTXCRD", ytd.creditUsed);
-    e.set("CUMPAY", ytd.pay);
-    e.set("CumNonGP", ytd.nonGrossPay);
-    e.set("CUMTAX", ytd.tax);
-    e.set("CUMCUTOFF", ytd.cutOffUsed);
-    e.set("CUMNONTAX", ytd.nonTax);
-    e.set("CumNetTxlPay", ytd.netTaxable);
-    e.set("CumTaxable", ytd.taxable);
-    e.set("LASTPROC", std::int64_t(x.lastProc));
-    e.set("MEDINSBIK", emp.medInsBik + in.sheet.totals.medInsBik);
-    e.set("CUMGSLEVY", ytd.uscGross);
-    e.set("CUMUSCPaid", ytd.uscPaid);
-    e.set("CumERPSA", ytd.erPrsa);
-    e.set("LPT_PAID", ytd.lptPaid);
-    e.set("CUMEERSI", ytd.eePrsi);
-    e.set("CUMERRSI", ytd.erPrsi);
-    e.set("CUMRSI", ytd.prsi);
-    e.set("INSWEEKS",
-          std::int64_t(emp.insWeeks + x.prsi.insWeeks + x.historyWeeks - x.prsi.priorWeeks));
-    e.set("CUMDBNTX", ytd.dbNonTax);
-    e.set("CUMNETT", ytd.net);
-    e.set("CUMACTPAY", ytd.actualPay);
+    SheetEmployeeUpdate e;
+    e.taxBasis = ctx.taxBasisField;
+    e.lastPsn = r.payslipSeqNo;
+    e.emergWk = x.paye.emergWk;
+    e.lastProc = x.lastProc;
+    e.medInsBik = emp.medInsBik + in.sheet.totals.medInsBik;
+    e.insWeeks = emp.insWeeks + x.prsi.insWeeks + x.historyWeeks - x.prsi.priorWeeks;
+    return e;
 }
 
-// The payment's pay, tax and deduction fields.
+// The payment's pay, tax and deduction members.
 void FillPaymentPayAndTax(const SheetInput& in, const SheetContext& ctx, const SheetFigures& x,
-                          const SheetResult& r, RecordValues& p) {
+                          const SheetResult& r, SheetPayment& p) {
     const EmployeeSnapshot& emp = in.employee;
     const TimeSheetTotals& t = in.sheet.totals;
     const YearToDate& ytd = r.ytd;
@@ -91,119 +73,114 @@ void FillPaymentPayAndTax(const SheetInput& in, const SheetContext& ctx, const S
     const Money tax = x.paye.tax.tax;
     const Money sheetCutOff = x.paye.tax.sheetCutOff;
     const bool basisE = f.taxBasis == 'E';
-    p.set("EMPNO", std::int64_t(emp.empNo));
-    p.set("WEEKNO", std::int64_t(in.run.taxWeek));
-    p.set("PayNdx", in.sheet.payNdx);
-    p.set("PAYDATE", in.run.payDate);
-    p.set("MONTHNO", std::int64_t(in.run.taxMonth));
-    p.set("PAYTYPE", ctx.payIntervalLetter);
-    p.set("TAXCREDIT", basisE ? Money() : x.paye.sheetCredit);
-    p.set("GROSS_PAY", x.pay.gross);
-    p.set("GP_TODATE", ytd.pay);
-    p.set("NonGrPay", t.nonGrPay);
-    p.set("NonGPTD", ytd.nonGrossPay);
-    p.set("NonTaxDeds", x.taxRelief);
-    p.set("CUMNONTAX", ytd.nonTax);
-    p.set("PS_Note", emp.psNote);
-    p.set("TAXPDPER", tax);
-    p.set("USCPAID", x.usc.usc);
-    p.set("PT_USCPaid", in.others.totals.O_USC_Pd + x.usc.usc);
-    p.set("PT_TaxPaid", in.others.totals.O_TaxPaid + tax);
-    p.set("PT_TxlPay", in.others.totals.O_G_TxlPay + x.paye.sheetNetTaxable);
-    p.set("TC_TODATE", ytd.creditUsed);
-    p.set("CUMTXPD", ytd.tax);
-    p.set("CUMCUTOFF", ytd.cutOffUsed);
-    p.set("PERCUTOFF", sheetCutOff);
-    p.set("PERLORATE", x.paye.tax.standardRateTax);
-    p.set("PERHIRATE", x.paye.tax.higherRateTax);
-    p.set("STDTXCRD", basisE ? Money() : f.periodCredit);
-    p.set("STDCUTOFF", basisE ? sheetCutOff : f.periodCutOff);
-    p.set("STD_RATE", Money::fromEuros(20));
-    p.set("HI_RATE", Money::fromEuros(40));
-    p.set("PRSA_EE", d.prsaEe);
-    p.set("PRSA_ER", d.prsaEr);
-    p.set("RAC_AMT", d.rac);
-    p.set("PRD_AMT", d.prd);
-    p.set("PENSION", d.pension);
-    p.set("HEALTH", d.health);
-    p.set("DEDUCT1", d.general[0]);
-    p.set("DEDUCT2", d.general[1]);
-    p.set("DEDUCT3", d.general[2]);
-    p.set("BIK_AMT", t.bikAmt);
-    p.set("MEDINSBIK", t.medInsBik);
-    p.set("SBR_AMT", t.sbrAmt);
-    p.set("PHI_AMT", t.phiAmt);
-    p.set("LS_TAX", t.lsTax);
-    p.set("LS_NONTAX", t.lsNonTax);
-    p.set("DB_NONTAX", in.sheet.dbNonTax);
-    p.set("EEKPSCHQ", in.sheet.eekPsChq);
-    p.set("DB_MATER", in.sheet.dbMater);
-    p.set("NONTXPYPER", t.nonTaxable);
-    p.set("TXLPAYPER", x.paye.sheetNetTaxable);
-    p.set("NetTxlPayTD", ytd.netTaxable);
-    p.set("CSOKEY", emp.csoType + emp.csoCate);
-    p.set("NESCODE", emp.nesCode);
-    p.set("EXTFMUSC", emp.extFmUsc);
-    p.set("BASICPAY", emp.basicPay);
-    p.set("RPNNum", emp.rpnNum);
+    p.empNo = emp.empNo;
+    p.weekNo = in.run.taxWeek;
+    p.payNdx = in.sheet.payNdx;
+    p.payDate = in.run.payDate;
+    p.monthNo = in.run.taxMonth;
+    p.payType = ctx.payIntervalLetter;
+    p.taxCredit = basisE ? Money() : x.paye.sheetCredit;
+    p.grossPay = x.pay.gross;
+    p.grossPayToDate = ytd.pay;
+    p.nonGrossPay = t.nonGrPay;
+    p.nonGrossPayToDate = ytd.nonGrossPay;
+    p.taxRelief = x.taxRelief;
+    p.taxReliefToDate = ytd.nonTax;
+    p.note = emp.psNote;
+    p.tax = tax;
+    p.usc = x.usc.usc;
+    p.periodUscPaid = in.others.totals.O_USC_Pd + x.usc.usc;
+    p.periodTaxPaid = in.others.totals.O_TaxPaid + tax;
+    p.periodTaxablePay = in.others.totals.O_G_TxlPay + x.paye.sheetNetTaxable;
+    p.creditToDate = ytd.creditUsed;
+    p.taxToDate = ytd.tax;
+    p.cutOffToDate = ytd.cutOffUsed;
+    p.sheetCutOff = sheetCutOff;
+    p.standardRateTax = x.paye.tax.standardRateTax;
+    p.higherRateTax = x.paye.tax.higherRateTax;
+    p.periodCredit = basisE ? Money() : f.periodCredit;
+    p.periodCutOff = basisE ? sheetCutOff : f.periodCutOff;
+    p.standardRate = Money::fromEuros(20);
+    p.higherRate = Money::fromEuros(40);
+    p.prsaEe = d.prsaEe;
+    p.prsaEr = d.prsaEr;
+    p.rac = d.rac;
+    p.prd = d.prd;
+    p.pension = d.pension;
+    p.health = d.health;
+    p.general = d.general;
+    p.bik = t.bikAmt;
+    p.medInsBik = t.medInsBik;
+    p.sbr = t.sbrAmt;
+    p.phi = t.phiAmt;
+    p.lumpSumTaxable = t.lsTax;
+    p.lumpSumNonTaxable = t.lsNonTax;
+    p.dbNonTax = in.sheet.dbNonTax;
+    p.keptSwCheque = in.sheet.eekPsChq;
+    p.dbMaternity = in.sheet.dbMater;
+    p.nonTaxablePay = t.nonTaxable;
+    p.netTaxablePay = x.paye.sheetNetTaxable;
+    p.netTaxableToDate = ytd.netTaxable;
+    p.csoKey = emp.csoType + emp.csoCate;
+    p.nesCode = emp.nesCode;
+    p.extFmUsc = emp.extFmUsc;
+    p.basicPay = emp.basicPay;
+    p.rpnNum = emp.rpnNum;
 }
 
-// The payment's USC, PRSI and net fields, after FillPaymentPayAndTax.
+// The payment's USC, PRSI and net members.
 void FillPaymentUscPrsiNet(const SheetInput& in, const SheetContext& ctx, const SheetFigures& x,
-                           const SheetResult& r, RecordValues& p) {
+                           const SheetResult& r, SheetPayment& p) {
     const EmployeeSnapshot& emp = in.employee;
     const TimeSheetTotals& t = in.sheet.totals;
     const YearToDate& ytd = r.ytd;
     const SheetPrsi& prsi = x.prsi;
-    p.set("GL_GROSS", x.usc.uscGross);
-    p.set("CUMPDLEVY", ytd.uscPaid);
-    for (std::size_t i = 0; i < 4; ++i)
-        p.set("USCRate" + std::to_string(i + 1), ctx.uscRates[i] * 100);
-    for (std::size_t i = 0; i < 3; ++i)
-        p.set("USCCO" + std::to_string(i + 1), x.f.uscCutOffToDate[i]);
-    p.set("LPT_PAID", x.lpt);
-    p.set("USC_W53", x.f.week53Sheet ? (emp.uscW53.empty() ? std::string("N") : emp.uscW53)
-                                     : std::string("N"));
+    p.uscGross = x.usc.uscGross;
+    p.uscPaidToDate = ytd.uscPaid;
+    for (std::size_t i = 0; i < 4; ++i) p.uscRates[i] = ctx.uscRates[i] * 100;
+    p.uscCutOffToDate = x.f.uscCutOffToDate;
+    p.lpt = x.lpt;
+    p.uscWeek53 = x.f.week53Sheet && !emp.uscW53.empty() ? emp.uscW53 : std::string("N");
     if (emp.ceased) {
-        p.set("FINISHDATE", emp.finishDate);
-        p.set("AFTERP45", true);
+        p.finishDate = emp.finishDate;
+        p.afterP45 = true;
     }
-    p.set("INSWEEKS", std::int64_t(prsi.insWeeks));
+    p.insWeeks = prsi.insWeeks;
     if (!prsi.priorClass.empty()) {
-        p.set("PRSICL2", prsi.priorClass);
-        p.set("INSWKS2", std::int64_t(-prsi.priorWeeks));
+        p.secondClass = prsi.priorClass;
+        p.secondWeeks = -prsi.priorWeeks;
     }
-    if (IsYes(emp.extPrsi)) p.set("EXT_PRSI", std::string("Y"));
-    p.set("PRSICLASS", prsi.prsiClass);
-    p.set("EE_RSI", prsi.eePrsi);
-    p.set("ER_RSI", prsi.erPrsi);
-    p.set("TOT_RSI", prsi.eePrsi + prsi.erPrsi);
-    p.set("PT_EEPrsi", in.others.totals.O_EE_PRSI + prsi.eePrsi);
-    p.set("PT_ERPrsi", in.others.erPrsi + prsi.erPrsi);
-    p.set("EE_RSI_TD", ytd.eePrsi);
-    p.set("ER_RSI_TD", ytd.erPrsi);
-    p.set("TOT_RSI_TD", ytd.prsi);
-    p.set("NETPAYPER", x.net.netPay);
-    p.set("NETPAYTD", ytd.net);
-    p.set("PRSI_ALLOW", Money());
-    p.set("EE_RATE2", Money());
-    p.set("EERSIRATE", prsi.prsi.oyee_rate);
-    p.set("ERRSIRATE", prsi.prsi.oyer_rate);
-    p.set("TAXBASIS", std::string(1, x.f.taxBasis));
-    p.set("ACTPAY", x.net.actualPay);
-    p.set("ACTPAYTD", ytd.actualPay);
-    p.set("USC_EXMPT", SheetUscExemptAmount(in));
-    p.set("PRSI_EXMPT", t.prsiExmpt);
-    p.set("NTUSC_EXM", t.ntUscExm);
-    p.set("NTPRSI_EXM", t.ntPrsiExm);
-    p.set("EE_PGROSS", prsi.eeBasis);
-    p.set("ER_PGROSS", prsi.erBasis);
+    if (IsYes(emp.extPrsi)) p.extPrsi = std::string("Y");
+    p.prsiClass = prsi.prsiClass;
+    p.eePrsi = prsi.eePrsi;
+    p.erPrsi = prsi.erPrsi;
+    p.totalPrsi = prsi.eePrsi + prsi.erPrsi;
+    p.periodEePrsi = in.others.totals.O_EE_PRSI + prsi.eePrsi;
+    p.periodErPrsi = in.others.erPrsi + prsi.erPrsi;
+    p.eePrsiToDate = ytd.eePrsi;
+    p.erPrsiToDate = ytd.erPrsi;
+    p.prsiToDate = ytd.prsi;
+    p.netPay = x.net.netPay;
+    p.netPayToDate = ytd.net;
+    p.prsiAllowance = Money();
+    p.eeRate2 = Money();
+    p.eePrsiRate = prsi.prsi.oyee_rate;
+    p.erPrsiRate = prsi.prsi.oyer_rate;
+    p.taxBasis = std::string(1, x.f.taxBasis);
+    p.actualPay = x.net.actualPay;
+    p.actualPayToDate = ytd.actualPay;
+    p.uscExempt = SheetUscExemptAmount(in);
+    p.prsiExempt = t.prsiExmpt;
+    p.nonTaxableUscExempt = t.ntUscExm;
+    p.nonTaxablePrsiExempt = t.ntPrsiExm;
+    p.eePrsiBasis = prsi.eeBasis;
+    p.erPrsiBasis = prsi.erBasis;
     const bool nothingToReport = x.paye.sheetNetTaxable.isZero() && x.paye.tax.tax.isZero() &&
                                  prsi.eePrsi.isZero() && prsi.erPrsi.isZero() && x.lpt.isZero() &&
                                  x.usc.usc.isZero() && t.lsTax.isZero() && t.lsNonTax.isZero() &&
                                  t.grossPay.isZero();
-    p.set("SubmitCfm", std::string(ctx.contract || nothingToReport ? "X" : "N"));
-    p.set("PSeqNum", std::int64_t(r.payslipSeqNo));
+    p.submitCfm = std::string(ctx.contract || nothingToReport ? "X" : "N");
+    p.payslipNo = r.payslipSeqNo;
 }
 
 }  // namespace
@@ -246,7 +223,7 @@ SheetResult ComputeSheet(const SheetInput& in) {
     x.lastProc = in.run.taxWeek + nHolWeeks;
     r.prsaInfo = PrsaInfoRecord(in, x.d, nHolWeeks);
 
-    FillEmployee(in, ctx, x, r, r.employee);
+    r.employee = EmployeeUpdate(in, ctx, x, r);
     FillPaymentPayAndTax(in, ctx, x, r, r.payment);
     FillPaymentUscPrsiNet(in, ctx, x, r, r.payment);
 

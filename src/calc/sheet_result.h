@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "calc/record_values.h"
 #include "calc/sheet_input.h"
+#include "calc/sheet_rows.h"
 #include "platform/values/money.h"
 
 namespace tv {
@@ -24,16 +24,16 @@ struct ClassMove {
 
 struct SheetResult {
     std::string key;                                     // TimeSheetKey
-    RecordValues payment;                                // PAYMENT
-    RecordValues employee;                               // EMPLOYEE fields written
-    std::vector<RecordValues> deductionLines;            // PAYDED, in order
-    std::optional<RecordValues> prsaInfo;                // PRSAINFO
+    SheetPayment payment;                                // PAYMENT
+    SheetEmployeeUpdate employee;                        // EMPLOYEE, with ytd
+    std::vector<SheetDeductionLine> deductionLines;      // PAYDED, in order
+    std::optional<SheetPrsaInfo> prsaInfo;               // PRSAINFO
     std::vector<ClassMove> historyClassMoves;            // from EMPHIST
     std::vector<ClassMove> classMoves;                   // of the sheet
     bool historyUsed = false;                            // EMPHIST marked processed
     std::vector<std::uint32_t> previousEmploymentsUsed;  // OLDEMPP45 rows marked
     int payslipSeqNo = 0;                                // PSeqNum, the new LastPSN
-    YearToDate ytd;                                      // after the sheet
+    YearToDate ytd;                                      // after the sheet, to EMPLOYEE
     Money tax, usc, eePrsi, erPrsi, netPay, actualPay;
     bool netToGross = false;
 };

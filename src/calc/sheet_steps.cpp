@@ -15,23 +15,24 @@ bool IsYes(const std::string& s) {
     return !s.empty() && std::toupper(static_cast<unsigned char>(s[0])) == 'Y';
 }
 
-RecordValues DeductionLine(const SheetInput& in, std::string_view type, std::string desc,
-                           Money amount, std::optional<bool> noTax, std::optional<bool> noPrsi,
-                           std::string nomCode, std::optional<Money> erCont,
-                           std::optional<std::string> nomEr, std::optional<bool> noLevy) {
-    RecordValues r;
-    r.set("EMPNO", std::int64_t(in.employee.empNo));
-    r.set("TYPE", std::string(type));
-    r.set("WEEKNO", std::int64_t(in.run.taxWeek));
-    r.set("PayNdx", in.sheet.payNdx);
-    r.set("DESC", std::move(desc));
-    r.set("AMT", amount);
-    if (noTax) r.set("NOTAX", *noTax);
-    if (noPrsi) r.set("NOPRSI", *noPrsi);
-    r.set("NOMCODE", std::move(nomCode));
-    if (erCont) r.set("ERCONT", *erCont);
-    if (nomEr) r.set("NOMER", std::move(*nomEr));
-    if (noLevy) r.set("NOLEVY", *noLevy);
+SheetDeductionLine MakeDeductionLine(const SheetInput& in, std::string_view type, std::string desc,
+                                     Money amount, std::optional<bool> noTax,
+                                     std::optional<bool> noPrsi, std::string nomCode,
+                                     std::optional<Money> erCont, std::optional<std::string> nomEr,
+                                     std::optional<bool> noLevy) {
+    SheetDeductionLine r;
+    r.empNo = in.employee.empNo;
+    r.type = std::string(type);
+    r.weekNo = in.run.taxWeek;
+    r.payNdx = in.sheet.payNdx;
+    r.desc = std::move(desc);
+    r.amount = amount;
+    r.noTax = noTax;
+    r.noPrsi = noPrsi;
+    r.nomCode = std::move(nomCode);
+    r.erCont = erCont;
+    r.nomEr = std::move(nomEr);
+    r.noLevy = noLevy;
     return r;
 }
 
@@ -188,66 +189,67 @@ SheetDeductions StandingForSheet(const SheetInput& in, int holidayPeriods, int n
     return d;
 }
 
-std::vector<RecordValues> DeductionLines(const SheetInput& in, const SheetDeductions& d,
-                                         int holidayPeriods, Money lpt) {
-    std::vector<RecordValues> lines;
+std::vector<SheetDeductionLine> DeductionLines(const SheetInput& in, const SheetDeductions& d,
+                                               int holidayPeriods, Money lpt) {
+    std::vector<SheetDeductionLine> lines;
     if (!in.sheet.mainSheet()) return lines;
     const int periods = holidayPeriods + 1;
     if (in.deductions) {
         const StandingDeductions& s = *in.deductions;
         if (s.penActive)
-            lines.push_back(DeductionLine(in, "P", s.penDesc, d.pension, s.penNoTax, false,
-                                          s.nomPen, s.erPenCont * periods, s.nomPenEr, {}));
+            lines.push_back(MakeDeductionLine(in, "P", s.penDesc, d.pension, s.penNoTax, false,
+                                              s.nomPen, s.erPenCont * periods, s.nomPenEr, {}));
         if (s.healthAct)
-            lines.push_back(DeductionLine(in, "H", s.healthDesc, d.health, s.hlthNoTax, s.hlthNoRsi,
-                                          s.nomHlth, s.hlthErCont * periods, s.nomHlthEr, {}));
+            lines.push_back(MakeDeductionLine(in, "H", s.healthDesc, d.health, s.hlthNoTax,
+                                              s.hlthNoRsi, s.nomHlth, s.hlthErCont * periods,
+                                              s.nomHlthEr, {}));
         static constexpr std::string_view kGeneralTypes[] = {"1", "2", "3"};
         for (std::size_t i = 0; i < 3; ++i) {
             const auto& g = s.general[i];
             if (g.active)
-                lines.push_back(DeductionLine(in, kGeneralTypes[i], g.desc, d.general[i], g.noTax,
-                                              g.noRsi, g.nomEe, g.erCont, g.nomEr, g.noLevy));
+                lines.push_back(MakeDeductionLine(in, kGeneralTypes[i], g.desc, d.general[i],
+                                                  g.noTax, g.noRsi, g.nomEe, g.erCont, g.nomEr,
+                                                  g.noLevy));
         }
         if (s.prsaActive)
-            lines.push_back(DeductionLine(in, "S", "PRSA", d.prsaEe, true, {}, s.nomPrsa, d.prsaEr,
-                                          s.nomPrsaEr, {}));
+            lines.push_back(MakeDeductionLine(in, "S", "PRSA", d.prsaEe, true, {}, s.nomPrsa,
+                                              d.prsaEr, s.nomPrsaEr, {}));
         if (s.prdActive)
-            lines.push_back(DeductionLine(in, "D", "ASC", d.prd, true, {}, s.nomPrd, {}, {}, {}));
+            lines.push_back(
+                MakeDeductionLine(in, "D", "ASC", d.prd, true, {}, s.nomPrd, {}, {}, {}));
         if (s.racActive)
             lines.push_back(
-                DeductionLine(in, "R", "RAC", d.rac, s.racNoTax, {}, s.nomRac, {}, {}, {}));
+                MakeDeductionLine(in, "R", "RAC", d.rac, s.racNoTax, {}, s.nomRac, {}, {}, {}));
     }
     if (lpt > Money())
-        lines.push_back(DeductionLine(in, "T", "LPT", lpt, {}, {},
-                                      in.deductions ? in.deductions->nomLpt : std::string(), {}, {},
-                                      {}));
+        lines.push_back(MakeDeductionLine(in, "T", "LPT", lpt, {}, {},
+                                          in.deductions ? in.deductions->nomLpt : std::string(), {},
+                                          {}, {}));
     return lines;
 }
 
-std::optional<RecordValues> PrsaInfoRecord(const SheetInput& in, const SheetDeductions& d,
-                                           int nHolWeeks) {
+std::optional<SheetPrsaInfo> PrsaInfoRecord(const SheetInput& in, const SheetDeductions& d,
+                                            int nHolWeeks) {
     if (!in.sheet.mainSheet() || !in.deductions || !in.deductions->prsaActive) return std::nullopt;
     const EmployeeSnapshot& emp = in.employee;
     const int lastProc = in.run.taxWeek + nHolWeeks;
-    RecordValues p;
-    p.set("PRDATE", in.run.payDate);
-    p.set("SCHEMEREF", emp.prsaScheme);
-    p.set("PROVID", emp.provId);
-    p.set("EMPNO", std::int64_t(emp.empNo));
-    p.set("PRSAEE", d.prsaEe);
-    p.set("PRSAALLOW", d.prsaAllowance);
-    p.set("ANNUALEARN", emp.prsa.annSalary);
-    p.set("PERCENT", d.prsaPercent);
-    p.set("PRSAER", d.prsaEr);
-    p.set("END_WEEK", std::int64_t(lastProc));
-    p.set("SRT_WEEK", std::int64_t(lastProc - (in.run.taxWeek - nHolWeeks)));
-    p.set("PENS_AMT", d.pension);
-    // The retirement annuity relieved at source on this sheet: the limit of
-    // later sheets counts it with the PRSA allowance as relief already given.
-    p.set("RAC_AMT", d.relievedRac);
-    p.set("DOB", emp.prsa.dob);
-    p.set("WEEKNO", std::int64_t(in.run.taxWeek));
-    p.set("PayNdx", in.sheet.payNdx);
+    SheetPrsaInfo p;
+    p.payDate = in.run.payDate;
+    p.schemeRef = emp.prsaScheme;
+    p.providerId = emp.provId;
+    p.empNo = emp.empNo;
+    p.prsaEe = d.prsaEe;
+    p.allowance = d.prsaAllowance;
+    p.annualEarnings = emp.prsa.annSalary;
+    p.percent = d.prsaPercent;
+    p.prsaEr = d.prsaEr;
+    p.endWeek = lastProc;
+    p.startWeek = lastProc - (in.run.taxWeek - nHolWeeks);
+    p.pension = d.pension;
+    p.relievedRac = d.relievedRac;
+    p.dob = emp.prsa.dob;
+    p.weekNo = in.run.taxWeek;
+    p.payNdx = in.sheet.payNdx;
     return p;
 }
 
@@ -421,14 +423,14 @@ SheetPrsi ComputeSheetPrsi(const SheetInput& in, const SheetContext& ctx, const 
 
 SheetNet ComputeSheetNet(const SheetInput& in, const SheetDeductions& d, Money gross, Money tax,
                          Money eePrsi, Money usc, Money lpt,
-                         const std::vector<RecordValues>& deductionLines, YearToDate& ytd) {
+                         const std::vector<SheetDeductionLine>& deductionLines, YearToDate& ytd) {
     const TimeSheetTotals& t = in.sheet.totals;
     SheetNet r;
     r.netPay = gross - tax - eePrsi - usc;
     ytd.net += r.netPay;
     Money deductions = t.bikAmt;
     if (in.sheet.mainSheet() && in.sheet.eekPsChq) deductions += in.sheet.dbNonTax;
-    for (const RecordValues& line : deductionLines) deductions += line.money("AMT");
+    for (const SheetDeductionLine& line : deductionLines) deductions += line.amount;
     r.actualPay = r.netPay + t.nonGrPay - deductions - t.phiAmt - t.smBnExmpt;
     ytd.actualPay += r.actualPay;
     ytd.lptPaid += lpt;

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "calc/prsi_rules.h"
-#include "calc/record_values.h"
 #include "calc/sheet_calc.h"
 #include "calc/sheet_input.h"
 #include "calc/sheet_result.h"
+#include "calc/sheet_rows.h"
 #include "platform/values/money.h"
 
 namespace tv {
@@ -80,12 +80,12 @@ SheetDeductions StandingForSheet(const SheetInput& in, int holidayPeriods, int n
 
 // The PAYDED lines of a main sheet, in the order payslips list them, with
 // the local property tax last when there is any.
-std::vector<RecordValues> DeductionLines(const SheetInput& in, const SheetDeductions& d,
-                                         int holidayPeriods, Money lpt);
+std::vector<SheetDeductionLine> DeductionLines(const SheetInput& in, const SheetDeductions& d,
+                                               int holidayPeriods, Money lpt);
 
 // The PRSAINFO record of a main sheet with an active PRSA; nullopt otherwise.
-std::optional<RecordValues> PrsaInfoRecord(const SheetInput& in, const SheetDeductions& d,
-                                           int nHolWeeks);
+std::optional<SheetPrsaInfo> PrsaInfoRecord(const SheetInput& in, const SheetDeductions& d,
+                                            int nHolWeeks);
 
 // ---- USC ---------------------------------------------------------------------
 
@@ -156,6 +156,6 @@ struct SheetNet {
 };
 SheetNet ComputeSheetNet(const SheetInput& in, const SheetDeductions& d, Money gross, Money tax,
                          Money eePrsi, Money usc, Money lpt,
-                         const std::vector<RecordValues>& deductionLines, YearToDate& ytd);
+                         const std::vector<SheetDeductionLine>& deductionLines, YearToDate& ytd);
 
 }  // namespace tv

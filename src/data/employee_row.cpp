@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "data/row_writer.h"
 #include "data/table_names.h"
 
 namespace tv {
@@ -125,6 +126,36 @@ EmployeeRow ReadEmployeeRow(const xbase::Cursor& employee, xbase::FieldPlaces& p
     places.start(employee.table());
     return ReadRow(employee,
                    [&](std::string_view name) { return xbase::FieldKey(places.next(name)); });
+}
+
+// In the order processing has always written them.
+void WriteSheetEmployeeUpdate(xbase::Cursor& employee, const SheetEmployeeUpdate& e,
+                              const YearToDate& ytd, xbase::FieldPlaces& places) {
+    RowWriter w(employee, places);
+    w.text(fld::TAXBASIS, e.taxBasis);
+    w.integer(fld::LastPSN, e.lastPsn);
+    w.integer(fld::EMERGWK, e.emergWk);
+    w.money(fld::CUMTXCRD, ytd.creditUsed);
+    w.money(fld::CUMPAY, ytd.pay);
+    w.money(fld::CumNonGP, ytd.nonGrossPay);
+    w.money(fld::CUMTAX, ytd.tax);
+    w.money(fld::CUMCUTOFF, ytd.cutOffUsed);
+    w.money(fld::CUMNONTAX, ytd.nonTax);
+    w.money(fld::CumNetTxlPay, ytd.netTaxable);
+    w.money(fld::CumTaxable, ytd.taxable);
+    w.integer(fld::LASTPROC, e.lastProc);
+    w.money(fld::MEDINSBIK, e.medInsBik);
+    w.money(fld::CUMGSLEVY, ytd.uscGross);
+    w.money(fld::CUMUSCPaid, ytd.uscPaid);
+    w.money(fld::CumERPSA, ytd.erPrsa);
+    w.money(fld::LPT_PAID, ytd.lptPaid);
+    w.money(fld::CUMEERSI, ytd.eePrsi);
+    w.money(fld::CUMERRSI, ytd.erPrsi);
+    w.money(fld::CUMRSI, ytd.prsi);
+    w.integer(fld::INSWEEKS, e.insWeeks);
+    w.money(fld::CUMDBNTX, ytd.dbNonTax);
+    w.money(fld::CUMNETT, ytd.net);
+    w.money(fld::CUMACTPAY, ytd.actualPay);
 }
 
 }  // namespace tv

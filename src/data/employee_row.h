@@ -13,6 +13,8 @@
 #include <array>
 #include <string>
 
+#include "calc/sheet_input.h"
+#include "calc/sheet_rows.h"
 #include "platform/values/date.h"
 #include "platform/values/money.h"
 #include "platform/xbase/cursor.h"
@@ -96,5 +98,11 @@ EmployeeRow ReadEmployeeRow(const xbase::Cursor& employee);
 // The same, with the field numbers kept in `places` from one row to the
 // next: for a reader of many rows.
 EmployeeRow ReadEmployeeRow(const xbase::Cursor& employee, xbase::FieldPlaces& places);
+
+// Writes what a processed sheet moves on the employee, with the figures to
+// date after it, into the current record of a cursor on EMPLOYEE (being
+// edited).  `places` keeps the field numbers from one employee to the next.
+void WriteSheetEmployeeUpdate(xbase::Cursor& employee, const SheetEmployeeUpdate& e,
+                              const YearToDate& ytd, xbase::FieldPlaces& places);
 
 }  // namespace tv

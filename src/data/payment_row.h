@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "calc/sheet_rows.h"
 #include "platform/values/date.h"
 #include "platform/values/money.h"
 #include "platform/xbase/cursor.h"
@@ -55,5 +56,11 @@ struct PaymentRow {
 
 // The current row of a cursor on PAYMENT.
 PaymentRow ReadPaymentRow(const xbase::Cursor& payment);
+
+// Writes a processed sheet's payment into the current record of a cursor on
+// PAYMENT (being edited or appended); a field the payment leaves unset
+// keeps what the record held.  `places` keeps the field numbers from one
+// payment to the next.
+void WriteSheetPayment(xbase::Cursor& payment, const SheetPayment& p, xbase::FieldPlaces& places);
 
 }  // namespace tv

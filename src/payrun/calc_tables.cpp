@@ -5,6 +5,7 @@
 
 #include "calc/calc_routines.h"
 #include "data/table_names.h"
+#include "data/tag_keys.h"
 
 namespace tv {
 
@@ -24,7 +25,7 @@ xbase::Cursor EmployeeRows(xbase::Database& db, std::string_view table, std::str
 
 Money PriorPrsaReliefOfEmployee(xbase::Database& db, int empNo) {
     std::vector<PrsaInfoRelief> relief;
-    xbase::Cursor rows = EmployeeRows(db, "PRSAINFO", "Tag2", empNo);
+    xbase::Cursor rows = EmployeeRows(db, tbl::PrsaInfo, tag::PrsaInfoByEmployee, empNo);
     for (bool ok = rows.first(); ok && !rows.eof(); ok = rows.next())
         relief.push_back({rows.getMoney(fld::PRSAALLOW), rows.getMoney(fld::RAC_AMT)});
     return PriorPrsaReliefOfEmployee(relief);
@@ -32,7 +33,7 @@ Money PriorPrsaReliefOfEmployee(xbase::Database& db, int empNo) {
 
 Money UscGrossOfClassesA8A9(xbase::Database& db, int empNo) {
     std::vector<PaymentUscRow> payments;
-    xbase::Cursor rows = EmployeeRows(db, "PAYMENT", "Tag3", empNo);
+    xbase::Cursor rows = EmployeeRows(db, tbl::Payment, tag::PaymentByEmployee, empNo);
     for (bool ok = rows.first(); ok && !rows.eof(); ok = rows.next())
         payments.push_back({empNo, rows.getString(fld::PRSICLASS), rows.getMoney(fld::GL_GROSS)});
     return UscGrossOfClassesA8A9(empNo, payments);

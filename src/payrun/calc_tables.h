@@ -9,10 +9,10 @@
 namespace tv {
 
 // PRSA relief already recorded this year: PRSAALLOW + RAC_AMT over the
-// employee's PRSAINFO rows (tag "Tag2", EMPNO).
+// employee's PRSAINFO rows (by EMPNO).
 Money PriorPrsaReliefOfEmployee(xbase::Database& db, int empNo);
 
-// GL_GROSS over the employee's PAYMENT rows (tag "Tag3", EMPNO) of PRSI
+// GL_GROSS over the employee's PAYMENT rows (by EMPNO) of PRSI
 // class A8 or A9.
 Money UscGrossOfClassesA8A9(xbase::Database& db, int empNo);
 

@@ -76,6 +76,77 @@ DeductionSums SumDeductions(const PreviewInput& in, int h, int holidayWeeks) {
     return s;
 }
 
+// The figures to date the income tax and USC of the sheet start from:
+// none unless on the cumulative basis; the employee's own once a sheet has
+// been processed, else an employment earlier this year (after the first
+// pay run) and the P45s of previous employments.
+struct FiguresToDate {
+    Money netTaxable, tax, uscGross, uscPaid, lptPaid;
+};
+
+FiguresToDate PreviewFiguresToDate(const PreviewInput& in, bool cumulative, bool firstPayRun) {
+    const PreviewEmployee& e = in.employee;
+    FiguresToDate f;
+    f.lptPaid = e.lptPaid;
+    if (!cumulative) return f;
+    if (e.lastProc > 0) {
+        f.netTaxable = e.cumNetTxlPay;
+        f.tax = e.cumTax;
+        f.uscGross = e.cumGsLevy;
+        f.uscPaid = e.cumUscPaid;
+        return f;
+    }
+    if (!firstPayRun && in.history) {
+        const PreviewEmploymentHistory& hist = *in.history;
+        if (!hist.thisEmpPay.isZero() || !hist.thisEmpTax.isZero() || !hist.mysUscPd.isZero() ||
+            !hist.grossLevy.isZero()) {
+            f.netTaxable = hist.thisEmpPay;
+            f.tax = hist.thisEmpTax;
+            f.uscGross = hist.grossLevy;
+            f.uscPaid = hist.mysUscPd;
+            f.lptPaid = hist.mysLpt;
+        }
+    }
+    for (const PreviousEmployment& p : in.previous) {
+        if (p.p45Pay.isZero() && p.p45Tax.isZero() && p.p45UscGrs.isZero() && p.p45UscPd.isZero())
+            continue;
+        f.netTaxable += p.p45Pay;
+        f.tax += p.p45Tax;
+        f.uscGross += p.p45UscGrs;
+        f.uscPaid += p.p45UscPd;
+    }
+    return f;
+}
+
+// The USC basis letter of the sheet and what decides its cut-offs.
+struct UscBasis {
+    std::string letter;  // "C", "W" or "E"
+    bool week53 = false, uscW53 = false, exempt = false;
+    int period = 0;  // the period number the cut-offs to date run to
+    int holidayPeriods = 0;
+};
+
+// The USC of the sheet on USC gross `g`, with `paid` and `gross` to date.
+Money PreviewUsc(const UscBasis& basis, const std::array<Money, 4>& rate,
+                 const std::array<Money, 3>& periodCutOff, Money paid, Money gross, Money g) {
+    const std::string& u = basis.letter;
+    std::array<Money, 3> c{};
+    for (std::size_t i = 0; i < 3; ++i)
+        c[i] = AmountToDateForBasis(basis.period, basis.holidayPeriods, u, periodCutOff[i]);
+    if (u == "C")
+        return CalcUscForPeriod(rate[3], rate[2], rate[1], rate[0], c[2], c[1], c[0], paid,
+                                gross + g);
+    if (u == "W") {
+        if (basis.week53 && !basis.uscW53) c = {};
+        return CalcUscForPeriod(rate[3], rate[2], rate[1], rate[0], c[2], c[1], c[0], Money(), g);
+    }
+    if (u == "E")
+        return CalcUscForPeriod(Money(), Money(), Money(),
+                                basis.exempt ? Money() : kEmergencyUscRate, Money(), Money(),
+                                Money(), Money(), g);
+    return Money();
+}
+
 }  // namespace
 
 PreviewResult PreviewCalculatedPay(const PreviewInput& in) {
@@ -128,37 +199,9 @@ PreviewResult PreviewCalculatedPay(const PreviewInput& in) {
     DeductionSums ded = SumDeductions(in, h, holidayWeeks);
 
     // 6. Figures to date.
-    Money tp, tx, ug, up;
-    Money lptPaid = e.lptPaid;
-    if (b == "C") {
-        if (e.lastProc > 0) {
-            tp = e.cumNetTxlPay;
-            tx = e.cumTax;
-            ug = e.cumGsLevy;
-            up = e.cumUscPaid;
-        } else {
-            if (!firstPayRun && in.history) {
-                const PreviewEmploymentHistory& hist = *in.history;
-                if (!hist.thisEmpPay.isZero() || !hist.thisEmpTax.isZero() ||
-                    !hist.mysUscPd.isZero() || !hist.grossLevy.isZero()) {
-                    tp = hist.thisEmpPay;
-                    tx = hist.thisEmpTax;
-                    ug = hist.grossLevy;
-                    up = hist.mysUscPd;
-                    lptPaid = hist.mysLpt;
-                }
-            }
-            for (const PreviousEmployment& p : in.previous) {
-                if (p.p45Pay.isZero() && p.p45Tax.isZero() && p.p45UscGrs.isZero() &&
-                    p.p45UscPd.isZero())
-                    continue;
-                tp += p.p45Pay;
-                tx += p.p45Tax;
-                ug += p.p45UscGrs;
-                up += p.p45UscPd;
-            }
-        }
-    }
+    const FiguresToDate todate = PreviewFiguresToDate(in, b == "C", firstPayRun);
+    const Money tp = todate.netTaxable, tx = todate.tax, ug = todate.uscGross, up = todate.uscPaid;
+    const Money lptPaid = todate.lptPaid;
 
     // 7. Period number.
     const int n = CapPeriodNumber(week, month, h, letter);
@@ -200,22 +243,8 @@ PreviewResult PreviewCalculatedPay(const PreviewInput& in) {
         rate = {};
     }
     if (computeUsc) {
-        const int k = week53 ? n - 1 : n;
-        std::array<Money, 3> c{};
-        for (std::size_t i = 0; i < 3; ++i)
-            c[i] = AmountToDateForBasis(k, h, u, periodUscCutOff[i]);
-        if (u == "C") {
-            r.usc =
-                CalcUscForPeriod(rate[3], rate[2], rate[1], rate[0], c[2], c[1], c[0], up, ug + g);
-        } else if (u == "W") {
-            if (week53 && !e.uscW53) c = {};
-            r.usc =
-                CalcUscForPeriod(rate[3], rate[2], rate[1], rate[0], c[2], c[1], c[0], Money(), g);
-        } else if (u == "E") {
-            r.usc =
-                CalcUscForPeriod(Money(), Money(), Money(), uscExempt ? Money() : kEmergencyUscRate,
-                                 Money(), Money(), Money(), Money(), g);
-        }
+        const UscBasis uscBasis{u, week53, e.uscW53, uscExempt, week53 ? n - 1 : n, h};
+        r.usc = PreviewUsc(uscBasis, rate, periodUscCutOff, up, ug, g);
     }
 
     // 15. Results.

@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "data/employee_row.h"
+#include "data/payment_deduction_row.h"
+#include "data/payment_row.h"
+#include "data/prsa_info_row.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "payrun/timesheet_store.h"
@@ -30,28 +34,6 @@ private:
     std::string_view key_;
     int posts_ = 0;
 };
-
-void SetFields(xbase::Cursor& c, const RecordValues& values, FieldOrder& order) {
-    std::size_t place = 0;
-    for (const auto& [name, value] : values.fields()) {
-        const int field = order.index(c.table(), place++, name);
-        std::visit(
-            [&](const auto& v) {
-                using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, Money>)
-                    c.setMoney(field, v);
-                else if constexpr (std::is_same_v<T, std::int64_t>)
-                    c.setInt(field, v);
-                else if constexpr (std::is_same_v<T, std::string>)
-                    c.setString(field, v);
-                else if constexpr (std::is_same_v<T, Date>)
-                    c.setDate(field, v);
-                else
-                    c.setBool(field, v);
-            },
-            value);
-    }
-}
 
 // Adds weeks to the employee's row of a class, or adds the row.
 void MoveClassWeeks(xbase::Cursor& hist, int empNo, const ClassMove& move, Poster& poster) {
@@ -102,15 +84,6 @@ void WriteExpenseRows(xbase::Cursor& exp, const SheetInput& in, int psn, Poster&
 }
 
 }  // namespace
-
-int FieldOrder::index(const xbase::Table& table, std::size_t place, const std::string& name) {
-    if (place < known_.size() && xbase::SameNameText(known_[place].first, name))
-        return known_[place].second;
-    const int i = xbase::FieldKey(name).resolve(table);
-    if (place >= known_.size()) known_.resize(place + 1);
-    known_[place] = {name, i};
-    return i;
-}
 
 ProcessingTables::ProcessingTables(xbase::Database& database)
     : db(database),
@@ -184,23 +157,23 @@ void WriteSheetRecords(CompanyAction& action, ProcessingTables& tables, const Sh
     if (r.prsaInfo) {
         xbase::Cursor& prsa = tables.prsaInfo;
         prsa.append();
-        SetFields(prsa, *r.prsaInfo, tables.prsaInfoFields);
+        WriteSheetPrsaInfo(prsa, *r.prsaInfo, tables.prsaInfoFields);
         poster.post(prsa);
     }
 
     for (const ClassMove& m : r.classMoves) MoveClassWeeks(hist, empNo, m, poster);
 
     xbase::Cursor& ded = tables.deductionLines;
-    for (const RecordValues& line : r.deductionLines) {
+    for (const SheetDeductionLine& line : r.deductionLines) {
         ded.append();
-        SetFields(ded, line, tables.deductionLineFields);
+        WriteSheetDeductionLine(ded, line, tables.deductionLineFields);
         poster.post(ded);
     }
 
     xbase::Cursor& emp = tables.employee;
     if (!emp.seek(double(empNo))) throw std::runtime_error("employee not found");
     emp.edit();
-    SetFields(emp, r.employee, tables.employeeFields);
+    WriteSheetEmployeeUpdate(emp, r.employee, r.ytd, tables.employeeFields);
     poster.post(emp);
 
     xbase::Cursor& pay = tables.payment;
@@ -208,7 +181,7 @@ void WriteSheetRecords(CompanyAction& action, ProcessingTables& tables, const Sh
         pay.edit();
     else
         pay.append();
-    SetFields(pay, r.payment, tables.paymentFields);
+    WriteSheetPayment(pay, r.payment, tables.paymentFields);
     poster.post(pay);
 
     action.auditPayment("Add", "Payment Processed ",
@@ -227,9 +200,9 @@ void WriteSheetRecords(CompanyAction& action, ProcessingTables& tables, const Sh
 
 void MarkTaxCalendar(CompanyAction& action, const PayRun& run) {
     xbase::Cursor cal = action.cursor(tbl::TaxCal);
-    const char* flag = run.payInterval == 0   ? "WEEK_UPD"
-                       : run.payInterval == 1 ? "FN_UPDATE"
-                                              : "MTH_UPDATE";
+    const std::string_view flag = run.payInterval == 0   ? fld::WEEK_UPD
+                                  : run.payInterval == 1 ? fld::FN_UPDATE
+                                                         : fld::MTH_UPDATE;
     const bool byMonth = run.payInterval == 2;
     for (bool ok = cal.first(); ok; ok = cal.next()) {
         const bool match = byMonth ? cal.getInt(fld::MONTHNO) == run.taxMonth

@@ -33,18 +33,6 @@ inline constexpr std::string_view kTimeSheetNotFound = "Time Sheet not found!";
 // part-way.
 using PostObserver = std::function<void(std::string_view sheetKey, int postsSoFar)>;
 
-// The field numbers of the names a record's values set, by their place in
-// the values: every sheet's rows name the same fields in the same order,
-// so a name is compared with the one seen there before, not looked up.
-class FieldOrder {
-public:
-    // Throws xbase::XbaseError(NotFound) for a field `table` lacks.
-    int index(const xbase::Table& table, std::size_t place, const std::string& name);
-
-private:
-    std::vector<std::pair<std::string, int>> known_;
-};
-
 // Cursors on the tables processing reads and writes, opened once for a run
 // (opening a table by name looks in the folder each time).
 struct ProcessingTables {
@@ -67,8 +55,8 @@ struct ProcessingTables {
     xbase::Cursor classHistory;        // CLASSHIST, TAG1
     xbase::Cursor expenses;            // EXPBENEFIT, TAG6
     xbase::Cursor deductionLines;      // PAYDED
-    // For the rows written from computed values.
-    FieldOrder employeeFields, paymentFields, prsaInfoFields, deductionLineFields;
+    // For the rows written from the computed sheet.
+    xbase::FieldPlaces employeeFields, paymentFields, prsaInfoFields, deductionLineFields;
     // For the rows read field by field.
     xbase::FieldPlaces employeeRowFields, deductionFields, payLineFields, rateFields;
     // The flags of each pay rate met, by description (none when RATES1 has

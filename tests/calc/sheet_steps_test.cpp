@@ -510,10 +510,10 @@ TEST(SheetSteps, NetAndActualPay) {
         in.sheet.totals.nonGrPay = c.nonGross;
         in.sheet.dbNonTax = c.dbNonTax;
         in.sheet.eekPsChq = c.chequeDb;
-        std::vector<RecordValues> lines;
+        std::vector<SheetDeductionLine> lines;
         if (!c.lineTotal.isZero()) {
-            RecordValues line;
-            line.set("AMT", c.lineTotal);
+            SheetDeductionLine line;
+            line.amount = c.lineTotal;
             lines.push_back(line);
         }
         SheetDeductions d;

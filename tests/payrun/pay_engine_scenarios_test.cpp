@@ -62,11 +62,11 @@ tv::SheetSnapshot Pay(const char* taxable, const char* payNdx = "01") {
 // Carries what the writer would store on the employee into the next period.
 void Carry(tv::EmployeeSnapshot& e, const tv::SheetResult& r) {
     e.ytd = r.ytd;
-    e.taxBasis = r.employee.text("TAXBASIS");
-    e.lastPsn = static_cast<int>(r.employee.integer("LastPSN"));
-    e.emergWk = static_cast<int>(r.employee.integer("EMERGWK"));
-    e.lastProc = static_cast<int>(r.employee.integer("LASTPROC"));
-    e.insWeeks = static_cast<int>(r.employee.integer("INSWEEKS"));
+    e.taxBasis = r.employee.taxBasis;
+    e.lastPsn = r.employee.lastPsn;
+    e.emergWk = r.employee.emergWk;
+    e.lastProc = r.employee.lastProc;
+    e.insWeeks = r.employee.insWeeks;
 }
 
 // The other-sheet totals a processed sheet leaves for a later sheet of the
@@ -74,19 +74,19 @@ void Carry(tv::EmployeeSnapshot& e, const tv::SheetResult& r) {
 tv::OtherSheets OthersFrom(const tv::SheetResult& r) {
     tv::OtherSheets o;
     o.any = true;
-    o.totals.O_G_TxlPay = r.payment.money("TXLPAYPER");
+    o.totals.O_G_TxlPay = r.payment.netTaxablePay;
     o.totals.O_TaxPaid = r.tax;
-    o.totals.O_G_USC = r.payment.money("GL_GROSS");
+    o.totals.O_G_USC = r.payment.uscGross;
     o.totals.O_USC_Pd = r.usc;
-    o.totals.O_G_EE_PRSI = r.payment.money("EE_PGROSS");
+    o.totals.O_G_EE_PRSI = r.payment.eePrsiBasis;
     o.totals.O_EE_PRSI = r.eePrsi;
-    o.erPrsiBasis = r.payment.money("ER_PGROSS");
+    o.erPrsiBasis = r.payment.erPrsiBasis;
     o.erPrsi = r.erPrsi;
-    o.grossPay = r.payment.money("GROSS_PAY");
-    o.priorPrimary = r.payment.text("PayNdx") == "01";
-    o.ptClass1 = r.payment.text("PRSICLASS");
-    o.ptInsWk1 = static_cast<int>(r.payment.integer("INSWEEKS"));
-    o.ptTaxBasis = r.payment.text("TAXBASIS")[0];
+    o.grossPay = r.payment.grossPay;
+    o.priorPrimary = r.payment.payNdx == "01";
+    o.ptClass1 = r.payment.prsiClass;
+    o.ptInsWk1 = r.payment.insWeeks;
+    o.ptTaxBasis = r.payment.taxBasis[0];
     return o;
 }
 
@@ -266,7 +266,7 @@ TEST(PayEngineScenarios, WholePeriodsMatchHandCheckedFigures) {
             EXPECT_EQ(r.eePrsi, M(p.expected.eePrsi));
             EXPECT_EQ(r.erPrsi, M(p.expected.erPrsi));
             EXPECT_EQ(r.netPay, M(p.expected.net));
-            EXPECT_EQ(r.payment.text("PRSICLASS"), p.expected.prsiClass);
+            EXPECT_EQ(r.payment.prsiClass, p.expected.prsiClass);
             Carry(employee, r);
             done.push_back(r);
         }
@@ -288,12 +288,12 @@ TEST(PayEngineScenarios, CumulativeFiguresToDateAddUp) {
     EXPECT_EQ(r.ytd.cutOffUsed, M("2538.48"));
     EXPECT_EQ(r.ytd.pay, M("3000"));
     EXPECT_EQ(r.ytd.net, M("2351.68"));
-    EXPECT_EQ(r.payment.money("TC_TODATE"), M("230.79"));
-    EXPECT_EQ(r.payment.money("CUMTXPD"), M("461.51"));
-    EXPECT_EQ(r.employee.integer("LASTPROC"), 3);
-    EXPECT_EQ(r.employee.integer("INSWEEKS"), 3);
-    EXPECT_EQ(r.employee.integer("LastPSN"), 3);
-    EXPECT_EQ(r.payment.text("SubmitCfm"), "N");
+    EXPECT_EQ(r.payment.creditToDate, M("230.79"));
+    EXPECT_EQ(r.payment.taxToDate, M("461.51"));
+    EXPECT_EQ(r.employee.lastProc, 3);
+    EXPECT_EQ(r.employee.insWeeks, 3);
+    EXPECT_EQ(r.employee.lastPsn, 3);
+    EXPECT_EQ(r.payment.submitCfm, "N");
 }
 
 TEST(PayEngineScenarios, HolidayPensionRecordsThreeWeeksAndItsLines) {
@@ -310,16 +310,16 @@ TEST(PayEngineScenarios, HolidayPensionRecordsThreeWeeksAndItsLines) {
     d.general[0] = {M("20"), true, false, false, false, "Union", "", "", {}};
     in.deductions = d;
     const tv::SheetResult r = tv::ComputeSheet(in);
-    EXPECT_EQ(r.payment.money("PENSION"), M("150"));
-    EXPECT_EQ(r.payment.money("DEDUCT1"), M("20"));
-    EXPECT_EQ(r.payment.integer("INSWEEKS"), 3);
-    EXPECT_EQ(r.employee.integer("LASTPROC"), 3);
+    EXPECT_EQ(r.payment.pension, M("150"));
+    EXPECT_EQ(r.payment.general[0], M("20"));
+    EXPECT_EQ(r.payment.insWeeks, 3);
+    EXPECT_EQ(r.employee.lastProc, 3);
     EXPECT_EQ(r.actualPay, M("2241.68"));  // 2,411.68 less 150 and 20
     ASSERT_EQ(r.deductionLines.size(), 2u);
-    EXPECT_EQ(r.deductionLines[0].text("TYPE"), "P");
-    EXPECT_EQ(r.deductionLines[0].money("ERCONT"), M("75"));
-    EXPECT_EQ(r.deductionLines[1].text("TYPE"), "1");
-    EXPECT_EQ(r.deductionLines[1].money("AMT"), M("20"));
+    EXPECT_EQ(r.deductionLines[0].type, "P");
+    EXPECT_EQ(r.deductionLines[0].erCont, M("75"));
+    EXPECT_EQ(r.deductionLines[1].type, "1");
+    EXPECT_EQ(r.deductionLines[1].amount, M("20"));
     ASSERT_EQ(r.classMoves.size(), 1u);
     EXPECT_EQ(r.classMoves[0], (tv::ClassMove{"A1", 3}));
 }
@@ -340,10 +340,10 @@ TEST(PayEngineScenarios, PrsaAllowanceIsRecordedWithItsPercentage) {
     in.deductions = d;
     const tv::SheetResult r = tv::ComputeSheet(in);
     ASSERT_TRUE(r.prsaInfo.has_value());
-    EXPECT_EQ(r.prsaInfo->money("PRSAALLOW"), M("75"));
-    EXPECT_EQ(r.prsaInfo->money("PRSAEE"), M("100"));
-    EXPECT_EQ(r.prsaInfo->money("PERCENT"), M("15"));
-    EXPECT_EQ(r.payment.money("NonTaxDeds"), M("75"));
+    EXPECT_EQ(r.prsaInfo->allowance, M("75"));
+    EXPECT_EQ(r.prsaInfo->prsaEe, M("100"));
+    EXPECT_EQ(r.prsaInfo->percent, M("15"));
+    EXPECT_EQ(r.payment.taxRelief, M("75"));
     EXPECT_EQ(r.actualPay, M("713.89"));
     EXPECT_EQ(r.ytd.erPrsa, M("30"));
 }
@@ -386,12 +386,12 @@ TEST(PayEngineScenarios, SupplementarySheetKeepsItsMainSheetsEmergencyWeek) {
     tv::SheetInput main{Weekly(4), e, {}, Pay("1000"), {}, {}, {}, {}, {}};
     const tv::SheetResult first = tv::ComputeSheet(main);
     EXPECT_EQ(first.tax, M("230.77"));
-    EXPECT_EQ(first.employee.integer("EMERGWK"), 4);
+    EXPECT_EQ(first.employee.emergWk, 4);
     Carry(e, first);
     tv::SheetInput supp{Weekly(4), e, {}, Pay("200", "02"), OthersFrom(first), {}, {}, {}, {}};
     const tv::SheetResult second = tv::ComputeSheet(supp);
     EXPECT_EQ(second.tax, M("80.00"));
-    EXPECT_EQ(second.employee.integer("EMERGWK"), 4);
+    EXPECT_EQ(second.employee.emergWk, 4);
 }
 
 // Emergency basis with one holiday period: two periods of cut-off, as the
@@ -402,7 +402,7 @@ TEST(PayEngineScenarios, EmergencyCutOffCoversHolidayPeriods) {
     in.sheet.holPers = 1;
     const tv::SheetResult r = tv::ComputeSheet(in);
     EXPECT_EQ(r.tax, M("461.54"));
-    EXPECT_EQ(r.payment.money("PERCUTOFF"), M("1692.32"));
+    EXPECT_EQ(r.payment.sheetCutOff, M("1692.32"));
 }
 
 TEST(PayEngineScenarios, SupplementarySheetCarriesNoStandingDeductions) {
@@ -413,14 +413,14 @@ TEST(PayEngineScenarios, SupplementarySheetCarriesNoStandingDeductions) {
     d.penActive = d.penNoTax = true;
     tv::SheetInput main{Weekly(1), e, d, Pay("1000"), {}, {}, {}, {}, {}};
     const tv::SheetResult first = tv::ComputeSheet(main);
-    EXPECT_EQ(first.payment.money("LPT_PAID"), M("10.00"));
+    EXPECT_EQ(first.payment.lpt, M("10.00"));
     EXPECT_EQ(first.deductionLines.size(), 2u);  // pension and LPT
     Carry(e, first);
     tv::SheetInput supp{Weekly(1), e, d, Pay("100", "02"), OthersFrom(first), {}, {}, {}, {}};
     const tv::SheetResult second = tv::ComputeSheet(supp);
     EXPECT_TRUE(second.deductionLines.empty());
-    EXPECT_EQ(second.payment.money("PENSION"), Money());
-    EXPECT_EQ(second.payment.money("LPT_PAID"), Money());
+    EXPECT_EQ(second.payment.pension, Money());
+    EXPECT_EQ(second.payment.lpt, Money());
 }
 
 TEST(PayEngineScenarios, ContractEmployeePaysNoTaxOrPrsi) {
@@ -431,11 +431,11 @@ TEST(PayEngineScenarios, ContractEmployeePaysNoTaxOrPrsi) {
     EXPECT_EQ(r.tax, Money());
     EXPECT_EQ(r.usc, Money());
     EXPECT_EQ(r.eePrsi, Money());
-    EXPECT_EQ(r.payment.text("PRSICLASS"), "");
-    EXPECT_EQ(r.payment.integer("INSWEEKS"), 0);
+    EXPECT_EQ(r.payment.prsiClass, "");
+    EXPECT_EQ(r.payment.insWeeks, 0);
     EXPECT_EQ(r.ytd.tax, Money());
     EXPECT_EQ(r.ytd.creditUsed, Money());
-    EXPECT_EQ(r.payment.text("SubmitCfm"), "X");
+    EXPECT_EQ(r.payment.submitCfm, "X");
 }
 
 // A new employee's first payment in week 5 starts from the earlier
@@ -462,7 +462,7 @@ TEST(PayEngineScenarios, FirstPaymentTakesTheEarlierEmploymentOfTheYear) {
     EXPECT_EQ(r.ytd.tax, M("769.19"));
     EXPECT_EQ(r.ytd.eePrsi, M("205.00"));
     EXPECT_EQ(r.historyClassMoves, (std::vector<tv::ClassMove>{{"A1", 4}}));
-    EXPECT_EQ(r.employee.integer("INSWEEKS"), 5);
+    EXPECT_EQ(r.employee.insWeeks, 5);
 
     in.run = Weekly(1);
     const tv::SheetResult first = tv::ComputeSheet(in);
@@ -476,7 +476,7 @@ TEST(PayEngineScenarios, NetToGrossSheetFindsTheTaxablePay) {
     tv::SheetInput in{Weekly(1), Single("C"), {}, Pay("654.28"), {}, {}, {}, {}, {}};
     in.sheet.netToGross = true;
     const tv::SheetResult r = tv::ComputeSheet(in);
-    EXPECT_EQ(r.payment.money("GROSS_PAY"), M("780.00"));
+    EXPECT_EQ(r.payment.grossPay, M("780.00"));
     EXPECT_EQ(r.netPay, M("654.28"));
     EXPECT_TRUE(r.netToGross);
 }

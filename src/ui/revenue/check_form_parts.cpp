@@ -144,20 +144,8 @@ void CheckPages::add(const char* gridName, const std::vector<CheckColumn>& colum
     auto page = std::make_unique<Page>();
     ClientDataSet& list = page->data;
     list.clearFields();
-    for (const CheckColumn& c : columns) {
-        ClientFieldDef def;
-        def.name = c.field;
-        def.type = c.type;
-        def.decimals = c.type == ClientFieldType::Number ? 2 : 0;
-        def.displayLabel = c.caption;
-        list.addField(std::move(def));
-    }
-    if (alert) {
-        ClientFieldDef def;
-        def.name = "Alert";
-        def.type = ClientFieldType::Boolean;
-        list.addField(std::move(def));
-    }
+    for (const CheckColumn& c : columns) AddListField(list, c.field, c.caption, c.type);
+    if (alert) AddListField(list, "Alert", "", ClientFieldType::Boolean);
     list.createDataSet();
     page->model = makeModel_(list);
     auto* view = new QTableView;

@@ -24,17 +24,20 @@
 
 namespace tv {
 
+void AddListField(ClientDataSet& list, std::string_view name, std::string_view caption,
+                  ClientFieldType type) {
+    ClientFieldDef def;
+    def.name = name;
+    def.type = type;
+    def.decimals = type == ClientFieldType::Number ? 2 : 0;
+    def.displayLabel = caption;
+    list.addField(std::move(def));
+}
+
 void DefineList(ClientDataSet& list, const std::vector<ListColumn>& columns,
                 std::string_view orderBy) {
     list.clearFields();
-    for (const ListColumn& c : columns) {
-        ClientFieldDef def;
-        def.name = c.field;
-        def.type = c.type;
-        def.decimals = c.type == ClientFieldType::Number ? 2 : 0;
-        def.displayLabel = c.caption;
-        list.addField(std::move(def));
-    }
+    for (const ListColumn& c : columns) AddListField(list, c.field, c.caption, c.type);
     list.createDataSet();
     SortClientDataSetByField(list, orderBy);
 }

@@ -53,6 +53,10 @@ struct ListColumn {
     ClientFieldType type = ClientFieldType::String;
 };
 
+// Adds a field to `list` (amounts with two places), titled `caption`.
+void AddListField(ClientDataSet& list, std::string_view name, std::string_view caption,
+                  ClientFieldType type);
+
 // Defines `list` with `columns` (amounts with two places) and orders it by
 // the field `orderBy`.
 void DefineList(ClientDataSet& list, const std::vector<ListColumn>& columns,

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/table_names.h"
 #include "platform/values/date.h"
 #include "platform/values/money.h"
 
@@ -78,7 +79,8 @@ LeaveTotals ComputeLeaveTotals(const std::vector<LeaveEntry>& rows);
 // (in the order of kTaxCardTotalFields), the PRSI total and the
 // insurable weeks.
 inline constexpr std::array<std::string_view, 8> kTaxCardTotalFields = {
-    "GROSS_PAY", "TAXPDPER", "NETPAYPER", "NonGrPay", "NONTXPYPER", "ACTPAY", "EE_RSI", "ER_RSI"};
+    fld::GROSS_PAY,  fld::TAXPDPER, fld::NETPAYPER, fld::NonGrPay,
+    fld::NONTXPYPER, fld::ACTPAY,   fld::EE_RSI,    fld::ER_RSI};
 struct TaxCardTotals {
     std::array<Money, 8> sums{};
     Money totalPrsi;  // EE_RSI + ER_RSI

@@ -24,7 +24,7 @@ void StoreDisciplinary(xbase::Database& db, DisciplinaryRecord& r, std::string_v
     DisciplinaryRecord stored = r;
     const bool adding = r.recNo == 0;
     if (adding) {
-        stored.recId = NextRecordId(db, "DISCIP");
+        stored.recId = NextRecordId(db, tbl::Discip);
         c.append();
         c.setInt(fld::RECID, stored.recId);
         c.setInt(fld::EMPNO, stored.empNo);
@@ -47,7 +47,7 @@ void StoreDisciplinary(xbase::Database& db, DisciplinaryRecord& r, std::string_v
 
 void DeleteDisciplinary(xbase::Database& db, const DisciplinaryRecord& r,
                         std::string_view employeeName) {
-    DeleteEmployeeRecordRow(db, "DISCIP", r.recNo, "Disciplinary Record",
+    DeleteEmployeeRecordRow(db, tbl::Discip, r.recNo, "Disciplinary Record",
                             std::string(employeeName) + " " + r.date.toDmy());
 }
 

@@ -30,12 +30,13 @@ constexpr std::string_view kCheckCaption = "Check ROS Status";
 // The person's details a restarted employment takes over from the ceased
 // one, in the order they are copied.
 constexpr std::string_view kRestartFields[] = {
-    "FName",    "LName",     "RSINO",     "ADDR1",     "ADDR2",     "ADDR3",    "Postcode",
-    "EirCode",  "CtryCode",  "County",    "PayPeriod", "DOB",       "Sex",      "BIC",
-    "IBAN",     "BankAddr3", "BankAddr4", "Snd_PS_Em", "Phone",     "BankName", "AccName",
-    "Accno",    "SortCode",  "BankAddr1", "ePin_PS",   "BankAddr2", "Mobile",   "NextOfKin",
-    "PPathRef", "Email_gen", "Email_PS",  "Dept",      "ClassJ",    "CSO_Cate", "CSO_Type",
-    "HrsFact",  "Title",     "PayMethod", "PRSI_Stat",
+    fld::FNAME,    fld::LNAME,     fld::RSINO,     fld::ADDR1,     fld::ADDR2,     fld::ADDR3,
+    fld::POSTCODE, fld::EIRCode,   fld::CTRYCode,  fld::COUNTY,    fld::PAYPERIOD, fld::DOB,
+    fld::SEX,      fld::BIC,       fld::IBAN,      fld::BANKADDR3, fld::BANKADDR4, fld::SND_PS_EM,
+    fld::PHONE,    fld::BANKNAME,  fld::ACCNAME,   fld::ACCNO,     fld::SORTCODE,  fld::BANKADDR1,
+    fld::EPIN_PS,  fld::BANKADDR2, fld::MOBILE,    fld::NEXTOFKIN, fld::PPATHREF,  fld::EMAIL_GEN,
+    fld::EMAIL_PS, fld::DEPT,      fld::CLASSJ,    fld::CSO_CATE,  fld::CSO_TYPE,  fld::HRSFACT,
+    fld::TITLE,    fld::PAYMETHOD, fld::PRSI_Stat,
 };
 
 bool IsSubmitted(std::string_view submitCfm) {
@@ -68,7 +69,7 @@ void EmployeeCessation::setToday(Date today) {
 }
 
 bool EmployeeCessation::ceased() const {
-    return employees_.employee().loaded() && employees_.employee().flag("CEASED");
+    return employees_.employee().loaded() && employees_.employee().flag(fld::CEASED);
 }
 
 std::string EmployeeCessation::currentStatusText() const {
@@ -80,7 +81,7 @@ std::string EmployeeCessation::ceaseCaption() const {
 }
 
 std::string EmployeeCessation::ceasedNoticeText() const {
-    return "Employment Ceased :  " + employees_.employee().date("FINISHDATE").toDmy();
+    return "Employment Ceased :  " + employees_.employee().date(fld::FINISHDATE).toDmy();
 }
 
 // ---- the record refresh ----------------------------------------------------------
@@ -97,7 +98,7 @@ void EmployeeCessation::refresh() {
         ceaseVisible_ = notifyEnabled_ = finishNotice_ = ceasedNotice_ = false;
         return;
     }
-    if (employees_.employee().flag("ROSReg")) rosStatus_ = std::string(kRosStatusCurrent);
+    if (employees_.employee().flag(fld::ROSReg)) rosStatus_ = std::string(kRosStatusCurrent);
     readLines();
     readLatestRpn();
     readLastPayment();
@@ -161,10 +162,10 @@ void EmployeeCessation::readLastPayment() {
 
 void EmployeeCessation::deriveState() {
     const RecordBuffer& e = employees_.employee();
-    const bool isCeased = e.flag("CEASED");
+    const bool isCeased = e.flag(fld::CEASED);
     notifyEnabled_ =
-        rosStatus_ != kRosStatusCeased && !subPending_ && !IsBlankText(e.get("RPNNum"));
-    finishNotice_ = notifyEnabled_ && !e.date("FINISHDATE").isBlank() && isCeased;
+        rosStatus_ != kRosStatusCeased && !subPending_ && !IsBlankText(e.get(fld::RPNNum));
+    finishNotice_ = notifyEnabled_ && !e.date(fld::FINISHDATE).isBlank() && isCeased;
     ceaseVisible_ = !(rosStatus_ == kRosStatusCeased && !rpnCessDate_.isBlank() &&
                       rpnCessDate_ < today_ && isCeased);
     ceasedNotice_ = isCeased;
@@ -175,19 +176,19 @@ void EmployeeCessation::deriveState() {
 bool EmployeeCessation::toggleCease() {
     if (!employees_.employee().loaded()) return false;
     RecordBuffer& e = employees_.employee();
-    const std::string oldFinish = e.get("FINISHDATE");
-    const std::string oldCeased = e.get("CEASED");
+    const std::string oldFinish = e.get(fld::FINISHDATE);
+    const std::string oldCeased = e.get(fld::CEASED);
     const auto putBack = [&] {
-        e.set("FINISHDATE", oldFinish);
-        e.set("CEASED", oldCeased);
+        e.set(fld::FINISHDATE, oldFinish);
+        e.set(fld::CEASED, oldCeased);
     };
-    if (!e.flag("CEASED")) {
+    if (!e.flag(fld::CEASED)) {
         if (!employees_.prompter().yesNo("Cease this employment?", "Cease this employment"))
             return false;
-        const Date finish = e.date("FINISHDATE");
+        const Date finish = e.date(fld::FINISHDATE);
         if (finish.isBlank() || finish < Date::fromYmd(kTaxYear, 1, 1))
             e.setDate(fld::FINISHDATE, today_);
-        e.setFlag("CEASED", true);
+        e.setFlag(fld::CEASED, true);
         if (!SaveOrPutBack([&] { return employees_.save(); }, putBack)) return false;
         if (rosStatus_ != kRosStatusCeased)
             employees_.prompter().information(
@@ -212,8 +213,8 @@ bool EmployeeCessation::toggleCease() {
             "the uncease process, the  submission  shown in the Cease Notifications to ROS panel "
             "will now be reset for resubmission.\r\nDo you wish to continue?";
     if (!employees_.prompter().yesNo(question, kUnceaseCaption)) return false;
-    e.setFlag("CEASED", false);
-    e.set("FINISHDATE", "");
+    e.setFlag(fld::CEASED, false);
+    e.set(fld::FINISHDATE, "");
     int reset = 0;
     int removed = 0;
     if (!SaveOrPutBack(
@@ -303,7 +304,7 @@ bool EmployeeCessation::notifyCessation(bool* focusFinishDate) {
     if (!employees_.employee().loaded()) return false;
     notifyEnabled_ = false;
     rosCessDateText_.clear();
-    const Date finish = employees_.employee().date("FINISHDATE");
+    const Date finish = employees_.employee().date(fld::FINISHDATE);
     if (finish.isBlank() || finish.year() > kTaxYear) {
         employees_.prompter().warning(
             finish.isBlank() ? "A Finish Date is required to notify cessation to ROS.\r\n"
@@ -320,12 +321,12 @@ bool EmployeeCessation::notifyCessation(bool* focusFinishDate) {
 bool EmployeeCessation::createCessationPayment() {
     RecordBuffer& e = employees_.employee();
     Date d = ClampToTaxYear(today_);
-    if (e.date("FINISHDATE").isBlank()) {
+    if (e.date(fld::FINISHDATE).isBlank()) {
         employees_.prompter().error("A Finish date is required to send a Cessation Notification",
                                     kPaymentCaption);
         return false;
     }
-    const std::string payPeriod = TrimBlanks(e.get("PAYPERIOD"));
+    const std::string payPeriod = TrimBlanks(e.get(fld::PAYPERIOD));
     int week = PeriodNumberForDate(payPeriod, d);
 
     // The employee's last time sheet: the cessation never goes before it.
@@ -355,11 +356,11 @@ bool EmployeeCessation::createCessationPayment() {
     }
     const std::string sheetNo = ZeroPadInt(std::max(sheet, 2), 2);
 
-    const std::string oldPsn = e.get("LastPSN");
-    const int psn = e.integer("LastPSN") + 1;
+    const std::string oldPsn = e.get(fld::LastPSN);
+    const int psn = e.integer(fld::LastPSN) + 1;
     e.setInt(fld::LastPSN, psn);
     const int empNo = employees_.empNo();
-    const auto putBack = [&] { e.set("LastPSN", oldPsn); };
+    const auto putBack = [&] { e.set(fld::LastPSN, oldPsn); };
     const bool saved = SaveOrPutBack(
         [&] {
             return employees_.saveWith([&](CompanyAction& action) {
@@ -378,10 +379,10 @@ bool EmployeeCessation::createCessationPayment() {
                 p.setDate(fld::PAYDATE, d);
                 p.setInt(fld::MONTHNO, d.month());
                 p.setString(fld::PayNdx, sheetNo);
-                p.setString(fld::RPNNum, TrimBlanks(e.get("RPNNum")));
+                p.setString(fld::RPNNum, TrimBlanks(e.get(fld::RPNNum)));
                 p.setString(fld::PAYTYPE, payPeriod);
-                p.setString(fld::TAXBASIS, UpperAscii(TrimBlanks(e.get("TAXBASIS"))));
-                p.setString(fld::EXTFMUSC, TrimBlanks(e.get("EXTFMUSC")));
+                p.setString(fld::TAXBASIS, UpperAscii(TrimBlanks(e.get(fld::TAXBASIS))));
+                p.setString(fld::EXTFMUSC, TrimBlanks(e.get(fld::EXTFMUSC)));
                 p.setInt(fld::PSeqNum, psn);
                 p.setString(fld::USC_W53, "N");
                 p.setString(fld::PRSICLASS, "M");
@@ -429,8 +430,8 @@ std::string EmployeeCessation::refreshRosStatus() {
 void EmployeeCessation::checkRosStatus() {
     if (!employees_.employee().loaded()) return;
     const RecordBuffer& e = employees_.employee();
-    const std::string text = "PPSN: " + TrimBlanks(e.get("RSINO")) + "\r\n" +
-                             "Employment ID: " + TrimBlanks(e.get("EMPL_ID"));
+    const std::string text = "PPSN: " + TrimBlanks(e.get(fld::RSINO)) + "\r\n" +
+                             "Employment ID: " + TrimBlanks(e.get(fld::EMPL_ID));
     const std::string old = rosStatus_;
     int result = 255;
     if (!runLookup(result)) return;
@@ -460,7 +461,7 @@ void EmployeeCessation::checkRosStatus() {
 
 // Another employee with the same PPS number whose employment is current.
 bool EmployeeCessation::otherCurrentEmployment() const {
-    const std::string ppsn = TrimBlanks(employees_.employee().get("RSINO"));
+    const std::string ppsn = TrimBlanks(employees_.employee().get(fld::RSINO));
     if (ppsn.empty()) return false;
     xbase::Cursor c = employees_.db().cursor(tbl::Employee);
     if (!SeekBy(c, key::EmployeeByPpsn(ppsn))) return false;
@@ -479,7 +480,7 @@ std::optional<int> EmployeeCessation::restart() {
         warning = "This employment is NOT Ceased on ROS\r\n\r\n";
     else if (otherCurrentEmployment())
         warning = "There is already a current employment for " +
-                  TrimBlanks(employees_.employee().get("RSINO")) + "\r\n\r\n";
+                  TrimBlanks(employees_.employee().get(fld::RSINO)) + "\r\n\r\n";
     if (!warning.empty() &&
         !employees_.prompter().yesNo(warning + "Are you sure you wish to create a new employment?",
                                      "Create new employment record", true, PromptIcon::Warning))
@@ -545,7 +546,7 @@ std::string EmployeeCessation::writeRestart(int oldNo, int& number) {
     emp.setBool(fld::FASSCHEM, flags.fasScheme);
     emp.setBool(fld::CONTRACT, flags.contract);
     emp.setString(fld::EXT_PRSI, flags.exempt ? "Y" : "N");
-    if (PrsiStatusNeedsReason(prsiStatus)) emp.copyField(fld::PRSIEX_RS, old, "PRSIEX_RS");
+    if (PrsiStatusNeedsReason(prsiStatus)) emp.copyField(fld::PRSIEX_RS, old, fld::PRSIEX_RS);
     emp.setString(fld::EMPL_ID, emplId);
     emp.setDate(fld::STARTDATE, today_);
     action.auditEmployee("Add", "Employee Details", "Restart " + std::to_string(oldNo), "E", emp);

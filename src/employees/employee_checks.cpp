@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "data/scrambler_keys.h"
+#include "data/table_names.h"
 #include "platform/values/text.h"
 #include "rules/identifiers.h"
 #include "rules/pay_periods.h"
@@ -11,10 +12,6 @@ namespace tv {
 
 void ShowEmployeeProblem(Prompter& prompter, const EmployeeProblem& p) {
     prompter.message(p.text, p.caption, p.icon, {PromptButton::Ok}, PromptButton::Ok);
-}
-
-void ShowEmployeeProblem(const EmployeeProblem& p) {
-    ShowEmployeeProblem(CurrentPrompter(), p);
 }
 
 PpsnEmplIdIsUnique PpsnEmplIdFree(xbase::Database& db) {
@@ -29,13 +26,13 @@ PpsnCheck CheckPPSN(std::string_view ppsn, std::string_view emplId, int empNo, b
     const std::string id = TrimBlanks(emplId);
     if (pps.empty()) return {};
     if (!IsValidPPSN(pps))
-        return {EmployeeProblem{"RSINO",
+        return {EmployeeProblem{std::string(fld::RSINO),
                                 pps + " is an Invalid PPS Number, please check and re-enter or "
                                       "leave blank",
                                 "", PromptIcon::Warning},
                 false};
     if (id.empty() || isUnique(pps, id, empNo)) return {};
-    return {EmployeeProblem{"RSINO",
+    return {EmployeeProblem{std::string(fld::RSINO),
                             "PPS Number " + pps + " and Employment ID " + id + "\r\n" +
                                 " are already in use for a current employee",
                             "", PromptIcon::Warning},
@@ -47,45 +44,47 @@ std::optional<EmployeeProblem> CheckEmploymentID(std::string_view emplId, std::s
     const std::string id = TrimBlanks(emplId);
     if (id.empty()) return std::nullopt;
     if (!IsValidEmpIdChars(id))
-        return EmployeeProblem{"EMPL_ID",
+        return EmployeeProblem{std::string(fld::EMPL_ID),
                                "Only letters, numbers, dash (-) or underscore (_) allowed",
                                "Employment ID", PromptIcon::Information};
     if (!isUnique(TrimBlanks(ppsn), id, empNo))
-        return EmployeeProblem{"EMPL_ID", "Employment ID already used with this PPSN",
-                               "Employment ID", PromptIcon::Warning};
+        return EmployeeProblem{std::string(fld::EMPL_ID),
+                               "Employment ID already used with this PPSN", "Employment ID",
+                               PromptIcon::Warning};
     return std::nullopt;
 }
 
 std::optional<EmployeeProblem> CheckNewBirthDate(Date dob, Date today) {
     if (dob.isBlank()) return std::nullopt;
     if (dob > today)
-        return EmployeeProblem{"DOB", "Date of Birth cannot be a future date",
+        return EmployeeProblem{std::string(fld::DOB), "Date of Birth cannot be a future date",
                                "Invalid Date of Birth", PromptIcon::Warning};
     if (dob < EarliestBirthDate())
-        return EmployeeProblem{"DOB", "Age cannot be more than 130 years", "Invalid Date of Birth",
-                               PromptIcon::Warning};
+        return EmployeeProblem{std::string(fld::DOB), "Age cannot be more than 130 years",
+                               "Invalid Date of Birth", PromptIcon::Warning};
     return std::nullopt;
 }
 
 std::optional<std::string> FirstMissingForNoPpsn(std::string_view worksNo, std::string_view addr1,
                                                  Date startDate, Date dob) {
-    if (IsBlankText(worksNo)) return "WORKS_NO";
-    if (IsBlankText(addr1)) return "ADDR1";
-    if (startDate.isBlank()) return "STARTDATE";
-    if (dob.isBlank()) return "DOB";
+    if (IsBlankText(worksNo)) return std::string(fld::WORKS_NO);
+    if (IsBlankText(addr1)) return std::string(fld::ADDR1);
+    if (startDate.isBlank()) return std::string(fld::STARTDATE);
+    if (dob.isBlank()) return std::string(fld::DOB);
     return std::nullopt;
 }
 
 std::optional<EmployeeProblem> CheckPRSASetup(const PrsaSetup& s) {
-    const auto refuse = [](std::string field, std::string text) {
-        return EmployeeProblem{std::move(field), std::move(text), "", PromptIcon::Warning};
+    const auto refuse = [](std::string_view field, std::string text) {
+        return EmployeeProblem{std::string(field), std::move(text), "", PromptIcon::Warning};
     };
-    if (IsBlankText(s.providerId)) return refuse("PROVID", "Provider ID must be entered");
-    if (IsBlankText(s.schemeRef)) return refuse("PRSASCHEME", "Scheme Reference must be entered");
+    if (IsBlankText(s.providerId)) return refuse(fld::PROVID, "Provider ID must be entered");
+    if (IsBlankText(s.schemeRef))
+        return refuse(fld::PRSASCHEME, "Scheme Reference must be entered");
     if (s.certificateType < 1 || s.certificateType > 3)
-        return refuse("PRSACERTTP", "Certificate Type must be entered");
-    if (s.dob.isBlank()) return refuse("DOB", "Date of Birth must be entered");
-    if (!s.salaryGiven) return refuse("ANNSALARY", "Annual Salary must be entered");
+        return refuse(fld::PRSACERTTP, "Certificate Type must be entered");
+    if (s.dob.isBlank()) return refuse(fld::DOB, "Date of Birth must be entered");
+    if (!s.salaryGiven) return refuse(fld::ANNSALARY, "Annual Salary must be entered");
     return std::nullopt;
 }
 
@@ -93,10 +92,12 @@ std::optional<EmployeeProblem> CheckPayslipPassword(std::string_view password) {
     const auto length = static_cast<int>(Utf8ToChars(password).size());
     if (length == 0) return std::nullopt;
     if (length < kPayslipPasswordMinLength)
-        return EmployeeProblem{"EPIN_PS", "Email password must be at least 4 characters", "",
+        return EmployeeProblem{std::string(fld::EPIN_PS),
+                               "Email password must be at least 4 characters", "",
                                PromptIcon::Error};
     if (length > kPayslipPasswordMaxLength)
-        return EmployeeProblem{"EPIN_PS", "Email password cannot be more than 9 characters", "",
+        return EmployeeProblem{std::string(fld::EPIN_PS),
+                               "Email password cannot be more than 9 characters", "",
                                PromptIcon::Error};
     return std::nullopt;
 }
@@ -114,7 +115,7 @@ std::string ReadPayslipPassword(std::string_view stored) {
 std::optional<EmployeeProblem> CheckEmployeeEmail(std::string_view field,
                                                   std::string_view address) {
     if (IsPlausibleEmail(address, true)) return std::nullopt;
-    const std::string label = field == "EMAIL_PS" ? "Email for payslips" : "Email address";
+    const std::string label = field == fld::EMAIL_PS ? "Email for payslips" : "Email address";
     const bool blank = address.find_first_of(" \t\r\n") != std::string_view::npos;
     const std::string what = address.find('@') == std::string_view::npos
                                  ? std::string("has no \"@\"")
@@ -130,7 +131,7 @@ std::optional<EmployeeProblem> CheckEmployeeEmail(std::string_view field,
 std::optional<EmployeeProblem> CheckPensionTracingNumber(std::string_view text) {
     if (IsValidPenTrNum(TrimBlanks(text))) return std::nullopt;
     return EmployeeProblem{
-        "PENTRNUM",
+        std::string(fld::PENTRNUM),
         "Pension Tracing Number Format is 'PB' followed by six digits\r\nExample:  PB123456",
         "Invalid Pension Tracing Number", PromptIcon::Information};
 }
@@ -139,7 +140,7 @@ std::optional<EmployeeProblem> CheckPRSIClasses(const std::array<std::string, 5>
     for (std::size_t i = 0; i < classes.size(); ++i) {
         const std::string c = TrimBlanks(classes[i]);
         if (!c.empty() && !IsValidPRSIClass(c))
-            return EmployeeProblem{"PRSICLASS" + std::to_string(i + 1),
+            return EmployeeProblem{std::string(fld::PRSICLASS) + std::to_string(i + 1),
                                    "PRSI Class Invalid, please re-enter ", "", PromptIcon::Warning};
     }
     return std::nullopt;

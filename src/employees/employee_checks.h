@@ -38,7 +38,6 @@ struct EmployeeProblem {
 // Shows a refusal as an OK message box, through `prompter` or the
 // current prompter.
 void ShowEmployeeProblem(Prompter& prompter, const EmployeeProblem& problem);
-void ShowEmployeeProblem(const EmployeeProblem& problem);
 
 // Whether a PPS number and employment ID are free for the employee.
 using PpsnEmplIdIsUnique =
@@ -104,8 +103,8 @@ std::string ReadPayslipPassword(std::string_view stored);
 // Blank, or "PB" and six digits.
 std::optional<EmployeeProblem> CheckPensionTracingNumber(std::string_view text);
 
-// An e-mail address of the employee ("EMAIL_GEN" "Email address" or
-// "EMAIL_PS" "Email for payslips") that IsPlausibleEmail refuses: the
+// An e-mail address of the employee (EMAIL_GEN, "Email address", or
+// EMAIL_PS, "Email for payslips") that IsPlausibleEmail refuses: the
 // message says what is wrong with it (no "@", a blank inside) and how an
 // address is written.
 std::optional<EmployeeProblem> CheckEmployeeEmail(std::string_view field, std::string_view address);
@@ -113,7 +112,7 @@ inline constexpr std::string_view kEmailCaption = "Invalid Email Address";
 
 // The five PRSI class boxes of a mid-year start-up: each non-blank class
 // must be one of the PRSI class list.  The first refused box's field
-// ("PRSICLASS1".."PRSICLASS5").
+// (PRSICLASS1 to PRSICLASS5).
 std::optional<EmployeeProblem> CheckPRSIClasses(const std::array<std::string, 5>& classes);
 
 // The gross pay of a mid-year start-up may not be below the taxable pay.

@@ -30,9 +30,9 @@ struct RememberedField {
     std::string_view type;
 };
 constexpr RememberedField kRememberedFields[] = {
-    {false, "HEALTHDESC", "H"}, {false, "DED1DESC", "O"}, {false, "DED2DESC", "O"},
-    {false, "DED3DESC", "O"},   {false, "PENDESC", "P"},  {false, "RAC_DESC", "R"},
-    {true, "PENTRNUM", "T"},
+    {false, fld::HEALTHDESC, "H"}, {false, fld::DED1DESC, "O"}, {false, fld::DED2DESC, "O"},
+    {false, fld::DED3DESC, "O"},   {false, fld::PENDESC, "P"},  {false, fld::RAC_DESC, "R"},
+    {true, fld::PENTRNUM, "T"},
 };
 
 std::string UpperText(std::string_view text) {
@@ -59,9 +59,9 @@ bool HasEmployeeRows(xbase::Database& db, std::string_view table, const TagKey& 
 }
 
 bool IsEmployeeTableToClear(const CatalogueTable& t) {
-    if (t.name == "TRANSLOG" || t.name == "EMPLOYEE") return false;
+    if (t.name == tbl::TransLog || t.name == tbl::Employee) return false;
     return std::any_of(t.fields.begin(), t.fields.end(),
-                       [](const CatalogueField& f) { return f.name == "EMPNO"; });
+                       [](const CatalogueField& f) { return f.name == fld::EMPNO; });
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ bool IsEmployeeTableToClear(const CatalogueTable& t) {
 std::array<std::string, 5> MidYearClasses(const RecordBuffer& history) {
     std::array<std::string, 5> classes;
     for (std::size_t i = 0; i < classes.size(); ++i)
-        classes[i] = history.get("PRSICLASS" + std::to_string(i + 1));
+        classes[i] = history.get(fld::PrsiClass(static_cast<int>(i + 1)));
     return classes;
 }
 
@@ -77,7 +77,7 @@ EmployeeController::EmployeeController(xbase::Database& db, bool midYearStartup,
     : db_(db),
       prompter_(prompter),
       midYear_(midYearStartup),
-      notify_(Date::fromYmd(kTaxYear, 1, 1)) {
+      notify_(Date::fromYmd(kTaxYear, 1, 1), prompter) {
     readLists();
 }
 
@@ -157,9 +157,11 @@ void EmployeeController::show(int index) {
         throw std::runtime_error("Employee " + std::to_string(number) + " has gone.");
     employee_.load(emp);
 
-    const auto loadSatellite = [&](std::string_view table, RecordBuffer& buffer, bool& stored) {
+    // `byEmployee` is the table's tag in employee-number order.
+    const auto loadSatellite = [&](std::string_view table, std::string_view byEmployee,
+                                   RecordBuffer& buffer, bool& stored) {
         xbase::Cursor c = db_.cursor(table);
-        c.setTag("Tag1");
+        c.setTag(byEmployee);
         stored = c.seek(static_cast<double>(number));
         if (stored) {
             buffer.load(c);
@@ -170,13 +172,13 @@ void EmployeeController::show(int index) {
             buffer.markSaved();
         }
     };
-    loadSatellite("DEDUCTION", deduction_, deductionStored_);
-    loadSatellite("EMPHIST", history_, historyStored_);
+    loadSatellite(tbl::Deduction, tag::DeductionByEmployee, deduction_, deductionStored_);
+    loadSatellite(tbl::EmpHist, tag::EmpHistByEmployee, history_, historyStored_);
 
     // A blank basis is emergency until an RPN says otherwise.
-    taxBasisDefaulted_ = IsBlankText(employee_.get("TAXBASIS"));
-    if (taxBasisDefaulted_) employee_.set("TAXBASIS", "E");
-    loadedPassword_ = ReadPayslipPassword(employee_.get("EPIN_PS"));
+    taxBasisDefaulted_ = IsBlankText(employee_.get(fld::TAXBASIS));
+    if (taxBasisDefaulted_) employee_.set(fld::TAXBASIS, "E");
+    loadedPassword_ = ReadPayslipPassword(employee_.get(fld::EPIN_PS));
     payslipPassword = loadedPassword_;
     notify_.refresh(employee_);
 }
@@ -186,14 +188,14 @@ bool EmployeeController::changed() const {
     // change, not for its own sake.
     const std::vector<std::string> fields = employee_.changedFields();
     const bool onlyDefaultBasis =
-        taxBasisDefaulted_ && fields.size() == 1 && fields[0] == "TAXBASIS";
+        taxBasisDefaulted_ && fields.size() == 1 && fields[0] == fld::TAXBASIS;
     return (!fields.empty() && !onlyDefaultBasis) || deduction_.changed() || history_.changed() ||
            payslipPassword != loadedPassword_ || notify_.changed();
 }
 
 std::string EmployeeController::fullName() const {
     if (!employee_.loaded()) return {};
-    return TrimBlanks(employee_.get("FNAME")) + " " + TrimBlanks(employee_.get("LNAME"));
+    return TrimBlanks(employee_.get(fld::FNAME)) + " " + TrimBlanks(employee_.get(fld::LNAME));
 }
 
 bool EmployeeController::canLeaveRecord() {
@@ -246,44 +248,50 @@ void EmployeeController::setOrder(EmployeeOrder order) {
 bool EmployeeController::leaveField(std::string_view field) {
     if (index_ < 0) return true;
     std::optional<EmployeeProblem> problem;
-    const std::string ppsn = TrimBlanks(employee_.get("RSINO"));
-    if (field == "RSINO" || field == "OLD_PPSN") {
-        if (!employee_.changed("RSINO")) return true;
+    const std::string ppsn = TrimBlanks(employee_.get(fld::RSINO));
+    if (field == fld::RSINO || field == fld::OLD_PPSN) {
+        if (!employee_.changed(fld::RSINO)) return true;
         const PpsnCheck check =
-            CheckPPSN(ppsn, employee_.get("EMPL_ID"), empNo(), false, PpsnEmplIdFree(db_));
+            CheckPPSN(ppsn, employee_.get(fld::EMPL_ID), empNo(), false, PpsnEmplIdFree(db_));
         if (check.problem) ShowEmployeeProblem(prompter_, *check.problem);
         if (check.refused()) return false;
         if (ppsn.empty()) {
-            employee_.setFlag("EMPID_LK", false);
-        } else if (IsBlankText(employee_.get("EMPL_ID"))) {
-            employee_.set("EMPL_ID", NextUniqueEmplId(db_, ppsn, "", compPrefix_, empNo()));
+            employee_.setFlag(fld::EMPID_LK, false);
+        } else if (IsBlankText(employee_.get(fld::EMPL_ID))) {
+            employee_.set(fld::EMPL_ID, NextUniqueEmplId(db_, ppsn, "", compPrefix_, empNo()));
         }
         return true;
     }
-    if (field == "EMPL_ID")
-        problem = CheckEmploymentID(employee_.get("EMPL_ID"), ppsn, empNo(), PpsnEmplIdFree(db_));
-    else if (field == "WORKS_NO")
+    if (field == fld::EMPL_ID)
+        problem =
+            CheckEmploymentID(employee_.get(fld::EMPL_ID), ppsn, empNo(), PpsnEmplIdFree(db_));
+    else if (field == fld::WORKS_NO)
         // The data module tells the user who holds the number.
-        return IsUniqueWorksNumFor(db_, TrimBlanks(employee_.get("WORKS_NO")), ppsn, empNo());
-    else if (field == "BIC" || field == "IBAN") {
-        const std::string iban = RemoveSpaces(employee_.get("IBAN"));
-        const std::string bic = TrimBlanks(employee_.get("BIC"));
-        if (field == "IBAN" && !iban.empty() && !IsValidIBAN(iban))
-            problem = EmployeeProblem{"IBAN", "Invalid IBAN - please re-enter or leave blank", "",
+        return IsUniqueWorksNumFor(db_, TrimBlanks(employee_.get(fld::WORKS_NO)), ppsn, empNo());
+    else if (field == fld::BIC || field == fld::IBAN) {
+        const std::string iban = RemoveSpaces(employee_.get(fld::IBAN));
+        const std::string bic = TrimBlanks(employee_.get(fld::BIC));
+        if (field == fld::IBAN && !iban.empty() && !IsValidIBAN(iban))
+            problem = EmployeeProblem{std::string(fld::IBAN),
+                                      "Invalid IBAN - please re-enter or leave blank", "",
                                       PromptIcon::Error};
-        else if (!iban.empty() && (field == "IBAN" || !bic.empty()) && !IBANMatchesBIC(bic, iban))
-            problem = EmployeeProblem{"BIC", "BIC does not match IBAN", "", PromptIcon::Warning};
+        else if (!iban.empty() && (field == fld::IBAN || !bic.empty()) &&
+                 !IBANMatchesBIC(bic, iban))
+            problem = EmployeeProblem{std::string(fld::BIC), "BIC does not match IBAN", "",
+                                      PromptIcon::Warning};
         // The bank a BIC names fills a blank "Bank Name" (a new employee's);
         // a name the clerk typed stays, and one too long for the field is
         // left to the clerk rather than cut.
         const std::string bank = BankNameForBIC(bic);
-        if (!problem && field == "BIC" && IsBlankText(employee_.get("BANKNAME")) && !bank.empty() &&
-            Utf8ToChars(bank).size() <= static_cast<std::size_t>(employee_.textWidth("BANKNAME")))
-            employee_.set("BANKNAME", bank);
-    } else if (field == "PENTRNUM") {
-        problem = CheckPensionTracingNumber(employee_.get("PENTRNUM"));
-    } else if (field == "EPIN_PS") {
-        if (payslipPassword.empty()) employee_.setFlag("SND_PS_EM", false);
+        if (!problem && field == fld::BIC && IsBlankText(employee_.get(fld::BANKNAME)) &&
+            !bank.empty() &&
+            Utf8ToChars(bank).size() <=
+                static_cast<std::size_t>(employee_.textWidth(fld::BANKNAME)))
+            employee_.set(fld::BANKNAME, bank);
+    } else if (field == fld::PENTRNUM) {
+        problem = CheckPensionTracingNumber(employee_.get(fld::PENTRNUM));
+    } else if (field == fld::EPIN_PS) {
+        if (payslipPassword.empty()) employee_.setFlag(fld::SND_PS_EM, false);
         problem = CheckPayslipPassword(payslipPassword);
         // A short password may be dropped (Cancel) or mended (OK).
         if (problem &&
@@ -293,30 +301,32 @@ bool EmployeeController::leaveField(std::string_view field) {
                                   {PromptButton::Ok, PromptButton::Cancel}, PromptButton::Ok);
             if (answer != PromptButton::Cancel) return false;
             payslipPassword.clear();
-            employee_.setFlag("SND_PS_EM", false);
+            employee_.setFlag(fld::SND_PS_EM, false);
             return true;
         }
-    } else if (field == "EMAIL_GEN" || field == "EMAIL_PS") {
+    } else if (field == fld::EMAIL_GEN || field == fld::EMAIL_PS) {
         const std::string address = TrimBlanks(employee_.get(field));
         problem = CheckEmployeeEmail(field, address);
         if (!problem) {
-            if (field == "EMAIL_GEN" && !address.empty() && IsBlankText(employee_.get("EMAIL_PS")))
-                employee_.set("EMAIL_PS", address);
+            if (field == fld::EMAIL_GEN && !address.empty() &&
+                IsBlankText(employee_.get(fld::EMAIL_PS)))
+                employee_.set(fld::EMAIL_PS, address);
             return true;
         }
-    } else if (field.starts_with("PRSICLASS")) {
+    } else if (field.starts_with(fld::PRSICLASS)) {
         problem = CheckPRSIClasses(MidYearClasses(history_));
         if (problem && problem->field != field) problem.reset();
-    } else if (field == "MYS_GRSPAY" || field == "MYS_PGROSS" || field == "THISEMPPAY") {
-        if (field == "THISEMPPAY") {
-            const Money taxable = history_.money("THISEMPPAY");
-            if (history_.money("MYS_GRSPAY") == Money())
+    } else if (field == fld::MYS_GRSPAY || field == fld::MYS_PGROSS || field == fld::THISEMPPAY) {
+        if (field == fld::THISEMPPAY) {
+            const Money taxable = history_.money(fld::THISEMPPAY);
+            if (history_.money(fld::MYS_GRSPAY) == Money())
                 history_.setMoney(fld::MYS_GRSPAY, taxable);
-            if (history_.money("MYS_PGROSS") == Money())
+            if (history_.money(fld::MYS_PGROSS) == Money())
                 history_.setMoney(fld::MYS_PGROSS, taxable);
-        } else if (history_.money("MYS_GRSPAY") < history_.money("THISEMPPAY")) {
-            problem = EmployeeProblem{"MYS_GRSPAY", std::string(kGrossBelowTaxableMessage), "",
-                                      PromptIcon::Warning};
+        } else if (history_.money(fld::MYS_GRSPAY) < history_.money(fld::THISEMPPAY)) {
+            problem =
+                EmployeeProblem{std::string(fld::MYS_GRSPAY),
+                                std::string(kGrossBelowTaxableMessage), "", PromptIcon::Warning};
         }
     }
     if (!problem) return true;
@@ -326,24 +336,26 @@ bool EmployeeController::leaveField(std::string_view field) {
 
 std::optional<EmployeeProblem> EmployeeController::validate() const {
     if (index_ < 0) return std::nullopt;
-    const std::string ppsn = TrimBlanks(employee_.get("RSINO"));
+    const std::string ppsn = TrimBlanks(employee_.get(fld::RSINO));
     const PpsnCheck check =
-        CheckPPSN(ppsn, employee_.get("EMPL_ID"), empNo(), false, PpsnEmplIdFree(db_));
+        CheckPPSN(ppsn, employee_.get(fld::EMPL_ID), empNo(), false, PpsnEmplIdFree(db_));
     if (check.refused()) return check.problem;
     // A duplicate employment ID on an existing record only warns (above);
     // its characters are checked here.
     const auto anyId = [](std::string_view, std::string_view, int) { return true; };
-    if (auto p = CheckEmploymentID(employee_.get("EMPL_ID"), ppsn, empNo(), anyId)) return p;
-    const std::string iban = RemoveSpaces(employee_.get("IBAN"));
+    if (auto p = CheckEmploymentID(employee_.get(fld::EMPL_ID), ppsn, empNo(), anyId)) return p;
+    const std::string iban = RemoveSpaces(employee_.get(fld::IBAN));
     if (!iban.empty() && !IsValidIBAN(iban))
-        return EmployeeProblem{"IBAN", "Invalid IBAN - please re-enter or leave blank", "",
+        return EmployeeProblem{std::string(fld::IBAN),
+                               "Invalid IBAN - please re-enter or leave blank", "",
                                PromptIcon::Error};
-    if (!iban.empty() && !IBANMatchesBIC(TrimBlanks(employee_.get("BIC")), iban))
-        return EmployeeProblem{"BIC", "BIC does not match IBAN", "", PromptIcon::Warning};
-    if (auto p = CheckPensionTracingNumber(employee_.get("PENTRNUM"))) return p;
-    if (deduction_.flag("PRSA_ACTIV")) {
-        PrsaSetup setup{employee_.get("PROVID"), employee_.get("PRSASCHEME"),
-                        employee_.integer("PRSACERTTP"), employee_.date("DOB"), true};
+    if (!iban.empty() && !IBANMatchesBIC(TrimBlanks(employee_.get(fld::BIC)), iban))
+        return EmployeeProblem{std::string(fld::BIC), "BIC does not match IBAN", "",
+                               PromptIcon::Warning};
+    if (auto p = CheckPensionTracingNumber(employee_.get(fld::PENTRNUM))) return p;
+    if (deduction_.flag(fld::PRSA_ACTIV)) {
+        PrsaSetup setup{employee_.get(fld::PROVID), employee_.get(fld::PRSASCHEME),
+                        employee_.integer(fld::PRSACERTTP), employee_.date(fld::DOB), true};
         if (auto p = CheckPRSASetup(setup)) return p;
     }
     if (auto p = CheckPayslipPassword(payslipPassword)) return p;
@@ -367,14 +379,14 @@ bool EmployeeController::saveWith(const std::function<void(CompanyAction&)>& als
         return false;
     }
     // The works number is asked of the data module, which says who has it.
-    if (!IsUniqueWorksNumFor(db_, TrimBlanks(employee_.get("WORKS_NO")),
-                             TrimBlanks(employee_.get("RSINO")), empNo())) {
-        lastProblem_ = EmployeeProblem{"WORKS_NO", "", "", PromptIcon::Warning};
+    if (!IsUniqueWorksNumFor(db_, TrimBlanks(employee_.get(fld::WORKS_NO)),
+                             TrimBlanks(employee_.get(fld::RSINO)), empNo())) {
+        lastProblem_ = EmployeeProblem{std::string(fld::WORKS_NO), "", "", PromptIcon::Warning};
         return false;
     }
     // A duplicate PPSN and employment ID on an existing record only warns.
-    const PpsnCheck check = CheckPPSN(employee_.get("RSINO"), employee_.get("EMPL_ID"), empNo(),
-                                      false, PpsnEmplIdFree(db_));
+    const PpsnCheck check = CheckPPSN(employee_.get(fld::RSINO), employee_.get(fld::EMPL_ID),
+                                      empNo(), false, PpsnEmplIdFree(db_));
     if (check.problem) ShowEmployeeProblem(prompter_, *check.problem);
     writeRecord(alsoWrite);
     return true;
@@ -383,10 +395,10 @@ bool EmployeeController::saveWith(const std::function<void(CompanyAction&)>& als
 void EmployeeController::writeRecord(const std::function<void(CompanyAction&)>& alsoWrite) {
     RecordBuffer employee = employee_;
     if (payslipPassword != loadedPassword_) {
-        employee.set("EPIN_PS", StoredPayslipPassword(payslipPassword));
-        if (payslipPassword.empty()) employee.setFlag("SND_PS_EM", false);
+        employee.set(fld::EPIN_PS, StoredPayslipPassword(payslipPassword));
+        if (payslipPassword.empty()) employee.setFlag(fld::SND_PS_EM, false);
     }
-    if (auto flags = notify_.toStore()) employee.set("NOT_FLAGS", *flags);
+    if (auto flags = notify_.toStore()) employee.set(fld::NOT_FLAGS, *flags);
     CompanyAction action(db_);
     xbase::Cursor emp = action.cursor(tbl::Employee);
     if (!SeekBy(emp, key::EmployeeByNumber(empNo())))
@@ -404,11 +416,11 @@ void EmployeeController::writeRecord(const std::function<void(CompanyAction&)>& 
                                  PaymentMethodChangeText(oldMethod, newMethod), "E", emp);
         emp.post();
     }
-    const auto writeSatellite = [&](std::string_view table, const RecordBuffer& buffer,
-                                    bool stored) {
+    const auto writeSatellite = [&](std::string_view table, std::string_view byEmployee,
+                                    const RecordBuffer& buffer, bool stored) {
         if (stored && !buffer.changed()) return;
         xbase::Cursor c = action.cursor(table);
-        c.setTag("Tag1");
+        c.setTag(byEmployee);
         if (stored) {
             c.seek(static_cast<double>(empNo()));
             c.edit();
@@ -420,8 +432,8 @@ void EmployeeController::writeRecord(const std::function<void(CompanyAction&)>& 
         c.post();
         if (!stored) ZeroNullFields(c);
     };
-    writeSatellite("DEDUCTION", deduction_, deductionStored_);
-    writeSatellite("EMPHIST", history_, historyStored_);
+    writeSatellite(tbl::Deduction, tag::DeductionByEmployee, deduction_, deductionStored_);
+    writeSatellite(tbl::EmpHist, tag::EmpHistByEmployee, history_, historyStored_);
     rememberDescriptions(action);
     if (alsoWrite) alsoWrite(action);
     action.commit();
@@ -470,24 +482,24 @@ void EmployeeController::undo() {
 // ---- notifications ----------------------------------------------------------------
 
 void EmployeeController::startDateTyped() {
-    if (index_ >= 0) notify_.startDateLeft(employee_.date("STARTDATE"));
+    if (index_ >= 0) notify_.startDateLeft(employee_.date(fld::STARTDATE));
 }
 
 void EmployeeController::checkStartDateChange() {
-    if (index_ >= 0) notify_.checkStartDateChange(employee_.date("STARTDATE"));
+    if (index_ >= 0) notify_.checkStartDateChange(employee_.date(fld::STARTDATE));
 }
 
 void EmployeeController::directorTypeChosen() {
-    if (index_ >= 0) notify_.directorTypeChosen(employee_.get("DIR_TYPE"));
+    if (index_ >= 0) notify_.directorTypeChosen(employee_.get(fld::DIR_TYPE));
 }
 
 void EmployeeController::directorTypeLeft() {
-    if (index_ >= 0) notify_.directorTypeLeft(employee_.get("DIR_TYPE"));
+    if (index_ >= 0) notify_.directorTypeLeft(employee_.get(fld::DIR_TYPE));
 }
 
 void EmployeeController::pensionTracingNumberTyped() {
-    if (index_ < 0 || CheckPensionTracingNumber(employee_.get("PENTRNUM"))) return;
-    notify_.pensionTracingNumberLeft(employee_.get("PENTRNUM"));
+    if (index_ < 0 || CheckPensionTracingNumber(employee_.get(fld::PENTRNUM))) return;
+    notify_.pensionTracingNumberLeft(employee_.get(fld::PENTRNUM));
 }
 
 // ---- the "Main" tab ---------------------------------------------------------------
@@ -495,13 +507,13 @@ void EmployeeController::pensionTracingNumberTyped() {
 void EmployeeController::setPrsiStatus(int status) {
     employee_.setInt(fld::PRSI_Stat, status);
     const PrsiFlags f = PrsiFlagsForStatus(status);
-    employee_.setFlag("CLASSJ", f.classJ);
-    employee_.setFlag("DIRECTOR", f.director);
-    employee_.setFlag("MINOR", f.minor);
-    employee_.setFlag("RETIRED", f.retired);
-    employee_.setFlag("FASSCHEM", f.fasScheme);
-    employee_.setFlag("CONTRACT", f.contract);
-    employee_.set("EXT_PRSI", f.exempt ? "Y" : "N");
+    employee_.setFlag(fld::CLASSJ, f.classJ);
+    employee_.setFlag(fld::DIRECTOR, f.director);
+    employee_.setFlag(fld::MINOR, f.minor);
+    employee_.setFlag(fld::RETIRED, f.retired);
+    employee_.setFlag(fld::FASSCHEM, f.fasScheme);
+    employee_.setFlag(fld::CONTRACT, f.contract);
+    employee_.set(fld::EXT_PRSI, f.exempt ? "Y" : "N");
 }
 
 const AutoPayRate* EmployeeController::findRate(std::string_view desc) const {
@@ -512,12 +524,12 @@ const AutoPayRate* EmployeeController::findRate(std::string_view desc) const {
 }
 
 bool EmployeeController::autoItemLeft(int row, bool fromRateBox) {
-    const AutoPayRate* rate = findRate(employee_.get(AutoField("AUTORATE", row)));
+    const AutoPayRate* rate = findRate(employee_.get(AutoField(fld::AUTORATE, row)));
     if (!fromRateBox && !rate) return true;
-    const Money units = employee_.money(AutoField("UNITS", row));
+    const Money units = employee_.money(AutoField(fld::UNITS, row));
     employee_.setMoney(HoursField(row), AutoItemHours(rate ? rate->rateType : "", units,
-                                                      employee_.money("HRSFACT")));
-    if (fromRateBox && rate && employee_.flag("AUTON2G")) {
+                                                      employee_.money(fld::HRSFACT)));
+    if (fromRateBox && rate && employee_.flag(fld::AUTON2G)) {
         if (auto message = NetToGrossRateMessage(rate->treatment)) {
             prompter_.information(*message);
             return false;
@@ -529,15 +541,15 @@ bool EmployeeController::autoItemLeft(int row, bool fromRateBox) {
 bool EmployeeController::setNetToGross(bool on) {
     if (on) {
         for (int row = 1; row <= 6; ++row) {
-            const AutoPayRate* rate = findRate(employee_.get(AutoField("AUTORATE", row)));
+            const AutoPayRate* rate = findRate(employee_.get(AutoField(fld::AUTORATE, row)));
             if (rate && !IsSimplePayRate(rate->treatment)) {
                 prompter_.warning(kOnlySimpleElementsMessage);
-                employee_.setFlag("AUTON2G", false);
+                employee_.setFlag(fld::AUTON2G, false);
                 return false;
             }
         }
     }
-    employee_.setFlag("AUTON2G", on);
+    employee_.setFlag(fld::AUTON2G, on);
     return true;
 }
 
@@ -554,27 +566,28 @@ std::vector<std::string> EmployeeController::schemesOf(std::string_view provider
 
 std::string EmployeeController::providerName() const {
     if (index_ < 0) return {};
-    const std::string id = TrimBlanks(employee_.get("PROVID"));
+    const std::string id = TrimBlanks(employee_.get(fld::PROVID));
     for (const auto& [pid, name] : providers_)
         if (pid == id) return name;
     return {};
 }
 
 void EmployeeController::setProvider(std::string_view providerId) {
-    employee_.set("PROVID", providerId);
+    employee_.set(fld::PROVID, providerId);
     const std::vector<std::string> refs = schemesOf(TrimBlanks(providerId));
-    if (std::find(refs.begin(), refs.end(), TrimBlanks(employee_.get("PRSASCHEME"))) == refs.end())
-        employee_.set("PRSASCHEME", "");
+    if (std::find(refs.begin(), refs.end(), TrimBlanks(employee_.get(fld::PRSASCHEME))) ==
+        refs.end())
+        employee_.set(fld::PRSASCHEME, "");
 }
 
 std::string EmployeeController::bankName() const {
     if (index_ < 0) return {};
-    return BankNameForBIC(TrimBlanks(employee_.get("BIC")));
+    return BankNameForBIC(TrimBlanks(employee_.get(fld::BIC)));
 }
 
 void EmployeeController::checkPrsa() {
-    PrsaSetup setup{employee_.get("PROVID"), employee_.get("PRSASCHEME"),
-                    employee_.integer("PRSACERTTP"), employee_.date("DOB"), true};
+    PrsaSetup setup{employee_.get(fld::PROVID), employee_.get(fld::PRSASCHEME),
+                    employee_.integer(fld::PRSACERTTP), employee_.date(fld::DOB), true};
     if (auto p = CheckPRSASetup(setup))
         ShowEmployeeProblem(prompter_, *p);
     else
@@ -598,8 +611,8 @@ HolidayTotals EmployeeController::holidayTotals() const {
         entries.push_back({r.date, r.hours, r.days, r.holType, r.paid});
     if (index_ < 0) return ComputeHolidayTotals(entries, {});
     return ComputeHolidayTotals(entries,
-                                {{employee_.money("AL_Days"), employee_.money("AL_Hours")},
-                                 {employee_.money("BF_Days"), employee_.money("BF_Hours")}});
+                                {{employee_.money(fld::AL_Days), employee_.money(fld::AL_Hours)},
+                                 {employee_.money(fld::BF_Days), employee_.money(fld::BF_Hours)}});
 }
 
 LeaveTotals EmployeeController::leaveTotals() const {
@@ -636,7 +649,8 @@ PayHistory EmployeeController::payHistory() const {
             }
         }
     }
-    const std::array<std::string_view, 4> cum = {"CUMPAY", "CUMTAX", "CUMGSLEVY", "CUMUSCPAID"};
+    const std::array<std::string_view, 4> cum = {fld::CUMPAY, fld::CUMTAX, fld::CUMGSLEVY,
+                                                 fld::CUMUSCPaid};
     for (std::size_t i = 0; i < 4; ++i) {
         h.total[i] = employee_.money(cum[i]);
         h.current[i] = h.total[i] - processed[i];
@@ -672,7 +686,7 @@ int EmployeeController::paymentCount() const {
 
 Money EmployeeController::hoursWorkedThisYear() const {
     if (index_ < 0) return Money();
-    return HoursWorkedThisYear(db_, empNo(), employee_.integer("LASTPROC"));
+    return HoursWorkedThisYear(db_, empNo(), employee_.integer(fld::LASTPROC));
 }
 
 void EmployeeController::applyEightPercent(Money days, Money hours) {
@@ -681,7 +695,7 @@ void EmployeeController::applyEightPercent(Money days, Money hours) {
 }
 
 bool EmployeeController::midYearFiguresEditable() const {
-    return index_ >= 0 && midYear_ && employee_.integer("LASTPROC") == 0;
+    return index_ >= 0 && midYear_ && employee_.integer(fld::LASTPROC) == 0;
 }
 
 // ---- new and delete -------------------------------------------------------------------
@@ -697,7 +711,7 @@ void EmployeeController::employeesCreated() {
 DeleteFacts EmployeeController::deleteFacts() const {
     DeleteFacts f;
     const int n = empNo();
-    f.lastProcessed = employee_.integer("LASTPROC");
+    f.lastProcessed = employee_.integer(fld::LASTPROC);
     f.hasPayments = HasEmployeeRows(db_, tbl::Payment, key::PaymentByEmployee(n));
     // The held lines are sought by the employee's number on their
     // line-item order, as they always have been.

@@ -1,5 +1,6 @@
 #include "employees/employee_notify_flags.h"
 
+#include "data/table_names.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
 #include "rules/identifiers.h"
@@ -15,14 +16,15 @@ std::string FirstChar(std::string_view text) {
 
 }  // namespace
 
-EmployeeNotifications::EmployeeNotifications(Date taxYearStart) : taxYearStart_(taxYearStart) {}
+EmployeeNotifications::EmployeeNotifications(Date taxYearStart, Prompter& prompter)
+    : taxYearStart_(taxYearStart), prompter_(&prompter) {}
 
 void EmployeeNotifications::refresh(const RecordBuffer& employee) {
-    const std::string stored = TrimBlanks(employee.get("NOT_FLAGS"));
+    const std::string stored = TrimBlanks(employee.get(fld::NOT_FLAGS));
     origFlags_ = stored.empty() ? "000" : stored;
-    origStart_ = TrimBlanks(employee.get("STARTDATE"));
-    origDirType_ = TrimBlanks(employee.get("DIR_TYPE"));
-    origPenTrNum_ = TrimBlanks(employee.get("PENTRNUM"));
+    origStart_ = TrimBlanks(employee.get(fld::STARTDATE));
+    origDirType_ = TrimBlanks(employee.get(fld::DIR_TYPE));
+    origPenTrNum_ = TrimBlanks(employee.get(fld::PENTRNUM));
     start_ = IsNotifyFlagSetFor(1, stored, origStart_);
     director_ = IsNotifyFlagSetFor(2, stored, origDirType_);
     penTrace_ = IsNotifyFlagSetFor(3, stored, origPenTrNum_);
@@ -61,19 +63,19 @@ bool EmployeeNotifications::ask(NotifyKind kind, std::string_view value) const {
     switch (kind) {
         case NotifyKind::StartDate:
             if (v == origStart_) return false;
-            return CurrentPrompter().yesNo(
+            return prompter_->yesNo(
                 "Employee Start Date updated.\r\nNotifiy new Start Date to Revenue with next "
                 "Payment Submission?",
                 "Notify Change of Start Date");
         case NotifyKind::DirectorType:
             if (FirstChar(v) == FirstChar(origDirType_)) return false;
-            return CurrentPrompter().yesNo(
+            return prompter_->yesNo(
                 "Director Type has updated.\r\nDo you wish to notify Revenue of Director Type "
                 "with next Payrun submission?",
                 "Notify Revenue of Director Type");
         case NotifyKind::PensionTracingNumber:
             if (v == origPenTrNum_) return false;
-            return CurrentPrompter().yesNo(
+            return prompter_->yesNo(
                 "Pension Tracing Number updated.\r\nNotifiy new Pension Tracing Number to Revenue "
                 "with next Payment Submission?",
                 "Notify Revenue of Pension Tracing Number");

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "employees/employee_record.h"
+#include "platform/prompts.h"
 #include "platform/values/date.h"
 
 namespace tv {
@@ -27,8 +28,9 @@ enum class NotifyKind { StartDate = 1, DirectorType = 2, PensionTracingNumber = 
 
 class EmployeeNotifications {
 public:
-    // Start dates before `taxYearStart` are never notified.
-    explicit EmployeeNotifications(Date taxYearStart);
+    // Start dates before `taxYearStart` are never notified; the questions
+    // go through `prompter`.
+    EmployeeNotifications(Date taxYearStart, Prompter& prompter);
 
     // The record refresh: remembers the record's start date, director type,
     // pension tracing number and flags, and derives the pending flags.
@@ -68,6 +70,7 @@ public:
 
 private:
     Date taxYearStart_;
+    Prompter* prompter_;
     std::string origFlags_ = "000";
     std::string origStart_;  // CCYYMMDD, blank when none
     std::string origDirType_;

@@ -12,8 +12,8 @@ namespace tv {
 
 namespace {
 
-constexpr const char* kRates[] = {"USCRATE1", "USCRATE2", "USCRATE3", "USCRATE4"};
-constexpr const char* kCuts[] = {"AUCUTOF1", "AUCUTOF2", "AUCUTOF3", "AUCUTOF4"};
+constexpr std::string_view kRates[] = {fld::USCRATE1, fld::USCRATE2, fld::USCRATE3, fld::USCRATE4};
+constexpr std::string_view kCuts[] = {fld::AUCUTOF1, fld::AUCUTOF2, fld::AUCUTOF3, fld::AUCUTOF4};
 
 xbase::Cursor EmployeeRow(xbase::Database& db, int empNo) {
     xbase::Cursor e = db.cursor(tbl::Employee);
@@ -112,9 +112,10 @@ bool UpdateEmployeeFromRpn(xbase::Database& db, int empNo, std::uint32_t recno) 
     CompanyAction action(db);
     xbase::Cursor e = EmployeeRow(db, empNo);
     e.edit();
-    for (const char* f : {"ATAXCREDIT", "ACUTOFF1", "STD_RATE", "USCRATE1", "USCRATE2", "USCRATE3",
-                          "USCRATE4", "LPT_AMT", "TAXBASIS", "EXTFMUSC", "HI_RATE", "AUCUTOF1",
-                          "AUCUTOF2", "AUCUTOF3", "AUCUTOF4"})
+    for (std::string_view f :
+         {fld::ATAXCREDIT, fld::ACUTOFF1, fld::STD_RATE, fld::USCRATE1, fld::USCRATE2,
+          fld::USCRATE3, fld::USCRATE4, fld::LPT_AMT, fld::TAXBASIS, fld::EXTFMUSC, fld::HI_RATE,
+          fld::AUCUTOF1, fld::AUCUTOF2, fld::AUCUTOF3, fld::AUCUTOF4})
         e.copyField(f, rpn, f);
     e.setString(fld::RPNNum, rpn.getString(fld::RPN_Num));
     e.setDate(fld::RPN_ISSUE, rpn.getDate(fld::RPN_ISSUE));
@@ -140,8 +141,9 @@ bool ClearEmployeeRpns(xbase::Database& db, int empNo) {
     e.setString(fld::TAXBASIS, "E");
     e.clear(fld::RPN_ISSUE);
     e.setString(fld::EXTFMUSC, "N");
-    for (const char* f : {"Std_Rate", "USCRate1", "USCRate2", "USCRate3", "USCRate4", "LPT_Amt",
-                          "ATaxCredit", "ACutOff1", "AUCutOf1", "AUCutOf2", "AUCutOf3", "AUCutOf4"})
+    for (std::string_view f : {fld::STD_RATE, fld::USCRATE1, fld::USCRATE2, fld::USCRATE3,
+                               fld::USCRATE4, fld::LPT_AMT, fld::ATAXCREDIT, fld::ACUTOFF1,
+                               fld::AUCUTOF1, fld::AUCUTOF2, fld::AUCUTOF3, fld::AUCUTOF4})
         e.setMoney(f, Money());
     e.post();
     action.auditEmployee(

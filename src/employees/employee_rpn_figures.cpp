@@ -20,8 +20,8 @@ std::optional<EmployeeRpnFigures> ReadEmployeeRpnFigures(xbase::Database& db, in
     f.cutOff1 = e.getMoney(fld::ACUTOFF1);
     f.stdRate = e.getMoney(fld::STD_RATE);
     f.hiRate = e.getMoney(fld::HI_RATE);
-    const char* rates[] = {"USCRATE1", "USCRATE2", "USCRATE3", "USCRATE4"};
-    const char* cutOffs[] = {"AUCUTOF1", "AUCUTOF2", "AUCUTOF3", "AUCUTOF4"};
+    std::string_view rates[] = {fld::USCRATE1, fld::USCRATE2, fld::USCRATE3, fld::USCRATE4};
+    std::string_view cutOffs[] = {fld::AUCUTOF1, fld::AUCUTOF2, fld::AUCUTOF3, fld::AUCUTOF4};
     for (std::size_t i = 0; i < 4; ++i) {
         f.uscRates[i] = e.getMoney(rates[i]);
         f.uscCutOffs[i] = e.getMoney(cutOffs[i]);

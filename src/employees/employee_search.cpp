@@ -19,17 +19,17 @@ std::u32string Folded(std::string_view text) {
 
 void FillEmployeeSearchList(xbase::Database& db, ClientDataSet& list) {
     list.clearFields();
-    list.addField({"EmpNo", ClientFieldType::Integer, 0, 0, "Emp No"});
-    list.addField({"FName", ClientFieldType::String, 25, 0, "First Name"});
-    list.addField({"LName", ClientFieldType::String, 25, 0, "Last Name"});
-    list.addField({"RSINO", ClientFieldType::String, 9, 0, "PPSN"});
+    list.addField({std::string(fld::EMPNO), ClientFieldType::Integer, 0, 0, "Emp No"});
+    list.addField({std::string(fld::FNAME), ClientFieldType::String, 25, 0, "First Name"});
+    list.addField({std::string(fld::LNAME), ClientFieldType::String, 25, 0, "Last Name"});
+    list.addField({std::string(fld::RSINO), ClientFieldType::String, 9, 0, "PPSN"});
     list.createDataSet();
     xbase::Cursor emp = db.cursor(tbl::Employee);
     emp.setTag(tag::EmployeeBySurname);
     for (bool ok = emp.first(); ok && !emp.eof(); ok = emp.next())
         list.appendRow({emp.getInt(fld::EMPNO), emp.getString(fld::FNAME),
                         emp.getString(fld::LNAME), emp.getString(fld::RSINO)});
-    SortClientDataSetByField(list, "LName");
+    SortClientDataSetByField(list, fld::LNAME);
 }
 
 std::optional<int> FindFirstRowStartingWith(const ClientDataSet& list, std::string_view field,
@@ -59,7 +59,7 @@ std::optional<SearchCompletion> CompleteSearch(const ClientDataSet& list, std::s
 
 std::optional<int> EmployeeNumberAt(const ClientDataSet& list, int row) {
     if (row < 0 || row >= list.rowCount()) return std::nullopt;
-    const auto* n = std::get_if<std::int64_t>(&list.value(row, "EmpNo"));
+    const auto* n = std::get_if<std::int64_t>(&list.value(row, fld::EMPNO));
     if (!n) return std::nullopt;
     return static_cast<int>(*n);
 }

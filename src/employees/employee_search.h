@@ -14,7 +14,7 @@
 
 namespace tv {
 
-// Gives the list its four fields ("EmpNo", "FName", "LName", "RSINO"),
+// Gives the list its four fields (EMPNO, FNAME, LNAME, RSINO),
 // fills it from EMPLOYEE and orders it by last name ascending.
 void FillEmployeeSearchList(xbase::Database& db, ClientDataSet& list);
 

@@ -12,6 +12,14 @@ namespace tv {
 
 namespace {
 
+// The RECID order of the tables whose rows carry a record id (HOLS, LEAVE,
+// DISCIP).
+std::string_view RecordIdTag(std::string_view table) {
+    if (table == tbl::Hols) return tag::HolsByRecord;
+    if (table == tbl::Leave) return tag::LeaveByRecord;
+    return tag::DiscipByRecord;
+}
+
 // The employee's rows in date order: `byDate` is the table's employee and
 // date key for the employee alone.
 template <typename Record, typename Read>
@@ -100,7 +108,7 @@ void DeleteEmployeeRecordRow(xbase::Database& db, std::string_view table, std::u
 int NextRecordId(xbase::Database& db, std::string_view table) {
     xbase::Cursor c = db.cursor(table);
     c.setShowDeleted(true);
-    c.setTag("Tag1");
+    c.setTag(RecordIdTag(table));
     if (!c.last() || c.recNo() == 0) return 1;
     return static_cast<int>(c.getInt(fld::RECID)) + 1;
 }
@@ -146,22 +154,26 @@ LeaveRecord NewLeave(int empNo, Date today) {
 
 std::optional<EmployeeProblem> CheckHoliday(const HolidayRecord& r) {
     if (r.holType != "A" && r.holType != "B")
-        return EmployeeProblem{"HOLTYPE", "Holiday Type must be selected", "", PromptIcon::Warning};
+        return EmployeeProblem{std::string(fld::HOLTYPE), "Holiday Type must be selected", "",
+                               PromptIcon::Warning};
     if (r.paid != "Y" && r.paid != "N")
-        return EmployeeProblem{"PAID", "Paid/UnPaid must be selected", "", PromptIcon::Warning};
+        return EmployeeProblem{std::string(fld::PAID), "Paid/UnPaid must be selected", "",
+                               PromptIcon::Warning};
     return std::nullopt;
 }
 
 std::optional<EmployeeProblem> CheckLeave(const LeaveRecord& r) {
     if (r.lvType != "S" && r.lvType != "M" && r.lvType != "O")
-        return EmployeeProblem{"LVTYPE", "Leave Type must be selected", "", PromptIcon::Warning};
+        return EmployeeProblem{std::string(fld::LVTYPE), "Leave Type must be selected", "",
+                               PromptIcon::Warning};
     if (r.paid != "Y" && r.paid != "N")
-        return EmployeeProblem{"PAID", "Paid/Unpaid must be selected", "", PromptIcon::Warning};
+        return EmployeeProblem{std::string(fld::PAID), "Paid/Unpaid must be selected", "",
+                               PromptIcon::Warning};
     return std::nullopt;
 }
 
 void StoreHoliday(xbase::Database& db, HolidayRecord& r, std::string_view employeeName) {
-    StoreRow(db, "HOLS", "Holiday Record", r, employeeName,
+    StoreRow(db, tbl::Hols, "Holiday Record", r, employeeName,
              [](xbase::Cursor& c, const HolidayRecord& h) {
                  c.setString(fld::COMMENTS, h.comments);
                  c.setString(fld::HOLTYPE, h.holType);
@@ -169,12 +181,12 @@ void StoreHoliday(xbase::Database& db, HolidayRecord& r, std::string_view employ
 }
 
 void DeleteHoliday(xbase::Database& db, const HolidayRecord& r, std::string_view employeeName) {
-    DeleteEmployeeRecordRow(db, "HOLS", r.recNo, "Holiday Record",
+    DeleteEmployeeRecordRow(db, tbl::Hols, r.recNo, "Holiday Record",
                             std::string(employeeName) + " " + r.date.toDmy());
 }
 
 void StoreLeave(xbase::Database& db, LeaveRecord& r, std::string_view employeeName) {
-    StoreRow(db, "LEAVE", "Leave Record", r, employeeName,
+    StoreRow(db, tbl::Leave, "Leave Record", r, employeeName,
              [](xbase::Cursor& c, const LeaveRecord& l) {
                  c.setString(fld::REASON, l.reason);
                  c.setBool(fld::CERT, l.cert);
@@ -183,7 +195,7 @@ void StoreLeave(xbase::Database& db, LeaveRecord& r, std::string_view employeeNa
 }
 
 void DeleteLeave(xbase::Database& db, const LeaveRecord& r, std::string_view employeeName) {
-    DeleteEmployeeRecordRow(db, "LEAVE", r.recNo, "Leave Record",
+    DeleteEmployeeRecordRow(db, tbl::Leave, r.recNo, "Leave Record",
                             std::string(employeeName) + " " + r.date.toDmy());
 }
 
@@ -242,7 +254,7 @@ int ApplyMultipleHoliday(xbase::Database& db, const std::vector<int>& empNos,
     CompanyAction action(db);
     xbase::Cursor c = action.cursor(tbl::Hols);
     c.setTag(tag::HolsByEmployeeDate);
-    int nextId = NextRecordId(db, "HOLS");
+    int nextId = NextRecordId(db, tbl::Hols);
     int written = 0;
     for (int empNo : empNos) {
         if (c.seek(key::HolsByEmployeeDate(empNo, h.date).key)) {
@@ -275,31 +287,29 @@ std::string ReplaceHolidaysQuestion(int count, Date date) {
 }
 
 int UpdateMultipleHolidays(xbase::Database& db, const std::vector<int>& empNos,
-                           const MultipleHoliday& h) {
+                           const MultipleHoliday& h, Prompter& prompter) {
     HolidayRecord probe;
     probe.holType = h.holType;
     probe.paid = h.paid;
     if (auto p = CheckHoliday(probe)) {
-        ShowEmployeeProblem(*p);
+        ShowEmployeeProblem(prompter, *p);
         return 0;
     }
     if (h.paid == "Y") {
-        if (h.days == Money() &&
-            !CurrentPrompter().yesNo("Create Holiday records for zero days?", "", true))
+        if (h.days == Money() && !prompter.yesNo("Create Holiday records for zero days?", "", true))
             return 0;
         if (h.hours == Money() &&
-            !CurrentPrompter().yesNo("Create Holiday records for zero hours?", "", true))
+            !prompter.yesNo("Create Holiday records for zero hours?", "", true))
             return 0;
     }
     if (empNos.empty()) return 0;
     // An employee has one holiday record per date here: say what goes.
     const int existing = CountHolidaysOn(db, empNos, h.date);
-    if (existing > 0 && !CurrentPrompter().yesNo(ReplaceHolidaysQuestion(existing, h.date),
-                                                 "Multiple Holiday Update", true))
+    if (existing > 0 &&
+        !prompter.yesNo(ReplaceHolidaysQuestion(existing, h.date), "Multiple Holiday Update", true))
         return 0;
     const int written = ApplyMultipleHoliday(db, empNos, h);
-    if (written > 0)
-        CurrentPrompter().information("Employee Records updated : " + std::to_string(written));
+    if (written > 0) prompter.information("Employee Records updated : " + std::to_string(written));
     return written;
 }
 

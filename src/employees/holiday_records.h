@@ -114,9 +114,10 @@ int ApplyMultipleHoliday(xbase::Database& db, const std::vector<int>& empNos,
 // be made; paid holidays of zero days or hours are asked about; records of
 // that date that would be replaced are counted and asked about; then the
 // write and "Employee Records updated : " with the count.  The number of
-// records written (0 when stopped or none selected).
+// records written (0 when stopped or none selected).  Questions and the
+// message go through `prompter`.
 int UpdateMultipleHolidays(xbase::Database& db, const std::vector<int>& empNos,
-                           const MultipleHoliday& h);
+                           const MultipleHoliday& h, Prompter& prompter);
 std::string ReplaceHolidaysQuestion(int count, Date date);
 
 // ---- the 8% rule ------------------------------------------------------------

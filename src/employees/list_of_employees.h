@@ -41,8 +41,8 @@ std::vector<LoeRow> LoadListOfEmployees(xbase::Database& db);
 void CheckDualEmployments(std::vector<LoeRow>& rows);
 
 LoeCompany ReadLoeCompany(xbase::Database& db);
-// The ACCOUNT fields that fail their check ("EMPREGNO", "CONAME", "ADDR1",
-// "PHONENO"); empty when all pass.
+// The ACCOUNT fields that fail their check (EMPREGNO, CONAME, ADDR1,
+// PHONENO); empty when all pass.
 std::vector<std::string> LoeCompanyProblems(const LoeCompany& company);
 
 // ROSOUTLOC when set and present, else the year folder's "Output"

@@ -80,13 +80,13 @@ std::optional<std::string> NewEmployeeController::checkNewEmployee() {
         ShowEmployeeProblem(prompter_, *check.problem);
         prompter_.message("PPSN number / Employment ID not valid", "PPSN Number",
                           PromptIcon::Information, {PromptButton::Ok}, PromptButton::Ok);
-        return "RSINO";
+        return std::string(fld::RSINO);
     }
     if (auto p = CheckEmploymentID(entry.emplId, entry.ppsn, number_, PpsnEmplIdFree(db_))) {
         ShowEmployeeProblem(prompter_, *p);
         return p->field;
     }
-    if (!leaveWorksNo()) return "WORKS_NO";
+    if (!leaveWorksNo()) return std::string(fld::WORKS_NO);
     if (IsBlankText(entry.ppsn)) {
         if (auto missing =
                 FirstMissingForNoPpsn(entry.worksNo, entry.addr1, entry.startDate, entry.dob)) {

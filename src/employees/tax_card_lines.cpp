@@ -9,9 +9,9 @@ namespace tv {
 namespace {
 
 std::string CellText(const xbase::Cursor& c, std::string_view field) {
-    if (field == "PayNdx") return std::string(c.getString(fld::PayNdx) == "01" ? "P" : "S");
+    if (field == fld::PayNdx) return std::string(c.getString(fld::PayNdx) == "01" ? "P" : "S");
     if (field.empty()) return {};
-    if (field == "PAYDATE" || field == "FINISHDATE") return c.getDate(field).toDmy();
+    if (field == fld::PAYDATE || field == fld::FINISHDATE) return c.getDate(field).toDmy();
     return c.getString(field);
 }
 

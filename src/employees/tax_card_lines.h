@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/table_names.h"
 #include "platform/values/money.h"
 #include "platform/xbase/database.h"
 
@@ -16,12 +17,37 @@ namespace tv {
 
 // The PAYMENT fields shown, in column order.  The empty name is the total
 // PRSI column (employee's plus employer's), which has no field of its own.
-inline constexpr std::array<std::string_view, 31> kTaxCardColumns = {
-    "WEEKNO",     "PAYDATE",   "RPNNum",    "PayNdx",    "GROSS_PAY",  "NonGrPay",  "NONTXPYPER",
-    "GP_TODATE",  "TC_TODATE", "CUMCUTOFF", "CUMTXPD",   "TAXPDPER",   "NETPAYPER", "ACTPAY",
-    "EE_RSI",     "ER_RSI",    "",          "PRSICLASS", "INSWEEKS",   "TAXBASIS",  "CUMPDLEVY",
-    "USCPAID",    "USC_W53",   "LPT_PAID",  "AFTERP45",  "FINISHDATE", "LS_TAX",    "LS_NONTAX",
-    "LineItemID", "SubmitCfm", "PSeqNum"};
+inline constexpr std::array<std::string_view, 31> kTaxCardColumns = {fld::WEEKNO,
+                                                                     fld::PAYDATE,
+                                                                     fld::RPNNum,
+                                                                     fld::PayNdx,
+                                                                     fld::GROSS_PAY,
+                                                                     fld::NonGrPay,
+                                                                     fld::NONTXPYPER,
+                                                                     fld::GP_TODATE,
+                                                                     fld::TC_TODATE,
+                                                                     fld::CUMCUTOFF,
+                                                                     fld::CUMTXPD,
+                                                                     fld::TAXPDPER,
+                                                                     fld::NETPAYPER,
+                                                                     fld::ACTPAY,
+                                                                     fld::EE_RSI,
+                                                                     fld::ER_RSI,
+                                                                     "",
+                                                                     fld::PRSICLASS,
+                                                                     fld::INSWEEKS,
+                                                                     fld::TAXBASIS,
+                                                                     fld::CUMPDLEVY,
+                                                                     fld::USCPAID,
+                                                                     fld::USC_W53,
+                                                                     fld::LPT_PAID,
+                                                                     fld::AFTERP45,
+                                                                     fld::FINISHDATE,
+                                                                     fld::LS_TAX,
+                                                                     fld::LS_NONTAX,
+                                                                     fld::LineItemID,
+                                                                     fld::SubmitCfm,
+                                                                     fld::PSeqNum};
 // The column of the total PRSI.
 inline constexpr std::size_t kTaxCardTotalPrsiColumn = 16;
 

@@ -2,6 +2,7 @@
 
 #include "data/cert_credentials.h"
 #include "data/company_options.h"
+#include "data/table_names.h"
 #include "platform/values/text.h"
 #include "rules/iban_sepa.h"
 #include "rules/identifiers.h"
@@ -26,7 +27,7 @@ std::optional<FieldProblem> CheckEmpRegNo(std::string_view regNo) {
     const std::string trimmed = TrimBlanks(regNo);
     if (trimmed.empty() || IsHRegNo(trimmed) || IsValidRegNo(trimmed)) return std::nullopt;
     return Problem(
-        "EMPREGNO",
+        fld::EMPREGNO,
         "Invalid Employer Registered Number.\r\nFormat is 7 numbers and 1 or 2 letters.\r\n"
         "Please re-enter.",
         "Employer Registered Number Validation");
@@ -34,7 +35,7 @@ std::optional<FieldProblem> CheckEmpRegNo(std::string_view regNo) {
 
 std::optional<FieldProblem> CheckEmpIdPrefix(std::string_view prefix) {
     if (IsValidEmpIdChars(TrimBlanks(prefix))) return std::nullopt;
-    return Problem("COMP_ID", std::string(kEmpIdPrefixMessage), "Prefix for Employment ID",
+    return Problem(fld::COMP_ID, std::string(kEmpIdPrefixMessage), "Prefix for Employment ID",
                    PromptIcon::Information);
 }
 
@@ -49,18 +50,18 @@ bool IsAgentTainShape(std::string_view tain) {
 
 std::optional<FieldProblem> CheckAgentTain(std::string_view tain) {
     if (IsAgentTainShape(tain)) return std::nullopt;
-    return Problem("AGTTAIN", std::string(kAgentTainMessage), "Agent TAIN");
+    return Problem(fld::AGTTAIN, std::string(kAgentTainMessage), "Agent TAIN");
 }
 
 std::optional<FieldProblem> CheckCbrNumber(std::string_view cbr) {
     if (IsValidCbrNumber(cbr)) return std::nullopt;
-    return Problem("CSO_CBR", "CBR No. is not valid", "");
+    return Problem(fld::CSO_CBR, "CBR No. is not valid", "");
 }
 
 std::optional<FieldProblem> CheckCsoPhone(std::string_view phone) {
     if (IsValidPhoneNumber(phone, "C")) return std::nullopt;
     return Problem(
-        "CSO_Phone",
+        fld::CSO_Phone,
         "CSO Declaration Phone Number format is invalid.\r\nRequired format is area code, "
         "hypen, local code with no spaces\r\ne.g. " +
             std::string(kCsoPhoneExample),
@@ -85,7 +86,7 @@ std::optional<FieldProblem> CheckFolderLength(std::string_view field, std::strin
 std::optional<FieldProblem> CheckCertPathLength(std::string_view path) {
     if (CharCount(RemoveQuotes(path)) <= kCertPathWidth) return std::nullopt;
     return Problem(
-        "PFX_File",
+        fld::PFX_File,
         "Path and file name > 100.\r\nPlease move cert to a location with a shorter path",
         "ROS Certificate File", PromptIcon::Error);
 }
@@ -101,14 +102,14 @@ std::optional<FieldProblem> CheckFieldWidth(std::string_view field, std::string_
 
 std::optional<FieldProblem> CheckIban(std::string_view iban) {
     if (IsValidIBAN(RemoveSpaces(iban))) return std::nullopt;
-    return Problem("IBAN", std::string(kInvalidIbanMessage), "", PromptIcon::Error);
+    return Problem(fld::IBAN, std::string(kInvalidIbanMessage), "", PromptIcon::Error);
 }
 
 std::optional<FieldProblem> CheckBicMatchesIban(std::string_view bic, std::string_view iban) {
     if (IsBlankText(bic) || IsBlankText(iban) ||
         IBANMatchesBIC(TrimBlanks(bic), RemoveSpaces(iban)))
         return std::nullopt;
-    return Problem("BIC", std::string(kBicMismatchMessage), "");
+    return Problem(fld::BIC, std::string(kBicMismatchMessage), "");
 }
 
 TestEnvironmentFlags TestEnvironmentFor(std::string_view regNo) {

@@ -72,9 +72,9 @@ std::optional<FieldProblem> CheckCertPathLength(std::string_view path);
 // Any other text against its field's width, naming the field.
 std::optional<FieldProblem> CheckFieldWidth(std::string_view field, std::string_view label,
                                             std::string_view value, int width);
-// "IBAN" (blanks removed): blank passes; an invalid IBAN is refused.
+// IBAN (blanks removed): blank passes; an invalid IBAN is refused.
 std::optional<FieldProblem> CheckIban(std::string_view iban);
-// "BIC" against "IBAN" when both are filled.
+// BIC against IBAN when both are filled.
 std::optional<FieldProblem> CheckBicMatchesIban(std::string_view bic, std::string_view iban);
 
 // ---- Test environments ------------------------------------------------------------

@@ -28,12 +28,12 @@ std::optional<std::string> RateCodeInUseMessage(xbase::Database& db, std::string
         std::string_view where;
     };
     static constexpr Use kUses[] = {
-        {"GROSS", "Time Sheets"},
-        {"EXPBENEFIT", "Expenses and Benefits"},
-        {"EBSLines", "Expense and Benefit Submissions"},
+        {tbl::Gross, "Time Sheets"},
+        {tbl::ExpBenefit, "Expenses and Benefits"},
+        {tbl::EbsLines, "Expense and Benefit Submissions"},
     };
     for (const Use& use : kUses)
-        if (AnyRecordHolds(db, use.table, "RateCode", code))
+        if (AnyRecordHolds(db, use.table, fld::RateCode, code))
             return "Rate Code " + code + " is in use in " + std::string(use.where) +
                    ", it cannot be deleted";
     return std::nullopt;

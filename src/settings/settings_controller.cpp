@@ -29,49 +29,49 @@ constexpr int kSmtpPasswordWidth = 30;     // SMTP_EPW holds 40 scrambled charac
 constexpr int kCompanyPasswordWidth = 10;  // COMP_EPW holds 20 scrambled characters
 
 const std::vector<AccountTextField> kFields = {
-    {"CONAME", "Company Name", P::CompanyInformation},
-    {"ADDR1", "Address", P::CompanyInformation},
-    {"ADDR2", "Address", P::CompanyInformation},
-    {"ADDR3", "Address", P::CompanyInformation},
-    {"POSTCODE", "Post Code", P::CompanyInformation},
-    {"CONTACTNAM", "Contact Name", P::CompanyInformation},
-    {"PHONENO", "Telephone No", P::CompanyInformation},
-    {"COMPEMAIL", "Email address", P::CompanyInformation},
-    {"EMPREGNO", "Employer Registered Number", P::CompanyInformation, true},
-    {"AGTTAIN", "Agent TAIN", P::CompanyInformation, true},
-    {"PFX_File", "ROS Certificate File", P::CompanyInformation},
-    {"COMP_ID", "Employment ID Prefix", P::CompanyInformation},
-    {"CSO_CBR", "Enterprise No / CBR", P::CompanyInformation, true},
-    {"CSO_Phone", "Telephone no. for person signing CSO Declaration", P::CompanyInformation},
-    {"CSO_email", "CSO Email address", P::CompanyInformation},
-    {"BANKAC", "Bank account No", P::Accounts},
-    {"PAYEAC", "PAYE Account No", P::Accounts},
-    {"PRSIAC", "PRSI Account No", P::Accounts},
-    {"WAGESAC", "Wages Account No", P::Accounts},
-    {"BANKCODE", "Bank Branch Sort Code", P::PayPath},
-    {"ACCODE", "Bank Account No", P::PayPath},
-    {"VOLNO", "Volume Serial No.", P::PayPath},
-    {"OWNERID", "Owner Identifier", P::PayPath},
-    {"PAYPTHLOC", "Default Paypath File Location", P::PayPath},
-    {"SEPA_OIN", "SEPA OIN", P::PayPath},
-    {"BIC", "BIC", P::PayPath, true},
-    {"IBAN", "IBAN", P::PayPath, true},
-    {"SEPAFREF", "File Reference", P::PayPath},
-    {"SEPA_ALT", "Treatment of non-standard letters in Bank Account Name", P::PayPath},
-    {"ACNAME", "Bank Account name", P::PayPath},
-    {"USE_SEPA", "Use SEPA", P::PayPath},
-    {"BKUPLOC", "Default Backup Location", P::Preferences},
-    {"LANGUAGE", "Payslip Language", P::Preferences},
-    {"ROSOUTLOC", "ROS Files Save Location", P::Preferences},
-    {"TS_DLoC", "Time Sheet Import Files Location", P::Preferences},
-    {"SMTP_SRVR", "Outgoing mail server (SMTP)", P::EmailSettings},
-    {"SMTP_USRN", "User Name", P::EmailSettings},
-    {"SMTP_PORT", "Port", P::EmailSettings},
-    {"SMTP_FRM", "From email", P::EmailSettings},
-    {"PS_BODY", "Body", P::EmailSettings},
-    {"PS_BCC", "BCC emails to", P::EmailSettings},
-    {"EMAILOPT", "eMail Method", P::EmailSettings},
-    {"PAYS_OPT", "Payslip option", P::EmailSettings},
+    {fld::CONAME, "Company Name", P::CompanyInformation},
+    {fld::ADDR1, "Address", P::CompanyInformation},
+    {fld::ADDR2, "Address", P::CompanyInformation},
+    {fld::ADDR3, "Address", P::CompanyInformation},
+    {fld::POSTCODE, "Post Code", P::CompanyInformation},
+    {fld::CONTACTNAM, "Contact Name", P::CompanyInformation},
+    {fld::PHONENO, "Telephone No", P::CompanyInformation},
+    {fld::COMPEMAIL, "Email address", P::CompanyInformation},
+    {fld::EMPREGNO, "Employer Registered Number", P::CompanyInformation, true},
+    {fld::AGTTAIN, "Agent TAIN", P::CompanyInformation, true},
+    {fld::PFX_File, "ROS Certificate File", P::CompanyInformation},
+    {fld::COMP_ID, "Employment ID Prefix", P::CompanyInformation},
+    {fld::CSO_CBR, "Enterprise No / CBR", P::CompanyInformation, true},
+    {fld::CSO_Phone, "Telephone no. for person signing CSO Declaration", P::CompanyInformation},
+    {fld::CSO_email, "CSO Email address", P::CompanyInformation},
+    {fld::BANKAC, "Bank account No", P::Accounts},
+    {fld::PAYEAC, "PAYE Account No", P::Accounts},
+    {fld::PRSIAC, "PRSI Account No", P::Accounts},
+    {fld::WAGESAC, "Wages Account No", P::Accounts},
+    {fld::BANKCODE, "Bank Branch Sort Code", P::PayPath},
+    {fld::ACCODE, "Bank Account No", P::PayPath},
+    {fld::VOLNO, "Volume Serial No.", P::PayPath},
+    {fld::OWNERID, "Owner Identifier", P::PayPath},
+    {fld::PAYPTHLOC, "Default Paypath File Location", P::PayPath},
+    {fld::SEPA_OIN, "SEPA OIN", P::PayPath},
+    {fld::BIC, "BIC", P::PayPath, true},
+    {fld::IBAN, "IBAN", P::PayPath, true},
+    {fld::SEPAFREF, "File Reference", P::PayPath},
+    {fld::SEPA_ALT, "Treatment of non-standard letters in Bank Account Name", P::PayPath},
+    {fld::ACNAME, "Bank Account name", P::PayPath},
+    {fld::USE_SEPA, "Use SEPA", P::PayPath},
+    {fld::BKUPLOC, "Default Backup Location", P::Preferences},
+    {fld::LANGUAGE, "Payslip Language", P::Preferences},
+    {fld::ROSOUTLOC, "ROS Files Save Location", P::Preferences},
+    {fld::TS_DLoC, "Time Sheet Import Files Location", P::Preferences},
+    {fld::SMTP_SRVR, "Outgoing mail server (SMTP)", P::EmailSettings},
+    {fld::SMTP_USRN, "User Name", P::EmailSettings},
+    {fld::SMTP_PORT, "Port", P::EmailSettings},
+    {fld::SMTP_FRM, "From email", P::EmailSettings},
+    {fld::PS_BODY, "Body", P::EmailSettings},
+    {fld::PS_BCC, "BCC emails to", P::EmailSettings},
+    {fld::EMAILOPT, "eMail Method", P::EmailSettings},
+    {fld::PAYS_OPT, "Payslip option", P::EmailSettings},
 };
 
 const AccountTextField* FindField(std::string_view name) {
@@ -81,7 +81,8 @@ const AccountTextField* FindField(std::string_view name) {
 }
 
 bool IsFolderField(std::string_view name) {
-    return name == "BKUPLOC" || name == "ROSOUTLOC" || name == "TS_DLoC" || name == "PAYPTHLOC";
+    return name == fld::BKUPLOC || name == fld::ROSOUTLOC || name == fld::TS_DLoC ||
+           name == fld::PAYPTHLOC;
 }
 
 std::string Upper(std::string_view text) {
@@ -96,15 +97,16 @@ std::string Upper(std::string_view text) {
 std::optional<FieldProblem> FieldRuleProblem(std::string_view field, const AccountTextField& def,
                                              std::string_view value) {
     if (IsFolderField(field)) return CheckFolderLength(field, def.label, value);
-    if (field == "PFX_File") return CheckCertPathLength(value);
+    if (field == fld::PFX_File) return CheckCertPathLength(value);
     if (auto p = CheckFieldWidth(field, def.label, value, SettingsFieldWidth(field))) return p;
-    if (field == "EMPREGNO") return CheckEmpRegNo(value);
-    if (field == "COMP_ID") return CheckEmpIdPrefix(value);
-    if (field == "AGTTAIN") return CheckAgentTain(value);
-    if (field == "CSO_CBR") return CheckCbrNumber(value);
-    if (field == "CSO_Phone") return CheckCsoPhone(value);
-    if (field == "SMTP_FRM" || field == "PS_BCC") return CheckEmailAddress(field, def.label, value);
-    if (field == "IBAN") return CheckIban(value);
+    if (field == fld::EMPREGNO) return CheckEmpRegNo(value);
+    if (field == fld::COMP_ID) return CheckEmpIdPrefix(value);
+    if (field == fld::AGTTAIN) return CheckAgentTain(value);
+    if (field == fld::CSO_CBR) return CheckCbrNumber(value);
+    if (field == fld::CSO_Phone) return CheckCsoPhone(value);
+    if (field == fld::SMTP_FRM || field == fld::PS_BCC)
+        return CheckEmailAddress(field, def.label, value);
+    if (field == fld::IBAN) return CheckIban(value);
     return std::nullopt;
 }
 
@@ -120,17 +122,17 @@ PayRateRow ReadRate(const xbase::Cursor& c) {
     PayRateRow r;
     r.recNo = c.recNo();
     r.rateRef = static_cast<int>(c.getInt(fld::RATEREF));
-    r.desc = Trimmed(c, "DESC");
-    r.rate = Trimmed(c, "RATE");
-    r.rateType = Trimmed(c, "RATETYPE");
+    r.desc = Trimmed(c, fld::DESC);
+    r.rate = Trimmed(c, fld::RATE);
+    r.rateType = Trimmed(c, fld::RATETYPE);
     r.flags = {c.getBool(fld::TAXABLE), c.getBool(fld::PRSIEx),  c.getBool(fld::IncLevEx),
                c.getBool(fld::BIK),     c.getBool(fld::MEDINS),  c.getBool(fld::PHI),
                c.getBool(fld::SBR_BIK), c.getBool(fld::LumpSum), c.getBool(fld::ExFmGP)};
     r.locks = RateLocksForRow(r.flags);
-    r.nomCode = Trimmed(c, "NOMCODE");
-    r.csoType = Trimmed(c, "CSOTYPE");
-    r.expCode = Trimmed(c, "ExpCode");
-    r.rateCode = Trimmed(c, "RateCode");
+    r.nomCode = Trimmed(c, fld::NOMCODE);
+    r.csoType = Trimmed(c, fld::CSOTYPE);
+    r.expCode = Trimmed(c, fld::ExpCode);
+    r.rateCode = Trimmed(c, fld::RateCode);
     return r;
 }
 
@@ -154,8 +156,9 @@ void WriteRate(xbase::Cursor& c, const PayRateRow& r) {
     c.setString(fld::RateCode, r.rateCode);
 }
 
-constexpr std::string_view kProviderFields[] = {"ID",   "PROVNAME", "CONTACT", "ADR1", "ADR2",
-                                                "ADR3", "ADR4",     "PHONE",   "FAX",  "EMAIL"};
+constexpr std::string_view kProviderFields[] = {fld::ID,   fld::PROVNAME, fld::CONTACT, fld::ADR1,
+                                                fld::ADR2, fld::ADR3,     fld::ADR4,    fld::PHONE,
+                                                fld::FAX,  fld::EMAIL};
 
 std::string* ProviderField(ProviderRecord& r, std::size_t i) {
     std::string* fields[] = {&r.id,   &r.provName, &r.contact, &r.adr1, &r.adr2,
@@ -192,7 +195,7 @@ const std::vector<AccountTextField>& SettingsAccountFields() {
 }
 
 int SettingsFieldWidth(std::string_view field) {
-    if (field == "SEPAFREF") return kSepaFileRefWidth;
+    if (field == fld::SEPAFREF) return kSepaFileRefWidth;
     const CatalogueTable* account = FindCatalogueTable(tbl::Account);
     for (const CatalogueField& f : account->fields)
         if (Upper(f.name) == Upper(field)) return f.length;
@@ -221,7 +224,7 @@ void SettingsController::load() {
     text_.clear();
     for (const AccountTextField& f : kFields)
         text_[std::string(f.name)] = account.getString(f.name);
-    text_["PFX_File"] = RemoveQuotes(text_["PFX_File"]);
+    text_[std::string(fld::PFX_File)] = RemoveQuotes(text_[std::string(fld::PFX_File)]);
     storedText_ = text_;
 
     // The defaults the form shows (and a save stores) for blank fields.
@@ -229,16 +232,18 @@ void SettingsController::load() {
         if (IsBlankText(text_[std::string(field)]))
             text_[std::string(field)] = (yearFolder_ / sub).string();
     };
-    folderDefault("BKUPLOC", "Backups");
-    folderDefault("ROSOUTLOC", "ROS");
-    folderDefault("TS_DLoC", "Import");
-    if (IsBlankText(text_["SMTP_PORT"])) text_["SMTP_PORT"] = "25";
-    if (IsBlankText(text_["EMAILOPT"])) text_["EMAILOPT"] = "C";
-    if (IsBlankText(text_["LANGUAGE"])) text_["LANGUAGE"] = switches_.IrishPayslips() ? "G" : "E";
-    if (IsBlankText(text_["PAYS_OPT"])) text_["PAYS_OPT"] = "1";
-    if (IsBlankText(text_["VOLNO"])) text_["VOLNO"] = "000001";
-    if (text_["USE_SEPA"] != "Y") text_["USE_SEPA"] = "N";
-    if (text_["SEPA_ALT"] != "S" && text_["SEPA_ALT"] != "L") text_["SEPA_ALT"] = "R";
+    folderDefault(fld::BKUPLOC, "Backups");
+    folderDefault(fld::ROSOUTLOC, "ROS");
+    folderDefault(fld::TS_DLoC, "Import");
+    if (IsBlankText(text_[std::string(fld::SMTP_PORT)])) text_[std::string(fld::SMTP_PORT)] = "25";
+    if (IsBlankText(text_[std::string(fld::EMAILOPT)])) text_[std::string(fld::EMAILOPT)] = "C";
+    if (IsBlankText(text_[std::string(fld::LANGUAGE)]))
+        text_[std::string(fld::LANGUAGE)] = switches_.IrishPayslips() ? "G" : "E";
+    if (IsBlankText(text_[std::string(fld::PAYS_OPT)])) text_[std::string(fld::PAYS_OPT)] = "1";
+    if (IsBlankText(text_[std::string(fld::VOLNO)])) text_[std::string(fld::VOLNO)] = "000001";
+    if (text_[std::string(fld::USE_SEPA)] != "Y") text_[std::string(fld::USE_SEPA)] = "N";
+    if (text_[std::string(fld::SEPA_ALT)] != "S" && text_[std::string(fld::SEPA_ALT)] != "L")
+        text_[std::string(fld::SEPA_ALT)] = "R";
 
     allowMidYear = account.getBool(fld::ALLOW_MYS);
     keepPdfs = account.getBool(fld::KEEPPDFS);
@@ -253,7 +258,7 @@ void SettingsController::load() {
     storedCompanyScrambled_ = account.getString(fld::COMP_EPW);
     smtpPasswordEntry.clear();
     smtpCleared_ = false;
-    lastRateCode_ = Trimmed(account, "LRateCode");
+    lastRateCode_ = Trimmed(account, fld::LRateCode);
 
     rates.clear();
     xbase::Cursor rate = db_.cursor(tbl::Rates1);
@@ -266,8 +271,8 @@ void SettingsController::load() {
     xbase::Cursor dept = db_.cursor(tbl::Depts);
     dept.setTag(tag::DeptsByRef);
     for (bool ok = dept.first(); ok && !dept.eof(); ok = dept.next())
-        departments.push_back(
-            {dept.recNo(), static_cast<int>(dept.getInt(fld::REF)), Trimmed(dept, "DEPARTMENT")});
+        departments.push_back({dept.recNo(), static_cast<int>(dept.getInt(fld::REF)),
+                               Trimmed(dept, fld::DEPARTMENT)});
 
     providers.clear();
     xbase::Cursor prov = db_.cursor(tbl::PrsaProv);
@@ -283,7 +288,7 @@ void SettingsController::load() {
     scheme.setTag(tag::PrsaSchemByProvider);
     for (bool ok = scheme.first(); ok && !scheme.eof(); ok = scheme.next())
         schemes.push_back(
-            {scheme.recNo(), Trimmed(scheme, "PROVID"), Trimmed(scheme, "SCHEMEREF")});
+            {scheme.recNo(), Trimmed(scheme, fld::PROVID), Trimmed(scheme, fld::SCHEMEREF)});
 
     deletedRates_.clear();
     deletedRateDescs_.clear();
@@ -302,7 +307,7 @@ void SettingsController::setText(std::string_view field, std::string_view value)
     const AccountTextField* def = FindField(field);
     if (!def) throw std::invalid_argument("not a settings field: " + std::string(field));
     std::string v = def->upperCase ? Upper(value) : std::string(value);
-    if (field == "PFX_File") v = RemoveQuotes(v);
+    if (field == fld::PFX_File) v = RemoveQuotes(v);
     text_[std::string(field)] = std::move(v);
 }
 
@@ -320,7 +325,7 @@ bool SettingsController::hasStoredCompanyPassword() const {
 }
 
 std::string SettingsController::bankName() const {
-    return BankNameForBIC(TrimBlanks(text("BIC")));
+    return BankNameForBIC(TrimBlanks(text(fld::BIC)));
 }
 
 void SettingsController::reloadBankCodes() {
@@ -337,13 +342,13 @@ bool SettingsController::leaveField(std::string_view field) {
     const AccountTextField* def = FindField(field);
     if (!def) return true;
     const std::string value = text(field);
-    if (field == "EMPREGNO" && IsHRegNo(TrimBlanks(value))) {
+    if (field == fld::EMPREGNO && IsHRegNo(TrimBlanks(value))) {
         SetTestEnvironmentFlags(db_.folder(), TrimBlanks(value));
         return true;
     }
     std::optional<FieldProblem> problem = FieldRuleProblem(field, *def, value);
-    if (!problem && (field == "BIC" || field == "IBAN"))
-        problem = CheckBicMatchesIban(text("BIC"), text("IBAN"));
+    if (!problem && (field == fld::BIC || field == fld::IBAN))
+        problem = CheckBicMatchesIban(text(fld::BIC), text(fld::IBAN));
     if (!problem) return true;
     Show(prompter_, *problem);
     return false;
@@ -352,18 +357,18 @@ bool SettingsController::leaveField(std::string_view field) {
 std::optional<SettingsProblem> SettingsController::validate() const {
     for (const AccountTextField& f : kFields)
         if (auto p = FieldRuleProblem(f.name, f, text(f.name))) return SettingsProblem{f.page, *p};
-    if (auto p = CheckBicMatchesIban(text("BIC"), text("IBAN")))
+    if (auto p = CheckBicMatchesIban(text(fld::BIC), text(fld::IBAN)))
         return SettingsProblem{P::PayPath, *p};
-    if (auto p = CheckFieldWidth("SMTP_PW", "Password", smtpPasswordEntry, kSmtpPasswordWidth))
+    if (auto p = CheckFieldWidth(fld::SMTP_PW, "Password", smtpPasswordEntry, kSmtpPasswordWidth))
         return SettingsProblem{P::EmailSettings, *p};
     for (const PayRateRow& r : rates) {
-        if (auto p = CheckFieldWidth("DESC", "Description", r.desc, 15))
+        if (auto p = CheckFieldWidth(fld::DESC, "Description", r.desc, 15))
             return SettingsProblem{P::RatesOfPay, *p};
-        if (auto p = CheckFieldWidth("NOMCODE", "Nominal", r.nomCode, 5))
+        if (auto p = CheckFieldWidth(fld::NOMCODE, "Nominal", r.nomCode, 5))
             return SettingsProblem{P::RatesOfPay, *p};
     }
     for (const DepartmentRow& d : departments)
-        if (auto p = CheckFieldWidth("DEPARTMENT", "Department", d.department, 15))
+        if (auto p = CheckFieldWidth(fld::DEPARTMENT, "Department", d.department, 15))
             return SettingsProblem{P::Departments, *p};
     // The provider and scheme keys, checked again as a whole: a row typed
     // in two dialogs must not slip past the checks of each.
@@ -374,7 +379,7 @@ std::optional<SettingsProblem> SettingsController::validate() const {
                                      [&](const ProviderRow& o) { return o.rec.id == id; });
         if (blank || dup)
             return SettingsProblem{P::Prsa,
-                                   {"ID",
+                                   {std::string(fld::ID),
                                     blank ? "PRSA Provider ID cannot be left blank !"
                                           : "This ID is already in use ...\r\n\r\n*" + id +
                                                 "\r\n\r\nPlease try another !",
@@ -386,7 +391,7 @@ std::optional<SettingsProblem> SettingsController::validate() const {
                         [&](const SchemeRow& o) { return o.schemeRef == schemes[i].schemeRef; });
         if (dup)
             return SettingsProblem{P::Prsa,
-                                   {"SCHEMEREF",
+                                   {std::string(fld::SCHEMEREF),
                                     "This Scheme Reference is already in use ...\r\n\r\n*" +
                                         schemes[i].schemeRef + "\r\n\r\nPlease try another !",
                                     "", PromptIcon::Error}};
@@ -397,11 +402,12 @@ std::optional<SettingsProblem> SettingsController::validate() const {
 void SettingsController::applyAccount(xbase::Cursor& account) const {
     for (const AccountTextField& f : kFields) {
         std::string value = text(f.name);
-        if (f.name == "EMPREGNO" || f.name == "COMP_ID") value = TrimBlanks(value);
+        if (f.name == fld::EMPREGNO || f.name == fld::COMP_ID) value = TrimBlanks(value);
         account.setString(f.name, value);
     }
     // The demonstration company's number cannot be changed.
-    if (demo_) account.setString(fld::EMPREGNO, TrimBlanks(storedText_.at("EMPREGNO")));
+    if (demo_)
+        account.setString(fld::EMPREGNO, TrimBlanks(storedText_.at(std::string(fld::EMPREGNO))));
     account.setBool(fld::ALLOW_MYS, allowMidYear);
     account.setBool(fld::KEEPPDFS, keepPdfs);
     account.setBool(fld::SND_NORV, sendWithoutReview);
@@ -428,19 +434,19 @@ void SettingsController::writeAll() {
     applyAccount(account);
     account.post();
 
-    SyncRows(action, "RATES1", deletedRates_, rates, WriteRate);
-    SyncRows(action, "DEPTS", deletedDepts_, departments,
+    SyncRows(action, tbl::Rates1, deletedRates_, rates, WriteRate);
+    SyncRows(action, tbl::Depts, deletedDepts_, departments,
              [](xbase::Cursor& c, const DepartmentRow& d) {
                  c.setInt(fld::REF, d.ref);
                  c.setString(fld::DEPARTMENT, d.department);
              });
-    SyncRows(action, "PRSAPROV", deletedProviders_, providers,
+    SyncRows(action, tbl::PrsaProv, deletedProviders_, providers,
              [](xbase::Cursor& c, const ProviderRow& p) {
                  ProviderRecord rec = p.rec;
                  for (std::size_t i = 0; i < std::size(kProviderFields); ++i)
                      c.setString(kProviderFields[i], *ProviderField(rec, i));
              });
-    SyncRows(action, "PRSASCHEM", deletedSchemes_, schemes,
+    SyncRows(action, tbl::PrsaSchem, deletedSchemes_, schemes,
              [](xbase::Cursor& c, const SchemeRow& s) {
                  c.setString(fld::PROVID, s.provId);
                  c.setString(fld::SCHEMEREF, s.schemeRef);
@@ -461,10 +467,10 @@ bool SettingsController::save() {
         Show(prompter_, lastProblem_->problem);
         return false;
     }
-    const std::string storedRegNo = TrimBlanks(storedText_["EMPREGNO"]);
-    const std::string regNo = demo_ ? storedRegNo : TrimBlanks(text("EMPREGNO"));
+    const std::string storedRegNo = TrimBlanks(storedText_[std::string(fld::EMPREGNO)]);
+    const std::string regNo = demo_ ? storedRegNo : TrimBlanks(text(fld::EMPREGNO));
     const bool regNoChanged = regNo != storedRegNo;
-    const bool certChanged = text("PFX_File") != storedText_["PFX_File"];
+    const bool certChanged = text(fld::PFX_File) != storedText_[std::string(fld::PFX_File)];
     writeAll();
     // A password remembered for the old certificate file must not be tried
     // on the new one.
@@ -477,7 +483,7 @@ bool SettingsController::save() {
         prompter_.warning(std::string("The test environment options could not be written.\r\n") +
                           e.what());
     }
-    switches_.SetIrishPayslips(text("LANGUAGE") == "G");
+    switches_.SetIrishPayslips(text(fld::LANGUAGE) == "G");
     switches_.SetMidYearStartup(allowMidYear);
     if (fontSize != 0) switches_.SetFormFontSize(fontSize);
     if (payInterval != 0) switches_.SetDefaultPayInterval(payInterval);
@@ -490,7 +496,8 @@ bool SettingsController::updatePassword(std::string_view password, std::string_v
         prompter_.warning("Password NOT Changed");
         return false;
     }
-    if (auto p = CheckFieldWidth("COMP_EPW", "System Password", password, kCompanyPasswordWidth)) {
+    if (auto p =
+            CheckFieldWidth(fld::COMP_EPW, "System Password", password, kCompanyPasswordWidth)) {
         Show(prompter_, *p);
         return false;
     }
@@ -515,19 +522,20 @@ bool SettingsController::updatePassword(std::string_view password, std::string_v
 bool SettingsController::checkConnectivity(const ConnectivityCheck& handshake,
                                            const DateTime& now) {
     lastProblem_.reset();
-    if (IsBlankText(text("PFX_File"))) {
+    if (IsBlankText(text(fld::PFX_File))) {
         prompter_.information("ROS Digital Certificate must be selected to check connectivity",
                               "ROS Digital Certificate");
         return false;
     }
-    const bool changed = text("PFX_File") != storedText_["PFX_File"] ||
-                         TrimBlanks(text("EMPREGNO")) != TrimBlanks(storedText_["EMPREGNO"]);
+    const bool changed =
+        text(fld::PFX_File) != storedText_[std::string(fld::PFX_File)] ||
+        TrimBlanks(text(fld::EMPREGNO)) != TrimBlanks(storedText_[std::string(fld::EMPREGNO)]);
     if (changed) {
         if (!save()) return false;
-        SetTestEnvironmentFlags(db_.folder(), TrimBlanks(text("EMPREGNO")));
+        SetTestEnvironmentFlags(db_.folder(), TrimBlanks(text(fld::EMPREGNO)));
     }
     const ConnectionResult result =
-        handshake(TrimBlanks(text("EMPREGNO")), text("AGTTAIN"), saveConnectionReport);
+        handshake(TrimBlanks(text(fld::EMPREGNO)), text(fld::AGTTAIN), saveConnectionReport);
     if (!result.ok) return false;
     const ConnectionReport report = ConnectionSuccessReport(now, result.certExpiry);
     prompter_.message(report.text, kConnectionCheckCaption, report.icon, {PromptButton::Ok},

@@ -83,10 +83,6 @@ const Allowed kAllowed[] = {
     {"output/report_temp.cpp", "R_LINE"},
     {"output/report_temp.cpp", "R_LINETYPE"},
     {"output/report_temp.cpp", "R_MONTH"},
-    // A cursor on one of several tables handed in by name, all of which
-    // hold the same first tag.
-    {"employees/employee_controller.cpp", "Tag1"},
-    {"employees/holiday_records.cpp", "Tag1"},
 };
 
 // No table, field or tag under src/ is named by a literal outside the

@@ -141,7 +141,7 @@ TEST_F(MultipleUpdate, AsksBeforeReplacingNamingHowManyAndStopsOnNo) {
     AddRow("HOLS", {{"RECID", 2}, {"EMPNO", 2}, {"DATE", day}, {"HOLTYPE", "A"}, {"PAID", "N"}});
     tv::MultipleHoliday h{day, "B", "Y", Money::parseOrThrow("7.5"), Money::fromEuros(1), ""};
     prompter_.answer(tv::PromptButton::No);
-    EXPECT_EQ(tv::UpdateMultipleHolidays(db(), {1, 2, 3}, h), 0);
+    EXPECT_EQ(tv::UpdateMultipleHolidays(db(), {1, 2, 3}, h, prompter_), 0);
     EXPECT_EQ(prompter_.shown().back().text,
               "2 employees already have a holiday record dated 17/03/2025.\r\nReplace these 2 "
               "records?");
@@ -149,7 +149,7 @@ TEST_F(MultipleUpdate, AsksBeforeReplacingNamingHowManyAndStopsOnNo) {
     EXPECT_EQ(tv::LoadHolidays(db(), 1).front().holType, "A");
     EXPECT_TRUE(tv::LoadHolidays(db(), 3).empty());
     prompter_.answer(tv::PromptButton::Yes).answer(tv::PromptButton::Ok);
-    EXPECT_EQ(tv::UpdateMultipleHolidays(db(), {1, 2, 3}, h), 3);
+    EXPECT_EQ(tv::UpdateMultipleHolidays(db(), {1, 2, 3}, h, prompter_), 3);
     EXPECT_EQ(prompter_.shown().back().text, "Employee Records updated : 3");
 }
 
@@ -166,20 +166,20 @@ TEST_F(MultipleUpdate, TheListOffersEveryEmployeeTickedAndHandsBackTheTickedOnes
 TEST_F(MultipleUpdate, ChoicesFirstThenZeroDaysAndHoursOfPaidHolidays) {
     tv::MultipleHoliday h{Date::fromYmd(2025, 5, 5), "", "", Money(), Money(), ""};
     prompter_.answer(tv::PromptButton::Ok);
-    EXPECT_EQ(tv::UpdateMultipleHolidays(db(), {1}, h), 0);
+    EXPECT_EQ(tv::UpdateMultipleHolidays(db(), {1}, h, prompter_), 0);
     EXPECT_EQ(prompter_.shown().back().text, "Holiday Type must be selected");
     h.holType = "B";
     prompter_.answer(tv::PromptButton::Ok);
-    EXPECT_EQ(tv::UpdateMultipleHolidays(db(), {1}, h), 0);
+    EXPECT_EQ(tv::UpdateMultipleHolidays(db(), {1}, h, prompter_), 0);
     EXPECT_EQ(prompter_.shown().back().text, "Paid/UnPaid must be selected");
     h.paid = "Y";
     prompter_.answer(tv::PromptButton::Yes).answer(tv::PromptButton::No);
-    EXPECT_EQ(tv::UpdateMultipleHolidays(db(), {1}, h), 0);
+    EXPECT_EQ(tv::UpdateMultipleHolidays(db(), {1}, h, prompter_), 0);
     EXPECT_EQ(prompter_.shown().back().text, "Create Holiday records for zero hours?");
     // Unpaid holidays of zero days ask nothing.
     h.paid = "N";
     prompter_.answer(tv::PromptButton::Ok);
-    EXPECT_EQ(tv::UpdateMultipleHolidays(db(), {1}, h), 1);
+    EXPECT_EQ(tv::UpdateMultipleHolidays(db(), {1}, h, prompter_), 1);
     EXPECT_EQ(prompter_.pending(), 0u);
 }
 

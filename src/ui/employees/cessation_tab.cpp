@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "data/table_names.h"
 #include "platform/prompts.h"
 #include "ui/employees/dialog_buttons.h"
 #include "ui/employees/record_binding.h"
@@ -31,15 +32,16 @@ QLineEdit* ReadOnly(const char* name) {
 // The columns of "Cease Notifications to ROS".
 void DefineLineColumns(ClientDataSet& lines) {
     lines.clearFields();
-    lines.addField({"FINISHDATE", ClientFieldType::Date, 0, 0, "Cease Date"});
-    lines.addField({"LINEITEMID", ClientFieldType::String, 20, 0, "Line Item ID"});
-    lines.addField({"SUBMITCFM", ClientFieldType::String, 1, 0, "Status"});
-    lines.addField({"WEEKNO", ClientFieldType::Integer, 0, 0, "Week"});
-    lines.addField({"ROSACTION", ClientFieldType::String, 1, 0, "Action"});
-    lines.addField({"ROSDONE", ClientFieldType::Boolean, 0, 0, "Complete"});
-    lines.addField({"ROSNOTE", ClientFieldType::String, 50, 0, "Note"});
-    lines.addField({"ROSSTATUS", ClientFieldType::String, 50, 0, "ROS Status"});
-    lines.addField({"PREVITEMID", ClientFieldType::String, 20, 0, "Replaced Line Item"});
+    lines.addField({std::string(fld::FINISHDATE), ClientFieldType::Date, 0, 0, "Cease Date"});
+    lines.addField({std::string(fld::LineItemID), ClientFieldType::String, 20, 0, "Line Item ID"});
+    lines.addField({std::string(fld::SubmitCfm), ClientFieldType::String, 1, 0, "Status"});
+    lines.addField({std::string(fld::WEEKNO), ClientFieldType::Integer, 0, 0, "Week"});
+    lines.addField({std::string(fld::ROSAction), ClientFieldType::String, 1, 0, "Action"});
+    lines.addField({std::string(fld::ROSDone), ClientFieldType::Boolean, 0, 0, "Complete"});
+    lines.addField({std::string(fld::ROSNote), ClientFieldType::String, 50, 0, "Note"});
+    lines.addField({std::string(fld::ROSStatus), ClientFieldType::String, 50, 0, "ROS Status"});
+    lines.addField(
+        {std::string(fld::PrevItemID), ClientFieldType::String, 20, 0, "Replaced Line Item"});
     lines.createDataSet();
 }
 
@@ -58,7 +60,7 @@ CessationTab::CessationTab(EmployeeCessation& cessation, RecordBinding& employee
     statusForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     edtCurrentStatus = ReadOnly("edtCurrentStatus");
     statusForm->addRow("Current Status", edtCurrentStatus);
-    edtFinishDate = employee.date("FINISHDATE");
+    edtFinishDate = employee.date(fld::FINISHDATE);
     // The "Main" page shows the same field under its own name.
     edtFinishDate->setObjectName("edtCessFinishDate");
     edtFinishDate->setToolTip("Last day employee worked.\r\nMust be in Tax Year.");
@@ -88,10 +90,10 @@ CessationTab::CessationTab(EmployeeCessation& cessation, RecordBinding& employee
     rosForm->addRow("ROS Status", edtRosStatus);
     edtRosCessDate = ReadOnly("edtRosCessDate");
     rosForm->addRow("Cessation Date", edtRosCessDate);
-    edtRpnNum = employee.shown("RPNNum");
+    edtRpnNum = employee.shown(fld::RPNNum);
     edtRpnNum->setObjectName("edtCessRpnNum");
     rosForm->addRow("Number", edtRpnNum);
-    edtRpnIssued = employee.shownDate("RPN_ISSUE");
+    edtRpnIssued = employee.shownDate(fld::RPN_ISSUE);
     edtRpnIssued->setObjectName("edtCessRpnIssued");
     rosForm->addRow("Issued", edtRpnIssued);
     auto* check = new QHBoxLayout;

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "data/table_names.h"
 #include "platform/prompts.h"
 #include "ui/employees/dialog_buttons.h"
 #include "ui/employees/record_binding.h"
@@ -23,27 +24,27 @@ TfrmDiscipDetails::TfrmDiscipDetails(xbase::Database& db, DisciplinaryRecord rec
     auto* root = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     auto* date = new DateBox;
-    date->setObjectName("DATE");
+    date->setObjectName(Q(fld::DATE));
     date->setDate(ToQDate(record_.date));
     edtDate = date;
     form->addRow("Date", edtDate);
     cboType = new QComboBox;
-    cboType->setObjectName("TYPE");
+    cboType->setObjectName(Q(fld::TYPE));
     cboType->setEditable(true);
     cboType->addItems({"Verbal", "Written"});
     cboType->setCurrentText(Q(record_.type));
     cboType->lineEdit()->setMaxLength(8);
     form->addRow("Type", cboType);
     edtIssued = new QLineEdit(Q(record_.issuedBy));
-    edtIssued->setObjectName("ISSUEDBY");
+    edtIssued->setObjectName(Q(fld::ISSUEDBY));
     edtIssued->setMaxLength(20);
     form->addRow("Issued", edtIssued);
     edtApproved = new QLineEdit(Q(record_.approvedBy));
-    edtApproved->setObjectName("APPROVEDBY");
+    edtApproved->setObjectName(Q(fld::APPROVEDBY));
     edtApproved->setMaxLength(20);
     form->addRow("Approved", edtApproved);
     memDetails = new QPlainTextEdit(Q(record_.details));
-    memDetails->setObjectName("DETAILS");
+    memDetails->setObjectName(Q(fld::DETAILS));
     form->addRow("Details", memDetails);
     root->addLayout(form);
     auto* buttons = new QHBoxLayout;

@@ -27,6 +27,7 @@
 #include "data/company_options.h"
 #include "data/current_period.h"
 #include "data/data_module.h"
+#include "data/table_names.h"
 #include "employees/employee_rpn.h"
 #include "employees/prsi_status.h"
 #include "employees/tax_card_lines.h"
@@ -112,6 +113,31 @@ void SetTotal(std::map<std::string, QLabel*, std::less<>>& totals, const std::st
               Money m) {
     if (auto it = totals.find(name); it != totals.end()) it->second->setText(MoneyText(m));
 }
+
+// One line of the "Deductions" page: its caption and the DEDUCTION fields
+// of its columns; an empty field is a column the line lacks.
+struct DeductionLine {
+    const char* caption;
+    std::string_view amount, desc, active, noTax, noPrsi, noUsc, employer, nominal, employerNominal;
+    const char* remembered = nullptr;  // the kind of remembered description
+};
+constexpr std::string_view kNone;
+constexpr DeductionLine kDeductionLines[] = {
+    {"Medical Ins.", fld::HEALTHINS, fld::HEALTHDESC, fld::HEALTHACT, fld::HLTHNOTAX,
+     fld::HLTHNORSI, kNone, fld::HLTHERCONT, fld::NOMHLTH, kNone, "H"},
+    {"Other 1", fld::DEDUCT1, fld::DED1DESC, fld::D1ACTIVE, fld::D1NOTAX, fld::D1NORSI,
+     fld::D1NOLEVY, fld::D1ERCONT, fld::NOMEE1, fld::NOMER1, "O"},
+    {"Other 2", fld::DEDUCT2, fld::DED2DESC, fld::D2ACTIVE, fld::D2NOTAX, fld::D2NORSI,
+     fld::D2NOLEVY, fld::D2ERCONT, fld::NOMEE2, fld::NOMER2, "O"},
+    {"Other 3", fld::DEDUCT3, fld::DED3DESC, fld::D3ACTIVE, fld::D3NOTAX, fld::D3NORSI,
+     fld::D3NOLEVY, fld::D3ERCONT, fld::NOMEE3, fld::NOMER3, "O"},
+    {"Pension", fld::PENSION, fld::PENDESC, fld::PENACTIVE, fld::PENNOTAX, kNone, kNone,
+     fld::ERPENCONT, fld::NOMPEN, fld::NOMPENER, "P"},
+    {"RAC", fld::RAC_AMT, fld::RAC_DESC, fld::RAC_ACTIV, fld::RAC_NOTAX, kNone, kNone, kNone,
+     fld::NOMRAC, kNone, "R"},
+    {"ASC", fld::PRD_AMT, fld::PRD_DESC, fld::PRDACTIVE, kNone, kNone, kNone, kNone, fld::NOM_PRD,
+     kNone},
+};
 
 }  // namespace
 
@@ -245,72 +271,88 @@ QWidget* TfrmEmployee::page(const QString& caption) const {
 
 // ---- pages ---------------------------------------------------------------------------
 
+// The "Main" page: the person on the left above the automatic items, pay
+// and tax, PRSI status, CSO analysis and the notifications on the right.
+// The areas are built in this order, which is the tab order.
 QWidget* TfrmEmployee::buildMainPage() {
     auto* w = new QWidget;
     auto* grid = new QGridLayout(w);
+    grid->addLayout(buildPersonArea(), 0, 0, 2, 1);
+    grid->addWidget(buildPayArea(), 0, 1);
+    grid->addWidget(buildPrsiArea(), 1, 1);
+    grid->addWidget(buildCsoArea(), 2, 1);
+    grid->addWidget(buildNotifyArea(), 3, 1);
+    grid->addWidget(buildAutoItemsArea(), 2, 0);
+    grid->addWidget(cessationTab_->mainPageNotice(), 4, 0, 1, 2);
+    return w;
+}
+
+QLayout* TfrmEmployee::buildPersonArea() {
     auto* person = new QFormLayout;
-    auto* title = employee_->choice("TITLE", Titles(), true);
+    auto* title = employee_->choice(fld::TITLE, Titles(), true);
     person->addRow("Title", title);
-    person->addRow("First Name", employee_->text("FNAME"));
-    person->addRow("Last Name", employee_->text("LNAME"));
-    person->addRow("Employee No", employee_->shown("EMPNO"));
-    auto* works = employee_->text("WORKS_NO");
+    person->addRow("First Name", employee_->text(fld::FNAME));
+    person->addRow("Last Name", employee_->text(fld::LNAME));
+    person->addRow("Employee No", employee_->shown(fld::EMPNO));
+    auto* works = employee_->text(fld::WORKS_NO);
     works->setToolTip("Optional employee ID to cross reference with other systems");
     person->addRow("External ID", works);
-    person->addRow("Address", employee_->text("ADDR1"));
-    person->addRow("", employee_->text("ADDR2"));
-    person->addRow("", employee_->text("ADDR3"));
-    person->addRow("Post Code", employee_->text("POSTCODE"));
-    person->addRow("Telephone", employee_->text("PHONE"));
-    person->addRow("County", employee_->choice("COUNTY", Counties()));
-    auto* eircode = employee_->text("EIRCode", true);
+    person->addRow("Address", employee_->text(fld::ADDR1));
+    person->addRow("", employee_->text(fld::ADDR2));
+    person->addRow("", employee_->text(fld::ADDR3));
+    person->addRow("Post Code", employee_->text(fld::POSTCODE));
+    person->addRow("Telephone", employee_->text(fld::PHONE));
+    person->addRow("County", employee_->choice(fld::COUNTY, Counties()));
+    auto* eircode = employee_->text(fld::EIRCode, true);
     eircode->setMaxLength(8);
     person->addRow("Eircode", eircode);
     auto* country = new QHBoxLayout;
-    country->addWidget(employee_->choice("CTRYCode", Countries()), 1);
-    auto* code = employee_->shown("CTRYCode");
+    country->addWidget(employee_->choice(fld::CTRYCode, Countries()), 1);
+    auto* code = employee_->shown(fld::CTRYCode);
     code->setObjectName("CTRYCodeShown");
     code->setMaximumWidth(50);
     country->addWidget(code);
     person->addRow("Country", country);
     ChoiceList depts{{"", ""}};
     for (const std::string& d : controller_->departments()) depts.emplace_back(Q(d), Q(d));
-    person->addRow("Department", employee_->choice("DEPT", depts));
+    person->addRow("Department", employee_->choice(fld::DEPT, depts));
     person->addRow("Gender",
-                   employee_->choice("SEX", Codes({{"", ""}, {"Male", "M"}, {"Female", "F"}})));
-    person->addRow("Date of Birth", employee_->date("DOB"));
-    grid->addLayout(person, 0, 0, 2, 1);
+                   employee_->choice(fld::SEX, Codes({{"", ""}, {"Male", "M"}, {"Female", "F"}})));
+    person->addRow("Date of Birth", employee_->date(fld::DOB));
+    return person;
+}
 
+QWidget* TfrmEmployee::buildPayArea() {
     auto* pay = new QGroupBox("Pay and Tax");
     auto* payForm = new QFormLayout(pay);
-    payForm->addRow("Basic rate", employee_->number("BASICPAY"));
+    payForm->addRow("Basic rate", employee_->number(fld::BASICPAY));
     payForm->addRow(
         "Pay period",
-        employee_->choice("PAYPERIOD",
+        employee_->choice(fld::PAYPERIOD,
                           Codes({{"Weekly", "W"}, {"Fortnightly", "F"}, {"Monthly", "M"}})));
     payForm->addRow(
         "Pay By",
         employee_->choice(
-            "PAYMETHOD",
+            fld::PAYMETHOD,
             Codes({{"Bank Giro", "B"}, {"Cash", "C"}, {"PayPath", "D"}, {"Cheque", "H"}})));
-    auto* hrs = employee_->number("HRSFACT");
+    auto* hrs = employee_->number(fld::HRSFACT);
     hrs->setToolTip(
         "Hours Factor is the number of hours the Basic Rate is for. E.g. if an hourly rate then "
         "the Hours Factor is 1.");
     payForm->addRow("Hours Factor", hrs);
-    auto* basis = employee_->shown("TAXBASIS");
+    auto* basis = employee_->shown(fld::TAXBASIS);
     basis->setToolTip("Set from the employee's RPN (Emergency while there is none)");
     payForm->addRow("Tax Basis", basis);
-    payForm->addRow("PPS No (RSI)", employee_->text("RSINO", true));
-    payForm->addRow("Employment ID", employee_->text("EMPL_ID"));
-    payForm->addRow("Old PPSN", employee_->text("OLD_PPSN", true));
+    payForm->addRow("PPS No (RSI)", employee_->text(fld::RSINO, true));
+    payForm->addRow("Employment ID", employee_->text(fld::EMPL_ID));
+    payForm->addRow("Old PPSN", employee_->text(fld::OLD_PPSN, true));
     payForm_ = payForm;
-    payForm->addRow("RPN No", employee_->shown("RPNNum"));
-    payForm->addRow("RPN Issued", employee_->shownDate("RPN_ISSUE"));
-    auto* start = employee_->date("STARTDATE");
+    payForm->addRow("RPN No", employee_->shown(fld::RPNNum));
+    payForm->addRow("RPN Issued", employee_->shownDate(fld::RPN_ISSUE));
+    auto* start = employee_->date(fld::STARTDATE);
     GuardedConnect(start, &QLineEdit::textEdited, this, [this] { startTyped_ = true; });
     payForm->addRow("Start Date", start);
-    payForm->addRow("Finish Date", employee_->shownDate("FINISHDATE"));
+    payForm->addRow("Finish Date", employee_->shownDate(fld::FINISHDATE));
     // The employment's status at the revenue service, as the "Cessation"
     // page shows it.
     edtRosStatus = ReadOnlyBox("edtMainRosStatus", {.skippedByTab = true});
@@ -319,19 +361,21 @@ QWidget* TfrmEmployee::buildMainPage() {
     edtRosStatus->setPalette(look);
     payForm->addRow("ROS Status", edtRosStatus);
     cboDirType_ = employee_->choice(
-        "DIR_TYPE", Codes({{"", ""}, {"Proprietary", "P"}, {"Non-Proprietary", "N"}}));
+        fld::DIR_TYPE, Codes({{"", ""}, {"Proprietary", "P"}, {"Non-Proprietary", "N"}}));
     GuardedConnect(cboDirType_, &QComboBox::activated, this, [this] {
         controller_->directorTypeChosen();
         refreshNotifyBoxes();
     });
     payForm->addRow("Director Type", cboDirType_);
-    payForm->addRow("", employee_->flag("EXL_ORD", "Exclusion Order Case", "Y", "N"));
-    grid->addWidget(pay, 0, 1);
+    payForm->addRow("", employee_->flag(fld::EXL_ORD, "Exclusion Order Case", "Y", "N"));
+    return pay;
+}
 
+QWidget* TfrmEmployee::buildPrsiArea() {
     auto* prsi = new QGroupBox("  PRSI Status   ");
     auto* prsiForm = new QFormLayout(prsi);
     cboPrsiStatus_ = new QComboBox;
-    cboPrsiStatus_->setObjectName("PRSI_Stat");
+    cboPrsiStatus_->setObjectName(Q(fld::PRSI_Stat));
     for (std::string_view s : PrsiStatusChoices) cboPrsiStatus_->addItem(Q(s));
     GuardedConnect(cboPrsiStatus_, &QComboBox::activated, this, [this](int index) {
         controller_->setPrsiStatus(index);
@@ -344,29 +388,34 @@ QWidget* TfrmEmployee::buildMainPage() {
     auto* reasonRow = new QHBoxLayout(prsiReason_);
     reasonRow->setContentsMargins(0, 0, 0, 0);
     reasonRow->addWidget(new QLabel("Reason"));
-    reasonRow->addWidget(employee_->choice("PRSIEX_RS", reasons), 1);
+    reasonRow->addWidget(employee_->choice(fld::PRSIEX_RS, reasons), 1);
     prsiForm->addRow(prsiReason_);
     lblStatePension_ = new QLabel(Q(kStatePensionNotice).replace("\r\n", "\n"));
     lblStatePension_->setObjectName("lblStatePension");
     lblStatePension_->setStyleSheet("color: #b00000");
     prsiForm->addRow(lblStatePension_);
-    grid->addWidget(prsi, 1, 1);
+    return prsi;
+}
 
+QWidget* TfrmEmployee::buildCsoArea() {
     auto* cso = new QGroupBox("CSO Analysis");
     auto* csoForm = new QFormLayout(cso);
-    csoForm->addRow("Employment Type", employee_->choice("CSO_TYPE", Codes({{"", ""},
-                                                                            {"Full Time", "F"},
-                                                                            {"Part Time", "P"},
-                                                                            {"Apprentice", "A"},
-                                                                            {"Other", "O"},
-                                                                            {"Exclude", "X"}})));
-    csoForm->addRow("EHECS Category",
-                    employee_->choice("CSO_CATE", Codes({{"", ""},
-                                                         {"Manager/Professional", "M"},
-                                                         {"Clerical/Sales/Service", "C"},
-                                                         {"Production/Transport/Manual", "P"}})));
-    grid->addWidget(cso, 2, 1);
+    csoForm->addRow("Employment Type", employee_->choice(fld::CSO_TYPE, Codes({{"", ""},
+                                                                               {"Full Time", "F"},
+                                                                               {"Part Time", "P"},
+                                                                               {"Apprentice", "A"},
+                                                                               {"Other", "O"},
+                                                                               {"Exclude", "X"}})));
+    csoForm->addRow(
+        "EHECS Category",
+        employee_->choice(fld::CSO_CATE, Codes({{"", ""},
+                                                {"Manager/Professional", "M"},
+                                                {"Clerical/Sales/Service", "C"},
+                                                {"Production/Transport/Manual", "P"}})));
+    return cso;
+}
 
+QWidget* TfrmEmployee::buildNotifyArea() {
     grpNotify = new QGroupBox("Notify Revenue on next submission");
     grpNotify->setObjectName("grpNotify");
     auto* notifyRow = new QHBoxLayout(grpNotify);
@@ -380,8 +429,10 @@ QWidget* TfrmEmployee::buildMainPage() {
     notifyBox(cbNotifyPenTrNum, "Pension Tracing Number", "cbNotifyPenTrNum");
     grpNotify->setEnabled(false);
     grpNotify->setVisible(ReadOptSetting(controller_->db().folder(), "ShowOptions", "ROS") == 1);
-    grid->addWidget(grpNotify, 3, 1);
+    return grpNotify;
+}
 
+QWidget* TfrmEmployee::buildAutoItemsArea() {
     auto* autoGroup = new QGroupBox(" Setup Auto Add Time Sheet ");
     autoGroup->setObjectName("grpAutoItems");
     auto* autoGrid = new QGridLayout(autoGroup);
@@ -391,9 +442,10 @@ QWidget* TfrmEmployee::buildMainPage() {
     ChoiceList rates{{"", ""}};
     for (const AutoPayRate& r : controller_->payRates()) rates.emplace_back(Q(r.desc), Q(r.desc));
     for (int row = 1; row <= 6; ++row) {
-        const std::string n = row == 1 ? "" : std::to_string(row);
-        auto* units = employee_->number("UNITS" + n);
-        auto* rate = employee_->choice("AUTORATE" + n, rates);
+        // The first rate's fields carry no number.
+        auto* units = employee_->number(row == 1 ? std::string(fld::UNITS) : fld::Units(row));
+        auto* rate =
+            employee_->choice(row == 1 ? std::string(fld::AUTORATE) : fld::AutoRate(row), rates);
         GuardedConnect(rate, &QComboBox::activated, this, [this, row] {
             controller_->autoItemLeft(row, true);
             employee_->push();
@@ -405,10 +457,10 @@ QWidget* TfrmEmployee::buildMainPage() {
             });
         autoGrid->addWidget(units, row, 0);
         autoGrid->addWidget(rate, row, 1);
-        autoGrid->addWidget(employee_->shownNumber("HRS" + std::to_string(row)), row, 2);
+        autoGrid->addWidget(employee_->shownNumber(fld::Hrs(row)), row, 2);
     }
-    autoGrid->addWidget(employee_->flag("AUTOUPD", "Active?"), 7, 0);
-    auto* n2g = employee_->flag("AUTON2G", "Net to Gross?");
+    autoGrid->addWidget(employee_->flag(fld::AUTOUPD, "Active?"), 7, 0);
+    auto* n2g = employee_->flag(fld::AUTON2G, "Net to Gross?");
     GuardedConnect(n2g, &QCheckBox::clicked, this, [this](bool on) {
         controller_->setNetToGross(on);
         employee_->push();
@@ -417,9 +469,7 @@ QWidget* TfrmEmployee::buildMainPage() {
     autoGrid->setColumnStretch(0, 1);
     autoGrid->setColumnStretch(1, 2);
     autoGrid->setColumnStretch(2, 1);
-    grid->addWidget(autoGroup, 2, 0);
-    grid->addWidget(cessationTab_->mainPageNotice(), 4, 0, 1, 2);
-    return w;
+    return autoGroup;
 }
 
 QWidget* TfrmEmployee::buildHistoryPage() {
@@ -430,7 +480,7 @@ QWidget* TfrmEmployee::buildHistoryPage() {
     grdClassHist = Grid({"Class", "Weeks"}, "grdClassHist");
     classLayout->addWidget(grdClassHist);
     auto* total = new QFormLayout;
-    total->addRow("Total", employee_->shown("INSWEEKS"));
+    total->addRow("Total", employee_->shown(fld::INSWEEKS));
     classLayout->addLayout(total);
     grid->addWidget(classes, 0, 0, 2, 1);
 
@@ -448,9 +498,9 @@ QWidget* TfrmEmployee::buildHistoryPage() {
     grid->addWidget(pay, 0, 1);
     auto* other = new QHBoxLayout;
     auto* illness = new QGroupBox(" Illness Benefit ");
-    (new QFormLayout(illness))->addRow("Amount", employee_->number("CUMDBNTX"));
+    (new QFormLayout(illness))->addRow("Amount", employee_->number(fld::CUMDBNTX));
     auto* emergency = new QGroupBox(" Emergency Tax ");
-    (new QFormLayout(emergency))->addRow("Weeks on Emergency tax", employee_->shown("EMERGWK"));
+    (new QFormLayout(emergency))->addRow("Weeks on Emergency tax", employee_->shown(fld::EMERGWK));
     other->addWidget(illness);
     other->addWidget(emergency);
     grid->addLayout(other, 1, 1);
@@ -467,27 +517,27 @@ QWidget* TfrmEmployee::buildHistoryPage() {
     auto* classBox = new QGroupBox(" PRSI Classes ");
     auto* classGrid = new QGridLayout(classBox);
     for (int i = 1; i <= 5; ++i) {
-        classGrid->addWidget(history_->text("PRSICLASS" + std::to_string(i), true), i - 1, 0);
-        classGrid->addWidget(history_->number("INSWEEKS" + std::to_string(i)), i - 1, 1);
+        classGrid->addWidget(history_->text(fld::PrsiClass(i), true), i - 1, 0);
+        classGrid->addWidget(history_->number(fld::InsWeeks(i)), i - 1, 1);
     }
     mysLayout->addWidget(classBox, 1, 0);
     auto* figures = new QGroupBox(" Gross Pay - PAYE - PRSI ");
     auto* figForm = new QFormLayout(figures);
-    figForm->addRow("Gross Taxable Pay", history_->number("THISEMPPAY"));
-    figForm->addRow("Tax Paid", history_->number("THISEMPTAX"));
-    figForm->addRow("Gross Pay", history_->number("MYS_GRSPAY"));
-    figForm->addRow("Gross Pay for PRSI", history_->number("MYS_PGROSS"));
-    figForm->addRow("Employee PRSI", history_->number("TOTALEE"));
-    figForm->addRow("Employer PRSI", history_->number("TOTALER"));
+    figForm->addRow("Gross Taxable Pay", history_->number(fld::THISEMPPAY));
+    figForm->addRow("Tax Paid", history_->number(fld::THISEMPTAX));
+    figForm->addRow("Gross Pay", history_->number(fld::MYS_GRSPAY));
+    figForm->addRow("Gross Pay for PRSI", history_->number(fld::MYS_PGROSS));
+    figForm->addRow("Employee PRSI", history_->number(fld::TOTALEE));
+    figForm->addRow("Employer PRSI", history_->number(fld::TOTALER));
     mysLayout->addWidget(figures, 1, 1);
     auto* usc = new QGroupBox(" USC ");
     auto* uscForm = new QFormLayout(usc);
-    uscForm->addRow("Gross Pay subject to USC", history_->number("GROSS_LEVY"));
-    uscForm->addRow("USC Paid", history_->number("MYS_USCPD"));
+    uscForm->addRow("Gross Pay subject to USC", history_->number(fld::GROSS_LEVY));
+    uscForm->addRow("USC Paid", history_->number(fld::MYS_USCPD));
     auto* lpt = new QGroupBox(" Local Property Tax ");
     auto* lptForm = new QFormLayout(lpt);
-    lptForm->addRow("LPT Paid", history_->number("MYS_LPT"));
-    lptForm->addRow("Start Date", history_->date("MYS_STLPT"));
+    lptForm->addRow("LPT Paid", history_->number(fld::MYS_LPT));
+    lptForm->addRow("Start Date", history_->date(fld::MYS_STLPT));
     auto* right = new QVBoxLayout;
     right->addWidget(usc);
     right->addWidget(lpt);
@@ -513,35 +563,13 @@ QWidget* TfrmEmployee::buildDeductionsPage() {
     for (int c = 0; c < 10; ++c) grid->addWidget(new QLabel(heads[c]), 0, c);
     // The nominal codes of the employee's and the employer's part, which
     // the pay run copies to the payment's deduction lines.
-    const auto nominal = [this](const char* field) {
+    const auto nominal = [this](std::string_view field) {
         QLineEdit* edit = deduction_->text(field);
         edit->setMaxLength(5);
         return edit;
     };
-    struct Line {
-        const char* caption;
-        const char *amount, *desc, *active, *noTax, *noPrsi, *noUsc, *employer, *nominal,
-            *employerNominal;
-        const char* remembered = nullptr;  // the kind of remembered description
-    };
-    const Line lines[] = {
-        {"Medical Ins.", "HEALTHINS", "HEALTHDESC", "HEALTHACT", "HLTHNOTAX", "HLTHNORSI", nullptr,
-         "HLTHERCONT", "NOMHLTH", nullptr, "H"},
-        {"Other 1", "DEDUCT1", "DED1DESC", "D1ACTIVE", "D1NOTAX", "D1NORSI", "D1NOLEVY", "D1ERCONT",
-         "NOMEE1", "NOMER1", "O"},
-        {"Other 2", "DEDUCT2", "DED2DESC", "D2ACTIVE", "D2NOTAX", "D2NORSI", "D2NOLEVY", "D2ERCONT",
-         "NOMEE2", "NOMER2", "O"},
-        {"Other 3", "DEDUCT3", "DED3DESC", "D3ACTIVE", "D3NOTAX", "D3NORSI", "D3NOLEVY", "D3ERCONT",
-         "NOMEE3", "NOMER3", "O"},
-        {"Pension", "PENSION", "PENDESC", "PENACTIVE", "PENNOTAX", nullptr, nullptr, "ERPENCONT",
-         "NOMPEN", "NOMPENER", "P"},
-        {"RAC", "RAC_AMT", "RAC_DESC", "RAC_ACTIV", "RAC_NOTAX", nullptr, nullptr, nullptr,
-         "NOMRAC", nullptr, "R"},
-        {"ASC", "PRD_AMT", "PRD_DESC", "PRDACTIVE", nullptr, nullptr, nullptr, nullptr, "NOM_PRD",
-         nullptr},
-    };
     int row = 1;
-    for (const Line& l : lines) {
+    for (const DeductionLine& l : kDeductionLines) {
         grid->addWidget(new QLabel(l.caption), row, 0);
         grid->addWidget(deduction_->number(l.amount), row, 1);
         if (l.remembered) {
@@ -553,33 +581,33 @@ QWidget* TfrmEmployee::buildDeductionsPage() {
             grid->addWidget(deduction_->text(l.desc), row, 2);
         }
         grid->addWidget(deduction_->flag(l.active, ""), row, 3);
-        if (l.noTax) grid->addWidget(deduction_->flag(l.noTax, ""), row, 4);
-        if (l.noPrsi) grid->addWidget(deduction_->flag(l.noPrsi, ""), row, 5);
-        if (l.noUsc) grid->addWidget(deduction_->flag(l.noUsc, ""), row, 6);
-        if (l.employer) grid->addWidget(deduction_->number(l.employer), row, 7);
+        if (!l.noTax.empty()) grid->addWidget(deduction_->flag(l.noTax, ""), row, 4);
+        if (!l.noPrsi.empty()) grid->addWidget(deduction_->flag(l.noPrsi, ""), row, 5);
+        if (!l.noUsc.empty()) grid->addWidget(deduction_->flag(l.noUsc, ""), row, 6);
+        if (!l.employer.empty()) grid->addWidget(deduction_->number(l.employer), row, 7);
         grid->addWidget(nominal(l.nominal), row, 8);
-        if (l.employerNominal) grid->addWidget(nominal(l.employerNominal), row, 9);
+        if (!l.employerNominal.empty()) grid->addWidget(nominal(l.employerNominal), row, 9);
         ++row;
     }
     grid->addWidget(new QLabel("PRSA"), row, 0);
-    grid->addWidget(deduction_->shown("PRSAEE"), row, 1);
+    grid->addWidget(deduction_->shown(fld::PRSAEE), row, 1);
     grid->addWidget(new QLabel("(see PRSA Setup)"), row, 2);
-    grid->addWidget(deduction_->shown("PRSAER"), row, 7);
-    grid->addWidget(nominal("NOMPRSA"), row, 8);
-    grid->addWidget(nominal("NOMPRSAER"), row, 9);
+    grid->addWidget(deduction_->shown(fld::PRSAER), row, 7);
+    grid->addWidget(nominal(fld::NOMPRSA), row, 8);
+    grid->addWidget(nominal(fld::NOMPRSAER), row, 9);
     layout->addLayout(grid);
 
     auto* lower = new QHBoxLayout;
     auto* lpt = new QGroupBox("Local Property Tax");
     auto* lptForm = new QFormLayout(lpt);
-    lptForm->addRow("Total", employee_->shown("LPT_AMT"));
-    lptForm->addRow("Paid", employee_->shown("LPT_PAID"));
+    lptForm->addRow("Total", employee_->shown(fld::LPT_AMT));
+    lptForm->addRow("Paid", employee_->shown(fld::LPT_PAID));
     lptForm->addRow("Balance", Total(totals_, "lptBalance"));
-    lptForm->addRow("Nominal", nominal("NOM_LPT"));
+    lptForm->addRow("Nominal", nominal(fld::NOM_LPT));
     lower->addWidget(lpt);
     auto* tracing = new QGroupBox("Pension Tracing Number");
     auto* traceForm = new QFormLayout(tracing);
-    auto* pentr = employee_->text("PENTRNUM", true);
+    auto* pentr = employee_->text(fld::PENTRNUM, true);
     GuardedConnect(pentr, &QLineEdit::textEdited, this, [this] { penTrTyped_ = true; });
     pentr->setMaxLength(8);
     pentr->setPlaceholderText("PB000000");
@@ -617,7 +645,7 @@ QWidget* TfrmEmployee::buildPrsaPage() {
     auto* form = new QFormLayout(w);
     ChoiceList providers{{"", ""}};
     for (const auto& [id, name] : controller_->providers()) providers.emplace_back(Q(id), Q(id));
-    auto* provider = employee_->choice("PROVID", providers);
+    auto* provider = employee_->choice(fld::PROVID, providers);
     GuardedConnect(provider, &QComboBox::activated, this, [this, provider] {
         controller_->setProvider(provider->currentData().toString().toStdString());
         refreshSchemes();
@@ -628,27 +656,28 @@ QWidget* TfrmEmployee::buildPrsaPage() {
     lblProvName->setObjectName("lblProvName");
     form->addRow("Prov Name", lblProvName);
     cboScheme = new QComboBox;
-    cboScheme->setObjectName("PRSASCHEME");
+    cboScheme->setObjectName(Q(fld::PRSASCHEME));
     GuardedConnect(cboScheme, &QComboBox::activated, this, [this] {
-        controller_->employee().set("PRSASCHEME", cboScheme->currentText().toStdString());
+        controller_->employee().set(fld::PRSASCHEME, cboScheme->currentText().toStdString());
     });
     form->addRow("Scheme Reference", cboScheme);
-    form->addRow("Start Date", employee_->date("PRSAST"));
-    form->addRow("Leaving Date", employee_->date("PRSA_LEAVE"));
-    form->addRow("Certificate Type",
-                 employee_->choice("PRSACERTTP", Codes({{"Select Certificate Type", "0"},
-                                                        {"PRSA 1 (Net Pay) Certificate", "1"},
-                                                        {"PRSA 2 AVC (Net Pay) Certificate", "2"},
-                                                        {"PRSA 1 Certificate", "3"}})));
-    auto* dob = employee_->date("DOB");
+    form->addRow("Start Date", employee_->date(fld::PRSAST));
+    form->addRow("Leaving Date", employee_->date(fld::PRSA_LEAVE));
+    form->addRow(
+        "Certificate Type",
+        employee_->choice(fld::PRSACERTTP, Codes({{"Select Certificate Type", "0"},
+                                                  {"PRSA 1 (Net Pay) Certificate", "1"},
+                                                  {"PRSA 2 AVC (Net Pay) Certificate", "2"},
+                                                  {"PRSA 1 Certificate", "3"}})));
+    auto* dob = employee_->date(fld::DOB);
     dob->setObjectName("PRSA_DOB");
     form->addRow("Date of Birth", dob);
-    form->addRow("Total expected salary for the current year", employee_->number("ANNSALARY"));
+    form->addRow("Total expected salary for the current year", employee_->number(fld::ANNSALARY));
     form->addRow("Tax Exempt RAC Contribution per pay period not deducted from payroll",
-                 employee_->number("RAC_OTH"));
-    form->addRow("Employee contribution", deduction_->number("PRSAEE"));
-    form->addRow("Employer contribution", deduction_->number("PRSAER"));
-    form->addRow("", deduction_->flag("PRSA_ACTIV", "Active"));
+                 employee_->number(fld::RAC_OTH));
+    form->addRow("Employee contribution", deduction_->number(fld::PRSAEE));
+    form->addRow("Employer contribution", deduction_->number(fld::PRSAER));
+    form->addRow("", deduction_->flag(fld::PRSA_ACTIV, "Active"));
     auto* check = new QPushButton("PRSA Check");
     check->setObjectName("btnPrsaCheck");
     GuardedConnect(check, &QPushButton::clicked, this, [this] { controller_->checkPrsa(); });
@@ -682,11 +711,11 @@ QWidget* TfrmEmployee::buildHolidaysPage() {
     eGrid->addWidget(new QLabel("Days"), 0, 1);
     eGrid->addWidget(new QLabel("Hours"), 0, 2);
     eGrid->addWidget(new QLabel("Annual Leave:"), 1, 0);
-    eGrid->addWidget(employee_->number("AL_Days"), 1, 1);
-    eGrid->addWidget(employee_->number("AL_Hours"), 1, 2);
+    eGrid->addWidget(employee_->number(fld::AL_Days), 1, 1);
+    eGrid->addWidget(employee_->number(fld::AL_Hours), 1, 2);
     eGrid->addWidget(new QLabel("Brought forward"), 2, 0);
-    eGrid->addWidget(employee_->number("BF_Days"), 2, 1);
-    eGrid->addWidget(employee_->number("BF_Hours"), 2, 2);
+    eGrid->addWidget(employee_->number(fld::BF_Days), 2, 1);
+    eGrid->addWidget(employee_->number(fld::BF_Hours), 2, 2);
     eGrid->addWidget(new QLabel("Leave Taken:"), 3, 0);
     eGrid->addWidget(Total(totals_, "takenDays"), 3, 1);
     eGrid->addWidget(Total(totals_, "takenHours"), 3, 2);
@@ -747,7 +776,7 @@ QWidget* TfrmEmployee::buildNotesPage() {
     auto* w = new QWidget;
     auto* layout = new QVBoxLayout(w);
     memNotes_ = new QPlainTextEdit;
-    memNotes_->setObjectName("NOTES");
+    memNotes_->setObjectName(Q(fld::NOTES));
     memNotes_->setReadOnly(true);
     layout->addWidget(memNotes_);
     auto* edit = new QPushButton("Edit Notes");
@@ -762,17 +791,17 @@ QWidget* TfrmEmployee::buildBankPage() {
     auto* grid = new QGridLayout(w);
     auto* bank = new QGroupBox("Bank");
     auto* form = new QFormLayout(bank);
-    form->addRow("Bank Name", employee_->text("BANKNAME"));
-    form->addRow("Account Name", employee_->text("ACCNAME"));
-    form->addRow("Sort Code", employee_->text("SORTCODE"));
-    form->addRow("Account No", employee_->text("ACCNO"));
-    form->addRow("Bank Address", employee_->text("BANKADDR1"));
-    form->addRow("", employee_->text("BANKADDR2"));
-    form->addRow("", employee_->text("BANKADDR3"));
-    form->addRow("", employee_->text("BANKADDR4"));
-    form->addRow("PayPath Reference", employee_->text("PPATHREF"));
+    form->addRow("Bank Name", employee_->text(fld::BANKNAME));
+    form->addRow("Account Name", employee_->text(fld::ACCNAME));
+    form->addRow("Sort Code", employee_->text(fld::SORTCODE));
+    form->addRow("Account No", employee_->text(fld::ACCNO));
+    form->addRow("Bank Address", employee_->text(fld::BANKADDR1));
+    form->addRow("", employee_->text(fld::BANKADDR2));
+    form->addRow("", employee_->text(fld::BANKADDR3));
+    form->addRow("", employee_->text(fld::BANKADDR4));
+    form->addRow("PayPath Reference", employee_->text(fld::PPATHREF));
     auto* bicRow = new QHBoxLayout;
-    bicRow->addWidget(employee_->text("BIC", true));
+    bicRow->addWidget(employee_->text(fld::BIC, true));
     auto* chooser = new QPushButton("...");
     chooser->setObjectName("btnSelectBic");
     chooser->setAutoDefault(false);
@@ -782,22 +811,22 @@ QWidget* TfrmEmployee::buildBankPage() {
     lblBankName->setObjectName("lblBankName");
     bicRow->addWidget(lblBankName, 1);
     form->addRow("BIC", bicRow);
-    form->addRow("IBAN", employee_->text("IBAN", true));
+    form->addRow("IBAN", employee_->text(fld::IBAN, true));
     grid->addWidget(bank, 0, 0);
 
     auto* mail = new QGroupBox("Email and payslip");
     auto* mailForm = new QFormLayout(mail);
-    mailForm->addRow("Email address", employee_->text("EMAIL_GEN"));
-    mailForm->addRow("Email for payslips", employee_->text("EMAIL_PS"));
-    mailForm->addRow("", employee_->flag("SND_PS_EM", "Email payslip?"));
+    mailForm->addRow("Email address", employee_->text(fld::EMAIL_GEN));
+    mailForm->addRow("Email for payslips", employee_->text(fld::EMAIL_PS));
+    mailForm->addRow("", employee_->flag(fld::SND_PS_EM, "Email payslip?"));
     auto* pwRow = new QHBoxLayout;
     edtPayslipPassword = new QLineEdit;
-    edtPayslipPassword->setObjectName("EPIN_PS");
+    edtPayslipPassword->setObjectName(Q(fld::EPIN_PS));
     edtPayslipPassword->setEchoMode(QLineEdit::Password);
     GuardedConnect(edtPayslipPassword, &QLineEdit::textEdited, this,
                    [this](const QString& t) { controller_->payslipPassword = t.toStdString(); });
     GuardedConnect(edtPayslipPassword, &QLineEdit::editingFinished, this, [this] {
-        if (!controller_->leaveField("EPIN_PS")) edtPayslipPassword->setFocus();
+        if (!controller_->leaveField(fld::EPIN_PS)) edtPayslipPassword->setFocus();
         edtPayslipPassword->setText(Q(controller_->payslipPassword));
         employee_->push();
     });
@@ -813,7 +842,7 @@ QWidget* TfrmEmployee::buildBankPage() {
     pwRow->addWidget(btnShowPassword);
     mailForm->addRow("Payslip password", pwRow);
     mailForm->addRow(new QLabel("A password must be entered and have a minimum of 4 characters"));
-    mailForm->addRow("Payslip Note", employee_->text("PS_Note"));
+    mailForm->addRow("Payslip Note", employee_->text(fld::PS_Note));
     grid->addWidget(mail, 0, 1);
     grid->setRowStretch(1, 1);
     return w;
@@ -853,9 +882,9 @@ QWidget* TfrmEmployee::buildTaxCardPage() {
     btnPrintPayslips->setEnabled(false);
     GuardedConnect(btnPrintPayslips, &QPushButton::clicked, this, [this] {
         if (!printPayslips_ || !controller_->employee().loaded()) return;
-        printPayslips_(controller_->empNo(), TrimBlanks(controller_->employee().get("FNAME")) +
-                                                 " " +
-                                                 TrimBlanks(controller_->employee().get("LNAME")));
+        printPayslips_(controller_->empNo(),
+                       TrimBlanks(controller_->employee().get(fld::FNAME)) + " " +
+                           TrimBlanks(controller_->employee().get(fld::LNAME)));
     });
     layout->addWidget(btnPrintPayslips, 0, Qt::AlignLeft);
     return w;
@@ -883,14 +912,14 @@ QWidget* TfrmEmployee::buildPersonalPage() {
     // Amounts, dates and a phone number read best at their own width, not
     // stretched across the whole page.
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    form->addRow("Start Salary", employee_->number("STARTSAL"));
-    form->addRow("Current Salary", employee_->number("CURSAL"));
-    form->addRow("Date of Last Adjustment", employee_->date("LSTINCDATE"));
-    form->addRow("Last Pay Adjustment", employee_->number("LSTINCAMT"));
-    form->addRow("Next Review date", employee_->date("NEXTREVIEW"));
-    form->addRow("Mobile Number", employee_->text("MOBILE"));
-    form->addRow("Next of kin", employee_->text("NEXTOFKIN"));
-    form->addRow("Other Agreements", employee_->text("OTHER"));
+    form->addRow("Start Salary", employee_->number(fld::STARTSAL));
+    form->addRow("Current Salary", employee_->number(fld::CURSAL));
+    form->addRow("Date of Last Adjustment", employee_->date(fld::LSTINCDATE));
+    form->addRow("Last Pay Adjustment", employee_->number(fld::LSTINCAMT));
+    form->addRow("Next Review date", employee_->date(fld::NEXTREVIEW));
+    form->addRow("Mobile Number", employee_->text(fld::MOBILE));
+    form->addRow("Next of kin", employee_->text(fld::NEXTOFKIN));
+    form->addRow("Other Agreements", employee_->text(fld::OTHER));
     return w;
 }
 
@@ -960,14 +989,14 @@ void TfrmEmployee::ShowEmployeeRecord() {
     const RecordBuffer& e = controller_->employee();
     if (has) {
         // Details already sent to the revenue service stay as sent.
-        const bool submitted = e.flag("SubDets");
-        for (const char* f : {"WORKS_NO", "FNAME", "LNAME"})
-            findChild<QWidget*>(f)->setEnabled(!submitted || IsBlankText(e.get(f)));
-        findChild<QWidget*>("EMPL_ID")->setEnabled(!e.flag("EMPID_LK") ||
-                                                   IsBlankText(e.get("RSINO")));
+        const bool submitted = e.flag(fld::SubDets);
+        for (std::string_view f : {fld::WORKS_NO, fld::FNAME, fld::LNAME})
+            findChild<QWidget*>(Q(f))->setEnabled(!submitted || IsBlankText(e.get(f)));
+        findChild<QWidget*>(Q(fld::EMPL_ID))
+            ->setEnabled(!e.flag(fld::EMPID_LK) || IsBlankText(e.get(fld::RSINO)));
     }
-    payForm_->setRowVisible(findChild<QWidget*>("OLD_PPSN"),
-                            has && !IsBlankText(e.get("OLD_PPSN")));
+    payForm_->setRowVisible(findChild<QWidget*>(Q(fld::OLD_PPSN)),
+                            has && !IsBlankText(e.get(fld::OLD_PPSN)));
     startTyped_ = penTrTyped_ = false;
     refreshNotifyBoxes();
     edtGoTo->setValue(controller_->empNo());
@@ -978,15 +1007,15 @@ void TfrmEmployee::refreshLabels() {
     const bool has = e.loaded();
     lblBankName->setText(Q(controller_->bankName()));
     lblProvName->setText(Q(controller_->providerName()));
-    const int status = has ? e.integer("PRSI_Stat") : 0;
+    const int status = has ? e.integer(fld::PRSI_Stat) : 0;
     cboPrsiStatus_->setCurrentIndex(status >= 0 && status <= 6 ? status : 0);
     prsiReason_->setVisible(PrsiStatusNeedsReason(status));
     lblStatePension_->setVisible(has && NeedsStatePensionNotice(rpnStatePension_, status));
-    memNotes_->setPlainText(has ? Q(e.get("NOTES")) : QString());
+    memNotes_->setPlainText(has ? Q(e.get(fld::NOTES)) : QString());
     const bool midYear = controller_->midYearStartup();
     grpMidYear_->setVisible(midYear);
     grpMidYear_->setEnabled(controller_->midYearFiguresEditable());
-    SetTotal(totals_, "lptBalance", has ? e.money("LPT_AMT") - e.money("LPT_PAID") : Money());
+    SetTotal(totals_, "lptBalance", has ? e.money(fld::LPT_AMT) - e.money(fld::LPT_PAID) : Money());
     lblStatus->setText(has ? Q(controller_->fullName()) +
                                  "    No: " + QString::number(controller_->empNo()) + "    " +
                                  Q(ClockToday().toDmy())
@@ -997,10 +1026,10 @@ void TfrmEmployee::refreshLabels() {
 void TfrmEmployee::refreshSchemes() {
     cboScheme->clear();
     if (!controller_->employee().loaded()) return;
-    const std::string provider = TrimBlanks(controller_->employee().get("PROVID"));
+    const std::string provider = TrimBlanks(controller_->employee().get(fld::PROVID));
     cboScheme->addItem("");
     for (const std::string& s : controller_->schemesOf(provider)) cboScheme->addItem(Q(s));
-    cboScheme->setCurrentText(Q(TrimBlanks(controller_->employee().get("PRSASCHEME"))));
+    cboScheme->setCurrentText(Q(TrimBlanks(controller_->employee().get(fld::PRSASCHEME))));
 }
 
 void TfrmEmployee::refreshHolidays() {
@@ -1144,10 +1173,10 @@ bool TfrmEmployee::leaveField(std::string_view field) {
     const bool ok = controller_->leaveField(field);
     // A value typed in may be one to notify; the flag is cleared first, as
     // the question moves the focus and leaves the box once more.
-    if (ok && field == "STARTDATE" && startTyped_) {
+    if (ok && field == fld::STARTDATE && startTyped_) {
         startTyped_ = false;
         controller_->startDateTyped();
-    } else if (ok && field == "PENTRNUM" && penTrTyped_) {
+    } else if (ok && field == fld::PENTRNUM && penTrTyped_) {
         penTrTyped_ = false;
         controller_->pensionTracingNumberTyped();
     }
@@ -1164,7 +1193,7 @@ void TfrmEmployee::refreshNotifyBoxes() {
 }
 
 void TfrmEmployee::beforeMove() {
-    if (focusWidget() == findChild<QWidget*>("STARTDATE")) {
+    if (focusWidget() == findChild<QWidget*>(Q(fld::STARTDATE))) {
         startTyped_ = false;
         controller_->checkStartDateChange();
         refreshNotifyBoxes();
@@ -1172,8 +1201,9 @@ void TfrmEmployee::beforeMove() {
 }
 
 void TfrmEmployee::fieldChanged(std::string_view field) {
-    if (field == "BIC" || field == "PROVID" || field == "LPT_AMT") refreshLabels();
-    if (field == "AL_Days" || field == "AL_Hours" || field == "BF_Days" || field == "BF_Hours")
+    if (field == fld::BIC || field == fld::PROVID || field == fld::LPT_AMT) refreshLabels();
+    if (field == fld::AL_Days || field == fld::AL_Hours || field == fld::BF_Days ||
+        field == fld::BF_Hours)
         refreshHolidays();
 }
 
@@ -1376,12 +1406,12 @@ void TfrmEmployee::deleteLeaveFromMenu() {
 }
 
 void TfrmEmployee::btnSelectBicClick() {
-    std::string bic = TrimBlanks(controller_->employee().get("BIC"));
+    std::string bic = TrimBlanks(controller_->employee().get(fld::BIC));
     std::string name;
     if (!SelectBicAndBank(bic, name, this)) return;
-    controller_->employee().set("BIC", bic);
+    controller_->employee().set(fld::BIC, bic);
     employee_->push();
-    if (leaveField("BIC")) employee_->push();  // a blank bank name takes the bank's
+    if (leaveField(fld::BIC)) employee_->push();  // a blank bank name takes the bank's
 }
 
 void TfrmEmployee::btnEditNotesClick() {
@@ -1390,7 +1420,7 @@ void TfrmEmployee::btnEditNotesClick() {
     dialog.setObjectName("frmNotes");
     dialog.setWindowTitle("Notes");
     auto* layout = new QVBoxLayout(&dialog);
-    auto* memo = new QPlainTextEdit(Q(controller_->employee().get("NOTES")));
+    auto* memo = new QPlainTextEdit(Q(controller_->employee().get(fld::NOTES)));
     memo->setObjectName("memNotes");
     layout->addWidget(memo);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -1408,7 +1438,7 @@ void TfrmEmployee::btnEditNotesClick() {
     GuardedConnect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     if (dialog.exec() != QDialog::Accepted) return;
-    controller_->employee().set("NOTES", memo->toPlainText().toStdString());
+    controller_->employee().set(fld::NOTES, memo->toPlainText().toStdString());
     refreshLabels();
 }
 

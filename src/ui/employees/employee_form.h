@@ -8,7 +8,7 @@
 // and opens the satellite dialogs.
 //
 // Every control of a table field carries the field's name as its object
-// name ("FNAME", "IBAN", "NOMER1", ...).  Pages are found by their
+// name (FNAME, IBAN, NOMER1, ...).  Pages are found by their
 // captions (page()) or their object names ("tabMain", "RpnTab",
 // "tabDeductions", ..., "tabCessation"), never by their position.
 
@@ -28,6 +28,7 @@ class QComboBox;
 class QFormLayout;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -153,6 +154,13 @@ protected:
 
 private:
     QWidget* buildMainPage();
+    // The areas of the main page, each built whole and handed back.
+    QLayout* buildPersonArea();
+    QWidget* buildPayArea();
+    QWidget* buildPrsiArea();
+    QWidget* buildCsoArea();
+    QWidget* buildNotifyArea();
+    QWidget* buildAutoItemsArea();
     QWidget* buildHistoryPage();
     QWidget* buildDeductionsPage();
     QWidget* buildPrsaPage();

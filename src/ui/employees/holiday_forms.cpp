@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "data/current_period.h"
+#include "data/table_names.h"
 #include "employees/absence_totals.h"
 #include "employees/employee_search.h"
 #include "platform/prompts.h"
@@ -34,16 +35,16 @@ namespace tv {
 
 namespace {
 
-QLineEdit* NumberEdit(const char* name, Money value = Money()) {
+QLineEdit* NumberEdit(std::string_view name, Money value = Money()) {
     auto* e = new QLineEdit(MoneyText(value, MoneyStyle::Plain));
-    e->setObjectName(name);
+    e->setObjectName(Q(name));
     e->setAlignment(Qt::AlignRight);
     return e;
 }
 
-QLineEdit* DateEdit(const char* name, Date value) {
+QLineEdit* DateEdit(std::string_view name, Date value) {
     auto* e = new DateBox;
-    e->setObjectName(name);
+    e->setObjectName(Q(name));
     e->setBlankAllowed(true);
     e->setDate(ToQDate(value));
     return e;
@@ -154,13 +155,13 @@ template <typename Record>
 QFormLayout* AmountRows(const Record& r, QLineEdit*& date, QLineEdit*& perDay, QLineEdit*& days,
                         QLineEdit*& hours) {
     auto* form = new QFormLayout;
-    date = DateEdit("DATE", r.date);
+    date = DateEdit(fld::DATE, r.date);
     form->addRow("Date", date);
     perDay = NumberEdit("edtHoursPerDay");
     form->addRow("Hours per day", perDay);
-    days = NumberEdit("DAYS", r.days);
+    days = NumberEdit(fld::DAYS, r.days);
     form->addRow("Days", days);
-    hours = NumberEdit("HOURS", r.hours);
+    hours = NumberEdit(fld::HOURS, r.hours);
     form->addRow("Hours", hours);
     return form;
 }
@@ -181,10 +182,10 @@ bool PullAmounts(Record& r, const QLineEdit* date, QLineEdit* perDay, QLineEdit*
 // a date, then the store; true when stored.
 template <typename Store>
 bool StoreChecked(QDialog* dialog, const std::optional<EmployeeProblem>& problem,
-                  const QString& typeField, QLineEdit* dateEdit, Store store) {
+                  std::string_view typeField, QLineEdit* dateEdit, Store store) {
     if (problem) {
-        ShowEmployeeProblem(*problem);
-        dialog->findChild<QWidget*>(Q(problem->field) == typeField ? "grpType" : "grpPaid")
+        ShowEmployeeProblem(CurrentPrompter(), *problem);
+        dialog->findChild<QWidget*>(problem->field == typeField ? "grpType" : "grpPaid")
             ->setFocus();
         return false;
     }
@@ -214,7 +215,7 @@ TfrmHolDetails::TfrmHolDetails(xbase::Database& db, HolidayRecord record, std::s
     root->addWidget(
         Radios("", "grpPaid", grpPaid, {{"Paid", "Y"}, {"UnPaid", "N"}}, record_.paid, this));
     edtComment = new QLineEdit(Q(record_.comments));
-    edtComment->setObjectName("COMMENTS");
+    edtComment->setObjectName(Q(fld::COMMENTS));
     edtComment->setMaxLength(100);
     auto* comment = new QFormLayout;
     comment->addRow("Comment", edtComment);
@@ -237,7 +238,7 @@ bool TfrmHolDetails::pull() {
 
 void TfrmHolDetails::btnOkClick() {
     if (!pull()) return;
-    if (StoreChecked(this, CheckHoliday(record_), "HOLTYPE", edtDate,
+    if (StoreChecked(this, CheckHoliday(record_), fld::HOLTYPE, edtDate,
                      [this] { StoreHoliday(db_, record_, name_); }))
         accept();
 }
@@ -262,14 +263,14 @@ TfrmLeavDetails::TfrmLeavDetails(xbase::Database& db, LeaveRecord record, std::s
                            record_.lvType, this));
     auto* form = AmountRows(record_, edtDate, edtHoursPerDay, edtDays, edtHours);
     chkCert = new QCheckBox("Cert Provided");
-    chkCert->setObjectName("CERT");
+    chkCert->setObjectName(Q(fld::CERT));
     chkCert->setChecked(record_.cert);
     form->addRow("", chkCert);
     root->addLayout(form);
     root->addWidget(
         Radios("", "grpPaid", grpPaid, {{"Paid", "Y"}, {"UnPaid", "N"}}, record_.paid, this));
     edtReason = new QLineEdit(Q(record_.reason));
-    edtReason->setObjectName("REASON");
+    edtReason->setObjectName(Q(fld::REASON));
     edtReason->setMaxLength(100);
     auto* reason = new QFormLayout;
     reason->addRow("Reason", edtReason);
@@ -295,7 +296,7 @@ bool TfrmLeavDetails::pull() {
 
 void TfrmLeavDetails::btnOkClick() {
     if (!pull()) return;
-    if (StoreChecked(this, CheckLeave(record_), "LVTYPE", edtDate,
+    if (StoreChecked(this, CheckLeave(record_), fld::LVTYPE, edtDate,
                      [this] { StoreLeave(db_, record_, name_); }))
         accept();
 }
@@ -345,7 +346,7 @@ TfrmMultipleHols::TfrmMultipleHols(xbase::Database& db, QWidget* parent)
     auto* right = new QVBoxLayout;
     auto* form = new QFormLayout;
     const Date start = ProcessedTaxYearDate(db_);
-    edtDate = DateEdit("DATE", start);
+    edtDate = DateEdit(fld::DATE, start);
     form->addRow("Date", edtDate);
     form->addRow("", NewTaxYearDateNote(start));
     right->addLayout(form);
@@ -353,14 +354,14 @@ TfrmMultipleHols::TfrmMultipleHols(xbase::Database& db, QWidget* parent)
                             {{"Annual Leave", "A"}, {"Bank Holiday", "B"}}, "", this));
     right->addWidget(Radios("", "grpPaid", grpPaid, {{"Paid", "Y"}, {"UnPaid", "N"}}, "", this));
     auto* amounts = new QFormLayout;
-    edtDays = NumberEdit("DAYS");
+    edtDays = NumberEdit(fld::DAYS);
     amounts->addRow("Days", edtDays);
     edtHoursPerDay = NumberEdit("edtHoursPerDay");
     amounts->addRow("Hours per day", edtHoursPerDay);
-    edtHours = NumberEdit("HOURS");
+    edtHours = NumberEdit(fld::HOURS);
     amounts->addRow("Hours", edtHours);
     edtComment = new QLineEdit;
-    edtComment->setObjectName("COMMENTS");
+    edtComment->setObjectName(Q(fld::COMMENTS));
     edtComment->setMaxLength(100);
     amounts->addRow("Comment", edtComment);
     right->addLayout(amounts);
@@ -403,7 +404,7 @@ void TfrmMultipleHols::btnUpdateClick() {
                       AmountOf(edtHours),
                       AmountOf(edtDays),
                       edtComment->text().toStdString()};
-    UpdateMultipleHolidays(db_, selectedEmployees(), h);
+    UpdateMultipleHolidays(db_, selectedEmployees(), h, CurrentPrompter());
 }
 
 // ---- the 8% rule ------------------------------------------------------------------------------
@@ -424,18 +425,18 @@ Tfrm8PerCentRule::Tfrm8PerCentRule(xbase::Database& db, int empNo, Money hoursWo
     edtHoursWorked = NumberEdit("edtHoursWorked", worked_);
     edtHoursWorked->setReadOnly(true);
     form->addRow("Hours Worked per Payment Records", edtHoursWorked);
-    edtNotYetPaid = NumberEdit("HRS_WNYP", summary_.notYetPaid);
+    edtNotYetPaid = NumberEdit(fld::HRS_WNYP, summary_.notYetPaid);
     form->addRow("Hours worked not yet paid", edtNotYetPaid);
-    edtOtherHours = NumberEdit("OTH_HRS", summary_.otherHours);
+    edtOtherHours = NumberEdit(fld::OTH_HRS, summary_.otherHours);
     form->addRow("Other applicable hours not recorded:\n(Sick Leave, maternity leave etc.)",
                  edtOtherHours);
     edtTotalHours = NumberEdit("edtTotalHours");
     edtTotalHours->setReadOnly(true);
     form->addRow("Total applicable hours", edtTotalHours);
-    edtEightPercent = NumberEdit("EIGHTPC", summary_.eightPercent);
+    edtEightPercent = NumberEdit(fld::EIGHTPC, summary_.eightPercent);
     edtEightPercent->setReadOnly(true);
     form->addRow("8% of hours", edtEightPercent);
-    edtHoursPerDay = NumberEdit("HRS_PD", summary_.hoursPerDay);
+    edtHoursPerDay = NumberEdit(fld::HRS_PD, summary_.hoursPerDay);
     form->addRow("Number of hours per day", edtHoursPerDay);
     edtDays = NumberEdit("edtDays");
     edtDays->setReadOnly(true);

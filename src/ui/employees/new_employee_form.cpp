@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "data/table_names.h"
 #include "platform/prompts.h"
 #include "platform/values/clock.h"
 #include "rules/country_codes.h"
@@ -33,16 +34,16 @@ Date DateOf(const QLineEdit* e) {
     return date ? FromQDate(*date) : Date();
 }
 
-DateBox* DateEdit(const char* name) {
+DateBox* DateEdit(std::string_view name) {
     auto* e = new DateBox;
-    e->setObjectName(name);
+    e->setObjectName(Q(name));
     e->setBlankAllowed(true);
     return e;
 }
 
-QLineEdit* Edit(const char* name) {
+QLineEdit* Edit(std::string_view name) {
     auto* e = new QLineEdit;
-    e->setObjectName(name);
+    e->setObjectName(Q(name));
     return e;
 }
 
@@ -56,19 +57,19 @@ TfrmNewEmployee::TfrmNewEmployee(xbase::Database& db, int nextEmpNo,
     setWindowTitle("Add New Employee");
     auto* root = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    edtEmpNo = Edit("EMPNO");
+    edtEmpNo = Edit(fld::EMPNO);
     edtEmpNo->setReadOnly(true);
     form->addRow("Employee No.", edtEmpNo);
     cboTitle = new QComboBox;
-    cboTitle->setObjectName("TITLE");
+    cboTitle->setObjectName(Q(fld::TITLE));
     cboTitle->setEditable(true);
     cboTitle->addItems({"", "Mr.", "Mrs.", "Miss", "Ms.", "Dr.", "Mr", "Mrs", "Ms", "Dr"});
     form->addRow("Title", cboTitle);
-    edtFirstName = Edit("FNAME");
+    edtFirstName = Edit(fld::FNAME);
     form->addRow("First Name", edtFirstName);
-    edtLastName = Edit("LNAME");
+    edtLastName = Edit(fld::LNAME);
     form->addRow("Last Name", edtLastName);
-    edtPpsn = Edit("RSINO");
+    edtPpsn = Edit(fld::RSINO);
     edtPpsn->setMaxLength(9);
     GuardedConnect(edtPpsn, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t != t.toUpper()) edtPpsn->setText(t.toUpper());
@@ -81,9 +82,9 @@ TfrmNewEmployee::TfrmNewEmployee(xbase::Database& db, int nextEmpNo,
         if (!ok) QTimer::singleShot(0, edtPpsn, [this] { edtPpsn->setFocus(); });
     });
     form->addRow("PPS No (RSI)", edtPpsn);
-    edtEmplId = Edit("EMPL_ID");
+    edtEmplId = Edit(fld::EMPL_ID);
     form->addRow("Employment ID", edtEmplId);
-    edtStartDate = DateEdit("STARTDATE");
+    edtStartDate = DateEdit(fld::STARTDATE);
     GuardedConnect(edtStartDate, &QLineEdit::editingFinished, this, [this] {
         pull();
         const Date start = controller_.entry.startDate;
@@ -98,7 +99,7 @@ TfrmNewEmployee::TfrmNewEmployee(xbase::Database& db, int nextEmpNo,
     chkNotifyStart->setChecked(true);
     form->addRow("", chkNotifyStart);
     form->addRow("", NewTaxYearDateNote(controller_.entry.startDate));
-    edtWorksNo = Edit("WORKS_NO");
+    edtWorksNo = Edit(fld::WORKS_NO);
     edtWorksNo->setToolTip("Optional employee ID to cross reference with other systems");
     GuardedConnect(edtWorksNo, &QLineEdit::editingFinished, this, [this] {
         pull();
@@ -106,29 +107,29 @@ TfrmNewEmployee::TfrmNewEmployee(xbase::Database& db, int nextEmpNo,
             QTimer::singleShot(0, edtWorksNo, [this] { edtWorksNo->setFocus(); });
     });
     form->addRow("External ID", edtWorksNo);
-    edtAddr1 = Edit("ADDR1");
-    edtAddr2 = Edit("ADDR2");
-    edtAddr3 = Edit("ADDR3");
+    edtAddr1 = Edit(fld::ADDR1);
+    edtAddr2 = Edit(fld::ADDR2);
+    edtAddr3 = Edit(fld::ADDR3);
     form->addRow("Address", edtAddr1);
     form->addRow("", edtAddr2);
     form->addRow("", edtAddr3);
     cboCounty = new QComboBox;
-    cboCounty->setObjectName("COUNTY");
+    cboCounty->setObjectName(Q(fld::COUNTY));
     cboCounty->addItem("");
     for (std::string_view c : CountyNames) cboCounty->addItem(Q(c).toUpper());
     form->addRow("County", cboCounty);
-    edtEircode = Edit("EIRCODE");
+    edtEircode = Edit(fld::EIRCode);
     edtEircode->setMaxLength(8);
     GuardedConnect(edtEircode, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t != t.toUpper()) edtEircode->setText(t.toUpper());
     });
     form->addRow("Eircode", edtEircode);
     cboCountry = new QComboBox;
-    cboCountry->setObjectName("CTRYCode");
+    cboCountry->setObjectName(Q(fld::CTRYCode));
     cboCountry->addItem("", "");
     for (const CountryCode& c : CountryCodes) cboCountry->addItem(Q(c.name), Q(c.code));
     form->addRow("Country", cboCountry);
-    edtDob = DateEdit("DOB");
+    edtDob = DateEdit(fld::DOB);
     form->addRow("Date of Birth", edtDob);
     cboPayPeriod = new QComboBox;
     cboPayPeriod->setObjectName("cboPayPeriod");

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "data/table_names.h"
 #include "employees/employee_search.h"
 #include "ui/employees/employee_dialogs.h"
 #include "ui/employees/record_binding.h"
@@ -34,8 +35,8 @@ TfrmSearchFor::TfrmSearchFor(xbase::Database& db, QWidget* parent) : QDialog(par
     GuardedConnect(dgEmployees, &QTableView::doubleClicked, this, [this] { btnOkClick(); });
     root->addWidget(dgEmployees);
     auto* form = new QFormLayout;
-    const auto edit = [&](QLineEdit*& e, const char* name, const char* label, const char* field,
-                          bool upper) {
+    const auto edit = [&](QLineEdit*& e, const char* name, const char* label,
+                          std::string_view field, bool upper) {
         e = new QLineEdit;
         e->setObjectName(name);
         e->installEventFilter(this);
@@ -46,9 +47,9 @@ TfrmSearchFor::TfrmSearchFor(xbase::Database& db, QWidget* parent) : QDialog(par
         });
         form->addRow(label, e);
     };
-    edit(IncSrchFirstName, "IncSrchFirstName", "First Name", "FName", false);
-    edit(IncSearchLastName, "IncSearchLastName", "Last Name", "LName", false);
-    edit(incSearchPPSN, "incSearchPPSN", "PPSN", "RSINO", true);
+    edit(IncSrchFirstName, "IncSrchFirstName", "First Name", fld::FNAME, false);
+    edit(IncSearchLastName, "IncSearchLastName", "Last Name", fld::LNAME, false);
+    edit(incSearchPPSN, "incSearchPPSN", "PPSN", fld::RSINO, true);
     root->addLayout(form);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -80,7 +81,8 @@ int TfrmSearchFor::currentRow() const {
     return index.isValid() ? index.row() : -1;
 }
 
-void TfrmSearchFor::search(QLineEdit* edit, const char* field, const QString& text, bool complete) {
+void TfrmSearchFor::search(QLineEdit* edit, std::string_view field, const QString& text,
+                           bool complete) {
     const std::optional<SearchCompletion> found = CompleteSearch(list_, field, text.toStdString());
     if (found) dgEmployees->selectRow(found->row);
     if (found && complete) {

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <optional>
+#include <string_view>
 
 #include "data/client_dataset.h"
 #include "platform/xbase/xbase.h"
@@ -44,7 +45,7 @@ protected:
 private:
     // Moves to the first row whose column begins with `text`; with
     // `complete` the box shows that row's value after what was typed.
-    void search(QLineEdit* edit, const char* field, const QString& text, bool complete);
+    void search(QLineEdit* edit, std::string_view field, const QString& text, bool complete);
     void moveRow(int delta);
     ClientDataSet list_;
     ClientDataSetModel* model_ = nullptr;

@@ -26,6 +26,7 @@
 #include "data/cert_credentials.h"
 #include "data/data_module.h"
 #include "data/data_root.h"
+#include "data/table_names.h"
 #include "platform/prompts.h"
 #include "platform/values/clock.h"
 #include "platform/values/text.h"
@@ -156,8 +157,9 @@ QLineEdit* TSettingsForm::bind(std::string_view name, QWidget* parent) {
     e->setObjectName(Q(name));
     // Folders and the certificate path are checked with a message rather
     // than cut at the field's width.
-    const bool checkedLength = name == "BKUPLOC" || name == "ROSOUTLOC" || name == "TS_DLoC" ||
-                               name == "PAYPTHLOC" || name == "PFX_File";
+    const bool checkedLength = name == fld::BKUPLOC || name == fld::ROSOUTLOC ||
+                               name == fld::TS_DLoC || name == fld::PAYPTHLOC ||
+                               name == fld::PFX_File;
     if (!checkedLength) e->setMaxLength(SettingsFieldWidth(name));
     fields_[std::string(name)] = e;
     GuardedConnect(e, &QLineEdit::editingFinished, this, [this, e] { fieldLeft(e); });
@@ -190,22 +192,22 @@ QWidget* TSettingsForm::buildCompanyPage() {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
     auto* company = Group("", page);
-    FormOf(company)->addRow("Company Name", bind("CONAME", company));
-    FormOf(company)->addRow("Address", bind("ADDR1", company));
-    FormOf(company)->addRow("", bind("ADDR2", company));
-    FormOf(company)->addRow("", bind("ADDR3", company));
-    FormOf(company)->addRow("Post Code", bind("POSTCODE", company));
-    FormOf(company)->addRow("Contact Name", bind("CONTACTNAM", company));
-    FormOf(company)->addRow("Telephone No", bind("PHONENO", company));
-    FormOf(company)->addRow("Email address", bind("COMPEMAIL", company));
+    FormOf(company)->addRow("Company Name", bind(fld::CONAME, company));
+    FormOf(company)->addRow("Address", bind(fld::ADDR1, company));
+    FormOf(company)->addRow("", bind(fld::ADDR2, company));
+    FormOf(company)->addRow("", bind(fld::ADDR3, company));
+    FormOf(company)->addRow("Post Code", bind(fld::POSTCODE, company));
+    FormOf(company)->addRow("Contact Name", bind(fld::CONTACTNAM, company));
+    FormOf(company)->addRow("Telephone No", bind(fld::PHONENO, company));
+    FormOf(company)->addRow("Email address", bind(fld::COMPEMAIL, company));
 
     auto* revenue = Group(" Revenue Registration ", page);
-    FormOf(revenue)->addRow("Employer Registered Number", bind("EMPREGNO", revenue));
-    FormOf(revenue)->addRow("Agent TAIN", bind("AGTTAIN", revenue));
+    FormOf(revenue)->addRow("Employer Registered Number", bind(fld::EMPREGNO, revenue));
+    FormOf(revenue)->addRow("Agent TAIN", bind(fld::AGTTAIN, revenue));
     auto* cert = new QWidget(revenue);
     auto* certRow = new QHBoxLayout(cert);
     certRow->setContentsMargins(0, 0, 0, 0);
-    QLineEdit* certEdit = bind("PFX_File", cert);
+    QLineEdit* certEdit = bind(fld::PFX_File, cert);
     btnCertFile = new QPushButton("...", cert);
     btnCertFile->setObjectName("btnCertFile");
     btnCertFile->setFixedWidth(32);
@@ -260,7 +262,7 @@ QWidget* TSettingsForm::buildCompanyPage() {
     auto* prefixRow = new QWidget(prefix);
     auto* prefixLayout = new QHBoxLayout(prefixRow);
     prefixLayout->setContentsMargins(0, 0, 0, 0);
-    QLineEdit* prefixEdit = bind("COMP_ID", prefixRow);
+    QLineEdit* prefixEdit = bind(fld::COMP_ID, prefixRow);
     prefixEdit->setToolTip("Prefix used assigning employment IDs");
     auto* hint = new QPushButton("?", prefixRow);
     hint->setFixedWidth(28);
@@ -271,15 +273,17 @@ QWidget* TSettingsForm::buildCompanyPage() {
     FormOf(prefix)->addRow("Employment ID Prefix", prefixRow);
 
     auto* cso = Group(" CSO Declaration", page);
-    FormOf(cso)->addRow("Enterprise No / CBR", bind("CSO_CBR", cso));
-    FormOf(cso)->addRow("Telephone no. for person signing CSO Declaration", bind("CSO_Phone", cso));
-    FormOf(cso)->addRow("Email address", bind("CSO_email", cso));
+    FormOf(cso)->addRow("Enterprise No / CBR", bind(fld::CSO_CBR, cso));
+    FormOf(cso)->addRow("Telephone no. for person signing CSO Declaration",
+                        bind(fld::CSO_Phone, cso));
+    FormOf(cso)->addRow("Email address", bind(fld::CSO_email, cso));
 
     grid->addWidget(company, 0, 0, 2, 1);
     grid->addWidget(revenue, 0, 1);
     grid->addWidget(prefix, 1, 1);
     grid->addWidget(cso, 2, 0, 1, 2);
-    for (const char* upper : {"EMPREGNO", "AGTTAIN", "CSO_CBR"}) MakeUpperCaseEntry(field(upper));
+    for (std::string_view upper : {fld::EMPREGNO, fld::AGTTAIN, fld::CSO_CBR})
+        MakeUpperCaseEntry(field(upper));
     return page;
 }
 
@@ -330,10 +334,10 @@ QWidget* TSettingsForm::buildDepartmentsPage() {
 QWidget* TSettingsForm::buildAccountsPage() {
     auto* page = new QWidget;
     auto* group = Group("Nominal Account Codes ", page);
-    FormOf(group)->addRow("Bank account No", bind("BANKAC", group));
-    FormOf(group)->addRow("PAYE Account No", bind("PAYEAC", group));
-    FormOf(group)->addRow("PRSI Account No", bind("PRSIAC", group));
-    FormOf(group)->addRow("Wages Account No", bind("WAGESAC", group));
+    FormOf(group)->addRow("Bank account No", bind(fld::BANKAC, group));
+    FormOf(group)->addRow("PAYE Account No", bind(fld::PAYEAC, group));
+    FormOf(group)->addRow("PRSI Account No", bind(fld::PRSIAC, group));
+    FormOf(group)->addRow("Wages Account No", bind(fld::WAGESAC, group));
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(group);
     layout->addStretch();
@@ -365,7 +369,7 @@ QWidget* TSettingsForm::buildOtherPage() {
         btnShowSysPassword->setText(show ? "Hide" : "Show");
     });
     chkAllowMys = new QCheckBox("Mid Year Startup Company", page);
-    chkAllowMys->setObjectName("ALLOW_MYS");
+    chkAllowMys->setObjectName(Q(fld::ALLOW_MYS));
     auto* note = new QLabel(
         "Tick this option ONLY if starting to use Tallyvane Payroll mid-year\n when entering "
         "year-to-date totals for "
@@ -382,19 +386,19 @@ QWidget* TSettingsForm::buildOtherPage() {
 QWidget* TSettingsForm::buildPayPathPage() {
     auto* page = new QWidget;
     auto* std18 = Group(" Company Data for Standard 18 ", page);
-    FormOf(std18)->addRow("Bank Branch Sort Code", bind("BANKCODE", std18));
-    FormOf(std18)->addRow("Bank Account No", bind("ACCODE", std18));
-    FormOf(std18)->addRow("Volume Serial No.", bind("VOLNO", std18));
-    FormOf(std18)->addRow("Owner Identifier", bind("OWNERID", std18));
+    FormOf(std18)->addRow("Bank Branch Sort Code", bind(fld::BANKCODE, std18));
+    FormOf(std18)->addRow("Bank Account No", bind(fld::ACCODE, std18));
+    FormOf(std18)->addRow("Volume Serial No.", bind(fld::VOLNO, std18));
+    FormOf(std18)->addRow("Owner Identifier", bind(fld::OWNERID, std18));
     auto* location = Group(" Default Paypath File Location ", page);
-    FormOf(location)->addRow(folderChooser("PAYPTHLOC", location));
+    FormOf(location)->addRow(folderChooser(fld::PAYPTHLOC, location));
 
     auto* sepa = Group(" Company Bank Data for SEPA ", page);
-    FormOf(sepa)->addRow("SEPA OIN", bind("SEPA_OIN", sepa));
+    FormOf(sepa)->addRow("SEPA OIN", bind(fld::SEPA_OIN, sepa));
     auto* bicRow = new QWidget(sepa);
     auto* bicLayout = new QHBoxLayout(bicRow);
     bicLayout->setContentsMargins(0, 0, 0, 0);
-    QLineEdit* bic = bind("BIC", bicRow);
+    QLineEdit* bic = bind(fld::BIC, bicRow);
     btnSelectBic = new QPushButton("...", bicRow);
     btnSelectBic->setObjectName("btnSelectBic");
     btnSelectBic->setFixedWidth(32);
@@ -407,9 +411,9 @@ QWidget* TSettingsForm::buildPayPathPage() {
     bicLayout->addWidget(btnSelectBic);
     bicLayout->addWidget(lblBankName, 1);
     FormOf(sepa)->addRow("BIC", bicRow);
-    FormOf(sepa)->addRow("IBAN", bind("IBAN", sepa));
-    FormOf(sepa)->addRow("File Reference", bind("SEPAFREF", sepa));
-    for (const char* upper : {"BIC", "IBAN"}) MakeUpperCaseEntry(field(upper));
+    FormOf(sepa)->addRow("IBAN", bind(fld::IBAN, sepa));
+    FormOf(sepa)->addRow("File Reference", bind(fld::SEPAFREF, sepa));
+    for (std::string_view upper : {fld::BIC, fld::IBAN}) MakeUpperCaseEntry(field(upper));
     auto* letters = new QGroupBox("Treatment of non-standard letters in Bank Account Name", sepa);
     auto* lettersRow = new QHBoxLayout(letters);
     grpSepaAlt = Radios(letters, lettersRow, {"Leave", "Replace", "Strip Out"});
@@ -426,9 +430,9 @@ QWidget* TSettingsForm::buildPayPathPage() {
         "View non-standard letters that can be replaced, all others will be stripped out.", sepa));
 
     auto* bank = Group(" Company Bank Account Data ", page);
-    FormOf(bank)->addRow("Bank Account name", bind("ACNAME", bank));
+    FormOf(bank)->addRow("Bank Account name", bind(fld::ACNAME, bank));
     chkUseSepa = new QCheckBox("Use SEPA", bank);
-    chkUseSepa->setObjectName("USE_SEPA");
+    chkUseSepa->setObjectName(Q(fld::USE_SEPA));
     btnGenerateIbans = new QPushButton("Generate BIC && IBAN Codes", bank);
     btnGenerateIbans->setObjectName("btnGenerateIbans");
     btnGenerateIbans->setEnabled(static_cast<bool>(services_.generateIbans));
@@ -486,17 +490,17 @@ QWidget* TSettingsForm::buildPreferencesPage() {
     auto* interval = new QGroupBox(" Default Wage Interval ", page);
     grpPayInterval = Radios(interval, new QHBoxLayout(interval), {"Week", "Fortnight", "Month"});
     auto* backup = Group(" Default Backup Location ", page);
-    FormOf(backup)->addRow(folderChooser("BKUPLOC", backup));
+    FormOf(backup)->addRow(folderChooser(fld::BKUPLOC, backup));
     auto* language = new QGroupBox(" Payslip Language ", page);
     grpLanguage = Radios(language, new QHBoxLayout(language), {"English", "Gaeilge"});
     auto* ros = Group(" ROS Files Save Location ", page);
-    FormOf(ros)->addRow(folderChooser("ROSOUTLOC", ros));
+    FormOf(ros)->addRow(folderChooser(fld::ROSOUTLOC, ros));
     auto* font = Group(" Screen Font Size ", page);
     cboFontSize = new QComboBox(font);
     cboFontSize->addItems({"8", "9", "10"});
     FormOf(font)->addRow(cboFontSize);
     auto* ts = Group(" Time Sheet Import Files Location ", page);
-    FormOf(ts)->addRow(folderChooser("TS_DLoC", ts));
+    FormOf(ts)->addRow(folderChooser(fld::TS_DLoC, ts));
     auto* grid = new QGridLayout(page);
     grid->addWidget(interval, 0, 0);
     grid->addWidget(language, 0, 1);
@@ -511,10 +515,10 @@ QWidget* TSettingsForm::buildPreferencesPage() {
 QWidget* TSettingsForm::buildEmailPage() {
     auto* page = new QWidget;
     auto* smtp = Group(" SMTP  Settings ", page);
-    FormOf(smtp)->addRow("Outgoing mail server (SMTP)", bind("SMTP_SRVR", smtp));
+    FormOf(smtp)->addRow("Outgoing mail server (SMTP)", bind(fld::SMTP_SRVR, smtp));
     FormOf(smtp)->addRow(
         new QLabel("If the outgoing server requires authentication, log on using:", smtp));
-    FormOf(smtp)->addRow("User Name", bind("SMTP_USRN", smtp));
+    FormOf(smtp)->addRow("User Name", bind(fld::SMTP_USRN, smtp));
     edtSmtpPassword = new QLineEdit(smtp);
     edtSmtpPassword->setObjectName("edtSmtpPassword");
     edtSmtpPassword->setEchoMode(QLineEdit::Password);
@@ -532,10 +536,10 @@ QWidget* TSettingsForm::buildEmailPage() {
     passwordLayout->addWidget(edtSmtpPassword);
     passwordLayout->addWidget(btnClearSmtpPassword);
     FormOf(smtp)->addRow("Password", passwordRow);
-    QLineEdit* port = bind("SMTP_PORT", smtp);
+    QLineEdit* port = bind(fld::SMTP_PORT, smtp);
     port->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,4}"), port));
     FormOf(smtp)->addRow("Port", port);
-    FormOf(smtp)->addRow("From email", bind("SMTP_FRM", smtp));
+    FormOf(smtp)->addRow("From email", bind(fld::SMTP_FRM, smtp));
     btnIspDefaults = new QPushButton("ISP Defaults", smtp);
     btnShowSmtpPassword = new QPushButton("Show Password", smtp);
     FormOf(smtp)->addRow(btnIspDefaults, btnShowSmtpPassword);
@@ -553,8 +557,8 @@ QWidget* TSettingsForm::buildEmailPage() {
     });
     GuardedConnect(cboIspDefaults, qOverload<int>(&QComboBox::activated), this, [this](int i) {
         const SmtpProviderPreset& p = SmtpProviderPresets()[static_cast<std::size_t>(i)];
-        field("SMTP_SRVR")->setText(Q(p.host));
-        field("SMTP_PORT")->setText(QString::number(p.port));
+        field(fld::SMTP_SRVR)->setText(Q(p.host));
+        field(fld::SMTP_PORT)->setText(QString::number(p.port));
         cboIspDefaults->hide();
     });
     GuardedConnect(btnShowSmtpPassword, &QPushButton::clicked, this, [this] {
@@ -564,8 +568,8 @@ QWidget* TSettingsForm::buildEmailPage() {
     });
 
     auto* payslip = Group("  Payslip email message settings ", page);
-    FormOf(payslip)->addRow("Body", bind("PS_BODY", payslip));
-    FormOf(payslip)->addRow("BCC emails to", bind("PS_BCC", payslip));
+    FormOf(payslip)->addRow("Body", bind(fld::PS_BODY, payslip));
+    FormOf(payslip)->addRow("BCC emails to", bind(fld::PS_BCC, payslip));
     chkKeepPdfs = new QCheckBox("Keep Payslip pdfs after sending?", payslip);
     FormOf(payslip)->addRow(chkKeepPdfs);
 
@@ -599,8 +603,8 @@ void TSettingsForm::FormShow() {
     TabbedNotebook1->setCurrentIndex(0);
     currentPage_ = 0;
     if (controller_->demoCompany()) {
-        field("CONAME")->setEnabled(false);
-        field("EMPREGNO")->setEnabled(false);
+        field(fld::CONAME)->setEnabled(false);
+        field(fld::EMPREGNO)->setEnabled(false);
     }
     showCertExpiry();
 }
@@ -625,12 +629,12 @@ void TSettingsForm::pushToControls() {
         edit->setText(Q(c.text(name)));
         edit->setModified(false);
     }
-    SelectCode(grpSepaAlt, "LRS", c.text("SEPA_ALT"));
-    SelectCode(grpLanguage, "EG", c.text("LANGUAGE"));
-    SelectCode(grpEmailMethod, "SC", c.text("EMAILOPT"));
+    SelectCode(grpSepaAlt, "LRS", c.text(fld::SEPA_ALT));
+    SelectCode(grpLanguage, "EG", c.text(fld::LANGUAGE));
+    SelectCode(grpEmailMethod, "SC", c.text(fld::EMAILOPT));
     grpPayInterval->button(c.payInterval - 1)->setChecked(true);
     cboFontSize->setCurrentText(QString::number(c.fontSize));
-    chkUseSepa->setChecked(c.text("USE_SEPA") == "Y");
+    chkUseSepa->setChecked(c.text(fld::USE_SEPA) == "Y");
     chkAllowMys->setChecked(c.allowMidYear);
     chkKeepPdfs->setChecked(c.keepPdfs);
     chkSendNoReview->setChecked(c.sendWithoutReview);
@@ -649,10 +653,10 @@ void TSettingsForm::pushToControls() {
 void TSettingsForm::pullFromControls() {
     SettingsController& c = *controller_;
     for (const auto& [name, edit] : fields_) c.setText(name, edit->text().toStdString());
-    c.setText("SEPA_ALT", CodeOf(grpSepaAlt, "LRS"));
-    c.setText("LANGUAGE", CodeOf(grpLanguage, "EG"));
-    c.setText("EMAILOPT", CodeOf(grpEmailMethod, "SC"));
-    c.setText("USE_SEPA", chkUseSepa->isChecked() ? "Y" : "N");
+    c.setText(fld::SEPA_ALT, CodeOf(grpSepaAlt, "LRS"));
+    c.setText(fld::LANGUAGE, CodeOf(grpLanguage, "EG"));
+    c.setText(fld::EMAILOPT, CodeOf(grpEmailMethod, "SC"));
+    c.setText(fld::USE_SEPA, chkUseSepa->isChecked() ? "Y" : "N");
     c.payInterval = grpPayInterval->checkedId() + 1;
     bool ok = false;
     const int size = cboFontSize->currentText().toInt(&ok);
@@ -667,7 +671,7 @@ void TSettingsForm::fieldLeft(QLineEdit* edit) {
     if (!edit->isModified()) return;
     const std::string name = edit->objectName().toStdString();
     controller_->setText(name, edit->text().toStdString());
-    if (name == "BIC") lblBankName->setText(Q(controller_->bankName()));
+    if (name == fld::BIC) lblBankName->setText(Q(controller_->bankName()));
     if (controller_->leaveField(name)) {
         edit->setModified(false);
         return;
@@ -682,8 +686,8 @@ void TSettingsForm::pageChanging(int index) {
     for (const AccountTextField& f : SettingsAccountFields()) {
         if (f.page != page) continue;
         const std::string_view n = f.name;
-        if (n != "BKUPLOC" && n != "ROSOUTLOC" && n != "TS_DLoC" && n != "PAYPTHLOC" &&
-            n != "COMP_ID")
+        if (n != fld::BKUPLOC && n != fld::ROSOUTLOC && n != fld::TS_DLoC && n != fld::PAYPTHLOC &&
+            n != fld::COMP_ID)
             continue;
         controller_->setText(n, field(n)->text().toStdString());
         if (controller_->leaveField(n)) continue;
@@ -877,7 +881,7 @@ void TSettingsForm::btnSelectBicClick() {
     std::string bic;
     std::string bankName;
     if (!services_.selectBic(this, bic, bankName)) return;
-    QLineEdit* edit = field("BIC");
+    QLineEdit* edit = field(fld::BIC);
     edit->setText(Q(bic));
     edit->setModified(true);
     // The BIC's own check runs as on leaving the entry.
@@ -888,7 +892,7 @@ void TSettingsForm::btnSelectBicClick() {
 void TSettingsForm::btnGenerateIbansClick() {
     if (!services_.generateIbans || !services_.generateIbans(this)) return;
     controller_->reloadBankCodes();
-    for (const char* name : {"BIC", "IBAN"}) {
+    for (std::string_view name : {fld::BIC, fld::IBAN}) {
         field(name)->setText(Q(controller_->text(name)));
         field(name)->setModified(false);
     }

@@ -5,7 +5,7 @@
 // SettingsController's; the form binds the controls to it.
 //
 // Every text control of an ACCOUNT field carries the field's name as its
-// object name ("CONAME", "IBAN", ...), so tests and the focus after a
+// object name (CONAME, IBAN, ...), so tests and the focus after a
 // refused save find it.
 
 #include <QDialog>

@@ -8,7 +8,9 @@
 //   EXPECT_THAT(tvtest::PageFitFaults(pages), ::testing::IsEmpty());
 
 #include <QRectF>
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "output/report/recorded_pages.h"
@@ -75,6 +77,35 @@ inline std::vector<std::string> PageFitFaults(const std::vector<tv::RecordedPage
                 }
             }
         }
+    }
+    return faults;
+}
+
+// Texts of a page that run into each other: two printed texts whose lines
+// share most of their height and whose ink boxes come closer than `gap`
+// points side by side (a heading that touches the next one, a name that
+// runs into the next column).
+inline std::vector<std::string> TextOverlapFaults(const std::vector<tv::RecordedPage>& pages,
+                                                  double gap = 1.0) {
+    std::vector<std::string> faults;
+    for (std::size_t n = 0; n < pages.size(); ++n) {
+        std::vector<std::pair<QRectF, QString>> texts;
+        for (const tv::PageOp& op : pages[n].ops)
+            if (op.kind == tv::PageOp::Kind::Print && op.font.angle == 0)
+                texts.emplace_back(QRectF(op.from, QSizeF(tv::TextWidthPt(op.font, op.text),
+                                                          tv::TextHeightPt(op.font))),
+                                   op.text);
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            for (std::size_t j = i + 1; j < texts.size(); ++j) {
+                const QRectF& a = texts[i].first;
+                const QRectF& b = texts[j].first;
+                const double shared = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top());
+                if (shared < 0.5 * std::min(a.height(), b.height())) continue;
+                if (a.right() + gap <= b.left() || b.right() + gap <= a.left()) continue;
+                faults.push_back("page " + std::to_string(n + 1) + ": \"" +
+                                 texts[i].second.toStdString() + "\" and \"" +
+                                 texts[j].second.toStdString() + "\" run into each other");
+            }
     }
     return faults;
 }

@@ -34,6 +34,13 @@ BandField PlacedValue(FieldSource source, int column, double x, double width, Te
     return f;
 }
 
+double PrintableWidth(const BandedReportDef& def) {
+    const QSizeF portrait =
+        def.a4 ? QSizeF(kA4WidthPt, kA4HeightPt) : QSizeF(kLetterWidthPt, kLetterHeightPt);
+    const double paper = def.landscape ? portrait.height() : portrait.width();
+    return paper - def.leftMargin - def.rightMargin;
+}
+
 void AddReportColumns(BandedReportDef& def, std::span<const ReportColumn> columns,
                       double pointSize) {
     for (const ReportColumn& c : columns) {
@@ -99,7 +106,7 @@ BandedReport::Instance BandedReport::make(const Band& band, const Row* row, cons
     inst.band = &band;
     inst.height = band.height;
     inst.lines.reserve(band.fields.size());
-    inst.ends.reserve(band.fields.size());
+    inst.chars.reserve(static_cast<qsizetype>(band.fields.size()) * 12);
     for (const BandField& f : band.fields) {
         QString text;
         switch (f.source) {
@@ -130,15 +137,19 @@ BandedReport::Instance BandedReport::make(const Band& band, const Row* row, cons
                 text = context_.companyName;
                 break;
         }
+        const auto field = static_cast<std::uint32_t>(&f - band.fields.data());
         if (f.stretch) {
             const QStringList lines = WrapText(f.font, text, f.width);
             inst.height =
                 std::max(inst.height, f.y + static_cast<double>(lines.size()) * LineHeight(f.font));
-            inst.lines.insert(inst.lines.end(), lines.begin(), lines.end());
+            for (const QString& line : lines) {
+                inst.chars += line;
+                inst.lines.push_back({field, static_cast<std::uint32_t>(inst.chars.size())});
+            }
         } else {
-            inst.lines.push_back(std::move(text));
+            inst.chars += text;
+            inst.lines.push_back({field, static_cast<std::uint32_t>(inst.chars.size())});
         }
-        inst.ends.push_back(static_cast<std::uint32_t>(inst.lines.size()));
     }
     return inst;
 }
@@ -200,17 +211,13 @@ double BandedReport::placeBand(RecordedPage& page, const Instance& inst, double 
         shade.fill = band.shade;
         page.ops.addShape(QRectF(left, y, width, inst.height), shade);
     }
+    const QStringView chars(inst.chars);
+    std::size_t next = 0;  // the next line of inst.lines
+    std::uint32_t start = 0;
     for (std::size_t i = 0; i < band.fields.size(); ++i) {
         const BandField& f = band.fields[i];
-        const QString pageText =
-            f.source == FieldSource::PageNumber ? QStringLiteral("Page %1").arg(pageNo) : QString();
-        const std::span<const QString> lines =
-            f.source == FieldSource::PageNumber
-                ? std::span<const QString>(&pageText, 1)
-                : std::span<const QString>(inst.lines.data() + (i > 0 ? inst.ends[i - 1] : 0),
-                                           inst.lines.data() + inst.ends[i]);
         double lineY = y + f.y;
-        for (const QString& line : lines) {
+        auto place = [&](QStringView line) {
             if (!line.isEmpty()) {
                 double x = left + f.x;
                 if (f.align != TextAlign::Left) {
@@ -220,6 +227,13 @@ double BandedReport::placeBand(RecordedPage& page, const Instance& inst, double 
                 page.ops.addPrint(QPointF(x, lineY), f.font, line);
             }
             lineY += LineHeight(f.font);
+        };
+        const bool pageNumber = f.source == FieldSource::PageNumber;
+        if (pageNumber) place(QStringLiteral("Page %1").arg(pageNo));
+        for (; next < inst.lines.size() && inst.lines[next].field == i; ++next) {
+            const std::uint32_t end = inst.lines[next].end;
+            if (!pageNumber) place(chars.mid(start, end - start));
+            start = end;
         }
     }
     for (const BandRule& r : band.rules) {
@@ -241,6 +255,7 @@ bool BandedReport::layoutPage() {
     // as the fullest page so far spares the list its regrowth (an item is
     // large, and a long report holds millions).
     page.ops.reserve(opsPerPage_);
+    page.ops.reserveText(charsPerPage_);
     const QSizeF portrait =
         def_.a4 ? QSizeF(kA4WidthPt, kA4HeightPt) : QSizeF(kLetterWidthPt, kLetterHeightPt);
     page.size = def_.landscape ? portrait.transposed() : portrait;
@@ -279,6 +294,7 @@ bool BandedReport::layoutPage() {
     if (!placed && pageNo > 1) return false;
     placeFooter(page, pageNo);
     opsPerPage_ = std::max(opsPerPage_, page.ops.size());
+    charsPerPage_ = std::max(charsPerPage_, page.ops.textSize());
     pages_.push_back(std::move(page));
     return true;
 }

@@ -125,6 +125,10 @@ struct BandedReportDef {
     Band summary;                                         // after the last row
 };
 
+// The width between the side margins of the report's paper, the way round
+// it is laid out.
+double PrintableWidth(const BandedReportDef& def);
+
 // A column of a tabular report: its title, bold, in the column header and
 // the row's value in the detail band, both right-aligned when the column
 // has a mask (an amount) and left-aligned otherwise.
@@ -152,11 +156,16 @@ public:
 private:
     struct Instance {
         const Band* band = nullptr;
-        // The lines of every field, one field after the other: those of
-        // field i are lines[ends[i - 1]] up to lines[ends[i]] (from 0 for
-        // the first).
-        std::vector<QString> lines;
-        std::vector<std::uint32_t> ends;
+        // The lines of every field in field order, end to end in `chars`:
+        // each line names its field and where it ends (it starts where the
+        // one before it ends).  A band of a long report is made millions
+        // of times, and a string of its own for each line costs more than
+        // the layout.
+        struct Line {
+            std::uint32_t field, end;
+        };
+        QString chars;
+        std::vector<Line> lines;
         double height = 0;
     };
     struct Scope {
@@ -177,6 +186,7 @@ private:
     std::deque<Instance> queue_;
     std::size_t next_ = 0;
     std::size_t opsPerPage_ = 0;  // items of the fullest page so far
+    qsizetype charsPerPage_ = 0;  // characters of the wordiest page so far
     std::vector<QString> openKeys_;
     std::vector<Scope> scopes_;  // [0] the report, [k] group level k
     bool started_ = false, ended_ = false, done_ = false;

@@ -65,6 +65,9 @@ public:
     std::size_t size() const { return items_.size(); }
     bool empty() const { return items_.empty(); }
     void reserve(std::size_t n) { items_.reserve(n); }
+    // Room for `n` characters of text.
+    void reserveText(qsizetype n) { chars_.reserve(n); }
+    qsizetype textSize() const { return chars_.size(); }
     PageOp operator[](std::size_t n) const;
     PageOp at(std::size_t n) const;
     const_iterator begin() const { return {this, 0}; }

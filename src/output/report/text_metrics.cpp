@@ -134,11 +134,16 @@ QFont ReportFont(const FontSpec& fontSpec) {
 }
 
 double TextWidthPt(const FontSpec& fontSpec, const QString& text) {
+    return TextWidthPt(fontSpec, QStringView(text));
+}
+
+double TextWidthPt(const FontSpec& fontSpec, QStringView text) {
     MeasuredFont& font = Measured(fontSpec);
     double width = 0;
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
-        if (!FigureCharacter(c)) return font.metrics->horizontalAdvance(text) * kToPoints;
+        if (!FigureCharacter(c))
+            return font.metrics->horizontalAdvance(text.toString()) * kToPoints;
         double& advance = font.advances[c];
         if (advance < 0) advance = font.metrics->horizontalAdvance(QString(ch));
         width += advance;

@@ -22,6 +22,7 @@ QFont ReportFont(const FontSpec& fontSpec);
 
 // Width of the text in points.
 double TextWidthPt(const FontSpec& fontSpec, const QString& text);
+double TextWidthPt(const FontSpec& fontSpec, QStringView text);
 // Height of a line of the font (ascent plus descent) in points.
 double TextHeightPt(const FontSpec& fontSpec);
 // Distance from a line's top to its baseline in points.

@@ -120,7 +120,7 @@ std::vector<Row> BuildCashAnalysisRows(const std::vector<CashLine>& lines) {
 BandedReportDef CashAnalysisReportDef(const QString& companyName, int week, Date printed) {
     BandedReportDef def;
     def.landscape = true;
-    const double width = 792 - def.leftMargin - def.rightMargin;
+    const double width = PrintableWidth(def);
     BandField company = PlacedLabel(companyName, 0, width, TextAlign::Center, true);
     company.font.pointSize = 12;
     BandField title =

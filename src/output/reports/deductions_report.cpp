@@ -121,7 +121,7 @@ std::vector<Row> BuildDeductionRows(const std::vector<DeductionEmployee>& employ
 BandedReportDef DeductionsReportDef(Date printed) {
     BandedReportDef def;
     def.landscape = true;
-    const double width = 792 - def.leftMargin - def.rightMargin;
+    const double width = PrintableWidth(def);
     BandField title = Label(QStringLiteral("Deductions report by employee"), 0, 300);
     title.font.pointSize = 12;
     title.font.bold = true;

@@ -100,12 +100,6 @@ Band ColumnHeader(const std::vector<BandField>& fields, double width, double hei
     return b;
 }
 
-double UsableWidth(const BandedReportDef& def) {
-    const double page = def.a4 ? (def.landscape ? 842.0 : 595.0)
-                               : (def.landscape ? kLetterHeightPt : kLetterWidthPt);
-    return page - def.leftMargin - def.rightMargin;
-}
-
 ExportTable ExportOf(const QString& title, const QStringList& headers,
                      const std::vector<Row>& rows) {
     ExportTable t;
@@ -205,14 +199,14 @@ BandedReportDef ListingReportDef(ListingKind kind, const Date& printed) {
     BandedReportDef def;
     def.landscape = true;
     def.a4 = true;
-    const double width = UsableWidth(def);
+    const double width = PrintableWidth(def);
     def.pageHeader = PageHeader(ListingTitle(kind), QStringLiteral("Date printed"), printed, width);
     struct Place {
         double x, w;
         TextAlign align;
     };
     const Place places[] = {
-        {0, 26, TextAlign::Left},    {28, 95, TextAlign::Left},   {125, 140, TextAlign::Left},
+        {0, 26, TextAlign::Left},    {28, 95, TextAlign::Left},   {125, 136, TextAlign::Left},
         {267, 52, TextAlign::Left},  {321, 100, TextAlign::Left}, {423, 30, TextAlign::Left},
         {455, 48, TextAlign::Right}, {505, 55, TextAlign::Right}, {562, 48, TextAlign::Right},
         {614, 48, TextAlign::Left},  {664, 48, TextAlign::Left},  {714, 56, TextAlign::Right}};
@@ -279,7 +273,7 @@ BandedReportDef DetailReportDef(const Date& printed) {
     BandedReportDef def;
     def.landscape = true;
     def.a4 = true;
-    const double width = UsableWidth(def);
+    const double width = PrintableWidth(def);
     def.pageHeader = PageHeader(QString::fromLatin1(kDetailedReportTitle),
                                 QStringLiteral("Date printed: "), printed, width);
     def.pageHeader.fields[3] = At(FieldSource::PageNumber, 0, width - 80, 80, TextAlign::Right);
@@ -369,7 +363,7 @@ QStringList PpsHeaders() {
 
 BandedReportDef PpsReportDef(const Date& printed) {
     BandedReportDef def;
-    const double width = UsableWidth(def);
+    const double width = PrintableWidth(def);
     def.title.height = 40;
     BandField company = At(FieldSource::CompanyName, 0, 0, width, TextAlign::Center);
     company.y = 18;

@@ -141,7 +141,7 @@ BandedReportDef GrossToNetReportDef(const QString& companyName, const QString& c
                                     Date printed) {
     BandedReportDef def;
     def.landscape = true;
-    const double width = 792 - def.leftMargin - def.rightMargin;
+    const double width = PrintableWidth(def);
     Band& head = def.pageHeader;
     head.height = 50;
     BandField company = Label(companyName, 150, width - 300, TextAlign::Center, true);

@@ -84,7 +84,7 @@ std::vector<Row> BuildPayrollInfoRows(const std::vector<PayrollInfoLine>& lines)
 BandedReportDef PayrollInfoReportDef(const QString& periodText, Date printed) {
     BandedReportDef def;
     def.landscape = true;
-    const double width = 792 - def.leftMargin - def.rightMargin;
+    const double width = PrintableWidth(def);
     BandField title = Label(QStringLiteral("Payroll Report"), 0, width, TextAlign::Center);
     title.font.pointSize = 14;
     title.font.bold = true;
@@ -118,6 +118,8 @@ BandedReportDef PayrollInfoReportDef(const QString& periodText, Date printed) {
         def.columnHeader.fields.push_back(head);
         BandField cell = Field(FieldSource::Column, c.column, c.x, c.width, align);
         if (c.column == kPiNet || c.column == kPiActual) cell.mask = QStringLiteral("###,##0.00");
+        // A long name wraps in its column rather than running into the next.
+        cell.stretch = c.column == kPiName || c.column == kPiBank || c.column == kPiAccountName;
         def.detail.fields.push_back(cell);
     }
     BandField total = Label(QStringLiteral("Total"), 420, 60);

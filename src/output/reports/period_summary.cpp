@@ -205,7 +205,7 @@ BandedReportDef PeriodSummaryReportDef(const PeriodSummary& summary, const QStri
                                        Date printed) {
     BandedReportDef def;
     def.landscape = true;
-    const double width = 792 - def.leftMargin - def.rightMargin;
+    const double width = PrintableWidth(def);
     const SummaryPeriod& period = summary.period;
     const QString dates = QStringLiteral("01/%1/2025 - %2")
                               .arg(period.firstMonth(), 2, 10, QLatin1Char('0'))
@@ -235,7 +235,7 @@ BandedReportDef PeriodSummaryReportDef(const PeriodSummary& summary, const QStri
                                  {"Name", kPsName, 44, 140, ""},
                                  {"Gross Taxable Pay", kPsGrossTaxable, 186, 62, "#,##0.00"},
                                  {"Non Taxable Deductions", kPsNonTaxDed, 250, 62, "#,###,##0.00"},
-                                 {"Net Taxable Pay", kPsNetTaxable, 314, 62, "#,##0.00"},
+                                 {"Net Taxable Pay", kPsNetTaxable, 318, 58, "#,##0.00"},
                                  {"Income Tax", kPsPaye, 378, 58, "#,###,##0.00"},
                                  {"USC", kPsUsc, 438, 56, "#,###,##0.00"},
                                  {"LPT", kPsLpt, 496, 50, "#,##0.00"},

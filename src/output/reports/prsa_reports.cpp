@@ -174,7 +174,7 @@ std::vector<Row> BuildPrsaStatementRows(const std::vector<PrsaStatementEmployee>
 BandedReportDef PrsaStatementReportDef(const PrsaCompany& company, Date printed) {
     BandedReportDef def;
     def.landscape = true;
-    const double width = 792 - def.leftMargin - def.rightMargin;
+    const double width = PrintableWidth(def);
     def.pageHeader = PageHeader(company, printed, QStringLiteral("PRSA Statement 2025"),
                                 QStringLiteral("Regd. No:"), width);
     GroupLevel employee;
@@ -375,7 +375,7 @@ std::vector<Row> BuildPrsaSummaryRows(const std::vector<PrsaStatementEmployee>& 
 BandedReportDef PrsaSummaryReportDef(const PrsaCompany& company, Date printed) {
     BandedReportDef def;
     def.landscape = true;
-    const double width = 792 - def.leftMargin - def.rightMargin;
+    const double width = PrintableWidth(def);
     def.pageHeader = PageHeader(company, printed, QStringLiteral("PRSA Summary 2025"),
                                 QStringLiteral("Redg. No:"), width);
     struct Col {

@@ -191,7 +191,7 @@ BandedReportDef TaxCardReportDef(const QString& companyName, Date printed,
                                  const std::vector<TaxCardEmployee>& employees) {
     BandedReportDef def;
     def.landscape = true;
-    const double width = 792 - def.leftMargin - def.rightMargin;
+    const double width = PrintableWidth(def);
     BandField title = Label(QStringLiteral("Tax deduction card"), 0, 200);
     title.font.pointSize = 12;
     title.font.bold = true;

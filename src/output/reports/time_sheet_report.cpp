@@ -115,7 +115,7 @@ QString TimeSheetReportTitle(char interval) {
 BandedReportDef TimeSheetReportDef(char interval, int week, const Date& printed) {
     BandedReportDef def;
     def.landscape = true;
-    const double width = 792 - def.leftMargin - def.rightMargin;
+    const double width = PrintableWidth(def);
     BandField title = Label(TimeSheetReportTitle(interval), 0, width, TextAlign::Center);
     title.font.pointSize = 14;
     title.font.bold = true;

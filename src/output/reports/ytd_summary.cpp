@@ -112,7 +112,7 @@ BandedReportDef YtdSummaryReportDef(const YtdSummary& summary, const QString& co
                                     Date printed) {
     BandedReportDef def;
     def.landscape = true;
-    const double width = 792 - def.leftMargin - def.rightMargin;
+    const double width = PrintableWidth(def);
     Band& head = def.pageHeader;
     head.height = 40;
     BandField title =

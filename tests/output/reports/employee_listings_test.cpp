@@ -14,6 +14,7 @@
 
 #include "data/table_names.h"
 #include "output/page_fit.h"
+#include "output/reports/report_outputs.h"
 #include "payrun/period_processing_fixture.h"
 
 namespace {
@@ -204,8 +205,11 @@ TEST(EmployeeListing, DisplayListOfEveryGoldenCase) {
         }
         ASSERT_FALSE(rows.empty()) << report;
         tv::BandedReport banded(def, rows, {company, QDateTime(QDate(2025, 3, 7), QTime(9, 30))});
-        const std::string dump = tv::DumpPages(tv::AllPages(banded)).toStdString();
-        EXPECT_THAT(tvtest::PageFitFaults(tv::AllPages(banded)), ::testing::IsEmpty());
+        const std::vector<tv::RecordedPage> pages = tv::AllPages(banded);
+        const std::string dump = tv::DumpPages(pages).toStdString();
+        EXPECT_THAT(tvtest::PageFitFaults(pages), ::testing::IsEmpty());
+        EXPECT_THAT(tvtest::TextOverlapFaults(pages), ::testing::IsEmpty());
+        tvtest::SaveFirstPagePng(pages, "employee_listing_" + entry.path().filename().string());
         const fs::path expected = entry.path() / "expected.txt";
         if (update)
             std::ofstream(expected, std::ios::binary) << dump;

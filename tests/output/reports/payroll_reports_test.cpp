@@ -482,6 +482,9 @@ TEST_F(DemoReports, LongNamesAndTheLargestAmountsStayInsideThePage) {
         const std::vector<RecordedPage> pages = AllPages(report);
         EXPECT_EQ(pages.at(0).size.width() + pages.at(0).size.height(), 595.0 + 842.0);
         EXPECT_THAT(tvtest::PageFitFaults(pages), ::testing::IsEmpty());
+        if (std::string(c.report) == "payroll_information") {
+            EXPECT_THAT(tvtest::TextOverlapFaults(pages), ::testing::IsEmpty());
+        }
         QString text;
         for (const RecordedPage& p : pages) text += p.allText();
         EXPECT_TRUE(text.contains("999,999.99")) << text.toStdString();

@@ -23,6 +23,19 @@
 
 namespace tvtest {
 
+// Page 1 of the pages as a PNG under the build folder, to be looked at.
+inline void SaveFirstPagePng(const std::vector<tv::RecordedPage>& pages, const std::string& name) {
+    if (pages.empty()) return;
+    const std::filesystem::path png = std::filesystem::path(TV_REPORTS_PNG_DIR);
+    std::filesystem::create_directories(png);
+    QImage image((pages.front().size * 96.0 / 72.0).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    tv::ReplayPage(pages.front(), painter);
+    painter.end();
+    EXPECT_TRUE(image.save(QString::fromStdString((png / (name + ".png")).string())));
+}
+
 inline std::string ReportOutputs(tv::PageSource& source, const std::string& report,
                                  const std::string& goldenCase, const std::filesystem::path& out) {
     namespace fs = std::filesystem;

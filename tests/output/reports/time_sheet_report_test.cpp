@@ -13,6 +13,7 @@
 
 #include "common/test_support.h"
 #include "output/page_fit.h"
+#include "output/reports/report_outputs.h"
 #include "payrun/period_processing_fixture.h"
 
 namespace {
@@ -108,6 +109,34 @@ std::vector<std::string> Split(const std::string& text, char sep) {
     return parts;
 }
 
+// On A4 landscape the title is centred on the paper and the page number
+// ends at the right margin, not where a letter page would have them.
+TEST(TimeSheetReport, TheHeadingSpansTheWholeA4LandscapePage) {
+    std::vector<tv::TimeSheetEmployee> employees(1);
+    employees[0].empNo = 1;
+    employees[0].firstName = "Aoife";
+    employees[0].lastName = "Byrne";
+    const std::vector<tv::Row> rows = tv::BuildTimeSheetRows(employees, 'W');
+    const tv::BandedReportDef def = tv::TimeSheetReportDef('W', 3, tv::Date::fromYmd(2025, 1, 17));
+    tv::BandedReport report(def, rows, {});
+    const tv::RecordedPage* page = report.page(1);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->size, QSizeF(842, 595));
+    int found = 0;
+    for (const tv::PageOp& op : page->ops) {
+        const double right = op.from.x() + tv::TextWidthPt(op.font, op.text);
+        if (op.text == tv::TimeSheetReportTitle('W')) {
+            EXPECT_NEAR((op.from.x() + right) / 2, 842.0 / 2, 0.01);
+            ++found;
+        }
+        if (op.text == "Page 1") {
+            EXPECT_NEAR(right, 842.0 - def.rightMargin, 0.01);
+            ++found;
+        }
+    }
+    EXPECT_EQ(found, 2);
+}
+
 TEST(TimeSheetReport, DisplayListOfEveryGoldenCase) {
     const fs::path golden = tvtest::fixturesDir().parent_path() / "golden" / "time_sheet_report";
     const bool update = std::getenv("TV_UPDATE_GOLDEN") != nullptr;
@@ -149,8 +178,11 @@ TEST(TimeSheetReport, DisplayListOfEveryGoldenCase) {
         }
         const std::vector<tv::Row> rows = tv::BuildTimeSheetRows(employees, interval);
         tv::BandedReport report(tv::TimeSheetReportDef(interval, week, printed), rows, {});
-        const std::string dump = tv::DumpPages(tv::AllPages(report)).toStdString();
-        EXPECT_THAT(tvtest::PageFitFaults(tv::AllPages(report)), ::testing::IsEmpty());
+        const std::vector<tv::RecordedPage> pages = tv::AllPages(report);
+        const std::string dump = tv::DumpPages(pages).toStdString();
+        EXPECT_THAT(tvtest::PageFitFaults(pages), ::testing::IsEmpty());
+        EXPECT_THAT(tvtest::TextOverlapFaults(pages), ::testing::IsEmpty());
+        tvtest::SaveFirstPagePng(pages, "time_sheet_" + entry.path().filename().string());
         const fs::path expected = entry.path() / "expected.txt";
         if (update)
             std::ofstream(expected, std::ios::binary) << dump;

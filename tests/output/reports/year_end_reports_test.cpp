@@ -346,6 +346,7 @@ TEST_F(FirstQuarter, PeriodSummaryTotalsAreThePeriodsPaymentsAndTheYearToDateIts
     BandedReport report(PeriodSummaryReportDef(q2, "TV Demo Bakery Ltd", printed), rows, {});
     const std::string text =
         tvtest::ReportOutputs(report, "period_summary", "quarter_1", out.path());
+    EXPECT_THAT(tvtest::TextOverlapFaults(AllPages(report)), ::testing::IsEmpty());
     EXPECT_NE(text.find(q2.totals.paye.toGroupedString(2)), std::string::npos);
     EXPECT_NE(text.find("January - March"), std::string::npos);
 }

@@ -9,6 +9,7 @@
 #include "app/desktop_program_services.h"
 #include "company/session_company_services.h"
 #include "data/company_session.h"
+#include "platform/prompts.h"
 #include "platform/single_instance.h"
 #include "revenue/company_revenue_services.h"
 #include "ui/shell/main_form.h"
@@ -42,7 +43,7 @@ private:
     CompanySession session_;
     // What the main window asks of the company, the revenue exchange and
     // the program; they outlive the window.
-    SessionCompanyServices companyServices_{session_};
+    SessionCompanyServices companyServices_{session_, CurrentPrompter()};
     CompanyRevenueServices revenueServices_{session_};
     DesktopProgramServices programServices_{session_};
     std::unique_ptr<TMainForm25> mainForm_;

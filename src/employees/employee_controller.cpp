@@ -264,7 +264,8 @@ bool EmployeeController::leaveField(std::string_view field) {
         problem = CheckEmploymentID(employee_.get("EMPL_ID"), ppsn, empNo(), PpsnEmplIdFree(db_));
     else if (field == "WORKS_NO")
         // The data module tells the user who holds the number.
-        return IsUniqueWorksNumFor(db_, TrimBlanks(employee_.get("WORKS_NO")), ppsn, empNo());
+        return IsUniqueWorksNumFor(db_, TrimBlanks(employee_.get("WORKS_NO")), ppsn, empNo(),
+                                   prompter_);
     else if (field == "BIC" || field == "IBAN") {
         const std::string iban = RemoveSpaces(employee_.get("IBAN"));
         const std::string bic = TrimBlanks(employee_.get("BIC"));
@@ -368,7 +369,7 @@ bool EmployeeController::saveWith(const std::function<void(CompanyAction&)>& als
     }
     // The works number is asked of the data module, which says who has it.
     if (!IsUniqueWorksNumFor(db_, TrimBlanks(employee_.get("WORKS_NO")),
-                             TrimBlanks(employee_.get("RSINO")), empNo())) {
+                             TrimBlanks(employee_.get("RSINO")), empNo(), prompter_)) {
         lastProblem_ = EmployeeProblem{"WORKS_NO", "", "", PromptIcon::Warning};
         return false;
     }

@@ -69,10 +69,10 @@ bool ProgramBlock::Start(const QStringList& arguments) {
 
     // The year folder, the template company and the demonstration company
     // must be in place before the first activation opens the chooser.
-    EnsureDataRoot();
+    EnsureDataRoot(CurrentPrompter());
     // A restore killed half-way is finished or undone before anything can
     // read the company.
-    RecoverInterruptedRestores(session_);
+    RecoverInterruptedRestores(session_, CurrentPrompter());
 
     mainForm_ = std::make_unique<TMainForm25>(session_, args, companyServices_, revenueServices_,
                                               programServices_);

@@ -43,7 +43,7 @@ private:
     CompanySession session_;
     // What the main window asks of the company, the revenue exchange and
     // the program; they outlive the window.
-    SessionCompanyServices companyServices_{session_};
+    SessionCompanyServices companyServices_{session_, CurrentPrompter()};
     CompanyRevenueServices revenueServices_{session_, CurrentPrompter()};
     DesktopProgramServices programServices_{session_};
     std::unique_ptr<TMainForm25> mainForm_;

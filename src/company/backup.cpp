@@ -434,11 +434,12 @@ BackupMailer BackupMailer::Standard() {
 // ---- The controller -----------------------------------------------------------------
 
 BackupController::BackupController(CompanyBackupServices& services, BackupAction action,
-                                   std::string archiveBaseName, bool emailIt)
+                                   std::string archiveBaseName, bool emailIt, Prompter& prompter)
     : Action_Type(action),
       Arch_Name(std::move(archiveBaseName)),
       lEmail(emailIt),
-      services_(services) {
+      services_(services),
+      prompter_(prompter) {
     pay_Path = Action_Type == BackupAction::AnonymisedBackup ? services_.anonymisedFolder()
                                                              : services_.companyFolder();
 }
@@ -470,7 +471,7 @@ void BackupController::prepare() {
     services_.closeCompanyFiles();
     const fs::path year = services_.yearFolder();
     if (BackupLocationRefused(acc.bkupLoc))
-        CurrentPrompter().warning(
+        prompter_.warning(
             "The backup folder set for this company, \"" + TrimBlanks(acc.bkupLoc) +
                 "\", is a Windows path, which names no folder on this computer.  It is "
                 "not used: the backups go to " +
@@ -560,7 +561,7 @@ BackupOutcome BackupController::startBackup(const fs::path& folder, bool passwor
     const fs::path path = folder / name;
     std::error_code ec;
     if (fs::exists(path, ec)) {
-        const PromptButton answer = CurrentPrompter().message(
+        const PromptButton answer = prompter_.message(
             "Backup file " + path.string() + " exists on this disk! " + "\r\n" +
                 "Choose OK to overwrite the backup " + "\r\n" + "or cancel  to cancel the backup",
             "", PromptIcon::Question, {PromptButton::Ok, PromptButton::Cancel}, PromptButton::Ok);
@@ -574,7 +575,7 @@ BackupOutcome BackupController::startBackup(const fs::path& folder, bool passwor
     } catch (const std::exception& e) {
         lastError = e.what();
         infoLine = "Backup Failed! ";
-        CurrentPrompter().error("Backup Failed! " + lastError);
+        prompter_.error("Backup Failed! " + lastError);
         return BackupOutcome::Failed;
     }
     const std::vector<std::string> lines = BackupStatusLines(now, coName, pay_Path);
@@ -586,12 +587,12 @@ BackupOutcome BackupController::startBackup(const fs::path& folder, bool passwor
         if (lEmail)
             emailBackupArchive(path);
         else
-            CurrentPrompter().information("Backup Complete.\r\n\r\n" +
-                                          std::to_string(filesWritten) + " files backed up");
+            prompter_.information("Backup Complete.\r\n\r\n" + std::to_string(filesWritten) +
+                                  " files backed up");
         return BackupOutcome::Complete;
     }
 
-    CurrentPrompter().warning(
+    prompter_.warning(
         "Data files missing from the Backup.\r\n\r\nPlease contact Tallyvane Support\r\n\r\n"
         "Missing: " +
         JoinNames(missingFiles));
@@ -641,76 +642,75 @@ bool BackupController::silentBackupArchive() {
     return false;
 }
 
-RestoreOutcome BackupController::startRestore(const fs::path& file) {
-    static const std::string failText = "Restore Failed! ";
-    lAbort = false;
-    lastError.clear();
-    Prompter& prompter = CurrentPrompter();
-    const Date fileDate = BackupFileDate(file.filename().string(), clock().date);
-
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) {
-        prompter.error("Backup File " + file.string() + " cannot be found");
-        return RestoreOutcome::FileMissing;
-    }
-
-    services_.closeCompanyFiles();
-    const fs::path company = services_.companyFolder();
-    auto fail = [&](const std::string& why) {
-        lastError = why;
-        infoLine = failText;
-        prompter.error(failText + "\r\n\r\n" + why);
-        return RestoreOutcome::Failed;
+CheckedArchive OpenCompanyArchive(const fs::path& file,
+                                  const std::function<std::string()>& askPassword) {
+    CheckedArchive archive;
+    auto refuse = [&](ArchiveRefusal why, std::string detail) {
+        archive.refusal = why;
+        archive.detail = std::move(detail);
+        return std::move(archive);
     };
-
-    std::unique_ptr<ZipReader> reader;
     try {
-        reader = std::make_unique<ZipReader>(file);
+        archive.reader = std::make_unique<ZipReader>(file);
     } catch (const std::exception& e) {
-        return fail(e.what());
+        return refuse(ArchiveRefusal::Unreadable, e.what());
     }
-    const std::string name = ArchiveCompanyName(reader->comment());
-    const std::string boxCaption = "Restore Backup of " + name;
+    // Only plain table files are ever unpacked.
+    for (const ZipEntryInfo& e : archive.reader->entries())
+        if (!IsPlainTableFileName(e.name)) return refuse(ArchiveRefusal::ForeignEntry, e.name);
+    if (!archive.reader->needsPassword()) return archive;
+    if (askPassword) archive.password = askPassword();
+    bool right = false;
+    try {
+        right = archive.reader->checkPassword(archive.password);
+    } catch (const std::exception& e) {
+        return refuse(ArchiveRefusal::PasswordError, e.what());
+    }
+    if (!right) return refuse(ArchiveRefusal::WrongPassword, {});
+    return archive;
+}
 
-    // Only plain table files are ever restored.
-    for (const ZipEntryInfo& e : reader->entries())
-        if (!IsPlainTableFileName(e.name))
-            return fail("The backup file holds \"" + e.name +
-                        "\", which is not a company table file. Nothing was restored.");
+std::string UnpackedTableProblem(const fs::path& folder, const std::vector<std::string>& names) {
+    for (const std::string& n : names) {
+        if (!UpperAscii(n).ends_with(".DBF")) continue;
+        std::string problem = TableFileLongerThanHeader(folder / n);
+        if (!problem.empty()) return problem;
+    }
+    return {};
+}
 
-    std::string password;
-    if (reader->needsPassword()) {
-        if (askPassword) password = askPassword();
-        bool right = false;
-        try {
-            right = reader->checkPassword(password);
-        } catch (const std::exception& e) {
-            return fail(e.what());
-        }
-        if (!right) {
+namespace {
+const std::string kRestoreFailedText = "Restore Failed! ";
+}  // namespace
+
+RestoreOutcome BackupController::restoreFailed(const std::string& why) {
+    lastError = why;
+    infoLine = kRestoreFailedText;
+    prompter_.error(kRestoreFailedText + "\r\n\r\n" + why);
+    return RestoreOutcome::Failed;
+}
+
+RestoreOutcome BackupController::restoreArchiveRefused(const CheckedArchive& archive) {
+    switch (archive.refusal) {
+        case ArchiveRefusal::ForeignEntry:
+            return restoreFailed("The backup file holds \"" + archive.detail +
+                                 "\", which is not a company table file. Nothing was restored.");
+        case ArchiveRefusal::WrongPassword:
             lAbort = true;
             lastError = "The password does not open the backup file";
-            infoLine = failText;
-            prompter.error(lastError + " (Password?)" + "\n" + "\r" + "Restore Cancelled");
+            infoLine = kRestoreFailedText;
+            prompter_.error(lastError + " (Password?)" + "\n" + "\r" + "Restore Cancelled");
             return RestoreOutcome::Failed;
-        }
+        default:
+            return restoreFailed(archive.detail);
     }
+}
 
-    fs::path staging;
+std::optional<RestoreOutcome> BackupController::unpackForRestore(
+    const CheckedArchive& archive, const fs::path& staging, std::vector<std::string>& extracted) {
     try {
-        staging = CreateStagingFolder(company / "Temp", kRestoreStagingPrefix);
-    } catch (const std::exception& e) {
-        return fail(e.what());
-    }
-    struct Cleanup {
-        fs::path p;
-        ~Cleanup() { RemoveTree(p); }
-    } cleanup{staging};
-
-    std::vector<std::string> extracted;
-    try {
-        extracted = reader->extractAll(
-            staging, password,
+        extracted = archive.reader->extractAll(
+            staging, archive.password,
             [this](std::string_view) {
                 progress();
                 return true;
@@ -720,124 +720,178 @@ RestoreOutcome BackupController::startRestore(const fs::path& file) {
         // Too large for the limits or the disk: not a question of the
         // password, and nothing was written to the company.
         if (e.kind() == ZipErrorKind::TooLarge || e.kind() == ZipErrorKind::NoSpace)
-            return fail(std::string(e.what()) + "\r\n\r\nNothing was restored.");
+            return restoreFailed(std::string(e.what()) + "\r\n\r\nNothing was restored.");
         lAbort = true;
         lastError = e.what();
         infoLine = "Problems encountered restoring data ";
-        prompter.error(std::string(e.what()) + " (Password?)" + "\n" + "\r" + "Restore Cancelled");
+        prompter_.error(std::string(e.what()) + " (Password?)" + "\n" + "\r" + "Restore Cancelled");
         return RestoreOutcome::Failed;
     }
-
     // A table far longer than its header says would be opened with its
     // count and the rest lost, or be what an archive that unpacks to more
     // than it should left behind.
-    for (const std::string& n : extracted) {
-        if (!UpperAscii(n).ends_with(".DBF")) continue;
-        const std::string problem = TableFileLongerThanHeader(staging / n);
-        if (!problem.empty())
-            return fail("The backup file is damaged: " + problem + "\r\n\r\nNothing was restored.");
-    }
+    if (const std::string problem = UnpackedTableProblem(staging, extracted); !problem.empty())
+        return restoreFailed("The backup file is damaged: " + problem +
+                             "\r\n\r\nNothing was restored.");
+    return std::nullopt;
+}
 
-    StagedCompanyInfo staged;
-    const bool hasAccountFile = FindNoCase(staging, "Account.dbf").has_value();
-    if (hasAccountFile) {
-        try {
-            staged = services_.readStagedCompany(staging);
-        } catch (const std::exception& e) {
-            return fail(e.what());
-        }
-    }
-    const BackupVersion version =
-        hasAccountFile && staged.hasAccount
-            ? ClassifyBackupVersion(staged.version, IsSafetyBackupName(file.filename().string()))
-            : BackupVersion::NotThisYear;
-    const bool valid = version == BackupVersion::ThisVersion || version == BackupVersion::Older;
-    cEmpRegNoBackup = TrimBlanks(staged.empRegNo);
+std::optional<RestoreOutcome> BackupController::restoreRefused(const std::string& why,
+                                                               const std::string& boxCaption) {
+    infoLine = kRestoreFailedText;
+    lAbort = true;
+    lastError = why;
+    prompter_.warning(why, boxCaption);
+    return RestoreOutcome::Refused;
+}
 
-    auto refuse = [&](const std::string& why) {
-        infoLine = failText;
-        lAbort = true;
-        lastError = why;
-        prompter.warning(why, boxCaption);
-        return RestoreOutcome::Refused;
-    };
-    if (AnonymisedRestoreRefused(staged.anonymised, companyAnonymised, companyHasEmployees))
-        return refuse(std::string(kAnonymisedRestoreRefusal));
-    if (version == BackupVersion::Later)
-        return refuse(
+std::optional<RestoreOutcome> BackupController::checkStagedRestore(
+    const StagedRestore& r, const std::vector<std::string>& extracted,
+    std::vector<std::string>& dropped) {
+    if (AnonymisedRestoreRefused(r.staged.anonymised, companyAnonymised, companyHasEmployees))
+        return restoreRefused(std::string(kAnonymisedRestoreRefusal), r.boxCaption);
+    if (r.version == BackupVersion::Later)
+        return restoreRefused(
             "Restore cancelled - this backup was made by a later version of Tallyvane Payroll "
             "(data "
             "version " +
-            TrimBlanks(staged.version) +
-            ").\r\nRestoring it in this version would cause a loss of data.");
+                TrimBlanks(r.staged.version) +
+                ").\r\nRestoring it in this version would cause a loss of data.",
+            r.boxCaption);
     // The company's tables that the archive lacks.  A backup of this
     // version must hold every one: restoring it would mix the backup's
     // tables with the company's.  An older version may lack tables that
     // came later; they go, and the next opening creates them.
-    const std::vector<std::string> lacking = CatalogueFilesMissingFrom(company, extracted);
-    std::vector<std::string> dropped;
-    if (version == BackupVersion::ThisVersion && !lacking.empty())
-        return refuse(
+    const std::vector<std::string> lacking = CatalogueFilesMissingFrom(r.company, extracted);
+    if (r.version == BackupVersion::ThisVersion && !lacking.empty())
+        return restoreRefused(
             "Restore cancelled - the backup file lacks tables this company has:\r\n" +
-            JoinNames(lacking) +
-            "\r\n\r\nRestoring it would mix tables of the backup with the company's current "
-            "ones.  Nothing was restored.");
-    if (version == BackupVersion::Older) {
+                JoinNames(lacking) +
+                "\r\n\r\nRestoring it would mix tables of the backup with the company's current "
+                "ones.  Nothing was restored.",
+            r.boxCaption);
+    if (r.version == BackupVersion::Older) {
         if (static_cast<int>(extracted.size()) < kSilentBackupMinimumFiles)
-            return refuse("Restore cancelled - the backup file holds only " +
-                          std::to_string(extracted.size()) +
-                          " table files, too few for a whole company.  Nothing was restored.");
+            return restoreRefused(
+                "Restore cancelled - the backup file holds only " +
+                    std::to_string(extracted.size()) +
+                    " table files, too few for a whole company.  Nothing was restored.",
+                r.boxCaption);
         dropped = lacking;
     }
+    return std::nullopt;
+}
 
+std::optional<RestoreOutcome> BackupController::askAboutRestore(const StagedRestore& r,
+                                                                const fs::path& file) {
+    const bool valid = r.version == BackupVersion::ThisVersion || r.version == BackupVersion::Older;
     if (valid && RestoreQuestionNeeded(cEmpRegNoComp, cEmpRegNoBackup, replacesOpenCompany,
                                        companyHasEmployees)) {
-        const RestoreCompanyId target{company.filename().string(), cCompNameExisting,
+        const RestoreCompanyId target{r.company.filename().string(), cCompNameExisting,
                                       cEmpRegNoComp};
         const RestoreCompanyId source{BackupFileCompanyNumber(file.filename().string()),
-                                      staged.coName.empty() ? name : staged.coName,
+                                      r.staged.coName.empty() ? r.archiveName : r.staged.coName,
                                       cEmpRegNoBackup};
         // Enter answers No: replacing a company in use is never the
         // accidental choice.
-        const PromptButton answer =
-            prompter.message(RestoreQuestionText(target, source), boxCaption, PromptIcon::Warning,
-                             {PromptButton::Yes, PromptButton::No}, PromptButton::No);
+        const PromptButton answer = prompter_.message(
+            RestoreQuestionText(target, source), r.boxCaption, PromptIcon::Warning,
+            {PromptButton::Yes, PromptButton::No}, PromptButton::No);
         if (answer != PromptButton::Yes) {
             lAbort = true;
             return RestoreOutcome::Refused;
         }
     }
-    if (valid && LiveSubmissionRefuses(staged.lastLiveSubmission, dLastLiveSubDate)) {
-        prompter.message(
-            LiveSubmissionRefusalText(dLastLiveSubDate, staged.lastLiveSubmission, fileDate),
-            boxCaption, PromptIcon::Warning, {PromptButton::Ok}, PromptButton::Ok);
+    if (valid && LiveSubmissionRefuses(r.staged.lastLiveSubmission, dLastLiveSubDate)) {
+        prompter_.message(
+            LiveSubmissionRefusalText(dLastLiveSubDate, r.staged.lastLiveSubmission, r.fileDate),
+            r.boxCaption, PromptIcon::Warning, {PromptButton::Ok}, PromptButton::Ok);
         lAbort = true;
         lastError = "Restore not allowed";
         return RestoreOutcome::Refused;
     }
     if (!valid) {
-        infoLine = failText;
+        infoLine = kRestoreFailedText;
         lastError = "Restore cancelled - this data is not valid for 2025";
-        prompter.warning(lastError);
+        prompter_.warning(lastError);
         return RestoreOutcome::Refused;
     }
+    return std::nullopt;
+}
 
+RestoreOutcome BackupController::startRestore(const fs::path& file) {
+    lAbort = false;
+    lastError.clear();
+    StagedRestore r;
+    r.fileDate = BackupFileDate(file.filename().string(), clock().date);
+
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        prompter_.error("Backup File " + file.string() + " cannot be found");
+        return RestoreOutcome::FileMissing;
+    }
+
+    services_.closeCompanyFiles();
+    r.company = services_.companyFolder();
+    const CheckedArchive archive = OpenCompanyArchive(file, askPassword);
+    if (archive.refusal != ArchiveRefusal::None) return restoreArchiveRefused(archive);
+    r.archiveName = ArchiveCompanyName(archive.reader->comment());
+    r.boxCaption = "Restore Backup of " + r.archiveName;
+
+    fs::path staging;
+    try {
+        staging = CreateStagingFolder(r.company / "Temp", kRestoreStagingPrefix);
+    } catch (const std::exception& e) {
+        return restoreFailed(e.what());
+    }
+    struct Cleanup {
+        fs::path p;
+        ~Cleanup() { RemoveTree(p); }
+    } cleanup{staging};
+
+    std::vector<std::string> extracted;
+    if (const auto outcome = unpackForRestore(archive, staging, extracted)) return *outcome;
+
+    const bool hasAccountFile = FindNoCase(staging, "Account.dbf").has_value();
+    if (hasAccountFile) {
+        try {
+            r.staged = services_.readStagedCompany(staging);
+        } catch (const std::exception& e) {
+            return restoreFailed(e.what());
+        }
+    }
+    r.version =
+        hasAccountFile && r.staged.hasAccount
+            ? ClassifyBackupVersion(r.staged.version, IsSafetyBackupName(file.filename().string()))
+            : BackupVersion::NotThisYear;
+    cEmpRegNoBackup = TrimBlanks(r.staged.empRegNo);
+
+    std::vector<std::string> dropped;
+    if (const auto outcome = checkStagedRestore(r, extracted, dropped)) return *outcome;
+    if (const auto outcome = askAboutRestore(r, file)) return *outcome;
+    return moveRestoreIntoPlace(r, file, staging, extracted, dropped);
+}
+
+RestoreOutcome BackupController::moveRestoreIntoPlace(const StagedRestore& r, const fs::path& file,
+                                                      const fs::path& staging,
+                                                      const std::vector<std::string>& extracted,
+                                                      const std::vector<std::string>& dropped) {
     // From here on the restore goes ahead: the company's files are replaced
     // as one, and the restored data starts with fresh options.
     try {
         MoveRestoredFilesIntoPlace(
-            company, staging, extracted, dropped, file.string(), name,
+            r.company, staging, extracted, dropped, file.string(), r.archiveName,
             [this] { services_.deleteRosOptions(); }, onRestoreStep);
     } catch (const std::exception& e) {
         infoLine = "Problems encountered restoring data ";
         lastError = e.what();
-        prompter.error("Problems encountered restoring data \r\n\r\n" + lastError);
+        prompter_.error("Problems encountered restoring data \r\n\r\n" + lastError);
         return RestoreOutcome::Failed;
     }
-    restoredVersion = TrimBlanks(staged.version);
-    restoredOlderVersion = version == BackupVersion::Older;
+    restoredVersion = TrimBlanks(r.staged.version);
+    restoredOlderVersion = r.version == BackupVersion::Older;
     infoLine = "Restore Successful: " + std::to_string(extracted.size()) + " files restored";
-    services_.writeAudit("Util", "Data Restored " + name,
+    services_.writeAudit("Util", "Data Restored " + r.archiveName,
                          file.filename().string() + " " + file.string(), "G");
     services_.fixRestoredVersion();
     return RestoreOutcome::Restored;
@@ -858,7 +912,6 @@ std::string BackupController::restoreDoneText() const {
 }
 
 bool BackupController::emailBackupArchive(const fs::path& archive) {
-    Prompter& prompter = CurrentPrompter();
     std::error_code ec;
     if (!fs::is_regular_file(archive, ec)) {
         infoLine = archive.string() + "\r\n" + "\r\n" + "Backup file not found.";
@@ -875,7 +928,7 @@ bool BackupController::emailBackupArchive(const fs::path& archive) {
         // What failed, and what the user can do instead.
         auto failed = [&](const std::string& why) {
             lastError = why;
-            prompter.error(
+            prompter_.error(
                 "The backup was made but could not be handed to your mail program.\r\n\r\n" + why +
                 "\r\n\r\nSet up an e-mail program as your default mail program and try again, or "
                 "send the backup file yourself to " +
@@ -944,7 +997,7 @@ bool BackupController::emailBackupArchive(const fs::path& archive) {
     }
     if (!result.ok) {
         lastError = result.error;
-        prompter.error(
+        prompter_.error(
             "The backup was made but could not be e-mailed.\r\n\r\n" + result.error +
             (copyToClipboard ? "\r\n\r\nThe details have been copied to the clipboard." : ""));
         return false;

@@ -25,12 +25,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/mail.h"
+#include "platform/prompts.h"
 #include "platform/values/date.h"
 #include "platform/zip_archive.h"
 
@@ -165,6 +167,38 @@ ZipExtractLimits RestoreExtractLimits();
 // A silent backup is complete with this many files; an archive
 // of an older version must hold at least as many to be restored.
 inline constexpr int kSilentBackupMinimumFiles = 34;
+// ---- Opening a company archive --------------------------------------------------------
+
+// Why a company archive is refused before anything is unpacked.
+enum class ArchiveRefusal {
+    None,
+    Unreadable,     // the archive cannot be read
+    ForeignEntry,   // an entry is not a plain table file name (IsPlainTableFileName)
+    PasswordError,  // the password check itself failed
+    WrongPassword,  // the password given does not open the archive
+};
+
+// A company archive opened and checked before anything is unpacked: every
+// entry a plain table file name and, when the archive needs a password,
+// the one `askPassword` gives ("" without the hook) opens it.  `detail` is
+// the reader's error text, or the name of the foreign entry.  Restore and
+// the import of last year's backup share it and word the refusals each
+// their own way.
+struct CheckedArchive {
+    std::unique_ptr<ZipReader> reader;
+    std::string password;
+    ArchiveRefusal refusal = ArchiveRefusal::None;
+    std::string detail;
+};
+CheckedArchive OpenCompanyArchive(const std::filesystem::path& file,
+                                  const std::function<std::string()>& askPassword);
+
+// The first of the unpacked `names` in `folder` that is a table file far
+// longer than its header says (TableFileLongerThanHeader, data/table_files.h):
+// its problem, or "" when there is none.
+std::string UnpackedTableProblem(const std::filesystem::path& folder,
+                                 const std::vector<std::string>& names);
+
 // Ask before restoring another employer's data: the backup is valid, the
 // two registration numbers differ and the company's is not blank.
 bool RegNoQuestionNeeded(std::string_view companyRegNo, std::string_view backupRegNo);
@@ -302,8 +336,9 @@ enum class RestoreOutcome { Restored, FileMissing, Refused, Failed };
 
 class BackupController {
 public:
+    // Every message and question of the controller goes through `prompter`.
     BackupController(CompanyBackupServices& services, BackupAction action,
-                     std::string archiveBaseName, bool email);
+                     std::string archiveBaseName, bool email, Prompter& prompter);
 
     // FormShow: reads the company's details, closes its files, prepares the
     // folders, captions and the e-mail fields.
@@ -384,6 +419,34 @@ public:
     std::vector<std::string> missingFiles;
 
 private:
+    // What a restore has found out about the archive and its staged copy.
+    struct StagedRestore {
+        std::filesystem::path company;  // the company folder restored into
+        Date fileDate;                  // the date in the archive's file name
+        std::string archiveName;        // the company name in the archive's comment
+        std::string boxCaption;         // "Restore Backup of " + archiveName
+        StagedCompanyInfo staged;
+        BackupVersion version = BackupVersion::NotThisYear;
+    };
+    // The steps of startRestore; each returns the outcome when it ends the
+    // restore (after its message).
+    RestoreOutcome restoreFailed(const std::string& why);
+    RestoreOutcome restoreArchiveRefused(const CheckedArchive& archive);
+    std::optional<RestoreOutcome> restoreRefused(const std::string& why,
+                                                 const std::string& boxCaption);
+    std::optional<RestoreOutcome> unpackForRestore(const CheckedArchive& archive,
+                                                   const std::filesystem::path& staging,
+                                                   std::vector<std::string>& extracted);
+    std::optional<RestoreOutcome> checkStagedRestore(const StagedRestore& r,
+                                                     const std::vector<std::string>& extracted,
+                                                     std::vector<std::string>& dropped);
+    std::optional<RestoreOutcome> askAboutRestore(const StagedRestore& r,
+                                                  const std::filesystem::path& file);
+    RestoreOutcome moveRestoreIntoPlace(const StagedRestore& r, const std::filesystem::path& file,
+                                        const std::filesystem::path& staging,
+                                        const std::vector<std::string>& extracted,
+                                        const std::vector<std::string>& dropped);
+
     void progress();
     void log(std::string line) { statusMemo.push_back(std::move(line)); }
     // Writes the archive of pay_Path; fills archivePath, filesWritten and
@@ -392,6 +455,7 @@ private:
                       const std::string& coName);
 
     CompanyBackupServices& services_;
+    Prompter& prompter_;
 };
 
 }  // namespace tv

@@ -56,8 +56,9 @@ bool DiscardEngineJournal(const fs::path& folder) {
     return !ec && !FindFileIgnoringCase(folder, xbase::kJournalFileName);
 }
 
-DataModuleBackupServices::DataModuleBackupServices(TMainDataModule& dataModule, fs::path yearFolder)
-    : dm_(dataModule), yearFolder_(std::move(yearFolder)) {}
+DataModuleBackupServices::DataModuleBackupServices(TMainDataModule& dataModule, Prompter& prompter,
+                                                   fs::path yearFolder)
+    : dm_(dataModule), prompter_(prompter), yearFolder_(std::move(yearFolder)) {}
 
 fs::path DataModuleBackupServices::companyFolder() {
     return WithoutTrailingSeparator(dm_.DataPath());
@@ -77,25 +78,24 @@ BackupAccountInfo DataModuleBackupServices::readAccount() {
     try {
         xbase::Cursor& acc = ds.Open();
         if (acc.first()) {
-            info.bkupLoc = Text(acc, "BKUPLOC");
-            info.coName = Text(acc, "CONAME");
-            info.emailOpt = Text(acc, "EMAILOPT");
-            info.empRegNo = Text(acc, "EMPREGNO");
+            info.bkupLoc = Text(acc, fld::BKUPLOC);
+            info.coName = Text(acc, fld::CONAME);
+            info.emailOpt = Text(acc, fld::EMAILOPT);
+            info.empRegNo = Text(acc, fld::EMPREGNO);
             if (acc.hasField(fld::Sub_LDate) && !acc.isBlank(fld::Sub_LDate))
                 info.subLDate = acc.getDate(fld::Sub_LDate);
-            info.smtpServer = Text(acc, "SMTP_SRVR");
-            info.smtpPort = Text(acc, "SMTP_PORT");
-            info.smtpUserName = Text(acc, "SMTP_USRN");
-            info.smtpPassword = Text(acc, "SMTP_PW");
-            info.smtpScrambledPassword = Text(acc, "SMTP_EPW");
+            info.smtpServer = Text(acc, fld::SMTP_SRVR);
+            info.smtpPort = Text(acc, fld::SMTP_PORT);
+            info.smtpUserName = Text(acc, fld::SMTP_USRN);
+            info.smtpPassword = Text(acc, fld::SMTP_PW);
+            info.smtpScrambledPassword = Text(acc, fld::SMTP_EPW);
             info.anonymised = TrimBlanks(Text(acc, fld::ANONDATA)) == "Y";
         }
     } catch (const std::exception& e) {
-        CurrentPrompter().warning(std::string("The company details could not be read.\r\n\r\n") +
-                                  e.what());
+        prompter_.warning(std::string("The company details could not be read.\r\n\r\n") + e.what());
     }
     ds.Close();
-    CloseQuietly(dm_.PayrollData(), "ACCOUNT");
+    CloseQuietly(dm_.PayrollData(), tbl::Account);
     // Read from the file itself: the employee table may be open in the
     // data module's datasets, which closing it under them would break.
     if (const auto dbf = FindFileIgnoringCase(companyFolder(), std::string(tbl::Employee) + ".DBF"))
@@ -111,12 +111,12 @@ DateTime DataModuleBackupServices::lastLiveSubmissionDate() {
         try {
             date = LastLiveSubmissionDate(db);
         } catch (const std::exception& e) {
-            CurrentPrompter().warning(
+            prompter_.warning(
                 std::string("The payroll submissions of the company could not be read.\r\n\r\n") +
                 e.what());
         }
-        CloseQuietly(db, "PRSLines");
-        CloseQuietly(db, "PRSHead");
+        CloseQuietly(db, tbl::PrsLines);
+        CloseQuietly(db, tbl::PrsHead);
     }
     return DateTime{date, 0};
 }
@@ -125,8 +125,8 @@ void DataModuleBackupServices::closeCompanyFiles() {
     try {
         dm_.CloseFiles();
     } catch (const std::exception& e) {
-        CurrentPrompter().warning(std::string("Some company files could not be closed.\r\n\r\n") +
-                                  e.what());
+        prompter_.warning(std::string("Some company files could not be closed.\r\n\r\n") +
+                          e.what());
     }
 }
 
@@ -134,7 +134,7 @@ void DataModuleBackupServices::closeAnonymisedFiles() {
     try {
         dm_.AnonData().closeAll();
     } catch (const std::exception& e) {
-        CurrentPrompter().warning(
+        prompter_.warning(
             std::string("Some files of the anonymised copy could not be closed.\r\n\r\n") +
             e.what());
     }
@@ -164,9 +164,9 @@ StagedCompanyInfo DataModuleBackupServices::readStagedCompany(const fs::path& fo
         xbase::Cursor acc = db.cursor(tbl::Account);
         if (acc.first()) {
             info.hasAccount = true;
-            info.version = Text(acc, "VERSION");
-            info.empRegNo = Text(acc, "EMPREGNO");
-            info.coName = Text(acc, "CONAME");
+            info.version = Text(acc, fld::VERSION);
+            info.empRegNo = Text(acc, fld::EMPREGNO);
+            info.coName = Text(acc, fld::CONAME);
             info.anonymised = TrimBlanks(Text(acc, fld::ANONDATA)) == "Y";
         }
     }
@@ -183,10 +183,9 @@ void DataModuleBackupServices::writeAudit(std::string_view type, std::string_vie
         action.audit(type, description, detail, kind);
         action.commit();
     } catch (const std::exception& e) {
-        CurrentPrompter().warning(std::string("The audit trail could not be written.\r\n\r\n") +
-                                  e.what());
+        prompter_.warning(std::string("The audit trail could not be written.\r\n\r\n") + e.what());
     }
-    CloseQuietly(dm_.PayrollData(), "TRANSLOG");
+    CloseQuietly(dm_.PayrollData(), tbl::TransLog);
 }
 
 void DataModuleBackupServices::deleteRosOptions() {
@@ -199,7 +198,6 @@ void DataModuleBackupServices::deleteRosOptions() {
 }
 
 void DataModuleBackupServices::fixRestoredVersion() {
-    Prompter& prompter = CurrentPrompter();
     try {
         dm_.CloseFiles();
         DiscardEngineJournal(companyFolder());
@@ -208,16 +206,16 @@ void DataModuleBackupServices::fixRestoredVersion() {
         {
             TableDataset& ds = dm_.Dataset("ParamVersionCheck");
             xbase::Cursor& acc = ds.Open();
-            if (acc.first()) version = Text(acc, "VERSION");
+            if (acc.first()) version = Text(acc, fld::VERSION);
             ds.Close();
-            CloseQuietly(dm_.PayrollData(), "ACCOUNT");
+            CloseQuietly(dm_.PayrollData(), tbl::Account);
         }
         // Data of an older version stays as it is: the next opening takes
         // its safety backup and updates it, as for any older company.
         CheckCompanyDataOnOpen(dm_, version);
         dm_.CloseFiles();
     } catch (const std::exception& e) {
-        prompter.error(std::string("The restored data could not be checked.\r\n\r\n") + e.what());
+        prompter_.error(std::string("The restored data could not be checked.\r\n\r\n") + e.what());
     }
 }
 

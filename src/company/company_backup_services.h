@@ -4,7 +4,7 @@
 // a staged copy of an archive, the audit trail, the options file and the
 // structure update after a restore.
 //
-//   DataModuleBackupServices services;          // the open company
+//   DataModuleBackupServices services(dm, prompter);  // the open company
 //   ShowBackup(services, "B", "TVP001.zip", BackupAction::Backup);
 //
 // The object keeps no state of the company: every call reads the data
@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "company/backup.h"
+#include "platform/prompts.h"
 
 namespace tv {
 
@@ -22,8 +23,9 @@ class TMainDataModule;
 class DataModuleBackupServices : public CompanyBackupServices {
 public:
     // `yearFolder` empty: the data root's year folder (data_root.h).
-    explicit DataModuleBackupServices(TMainDataModule& dataModule,
-                                      std::filesystem::path yearFolder = {});
+    // Problems with the company's files are reported through `prompter`.
+    DataModuleBackupServices(TMainDataModule& dataModule, Prompter& prompter,
+                             std::filesystem::path yearFolder = {});
 
     // The open company's folder (the data path, without its trailing
     // separator); empty when no company is open.
@@ -55,6 +57,7 @@ public:
 
 private:
     TMainDataModule& dm_;
+    Prompter& prompter_;
     std::filesystem::path yearFolder_;
 };
 

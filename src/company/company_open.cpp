@@ -85,8 +85,8 @@ struct HeldLock {
     }
 };
 
-bool AskConfirm(std::string_view message, bool defaultNo) {
-    return CurrentPrompter().confirm(message, {}, defaultNo);
+bool AskConfirm(Prompter& prompter, std::string_view message, bool defaultNo) {
+    return prompter.confirm(message, {}, defaultNo);
 }
 
 // The first ACCOUNT row of a company folder, read without opening the
@@ -128,28 +128,28 @@ std::optional<std::string> ReadStoredPassword(CompanySession& session, const fs:
     // The engine cannot read the table: the file itself may still tell.
     const auto account = FindFileIgnoringCase(folder, kAccountFileName);
     if (!account) return std::nullopt;
-    const std::optional<std::string> scrambled = ReadFirstRecordField(*account, "COMP_EPW");
+    const std::optional<std::string> scrambled = ReadFirstRecordField(*account, fld::COMP_EPW);
     if (scrambled && !IsBlankText(*scrambled))
         return UnscrambleText(*scrambled, ScramblerKey(ScrambledPassword::Company));
-    return ReadFirstRecordField(*account, "PASSWORD");
+    return ReadFirstRecordField(*account, fld::PASSWORD);
 }
 
 // The lock of a company could not be taken: in use by another user, or
 // no write access to its folder (the lock file cannot be made).
-void ReportLockFailure(const fs::path& folder, std::string_view inUseText,
+void ReportLockFailure(Prompter& prompter, const fs::path& folder, std::string_view inUseText,
                        std::string_view caption = {}) {
     const std::string problem = CompanyLockFileProblem(folder);
     if (problem.empty())
-        CurrentPrompter().warning(inUseText, caption);
+        prompter.warning(inUseText, caption);
     else
-        CurrentPrompter().error(NoWriteAccessText(folder, problem), caption);
+        prompter.error(NoWriteAccessText(folder, problem), caption);
 }
 
-void ReportUnreadableCompany(const fs::path& folder) {
-    CurrentPrompter().error("The company details in " + folder.string() +
-                                " cannot be read.\r\nThe company file may be damaged or in use by "
-                                "another program.",
-                            kProgramTitle);
+void ReportUnreadableCompany(Prompter& prompter, const fs::path& folder) {
+    prompter.error("The company details in " + folder.string() +
+                       " cannot be read.\r\nThe company file may be damaged or in use by "
+                       "another program.",
+                   kProgramTitle);
 }
 
 // VERSION of the open company's first ACCOUNT row, trimmed; "" without a row.
@@ -213,8 +213,8 @@ void RefuseOpening(CompanySession& session) {
     session.ReleaseLock();
 }
 
-void ReportFailedStructureUpdate() {
-    CurrentPrompter().warning(
+void ReportFailedStructureUpdate(Prompter& prompter) {
+    prompter.warning(
         "Data structure update failed.\r\nThe company has not been opened. Its data as it was "
         "before the update is kept in the backup folder \"UpdateBackups\".\r\nPlease contact "
         "Tallyvane Support.",
@@ -224,11 +224,12 @@ void ReportFailedStructureUpdate() {
 // A Banks table for a company that lacks one: the template's, with its
 // index and memo files.
 void CopyBanksFromTemplate(const fs::path& folder) {
-    if (FindFileIgnoringCase(folder, "Banks.dbf")) return;
+    const std::string banksFile = std::string(tbl::Banks) + ".dbf";
+    if (FindFileIgnoringCase(folder, banksFile)) return;
     const fs::path templ = TemplateCompanyFolder();
-    if (!FindFileIgnoringCase(templ, "Banks.dbf")) return;
+    if (!FindFileIgnoringCase(templ, banksFile)) return;
     for (const char* ext : {".dbf", ".cdx", ".fpt"}) {
-        const auto source = FindFileIgnoringCase(templ, std::string("Banks") + ext);
+        const auto source = FindFileIgnoringCase(templ, std::string(tbl::Banks) + ext);
         if (!source) continue;
         std::error_code ec;
         fs::copy_file(*source, folder / source->filename(), fs::copy_options::overwrite_existing,
@@ -242,7 +243,7 @@ void CreateMarker(const fs::path& folder) {
 }
 
 // Step 12: the settings the open company's ACCOUNT row brings.
-void ApplyAccountSettings(CompanySession& session) {
+void ApplyAccountSettings(CompanySession& session, Prompter& prompter) {
     TableDataset& ds = session.Data().Dataset("tblAccount");
     xbase::Cursor& account = ds.Open();
     bool anonymised = false;
@@ -260,7 +261,7 @@ void ApplyAccountSettings(CompanySession& session) {
     }
     ds.Close();
     if (anonymised)
-        CurrentPrompter().information(
+        prompter.information(
             "The personal data in this company has been anonymized - it cannot be used for "
             "Payroll Processing.",
             "Notice: Anonymized Data");
@@ -328,12 +329,12 @@ void RemovePackLeftovers(const fs::path& folder) {
 // open.  nullopt when the company cannot be put back: it must not be
 // opened then (the user has been told).
 std::optional<RestoreRecoveryResult> RecoverCompanyFiles(const fs::path& folder,
-                                                         std::string_view nnn) {
+                                                         std::string_view nnn, Prompter& prompter) {
     RestoreRecoveryResult result;
     try {
         result = RecoverRestore(folder);
     } catch (const std::exception& e) {
-        CurrentPrompter().error(
+        prompter.error(
             "Company " + std::string(nnn) +
                 " cannot be opened: a restore of it was interrupted and cannot be finished or "
                 "undone.\r\n\r\n" +
@@ -343,14 +344,14 @@ std::optional<RestoreRecoveryResult> RecoverCompanyFiles(const fs::path& folder,
     }
     RemovePackLeftovers(folder);
     const std::string message = RestoreRecoveryMessage(result, nnn);
-    if (!message.empty()) CurrentPrompter().warning(message, "Restore Interrupted");
+    if (!message.empty()) prompter.warning(message, "Restore Interrupted");
     return result;
 }
 
 // The table files of the company hold every record their headers count
 // (data/table_files.h); otherwise the user is told which tables lack how
 // many records and pointed to Restore, and nothing is changed.
-bool TablesAreWhole(const fs::path& folder, std::string_view nnn) {
+bool TablesAreWhole(const fs::path& folder, std::string_view nnn, Prompter& prompter) {
     const std::vector<TableShortfall> shortfalls = CheckTableFileLengths(folder);
     if (shortfalls.empty()) return true;
     std::string text = "Company " + std::string(nnn) + " cannot be opened: " +
@@ -375,14 +376,14 @@ bool TablesAreWhole(const fs::path& folder, std::string_view nnn) {
     text +=
         "\r\n\r\nNothing in the company has been changed.  Restore the company from a backup "
         "made before the damage: select it in the company list and choose Restore.";
-    CurrentPrompter().error(text, "Damaged Company Data");
+    prompter.error(text, "Damaged Company Data");
     return false;
 }
 
 // Memos that point at no text are named, table and record, with the way
 // back to them; the company opens all the same, those memos read blank
 // and stay in the files as they are until a new text is typed.
-void ReportUnreadableMemos(const fs::path& folder, std::string_view nnn) {
+void ReportUnreadableMemos(const fs::path& folder, std::string_view nnn, Prompter& prompter) {
     const std::vector<UnreadableMemo> memos = FindUnreadableMemos(folder);
     if (memos.empty()) return;
     constexpr std::size_t kListed = 10;
@@ -402,7 +403,7 @@ void ReportUnreadableMemos(const fs::path& folder, std::string_view nnn) {
         "record does not overwrite them unless a new note is typed.  To get them back, restore "
         "the company from a backup made before the damage: select it in the company list and "
         "choose Restore.";
-    CurrentPrompter().warning(text, "Damaged Company Data");
+    prompter.warning(text, "Damaged Company Data");
 }
 
 // The audit line of a recovery, in the company the data path points at.
@@ -464,7 +465,7 @@ std::string ReadCompanyName(CompanySession& session, const fs::path& folder) {
             return hasRow ? TrimBlanks(acc.getString(fld::CONAME)) : std::string();
         });
     } catch (const std::runtime_error&) {
-        const std::optional<std::string> raw = ReadFirstRecordField(*account, "CONAME");
+        const std::optional<std::string> raw = ReadFirstRecordField(*account, fld::CONAME);
         if (!raw)
             return CompanyLockHeldElsewhere(folder) ? "(Company In Use)"
                                                     : std::string(kCompanyUnreadable);
@@ -516,10 +517,11 @@ std::string GetStoredCompanyPassword(CompanySession& session, std::string_view c
     return ReadStoredPassword(session, folder).value_or(std::string());
 }
 
-std::optional<fs::path> SilentCompanyBackup(CompanySession& session, std::string_view companyNo) {
-    DataModuleBackupServices services(session.Data());
+std::optional<fs::path> SilentCompanyBackup(CompanySession& session, std::string_view companyNo,
+                                            Prompter& prompter) {
+    DataModuleBackupServices services(session.Data(), prompter);
     BackupController controller(services, BackupAction::Backup, CompanyArchiveBaseName(companyNo),
-                                false);
+                                false, prompter);
     if (!controller.silentBackupArchive()) return std::nullopt;
     return controller.archivePath;
 }
@@ -527,8 +529,176 @@ std::optional<fs::path> SilentCompanyBackup(CompanySession& session, std::string
 // ---------------------------------------------------------------------------
 // Opening
 
-OpenOutcome OpenCompany(CompanySession& session, int companyNo, const CompanyOpenHooks& hooks) {
-    Prompter& prompt = CurrentPrompter();
+namespace {
+
+// The checks of an opening before anything of the company is read, with
+// the company's lock taken: an interrupted restore put back, the tables
+// whole, the password, the options file writable; memos that cannot be
+// read named.  The lock passes to the session; nullopt (the lock
+// released) when the opening is refused.
+std::optional<RestoreRecoveryResult> LockCompanyForOpening(CompanySession& session,
+                                                           const fs::path& folder,
+                                                           const std::string& nnn,
+                                                           const CompanyOpenHooks& hooks,
+                                                           Prompter& prompt) {
+    HeldLock lock(OpenCompanyLockFile(true, folder));
+    if (!lock.held()) {
+        ReportLockFailure(prompt, folder, "Another user has exclusive use of this company");
+        return std::nullopt;
+    }
+    // A folder that takes no new file cannot be opened (every opening
+    // writes); say so before anything else fails on it.
+    if (const std::string why = FolderWriteProblem(folder); !why.empty()) {
+        prompt.error(NoWriteAccessText(folder, why));
+        return std::nullopt;
+    }
+    const std::optional<RestoreRecoveryResult> recovered = RecoverCompanyFiles(folder, nnn, prompt);
+    if (!recovered || !TablesAreWhole(folder, nnn, prompt)) {
+        lock.release();
+        return std::nullopt;
+    }
+    const std::optional<std::string> stored = ReadStoredPassword(session, folder);
+    if (!stored) {
+        lock.release();
+        ReportUnreadableCompany(prompt, folder);
+        return std::nullopt;
+    }
+    if (!hooks.askPassword || !hooks.askPassword(1, nnn, *stored)) {
+        lock.release();
+        return std::nullopt;
+    }
+    // Opening writes the options file (after a reindex, and for the
+    // revenue settings): one that cannot be written is reported before
+    // anything changes, not after the reindex has run.
+    if (const std::string problem = OptSettingsWriteProblem(folder); !problem.empty()) {
+        lock.release();
+        prompt.error(
+            "Company " + nnn + " cannot be opened: its options file cannot be written.\r\n\r\n" +
+                problem +
+                "\r\n\r\nNothing in the company has been changed.  Make sure you may write to "
+                "the folder " +
+                folder.string() + " and its file OptSettings.ini, then open the company again.",
+            kProgramTitle);
+        return std::nullopt;
+    }
+    ReportUnreadableMemos(folder, nnn, prompt);
+    session.ReleaseLock();
+    session.SetLockHandle(lock.take());
+    return recovered;
+}
+
+// The open company's data are of this tax year and of no later edition;
+// false after the message.
+bool OpenedDataFits(CompanySession& session, const std::string& version, Prompter& prompt) {
+    const int calendarYear = FirstTaxCalendarYear(session);
+    if (calendarYear != kTaxYear) {
+        prompt.message("Tax Calendar Year is " + std::to_string(calendarYear) + " - " +
+                           std::to_string(kTaxYear) + " expected.",
+                       "Tax Calendar Year", PromptIcon::Warning, {PromptButton::Ok});
+        return false;
+    }
+    if (DataVersionIsLater(version)) {
+        prompt.warning(
+            "This company was last opened in a later version of Tallyvane Payroll.\r\nIt "
+            "cannot be opened in this version as it would cause a loss of data.");
+        return false;
+    }
+    return true;
+}
+
+// The structure update of an outdated company, after its safety backup;
+// false after the message.
+bool UpdateOutdatedCompany(CompanySession& session, const std::string& nnn,
+                           const std::string& version, const CompanyOpenHooks& hooks,
+                           Prompter& prompt) {
+    CloseFilesKeepPath(session);
+    const std::optional<fs::path> safety =
+        hooks.silentBackup ? hooks.silentBackup(nnn) : std::nullopt;
+    if (!safety) {
+        prompt.message(
+            "Data structure update required.\r\nTo protect your data a backup is "
+            "required before this company can be updated.\r\nPlease make a Backup and "
+            "try to open again.",
+            "Data Structure Update - Backup Failed", PromptIcon::Warning, {PromptButton::Ok});
+        return false;
+    }
+    // The update stamps the new version only when every table is in the
+    // new structure; a partial update must not be opened as if it were
+    // complete.
+    if (!UpdateSystemFiles(session.Data(), kStructureUpdate, prompt)) {
+        ReportFailedStructureUpdate(prompt);
+        return false;
+    }
+    // The line names the safety backup: the company as it was, which
+    // Restore takes back in its older version.
+    CompanyAction action(session.PayrollData());
+    action.audit(
+        "Gen", "Data Structure Update",
+        version + " to " + std::string(kDataVersion) + ", backup " + safety->filename().string(),
+        "G");
+    EditOpenAccount(action, session, [](xbase::Cursor& account) {
+        account.setString(fld::VERSION, kDataVersion);
+        account.setString(fld::EMPREGNO, UpperAscii(account.getString(fld::EMPREGNO)));
+    });
+    action.commit();
+    return true;
+}
+
+// A company of an older data version, or one not closed properly when
+// last used, is brought up to date (structure update) or reindexed and
+// rebuilt before the user gets in; false after the message.
+bool BringCompanyUpToDate(CompanySession& session, const fs::path& folder, const std::string& nnn,
+                          const std::string& version, bool markerPresent,
+                          const CompanyOpenHooks& hooks, Prompter& prompt) {
+    const bool outdated = version != kDataVersion;
+    if (!outdated && !markerPresent) return true;
+    if (markerPresent) {
+        prompt.warning(
+            "This company was not closed properly when last used. Data may be lost.\r\nA "
+            "reindex and rebuild will run before opening the company.\r\nPlease check that "
+            "the data entered in the last session has been saved.");
+        AuditOpeningStep(session, "Uti", "Company not closed properly", "when last used");
+    }
+    CopyBanksFromTemplate(folder);
+    if (outdated && !UpdateOutdatedCompany(session, nnn, version, hooks, prompt)) return false;
+    if (markerPresent) {
+        CloseFilesKeepPath(session);
+        UpdateSystemFiles(session.Data(), kReindexTables, prompt);
+        AuditOpeningStep(session, "Gen", "Reindex Data Files", version);
+        WriteOptSetting(session.DataPath(), "Reindex21", kRosSection, 1);
+        if (!CumulativesMatchPayments(session.PayrollData()))
+            RebuildCumulativesSilent(session.PayrollData(), prompt);
+    }
+    return true;
+}
+
+// The last steps of an opening: rate codes, the data checks, the
+// company's settings, the audit line and the open-company marker.
+void FinishOpening(CompanySession& session, const fs::path& folder, const std::string& version,
+                   Prompter& prompt) {
+    if (AssignRateCodes(session.PayrollData(), true, prompt))
+        AssignRateCodes(session.PayrollData(), false, prompt);
+    if (CheckCompanyDataOnOpen(session.Data(), version))
+        prompt.error(
+            "Error 2001\r\nThere is a serious problem with your data.\r\nPlease "
+            "contact Tallyvane Support - " +
+                std::string(kSupportTelephone),
+            kProgramTitle);
+    ApplyAccountSettings(session, prompt);
+    {
+        CompanyAction action(session.PayrollData());
+        RaiseNextEmployeeNumber(action);
+        action.audit("Gen", "Open Company", "", "G");
+        action.commit();
+    }
+    CreateMarker(folder);
+    session.Data().CloseDatasets();
+}
+
+}  // namespace
+
+OpenOutcome OpenCompany(CompanySession& session, int companyNo, const CompanyOpenHooks& hooks,
+                        Prompter& prompt) {
     const std::string nnn = CompanyNumberText(companyNo);
     const fs::path folder = CompanyFolder(nnn);
     const bool markerPresent = OpenCompanyMarkerPresent(folder);
@@ -544,146 +714,23 @@ OpenOutcome OpenCompany(CompanySession& session, int companyNo, const CompanyOpe
             kProgramTitle);
         return OpenOutcome::Stay;
     }
-    if (!CompanyHasAccount(folder)) return CreateCompany(session, companyNo, hooks);
+    if (!CompanyHasAccount(folder)) return CreateCompany(session, companyNo, hooks, prompt);
 
-    HeldLock lock(OpenCompanyLockFile(true, folder));
-    if (!lock.held()) {
-        ReportLockFailure(folder, "Another user has exclusive use of this company");
-        return OpenOutcome::Stay;
-    }
-    // A folder that takes no new file cannot be opened (every opening
-    // writes); say so before anything else fails on it.
-    if (const std::string why = FolderWriteProblem(folder); !why.empty()) {
-        prompt.error(NoWriteAccessText(folder, why));
-        return OpenOutcome::Stay;
-    }
-    const std::optional<RestoreRecoveryResult> recovered = RecoverCompanyFiles(folder, nnn);
-    if (!recovered || !TablesAreWhole(folder, nnn)) {
-        lock.release();
-        return OpenOutcome::Stay;
-    }
-    const std::optional<std::string> stored = ReadStoredPassword(session, folder);
-    if (!stored) {
-        lock.release();
-        ReportUnreadableCompany(folder);
-        return OpenOutcome::Stay;
-    }
-    if (!hooks.askPassword || !hooks.askPassword(1, nnn, *stored)) {
-        lock.release();
-        return OpenOutcome::Stay;
-    }
-    // Opening writes the options file (after a reindex, and for the
-    // revenue settings): one that cannot be written is reported before
-    // anything changes, not after the reindex has run.
-    if (const std::string problem = OptSettingsWriteProblem(folder); !problem.empty()) {
-        lock.release();
-        prompt.error(
-            "Company " + nnn + " cannot be opened: its options file cannot be written.\r\n\r\n" +
-                problem +
-                "\r\n\r\nNothing in the company has been changed.  Make sure you may write to "
-                "the folder " +
-                folder.string() + " and its file OptSettings.ini, then open the company again.",
-            kProgramTitle);
-        return OpenOutcome::Stay;
-    }
-    ReportUnreadableMemos(folder, nnn);
-    session.ReleaseLock();
-    session.SetLockHandle(lock.take());
+    const std::optional<RestoreRecoveryResult> recovered =
+        LockCompanyForOpening(session, folder, nnn, hooks, prompt);
+    if (!recovered) return OpenOutcome::Stay;
 
     try {
         session.SetDataPath(folder);
         session.SetActive(true, companyNo);
         AuditRecovery(session, *recovered);
         const std::string version = ReadOpenVersion(session);
-
-        const int calendarYear = FirstTaxCalendarYear(session);
-        if (calendarYear != kTaxYear) {
-            prompt.message("Tax Calendar Year is " + std::to_string(calendarYear) + " - " +
-                               std::to_string(kTaxYear) + " expected.",
-                           "Tax Calendar Year", PromptIcon::Warning, {PromptButton::Ok});
+        if (!OpenedDataFits(session, version, prompt) ||
+            !BringCompanyUpToDate(session, folder, nnn, version, markerPresent, hooks, prompt)) {
             RefuseOpening(session);
             return OpenOutcome::Stay;
         }
-        if (DataVersionIsLater(version)) {
-            prompt.warning(
-                "This company was last opened in a later version of Tallyvane Payroll.\r\nIt "
-                "cannot be opened in this version as it would cause a loss of data.");
-            RefuseOpening(session);
-            return OpenOutcome::Stay;
-        }
-
-        const bool outdated = version != kDataVersion;
-        if (outdated || markerPresent) {
-            if (markerPresent) {
-                prompt.warning(
-                    "This company was not closed properly when last used. Data may be lost.\r\nA "
-                    "reindex and rebuild will run before opening the company.\r\nPlease check that "
-                    "the data entered in the last session has been saved.");
-                AuditOpeningStep(session, "Uti", "Company not closed properly", "when last used");
-            }
-            CopyBanksFromTemplate(folder);
-            if (outdated) {
-                CloseFilesKeepPath(session);
-                const std::optional<fs::path> safety =
-                    hooks.silentBackup ? hooks.silentBackup(nnn) : std::nullopt;
-                if (!safety) {
-                    prompt.message(
-                        "Data structure update required.\r\nTo protect your data a backup is "
-                        "required before this company can be updated.\r\nPlease make a Backup and "
-                        "try to open again.",
-                        "Data Structure Update - Backup Failed", PromptIcon::Warning,
-                        {PromptButton::Ok});
-                    RefuseOpening(session);
-                    return OpenOutcome::Stay;
-                }
-                // The update stamps the new version only when every table is
-                // in the new structure; a partial update must not be opened
-                // as if it were complete.
-                if (!UpdateSystemFiles(session.Data(), kStructureUpdate)) {
-                    ReportFailedStructureUpdate();
-                    RefuseOpening(session);
-                    return OpenOutcome::Stay;
-                }
-                // The line names the safety backup: the company as it was,
-                // which Restore takes back in its older version.
-                CompanyAction action(session.PayrollData());
-                action.audit("Gen", "Data Structure Update",
-                             version + " to " + std::string(kDataVersion) + ", backup " +
-                                 safety->filename().string(),
-                             "G");
-                EditOpenAccount(action, session, [](xbase::Cursor& account) {
-                    account.setString(fld::VERSION, kDataVersion);
-                    account.setString(fld::EMPREGNO, UpperAscii(account.getString(fld::EMPREGNO)));
-                });
-                action.commit();
-            }
-            if (markerPresent) {
-                CloseFilesKeepPath(session);
-                UpdateSystemFiles(session.Data(), kReindexTables);
-                AuditOpeningStep(session, "Gen", "Reindex Data Files", version);
-                WriteOptSetting(session.DataPath(), "Reindex21", kRosSection, 1);
-                if (!CumulativesMatchPayments(session.PayrollData()))
-                    RebuildCumulativesSilent(session.PayrollData());
-            }
-        }
-
-        if (AssignRateCodes(session.PayrollData(), true))
-            AssignRateCodes(session.PayrollData(), false);
-        if (CheckCompanyDataOnOpen(session.Data(), version))
-            prompt.error(
-                "Error 2001\r\nThere is a serious problem with your data.\r\nPlease "
-                "contact Tallyvane Support - " +
-                    std::string(kSupportTelephone),
-                kProgramTitle);
-        ApplyAccountSettings(session);
-        {
-            CompanyAction action(session.PayrollData());
-            RaiseNextEmployeeNumber(action);
-            action.audit("Gen", "Open Company", "", "G");
-            action.commit();
-        }
-        CreateMarker(folder);
-        session.Data().CloseDatasets();
+        FinishOpening(session, folder, version, prompt);
         return OpenOutcome::Opened;
     } catch (const std::runtime_error& e) {
         prompt.error("Company " + nnn + " could not be opened.\r\n\r\n" + e.what(), kProgramTitle);
@@ -695,16 +742,15 @@ OpenOutcome OpenCompany(CompanySession& session, int companyNo, const CompanyOpe
 // ---------------------------------------------------------------------------
 // Creating
 
-OpenOutcome CreateCompany(CompanySession& session, int companyNo,
-                          const CompanyOpenHooks& /*hooks*/) {
-    Prompter& prompt = CurrentPrompter();
+OpenOutcome CreateCompany(CompanySession& session, int companyNo, const CompanyOpenHooks& /*hooks*/,
+                          Prompter& prompt) {
     const std::string nnn = CompanyNumberText(companyNo);
     const fs::path folder = CompanyFolder(nnn);
     if (nnn == kDemoCompanyNumber) {
         prompt.information("Reserved for Demonstration Company - creation not allowed");
         return OpenOutcome::Stay;
     }
-    if (!AskConfirm("Create new company?", false)) return OpenOutcome::Stay;
+    if (!AskConfirm(prompt, "Create new company?", false)) return OpenOutcome::Stay;
 
     // The lock is taken before anything in the folder changes: a folder
     // somebody else is using must not be emptied under them, and nobody may
@@ -718,10 +764,10 @@ OpenOutcome CreateCompany(CompanySession& session, int companyNo,
     }
     HeldLock lock(OpenCompanyLockFile(true, folder));
     if (!lock.held()) {
-        ReportLockFailure(folder, "Problem using this company");
+        ReportLockFailure(prompt, folder, "Problem using this company");
         return OpenOutcome::Stay;
     }
-    if (!CreateCompanyFolder(nnn)) return OpenOutcome::Stay;
+    if (!CreateCompanyFolder(nnn, prompt)) return OpenOutcome::Stay;
     session.ReleaseLock();
     session.SetLockHandle(lock.take());
 
@@ -730,8 +776,8 @@ OpenOutcome CreateCompany(CompanySession& session, int companyNo,
         session.SetDataPath(folder);
         CloseFilesKeepPath(session);
         if (ReadOpenVersion(session) != kDataVersion) {
-            if (!UpdateSystemFiles(session.Data(), kStructureUpdate)) {
-                ReportFailedStructureUpdate();
+            if (!UpdateSystemFiles(session.Data(), kStructureUpdate, prompt)) {
+                ReportFailedStructureUpdate(prompt);
                 RefuseOpening(session);
                 return OpenOutcome::Stay;
             }
@@ -742,7 +788,7 @@ OpenOutcome CreateCompany(CompanySession& session, int companyNo,
             action.commit();
             CloseFilesKeepPath(session);
         }
-        UpdateSystemFiles(session.Data(), kReindexTables);
+        UpdateSystemFiles(session.Data(), kReindexTables, prompt);
         CompanyAction action(session.PayrollData());
         EditOpenAccount(action, session, [](xbase::Cursor& account) {
             account.setString(fld::CONAME, "New Company");
@@ -763,8 +809,7 @@ OpenOutcome CreateCompany(CompanySession& session, int companyNo,
     }
 }
 
-bool CreateCompanyFolder(std::string_view companyNo) {
-    Prompter& prompt = CurrentPrompter();
+bool CreateCompanyFolder(std::string_view companyNo, Prompter& prompt) {
     const fs::path target = CompanyFolder(companyNo);
     const fs::path templ = TemplateCompanyFolder();
     if (!IsPlainFolderName(companyNo)) return false;
@@ -777,7 +822,7 @@ bool CreateCompanyFolder(std::string_view companyNo) {
     // A folder holding nothing but its lock file (the creation has just
     // made and locked it) is empty for this purpose.
     if (fs::exists(target, ec) && !HoldsOnlyLockFile(target)) {
-        if (!AskConfirm(target.string() + " Already exists - Continue with create?", false))
+        if (!AskConfirm(prompt, target.string() + " Already exists - Continue with create?", false))
             return false;
         if (DeleteFolderFiles(target, true, true) > 0) {
             prompt.information("Some pre-existing files could not be erased");
@@ -809,8 +854,8 @@ bool CreateCompanyFolder(std::string_view companyNo) {
     return true;
 }
 
-bool CopyCompanyFolder(std::string_view fromCompanyNo, std::string_view toCompanyNo) {
-    Prompter& prompt = CurrentPrompter();
+bool CopyCompanyFolder(std::string_view fromCompanyNo, std::string_view toCompanyNo,
+                       Prompter& prompt) {
     if (!IsPlainFolderName(fromCompanyNo) || !IsPlainFolderName(toCompanyNo)) return false;
     const fs::path source = YearFolder() / std::string(fromCompanyNo);
     const fs::path target = YearFolder() / std::string(toCompanyNo);
@@ -827,7 +872,8 @@ bool CopyCompanyFolder(std::string_view fromCompanyNo, std::string_view toCompan
     }
     if (fs::exists(target, ec)) {
         if (!fs::is_empty(target, ec) && !HoldsOnlyLockFile(target)) {
-            if (!AskConfirm(target.string() + " Already exists - overwrite?", false)) return false;
+            if (!AskConfirm(prompt, target.string() + " Already exists - overwrite?", false))
+                return false;
             if (DeleteFolderFiles(target, true, true) > 0) {
                 prompt.information("Some pre-existing files could not be erased");
                 return false;
@@ -852,15 +898,15 @@ bool CopyCompanyFolder(std::string_view fromCompanyNo, std::string_view toCompan
     }
     CurrentStatusDisplay().showMessage("");
     if (copied >= kMinimumCompanyFiles) return true;
-    ClearCompanyFolder(target);
+    ClearCompanyFolder(target, prompt);
     return false;
 }
 
-bool ClearCompanyFolder(const fs::path& folder) {
+bool ClearCompanyFolder(const fs::path& folder, Prompter& prompter) {
     std::error_code ec;
     if (!fs::exists(folder, ec)) return true;
     if (DeleteFolderFiles(folder, true, false) > 0) {
-        CurrentPrompter().warning("Some files in " + folder.string() + " could not be erased");
+        prompter.warning("Some files in " + folder.string() + " could not be erased");
         return false;
     }
     // A lock file stays, and with it the folder: deleting a lock file that
@@ -893,21 +939,20 @@ bool IsCompanyFolderTarget(const fs::path& folder) {
     return !ec && fs::is_directory(st);
 }
 
-bool DeleteCompanyFolder(const fs::path& folder) {
+bool DeleteCompanyFolder(const fs::path& folder, Prompter& prompter) {
     std::error_code ec;
     if (!IsCompanyFolderTarget(folder)) {
         const bool missing = !fs::exists(fs::symlink_status(folder, ec));
-        CurrentPrompter().warning("Cannot remove directory " + folder.string() + "\r\n" +
-                                  (missing ? "The folder does not exist."
-                                           : "It is not a company folder of this program."));
+        prompter.warning("Cannot remove directory " + folder.string() + "\r\n" +
+                         (missing ? "The folder does not exist."
+                                  : "It is not a company folder of this program."));
         return false;
     }
     return DeleteFolderTree(folder.lexically_normal().string(), CurrentPrompter());
 }
 
 DeleteOutcome DeleteCompany(CompanySession& session, int companyNo, std::string_view companyName,
-                            const CompanyOpenHooks& hooks) {
-    Prompter& prompt = CurrentPrompter();
+                            const CompanyOpenHooks& hooks, Prompter& prompt) {
     const std::string nnn = CompanyNumberText(companyNo);
     const fs::path folder = CompanyFolder(nnn);
     if (nnn == kDemoCompanyNumber) {
@@ -925,7 +970,7 @@ DeleteOutcome DeleteCompany(CompanySession& session, int companyNo, std::string_
     CloseCompanyFiles(session);
     HeldLock lock(OpenCompanyLockFile(true, folder));
     if (!lock.held()) {
-        ReportLockFailure(folder, "Cannot Delete - Company in Use!");
+        ReportLockFailure(prompt, folder, "Cannot Delete - Company in Use!");
         return DeleteOutcome::Refused;
     }
     std::string stored;
@@ -944,7 +989,7 @@ DeleteOutcome DeleteCompany(CompanySession& session, int companyNo, std::string_
         }
     }
     const bool confirmed = hooks.askPassword && hooks.askPassword(1, nnn, stored) &&
-                           AskConfirm("Delete " + std::string(companyName) + "?", true) &&
+                           AskConfirm(prompt, "Delete " + std::string(companyName) + "?", true) &&
                            hooks.confirmDelete && hooks.confirmDelete(companyName);
     if (!confirmed) {
         lock.release();
@@ -952,7 +997,7 @@ DeleteOutcome DeleteCompany(CompanySession& session, int companyNo, std::string_
     }
     // The lock is held until the folder is gone, so nobody can open the
     // company half-deleted.
-    const bool deleted = DeleteCompanyFolder(folder);
+    const bool deleted = DeleteCompanyFolder(folder, prompt);
     lock.release();
     if (!deleted) return DeleteOutcome::Failed;
     prompt.information("Company Deleted");
@@ -963,16 +1008,17 @@ DeleteOutcome DeleteCompany(CompanySession& session, int companyNo, std::string_
 // Backup, Restore and Rebuild of the chooser
 
 bool OpenSelectedForMaintenance(CompanySession& session, int companyNo,
-                                const CompanyOpenHooks& hooks) {
+                                const CompanyOpenHooks& hooks, Prompter& prompter) {
     const std::string nnn = CompanyNumberText(companyNo);
     const fs::path folder = CompanyFolder(nnn);
     if (!CompanyHasAccount(folder)) return false;
     HeldLock lock(OpenCompanyLockFile(true, folder));
     if (!lock.held()) {
-        ReportLockFailure(folder, "Another user has exclusive use of this company");
+        ReportLockFailure(prompter, folder, "Another user has exclusive use of this company");
         return false;
     }
-    const std::optional<RestoreRecoveryResult> recovered = RecoverCompanyFiles(folder, nnn);
+    const std::optional<RestoreRecoveryResult> recovered =
+        RecoverCompanyFiles(folder, nnn, prompter);
     if (!recovered) {
         lock.release();
         return false;
@@ -980,7 +1026,7 @@ bool OpenSelectedForMaintenance(CompanySession& session, int companyNo,
     const std::optional<std::string> stored = ReadStoredPassword(session, folder);
     if (!stored) {
         lock.release();
-        ReportUnreadableCompany(folder);
+        ReportUnreadableCompany(prompter, folder);
         return false;
     }
     if (!hooks.askPassword || !hooks.askPassword(1, nnn, *stored)) {
@@ -994,20 +1040,19 @@ bool OpenSelectedForMaintenance(CompanySession& session, int companyNo,
     try {
         AuditRecovery(session, *recovered);
     } catch (const std::exception& e) {
-        CurrentPrompter().warning(std::string("The audit trail could not be written.\r\n\r\n") +
-                                  e.what());
+        prompter.warning(std::string("The audit trail could not be written.\r\n\r\n") + e.what());
     }
     return true;
 }
 
-bool SelectedCompanyTablesAreWhole(CompanySession& session) {
+bool SelectedCompanyTablesAreWhole(CompanySession& session, Prompter& prompter) {
     fs::path folder = session.DataPath();
     if (folder.empty()) return true;
     if (!folder.has_filename()) folder = folder.parent_path();
-    return TablesAreWhole(folder, folder.filename().string());
+    return TablesAreWhole(folder, folder.filename().string(), prompter);
 }
 
-void RecoverInterruptedRestores(CompanySession& session) {
+void RecoverInterruptedRestores(CompanySession& session, Prompter& prompter) {
     std::error_code ec;
     std::vector<fs::path> folders;
     for (fs::directory_iterator it(YearFolder(), ec), end; !ec && it != end; it.increment(ec)) {
@@ -1020,7 +1065,8 @@ void RecoverInterruptedRestores(CompanySession& session) {
         HeldLock lock(OpenCompanyLockFile(true, folder));
         if (!lock.held()) continue;
         const std::string nnn = folder.filename().string();
-        const std::optional<RestoreRecoveryResult> recovered = RecoverCompanyFiles(folder, nnn);
+        const std::optional<RestoreRecoveryResult> recovered =
+            RecoverCompanyFiles(folder, nnn, prompter);
         if (recovered && recovered->outcome != RestoreRecovery::Nothing) {
             try {
                 session.SetDataPath(folder);
@@ -1046,33 +1092,31 @@ void ReleaseSelected(CompanySession& session) {
     session.SetActive(false);
 }
 
-void RebuildSelectedCompany(CompanySession& session) {
+void RebuildSelectedCompany(CompanySession& session, Prompter& prompter) {
     std::string version;
     try {
         version = ReadOpenVersion(session);
     } catch (const std::runtime_error& e) {
-        CurrentPrompter().error(
-            std::string("The company data could not be read.\r\n\r\n") + e.what(),
-            "Rebuild Data Files");
+        prompter.error(std::string("The company data could not be read.\r\n\r\n") + e.what(),
+                       "Rebuild Data Files");
         return;
     }
     if (DataVersionIsLater(version)) {
-        CurrentPrompter().message(
+        prompter.message(
             "This company was last opened in a later version of Tallyvane Payroll.\r\nA Rebuild is "
             "not possible in this version as it would cause a loss of data.",
             "Rebuild Data Files", PromptIcon::Warning, {PromptButton::Ok});
         return;
     }
     CloseFilesKeepPath(session);
-    const bool ok = UpdateSystemFiles(session.Data(), kRebuildTables);
-    CurrentPrompter().information(TableWorkDoneText(kRebuildTables, ok),
-                                  TableWorkCaption(kRebuildTables));
+    const bool ok = UpdateSystemFiles(session.Data(), kRebuildTables, prompter);
+    prompter.information(TableWorkDoneText(kRebuildTables, ok), TableWorkCaption(kRebuildTables));
 }
 
 // ---------------------------------------------------------------------------
 // Closing
 
-bool RemoveOpenCompanyMarker(const fs::path& folder) {
+bool RemoveOpenCompanyMarker(const fs::path& folder, Prompter& prompter) {
     if (folder.empty()) return true;
     bool failed = false;
     std::error_code ec;
@@ -1081,7 +1125,7 @@ bool RemoveOpenCompanyMarker(const fs::path& folder) {
         std::error_code rm;
         if (!fs::remove(entry.path(), rm) || rm) failed = true;
     }
-    if (failed) CurrentPrompter().warning("Company Open Flag File not Removed!");
+    if (failed) prompter.warning("Company Open Flag File not Removed!");
     return !failed;
 }
 
@@ -1159,8 +1203,8 @@ int InitMultiPay(CompanySession& session) {
     TableDataset& update = dm.Dataset("tblUpdate");
     CompanyAction action(dm.PayrollData());
     int changed = 0;
-    for (const char* table :
-         {"Weekly", "Payment", "Gross", "PayDed", "PRSLines", "PRSLHold", "OldEmpP45"}) {
+    for (std::string_view table : {tbl::Weekly, tbl::Payment, tbl::Gross, tbl::PayDed,
+                                   tbl::PrsLines, tbl::PrsLHold, tbl::OldEmpP45}) {
         update.SetAlias(table);
         xbase::Cursor& rows = update.Open();
         try {

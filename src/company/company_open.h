@@ -10,7 +10,8 @@
 // opening means the company was not closed properly, and the opening then
 // reindexes and rebuilds before it lets the user in.
 //
-// Every message and question goes through the prompt service.  The
+// Every message and question goes through the prompter the caller passes
+// in (the form's, or the one the program composes).  The
 // dialogs that are not prompts (the company password, the typed deletion
 // confirmation) and the silent backup are reached through
 // CompanyOpenHooks, so that the order of the steps is tested without a
@@ -23,6 +24,7 @@
 #include <string_view>
 
 #include "data/company_session.h"
+#include "platform/prompts.h"
 #include "platform/values/date.h"
 
 namespace tv {
@@ -103,7 +105,8 @@ struct CompanyOpenHooks {
 // "TVP" + NNN with the backup action, no window; the archive when it is
 // complete.  The update's audit line names it.
 std::optional<std::filesystem::path> SilentCompanyBackup(CompanySession& session,
-                                                         std::string_view companyNo);
+                                                         std::string_view companyNo,
+                                                         Prompter& prompter);
 
 // ---------------------------------------------------------------------------
 // Opening and creating
@@ -131,7 +134,8 @@ enum class OpenOutcome {
 // with the way back through Restore, and the opening goes on: they read
 // blank.  A lock that cannot be taken is reported as the company in use,
 // or as no write access to its folder.
-OpenOutcome OpenCompany(CompanySession& session, int companyNo, const CompanyOpenHooks& hooks);
+OpenOutcome OpenCompany(CompanySession& session, int companyNo, const CompanyOpenHooks& hooks,
+                        Prompter& prompter);
 
 // Create on a free slot: asks "Create new company?", makes the folder when
 // missing and takes the company lock before anything is copied into it,
@@ -139,13 +143,14 @@ OpenOutcome OpenCompany(CompanySession& session, int companyNo, const CompanyOpe
 // the ACCOUNT row a new company's defaults.  "001" is refused.  When
 // the lock cannot be taken ("Problem using this company") or the tables
 // cannot be brought up to date, nothing is opened.
-OpenOutcome CreateCompany(CompanySession& session, int companyNo, const CompanyOpenHooks& hooks);
+OpenOutcome CreateCompany(CompanySession& session, int companyNo, const CompanyOpenHooks& hooks,
+                          Prompter& prompter);
 
 // Copies the template company into the year folder's sub-folder NNN
 // (asking "<folder> Already exists - Continue with create?" when it
 // exists, whose files are deleted first).  The lock file and the marker
 // are never deleted or copied.  False, after its message, on any failure.
-bool CreateCompanyFolder(std::string_view companyNo);
+bool CreateCompanyFolder(std::string_view companyNo, Prompter& prompter);
 
 // Copies the table files (.DBF, .FPT, .CDX) of company `from` into company
 // `to`'s folder (asking "<folder> Already exists - overwrite?" when it
@@ -153,13 +158,14 @@ bool CreateCompanyFolder(std::string_view companyNo);
 // for the copy ("Problem using this company" when someone holds it) and
 // its lock file is never deleted.  With fewer than 26 files copied the
 // target is cleared again and the result is false.
-bool CopyCompanyFolder(std::string_view fromCompanyNo, std::string_view toCompanyNo);
+bool CopyCompanyFolder(std::string_view fromCompanyNo, std::string_view toCompanyNo,
+                       Prompter& prompter);
 
 // Deletes the files of the folder (names beginning "." and the lock file
 // excepted) and, when all went and there is no lock file, the folder
 // itself; "Some files in <folder> could not be erased" otherwise.  True
 // when every file but the lock file is gone.
-bool ClearCompanyFolder(const std::filesystem::path& folder);
+bool ClearCompanyFolder(const std::filesystem::path& folder, Prompter& prompter);
 
 // ---------------------------------------------------------------------------
 // Deleting
@@ -172,7 +178,7 @@ bool IsCompanyFolderTarget(const std::filesystem::path& folder);
 // a company folder (IsCompanyFolderTarget) is touched; anything else, a
 // missing folder included, is refused with "Cannot remove directory " +
 // the path and the reason.  True when the folder is gone.
-bool DeleteCompanyFolder(const std::filesystem::path& folder);
+bool DeleteCompanyFolder(const std::filesystem::path& folder, Prompter& prompter);
 
 enum class DeleteOutcome {
     Refused,  // nothing was deleted (demonstration company, in use, declined)
@@ -184,7 +190,7 @@ enum class DeleteOutcome {
 // password, "Delete <name>?" and the typed YES, then the folder goes.  The
 // company stays locked until its folder is gone.
 DeleteOutcome DeleteCompany(CompanySession& session, int companyNo, std::string_view companyName,
-                            const CompanyOpenHooks& hooks);
+                            const CompanyOpenHooks& hooks, Prompter& prompter);
 
 // ---------------------------------------------------------------------------
 // Backup, Restore and Rebuild of the chooser
@@ -194,19 +200,19 @@ DeleteOutcome DeleteCompany(CompanySession& session, int companyNo, std::string_
 // recovers an interrupted restore as the opening does, asks the password,
 // points the data module at the folder and marks the company active.
 bool OpenSelectedForMaintenance(CompanySession& session, int companyNo,
-                                const CompanyOpenHooks& hooks);
+                                const CompanyOpenHooks& hooks, Prompter& prompter);
 // For the chooser's Backup and Rebuild, once the company is open for
 // maintenance: true when every table file holds the records its header
 // counts; otherwise the damage is reported (as when opening) and nothing
 // is changed.  Restore needs no such check: it replaces the tables.
-bool SelectedCompanyTablesAreWhole(CompanySession& session);
+bool SelectedCompanyTablesAreWhole(CompanySession& session, Prompter& prompter);
 // Ends it: the files closed, the data path cleared, the lock released, no
 // company active.
 void ReleaseSelected(CompanySession& session);
 // The chooser's Rebuild once the company is open for maintenance: refused
 // for data of a later edition, else the structure update and reindex,
 // after which the user is told what was done.
-void RebuildSelectedCompany(CompanySession& session);
+void RebuildSelectedCompany(CompanySession& session, Prompter& prompter);
 
 // ---------------------------------------------------------------------------
 // Interrupted work
@@ -215,14 +221,14 @@ void RebuildSelectedCompany(CompanySession& session);
 // interrupted (restore_journal.h) and that nobody else is using is put
 // back whole, the user is told what was done and the audit trail records
 // it.
-void RecoverInterruptedRestores(CompanySession& session);
+void RecoverInterruptedRestores(CompanySession& session, Prompter& prompter);
 
 // ---------------------------------------------------------------------------
 // Closing
 
 // Removes the open-company marker from the folder; on failure the warning
 // "Company Open Flag File not Removed!".  True when no marker remains.
-bool RemoveOpenCompanyMarker(const std::filesystem::path& folder);
+bool RemoveOpenCompanyMarker(const std::filesystem::path& folder, Prompter& prompter);
 
 // Every shared dataset and table file of the company closed and the data
 // path cleared: nothing of the company is in use afterwards.

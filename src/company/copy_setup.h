@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/prompts.h"
+
 namespace tv {
 
 struct CopySetupOptions {
@@ -64,11 +66,12 @@ inline constexpr std::string_view kCopySetupDone =
 // company `options.toNumber` of `yearFolder`.  The caller has closed the
 // source company's tables.  `step` runs before each stage of the build
 // in the staging folder and before every step of the move into place
-// (tests stop the process there).  Throws on failure; the
-// target is then as it was.
+// (tests stop the process there).  Problems with single tables are
+// reported through `prompter`.  Throws on failure; the target is then as
+// it was.
 void CopyCompanySetup(const std::filesystem::path& fromFolder,
                       const std::filesystem::path& templateFolder,
                       const std::filesystem::path& yearFolder, const CopySetupOptions& options,
-                      const std::function<void()>& step = {});
+                      Prompter& prompter, const std::function<void()>& step = {});
 
 }  // namespace tv

@@ -387,7 +387,7 @@ void WriteDemoRates(xbase::Database& db) {
         rates.append();
         rates.setInt(fld::RATEREF, r.ref);
         rates.setString(fld::DESC, r.desc);
-        SetNumber(rates, "RATE", r.rate);
+        SetNumber(rates, fld::RATE, r.rate);
         rates.setBool(fld::TAXABLE, true);
         rates.setString(fld::RATETYPE, "M");
         rates.setString(fld::CSOTYPE, r.csoType);
@@ -419,27 +419,27 @@ void WriteDemoEmployees(xbase::Database& db) {
         emp.setString(fld::EMAIL_GEN, e.email);
         emp.setString(fld::PAYPERIOD, e.payPeriod);
         emp.setString(fld::PAYMETHOD, "D");
-        SetNumber(emp, "BASICPAY", e.basicPay);
-        SetNumber(emp, "HRSFACT", e.hoursFactor);
+        SetNumber(emp, fld::BASICPAY, e.basicPay);
+        SetNumber(emp, fld::HRSFACT, e.hoursFactor);
         // One unit of basic pay each period, added to the time sheets by
         // "Auto Add Time Sheets".
         emp.setString(fld::AUTORATE, kDemoRates[0].desc);
-        SetNumber(emp, "UNITS", "1");
-        SetNumber(emp, "HRS1", e.hoursFactor);
+        SetNumber(emp, fld::UNITS, "1");
+        SetNumber(emp, fld::HRS1, e.hoursFactor);
         emp.setBool(fld::AUTOUPD, true);
         // Tax details of 2025 on a cumulative basis.
         emp.setString(fld::TAXBASIS, "C");
-        SetNumber(emp, "ATAXCREDIT", e.taxCredit);
-        SetNumber(emp, "ACUTOFF1", e.cutOff);
-        SetNumber(emp, "STD_RATE", "20");
-        SetNumber(emp, "HI_RATE", "40");
-        SetNumber(emp, "USCRATE1", "0.5");
-        SetNumber(emp, "USCRATE2", "2");
-        SetNumber(emp, "USCRATE3", "3");
-        SetNumber(emp, "USCRATE4", "8");
-        SetNumber(emp, "AUCUTOF1", "12012");
-        SetNumber(emp, "AUCUTOF2", "27382");
-        SetNumber(emp, "AUCUTOF3", "70044");
+        SetNumber(emp, fld::ATAXCREDIT, e.taxCredit);
+        SetNumber(emp, fld::ACUTOFF1, e.cutOff);
+        SetNumber(emp, fld::STD_RATE, "20");
+        SetNumber(emp, fld::HI_RATE, "40");
+        SetNumber(emp, fld::USCRATE1, "0.5");
+        SetNumber(emp, fld::USCRATE2, "2");
+        SetNumber(emp, fld::USCRATE3, "3");
+        SetNumber(emp, fld::USCRATE4, "8");
+        SetNumber(emp, fld::AUCUTOF1, "12012");
+        SetNumber(emp, fld::AUCUTOF2, "27382");
+        SetNumber(emp, fld::AUCUTOF3, "70044");
         emp.setString(fld::EXTFMUSC, "N");
         emp.setString(fld::EXL_ORD, "N");
         emp.setString(fld::EXT_PRSI, "N");
@@ -611,12 +611,12 @@ FirstStartResult EnsureYearFolder(const fs::path& yearFolder) {
     return result;
 }
 
-bool EnsureDataRoot() {
+bool EnsureDataRoot(Prompter& prompter) {
     const FirstStartResult result = EnsureYearFolder(YearFolder());
     if (result.ok()) return true;
     std::string text = "Tallyvane Payroll could not prepare its data folder.";
     for (const std::string& p : result.problems) text += "\r\n\r\n" + p;
-    CurrentPrompter().warning(text);
+    prompter.warning(text);
     return false;
 }
 

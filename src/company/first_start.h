@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/prompts.h"
 #include "platform/values/date.h"
 
 namespace tv {
@@ -64,8 +65,8 @@ struct FirstStartResult {
 FirstStartResult EnsureYearFolder(const std::filesystem::path& yearFolder);
 
 // At start-up: EnsureYearFolder over the data root's year folder; any
-// problem is shown as one warning through the prompt service.  True when
+// problem is shown as one warning through `prompter`.  True when
 // everything is in place.
-bool EnsureDataRoot();
+bool EnsureDataRoot(Prompter& prompter);
 
 }  // namespace tv

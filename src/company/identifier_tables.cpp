@@ -26,10 +26,10 @@ std::string NextUniqueEmplId(xbase::Database& db, std::string_view ppsn, std::st
 }
 
 bool IsUniqueWorksNumFor(xbase::Database& db, std::string_view worksNum, std::string_view ppsn,
-                         int empNo) {
+                         int empNo, Prompter& prompter) {
     return IsUniqueWorksNumFor(worksNum, ppsn, empNo,
-                               [&db](std::string_view w, std::string_view p, int n) {
-                                   return IsUniqueWorksNum(db, p, w, n);
+                               [&db, &prompter](std::string_view w, std::string_view p, int n) {
+                                   return IsUniqueWorksNum(db, p, w, n, prompter);
                                });
 }
 

@@ -23,8 +23,8 @@ std::string NextUniqueEmplId(xbase::Database& db, std::string_view ppsn, std::st
                              std::string_view prefix, int empNo);
 
 // True for a blank works number; else IsUniqueWorksNum (data_module.h),
-// which warns itself when another person holds the number.
+// which warns through `prompter` when another person holds the number.
 bool IsUniqueWorksNumFor(xbase::Database& db, std::string_view worksNum, std::string_view ppsn,
-                         int empNo);
+                         int empNo, Prompter& prompter);
 
 }  // namespace tv

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "company/company_backup_services.h"
+#include "company/company_staging.h"
 #include "company/pay_periods_tables.h"
 #include "company/rate_code_tables.h"
 #include "company/restore_journal.h"
@@ -38,12 +39,6 @@ namespace {
 // The folder in the company's "Temp" a backup is unpacked into.
 constexpr std::string_view kUnpackPrefix = "Import_";
 
-std::string Three(int n) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%03d", n);
-    return buf;
-}
-
 void RemoveQuietly(const fs::path& p) {
     std::error_code ec;
     fs::remove_all(p, ec);
@@ -68,28 +63,6 @@ public:
 private:
     int handle_;
 };
-
-void CopyFileOver(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    if (ec) throw std::runtime_error("Unable to copy " + from.string() + ": " + ec.message());
-}
-
-// Last year's files of one table over the staged ones; its index goes,
-// the structure update writes it afresh for the copied records.
-void CopyTableFiles(const fs::path& from, const fs::path& to, std::string_view table) {
-    for (std::string_view ext : {".DBF", ".FPT"}) {
-        const auto src = FindFileIgnoringCase(from, std::string(table) + std::string(ext));
-        if (!src) continue;
-        // One spelling per table in the staging folder: the staged file's
-        // when there is one.
-        CopyFileOver(*src, FileIgnoringCase(to, src->filename().string()));
-    }
-    if (const auto cdx = FindFileIgnoringCase(to, std::string(table) + ".CDX")) {
-        std::error_code ec;
-        fs::remove(*cdx, ec);
-    }
-}
 
 // The records of a .dbf file that are not marked deleted, read straight
 // from the file (the count at bytes 4-7, the header length at 8-9, the
@@ -173,31 +146,8 @@ void CompareRecordCounts(const fs::path& staging,
     db.closeAll();
 }
 
-bool Blank(const xbase::Cursor& c, std::string_view field) {
-    return !c.hasField(field) || TrimBlanks(c.getString(field)).empty();
-}
-
-void SetZero(xbase::Cursor& c, std::string_view field) {
-    if (c.hasField(field)) c.setInt(field, 0);
-}
-
 bool Flag(const xbase::Cursor& c, std::string_view field) {
     return c.hasField(field) && c.getBool(field);
-}
-
-void DeleteRowsOf(CompanyAction& action, std::string_view table, std::int64_t empNo, bool all) {
-    if (!action.db().tableExists(table)) return;
-    xbase::Cursor c = action.cursor(table);
-    bool ok = c.first();
-    while (ok) {
-        if (c.getInt(fld::EMPNO) == empNo) {
-            c.deleteRecord();
-            if (!all) return;
-            ok = !c.eof();
-            continue;
-        }
-        ok = c.next();
-    }
 }
 
 // The days and hours of an employee's paid 2024 holidays, bank holidays
@@ -236,24 +186,22 @@ void ResetEmployee(CompanyAction& action, xbase::Cursor& emp, const LastYearImpo
     if (o.holidaysBalance) taken = PaidHolidaysOf(action, no);
 
     emp.edit();
-    for (std::string_view f : CumulativeFields) SetZero(emp, f);
-    SetZero(emp, fld::LASTPROC);
-    SetZero(emp, fld::INSWEEKS);
+    for (std::string_view f : CumulativeFields) ZeroFieldIfPresent(emp, f);
+    ZeroFieldIfPresent(emp, fld::LASTPROC);
+    ZeroFieldIfPresent(emp, fld::INSWEEKS);
     emp.setString(fld::EXTFMUSC, "N");
     emp.setString(fld::USC_W53, "N");
-    SetZero(emp, fld::LPT_AMT);
+    ZeroFieldIfPresent(emp, fld::LPT_AMT);
     emp.setInt(fld::PRSI_Stat, ImportedPrsiStatus(flags));
     // Weeks already spent on the emergency basis still count.
-    if (!wasEmergency) SetZero(emp, fld::EMERGWK);
+    if (!wasEmergency) ZeroFieldIfPresent(emp, fld::EMERGWK);
     emp.setString(fld::TAXBASIS, "E");
     emp.setString(fld::RPNNum, "");
     emp.clear(fld::RPN_ISSUE);
     emp.setString(fld::NOT_FLAGS, "");
-    SetZero(emp, fld::ATAXCREDIT);
-    SetZero(emp, fld::ACUTOFF1);
-    for (std::string_view f : {"USCRATE1", "USCRATE2", "USCRATE3", "USCRATE4", "USCRATE5",
-                               "AUCUTOF1", "AUCUTOF2", "AUCUTOF3", "AUCUTOF4", "AUCUTOF5"})
-        SetZero(emp, f);
+    ZeroFieldIfPresent(emp, fld::ATAXCREDIT);
+    ZeroFieldIfPresent(emp, fld::ACUTOFF1);
+    for (std::string_view f : kRpnUscFields) ZeroFieldIfPresent(emp, f);
     if (o.holidaysBalance) {
         emp.setMoney(fld::BF_Days,
                      emp.getMoney(fld::AL_Days) + emp.getMoney(fld::BF_Days) - taken.days);
@@ -261,11 +209,11 @@ void ResetEmployee(CompanyAction& action, xbase::Cursor& emp, const LastYearImpo
                      emp.getMoney(fld::AL_Hours) + emp.getMoney(fld::BF_Hours) - taken.hours);
     } else {
         for (std::string_view f : {fld::AL_Days, fld::AL_Hours, fld::BF_Days, fld::BF_Hours})
-            SetZero(emp, f);
+            ZeroFieldIfPresent(emp, f);
     }
-    SetZero(emp, fld::TRS_AMT);
+    ZeroFieldIfPresent(emp, fld::TRS_AMT);
     emp.post();
-    if (!o.holidayRecords) DeleteRowsOf(action, tbl::Hols, no, true);
+    if (!o.holidayRecords) DeleteEmployeeRows(action, tbl::Hols, no, true);
 }
 
 bool SameFolder(std::string_view stored, const fs::path& folder) {
@@ -303,16 +251,16 @@ int ResetStagedCompany(xbase::Database& db, const LastYearImportOptions& o,
     for (std::uint32_t rec : records) {
         if (!emp.go(rec)) continue;
         if (interval == 0) interval = PayIntervalOfPeriod(emp.getString(fld::PAYPERIOD));
-        const bool drop =
-            emp.getBool(fld::CEASED) ||
-            (Blank(emp, fld::FNAME) && Blank(emp, fld::LNAME) && Blank(emp, fld::RSINO));
+        const bool drop = emp.getBool(fld::CEASED) ||
+                          (FieldIsBlank(emp, fld::FNAME) && FieldIsBlank(emp, fld::LNAME) &&
+                           FieldIsBlank(emp, fld::RSINO));
         if (drop) {
             const std::int64_t no = emp.getInt(fld::EMPNO);
             emp.deleteRecord();
-            DeleteRowsOf(action, tbl::Deduction, no, false);
-            if (o.disciplinary) DeleteRowsOf(action, tbl::Discip, no, true);
-            if (o.holidaysBalance) DeleteRowsOf(action, tbl::Hols, no, true);
-            if (o.sickLeave) DeleteRowsOf(action, tbl::Leave, no, true);
+            DeleteEmployeeRows(action, tbl::Deduction, no, false);
+            if (o.disciplinary) DeleteEmployeeRows(action, tbl::Discip, no, true);
+            if (o.holidaysBalance) DeleteEmployeeRows(action, tbl::Hols, no, true);
+            if (o.sickLeave) DeleteEmployeeRows(action, tbl::Leave, no, true);
             continue;
         }
         ResetEmployee(action, emp, o);
@@ -393,16 +341,7 @@ fs::path LastYearFolder(const fs::path& yearFolder) {
 }
 
 std::vector<std::string> LastYearImportTables(const LastYearImportOptions& o) {
-    std::vector<std::string> t = {std::string(tbl::Account), std::string(tbl::Lookup),
-                                  std::string(tbl::Rates1), std::string(tbl::Depts),
-                                  std::string(tbl::Deduction)};
-    if (o.disciplinary) t.emplace_back(tbl::Discip);
-    if (o.holidaysBalance) t.emplace_back(tbl::Hols);
-    if (o.sickLeave) t.emplace_back(tbl::Leave);
-    t.emplace_back(tbl::PrsaProv);
-    t.emplace_back(tbl::PrsaSchem);
-    t.emplace_back(tbl::Employee);
-    return t;
+    return StagedCompanyTables(o.disciplinary, o.holidaysBalance, o.sickLeave);
 }
 
 int ImportedPrsiStatus(const ImportedPrsiFlags& f) {
@@ -436,20 +375,17 @@ bool IsLastYearDataVersion(std::string_view version) {
 
 void ImportLastYearCompany(const fs::path& fromFolder, const fs::path& target,
                            const fs::path& templateFolder, const fs::path& lastYearFolder,
-                           const LastYearImportOptions& o, const std::function<void()>& step) {
+                           const LastYearImportOptions& o, Prompter& prompter,
+                           const std::function<void()>& step) {
     if (!FindFileIgnoringCase(fromFolder, "ACCOUNT.DBF"))
         throw std::runtime_error("No company was found in " + fromFolder.string() + ".");
-    std::error_code ec;
-    fs::create_directories(target, ec);
-    if (ec) throw std::runtime_error("Unable to create " + target.string() + "!");
     // What an earlier import, copy or restore left half-way is settled
     // first.
-    if (RestoreNeedsRecovery(target)) RecoverRestore(target);
+    PrepareStagingTarget(target);
     const bool newCompany = !FindFileIgnoringCase(target, "ACCOUNT.DBF");
     const fs::path base = newCompany ? templateFolder : target;
 
-    const fs::path staging = CreateStagingFolder(target / "Temp", kRestoreStagingPrefix);
-    TreeCleanup cleanup{staging};
+    const StagingFolder staging(target);
     const auto stage = [&] {
         if (step) step();
     };
@@ -457,61 +393,43 @@ void ImportLastYearCompany(const fs::path& fromFolder, const fs::path& target,
     // The target's tables (a new company's are the template's), then last
     // year's files over them.
     stage();
-    for (const std::string& name : CatalogueFilesPresent(base))
-        CopyFileOver(base / name, staging / name);
+    CopyCatalogueFiles(base, staging.path());
     stage();
-    const fs::path checked = staging / "LastYear";
+    const fs::path checked = staging.path() / "LastYear";
     const std::map<std::string, std::uint32_t> counts =
         CopyWholeLastYearTables(fromFolder, checked, o);
     for (const std::string& table : LastYearImportTables(o))
-        CopyTableFiles(checked, staging, table);
+        CopyTableFilesOver(checked, staging.path(), table);
     RemoveQuietly(checked);
     stage();
 
-    {
-        xbase::Database db(staging);
-        TableUpdateProgress quiet;
-        for (const CatalogueTable& t : CompanyCatalogue())
-            if (!TableStructureUpdate(db, t, quiet))
-                throw std::runtime_error("The table " + std::string(t.name) +
-                                         " of last year's company could not be brought up to "
-                                         "date.");
-        db.closeAll();
-    }
-    CompareRecordCounts(staging, counts);
+    UpdateStagedStructure(staging.path(),
+                          " of last year's company could not be brought up to date.", prompter);
+    CompareRecordCounts(staging.path(), counts);
     stage();
     xbase::EngineSettings settings;
     settings.writesNeedGroup = true;
     int interval = 0;
     {
-        xbase::Database db(staging, settings);
+        xbase::Database db(staging.path(), settings);
         interval = ResetStagedCompany(db, o, lastYearFolder);
         db.closeAll();
     }
     stage();
     {
-        xbase::Database db(staging);
+        xbase::Database db(staging.path());
         PackAndReindex(db);
         db.closeAll();
     }
     stage();
     {
-        xbase::Database db(staging, settings);
+        xbase::Database db(staging.path(), settings);
         FinishCompanyRecord(db, o, interval, fromFolder);
-        if (AssignRateCodes(db, true)) AssignRateCodes(db, false);
+        if (AssignRateCodes(db, true, prompter)) AssignRateCodes(db, false, prompter);
         db.closeAll();
     }
-
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(staging)) {
-        if (!e.is_regular_file()) continue;
-        const std::string n = e.path().filename().string();
-        if (IsPlainTableFileName(n)) names.push_back(n);
-    }
-    std::sort(names.begin(), names.end());
-    MoveRestoredFilesIntoPlace(target, staging, names, {},
-                               "Last year's data " + fromFolder.string(), TrimBlanks(o.companyName),
-                               {}, step);
+    MoveStagedTablesIntoPlace(target, staging.path(), "Last year's data " + fromFolder.string(),
+                              TrimBlanks(o.companyName), step);
     // The engine journal of the replaced tables must never be replayed
     // over the imported ones.
     DiscardEngineJournal(target);
@@ -522,9 +440,9 @@ std::vector<LastYearCompany> LastYearCompanies(const fs::path& lastYearFolder) {
     std::error_code ec;
     if (!fs::is_directory(lastYearFolder, ec)) return out;
     for (int n = 1; n <= kCompanySlotCount; ++n) {
-        const fs::path folder = lastYearFolder / Three(n);
+        const fs::path folder = lastYearFolder / ThreeDigitNumber(n);
         if (!fs::is_directory(folder, ec) || !FindFileIgnoringCase(folder, "ACCOUNT.DBF")) continue;
-        out.push_back({Three(n), ReadCompanyName(folder)});
+        out.push_back({ThreeDigitNumber(n), ReadCompanyName(folder)});
     }
     return out;
 }
@@ -536,7 +454,7 @@ std::vector<LastYearCompany> ImportableLastYearCompanies(const fs::path& yearFol
     std::error_code ec;
     if (!fs::is_directory(lastYearFolder, ec)) return out;
     for (int n = 1; n <= slotCount; ++n) {
-        const std::string no = Three(n);
+        const std::string no = ThreeDigitNumber(n);
         if (fs::is_directory(yearFolder / no, ec) &&
             FindFileIgnoringCase(yearFolder / no, "ACCOUNT.DBF"))
             continue;
@@ -591,7 +509,7 @@ bool LastYearImportController::runImport(const fs::path& from, const fs::path& t
                                          const LastYearImportOptions& options) {
     try {
         ImportLastYearCompany(from, target, yearFolder_ / kTemplateCompanyFolder,
-                              LastYearFolder(yearFolder_), options, onStep);
+                              LastYearFolder(yearFolder_), options, prompter_, onStep);
     } catch (const std::exception& e) {
         lastError = e.what();
         prompter_.error("Import Cancelled - nothing was imported.\r\n\r\n" + lastError,
@@ -658,29 +576,20 @@ bool LastYearImportController::importFromBackup(const fs::path& archive,
         return false;
     };
 
-    std::unique_ptr<ZipReader> reader;
-    try {
-        reader = std::make_unique<ZipReader>(archive);
-    } catch (const std::exception& e) {
-        return fail(e.what());
-    }
-    // The same entries a restore takes: plain table files and nothing
-    // else (the extraction itself refuses folders, links, absolute names
-    // and what unpacks beyond the limits).
-    for (const ZipEntryInfo& e : reader->entries())
-        if (!IsPlainTableFileName(e.name))
-            return fail("The backup file holds \"" + e.name +
+    // The same entries and password a restore takes (the extraction
+    // itself refuses folders, links, absolute names and what unpacks beyond
+    // the limits).
+    const CheckedArchive checked = OpenCompanyArchive(archive, askPassword);
+    switch (checked.refusal) {
+        case ArchiveRefusal::None:
+            break;
+        case ArchiveRefusal::ForeignEntry:
+            return fail("The backup file holds \"" + checked.detail +
                         "\", which is not a company table file.");
-    std::string password;
-    if (reader->needsPassword()) {
-        if (askPassword) password = askPassword();
-        bool right = false;
-        try {
-            right = reader->checkPassword(password);
-        } catch (const std::exception& e) {
-            return fail(e.what());
-        }
-        if (!right) return fail("The password does not open the backup file (Password?)");
+        case ArchiveRefusal::WrongPassword:
+            return fail("The password does not open the backup file (Password?)");
+        default:
+            return fail(checked.detail);
     }
 
     // An unpacked copy an earlier import did not live to remove goes first.
@@ -694,16 +603,14 @@ bool LastYearImportController::importFromBackup(const fs::path& archive,
         return fail(e.what());
     }
     TreeCleanup cleanup{unpacked};
+    std::vector<std::string> extracted;
     try {
-        reader->extractAll(unpacked, password, {}, extractLimits);
+        extracted = checked.reader->extractAll(unpacked, checked.password, {}, extractLimits);
     } catch (const std::exception& e) {
         return fail(e.what());
     }
-    for (const auto& e : fs::directory_iterator(unpacked)) {
-        if (!UpperAscii(e.path().filename().string()).ends_with(".DBF")) continue;
-        const std::string problem = TableFileLongerThanHeader(e.path());
-        if (!problem.empty()) return fail("The backup file is damaged: " + problem);
-    }
+    if (const std::string problem = UnpackedTableProblem(unpacked, extracted); !problem.empty())
+        return fail("The backup file is damaged: " + problem);
 
     std::string version;
     try {

@@ -95,7 +95,7 @@ void ImportLastYearCompany(const std::filesystem::path& fromFolder,
                            const std::filesystem::path& target,
                            const std::filesystem::path& templateFolder,
                            const std::filesystem::path& lastYearFolder,
-                           const LastYearImportOptions& options,
+                           const LastYearImportOptions& options, Prompter& prompter,
                            const std::function<void()>& step = {});
 
 // A company of last year: its number ("007") and CONAME ("" when it

@@ -17,8 +17,8 @@ bool FitsField(std::string_view code) {
     return code.size() <= std::size_t(kRateCodeLength);
 }
 
-void ReportCodesUsedUp() {
-    CurrentPrompter().error(kRateCodesUsedUpMessage, kRateCodesCaption);
+void ReportCodesUsedUp(Prompter& prompter) {
+    prompter.error(kRateCodesUsedUpMessage, kRateCodesCaption);
 }
 
 std::string StoredLastRateCode(xbase::Database& db) {
@@ -49,18 +49,18 @@ bool IsNumberedRateCode(std::string_view code) {
 
 }  // namespace
 
-std::optional<std::string> NextRateCode(xbase::Database& db) {
+std::optional<std::string> NextRateCode(xbase::Database& db, Prompter& prompter) {
     std::string code = RateCodeAfter(StoredLastRateCode(db));
     if (!FitsField(code)) {
-        ReportCodesUsedUp();
+        ReportCodesUsedUp(prompter);
         return std::nullopt;
     }
     return code;
 }
 
-void StoreLastRateCode(xbase::Database& db, std::string_view code) {
+void StoreLastRateCode(xbase::Database& db, std::string_view code, Prompter& prompter) {
     if (!FitsField(code)) {
-        ReportCodesUsedUp();
+        ReportCodesUsedUp(prompter);
         return;
     }
     CompanyAction action(db);
@@ -68,7 +68,7 @@ void StoreLastRateCode(xbase::Database& db, std::string_view code) {
     action.commit();
 }
 
-bool AssignRateCodes(xbase::Database& db, bool testOnly) {
+bool AssignRateCodes(xbase::Database& db, bool testOnly, Prompter& prompter) {
     xbase::Cursor rates = db.cursor(tbl::Rates1);
     rates.setTag("");
     if (testOnly) return rates.first() && rates.isBlank(fld::RateCode);
@@ -88,7 +88,7 @@ bool AssignRateCodes(xbase::Database& db, bool testOnly) {
     const RateCodePlan plan = PlanRateCodes(start, codes);
     if (!plan.lastGiven) return false;
     if (!FitsField(*plan.lastGiven)) {
-        ReportCodesUsedUp();
+        ReportCodesUsedUp(prompter);
         return false;
     }
 

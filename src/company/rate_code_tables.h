@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
 
 namespace tv {
@@ -24,13 +25,13 @@ inline constexpr std::string_view kRateCodesCaption = "Pay Rate Codes";
 // ACCOUNT.LRateCode advanced by one, from "0000" when blank: the first code
 // is "0001".  When that code would not fit the field, shows
 // kRateCodesUsedUpMessage (error) and gives nullopt.
-std::optional<std::string> NextRateCode(xbase::Database& db);
+std::optional<std::string> NextRateCode(xbase::Database& db, Prompter& prompter);
 
 // Stores the code in ACCOUNT.LRateCode when the stored code sorts before
 // it (text comparison).  A code that does not fit the field is refused
 // with kRateCodesUsedUpMessage and nothing is stored.  The write is an
 // action of its own.
-void StoreLastRateCode(xbase::Database& db, std::string_view code);
+void StoreLastRateCode(xbase::Database& db, std::string_view code, Prompter& prompter);
 
 // testOnly: true when the first RATES1 row (record order) has a blank
 // RateCode; nothing is changed.  Otherwise every row with a blank RateCode,
@@ -41,6 +42,6 @@ void StoreLastRateCode(xbase::Database& db, std::string_view code);
 // kRateCodesUsedUpMessage and changes nothing.  All rows and LRateCode
 // are written together or not at all, in one action of their own (the
 // message is shown before it opens).
-bool AssignRateCodes(xbase::Database& db, bool testOnly);
+bool AssignRateCodes(xbase::Database& db, bool testOnly, Prompter& prompter);
 
 }  // namespace tv

@@ -297,12 +297,12 @@ void RebuildCumulatives(xbase::Database& db, const RebuildProgress& progress) {
     action.commit();
 }
 
-bool RebuildCumulativesSilent(xbase::Database& db) {
+bool RebuildCumulativesSilent(xbase::Database& db, Prompter& prompter) {
     try {
         RebuildCumulatives(db);
         return true;
     } catch (const std::exception& e) {
-        CurrentPrompter().error(e.what());
+        prompter.error(e.what());
         return false;
     }
 }

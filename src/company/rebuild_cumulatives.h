@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "data/company_action.h"
+#include "platform/prompts.h"
 #include "platform/values/money.h"
 #include "platform/xbase/xbase.h"
 
@@ -36,8 +37,9 @@ void RebuildCumulatives(CompanyAction& action, const RebuildProgress& progress =
 void RebuildCumulatives(xbase::Database& db, const RebuildProgress& progress = {});
 
 // Runs the rebuild without a window.  A failure is shown as an error
-// message (the table layer's text); false then, true when done.
-bool RebuildCumulativesSilent(xbase::Database& db);
+// message (the table layer's text) through `prompter`; false then, true
+// when done.
+bool RebuildCumulativesSilent(xbase::Database& db, Prompter& prompter);
 
 // True when every employee's CumPay agrees with its payments: 0 without
 // payments, else the GP_TODATE of its latest payment (in employee, week,

@@ -23,12 +23,12 @@ int CountOf(int value) {
 // Runs a check of the main window and reports a table failure instead of
 // letting it leave the window's event handler.
 template <typename R, typename Fn>
-R Guarded(Fn fn, R fallback) {
+R Guarded(Prompter& prompter, Fn fn, R fallback) {
     try {
         return fn();
     } catch (const std::runtime_error& e) {
-        CurrentPrompter().error(
-            std::string("The company data could not be read.\r\n\r\n") + e.what(), kProgramTitle);
+        prompter.error(std::string("The company data could not be read.\r\n\r\n") + e.what(),
+                       kProgramTitle);
         return fallback;
     }
 }
@@ -51,8 +51,8 @@ void SessionCompanyServices::writeRosOption(std::string_view key, int value) {
     try {
         WriteOptSetting(session_.DataPath(), key, kRosSection, value);
     } catch (const std::runtime_error& e) {
-        CurrentPrompter().warning("The company option " + std::string(key) +
-                                  " could not be saved.\r\n" + e.what());
+        prompter_.warning("The company option " + std::string(key) + " could not be saved.\r\n" +
+                          e.what());
     }
 }
 
@@ -65,15 +65,18 @@ void SessionCompanyServices::rearmEmergencyBasisCheck() {
 }
 
 bool SessionCompanyServices::hasEmployees() {
-    return Guarded([this] { return HasEmployees(session_, "N"); }, false);
+    return Guarded(
+        prompter_, [this] { return HasEmployees(session_, "N"); }, false);
 }
 
 int SessionCompanyServices::pendingRollbackCount() {
-    return Guarded([this] { return PendingRollbacks(session_.PayrollData(), "N"); }, 0);
+    return Guarded(
+        prompter_, [this] { return PendingRollbacks(session_.PayrollData(), "N"); }, 0);
 }
 
 PendingWork SessionCompanyServices::pendingWork() {
     return Guarded(
+        prompter_,
         [this] {
             xbase::Database& db = session_.PayrollData();
             PendingWork w;
@@ -95,8 +98,7 @@ void SessionCompanyServices::writeAudit(std::string_view section, std::string_vi
         audit.commit();
     } catch (const std::runtime_error& e) {
         // The action has rolled back by now; the user may be told.
-        CurrentPrompter().warning(std::string("The audit trail could not be written.\r\n\r\n") +
-                                  e.what());
+        prompter_.warning(std::string("The audit trail could not be written.\r\n\r\n") + e.what());
     }
 }
 

@@ -5,13 +5,17 @@
 
 #include "company/company_services.h"
 #include "data/company_session.h"
+#include "platform/prompts.h"
 
 namespace tv {
 
 class SessionCompanyServices : public CompanyServices {
 public:
-    // `session` outlives this object.
-    explicit SessionCompanyServices(CompanySession& session) : session_(session) {}
+    // `session` and `prompter` outlive this object; a table that cannot be
+    // read, or an option or audit line that cannot be written, is reported
+    // through `prompter`.
+    SessionCompanyServices(CompanySession& session, Prompter& prompter)
+        : session_(session), prompter_(prompter) {}
 
     std::optional<CompanyAccount> readCompanyAccount() override;
     int readRosOption(std::string_view key) override;
@@ -28,6 +32,7 @@ public:
 
 private:
     CompanySession& session_;
+    Prompter& prompter_;
 };
 
 }  // namespace tv

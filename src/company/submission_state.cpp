@@ -81,7 +81,7 @@ int CountOverduePayments(xbase::Database& db) {
 }
 
 int CountOverduePayments(xbase::Database& db, Date today) {
-    return CountOverdue(db, tbl::Payment, key::PaymentBySubmitConfirmed("N"), "PayDate", false,
+    return CountOverdue(db, tbl::Payment, key::PaymentBySubmitConfirmed("N"), fld::PAYDATE, false,
                         today);
 }
 
@@ -188,7 +188,7 @@ int CountOverdueExpenses(xbase::Database& db, bool stopAtFirst) {
 }
 
 int CountOverdueExpenses(xbase::Database& db, bool stopAtFirst, Date today) {
-    return CountOverdue(db, tbl::ExpBenefit, key::ExpBenefitBySubmitConfirmed("N"), "ExPayDate",
+    return CountOverdue(db, tbl::ExpBenefit, key::ExpBenefitBySubmitConfirmed("N"), fld::EXPAYDATE,
                         stopAtFirst, today);
 }
 

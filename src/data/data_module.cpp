@@ -159,33 +159,33 @@ void TMainDataModule::CloseDatasets() {
     for (TableDataset* ds : all_) ds->Close();
 }
 
-bool TMainDataModule::IsUniqueProvID(std::string_view id) {
+bool TMainDataModule::IsUniqueProvID(std::string_view id, Prompter& prompter) {
     const std::string wanted = TrimBlanks(id);
     if (IsBlankText(wanted)) {
-        CurrentPrompter().error("PRSA Provider ID cannot be left blank !");
+        prompter.error("PRSA Provider ID cannot be left blank !");
         return false;
     }
     DatasetCloser closer(prsaProvs_);
     xbase::Cursor& prov = tblPrsaProvs();
     prov.setTag(tag::PrsaProvById);
     if (!prov.seek(ExactKey(prov, "ID", wanted))) return true;
-    CurrentPrompter().information(
-        "This ID is already in use ...\r\n\r\n*" + prov.getString(fld::ID) + "\r\n*" +
-        prov.getString(fld::PROVNAME) + "\r\n\r\n" + "Please try another !");
+    prompter.information("This ID is already in use ...\r\n\r\n*" + prov.getString(fld::ID) +
+                         "\r\n*" + prov.getString(fld::PROVNAME) + "\r\n\r\n" +
+                         "Please try another !");
     return false;
 }
 
-bool TMainDataModule::IsUniqueScheme(std::string_view schemeRef) {
+bool TMainDataModule::IsUniqueScheme(std::string_view schemeRef, Prompter& prompter) {
     const std::string wanted = TrimBlanks(schemeRef);
     if (IsBlankText(wanted)) {
-        CurrentPrompter().error("PRSA Scheme ID cannot be left blank !");
+        prompter.error("PRSA Scheme ID cannot be left blank !");
         return false;
     }
     DatasetCloser closer(prsaSchemes_);
     xbase::Cursor& scheme = tblPrsaSchemes();
     scheme.setTag(tag::PrsaSchemByRef);
     if (!scheme.seek(ExactKey(scheme, "SCHEMEREF", wanted))) return true;
-    CurrentPrompter().information(
+    prompter.information(
         "This Scheme Reference is already in use ...\r\n\r\n*" + scheme.getString(fld::SCHEMEREF) +
         "\r\n*Provider ID: " + scheme.getString(fld::PROVID) + "\r\n\r\n" + "Please try another !");
     return false;
@@ -195,7 +195,7 @@ bool TMainDataModule::IsUniqueScheme(std::string_view schemeRef) {
 // shared employee dataset keeps the position a form may rely on.
 
 bool IsUniqueWorksNum(xbase::Database& db, std::string_view ppsn, std::string_view worksNo,
-                      int empNo) {
+                      int empNo, Prompter& prompter) {
     xbase::Cursor emp = db.cursor(tbl::Employee);
     emp.setTag(tag::EmployeeByWorksNo);
     const std::string works = AsStored(TrimBlanks(worksNo), FieldWidth(emp, "WORKS_NO"));
@@ -204,8 +204,8 @@ bool IsUniqueWorksNum(xbase::Database& db, std::string_view ppsn, std::string_vi
     for (; !emp.eof() && emp.getString(fld::WORKS_NO) == works; emp.next()) {
         if (emp.getInt(fld::EMPNO) == empNo) continue;
         if (TrimBlanks(emp.getString(fld::RSINO)) == pps) continue;
-        CurrentPrompter().warning("This Works Number is already in use for \r\n\r\n*" +
-                                  emp.getString(fld::FNAME) + " " + emp.getString(fld::LNAME));
+        prompter.warning("This Works Number is already in use for \r\n\r\n*" +
+                         emp.getString(fld::FNAME) + " " + emp.getString(fld::LNAME));
         return false;
     }
     return true;

@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
 
 namespace tv {
@@ -134,12 +135,12 @@ public:
     void CloseDatasets();
 
     // ---- checks used by the employee and PRSA dialogs ---------------------
-    // Each tells the user why it refuses (through the prompt service).
+    // Each tells the user why it refuses (through the prompter given).
 
     // False for a blank provider ID or one already on file.
-    bool IsUniqueProvID(std::string_view id);
+    bool IsUniqueProvID(std::string_view id, Prompter& prompter);
     // False for a blank scheme reference or one already on file.
-    bool IsUniqueScheme(std::string_view schemeRef);
+    bool IsUniqueScheme(std::string_view schemeRef, Prompter& prompter);
 
     // The digital certificate's file name (PFX_File of the ACCOUNT row);
     // empty when the company has no ACCOUNT row.
@@ -188,7 +189,7 @@ private:
 // False (with a warning) when another employee with a different PPSN
 // holds the works number; several employments of one PPSN may share it.
 bool IsUniqueWorksNum(xbase::Database& db, std::string_view ppsn, std::string_view worksNo,
-                      int empNo);
+                      int empNo, Prompter& prompter);
 // True when another employee who is not ceased has the PPSN.
 bool IsDupPPS(xbase::Database& db, std::string_view ppsn, int empNo);
 // True when no other employment of the PPSN uses the employment ID.

@@ -396,33 +396,18 @@ std::string SwapInWorkFiles(const fs::path& folder, const fs::path& dbf) {
 
 // ---- one table, mode 0 ------------------------------------------------------------
 
-bool RestructureTable(xbase::Database& db, const CatalogueTable& table,
-                      const std::shared_ptr<xbase::Table>& old, const fs::path& dbf,
-                      TableUpdateProgress& progress, std::vector<ConvertedValue>* convertedOut) {
-    std::vector<ConvertedValue> converted;
-    std::vector<std::string> stops;
-    progress.SetStatus("Updating ...");
+// Claims and creates the empty work table in the catalogue's structure; a
+// work file that another program holds is not touched.  nullptr after the
+// message when it cannot be made.
+std::shared_ptr<xbase::Table> CreateWorkTable(xbase::Database& db, const CatalogueTable& table,
+                                              const fs::path& dbf, Prompter& prompter) {
     const fs::path workPath = db.folder() / (std::string(kWorkTableName) + ".DBF");
-    auto finish = [&](bool ok) {
-        CloseQuietly(db, table.name);
-        progress.SetStatus("");
-        return ok;
-    };
-    auto refuse = [&](const std::string& message) {
-        RemoveWorkFiles(db);
-        CurrentPrompter().error(message);
-        return finish(false);
-    };
-
-    // A work file that another program holds is not touched.
     if (auto problem = ClaimWorkTable(db)) {
-        CurrentPrompter().error("Error creating file " + workPath.string() + " (" +
-                                std::string(ErrorCodeName(problem->code())) + ") !\r\n\r\n" +
-                                problem->what() + "\r\n\r\n" + dbf.string() +
-                                " has been left as it was.");
-        return finish(false);
+        prompter.error("Error creating file " + workPath.string() + " (" +
+                       std::string(ErrorCodeName(problem->code())) + ") !\r\n\r\n" +
+                       problem->what() + "\r\n\r\n" + dbf.string() + " has been left as it was.");
+        return nullptr;
     }
-    std::shared_ptr<xbase::Table> work;
     try {
         xbase::CreateOptions options;
         options.overwrite = true;  // over the name claimed just now, nothing else
@@ -430,86 +415,109 @@ bool RestructureTable(xbase::Database& db, const CatalogueTable& table,
         // The work copy is filled before it takes the table's place; the
         // rename, not the copy, is what changes the company.
         options.scratch = true;
-        work = db.createTable(kWorkTableName, CatalogueFieldDefs(table), {}, options);
+        return db.createTable(kWorkTableName, CatalogueFieldDefs(table), {}, options);
     } catch (const xbase::XbaseError& e) {
-        return refuse("Error creating file " + workPath.string() + " (" +
-                      std::string(ErrorCodeName(e.code())) + ") !\r\n\r\n" + e.what());
+        RemoveWorkFiles(db);
+        prompter.error("Error creating file " + workPath.string() + " (" +
+                       std::string(ErrorCodeName(e.code())) + ") !\r\n\r\n" + e.what());
+        return nullptr;
     }
+}
 
-    {
-        // Old field -> new field, for the fields both structures have.
-        std::vector<std::pair<int, int>> pairs;
-        for (std::size_t i = 0; i < old->fields().size(); ++i) {
-            const int j = work->fieldIndex(old->fields()[i].name);
-            if (j >= 0) pairs.emplace_back(int(i), j);
-        }
-        xbase::Cursor src(old);
-        src.setShowDeleted(true);
-        xbase::Cursor dst(work);
-        const std::uint32_t count = old->recordCount();
-        progress.SetRecordRange(std::max<std::uint32_t>(count, 1));
-        for (std::uint32_t r = 1; r <= count; ++r) {
-            progress.SetRecordPosition(r);
-            if (!src.go(r) || src.deleted()) continue;
-            dst.append();
-            for (const auto& [s, d] : pairs) {
-                const xbase::FieldInfo& from = old->fields()[std::size_t(s)];
-                const xbase::FieldInfo& to = work->fields()[std::size_t(d)];
-                CopyCheck check = CheckCopy(src, s, from, to);
-                if (check.kind == CopyCheck::Keeps) {
-                    try {
-                        dst.copyField(d, src, s);
-                    } catch (const xbase::XbaseError& e) {
-                        check = {CopyCheck::Cut, e.what()};
-                    }
-                }
-                if (check.kind == CopyCheck::Unreadable) {
-                    const std::string oldBytes =
-                        Utf8ToCp1252(from.type == 'M' ? src.getMemo(s) : src.getRaw(s));
-                    ConvertUnreadable(dst, d, to, oldBytes);
-                    converted.push_back(
-                        {std::string(table.name), r, from.name, oldBytes, dst.getString(d)});
-                } else if (check.kind == CopyCheck::Cut) {
-                    stops.push_back("Record " + std::to_string(r) + ", field " + from.name +
-                                    " (new structure " + std::string(1, to.type) + "(" +
-                                    std::to_string(to.length) + "," + std::to_string(to.decimals) +
-                                    ")): " + check.why + ".");
+// What copying the old records into the work table found: values that
+// were converted, and values the new structure would cut.
+struct RecordCopy {
+    std::vector<ConvertedValue> converted;
+    std::vector<std::string> stops;
+};
+
+// Copies every live record of the old table into the work table, field by
+// field for the fields both structures have.  Once a value would be cut,
+// no further record is posted.
+RecordCopy CopyRecords(const CatalogueTable& table, const std::shared_ptr<xbase::Table>& old,
+                       const std::shared_ptr<xbase::Table>& work, TableUpdateProgress& progress) {
+    RecordCopy copy;
+    // Old field -> new field, for the fields both structures have.
+    std::vector<std::pair<int, int>> pairs;
+    for (std::size_t i = 0; i < old->fields().size(); ++i) {
+        const int j = work->fieldIndex(old->fields()[i].name);
+        if (j >= 0) pairs.emplace_back(int(i), j);
+    }
+    xbase::Cursor src(old);
+    src.setShowDeleted(true);
+    xbase::Cursor dst(work);
+    const std::uint32_t count = old->recordCount();
+    progress.SetRecordRange(std::max<std::uint32_t>(count, 1));
+    for (std::uint32_t r = 1; r <= count; ++r) {
+        progress.SetRecordPosition(r);
+        if (!src.go(r) || src.deleted()) continue;
+        dst.append();
+        for (const auto& [s, d] : pairs) {
+            const xbase::FieldInfo& from = old->fields()[std::size_t(s)];
+            const xbase::FieldInfo& to = work->fields()[std::size_t(d)];
+            CopyCheck check = CheckCopy(src, s, from, to);
+            if (check.kind == CopyCheck::Keeps) {
+                try {
+                    dst.copyField(d, src, s);
+                } catch (const xbase::XbaseError& e) {
+                    check = {CopyCheck::Cut, e.what()};
                 }
             }
-            if (stops.empty())
-                dst.post();
-            else
-                dst.cancel();
+            if (check.kind == CopyCheck::Unreadable) {
+                const std::string oldBytes =
+                    Utf8ToCp1252(from.type == 'M' ? src.getMemo(s) : src.getRaw(s));
+                ConvertUnreadable(dst, d, to, oldBytes);
+                copy.converted.push_back(
+                    {std::string(table.name), r, from.name, oldBytes, dst.getString(d)});
+            } else if (check.kind == CopyCheck::Cut) {
+                copy.stops.push_back("Record " + std::to_string(r) + ", field " + from.name +
+                                     " (new structure " + std::string(1, to.type) + "(" +
+                                     std::to_string(to.length) + "," + std::to_string(to.decimals) +
+                                     ")): " + check.why + ".");
+            }
         }
+        if (copy.stops.empty())
+            dst.post();
+        else
+            dst.cancel();
     }
-    if (!stops.empty()) {
-        // Every value the new structure would cut is named, so that all of
-        // them can be mended before the next attempt.
-        constexpr std::size_t kShown = 20;
-        std::string list;
-        for (std::size_t i = 0; i < std::min(stops.size(), kShown); ++i) list += stops[i] + "\r\n";
-        if (stops.size() > kShown)
-            list += "... and " + std::to_string(stops.size() - kShown) + " more.\r\n";
-        return refuse("Unable to update " + dbf.string() + "\r\n\r\n" + list +
-                      "\r\nThe file has been left as it was.");
-    }
+    return copy;
+}
 
-    progress.SetStatus("Copying data ...");
+// Every value the new structure would cut is named, so that all of them
+// can be mended before the next attempt.
+std::string CutValuesText(const fs::path& dbf, const std::vector<std::string>& stops) {
+    constexpr std::size_t kShown = 20;
+    std::string list;
+    for (std::size_t i = 0; i < std::min(stops.size(), kShown); ++i) list += stops[i] + "\r\n";
+    if (stops.size() > kShown)
+        list += "... and " + std::to_string(stops.size() - kShown) + " more.\r\n";
+    return "Unable to update " + dbf.string() + "\r\n\r\n" + list +
+           "\r\nThe file has been left as it was.";
+}
+
+// Closes the filled work table and the old table and renames the work
+// files over the table's; "" when done, else what went wrong (the old
+// files are then in place).
+std::string SwapInWorkTable(xbase::Database& db, const CatalogueTable& table,
+                            const std::shared_ptr<xbase::Table>& work, const fs::path& dbf) {
     try {
         work->flush();
         db.closeTable(kWorkTableName);
         db.closeTable(table.name);
     } catch (const xbase::XbaseError& e) {
-        return refuse("Unable to update " + dbf.string() + "\r\n\r\n" + e.what() +
-                      "\r\n\r\nThe file has been left as it was.");
+        return "Unable to update " + dbf.string() + "\r\n\r\n" + e.what() +
+               "\r\n\r\nThe file has been left as it was.";
     }
     if (auto problem = SwapInWorkFiles(db.folder(), dbf); !problem.empty())
-        return refuse("Unable to update " + dbf.string() + "\r\n\r\n" + problem);
-    AppendConvertedValues(db.folder(), converted);
-    if (convertedOut) convertedOut->insert(convertedOut->end(), converted.begin(), converted.end());
+        return "Unable to update " + dbf.string() + "\r\n\r\n" + problem;
+    return {};
+}
 
-    // The old index describes the old structure: it goes, and the
-    // catalogue's tags are built on the new file.
+// The old index describes the old structure: it goes, and the catalogue's
+// tags are built on the new file.
+bool RebuildRestructuredIndex(xbase::Database& db, const CatalogueTable& table, const fs::path& dbf,
+                              Prompter& prompter) {
     try {
         if (!RemoveIndexFile(db, table.name))
             throw xbase::XbaseError(xbase::ErrorCode::Io, "The old index file cannot be removed");
@@ -517,27 +525,56 @@ bool RestructureTable(xbase::Database& db, const CatalogueTable& table,
         const auto tags = CatalogueTagDefs(table);
         if (!tags.empty()) fresh->reindex(tags);
     } catch (const xbase::XbaseError& e) {
-        CurrentPrompter().warning("Unable to recreate index for " + dbf.string() + "\r\n\r\n" +
-                                  e.what());
-        return finish(false);
+        prompter.warning("Unable to recreate index for " + dbf.string() + "\r\n\r\n" + e.what());
+        return false;
     }
-    return finish(true);
+    return true;
+}
+
+bool RestructureTable(xbase::Database& db, const CatalogueTable& table,
+                      const std::shared_ptr<xbase::Table>& old, const fs::path& dbf,
+                      TableUpdateProgress& progress, Prompter& prompter,
+                      std::vector<ConvertedValue>* convertedOut) {
+    progress.SetStatus("Updating ...");
+    auto finish = [&](bool ok) {
+        CloseQuietly(db, table.name);
+        progress.SetStatus("");
+        return ok;
+    };
+    auto refuse = [&](const std::string& message) {
+        RemoveWorkFiles(db);
+        prompter.error(message);
+        return finish(false);
+    };
+
+    const std::shared_ptr<xbase::Table> work = CreateWorkTable(db, table, dbf, prompter);
+    if (!work) return finish(false);
+    const RecordCopy copy = CopyRecords(table, old, work, progress);
+    if (!copy.stops.empty()) return refuse(CutValuesText(dbf, copy.stops));
+
+    progress.SetStatus("Copying data ...");
+    if (const std::string problem = SwapInWorkTable(db, table, work, dbf); !problem.empty())
+        return refuse(problem);
+    AppendConvertedValues(db.folder(), copy.converted);
+    if (convertedOut)
+        convertedOut->insert(convertedOut->end(), copy.converted.begin(), copy.converted.end());
+    return finish(RebuildRestructuredIndex(db, table, dbf, prompter));
 }
 
 // Runs `work` on every catalogue table in order, with the frame of modes
 // 0 to 2: the company's files closed, exclusive use while it runs.
 template <typename Work>
-bool RunPass(TMainDataModule& dm, int mode, TableUpdateProgress& progress, Work&& work) {
+bool RunPass(TMainDataModule& dm, int mode, TableUpdateProgress& progress, Prompter& prompter,
+             Work&& work) {
     xbase::Database& db = dm.PayrollData();
     if (db.folder().empty()) {
-        CurrentPrompter().error("No company is open.");
+        prompter.error("No company is open.");
         return false;
     }
     try {
         dm.CloseFiles();
     } catch (const xbase::XbaseError& e) {
-        CurrentPrompter().error(std::string("The company's files cannot be closed.\r\n\r\n") +
-                                e.what());
+        prompter.error(std::string("The company's files cannot be closed.\r\n\r\n") + e.what());
         return false;
     }
     ExclusiveUse exclusive(db);
@@ -553,11 +590,11 @@ bool RunPass(TMainDataModule& dm, int mode, TableUpdateProgress& progress, Work&
         } catch (const xbase::XbaseError& e) {
             CloseQuietly(db, table.name);
             CloseQuietly(db, kWorkTableName);
-            CurrentPrompter().warning(std::string(table.name) + ": " + e.what());
+            prompter.warning(std::string(table.name) + ": " + e.what());
             ok = false;
         } catch (const std::filesystem::filesystem_error& e) {
             CloseQuietly(db, table.name);
-            CurrentPrompter().warning(std::string(table.name) + ": " + e.what());
+            prompter.warning(std::string(table.name) + ": " + e.what());
             ok = false;
         }
     }
@@ -565,18 +602,17 @@ bool RunPass(TMainDataModule& dm, int mode, TableUpdateProgress& progress, Work&
     return ok;
 }
 
-void WriteAuditLine(xbase::Database& db, std::string_view det1) {
+void WriteAuditLine(xbase::Database& db, std::string_view det1, Prompter& prompter) {
     try {
         CompanyAction action(db);
         action.audit("Util", det1, "", "G");
         action.commit();
     } catch (const xbase::XbaseError& e) {
-        CurrentPrompter().warning(std::string("The audit trail could not be written.\r\n\r\n") +
-                                  e.what());
+        prompter.warning(std::string("The audit trail could not be written.\r\n\r\n") + e.what());
     }
 }
 
-bool ReindexOneTable(xbase::Database& db, const CatalogueTable& table) {
+bool ReindexOneTable(xbase::Database& db, const CatalogueTable& table, Prompter& prompter) {
     const fs::path dbf = db.tablePath(table.name);
     if (!db.tableExists(table.name)) {
         RemoveIndexFile(db, table.name);  // no table, no index
@@ -587,11 +623,11 @@ bool ReindexOneTable(xbase::Database& db, const CatalogueTable& table) {
         t = OpenExclusive(db, table.name);
     } catch (const xbase::XbaseError& e) {
         if (e.code() == xbase::ErrorCode::Locked) {
-            CurrentPrompter().warning("Unable to recreate index for " + dbf.string());
+            prompter.warning("Unable to recreate index for " + dbf.string());
         } else {
             RemoveIndexFile(db, table.name);
-            CurrentPrompter().warning("Unable to recreate index for " + dbf.string() + "\r\n\r\n" +
-                                      e.what());
+            prompter.warning("Unable to recreate index for " + dbf.string() + "\r\n\r\n" +
+                             e.what());
         }
         return false;
     }
@@ -604,8 +640,7 @@ bool ReindexOneTable(xbase::Database& db, const CatalogueTable& table) {
         db.closeTable(table.name);
     } catch (const xbase::XbaseError& e) {
         CloseQuietly(db, table.name);
-        CurrentPrompter().warning("Unable to recreate index for " + dbf.string() + "\r\n\r\n" +
-                                  e.what());
+        prompter.warning("Unable to recreate index for " + dbf.string() + "\r\n\r\n" + e.what());
         return false;
     }
     return true;
@@ -620,7 +655,7 @@ void RemovePackedCopy(const fs::path& dbf) {
     if (fs::is_regular_file(fs::symlink_status(copy, ec))) fs::remove(copy, ec);
 }
 
-bool PackOneTable(xbase::Database& db, const CatalogueTable& table) {
+bool PackOneTable(xbase::Database& db, const CatalogueTable& table, Prompter& prompter) {
     if (!db.tableExists(table.name)) return true;
     const fs::path dbf = db.tablePath(table.name);
     try {
@@ -630,7 +665,7 @@ bool PackOneTable(xbase::Database& db, const CatalogueTable& table) {
     } catch (const xbase::XbaseError& e) {
         CloseQuietly(db, table.name);
         RemovePackedCopy(dbf);
-        CurrentPrompter().warning("Unable to compact " + dbf.string() + "\r\n\r\n" + e.what());
+        prompter.warning("Unable to compact " + dbf.string() + "\r\n\r\n" + e.what());
         return false;
     }
     return true;
@@ -661,7 +696,8 @@ bool StructureMatchesCatalogue(const CatalogueTable& table,
 // ---- mode 0 ------------------------------------------------------------------------
 
 bool TableStructureUpdate(xbase::Database& db, const CatalogueTable& table,
-                          TableUpdateProgress& progress, std::vector<ConvertedValue>* converted) {
+                          TableUpdateProgress& progress, Prompter& prompter,
+                          std::vector<ConvertedValue>* converted) {
     const fs::path dbf = db.tablePath(table.name);
     if (!db.tableExists(table.name)) {
         progress.SetStatus("Creating ...");
@@ -670,9 +706,8 @@ bool TableStructureUpdate(xbase::Database& db, const CatalogueTable& table,
             db.closeTable(table.name);
         } catch (const xbase::XbaseError& e) {
             CloseQuietly(db, table.name);
-            CurrentPrompter().error("Error creating file " + dbf.string() + " (" +
-                                    std::string(ErrorCodeName(e.code())) + ") !\r\n\r\n" +
-                                    e.what());
+            prompter.error("Error creating file " + dbf.string() + " (" +
+                           std::string(ErrorCodeName(e.code())) + ") !\r\n\r\n" + e.what());
             progress.SetStatus("");
             return false;
         }
@@ -684,14 +719,14 @@ bool TableStructureUpdate(xbase::Database& db, const CatalogueTable& table,
     try {
         t = OpenExclusive(db, table.name);
     } catch (const xbase::XbaseError& e) {
-        CurrentPrompter().warning("Error num: " + std::string(ErrorCodeName(e.code())) +
-                                  "\r\n\r\n" + e.what());
+        prompter.warning("Error num: " + std::string(ErrorCodeName(e.code())) + "\r\n\r\n" +
+                         e.what());
         return false;
     }
 
     const std::vector<xbase::FieldDef> fields = t->structure();
     if (!StructureMatchesCatalogue(table, fields))
-        return RestructureTable(db, table, t, dbf, progress, converted);
+        return RestructureTable(db, table, t, dbf, progress, prompter, converted);
 
     try {
         const auto tags = CatalogueTagDefs(table);
@@ -699,8 +734,7 @@ bool TableStructureUpdate(xbase::Database& db, const CatalogueTable& table,
         db.closeTable(table.name);
     } catch (const xbase::XbaseError& e) {
         CloseQuietly(db, table.name);
-        CurrentPrompter().warning("Unable to recreate index for " + dbf.string() + "\r\n\r\n" +
-                                  e.what());
+        prompter.warning("Unable to recreate index for " + dbf.string() + "\r\n\r\n" + e.what());
         return false;
     }
     progress.SetRecordRange(1);
@@ -708,7 +742,7 @@ bool TableStructureUpdate(xbase::Database& db, const CatalogueTable& table,
     return true;
 }
 
-void RecoverInterruptedRestructure(xbase::Database& db) {
+void RecoverInterruptedRestructure(xbase::Database& db, Prompter& prompter) {
     const fs::path folder = db.folder();
     if (folder.empty()) return;
     const bool workPresent = FindFile(folder, std::string(kWorkTableName) + ".DBF").has_value();
@@ -737,8 +771,8 @@ void RecoverInterruptedRestructure(xbase::Database& db) {
                 fs::remove(fpt, e2);
             fs::rename(kept, dbf, e2);
             if (e2)
-                CurrentPrompter().warning("Unable to restore " + dbf.string() + " from " +
-                                          kept.string() + "\r\n\r\n" + e2.message());
+                prompter.warning("Unable to restore " + dbf.string() + " from " + kept.string() +
+                                 "\r\n\r\n" + e2.message());
         } else {
             fs::remove(kept, e2);
             if (fptKept) fs::remove(*fptKept, e2);
@@ -752,20 +786,20 @@ void RecoverInterruptedRestructure(xbase::Database& db) {
     SyncFolder(folder);
 }
 
-bool CompanyTableUpdate(TMainDataModule& dm, TableUpdateProgress& progress) {
+bool CompanyTableUpdate(TMainDataModule& dm, TableUpdateProgress& progress, Prompter& prompter) {
     bool recovered = false;
     std::vector<ConvertedValue> converted;
-    bool ok = RunPass(dm, kStructureUpdate, progress,
+    bool ok = RunPass(dm, kStructureUpdate, progress, prompter,
                       [&](xbase::Database& db, const CatalogueTable& table) {
                           if (!recovered) {
-                              RecoverInterruptedRestructure(db);
+                              RecoverInterruptedRestructure(db, prompter);
                               recovered = true;
                           }
-                          return TableStructureUpdate(db, table, progress, &converted);
+                          return TableStructureUpdate(db, table, progress, prompter, &converted);
                       });
     if (!converted.empty()) {
         const fs::path list = dm.PayrollData().folder() / std::string(kConvertedValuesFileName);
-        CurrentPrompter().information(
+        prompter.information(
             std::to_string(converted.size()) + (converted.size() == 1 ? " value" : " values") +
             " could not be read in the old table files and " +
             (converted.size() == 1 ? "was" : "were") +
@@ -775,12 +809,12 @@ bool CompanyTableUpdate(TMainDataModule& dm, TableUpdateProgress& progress) {
     if (dm.PayrollData().folder().empty()) return false;
     // A company left partly in the old structure keeps its old version, so
     // that it is updated again when it is next opened.
-    if (ok) ok = StampDataVersion(dm);
-    WriteAuditLine(dm.PayrollData(), "Rebuild Data Files");
+    if (ok) ok = StampDataVersion(dm, prompter);
+    WriteAuditLine(dm.PayrollData(), "Rebuild Data Files", prompter);
     return ok;
 }
 
-bool StampDataVersion(TMainDataModule& data) {
+bool StampDataVersion(TMainDataModule& data, Prompter& prompter) {
     TableDataset& ds = data.Dataset("ParamVersionCheck");
     bool ok = false;
     try {
@@ -803,29 +837,30 @@ bool StampDataVersion(TMainDataModule& data) {
         ok = false;
     }
     ds.Close();
-    if (!ok) CurrentPrompter().error("Unable to update version number !");
+    if (!ok) prompter.error("Unable to update version number !");
     return ok;
 }
 
 // ---- modes 1, 2 and 4 -----------------------------------------------------------
 
-bool CompanyTableReindex(TMainDataModule& data, TableUpdateProgress& progress) {
-    return RunPass(data, kReindexTables, progress,
-                   [](xbase::Database& db, const CatalogueTable& table) {
-                       return ReindexOneTable(db, table);
+bool CompanyTableReindex(TMainDataModule& data, TableUpdateProgress& progress, Prompter& prompter) {
+    return RunPass(data, kReindexTables, progress, prompter,
+                   [&prompter](xbase::Database& db, const CatalogueTable& table) {
+                       return ReindexOneTable(db, table, prompter);
                    });
 }
 
-bool PackCompanyTables(TMainDataModule& data, TableUpdateProgress& progress) {
-    const bool ok = RunPass(
-        data, kPackTables, progress,
-        [](xbase::Database& db, const CatalogueTable& table) { return PackOneTable(db, table); });
+bool PackCompanyTables(TMainDataModule& data, TableUpdateProgress& progress, Prompter& prompter) {
+    const bool ok = RunPass(data, kPackTables, progress, prompter,
+                            [&prompter](xbase::Database& db, const CatalogueTable& table) {
+                                return PackOneTable(db, table, prompter);
+                            });
     if (!data.PayrollData().folder().empty())
-        WriteAuditLine(data.PayrollData(), "Files compacted, deleted records removed");
+        WriteAuditLine(data.PayrollData(), "Files compacted, deleted records removed", prompter);
     return ok;
 }
 
-bool ReindexAnonymisedTransLog(xbase::Database& anonData) {
+bool ReindexAnonymisedTransLog(xbase::Database& anonData, Prompter& prompter) {
     const std::string name = "Translog";
     const fs::path dbf =
         anonData.folder().empty() ? fs::path("Translog.DBF") : anonData.tablePath(name);
@@ -844,7 +879,7 @@ bool ReindexAnonymisedTransLog(xbase::Database& anonData) {
         CloseQuietly(anonData, name);
         std::string message = "Unable to recreate index for " + dbf.string();
         if (e.code() != xbase::ErrorCode::Locked) message += "\r\n\r\n" + std::string(e.what());
-        CurrentPrompter().warning(message);
+        prompter.warning(message);
         return false;
     }
     return true;
@@ -852,21 +887,22 @@ bool ReindexAnonymisedTransLog(xbase::Database& anonData) {
 
 // ---- entry points -----------------------------------------------------------------
 
-bool RunTableUpdate(TMainDataModule& data, int mode, TableUpdateProgress& progress) {
+bool RunTableUpdate(TMainDataModule& data, int mode, TableUpdateProgress& progress,
+                    Prompter& prompter) {
     switch (mode) {
         case kStructureUpdate:
-            return CompanyTableUpdate(data, progress);
+            return CompanyTableUpdate(data, progress, prompter);
         case kReindexTables:
-            return CompanyTableReindex(data, progress);
+            return CompanyTableReindex(data, progress, prompter);
         case kPackTables:
-            return PackCompanyTables(data, progress);
+            return PackCompanyTables(data, progress, prompter);
         case kRebuildTables: {
-            const bool structure = CompanyTableUpdate(data, progress);
-            const bool index = CompanyTableReindex(data, progress);
+            const bool structure = CompanyTableUpdate(data, progress, prompter);
+            const bool index = CompanyTableReindex(data, progress, prompter);
             return structure && index;
         }
         case kAnonymisedIndex:
-            return ReindexAnonymisedTransLog(data.AnonData());
+            return ReindexAnonymisedTransLog(data.AnonData(), prompter);
         default:
             return false;
     }
@@ -916,12 +952,12 @@ void SetTableUpdateWindowFactory(TableUpdateWindowFactory factory) {
     g_windowFactory = std::move(factory);
 }
 
-bool UpdateSystemFiles(TMainDataModule& data, int mode) {
+bool UpdateSystemFiles(TMainDataModule& data, int mode, Prompter& prompter) {
     BusyScope wait;
     std::unique_ptr<TableUpdateProgress> window;
     if (g_windowFactory) window = g_windowFactory();
     TableUpdateProgress silent;
-    return RunTableUpdate(data, mode, window ? *window : silent);
+    return RunTableUpdate(data, mode, window ? *window : silent, prompter);
 }
 
 }  // namespace tv

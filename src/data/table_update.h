@@ -11,7 +11,7 @@
 //   2  pack every table (deleted records removed), then an audit line
 //   3  mode 0, then mode 1
 //   4  rebuild the audit-trail index of an anonymised copy
-// Problems are reported per table (through the prompt service) and the
+// Problems are reported per table (through the prompter passed in) and the
 // pass goes on with the next table; the result is false when any table
 // failed, and the data version is stamped only when every table is in the
 // catalogue's structure.
@@ -42,6 +42,7 @@
 
 #include "data/catalogue.h"
 #include "data/data_module.h"
+#include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
 
 namespace tv {
@@ -96,30 +97,31 @@ public:
 // index when its structure matches, restructures it otherwise.
 // Values the restructure converted are added to `converted` when given.
 bool TableStructureUpdate(xbase::Database& db, const CatalogueTable& table,
-                          TableUpdateProgress& progress,
+                          TableUpdateProgress& progress, Prompter& prompter,
                           std::vector<ConvertedValue>* converted = nullptr);
 // Puts back the old files of a restructure that was interrupted before its
 // swap was complete, and removes leftovers of one that completed.  Mode 0
 // runs it before the first table.
-void RecoverInterruptedRestructure(xbase::Database& db);
+void RecoverInterruptedRestructure(xbase::Database& db, Prompter& prompter);
 
 // Modes 0, 1 and 2 over the open company's tables (frame included: the
 // data module's files closed, exclusive use for the duration).
-bool CompanyTableUpdate(TMainDataModule& data, TableUpdateProgress& progress);
-bool CompanyTableReindex(TMainDataModule& data, TableUpdateProgress& progress);
-bool PackCompanyTables(TMainDataModule& data, TableUpdateProgress& progress);
+bool CompanyTableUpdate(TMainDataModule& data, TableUpdateProgress& progress, Prompter& prompter);
+bool CompanyTableReindex(TMainDataModule& data, TableUpdateProgress& progress, Prompter& prompter);
+bool PackCompanyTables(TMainDataModule& data, TableUpdateProgress& progress, Prompter& prompter);
 // Mode 4: the anonymised copy's "Translog.CDX" with the tags ANON1 (EMPNO)
 // and ANON2 (PPSNUM).
-bool ReindexAnonymisedTransLog(xbase::Database& anonData);
+bool ReindexAnonymisedTransLog(xbase::Database& anonData, Prompter& prompter);
 // Sets VERSION of the first ACCOUNT row (appending the row when the table
 // is empty); false with "Unable to update version number !" when the row
 // cannot be locked.
-bool StampDataVersion(TMainDataModule& data);
+bool StampDataVersion(TMainDataModule& data, Prompter& prompter);
 
 // Runs a mode without a window.
-bool RunTableUpdate(TMainDataModule& data, int mode, TableUpdateProgress& progress);
+bool RunTableUpdate(TMainDataModule& data, int mode, TableUpdateProgress& progress,
+                    Prompter& prompter);
 // Runs a mode with the progress window and an hourglass cursor.
-bool UpdateSystemFiles(TMainDataModule& data, int mode);
+bool UpdateSystemFiles(TMainDataModule& data, int mode, Prompter& prompter);
 
 // What the user is told when a maintenance command has run a mode (the
 // Parts give these commands no message of their own): what was done, or

@@ -267,7 +267,8 @@ bool EmployeeController::leaveField(std::string_view field) {
             CheckEmploymentID(employee_.get(fld::EMPL_ID), ppsn, empNo(), PpsnEmplIdFree(db_));
     else if (field == fld::WORKS_NO)
         // The data module tells the user who holds the number.
-        return IsUniqueWorksNumFor(db_, TrimBlanks(employee_.get(fld::WORKS_NO)), ppsn, empNo());
+        return IsUniqueWorksNumFor(db_, TrimBlanks(employee_.get(fld::WORKS_NO)), ppsn, empNo(),
+                                   prompter_);
     else if (field == fld::BIC || field == fld::IBAN) {
         const std::string iban = RemoveSpaces(employee_.get(fld::IBAN));
         const std::string bic = TrimBlanks(employee_.get(fld::BIC));
@@ -380,7 +381,7 @@ bool EmployeeController::saveWith(const std::function<void(CompanyAction&)>& als
     }
     // The works number is asked of the data module, which says who has it.
     if (!IsUniqueWorksNumFor(db_, TrimBlanks(employee_.get(fld::WORKS_NO)),
-                             TrimBlanks(employee_.get(fld::RSINO)), empNo())) {
+                             TrimBlanks(employee_.get(fld::RSINO)), empNo(), prompter_)) {
         lastProblem_ = EmployeeProblem{std::string(fld::WORKS_NO), "", "", PromptIcon::Warning};
         return false;
     }

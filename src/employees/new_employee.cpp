@@ -66,7 +66,8 @@ bool NewEmployeeController::leavePpsn() {
 }
 
 bool NewEmployeeController::leaveWorksNo() {
-    return IsUniqueWorksNumFor(db_, TrimBlanks(entry.worksNo), TrimBlanks(entry.ppsn), 0);
+    return IsUniqueWorksNumFor(db_, TrimBlanks(entry.worksNo), TrimBlanks(entry.ppsn), 0,
+                               prompter_);
 }
 
 void NewEmployeeController::leaveStartDate() {

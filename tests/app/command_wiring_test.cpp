@@ -84,7 +84,7 @@ public:
 // was.  It now opens the support page in the browser.
 TEST_F(CommandWiring, RemoteSupportOpensAWebPageAndRunsNothing) {
     CompanySession& session = tvtest::Session();
-    SessionCompanyServices company(session);
+    SessionCompanyServices company(session, tv::CurrentPrompter());
     CompanyRevenueServices revenue(session, CurrentPrompter());
     RecordedLinks links(session);
     TMainForm25 form(session, {}, company, revenue, links);

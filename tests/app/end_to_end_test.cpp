@@ -153,7 +153,7 @@ std::string OpenInAnotherProcess(int companyNo) {
         CompanyOpenHooks hooks;
         hooks.askPassword = [](int, std::string_view, std::string_view) { return true; };
         CompanySession session;
-        const OpenOutcome outcome = OpenCompany(session, companyNo, hooks);
+        const OpenOutcome outcome = OpenCompany(session, companyNo, hooks, tv::CurrentPrompter());
         std::string out = outcome == OpenOutcome::Stay ? "stay" : "opened";
         for (const std::string& text : prompter.shownTexts()) out += "\n" + text;
         const ssize_t written = write(fds[1], out.data(), out.size());

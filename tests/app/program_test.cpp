@@ -98,7 +98,7 @@ TEST_F(ProgramTest, ASecondStartWithAnotherDataRootSaysSo) {
 // The option helpers the window reaches: with no company open a failed
 // option write is reported, never thrown through the window.
 TEST_F(ProgramTest, ServicesReachTheRevenueHelpers) {
-    SessionCompanyServices s(tvtest::Session());
+    SessionCompanyServices s(tvtest::Session(), tv::CurrentPrompter());
     CompanyRevenueServices revenue(tvtest::Session(), CurrentPrompter());
     EXPECT_TRUE(revenue.isTestRegNo("8123456TH"));
     EXPECT_FALSE(revenue.isTestRegNo("8123456T"));

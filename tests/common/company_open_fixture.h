@@ -148,7 +148,7 @@ protected:
     CompanyOpenHooks hooks() {
         CompanyOpenHooks h = CompanyOpenHooks();
         h.silentBackup = [](std::string_view no) {  // the real silent backup
-            return SilentCompanyBackup(tvtest::Session(), no);
+            return SilentCompanyBackup(tvtest::Session(), no, tv::CurrentPrompter());
         };
         h.askPassword = [this](int kind, std::string_view no, std::string_view stored) {
             passwordAsks.push_back(std::to_string(kind) + " " + std::string(no) + " " +

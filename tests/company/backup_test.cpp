@@ -170,6 +170,66 @@ TEST(BackupContents, RestoreAcceptsPlainTableFileNamesOnly) {
         EXPECT_FALSE(IsPlainTableFileName(bad)) << bad;
 }
 
+// Restore and the import of last year's backup open an archive through one
+// check: it refuses what is not a plain table file and a wrong password, and
+// asks for a password only when the archive has one.
+TEST(BackupContents, AnArchiveIsOpenedOnlyWithPlainTablesAndTheRightPassword) {
+    tvtest::TempDir dir;
+    WriteAll(dir / "ACCOUNT.DBF", "account");
+    WriteAll(dir / "evil.sh", "rm -rf /");
+    WriteAll(dir / "not.zip", "this is no archive");
+    struct Case {
+        const char* what;
+        std::vector<std::string> entries;
+        const char* password;  // of the archive; nullptr: no archive at all
+        const char* typed;     // what the password question answers
+        ArchiveRefusal refusal;
+        const char* detail;
+        int asked;  // times the password was asked
+    };
+    const Case cases[] = {
+        {"plain table, no password", {"ACCOUNT.DBF"}, "", "", ArchiveRefusal::None, "", 0},
+        {"right password", {"ACCOUNT.DBF"}, "s3cret", "s3cret", ArchiveRefusal::None, "", 1},
+        {"wrong password",
+         {"ACCOUNT.DBF"},
+         "s3cret",
+         "guess",
+         ArchiveRefusal::WrongPassword,
+         "",
+         1},
+        {"foreign entry, before any password",
+         {"ACCOUNT.DBF", "evil.sh"},
+         "s3cret",
+         "s3cret",
+         ArchiveRefusal::ForeignEntry,
+         "evil.sh",
+         0},
+        {"no archive", {}, nullptr, "", ArchiveRefusal::Unreadable, "", 0},
+    };
+    for (const Case& c : cases) {
+        fs::path archive = dir / "not.zip";
+        if (c.password) {
+            archive = dir / (std::string(c.what) + ".zip");
+            CreateZipArchive(archive, dir.path(), c.entries, {.password = c.password});
+        }
+        int asked = 0;
+        const CheckedArchive checked = OpenCompanyArchive(archive, [&] {
+            ++asked;
+            return std::string(c.typed);
+        });
+        EXPECT_EQ(checked.refusal, c.refusal) << c.what;
+        EXPECT_EQ(asked, c.asked) << c.what;
+        if (c.refusal == ArchiveRefusal::Unreadable)
+            EXPECT_FALSE(checked.detail.empty()) << c.what;
+        else
+            EXPECT_EQ(checked.detail, c.detail) << c.what;
+        if (c.refusal == ArchiveRefusal::None) {
+            ASSERT_TRUE(checked.reader) << c.what;
+            EXPECT_EQ(checked.password, c.typed) << c.what;
+        }
+    }
+}
+
 // ---- Folders and the log ----------------------------------------------------------------
 
 TEST(BackupFolders, BlankLocationUsesTheYearFoldersBackups) {
@@ -276,7 +336,7 @@ struct BackupFixture {
     }
     std::unique_ptr<BackupController> controller(BackupAction action = BackupAction::Backup,
                                                  bool email = false) {
-        auto c = std::make_unique<BackupController>(company, action, "TVP001.zip", email);
+        auto c = std::make_unique<BackupController>(company, action, "TVP001.zip", email, prompts);
         c->clock = [] { return kNow; };
         return c;
     }
@@ -410,7 +470,7 @@ TEST(Backup, AnonymisedBackupArchivesTheAnonymisedFolder) {
     BackupFixture f;
     MakeCompanyFolder(f.company.anon, AccountText("25.0000", "1234567T", "20250328 100000"),
                       "anon");
-    BackupController c(f.company, BackupAction::AnonymisedBackup, "Ann001.zip", false);
+    BackupController c(f.company, BackupAction::AnonymisedBackup, "Ann001.zip", false, f.prompts);
     c.clock = [] { return kNow; };
     c.prepare();
     EXPECT_EQ(c.caption, "Backup Anonymized Company Data");
@@ -474,10 +534,10 @@ struct RestoreFixture : BackupFixture {
         FakeCompany other(source.path());
         other.account.coName = "Murphy Bakery Ltd";
         MakeCompanyFolder(other.company, account, "backup");
-        BackupController maker(other, BackupAction::Backup, "TVP001.zip", false);
+        ScriptedPrompter quiet;
+        BackupController maker(other, BackupAction::Backup, "TVP001.zip", false, quiet);
         maker.clock = [] { return At(2025, 3, 15, 9, 0, 0); };
         maker.askNewPassword = [&] { return password; };
-        ScriptedPrompter quiet;
         ScopedPrompter q(quiet);
         quiet.answer(PromptButton::Ok);
         EXPECT_EQ(maker.startBackup(target, !password.empty()), BackupOutcome::Complete);

@@ -91,7 +91,7 @@ protected:
     // A backup of the demonstration company; its path.
     fs::path backupDemo(const std::string& password) {
         open(year / "001");
-        BackupController backup(services, BackupAction::Backup, "TVP001.zip", false);
+        BackupController backup(services, BackupAction::Backup, "TVP001.zip", false, prompter);
         backup.askNewPassword = [password] { return password; };
         backup.prepare();
         prompter.answer(PromptButton::Ok);  // "Backup Complete."
@@ -105,7 +105,7 @@ protected:
         open(company);
         restore = std::make_unique<BackupController>(
             services, BackupAction::Restore, CompanyArchiveBaseName(company.filename().string()),
-            false);
+            false, prompter);
         restore->askPassword = [password] { return password; };
         restore->replacesOpenCompany = openInMainWindow;
         restore->prepare();
@@ -118,7 +118,7 @@ protected:
     fs::path year, fresh;
     ScriptedPrompter prompter;
     ScopedPrompter scoped{prompter};
-    DataModuleBackupServices services{tvtest::Session().Data(), home.path() / "2025"};
+    DataModuleBackupServices services{tvtest::Session().Data(), prompter, home.path() / "2025"};
     std::unique_ptr<BackupController> restore;
 };
 
@@ -181,7 +181,7 @@ TEST_F(BackupServicesTest, RestoreOverACompanyInUseNamesBothAndAsks) {
     CopySetupOptions copy;
     copy.toNumber = "003";
     copy.companyName = "Copy Bakery Ltd";
-    CopyCompanySetup(year / "001", year / "TVYPay", year, copy);
+    CopyCompanySetup(year / "001", year / "TVYPay", year, copy, prompter);
     const fs::path copied = year / "003";
     const std::string regNo = TrimBlanks(ReadAccountText(year / "001", "EMPREGNO"));
     ASSERT_FALSE(regNo.empty());
@@ -431,7 +431,8 @@ TEST_F(BackupServicesTest, AnonymisedCopiesAndCompaniesInUseAreTold) {
     // restored into the empty one.
     open(year / "001");
     tvtest::Session().Data().AnonData().setFolder(copy);
-    BackupController backup(services, BackupAction::AnonymisedBackup, "Ann001.zip", false);
+    BackupController backup(services, BackupAction::AnonymisedBackup, "Ann001.zip", false,
+                            prompter);
     backup.prepare();
     prompter.answer(PromptButton::Ok);  // "Backup Complete."
     ASSERT_EQ(backup.startBackup(year / "Backups", false), BackupOutcome::Complete)
@@ -501,7 +502,7 @@ TEST_F(BackupServicesTest, AnonymisedArchiveHoldsNoPlantedValue) {
     const fs::path copy = PrepareAnonymisedCopy(year / "001", year, "001", {3, 4});
     tvtest::Session().Data().AnonData().setFolder(copy);
     BackupController backup(services, BackupAction::AnonymisedBackup,
-                            AnonymisedArchiveBaseName("001"), false);
+                            AnonymisedArchiveBaseName("001"), false, prompter);
     backup.prepare();
     prompter.answer(PromptButton::Ok);  // "Backup Complete."
     ASSERT_EQ(backup.startBackup(year / "Backups", false), BackupOutcome::Complete)

@@ -75,7 +75,7 @@ TEST_F(CompanyFaultsTest, ATruncatedTableStopsTheOpeningNamesTheMissingRecordsAn
     const auto before = tvtest::FilesBelow(folder);
 
     script_.answer(PromptButton::Ok);
-    EXPECT_EQ(OpenCompany(tvtest::Session(), 5, hooks()), OpenOutcome::Stay);
+    EXPECT_EQ(OpenCompany(tvtest::Session(), 5, hooks(), tv::CurrentPrompter()), OpenOutcome::Stay);
     ASSERT_EQ(script_.shown().size(), 1u);
     const Prompt& told = script_.shown().back();
     EXPECT_EQ(told.caption, "Damaged Company Data");
@@ -101,9 +101,9 @@ TEST_F(CompanyFaultsTest, TheChoosersBackupAndRebuildRefuseATruncatedTableToo) {
     AddEmployees(folder, 3);
     const DbfHeader h = ReadHeader(folder / "EMPLOYEE.DBF");
     fs::resize_file(folder / "EMPLOYEE.DBF", h.headerLength + 1u * h.recordLength);
-    ASSERT_TRUE(OpenSelectedForMaintenance(tvtest::Session(), 6, hooks()));
+    ASSERT_TRUE(OpenSelectedForMaintenance(tvtest::Session(), 6, hooks(), tv::CurrentPrompter()));
     script_.answer(PromptButton::Ok);
-    EXPECT_FALSE(SelectedCompanyTablesAreWhole(tvtest::Session()));
+    EXPECT_FALSE(SelectedCompanyTablesAreWhole(tvtest::Session(), tv::CurrentPrompter()));
     ReleaseSelected(tvtest::Session());
     ASSERT_EQ(script_.shown().size(), 1u);
     EXPECT_NE(script_.shown().back().text.find("so 2 records are missing"), std::string::npos);
@@ -118,7 +118,8 @@ TEST_F(CompanyFaultsTest, OnePartLastRecordIsTrimmedSilently) {
     const DbfHeader h = ReadHeader(dbf);
     fs::resize_file(dbf, h.headerLength + 5u * h.recordLength + 7u);
 
-    EXPECT_EQ(OpenCompany(tvtest::Session(), 7, hooks()), OpenOutcome::Opened)
+    EXPECT_EQ(OpenCompany(tvtest::Session(), 7, hooks(), tv::CurrentPrompter()),
+              OpenOutcome::Opened)
         << ::testing::PrintToString(script_.shownTexts());
     EXPECT_TRUE(script_.shown().empty());
     EndSession();
@@ -206,7 +207,8 @@ TEST_F(CompanyFaultsTest, AHeaderThatLiesStopsTheOpeningBeforeAnythingIsWritten)
         const auto before = tvtest::FilesBelow(folder);
         const std::size_t shownBefore = script_.shown().size();
         script_.answer(PromptButton::Ok);
-        EXPECT_EQ(OpenCompany(tvtest::Session(), companyNo, hooks()), OpenOutcome::Stay);
+        EXPECT_EQ(OpenCompany(tvtest::Session(), companyNo, hooks(), tv::CurrentPrompter()),
+                  OpenOutcome::Stay);
         ASSERT_EQ(script_.shown().size(), shownBefore + 1)
             << ::testing::PrintToString(script_.shownTexts());
         const Prompt& told = script_.shown().back();
@@ -278,7 +280,8 @@ TEST_F(CompanyFaultsTest, AMemoThatPointsAtNoTextIsNamedAndReadsBlank) {
 
         const std::size_t shownBefore = script_.shown().size();
         script_.answer(PromptButton::Ok);
-        ASSERT_EQ(OpenCompany(tvtest::Session(), companyNo, hooks()), OpenOutcome::Opened)
+        ASSERT_EQ(OpenCompany(tvtest::Session(), companyNo, hooks(), tv::CurrentPrompter()),
+                  OpenOutcome::Opened)
             << ::testing::PrintToString(script_.shownTexts());
         ASSERT_EQ(script_.shown().size(), shownBefore + 1)
             << ::testing::PrintToString(script_.shownTexts());
@@ -336,9 +339,10 @@ std::vector<std::string> SafetyBackups(std::string_view prefix) {
 TEST_F(CompanyFaultsTest, TheSafetyBackupOfAStructureUpdateRestoresAsTheOlderVersion) {
     const fs::path folder = CompanyFolder(8);
     BuildCompany(folder, {.version = "24.0100", .name = "Older Bakery"});
-    ASSERT_EQ(OpenCompany(tvtest::Session(), 8, hooks()), OpenOutcome::Opened);
+    ASSERT_EQ(OpenCompany(tvtest::Session(), 8, hooks(), tv::CurrentPrompter()),
+              OpenOutcome::Opened);
     EndSession();
-    RemoveOpenCompanyMarker(folder);
+    RemoveOpenCompanyMarker(folder, tv::CurrentPrompter());
     const std::vector<std::string> first = SafetyBackups("TVP008_25_");
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(AccountField(folder, "VERSION"), "25.0000");
@@ -346,10 +350,11 @@ TEST_F(CompanyFaultsTest, TheSafetyBackupOfAStructureUpdateRestoresAsTheOlderVer
                          "Gen|Data Structure Update|24.0100 to 25.0000, backup " + first[0]));
 
     // The chooser's Restore of that archive.
-    ASSERT_TRUE(OpenSelectedForMaintenance(tvtest::Session(), 8, hooks()));
+    ASSERT_TRUE(OpenSelectedForMaintenance(tvtest::Session(), 8, hooks(), tv::CurrentPrompter()));
     {
-        DataModuleBackupServices services(tvtest::Session().Data());
-        BackupController restore(services, BackupAction::Restore, "TVP008.zip", false);
+        DataModuleBackupServices services(tvtest::Session().Data(), tv::CurrentPrompter());
+        BackupController restore(services, BackupAction::Restore, "TVP008.zip", false,
+                                 tv::CurrentPrompter());
         restore.prepare();
         ASSERT_EQ(restore.startRestore(YearFolder() / "Backups" / "UpdateBackups" / first[0]),
                   RestoreOutcome::Restored)
@@ -363,7 +368,8 @@ TEST_F(CompanyFaultsTest, TheSafetyBackupOfAStructureUpdateRestoresAsTheOlderVer
     // The next opening updates it again, after a safety backup of its own
     // (a second later, so that its name differs).
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    ASSERT_EQ(OpenCompany(tvtest::Session(), 8, hooks()), OpenOutcome::Opened)
+    ASSERT_EQ(OpenCompany(tvtest::Session(), 8, hooks(), tv::CurrentPrompter()),
+              OpenOutcome::Opened)
         << ::testing::PrintToString(script_.shownTexts());
     EndSession();
     EXPECT_EQ(AccountField(folder, "VERSION"), "25.0000");
@@ -389,7 +395,8 @@ TEST_F(CompanyFaultsTest, OpeningRemovesWhatStoppedWorkLeftBehind) {
     std::ofstream(folder / "Temp" / "RPT1.DBF") << "report";
     fs::copy_file(folder / "PAYMENT.DBF", folder / "PAYMENT.DBF.pack");
 
-    ASSERT_EQ(OpenCompany(tvtest::Session(), 10, hooks()), OpenOutcome::Opened)
+    ASSERT_EQ(OpenCompany(tvtest::Session(), 10, hooks(), tv::CurrentPrompter()),
+              OpenOutcome::Opened)
         << ::testing::PrintToString(script_.shownTexts());
     EndSession();
     EXPECT_FALSE(fs::exists(folder / "Temp" / "Restore_a1b2c3"));
@@ -415,7 +422,7 @@ TEST_F(CompanyFaultsTest, AnUnwritableOptionsFileIsReportedBeforeAnythingChanges
     const auto before = tvtest::FilesBelow(folder);
 
     script_.answer(PromptButton::Ok);
-    EXPECT_EQ(OpenCompany(tvtest::Session(), 9, hooks()), OpenOutcome::Stay);
+    EXPECT_EQ(OpenCompany(tvtest::Session(), 9, hooks(), tv::CurrentPrompter()), OpenOutcome::Stay);
     ASSERT_EQ(script_.shown().size(), 1u) << ::testing::PrintToString(script_.shownTexts());
     const std::string& text = script_.shown()[0].text;
     EXPECT_EQ(text.rfind("Company 009 cannot be opened: its options file cannot be written.", 0),
@@ -430,7 +437,8 @@ TEST_F(CompanyFaultsTest, AnUnwritableOptionsFileIsReportedBeforeAnythingChanges
     // Once it can be written the company opens (and reindexes) as usual.
     fs::remove(folder / "OptSettings.ini");
     script_.answer(PromptButton::Ok);  // not closed properly
-    EXPECT_EQ(OpenCompany(tvtest::Session(), 9, hooks()), OpenOutcome::Opened);
+    EXPECT_EQ(OpenCompany(tvtest::Session(), 9, hooks(), tv::CurrentPrompter()),
+              OpenOutcome::Opened);
     EndSession();
     EXPECT_TRUE(Contains(AuditLines(folder), "Gen|Reindex Data Files|25.0000"));
 }
@@ -446,7 +454,8 @@ TEST_F(CompanyFaultsTest, ACompanyWhoseDetailsCannotBeReadCanStillBeDeleted) {
     EXPECT_EQ(ReadCompanyName(tvtest::Session(), folder), "(Company Cannot Be Read)");
 
     script_.answer(PromptButton::Ok).answer(PromptButton::Yes).answer(PromptButton::Ok);
-    EXPECT_EQ(DeleteCompany(tvtest::Session(), 14, "(Company Cannot Be Read)", hooks()),
+    EXPECT_EQ(DeleteCompany(tvtest::Session(), 14, "(Company Cannot Be Read)", hooks(),
+                            tv::CurrentPrompter()),
               DeleteOutcome::Deleted);
     EXPECT_NE(
         script_.shownTexts().front().find("cannot be read, so its password cannot be checked"),
@@ -495,9 +504,10 @@ TEST_F(CompanyFaultsTest, BilingualPayslipsAreSetFromEachCompanyAsItOpens) {
     });
     BuildCompany(CompanyFolder(16), {.name = "English Ltd"});
     auto open = [this](int no) {
-        EXPECT_EQ(OpenCompany(tvtest::Session(), no, hooks()), OpenOutcome::Opened);
+        EXPECT_EQ(OpenCompany(tvtest::Session(), no, hooks(), tv::CurrentPrompter()),
+                  OpenOutcome::Opened);
         EndSession();
-        RemoveOpenCompanyMarker(CompanyFolder(no));
+        RemoveOpenCompanyMarker(CompanyFolder(no), tv::CurrentPrompter());
         return tvtest::Session().Switches().IrishPayslips();
     };
     EXPECT_TRUE(open(15));
@@ -513,9 +523,9 @@ TEST_F(CompanyFaultsTest, BilingualPayslipsAreSetFromEachCompanyAsItOpens) {
 
 TEST_F(CompanyFaultsTest, TheChoosersRebuildSaysWhatItDid) {
     BuildCompany(CompanyFolder(13), {});
-    ASSERT_TRUE(OpenSelectedForMaintenance(tvtest::Session(), 13, hooks()));
+    ASSERT_TRUE(OpenSelectedForMaintenance(tvtest::Session(), 13, hooks(), tv::CurrentPrompter()));
     script_.answer(PromptButton::Ok);
-    RebuildSelectedCompany(tvtest::Session());
+    RebuildSelectedCompany(tvtest::Session(), tv::CurrentPrompter());
     ReleaseSelected(tvtest::Session());
     ASSERT_EQ(script_.shown().size(), 1u);
     EXPECT_EQ(script_.shown()[0].caption, "Rebuild Data Files");
@@ -539,7 +549,8 @@ TEST_F(CompanyFaultsTest, AReadOnlyCompanyFolderIsNamedAsSuchNotAsInUse) {
     for (const auto& [no, f] : {std::pair{11, folder}, std::pair{12, withLockFile}}) {
         SCOPED_TRACE(f.string());
         script_.answer(PromptButton::Ok);
-        EXPECT_EQ(OpenCompany(tvtest::Session(), no, hooks()), OpenOutcome::Stay);
+        EXPECT_EQ(OpenCompany(tvtest::Session(), no, hooks(), tv::CurrentPrompter()),
+                  OpenOutcome::Stay);
         const std::string& text = script_.shown().back().text;
         EXPECT_EQ(text.rfind("There is no write access to the folder " + f.string() +
                                  " (Permission denied).",
@@ -552,7 +563,7 @@ TEST_F(CompanyFaultsTest, AReadOnlyCompanyFolderIsNamedAsSuchNotAsInUse) {
     }
     // Deleting and creating say the same.
     script_.answer(PromptButton::Ok);
-    EXPECT_EQ(DeleteCompany(tvtest::Session(), 11, "Murphy Bakery", hooks()),
+    EXPECT_EQ(DeleteCompany(tvtest::Session(), 11, "Murphy Bakery", hooks(), tv::CurrentPrompter()),
               DeleteOutcome::Refused);
     EXPECT_NE(script_.shown().back().text.find("no write access"), std::string::npos);
 }
@@ -594,7 +605,8 @@ TEST_F(CompanyFaultsTest, CreatingTakesTheLockBeforeTheTemplateIsCopied) {
     const fs::path folder = CompanyFolder(20);
     LockProbe probe(folder);
     script_.answer(PromptButton::Yes);  // Create new company?
-    ASSERT_EQ(OpenCompany(tvtest::Session(), 20, hooks()), OpenOutcome::Created)
+    ASSERT_EQ(OpenCompany(tvtest::Session(), 20, hooks(), tv::CurrentPrompter()),
+              OpenOutcome::Created)
         << ::testing::PrintToString(script_.shownTexts());
     ASSERT_FALSE(probe.freeWhileBusy.empty());
     EXPECT_EQ(std::count(probe.freeWhileBusy.begin(), probe.freeWhileBusy.end(), true), 0);
@@ -617,18 +629,18 @@ TEST_F(CompanyFaultsTest, CopyingIntoAFolderNeverDeletesItsLockFile) {
 
     // Held by another user: nothing is touched.
     script_.answer(PromptButton::Ok);
-    EXPECT_FALSE(CopyCompanyFolder(kTemplateCompanyFolder, "AON016"));
+    EXPECT_FALSE(CopyCompanyFolder(kTemplateCompanyFolder, "AON016", tv::CurrentPrompter()));
     EXPECT_EQ(script_.shownTexts().back(), "Problem using this company");
     EXPECT_TRUE(fs::exists(target / "OLD.DBF"));
     CloseCompanyLockFile(other);
 
     // Free: the copy replaces the files and keeps the lock file.
     script_.answer(PromptButton::Yes);  // overwrite?
-    ASSERT_TRUE(CopyCompanyFolder(kTemplateCompanyFolder, "AON016"));
+    ASSERT_TRUE(CopyCompanyFolder(kTemplateCompanyFolder, "AON016", tv::CurrentPrompter()));
     EXPECT_FALSE(fs::exists(target / "OLD.DBF"));
     EXPECT_TRUE(CompanyHasAccount(target));
     EXPECT_EQ(Inode(target / "TVYLock.txt"), lockFile);
-    EXPECT_TRUE(ClearCompanyFolder(target));
+    EXPECT_TRUE(ClearCompanyFolder(target, tv::CurrentPrompter()));
     EXPECT_EQ(Inode(target / "TVYLock.txt"), lockFile);
     EXPECT_FALSE(CompanyHasAccount(target));
 }

@@ -50,7 +50,8 @@ TEST_F(CompanyOpenTest, OpeningTakesTheLockCreatesTheMarkerAndAppliesTheCompanyS
         c.post();
     });
 
-    ASSERT_EQ(OpenCompany(tvtest::Session(), 2, hooks()), OpenOutcome::Opened);
+    ASSERT_EQ(OpenCompany(tvtest::Session(), 2, hooks(), tv::CurrentPrompter()),
+              OpenOutcome::Opened);
     EXPECT_EQ(passwordAsks, (std::vector<std::string>{"1 002 secret"}));
     EXPECT_TRUE(script_.shown().empty()) << DescribePrompt(script_.shown().front());
     EXPECT_GE(tvtest::Session().LockHandle(), 0);
@@ -96,7 +97,8 @@ TEST_F(CompanyOpenTest, MissingOrDamagedIndexFilesAreRebuiltAtOpening) {
         garbage << std::string(700, '\x5A');
     }
 
-    ASSERT_EQ(OpenCompany(tvtest::Session(), 2, hooks()), OpenOutcome::Opened);
+    ASSERT_EQ(OpenCompany(tvtest::Session(), 2, hooks(), tv::CurrentPrompter()),
+              OpenOutcome::Opened);
     EXPECT_TRUE(script_.shown().empty()) << DescribePrompt(script_.shown().front());
     auto employees = tvtest::Session().Data().PayrollData().cursor("EMPLOYEE");
     employees.setTag("Tag1");
@@ -110,7 +112,7 @@ TEST_F(CompanyOpenTest, ARefusedPasswordReleasesTheLock) {
     BuildCompany(folder, {.plainPassword = "OLDPASS"});
     passwordAccepted = false;
 
-    EXPECT_EQ(OpenCompany(tvtest::Session(), 3, hooks()), OpenOutcome::Stay);
+    EXPECT_EQ(OpenCompany(tvtest::Session(), 3, hooks(), tv::CurrentPrompter()), OpenOutcome::Stay);
     EXPECT_EQ(passwordAsks, (std::vector<std::string>{"1 003 OLDPASS"}));
     EXPECT_EQ(tvtest::Session().LockHandle(), -1);
     EXPECT_TRUE(LockIsFree(folder));
@@ -148,7 +150,8 @@ TEST_F(CompanyOpenTest, RefusalsLeaveTheCompanyClosedAndUnchanged) {
         int other = c.holdLock ? OpenCompanyLockFile(true, folder) : -1;
         script_.answer(PromptButton::Ok);
 
-        EXPECT_EQ(OpenCompany(tvtest::Session(), no, hooks()), OpenOutcome::Stay);
+        EXPECT_EQ(OpenCompany(tvtest::Session(), no, hooks(), tv::CurrentPrompter()),
+                  OpenOutcome::Stay);
         ASSERT_FALSE(script_.shown().empty());
         EXPECT_EQ(script_.shown().back().text, c.text);
         EXPECT_EQ(script_.shown().back().caption, c.caption);
@@ -181,7 +184,8 @@ TEST_F(CompanyOpenTest, ACompanyNotClosedProperlyIsReindexedAndRebuilt) {
     });
     script_.answer(PromptButton::Ok);
 
-    ASSERT_EQ(OpenCompany(tvtest::Session(), 4, hooks()), OpenOutcome::Opened);
+    ASSERT_EQ(OpenCompany(tvtest::Session(), 4, hooks(), tv::CurrentPrompter()),
+              OpenOutcome::Opened);
     ASSERT_FALSE(script_.shown().empty());
     EXPECT_EQ(script_.shown()[0].text,
               "This company was not closed properly when last used. Data may be lost.\r\nA reindex "
@@ -210,7 +214,8 @@ TEST_F(CompanyOpenTest, AnOlderCompanyIsUpdatedAfterASilentBackup) {
     const fs::path folder = CompanyFolder(5);
     BuildCompany(folder, {.version = "24.0100", .regNo = "8123456th"});
 
-    ASSERT_EQ(OpenCompany(tvtest::Session(), 5, hooks()), OpenOutcome::Opened);
+    ASSERT_EQ(OpenCompany(tvtest::Session(), 5, hooks(), tv::CurrentPrompter()),
+              OpenOutcome::Opened);
     EXPECT_TRUE(script_.shown().empty()) << DescribePrompt(script_.shown().front());
     EndSession();
 
@@ -235,7 +240,7 @@ TEST_F(CompanyOpenTest, AnOlderCompanyIsRefusedWhenItsBackupFails) {
     std::ofstream(YearFolder() / "Backups") << "not a folder";
     script_.answer(PromptButton::Ok);
 
-    EXPECT_EQ(OpenCompany(tvtest::Session(), 6, hooks()), OpenOutcome::Stay);
+    EXPECT_EQ(OpenCompany(tvtest::Session(), 6, hooks(), tv::CurrentPrompter()), OpenOutcome::Stay);
     ASSERT_EQ(script_.shown().size(), 1u);
     EXPECT_EQ(script_.shown()[0].caption, "Data Structure Update - Backup Failed");
     EXPECT_EQ(script_.shown()[0].text,
@@ -274,7 +279,7 @@ TEST_F(CompanyOpenTest, AFailedStructureUpdateRefusesTheOpening) {
     ScriptedPrompter lenient([](const std::string&) {});
     ScopedPrompter use(lenient);
 
-    EXPECT_EQ(OpenCompany(tvtest::Session(), 7, hooks()), OpenOutcome::Stay);
+    EXPECT_EQ(OpenCompany(tvtest::Session(), 7, hooks(), tv::CurrentPrompter()), OpenOutcome::Stay);
     ASSERT_FALSE(lenient.shown().empty());
     EXPECT_EQ(lenient.shown().back().caption, "Data Structure Update");
     EXPECT_NE(lenient.shown().back().text.find("Data structure update failed."), std::string::npos);
@@ -305,7 +310,8 @@ TEST_F(CompanyOpenTest, OpeningAFreeSlotCreatesACopyOfTheTemplate) {
     });
     script_.answer(PromptButton::Yes);
 
-    ASSERT_EQ(OpenCompany(tvtest::Session(), 8, hooks()), OpenOutcome::Created);
+    ASSERT_EQ(OpenCompany(tvtest::Session(), 8, hooks(), tv::CurrentPrompter()),
+              OpenOutcome::Created);
     EXPECT_EQ(script_.shownTexts(), (std::vector<std::string>{"Create new company?"}));
     EXPECT_EQ(script_.shown()[0].defaultButton, PromptButton::Yes);
     EXPECT_TRUE(passwordAsks.empty());
@@ -332,7 +338,8 @@ TEST_F(CompanyOpenTest, CreatingEmptiesAnExistingFolderAfterAsking) {
     std::ofstream(folder / "STRAY.DBF") << "left over";
     script_.answer(PromptButton::Yes).answer(PromptButton::Yes);
 
-    ASSERT_EQ(OpenCompany(tvtest::Session(), 9, hooks()), OpenOutcome::Created);
+    ASSERT_EQ(OpenCompany(tvtest::Session(), 9, hooks(), tv::CurrentPrompter()),
+              OpenOutcome::Created);
     EXPECT_EQ(
         script_.shownTexts(),
         (std::vector<std::string>{"Create new company?",
@@ -343,7 +350,7 @@ TEST_F(CompanyOpenTest, CreatingEmptiesAnExistingFolderAfterAsking) {
 
 TEST_F(CompanyOpenTest, CreatingIsRefusedForTheDemonstrationSlotAndWithoutTheLock) {
     script_.answer(PromptButton::Ok);
-    EXPECT_EQ(OpenCompany(tvtest::Session(), 1, hooks()), OpenOutcome::Stay);
+    EXPECT_EQ(OpenCompany(tvtest::Session(), 1, hooks(), tv::CurrentPrompter()), OpenOutcome::Stay);
     EXPECT_EQ(
         script_.shownTexts(),
         (std::vector<std::string>{"Reserved for Demonstration Company - creation not allowed"}));
@@ -356,7 +363,8 @@ TEST_F(CompanyOpenTest, CreatingIsRefusedForTheDemonstrationSlotAndWithoutTheLoc
     int other = OpenCompanyLockFile(true, folder);
     ASSERT_GE(other, 0);
     script_.answer(PromptButton::Yes).answer(PromptButton::Ok);
-    EXPECT_EQ(OpenCompany(tvtest::Session(), 12, hooks()), OpenOutcome::Stay);
+    EXPECT_EQ(OpenCompany(tvtest::Session(), 12, hooks(), tv::CurrentPrompter()),
+              OpenOutcome::Stay);
     EXPECT_EQ(script_.shown().back().text, "Problem using this company");
     EXPECT_EQ(script_.shown().back().icon, PromptIcon::Warning);
     EXPECT_FALSE(CompanyHasAccount(folder));
@@ -366,15 +374,16 @@ TEST_F(CompanyOpenTest, CreatingIsRefusedForTheDemonstrationSlotAndWithoutTheLoc
 
     // Declined: nothing is made.
     script_.answer(PromptButton::No);
-    EXPECT_EQ(OpenCompany(tvtest::Session(), 13, hooks()), OpenOutcome::Stay);
+    EXPECT_EQ(OpenCompany(tvtest::Session(), 13, hooks(), tv::CurrentPrompter()),
+              OpenOutcome::Stay);
     EXPECT_FALSE(fs::exists(CompanyFolder(13)));
 }
 
 TEST_F(CompanyOpenTest, CopyCompanyFolderNeedsAWholeCompany) {
     // The template holds every table file; 25 table files are not a company.
-    ASSERT_TRUE(CopyCompanyFolder(kTemplateCompanyFolder, "AON002"));
+    ASSERT_TRUE(CopyCompanyFolder(kTemplateCompanyFolder, "AON002", tv::CurrentPrompter()));
     EXPECT_TRUE(CompanyHasAccount(YearFolder() / "AON002"));
-    EXPECT_TRUE(ClearCompanyFolder(YearFolder() / "AON002"));
+    EXPECT_TRUE(ClearCompanyFolder(YearFolder() / "AON002", tv::CurrentPrompter()));
     EXPECT_FALSE(fs::exists(YearFolder() / "AON002"));
 
     const fs::path partial = YearFolder() / "014";
@@ -387,9 +396,9 @@ TEST_F(CompanyOpenTest, CopyCompanyFolderNeedsAWholeCompany) {
         ++n;
     }
     ASSERT_EQ(n, 25);
-    EXPECT_FALSE(CopyCompanyFolder("014", "AON014"));
+    EXPECT_FALSE(CopyCompanyFolder("014", "AON014", tv::CurrentPrompter()));
     EXPECT_FALSE(fs::exists(YearFolder() / "AON014"));
-    EXPECT_FALSE(CopyCompanyFolder("../elsewhere", "AON015"));
+    EXPECT_FALSE(CopyCompanyFolder("../elsewhere", "AON015", tv::CurrentPrompter()));
     EXPECT_FALSE(fs::exists(YearFolder() / "AON015"));
 }
 
@@ -405,7 +414,8 @@ TEST_F(CompanyOpenTest, DeletingRemovesOnlyThatCompanyByAbsolutePath) {
     const fs::path cwd = fs::current_path();
     script_.answer(PromptButton::Yes).answer(PromptButton::Ok);
 
-    EXPECT_EQ(DeleteCompany(tvtest::Session(), 3, "Acme Ltd", hooks()), DeleteOutcome::Deleted);
+    EXPECT_EQ(DeleteCompany(tvtest::Session(), 3, "Acme Ltd", hooks(), tv::CurrentPrompter()),
+              DeleteOutcome::Deleted);
     EXPECT_EQ(passwordAsks, (std::vector<std::string>{"1 003 pw"}));
     EXPECT_EQ(deleteConfirmations, (std::vector<std::string>{"Acme Ltd"}));
     ASSERT_EQ(script_.shown().size(), 2u);
@@ -425,25 +435,30 @@ TEST_F(CompanyOpenTest, DeletionRefusalsKeepTheFolder) {
     BuildCompany(folder, {.name = "Acme Ltd"});
 
     script_.answer(PromptButton::Ok);
-    EXPECT_EQ(DeleteCompany(tvtest::Session(), 1, "Demo", hooks()), DeleteOutcome::Refused);
+    EXPECT_EQ(DeleteCompany(tvtest::Session(), 1, "Demo", hooks(), tv::CurrentPrompter()),
+              DeleteOutcome::Refused);
     EXPECT_EQ(script_.shown().back().text, "Demonstration Company - Delete not allowed");
 
     int other = OpenCompanyLockFile(true, folder);
     script_.answer(PromptButton::Ok);
-    EXPECT_EQ(DeleteCompany(tvtest::Session(), 3, "Acme Ltd", hooks()), DeleteOutcome::Refused);
+    EXPECT_EQ(DeleteCompany(tvtest::Session(), 3, "Acme Ltd", hooks(), tv::CurrentPrompter()),
+              DeleteOutcome::Refused);
     EXPECT_EQ(script_.shown().back().text, "Cannot Delete - Company in Use!");
     CloseCompanyLockFile(other);
 
     script_.answer(PromptButton::No);  // "Delete Acme Ltd?"
-    EXPECT_EQ(DeleteCompany(tvtest::Session(), 3, "Acme Ltd", hooks()), DeleteOutcome::Refused);
+    EXPECT_EQ(DeleteCompany(tvtest::Session(), 3, "Acme Ltd", hooks(), tv::CurrentPrompter()),
+              DeleteOutcome::Refused);
 
     deleteConfirmed = false;  // YES not typed
     script_.answer(PromptButton::Yes);
-    EXPECT_EQ(DeleteCompany(tvtest::Session(), 3, "Acme Ltd", hooks()), DeleteOutcome::Refused);
+    EXPECT_EQ(DeleteCompany(tvtest::Session(), 3, "Acme Ltd", hooks(), tv::CurrentPrompter()),
+              DeleteOutcome::Refused);
 
     deleteConfirmed = true;
     passwordAccepted = false;
-    EXPECT_EQ(DeleteCompany(tvtest::Session(), 3, "Acme Ltd", hooks()), DeleteOutcome::Refused);
+    EXPECT_EQ(DeleteCompany(tvtest::Session(), 3, "Acme Ltd", hooks(), tv::CurrentPrompter()),
+              DeleteOutcome::Refused);
 
     EXPECT_TRUE(CompanyHasAccount(folder));
     EXPECT_TRUE(CompanyHasAccount(CompanyFolder(1)));
@@ -451,8 +466,9 @@ TEST_F(CompanyOpenTest, DeletionRefusalsKeepTheFolder) {
 
     // A slot without a folder is reported; no other folder is taken instead.
     script_.answer(PromptButton::Ok);
-    EXPECT_EQ(DeleteCompany(tvtest::Session(), 9, "(Company Not In Use)", hooks()),
-              DeleteOutcome::Refused);
+    EXPECT_EQ(
+        DeleteCompany(tvtest::Session(), 9, "(Company Not In Use)", hooks(), tv::CurrentPrompter()),
+        DeleteOutcome::Refused);
     EXPECT_EQ(script_.shown().back().text, "Cannot remove directory " + CompanyFolder(9).string() +
                                                "\r\nThe folder does not exist.");
     EXPECT_EQ(script_.pending(), 0u);
@@ -479,7 +495,7 @@ TEST_F(CompanyOpenTest, DeleteCompanyFolderTouchesOnlyACompanyFolderOfTheYearFol
     for (const fs::path& target : refused) {
         SCOPED_TRACE(target.string());
         script_.answer(PromptButton::Ok);
-        EXPECT_FALSE(DeleteCompanyFolder(target));
+        EXPECT_FALSE(DeleteCompanyFolder(target, tv::CurrentPrompter()));
         ASSERT_FALSE(script_.shown().empty());
         EXPECT_EQ(
             script_.shown().back().text.rfind("Cannot remove directory " + target.string(), 0), 0u);
@@ -490,7 +506,7 @@ TEST_F(CompanyOpenTest, DeleteCompanyFolderTouchesOnlyACompanyFolderOfTheYearFol
     EXPECT_TRUE(fs::exists(YearFolder() / "AON004"));
 
     fs::create_directories(CompanyFolder(4) / "Temp");
-    EXPECT_TRUE(DeleteCompanyFolder(CompanyFolder(4) / ""));
+    EXPECT_TRUE(DeleteCompanyFolder(CompanyFolder(4) / "", tv::CurrentPrompter()));
     EXPECT_FALSE(fs::exists(CompanyFolder(4)));
 }
 
@@ -501,12 +517,13 @@ TEST_F(CompanyOpenTest, MaintenanceOpensTheCompanyOnlyForTheAction) {
     const fs::path folder = CompanyFolder(2);
     BuildCompany(folder, {.version = "25.0001", .password = "pw"});
 
-    ASSERT_TRUE(OpenSelectedForMaintenance(tvtest::Session(), 2, hooks()));
+    ASSERT_TRUE(OpenSelectedForMaintenance(tvtest::Session(), 2, hooks(), tv::CurrentPrompter()));
     EXPECT_EQ(passwordAsks, (std::vector<std::string>{"1 002 pw"}));
     EXPECT_FALSE(LockIsFree(folder));
     EXPECT_EQ(tvtest::Session().DataPath(), folder / "");
     script_.answer(PromptButton::Ok);
-    RebuildSelectedCompany(tvtest::Session());  // data of a later edition is never rebuilt
+    RebuildSelectedCompany(tvtest::Session(),
+                           tv::CurrentPrompter());  // data of a later edition is never rebuilt
     ASSERT_EQ(script_.shown().size(), 1u);
     EXPECT_EQ(script_.shown()[0].caption, "Rebuild Data Files");
     EXPECT_EQ(script_.shown()[0].text,
@@ -519,9 +536,10 @@ TEST_F(CompanyOpenTest, MaintenanceOpensTheCompanyOnlyForTheAction) {
     EXPECT_FALSE(fs::exists(folder / "Reindex.txt"));
 
     passwordAccepted = false;
-    EXPECT_FALSE(OpenSelectedForMaintenance(tvtest::Session(), 2, hooks()));
+    EXPECT_FALSE(OpenSelectedForMaintenance(tvtest::Session(), 2, hooks(), tv::CurrentPrompter()));
     EXPECT_TRUE(LockIsFree(folder));
-    EXPECT_FALSE(OpenSelectedForMaintenance(tvtest::Session(), 3, hooks()));  // no company there
+    EXPECT_FALSE(OpenSelectedForMaintenance(tvtest::Session(), 3, hooks(),
+                                            tv::CurrentPrompter()));  // no company there
 }
 
 // ---------------------------------------------------------------------------

@@ -30,9 +30,10 @@ int main(int argc, char** argv) {
     options.holidays = true;
     long steps = 0;
     try {
-        tv::CopyCompanySetup(year / argv[2], year / tv::kTemplateCompanyFolder, year, options, [&] {
-            if (++steps == killStep) std::raise(SIGKILL);
-        });
+        tv::CopyCompanySetup(year / argv[2], year / tv::kTemplateCompanyFolder, year, options,
+                             tv::CurrentPrompter(), [&] {
+                                 if (++steps == killStep) std::raise(SIGKILL);
+                             });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "copy failed: %s\n", e.what());
         return 2;

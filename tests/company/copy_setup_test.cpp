@@ -96,7 +96,7 @@ TEST(CopySetup, TheCopyCarriesTheTypedNameAndResetsTheEmployees) {
     o.newRegNo = "7654321ka";
     o.resetRosRegistration = true;
     ASSERT_FALSE(CheckCopySetup(o, source.regNo, FreeCompanyNumbers(y.year, 5)));
-    CopyCompanySetup(y.company("001"), y.year / "TVYPay", y.year, o);
+    CopyCompanySetup(y.company("001"), y.year / "TVYPay", y.year, o, tv::CurrentPrompter());
 
     const CopiedCompany copy = Read(y.company("002"));
     EXPECT_EQ(copy.name, "Sister Bakery Ltd");  // never the label's text
@@ -117,7 +117,7 @@ TEST(CopySetup, TheCopyCarriesTheTypedNameAndResetsTheEmployees) {
     o.retainCeased = true;
     o.newRegNo.clear();
     o.resetRosRegistration = false;
-    CopyCompanySetup(y.company("001"), y.year / "TVYPay", y.year, o);
+    CopyCompanySetup(y.company("001"), y.year / "TVYPay", y.year, o, tv::CurrentPrompter());
     const CopiedCompany kept = Read(y.company("003"));
     EXPECT_EQ(kept.employees, source.employees);
     EXPECT_EQ(kept.regNo, source.regNo);

@@ -66,7 +66,7 @@ TEST(FirstStart, EmptyHomeGetsFoldersTemplateAndDemoCompany) {
     tvtest::ScopedEnv scoped("TALLYVANE_HOME", home.path().string());
     ScriptedPrompter prompter;
     ScopedPrompter scopedPrompter(prompter);
-    ASSERT_TRUE(EnsureDataRoot());
+    ASSERT_TRUE(EnsureDataRoot(tv::CurrentPrompter()));
     EXPECT_TRUE(prompter.shown().empty());
 
     const fs::path year = home.path() / "2025";
@@ -146,7 +146,7 @@ TEST(FirstStart, UnwritableRootIsReportedNotThrown) {
     ScriptedPrompter prompter;
     ScopedPrompter scopedPrompter(prompter);
     prompter.answer(PromptButton::Ok);
-    EXPECT_FALSE(EnsureDataRoot());
+    EXPECT_FALSE(EnsureDataRoot(tv::CurrentPrompter()));
     ASSERT_EQ(prompter.shown().size(), 1u);
     EXPECT_EQ(prompter.shown()[0].icon, PromptIcon::Warning);
     EXPECT_NE(prompter.shown()[0].text.find("2025"), std::string::npos);
@@ -174,7 +174,7 @@ TEST_F(FirstStartFolder, TemplateTablesAreInTheCatalogueStructure) {
     ScriptedPrompter prompter;
     ScopedPrompter scoped(prompter);
     tvtest::Session().Data().SetDataPath(copy.path());
-    const bool ok = RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress);
+    const bool ok = RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress, prompter);
     tvtest::Session().Data().CloseFiles();
     tvtest::Session().Data().SetDataPath({});
     EXPECT_TRUE(ok);

@@ -66,14 +66,16 @@ TEST(IsUniqueWorksNumFor, BlankPassesAndOtherPersonIsRefused) {
     prompter.answer(tv::PromptButton::Ok);
     tv::ScopedPrompter scope(prompter);
 
-    EXPECT_TRUE(tv::IsUniqueWorksNumFor(company.db(), "", "7654321A", 2));
-    EXPECT_TRUE(tv::IsUniqueWorksNumFor(company.db(), "   ", "7654321A", 2));
-    EXPECT_TRUE(tv::IsUniqueWorksNumFor(company.db(), "W101", "7654321A", 2));
-    EXPECT_TRUE(tv::IsUniqueWorksNumFor(company.db(), "W100", "1234567T", 2));  // same person
-    EXPECT_TRUE(tv::IsUniqueWorksNumFor(company.db(), "W100", "7654321A", 1));  // the holder itself
+    EXPECT_TRUE(tv::IsUniqueWorksNumFor(company.db(), "", "7654321A", 2, prompter));
+    EXPECT_TRUE(tv::IsUniqueWorksNumFor(company.db(), "   ", "7654321A", 2, prompter));
+    EXPECT_TRUE(tv::IsUniqueWorksNumFor(company.db(), "W101", "7654321A", 2, prompter));
+    EXPECT_TRUE(
+        tv::IsUniqueWorksNumFor(company.db(), "W100", "1234567T", 2, prompter));  // same person
+    EXPECT_TRUE(tv::IsUniqueWorksNumFor(company.db(), "W100", "7654321A", 1,
+                                        prompter));  // the holder itself
     EXPECT_TRUE(prompter.shown().empty());
 
-    EXPECT_FALSE(tv::IsUniqueWorksNumFor(company.db(), "W100", "7654321A", 2));
+    EXPECT_FALSE(tv::IsUniqueWorksNumFor(company.db(), "W100", "7654321A", 2, prompter));
     ASSERT_EQ(prompter.shown().size(), 1u);
     EXPECT_EQ(prompter.shown()[0].text,
               "This Works Number is already in use for \r\n\r\n*Aoife Ní Bhriain");

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     long steps = 0;
     try {
         tv::ImportLastYearCompany(last / "001", year / "002", year / tv::kTemplateCompanyFolder,
-                                  last, options, [&] {
+                                  last, options, tv::CurrentPrompter(), [&] {
                                       if (++steps == killStep) std::raise(SIGKILL);
                                   });
     } catch (const std::exception& e) {

@@ -164,7 +164,8 @@ struct TwoYears {
     }
     void import(const std::string& to, const LastYearImportOptions& o,
                 const std::function<void()>& step = {}) {
-        ImportLastYearCompany(from, year / to, year / kTemplateCompanyFolder, last, o, step);
+        ImportLastYearCompany(from, year / to, year / kTemplateCompanyFolder, last, o,
+                              tv::CurrentPrompter(), step);
     }
     // An empty company of this year: the template's tables, a name.
     void makeEmptyCompany(const std::string& no) {

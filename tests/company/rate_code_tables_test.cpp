@@ -60,7 +60,7 @@ TEST_F(RateCodeTables, NextRateCodeAdvancesTheStoredCode) {
         {"", "0001"}, {"0000", "0001"}, {"0012", "0013"}, {"0099", "0100"}, {"9998", "9999"}};
     for (const auto& c : cases) {
         setLastCode(c.stored);
-        EXPECT_EQ(tv::NextRateCode(tvtest::Session().PayrollData()),
+        EXPECT_EQ(tv::NextRateCode(tvtest::Session().PayrollData(), prompter_),
                   std::optional<std::string>(c.next))
             << c.stored;
     }
@@ -70,8 +70,8 @@ TEST_F(RateCodeTables, NextRateCodeAdvancesTheStoredCode) {
 TEST_F(RateCodeTables, CodesPast9999AreRefusedNotCut) {
     setLastCode("9999");
     prompter_.answer(tv::PromptButton::Ok).answer(tv::PromptButton::Ok);
-    EXPECT_EQ(tv::NextRateCode(tvtest::Session().PayrollData()), std::nullopt);
-    tv::StoreLastRateCode(tvtest::Session().PayrollData(), "10000");
+    EXPECT_EQ(tv::NextRateCode(tvtest::Session().PayrollData(), prompter_), std::nullopt);
+    tv::StoreLastRateCode(tvtest::Session().PayrollData(), "10000", prompter_);
     EXPECT_EQ(lastCode(), "9999");
     ASSERT_EQ(prompter_.shown().size(), 2u);
     for (const auto& p : prompter_.shown()) {
@@ -82,33 +82,33 @@ TEST_F(RateCodeTables, CodesPast9999AreRefusedNotCut) {
 
 TEST_F(RateCodeTables, StoreLastRateCodeOnlyMovesForward) {
     setLastCode("0010");
-    tv::StoreLastRateCode(tvtest::Session().PayrollData(), "0009");
+    tv::StoreLastRateCode(tvtest::Session().PayrollData(), "0009", prompter_);
     EXPECT_EQ(lastCode(), "0010");
-    tv::StoreLastRateCode(tvtest::Session().PayrollData(), "0011");
+    tv::StoreLastRateCode(tvtest::Session().PayrollData(), "0011", prompter_);
     EXPECT_EQ(lastCode(), "0011");
     setLastCode("");
-    tv::StoreLastRateCode(tvtest::Session().PayrollData(), "0001");
+    tv::StoreLastRateCode(tvtest::Session().PayrollData(), "0001", prompter_);
     EXPECT_EQ(lastCode(), "0001");
 }
 
 TEST_F(RateCodeTables, AssignGivesTheNextCodesToBlankRows) {
     setLastCode("0012");
     addRates({"0004", "", "0007", "", ""});
-    EXPECT_FALSE(tv::AssignRateCodes(tvtest::Session().PayrollData(),
-                                     true));  // first row has a code: not repaired on opening
+    EXPECT_FALSE(tv::AssignRateCodes(tvtest::Session().PayrollData(), true,
+                                     prompter_));  // first row has a code: not repaired on opening
     EXPECT_EQ(codes(), (std::vector<std::string>{"0004", "", "0007", "", ""}));
 
-    EXPECT_FALSE(tv::AssignRateCodes(tvtest::Session().PayrollData(), false));
+    EXPECT_FALSE(tv::AssignRateCodes(tvtest::Session().PayrollData(), false, prompter_));
     EXPECT_EQ(codes(), (std::vector<std::string>{"0004", "0013", "0007", "0014", "0015"}));
     EXPECT_EQ(lastCode(), "0015");
     EXPECT_TRUE(prompter_.shown().empty());
 }
 
 TEST_F(RateCodeTables, TestModeReportsABlankFirstRowAndChangesNothing) {
-    EXPECT_FALSE(tv::AssignRateCodes(tvtest::Session().PayrollData(), true));  // no rows
+    EXPECT_FALSE(tv::AssignRateCodes(tvtest::Session().PayrollData(), true, prompter_));  // no rows
     addRates({"", "0001"});
     setLastCode("0001");
-    EXPECT_TRUE(tv::AssignRateCodes(tvtest::Session().PayrollData(), true));
+    EXPECT_TRUE(tv::AssignRateCodes(tvtest::Session().PayrollData(), true, prompter_));
     EXPECT_EQ(codes(), (std::vector<std::string>{"", "0001"}));
     EXPECT_EQ(lastCode(), "0001");
 }
@@ -118,7 +118,7 @@ TEST_F(RateCodeTables, TestModeReportsABlankFirstRowAndChangesNothing) {
 TEST_F(RateCodeTables, AssignNeverHandsOutACodeAlreadyInUse) {
     setLastCode("0000");
     addRates({"", "0001", "0003", ""});
-    EXPECT_FALSE(tv::AssignRateCodes(tvtest::Session().PayrollData(), false));
+    EXPECT_FALSE(tv::AssignRateCodes(tvtest::Session().PayrollData(), false, prompter_));
     EXPECT_EQ(codes(), (std::vector<std::string>{"0004", "0001", "0003", "0005"}));
     EXPECT_EQ(lastCode(), "0005");
 }
@@ -127,7 +127,7 @@ TEST_F(RateCodeTables, AssignRunningPast9999ChangesNothing) {
     setLastCode("9998");
     addRates({"", "0002", ""});
     prompter_.answer(tv::PromptButton::Ok);
-    EXPECT_FALSE(tv::AssignRateCodes(tvtest::Session().PayrollData(), false));
+    EXPECT_FALSE(tv::AssignRateCodes(tvtest::Session().PayrollData(), false, prompter_));
     EXPECT_EQ(codes(), (std::vector<std::string>{"", "0002", ""}));
     EXPECT_EQ(lastCode(), "9998");
     EXPECT_EQ(prompter_.shownTexts(),
@@ -139,7 +139,7 @@ TEST_F(RateCodeTables, AssignRunningPast9999ChangesNothing) {
         rates.last();
         rates.deleteRecord();
     });
-    EXPECT_FALSE(tv::AssignRateCodes(tvtest::Session().PayrollData(), false));
+    EXPECT_FALSE(tv::AssignRateCodes(tvtest::Session().PayrollData(), false, prompter_));
     EXPECT_EQ(codes(), (std::vector<std::string>{"9999", "0002"}));
     EXPECT_EQ(lastCode(), "9999");
     EXPECT_EQ(prompter_.shown().size(), 1u);

@@ -388,7 +388,8 @@ TEST(RebuildCumulatives, AFailedRebuildChangesNothing) {
     tv::ScriptedPrompter prompts;
     tv::ScopedPrompter scope(prompts);
     prompts.answer(PromptButton::Ok);
-    EXPECT_FALSE(tv::RebuildCumulativesSilent(tvtest::Session().PayrollData()));
+    EXPECT_FALSE(
+        tv::RebuildCumulativesSilent(tvtest::Session().PayrollData(), tv::CurrentPrompter()));
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_EQ(prompts.shown()[0].icon, tv::PromptIcon::Error);
     EXPECT_EQ(Employee(1).getMoney("CUMPAY"), M("123"));

@@ -56,12 +56,12 @@ int main(int argc, char** argv) {
     tv::CompanyOpenHooks hooks;
     hooks.askPassword = [](int, std::string_view, std::string_view) { return true; };
     tv::CompanySession session;
-    if (!tv::OpenSelectedForMaintenance(session, companyNo, hooks)) return 2;
+    if (!tv::OpenSelectedForMaintenance(session, companyNo, hooks, tv::CurrentPrompter())) return 2;
 
-    tv::DataModuleBackupServices services(session.Data());
+    tv::DataModuleBackupServices services(session.Data(), tv::CurrentPrompter());
     tv::BackupController restore(services, tv::BackupAction::Restore,
                                  tv::CompanyArchiveBaseName(tv::CompanyNumberText(companyNo)),
-                                 false);
+                                 false, tv::CurrentPrompter());
     restore.prepare();
     long steps = 0;
     restore.onRestoreStep = [&] {

@@ -186,11 +186,12 @@ TEST_F(RestoreKillTest, AKilledRestoreLeavesTheOldOrTheRestoredCompanyWholeAndSa
         // opening of the company.
         const bool atStart = run % 2 == 0;
         if (atStart) {
-            RecoverInterruptedRestores(tvtest::Session());
+            RecoverInterruptedRestores(tvtest::Session(), tv::CurrentPrompter());
             const auto files = TableFiles(company);
             EXPECT_TRUE(files == oldFiles || files == restoredFiles) << "a mixture of tables";
         } else {
-            EXPECT_EQ(OpenCompany(tvtest::Session(), 2, hooks()), OpenOutcome::Opened);
+            EXPECT_EQ(OpenCompany(tvtest::Session(), 2, hooks(), tv::CurrentPrompter()),
+                      OpenOutcome::Opened);
             EndSession();
         }
         const std::string content = Content(company);

@@ -113,13 +113,13 @@ TEST(DataModule, ProviderAndSchemeIdsMustBeFilledAndFree) {
         .answer(PromptButton::Ok);
     TMainDataModule& dm = tvtest::Session().Data();
 
-    EXPECT_FALSE(dm.IsUniqueProvID("   "));
-    EXPECT_FALSE(dm.IsUniqueProvID("ABC"));
-    EXPECT_TRUE(dm.IsUniqueProvID("AB"));  // a leading part of "ABC" is another ID
-    EXPECT_TRUE(dm.IsUniqueProvID("XYZ"));
-    EXPECT_FALSE(dm.IsUniqueScheme(""));
-    EXPECT_FALSE(dm.IsUniqueScheme("SR100"));
-    EXPECT_TRUE(dm.IsUniqueScheme("SR10"));
+    EXPECT_FALSE(dm.IsUniqueProvID("   ", script));
+    EXPECT_FALSE(dm.IsUniqueProvID("ABC", script));
+    EXPECT_TRUE(dm.IsUniqueProvID("AB", script));  // a leading part of "ABC" is another ID
+    EXPECT_TRUE(dm.IsUniqueProvID("XYZ", script));
+    EXPECT_FALSE(dm.IsUniqueScheme("", script));
+    EXPECT_FALSE(dm.IsUniqueScheme("SR100", script));
+    EXPECT_TRUE(dm.IsUniqueScheme("SR10", script));
 
     ASSERT_EQ(script.shown().size(), 4u);
     EXPECT_EQ(script.shown()[0].text, "PRSA Provider ID cannot be left blank !");
@@ -148,14 +148,14 @@ TEST(DataModule, WorksNumberMayBeSharedOnlyByEmploymentsOfOnePPSN) {
     script.answer(PromptButton::Ok);
     TMainDataModule& dm = tvtest::Session().Data();
 
-    EXPECT_TRUE(IsUniqueWorksNum(dm.PayrollData(), "1234567TA", "W100",
-                                 2));  // another employment of the same PPSN
-    EXPECT_TRUE(
-        IsUniqueWorksNum(dm.PayrollData(), "1234567TA", "W100", 1));  // the employee's own number
-    EXPECT_TRUE(
-        IsUniqueWorksNum(dm.PayrollData(), "9999999WA", "W10", 0));  // not a leading-part match
+    EXPECT_TRUE(IsUniqueWorksNum(dm.PayrollData(), "1234567TA", "W100", 2,
+                                 script));  // another employment of the same PPSN
+    EXPECT_TRUE(IsUniqueWorksNum(dm.PayrollData(), "1234567TA", "W100", 1,
+                                 script));  // the employee's own number
+    EXPECT_TRUE(IsUniqueWorksNum(dm.PayrollData(), "9999999WA", "W10", 0,
+                                 script));  // not a leading-part match
     EXPECT_TRUE(script.shown().empty());
-    EXPECT_FALSE(IsUniqueWorksNum(dm.PayrollData(), "1234567TA", "W300", 1));
+    EXPECT_FALSE(IsUniqueWorksNum(dm.PayrollData(), "1234567TA", "W300", 1, script));
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_EQ(script.shown()[0].text,
               "This Works Number is already in use for \r\n\r\n*Seán Ó Briain");

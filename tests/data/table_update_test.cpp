@@ -160,7 +160,8 @@ TEST(TableUpdate, CreatesEveryTableAndFindsNothingToRestructureNextTime) {
     ScopedPrompter installed(script);
 
     Recorder first;
-    EXPECT_TRUE(RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, first));
+    EXPECT_TRUE(
+        RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, first, CurrentPrompter()));
     EXPECT_EQ(first.count("Creating ..."), kCompanyTableCount);
     ASSERT_EQ(first.numbers.size(), std::size_t(kCompanyTableCount));
     EXPECT_EQ(first.numbers.back(), kCompanyTableCount);
@@ -173,7 +174,8 @@ TEST(TableUpdate, CreatesEveryTableAndFindsNothingToRestructureNextTime) {
     EXPECT_EQ(Version(company.db()), "25.0000");
 
     Recorder second;
-    EXPECT_TRUE(RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, second));
+    EXPECT_TRUE(
+        RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, second, CurrentPrompter()));
     EXPECT_EQ(second.count("Creating ..."), 0);
     EXPECT_EQ(second.count("Updating ..."), 0);
     EXPECT_TRUE(Leftovers(company.path()).empty());
@@ -241,7 +243,8 @@ TEST(TableUpdate, RestructureKeepsTheDataOfEveryFieldStillThere) {
     ScriptedPrompter script;
     ScopedPrompter installed(script);
     Recorder progress;
-    EXPECT_TRUE(RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress));
+    EXPECT_TRUE(
+        RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress, CurrentPrompter()));
     EXPECT_EQ(progress.statuses,
               (std::vector<std::string>{"EMPLOYEE: Updating ...", "EMPLOYEE: Copying data ...",
                                         "PAYMENT: Updating ...", "PAYMENT: Copying data ...",
@@ -335,7 +338,9 @@ TEST(TableUpdate, NarrowingThatLosesAValueIsRefusedAndTheFileLeftAsItWas) {
             std::string_view(c.value) == "tomorrow" || std::string_view(c.value) == "yes";
         if (c.refused || converted) script.answer(PromptButton::Ok);
         Recorder progress;
-        EXPECT_EQ(RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress), !c.refused);
+        EXPECT_EQ(
+            RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress, CurrentPrompter()),
+            !c.refused);
         EXPECT_TRUE(db.tableExists("EBSLINES"));
         EXPECT_TRUE(Leftovers(company.path()).empty());
         if (c.refused) {
@@ -406,7 +411,8 @@ TEST(TableUpdate, UnreadableValuesAreConvertedAndListedAndEveryCutValueIsNamed) 
     ScopedPrompter installed(script);
     script.answer(PromptButton::Ok);
     Recorder progress;
-    EXPECT_TRUE(RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress));
+    EXPECT_TRUE(
+        RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress, CurrentPrompter()));
     ASSERT_EQ(script.shown().size(), 1u) << "told once";
     EXPECT_NE(script.shown()[0].text.find("3 values"), std::string::npos) << script.shown()[0].text;
     EXPECT_EQ(Version(db), "25.0000");
@@ -450,7 +456,8 @@ TEST(TableUpdate, UnreadableValuesAreConvertedAndListedAndEveryCutValueIsNamed) 
     ScriptedPrompter refused;
     ScopedPrompter again(refused);
     refused.answer(PromptButton::Ok);
-    EXPECT_FALSE(RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress));
+    EXPECT_FALSE(
+        RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress, CurrentPrompter()));
     ASSERT_EQ(refused.shown().size(), 1u);
     EXPECT_NE(refused.shown()[0].text.find("Record 1, field DESC"), std::string::npos)
         << refused.shown()[0].text;
@@ -473,7 +480,8 @@ TEST(TableUpdate, TableInUseIsReportedAndTheVersionLeftUnstamped) {
     ScopedPrompter installed(script);
     script.answer(PromptButton::Ok);
     Recorder progress;
-    EXPECT_FALSE(RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress));
+    EXPECT_FALSE(
+        RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress, CurrentPrompter()));
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_EQ(script.shown()[0].text.rfind("Error num: ", 0), 0u) << script.shown()[0].text;
     EXPECT_EQ(script.shown()[0].icon, PromptIcon::Warning);
@@ -513,7 +521,8 @@ TEST(TableUpdate, WorkTableIsClaimedExclusively) {
         ScopedPrompter installed(script);
         script.answer(PromptButton::Ok);
         Recorder progress;
-        EXPECT_FALSE(RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress));
+        EXPECT_FALSE(RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress,
+                                    CurrentPrompter()));
         ASSERT_EQ(script.shown().size(), 1u);
         EXPECT_EQ(script.shown()[0].text.rfind("Error creating file " + work.string(), 0), 0u)
             << script.shown()[0].text;
@@ -524,7 +533,8 @@ TEST(TableUpdate, WorkTableIsClaimedExclusively) {
     ScriptedPrompter script;
     ScopedPrompter installed(script);
     Recorder progress;
-    EXPECT_TRUE(RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress));
+    EXPECT_TRUE(
+        RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress, CurrentPrompter()));
     EXPECT_TRUE(Matches(db, "DEPTS"));
     EXPECT_FALSE(fs::exists(work));
     auto d = db.cursor("DEPTS");
@@ -573,7 +583,8 @@ TEST(TableUpdate, InterruptedSwapIsUndoneBeforeTheNextUpdate) {
     ScriptedPrompter script;
     ScopedPrompter installed(script);
     Recorder progress;
-    EXPECT_TRUE(RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress));
+    EXPECT_TRUE(
+        RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress, CurrentPrompter()));
     EXPECT_TRUE(script.shown().empty());
     EXPECT_TRUE(Leftovers(company.path()).empty());
     EXPECT_TRUE(Matches(db, "EMPLOYEE"));
@@ -612,7 +623,8 @@ TEST(TableUpdate, CopiesKeptByACompletedSwapAreDiscarded) {
     ScriptedPrompter script;
     ScopedPrompter installed(script);
     Recorder progress;
-    EXPECT_TRUE(RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress));
+    EXPECT_TRUE(
+        RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress, CurrentPrompter()));
     EXPECT_TRUE(Leftovers(company.path()).empty());
     auto d = db.cursor("DEPTS");
     ASSERT_TRUE(d.first());
@@ -646,7 +658,8 @@ TEST(TableUpdate, ReindexRebuildsEveryIndexAndReportsATableInUse) {
     ScopedPrompter installed(script);
     script.answer(PromptButton::Ok);
     Recorder progress;
-    EXPECT_FALSE(RunTableUpdate(tvtest::Session().Data(), kReindexTables, progress));
+    EXPECT_FALSE(
+        RunTableUpdate(tvtest::Session().Data(), kReindexTables, progress, CurrentPrompter()));
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_EQ(script.shown()[0].text, "Unable to recreate index for " + locked.string());
     EXPECT_EQ(progress.numbers.size(), std::size_t(kCompanyTableCount));  // went on to the end
@@ -679,7 +692,7 @@ TEST(TableUpdate, PackRemovesDeletedRecordsAndRebuildRunsBothPasses) {
     ScriptedPrompter script;
     ScopedPrompter installed(script);
     Recorder pack;
-    EXPECT_TRUE(RunTableUpdate(tvtest::Session().Data(), kPackTables, pack));
+    EXPECT_TRUE(RunTableUpdate(tvtest::Session().Data(), kPackTables, pack, CurrentPrompter()));
     auto d = db.cursor("DEPTS");
     EXPECT_EQ(d.recordCount(), 2u);
     auto log = db.cursor("TRANSLOG");
@@ -688,7 +701,8 @@ TEST(TableUpdate, PackRemovesDeletedRecordsAndRebuildRunsBothPasses) {
     db.closeAll();
 
     Recorder rebuild;
-    EXPECT_TRUE(RunTableUpdate(tvtest::Session().Data(), kRebuildTables, rebuild));
+    EXPECT_TRUE(
+        RunTableUpdate(tvtest::Session().Data(), kRebuildTables, rebuild, CurrentPrompter()));
     EXPECT_EQ(rebuild.passes, (std::vector<int>{kStructureUpdate, kReindexTables}));
     EXPECT_EQ(Version(db), "25.0000");
     EXPECT_TRUE(script.shown().empty());
@@ -714,7 +728,8 @@ TEST(TableUpdate, AnonymisedAuditTrailGetsItsTwoTags) {
     ScriptedPrompter script;
     ScopedPrompter installed(script);
     Recorder progress;
-    EXPECT_TRUE(RunTableUpdate(tvtest::Session().Data(), kAnonymisedIndex, progress));
+    EXPECT_TRUE(
+        RunTableUpdate(tvtest::Session().Data(), kAnonymisedIndex, progress, CurrentPrompter()));
     {
         auto log = anon.cursor("Translog");
         log.setTag("ANON1");
@@ -729,7 +744,7 @@ TEST(TableUpdate, AnonymisedAuditTrailGetsItsTwoTags) {
     {
         HeldByAnotherProgram holder(dbf);
         script.answer(PromptButton::Ok);
-        EXPECT_FALSE(ReindexAnonymisedTransLog(anon));
+        EXPECT_FALSE(ReindexAnonymisedTransLog(anon, script));
         ASSERT_EQ(script.shown().size(), 1u);
         EXPECT_EQ(script.shown()[0].text, "Unable to recreate index for " + dbf.string());
     }

@@ -104,7 +104,7 @@ TEST_F(Rollback, AWeekRolledBackLeavesEveryTableAsBeforeAndProcessesTheSameAgain
     EXPECT_EQ(tvtest::SnapshotDifferences(before, tvtest::TakeSnapshot(db(), demo_.folder())),
               counters);
     // The rebuild the main window runs next finds nothing to change.
-    ASSERT_TRUE(RebuildCumulativesSilent(db()));
+    ASSERT_TRUE(RebuildCumulativesSilent(db(), tv::CurrentPrompter()));
     EXPECT_EQ(tvtest::SnapshotDifferences(before, tvtest::TakeSnapshot(db(), demo_.folder())),
               counters);
 

@@ -188,7 +188,7 @@ int Recall(xbase::Database& db, const std::filesystem::path& folder, Prompter& p
     if (!recall.open()) return 0;
     recall.selectAll(true);
     const int n = recall.recallSelected();
-    EXPECT_TRUE(RebuildCumulativesSilent(db));
+    EXPECT_TRUE(RebuildCumulativesSilent(db, tv::CurrentPrompter()));
     return n;
 }
 
@@ -198,7 +198,7 @@ TEST_F(RecallRoundTrip, RollbackThenRecallLeavesEveryTableAsItWas) {
     const tvtest::TableSnapshot before = tvtest::TakeSnapshot(db(), demo_.folder());
 
     for (int empNo : {1, 4}) ASSERT_TRUE(RollbackEmployeePay(db(), empNo, 3, "R"));
-    ASSERT_TRUE(RebuildCumulativesSilent(db()));
+    ASSERT_TRUE(RebuildCumulativesSilent(db(), tv::CurrentPrompter()));
     const tvtest::TableSnapshot rolledBack = tvtest::TakeSnapshot(db(), demo_.folder());
     for (const char* table : {"WEEKLY", "GROSS", "PAYDED", "PRSAINFO", "EXPBENEFIT", "PAYMENT"})
         EXPECT_LT(rolledBack.at(table).rows.size(), before.at(table).rows.size()) << table;

@@ -100,7 +100,7 @@ TEST_F(SubmissionDemoTest, WeekOneSubmittedCorrectedAndDeleted) {
     // choosing "Replace", corrects the time sheet and processes it again
     // (the main window rebuilds the totals after the rollback).
     ASSERT_TRUE(RollbackEmployeePay(demo_.db(), 1, 1, "R"));
-    ASSERT_TRUE(RebuildCumulativesSilent(demo_.db()));
+    ASSERT_TRUE(RebuildCumulativesSilent(demo_.db(), tv::CurrentPrompter()));
     EXPECT_EQ(line(first, "ROSAction"), "R");
     demo_.addSheet(1, 1, "01", {{"Basic Pay", "1", "810"}});
     ASSERT_EQ(

@@ -86,7 +86,7 @@ TEST_F(SubmissionRollback, ARolledBackWeekIsReplacedOnTheServiceNotAdded) {
     // The clerk rolls week 2 back choosing "Replace", corrects the sheet
     // and processes it again; the main window then rebuilds the totals.
     ASSERT_TRUE(RollbackEmployeePay(demo_.db(), 1, 2, "R"));
-    ASSERT_TRUE(RebuildCumulativesSilent(demo_.db()));
+    ASSERT_TRUE(RebuildCumulativesSilent(demo_.db(), tv::CurrentPrompter()));
     EXPECT_EQ(PendingRollbacks(demo_.db(), "W"), 2);
     demo_.addSheet(2, 1, "01", {{"Basic Pay", "1", "900"}});
     processWeek(2, 1);

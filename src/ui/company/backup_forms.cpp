@@ -131,8 +131,8 @@ std::string AskNewBackupPassword() {
 TfrmBackup::TfrmBackup(CompanyBackupServices& services, BackupAction action,
                        std::string archiveBaseName, bool email, QWidget* parent)
     : QDialog(parent),
-      controller_(
-          std::make_unique<BackupController>(services, action, std::move(archiveBaseName), email)) {
+      controller_(std::make_unique<BackupController>(services, action, std::move(archiveBaseName),
+                                                     email, CurrentPrompter())) {
     setWindowTitle("Backup");
     setModal(true);
 
@@ -379,7 +379,8 @@ bool RunBackupSilently(CompanyBackupServices& services, std::string_view mode,
                         QApplication::activeWindow());
         return form.exec() == QDialog::Accepted;
     }
-    BackupController controller(services, action, std::string(archiveBaseName), false);
+    BackupController controller(services, action, std::string(archiveBaseName), false,
+                                CurrentPrompter());
     return controller.silentBackupArchive();
 }
 

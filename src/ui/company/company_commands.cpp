@@ -97,7 +97,7 @@ namespace {
 
 // Runs a table pass and says what was done.
 void RunTableWork(CompanySession& session, int mode) {
-    const bool ok = UpdateSystemFiles(session.Data(), mode);
+    const bool ok = UpdateSystemFiles(session.Data(), mode, CurrentPrompter());
     CurrentPrompter().information(TableWorkDoneText(mode, ok), TableWorkCaption(mode));
 }
 
@@ -118,8 +118,8 @@ bool RunCompressAndReindex(CompanySession& session) {
         "continue:",
         "Compress and Reindex Data Files", true);
     if (!yes) return false;
-    const bool packed = UpdateSystemFiles(session.Data(), kPackTables);
-    const bool indexed = UpdateSystemFiles(session.Data(), kReindexTables);
+    const bool packed = UpdateSystemFiles(session.Data(), kPackTables, CurrentPrompter());
+    const bool indexed = UpdateSystemFiles(session.Data(), kReindexTables, CurrentPrompter());
     CurrentPrompter().information(TableWorkDoneText(kPackTables, packed && indexed),
                                   TableWorkCaption(kPackTables));
     return true;
@@ -163,7 +163,7 @@ void RunFixRPNNumbers(CompanySession& session) {
 void RunUpdateRateCodes(CompanySession& session) {
     {
         BusyScope wait;
-        AssignRateCodes(session.PayrollData(), false);
+        AssignRateCodes(session.PayrollData(), false, CurrentPrompter());
     }
     CurrentPrompter().information("Every pay element without a rate code has been given one.",
                                   "Update Rate Codes");
@@ -189,8 +189,9 @@ bool RunInitSubmitDetails(CompanySession& session) {
 }
 
 void RegisterCompanyCommands(TMainForm25& form, CompanySession& session) {
-    RegisterCompanyCommands(form, session,
-                            std::make_shared<DataModuleBackupServices>(session.Data()));
+    RegisterCompanyCommands(
+        form, session,
+        std::make_shared<DataModuleBackupServices>(session.Data(), CurrentPrompter()));
 }
 
 void RegisterCompanyCommands(TMainForm25& form, CompanySession& session,
@@ -240,7 +241,8 @@ void RegisterCompanyCommands(TMainForm25& form, CompanySession& session,
         if (!window->Close1Click()) return;
         const int to = ShowCopyCompanySetup(year, from, account.coName, account.empRegNo, window);
         if (to == 0) return;
-        if (OpenCompany(*company, to, DefaultCompanyOpenHooks(*company)) != OpenOutcome::Stay)
+        if (OpenCompany(*company, to, DefaultCompanyOpenHooks(*company), CurrentPrompter()) !=
+            OpenOutcome::Stay)
             window->LoadOpenedCompany();
     });
     wire("ReindexDataFiles1Click", "Reindex Data Files",

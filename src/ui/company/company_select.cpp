@@ -394,7 +394,7 @@ void TCompanySelectionForm::Guarded(std::string_view caption, const std::functio
 void TCompanySelectionForm::btnOpenClick() {
     const int no = SelectedCompanyNo();
     if (no < 1) return;
-    const OpenOutcome outcome = OpenCompany(session_, no, hooks_);
+    const OpenOutcome outcome = OpenCompany(session_, no, hooks_, CurrentPrompter());
     if (outcome == OpenOutcome::Stay) {
         setLine(no, ReadCompanyName(session_, CompanyFolder(no)));
         return;
@@ -405,7 +405,8 @@ void TCompanySelectionForm::btnOpenClick() {
 void TCompanySelectionForm::btnDeleteClick() {
     const int no = SelectedCompanyNo();
     if (no < 1) return;
-    const DeleteOutcome outcome = DeleteCompany(session_, no, SelectedCompanyName(), hooks_);
+    const DeleteOutcome outcome =
+        DeleteCompany(session_, no, SelectedCompanyName(), hooks_, CurrentPrompter());
     if (outcome == DeleteOutcome::Deleted)
         setLine(no, kCompanyNotInUse);
     else if (outcome == DeleteOutcome::Failed)
@@ -415,10 +416,10 @@ void TCompanySelectionForm::btnDeleteClick() {
 
 void TCompanySelectionForm::btnBackupClick() {
     const int no = SelectedCompanyNo();
-    if (no < 1 || !OpenSelectedForMaintenance(session_, no, hooks_)) return;
-    if (SelectedCompanyTablesAreWhole(session_) &&
+    if (no < 1 || !OpenSelectedForMaintenance(session_, no, hooks_, CurrentPrompter())) return;
+    if (SelectedCompanyTablesAreWhole(session_, CurrentPrompter()) &&
         AskConfirm("Backup " + SelectedCompanyName(), false)) {
-        DataModuleBackupServices services(session_.Data());
+        DataModuleBackupServices services(session_.Data(), CurrentPrompter());
         ShowBackup(services, "B", CompanyArchiveBaseName(CompanyNumberText(no)),
                    BackupAction::Backup);
     }
@@ -427,9 +428,9 @@ void TCompanySelectionForm::btnBackupClick() {
 
 void TCompanySelectionForm::btnRestoreClick() {
     const int no = SelectedCompanyNo();
-    if (no < 1 || !OpenSelectedForMaintenance(session_, no, hooks_)) return;
+    if (no < 1 || !OpenSelectedForMaintenance(session_, no, hooks_, CurrentPrompter())) return;
     {
-        DataModuleBackupServices services(session_.Data());
+        DataModuleBackupServices services(session_.Data(), CurrentPrompter());
         ShowBackup(services, "R", CompanyArchiveBaseName(CompanyNumberText(no)),
                    BackupAction::Restore);
     }
@@ -439,8 +440,9 @@ void TCompanySelectionForm::btnRestoreClick() {
 
 void TCompanySelectionForm::btnRebuildClick() {
     const int no = SelectedCompanyNo();
-    if (no < 1 || !OpenSelectedForMaintenance(session_, no, hooks_)) return;
-    if (SelectedCompanyTablesAreWhole(session_)) RebuildSelectedCompany(session_);
+    if (no < 1 || !OpenSelectedForMaintenance(session_, no, hooks_, CurrentPrompter())) return;
+    if (SelectedCompanyTablesAreWhole(session_, CurrentPrompter()))
+        RebuildSelectedCompany(session_, CurrentPrompter());
     ReleaseSelected(session_);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/company/company_services.h"
 
 #include "company/backup.h"
+#include "platform/prompts.h"
 #include "ui/company/backup_forms.h"
 #include "ui/company/company_select.h"
 
@@ -12,7 +13,7 @@ CompanyOpenHooks DefaultCompanyOpenHooks(CompanySession& session) {
         return GetCompanyPassword(kind, companyNo, stored);
     };
     h.silentBackup = [&session](std::string_view companyNo) {
-        return SilentCompanyBackup(session, companyNo);
+        return SilentCompanyBackup(session, companyNo, CurrentPrompter());
     };
     h.confirmDelete = [](std::string_view companyName) {
         return ConfirmCompanyDeletion(companyName);

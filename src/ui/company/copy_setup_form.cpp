@@ -167,7 +167,7 @@ void TfrmCopyCompanySetup::btnCopyClick() {
     try {
         BusyScope busy;
         CopyCompanySetup(yearFolder_ / cFromNumber, yearFolder_ / kTemplateCompanyFolder,
-                         yearFolder_, o);
+                         yearFolder_, o, CurrentPrompter());
     } catch (const std::exception& e) {
         CurrentPrompter().error(std::string("The company setup could not be copied; company ") +
                                     o.toNumber + " was not made.\r\n\r\n" + e.what(),

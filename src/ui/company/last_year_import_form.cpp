@@ -359,7 +359,7 @@ bool ShowImportCompaniesFromLastYear(LastYearImportController& controller,
 void CheckForLastYear(CompanySession& session, QWidget* parent) {
     // The session's copy of the setting lives as long as the program.
     static OfferImportSetting setting;
-    DataModuleBackupServices services(session.Data());
+    DataModuleBackupServices services(session.Data(), CurrentPrompter());
     // Without a company of last year to offer the setting is not needed
     // (nor written).
     const fs::path year = services.yearFolder();
@@ -374,7 +374,7 @@ void RegisterLastYearImportCommands(TMainForm25& form, CompanySession& session) 
     CompanySession* company = &session;
     auto run = [window, company](std::string_view caption, auto body) {
         RunGuardedHandler(caption, [window, company, body] {
-            DataModuleBackupServices services(company->Data());
+            DataModuleBackupServices services(company->Data(), CurrentPrompter());
             LastYearImportController controller(services, services.yearFolder(), CurrentPrompter());
             controller.afterImport = [company] { company->Switches().SetMidYearStartup(false); };
             if (!controller.guardPasses()) return;

@@ -52,7 +52,7 @@ void RunRollbackCommand(CompanySession& session, TMainForm25* window) {
     xbase::Database& db = session.PayrollData();
     PurgeHoldingTables(db);
     if (GetHeldRunRef(db).empty()) {
-        if (ShowRollback(db, window)) RebuildCumulativesSilent(db);
+        if (ShowRollback(db, window)) RebuildCumulativesSilent(db, CurrentPrompter());
         return;
     }
     const bool check =

@@ -26,7 +26,7 @@ void RunProcessCommand(CompanySession& session, TMainForm25* window,
             checkNewRpns();
     }
     if (AskConfirm(kBackupBeforeProcessing, false)) {
-        DataModuleBackupServices services(session.Data());
+        DataModuleBackupServices services(session.Data(), CurrentPrompter());
         RunBackup(session, services);
         QCoreApplication::processEvents();
     }

@@ -38,7 +38,7 @@ void RegisterSubmissionCommands(TMainForm25& window, CompanySession& session, Ro
         return [w, s, mode] {
             // Recalled payments change the employees' totals.
             if (ShowSubmissionCorrections(*s, mode, w) && mode == CorrectionMode::RolledBack)
-                RebuildCumulativesSilent(s->PayrollData());
+                RebuildCumulativesSilent(s->PayrollData(), CurrentPrompter());
         };
     };
     window.setCommandHandler("mnuModCorrectionsClick", corrections(CorrectionMode::Corrections));

@@ -290,7 +290,7 @@ public:
 }  // namespace
 
 struct TMainForm25::OwnServices {
-    explicit OwnServices(CompanySession& session) : company(session) {}
+    explicit OwnServices(CompanySession& session) : company(session, CurrentPrompter()) {}
     SessionCompanyServices company;
     NoRevenueServices revenue;
     DesktopOnlyProgramServices program;
@@ -1012,7 +1012,7 @@ void TMainForm25::CloseCompany() {
     bool clean = true;
     if (wasActive) clean = step([this] { company_.writeAudit("Gen", "Close Company", "", "G"); });
     clean = step([this] { company_.closeCompanyFiles(); }) && clean;
-    if (wasActive && clean) step([&folder] { RemoveOpenCompanyMarker(folder); });
+    if (wasActive && clean) step([&folder] { RemoveOpenCompanyMarker(folder, CurrentPrompter()); });
     HideCompanyMenus();
     session_.SetActive(false);
     session_.ReleaseLock();

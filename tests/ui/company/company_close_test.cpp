@@ -13,7 +13,7 @@ namespace {
 class RecordedCompanyServices : public SessionCompanyServices {
 public:
     RecordedCompanyServices(CompanySession& session, fs::path folder)
-        : SessionCompanyServices(session), folder_(std::move(folder)) {}
+        : SessionCompanyServices(session, tv::CurrentPrompter()), folder_(std::move(folder)) {}
     void writeAudit(std::string_view s, std::string_view a, std::string_view d,
                     std::string_view t) override {
         steps.push_back("audit " + std::string(a) + ", " + marker());
@@ -54,8 +54,10 @@ TEST_F(CompanyOpenTest, ClosingRemovesTheMarkerLastAndReleasesTheLock) {
     BuildCompany(folder, {});
     RecordedCompanyServices company(tvtest::Session(), folder);
     CompanyRevenueServices revenue(tvtest::Session(), CurrentPrompter());
-    OpenOneCompany program(
-        [this] { return OpenCompany(tvtest::Session(), 2, hooks()) != OpenOutcome::Stay; });
+    OpenOneCompany program([this] {
+        return OpenCompany(tvtest::Session(), 2, hooks(), tv::CurrentPrompter()) !=
+               OpenOutcome::Stay;
+    });
     TMainForm25 form(tvtest::Session(), {}, company, revenue, program);
     form.Open1Click();
     ASSERT_TRUE(form.CompanyActive());

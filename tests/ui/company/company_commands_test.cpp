@@ -342,9 +342,9 @@ TEST(CompanyCommands, BackupCommandBacksUpTheOpenCompanyUnderItsNumber) {
     ScriptedPrompter prompter;
     ScopedPrompter scoped(prompter);
     TMainForm25 form{tvtest::Session()};
-    RegisterCompanyCommands(
-        form, tvtest::Session(),
-        std::make_shared<DataModuleBackupServices>(tvtest::Session().Data(), year));
+    RegisterCompanyCommands(form, tvtest::Session(),
+                            std::make_shared<DataModuleBackupServices>(
+                                tvtest::Session().Data(), tv::CurrentPrompter(), year));
     form.ShowCompanyMenus();
     tvtest::Session().Data().SetDataPath(year / "001");
 

@@ -266,7 +266,7 @@ TEST_F(ChooserTest, OpenCompanyLoadsTheChosenCompanyIntoTheMainWindowAndExitClos
         tvtest::typeText(d.Password, "bread");
         d.OKBtn->click();
     };
-    SessionCompanyServices company(tvtest::Session());
+    SessionCompanyServices company(tvtest::Session(), tv::CurrentPrompter());
     CompanyRevenueServices revenue(tvtest::Session(), CurrentPrompter());
     ChooserOnly program;
     TMainForm25 form(tvtest::Session(), {}, company, revenue, program);

@@ -17,7 +17,7 @@ TEST(TableUpdateForm, ShowsTheTableBeingWorkedOn) {
     ScriptedPrompter script;
     ScopedPrompter installed(script);
     InstallTableUpdateWindow();
-    EXPECT_TRUE(UpdateSystemFiles(tvtest::Session().Data(), kReindexTables));
+    EXPECT_TRUE(UpdateSystemFiles(tvtest::Session().Data(), kReindexTables, script));
     SetTableUpdateWindowFactory({});
 
     TTableUpdateForm form;

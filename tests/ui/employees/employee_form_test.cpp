@@ -90,7 +90,7 @@ class EmployeeFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
         homeEnv_.emplace("TALLYVANE_HOME", (home_ / "data").string());
-        ASSERT_TRUE(tv::EnsureDataRoot());
+        ASSERT_TRUE(tv::EnsureDataRoot(tv::CurrentPrompter()));
         open();
     }
     void TearDown() override { close(); }

@@ -51,7 +51,7 @@ class EmployeeNotifyForm : public ::testing::Test {
 protected:
     void SetUp() override {
         homeEnv_.emplace("TALLYVANE_HOME", (home_ / "data").string());
-        ASSERT_TRUE(tv::EnsureDataRoot());
+        ASSERT_TRUE(tv::EnsureDataRoot(tv::CurrentPrompter()));
         tvtest::Session().Data().SetDataPath(tv::YearFolder() / "001");
         tv::WriteOptSetting(tv::YearFolder() / "001", "ShowOptions", "ROS", 1);
     }

@@ -60,7 +60,7 @@ class PayRunForms : public ::testing::Test {
 protected:
     void SetUp() override {
         homeEnv_.emplace("TALLYVANE_HOME", (home_ / "data").string());
-        ASSERT_TRUE(EnsureDataRoot());
+        ASSERT_TRUE(EnsureDataRoot(tv::CurrentPrompter()));
         session().SetDataPath(YearFolder() / "001");
         session().SetRunDate(Date::fromYmd(2025, 3, 7));
         session().SetRunInterval(-1);

@@ -64,7 +64,7 @@ class ImportForms : public ::testing::Test {
 protected:
     void SetUp() override {
         homeEnv_.emplace("TALLYVANE_HOME", (home_.path() / "data").string());
-        ASSERT_TRUE(EnsureDataRoot());
+        ASSERT_TRUE(EnsureDataRoot(tv::CurrentPrompter()));
         session().SetDataPath(YearFolder() / "001");
     }
     void TearDown() override {

@@ -107,7 +107,7 @@ protected:
         if (const std::string why = tvtest::RevenueStandin::Unavailable(); !why.empty())
             GTEST_SKIP() << why;
         homeEnv_.emplace("TALLYVANE_HOME", (dir_ / "data").string());
-        ASSERT_TRUE(tv::EnsureDataRoot());
+        ASSERT_TRUE(tv::EnsureDataRoot(tv::CurrentPrompter()));
         tvtest::Session().Data().SetDataPath(tv::YearFolder() / "001");
         tvtest::Session().SetDemoCompany(true);
         fs::create_directories(dir_ / "standin");

@@ -102,7 +102,7 @@ protected:
         if (!tvtest::HaveOpenssl()) GTEST_SKIP() << "the openssl command is not installed";
         ForgetCertCredentials();
         homeEnv_.emplace("TALLYVANE_HOME", (dir_ / "data").string());
-        ASSERT_TRUE(EnsureDataRoot());
+        ASSERT_TRUE(EnsureDataRoot(tv::CurrentPrompter()));
         tvtest::Session().Data().SetDataPath(YearFolder() / "001");
         tvtest::Session().SetDemoCompany(true);
         fs::create_directories(dir_ / "standin");

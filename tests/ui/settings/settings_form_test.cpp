@@ -52,7 +52,7 @@ class SettingsFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
         homeEnv_.emplace("TALLYVANE_HOME", (home_ / "data").string());
-        ASSERT_TRUE(tv::EnsureDataRoot());
+        ASSERT_TRUE(tv::EnsureDataRoot(tv::CurrentPrompter()));
         tvtest::Session().Data().SetDataPath(tv::YearFolder() / "001");
         tvtest::Session().SetDemoCompany(true);
     }

@@ -168,7 +168,8 @@ const std::vector<FormRow>& Forms() {
         {"backup_set_password", [](Context&) { return Make<TSetPasswordDlg>(); }},
         {"backup",
          [](Context& c) {
-             auto& services = c.hold<DataModuleBackupServices>(c.session.Data());
+             auto& services =
+                 c.hold<DataModuleBackupServices>(c.session.Data(), tv::CurrentPrompter());
              auto f =
                  std::make_unique<TfrmBackup>(services, BackupAction::Backup, "TVP001.zip", false);
              f->FormShow();
@@ -176,7 +177,8 @@ const std::vector<FormRow>& Forms() {
          }},
         {"restore",
          [](Context& c) {
-             auto& services = c.hold<DataModuleBackupServices>(c.session.Data());
+             auto& services =
+                 c.hold<DataModuleBackupServices>(c.session.Data(), tv::CurrentPrompter());
              auto f =
                  std::make_unique<TfrmBackup>(services, BackupAction::Restore, "TVP001.zip", false);
              f->FormShow();
@@ -445,7 +447,7 @@ class AllForms : public ::testing::Test {
 protected:
     void SetUp() override {
         homeEnv_.emplace("TALLYVANE_HOME", (home_ / "data").string());
-        ASSERT_TRUE(EnsureDataRoot());
+        ASSERT_TRUE(EnsureDataRoot(tv::CurrentPrompter()));
         tvtest::Session().Data().SetDataPath(YearFolder() / "001");
         tvtest::Session().SetDemoCompany(true);
         png_ = fs::path(TV_FORMS_PNG_DIR);

@@ -154,7 +154,7 @@ std::vector<Row> BuildDeductionAnalysisRows(const std::vector<DeductionAnalysisL
 BandedReportDef DeductionAnalysisReportDef(const QString& companyName,
                                            const DeductionAnalysisChoice& choice, Date printed) {
     BandedReportDef def;
-    const double width = 612 - def.leftMargin - def.rightMargin;
+    const double width = PrintableWidth(def);
     Band& head = def.pageHeader;
     head.height = 70;
     BandField company = PlacedLabel(companyName, 0, width, TextAlign::Center, true);

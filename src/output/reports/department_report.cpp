@@ -92,7 +92,7 @@ std::vector<Row> BuildDepartmentRows(const std::vector<DepartmentLine>& lines) {
 BandedReportDef DepartmentReportDef(const QString& companyName,
                                     const DepartmentReportOptions& options, Date printed) {
     BandedReportDef def;
-    const double width = 612 - def.leftMargin - def.rightMargin;
+    const double width = PrintableWidth(def);
     BandField company = PlacedLabel(companyName, 0, width, TextAlign::Center, true);
     company.font.pointSize = 12;
     BandField title =

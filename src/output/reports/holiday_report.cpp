@@ -94,7 +94,7 @@ std::vector<Row> BuildHolidayRows(const std::vector<HolidayEmployee>& employees)
 BandedReportDef HolidayReportDef(const QString& companyName, const HolidayReportOptions& options,
                                  Date printed) {
     BandedReportDef def;
-    const double width = 612 - def.leftMargin - def.rightMargin;
+    const double width = PrintableWidth(def);
     BandField company = PlacedLabel(companyName, 0, width, TextAlign::Center, true);
     company.font.pointSize = 12;
     BandField title =

@@ -146,7 +146,7 @@ std::vector<Row> BuildPayTypeRows(const std::vector<PayTypeLine>& lines) {
 BandedReportDef PayTypeReportDef(const QString& companyName, const PayTypeAnalysisChoice& choice,
                                  Date printed) {
     BandedReportDef def;
-    const double width = 612 - def.leftMargin - def.rightMargin;
+    const double width = PrintableWidth(def);
     Band& head = def.pageHeader;
     head.height = 40;
     BandField title = PlacedLabel(companyName + QStringLiteral("- Pay Type Analysis"), 0, width,

@@ -291,7 +291,7 @@ std::vector<Row> BuildProviderStatementRows(const std::vector<PrsaStatementEmplo
 
 BandedReportDef ProviderStatementReportDef(const PrsaCompany& company, Date printed, char mode) {
     BandedReportDef def;
-    const double width = 612 - def.leftMargin - def.rightMargin;
+    const double width = PrintableWidth(def);
     def.pageHeader = PageHeader(company, printed, QStringLiteral("PRSA Provider Statement 2025"),
                                 QStringLiteral("Registered No:"), width);
     GroupLevel provider;

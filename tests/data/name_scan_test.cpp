@@ -20,7 +20,10 @@ KnownNames CatalogueNames() {
     KnownNames k;
     for (const tv::CatalogueTable& t : tv::CompanyCatalogue()) {
         k.tables.insert(tvtest::UpperName(t.name));
-        for (const tv::CatalogueField& f : t.fields) k.fields.insert(tvtest::UpperName(f.name));
+        for (const tv::CatalogueField& f : t.fields) {
+            k.fields.insert(tvtest::UpperName(f.name));
+            k.spellings.insert(std::string(f.name));
+        }
         for (const tv::CatalogueTag& g : t.tags) k.tags.insert(tvtest::UpperName(g.name));
     }
     return k;
@@ -60,6 +63,12 @@ TEST(NameScanner, FindsLiteralNamesAndPassesConstants) {
         {"comment", "// c.getString(\"RSINO\")\n/* db.cursor(\"HOLS\") */", {}},
         {"message text", R"(Tell("getString is slow");)", {}},
         {"other call", R"(json.getStringAt("RSINO");)", {}},
+        {"bag key",
+         R"(line.set("PR_SubID", id); x = row->money("GROSSPAY");)",
+         {"PR_SubID", "GROSSPAY"}},
+        {"bag key constant", "line.set(fld::PR_SubID, id);", {}},
+        {"tag that spells like a field", R"(reply.value("lineItemID");)", {}},
+        {"bag key the catalogue lacks", R"(options.value("Colour");)", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(Names(ScanForNames(c.source, known)), c.found) << c.label;
 }

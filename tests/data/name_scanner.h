@@ -24,6 +24,7 @@ namespace tvtest {
 
 struct KnownNames {
     std::set<std::string> tables, fields, tags;  // upper case
+    std::set<std::string> spellings;             // the fields as the catalogue spells them
 };
 
 struct NameFinding {
@@ -68,6 +69,13 @@ inline std::vector<NameFinding> ScanForNames(std::string_view source, const Know
         R"re(hasField|setTag|cursor|openTable|tableExists|readStructure|setFilter|)re"
         R"re(setOrderExpression)\(\s*"([^"]*)")re");
     static const std::regex second(R"re((?:^|[^\w:])(copyField)\(\s*[\w:]+\s*,\s*"([^"]*)")re");
+    // The row bags (a submission line, a record's values, a grid's row)
+    // take a field's name as their key.  Their method names are common
+    // words, so a literal there is only a finding when it is spelt as a
+    // catalogue field is: a JSON tag or an option key that merely looks
+    // like one ("lineItemID") passes.
+    static const std::regex bag(
+        R"re((?:\.|->)(set|text|integer|money|date|flag|find|has|value|field)\(\s*"([^"]*)")re");
     // A call (fld::InsWks(n)) is a numbered-field builder, not a constant.
     static const std::regex constant(R"re((?:^|[^\w:])(tbl|fld|tag)::(\w+)\b(?!\s*\())re");
     const std::string text = WithoutComments(source);
@@ -97,6 +105,11 @@ inline std::vector<NameFinding> ScanForNames(std::string_view source, const Know
                                             : "field the catalogue lacks";
         }
         found.push_back({lineAt(m.position(2)), name, reason});
+    }
+    for (std::sregex_iterator it(text.begin(), text.end(), bag), end; it != end; ++it) {
+        const std::smatch& m = *it;
+        if (known.spellings.count(m[2]))
+            found.push_back({lineAt(m.position(2)), m[2], "literal field name: use fld::"});
     }
     for (std::sregex_iterator it(text.begin(), text.end(), constant), end; it != end; ++it) {
         const std::smatch& m = *it;

@@ -948,7 +948,7 @@ bool DeleteCompanyFolder(const fs::path& folder, Prompter& prompter) {
                                   : "It is not a company folder of this program."));
         return false;
     }
-    return DeleteFolderTree(folder.lexically_normal().string(), CurrentPrompter());
+    return DeleteFolderTree(folder.lexically_normal().string(), prompter);
 }
 
 DeleteOutcome DeleteCompany(CompanySession& session, int companyNo, std::string_view companyName,

@@ -22,6 +22,7 @@
 #include "ui/kit/window_fit.h"
 #include "ui/revenue/check_form_parts.h"
 #include "ui/revenue/rpn_commands.h"
+#include "ui/revenue/submit_form_parts.h"
 
 namespace tv {
 
@@ -43,14 +44,7 @@ ClientValue Value(const std::string& s) {
 
 void Define(ClientDataSet& list,
             std::initializer_list<std::tuple<const char*, const char*, ClientFieldType>> cols) {
-    for (const auto& [name, caption, type] : cols) {
-        ClientFieldDef def;
-        def.name = name;
-        def.type = type;
-        def.decimals = type == ClientFieldType::Number ? 2 : 0;
-        def.displayLabel = caption;
-        list.addField(std::move(def));
-    }
+    for (const auto& [name, caption, type] : cols) AddListField(list, name, caption, type);
     list.createDataSet();
 }
 

@@ -42,8 +42,6 @@ class Prompter;
 
 namespace tv::expenses {
 
-using tv::kAllPayRuns;
-
 struct ExpenseSummaryRow {
     std::string runRef;
     std::string subId;

@@ -158,7 +158,7 @@ std::vector<ClientValue> ItemRow(const ExpenseLine& l) {
 }  // namespace
 
 TfrmSubmitExpBenefit::TfrmSubmitExpBenefit(expenses::ExpenseSubmissionController& controller,
-                                           ExpenseSubmissionFormOptions options, QWidget* parent)
+                                           SubmitFormOptions options, QWidget* parent)
     : SubmitForm(options, parent), controller_(controller) {
     setObjectName("frmSubmitExpBenefit");
     setWindowTitle("ROS Submit Expenses & Benefits for Enhanced Reporting");

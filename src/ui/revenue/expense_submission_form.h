@@ -31,8 +31,6 @@ namespace tv {
 class CaptionTabWidget;
 class ClientDataSet;
 
-using ExpenseSubmissionFormOptions = SubmitFormOptions;
-
 class TfrmSubmitExpBenefit : public SubmitForm {
     Q_OBJECT
 public:
@@ -49,7 +47,7 @@ public:
     };
 
     TfrmSubmitExpBenefit(expenses::ExpenseSubmissionController& controller,
-                         ExpenseSubmissionFormOptions options, QWidget* parent = nullptr);
+                         SubmitFormOptions options, QWidget* parent = nullptr);
     ~TfrmSubmitExpBenefit() override;
 
     void submitPressed();

@@ -210,8 +210,8 @@ void AddDeletionRow(ClientDataSet& list, const GatheredDeletion& d) {
 
 }  // namespace
 
-TfrmSubmitPayroll::TfrmSubmitPayroll(SubmitPayrollController& controller,
-                                     SubmitPayrollFormOptions options, QWidget* parent)
+TfrmSubmitPayroll::TfrmSubmitPayroll(SubmitPayrollController& controller, SubmitFormOptions options,
+                                     QWidget* parent)
     : SubmitForm(options, parent), controller_(controller) {
     setObjectName("frmSubmitPayroll");
     setWindowTitle("ROS Submit Payslips");

@@ -36,8 +36,6 @@ namespace tv {
 class CaptionTabWidget;
 class ClientDataSet;
 
-using SubmitPayrollFormOptions = SubmitFormOptions;
-
 class TfrmSubmitPayroll : public SubmitForm {
     Q_OBJECT
 public:
@@ -56,7 +54,7 @@ public:
         PageCount
     };
 
-    TfrmSubmitPayroll(SubmitPayrollController& controller, SubmitPayrollFormOptions options,
+    TfrmSubmitPayroll(SubmitPayrollController& controller, SubmitFormOptions options,
                       QWidget* parent = nullptr);
     ~TfrmSubmitPayroll() override;
 

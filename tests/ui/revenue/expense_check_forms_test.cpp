@@ -127,7 +127,7 @@ TEST_F(ExpenseCheckFormsTest, RunCheckShowsItemsAndTheItemsNotInRos) {
     EXPECT_EQ(form.windowTitle().toStdString(), "Check Expense/Benefit RunRef");
     EXPECT_FALSE(form.subIdBox()->isVisibleTo(&form));
     ASSERT_EQ(form.runRefBox()->count(), 2);
-    EXPECT_EQ(form.runRefBox()->itemText(0).toStdString(), expenses::kAllPayRuns);
+    EXPECT_EQ(form.runRefBox()->itemText(0).toStdString(), kAllPayRuns);
     form.runRefBox()->setEditText("Mar2025");
     form.btnCheckClick();
     EXPECT_EQ(visibleTabs(form.tabs()),

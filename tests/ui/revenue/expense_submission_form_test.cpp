@@ -61,8 +61,8 @@ protected:
                               {"SubmitCfm", "N"},
                               {"RateCode", code}});
     }
-    ExpenseSubmissionFormOptions options() const {
-        ExpenseSubmissionFormOptions o;
+    SubmitFormOptions options() const {
+        SubmitFormOptions o;
         o.companyFolder = company_.path();
         return o;
     }

@@ -92,8 +92,8 @@ protected:
         AddRow("PRSHead", {{"PR_SubID", "Week05_01"}, {"PR_RunRef", "Feb2025"}});
     }
 
-    SubmitPayrollFormOptions options() const {
-        SubmitPayrollFormOptions o;
+    SubmitFormOptions options() const {
+        SubmitFormOptions o;
         o.companyFolder = company_.path();
         return o;
     }
@@ -330,7 +330,7 @@ TEST_F(SubmitPayrollFormTest, TestingBoxesStartFromTheOptionsAndWriteThem) {
     WriteRosOption(folder, "SaveJson", 0);
     SubmitPayrollController controller(company_.session(), SubmissionExchange{}, prompter_);
     ASSERT_TRUE(controller.prepare(kToday));
-    SubmitPayrollFormOptions o = options();
+    SubmitFormOptions o = options();
     o.developerMode = true;
     o.openStatusPage = [] {};
     TfrmSubmitPayroll form(controller, o);
@@ -406,7 +406,7 @@ TEST_F(SubmitPayrollFormTest, RosStatusLinkOpensThePageHandedIn) {
         EXPECT_FALSE(form.findChild<QLabel*>("lblROSStatus")->isVisibleTo(&form));
     }
     int opened = 0;
-    SubmitPayrollFormOptions o = options();
+    SubmitFormOptions o = options();
     o.openStatusPage = [&opened] { ++opened; };
     TfrmSubmitPayroll form(controller, o);
     auto* link = form.findChild<QLabel*>("lblROSStatus");

@@ -321,7 +321,7 @@ const std::vector<FormRow>& Forms() {
              auto& controller =
                  c.hold<SubmitPayrollController>(c.session, SubmissionExchange{}, c.prompter);
              controller.prepare(kToday);
-             SubmitPayrollFormOptions options;
+             SubmitFormOptions options;
              options.companyFolder = c.folder();
              options.openStatusPage = [] {};
              return Make<TfrmSubmitPayroll>(controller, options);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "common/company_fixture.h"
 
 namespace {
@@ -246,6 +248,52 @@ TEST(RecallDeductions, EmployerPensionCoversTheHolidayPeriods) {
     EXPECT_EQ(rows[1].money("ERCONT"), M("30"));
     EXPECT_TRUE(rows[1].flag("NOTAX"));
     EXPECT_TRUE(rows[1].flag("NOPRSI"));
+}
+
+// Mid-year start figures are taken by an employee's first payment unless it
+// is of the first pay run; a recall that brings that payment back to an
+// employee with none marks them used again and counts their class weeks.
+TEST(CorrectionRecallStartFigures, CountAgainOnlyWhenTheFirstPaymentHadTakenThem) {
+    struct Case {
+        const char* name;
+        int week;
+        const char* thisEmpPay;
+        int livePaymentWeek;  // 0: none
+        bool used;
+    };
+    const Case cases[] = {
+        {"first payment in week 2", 2, "3840", 0, true},
+        {"first payment in week 1", 1, "3840", 0, false},
+        {"no start figures", 2, "0", 0, false},
+        {"an earlier payment is still there", 2, "3840", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tvtest::CompanyFixture company;
+        AddRow("EMPLOYEE", {{"EMPNO", 1}, {"LNAME", "Walsh"}});
+        AddRow("EMPHIST", {{"EMPNO", 1},
+                           {"PROCESSED", false},
+                           {"MYS_GRSPAY", M(c.thisEmpPay)},
+                           {"THISEMPPAY", M(c.thisEmpPay)},
+                           {"PRSICLASS1", "AL"},
+                           {"INSWEEKS1", 8}});
+        if (c.livePaymentWeek > 0)
+            AddRow("PAYMENT", {{"EMPNO", 1}, {"WEEKNO", c.livePaymentWeek}, {"PAYTYPE", "W"}});
+        AddStoredLine("R1", c.week, "R");
+        AddRollBackRow("R1", c.week, "650", "600");
+        ASSERT_EQ(ApplyRecall(company.db(), PlanRecall(company.db(), {"R1"})).recalled, 1);
+
+        auto h = company.db().cursor("EMPHIST");
+        ASSERT_TRUE(h.first());
+        EXPECT_EQ(h.getBool("PROCESSED"), c.used);
+        std::map<std::string, std::int64_t> weeks;
+        auto classes = company.db().cursor("CLASSHIST");
+        for (bool ok = classes.first(); ok; ok = classes.next())
+            weeks[classes.getString("CLASS")] += classes.getInt("NOWEEKS");
+        std::map<std::string, std::int64_t> expected{{"A1", 1}};
+        if (c.used) expected["AL"] = 8;
+        EXPECT_EQ(weeks, expected);
+    }
 }
 
 }  // namespace

@@ -250,6 +250,37 @@ TEST(RecallDeductions, EmployerPensionCoversTheHolidayPeriods) {
     EXPECT_TRUE(rows[1].flag("NOPRSI"));
 }
 
+// The previous employment that the payment took into the totals (freed by
+// the roll-back, still naming the payment's week and sheet) is used again;
+// another one is left alone.
+TEST_F(CorrectionRecallTest, ARebuiltPaymentUsesItsPreviousEmploymentAgain) {
+    AddRow("OLDEMPP45", {{"EMPNO", 1},
+                         {"WEEKNO", 2},
+                         {"PayNdx", "01"},
+                         {"P45PAY", M("5000")},
+                         {"PROCESSED", false}});
+    AddRow("OLDEMPP45", {{"EMPNO", 1}, {"P45PAY", M("999")}, {"PROCESSED", false}});
+    AddStoredLine("R2", 2, "R");
+    AddRollBackRow("R2", 2, "650", "600");
+    tvtest::InAction([&] {
+        auto t = company_.db().cursor("TRANSLOG");
+        for (bool ok = t.first(); ok; ok = t.next())
+            if (t.getString("LineItemID") == "R2") {
+                t.edit();
+                t.setDate("PAYDATE", Date::fromYmd(2025, 1, 10));
+                t.post();
+            }
+    });
+    EXPECT_EQ(recall({"R2"}).recalled, 1);
+
+    std::vector<std::pair<bool, Date>> used;
+    auto p45 = company_.db().cursor("OLDEMPP45");
+    for (bool ok = p45.first(); ok; ok = p45.next())
+        used.emplace_back(p45.getBool("PROCESSED"), p45.getDate("PAYRUNDATE"));
+    EXPECT_EQ(used, (std::vector<std::pair<bool, Date>>{{true, Date::fromYmd(2025, 1, 10)},
+                                                        {false, Date()}}));
+}
+
 // Mid-year start figures are taken by an employee's first payment unless it
 // is of the first pay run; a recall that brings that payment back to an
 // employee with none marks them used again and counts their class weeks.

@@ -527,6 +527,7 @@ std::vector<EmployeeRecall> PlanRecall(xbase::Database& db,
             item.payment.set(fld::PS_Note, std::string("Recalled Deleted Payment"));
             TakePeriod(item, item.payment);
             RebuildRows(setups, item, static_cast<int>(copy.integer(fld::HOLPERS)));
+            item.previousEmployments = FreedPreviousEmployments(db, item);
         }
         if (item.source != RecallSource::Nothing) {
             if (employee.lastProc < item.weekNo) employee.lastProc = item.weekNo;
@@ -571,6 +572,7 @@ RecallResult ApplyRecall(xbase::Database& db, const std::vector<EmployeeRecall>&
                 WriteSubmissionLine(payments, item.payment);
                 payments.post();
                 WriteRebuiltRows(action, item);
+                MarkPreviousEmploymentsUsed(action, item);
                 action.auditPayment("Uti", "Recreate Deleted Payment", item.lineItemId, "P",
                                     payments, item.netToGross);
             }

@@ -20,7 +20,8 @@
 //   otherwise the payment is rebuilt from the copy that the latest
 //   "RollBack" audit row of the line holds, with a processed time sheet,
 //   its pay items (GROSS), its deductions (PAYDED) and its PRSI class
-//   weeks (CLASSHIST), and takes the employee's next payslip number;
+//   weeks (CLASSHIST), and takes the employee's next payslip number; the
+//   previous-employment rows it used are marked used again here too;
 //   with neither, nothing is restored and the line keeps its correction,
 //   so the service does not keep a payslip the payroll no longer has.
 //

@@ -179,10 +179,22 @@ TEST(RebuildAfterProcessing, AYearOfEveryKindOfSheetIsLeftByteForByte) {
         kinds.insert("basis " + p.getString("TAXBASIS") + " " + std::to_string(empNo));
         if (p.getInt("WEEKNO") == 53) kinds.insert("week 53 " + std::to_string(empNo));
         if (p.getInt("INSWEEKS") == 0) kinds.insert("no insurable weeks " + std::to_string(empNo));
+        if (p.getString("PAYTYPE") == "F" && p.getInt("INSWEEKS") == 1)
+            kinds.insert("part-period " + std::to_string(empNo));
     }
-    for (const char* kind : {"supplementary 1", "supplementary 2", "supplementary 4", "basis E 4",
-                             "basis C 4", "basis W 6", "basis C 5", "week 53 1", "week 53 2",
-                             "week 53 4", "no insurable weeks 3", "no insurable weeks 1"})
+    auto sheets = year.db().cursor("WEEKLY");
+    for (bool ok = sheets.first(); ok; ok = sheets.next())
+        if (sheets.getBool("INCLHOLS") && sheets.getBool("PROCESSED"))
+            kinds.insert("holidays " + std::to_string(sheets.getInt("EMPNO")));
+    auto start = year.db().cursor("EMPHIST");
+    for (bool ok = start.first(); ok; ok = start.next())
+        if (start.getBool("PROCESSED"))
+            kinds.insert("start figures " + std::to_string(start.getInt("EMPNO")));
+    for (const char* kind :
+         {"supplementary 1", "supplementary 2", "supplementary 4", "basis E 4", "basis C 4",
+          "basis W 6", "basis C 5", "week 53 1", "week 53 2", "week 53 4", "no insurable weeks 3",
+          "no insurable weeks 1", "part-period 6", "holidays 1", "holidays 2", "holidays 3",
+          "holidays 4", "holidays 6", "start figures 6"})
         EXPECT_TRUE(kinds.count(kind)) << kind;
     EXPECT_EQ(year.demo.count("PAYMENT"), processed.at("PAYMENT").rows.size());
 

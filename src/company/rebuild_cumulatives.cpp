@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/prsi_rules.h"
+#include "calc/sheet_calc.h"
 #include "data/company_action.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
@@ -13,7 +15,6 @@
 #include "platform/values/text.h"
 #include "platform/xbase/xbase.h"
 #include "rules/prsi_classes.h"
-#include "rules/tax_calendar.h"
 
 namespace tv {
 
@@ -24,7 +25,7 @@ struct Totals {
     Money pay, tax, net, actual, eePrsi, erPrsi, nonTaxable, nonGross, netTaxable, taxable,
         taxCredit;
     Money uscPay, uscPaid, lptPaid, dbNonTax, erPrsa, medInsBik;
-    Money cutOff;  // the standard-rate cut-off used to date (the last payment's)
+    Money cutOff;  // the standard-rate cut-off to date (the last payment's)
     std::int64_t insWeeks = 0;
     int lastProc = 0;
 };
@@ -132,51 +133,69 @@ int HolidayPeriods(xbase::Cursor& weekly, const xbase::Cursor& payment) {
     return static_cast<int>(weekly.getInt(fld::HOLPERS));
 }
 
-int LastProcessedWeek(std::string_view payType, int week, int month, int holidays) {
-    if (payType == "F" && holidays > 0) return week + 2 * holidays;
-    if (payType == "M" && holidays > 0)
-        return month + holidays >= 13 ? 53 : LastWeekOfMonth(month + holidays);
-    return week + holidays;
+// The payment's pay interval as processing numbers it: 0 weekly, 1
+// fortnightly, 2 monthly.
+int PayIntervalOf(std::string_view payType) {
+    if (payType == "F") return 1;
+    if (payType == "M") return 2;
+    return 0;
+}
+
+// What processing derived for the sheet from its run and holiday periods:
+// the tax periods to date and the weeks the holidays cover.
+struct SheetPeriods {
+    int periodsToDate = 0;
+    int holidayWeeks = 0;
+};
+
+SheetPeriods PeriodsOf(const xbase::Cursor& p, int holidays) {
+    PrsiSheet sheet;
+    sheet.payInterval = PayIntervalOf(p.getString(fld::PAYTYPE));
+    sheet.taxMonth = static_cast<int>(p.getInt(fld::MONTHNO));
+    sheet.inclHols = holidays > 0;
+    sheet.holPers = holidays;
+    PeriodBasisInput basis;
+    basis.payInterval = sheet.payInterval;
+    basis.taxWeek = static_cast<int>(p.getInt(fld::WEEKNO));
+    basis.taxMonth = sheet.taxMonth;
+    basis.taxBasis = p.getString(fld::TAXBASIS);
+    basis.holidayPeriods = holidays;
+    basis.nHolWeeks = CalcInsurableWeeks(sheet).nHolWeeks;
+    return {DerivePeriodFigures(basis).taxMultiple, basis.nHolWeeks};
 }
 
 struct CutOffs {
     Money period, cumulative;
 };
 
-// The period and cumulative standard-rate cut-offs of a payment; `prior`
-// is the cumulative cut-off of the employee's previous payment.
-CutOffs PaymentCutOffs(const xbase::Cursor& p, int holidays, Money prior) {
+// The period and cumulative standard-rate cut-offs of a payment, as
+// processing gave them; `prior` is the cumulative cut-off of the
+// employee's previous payment.  On the cumulative basis the cut-off to
+// date follows the tax periods to date (a supplementary sheet of a period
+// adds nothing, a holiday advance its periods once); on week 1 basis each
+// sheet adds its own period and holiday periods; on the emergency basis
+// the sheet's cut-off is the emergency one and nothing is carried.
+CutOffs PaymentCutOffs(const xbase::Cursor& p, const SheetPeriods& periods, int holidays,
+                       Money prior) {
     const Money stdCut = p.getMoney(fld::STDCUTOFF);
-    const std::int64_t w = p.getInt(fld::INSWEEKS);
-    const std::int64_t week = p.getInt(fld::WEEKNO);
     const std::string basis = p.getString(fld::TAXBASIS);
-    const std::string payType = p.getString(fld::PAYTYPE);
     CutOffs c;
     if (basis == "C") {
-        if (payType == "F") {
-            c.period = week == 1 && w == 2 ? stdCut / 2 : stdCut / 2 * w;
-            c.cumulative = prior + c.period;
-        } else {
-            c.cumulative = payType == "W" ? stdCut * (week + w - 1)
-                                          : stdCut * (p.getInt(fld::MONTHNO) + holidays);
-            c.period = c.cumulative - prior;
-        }
-        return c;
-    }
-    if (payType == "F")
-        c.period = stdCut * w / 2;
-    else if (payType == "W")
-        c.period = stdCut * w;
-    else
+        c.cumulative = stdCut * periods.periodsToDate;
+        c.period = c.cumulative - prior;
+    } else if (basis == "W") {
         c.period = stdCut * (holidays + 1);
-    c.cumulative = basis == "E" ? Money() : prior + c.period;
+        c.cumulative = prior + c.period;
+    } else {
+        c.period = stdCut;
+        c.cumulative = prior;
+    }
     return c;
 }
 
-void AddPayments(RebuildTables& t, std::int64_t empNo, Totals& s) {
+void AddPayments(RebuildTables& t, std::int64_t empNo, bool contract, Totals& s) {
     xbase::Cursor& p = t.payments;
     ScopeBy(p, key::PaymentByEmployee(empNo));
-    Money priorCutOff;
     for (bool ok = p.first(); ok; ok = p.next()) {
         const int week = static_cast<int>(p.getInt(fld::WEEKNO));
         const Money prsaEr = p.getMoney(fld::PRSA_ER);
@@ -205,10 +224,16 @@ void AddPayments(RebuildTables& t, std::int64_t empNo, Totals& s) {
         s.taxCredit += p.getMoney(fld::TAXCREDIT);
 
         const int holidays = HolidayPeriods(t.weekly, p);
-        s.lastProc = LastProcessedWeek(p.getString(fld::PAYTYPE), week,
-                                       static_cast<int>(p.getInt(fld::MONTHNO)), holidays);
-        const CutOffs cut = PaymentCutOffs(p, holidays, priorCutOff);
-        priorCutOff = cut.cumulative;
+        const SheetPeriods periods = PeriodsOf(p, holidays);
+        s.lastProc = week + periods.holidayWeeks;
+        CutOffs cut = PaymentCutOffs(p, periods, holidays, s.cutOff);
+        if (contract) {
+            // A contract employee pays no tax here: processing keeps no tax,
+            // credit or cut-off to date for the next sheet.
+            s.tax = Money();
+            s.taxCredit = Money();
+            cut.cumulative = Money();
+        }
         s.cutOff = cut.cumulative;
 
         p.edit();
@@ -283,7 +308,7 @@ void RebuildCumulatives(CompanyAction& action, const RebuildProgress& progress) 
         Totals s;
         AddPreviousEmployment(t, empNo, s);
         AddMidYearStart(t, empNo, s);
-        AddPayments(t, empNo, s);
+        AddPayments(t, empNo, t.employee.getBool(fld::CONTRACT), s);
         DeleteEmptyClassHist(db, empNo);
         WriteEmployeeTotals(t.employee, s);
         if (progress) progress(++done, total);

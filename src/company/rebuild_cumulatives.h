@@ -6,6 +6,10 @@
 // can drift from the payments; the rebuild recomputes all of them from the
 // payments, the processed previous-employment rows (OLDEMPP45) and the
 // processed mid-year start figures (EMPHIST), employee by employee.
+// Each figure follows the rules processing used for it (the standard-rate
+// cut-off and the credits to date by basis, periods to date and holiday
+// periods; nothing carried for a contract employee), so a rebuild right
+// after processing changes nothing.
 //
 // The work lives in plain functions on the open company (the data
 // module's company database); TfrmRebuild is the dialog of the command

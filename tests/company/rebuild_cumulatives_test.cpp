@@ -181,6 +181,9 @@ TEST(RebuildCumulatives, PaymentsGetRunningTotalsPerEmployee) {
     }
     AddPayment({.empNo = 3, .week = 2, .payType = "F", .insWeeks = 2, .stdCutOff = M("1700")});
     AddPayment({.empNo = 3, .week = 4, .payType = "F", .insWeeks = 2, .stdCutOff = M("1700")});
+    // Week 5 pays a week of holidays in advance.
+    AddRow("WEEKLY",
+           {{"EMPNO", 1}, {"WEEKNO", 5}, {"PayNdx", "01"}, {"INCLHOLS", true}, {"HOLPERS", 1}});
 
     tv::RebuildCumulatives(tvtest::Session().PayrollData());
 
@@ -202,7 +205,7 @@ TEST(RebuildCumulatives, PaymentsGetRunningTotalsPerEmployee) {
         EXPECT_EQ(r.at("CUMPDLEVY"), M("20") * n);
         EXPECT_EQ(r.at("NONGPTD"), M("10") * n);
         EXPECT_EQ(r.at("NETTXLPAYTD"), M("950") * n);
-        // Cumulative basis, weekly: (week + weeks - 1) x the period's cut-off.
+        // Cumulative basis, weekly: (week + holiday weeks) x the period's cut-off.
         EXPECT_EQ(r.at("CUMCUTOFF"), M("850") * (n == 5 ? 6 : n));
         EXPECT_EQ(r.at("PERCUTOFF"), M("850") * (n == 5 ? 2 : 1));
     }
@@ -215,7 +218,7 @@ TEST(RebuildCumulatives, PaymentsGetRunningTotalsPerEmployee) {
     EXPECT_EQ(e1.getMoney("CUMNONGP"), M("50"));
     EXPECT_EQ(e1.getMoney("LPT_PAID"), M("25"));
     EXPECT_EQ(e1.getInt("INSWEEKS"), 6);
-    EXPECT_EQ(e1.getInt("LASTPROC"), 5);
+    EXPECT_EQ(e1.getInt("LASTPROC"), 6);
     EXPECT_EQ(e1.getMoney("CUMCUTOFF"), M("5100")) << "the last payment's cut-off to date";
     EXPECT_EQ(ClassHistory(1), (std::map<std::string, std::int64_t>{{"A1", 6}}));
 
@@ -243,28 +246,38 @@ TEST(RebuildCumulatives, CutOffsAndLastProcessedWeekByBasisPayTypeAndHolidays) {
         const char* cumulative;
         int lastProc;
     };
+    // The figures processing gives the sheet (the periods to date on the
+    // cumulative basis, the sheet and its holidays on week 1 basis, the
+    // emergency cut-off as it stands), whatever its insurable weeks.
     const Case cases[] = {
         {"C F week 1 two weeks",
          {.week = 1, .payType = "F", .insWeeks = 2, .stdCutOff = M("1700")},
          false,
          0,
-         "850",
-         "850",
+         "1700",
+         "1700",
          1},
         {"C F week 4 one holiday",
-         {.week = 4, .payType = "F", .insWeeks = 2, .stdCutOff = M("1700")},
+         {.week = 4, .payType = "F", .insWeeks = 4, .stdCutOff = M("1700")},
          true,
          1,
-         "1700",
-         "1700",
+         "5100",
+         "5100",
+         6},
+        {"C F part-period fortnight",
+         {.week = 6, .payType = "F", .insWeeks = 1, .stdCutOff = M("1700")},
+         false,
+         0,
+         "5100",
+         "5100",
          6},
         {"C M month 12 one holiday",
          {.week = 52, .month = 12, .payType = "M", .stdCutOff = M("3600")},
          true,
          1,
-         "46800",
-         "46800",
-         53},
+         "43200",
+         "43200",
+         52},
         {"C M month 3 one holiday",
          {.week = 13, .month = 3, .payType = "M", .stdCutOff = M("3600")},
          true,
@@ -273,6 +286,8 @@ TEST(RebuildCumulatives, CutOffsAndLastProcessedWeekByBasisPayTypeAndHolidays) {
          "14400",
          18},
         {"C W holidays not included", {.week = 7, .insWeeks = 1}, false, 3, "5950", "5950", 7},
+        {"C W week 1 no insurable weeks", {.week = 1, .insWeeks = 0}, false, 0, "850", "850", 1},
+        {"C W two holidays", {.week = 9, .insWeeks = 3}, true, 2, "9350", "9350", 11},
         {"W F two weeks",
          {.week = 8, .payType = "F", .basis = "W", .insWeeks = 2, .stdCutOff = M("1700")},
          false,
@@ -280,7 +295,21 @@ TEST(RebuildCumulatives, CutOffsAndLastProcessedWeekByBasisPayTypeAndHolidays) {
          "1700",
          "1700",
          8},
-        {"W W two holidays", {.week = 9, .basis = "W"}, true, 2, "850", "850", 11},
+        {"W F part-period fortnight",
+         {.week = 8, .payType = "F", .basis = "W", .insWeeks = 1, .stdCutOff = M("1700")},
+         false,
+         0,
+         "1700",
+         "1700",
+         8},
+        {"W W two holidays", {.week = 9, .basis = "W"}, true, 2, "2550", "2550", 11},
+        {"W W no insurable weeks",
+         {.week = 9, .basis = "W", .insWeeks = 0},
+         false,
+         0,
+         "850",
+         "850",
+         9},
         {"W M one holiday",
          {.week = 22, .month = 5, .payType = "M", .basis = "W", .stdCutOff = M("3600")},
          true,
@@ -288,7 +317,14 @@ TEST(RebuildCumulatives, CutOffsAndLastProcessedWeekByBasisPayTypeAndHolidays) {
          "7200",
          "7200",
          26},
-        {"E W", {.week = 10, .basis = "E", .insWeeks = 2}, false, 0, "1700", "0", 10},
+        {"E W", {.week = 10, .basis = "E", .insWeeks = 2}, false, 0, "850", "0", 10},
+        {"E W one holiday",
+         {.week = 10, .basis = "E", .insWeeks = 2, .stdCutOff = M("1700")},
+         true,
+         1,
+         "1700",
+         "0",
+         11},
         // The holidays of sheet 01 (added below) are not those of sheet 02.
         {"C W supplementary sheet", {.week = 7, .payNdx = "02"}, false, 0, "5950", "5950", 7},
     };
@@ -320,6 +356,60 @@ TEST(RebuildCumulatives, CutOffsAndLastProcessedWeekByBasisPayTypeAndHolidays) {
         EXPECT_EQ(row.at("CUMCUTOFF"), M(c.cumulative));
         EXPECT_EQ(Employee(empNo).getInt("LASTPROC"), c.lastProc);
     }
+}
+
+// What each sheet adds to the cut-off and credits to date depends on the
+// sheets before it: a second sheet of a cumulative period adds nothing, the
+// first cumulative sheet after emergency ones takes every period to date,
+// and a contract employee carries no tax, credit or cut-off to date.
+TEST(RebuildCumulatives, FiguresToDateFollowTheSheetsBefore) {
+    tvtest::CompanyFixture company;
+    AddRow("EMPLOYEE", {{"EMPNO", 1}});
+    AddRow("EMPLOYEE", {{"EMPNO", 2}, {"PAYPERIOD", "M"}, {"CONTRACT", true}});
+    AddRow("EMPLOYEE", {{"EMPNO", 3}});
+    AddRow("OLDEMPP45",
+           {{"EMPNO", 2}, {"P45PAY", M("5000")}, {"P45TAX", M("500")}, {"PROCESSED", true}});
+    AddPayment({.week = 7});
+    AddPayment({.week = 7, .insWeeks = 0, .payNdx = "02"});
+    AddPayment({.week = 8});
+    const Pay contract{.empNo = 2, .payType = "M", .stdCutOff = M("3600"), .prsiClass = ""};
+    Pay month2 = contract;
+    month2.week = 9;
+    month2.month = 2;
+    AddPayment(contract, {{"TAXCREDIT", M("331.25")}, {"TAXPDPER", M("0")}});
+    AddPayment(month2, {{"TAXCREDIT", M("662.50")}, {"TAXPDPER", M("0")}});
+    AddPayment({.empNo = 3, .week = 1, .basis = "E"}, {{"TAXCREDIT", M("0")}});
+    AddPayment({.empNo = 3, .week = 2, .basis = "E"}, {{"TAXCREDIT", M("0")}});
+    AddPayment({.empNo = 3, .week = 3}, {{"TAXCREDIT", M("230.79")}});
+
+    tv::RebuildCumulatives(tvtest::Session().PayrollData());
+
+    struct Expected {
+        int empNo;
+        std::size_t row;
+        const char *period, *cumulative, *credits, *tax;
+    };
+    const Expected expected[] = {
+        {1, 0, "5950", "5950", "76.93", "150"}, {1, 1, "0", "5950", "153.86", "300"},
+        {1, 2, "850", "6800", "230.79", "450"}, {2, 0, "3600", "0", "0", "0"},
+        {2, 1, "7200", "0", "0", "0"},          {3, 0, "850", "0", "0", "150"},
+        {3, 1, "850", "0", "0", "300"},         {3, 2, "2550", "2550", "230.79", "450"},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE("employee " + std::to_string(e.empNo) + " payment " +
+                     std::to_string(e.row + 1));
+        const auto row =
+            Payments(e.empNo, {"PERCUTOFF", "CUMCUTOFF", "TC_TODATE", "CUMTXPD"}).at(e.row);
+        EXPECT_EQ(row.at("PERCUTOFF"), M(e.period));
+        EXPECT_EQ(row.at("CUMCUTOFF"), M(e.cumulative));
+        EXPECT_EQ(row.at("TC_TODATE"), M(e.credits));
+        EXPECT_EQ(row.at("CUMTXPD"), M(e.tax));
+    }
+    auto e2 = Employee(2);
+    EXPECT_EQ(e2.getMoney("CUMTXCRD"), Money());
+    EXPECT_EQ(e2.getMoney("CUMCUTOFF"), Money());
+    EXPECT_EQ(e2.getMoney("CUMTAX"), Money());
+    EXPECT_EQ(e2.getMoney("CUMPAY"), M("7000"));
 }
 
 TEST(RebuildCumulatives, ExtraClassesAndPRSAEmployerContribution) {

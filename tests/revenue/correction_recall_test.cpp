@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "common/company_fixture.h"
 
 namespace {
@@ -246,6 +248,83 @@ TEST(RecallDeductions, EmployerPensionCoversTheHolidayPeriods) {
     EXPECT_EQ(rows[1].money("ERCONT"), M("30"));
     EXPECT_TRUE(rows[1].flag("NOTAX"));
     EXPECT_TRUE(rows[1].flag("NOPRSI"));
+}
+
+// The previous employment that the payment took into the totals (freed by
+// the roll-back, still naming the payment's week and sheet) is used again;
+// another one is left alone.
+TEST_F(CorrectionRecallTest, ARebuiltPaymentUsesItsPreviousEmploymentAgain) {
+    AddRow("OLDEMPP45", {{"EMPNO", 1},
+                         {"WEEKNO", 2},
+                         {"PayNdx", "01"},
+                         {"P45PAY", M("5000")},
+                         {"PROCESSED", false}});
+    AddRow("OLDEMPP45", {{"EMPNO", 1}, {"P45PAY", M("999")}, {"PROCESSED", false}});
+    AddStoredLine("R2", 2, "R");
+    AddRollBackRow("R2", 2, "650", "600");
+    tvtest::InAction([&] {
+        auto t = company_.db().cursor("TRANSLOG");
+        for (bool ok = t.first(); ok; ok = t.next())
+            if (t.getString("LineItemID") == "R2") {
+                t.edit();
+                t.setDate("PAYDATE", Date::fromYmd(2025, 1, 10));
+                t.post();
+            }
+    });
+    EXPECT_EQ(recall({"R2"}).recalled, 1);
+
+    std::vector<std::pair<bool, Date>> used;
+    auto p45 = company_.db().cursor("OLDEMPP45");
+    for (bool ok = p45.first(); ok; ok = p45.next())
+        used.emplace_back(p45.getBool("PROCESSED"), p45.getDate("PAYRUNDATE"));
+    EXPECT_EQ(used, (std::vector<std::pair<bool, Date>>{{true, Date::fromYmd(2025, 1, 10)},
+                                                        {false, Date()}}));
+}
+
+// Mid-year start figures are taken by an employee's first payment unless it
+// is of the first pay run; a recall that brings that payment back to an
+// employee with none marks them used again and counts their class weeks.
+TEST(CorrectionRecallStartFigures, CountAgainOnlyWhenTheFirstPaymentHadTakenThem) {
+    struct Case {
+        const char* name;
+        int week;
+        const char* thisEmpPay;
+        int livePaymentWeek;  // 0: none
+        bool used;
+    };
+    const Case cases[] = {
+        {"first payment in week 2", 2, "3840", 0, true},
+        {"first payment in week 1", 1, "3840", 0, false},
+        {"no start figures", 2, "0", 0, false},
+        {"an earlier payment is still there", 2, "3840", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tvtest::CompanyFixture company;
+        AddRow("EMPLOYEE", {{"EMPNO", 1}, {"LNAME", "Walsh"}});
+        AddRow("EMPHIST", {{"EMPNO", 1},
+                           {"PROCESSED", false},
+                           {"MYS_GRSPAY", M(c.thisEmpPay)},
+                           {"THISEMPPAY", M(c.thisEmpPay)},
+                           {"PRSICLASS1", "AL"},
+                           {"INSWEEKS1", 8}});
+        if (c.livePaymentWeek > 0)
+            AddRow("PAYMENT", {{"EMPNO", 1}, {"WEEKNO", c.livePaymentWeek}, {"PAYTYPE", "W"}});
+        AddStoredLine("R1", c.week, "R");
+        AddRollBackRow("R1", c.week, "650", "600");
+        ASSERT_EQ(ApplyRecall(company.db(), PlanRecall(company.db(), {"R1"})).recalled, 1);
+
+        auto h = company.db().cursor("EMPHIST");
+        ASSERT_TRUE(h.first());
+        EXPECT_EQ(h.getBool("PROCESSED"), c.used);
+        std::map<std::string, std::int64_t> weeks;
+        auto classes = company.db().cursor("CLASSHIST");
+        for (bool ok = classes.first(); ok; ok = classes.next())
+            weeks[classes.getString("CLASS")] += classes.getInt("NOWEEKS");
+        std::map<std::string, std::int64_t> expected{{"A1", 1}};
+        if (c.used) expected["AL"] = 8;
+        EXPECT_EQ(weeks, expected);
+    }
 }
 
 }  // namespace

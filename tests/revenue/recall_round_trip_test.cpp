@@ -231,6 +231,60 @@ TEST_F(RecallRoundTrip, RollbackThenRecallLeavesEveryTableAsItWas) {
     EXPECT_EQ(expensesInCompany().size(), 4u);
 }
 
+// Employee 4 starts in week 2 with pay, tax, PRSI and class weeks from an
+// earlier employment, which his first payment takes into his totals.  That
+// payment rolled back leaves him nothing (the start figures wait for his
+// next first payment); recalled, the start figures count again: every
+// table is as it was before the rollback.
+TEST_F(RecallRoundTrip, RecallOfAMidYearStartersFirstPaymentCountsTheStartFiguresAgain) {
+    tvtest::InAction([&] {
+        auto h = db().cursor("EMPHIST");
+        for (bool ok = h.first(); ok; ok = h.next()) {
+            if (h.getInt("EMPNO") != 4) continue;
+            h.edit();
+            h.setMoney("MYS_GRSPAY", tvtest::Euro("4000"));
+            h.setMoney("THISEMPPAY", tvtest::Euro("3840"));
+            h.setMoney("THISEMPTAX", tvtest::Euro("152.56"));
+            h.setMoney("MYS_USCPD", tvtest::Euro("52.32"));
+            h.setMoney("GROSS_LEVY", tvtest::Euro("4000"));
+            h.setMoney("TOTALEE", tvtest::Euro("164"));
+            h.setMoney("TOTALER", tvtest::Euro("356"));
+            h.setString("PRSICLASS1", "AL");
+            h.setInt("INSWEEKS1", 8);
+            h.post();
+        }
+    });
+    for (int week = 1; week <= 3; ++week) {
+        const Date payDate = Date::fromYmd(2025, 1, 3).addDays(7 * (week - 1));
+        const tvtest::EnteredRun entered = tvtest::RunSettingsAsUser(tvtest::Session(), 0, payDate);
+        ASSERT_EQ(entered.taxWeek, week);
+        demo_.addSheet(week, 1, "01", {{"Basic Pay", "1", "780"}});
+        if (week >= 2) demo_.addSheet(week, 4, "01", {{"Basic Pay", "1", "620.55"}});
+        const PeriodOutcome done = ProcessPayPeriod(db(), PayRun{0, week, 1, payDate});
+        ASSERT_EQ(done.processedCount(), week >= 2 ? 2 : 1);
+        submitAll(payDate);
+    }
+    const auto startFiguresUsed = [&] {
+        auto h = db().cursor("EMPHIST");
+        h.setTag("TAG1");
+        EXPECT_TRUE(h.seek(4.0));
+        return h.getBool("PROCESSED");
+    };
+    ASSERT_TRUE(startFiguresUsed());
+    const tvtest::TableSnapshot before = tvtest::TakeSnapshot(db(), demo_.folder());
+
+    ASSERT_TRUE(RollbackEmployeePay(db(), 4, 2, "R"));
+    ASSERT_TRUE(RebuildCumulativesSilent(db(), tv::CurrentPrompter()));
+    EXPECT_FALSE(startFiguresUsed());
+    EXPECT_TRUE(demo_.employee(4).getMoney("CUMPAY").isZero());
+
+    prompter_.answer(PromptButton::Ok);  // "Payments Recalled: 2"
+    ASSERT_EQ(Recall(db(), demo_.folder(), prompter_), 2);
+    for (const std::string& d :
+         tvtest::SnapshotDifferences(before, tvtest::TakeSnapshot(db(), demo_.folder())))
+        ADD_FAILURE() << d;
+}
+
 // ---- killed part-way -------------------------------------------------------
 
 long g_killAt = 0;

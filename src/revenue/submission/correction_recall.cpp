@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "calc/sheet_input.h"
 #include "data/company_action.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
@@ -403,6 +404,51 @@ void MarkPeriodProcessed(CompanyAction& action, const RecallItem& item) {
     }
 }
 
+// The mid-year start figures are taken by the first payment of an
+// employee who has none, unless it is of the interval's first pay run:
+// processing's rule, which the rollback undid when it left no payment.
+void PlanStartFigures(xbase::Database& db, EmployeeRecall& employee) {
+    const RecallItem* first = nullptr;
+    for (const RecallItem& item : employee.items)
+        if (item.source != RecallSource::Nothing && (!first || item.weekNo < first->weekNo))
+            first = &item;
+    if (!first) return;
+    xbase::Cursor payments = db.cursor(tbl::Payment);
+    if (SeekBy(payments, key::PaymentByEmployee(employee.empNo))) return;
+    xbase::Cursor start = db.cursor(tbl::EmpHist);
+    if (!SeekBy(start, key::EmpHistByEmployee(employee.empNo)) || start.getBool(fld::PROCESSED))
+        return;
+    EmploymentHistory figures;
+    figures.thisEmpPay = start.getMoney(fld::THISEMPPAY);
+    figures.thisEmpTax = start.getMoney(fld::THISEMPTAX);
+    figures.mysUscPd = start.getMoney(fld::MYS_USCPD);
+    figures.grossLevy = start.getMoney(fld::GROSS_LEVY);
+    figures.mysLpt = start.getMoney(fld::MYS_LPT);
+    const int interval = first->payType == 'M' ? 2 : first->payType == 'F' ? 1 : 0;
+    const int month = first->payType == 'M' ? first->period : first->payDate.month();
+    if (!figures.anyFigures() ||
+        FirstPayRun(PayRun{interval, first->weekNo, month, first->payDate}))
+        return;
+    employee.startFigures = start.recNo();
+    for (int i = 1; i <= 5; ++i) {
+        const std::string cls = start.getString(fld::PrsiClass(i));
+        if (!IsBlankText(cls))
+            employee.startClassWeeks.emplace_back(cls,
+                                                  static_cast<int>(start.getInt(fld::InsWeeks(i))));
+    }
+}
+
+void CountStartFiguresAgain(CompanyAction& action, const EmployeeRecall& employee,
+                            xbase::Cursor& history) {
+    xbase::Cursor start = action.cursor(tbl::EmpHist);
+    if (!start.go(employee.startFigures)) return;
+    start.edit();
+    start.setBool(fld::PROCESSED, true);
+    start.post();
+    for (const auto& [cls, weeks] : employee.startClassWeeks)
+        AddClassWeeks(history, employee.empNo, cls, weeks);
+}
+
 }  // namespace
 
 std::vector<EmployeeRecall> PlanRecall(xbase::Database& db,
@@ -481,6 +527,7 @@ std::vector<EmployeeRecall> PlanRecall(xbase::Database& db,
             item.payment.set(fld::PS_Note, std::string("Recalled Deleted Payment"));
             TakePeriod(item, item.payment);
             RebuildRows(setups, item, static_cast<int>(copy.integer(fld::HOLPERS)));
+            item.previousEmployments = FreedPreviousEmployments(db, item);
         }
         if (item.source != RecallSource::Nothing) {
             if (employee.lastProc < item.weekNo) employee.lastProc = item.weekNo;
@@ -488,6 +535,7 @@ std::vector<EmployeeRecall> PlanRecall(xbase::Database& db,
         }
         employee.items.push_back(std::move(item));
     }
+    for (EmployeeRecall& employee : plan) PlanStartFigures(db, employee);
     return plan;
 }
 
@@ -501,6 +549,7 @@ RecallResult ApplyRecall(xbase::Database& db, const std::vector<EmployeeRecall>&
         xbase::Cursor payments = action.cursor(tbl::Payment);
         payments.setShowDeleted(true);
         xbase::Cursor history = action.cursor(tbl::ClassHist);
+        if (employee.startFigures != 0) CountStartFiguresAgain(action, employee, history);
         bool restored = false;
         for (const RecallItem& item : employee.items) {
             if (item.source == RecallSource::Nothing) {
@@ -523,6 +572,7 @@ RecallResult ApplyRecall(xbase::Database& db, const std::vector<EmployeeRecall>&
                 WriteSubmissionLine(payments, item.payment);
                 payments.post();
                 WriteRebuiltRows(action, item);
+                MarkPreviousEmploymentsUsed(action, item);
                 action.auditPayment("Uti", "Recreate Deleted Payment", item.lineItemId, "P",
                                     payments, item.netToGross);
             }

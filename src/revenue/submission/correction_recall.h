@@ -20,9 +20,14 @@
 //   otherwise the payment is rebuilt from the copy that the latest
 //   "RollBack" audit row of the line holds, with a processed time sheet,
 //   its pay items (GROSS), its deductions (PAYDED) and its PRSI class
-//   weeks (CLASSHIST), and takes the employee's next payslip number;
+//   weeks (CLASSHIST), and takes the employee's next payslip number; the
+//   previous-employment rows it used are marked used again here too;
 //   with neither, nothing is restored and the line keeps its correction,
 //   so the service does not keep a payslip the payroll no longer has.
+//
+// When the employee has no payment left and the first one comes back, the
+// mid-year start figures it had used (which the rollback set free) are
+// marked used again and their class weeks counted again.
 //
 // Either way the period is marked processed again in the tax calendar,
 // an emergency-basis main sheet counts again in EMERGWK, LASTPROC covers
@@ -111,6 +116,11 @@ struct EmployeeRecall {
     int lastPsn = 0;           // LastPSN after the recall
     int lastProc = 0;          // LastProc after the recall
     int emergencyPeriods = 0;  // added to EMERGWK
+    // The mid-year start figures (EMPHIST) the employee's first payment had
+    // taken into his totals, when that payment comes back: the row to mark
+    // used again (0: none) and its class weeks to count again.
+    std::uint32_t startFigures = 0;
+    std::vector<std::pair<std::string, int>> startClassWeeks;
 };
 
 // The lines (by LineItemID, in list order) grouped by employee in order of

@@ -20,6 +20,14 @@ int Round(double v) {
 
 ReportWriter::ReportWriter(Prompter& prompter) : prompter_(prompter) {}
 
+void ReportWriter::setLandscape(bool landscape) {
+    landscape_ = landscape;
+    if (!inProgress_) return;
+    convertMargins();
+    goToPageTop();
+    setPagePosition();
+}
+
 void ReportWriter::setPrintableOffset(double leftInches, double topInches) {
     offsetInchX_ = std::max(0.0, leftInches);
     offsetInchY_ = std::max(0.0, topInches);

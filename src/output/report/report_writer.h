@@ -23,8 +23,8 @@
 //
 // Every page is laid out identically whatever reaches the sink: pages
 // outside the range are laid out and dropped, so the page total is always
-// the report's.  Without a printer the page is US Letter (portrait or
-// landscape) with no unprintable strip.
+// the report's.  The page is A4 (portrait or landscape) unless setPaper
+// names the printer's paper, with no unprintable strip unless one is set.
 //
 // Failures: the first failure of the sink (its problem() turns non-empty,
 // or it throws) aborts the job: nothing more is drawn, endDoc() returns
@@ -67,7 +67,10 @@ public:
     // Set up (before startDoc).
     void setResolution(int dotsPerInch) { dpi_ = dotsPerInch > 0 ? dotsPerInch : 300; }
     int resolution() const { return dpi_; }
-    void setLandscape(bool landscape) { landscape_ = landscape; }
+    // During a document the margins follow at once, the position goes to
+    // the page's top and is kept there (setPagePosition); the pages started
+    // from then on take the new orientation.
+    void setLandscape(bool landscape);
     bool landscape() const { return landscape_; }
     // The paper's portrait size in points (A4 unless set).
     void setPaper(const QSizeF& portraitPoints);

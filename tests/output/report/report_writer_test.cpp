@@ -516,4 +516,28 @@ TEST(ReportWriter, PositionsReadInUnitsFromTheMarginsAndThePagePositionComesBack
     }
 }
 
+TEST(ReportWriter, TurningThePageDuringADocumentMovesTheMarginsAndTheNextPageTurns) {
+    tv::ScriptedPrompter prompter;
+    ReportWriter w(prompter);
+    w.setResolution(72);  // one dot a point
+    tv::RecordingSink sink;
+    w.startDoc(sink);
+    const int portraitRight = w.rightMargin();
+    w.nextLine();
+    w.goToXPos(2.0);
+    w.setLandscape(true);
+    EXPECT_EQ(w.rightMargin(), 842 - 72);
+    EXPECT_EQ(portraitRight, 595 - 72);
+    EXPECT_EQ(w.xPos(), w.leftMargin());
+    EXPECT_EQ(w.yPos(), w.topMargin());
+    w.nextLine();
+    w.resetPagePosition();  // the page's top was kept
+    EXPECT_EQ(w.yPos(), w.topMargin());
+    w.newPage();
+    w.endDoc();
+    ASSERT_EQ(sink.pages().size(), 2u);
+    EXPECT_EQ(sink.pages()[0].size, QSizeF(595, 842));
+    EXPECT_EQ(sink.pages()[1].size, QSizeF(842, 595));
+}
+
 }  // namespace

@@ -85,16 +85,24 @@ std::pair<FontSpec, QStringList> FitHeading(FontSpec font, const QString& text, 
     return {font, WrapText(font, text, width)};
 }
 
-// One line of the report at `y` across a band `bandW` points wide.
-void PrintLine(const TextReport& print, const TextPageSetup& setup, const std::vector<int>& band,
-               double bandW, const TextReportLine& l, PageCanvas& canvas, double y) {
+// The columns of one page band, and its width in characters and points.
+struct BandWidth {
+    const std::vector<int>& columns;
+    int chars = 0;
+    double points = 0;
+};
+
+// One line of the report at `y` across the band.
+void PrintLine(const TextReport& print, const TextPageSetup& setup, const BandWidth& band,
+               const TextReportLine& l, PageCanvas& canvas, double y) {
     const double left = kPageMargin;
     const FontSpec& detail = setup.fonts.detail;
     const double lineH = TextHeightPt(detail) * 1.15;
-    const int chars = int(BandText(print, band, print.heading4).size());
+    const int chars = band.chars;
+    const double bandW = band.points;
     switch (l.kind) {
         case TextReportLine::Kind::Text: {
-            const QString t = BandText(print, band, l.text);
+            const QString t = BandText(print, band.columns, l.text);
             if (!t.trimmed().isEmpty()) canvas.print(QPointF(left, y), detail, t);
             break;
         }
@@ -253,9 +261,10 @@ std::vector<RecordedPage> TextReportPages(const TextReport& print, const TextPag
             PageCanvas& canvas = sink.newPage();
             double y = PrintHeadings(print, setup, band, canvas, ++pageNo);
             const int chars = int(BandText(print, band, print.heading4).size());
+            const BandWidth width{band, chars, chars * charW};
             for (std::size_t i = lines.first; i < lines.last; ++i) {
                 if (print.lines[i].pageBreak) continue;
-                PrintLine(print, setup, band, chars * charW, print.lines[i], canvas, y);
+                PrintLine(print, setup, width, print.lines[i], canvas, y);
                 y += lineH;
             }
         }

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+#include <filesystem>
+
 namespace {
 
 using namespace tv;
@@ -65,6 +69,18 @@ TEST(TextReport, APageBreakLineStartsANewPageAndNeverLeavesOneEmpty) {
         for (std::size_t p = 0; p < pages.size(); ++p)
             EXPECT_TRUE(pages[p].hasText(QStringLiteral("Page %1").arg(p + 1)));
     }
+    // The page a break starts, as it prints.
+    const std::vector<RecordedPage> pages = TextReportPages(Report(5, {3}), TextPageSetup{});
+    QImage image(595, 842, QImage::Format_RGB32);
+    image.setDotsPerMeterX(2835);  // 72 dots per inch: a dot a point
+    image.setDotsPerMeterY(2835);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    ReplayPage(pages.at(1), painter);
+    painter.end();
+    const std::filesystem::path png(TV_REPORT_PNG_DIR);
+    std::filesystem::create_directories(png);
+    image.save(QString::fromStdString((png / "text_report_after_break.png").string()));
 }
 
 TEST(TextReport, LinesKnowThePageTheyPrintOnAcrossBreaksAndFullPages) {

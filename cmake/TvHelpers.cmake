@@ -80,7 +80,9 @@ tv_layer(ui/output           LIBS ${_tv_shell} ${_tv_output} tv_payslips tv_bank
 tv_layer(ui/enquiry          LIBS ${_tv_shell} ${_tv_output} tv_enquiry tv_ui_report EXTERNAL Qt6::)
 # The report preview and report fonts: the report layer and the kit only.
 tv_layer(ui/ehecs            LIBS ${_tv_shell} ${_tv_output} tv_ehecs tv_ui_report EXTERNAL Qt6::)
-tv_layer(ui/report           LIBS ${_tv_platform} tv_report tv_export tv_ui_kit EXTERNAL Qt6::)
+# (The preview also finds the year's "Output" folder, where saving starts.)
+tv_layer(ui/report           LIBS ${_tv_platform} tv_report tv_export tv_ui_kit tv_data
+                             EXTERNAL Qt6::)
 # The composition root wires everything.
 tv_layer(app                 LIBS ${_tv_revenue} tv_rpn tv_submission tv_expenses ${_tv_output} tv_payslips tv_bank
                              tv_ehecs tv_ui_ehecs

@@ -20,6 +20,14 @@ int Round(double v) {
 
 ReportWriter::ReportWriter(Prompter& prompter) : prompter_(prompter) {}
 
+void ReportWriter::setLandscape(bool landscape) {
+    landscape_ = landscape;
+    if (!inProgress_) return;
+    convertMargins();
+    goToPageTop();
+    setPagePosition();
+}
+
 void ReportWriter::setPrintableOffset(double leftInches, double topInches) {
     offsetInchX_ = std::max(0.0, leftInches);
     offsetInchY_ = std::max(0.0, topInches);
@@ -145,25 +153,68 @@ void ReportWriter::guard(const Call& call) {
 void ReportWriter::beginPage() {
     canvas_ = nullptr;
     if (!visible()) return;
+    const QSizeF size = landscape_ ? QSizeF(paperPtH_, paperPtW_) : QSizeF(paperPtW_, paperPtH_);
     guard([&] {
-        sink_->setPageSize(landscape_ ? QSizeF(paperPtH_, paperPtW_)
-                                      : QSizeF(paperPtW_, paperPtH_));
+        sink_->setPageSize(size);
         canvas_ = &sink_->newPage();
     });
-    if (aborted_) canvas_ = nullptr;
+    if (aborted_) {
+        canvas_ = nullptr;
+        return;
+    }
+    if (pageBorder_ && destination_ == Destination::Preview && !printer_) {
+        // One dot wide, just inside the paper's edge.
+        const double half = ptLen(1) / 2;
+        ShapeStyle frame;
+        frame.penWidth = ptLen(1);
+        guard([&] {
+            canvas_->shape(QRectF(half, half, size.width() - 2 * half, size.height() - 2 * half),
+                           frame);
+        });
+    }
+}
+
+QString ReportWriter::printFileName() const {
+    return fileName_.isEmpty() ? QString::fromLatin1(kDefaultPrintFile) : fileName_;
 }
 
 void ReportWriter::startDoc(PageSink& sink) {
-    sink_ = &sink;
+    begin(&sink, nullptr);
+}
+
+void ReportWriter::startDoc(PrintSystem& printer) {
+    begin(nullptr, &printer);
+}
+
+void ReportWriter::begin(PageSink* sink, PrintSystem* printer) {
+    if (onPrint_) onPrint_();
+    sink_ = sink;
+    printer_ = printer;
+    printerOutput_.reset();
     inProgress_ = true;
     aborted_ = false;
     problem_.clear();
+    tabs_.clear();
+    convertMargins();
+    goToPageTop();
+    setPagePosition();
+    setPenDefault();
+    setBrushDefault();
     pageNum_ = 1;
     lineNum_ = 1;
-    convertMargins();
-    x_ = left_;
-    y_ = top_;
+    if (printer_) {
+        const bool toFile = destination_ == Destination::File;
+        guard([&] {
+            if (toFile) {
+                // The printer's driver writes the job into the file.
+                printerOutput_ = printer_->outputFile();
+                printer_->setOutputFile(printFileName());
+            }
+            sink_ = &printer_->startJob(toFile ? QString() : title_);
+        });
+    }
     beginPage();
+    if (onFirstPage_) onFirstPage_();
 }
 
 void ReportWriter::newPage() {
@@ -176,18 +227,28 @@ void ReportWriter::newPage() {
     if (onNewPage_) onNewPage_();
 }
 
+void ReportWriter::restorePrinter() {
+    if (printer_ && printerOutput_) {
+        const QString own = *printerOutput_;
+        printerOutput_.reset();
+        guard([&] { printer_->setOutputFile(own); });
+    }
+    printer_ = nullptr;
+}
+
 bool ReportWriter::endDoc() {
     if (!inProgress_) return false;
     pageTotal_ = pageNum_;
     inProgress_ = false;
     canvas_ = nullptr;
-    if (!aborted_) {
+    if (!aborted_ && sink_) {
         bool ok = true;
         guard([&] { ok = sink_->finish(); });
         if (!ok && !aborted_)
             fail(sink_->problem().isEmpty() ? QStringLiteral("The report could not be printed.")
                                             : sink_->problem());
     }
+    restorePrinter();
     sink_ = nullptr;
     return !aborted_;
 }
@@ -246,6 +307,14 @@ void ReportWriter::goToPageTop() {
     x_ = left_;
     y_ = top_;
 }
+void ReportWriter::setPagePosition() {
+    savedX_ = x_;
+    savedY_ = y_;
+}
+void ReportWriter::resetPagePosition() {
+    x_ = savedX_;
+    y_ = savedY_;
+}
 void ReportWriter::goToPageBottom() {
     x_ = left_;
     y_ = bottom_;
@@ -265,7 +334,16 @@ void ReportWriter::setFontAngle(const QString& name, double points, double degre
 }
 
 void ReportWriter::drawText(int x, int y, const QString& text) {
-    if (PageCanvas* c = canvas()) guard([&] { c->print(pt(x, y), font_, text); });
+    PageCanvas* c = canvas();
+    if (!c) return;
+    if (textStyle_ == TextBackground::Filled && brush_ && font_.angle == 0 && !text.isEmpty()) {
+        // The text's cell in the brush first, so that it covers shading.
+        ShapeStyle cell;
+        cell.penWidth = 0;
+        cell.fill = brush_;
+        guard([&] { c->shape(QRectF(pt(x, y), pt(x + textWidth(text), y + textHeight())), cell); });
+    }
+    guard([&] { c->print(pt(x, y), font_, text); });
 }
 
 void ReportWriter::print(const QString& text) {

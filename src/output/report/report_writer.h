@@ -8,10 +8,23 @@
 // are measured from the margins and kept within them; the current
 // position, tabs and table columns are whole device dots.
 //
+// Destinations: the preview (pages drawn on the sink given to startDoc,
+// each inside a black frame when the page border is on), the printer and
+// the print file (both through a PrintSystem).  A print-file job goes to
+// the printer's driver with the printer's output file set to the file name
+// ("rptworks.prn" when none is set); endDoc puts the printer's own
+// destination back.  Three hooks run around the pages: on print at the
+// very start of startDoc, on first page at its end, on new page at every
+// newPage (after the page has started: headings).
+//
+// Text is set transparent (nothing under it is covered) unless the text
+// style asks for filled text: then each text first fills its cell with
+// the brush, as an opaque text over shading would.
+//
 // Every page is laid out identically whatever reaches the sink: pages
 // outside the range are laid out and dropped, so the page total is always
-// the report's.  Without a printer the page is US Letter (portrait or
-// landscape) with no unprintable strip.
+// the report's.  The page is A4 (portrait or landscape) unless setPaper
+// names the printer's paper, with no unprintable strip unless one is set.
 //
 // Failures: the first failure of the sink (its problem() turns non-empty,
 // or it throws) aborts the job: nothing more is drawn, endDoc() returns
@@ -29,6 +42,7 @@
 #include <vector>
 
 #include "output/report/page_sink.h"
+#include "output/report/print_system.h"
 
 namespace tv {
 
@@ -39,6 +53,12 @@ enum class Justify { Left, Right, Center };
 enum class LineMeasure { TextHeight, LinesPerInch };
 enum class LineWidth { Default, Fine, Normal, Double, Thick, Heavy };
 enum class HeaderStyle { Normal, DoubleLine, ThickLine };
+enum class Destination { Preview, Printer, File };
+// Filled: text covers what lies under its cell with the brush.
+enum class TextBackground { Filled, Transparent };
+
+// The print file of a print-file job whose file name is empty.
+inline constexpr const char* kDefaultPrintFile = "rptworks.prn";
 
 class ReportWriter {
 public:
@@ -47,7 +67,10 @@ public:
     // Set up (before startDoc).
     void setResolution(int dotsPerInch) { dpi_ = dotsPerInch > 0 ? dotsPerInch : 300; }
     int resolution() const { return dpi_; }
-    void setLandscape(bool landscape) { landscape_ = landscape; }
+    // During a document the margins follow at once, the position goes to
+    // the page's top and is kept there (setPagePosition); the pages started
+    // from then on take the new orientation.
+    void setLandscape(bool landscape);
     bool landscape() const { return landscape_; }
     // The paper's portrait size in points (A4 unless set).
     void setPaper(const QSizeF& portraitPoints);
@@ -62,11 +85,30 @@ public:
     void setPrintRange(int first, int last);
     void setTitle(const QString& title) { title_ = title; }
     const QString& title() const { return title_; }
-    // Called by each newPage after the page has started (headings).
+    void setDestination(Destination d) { destination_ = d; }
+    Destination destination() const { return destination_; }
+    void setFileName(const QString& name) { fileName_ = name; }
+    const QString& fileName() const { return fileName_; }
+    // The file a print-file job is written to: the file name, or
+    // "rptworks.prn" when it is empty.
+    QString printFileName() const;
+    // A black frame round each preview page.
+    void setPageBorder(bool on) { pageBorder_ = on; }
+    bool pageBorder() const { return pageBorder_; }
+    void setTextStyle(TextBackground style) { textStyle_ = style; }
+    TextBackground textStyle() const { return textStyle_; }
+    // Run at the start of startDoc, at its end, and by each newPage after
+    // the page has started (headings).
+    void setOnPrint(std::function<void()> hook) { onPrint_ = std::move(hook); }
+    void setOnFirstPage(std::function<void()> hook) { onFirstPage_ = std::move(hook); }
     void setOnNewPage(std::function<void()> hook) { onNewPage_ = std::move(hook); }
 
-    // Document.
+    // Document.  The pages go to `sink` (the preview, a recording, a PDF);
+    // the page border is drawn in the preview destination only.
     void startDoc(PageSink& sink);
+    // The pages go to the printer, or into the print file when the
+    // destination is File; the job takes the title unless it is a file.
+    void startDoc(PrintSystem& printer);
     void newPage();
     // Ends the document; false when the job failed (problem() says why).
     bool endDoc();
@@ -87,6 +129,13 @@ public:
     void setPosition(int x, int y);
     int xPos() const { return x_; }
     int yPos() const { return y_; }
+    // The position in units from the left and top margins.
+    double xPosUnits() const { return (x_ - left_) / scaleX(); }
+    double yPosUnits() const { return (y_ - top_) / scaleY(); }
+    // Keeps the current position (startDoc keeps the page's top);
+    // resetPagePosition goes back to the one kept.
+    void setPagePosition();
+    void resetPagePosition();
     void goToPageTop();
     void goToPageBottom();
     void home(Justify where);  // X to the left margin, right margin or centre
@@ -106,6 +155,7 @@ public:
     void setFontBold(bool on) { font_.bold = on; }
     void setFontItalic(bool on) { font_.italic = on; }
     void setFontUnderline(bool on) { font_.underline = on; }
+    void setFontStrikeout(bool on) { font_.strikeout = on; }
     void fontRegular();
     void setFontAngle(const QString& name, double points, double degrees);
 
@@ -121,7 +171,11 @@ public:
 
     // Rules, shading and shapes.
     void setPen(QRgb color, int widthDots);
+    // Black, one dot wide.
+    void setPenDefault() { setPen(0xff000000, 1); }
     void setBrush(std::optional<QRgb> fill) { brush_ = fill; }
+    // Solid white.
+    void setBrushDefault() { brush_ = 0xffffffff; }
     void drawLine();
     void drawDblLine();
     void drawBorder();
@@ -190,7 +244,9 @@ private:
     void fail(const QString& message);
     template <class Call>
     void guard(const Call& call);
+    void begin(PageSink* sink, PrintSystem* printer);
     void beginPage();
+    void restorePrinter();
     void drawText(int x, int y, const QString& text);
     void drawRule(int x1, int y1, int x2, int y2, double widthDots);
     void drawShape(ShapeKind kind, int x1, int y1, int x2, int y2, QSizeF corner = {});
@@ -213,7 +269,14 @@ private:
     LineWidth lineWidth_ = LineWidth::Default;
     int printFirst_ = 1, printLast_ = 999;
     QString title_;
-    std::function<void()> onNewPage_;
+    Destination destination_ = Destination::Preview;
+    QString fileName_;
+    bool pageBorder_ = false;
+    TextBackground textStyle_ = TextBackground::Transparent;
+    std::function<void()> onPrint_, onFirstPage_, onNewPage_;
+    PrintSystem* printer_ = nullptr;        // the job's print system, while it runs
+    std::optional<QString> printerOutput_;  // the printer's own, while redirected
+    int savedX_ = 0, savedY_ = 0;
     bool inProgress_ = false;
     bool aborted_ = false;
     QString problem_;

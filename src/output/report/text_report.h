@@ -14,7 +14,9 @@
 // band of a run of lines follows the first on a page of its own and
 // repeats the row-label columns, so every column and its totals are
 // printed.  Only a single column wider than the whole page is cut
-// (TextReportCut says so beforehand).
+// (TextReportCut says so beforehand).  A page-break line ends its page
+// there (it prints nothing, and a page that has no lines yet is not ended
+// again, so no page is left empty).
 
 #include <QDateTime>
 #include <QSizeF>
@@ -32,6 +34,10 @@ struct TextReportLine {
     enum class Kind { Text, Label, SingleRule, DoubleRule, Blank };
     Kind kind = Kind::Text;
     QString text;
+    // A page-break line: the lines after it start a new page; it prints
+    // nothing itself (and shows as a blank line on screen).
+    bool pageBreak = false;
+    static TextReportLine PageBreak() { return {Kind::Blank, {}, true}; }
 };
 
 struct TextReport {
@@ -55,6 +61,9 @@ struct TextPageSetup {
 };
 
 std::vector<RecordedPage> TextReportPages(const TextReport& report, const TextPageSetup& setup);
+// For each line, the number (from 1) of the first page it prints on; a
+// page break counts to the page it starts.
+std::vector<int> TextReportLinePages(const TextReport& report, const TextPageSetup& setup);
 // The number of page bands the columns need across the page.
 int TextReportBands(const TextReport& report, const TextPageSetup& setup);
 // True when some column is wider than the whole page, so part of it would

@@ -12,6 +12,7 @@
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/report/report_form.h"
+#include "ui/report/report_output_folder.h"
 
 namespace tv {
 
@@ -76,9 +77,9 @@ bool ExportReportTable(const ExportTable& table, Prompter& prompter,
         return true;
     }
     const ExportFormatInfo& info = ExportFormatInfoOf(*chosen);
-    std::optional<std::filesystem::path> file =
-        prompter.saveFileName("Export", folder, table.title.toStdString() + info.extension,
-                              std::string(info.filter) + ";;All files (*)");
+    std::optional<std::filesystem::path> file = prompter.saveFileName(
+        "Export", folder.empty() ? ReportOutputFolder() : folder,
+        table.title.toStdString() + info.extension, std::string(info.filter) + ";;All files (*)");
     if (!file) return false;
     std::optional<ExportFormat> format = ExportFormatOf(*file);
     if (!format) {

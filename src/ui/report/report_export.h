@@ -10,7 +10,8 @@
 // ("Export", Excel preselected, the clipboard last).  The clipboard gets
 // the table as tab-delimited text, HTML and rich text at once, and the
 // user is told "The report has been copied to the clipboard.".  Any other
-// format asks for a file name and writes the rows as the name's extension
+// format asks for a file name (starting in `folder`, else the year
+// folder's "Output") and writes the rows as the name's extension
 // says; a name without an extension of a known format gets the chosen
 // format's.  A write that fails is told through the prompter and nothing
 // is written.

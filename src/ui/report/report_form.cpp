@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -19,6 +20,7 @@
 #include "ui/kit/qt_bridge.h"
 #include "ui/kit/window_fit.h"
 #include "ui/report/printer_page_sink.h"
+#include "ui/report/report_output_folder.h"
 
 namespace tv {
 
@@ -34,6 +36,12 @@ bool ShowReportPrintDialog(QPrinter& printer, int pages) {
     dialog.setMinMax(1, pages);
     dialog.setFromTo(1, pages);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    return RunModal(dialog) == QDialog::Accepted;
+}
+
+bool ShowReportPageSetup(QPrinter& printer) {
+    QPageSetupDialog dialog(&printer);
+    dialog.setObjectName("dlgPageSetup");
     return RunModal(dialog) == QDialog::Accepted;
 }
 
@@ -57,8 +65,12 @@ TfrmReport::TfrmReport(PageSource& source, const QString& title, Prompter& promp
       preview_(source),
       title_(title),
       prompter_(prompter),
-      setup_(ShowReportPrintDialog) {
+      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)),
+      setup_(ShowReportPrintDialog),
+      pageSetup_(ShowReportPageSetup),
+      outputFolder_(ReportOutputFolder()) {
     setObjectName("TfrmReport");
+    printer_->setDocName(title_);
     setWindowTitle("Print Preview");
     auto* layout = new QVBoxLayout(this);
     auto* menu = new QMenuBar;
@@ -75,6 +87,8 @@ TfrmReport::TfrmReport(PageSource& source, const QString& title, Prompter& promp
                    &QDialog::accept);
     GuardedConnect(NamedButton("Print", "btnPrint", bar), &QPushButton::clicked, this,
                    [this] { printClick(); });
+    GuardedConnect(NamedButton("Printer Setup", "btnPrinterSetup", bar), &QPushButton::clicked,
+                   this, [this] { printerSetupClick(); });
     GuardedConnect(NamedButton("Save PDF", "btnSavePdf", bar), &QPushButton::clicked, this,
                    [this] { savePdfClick(); });
     export_ = NamedButton("Export", "btnExport", bar);
@@ -123,6 +137,8 @@ TfrmReport::TfrmReport(PageSource& source, const QString& title, Prompter& promp
     // Page 1 shows at once; the page count follows when the rest is laid out.
     QTimer::singleShot(0, this, [this] { countPages(); });
 }
+
+TfrmReport::~TfrmReport() = default;
 
 void TfrmReport::setExporter(Exporter exporter) {
     exporter_ = std::move(exporter);
@@ -181,8 +197,7 @@ void TfrmReport::lastClick() {
 
 bool TfrmReport::printClick() {
     const int pages = preview_.pageCount();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(title_);
+    QPrinter& printer = *printer_;
     if (!setup_(printer, pages)) return false;
     PageRange range;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
@@ -198,9 +213,13 @@ bool TfrmReport::printClick() {
     return true;
 }
 
+bool TfrmReport::printerSetupClick() {
+    return pageSetup_(*printer_);
+}
+
 void TfrmReport::savePdfClick() {
-    const auto file = prompter_.saveFileName("Save PDF", {}, (title_ + ".pdf").toStdString(),
-                                             "PDF files (*.pdf)");
+    const auto file = prompter_.saveFileName("Save PDF", outputFolder_,
+                                             (title_ + ".pdf").toStdString(), "PDF files (*.pdf)");
     if (!file) return;
     QString problem;
     if (!SaveReportPdf(preview_.source(), *file, title_, &problem))

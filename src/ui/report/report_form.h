@@ -1,13 +1,18 @@
 #pragma once
 // TfrmReport, "Print Preview": one page of a report at a time, laid out
 // on demand, with zoom steps of 40, 60, 75 and 100 per cent, "First",
-// "Prev.", "Next" and "Last", printing with a page range, saving as PDF
-// and, when the caller offers one, an export.  The status bar shows the
-// zoom ("Zoom: 75%") and "Page n of m".  Decisions live in ReportPreview;
-// messages go through the prompter given.
+// "Prev.", "Next" and "Last", printing with a page range, "Printer Setup"
+// (the print system's page set-up: paper, orientation, printer), saving
+// as PDF and, when the caller offers one, an export.  The form keeps one
+// printer, so what "Printer Setup" chose holds for every print from it.
+// "Save PDF" starts in the year folder's "Output".  The status bar shows
+// the zoom ("Zoom: 75%") and "Page n of m".  Decisions live in
+// ReportPreview; messages go through the prompter given.
 
 #include <QDialog>
+#include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "output/report/report_preview.h"
 
@@ -25,11 +30,17 @@ public:
     // Sets the printer up for a job over `pages` pages; false cancels.
     // The default shows the print dialog with a page range.
     using PrinterSetup = std::function<bool(QPrinter& printer, int pages)>;
+    // The printer set-up dialog; false when cancelled.
+    using PageSetup = std::function<bool(QPrinter& printer)>;
     using Exporter = std::function<void(QWidget* parent)>;
 
     TfrmReport(PageSource& source, const QString& title, Prompter& prompter,
                QWidget* parent = nullptr);
+    ~TfrmReport() override;
     void setPrinterSetup(PrinterSetup setup) { setup_ = std::move(setup); }
+    void setPageSetup(PageSetup setup) { pageSetup_ = std::move(setup); }
+    // Where "Save PDF" starts (the year folder's "Output" unless set).
+    void setOutputFolder(std::filesystem::path folder) { outputFolder_ = std::move(folder); }
     // Shows the export button, which calls `exporter`.
     void setExporter(Exporter exporter);
 
@@ -41,7 +52,10 @@ public:
     void lastClick();
     // True when the job was printed.
     bool printClick();
+    // True when the set-up was confirmed.
+    bool printerSetupClick();
     void savePdfClick();
+    QPrinter& printer() { return *printer_; }
 
     ReportPreview& preview() { return preview_; }
     // The page as the view shows it.
@@ -54,7 +68,10 @@ private:
     ReportPreview preview_;
     QString title_;
     Prompter& prompter_;
+    std::unique_ptr<QPrinter> printer_;
     PrinterSetup setup_;
+    PageSetup pageSetup_;
+    std::filesystem::path outputFolder_;
     Exporter exporter_;
     bool counted_ = false;
     QScrollArea* scroll_ = nullptr;
@@ -72,5 +89,7 @@ QImage ReportPageImage(const RecordedPage& page, double dpi);
 // The print dialog of a report of `pages` pages ("dlgPrint"), every page
 // chosen; true when the user prints.
 bool ShowReportPrintDialog(QPrinter& printer, int pages);
+// The print system's page set-up for the printer; true when confirmed.
+bool ShowReportPageSetup(QPrinter& printer);
 
 }  // namespace tv

@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -68,11 +67,6 @@ QLabel* Panel(const char* name, QWidget* parent) {
     return label;
 }
 
-bool ShowPageSetup(QPrinter& printer) {
-    QPageSetupDialog dialog(&printer);
-    return RunModal(dialog) == QDialog::Accepted;
-}
-
 QFont Zoomed(const FontSpec& chosen, int zoom) {
     FontSpec f = chosen;
     f.pointSize = chosen.pointSize * zoom / 100.0;
@@ -96,7 +90,7 @@ TReportPreviewForm::TReportPreviewForm(TextReport report, QSettings& settings, P
       now_(std::move(now)),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)),
       printSetup_(ShowReportPrintDialog),
-      pageSetup_(ShowPageSetup) {
+      pageSetup_(ShowReportPageSetup) {
     setObjectName("TReportPreviewForm");
     setWindowTitle("Report Preview");
     printer_->setPageSize(QPageSize(QPageSize::A4));
@@ -139,7 +133,7 @@ TReportPreviewForm::TReportPreviewForm(TextReport report, QSettings& settings, P
     Heading1Panel = Panel("Heading1Panel", content_);
     DateLabel = new QLabel(Heading1Panel);
     DateLabel->setObjectName("DateLabel");
-    PageLabel = new QLabel("Page #", Heading1Panel);
+    PageLabel = new QLabel(Heading1Panel);
     PageLabel->setObjectName("PageLabel");
     Heading2Panel = Panel("Heading2Panel", content_);
     Heading3Panel = Panel("Heading3Panel", content_);
@@ -189,6 +183,10 @@ TReportPreviewForm::TReportPreviewForm(TextReport report, QSettings& settings, P
     Heading5Label->setText(report_.heading5);
     Heading5Panel->setVisible(!report_.heading5.isEmpty());
     DateLabel->setText(now_.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    GuardedConnect(PreviewGrid, &QListWidget::currentRowChanged, this, [this] {
+        showPageNumber();
+        PageLabel->move(Heading1Panel->width() - PageLabel->width() - 2, 2);
+    });
     FitToScreen(*this, QSize(1200, 800));
     setWindowState(windowState() | Qt::WindowMaximized);
     setZoom(150);  // the preview opens zoomed in
@@ -232,7 +230,17 @@ void TReportPreviewForm::applyFonts() {
     }
 }
 
+void TReportPreviewForm::showPageNumber() {
+    const int row = PreviewGrid->currentRow();
+    const int page = row >= 0 && row < int(linePages_.size()) ? linePages_[std::size_t(row)] : 1;
+    PageLabel->setText(QStringLiteral("Page %1").arg(page));
+    PageLabel->adjustSize();
+}
+
 void TReportPreviewForm::layoutPanels() {
+    // Fonts, paper and orientation decide where the pages break.
+    linePages_ = TextReportLinePages(report_, pageSetup());
+    showPageNumber();
     // The report is as wide as its column headings and two letters more,
     // centred in the scroll box.
     const QFont widthFont =

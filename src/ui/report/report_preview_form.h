@@ -12,6 +12,9 @@
 // dot-matrix option on, the screen keeps the form's own fonts and rules
 // print as rows of characters.
 //
+// The page number at the top right is that of the page the current line
+// prints on.
+//
 // Printing shows the print dialog, lays the pages out on the paper and in
 // the orientation of the printer chosen (A4 unless it has other paper) and
 // prints them; "Part of the report may be truncated when sent to the
@@ -103,6 +106,7 @@ private:
     TextPageSetup pageSetup() const;
     void applyFonts();
     void layoutPanels();
+    void showPageNumber();
     void setZoom(int percent);
 
     TextReport report_;
@@ -119,6 +123,7 @@ private:
     PageSetup pageSetup_;
     TReportFontForm::FontChooser chooser_;
     QWidget* content_ = nullptr;
+    std::vector<int> linePages_;  // the page each line prints on
 };
 
 // The enquiry print's way in: the preview of `report`, exporting `cells`

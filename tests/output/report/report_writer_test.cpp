@@ -1,11 +1,17 @@
 // The imperative report engine: page ranges, line spacing, margins against
-// the printer's strip, tabs, tables, paragraphs and a failing printer.
+// the printer's strip, tabs, tables, paragraphs, a failing printer, the
+// destinations and the print file, the hooks around the pages, the page
+// border, filled and transparent text, the kept position and positions in
+// units.
 
 #include "output/report/report_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <algorithm>
+#include <filesystem>
 
 #include "output/report/recorded_pages.h"
 #include "output/report/text_metrics.h"
@@ -288,6 +294,250 @@ TEST(ReportWriter, PagesAreA4UnlessThePrinterHasOtherPaper) {
         EXPECT_NEAR(prints[0].from.x() + tv::TextWidthPt(w.font(), QStringLiteral("edge")),
                     c.page.width() - 72, 0.3);
     }
+}
+
+// A print system that records: the output file it was set to, and each
+// job's output file and title; its jobs' pages are kept.
+class RecordingPrinter : public tv::PrintSystem {
+public:
+    QString outputFile() const override { return output; }
+    void setOutputFile(const QString& file) override { output = file; }
+    tv::PageSink& startJob(const QString& title) override {
+        jobs.push_back({output, title});
+        return sink;
+    }
+    struct Job {
+        QString output, title;
+    };
+    QString output = QStringLiteral("the printer's own");
+    std::vector<Job> jobs;
+    FailingSink sink;
+};
+
+TEST(ReportWriter, APrintFileJobGoesToTheFileAndThePrintersOwnDestinationComesBack) {
+    struct Case {
+        tv::Destination destination;
+        QString fileName;
+        QString jobOutput, jobTitle;
+    };
+    const QString own = QStringLiteral("the printer's own");
+    for (const Case& c : {Case{tv::Destination::File, {}, "rptworks.prn", {}},
+                          Case{tv::Destination::File, "/tmp/x/weekly.prn", "/tmp/x/weekly.prn", {}},
+                          Case{tv::Destination::Printer, "ignored.prn", own, "Tax summary"}}) {
+        SCOPED_TRACE(c.jobOutput.toStdString());
+        tv::ScriptedPrompter prompter;
+        ReportWriter w(prompter);
+        w.setTitle(QStringLiteral("Tax summary"));
+        w.setDestination(c.destination);
+        w.setFileName(c.fileName);
+        RecordingPrinter printer;
+        w.startDoc(printer);
+        w.printLine(QStringLiteral("one page"));
+        EXPECT_TRUE(w.endDoc());
+        ASSERT_EQ(printer.jobs.size(), 1u);
+        EXPECT_EQ(printer.jobs[0].output, c.jobOutput);
+        EXPECT_EQ(printer.jobs[0].title, c.jobTitle);
+        EXPECT_EQ(printer.output, own);
+        ASSERT_EQ(printer.sink.pageCount(), 1);
+        EXPECT_EQ(printer.sink.finishes, 1);
+    }
+    // A job the printer fails still gives the printer its own destination back.
+    tv::ScriptedPrompter prompter;
+    ReportWriter w(prompter);
+    w.setDestination(tv::Destination::File);
+    RecordingPrinter printer;
+    w.startDoc(printer);
+    ThreePages(w);
+    EXPECT_FALSE(w.endDoc());
+    EXPECT_EQ(w.problem(), "The printer is out of paper.");
+    EXPECT_EQ(printer.output, own);
+}
+
+TEST(ReportWriter, PrintStartsTheDocumentFirstPageEndsItAndNewPageRunsForEveryPage) {
+    tv::ScriptedPrompter prompter;
+    ReportWriter w(prompter);
+    w.setPrintRange(2, 2);  // pages outside the range run their hooks too
+    std::vector<std::string> events;
+    w.setOnPrint([&] {
+        events.push_back(w.inProgress() ? "print in progress" : "print");
+        w.setTab(tv::Justify::Left, 1.0);  // startDoc clears the tabs after it
+    });
+    w.setOnFirstPage([&] {
+        events.push_back("first page " + std::to_string(w.pageNum()));
+        w.printLine(QStringLiteral("heading"));
+    });
+    w.setOnNewPage([&] {
+        events.push_back("new page " + std::to_string(w.pageNum()));
+        w.printLine(QStringLiteral("heading"));
+    });
+    RecordingPrinter printer;
+    w.setDestination(tv::Destination::Printer);
+    w.startDoc(printer);
+    EXPECT_EQ(events, (std::vector<std::string>{"print", "first page 1"}));
+    prompter.answer(tv::PromptButton::Ok);
+    w.printTab(1, QStringLiteral("no tab"));
+    EXPECT_EQ(prompter.shownTexts(), std::vector<std::string>{"Tab does not exist!"});
+    w.printLine(QStringLiteral("body 1"));
+    w.newPage();
+    w.printLine(QStringLiteral("body 2"));
+    w.newPage();
+    w.endDoc();
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"print", "first page 1", "new page 2", "new page 3"}));
+    ASSERT_EQ(printer.sink.pageCount(), 1);
+    const auto prints = Prints(printer.sink.pages()[0]);
+    ASSERT_EQ(prints.size(), 2u);
+    EXPECT_EQ(prints[0].text, "heading");  // the hook's line heads the page
+    EXPECT_EQ(prints[1].text, "body 2");
+}
+
+// The frame round the page: a rectangle with a pen and no fill, on every
+// page of the preview and never on the printer.
+int PageFrames(const tv::RecordedPage& page) {
+    int frames = 0;
+    for (const tv::PageOp& op : page.ops)
+        if (op.kind == tv::PageOp::Kind::Shape && !op.shape.fill && op.shape.penWidth > 0 &&
+            op.box.width() > page.size.width() - 1 && op.box.height() > page.size.height() - 1)
+            ++frames;
+    return frames;
+}
+
+TEST(ReportWriter, ThePageBorderFramesEveryPreviewPageOnly) {
+    for (const bool border : {false, true}) {
+        tv::ScriptedPrompter prompter;
+        ReportWriter w(prompter);
+        w.setPageBorder(border);
+        tv::RecordingSink preview;
+        w.startDoc(preview);
+        ThreePages(w);
+        w.endDoc();
+        ASSERT_EQ(preview.pages().size(), 3u);
+        for (const tv::RecordedPage& page : preview.pages())
+            EXPECT_EQ(PageFrames(page), border ? 1 : 0);
+
+        w.setDestination(tv::Destination::Printer);
+        RecordingPrinter printer;
+        w.startDoc(printer);
+        w.printLine(QStringLiteral("printed"));
+        EXPECT_TRUE(w.endDoc());
+        ASSERT_EQ(printer.sink.pages().size(), 1u);
+        EXPECT_EQ(PageFrames(printer.sink.pages()[0]), 0);
+    }
+}
+
+TEST(ReportWriter, FilledTextCoversShadingWithTheBrushAndTransparentTextDoesNot) {
+    std::vector<tv::RecordedPage> pages;
+    for (const auto style : {tv::TextBackground::Filled, tv::TextBackground::Transparent}) {
+        tv::ScriptedPrompter prompter;
+        ReportWriter w(prompter);
+        w.setPageBorder(true);
+        w.setTextStyle(style);
+        tv::RecordingSink sink;
+        w.startDoc(sink);
+        w.shadeLine(qRgb(160, 160, 160));
+        w.print(QStringLiteral("Gross pay 1,234.56"));
+        w.setFontStrikeout(true);
+        w.print(QStringLiteral(" struck"));
+        w.setFontStrikeout(false);
+        w.endDoc();
+        pages.push_back(std::move(sink.takePages().at(0)));
+    }
+    auto fills = [](const tv::RecordedPage& page) {
+        std::vector<tv::PageOp> out;
+        for (const tv::PageOp& op : page.ops)
+            if (op.kind == tv::PageOp::Kind::Shape && op.shape.fill == qRgb(255, 255, 255))
+                out.push_back(op);
+        return out;
+    };
+    const auto filled = fills(pages[0]);
+    ASSERT_EQ(filled.size(), 2u);  // one cell under each text
+    const auto prints = Prints(pages[0]);
+    ASSERT_EQ(prints.size(), 2u);
+    EXPECT_DOUBLE_EQ(filled[0].box.left(), prints[0].from.x());
+    EXPECT_DOUBLE_EQ(filled[0].box.top(), prints[0].from.y());
+    EXPECT_NEAR(filled[0].box.width(), tv::TextWidthPt(prints[0].font, prints[0].text), 0.25);
+    EXPECT_FALSE(prints[0].font.strikeout);
+    EXPECT_TRUE(prints[1].font.strikeout);
+    EXPECT_TRUE(fills(pages[1]).empty());
+
+    // The two pages as they look: filled text on white over the grey band,
+    // transparent text on the band itself.
+    const std::filesystem::path png(TV_REPORT_PNG_DIR);
+    std::filesystem::create_directories(png);
+    // In the blank between the first two words.
+    const QPointF blank(prints[0].from.x() + tv::TextWidthPt(prints[0].font, "Gross") + 1.0,
+                        prints[0].from.y() + 5.0);
+    for (std::size_t i = 0; i < 2; ++i) {
+        QImage image(1190, 1684, QImage::Format_RGB32);  // 144 dots per inch
+        image.setDotsPerMeterX(5669);
+        image.setDotsPerMeterY(5669);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        tv::ReplayPage(pages[i], painter);
+        painter.end();
+        // The band's grey shows between the words only where text is transparent.
+        EXPECT_EQ(qGray(image.pixel(int(blank.x() * 2), int(blank.y() * 2))), i == 0 ? 255 : 160);
+        image.save(QString::fromStdString(
+            (png / (i == 0 ? "engine_filled_text.png" : "engine_transparent_text.png")).string()));
+    }
+}
+
+TEST(ReportWriter, PositionsReadInUnitsFromTheMarginsAndThePagePositionComesBack) {
+    struct Case {
+        tv::Units units;
+        double x, y;
+    };
+    for (const Case& c : {Case{tv::Units::Inch, 1.5, 2.25}, Case{tv::Units::MM, 25.4, 10.0},
+                          Case{tv::Units::Point, 72.0, 36.0}}) {
+        tv::ScriptedPrompter prompter;
+        ReportWriter w(prompter);
+        w.setResolution(300);
+        w.setUnits(c.units);
+        tv::RecordingSink sink;
+        w.startDoc(sink);
+        EXPECT_DOUBLE_EQ(w.xPosUnits(), 0);
+        EXPECT_DOUBLE_EQ(w.yPosUnits(), 0);
+        w.goToXY(c.x, c.y);
+        EXPECT_NEAR(w.xPosUnits(), c.x, 0.5 * 72 / 300.0);  // within half a dot
+        EXPECT_NEAR(w.yPosUnits(), c.y, 0.5 * 72 / 300.0);
+        // startDoc kept the page's top; a position kept later replaces it.
+        w.resetPagePosition();
+        EXPECT_EQ(w.xPos(), w.leftMargin());
+        EXPECT_EQ(w.yPos(), w.topMargin());
+        w.goToXY(c.x, c.y);
+        const int keptX = w.xPos(), keptY = w.yPos();
+        w.setPagePosition();
+        w.nextLine();
+        w.print(QStringLiteral("elsewhere"));
+        w.resetPagePosition();
+        EXPECT_EQ(w.xPos(), keptX);
+        EXPECT_EQ(w.yPos(), keptY);
+        w.endDoc();
+    }
+}
+
+TEST(ReportWriter, TurningThePageDuringADocumentMovesTheMarginsAndTheNextPageTurns) {
+    tv::ScriptedPrompter prompter;
+    ReportWriter w(prompter);
+    w.setResolution(72);  // one dot a point
+    tv::RecordingSink sink;
+    w.startDoc(sink);
+    const int portraitRight = w.rightMargin();
+    w.nextLine();
+    w.goToXPos(2.0);
+    w.setLandscape(true);
+    EXPECT_EQ(w.rightMargin(), 842 - 72);
+    EXPECT_EQ(portraitRight, 595 - 72);
+    EXPECT_EQ(w.xPos(), w.leftMargin());
+    EXPECT_EQ(w.yPos(), w.topMargin());
+    w.nextLine();
+    w.resetPagePosition();  // the page's top was kept
+    EXPECT_EQ(w.yPos(), w.topMargin());
+    w.newPage();
+    w.endDoc();
+    ASSERT_EQ(sink.pages().size(), 2u);
+    EXPECT_EQ(sink.pages()[0].size, QSizeF(595, 842));
+    EXPECT_EQ(sink.pages()[1].size, QSizeF(842, 595));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The print preview: zoom steps, paging, printing a page range to a PDF
-// printer, and saving the report as PDF.
+// printer, the printer set-up that the print then uses, and saving the
+// report as PDF (or exporting it) from the year's "Output" folder.
 
 #include "ui/report/report_form.h"
 
@@ -14,9 +15,12 @@
 
 #include "common/layout_check.h"
 #include "common/test_support.h"
+#include "output/pdf_tools.h"
 #include "output/report/pdf_files.h"
 #include "output/report/report_writer.h"
 #include "platform/prompts.h"
+#include "ui/kit/modal_runner.h"
+#include "ui/report/report_export.h"
 
 namespace {
 
@@ -135,6 +139,67 @@ TEST(TfrmReport, SavePdfWritesEveryPage) {
     tv::TfrmReport form(source, "Test report", prompter);
     form.savePdfClick();
     EXPECT_EQ(tv::PdfPageCount(tvtest::ReadBytes(dir / "report.pdf")), 3);
+}
+
+TEST(TfrmReport, PrinterSetupChoosesThePaperThePrintThenUses) {
+    tvtest::TempDir dir;
+    tv::RecordedPageSource source = Report(2);
+    tv::ScriptedPrompter prompter;
+    tv::TfrmReport form(source, "Test report", prompter);
+    QPrinter* setUp = nullptr;
+    form.setPageSetup([&](QPrinter& printer) {
+        setUp = &printer;
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        return true;
+    });
+    form.findChild<QPushButton*>("btnPrinterSetup")->click();
+    ASSERT_EQ(setUp, &form.printer());
+    const fs::path pdf = dir / "printed.pdf";
+    form.setPrinterSetup([&](QPrinter& printer, int) {
+        EXPECT_EQ(&printer, setUp);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf.string()));
+        return true;
+    });
+    EXPECT_TRUE(form.printClick());
+    const tvtest::ToolResult info = tvtest::PdfInfo(pdf);
+    EXPECT_NE(info.out.find("612 x 792 pts (letter)"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Pages:           2"), std::string::npos) << info.out;
+
+    // A set-up cancelled changes nothing.
+    form.setPageSetup([](QPrinter& printer) {
+        printer.setPageSize(QPageSize(QPageSize::A5));
+        return false;
+    });
+    EXPECT_FALSE(form.printerSetupClick());
+}
+
+TEST(TfrmReport, SavePdfAndExportStartInTheYearsOutputFolder) {
+    tvtest::TempDir dir;
+    tvtest::ScopedEnv home("TALLYVANE_HOME", (dir / "data").string());
+    const fs::path output = dir / "data" / "2025" / "Output";
+    fs::create_directories(output);
+    tv::RecordedPageSource source = Report(1);
+    tv::ScriptedPrompter prompter;
+    prompter.answerPath(output / "Test report.pdf");
+    tv::TfrmReport form(source, "Test report", prompter);
+    form.savePdfClick();
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_EQ(prompter.shown()[0].folder, output);
+    EXPECT_EQ(prompter.shown()[0].fileName, "Test report.pdf");
+    EXPECT_EQ(tv::PdfPageCount(tvtest::ReadBytes(output / "Test report.pdf")), 1);
+
+    tv::ExportTable table;
+    table.title = "Payments";
+    tv::ScopedModalRunner chooseExcel([](QDialog&) { return int(QDialog::Accepted); });
+    prompter.cancelChooser();
+    EXPECT_FALSE(tv::ExportReportTable(table, prompter));
+    ASSERT_EQ(prompter.shown().size(), 2u);
+    EXPECT_EQ(prompter.shown()[1].folder, output);
+    // A caller's own folder still wins.
+    prompter.cancelChooser();
+    tv::ExportReportTable(table, prompter, dir.path());
+    EXPECT_EQ(prompter.shown().at(2).folder, dir.path());
 }
 
 }  // namespace

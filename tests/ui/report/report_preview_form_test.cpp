@@ -1,7 +1,7 @@
 // The Report Preview of a text report: its panels, fonts read from and
 // written back to the report's title, printing on the printer's paper with
-// the truncation question only where a column would be cut, and an empty
-// report.
+// the truncation question only where a column would be cut, page breaks
+// and the page number of the current line, and an empty report.
 
 #include "ui/report/report_preview_form.h"
 
@@ -179,6 +179,36 @@ TEST_F(ReportPreviewForm, PrintsOnThePrintersPaperAndAsksOnlyWhenAColumnWouldBeC
             EXPECT_NE(info.out.find(c.size.toStdString()), std::string::npos) << info.out;
         }
     }
+}
+
+TEST_F(ReportPreviewForm, APageBreakLineStartsAPageAndTheHeadingShowsTheCurrentLinesPage) {
+    QSettings settings = Settings();
+    TextReport r = Report("Payments", 4, 12);
+    // The rule, three lines, a break, three lines, the double rule.
+    std::vector<TextReportLine> figures(r.lines.begin() + 1, r.lines.begin() + 4);
+    for (TextReportLine& l : figures) l.text.replace(".00", ".50");
+    r.lines.insert(r.lines.begin() + 4, TextReportLine::PageBreak());
+    r.lines.insert(r.lines.end() - 1, figures.begin(), figures.end());
+    TReportPreviewForm form(r, settings, prompts, nullptr, now);
+    EXPECT_EQ(form.PageLabel->text(), "Page 1");
+    form.PreviewGrid->setCurrentRow(3);
+    EXPECT_EQ(form.PageLabel->text(), "Page 1");
+    form.PreviewGrid->setCurrentRow(5);
+    EXPECT_EQ(form.PageLabel->text(), "Page 2");
+    const auto pages = form.pages();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(pages[1].hasText("Page 2"));
+    EXPECT_TRUE(pages[1].hasText(r.lines[5].text));
+    EXPECT_FALSE(pages[0].hasText(r.lines[5].text));
+    // The label keeps to the panel's right edge, inside it.
+    form.resize(1200, 700);
+    const QRect label = form.PageLabel->geometry();
+    EXPECT_LE(label.right(), form.Heading1Panel->width() - 1);
+    EXPECT_GT(label.left(), form.Heading1Panel->width() / 2);
+    EXPECT_THAT(tvtest::LayoutFaults(form), ::testing::IsEmpty());
+    const fs::path png = TV_REPORT_UI_PNG_DIR;
+    fs::create_directories(png);
+    form.grab().save(QString::fromStdString((png / "report_preview_page_2.png").string()));
 }
 
 }  // namespace

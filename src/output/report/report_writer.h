@@ -17,9 +17,9 @@
 // very start of startDoc, on first page at its end, on new page at every
 // newPage (after the page has started: headings).
 //
-// Text is set transparent (nothing under it is covered) unless the text
-// style asks for filled text: then each text first fills its cell with
-// the brush, as an opaque text over shading would.
+// Text is filled by default: each text first fills its cell with the
+// brush, as an opaque text over shading would; the transparent text style
+// leaves what lies under the text uncovered.
 //
 // Every page is laid out identically whatever reaches the sink: pages
 // outside the range are laid out and dropped, so the page total is always
@@ -272,7 +272,7 @@ private:
     Destination destination_ = Destination::Preview;
     QString fileName_;
     bool pageBorder_ = false;
-    TextBackground textStyle_ = TextBackground::Transparent;
+    TextBackground textStyle_ = TextBackground::Filled;
     std::function<void()> onPrint_, onFirstPage_, onNewPage_;
     PrintSystem* printer_ = nullptr;        // the job's print system, while it runs
     std::optional<QString> printerOutput_;  // the printer's own, while redirected

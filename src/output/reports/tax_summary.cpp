@@ -329,6 +329,8 @@ std::vector<RecordedPage> TaxSummaryPages(const TaxSummary& s, const ReportPerio
     w.setLineMeasure(LineMeasure::TextHeight);
     w.setLandscape(true);
     w.setFont(Arial(10, false));
+    // The summary's rules run under its texts, which must not hide them.
+    w.setTextStyle(TextBackground::Transparent);
     RecordingSink sink;
     w.startDoc(sink);
     Heading(w, s, choice, printed);

@@ -426,6 +426,10 @@ TEST(ReportWriter, ThePageBorderFramesEveryPreviewPageOnly) {
 }
 
 TEST(ReportWriter, FilledTextCoversShadingWithTheBrushAndTransparentTextDoesNot) {
+    {
+        tv::ScriptedPrompter prompter;
+        EXPECT_EQ(ReportWriter(prompter).textStyle(), tv::TextBackground::Filled);  // the default
+    }
     std::vector<tv::RecordedPage> pages;
     for (const auto style : {tv::TextBackground::Filled, tv::TextBackground::Transparent}) {
         tv::ScriptedPrompter prompter;

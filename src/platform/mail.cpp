@@ -362,6 +362,53 @@ SmtpResult Refusal(std::string error, SmtpFailure failure) {
 
 }  // namespace
 
+std::string SmtpStatusText(const SmtpResult& result) {
+    std::string text;
+    if (result.ok) {
+        text = "OK";
+    } else {
+        switch (result.failure) {
+            case SmtpFailure::Settings:
+                text = "not tried, the settings were refused";
+                break;
+            case SmtpFailure::Message:
+                text = "the message could not be built";
+                break;
+            case SmtpFailure::NoStartTls:
+                text = "the server offers no encrypted connection (STARTTLS)";
+                break;
+            case SmtpFailure::Certificate:
+                text = "the server's certificate could not be verified";
+                break;
+            case SmtpFailure::Tls:
+                text = "no encrypted connection could be made";
+                break;
+            case SmtpFailure::Connect:
+                text = "the server could not be reached";
+                break;
+            case SmtpFailure::Login:
+                text = "the user name or password was refused";
+                break;
+            case SmtpFailure::Refused:
+                text = "the server refused";
+                break;
+            case SmtpFailure::Dropped:
+                text = "the connection broke";
+                break;
+            case SmtpFailure::Timeout:
+                text = "the server did not answer in time";
+                break;
+            case SmtpFailure::None:
+            case SmtpFailure::Other:
+                text = "failed";
+                break;
+        }
+    }
+    if (result.responseCode > 0)
+        text += " (server reply " + std::to_string(result.responseCode) + ")";
+    return text;
+}
+
 bool IsPlainMailAddress(std::string_view address) {
     if (address.empty() || address.size() > 254 || address.front() == '-') return false;
     if (!IsAsciiPrintable(address)) return false;

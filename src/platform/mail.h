@@ -128,6 +128,12 @@ struct SmtpResult {
     SmtpFailure failure = SmtpFailure::None;
 };
 
+// A result in words for a log: "OK", or what kind of failure it was ("the
+// server could not be reached", "the user name or password was refused",
+// ...), followed by " (server reply 535)" when the server replied.  Never
+// the library's own code.
+std::string SmtpStatusText(const SmtpResult& result);
+
 // Sends the message: every To, Cc and Bcc address is an envelope
 // recipient.  Addresses are checked first (IsPlainMailAddress for the
 // recipients; the sender may be empty or any text without blanks, control

@@ -121,8 +121,12 @@ bool IsValidCbrNumber(std::string_view text) {
     if (IsBlankText(text)) return true;
     const std::string_view head = text.substr(0, 2);
     const bool knownPrefix = head == "EN" || head == "LU" || head == "GE" || head == "KA";
+    // The number names the statistics return's file: nothing that could
+    // lead out of its folder.
+    const bool pathFree = text.find_first_of("/\\") == std::string_view::npos &&
+                          text.find("..") == std::string_view::npos;
     return knownPrefix && Utf8ToChars(text).size() >= 10 &&
-           text.find(' ') == std::string_view::npos;
+           text.find(' ') == std::string_view::npos && pathFree;
 }
 
 bool IsValidPhoneNumber(std::string_view text, std::string_view kind) {

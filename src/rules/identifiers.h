@@ -91,7 +91,7 @@ bool IsEmpRegNoFormat(std::string_view regNo);
 // ---- Format checks of settings fields (a blank text passes each) -------------
 
 // Business register number: begins "EN", "LU", "GE" or "KA", at least ten
-// characters, no blank.
+// characters, no blank, and neither "/", "\" nor "..".
 bool IsValidCbrNumber(std::string_view text);
 // Digits and "-" only; kind "C" needs a "-", kind "R" allows none.
 bool IsValidPhoneNumber(std::string_view text, std::string_view kind);

@@ -7,8 +7,10 @@
 // employee paid by bank.  The files written are read back by the outside
 // checks of bank_file_checks.h.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <pugixml.hpp>
@@ -428,6 +430,9 @@ TEST(BankSettings, TheFirstMissingDetailIsNamed) {
 TEST(SepaIdentifiers, StayWithin35CharactersKeepingTheStamp) {
     const DateTime opened{Date::fromYmd(2025, 1, 3), 14 * 3600 + 32 * 60};
     EXPECT_EQ(ProposedSepaFileReference("ACME LTD", opened), "ACMELTD-03012025-1432");
+    // Nothing of the company's reference left: the stamp alone, no "-".
+    for (const char* none : {"", "   ", "é/"})
+        EXPECT_EQ(ProposedSepaFileReference(none, opened), "03012025-1432") << none;
     const std::string longRef = ProposedSepaFileReference("A VERY LONG COMPANY REFERENCE", opened);
     EXPECT_EQ(longRef.size(), 35u);
     EXPECT_EQ(longRef, "AVERYLONGCOMPANYREFER-03012025-1432");
@@ -516,7 +521,10 @@ long long SepaCents(const std::string& text) {
 // "Auto Add Time Sheets" and processed, every employee paid by bank; the
 // period picked as the picker works it out of 3 January; both files
 // written.  Each file pays every employee the net pay processing stored,
-// and the standard-18 file is read back record by record.
+// and the standard-18 file is read back record by record.  The company's
+// SEPA text mode and file reference are left blank as delivered: the SEPA
+// file replaces accented letters ("Seán Ó Súilleabháin") by plain ones and
+// carries the file reference the form proposed, the stamp alone.
 TEST(BankFilesOfANewUser, TheFirstPeriodOfTheDemonstrationCompanyPaysEveryNetPay) {
     ScriptedPrompter prompts;
     ScopedPrompter scope(prompts);
@@ -542,9 +550,10 @@ TEST(BankFilesOfANewUser, TheFirstPeriodOfTheDemonstrationCompanyPaysEveryNetPay
         acc.setString("VOLNO", "VOL001");
         acc.setString("OWNERID", "123456");
         acc.setString("SEPA_OIN", "IE12ZZZ123456");
-        acc.setString("SEPAFREF", "TVDEMO");
         acc.setString("PAYPTHLOC", out.path().string());
         acc.post();
+        EXPECT_EQ(TrimBlanks(acc.getString("SEPA_ALT")), "");
+        EXPECT_EQ(TrimBlanks(acc.getString("SEPAFREF")), "");
     });
     ASSERT_EQ(accounts.size(), 6u);
     const Date payDate = Date::fromYmd(2025, 1, 3);
@@ -581,6 +590,9 @@ TEST(BankFilesOfANewUser, TheFirstPeriodOfTheDemonstrationCompanyPaysEveryNetPay
         c.load();
         c.details().narrative = "WAGES";
         EXPECT_EQ(c.totals().count, 6);
+        if (format == BankFileFormat::Sepa) {
+            EXPECT_EQ(c.details().sepaFileReference, "03012025-1600");
+        }
         prompts.answer(PromptButton::Ok);
         const BankFileOutcome done = c.finish();
         EXPECT_TRUE(done.written) << ::testing::PrintToString(prompts.shownTexts());
@@ -616,6 +628,18 @@ TEST(BankFilesOfANewUser, TheFirstPeriodOfTheDemonstrationCompanyPaysEveryNetPay
     }
     EXPECT_EQ(transfers, 6);
     EXPECT_EQ(sepaCents, allNet);
+    const pugi::xml_node header = doc.child("Document").child("CstmrCdtTrfInitn").child("GrpHdr");
+    EXPECT_STREQ(header.child("MsgId").text().get(), "03012025-1600");
+    EXPECT_STREQ(block.child("PmtInfId").text().get(), "03012025-1600");
+    std::vector<std::string> names;
+    for (pugi::xml_node tx : block.children("CdtTrfTxInf"))
+        names.emplace_back(tx.child("Cdtr").child("Nm").text().get());
+    EXPECT_THAT(names, ::testing::Contains("Sean O Suilleabhai"));
+    const auto accented = std::find_if(
+        xml.begin(), xml.end(), [](char ch) { return static_cast<unsigned char>(ch) > 0x7F; });
+    EXPECT_TRUE(accented == xml.end())
+        << "a letter outside the SEPA set: "
+        << std::string(accented - std::min<std::ptrdiff_t>(accented - xml.begin(), 20), accented);
     EXPECT_EQ(SepaCents(block.child("CtrlSum").text().get()), allNet);
     tvtest::ExpectStdnumIbans(xml);
     TV_SKIP_WITHOUT_REFERENCE();

@@ -13,6 +13,7 @@
 #include "common/company_fixture.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
+#include "data/data_root.h"
 #include "data/tag_keys.h"
 #include "output/ehecs/ehecs_calculation.h"
 #include "output/ehecs/ehecs_controller.h"
@@ -257,6 +258,51 @@ TEST_F(EhecsCompany, CalculateCheckSaveLoadAndCreateTheReturn) {
                    TrimBlanks(log.getString("AUDACTION")) == "CSO";
     }
     EXPECT_TRUE(audited);
+}
+
+// A CBR number or a year that leads out of the folder is refused before
+// anything is written: no file appears anywhere, inside or outside the
+// year's CSO folder.
+TEST_F(EhecsCompany, AReturnNeverLeavesItsFolder) {
+    ScriptedPrompter prompts;
+    ScopedPrompter scope(prompts);
+    const auto clock = [] { return DateTime{Date::fromYmd(2025, 4, 14), 0}; };
+    EhecsController c(demo_.db(), prompts, demo_.folder(), clock, "Tallyvane Payroll 2025");
+    EhecsSurvey& s = c.survey();
+    s.contact = s.email = s.position = "x";
+    s.phone = "01-2345678";
+    s.returnType = 'O';
+    const std::filesystem::path year = YearFolderOf(demo_.folder());
+    const auto files = [&] {
+        int n = 0;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(year))
+            n += e.path().extension() == ".XML";
+        return n;
+    };
+    const struct {
+        const char* cbr;
+        const char* year;
+        const char* shown;
+    } cases[] = {
+        {"EN/../../X", "2025", "Errors found in data, cannot create CSO Return"},
+        {"EN12345678", "../../2025", "The return cannot be named"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.cbr);
+        s.cbr = k.cbr;
+        s.year = k.year;
+        prompts.answer(PromptButton::Ok);
+        EXPECT_TRUE(c.createReturn("").empty());
+        EXPECT_EQ(prompts.shownTexts().back().rfind(k.shown, 0), 0u) << prompts.shownTexts().back();
+        EXPECT_EQ(files(), 0);
+    }
+    // The same survey with a plain number goes into the year's CSO folder.
+    s.cbr = "EN12345678";
+    s.year = "2025";
+    prompts.answer(PromptButton::Ok);
+    const std::filesystem::path made = c.createReturn("");
+    EXPECT_EQ(made.parent_path(), year / "CSO");
+    EXPECT_EQ(files(), 1);
 }
 
 TEST_F(EhecsCompany, AReturnThatCannotBeWrittenIsNeitherAnnouncedNorAudited) {

@@ -63,8 +63,10 @@ TEST(EhecsChecks, MessagesInOrderAndTheCrossChecksOfTheManagersCells) {
                             "Return Type must be selected"));
     EhecsSurvey s = Complete();
     EXPECT_TRUE(CheckEhecsSurvey(s).empty());
-    s.cbr = "XX12345678";
-    EXPECT_THAT(CheckEhecsSurvey(s), ElementsAre("CBR Number is not valid"));
+    for (const char* bad : {"XX12345678", "EN/../../X", "EN12345678\\..", "EN1234..5678"}) {
+        s.cbr = bad;
+        EXPECT_THAT(CheckEhecsSurvey(s), ElementsAre("CBR Number is not valid")) << bad;
+    }
     s = Complete();
     s.cells[Cell("FstFtMg")] = M("3");
     s.cells[Cell("FstFtCl")] = M("3");
@@ -153,6 +155,13 @@ TEST(EhecsFiles, TheReturnsNameIsJoinedToItsFolder) {
     EXPECT_EQ(EhecsReturnPath("/data/2025/CSO/", s, now).filename(),
               "EN12345678_2025_2_03072025_130405.XML");
     EXPECT_EQ(EhecsWorkingFileName(s), "Qtr2_2025.xml");
+    // Nothing typed or loaded names a file outside the folder.
+    for (auto [cbr, year] : std::vector<std::pair<const char*, const char*>>{
+             {"EN/../../X", "2025"}, {"EN12345678", "../../../tmp/x"}, {"EN\\12345678", "2025"}}) {
+        s.cbr = cbr;
+        s.year = year;
+        EXPECT_TRUE(EhecsReturnPath("/data/2025/CSO", s, now).empty()) << cbr << " " << year;
+    }
 }
 
 TEST(EhecsFiles, TheExportListsTheReturnLineByLine) {

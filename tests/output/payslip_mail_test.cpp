@@ -394,14 +394,15 @@ TEST(PayslipEmail, AFailedRunGivesTheClearReasonAndLogsTheConnectionAndLoginChec
          "starttls",
          true,
          "refused the user name or password",
-         {"SMTP Status: 2", "SMTP Connection OK", "SMTP Login Status: 535", "SMTP Login failed",
-          "The mail server 127.0.0.1:", "Sending stopped: The mail server"}},
+         {"SMTP Status: OK (server reply 2", "SMTP Connection OK",
+          "SMTP Login Status: the user name or password was refused (server reply 535)",
+          "SMTP Login failed", "The mail server 127.0.0.1:", "Sending stopped: The mail server"}},
         {"no encryption offered, and implicit TLS fails on the same port",
          "plain",
          false,
          "does not offer an encrypted connection (STARTTLS)",
-         {"Retry with Implicit TLS (SSL)", "SMTP Status: 0", "SMTP Login failed",
-          "No encrypted connection could be made"}},
+         {"Retry with Implicit TLS (SSL)", "SMTP Status: no encrypted connection could be made",
+          "SMTP Login failed", "No encrypted connection could be made"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -15,6 +15,7 @@
 #include "payslip_run_fixture.h"
 #include "pdf_tools.h"
 #include "platform/prompts.h"
+#include "platform/values/text.h"
 
 namespace {
 
@@ -87,6 +88,35 @@ TEST(PayslipRun, PreviewIsOneDocumentWithAPagePerPayslipAndClearsTicks) {
     const std::string log = ReadFile(week.outputFolder() / "SMTPLog_03_01_2025.txt");
     EXPECT_NE(log.find("Session Start 03/01/2025 14:32:00 ====="), std::string::npos) << log;
     EXPECT_NE(log.find("Session End"), std::string::npos);
+}
+
+// The demonstration company's SMTP port is blank: a run, of whatever
+// mode, stores the standard port 25 as it starts and logs it; a port that
+// is set is left as it is.
+TEST(PayslipRun, ABlankSmtpPortIsStoredAs25AsTheRunStarts) {
+    for (const char* stored : {"", "587"}) {
+        SCOPED_TRACE(stored);
+        ProcessedWeek week;
+        tvtest::InAction([&] {
+            auto a = week.demo.db().cursor("ACCOUNT");
+            a.first();
+            a.edit();
+            a.setString("SMTP_PORT", stored);
+            a.post();
+        });
+        tv::ClientDataSet list;
+        ProcessedWeek::Select(list, {{1, "01"}});
+        Recorder rec;
+        auto ctx = week.context();
+        ctx.printSink = rec.factory();
+        const tv::PayslipOutcome out = tv::RunPayslips(ctx, ProcessedWeek::Request(list, 'V', 'V'));
+        EXPECT_TRUE(out.ok()) << out.summary();
+        const std::string expected = *stored ? stored : "25";
+        auto a = week.demo.db().cursor("ACCOUNT");
+        ASSERT_TRUE(a.first());
+        EXPECT_EQ(tv::TrimBlanks(a.getString("SMTP_PORT")), expected);
+        EXPECT_NE(std::find(out.log.begin(), out.log.end(), "Port: " + expected), out.log.end());
+    }
 }
 
 TEST(PayslipRun, ACancelledPrintKeepsTheTicksAndSaysSo) {

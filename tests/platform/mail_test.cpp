@@ -242,8 +242,8 @@ TEST(SmtpMail, ImplicitTlsAndLoginChecks) {
     const MailMessage m = BackupMessage(dir / "a.zip");
 
     // The system's authorities do not know the test certificate: checks stay on.
-    const SmtpResult untrusted =
-        SendSmtpMail(Settings(server.port(), SmtpSecurity::ImplicitTls), m);
+    const SmtpSettings untrustedSettings = Settings(server.port(), SmtpSecurity::ImplicitTls);
+    const SmtpResult untrusted = SendSmtpMail(untrustedSettings, m);
     EXPECT_FALSE(untrusted.ok);
     EXPECT_NE(untrusted.error.find("certificate"), std::string::npos) << untrusted.error;
 
@@ -261,6 +261,14 @@ TEST(SmtpMail, ImplicitTlsAndLoginChecks) {
     EXPECT_TRUE(VerifySmtpConnection(good, true).ok);
     EXPECT_FALSE(VerifySmtpConnection(wrong, true).ok);
     EXPECT_FALSE(server.delivered());
+    // The checks in words, as a log names them, never a library number.
+    EXPECT_EQ(SmtpStatusText(VerifySmtpConnection(good, false)).rfind("OK", 0), 0u);
+    EXPECT_EQ(SmtpStatusText(VerifySmtpConnection(wrong, true)),
+              "the user name or password was refused (server reply 535)");
+    EXPECT_EQ(SmtpStatusText(VerifySmtpConnection(untrustedSettings, false)),
+              "the server's certificate could not be verified");
+    EXPECT_EQ(SmtpStatusText(VerifySmtpConnection(Settings(1, SmtpSecurity::StartTls), false)),
+              "the server could not be reached");
 
     const SmtpResult sent = SendSmtpMail(good, m);
     ASSERT_TRUE(sent.ok) << sent.error;

@@ -120,6 +120,10 @@ TEST(Identifiers, SettingsFieldFormats) {
         {"GE1234 5678", false},
         {"EN123456789", true},
         {"ge12345678", false},
+        {"EN/../../X", false},
+        {"EN12345678/", false},
+        {"EN1234\\5678", false},
+        {"EN12345..678", false},
         {"", true},
     };
     for (const auto& c : cbr) EXPECT_EQ(tv::IsValidCbrNumber(c.text), c.ok) << c.text;

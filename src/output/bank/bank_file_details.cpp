@@ -18,6 +18,11 @@ bool DigitsOfLength(std::string_view text, std::size_t n) {
 
 }  // namespace
 
+std::string SepaTextMode(std::string_view stored) {
+    const std::string mode = TrimBlanks(stored);
+    return mode == "S" || mode == "L" ? mode : "R";
+}
+
 std::string BankDateStamp(const DateTime& opened) {
     char text[32];
     std::snprintf(text, sizeof text, "%02d%02d%04d-%02d%02d", opened.date.day(),
@@ -26,8 +31,11 @@ std::string BankDateStamp(const DateTime& opened) {
 }
 
 std::string ProposedSepaFileReference(std::string_view companyRef, const DateTime& opened) {
-    const std::string stamp = "-" + BankDateStamp(opened);
     std::string ref = RemoveSpaces(TrimBlanks(SepaStrictText(companyRef)));
+    // Without a company reference the stamp stands alone: a leading "-"
+    // would be dropped from the file, which must carry what the form shows.
+    if (ref.empty()) return BankDateStamp(opened);
+    const std::string stamp = "-" + BankDateStamp(opened);
     // The strict set is ASCII, so bytes are characters here.
     if (ref.size() + stamp.size() > kSepaIdLength) ref.resize(kSepaIdLength - stamp.size());
     return ref + stamp;

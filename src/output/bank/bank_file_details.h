@@ -6,6 +6,7 @@
 // user is shown, empty when everything needed is there.
 
 #include <string>
+#include <string_view>
 
 #include "output/bank/bank_payment_list.h"
 #include "platform/values/date.h"
@@ -21,7 +22,7 @@ struct BankCompanyDetails {
     std::string volumeSerial;  // VOLNO
     std::string bic, iban;     // BIC, IBAN
     std::string sepaOin;       // SEPA_OIN
-    std::string sepaMode;      // SEPA_ALT, "L" when blank
+    std::string sepaMode;      // SEPA_ALT as read by SepaTextMode
     std::string sepaFileRef;   // SEPAFREF
     std::string fileLocation;  // PAYPTHLOC
 };
@@ -42,11 +43,18 @@ struct BankFileDetails {
     std::string sepaLocation;
 };
 
+// The company's SEPA text mode as stored in SEPA_ALT, read the one way the
+// settings page shows and stores it: "S" strips the letters outside the
+// SEPA set, "L" leaves them, and anything else, blank included, replaces
+// them by their plain letters ("R").
+std::string SepaTextMode(std::string_view stored);
+
 // The opening stamp "ddmmyyyy-HHmm".
 std::string BankDateStamp(const DateTime& opened);
 // The file reference proposed for a SEPA file: the company's reference in
 // the strict SEPA set, "-" and the stamp, without blanks, at most 35
-// characters: the company's part is cut, the stamp is always kept.
+// characters: the company's part is cut, the stamp is always kept.  With
+// no company reference (or none left in the strict set), the stamp alone.
 std::string ProposedSepaFileReference(std::string_view companyRef, const DateTime& opened);
 // "PAIN001_ddmmyyyy_HHmm".
 std::string ProposedSepaFileName(const DateTime& opened);

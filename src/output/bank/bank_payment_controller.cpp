@@ -46,6 +46,7 @@ void BankPaymentController::load() {
     details_ = BankFileDetails{};
     details_.opened = clock_();
     BankCompanyDetails& c = details_.company;
+    c.sepaMode = SepaTextMode("");
     xbase::Cursor account = db_.cursor(tbl::Account);
     if (account.first()) {
         c.sortCode = TrimBlanks(account.getString(fld::BANKCODE));
@@ -57,11 +58,10 @@ void BankPaymentController::load() {
         c.bic = TrimBlanks(account.getString(fld::BIC));
         c.iban = RemoveSpaces(account.getString(fld::IBAN));
         c.sepaOin = TrimBlanks(account.getString(fld::SEPA_OIN));
-        c.sepaMode = TrimBlanks(account.getString(fld::SEPA_ALT));
+        c.sepaMode = SepaTextMode(account.getString(fld::SEPA_ALT));
         c.sepaFileRef = TrimBlanks(account.getString(fld::SEPAFREF));
         c.fileLocation = TrimBlanks(account.getString(fld::PAYPTHLOC));
     }
-    if (c.sepaMode.empty()) c.sepaMode = "L";
     stored_ = c;
     rows_ = LoadBankPayments(db_, format_, choice_, c.sepaMode);
 

@@ -107,7 +107,7 @@ std::optional<std::string> SepaRowProblem(const BankPaymentRow& row) {
 std::string SepaFileBytes(const BankFileDetails& d, const std::vector<BankPaymentRow>& rows,
                           const DateTime& now) {
     const BankCompanyDetails& c = d.company;
-    const std::string mode = IsBlankText(c.sepaMode) ? "L" : TrimBlanks(c.sepaMode);
+    const std::string mode = SepaTextMode(c.sepaMode);
     const std::string stamp = BankDateStamp(d.opened);
     int count = 0;
     Money sum;

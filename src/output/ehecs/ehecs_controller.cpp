@@ -127,13 +127,19 @@ fs::path EhecsController::createReturn(const std::string& folderText) {
     }
     const std::string typed = TrimBlanks(folderText);
     const fs::path folder = typed.empty() ? defaultFileLocation() : fs::path(typed);
+    const fs::path file = EhecsReturnPath(folder, survey_, clock_());
+    if (file.empty()) {
+        prompter_.error(
+            "The return cannot be named: the CBR number and the year may not hold "
+            "\"/\", \"\\\" or \"..\".");
+        return {};
+    }
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) fs::create_directory(folder, ec);
     if (!fs::is_directory(folder, ec)) {
         prompter_.error("The folder " + folder.string() + " could not be created.");
         return {};
     }
-    const fs::path file = EhecsReturnPath(folder, survey_, clock_());
     std::string problem;
     if (!WriteFileAtomically(file, EhecsReturnXml(survey_, title_), &problem)) {
         prompter_.error("The file " + file.string() + " was not written: " + problem);

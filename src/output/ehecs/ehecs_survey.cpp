@@ -299,6 +299,10 @@ std::filesystem::path EhecsReturnPath(const std::filesystem::path& folder, const
                   now.minute(), now.second());
     std::string name = s.cbr + "_" + s.year + "_" + std::to_string(s.quarter) + "_" + stamp;
     if (s.supplementary) name += "_Supp";
+    // The CBR number and the year are typed or read from a working file:
+    // neither may lead the return out of its folder.
+    if (name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos)
+        return {};
     return folder / (name + ".XML");
 }
 

@@ -105,7 +105,8 @@ inline constexpr std::string_view kEhecsVendorPhone = "01-5550142";
 // The return file's text at the moment `now`.
 std::string EhecsReturnXml(const EhecsSurvey& survey, std::string_view title);
 // The return file: inside `folder`, CBR_year_quarter_ddmmyyyy_hhmmss
-// [_Supp].XML.
+// [_Supp].XML; an empty path when the CBR number or the year holds "/",
+// "\" or "..", which would take the file out of the folder.
 std::filesystem::path EhecsReturnPath(const std::filesystem::path& folder,
                                       const EhecsSurvey& survey, DateTime now);
 

@@ -227,11 +227,11 @@ SmtpResult SendWithRetries(MailTransport& transport, SmtpRetryRules& rules,
 
 bool LogSmtpCheck(MailTransport& transport, SmtpSecurity mode, std::vector<std::string>& log) {
     const SmtpResult connection = transport.verify(mode, false);
-    log.push_back("SMTP Status: " + std::to_string(connection.responseCode));
+    log.push_back("SMTP Status: " + SmtpStatusText(connection));
     if (connection.ok) {
         log.push_back("SMTP Connection OK");
         const SmtpResult login = transport.verify(mode, true);
-        log.push_back("SMTP Login Status: " + std::to_string(login.responseCode));
+        log.push_back("SMTP Login Status: " + SmtpStatusText(login));
         if (login.ok) return true;
         log.push_back("SMTP Login failed");
         log.push_back(login.error);

@@ -144,8 +144,9 @@ SmtpResult SendWithRetries(MailTransport& transport, SmtpRetryRules& rules,
                            const MailMessage& message, std::vector<std::string>& log);
 
 // After the last attempt failed: checks the connection in `mode` and logs
-// "SMTP Status: " with the server's code; when connected, "SMTP Connection
-// OK", then checks the login and logs "SMTP Login Status: " with its code;
+// "SMTP Status: " with the outcome in words (SmtpStatusText); when
+// connected, "SMTP Connection OK", then checks the login and logs "SMTP
+// Login Status: " with its outcome in words;
 // when the login was not verified (also when there was no connection),
 // "SMTP Login failed" and the reason.  True when both checks passed.
 bool LogSmtpCheck(MailTransport& transport, SmtpSecurity mode, std::vector<std::string>& log);

@@ -93,6 +93,23 @@ void AuditPayslipFile(xbase::Database& db, std::string_view what, std::string_vi
     action.commit();
 }
 
+// Stores the standard port "25" in place of a blank SMTP port; the reason
+// when it could not be stored (the run goes on with port 25 all the same).
+std::string StoreStandardSmtpPort(xbase::Database& db) {
+    try {
+        CompanyAction action(db);
+        auto account = action.cursor(tbl::Account);
+        if (!account.first() || !IsBlankText(account.getString(fld::SMTP_PORT))) return {};
+        account.edit();
+        account.setString(fld::SMTP_PORT, "25");
+        account.post();
+        action.commit();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
+}
+
 void ClearTick(ClientDataSet& list, int record) {
     list.setValue(list.rowOfRecord(record), "Process", false);
 }
@@ -565,10 +582,16 @@ PayslipOutcome RunPayslips(const PayslipRunContext& context, const PayslipRunReq
             port = TrimBlanksA(account.getString(fld::SMTP_PORT));
         }
     }
+    std::string portProblem;
+    if (port.empty()) {
+        port = "25";
+        portProblem = StoreStandardSmtpPort(*context.db);
+    }
     run.log("");
     run.log("Session Start " + Stamp(start) + " =====");
     run.log("Server: " + server);
-    run.log("Port: " + (port.empty() ? std::string("25") : port));
+    run.log("Port: " + port);
+    if (!portProblem.empty()) run.log("The SMTP port 25 could not be saved: " + portProblem);
     run.log("");
 
     const std::vector<SelectedRow> rows = TickedRows(*request.selection, request);

@@ -119,6 +119,9 @@ struct PayslipOutcome {
     std::string summary() const;
 };
 
+// Runs the payslips of the request.  As it starts, a blank SMTP port of
+// the company is stored as the standard "25" (the port every run uses for
+// it), so the settings show the port the log names.
 PayslipOutcome RunPayslips(const PayslipRunContext& context, const PayslipRunRequest& request);
 
 }  // namespace tv

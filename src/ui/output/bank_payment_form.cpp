@@ -10,15 +10,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "data/company_session.h"
 #include "data/current_period.h"
+#include "output/report/format_mask.h"
 #include "output/report_periods.h"
 #include "platform/values/clock.h"
 #include "platform/values/text.h"
@@ -115,6 +118,25 @@ QWidget* TfrmPayPath::buildEmployeesPage(bool sepa) {
     grdPayments->setColumnHidden(cAcc, sepa);
     grdPayments->setColumnHidden(cBIC, !sepa);
     grdPayments->setColumnHidden(cIBAN, !sepa);
+    // The footer: one row under the grid, its columns kept under the
+    // grid's, holding the total under "Payment".
+    grdFooter = new QTableWidget(1, 11);
+    grdFooter->setObjectName(QStringLiteral("grdFooter"));
+    grdFooter->horizontalHeader()->hide();
+    grdFooter->setVerticalHeaderLabels({QString()});
+    grdFooter->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdFooter->setFocusPolicy(Qt::NoFocus);
+    grdFooter->setSelectionMode(QAbstractItemView::NoSelection);
+    grdFooter->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grdFooter->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grdFooter->setWordWrap(false);
+    grdFooter->setFixedHeight(grdFooter->rowHeight(0) + 2 * grdFooter->frameWidth());
+    for (int col = 0; col < 11; ++col)
+        grdFooter->setColumnHidden(col, grdPayments->isColumnHidden(col));
+    GuardedConnect(grdPayments->horizontalHeader(), &QHeaderView::sectionResized, this,
+                   [this](int col, int, int width) { grdFooter->setColumnWidth(col, width); });
+    GuardedConnect(grdPayments->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+                   [this](int at) { grdFooter->horizontalScrollBar()->setValue(at); });
     lblTotal = new QLabel;
     lblTotal->setObjectName(QStringLiteral("lblTotal"));
     lblCount = new QLabel;
@@ -124,6 +146,7 @@ QWidget* TfrmPayPath::buildEmployeesPage(bool sepa) {
     totals->addRow(QStringLiteral("Number of payments"), lblCount);
     auto* el = new QVBoxLayout(employees);
     el->addWidget(grdPayments);
+    el->addWidget(grdFooter);
     el->addLayout(totals);
     return employees;
 }
@@ -430,6 +453,21 @@ void TfrmPayPath::showTotals() {
     const BankTotals t = controller_->totals();
     lblTotal->setText(Q(t.total.toGroupedString(2)));
     lblCount->setText(QString::number(t.count));
+    // An empty row header as wide as the grid's row numbers, so that the
+    // columns line up.
+    grdFooter->verticalHeader()->setFixedWidth(grdPayments->verticalHeader()->sizeHint().width());
+    auto* total = new QTableWidgetItem(FormatMask(QStringLiteral("#,##0.00"), t.total));
+    total->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont bold = total->font();
+    bold.setBold(true);
+    total->setFont(bold);
+    grdFooter->setItem(0, cPay, total);
+    // The total is wider than any one payment: the column makes room for it.
+    const QFontMetrics shown(bold);
+    const int needed = shown.horizontalAdvance(total->text()) + 2 * shown.averageCharWidth();
+    grdPayments->setColumnWidth(cPay, std::max(grdPayments->columnWidth(cPay), needed));
+    for (int col = 0; col < grdFooter->columnCount(); ++col)
+        grdFooter->setColumnWidth(col, grdPayments->columnWidth(col));
 }
 
 void TfrmPayPath::cellChanged(int row, int column) {

@@ -50,6 +50,7 @@ public:
 
     QStackedWidget* pages = nullptr;
     QTableWidget* grdPayments = nullptr;
+    QTableWidget* grdFooter = nullptr;  // the total under "Payment"
     QLabel *lblTotal = nullptr, *lblCount = nullptr;
     QPushButton *btnBack = nullptr, *btnNext = nullptr, *btnFinish = nullptr, *btnCancel = nullptr,
                 *btnCheck = nullptr;

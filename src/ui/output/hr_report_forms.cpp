@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/kit/clock_dates.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/window_fit.h"
@@ -139,6 +140,8 @@ TfrmReportSelDept::TfrmReportSelDept(const std::vector<QString>& departments, Da
     grid->addWidget(chkNewPage, 3, 0, 1, 2);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
+    // Outside 2025 "To" is not today: the dialog says which date it took.
+    layout->addWidget(NewTaxYearDateNote(to));
     layout->addWidget(OkCancel(this));
     edtFrom->setFocus();
     FitToScreen(*this, sizeHint());

@@ -41,7 +41,8 @@ private:
 
 class TfrmReportSelDept : public QDialog {
 public:
-    // From 1 January 2025, To `today` (31 December outside 2025).
+    // From 1 January 2025, To `today` (31 December outside 2025); outside
+    // 2025 a note says which date "To" took.
     TfrmReportSelDept(const std::vector<QString>& departments, Date today,
                       QWidget* parent = nullptr);
     DepartmentReportOptions Options() const;

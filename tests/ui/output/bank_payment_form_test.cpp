@@ -187,6 +187,35 @@ TEST_F(BankForms, StandardEighteenWizardPagesAndFinish) {
     EXPECT_EQ(file.size(), 4u * 82 + 2 * 102);  // four labels, one credit, the contra
 }
 
+// The footer under the grid holds the ticked rows' total under "Payment",
+// grouped in thousands with two decimals, and follows every tick.
+TEST_F(BankForms, TheFooterShowsTheTotalUnderPayment) {
+    auto form = Form(BankFileFormat::Paypath);
+    ASSERT_EQ(form->grdPayments->rowCount(), 2);
+    SavePng(*form, "paypath_footer.png");
+    const auto footerText = [&] {
+        const QTableWidgetItem* item = form->grdFooter->item(0, 4);
+        return item ? item->text().toStdString() : std::string("<none>");
+    };
+    Money sum;
+    for (const BankPaymentRow& r : form->controller().rows()) sum += r.amount;
+    ASSERT_GT(sum, Money::parseOrThrow("1000")) << "the fixture's total shows a thousands group";
+    const std::string cents = std::to_string(sum.units() / Money::kCent);
+    const std::string expected = cents.substr(0, cents.size() - 5) + "," +
+                                 cents.substr(cents.size() - 5, 3) + "." +
+                                 cents.substr(cents.size() - 2);
+    EXPECT_EQ(footerText(), expected);
+    // The total sits under the grid's "Payment" column.
+    const QRect payment = form->grdPayments->visualItemRect(form->grdPayments->item(0, 4));
+    const QRect footer = form->grdFooter->visualItemRect(form->grdFooter->item(0, 4));
+    EXPECT_EQ(form->grdPayments->viewport()->mapTo(form.get(), payment.topLeft()).x(),
+              form->grdFooter->viewport()->mapTo(form.get(), footer.topLeft()).x());
+    EXPECT_EQ(payment.width(), footer.width());
+    form->grdPayments->item(0, 0)->setCheckState(Qt::Unchecked);
+    form->grdPayments->item(1, 0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(footerText(), "0.00");
+}
+
 TEST_F(BankForms, SepaWizardPages) {
     tvtest::InAction([&] {
         auto acc = week_.demo.db().cursor("ACCOUNT");
@@ -202,6 +231,8 @@ TEST_F(BankForms, SepaWizardPages) {
     form->nextClick();
     EXPECT_EQ(form->pages->currentIndex(), 2);
     EXPECT_EQ(form->lblBankName->text().isEmpty(), false);
+    // No company reference: the stamp alone, as the file will carry it.
+    EXPECT_EQ(form->edtFileRef->text(), "03012025-1432");
     form->edtSepaNarrative->setText("WAGES");
     form->backClick();
     form->nextClick();

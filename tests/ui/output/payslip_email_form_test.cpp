@@ -270,7 +270,8 @@ TEST_F(PayslipEmailForm, AServerRefusingTheLoginShowsWhyCountsTheFailuresAndLogs
 
     TfrmViewSMTPLog viewer(*LogViewerKindOf("S"), week_.outputFolder(), DateTime::now().date);
     const std::string log = viewer.memLog->toPlainText().toStdString();
-    for (const char* line : {"SMTP Status: ", "SMTP Connection OK", "SMTP Login Status: 535",
+    for (const char* line : {"SMTP Status: OK", "SMTP Connection OK",
+                             "SMTP Login Status: the user name or password was refused",
                              "SMTP Login failed", "Session Cancelled"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     EXPECT_EQ(log.find("typed-wrong"), std::string::npos);

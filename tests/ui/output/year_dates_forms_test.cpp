@@ -23,6 +23,7 @@
 #include "rules/program_today.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/modal_runner.h"
+#include "ui/output/hr_report_forms.h"
 #include "ui/output/payslip_email_form.h"
 #include "ui/output/payslip_forms.h"
 #include "ui/output/period_pickers.h"
@@ -119,6 +120,36 @@ TEST_F(YearDatesForms, ReportPickersOpenOnTodayIn2025AndOnTheLastProcessedPeriod
             EXPECT_EQ(opened->week, c.week);
             EXPECT_EQ(opened->note, c.note);
         }
+    }
+}
+
+// The department report's "To" is the date in the tax year: outside 2025
+// the dialog says which date it took, as the period pickers do.
+TEST_F(YearDatesForms, TheDepartmentReportSaysWhichToDateItTook) {
+    const struct {
+        Date clock;
+        QDate to;
+        const char* note;
+    } cases[] = {
+        {D(2025, 6, 15), QDate(2025, 6, 15), ""},
+        {D(2026, 12, 14), QDate(2025, 1, 8), kNote2026},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clock.toDmy());
+        ScopedTodayClock clock(c.clock);
+        std::optional<Opened> opened;
+        ScopedModalRunner runner([&](QDialog& d) {
+            auto* dept = dynamic_cast<TfrmReportSelDept*>(&d);
+            if (dept) {
+                opened = Opened{dept->edtTo->date(), {}, NoteOf(d)};
+                if (c.clock.year() == 2026) SavePng(d, "department_report_options_2026.png");
+            }
+            return int(QDialog::Rejected);
+        });
+        window_->command("DeptReport1Click")->trigger();
+        ASSERT_TRUE(opened.has_value());
+        EXPECT_EQ(opened->date, c.to);
+        EXPECT_EQ(opened->note, c.note);
     }
 }
 

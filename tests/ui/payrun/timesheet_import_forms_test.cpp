@@ -277,3 +277,38 @@ TEST_F(ImportForms, CalculatorFindsTheGross) {
     EXPECT_EQ(form.calculation().parts.taxCutOff, Money::parseOrThrow("1692.31"));
     SavePng(form, "net_to_gross.png");
 }
+
+// After "Find record" the figures shown are the ones used, whatever pay
+// period is then chosen: a figure per week counts per month on a monthly
+// calculation, and the reverse (the yearly amount behind a fetched figure
+// stands only for periods of the kind it was shown for).
+TEST_F(ImportForms, CalculatorUsesTheFiguresShown) {
+    const struct {
+        int empNo;  // 1 Seán, weekly; 2 Aoife, monthly (both 4,000 and 44,000)
+        int period;
+        const char* net;
+        const char* cutOff;  // of the period, as used
+        const char* credit;
+    } cases[] = {
+        {1, 2, "1,000.00", "846.16", "76.93"},
+        {2, 0, "5,000.00", "3666.67", "333.34"},
+        {2, 1, "5,000.00", "7333.34", "666.68"},
+        {2, 2, "5,000.00", "3666.67", "333.34"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.empNo) + " in period " + std::to_string(c.period));
+        TfrmNetToGross form(&db(), Date::fromYmd(2025, 6, 4));
+        form.ShowEmployee(c.empNo);
+        form.cboPayPeriod->setCurrentIndex(c.period);
+        form.editNetPay->setText(QString(c.net).remove(','));
+        ASSERT_TRUE(form.btnCalculateClick());
+        const TrialNetPayParts& p = form.calculation().parts;
+        EXPECT_EQ(p.taxCutOff, Money::parseOrThrow(c.cutOff));
+        ASSERT_GT(p.tax, Money());
+        // The tax parts are kept to four decimals, the credit to the cent.
+        EXPECT_EQ(RoundToNearestCent(p.standardRateTax + p.higherRateTax - p.tax),
+                  Money::parseOrThrow(c.credit));
+        EXPECT_EQ(form.lblNetPay->text(), c.net);
+        if (c.empNo == 1) SavePng(form, "net_to_gross_monthly.png");
+    }
+}

@@ -37,6 +37,7 @@
 #include "platform/xbase/xbase.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/payrun/net_to_gross_form.h"
+#include "ui/payrun/pay_item_form.h"
 #include "ui/payrun/pay_run_form.h"
 #include "ui/payrun/timesheet_import_form.h"
 #include "ui/payrun/timesheet_import_setup_form.h"
@@ -132,6 +133,69 @@ TEST_F(ImportForms, TemplateThenImportOnTheTimeSheetForm) {
     form.btnImport->click();
     EXPECT_EQ(prompts_.shownTexts().back(), "Time Sheets added: 2");
     EXPECT_EQ(ReadSheetLines(db(), 1, 10, "01").size(), 2u);
+    EXPECT_EQ(ReadSheetLines(db(), 4, 10, "01").size(), 1u);
+    EXPECT_EQ(prompts_.pending(), 0u);
+}
+
+// A new user pays Seán a negative week: typed in the pay-item dialog, the
+// sheet is refused by name and the dialog stays open; imported from a CSV
+// file, his sheet is refused by name and Niamh's comes in.
+TEST_F(ImportForms, ANegativeSheetIsRefusedWithItsNameTypedOrImported) {
+    const std::string named =
+        "The time sheet 01 of Seán Ó Súilleabháin (Employee No 1), Tax Week 10, has a gross pay "
+        "of -780.00, below zero.";
+    TfrmPayRun form(session(), {0, 10, 3, Date::fromYmd(2025, 3, 7)});
+    ASSERT_TRUE(form.FormShow());
+    form.moveTo(0);
+    ASSERT_EQ(form.controller().currentEmployee()->empNo, 1);
+    bool stayedOpen = false;
+    handlers_["frmTS_PayItem"] = [&](QDialog& d) {
+        auto& item = static_cast<TfrmTS_PayItem&>(d);
+        item.cboDescription->setCurrentIndex(item.cboDescription->findText("Basic Pay"));
+        item.cboDescriptionChosen(item.cboDescription->currentIndex());
+        item.edtUnits->setText("-1");
+        item.edtUnitsExit();
+        prompts_.answer(PromptButton::Ok);
+        item.btnSaveClick();
+        stayedOpen = item.result() != QDialog::Accepted;
+        SavePng(item, "pay_item_negative_sheet.png");
+        return int(QDialog::Rejected);  // the clerk cancels
+    };
+    form.btnPrimary->click();
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_FALSE(prompts_.shown().empty());
+    EXPECT_EQ(prompts_.shown().back().text, named + "\r\n" + std::string(kNegativeGrossAdvice));
+    EXPECT_EQ(prompts_.shown().back().caption, "Gross Pay Below Zero");
+    EXPECT_TRUE(ReadPeriodSheets(db(), 1, 10).empty());
+    SavePng(form, "time_sheets_negative_refused.png");
+
+    const fs::path templ = dir() / "Demo_TimeSheets.csv";
+    handlers_["frmTSOptions"] = [](QDialog&) { return int(QDialog::Accepted); };  // a template
+    prompts_.answerPath(templ).answer(PromptButton::Ok).answer(PromptButton::Ok);
+    ShowTimeSheetImportSetup(db());
+    std::string text = ReadBytes(templ).substr(3);
+    auto fill = [&](const std::string& last, const std::string& values) {
+        const std::string from = "\"" + last + "\",0,0";
+        text.replace(text.find(from), from.size(), "\"" + last + "\"," + values);
+    };
+    fill("Ó Súilleabháin", "-1,0");
+    fill("Kelly", "20,0");
+    const fs::path filled = dir() / "week10.csv";
+    std::ofstream(filled, std::ios::binary) << Utf8ToCp1252(text);
+    TfrmPayRun again(session(), {0, 10, 3, Date::fromYmd(2025, 3, 7)});
+    ASSERT_TRUE(again.FormShow());
+    handlers_["frmTimeSheetImport"] = [](QDialog& d) {
+        auto& f = static_cast<TfrmTimeSheetImport&>(d);
+        EXPECT_EQ(f.file().importCount, 2);
+        f.btnApplyClick();
+        return int(QDialog::Accepted);
+    };
+    prompts_.answerPath(filled).answer(PromptButton::Yes).answer(PromptButton::Ok);
+    again.btnImport->click();
+    EXPECT_EQ(prompts_.shownTexts().back(),
+              "Time Sheets added: 1\r\n\r\nNot imported:\r\nEmp. No. 1: " + named + "\r\n\r\n" +
+                  std::string(kNegativeGrossAdvice));
+    EXPECT_TRUE(ReadPeriodSheets(db(), 1, 10).empty());
     EXPECT_EQ(ReadSheetLines(db(), 4, 10, "01").size(), 1u);
     EXPECT_EQ(prompts_.pending(), 0u);
 }

@@ -417,6 +417,22 @@ bool TimeSheetController::linesRefused(const std::vector<PayLine>& lines, bool c
     return false;
 }
 
+bool TimeSheetController::automaticSheetRefused(const RunEmployee& employee,
+                                                const StoredSheet& sheet,
+                                                const std::vector<PayLine>& lines) const {
+    const std::string notAdded = "\r\nIt was not added: please correct the employee's automatic ";
+    if (const std::string why = hoursRefusal(employee, sheet, lines); !why.empty()) {
+        prompter_.error(why + notAdded + "hours.", kSheetHoursCaption);
+        return true;
+    }
+    if (const std::string why = grossRefusal(employee, sheet, lines); !why.empty()) {
+        prompter_.error(why + notAdded + "rates.\r\n" + std::string(kNegativeGrossAdvice),
+                        kNegativeGrossCaption);
+        return true;
+    }
+    return false;
+}
+
 bool TimeSheetController::writeCurrent(std::string_view action, std::string_view what,
                                        std::vector<std::uint32_t> removed) {
     Entry* e = currentEntry();
@@ -674,21 +690,7 @@ int TimeSheetController::autoAddTimeSheets() {
         m.sheet.week = run_.taxWeek;
         m.sheet.empNo = emp.empNo;
         m.sheet.payNdx = "01";
-        if (const std::string why = hoursRefusal(emp, m.sheet, m.lines); !why.empty()) {
-            prompter_.error(why +
-                                "\r\nIt was not added: please correct the employee's automatic "
-                                "hours.",
-                            kSheetHoursCaption);
-            continue;
-        }
-        if (const std::string why = grossRefusal(emp, m.sheet, m.lines); !why.empty()) {
-            prompter_.error(why +
-                                "\r\nIt was not added: please correct the employee's automatic "
-                                "rates.\r\n" +
-                                std::string(kNegativeGrossAdvice),
-                            kNegativeGrossCaption);
-            continue;
-        }
+        if (automaticSheetRefused(emp, m.sheet, m.lines)) continue;
         m.sheet.netToGross = emp.autoN2G && IsNetToGrossSheetValid(m.lines);
         if (emp.autoN2G && !m.sheet.netToGross)
             notNetToGross.push_back(TrimBlanksA(emp.fName + " " + emp.lName));

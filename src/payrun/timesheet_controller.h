@@ -196,6 +196,10 @@ private:
                              const std::vector<PayLine>& lines) const;
     std::string grossRefusal(const RunEmployee& employee, const StoredSheet& sheet,
                              const std::vector<PayLine>& lines) const;
+    // An automatic sheet with too many hours or a gross below zero: the user
+    // is told it was not added.
+    bool automaticSheetRefused(const RunEmployee& employee, const StoredSheet& sheet,
+                               const std::vector<PayLine>& lines) const;
     bool writeCurrent(std::string_view action, std::string_view what,
                       std::vector<std::uint32_t> removed = {});
     void reloadCurrentEmployee();

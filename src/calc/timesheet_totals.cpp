@@ -105,4 +105,10 @@ TimeSheetTotals RecalcTimeSheetTotals(std::span<const TimeSheetLine> lines,
     return totals;
 }
 
+std::string NegativeGrossRefusal(Money grossPay, std::string_view sheet) {
+    if (!grossPay.isNegative()) return {};
+    return std::string(sheet) + " has a gross pay of " + grossPay.toGroupedString(2) +
+           ", below zero.";
+}
+
 }  // namespace tv

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/values/money.h"
 
@@ -92,5 +93,19 @@ TimeSheetTotals ClassifyPayLine(const TimeSheetLine& line, bool employeeExemptFr
 // welfare payment kept by the employer's payroll (DB_NONTAX).
 TimeSheetTotals RecalcTimeSheetTotals(std::span<const TimeSheetLine> lines,
                                       bool employeeExemptFromPrsi, Money dbNonTax);
+
+// A line of negative units may adjust a sheet, but no sheet pays a gross
+// below zero: a payslip that takes pay back belongs to the period it
+// corrects.  Why a sheet is refused: "" when its gross pay is 0 or more,
+// else `sheet` (what names the sheet to the user, as the subject of a
+// sentence) + " has a gross pay of -780.00, below zero."; the caller adds
+// kNegativeGrossAdvice once.
+std::string NegativeGrossRefusal(Money grossPay, std::string_view sheet);
+inline constexpr std::string_view kNegativeGrossAdvice =
+    "A line of negative units may adjust a time sheet, but the sheet's gross pay cannot be "
+    "below zero.\r\nTo correct the pay of an earlier period, roll that period back (Utilities, "
+    "Rollback), enter it again and process it; the corrected payslip is then submitted (ROS "
+    "Corrections).";
+inline constexpr std::string_view kNegativeGrossCaption = "Gross Pay Below Zero";
 
 }  // namespace tv

@@ -6,6 +6,7 @@
 #include "calc/sheet_input.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
+#include "payrun/run_period.h"
 #include "payrun/sheet_list_rules.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
@@ -147,6 +148,7 @@ ImportedSheetsResult AddImportedTimeSheets(xbase::Database& db, const PayRunSpec
     };
     std::vector<Made> made;
     std::string expenseRefusal;  // the last one, as the closing message holds it
+    bool belowZero = false;      // a sheet was refused for a gross pay below zero
     auto refuse = [&](int empNo, const std::string& why) { Refuse(result, empNo, why); };
 
     for (std::size_t i = 0; i < rows.size();) {
@@ -194,6 +196,15 @@ ImportedSheetsResult AddImportedTimeSheets(xbase::Database& db, const PayRunSpec
         m.sheet.totals = RefreshSheetTotals(
             std::span<const PayLine>(m.lines), [&](std::string_view d) { return rates.find(d); },
             emp->second.extPrsi, m.sheet.dbNonTax);
+        if (const std::string why = NegativeGrossRefusal(
+                m.sheet.totals.grossPay,
+                SheetName(empNo, emp->second.fName + " " + emp->second.lName, "01",
+                          RunDescription(run.interval, run.taxWeek, run.taxMonth)));
+            !why.empty()) {
+            refuse(empNo, why);
+            belowZero = true;
+            continue;
+        }
         const PreviewResult p =
             PreviewCalculatedPay(previewReader.read(previewRun, empNo, m.sheet));
         m.sheet.cNetPay = RoundToNearestCent(p.netPay);
@@ -216,6 +227,7 @@ ImportedSheetsResult AddImportedTimeSheets(xbase::Database& db, const PayRunSpec
         }
     }
     ComposeImportMessage(result, expenseRefusal);
+    if (belowZero) result.message += "\r\n\r\n" + std::string(kNegativeGrossAdvice);
     prompter.information(result.message, "Import Time Sheets");
     return result;
 }

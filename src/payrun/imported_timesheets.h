@@ -8,7 +8,8 @@
 // row.  Every imported row that makes no line is reported with its reason
 // in the closing message: an employee not in the run, a main sheet that
 // already has lines, a rate that no longer exists, an expense or benefit
-// used twice, an amount too large for a line.
+// used twice, an amount too large for a line; and every sheet refused
+// whole: more hours than its period has, or a gross pay below zero.
 
 #include <map>
 #include <span>

@@ -190,7 +190,7 @@ TimeSheetLine ToTimeSheetLine(const PayLine& l, const PayRate* rate) {
 
 Money SheetHours(std::span<const PayLine> lines) {
     Money hours;
-    for (const PayLine& l : lines) hours += l.hours;
+    for (const PayLine& l : lines) hours += l.hours.abs();
     return hours;
 }
 

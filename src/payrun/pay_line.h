@@ -127,8 +127,10 @@ template <typename FindRate>
 TimeSheetTotals RefreshSheetTotals(std::span<const PayLine> lines, FindRate&& findRate,
                                    bool extPrsi, Money dbNonTax);
 
-// The hours of a sheet: the HOURS of its lines (lines paid by pieces, days
-// or amounts have none).
+// The hours of a sheet: the HOURS of its lines, each counted as a positive
+// figure, so that a negative adjustment line cannot make room for more
+// hours than the period has (lines paid by pieces, days or amounts have
+// none).
 Money SheetHours(std::span<const PayLine> lines);
 
 // The expense or benefit rate codes already used on a sheet.

@@ -302,15 +302,18 @@ SheetInput ReadSheetInput(ProcessingTables& tables, const PayRun& run, int empNo
     const std::string lineKey = StrKey(run.taxWeek, 2) + StrKey(empNo, 5) + std::string(payNdx);
     payLines.setScope(lineKey, lineKey);
     for (bool ok = payLines.first(); ok; ok = payLines.next())
-        hours += payLines.getMoney(fld::HOURS);
+        hours += payLines.getMoney(fld::HOURS).abs();
     payLines.dropScope();
-    // A sheet may have come in with more hours than its period has (typed
-    // before the check existed, or written by another program): it is not
-    // paid until corrected.
+    // A sheet may have come in with more hours than its period has, or with
+    // a gross pay below zero (typed before the checks existed, or written by
+    // another program): it is not paid until corrected.
     if (const std::string why =
             SheetHoursRefusal(run.payInterval, run.taxMonth, hours, "This time sheet");
         !why.empty())
         throw std::runtime_error(why);
+    if (const std::string why = NegativeGrossRefusal(s.totals.grossPay, "This time sheet");
+        !why.empty())
+        throw std::runtime_error(why + "\r\n" + std::string(kNegativeGrossAdvice));
 
     in.others = ReadOtherSheets(tables.payment, run.taxWeek, empNo, payNdx);
 

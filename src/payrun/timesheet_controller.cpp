@@ -391,14 +391,46 @@ std::string TimeSheetController::hoursRefusal(const RunEmployee& employee, const
                                        sheet.payNdx, runDescription()));
 }
 
-bool TimeSheetController::hoursRefused(const std::vector<PayLine>& lines) const {
+std::string TimeSheetController::grossRefusal(const RunEmployee& employee, const StoredSheet& sheet,
+                                              const std::vector<PayLine>& lines) const {
+    const TimeSheetTotals totals = RefreshSheetTotals(
+        std::span<const PayLine>(lines), [this](std::string_view d) { return rates_.find(d); },
+        employee.extPrsi, sheet.dbNonTax);
+    return NegativeGrossRefusal(totals.grossPay,
+                                SheetName(employee.empNo, employee.fName + " " + employee.lName,
+                                          sheet.payNdx, runDescription()));
+}
+
+bool TimeSheetController::linesRefused(const std::vector<PayLine>& lines, bool checkHours) const {
     const Entry* e = currentEntry();
     const StoredSheet* sheet = currentSheet();
     if (!e || !sheet) return false;
-    const std::string why = hoursRefusal(e->employee, *sheet, lines);
-    if (why.empty()) return false;
-    prompter_.error(why + "\r\nPlease re-enter", kSheetHoursCaption);
-    return true;
+    if (const std::string why = checkHours ? hoursRefusal(e->employee, *sheet, lines) : "";
+        !why.empty()) {
+        prompter_.error(why + "\r\nPlease re-enter", kSheetHoursCaption);
+        return true;
+    }
+    if (const std::string why = grossRefusal(e->employee, *sheet, lines); !why.empty()) {
+        prompter_.error(why + "\r\n" + std::string(kNegativeGrossAdvice), kNegativeGrossCaption);
+        return true;
+    }
+    return false;
+}
+
+bool TimeSheetController::automaticSheetRefused(const RunEmployee& employee,
+                                                const StoredSheet& sheet,
+                                                const std::vector<PayLine>& lines) const {
+    const std::string notAdded = "\r\nIt was not added: please correct the employee's automatic ";
+    if (const std::string why = hoursRefusal(employee, sheet, lines); !why.empty()) {
+        prompter_.error(why + notAdded + "hours.", kSheetHoursCaption);
+        return true;
+    }
+    if (const std::string why = grossRefusal(employee, sheet, lines); !why.empty()) {
+        prompter_.error(why + notAdded + "rates.\r\n" + std::string(kNegativeGrossAdvice),
+                        kNegativeGrossCaption);
+        return true;
+    }
+    return false;
 }
 
 bool TimeSheetController::writeCurrent(std::string_view action, std::string_view what,
@@ -459,7 +491,7 @@ bool TimeSheetController::savePayLine(const PayLine& line, std::optional<std::si
         next[*index] = line;
     else
         next.push_back(line);
-    if (hoursRefused(next)) return false;
+    if (linesRefused(next)) return false;
     lines_ = std::move(next);
     if (!writeCurrent(index ? "Edit" : "Add", "Pay Item " + TrimBlanksA(line.desc))) {
         return false;
@@ -469,9 +501,13 @@ bool TimeSheetController::savePayLine(const PayLine& line, std::optional<std::si
 
 bool TimeSheetController::deletePayLine(std::size_t index) {
     if (!editing_ || index >= lines_.size()) return false;
+    std::vector<PayLine> next = lines_;
+    next.erase(next.begin() + std::ptrdiff_t(index));
+    // Taking a line away adds no hours; it may take the gross below zero.
+    if (linesRefused(next, false)) return false;
     if (!prompter_.yesNo("Delete this pay item?", "Delete Pay Item")) return false;
     const PayLine gone = lines_[index];
-    lines_.erase(lines_.begin() + std::ptrdiff_t(index));
+    lines_ = std::move(next);
     std::vector<std::uint32_t> removed;
     if (gone.recNo) removed.push_back(gone.recNo);
     return writeCurrent("Del", "Pay Item " + TrimBlanksA(gone.desc), removed);
@@ -488,7 +524,7 @@ bool TimeSheetController::changeUnits(std::size_t index, Money units) {
     if (d.tooLarge) prompter_.error(TooLargeMessage(d.refusedText), kTooLargeCaption);
     std::vector<PayLine> next = lines_;
     next[index] = d.line;
-    if (hoursRefused(next)) return false;
+    if (linesRefused(next)) return false;
     line = d.line;
     return writeCurrent("Edit", "Pay Item " + TrimBlanksA(line.desc)) && !d.tooLarge;
 }
@@ -654,13 +690,7 @@ int TimeSheetController::autoAddTimeSheets() {
         m.sheet.week = run_.taxWeek;
         m.sheet.empNo = emp.empNo;
         m.sheet.payNdx = "01";
-        if (const std::string why = hoursRefusal(emp, m.sheet, m.lines); !why.empty()) {
-            prompter_.error(why +
-                                "\r\nIt was not added: please correct the employee's automatic "
-                                "hours.",
-                            kSheetHoursCaption);
-            continue;
-        }
+        if (automaticSheetRefused(emp, m.sheet, m.lines)) continue;
         m.sheet.netToGross = emp.autoN2G && IsNetToGrossSheetValid(m.lines);
         if (emp.autoN2G && !m.sheet.netToGross)
             notNetToGross.push_back(TrimBlanksA(emp.fName + " " + emp.lName));

@@ -123,13 +123,16 @@ public:
     PayItemController payItem(PayItemMode mode, std::optional<std::size_t> index = {}) const;
     // Posts a line the dialog saved: new (no index) or replacing line
     // `index`.  False when nothing could be written, or when the sheet
-    // would hold more hours than its period has (the user was told).
+    // would hold more hours than its period has or pay a gross below zero
+    // (the user was told).
     bool savePayLine(const PayLine& line, std::optional<std::size_t> index = {});
-    // "Delete Pay Item": asks, then deletes line `index`.
+    // "Delete Pay Item": asks, then deletes line `index`; refused (the user
+    // told) when the sheet's gross pay would fall below zero.
     bool deletePayLine(std::size_t index);
     // Units typed into the grid: the line is derived again from its rate;
     // an amount that does not fit is refused with its error (units and
-    // hours 0); hours beyond the period's are refused and the line kept.
+    // hours 0); hours beyond the period's, or a gross pay below zero, are
+    // refused and the line kept.
     bool changeUnits(std::size_t index, Money units);
 
     // ---- sheet details ----------------------------------------------------
@@ -153,7 +156,8 @@ public:
     // ---- automatic sheets -------------------------------------------------
     // "Auto Add Time Sheets": main sheets from the automatic rates of every
     // listed employee who may get one, in one write group; a sheet whose
-    // automatic hours exceed the period's is not made, and named.  Returns
+    // automatic hours exceed the period's, or whose gross pay would be below
+    // zero, is not made, and named.  Returns
     // the number of sheets made.
     int autoAddTimeSheets();
     // Why "Auto Add Time Sheets" would make nothing: the listed period has
@@ -184,11 +188,18 @@ private:
     void recomputeSheet(StoredSheet& sheet, const std::vector<PayLine>& lines,
                         const RunEmployee& employee, PreviewReader* reader = nullptr) const;
     // The lines would give the current sheet more hours than its period
-    // has: the user is told, naming the sheet.
-    bool hoursRefused(const std::vector<PayLine>& lines) const;
+    // has, or a gross pay below zero: the user is told, naming the sheet.
+    // `checkHours` false checks the gross alone.
+    bool linesRefused(const std::vector<PayLine>& lines, bool checkHours = true) const;
     // The same for any employee's sheet, without telling: the refusal text.
     std::string hoursRefusal(const RunEmployee& employee, const StoredSheet& sheet,
                              const std::vector<PayLine>& lines) const;
+    std::string grossRefusal(const RunEmployee& employee, const StoredSheet& sheet,
+                             const std::vector<PayLine>& lines) const;
+    // An automatic sheet with too many hours or a gross below zero: the user
+    // is told it was not added.
+    bool automaticSheetRefused(const RunEmployee& employee, const StoredSheet& sheet,
+                               const std::vector<PayLine>& lines) const;
     bool writeCurrent(std::string_view action, std::string_view what,
                       std::vector<std::uint32_t> removed = {});
     void reloadCurrentEmployee();

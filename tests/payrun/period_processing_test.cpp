@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "payrun/processing_controller.h"
 #include "period_processing_fixture.h"
+#include "platform/prompts.h"
 #include "rules/tax_calendar.h"
 
 namespace {
@@ -123,6 +125,49 @@ TEST(PeriodProcessing, ASheetWithMoreHoursThanItsWeekIsNotPaid) {
     payments.setTag("TAG4");
     EXPECT_FALSE(payments.seek(Key(1, 1, "01")));
     EXPECT_TRUE(payments.seek(Key(1, 4, "01")));
+}
+
+// A sheet whose gross pay is below zero (written before the check, or by
+// another program) is not paid: the processing form's outcome names it and
+// says how an earlier period is corrected; the other sheet is paid.  Its
+// hours count as positive figures, as they do where sheets are typed.
+TEST(PeriodProcessing, ASheetBelowZeroIsNotPaid) {
+    tvtest::DemoPayRun demo;
+    demo.addSheet(1, 1, "01", {{"Basic Pay", "-1", "-780"}});
+    demo.addSheet(1, 4, "01", {{"Basic Pay", "1", "620"}});
+    tv::ScriptedPrompter prompts;
+    tv::ProcessingController c(demo.db(), tv::PayRun{0, 1, 1, tv::Date::fromYmd(2025, 1, 3)},
+                               prompts);
+    c.loadTimeSheets();
+    prompts.answer(tv::PromptButton::Yes);  // "Timesheets cannot be changed..."
+    ASSERT_EQ(c.calculate(), tv::ProcessingController::CalcResult::Ran);
+    EXPECT_EQ(c.outcome()->processedCount(), 1);
+    EXPECT_EQ(c.outcomeText(),
+              "1 time sheet processed.\r\n1 time sheet was not processed:\r\nEmp No 1, time "
+              "sheet 01: This time sheet has a gross pay of -780.00, below zero.\r\n" +
+                  std::string(tv::kNegativeGrossAdvice));
+    auto payments = demo.db().cursor("PAYMENT");
+    payments.setTag("TAG4");
+    EXPECT_FALSE(payments.seek(Key(1, 1, "01")));
+    EXPECT_TRUE(payments.seek(Key(1, 4, "01")));
+}
+
+TEST(PeriodProcessing, HoursCountAsPositiveFigures) {
+    tvtest::DemoPayRun demo;
+    demo.addSheet(1, 1, "01", {{"Basic Pay", "200", "3120"}, {"Overtime", "-40", "-936"}});
+    tvtest::InAction([&] {
+        auto gross = demo.db().cursor("GROSS");
+        for (bool ok = gross.first(); ok; ok = gross.next()) {
+            gross.edit();
+            gross.setMoney("HOURS", gross.getMoney("UNITS"));
+            gross.post();
+        }
+    });
+    const tv::PeriodOutcome out =
+        tv::ProcessPayPeriod(demo.db(), tv::PayRun{0, 1, 1, tv::Date::fromYmd(2025, 1, 3)});
+    ASSERT_EQ(out.failedCount(), 1);
+    EXPECT_EQ(out.sheets.at(0).error,
+              "This time sheet has 240.00 hours, more than the 168 hours of a week.");
 }
 
 // ------------------------------------------------------------ whole year

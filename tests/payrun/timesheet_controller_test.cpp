@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "common/company_fixture.h"
@@ -272,6 +273,116 @@ TEST_F(TimeSheets, AutomaticHoursBeyondTheWeekMakeNoSheet) {
               "automatic hours.");
     EXPECT_TRUE(ReadPeriodSheets(company.db(), 1, 10).empty());
     EXPECT_EQ(ReadPeriodSheets(company.db(), 2, 10).size(), 1u);
+}
+
+// Hours count as positive figures: a negative adjustment line cannot make
+// room for more hours than the week has.
+TEST_F(TimeSheets, NegativeHoursDoNotMakeRoomForMore) {
+    Employee(1, "W", {{"HRSFACT", M("1")}});
+    auto tp = controller();
+    TimeSheetController& t = *tp;
+    ASSERT_TRUE(t.addPrimarySheet());
+    auto add = [&](const char* units) {
+        PayItemController item = t.payItem(PayItemMode::Add);
+        EXPECT_TRUE(item.chooseRate("Basic"));
+        item.setUnits(M(units));
+        EXPECT_TRUE(item.save());
+        return t.savePayLine(item.line());
+    };
+    ASSERT_TRUE(add("160"));
+    prompts.answer(PromptButton::Ok);
+    EXPECT_FALSE(add("-40"));
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].text,
+              "The time sheet 01 of Emp 1 (Employee No 1), Tax Week 10, has 200.00 hours, more "
+              "than the 168 hours of a week.\r\nPlease re-enter");
+    EXPECT_EQ(ReadSheetLines(company.db(), 1, 10, "01").size(), 1u);
+}
+
+// A line of negative units adjusts a sheet, but every way of saving one
+// refuses a sheet whose gross pay would fall below zero, naming the sheet
+// and saying how an earlier period is corrected; the sheet stays as it was.
+TEST_F(TimeSheets, ASheetWhoseGrossWouldFallBelowZeroIsRefused) {
+    Employee(1, "W");
+    auto tp = controller();
+    TimeSheetController& t = *tp;
+    ASSERT_TRUE(t.addPrimarySheet());
+    auto item = [&](const char* rate, const char* units) {
+        PayItemController i = t.payItem(PayItemMode::Add);
+        EXPECT_TRUE(i.chooseRate(rate));
+        i.setUnits(M(units));
+        EXPECT_TRUE(i.save());
+        return i.line();
+    };
+    ASSERT_TRUE(t.savePayLine(item("Basic", "1")));         // 500.00
+    ASSERT_TRUE(t.savePayLine(item("Allowance", "-100")));  // an adjustment: 400.00
+    EXPECT_EQ(ReadPeriodSheets(company.db(), 1, 10)[0].totals.grossPay, M("400"));
+
+    const std::string sheet = "The time sheet 01 of Emp 1 (Employee No 1), Tax Week 10, ";
+    const struct {
+        const char* what;
+        std::function<bool()> save;
+        const char* gross;
+    } cases[] = {
+        {"a new line", [&] { return t.savePayLine(item("Allowance", "-401")); }, "-1.00"},
+        {"a line changed in the dialog",
+         [&] { return t.savePayLine(item("Allowance", "-900"), 1); }, "-400.00"},
+        {"units changed on the sheet", [&] { return t.changeUnits(1, M("-500.01")); }, "-0.01"},
+        {"the pay line deleted", [&] { return t.deletePayLine(0); }, "-100.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = prompts.shown().size();
+        prompts.answer(PromptButton::Ok);
+        EXPECT_FALSE(c.save());
+        ASSERT_EQ(prompts.shown().size(), before + 1) << "the refusal alone, nothing asked";
+        const Prompt& shown = prompts.shown().back();
+        EXPECT_EQ(shown.text, sheet + "has a gross pay of " + c.gross + ", below zero.\r\n" +
+                                  std::string(kNegativeGrossAdvice));
+        EXPECT_EQ(shown.caption, "Gross Pay Below Zero");
+        EXPECT_NE(shown.text.find("Rollback"), std::string::npos);
+        const auto lines = ReadSheetLines(company.db(), 1, 10, "01");
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[1].total, M("-100"));
+        EXPECT_EQ(t.lines().size(), 2u);
+        EXPECT_EQ(t.lines()[1].units, M("-100"));
+        EXPECT_EQ(ReadPeriodSheets(company.db(), 1, 10)[0].totals.grossPay, M("400"));
+    }
+    // Down to exactly nothing is a sheet that pays nothing, not less.
+    EXPECT_TRUE(t.changeUnits(1, M("-500")));
+    EXPECT_EQ(ReadPeriodSheets(company.db(), 1, 10)[0].totals.grossPay, Money());
+}
+
+// A first pay line of negative units makes no sheet; automatic units below
+// zero make none either, and the employee is named.
+TEST_F(TimeSheets, ANegativeSheetIsNeverWritten) {
+    Employee(1, "W");
+    Employee(2, "W", {{"UNITS", M("-1")}});
+    auto tp = controller();
+    TimeSheetController& t = *tp;
+    const int weekly = count("WEEKLY"), gross = count("GROSS");
+    ASSERT_TRUE(t.addPrimarySheet());
+    PayItemController item = t.payItem(PayItemMode::Add);
+    ASSERT_TRUE(item.chooseRate("Basic"));
+    item.setUnits(M("-1"));
+    ASSERT_TRUE(item.save());
+    prompts.answer(PromptButton::Ok);
+    EXPECT_FALSE(t.savePayLine(item.line()));
+    t.discardUnsavedSheet();
+    EXPECT_EQ(count("WEEKLY"), weekly);
+    EXPECT_EQ(count("GROSS"), gross);
+
+    prompts.answer(PromptButton::Ok);
+    EXPECT_EQ(t.autoAddTimeSheets(), 1);
+    ASSERT_EQ(prompts.shown().size(), 2u);
+    EXPECT_EQ(prompts.shown()[1].text,
+              "The time sheet 01 of Emp 2 (Employee No 2), Tax Week 10, has a gross pay of "
+              "-500.00, below zero.\r\nIt was not added: please correct the employee's "
+              "automatic rates.\r\n" +
+                  std::string(kNegativeGrossAdvice));
+    EXPECT_EQ(prompts.shown()[1].caption, "Gross Pay Below Zero");
+    EXPECT_TRUE(ReadPeriodSheets(company.db(), 2, 10).empty());
+    EXPECT_EQ(ReadPeriodSheets(company.db(), 1, 10).size(), 1u);
 }
 
 TEST_F(TimeSheets, TheHundredthSheetIsRefusedWithAMessage) {

@@ -201,6 +201,63 @@ TEST(TimeSheetImportFlow, HoursBeyondTheWeekAreRefused) {
     EXPECT_EQ(SheetHours(ReadSheetLines(demo.db(), 4, 10, "01")), Money::fromEuros(168));
 }
 
+// A CSV file read and imported as the clerk does it: a sheet whose gross
+// pay would be below zero is refused, named, with the advice how an earlier
+// period is corrected; hours count as positive figures, so 200 hours of
+// Basic Pay less 40 of overtime is 240 hours, more than a week has.
+TEST(TimeSheetImportFlow, NegativeSheetsAndNegativeHoursAreRefused) {
+    DemoPayRun demo;
+    tvtest::TempDir out;
+    const auto path = out.path() / "template.csv";
+    ScriptedPrompter prompter;
+    prompter.answerPath(path).answer(PromptButton::Ok).answer(PromptButton::Ok);
+    TimeSheetImportSetupController setup(demo.db(), prompter, demo.folder().parent_path(),
+                                         [] { return 2; });
+    EXPECT_FALSE(setup.load());
+    std::string filled = ReadBytes(path).substr(3);
+    // Columns "Basic Pay" and "Overtime" end each employee's line.
+    auto fill = [&](const std::string& lineStart, const std::string& values) {
+        const std::size_t at = filled.find("\r\n" + lineStart);
+        ASSERT_NE(at, std::string::npos) << lineStart;
+        const std::size_t end = filled.find("\r\n", at + 2);
+        const std::size_t zeros = filled.rfind(",0,0", end);
+        filled.replace(zeros, 4, "," + values);
+    };
+    fill("1,", "-1,0");
+    fill("4,", "200,-40");
+    const std::vector<ImportStatusRow> status = BuildImportStatus(demo.db(), kWeekTen, kWeekly);
+    const TimeSheetFile file = ReadTimeSheetFile(Utf8ToCp1252(filled), ReadImportSetup(demo.db()),
+                                                 ReadImportEmployees(demo.db()), status);
+    const std::vector<ImportedTimeSheetRow> rows = ImportedRowsOf(file);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].units, Money::fromEuros(-1));
+
+    ScriptedPrompter told;
+    told.answer(PromptButton::Ok);
+    const ImportedSheetsResult r = AddImportedTimeSheets(demo.db(), kWeekTen, kWeekly, rows, told);
+    EXPECT_EQ(r.added, 0);
+    ASSERT_EQ(r.refusals.size(), 2u);
+    EXPECT_EQ(r.refusals[0],
+              "Emp. No. 1: The time sheet 01 of Seán Ó Súilleabháin (Employee No 1), Tax Week 10, "
+              "has a gross pay of -780.00, below zero.");
+    EXPECT_EQ(r.refusals[1],
+              "Emp. No. 4: The imported time sheet has 240.00 hours, more than the 168 hours of "
+              "a week.");
+    ASSERT_EQ(told.shownTexts().size(), 1u);
+    EXPECT_EQ(told.shownTexts()[0], "No Time Sheets added \r\n\r\nNot imported:\r\n" +
+                                        r.refusals[0] + "\r\n" + r.refusals[1] + "\r\n\r\n" +
+                                        std::string(kNegativeGrossAdvice));
+    EXPECT_TRUE(ReadPeriodSheets(demo.db(), 1, 10).empty());
+    EXPECT_TRUE(ReadPeriodSheets(demo.db(), 4, 10).empty());
+    // A negative line that leaves the sheet's gross at 0 or more comes in.
+    const std::vector<ImportedTimeSheetRow> adjusted = {{1, "Basic Pay", Money::fromEuros(39)},
+                                                        {1, "Overtime", Money::fromEuros(-2)}};
+    told.answer(PromptButton::Ok);
+    EXPECT_EQ(AddImportedTimeSheets(demo.db(), kWeekTen, kWeekly, adjusted, told).added, 1);
+    EXPECT_EQ(ReadPeriodSheets(demo.db(), 1, 10).at(0).totals.grossPay,
+              Money::fromEuros(30420 - 2340));
+}
+
 TEST(ImportStatus, Reasons) {
     const std::vector<ImportStatusInput> in = {
         {1, true, "", false}, {2, true, "", true}, {3, false, "", false}, {4, false, "F", false}};

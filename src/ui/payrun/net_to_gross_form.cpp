@@ -237,8 +237,9 @@ void TfrmNetToGross::clearResults() {
 }
 
 std::optional<Money> TfrmNetToGross::annualOf(QLineEdit* box, const std::optional<Fetched>& fetched,
-                                              int periodsPerYear) {
-    if (fetched && box->text() == fetched->shown) return fetched->annual;
+                                              int periodsPerYear) const {
+    if (fetched && periodsPerYear == fetchedPerYear_ && box->text() == fetched->shown)
+        return fetched->annual;
     const std::optional<Money> typed = ReadAmountBox(box);
     if (!typed) return std::nullopt;
     return *typed * periodsPerYear;
@@ -325,6 +326,7 @@ void TfrmNetToGross::ShowEmployee(int empNo) {
         return f;
     };
     editNetPay->setText("0.00");
+    fetchedPerYear_ = divisor;
     credits_ = fetch(editTaxCredits, row.aTaxCredit);
     cutOff_ = fetch(editCutOff, row.aCutOff1);
     for (std::size_t i = 0; i < 3; ++i) uscCutOff_[i] = fetch(edtUSCCutoff[i], row.aUscCutOff[i]);

@@ -6,9 +6,13 @@
 // own net-to-gross search makes, and shows its breakdown.  Nothing is
 // written.
 //
-// Figures fetched from an employee are kept as the yearly amounts they came
-// from, so a fortnight's share is taken as processing takes it; a figure
-// typed over counts as that amount per week (per month for monthly).
+// The figures shown are the ones used: each counts as that amount per week
+// (per month for monthly).  A figure fetched from an employee and left as
+// shown stands for the yearly amount it came from while the pay period is
+// of the kind it was shown for (weekly or fortnightly for a figure per
+// week, monthly for one per month), so a fortnight's share is taken as
+// processing takes it; once the pay period moves to the other kind, the
+// shown figure counts as typed.
 
 #include <QDialog>
 #include <array>
@@ -97,12 +101,12 @@ private:
         QString shown;
     };
     std::optional<Money> annualOf(QLineEdit* box, const std::optional<Fetched>& fetched,
-                                  int periodsPerYear);
+                                  int periodsPerYear) const;
 
     xbase::Database* db_;
     std::optional<Fetched> credits_, cutOff_;
     std::array<std::optional<Fetched>, 3> uscCutOff_;
-    char fetchedPeriod_ = 0;  // the period the fetched figures were shown for
+    int fetchedPerYear_ = 0;  // the fetched figures were shown per week (52) or month (12)
     NetToGrossCalculation result_;
 };
 

@@ -185,6 +185,43 @@ TEST_F(ProcessForms, ASheetThatWentMissingIsToldAtOnceAndTheRunGoesOn) {
     EXPECT_NE(c.outcomeText().find("Time Sheet not found!"), std::string::npos);
 }
 
+// A sheet paying less than nothing, left from before the check, is not
+// processed: the form's outcome names it and says how an earlier period is
+// corrected, and the other sheet is paid.
+TEST_F(ProcessForms, ASheetBelowZeroIsNamedInTheOutcome) {
+    enterWeek10();
+    tvtest::InAction([&] {
+        auto g = db().cursor("GROSS");
+        for (bool ok = g.first(); ok; ok = g.next())
+            if (g.getInt("EMPNO") == 1) {
+                g.edit();
+                g.setMoney("UNITS", Money::fromEuros(-1));
+                g.setMoney("TOTAL", -g.getMoney("TOTAL"));
+                g.post();
+            }
+        auto w = db().cursor("WEEKLY");
+        for (bool ok = w.first(); ok; ok = w.next())
+            if (w.getInt("EMPNO") == 1) {
+                w.edit();
+                w.setMoney("GROSSPAY", -w.getMoney("GROSSPAY"));
+                w.setMoney("TAXABLE", -w.getMoney("TAXABLE"));
+                w.post();
+            }
+    });
+    Tfrmprocess form(session(), PayRun{0, 10, 3, Date::fromYmd(2025, 3, 7)});
+    form.FormShow();
+    prompts_.answer(PromptButton::Yes);  // "Timesheets cannot be changed ..."
+    form.btnCalcPay->click();
+    const QString outcome = form.lblOutcome->text();
+    EXPECT_TRUE(outcome.contains("1 time sheet was not processed:")) << outcome.toStdString();
+    EXPECT_TRUE(outcome.contains(
+        "Emp No 1, time sheet 01: This time sheet has a gross pay of -780.00, below zero."))
+        << outcome.toStdString();
+    EXPECT_TRUE(outcome.contains("Rollback")) << outcome.toStdString();
+    SavePng(form, "process_negative_sheet.png");
+    EXPECT_EQ(db().cursor("PAYMENT").count(), 1u);
+}
+
 TEST_F(ProcessForms, EveryEmployeeOnEmergencyTaxIsWarnedAndCancelEndsTheCommand) {
     tvtest::InAction([&] {
         auto e = db().cursor("EMPLOYEE");

@@ -37,6 +37,7 @@
 #include "platform/xbase/xbase.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/payrun/net_to_gross_form.h"
+#include "ui/payrun/pay_item_form.h"
 #include "ui/payrun/pay_run_form.h"
 #include "ui/payrun/timesheet_import_form.h"
 #include "ui/payrun/timesheet_import_setup_form.h"
@@ -132,6 +133,69 @@ TEST_F(ImportForms, TemplateThenImportOnTheTimeSheetForm) {
     form.btnImport->click();
     EXPECT_EQ(prompts_.shownTexts().back(), "Time Sheets added: 2");
     EXPECT_EQ(ReadSheetLines(db(), 1, 10, "01").size(), 2u);
+    EXPECT_EQ(ReadSheetLines(db(), 4, 10, "01").size(), 1u);
+    EXPECT_EQ(prompts_.pending(), 0u);
+}
+
+// A new user pays Seán a negative week: typed in the pay-item dialog, the
+// sheet is refused by name and the dialog stays open; imported from a CSV
+// file, his sheet is refused by name and Niamh's comes in.
+TEST_F(ImportForms, ANegativeSheetIsRefusedWithItsNameTypedOrImported) {
+    const std::string named =
+        "The time sheet 01 of Seán Ó Súilleabháin (Employee No 1), Tax Week 10, has a gross pay "
+        "of -780.00, below zero.";
+    TfrmPayRun form(session(), {0, 10, 3, Date::fromYmd(2025, 3, 7)});
+    ASSERT_TRUE(form.FormShow());
+    form.moveTo(0);
+    ASSERT_EQ(form.controller().currentEmployee()->empNo, 1);
+    bool stayedOpen = false;
+    handlers_["frmTS_PayItem"] = [&](QDialog& d) {
+        auto& item = static_cast<TfrmTS_PayItem&>(d);
+        item.cboDescription->setCurrentIndex(item.cboDescription->findText("Basic Pay"));
+        item.cboDescriptionChosen(item.cboDescription->currentIndex());
+        item.edtUnits->setText("-1");
+        item.edtUnitsExit();
+        prompts_.answer(PromptButton::Ok);
+        item.btnSaveClick();
+        stayedOpen = item.result() != QDialog::Accepted;
+        SavePng(item, "pay_item_negative_sheet.png");
+        return int(QDialog::Rejected);  // the clerk cancels
+    };
+    form.btnPrimary->click();
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_FALSE(prompts_.shown().empty());
+    EXPECT_EQ(prompts_.shown().back().text, named + "\r\n" + std::string(kNegativeGrossAdvice));
+    EXPECT_EQ(prompts_.shown().back().caption, "Gross Pay Below Zero");
+    EXPECT_TRUE(ReadPeriodSheets(db(), 1, 10).empty());
+    SavePng(form, "time_sheets_negative_refused.png");
+
+    const fs::path templ = dir() / "Demo_TimeSheets.csv";
+    handlers_["frmTSOptions"] = [](QDialog&) { return int(QDialog::Accepted); };  // a template
+    prompts_.answerPath(templ).answer(PromptButton::Ok).answer(PromptButton::Ok);
+    ShowTimeSheetImportSetup(db());
+    std::string text = ReadBytes(templ).substr(3);
+    auto fill = [&](const std::string& last, const std::string& values) {
+        const std::string from = "\"" + last + "\",0,0";
+        text.replace(text.find(from), from.size(), "\"" + last + "\"," + values);
+    };
+    fill("Ó Súilleabháin", "-1,0");
+    fill("Kelly", "20,0");
+    const fs::path filled = dir() / "week10.csv";
+    std::ofstream(filled, std::ios::binary) << Utf8ToCp1252(text);
+    TfrmPayRun again(session(), {0, 10, 3, Date::fromYmd(2025, 3, 7)});
+    ASSERT_TRUE(again.FormShow());
+    handlers_["frmTimeSheetImport"] = [](QDialog& d) {
+        auto& f = static_cast<TfrmTimeSheetImport&>(d);
+        EXPECT_EQ(f.file().importCount, 2);
+        f.btnApplyClick();
+        return int(QDialog::Accepted);
+    };
+    prompts_.answerPath(filled).answer(PromptButton::Yes).answer(PromptButton::Ok);
+    again.btnImport->click();
+    EXPECT_EQ(prompts_.shownTexts().back(),
+              "Time Sheets added: 1\r\n\r\nNot imported:\r\nEmp. No. 1: " + named + "\r\n\r\n" +
+                  std::string(kNegativeGrossAdvice));
+    EXPECT_TRUE(ReadPeriodSheets(db(), 1, 10).empty());
     EXPECT_EQ(ReadSheetLines(db(), 4, 10, "01").size(), 1u);
     EXPECT_EQ(prompts_.pending(), 0u);
 }
@@ -276,4 +340,39 @@ TEST_F(ImportForms, CalculatorFindsTheGross) {
     ASSERT_TRUE(form.btnCalculateClick());
     EXPECT_EQ(form.calculation().parts.taxCutOff, Money::parseOrThrow("1692.31"));
     SavePng(form, "net_to_gross.png");
+}
+
+// After "Find record" the figures shown are the ones used, whatever pay
+// period is then chosen: a figure per week counts per month on a monthly
+// calculation, and the reverse (the yearly amount behind a fetched figure
+// stands only for periods of the kind it was shown for).
+TEST_F(ImportForms, CalculatorUsesTheFiguresShown) {
+    const struct {
+        int empNo;  // 1 Seán, weekly; 2 Aoife, monthly (both 4,000 and 44,000)
+        int period;
+        const char* net;
+        const char* cutOff;  // of the period, as used
+        const char* credit;
+    } cases[] = {
+        {1, 2, "1,000.00", "846.16", "76.93"},
+        {2, 0, "5,000.00", "3666.67", "333.34"},
+        {2, 1, "5,000.00", "7333.34", "666.68"},
+        {2, 2, "5,000.00", "3666.67", "333.34"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.empNo) + " in period " + std::to_string(c.period));
+        TfrmNetToGross form(&db(), Date::fromYmd(2025, 6, 4));
+        form.ShowEmployee(c.empNo);
+        form.cboPayPeriod->setCurrentIndex(c.period);
+        form.editNetPay->setText(QString(c.net).remove(','));
+        ASSERT_TRUE(form.btnCalculateClick());
+        const TrialNetPayParts& p = form.calculation().parts;
+        EXPECT_EQ(p.taxCutOff, Money::parseOrThrow(c.cutOff));
+        ASSERT_GT(p.tax, Money());
+        // The tax parts are kept to four decimals, the credit to the cent.
+        EXPECT_EQ(RoundToNearestCent(p.standardRateTax + p.higherRateTax - p.tax),
+                  Money::parseOrThrow(c.credit));
+        EXPECT_EQ(form.lblNetPay->text(), c.net);
+        if (c.empNo == 1) SavePng(form, "net_to_gross_monthly.png");
+    }
 }

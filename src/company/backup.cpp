@@ -981,10 +981,10 @@ bool BackupController::emailBackupArchive(const fs::path& archive) {
     if (!result.ok) {
         log("Not retried without encryption");
         const SmtpResult connect = mailer.verify(settings, false);
-        log("SMTP Status: " + std::to_string(connect.responseCode));
+        log("SMTP Status: " + SmtpStatusText(connect));
         if (connect.ok) {
             const SmtpResult login = mailer.verify(settings, true);
-            log("SMTP Login Status: " + std::to_string(login.responseCode));
+            log("SMTP Login Status: " + SmtpStatusText(login));
             if (!login.ok) log(login.error);
         } else {
             log(connect.error);

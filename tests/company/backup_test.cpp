@@ -1127,6 +1127,7 @@ struct RecordingMailer {
             r.ok = login ? loginOk : connectOk;
             r.responseCode = r.ok ? 250 : 535;
             if (!r.ok) r.error = login ? "login refused" : "no connection";
+            if (!r.ok) r.failure = login ? SmtpFailure::Login : SmtpFailure::Connect;
             return r;
         };
         m.startProgram = [this](const MailProgramCall& c, std::string*) {
@@ -1187,12 +1188,18 @@ TEST(BackupEmail, SmtpTriesImplicitTlsThenStartTlsAndNeverPlain) {
     EXPECT_FALSE(f.rec.verifies[0].second);
     EXPECT_TRUE(f.rec.verifies[1].second);
     const std::vector<std::string> expected{
-        "Server: smtp.murphy.ie", "Port: 587",
-        "12/04/2025 13:45:01",    "SSL Authentication On",
-        "attempt 1 failed",       "SSL Authentication Off",
-        "TLS Authentication On",  "Retry",
-        "attempt 2 failed",       "Not retried without encryption",
-        "SMTP Status: 250",       "SMTP Login Status: 535",
+        "Server: smtp.murphy.ie",
+        "Port: 587",
+        "12/04/2025 13:45:01",
+        "SSL Authentication On",
+        "attempt 1 failed",
+        "SSL Authentication Off",
+        "TLS Authentication On",
+        "Retry",
+        "attempt 2 failed",
+        "Not retried without encryption",
+        "SMTP Status: OK (server reply 250)",
+        "SMTP Login Status: the user name or password was refused (server reply 535)",
         "login refused"};
     EXPECT_EQ(f.c->statusMemo, expected);
     std::string joined;

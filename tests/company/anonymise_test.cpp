@@ -303,6 +303,54 @@ TEST(AnonymisedCopy, TheListNamesEveryPersonalFieldOfEveryTable) {
         EXPECT_TRUE(listed.count({std::string(tbl::Account), std::string(f)})) << f;
 }
 
+// Every character and memo field of every company table is either
+// replaced in the copy or kept for a stated reason, never both: a field
+// added to the catalogue later fails here until it is classified.
+TEST(AnonymisedCopy, EveryTextFieldOfTheCatalogueIsClassified) {
+    std::map<std::pair<std::string, std::string>, int> classified;
+    const auto key = [](std::string_view table, std::string_view field) {
+        return std::pair(UpperAscii(std::string(table)), UpperAscii(std::string(field)));
+    };
+    for (const AnonymisedField& f : AnonymisedFields()) ++classified[key(f.table, f.field)];
+    for (const KeptTextField& f : KeptTextFields()) {
+        EXPECT_FALSE(f.reason.empty()) << f.table << "." << f.field;
+        ++classified[key(f.table, f.field)];
+    }
+    int textFields = 0;
+    for (const CatalogueTable& t : CompanyCatalogue())
+        for (const CatalogueField& c : t.fields) {
+            if (c.type != 'C' && c.type != 'M') continue;
+            ++textFields;
+            const auto it = classified.find(key(t.name, c.name));
+            if (it == classified.end()) {
+                ADD_FAILURE() << t.name << "." << c.name << " is neither anonymised nor kept";
+                continue;
+            }
+            EXPECT_EQ(it->second, 1) << t.name << "." << c.name << " is classified twice";
+            classified.erase(it);
+        }
+    EXPECT_GT(textFields, 400);
+    // Each kept field is a text or memo field of its table.
+    for (const KeptTextField& f : KeptTextFields()) {
+        const CatalogueTable* t = FindCatalogueTable(f.table);
+        ASSERT_NE(t, nullptr) << f.table;
+        const bool text = std::any_of(t->fields.begin(), t->fields.end(), [&](const auto& c) {
+            return SameNameIgnoringCase(c.name, f.field) && (c.type == 'C' || c.type == 'M');
+        });
+        EXPECT_TRUE(text) << f.table << "." << f.field << " is kept but no text field";
+    }
+    // What identified the employer and the user in earlier copies is replaced.
+    for (const auto& [table, field] :
+         {std::pair(tbl::Account, fld::EMPREGNO), std::pair(tbl::PrsHead, fld::EMPREGNO),
+          std::pair(tbl::RpnHeader, fld::EMPREGNO), std::pair(tbl::Account, fld::BKUPLOC),
+          std::pair(tbl::Account, fld::PFX_File), std::pair(tbl::Account, fld::SMTP_SRVR),
+          std::pair(tbl::Account, fld::AGTTAIN)})
+        EXPECT_TRUE(std::any_of(
+            AnonymisedFields().begin(), AnonymisedFields().end(),
+            [&](const AnonymisedField& f) { return f.table == table && f.field == field; }))
+            << table << "." << field;
+}
+
 TEST(AnonymisedCopy, OnePpsnMapsToOneAnonymousPpsn) {
     AnonymousPpsnMap map;
     EXPECT_EQ(map.map("1234567T", 40), PPSNFromNumber(40));

@@ -122,6 +122,9 @@ public:
     bool showNoteColumn() const { return showNoteColumn_; }
 
 protected:
+    // Once per press of the check button, before any request: what a
+    // check gathers over all its runs starts empty.
+    virtual void startCheck() {}
     virtual void resetResults() = 0;
     virtual void readSubmissionReply(const std::string& text) = 0;
     virtual void readRunReply(const std::string& runRef, const std::string& text) = 0;

@@ -18,6 +18,8 @@
 #include "company/first_start.h"
 #include "data/catalogue.h"
 #include "data/table_names.h"
+#include "payrun/period_processing.h"
+#include "payrun/period_processing_fixture.h"
 #include "platform/values/codepage.h"
 #include "platform/values/text.h"
 #include "platform/xbase/xbase.h"
@@ -349,6 +351,56 @@ TEST(AnonymisedCopy, EveryTextFieldOfTheCatalogueIsClassified) {
             AnonymisedFields().begin(), AnonymisedFields().end(),
             [&](const AnonymisedField& f) { return f.table == table && f.field == field; }))
             << table << "." << field;
+}
+
+// The demonstration company after two pay runs, as a new user would have
+// it: every value the anonymiser replaces, read from the company itself
+// (employer and agent numbers, names, PPSNs, addresses, the audit trail of
+// the runs), is in no byte of the copy.
+TEST(AnonymisedCopy, AProcessedDemonstrationCompanyLeavesNoIdentifyingValue) {
+    tvtest::DemoPayRun demo;
+    for (int week = 1; week <= 2; ++week) {
+        demo.addSheet(week, 1, "01", {{"Basic Pay", "1", "780"}});
+        demo.addSheet(week, 4, "01", {{"Basic Pay", "1", "620"}});
+        ASSERT_EQ(ProcessPayPeriod(demo.db(),
+                                   PayRun{0, week, 1, Date::fromYmd(2025, 1, 3 + 7 * (week - 1))})
+                      .processedCount(),
+                  2);
+    }
+    demo.db().closeAll();
+    std::set<std::string> values;
+    {
+        xbase::Database db(demo.folder());
+        for (const AnonymisedField& f : AnonymisedFields()) {
+            if (!f.searched || !db.tableExists(f.table)) continue;
+            auto c = db.cursor(f.table);
+            c.setShowDeleted(true);
+            const auto& info = c.table().fields()[c.table().fieldIndex(StoredFieldName(f.field))];
+            if (info.type != 'C' && info.type != 'M') continue;
+            for (bool ok = c.first(); ok; ok = c.next()) {
+                const std::string v = TrimBlanks(c.getString(f.field));
+                // A sort code names a bank branch, which the program's own
+                // directory lists too; a short number (a works number
+                // "1001") turns up by chance in any table of figures.
+                const bool digits = v.find_first_not_of("0123456789") == std::string::npos;
+                if (v.size() >= 4 && v != f.text && !(digits && v.size() < 7)) values.insert(v);
+            }
+        }
+        db.closeAll();
+    }
+    EXPECT_TRUE(values.count("8123456CH")) << "the employer's number is among the values";
+    ASSERT_GT(values.size(), 20u);
+
+    const fs::path year = demo.folder().parent_path();
+    const fs::path copy = PrepareAnonymisedCopy(demo.folder(), year, "001", {7, 9});
+    for (const auto& e : fs::directory_iterator(copy)) {
+        const std::string bytes = tvtest::ReadAll(e.path());
+        for (const std::string& v : values)
+            for (const std::string& form : {v, Utf8ToCp1252(v)})
+                EXPECT_EQ(bytes.find(form), std::string::npos)
+                    << e.path().filename() << " holds \"" << v << "\"";
+    }
+    RemoveAnonymisedCopy(year, "001");
 }
 
 TEST(AnonymisedCopy, OnePpsnMapsToOneAnonymousPpsn) {

@@ -30,11 +30,20 @@ std::optional<bool> DesktopProgramServices::autoCheckEnabled() {
 }
 
 void DesktopProgramServices::autoCheckForUpdate() {
-    RunAutoCheckForUpdate(UpdateCheckSettings{}, parent_.data());
+    AppSettings store;
+    if (!AutoCheckSetting(store, "G")) return;
+    background_.start(updates_, UpdateChannel::Regular, parent_.data(),
+                      [this](const UpdateCheckResult& found) {
+                          ShowAutomaticCheckResult(updates_, found, parent_.data());
+                      });
 }
 
 void DesktopProgramServices::offerNextYearProgram() {
-    RunOfferNextYearProgram(UpdateCheckSettings{}, DataRoot(), parent_.data());
+    if (NextYearProgramPresent(DataRoot())) return;
+    background_.start(updates_, UpdateChannel::NextYear, parent_.data(),
+                      [this](const UpdateCheckResult& found) {
+                          ShowNextYearOffer(updates_, found, parent_.data());
+                      });
 }
 
 void DesktopProgramServices::checkForLastYear() {

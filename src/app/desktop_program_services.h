@@ -3,12 +3,15 @@
 // the support password dialog over the session, links opened by the
 // desktop's programs, the contact-support form, the offer of last year's
 // companies at start-up, and the update check and the offer of next
-// year's program against the maker's server.
+// year's program against the maker's server.  Both of these read their
+// control file in the background: the window answers while they wait.
 
 #include <QPointer>
 #include <QWidget>
 
 #include "data/company_session.h"
+#include "platform/update_background_check.h"
+#include "platform/update_check.h"
 #include "ui/shell/program_services.h"
 
 namespace tv {
@@ -16,7 +19,10 @@ namespace tv {
 class DesktopProgramServices : public ProgramServices {
 public:
     // `session` outlives this object.
-    explicit DesktopProgramServices(CompanySession& session) : session_(session) {}
+    // `updates`: where the update checks go (the maker's server unless a
+    // test points them elsewhere).
+    explicit DesktopProgramServices(CompanySession& session, UpdateCheckSettings updates = {})
+        : session_(session), updates_(std::move(updates)) {}
 
     // The window the chooser and the password dialog belong to.
     void setParentWindow(QWidget* window) { parent_ = window; }
@@ -36,6 +42,9 @@ public:
 private:
     CompanySession& session_;
     QPointer<QWidget> parent_;
+    UpdateCheckSettings updates_;
+    // Declared last: destroyed first, so no result outlives what it needs.
+    BackgroundUpdateCheck background_;
 };
 
 }  // namespace tv

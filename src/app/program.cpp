@@ -37,7 +37,8 @@
 
 namespace tv {
 
-ProgramBlock::ProgramBlock(const QString& instanceName) : instance_(instanceName) {}
+ProgramBlock::ProgramBlock(const QString& instanceName, UpdateCheckSettings updates)
+    : instance_(instanceName), updates_(updates), programServices_(session_, std::move(updates)) {}
 
 ProgramBlock::~ProgramBlock() {
     DestroyStatusForm();
@@ -87,7 +88,7 @@ bool ProgramBlock::Start(const QStringList& arguments) {
                              CompanyEmployeePayslips(session_), ShowIbanLog);
     RegisterPayslipCommands(*mainForm_, session_);
     RegisterBankFileCommands(*mainForm_, session_);
-    RegisterUpdateCheckCommands(*mainForm_, UpdateCheckSettings{});
+    RegisterUpdateCheckCommands(*mainForm_, updates_);
     RegisterEhecsCommands(*mainForm_, session_);
     RegisterPayrollReportCommands(*mainForm_, session_);
     RegisterSummaryReportCommands(*mainForm_, session_);

@@ -18,7 +18,10 @@ namespace tv {
 
 class ProgramBlock {
 public:
-    explicit ProgramBlock(const QString& instanceName = SingleInstance::DefaultName());
+    // `updates`: where the update checks go (the maker's server unless a
+    // test points them at its own).
+    explicit ProgramBlock(const QString& instanceName = SingleInstance::DefaultName(),
+                          UpdateCheckSettings updates = {});
     ~ProgramBlock();
     ProgramBlock(const ProgramBlock&) = delete;
     ProgramBlock& operator=(const ProgramBlock&) = delete;
@@ -45,7 +48,8 @@ private:
     // the program; they outlive the window.
     SessionCompanyServices companyServices_{session_, CurrentPrompter()};
     CompanyRevenueServices revenueServices_{session_, CurrentPrompter()};
-    DesktopProgramServices programServices_{session_};
+    UpdateCheckSettings updates_;
+    DesktopProgramServices programServices_;
     std::unique_ptr<TMainForm25> mainForm_;
 };
 

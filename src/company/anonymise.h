@@ -2,7 +2,9 @@
 // The anonymised copy of a company that support staff receive: every
 // catalogue table of the company is written afresh into a working folder
 // with names, PPSNs, dates of birth, addresses, contact, bank and password
-// details replaced by placeholders, then zipped as an anonymised backup.
+// details, the employer's and agent's Revenue numbers and the folders
+// (whose paths hold the user's log-on name) replaced by placeholders, then
+// zipped as an anonymised backup.
 //
 // The copy is written record by record into new files, never edited in
 // place: an edited table keeps the old bytes of deleted records, of memo
@@ -84,6 +86,19 @@ struct AnonymisedField {
 // bank branch directory (BANKS) is the program's own reference data and
 // has none.
 std::span<const AnonymisedField> AnonymisedFields();
+
+// A text or memo field of a company table that the copy keeps, and why.
+struct KeptTextField {
+    std::string_view table;
+    std::string_view field;
+    std::string_view reason;
+};
+
+// Every character and memo field of every company table that is not in
+// AnonymisedFields(): between them the two lists name each such field of
+// the catalogue exactly once, so that a field added later must be
+// classified before the copy is trusted again.
+std::span<const KeptTextField> KeptTextFields();
 
 // Former PPSN -> anonymous PPSN, so that one person met twice keeps one
 // anonymous PPSN.

@@ -86,6 +86,23 @@ std::optional<std::uint32_t> LiveRecordCount(const fs::path& dbf) {
     return live;
 }
 
+// Whether a .dbf file's header describes a memo field (descriptors of 32
+// bytes from byte 32, ended by 0x0D, the type at byte 11 of each): such a
+// table keeps its notes in its .FPT file.
+bool DescribesMemoField(const fs::path& dbf) {
+    std::ifstream in(dbf, std::ios::binary);
+    char field[32];
+    if (!in.seekg(32)) return false;
+    while (in.read(field, 1) && field[0] != '\x0D') {
+        if (!in.read(field + 1, 31)) return false;
+        if (field[11] == 'M' || field[11] == 'm') return true;
+    }
+    return false;
+}
+
+// The smallest memo file: its header.
+constexpr std::uintmax_t kMemoHeaderBytes = 512;
+
 // Last year's tables the import takes, copied into `into` and checked
 // there as opening a company checks its tables: each one is present (the
 // PRSA providers and schemes only when last year's company has them) and
@@ -112,9 +129,19 @@ std::map<std::string, std::uint32_t> CopyWholeLastYearTables(const fs::path& fro
         const std::optional<std::uint32_t> live = LiveRecordCount(*dbf);
         if (!live) refuse("the file of its table " + table + " is shorter than its own header.");
         counts[table] = *live;
-        for (std::string_view ext : {".DBF", ".FPT"})
-            if (const auto f = FindFileIgnoringCase(from, table + std::string(ext)))
-                CopyFileOver(*f, into / f->filename());
+        // Without its memo file the table would take another's (the
+        // template's or the target's) and lose its notes.
+        const auto fpt = FindFileIgnoringCase(from, table + ".FPT");
+        if (DescribesMemoField(*dbf)) {
+            if (!fpt)
+                refuse("the memo file " + table + ".FPT of its table " + table + " is missing.");
+            std::error_code sizeEc;
+            if (fs::file_size(*fpt, sizeEc) < kMemoHeaderBytes || sizeEc)
+                refuse("the memo file " + fpt->filename().string() + " of its table " + table +
+                       " is shorter than its own header.");
+        }
+        for (const auto& f : {dbf, fpt})
+            if (f) CopyFileOver(*f, into / f->filename());
     }
     std::vector<std::string> trimmed;
     for (const TableShortfall& f : CheckTableFileLengths(into, &trimmed)) {
@@ -127,6 +154,12 @@ std::map<std::string, std::uint32_t> CopyWholeLastYearTables(const fs::path& fro
     }
     // An import takes no table that lost even a part of a record.
     if (!trimmed.empty()) refuse("its table " + trimmed.front() + " ends in a part of a record.");
+    // Nor a note the memo file no longer holds in full.
+    if (const std::vector<UnreadableMemo> memos = FindUnreadableMemos(into); !memos.empty()) {
+        const UnreadableMemo& m = memos.front();
+        refuse("the memo file of its table " + m.table + " is cut short: record " +
+               std::to_string(m.record) + ", " + m.field + ": " + m.reason);
+    }
     return counts;
 }
 

@@ -88,7 +88,9 @@ bool IsLastYearDataVersion(std::string_view version);
 // tables.  Last year's tables are refused, naming the table, before
 // anything is built when one the import takes is missing (the PRSA
 // providers and schemes may be), shorter than its header says or longer,
-// or its header does not describe it (the checks of opening a company);
+// or its header does not describe it, or when a table with memo fields has
+// lost its memo file or holds notes its memo file no longer holds (the
+// checks of opening a company);
 // and the records of each copied table are counted against last year's.
 // Throws std::runtime_error on failure; the target is then as it was.
 void ImportLastYearCompany(const std::filesystem::path& fromFolder,

@@ -10,6 +10,7 @@
 #include "company/company_backup_services.h"
 #include "platform/file_names.h"
 #include "platform/ini_file.h"
+#include "platform/values/text.h"
 #include "platform/zip_archive.h"
 
 namespace fs = std::filesystem;
@@ -163,6 +164,30 @@ void RemoveLeftoverFolders(const fs::path& company, const RestoreStepHook& step)
     }
 }
 
+// A journal is written to a hidden temporary file (".TVYRestore.jnl.tmp"
+// and digits) that is then renamed over the journal: one a process killed
+// before the rename left behind holds nothing the journal does not.
+std::vector<fs::path> LeftoverJournalTemps(const fs::path& company) {
+    const std::string prefix = UpperAscii("." + std::string(kRestoreJournalName) + ".tmp");
+    std::vector<fs::path> temps;
+    std::error_code ec;
+    for (fs::directory_iterator it(company, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e2;
+        if (!it->is_regular_file(e2) || it->is_symlink(e2)) continue;
+        if (UpperAscii(it->path().filename().string()).starts_with(prefix))
+            temps.push_back(it->path());
+    }
+    return temps;
+}
+
+void RemoveLeftoverJournalTemps(const fs::path& company, const RestoreStepHook& step) {
+    for (const fs::path& p : LeftoverJournalTemps(company)) {
+        Step(step);
+        std::error_code ec;
+        fs::remove(p, ec);
+    }
+}
+
 }  // namespace
 
 void MoveRestoredFilesIntoPlace(const fs::path& company, const fs::path& staging,
@@ -237,7 +262,7 @@ void MoveRestoredFilesIntoPlace(const fs::path& company, const fs::path& staging
 
 bool RestoreNeedsRecovery(const fs::path& company) {
     return FindFileIgnoringCase(company, kRestoreJournalName).has_value() ||
-           !LeftoverFolders(company).empty();
+           !LeftoverFolders(company).empty() || !LeftoverJournalTemps(company).empty();
 }
 
 std::optional<RestoreJournal> ReadRestoreJournal(const fs::path& company) {
@@ -300,6 +325,7 @@ RestoreRecoveryResult RecoverRestore(const fs::path& company, const RestoreStepH
         RemoveJournal(company);
     }
     RemoveLeftoverFolders(company, step);
+    RemoveLeftoverJournalTemps(company, step);
     return result;
 }
 

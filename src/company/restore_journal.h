@@ -92,14 +92,16 @@ struct RestoreRecoveryResult {
 
 // Finishes or undoes an interrupted restore of `company` and removes what
 // it left ("Temp/Restore_*" staging folders, empty "Temp/Replaced_*"
-// folders, the options file when the restore had completed).  Throws
+// folders, a journal's temporary file never renamed into place, the
+// options file when the restore had completed).  Throws
 // std::runtime_error when the journal cannot be read or a step fails; the
 // journal then stays for the next attempt.
 RestoreRecoveryResult RecoverRestore(const std::filesystem::path& company,
                                      const RestoreStepHook& step = {});
 
-// True when `company` holds a restore journal or a working folder a
-// restore left behind: RecoverRestore has something to do.
+// True when `company` holds a restore journal, its temporary file or a
+// working folder a restore left behind: RecoverRestore has something to
+// do.
 bool RestoreNeedsRecovery(const std::filesystem::path& company);
 
 // What the user is told after a recovery ("" for Nothing).

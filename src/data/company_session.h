@@ -17,7 +17,7 @@
 #include "data/data_module.h"
 #include "data/program_switches.h"
 #include "platform/values/date.h"
-#include "rules/program_today.h"
+#include "rules/tax_year_date.h"
 
 namespace tv {
 
@@ -90,7 +90,9 @@ private:
     std::string companyName_ = " ";
     bool demoCompany_ = false;
     int lockHandle_ = -1;
-    Date runDate_ = TaxYearToday();
+    // No company yet, so no current period: today while it lies in the
+    // tax year, else the year's first period.
+    Date runDate_ = TaxYearDate(Date());
     int runInterval_ = -1;
     bool employeesKnown_ = false;
     bool emergencyBasisTestOn_ = true;

@@ -195,10 +195,14 @@ bool NextYearProgramPresent(const std::filesystem::path& dataRoot) {
 
 UpdateCheckController::UpdateCheckController(Prompter& prompter, UpdateSource& source,
                                              UpdatePublicKey key, AskToUpdate askToUpdate)
-    : prompter_(prompter), source_(source), key_(key), askToUpdate_(std::move(askToUpdate)) {}
+    : prompter_(prompter), source_(&source), key_(key), askToUpdate_(std::move(askToUpdate)) {}
+
+UpdateCheckController::UpdateCheckController(Prompter& prompter, AskToUpdate askToUpdate)
+    : prompter_(prompter), source_(nullptr), key_{}, askToUpdate_(std::move(askToUpdate)) {}
 
 UpdateCheckResult UpdateCheckController::check(UpdateChannel channel) {
-    UpdateCheckResult result = CheckForRelease(source_, channel, key_);
+    if (!source_) return {};
+    UpdateCheckResult result = CheckForRelease(*source_, channel, key_);
     if (result.available()) cVersionOnline_ = result.release;
     return result;
 }
@@ -214,7 +218,11 @@ void UpdateCheckController::tellWhereToGet(const UpdateCheckResult& found) {
 
 void UpdateCheckController::AutoCheckForUpdate(AppSettings& settings) {
     if (!AutoCheckSetting(settings, "G")) return;
-    const UpdateCheckResult found = check(UpdateChannel::Regular);
+    ReportAutomaticCheck(check(UpdateChannel::Regular));
+}
+
+void UpdateCheckController::ReportAutomaticCheck(const UpdateCheckResult& found) {
+    if (found.available()) cVersionOnline_ = found.release;
     if (found.refused()) {
         prompter_.warning(found.refusalText(), kCheckCaption);
         return;
@@ -245,7 +253,11 @@ void UpdateCheckController::CheckForUpdates(UpdateChannel channel, bool companyO
 }
 
 void UpdateCheckController::OfferNextYearProgram() {
-    const UpdateCheckResult found = check(UpdateChannel::NextYear);
+    ReportNextYearOffer(check(UpdateChannel::NextYear));
+}
+
+void UpdateCheckController::ReportNextYearOffer(const UpdateCheckResult& found) {
+    if (found.available()) cVersionOnline_ = found.release;
     if (found.refused()) {
         prompter_.warning(found.refusalText(), kNextYearCaption);
         return;

@@ -111,6 +111,9 @@ public:
     // `prompter` and `source` outlive the controller.
     UpdateCheckController(Prompter& prompter, UpdateSource& source, UpdatePublicKey key,
                           AskToUpdate askToUpdate);
+    // Only to report a result read elsewhere (in the background): check()
+    // reads nothing and finds the server unreachable.
+    UpdateCheckController(Prompter& prompter, AskToUpdate askToUpdate);
 
     // The process's last accepted release text (blank when none).
     const std::string& cVersionOnline() const { return cVersionOnline_; }
@@ -121,6 +124,9 @@ public:
     // The automatic check at the first show: nothing when it is switched
     // off; silent unless there is a newer release or the file is refused.
     void AutoCheckForUpdate(AppSettings& settings);
+    // Its second half, for a result read in the background: what was found
+    // told as the automatic check tells it.
+    void ReportAutomaticCheck(const UpdateCheckResult& found);
 
     // The check form's "Check for updates": asks again and says what was
     // found.  With a company open it only reports the release.
@@ -129,12 +135,14 @@ public:
     // The offer of next year's program (the caller has found it absent and
     // the date in the weeks of the offer).
     void OfferNextYearProgram();
+    // Its second half, for a result read in the background.
+    void ReportNextYearOffer(const UpdateCheckResult& found);
 
 private:
     void tellWhereToGet(const UpdateCheckResult& found);
 
     Prompter& prompter_;
-    UpdateSource& source_;
+    UpdateSource* source_;
     UpdatePublicKey key_;
     AskToUpdate askToUpdate_;
     std::string cVersionOnline_;

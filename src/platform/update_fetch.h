@@ -9,6 +9,7 @@
 // turns verification off.  A control file is small: an answer over 64 KB
 // is refused rather than read on.
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ enum class UpdateFetchFailure {
 struct UpdateFetchOptions {
     std::filesystem::path caFile;  // an extra trusted root; empty: the system's
     long timeoutSeconds = 20;
+    // When set, a read under way gives up within about a second of this
+    // turning true (a check in the background that is no longer wanted).
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 struct UpdateFetchResult {

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/values/clock.h"
-#include "rules/pay_periods.h"
 
 namespace tv {
 
@@ -21,10 +20,6 @@ std::vector<ClockSource>& FoundClocks() {
 }  // namespace
 
 // ClockToday itself is the program's clock (platform/values/clock.cpp).
-
-Date TaxYearToday() {
-    return ClampToTaxYear(ClockToday());
-}
 
 void SetTodayClock(TodayClock clock) {
     if (!clock) return SetClock({});

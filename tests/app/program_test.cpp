@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 
 #include "common/quiet_settings.h"
+#include "common/silent_server.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
 #include "company/session_company_services.h"
@@ -168,6 +172,46 @@ TEST_F(ProgramTest, FirstActivationOpensTheChooserAndExitClosesTheCompany) {
     int probe = OpenCompanyLockFile(true, demo);
     EXPECT_GE(probe, 0);
     CloseCompanyLockFile(probe);
+}
+
+// An update host that takes the connection and never answers kept the
+// main window black and dead for the whole time the check may take: the
+// program now starts at once, its window answers while the check waits,
+// and closing the program does not wait for the check either.
+TEST_F(ProgramTest, ASilentUpdateHostHoldsUpNeitherTheStartNorTheWindow) {
+    const std::filesystem::path ini = dir_ / "settings.ini";
+    std::ofstream(ini) << "[Register]\n2025\\AutoCheck=Y\n";
+    AppSettingsRedirect redirect(ini);
+    tvtest::SilentServer silent;
+    UpdateCheckSettings updates;
+    updates.origin = silent.origin();
+    updates.fetch.timeoutSeconds = 15;
+
+    QElapsedTimer clock;
+    clock.start();
+    {
+        ProgramBlock program(socket(), updates);
+        ASSERT_TRUE(program.Start({}));
+        EXPECT_LT(clock.elapsed(), 8000) << "the start waited for the update host";
+        EXPECT_TRUE(program.mainForm()->isVisible());
+
+        // The event loop runs on: a 20 ms timer ticks through the wait.
+        QTimer tick;
+        int ticks = 0;
+        QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+        tick.start(20);
+        QElapsedTimer running;
+        running.start();
+        while (running.elapsed() < 1000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_GT(ticks, 25);
+        const std::filesystem::path png(TV_APP_PNG_DIR);
+        std::filesystem::create_directories(png);
+        EXPECT_TRUE(program.mainForm()->grab().save(
+            QString::fromStdString((png / "main_window_silent_update_host.png").string())));
+        clock.restart();
+    }
+    EXPECT_LT(clock.elapsed(), 5000) << "closing waited for the update host";
+    EXPECT_TRUE(script_.shown().empty()) << DescribePrompt(script_.shown().front());
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "company/first_start.h"
 #include "data/catalogue.h"
 #include "data/table_names.h"
+#include "payrun/period_processing.h"
+#include "payrun/period_processing_fixture.h"
 #include "platform/values/codepage.h"
 #include "platform/values/text.h"
 #include "platform/xbase/xbase.h"
@@ -301,6 +303,104 @@ TEST(AnonymisedCopy, TheListNamesEveryPersonalFieldOfEveryTable) {
     // Both of the company's bank accounts are among them.
     for (std::string_view f : {fld::BANKCODE, fld::ACCODE, fld::IBAN, fld::ACNAME})
         EXPECT_TRUE(listed.count({std::string(tbl::Account), std::string(f)})) << f;
+}
+
+// Every character and memo field of every company table is either
+// replaced in the copy or kept for a stated reason, never both: a field
+// added to the catalogue later fails here until it is classified.
+TEST(AnonymisedCopy, EveryTextFieldOfTheCatalogueIsClassified) {
+    std::map<std::pair<std::string, std::string>, int> classified;
+    const auto key = [](std::string_view table, std::string_view field) {
+        return std::pair(UpperAscii(std::string(table)), UpperAscii(std::string(field)));
+    };
+    for (const AnonymisedField& f : AnonymisedFields()) ++classified[key(f.table, f.field)];
+    for (const KeptTextField& f : KeptTextFields()) {
+        EXPECT_FALSE(f.reason.empty()) << f.table << "." << f.field;
+        ++classified[key(f.table, f.field)];
+    }
+    int textFields = 0;
+    for (const CatalogueTable& t : CompanyCatalogue())
+        for (const CatalogueField& c : t.fields) {
+            if (c.type != 'C' && c.type != 'M') continue;
+            ++textFields;
+            const auto it = classified.find(key(t.name, c.name));
+            if (it == classified.end()) {
+                ADD_FAILURE() << t.name << "." << c.name << " is neither anonymised nor kept";
+                continue;
+            }
+            EXPECT_EQ(it->second, 1) << t.name << "." << c.name << " is classified twice";
+            classified.erase(it);
+        }
+    EXPECT_GT(textFields, 400);
+    // Each kept field is a text or memo field of its table.
+    for (const KeptTextField& f : KeptTextFields()) {
+        const CatalogueTable* t = FindCatalogueTable(f.table);
+        ASSERT_NE(t, nullptr) << f.table;
+        const bool text = std::any_of(t->fields.begin(), t->fields.end(), [&](const auto& c) {
+            return SameNameIgnoringCase(c.name, f.field) && (c.type == 'C' || c.type == 'M');
+        });
+        EXPECT_TRUE(text) << f.table << "." << f.field << " is kept but no text field";
+    }
+    // What identified the employer and the user in earlier copies is replaced.
+    for (const auto& [table, field] :
+         {std::pair(tbl::Account, fld::EMPREGNO), std::pair(tbl::PrsHead, fld::EMPREGNO),
+          std::pair(tbl::RpnHeader, fld::EMPREGNO), std::pair(tbl::Account, fld::BKUPLOC),
+          std::pair(tbl::Account, fld::PFX_File), std::pair(tbl::Account, fld::SMTP_SRVR),
+          std::pair(tbl::Account, fld::AGTTAIN)})
+        EXPECT_TRUE(std::any_of(
+            AnonymisedFields().begin(), AnonymisedFields().end(),
+            [&](const AnonymisedField& f) { return f.table == table && f.field == field; }))
+            << table << "." << field;
+}
+
+// The demonstration company after two pay runs, as a new user would have
+// it: every value the anonymiser replaces, read from the company itself
+// (employer and agent numbers, names, PPSNs, addresses, the audit trail of
+// the runs), is in no byte of the copy.
+TEST(AnonymisedCopy, AProcessedDemonstrationCompanyLeavesNoIdentifyingValue) {
+    tvtest::DemoPayRun demo;
+    for (int week = 1; week <= 2; ++week) {
+        demo.addSheet(week, 1, "01", {{"Basic Pay", "1", "780"}});
+        demo.addSheet(week, 4, "01", {{"Basic Pay", "1", "620"}});
+        ASSERT_EQ(ProcessPayPeriod(demo.db(),
+                                   PayRun{0, week, 1, Date::fromYmd(2025, 1, 3 + 7 * (week - 1))})
+                      .processedCount(),
+                  2);
+    }
+    demo.db().closeAll();
+    std::set<std::string> values;
+    {
+        xbase::Database db(demo.folder());
+        for (const AnonymisedField& f : AnonymisedFields()) {
+            if (!f.searched || !db.tableExists(f.table)) continue;
+            auto c = db.cursor(f.table);
+            c.setShowDeleted(true);
+            const auto& info = c.table().fields()[c.table().fieldIndex(StoredFieldName(f.field))];
+            if (info.type != 'C' && info.type != 'M') continue;
+            for (bool ok = c.first(); ok; ok = c.next()) {
+                const std::string v = TrimBlanks(c.getString(f.field));
+                // A sort code names a bank branch, which the program's own
+                // directory lists too; a short number (a works number
+                // "1001") turns up by chance in any table of figures.
+                const bool digits = v.find_first_not_of("0123456789") == std::string::npos;
+                if (v.size() >= 4 && v != f.text && !(digits && v.size() < 7)) values.insert(v);
+            }
+        }
+        db.closeAll();
+    }
+    EXPECT_TRUE(values.count("8123456CH")) << "the employer's number is among the values";
+    ASSERT_GT(values.size(), 20u);
+
+    const fs::path year = demo.folder().parent_path();
+    const fs::path copy = PrepareAnonymisedCopy(demo.folder(), year, "001", {7, 9});
+    for (const auto& e : fs::directory_iterator(copy)) {
+        const std::string bytes = tvtest::ReadAll(e.path());
+        for (const std::string& v : values)
+            for (const std::string& form : {v, Utf8ToCp1252(v)})
+                EXPECT_EQ(bytes.find(form), std::string::npos)
+                    << e.path().filename() << " holds \"" << v << "\"";
+    }
+    RemoveAnonymisedCopy(year, "001");
 }
 
 TEST(AnonymisedCopy, OnePpsnMapsToOneAnonymousPpsn) {

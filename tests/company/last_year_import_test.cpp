@@ -22,6 +22,7 @@
 #include "common/company_fixture.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
+#include "company/company_open.h"
 #include "company/first_start.h"
 #include "company/restore_journal.h"
 #include "data/company_lock.h"
@@ -93,6 +94,7 @@ struct TwoYears {
             e1.setMoney(fld::BF_Days, Euro("2"));
             e1.setMoney(fld::AL_Hours, Euro("160"));
             e1.setMoney(fld::BF_Hours, Euro("16"));
+            e1.setMemo(fld::NOTES, "Prefers the early shift; keys to the side door");
             e1.post();
             auto e4 = demo.employee(4);
             e4.edit();
@@ -594,6 +596,22 @@ TEST(LastYearImportController, ADamagedTableOfLastYearIsRefusedAndNothingWritten
              if (const auto fpt = FindFileIgnoringCase(from, "EMPLOYEE.FPT")) fs::remove(*fpt);
          },
          "EMPLOYEE is missing"},
+        // Without its memo file the import took the template's, said "Data
+        // imported", lost the note, and the new company then called itself
+        // damaged.
+        {"EMPLOYEE.FPT removed", "EMPLOYEE",
+         [&](const fs::path& from) { fs::remove(*FindFileIgnoringCase(from, "EMPLOYEE.FPT")); },
+         "EMPLOYEE.FPT"},
+        {"EMPLOYEE.FPT cut to its header", "EMPLOYEE",
+         [&](const fs::path& from) {
+             fs::resize_file(*FindFileIgnoringCase(from, "EMPLOYEE.FPT"), 512);
+         },
+         "EMPLOYEE.FPT"},
+        {"EMPLOYEE.FPT cut inside its header", "EMPLOYEE",
+         [&](const fs::path& from) {
+             fs::resize_file(*FindFileIgnoringCase(from, "EMPLOYEE.FPT"), 100);
+         },
+         "EMPLOYEE.FPT"},
         {"RATES1 three records longer than its header", "RATES1",
          [&](const fs::path& from) {
              const fs::path f = dbf(from, "RATES1");
@@ -626,6 +644,28 @@ TEST(LastYearImportController, ADamagedTableOfLastYearIsRefusedAndNothingWritten
             EXPECT_EQ(Read(f.year / "002").name, "Empty Ltd");
         }
     }
+}
+
+// A last-year import killed while it wrote its journal left the journal's
+// hidden temporary file in the company folder for good; the next import
+// or start removes it.
+TEST(LastYearImportController, ALeftoverTemporaryJournalGoesAtTheNextImportOrStart) {
+    ControllerFixture f;
+    const std::string leftover = "." + std::string(kRestoreJournalName) + ".tmp2718281828";
+    tvtest::WriteAll(f.year / "002" / leftover, "[Restore]\r\nArchive=");
+    ASSERT_TRUE(f.controller.importFromThisPC(LastYearCompanies(f.last).at(0), f.accept()));
+    EXPECT_FALSE(fs::exists(f.year / "002" / leftover));
+    EXPECT_FALSE(RestoreNeedsRecovery(f.year / "002"));
+
+    tvtest::WriteAll(f.year / "002" / leftover, "[Restore]\r\nArchive=");
+    EXPECT_TRUE(RestoreNeedsRecovery(f.year / "002"));
+    const auto before = Read(f.year / "002");
+    const tvtest::ScopedEnv home("TALLYVANE_HOME", f.root.string());
+    RecoverInterruptedRestores(tvtest::Session(), f.prompts);
+    EXPECT_FALSE(fs::exists(f.year / "002" / leftover));
+    EXPECT_EQ(Read(f.year / "002").name, before.name);
+    EXPECT_TRUE(f.prompts.shown().empty() ||
+                f.prompts.shown().back().text.find("interrupted") == std::string::npos);
 }
 
 TEST(LastYearImportController, TheStartUpOfferListsFreeNumbersAndImportsEach) {

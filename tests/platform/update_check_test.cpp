@@ -8,17 +8,24 @@
 #include <openssl/evp.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QObject>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
 #include <csignal>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
+#include "common/silent_server.h"
 #include "common/test_support.h"
 #include "platform/app_settings.h"
 #include "platform/prompts.h"
+#include "platform/update_background_check.h"
 
 namespace fs = std::filesystem;
 
@@ -496,6 +503,85 @@ TEST(NextYearProgram, IsPresentWhenItsYearFolderIsThere) {
     EXPECT_FALSE(NextYearProgramPresent(root.path()));
     fs::create_directories(root / "2026");
     EXPECT_TRUE(NextYearProgramPresent(root.path()));
+}
+
+// ---------------------------------------------------------------------------
+// The checks the main window starts by itself, read in the background
+
+// Runs the event loop for `ms` and says how often a 20 ms timer ticked in
+// it: a thread held by a read ticks once at most.
+int TicksWhileRunning(int ms) {
+    QTimer tick;
+    int ticks = 0;
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return ticks;
+}
+
+TEST(UpdateCheckInBackground, AServedResultIsHandedBackOnTheContextsThread) {
+    SKIP_WITHOUT_SERVER();
+    tvtest::TempDir dir;
+    UpdateServer server(dir.path());
+    server.publish(ControlFilePath(UpdateChannel::Regular),
+                   Publisher().sign(Body("PRUpdate25.inf", "25.00.04")));
+    UpdateCheckSettings settings;
+    settings.origin = server.origin();
+    settings.fetch = Trusting(server);
+    settings.key = Publisher().publicKey();
+
+    QObject context;
+    std::optional<UpdateCheckResult> found;
+    BackgroundUpdateCheck check;
+    check.start(settings, UpdateChannel::Regular, &context,
+                [&found](const UpdateCheckResult& r) { found = r; });
+    QElapsedTimer clock;
+    clock.start();
+    while (!found && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->status, UpdateCheckStatus::Available);
+    EXPECT_EQ(found->release, "25.00.04");
+}
+
+// A server that takes the connection and never answers held the window's
+// thread for the whole time allowed: now the start returns at once, the
+// event loop runs on, and the result is dropped at the time limit.
+TEST(UpdateCheckInBackground, ASilentServerHoldsNothingAndIsDroppedAtTheLimit) {
+    tvtest::SilentServer silent;
+    UpdateCheckSettings settings;
+    settings.origin = silent.origin();
+    settings.fetch.timeoutSeconds = 2;
+    QObject context;
+    int delivered = 0;
+    {
+        BackgroundUpdateCheck check;
+        QElapsedTimer clock;
+        clock.start();
+        check.start(settings, UpdateChannel::Regular, &context,
+                    [&delivered](const UpdateCheckResult&) { ++delivered; });
+        EXPECT_LT(clock.elapsed(), 500);
+        EXPECT_GT(TicksWhileRunning(3000), 75);
+        EXPECT_EQ(delivered, 0);
+        EXPECT_TRUE(context.findChildren<QTimer*>().empty()) << "still looking after the limit";
+    }
+
+    // Given up when no longer wanted: a read allowed 60 s ends with its
+    // check, within about a second, and hands nothing back.
+    settings.fetch.timeoutSeconds = 60;
+    QElapsedTimer clock;
+    {
+        BackgroundUpdateCheck check;
+        check.start(settings, UpdateChannel::NextYear, &context,
+                    [&delivered](const UpdateCheckResult&) { ++delivered; });
+        TicksWhileRunning(300);
+        clock.start();
+    }
+    EXPECT_LT(clock.elapsed(), 3000);
+    TicksWhileRunning(300);
+    EXPECT_EQ(delivered, 0);
 }
 
 }  // namespace

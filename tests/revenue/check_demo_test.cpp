@@ -7,6 +7,8 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <algorithm>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -42,12 +44,14 @@ protected:
                       .processedCount(),
                   2);
     }
-    // One press of "Submit Payslips" with the proposed IDs.
-    bool press() {
+    // One press of "Submit Payslips" with the proposed IDs (or a run
+    // reference of the test's).
+    bool press(const std::string& runRef = {}) {
         SubmitPayrollController controller(tvtest::Session(), net_.ex, prompter_);
         if (!controller.prepare(kToday)) return false;
         prompter_.answer(PromptButton::Yes);
-        return controller.submit(controller.proposedRunRef(), controller.proposedSubId());
+        return controller.submit(runRef.empty() ? controller.proposedRunRef() : runRef,
+                                 controller.proposedSubId());
     }
     nlohmann::json store() {
         return nlohmann::json::parse(
@@ -195,6 +199,73 @@ TEST_F(CheckDemoTest, ALineMovedToTheHoldingFilesIsBroughtBack) {
         found += TrimBlanks(lines.getString("LineItemID")) == moved;
     EXPECT_EQ(found, 1);
     EXPECT_EQ(rows("PRSLines"), 2u);
+}
+
+// Under "All Pay Runs" each run's findings replaced the last run's, so
+// only the last run's missing payslips were offered, and the list of a
+// check stayed into the next one.  Now every run's are listed and
+// offered together, and each check starts from an empty list.
+TEST_F(CheckDemoTest, AllPayRunsOffersTheMissingPayslipsOfEveryRun) {
+    processWeek(1);
+    ASSERT_TRUE(press("RunWeek1"));
+    processWeek(2);
+    ASSERT_TRUE(press("RunWeek2"));
+    const nlohmann::json whole = store();
+    ASSERT_EQ(whole["payslips"].size(), 4u);
+    // The service loses the first payslip of each run.
+    nlohmann::json lossy = whole;
+    std::vector<std::string> lost;
+    for (const char* run : {"RunWeek1/", "RunWeek2/"})
+        for (const auto& [id, kept] : whole["payslips"].items())
+            if (kept["submission"].get<std::string>().starts_with(run)) {
+                lost.push_back(id);
+                lossy["payslips"].erase(id);
+                break;
+            }
+    ASSERT_EQ(lost.size(), 2u);
+    const auto serve = [this](const nlohmann::json& held) {
+        std::ofstream(dir_.path() / "standin" / "payroll_store.json") << held.dump();
+    };
+    const auto listed = [](const SubmissionCheck& c) {
+        std::vector<std::string> ids;
+        for (const NotInRosRow& r : c.notInRos()) ids.push_back(r.lineItemId);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    std::sort(lost.begin(), lost.end());
+
+    serve(lossy);
+    SubmissionCheck run = check("R");
+    ASSERT_EQ(run.runRefs(), (std::vector<std::string>{kAllPayRuns, "RunWeek1", "RunWeek2"}));
+    ASSERT_TRUE(run.check(kAllPayRuns, ""));
+    EXPECT_TRUE(run.showNotInRos());
+    EXPECT_EQ(listed(run), lost);
+    EXPECT_EQ(run.resubmitCount(), 2);
+    // The last run a request went out for is the one counted as checked.
+    EXPECT_EQ(run.runRefChecked(), "RunWeek2");
+
+    // The service finds them again: the next check lists nothing.
+    serve(whole);
+    ASSERT_TRUE(run.check(kAllPayRuns, ""));
+    EXPECT_FALSE(run.showNotInRos());
+    EXPECT_TRUE(run.notInRos().empty());
+    EXPECT_EQ(run.resubmitCount(), 0);
+
+    // Lost again: both are offered and both payments go back to be sent.
+    serve(lossy);
+    ASSERT_TRUE(run.check(kAllPayRuns, ""));
+    ASSERT_EQ(listed(run), lost);
+    prompter_.answer(PromptButton::Yes);
+    EXPECT_EQ(run.FlagLinesForResubmission(), 2);
+    auto payments = demo_.db().cursor("PAYMENT");
+    int reset = 0;
+    for (bool ok = payments.first(); ok; ok = payments.next()) {
+        const std::string id = TrimBlanks(payments.getString("LineItemID"));
+        if (std::find(lost.begin(), lost.end(), id) == lost.end()) continue;
+        EXPECT_EQ(payments.getString("SubmitCfm"), "N") << id;
+        ++reset;
+    }
+    EXPECT_EQ(reset, 2);
 }
 
 }  // namespace

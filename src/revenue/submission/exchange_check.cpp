@@ -97,6 +97,7 @@ bool ExchangeCheck::check(const std::string& runRefIn, const std::string& subIdI
         prompter_.warning(texts_.subIdMissing, "Submission ID");
         return false;
     }
+    startCheck();
     if (!oneSubmission() && runRef == kAllPayRuns) {
         if (texts_.gatherAllRuns) resetResults();
         bool skipped = false;
@@ -107,8 +108,9 @@ bool ExchangeCheck::check(const std::string& runRefIn, const std::string& subIdI
                 continue;
             }
             if (!texts_.gatherAllRuns) resetResults();
-            const bool nothingSent = sendCheck(r, "").empty();
-            if (texts_.gatherAllRuns || nothingSent) runRefChecked_ = r;
+            // The run counts as checked when a request went out for it.
+            const bool sent = !sendCheck(r, "").empty();
+            if (texts_.gatherAllRuns || sent) runRefChecked_ = r;
         }
         return true;
     }

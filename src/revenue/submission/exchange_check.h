@@ -50,7 +50,8 @@ struct ExchangeCheckTexts {
     const char* notFoundPrefix = "";     // "<prefix><ID> not found\r\nin TVY Payroll."
     const char* mismatchWarning = "";    // lines the service holds that the payroll lacks
     // "All Pay Runs": every run's findings are gathered (expenses), or
-    // each run's replace the last one's (payroll).
+    // each run's replace the last one's (payroll), apart from what the
+    // flow gathers itself over the whole check (startCheck).
     bool gatherAllRuns = false;
     // "All Pay Runs" sorts among the run references (expenses), or stands
     // first (payroll).
@@ -122,6 +123,9 @@ public:
     bool showNoteColumn() const { return showNoteColumn_; }
 
 protected:
+    // Once per press of the check button, before any request: what a
+    // check gathers over all its runs starts empty.
+    virtual void startCheck() {}
     virtual void resetResults() = 0;
     virtual void readSubmissionReply(const std::string& text) = 0;
     virtual void readRunReply(const std::string& runRef, const std::string& text) = 0;

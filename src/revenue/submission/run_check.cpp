@@ -1,6 +1,7 @@
 // The run-reference half of SubmissionCheck: confirming the lines the
 // service holds, listing those it does not, and reconciling the holding
 // tables.
+#include <algorithm>
 #include <set>
 
 #include "data/company_action.h"
@@ -133,7 +134,8 @@ void SubmissionCheck::ReadRunCheckReply(const std::string& runRefIn, const std::
 
 void SubmissionCheck::readRunTotals(const RunCheckReply& reply) {
     status_ = reply.status;
-    if (status_ == "PENDING") pending_ = true;
+    // Of this run alone: a run still pending holds back only its own list.
+    pending_ = status_ == "PENDING";
     if (status_ == "PROCESSED") {
         if (reply.totals.tax) totals_.tax = reply.totals.tax;
         if (reply.totals.prsi) totals_.prsi = reply.totals.prsi;
@@ -274,10 +276,11 @@ void SubmissionCheck::reportRunFindings(const std::string& runRef, const RunFind
 }
 
 void SubmissionCheck::ShowLinesNotInROS(const std::vector<std::string>& lineIds) {
-    notInRos_.clear();
     xbase::Cursor lines = session_.PayrollData().cursor(tbl::PrsLines);
     for (const std::string& id : lineIds) {
-        if (!SeekBy(lines, key::PrsLinesByLineItem(id))) continue;
+        const bool listed = std::any_of(notInRos_.begin(), notInRos_.end(),
+                                        [&id](const NotInRosRow& r) { return r.lineItemId == id; });
+        if (listed || !SeekBy(lines, key::PrsLinesByLineItem(id))) continue;
         NotInRosRow row;
         row.lineItemId = id;
         row.fname = TrimBlanks(lines.getString(fld::FNAME));

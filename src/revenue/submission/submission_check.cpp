@@ -67,6 +67,12 @@ std::vector<std::string> SubmissionCheck::subIdsOf(const std::string& runRef) co
     return out;
 }
 
+void SubmissionCheck::startCheck() {
+    notInRos_.clear();
+    nNumResubmit_ = 0;
+    showNotInRos_ = false;
+}
+
 void SubmissionCheck::resetResults() {
     nErrorCount_ = nInvalidPSCnt_ = nPSWarningCnt_ = nPSCount_ = nSubsTally_ = 0;
     summaries_.clear();
@@ -160,6 +166,7 @@ std::string SubmissionCheck::RunCheckSilently(const std::string& runRefIn) {
         prompter_.warning("Payroll Run Reference must be selected", "Payroll Run Reference");
         return {};
     }
+    startCheck();
     resetResults();
     return SendSubmissionCheck(runRef, "");
 }

@@ -82,6 +82,8 @@ public:
     void ReadSubmissionCheckReply(const std::string& text);
     void ReadRunCheckReply(const std::string& runRef, const std::string& text);
     std::vector<std::string> ListSubmittedLines(const std::string& runRef) const;
+    // Adds the lines of `lineIds` the payroll holds to the "Payslips Not
+    // In ROS" list (each once) and shows it.
     void ShowLinesNotInROS(const std::vector<std::string>& lineIds);
     void selectAll();
     void unselectAll();
@@ -123,6 +125,9 @@ private:
         bool mismatch = false;
     };
 
+    // The payslips the service lacks are gathered over every run of one
+    // check ("All Pay Runs"), and a new check starts without them.
+    void startCheck() override;
     void resetResults() override;
     void readSubmissionReply(const std::string& text) override { ReadSubmissionCheckReply(text); }
     void readRunReply(const std::string& runRef, const std::string& text) override {

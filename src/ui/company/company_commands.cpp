@@ -234,7 +234,8 @@ void RegisterCompanyCommands(TMainForm25& form, CompanySession& session,
         if (from.empty()) return;
         const fs::path year = services->yearFolder();
         if (FreeCompanyNumbers(year, kCompanySlotCount).empty()) {
-            CurrentPrompter().error("No company slot available to copy to", "Copy Company Setup");
+            CurrentPrompter().information("No company slot available to copy to",
+                                          "Copy Company Setup");
             return;
         }
         const BackupAccountInfo account = services->readAccount();

@@ -222,21 +222,16 @@ void ShowBetaUpdateCheck(const UpdateCheckSettings& settings, bool companyOpen, 
     ShowCheck(settings, true, companyOpen, parent);
 }
 
-void RunAutoCheckForUpdate(const UpdateCheckSettings& settings, QWidget* parent) {
-    HttpsUpdateSource source(settings.origin, settings.fetch);
-    UpdateCheckController controller(CurrentPrompter(), source, settings.key,
-                                     Confirmation(settings, parent));
-    AppSettings store;
-    controller.AutoCheckForUpdate(store);
+void ShowAutomaticCheckResult(const UpdateCheckSettings& settings, const UpdateCheckResult& found,
+                              QWidget* parent) {
+    UpdateCheckController(CurrentPrompter(), Confirmation(settings, parent))
+        .ReportAutomaticCheck(found);
 }
 
-void RunOfferNextYearProgram(const UpdateCheckSettings& settings,
-                             const std::filesystem::path& dataRoot, QWidget* parent) {
-    if (NextYearProgramPresent(dataRoot)) return;
-    HttpsUpdateSource source(settings.origin, settings.fetch);
-    UpdateCheckController controller(CurrentPrompter(), source, settings.key,
-                                     Confirmation(settings, parent));
-    controller.OfferNextYearProgram();
+void ShowNextYearOffer(const UpdateCheckSettings& settings, const UpdateCheckResult& found,
+                       QWidget* parent) {
+    UpdateCheckController(CurrentPrompter(), Confirmation(settings, parent))
+        .ReportNextYearOffer(found);
 }
 
 void RegisterUpdateCheckCommands(TMainForm25& window, const UpdateCheckSettings& settings) {

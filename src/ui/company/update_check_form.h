@@ -82,11 +82,13 @@ void ShowUpdateCheck(const UpdateCheckSettings& settings, bool companyOpen,
 void ShowBetaUpdateCheck(const UpdateCheckSettings& settings, bool companyOpen,
                          QWidget* parent = nullptr);
 
-// The start-up steps of the main window.
-void RunAutoCheckForUpdate(const UpdateCheckSettings& settings, QWidget* parent = nullptr);
-// Offers next year's program when it is not found under `dataRoot`.
-void RunOfferNextYearProgram(const UpdateCheckSettings& settings,
-                             const std::filesystem::path& dataRoot, QWidget* parent = nullptr);
+// The start-up steps of the main window, told once their control file has
+// been read in the background (platform/update_background_check.h): the
+// automatic check's result, and the offer of next year's program.
+void ShowAutomaticCheckResult(const UpdateCheckSettings& settings, const UpdateCheckResult& found,
+                              QWidget* parent = nullptr);
+void ShowNextYearOffer(const UpdateCheckSettings& settings, const UpdateCheckResult& found,
+                       QWidget* parent = nullptr);
 
 // Wires the Help menu's update commands to `window`: the two checks and
 // the switch of the automatic check, whose caption follows the setting.

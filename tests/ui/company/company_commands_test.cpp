@@ -9,13 +9,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "common/company_fixture.h"
 #include "common/test_support.h"
 #include "company/company_backup_services.h"
+#include "company/company_staging.h"
 #include "company/first_start.h"
+#include "data/company_lock.h"
 #include "data/company_options.h"
 #include "data/data_module.h"
 #include "data/data_path.h"
@@ -127,6 +130,26 @@ TEST_F(CommandsOnCompany, CompressAndReindexAsksFirstWithNoAsTheDefault) {
               "The records marked for deletion have been removed from the company's 37 tables and "
               "their indexes rebuilt.");
     EXPECT_EQ(prompter.shown()[2].caption, "Compress and Reindex Data Files");
+}
+
+// Every company number taken: Copy Company Setup says so as information
+// (it was shown as an error) and closes nothing.
+TEST_F(CommandsOnCompany, CopySetupWithEveryCompanySlotTakenInforms) {
+    tvtest::TempDir home;
+    const tvtest::ScopedEnv root("TALLYVANE_HOME", home.path().string());
+    for (int n = 2; n <= kCompanySlotCount; ++n) {
+        const fs::path folder = home.path() / "2025" / ThreeDigitNumber(n);
+        fs::create_directories(folder);
+        std::ofstream(folder / "ACCOUNT.DBF").put(0x03);
+    }
+    const fs::path open = tvtest::Session().DataPath();
+    prompter.answer(PromptButton::Ok);
+    trigger("mnuCopySetupClick");
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_EQ(prompter.shown()[0].text, "No company slot available to copy to");
+    EXPECT_EQ(prompter.shown()[0].caption, "Copy Company Setup");
+    EXPECT_EQ(prompter.shown()[0].icon, PromptIcon::Information);
+    EXPECT_EQ(tvtest::Session().DataPath(), open);
 }
 
 TEST_F(CommandsOnCompany, InitializeNullsZeroesTheRowsAndSaysSo) {

@@ -24,8 +24,8 @@ using namespace tv;
 using tvtest::Euro;
 
 const Date kToday = Date::fromYmd(2025, 1, 27);
-constexpr int kExcluded = 1;   // EXL_ORD "Y"
-constexpr int kOrdinary = 4;   // the same pay and credits, no order
+constexpr int kExcluded = 1;  // EXL_ORD "Y"
+constexpr int kOrdinary = 4;  // the same pay and credits, no order
 
 class ExclusionOrderTest : public ::testing::Test {
 protected:
@@ -109,8 +109,8 @@ TEST_F(ExclusionOrderTest, SubmittedPayslipsSayExclusionOrderWithNoTaxOrUsc) {
     }
     EXPECT_EQ(CountUnsubmittedPayments(demo_.db()), 0);
 
-    const nlohmann::json store = nlohmann::json::parse(
-        tvtest::ReadBytes(dir.path() / "standin" / "payroll_store.json"));
+    const nlohmann::json store =
+        nlohmann::json::parse(tvtest::ReadBytes(dir.path() / "standin" / "payroll_store.json"));
     ASSERT_EQ(store["payslips"].size(), 8u);
     std::map<std::string, nlohmann::json> ordinary;  // by pay date
     std::vector<nlohmann::json> excluded;

@@ -127,6 +127,21 @@ TEST(PayPreview, EmployeePrsiIs41PercentBeforeOctober2025And42From) {
     EXPECT_EQ(PreviewCalculatedPay(in).eePrsi, M("21.00"));
 }
 
+// Under an exclusion order the preview shows no income tax or USC, and the
+// same PRSI as without it.
+TEST(PayPreview, AnExclusionOrderShowsNoTaxOrUsc) {
+    PreviewInput in = Input(0, 10, 3, Date::fromYmd(2025, 3, 7), "1800");
+    const PreviewResult usual = PreviewCalculatedPay(in);
+    ASSERT_FALSE(usual.tax.isZero());
+    ASSERT_FALSE(usual.usc.isZero());
+    in.employee.exclusionOrder = true;
+    const PreviewResult got = PreviewCalculatedPay(in);
+    EXPECT_EQ(got.tax, Money());
+    EXPECT_EQ(got.usc, Money());
+    EXPECT_EQ(got.eePrsi, usual.eePrsi);
+    EXPECT_EQ(got.netPay, M("1800") - usual.eePrsi);
+}
+
 TEST(PayPreview, StandingDeductionsOnTheMainSheetOnly) {
     PreviewInput in = Input(0, 10, 3, Date::fromYmd(2025, 3, 7), "800");
     PreviewDeductions d;

@@ -82,6 +82,7 @@ struct EmployeeSnapshot {
     Date finishDate;
     std::string extPrsi;   // EXT_PRSI
     std::string extFmUsc;  // EXTFMUSC
+    std::string exlOrd;    // EXL_ORD: "Y" while an exclusion order stands
     std::string uscW53;    // USC_W53
     int emergWk = 0;       // EMERGWK
     int lastPsn = 0;       // LastPSN

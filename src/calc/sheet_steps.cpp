@@ -80,6 +80,7 @@ SheetContext MakeSheetContext(const SheetInput& in) {
         TrimBlanksA(in.employee.taxBasis).empty() ? std::string("E") : in.employee.taxBasis;
     ctx.mainSheet = sheet.mainSheet();
     ctx.contract = in.employee.prsiFlags.contract;
+    ctx.exclusionOrder = IsYes(in.employee.exlOrd);
     ctx.holidayPeriods = sheet.inclHols ? sheet.holPers : 0;
     ctx.prsiSheet = PrsiSheet{in.run.payInterval, in.run.taxMonth, in.run.payDate,
                               sheet.inclHols,     sheet.holPers,   sheet.spInsWks};
@@ -278,7 +279,19 @@ SheetPay SheetPayFor(const SheetInput& in, const SheetContext& ctx, const Period
     args.uscExmpt = SheetUscExemptAmount(in);
     args.prsaAllowance = d.prsaAllowance;
     args.wantedNet = t.taxable;
-    const Money taxable = SolveNetToGross(args, TrialContext(in, ctx, d, ytd));
+    const TrialNetPayContext trial = TrialContext(in, ctx, d, ytd);
+    Money taxable;
+    if (ctx.exclusionOrder) {
+        // Only PRSI comes off the pay, so the trial's tax and USC are left
+        // out of its net, as processing leaves them out of the sheet's.
+        taxable = SolveNetToGross(args, [&](Money trialTaxable, Money trialUscGross) {
+            const TrialNetPayParts parts =
+                CalcTrialNetPayParts(trial, args, trialUscGross, trialTaxable);
+            return RoundToNearestCent(trialTaxable - parts.employeePrsi);
+        });
+    } else {
+        taxable = SolveNetToGross(args, trial);
+    }
     return {taxable + t.nonTaxable, taxable};
 }
 
@@ -301,7 +314,7 @@ SheetUsc ComputeSheetUsc(const SheetInput& in, const SheetContext& ctx, const Pe
     uscIn.otherUscPaid = in.others.totals.O_USC_Pd;
     uscIn.otherUscGross = in.others.totals.O_G_USC;
     uscIn.sheetUscGross = uscGross;
-    const Money usc = CalcSheetUsc(uscIn);
+    const Money usc = ctx.exclusionOrder ? Money() : CalcSheetUsc(uscIn);
     ytd.uscPaid += usc;
     ytd.uscGross += uscGross;
     return {uscGross, usc};
@@ -344,6 +357,11 @@ SheetPaye ComputeSheetPaye(const SheetInput& in, const SheetContext& ctx, const 
     taxIn.contract = ctx.contract;
     taxIn.holidayPeriods = ctx.holidayPeriods;
     r.tax = CalcSheetIncomeTax(taxIn);
+    if (ctx.exclusionOrder) {
+        r.tax.tax = Money();
+        r.tax.standardRateTax = Money();
+        r.tax.higherRateTax = Money();
+    }
 
     r.emergWk = emp.emergWk;
     switch (f.taxBasis) {

@@ -29,7 +29,11 @@ struct SheetContext {
     std::string payIntervalLetter;  // "W", "F", "M"
     std::string taxBasisField;      // TAXBASIS, "E" when blank
     bool mainSheet = true;
-    bool contract = false;   // CONTRACT: no tax, no PRSI, no USC
+    bool contract = false;  // CONTRACT: no tax, no PRSI, no USC
+    // EXL_ORD "Y": the revenue service has excluded the employment from
+    // PAYE, so no income tax and no USC are deducted; PRSI is due as for
+    // anyone else.
+    bool exclusionOrder = false;
     int holidayPeriods = 0;  // HOLPERS when INCLHOLS, else 0
     PrsiSheet prsiSheet;
     InsurableWeeks weeks;
@@ -91,7 +95,8 @@ std::optional<SheetPrsaInfo> PrsaInfoRecord(const SheetInput& in, const SheetDed
 
 // The sheet's gross and taxable pay.  A net-to-gross sheet holds the net
 // wanted in its taxable pay: the taxable pay that gives that net is searched
-// for, through the same tax, USC and PRSI as the steps below.
+// for, through the same tax, USC and PRSI as the steps below (none of the
+// tax and USC under an exclusion order).
 struct SheetPay {
     Money gross;
     Money taxable;
@@ -100,6 +105,7 @@ SheetPay SheetPayFor(const SheetInput& in, const SheetContext& ctx, const Period
                      const SheetDeductions& d, const YearToDate& ytd);
 
 // The USC gross and USC of the sheet.  Moves ytd.uscPaid and ytd.uscGross.
+// Under an exclusion order the USC gross counts as usual and the USC is 0.
 struct SheetUsc {
     Money uscGross;
     Money usc;
@@ -118,6 +124,8 @@ bool SheetUscExempt(const SheetInput& in, const PeriodFigures& f);
 // `taxRelief`).  Adds the sheet's gross, taxable, net taxable and non-gross
 // pay to the figures to date, then moves the tax, credit and cut-off used
 // by the basis; a contract employee's tax figures to date are cleared.
+// Under an exclusion order the basis moves the credit and cut-off as
+// usual, but the sheet's tax, and its tax at either rate, are 0.
 struct SheetPaye {
     SheetTax tax;
     Money sheetNetTaxable;

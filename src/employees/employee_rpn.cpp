@@ -117,6 +117,7 @@ bool UpdateEmployeeFromRpn(xbase::Database& db, int empNo, std::uint32_t recno) 
           fld::USCRATE3, fld::USCRATE4, fld::LPT_AMT, fld::TAXBASIS, fld::EXTFMUSC, fld::HI_RATE,
           fld::AUCUTOF1, fld::AUCUTOF2, fld::AUCUTOF3, fld::AUCUTOF4})
         e.copyField(f, rpn, f);
+    e.setString(fld::EXL_ORD, TrimBlanks(rpn.getString(fld::EXL_ORD)) == "Y" ? "Y" : "N");
     e.setString(fld::RPNNum, rpn.getString(fld::RPN_Num));
     e.setDate(fld::RPN_ISSUE, rpn.getDate(fld::RPN_ISSUE));
     e.post();

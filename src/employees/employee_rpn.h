@@ -50,8 +50,9 @@ struct EmployeeRpnState {
 // cessation lines, latest RPN's cessation date, in that order).
 EmployeeRpnState ReadEmployeeRpnState(xbase::Database& db, int empNo);
 
-// Copies the credits, rates, cut-offs, LPT, basis and USC exemption of
-// the RPN row `recno` to the employee in one post, with the audit row.
+// Copies the credits, rates, cut-offs, LPT, basis, USC exemption and
+// exclusion order ("Y" or "N") of the RPN row `recno` to the employee in
+// one post, with the audit row.
 // False (nothing changed) when the row is not the employee's.
 bool UpdateEmployeeFromRpn(xbase::Database& db, int empNo, std::uint32_t recno);
 

@@ -247,6 +247,12 @@ PreviewResult PreviewCalculatedPay(const PreviewInput& in) {
         r.usc = PreviewUsc(uscBasis, rate, periodUscCutOff, up, ug, g);
     }
 
+    // An exclusion order: the employer deducts no income tax or USC.
+    if (e.exclusionOrder) {
+        r.tax = Money();
+        r.usc = Money();
+    }
+
     // 15. Results.
     r.deductions = ded.d;
     r.netPay = t.grossPay - (r.tax + r.usc + r.eePrsi);

@@ -46,6 +46,7 @@ struct PreviewEmployee {
     std::array<Money, 3> aUscCutOff;
     std::array<Money, 4> uscRatePercent;  // USCRATE1-4 as stored (percent)
     bool extPrsi = false, extFmUsc = false, uscW53 = false;
+    bool exclusionOrder = false;  // EXL_ORD "Y": no income tax, no USC
     bool classJ = false, minor = false, contract = false, retired = false, director = false;
     bool fasScheme = false;
     int lastProc = 0;

@@ -63,6 +63,7 @@ EmployeeSnapshot ReadEmployee(const xbase::Cursor& e, xbase::FieldPlaces& places
     s.finishDate = r.finishDate;
     s.extPrsi = r.extPrsi;
     s.extFmUsc = r.extFmUsc;
+    s.exlOrd = r.exlOrd;
     s.uscW53 = r.uscW53;
     s.emergWk = r.emergWk;
     s.lastPsn = r.lastPsn;

@@ -454,6 +454,7 @@ PreviewInput PreviewReader::read(const PreviewRun& run, int empNo, const StoredS
     p.extPrsi = IsYes(row.extPrsi);
     p.extFmUsc = IsYes(row.extFmUsc);
     p.uscW53 = IsYes(row.uscW53);
+    p.exclusionOrder = IsYes(row.exlOrd);
     p.classJ = row.classJ;
     p.minor = row.minor;
     p.contract = row.contract;

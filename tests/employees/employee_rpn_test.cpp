@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+
 #include "common/company_fixture.h"
 #include "platform/values/text.h"
 
@@ -103,6 +106,29 @@ TEST(EmployeeRpn, UpdateFromRpnPostsEveryFigureOnceWithItsAuditLine) {
     EXPECT_EQ(
         Audit(company),
         (std::vector<std::string>{"RPN|Updated from RPN: 3|Credits, rates and cut-off points"}));
+}
+
+// "Update from RPN" on the employee's RPN page sets the exclusion order
+// the RPN carries: "Y" for "Y", "N" otherwise.
+TEST(EmployeeRpn, UpdateFromRpnSetsTheExclusionOrder) {
+    for (const auto& [rpn, before, after] :
+         {std::tuple{"Y", "N", "Y"}, std::tuple{"N", "Y", "N"}, std::tuple{"", "Y", "N"}}) {
+        SCOPED_TRACE(std::string("RPN '") + rpn + "'");
+        tvtest::CompanyFixture company;
+        AddRow("EMPLOYEE", {{"EMPNO", 4}, {"LNAME", "Doe"}, {"EXL_ORD", before}});
+        AddRpn(4, 3, "C");
+        tvtest::InAction([&] {
+            auto c = company.db().cursor("RPN");
+            ASSERT_TRUE(c.first());
+            c.edit();
+            c.setString("EXL_ORD", rpn);
+            c.post();
+        });
+        const auto rows = tv::ReadEmployeeRpnState(company.db(), 4).rpns;
+        ASSERT_EQ(rows.size(), 1u);
+        ASSERT_TRUE(tv::UpdateEmployeeFromRpn(company.db(), 4, rows[0].recno));
+        EXPECT_EQ(Employee(company, 4).getString("EXL_ORD"), after);
+    }
 }
 
 TEST(EmployeeRpn, ClearingAndWeekOneLeaveTheirAuditLines) {

@@ -438,6 +438,71 @@ TEST(PayEngineScenarios, ContractEmployeePaysNoTaxOrPrsi) {
     EXPECT_EQ(r.payment.submitCfm, "X");
 }
 
+// An exclusion order (EXL_ORD "Y") stops income tax and USC on every basis,
+// refunds included, while PRSI, its class and weeks and the USC gross are
+// those of the same employee without the order; the figures to date keep
+// the tax and USC paid before the sheet.
+TEST(PayEngineScenarios, ExclusionOrderTakesNoTaxOrUscButPrsiAsUsual) {
+    struct Case {
+        const char* label;
+        const char* basis;
+        const char* pay;
+        Money taxToDate, uscToDate;  // with a week processed before
+    };
+    const Case cases[] = {
+        {"cumulative", "C", "1800", {}, {}},
+        {"week one", "W", "1800", {}, {}},
+        {"emergency", "E", "1800", {}, {}},
+        {"a cumulative refund week", "C", "100", M("473.84"), M("67.92")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        tv::EmployeeSnapshot e = Single(c.basis);
+        const int week = c.taxToDate.isZero() ? 1 : 2;
+        if (week == 2) {
+            e.lastProc = 1;
+            e.ytd.pay = e.ytd.taxable = e.ytd.netTaxable = e.ytd.uscGross = M("1800");
+            e.ytd.tax = c.taxToDate;
+            e.ytd.uscPaid = c.uscToDate;
+            e.ytd.creditUsed = M("76.93");
+            e.ytd.cutOffUsed = M("846.16");
+        }
+        tv::SheetInput in{Weekly(week), e, {}, Pay(c.pay), {}, {}, {}, {}, {}};
+        const tv::SheetResult usual = tv::ComputeSheet(in);
+        ASSERT_FALSE(usual.tax.isZero());  // the case has tax to stop
+        in.employee.exlOrd = "Y";
+        const tv::SheetResult r = tv::ComputeSheet(in);
+        EXPECT_EQ(r.tax, Money());
+        EXPECT_EQ(r.usc, Money());
+        EXPECT_EQ(r.payment.standardRateTax, Money());
+        EXPECT_EQ(r.payment.higherRateTax, Money());
+        EXPECT_EQ(r.ytd.tax, c.taxToDate);
+        EXPECT_EQ(r.ytd.uscPaid, c.uscToDate);
+        EXPECT_EQ(r.payment.uscGross, usual.payment.uscGross);
+        EXPECT_EQ(r.ytd.uscGross, usual.ytd.uscGross);
+        EXPECT_EQ(r.eePrsi, usual.eePrsi);
+        EXPECT_EQ(r.erPrsi, usual.erPrsi);
+        EXPECT_EQ(r.payment.prsiClass, usual.payment.prsiClass);
+        EXPECT_EQ(r.payment.insWeeks, usual.payment.insWeeks);
+        EXPECT_EQ(r.netPay, M(c.pay) - usual.eePrsi);
+        EXPECT_EQ(r.payment.submitCfm, "N");
+    }
+}
+
+// A net of 1,000.00 wanted under an exclusion order is met by 1,042.75,
+// from which only PRSI of 42.75 (4.1%) is taken.
+TEST(PayEngineScenarios, NetToGrossSheetUnderAnExclusionOrderGrossesUpForPrsiOnly) {
+    tv::SheetInput in{Weekly(1), Single("C"), {}, Pay("1000"), {}, {}, {}, {}, {}};
+    in.employee.exlOrd = "Y";
+    in.sheet.netToGross = true;
+    const tv::SheetResult r = tv::ComputeSheet(in);
+    EXPECT_EQ(r.payment.grossPay, M("1042.75"));
+    EXPECT_EQ(r.tax, Money());
+    EXPECT_EQ(r.usc, Money());
+    EXPECT_EQ(r.eePrsi, M("42.75"));
+    EXPECT_EQ(r.netPay, M("1000.00"));
+}
+
 // A new employee's first payment in week 5 starts from the earlier
 // employment of the year (4,000 pay, 500 tax, 80 USC on 4,000, four weeks
 // of A1): net taxable to date 5,000 against 4,230.80 of cut-off, so

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "calc/calc_routines.h"
+#include "payrun/period_processing_fixture.h"
+#include "payrun/timesheet_store.h"
 
 using namespace tv;
 
@@ -125,6 +127,39 @@ TEST(PayPreview, EmployeePrsiIs41PercentBeforeOctober2025And42From) {
     EXPECT_EQ(PreviewCalculatedPay(in).eePrsi, M("20.50")) << "the day before the change";
     in.run = {0, 40, 10, Date::fromYmd(2025, 10, 1), false};
     EXPECT_EQ(PreviewCalculatedPay(in).eePrsi, M("21.00"));
+}
+
+// Under an exclusion order the preview shows no income tax or USC, and the
+// same PRSI as without it.
+TEST(PayPreview, AnExclusionOrderShowsNoTaxOrUsc) {
+    PreviewInput in = Input(0, 10, 3, Date::fromYmd(2025, 3, 7), "1800");
+    const PreviewResult usual = PreviewCalculatedPay(in);
+    ASSERT_FALSE(usual.tax.isZero());
+    ASSERT_FALSE(usual.usc.isZero());
+    in.employee.exclusionOrder = true;
+    const PreviewResult got = PreviewCalculatedPay(in);
+    EXPECT_EQ(got.tax, Money());
+    EXPECT_EQ(got.usc, Money());
+    EXPECT_EQ(got.eePrsi, usual.eePrsi);
+    EXPECT_EQ(got.netPay, M("1800") - usual.eePrsi);
+
+    // The order is read from the employee's row.
+    tvtest::DemoPayRun demo;
+    tvtest::InAction([&] {
+        auto e = demo.employee(1);
+        e.edit();
+        e.setString("EXL_ORD", "Y");
+        e.post();
+    });
+    StoredSheet sheet;
+    sheet.week = 10;
+    sheet.empNo = 1;
+    sheet.payNdx = "01";
+    sheet.totals.taxable = sheet.totals.grossPay = M("1800");
+    const PreviewInput read =
+        PreviewInputOf(demo.db(), PreviewRun{0, 10, 3, Date::fromYmd(2025, 3, 7)}, 1, sheet);
+    EXPECT_TRUE(read.employee.exclusionOrder);
+    EXPECT_EQ(PreviewCalculatedPay(read).tax, Money());
 }
 
 TEST(PayPreview, StandingDeductionsOnTheMainSheetOnly) {

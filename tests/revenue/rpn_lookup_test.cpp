@@ -359,6 +359,63 @@ TEST_F(RpnExchangeTest, ImportedFileIsParsedAsItStands) {
     EXPECT_EQ(company_.db().cursor("RPNHeader").count(), 1u);
 }
 
+// An employee's exclusion order follows each RPN applied to it, whether
+// the RPN comes by a look-up or from a file: true gives "Y", false or no
+// such key "N".
+TEST_F(RpnExchangeTest, TheExclusionOrderFollowsEachRpnByLookupAndByFile) {
+    addEmployee(3, "Mary", "Byrne", "1234567T", "1");
+    tvtest::InAction([&] {
+        auto e = company_.db().cursor("EMPLOYEE");
+        ASSERT_TRUE(e.first());
+        e.edit();
+        e.setString("EXL_ORD", "N");
+        e.post();
+    });
+    struct Case {
+        const char* label;
+        bool fromFile;
+        const char* extra;  // the RPN's exclusion order key
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a look-up with an order", false, R"(, "exclusionOrder": true)", "Y"},
+        {"a file without the key", true, "", "N"},
+        {"a file with an order", true, R"(, "exclusionOrder": true)", "Y"},
+        {"a look-up ending the order", false, R"(, "exclusionOrder": false)", "N"},
+    };
+    const std::string file = (dir_ / "rpns.json").string();
+    int number = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string body =
+            R"({"employerName": "My Company", "employerRegistrationNumber": "9001234H",)"
+            R"( "taxYear": 2025, "dateTimeEffective": "2025-02-20T09:00:00", "rpns": [)"
+            R"({"rpnNumber": ")" +
+            std::to_string(++number) +
+            R"(", "employeeID": {"employeePpsn": "1234567T", "employmentID": "1"},)"
+            R"( "rpnIssueDate": "2025-02-20", "name": {"firstName": "Mary", "familyName":)"
+            R"( "Byrne"}, "effectiveDate": "2025-01-01", "endDate": "2025-12-31",)"
+            R"( "incomeTaxCalculationBasis": "CUMULATIVE", "yearlyTaxCredits": 4000,)"
+            R"( "taxRates": [{"index": 1, "taxRatePercent": 20, "yearlyRateCutOff": 44000}],)"
+            R"( "uscStatus": "ORDINARY")" +
+            std::string(c.extra) + "}]}";
+        RpnLookup lookup(company_.session(), ex_, prompter_);
+        lookup.init();
+        prompter_.answer(PromptButton::Ok);
+        if (c.fromFile) {
+            std::ofstream(file) << body;
+            ASSERT_TRUE(lookup.importFile(file));
+        } else {
+            standin_->script(QJsonArray{QJsonObject{{"body", QString::fromStdString(body)}}});
+            ASSERT_TRUE(lookup.requestRpns());
+        }
+        auto e = company_.db().cursor("EMPLOYEE");
+        ASSERT_TRUE(e.first());
+        EXPECT_EQ(TrimBlanks(e.getString("RPNNum")), std::to_string(number));
+        EXPECT_EQ(e.getString("EXL_ORD"), c.expected);
+    }
+}
+
 // RPNs read from a file keep no name the tables cannot hold: the user is
 // told what a name becomes before it is stored, and an RPN whose name has
 // characters with no written form is not stored and is named.

@@ -350,6 +350,50 @@ TEST(RPNMaintenance, ApplyAllUsesEachEmployeesCurrentRPNAndReportsMissingOnes) {
     EXPECT_EQ(tv::ReadOptSetting(tvtest::Session().DataPath(), "ChkRPN_Lpt", "ROS"), 2);
 }
 
+// Re-applying every employee's current RPN, and applying one, set the
+// exclusion order from the RPN: "Y" for "Y", "N" for anything else.
+TEST(RPNMaintenance, ApplyingSetsTheExclusionOrderFromTheRpn) {
+    struct Case {
+        const char* label;
+        bool all;         // "Update all from RPNs", else one employee's
+        const char* rpn;  // the RPN row's EXL_ORD
+        const char *before, *after;
+    };
+    const Case cases[] = {
+        {"all, an order", true, "Y", "N", "Y"}, {"all, none", true, "N", "Y", "N"},
+        {"all, blank", true, "", "Y", "N"},     {"one, an order", false, "Y", "N", "Y"},
+        {"one, none", false, "N", "Y", "N"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        tvtest::CompanyFixture company;
+        AddEmployeeWithRPN(1, "  2");
+        tvtest::InAction([&] {
+            auto e = Employee(1);
+            e.edit();
+            e.setString("EXL_ORD", c.before);
+            e.post();
+        });
+        AddRPN(1, 2, "  2", M("0"), M("0"));
+        tvtest::InAction([&] {
+            auto rpn = Db().cursor("RPN");
+            ASSERT_TRUE(rpn.first());
+            rpn.edit();
+            rpn.setString("EXL_ORD", c.rpn);
+            rpn.post();
+        });
+        if (c.all) {
+            tv::ScriptedPrompter prompts;
+            tv::ScopedPrompter scope(prompts);
+            tv::ApplyRPNsToEmployees(tvtest::Session(), prompts);
+            EXPECT_TRUE(prompts.shownTexts().empty());
+        } else {
+            ApplyOne(1, 2);
+        }
+        EXPECT_EQ(Employee(1).getString("EXL_ORD"), c.after);
+    }
+}
+
 TEST(RPNMaintenance, ReenableNotifyNewClearsRegistrationsWithoutRPN) {
     tvtest::CompanyFixture company;
     AddEmployeeWithRPN(1, "", true);     // re-enabled

@@ -1,5 +1,6 @@
 // The RPN request form's work against the stand-in: all RPNs stored and
-// applied, contract employees skipped, numbers compared as numbers, one
+// applied (contract employees too) with the form's own fields and the
+// exclusion order, numbers compared as numbers, one
 // employment asked for by the contract's employee ID, and "Clear RPNs"
 // asking first and leaving its audit row.
 #include "revenue/rpn/rpn_request.h"
@@ -99,7 +100,7 @@ protected:
     ScopedPrompter scope_{prompter_};
 };
 
-TEST_F(RpnRequestTest, AllRpnsAreStoredAndAppliedButNeverToContractEmployees) {
+TEST_F(RpnRequestTest, AllRpnsAreStoredAndAppliedContractEmployeesIncluded) {
     const std::string rpns = Rpn("9", "1234567T", "1") + "," + Rpn("4", "7654321K", "1") + "," +
                              Rpn("2", "1111111A", "2");
     standin_->script(QJsonArray{Reply(rpns), Reply(rpns)});
@@ -107,9 +108,9 @@ TEST_F(RpnRequestTest, AllRpnsAreStoredAndAppliedButNeverToContractEmployees) {
     form.init();
     ASSERT_TRUE(form.requestAll());
     EXPECT_EQ(form.rpnCount(), 3);
-    EXPECT_EQ(form.appliedCount(), 1);
+    EXPECT_EQ(form.appliedCount(), 2);
     EXPECT_EQ(rpnNum(1), "10");  // 10 is not lower than 9
-    EXPECT_EQ(rpnNum(2), "");    // a contract employee
+    EXPECT_EQ(rpnNum(2), "4");   // a contract employee takes it here
     EXPECT_EQ(rpnNum(3), "2");
     auto rpn = company_.db().cursor("RPN");
     ASSERT_EQ(rpn.count(), 3u);
@@ -117,7 +118,7 @@ TEST_F(RpnRequestTest, AllRpnsAreStoredAndAppliedButNeverToContractEmployees) {
     for (bool ok = rpn.first(); ok; ok = rpn.next())
         notes.push_back(TrimBlanks(rpn.getString("Note")) + "|" + rpn.getString("Applied"));
     EXPECT_EQ(notes, (std::vector<std::string>{"RPN already applied. Employee No:     1|",
-                                               "Contract Employee. RPN Not Applied|",
+                                               "Matched on PPSN and Emp ID|Y",
                                                "Matched on PPSN and Emp ID|Y"}));
     EXPECT_EQ(standin_->received().at(0)["target"].toString().toStdString(),
               "/paye-employers/v1/rest/rpn/9001234H/2025?softwareUsed=Tallyvane&"
@@ -141,9 +142,84 @@ TEST_F(RpnRequestTest, AllRpnsAreStoredAndAppliedButNeverToContractEmployees) {
     ASSERT_TRUE(form.requestAll());
     EXPECT_EQ(rpnNum(1), "9");
     EXPECT_EQ(rpnNum(3), "2");
-    EXPECT_EQ(rpnNum(2), "");
+    EXPECT_EQ(rpnNum(2), "4");
     for (const QJsonObject& r : standin_->received())
         EXPECT_TRUE(r["problems"].toArray().isEmpty());
+}
+
+// An applied RPN gives the employee the form's own fields: the PRSI
+// exemption but not the higher rate, the USC cut-offs as amounts, and the
+// exclusion order "Y" or "N" as the RPN says; the previous employment
+// comes into line with the RPN's figures to date.
+TEST_F(RpnRequestTest, AnAppliedRpnCopiesTheFormsFieldsAndTheExclusionOrder) {
+    struct Case {
+        const char* label;
+        const char* extra;  // more keys of the RPN
+        const char* exclusionOrder;
+        const char* prsiExempt;
+    };
+    const Case cases[] = {
+        {"an exclusion order and a PRSI exemption", R"(,"exclusionOrder":true,"prsiExempt":true)",
+         "Y", "Y"},
+        {"neither", R"(,"exclusionOrder":false)", "N", ""},
+        {"no exclusion order key", "", "N", ""},
+    };
+    int number = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        tvtest::InAction([&] {
+            auto e = company_.db().cursor("EMPLOYEE");
+            e.setTag("Tag1");
+            ASSERT_TRUE(e.seek(3.0));
+            e.edit();
+            e.setString("EXL_ORD", c.exclusionOrder[0] == 'Y' ? "N" : "Y");
+            e.setString("EXT_PRSI", "N");
+            e.setMoney("HI_RATE", Money::parseOrThrow("41"));
+            e.setMoney("AUCUTOF4", Money::parseOrThrow("99"));
+            e.post();
+        });
+        std::string rpn = Rpn(std::to_string(++number), "1111111A", "2");
+        const std::string oneRate = R"("yearlyRateCutOff":44000}])";
+        rpn.replace(rpn.find(oneRate), oneRate.size(),
+                    R"("yearlyRateCutOff":44000},{"index":2,"taxRatePercent":40}])");
+        rpn.pop_back();
+        rpn += std::string(c.extra) +
+               R"(,"payForIncomeTaxToDate":5000,"incomeTaxDeductedToDate":600,)"
+               R"("lptToDeduct":120})";
+        standin_->script(QJsonArray{Reply(rpn)});
+        RpnRequest form(company_.session(), ex_, prompter_);
+        form.init();
+        ASSERT_TRUE(form.requestAll());
+        auto e = company_.db().cursor("EMPLOYEE");
+        e.setTag("Tag1");
+        ASSERT_TRUE(e.seek(3.0));
+        EXPECT_EQ(TrimBlanks(e.getString("RPNNum")), std::to_string(number));
+        EXPECT_EQ(e.getString("EXL_ORD"), c.exclusionOrder);
+        // As the RPN row holds it: "Y", else empty.
+        EXPECT_EQ(e.getString("EXT_PRSI"), c.prsiExempt);
+        EXPECT_EQ(e.getMoney("HI_RATE"), Money::parseOrThrow("41"));  // not taken
+        EXPECT_EQ(e.getMoney("STD_RATE"), Money::parseOrThrow("20"));
+        EXPECT_EQ(e.getMoney("ATAXCREDIT"), Money::parseOrThrow("4000"));
+        EXPECT_EQ(e.getMoney("ACUTOFF1"), Money::parseOrThrow("44000"));
+        EXPECT_EQ(e.getMoney("LPT_AMT"), Money::parseOrThrow("120"));
+        EXPECT_EQ(e.getMoney("AUCUTOF4"), Money());  // none given: 0
+        EXPECT_EQ(e.getString("TAXBASIS"), "C");
+        EXPECT_EQ(e.getDate("RPN_ISSUE"), Date::fromYmd(2025, 1, 6));
+        Money pay, tax;
+        auto p45 = company_.db().cursor("OLDEMPP45");
+        for (bool ok = p45.first(); ok; ok = p45.next())
+            if (p45.getInt("EMPNO") == 3) {
+                pay += p45.getMoney("P45PAY");
+                tax += p45.getMoney("P45TAX");
+            }
+        EXPECT_EQ(pay, Money::parseOrThrow("5000"));
+        EXPECT_EQ(tax, Money::parseOrThrow("600"));
+    }
+    int updated = 0;
+    auto audit = company_.db().cursor("TRANSLOG");
+    for (bool ok = audit.first(); ok; ok = audit.next())
+        updated += TrimBlanks(audit.getString("AUDDET1")) == "Updated from RPN";
+    EXPECT_EQ(updated, 1);  // the previous employment changed once
 }
 
 TEST_F(RpnRequestTest, OneEmploymentIsAskedForByTheContractsEmployeeId) {

@@ -53,7 +53,8 @@ const CardColumn kColumns[] = {
 
 }  // namespace
 
-QString CardTaxBasisText(const std::string& basis) {
+QString CardTaxBasisText(const std::string& basis, bool exclusionOrder) {
+    if (exclusionOrder) return QStringLiteral("Exclusion Order");
     const std::string b = UpperAscii(TrimBlanks(basis));
     if (!b.empty() && b[0] == 'C') return QStringLiteral("Cumulative");
     if (!b.empty() && b[0] == 'W') return QStringLiteral("Week/Month 1");
@@ -76,6 +77,7 @@ std::vector<TaxCardEmployee> LoadTaxCards(xbase::Database& db, std::optional<int
         e.ppsn = Trimmed(employee.getString(fld::RSINO));
         e.taxBasis = TrimBlanks(employee.getString(fld::TAXBASIS));
         e.payPeriod = UpperAscii(TrimBlanks(employee.getString(fld::PAYPERIOD)));
+        e.exclusionOrder = TrimBlanks(employee.getString(fld::EXL_ORD)) == "Y";
         e.annualTaxCredit = employee.getMoney(fld::ATAXCREDIT);
         e.annualCutOff = employee.getMoney(fld::ACUTOFF1);
         ScopeBy(payment, key::PaymentByEmployeeWeek(e.empNo));
@@ -116,7 +118,7 @@ Row CardHead(const TaxCardEmployee& e) {
     const char interval = e.payPeriod == "M" ? 'M' : 'W';
     head[kTcTaxCredit] = Cell(PeriodShare(e.annualTaxCredit, interval));
     head[kTcCutOff] = Cell(PeriodShare(e.annualCutOff, interval));
-    head[kTcBasis] = Cell(CardTaxBasisText(e.taxBasis));
+    head[kTcBasis] = Cell(CardTaxBasisText(e.taxBasis, e.exclusionOrder));
     head[kTcHasPayment] = Cell(false);
     return head;
 }

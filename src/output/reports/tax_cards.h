@@ -41,6 +41,7 @@ struct TaxCardEmployee {
     int empNo = 0;
     QString firstName, lastName, ppsn;
     std::string taxBasis, payPeriod;
+    bool exclusionOrder = false;  // EXL_ORD "Y"
     Money annualTaxCredit, annualCutOff;
     std::vector<TaxCardPayment> payments;  // in week and sheet order
 };
@@ -75,8 +76,9 @@ enum TaxCardColumn {
 };
 
 // "Cumulative" for a basis starting with C, "Week/Month 1" for W (either
-// case), "Emergency" for anything else.
-QString CardTaxBasisText(const std::string& basis);
+// case), "Emergency" for anything else; "Exclusion Order" whatever the
+// basis while an exclusion order stands (no tax or USC is deducted).
+QString CardTaxBasisText(const std::string& basis, bool exclusionOrder = false);
 
 // Employees in number order (only `onlyEmpNo` when given) with their
 // payments in week and sheet order.

@@ -14,7 +14,7 @@ namespace tv {
 namespace {
 
 // The fields an RPN gives the employee as they stand (a value the RPN did
-// not give empties the employee's).
+// not give empties the employee's); the exclusion order follows them.
 constexpr std::array<std::string_view, 15> kCopiedFields = {
     fld::STD_RATE, fld::USCRATE1, fld::USCRATE2, fld::USCRATE3,   fld::USCRATE4,
     fld::LPT_AMT,  fld::TAXBASIS, fld::EXTFMUSC, fld::AUCUTOF1,   fld::AUCUTOF2,
@@ -35,9 +35,8 @@ void WriteHistory(xbase::Database& db, std::int64_t empNo, const xbase::Cursor& 
     history.post();
 }
 
-// Previous employment: the employee's OLDEMPP45 rows summed must equal the
-// RPN's figures to date; the first open row (or a new one) takes the
-// difference.  True when anything changed.
+}  // namespace
+
 bool ReconcilePreviousEmployment(xbase::Database& db, std::int64_t empNo, const xbase::Cursor& rpn,
                                  xbase::Cursor& previous) {
     ScopeBy(previous, key::OldEmpP45ByEmployee(empNo));
@@ -78,6 +77,8 @@ bool ReconcilePreviousEmployment(xbase::Database& db, std::int64_t empNo, const 
     return true;
 }
 
+namespace {
+
 // The employee's NoRPN rows are answered by this RPN.
 void AnswerNotifications(xbase::Database& db, std::int64_t empNo, const std::string& rpnNum) {
     xbase::Cursor noRpn = db.cursor(tbl::NoRpn);
@@ -91,6 +92,10 @@ void AnswerNotifications(xbase::Database& db, std::int64_t empNo, const std::str
 }
 
 }  // namespace
+
+std::string RpnExclusionOrder(const xbase::Cursor& rpn) {
+    return TrimBlanks(rpn.getString(fld::EXL_ORD)) == "Y" ? "Y" : "N";
+}
 
 int RpnNumberValue(std::string_view text) {
     const std::string t = TrimBlanks(text);
@@ -123,6 +128,7 @@ void ApplyRpnRowToEmployee(CompanyAction& action, xbase::Cursor& employee, xbase
     }
     if (!wasRegistered) employee.setBool(fld::ROSReg, true);
     for (std::string_view field : kCopiedFields) employee.copyField(field, rpn, field);
+    employee.setString(fld::EXL_ORD, RpnExclusionOrder(rpn));
     employee.post();
 
     if (!wasRegistered) AnswerNotifications(db, empNo, rpnNum);

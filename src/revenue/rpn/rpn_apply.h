@@ -21,6 +21,7 @@
 // order, so the user is asked each question once, in the order it arises.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,13 +36,25 @@ namespace tv {
 // (positioned): RPN number and issue date, the employment identifier
 // confirmed when the RPN carries it, the registration with the revenue
 // service (and the employee's NoRPN rows answered), the credits, rates,
-// cut-offs, LPT, tax basis and USC exemption; then brings the employee's
-// previous-employment rows (OLDEMPP45) and EMPHIST in line with the RPN's
-// pay, tax, USC pay and USC paid to date, writing the "Upd" audit row
-// when they had to change.  `previous` is an OLDEMPP45 cursor, left on
+// cut-offs, LPT, tax basis, USC exemption and exclusion order; then brings
+// the employee's previous-employment rows (OLDEMPP45) and EMPHIST in line
+// with the RPN's pay, tax, USC pay and USC paid to date, writing the "Upd"
+// audit row when they had to change.  `previous` is an OLDEMPP45 cursor, left on
 // Tag1 without a scope.
 void ApplyRpnRowToEmployee(CompanyAction& action, xbase::Cursor& employee, xbase::Cursor& rpn,
                            xbase::Cursor& previous);
+
+// The employee's EXL_ORD an RPN row gives: "Y" when the RPN carries an
+// exclusion order, else "N".
+std::string RpnExclusionOrder(const xbase::Cursor& rpn);
+
+// Previous employment: the employee's OLDEMPP45 rows summed must equal the
+// RPN row's pay, tax, USC pay and USC paid to date; the first row not yet
+// processed (or a new one) takes the difference, and EMPHIST takes the
+// RPN's figures.  `previous` is an OLDEMPP45 cursor on Tag1, left without
+// a scope.  True when anything changed.
+bool ReconcilePreviousEmployment(xbase::Database& db, std::int64_t empNo, const xbase::Cursor& rpn,
+                                 xbase::Cursor& previous);
 
 // The numeric value of an RPN number text ("  9", "012"); 0 for blank or
 // for a text that is not a number.

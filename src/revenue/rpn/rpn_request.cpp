@@ -23,6 +23,33 @@ bool SafeSegment(const std::string& text) {
     return !text.empty() && IsValidRosIdChars(text);
 }
 
+// What a stored RPN gives the employee as it stands here: the higher rate
+// is not taken, the PRSI exemption is.
+constexpr std::string_view kCopiedFields[] = {
+    fld::ACUTOFF1, fld::STD_RATE, fld::USCRATE1, fld::USCRATE2, fld::USCRATE3,  fld::USCRATE4,
+    fld::LPT_AMT,  fld::TAXBASIS, fld::EXT_PRSI, fld::EXTFMUSC, fld::ATAXCREDIT};
+constexpr std::string_view kUscCutOffs[] = {fld::AUCUTOF1, fld::AUCUTOF2, fld::AUCUTOF3,
+                                            fld::AUCUTOF4};
+
+// Applies the stored RPN `rpn` to `employee` (both positioned): its number
+// and issue date, the fields above, the USC cut-offs as amounts (blank is
+// 0) and the exclusion order; then the previous employment is brought in
+// line with the RPN's figures to date.
+void ApplyRequestedRpn(CompanyAction& action, xbase::Cursor& employee, const xbase::Cursor& rpn,
+                       xbase::Cursor& previous) {
+    const std::int64_t empNo = employee.getInt(fld::EMPNO);
+    employee.edit();
+    employee.setString(fld::RPNNum, RightJustify(rpn.getString(fld::RPN_Num), 3));
+    for (std::string_view field : kCopiedFields) employee.copyField(field, rpn, field);
+    for (std::string_view field : kUscCutOffs) employee.setMoney(field, rpn.getMoney(field));
+    employee.setString(fld::EXL_ORD, RpnExclusionOrder(rpn));
+    employee.setDate(fld::RPN_ISSUE, rpn.getDate(fld::RPN_ISSUE));
+    employee.post();
+    if (ReconcilePreviousEmployment(action.db(), empNo, rpn, previous))
+        action.auditEmployeeId("Upd", "Updated from RPN", "Previous Employment Pay and Tax", "E",
+                               employee.getString(fld::RSINO), static_cast<int>(empNo));
+}
+
 }  // namespace
 
 RpnRequest::RpnRequest(CompanySession& session, RpnExchange exchange, Prompter& prompter)
@@ -49,6 +76,7 @@ void RpnRequest::init() {
         row.ppsn = TrimBlanks(e.getString(fld::RSINO));
         row.employmentId = TrimBlanks(e.getString(fld::EMPL_ID));
         row.startDate = e.getDate(fld::STARTDATE).toIso();
+        row.rpnNum = TrimBlanks(e.getString(fld::RPNNum));
         if (row.employmentId.empty())
             row.check = RpnRowCheck::NoEmploymentId;
         else if (row.ppsn.empty())
@@ -219,10 +247,10 @@ int RpnRequest::applyStoredRpns(CompanyAction& action) {
                 rpn.setString(fld::EMPL_ID, employee.getString(fld::EMPL_ID));
                 rpn.post();
             }
-            if (employee.getBool(fld::CONTRACT)) {
-                note = "Contract Employee. RPN Not Applied";
-            } else if (RpnNumberValue(employee.getString(fld::RPNNum)) < number) {
-                ApplyRpnRowToEmployee(action, employee, rpn, previous);
+            // Unlike the look-up, this support tool applies a contract
+            // employee's RPN too.
+            if (RpnNumberValue(employee.getString(fld::RPNNum)) < number) {
+                ApplyRequestedRpn(action, employee, rpn, previous);
                 action.auditEmployee("RPN", "Applied RPN: " + std::to_string(number), note, "E",
                                      employee);
                 done = true;

@@ -4,8 +4,9 @@
 // employments, keeps every RPN of the reply in the RPN table and applies
 // the stored RPNs to the employees, and can clear all RPN data so that
 // the next request applies every current RPN again.  Each reply is stored
-// and applied in one write group; RPNs of contract employees are kept but
-// never applied, as in the RPN look-up.
+// and applied in one write group.  Unlike the RPN look-up it applies the
+// RPNs of contract employees too, and copies its own set of fields: the
+// PRSI exemption but not the higher rate.
 
 #include <string>
 #include <vector>
@@ -50,8 +51,12 @@ public:
     bool requestNewEmployees();
 
     // ApplyStoredRPNs: every RPN row in reference order, matched by PPSN
-    // and employment ID, inside the caller's action.  Returns the number
-    // applied.
+    // and employment ID, inside the caller's action; an RPN above the
+    // employee's number gives the employee its number and issue date, the
+    // standard-rate cut-off, tax credits, standard rate, USC rates and
+    // cut-offs, LPT, tax basis, PRSI and USC exemptions and exclusion
+    // order, and brings the previous employment in line with its figures
+    // to date.  Returns the number applied.
     int applyStoredRpns(CompanyAction& action);
 
     // "Clear RPNs": asks, then empties RPNHeader and RPN and blanks every

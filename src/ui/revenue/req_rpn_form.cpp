@@ -104,8 +104,8 @@ void TReqRPN::buildEmployeeList(QSplitter* split) {
     auto* left = new QWidget(split);
     auto* ll = new QVBoxLayout(left);
     employees_ = new QStandardItemModel(this);
-    employees_->setHorizontalHeaderLabels(
-        {"Select", "Emp No.", "First Name", "Last Name", "PPSN", "Employment ID", "Start Date"});
+    employees_->setHorizontalHeaderLabels({"Select", "Emp No.", "First Name", "Last Name", "PPSN",
+                                           "Employment ID", "Start Date", "RPN"});
     grdEmployees = NewGrid(left, "grdEmployees", employees_, kListGrid);
     ll->addWidget(grdEmployees, 1);
     auto* footer = new QHBoxLayout;
@@ -248,7 +248,7 @@ void TReqRPN::fillEmployees() {
         tick->setCheckState(r.selected ? Qt::Checked : Qt::Unchecked);
         employees_->appendRow({tick, Item(QString::number(r.empNo)), Item(Q(r.firstName)),
                                Item(Q(r.lastName)), Item(Q(r.ppsn)), Item(Q(r.employmentId)),
-                               Item(Q(r.startDate))});
+                               Item(Q(r.startDate)), Item(Q(r.rpnNum))});
     }
     filling_ = false;
     grdEmployees->resizeColumnsToContents();

@@ -165,14 +165,18 @@ TEST(TaxCards, TaxBasisAndPeriodShareFollowTheEmployee) {
         const char* period;
         const char* shown;
         const char* credit;
+        bool exclusionOrder = false;
     };
     for (const Case& c :
          {Case{"e", "M", "Emergency", "333.34"},  // 4000 / 12 = 333.333
           Case{"c", "F", "Cumulative", "76.93"},  // 4000 / 52 = 76.923
-          Case{"W", "W", "Week/Month 1", "76.93"}, Case{"", "W", "Emergency", "76.93"}}) {
+          Case{"W", "W", "Week/Month 1", "76.93"}, Case{"", "W", "Emergency", "76.93"},
+          Case{"C", "W", "Exclusion Order", "76.93", true},
+          Case{"E", "M", "Exclusion Order", "333.34", true}}) {
         TaxCardEmployee e;
         e.empNo = 3;
         e.taxBasis = c.basis;
+        e.exclusionOrder = c.exclusionOrder;
         e.payPeriod = c.period;
         e.annualTaxCredit = M("4000");
         const std::vector<Row> rows = BuildTaxCardRows({e});
@@ -181,6 +185,49 @@ TEST(TaxCards, TaxBasisAndPeriodShareFollowTheEmployee) {
         EXPECT_EQ(std::get<Money>(rows[0][kTcTaxCredit]), M(c.credit)) << c.basis;
         EXPECT_FALSE(std::get<bool>(rows[0][kTcHasPayment]));
     }
+}
+
+// An employee paid under an exclusion order: the card names the order as
+// its basis and its lines show the tax and USC processing took, none.
+TEST(TaxCards, AnExclusionOrderIsTheCardsBasisAndItsLinesHoldNoTaxOrUsc) {
+    tvtest::DemoPayRun demo;
+    tvtest::InAction([&] {
+        auto e = demo.employee(1);
+        e.edit();
+        e.setString("EXL_ORD", "Y");
+        e.post();
+    });
+    demo.addSheet(1, 1, "01", {{"Basic Pay", "1", "1800"}});
+    ASSERT_EQ(
+        ProcessPayPeriod(demo.db(), PayRun{0, 1, 1, Date::fromYmd(2025, 1, 3)}).processedCount(),
+        1);
+    const std::vector<TaxCardEmployee> cards = LoadTaxCards(demo.db(), 1);
+    ASSERT_EQ(cards.size(), 1u);
+    ASSERT_EQ(cards[0].payments.size(), 1u);
+    const TaxCardPayment& p = cards[0].payments[0];
+    EXPECT_EQ(p.tax, Money());
+    EXPECT_EQ(p.cumTax, Money());
+    EXPECT_EQ(p.usc, Money());
+    EXPECT_FALSE(p.eePrsi.isZero());
+    EXPECT_EQ(p.netPay, M("1800") - p.eePrsi);
+    const std::vector<Row> rows = BuildTaxCardRows(cards);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(std::get<QString>(rows[0][kTcBasis]), "Exclusion Order");
+
+    BandedReport report(TaxCardReportDef("TV Demo Bakery Ltd", Date::fromYmd(2025, 1, 10), cards),
+                        rows, {});
+    ASSERT_EQ(report.pageCount(), 1);
+    EXPECT_TRUE(report.page(1)->hasText("Exclusion Order"));
+    EXPECT_THAT(tvtest::PageFitFaults(AllPages(report)), ::testing::IsEmpty());
+    const RecordedPage* page = report.page(1);
+    QImage image((page->size * 96.0 / 72.0).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    ReplayPage(*page, painter);
+    painter.end();
+    const fs::path png = fs::path(TV_REPORTS_PNG_DIR);
+    fs::create_directories(png);
+    EXPECT_TRUE(image.save(QString::fromStdString((png / "tax_card_exclusion.png").string())));
 }
 
 // A card row carries the card's totals; its payment lines are built only

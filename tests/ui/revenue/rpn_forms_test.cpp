@@ -449,6 +449,8 @@ TEST(RequestRpnsForm, RendersTheEmployeesToAskFor) {
     form.prepare();
     form.show();
     ASSERT_EQ(form.grdEmployees->model()->rowCount(), 2);
+    ASSERT_EQ(form.grdEmployees->model()->columnCount(), 8);
+    EXPECT_EQ(form.grdEmployees->model()->headerData(7, Qt::Horizontal).toString(), "RPN");
     // The employee without an employment ID cannot be ticked.
     prompter.answer(PromptButton::Ok);
     form.grdEmployees->model()->setData(form.grdEmployees->model()->index(1, 0), Qt::Checked,

@@ -235,6 +235,11 @@ public:
     bool deleteProvider(int row);
 
 private:
+    // The typed texts of a save or of a provider's dialog held to the
+    // tables' letters (TypedTexts); false when one is refused (said, and
+    // kept in lastProblem()).
+    bool settleTypedTexts();
+    bool settleProvider(ProviderRecord& rec);
     void writeAll();
     void applyAccount(xbase::Cursor& account) const;
     // Drops a scheme from the working copy; the next save deletes it.

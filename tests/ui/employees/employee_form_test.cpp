@@ -1125,6 +1125,33 @@ TEST_F(EmployeeFormTest, TypedNamesAreStoredInLettersTheTablesHoldAfterTheClerkI
     EXPECT_EQ(edit(*form, "FNAME")->text(), "王小明");
     form->btnUndoClick();
     EXPECT_EQ(edit(*form, "FNAME")->text(), "Lukasz");
+
+    // The dialogs of the form's pages keep the same rule.
+    tv::TfrmHolDetails hol(db(), tv::NewHoliday(number, tv::Date::fromYmd(2025, 12, 24)),
+                           "Lukasz Wisniewski");
+    Choose(hol.grpType, "A");
+    Choose(hol.grpPaid, "Y");
+    Retype(hol.edtDays, "1");
+    Retype(hol.edtComment, "Wigilia 聖誕");
+    prompter_.answer(PromptButton::Ok);
+    hol.btnOkClick();
+    EXPECT_NE(hol.result(), QDialog::Accepted);
+    EXPECT_EQ(prompter_.shown().back().caption, "Letters That Cannot Be Stored");
+    EXPECT_EQ(count("HOLS", number), 0);
+    Retype(hol.edtComment, "Boże Narodzenie");
+    prompter_.answer(PromptButton::Ok);
+    hol.btnOkClick();
+    EXPECT_EQ(hol.result(), QDialog::Accepted);
+    EXPECT_EQ(tv::TrimBlanks(field("HOLS", number, "COMMENTS")), "Boze Narodzenie");
+    tv::DisciplinaryRecord d;
+    d.empNo = number;
+    tv::TfrmDiscipDetails discip(db(), d, "Lukasz Wisniewski");
+    Retype(discip.edtDate, "02/04/2025");
+    Retype(discip.edtIssued, "Paweł Kowalczyk");
+    prompter_.answer(PromptButton::Ok);
+    discip.btnOkClick();
+    EXPECT_EQ(discip.result(), QDialog::Accepted);
+    EXPECT_EQ(tv::TrimBlanks(field("DISCIP", number, "ISSUEDBY")), "Pawel Kowalczyk");
 }
 
 // The form's main menu "Reports" holds the same report entries as the

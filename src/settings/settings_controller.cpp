@@ -570,6 +570,12 @@ bool SettingsController::updatePassword(std::string_view password, std::string_v
         prompter_.warning("Password NOT Changed");
         return false;
     }
+    {
+        // Scrambled before it is stored: a letter changed would be another password.
+        TypedTexts typed;
+        typed.addExact(fld::COMP_EPW, std::string(password), "System Password");
+        if (SettleTypedTexts(typed, prompter_)) return false;
+    }
     if (auto p =
             CheckFieldWidth(fld::COMP_EPW, "System Password", password, kCompanyPasswordWidth)) {
         Show(prompter_, *p);

@@ -517,8 +517,14 @@ TEST_F(Settings, TypedTextsAreStoredInTheTablesLettersOrRefusedByField) {
         EXPECT_EQ(s.lastProblem()->page, c.page);
         EXPECT_EQ(account("CONAME"), "Lódz Sniezka Ltd");
     }
-    // A PRSA provider typed in its dialog is held to the same rule.
+    // A PRSA provider typed in its dialog is held to the same rule, and a
+    // company password with a letter the code page lacks is refused.
     SettingsController s = loaded();
+    const std::string storedPassword = account("COMP_EPW");
+    prompter_.answer(PromptButton::Ok);
+    EXPECT_FALSE(s.updatePassword("hasło1", "hasło1"));
+    EXPECT_EQ(prompter_.shown().back().caption, "Letters That Cannot Be Stored");
+    EXPECT_EQ(account("COMP_EPW"), storedPassword);
     prompter_.answer(PromptButton::Ok);
     const int row = s.storeProvider(-1, {"PL1", "Życie Emerytalne"});
     ASSERT_GE(row, 0);

@@ -73,6 +73,12 @@ TEST(CopySetupForm, TheNameBoxTakesWhatTheFieldHoldsInTheTablesLetters) {
     tv::TfrmCopyCompanySetup form(year, "001", "Tallyvane Demo Bakery Ltd", "1234567T");
     EXPECT_EQ(form.edtCompanyName->maxLength(), 30);
     EXPECT_EQ(form.edtCompanyName->text(), "Copy of Tallyvane Demo Bakery ");
+    form.show();
+    EXPECT_THAT(tvtest::LayoutFaults(form), ::testing::IsEmpty());
+    const fs::path png = TV_COMPANY_UI_PNG_DIR;
+    fs::create_directories(png);
+    ASSERT_TRUE(
+        form.grab().save(QString::fromStdString((png / "copy_setup_form_demo_name.png").string())));
 
     form.edtCompanyName->setText("Piekarnia 王");
     prompts.answer(PromptButton::Ok);

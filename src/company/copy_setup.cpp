@@ -15,6 +15,7 @@
 #include "data/table_names.h"
 #include "data/table_update.h"
 #include "platform/file_names.h"
+#include "platform/typed_texts.h"
 #include "platform/values/text.h"
 #include "platform/xbase/xbase.h"
 #include "platform/zip_archive.h"
@@ -141,6 +142,19 @@ std::optional<CopySetupRefusal> CheckCopySetup(const CopySetupOptions& o, std::s
         return CopySetupRefusal{"Please enter a name for the new company.",
                                 std::string(kCopySetupCaption), false, false};
     return std::nullopt;
+}
+
+int CopySetupNameWidth() {
+    for (const CatalogueField& f : FindCatalogueTable(tbl::Account)->fields)
+        if (SameNameIgnoringCase(f.name, fld::CONAME)) return f.length;
+    throw std::logic_error("ACCOUNT has no company name");
+}
+
+bool SettleCopySetupName(CopySetupOptions& options, Prompter& prompter) {
+    TypedTexts typed;
+    typed.add(fld::CONAME, options.companyName, static_cast<std::size_t>(CopySetupNameWidth()),
+              "Company Name");
+    return !SettleTypedTexts(typed, prompter);
 }
 
 void CopyCompanySetup(const fs::path& fromFolder, const fs::path& templateFolder,

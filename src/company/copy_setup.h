@@ -58,6 +58,13 @@ std::optional<CopySetupRefusal> CheckCopySetup(const CopySetupOptions& options,
                                                std::string_view oldRegNo,
                                                const std::vector<std::string>& freeNumbers);
 inline constexpr std::string_view kCopySetupCaption = "Copy Company Setup";
+
+// The characters the copy's company name can hold (the width of CONAME).
+int CopySetupNameWidth();
+// The typed company name held to the tables' letters (TypedTexts) before
+// anything is copied: written in its Latin form once told, else refused
+// (said).  False when refused.
+bool SettleCopySetupName(CopySetupOptions& options, Prompter& prompter);
 inline constexpr std::string_view kCopySetupDone =
     "Copy complete.\r\nAll employees set to Emergency Tax Basis.\r\nUse RPN Lookup to get "
     "employees PAYE Credits and Cutoffs";

@@ -3,7 +3,9 @@
 #include "data/company_action.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
+#include "employees/employee_checks.h"
 #include "employees/holiday_records.h"
+#include "platform/typed_texts.h"
 
 namespace tv {
 
@@ -16,6 +18,18 @@ std::vector<DisciplinaryRecord> LoadDisciplinary(xbase::Database& db, int empNo)
                         c.getDate(fld::DATE), c.getString(fld::TYPE), c.getString(fld::ISSUEDBY),
                         c.getString(fld::APPROVEDBY), c.getString(fld::DETAILS)});
     return rows;
+}
+
+std::optional<std::string> SettleDisciplinaryTexts(DisciplinaryRecord& r, Prompter& prompter) {
+    TypedTexts typed;
+    const auto add = [&](std::string_view field, std::string& text, std::string_view label) {
+        typed.add(field, text, TextFieldWidth(tbl::Discip, field), label);
+    };
+    add(fld::TYPE, r.type, "Type");
+    add(fld::ISSUEDBY, r.issuedBy, "Issued");
+    add(fld::APPROVEDBY, r.approvedBy, "Approved");
+    add(fld::DETAILS, r.details, "Details");
+    return SettleTypedTexts(typed, prompter);
 }
 
 void StoreDisciplinary(xbase::Database& db, DisciplinaryRecord& r, std::string_view employeeName) {

@@ -4,10 +4,12 @@
 // A new record takes an id no other record of the table has.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/prompts.h"
 #include "platform/values/date.h"
 #include "platform/xbase/xbase.h"
 
@@ -25,6 +27,10 @@ struct DisciplinaryRecord {
 };
 
 std::vector<DisciplinaryRecord> LoadDisciplinary(xbase::Database& db, int empNo);
+// The typed texts held to the tables' letters before a store (TypedTexts):
+// written in their Latin form once told, else refused (said); the field
+// refused, or nothing.
+std::optional<std::string> SettleDisciplinaryTexts(DisciplinaryRecord& r, Prompter& prompter);
 void StoreDisciplinary(xbase::Database& db, DisciplinaryRecord& r, std::string_view employeeName);
 void DeleteDisciplinary(xbase::Database& db, const DisciplinaryRecord& r,
                         std::string_view employeeName);

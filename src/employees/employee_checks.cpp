@@ -1,5 +1,8 @@
 #include "employees/employee_checks.h"
 
+#include <stdexcept>
+
+#include "data/catalogue.h"
 #include "data/data_module.h"
 #include "data/scrambler_keys.h"
 #include "data/table_names.h"
@@ -12,6 +15,28 @@ namespace tv {
 
 void ShowEmployeeProblem(Prompter& prompter, const EmployeeProblem& p) {
     prompter.message(p.text, p.caption, p.icon, {PromptButton::Ok}, PromptButton::Ok);
+}
+
+std::size_t TextFieldWidth(std::string_view table, std::string_view field) {
+    const CatalogueTable* t = FindCatalogueTable(table);
+    if (t)
+        for (const CatalogueField& f : t->fields)
+            if (SameNameIgnoringCase(f.name, field))
+                return f.type == 'M' ? 0 : static_cast<std::size_t>(f.length);
+    throw std::invalid_argument("no field " + std::string(field) + " in " + std::string(table));
+}
+
+std::string EmployeeFieldLabel(std::string_view field) {
+    static const std::pair<std::string_view, std::string_view> kLabels[] = {
+        {fld::TITLE, "Title"},          {fld::FNAME, "First Name"},
+        {fld::LNAME, "Last Name"},      {fld::ADDR1, "Address line 1"},
+        {fld::ADDR2, "Address line 2"}, {fld::ADDR3, "Address line 3"},
+        {fld::COUNTY, "County"},        {fld::DEPT, "Department"},
+        {fld::WORKS_NO, "External ID"}, {fld::NOTES, "Notes"},
+    };
+    for (const auto& [name, label] : kLabels)
+        if (SameNameIgnoringCase(name, field)) return std::string(label);
+    return std::string(field);
 }
 
 PpsnEmplIdIsUnique PpsnEmplIdFree(xbase::Database& db) {

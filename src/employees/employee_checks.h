@@ -39,6 +39,14 @@ struct EmployeeProblem {
 // current prompter.
 void ShowEmployeeProblem(Prompter& prompter, const EmployeeProblem& problem);
 
+// The characters a text field of a company table holds (its width); 0 for
+// a memo, which has none.
+std::size_t TextFieldWidth(std::string_view table, std::string_view field);
+
+// How a message names an EMPLOYEE text field: the caption of its box for
+// the personal details, else the field's name.
+std::string EmployeeFieldLabel(std::string_view field);
+
 // Whether a PPS number and employment ID are free for the employee.
 using PpsnEmplIdIsUnique =
     std::function<bool(std::string_view ppsn, std::string_view emplId, int empNo)>;

@@ -14,6 +14,7 @@
 #include "employees/prsi_status.h"
 #include "platform/index_key_numbers.h"
 #include "platform/prompts.h"
+#include "platform/typed_texts.h"
 #include "platform/values/text.h"
 #include "rules/edition.h"
 #include "rules/iban_sepa.h"
@@ -374,6 +375,17 @@ bool EmployeeController::save() {
 
 bool EmployeeController::saveWith(const std::function<void(CompanyAction&)>& alsoWrite) {
     if (index_ < 0) return true;
+    TypedTexts typed;
+    for (RecordBuffer* b : {&employee_, &deduction_, &history_})
+        b->fitTypedTexts(typed, EmployeeFieldLabel);
+    // Scrambled before it is stored: a letter changed would be another password.
+    if (payslipPassword != loadedPassword_)
+        typed.addExact(fld::EPIN_PS, payslipPassword, "Payslip password");
+    if (auto field = SettleTypedTexts(typed, prompter_)) {
+        lastProblem_ = EmployeeProblem{*field, typed.refusal(), std::string(kUnwritableTextCaption),
+                                       PromptIcon::Warning};
+        return false;
+    }
     lastProblem_ = validate();
     if (lastProblem_) {
         ShowEmployeeProblem(prompter_, *lastProblem_);

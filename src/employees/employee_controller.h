@@ -9,7 +9,10 @@
 // reaches the tables until a save, which runs every check first and then
 // writes the three rows and the audit row in one all-or-nothing write
 // group.  A refused save writes nothing and keeps what was typed; "Undo"
-// puts back the record as it was loaded.  Moving to another employee
+// puts back the record as it was loaded.  Before the checks, every typed
+// text is held to the tables' letters (TypedTexts): a letter Windows-1252
+// lacks is written in its Latin form once the clerk is told, and a text
+// without one refuses the save naming its box.  Moving to another employee
 // saves a changed record first and stays when the save is refused.
 //
 // Deleting removes the employee's rows from every company table that

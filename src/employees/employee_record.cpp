@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/values/codepage.h"
 #include "platform/values/number_text.h"
 #include "platform/values/text.h"
 
@@ -130,6 +131,17 @@ std::optional<std::string> RecordBuffer::numberThatDoesNotFit() const {
         if (static_cast<int>(whole.size()) > room) return name;
     }
     return std::nullopt;
+}
+
+void RecordBuffer::fitTypedTexts(TypedTexts& texts,
+                                 const std::function<std::string(std::string_view)>& label) {
+    for (const std::string& name : changedFields()) {
+        const char type = types_.at(name);
+        if (type != 'C' && type != 'M') continue;
+        const std::size_t width =
+            type == 'C' ? static_cast<std::size_t>(widths_.at(name).first) : 0;
+        texts.add(name, values_.at(name), width, label ? label(name) : std::string());
+    }
 }
 
 void RecordBuffer::writeChanges(xbase::Cursor& row) const {

@@ -9,6 +9,7 @@
 // logicals "T"/"F".  Field names are matched without regard to case.
 // Writing back sets only the fields that changed, each by its type.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@
 #include "platform/xbase/xbase.h"
 
 namespace tv {
+
+class TypedTexts;
 
 class RecordBuffer {
 public:
@@ -53,6 +56,13 @@ public:
     // The first changed number field whose value does not fit its width
     // (the table would refuse it); nothing when all fit.
     std::optional<std::string> numberThatDoesNotFit() const;
+
+    // Passes the changed character and memo fields to `texts`, the check
+    // every typed text meets before a save (see TypedTexts); its apply()
+    // then writes the fitted forms into this buffer.  `label` names a
+    // field in messages (its name when it gives "").
+    void fitTypedTexts(TypedTexts& texts,
+                       const std::function<std::string(std::string_view)>& label = {});
 
     // Writes the changed fields into the cursor's edit or append buffer.
     void writeChanges(xbase::Cursor& row) const;

@@ -5,6 +5,7 @@
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "platform/prompts.h"
+#include "platform/typed_texts.h"
 #include "platform/values/text.h"
 #include "rules/pay_periods.h"
 
@@ -286,8 +287,27 @@ std::string ReplaceHolidaysQuestion(int count, Date date) {
            (count == 1 ? "that record" : "these " + std::to_string(count) + " records") + "?";
 }
 
+bool SettleHolidayTexts(HolidayRecord& r, Prompter& prompter) {
+    TypedTexts typed;
+    typed.add(fld::COMMENTS, r.comments, TextFieldWidth(tbl::Hols, fld::COMMENTS), "Comment");
+    return !SettleTypedTexts(typed, prompter);
+}
+
+bool SettleLeaveTexts(LeaveRecord& r, Prompter& prompter) {
+    TypedTexts typed;
+    typed.add(fld::REASON, r.reason, TextFieldWidth(tbl::Leave, fld::REASON), "Reason");
+    return !SettleTypedTexts(typed, prompter);
+}
+
 int UpdateMultipleHolidays(xbase::Database& db, const std::vector<int>& empNos,
-                           const MultipleHoliday& h, Prompter& prompter) {
+                           const MultipleHoliday& typed, Prompter& prompter) {
+    MultipleHoliday h = typed;
+    {
+        HolidayRecord comment;
+        comment.comments = h.comments;
+        if (!SettleHolidayTexts(comment, prompter)) return 0;
+        h.comments = comment.comments;
+    }
     HolidayRecord probe;
     probe.holType = h.holType;
     probe.paid = h.paid;

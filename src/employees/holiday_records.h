@@ -74,6 +74,11 @@ std::optional<EmployeeProblem> CheckLeave(const LeaveRecord& r);
 
 // Store (add or change) and delete, each one write group with its audit
 // row.  Storing a new record sets its recNo and recId.
+// The typed comment or reason held to the tables' letters before a store
+// (TypedTexts): written in its Latin form once told, else refused (said).
+// False when refused.
+bool SettleHolidayTexts(HolidayRecord& r, Prompter& prompter);
+bool SettleLeaveTexts(LeaveRecord& r, Prompter& prompter);
 void StoreHoliday(xbase::Database& db, HolidayRecord& r, std::string_view employeeName);
 void DeleteHoliday(xbase::Database& db, const HolidayRecord& r, std::string_view employeeName);
 void StoreLeave(xbase::Database& db, LeaveRecord& r, std::string_view employeeName);

@@ -1,5 +1,7 @@
 #include "employees/new_employee.h"
 
+#include <utility>
+
 #include "company/identifier_tables.h"
 #include "data/company_action.h"
 #include "data/current_period.h"
@@ -8,6 +10,7 @@
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "platform/prompts.h"
+#include "platform/typed_texts.h"
 #include "platform/values/text.h"
 #include "rules/identifiers.h"
 #include "rules/tax_year_date.h"
@@ -35,6 +38,10 @@ std::string PayPeriodChoice(int interval) {
         default:
             return {};
     }
+}
+
+int EmployeeTextWidth(std::string_view field) {
+    return static_cast<int>(TextFieldWidth(tbl::Employee, field));
 }
 
 bool StartDateMayBeNotified(Date start) {
@@ -75,7 +82,27 @@ void NewEmployeeController::leaveStartDate() {
     if (!StartDateMayBeNotified(entry.startDate)) entry.notifyStart = false;
 }
 
+std::optional<std::string> NewEmployeeController::settleTypedTexts() {
+    TypedTexts typed;
+    for (auto [field, text] : {std::pair<std::string_view, std::string*>{fld::TITLE, &entry.title},
+                               {fld::FNAME, &entry.firstName},
+                               {fld::LNAME, &entry.lastName},
+                               {fld::RSINO, &entry.ppsn},
+                               {fld::EMPL_ID, &entry.emplId},
+                               {fld::WORKS_NO, &entry.worksNo},
+                               {fld::ADDR1, &entry.addr1},
+                               {fld::ADDR2, &entry.addr2},
+                               {fld::ADDR3, &entry.addr3},
+                               {fld::COUNTY, &entry.county},
+                               {fld::EIRCode, &entry.eircode},
+                               {fld::DEPT, &entry.dept}})
+        typed.add(field, *text, static_cast<std::size_t>(EmployeeTextWidth(field)),
+                  EmployeeFieldLabel(field));
+    return SettleTypedTexts(typed, prompter_);
+}
+
 std::optional<std::string> NewEmployeeController::checkNewEmployee() {
+    if (auto field = settleTypedTexts()) return field;
     const PpsnCheck check = CheckPPSN(entry.ppsn, entry.emplId, number_, true, PpsnEmplIdFree(db_));
     if (check.refused()) {
         ShowEmployeeProblem(prompter_, *check.problem);

@@ -38,6 +38,8 @@ Date DefaultNewStartDate(Date today, Date currentPeriod);
 std::string PayPeriodCode(std::string_view choice);
 // The choice the company's default pay interval selects (1, 2, 3), or none.
 std::string PayPeriodChoice(int defaultPayInterval);
+// The characters an EMPLOYEE character field holds (its width).
+int EmployeeTextWidth(std::string_view field);
 // A start date of 2025 may be notified; any other year may not.
 bool StartDateMayBeNotified(Date start);
 
@@ -63,7 +65,9 @@ public:
     void leaveStartDate();
 
     // Every check of "Create Employee Record", with its messages and the
-    // "No PPSN" question.  The field to go back to when refused.
+    // "No PPSN" question.  The field to go back to when refused.  Texts
+    // with letters the tables lack are settled first (TypedTexts): written
+    // in their Latin form once told, else refused naming the box.
     std::optional<std::string> checkNewEmployee();
     // Checks, then creates the employee; false (nothing written) when a
     // check refused or the number was taken.
@@ -73,6 +77,7 @@ public:
     void prepareNext();
 
 private:
+    std::optional<std::string> settleTypedTexts();
     // Writes the new employee in one write action; the refusal to show
     // ("" when written).  `number` is the number taken or found in use.
     std::string writeEmployee(const std::string& name, int& number);

@@ -12,6 +12,7 @@
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "platform/prompts.h"
+#include "platform/typed_texts.h"
 #include "platform/values/text.h"
 #include "rules/iban_sepa.h"
 #include "rules/identifiers.h"
@@ -90,6 +91,27 @@ std::string Upper(std::string_view text) {
     for (char& c : s)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return s;
+}
+
+// The characters a text field holds; 0 for a memo.
+std::size_t TypedTextWidth(std::string_view table, std::string_view field) {
+    for (const CatalogueField& f : FindCatalogueTable(table)->fields)
+        if (Upper(f.name) == Upper(field))
+            return f.type == 'M'
+                       ? 0
+                       : static_cast<std::size_t>(table == tbl::Account ? SettingsFieldWidth(field)
+                                                                        : f.length);
+    throw std::invalid_argument("no field " + std::string(field) + " in " + std::string(table));
+}
+
+// Paths and mail addresses name something outside the tables: a letter in
+// them is never changed to another.
+bool ExactTextField(std::string_view field) {
+    for (std::string_view f :
+         {fld::PFX_File, fld::PAYPTHLOC, fld::BKUPLOC, fld::ROSOUTLOC, fld::TS_DLoC, fld::COMPEMAIL,
+          fld::CSO_email, fld::SMTP_SRVR, fld::SMTP_USRN, fld::SMTP_FRM, fld::PS_BCC})
+        if (f == field) return true;
+    return false;
 }
 
 // The checks of one field beyond its width, in the order the form runs
@@ -399,6 +421,57 @@ std::optional<SettingsProblem> SettingsController::validate() const {
     return std::nullopt;
 }
 
+bool SettingsController::settleTypedTexts() {
+    TypedTexts typed;
+    std::map<std::string, SettingsPage, std::less<>> pages;
+    const auto add = [&](std::string_view table, std::string_view field, std::string& text,
+                         std::string_view label, SettingsPage page) {
+        pages.emplace(field, page);
+        if (ExactTextField(field))
+            typed.addExact(field, text, label);
+        else
+            typed.add(field, text, TypedTextWidth(table, field), label);
+    };
+    for (const AccountTextField& f : kFields) {
+        auto it = text_.find(f.name);
+        if (it != text_.end() && it->second != storedText_[std::string(f.name)])
+            add(tbl::Account, f.name, it->second, f.label, f.page);
+    }
+    pages.emplace(fld::SMTP_PW, P::EmailSettings);
+    typed.addExact(fld::SMTP_PW, smtpPasswordEntry, "Password");
+    for (PayRateRow& r : rates) {
+        add(tbl::Rates1, fld::DESC, r.desc, "Description", P::RatesOfPay);
+        add(tbl::Rates1, fld::NOMCODE, r.nomCode, "Nominal", P::RatesOfPay);
+    }
+    for (DepartmentRow& d : departments)
+        add(tbl::Depts, fld::DEPARTMENT, d.department, "Department", P::Departments);
+    if (auto field = SettleTypedTexts(typed, prompter_)) {
+        lastProblem_ = SettingsProblem{
+            pages.at(*field),
+            {*field, typed.refusal(), std::string(kUnwritableTextCaption), PromptIcon::Warning}};
+        return false;
+    }
+    return true;
+}
+
+bool SettingsController::settleProvider(ProviderRecord& rec) {
+    TypedTexts typed;
+    for (std::size_t i = 0; i < std::size(kProviderFields); ++i) {
+        if (kProviderFields[i] == fld::EMAIL)
+            typed.addExact(kProviderFields[i], *ProviderField(rec, i));
+        else
+            typed.add(kProviderFields[i], *ProviderField(rec, i),
+                      TypedTextWidth(tbl::PrsaProv, kProviderFields[i]));
+    }
+    if (auto field = SettleTypedTexts(typed, prompter_)) {
+        lastProblem_ = SettingsProblem{
+            P::Prsa,
+            {*field, typed.refusal(), std::string(kUnwritableTextCaption), PromptIcon::Warning}};
+        return false;
+    }
+    return true;
+}
+
 void SettingsController::applyAccount(xbase::Cursor& account) const {
     for (const AccountTextField& f : kFields) {
         std::string value = text(f.name);
@@ -462,6 +535,7 @@ void SettingsController::writeAll() {
 }
 
 bool SettingsController::save() {
+    if (!settleTypedTexts()) return false;
     lastProblem_ = validate();
     if (lastProblem_) {
         Show(prompter_, lastProblem_->problem);
@@ -495,6 +569,12 @@ bool SettingsController::updatePassword(std::string_view password, std::string_v
     if (password != confirm) {
         prompter_.warning("Password NOT Changed");
         return false;
+    }
+    {
+        // Scrambled before it is stored: a letter changed would be another password.
+        TypedTexts typed;
+        typed.addExact(fld::COMP_EPW, std::string(password), "System Password");
+        if (SettleTypedTexts(typed, prompter_)) return false;
     }
     if (auto p =
             CheckFieldWidth(fld::COMP_EPW, "System Password", password, kCompanyPasswordWidth)) {
@@ -651,7 +731,8 @@ bool SettingsController::schemeRefFree(std::string_view ref) const {
 
 int SettingsController::storeProvider(int row, const ProviderRecord& rec) {
     ProviderRecord clean = rec;
-    clean.id = Upper(TrimBlanks(rec.id));
+    if (!settleProvider(clean)) return -1;
+    clean.id = Upper(TrimBlanks(clean.id));
     if (row < 0) {
         if (!providerIdFree(clean.id)) return -1;
         providers.push_back({0, clean});
@@ -690,7 +771,12 @@ bool SettingsController::storeProviderNow(int row) {
     return true;
 }
 
-bool SettingsController::addScheme(std::string_view provId, std::string_view ref) {
+bool SettingsController::addScheme(std::string_view provId, std::string_view typedRef) {
+    std::string ref(typedRef);
+    TypedTexts typed;
+    typed.add(fld::SCHEMEREF, ref, TypedTextWidth(tbl::PrsaSchem, fld::SCHEMEREF),
+              "Scheme Reference");
+    if (SettleTypedTexts(typed, prompter_)) return false;
     const int row = providerIndex(provId);
     if (row < 0 || !schemeRefFree(ref)) return false;
     const std::string wanted = Upper(TrimBlanks(ref));

@@ -7,7 +7,10 @@
 // (PRSAPROV, PRSASCHEM) into working copies.  The form edits those copies;
 // nothing reaches the tables until "Save", which runs every check first and
 // then writes all five tables and the audit rows in one all-or-nothing
-// write group.  A refused save writes nothing and keeps what was typed;
+// write group.  Typed texts are first held to the tables' letters
+// (TypedTexts: Latin forms told, texts without one refused by field;
+// paths, mail addresses and passwords are never changed, only refused).
+// A refused save writes nothing and keeps what was typed;
 // "Cancel" simply drops the copies, so the stored company stays as it was.
 // The exceptions are actions of their own that take effect on the spot:
 // "Update Password", and the schemes of a PRSA provider.  Adding a scheme
@@ -235,6 +238,11 @@ public:
     bool deleteProvider(int row);
 
 private:
+    // The typed texts of a save or of a provider's dialog held to the
+    // tables' letters (TypedTexts); false when one is refused (said, and
+    // kept in lastProblem()).
+    bool settleTypedTexts();
+    bool settleProvider(ProviderRecord& rec);
     void writeAll();
     void applyAccount(xbase::Cursor& account) const;
     // Drops a scheme from the working copy; the next save deletes it.

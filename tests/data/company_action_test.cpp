@@ -68,6 +68,30 @@ TEST_F(WriteGate, CommitSavesRowsWithTheirAuditRowsAndRollbackNeither) {
 // An action's audit rows go through one cursor: a row that fails half-way
 // (here its payment's table was closed under it) leaves nothing behind,
 // and the action's next rows are written as usual.
+// A save that forgets to fit a typed text is refused by the table writer
+// (never stored with "?"): the action fails as a whole, its earlier rows
+// and audit row go with it, and the reason names table and field.
+TEST_F(WriteGate, ATextTheCodePageCannotHoldFailsTheWholeAction) {
+    std::string why;
+    try {
+        CompanyAction action(company.db());
+        auto c = action.cursor("DEPTS");
+        c.append();
+        c.setString("DEPARTMENT", "Stores");
+        c.post();
+        action.audit("Add", "Department", "Stores", "G");
+        c.append();
+        c.setString("DEPARTMENT", "Księgowość");
+        c.post();
+        action.commit();
+    } catch (const xbase::XbaseError& e) {
+        why = e.what();
+    }
+    EXPECT_NE(why.find("Field DEPARTMENT of table DEPTS"), std::string::npos) << why;
+    EXPECT_EQ(Rows(company.db(), "DEPTS"), 0u);
+    EXPECT_EQ(company.db().cursor("TRANSLOG").count(), 0u);
+}
+
 TEST_F(WriteGate, AFailedAuditRowLeavesNoTraceAndTheNextRowsAreWritten) {
     {
         CompanyAction action(company.db());

@@ -462,3 +462,74 @@ TEST_F(Settings, GeneratedBankCodesAreTakenOverWithoutLosingWhatWasTyped) {
 }
 
 }  // namespace
+
+// Texts typed into the settings follow the tables' letters: close Latin
+// letters are written so after the clerk is told; a text without a written
+// form, and a path or password the code page cannot hold (changing a
+// letter would name another folder or another password), refuse the save
+// naming the field and its page, with nothing written.
+TEST_F(Settings, TypedTextsAreStoredInTheTablesLettersOrRefusedByField) {
+    {
+        SettingsController s = loaded();
+        s.setText("CONAME", "Łódź Śnieżka Ltd");
+        s.departments[static_cast<std::size_t>(s.addDepartment())].department = "Księgowość";
+        prompter_.answer(PromptButton::Ok);
+        ASSERT_TRUE(s.save());
+        const tv::Prompt& told = prompter_.shown().back();
+        EXPECT_EQ(told.caption, "Letters Changed to Fit the Tables");
+        EXPECT_NE(told.text.find("Company Name \"Łódź Śnieżka Ltd\" is stored as "
+                                 "\"Lódz Sniezka Ltd\"."),
+                  std::string::npos)
+            << told.text;
+        EXPECT_NE(told.text.find("Department \"Księgowość\" is stored as \"Ksiegowosc\"."),
+                  std::string::npos)
+            << told.text;
+        EXPECT_EQ(account("CONAME"), "Lódz Sniezka Ltd");
+        Cursor dept = company_.db().cursor("DEPTS");
+        ASSERT_TRUE(dept.first());
+        EXPECT_EQ(dept.getString("DEPARTMENT"), "Ksiegowosc");
+    }
+    const struct {
+        const char* field;
+        const char* typed;
+        tv::SettingsPage page;
+    } refused[] = {
+        {"CONTACTNAM", "Ἀλέξανδρος", tv::SettingsPage::CompanyInformation},
+        {"BKUPLOC", "/home/łukasz/kopie", tv::SettingsPage::Preferences},
+        {"SMTP_PW", "hasło", tv::SettingsPage::EmailSettings},
+        {"DEPARTMENT", "Sales 📈", tv::SettingsPage::Departments},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.field);
+        SettingsController s = loaded();
+        s.setText("CONAME", "Changed");
+        if (std::string_view(c.field) == "SMTP_PW")
+            s.smtpPasswordEntry = c.typed;
+        else if (std::string_view(c.field) == "DEPARTMENT")
+            s.departments[static_cast<std::size_t>(s.addDepartment())].department = c.typed;
+        else
+            s.setText(c.field, c.typed);
+        prompter_.answer(PromptButton::Ok);
+        EXPECT_FALSE(s.save());
+        EXPECT_EQ(prompter_.shown().back().caption, "Letters That Cannot Be Stored");
+        ASSERT_TRUE(s.lastProblem());
+        EXPECT_EQ(s.lastProblem()->problem.field, c.field);
+        EXPECT_EQ(s.lastProblem()->page, c.page);
+        EXPECT_EQ(account("CONAME"), "Lódz Sniezka Ltd");
+    }
+    // A PRSA provider typed in its dialog is held to the same rule, and a
+    // company password with a letter the code page lacks is refused.
+    SettingsController s = loaded();
+    const std::string storedPassword = account("COMP_EPW");
+    prompter_.answer(PromptButton::Ok);
+    EXPECT_FALSE(s.updatePassword("hasło1", "hasło1"));
+    EXPECT_EQ(prompter_.shown().back().caption, "Letters That Cannot Be Stored");
+    EXPECT_EQ(account("COMP_EPW"), storedPassword);
+    prompter_.answer(PromptButton::Ok);
+    const int row = s.storeProvider(-1, {"PL1", "Życie Emerytalne"});
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(s.providers.at(static_cast<std::size_t>(row)).rec.provName, "Zycie Emerytalne");
+    prompter_.answer(PromptButton::Ok);
+    EXPECT_EQ(s.storeProvider(-1, {"PL2", "年金"}), -1);
+    EXPECT_EQ(prompter_.shown().back().caption, "Letters That Cannot Be Stored");
+}

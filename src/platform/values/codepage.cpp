@@ -253,4 +253,76 @@ FieldText FitTextToField(std::string_view utf8, std::size_t width) {
     return out;
 }
 
+namespace {
+
+// A text as a message quotes it: a long one is shown by its start.
+std::string QuotedText(std::string_view text) {
+    constexpr std::size_t kShown = 60;
+    if (Utf8Length(text) <= kShown) return "\"" + std::string(text) + "\"";
+    std::size_t cut = 0, chars = 0;
+    while (cut < text.size() && chars < kShown) {
+        ++cut;
+        while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) ++cut;
+        ++chars;
+    }
+    return "\"" + std::string(text.substr(0, cut)) + "...\"";
+}
+
+}  // namespace
+
+void TypedTexts::add(std::string_view field, std::string& text, std::size_t width,
+                     std::string_view label) {
+    if (IsCp1252Representable(text)) return;
+    if (label.empty()) label = field;
+    FieldText fit = FitTextToField(text, width == 0 ? text.size() : width);
+    if (!fit.unwritable.empty()) {
+        refuse(field, label, text, fit.unwritable);
+        return;
+    }
+    std::string line =
+        std::string(label) + " " + QuotedText(text) + " is stored as " + QuotedText(fit.text);
+    if (fit.cut) line += ", cut to the " + std::to_string(width) + " characters of its field";
+    changes_.push_back(line + ".");
+    fitted_.push_back({&text, std::move(fit.text)});
+}
+
+void TypedTexts::addExact(std::string_view field, const std::string& text, std::string_view label) {
+    if (IsCp1252Representable(text)) return;
+    std::string lacking;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t at = i;
+        std::uint32_t cp = 0;
+        if (!decode(text, i, cp)) {
+            lacking += "\xEF\xBF\xBD";  // the replacement character
+            continue;
+        }
+        if (byteFor(cp) < 0) lacking.append(text, at, i - at);
+    }
+    refuse(field, label.empty() ? field : label, text, lacking);
+}
+
+void TypedTexts::refuse(std::string_view field, std::string_view label, std::string_view text,
+                        std::string_view lacking) {
+    if (!refusal_.empty()) return;
+    refusedField_ = std::string(field);
+    refusal_ =
+        std::string(label) + " " + QuotedText(text) +
+        " has characters that cannot be stored in the company's tables: " + QuotedText(lacking) +
+        ".\r\nPlease type it with other characters.";
+}
+
+std::string TypedTexts::changesText() const {
+    std::string text =
+        "Some letters typed cannot be stored in the company's tables and are written in "
+        "their nearest Latin form:";
+    for (const std::string& l : changes_) text += "\r\n\r\n" + l;
+    return text;
+}
+
+void TypedTexts::apply() {
+    for (Change& c : fitted_) *c.text = std::move(c.fitted);
+    fitted_.clear();
+}
+
 }  // namespace tv

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tv {
 
@@ -39,6 +40,49 @@ struct FieldText {
     std::string unwritable;  // the characters that cannot be written, in order
 };
 FieldText FitTextToField(std::string_view utf8, std::size_t width);
+
+// The texts a user typed for the character and memo fields of one save,
+// held to the same rule before anything is written: a text the code page
+// holds is stored as typed; one with letters that have a close Latin form
+// is stored in that form (FitTextToField) once the user has been told; one
+// with characters that have no written form refuses the save, naming the
+// field.  Every form's save passes its texts through here, so that no
+// table receives a text its writer would refuse.
+class TypedTexts {
+public:
+    // `width` is what a character field holds (0 for a memo, which has no
+    // width); `label` names the field in messages (its name when empty).
+    // `text` is changed only by apply().
+    void add(std::string_view field, std::string& text, std::size_t width = 0,
+             std::string_view label = {});
+    // A text that must stay exactly as typed (a file or folder path): a
+    // character the code page lacks refuses it, as it would name another.
+    void addExact(std::string_view field, const std::string& text, std::string_view label = {});
+    // The field of the first text that cannot be stored ("" when none).
+    const std::string& refusedField() const { return refusedField_; }
+    bool refused() const { return !refusedField_.empty(); }
+    // The message naming the refused field and the characters at fault.
+    const std::string& refusal() const { return refusal_; }
+    // Whether some text will be stored otherwise than typed.
+    bool changes() const { return !changes_.empty(); }
+    // The message telling what each such text becomes.
+    std::string changesText() const;
+    // Writes the fitted forms into the texts (not after a refusal).
+    void apply();
+
+private:
+    void refuse(std::string_view field, std::string_view label, std::string_view text,
+                std::string_view lacking);
+    struct Change {
+        std::string* text;
+        std::string fitted;
+    };
+    std::vector<Change> fitted_;
+    std::vector<std::string> changes_;
+    std::string refusedField_, refusal_;
+};
+inline constexpr std::string_view kTypedTextsCaption = "Letters Changed to Fit the Tables";
+inline constexpr std::string_view kUnwritableTextCaption = "Letters That Cannot Be Stored";
 
 // Number of characters (code points) of a UTF-8 text.
 std::size_t Utf8Length(std::string_view utf8);

@@ -1067,6 +1067,27 @@ void Cursor::writeNumber(int i, std::string_view text) {
     std::memcpy(fieldPtr(i), s->data(), std::size_t(fi.length));
 }
 
+// A letter the code page lacks would reach the file as "?" and the name
+// would be lost for good; the caller must fit the text first, so such a
+// text is refused and the field keeps what it held.
+void Cursor::refuseUnwritable(int i, std::string_view utf8) const {
+    if (IsCp1252Representable(utf8)) return;
+    std::string lacking;
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        std::size_t end = at + 1;
+        while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
+        if (!IsCp1252Representable(utf8.substr(at, end - at)))
+            lacking.append(utf8.substr(at, end - at));
+        at = end;
+    }
+    if (!IsValidUtf8(lacking)) lacking = "bytes that are not UTF-8";
+    throw XbaseError(ErrorCode::ValueDoesNotFit,
+                     "Field " + info(i).name + " of table " + table_->name() +
+                         " cannot hold the characters " + lacking +
+                         " (its code page is Windows-1252); nothing was written.");
+}
+
 void Cursor::setString(FieldKey f, std::string_view utf8) {
     requireEditing("Assigning a field");
     const int i = f.resolve(*table_);
@@ -1082,6 +1103,7 @@ void Cursor::setString(FieldKey f, std::string_view utf8) {
                 std::memset(to + n, ' ', width - n);
                 return;
             }
+            refuseUnwritable(i, utf8);
             std::string cp = Utf8ToCp1252(utf8);
             cp.resize(width, ' ');
             std::memcpy(to, cp.data(), cp.size());
@@ -1091,6 +1113,7 @@ void Cursor::setString(FieldKey f, std::string_view utf8) {
             writeNumber(i, utf8);
             return;
         case 'M':
+            refuseUnwritable(i, utf8);
             pendingMemos_[i] = Utf8ToCp1252(utf8);
             return;
         case 'L':
@@ -1165,6 +1188,7 @@ void Cursor::setMemo(FieldKey f, std::string_view utf8) {
     const int i = f.resolve(*table_);
     if (info(i).type != 'M')
         throw XbaseError(ErrorCode::InvalidState, "Field " + info(i).name + " is not a memo");
+    refuseUnwritable(i, utf8);
     pendingMemos_[i] = Utf8ToCp1252(utf8);
 }
 

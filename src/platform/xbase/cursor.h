@@ -16,7 +16,10 @@
 // lock retries); when another user holds it, edit() throws
 // XbaseError(Locked) with kRecordLockedMessage.  Character values are
 // given and returned as UTF-8 and stored as Windows-1252; a character
-// value longer than its field is cut to the field's width.  Number fields
+// value longer than its field is cut to the field's width.  A character or
+// memo text with a character Windows-1252 cannot hold (or bytes that are
+// not UTF-8) is refused with XbaseError(ValueDoesNotFit) naming the table
+// and field, and nothing is written: it is never stored as "?".  Number fields
 // are written as decimal text, rounded half away from zero to the field's
 // decimals; a value whose whole part does not fit the field's width is
 // refused with XbaseError(ValueDoesNotFit) and nothing is written.
@@ -275,6 +278,7 @@ private:
     }
     const FieldInfo& info(int i) const { return table_->fields()[std::size_t(i)]; }
     void writeNumber(int i, std::string_view text);
+    void refuseUnwritable(int i, std::string_view utf8) const;
     // The number field `i` as a whole number of 10^-scale units, read
     // straight from its digits when it is stored as this engine writes it
     // (0 when it is all blanks); nullopt for any other text (the general

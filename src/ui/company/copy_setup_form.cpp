@@ -72,9 +72,12 @@ TfrmCopyCompanySetup::TfrmCopyCompanySetup(std::filesystem::path yearFolder,
     cboSlot->setObjectName(QStringLiteral("cboSlot"));
     for (const std::string& n : lstOpenSlots) cboSlot->addItem(Q(n));
     if (cboSlot->count() > 0) cboSlot->setCurrentIndex(0);
-    edtCompanyName = new QLineEdit(Q("Copy of " + cFromName), grpTo);
+    // The box takes what the company name field holds, so the proposed
+    // name is shown as it will be stored, never cut unseen on saving.
+    edtCompanyName = new QLineEdit(grpTo);
     edtCompanyName->setObjectName(QStringLiteral("edtCompanyName"));
-    edtCompanyName->setMaxLength(50);
+    edtCompanyName->setMaxLength(CopySetupNameWidth());
+    edtCompanyName->setText(Q("Copy of " + cFromName));
     auto* to = new QFormLayout(grpTo);
     to->addRow(QStringLiteral("Company Number:"), cboSlot);
     to->addRow(QStringLiteral("Company Name:"), edtCompanyName);
@@ -154,7 +157,12 @@ void TfrmCopyCompanySetup::newRegNoExit() {
 }
 
 void TfrmCopyCompanySetup::btnCopyClick() {
-    const CopySetupOptions o = options();
+    CopySetupOptions o = options();
+    if (!SettleCopySetupName(o, CurrentPrompter())) {
+        edtCompanyName->setFocus();
+        return;
+    }
+    edtCompanyName->setText(Q(o.companyName));
     if (const auto refusal = CheckCopySetup(o, cFromERRegNo, lstOpenSlots)) {
         if (refusal->caption == kCopySetupCaption)
             CurrentPrompter().error(refusal->text, refusal->caption);

@@ -77,6 +77,17 @@ void TfrmDiscipDetails::btnOkClick() {
     record_.issuedBy = edtIssued->text().toStdString();
     record_.approvedBy = edtApproved->text().toStdString();
     record_.details = details;
+    if (auto field = SettleDisciplinaryTexts(record_, CurrentPrompter())) {
+        if (*field == fld::ISSUEDBY)
+            edtIssued->setFocus();
+        else if (*field == fld::APPROVEDBY)
+            edtApproved->setFocus();
+        else if (*field == fld::DETAILS)
+            memDetails->setFocus();
+        else
+            cboType->setFocus();
+        return;
+    }
     StoreDisciplinary(db_, record_, name_);
     accept();
 }

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -180,6 +181,13 @@ TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* pa
     btnReports->setObjectName("btnReports");
     btnReports->setMenu(buildReportsMenu());
     bar->addWidget(btnReports);
+    // The form's main menu holds the same report entries as the button.
+    auto* menus = new QMenuBar;
+    menus->setObjectName("MainMenu");
+    QMenu* reports = menus->addMenu("&Reports");
+    reports->setObjectName("mnuMainReports");
+    reports->addActions(btnReports->menu()->actions());
+    root->setMenuBar(menus);
     // Going to a number and the order sit on a row of their own, so the
     // window is not wider than a small screen.
     bar->addStretch();
@@ -209,9 +217,7 @@ TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* pa
     PageControl1->setObjectName("PageControl1");
     rpnTab_ = new RpnTab(controller_->db(), {},
                          ReadOptSetting(controller_->db().folder(), "ShowOptions", "ROS") == 1);
-    GuardedConnect(rpnTab_, &RpnTab::aboutToChange, this, [this] {
-        if (controller_->changed()) controller_->save();
-    });
+    GuardedConnect(rpnTab_, &RpnTab::aboutToChange, this, [this] { saveChanged(); });
     GuardedConnect(rpnTab_, &RpnTab::employeeChanged, this, [this] {
         controller_->goToEmployee(controller_->empNo());
         ShowEmployeeRecord();
@@ -238,7 +244,7 @@ TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* pa
     addPage(cessationTab_, "Cessation", "tabCessation");
     GuardedConnect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         // Changing the page saves the record.
-        if (controller_->changed()) controller_->save();
+        saveChanged();
         currentPage_ = index;
         if (PageControl1->tabText(index) == "Holidays") grdHols->setFocus();
     });
@@ -1229,6 +1235,14 @@ void TfrmEmployee::btnNewClick() {
 
 void TfrmEmployee::btnDeleteClick() {
     if (controller_->deleteCurrent()) ShowEmployeeRecord();
+}
+
+// A save may write a typed text otherwise than it was typed (letters the
+// tables lack): the boxes then show what was stored.
+void TfrmEmployee::saveChanged() {
+    if (!controller_->changed()) return;
+    if (controller_->save())
+        for (RecordBinding* b : {employee_, deduction_, history_}) b->push();
 }
 
 bool TfrmEmployee::btnSaveClick() {

@@ -173,7 +173,10 @@ private:
     QWidget* buildPersonalPage();
     bool leaveField(std::string_view field);
     void fieldChanged(std::string_view field);
-    // "Reports": the employee listings and reports.
+    // Saves a changed record (a page change, the RPN page's actions).
+    void saveChanged();
+    // "Reports": the employee listings and reports, on the button and in
+    // the form's main menu.
     QMenu* buildReportsMenu();
     void refreshLabels();
     void refreshHolidays();

@@ -238,6 +238,8 @@ bool TfrmHolDetails::pull() {
 
 void TfrmHolDetails::btnOkClick() {
     if (!pull()) return;
+    if (!SettleHolidayTexts(record_, CurrentPrompter())) return edtComment->setFocus();
+    edtComment->setText(QString::fromStdString(record_.comments));
     if (StoreChecked(this, CheckHoliday(record_), fld::HOLTYPE, edtDate,
                      [this] { StoreHoliday(db_, record_, name_); }))
         accept();
@@ -296,6 +298,8 @@ bool TfrmLeavDetails::pull() {
 
 void TfrmLeavDetails::btnOkClick() {
     if (!pull()) return;
+    if (!SettleLeaveTexts(record_, CurrentPrompter())) return edtReason->setFocus();
+    edtReason->setText(QString::fromStdString(record_.reason));
     if (StoreChecked(this, CheckLeave(record_), fld::LVTYPE, edtDate,
                      [this] { StoreLeave(db_, record_, name_); }))
         accept();

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "data/table_names.h"
 #include "platform/prompts.h"
@@ -143,6 +144,19 @@ TfrmNewEmployee::TfrmNewEmployee(xbase::Database& db, int nextEmpNo,
                           [this] { btnCreateClick(); });
     btnCancel = AddButton(buttons, "Cancel", "btnCancel", this, [this] { reject(); });
     root->addLayout(buttons);
+    // A box takes no more than its field holds, so that what is typed is
+    // what is stored.
+    const auto limit = [](QLineEdit* e, std::string_view field) {
+        e->setMaxLength(std::min(e->maxLength(), EmployeeTextWidth(field)));
+    };
+    limit(cboTitle->lineEdit(), fld::TITLE);
+    limit(edtFirstName, fld::FNAME);
+    limit(edtLastName, fld::LNAME);
+    limit(edtEmplId, fld::EMPL_ID);
+    limit(edtWorksNo, fld::WORKS_NO);
+    limit(edtAddr1, fld::ADDR1);
+    limit(edtAddr2, fld::ADDR2);
+    limit(edtAddr3, fld::ADDR3);
     showEntry();
     PreviewControlKeys(this);
     cboTitle->setFocus();

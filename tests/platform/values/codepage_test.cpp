@@ -80,3 +80,57 @@ TEST(Codepage, TextFittedToAField) {
     EXPECT_EQ(huge.text, std::string(25, 'x'));
     EXPECT_TRUE(huge.cut && huge.changed);
 }
+
+// Texts typed for one save: those the code page holds stay untouched,
+// close Latin letters are written in that form once told (with a cut
+// said when the Latin form is longer than the field), and a text with no
+// written form refuses the whole save naming its field; nothing is
+// changed until apply().
+TEST(Codepage, TypedTextsAreFittedTogetherOrRefusedByField) {
+    std::string first = "Łukasz", last = "Wiśniewski", kept = "Seán Ó Súilleabháin";
+    std::string longer = "Ĳssel", notes = "Café ☕ at 10";
+    tv::TypedTexts told;
+    told.add("FNAME", first, 20, "First Name");
+    told.add("LNAME", last, 20, "Last Name");
+    told.add("TITLE", kept, 20);
+    told.add("DEPT", longer, 5, "Department");
+    EXPECT_FALSE(told.refused());
+    ASSERT_TRUE(told.changes());
+    EXPECT_EQ(first, "Łukasz");  // nothing before apply()
+    const std::string said = told.changesText();
+    for (const char* line : {"First Name \"Łukasz\" is stored as \"Lukasz\".",
+                             "Last Name \"Wiśniewski\" is stored as \"Wisniewski\".",
+                             "Department \"Ĳssel\" is stored as \"IJsse\", cut to the 5 "
+                             "characters of its field."})
+        EXPECT_NE(said.find(line), std::string::npos) << said;
+    EXPECT_EQ(said.find("TITLE"), std::string::npos) << said;
+    told.apply();
+    EXPECT_EQ(first + " " + last, "Lukasz Wisniewski");
+    EXPECT_EQ(kept, "Seán Ó Súilleabháin");
+    EXPECT_EQ(longer, "IJsse");
+
+    tv::TypedTexts refused;
+    std::string name = "Łucja";
+    refused.add("FNAME", name, 20);
+    refused.add("NOTES", notes);
+    refused.add("LNAME", last = "王", 20);
+    ASSERT_TRUE(refused.refused());
+    EXPECT_EQ(refused.refusedField(), "NOTES");
+    EXPECT_NE(refused.refusal().find("NOTES \"Café ☕ at 10\" has characters that cannot be "
+                                     "stored in the company's tables: \"☕\""),
+              std::string::npos)
+        << refused.refusal();
+    EXPECT_EQ(name, "Łucja");
+
+    // A path is never folded: it would name another folder.
+    tv::TypedTexts path;
+    path.addExact("BKUPLOC", "/home/clerk/Kopie zapasowe", "Default Backup Location");
+    EXPECT_FALSE(path.refused());
+    path.addExact("BKUPLOC", "/home/łukasz/Backups", "Default Backup Location");
+    ASSERT_TRUE(path.refused());
+    EXPECT_NE(path.refusal().find("Default Backup Location \"/home/łukasz/Backups\" has "
+                                  "characters that cannot be stored in the company's tables: "
+                                  "\"ł\""),
+              std::string::npos)
+        << path.refusal();
+}

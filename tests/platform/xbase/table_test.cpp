@@ -660,6 +660,45 @@ TEST_F(TableTest, TextsSetAreCutOrPaddedToTheWidth) {
     c.post();
 }
 
+// A letter Windows-1252 lacks is never written as "?": the text is
+// refused naming table and field, the field keeps what it held, and the
+// row's other fields and a later post are not disturbed.
+TEST_F(TableTest, TextsTheCodePageCannotHoldAreRefusedNamingTableAndField) {
+    db->createTable("PEOPLE", {{"NAME", 'C', 20, 0}, {"NOTES", 'M', 10, 0}});
+    auto c = db->cursor("PEOPLE");
+    c.append();
+    c.setString("NAME", "Seán");
+    const struct {
+        const char* field;
+        std::string text;
+        bool viaSetMemo;
+    } cases[] = {
+        {"NAME", "Łukasz", false},     {"NAME", "Wiśniewski", false},
+        {"NAME", "王", false},         {"NAME", std::string("a\xC3"), false},
+        {"NOTES", "Zoë 🙂", false}, {"NOTES", "Łódź", true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.text);
+        try {
+            if (k.viaSetMemo)
+                c.setMemo(k.field, k.text);
+            else
+                c.setString(k.field, k.text);
+            ADD_FAILURE() << "stored";
+        } catch (const XbaseError& e) {
+            EXPECT_EQ(e.code(), ErrorCode::ValueDoesNotFit);
+            const std::string why = e.what();
+            EXPECT_NE(why.find(std::string("Field ") + k.field + " of table PEOPLE"),
+                      std::string::npos)
+                << why;
+        }
+    }
+    c.setMemo("NOTES", "Zoë €");
+    c.post();
+    EXPECT_EQ(c.getString("NAME"), "Seán");
+    EXPECT_EQ(c.getMemo("NOTES"), "Zoë €");
+}
+
 // A text key is sought as its Windows-1252 bytes, cut to the key's length.
 TEST_F(TableTest, TextKeysAreSoughtAsTheirStoredBytes) {
     db->createTable("NAMES", {{"NAME", 'C', 6, 0}, {"N", 'N', 2, 0}}, {{"Tag1", "NAME"}});

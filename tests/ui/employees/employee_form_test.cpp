@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -1072,3 +1073,111 @@ TEST_F(EmployeeFormTest, TheCompanysFormFontSizeIsApplied) {
 }
 
 }  // namespace
+
+// A new user types a Polish name into "Add New Employee" and then a
+// changed one on the employee form: each is stored in the letters the
+// tables hold after the clerk is told what it becomes, never with "?"; a
+// name with no Latin form is refused naming its box and nothing changes.
+TEST_F(EmployeeFormTest, TypedNamesAreStoredInLettersTheTablesHoldAfterTheClerkIsTold) {
+    const std::string ppsn = tv::PPSNFromNumber(7654321);
+    tv::TfrmNewEmployee dialog(db(), nextEmp(), "TV");
+    dialog.show();
+    Retype(dialog.edtFirstName, "Łukasz");
+    Retype(dialog.edtLastName, "Wiśniewski");
+    Retype(dialog.edtPpsn, Q(ppsn));
+    dialog.edtPpsn->editingFinished();
+    Retype(dialog.edtAddr1, "ul. Żółta 5");
+    Retype(dialog.edtDob, "14/03/1990");
+    const int number = dialog.controller().proposedNumber();
+    const std::size_t before = prompter_.shown().size();
+    prompter_.answer(PromptButton::Ok).answer(PromptButton::Ok).answer(PromptButton::No);
+    dialog.btnCreateClick();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_GE(prompter_.shown().size(), before + 2);
+    const tv::Prompt& told = prompter_.shown()[before];
+    EXPECT_EQ(told.caption, "Letters Changed to Fit the Tables");
+    for (const char* line : {"First Name \"Łukasz\" is stored as \"Lukasz\".",
+                             "Last Name \"Wiśniewski\" is stored as \"Wisniewski\".",
+                             "\"ul. Żółta 5\" is stored as \"ul. Zólta 5\"."})
+        EXPECT_NE(told.text.find(line), std::string::npos) << told.text;
+    EXPECT_EQ(prompter_.shown()[before + 1].text, "Employee record created for Lukasz Wisniewski");
+    EXPECT_EQ(tv::TrimBlanks(field("EMPLOYEE", number, "FNAME")), "Lukasz");
+    EXPECT_EQ(tv::TrimBlanks(field("EMPLOYEE", number, "LNAME")), "Wisniewski");
+    EXPECT_EQ(tv::TrimBlanks(field("EMPLOYEE", number, "ADDR1")), "ul. Zólta 5");
+
+    auto form = openForm(number);
+    Retype(edit(*form, "LNAME"), "Wiśniewska-Łęcka");
+    prompter_.answer(PromptButton::Ok);
+    ASSERT_TRUE(form->btnSaveClick());
+    EXPECT_EQ(prompter_.shown().back().caption, "Letters Changed to Fit the Tables");
+    EXPECT_EQ(tv::TrimBlanks(field("EMPLOYEE", number, "LNAME")), "Wisniewska-Lecka");
+    EXPECT_EQ(edit(*form, "LNAME")->text(), "Wisniewska-Lecka");
+    EXPECT_FALSE(form->controller().changed());
+
+    // No Latin form: refused naming the box, nothing written, text kept.
+    Retype(edit(*form, "FNAME"), "王小明");
+    prompter_.answer(PromptButton::Ok);
+    EXPECT_FALSE(form->btnSaveClick());
+    EXPECT_EQ(prompter_.shown().back().caption, "Letters That Cannot Be Stored");
+    EXPECT_NE(prompter_.shown().back().text.find("First Name \"王小明\""), std::string::npos)
+        << prompter_.shown().back().text;
+    EXPECT_EQ(tv::TrimBlanks(field("EMPLOYEE", number, "FNAME")), "Lukasz");
+    EXPECT_EQ(edit(*form, "FNAME")->text(), "王小明");
+    form->btnUndoClick();
+    EXPECT_EQ(edit(*form, "FNAME")->text(), "Lukasz");
+
+    // The dialogs of the form's pages keep the same rule.
+    tv::TfrmHolDetails hol(db(), tv::NewHoliday(number, tv::Date::fromYmd(2025, 12, 24)),
+                           "Lukasz Wisniewski");
+    Choose(hol.grpType, "A");
+    Choose(hol.grpPaid, "Y");
+    Retype(hol.edtDays, "1");
+    Retype(hol.edtComment, "Wigilia 聖誕");
+    prompter_.answer(PromptButton::Ok);
+    hol.btnOkClick();
+    EXPECT_NE(hol.result(), QDialog::Accepted);
+    EXPECT_EQ(prompter_.shown().back().caption, "Letters That Cannot Be Stored");
+    EXPECT_EQ(count("HOLS", number), 0);
+    Retype(hol.edtComment, "Boże Narodzenie");
+    prompter_.answer(PromptButton::Ok);
+    hol.btnOkClick();
+    EXPECT_EQ(hol.result(), QDialog::Accepted);
+    EXPECT_EQ(tv::TrimBlanks(field("HOLS", number, "COMMENTS")), "Boze Narodzenie");
+    tv::DisciplinaryRecord d;
+    d.empNo = number;
+    tv::TfrmDiscipDetails discip(db(), d, "Lukasz Wisniewski");
+    Retype(discip.edtDate, "02/04/2025");
+    Retype(discip.edtIssued, "Paweł Kowalczyk");
+    prompter_.answer(PromptButton::Ok);
+    discip.btnOkClick();
+    EXPECT_EQ(discip.result(), QDialog::Accepted);
+    EXPECT_EQ(tv::TrimBlanks(field("DISCIP", number, "ISSUEDBY")), "Pawel Kowalczyk");
+}
+
+// The form's main menu "Reports" holds the same report entries as the
+// "Reports" button.
+TEST_F(EmployeeFormTest, TheMainMenuHoldsTheReportEntries) {
+    auto form = openForm(1);
+    auto* menus = form->findChild<QMenuBar*>();
+    ASSERT_NE(menus, nullptr);
+    QMenu* reports = nullptr;
+    for (QAction* a : menus->actions())
+        if (a->text() == "&Reports") reports = a->menu();
+    ASSERT_NE(reports, nullptr);
+    QStringList entries;
+    for (QAction* a : reports->actions()) entries << a->text();
+    EXPECT_EQ(entries, QStringList({"Current Employee List", "Detailed Current Employee Report",
+                                    "Ceased Employee Report", "PPS Nos. Missing or Duplicate",
+                                    "Create ROS &List of Employees File"}));
+    EXPECT_EQ(reports->actions(), form->btnReports->menu()->actions());
+    // An entry of the main menu saves what was typed, as the button's do.
+    Retype(edit(*form, "ADDR3"), "Typed for the menu");
+    int shown = 0;
+    tv::ScopedModalRunner runner([&shown](QDialog&) {
+        ++shown;
+        return int(QDialog::Rejected);
+    });
+    reports->actions().front()->trigger();
+    EXPECT_EQ(tv::TrimBlanks(field("EMPLOYEE", 1, "ADDR3")), "Typed for the menu");
+    EXPECT_EQ(shown, 1);
+}

@@ -1,9 +1,10 @@
 #pragma once
 // The page check every printed report passes: each item of the display
-// list lies inside the printable area (the paper less a strip of
-// kPrintableStripPt all round, what office printers cannot reach) and no
-// text is cut: a line printed at its own width ends inside the area, and a
-// fitted caption still fits its box at the smallest size it may shrink to.
+// list lies inside the page's margins (half an inch all round unless the
+// report keeps others; never less than kPrintableStripPt, what office
+// printers cannot reach) and no text is cut: a line printed at its own
+// width ends inside the margins, and a fitted caption still fits its box
+// at the smallest size it may shrink to.
 //
 //   EXPECT_THAT(tvtest::PageFitFaults(pages), ::testing::IsEmpty());
 
@@ -21,15 +22,23 @@ namespace tvtest {
 // 5 mm: the unprintable strip of common laser and ink-jet printers.
 inline constexpr double kPrintableStripPt = 14.17;
 
+// The room a report keeps clear at each edge of its paper, in points.
+struct PageMargins {
+    double left = 36, top = 36, right = 36, bottom = 36;  // half an inch
+};
+
 inline std::vector<std::string> PageFitFaults(const std::vector<tv::RecordedPage>& pages,
-                                              double strip = kPrintableStripPt) {
+                                              PageMargins margins = {}) {
     using K = tv::PageOp::Kind;
     std::vector<std::string> faults;
     constexpr double kSlack = 0.05;  // rounding of device dots
+    for (double* m : {&margins.left, &margins.top, &margins.right, &margins.bottom})
+        *m = std::max(*m, kPrintableStripPt);
     for (std::size_t n = 0; n < pages.size(); ++n) {
         const tv::RecordedPage& page = pages[n];
-        const QRectF area(strip, strip, page.size.width() - 2 * strip,
-                          page.size.height() - 2 * strip);
+        const QRectF area(margins.left, margins.top,
+                          page.size.width() - margins.left - margins.right,
+                          page.size.height() - margins.top - margins.bottom);
         const QRectF loose = area.adjusted(-kSlack, -kSlack, kSlack, kSlack);
         // (QRectF::contains refuses rectangles of no width, such as rules.)
         auto inside = [&](const QRectF& r) {
@@ -41,9 +50,10 @@ inline std::vector<std::string> PageFitFaults(const std::vector<tv::RecordedPage
             faults.push_back("page " + std::to_string(n + 1) + ": " + what + " \"" +
                              op.text.left(60).toStdString() + "\" at (" + std::to_string(r.left()) +
                              ", " + std::to_string(r.top()) + ")-(" + std::to_string(r.right()) +
-                             ", " + std::to_string(r.bottom()) + ") outside (" +
-                             std::to_string(area.right()) + ", " + std::to_string(area.bottom()) +
-                             ")");
+                             ", " + std::to_string(r.bottom()) + ") outside the margins (" +
+                             std::to_string(area.left()) + ", " + std::to_string(area.top()) +
+                             ")-(" + std::to_string(area.right()) + ", " +
+                             std::to_string(area.bottom()) + ")");
         };
         for (const tv::PageOp& op : page.ops) {
             switch (op.kind) {
@@ -81,30 +91,64 @@ inline std::vector<std::string> PageFitFaults(const std::vector<tv::RecordedPage
     return faults;
 }
 
-// Texts of a page that run into each other: two printed texts whose lines
-// share most of their height and whose ink boxes come closer than `gap`
-// points side by side (a heading that touches the next one, a name that
-// runs into the next column).
+// Where a caption's ink lies: set in its box as the canvas sets it,
+// aligned and vertically centred, and shrunk to the box's width when it
+// is wider (the canvas never shrinks it below 6 points).
+inline QRectF CaptionInk(const tv::PageOp& op, tv::FontSpec* font) {
+    font->pointSize = op.style.pointSize;
+    font->bold = op.style.bold;
+    font->italic = op.style.italic;
+    double width = tv::TextWidthPt(*font, op.text);
+    if (width > op.box.width() && width > 0) {
+        font->pointSize = std::max(6.0, op.style.pointSize * op.box.width() / width);
+        width = std::min(op.box.width(), tv::TextWidthPt(*font, op.text));
+    }
+    const double height = tv::TextHeightPt(*font);
+    const double x = op.align == tv::TextAlign::Right    ? op.box.right() - width
+                     : op.align == tv::TextAlign::Center ? op.box.center().x() - width / 2
+                                                         : op.box.left();
+    return QRectF(x, op.box.center().y() - height / 2, width, height);
+}
+
+// Texts of a page that run into each other: two texts (printed lines or
+// captions) whose lines share most of their height and whose ink boxes
+// stand closer side by side than one and a half blanks of the larger
+// font, or than `gap` points when that is more: closer, two columns read
+// as one phrase ("Rate Gross To Date") or run into each other (a heading
+// that touches the next one, a name that runs into the next column).
 inline std::vector<std::string> TextOverlapFaults(const std::vector<tv::RecordedPage>& pages,
                                                   double gap = 1.0) {
+    struct Ink {
+        QRectF box;
+        QString text;
+        double blank;
+    };
     std::vector<std::string> faults;
     for (std::size_t n = 0; n < pages.size(); ++n) {
-        std::vector<std::pair<QRectF, QString>> texts;
-        for (const tv::PageOp& op : pages[n].ops)
-            if (op.kind == tv::PageOp::Kind::Print && op.font.angle == 0)
-                texts.emplace_back(QRectF(op.from, QSizeF(tv::TextWidthPt(op.font, op.text),
-                                                          tv::TextHeightPt(op.font))),
-                                   op.text);
+        std::vector<Ink> texts;
+        for (const tv::PageOp& op : pages[n].ops) {
+            if (op.text.trimmed().isEmpty()) continue;
+            if (op.kind == tv::PageOp::Kind::Print && op.font.angle == 0) {
+                texts.push_back({QRectF(op.from, QSizeF(tv::TextWidthPt(op.font, op.text),
+                                                        tv::TextHeightPt(op.font))),
+                                 op.text, tv::TextWidthPt(op.font, QStringLiteral(" "))});
+            } else if (op.kind == tv::PageOp::Kind::Text) {
+                tv::FontSpec font;
+                const QRectF ink = CaptionInk(op, &font);
+                texts.push_back({ink, op.text, tv::TextWidthPt(font, QStringLiteral(" "))});
+            }
+        }
         for (std::size_t i = 0; i < texts.size(); ++i)
             for (std::size_t j = i + 1; j < texts.size(); ++j) {
-                const QRectF& a = texts[i].first;
-                const QRectF& b = texts[j].first;
+                const QRectF& a = texts[i].box;
+                const QRectF& b = texts[j].box;
                 const double shared = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top());
                 if (shared < 0.5 * std::min(a.height(), b.height())) continue;
-                if (a.right() + gap <= b.left() || b.right() + gap <= a.left()) continue;
+                const double room = std::max(gap, 1.5 * std::max(texts[i].blank, texts[j].blank));
+                if (a.right() + room <= b.left() || b.right() + room <= a.left()) continue;
                 faults.push_back("page " + std::to_string(n + 1) + ": \"" +
-                                 texts[i].second.toStdString() + "\" and \"" +
-                                 texts[j].second.toStdString() + "\" run into each other");
+                                 texts[i].text.toStdString() + "\" and \"" +
+                                 texts[j].text.toStdString() + "\" run into each other");
             }
     }
     return faults;

@@ -319,6 +319,7 @@ TEST_F(EnquiryDemo, PrintedEnquiriesMatchTheirGoldenText) {
         EXPECT_FALSE(TextReportCut(report, setup)) << name;
         EXPECT_TRUE(pages[0].allText().contains(print.heading4.trimmed())) << name;
         EXPECT_THAT(tvtest::PageFitFaults(pages), ::testing::IsEmpty()) << name;
+        EXPECT_THAT(tvtest::TextOverlapFaults(pages), ::testing::IsEmpty()) << name;
         const fs::path png = fs::path(TV_ENQUIRY_PNG_DIR);
         fs::create_directories(png);
         QImage image((pages[0].size * 96.0 / 72.0).toSize(), QImage::Format_RGB32);
@@ -370,6 +371,7 @@ TEST_F(EnquiryDemo, EveryColumnAndItsTotalsArePrintedInsideThePage) {
         EXPECT_GT(bands, 1);
         EXPECT_EQ(int(pages.size()) % bands, 0);
         EXPECT_THAT(tvtest::PageFitFaults(pages), ::testing::IsEmpty());
+        EXPECT_THAT(tvtest::TextOverlapFaults(pages), ::testing::IsEmpty());
         QString text;
         for (const RecordedPage& p : pages) text += p.allText();
         for (const EnquiryPrint::Span& s : print.spans) {

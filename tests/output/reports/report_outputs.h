@@ -1,6 +1,7 @@
 #pragma once
 // What every report test does with a finished report: every item inside
-// the printable area (page_fit.h), its display list against
+// the page's margins and no two texts running into each other
+// (page_fit.h), its display list against
 // tests/golden/<report>/<case>/expected.txt (written with TV_UPDATE_GOLDEN=1), a PNG of page 1
 // under the build folder to be looked at, and the PDF's text (through pdftotext).
 
@@ -39,8 +40,10 @@ inline void SaveFirstPagePng(const std::vector<tv::RecordedPage>& pages, const s
 inline std::string ReportOutputs(tv::PageSource& source, const std::string& report,
                                  const std::string& goldenCase, const std::filesystem::path& out) {
     namespace fs = std::filesystem;
-    const std::string dump = tv::DumpPages(tv::AllPages(source)).toStdString();
-    EXPECT_THAT(PageFitFaults(tv::AllPages(source)), ::testing::IsEmpty()) << report;
+    const std::vector<tv::RecordedPage> pages = tv::AllPages(source);
+    EXPECT_THAT(PageFitFaults(pages), ::testing::IsEmpty()) << report;
+    EXPECT_THAT(TextOverlapFaults(pages), ::testing::IsEmpty()) << report;
+    const std::string dump = tv::DumpPages(pages).toStdString();
     const fs::path golden = fixturesDir().parent_path() / "golden" / report / goldenCase;
     if (std::getenv("TV_UPDATE_GOLDEN")) {
         fs::create_directories(golden);

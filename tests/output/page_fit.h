@@ -10,6 +10,7 @@
 
 #include <QRectF>
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,6 +92,12 @@ inline std::vector<std::string> PageFitFaults(const std::vector<tv::RecordedPage
     return faults;
 }
 
+// How far the middle of a text's ink lies right of the middle between the
+// page's side margins (negative: left of it); none when the page has no
+// text equal to `text`.  What a centred heading is checked by.
+inline std::optional<double> OffCentre(const tv::RecordedPage& page, const QString& text,
+                                       PageMargins margins = {});
+
 // Where a caption's ink lies: set in its box as the canvas sets it,
 // aligned and vertically centred, and shrunk to the box's width when it
 // is wider (the canvas never shrinks it below 6 points).
@@ -152,6 +159,21 @@ inline std::vector<std::string> TextOverlapFaults(const std::vector<tv::Recorded
             }
     }
     return faults;
+}
+
+inline std::optional<double> OffCentre(const tv::RecordedPage& page, const QString& text,
+                                       PageMargins margins) {
+    const double middle = (margins.left + page.size.width() - margins.right) / 2;
+    for (const tv::PageOp& op : page.ops) {
+        if (op.text != text) continue;
+        if (op.kind == tv::PageOp::Kind::Print)
+            return op.from.x() + tv::TextWidthPt(op.font, op.text) / 2 - middle;
+        if (op.kind == tv::PageOp::Kind::Text) {
+            tv::FontSpec font;
+            return CaptionInk(op, &font).center().x() - middle;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace tvtest

@@ -9,12 +9,14 @@
 //   EXPECT_THAT(tvtest::PageFitFaults(pages), ::testing::IsEmpty());
 
 #include <QRectF>
+#include <QRegularExpression>
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "output/pdf_tools.h"
 #include "output/report/recorded_pages.h"
 #include "output/report/text_metrics.h"
 
@@ -89,6 +91,56 @@ inline std::vector<std::string> PageFitFaults(const std::vector<tv::RecordedPage
             }
         }
     }
+    return faults;
+}
+
+// The page check on a written PDF, as a reader's program lays it out:
+// every word that poppler finds (pdftotext -bbox) lies inside the page's
+// margins.  Catches what the display list cannot: a face set wider in
+// the file than it was measured.  One line per word outside; a line
+// saying so when the PDF cannot be read.
+inline std::vector<std::string> PdfMarginFaults(const std::filesystem::path& pdf,
+                                                PageMargins margins = {}) {
+    std::vector<std::string> faults;
+    const ToolResult box = RunTool("pdftotext", {"-bbox", Q(pdf), "-"});
+    if (box.exitCode != 0) return {"pdftotext could not read " + pdf.string() + ": " + box.err};
+    for (double* m : {&margins.left, &margins.top, &margins.right, &margins.bottom})
+        *m = std::max(*m, kPrintableStripPt);
+    // A word's box is the face's full height, a little above and below the
+    // line the display list measures.
+    constexpr double kSlack = 1.0;
+    static const QRegularExpression kPage(R"re(<page width="([\d.]+)" height="([\d.]+)">)re");
+    static const QRegularExpression kWord(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    const QString text = QString::fromStdString(box.out);
+    double width = 0, height = 0;
+    int page = 0;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const QRegularExpressionMatch p = kPage.match(text, at);
+        const QRegularExpressionMatch w = kWord.match(text, at);
+        if (!w.hasMatch() && !p.hasMatch()) break;
+        if (p.hasMatch() && (!w.hasMatch() || p.capturedStart() < w.capturedStart())) {
+            width = p.captured(1).toDouble();
+            height = p.captured(2).toDouble();
+            ++page;
+            at = p.capturedEnd();
+            continue;
+        }
+        at = w.capturedEnd();
+        const QRectF r(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
+                       QPointF(w.captured(3).toDouble(), w.captured(4).toDouble()));
+        if (r.left() >= margins.left - kSlack && r.top() >= margins.top - kSlack &&
+            r.right() <= width - margins.right + kSlack &&
+            r.bottom() <= height - margins.bottom + kSlack)
+            continue;
+        faults.push_back("page " + std::to_string(page) + ": \"" + w.captured(5).toStdString() +
+                         "\" at (" + std::to_string(r.left()) + ", " + std::to_string(r.top()) +
+                         ")-(" + std::to_string(r.right()) + ", " + std::to_string(r.bottom()) +
+                         ") outside the margins of the " + std::to_string(width) + " x " +
+                         std::to_string(height) + " page");
+    }
+    if (page == 0) faults.push_back("no page in " + pdf.string());
     return faults;
 }
 

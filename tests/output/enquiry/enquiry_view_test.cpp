@@ -20,6 +20,8 @@
 #include "output/enquiry/enquiry_print.h"
 #include "output/export/export_table.h"
 #include "output/page_fit.h"
+#include "output/report/page_source.h"
+#include "output/report/report_pdf.h"
 #include "payrun/period_processing.h"
 #include "payrun/period_processing_fixture.h"
 #include "platform/prompts.h"
@@ -268,6 +270,17 @@ TEST_F(EnquiryDemo, PrintedColumnsShareOneWidthAndNumbersAreNeverCut) {
     EXPECT_TRUE(print.lines[print.lines.size() - 2].text.contains(total));
 }
 
+// The pages written as a PDF, and the words of that PDF outside the
+// page's margins.
+std::vector<std::string> SavedPdfFaults(const std::vector<RecordedPage>& pages,
+                                        const fs::path& pdf) {
+    RecordedPageSource source(pages);
+    QString problem;
+    if (!SaveReportPdf(source, pdf, QStringLiteral("Payments"), &problem))
+        return {"not written: " + problem.toStdString()};
+    return tvtest::PdfMarginFaults(pdf);
+}
+
 struct PrintCase {
     std::string name;
     fs::path dir;
@@ -322,6 +335,8 @@ TEST_F(EnquiryDemo, PrintedEnquiriesMatchTheirGoldenText) {
         EXPECT_THAT(tvtest::TextOverlapFaults(pages), ::testing::IsEmpty()) << name;
         const fs::path png = fs::path(TV_ENQUIRY_PNG_DIR);
         fs::create_directories(png);
+        EXPECT_THAT(SavedPdfFaults(pages, png / ("print_" + name + ".pdf")), ::testing::IsEmpty())
+            << name;
         QImage image((pages[0].size * 96.0 / 72.0).toSize(), QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
@@ -372,6 +387,22 @@ TEST_F(EnquiryDemo, EveryColumnAndItsTotalsArePrintedInsideThePage) {
         EXPECT_EQ(int(pages.size()) % bands, 0);
         EXPECT_THAT(tvtest::PageFitFaults(pages), ::testing::IsEmpty());
         EXPECT_THAT(tvtest::TextOverlapFaults(pages), ::testing::IsEmpty());
+        const fs::path png = fs::path(TV_ENQUIRY_PNG_DIR);
+        fs::create_directories(png);
+        EXPECT_THAT(SavedPdfFaults(pages, png / (std::string("print_all_columns_") +
+                                                 (landscape ? "landscape" : "portrait") + ".pdf")),
+                    ::testing::IsEmpty());
+        // Every band of every detail size the font form offers stays inside
+        // the margins, on the display list and in the PDF.
+        for (const double size : {6.0, 7.0, 9.0, 10.0, 12.0}) {
+            TextPageSetup sized = setup;
+            sized.fonts.detail.pointSize = size;
+            const auto sizedPages = TextReportPages(report, sized);
+            EXPECT_THAT(tvtest::PageFitFaults(sizedPages), ::testing::IsEmpty()) << size;
+            EXPECT_THAT(SavedPdfFaults(sizedPages, png / "print_all_columns_sized.pdf"),
+                        ::testing::IsEmpty())
+                << size;
+        }
         QString text;
         for (const RecordedPage& p : pages) text += p.allText();
         for (const EnquiryPrint::Span& s : print.spans) {
@@ -383,8 +414,6 @@ TEST_F(EnquiryDemo, EveryColumnAndItsTotalsArePrintedInsideThePage) {
         // Every band of page 1's lines repeats the employee number column.
         for (int b = 0; b < bands; ++b)
             EXPECT_TRUE(pages[std::size_t(b)].allText().contains("Emp No.")) << "band " << b;
-        const fs::path png = fs::path(TV_ENQUIRY_PNG_DIR);
-        fs::create_directories(png);
         for (int b = 0; b < std::min(bands, 2); ++b) {
             const RecordedPage& page = pages[std::size_t(b)];
             QImage image((page.size * 96.0 / 72.0).toSize(), QImage::Format_RGB32);

@@ -94,6 +94,8 @@ TEST(ReportGolden, ListingDumpsOfEveryCase) {
         EXPECT_TRUE(tv::SaveReportPdf(source, pngDir / ("listing_" + name + ".pdf"),
                                       QStringLiteral("Employee Listing"), &problem))
             << problem.toStdString();
+        EXPECT_THAT(tvtest::PdfMarginFaults(pngDir / ("listing_" + name + ".pdf")),
+                    ::testing::IsEmpty());
         for (std::size_t i = 0; i < pages.size(); ++i)
             SavePng(pages[i], pngDir / ("listing_" + name + "_" + std::to_string(i + 1) + ".png"));
         ++cases;

@@ -265,6 +265,9 @@ TEST(EmployeeListing, DisplayListOfEveryGoldenCase) {
         EXPECT_THAT(tvtest::PageFitFaults(pages), ::testing::IsEmpty());
         EXPECT_THAT(tvtest::TextOverlapFaults(pages), ::testing::IsEmpty());
         tvtest::SaveFirstPagePng(pages, "employee_listing_" + entry.path().filename().string());
+        EXPECT_THAT(
+            tvtest::SavedPdfFaults(pages, "employee_listing_" + entry.path().filename().string()),
+            ::testing::IsEmpty());
         const fs::path expected = entry.path() / "expected.txt";
         if (update)
             std::ofstream(expected, std::ios::binary) << dump;

@@ -315,6 +315,7 @@ protected:
         QString problem;
         EXPECT_TRUE(SaveReportPdf(source, pdf, QString::fromStdString(report), &problem))
             << problem.toStdString();
+        EXPECT_THAT(tvtest::PdfMarginFaults(pdf, margins), ::testing::IsEmpty()) << report;
         const tvtest::ToolResult text = tvtest::PdfText(pdf, {}, true);
         EXPECT_EQ(text.exitCode, 0) << text.err;
         // The PDF names its paper: A4, whichever way round.

@@ -183,6 +183,8 @@ TEST(TimeSheetReport, DisplayListOfEveryGoldenCase) {
         EXPECT_THAT(tvtest::PageFitFaults(pages), ::testing::IsEmpty());
         EXPECT_THAT(tvtest::TextOverlapFaults(pages), ::testing::IsEmpty());
         tvtest::SaveFirstPagePng(pages, "time_sheet_" + entry.path().filename().string());
+        EXPECT_THAT(tvtest::SavedPdfFaults(pages, "time_sheet_" + entry.path().filename().string()),
+                    ::testing::IsEmpty());
         const fs::path expected = entry.path() / "expected.txt";
         if (update)
             std::ofstream(expected, std::ios::binary) << dump;

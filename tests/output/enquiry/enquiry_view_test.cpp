@@ -14,6 +14,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <fstream>
 #include <sstream>
 
@@ -427,6 +430,67 @@ TEST_F(EnquiryDemo, EveryColumnAndItsTotalsArePrintedInsideThePage) {
                     .string())));
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Every column of the payments book exported as a Word document and read
+// by LibreOffice, where it is installed: a table a person can read.  The
+// columns come in bands that fit across the page (each repeating the
+// columns that name the row), no word is broken and no figure is split, and every
+// word of the PDF LibreOffice makes lies inside the page's margins.  The
+// first two pages are left as PNGs under the build folder to be looked at.
+TEST_F(EnquiryDemo, EveryColumnExportedForWordReadsAsATableInLibreOffice) {
+    const QString office = QStandardPaths::findExecutable("soffice");
+    if (office.isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    EnquiryView v(demo.db(), 6);
+    EnquiryLayout& l = v.layout();
+    for (int i = 0; i < l.size(); ++i) l.setVisible(i, true);
+    v.refresh();
+    const ExportTable table = v.exportTable(Date::fromYmd(2025, 3, 2));
+    ASSERT_GE(table.headers.size(), 50);
+    ASSERT_GE(table.labelColumns, 1);
+    EXPECT_EQ(table.headers.front(), "Emp No.");
+    tvtest::TempDir dir;
+    std::string problem;
+    ASSERT_TRUE(WriteExport(table, ExportFormat::Word, dir.path() / "payments.doc", &problem))
+        << problem;
+    QProcess run;
+    run.start(office, {"-env:UserInstallation=file://" +
+                           QString::fromStdString((dir.path() / "profile").string()),
+                       "--headless", "--convert-to", "pdf", "--outdir",
+                       QString::fromStdString(dir.path().string()),
+                       QString::fromStdString((dir.path() / "payments.doc").string())});
+    ASSERT_TRUE(run.waitForFinished(180000));
+    const fs::path pdf = dir.path() / "payments.pdf";
+    ASSERT_TRUE(fs::exists(pdf)) << run.readAllStandardError().toStdString();
+    EXPECT_THAT(tvtest::PdfMarginFaults(pdf), ::testing::IsEmpty());
+
+    const tvtest::ToolResult text = tvtest::PdfText(pdf);
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    const QStringList words =
+        QString::fromStdString(text.out).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    // Every heading word and every figure of the first row stands whole.
+    for (const QString& heading : table.headers)
+        for (const QString& word : heading.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            EXPECT_TRUE(words.contains(word)) << word.toStdString();
+    for (const Cell& cell : table.rows.front())
+        if (std::holds_alternative<Money>(cell)) {
+            EXPECT_TRUE(words.contains(ExportCellText(cell))) << ExportCellText(cell).toStdString();
+        }
+    // More than one band, each under the employee number, the names and
+    // the pay date.
+    EXPECT_GE(words.count("Emp"), 2);
+    EXPECT_EQ(words.count("Emp"), words.count("Last"));
+
+    const fs::path png = fs::path(TV_ENQUIRY_PNG_DIR);
+    fs::create_directories(png);
+    const tvtest::ToolResult shot =
+        tvtest::RunTool("pdftoppm", {"-png", "-r", "90", "-f", "1", "-l", "2", tvtest::Q(pdf),
+                                     tvtest::Q(png / "word_export_all_columns")});
+    EXPECT_EQ(shot.exitCode, 0) << shot.err;
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 
 #include <QProcess>
 #include <QRegularExpression>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <fstream>
 #include <sstream>

@@ -8,9 +8,12 @@
 //
 //   EXPECT_THAT(tvtest::PageFitFaults(pages), ::testing::IsEmpty());
 
+#include <QImage>
+#include <QPainter>
 #include <QRectF>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
@@ -141,6 +144,53 @@ inline std::vector<std::string> PdfMarginFaults(const std::filesystem::path& pdf
                          std::to_string(height) + " page");
     }
     if (page == 0) faults.push_back("no page in " + pdf.string());
+    return faults;
+}
+
+// The page check on the pages as a screen shows them: each page drawn at
+// `dpi` (the preview's 96 by default), and no inked dot outside the
+// page's margins.  Catches text that the drawing sets wider than it was
+// measured.  One line per page with ink outside, giving how far it runs.
+inline std::vector<std::string> DrawnMarginFaults(const std::vector<tv::RecordedPage>& pages,
+                                                  double dpi = 96, PageMargins margins = {}) {
+    std::vector<std::string> faults;
+    const double scale = dpi / 72.0;
+    for (std::size_t n = 0; n < pages.size(); ++n) {
+        const tv::RecordedPage& page = pages[n];
+        QImage image((page.size * scale).toSize(), QImage::Format_RGB32);
+        image.setDotsPerMeterX(static_cast<int>(dpi / 0.0254 + 0.5));
+        image.setDotsPerMeterY(static_cast<int>(dpi / 0.0254 + 0.5));
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            tv::ReplayPage(page, painter);
+        }
+        // A dot of slack for the edge of a glyph or rule set on the margin.
+        const int left = static_cast<int>(std::floor(margins.left * scale)) - 1;
+        const int top = static_cast<int>(std::floor(margins.top * scale)) - 1;
+        const int right = static_cast<int>(std::ceil((page.size.width() - margins.right) * scale));
+        const int bottom =
+            static_cast<int>(std::ceil((page.size.height() - margins.bottom) * scale));
+        int minX = image.width(), maxX = -1, minY = image.height(), maxY = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(line[x]) > 128) continue;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        }
+        if (maxX < 0) continue;
+        if (minX < left || maxX > right || minY < top || maxY > bottom)
+            faults.push_back("page " + std::to_string(n + 1) + ": ink from (" +
+                             std::to_string(minX / scale) + ", " + std::to_string(minY / scale) +
+                             ") to (" + std::to_string((maxX + 1) / scale) + ", " +
+                             std::to_string((maxY + 1) / scale) + ") points, margins end at (" +
+                             std::to_string(page.size.width() - margins.right) + ", " +
+                             std::to_string(page.size.height() - margins.bottom) + ")");
+    }
     return faults;
 }
 

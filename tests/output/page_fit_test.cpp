@@ -1,6 +1,6 @@
 // The page checks every report test leans on: each must find the faults
-// it is there for (an item past a margin, on the display list and in the
-// written PDF; neighbouring texts that read as one; a heading off centre)
+// it is there for (an item past a margin, on the display list, as drawn
+// and in the written PDF; neighbouring texts that read as one; a heading off centre)
 // and pass a page laid out well.
 
 #include "page_fit.h"
@@ -46,6 +46,10 @@ TEST(PageFit, ATextPastTheRightMarginIsAFaultOnThePageAndInThePdf) {
     EXPECT_THAT(tvtest::PageFitFaults(inside), ::testing::IsEmpty());
     // A report that keeps wider margins is held to them.
     EXPECT_THAT(tvtest::PageFitFaults(inside, {36, 72, 54, 72}), ::testing::SizeIs(1));
+
+    // As a screen draws them.
+    EXPECT_THAT(tvtest::DrawnMarginFaults(past), ::testing::SizeIs(1));
+    EXPECT_THAT(tvtest::DrawnMarginFaults(inside), ::testing::IsEmpty());
 
     tvtest::TempDir dir;
     for (const auto& [pages, faults] : {std::pair{past, 1u}, std::pair{inside, 0u}}) {

@@ -336,6 +336,7 @@ TEST_F(EnquiryDemo, PrintedEnquiriesMatchTheirGoldenText) {
         EXPECT_TRUE(pages[0].allText().contains(print.heading4.trimmed())) << name;
         EXPECT_THAT(tvtest::PageFitFaults(pages), ::testing::IsEmpty()) << name;
         EXPECT_THAT(tvtest::TextOverlapFaults(pages), ::testing::IsEmpty()) << name;
+        EXPECT_THAT(tvtest::DrawnMarginFaults(pages), ::testing::IsEmpty()) << name;
         const fs::path png = fs::path(TV_ENQUIRY_PNG_DIR);
         fs::create_directories(png);
         EXPECT_THAT(SavedPdfFaults(pages, png / ("print_" + name + ".pdf")), ::testing::IsEmpty())
@@ -430,6 +431,35 @@ TEST_F(EnquiryDemo, EveryColumnAndItsTotalsArePrintedInsideThePage) {
                     .string())));
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The pages of every column as the report preview draws them at 96 dots
+// an inch.  The canvas sets a printed line in the screen face's rounded
+// widths, wider than the line was measured: in portrait with the detail
+// font at 8 points the last column of a band runs about 7 points past the
+// right margin (the display list and the PDF are inside).  Kept off until
+// the canvas draws a line at its measured width.
+TEST_F(EnquiryDemo, DISABLED_EveryColumnAsThePreviewDrawsItStaysInsideTheMargins) {
+    EnquiryView v(demo.db(), 6);
+    EnquiryLayout& l = v.layout();
+    for (int i = 0; i < l.size(); ++i) l.setVisible(i, true);
+    const int emp = Col(l, "EMPNO");
+    l.addToSort(emp);
+    v.refresh();
+    const EnquiryPrint print = BuildEnquiryPrint(v, {emp, -1, false});
+    for (const bool landscape : {false, true})
+        for (const double size : {6.0, 7.0, 8.0, 9.0, 10.0, 12.0}) {
+            TextPageSetup setup;
+            setup.landscape = landscape;
+            setup.fonts.detail.pointSize = size;
+            const auto pages = TextReportPages(EnquiryTextReport(print, "Demo", "Payments"), setup);
+            EXPECT_THAT(tvtest::DrawnMarginFaults(pages), ::testing::IsEmpty())
+                << (landscape ? "landscape " : "portrait ") << size;
+        }
 }
 
 }  // namespace

@@ -81,6 +81,7 @@ TEST(ReportGolden, ListingDumpsOfEveryCase) {
         const std::vector<tv::RecordedPage> pages = tv::AllPages(report);
         EXPECT_THAT(tvtest::PageFitFaults(pages), ::testing::IsEmpty());
         EXPECT_THAT(tvtest::TextOverlapFaults(pages), ::testing::IsEmpty());
+        EXPECT_THAT(tvtest::DrawnMarginFaults(pages), ::testing::IsEmpty());
         const std::string dump = tv::DumpPages(pages).toStdString();
         const fs::path expected = entry.path() / "expected.txt";
         if (update) {

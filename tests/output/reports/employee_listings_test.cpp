@@ -264,6 +264,7 @@ TEST(EmployeeListing, DisplayListOfEveryGoldenCase) {
         const std::string dump = tv::DumpPages(pages).toStdString();
         EXPECT_THAT(tvtest::PageFitFaults(pages), ::testing::IsEmpty());
         EXPECT_THAT(tvtest::TextOverlapFaults(pages), ::testing::IsEmpty());
+        EXPECT_THAT(tvtest::DrawnMarginFaults(pages), ::testing::IsEmpty());
         tvtest::SaveFirstPagePng(pages, "employee_listing_" + entry.path().filename().string());
         EXPECT_THAT(
             tvtest::SavedPdfFaults(pages, "employee_listing_" + entry.path().filename().string()),

@@ -269,13 +269,11 @@ EnquiryPrint BuildEnquiryPrint(const EnquiryView& view, const EnquiryPrintChoice
         out.spans.push_back({int(at), pc.width[k] + 1});
         at += std::size_t(pc.width[k]) + 1;
     }
-    while (out.labelColumns < int(n)) {
-        const EnquiryColumn& c = pc.at(std::size_t(out.labelColumns));
-        if (Totalled(c) || (!IsLookupColumn(c.name) && c.type == 'N')) break;
+    while (out.labelColumns < int(n) && NamesARow(pc.at(std::size_t(out.labelColumns))))
         ++out.labelColumns;
-    }
 
     out.cells.title = QString::fromStdString(view.book().caption);
+    out.cells.labelColumns = out.labelColumns;
     for (std::size_t k = 0; k < n; ++k)
         out.cells.headers << (pc.part1[k] + QLatin1Char(' ') + pc.part2[k]).trimmed();
     AddPrintLines(out, items, pc, choice.totalsOnly);

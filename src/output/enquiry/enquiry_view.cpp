@@ -319,6 +319,11 @@ QString EnquiryView::text(std::size_t row, int col) const {
     return CellText(cell(row, col));
 }
 
+bool NamesARow(const EnquiryColumn& column) {
+    if (IsLookupColumn(column.name) || SameNameIgnoringCase(column.name, fld::EMPNO)) return true;
+    return column.type != 'N' && column.type != 'I';
+}
+
 ExportTable EnquiryView::exportTable(std::optional<Date> exportedOn) const {
     ExportTable t;
     t.title = QString::fromStdString(book_.caption);
@@ -327,6 +332,7 @@ ExportTable EnquiryView::exportTable(std::optional<Date> exportedOn) const {
         if (!layout_.at(i).visible) continue;
         cols.push_back(i);
         t.headers << QString::fromStdString(layout_.at(i).label).replace('~', ' ').simplified();
+        if (t.labelColumns + 1 == int(cols.size()) && NamesARow(layout_.at(i))) ++t.labelColumns;
     }
     t.rows.reserve(rows_.size());
     for (std::size_t r = 0; r < rows_.size(); ++r) {

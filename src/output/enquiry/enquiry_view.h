@@ -33,6 +33,10 @@
 
 namespace tv {
 
+// A column that names a row rather than holding a figure to add up: a
+// non-table name, the employee number, a text, a date or a flag.
+bool NamesARow(const EnquiryColumn& column);
+
 class EnquiryView {
 public:
     // Opens book `book` (1 to 7, 9) on the company database.
@@ -64,7 +68,8 @@ public:
     // The visible columns (captions with "~" as a blank) and every row in
     // the current order, typed, titled with the book's caption.  With a
     // date, a last row says "Exported from Tallyvane Payroll 2025 - " and
-    // that date.
+    // that date.  Its label columns are the leading columns that name a
+    // row (NamesARow).
     ExportTable exportTable(std::optional<Date> exportedOn = std::nullopt) const;
 
 private:

@@ -6,9 +6,11 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <optional>
 
 #include "output/report/atomic_file.h"
+#include "output/report/text_metrics.h"
 #include "platform/values/codepage.h"
 #include "platform/values/number_text.h"
 
@@ -242,37 +244,159 @@ std::string PlainText(const ExportTable& table) {
     return out.toStdString();
 }
 
-std::string RtfText(const ExportTable& table) {
-    const qsizetype n = std::max<qsizetype>(1, table.headers.size());
-    // Columns share a landscape A4 text width (about 26 cm, in twips).
-    const int cell = 14700 / static_cast<int>(n);
-    QString rowDef = QStringLiteral("\\trowd\\trgaph60");
-    for (qsizetype c = 1; c <= n; ++c)
-        rowDef += QStringLiteral(
-                      "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs"
-                      "\\cellx%1")
-                      .arg(cell * c);
-    QString out = QStringLiteral(
-        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\n"
-        "\\paperw16838\\paperh11906\\landscape\\margl720\\margr720\\margt720\\margb720\n"
-        "\\uc1\\f0\\fs18\n");
-    if (!table.title.isEmpty())
-        out += QStringLiteral("{\\pard\\b\\fs28 %1\\par}\n").arg(RtfEscaped(table.title));
-    for (const QString& l : table.headerLines)
-        out += QStringLiteral("{\\pard %1\\par}\n").arg(RtfEscaped(l));
-    out += rowDef + QStringLiteral("\n");
-    for (const QString& h : table.headers)
-        out += QStringLiteral("\\pard\\intbl\\b %1\\b0\\cell\n").arg(RtfEscaped(h));
+namespace {
+
+// The rich-text page: landscape A4 less half-inch margins, in twips, and
+// the table set in 8 points (cells padded by kRtfGap each side).
+constexpr int kRtfPageWidth = 16838, kRtfPageHeight = 11906, kRtfMargin = 720;
+constexpr int kRtfTextWidth = kRtfPageWidth - 2 * kRtfMargin;
+constexpr int kRtfGap = 60;
+constexpr double kRtfPointSize = 8;
+// A text cell wider than this wraps between its words.
+constexpr int kRtfWidestColumn = kRtfTextWidth / 4;
+
+int Twips(const QString& text, bool bold) {
+    FontSpec font;
+    font.pointSize = kRtfPointSize;
+    font.bold = bold;
+    // Measured in Arial's widths; a reader without Arial sets the text in
+    // a wider face (DejaVu Sans, bold a quarter wider), which must fit too.
+    return static_cast<int>(std::ceil(TextWidthPt(font, text) * 20 * 1.25));
+}
+
+// The widest word of a text: what its cell cannot be narrower than.
+int WidestWord(const QString& text, bool bold) {
+    int widest = 0;
+    for (const QString& word : QString(text)
+                                   .replace(QLatin1Char('\n'), QLatin1Char(' '))
+                                   .split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, Twips(word, bold));
+    return widest;
+}
+
+// A row with text in its first cell alone (a sub-total's label, a closing
+// note): a line of its own across the table.
+bool LineRow(const Row& row) {
+    if (row.empty() || !std::holds_alternative<QString>(row.front())) return false;
+    for (std::size_t c = 1; c < row.size(); ++c)
+        if (!ExportCellText(row[c]).isEmpty()) return false;
+    return true;
+}
+
+// Each column as wide as its widest figure or line of text (a long text
+// up to kRtfWidestColumn, wrapping between words beyond it), never
+// narrower than the widest word of its heading or cells, padding included.
+// Rows that are lines of their own take no part.
+std::vector<int> RtfColumnWidths(const ExportTable& table) {
+    std::vector<int> widths;
+    for (qsizetype c = 0; c < table.headers.size(); ++c) {
+        int words = WidestWord(table.headers[c], true);
+        int lines = 0;
+        for (const Row& row : table.rows) {
+            if (LineRow(row)) continue;
+            const QString text = ExportCellText(CellAt(row, c));
+            words = std::max(words, WidestWord(text, false));
+            for (const QString& line : text.split(QLatin1Char('\n')))
+                lines = std::max(lines, Twips(line, false));
+        }
+        const int content = std::max(words, std::min(lines, kRtfWidestColumn));
+        widths.push_back(std::min(kRtfTextWidth, content + 2 * kRtfGap));
+    }
+    return widths;
+}
+
+// The columns of each band: the first band from the first column, every
+// other band the row-label columns (when they take no more than a third
+// of the width) followed by the next columns that fit across the page.
+std::vector<std::vector<int>> RtfBands(const std::vector<int>& widths, int labelColumns) {
+    const int n = static_cast<int>(widths.size());
+    int repeated = 0, labels = 0;
+    while (repeated < std::min(labelColumns, n) &&
+           (labels + widths[std::size_t(repeated)]) * 3 <= kRtfTextWidth)
+        labels += widths[std::size_t(repeated++)];
+    std::vector<std::vector<int>> bands;
+    for (int next = 0; next < n;) {
+        std::vector<int> band;
+        int used = 0;
+        if (!bands.empty())
+            for (int k = 0; k < repeated; ++k) {
+                band.push_back(k);
+                used += widths[std::size_t(k)];
+            }
+        const std::size_t fixed = band.size();
+        while (next < n &&
+               (band.size() == fixed || used + widths[std::size_t(next)] <= kRtfTextWidth)) {
+            used += widths[std::size_t(next)];
+            band.push_back(next++);
+        }
+        bands.push_back(std::move(band));
+    }
+    if (bands.empty()) bands.push_back({});
+    return bands;
+}
+
+// One band as a table: its heading row, repeated at the top of every
+// page the table runs onto, then a row per row of the table; a line row
+// is one cell across the band.
+QString RtfBandTable(const ExportTable& table, const std::vector<int>& band,
+                     const std::vector<int>& widths) {
+    const QString border = QStringLiteral(
+        "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
+        "\\clbrdrr\\brdrs\\brdrw10\\cellx%1");
+    auto rowDef = [&](bool heading, bool line) {
+        QString def = QStringLiteral("\\trowd\\trgaph%1\\trleft0").arg(kRtfGap);
+        if (heading) def += QStringLiteral("\\trhdr");
+        int x = 0;
+        for (int c : band) {
+            x += widths[std::size_t(c)];
+            if (!line) def += border.arg(x);
+        }
+        if (line) def += border.arg(x);
+        return def + QStringLiteral("\n");
+    };
+    QString out = rowDef(true, false);
+    for (int c : band)
+        out += QStringLiteral("\\pard\\intbl\\b %1\\b0\\cell\n").arg(RtfEscaped(table.headers[c]));
     out += QStringLiteral("\\row\n");
     for (const Row& row : table.rows) {
-        out += rowDef + QStringLiteral("\n");
-        for (qsizetype c = 0; c < table.headers.size(); ++c) {
+        if (LineRow(row)) {
+            out += rowDef(false, true) + QStringLiteral("\\pard\\intbl %1\\cell\n\\row\n")
+                                             .arg(RtfEscaped(ExportCellText(row.front())));
+            continue;
+        }
+        out += rowDef(false, false);
+        for (int c : band) {
             const Cell& v = CellAt(row, c);
             out += QStringLiteral("\\pard\\intbl%1 %2\\cell\n")
                        .arg(IsNumeric(v) ? QStringLiteral("\\qr") : QString(),
                             RtfEscaped(ExportCellText(v)));
         }
         out += QStringLiteral("\\row\n");
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string RtfText(const ExportTable& table) {
+    QString out = QStringLiteral(
+                      "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\n"
+                      "\\paperw%1\\paperh%2\\landscape\\margl%3\\margr%3\\margt%3\\margb%3\n"
+                      "\\uc1\\f0\\fs%4\n")
+                      .arg(kRtfPageWidth)
+                      .arg(kRtfPageHeight)
+                      .arg(kRtfMargin)
+                      .arg(static_cast<int>(kRtfPointSize * 2));
+    if (!table.title.isEmpty())
+        out += QStringLiteral("{\\pard\\b\\fs28 %1\\par}\n").arg(RtfEscaped(table.title));
+    for (const QString& l : table.headerLines)
+        out += QStringLiteral("{\\pard %1\\par}\n").arg(RtfEscaped(l));
+    const std::vector<int> widths = RtfColumnWidths(table);
+    const std::vector<std::vector<int>> bands = RtfBands(widths, table.labelColumns);
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        // An empty paragraph between bands keeps their tables apart.
+        if (b > 0) out += QStringLiteral("\\pard\\par\n");
+        out += RtfBandTable(table, bands[b], widths);
     }
     out += QStringLiteral("\\pard\\par\n");
     if (!table.footer.isEmpty())

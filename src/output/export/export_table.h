@@ -17,12 +17,17 @@
 // Plain text and rich text are pages to read: the title, the header
 // lines, the columns (figures right-aligned), then the footer; text is
 // laid out in columns as wide as their widest cell, UTF-8 with CRLF; rich
-// text is a table in RTF 1 with every character beyond ASCII written as a
-// Unicode escape.  DIF and SYLK are the old spreadsheet interchange
-// formats: numbers stay numbers, flags are "Yes" or "No" as in CSV, and a
-// line end inside a cell becomes a blank.  DIF text is Windows-1252 (a
-// character it lacks is written "?"); SYLK text is UTF-8, the encoding
-// spreadsheets on this platform read it in.
+// text is a table in RTF 1 on landscape A4 with every character beyond
+// ASCII written as a Unicode escape.  Its columns are as wide as their
+// contents (a long text wraps between words, a word is never broken);
+// when they need more than the page's width they are set in bands of
+// columns, each band a table of its own under the one before with the
+// row-label columns repeated, and every table repeats its heading row on
+// each page.  A row with text in its first cell alone (a sub-total's
+// label, a closing note) is one cell across the table.  DIF and SYLK are the old spreadsheet
+// interchange formats: numbers stay numbers, flags are "Yes" or "No" as in CSV, and a line end
+// inside a cell becomes a blank.  DIF text is Windows-1252 (a character it lacks is written "?");
+// SYLK text is UTF-8, the encoding spreadsheets on this platform read it in.
 //
 // Every file is written whole or not at all (atomic_file.h).
 
@@ -45,6 +50,10 @@ struct ExportTable {
     // Lines under the title and the line at the end (plain and rich text).
     QStringList headerLines;
     QString footer;
+    // The leading columns that name a row (a number, a name, a date): when
+    // the columns need more than one page across, rich text lays them out
+    // in bands of columns, each band repeating these.
+    int labelColumns = 0;
 };
 
 enum class ExportFormat { Csv, Html, Xlsx, Text, Rtf, Word, Tsv, Dif, Sylk };

@@ -25,7 +25,7 @@ const char* const kTitles[kDenominations] = {
     "500 Note", "100 Note", "50 Note", "20 Note",  "Ten Note",  "Five Note", "Two Euro",
     "One Euro", "50 Cent",  "20 Cent", "Ten Cent", "Five Cent", "Two Cent",  "One Cent"};
 
-constexpr double kFirstCountX = 232, kCountWidth = 34;
+constexpr double kFirstCountX = 232, kCountWidth = 38;
 
 }  // namespace
 

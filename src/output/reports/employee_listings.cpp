@@ -2,6 +2,7 @@
 
 #include "data/table_names.h"
 #include "data/tag_keys.h"
+#include "output/report/text_metrics.h"
 #include "platform/values/text.h"
 
 namespace tv {
@@ -40,6 +41,35 @@ QString Q(const std::string& text) {
 
 Cell DateCell(const Date& d) {
     return d.isBlank() ? Cell() : Cell(d);
+}
+
+// The e-mail columns of the printed reports.
+constexpr double kListingEmailWidth = 122, kDetailEmailWidth = 120;
+
+// An e-mail address on as many lines as it needs in `width` points of the
+// report font: whole when it fits, else broken before its "@" and, when a
+// part is still too wide, before a ".", never inside a name.
+QString AddressLines(const QString& address, double width) {
+    FontSpec font;
+    font.pointSize = kFontPt;
+    if (TextWidthPt(font, address) <= width) return address;
+    const qsizetype at = address.indexOf(QLatin1Char('@'));
+    if (at > 0 && TextWidthPt(font, address.left(at)) <= width &&
+        TextWidthPt(font, address.mid(at)) <= width)
+        return address.left(at) + QLatin1Char('\n') + address.mid(at);
+    QStringList pieces{QString()};  // each after the first starts at "@" or "."
+    for (const QChar ch : address) {
+        if ((ch == QLatin1Char('@') || ch == QLatin1Char('.')) && !pieces.back().isEmpty())
+            pieces << QString();
+        pieces.back() += ch;
+    }
+    QStringList lines{QString()};
+    for (const QString& piece : pieces) {
+        if (!lines.back().isEmpty() && TextWidthPt(font, lines.back() + piece) > width)
+            lines << QString();
+        lines.back() += piece;
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 // Non-blank parts joined by `separator`.
@@ -150,12 +180,13 @@ QString ListingTitle(ListingKind kind) {
 std::vector<Row> BuildListingRows(const std::vector<ListedEmployee>& employees, ListingKind kind) {
     std::vector<Row> rows;
     for (const ListedEmployee& e : employees) {
-        Row r(kLsSalary + 1);
+        Row r(kLsEmailLines + 1);
         r[kLsNo] = Cell(std::int64_t{e.empNo});
         r[kLsName] = Cell(Q(e.firstName) + QStringLiteral("  ") + Q(e.lastName));
         r[kLsAddress] = Cell(Joined({e.addr1, e.addr2, e.addr3, e.county}, QStringLiteral(" ")));
         r[kLsPpsn] = Cell(Q(e.ppsn));
         r[kLsEmail] = Cell(Q(e.emailGen));
+        r[kLsEmailLines] = Cell(AddressLines(Q(e.emailGen), kListingEmailWidth));
         r[kLsDept] = Cell(Q(e.dept));
         r[kLsRate] = Cell(e.basicPay);
         r[kLsGross] = Cell(e.cumPay);
@@ -167,7 +198,6 @@ std::vector<Row> BuildListingRows(const std::vector<ListedEmployee>& employees, 
         } else {
             r[kLsFirstDate] = DateCell(e.start);
             r[kLsSecondDate] = DateCell(e.finish);
-            r.resize(kLsSalary);
         }
         rows.push_back(std::move(r));
     }
@@ -201,24 +231,36 @@ BandedReportDef ListingReportDef(ListingKind kind, const Date& printed) {
     def.a4 = true;
     const double width = PrintableWidth(def);
     def.pageHeader = PageHeader(ListingTitle(kind), QStringLiteral("Date printed"), printed, width);
+    // Each column's width and alignment, left to right, kColumnGap apart,
+    // so that no heading or figure reads into the next column's.
+    constexpr double kColumnGap = 5;
     struct Place {
-        double x, w;
+        double w;
         TextAlign align;
     };
-    const Place places[] = {
-        {0, 26, TextAlign::Left},    {28, 95, TextAlign::Left},   {125, 136, TextAlign::Left},
-        {267, 52, TextAlign::Left},  {321, 100, TextAlign::Left}, {423, 30, TextAlign::Left},
-        {455, 48, TextAlign::Right}, {505, 55, TextAlign::Right}, {562, 48, TextAlign::Right},
-        {614, 48, TextAlign::Left},  {664, 48, TextAlign::Left},  {714, 56, TextAlign::Right}};
+    const Place places[] = {{20, TextAlign::Left},
+                            {90, TextAlign::Left},
+                            {116, TextAlign::Left},
+                            {46, TextAlign::Left},
+                            {kListingEmailWidth, TextAlign::Left},
+                            {32, TextAlign::Left},
+                            {42, TextAlign::Right},
+                            {56, TextAlign::Right},
+                            {44, TextAlign::Right},
+                            {44, TextAlign::Left},
+                            {44, TextAlign::Left},
+                            {58, TextAlign::Right}};
     const QStringList headers = ListingHeaders(kind);
     std::vector<BandField> heads;
     def.detail.height = 12;
+    double x = 0;
     for (int c = 0; c < headers.size(); ++c) {
         const Place& p = places[c];
-        heads.push_back(Label(headers[c], p.x, p.w, p.align));
-        BandField f = Col(c, p.x, p.w, p.align);
+        heads.push_back(Label(headers[c], x, p.w, p.align));
+        BandField f = Col(c == kLsEmail ? kLsEmailLines : c, x, p.w, p.align);
         f.stretch = c == kLsName || c == kLsAddress || c == kLsEmail;
         def.detail.fields.push_back(f);
+        x += p.w + kColumnGap;
     }
     def.columnHeader = ColumnHeader(heads, width, 22);
     return def;
@@ -233,7 +275,7 @@ ExportTable ListingExport(ListingKind kind, const std::vector<Row>& rows) {
 std::vector<Row> BuildDetailRows(const std::vector<ListedEmployee>& employees) {
     std::vector<Row> rows;
     for (const ListedEmployee& e : employees) {
-        Row r(kDtEmail + 1);
+        Row r(kDtEmailLines + 1);
         r[kDtNo] = Cell(std::int64_t{e.empNo});
         r[kDtName] = Cell(Q(e.firstName) + QStringLiteral(" ") + Q(e.lastName));
         r[kDtAddress] = Cell(
@@ -246,6 +288,8 @@ std::vector<Row> BuildDetailRows(const std::vector<ListedEmployee>& employees) {
         r[kDtBirth] = DateCell(e.birth);
         r[kDtStart] = DateCell(e.start);
         r[kDtEmail] = Cell(Q(e.emailGen) + QLatin1Char('\n') + Q(e.emailPayslip));
+        r[kDtEmailLines] = Cell(AddressLines(Q(e.emailGen), kDetailEmailWidth) + QLatin1Char('\n') +
+                                AddressLines(Q(e.emailPayslip), kDetailEmailWidth));
         rows.push_back(std::move(r));
     }
     return rows;
@@ -300,16 +344,21 @@ BandedReportDef DetailReportDef(const Date& printed) {
     }
     def.columnHeader = ColumnHeader(heads, width, 22);
     BandField emailLabel = Label(QStringLiteral("email:"), 0, 44);
-    BandField email = Stretch(Col(kDtEmail, 46, 120));
+    BandField email = Stretch(Col(kDtEmailLines, 46, kDetailEmailWidth));
     emailLabel.y = email.y = 24;
     def.detail.fields.push_back(emailLabel);
     def.detail.fields.push_back(email);
+    // Each block is ruled off above, and the report below its last: a
+    // block grows with its address and e-mail lines, and a rule at its
+    // foot would cross them.
+    def.columnHeader.rules.clear();
     def.detail.height = 52;
-    def.detail.rules = {{0, width, 51, 0.25}};
+    def.detail.rules = {{0, width, 0, 0.25}};
     BandField end = Label(QStringLiteral("*** End of Report ***"), 0, width, TextAlign::Center);
     end.y = 6;
     def.summary.height = 20;
     def.summary.fields = {end};
+    def.summary.rules = {{0, width, 0, 0.25}};
     return def;
 }
 

@@ -64,6 +64,9 @@ enum ListingColumn {
     kLsFirstDate,   // last review, or date started
     kLsSecondDate,  // next review, or date ceased
     kLsSalary,      // current listing only
+    // The e-mail address as printed: on more lines, broken before its "@"
+    // (or a ".") where it is wider than its column.  Not exported.
+    kLsEmailLines,
 };
 QString ListingTitle(ListingKind kind);
 std::vector<Row> BuildListingRows(const std::vector<ListedEmployee>& employees, ListingKind kind);
@@ -83,6 +86,9 @@ enum DetailColumn {
     kDtBirth,
     kDtStart,
     kDtEmail,  // two lines
+    // The two addresses as printed, each broken as kLsEmailLines is.  Not
+    // exported.
+    kDtEmailLines,
 };
 inline const char* kDetailedReportTitle = "Current Employee Detailed Report";
 std::vector<Row> BuildDetailRows(const std::vector<ListedEmployee>& employees);

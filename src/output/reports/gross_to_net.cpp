@@ -1,5 +1,8 @@
 #include "output/reports/gross_to_net.h"
 
+#include <array>
+#include <iterator>
+
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "platform/values/text.h"
@@ -22,43 +25,64 @@ BandField Label(const QString& text, double x, double width, TextAlign align = T
 struct Col {
     const char* title;
     int column;
-    double x, width;
+    double width;
     bool amount;
 };
 
-// x positions in points from the left margin of a landscape letter page.
-const Col kCols[] = {{"Emp. No.", kGnEmpNo, 0, 24, false},
-                     {"Pay Per.", kGnPayType, 26, 16, false},
-                     {"Wk No", kGnWeek, 44, 16, false},
-                     {"Pay date", kGnPayDate, 62, 42, false},
-                     {"Employee Name", kGnName, 106, 92, false},
-                     {"PPS No.", kGnPpsn, 200, 44, false},
-                     {"Gross Pay", kGnGross, 246, 44, true},
-                     {"Tax", kGnTax, 292, 38, true},
-                     {"USC", kGnUsc, 332, 34, true},
-                     {"Non Gross Pay", kGnNonGross, 368, 36, true},
-                     {"EE PRSI", kGnEePrsi, 406, 34, true},
-                     {"", kGnPrsiClass, 442, 14, false},
-                     {"Nett pay ", kGnNet, 458, 44, true},
-                     {"BIK", kGnBik, 504, 34, true},
-                     {"LPT", kGnLpt, 540, 30, true},
-                     {"Deductions", kGnDeductions, 572, 40, true},
-                     {"Actual Pay", kGnActual, 614, 44, true},
-                     {"ER PRSI", kGnErPrsi, 660, 40, true}};
+// The columns left to right, each followed by kColumnGap points of room so
+// that no heading or figure reads into its neighbour's.  The PRSI class
+// has no heading of its own: it stands beside the EE PRSI.
+constexpr double kColumnGap = 5.5;
+const Col kCols[] = {{"Emp. No.", kGnEmpNo, 24, false},
+                     {"Pay Per.", kGnPayType, 16, false},
+                     {"Wk No", kGnWeek, 16, false},
+                     {"Pay date", kGnPayDate, 42, false},
+                     {"Employee Name", kGnName, 92, false},
+                     {"PPS No.", kGnPpsn, 44, false},
+                     {"Gross Pay", kGnGross, 44, true},
+                     {"Tax", kGnTax, 38, true},
+                     {"USC", kGnUsc, 34, true},
+                     {"Non Gross Pay", kGnNonGross, 36, true},
+                     {"EE PRSI", kGnEePrsi, 34, true},
+                     {"", kGnPrsiClass, 14, false},
+                     {"Nett pay ", kGnNet, 44, true},
+                     {"BIK", kGnBik, 34, true},
+                     {"LPT", kGnLpt, 30, true},
+                     {"Deductions", kGnDeductions, 40, true},
+                     {"Actual Pay", kGnActual, 44, true},
+                     {"ER PRSI", kGnErPrsi, 40, true}};
+constexpr std::size_t kColCount = std::size(kCols);
+
+// Where each column starts, in points from the left margin.
+std::array<double, kColCount> ColumnXs() {
+    std::array<double, kColCount> xs{};
+    double x = 0;
+    for (std::size_t i = 0; i < kColCount; ++i) {
+        xs[i] = x;
+        x += kCols[i].width + kColumnGap;
+    }
+    return xs;
+}
 
 Band TotalsBand(const QString& caption) {
     Band band;
     band.height = 16;
-    band.fields.push_back(Label(caption, 106, 120, TextAlign::Left, true));
-    for (const Col& c : kCols) {
+    const std::array<double, kColCount> xs = ColumnXs();
+    band.fields.push_back(Label(caption, xs[4], 120, TextAlign::Left, true));
+    double first = -1, last = 0;
+    for (std::size_t i = 0; i < kColCount; ++i) {
+        const Col& c = kCols[i];
         if (!c.amount) continue;
-        BandField s =
-            PlacedField(FieldSource::Sum, c.column, c.x - 6, c.width + 6, TextAlign::Right, {}, 7);
+        // A total may take the gap before its column: it is bold and wider.
+        BandField s = PlacedField(FieldSource::Sum, c.column, xs[i] - kColumnGap + 1,
+                                  c.width + kColumnGap - 1, TextAlign::Right, {}, 7);
         s.mask = QStringLiteral("#,###,##0.00");
         s.font.bold = true;
         band.fields.push_back(s);
+        if (first < 0) first = xs[i];
+        last = xs[i] + c.width;
     }
-    band.rules = {{246, 700, 1, 0.5}};
+    band.rules = {{first, last, 1, 0.5}};
     return band;
 }
 
@@ -165,14 +189,16 @@ BandedReportDef GrossToNetReportDef(const QString& companyName, const QString& c
 
     def.columnHeader.height = 20;
     def.detail.height = 11;
-    for (const Col& c : kCols) {
+    const std::array<double, kColCount> xs = ColumnXs();
+    for (std::size_t i = 0; i < kColCount; ++i) {
+        const Col& c = kCols[i];
         const TextAlign align = c.amount ? TextAlign::Right : TextAlign::Left;
         if (*c.title) {
-            BandField h = Label(QString::fromUtf8(c.title), c.x, c.width, align, true);
+            BandField h = Label(QString::fromUtf8(c.title), xs[i], c.width, align, true);
             h.stretch = true;
             def.columnHeader.fields.push_back(h);
         }
-        BandField v = PlacedField(FieldSource::Column, c.column, c.x, c.width, align, {}, 7);
+        BandField v = PlacedField(FieldSource::Column, c.column, xs[i], c.width, align, {}, 7);
         if (c.amount) v.mask = QStringLiteral("#,##0.00");
         def.detail.fields.push_back(v);
     }

@@ -10,6 +10,9 @@ namespace tv {
 namespace {
 
 constexpr double kSize = 7;
+// Room between the card's columns, so that no heading or figure reads into
+// its neighbour's.
+constexpr double kColumnGap = 6;
 const QString kAmount = QStringLiteral("#,###,##0.00");
 
 BandField Field(FieldSource source, int column, double x, double width,
@@ -197,7 +200,9 @@ BandedReportDef TaxCardReportDef(const QString& companyName, Date printed,
     BandField title = Label(QStringLiteral("Tax deduction card"), 0, 200);
     title.font.pointSize = 12;
     title.font.bold = true;
-    BandField company = Label(companyName.left(30), 220, 300);
+    // Centred over the card: its box lies as far from the left margin as
+    // from the right.
+    BandField company = Label(companyName.left(30), 210, width - 420, TextAlign::Center);
     company.font.pointSize = 12;
     company.font.bold = true;
     def.pageHeader.height = 22;
@@ -243,7 +248,7 @@ BandedReportDef TaxCardReportDef(const QString& companyName, Date printed,
             sum.y = 4;
             card.footer.fields.push_back(sum);
         }
-        x += c.width + 2;
+        x += c.width + kColumnGap;
     }
     card.header.rules = {{0, width, 50, 0.5}};
     BandField totals = Label(QStringLiteral("Totals"), 0, 50);

@@ -14,12 +14,17 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <fstream>
 #include <sstream>
 
 #include "output/enquiry/enquiry_print.h"
 #include "output/export/export_table.h"
 #include "output/page_fit.h"
+#include "output/report/page_source.h"
+#include "output/report/report_pdf.h"
 #include "payrun/period_processing.h"
 #include "payrun/period_processing_fixture.h"
 #include "platform/prompts.h"
@@ -268,6 +273,17 @@ TEST_F(EnquiryDemo, PrintedColumnsShareOneWidthAndNumbersAreNeverCut) {
     EXPECT_TRUE(print.lines[print.lines.size() - 2].text.contains(total));
 }
 
+// The pages written as a PDF, and the words of that PDF outside the
+// page's margins.
+std::vector<std::string> SavedPdfFaults(const std::vector<RecordedPage>& pages,
+                                        const fs::path& pdf) {
+    RecordedPageSource source(pages);
+    QString problem;
+    if (!SaveReportPdf(source, pdf, QStringLiteral("Payments"), &problem))
+        return {"not written: " + problem.toStdString()};
+    return tvtest::PdfMarginFaults(pdf);
+}
+
 struct PrintCase {
     std::string name;
     fs::path dir;
@@ -319,8 +335,12 @@ TEST_F(EnquiryDemo, PrintedEnquiriesMatchTheirGoldenText) {
         EXPECT_FALSE(TextReportCut(report, setup)) << name;
         EXPECT_TRUE(pages[0].allText().contains(print.heading4.trimmed())) << name;
         EXPECT_THAT(tvtest::PageFitFaults(pages), ::testing::IsEmpty()) << name;
+        EXPECT_THAT(tvtest::TextOverlapFaults(pages), ::testing::IsEmpty()) << name;
+        EXPECT_THAT(tvtest::DrawnMarginFaults(pages), ::testing::IsEmpty()) << name;
         const fs::path png = fs::path(TV_ENQUIRY_PNG_DIR);
         fs::create_directories(png);
+        EXPECT_THAT(SavedPdfFaults(pages, png / ("print_" + name + ".pdf")), ::testing::IsEmpty())
+            << name;
         QImage image((pages[0].size * 96.0 / 72.0).toSize(), QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
@@ -370,6 +390,23 @@ TEST_F(EnquiryDemo, EveryColumnAndItsTotalsArePrintedInsideThePage) {
         EXPECT_GT(bands, 1);
         EXPECT_EQ(int(pages.size()) % bands, 0);
         EXPECT_THAT(tvtest::PageFitFaults(pages), ::testing::IsEmpty());
+        EXPECT_THAT(tvtest::TextOverlapFaults(pages), ::testing::IsEmpty());
+        const fs::path png = fs::path(TV_ENQUIRY_PNG_DIR);
+        fs::create_directories(png);
+        EXPECT_THAT(SavedPdfFaults(pages, png / (std::string("print_all_columns_") +
+                                                 (landscape ? "landscape" : "portrait") + ".pdf")),
+                    ::testing::IsEmpty());
+        // Every band of every detail size the font form offers stays inside
+        // the margins, on the display list and in the PDF.
+        for (const double size : {6.0, 7.0, 9.0, 10.0, 12.0}) {
+            TextPageSetup sized = setup;
+            sized.fonts.detail.pointSize = size;
+            const auto sizedPages = TextReportPages(report, sized);
+            EXPECT_THAT(tvtest::PageFitFaults(sizedPages), ::testing::IsEmpty()) << size;
+            EXPECT_THAT(SavedPdfFaults(sizedPages, png / "print_all_columns_sized.pdf"),
+                        ::testing::IsEmpty())
+                << size;
+        }
         QString text;
         for (const RecordedPage& p : pages) text += p.allText();
         for (const EnquiryPrint::Span& s : print.spans) {
@@ -381,8 +418,6 @@ TEST_F(EnquiryDemo, EveryColumnAndItsTotalsArePrintedInsideThePage) {
         // Every band of page 1's lines repeats the employee number column.
         for (int b = 0; b < bands; ++b)
             EXPECT_TRUE(pages[std::size_t(b)].allText().contains("Emp No.")) << "band " << b;
-        const fs::path png = fs::path(TV_ENQUIRY_PNG_DIR);
-        fs::create_directories(png);
         for (int b = 0; b < std::min(bands, 2); ++b) {
             const RecordedPage& page = pages[std::size_t(b)];
             QImage image((page.size * 96.0 / 72.0).toSize(), QImage::Format_RGB32);
@@ -396,6 +431,96 @@ TEST_F(EnquiryDemo, EveryColumnAndItsTotalsArePrintedInsideThePage) {
                     .string())));
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The pages of every column as the report preview draws them at 96 dots
+// an inch.  The canvas sets a printed line in the screen face's rounded
+// widths, wider than the line was measured: in portrait with the detail
+// font at 8 points the last column of a band runs about 7 points past the
+// right margin (the display list and the PDF are inside).  Kept off until
+// the canvas draws a line at its measured width.
+TEST_F(EnquiryDemo, DISABLED_EveryColumnAsThePreviewDrawsItStaysInsideTheMargins) {
+    EnquiryView v(demo.db(), 6);
+    EnquiryLayout& l = v.layout();
+    for (int i = 0; i < l.size(); ++i) l.setVisible(i, true);
+    const int emp = Col(l, "EMPNO");
+    l.addToSort(emp);
+    v.refresh();
+    const EnquiryPrint print = BuildEnquiryPrint(v, {emp, -1, false});
+    for (const bool landscape : {false, true})
+        for (const double size : {6.0, 7.0, 8.0, 9.0, 10.0, 12.0}) {
+            TextPageSetup setup;
+            setup.landscape = landscape;
+            setup.fonts.detail.pointSize = size;
+            const auto pages = TextReportPages(EnquiryTextReport(print, "Demo", "Payments"), setup);
+            EXPECT_THAT(tvtest::DrawnMarginFaults(pages), ::testing::IsEmpty())
+                << (landscape ? "landscape " : "portrait ") << size;
+        }
+}
+
+}  // namespace
+
+namespace {
+
+// Every column of the payments book exported as a Word document and read
+// by LibreOffice, where it is installed: a table a person can read.  The
+// columns come in bands that fit across the page (each repeating the
+// columns that name the row), no word is broken and no figure is split, and every
+// word of the PDF LibreOffice makes lies inside the page's margins.  The
+// first two pages are left as PNGs under the build folder to be looked at.
+TEST_F(EnquiryDemo, EveryColumnExportedForWordReadsAsATableInLibreOffice) {
+    const QString office = QStandardPaths::findExecutable("soffice");
+    if (office.isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    EnquiryView v(demo.db(), 6);
+    EnquiryLayout& l = v.layout();
+    for (int i = 0; i < l.size(); ++i) l.setVisible(i, true);
+    v.refresh();
+    const ExportTable table = v.exportTable(Date::fromYmd(2025, 3, 2));
+    ASSERT_GE(table.headers.size(), 50);
+    ASSERT_GE(table.labelColumns, 1);
+    EXPECT_EQ(table.headers.front(), "Emp No.");
+    tvtest::TempDir dir;
+    std::string problem;
+    ASSERT_TRUE(WriteExport(table, ExportFormat::Word, dir.path() / "payments.doc", &problem))
+        << problem;
+    QProcess run;
+    run.start(office, {"-env:UserInstallation=file://" +
+                           QString::fromStdString((dir.path() / "profile").string()),
+                       "--headless", "--convert-to", "pdf", "--outdir",
+                       QString::fromStdString(dir.path().string()),
+                       QString::fromStdString((dir.path() / "payments.doc").string())});
+    ASSERT_TRUE(run.waitForFinished(180000));
+    const fs::path pdf = dir.path() / "payments.pdf";
+    ASSERT_TRUE(fs::exists(pdf)) << run.readAllStandardError().toStdString();
+    EXPECT_THAT(tvtest::PdfMarginFaults(pdf), ::testing::IsEmpty());
+
+    const tvtest::ToolResult text = tvtest::PdfText(pdf);
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    const QStringList words =
+        QString::fromStdString(text.out).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    // Every heading word and every figure of the first row stands whole.
+    for (const QString& heading : table.headers)
+        for (const QString& word : heading.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            EXPECT_TRUE(words.contains(word)) << word.toStdString();
+    for (const Cell& cell : table.rows.front())
+        if (std::holds_alternative<Money>(cell)) {
+            EXPECT_TRUE(words.contains(ExportCellText(cell))) << ExportCellText(cell).toStdString();
+        }
+    // More than one band, each under the employee number, the names and
+    // the pay date.
+    EXPECT_GE(words.count("Emp"), 2);
+    EXPECT_EQ(words.count("Emp"), words.count("Last"));
+
+    const fs::path png = fs::path(TV_ENQUIRY_PNG_DIR);
+    fs::create_directories(png);
+    const tvtest::ToolResult shot =
+        tvtest::RunTool("pdftoppm", {"-png", "-r", "90", "-f", "1", "-l", "2", tvtest::Q(pdf),
+                                     tvtest::Q(png / "word_export_all_columns")});
+    EXPECT_EQ(shot.exitCode, 0) << shot.err;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <fstream>
 #include <sstream>
@@ -165,6 +166,50 @@ for row in ws.iter_rows():
         "num:300:0|str:Áine Ní Bhriain|str:<Flat 2> & Co|num:1000000:#,##0.00|"
         "date:2024-12-01|-"};
     EXPECT_EQ(lines, expected);
+}
+
+// Forty figures a row do not fit across landscape A4: the rich text sets
+// them in bands of columns, each within the page's text width (15,398
+// twips between half-inch margins), each repeating the row-label columns
+// and its heading row; a note in the first cell alone spans its band.
+TEST(ExportTable, RichTextSetsColumnsInBandsThatFitThePage) {
+    tv::ExportTable table;
+    table.title = "Enquiry - Payments";
+    table.headers << "Emp No."
+                  << "Last Name";
+    table.labelColumns = 2;
+    for (int c = 1; c <= 40; ++c) table.headers << QString("Figure %1").arg(c);
+    for (int r = 0; r < 3; ++r) {
+        tv::Row row{Cell(std::int64_t{r + 1}), Cell(QString("Ó Súilleabháin"))};
+        for (int c = 1; c <= 40; ++c) row.emplace_back(Money::parseOrThrow("123456.78"));
+        table.rows.push_back(row);
+    }
+    table.rows.push_back(
+        tv::Row{Cell(QString("Exported from Tallyvane Payroll 2025 - 02/03/2025"))});
+    const QString rtf = QString::fromStdString(tv::RtfText(table));
+    EXPECT_TRUE(rtf.contains("\\landscape"));
+    // Each row definition: its cells' right edges.
+    QRegularExpression rowDef(R"re(\\trowd[^\n]*)re");
+    QRegularExpression edge(R"re(\\cellx(\d+))re");
+    int headings = 0, lines = 0;
+    for (auto rows = rowDef.globalMatch(rtf); rows.hasNext();) {
+        const QString def = rows.next().captured(0);
+        int last = 0, cells = 0;
+        for (auto e = edge.globalMatch(def); e.hasNext(); ++cells) {
+            const int x = e.next().captured(1).toInt();
+            EXPECT_GT(x, last);
+            last = x;
+        }
+        EXPECT_LE(last, 16838 - 2 * 720) << def.toStdString();
+        if (def.contains("\\trhdr")) ++headings;
+        if (cells == 1) ++lines;
+    }
+    EXPECT_GE(headings, 3);      // three bands or more, each with its heading row
+    EXPECT_EQ(lines, headings);  // the note once in every band
+    // Every band begins with the two label headings.
+    EXPECT_EQ(rtf.count("\\b Emp No.\\b0"), headings);
+    EXPECT_EQ(rtf.count("\\b Last Name\\b0"), headings);
+    for (int c = 1; c <= 40; ++c) EXPECT_EQ(rtf.count(QString("\\b Figure %1\\b0").arg(c)), 1) << c;
 }
 
 // LibreOffice, where it is installed, reads what we write: the rich text

@@ -29,7 +29,8 @@ inline tv::BandedReportDef ListingDef() {
     using tv::FieldSource;
     using tv::TextAlign;
     tv::BandedReportDef def;
-    tv::BandField title = Field(FieldSource::CompanyName, 0, 0, 540, TextAlign::Center);
+    const double width = tv::PrintableWidth(def);
+    tv::BandField title = Field(FieldSource::CompanyName, 0, 0, width, TextAlign::Center);
     title.font.pointSize = 14;
     title.font.bold = true;
     def.title.height = 24;
@@ -37,7 +38,7 @@ inline tv::BandedReportDef ListingDef() {
     def.pageHeader.height = 16;
     def.pageHeader.fields = {
         Field(FieldSource::Literal, 0, 0, 300, TextAlign::Left, QStringLiteral("Employee Listing")),
-        Field(FieldSource::PrintedAt, 0, 340, 200, TextAlign::Right)};
+        Field(FieldSource::PrintedAt, 0, width - 200, 200, TextAlign::Right)};
     def.columnHeader.height = 16;
     def.columnHeader.shade = qRgb(225, 225, 225);
     def.columnHeader.fields = {
@@ -71,7 +72,7 @@ inline tv::BandedReportDef ListingDef() {
                          Field(FieldSource::Column, kStart, 380, 100)};
     def.detail.fields[0].stretch = true;
     def.pageFooter.height = 14;
-    def.pageFooter.fields = {Field(FieldSource::PageNumber, 0, 0, 540, TextAlign::Center)};
+    def.pageFooter.fields = {Field(FieldSource::PageNumber, 0, 0, width, TextAlign::Center)};
     def.summary.height = 20;
     def.summary.rules = {{200, 300, 0, 0.5}, {200, 300, 2, 0.5}};
     def.summary.fields = {

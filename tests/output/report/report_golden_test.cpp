@@ -6,6 +6,7 @@
 // compared.  Each case is also written as a PDF and its first page as PNG
 // under the build folder, to be looked at.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -16,6 +17,7 @@
 
 #include "common/test_support.h"
 #include "listing_fixture.h"
+#include "output/page_fit.h"
 #include "output/report/report_pdf.h"
 
 namespace {
@@ -77,6 +79,9 @@ TEST(ReportGolden, ListingDumpsOfEveryCase) {
         const std::vector<tv::Row> rows = ReadRows(entry.path() / "input.csv");
         tv::BandedReport report(tvtest::ListingDef(), rows, tvtest::ListingContext());
         const std::vector<tv::RecordedPage> pages = tv::AllPages(report);
+        EXPECT_THAT(tvtest::PageFitFaults(pages), ::testing::IsEmpty());
+        EXPECT_THAT(tvtest::TextOverlapFaults(pages), ::testing::IsEmpty());
+        EXPECT_THAT(tvtest::DrawnMarginFaults(pages), ::testing::IsEmpty());
         const std::string dump = tv::DumpPages(pages).toStdString();
         const fs::path expected = entry.path() / "expected.txt";
         if (update) {
@@ -90,6 +95,8 @@ TEST(ReportGolden, ListingDumpsOfEveryCase) {
         EXPECT_TRUE(tv::SaveReportPdf(source, pngDir / ("listing_" + name + ".pdf"),
                                       QStringLiteral("Employee Listing"), &problem))
             << problem.toStdString();
+        EXPECT_THAT(tvtest::PdfMarginFaults(pngDir / ("listing_" + name + ".pdf")),
+                    ::testing::IsEmpty());
         for (std::size_t i = 0; i < pages.size(); ++i)
             SavePng(pages[i], pngDir / ("listing_" + name + "_" + std::to_string(i + 1) + ".png"));
         ++cases;

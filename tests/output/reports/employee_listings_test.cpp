@@ -75,14 +75,69 @@ TEST(EmployeeListing, CeasedListingHasNoSalaryAndItsOwnHeadings) {
     e.finish = tv::Date::fromYmd(2025, 2, 28);
     e.curSal = Money::fromEuros(42000);
     const auto rows = tv::BuildListingRows({e}, tv::ListingKind::Ceased);
-    ASSERT_EQ(rows.at(0).size(), static_cast<std::size_t>(tv::kLsSalary));
+    ASSERT_GT(rows.at(0).size(), static_cast<std::size_t>(tv::kLsSalary));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(rows[0][tv::kLsSalary]));
     EXPECT_EQ(std::get<tv::Date>(rows[0][tv::kLsSecondDate]), e.finish);
     const tv::ExportTable table = tv::ListingExport(tv::ListingKind::Ceased, rows);
     EXPECT_EQ(table.headers.size(), tv::kLsSalary);
+    EXPECT_EQ(table.rows.at(0).size(), static_cast<std::size_t>(tv::kLsSalary));
     EXPECT_EQ(table.headers[tv::kLsGross], "Gross Pay");
     EXPECT_EQ(table.headers[tv::kLsSecondDate], "Date Ceased");
     EXPECT_EQ(tv::ListingKindOf('C'), tv::ListingKind::Current);
     EXPECT_EQ(tv::ListingKindOf('L'), tv::ListingKind::Ceased);
+}
+
+// A long e-mail address on the printed listings breaks before its "@" or
+// a ".", never inside a name, and its lines read back as the address;
+// the export keeps the address whole on one line.
+TEST(EmployeeListing, LongEmailAddressesBreakOnlyAtTheirSeparators) {
+    const std::string general = "aoife.nibhriain@westofirelandaccountancy.ie";
+    const std::string payslip = "payslips.aoife.nibhriain.ni.bhriain@westofirelandaccountancy.ie";
+    ListedEmployee e = Person(2, "1000001A");
+    e.emailGen = general;
+    e.emailPayslip = payslip;
+    const tv::Date printed = tv::Date::fromYmd(2025, 3, 7);
+    struct Report {
+        const char* label;
+        std::vector<tv::Row> rows;
+        tv::BandedReportDef def;
+        std::vector<std::string> addresses;
+    };
+    const Report reports[] = {{"current listing",
+                               tv::BuildListingRows({e}, tv::ListingKind::Current),
+                               tv::ListingReportDef(tv::ListingKind::Current, printed),
+                               {general}},
+                              {"detailed report",
+                               tv::BuildDetailRows({e}),
+                               tv::DetailReportDef(printed),
+                               {general, payslip}}};
+    for (const Report& r : reports) {
+        SCOPED_TRACE(r.label);
+        tv::BandedReport banded(r.def, r.rows, {QStringLiteral("Co"), QDateTime()});
+        const std::vector<tv::RecordedPage> pages = tv::AllPages(banded);
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_THAT(tvtest::PageFitFaults(pages), ::testing::IsEmpty());
+        EXPECT_THAT(tvtest::TextOverlapFaults(pages), ::testing::IsEmpty());
+        for (const std::string& address : r.addresses) {
+            // The printed pieces of the address, in order.
+            std::string joined;
+            int lines = 0;
+            for (const tv::PageOp& op : pages[0].ops) {
+                const std::string t = op.text.toStdString();
+                if (t.empty() || address.find(t, joined.size()) != joined.size()) continue;
+                if (!joined.empty()) {
+                    EXPECT_TRUE(t[0] == '@' || t[0] == '.') << "broken inside a name: " << t;
+                }
+                joined += t;
+                ++lines;
+                if (joined == address) break;
+            }
+            EXPECT_EQ(joined, address);
+            EXPECT_GT(lines, 1) << "the address should need more than one line";
+        }
+    }
+    const tv::ExportTable table = tv::ListingExport(tv::ListingKind::Current, reports[0].rows);
+    EXPECT_EQ(std::get<QString>(table.rows.at(0).at(tv::kLsEmail)).toStdString(), general);
 }
 
 // The demonstration company with employee 2 ceased and employee 3 given
@@ -209,7 +264,11 @@ TEST(EmployeeListing, DisplayListOfEveryGoldenCase) {
         const std::string dump = tv::DumpPages(pages).toStdString();
         EXPECT_THAT(tvtest::PageFitFaults(pages), ::testing::IsEmpty());
         EXPECT_THAT(tvtest::TextOverlapFaults(pages), ::testing::IsEmpty());
+        EXPECT_THAT(tvtest::DrawnMarginFaults(pages), ::testing::IsEmpty());
         tvtest::SaveFirstPagePng(pages, "employee_listing_" + entry.path().filename().string());
+        EXPECT_THAT(
+            tvtest::SavedPdfFaults(pages, "employee_listing_" + entry.path().filename().string()),
+            ::testing::IsEmpty());
         const fs::path expected = entry.path() / "expected.txt";
         if (update)
             std::ofstream(expected, std::ios::binary) << dump;

@@ -329,11 +329,15 @@ protected:
         return sum;
     }
 
-    // Checks the dump against the golden case, writes the PDF and a PNG of
-    // page 1 under the build folder and returns the PDF's text.
-    std::string Outputs(PageSource& source, const std::string& report) {
-        const std::string dump = DumpPages(AllPages(source)).toStdString();
-        EXPECT_THAT(tvtest::PageFitFaults(AllPages(source)), ::testing::IsEmpty()) << report;
+    // Checks the pages against the report's margins and for texts that run
+    // into each other, the dump against the golden case, writes the PDF and
+    // a PNG of page 1 under the build folder and returns the PDF's text.
+    std::string Outputs(PageSource& source, const std::string& report,
+                        tvtest::PageMargins margins = {}) {
+        const std::vector<RecordedPage> pages = AllPages(source);
+        const std::string dump = DumpPages(pages).toStdString();
+        EXPECT_THAT(tvtest::PageFitFaults(pages, margins), ::testing::IsEmpty()) << report;
+        EXPECT_THAT(tvtest::TextOverlapFaults(pages), ::testing::IsEmpty()) << report;
         const fs::path golden =
             tvtest::fixturesDir().parent_path() / "golden" / report / "demo_weeks_1_2";
         if (std::getenv("TV_UPDATE_GOLDEN")) {
@@ -358,6 +362,7 @@ protected:
         QString problem;
         EXPECT_TRUE(SaveReportPdf(source, pdf, QString::fromStdString(report), &problem))
             << problem.toStdString();
+        EXPECT_THAT(tvtest::PdfMarginFaults(pdf, margins), ::testing::IsEmpty()) << report;
         const tvtest::ToolResult text = tvtest::PdfText(pdf, {}, true);
         EXPECT_EQ(text.exitCode, 0) << text.err;
         // The PDF names its paper: A4, whichever way round.
@@ -394,7 +399,10 @@ TEST_F(DemoReports, TaxSummaryTotalsArePaymentSumsAndEachSheetsDeductionsCountOn
     EXPECT_EQ(s.nominal[3].employer, M("12.34"));
 
     RecordedPageSource source(TaxSummaryPages(s, Weekly(2), printed, prompts));
-    const std::string text = Outputs(source, "tax_summary");
+    // The summary keeps the margins its writer is set to: an inch at the
+    // top and bottom, half an inch at the left and three quarters at the
+    // right.
+    const std::string text = Outputs(source, "tax_summary", {36, 72, 54, 72});
     EXPECT_NE(text.find(Cents(s.totals.gross)), std::string::npos);
     EXPECT_NE(text.find(Cents(s.totals.usc)), std::string::npos);
     EXPECT_NE(text.find("Accounting Summary For Week 2"), std::string::npos);
@@ -426,6 +434,14 @@ TEST_F(DemoReports, TaxCardsListEachEmployeesPaymentsByWeekAndSheetWithTheirTota
     // A page per employee, each under the card's heading.
     EXPECT_EQ(report.pageCount(), static_cast<int>(cards.size()));
     EXPECT_TRUE(report.page(2)->hasText("Tax deduction card"));
+    // The company's name is centred over the card, however long it is.
+    for (const QString& name :
+         {QStringLiteral("TV Demo Bakery Ltd"), QStringLiteral("Ballymaloe Agricultural Machin")}) {
+        BandedReport named(TaxCardReportDef(name, printed, cards), rows, {});
+        const std::optional<double> off = tvtest::OffCentre(*named.page(1), name);
+        ASSERT_TRUE(off.has_value()) << name.toStdString();
+        EXPECT_NEAR(*off, 0.0, 1.0) << name.toStdString();
+    }
     const std::string text = Outputs(report, "tax_cards");
     EXPECT_NE(text.find("1,234.56"), std::string::npos);
 }
@@ -529,9 +545,7 @@ TEST_F(DemoReports, LongNamesAndTheLargestAmountsStayInsideThePage) {
         const std::vector<RecordedPage> pages = AllPages(report);
         EXPECT_EQ(pages.at(0).size.width() + pages.at(0).size.height(), 595.0 + 842.0);
         EXPECT_THAT(tvtest::PageFitFaults(pages), ::testing::IsEmpty());
-        if (std::string(c.report) == "payroll_information") {
-            EXPECT_THAT(tvtest::TextOverlapFaults(pages), ::testing::IsEmpty());
-        }
+        EXPECT_THAT(tvtest::TextOverlapFaults(pages), ::testing::IsEmpty());
         QString text;
         for (const RecordedPage& p : pages) text += p.allText();
         EXPECT_TRUE(text.contains("999,999.99")) << text.toStdString();

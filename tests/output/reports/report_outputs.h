@@ -1,6 +1,7 @@
 #pragma once
 // What every report test does with a finished report: every item inside
-// the printable area (page_fit.h), its display list against
+// the page's margins and no two texts running into each other
+// (page_fit.h, on the display list and on the PDF), its display list against
 // tests/golden/<report>/<case>/expected.txt (written with TV_UPDATE_GOLDEN=1), a PNG of page 1
 // under the build folder to be looked at, and the PDF's text (through pdftotext).
 
@@ -36,11 +37,27 @@ inline void SaveFirstPagePng(const std::vector<tv::RecordedPage>& pages, const s
     EXPECT_TRUE(image.save(QString::fromStdString((png / (name + ".png")).string())));
 }
 
+// The pages written as a PDF beside the PNGs, and the words of that PDF
+// that lie outside the page's margins.
+inline std::vector<std::string> SavedPdfFaults(const std::vector<tv::RecordedPage>& pages,
+                                               const std::string& name) {
+    const std::filesystem::path dir = std::filesystem::path(TV_REPORTS_PNG_DIR);
+    std::filesystem::create_directories(dir);
+    tv::RecordedPageSource source(pages);
+    QString problem;
+    const std::filesystem::path pdf = dir / (name + ".pdf");
+    if (!tv::SaveReportPdf(source, pdf, QString::fromStdString(name), &problem))
+        return {"not written: " + problem.toStdString()};
+    return PdfMarginFaults(pdf);
+}
+
 inline std::string ReportOutputs(tv::PageSource& source, const std::string& report,
                                  const std::string& goldenCase, const std::filesystem::path& out) {
     namespace fs = std::filesystem;
-    const std::string dump = tv::DumpPages(tv::AllPages(source)).toStdString();
-    EXPECT_THAT(PageFitFaults(tv::AllPages(source)), ::testing::IsEmpty()) << report;
+    const std::vector<tv::RecordedPage> pages = tv::AllPages(source);
+    EXPECT_THAT(PageFitFaults(pages), ::testing::IsEmpty()) << report;
+    EXPECT_THAT(TextOverlapFaults(pages), ::testing::IsEmpty()) << report;
+    const std::string dump = tv::DumpPages(pages).toStdString();
     const fs::path golden = fixturesDir().parent_path() / "golden" / report / goldenCase;
     if (std::getenv("TV_UPDATE_GOLDEN")) {
         fs::create_directories(golden);
@@ -62,6 +79,7 @@ inline std::string ReportOutputs(tv::PageSource& source, const std::string& repo
     QString problem;
     EXPECT_TRUE(tv::SaveReportPdf(source, pdf, QString::fromStdString(report), &problem))
         << problem.toStdString();
+    EXPECT_THAT(PdfMarginFaults(pdf), ::testing::IsEmpty()) << report;
     const ToolResult text = PdfText(pdf, {}, true);
     EXPECT_EQ(text.exitCode, 0) << text.err;
     // The PDF names its paper: A4, whichever way round.

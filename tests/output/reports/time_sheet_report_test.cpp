@@ -182,7 +182,10 @@ TEST(TimeSheetReport, DisplayListOfEveryGoldenCase) {
         const std::string dump = tv::DumpPages(pages).toStdString();
         EXPECT_THAT(tvtest::PageFitFaults(pages), ::testing::IsEmpty());
         EXPECT_THAT(tvtest::TextOverlapFaults(pages), ::testing::IsEmpty());
+        EXPECT_THAT(tvtest::DrawnMarginFaults(pages), ::testing::IsEmpty());
         tvtest::SaveFirstPagePng(pages, "time_sheet_" + entry.path().filename().string());
+        EXPECT_THAT(tvtest::SavedPdfFaults(pages, "time_sheet_" + entry.path().filename().string()),
+                    ::testing::IsEmpty());
         const fs::path expected = entry.path() / "expected.txt";
         if (update)
             std::ofstream(expected, std::ios::binary) << dump;

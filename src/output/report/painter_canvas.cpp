@@ -88,8 +88,9 @@ const PainterCanvas::PrintFont& PainterCanvas::printFont(const FontSpec& fontSpe
             return *printFonts_[n];
         }
     }
+    const QFont font = ReportFont(fontSpec);
     printFonts_.push_back(std::make_unique<PrintFont>(
-        PrintFont{fontSpec, ReportFont(fontSpec), TextAscentPt(fontSpec)}));
+        PrintFont{fontSpec, font, TextAscentPt(fontSpec), QFontMetricsF(font, painter_.device())}));
     lastPrintFont_ = printFonts_.size() - 1;
     return *printFonts_.back();
 }
@@ -170,6 +171,13 @@ void PainterCanvas::print(const QPointF& topLeft, const FontSpec& fontSpec, cons
     const QTransform frame = painter_.worldTransform();
     painter_.translate(at);
     if (fontSpec.angle != 0) painter_.rotate(-fontSpec.angle);
+    // On a coarse device (the screen) glyph advances are rounded and a
+    // line can come out wider than the layout measured it, enough to push
+    // the last column of a full band past the margin: such a line is
+    // squeezed back to its measured width.
+    const double drawn = font.metrics.horizontalAdvance(text);
+    const double measured = TextWidthPt(fontSpec, text) * scaleX_;
+    if (drawn > measured + 0.5 && measured > 0) painter_.scale(measured / drawn, 1.0);
     painter_.drawText(QPointF(0, font.ascentPt * scaleY_), text);
     painter_.setWorldTransform(frame);
 }

@@ -41,6 +41,7 @@ private:
         FontSpec style;
         QFont font;
         double ascentPt = 0;
+        QFontMetricsF metrics;  // on the painter's device
     };
     const CaptionFont& captionFont(const TextStyle& style);
     const PrintFont& printFont(const FontSpec& fontSpec);

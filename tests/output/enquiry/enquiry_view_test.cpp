@@ -438,12 +438,11 @@ TEST_F(EnquiryDemo, EveryColumnAndItsTotalsArePrintedInsideThePage) {
 namespace {
 
 // The pages of every column as the report preview draws them at 96 dots
-// an inch.  The canvas sets a printed line in the screen face's rounded
-// widths, wider than the line was measured: in portrait with the detail
-// font at 8 points the last column of a band runs about 7 points past the
-// right margin (the display list and the PDF are inside).  Kept off until
-// the canvas draws a line at its measured width.
-TEST_F(EnquiryDemo, DISABLED_EveryColumnAsThePreviewDrawsItStaysInsideTheMargins) {
+// an inch.  The screen face's rounded glyph widths set a printed line wider
+// than it was measured: in portrait with the detail font at 8 points the
+// last column of a band ran about 7 points past the right margin, though
+// the display list and the PDF were inside.
+TEST_F(EnquiryDemo, EveryColumnAsThePreviewDrawsItStaysInsideTheMargins) {
     EnquiryView v(demo.db(), 6);
     EnquiryLayout& l = v.layout();
     for (int i = 0; i < l.size(); ++i) l.setVisible(i, true);

@@ -337,6 +337,7 @@ protected:
         const std::vector<RecordedPage> pages = AllPages(source);
         const std::string dump = DumpPages(pages).toStdString();
         EXPECT_THAT(tvtest::PageFitFaults(pages, margins), ::testing::IsEmpty()) << report;
+        EXPECT_THAT(tvtest::DrawnMarginFaults(pages, 96, margins), ::testing::IsEmpty()) << report;
         EXPECT_THAT(tvtest::TextOverlapFaults(pages), ::testing::IsEmpty()) << report;
         const fs::path golden =
             tvtest::fixturesDir().parent_path() / "golden" / report / "demo_weeks_1_2";

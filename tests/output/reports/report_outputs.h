@@ -56,6 +56,7 @@ inline std::string ReportOutputs(tv::PageSource& source, const std::string& repo
     namespace fs = std::filesystem;
     const std::vector<tv::RecordedPage> pages = tv::AllPages(source);
     EXPECT_THAT(PageFitFaults(pages), ::testing::IsEmpty()) << report;
+    EXPECT_THAT(DrawnMarginFaults(pages), ::testing::IsEmpty()) << report;
     EXPECT_THAT(TextOverlapFaults(pages), ::testing::IsEmpty()) << report;
     const std::string dump = tv::DumpPages(pages).toStdString();
     const fs::path golden = fixturesDir().parent_path() / "golden" / report / goldenCase;

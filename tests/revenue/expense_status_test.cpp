@@ -139,6 +139,53 @@ TEST_F(ExpenseStatus, ValidationErrorsAreKeptOnceAndANamedDeletionWaitsAgain) {
     EXPECT_FALSE(flag("E3", "ROSDone"));
 }
 
+// Texts of the reply the tables cannot hold as they came: letters with a
+// close Latin form are stored in it, a text with characters that have no
+// written form leaves its field blank, the rest of the reply is recorded,
+// and a status read again adds no second row of the same message.
+TEST_F(ExpenseStatus, TextsTheTablesLackAreFittedAndKeptOnce) {
+    const std::string longText(120, 'x');
+    const ExpenseStatusReply r = parse(
+        R"({"submissionID":"Cor_Jan20_002_101015","status":"ZAKOŃCZONE",
+            "invalidExpensesBenefits":[{"lineItemID":"E2","errors":[
+              {"code":"2001","description":"Błędna kwota 😀"}]}],
+            "expenseBenefitWarnings":[{"lineItemID":"E3","warnings":[
+              {"code":"W1","description":"Łódź"}]}],
+            "validationErrors":[{"code":"2050","path":"员工","description":")" +
+        longText + R"("}]})");
+    for (int i = 0; i < 2; ++i) {
+        const ExpenseStatusCounts counts =
+            RecordExpenseStatus(company.db(), r, StatusReader::Check);
+        EXPECT_EQ(counts.invalid, 1);
+        EXPECT_EQ(counts.warnings, 1);
+        EXPECT_EQ(counts.errors, 1);
+    }
+    struct Row {
+        const char* msgType;
+        const char* code;
+        const char* path;
+        std::string desc;
+    };
+    const std::vector<Row> expected = {
+        {"3", "2001", "", ""}, {"4", "W1", "", "Lódz"}, {"2", "2050", "", longText.substr(0, 100)}};
+    auto c = company.db().cursor("ROSErrors");
+    ASSERT_EQ(c.count(), expected.size());
+    std::size_t at = 0;
+    for (bool ok = c.first(); ok; ok = c.next(), ++at) {
+        SCOPED_TRACE(expected[at].msgType);
+        EXPECT_EQ(c.getString("MsgType"), expected[at].msgType);
+        EXPECT_EQ(c.getString("Code"), expected[at].code);
+        EXPECT_EQ(c.getString("Path"), expected[at].path);
+        EXPECT_EQ(c.getString("DESC"), expected[at].desc);
+    }
+    EXPECT_EQ(field("EBSLines", "E2", "ROSStatus"), "Invalid");
+    EXPECT_EQ(field("EBSLines", "E2", "ROSNote"), "");
+    EXPECT_EQ(field("EBSLines", "E3", "ROSNote"), "Lódz");
+    auto head = company.db().cursor("EBSHead");
+    ASSERT_TRUE(head.first());
+    EXPECT_EQ(head.getString("Status"), "ZAKONCZONE");
+}
+
 TEST_F(ExpenseStatus, AReplyThatIsNoObjectIsNotRead) {
     EXPECT_FALSE(ParseExpenseStatusReply("<html>busy</html>"));
     EXPECT_FALSE(ParseExpenseStatusReply("[1]"));

@@ -464,6 +464,99 @@ TEST_F(RpnExchangeTest, ImportedNamesAreFittedOnlyAfterTheUserIsTold) {
     EXPECT_EQ(TrimBlanks(stored.getString("LNAME")), "Wisniewski");
 }
 
+// A reply is never lost for its free text: letters of the employer name
+// and of an error description that the tables lack are stored in their
+// close Latin form, a text with characters that have no written form
+// leaves its field blank, and the user is told of each, naming the field;
+// every RPN of the reply is stored and applied all the same.  An RPN whose
+// identifier has such a character is the one RPN not stored.
+TEST_F(RpnExchangeTest, RepliesWithLettersTheTablesLackAreStoredWhole) {
+    addEmployee(3, "Mary", "Byrne", "1234567T", "1");
+    addEmployee(4, "Jan", "Kowalski", "7654321W", "1");
+    const auto rpn = [](int number, const char* ppsn, const char* id, const char* first,
+                        const char* last) {
+        return R"({"rpnNumber":")" + std::to_string(number) +
+               R"(","employeeID":{"employeePpsn":")" + ppsn + R"(","employmentID":")" + id +
+               R"("},"rpnIssueDate":"2025-02-20","name":{"firstName":")" + first +
+               R"(","familyName":")" + last +
+               R"("},"effectiveDate":"2025-01-01","endDate":"2025-12-31",)"
+               R"("incomeTaxCalculationBasis":"CUMULATIVE","taxRates":[],"uscStatus":"ORDINARY"})";
+    };
+    struct Case {
+        const char* label;
+        const char* employer;     // employerName as received
+        const char* description;  // the validation error's description
+        const char* storedEmployer;
+        const char* storedDescription;
+        const char* told;  // in the message of the changed texts
+    };
+    const Case cases[] = {
+        {"Polish letters", "Piekarnia Łódź", "Błąd: Łódź", "Piekarnia Lódz", "Blad: Lódz",
+         "The employer name (ER_Name) \"Piekarnia Łódź\" is stored as \"Piekarnia Lódz\"."},
+        {"Chinese", "王小明有限公司", "员工编号无效", "", "",
+         "The error description (DESC) \"员工编号无效\" has characters that cannot be stored, "
+         "\"员工编号无效\"; the field is left blank."},
+        {"an emoji", "Bakery 🍞", "Check the PPSN 👍", "", "",
+         "The employer name (ER_Name) \"Bakery 🍞\" has characters that cannot be stored, "
+         "\"🍞\"; the field is left blank."},
+    };
+    int number = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const int first = ++number, second = ++number, refused = ++number;
+        const std::string body =
+            std::string(R"({"employerName":")") + c.employer +
+            R"(","employerRegistrationNumber":"9001234H","taxYear":2025,)"
+            R"("dateTimeEffective":"2025-02-20T09:00:00","rpns":[)" +
+            rpn(first, "1234567T", "1", "Mary", "Byrne") + "," +
+            rpn(second, "7654321W", "1", "Jan", "Kowalski") + "," +
+            rpn(refused, "8765432A", "一", "Anna", "Nowak") +
+            R"(],"validationErrors":[{"code":"4001","path":"rpns[2]","description":")" +
+            c.description + R"("}]})";
+        standin_->script(QJsonArray{QJsonObject{{"body", QString::fromStdString(body)}}});
+        const std::size_t shown = prompter_.shown().size();
+        RpnLookup lookup(company_.session(), ex_, prompter_);
+        lookup.init();
+        prompter_.answer(PromptButton::Ok);  // the texts changed
+        prompter_.answer(PromptButton::Ok);  // the RPN not stored
+        prompter_.answer(PromptButton::Ok);  // "Lookup Successful"
+        ASSERT_TRUE(lookup.requestRpns());
+        EXPECT_EQ(prompter_.pending(), 0u);
+        std::string told;
+        for (std::size_t i = shown; i < prompter_.shown().size(); ++i)
+            told += prompter_.shown()[i].caption + ": " + prompter_.shown()[i].text + "\n";
+        EXPECT_NE(told.find("Reply Texts Changed to Fit the Tables: "), std::string::npos) << told;
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_NE(told.find("the employment ID (EMPL_ID) \"一\" has characters that cannot be "
+                            "stored; RPN not stored"),
+                  std::string::npos)
+            << told;
+
+        auto header = company_.db().cursor("RPNHeader");
+        ASSERT_TRUE(header.last());
+        EXPECT_EQ(header.getString("ER_Name"), c.storedEmployer);
+        const int ref = static_cast<int>(header.getInt("RPN_Ref"));
+        auto errors = company_.db().cursor("ROSErrors");
+        ASSERT_TRUE(errors.last());
+        EXPECT_EQ(errors.getInt("RPN_Ref"), ref);
+        EXPECT_EQ(errors.getString("Code"), "4001");
+        EXPECT_EQ(errors.getString("DESC"), c.storedDescription);
+        // Both employees' RPNs are stored and applied.
+        std::vector<std::string> stored;
+        auto rpns = company_.db().cursor("RPN");
+        for (bool ok = rpns.first(); ok; ok = rpns.next())
+            if (rpns.getInt("RPN_Ref") == ref)
+                stored.push_back(TrimBlanks(rpns.getString("PPSNUM")) + " " +
+                                 TrimBlanks(rpns.getString("Note")));
+        EXPECT_EQ(stored, (std::vector<std::string>{"1234567T Matched on PPSN and Emp ID",
+                                                    "7654321W Matched on PPSN and Emp ID"}));
+        auto e = company_.db().cursor("EMPLOYEE");
+        for (bool ok = e.first(); ok; ok = e.next())
+            EXPECT_EQ(TrimBlanks(e.getString("RPNNum")),
+                      std::to_string(e.getInt("EMPNO") == 3 ? first : second));
+    }
+}
+
 // Applying a reply can ask whether an employee without an employment ID
 // takes the RPN's.  Nothing may ask while the reply's action is open, so
 // each question is asked with the action rolled back and the reply is

@@ -269,6 +269,84 @@ TEST_F(SubmissionExchangeTest, RejectionKeepsTheWholeAcknowledgementAndErrors) {
     EXPECT_NE(saved.find("A-VERY-LONG-ACKNOWLEDGEMENT-ID-0001"), std::string::npos);
 }
 
+// The texts of a reply are held to the tables' letters, never the reply
+// itself: an error description or status with letters the code page lacks
+// is stored in their close Latin form, one with characters that have no
+// written form leaves its field blank, and the rest of the reply is
+// recorded; the user is shown the texts as the service wrote them.
+TEST_F(SubmissionExchangeTest, ReplyTextsWithLettersTheTablesLackAreStoredWithTheRest) {
+    struct Text {
+        const char* received;
+        const char* stored;
+    };
+    const Text texts[] = {{"Błędny numer: Łódź", "Bledny numer: Lódz"},
+                          {"员工编号无效", ""},
+                          {"Check the PPSN 👍", ""}};
+    std::string errors;
+    for (const Text& t : texts)
+        errors += std::string(errors.empty() ? "" : ",") + R"({"code":"1001","description":")" +
+                  t.received + R"("})";
+    const auto descriptions = [this](const char* msgType) {
+        std::vector<std::string> out;
+        auto e = company_.db().cursor("ROSErrors");
+        for (bool ok = e.first(); ok; ok = e.next())
+            if (e.getString("MsgType") == msgType) out.push_back(e.getString("DESC"));
+        return out;
+    };
+    const std::vector<std::string> stored = {texts[0].stored, texts[1].stored, texts[2].stored};
+
+    // Refused: its errors are recorded and its payments wait to be sent again.
+    standin_->script(QJsonArray{QJsonObject{
+        {"status", 200},
+        {"body", QString::fromStdString(R"({"acknowledgementStatus":"REJECTED",)"
+                                        R"("acknowledgementID":"A1","validationErrors":[)" +
+                                        errors + "]}")}}});
+    EXPECT_EQ(submitAll("Week10_01").outcome, SubmissionOutcome::Rejected);
+    EXPECT_EQ(descriptions("2"), stored);
+    EXPECT_EQ(paymentStates(), (std::vector<std::string>{"N", "N"}));
+    EXPECT_NE(prompter_.shown().back().text.find("员工编号无效"), std::string::npos);
+
+    // Taken with the same errors: recorded in full beside them.
+    standin_->script(QJsonArray{QJsonObject{
+        {"status", 200},
+        {"store", true},
+        {"body", QString::fromStdString(R"({"acknowledgementStatus":"ACKNOWLEDGED",)"
+                                        R"("acknowledgementID":"A2","validationErrors":[)" +
+                                        errors + "]}")}}});
+    EXPECT_EQ(submitAll("Week10_02").outcome, SubmissionOutcome::Accepted);
+    EXPECT_TRUE(recorded("Week10_02"));
+    EXPECT_EQ(paymentStates(), (std::vector<std::string>{"P", "P"}));
+    EXPECT_EQ(descriptions("2").size(), 6u);
+
+    // Its check: the payslip's warning and the status are fitted the same way.
+    std::vector<std::string> ids;
+    auto lines = company_.db().cursor("PRSLines");
+    for (bool ok = lines.first(); ok; ok = lines.next())
+        ids.push_back(TrimBlanks(lines.getString("LineItemID")));
+    ASSERT_EQ(ids.size(), 2u);
+    const std::string check =
+        R"({"submissionID":"Week10_02","status":"ZAKOŃCZONE","payslipWarnings":[)"
+        R"({"lineItemID":")" +
+        ids[0] + R"(","warnings":[{"code":"7","description":")" + texts[0].received +
+        R"("}]},{"lineItemID":")" + ids[1] + R"(","warnings":[{"code":"7","description":")" +
+        texts[2].received + R"("}]}]})";
+    standin_->script(QJsonArray{QJsonObject{{"body", QString::fromStdString(check)}}});
+    PayrollSubmitter submitter(company_.session(), ex_, prompter_);
+    const SubmissionCheckResult r = submitter.check("Mar2025", "Week10_02");
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.warnings.size(), 2u);
+    EXPECT_EQ(r.warnings[1].description, texts[2].received);
+    EXPECT_EQ(descriptions("4"), (std::vector<std::string>{texts[0].stored, texts[2].stored}));
+    std::vector<std::string> notes;
+    for (bool ok = lines.first(); ok; ok = lines.next())
+        notes.push_back(lines.getString("ROSNote") + "|" + lines.getString("ROSStatus"));
+    EXPECT_EQ(notes, (std::vector<std::string>{std::string(texts[0].stored) + "|Warning",
+                                               std::string(texts[2].stored) + "|Warning"}));
+    auto head = company_.db().cursor("PRSHead");
+    ASSERT_TRUE(head.first());
+    EXPECT_EQ(head.getString("Status"), "ZAKONCZONE");
+}
+
 // One press of "Submit Payslips" with adjustments waiting: the adjustment
 // submission goes before the new payments.  Refused, its payments go and
 // the series goes on; unknown, nothing more is sent until the next press

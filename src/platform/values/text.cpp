@@ -178,6 +178,10 @@ std::string TrimBlanksA(std::string_view bytes) {
 }
 
 std::string TrimBlanks(std::string_view text) {
+    // A blank is never part of a longer UTF-8 sequence, so well-formed text
+    // is trimmed as it stands: a letter the code page lacks is kept for the
+    // caller to fit or refuse, never turned into "?" on the way.
+    if (IsValidUtf8(text)) return TrimBlanksA(text);
     return viaCodePage(text, [](const std::string& b) { return TrimBlanksA(b); });
 }
 
@@ -276,6 +280,11 @@ std::string LeftCharsA(std::string_view bytes, int n) {
 }
 
 std::string LeftChars(std::string_view text, int n) {
+    // Counted in characters; one the code page lacks is kept, not made "?".
+    if (!IsCp1252Representable(text) && IsValidUtf8(text)) {
+        const std::u32string chars = Utf8ToChars(text);
+        return CharsToUtf8(std::u32string_view(chars).substr(0, std::size_t(std::max(n, 0))));
+    }
     return viaCodePage(text, [n](const std::string& b) { return LeftCharsA(b, n); });
 }
 

@@ -27,7 +27,8 @@ std::string CharsToUtf8(std::u32string_view chars);
 
 // ---- Trimming, blank tests and character classes ---------------------------
 
-// Removes blanks (character 32 only) at both ends; via the code page.
+// Removes blanks (character 32 only) at both ends; a well-formed UTF-8 text
+// keeps every character, malformed bytes go via the code page.
 std::string TrimBlanks(std::string_view text);
 std::string TrimBlanksA(std::string_view bytes);
 // TrimBlanks of a short string (single-byte, at most 255 characters).

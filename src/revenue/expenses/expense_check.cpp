@@ -11,6 +11,7 @@
 #include "platform/values/text.h"
 #include "revenue/expenses/expense_states.h"
 #include "revenue/expenses/expense_status.h"
+#include "revenue/received_text.h"
 #include "revenue/ros_utils.h"
 #include "rules/identifiers.h"
 
@@ -22,7 +23,7 @@ constexpr const char* kCode2049 = "2049";
 
 // A text as a field of `width` characters keeps it.
 std::string Fitted(const std::string& text, std::size_t width) {
-    return TrimBlanks(text.substr(0, std::min(width, text.size())));
+    return TrimBlanks(FitReceivedText(text, width, {}, {}).text);
 }
 
 // Appends a ROSErrors row unless the same message of the same reference
@@ -41,11 +42,11 @@ void StoreMessage(xbase::Database& db, std::string_view type, const std::string&
     errors.append();
     errors.setString(fld::MsgType, type);
     errors.setString(fld::Msg_Ref, ref);
-    errors.setString(fld::LineItemID, m.lineItemId);
+    SetReceivedText(errors, fld::LineItemID, m.lineItemId, "line item ID");
     errors.setString(fld::EB_SubID, subId);
-    errors.setString(fld::Code, m.code);
-    errors.setString(fld::Path, m.path);
-    errors.setString(fld::DESC, m.description);
+    SetReceivedText(errors, fld::Code, m.code, "error code");
+    SetReceivedText(errors, fld::Path, m.path, "error path");
+    SetReceivedText(errors, fld::DESC, m.description, "error description");
     errors.post();
 }
 
@@ -120,7 +121,7 @@ void ExpenseCheck::ReadExpSubmissionCheckReply(const std::string& text) {
     xbase::Cursor head = db.cursor(tbl::EbsHead);
     if (!subId.empty() && SeekBy(head, key::EbsHeadBySubmission(subId))) {
         head.edit();
-        head.setString(fld::Status, reply->status);
+        SetReceivedText(head, fld::Status, reply->status, "status");
         if (reply->status == "COMPLETED") head.setBool(fld::EBRunChk, true);
         if (reply->totals) {
             head.setMoney(fld::AMOUNT, reply->totals->amount);
@@ -152,7 +153,7 @@ void ExpenseCheck::ReadExpSubmissionCheckReply(const std::string& text) {
         if (m.lineItemId.empty() || !SeekBy(lines, key::EbsLinesByLineItem(m.lineItemId))) continue;
         lines.edit();
         lines.setBool(fld::ROSWarn, true);
-        lines.setString(fld::ROSNote, m.description);
+        SetReceivedText(lines, fld::ROSNote, m.description, "note");
         lines.setString(fld::ROSStatus, "Warning");
         lines.setBool(fld::ROSDone, true);
         lines.post();
@@ -167,7 +168,7 @@ void ExpenseCheck::ReadExpSubmissionCheckReply(const std::string& text) {
         lines.edit();
         lines.setString(fld::ROSAction, kActionDelete);
         lines.setBool(fld::ROSDone, false);
-        lines.setString(fld::ROSNote, m.description);
+        SetReceivedText(lines, fld::ROSNote, m.description, "note");
         lines.post();
     }
     action.commit();
@@ -262,7 +263,7 @@ bool ExpenseCheck::recordRunSubmissions(const std::string& runRef,
             row.note = "Submission not found in Payroll";
         } else {
             head.edit();
-            head.setString(fld::Status, s.status);
+            SetReceivedText(head, fld::Status, s.status, "status");
             if (s.status == "COMPLETED") head.setBool(fld::EBRunChk, true);
         }
         if (s.totals) {

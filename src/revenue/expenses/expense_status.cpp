@@ -5,6 +5,7 @@
 #include "data/tag_keys.h"
 #include "platform/values/text.h"
 #include "revenue/expenses/expense_states.h"
+#include "revenue/received_text.h"
 
 namespace tv::expenses {
 
@@ -13,22 +14,23 @@ void AppendExpenseMessage(xbase::Database& db, std::string_view msgType, std::st
     xbase::Cursor errors = db.cursor(tbl::RosErrors);
     ScopeBy(errors, key::RosErrorsByTypeMessage(msgType, subId));
     for (bool ok = errors.first(); ok; ok = errors.next())
-        if (errors.getString(fld::LineItemID) == TrimBlanks(m.lineItemId) &&
-            errors.getString(fld::Code) == TrimBlanks(m.code) &&
-            errors.getString(fld::Path) == TrimBlanks(m.path) &&
-            errors.getString(fld::DESC) == TrimBlanks(m.description))
+        if (errors.getString(fld::LineItemID) ==
+                ReceivedFieldText(errors, fld::LineItemID, m.lineItemId) &&
+            errors.getString(fld::Code) == ReceivedFieldText(errors, fld::Code, m.code) &&
+            errors.getString(fld::Path) == ReceivedFieldText(errors, fld::Path, m.path) &&
+            errors.getString(fld::DESC) == ReceivedFieldText(errors, fld::DESC, m.description))
             return;
     errors.clearScope();
     errors.append();
     errors.setString(fld::MsgType, msgType);
     errors.setString(fld::Msg_Ref, subId);
     if (!m.lineItemId.empty()) {
-        errors.setString(fld::LineItemID, m.lineItemId);
+        SetReceivedText(errors, fld::LineItemID, m.lineItemId, "line item ID");
         errors.setString(fld::EB_SubID, subId);
     }
-    errors.setString(fld::Code, m.code);
-    errors.setString(fld::Path, m.path);
-    errors.setString(fld::DESC, m.description);
+    SetReceivedText(errors, fld::Code, m.code, "error code");
+    SetReceivedText(errors, fld::Path, m.path, "error path");
+    SetReceivedText(errors, fld::DESC, m.description, "error description");
     errors.post();
 }
 
@@ -37,7 +39,7 @@ void MarkRejectedLine(xbase::Cursor& lines, xbase::Cursor& items, xbase::Cursor&
                       const std::string& note) {
     lines.edit();
     lines.setBool(fld::ROSInvalid, true);
-    lines.setString(fld::ROSNote, note);
+    SetReceivedText(lines, fld::ROSNote, note, "note");
     lines.setString(fld::SubmitCfm, kInvalid);
     lines.setBool(fld::ROSDone, true);
     lines.setString(fld::ROSStatus,
@@ -72,7 +74,7 @@ ExpenseStatusCounts RecordExpenseStatus(xbase::Database& db, const ExpenseStatus
     xbase::Cursor heads = action.cursor(tbl::EbsHead);
     if (!subId.empty() && SeekBy(heads, key::EbsHeadBySubmission(subId))) {
         heads.edit();
-        heads.setString(fld::Status, reply.status);
+        SetReceivedText(heads, fld::Status, reply.status, "status");
         if (reply.totals) {
             heads.setMoney(fld::AMOUNT, reply.totals->amount);
             heads.setInt(fld::ItemCnt, reply.totals->itemCount);
@@ -99,7 +101,7 @@ ExpenseStatusCounts RecordExpenseStatus(xbase::Database& db, const ExpenseStatus
         if (id.empty() || !SeekBy(lines, key::EbsLinesByLineItem(id))) continue;
         lines.edit();
         lines.setBool(fld::ROSWarn, true);
-        lines.setString(fld::ROSNote, m.description);
+        SetReceivedText(lines, fld::ROSNote, m.description, "note");
         lines.setString(fld::ROSStatus, "Warning");
         lines.setBool(fld::ROSDone, true);
         lines.post();
@@ -119,7 +121,7 @@ ExpenseStatusCounts RecordExpenseStatus(xbase::Database& db, const ExpenseStatus
             lines.edit();
             lines.setString(fld::SubmitCfm, kSent);
             lines.setBool(fld::ROSDone, false);
-            lines.setString(fld::ROSNote, m.description);
+            SetReceivedText(lines, fld::ROSNote, m.description, "note");
             lines.setString(fld::ROSStatus, "Submitted Expense/Benefit");
             lines.post();
         }

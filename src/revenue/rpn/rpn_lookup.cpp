@@ -226,9 +226,8 @@ bool RpnLookup::storeReply(const std::string& text, After after) {
                           kFailedCaption);
         return false;
     }
-    // A name the tables cannot hold as it came is never changed unseen.
-    if (const std::vector<std::string> changed = FitRpnNames(*reply); !changed.empty())
-        prompter_.information(RpnNameChangesText(changed), kRpnNamesCaption);
+    // A text the tables cannot hold as it came is never changed unseen.
+    FitRpnReply(*reply, prompter_);
     std::stable_sort(
         reply->rpns.begin(), reply->rpns.end(),
         [](const StagedRpn& a, const StagedRpn& b) { return a.familyName < b.familyName; });

@@ -96,9 +96,8 @@ bool NewCompanyRpns::take(const std::string& text, Date checkDate) {
                           kFailedCaption);
         return false;
     }
-    // A name the tables cannot hold as it came is never changed unseen.
-    if (const std::vector<std::string> changed = FitRpnNames(*reply); !changed.empty())
-        prompter_.information(RpnNameChangesText(changed), kRpnNamesCaption);
+    // A text the tables cannot hold as it came is never changed unseen.
+    FitRpnReply(*reply, prompter_);
     // What the service could not answer is shown, not dropped.
     std::string report;
     for (const NoRpnEntry& n : reply->noRpns)

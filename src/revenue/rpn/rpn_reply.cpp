@@ -12,6 +12,7 @@
 #include "platform/values/codepage.h"
 #include "platform/values/text.h"
 #include "platform/xbase/cursor.h"
+#include "revenue/received_text.h"
 #include "revenue/ros_utils.h"
 
 namespace tv {
@@ -258,18 +259,35 @@ std::size_t NameWidth(std::string_view field) {
     return width;
 }
 
-// A name as a message quotes it: a long one is shown by its start.
-std::string Quoted(std::string_view name) {
-    constexpr std::size_t kShown = 60;
-    if (Utf8Length(name) <= kShown) return "\"" + std::string(name) + "\"";
-    std::size_t cut = 0, chars = 0;
-    while (cut < name.size() && chars < kShown) {
-        ++cut;
-        while (cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) ++cut;
-        ++chars;
+// The width of a character field of a table of the catalogue.
+std::size_t CatalogueWidth(std::string_view table, std::string_view field) {
+    for (const CatalogueField& f : FindCatalogueTable(table)->fields)
+        if (SameNameIgnoringCase(f.name, field)) return std::size_t(f.length);
+    return 0;
+}
+
+// Why an identifier of the RPN cannot be stored: one with a character the
+// tables cannot hold is never written in another form, since it would
+// name another employee ("" when it can).
+std::string IdentifierProblem(const StagedRpn& r) {
+    struct Identifier {
+        const std::string StagedRpn::*member;
+        std::string_view label;
+        std::string_view field;
+    };
+    static const Identifier kIdentifiers[] = {
+        {&StagedRpn::ppsn, "PPSN", fld::PPSNUM},
+        {&StagedRpn::employmentId, "employment ID", fld::EMPL_ID},
+        {&StagedRpn::oldPpsn, "previous PPSN", fld::OLD_PPSN},
+        {&StagedRpn::taxBasis, "tax basis", fld::TAXBASIS},
+        {&StagedRpn::prsiClass, "PRSI class", fld::PRSICLASS}};
+    for (const Identifier& id : kIdentifiers) {
+        const std::string& value = r.*id.member;
+        if (IsCp1252Representable(value)) continue;
+        return "the " + std::string(id.label) + " (" + std::string(id.field) + ") " +
+               QuotedReceivedText(value) + " has characters that cannot be stored; RPN not stored";
     }
-    return "\"" + std::string(name.substr(0, cut)) + "...\" (" + std::to_string(Utf8Length(name)) +
-           " characters)";
+    return {};
 }
 
 }  // namespace
@@ -287,21 +305,24 @@ std::vector<std::string> FitRpnNames(RpnReply& reply) {
         const std::string who =
             "PPSN " + (r.ppsn.empty() ? std::string("blank") : r.ppsn) + ", RPN " +
             (r.rpnNumberText.empty() ? std::string("(no number)") : r.rpnNumberText);
+        r.nameProblem = IdentifierProblem(r);
         FieldText fitted[2];
         for (std::size_t i = 0; i < 2; ++i) {
             fitted[i] = FitTextToField(r.*kNames[i].member, NameWidth(kNames[i].field));
             if (!fitted[i].unwritable.empty() && r.nameProblem.empty())
                 r.nameProblem = "the " + std::string(kNames[i].label) + " (" +
-                                std::string(kNames[i].field) + ") " + Quoted(r.*kNames[i].member) +
+                                std::string(kNames[i].field) + ") " +
+                                QuotedReceivedText(r.*kNames[i].member) +
                                 " has characters that cannot be stored, " +
-                                Quoted(fitted[i].unwritable) + "; RPN not stored";
+                                QuotedReceivedText(fitted[i].unwritable) + "; RPN not stored";
         }
         if (!r.nameProblem.empty()) continue;
         for (std::size_t i = 0; i < 2; ++i) {
             if (!fitted[i].changed) continue;
             std::string& value = r.*kNames[i].member;
-            std::string line = "The " + std::string(kNames[i].label) + " " + Quoted(value) + " (" +
-                               who + ") is stored as \"" + fitted[i].text + "\"";
+            std::string line = "The " + std::string(kNames[i].label) + " " +
+                               QuotedReceivedText(value) + " (" + who + ") is stored as \"" +
+                               fitted[i].text + "\"";
             if (fitted[i].cut)
                 line += ", cut to the " + std::to_string(NameWidth(kNames[i].field)) +
                         " characters of its field";
@@ -310,6 +331,41 @@ std::vector<std::string> FitRpnNames(RpnReply& reply) {
         }
     }
     return changes;
+}
+
+std::vector<std::string> FitRpnReplyTexts(RpnReply& reply) {
+    std::vector<std::string> told;
+    const auto fit = [&told](std::string& text, std::string_view table, std::string_view field,
+                             std::string_view label) {
+        ReceivedText fitted = FitReceivedText(text, CatalogueWidth(table, field), label, field);
+        if (fitted.told.empty()) return;
+        told.push_back(std::move(fitted.told));
+        text = std::move(fitted.text);
+    };
+    fit(reply.employerName, tbl::RpnHeader, fld::ER_Name, "employer name");
+    fit(reply.employerRegNo, tbl::RpnHeader, fld::EMPREGNO, "employer registered number");
+    fit(reply.taxYear, tbl::RpnHeader, fld::TaxYear, "tax year");
+    // Only the start of the stamp is stored; its date was read already.
+    reply.dateTimeEffective = LeftChars(reply.dateTimeEffective, 20);
+    fit(reply.dateTimeEffective, tbl::RpnHeader, fld::DateStamp, "date of the reply");
+    for (RpnValidationError& e : reply.errors) {
+        fit(e.code, tbl::RosErrors, fld::Code, "error code");
+        fit(e.path, tbl::RosErrors, fld::Path, "error path");
+        fit(e.description, tbl::RosErrors, fld::DESC, "error description");
+    }
+    return told;
+}
+
+void FitRpnReply(RpnReply& reply, Prompter& prompter) {
+    if (const std::vector<std::string> changed = FitRpnNames(reply); !changed.empty())
+        prompter.information(RpnNameChangesText(changed), kRpnNamesCaption);
+    if (const std::vector<std::string> changed = FitRpnReplyTexts(reply); !changed.empty()) {
+        std::string text =
+            "These texts of the revenue service's reply cannot be stored as they are in the "
+            "tables' letters; the rest of the reply is stored in full:";
+        for (const std::string& l : changed) text += "\r\n\r\n" + l;
+        prompter.information(text, kRpnTextsCaption);
+    }
 }
 
 std::string RpnNameChangesText(const std::vector<std::string>& lines) {

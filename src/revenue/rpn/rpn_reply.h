@@ -74,8 +74,8 @@ struct StagedRpn {
     std::string prsiExempt;                          // EXT_PRSI: "Y" or ""
     std::string prsiClass;                           // PRSICLASS
     int rpnRef = 0;                                  // RPN_Ref once stored
-    // Why a name cannot be stored (letters with no written form in the
-    // tables): the RPN is then not stored ("" when it can be).
+    // Why a name or identifier cannot be stored (characters the tables
+    // cannot hold): the RPN is then not stored ("" when it can be).
     std::string nameProblem;
     // The outcome of applying it.
     std::string note;
@@ -121,12 +121,27 @@ std::optional<RpnReply> ParseRpnReply(std::string_view text, std::string* proble
 // is written in its close Latin form, a name longer than its field is
 // cut.  Returns one line per name that changed, saying what it becomes,
 // which the user is shown before anything is stored.  An RPN with a name
-// that has characters without a written form gets its nameProblem (the
-// field named) and is not stored.
+// that has characters without a written form, or with an identifier (PPSN,
+// employment ID, previous PPSN, tax basis, PRSI class) that has any
+// character the tables cannot hold, gets its nameProblem (the field named)
+// and is not stored.
 std::vector<std::string> FitRpnNames(RpnReply& reply);
 // The changed names as one message.
 std::string RpnNameChangesText(const std::vector<std::string>& lines);
 inline constexpr std::string_view kRpnNamesCaption = "Names Changed to Fit the Tables";
+
+// The reply's other texts made fit for the RPNHeader and ROSErrors rows
+// (FitReceivedText): the employer name and number, the tax year, the
+// stamp, and each validation error's code, path and description.  A text
+// with letters that have a close Latin form is stored in that form; one
+// with characters without a written form leaves its field blank, and the
+// reply is stored all the same.  Returns one line per text that changed.
+std::vector<std::string> FitRpnReplyTexts(RpnReply& reply);
+inline constexpr std::string_view kRpnTextsCaption = "Reply Texts Changed to Fit the Tables";
+
+// Both of the above before a reply is stored, each change told to the
+// user first (names, then the other texts).
+void FitRpnReply(RpnReply& reply, Prompter& prompter);
 
 // Appends the reply's RPNHeader row (reference = the last row's + 1) and
 // one ROSErrors row (MsgType "1") per validation error; sets rpnRef on

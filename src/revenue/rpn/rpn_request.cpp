@@ -128,9 +128,8 @@ bool RpnRequest::exchange(const RosCall& call, const std::string& saveReplyAs) {
                           kFailedCaption);
         return false;
     }
-    // A name the tables cannot hold as it came is never changed unseen.
-    if (const std::vector<std::string> changed = FitRpnNames(*reply); !changed.empty())
-        prompter_.information(RpnNameChangesText(changed), kRpnNamesCaption);
+    // A text the tables cannot hold as it came is never changed unseen.
+    FitRpnReply(*reply, prompter_);
     std::vector<std::string> log;
     log.push_back("Date:Time " + reply->dateTimeEffective);
     int applied = 0;

@@ -11,6 +11,7 @@
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "platform/values/text.h"
+#include "revenue/received_text.h"
 #include "revenue/submission/submission_gather.h"
 #include "revenue/submission/submission_record.h"
 
@@ -260,7 +261,7 @@ int SubmissionRepair::generate(const std::string& subIdOfBox) {
                     heads.setMoney(fld::LPT, summary->lpt);
                     heads.setInt(fld::PS_CNT, summary->payslips);
                     heads.setInt(fld::PS_DELC, summary->deletions);
-                    heads.setString(fld::Status, summary->status);
+                    SetReceivedText(heads, fld::Status, summary->status, "status");
                 }
                 // Generated from the service's own check of the run.
                 heads.setBool(fld::PayRunChk, true);

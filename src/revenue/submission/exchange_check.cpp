@@ -6,7 +6,9 @@
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "platform/prompts.h"
+#include "platform/values/codepage.h"
 #include "platform/values/text.h"
+#include "revenue/received_text.h"
 #include "revenue/ros_utils.h"
 #include "rules/identifiers.h"
 
@@ -28,7 +30,9 @@ void ConfirmHeldLine(CompanyAction& action, xbase::Cursor& line, const std::stri
     line.edit();
     line.setString(fld::SubmitCfm, "Y");
     line.setString(fld::ROSStatus, statusText);
-    if (TrimBlanks(line.getString(fld::PPSNUM)).empty() && !ppsn.empty()) {
+    // A PPSN with a character the tables cannot hold is no PPSN of ours.
+    if (TrimBlanks(line.getString(fld::PPSNUM)).empty() && !ppsn.empty() &&
+        IsCp1252Representable(ppsn)) {
         line.setString(fld::PPSNUM, ppsn);
         action.audit("Sub", "ROS Line Item PPSN matched", ppsn + " - " + lineItemId, "G");
     }
@@ -46,7 +50,7 @@ void NoteEmployeeKnown(xbase::Cursor& employee, const ReplyEmployee& who,
 void MarkReplaced(xbase::Cursor& earlier, const std::string& lineItemId) {
     earlier.edit();
     earlier.setBool(fld::ROSDone, true);
-    earlier.setString(fld::ROSStatus, "Replaced by " + lineItemId);
+    SetReceivedText(earlier, fld::ROSStatus, "Replaced by " + lineItemId, "status");
     earlier.post();
 }
 

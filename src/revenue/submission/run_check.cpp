@@ -10,6 +10,7 @@
 #include "platform/index_key_numbers.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
+#include "revenue/received_text.h"
 #include "revenue/submission/submission_adjustment.h"
 #include "revenue/submission/submission_check.h"
 #include "rules/identifiers.h"
@@ -166,7 +167,7 @@ void SubmissionCheck::recordRunSubmissions(const RunCheckReply& reply, RunFindin
         row.status = s.status;
         if (stored) {
             head.edit();
-            head.setString(fld::Status, s.status);
+            SetReceivedText(head, fld::Status, s.status, "status");
             if (s.status == "COMPLETED") head.setBool(fld::PayRunChk, true);
         }
         if (s.hasSummary) {
@@ -191,9 +192,9 @@ void SubmissionCheck::storeRunErrors(const std::string& runRef, const RunCheckRe
         errors.append();
         errors.setString(fld::Msg_Ref, runRef);
         errors.setString(fld::MsgType, "2");
-        errors.setString(fld::Code, m.code);
-        errors.setString(fld::Path, m.path);
-        errors.setString(fld::DESC, m.description);
+        SetReceivedText(errors, fld::Code, m.code, "error code");
+        SetReceivedText(errors, fld::Path, m.path, "error path");
+        SetReceivedText(errors, fld::DESC, m.description, "error description");
         errors.post();
     }
 }
@@ -357,7 +358,7 @@ int SubmissionCheck::UpdateFromHolding() {
         if (!SeekBy(head, key::PrsHeadBySubmission(row.subId))) {
             head.append();
             CopyCommonFields(hhold, head);
-            head.setString(fld::Status, row.status);
+            SetReceivedText(head, fld::Status, row.status, "status");
             head.setBool(fld::PayRunChk, row.status == "COMPLETED");
             StoreAmounts(head, row.amounts);
             head.setInt(fld::PS_CNT, row.payslipCount);

@@ -9,6 +9,7 @@
 #include "data/tag_keys.h"
 #include "platform/index_key_numbers.h"
 #include "platform/values/text.h"
+#include "revenue/received_text.h"
 #include "revenue/submission/submission_adjustment.h"
 
 namespace tv {
@@ -29,12 +30,12 @@ void AppendMessage(xbase::Database& db, std::string_view msgType, std::string_vi
     errors.setString(fld::MsgType, msgType);
     errors.setString(fld::Msg_Ref, subId);
     if (!m.lineItemId.empty()) {
-        errors.setString(fld::LineItemID, m.lineItemId);
+        SetReceivedText(errors, fld::LineItemID, m.lineItemId, "line item ID");
         errors.setString(fld::PR_SubID, subId);
     }
-    errors.setString(fld::Code, m.code);
-    errors.setString(fld::Path, m.path);
-    errors.setString(fld::DESC, m.description);
+    SetReceivedText(errors, fld::Code, m.code, "error code");
+    SetReceivedText(errors, fld::Path, m.path, "error path");
+    SetReceivedText(errors, fld::DESC, m.description, "error description");
     errors.post();
 }
 
@@ -368,7 +369,7 @@ StatusCounts RecordSubmissionStatus(xbase::Database& db, const SubmissionStatusR
     xbase::Cursor head = db.cursor(tbl::PrsHead);
     if (!subId.empty() && SeekBy(head, key::PrsHeadBySubmission(subId))) {
         head.edit();
-        head.setString(fld::Status, reply.status);
+        SetReceivedText(head, fld::Status, reply.status, "status");
         if (reply.hasSummary) {
             head.setMoney(fld::Tax, reply.tax);
             head.setMoney(fld::PRSI, reply.prsi);
@@ -389,7 +390,7 @@ StatusCounts RecordSubmissionStatus(xbase::Database& db, const SubmissionStatusR
         const bool missing = m.code == "2049";
         lines.edit();
         lines.setBool(fld::ROSInvalid, true);
-        lines.setString(fld::ROSNote, m.description);
+        SetReceivedText(lines, fld::ROSNote, m.description, "note");
         lines.setString(fld::SubmitCfm, "I");
         lines.setBool(fld::ROSDone, true);
         lines.setString(fld::ROSStatus, missing ? "Prev Line Item Not found in ROS" : "Invalid");
@@ -419,7 +420,7 @@ StatusCounts RecordSubmissionStatus(xbase::Database& db, const SubmissionStatusR
         if (!SeekBy(lines, key::PrsLinesByLineItem(TrimBlanks(m.lineItemId)))) continue;
         lines.edit();
         lines.setBool(fld::ROSWarn, true);
-        lines.setString(fld::ROSNote, m.description);
+        SetReceivedText(lines, fld::ROSNote, m.description, "note");
         lines.setString(fld::ROSStatus, "Warning");
         lines.setBool(fld::ROSDone, true);
         lines.post();

@@ -46,8 +46,8 @@ TEST(Text, WidthRoutinesPadCutAndTrimByTheirOwnRules) {
         {"LeftJustify counts characters", tv::LeftJustify, "Seán", 5, "Seán "},
         {"RightChars counts characters", tv::RightChars, "Ó Briain", 7, " Briain"},
         {"ZeroFill counts characters", tv::ZeroFill, "é1", 3, "0é1"},
-        // The single-byte copy loses what Windows-1252 cannot hold.
-        {"LeftChars drops foreign characters", tv::LeftChars, "Łódź", 4, "?ód?"},
+        // A character Windows-1252 cannot hold is kept, never made "?".
+        {"LeftChars keeps characters the code page lacks", tv::LeftChars, "Łódź 王", 3, "Łód"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.fn(c.text, c.n), c.expected) << c.name;
 }
@@ -103,7 +103,7 @@ TEST(Text, BlankTestsAndCharacterClasses) {
     EXPECT_EQ(tv::TrimBlanks("\t x \t"), "\t x \t");  // blanks only, tabs stay
     EXPECT_EQ(tv::TrimBlanks("   "), "");
     EXPECT_EQ(tv::TrimBlanks("  Seán €  "), "Seán €");
-    EXPECT_EQ(tv::TrimBlanks(" Ωmega "), "?mega");  // outside the code page
+    EXPECT_EQ(tv::TrimBlanks(" Ωmega 王 "), "Ωmega 王");  // kept, never made "?"
 
     EXPECT_TRUE(tv::IsAllDigits(""));
     EXPECT_TRUE(tv::IsAllDigits("0123"));

@@ -11,6 +11,7 @@
 #include "data/data_module.h"
 #include "data/table_names.h"
 #include "platform/values/clock.h"
+#include "platform/values/codepage.h"
 #include "platform/values/money.h"
 #include "rules/edition.h"
 
@@ -120,12 +121,15 @@ void AppendAuditRow(xbase::Cursor& audit, std::string_view audAction, std::strin
             }
         }
     } drop{audit};
-    audit.setString(fld::AUDACTION, audAction);
-    audit.setString(fld::AUDDET1, audDet1);
-    audit.setString(fld::AUDDET2, audDet2);
+    // The details quote names and files from anywhere, and the user and
+    // computer names come from the system: each is spelt in the table's
+    // letters, so that no action fails for its audit row.
+    audit.setString(fld::AUDACTION, SpelledInCodePage(audAction));
+    audit.setString(fld::AUDDET1, SpelledInCodePage(audDet1));
+    audit.setString(fld::AUDDET2, SpelledInCodePage(audDet2));
     audit.setDate(fld::AUDDATE, now.date);
-    audit.setString(fld::AUDUSER, UserName());
-    audit.setString(fld::AUDCOMPUT, GetComputerNameText());
+    audit.setString(fld::AUDUSER, SpelledInCodePage(UserName()));
+    audit.setString(fld::AUDCOMPUT, SpelledInCodePage(GetComputerNameText()));
     audit.setMoney(fld::AUDTIME, Money::fromUnits(std::int64_t(now.hour()) * Money::kScale +
                                                   std::int64_t(now.minute()) * Money::kCent));
     audit.setString(fld::REL_VER, kRelease);

@@ -67,6 +67,21 @@ TEST_F(AuditTrail, PlainRowsCarryTheCommonFields) {
     EXPECT_EQ(c.getString("AUDTYPE"), "R");
 }
 
+// An action's audit row quotes whatever it was given (a backup's file
+// name, a name from the service): letters the table cannot hold are spelt
+// out, so the action itself is never refused for its audit row.
+TEST_F(AuditTrail, DetailsTheTableCannotHoldAreSpeltAndTheActionCommits) {
+    {
+        CompanyAction action(company.db());
+        action.audit("Res", "备份 2025.zip", "Łódź 😀", "G");
+        action.commit();
+    }
+    auto c = rows();
+    ASSERT_EQ(c.count(), 1u);
+    EXPECT_EQ(c.getString("AUDDET1"), "U+5907U+4EFD 2025.zip");
+    EXPECT_EQ(c.getString("AUDDET2"), "Lódz U+1F600");
+}
+
 TEST_F(AuditTrail, EmployeeRowCopiesTheEmployeeAsItIs) {
     CompanyAction action(company.db());
     auto emp = action.cursor("EMPLOYEE");

@@ -1,6 +1,7 @@
 #include "platform/values/codepage.h"
 
 #include <cstdint>
+#include <cstdio>
 
 namespace tv {
 
@@ -211,15 +212,21 @@ bool IsCombiningMark(std::uint32_t cp) {
 
 }  // namespace
 
-FieldText FitTextToField(std::string_view utf8, std::size_t width) {
-    FieldText out;
+namespace {
+
+// The text in the code page's letters: a character it holds is kept, a
+// letter with a close Latin form takes that form, a combining mark goes
+// (its base letter stays), and anything else is handed to `other` with
+// its bytes (the replacement character for bytes that are not UTF-8).
+template <typename Other>
+std::string LatinLetters(std::string_view utf8, Other&& other) {
     std::string text;
     std::size_t i = 0;
     while (i < utf8.size()) {
         const std::size_t at = i;
         std::uint32_t cp = 0;
         if (!decode(utf8, i, cp)) {
-            out.unwritable += "\xEF\xBF\xBD";  // the replacement character
+            other(text, 0xFFFD, std::string_view("\xEF\xBF\xBD"));
             continue;
         }
         if (byteFor(cp) >= 0) {
@@ -229,10 +236,29 @@ FieldText FitTextToField(std::string_view utf8, std::size_t width) {
         if (IsCombiningMark(cp)) continue;
         const std::string latin = LatinFormOf(cp);
         if (latin.empty())
-            out.unwritable.append(utf8.substr(at, i - at));
+            other(text, cp, utf8.substr(at, i - at));
         else
             text += latin;
     }
+    return text;
+}
+
+}  // namespace
+
+std::string SpelledInCodePage(std::string_view utf8) {
+    return LatinLetters(utf8, [](std::string& text, std::uint32_t cp, std::string_view) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+        text += code;
+    });
+}
+
+FieldText FitTextToField(std::string_view utf8, std::size_t width) {
+    FieldText out;
+    std::string text =
+        LatinLetters(utf8, [&out](std::string&, std::uint32_t, std::string_view bytes) {
+            out.unwritable.append(bytes);
+        });
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
     if (Utf8Length(text) > width) {
         std::size_t chars = 0, cut = 0;

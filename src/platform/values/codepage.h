@@ -41,6 +41,13 @@ struct FieldText {
 };
 FieldText FitTextToField(std::string_view utf8, std::size_t width);
 
+// A text for a record that must be written whatever it holds (the audit
+// trail's details, the user and computer names the system gives): close
+// Latin letters as FitTextToField gives them, and each character with no
+// such form spelt as its code ("U+4E00"), so nothing is lost or turned
+// into "?".
+std::string SpelledInCodePage(std::string_view utf8);
+
 // The texts a user typed for the character and memo fields of one save,
 // held to the same rule before anything is written: a text the code page
 // holds is stored as typed; one with letters that have a close Latin form

@@ -81,6 +81,25 @@ TEST(Codepage, TextFittedToAField) {
     EXPECT_TRUE(huge.cut && huge.changed);
 }
 
+// A text that must be written whatever it holds (an audit detail, the
+// system's user name) keeps the code page's letters, takes close Latin
+// forms and spells anything else as its code: never a "?", never lost.
+TEST(Codepage, SpelledInCodePageKeepsEveryCharacterReadable) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Restore TVP001 Seán.zip", "Restore TVP001 Seán.zip"},
+        {"Łukasz", "Lukasz"},
+        {"备份.zip", "U+5907U+4EFD.zip"},
+        {"Seán 😀", "Seán U+1F600"},
+        {std::string("bad \xFF byte"), "bad U+FFFD byte"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases) {
+        SCOPED_TRACE(in);
+        EXPECT_EQ(tv::SpelledInCodePage(in), out);
+        EXPECT_TRUE(tv::IsCp1252Representable(tv::SpelledInCodePage(in)));
+    }
+}
+
 // Texts typed for one save: those the code page holds stay untouched,
 // close Latin letters are written in that form once told (with a cut
 // said when the Latin form is longer than the field), and a text with no

@@ -8,14 +8,8 @@ namespace tv {
 std::string QuotedReceivedText(std::string_view text) {
     constexpr std::size_t kShown = 60;
     if (Utf8Length(text) <= kShown) return "\"" + std::string(text) + "\"";
-    std::size_t cut = 0, chars = 0;
-    while (cut < text.size() && chars < kShown) {
-        ++cut;
-        while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) ++cut;
-        ++chars;
-    }
-    return "\"" + std::string(text.substr(0, cut)) + "...\" (" + std::to_string(Utf8Length(text)) +
-           " characters)";
+    return "\"" + std::string(Utf8Prefix(text, kShown)) + "...\" (" +
+           std::to_string(Utf8Length(text)) + " characters)";
 }
 
 ReceivedText FitReceivedText(std::string_view text, std::size_t width, std::string_view label,

@@ -245,6 +245,15 @@ std::string LatinLetters(std::string_view utf8, Other&& other) {
 
 }  // namespace
 
+std::string_view Utf8Prefix(std::string_view utf8, std::size_t chars) {
+    std::size_t cut = 0;
+    for (std::size_t n = 0; cut < utf8.size() && n < chars; ++n) {
+        ++cut;
+        while (cut < utf8.size() && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) ++cut;
+    }
+    return utf8.substr(0, cut);
+}
+
 std::string SpelledInCodePage(std::string_view utf8) {
     return LatinLetters(utf8, [](std::string& text, std::uint32_t cp, std::string_view) {
         char code[16];
@@ -261,14 +270,7 @@ FieldText FitTextToField(std::string_view utf8, std::size_t width) {
         });
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
     if (Utf8Length(text) > width) {
-        std::size_t chars = 0, cut = 0;
-        while (cut < text.size() && chars < width) {
-            ++cut;
-            while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-                ++cut;
-            ++chars;
-        }
-        text.resize(cut);
+        text.resize(Utf8Prefix(text, width).size());
         while (!text.empty() && text.back() == ' ') text.pop_back();
         out.cut = true;
     }
@@ -285,13 +287,7 @@ namespace {
 std::string QuotedText(std::string_view text) {
     constexpr std::size_t kShown = 60;
     if (Utf8Length(text) <= kShown) return "\"" + std::string(text) + "\"";
-    std::size_t cut = 0, chars = 0;
-    while (cut < text.size() && chars < kShown) {
-        ++cut;
-        while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) ++cut;
-        ++chars;
-    }
-    return "\"" + std::string(text.substr(0, cut)) + "...\"";
+    return "\"" + std::string(Utf8Prefix(text, kShown)) + "...\"";
 }
 
 }  // namespace

@@ -93,5 +93,7 @@ inline constexpr std::string_view kUnwritableTextCaption = "Letters That Cannot 
 
 // Number of characters (code points) of a UTF-8 text.
 std::size_t Utf8Length(std::string_view utf8);
+// The first `chars` characters (code points) of a UTF-8 text.
+std::string_view Utf8Prefix(std::string_view utf8, std::size_t chars);
 
 }  // namespace tv

@@ -46,6 +46,9 @@ bool InsideBox(const QFontMetricsF& metrics, const QRectF& box, TextAlign align,
     return pastLeft <= left && pastRight <= right;
 }
 
+// Devices of fewer than 216 dots an inch (3 dots a point) are screens.
+constexpr double kCoarseDeviceScale = 3.0;
+
 }  // namespace
 
 QString ReportFontFamily() {
@@ -171,13 +174,17 @@ void PainterCanvas::print(const QPointF& topLeft, const FontSpec& fontSpec, cons
     const QTransform frame = painter_.worldTransform();
     painter_.translate(at);
     if (fontSpec.angle != 0) painter_.rotate(-fontSpec.angle);
-    // On a coarse device (the screen) glyph advances are rounded and a
-    // line can come out wider than the layout measured it, enough to push
-    // the last column of a full band past the margin: such a line is
-    // squeezed back to its measured width.
-    const double drawn = font.metrics.horizontalAdvance(text);
-    const double measured = TextWidthPt(fontSpec, text) * scaleX_;
-    if (drawn > measured + 0.5 && measured > 0) painter_.scale(measured / drawn, 1.0);
+    // On a coarse device (the screen) glyph advances are rounded to whole
+    // dots and a line can come out wider than the layout measured it,
+    // enough to push the last column of a full band past the margin: such
+    // a line is squeezed back to its measured width.  On a fine device (a
+    // PDF, a printer) the rounding is a small fraction of a point and the
+    // line is drawn as it is.
+    if (scaleX_ < kCoarseDeviceScale) {
+        const double drawn = font.metrics.horizontalAdvance(text);
+        const double measured = TextWidthPt(fontSpec, text) * scaleX_;
+        if (drawn > measured + 0.5 && measured > 0) painter_.scale(measured / drawn, 1.0);
+    }
     painter_.drawText(QPointF(0, font.ascentPt * scaleY_), text);
     painter_.setWorldTransform(frame);
 }

@@ -93,6 +93,8 @@ TfrmReportSelect::TfrmReportSelect(std::vector<ReportEmployee> employees, Date t
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(grdEmployees);
+    // Outside 2025 "To" is not today: the dialog says which date it took.
+    layout->addWidget(NewTaxYearDateNote(today));
     layout->addWidget(OkCancel(this));
     edtFrom->setFocus();
     FitToScreen(*this, QSize(std::max(gridWidth + 48, sizeHint().width()), 440));

@@ -25,7 +25,8 @@ class DateBox;
 
 class TfrmReportSelect : public QDialog {
 public:
-    // From 1 January 2025, To `today`.
+    // From 1 January 2025, To `today` (the date in the tax year); outside
+    // 2025 a note says which date "To" took.
     TfrmReportSelect(std::vector<ReportEmployee> employees, Date today, QWidget* parent = nullptr);
     HolidayReportOptions Options() const;
     void findLastName(const QString& typed);

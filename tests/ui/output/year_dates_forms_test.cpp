@@ -123,9 +123,10 @@ TEST_F(YearDatesForms, ReportPickersOpenOnTodayIn2025AndOnTheLastProcessedPeriod
     }
 }
 
-// The department report's "To" is the date in the tax year: outside 2025
-// the dialog says which date it took, as the period pickers do.
-TEST_F(YearDatesForms, TheDepartmentReportSaysWhichToDateItTook) {
+// The holiday and department reports' "To" is the date in the tax year:
+// outside 2025 each dialog says which date it took, as the period pickers
+// do.
+TEST_F(YearDatesForms, TheHolidayAndDepartmentReportsSayWhichToDateTheyTook) {
     const struct {
         Date clock;
         QDate to;
@@ -134,23 +135,27 @@ TEST_F(YearDatesForms, TheDepartmentReportSaysWhichToDateItTook) {
         {D(2025, 6, 15), QDate(2025, 6, 15), ""},
         {D(2026, 12, 14), QDate(2025, 1, 8), kNote2026},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.clock.toDmy());
-        ScopedTodayClock clock(c.clock);
-        std::optional<Opened> opened;
-        ScopedModalRunner runner([&](QDialog& d) {
-            auto* dept = dynamic_cast<TfrmReportSelDept*>(&d);
-            if (dept) {
-                opened = Opened{dept->edtTo->date(), {}, NoteOf(d)};
-                if (c.clock.year() == 2026) SavePng(d, "department_report_options_2026.png");
-            }
-            return int(QDialog::Rejected);
-        });
-        window_->command("DeptReport1Click")->trigger();
-        ASSERT_TRUE(opened.has_value());
-        EXPECT_EQ(opened->date, c.to);
-        EXPECT_EQ(opened->note, c.note);
-    }
+    for (const char* command : {"mnuHolsClick", "DeptReport1Click"})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(command) + " " + c.clock.toDmy());
+            ScopedTodayClock clock(c.clock);
+            std::optional<Opened> opened;
+            ScopedModalRunner runner([&](QDialog& d) {
+                DateBox* to = nullptr;
+                if (auto* dept = dynamic_cast<TfrmReportSelDept*>(&d)) to = dept->edtTo;
+                if (auto* hols = dynamic_cast<TfrmReportSelect*>(&d)) to = hols->edtTo;
+                if (to) {
+                    opened = Opened{to->date(), {}, NoteOf(d)};
+                    if (c.clock.year() == 2026)
+                        SavePng(d, std::string(command) + "_options_2026.png");
+                }
+                return int(QDialog::Rejected);
+            });
+            window_->command(command)->trigger();
+            ASSERT_TRUE(opened.has_value());
+            EXPECT_EQ(opened->date, c.to);
+            EXPECT_EQ(opened->note, c.note);
+        }
 }
 
 // What a picker shows as it opens: its date boxes' dates and the choices

@@ -122,9 +122,8 @@ TfrmReportSelDept::TfrmReportSelDept(const std::vector<QString>& departments, Da
     : QDialog(parent) {
     setObjectName(QStringLiteral("frmReportSelDept"));
     setWindowTitle(QStringLiteral("Report Options"));
-    const Date to = today.year() == 2025 ? today : Date::fromYmd(2025, 12, 31);
     edtFrom = DateEdit("edtFrom", QDate(2025, 1, 1));
-    edtTo = DateEdit("edtTo", QDate(to.year(), to.month(), to.day()));
+    edtTo = DateEdit("edtTo", QDate(today.year(), today.month(), today.day()));
     cbDepartment = new QComboBox;
     cbDepartment->setObjectName(QStringLiteral("cbDepartment"));
     cbDepartment->addItem(QString());
@@ -143,7 +142,7 @@ TfrmReportSelDept::TfrmReportSelDept(const std::vector<QString>& departments, Da
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     // Outside 2025 "To" is not today: the dialog says which date it took.
-    layout->addWidget(NewTaxYearDateNote(to));
+    layout->addWidget(NewTaxYearDateNote(today));
     layout->addWidget(OkCancel(this));
     edtFrom->setFocus();
     FitToScreen(*this, sizeHint());

@@ -42,7 +42,7 @@ private:
 
 class TfrmReportSelDept : public QDialog {
 public:
-    // From 1 January 2025, To `today` (31 December outside 2025); outside
+    // From 1 January 2025, To `today` (the date in the tax year); outside
     // 2025 a note says which date "To" took.
     TfrmReportSelDept(const std::vector<QString>& departments, Date today,
                       QWidget* parent = nullptr);

@@ -10,8 +10,8 @@
 // the SEPA page (account name, BIC, IBAN, OIN) are stored with every file
 // written, whatever that answer, so the next file starts from them.  Both
 // go through the write gate; their letters are settled with the user
-// before the file is written, the folder exactly as typed.  A file without a single ticked payment
-// is refused.
+// before the file is written, the folder exactly as typed.  A file
+// without a single ticked payment is refused.
 
 #include <filesystem>
 #include <functional>

@@ -9,6 +9,7 @@
 
 #include "company/company_backup_services.h"
 #include "company/company_staging.h"
+#include "company/copy_setup.h"
 #include "company/pay_periods_tables.h"
 #include "company/rate_code_tables.h"
 #include "company/restore_journal.h"
@@ -23,6 +24,7 @@
 #include "data/table_update.h"
 #include "platform/app_settings.h"
 #include "platform/file_names.h"
+#include "platform/typed_texts.h"
 #include "platform/values/text.h"
 #include "platform/xbase/xbase.h"
 #include "platform/zip_archive.h"
@@ -522,6 +524,15 @@ std::string LastYearInUseText(std::string_view companyName) {
            std::string(kLastYearFolderName) + " and retry";
 }
 
+bool SettleLastYearImportName(LastYearImportOptions& options, Prompter& prompter) {
+    options.companyName = TrimBlanks(options.companyName);
+    TypedTexts typed;
+    // The same CONAME a copied company's name goes to.
+    typed.add(fld::CONAME, options.companyName, static_cast<std::size_t>(CopySetupNameWidth()),
+              "Import Company");
+    return !SettleTypedTexts(typed, prompter);
+}
+
 // ---- The controller --------------------------------------------------------------
 
 LastYearImportController::LastYearImportController(CompanyBackupServices& company,
@@ -539,7 +550,13 @@ bool LastYearImportController::guardPasses() {
 }
 
 bool LastYearImportController::runImport(const fs::path& from, const fs::path& target,
-                                         const LastYearImportOptions& options) {
+                                         LastYearImportOptions options) {
+    // Whoever asked for the options, the name meets the tables' letters
+    // before the first file is staged.
+    if (!SettleLastYearImportName(options, prompter_)) {
+        lastError = "The Import Company name holds letters the tables cannot store.";
+        return false;
+    }
     try {
         ImportLastYearCompany(from, target, yearFolder_ / kTemplateCompanyFolder,
                               LastYearFolder(yearFolder_), options, prompter_, onStep);

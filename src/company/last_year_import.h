@@ -61,6 +61,11 @@ struct LastYearImportOptions {
 // when ticked; PRSAPROV, PRSASCHEM (when present); EMPLOYEE.
 std::vector<std::string> LastYearImportTables(const LastYearImportOptions& options);
 
+// The typed company name held to the tables' letters (TypedTexts) before
+// anything is imported: trimmed, written in its Latin form once told, else
+// refused (said).  False when refused.
+bool SettleLastYearImportName(LastYearImportOptions& options, Prompter& prompter);
+
 // The PRSI status code an imported employee gets from the flags of its
 // record (later ones override): Director 2, fasschem 4, Minor or Retired
 // 3, ClassJ 1, Contract 5, EXT_PRSI "Y" 6; none of them 0.
@@ -193,7 +198,7 @@ public:
 
 private:
     bool runImport(const std::filesystem::path& from, const std::filesystem::path& target,
-                   const LastYearImportOptions& options);
+                   LastYearImportOptions options);
 
     CompanyBackupServices& company_;
     std::filesystem::path yearFolder_;

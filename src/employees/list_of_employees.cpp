@@ -1,13 +1,16 @@
 #include "employees/list_of_employees.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
+#include "data/catalogue.h"
 #include "data/company_action.h"
 #include "data/data_root.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "employees/employment_ids.h"
+#include "platform/typed_texts.h"
 #include "platform/values/text.h"
 #include "rules/identifiers.h"
 
@@ -169,6 +172,24 @@ void ListOfEmployeesController::sortBy(int column, bool ascending) {
     });
 }
 
+std::optional<std::string> ListOfEmployeesController::settleTypedTexts() {
+    const CatalogueTable& account = *FindCatalogueTable(tbl::Account);
+    TypedTexts typed;
+    for (auto [field, text, label] : {std::tuple<std::string_view, std::string*, std::string_view>{
+                                          fld::CONTACTNAM, &company_.contact, "Contact Name"},
+                                      {fld::PHONENO, &company_.phone, "Phone Number"},
+                                      {fld::CONAME, &company_.name, "Company Name"},
+                                      {fld::ADDR1, &company_.addr1, "Address"},
+                                      {fld::ADDR2, &company_.addr2, "Address (line 2)"},
+                                      {fld::ADDR3, &company_.addr3, "Address (line 3)"}}) {
+        std::size_t width = 0;
+        for (const CatalogueField& f : account.fields)
+            if (SameNameIgnoringCase(f.name, field)) width = static_cast<std::size_t>(f.length);
+        typed.add(field, *text, width, label);
+    }
+    return SettleTypedTexts(typed, prompter_);
+}
+
 std::vector<std::string> ListOfEmployeesController::checkCompany() {
     company_.regNo = UpperAscii(TrimBlanks(company_.regNo));
     std::vector<std::string> failing = LoeCompanyProblems(company_);
@@ -177,6 +198,7 @@ std::vector<std::string> ListOfEmployeesController::checkCompany() {
                a.addr3 == b.addr3 && a.phone == b.phone && a.contact == b.contact;
     };
     if (!failing.empty() || same(company_, saved_)) return failing;
+    if (auto refused = settleTypedTexts()) return {*refused};
     {
         CompanyAction action(db_);
         xbase::Cursor acc = action.cursor(tbl::Account);

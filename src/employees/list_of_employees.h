@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,7 +73,10 @@ public:
     void sortBy(int column, bool ascending);
 
     // Checks the company details and saves them when they pass and were
-    // changed ("Company data updated").  Returns the failing fields.
+    // changed ("Company data updated").  Returns the failing fields.  The
+    // typed texts meet the tables' letters first (TypedTexts): written in
+    // their Latin form once told, else the save is refused (said) and the
+    // field of the refused text is the one failing.
     std::vector<std::string> checkCompany();
 
     // "Create XML File".  True when a file was written.
@@ -88,6 +92,7 @@ public:
     void close();
 
 private:
+    std::optional<std::string> settleTypedTexts();
     int lockNotified();
 
     xbase::Database& db_;

@@ -9,6 +9,7 @@
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "platform/prompts.h"
+#include "platform/typed_texts.h"
 #include "platform/values/text.h"
 #include "platform/xbase/xbase.h"
 
@@ -234,6 +235,16 @@ void TimeSheetImportSetupController::loadSample(std::string_view bytes) {
 }
 
 bool TimeSheetImportSetupController::saveWithMessage() {
+    // A heading is found again in the file only as it is written there, so
+    // one with letters the tables lack is refused, never changed.
+    TypedTexts typed;
+    typed.addExact(fld::TS_EREF, setup_.keyHeading, "Time Sheet File Employee Reference");
+    typed.addExact(fld::TS_Name, setup_.nameHeading, "Time Sheet File Employee Name");
+    for (const ImportRateMapping& m : setup_.rates) {
+        typed.addExact(fld::IMP_MAP1, m.map1, "Time Sheet Column 1 of " + m.desc);
+        typed.addExact(fld::IMP_MAP2, m.map2, "Time Sheet Column 2 of " + m.desc);
+    }
+    if (SettleTypedTexts(typed, prompter_)) return false;
     try {
         SaveImportSetup(db_, setup_);
     } catch (const std::exception& ex) {

@@ -6,8 +6,9 @@
 //
 // Saving is one company action with its audit row; it is refused, with the
 // first applicable message and nothing written, while the heading line, the
-// name column or the key column is missing.  The template's save dialog
-// being cancelled writes nothing unless the set-up shown is complete.
+// name column or the key column is missing, or while a heading holds a
+// letter the tables lack (named; a heading must match the file exactly).  The template's save
+// dialog being cancelled writes nothing unless the set-up shown is complete.
 
 #include <filesystem>
 #include <functional>

@@ -12,6 +12,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <random>
@@ -475,6 +476,45 @@ TEST(LastYearImportController, ThisPcHoldsLastYearsLockUntilTheImportEnds) {
     EXPECT_EQ(f.prompts.shown().back().text,
               "Demo Bakery 2024 is in use.\r\nPlease close in Payroll 2024 and retry");
     EXPECT_EQ(Read(f.year / "002").name, "Empty Ltd");
+}
+
+// The name typed for the imported company meets the tables' letters before
+// anything is staged: a Polish name is stored in its Latin form once told,
+// one with no such form is refused naming the box and nothing is imported.
+TEST(LastYearImportController, TheTypedCompanyNameIsStoredInLettersTheTablesHold) {
+    struct Case {
+        const char* typed;
+        bool imported;
+        const char* stored;
+        const char* caption;
+        const char* told;
+    };
+    for (const Case& c :
+         {Case{"Łukasz Wiśniewski", true, "Lukasz Wisniewski", "Letters Changed to Fit the Tables",
+               "Import Company \"Łukasz Wiśniewski\" is stored as \"Lukasz Wisniewski\"."},
+          Case{"王小明有限公司", false, "Empty Ltd", "Letters That Cannot Be Stored",
+               "Import Company \"王小明有限公司\" has characters that cannot be stored"}}) {
+        ControllerFixture f;
+        const std::vector<LastYearCompany> list = LastYearCompanies(f.last);
+        ASSERT_EQ(list.size(), 1u);
+        const auto before = tvtest::Snapshot(f.year / "002");
+        const auto ask = [&](const std::string&) {
+            LastYearImportOptions o = f.options();
+            o.companyName = c.typed;
+            return std::optional<LastYearImportOptions>(o);
+        };
+        EXPECT_EQ(f.controller.importFromThisPC(list[0], ask), c.imported) << c.typed;
+        EXPECT_EQ(Read(f.year / "002").name, c.stored) << c.typed;
+        if (!c.imported) {
+            EXPECT_TRUE(tvtest::Snapshot(f.year / "002") == before) << c.typed;
+        }
+        const auto& shown = f.prompts.shown();
+        const auto said = std::find_if(shown.begin(), shown.end(),
+                                       [&](const Prompt& p) { return p.caption == c.caption; });
+        ASSERT_NE(said, shown.end()) << c.typed;
+        EXPECT_NE(said->text.find(c.told), std::string::npos) << said->text;
+        EXPECT_EQ(c.imported, shown.back().text == kImportDoneText) << c.typed;
+    }
 }
 
 TEST(LastYearImportController, TheGuardRefusesACompanyWithEmployees) {

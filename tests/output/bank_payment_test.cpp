@@ -373,6 +373,53 @@ TEST_F(BankPayments, SepaCompanyEditsAreStoredWithAWrittenFileOnly) {
     EXPECT_EQ(again.details().narrative, "Wages week 1");
 }
 
+// The account name typed on the SEPA page is stored in the tables' letters
+// after the clerk is told; one with no Latin form, or a folder with a letter
+// the tables lack, is refused naming its box before any file is written.
+TEST_F(BankPayments, TypedCompanyTextsAreSettledBeforeTheFileIsWritten) {
+    struct Case {
+        const char* accountName;
+        std::string location;
+        bool written;
+        const char* stored;
+        const char* caption;
+        const char* told;
+    };
+    const std::string bank = (out_.path() / "bank").string();
+    int n = 0;
+    for (const Case& t :
+         {Case{"Łukasz Wiśniewski", bank, true, "Lukasz Wisniewski",
+               "Letters Changed to Fit the Tables",
+               "Account Name \"Łukasz Wiśniewski\" is stored as \"Lukasz Wisniewski\"."},
+          Case{"王小明", bank, false, "", "Letters That Cannot Be Stored",
+               "Account Name \"王小明\" has characters that cannot be stored"},
+          Case{"TV Bakery", (out_.path() / "wypłaty").string(), false, "",
+               "Letters That Cannot Be Stored", "Location \""}}) {
+        auto c = Controller(BankFileFormat::Sepa);
+        auto acc = demo.db().cursor("ACCOUNT");
+        acc.first();
+        const std::string before = TrimBlanks(acc.getString("ACNAME"));
+        c.details().company.accountName = t.accountName;
+        c.details().company.bic = "BOFIIE2D";
+        c.details().company.iban = "IE92BOFI90001710027952";
+        c.details().sepaLocation = t.location;
+        const std::string file = "typed" + std::to_string(++n);
+        c.details().sepaFileName = file;
+        prompts.answer(PromptButton::Ok);
+        if (t.written) prompts.answer(PromptButton::Ok);
+        const std::size_t shownBefore = prompts.shown().size();
+        EXPECT_EQ(c.finish().written, t.written) << ::testing::PrintToString(prompts.shownTexts());
+        ASSERT_GT(prompts.shown().size(), shownBefore);
+        const Prompt& said = prompts.shown()[shownBefore];
+        EXPECT_EQ(said.caption, t.caption) << said.text;
+        EXPECT_NE(said.text.find(t.told), std::string::npos) << said.text;
+        acc.first();
+        EXPECT_EQ(TrimBlanks(acc.getString("ACNAME")), t.written ? t.stored : before);
+        EXPECT_EQ(fs::exists(fs::path(t.location) / (file + ".xml")), t.written) << t.accountName;
+        EXPECT_EQ(prompts.pending(), 0u) << t.accountName;
+    }
+}
+
 TEST(BankSettings, TheFirstMissingDetailIsNamed) {
     BankFileDetails good;
     good.company = {"931152",   "41872230", "Co",       "123456",

@@ -151,6 +151,38 @@ TEST(TimeSheetImportFlow, SaveRefusesAnIncompleteSetup) {
     ASSERT_EQ(setup.sampleLines().size(), 3u);
 }
 
+// A sample file's headings are stored exactly as the file writes them, as
+// the import finds them again only so: one with letters the tables lack,
+// even with a Latin form, is refused naming its box and nothing is saved.
+TEST(TimeSheetImportFlow, HeadingsTheTablesCannotHoldAreRefusedByName) {
+    struct Case {
+        const char* heading;
+        const char* named;
+    };
+    for (const Case& c : {Case{"Łukasz Wiśniewski", "Time Sheet File Employee Name \"Łukasz"},
+                          Case{"工时", "Time Sheet Column 1 of Basic Pay \"工时\""}}) {
+        DemoPayRun demo;
+        ScriptedPrompter prompter;
+        prompter.answer(PromptButton::Ok).answer(PromptButton::Ok);
+        TimeSheetImportSetupController setup(demo.db(), prompter, demo.folder().parent_path(),
+                                             [] { return 1; });
+        ASSERT_TRUE(setup.load());
+        const int audits = AuditRows(demo);
+        setup.setup().headingLine = 1;
+        setup.setup().keyHeading = "Ref";
+        setup.setup().nameHeading = std::string(c.heading).starts_with("Ł") ? c.heading : "Name";
+        setup.setup().rates[0].map1 = std::string(c.heading).starts_with("Ł") ? "Hours" : c.heading;
+        EXPECT_FALSE(setup.save()) << c.heading;
+        ASSERT_FALSE(prompter.shown().empty());
+        EXPECT_EQ(prompter.shown().back().caption, "Letters That Cannot Be Stored");
+        EXPECT_NE(prompter.shown().back().text.find(c.named), std::string::npos)
+            << prompter.shown().back().text;
+        EXPECT_EQ(prompter.pending(), 0u);
+        EXPECT_EQ(AuditRows(demo), audits) << "nothing saved";
+        EXPECT_TRUE(ReadImportSetup(demo.db()).mappings.empty()) << c.heading;
+    }
+}
+
 // Rows that make no line are each reported with their reason.
 TEST(TimeSheetImportFlow, RefusedRowsAreReported) {
     DemoPayRun demo;

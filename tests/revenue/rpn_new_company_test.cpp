@@ -242,6 +242,44 @@ TEST_F(NewCompany, RpnsWithIdentifiersThatCannotBeStoredWholeAreRefusedByName) {
     EXPECT_EQ(count("RPN"), 1);
 }
 
+// The default employment ID the clerk types is held to the tables' letters
+// before any employee is made: in its Latin form once told, or refused
+// naming the box with nothing written.
+TEST_F(NewCompany, TheTypedDefaultIdIsStoredInLettersTheTablesHold) {
+    struct Case {
+        const char* typed;
+        std::size_t created;
+        const char* caption;
+        const char* told;
+    };
+    const auto file = dir_ / "rpns.json";
+    std::ofstream(file) << Reply(RpnJson("1", "1234567T", "", "Mary", ""));
+    for (const Case& c :
+         {Case{"王小明", 0, "Letters That Cannot Be Stored",
+               "Default Employment ID \"王小明\" has characters that cannot be stored"},
+          Case{"Łukasz Wiśniewski", 1, "Letters Changed to Fit the Tables",
+               "Default Employment ID \"Łukasz Wiśniewski\" is stored as \"Lukasz "
+               "Wisniewski\"."}}) {
+        NewCompanyRpns form(company_.session(), ex_, prompter_);
+        form.init();
+        ASSERT_TRUE(form.readFile(file));
+        const auto before = tvtest::Snapshot(company_.path());
+        const std::size_t shown = prompter_.shown().size();
+        prompter_.answer(PromptButton::Ok);
+        if (c.created) prompter_.answer(PromptButton::Ok);
+        EXPECT_EQ(form.createEmployees("W", c.typed, true).size(), c.created) << c.typed;
+        ASSERT_GT(prompter_.shown().size(), shown);
+        EXPECT_EQ(prompter_.shown()[shown].caption, c.caption) << c.typed;
+        EXPECT_NE(prompter_.shown()[shown].text.find(c.told), std::string::npos)
+            << prompter_.shown()[shown].text;
+        if (c.created) {
+            EXPECT_EQ(TrimBlanks(employee(1).getString("EMPL_ID")), "Lukasz Wisniewski");
+        } else {
+            EXPECT_EQ(tvtest::Snapshot(company_.path()), before) << c.typed;
+        }
+    }
+}
+
 // Names the tables cannot hold as they came are never changed unseen: the
 // user is told what each becomes before any employee is made (Polish
 // letters in their Latin form, a 60-character surname cut to its field),

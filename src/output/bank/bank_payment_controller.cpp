@@ -1,11 +1,15 @@
 #include "output/bank/bank_payment_controller.h"
 
+#include <stdexcept>
+
+#include "data/catalogue.h"
 #include "data/company_action.h"
 #include "data/data_root.h"
 #include "data/table_names.h"
 #include "output/bank/paypath_file.h"
 #include "output/bank/sepa_file.h"
 #include "output/report/atomic_file.h"
+#include "platform/typed_texts.h"
 #include "platform/values/text.h"
 #include "rules/iban_sepa.h"
 #include "rules/pay_periods.h"
@@ -163,6 +167,7 @@ BankFileOutcome BankPaymentController::finish() {
         // it drops them there.
         details_.narrative = TrimBlanks(SepaStrictText(details_.narrative));
     }
+    if (!settleTypedTexts()) return outcome;
     const std::string problem = BankSettingsWarning(format_, details_);
     if (!problem.empty()) {
         prompter_.warning(problem);
@@ -224,6 +229,26 @@ BankFileOutcome BankPaymentController::finish() {
                               prompter_.yesNo("Save this Paypath Location", {}, true);
     saveCompany(keepLocation ? std::optional<std::string>(location) : std::nullopt);
     return outcome;
+}
+
+bool BankPaymentController::settleTypedTexts() {
+    const auto width = [](std::string_view field) {
+        for (const CatalogueField& f : FindCatalogueTable(tbl::Account)->fields)
+            if (SameNameIgnoringCase(f.name, field)) return static_cast<std::size_t>(f.length);
+        throw std::logic_error("ACCOUNT has no field " + std::string(field));
+    };
+    const bool sepa = format_ == BankFileFormat::Sepa;
+    TypedTexts typed;
+    if (sepa) {
+        typed.add(fld::ACNAME, details_.company.accountName, width(fld::ACNAME), "Account Name");
+        typed.add(fld::SEPA_OIN, details_.company.sepaOin, width(fld::SEPA_OIN),
+                  "Originator Identification Number (OIN)");
+    }
+    // The folder may be kept as the company's: a letter the tables lack
+    // would name another folder, so it is refused, never changed.
+    typed.addExact(fld::PAYPTHLOC, sepa ? details_.sepaLocation : details_.paypathLocation,
+                   sepa ? "Location" : "Bank File Location");
+    return !SettleTypedTexts(typed, prompter_);
 }
 
 bool BankPaymentController::companyEdited() const {

@@ -9,8 +9,9 @@
 // to keep the folder for next time.  The company's bank details edited on
 // the SEPA page (account name, BIC, IBAN, OIN) are stored with every file
 // written, whatever that answer, so the next file starts from them.  Both
-// go through the write gate.  A file without a single ticked payment is
-// refused.
+// go through the write gate; their letters are settled with the user
+// before the file is written, the folder exactly as typed.  A file
+// without a single ticked payment is refused.
 
 #include <filesystem>
 #include <functional>
@@ -94,6 +95,10 @@ private:
     std::filesystem::path targetPath() const;
     // The SEPA page's company details differ from the company record.
     bool companyEdited() const;
+    // The typed texts the company record may take (account name, OIN, the
+    // file's folder) held to the tables' letters before the file is
+    // written (TypedTexts); false when one is refused (said).
+    bool settleTypedTexts();
     // Stores the edited company details (SEPA) and, when given, the file
     // location, in one action; false (after an error box) when it failed.
     bool saveCompany(const std::optional<std::string>& location);

@@ -4,6 +4,7 @@
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "employees/employee_checks.h"
+#include "platform/typed_texts.h"
 #include "platform/values/clock.h"
 #include "platform/values/text.h"
 #include "rules/identifiers.h"
@@ -148,6 +149,16 @@ std::string EmailPayslipsController::rowProblem(int row) const {
     if (Text(list_.value(row, "PW_invalid")) == "Y")
         why += std::string(why.empty() ? "" : " and ") + "no payslip password";
     return why;
+}
+
+std::optional<std::string> EmailPayslipsController::settleMessageTexts(std::string& bcc,
+                                                                       std::string& body,
+                                                                       Prompter& prompter) const {
+    TypedTexts typed;
+    typed.addExact(fld::PS_BCC, bcc, "BCC");
+    // No width: a longer body is refused with its limit on saving, not cut.
+    typed.add(fld::PS_BODY, body, 0, "MessageText");
+    return SettleTypedTexts(typed, prompter);
 }
 
 std::string EmailPayslipsController::saveMessageSettings(const std::string& bcc,

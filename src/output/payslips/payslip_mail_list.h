@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "output/payslips/payslip_mail.h"
 #include "output/payslips/payslip_run.h"
 #include "output/payslips/payslip_selection.h"
+#include "platform/prompts.h"
 
 namespace tv {
 
@@ -61,6 +63,11 @@ public:
     // checks the BCC address and the body's 150 characters and writes both
     // in one action; the error text, or "" when saved.
     static constexpr int kBodyLength = 150;
+    // Before saving, the typed BCC and body meet the tables' letters
+    // (TypedTexts): the body's letters are written in their Latin form once
+    // told, the address must be exact; the field refused (said), if any.
+    std::optional<std::string> settleMessageTexts(std::string& bcc, std::string& body,
+                                                  Prompter& prompter) const;
     std::string saveMessageSettings(const std::string& bcc, const std::string& body);
 
     // The company's mail settings, read afresh.

@@ -11,6 +11,7 @@
 #include "data/tag_keys.h"
 #include "platform/file_names.h"
 #include "platform/prompts.h"
+#include "platform/typed_texts.h"
 #include "platform/values/text.h"
 #include "revenue/ros_utils.h"
 #include "rules/identifiers.h"
@@ -281,7 +282,7 @@ void NewCompanyRpns::writeEmployees(CompanyAction& action, const std::vector<boo
 }
 
 std::vector<NewCompanyRpns::Created> NewCompanyRpns::createEmployees(const std::string& payPeriod,
-                                                                     const std::string& defaultId,
+                                                                     std::string defaultId,
                                                                      bool assignDefault) {
     std::vector<Created> created;
     if (!staged()) {
@@ -294,6 +295,13 @@ std::vector<NewCompanyRpns::Created> NewCompanyRpns::createEmployees(const std::
             "company.",
             "Create Employees from RPN");
         return created;
+    }
+    if (assignDefault) {
+        // The typed default meets the tables' letters first; its length is
+        // checked with each RPN's own identifier below, never cut.
+        TypedTexts typed;
+        typed.add(fld::EMPL_ID, defaultId, 0, "Default Employment ID");
+        if (SettleTypedTexts(typed, prompter_)) return created;
     }
     // Every RPN is checked before anything is written, so that refused ones
     // are named and a reply with none to create changes nothing.

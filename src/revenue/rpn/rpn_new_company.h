@@ -64,7 +64,9 @@ public:
     // the check, whose identifiers have the wrong type or whose PPSN or
     // employment ID would not fit its field creates nothing: the report
     // names it and says why, and when no RPN is left nothing is written.
-    std::vector<Created> createEmployees(const std::string& payPeriod, const std::string& defaultId,
+    // A default typed with letters the tables lack is written in their
+    // Latin form once told, or refused (said) before anything is checked.
+    std::vector<Created> createEmployees(const std::string& payPeriod, std::string defaultId,
                                          bool assignDefault);
     // The pay interval ("W", "F" or "M") of an employee created here,
     // chosen anew in the list of created employees; written with its

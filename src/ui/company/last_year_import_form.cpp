@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "company/company_backup_services.h"
+#include "company/copy_setup.h"
 #include "data/company_lock.h"
 #include "data/company_session.h"
 #include "data/data_root.h"
@@ -64,7 +65,7 @@ TfrmProcessImport::TfrmProcessImport(const std::string& companyName, QWidget* pa
     setWindowTitle(QStringLiteral("Import Data from Last Year"));
     edtCompany = new QLineEdit(Q(companyName), this);
     edtCompany->setObjectName(QStringLiteral("edtCompany"));
-    edtCompany->setMaxLength(50);
+    edtCompany->setMaxLength(CopySetupNameWidth());
     auto* group = new QGroupBox(QStringLiteral(" Carry Forward "), this);
     chkHolidays = Check(group, "chkHolidays", "Holidays Balance ");
     chkSickLeave = Check(group, "chkSickLeave", "Sick Leave");
@@ -96,6 +97,12 @@ TfrmProcessImport::TfrmProcessImport(const std::string& companyName, QWidget* pa
             edtCompany->setFocus();
             return;
         }
+        LastYearImportOptions o = options();
+        if (!SettleLastYearImportName(o, CurrentPrompter())) {
+            edtCompany->setFocus();
+            return;
+        }
+        edtCompany->setText(Q(o.companyName));
         accept();
     });
     GuardedConnect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

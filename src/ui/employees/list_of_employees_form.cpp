@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "data/table_names.h"
 #include "ui/kit/date_box.h"
@@ -220,6 +221,15 @@ void TfrmEmployeesList::readCompanyEdits() {
 bool TfrmEmployeesList::checkCompanyDetails() {
     readCompanyEdits();
     const auto failing = controller_->checkCompany();
+    // Letters written in their Latin form are shown as stored.
+    const LoeCompany& c = controller_->company();
+    for (auto [edit, text] : {std::pair<QLineEdit*, const std::string*>{edtContact, &c.contact},
+                              {edtPhone, &c.phone},
+                              {edtCoName, &c.name},
+                              {edtAddr1, &c.addr1},
+                              {edtAddr2, &c.addr2},
+                              {edtAddr3, &c.addr3}})
+        if (edit->text().toStdString() != *text) edit->setText(QString::fromStdString(*text));
     const auto fails = [&](std::string_view f) {
         return std::find(failing.begin(), failing.end(), f) != failing.end();
     };
@@ -227,6 +237,10 @@ bool TfrmEmployeesList::checkCompanyDetails() {
     Colour(edtCoName, fails(fld::CONAME));
     Colour(edtAddr1, fails(fld::ADDR1));
     Colour(edtPhone, fails(fld::PHONENO));
+    // A text refused for its letters is the one failing.
+    Colour(edtContact, fails(fld::CONTACTNAM));
+    Colour(edtAddr2, fails(fld::ADDR2));
+    Colour(edtAddr3, fails(fld::ADDR3));
     return failing.empty();
 }
 

@@ -264,8 +264,13 @@ void TfrmPayslipEmail::refresh() {
 }
 
 bool TfrmPayslipEmail::saveMessageSettings() {
-    const std::string problem = controller_.saveMessageSettings(
-        ToUtf8(edtBCC->text()), ToUtf8(edtMessageText->toPlainText()));
+    std::string bcc = ToUtf8(edtBCC->text()), body = ToUtf8(edtMessageText->toPlainText());
+    if (auto refused = controller_.settleMessageTexts(bcc, body, CurrentPrompter())) {
+        (*refused == fld::PS_BCC ? static_cast<QWidget*>(edtBCC) : edtMessageText)->setFocus();
+        return false;
+    }
+    if (ToUtf8(edtMessageText->toPlainText()) != body) edtMessageText->setPlainText(Q(body));
+    const std::string problem = controller_.saveMessageSettings(bcc, body);
     if (problem.empty()) return true;
     CurrentPrompter().warning(problem, "Email Payslips");
     return false;

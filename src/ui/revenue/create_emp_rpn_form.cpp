@@ -18,7 +18,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "data/catalogue.h"
+#include "data/table_names.h"
 #include "platform/prompts.h"
+#include "platform/values/text.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/revenue/rpn_commands.h"
@@ -153,6 +156,8 @@ void TCreateEmpRPNForm::buildRequestOptions(QHBoxLayout* top, CompanySession& se
     auto* il = new QFormLayout(ids);
     edtDefaultID = new QLineEdit(ids);
     edtDefaultID->setObjectName("edtDefaultID");
+    for (const CatalogueField& f : FindCatalogueTable(tbl::Employee)->fields)
+        if (SameNameIgnoringCase(f.name, fld::EMPL_ID)) edtDefaultID->setMaxLength(f.length);
     il->addRow("Default", edtDefaultID);
     cbAssignDefault = new QCheckBox("Assign default if not on RPN?", ids);
     cbAssignDefault->setObjectName("cbAssignDefault");

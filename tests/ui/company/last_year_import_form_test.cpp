@@ -104,6 +104,29 @@ TEST(LastYearImportForms, EachFormIsDrawnWithItsChoices) {
     Render(offer, "last_year_import_offer.png");
 }
 
+// Start settles the typed name before the import is asked for: a name with
+// no Latin form keeps the form open with the box named, a Polish one is
+// shown and handed on as stored; the box holds no more than CONAME.
+TEST(LastYearImportForms, StartHoldsTheTypedNameToTheTablesLetters) {
+    Root r;
+    tv::TfrmProcessImport options("Rathmore Bakes 2024");
+    EXPECT_EQ(options.edtCompany->maxLength(), 30);
+    options.show();
+    options.edtCompany->setText(QString::fromUtf8("王小明有限公司"));
+    options.btnStart->click();
+    EXPECT_NE(options.result(), QDialog::Accepted);
+    EXPECT_EQ(r.prompts.shown().back().caption, "Letters That Cannot Be Stored");
+    EXPECT_NE(r.prompts.shown().back().text.find("Import Company \"王小明有限公司\""),
+              std::string::npos);
+    Render(options, "last_year_import_options_refused.png");
+    options.edtCompany->setText(QString::fromUtf8("Łukasz Wiśniewski"));
+    options.btnStart->click();
+    EXPECT_EQ(options.result(), QDialog::Accepted);
+    EXPECT_EQ(r.prompts.shown().back().caption, "Letters Changed to Fit the Tables");
+    EXPECT_EQ(options.edtCompany->text(), "Lukasz Wisniewski");
+    EXPECT_EQ(options.options().companyName, "Lukasz Wisniewski");
+}
+
 TEST(LastYearImportForms, TheOfferImportsTheTickedCompaniesAndCanBeSilenced) {
     Root r;
     fs::create_directories(r.last / "006");

@@ -319,3 +319,48 @@ TEST_F(DemoCompanyTools, DeductionRepairFormsRender) {
 }
 
 }  // namespace
+
+namespace {
+
+// The company details typed on the List of Employees: a Polish contact
+// name is stored in its Latin form after the clerk is told and shown as
+// stored; one with no Latin form is refused naming its box, the box is
+// marked and nothing is written.
+TEST_F(DemoCompanyTools, ListOfEmployeesStoresTypedDetailsInLettersTheTablesHold) {
+    const auto account = [&](std::string_view field) {
+        auto acc = db().cursor(tv::tbl::Account);
+        return acc.first() ? tv::TrimBlanks(acc.getString(field)) : std::string("<none>");
+    };
+    struct Case {
+        const char* typed;
+        const char* stored;
+        const char* caption;
+        const char* told;
+    };
+    tv::TfrmEmployeesList form(db(), prompter_);
+    form.show();
+    form.edtPhone->setText("045-876543");
+    const std::string before = account(tv::fld::CONTACTNAM);
+    for (const Case& c :
+         {Case{"王小明", nullptr, "Letters That Cannot Be Stored",
+               "Contact Name \"王小明\" has characters that cannot be stored"},
+          Case{"Łukasz Wiśniewski", "Lukasz Wisniewski", "Letters Changed to Fit the Tables",
+               "Contact Name \"Łukasz Wiśniewski\" is stored as \"Lukasz Wisniewski\"."}}) {
+        form.edtContact->setText(QString::fromUtf8(c.typed));
+        const std::size_t shown = prompter_.shown().size();
+        EXPECT_EQ(form.checkCompanyDetails(), c.stored != nullptr) << c.typed;
+        ASSERT_GT(prompter_.shown().size(), shown) << c.typed;
+        const tv::Prompt& said = prompter_.shown()[shown];
+        EXPECT_EQ(said.caption, c.caption) << said.text;
+        EXPECT_NE(said.text.find(c.told), std::string::npos) << said.text;
+        EXPECT_EQ(account(tv::fld::CONTACTNAM), c.stored ? c.stored : before) << c.typed;
+        EXPECT_EQ(account(tv::fld::PHONENO), c.stored ? "045-876543" : "") << c.typed;
+        EXPECT_EQ(form.edtContact->text().toStdString(), c.stored ? c.stored : c.typed);
+        EXPECT_EQ(form.edtContact->styleSheet().contains("#ff8080"), c.stored == nullptr);
+        if (!c.stored) SavePng(form, "list_of_employees_refused.png");
+    }
+    EXPECT_EQ(prompter_.shown().back().text, "Company data updated");
+    form.reject();
+}
+
+}  // namespace

@@ -32,6 +32,7 @@
 #include "platform/mail_test_server.h"
 #include "platform/prompts.h"
 #include "platform/values/clock.h"
+#include "platform/values/text.h"
 #include "rules/scrambler.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/output/log_viewer_form.h"
@@ -275,6 +276,47 @@ TEST_F(PayslipEmailForm, AServerRefusingTheLoginShowsWhyCountsTheFailuresAndLogs
                              "SMTP Login failed", "Session Cancelled"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     EXPECT_EQ(log.find("typed-wrong"), std::string::npos);
+}
+
+// The message text typed for the payslip mails is stored in the letters its
+// field holds once the clerk is told and shown as stored; a text with no
+// Latin form is refused naming the box, and nothing is saved or made.
+TEST_F(PayslipEmailForm, TheTypedMessageIsStoredInLettersTheTableHolds) {
+    setSmtp("mail.murphy.ie");
+    const auto storedBody = [&] {
+        auto a = week_.demo.db().cursor("ACCOUNT");
+        a.first();
+        return TrimBlanks(a.getString("PS_BODY"));
+    };
+    struct Case {
+        const char* typed;
+        const char* stored;
+        const char* caption;
+        const char* told;
+    };
+    for (const Case& c :
+         {Case{"王小明", "Your payslip for the week is attached.", "Letters That Cannot Be Stored",
+               "MessageText \"王小明\" has characters that cannot be stored"},
+          Case{"Łukasz Wiśniewski", "Lukasz Wisniewski", "Letters Changed to Fit the Tables",
+               "MessageText \"Łukasz Wiśniewski\" is stored as \"Lukasz Wisniewski\"."}}) {
+        TfrmPayslipEmail form(tvtest::Session());
+        form.show();
+        form.edtMessageText->setPlainText(QString::fromUtf8(c.typed));
+        const bool kept = std::string(c.stored) != "Lukasz Wisniewski";
+        const std::size_t shown = prompts_.shown().size();
+        prompts_.answer(PromptButton::Ok);
+        if (!kept) prompts_.answer(PromptButton::Ok);
+        form.btnCreatePdfsClick();
+        ASSERT_GT(prompts_.shown().size(), shown) << c.typed;
+        EXPECT_EQ(prompts_.shown()[shown].caption, c.caption) << c.typed;
+        EXPECT_NE(prompts_.shown()[shown].text.find(c.told), std::string::npos)
+            << prompts_.shown()[shown].text;
+        EXPECT_EQ(storedBody(), c.stored) << c.typed;
+        EXPECT_EQ(prompts_.shown().size(), shown + (kept ? 1u : 2u)) << "nothing made if refused";
+        EXPECT_EQ(form.edtMessageText->toPlainText().toStdString(), kept ? c.typed : c.stored);
+        if (kept) SavePng(form, "payslip_email_refused.png");
+        EXPECT_EQ(prompts_.pending(), 0u);
+    }
 }
 
 // Enter moves on from control to control: no line break is typed into

@@ -317,6 +317,7 @@ TEST(CreateEmployeesFromRpnForm, AFileOfRpnsBecomesTheNewCompanysEmployees) {
     TCreateEmpRPNForm form(company.session(), RpnExchange{}, true, [file] { return file; });
     ASSERT_TRUE(form.prepare());
     EXPECT_EQ(form.edtDefaultID->text(), "NC01");
+    EXPECT_EQ(form.edtDefaultID->maxLength(), 20);  // EMPL_ID's width
     form.show();
     form.mnuOpenFile->trigger();
     EXPECT_EQ(form.grdRPNs->model()->rowCount(), 2);

@@ -42,6 +42,17 @@ int Col(const EnquiryLayout& l, std::string_view name) {
     return 0;
 }
 
+// The book with every column shown, sorted by employee, and its print
+// with sub-totals by employee.
+EnquiryPrint EveryColumnByEmployee(EnquiryView& v) {
+    EnquiryLayout& l = v.layout();
+    for (int i = 0; i < l.size(); ++i) l.setVisible(i, true);
+    const int emp = Col(l, "EMPNO");
+    l.addToSort(emp);
+    v.refresh();
+    return BuildEnquiryPrint(v, {emp, -1, false});
+}
+
 // Weeks 1 to 4: employee 1 at 780 (100 in week 4: a tax refund), employee
 // 4 at 620, employee 1's second sheet in week 3.
 class EnquiryDemo : public ::testing::Test {
@@ -362,12 +373,7 @@ namespace {
 // leaves the printable area.
 TEST_F(EnquiryDemo, EveryColumnAndItsTotalsArePrintedInsideThePage) {
     EnquiryView v(demo.db(), 6);
-    EnquiryLayout& l = v.layout();
-    for (int i = 0; i < l.size(); ++i) l.setVisible(i, true);
-    const int emp = Col(l, "EMPNO");
-    l.addToSort(emp);
-    v.refresh();
-    const EnquiryPrint print = BuildEnquiryPrint(v, {emp, -1, false});
+    const EnquiryPrint print = EveryColumnByEmployee(v);
     ASSERT_GE(print.spans.size(), 50u);
     ASSERT_GE(print.labelColumns, 1);
     std::vector<QString> grand;  // the grand total figures, column by column
@@ -444,12 +450,7 @@ namespace {
 // the display list and the PDF were inside.
 TEST_F(EnquiryDemo, EveryColumnAsThePreviewDrawsItStaysInsideTheMargins) {
     EnquiryView v(demo.db(), 6);
-    EnquiryLayout& l = v.layout();
-    for (int i = 0; i < l.size(); ++i) l.setVisible(i, true);
-    const int emp = Col(l, "EMPNO");
-    l.addToSort(emp);
-    v.refresh();
-    const EnquiryPrint print = BuildEnquiryPrint(v, {emp, -1, false});
+    const EnquiryPrint print = EveryColumnByEmployee(v);
     for (const bool landscape : {false, true})
         for (const double size : {6.0, 7.0, 8.0, 9.0, 10.0, 12.0}) {
             TextPageSetup setup;

@@ -19,6 +19,15 @@ std::uint32_t Rows(xbase::Database& db, std::string_view table) {
     return db.cursor(table).count();
 }
 
+// Adds a department and its audit row within the action.
+void AddDepartment(CompanyAction& action, const std::string& name) {
+    auto c = action.cursor("DEPTS");
+    c.append();
+    c.setString("DEPARTMENT", name);
+    c.post();
+    action.audit("Add", "Department", name, "G");
+}
+
 // The company database guards its writes, as the program's does.
 class WriteGate : public ::testing::Test {
 protected:
@@ -41,21 +50,13 @@ TEST_F(WriteGate, WritesOutsideAnActionAreRefusedAndLeaveTheFileAsItWas) {
 TEST_F(WriteGate, CommitSavesRowsWithTheirAuditRowsAndRollbackNeither) {
     {
         CompanyAction action(company.db());
-        auto c = action.cursor("DEPTS");
-        c.append();
-        c.setString("DEPARTMENT", "Stores");
-        c.post();
-        action.audit("Add", "Department", "Stores", "G");
+        AddDepartment(action, "Stores");
         action.commit();
         EXPECT_FALSE(action.isOpen());
     }
     {
         CompanyAction action(company.db());
-        auto c = action.cursor("DEPTS");
-        c.append();
-        c.setString("DEPARTMENT", "Yard");
-        c.post();
-        action.audit("Add", "Department", "Yard", "G");
+        AddDepartment(action, "Yard");
         // Left without commit: the department and its audit row go.
     }
     EXPECT_EQ(Rows(company.db(), "DEPTS"), 1u);
@@ -65,9 +66,6 @@ TEST_F(WriteGate, CommitSavesRowsWithTheirAuditRowsAndRollbackNeither) {
     EXPECT_EQ(audit.getString("AUDDET2"), "Stores");
 }
 
-// An action's audit rows go through one cursor: a row that fails half-way
-// (here its payment's table was closed under it) leaves nothing behind,
-// and the action's next rows are written as usual.
 // A save that forgets to fit a typed text is refused by the table writer
 // (never stored with "?"): the action fails as a whole, its earlier rows
 // and audit row go with it, and the reason names table and field.
@@ -75,14 +73,8 @@ TEST_F(WriteGate, ATextTheCodePageCannotHoldFailsTheWholeAction) {
     std::string why;
     try {
         CompanyAction action(company.db());
-        auto c = action.cursor("DEPTS");
-        c.append();
-        c.setString("DEPARTMENT", "Stores");
-        c.post();
-        action.audit("Add", "Department", "Stores", "G");
-        c.append();
-        c.setString("DEPARTMENT", "Księgowość");
-        c.post();
+        AddDepartment(action, "Stores");
+        AddDepartment(action, "Księgowość");
         action.commit();
     } catch (const xbase::XbaseError& e) {
         why = e.what();
@@ -92,6 +84,9 @@ TEST_F(WriteGate, ATextTheCodePageCannotHoldFailsTheWholeAction) {
     EXPECT_EQ(company.db().cursor("TRANSLOG").count(), 0u);
 }
 
+// An action's audit rows go through one cursor: a row that fails half-way
+// (here its payment's table was closed under it) leaves nothing behind,
+// and the action's next rows are written as usual.
 TEST_F(WriteGate, AFailedAuditRowLeavesNoTraceAndTheNextRowsAreWritten) {
     {
         CompanyAction action(company.db());

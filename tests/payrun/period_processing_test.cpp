@@ -97,13 +97,9 @@ TEST(PeriodProcessing, EmployeePaidAheadThroughHolidaysHasNoSheetTaken) {
     EXPECT_FALSE(list[0].okToProcess);
 }
 
-// A sheet that holds more hours than its week (typed before the check, or
-// written by another program) is not paid, and the outcome names it; the
-// other sheet of the run, at the most hours a week has, is paid.
-TEST(PeriodProcessing, ASheetWithMoreHoursThanItsWeekIsNotPaid) {
-    tvtest::DemoPayRun demo;
-    demo.addSheet(1, 1, "01", {{"Basic Pay", "400", "6400"}});
-    demo.addSheet(1, 4, "01", {{"Basic Pay", "168", "620"}});
+// Every pay line's hours set to its units, as a sheet written by another
+// program (past the time-sheet form's checks) may hold them.
+void HoursAsUnits(tvtest::DemoPayRun& demo) {
     tvtest::InAction([&] {
         auto gross = demo.db().cursor("GROSS");
         for (bool ok = gross.first(); ok; ok = gross.next()) {
@@ -112,6 +108,16 @@ TEST(PeriodProcessing, ASheetWithMoreHoursThanItsWeekIsNotPaid) {
             gross.post();
         }
     });
+}
+
+// A sheet that holds more hours than its week (typed before the check, or
+// written by another program) is not paid, and the outcome names it; the
+// other sheet of the run, at the most hours a week has, is paid.
+TEST(PeriodProcessing, ASheetWithMoreHoursThanItsWeekIsNotPaid) {
+    tvtest::DemoPayRun demo;
+    demo.addSheet(1, 1, "01", {{"Basic Pay", "400", "6400"}});
+    demo.addSheet(1, 4, "01", {{"Basic Pay", "168", "620"}});
+    HoursAsUnits(demo);
     const tv::PeriodOutcome out =
         tv::ProcessPayPeriod(demo.db(), tv::PayRun{0, 1, 1, tv::Date::fromYmd(2025, 1, 3)});
     EXPECT_EQ(out.processedCount(), 1);
@@ -155,14 +161,7 @@ TEST(PeriodProcessing, ASheetBelowZeroIsNotPaid) {
 TEST(PeriodProcessing, HoursCountAsPositiveFigures) {
     tvtest::DemoPayRun demo;
     demo.addSheet(1, 1, "01", {{"Basic Pay", "200", "3120"}, {"Overtime", "-40", "-936"}});
-    tvtest::InAction([&] {
-        auto gross = demo.db().cursor("GROSS");
-        for (bool ok = gross.first(); ok; ok = gross.next()) {
-            gross.edit();
-            gross.setMoney("HOURS", gross.getMoney("UNITS"));
-            gross.post();
-        }
-    });
+    HoursAsUnits(demo);
     const tv::PeriodOutcome out =
         tv::ProcessPayPeriod(demo.db(), tv::PayRun{0, 1, 1, tv::Date::fromYmd(2025, 1, 3)});
     ASSERT_EQ(out.failedCount(), 1);

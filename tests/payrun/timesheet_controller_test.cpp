@@ -90,6 +90,15 @@ protected:
 
     int count(const char* table) { return int(company.db().cursor(table).count()); }
 
+    // A pay line of `units` of the rate, as the pay-item dialog makes it.
+    static PayLine NewLine(TimeSheetController& t, const char* rate, const char* units) {
+        PayItemController item = t.payItem(PayItemMode::Add);
+        EXPECT_TRUE(item.chooseRate(rate));
+        item.setUnits(M(units));
+        EXPECT_TRUE(item.save());
+        return item.line();
+    }
+
     tvtest::CompanyFixture company;
     ScriptedPrompter prompts;
     ScopedPrompter scope{prompts};
@@ -232,11 +241,7 @@ TEST_F(TimeSheets, HoursBeyondThePeriodAreRefusedNamingTheSheet) {
         ASSERT_TRUE(t.addPrimarySheet());
         // Hours of a multiplier line are its units times the hours factor.
         auto add = [&](const char* rate, const char* units) {
-            PayItemController item = t.payItem(PayItemMode::Add);
-            EXPECT_TRUE(item.chooseRate(rate));
-            item.setUnits(M(units));
-            EXPECT_TRUE(item.save());
-            return t.savePayLine(item.line());
+            return t.savePayLine(NewLine(t, rate, units));
         };
         EXPECT_TRUE(add("Basic", c.most));
         // 400 pieces of an amount rate are no hours.
@@ -282,13 +287,7 @@ TEST_F(TimeSheets, NegativeHoursDoNotMakeRoomForMore) {
     auto tp = controller();
     TimeSheetController& t = *tp;
     ASSERT_TRUE(t.addPrimarySheet());
-    auto add = [&](const char* units) {
-        PayItemController item = t.payItem(PayItemMode::Add);
-        EXPECT_TRUE(item.chooseRate("Basic"));
-        item.setUnits(M(units));
-        EXPECT_TRUE(item.save());
-        return t.savePayLine(item.line());
-    };
+    auto add = [&](const char* units) { return t.savePayLine(NewLine(t, "Basic", units)); };
     ASSERT_TRUE(add("160"));
     prompts.answer(PromptButton::Ok);
     EXPECT_FALSE(add("-40"));
@@ -307,13 +306,7 @@ TEST_F(TimeSheets, ASheetWhoseGrossWouldFallBelowZeroIsRefused) {
     auto tp = controller();
     TimeSheetController& t = *tp;
     ASSERT_TRUE(t.addPrimarySheet());
-    auto item = [&](const char* rate, const char* units) {
-        PayItemController i = t.payItem(PayItemMode::Add);
-        EXPECT_TRUE(i.chooseRate(rate));
-        i.setUnits(M(units));
-        EXPECT_TRUE(i.save());
-        return i.line();
-    };
+    auto item = [&](const char* rate, const char* units) { return NewLine(t, rate, units); };
     ASSERT_TRUE(t.savePayLine(item("Basic", "1")));         // 500.00
     ASSERT_TRUE(t.savePayLine(item("Allowance", "-100")));  // an adjustment: 400.00
     EXPECT_EQ(ReadPeriodSheets(company.db(), 1, 10)[0].totals.grossPay, M("400"));

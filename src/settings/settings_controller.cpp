@@ -107,9 +107,9 @@ std::size_t TypedTextWidth(std::string_view table, std::string_view field) {
 // Paths and mail addresses name something outside the tables: a letter in
 // them is never changed to another.
 bool ExactTextField(std::string_view field) {
-    for (std::string_view f :
-         {fld::PFX_File, fld::PAYPTHLOC, fld::BKUPLOC, fld::ROSOUTLOC, fld::TS_DLoC, fld::COMPEMAIL,
-          fld::CSO_email, fld::SMTP_SRVR, fld::SMTP_USRN, fld::SMTP_FRM, fld::PS_BCC})
+    if (IsFolderField(field)) return true;
+    for (std::string_view f : {fld::PFX_File, fld::COMPEMAIL, fld::CSO_email, fld::SMTP_SRVR,
+                               fld::SMTP_USRN, fld::SMTP_FRM, fld::PS_BCC})
         if (f == field) return true;
     return false;
 }

@@ -131,9 +131,13 @@ bool IBANCheckDigitsOK(std::string_view iban) {
     return !digits.empty() && copy(s, 3, 2) == digits;
 }
 
+std::string NormalisedIBAN(std::string_view iban) {
+    return UpperAscii(RemoveSpaces(iban));
+}
+
 bool IsValidIBAN(std::string_view iban) {
     if (IsBlankText(iban)) return true;
-    const std::string s = RemoveSpaces(iban);
+    const std::string s = NormalisedIBAN(iban);
     // Checked before any arithmetic, so that no character can upset it.
     if (!std::all_of(s.begin(), s.end(), isIbanChar)) return false;
     if (!isCheckedCountry(s)) return true;
@@ -142,9 +146,9 @@ bool IsValidIBAN(std::string_view iban) {
 
 bool IBANMatchesBIC(std::string_view bic, std::string_view iban) {
     if (IsBlankText(bic)) return true;
-    const std::string s = RemoveSpaces(iban);
+    const std::string s = NormalisedIBAN(iban);
     if (IsBlankText(s) || !isCheckedCountry(s)) return true;
-    const std::string_view bank = copy(bic, 1, 4);
+    const std::string bank = UpperAscii(copy(bic, 1, 4));
     if (IsBlankText(bank)) return false;
     return bank == copy(s, 5, 4);
 }

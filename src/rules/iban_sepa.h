@@ -7,8 +7,10 @@
 //
 // An Irish or British IBAN has 22 characters: country (2 letters), check
 // digits (2), bank code (4 letters, the first four of the bank's BIC), sort
-// code (6 digits), account number (8 digits).  Blanks typed inside are
-// ignored by the checks.
+// code (6 digits), account number (8 digits).  The checks take an IBAN
+// as it may have been stored or typed ("de89 3704 ..."): blanks are
+// removed and letters read as capitals first.  What is stored is left to
+// the callers.
 
 #include <array>
 #include <string>
@@ -31,9 +33,12 @@ struct SepaCharRule {
 // Characters outside the SEPA set that have a plain replacement.
 extern const std::array<SepaCharRule, 32> SepaCharMap;
 
-// True for a blank IBAN.  Otherwise, with blanks removed: any character
-// outside A-Z and 0-9 makes it invalid; an Irish or British IBAN must have
-// 22 characters and correct check digits; other countries pass unchecked.
+// The IBAN without blanks and with its letters in capitals.
+std::string NormalisedIBAN(std::string_view iban);
+// True for a blank IBAN.  Otherwise, normalised (NormalisedIBAN): any
+// character outside A-Z and 0-9 makes it invalid; an Irish or British IBAN
+// must have 22 characters and correct check digits; other countries pass
+// unchecked.
 bool IsValidIBAN(std::string_view iban);
 // Characters 3-4 equal the computed check digits.
 bool IBANCheckDigitsOK(std::string_view iban);
@@ -45,7 +50,8 @@ std::string IbanCheckDigits(std::string_view iban);
 
 // True when the BIC or the IBAN is blank or the IBAN is neither Irish nor
 // British; false when the BIC's first four characters are blank; otherwise
-// whether they equal the IBAN's characters 5-8.
+// whether they equal the IBAN's characters 5-8 (both read in capitals,
+// the IBAN normalised).
 bool IBANMatchesBIC(std::string_view bic, std::string_view iban);
 
 // BIC country (characters 5-6) + check digits + BIC bank code (1-4) + sort

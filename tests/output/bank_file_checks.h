@@ -2,8 +2,8 @@
 // Outside checks of the bank files the tests write: the SEPA schema through
 // xmllint, IBANs through python3-stdnum, and a standard-18 reader written
 // here from the record layout (not the writer's code) that takes a file
-// apart record by record, checking the records' order and reading each
-// credit's fields.
+// apart record by record, checking the records' order, that every byte
+// is of the format's character set, and reading each credit's fields.
 
 #include <gtest/gtest.h>
 
@@ -64,8 +64,15 @@ struct Std18File {
     int trailerDebits = 0, trailerCredits = 0;
 };
 
+// The standard-18 character set that a bank's import takes: letters,
+// digits, the blank and . & / -.
+inline bool IsStd18Byte(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' ||
+           c == '.' || c == '&' || c == '/' || c == '-';
+}
+
 // Reads a standard-18 file; adds a failure for any line that is not a
-// record of the layout.
+// record of the layout or holds a byte outside the character set.
 inline Std18File ReadStd18(const std::string& bytes) {
     Std18File f;
     std::size_t at = 0;
@@ -76,6 +83,11 @@ inline Std18File ReadStd18(const std::string& bytes) {
             break;
         }
         const std::string line = bytes.substr(at, end - at);
+        for (std::size_t i = 0; i < line.size(); ++i)
+            EXPECT_TRUE(IsStd18Byte(line[i]))
+                << "byte 0x" << std::hex << int(static_cast<unsigned char>(line[i])) << std::dec
+                << " at position " << i + 1 << " of the line at byte " << at
+                << " is outside the standard-18 set: " << line;
         at = end + 2;
         const std::string head = line.substr(0, 4);
         if (head == "VOL1" || head == "HDR1" || head == "UHL1" || head == "UTL1") {

@@ -18,6 +18,7 @@
 #include "bank_file_checks.h"
 #include "common/write_denied.h"
 #include "output/bank/bank_payment_controller.h"
+#include "output/bank/paypath_file.h"
 #include "output/bank/sepa_file.h"
 #include "output/report_periods.h"
 #include "payrun/period_processing.h"
@@ -226,6 +227,52 @@ TEST_F(BankPayments, AnEditedIbanIsCleanedAndCheckedWhenWritten) {
     ASSERT_TRUE(out.written);
     EXPECT_NE(tvtest::ReadBytes(out.path).find("<IBAN>IE32AIBK93115241872230</IBAN>"),
               std::string::npos);
+}
+
+// An IBAN stored in lower case with blanks (a foreign account, as older
+// data or an import left it) is an IBAN all the same: the payment is
+// listed ticked and the file carries it in capitals without blanks, while
+// the employee's record keeps what was stored.
+TEST_F(BankPayments, ALowerCaseSpacedForeignIbanIsListedAndPaid) {
+    const std::string stored = "de89 3704 0044 0532 0130 00";
+    tvtest::InAction([&] {
+        auto e = demo.employee(4);
+        e.edit();
+        e.setString("BIC", "COBADEFFXXX");
+        e.setString("IBAN", stored);
+        e.post();
+    });
+    auto c = Controller(BankFileFormat::Sepa);
+    const auto row = std::find_if(c.rows().begin(), c.rows().end(),
+                                  [](const BankPaymentRow& r) { return r.empNo == 4; });
+    ASSERT_NE(row, c.rows().end());
+    EXPECT_TRUE(row->process);
+    EXPECT_EQ(c.totals().count, 2);
+    EXPECT_EQ(c.totals().total, NetPayOfWeek1());
+    prompts.answer(PromptButton::Ok);
+    const BankFileOutcome out = c.finish();
+    ASSERT_TRUE(out.written) << ::testing::PrintToString(prompts.shownTexts());
+    const std::string xml = tvtest::ReadBytes(out.path);
+    EXPECT_NE(xml.find("<IBAN>DE89370400440532013000</IBAN>"), std::string::npos);
+    tvtest::ExpectStdnumIbans(xml);
+    EXPECT_EQ(demo.employee(4).getString("IBAN"), stored);
+}
+
+// Texts of the standard-18 file in the format's character set: accented
+// letters by their plain letters, anything else outside the set a blank,
+// one byte for each character.
+TEST(PaypathText, EveryCharacterBecomesOneByteOfTheSet) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Seán Ó Súilleabháin", "Sean O Suilleabhain"},
+        {"Zoë Ní Bhriain", "Zoe Ni Bhriain"},
+        {"Bácús & Mac Teo.", "Bacus & Mac Teo."},
+        {"O'Brien, Éamonn", "O Brien  Eamonn"},
+        {"Weiß", "Weis"},
+        {"Núñez", "Nu ez"},  // no plain letter listed for ñ
+        {"Pay/Wk-10", "Pay/Wk-10"},
+        {"a\tb\r\nc", "a b  c"},  // no field can break a line
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(PaypathText(in), out) << in;
 }
 
 TEST_F(BankPayments, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
@@ -568,9 +615,10 @@ long long SepaCents(const std::string& text) {
 // "Auto Add Time Sheets" and processed, every employee paid by bank; the
 // period picked as the picker works it out of 3 January; both files
 // written.  Each file pays every employee the net pay processing stored,
-// and the standard-18 file is read back record by record.  The company's
-// SEPA text mode and file reference are left blank as delivered: the SEPA
-// file replaces accented letters ("Seán Ó Súilleabháin") by plain ones and
+// and the standard-18 file is read back record by record, every byte of
+// it in the format's character set.  The company's SEPA text mode and
+// file reference are left blank as delivered: both files write accented
+// letters ("Seán Ó Súilleabháin") as plain ones, and the SEPA file
 // carries the file reference the form proposed, the stamp alone.
 TEST(BankFilesOfANewUser, TheFirstPeriodOfTheDemonstrationCompanyPaysEveryNetPay) {
     ScriptedPrompter prompts;
@@ -646,10 +694,16 @@ TEST(BankFilesOfANewUser, TheFirstPeriodOfTheDemonstrationCompanyPaysEveryNetPay
         return tvtest::ReadBytes(done.path);
     };
 
-    const tvtest::Std18File std18 = tvtest::ReadStd18(write(BankFileFormat::Paypath));
+    const std::string std18Bytes = write(BankFileFormat::Paypath);
+    EXPECT_TRUE(std::all_of(std18Bytes.begin(), std18Bytes.end(), [](char ch) {
+        return static_cast<unsigned char>(ch) < 0x80;
+    })) << "a byte above 0x7F in the standard-18 file";
+    const tvtest::Std18File std18 = tvtest::ReadStd18(std18Bytes);
     ASSERT_EQ(std18.creditRecords.size(), 6u);
     std::map<std::string, long long> paidTo;  // sort code + account
+    std::vector<std::string> std18Names;
     for (const tvtest::Std18Credit& k : std18.creditRecords) {
+        std18Names.push_back(k.toName);
         paidTo[k.sortCode + k.account] += k.cents;
         EXPECT_EQ(k.fromSortCode + k.fromAccount, std18.creditRecords.front().fromSortCode +
                                                       std18.creditRecords.front().fromAccount);
@@ -662,6 +716,7 @@ TEST(BankFilesOfANewUser, TheFirstPeriodOfTheDemonstrationCompanyPaysEveryNetPay
     EXPECT_EQ(std18.trailerDebit, allNet);
     EXPECT_EQ(std18.trailerCredit, allNet);
     EXPECT_EQ(std18.trailerCredits, 6);
+    EXPECT_THAT(std18Names, ::testing::Contains("Sean O Suilleabhai"));
 
     const std::string xml = write(BankFileFormat::Sepa);
     pugi::xml_document doc;

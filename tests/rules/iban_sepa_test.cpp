@@ -38,7 +38,11 @@ const IbanCase kIbans[] = {
     {"IE", false, false, nullptr},
     {"DE00370400440532013000", false, true, "only Irish and British IBANs are checked"},
     {"", false, true, "a blank IBAN means none was given"},
-    {"ie29aibk93115212345678", true, false, "entry is in capitals; other characters are refused"},
+    // Lower case and blanks, as stored or typed: read as capitals.
+    {"ie29aibk93115212345678", true, true, nullptr},
+    {"ie29 aibk 9311 5212 3456 87", false, false, nullptr},
+    {"de89 3704 0044 0532 0130 00", true, true, nullptr},
+    {"gb82 west 1234 5698 7654 32", true, true, nullptr},
     {"GB82-WEST-1234-5698-7654-32", true, false, "only blanks are ignored"},
     {"IE60123493115212345678", false, true, "the layout of bank code and account is not checked"},
 };
@@ -76,6 +80,8 @@ TEST(Iban, BicAgreement) {
         {"AIBKIE2D", "DE89370400440532013000", true},  // other countries pass
         {"    IE2D", "IE29AIBK93115212345678", false},
         {"WESTGB22", "GB82WEST12345698765432", true},
+        {"AIBKIE2D", "ie29 aibk 9311 5212 3456 78", true},
+        {"BOFIIE2D", "ie29 aibk 9311 5212 3456 78", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(tv::IBANMatchesBIC(c.bic, c.iban), c.matches) << c.bic << " " << c.iban;

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/values/codepage.h"
 #include "platform/values/text.h"
+#include "rules/iban_sepa.h"
 
 namespace tv {
 
@@ -11,10 +11,7 @@ namespace {
 
 // A text field of exactly n bytes.
 std::string Field(std::string_view utf8, int n) {
-    std::string bytes = Utf8ToCp1252(utf8);
-    for (char& c : bytes)
-        if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
-    return LeftJustifyA(bytes, n);
+    return LeftJustifyA(PaypathText(utf8), n);
 }
 
 std::string Trimmed(std::string_view text, int n) {
@@ -22,6 +19,25 @@ std::string Trimmed(std::string_view text, int n) {
 }
 
 }  // namespace
+
+bool IsPaypathChar(char32_t c) {
+    return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9') ||
+           c == U' ' || c == U'.' || c == U'&' || c == U'/' || c == U'-';
+}
+
+std::string PaypathText(std::string_view utf8) {
+    std::string out;
+    for (const char32_t c : Utf8ToChars(utf8)) {
+        if (IsPaypathChar(c)) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        const std::string plain = SepaReplacement(c);
+        out += plain.size() == 1 && IsPaypathChar(static_cast<unsigned char>(plain[0])) ? plain[0]
+                                                                                        : ' ';
+    }
+    return out;
+}
 
 std::string PaypathProcessingDate(Date date) {
     char text[8];

@@ -1,13 +1,23 @@
 #pragma once
 // The standard-18 (Paypath) credit transfer file: fixed records of single
-// bytes (Windows-1252), each ending CRLF: VOL1, HDR1 and UHL1 labels of 80
-// bytes, one 100-byte credit record per ticked row in list order, one
-// contra (debit) record for the company's account, and the UTL1 trailer.
-// The contra and the trailer carry the count and sum of the credit records
-// actually written.  A control character in a text becomes a blank, so no
-// field can break a line.
+// bytes, each ending CRLF: VOL1, HDR1 and UHL1 labels of 80 bytes, one
+// 100-byte credit record per ticked row in list order, one contra (debit)
+// record for the company's account, and the UTL1 trailer.  The contra and
+// the trailer carry the count and sum of the credit records actually
+// written.
+//
+// A bank's standard-18 import takes only the format's own character set:
+// letters, digits, the blank and . & / -.  Every text field (names,
+// references, the narrative, the company's codes) is written in that set,
+// whatever the company's SEPA letters setting says (that setting is the
+// SEPA file's): an accented letter becomes its plain letter by the SEPA
+// replace rule ("Seán Ó Súilleabháin" -> "Sean O Suilleabhain"), and any
+// other character, a control character included, becomes a blank, so that
+// no field can break a line or shift the ones after it.  Letters keep
+// their case.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "output/bank/bank_file_details.h"
@@ -18,6 +28,12 @@ namespace tv {
 // The file's bytes; `created` is the creation date of the header.
 std::string PaypathFileBytes(const BankFileDetails& details,
                              const std::vector<BankPaymentRow>& rows, Date created);
+
+// True for a character of the standard-18 set: A-Z, a-z, 0-9, the blank,
+// ".", "&", "/" and "-".
+bool IsPaypathChar(char32_t c);
+// The text in the standard-18 set, one byte for each character of `utf8`.
+std::string PaypathText(std::string_view utf8);
 
 // "yyddd": two-digit year and day of the year (1 January = 001).
 std::string PaypathProcessingDate(Date date);

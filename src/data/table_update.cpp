@@ -167,8 +167,8 @@ int SignificantDecimals(std::string_view t) {
 // would do to its value.  A value that does not read as its type, or does
 // not convert to the new one (FoxPro's overflow mark "***", garbage
 // bytes, a text that is no date), becomes what the type conversion gives;
-// a valid value the new structure would cut stops the restructure.  A
-// number too wide for its new field is refused by the copy itself.
+// a valid value the new structure would cut is cut by the copy.  A number
+// too wide for its new field is refused by the copy itself and becomes 0.
 struct CopyCheck {
     enum Kind { Keeps, Unreadable, Cut } kind = Keeps;
     std::string why;
@@ -424,16 +424,14 @@ std::shared_ptr<xbase::Table> CreateWorkTable(xbase::Database& db, const Catalog
     }
 }
 
-// What copying the old records into the work table found: values that
-// were converted, and values the new structure would cut.
+// What copying the old records into the work table converted.
 struct RecordCopy {
     std::vector<ConvertedValue> converted;
-    std::vector<std::string> stops;
 };
 
 // Copies every live record of the old table into the work table, field by
-// field for the fields both structures have.  Once a value would be cut,
-// no further record is posted.
+// field for the fields both structures have; every value that could not
+// be carried over as it was is recorded whole.
 RecordCopy CopyRecords(const CatalogueTable& table, const std::shared_ptr<xbase::Table>& old,
                        const std::shared_ptr<xbase::Table>& work, TableUpdateProgress& progress) {
     RecordCopy copy;
@@ -456,44 +454,26 @@ RecordCopy CopyRecords(const CatalogueTable& table, const std::shared_ptr<xbase:
             const xbase::FieldInfo& from = old->fields()[std::size_t(s)];
             const xbase::FieldInfo& to = work->fields()[std::size_t(d)];
             CopyCheck check = CheckCopy(src, s, from, to);
-            if (check.kind == CopyCheck::Keeps) {
+            if (check.kind != CopyCheck::Unreadable) {
+                // The copy cuts a text and rounds decimals; a number too
+                // wide for its new field is refused and becomes 0.
                 try {
                     dst.copyField(d, src, s);
-                } catch (const xbase::XbaseError& e) {
-                    check = {CopyCheck::Cut, e.what()};
+                    if (check.kind == CopyCheck::Keeps) continue;
+                } catch (const xbase::XbaseError&) {
+                    check.kind = CopyCheck::Cut;
+                    dst.setInt(d, 0);
                 }
             }
-            if (check.kind == CopyCheck::Unreadable) {
-                const std::string oldBytes =
-                    Utf8ToCp1252(from.type == 'M' ? src.getMemo(s) : src.getRaw(s));
-                ConvertUnreadable(dst, d, to, oldBytes);
-                copy.converted.push_back(
-                    {std::string(table.name), r, from.name, oldBytes, dst.getString(d)});
-            } else if (check.kind == CopyCheck::Cut) {
-                copy.stops.push_back("Record " + std::to_string(r) + ", field " + from.name +
-                                     " (new structure " + std::string(1, to.type) + "(" +
-                                     std::to_string(to.length) + "," + std::to_string(to.decimals) +
-                                     ")): " + check.why + ".");
-            }
+            const std::string oldBytes =
+                Utf8ToCp1252(from.type == 'M' ? src.getMemo(s) : src.getRaw(s));
+            if (check.kind == CopyCheck::Unreadable) ConvertUnreadable(dst, d, to, oldBytes);
+            copy.converted.push_back({std::string(table.name), r, from.name, oldBytes,
+                                      dst.getString(d), check.kind == CopyCheck::Cut});
         }
-        if (copy.stops.empty())
-            dst.post();
-        else
-            dst.cancel();
+        dst.post();
     }
     return copy;
-}
-
-// Every value the new structure would cut is named, so that all of them
-// can be mended before the next attempt.
-std::string CutValuesText(const fs::path& dbf, const std::vector<std::string>& stops) {
-    constexpr std::size_t kShown = 20;
-    std::string list;
-    for (std::size_t i = 0; i < std::min(stops.size(), kShown); ++i) list += stops[i] + "\r\n";
-    if (stops.size() > kShown)
-        list += "... and " + std::to_string(stops.size() - kShown) + " more.\r\n";
-    return "Unable to update " + dbf.string() + "\r\n\r\n" + list +
-           "\r\nThe file has been left as it was.";
 }
 
 // Closes the filled work table and the old table and renames the work
@@ -531,6 +511,33 @@ bool RebuildRestructuredIndex(xbase::Database& db, const CatalogueTable& table, 
     return true;
 }
 
+// "n value(s) ... was/were ..." for one kind of conversion.
+std::string CountedValues(std::size_t n, std::string_view what) {
+    return std::to_string(n) + (n == 1 ? " value " : " values ") + (n == 1 ? "was " : "were ") +
+           std::string(what);
+}
+
+// What the user is told of the values a structure update converted.
+std::string ConvertedValuesText(const std::vector<ConvertedValue>& converted,
+                                const fs::path& list) {
+    const auto cut = static_cast<std::size_t>(
+        std::count_if(converted.begin(), converted.end(), [](const auto& v) { return v.cut; }));
+    const std::size_t unreadable = converted.size() - cut;
+    std::string text;
+    if (cut > 0)
+        text += CountedValues(cut,
+                              "too long for the new structure of the tables and had to be "
+                              "shortened (texts cut, decimals rounded, numbers too large set "
+                              "to 0).");
+    if (unreadable > 0) {
+        if (!text.empty()) text += "\r\n\r\n";
+        text += CountedValues(unreadable,
+                              "unreadable in the old table files and converted (numbers to 0, "
+                              "dates to blank).");
+    }
+    return text + "\r\n\r\nThe values as they were are listed in " + list.string() + ".";
+}
+
 bool RestructureTable(xbase::Database& db, const CatalogueTable& table,
                       const std::shared_ptr<xbase::Table>& old, const fs::path& dbf,
                       TableUpdateProgress& progress, Prompter& prompter,
@@ -550,7 +557,6 @@ bool RestructureTable(xbase::Database& db, const CatalogueTable& table,
     const std::shared_ptr<xbase::Table> work = CreateWorkTable(db, table, dbf, prompter);
     if (!work) return finish(false);
     const RecordCopy copy = CopyRecords(table, old, work, progress);
-    if (!copy.stops.empty()) return refuse(CutValuesText(dbf, copy.stops));
 
     progress.SetStatus("Copying data ...");
     if (const std::string problem = SwapInWorkTable(db, table, work, dbf); !problem.empty())
@@ -799,12 +805,7 @@ bool CompanyTableUpdate(TMainDataModule& dm, TableUpdateProgress& progress, Prom
                       });
     if (!converted.empty()) {
         const fs::path list = dm.PayrollData().folder() / std::string(kConvertedValuesFileName);
-        prompter.information(
-            std::to_string(converted.size()) + (converted.size() == 1 ? " value" : " values") +
-            " could not be read in the old table files and " +
-            (converted.size() == 1 ? "was" : "were") +
-            " converted (numbers to 0, dates to blank).\r\n\r\nThey are listed in " +
-            list.string() + ".");
+        prompter.information(ConvertedValuesText(converted, list));
     }
     if (dm.PayrollData().folder().empty()) return false;
     // A company left partly in the old structure keeps its old version, so

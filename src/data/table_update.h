@@ -19,15 +19,17 @@
 // A restructure writes the new table to the work file "TEMPUPD.DBF" (and
 // "TEMPUPD.FPT"), flushes it and renames it over the table's files, keeping
 // a hard-linked copy of the old files (NAME.DBF.BAK, NAME.FPT.BAK) until the
-// swap is complete; any failed step puts the old files back.  A valid
-// value that the new structure would cut (a number that no longer fits,
-// text cut shorter, decimals lost) stops the restructure of that table,
-// which is then left exactly as it was, and every such value is named.  A
-// value that cannot be read or converted at all (FoxPro's overflow mark
-// "***" in a number field, garbage bytes, a text that is no date) becomes
-// what the type conversion gives (0, a blank date) and is listed in
-// kConvertedValuesFileName in the company folder; mode 0 tells the user
-// once.
+// swap is complete; any failed step puts the old files back.  A value
+// that the new structure cannot hold as it is is converted, never a
+// reason to stop: a text longer than its new field is cut to it, a number
+// with more decimals is rounded to the field's, a number too wide for its
+// field becomes 0; a value that cannot be read or converted at all
+// (FoxPro's overflow mark "***" in a number field, garbage bytes, a text
+// that is no date) becomes what the type conversion gives (0, a blank
+// date).  Each such value is listed whole, as the old file held it, in
+// kConvertedValuesFileName in the company folder, and mode 0 tells the
+// user once.  (An outdated company is updated only after its safety
+// backup, which keeps the old files as they were.)
 //
 // The work functions below take a progress sink, so that they run and are
 // tested without a window; the window on screen lives with the forms.
@@ -60,6 +62,9 @@ struct ConvertedValue {
     std::string field;
     std::string oldBytes;  // as stored (Windows-1252)
     std::string newValue;
+    // True for a valid value that did not fit the new field (cut, rounded,
+    // or 0 for a number too wide); false for one that could not be read.
+    bool cut = false;
 };
 
 enum TableUpdateMode : int {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -26,6 +27,7 @@
 #include "platform/file_names.h"
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
+#include "platform/zip_archive.h"
 #include "rules/edition.h"
 #include "rules/scrambler.h"
 
@@ -253,11 +255,15 @@ TEST_F(CompanyOpenTest, AnOlderCompanyIsRefusedWhenItsBackupFails) {
     EXPECT_FALSE(FindFileIgnoringCase(folder, "EMPLOYEE.DBF").has_value());
 }
 
-TEST_F(CompanyOpenTest, AFailedStructureUpdateRefusesTheOpening) {
+// An older table holding a value longer than its new field ("Bakery and
+// Confectionery" where the field now holds 15 characters) must not lock
+// the company out for good: after the safety backup, which keeps the old
+// files, the update cuts the value and lists it whole, and the company
+// opens.
+TEST_F(CompanyOpenTest, AValueLongerThanItsNewFieldIsCutAfterTheSafetyBackupAndListed) {
     const fs::path folder = CompanyFolder(7);
     BuildCompany(folder, {.version = "24.0100"});
-    // A department name longer than the new structure holds: the update
-    // must not cut it, so it cannot finish.
+    const std::string department = "Bakery and Confectionery";
     {
         xbase::Database db(folder, DataModuleEngineSettings());
         db.dropTable("DEPTS");
@@ -270,24 +276,50 @@ TEST_F(CompanyOpenTest, AFailedStructureUpdateRefusesTheOpening) {
             auto c = action.cursor("DEPTS");
             c.append();
             c.setInt("REF", 1);
-            c.setString("DEPARTMENT", "Accounts Payable and Receivable Section");
+            c.setString("DEPARTMENT", department);
             c.post();
             action.commit();
         }
         db.closeAll();
     }
-    ScriptedPrompter lenient([](const std::string&) {});
-    ScopedPrompter use(lenient);
+    script_.answer(PromptButton::Ok);
 
-    EXPECT_EQ(OpenCompany(tvtest::Session(), 7, hooks(), tv::CurrentPrompter()), OpenOutcome::Stay);
-    ASSERT_FALSE(lenient.shown().empty());
-    EXPECT_EQ(lenient.shown().back().caption, "Data Structure Update");
-    EXPECT_NE(lenient.shown().back().text.find("Data structure update failed."), std::string::npos);
-    EXPECT_TRUE(LockIsFree(folder));
-    EXPECT_TRUE(tvtest::Session().DataPath().empty());
-    EXPECT_FALSE(fs::exists(folder / "Reindex.txt"));
-    EXPECT_EQ(AccountField(folder, "VERSION"), "24.0100");
-    EXPECT_FALSE(Contains(AuditLines(folder), "Gen|Data Structure Update|24.0100 to 25.0000"));
+    ASSERT_EQ(OpenCompany(tvtest::Session(), 7, hooks(), tv::CurrentPrompter()),
+              OpenOutcome::Opened);
+    ASSERT_EQ(script_.shown().size(), 1u);
+    const fs::path list = folder / std::string(kConvertedValuesFileName);
+    EXPECT_EQ(script_.shown()[0].icon, PromptIcon::Information);
+    EXPECT_NE(script_.shown()[0].text.find("1 value was too long"), std::string::npos)
+        << script_.shown()[0].text;
+    EXPECT_NE(script_.shown()[0].text.find(list.string()), std::string::npos);
+    EndSession();
+
+    EXPECT_EQ(AccountField(folder, "VERSION"), "25.0000");
+    EditTable(folder, "DEPTS", [](xbase::Cursor& c) {
+        ASSERT_TRUE(c.first());
+        EXPECT_EQ(c.getString("DEPARTMENT"), "Bakery and Conf");
+    });
+    std::ifstream in(list, std::ios::binary);
+    const std::string listed((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(listed.find("DEPTS\trecord 1\tDEPARTMENT\t\"" + department), std::string::npos)
+        << listed;
+    EXPECT_NE(listed.find("-> \"Bakery and Conf\""), std::string::npos) << listed;
+
+    // The safety backup was taken first: it holds the value whole.
+    std::vector<fs::path> archives;
+    for (const auto& e : fs::directory_iterator(YearFolder() / "Backups" / "UpdateBackups"))
+        if (e.path().filename().string().rfind("TVP007_25_", 0) == 0) archives.push_back(e.path());
+    ASSERT_EQ(archives.size(), 1u);
+    tvtest::TempDir unpacked;
+    ZipReader(archives[0]).extractAll(unpacked.path());
+    const auto depts = FindFileIgnoringCase(unpacked.path(), "DEPTS.DBF");
+    ASSERT_TRUE(depts.has_value());
+    std::ifstream old(*depts, std::ios::binary);
+    const std::string oldBytes((std::istreambuf_iterator<char>(old)), {});
+    EXPECT_NE(oldBytes.find(department), std::string::npos);
+    EXPECT_TRUE(Contains(
+        AuditLines(folder),
+        "Gen|Data Structure Update|24.0100 to 25.0000, backup " + archives[0].filename().string()));
 }
 
 TEST(CompanyVersion, LaterVersionsCompareRightAlignedAsText) {

@@ -1,6 +1,6 @@
 // The table structure update, reindex and pack: tables created and kept in
 // the catalogue's structure, data carried over a restructure, values that
-// a new structure cannot hold refused with the old file untouched, the
+// a new structure cannot hold as they are converted and listed whole, the
 // data version stamped only after a clean pass, locked files reported.
 #include "data/table_update.h"
 
@@ -280,36 +280,55 @@ TEST(TableUpdate, RestructureKeepsTheDataOfEveryFieldStillThere) {
     EXPECT_TRUE(script.shown().empty());
 }
 
-// Narrowing conversions: refused when a value would be lost, carried out
-// when every value fits.
-TEST(TableUpdate, NarrowingThatLosesAValueIsRefusedAndTheFileLeftAsItWas) {
+// Narrowing conversions never stop the update (a company that cannot be
+// updated can never be opened again): a value the new field cannot hold
+// as it is (cut, rounded, too wide) is converted and listed whole, with
+// the values that could not be read at all; a value that fits is carried
+// over and listed nowhere.
+TEST(TableUpdate, NarrowingConvertsAValueThatDoesNotFitAndListsItWhole) {
     struct Case {
         const char* table;
         xbase::FieldDef fileField;  // the field as the old file has it
         const char* value;
-        bool refused;
         const char* expected;  // the value after the update (getString)
+        const char* listed;    // the line of the list, or nullptr when none
     } cases[] = {
-        {"LOOKUP", {"DESC", 'C', 30, 0}, "Overtime at double time", true, ""},
-        {"LOOKUP", {"DESC", 'C', 30, 0}, "Overtime", false, "Overtime"},
-        {"OLDEMPP45", {"P45PAY", 'N', 14, 2}, "123456789.00", true, ""},
-        {"OLDEMPP45", {"P45PAY", 'N', 14, 2}, "1234567.89", false, "1234567.89"},
-        {"HOLSUMM", {"HRS_WPD", 'N', 8, 3}, "12.345", true, ""},
-        {"HOLSUMM", {"HRS_WPD", 'N', 8, 3}, "12.340", false, "12.34"},
+        {"LOOKUP",
+         {"DESC", 'C', 30, 0},
+         "Overtime at double time",
+         "Overtime at",
+         "LOOKUP\trecord 1\tDESC\t\"Overtime at double time       \" -> \"Overtime at\""},
+        {"LOOKUP", {"DESC", 'C', 30, 0}, "Overtime", "Overtime", nullptr},
+        {"OLDEMPP45",
+         {"P45PAY", 'N', 14, 2},
+         "123456789.00",
+         "0.00",
+         "OLDEMPP45\trecord 1\tP45PAY\t\"  123456789.00\" -> \"0.00\""},
+        {"OLDEMPP45", {"P45PAY", 'N', 14, 2}, "1234567.89", "1234567.89", nullptr},
+        {"HOLSUMM",
+         {"HRS_WPD", 'N', 8, 3},
+         "12.345",
+         "12.35",
+         "HOLSUMM\trecord 1\tHRS_WPD\t\"  12.345\" -> \"12.35\""},
+        {"HOLSUMM", {"HRS_WPD", 'N', 8, 3}, "12.340", "12.34", nullptr},
         {"OLDEMPP45",
          {"PAYRUNDATE", 'C', 10, 0},
          "tomorrow",
-         false,
-         ""},  // no date: converted to blank
-        {"OLDEMPP45", {"PAYRUNDATE", 'C', 10, 0}, "20250314", false, "20250314"},
+         "",
+         "OLDEMPP45\trecord 1\tPAYRUNDATE\t\"tomorrow  \" -> \"\""},  // no date
+        {"OLDEMPP45", {"PAYRUNDATE", 'C', 10, 0}, "20250314", "20250314", nullptr},
         {"OLDEMPP45",
          {"PROCESSED", 'C', 3, 0},
          "yes",
-         false,
-         "T"},  // converted from its first letter
-        {"OLDEMPP45", {"PROCESSED", 'C', 3, 0}, "T", false, "T"},
-        {"DEPTS", {"DEPARTMENT", 'N', 20, 0}, "12345678901234567", true, ""},
-        {"DEPTS", {"DEPARTMENT", 'N', 20, 0}, "42", false, "42"},
+         "T",
+         "OLDEMPP45\trecord 1\tPROCESSED\t\"yes\" -> \"T\""},  // from its first letter
+        {"OLDEMPP45", {"PROCESSED", 'C', 3, 0}, "T", "T", nullptr},
+        {"DEPTS",
+         {"DEPARTMENT", 'N', 20, 0},
+         "12345678901234567",
+         "123456789012345",
+         "DEPTS\trecord 1\tDEPARTMENT\t\"   12345678901234567\" -> \"123456789012345\""},
+        {"DEPTS", {"DEPARTMENT", 'N', 20, 0}, "42", "42", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.table) + "." + c.fileField.name + " = " + c.value);
@@ -326,45 +345,38 @@ TEST(TableUpdate, NarrowingThatLosesAValueIsRefusedAndTheFileLeftAsItWas) {
             action.commit();
             db.closeAll();
         }
-        // A table later in the catalogue is still created after a refusal.
         db.dropTable("EBSLINES");
-        const fs::path dbf = db.tablePath(c.table);
-        const std::string before = FileBytes(dbf);
 
         ScriptedPrompter script;
         ScopedPrompter installed(script);
         // A converted value is told once and listed.
-        const bool converted =
-            std::string_view(c.value) == "tomorrow" || std::string_view(c.value) == "yes";
-        if (c.refused || converted) script.answer(PromptButton::Ok);
+        if (c.listed) script.answer(PromptButton::Ok);
         Recorder progress;
-        EXPECT_EQ(
-            RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress, CurrentPrompter()),
-            !c.refused);
+        EXPECT_TRUE(RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress,
+                                   CurrentPrompter()));
         EXPECT_TRUE(db.tableExists("EBSLINES"));
         EXPECT_TRUE(Leftovers(company.path()).empty());
-        if (c.refused) {
-            ASSERT_EQ(script.shown().size(), 1u);
-            EXPECT_EQ(script.shown()[0].icon, PromptIcon::Error);
-            EXPECT_EQ(script.shown()[0].text.rfind("Unable to update " + dbf.string(), 0), 0u)
+        EXPECT_EQ(script.shown().size(), c.listed ? 1u : 0u);
+        const fs::path list = company / std::string(kConvertedValuesFileName);
+        EXPECT_EQ(fs::exists(list), c.listed != nullptr);
+        if (c.listed) {
+            EXPECT_EQ(FileBytes(list), std::string(c.listed) + "\r\n");
+            ASSERT_FALSE(script.shown().empty());
+            EXPECT_EQ(script.shown()[0].icon, PromptIcon::Information);
+            EXPECT_NE(script.shown()[0].text.find("1 value was"), std::string::npos)
                 << script.shown()[0].text;
-            EXPECT_NE(script.shown()[0].text.find(c.fileField.name), std::string::npos);
-            EXPECT_EQ(FileBytes(dbf), before);
-            EXPECT_EQ(Version(db), "24.0000");
-        } else {
-            EXPECT_EQ(script.shown().size(), converted ? 1u : 0u);
-            EXPECT_EQ(fs::exists(company / std::string(kConvertedValuesFileName)), converted);
-            EXPECT_TRUE(Matches(db, c.table));
-            auto t = db.cursor(c.table);
-            ASSERT_TRUE(t.first());
-            EXPECT_EQ(t.getString(c.fileField.name), c.expected);
-            db.closeAll();
-            EXPECT_EQ(Version(db), "25.0000");
+            EXPECT_NE(script.shown()[0].text.find(list.string()), std::string::npos);
         }
+        EXPECT_TRUE(Matches(db, c.table));
+        auto t = db.cursor(c.table);
+        ASSERT_TRUE(t.first());
+        EXPECT_EQ(t.getString(c.fileField.name), c.expected);
+        db.closeAll();
+        EXPECT_EQ(Version(db), "25.0000");
     }
 }
 
-TEST(TableUpdate, UnreadableValuesAreConvertedAndListedAndEveryCutValueIsNamed) {
+TEST(TableUpdate, UnreadableAndTooLongValuesAreConvertedAndListedWhole) {
     tvtest::CompanyFixture company;
     company.addAccountRow("24.0000");
     xbase::Database& db = company.db();
@@ -437,8 +449,8 @@ TEST(TableUpdate, UnreadableValuesAreConvertedAndListedAndEveryCutValueIsNamed) 
     EXPECT_NE(list.find("OLDEMPP45\trecord 3\tPAYRUNDATE\t\"2025XX14\" -> \"\""), std::string::npos)
         << list;
 
-    // Values a narrowing would cut: the table stays as it was and each one
-    // is named.
+    // Texts a narrowing cuts: the update goes on, and each is listed whole
+    // after the values listed before.
     company.db().closeAll();
     ReplaceTable(db, "LOOKUP", FieldsWith("LOOKUP", "DESC", {"DESC", 'C', 30, 0}));
     {
@@ -452,19 +464,32 @@ TEST(TableUpdate, UnreadableValuesAreConvertedAndListedAndEveryCutValueIsNamed) 
         action.commit();
         db.closeAll();
     }
-    const std::string before = FileBytes(db.tablePath("LOOKUP"));
-    ScriptedPrompter refused;
-    ScopedPrompter again(refused);
-    refused.answer(PromptButton::Ok);
-    EXPECT_FALSE(
+    ScriptedPrompter cut;
+    ScopedPrompter again(cut);
+    cut.answer(PromptButton::Ok);
+    EXPECT_TRUE(
         RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress, CurrentPrompter()));
-    ASSERT_EQ(refused.shown().size(), 1u);
-    EXPECT_NE(refused.shown()[0].text.find("Record 1, field DESC"), std::string::npos)
-        << refused.shown()[0].text;
-    EXPECT_NE(refused.shown()[0].text.find("Record 3, field DESC"), std::string::npos)
-        << refused.shown()[0].text;
-    EXPECT_EQ(refused.shown()[0].text.find("Record 2"), std::string::npos);
-    EXPECT_EQ(FileBytes(db.tablePath("LOOKUP")), before);
+    ASSERT_EQ(cut.shown().size(), 1u);
+    EXPECT_NE(cut.shown()[0].text.find("2 values were too long"), std::string::npos)
+        << cut.shown()[0].text;
+    EXPECT_EQ(cut.shown()[0].text.find("unreadable"), std::string::npos) << cut.shown()[0].text;
+    {
+        auto t = db.cursor("LOOKUP");
+        ASSERT_TRUE(t.go(1));
+        EXPECT_EQ(t.getString("DESC"), "Overtime at");
+        ASSERT_TRUE(t.go(2));
+        EXPECT_EQ(t.getString("DESC"), "Fits");
+        ASSERT_TRUE(t.go(3));
+        EXPECT_EQ(t.getString("DESC"), "Sunday premi");
+        db.closeAll();
+    }
+    const std::string both = FileBytes(company / std::string(kConvertedValuesFileName));
+    EXPECT_EQ(both.rfind(list, 0), 0u) << "the earlier lines are kept";
+    EXPECT_EQ(both.substr(list.size()),
+              "LOOKUP\trecord 1\tDESC\t\"Overtime at double time       \" -> \"Overtime at\"\r\n"
+              "LOOKUP\trecord 3\tDESC\t\"Sunday premium at double time \" -> \"Sunday "
+              "premi\"\r\n");
+    EXPECT_EQ(Version(db), "25.0000");
 }
 
 TEST(TableUpdate, TableInUseIsReportedAndTheVersionLeftUnstamped) {

@@ -15,6 +15,7 @@
 #include "data/catalogue.h"
 #include "data/scrambler_keys.h"
 #include "data/table_files.h"
+#include "data/table_names.h"
 #include "platform/desktop_handlers.h"
 #include "platform/prompts.h"
 #include "platform/system_names.h"
@@ -195,36 +196,58 @@ std::vector<std::string> BackupContentNames(const fs::path& folder) {
     return names;
 }
 
-std::vector<std::string> CatalogueFilesPresent(const fs::path& folder) {
+namespace {
+
+// The files of a catalogue table: its records file, a memo file when it
+// has memo fields, an index file when it has tags.
+std::vector<std::string> TableFileExtensions(const CatalogueTable& t) {
+    const bool memo = std::any_of(t.fields.begin(), t.fields.end(),
+                                  [](const CatalogueField& f) { return f.type == 'M'; });
+    std::vector<std::string> exts{".dbf"};
+    if (memo) exts.push_back(".fpt");
+    if (!t.tags.empty()) exts.push_back(".cdx");
+    return exts;
+}
+
+std::map<std::string, std::string> TableFilesOnDisk(const fs::path& folder) {
     std::map<std::string, std::string> onDisk;  // lower-case name -> name
     for (const std::string& n : BackupContentNames(folder)) onDisk.emplace(Lower(n), n);
+    return onDisk;
+}
+
+}  // namespace
+
+std::vector<std::string> CatalogueFilesPresent(const fs::path& folder) {
+    const std::map<std::string, std::string> onDisk = TableFilesOnDisk(folder);
     std::vector<std::string> present;
-    for (const CatalogueTable& t : CompanyCatalogue()) {
-        const bool memo = std::any_of(t.fields.begin(), t.fields.end(),
-                                      [](const CatalogueField& f) { return f.type == 'M'; });
-        std::vector<std::string> exts{".dbf"};
-        if (memo) exts.push_back(".fpt");
-        if (!t.tags.empty()) exts.push_back(".cdx");
-        for (const std::string& ext : exts) {
+    for (const CatalogueTable& t : CompanyCatalogue())
+        for (const std::string& ext : TableFileExtensions(t)) {
             const auto it = onDisk.find(Lower(t.name) + ext);
             if (it != onDisk.end()) present.push_back(it->second);
         }
-    }
     return present;
 }
 
 std::vector<std::string> MissingFromBackup(const fs::path& folder,
-                                           const std::vector<std::string>& written) {
+                                           const std::vector<std::string>& written,
+                                           bool everyTable) {
     std::set<std::string> have;
     for (const std::string& n : written) have.insert(Lower(n));
+    const std::map<std::string, std::string> onDisk = TableFilesOnDisk(folder);
     std::vector<std::string> missing;
-    const std::vector<std::string> present = CatalogueFilesPresent(folder);
-    const bool hasAccount = std::any_of(present.begin(), present.end(), [](const std::string& n) {
-        return Lower(n) == "account.dbf";
-    });
-    if (!hasAccount) missing.push_back("ACCOUNT.DBF");
-    for (const std::string& n : present)
-        if (!have.count(Lower(n))) missing.push_back(n);
+    for (const CatalogueTable& t : CompanyCatalogue())
+        for (const std::string& ext : TableFileExtensions(t)) {
+            const auto it = onDisk.find(Lower(t.name) + ext);
+            if (it != onDisk.end()) {
+                if (!have.count(it->first)) missing.push_back(it->second);
+                continue;
+            }
+            // An index is rebuilt from the catalogue; records and memo
+            // texts are the company's data.
+            const bool account = SameNameIgnoringCase(t.name, tbl::Account) && ext == ".dbf";
+            if (ext != ".cdx" && (everyTable || account))
+                missing.push_back(UpperAscii(std::string(t.name) + ext));
+        }
     return missing;
 }
 
@@ -527,7 +550,7 @@ void RemoveUnfinishedArchives(const fs::path& folder, std::string_view baseName)
 }
 
 void BackupController::writeArchive(const fs::path& path, const std::string& password,
-                                    const std::string& coName) {
+                                    const std::string& coName, bool everyTable) {
     RemoveUnfinishedArchives(path.parent_path(), Arch_Name);
     ZipCreateOptions options;
     options.password = password;
@@ -543,7 +566,7 @@ void BackupController::writeArchive(const fs::path& path, const std::string& pas
     const ZipReader reader(path);
     for (const ZipEntryInfo& e : reader.entries()) written.push_back(e.name);
     filesWritten = static_cast<int>(written.size());
-    missingFiles = MissingFromBackup(pay_Path, written);
+    missingFiles = MissingFromBackup(pay_Path, written, everyTable);
 }
 
 BackupOutcome BackupController::startBackup(const fs::path& folder, bool passwordProtect) {
@@ -571,7 +594,7 @@ BackupOutcome BackupController::startBackup(const fs::path& folder, bool passwor
 
     try {
         fs::create_directories(folder);
-        writeArchive(path, password, coName);
+        writeArchive(path, password, coName, true);
     } catch (const std::exception& e) {
         lastError = e.what();
         infoLine = "Backup Failed! ";
@@ -617,7 +640,9 @@ bool BackupController::silentBackupArchive() {
     const DateTime now = clock();
     const std::string name = BackupArchiveFileName(Arch_Name, now, true);
     try {
-        writeArchive(folder / name, "", coName);
+        // Taken before the structure update, which creates the tables this
+        // edition added: tables absent from the folder are not missing.
+        writeArchive(folder / name, "", coName, false);
     } catch (const std::exception& e) {
         lastError = e.what();
         return false;

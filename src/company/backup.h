@@ -78,11 +78,16 @@ std::vector<std::string> BackupContentNames(const std::filesystem::path& folder)
 // of tables with tags) that are present in `folder`, under their names on
 // disk, in catalogue order.
 std::vector<std::string> CatalogueFilesPresent(const std::filesystem::path& folder);
-// The catalogue files present in `folder` that `written` (archive entry
-// names) lacks, compared without regard to case; "ACCOUNT.DBF" is named as
-// well when the folder has no company record at all.
+// What a backup of `folder` lacks, in catalogue order: the catalogue
+// files present in the folder that `written` (archive entry names) lacks,
+// compared without regard to case, and the tables the folder lacks as a
+// whole, named by the files the program makes for them ("EMPLOYEE.DBF",
+// "EMPLOYEE.FPT"; an index file is rebuilt from the catalogue and not
+// counted).  With `everyTable` false only a missing "ACCOUNT.DBF" is
+// named among the absent ones: the company record every company has.
 std::vector<std::string> MissingFromBackup(const std::filesystem::path& folder,
-                                           const std::vector<std::string>& written);
+                                           const std::vector<std::string>& written,
+                                           bool everyTable = true);
 // A name a restore accepts: a plain file name (no folders, "..", drive or
 // absolute path) ending in .dbf, .fpt or .cdx.
 bool IsPlainTableFileName(std::string_view name);
@@ -413,7 +418,8 @@ public:
     std::string restoreDoneText() const;
 
     // The path of the last archive written, its entry count and the
-    // catalogue files missing from it.
+    // catalogue files missing from it (MissingFromBackup): a backup made
+    // with "Start Backup" expects every table of the catalogue.
     std::filesystem::path archivePath;
     int filesWritten = 0;
     std::vector<std::string> missingFiles;
@@ -450,9 +456,10 @@ private:
     void progress();
     void log(std::string line) { statusMemo.push_back(std::move(line)); }
     // Writes the archive of pay_Path; fills archivePath, filesWritten and
-    // missingFiles.  Throws on failure.
+    // missingFiles (every catalogue table expected with `everyTable`).
+    // Throws on failure.
     void writeArchive(const std::filesystem::path& path, const std::string& password,
-                      const std::string& coName);
+                      const std::string& coName, bool everyTable);
 
     CompanyBackupServices& services_;
     Prompter& prompter_;

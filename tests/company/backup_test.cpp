@@ -157,9 +157,29 @@ TEST(BackupContents, MissingFilesAreNamed) {
     for (const Case& c : cases)
         EXPECT_EQ(MissingFromBackup(dir / "001", c.written), c.missing) << c.what;
 
+    // Tables the folder lacks as a whole are missing too, named by their
+    // records and memo files; a missing index is rebuilt, not missing.
+    for (const char* gone : {"EMPLOYEE.DBF", "EMPLOYEE.FPT", "EMPLOYEE.CDX", "HOLS.DBF"})
+        fs::remove(dir / "001" / gone);
+    std::vector<std::string> written = CatalogueFilesPresent(dir / "001");
+    EXPECT_EQ(MissingFromBackup(dir / "001", written),
+              (std::vector<std::string>{"EMPLOYEE.DBF", "EMPLOYEE.FPT", "HOLS.DBF"}));
+    written.erase(std::find(written.begin(), written.end(), "PAYMENT.CDX"));
+    EXPECT_EQ(
+        MissingFromBackup(dir / "001", written),
+        (std::vector<std::string>{"EMPLOYEE.DBF", "EMPLOYEE.FPT", "PAYMENT.CDX", "HOLS.DBF"}));
+    // Not expecting every table, only the company record counts among them.
+    EXPECT_EQ(MissingFromBackup(dir / "001", CatalogueFilesPresent(dir / "001"), false),
+              std::vector<std::string>{});
+
     // A folder without the company record is never a complete company.
     fs::create_directories(dir / "empty");
-    EXPECT_EQ(MissingFromBackup(dir / "empty", {}), std::vector<std::string>{"ACCOUNT.DBF"});
+    EXPECT_EQ(MissingFromBackup(dir / "empty", {}, false), std::vector<std::string>{"ACCOUNT.DBF"});
+    const std::vector<std::string> all = MissingFromBackup(dir / "empty", {});
+    EXPECT_EQ(all.front(), "ACCOUNT.DBF");
+    EXPECT_EQ(all.size(), static_cast<std::size_t>(std::count_if(
+                              names.begin(), names.end(),
+                              [](const std::string& n) { return !n.ends_with(".CDX"); })));
 }
 
 TEST(BackupContents, RestoreAcceptsPlainTableFileNamesOnly) {
@@ -394,6 +414,35 @@ TEST(Backup, AnIncompleteBackupIsLoggedAndKept) {
     EXPECT_EQ(c->infoLine,
               "Backup Failed..." + std::to_string(f.names.size() - 1) + " backed up. ");
     EXPECT_TRUE(fs::exists(f.target / "TVP001_25_250412_134501.zip"));
+}
+
+// A company folder that lacks whole tables (the files gone, not merely
+// left out of the archive) is not called complete: the warning names each
+// missing table file, the log and the audit trail record it.  The silent
+// backup before a structure update does not count them: the update makes
+// the tables an older company lacks.
+TEST(Backup, AFolderMissingWholeTablesIsIncompleteAndTheTablesAreNamed) {
+    BackupFixture f;
+    for (const char* gone : {"PAYMENT.DBF", "PAYMENT.CDX", "HOLS.DBF", "HOLS.CDX"})
+        fs::remove(f.company.company / gone);
+    auto c = f.controller();
+    f.prompts.answer(PromptButton::Ok);
+    EXPECT_EQ(c->startBackup(f.target, false), BackupOutcome::Incomplete);
+    EXPECT_EQ(c->missingFiles, (std::vector<std::string>{"PAYMENT.DBF", "HOLS.DBF"}));
+    ASSERT_EQ(f.prompts.shown().size(), 1u);
+    EXPECT_EQ(f.prompts.shown()[0].text,
+              "Data files missing from the Backup.\r\n\r\nPlease contact Tallyvane "
+              "Support\r\n\r\nMissing: PAYMENT.DBF, HOLS.DBF");
+    EXPECT_NE(ReadAll(f.company.company / "BackupLog_12_04_2025.txt")
+                  .find("Missing: PAYMENT.DBF, HOLS.DBF"),
+              std::string::npos);
+    ASSERT_EQ(f.company.audits.size(), 1u);
+    EXPECT_EQ(f.company.audits[0].description, "Files missing from Backup");
+    EXPECT_EQ(c->infoLine,
+              "Backup Failed..." + std::to_string(f.names.size() - 4) + " backed up. ");
+
+    EXPECT_TRUE(c->silentBackupArchive()) << c->lastError;
+    EXPECT_TRUE(c->missingFiles.empty());
 }
 
 // Two backups within one second: the second asks first; Cancel keeps the

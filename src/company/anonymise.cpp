@@ -1,6 +1,7 @@
 #include "company/anonymise.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <random>
 #include <stdexcept>
@@ -574,6 +575,21 @@ struct Person {
     std::string surname;
 };
 
+// A byte of a word: a letter or digit; a byte of a character beyond ASCII
+// (an accented letter in UTF-8) counts as a letter.
+bool IsWordByte(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0x80 || std::isalnum(b) != 0;
+}
+
+// A field whose value is a person's name, met in free text as words of
+// any length.
+bool IsPersonName(const FieldRule& r) {
+    return r.kind == Rule::FirstName || r.kind == Rule::Surname ||
+           (r.kind == Rule::Text &&
+            (r.text == kAnonKinName || r.text == kAnonContactName || r.text == kAnonShortName));
+}
+
 // Everything learnt in the first pass.
 class Anonymiser {
 public:
@@ -595,17 +611,29 @@ public:
         if (!known.empty()) return known;
         return ppsns_.map(former, nextPpsn_++);
     }
-    void noteFormer(std::string value) {
-        value = TrimBlanks(value);
-        // Shorter values (an initial, a works number of two digits) would
-        // take ordinary words and numbers out of every text.
-        if (value.size() >= 4) formers_.push_back(UpperAscii(value));
+    // A personal value to clear from free text.  A value of four or more
+    // characters is cleared wherever it stands, inside other words too.  A
+    // shorter one is cleared only when it is a person's name ("Ann",
+    // "Loy"), and then only as a whole word, so that it takes no letters
+    // out of other words ("Annual", "employed"); other short values (an
+    // initial of a code, a works number of two digits) would take ordinary
+    // words and numbers out of every text.
+    void noteFormer(std::string value, bool personName = false) {
+        value = UpperAscii(TrimBlanks(value));
+        if (value.empty()) return;
+        if (Utf8ToChars(value).size() >= 4)
+            formers_.push_back(std::move(value));
+        else if (personName)
+            shortNames_.push_back(std::move(value));
     }
     void sortFormers() {
         // Longest first, so that a full name goes before the part of it.
-        std::sort(formers_.begin(), formers_.end(),
-                  [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-        formers_.erase(std::unique(formers_.begin(), formers_.end()), formers_.end());
+        for (auto* list : {&formers_, &shortNames_}) {
+            std::sort(list->begin(), list->end(), [](const std::string& a, const std::string& b) {
+                return a.size() > b.size() || (a.size() == b.size() && a < b);
+            });
+            list->erase(std::unique(list->begin(), list->end()), list->end());
+        }
     }
     // `text` without any personal value met (compared without regard to
     // case).
@@ -614,6 +642,21 @@ public:
             std::string upper = UpperAscii(text);
             std::size_t at = 0;
             while ((at = upper.find(f, at)) != std::string::npos) {
+                text.replace(at, f.size(), kAnonRemovedText);
+                upper.replace(at, f.size(), kAnonRemovedText);
+                at += kAnonRemovedText.size();
+            }
+        }
+        for (const std::string& f : shortNames_) {
+            std::string upper = UpperAscii(text);
+            std::size_t at = 0;
+            while ((at = upper.find(f, at)) != std::string::npos) {
+                const std::size_t end = at + f.size();
+                if ((at > 0 && IsWordByte(upper[at - 1])) ||
+                    (end < upper.size() && IsWordByte(upper[end]))) {
+                    ++at;
+                    continue;
+                }
                 text.replace(at, f.size(), kAnonRemovedText);
                 upper.replace(at, f.size(), kAnonRemovedText);
                 at += kAnonRemovedText.size();
@@ -628,7 +671,8 @@ private:
     std::int64_t nextPpsn_;
     std::unordered_map<std::string, Person> people_;
     AnonymousPpsnMap ppsns_;
-    std::vector<std::string> formers_;
+    std::vector<std::string> formers_;     // cleared wherever they stand
+    std::vector<std::string> shortNames_;  // cleared as whole words
 };
 
 // The person a row belongs to: by employee number, else by the name it
@@ -694,7 +738,7 @@ void LearnPeople(xbase::Database& src, Anonymiser& anon,
                     continue;
                 }
                 if (r->kind == Rule::Zero || r->kind == Rule::ReviewDate) continue;
-                anon.noteFormer(c.getString(f.name));
+                anon.noteFormer(c.getString(f.name), IsPersonName(*r));
             }
         }
         src.closeTable(t.name);

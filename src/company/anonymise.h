@@ -18,7 +18,10 @@
 // After the fields the catalogue knows to be personal are replaced, any
 // free text of the copy (audit details, notes, Revenue messages) still
 // holding one of the personal values met is cleared of it, so that a
-// value typed into a note does not slip through.
+// value typed into a note does not slip through.  A person's name is
+// cleared whatever its length; one shorter than four letters ("Ann",
+// "Loy") as a whole word only, so that the same letters inside other
+// words ("Annual", "employed") stay.
 //
 // The company's own files are only read, from a copy taken first; the
 // copy is built in a staging folder that is renamed to the working folder

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -48,6 +49,29 @@ const std::set<std::string> kOtherFields = {
 // branches (BANKS) lists as well; it is replaced in the employee's record
 // but is no personal value to look for.
 
+// Kept free text naming "Ann Loy", and what the copy keeps of it: the
+// names go as whole words, the same letters inside other words stay.
+constexpr const char* kShortNameAudit = "Ann Loy: Annual, employed";
+constexpr const char* kShortNameAuditCopy = "[removed] [removed]: Annual, employed";
+constexpr const char* kShortNameError = "PPSN of LOY, ann not found; Loyalty check";
+constexpr const char* kShortNameErrorCopy = "PPSN of [removed], [removed] not found; Loyalty check";
+
+// Whether `bytes` hold `word` with no letter or digit (nor a byte of a
+// character beyond ASCII) right before or after it.
+bool HoldsWord(const std::string& bytes, const std::string& word) {
+    const auto letter = [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b >= 0x80 || std::isalnum(b) != 0;
+    };
+    for (std::size_t at = bytes.find(word); at != std::string::npos;
+         at = bytes.find(word, at + 1)) {
+        const std::size_t end = at + word.size();
+        if ((at == 0 || !letter(bytes[at - 1])) && (end == bytes.size() || !letter(bytes[end])))
+            return true;
+    }
+    return false;
+}
+
 struct Fixture {
     tvtest::TempDir dir;
     fs::path year = dir / "2025";
@@ -62,9 +86,30 @@ struct Fixture {
     // What the demonstration company lacks: a deleted employee, a former
     // surname in the audit trail, a person in held and benefit
     // submission lines who is no longer on file, notes and comments, the
-    // company's password and contacts.
+    // company's password and contacts, and an employee whose names are
+    // shorter than four letters, met in kept free text beside words that
+    // hold the same letters.
     void AddPrivateRows() {
         xbase::Database db(company);
+        {
+            auto emp = db.cursor(tbl::Employee);
+            emp.append();
+            emp.setInt(fld::EMPNO, 8);
+            emp.setString(fld::FNAME, "Ann");
+            emp.setString(fld::LNAME, "Loy");
+            emp.setString(fld::RSINO, PPSNFromNumber(2468013));
+            emp.post();
+            auto log = db.cursor(tbl::TransLog);
+            log.append();
+            log.setInt(fld::EMPNO, 8);
+            log.setString(fld::AUDTYPE, "S");
+            log.setString(fld::AUDDET1, kShortNameAudit);
+            log.post();
+            auto e = db.cursor(tbl::RosErrors);
+            e.append();
+            e.setString("Desc", kShortNameError);
+            e.post();
+        }
         {
             auto emp = db.cursor(tbl::Employee);
             emp.append();
@@ -157,9 +202,13 @@ struct Fixture {
                         out.insert(c.getDate(f.name).toDtos());
                         continue;
                     }
-                    if (kNameFields.count(name) || kPpsnFields.count(name) ||
-                        kAddressFields.count(name) || kOtherFields.count(name))
-                        out.insert(TrimBlanks(c.getString(f.name)));
+                    const std::string v = TrimBlanks(c.getString(f.name));
+                    // A name of any length; other values from four
+                    // characters (a short code turns up by chance).
+                    if (kNameFields.count(name) ||
+                        (v.size() >= 4 && (kPpsnFields.count(name) || kAddressFields.count(name) ||
+                                           kOtherFields.count(name))))
+                        out.insert(v);
                 }
             }
         }
@@ -181,7 +230,7 @@ TEST(AnonymisedCopy, NoByteOfTheCopyHoldsAPersonalValue) {
     for (const char* expected :
          {"Fitzgibbon", "Brennan-Packed", "Oldsurname-Maiden", "Seán", "IE29BOFI90001710027952",
           "22 Quay Street", "3 Harbour View", "19790923", "19700130", "deirdre.f@example.net",
-          "Margaret Kinsella", "Hunt3r!x"})
+          "Margaret Kinsella", "Hunt3r!x", "Ann", "Loy"})
         EXPECT_TRUE(values.count(expected)) << expected;
     EXPECT_TRUE(values.count(PPSNFromNumber(1112223)));
 
@@ -191,9 +240,11 @@ TEST(AnonymisedCopy, NoByteOfTheCopyHoldsAPersonalValue) {
         ++files;
         const std::string bytes = tvtest::ReadAll(e.path());
         for (const std::string& v : values) {
-            if (v.size() < 4) continue;
+            // A short name is looked for as a word: its letters turn up
+            // inside other words ("Annual") and in the files' own bytes.
             for (const std::string& form : {v, Utf8ToCp1252(v), UpperAscii(Utf8ToCp1252(v))})
-                EXPECT_EQ(bytes.find(form), std::string::npos)
+                EXPECT_FALSE(form.size() < 4 ? HoldsWord(bytes, form)
+                                             : bytes.find(form) != std::string::npos)
                     << e.path().filename() << " holds \"" << v << "\"";
         }
     }
@@ -244,6 +295,17 @@ TEST(AnonymisedCopy, PlaceholdersFollowTheCountersAndKeepTheRecords) {
             EXPECT_EQ(log.getString(fld::AUDDET1).find("Oldsurname"), std::string::npos);
         }
     EXPECT_TRUE(found);
+    // Short names leave kept free text as whole words only.
+    std::vector<std::string> audits;
+    for (bool ok = log.first(); ok; ok = log.next())
+        if (log.getInt(fld::EMPNO) == 8) audits.push_back(log.getString(fld::AUDDET1));
+    EXPECT_EQ(audits, std::vector<std::string>{kShortNameAuditCopy});
+    std::vector<std::string> errors;
+    auto rosErrors = db.cursor(tbl::RosErrors);
+    for (bool ok = rosErrors.first(); ok; ok = rosErrors.next())
+        errors.push_back(rosErrors.getString("Desc"));
+    EXPECT_TRUE(std::find(errors.begin(), errors.end(), kShortNameErrorCopy) != errors.end())
+        << ::testing::PrintToString(errors);
 
     auto acc = db.cursor(tbl::Account);
     ASSERT_TRUE(acc.first());
@@ -354,11 +416,19 @@ TEST(AnonymisedCopy, EveryTextFieldOfTheCatalogueIsClassified) {
 }
 
 // The demonstration company after two pay runs, as a new user would have
-// it: every value the anonymiser replaces, read from the company itself
-// (employer and agent numbers, names, PPSNs, addresses, the audit trail of
-// the runs), is in no byte of the copy.
+// it, one employee renamed "Ann Loy": every value the anonymiser replaces,
+// read from the company itself (employer and agent numbers, names of any
+// length, PPSNs, addresses, the audit trail of the runs), is in no byte of
+// the copy.
 TEST(AnonymisedCopy, AProcessedDemonstrationCompanyLeavesNoIdentifyingValue) {
     tvtest::DemoPayRun demo;
+    tvtest::InAction([&] {
+        auto e = demo.employee(4);
+        e.edit();
+        e.setString(fld::FNAME, "Ann");
+        e.setString(fld::LNAME, "Loy");
+        e.post();
+    });
     for (int week = 1; week <= 2; ++week) {
         demo.addSheet(week, 1, "01", {{"Basic Pay", "1", "780"}});
         demo.addSheet(week, 4, "01", {{"Basic Pay", "1", "620"}});
@@ -369,6 +439,7 @@ TEST(AnonymisedCopy, AProcessedDemonstrationCompanyLeavesNoIdentifyingValue) {
     }
     demo.db().closeAll();
     std::set<std::string> values;
+    std::set<std::string> shortNames;  // looked for as words
     {
         xbase::Database db(demo.folder());
         for (const AnonymisedField& f : AnonymisedFields()) {
@@ -383,13 +454,17 @@ TEST(AnonymisedCopy, AProcessedDemonstrationCompanyLeavesNoIdentifyingValue) {
                 // directory lists too; a short number (a works number
                 // "1001") turns up by chance in any table of figures.
                 const bool digits = v.find_first_not_of("0123456789") == std::string::npos;
+                const bool name =
+                    f.kind == AnonymisedKind::FirstName || f.kind == AnonymisedKind::Surname;
                 if (v.size() >= 4 && v != f.text && !(digits && v.size() < 7)) values.insert(v);
+                if (name && !v.empty() && v.size() < 4) shortNames.insert(v);
             }
         }
         db.closeAll();
     }
     EXPECT_TRUE(values.count("8123456CH")) << "the employer's number is among the values";
     ASSERT_GT(values.size(), 20u);
+    EXPECT_EQ(shortNames, (std::set<std::string>{"Ann", "Loy"}));
 
     const fs::path year = demo.folder().parent_path();
     const fs::path copy = PrepareAnonymisedCopy(demo.folder(), year, "001", {7, 9});
@@ -398,6 +473,10 @@ TEST(AnonymisedCopy, AProcessedDemonstrationCompanyLeavesNoIdentifyingValue) {
         for (const std::string& v : values)
             for (const std::string& form : {v, Utf8ToCp1252(v)})
                 EXPECT_EQ(bytes.find(form), std::string::npos)
+                    << e.path().filename() << " holds \"" << v << "\"";
+        for (const std::string& v : shortNames)
+            for (const std::string& form : {v, UpperAscii(v)})
+                EXPECT_FALSE(HoldsWord(bytes, form))
                     << e.path().filename() << " holds \"" << v << "\"";
     }
     RemoveAnonymisedCopy(year, "001");

@@ -1,5 +1,6 @@
 #include "revenue/received_text.h"
 
+#include "platform/prompts.h"
 #include "platform/values/codepage.h"
 #include "platform/xbase/cursor.h"
 
@@ -43,6 +44,21 @@ std::string SetReceivedText(xbase::Cursor& c, std::string_view field, std::strin
     ReceivedText fit = FitReceivedText(text, WidthOf(c, field, text), label, field);
     c.setString(field, fit.text);
     return std::move(fit.told);
+}
+
+void SetReceivedText(xbase::Cursor& c, std::string_view field, std::string_view text,
+                     std::string_view label, std::vector<std::string>& told) {
+    std::string line = SetReceivedText(c, field, text, label);
+    if (!line.empty()) told.push_back(std::move(line));
+}
+
+void TellReceivedTexts(Prompter& prompter, const std::vector<std::string>& told) {
+    if (told.empty()) return;
+    std::string text =
+        "These texts of the revenue service's reply cannot be stored as they are in the "
+        "tables' letters; the rest of the reply is stored in full:";
+    for (const std::string& l : told) text += "\r\n\r\n" + l;
+    prompter.information(text, kReceivedTextsCaption);
 }
 
 std::string ReceivedFieldText(const xbase::Cursor& c, std::string_view field,

@@ -17,12 +17,15 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tv::xbase {
 class Cursor;
 }
 
 namespace tv {
+
+class Prompter;
 
 struct ReceivedText {
     std::string text;  // what the field will hold (UTF-8), cut to its width
@@ -38,6 +41,17 @@ ReceivedText FitReceivedText(std::string_view text, std::size_t width, std::stri
 // appending (its width taken from the table); returns the told line.
 std::string SetReceivedText(xbase::Cursor& c, std::string_view field, std::string_view text,
                             std::string_view label);
+
+// The same, the told line (if any) added to `told`: a reply's texts are
+// gathered while it is stored and told together once it is.
+void SetReceivedText(xbase::Cursor& c, std::string_view field, std::string_view text,
+                     std::string_view label, std::vector<std::string>& told);
+
+// Tells the user, in one message, the lines of the texts of a reply that
+// were stored in another form or left blank; nothing when there are none.
+// Never called while a write action is open.
+void TellReceivedTexts(Prompter& prompter, const std::vector<std::string>& told);
+inline constexpr std::string_view kReceivedTextsCaption = "Reply Texts Changed to Fit the Tables";
 
 // What `field` of the cursor's table reads back once SetReceivedText has
 // written `text` into it (cut to the field, blanks at the end dropped):

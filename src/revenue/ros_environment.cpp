@@ -16,7 +16,7 @@ RosEnvironment ExpenseSubmissionEnvironment(const RosTestFlags& flags) {
     return RosEnvironment::Production;
 }
 
-RosEnvironment MonthlyReportEnvironment(const RosTestFlags& company, bool pit3Box) {
+RosEnvironment TestBoxEnvironment(const RosTestFlags& company, bool pit3Box) {
     if (!company.pit3 && !company.pit4) return RosEnvironment::Production;
     return pit3Box ? RosEnvironment::Pit3 : RosEnvironment::Pit4;
 }

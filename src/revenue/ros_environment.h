@@ -2,10 +2,11 @@
 // Which of the revenue service's three environments a request goes to, and
 // where each one is.  The common rule: a test company's flags choose the
 // ordinary test environment ("PIT3") before the next-version one ("PIT4").
-// Two exchanges choose otherwise: the expense and benefit submission (and
+// Some exchanges choose otherwise: the expense and benefit submission (and
 // the status asked right after it, so both reach the same host) lets PIT4
-// win when both are set, and the monthly expense and benefit report lets
-// its form's box choose between the two test hosts.
+// win when both are set, and the monthly expense and benefit report and
+// the period return check let their form's box choose between the two
+// test hosts.
 
 #include <filesystem>
 #include <string>
@@ -26,10 +27,11 @@ RosEnvironment ResolveRosEnvironment(const RosTestFlags& flags);
 // The expense and benefit submission and its status: production unless the
 // form's box (pit3) or PIT4 is set; then PIT4 when it is set, else PIT3.
 RosEnvironment ExpenseSubmissionEnvironment(const RosTestFlags& flags);
-// The monthly expense and benefit report: with a test environment set for
-// the company (`company` pit3 or pit4) the form's box chooses PIT3 when
-// ticked, else PIT4; without one, production, whatever the box.
-RosEnvironment MonthlyReportEnvironment(const RosTestFlags& company, bool pit3Box);
+// The monthly expense and benefit report and the period return check: with
+// a test environment set for the company (`company` pit3 or pit4) the
+// form's box chooses PIT3 when ticked, else PIT4; without one, production,
+// whatever the box.  A test company never reaches production.
+RosEnvironment TestBoxEnvironment(const RosTestFlags& company, bool pit3Box);
 // Reads PIT3Data, PITData and Parallel of the open company.
 RosTestFlags ReadRosTestFlags(const std::filesystem::path& companyFolder);
 

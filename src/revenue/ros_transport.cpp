@@ -103,6 +103,10 @@ RosHttpReply CurlRosTransport::send(const RosHttpRequest& request) {
     if (!options_.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, options_.caFile.c_str());
     // An empty proxy keeps http_proxy and its kin out of the request.
     curl_easy_setopt(c, CURLOPT_PROXY, options_.debugProxy ? "http://127.0.0.1:8888" : "");
+    // The proxy asked for carries every request: no_proxy of the
+    // environment does not apply.  TLS runs through it end to end and is
+    // verified as without it.
+    curl_easy_setopt(c, CURLOPT_NOPROXY, "");
     if (request.method == "POST") {
         curl_easy_setopt(c, CURLOPT_POST, 1L);
         curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data());

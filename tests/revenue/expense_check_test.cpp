@@ -16,6 +16,7 @@
 #include "platform/prompts.h"
 #include "platform/values/text.h"
 #include "revenue/expenses/monthly_expense_report.h"
+#include "revenue/received_text.h"
 #include "revenue/standin_exchange.h"
 
 namespace {
@@ -414,6 +415,44 @@ TEST_F(ExpenseCheckTest, OneSubmissionRecordsRejectedLinesAndWarningsByOneRule) 
     EXPECT_EQ(field("EBSLines", "LineItemID", "GONE1", "ROSAction"), "D");
     EXPECT_FALSE(flag("EBSLines", "LineItemID", "GONE1", "ROSDone"));
     EXPECT_EQ(field("EBSLines", "LineItemID", "GONE1", "ROSNote"), "Line item to delete not found");
+}
+
+// The check of a submission and of a run store the reply's texts by the
+// one rule for received texts and tell the user what each field holds in
+// their place.
+TEST_F(ExpenseCheckTest, ReceivedTextsStoredInAnotherFormAreTold) {
+    head("Exp_Mar_02", "Mar2025");
+    line("Exp_Mar_02", "Mar2025", "NEW3", 3);
+    const auto toldText = [this](std::size_t from) {
+        for (std::size_t i = from; i < prompter_.shown().size(); ++i)
+            if (prompter_.shown()[i].caption == kReceivedTextsCaption)
+                return prompter_.shown()[i].text;
+        return std::string();
+    };
+    reply(R"({"submissionID":"Exp_Mar_02","status":"ZAKOŃCZONE",
+        "expenseBenefitWarnings":[{"lineItemID":"NEW3","warnings":[{"code":"3001",
+                                   "description":"Łódź"}]}]})");
+    reply(R"({"status":"PROCESSED","expenseBenefitSubmissions":[
+        {"submissionID":"Exp_Mar_02","status":"GOTOWE ✓"}]})");
+    std::size_t from = prompter_.shown().size();
+    ExpenseCheck one = check("S");
+    ASSERT_TRUE(one.check("Mar2025", "Exp_Mar_02"));
+    std::string told = toldText(from);
+    for (const char* line : {"The status (Status) \"ZAKOŃCZONE\" is stored as \"ZAKONCZONE\".",
+                             "The error description (DESC) \"Łódź\" is stored as \"Lódz\".",
+                             "The note (ROSNote) \"Łódź\" is stored as \"Lódz\"."})
+        EXPECT_NE(told.find(line), std::string::npos) << line << "\n" << told;
+    EXPECT_EQ(field("EBSLines", "LineItemID", "NEW3", "ROSNote"), "Lódz");
+
+    from = prompter_.shown().size();
+    ExpenseCheck run = check("R");
+    ASSERT_TRUE(run.check("Mar2025", ""));
+    told = toldText(from);
+    EXPECT_NE(told.find("The status (Status) \"GOTOWE ✓\" has characters that cannot be "
+                        "stored, \"✓\"; the field is left blank."),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(field("EBSHead", "EB_SubID", "Exp_Mar_02", "Status"), "");
 }
 
 TEST_F(ExpenseCheckTest, MissingBoxesAndFailuresSendOrStoreNothing) {

@@ -21,6 +21,7 @@
 #include "platform/prompts.h"
 #include "revenue/expenses/expense_sending.h"
 #include "revenue/expenses/expense_submission_run.h"
+#include "revenue/received_text.h"
 #include "revenue/request_signature.h"
 
 namespace {
@@ -161,6 +162,59 @@ TEST_F(ExpenseSending, AcceptedItemsAreRecordedAndConfirmedByTheirStatus) {
     // Nothing is left to send.
     EXPECT_EQ(press(), std::nullopt);
     EXPECT_EQ(prompter_.shown().back().text, "No Expense/Benefit Items to Submit");
+}
+
+// A refusal's error texts and the status read after an accepted submission
+// are stored by the one rule for received texts, and the user is told,
+// field by field, what was stored in their place.
+TEST_F(ExpenseSending, ReceivedTextsStoredInAnotherFormAreTold) {
+    const auto toldText = [this](std::size_t from) {
+        for (std::size_t i = from; i < prompter_.shown().size(); ++i)
+            if (prompter_.shown()[i].caption == kReceivedTextsCaption)
+                return prompter_.shown()[i].text;
+        return std::string();
+    };
+    const struct {
+        const char* label;
+        QJsonObject reply;
+        const char* told;
+    } refusals[] = {
+        {"REJECTED",
+         QJsonObject{{"status", 200},
+                     {"body", R"({"acknowledgementStatus":"REJECTED","validationErrors":[)"
+                              R"({"code":"1001","description":"Zła kwota"}]})"}},
+         "The error description (DESC) \"Zła kwota\" is stored as \"Zla kwota\"."},
+        {"400",
+         QJsonObject{{"status", 400},
+                     {"body", R"({"validationErrors":[{"code":"1001","description":"无效"}]})"}},
+         "The error description (DESC) \"无效\" has characters that cannot be stored, \"无效\"; "
+         "the field is left blank."},
+    };
+    addItem(1, "0101", 12550, "TV1");
+    int n = 0;
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.label);
+        startStandin("standin" + std::to_string(++n));
+        standin_->script(QJsonArray{r.reply});
+        const std::size_t from = prompter_.shown().size();
+        EXPECT_EQ(press(), false);
+        EXPECT_NE(toldText(from).find(r.told), std::string::npos) << toldText(from);
+    }
+
+    startStandin("standin" + std::to_string(++n));
+    standin_->script(
+        QJsonArray{QJsonObject{{"store", true}},
+                   QJsonObject{{"body", R"({"submissionID":"ExpMar_01","status":"ZAKOŃCZONE"})"}}});
+    const std::size_t from = prompter_.shown().size();
+    ASSERT_EQ(press(), true);
+    EXPECT_NE(
+        toldText(from).find("The status (Status) \"ZAKOŃCZONE\" is stored as \"ZAKONCZONE\"."),
+        std::string::npos)
+        << toldText(from);
+    EXPECT_EQ(prompter_.shown().back().caption, "Check Successful");
+    auto head = company_.db().cursor("EBSHead");
+    ASSERT_TRUE(head.first());
+    EXPECT_EQ(head.getString("Status"), "ZAKONCZONE");
 }
 
 // The run check, the status and the monthly report are answered from what

@@ -386,14 +386,18 @@ struct EnvCase {
     const char* host;
 };
 
-// The period return check follows the one resolver: its box stands for
-// PIT3Data, so a request never goes to a test host the company is not set
-// for.
-TEST_F(SubmissionCheckTest, PeriodReturnUsesTheOneEnvironmentRule) {
+// The period return check of a company with a test setting chooses
+// between the two test hosts by its box (PIT3 ticked, else PIT4), so a
+// test company never reaches production; without a test setting the box
+// has no effect.
+TEST_F(SubmissionCheckTest, PeriodReturnOfATestCompanyNeverReachesProduction) {
     const EnvCase cases[] = {{false, false, false, "https://prod.example/"},
+                             {false, false, true, "https://prod.example/"},
                              {true, false, true, "https://pit3.example/"},
-                             {true, false, false, "https://prod.example/"},
+                             {true, false, false, "https://pit4.example/"},
                              {false, true, false, "https://pit4.example/"},
+                             {false, true, true, "https://pit3.example/"},
+                             {true, true, false, "https://pit4.example/"},
                              {true, true, true, "https://pit3.example/"}};
     for (const EnvCase& c : cases) {
         SubmissionExchange ex = ex_;

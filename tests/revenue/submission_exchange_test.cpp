@@ -22,7 +22,9 @@
 #include "data/cert_credentials.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
+#include "revenue/received_text.h"
 #include "revenue/request_signature.h"
+#include "revenue/submission/submission_check.h"
 #include "revenue/submission/submission_gather.h"
 #include "revenue/submission/submission_run.h"
 
@@ -126,6 +128,13 @@ protected:
         for (bool ok = head.first(); ok; ok = head.next())
             if (TrimBlanks(head.getString("PR_SubID")) == subId) return true;
         return false;
+    }
+    // The text of the message that told the received texts stored in
+    // another form since prompt `from`; "" when none was shown.
+    std::string textsToldSince(std::size_t from) const {
+        for (const Prompt& p : shownSince(from))
+            if (p.caption == kReceivedTextsCaption) return p.text;
+        return {};
     }
     // The prompts shown since `from`.
     std::vector<Prompt> shownSince(std::size_t from) const {
@@ -251,29 +260,38 @@ TEST_F(SubmissionExchangeTest, EachPayslipExactlyOnceWhateverTheFirstAttemptMeet
     expectAllRequestsValid();
 }
 
+// A rejection keeps the acknowledgement whole in the result; a copy of the
+// reply is saved only while "Save json files" is on.
 TEST_F(SubmissionExchangeTest, RejectionKeepsTheWholeAcknowledgementAndErrors) {
-    standin_->script(QJsonArray{QJsonObject{
-        {"status", 200},
-        {"body",
-         R"({"acknowledgementStatus":"REJECTED","acknowledgementID":"A-VERY-LONG-ACKNOWLEDGEMENT-ID-0001","validationErrors":[{"code":"1001","path":"payslips[0].employeeID.employmentID","description":"Refused"}]})"}}});
-    const SubmissionSendResult r = submitAll("Week10_01");
-    EXPECT_EQ(r.outcome, SubmissionOutcome::Rejected);
-    EXPECT_EQ(r.ackId, "A-VERY-LONG-ACKNOWLEDGEMENT-ID-0001");
-    ASSERT_EQ(r.errors.size(), 1u);
-    EXPECT_EQ(r.errors[0].path, "payslips[0].employeeID.employmentID");
-    EXPECT_EQ(prompter_.shown().back().caption, "Payroll Submission Failed");
-    EXPECT_EQ(company_.db().cursor("PRSHead").count(), 0u);
-    EXPECT_EQ(paymentStates(), (std::vector<std::string>{"N", "N"}));
-    const std::string saved =
-        tvtest::ReadBytes(company_.path() / "ROSTEST" / "SubResp_Mar2025_Week10_01.json");
-    EXPECT_NE(saved.find("A-VERY-LONG-ACKNOWLEDGEMENT-ID-0001"), std::string::npos);
+    const std::filesystem::path copy =
+        company_.path() / "ROSTEST" / "SubResp_Mar2025_Week10_01.json";
+    for (const bool saveJson : {false, true}) {
+        SCOPED_TRACE(saveJson ? "saving copies" : "no copies");
+        ex_.saveJson = saveJson;
+        standin_->script(QJsonArray{QJsonObject{
+            {"status", 200},
+            {"body",
+             R"({"acknowledgementStatus":"REJECTED","acknowledgementID":"A-VERY-LONG-ACKNOWLEDGEMENT-ID-0001","validationErrors":[{"code":"1001","path":"payslips[0].employeeID.employmentID","description":"Refused"}]})"}}});
+        const SubmissionSendResult r = submitAll("Week10_01");
+        EXPECT_EQ(r.outcome, SubmissionOutcome::Rejected);
+        EXPECT_EQ(r.ackId, "A-VERY-LONG-ACKNOWLEDGEMENT-ID-0001");
+        ASSERT_EQ(r.errors.size(), 1u);
+        EXPECT_EQ(r.errors[0].path, "payslips[0].employeeID.employmentID");
+        EXPECT_EQ(prompter_.shown().back().caption, "Payroll Submission Failed");
+        EXPECT_EQ(company_.db().cursor("PRSHead").count(), 0u);
+        EXPECT_EQ(paymentStates(), (std::vector<std::string>{"N", "N"}));
+        EXPECT_EQ(std::filesystem::exists(copy), saveJson);
+    }
+    EXPECT_NE(tvtest::ReadBytes(copy).find("A-VERY-LONG-ACKNOWLEDGEMENT-ID-0001"),
+              std::string::npos);
 }
 
 // The texts of a reply are held to the tables' letters, never the reply
 // itself: an error description or status with letters the code page lacks
 // is stored in their close Latin form, one with characters that have no
 // written form leaves its field blank, and the rest of the reply is
-// recorded; the user is shown the texts as the service wrote them.
+// recorded; the user is shown the texts as the service wrote them, and
+// told, field by field, what was stored in their place.
 TEST_F(SubmissionExchangeTest, ReplyTextsWithLettersTheTablesLackAreStoredWithTheRest) {
     struct Text {
         const char* received;
@@ -305,6 +323,17 @@ TEST_F(SubmissionExchangeTest, ReplyTextsWithLettersTheTablesLackAreStoredWithTh
     EXPECT_EQ(descriptions("2"), stored);
     EXPECT_EQ(paymentStates(), (std::vector<std::string>{"N", "N"}));
     EXPECT_NE(prompter_.shown().back().text.find("员工编号无效"), std::string::npos);
+    const std::string rejected = textsToldSince(0);
+    EXPECT_NE(rejected.find("The error description (DESC) \"Błędny numer: Łódź\" is stored as "
+                            "\"Bledny numer: Lódz\"."),
+              std::string::npos)
+        << rejected;
+    EXPECT_NE(rejected.find("The error description (DESC) \"员工编号无效\" has characters that "
+                            "cannot be stored"),
+              std::string::npos)
+        << rejected;
+    EXPECT_NE(rejected.find("The error description (DESC) \"Check the PPSN 👍\""),
+              std::string::npos);
 
     // Taken with the same errors: recorded in full beside them.
     standin_->script(QJsonArray{QJsonObject{
@@ -313,10 +342,13 @@ TEST_F(SubmissionExchangeTest, ReplyTextsWithLettersTheTablesLackAreStoredWithTh
         {"body", QString::fromStdString(R"({"acknowledgementStatus":"ACKNOWLEDGED",)"
                                         R"("acknowledgementID":"A2","validationErrors":[)" +
                                         errors + "]}")}}});
+    std::size_t from = prompter_.shown().size();
     EXPECT_EQ(submitAll("Week10_02").outcome, SubmissionOutcome::Accepted);
     EXPECT_TRUE(recorded("Week10_02"));
     EXPECT_EQ(paymentStates(), (std::vector<std::string>{"P", "P"}));
     EXPECT_EQ(descriptions("2").size(), 6u);
+    EXPECT_NE(textsToldSince(from).find("\"Bledny numer: Lódz\""), std::string::npos);
+    EXPECT_EQ(prompter_.shown().back().caption, "Submission Successful");
 
     // Its check: the payslip's warning and the status are fitted the same way.
     std::vector<std::string> ids;
@@ -331,9 +363,18 @@ TEST_F(SubmissionExchangeTest, ReplyTextsWithLettersTheTablesLackAreStoredWithTh
         R"("}]},{"lineItemID":")" + ids[1] + R"(","warnings":[{"code":"7","description":")" +
         texts[2].received + R"("}]}]})";
     standin_->script(QJsonArray{QJsonObject{{"body", QString::fromStdString(check)}}});
+    from = prompter_.shown().size();
     PayrollSubmitter submitter(company_.session(), ex_, prompter_);
     const SubmissionCheckResult r = submitter.check("Mar2025", "Week10_02");
     ASSERT_TRUE(r.ok);
+    const std::string checked = textsToldSince(from);
+    EXPECT_NE(checked.find("The status (Status) \"ZAKOŃCZONE\" is stored as \"ZAKONCZONE\"."),
+              std::string::npos)
+        << checked;
+    EXPECT_NE(checked.find("The note (ROSNote) \"Check the PPSN 👍\" has characters"),
+              std::string::npos)
+        << checked;
+    EXPECT_EQ(prompter_.shown().back().caption, "Check Successful");
     ASSERT_EQ(r.warnings.size(), 2u);
     EXPECT_EQ(r.warnings[1].description, texts[2].received);
     EXPECT_EQ(descriptions("4"), (std::vector<std::string>{texts[0].stored, texts[2].stored}));
@@ -345,6 +386,49 @@ TEST_F(SubmissionExchangeTest, ReplyTextsWithLettersTheTablesLackAreStoredWithTh
     auto head = company_.db().cursor("PRSHead");
     ASSERT_TRUE(head.first());
     EXPECT_EQ(head.getString("Status"), "ZAKONCZONE");
+}
+
+// The run check stores the texts of its reply by the same rule and tells
+// the user what each field holds in their place; a reply of plain texts
+// tells nothing.
+TEST_F(SubmissionExchangeTest, RunCheckTellsTheReceivedTextsItStoredInAnotherForm) {
+    ASSERT_EQ(submitAll("Week10_01").outcome, SubmissionOutcome::Accepted);
+    const auto runReply = [](const char* status, const char* description) {
+        return QJsonObject{
+            {"body", QString::fromStdString(
+                         std::string(R"({"status":"PENDING","submissions":[{"submissionID":)"
+                                     R"("Week10_01","status":")") +
+                         status + R"("}],"validationErrors":[{"code":"7","description":")" +
+                         description + R"("}]})")}};
+    };
+    standin_->script(QJsonArray{runReply("ZAKOŃCZONE", "Zła wartość 员工")});
+    const auto writer = [](const std::filesystem::path&, std::string_view, std::string*) {
+        return true;
+    };
+    std::size_t from = prompter_.shown().size();
+    {
+        SubmissionCheck run(company_.session(), ex_, writer, prompter_, "R");
+        ASSERT_TRUE(run.check("Mar2025", ""));
+    }
+    const std::string told = textsToldSince(from);
+    EXPECT_NE(told.find("The status (Status) \"ZAKOŃCZONE\" is stored as \"ZAKONCZONE\"."),
+              std::string::npos)
+        << told;
+    EXPECT_NE(told.find("The error description (DESC) \"Zła wartość 员工\" has characters that "
+                        "cannot be stored, \"员工\"; the field is left blank."),
+              std::string::npos)
+        << told;
+    auto head = company_.db().cursor("PRSHead");
+    ASSERT_TRUE(head.first());
+    EXPECT_EQ(head.getString("Status"), "ZAKONCZONE");
+
+    standin_->script(QJsonArray{runReply("PENDING", "Plain")});
+    from = prompter_.shown().size();
+    {
+        SubmissionCheck run(company_.session(), ex_, writer, prompter_, "R");
+        ASSERT_TRUE(run.check("Mar2025", ""));
+    }
+    EXPECT_EQ(textsToldSince(from), "");
 }
 
 // One press of "Submit Payslips" with adjustments waiting: the adjustment
@@ -428,6 +512,66 @@ TEST_F(SubmissionExchangeTest, AdjustmentsAreSentOnceWhateverTheirSubmissionMeet
     EXPECT_EQ(storedLines().size(), 4u);
     expectEachPaymentStoredOnce();
     expectAllRequestsValid();
+}
+
+// An adjustment is sent by the rules of the employee's payments: a ceased
+// employee's carries the leave date, and on the emergency basis a
+// USC-exempt employee's USC is ordinary; the service holds it so.
+TEST_F(SubmissionExchangeTest, AdjustmentOfACeasedEmployeeIsSentAsItsPaymentsAre) {
+    AddRow("EMPLOYEE", {{"EMPNO", 3},
+                        {"FNAME", "Niamh"},
+                        {"LNAME", "Keane"},
+                        {"RSINO", "6433435F"},
+                        {"EMPL_ID", "1"},
+                        {"PAYPERIOD", "W"},
+                        {"LASTPROC", 8},
+                        {"STARTDATE", Date::fromYmd(2024, 9, 2)},
+                        {"FINISHDATE", Date::fromYmd(2025, 2, 21)},
+                        {"TAXBASIS", "E"},
+                        {"EXTFMUSC", "Y"}});
+    AddRow("SUBADJ", {{"EMPNO", 3},
+                      {"COMPLETE", "N"},
+                      {"PRSICL1", "A1"},
+                      {"INSWKS1", 2},
+                      {"GROSS_PAY", Money::fromCents(32000)},
+                      {"TXL_GROSS", Money::fromCents(32000)},
+                      {"USC_GROSS", Money::fromCents(32000)},
+                      {"EE_PGROSS", Money::fromCents(32000)},
+                      {"ER_PGROSS", Money::fromCents(32000)},
+                      {"EE_RSI", Money::fromCents(1312)},
+                      {"ER_RSI", Money::fromCents(3568)}});
+    SubmitPayrollController controller(company_.session(), ex_, prompter_);
+    ASSERT_TRUE(controller.prepare(kToday));
+    ASSERT_EQ(controller.items().adjustments.rows.size(), 1u);
+    EXPECT_EQ(controller.items().invalidCount(), 0);
+    prompter_.answer(PromptButton::Ok);
+    prompter_.answer(PromptButton::Yes);
+    controller.submit(controller.proposedRunRef(), controller.proposedSubId());
+    expectAllRequestsValid();
+
+    const std::string text = tvtest::ReadBytes(dir_ / "standin" / "payroll_store.json");
+    ASSERT_FALSE(text.empty());
+    int found = 0;
+    const nlohmann::json store = nlohmann::json::parse(text);
+    for (const auto& [id, entry] : store["payslips"].items()) {
+        const auto& slip = entry["payslip"];
+        if (slip["employeeID"]["employeePpsn"] != "6433435F") continue;
+        ++found;
+        EXPECT_EQ(slip.value("leaveDate", ""), "2025-02-21");
+        EXPECT_EQ(slip["uscStatus"], "ORDINARY");
+        EXPECT_EQ(slip["incomeTaxCalculationBasis"], "EMERGENCY");
+    }
+    EXPECT_EQ(found, 1);
+    // Recorded as a cessation, as a payment of a ceased employee is.
+    auto lines = company_.db().cursor("PRSLines");
+    int ceased = 0;
+    for (bool ok = lines.first(); ok; ok = lines.next())
+        if (lines.getInt("EMPNO") == 3) {
+            ++ceased;
+            EXPECT_EQ(lines.getString("CeaseNt"), "Y");
+            EXPECT_EQ(lines.getDate("FINISHDATE"), Date::fromYmd(2025, 2, 21));
+        }
+    EXPECT_EQ(ceased, 1);
 }
 
 // A deletion whose submission's outcome was unknown is marked done when

@@ -29,7 +29,7 @@ std::string Fitted(const std::string& text, std::size_t width) {
 // Appends a ROSErrors row unless the same message of the same reference
 // is stored already: a check asked again must not pile up its errors.
 void StoreMessage(xbase::Database& db, std::string_view type, const std::string& ref,
-                  const std::string& subId, const RosMessage& m) {
+                  const std::string& subId, const RosMessage& m, std::vector<std::string>& told) {
     xbase::Cursor seen = db.cursor(tbl::RosErrors);
     ScopeBy(seen, key::RosErrorsByTypeMessage(type, ref.substr(0, 20)));
     for (bool ok = seen.first(); ok; ok = seen.next())
@@ -42,11 +42,11 @@ void StoreMessage(xbase::Database& db, std::string_view type, const std::string&
     errors.append();
     errors.setString(fld::MsgType, type);
     errors.setString(fld::Msg_Ref, ref);
-    SetReceivedText(errors, fld::LineItemID, m.lineItemId, "line item ID");
+    SetReceivedText(errors, fld::LineItemID, m.lineItemId, "line item ID", told);
     errors.setString(fld::EB_SubID, subId);
-    SetReceivedText(errors, fld::Code, m.code, "error code");
-    SetReceivedText(errors, fld::Path, m.path, "error path");
-    SetReceivedText(errors, fld::DESC, m.description, "error description");
+    SetReceivedText(errors, fld::Code, m.code, "error code", told);
+    SetReceivedText(errors, fld::Path, m.path, "error path", told);
+    SetReceivedText(errors, fld::DESC, m.description, "error description", told);
     errors.post();
 }
 
@@ -117,11 +117,12 @@ void ExpenseCheck::ReadExpSubmissionCheckReply(const std::string& text) {
     if (!reply) return;
     const std::string subId = TrimBlanks(reply->submissionId);
     xbase::Database& db = session_.PayrollData();
+    textsTold_.clear();
     CompanyAction action(db);
     xbase::Cursor head = db.cursor(tbl::EbsHead);
     if (!subId.empty() && SeekBy(head, key::EbsHeadBySubmission(subId))) {
         head.edit();
-        SetReceivedText(head, fld::Status, reply->status, "status");
+        SetReceivedText(head, fld::Status, reply->status, "status", textsTold_);
         if (reply->status == "COMPLETED") head.setBool(fld::EBRunChk, true);
         if (reply->totals) {
             head.setMoney(fld::AMOUNT, reply->totals->amount);
@@ -140,20 +141,20 @@ void ExpenseCheck::ReadExpSubmissionCheckReply(const std::string& text) {
     xbase::Cursor items = db.cursor(tbl::ExpBenefit);
     for (const RosMessage& m : reply->invalid) {
         invalid_.push_back(m);
-        StoreMessage(db, "3", subId, subId, m);
+        StoreMessage(db, "3", subId, subId, m, textsTold_);
         if (m.lineItemId.empty() || !SeekBy(lines, key::EbsLinesByLineItem(m.lineItemId))) continue;
         // One rule with the check after sending.
         MarkRejectedLine(lines, items, earlier, m.lineItemId,
                          TrimBlanks(lines.getString(fld::PrevItemID)), m.code == kCode2049,
-                         m.description);
+                         m.description, textsTold_);
     }
     for (const RosMessage& m : reply->warnings) {
         warnings_.push_back(m);
-        StoreMessage(db, "4", subId, subId, m);
+        StoreMessage(db, "4", subId, subId, m, textsTold_);
         if (m.lineItemId.empty() || !SeekBy(lines, key::EbsLinesByLineItem(m.lineItemId))) continue;
         lines.edit();
         lines.setBool(fld::ROSWarn, true);
-        SetReceivedText(lines, fld::ROSNote, m.description, "note");
+        SetReceivedText(lines, fld::ROSNote, m.description, "note", textsTold_);
         lines.setString(fld::ROSStatus, "Warning");
         lines.setBool(fld::ROSDone, true);
         lines.post();
@@ -168,10 +169,11 @@ void ExpenseCheck::ReadExpSubmissionCheckReply(const std::string& text) {
         lines.edit();
         lines.setString(fld::ROSAction, kActionDelete);
         lines.setBool(fld::ROSDone, false);
-        SetReceivedText(lines, fld::ROSNote, m.description, "note");
+        SetReceivedText(lines, fld::ROSNote, m.description, "note", textsTold_);
         lines.post();
     }
     action.commit();
+    TellReceivedTexts(prompter_, textsTold_);
     for (const RosMessage& m : reply->validationErrors) addValidationError(m);
 }
 
@@ -220,12 +222,13 @@ void ExpenseCheck::ReadExpRunCheckReply(const std::string& runRefIn, const std::
     if (status_ == "PROCESSED" && reply->amount) amount_ = reply->amount;
 
     xbase::Database& db = session_.PayrollData();
+    textsTold_.clear();
     CompanyAction action(db);
     std::vector<std::string> notFound;
     const bool summarised =
         recordRunSubmissions(runRef, *reply, notFound) || reply->hasLineSummaries;
     for (const RosMessage& m : reply->validationErrors) {
-        StoreMessage(db, "2", runRef, {}, m);
+        StoreMessage(db, "2", runRef, {}, m, textsTold_);
         addValidationError(m);
     }
     RunCursors at{db.cursor(tbl::EbsLines), db.cursor(tbl::EbsLines), db.cursor(tbl::ExpBenefit),
@@ -236,6 +239,7 @@ void ExpenseCheck::ReadExpRunCheckReply(const std::string& runRefIn, const std::
         expected.erase(l.lineItemId);
     }
     action.commit();
+    TellReceivedTexts(prompter_, textsTold_);
 
     reportNotFound(notFound);
     reportMismatch(mismatch);
@@ -263,7 +267,7 @@ bool ExpenseCheck::recordRunSubmissions(const std::string& runRef,
             row.note = "Submission not found in Payroll";
         } else {
             head.edit();
-            SetReceivedText(head, fld::Status, s.status, "status");
+            SetReceivedText(head, fld::Status, s.status, "status", textsTold_);
             if (s.status == "COMPLETED") head.setBool(fld::EBRunChk, true);
         }
         if (s.totals) {

@@ -161,6 +161,9 @@ private:
     std::vector<ExpenseCheckItemRow> items_;
     std::vector<RosMessage> invalid_, warnings_, valErrors_;
     std::vector<ExpenseNotInRosRow> notInRos_;
+    // Received texts of the reply being read stored in another form or
+    // left blank, told once it is stored.
+    std::vector<std::string> textsTold_;
 };
 
 }  // namespace tv::expenses

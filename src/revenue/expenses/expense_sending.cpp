@@ -17,6 +17,7 @@
 #include "revenue/expenses/expense_ids.h"
 #include "revenue/expenses/expense_states.h"
 #include "revenue/expenses/expense_submission_body.h"
+#include "revenue/received_text.h"
 #include "revenue/reply_fields.h"
 #include "revenue/ros_utils.h"
 #include "rules/identifiers.h"
@@ -329,7 +330,8 @@ RecordedExpenseSubmission RecordAcceptedExpenseSubmission(
         MarkDeletion(action, d);
         ++result.deletions;
     }
-    for (const RosMessage& m : ack.validationErrors) AppendExpenseMessage(db, "2", subId, m);
+    for (const RosMessage& m : ack.validationErrors)
+        AppendExpenseMessage(db, "2", subId, m, result.textsTold);
     action.commit();
     return result;
 }
@@ -408,10 +410,12 @@ ExpenseSendResult ExpenseSubmitter::send(const std::string& runRefIn, const std:
     if (outcome.status >= 400 && outcome.status < 500) {
         result.errors = Messages(doc);
         if (!result.errors.empty()) {
+            std::vector<std::string> told;
             CompanyAction action(db);
             for (const RosMessage& m : result.errors)
-                AppendExpenseMessage(db, "2", subId, {{}, m.code, m.path, m.description});
+                AppendExpenseMessage(db, "2", subId, {{}, m.code, m.path, m.description}, told);
             action.commit();
+            TellReceivedTexts(prompter_, told);
         }
         RemoveInFlight(folder);
         result.outcome = ExpenseOutcome::Rejected;
@@ -420,10 +424,12 @@ ExpenseSendResult ExpenseSubmitter::send(const std::string& runRefIn, const std:
     const std::string ackStatus = outcome.status == 200 ? Text(doc, "acknowledgementStatus") : "";
     if (ackStatus == "REJECTED") {
         result.errors = Messages(doc);
+        std::vector<std::string> told;
         CompanyAction action(db);
         for (const RosMessage& m : result.errors)
-            AppendExpenseMessage(db, "2", subId, {{}, m.code, m.path, m.description});
+            AppendExpenseMessage(db, "2", subId, {{}, m.code, m.path, m.description}, told);
         action.commit();
+        TellReceivedTexts(prompter_, told);
         RemoveInFlight(folder);
         result.outcome = ExpenseOutcome::Rejected;
         result.ackStatus = ackStatus;
@@ -449,6 +455,7 @@ ExpenseSendResult ExpenseSubmitter::send(const std::string& runRefIn, const std:
     result.recorded = RecordAcceptedExpenseSubmission(
         db, record.header, {result.ackStatus, result.ackId, result.errors}, lines, deletions);
     RemoveInFlight(folder);
+    TellReceivedTexts(prompter_, result.recorded.textsTold);
     result.outcome = ExpenseOutcome::Accepted;
     if (!result.recorded.missingItems.empty()) {
         std::string text = "Revenue received submission " + subId + " of run " + runRef +
@@ -476,6 +483,7 @@ ExpenseCheckResult ExpenseSubmitter::check(const std::string& runRefIn,
     if (result.reply.submissionId.empty()) result.reply.submissionId = subId;
     result.counts =
         RecordExpenseStatus(session_.PayrollData(), result.reply, StatusReader::AfterSending);
+    TellReceivedTexts(prompter_, result.counts.textsTold);
     if (ex_.saveJson) {
         std::error_code ec;
         const std::filesystem::path folder = session_.DataPath() / "ROSTEST";
@@ -561,7 +569,8 @@ bool ExpenseSubmitter::settleHeld() {
     RemoveInFlight(folder);
     if (!reply.status.empty()) {
         if (reply.submissionId.empty()) reply.submissionId = subId;
-        RecordExpenseStatus(db, reply, StatusReader::AfterSending);
+        TellReceivedTexts(prompter_,
+                          RecordExpenseStatus(db, reply, StatusReader::AfterSending).textsTold);
     }
     return true;
 }

@@ -72,6 +72,8 @@ struct RecordedExpenseSubmission {
     // "Employee: nnnnn Seq No: sss" of each line whose item had gone: the
     // line is recorded all the same, as the service holds it.
     std::vector<std::string> missingItems;
+    // A line per received text stored in another form or left blank.
+    std::vector<std::string> textsTold;
 };
 
 // One write group.  Recording a submission a second time (its header is

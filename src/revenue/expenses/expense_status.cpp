@@ -10,7 +10,7 @@
 namespace tv::expenses {
 
 void AppendExpenseMessage(xbase::Database& db, std::string_view msgType, std::string_view subId,
-                          const RosMessage& m) {
+                          const RosMessage& m, std::vector<std::string>& told) {
     xbase::Cursor errors = db.cursor(tbl::RosErrors);
     ScopeBy(errors, key::RosErrorsByTypeMessage(msgType, subId));
     for (bool ok = errors.first(); ok; ok = errors.next())
@@ -25,21 +25,21 @@ void AppendExpenseMessage(xbase::Database& db, std::string_view msgType, std::st
     errors.setString(fld::MsgType, msgType);
     errors.setString(fld::Msg_Ref, subId);
     if (!m.lineItemId.empty()) {
-        SetReceivedText(errors, fld::LineItemID, m.lineItemId, "line item ID");
+        SetReceivedText(errors, fld::LineItemID, m.lineItemId, "line item ID", told);
         errors.setString(fld::EB_SubID, subId);
     }
-    SetReceivedText(errors, fld::Code, m.code, "error code");
-    SetReceivedText(errors, fld::Path, m.path, "error path");
-    SetReceivedText(errors, fld::DESC, m.description, "error description");
+    SetReceivedText(errors, fld::Code, m.code, "error code", told);
+    SetReceivedText(errors, fld::Path, m.path, "error path", told);
+    SetReceivedText(errors, fld::DESC, m.description, "error description", told);
     errors.post();
 }
 
 void MarkRejectedLine(xbase::Cursor& lines, xbase::Cursor& items, xbase::Cursor& earlier,
                       const std::string& id, const std::string& prev, bool unknownPrevious,
-                      const std::string& note) {
+                      const std::string& note, std::vector<std::string>& told) {
     lines.edit();
     lines.setBool(fld::ROSInvalid, true);
-    SetReceivedText(lines, fld::ROSNote, note, "note");
+    SetReceivedText(lines, fld::ROSNote, note, "note", told);
     lines.setString(fld::SubmitCfm, kInvalid);
     lines.setBool(fld::ROSDone, true);
     lines.setString(fld::ROSStatus,
@@ -74,7 +74,7 @@ ExpenseStatusCounts RecordExpenseStatus(xbase::Database& db, const ExpenseStatus
     xbase::Cursor heads = action.cursor(tbl::EbsHead);
     if (!subId.empty() && SeekBy(heads, key::EbsHeadBySubmission(subId))) {
         heads.edit();
-        SetReceivedText(heads, fld::Status, reply.status, "status");
+        SetReceivedText(heads, fld::Status, reply.status, "status", counts.textsTold);
         if (reply.totals) {
             heads.setMoney(fld::AMOUNT, reply.totals->amount);
             heads.setInt(fld::ItemCnt, reply.totals->itemCount);
@@ -88,27 +88,28 @@ ExpenseStatusCounts RecordExpenseStatus(xbase::Database& db, const ExpenseStatus
     xbase::Cursor items = action.cursor(tbl::ExpBenefit);
     for (const RosMessage& m : reply.invalid) {
         ++counts.invalid;
-        AppendExpenseMessage(db, "3", subId, m);
+        AppendExpenseMessage(db, "3", subId, m, counts.textsTold);
         const std::string id = TrimBlanks(m.lineItemId);
         if (id.empty() || !SeekBy(lines, key::EbsLinesByLineItem(id))) continue;
         MarkRejectedLine(lines, items, lines, id, lines.getString(fld::PrevItemID),
-                         TrimBlanks(m.code) == "2049", m.description);
+                         TrimBlanks(m.code) == "2049", m.description, counts.textsTold);
     }
     for (const RosMessage& m : reply.warnings) {
         ++counts.warnings;
-        AppendExpenseMessage(db, reader == StatusReader::AfterSending ? "5" : "4", subId, m);
+        AppendExpenseMessage(db, reader == StatusReader::AfterSending ? "5" : "4", subId, m,
+                             counts.textsTold);
         const std::string id = TrimBlanks(m.lineItemId);
         if (id.empty() || !SeekBy(lines, key::EbsLinesByLineItem(id))) continue;
         lines.edit();
         lines.setBool(fld::ROSWarn, true);
-        SetReceivedText(lines, fld::ROSNote, m.description, "note");
+        SetReceivedText(lines, fld::ROSNote, m.description, "note", counts.textsTold);
         lines.setString(fld::ROSStatus, "Warning");
         lines.setBool(fld::ROSDone, true);
         lines.post();
     }
     for (const RosMessage& m : reply.validationErrors) {
         ++counts.errors;
-        AppendExpenseMessage(db, "2", subId, {{}, m.code, m.path, m.description});
+        AppendExpenseMessage(db, "2", subId, {{}, m.code, m.path, m.description}, counts.textsTold);
         // An error naming a line: a deletion of it that this submission
         // carried did not happen; it waits to be sent again.
         const std::string id = TrimBlanks(m.lineItemId);
@@ -121,7 +122,7 @@ ExpenseStatusCounts RecordExpenseStatus(xbase::Database& db, const ExpenseStatus
             lines.edit();
             lines.setString(fld::SubmitCfm, kSent);
             lines.setBool(fld::ROSDone, false);
-            SetReceivedText(lines, fld::ROSNote, m.description, "note");
+            SetReceivedText(lines, fld::ROSNote, m.description, "note", counts.textsTold);
             lines.setString(fld::ROSStatus, "Submitted Expense/Benefit");
             lines.post();
         }

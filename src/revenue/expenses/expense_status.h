@@ -35,6 +35,9 @@ struct ExpenseStatusCounts {
     int invalid = 0;
     int warnings = 0;
     int errors = 0;
+    // A line per received text stored in another form or left blank
+    // (SetReceivedText), for the user once the write group is committed.
+    std::vector<std::string> textsTold;
 };
 
 enum class StatusReader { AfterSending, Check };
@@ -48,11 +51,11 @@ ExpenseStatusCounts RecordExpenseStatus(xbase::Database& db, const ExpenseStatus
 // the earlier line and may be `lines` itself, which is done with by then.
 void MarkRejectedLine(xbase::Cursor& lines, xbase::Cursor& items, xbase::Cursor& earlier,
                       const std::string& id, const std::string& prev, bool unknownPrevious,
-                      const std::string& note);
+                      const std::string& note, std::vector<std::string>& told);
 
 // Appends a ROSErrors row for an expense submission unless the same one is
-// there already.
+// there already.  Both add to `told` a line per received text fitted.
 void AppendExpenseMessage(xbase::Database& db, std::string_view msgType, std::string_view subId,
-                          const RosMessage& m);
+                          const RosMessage& m, std::vector<std::string>& told);
 
 }  // namespace tv::expenses

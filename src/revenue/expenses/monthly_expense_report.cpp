@@ -158,7 +158,7 @@ MonthlyExpenseReportRequest::MonthlyExpenseReportRequest(CompanySession& session
 }
 
 RosEnvironment MonthlyExpenseReportRequest::environment() const {
-    return MonthlyReportEnvironment(ex_.flags, pit3Box_);
+    return TestBoxEnvironment(ex_.flags, pit3Box_);
 }
 
 bool MonthlyExpenseReportRequest::readReport(const std::string& text) {

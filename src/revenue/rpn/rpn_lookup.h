@@ -190,6 +190,10 @@ public:
     // "Save json files" of the testing panel.
     void setSaveJson(bool save) { ex_.saveJson = save; }
     bool saveJson() const { return ex_.saveJson; }
+    // The debugging-proxy box of the testing panel: while set, the
+    // exchanges go through the local debugging proxy (127.0.0.1:8888).
+    void setDebugProxy(bool on) { ex_.debugProxy = on; }
+    bool debugProxy() const { return ex_.debugProxy; }
     std::vector<EmployeeWithRpn> employeesWithRpn() const;
 
 private:

@@ -359,13 +359,7 @@ std::vector<std::string> FitRpnReplyTexts(RpnReply& reply) {
 void FitRpnReply(RpnReply& reply, Prompter& prompter) {
     if (const std::vector<std::string> changed = FitRpnNames(reply); !changed.empty())
         prompter.information(RpnNameChangesText(changed), kRpnNamesCaption);
-    if (const std::vector<std::string> changed = FitRpnReplyTexts(reply); !changed.empty()) {
-        std::string text =
-            "These texts of the revenue service's reply cannot be stored as they are in the "
-            "tables' letters; the rest of the reply is stored in full:";
-        for (const std::string& l : changed) text += "\r\n\r\n" + l;
-        prompter.information(text, kRpnTextsCaption);
-    }
+    TellReceivedTexts(prompter, FitRpnReplyTexts(reply));
 }
 
 std::string RpnNameChangesText(const std::vector<std::string>& lines) {

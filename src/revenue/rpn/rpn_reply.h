@@ -32,6 +32,7 @@
 #include "platform/values/date.h"
 #include "platform/values/money.h"
 #include "platform/xbase/database.h"
+#include "revenue/received_text.h"
 
 namespace tv {
 
@@ -137,7 +138,7 @@ inline constexpr std::string_view kRpnNamesCaption = "Names Changed to Fit the T
 // with characters without a written form leaves its field blank, and the
 // reply is stored all the same.  Returns one line per text that changed.
 std::vector<std::string> FitRpnReplyTexts(RpnReply& reply);
-inline constexpr std::string_view kRpnTextsCaption = "Reply Texts Changed to Fit the Tables";
+inline constexpr std::string_view kRpnTextsCaption = kReceivedTextsCaption;
 
 // Both of the above before a reply is stored, each change told to the
 // user first (names, then the other texts).

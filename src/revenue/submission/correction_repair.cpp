@@ -225,6 +225,7 @@ int SubmissionRepair::generate(const std::string& subIdOfBox) {
         return 0;
     }
     int written = 0;
+    std::vector<std::string> told;
     {
         CompanyAction action(db_);
         xbase::Cursor account = action.cursor(tbl::Account);
@@ -261,7 +262,7 @@ int SubmissionRepair::generate(const std::string& subIdOfBox) {
                     heads.setMoney(fld::LPT, summary->lpt);
                     heads.setInt(fld::PS_CNT, summary->payslips);
                     heads.setInt(fld::PS_DELC, summary->deletions);
-                    SetReceivedText(heads, fld::Status, summary->status, "status");
+                    SetReceivedText(heads, fld::Status, summary->status, "status", told);
                 }
                 // Generated from the service's own check of the run.
                 heads.setBool(fld::PayRunChk, true);
@@ -316,6 +317,7 @@ int SubmissionRepair::generate(const std::string& subIdOfBox) {
         }
         action.commit();
     }
+    TellReceivedTexts(prompter_, told);
     for (RepairRow* r : chosen) {
         r->complete = true;
         r->selected = false;

@@ -79,9 +79,7 @@ PeriodReturnCheck::PeriodReturnCheck(CompanySession& session, SubmissionExchange
 }
 
 RosEnvironment PeriodReturnCheck::environment() const {
-    RosTestFlags flags = ex_.flags;
-    flags.pit3 = pit3Box_;
-    return ResolveRosEnvironment(flags);
+    return TestBoxEnvironment(ex_.flags, pit3Box_);
 }
 
 std::string PeriodReturnCheck::path(int month) const {

@@ -5,8 +5,9 @@
 //
 // The reply is read whole before it is shown.  Dates in it are read from
 // their first ten characters ("yyyy-mm-dd"), as the service sends
-// date-times where its contract says dates.  The environment comes from
-// the one resolver: the form's test box stands for PIT3Data.
+// date-times where its contract says dates.  The environment: production
+// for a company with no test setting; otherwise the form's test box chooses
+// PIT3 when ticked, else PIT4, so a test company never reaches production.
 
 #include <filesystem>
 #include <functional>

@@ -123,6 +123,7 @@ void SubmissionCheck::ReadRunCheckReply(const std::string& runRefIn, const std::
     readRunTotals(*reply);
 
     xbase::Database& db = session_.PayrollData();
+    textsTold_.clear();
     CompanyAction action(db);
     recordRunSubmissions(*reply, found);
     storeRunErrors(runRef, *reply);
@@ -130,6 +131,7 @@ void SubmissionCheck::ReadRunCheckReply(const std::string& runRefIn, const std::
                   db.cursor(tbl::Payment), db.cursor(tbl::Employee)};
     for (const RunCheckPayslip& p : reply->payslips) recordRunPayslip(action, at, p, found);
     action.commit();
+    TellReceivedTexts(prompter_, textsTold_);
     reportRunFindings(runRef, found);
 }
 
@@ -167,7 +169,7 @@ void SubmissionCheck::recordRunSubmissions(const RunCheckReply& reply, RunFindin
         row.status = s.status;
         if (stored) {
             head.edit();
-            SetReceivedText(head, fld::Status, s.status, "status");
+            SetReceivedText(head, fld::Status, s.status, "status", textsTold_);
             if (s.status == "COMPLETED") head.setBool(fld::PayRunChk, true);
         }
         if (s.hasSummary) {
@@ -192,9 +194,9 @@ void SubmissionCheck::storeRunErrors(const std::string& runRef, const RunCheckRe
         errors.append();
         errors.setString(fld::Msg_Ref, runRef);
         errors.setString(fld::MsgType, "2");
-        SetReceivedText(errors, fld::Code, m.code, "error code");
-        SetReceivedText(errors, fld::Path, m.path, "error path");
-        SetReceivedText(errors, fld::DESC, m.description, "error description");
+        SetReceivedText(errors, fld::Code, m.code, "error code", textsTold_);
+        SetReceivedText(errors, fld::Path, m.path, "error path", textsTold_);
+        SetReceivedText(errors, fld::DESC, m.description, "error description", textsTold_);
         errors.post();
     }
 }
@@ -349,6 +351,7 @@ int SubmissionCheck::UpdateFromHolding() {
     xbase::Database& db = session_.PayrollData();
     int count = 0;
     std::string stopped;
+    std::vector<std::string> told;
     CompanyAction action(db);
     xbase::Cursor hhold = db.cursor(tbl::PrsHHold);
     xbase::Cursor head = db.cursor(tbl::PrsHead);
@@ -358,7 +361,7 @@ int SubmissionCheck::UpdateFromHolding() {
         if (!SeekBy(head, key::PrsHeadBySubmission(row.subId))) {
             head.append();
             CopyCommonFields(hhold, head);
-            SetReceivedText(head, fld::Status, row.status, "status");
+            SetReceivedText(head, fld::Status, row.status, "status", told);
             head.setBool(fld::PayRunChk, row.status == "COMPLETED");
             StoreAmounts(head, row.amounts);
             head.setInt(fld::PS_CNT, row.payslipCount);
@@ -428,6 +431,7 @@ int SubmissionCheck::UpdateFromHolding() {
         ++count;
     }
     action.commit();
+    TellReceivedTexts(prompter_, told);
     if (!stopped.empty()) prompter_.warning(stopped, "Update from Holding File");
     if (count >= 1)
         prompter_.information(

@@ -143,7 +143,8 @@ AdjustmentItems GatherAdjustments(xbase::Database& db, Date today, int firstNewW
         l.set(fld::ER_PGROSS, adj.getMoney(fld::ER_PGROSS));
         l.set(fld::USC_GROSS, adj.getMoney(fld::USC_GROSS));
         l.set(fld::USCPAID, Money());
-        l.set(fld::USCStatus, std::string(employee.getString(fld::EXTFMUSC) == "Y" ? "E" : "O"));
+        l.set(fld::USCStatus,
+              UscStatusSent(employee.getString(fld::EXTFMUSC), employee.getString(fld::TAXBASIS)));
 
         facts.prsiExempt = employee.getString(fld::EXT_PRSI) == "Y";
         l.set(fld::EE_PRSI_EX, std::string(facts.prsiExempt ? "Y" : "N"));
@@ -165,6 +166,8 @@ AdjustmentItems GatherAdjustments(xbase::Database& db, Date today, int firstNewW
         }
 
         FillEmployeeIdentity(l, employee, facts);
+        FillCessation(l, employee);
+        facts.employeeStart = employee.getDate(fld::STARTDATE);
         a.reason = PaymentProblem(l, facts, today);
         a.invalid = !a.reason.empty();
         items.rows.push_back(std::move(a));

@@ -6,6 +6,7 @@
 #include "data/tag_keys.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
+#include "revenue/received_text.h"
 #include "revenue/ros_utils.h"
 #include "rules/identifiers.h"
 
@@ -144,6 +145,7 @@ void SubmissionCheck::ReadSubmissionCheckReply(const std::string& text) {
     valErrors_ = std::move(reply->validationErrors);
     reply->validationErrors.clear();
     const StatusCounts counts = RecordSubmissionStatus(session_.PayrollData(), *reply);
+    TellReceivedTexts(prompter_, counts.textsTold);
     nInvalidPSCnt_ = counts.invalid;
     nPSWarningCnt_ = counts.warnings;
     nErrorCount_ = static_cast<int>(valErrors_.size());

@@ -164,6 +164,8 @@ private:
     std::vector<CheckPayslipRow> payslips_;
     std::vector<RosMessage> invalid_, warnings_, valErrors_;
     std::vector<NotInRosRow> notInRos_;
+    // Received texts of the run reply stored in another form or left blank.
+    std::vector<std::string> textsTold_;
     bool showNotInRos_ = false, showHoldingButton_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/file_names.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
+#include "revenue/received_text.h"
 #include "revenue/reply_fields.h"
 #include "revenue/ros_utils.h"
 #include "revenue/submission/payroll_submission_body.h"
@@ -202,7 +203,7 @@ SubmissionSendResult PayrollSubmitter::send(const std::string& runRefIn, const s
         nlohmann::json doc = nlohmann::json::parse(outcome.body, nullptr, false);
         result.errors = Messages(doc.is_object() ? doc.value("validationErrors", nlohmann::json())
                                                  : nlohmann::json());
-        RecordRejectedSubmission(db, runRef, subId, result.errors);
+        TellReceivedTexts(prompt, RecordRejectedSubmission(db, runRef, subId, result.errors));
         result.outcome = SubmissionOutcome::Rejected;
         return result;
     }
@@ -218,13 +219,12 @@ SubmissionSendResult PayrollSubmitter::send(const std::string& runRefIn, const s
                        kUnknownCaption);
         return result;
     }
-    // The reply is kept whole: the table fields are shorter than some values.
-    saveCopy("SubResp_" + runRef + "_" + subId + ".json", outcome.body);
+    if (ex_.saveJson) saveCopy("SubResp_" + runRef + "_" + subId + ".json", outcome.body);
     result.ackStatus = Text(doc, "acknowledgementStatus");
     result.ackId = Text(doc, "acknowledgementID");
     result.errors = Messages(doc.value("validationErrors", nlohmann::json()));
     if (UpperAscii(result.ackStatus) == "REJECTED") {
-        RecordRejectedSubmission(db, runRef, subId, result.errors);
+        TellReceivedTexts(prompt, RecordRejectedSubmission(db, runRef, subId, result.errors));
         result.outcome = SubmissionOutcome::Rejected;
         prompt.warning("The revenue service rejected submission " + subId + " of run " + runRef +
                            "." + MessageList(result.errors),
@@ -234,6 +234,7 @@ SubmissionSendResult PayrollSubmitter::send(const std::string& runRefIn, const s
     const RecordedSubmission recorded = RecordAcceptedSubmission(
         db, header, {result.ackStatus, result.ackId, outcome.xDate, result.errors}, ours,
         deletions);
+    TellReceivedTexts(prompt, recorded.textsTold);
     result.missingPayments = recorded.missingPayments;
     if (!recorded.complete()) {
         result.outcome = SubmissionOutcome::PartlyRecorded;
@@ -269,6 +270,7 @@ SubmissionCheckResult PayrollSubmitter::check(const std::string& runRefIn,
     SubmissionStatusReply reply = ParseStatus(doc);
     if (reply.submissionId.empty()) reply.submissionId = subId;
     result.counts = RecordSubmissionStatus(session_.PayrollData(), reply);
+    TellReceivedTexts(prompter_, result.counts.textsTold);
     prompter_.information("Payroll Run Reference: " + runRef + "\r\n\r\nSubmission ID: " + subId,
                           "Check Successful");
     result.ok = true;
@@ -348,7 +350,8 @@ HeldSettlement PayrollSubmitter::settleHeld() {
         const RecordedSubmission recorded = RecordAcceptedSubmission(
             db, held.header, {"", "", outcome.xDate, {}}, held.lines, held.deletions);
         if (reply.submissionId.empty()) reply.submissionId = subId;
-        RecordSubmissionStatus(db, reply);
+        TellReceivedTexts(prompt, recorded.textsTold);
+        TellReceivedTexts(prompt, RecordSubmissionStatus(db, reply).textsTold);
         if (recorded.complete())
             ++result.recorded;
         else

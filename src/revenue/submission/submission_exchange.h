@@ -17,9 +17,10 @@
 // The status check that follows an accepted submission ends with "Check
 // Successful".
 //
-// Messages go through the prompter the submitter is given.  The acknowledgement's values
-// are kept whole in the result and in the saved reply, even where a table
-// field is shorter.
+// Messages go through the prompter the submitter is given.  The
+// acknowledgement's values are kept whole in the result (and in the copy of
+// the reply saved while "Save json files" is on), even where a table field
+// is shorter.
 
 #include <filesystem>
 #include <functional>

@@ -124,9 +124,7 @@ void FillFromPayment(SubmissionLine& l, const PaymentRow& p) {
         l.set(fld::ER_RSI, p.erRsi);
     }
     l.set(fld::USC_GROSS, p.glGross);
-    // An emergency basis is always sent as ordinary USC.
-    const bool uscExempt = p.extFmUsc == "Y" && basis != "E";
-    l.set(fld::USCStatus, std::string(uscExempt ? "E" : "O"));
+    l.set(fld::USCStatus, UscStatusSent(p.extFmUsc, basis));
     l.set(fld::USCPAID, p.uscPaid);
     const std::pair<std::string_view, Money> more[] = {
         {fld::LPT_PAID, p.lptPaid}, {fld::MEDINSBIK, p.medInsBik}, {fld::SBR_AMT, p.sbrAmt},
@@ -283,10 +281,7 @@ SubmissionLine BuildPaymentLine(const xbase::Cursor& payment, xbase::Cursor& emp
     FillEmployeeIdentity(l, employees, facts);
     if (payment.getString(fld::EXT_PRSI) == "Y")
         l.set(fld::PRSIEX_RS, employees.getString(fld::PRSIEX_RS));
-    if (!employees.getDate(fld::FINISHDATE).isBlank()) {
-        l.set(fld::FINISHDATE, employees.getDate(fld::FINISHDATE));
-        l.set(fld::CeaseNt, std::string("Y"));
-    }
+    FillCessation(l, employees);
     facts.prsiExempt = payment.getString(fld::EXT_PRSI) == "Y";
     facts.employeeStart = employees.getDate(fld::STARTDATE);
     facts.lptPaid = payment.getMoney(fld::LPT_PAID);
@@ -372,6 +367,18 @@ SubmissionItems GatherSubmissionItems(xbase::Database& db, Date today) {
         items.deletions.push_back(std::move(d));
     }
     return items;
+}
+
+std::string UscStatusSent(std::string_view extFmUsc, std::string_view taxBasis) {
+    // An emergency basis is always sent as ordinary USC.
+    return extFmUsc == "Y" && taxBasis != "E" ? "E" : "O";
+}
+
+void FillCessation(SubmissionLine& l, const xbase::Cursor& employee) {
+    const Date finish = employee.getDate(fld::FINISHDATE);
+    if (finish.isBlank()) return;
+    l.set(fld::FINISHDATE, finish);
+    l.set(fld::CeaseNt, std::string("Y"));
 }
 
 }  // namespace tv

@@ -91,4 +91,14 @@ std::string NextFreeSubmissionID(xbase::Database& db, std::string id);
 // PR_RunRef of the PRSHead row of that submission; "" when none.
 std::string RunRefOfSubmission(xbase::Database& db, std::string_view subId);
 
+// The USC status a line is sent with ("E" exempt, "O" ordinary) for the
+// employee's or payment's EXTFMUSC and tax basis: an emergency basis is
+// always ordinary.  Payments and adjustments alike.
+std::string UscStatusSent(std::string_view extFmUsc, std::string_view taxBasis);
+
+// A ceased employee's leave date (FINISHDATE, with CeaseNt "Y") on a line
+// of that employee, payment or adjustment alike; nothing when the employee
+// has none.  `employee` is positioned on the employee.
+void FillCessation(SubmissionLine& line, const xbase::Cursor& employee);
+
 }  // namespace tv

@@ -23,19 +23,20 @@ bool SameName(std::string_view a, std::string_view b) {
            });
 }
 
+// Adds the line of each text that had to be fitted to `told`.
 void AppendMessage(xbase::Database& db, std::string_view msgType, std::string_view subId,
-                   const RosMessage& m) {
+                   const RosMessage& m, std::vector<std::string>& told) {
     xbase::Cursor errors = db.cursor(tbl::RosErrors);
     errors.append();
     errors.setString(fld::MsgType, msgType);
     errors.setString(fld::Msg_Ref, subId);
     if (!m.lineItemId.empty()) {
-        SetReceivedText(errors, fld::LineItemID, m.lineItemId, "line item ID");
+        SetReceivedText(errors, fld::LineItemID, m.lineItemId, "line item ID", told);
         errors.setString(fld::PR_SubID, subId);
     }
-    SetReceivedText(errors, fld::Code, m.code, "error code");
-    SetReceivedText(errors, fld::Path, m.path, "error path");
-    SetReceivedText(errors, fld::DESC, m.description, "error description");
+    SetReceivedText(errors, fld::Code, m.code, "error code", told);
+    SetReceivedText(errors, fld::Path, m.path, "error path", told);
+    SetReceivedText(errors, fld::DESC, m.description, "error description", told);
     errors.post();
 }
 
@@ -344,7 +345,8 @@ RecordedSubmission RecordAcceptedSubmission(xbase::Database& db, const Submissio
         ++result.deletionsRecorded;
     }
     recorded.insert("");  // the held deletions, marked above
-    for (const RosMessage& m : ack.validationErrors) AppendMessage(db, "2", subId, m);
+    for (const RosMessage& m : ack.validationErrors)
+        AppendMessage(db, "2", subId, m, result.textsTold);
     ReleaseHold(db, runRef, subId, &recorded);
     action.audit("Sub", "Payroll Submission " + subId,
                  "Run Ref: " + runRef + (result.complete() ? "" : " (partly recorded)"), "R");
@@ -352,14 +354,17 @@ RecordedSubmission RecordAcceptedSubmission(xbase::Database& db, const Submissio
     return result;
 }
 
-void RecordRejectedSubmission(xbase::Database& db, std::string_view runRef, std::string_view subId,
-                              const std::vector<RosMessage>& errors) {
+std::vector<std::string> RecordRejectedSubmission(xbase::Database& db, std::string_view runRef,
+                                                  std::string_view subId,
+                                                  const std::vector<RosMessage>& errors) {
+    std::vector<std::string> told;
     CompanyAction action(db);
-    for (const RosMessage& m : errors) AppendMessage(db, "2", TrimBlanks(subId), m);
+    for (const RosMessage& m : errors) AppendMessage(db, "2", TrimBlanks(subId), m, told);
     ReleaseHold(db, runRef, subId, nullptr);
     action.audit("Sub", "Payroll Submission Rejected " + TrimBlanks(subId),
                  "Run Ref: " + TrimBlanks(runRef), "R");
     action.commit();
+    return told;
 }
 
 StatusCounts RecordSubmissionStatus(xbase::Database& db, const SubmissionStatusReply& reply) {
@@ -369,7 +374,7 @@ StatusCounts RecordSubmissionStatus(xbase::Database& db, const SubmissionStatusR
     xbase::Cursor head = db.cursor(tbl::PrsHead);
     if (!subId.empty() && SeekBy(head, key::PrsHeadBySubmission(subId))) {
         head.edit();
-        SetReceivedText(head, fld::Status, reply.status, "status");
+        SetReceivedText(head, fld::Status, reply.status, "status", counts.textsTold);
         if (reply.hasSummary) {
             head.setMoney(fld::Tax, reply.tax);
             head.setMoney(fld::PRSI, reply.prsi);
@@ -384,13 +389,13 @@ StatusCounts RecordSubmissionStatus(xbase::Database& db, const SubmissionStatusR
     xbase::Cursor payments = db.cursor(tbl::Payment);
     for (const RosMessage& m : reply.invalidPayslips) {
         ++counts.invalid;
-        AppendMessage(db, "3", subId, m);
+        AppendMessage(db, "3", subId, m, counts.textsTold);
         const std::string item = TrimBlanks(m.lineItemId);
         if (!SeekBy(lines, key::PrsLinesByLineItem(item))) continue;
         const bool missing = m.code == "2049";
         lines.edit();
         lines.setBool(fld::ROSInvalid, true);
-        SetReceivedText(lines, fld::ROSNote, m.description, "note");
+        SetReceivedText(lines, fld::ROSNote, m.description, "note", counts.textsTold);
         lines.setString(fld::SubmitCfm, "I");
         lines.setBool(fld::ROSDone, true);
         lines.setString(fld::ROSStatus, missing ? "Prev Line Item Not found in ROS" : "Invalid");
@@ -416,18 +421,19 @@ StatusCounts RecordSubmissionStatus(xbase::Database& db, const SubmissionStatusR
     }
     for (const RosMessage& m : reply.warnings) {
         ++counts.warnings;
-        AppendMessage(db, "4", subId, m);
+        AppendMessage(db, "4", subId, m, counts.textsTold);
         if (!SeekBy(lines, key::PrsLinesByLineItem(TrimBlanks(m.lineItemId)))) continue;
         lines.edit();
         lines.setBool(fld::ROSWarn, true);
-        SetReceivedText(lines, fld::ROSNote, m.description, "note");
+        SetReceivedText(lines, fld::ROSNote, m.description, "note", counts.textsTold);
         lines.setString(fld::ROSStatus, "Warning");
         lines.setBool(fld::ROSDone, true);
         lines.post();
     }
     for (const RosMessage& m : reply.validationErrors) {
         ++counts.errors;
-        AppendMessage(db, "2", subId, RosMessage{"", m.code, m.path, m.description});
+        AppendMessage(db, "2", subId, RosMessage{"", m.code, m.path, m.description},
+                      counts.textsTold);
     }
     action.commit();
     return counts;

@@ -123,6 +123,9 @@ struct RecordedSubmission {
     // "Employee: nnnnn Week: ww TS: ss" of each line whose payment was
     // missing; their hold rows stay.
     std::vector<std::string> missingPayments;
+    // A line per received text stored in another form or left blank
+    // (SetReceivedText), for the user once the record is written.
+    std::vector<std::string> textsTold;
     bool complete() const { return missingPayments.empty(); }
 };
 
@@ -131,8 +134,10 @@ RecordedSubmission RecordAcceptedSubmission(xbase::Database& db, const Submissio
                                             const std::vector<SubmissionLine>& lines,
                                             const std::vector<SubmissionDeletion>& deletions);
 
-void RecordRejectedSubmission(xbase::Database& db, std::string_view runRef, std::string_view subId,
-                              const std::vector<RosMessage>& errors);
+// Returns a line per received text stored in another form or left blank.
+std::vector<std::string> RecordRejectedSubmission(xbase::Database& db, std::string_view runRef,
+                                                  std::string_view subId,
+                                                  const std::vector<RosMessage>& errors);
 
 struct SubmissionStatusReply {
     std::string submissionId;
@@ -150,6 +155,7 @@ struct StatusCounts {
     int invalid = 0;
     int warnings = 0;
     int errors = 0;
+    std::vector<std::string> textsTold;  // as RecordedSubmission's
 };
 
 StatusCounts RecordSubmissionStatus(xbase::Database& db, const SubmissionStatusReply& reply);

@@ -125,8 +125,11 @@ void TfrmLookupRPNs::buildRequestBar(QVBoxLayout* layout) {
     cbSave_json->setObjectName("cbSave_json");
     cbLoadFile = new QCheckBox("Load from file", pnlDebug);
     cbLoadFile->setObjectName("cbLoadFile");
+    cbDebugProxy = new QCheckBox("Debug Proxy", pnlDebug);
+    cbDebugProxy->setObjectName("cbDebugProxy");
     debug->addWidget(cbSave_json);
     debug->addWidget(cbLoadFile);
+    debug->addWidget(cbDebugProxy);
     top->addWidget(pnlDebug);
     layout->addLayout(top);
 }
@@ -236,6 +239,9 @@ void TfrmLookupRPNs::connectActions() {
         btnClose->setEnabled(true);
     });
     GuardedConnect(mnuLoadRPNs, &QAction::triggered, this, [this] { runLookup(true); });
+    // The proxy is the form's alone: nothing of it is written anywhere.
+    GuardedConnect(cbDebugProxy, &QCheckBox::toggled, this,
+                   [this](bool on) { lookup_.setDebugProxy(on); });
     GuardedConnect(edtLastRPNUpdate, &DateBox::dateEdited, this, [this](QDate date) {
         if (!lookup_.setCheckDate(FromQDate(date)))
             edtLastRPNUpdate->setDate(ToQDate(lookup_.checkDate()));
@@ -305,6 +311,7 @@ void TfrmLookupRPNs::prepare() {
     lookup_.init();
     pnlDebug->setVisible(options_.showOptions);
     cbSave_json->setChecked(lookup_.saveJson());
+    cbDebugProxy->setChecked(lookup_.debugProxy());
     edtLastRPNUpdate->setDate(ToQDate(lookup_.checkDate()));
     if (lookup_.checkDateLocked()) {
         edtLastRPNUpdate->setEnabled(false);

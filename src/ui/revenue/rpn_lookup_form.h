@@ -53,6 +53,7 @@ public:
     QGroupBox* pnlDebug = nullptr;
     QCheckBox* cbSave_json = nullptr;
     QCheckBox* cbLoadFile = nullptr;
+    QCheckBox* cbDebugProxy = nullptr;
     QCheckBox* cbShowRPNs = nullptr;
     QCheckBox* cbShowCeased = nullptr;
     QLabel* lblROSStatus = nullptr;

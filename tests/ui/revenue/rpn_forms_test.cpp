@@ -3,8 +3,13 @@
 // RPNs and applies them, notifies a new employee and gets its RPN; the
 // employee form's "RPN" page shows it, refreshes it and clears it.  The
 // forms are rendered to PNG files in the build folder.
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,9 +24,12 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <atomic>
 #include <fstream>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <thread>
 
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
@@ -93,6 +101,102 @@ QJsonObject Reply(const std::vector<nlohmann::ordered_json>& rpns) {
                                     {"rpns", rpns}};
     return QJsonObject{{"body", QString::fromStdString(reply.dump())}};
 }
+
+// A local debugging proxy where the program expects one (127.0.0.1:8888):
+// it tunnels each CONNECT to its target and notes the request line, so a
+// test sees which requests went through it while TLS runs end to end.
+class TunnelProxy {
+public:
+    // False when the port is taken (another proxy is running here).
+    bool start() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int on = 1;
+        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(8888);
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
+            ::listen(listener_, 4) != 0 || ::pipe(wake_) != 0)
+            return false;
+        worker_ = std::thread([this] { serve(); });
+        return true;
+    }
+    ~TunnelProxy() {
+        stop_ = true;
+        if (worker_.joinable()) {
+            [[maybe_unused]] const auto n = ::write(wake_[1], "x", 1);
+            worker_.join();
+        }
+        for (int fd : {listener_, wake_[0], wake_[1]})
+            if (fd >= 0) ::close(fd);
+    }
+    std::vector<std::string> connects() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return connects_;
+    }
+
+private:
+    // Waits for `fd` (or the stop); false on the stop.
+    bool wait(int fd) {
+        pollfd fds[2] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        return ::poll(fds, 2, -1) > 0 && !(fds[1].revents & POLLIN);
+    }
+    void serve() {
+        while (wait(listener_)) {
+            const int client = ::accept(listener_, nullptr, nullptr);
+            if (client < 0) continue;
+            tunnel(client);
+            ::close(client);
+        }
+    }
+    void tunnel(int client) {
+        std::string head;
+        char buf[16384];
+        while (head.find("\r\n\r\n") == std::string::npos && wait(client)) {
+            const ssize_t n = ::read(client, buf, sizeof buf);
+            if (n <= 0) return;
+            head.append(buf, static_cast<std::size_t>(n));
+        }
+        const std::string line = head.substr(0, head.find("\r\n"));
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            connects_.push_back(line);
+        }
+        // "CONNECT 127.0.0.1:port HTTP/1.1": only the loopback is tunnelled.
+        const auto colon = line.rfind(':');
+        if (line.rfind("CONNECT 127.0.0.1:", 0) != 0 || colon == std::string::npos) return;
+        const int target = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<std::uint16_t>(std::atoi(line.c_str() + colon + 1)));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(target, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+            ::close(target);
+            return;
+        }
+        const std::string ok = "HTTP/1.1 200 Connection established\r\n\r\n";
+        if (::write(client, ok.data(), ok.size()) < 0) return;
+        pollfd fds[3] = {{client, POLLIN, 0}, {target, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        while (::poll(fds, 3, -1) > 0 && !(fds[2].revents & POLLIN)) {
+            bool open = true;
+            for (int i = 0; i < 2 && open; ++i) {
+                if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
+                const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
+                open = n > 0 && ::write(fds[1 - i].fd, buf, static_cast<std::size_t>(n)) == n;
+            }
+            if (!open) break;
+        }
+        ::close(target);
+    }
+
+    int listener_ = -1;
+    int wake_[2] = {-1, -1};
+    std::atomic<bool> stop_{false};
+    std::thread worker_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> connects_;
+};
 
 class RpnForms : public ::testing::Test {
 protected:
@@ -190,6 +294,44 @@ TEST_F(RpnForms, AfterTheYearTheLookupFormSaysAtOnceThatRpnsAreGone) {
     EXPECT_FALSE(form.btnSubmit->toolTip().isEmpty());
     EXPECT_TRUE(standin_->received().empty()) << "nothing is asked of the service";
     grab(form, "rpn_lookup_year_closed");
+}
+
+// The testing panel's debugging-proxy box starts unticked; while it is
+// ticked the look-up's requests go through the local debugging proxy, with
+// the service's certificate still verified end to end; unticked, none do.
+TEST_F(RpnForms, LookupGoesThroughTheDebugProxyOnlyWhileItsBoxIsTicked) {
+    TunnelProxy proxy;
+    if (!proxy.start()) GTEST_SKIP() << "127.0.0.1:8888 is taken by another program";
+    std::vector<nlohmann::ordered_json> rpns;
+    for (const Person& p : employees()) rpns.push_back(Rpn(p, 1));
+    standin_->script(QJsonArray{Reply(rpns), Reply(rpns), Reply(rpns)});
+    TfrmLookupRPNs form(tvtest::Session(), ex_, RpnLookupFormOptions{true, {}});
+    prompter_.answer(PromptButton::Ok);
+    form.prepare();  // the look-up that is due, before any box is touched
+    form.show();
+    ASSERT_TRUE(form.cbDebugProxy->isVisible());
+    EXPECT_FALSE(form.cbDebugProxy->isChecked());
+    EXPECT_TRUE(proxy.connects().empty());
+
+    // Ticked from the keyboard, as the panel's other boxes are.
+    form.cbDebugProxy->setFocus();
+    QTest::keyClick(form.cbDebugProxy, Qt::Key_Space);
+    ASSERT_TRUE(form.cbDebugProxy->isChecked());
+    grab(form, "rpn_lookup_debug_proxy");
+    prompter_.answer(PromptButton::Ok);
+    form.btnSubmit->click();
+    EXPECT_EQ(prompter_.shownTexts().back().rfind("Lookup Successful", 0), 0u)
+        << prompter_.shownTexts().back();
+    ASSERT_EQ(proxy.connects().size(), 1u);
+    EXPECT_EQ(proxy.connects()[0],
+              "CONNECT 127.0.0.1:" + std::to_string(standin_->port()) + " HTTP/1.1");
+
+    QTest::keyClick(form.cbDebugProxy, Qt::Key_Space);
+    prompter_.answer(PromptButton::Ok);
+    form.btnSubmit->click();
+    EXPECT_EQ(prompter_.shownTexts().back().rfind("Lookup Successful", 0), 0u);
+    EXPECT_EQ(proxy.connects().size(), 1u);
+    EXPECT_EQ(standin_->received().size(), 3u);
 }
 
 TEST_F(RpnForms, DemonstrationCompanyLooksUpNotifiesShowsRefreshesAndClears) {

@@ -64,11 +64,11 @@ struct Std18File {
     int trailerDebits = 0, trailerCredits = 0;
 };
 
-// The standard-18 character set that a bank's import takes: letters,
-// digits, the blank and . & / -.
+// The standard-18 character set that a bank's import takes: capital
+// letters, digits, the blank and . & / -.
 inline bool IsStd18Byte(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' ||
-           c == '.' || c == '&' || c == '/' || c == '-';
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '.' || c == '&' ||
+           c == '/' || c == '-';
 }
 
 // Reads a standard-18 file; adds a failure for any line that is not a

@@ -263,14 +263,14 @@ TEST_F(BankPayments, ALowerCaseSpacedForeignIbanIsListedAndPaid) {
 // one byte for each character.
 TEST(PaypathText, EveryCharacterBecomesOneByteOfTheSet) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Seán Ó Súilleabháin", "Sean O Suilleabhain"},
-        {"Zoë Ní Bhriain", "Zoe Ni Bhriain"},
-        {"Bácús & Mac Teo.", "Bacus & Mac Teo."},
-        {"O'Brien, Éamonn", "O Brien  Eamonn"},
-        {"Weiß", "Weis"},
-        {"Núñez", "Nu ez"},  // no plain letter listed for ñ
-        {"Pay/Wk-10", "Pay/Wk-10"},
-        {"a\tb\r\nc", "a b  c"},  // no field can break a line
+        {"Seán Ó Súilleabháin", "SEAN O SUILLEABHAIN"},
+        {"Zoë Ní Bhriain", "ZOE NI BHRIAIN"},
+        {"Bácús & Mac Teo.", "BACUS & MAC TEO."},
+        {"O'Brien, Éamonn", "O BRIEN  EAMONN"},
+        {"Weiß", "WEIS"},
+        {"Núñez", "NU EZ"},  // no plain letter listed for ñ
+        {"Pay/Wk-10", "PAY/WK-10"},
+        {"a\tb\r\nc", "A B  C"},  // no field can break a line
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(PaypathText(in), out) << in;
 }
@@ -707,7 +707,7 @@ TEST(BankFilesOfANewUser, TheFirstPeriodOfTheDemonstrationCompanyPaysEveryNetPay
         paidTo[k.sortCode + k.account] += k.cents;
         EXPECT_EQ(k.fromSortCode + k.fromAccount, std18.creditRecords.front().fromSortCode +
                                                       std18.creditRecords.front().fromAccount);
-        EXPECT_EQ(k.fromName, "TV Demo Bakery Ltd");
+        EXPECT_EQ(k.fromName, "TV DEMO BAKERY LTD");
     }
     for (const auto& [empNo, account] : accounts)
         EXPECT_EQ(paidTo[account.first + account.second], netCents[empNo]) << "employee " << empNo;
@@ -716,7 +716,7 @@ TEST(BankFilesOfANewUser, TheFirstPeriodOfTheDemonstrationCompanyPaysEveryNetPay
     EXPECT_EQ(std18.trailerDebit, allNet);
     EXPECT_EQ(std18.trailerCredit, allNet);
     EXPECT_EQ(std18.trailerCredits, 6);
-    EXPECT_THAT(std18Names, ::testing::Contains("Sean O Suilleabhai"));
+    EXPECT_THAT(std18Names, ::testing::Contains("SEAN O SUILLEABHAI"));
 
     const std::string xml = write(BankFileFormat::Sepa);
     pugi::xml_document doc;

@@ -21,20 +21,22 @@ std::string Trimmed(std::string_view text, int n) {
 }  // namespace
 
 bool IsPaypathChar(char32_t c) {
-    return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9') ||
-           c == U' ' || c == U'.' || c == U'&' || c == U'/' || c == U'-';
+    return (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U' ' || c == U'.' ||
+           c == U'&' || c == U'/' || c == U'-';
 }
 
 std::string PaypathText(std::string_view utf8) {
     std::string out;
+    const auto capital = [](char32_t c) { return c >= U'a' && c <= U'z' ? c - 32 : c; };
     for (const char32_t c : Utf8ToChars(utf8)) {
-        if (IsPaypathChar(c)) {
-            out += static_cast<char>(c);
+        if (IsPaypathChar(capital(c))) {
+            out += static_cast<char>(capital(c));
             continue;
         }
         const std::string plain = SepaReplacement(c);
-        out += plain.size() == 1 && IsPaypathChar(static_cast<unsigned char>(plain[0])) ? plain[0]
-                                                                                        : ' ';
+        const char32_t letter =
+            plain.size() == 1 ? capital(static_cast<unsigned char>(plain[0])) : U' ';
+        out += IsPaypathChar(letter) ? static_cast<char>(letter) : ' ';
     }
     return out;
 }

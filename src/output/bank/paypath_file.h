@@ -29,10 +29,11 @@ namespace tv {
 std::string PaypathFileBytes(const BankFileDetails& details,
                              const std::vector<BankPaymentRow>& rows, Date created);
 
-// True for a character of the standard-18 set: A-Z, a-z, 0-9, the blank,
-// ".", "&", "/" and "-".
+// True for a character of the standard-18 set: A-Z, 0-9, the blank, ".",
+// "&", "/" and "-".  Banks' imports refuse small letters, so there are none.
 bool IsPaypathChar(char32_t c);
-// The text in the standard-18 set, one byte for each character of `utf8`.
+// The text in the standard-18 set, one byte for each character of `utf8`:
+// letters in capitals, accented ones as their plain letters.
 std::string PaypathText(std::string_view utf8);
 
 // "yyddd": two-digit year and day of the year (1 January = 001).

@@ -261,17 +261,11 @@ int HolidayInsurableWeeks(int holidayPeriods, int taxMonth, std::string_view int
 
 // ------------------------------------------------------ age-related limits
 
-int YearStartAge(Date dateOfBirth) {
+int AgeReachedInTaxYear(Date dateOfBirth) {
     if (dateOfBirth.isBlank()) return 0;
-    const long long days = YearStart() - dateOfBirth;
-    return static_cast<int>(days * 100 / 36525);  // whole part of days / 365.25
-}
-
-int BirthdayWeekOfYear(Date dateOfBirth) {
-    if (dateOfBirth.isBlank()) return 0;
-    const auto birthday = Date::tryYmd(2025, dateOfBirth.month(), dateOfBirth.day());
-    const Date day = birthday ? *birthday : Date::fromYmd(2025, 3, 1);  // 29 February
-    return (day - YearStart()) / 7;
+    // Every birthday falls on or before 31 December, so the age reached in
+    // the year is the difference of the years.
+    return std::max(YearStart().year() - dateOfBirth.year(), 0);
 }
 
 Money ReliefPercentageForAge(int age) {
@@ -283,27 +277,15 @@ Money ReliefPercentageForAge(int age) {
     return Money::fromUnits(1500);
 }
 
-Money AgeRelatedYearlyLimit(int age, int birthdayWeek, Money annualEarnings) {
+Money AgeRelatedYearlyLimit(int ageReachedInYear, Money annualEarnings) {
     const Money earnings = std::min(annualEarnings, kReliefEarningsCap);
-    const Money percentage = ReliefPercentageForAge(age);
-    Money yearly;
-    if (age == 29 || age == 39 || age == 49 || age == 54 || age == 59) {
-        // The birthday moves the employee into the next band part-way
-        // through the year.
-        const Money nextPercentage = ReliefPercentageForAge(age + 1);
-        const Money weekly = earnings / 52;
-        yearly = weekly * birthdayWeek * percentage + weekly * (52 - birthdayWeek) * nextPercentage;
-    } else {
-        yearly = earnings * percentage;
-    }
-    return RoundMoney(yearly, 0, Rounding::HalfEven);
+    return RoundMoney(earnings * ReliefPercentageForAge(ageReachedInYear), 0, Rounding::HalfEven);
 }
 
 Money AgeRelatedReliefLimitToDate(int weeksToDate, Date startDate, Date dateOfBirth,
                                   Money annualEarnings) {
     const Money yearly =
-        std::max(AgeRelatedYearlyLimit(YearStartAge(dateOfBirth), BirthdayWeekOfYear(dateOfBirth),
-                                       annualEarnings),
+        std::max(AgeRelatedYearlyLimit(AgeReachedInTaxYear(dateOfBirth), annualEarnings),
                  kMinimumYearlyReliefLimit);
     const Money weekly = yearly / 52;
     Money limit = weekly * std::min(weeksToDate, 52);

@@ -160,23 +160,21 @@ int HolidayInsurableWeeks(int holidayPeriods, int taxMonth, std::string_view int
 
 // ------------------------------------------------------ age-related limits
 
-// Whole years from the date of birth to 1 January 2025.  A blank date of
-// birth gives 0, the lowest band.
-int YearStartAge(Date dateOfBirth);
-
-// Whole weeks from 1 January 2025 to the birthday in 2025 (a 29 February
-// birthday counts as 1 March).  A blank date of birth gives 0.
-int BirthdayWeekOfYear(Date dateOfBirth);
+// The age in whole years the employee reaches in the tax year, that is by
+// 31 December 2025.  Relief goes by the age reached at any time in the year
+// of assessment, so this one age decides the percentage of every period of
+// the year, before the birthday as after it.  A blank date of birth gives
+// 0, the lowest band.
+int AgeReachedInTaxYear(Date dateOfBirth);
 
 // The relief percentage (a fraction) for an age in whole years.
 Money ReliefPercentageForAge(int age);
 
-// The yearly relief limit for an age and birthday week, rounded to whole
-// euro (halves to even), before the 1,525 floor.  Earnings are capped at
-// 115,000.  At ages 29, 39, 49, 54 and 59 the year is split at the birthday
-// between this band's percentage and the next one's.  Shared by the preview
-// and payroll processing, which differ only in the day the age is taken.
-Money AgeRelatedYearlyLimit(int age, int birthdayWeek, Money annualEarnings);
+// The yearly relief limit: the percentage of the age reached in the year
+// times the earnings (capped at 115,000), rounded to whole euro (halves to
+// even), before the 1,525 floor.  Shared by the preview and payroll
+// processing.
+Money AgeRelatedYearlyLimit(int ageReachedInYear, Money annualEarnings);
 
 // The relief limit to date: the weekly limit times the weeks to date (at
 // most 52), less the whole weeks before a start date later than 1 January

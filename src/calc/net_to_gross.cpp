@@ -100,13 +100,27 @@ Money CalcTrialNetPay(const TrialNetPayContext& ctx, const NetToGrossArgs& args,
     return CalcTrialNetPayParts(ctx, args, trialUscGross, trialTaxable).net;
 }
 
+std::string NetBelowRefundRefusal(Money wantedNet, Money netAtNoPay, std::string_view subject) {
+    return std::string(subject) + " asks for a net pay of " + wantedNet.toGroupedString(2) +
+           ", less than the " + netAtNoPay.toGroupedString(2) + " that a gross pay of 0.00 pays" +
+           (netAtNoPay > Money() ? " (tax and USC refunded)" : "") +
+           ": its gross pay would be below zero.";
+}
+
+NetToGrossBelowRefund::NetToGrossBelowRefund(Money wantedNet, Money netAtNoPay)
+    : std::runtime_error(NetBelowRefundRefusal(wantedNet, netAtNoPay, "This time sheet") + "\r\n" +
+                         std::string(kNetBelowRefundAdvice)),
+      wantedNet_(wantedNet),
+      netAtNoPay_(netAtNoPay) {}
+
 Money SolveNetToGross(const NetToGrossArgs& args, const TrialNetPayFn& trialNetPay) {
     const Money target = args.wantedNet;
     const Money tolerance = Money::fromUnits(10);  // 0.001
     const Money fineUp = Money::fromUnits(10);     // 0.001
     const Money fineDown = Money::fromCents(1);    // also the smallest halving step
 
-    Money g = target;
+    // No trial goes below a taxable pay of 0.
+    Money g = std::max(target, Money());
     int trials = 0;
     auto trial = [&] {
         ++trials;
@@ -133,15 +147,19 @@ Money SolveNetToGross(const NetToGrossArgs& args, const TrialNetPayFn& trialNetP
                 // threshold, after which the halving goes on from there).
                 g += std::max(RoundToNearestCent((target - n) / 2), fineDown);
             }
+        } else if (g.isZero()) {
+            // Net too high at a taxable pay of 0: nothing lower may be paid.
+            break;
         } else if (startedBelow) {
-            g -= fineDown;
+            g = std::max(g - fineDown, Money());
             fine = true;
             ++fineSteps;
         } else {
-            g -= (n - target) / 2;
+            g = std::max(g - (n - target) / 2, Money());
         }
         n = trial();
     }
+    if (g.isZero() && n - target > tolerance) throw NetToGrossBelowRefund(target, n);
     return RoundToNearestCent(g);
 }
 
@@ -195,7 +213,13 @@ NetToGrossCalculation CalcNetToGrossForPeriod(const NetToGrossCalculatorInput& i
     };
     const Money cent = Money::fromCents(1);
     const Money target = RoundToNearestCent(in.wantedNet);
-    if (target <= Money()) return finish(Money(), net(Money()));
+    if (target <= Money()) {
+        // A gross of 0 is the lowest there is; a net below what it pays
+        // would need a gross below zero.
+        finish(Money(), net(Money()));
+        out.belowRefund = target < out.parts.net;
+        return out;
+    }
 
     // Deductions never exceed the pay, so the wanted net is the lowest
     // gross worth trying; double it until the net is reached.

@@ -13,10 +13,19 @@
 // target that no taxable pay reaches exactly (for example one that falls in
 // the drop of net pay where PRSI starts at 352.01 a week) still ends, with
 // the last taxable pay tried.
+//
+// No trial goes below a taxable pay of 0.  On the cumulative basis a
+// taxable pay of 0 can already pay a net above 0 (tax and USC paid earlier
+// in the year are refunded); a wanted net below that refund would need a
+// gross pay below zero, so the search refuses it (NetToGrossBelowRefund)
+// rather than pay a negative gross.  The clerk can pay the refund on an
+// ordinary sheet.
 
 #include <array>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "calc/prsi_rules.h"
 #include "platform/values/date.h"
@@ -113,7 +122,31 @@ inline constexpr int kMaxNetToGrossTrials = 200;
 // Fine steps (cent steps down, tenth-of-a-cent steps up) it makes at most.
 inline constexpr int kMaxNetToGrossFineSteps = 20;
 
-// The taxable pay that yields the wanted net, to the nearest cent.
+// Why a wanted net is refused: `subject` (what names the sheet to the user,
+// as the subject of a sentence) + " asks for a net pay of 100.00, less than
+// the 459.61 that a gross pay of 0.00 pays (tax and USC refunded): its gross
+// pay would be below zero."  The caller adds kNetBelowRefundAdvice once.
+std::string NetBelowRefundRefusal(Money wantedNet, Money netAtNoPay, std::string_view subject);
+inline constexpr std::string_view kNetBelowRefundAdvice =
+    "To pay the refund, clear \"Calculate gross?\" on the time sheet and enter its pay as gross "
+    "pay.";
+
+// No taxable pay of 0 or more yields the wanted net: a taxable pay of 0
+// already nets more.  what() is NetBelowRefundRefusal for "This time sheet"
+// with the advice on a line of its own.
+class NetToGrossBelowRefund : public std::runtime_error {
+public:
+    NetToGrossBelowRefund(Money wantedNet, Money netAtNoPay);
+    Money wantedNet() const { return wantedNet_; }
+    Money netAtNoPay() const { return netAtNoPay_; }
+
+private:
+    Money wantedNet_, netAtNoPay_;
+};
+
+// The taxable pay that yields the wanted net, to the nearest cent, never
+// below 0.  Throws NetToGrossBelowRefund when a taxable pay of 0 already
+// nets more than the wanted net.
 Money SolveNetToGross(const NetToGrossArgs& args, const TrialNetPayFn& trialNetPay);
 Money SolveNetToGross(const NetToGrossArgs& args, const TrialNetPayContext& ctx);
 
@@ -141,6 +174,9 @@ struct NetToGrossCalculation {
     // The net was met to the cent; when false `parts.net` is the nearest
     // net above the wanted one that a gross in whole cents reaches.
     bool reached = true;
+    // The wanted net is below what a gross of 0 pays: only a gross below
+    // zero would give it.  `gross` is then 0 and `parts` its figures.
+    bool belowRefund = false;
     int trials = 0;
 };
 
@@ -152,7 +188,8 @@ NetToGrossArgs CalculatorArgs(const NetToGrossCalculatorInput& in);
 inline constexpr int kMaxCalculatorTrials = 200;
 
 // The lowest gross in whole cents (within the bracket the search finds)
-// whose net is at least the wanted net.  A wanted net of 0 or less gives 0.
+// whose net is at least the wanted net.  A wanted net of 0 gives 0; one
+// below the net of a gross of 0 gives 0 with `belowRefund` set.
 NetToGrossCalculation CalcNetToGrossForPeriod(const NetToGrossCalculatorInput& in);
 
 }  // namespace tv

@@ -14,16 +14,6 @@ Date YearStart() {
 
 }  // namespace
 
-int AgeAtYearStart(Date dateOfBirth) {
-    if (dateOfBirth.isBlank()) return 0;
-    const long long days = Date::fromYmd(2025, 1, 5) - dateOfBirth;
-    return static_cast<int>(days * 100 / 36525);  // whole part of days / 365.25
-}
-
-int WeeksToBirthday(Date dateOfBirth) {
-    return BirthdayWeekOfYear(dateOfBirth);
-}
-
 Money SumPriorPrsaRelief(std::span<const PrsaInfoRelief> employeeRows) {
     return PriorPrsaReliefOfEmployee(employeeRows);
 }
@@ -31,8 +21,7 @@ Money SumPriorPrsaRelief(std::span<const PrsaInfoRelief> employeeRows) {
 PrsaAgeLimitResult CalcPrsaAgeLimit(const PrsaEmployee& employee, int taxWeek, int nHolWeeks) {
     const int weeksToDate = std::min(taxWeek + nHolWeeks, 52);
     const Money earnings = std::min(employee.annSalary, kReliefEarningsCap);
-    Money yearly = AgeRelatedYearlyLimit(AgeAtYearStart(employee.dob),
-                                         WeeksToBirthday(employee.dob), earnings);
+    Money yearly = AgeRelatedYearlyLimit(AgeReachedInTaxYear(employee.dob), earnings);
     PrsaAgeLimitResult r;
     // The percentage describes the limit against earnings; with no earnings
     // there is nothing to describe.

@@ -3,10 +3,11 @@
 // tax: up to an age-related share of the employee's earnings, less what
 // other pension products and earlier payments of the year have used.
 //
-// Payroll processing takes the age on 5 January 2025 and counts the weeks
-// to date from the run; the preview uses the plain routines of
-// calc_routines.h (age on 1 January).  The yearly limit itself is the same
-// shared computation.
+// The percentage is that of the age the employee reaches in the tax year
+// (by 31 December 2025), for every period of the year.  Payroll processing
+// counts the weeks to date from the run and records the percentage; the
+// preview uses the plain routines of calc_routines.h with the weeks its
+// caller gives.  The yearly limit itself is the same shared computation.
 
 #include <span>
 #include <string>
@@ -36,12 +37,6 @@ struct PrsaAllowanceResult {
     Money allowance;
     Money nCalcPerCent;  // 0 unless a limit was computed
 };
-
-// Whole years from the date of birth to 5 January 2025 (0 for a blank date).
-int AgeAtYearStart(Date dateOfBirth);
-
-// Whole weeks from 1 January 2025 to the birthday in 2025.
-int WeeksToBirthday(Date dateOfBirth);
 
 // The relief already recorded on the employee's PRSAINFO rows.
 Money SumPriorPrsaRelief(std::span<const PrsaInfoRelief> employeeRows);

@@ -151,7 +151,16 @@ Money PreviewUsc(const UscBasis& basis, const std::array<Money, 4>& rate,
 
 PreviewResult PreviewCalculatedPay(const PreviewInput& in) {
     PreviewResult r;
-    if (in.sheet.netToGross) return r;
+    if (in.sheet.netToGross) {
+        // The net wanted is the sheet's taxable pay; the lowest net a sheet
+        // can pay is that of a taxable pay of 0.
+        PreviewInput none = in;
+        none.sheet.netToGross = false;
+        none.sheet.totals = TimeSheetTotals{};
+        r.netAtNoPay = RoundToNearestCent(PreviewCalculatedPay(none).netPay);
+        r.netBelowRefund = in.sheet.totals.taxable < r.netAtNoPay;
+        return r;
+    }
     const PreviewRun& run = in.run;
     const PreviewEmployee& e = in.employee;
     const TimeSheetTotals& t = in.sheet.totals;

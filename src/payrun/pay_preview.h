@@ -101,9 +101,15 @@ struct PreviewResult {
     Money actualPay;  // CACTPAY
     // The parts, for the figures shown and for tests.
     Money tax, usc, eePrsi, deductions;
+    // A net-to-gross sheet: the net of a taxable pay of 0 (tax and USC
+    // refunded on the cumulative basis), and whether the net wanted is below
+    // it, which only a gross below zero would give: processing refuses it.
+    Money netAtNoPay;
+    bool netBelowRefund = false;
 };
 
-// Net and actual pay of the sheet; both 0 on a net-to-gross sheet.
+// Net and actual pay of the sheet; both 0 on a net-to-gross sheet, which
+// gets `netAtNoPay` and `netBelowRefund` instead.
 PreviewResult PreviewCalculatedPay(const PreviewInput& in);
 
 inline constexpr std::string_view kPreviewNote =

@@ -192,6 +192,13 @@ OtherSheets ReadOtherSheets(xbase::Cursor& pay, int taxWeek, int empNo, std::str
     return o;
 }
 
+// A sheet with a gross pay below zero is not paid: a payslip that takes pay
+// back belongs to the period it corrects.
+void RefuseGrossBelowZero(Money grossPay) {
+    if (const std::string why = NegativeGrossRefusal(grossPay, "This time sheet"); !why.empty())
+        throw std::runtime_error(why + "\r\n" + std::string(kNegativeGrossAdvice));
+}
+
 }  // namespace
 
 std::vector<TimeSheetLine> ReadTimeSheetLines(ProcessingTables& tables, int taxWeek, int empNo,
@@ -307,14 +314,14 @@ SheetInput ReadSheetInput(ProcessingTables& tables, const PayRun& run, int empNo
     payLines.dropScope();
     // A sheet may have come in with more hours than its period has, or with
     // a gross pay below zero (typed before the checks existed, or written by
-    // another program): it is not paid until corrected.
+    // another program): it is not paid until corrected.  A net-to-gross
+    // sheet's totals hold the net wanted, not its gross: its gross is known
+    // once computed (ProcessOneSheet).
     if (const std::string why =
             SheetHoursRefusal(run.payInterval, run.taxMonth, hours, "This time sheet");
         !why.empty())
         throw std::runtime_error(why);
-    if (const std::string why = NegativeGrossRefusal(s.totals.grossPay, "This time sheet");
-        !why.empty())
-        throw std::runtime_error(why + "\r\n" + std::string(kNegativeGrossAdvice));
+    if (!s.netToGross) RefuseGrossBelowZero(s.totals.grossPay);
 
     in.others = ReadOtherSheets(tables.payment, run.taxWeek, empNo, payNdx);
 
@@ -429,6 +436,8 @@ Money ProcessOneSheet(CompanyAction& action, ProcessingTables& tables, const Pay
                       const ProcessSheet& sheet, const PostObserver& afterPost) {
     const SheetInput in = ReadSheetInput(tables, run, sheet.empNo, sheet.payNdx);
     const SheetResult result = ComputeSheet(in);
+    // Whatever the sheet's kind, no payment is stored with a gross below zero.
+    RefuseGrossBelowZero(result.payment.grossPay);
     WriteSheetRecords(action, tables, in, result, afterPost);
     return result.netPay;
 }

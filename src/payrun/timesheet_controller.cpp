@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "calc/net_to_gross.h"
 #include "calc/sheet_input.h"
 #include "data/company_action.h"
 #include "data/table_names.h"
@@ -608,8 +609,24 @@ bool TimeSheetController::refreshTotals() {
 
 bool TimeSheetController::recalculate() {
     const StoredSheet* s = currentSheet();
-    if (!editing_ || !s) return false;
-    if (s->netToGross) prompter_.information(kPreviewNotAvailable, "Preview of Net Pay");
+    const Entry* e = currentEntry();
+    if (!editing_ || !s || !e) return false;
+    if (s->netToGross) {
+        // No net is previewed, but a net wanted below the refund due is
+        // told now, as processing will refuse it.
+        const PreviewRun run{run_.interval, run_.taxWeek, run_.taxMonth, run_.payDate, ceasedRun_};
+        const PreviewResult r = PreviewCalculatedPay(PreviewInputOf(db_, run, s->empNo, *s));
+        if (r.netBelowRefund)
+            prompter_.warning(
+                NetBelowRefundRefusal(
+                    s->totals.taxable, r.netAtNoPay,
+                    SheetName(e->employee.empNo, e->employee.fName + " " + e->employee.lName,
+                              s->payNdx, runDescription())) +
+                    "\r\n" + std::string(kNetBelowRefundAdvice),
+                kNegativeGrossCaption);
+        else
+            prompter_.information(kPreviewNotAvailable, "Preview of Net Pay");
+    }
     return writeCurrent("Edit", "Preview");
 }
 

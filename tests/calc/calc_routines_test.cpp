@@ -332,25 +332,17 @@ TEST(HolidayInsurableWeeks, ByInterval) {
     EXPECT_EQ(HolidayInsurableWeeks(2, 3, "X"), 2);
 }
 
-TEST(AgeAndBirthdayWeek, WholeYearsAndWeeks) {
+TEST(AgeReachedInTaxYear, TheAgeOnTheLastDayOfTheYear) {
     struct Case {
         Date dob;
         int age;
-        int week;
     };
+    // A date of birth after the year, or none, gives the lowest band.
     const Case cases[] = {
-        {D(1980, 1, 1), 45, 0},
-        {D(1980, 1, 2), 44, 0},
-        {D(1995, 6, 15), 29, 23},
-        {D(1996, 2, 29), 28, 8},  // 29 February: the birthday counts on 1 March
-        {D(1964, 12, 31), 60, 52},
-        {D(2025, 12, 31), 0, 52},
-        {Date(), 0, 0},  // no date of birth: the lowest band
+        {D(1980, 1, 1), 45}, {D(1980, 12, 31), 45}, {D(1995, 7, 15), 30}, {D(1996, 2, 29), 29},
+        {D(1996, 1, 1), 29}, {D(2025, 12, 31), 0},  {D(2026, 3, 1), 0},   {Date(), 0},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(YearStartAge(c.dob), c.age) << c.dob.toIso();
-        EXPECT_EQ(BirthdayWeekOfYear(c.dob), c.week) << c.dob.toIso();
-    }
+    for (const auto& c : cases) EXPECT_EQ(AgeReachedInTaxYear(c.dob), c.age) << c.dob.toIso();
 }
 
 TEST(ReliefPercentageForAge, Bands) {
@@ -364,15 +356,14 @@ TEST(ReliefPercentageForAge, Bands) {
     for (const auto& c : cases) EXPECT_EQ(ReliefPercentageForAge(c.age), M(c.pct)) << c.age;
 }
 
-TEST(AgeRelatedYearlyLimit, SplitYearAndWholeEuro) {
-    // Age 29 with the birthday in week 25: 25 weeks at 15%, 27 at 20%.
-    EXPECT_EQ(AgeRelatedYearlyLimit(29, 25, M("52000")), M("9150"));
-    EXPECT_EQ(AgeRelatedYearlyLimit(59, 0, M("52000")), M("20800"));   // all at 40%
-    EXPECT_EQ(AgeRelatedYearlyLimit(45, 10, M("60000")), M("15000"));  // no split at 45
+TEST(AgeRelatedYearlyLimit, OneBandForTheYearAndWholeEuro) {
+    EXPECT_EQ(AgeRelatedYearlyLimit(30, M("52000")), M("10400"));
+    EXPECT_EQ(AgeRelatedYearlyLimit(60, M("52000")), M("20800"));
+    EXPECT_EQ(AgeRelatedYearlyLimit(45, M("60000")), M("15000"));
     // Whole euro, halves to even: 2,500.50 and 2,501.50.
-    EXPECT_EQ(AgeRelatedYearlyLimit(45, 0, M("10002")), M("2500"));
-    EXPECT_EQ(AgeRelatedYearlyLimit(45, 0, M("10006")), M("2502"));
-    EXPECT_EQ(AgeRelatedYearlyLimit(45, 0, M("200000")), AgeRelatedYearlyLimit(45, 0, M("115000")));
+    EXPECT_EQ(AgeRelatedYearlyLimit(45, M("10002")), M("2500"));
+    EXPECT_EQ(AgeRelatedYearlyLimit(45, M("10006")), M("2502"));
+    EXPECT_EQ(AgeRelatedYearlyLimit(45, M("200000")), AgeRelatedYearlyLimit(45, M("115000")));
 }
 
 TEST(AgeRelatedReliefLimitToDate, WeeksStartDateAndFloor) {
@@ -388,10 +379,10 @@ TEST(AgeRelatedReliefLimitToDate, WeeksStartDateAndFloor) {
         {10, Date(), age45, "60000", "2884.615"},         // 288.4615 a week
         {10, D(2024, 6, 1), age45, "60000", "2884.615"},  // started before the year
         {10, D(2025, 1, 1), age45, "60000", "2884.615"},
-        {10, D(2025, 3, 1), age45, "60000", "576.923"},    // 8 whole weeks before the start
-        {53, Date(), age45, "60000", "14999.998"},         // at most 52 weeks
-        {10, Date(), D(2000, 1, 1), "5000", "293.269"},    // 750 a year is raised to 1,525
-        {52, Date(), D(1995, 7, 1), "52000", "9149.998"},  // age 29, split at week 25
+        {10, D(2025, 3, 1), age45, "60000", "576.923"},  // 8 whole weeks before the start
+        {53, Date(), age45, "60000", "14999.998"},       // at most 52 weeks
+        {10, Date(), D(2000, 1, 1), "5000", "293.269"},  // 750 a year is raised to 1,525
+        {52, Date(), D(1995, 7, 1), "52000", "10400"},   // turns 30 in July: 20% all year
     };
     for (const auto& c : cases)
         EXPECT_EQ(AgeRelatedReliefLimitToDate(c.weeks, c.start, c.dob, M(c.earnings)),

@@ -187,7 +187,6 @@ TEST(SolveNetToGross, EndsOnTargetsThatCannotBeReached) {
     const Case cases[] = {
         {"net capped below the target", [](Money g) { return std::min(g, M("100")); }, "200"},
         {"net never moves", [](Money) { return M("5"); }, "10"},
-        {"net above the target whatever the pay", [](Money g) { return g + M("7"); }, "-1000"},
         {"net swings across the target", [](Money g) { return g * 3 - M("0.0333"); }, "10"},
     };
     for (const auto& c : cases) {
@@ -195,6 +194,65 @@ TEST(SolveNetToGross, EndsOnTargetsThatCannotBeReached) {
         SolveNetToGross(Wanted(M(c.wanted)), r.fn());
         EXPECT_LE(r.tried.size(), static_cast<std::size_t>(kMaxNetToGrossTrials)) << c.name;
     }
+}
+
+// A taxable pay of 0 that already nets more than the wanted net (tax and
+// USC paid earlier in the year refunded on the cumulative basis) is the
+// lowest there is: no trial goes below it, and the wanted net is refused
+// with the net of 0.  A wanted net equal to that refund is paid at 0.
+TEST(SolveNetToGross, NoTrialBelowZeroAndANetBelowTheRefundIsRefused) {
+    struct Case {
+        const char* name;
+        std::function<Money(Money)> net;
+        const char* wanted;
+        const char* refund;  // the net of 0; "" when the wanted net is paid
+    };
+    const Case cases[] = {
+        {"a refund of 459.61 and 100.00 wanted", [](Money g) { return g * M("0.5") + M("459.61"); },
+         "100", "459.61"},
+        {"a net below zero wanted", [](Money g) { return g; }, "-50", "0"},
+        {"the refund itself wanted", [](Money g) { return g * M("0.5") + M("459.61"); }, "459.61",
+         ""},
+        {"more than the refund wanted", [](Money g) { return g * M("0.5") + M("459.61"); }, "500",
+         ""},
+    };
+    for (const auto& c : cases) {
+        Recorder r{c.net, {}};
+        Money paid;
+        try {
+            paid = SolveNetToGross(Wanted(M(c.wanted)), r.fn());
+            EXPECT_STREQ(c.refund, "") << c.name << ": paid at " << paid.toString(4);
+            EXPECT_LE((c.net(paid) - M(c.wanted)).abs(), M("0.01")) << c.name;
+        } catch (const NetToGrossBelowRefund& e) {
+            EXPECT_EQ(e.netAtNoPay(), M(c.refund)) << c.name;
+            EXPECT_EQ(e.wantedNet(), M(c.wanted)) << c.name;
+        }
+        for (const Money g : r.tried) EXPECT_GE(g, Money()) << c.name;
+        EXPECT_LE(r.tried.size(), static_cast<std::size_t>(kMaxNetToGrossTrials)) << c.name;
+    }
+    EXPECT_EQ(NetBelowRefundRefusal(M("100"), M("459.61"), "This time sheet"),
+              "This time sheet asks for a net pay of 100.00, less than the 459.61 that a gross "
+              "pay of 0.00 pays (tax and USC refunded): its gross pay would be below zero.");
+}
+
+// On a cumulative week where earlier weeks overpaid, the engine's own trial
+// refuses a net below what a taxable pay of 0 gives back.
+TEST(SolveNetToGross, CumulativeRefundThroughTheEngineTrial) {
+    TrialNetPayContext ctx = CumulativeWeekTen();
+    NetToGrossArgs args = CumulativeWeekTenArgs("100");
+    args.taxToDate = M("2000");  // far more than is due on 9,000 to date
+    const Money refund = CalcTrialNetPay(ctx, args, Money(), Money());
+    ASSERT_GT(refund, M("100"));
+    try {
+        SolveNetToGross(args, ctx);
+        ADD_FAILURE() << "a net of 100.00 below the refund " << refund.toString(2) << " was paid";
+    } catch (const NetToGrossBelowRefund& e) {
+        EXPECT_EQ(e.netAtNoPay(), refund);
+    }
+    args.wantedNet = refund + M("200");
+    const Money g = SolveNetToGross(args, ctx);
+    EXPECT_GT(g, Money());
+    EXPECT_LE((CalcTrialNetPay(ctx, args, g, g) - args.wantedNet).abs(), M("0.005"));
 }
 
 TEST(SolveNetToGross, HalvingStepThatRoundsToNothingStillMovesOn) {
@@ -256,6 +314,12 @@ TEST(NetToGrossCalculator, StandardRateBelowPrsi) {
     EXPECT_EQ(c.taxableHi, Money());
     EXPECT_TRUE(c.reached);
     EXPECT_EQ(CalcNetToGrossForPeriod(CalculatorWeek("0")).gross, Money());
+    EXPECT_FALSE(CalcNetToGrossForPeriod(CalculatorWeek("0")).belowRefund);
+    // A net below zero would need a gross below zero: 0 with the refusal.
+    const NetToGrossCalculation below = CalcNetToGrossForPeriod(CalculatorWeek("-50"));
+    EXPECT_EQ(below.gross, Money());
+    EXPECT_TRUE(below.belowRefund);
+    EXPECT_FALSE(c.belowRefund);
 }
 
 // The employee rate is 4.1% for pay dates before 1 October 2025 and 4.2%

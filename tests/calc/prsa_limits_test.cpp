@@ -27,13 +27,32 @@ PrsaEmployee Employee(const char* certType, const char* salary, Date dob, Date s
 
 }  // namespace
 
-TEST(AgeAtYearStart, TakenOnTheFifthOfJanuary) {
-    // 45 on 3 January 2025: 44 on the 1st (the preview's day), 45 on the 5th.
-    EXPECT_EQ(AgeAtYearStart(D(1980, 1, 3)), 45);
-    EXPECT_EQ(YearStartAge(D(1980, 1, 3)), 44);
-    EXPECT_EQ(AgeAtYearStart(D(1980, 1, 6)), 44);
-    EXPECT_EQ(AgeAtYearStart(Date()), 0);
-    EXPECT_EQ(WeeksToBirthday(D(1992, 2, 29)), 8);
+// The band is that of the age reached in 2025, for the whole year: an
+// employee who turns 30 in July has 20% of 52,000 (10,400 a year, 200.00 a
+// week) from week 1, not 15% until the birthday.  Turning 30 on the last
+// day of the year still counts; turning 30 in 2026 does not.
+TEST(CalcPrsaAgeLimit, TheAgeReachedInTheYearSetsTheBandOfEveryWeek) {
+    struct Case {
+        const char* name;
+        Date dob;
+        int week;
+        const char* limit;
+        const char* pct;
+    };
+    const Case cases[] = {
+        {"turns 30 in July, week 1", D(1995, 7, 15), 1, "200", "20"},
+        {"turns 30 in July, week 26 (before the birthday)", D(1995, 7, 15), 26, "5200", "20"},
+        {"turns 30 in July, week 52", D(1995, 7, 15), 52, "10400", "20"},
+        {"turns 30 on 31 December", D(1995, 12, 31), 10, "2000", "20"},
+        {"turns 30 on 1 January 2026", D(1996, 1, 1), 10, "1500", "15"},
+        {"turns 60 in December", D(1965, 12, 1), 10, "4000", "40"},
+        {"no date of birth: the lowest band", Date(), 10, "1500", "15"},
+    };
+    for (const auto& c : cases) {
+        const PrsaAgeLimitResult r = CalcPrsaAgeLimit(Employee("1", "52000", c.dob), c.week, 0);
+        EXPECT_EQ(r.limitToDate, M(c.limit)) << c.name;
+        EXPECT_EQ(r.nCalcPerCent, M(c.pct)) << c.name;
+    }
 }
 
 TEST(CalcPrsaAgeLimit, LimitToDateAndPercentage) {
@@ -57,8 +76,8 @@ TEST(CalcPrsaAgeLimit, LimitToDateAndPercentage) {
          "14999.998", "25"},
         {"started 1 March: eight whole weeks off",
          Employee("1", "60000", D(1980, 1, 3), D(2025, 3, 1)), 10, 0, "576.923", "25"},
-        {"age 29 split at the birthday in week 25", Employee("1", "52000", D(1995, 7, 1)), 52, 0,
-         "9149.998", "17.5962"},
+        {"turns 30 in July: 20% all year", Employee("1", "52000", D(1995, 7, 1)), 52, 0, "10400",
+         "20"},
     };
     for (const auto& c : cases) {
         const PrsaAgeLimitResult r = CalcPrsaAgeLimit(c.e, c.week, c.holWeeks);

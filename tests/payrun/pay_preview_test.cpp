@@ -209,4 +209,24 @@ TEST(PayPreview, BasisRules) {
     EXPECT_TRUE(n2g.netPay.isZero() && n2g.actualPay.isZero());
 }
 
+// A net-to-gross sheet previews no net, but tells whether the net wanted is
+// below what a taxable pay of 0 pays back: the tax and USC overpaid to date
+// (2,000.00 of tax on 9,000 by week 10), which processing would refuse.
+TEST(PayPreview, NetToGrossSheetBelowTheRefundDue) {
+    PreviewInput none = Input(0, 10, 3, Date::fromYmd(2025, 3, 7), "0");
+    none.employee.cumTax = M("2000");
+    const Money refund = PreviewCalculatedPay(none).netPay;
+    ASSERT_GT(refund, M("100"));
+    for (const Money wanted : {M("100"), refund, refund + M("50")}) {
+        PreviewInput in = none;
+        in.sheet.netToGross = true;
+        in.sheet.totals.taxable = wanted;
+        in.sheet.totals.grossPay = wanted;
+        const PreviewResult r = PreviewCalculatedPay(in);
+        EXPECT_TRUE(r.netPay.isZero() && r.actualPay.isZero());
+        EXPECT_EQ(r.netAtNoPay, refund);
+        EXPECT_EQ(r.netBelowRefund, wanted < refund) << wanted.toString(2);
+    }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/net_to_gross.h"
 #include "payrun/processing_controller.h"
 #include "period_processing_fixture.h"
 #include "platform/prompts.h"
@@ -158,6 +159,76 @@ TEST(PeriodProcessing, ASheetBelowZeroIsNotPaid) {
     EXPECT_TRUE(payments.seek(Key(1, 4, "01")));
 }
 
+// Three weeks on the emergency basis at 780.00, then the cumulative basis
+// (4,000 / 44,000): in week 4 a taxable pay of 0 already gives back 459.64,
+// the credit to date of 307.72 and 151.92 of USC (187.20 paid at 8%, 35.28
+// due on 2,340.00 to date).  A net-to-gross sheet wanting 100.00 would need
+// a gross below zero, so it is not paid and the outcome names it with the
+// refund; wanting more than the refund, it is paid at a gross of 0 or more
+// with the net wanted.
+TEST(PeriodProcessing, ANetToGrossSheetWantingLessThanTheRefundIsNotPaid) {
+    tvtest::DemoPayRun demo;
+    tvtest::InAction([&] {
+        auto e = demo.employee(1);
+        e.edit();
+        e.setString("TAXBASIS", "E");
+        e.post();
+    });
+    for (int week = 1; week <= 3; ++week) {
+        demo.addSheet(week, 1, "01", {{"Basic Pay", "1", "780"}});
+        const tv::PayRun run{0, week, 1, tv::Date::fromYmd(2025, 1, 3).addDays(7 * (week - 1))};
+        ASSERT_EQ(tv::ProcessPayPeriod(demo.db(), run).processedCount(), 1) << week;
+    }
+    tvtest::InAction([&] {
+        auto e = demo.employee(1);
+        e.edit();
+        e.setString("TAXBASIS", "C");
+        e.setMoney("ATAXCREDIT", Euro("4000"));
+        e.setMoney("ACUTOFF1", Euro("44000"));
+        e.post();
+    });
+    demo.addSheet(4, 1, "01", {{"Basic Pay", "1", "100"}});
+    demo.addSheet(4, 4, "01", {{"Basic Pay", "1", "620"}});
+    auto wantNet = [&](const char* net) {
+        tvtest::InAction([&] {
+            auto w = demo.row("WEEKLY", "TAG1", Key(4, 1, "01"));
+            w.edit();
+            w.setBool("NETTOGROSS", true);
+            w.post();
+            auto g = demo.row("GROSS", "TAG3", Key(4, 1, "01"));
+            g.edit();
+            g.setMoney("TOTAL", Euro(net));
+            g.post();
+        });
+    };
+    wantNet("100");
+    const tv::PayRun week4{0, 4, 1, tv::Date::fromYmd(2025, 1, 24)};
+    tv::ScriptedPrompter prompts;
+    {
+        tv::ProcessingController c(demo.db(), week4, prompts);
+        c.loadTimeSheets();
+        prompts.answer(tv::PromptButton::Yes);  // "Timesheets cannot be changed..."
+        ASSERT_EQ(c.calculate(), tv::ProcessingController::CalcResult::Ran);
+        EXPECT_EQ(c.outcomeText(),
+                  "1 time sheet processed.\r\n1 time sheet was not processed:\r\nEmp No 1, time "
+                  "sheet 01: This time sheet asks for a net pay of 100.00, less than the 459.64 "
+                  "that a gross pay of 0.00 pays (tax and USC refunded): its gross pay would be "
+                  "below zero.\r\n" +
+                      std::string(tv::kNetBelowRefundAdvice));
+    }
+    auto payments = demo.db().cursor("PAYMENT");
+    payments.setTag("TAG4");
+    EXPECT_FALSE(payments.seek(Key(4, 1, "01")));
+    EXPECT_TRUE(payments.seek(Key(4, 4, "01")));
+
+    wantNet("600");
+    const tv::PeriodOutcome paid = tv::ProcessPayPeriod(demo.db(), week4);
+    ASSERT_EQ(paid.processedCount(), 1) << paid.sheets.at(0).error;
+    auto p = demo.row("PAYMENT", "TAG4", Key(4, 1, "01"));
+    EXPECT_GE(p.getMoney("GROSS_PAY"), Money());
+    EXPECT_EQ(p.getMoney("NETPAYPER"), Euro("600.00"));
+}
+
 TEST(PeriodProcessing, HoursCountAsPositiveFigures) {
     tvtest::DemoPayRun demo;
     demo.addSheet(1, 1, "01", {{"Basic Pay", "200", "3120"}, {"Overtime", "-40", "-936"}});
@@ -286,6 +357,45 @@ TEST(PeriodProcessing, WholeYearTotalsEqualTheYearsAmounts) {
         EXPECT_EQ(e.getMoney("CUMEERSI"), want.eePrsi);
         EXPECT_EQ(e.getMoney("CUMERRSI"), want.erPrsi);
         EXPECT_EQ(e.getMoney("CUMPAY"), Euro(c.pay) * Facts(c.interval).periods);
+    }
+}
+
+// An employee who turns 30 in July has the 20% band of that age from the
+// first week: on 52,000 a limit of 10,400 a year, 200.00 a week, so a PRSA
+// of 250.00 a week relieves 200.00 each week and the payment's PRSA row
+// records 20%.
+TEST(PeriodProcessing, ThePrsaBandIsThatOfTheAgeReachedInTheYear) {
+    tvtest::DemoPayRun demo;
+    const int empNo = 202;
+    AddEmployee(demo, empNo, "W");
+    tvtest::InAction([&] {
+        auto e = demo.employee(empNo);
+        e.edit();
+        e.setString("PRSACERTTP", "1");
+        e.setMoney("ANNSALARY", Euro("52000"));
+        e.setDate("DOB", tv::Date::fromYmd(1995, 7, 15));
+        e.post();
+        auto ded = demo.db().cursor("DEDUCTION");
+        ded.append();
+        ded.setInt("EMPNO", empNo);
+        ded.setBool("PRSA_ACTIV", true);
+        ded.setMoney("PRSAEE", Euro("250"));
+        ded.post();
+    });
+    for (int week = 1; week <= 2; ++week) {
+        SCOPED_TRACE(week);
+        demo.addSheet(week, empNo, "01", {{"Basic Pay", "1", "1000"}});
+        const tv::PayRun run{0, week, 1, tv::Date::fromYmd(2025, 1, 3).addDays(7 * (week - 1))};
+        ASSERT_EQ(tv::ProcessPayPeriod(demo.db(), run).processedCount(), 1);
+        auto rows = demo.db().cursor("PRSAINFO");
+        bool found = false;
+        for (bool ok = rows.first(); ok; ok = rows.next()) {
+            if (rows.getInt("WEEKNO") != week) continue;
+            found = true;
+            EXPECT_EQ(rows.getMoney("PRSAALLOW"), Euro("200"));
+            EXPECT_EQ(rows.getMoney("PERCENT"), Euro("20"));
+        }
+        EXPECT_TRUE(found);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "calc/net_to_gross.h"
 #include "common/company_fixture.h"
 #include "payrun/run_period.h"
 #include "platform/prompts.h"
@@ -393,6 +394,49 @@ TEST_F(TimeSheets, TheHundredthSheetIsRefusedWithAMessage) {
     EXPECT_FALSE(t.addSupplementarySheet());
     ASSERT_EQ(prompts.shown().size(), 2u);
     EXPECT_NE(prompts.shown()[1].text.find("Cannot add another Time Sheet."), std::string::npos);
+}
+
+// A net-to-gross sheet previews no net, and "Re-calculate" says so; but
+// when the net wanted is below what a taxable pay of 0 pays back (tax
+// overpaid to date: 2,000.00 on 9,000 by week 10) it says, naming the
+// sheet, that the gross would be below zero, as processing will refuse it.
+TEST_F(TimeSheets, RecalculatingANetToGrossSheetTellsOfANetBelowTheRefund) {
+    Employee(1, "W",
+             {{"ATAXCREDIT", M("4000")},
+              {"ACUTOFF1", M("44000")},
+              {"LASTPROC", 9},
+              {"CUMTAX", M("2000")},
+              {"CumNetTxlPay", M("9000")}});
+    auto tp = controller();
+    TimeSheetController& t = *tp;
+    ASSERT_TRUE(t.addPrimarySheet());
+    ASSERT_TRUE(t.savePayLine(NewLine(t, "Basic", "100")));
+    ASSERT_TRUE(t.setNetToGross(true));
+    // One unit of "Basic" is the basic pay of 500.00.
+    for (const char* units : {"0.2", "2"}) {
+        const bool wants100 = std::string(units) == "0.2";
+        PayItemController item = t.payItem(PayItemMode::Edit, 0);
+        item.setUnits(M(units));
+        ASSERT_TRUE(item.save());
+        ASSERT_TRUE(t.savePayLine(item.line(), 0));
+        const std::size_t before = prompts.shown().size();
+        prompts.answer(PromptButton::Ok);
+        ASSERT_TRUE(t.recalculate());
+        ASSERT_EQ(prompts.shown().size(), before + 1);
+        const std::string& text = prompts.shown().back().text;
+        if (wants100) {
+            EXPECT_EQ(text.find("The time sheet 01 of Emp 1 (Employee No 1), Tax Week 10, asks "
+                                "for a net pay of 100.00, less than the "),
+                      0u)
+                << text;
+            EXPECT_NE(text.find("its gross pay would be below zero.\r\n" +
+                                std::string(kNetBelowRefundAdvice)),
+                      std::string::npos)
+                << text;
+        } else {
+            EXPECT_EQ(text, kPreviewNotAvailable);
+        }
+    }
 }
 
 TEST_F(TimeSheets, SheetDetails) {

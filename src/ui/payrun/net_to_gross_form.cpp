@@ -302,7 +302,9 @@ bool TfrmNetToGross::btnCalculateClick() {
     lblPRSIAmt->setText(MoneyText(p.employeePrsi));
     lblPRSIClass->setText(Q(p.prsiClass.substr(0, 1)));
     lblNetPay->setText(MoneyText(p.net));
-    if (!result_.reached)
+    if (result_.belowRefund)
+        lblReached->setText(Q(NetBelowRefundRefusal(in->wantedNet, p.net, "This calculation")));
+    else if (!result_.reached)
         lblReached->setText("No gross pay gives a net pay of " + MoneyText(in->wantedNet) +
                             " exactly; the nearest net pay is " + MoneyText(p.net) + ".");
     return true;

@@ -342,6 +342,20 @@ TEST_F(ImportForms, CalculatorFindsTheGross) {
     SavePng(form, "net_to_gross.png");
 }
 
+// A net below zero would need a gross below zero: the calculator shows a
+// gross of 0.00 and says why, in the words processing uses.
+TEST_F(ImportForms, CalculatorRefusesANetThatNeedsAGrossBelowZero) {
+    TfrmNetToGross form(&db(), Date::fromYmd(2025, 6, 4));
+    form.editNetPay->setText("-50.00");
+    ASSERT_TRUE(form.btnCalculateClick());
+    EXPECT_TRUE(form.calculation().belowRefund);
+    EXPECT_EQ(form.lblGrossPay->text(), "0.00");
+    EXPECT_EQ(form.lblReached->text().toStdString(),
+              NetBelowRefundRefusal(Money::parseOrThrow("-50"), Money(), "This calculation"));
+    EXPECT_TRUE(form.lblReached->text().endsWith("its gross pay would be below zero."));
+    SavePng(form, "net_to_gross_below_zero.png");
+}
+
 // After "Find record" the figures shown are the ones used, whatever pay
 // period is then chosen: a figure per week counts per month on a monthly
 // calculation, and the reverse (the yearly amount behind a fetched figure

@@ -42,16 +42,19 @@ struct RebuildTables {
 
     explicit RebuildTables(xbase::Database& database) : db(database) {
         empHist.setTag(tag::EmpHistByEmployee);
-        payments.setTag(tag::PaymentByEmployee);
+        payments.setTag(tag::PaymentByEmployeeWeek);
         weekly.setTag(tag::WeeklyByWeekEmployee);
         previous.setTag(tag::OldEmpP45ByEmployee);
     }
 };
 
 // Adds weeks to the employee's CLASSHIST row of the class, inserting the
-// row when it is missing.  `classHist` is ordered by Tag1.
+// row when it is missing.  No weeks change nothing: a row inserted for them
+// would only be deleted again as empty, leaving one more deleted record in
+// the file on every rebuild.  `classHist` is ordered by Tag1.
 void AddClassWeeks(xbase::Cursor& classHist, std::string_view prsiClass, std::int64_t empNo,
                    std::int64_t weeks) {
+    if (weeks == 0) return;
     const std::string cls = TrimBlanks(prsiClass);
     if (classHist.seek(key::ClassHistByClassEmployee(cls, empNo).key)) {
         classHist.edit();
@@ -82,21 +85,50 @@ void ResetClassHistory(xbase::Database& db) {
         if (classHist.go(r)) classHist.deleteRecord();
 }
 
-void AddPreviousEmployment(RebuildTables& t, std::int64_t empNo, Totals& s) {
+// A processed previous-employment row and the payment that took it into
+// the employee's figures (its WEEKNO and PayNdx).
+struct PreviousEmployment {
+    int week = 0;
+    std::string payNdx;
+    Money pay, tax, uscPay, uscPaid;
+};
+
+// Adds previous-employment figures to the totals as processing takes them
+// into the year to date.
+void AddPreviousFigures(const PreviousEmployment& r, Totals& s) {
+    s.pay += r.pay;
+    s.tax += r.tax;
+    s.uscPaid += r.uscPaid;
+    s.uscPay += r.uscPay;
+    s.net += r.pay - r.tax - r.uscPaid;
+    s.netTaxable += r.pay;
+    s.taxable += r.pay;
+}
+
+// The processed previous-employment rows: a row that a payment of the
+// employee took counts from that payment on (an RPN can bring a second
+// employment mid-year, which the payments before it never saw); the
+// others count from the start.  Returns the rows taken by a payment.
+std::vector<PreviousEmployment> AddPreviousEmployment(RebuildTables& t, std::int64_t empNo,
+                                                      Totals& s) {
+    std::vector<PreviousEmployment> taken;
     ScopeBy(t.previous, key::OldEmpP45ByEmployee(empNo));
+    t.payments.dropScope();
     for (bool ok = t.previous.first(); ok; ok = t.previous.next()) {
         if (!t.previous.getBool(fld::PROCESSED)) continue;
-        const Money pay = t.previous.getMoney(fld::P45PAY);
-        const Money tax = t.previous.getMoney(fld::P45TAX);
-        const Money uscPaid = t.previous.getMoney(fld::P45_USCPD);
-        s.pay += pay;
-        s.tax += tax;
-        s.uscPaid += uscPaid;
-        s.uscPay += t.previous.getMoney(fld::P45_USCGRS);
-        s.net += pay - tax - uscPaid;
-        s.netTaxable = s.pay;
-        s.taxable = s.pay;
+        PreviousEmployment r;
+        r.week = static_cast<int>(t.previous.getInt(fld::WEEKNO));
+        r.payNdx = t.previous.getRaw(fld::PayNdx);
+        r.pay = t.previous.getMoney(fld::P45PAY);
+        r.tax = t.previous.getMoney(fld::P45TAX);
+        r.uscPay = t.previous.getMoney(fld::P45_USCGRS);
+        r.uscPaid = t.previous.getMoney(fld::P45_USCPD);
+        if (r.week > 0 && SeekBy(t.payments, key::PaymentByEmployeeWeek(empNo, r.week, r.payNdx)))
+            taken.push_back(std::move(r));
+        else
+            AddPreviousFigures(r, s);
     }
+    return taken;
 }
 
 void AddMidYearStart(RebuildTables& t, std::int64_t empNo, Totals& s) {
@@ -193,11 +225,17 @@ CutOffs PaymentCutOffs(const xbase::Cursor& p, const SheetPeriods& periods, int 
     return c;
 }
 
-void AddPayments(RebuildTables& t, std::int64_t empNo, bool contract, Totals& s) {
+// The employee's payments in pay order (week, then sheet), whatever order
+// their records are in: a payment recreated by a recall is appended after
+// later ones.
+void AddPayments(RebuildTables& t, std::int64_t empNo, bool contract, Totals& s,
+                 const std::vector<PreviousEmployment>& taken) {
     xbase::Cursor& p = t.payments;
-    ScopeBy(p, key::PaymentByEmployee(empNo));
+    ScopeBy(p, key::PaymentByEmployeeWeek(empNo));
     for (bool ok = p.first(); ok; ok = p.next()) {
         const int week = static_cast<int>(p.getInt(fld::WEEKNO));
+        for (const PreviousEmployment& r : taken)
+            if (r.week == week && r.payNdx == p.getRaw(fld::PayNdx)) AddPreviousFigures(r, s);
         const Money prsaEr = p.getMoney(fld::PRSA_ER);
         if (prsaEr > Money() || p.getMoney(fld::PRSA_EE) > Money())
             FillPRSAEmployerContribution(t.db, empNo, week, prsaEr);
@@ -306,9 +344,9 @@ void RebuildCumulatives(CompanyAction& action, const RebuildProgress& progress) 
     for (bool ok = t.employee.first(); ok; ok = t.employee.next()) {
         const std::int64_t empNo = t.employee.getInt(fld::EMPNO);
         Totals s;
-        AddPreviousEmployment(t, empNo, s);
+        const std::vector<PreviousEmployment> taken = AddPreviousEmployment(t, empNo, s);
         AddMidYearStart(t, empNo, s);
-        AddPayments(t, empNo, t.employee.getBool(fld::CONTRACT), s);
+        AddPayments(t, empNo, t.employee.getBool(fld::CONTRACT), s, taken);
         DeleteEmptyClassHist(db, empNo);
         WriteEmployeeTotals(t.employee, s);
         if (progress) progress(++done, total);

@@ -6,6 +6,10 @@
 // can drift from the payments; the rebuild recomputes all of them from the
 // payments, the processed previous-employment rows (OLDEMPP45) and the
 // processed mid-year start figures (EMPHIST), employee by employee.
+// An employee's payments are read in pay order (week, then sheet), and a
+// previous-employment row counts from the payment that took it (the week
+// and sheet processing marked on it), or from the start when no payment
+// of the employee holds those.
 // Each figure follows the rules processing used for it (the standard-rate
 // cut-off and the credits to date by basis, periods to date and holiday
 // periods; nothing carried for a contract employee), so a rebuild right

@@ -5,7 +5,8 @@
 //
 // The year (the demonstration company, set up before its first run):
 // - employee 1, weekly, cumulative: supplementary sheets, a holiday
-//   advance of two weeks, and week 53;
+//   advance of two weeks, week 53, an earlier employment taken by week 1
+//   and a second one, brought by an RPN, taken by week 30;
 // - employee 4, weekly, on the emergency basis until week 8 (with a
 //   supplementary sheet and a holiday advance), cumulative from week 9
 //   (its RPN), and week 53;
@@ -19,10 +20,14 @@
 // - employee 5, monthly, a contract employee.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "common/test_support.h"
 #include "company/rebuild_cumulatives.h"
 #include "payrun/period_processing.h"
 #include "payrun/period_processing_fixture.h"
@@ -31,6 +36,21 @@
 namespace {
 
 using tvtest::Euro;
+
+// The bytes of a table's .dbf file, deleted records included, with the
+// header's date of last update blanked (the day the file was last written).
+std::string TableFileBytes(const std::filesystem::path& folder, std::string table) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        std::transform(name.begin(), name.end(), name.begin(), ::toupper);
+        if (name != table + ".DBF") continue;
+        std::string bytes = tvtest::ReadBytes(entry.path());
+        if (bytes.size() > 4) bytes.replace(1, 3, 3, '\0');
+        return bytes;
+    }
+    ADD_FAILURE() << table << ".DBF missing";
+    return {};
+}
 
 class ProcessedYear {
 public:
@@ -60,6 +80,14 @@ public:
         return kept;
     }
 
+    // The files as stored, deleted records included.
+    std::vector<std::string> files() {
+        std::vector<std::string> out;
+        for (const char* table : {"PAYMENT", "EMPLOYEE", "CLASSHIST"})
+            out.push_back(TableFileBytes(demo.folder(), table));
+        return out;
+    }
+
     tvtest::DemoPayRun demo;
 
 private:
@@ -81,6 +109,7 @@ private:
             e5.edit();
             e5.setBool("CONTRACT", true);
             e5.post();
+            previousEmployment(1, "6000", "700", "120");
             auto h = db().cursor("EMPHIST");
             for (bool ok = h.first(); ok; ok = h.next()) {
                 if (h.getInt("EMPNO") != 6) continue;
@@ -101,6 +130,10 @@ private:
     }
 
     void weekly(int w, tv::Date payDate) {
+        if (w == 30) {
+            // An RPN brings a second earlier employment of employee 1.
+            tvtest::InAction([&] { previousEmployment(1, "500", "60", "12"); });
+        }
         if (w != 21 && w != 22) sheet(w, 1, "01", w % 3 ? "780" : "1234.56", w == 20 ? 2 : 0);
         if (w == 5 || w == 19 || w == 40) sheet(w, 1, "02", "150.25");
         if (w == 9) {
@@ -131,6 +164,19 @@ private:
         if (month == 3) sheet(week, 2, "02", "400");
         sheet(week, 5, "01", "4200");
         run(tv::PayRun{2, week, month, payDate});
+    }
+
+    // An earlier employment's figures, not yet taken by a payment.
+    void previousEmployment(int empNo, const char* pay, const char* tax, const char* usc) {
+        auto p45 = db().cursor("OLDEMPP45");
+        p45.append();
+        p45.setInt("EMPNO", empNo);
+        p45.setMoney("P45PAY", Euro(pay));
+        p45.setMoney("P45TAX", Euro(tax));
+        p45.setMoney("P45_USCGRS", Euro(pay));
+        p45.setMoney("P45_USCPD", Euro(usc));
+        p45.setBool("PROCESSED", false);
+        p45.post();
     }
 
     void sheet(int week, int empNo, const char* payNdx, const char* pay, int holidays = 0) {
@@ -169,6 +215,7 @@ private:
 TEST(RebuildAfterProcessing, AYearOfEveryKindOfSheetIsLeftByteForByte) {
     ProcessedYear year;
     const tvtest::TableSnapshot processed = year.figures();
+    const std::vector<std::string> processedFiles = year.files();
 
     // The year holds what it is meant to hold.
     std::set<std::string> kinds;
@@ -190,17 +237,46 @@ TEST(RebuildAfterProcessing, AYearOfEveryKindOfSheetIsLeftByteForByte) {
     for (bool ok = start.first(); ok; ok = start.next())
         if (start.getBool("PROCESSED"))
             kinds.insert("start figures " + std::to_string(start.getInt("EMPNO")));
-    for (const char* kind :
-         {"supplementary 1", "supplementary 2", "supplementary 4", "basis E 4", "basis C 4",
-          "basis W 6", "basis C 5", "week 53 1", "week 53 2", "week 53 4", "no insurable weeks 3",
-          "no insurable weeks 1", "part-period 6", "holidays 1", "holidays 2", "holidays 3",
-          "holidays 4", "holidays 6", "start figures 6"})
+    auto previous = year.db().cursor("OLDEMPP45");
+    for (bool ok = previous.first(); ok; ok = previous.next())
+        if (previous.getBool("PROCESSED"))
+            kinds.insert("previous employment " + std::to_string(previous.getInt("EMPNO")) +
+                         " taken in week " + std::to_string(previous.getInt("WEEKNO")) + " sheet " +
+                         previous.getRaw("PayNdx"));
+    for (const char* kind : {"supplementary 1",
+                             "supplementary 2",
+                             "supplementary 4",
+                             "basis E 4",
+                             "basis C 4",
+                             "basis W 6",
+                             "basis C 5",
+                             "week 53 1",
+                             "week 53 2",
+                             "week 53 4",
+                             "no insurable weeks 3",
+                             "no insurable weeks 1",
+                             "part-period 6",
+                             "holidays 1",
+                             "holidays 2",
+                             "holidays 3",
+                             "holidays 4",
+                             "holidays 6",
+                             "start figures 6",
+                             "previous employment 1 taken in week 1 sheet 01",
+                             "previous employment 1 taken in week 30 sheet 01"})
         EXPECT_TRUE(kinds.count(kind)) << kind;
     EXPECT_EQ(year.demo.count("PAYMENT"), processed.at("PAYMENT").rows.size());
 
     tv::RebuildCumulatives(year.db());
     for (const std::string& d : tvtest::SnapshotDifferences(processed, year.figures()))
         ADD_FAILURE() << d;
+    // Deleted records too: a rebuild adds none.
+    const std::vector<std::string> rebuiltFiles = year.files();
+    const char* names[] = {"PAYMENT", "EMPLOYEE", "CLASSHIST"};
+    for (std::size_t i = 0; i < rebuiltFiles.size(); ++i)
+        EXPECT_TRUE(rebuiltFiles[i] == processedFiles[i])
+            << names[i] << ".DBF: " << rebuiltFiles[i].size() << " bytes, was "
+            << processedFiles[i].size();
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -25,6 +27,7 @@
 
 #include "common/company_fixture.h"
 #include "company/rebuild_cumulatives.h"
+#include "data/table_update.h"
 #include "payrun/period_processing.h"
 #include "payrun/period_processing_fixture.h"
 #include "payrun/rollback.h"
@@ -282,6 +285,77 @@ TEST_F(RecallRoundTrip, RecallOfAMidYearStartersFirstPaymentCountsTheStartFigure
     ASSERT_EQ(Recall(db(), demo_.folder(), prompter_), 2);
     for (const std::string& d :
          tvtest::SnapshotDifferences(before, tvtest::TakeSnapshot(db(), demo_.folder())))
+        ADD_FAILURE() << d;
+}
+
+// Upper-case field name -> column of a table's rows.
+std::size_t Column(const tvtest::TableRows& t, std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(), ::toupper);
+    for (std::size_t f = 0; f < t.fields.size(); ++f) {
+        std::string field = t.fields[f];
+        std::transform(field.begin(), field.end(), field.begin(), ::toupper);
+        if (field == name) return f;
+    }
+    ADD_FAILURE() << "no field " << name;
+    return 0;
+}
+
+// Weeks 2 and 3 of both weekly employees rolled back (the totals rebuilt),
+// the files compressed (the payments packed away), then week 3 recalled
+// before week 2: each payment comes back from its rollback copy and is
+// appended, week 2 after week 3.  The rebuild takes every employee's
+// payments in pay order, so each payment's figures to date and the class
+// weeks are as before the rollback.
+TEST_F(RecallRoundTrip, PaymentsRecalledAfterAPackCountInPayOrder) {
+    threeWeeks();
+    if (HasFatalFailure()) return;
+    const tvtest::TableSnapshot before = tvtest::TakeSnapshot(db(), demo_.folder());
+
+    for (int empNo : {1, 4}) ASSERT_TRUE(RollbackEmployeePay(db(), empNo, 2, "R"));
+    ASSERT_TRUE(RebuildCumulativesSilent(db(), tv::CurrentPrompter()));
+    db().closeAll();
+    TableUpdateProgress quiet;
+    ASSERT_TRUE(RunTableUpdate(tvtest::Session().Data(), kPackTables, quiet, prompter_));
+    ASSERT_TRUE(RunTableUpdate(tvtest::Session().Data(), kReindexTables, quiet, prompter_));
+    for (int week : {3, 2}) {
+        CorrectionsController recall(db(), demo_.folder(), CorrectionMode::RolledBack, prompter_);
+        ASSERT_TRUE(recall.open());
+        for (int row = 0; row < static_cast<int>(recall.lines().size()); ++row)
+            if (recall.lines()[static_cast<std::size_t>(row)].weekNo == week) recall.toggle(row);
+        prompter_.answer(PromptButton::Ok);  // "Payments Recalled: 2"
+        ASSERT_EQ(recall.recallSelected(), 2) << "week " << week;
+        ASSERT_TRUE(RebuildCumulativesSilent(db(), tv::CurrentPrompter()));
+    }
+    const tvtest::TableSnapshot after = tvtest::TakeSnapshot(db(), demo_.folder());
+
+    // The weeks of employee 1's payments, in record order.
+    const tvtest::TableRows& payments = after.at("PAYMENT");
+    std::vector<int> weeks;
+    for (const auto& row : payments.rows)
+        if (std::stoi(row[Column(payments, "EMPNO")]) == 1)
+            weeks.push_back(std::stoi(row[Column(payments, "WEEKNO")]));
+    ASSERT_EQ(weeks, (std::vector<int>{1, 3, 2})) << "the records are not in pay order";
+
+    // Each payment's figures to date, found by employee, week and sheet.
+    const auto figuresToDate = [](const tvtest::TableRows& t) {
+        std::map<std::string, std::string> out;
+        for (const auto& row : t.rows) {
+            const std::string payment = row[Column(t, "EMPNO")] + "/" + row[Column(t, "WEEKNO")] +
+                                        "/" + row[Column(t, "PayNdx")] + " ";
+            for (const char* field :
+                 {"EE_RSI_TD", "ER_RSI_TD", "TOT_RSI_TD", "NETPAYTD", "ACTPAYTD", "CUMTXPD",
+                  "TC_TODATE", "CUMPDLEVY", "NONGPTD", "NETTXLPAYT"})
+                out[payment + field] = row[Column(t, field)];
+        }
+        return out;
+    };
+    const auto was = figuresToDate(before.at("PAYMENT"));
+    const auto now = figuresToDate(payments);
+    ASSERT_EQ(now.size(), was.size());
+    for (const auto& [figure, value] : was)
+        EXPECT_EQ(now.count(figure) ? now.at(figure) : "missing", value) << figure;
+    for (const std::string& d : tvtest::SnapshotDifferences({{"CLASSHIST", before.at("CLASSHIST")}},
+                                                            {{"CLASSHIST", after.at("CLASSHIST")}}))
         ADD_FAILURE() << d;
 }
 

@@ -113,9 +113,10 @@ constexpr std::uintmax_t kMemoHeaderBytes = 512;
 // only read.
 std::map<std::string, std::uint32_t> CopyWholeLastYearTables(const fs::path& from,
                                                              const fs::path& into,
-                                                             const LastYearImportOptions& o) {
+                                                             const LastYearImportOptions& o,
+                                                             const fs::path& shown) {
     const auto refuse = [&](const std::string& why) {
-        throw std::runtime_error("Last year's company in " + from.string() +
+        throw std::runtime_error("Last year's company in " + shown.string() +
                                  " cannot be imported: " + why);
     };
     std::error_code ec;
@@ -411,9 +412,12 @@ bool IsLastYearDataVersion(std::string_view version) {
 void ImportLastYearCompany(const fs::path& fromFolder, const fs::path& target,
                            const fs::path& templateFolder, const fs::path& lastYearFolder,
                            const LastYearImportOptions& o, Prompter& prompter,
-                           const std::function<void()>& step) {
+                           const std::function<void()>& step, const fs::path& shownSource) {
+    // Where the clerk took the company from: an unpacked backup's
+    // temporary folder is gone by the time a message is read.
+    const fs::path& shown = shownSource.empty() ? fromFolder : shownSource;
     if (!FindFileIgnoringCase(fromFolder, "ACCOUNT.DBF"))
-        throw std::runtime_error("No company was found in " + fromFolder.string() + ".");
+        throw std::runtime_error("No company was found in " + shown.string() + ".");
     // What an earlier import, copy or restore left half-way is settled
     // first.
     PrepareStagingTarget(target);
@@ -432,7 +436,7 @@ void ImportLastYearCompany(const fs::path& fromFolder, const fs::path& target,
     stage();
     const fs::path checked = staging.path() / "LastYear";
     const std::map<std::string, std::uint32_t> counts =
-        CopyWholeLastYearTables(fromFolder, checked, o);
+        CopyWholeLastYearTables(fromFolder, checked, o, shown);
     for (const std::string& table : LastYearImportTables(o))
         CopyTableFilesOver(checked, staging.path(), table);
     RemoveQuietly(checked);
@@ -459,11 +463,11 @@ void ImportLastYearCompany(const fs::path& fromFolder, const fs::path& target,
     stage();
     {
         xbase::Database db(staging.path(), settings);
-        FinishCompanyRecord(db, o, interval, fromFolder);
+        FinishCompanyRecord(db, o, interval, shown);
         if (AssignRateCodes(db, true, prompter)) AssignRateCodes(db, false, prompter);
         db.closeAll();
     }
-    MoveStagedTablesIntoPlace(target, staging.path(), "Last year's data " + fromFolder.string(),
+    MoveStagedTablesIntoPlace(target, staging.path(), "Last year's data " + shown.string(),
                               TrimBlanks(o.companyName), step);
     // The engine journal of the replaced tables must never be replayed
     // over the imported ones.
@@ -550,7 +554,7 @@ bool LastYearImportController::guardPasses() {
 }
 
 bool LastYearImportController::runImport(const fs::path& from, const fs::path& target,
-                                         LastYearImportOptions options) {
+                                         LastYearImportOptions options, const fs::path& shown) {
     // Whoever asked for the options, the name meets the tables' letters
     // before the first file is staged.
     if (!SettleLastYearImportName(options, prompter_)) {
@@ -559,7 +563,7 @@ bool LastYearImportController::runImport(const fs::path& from, const fs::path& t
     }
     try {
         ImportLastYearCompany(from, target, yearFolder_ / kTemplateCompanyFolder,
-                              LastYearFolder(yearFolder_), options, prompter_, onStep);
+                              LastYearFolder(yearFolder_), options, prompter_, onStep, shown);
     } catch (const std::exception& e) {
         lastError = e.what();
         prompter_.error("Import Cancelled - nothing was imported.\r\n\r\n" + lastError,
@@ -675,7 +679,7 @@ bool LastYearImportController::importFromBackup(const fs::path& archive,
     }
     const std::optional<LastYearImportOptions> options = askOptions(ReadCompanyName(unpacked));
     if (!options) return false;
-    const bool done = runImport(unpacked, company, *options);
+    const bool done = runImport(unpacked, company, *options, archive);
     if (done && afterImport) afterImport();
     return done;
 }

@@ -97,13 +97,16 @@ bool IsLastYearDataVersion(std::string_view version);
 // lost its memo file or holds notes its memo file no longer holds (the
 // checks of opening a company);
 // and the records of each copied table are counted against last year's.
+// Messages and the audit trail name `shownSource` as where the company
+// came from (the backup file the clerk chose), else `fromFolder`.
 // Throws std::runtime_error on failure; the target is then as it was.
 void ImportLastYearCompany(const std::filesystem::path& fromFolder,
                            const std::filesystem::path& target,
                            const std::filesystem::path& templateFolder,
                            const std::filesystem::path& lastYearFolder,
                            const LastYearImportOptions& options, Prompter& prompter,
-                           const std::function<void()>& step = {});
+                           const std::function<void()>& step = {},
+                           const std::filesystem::path& shownSource = {});
 
 // A company of last year: its number ("007") and CONAME ("" when it
 // cannot be read).
@@ -197,8 +200,10 @@ public:
     std::string lastError;
 
 private:
+    // `shown` names the source in messages when it is not `from` (the
+    // backup an unpacked copy came from).
     bool runImport(const std::filesystem::path& from, const std::filesystem::path& target,
-                   LastYearImportOptions options);
+                   LastYearImportOptions options, const std::filesystem::path& shown = {});
 
     CompanyBackupServices& company_;
     std::filesystem::path yearFolder_;

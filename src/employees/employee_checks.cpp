@@ -6,6 +6,7 @@
 #include "data/data_module.h"
 #include "data/scrambler_keys.h"
 #include "data/table_names.h"
+#include "employees/deduction_lines.h"
 #include "platform/values/text.h"
 #include "rules/identifiers.h"
 #include "rules/pay_periods.h"
@@ -28,14 +29,67 @@ std::size_t TextFieldWidth(std::string_view table, std::string_view field) {
 
 std::string EmployeeFieldLabel(std::string_view field) {
     static const std::pair<std::string_view, std::string_view> kLabels[] = {
-        {fld::TITLE, "Title"},          {fld::FNAME, "First Name"},
-        {fld::LNAME, "Last Name"},      {fld::ADDR1, "Address line 1"},
-        {fld::ADDR2, "Address line 2"}, {fld::ADDR3, "Address line 3"},
-        {fld::COUNTY, "County"},        {fld::DEPT, "Department"},
-        {fld::WORKS_NO, "External ID"}, {fld::NOTES, "Notes"},
+        // Personal details and pay (Main page)
+        {fld::TITLE, "Title"},
+        {fld::FNAME, "First Name"},
+        {fld::LNAME, "Last Name"},
+        {fld::WORKS_NO, "External ID"},
+        {fld::ADDR1, "Address line 1"},
+        {fld::ADDR2, "Address line 2"},
+        {fld::ADDR3, "Address line 3"},
+        {fld::POSTCODE, "Post Code"},
+        {fld::PHONE, "Telephone"},
+        {fld::COUNTY, "County"},
+        {fld::EIRCode, "Eircode"},
+        {fld::DEPT, "Department"},
+        {fld::RSINO, "PPS No (RSI)"},
+        {fld::EMPL_ID, "Employment ID"},
+        {fld::OLD_PPSN, "Old PPSN"},
+        // Deductions page
+        {fld::NOM_LPT, "Local Property Tax Nominal"},
+        {fld::PENTRNUM, "PB number"},
+        // Bank page
+        {fld::BANKNAME, "Bank Name"},
+        {fld::ACCNAME, "Account Name"},
+        {fld::SORTCODE, "Sort Code"},
+        {fld::ACCNO, "Account No"},
+        {fld::BANKADDR1, "Bank Address line 1"},
+        {fld::BANKADDR2, "Bank Address line 2"},
+        {fld::BANKADDR3, "Bank Address line 3"},
+        {fld::BANKADDR4, "Bank Address line 4"},
+        {fld::PPATHREF, "PayPath Reference"},
+        {fld::BIC, "BIC"},
+        {fld::IBAN, "IBAN"},
+        {fld::EMAIL_GEN, "Email address"},
+        {fld::EMAIL_PS, "Email for payslips"},
+        {fld::PS_Note, "Payslip Note"},
+        // Other page and notes
+        {fld::MOBILE, "Mobile Number"},
+        {fld::NEXTOFKIN, "Next of kin"},
+        {fld::OTHER, "Other Agreements"},
+        {fld::NOTES, "Notes"},
     };
     for (const auto& [name, label] : kLabels)
         if (SameNameIgnoringCase(name, field)) return std::string(label);
+    // The description and nominal codes of a line of the Deductions page:
+    // its caption, then its column's heading.
+    const auto lineColumn = [](std::string_view line, std::string_view column) {
+        return std::string(line) + " " + std::string(column);
+    };
+    for (const DeductionLine& l : kDeductionLines) {
+        if (SameNameIgnoringCase(l.desc, field)) return lineColumn(l.caption, "Description");
+        if (SameNameIgnoringCase(l.nominal, field)) return lineColumn(l.caption, "Nominal");
+        if (!l.employerNominal.empty() && SameNameIgnoringCase(l.employerNominal, field))
+            return lineColumn(l.caption, "Employer Nominal");
+    }
+    if (SameNameIgnoringCase(fld::NOMPRSA, field))
+        return lineColumn(kPrsaDeductionCaption, "Nominal");
+    if (SameNameIgnoringCase(fld::NOMPRSAER, field))
+        return lineColumn(kPrsaDeductionCaption, "Employer Nominal");
+    // The mid-year start's PRSI classes, one box per line under one caption.
+    for (int i = 1; i <= 5; ++i)
+        if (SameNameIgnoringCase(fld::PrsiClass(i), field))
+            return "PRSI Classes line " + std::to_string(i);
     return std::string(field);
 }
 

@@ -179,9 +179,9 @@ std::optional<std::string> ListOfEmployeesController::settleTypedTexts() {
                                           fld::CONTACTNAM, &company_.contact, "Contact Name"},
                                       {fld::PHONENO, &company_.phone, "Phone Number"},
                                       {fld::CONAME, &company_.name, "Company Name"},
-                                      {fld::ADDR1, &company_.addr1, "Address"},
-                                      {fld::ADDR2, &company_.addr2, "Address (line 2)"},
-                                      {fld::ADDR3, &company_.addr3, "Address (line 3)"}}) {
+                                      {fld::ADDR1, &company_.addr1, "Address line 1"},
+                                      {fld::ADDR2, &company_.addr2, "Address line 2"},
+                                      {fld::ADDR3, &company_.addr3, "Address line 3"}}) {
         std::size_t width = 0;
         for (const CatalogueField& f : account.fields)
             if (SameNameIgnoringCase(f.name, field)) width = static_cast<std::size_t>(f.length);

@@ -31,9 +31,9 @@ constexpr int kCompanyPasswordWidth = 10;  // COMP_EPW holds 20 scrambled charac
 
 const std::vector<AccountTextField> kFields = {
     {fld::CONAME, "Company Name", P::CompanyInformation},
-    {fld::ADDR1, "Address", P::CompanyInformation},
-    {fld::ADDR2, "Address", P::CompanyInformation},
-    {fld::ADDR3, "Address", P::CompanyInformation},
+    {fld::ADDR1, "Address line 1", P::CompanyInformation},
+    {fld::ADDR2, "Address line 2", P::CompanyInformation},
+    {fld::ADDR3, "Address line 3", P::CompanyInformation},
     {fld::POSTCODE, "Post Code", P::CompanyInformation},
     {fld::CONTACTNAM, "Contact Name", P::CompanyInformation},
     {fld::PHONENO, "Telephone No", P::CompanyInformation},
@@ -181,6 +181,13 @@ void WriteRate(xbase::Cursor& c, const PayRateRow& r) {
 constexpr std::string_view kProviderFields[] = {fld::ID,   fld::PROVNAME, fld::CONTACT, fld::ADR1,
                                                 fld::ADR2, fld::ADR3,     fld::ADR4,    fld::PHONE,
                                                 fld::FAX,  fld::EMAIL};
+// The captions of the provider dialog's boxes, in the same order.
+constexpr std::string_view kProviderLabels[] = {
+    "Provider ID",    "Company Name",   "Contact",
+    "Address line 1", "Address line 2", "Address line 3",
+    "Address line 4", "Phone",          "Fax",
+    "email"};
+static_assert(std::size(kProviderLabels) == std::size(kProviderFields));
 
 std::string* ProviderField(ProviderRecord& r, std::size_t i) {
     std::string* fields[] = {&r.id,   &r.provName, &r.contact, &r.adr1, &r.adr2,
@@ -458,10 +465,10 @@ bool SettingsController::settleProvider(ProviderRecord& rec) {
     TypedTexts typed;
     for (std::size_t i = 0; i < std::size(kProviderFields); ++i) {
         if (kProviderFields[i] == fld::EMAIL)
-            typed.addExact(kProviderFields[i], *ProviderField(rec, i));
+            typed.addExact(kProviderFields[i], *ProviderField(rec, i), kProviderLabels[i]);
         else
             typed.add(kProviderFields[i], *ProviderField(rec, i),
-                      TypedTextWidth(tbl::PrsaProv, kProviderFields[i]));
+                      TypedTextWidth(tbl::PrsaProv, kProviderFields[i]), kProviderLabels[i]);
     }
     if (auto field = SettleTypedTexts(typed, prompter_)) {
         lastProblem_ = SettingsProblem{

@@ -663,6 +663,7 @@ TEST(LastYearImportController, ADamagedTableOfLastYearIsRefusedAndNothingWritten
          },
          "RATES1"},
     };
+    int backupsNamed = 0;
     for (const Case& c : cases) {
         for (const bool fromBackup : {false, true}) {
             SCOPED_TRACE(std::string(c.what) +
@@ -680,10 +681,23 @@ TEST(LastYearImportController, ADamagedTableOfLastYearIsRefusedAndNothingWritten
             EXPECT_EQ(shown.icon, PromptIcon::Error) << shown.text;
             EXPECT_NE(shown.text.find(c.named), std::string::npos) << shown.text;
             EXPECT_EQ(shown.text.find("Data imported"), std::string::npos);
+            // Where the company came from is what the clerk chose, never
+            // the temporary folder a backup was unpacked into and that is
+            // gone by now.
+            EXPECT_EQ(shown.text.find("Import_"), std::string::npos) << shown.text;
+            if (shown.text.find("Last year's company in") != std::string::npos) {
+                EXPECT_NE(shown.text.find("Last year's company in " +
+                                          (fromBackup ? archive : f.from).string() +
+                                          " cannot be imported"),
+                          std::string::npos)
+                    << shown.text;
+                if (fromBackup) ++backupsNamed;
+            }
             EXPECT_TRUE(TreeBytes(f.year) == before) << "this year's folder was changed";
             EXPECT_EQ(Read(f.year / "002").name, "Empty Ltd");
         }
     }
+    EXPECT_GT(backupsNamed, 0) << "no refusal of a backup named where it came from";
 }
 
 // A last-year import killed while it wrote its journal left the journal's

@@ -166,6 +166,32 @@ TEST_F(NewCompany, AFileIsReadAsItStandsAndItsUnansweredEntriesAreShown) {
               "Employer Name:     New Co\r\n\r\nRPN Tax Year incorrect: 2024\r\n\r\n");
 }
 
+// Creating employees stores no employer name, so an employer name the
+// tables could not hold as it came is not said to be "stored as" another:
+// the clerk hears only of what is stored (the employees' names).
+TEST_F(NewCompany, AnEmployerNameThatIsNotStoredIsNotSaidToBeStored) {
+    std::string reply = Reply(RpnJson("1", "1234567T", "1", "Łukasz", ""));
+    reply.replace(reply.find("New Co"), 6, "Piekarnia Łódź");
+    const auto file = dir_ / "rpns.json";
+    std::ofstream(file) << reply;
+    NewCompanyRpns form(company_.session(), ex_, prompter_);
+    form.init();
+    prompter_.answer(PromptButton::Ok);
+    ASSERT_TRUE(form.readFile(file));
+    ASSERT_EQ(prompter_.shown().size(), 1u) << prompter_.shownTexts().back();
+    EXPECT_EQ(prompter_.shown()[0].caption, "Names Changed to Fit the Tables");
+    EXPECT_EQ(prompter_.shown()[0].text.find("Piekarnia"), std::string::npos);
+    EXPECT_EQ(prompter_.shown()[0].text.find("employer"), std::string::npos);
+    prompter_.answer(PromptButton::Ok);
+    ASSERT_EQ(form.createEmployees("W", "NC01", true).size(), 1u);
+    for (const std::string& text : prompter_.shownTexts())
+        EXPECT_EQ(text.find("Piekarnia"), std::string::npos) << text;
+    EXPECT_EQ(count("RPNHEADER"), 0) << "the reply's header is not stored here";
+    auto account = company_.db().cursor("ACCOUNT");
+    ASSERT_TRUE(account.first());
+    EXPECT_EQ(TrimBlanks(account.getString("CONAME")), "");
+}
+
 // An RPN whose identifiers cannot be stored whole creates no employee: it
 // is named with the reason, and when none is left no file changes.
 TEST_F(NewCompany, RpnsWithIdentifiersThatCannotBeStoredWholeAreRefusedByName) {

@@ -108,6 +108,10 @@ std::vector<Row> BuildYtdSummaryRows(const YtdSummary& summary) {
     return rows;
 }
 
+std::string_view YtdSummaryTitle(bool wholeYear) {
+    return wholeYear ? "Year To Date Summary Report" : "Summary Report";
+}
+
 BandedReportDef YtdSummaryReportDef(const YtdSummary& summary, const QString& companyName,
                                     Date printed) {
     BandedReportDef def;
@@ -115,11 +119,11 @@ BandedReportDef YtdSummaryReportDef(const YtdSummary& summary, const QString& co
     const double width = PrintableWidth(def);
     Band& head = def.pageHeader;
     head.height = 40;
-    BandField title =
-        PlacedLabel((summary.wholeYear ? QStringLiteral("Year To Date Summary Report for ")
-                                       : QStringLiteral("Summary Report for ")) +
-                        companyName,
-                    150, width - 300, TextAlign::Center, true);
+    BandField title = PlacedLabel(
+        QString::fromUtf8(YtdSummaryTitle(summary.wholeYear).data(),
+                          static_cast<qsizetype>(YtdSummaryTitle(summary.wholeYear).size())) +
+            QStringLiteral(" for ") + companyName,
+        150, width - 300, TextAlign::Center, true);
     title.font.pointSize = 12;
     BandField dates =
         PlacedLabel(QString::fromStdString(summary.from.toDmy()) + QStringLiteral(" - ") +

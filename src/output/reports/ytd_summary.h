@@ -13,6 +13,7 @@
 // Everything is read through cursors of the report's own.
 
 #include <QString>
+#include <string_view>
 #include <vector>
 
 #include "output/report/banded_report.h"
@@ -58,6 +59,10 @@ enum YtdSummaryColumn {
 };
 
 std::vector<Row> BuildYtdSummaryRows(const YtdSummary& summary);
+// The report's title: "Year To Date Summary Report" for the whole year,
+// "Summary Report" for a range of dates (the page heading adds " for "
+// and the company's name; a saved copy is proposed under the title).
+std::string_view YtdSummaryTitle(bool wholeYear);
 BandedReportDef YtdSummaryReportDef(const YtdSummary& summary, const QString& companyName,
                                     Date printed);
 

@@ -29,6 +29,7 @@
 #include "data/current_period.h"
 #include "data/data_module.h"
 #include "data/table_names.h"
+#include "employees/deduction_lines.h"
 #include "employees/employee_rpn.h"
 #include "employees/prsi_status.h"
 #include "employees/tax_card_lines.h"
@@ -114,31 +115,6 @@ void SetTotal(std::map<std::string, QLabel*, std::less<>>& totals, const std::st
               Money m) {
     if (auto it = totals.find(name); it != totals.end()) it->second->setText(MoneyText(m));
 }
-
-// One line of the "Deductions" page: its caption and the DEDUCTION fields
-// of its columns; an empty field is a column the line lacks.
-struct DeductionLine {
-    const char* caption;
-    std::string_view amount, desc, active, noTax, noPrsi, noUsc, employer, nominal, employerNominal;
-    const char* remembered = nullptr;  // the kind of remembered description
-};
-constexpr std::string_view kNone;
-constexpr DeductionLine kDeductionLines[] = {
-    {"Medical Ins.", fld::HEALTHINS, fld::HEALTHDESC, fld::HEALTHACT, fld::HLTHNOTAX,
-     fld::HLTHNORSI, kNone, fld::HLTHERCONT, fld::NOMHLTH, kNone, "H"},
-    {"Other 1", fld::DEDUCT1, fld::DED1DESC, fld::D1ACTIVE, fld::D1NOTAX, fld::D1NORSI,
-     fld::D1NOLEVY, fld::D1ERCONT, fld::NOMEE1, fld::NOMER1, "O"},
-    {"Other 2", fld::DEDUCT2, fld::DED2DESC, fld::D2ACTIVE, fld::D2NOTAX, fld::D2NORSI,
-     fld::D2NOLEVY, fld::D2ERCONT, fld::NOMEE2, fld::NOMER2, "O"},
-    {"Other 3", fld::DEDUCT3, fld::DED3DESC, fld::D3ACTIVE, fld::D3NOTAX, fld::D3NORSI,
-     fld::D3NOLEVY, fld::D3ERCONT, fld::NOMEE3, fld::NOMER3, "O"},
-    {"Pension", fld::PENSION, fld::PENDESC, fld::PENACTIVE, fld::PENNOTAX, kNone, kNone,
-     fld::ERPENCONT, fld::NOMPEN, fld::NOMPENER, "P"},
-    {"RAC", fld::RAC_AMT, fld::RAC_DESC, fld::RAC_ACTIV, fld::RAC_NOTAX, kNone, kNone, kNone,
-     fld::NOMRAC, kNone, "R"},
-    {"ASC", fld::PRD_AMT, fld::PRD_DESC, fld::PRDACTIVE, kNone, kNone, kNone, kNone, fld::NOM_PRD,
-     kNone},
-};
 
 }  // namespace
 
@@ -576,7 +552,7 @@ QWidget* TfrmEmployee::buildDeductionsPage() {
     };
     int row = 1;
     for (const DeductionLine& l : kDeductionLines) {
-        grid->addWidget(new QLabel(l.caption), row, 0);
+        grid->addWidget(new QLabel(Q(l.caption)), row, 0);
         grid->addWidget(deduction_->number(l.amount), row, 1);
         if (l.remembered) {
             ChoiceList known;
@@ -595,7 +571,7 @@ QWidget* TfrmEmployee::buildDeductionsPage() {
         if (!l.employerNominal.empty()) grid->addWidget(nominal(l.employerNominal), row, 9);
         ++row;
     }
-    grid->addWidget(new QLabel("PRSA"), row, 0);
+    grid->addWidget(new QLabel(Q(kPrsaDeductionCaption)), row, 0);
     grid->addWidget(deduction_->shown(fld::PRSAEE), row, 1);
     grid->addWidget(new QLabel("(see PRSA Setup)"), row, 2);
     grid->addWidget(deduction_->shown(fld::PRSAER), row, 7);

@@ -150,13 +150,16 @@ bool StoreOrSayLocked(Store store) {
     }
 }
 
-// The rows "Date", "Hours per day", "Days" and "Hours" of a record.
+// The rows "Date", "Hours per day", "Days" and "Hours" of a record.  A new
+// record is dated in the tax year: outside 2025 the dialog says which date
+// it took.
 template <typename Record>
 QFormLayout* AmountRows(const Record& r, QLineEdit*& date, QLineEdit*& perDay, QLineEdit*& days,
                         QLineEdit*& hours) {
     auto* form = new QFormLayout;
     date = DateEdit(fld::DATE, r.date);
     form->addRow("Date", date);
+    if (r.recNo == 0) form->addRow("", NewTaxYearDateNote(r.date));
     perDay = NumberEdit("edtHoursPerDay");
     form->addRow("Hours per day", perDay);
     days = NumberEdit(fld::DAYS, r.days);

@@ -17,6 +17,7 @@
 #include "output/reports/ytd_summary.h"
 #include "platform/prompts.h"
 #include "rules/reference_lists.h"
+#include "ui/kit/clock_dates.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
@@ -168,6 +169,8 @@ TfrmPeriodSummarySelect::TfrmPeriodSummarySelect(Date today, Prompter& prompter,
     buttons->addWidget(btnClose);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
+    // Outside 2025 the month is not today's: the dialog says which date it took.
+    layout->addWidget(NewTaxYearDateNote(today));
     layout->addLayout(buttons);
     // Wide enough for the title.
     FitToScreen(*this, QSize(std::max(sizeHint().width(), 380), sizeHint().height()));
@@ -225,6 +228,9 @@ TSelDateRng::TSelDateRng(Date today, Prompter& prompter, QWidget* parent)
     grid->addWidget(editToDate, 1, 2);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
+    // Outside 2025 "To" does not end with today's month: the dialog says
+    // which date it took.
+    layout->addWidget(NewTaxYearDateNote(today));
     layout->addWidget(buttons);
     editFromDate->setFocus();
     FitToScreen(*this, sizeHint());

@@ -62,9 +62,10 @@ void ShowPeriodSummary(CompanySession& session, const SummaryPeriod& period, QWi
 
 void ShowYtdSummary(CompanySession& session, Date from, Date to, bool wholeYear, QWidget* parent) {
     const YtdSummary summary = LoadYtdSummary(session.PayrollData(), from, to, wholeYear);
+    // The title names the file a save proposes: the date-range summary's
+    // must not overwrite the year-to-date one's.
     Preview(YtdSummaryReportDef(summary, CompanyName(session), ClockToday()),
-            BuildYtdSummaryRows(summary), session, QStringLiteral("Year To Date Summary Report"),
-            parent);
+            BuildYtdSummaryRows(summary), session, Q(YtdSummaryTitle(wholeYear)), parent);
 }
 
 void ShowCashAnalysis(CompanySession& session, QWidget* parent) {

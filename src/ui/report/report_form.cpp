@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -30,12 +31,22 @@ constexpr double kScreenDpi = 96.0;
 
 }  // namespace
 
-bool ShowReportPrintDialog(QPrinter& printer, int pages) {
+bool ShowReportPrintDialog(QPrinter& printer, int pages, const std::filesystem::path& folder) {
     QPrintDialog dialog(&printer);
     dialog.setObjectName("dlgPrint");
     dialog.setMinMax(1, pages);
     dialog.setFromTo(1, pages);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    // The dialog's own proposal for a print file is the home folder; a
+    // file printed before is proposed again as it was.
+    if (printer.outputFileName().isEmpty())
+        if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
+            QString name =
+                printer.docName().isEmpty() ? QStringLiteral("print") : printer.docName();
+            name.replace('/', '-').replace('\\', '-');  // a title is no path
+            file->setText(
+                QString::fromStdString((folder / (name + ".pdf").toStdString()).string()));
+        }
     return RunModal(dialog) == QDialog::Accepted;
 }
 
@@ -66,7 +77,9 @@ TfrmReport::TfrmReport(PageSource& source, const QString& title, Prompter& promp
       title_(title),
       prompter_(prompter),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)),
-      setup_(ShowReportPrintDialog),
+      setup_([this](QPrinter& printer, int pages) {
+          return ShowReportPrintDialog(printer, pages, outputFolder_);
+      }),
       pageSetup_(ShowReportPageSetup),
       outputFolder_(ReportOutputFolder()) {
     setObjectName("TfrmReport");

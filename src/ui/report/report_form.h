@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "output/report/report_preview.h"
+#include "ui/report/report_output_folder.h"
 
 class QLabel;
 class QPrinter;
@@ -87,8 +88,11 @@ private:
 QImage ReportPageImage(const RecordedPage& page, double dpi);
 
 // The print dialog of a report of `pages` pages ("dlgPrint"), every page
-// chosen; true when the user prints.
-bool ShowReportPrintDialog(QPrinter& printer, int pages);
+// chosen; true when the user prints.  Its "Print to File" proposes the
+// report's name in `folder` (the year's "Output" unless given), as Save
+// PDF does, never the home folder.
+bool ShowReportPrintDialog(QPrinter& printer, int pages,
+                           const std::filesystem::path& folder = ReportOutputFolder());
 // The print system's page set-up for the printer; true when confirmed.
 bool ShowReportPageSetup(QPrinter& printer);
 

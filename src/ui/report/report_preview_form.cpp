@@ -89,7 +89,8 @@ TReportPreviewForm::TReportPreviewForm(TextReport report, QSettings& settings, P
       prompter_(prompter),
       now_(std::move(now)),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)),
-      printSetup_(ShowReportPrintDialog),
+      printSetup_(
+          [](QPrinter& printer, int pages) { return ShowReportPrintDialog(printer, pages); }),
       pageSetup_(ShowReportPageSetup) {
     setObjectName("TReportPreviewForm");
     setWindowTitle("Report Preview");

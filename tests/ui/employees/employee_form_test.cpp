@@ -26,13 +26,16 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 
+#include "common/box_caption.h"
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
 #include "common/test_support.h"
 #include "common/widget_typing.h"
 #include "company/first_start.h"
+#include "data/catalogue.h"
 #include "data/data_module.h"
 #include "data/data_root.h"
 #include "employees/holiday_records.h"
@@ -329,20 +332,30 @@ TEST_F(EmployeeFormTest, TodayDefaultsTakeTheirKindOfDate) {
         SCOPED_TRACE(c.clockDate);
         tv::ScopedTodayClock clock(c.clock);
         auto form = openForm(1);
+        // The date a new record's dialog opens on, and the note it shows
+        // ("-" when it has none).
         const auto defaultDate = [&](void (TfrmEmployee::*add)()) {
-            QString shown;
+            QString shown, note = "-";
             QTimer::singleShot(0, [&] {
                 if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
                     if (auto* date = dialog->findChild<QLineEdit*>("DATE")) shown = date->text();
+                    if (auto* l = dialog->findChild<QLabel*>("lblDateNote"))
+                        note = l->isHidden() ? QString() : l->text().replace('\n', ' ');
+                    if (c.clock.year() == 2026)
+                        Save(*dialog, dialog->objectName().toStdString() + "_2026");
                     dialog->reject();
                 }
             });
             ((*form).*add)();
-            return shown;
+            return std::pair(shown, note);
         };
-        EXPECT_EQ(defaultDate(&TfrmEmployee::btnAddHolClick), c.taxYearDate);
-        EXPECT_EQ(defaultDate(&TfrmEmployee::btnAddLeaveClick), c.taxYearDate);
-        EXPECT_EQ(defaultDate(&TfrmEmployee::btnAddDiscipClick), c.clockDate);
+        // A new holiday or leave record says which date it took, as the
+        // many-employee dialog does; a disciplinary record is dated today.
+        EXPECT_EQ(defaultDate(&TfrmEmployee::btnAddHolClick),
+                  std::pair(Q(c.taxYearDate), Q(c.note)));
+        EXPECT_EQ(defaultDate(&TfrmEmployee::btnAddLeaveClick),
+                  std::pair(Q(c.taxYearDate), Q(c.note)));
+        EXPECT_EQ(defaultDate(&TfrmEmployee::btnAddDiscipClick).first, c.clockDate);
         tv::TfrmMultipleHols multi(db());
         EXPECT_EQ(multi.edtDate->text(), c.taxYearDate);
         auto* note = multi.findChild<QLabel*>("lblDateNote");
@@ -1152,6 +1165,63 @@ TEST_F(EmployeeFormTest, TypedNamesAreStoredInLettersTheTablesHoldAfterTheClerkI
     discip.btnOkClick();
     EXPECT_EQ(discip.result(), QDialog::Accepted);
     EXPECT_EQ(tv::TrimBlanks(field("DISCIP", number, "ISSUEDBY")), "Pawel Kowalczyk");
+}
+
+// Every box of the employee form that takes typed text is named, when its
+// text cannot be stored, by the caption the form shows for it (a line of
+// an address by its line, a box of the Deductions grid by its line and
+// column), never by its table field, and no two boxes share a name.
+TEST_F(EmployeeFormTest, ARefusedTextNamesItsBoxByTheCaptionTheFormShows) {
+    // A character or memo field of the employee's tables.
+    const auto isField = [](const QString& name) {
+        for (const char* table : {"EMPLOYEE", "DEDUCTION", "EMPHIST"})
+            for (const tv::CatalogueField& f : tv::FindCatalogueTable(table)->fields)
+                if ((f.type == 'C' || f.type == 'M') &&
+                    name.compare(
+                        QString::fromUtf8(f.name.data(), static_cast<qsizetype>(f.name.size())),
+                        Qt::CaseInsensitive) == 0)
+                    return true;
+        return false;
+    };
+    // The typing box of each bound control that takes free text.
+    std::vector<std::pair<QWidget*, QLineEdit*>> boxes;
+    // Opened for a mid-year start, so that its figures' boxes take text too.
+    TfrmEmployee form(db(), true);
+    form.FormShow(1);
+    form.show();
+    QApplication::processEvents();
+    for (QLineEdit* e : form.findChildren<QLineEdit*>())
+        if (isField(e->objectName()) && !e->isReadOnly() && e->isEnabled())
+            boxes.emplace_back(e, e);
+    for (QComboBox* c : form.findChildren<QComboBox*>())
+        if (isField(c->objectName()) && c->isEditable() && c->isEnabled())
+            boxes.emplace_back(c, c->lineEdit());
+    std::set<std::string> covered;
+    std::map<std::string, std::string> names;  // message name -> field
+    for (auto [box, typing] : boxes) {
+        const std::string field = box->objectName().toStdString();
+        SCOPED_TRACE(field);
+        typing->selectAll();
+        typing->del();
+        QTest::sendKeyEvent(QTest::Click, typing, Qt::Key_unknown, QString::fromUtf8("中"),
+                            Qt::NoModifier);
+        prompter_.answer(PromptButton::Ok);
+        EXPECT_FALSE(form.btnSaveClick());
+        const tv::Prompt& shown = prompter_.shown().back();
+        EXPECT_EQ(shown.caption, "Letters That Cannot Be Stored");
+        const std::string name = shown.text.substr(0, shown.text.find(" \""));
+        EXPECT_TRUE(tvtest::NamesBox(Q(name), box))
+            << name << " for " << tvtest::BoxCaption(box).join('|').toStdString();
+        EXPECT_TRUE(names.emplace(name, field).second)
+            << name << " names " << field << " and " << names[name];
+        covered.insert(field);
+        form.btnUndoClick();
+    }
+    EXPECT_EQ(prompter_.pending(), 0u);
+    // The boxes the clerk met with table names, among the rest.
+    for (const char* field : {"BANKADDR1", "BANKADDR4", "ADDR3", "PENTRNUM", "DED1DESC", "NOMER2",
+                              "NOMPRSAER", "NOM_LPT", "PRSICLASS3", "EPIN_PS"})
+        EXPECT_EQ(covered.count(field), 1u) << field;
 }
 
 // The form's main menu "Reports" holds the same report entries as the

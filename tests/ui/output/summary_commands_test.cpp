@@ -163,6 +163,25 @@ TEST_F(SummaryCommands, DateRangeOpensOnTheMonthsBegunAndRefusesAReversedRange) 
     EXPECT_TRUE(dumps[0].contains(QStringLiteral("01/01/2025 - 30/06/2025")));
 }
 
+// The date-range summary is saved under its own title: saving it and the
+// year-to-date summary keeps both.
+TEST_F(SummaryCommands, EachSummaryProposesAFileOfItsOwnTitle) {
+    std::vector<std::string> proposed;
+    ScopedModalRunner runner([&](QDialog& d) {
+        if (auto* preview = dynamic_cast<TfrmReport*>(&d)) {
+            prompts_.cancelChooser();
+            preview->savePdfClick();
+            proposed.push_back(prompts_.shown().back().fileName);
+            return int(QDialog::Rejected);
+        }
+        return int(QDialog::Accepted);  // the date range as it opens
+    });
+    window_->command("mnuYTDSummaryClick")->trigger();
+    window_->command("mnuSummbyDtRangeClick")->trigger();
+    EXPECT_EQ(proposed,
+              (std::vector<std::string>{"Year To Date Summary Report.pdf", "Summary Report.pdf"}));
+}
+
 TEST_F(SummaryCommands, GrossToNetOfAPeriodWithoutPaymentsIsAMessage) {
     prompts_.answer(PromptButton::Ok);
     for (const QDate& runDate : {QDate(2025, 3, 7), QDate(2025, 1, 3)}) {

@@ -28,6 +28,7 @@
 #include "ui/output/payslip_forms.h"
 #include "ui/output/period_pickers.h"
 #include "ui/output/report_commands.h"
+#include "ui/output/statement_forms.h"
 #include "ui/output/summary_commands.h"
 #include "ui/report/report_form.h"
 #include "ui/shell/main_form.h"
@@ -156,6 +157,44 @@ TEST_F(YearDatesForms, TheHolidayAndDepartmentReportsSayWhichToDateTheyTook) {
             EXPECT_EQ(opened->date, c.to);
             EXPECT_EQ(opened->note, c.note);
         }
+}
+
+// The summaries' pickers preselect the month of the date in the tax year:
+// outside 2025 each says which date it took, as the other pickers do.
+TEST_F(YearDatesForms, TheSummaryPickersSayWhichDateTheyTook) {
+    const struct {
+        Date clock;
+        QDate to;
+        const char* month;
+        const char* note;
+    } cases[] = {
+        {D(2025, 6, 15), QDate(2025, 6, 30), "June", ""},
+        {D(2026, 12, 14), QDate(2025, 1, 31), "January", kNote2026},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clock.toDmy());
+        ScopedTodayClock clock(c.clock);
+        std::vector<Opened> opened;
+        ScopedModalRunner runner([&](QDialog& d) {
+            if (auto* range = dynamic_cast<TSelDateRng*>(&d)) {
+                opened.push_back(
+                    {range->editToDate->date(), range->cbMonthsTo->currentText(), NoteOf(d)});
+                if (c.clock.year() == 2026) SavePng(d, "date_range_select_2026.png");
+            } else if (auto* period = dynamic_cast<TfrmPeriodSummarySelect*>(&d)) {
+                opened.push_back({{}, period->cbMonths->currentText(), NoteOf(d)});
+                if (c.clock.year() == 2026) SavePng(d, "period_summary_select_2026.png");
+            }
+            return int(QDialog::Rejected);
+        });
+        window_->command("mnuSummbyDtRangeClick")->trigger();
+        window_->command("mnuPeriodSummaryClick")->trigger();
+        ASSERT_EQ(opened.size(), 2u);
+        EXPECT_EQ(opened[0].date, c.to);
+        for (const Opened& o : opened) {
+            EXPECT_EQ(o.week, c.month);
+            EXPECT_EQ(o.note, c.note);
+        }
+    }
 }
 
 // What a picker shows as it opens: its date boxes' dates and the choices

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <filesystem>
@@ -200,6 +201,31 @@ TEST(TfrmReport, SavePdfAndExportStartInTheYearsOutputFolder) {
     prompter.cancelChooser();
     tv::ExportReportTable(table, prompter, dir.path());
     EXPECT_EQ(prompter.shown().at(2).folder, dir.path());
+}
+
+// Print > Print to File proposes the report's name in the year's "Output"
+// folder, as Save PDF does, not the home folder; a file printed to before
+// is proposed again.
+TEST(TfrmReport, PrintToFileStartsInTheYearsOutputFolder) {
+    tvtest::TempDir dir;
+    tvtest::ScopedEnv home("TALLYVANE_HOME", (dir / "data").string());
+    const fs::path output = dir / "data" / "2025" / "Output";
+    fs::create_directories(output);
+    tv::RecordedPageSource source = Report(2);
+    tv::ScriptedPrompter prompter;
+    tv::TfrmReport form(source, "Holidays Report", prompter);
+    QString proposed;
+    tv::ScopedModalRunner runner([&](QDialog& d) {
+        if (auto* file = d.findChild<QLineEdit*>(QStringLiteral("filename")))
+            proposed = file->text();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(form.printClick());
+    EXPECT_EQ(proposed.toStdString(), (output / "Holidays Report.pdf").string());
+
+    form.printer().setOutputFileName(QString::fromStdString((dir / "kept.pdf").string()));
+    EXPECT_FALSE(form.printClick());
+    EXPECT_EQ(proposed.toStdString(), (dir / "kept.pdf").string());
 }
 
 }  // namespace

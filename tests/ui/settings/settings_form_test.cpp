@@ -17,9 +17,12 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 
 #include "app/settings_services.h"
+#include "common/box_caption.h"
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
 #include "common/test_session.h"
@@ -671,6 +674,69 @@ TEST_F(SettingsFormTest, CancelKeepsAProviderThatHasAScheme) {
     EXPECT_TRUE(onFile("PRSAPROV", "Tag1", "IRL01"));
     EXPECT_FALSE(onFile("PRSAPROV", "Tag1", "NOSCH"));
     EXPECT_TRUE(onFile("PRSASCHEM", "Tag2", "PR0001"));
+}
+
+// Every box of the settings that takes typed text, and every box of the
+// PRSA provider dialog, is named, when its text cannot be stored, by the
+// caption the form shows for it (a line of an address by its line), never
+// by its table field, and no two boxes of a form share a name.
+TEST_F(SettingsFormTest, ARefusedTextNamesItsBoxByTheCaptionTheFormShows) {
+    const QString unwritable = QString::fromUtf8("中");
+    std::map<std::string, std::string> names;  // message name -> box
+    // Types the text into the box, saves, and checks the refusal.
+    const auto refused = [&](QLineEdit* box, const std::function<void()>& save) {
+        const std::string name = box->objectName().toStdString();
+        SCOPED_TRACE(name);
+        const QString before = box->text();
+        retype(box, unwritable);
+        if (box->text() != unwritable) {  // a box of digits takes no letters
+            box->setText(before);
+            return;
+        }
+        prompter_.answer(PromptButton::Ok);
+        save();
+        const tv::Prompt& shown = prompter_.shown().back();
+        EXPECT_EQ(shown.caption, "Letters That Cannot Be Stored");
+        const std::string said = shown.text.substr(0, shown.text.find(" \""));
+        EXPECT_TRUE(tvtest::NamesBox(QString::fromStdString(said), box))
+            << said << " for " << tvtest::BoxCaption(box).join('|').toStdString();
+        EXPECT_TRUE(names.emplace(said, name).second)
+            << said << " names " << name << " and " << names[said];
+        box->setText(before);
+    };
+
+    auto form = openForm();
+    int boxes = 0;
+    for (const tv::AccountTextField& f : tv::SettingsAccountFields())
+        if (QLineEdit* box = form->field(f.name); box && box->isEnabled() && !box->isReadOnly()) {
+            refused(box, [&] { form->btnSave->click(); });
+            EXPECT_NE(form->result(), QDialog::Accepted);
+            ++boxes;
+        }
+    refused(form->edtSmtpPassword, [&] { form->btnSave->click(); });
+    EXPECT_GE(boxes, 30);
+    EXPECT_EQ(names.count("Address line 3"), 1u);
+
+    names.clear();
+    form->TabbedNotebook1->setCurrentIndex(static_cast<int>(tv::SettingsPage::Prsa));
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* prov = qobject_cast<tv::TfrmProvDet*>(QApplication::activeModalWidget());
+        ASSERT_NE(prov, nullptr);
+        retype(prov->edtID, "IRL09");
+        EXPECT_TRUE(prov->idLeft());
+        for (QLineEdit* box : prov->findChildren<QLineEdit*>())
+            if (box != prov->edtID) refused(box, [&] { prov->btnSave->click(); });
+        EXPECT_EQ(names.size(), 9u);
+        EXPECT_EQ(names.count("Contact"), 1u);
+        EXPECT_EQ(names.count("Company Name"), 1u);
+        prov->btnCancel->click();
+        seen = true;
+    });
+    form->btnAddProv->click();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(prompter_.pending(), 0u);
+    form->btnCancel->click();
 }
 
 }  // namespace

@@ -316,7 +316,9 @@ SheetUsc ComputeSheetUsc(const SheetInput& in, const SheetContext& ctx, const Pe
     uscIn.sheetUscGross = uscGross;
     const Money usc = ctx.exclusionOrder ? Money() : CalcSheetUsc(uscIn);
     ytd.uscPaid += usc;
-    ytd.uscGross += uscGross;
+    // Pay earned under an exclusion order is outside PAYE: once the order
+    // ends, the USC to date is worked on the pay of the other periods only.
+    if (!ctx.exclusionOrder) ytd.uscGross += uscGross;
     return {uscGross, usc};
 }
 
@@ -329,8 +331,13 @@ SheetPaye ComputeSheetPaye(const SheetInput& in, const SheetContext& ctx, const 
     ytd.nonGrossPay += in.sheet.totals.nonGrPay;
     r.sheetNetTaxable = pay.taxable - taxRelief;
     const Money netTaxableBefore = ytd.netTaxable;
-    ytd.taxable += pay.taxable;
-    ytd.netTaxable += r.sheetNetTaxable;
+    // Pay earned under an exclusion order is outside PAYE and stays out of
+    // the taxable pay to date, so that the tax of the periods after the
+    // order is not charged on it.
+    if (!ctx.exclusionOrder) {
+        ytd.taxable += pay.taxable;
+        ytd.netTaxable += r.sheetNetTaxable;
+    }
     ytd.pay += pay.gross;
 
     // A supplementary sheet belongs to the emergency period of its main

@@ -105,7 +105,9 @@ SheetPay SheetPayFor(const SheetInput& in, const SheetContext& ctx, const Period
                      const SheetDeductions& d, const YearToDate& ytd);
 
 // The USC gross and USC of the sheet.  Moves ytd.uscPaid and ytd.uscGross.
-// Under an exclusion order the USC gross counts as usual and the USC is 0.
+// Under an exclusion order the sheet's USC gross is worked out as usual,
+// the USC is 0 and the USC gross to date does not move (the pay is outside
+// PAYE, so the USC after the order ends is not charged on it).
 struct SheetUsc {
     Money uscGross;
     Money usc;
@@ -125,7 +127,8 @@ bool SheetUscExempt(const SheetInput& in, const PeriodFigures& f);
 // pay to the figures to date, then moves the tax, credit and cut-off used
 // by the basis; a contract employee's tax figures to date are cleared.
 // Under an exclusion order the basis moves the credit and cut-off as
-// usual, but the sheet's tax, and its tax at either rate, are 0.
+// usual, but the sheet's tax, and its tax at either rate, are 0, and its
+// taxable and net taxable pay stay out of the figures to date.
 struct SheetPaye {
     SheetTax tax;
     Money sheetNetTaxable;

@@ -232,6 +232,9 @@ void ResetEmployee(CompanyAction& action, xbase::Cursor& emp, const LastYearImpo
     // Weeks already spent on the emergency basis still count.
     if (!wasEmergency) ZeroFieldIfPresent(emp, fld::EMERGWK);
     emp.setString(fld::TAXBASIS, "E");
+    // Last year's exclusion order ends with last year's RPN: the new year's
+    // RPN brings one again where it still stands.
+    if (emp.hasField(fld::EXL_ORD)) emp.setString(fld::EXL_ORD, "N");
     emp.setString(fld::RPNNum, "");
     emp.clear(fld::RPN_ISSUE);
     emp.setString(fld::NOT_FLAGS, "");

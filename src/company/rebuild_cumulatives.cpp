@@ -8,6 +8,7 @@
 
 #include "calc/prsi_rules.h"
 #include "calc/sheet_calc.h"
+#include "company/exclusion_order.h"
 #include "data/company_action.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
@@ -260,6 +261,13 @@ void AddPayments(RebuildTables& t, std::int64_t empNo, bool contract, Totals& s,
         s.uscPaid += p.getMoney(fld::USCPAID);
         s.lptPaid += p.getMoney(fld::LPT_PAID);
         s.taxCredit += p.getMoney(fld::TAXCREDIT);
+        // Pay earned under an exclusion order stays out of the income tax
+        // and USC figures to date, as processing leaves it out.
+        if (PaidUnderExclusionOrder(t.db, p)) {
+            s.netTaxable -= p.getMoney(fld::TXLPAYPER);
+            s.taxable -= grossPay - p.getMoney(fld::NONTXPYPER);
+            s.uscPay -= p.getMoney(fld::GL_GROSS);
+        }
 
         const int holidays = HolidayPeriods(t.weekly, p);
         const SheetPeriods periods = PeriodsOf(p, holidays);

@@ -142,6 +142,8 @@ bool ClearEmployeeRpns(xbase::Database& db, int empNo) {
     e.setString(fld::TAXBASIS, "E");
     e.clear(fld::RPN_ISSUE);
     e.setString(fld::EXTFMUSC, "N");
+    // The exclusion order came with the RPNs and goes with them.
+    e.setString(fld::EXL_ORD, "N");
     for (std::string_view f : {fld::STD_RATE, fld::USCRATE1, fld::USCRATE2, fld::USCRATE3,
                                fld::USCRATE4, fld::LPT_AMT, fld::ATAXCREDIT, fld::ACUTOFF1,
                                fld::AUCUTOF1, fld::AUCUTOF2, fld::AUCUTOF3, fld::AUCUTOF4})

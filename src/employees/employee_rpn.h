@@ -57,8 +57,8 @@ EmployeeRpnState ReadEmployeeRpnState(xbase::Database& db, int empNo);
 bool UpdateEmployeeFromRpn(xbase::Database& db, int empNo, std::uint32_t recno);
 
 // Deletes the employee's RPN rows and resets the twelve RPN figures,
-// basis "E", no USC exemption; audit row "Cleared RPN".  True when there
-// were rows.
+// basis "E", no USC exemption, no exclusion order; audit row "Cleared
+// RPN".  True when there were rows.
 bool ClearEmployeeRpns(xbase::Database& db, int empNo);
 
 // Switches a cumulative employee to week one, or back to the RPN's basis.

@@ -3,6 +3,7 @@
 #include <set>
 #include <utility>
 
+#include "company/exclusion_order.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "platform/index_key_numbers.h"
@@ -49,6 +50,7 @@ RollbackPayment ReadPayment(const xbase::Cursor& p, xbase::Cursor& weekly) {
     r.prsaEr = p.getMoney(fld::PRSA_ER);
     r.medInsBik = p.getMoney(fld::MEDINSBIK);
     r.nonTaxablePay = p.getMoney(fld::NONTXPYPER);
+    r.grossPay = p.getMoney(fld::GROSS_PAY);
     r.gpToDate = p.getMoney(fld::GP_TODATE);
     r.nonGpToDate = p.getMoney(fld::NonGPTD);
     r.creditToDate = p.getMoney(fld::TC_TODATE);
@@ -232,7 +234,10 @@ std::vector<RollbackPayment> ReadRollbackPayments(xbase::Database& db, int empNo
     xbase::Cursor weekly = db.cursor(tbl::Weekly);
     ScopeBy(p, key::PaymentByEmployee(empNo));
     std::vector<RollbackPayment> out;
-    for (bool ok = p.first(); ok; ok = p.next()) out.push_back(ReadPayment(p, weekly));
+    for (bool ok = p.first(); ok; ok = p.next()) {
+        out.push_back(ReadPayment(p, weekly));
+        out.back().exclusionOrder = PaidUnderExclusionOrder(db, p);
+    }
     return out;
 }
 

@@ -83,7 +83,8 @@ RollbackPlan PlanRollback(const std::vector<RollbackPayment>& payments, int from
         dbNonTax += p.dbNonTax;
         uscPaid += p.uscPaid;
         lptPaid += p.lptPaid;
-        glGross += p.glGross;
+        // Pay under an exclusion order never reached the USC gross to date.
+        if (!p.exclusionOrder) glGross += p.glGross;
         prsaEr += p.prsaEr;
         medInsBik += p.medInsBik;
         for (std::size_t i = 0; i < p.classes.size(); ++i) {
@@ -112,9 +113,12 @@ RollbackPlan PlanRollback(const std::vector<RollbackPayment>& payments, int from
         RestoreFrom(payments[remaining - 1], t);
         // Taxable pay to date is the pay to date less the non-taxable pay
         // of every payment left (previous employments and mid-year figures
-        // count in both alike).
+        // count in both alike) and the pay of those made under an
+        // exclusion order, which is outside PAYE.
         Money nonTaxable;
-        for (std::size_t i = 0; i < remaining; ++i) nonTaxable += payments[i].nonTaxablePay;
+        for (std::size_t i = 0; i < remaining; ++i)
+            nonTaxable +=
+                payments[i].exclusionOrder ? payments[i].grossPay : payments[i].nonTaxablePay;
         t.amounts.emplace_back(fld::CumTaxable, payments[remaining - 1].gpToDate - nonTaxable);
         t.amounts.emplace_back(fld::CUMDBNTX, employee.dbNonTax - dbNonTax);
         t.amounts.emplace_back(fld::CUMUSCPaid, employee.uscPaid - uscPaid);

@@ -15,9 +15,11 @@
 // With payments left the totals are taken from the last of them (its
 // to-date fields) or lowered by the rolled-back sums; CumNetTxlPay and
 // CumTaxable included (taxable pay to date is the last payment's pay to
-// date less the non-taxable pay of the payments left), so that the next
-// sheet's tax is right without a rebuild.  With none left every cumulative total, LASTPROC and
-// INSWEEKS are 0.
+// date less the non-taxable pay of the payments left and the whole pay of
+// those made under an exclusion order, and the USC gross to date falls
+// only by the payments that counted in it), so that the next sheet's tax
+// is right without a rebuild.  With none left every cumulative total,
+// LASTPROC and INSWEEKS are 0.
 
 #include <array>
 #include <cstdint>
@@ -48,6 +50,10 @@ struct RollbackPayment {
     // The six amounts whose employee totals fall by their sums.
     Money dbNonTax, uscPaid, lptPaid, glGross, prsaEr, medInsBik;
     Money nonTaxablePay;  // NONTXPYPER: the pay that is not taxable
+    Money grossPay;       // GROSS_PAY
+    // Processed under an exclusion order: its pay is outside the taxable
+    // pay and USC gross to date.
+    bool exclusionOrder = false;
     // To-date figures the employee's totals are restored from.
     Money gpToDate, nonGpToDate, creditToDate, cutOffToDate, eePrsiToDate, erPrsiToDate, prsiToDate,
         netToDate, actualToDate, nonTaxToDate, taxToDate, netTaxableToDate;

@@ -104,6 +104,7 @@ struct TwoYears {
             e4.setBool(fld::DIRECTOR, true);
             e4.setBool(fld::CONTRACT, true);
             e4.setString(fld::EXT_PRSI, "Y");
+            e4.setString(fld::EXL_ORD, "Y");  // last year's order
             e4.post();
 
             // A ceased employee and a blank one go, with their rows.
@@ -191,7 +192,7 @@ struct TwoYears {
 };
 
 struct EmployeeState {
-    std::string taxBasis;
+    std::string taxBasis, exlOrd;
     std::int64_t emergWk = -1, prsiStat = -1, lastProc = -1;
     Money cumPay, cumTax, bfDays, bfHours, alDays;
 };
@@ -224,6 +225,7 @@ Imported Read(const fs::path& folder) {
     for (bool ok = emp.first(); ok; ok = emp.next()) {
         EmployeeState s;
         s.taxBasis = TrimBlanks(emp.getString(fld::TAXBASIS));
+        s.exlOrd = emp.getString(fld::EXL_ORD);
         s.emergWk = emp.getInt(fld::EMERGWK);
         s.prsiStat = emp.getInt(fld::PRSI_Stat);
         s.lastProc = emp.getInt(fld::LASTPROC);
@@ -324,6 +326,7 @@ TEST(LastYearImport, ResetsEmployeesCarriesHolidaysKeepsSettingsAndProcessesWeek
     EXPECT_EQ(got.employees.size(), before.employees.size() - 2);
     for (const auto& [no, e] : got.employees) {
         EXPECT_EQ(e.taxBasis, "E") << no;
+        EXPECT_EQ(e.exlOrd, "N") << no;  // an order comes again with this year's RPN
         EXPECT_EQ(e.cumPay, Money()) << no;
         EXPECT_EQ(e.cumTax, Money()) << no;
         EXPECT_EQ(e.lastProc, 0) << no;

@@ -439,9 +439,9 @@ TEST(PayEngineScenarios, ContractEmployeePaysNoTaxOrPrsi) {
 }
 
 // An exclusion order (EXL_ORD "Y") stops income tax and USC on every basis,
-// refunds included, while PRSI, its class and weeks and the USC gross are
-// those of the same employee without the order; the figures to date keep
-// the tax and USC paid before the sheet.
+// refunds included, while PRSI, its class and weeks and the sheet's USC
+// gross are those of the same employee without the order; the figures to
+// date keep the tax and USC paid, and the pay taxed, before the sheet.
 TEST(PayEngineScenarios, ExclusionOrderTakesNoTaxOrUscButPrsiAsUsual) {
     struct Case {
         const char* label;
@@ -479,7 +479,13 @@ TEST(PayEngineScenarios, ExclusionOrderTakesNoTaxOrUscButPrsiAsUsual) {
         EXPECT_EQ(r.ytd.tax, c.taxToDate);
         EXPECT_EQ(r.ytd.uscPaid, c.uscToDate);
         EXPECT_EQ(r.payment.uscGross, usual.payment.uscGross);
-        EXPECT_EQ(r.ytd.uscGross, usual.ytd.uscGross);
+        EXPECT_EQ(r.payment.netTaxablePay, usual.payment.netTaxablePay);
+        // The pay is outside PAYE: the taxable pay and USC gross to date
+        // stay as they were before the sheet, while gross pay moves.
+        EXPECT_EQ(r.ytd.uscGross, e.ytd.uscGross);
+        EXPECT_EQ(r.ytd.taxable, e.ytd.taxable);
+        EXPECT_EQ(r.ytd.netTaxable, e.ytd.netTaxable);
+        EXPECT_EQ(r.ytd.pay, usual.ytd.pay);
         EXPECT_EQ(r.eePrsi, usual.eePrsi);
         EXPECT_EQ(r.erPrsi, usual.erPrsi);
         EXPECT_EQ(r.payment.prsiClass, usual.payment.prsiClass);

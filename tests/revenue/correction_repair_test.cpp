@@ -89,7 +89,7 @@ protected:
         EXPECT_TRUE(SeekBy(e, key::EmployeeByNumber(p.getInt("EMPNO"))));
         xbase::Cursor d = company_.db().cursor("PAYDED");
         PaymentFacts facts;
-        return BuildPaymentLine(p, e, d, facts);
+        return BuildPaymentLine(company_.db(), p, e, d, facts);
     }
     std::optional<SubmissionLine> stored(const char* id) {
         xbase::Cursor c = company_.db().cursor("PRSLines");

@@ -11,11 +11,20 @@
 #include <vector>
 
 #include "common/company_fixture.h"
+#include "company/rebuild_cumulatives.h"
 #include "company/submission_state.h"
+#include "employees/employee_rpn.h"
+#include "payrun/pay_preview.h"
 #include "payrun/period_processing.h"
 #include "payrun/period_processing_fixture.h"
+#include "payrun/rollback.h"
+#include "payrun/rollback_snapshot.h"
+#include "payrun/timesheet_store.h"
 #include "platform/prompts.h"
+#include "revenue/rpn/rpn_maintenance.h"
 #include "revenue/standin_exchange.h"
+#include "revenue/submission/correction_reset.h"
+#include "revenue/submission/submission_gather.h"
 #include "revenue/submission/submission_run.h"
 
 namespace {
@@ -83,7 +92,13 @@ TEST_F(ExclusionOrderTest, FourWeeksTakeNoTaxOrUscAndPrsiAsUsual) {
     EXPECT_EQ(e.getMoney("CUMTAX"), Money());
     EXPECT_EQ(e.getMoney("CUMUSCPaid"), Money());
     EXPECT_EQ(twin.getMoney("CUMTAX"), Euro("1895.35"));  // four cumulative weeks
-    for (const char* field : {"CUMGSLEVY", "CUMEERSI", "CUMERRSI", "CUMRSI", "CumTaxable"})
+    // The pay is outside PAYE: none of it counts for income tax or USC to
+    // date, so an order that ends does not charge it later.
+    for (const char* field : {"CumTaxable", "CumNetTxlPay", "CUMGSLEVY"})
+        EXPECT_EQ(e.getMoney(field), Money()) << field;
+    EXPECT_EQ(payment(4, kExcluded).getMoney("NetTxlPayTD"), Money());
+    EXPECT_EQ(twin.getMoney("CumTaxable"), Euro("7200"));
+    for (const char* field : {"CUMEERSI", "CUMERRSI", "CUMRSI", "CUMTXCRD", "CUMCUTOFF"})
         EXPECT_EQ(e.getMoney(field), twin.getMoney(field)) << field;
     EXPECT_EQ(e.getInt("INSWEEKS"), 4);
     EXPECT_EQ(e.getMoney("CUMNETT"), Euro("7200") - e.getMoney("CUMEERSI"));
@@ -134,6 +149,300 @@ TEST_F(ExclusionOrderTest, SubmittedPayslipsSayExclusionOrderWithNoTaxOrUsc) {
                                  "employerPRSIPaid", "prsiClassDetails"})
             EXPECT_EQ(p[same], twin[same]) << same;
     }
+}
+
+// Clearing the RPNs, of everyone or of one employee, puts the employee on
+// the emergency basis without the order: the next week takes the same
+// emergency tax and USC as the colleague's, not nothing.
+TEST_F(ExclusionOrderTest, ClearingTheRpnsEndsTheOrderWithThem) {
+    struct Case {
+        const char* label;
+        bool all;
+    };
+    for (const Case c : {Case{"Clear RPNs", true}, Case{"one employee's RPNs cleared", false}}) {
+        SCOPED_TRACE(c.label);
+        tvtest::InAction([&] {
+            auto e = demo_.employee(kExcluded);
+            e.edit();
+            e.setString("EXL_ORD", "Y");
+            e.post();
+        });
+        if (c.all) {
+            ClearAllRPNs(tvtest::Session());
+        } else {
+            for (int empNo : {kExcluded, kOrdinary}) ClearEmployeeRpns(demo_.db(), empNo);
+        }
+        EXPECT_EQ(demo_.employee(kExcluded).getString("EXL_ORD"), "N");
+        EXPECT_EQ(demo_.employee(kExcluded).getString("TAXBASIS"), "E");
+    }
+    for (int empNo : {kExcluded, kOrdinary})
+        demo_.addSheet(5, empNo, "01", {{"Basic Pay", "1", "1800"}});
+    ASSERT_EQ(
+        ProcessPayPeriod(demo_.db(), PayRun{0, 5, 1, Date::fromYmd(2025, 1, 31)}).processedCount(),
+        2);
+    EXPECT_GT(payment(5, kOrdinary).getMoney("TAXPDPER"), Money());
+    EXPECT_GT(payment(5, kOrdinary).getMoney("USCPAID"), Money());
+    for (const char* f : {"TAXPDPER", "USCPAID"})
+        EXPECT_EQ(payment(5, kExcluded).getMoney(f), payment(5, kOrdinary).getMoney(f)) << f;
+}
+
+// ---- An order that ends, or starts, during the year ------------------------
+//
+// Employee 1 is paid 1,800.00 every week; an RPN with an exclusion order
+// stands over some of the weeks, RPNs being applied the way the employee
+// form applies them, before the week is processed.  Colleague 4 has the
+// same RPN figures without an order and is paid only in the weeks without
+// it.  Pay earned under the order is outside PAYE, so outside the order
+// employee 1's income tax and USC, and their figures to date, are the
+// colleague's: credits and cut-offs to date follow the cumulative basis,
+// the taxable pay and USC gross to date leave the order's weeks out.
+
+struct OrderSpan {
+    const char* label;
+    int first, last;  // the weeks under the order
+    int weeks;        // weeks paid
+};
+
+const OrderSpan kOrderSpans[] = {
+    {"an order from the start of the year lifted by the RPN of week 21", 1, 20, 26},
+    {"an order brought by the RPN of week 21 after twenty taxed weeks, lifted at week 23", 21, 22,
+     24},
+};
+
+Date PayDateOfWeek(int week) {
+    return Date::fromYmd(2025, 1, 3).addDays(7 * (week - 1));
+}
+
+// One company's year of `span`.
+class OrderYear {
+public:
+    // An RPN of the employee as the exchange stores it (cumulative, credits
+    // 4,000, cut-off 44,000, the employee's USC rates and cut-offs),
+    // applied to the employee.
+    void applyRpn(int empNo, int rpnNo, bool order) {
+        std::uint32_t recNo = 0;
+        tvtest::InAction([&] {
+            auto e = demo_.employee(empNo);
+            auto rpn = demo_.db().cursor("RPN");
+            rpn.append();
+            rpn.setInt("EMPNO", empNo);
+            rpn.setInt("RPN_No", rpnNo);
+            rpn.setString("RPN_Num", std::string(rpnNo < 10 ? "  " : " ") + std::to_string(rpnNo));
+            rpn.setDate("RPN_ISSUE", PayDateOfWeek(rpnNo == 1 ? 1 : 21).addDays(-2));
+            rpn.setString("TAXBASIS", "C");
+            rpn.setString("EXL_ORD", order ? "Y" : "N");
+            rpn.setString("EXTFMUSC", "N");
+            rpn.setMoney("ATAXCREDIT", Euro("4000"));
+            rpn.setMoney("ACUTOFF1", Euro("44000"));
+            rpn.setMoney("STD_RATE", Euro("20"));
+            rpn.setMoney("HI_RATE", Euro("40"));
+            for (const char* f : {"USCRATE1", "USCRATE2", "USCRATE3", "USCRATE4", "AUCUTOF1",
+                                  "AUCUTOF2", "AUCUTOF3", "AUCUTOF4"})
+                rpn.setMoney(f, e.getMoney(f));
+            rpn.post();
+            recNo = rpn.recNo();
+        });
+        ASSERT_TRUE(UpdateEmployeeFromRpn(demo_.db(), empNo, recNo));
+    }
+
+    // The weeks of `span` paid and processed, RPN 2 bringing the order and
+    // RPN 3 lifting it.  The preview of the first sheet after the order is
+    // kept, as the time-sheet form would show it before processing.
+    void payWeeks(const OrderSpan& span) {
+        applyRpn(kExcluded, 1, span.first == 1);
+        applyRpn(kOrdinary, 1, false);
+        for (int week = 1; week <= span.weeks; ++week) {
+            const bool under = week >= span.first && week <= span.last;
+            if (week == span.first && week > 1) applyRpn(kExcluded, 2, true);
+            if (week == span.last + 1) applyRpn(kExcluded, 3, false);
+            demo_.addSheet(week, kExcluded, "01", {{"Basic Pay", "1", "1800"}});
+            if (!under) demo_.addSheet(week, kOrdinary, "01", {{"Basic Pay", "1", "1800"}});
+            const Date payDate = PayDateOfWeek(week);
+            if (week == span.last + 1) {
+                StoredSheet sheet;
+                sheet.week = week;
+                sheet.empNo = kExcluded;
+                sheet.payNdx = "01";
+                sheet.totals.grossPay = sheet.totals.taxable = Euro("1800");
+                preview_ = PreviewCalculatedPay(PreviewInputOf(
+                    demo_.db(), PreviewRun{0, week, payDate.month(), payDate}, kExcluded, sheet));
+            }
+            const PayRun run{0, week, payDate.month(), payDate};
+            ASSERT_EQ(ProcessPayPeriod(demo_.db(), run).processedCount(), under ? 1 : 2)
+                << "week " << week;
+        }
+    }
+
+    xbase::Cursor payment(int week, int empNo) {
+        const auto padded = [](int n, std::size_t width) {
+            std::string text = std::to_string(n);
+            return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+        };
+        return demo_.row("PAYMENT", "TAG4", padded(week, 2) + padded(empNo, 5) + "01");
+    }
+    xbase::Cursor employee(int empNo) { return demo_.employee(empNo); }
+    xbase::Database& db() { return demo_.db(); }
+    const PreviewResult& preview() const { return preview_; }
+
+    tvtest::TableSnapshot figures() {
+        tvtest::TableSnapshot all = tvtest::TakeSnapshot(demo_.db(), demo_.folder());
+        return {{"PAYMENT", all.at("PAYMENT")}, {"EMPLOYEE", all.at("EMPLOYEE")}};
+    }
+
+private:
+    tvtest::DemoPayRun demo_;
+    PreviewResult preview_;  // of the first sheet after the order
+};
+
+TEST(OrderDuringTheYear, PayUnderTheOrderStaysOutOfTheTaxAndUscToDate) {
+    for (const OrderSpan& span : kOrderSpans) {
+        SCOPED_TRACE(span.label);
+        OrderYear year;
+        ASSERT_NO_FATAL_FAILURE(year.payWeeks(span));
+        Money taxToDate, uscToDate, taxableToDate;
+        for (int week = 1; week <= span.weeks; ++week) {
+            SCOPED_TRACE("week " + std::to_string(week));
+            auto p = year.payment(week, kExcluded);
+            EXPECT_GE(p.getMoney("NETPAYPER"), Money());
+            if (week >= span.first && week <= span.last) {
+                // Nothing taken, nothing refunded, nothing added to date.
+                EXPECT_EQ(p.getMoney("TAXPDPER"), Money());
+                EXPECT_EQ(p.getMoney("USCPAID"), Money());
+                EXPECT_EQ(p.getMoney("CUMTXPD"), taxToDate);
+                EXPECT_EQ(p.getMoney("CUMPDLEVY"), uscToDate);
+                EXPECT_EQ(p.getMoney("NetTxlPayTD"), taxableToDate);
+                EXPECT_EQ(p.getMoney("NETPAYPER"), Euro("1800") - p.getMoney("EE_RSI"));
+            } else {
+                auto twin = year.payment(week, kOrdinary);
+                for (const char* f : {"TAXPDPER", "USCPAID", "CUMTXPD", "CUMPDLEVY", "NetTxlPayTD",
+                                      "TC_TODATE", "CUMCUTOFF", "PERLORATE", "PERHIRATE", "USCCO1",
+                                      "USCCO2", "USCCO3", "NETPAYPER"})
+                    EXPECT_EQ(p.getMoney(f), twin.getMoney(f)) << f;
+            }
+            taxToDate = p.getMoney("CUMTXPD");
+            uscToDate = p.getMoney("CUMPDLEVY");
+            taxableToDate = p.getMoney("NetTxlPayTD");
+        }
+        // The preview showed what processing then took.
+        auto after = year.payment(span.last + 1, kExcluded);
+        EXPECT_EQ(year.preview().tax, after.getMoney("TAXPDPER"));
+        EXPECT_EQ(year.preview().usc, after.getMoney("USCPAID"));
+
+        auto e = year.employee(kExcluded);
+        auto twin = year.employee(kOrdinary);
+        const int paidWeeks = span.weeks - (span.last - span.first + 1);
+        EXPECT_EQ(e.getMoney("CUMPAY"), Euro("1800") * span.weeks);
+        EXPECT_EQ(twin.getMoney("CumTaxable"), Euro("1800") * paidWeeks);
+        for (const char* f : {"CumTaxable", "CumNetTxlPay", "CUMGSLEVY", "CUMTAX", "CUMUSCPaid",
+                              "CUMTXCRD", "CUMCUTOFF"})
+            EXPECT_EQ(e.getMoney(f), twin.getMoney(f)) << f;
+    }
+}
+
+// The figures of the first case in the words of the fault it mends: the
+// week after the order pays tax and USC on its own pay, with a year's
+// credits to date against it, not on the twenty weeks before.
+TEST(OrderDuringTheYear, TheWeekAfterTheOrderIsTaxedOnItsOwnPayOnly) {
+    OrderYear year;
+    ASSERT_NO_FATAL_FAILURE(year.payWeeks(kOrderSpans[0]));
+    auto p = year.payment(21, kExcluded);
+    EXPECT_EQ(p.getMoney("NetTxlPayTD"), Euro("1800"));
+    EXPECT_EQ(p.getMoney("TAXPDPER"), Money());      // 360.00 against 21 weeks of credits
+    EXPECT_EQ(p.getMoney("USCPAID"), Euro("9.00"));  // 0.5% inside 21 weeks of the first band
+    EXPECT_EQ(p.getMoney("NETPAYPER"), Euro("1800") - p.getMoney("USCPAID") - p.getMoney("EE_RSI"));
+    // From week 26 the cumulative tax on the weeks after the order passes
+    // the credits to date.
+    EXPECT_EQ(year.payment(25, kExcluded).getMoney("TAXPDPER"), Money());
+    EXPECT_GT(year.payment(26, kExcluded).getMoney("TAXPDPER"), Money());
+}
+
+// The rebuild of cumulatives leaves the order's weeks out the way
+// processing did: right after processing it changes no byte of PAYMENT or
+// EMPLOYEE; a roll-back sets the same totals as the rebuild.
+TEST(OrderDuringTheYear, RebuildAndRollbackAgreeWithProcessing) {
+    for (const OrderSpan& span : kOrderSpans) {
+        SCOPED_TRACE(span.label);
+        OrderYear year;
+        ASSERT_NO_FATAL_FAILURE(year.payWeeks(span));
+        const tvtest::TableSnapshot processed = year.figures();
+        RebuildCumulatives(year.db());
+        for (const std::string& d : tvtest::SnapshotDifferences(processed, year.figures()))
+            ADD_FAILURE() << "rebuild: " << d;
+
+        // Back to the order's last week: payments under the order and
+        // after it go, payments under the order remain.
+        ASSERT_TRUE(RollbackEmployeePay(year.db(), kExcluded, span.last, "R"));
+        const tvtest::TableSnapshot rolledBack = year.figures();
+        RebuildCumulatives(year.db());
+        for (const std::string& d : tvtest::SnapshotDifferences(rolledBack, year.figures()))
+            ADD_FAILURE() << "roll-back: " << d;
+    }
+}
+
+// Weeks 1-3 paid under an order, then an RPN lifting it applied before
+// anything was sent: every line sent for those payments says the order
+// they were processed under, with no tax or USC, whether sent first,
+// sent again as a replacement after a reset, or rebuilt by the repair of
+// submission records.
+TEST(OrderDuringTheYear, PaymentsUnderALiftedOrderAreSentAsProcessedOnEveryPath) {
+    OrderYear year;
+    ASSERT_NO_FATAL_FAILURE(year.payWeeks({"weeks 1-3", 1, 3, 3}));
+    ASSERT_NO_FATAL_FAILURE(year.applyRpn(kExcluded, 3, false));
+    ASSERT_EQ(year.employee(kExcluded).getString("EXL_ORD"), "N");
+
+    tvtest::TempDir dir;
+    tvtest::StandinExchange net;
+    if (const std::string why = net.start(dir.path(), DateTime{kToday, 11 * 3600}); !why.empty())
+        GTEST_SKIP() << why;
+    ScriptedPrompter prompter{[](const std::string&) {}};
+    ScopedPrompter scope{prompter};
+    const auto submitAll = [&](bool corrections) {
+        for (int press = 0; press < 4 && CountUnsubmittedPayments(year.db()) > 0; ++press) {
+            SubmitPayrollController controller(tvtest::Session(), net.ex, prompter);
+            ASSERT_TRUE(controller.prepare(kToday))
+                << testing::PrintToString(prompter.shownTexts());
+            // Corrections go under the original run reference: the clerk is told first.
+            if (corrections) prompter.answer(PromptButton::Ok);
+            prompter.answer(PromptButton::Yes);
+            ASSERT_TRUE(controller.submit(controller.proposedRunRef(), controller.proposedSubId()))
+                << testing::PrintToString(prompter.shownTexts());
+        }
+        ASSERT_EQ(CountUnsubmittedPayments(year.db()), 0);
+    };
+    const auto stored = [&] {
+        return nlohmann::json::parse(
+            tvtest::ReadBytes(dir.path() / "standin" / "payroll_store.json"))["payslips"];
+    };
+    ASSERT_NO_FATAL_FAILURE(submitAll(false));
+    ASSERT_EQ(stored().size(), 3u);
+
+    // Weeks 2 and 3 reset for re-submission go again as replacements.
+    ResubmitController reset(year.db(), prompter);
+    for (const ResubmitPayment& p : reset.payments(kExcluded)) {
+        if (p.weekNo == 1) continue;
+        prompter.answer(PromptButton::Yes);
+        ASSERT_TRUE(reset.reset(p)) << "week " << p.weekNo;
+    }
+    ASSERT_NO_FATAL_FAILURE(submitAll(true));
+
+    int replacements = 0;
+    const nlohmann::json slips = stored();
+    for (const auto& [id, entry] : slips.items()) {
+        const nlohmann::json& p = entry["payslip"];
+        SCOPED_TRACE(p["payDate"].get<std::string>());
+        if (p.contains("previousLineItemID")) ++replacements;
+        EXPECT_EQ(p["exclusionOrder"], true);
+        EXPECT_EQ(p["incomeTaxPaid"], 0);
+        EXPECT_EQ(p["uscPaid"], 0);
+    }
+    EXPECT_EQ(replacements, 2);
+
+    // The line the repair of submission records rebuilds for a payment.
+    auto payment = year.payment(1, kExcluded);
+    auto employee = year.employee(kExcluded);
+    auto deds = year.db().cursor("PAYDED");
+    PaymentFacts facts;
+    EXPECT_EQ(BuildPaymentLine(year.db(), payment, employee, deds, facts).text("EXL_ORD"), "Y");
 }
 
 }  // namespace

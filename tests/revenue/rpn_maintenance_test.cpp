@@ -177,23 +177,30 @@ TEST(RPNMaintenance, ClearRPNsCommandAsksFirstAndReportsWhatItFound) {
     tv::ScriptedPrompter prompts;
     tv::ScopedPrompter scope(prompts);
 
-    prompts.answer(PromptButton::No);
-    EXPECT_FALSE(tv::ClearAllRPNsCommand(tvtest::Session(), tv::CurrentPrompter()));
-    EXPECT_EQ(Db().cursor("RPN").count(), 1u);
-    EXPECT_EQ(Employee(1).getString("TaxBasis"), "C");
+    // Nothing undoes it: Enter answers No, as does No itself.
+    for (bool enter : {true, false}) {
+        if (enter)
+            prompts.answerDefault();
+        else
+            prompts.answer(PromptButton::No);
+        EXPECT_FALSE(tv::ClearAllRPNsCommand(tvtest::Session(), tv::CurrentPrompter()));
+        EXPECT_EQ(prompts.shown().back().defaultButton, PromptButton::No);
+        EXPECT_EQ(Db().cursor("RPN").count(), 1u);
+        EXPECT_EQ(Employee(1).getString("TaxBasis"), "C");
+    }
 
     prompts.answer(PromptButton::Yes).answer(PromptButton::Ok);
     EXPECT_TRUE(tv::ClearAllRPNsCommand(tvtest::Session(), tv::CurrentPrompter()));
     prompts.answer(PromptButton::Yes).answer(PromptButton::Ok);
     EXPECT_TRUE(tv::ClearAllRPNsCommand(tvtest::Session(), tv::CurrentPrompter()));
 
-    ASSERT_EQ(prompts.shown().size(), 5u);
+    ASSERT_EQ(prompts.shown().size(), 6u);
     EXPECT_EQ(prompts.shown()[0].caption, "Clear All RPNs");
     EXPECT_EQ(
         prompts.shown()[0].text,
         "Clear all RPNs and reset all employee Tax and USC rates, cutoff points and credits?\r\n");
-    EXPECT_EQ(prompts.shown()[2].text, "All RPNs cleared");
-    EXPECT_EQ(prompts.shown()[4].text, "No RPNs found, all employee data reset");
+    EXPECT_EQ(prompts.shown()[3].text, "All RPNs cleared");
+    EXPECT_EQ(prompts.shown()[5].text, "No RPNs found, all employee data reset");
 }
 
 TEST(RPNMaintenance, FixRPNNumbersNumbersRowsFromTheirText) {

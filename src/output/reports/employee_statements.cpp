@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "company/exclusion_order.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "platform/values/text.h"
@@ -118,6 +119,17 @@ YearEndFigures EmployeeFigures(const xbase::Cursor& employee) {
     return f;
 }
 
+// The pay for USC of the payments made under an exclusion order: reported
+// with each payslip, but left out of the USC gross to date (CUMGSLEVY), so
+// the year's total pay for USC takes it back in.
+Money UscGrossUnderExclusionOrder(xbase::Database& db, xbase::Cursor& payment, int empNo) {
+    Money sum;
+    ScopeBy(payment, key::PaymentByEmployee(empNo));
+    for (bool more = payment.first(); more; more = payment.next())
+        if (PaidUnderExclusionOrder(db, payment)) sum += payment.getMoney(fld::GL_GROSS);
+    return sum;
+}
+
 Cell MoneyCell(Money m) {
     return Cell(m);
 }
@@ -158,6 +170,7 @@ std::vector<YearEndFigures> LoadYearEndFigures(xbase::Database& db,
         QString week53Basis;
         AddOpening(hist, f);
         AddPayments(payment, f, week53Basis);
+        f.uscGross += UscGrossUnderExclusionOrder(db, payment, f.empNo);
         f.taxBasis = BasisCode(week53Basis, employee);
         AddPreviousEmployment(p45, f);
         f.prsiClasses = ClassLine(classes, f.empNo);

@@ -100,6 +100,9 @@ bool ClearAllRPNs(CompanySession& session) {
         employee.edit();
         employee.setString(fld::RPNNum, "");
         employee.setString(fld::TAXBASIS, "E");
+        // An exclusion order comes with an RPN and goes with it: left
+        // standing it would take no tax on the emergency basis either.
+        employee.setString(fld::EXL_ORD, "N");
         employee.clear(fld::RPN_ISSUE);
         for (std::string_view field : kClearedFields) employee.setMoney(field, Money());
         employee.post();
@@ -204,9 +207,10 @@ int ClearRosRegistrations(CompanySession& session) {
 }
 
 bool ClearAllRPNsCommand(CompanySession& session, Prompter& prompt) {
+    // Nothing can undo it, so Enter answers No.
     if (!prompt.yesNo("Clear all RPNs and reset all employee Tax and USC rates, cutoff points and "
                       "credits?\r\n",
-                      "Clear All RPNs"))
+                      "Clear All RPNs", true))
         return false;
     try {
         const bool hadRPNs = ClearAllRPNs(session);

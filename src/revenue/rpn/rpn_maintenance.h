@@ -29,7 +29,8 @@ struct RosTestFlags;
 Date RPNLookupRestartDate(const RosTestFlags& flags);
 
 // Empties RPNHeader and RPN; resets every employee's RPN number, issue
-// date and the twelve RPN tax fields (tax basis "E"); sets ACCOUNT's
+// date and the twelve RPN tax fields (tax basis "E", no exclusion order);
+// sets ACCOUNT's
 // RPN_LDate to RPNLookupRestartDate(); writes the audit row.  True when
 // RPNHeader or RPN held any row.
 bool ClearAllRPNs(CompanySession& session);
@@ -61,7 +62,8 @@ void ApplyRPNToEmployee(CompanyAction& action, xbase::Cursor& employee, xbase::C
 int ClearRosRegistrations(CompanySession& session);
 
 // The two utility commands with their questions and reports.  Each asks
-// first, does nothing on No, and shows a table error as an error message.
+// first (clearing all RPNs, which nothing undoes, with No as the answer of
+// Enter), does nothing on No, and shows a table error as an error message.
 // True when the work was done.  They ask and tell through `prompter`.
 bool ClearAllRPNsCommand(CompanySession& session, Prompter& prompter);
 bool ReenableNotifyNewCommand(CompanySession& session, Prompter& prompter);

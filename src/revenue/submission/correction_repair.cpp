@@ -280,7 +280,7 @@ int SubmissionRepair::generate(const std::string& subIdOfBox) {
                     employees.setBool(fld::EMPID_LK, true);
                 employees.post();
                 PaymentFacts facts;
-                line = BuildPaymentLine(payments, employees, deds, facts);
+                line = BuildPaymentLine(db_, payments, employees, deds, facts);
             } else {
                 // Nothing left to build from: what the service reported.
                 line.set(fld::EMPNO, std::int64_t{r->empNo});

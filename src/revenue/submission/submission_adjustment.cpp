@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "company/exclusion_order.h"
 #include "data/company_action.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
@@ -271,14 +272,16 @@ void CompleteAdjustment(CompanyAction& action, const xbase::Cursor& payment,
         }
         history.post();
     }
+    // Pay under an exclusion order stays out of the taxable and USC figures
+    // to date, as processing and the rebuild leave it out.
+    const bool outsidePaye = PaidUnderExclusionOrder(db, payment);
+    const Money taxable = outsidePaye ? Money() : line.money(fld::TXLPAYPER);
+    const Money uscGross = outsidePaye ? Money() : line.money(fld::USC_GROSS);
     employee.edit();
     employee.setMoney(fld::CUMPAY, employee.getMoney(fld::CUMPAY) + line.money(fld::PSGROSSPAY));
-    employee.setMoney(fld::CumNetTxlPay,
-                      employee.getMoney(fld::CumNetTxlPay) + line.money(fld::TXLPAYPER));
-    employee.setMoney(fld::CumTaxable,
-                      employee.getMoney(fld::CumTaxable) + line.money(fld::TXLPAYPER));
-    employee.setMoney(fld::CUMGSLEVY,
-                      employee.getMoney(fld::CUMGSLEVY) + line.money(fld::USC_GROSS));
+    employee.setMoney(fld::CumNetTxlPay, employee.getMoney(fld::CumNetTxlPay) + taxable);
+    employee.setMoney(fld::CumTaxable, employee.getMoney(fld::CumTaxable) + taxable);
+    employee.setMoney(fld::CUMGSLEVY, employee.getMoney(fld::CUMGSLEVY) + uscGross);
     employee.setMoney(fld::CUMEERSI, employee.getMoney(fld::CUMEERSI) + line.money(fld::EE_RSI));
     employee.setMoney(fld::CUMERRSI, employee.getMoney(fld::CUMERRSI) + line.money(fld::ER_RSI));
     employee.setInt(fld::LASTPROC,

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "company/exclusion_order.h"
 #include "data/employee_row.h"
 #include "data/payment_row.h"
 #include "data/table_names.h"
@@ -256,8 +257,9 @@ std::string PaymentProblem(const SubmissionLine& l, const PaymentFacts& f, Date 
     return reason;
 }
 
-SubmissionLine BuildPaymentLine(const xbase::Cursor& payment, xbase::Cursor& employees,
-                                xbase::Cursor& deds, PaymentFacts& facts) {
+SubmissionLine BuildPaymentLine(xbase::Database& db, const xbase::Cursor& payment,
+                                xbase::Cursor& employees, xbase::Cursor& deds,
+                                PaymentFacts& facts) {
     SubmissionLine l;
     FillFromPayment(l, ReadPaymentRow(payment));
     const std::int64_t empNo = payment.getInt(fld::EMPNO);
@@ -279,6 +281,9 @@ SubmissionLine BuildPaymentLine(const xbase::Cursor& payment, xbase::Cursor& emp
     l.set(fld::RAC_AMT, d.rac);
 
     FillEmployeeIdentity(l, employees, facts);
+    // The order as it stood when the payment was processed, not as it
+    // stands now: a later RPN may have lifted or brought one.
+    l.set(fld::EXL_ORD, std::string(PaidUnderExclusionOrder(db, payment) ? "Y" : ""));
     if (payment.getString(fld::EXT_PRSI) == "Y")
         l.set(fld::PRSIEX_RS, employees.getString(fld::PRSIEX_RS));
     FillCessation(l, employees);
@@ -311,7 +316,7 @@ SubmissionItems GatherSubmissionItems(xbase::Database& db, Date today) {
             continue;
         }
 
-        l = BuildPaymentLine(payments, employees, deds, facts);
+        l = BuildPaymentLine(db, payments, employees, deds, facts);
 
         // A pending earlier line makes this a replacement or re-submission.
         const std::int64_t week = payments.getInt(fld::WEEKNO);

@@ -69,16 +69,19 @@ SubmissionItems GatherSubmissionItems(xbase::Database& db, Date today);
 
 // The line a payment is sent as (before any replacement of an earlier
 // line): the payment's values, the employee's identity and notified
-// details, and the pensions and RAC of its deductions.  `employees` is
-// positioned on the payment's employee; `deds` is any PAYDED cursor (its
-// scope is cleared).  The repair of lost submission records rebuilds
-// lines with it, so a repaired line holds what was sent.
-SubmissionLine BuildPaymentLine(const xbase::Cursor& payment, xbase::Cursor& employees,
-                                xbase::Cursor& deds, PaymentFacts& facts);
+// details, the exclusion order the payment was processed under
+// (PaidUnderExclusionOrder, company/exclusion_order.h), and the pensions
+// and RAC of its deductions.  `employees` is positioned on the payment's
+// employee; `deds` is any PAYDED cursor (its scope is cleared).  The
+// repair of lost submission records rebuilds lines with it, so a repaired
+// line holds what was sent.
+SubmissionLine BuildPaymentLine(xbase::Database& db, const xbase::Cursor& payment,
+                                xbase::Cursor& employees, xbase::Cursor& deds, PaymentFacts& facts);
 
 // The employee's identification as a line sends it (names cleaned, PPSN,
-// employment ID, works number, exclusion order, and the address and date
-// of birth when the line must carry them), with the facts its checks need.
+// employment ID, works number, the exclusion order standing now, and the
+// address and date of birth when the line must carry them), with the facts
+// its checks need.
 void FillEmployeeIdentity(SubmissionLine& line, const xbase::Cursor& employee, PaymentFacts& facts);
 
 // "numberOfPayPeriods": 52 or 53 weekly, 26 or 27 fortnightly, 0 monthly.

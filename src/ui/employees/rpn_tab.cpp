@@ -291,7 +291,7 @@ void RpnTab::updateFrom(int row) {
 void RpnTab::clearRpns() {
     if (empNo_ <= 0) return;
     if (!CurrentPrompter().yesNo("Remove all RPN data and set Tax Basis to to Emeregecy Tax?",
-                                 "Clear all RPNs", false, PromptIcon::Warning))
+                                 "Clear all RPNs", true, PromptIcon::Warning))
         return;
     emit aboutToChange();
     bool had = false;

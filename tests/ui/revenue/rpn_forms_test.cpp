@@ -427,6 +427,12 @@ TEST_F(RpnForms, DemonstrationCompanyLooksUpNotifiesShowsRefreshesAndClears) {
     tab->checkRosStatus();
     EXPECT_EQ(prompter_.shownTexts().back(), "No change to ROS Status");
 
+    // Enter keeps everything: the question defaults to No.
+    prompter_.answerDefault();
+    tab->btnClearRPNs->click();
+    EXPECT_EQ(prompter_.shown().back().caption, "Clear all RPNs");
+    EXPECT_EQ(prompter_.shown().back().defaultButton, PromptButton::No);
+    EXPECT_FALSE(TrimBlanks(employee(added.empNo).getString("RPNNum")).empty());
     prompter_.answer(PromptButton::Yes).answer(PromptButton::Ok);
     tab->btnClearRPNs->click();
     EXPECT_EQ(prompter_.shownTexts().back(), "RPNs deleted, tax basis reset to Emergency");

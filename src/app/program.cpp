@@ -78,14 +78,16 @@ bool ProgramBlock::Start(const QStringList& arguments) {
     mainForm_ = std::make_unique<TMainForm25>(session_, args, companyServices_, revenueServices_,
                                               programServices_);
     programServices_.setParentWindow(mainForm_.get());
+    // The employee form has the same commands wherever it is opened from.
     const EmployeeRpnLookup rpnLookup = CompanyEmployeeRpnLookup(session_, RosService{});
+    const EmployeePayslipsCommand printPayslips = CompanyEmployeePayslips(session_);
     RegisterCompanyCommands(*mainForm_, session_);
     RegisterSupportCommands(*mainForm_, session_);
     RegisterLastYearImportCommands(*mainForm_, session_);
     RegisterSettingsCommands(*mainForm_, session_, CompanySettingsServices(session_, RosService{}));
     RegisterEmployeeCommands(*mainForm_, session_, rpnLookup,
                              CreateEmployeesFromRpnCommand(session_, RosService{}, mainForm_.get()),
-                             CompanyEmployeePayslips(session_), ShowIbanLog);
+                             printPayslips, ShowIbanLog);
     RegisterPayslipCommands(*mainForm_, session_);
     RegisterBankFileCommands(*mainForm_, session_);
     RegisterUpdateCheckCommands(*mainForm_, updates_);
@@ -93,7 +95,7 @@ bool ProgramBlock::Start(const QStringList& arguments) {
     RegisterPayrollReportCommands(*mainForm_, session_);
     RegisterSummaryReportCommands(*mainForm_, session_);
     RegisterEnquiryCommands(*mainForm_, session_);
-    RegisterPayRunCommands(*mainForm_, session_, rpnLookup);
+    RegisterPayRunCommands(*mainForm_, session_, rpnLookup, printPayslips);
     RegisterProcessCommands(*mainForm_, session_, [this] {
         CheckNewRPNs(session_, CompanyRpnExchange(session_, RosService{}), CurrentPrompter());
     });

@@ -12,6 +12,7 @@
 #include "platform/prompts.h"
 #include "platform/single_instance.h"
 #include "revenue/company_revenue_services.h"
+#include "ui/kit/grid_keys.h"
 #include "ui/shell/main_form.h"
 
 namespace tv {
@@ -40,6 +41,8 @@ public:
     SingleInstance& instance() { return instance_; }
 
 private:
+    // Tab and Ctrl+Tab leave the grids of every window.
+    GridKeys gridKeys_;
     SingleInstance instance_;
     // The open company lives as long as the program; the window and every
     // command reach it through this one object.

@@ -7,6 +7,7 @@
 #include "company/submission_state.h"
 #include "data/company_action.h"
 #include "data/company_options.h"
+#include "data/company_session.h"
 #include "data/data_module.h"
 #include "data/data_path.h"
 #include "data/data_root.h"
@@ -23,6 +24,10 @@
 namespace fs = std::filesystem;
 
 namespace tv {
+
+bool CompanyMayBeBackedUp(const CompanySession& session) {
+    return !session.DemoCompany();
+}
 
 namespace {
 

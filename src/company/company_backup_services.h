@@ -12,13 +12,22 @@
 
 #include <filesystem>
 #include <functional>
+#include <string_view>
 
 #include "company/backup.h"
 #include "platform/prompts.h"
 
 namespace tv {
 
+class CompanySession;
 class TMainDataModule;
+
+// Which open company may be backed up, for every way to a backup (File >
+// Backup and the offer before processing): any but the demonstration
+// company.  The reason a refusal gives.
+bool CompanyMayBeBackedUp(const CompanySession& session);
+inline constexpr std::string_view kDemoCompanyNotBackedUp =
+    "The demonstration company cannot be backed up";
 
 class DataModuleBackupServices : public CompanyBackupServices {
 public:

@@ -129,7 +129,8 @@ std::optional<std::string> NewEmployeeController::checkNewEmployee() {
 }
 
 bool NewEmployeeController::create() {
-    if (checkNewEmployee()) return false;
+    refused_ = checkNewEmployee();
+    if (refused_) return false;
     const std::string name = TrimBlanks(entry.firstName) + " " + TrimBlanks(entry.lastName);
     int number = 0;
     const std::string refusal = writeEmployee(name, number);

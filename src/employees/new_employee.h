@@ -70,8 +70,12 @@ public:
     // in their Latin form once told, else refused naming the box.
     std::optional<std::string> checkNewEmployee();
     // Checks, then creates the employee; false (nothing written) when a
-    // check refused or the number was taken.
+    // check refused or the number was taken.  Each check and question is
+    // met once per call.
     bool create();
+    // The field to go back to after the last create() was refused by a
+    // check; none after a creation or a refused write.
+    const std::optional<std::string>& refusedField() const { return refused_; }
     // After a creation: the next number proposed and the fields emptied
     // except start date, pay period and the notify choice.
     void prepareNext();
@@ -88,6 +92,7 @@ private:
     std::string prefix_;
     Date today_;
     int created_ = 0;
+    std::optional<std::string> refused_;
 };
 
 }  // namespace tv

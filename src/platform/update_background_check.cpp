@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QTimer>
 #include <mutex>
-#include <optional>
 
 namespace tv {
 
@@ -21,6 +20,18 @@ constexpr std::chrono::milliseconds kLookEvery{100};
 
 }  // namespace
 
+UpdateReader HttpsUpdateReader(const UpdateCheckSettings& settings) {
+    UpdateReader reader;
+    reader.limit = std::chrono::seconds(settings.fetch.timeoutSeconds);
+    reader.read = [settings](UpdateChannel channel, const std::atomic<bool>& cancel) {
+        UpdateFetchOptions options = settings.fetch;
+        options.cancel = &cancel;
+        HttpsUpdateSource source(settings.origin, options);
+        return CheckForRelease(source, channel, settings.key);
+    };
+    return reader;
+}
+
 BackgroundUpdateCheck::~BackgroundUpdateCheck() {
     cancel_->store(true);
     for (std::thread& t : threads_)
@@ -29,15 +40,23 @@ BackgroundUpdateCheck::~BackgroundUpdateCheck() {
 
 void BackgroundUpdateCheck::start(const UpdateCheckSettings& settings, UpdateChannel channel,
                                   QObject* context, Deliver deliver) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::seconds(settings.fetch.timeoutSeconds);
+    run(HttpsUpdateReader(settings), channel, context, std::move(deliver), std::nullopt);
+}
+
+void BackgroundUpdateCheck::await(const UpdateReader& reader, UpdateChannel channel,
+                                  QObject* context, Deliver deliver) {
+    UpdateCheckResult late;
+    late.status = UpdateCheckStatus::TimedOut;
+    run(reader, channel, context, std::move(deliver), late);
+}
+
+void BackgroundUpdateCheck::run(const UpdateReader& reader, UpdateChannel channel, QObject* context,
+                                Deliver deliver, std::optional<UpdateCheckResult> whenLate) {
+    const auto deadline = std::chrono::steady_clock::now() + reader.limit;
     auto handover = std::make_shared<Handover>();
     std::shared_ptr<std::atomic<bool>> cancel = cancel_;
-    threads_.emplace_back([settings, channel, handover, cancel] {
-        UpdateFetchOptions options = settings.fetch;
-        options.cancel = cancel.get();
-        HttpsUpdateSource source(settings.origin, options);
-        UpdateCheckResult found = CheckForRelease(source, channel, settings.key);
+    threads_.emplace_back([read = reader.read, channel, handover, cancel] {
+        UpdateCheckResult found = read(channel, *cancel);
         const std::lock_guard<std::mutex> lock(handover->mutex);
         handover->result = std::move(found);
     });
@@ -46,7 +65,7 @@ void BackgroundUpdateCheck::start(const UpdateCheckSettings& settings, UpdateCha
     auto* look = new QTimer(context);
     look->setInterval(kLookEvery);
     QObject::connect(look, &QTimer::timeout, look,
-                     [look, handover, cancel, deadline, deliver = std::move(deliver)] {
+                     [look, handover, cancel, deadline, whenLate, deliver = std::move(deliver)] {
                          std::optional<UpdateCheckResult> found;
                          {
                              const std::lock_guard<std::mutex> lock(handover->mutex);
@@ -56,7 +75,11 @@ void BackgroundUpdateCheck::start(const UpdateCheckSettings& settings, UpdateCha
                          if (!found && !late && !cancel->load()) return;
                          look->stop();
                          look->deleteLater();
-                         if (found && !late && !cancel->load()) deliver(*found);
+                         if (cancel->load()) return;
+                         if (found && !late)
+                             deliver(*found);
+                         else if (whenLate)
+                             deliver(found ? *found : *whenLate);
                      });
     look->start();
 }

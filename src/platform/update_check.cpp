@@ -203,8 +203,12 @@ UpdateCheckController::UpdateCheckController(Prompter& prompter, AskToUpdate ask
 UpdateCheckResult UpdateCheckController::check(UpdateChannel channel) {
     if (!source_) return {};
     UpdateCheckResult result = CheckForRelease(*source_, channel, key_);
-    if (result.available()) cVersionOnline_ = result.release;
+    remember(result);
     return result;
+}
+
+void UpdateCheckController::remember(const UpdateCheckResult& found) {
+    if (found.available()) cVersionOnline_ = found.release;
 }
 
 void UpdateCheckController::tellWhereToGet(const UpdateCheckResult& found) {
@@ -232,7 +236,12 @@ void UpdateCheckController::ReportAutomaticCheck(const UpdateCheckResult& found)
 }
 
 void UpdateCheckController::CheckForUpdates(UpdateChannel channel, bool companyOpen) {
-    const UpdateCheckResult found = check(channel);
+    ReportCheckForUpdates(check(channel), companyOpen);
+}
+
+void UpdateCheckController::ReportCheckForUpdates(const UpdateCheckResult& found,
+                                                  bool companyOpen) {
+    remember(found);
     if (found.refused()) {
         prompter_.warning(found.refusalText(), kCheckCaption);
         return;

@@ -120,6 +120,9 @@ public:
 
     // Reads the channel's control file; remembers an accepted release.
     UpdateCheckResult check(UpdateChannel channel);
+    // A result read elsewhere (in the background): an accepted release is
+    // remembered, as check() remembers it.
+    void remember(const UpdateCheckResult& found);
 
     // The automatic check at the first show: nothing when it is switched
     // off; silent unless there is a newer release or the file is refused.
@@ -131,6 +134,8 @@ public:
     // The check form's "Check for updates": asks again and says what was
     // found.  With a company open it only reports the release.
     void CheckForUpdates(UpdateChannel channel, bool companyOpen);
+    // Its second half, for a result read in the background.
+    void ReportCheckForUpdates(const UpdateCheckResult& found, bool companyOpen);
 
     // The offer of next year's program (the caller has found it absent and
     // the date in the weeks of the offer).

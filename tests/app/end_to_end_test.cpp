@@ -504,7 +504,8 @@ TEST_F(EndToEnd, QuickStartProcessesWeekOneOfTheDemonstrationCompanyAndWritesIts
 
     script_.answerDefault();  // the RPN reminder: nothing looked up yet
     trigger(form, "Payroll > Timesheets...");
-    script_.answer(PromptButton::No).answer(PromptButton::No);  // no RPN look-up, no backup now
+    // No RPN look-up; the demonstration company is offered no backup.
+    script_.answer(PromptButton::No);
     trigger(form, "Payroll > Process...");
     form.command("cmdReportsClick")->trigger();
     QApplication::processEvents();

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -26,6 +30,7 @@
 #include "platform/prompts.h"
 #include "revenue/company_revenue_services.h"
 #include "ui/company/company_select.h"
+#include "ui/kit/qt_bridge.h"
 #include "ui/kit/status_form.h"
 
 namespace tv {
@@ -172,6 +177,29 @@ TEST_F(ProgramTest, FirstActivationOpensTheChooserAndExitClosesTheCompany) {
     int probe = OpenCompanyLockFile(true, demo);
     EXPECT_GE(probe, 0);
     CloseCompanyLockFile(probe);
+}
+
+// The program's windows are left by Tab from a grid the user cannot
+// change, and by Ctrl+Tab from any grid.
+TEST_F(ProgramTest, TabLeavesTheGridsOfEveryWindow) {
+    ProgramBlock program(socket());
+    ASSERT_TRUE(program.Start({}));
+    QDialog window(program.mainForm());
+    auto* layout = new QVBoxLayout(&window);
+    QStandardItemModel rows(2, 2);
+    auto* grid = NewGrid(nullptr, "grdList", &rows, {.readOnly = true});
+    auto* button = new QPushButton("Close");
+    layout->addWidget(grid);
+    layout->addWidget(button);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    grid->setFocus();
+    grid->setCurrentIndex(rows.index(0, 0));
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), button);
+    QTest::keyClick(button, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
 }
 
 // An update host that takes the connection and never answers kept the

@@ -182,9 +182,10 @@ TEST_F(AdjustmentEntryTest, LeavingAnEditedRowCountsItOnce) {
     EXPECT_EQ(entry.number("INSWKS1"), 0);
 
     ASSERT_TRUE(entry.edit());
-    EXPECT_TRUE(entry.changes());
+    EXPECT_FALSE(entry.changes()) << "nothing typed yet";
     EXPECT_EQ(entry.cancelCaption(), "Cancel");
     EXPECT_TRUE(entry.setWeeks(1, 6));
+    EXPECT_TRUE(entry.changes());
     on(5);
     EXPECT_EQ(entry.adjustmentCount(), 4);
     EXPECT_FALSE(entry.editing());
@@ -442,11 +443,28 @@ TEST_F(AdjustmentEntryTest, ASaveThatCannotFinishWritesNothingAndKeepsTheChanges
 
 TEST_F(AdjustmentEntryTest, CancelAsksOnlyWhenThereAreUnsavedChanges) {
     AddEmployee(1, "Daly");
+    AddEmployee(2, "Nolan");
+    AddClass(1, "A1", 12);
     AdjustmentEntry& entry = open(1);
     EXPECT_TRUE(entry.mayClose());
     EXPECT_TRUE(prompter_.shown().empty());
 
+    // "Edit", values typed again as they were, a row left: nothing changed.
     ASSERT_TRUE(entry.edit());
+    ASSERT_TRUE(entry.setWeeks(1, 0));
+    ASSERT_TRUE(entry.setClass(1, "a1"));
+    ASSERT_TRUE(entry.setClass(2, ""));
+    entry.setAmount("GROSS_PAY", Money());
+    on(2);
+    EXPECT_FALSE(entry.changes());
+    EXPECT_TRUE(entry.mayClose());
+    // Clearing a row that holds nothing changes nothing either.
+    ASSERT_TRUE(entry.clearAdjustments());
+    EXPECT_TRUE(entry.mayClose());
+    EXPECT_TRUE(prompter_.shown().empty());
+
+    ASSERT_TRUE(entry.edit());
+    ASSERT_TRUE(entry.setClass(1, "AX"));
     prompter_.answer(PromptButton::No).answer(PromptButton::Yes);
     EXPECT_FALSE(entry.mayClose());
     EXPECT_TRUE(entry.mayClose());

@@ -159,14 +159,25 @@ Money AdjustmentEntry::amount(std::string_view field) const {
 }
 
 void AdjustmentEntry::set(std::string_view field, ClientValue value) {
-    rows_.setValue(rowOf(current_), field, std::move(value));
+    // A value typed again as it was changes nothing; an unset class is a
+    // blank one.
+    const int row = rowOf(current_);
+    const ClientValue& old = rows_.value(row, field);
+    const auto blank = [](const ClientValue& v) {
+        return std::holds_alternative<std::monostate>(v) || v == ClientValue(std::string());
+    };
+    if (old == value || (blank(old) && blank(value))) return;
+    rows_.setValue(row, field, std::move(value));
+    changes_ = true;
 }
 
 void AdjustmentEntry::leaveRow() {
     if (!editing_) return;
     editing_ = false;
+    // Counted, but not a change of its own: what a save stores follows
+    // from the figures alone.
     if (!std::get<bool>(rows_.value(rowOf(current_), "ActiveAdj"))) {
-        set("ActiveAdj", true);
+        rows_.setValue(rowOf(current_), "ActiveAdj", true);
         ++adjustmentCount_;
     }
 }
@@ -179,8 +190,7 @@ void AdjustmentEntry::moveTo(int record) {
     current_ = record;
 }
 
-void AdjustmentEntry::markChanged() {
-    changes_ = true;
+void AdjustmentEntry::markEditing() {
     cancelCaption_ = "Cancel";
 }
 
@@ -192,7 +202,7 @@ bool AdjustmentEntry::refuseHeld() {
 
 bool AdjustmentEntry::edit() {
     if (current_ < 0 || refuseHeld()) return false;
-    markChanged();
+    markEditing();
     editing_ = true;
     return true;
 }
@@ -203,7 +213,7 @@ bool AdjustmentEntry::clearAdjustments() {
     for (std::string_view f : kAdjustmentAmountFields) set(f, Money());
     set(fld::Note, std::string());
     set("ActiveAdj", false);
-    markChanged();
+    markEditing();
     editing_ = false;
     return true;
 }

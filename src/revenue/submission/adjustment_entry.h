@@ -93,9 +93,12 @@ public:
     bool currentHeld() const { return current_ >= 0 && held(current_); }
 
     int adjustmentCount() const { return adjustmentCount_; }  // nAdjCount
-    bool changes() const { return changes_; }                 // lChanges
+    // lChanges: a value of some row was changed since the load or the last
+    // save (an "Edit" that changed nothing is no change).
+    bool changes() const { return changes_; }
     bool editing() const { return editing_; }
-    // "Cancel " at first, "Cancel" once something changed, "Close" after a save.
+    // "Cancel " at first, "Cancel" once a row was edited or cleared,
+    // "Close" after a save.
     const std::string& cancelCaption() const { return cancelCaption_; }
 
     // "Edit": the current row may be changed.  False (with a message) for a
@@ -137,7 +140,7 @@ private:
     int rowOf(int record) const { return rows_.rowOfRecord(record); }
     void set(std::string_view field, ClientValue value);
     void leaveRow();
-    void markChanged();
+    void markEditing();
     bool refuseHeld();
 
     xbase::Database& db_;

@@ -57,10 +57,8 @@ UpdateCheckController::AskToUpdate Confirmation(const UpdateCheckSettings& setti
 }
 
 void ShowCheck(const UpdateCheckSettings& settings, bool beta, bool companyOpen, QWidget* parent) {
-    HttpsUpdateSource source(settings.origin, settings.fetch);
-    UpdateCheckController controller(CurrentPrompter(), source, settings.key,
-                                     Confirmation(settings, parent));
-    TfrmChkForUpdates form(controller, beta, companyOpen, parent);
+    UpdateCheckController controller(CurrentPrompter(), Confirmation(settings, parent));
+    TfrmChkForUpdates form(controller, HttpsUpdateReader(settings), beta, companyOpen, parent);
     form.FormShow();
     RunModal(form);
 }
@@ -70,10 +68,11 @@ void ShowCheck(const UpdateCheckSettings& settings, bool beta, bool companyOpen,
 // ---------------------------------------------------------------------------
 // TfrmChkForUpdates
 
-TfrmChkForUpdates::TfrmChkForUpdates(UpdateCheckController& controller, bool beta, bool companyOpen,
-                                     QWidget* parent)
+TfrmChkForUpdates::TfrmChkForUpdates(UpdateCheckController& controller, UpdateReader reader,
+                                     bool beta, bool companyOpen, QWidget* parent)
     : QDialog(parent),
       controller_(controller),
+      reader_(std::move(reader)),
       channel_(beta ? UpdateChannel::Beta : UpdateChannel::Regular),
       companyOpen_(companyOpen) {
     setObjectName(QStringLiteral("frmChkForUpdates"));
@@ -127,15 +126,30 @@ TfrmChkForUpdates::TfrmChkForUpdates(UpdateCheckController& controller, bool bet
 }
 
 void TfrmChkForUpdates::FormShow() {
-    const UpdateCheckResult found = controller_.check(channel_);
-    lblUpdateAvailableValue->setText(QString::fromStdString(found.release));
-    lblStatus->setText(QString::fromStdString(found.statusText()));
-    btnCheck->setEnabled(found.available());
+    read([this](const UpdateCheckResult& found) {
+        controller_.remember(found);
+        lblUpdateAvailableValue->setText(QString::fromStdString(found.release));
+    });
 }
 
 void TfrmChkForUpdates::btnCheckClick() {
-    controller_.CheckForUpdates(channel_, companyOpen_);
-    lblUpdateAvailableValue->setText(QString::fromStdString(controller_.cVersionOnline()));
+    read([this](const UpdateCheckResult& found) {
+        controller_.ReportCheckForUpdates(found, companyOpen_);
+        lblUpdateAvailableValue->setText(QString::fromStdString(controller_.cVersionOnline()));
+    });
+}
+
+void TfrmChkForUpdates::read(std::function<void(const UpdateCheckResult&)> then) {
+    checking_ = true;
+    btnCheck->setEnabled(false);
+    lblStatus->setText(QStringLiteral("Checking for updates..."));
+    background_.await(reader_, channel_, this,
+                      [this, then = std::move(then)](const UpdateCheckResult& found) {
+                          checking_ = false;
+                          lblStatus->setText(QString::fromStdString(found.statusText()));
+                          btnCheck->setEnabled(found.available());
+                          then(found);
+                      });
 }
 
 // ---------------------------------------------------------------------------

@@ -9,11 +9,18 @@
 // forms show what it found and pass the user's choices on.  Nothing here
 // downloads or installs: a confirmed update ends in a message naming the
 // address to get the release from.
+//
+// The check form reads the control file on a thread of its own
+// (platform/update_background_check.h): while it waits, within the read's
+// time limit, the status line says so, the windows paint and answer, and
+// "Close" ends the wait.
 
 #include <QDialog>
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "platform/update_background_check.h"
 #include "platform/update_check.h"
 
 class QGroupBox;
@@ -27,13 +34,18 @@ class TMainForm25;
 class TfrmChkForUpdates : public QDialog {
     Q_OBJECT
 public:
-    // `controller` outlives the form; `beta` selects the beta channel.
-    TfrmChkForUpdates(UpdateCheckController& controller, bool beta, bool companyOpen,
-                      QWidget* parent = nullptr);
+    // `controller` outlives the form and tells what the checks found;
+    // `reader` reads the control files; `beta` selects the beta channel.
+    TfrmChkForUpdates(UpdateCheckController& controller, UpdateReader reader, bool beta,
+                      bool companyOpen, QWidget* parent = nullptr);
 
-    // The form's first check (run by the entry routine before it shows the
-    // form): the release offered and whether "Check for updates" may run.
+    // The form's first check (started by the entry routine before it shows
+    // the form): once read, the release offered and whether "Check for
+    // updates" may run.
     void FormShow();
+    // A read is under way: the status line says so and "Check for updates"
+    // waits for it.
+    bool checking() const { return checking_; }
 
     QGroupBox* grpVersion = nullptr;
     QLabel* lblThisVersion = nullptr;
@@ -46,10 +58,16 @@ public:
 
 private:
     void btnCheckClick();
+    // Starts a read of the channel's file; `then` takes what was found.
+    void read(std::function<void(const UpdateCheckResult&)> then);
 
     UpdateCheckController& controller_;
+    UpdateReader reader_;
     UpdateChannel channel_;
     bool companyOpen_;
+    bool checking_ = false;
+    // Declared last: destroyed first, ending its reads before the rest goes.
+    BackgroundUpdateCheck background_;
 };
 
 class TfrmConfirmUpdate : public QDialog {

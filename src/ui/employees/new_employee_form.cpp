@@ -213,11 +213,11 @@ QWidget* TfrmNewEmployee::control(const std::string& field) const {
 
 void TfrmNewEmployee::btnCreateClick() {
     pull();
-    if (auto field = controller_.checkNewEmployee()) {
-        if (QWidget* w = control(*field)) w->setFocus();
+    if (!controller_.create()) {
+        if (const auto& field = controller_.refusedField())
+            if (QWidget* w = control(*field)) w->setFocus();
         return;
     }
-    if (!controller_.create()) return;
     controller_.prepareNext();
     showEntry();
     if (!CurrentPrompter().yesNo("Add another Employee", "New Employee Added")) {

@@ -103,6 +103,12 @@ TfrmPayPath::TfrmPayPath(std::unique_ptr<BankPaymentController> controller, QWid
         if (w == grdPayments || grdPayments->isAncestorOf(w)) continue;
         w->installEventFilter(this);
     }
+    // "Finish" follows the details as they are typed, so that it never
+    // disagrees with "Check Data".
+    for (QLineEdit* e :
+         {edtVolNo, edtNarrative, edtFileName, edtLocation, edtAcName, edtBIC, edtIBAN, edtOIN,
+          edtFileRef, edtSepaNarrative, edtSepaName, edtSepaLocation})
+        GuardedConnect(e, &QLineEdit::textChanged, this, [this] { updateButtons(); });
     showPage(pEmployees);
 }
 
@@ -488,6 +494,7 @@ void TfrmPayPath::cellChanged(int row, int column) {
 void TfrmPayPath::checkDataClick() {
     readFields();
     controller_->checkData();
+    updateButtons();
 }
 
 void TfrmPayPath::finishClick() {

@@ -63,6 +63,9 @@ TfrmTS_PayItem::TfrmTS_PayItem(PayItemController controller, SaveLine saveLine, 
     edtHrsFact = Number("edtHrsFact", true);
     lblUnits = new QLabel("Units");
     lblBasicRate = new QLabel("Basic Rate");
+    lblRateMult = new QLabel("Rate Multiplier");
+    lblHours = new QLabel("Hours");
+    lblHrsFact = new QLabel("Hours Factor");
     lblType = new QLabel;
     lblType->setObjectName("lblType");
     lblNote = new QLabel("Basic Rate x Rate Multiplier x Units = Total");
@@ -95,16 +98,16 @@ TfrmTS_PayItem::TfrmTS_PayItem(PayItemController controller, SaveLine saveLine, 
     grid->addWidget(lblType, 1, 1, 1, 3);
     grid->addWidget(lblBasicRate, 2, 0);
     grid->addWidget(edtBasicRate, 2, 1);
-    grid->addWidget(new QLabel("Rate Multiplier"), 3, 0);
+    grid->addWidget(lblRateMult, 3, 0);
     grid->addWidget(edtRateMult, 3, 1);
     grid->addWidget(lblUnits, 4, 0);
     grid->addWidget(edtUnits, 4, 1);
-    grid->addWidget(new QLabel("Hours"), 5, 0);
+    grid->addWidget(lblHours, 5, 0);
     grid->addWidget(edtHours, 5, 1);
     grid->addWidget(new QLabel("Total"), 6, 0);
     grid->addWidget(edtTotal, 6, 1);
     grid->addWidget(lblNote, 7, 0, 1, 2);
-    grid->addWidget(new QLabel("Hours Factor"), 8, 0);
+    grid->addWidget(lblHrsFact, 8, 0);
     grid->addWidget(edtHrsFact, 8, 1);
     grid->addWidget(lblHrsFactText, 9, 0, 1, 2);
     auto* flags = new QVBoxLayout;
@@ -190,10 +193,14 @@ void TfrmTS_PayItem::ShowPayItemLayout() {
     edtBasicRate->setVisible(m || d);
     lblBasicRate->setText(d ? "Daily Allowance" : "Basic Rate");
     if (d) edtBasicRate->setText(MoneyText(kRemoteDailyRate, MoneyStyle::Plain));
+    // Each caption comes and goes with its box.
+    lblHrsFact->setVisible(m);
     edtHrsFact->setVisible(m);
     lblHrsFactText->setVisible(m);
     lblNote->setVisible(m);
+    lblHours->setVisible(!d && !e);
     edtHours->setVisible(!d && !e);
+    lblRateMult->setVisible(!d);
     edtRateMult->setVisible(!d);
 }
 

@@ -43,6 +43,9 @@ public:
     QLineEdit* edtHrsFact = nullptr;
     QLabel* lblUnits = nullptr;
     QLabel* lblBasicRate = nullptr;
+    QLabel* lblRateMult = nullptr;
+    QLabel* lblHours = nullptr;
+    QLabel* lblHrsFact = nullptr;
     QLabel* lblType = nullptr;
     QLabel* lblNote = nullptr;
     QLabel* lblHrsFactText = nullptr;

@@ -830,17 +830,18 @@ void TfrmPayRun::btnEmployeeDetailsClick() {
     const RunEmployee* e = controller_.currentEmployee();
     if (!e) return;
     const int row = controller_.currentRow();
-    ShowEmployee(session_, e->empNo, this, rpnLookup_);
+    ShowEmployee(session_, e->empNo, this, rpnLookup_, printPayslips_);
     // The automatic-sheet settings may have changed.
     runGuarded([this] { controller_.loadEmployeeList(); });
     moveTo(std::min(row, controller_.list().rowCount() - 1));
 }
 
 void ShowTimeSheets(CompanySession& session, PayRunSpec run, QWidget* parent,
-                    EmployeeRpnLookup rpnLookup) {
+                    EmployeeRpnLookup rpnLookup, EmployeePayslipsCommand printPayslips) {
     if (run.taxWeek == 0) return;
     TfrmPayRun form(session, run, parent);
     form.setRpnLookup(std::move(rpnLookup));
+    form.setPrintPayslips(std::move(printPayslips));
     if (!form.FormShow()) return;
     RunModal(form);
 }

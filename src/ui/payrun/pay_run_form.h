@@ -13,6 +13,7 @@
 #include "data/company_session.h"
 #include "employees/employee_cessation.h"
 #include "payrun/timesheet_controller.h"
+#include "ui/employees/employee_form.h"
 
 class QAction;
 class QCheckBox;
@@ -67,8 +68,10 @@ class TfrmPayRun : public QDialog {
 public:
     // The run's time sheets of the session's company.
     TfrmPayRun(CompanySession& session, PayRunSpec run, QWidget* parent = nullptr);
-    // The RPN look-up of the employee form opened by "Employee Details".
+    // The RPN look-up and the "Print Payslips" command of the employee
+    // form opened by "Employee Details".
     void setRpnLookup(EmployeeRpnLookup lookup) { rpnLookup_ = std::move(lookup); }
+    void setPrintPayslips(EmployeePayslipsCommand command) { printPayslips_ = std::move(command); }
     ~TfrmPayRun() override;
 
     TimeSheetController& controller() { return controller_; }
@@ -179,14 +182,16 @@ private:
     void runGuarded(const std::function<void()>& fn);
     CompanySession& session_;
     EmployeeRpnLookup rpnLookup_;
+    EmployeePayslipsCommand printPayslips_;
     TimeSheetController controller_;
     ClientDataSetModel* listModel_ = nullptr;
     PeriodSheetsModel* sheetsModel_ = nullptr;
     PayLinesModel* linesModel_ = nullptr;
 };
 
-// Opens the form for the run (ShowTimeSheets).
+// Opens the form for the run (ShowTimeSheets).  `rpnLookup` and
+// `printPayslips` go to the employee form opened from it.
 void ShowTimeSheets(CompanySession& session, PayRunSpec run, QWidget* parent = nullptr,
-                    EmployeeRpnLookup rpnLookup = {});
+                    EmployeeRpnLookup rpnLookup = {}, EmployeePayslipsCommand printPayslips = {});
 
 }  // namespace tv

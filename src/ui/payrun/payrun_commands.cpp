@@ -37,7 +37,8 @@ std::optional<RunChoice> AskRunSettings(CompanySession& session, QWidget* parent
 }
 
 void RunTimesheetsCommand(CompanySession& session, TMainForm25* window,
-                          const EmployeeRpnLookup& rpnLookup) {
+                          const EmployeeRpnLookup& rpnLookup,
+                          const EmployeePayslipsCommand& printPayslips) {
     if (DataCheckStopsCommand(session, "Cancel Payslip entry")) return;
     if (const auto reminder =
             RpnLookupReminder(LastRPNLookupDate(session.PayrollData()), ClockNow()))
@@ -45,7 +46,7 @@ void RunTimesheetsCommand(CompanySession& session, TMainForm25* window,
     const std::optional<RunChoice> run = AskRunSettings(session, window);
     if (!run) return;
     ShowTimeSheets(session, PayRunSpec{run->interval, run->taxWeek, run->taxMonth, run->payDate},
-                   window, rpnLookup);
+                   window, rpnLookup, printPayslips);
 }
 
 void RunRollbackCommand(CompanySession& session, TMainForm25* window) {
@@ -65,12 +66,13 @@ void RunRollbackCommand(CompanySession& session, TMainForm25* window) {
 }
 
 void RegisterPayRunCommands(TMainForm25& window, CompanySession& session,
-                            EmployeeRpnLookup rpnLookup) {
+                            EmployeeRpnLookup rpnLookup, EmployeePayslipsCommand printPayslips) {
     TMainForm25* w = &window;
     CompanySession* s = &session;
-    window.setCommandHandler("cmdTimeClick", [w, s, rpnLookup] {
-        w->RunGuarded("Time Sheets",
-                      [w, s, &rpnLookup] { RunTimesheetsCommand(*s, w, rpnLookup); });
+    window.setCommandHandler("cmdTimeClick", [w, s, rpnLookup, printPayslips] {
+        w->RunGuarded("Time Sheets", [w, s, &rpnLookup, &printPayslips] {
+            RunTimesheetsCommand(*s, w, rpnLookup, printPayslips);
+        });
     });
     window.setCommandHandler("mnuRollBackClick", [w, s] {
         w->RunGuarded("Rollback", [w, s] { RunRollbackCommand(*s, w); });

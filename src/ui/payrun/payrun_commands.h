@@ -9,6 +9,7 @@
 
 #include "employees/employee_cessation.h"
 #include "platform/values/date.h"
+#include "ui/employees/employee_form.h"
 
 class QWidget;
 
@@ -17,9 +18,11 @@ namespace tv {
 class CompanySession;
 class TMainForm25;
 
-// `rpnLookup` goes to the employee form opened from the time sheets.
+// `rpnLookup` and `printPayslips` go to the employee form opened from the
+// time sheets, as the main window's employee form has them.
 void RegisterPayRunCommands(TMainForm25& window, CompanySession& session,
-                            EmployeeRpnLookup rpnLookup = {});
+                            EmployeeRpnLookup rpnLookup = {},
+                            EmployeePayslipsCommand printPayslips = {});
 
 // The run chosen in the run settings.  (Its own type: the time-sheet and
 // the processing headers cannot meet in one unit.)
@@ -49,6 +52,7 @@ void RunRollbackCommand(CompanySession& session, TMainForm25* window);
 
 // The command's body (also for tests).
 void RunTimesheetsCommand(CompanySession& session, TMainForm25* window,
-                          const EmployeeRpnLookup& rpnLookup = {});
+                          const EmployeeRpnLookup& rpnLookup = {},
+                          const EmployeePayslipsCommand& printPayslips = {});
 
 }  // namespace tv

@@ -25,7 +25,8 @@ void RunProcessCommand(CompanySession& session, TMainForm25* window,
             checkNewRpns)
             checkNewRpns();
     }
-    if (AskConfirm(kBackupBeforeProcessing, false)) {
+    // Offered only where File > Backup would take it.
+    if (CompanyMayBeBackedUp(session) && AskConfirm(kBackupBeforeProcessing, false)) {
         DataModuleBackupServices services(session.Data(), CurrentPrompter());
         RunBackup(session, services);
         QCoreApplication::processEvents();

@@ -30,6 +30,7 @@
 #include <system_error>
 
 #include "company/backup.h"
+#include "company/company_backup_services.h"
 #include "company/company_open.h"
 #include "company/session_company_services.h"
 #include "data/company_session.h"
@@ -864,8 +865,9 @@ void TMainForm25::ShowCompanyMenus() {
     importMenu->setTitle(QStringLiteral("Import 2024 Data"));
     const bool allowed = !session_.DemoCompany();
     for (QAction* a : commandActions("Backup1Click"))
-        setStateEnabled(a, allowed,
-                        QStringLiteral("The demonstration company cannot be backed up"));
+        setStateEnabled(a, CompanyMayBeBackedUp(session_),
+                        QString::fromUtf8(kDemoCompanyNotBackedUp.data(),
+                                          static_cast<qsizetype>(kDemoCompanyNotBackedUp.size())));
     for (QAction* a : commandActions("Restore1Click"))
         setStateEnabled(a, allowed,
                         QStringLiteral("The demonstration company cannot be restored over"));

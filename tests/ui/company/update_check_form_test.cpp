@@ -5,15 +5,21 @@
 #include <openssl/evp.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
 
 #include "common/layout_check.h"
+#include "common/silent_server.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
 #include "platform/app_settings.h"
@@ -71,6 +77,21 @@ public:
     std::map<std::string, std::string> files;
 };
 
+// Runs the event loop until the form's read is over (at most `limit`
+// milliseconds), counting the ticks of a 20 ms timer meanwhile: the
+// window answers while it waits.
+int WaitForTheCheck(const TfrmChkForUpdates& form, int limit = 10000) {
+    QTimer tick;
+    int ticks = 0;
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    while (form.checking() && clock.elapsed() < limit)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return ticks;
+}
+
 void Render(QWidget& form, const char* name) {
     EXPECT_THAT(tvtest::LayoutFaults(form), ::testing::IsEmpty()) << name;
     const fs::path png = TV_COMPANY_UI_PNG_DIR;
@@ -91,6 +112,15 @@ protected:
                                                             "payroll-updates-2025");
                                      });
     }
+    // The test's files, read as the form reads: off the window's thread.
+    UpdateReader reader() {
+        UpdateReader r;
+        r.limit = std::chrono::seconds(5);
+        r.read = [this](UpdateChannel channel, const std::atomic<bool>&) {
+            return CheckForRelease(source_, channel, publisher_.publicKey());
+        };
+        return r;
+    }
 
     TestPublisher publisher_;
     MemorySource source_;
@@ -101,12 +131,13 @@ protected:
 TEST_F(UpdateCheckFormTest, TheCheckFormShowsTheReleaseOfferedAndOffersTheUpdate) {
     offer(UpdateChannel::Regular, publisher_.manifest(UpdateChannel::Regular, "25.00.01"));
     auto check = controller();
-    TfrmChkForUpdates form(check, /*beta=*/false, /*companyOpen=*/false);
+    TfrmChkForUpdates form(check, reader(), /*beta=*/false, /*companyOpen=*/false);
     EXPECT_EQ(form.windowTitle(), "Check for update online");
     EXPECT_EQ(form.grpVersion->title(), " Version Information ");
     EXPECT_EQ(form.lblThisVersionValue->text(), "25.00.00");
     EXPECT_FALSE(form.btnCheck->isEnabled());
     form.FormShow();
+    WaitForTheCheck(form);
     EXPECT_EQ(form.lblUpdateAvailableValue->text(), "25.00.01");
     EXPECT_TRUE(form.btnCheck->isEnabled());
     EXPECT_EQ(form.lblStatus->text(), "Version 25.00.01 is available");
@@ -126,6 +157,9 @@ TEST_F(UpdateCheckFormTest, TheCheckFormShowsTheReleaseOfferedAndOffersTheUpdate
     });
     prompter_.answer(PromptButton::Ok);
     form.btnCheck->click();
+    EXPECT_TRUE(form.checking());
+    EXPECT_FALSE(form.btnCheck->isEnabled()) << "one read at a time";
+    WaitForTheCheck(form);
     EXPECT_EQ(confirmations, (std::vector<std::string>{"25.00.01 / 25.00.00"}));
     ASSERT_EQ(prompter_.shown().size(), 1u);
     EXPECT_THAT(prompter_.shown()[0].text,
@@ -137,8 +171,9 @@ TEST_F(UpdateCheckFormTest, ARefusedFileIsNamedOnTheStatusLineAndOffersNothing) 
     offer(UpdateChannel::Beta, publisher_.manifest(UpdateChannel::Beta, "25.00.02")
                                    .replace(std::string("Signature: ").size(), 4, "AAAA"));
     auto check = controller();
-    TfrmChkForUpdates form(check, /*beta=*/true, /*companyOpen=*/true);
+    TfrmChkForUpdates form(check, reader(), /*beta=*/true, /*companyOpen=*/true);
     form.FormShow();
+    WaitForTheCheck(form);
     EXPECT_EQ(form.windowTitle(), "Check for a Beta Update");
     EXPECT_FALSE(form.btnCheck->isEnabled());
     EXPECT_TRUE(form.lblUpdateAvailableValue->text().isEmpty());
@@ -196,6 +231,7 @@ TEST_F(UpdateCheckFormTest, TheHelpMenuRunsTheChecksAndSwitchesTheAutomaticCheck
     ScopedModalRunner runner([&](QDialog& d) {
         titles.push_back(d.windowTitle().toStdString());
         if (auto* f = qobject_cast<TfrmChkForUpdates*>(&d)) {
+            WaitForTheCheck(*f);
             EXPECT_FALSE(f->btnCheck->isEnabled());
             EXPECT_EQ(f->lblStatus->text(), "The update server could not be reached");
         }
@@ -217,6 +253,76 @@ TEST_F(UpdateCheckFormTest, TheHelpMenuRunsTheChecksAndSwitchesTheAutomaticCheck
     sw->trigger();
     EXPECT_EQ(sw->text(), "Switch Off Auto Check");
     EXPECT_EQ(AppSettings().text("Register/2025/AutoCheck"), "Y");
+}
+
+// A host that took the connection and never answered froze the window for
+// the whole time the read may take: the menu's check now shows its form at
+// once, the windows answer while it waits, the status line tells the wait
+// and, at the read's time limit, that the server did not answer; closing
+// the form while it waits ends the wait.
+TEST_F(UpdateCheckFormTest, ASilentHostHoldsUpNeitherTheMenuCheckNorTheWindow) {
+    tvtest::SilentServer silent;
+    TMainForm25 window(tvtest::Session());
+    UpdateCheckSettings settings;
+    settings.origin = silent.origin();
+    settings.fetch.timeoutSeconds = 3;
+    RegisterUpdateCheckCommands(window, settings);
+    QAction* check = window.menuItem("Help > Check for updates... > Check for Update");
+    ASSERT_NE(check, nullptr);
+
+    QElapsedTimer clock;
+    qint64 shownAfter = -1, answeredAfter = -1;
+    int ticks = 0;
+    std::string waiting, answered;
+    {
+        ScopedModalRunner runner([&](QDialog& d) {
+            shownAfter = clock.elapsed();
+            auto* form = qobject_cast<TfrmChkForUpdates*>(&d);
+            EXPECT_NE(form, nullptr);
+            if (!form) return static_cast<int>(QDialog::Rejected);
+            d.show();
+            QApplication::processEvents();
+            waiting = form->lblStatus->text().toStdString();
+            EXPECT_TRUE(form->checking());
+            EXPECT_FALSE(form->btnCheck->isEnabled());
+            Render(d, "update_check_waiting.png");
+            ticks = WaitForTheCheck(*form);
+            answeredAfter = clock.elapsed();
+            answered = form->lblStatus->text().toStdString();
+            Render(d, "update_check_no_answer.png");
+            d.reject();
+            return d.result();
+        });
+        clock.start();
+        check->trigger();
+    }
+    EXPECT_LT(shownAfter, 1000) << "the form waited for the host before it showed";
+    EXPECT_EQ(waiting, "Checking for updates...");
+    EXPECT_EQ(answered, "The update server did not answer in time");
+    EXPECT_GE(answeredAfter, 2500);
+    EXPECT_LT(answeredAfter, 6000) << "the read's time limit was not kept";
+    EXPECT_GT(ticks, 50) << "the window did not answer while it waited";
+    EXPECT_TRUE(prompter_.shown().empty());
+
+    // Closed while it waits for a read allowed a minute: the command
+    // returns within about a second.
+    settings.fetch.timeoutSeconds = 60;
+    RegisterUpdateCheckCommands(window, settings);
+    {
+        ScopedModalRunner runner([&](QDialog& d) {
+            auto* form = qobject_cast<TfrmChkForUpdates*>(&d);
+            EXPECT_NE(form, nullptr);
+            if (!form) return static_cast<int>(QDialog::Rejected);
+            EXPECT_TRUE(form->checking());
+            WaitForTheCheck(*form, 300);
+            clock.restart();
+            d.reject();
+            return d.result();
+        });
+        check->trigger();
+    }
+    EXPECT_LT(clock.elapsed(), 3000) << "closing waited for the host";
+    EXPECT_TRUE(prompter_.shown().empty());
 }
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include "data/catalogue.h"
 #include "data/data_module.h"
 #include "data/data_root.h"
+#include "employees/employee_checks.h"
 #include "employees/holiday_records.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
@@ -702,6 +703,40 @@ TEST_F(EmployeeFormTest, UpAndDownMoveBetweenTheControlsOfTheNewEmployeeDialog) 
     for (const FocusKeyCase& c : cases)
         EXPECT_EQ(FocusAfterKey(dialog, c), c.to) << c.from << " key " << c.key;
     EXPECT_EQ(FocusAfterKey(dialog, {"COUNTY", Qt::Key_Up, Qt::NoModifier, ""}, true), "COUNTY");
+}
+
+// "Create Employee Record" asked the "No PPSN" question twice per press
+// (the dialog's checks, then the creation's own).  Once each press now:
+// Yes goes back to the first missing box, No creates the employee.
+TEST_F(EmployeeFormTest, CreateAsksTheNoPpsnQuestionOncePerPress) {
+    tv::TfrmNewEmployee dialog(db(), nextEmp(), "TV");
+    ActivateForKeys(dialog);
+    Retype(dialog.edtFirstName, "Niamh");
+    Retype(dialog.edtLastName, "Dunne");
+    const auto asked = [this] {
+        int n = 0;
+        for (const tv::Prompt& p : prompter_.shown()) n += p.text == tv::kNoPpsnQuestion;
+        return n;
+    };
+    prompter_.answer(PromptButton::Yes);  // add the data now
+    dialog.btnCreate->setFocus();
+    QTest::keyClick(dialog.btnCreate, Qt::Key_Space);
+    EXPECT_EQ(asked(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.edtWorksNo);
+    EXPECT_EQ(dialog.controller().createdCount(), 0);
+    EXPECT_TRUE(dialog.isVisible());
+
+    const int number = dialog.controller().proposedNumber();
+    // Without the data; "Employee record created"; no other employee.
+    prompter_.answer(PromptButton::No).answer(PromptButton::Ok).answer(PromptButton::No);
+    dialog.btnCreate->setFocus();
+    QTest::keyClick(dialog.btnCreate, Qt::Key_Space);
+    EXPECT_EQ(asked(), 2);
+    EXPECT_EQ(dialog.controller().createdCount(), 1);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(count("EMPLOYEE", number), 1);
+    EXPECT_EQ(tv::TrimBlanks(field("EMPLOYEE", number, "LNAME")), "Dunne");
+    EXPECT_EQ(prompter_.pending(), 0u);
 }
 
 // The employer's nominal codes of the deduction lines, which the pay run

@@ -383,6 +383,45 @@ TEST_F(BankForms, SepaDetailsEditedOnThePageAreKeptWithTheFile) {
               "\"Bank Details\".");
 }
 
+// After the missing OIN and narrative were typed, "Check Data" said "Data
+// appears to be complete" while Finish stayed grey until Back and Next.
+// Finish now follows the details as they are typed, and after Check Data.
+TEST_F(BankForms, FinishFollowsTheDetailsAsTheyAreTyped) {
+    tvtest::InAction([&] {
+        auto acc = week_.demo.db().cursor("ACCOUNT");
+        acc.first();
+        acc.edit();
+        acc.setString("SEPA_OIN", "");
+        acc.post();
+    });
+    auto form = Form(BankFileFormat::Sepa);
+    form->nextClick();
+    Activate(*form);
+    EXPECT_FALSE(form->btnFinish->isEnabled());
+    prompts_.answer(PromptButton::Ok);
+    form->btnCheck->click();
+    EXPECT_EQ(prompts_.shownTexts().back(),
+              "Narrative must be entered\r\n\r\nIt is entered on the page \"SEPA\".");
+
+    form->edtSepaNarrative->setFocus();
+    QTest::keyClicks(form->edtSepaNarrative, "WAGES");
+    EXPECT_FALSE(form->btnFinish->isEnabled()) << "the OIN is still missing";
+    form->edtOIN->setFocus();
+    QTest::keyClicks(form->edtOIN, "IE98ZZZ654321");
+    EXPECT_TRUE(form->btnFinish->isEnabled()) << "enabled as the last detail is typed";
+    prompts_.answer(PromptButton::Ok);
+    form->btnCheck->click();
+    EXPECT_EQ(prompts_.shownTexts().back(), "Data appears to be complete");
+    EXPECT_TRUE(form->btnFinish->isEnabled());
+    SavePng(*form, "sepa_page_typed.png");
+
+    // Emptied again: Finish goes grey with the first key, as Check Data
+    // would refuse.
+    form->edtOIN->selectAll();
+    QTest::keyClick(form->edtOIN, Qt::Key_Delete);
+    EXPECT_FALSE(form->btnFinish->isEnabled());
+}
+
 TEST_F(BankForms, LocationButtonsChooseAFolder) {
     auto form = Form(BankFileFormat::Sepa);
     const fs::path chosen = out_.path() / "chosen";

@@ -17,10 +17,13 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
+#include <tuple>
 
 #include "common/backup_test_util.h"
 #include "common/company_fixture.h"
@@ -33,7 +36,9 @@
 #include "payrun/timesheet_store.h"
 #include "platform/prompts.h"
 #include "platform/xbase/xbase.h"
+#include "ui/employees/employee_form.h"
 #include "ui/kit/date_box.h"
+#include "ui/kit/grid_keys.h"
 #include "ui/kit/modal_runner.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/payrun/pay_item_form.h"
@@ -195,6 +200,157 @@ TEST_F(PayRunForms, TheSupplementaryMenuEntryDoesWhatItsButtonDoes) {
     EXPECT_EQ(QLocale().dateFormat(QLocale::ShortFormat), dateFormat);
 }
 
+// The focus names of one round of Tab (or Shift+Tab) from `start`, until it
+// comes back (or 80 presses).  In a grid named in `ctrlIn` the round goes
+// on with Ctrl+Tab, as a grid being edited keeps Tab for its cells.
+std::vector<std::string> TabRound(QWidget* start, bool forward,
+                                  const std::set<std::string>& ctrlIn = {}) {
+    std::vector<std::string> names;
+    start->setFocus();
+    QWidget* at = start;
+    for (int i = 0; i < 80; ++i) {
+        Qt::KeyboardModifiers held = forward ? Qt::NoModifier : Qt::ShiftModifier;
+        if (ctrlIn.count(at->objectName().toStdString())) held |= Qt::ControlModifier;
+        QTest::keyClick(at, forward ? Qt::Key_Tab : Qt::Key_Backtab, held);
+        at = QApplication::focusWidget();
+        if (!at || at == start) break;
+        names.push_back(at->objectName().toStdString());
+    }
+    return names;
+}
+
+// Every button that can be pressed and every grid shown are in the round,
+// and Shift+Tab goes the same way back.
+void ExpectEveryControlInTheRound(TfrmPayRun& form, const std::set<std::string>& ctrlIn = {}) {
+    const std::vector<std::string> round = TabRound(form.btnFirst, true, ctrlIn);
+    const auto reached = [&round](const QWidget* w) {
+        return std::find(round.begin(), round.end(), w->objectName().toStdString()) != round.end();
+    };
+    for (QPushButton* b : form.findChildren<QPushButton*>()) {
+        if (!b->isVisible() || !b->isEnabled() || b == form.btnFirst) continue;
+        EXPECT_TRUE(reached(b)) << b->objectName().toStdString() << " out of reach in "
+                                << ::testing::PrintToString(round);
+    }
+    for (QTableView* grid : {form.grdEmployees, form.grdSheets, form.grdPayLines}) {
+        if (!grid->isVisible() || !grid->isEnabled()) continue;
+        EXPECT_EQ(std::count(round.begin(), round.end(), grid->objectName().toStdString()), 1)
+            << grid->objectName().toStdString() << " in " << ::testing::PrintToString(round);
+    }
+    std::vector<std::string> back = TabRound(form.btnFirst, false, ctrlIn);
+    std::reverse(back.begin(), back.end());
+    EXPECT_EQ(back, round);
+}
+
+std::string FocusName() {
+    QWidget* w = QApplication::focusWidget();
+    return w ? w->objectName().toStdString() : "<none>";
+}
+
+// Tab went from control to control until the employee list, then only from
+// cell to cell: the sheet and pay-item buttons were out of the keyboard's
+// reach.  The lists are left by Tab, the pay lines being edited by
+// Ctrl+Tab, and a round of Tab reaches every button that can be pressed.
+TEST_F(PayRunForms, TabAndCtrlTabReachEveryButtonPastTheGrids) {
+    GridKeys keys;
+    TfrmPayRun form(session(), {0, 10, 3, Date::fromYmd(2025, 3, 7)});
+    ASSERT_TRUE(form.FormShow());
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    // The employee list is read-only: Tab and Shift+Tab leave it.
+    form.grdEmployees->setFocus();
+    QTest::keyClick(form.grdEmployees, Qt::Key_Tab);
+    EXPECT_EQ(FocusName(), "btnPrimary");
+    form.grdEmployees->setFocus();
+    QTest::keyClick(form.grdEmployees, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(FocusName(), "btnClose");
+    form.grdEmployees->setFocus();
+    QTest::keyClick(form.grdEmployees, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(FocusName(), "btnPrimary");
+
+    // With nothing being edited, Tab alone goes round the form.
+    ExpectEveryControlInTheRound(form);
+
+    // A main sheet with one line, being edited.
+    handlers_["frmTS_PayItem"] = [this](QDialog& item) { return AddBasicPay(item, prompts_); };
+    QTest::keyClick(form.btnPrimary, Qt::Key_Space);
+    ASSERT_EQ(form.controller().lines().size(), 1u);
+    ASSERT_TRUE(form.controller().editing());
+    SavePng(form, "time_sheets_keyboard.png");
+
+    // Round the form both ways, Ctrl+Tab leaving the pay lines being
+    // edited.
+    ExpectEveryControlInTheRound(form, {"grdPayLines"});
+
+    // The pay lines being edited: Tab moves between the cells, Ctrl+Tab
+    // takes the units typed and leaves, Ctrl+Shift+Tab leaves backwards.
+    QTableView* lines = form.grdPayLines;
+    lines->setFocus();
+    lines->setCurrentIndex(lines->model()->index(0, 0));
+    QTest::keyClick(lines, Qt::Key_Tab);
+    EXPECT_EQ(FocusName(), "grdPayLines");
+    EXPECT_EQ(lines->currentIndex().column(), 1);
+    QTest::keyClicks(lines, "2");  // typing starts the units' editor
+    ASSERT_NE(QApplication::focusWidget(), lines) << "no editor opened";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(FocusName(), "btnAddPayItem");
+    EXPECT_EQ(form.controller().lines()[0].units, Money::fromEuros(2));
+    lines->setFocus();
+    QTest::keyClick(lines, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_NE(FocusName(), "grdPayLines");
+    EXPECT_FALSE(lines->isAncestorOf(QApplication::focusWidget()));
+}
+
+// "Print Payslips" on the Tax card tab of the employee form opened from the
+// time sheets was disabled: the form was opened without the command the
+// main window's employee form has.  It is handed on with the Timesheets
+// command and prints the employee shown.
+TEST_F(PayRunForms, TheEmployeeFormOfTheTimeSheetsPrintsPayslips) {
+    TMainForm25 window(session());
+    std::vector<std::string> printed;
+    RegisterPayRunCommands(window, session(), {}, [&printed](int empNo, const std::string& name) {
+        printed.push_back(std::to_string(empNo) + " " + name);
+    });
+    handlers_["frmRunSetting"] = [](QDialog& d) {
+        auto& f = static_cast<TfrmRunSetting&>(d);
+        f.cboInterval->setCurrentIndex(0);
+        f.txtDateRun->setDate(QDate(2025, 3, 7));
+        f.txtDateRunExit();
+        f.btnOKClick();
+        return f.result();
+    };
+    bool enabled = false;
+    int employee = 0;
+    handlers_["frmPayRun"] = [&](QDialog& d) {
+        auto& f = static_cast<TfrmPayRun&>(d);
+        f.moveTo(0);
+        employee = f.controller().currentEmployee()->empNo;
+        // The employee form runs its own loop: pressed and closed from it.
+        QTimer press;
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            auto* form = dynamic_cast<TfrmEmployee*>(QApplication::activeModalWidget());
+            if (!form) return;
+            press.stop();
+            for (int i = 0; i < form->PageControl1->count(); ++i)
+                if (form->PageControl1->widget(i)->isAncestorOf(form->btnPrintPayslips))
+                    form->PageControl1->setCurrentIndex(i);
+            enabled = form->btnPrintPayslips->isEnabled();
+            form->btnPrintPayslips->click();
+            form->reject();
+        });
+        press.start(10);
+        f.btnEmployeeDetails->click();
+        return int(QDialog::Accepted);
+    };
+    window.command("cmdTimeClick")->trigger();
+    ASSERT_EQ(shown_, (std::vector<QString>{"frmRunSetting", "frmPayRun"}));
+    EXPECT_TRUE(enabled);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].substr(0, printed[0].find(' ')), std::to_string(employee));
+}
+
 TEST_F(PayRunForms, AutoAddSaysWhyItCannotRunInAProcessedPeriod) {
     // Processed main sheets of week 10: first for employee 1 only, then for
     // every employee.
@@ -314,6 +470,58 @@ TEST_F(PayRunForms, CancellingThePayItemDialogPostsNothing) {
     sheets.discardUnsavedSheet();
     EXPECT_EQ(db().cursor("WEEKLY").count(), 0u);
     EXPECT_EQ(db().cursor("GROSS").count(), 0u);
+}
+
+// The "Hours Factor" caption showed without its box before a rate was
+// chosen.  Every caption comes and goes with its box, whatever the rate.
+TEST_F(PayRunForms, ThePayItemDialogShowsEachCaptionWithItsBox) {
+    // Beside the company's multiplier rates: an amount, the remote working
+    // allowance and an expense.
+    tvtest::InAction([&] {
+        auto r = db().cursor("RATES1");
+        const std::tuple<int, const char*, const char*, const char*> rates[] = {
+            {90, "Travel Amount", "A", ""},
+            {91, "Remote Working", "A", "0200"},
+            {92, "Mileage", "A", "0100"}};
+        for (const auto& [ref, desc, type, expCode] : rates) {
+            r.append();
+            r.setInt("RATEREF", ref);
+            r.setString("DESC", desc);
+            r.setMoney("RATE", Money::fromEuros(1));
+            r.setString("RATETYPE", type);
+            r.setString("ExpCode", expCode);
+            r.setBool("ExFmGP", *expCode != 0);
+            r.setBool("IncLevEx", *expCode != 0);
+            r.setBool("PRSIEx", *expCode != 0);
+            r.post();
+        }
+    });
+    TimeSheetController sheets(db(), {0, 10, 3, Date::fromYmd(2025, 3, 7)}, prompts_);
+    sheets.loadEmployeeList();
+    ASSERT_TRUE(sheets.addPrimarySheet());
+    TfrmTS_PayItem form(sheets.payItem(PayItemMode::Add), [](const PayLine&) { return true; });
+    const std::pair<QLabel*, QWidget*> pairs[] = {{form.lblHrsFact, form.edtHrsFact},
+                                                  {form.lblHours, form.edtHours},
+                                                  {form.lblRateMult, form.edtRateMult},
+                                                  {form.lblBasicRate, form.edtBasicRate}};
+    std::set<std::string> types;
+    const auto check = [&](const std::string& rate) {
+        QApplication::processEvents();
+        types.insert(form.controller().payType());
+        for (const auto& [label, box] : pairs)
+            EXPECT_EQ(label->isVisible(), box->isVisible())
+                << label->text().toStdString() << " with rate '" << rate << "'";
+    };
+    form.show();
+    check("");
+    EXPECT_FALSE(form.lblHrsFact->isVisible());
+    SavePng(form, "pay_item_no_rate.png");
+    for (int i = 1; i < form.cboDescription->count(); ++i) {
+        form.cboDescription->setCurrentIndex(i);
+        form.cboDescriptionChosen(i);
+        check(form.cboDescription->itemText(i).toStdString());
+    }
+    EXPECT_EQ(types, (std::set<std::string>{"", "A", "D", "E", "M"}));
 }
 
 // Units that are not an amount, and units whose product leaves every money

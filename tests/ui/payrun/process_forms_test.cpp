@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,6 +152,32 @@ TEST_F(ProcessForms, ProcessCommandRunsItsGuardsInOrderThenProcessesThePeriod) {
     EXPECT_EQ(shown_, (std::vector<QString>{"frmRunSetting", "frmprocess"}));
     EXPECT_EQ(db().cursor("PAYMENT").count(), 2u);
     EXPECT_EQ(QLocale().dateFormat(QLocale::ShortFormat), dateFormat);
+}
+
+// The offer before processing opened "Backup Company Data" for the
+// demonstration company, whose File > Backup is refused.  The offer now
+// follows the same rule as the menu.
+TEST_F(ProcessForms, TheBackupOfferFollowsTheRuleOfFileBackup) {
+    for (const bool demo : {true, false}) {
+        session().SetDemoCompany(demo);
+        TMainForm25 window(session());
+        window.setCommandHandler("Backup1Click", [] {});
+        window.ShowCompanyMenus();
+        const bool menu = window.command("Backup1Click")->isEnabled();
+        EXPECT_EQ(menu, !demo);
+
+        ScriptedPrompter prompts;
+        ScopedPrompter scope(prompts);
+        prompts.answer(PromptButton::No).answer(PromptButton::No);
+        shown_.clear();
+        RunProcessCommand(session(), nullptr, {}, kFriday);  // the run settings cancelled
+        const std::vector<std::string> texts = prompts.shownTexts();
+        const bool offered =
+            std::find(texts.begin(), texts.end(), kBackupBeforeProcessing) != texts.end();
+        EXPECT_EQ(offered, menu) << (demo ? "demonstration company" : "own company");
+        EXPECT_EQ(shown_, (std::vector<QString>{"frmRunSetting"})) << "no backup form";
+    }
+    session().SetDemoCompany(false);
 }
 
 TEST_F(ProcessForms, ASheetThatWentMissingIsToldAtOnceAndTheRunGoesOn) {

@@ -19,6 +19,7 @@
 #include "common/layout_check.h"
 #include "data/audit_trail.h"
 #include "platform/prompts.h"
+#include "ui/kit/grid_keys.h"
 #include "ui/revenue/submission_commands.h"
 #include "ui/shell/main_form.h"
 
@@ -259,6 +260,56 @@ TEST_F(AdjustmentEntryFormTest, CancelWithUnsavedChangesAsksAndNoKeepsTheFormOpe
     prompter_.answer(PromptButton::Yes);
     QTest::keyClick(&form, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
+}
+
+// "Edit" that changed nothing asked "Close without saving changes?" on Esc,
+// and Esc on the question answered No: Esc never left the form.  By the
+// keyboard alone: Tab out of the list to "Edit", through the boxes without
+// typing, then Esc closes unasked; a weeks figure typed makes Esc ask.
+TEST_F(AdjustmentEntryFormTest, EscAfterAnEditThatChangedNothingClosesWithoutAsking) {
+    GridKeys keys;
+    const auto focusName = [] {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w->objectName().toStdString() : std::string("<none>");
+    };
+    {
+        TSubmissionAdj form(entry_);
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_EQ(focusName(), "dgEmployees");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(entry_.currentRecord(), 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(focusName(), "brnEdit");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        ASSERT_TRUE(entry_.editing());
+        EXPECT_EQ(focusName(), "edtInsWks1");
+        for (int i = 0; i < 6; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        grab(form, "adjustment_entry_editing");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_TRUE(prompter_.shown().empty()) << prompter_.shownTexts().front();
+    }
+
+    entry_.load();
+    TSubmissionAdj form(entry_);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(focusName(), "brnEdit");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_EQ(focusName(), "edtInsWks1");
+    QTest::keyClicks(QApplication::focusWidget(), "5");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    prompter_.answer(PromptButton::No);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(form.isVisible());
+    ASSERT_EQ(prompter_.shown().size(), 1u);
+    EXPECT_EQ(prompter_.shown()[0].text, "Close without saving changes?");
+    EXPECT_EQ(prompter_.shown()[0].defaultButton, PromptButton::No);
 }
 
 TEST_F(AdjustmentEntryFormTest, TheSupportMenuOpensTheForm) {

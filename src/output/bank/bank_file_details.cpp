@@ -71,7 +71,9 @@ BankSettingsProblem FindBankSettingsProblem(BankFileFormat format, const BankFil
         else if (!IsValidIBAN(iban))
             p = {"Invalid IBAN - please re-enter or leave blank", kSepaPage};
         else if (IsBlankText(c.sepaOin))
-            p = {"SEPA OIN must be entered", kSepaPage};
+            p = {"SEPA OIN must be entered",
+                 "the SEPA page, in the box \"Originator Identification Number (OIN):\" (the "
+                 "company's \"SEPA OIN\" of Utilities > Settings > PayPath)"};
         else if (IsBlankText(d.sepaFileName))
             p = {"File name must be entered", kSepaPage};
         else if (!IBANMatchesBIC(TrimBlanks(c.bic), iban))

@@ -355,7 +355,9 @@ TEST_F(BankForms, SepaDetailsEditedOnThePageAreKeptWithTheFile) {
     prompts_.answer(PromptButton::Ok);
     form->checkDataClick();
     EXPECT_EQ(prompts_.shownTexts().back(),
-              "SEPA OIN must be entered\r\n\r\nIt is entered on the page \"SEPA\".");
+              "SEPA OIN must be entered\r\n\r\nIt is entered on the SEPA page, in the box "
+              "\"Originator Identification Number (OIN):\" (the company's \"SEPA OIN\" of "
+              "Utilities > Settings > PayPath).");
     form->edtOIN->setText("IE98ZZZ654321");
     // Written; "Save this Paypath Location" answered No.
     prompts_.answer(PromptButton::Ok).answer(PromptButton::No);

@@ -12,7 +12,6 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cstdlib>
@@ -224,14 +223,7 @@ TEST_F(ProgramTest, ASilentUpdateHostHoldsUpNeitherTheStartNorTheWindow) {
         EXPECT_TRUE(program.mainForm()->isVisible());
 
         // The event loop runs on: a 20 ms timer ticks through the wait.
-        QTimer tick;
-        int ticks = 0;
-        QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
-        tick.start(20);
-        QElapsedTimer running;
-        running.start();
-        while (running.elapsed() < 1000) QApplication::processEvents(QEventLoop::AllEvents, 20);
-        EXPECT_GT(ticks, 25);
+        EXPECT_GT(tvtest::TimerTicksWhile([] { return true; }, 1000), 25);
         const std::filesystem::path png(TV_APP_PNG_DIR);
         std::filesystem::create_directories(png);
         EXPECT_TRUE(program.mainForm()->grab().save(

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -61,6 +62,11 @@ public:
 private:
     tv::StatusDisplay* previous_;
 };
+
+// Runs the event loop while `pending` holds, for `limitMs` at most, and
+// says how often a 20 ms timer ticked meanwhile: a loop held up by a
+// blocking read ticks once at most, one that answers ticks throughout.
+int TimerTicksWhile(const std::function<bool()>& pending, int limitMs);
 
 // The whole content of a file ("" when it cannot be read).
 std::string ReadBytes(const std::filesystem::path& path);

@@ -511,14 +511,7 @@ TEST(NextYearProgram, IsPresentWhenItsYearFolderIsThere) {
 // Runs the event loop for `ms` and says how often a 20 ms timer ticked in
 // it: a thread held by a read ticks once at most.
 int TicksWhileRunning(int ms) {
-    QTimer tick;
-    int ticks = 0;
-    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
-    tick.start(20);
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return ticks;
+    return tvtest::TimerTicksWhile([] { return true; }, ms);
 }
 
 TEST(UpdateCheckInBackground, AServedResultIsHandedBackOnTheContextsThread) {

@@ -81,15 +81,7 @@ public:
 // milliseconds), counting the ticks of a 20 ms timer meanwhile: the
 // window answers while it waits.
 int WaitForTheCheck(const TfrmChkForUpdates& form, int limit = 10000) {
-    QTimer tick;
-    int ticks = 0;
-    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
-    tick.start(20);
-    QElapsedTimer clock;
-    clock.start();
-    while (form.checking() && clock.elapsed() < limit)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return ticks;
+    return tvtest::TimerTicksWhile([&form] { return form.checking(); }, limit);
 }
 
 void Render(QWidget& form, const char* name) {

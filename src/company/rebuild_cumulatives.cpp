@@ -88,7 +88,7 @@ void ResetClassHistory(xbase::Database& db) {
 
 // A processed previous-employment row and the payment that took it into
 // the employee's figures (its WEEKNO and PayNdx).
-struct PreviousEmployment {
+struct PreviousEmploymentRow {
     int week = 0;
     std::string payNdx;
     Money pay, tax, uscPay, uscPaid;
@@ -96,7 +96,7 @@ struct PreviousEmployment {
 
 // Adds previous-employment figures to the totals as processing takes them
 // into the year to date.
-void AddPreviousFigures(const PreviousEmployment& r, Totals& s) {
+void AddPreviousFigures(const PreviousEmploymentRow& r, Totals& s) {
     s.pay += r.pay;
     s.tax += r.tax;
     s.uscPaid += r.uscPaid;
@@ -110,14 +110,14 @@ void AddPreviousFigures(const PreviousEmployment& r, Totals& s) {
 // employee took counts from that payment on (an RPN can bring a second
 // employment mid-year, which the payments before it never saw); the
 // others count from the start.  Returns the rows taken by a payment.
-std::vector<PreviousEmployment> AddPreviousEmployment(RebuildTables& t, std::int64_t empNo,
-                                                      Totals& s) {
-    std::vector<PreviousEmployment> taken;
+std::vector<PreviousEmploymentRow> AddPreviousEmployment(RebuildTables& t, std::int64_t empNo,
+                                                         Totals& s) {
+    std::vector<PreviousEmploymentRow> taken;
     ScopeBy(t.previous, key::OldEmpP45ByEmployee(empNo));
     t.payments.dropScope();
     for (bool ok = t.previous.first(); ok; ok = t.previous.next()) {
         if (!t.previous.getBool(fld::PROCESSED)) continue;
-        PreviousEmployment r;
+        PreviousEmploymentRow r;
         r.week = static_cast<int>(t.previous.getInt(fld::WEEKNO));
         r.payNdx = t.previous.getRaw(fld::PayNdx);
         r.pay = t.previous.getMoney(fld::P45PAY);
@@ -230,12 +230,12 @@ CutOffs PaymentCutOffs(const xbase::Cursor& p, const SheetPeriods& periods, int 
 // their records are in: a payment recreated by a recall is appended after
 // later ones.
 void AddPayments(RebuildTables& t, std::int64_t empNo, bool contract, Totals& s,
-                 const std::vector<PreviousEmployment>& taken) {
+                 const std::vector<PreviousEmploymentRow>& taken) {
     xbase::Cursor& p = t.payments;
     ScopeBy(p, key::PaymentByEmployeeWeek(empNo));
     for (bool ok = p.first(); ok; ok = p.next()) {
         const int week = static_cast<int>(p.getInt(fld::WEEKNO));
-        for (const PreviousEmployment& r : taken)
+        for (const PreviousEmploymentRow& r : taken)
             if (r.week == week && r.payNdx == p.getRaw(fld::PayNdx)) AddPreviousFigures(r, s);
         const Money prsaEr = p.getMoney(fld::PRSA_ER);
         if (prsaEr > Money() || p.getMoney(fld::PRSA_EE) > Money())
@@ -352,7 +352,7 @@ void RebuildCumulatives(CompanyAction& action, const RebuildProgress& progress) 
     for (bool ok = t.employee.first(); ok; ok = t.employee.next()) {
         const std::int64_t empNo = t.employee.getInt(fld::EMPNO);
         Totals s;
-        const std::vector<PreviousEmployment> taken = AddPreviousEmployment(t, empNo, s);
+        const std::vector<PreviousEmploymentRow> taken = AddPreviousEmployment(t, empNo, s);
         AddMidYearStart(t, empNo, s);
         AddPayments(t, empNo, t.employee.getBool(fld::CONTRACT), s, taken);
         DeleteEmptyClassHist(db, empNo);

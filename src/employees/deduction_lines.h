@@ -13,14 +13,14 @@
 namespace tv {
 
 // One line of the page; an empty field is a column the line lacks.
-struct DeductionLine {
+struct DeductionPageLine {
     std::string_view caption;
     std::string_view amount, desc, active, noTax, noPrsi, noUsc, employer, nominal, employerNominal;
     const char* remembered = nullptr;  // the kind of remembered description
 };
 
 inline constexpr std::string_view kNoDeductionField;
-inline constexpr DeductionLine kDeductionLines[] = {
+inline constexpr DeductionPageLine kDeductionLines[] = {
     {"Medical Ins.", fld::HEALTHINS, fld::HEALTHDESC, fld::HEALTHACT, fld::HLTHNOTAX,
      fld::HLTHNORSI, kNoDeductionField, fld::HLTHERCONT, fld::NOMHLTH, kNoDeductionField, "H"},
     {"Other 1", fld::DEDUCT1, fld::DED1DESC, fld::D1ACTIVE, fld::D1NOTAX, fld::D1NORSI,

@@ -76,7 +76,7 @@ std::string EmployeeFieldLabel(std::string_view field) {
     const auto lineColumn = [](std::string_view line, std::string_view column) {
         return std::string(line) + " " + std::string(column);
     };
-    for (const DeductionLine& l : kDeductionLines) {
+    for (const DeductionPageLine& l : kDeductionLines) {
         if (SameNameIgnoringCase(l.desc, field)) return lineColumn(l.caption, "Description");
         if (SameNameIgnoringCase(l.nominal, field)) return lineColumn(l.caption, "Nominal");
         if (!l.employerNominal.empty() && SameNameIgnoringCase(l.employerNominal, field))

@@ -551,7 +551,7 @@ QWidget* TfrmEmployee::buildDeductionsPage() {
         return edit;
     };
     int row = 1;
-    for (const DeductionLine& l : kDeductionLines) {
+    for (const DeductionPageLine& l : kDeductionLines) {
         grid->addWidget(new QLabel(Q(l.caption)), row, 0);
         grid->addWidget(deduction_->number(l.amount), row, 1);
         if (l.remembered) {

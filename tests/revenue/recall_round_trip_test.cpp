@@ -304,8 +304,11 @@ std::size_t Column(const tvtest::TableRows& t, std::string name) {
 // the files compressed (the payments packed away), then week 3 recalled
 // before week 2: each payment comes back from its rollback copy and is
 // appended, week 2 after week 3.  The rebuild takes every employee's
-// payments in pay order, so each payment's figures to date and the class
-// weeks are as before the rollback.
+// payments in pay order.  Every field of each payment (found by employee,
+// week and sheet), of each employee and of the class weeks is then as it
+// was before the rollback, save what the recall gives by design: a
+// recalled payment's new payslip number (PSeqNum) and its note (PS_Note),
+// and the employee's last payslip number (LastPSN).
 TEST_F(RecallRoundTrip, PaymentsRecalledAfterAPackCountInPayOrder) {
     threeWeeks();
     if (HasFatalFailure()) return;
@@ -336,27 +339,48 @@ TEST_F(RecallRoundTrip, PaymentsRecalledAfterAPackCountInPayOrder) {
             weeks.push_back(std::stoi(row[Column(payments, "WEEKNO")]));
     ASSERT_EQ(weeks, (std::vector<int>{1, 3, 2})) << "the records are not in pay order";
 
-    // Each payment's figures to date, found by employee, week and sheet.
-    const auto figuresToDate = [](const tvtest::TableRows& t) {
+    // "employee/week/sheet FIELD" -> stored value, for every field.
+    const auto byPayment = [](const tvtest::TableRows& t) {
         std::map<std::string, std::string> out;
         for (const auto& row : t.rows) {
             const std::string payment = row[Column(t, "EMPNO")] + "/" + row[Column(t, "WEEKNO")] +
                                         "/" + row[Column(t, "PayNdx")] + " ";
-            for (const char* field :
-                 {"EE_RSI_TD", "ER_RSI_TD", "TOT_RSI_TD", "NETPAYTD", "ACTPAYTD", "CUMTXPD",
-                  "TC_TODATE", "CUMPDLEVY", "NONGPTD", "NETTXLPAYT"})
-                out[payment + field] = row[Column(t, field)];
+            for (std::size_t f = 0; f < t.fields.size(); ++f) out[payment + t.fields[f]] = row[f];
         }
         return out;
     };
-    const auto was = figuresToDate(before.at("PAYMENT"));
-    const auto now = figuresToDate(payments);
+    const auto recalledByDesign = [&](const std::string& figure) {
+        const bool recalled =
+            figure.find("/ 2/") != std::string::npos || figure.find("/ 3/") != std::string::npos;
+        const bool employee = figure.rfind("    1/", 0) == 0 || figure.rfind("    4/", 0) == 0;
+        std::string field = figure.substr(figure.rfind(' ') + 1);
+        std::transform(field.begin(), field.end(), field.begin(), ::toupper);
+        return recalled && employee && (field == "PSEQNUM" || field == "PS_NOTE");
+    };
+    const auto was = byPayment(before.at("PAYMENT"));
+    const auto now = byPayment(payments);
     ASSERT_EQ(now.size(), was.size());
-    for (const auto& [figure, value] : was)
+    int recalledFields = 0;
+    for (const auto& [figure, value] : was) {
+        if (recalledByDesign(figure)) {
+            ++recalledFields;
+            continue;
+        }
         EXPECT_EQ(now.count(figure) ? now.at(figure) : "missing", value) << figure;
-    for (const std::string& d : tvtest::SnapshotDifferences({{"CLASSHIST", before.at("CLASSHIST")}},
-                                                            {{"CLASSHIST", after.at("CLASSHIST")}}))
-        ADD_FAILURE() << d;
+    }
+    EXPECT_EQ(recalledFields, 2 * 4) << "two fields of each of the four recalled payments";
+
+    // The employees, LastPSN aside, and the class weeks, record by record.
+    tvtest::TableSnapshot wasRest = {{"EMPLOYEE", before.at("EMPLOYEE")},
+                                     {"CLASSHIST", before.at("CLASSHIST")}};
+    tvtest::TableSnapshot nowRest = {{"EMPLOYEE", after.at("EMPLOYEE")},
+                                     {"CLASSHIST", after.at("CLASSHIST")}};
+    for (tvtest::TableSnapshot* snap : {&wasRest, &nowRest}) {
+        tvtest::TableRows& employees = snap->at("EMPLOYEE");
+        const std::size_t lastPsn = Column(employees, "LastPSN");
+        for (auto& row : employees.rows) row[lastPsn].clear();
+    }
+    for (const std::string& d : tvtest::SnapshotDifferences(wasRest, nowRest)) ADD_FAILURE() << d;
 }
 
 // ---- killed part-way -------------------------------------------------------

@@ -169,6 +169,7 @@ constexpr FieldRule kFields[] = {
     {tbl::TransLog, fld::AUDUSER, Rule::Text, "User", false},
     {tbl::TransLog, fld::AUDCOMPUT, Rule::Text, "Computer", false},
     {tbl::TransLog, fld::AUDDET2, Rule::AuditName},
+    {tbl::TransLog, fld::PS_Note, Rule::Text, "Note on payslip"},
 
     // RPNs and the requests for employees without one.
     {tbl::RpnHeader, fld::EMPREGNO, Rule::Text, kEmployerNo},
@@ -399,6 +400,10 @@ constexpr KeptTextField kKept[] = {
     {tbl::TransLog, fld::USC_W53, kPaySettings},
     {tbl::TransLog, fld::DIR_TYPE, kPaySettings},
     {tbl::TransLog, fld::PayNdx, kPaySettings},
+    {tbl::TransLog, fld::NESCODE, kPaySettings},
+    {tbl::TransLog, fld::PRSICL2, kPaySettings},
+    {tbl::TransLog, fld::PRSICL3, kPaySettings},
+    {tbl::TransLog, fld::PRSICL4, kPaySettings},
     {tbl::TransLog, fld::EMPL_ID, kEmploymentRefs},
     {tbl::TransLog, fld::RPNNum, kEmploymentRefs},
     {tbl::TransLog, fld::LineItemID, kSubmissionRefs},

@@ -61,6 +61,8 @@ void CopyInto(xbase::Cursor& audit, int to, const xbase::Cursor& source, int fro
 // The fields one kind of audit row copies, as (audit, source) field
 // numbers, found once for as long as both tables stay open: a pay run
 // writes a row for every sheet.  Names either table lacks are left out.
+// With `everyShared`, every other field of the source that the audit
+// table also has follows the named ones, so that the copy is whole.
 struct FieldPairs {
     std::weak_ptr<xbase::Table> audit, source;
     std::vector<std::pair<int, int>> pairs;
@@ -68,27 +70,34 @@ struct FieldPairs {
 
 const std::vector<std::pair<int, int>>& PairsFor(
     FieldPairs& cache, const xbase::Cursor& audit, const xbase::Cursor& source,
-    std::pair<std::string_view, std::string_view> first, std::span<const std::string_view> names) {
+    std::pair<std::string_view, std::string_view> first, std::span<const std::string_view> names,
+    bool everyShared) {
     if (cache.audit.lock() == audit.tablePtr() && cache.source.lock() == source.tablePtr())
         return cache.pairs;
     cache.pairs.clear();
     auto add = [&](std::string_view auditField, std::string_view sourceField) {
         const int to = audit.table().fieldIndex(auditField);
         const int from = source.table().fieldIndex(sourceField);
-        if (to >= 0 && from >= 0) cache.pairs.emplace_back(to, from);
+        if (to < 0 || from < 0) return;
+        for (const auto& taken : cache.pairs)
+            if (taken.first == to) return;
+        cache.pairs.emplace_back(to, from);
     };
     add(first.first, first.second);
     for (std::string_view name : names) add(name, name);
+    if (everyShared)
+        for (const xbase::FieldInfo& field : source.table().fields()) add(field.name, field.name);
     cache.audit = audit.tablePtr();
     cache.source = source.tablePtr();
     return cache.pairs;
 }
 
-// Copies `first` (audit field, source field) and then each of `names`.
+// Copies `first` (audit field, source field), then each of `names`, then
+// with `everyShared` the rest of the fields both tables have.
 void CopyFields(FieldPairs& cache, xbase::Cursor& audit, const xbase::Cursor& source,
                 std::pair<std::string_view, std::string_view> first,
-                std::span<const std::string_view> names) {
-    for (const auto& [to, from] : PairsFor(cache, audit, source, first, names))
+                std::span<const std::string_view> names, bool everyShared = false) {
+    for (const auto& [to, from] : PairsFor(cache, audit, source, first, names, everyShared))
         CopyInto(audit, to, source, from);
 }
 
@@ -168,7 +177,9 @@ void WritePaymentAuditEntry(xbase::Cursor& auditRows, std::string_view audAction
     AppendAuditRow(auditRows, audAction, audDet1, audDet2, audType, [&](xbase::Cursor& audit) {
         audit.setBool(fld::NETTOGROSS, netToGross);
         thread_local FieldPairs pairs;
-        CopyFields(pairs, audit, payment, {"Taxable", "TxlPayPer"}, kPaymentFields);
+        // Every payment field the audit row has: a rolled-back payment is
+        // recalled from this copy alone.
+        CopyFields(pairs, audit, payment, {"Taxable", "TxlPayPer"}, kPaymentFields, true);
     });
 }
 

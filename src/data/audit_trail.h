@@ -28,7 +28,8 @@ namespace tv {
 
 // The employee fields copied by WriteEmployeeAuditEntry, in copy order.
 std::span<const std::string_view> AuditEmployeeFields();
-// The payment fields copied by WritePaymentAuditEntry, in copy order.
+// The payment fields copied first by WritePaymentAuditEntry, in copy order;
+// every other payment field the audit table has follows them.
 std::span<const std::string_view> AuditPaymentFields();
 
 void WriteAuditEntry(xbase::Cursor& audit, std::string_view audAction, std::string_view audDet1,
@@ -38,7 +39,9 @@ void WriteEmployeeAuditEntry(xbase::Cursor& audit, std::string_view audAction,
                              std::string_view audDet1, std::string_view audDet2,
                              std::string_view audType, const xbase::Cursor& employee);
 // `payment` is positioned on a PAYMENT row; `netToGross` tells that the
-// payment was computed by the net-to-gross search.
+// payment was computed by the net-to-gross search.  The row holds the
+// payment's TxlPayPer as Taxable and every payment field it also has, so
+// that a payment rolled back and compressed away is recalled whole.
 void WritePaymentAuditEntry(xbase::Cursor& audit, std::string_view audAction,
                             std::string_view audDet1, std::string_view audDet2,
                             std::string_view audType, const xbase::Cursor& payment,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include "common/company_fixture.h"
@@ -140,6 +141,14 @@ TEST_F(AuditTrail, PaymentRowCopiesThePaymentFields) {
     pay.setDecimal("USCCO3", "1346.15");
     pay.setString("LineItemID", "LI-000123");
     pay.setString("PRSICLASS", "A1");
+    // Fields outside the named copy list: the copy holds them all the same.
+    pay.setDecimal("PENSION", "20.00");
+    pay.setDecimal("CUMCUTOFF", "2400.00");
+    pay.setDecimal("NetTxlPayTD", "3540.00");
+    pay.setDecimal("PHI_AMT", "4.50");
+    pay.setInt("INSWKS2", 1);
+    pay.setString("PRSICL2", "AX");
+    pay.setString("PS_Note", "Back pay for March");
     pay.post();
 
     action.auditPayment("RollBack", "Rolled back to before week 11", "", "P", pay, true);
@@ -159,6 +168,14 @@ TEST_F(AuditTrail, PaymentRowCopiesThePaymentFields) {
     EXPECT_EQ(c.getString("LINEITEMID"), "LI-000123");
     EXPECT_EQ(c.getString("PRSICLASS"), "A1");
     EXPECT_TRUE(c.isBlank("POSTCODE"));  // the payment table has none
+    EXPECT_EQ(c.getMoney("TXLPAYPER").toString(), "1180.00");
+    EXPECT_EQ(c.getMoney("PENSION").toString(), "20.00");
+    EXPECT_EQ(c.getMoney("CUMCUTOFF").toString(), "2400.00");
+    EXPECT_EQ(c.getMoney("NetTxlPayTD").toString(), "3540.00");
+    EXPECT_EQ(c.getMoney("PHI_AMT").toString(), "4.50");
+    EXPECT_EQ(c.getInt("INSWKS2"), 1);
+    EXPECT_EQ(c.getString("PRSICL2"), "AX");
+    EXPECT_EQ(c.getString("PS_Note"), "Back pay for March");
 
     action.auditPayment("Add", "Payment Processed ", "", "P", pay, false);
     action.commit();
@@ -204,6 +221,24 @@ TEST(AuditTrailLists, EveryCopiedNameIsAFieldOfBothTables) {
     for (std::string_view name : AuditPaymentFields()) {
         EXPECT_TRUE(has("TRANSLOG", name)) << name;
         EXPECT_EQ(has("PAYMENT", name), name != "POSTCODE") << name;
+    }
+}
+
+// A payment is recalled from its audit copy alone: every payment field
+// needs a field of its name and type in the audit table.
+TEST(AuditTrailLists, EveryPaymentFieldHasItsPlaceInTheAuditTable) {
+    const CatalogueTable* audit = FindCatalogueTable("TRANSLOG");
+    for (const CatalogueField& field : FindCatalogueTable("PAYMENT")->fields) {
+        const auto same =
+            std::find_if(audit->fields.begin(), audit->fields.end(), [&](const CatalogueField& a) {
+                return std::equal(a.name.begin(), a.name.end(), field.name.begin(),
+                                  field.name.end(), [](char x, char y) {
+                                      return std::toupper(static_cast<unsigned char>(x)) ==
+                                             std::toupper(static_cast<unsigned char>(y));
+                                  });
+            });
+        ASSERT_NE(same, audit->fields.end()) << field.name;
+        EXPECT_EQ(same->type, field.type) << field.name;
     }
 }
 

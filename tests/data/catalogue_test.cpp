@@ -57,7 +57,7 @@ const Expected kExpected[] = {
     {"PRSASCHEM", "PRSA Schemes", 2},
     {"DEDUCTION", "Employee Deductions", 58},
     {"PAYDED", "Payment Deductions", 12},
-    {"TRANSLOG", "Transaction Log", 122},
+    {"TRANSLOG", "Transaction Log", 166},
     {"HOLSUMM", "Holiday Summary", 7},
     {"BANKS", "Banks", 16},
     {"RPN", "RPN File", 38},
@@ -154,10 +154,12 @@ TEST(Catalogue, StoredFieldNamesFitTheFileAndStayUnique) {
             EXPECT_LE(s.size(), 10u);
             EXPECT_TRUE(f.name.starts_with(s));
             EXPECT_TRUE(stored.insert(Upper(s)).second) << "duplicate stored name " << s;
-            if (f.name.size() > 10) longNames.push_back(std::string(f.name));
+            if (f.name.size() > 10)
+                longNames.push_back(std::string(table.name) + "." + std::string(f.name));
         }
     }
-    EXPECT_EQ(longNames, (std::vector<std::string>{"CumNetTxlPay", "NetTxlPayTD"}));
+    EXPECT_EQ(longNames, (std::vector<std::string>{"EMPLOYEE.CumNetTxlPay", "PAYMENT.NetTxlPayTD",
+                                                   "TRANSLOG.NetTxlPayTD"}));
     EXPECT_EQ(tv::StoredFieldName("CumNetTxlPay"), "CumNetTxlP");
     EXPECT_EQ(tv::StoredFieldName("NetTxlPayTD"), "NetTxlPayT");
     EXPECT_EQ(tv::StoredFieldName("EMPNO"), "EMPNO");
@@ -310,12 +312,19 @@ struct FieldCase {
 
 TEST(Catalogue, SampledFieldsKeepTheirPlaceAndSize) {
     const FieldCase cases[] = {
-        {"ACCOUNT", 0, "BANKAC", 'C', 10, 0},      {"ACCOUNT", 71, "LRateCode", 'C', 4, 0},
-        {"EMPLOYEE", 0, "EMPNO", 'N', 5, 0},       {"EMPLOYEE", 140, "CumNetTxlPay", 'N', 12, 2},
-        {"EMPLOYEE", 146, "EBSubDets", 'L', 1, 0}, {"PAYMENT", 105, "NetTxlPayTD", 'N', 12, 2},
-        {"PAYMENT", 78, "FINISHDATE", 'D', 8, 2},  {"PRSLines", 46, "USCStatus", 'C', 1, 2},
-        {"RATES1", 2, "RATE", 'N', 12, 5},         {"TRANSLOG", 121, "PHI_AMT", 'N', 12, 2},
+        {"ACCOUNT", 0, "BANKAC", 'C', 10, 0},
+        {"ACCOUNT", 71, "LRateCode", 'C', 4, 0},
+        {"EMPLOYEE", 0, "EMPNO", 'N', 5, 0},
+        {"EMPLOYEE", 140, "CumNetTxlPay", 'N', 12, 2},
+        {"EMPLOYEE", 146, "EBSubDets", 'L', 1, 0},
+        {"PAYMENT", 105, "NetTxlPayTD", 'N', 12, 2},
+        {"PAYMENT", 78, "FINISHDATE", 'D', 8, 2},
+        {"PRSLines", 46, "USCStatus", 'C', 1, 2},
+        {"RATES1", 2, "RATE", 'N', 12, 5},
+        {"TRANSLOG", 121, "PHI_AMT", 'N', 12, 2},
         {"EBSLines", 31, "RateCode", 'C', 4, 0},
+        {"TRANSLOG", 122, "GP_TODATE", 'N', 12, 2},
+        {"TRANSLOG", 165, "NetTxlPayTD", 'N', 12, 2},
     };
     for (const FieldCase& c : cases) {
         SCOPED_TRACE(std::string(c.table) + " " + c.name);

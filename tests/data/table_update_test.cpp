@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -276,6 +277,58 @@ TEST(TableUpdate, RestructureKeepsTheDataOfEveryFieldStillThere) {
     auto pay = db.cursor("PAYMENT");
     ASSERT_TRUE(pay.first());
     EXPECT_EQ(pay.getMoney("GROSS_PAY").toString(), "123456.78");
+    db.closeAll();
+    EXPECT_TRUE(script.shown().empty());
+}
+
+// An audit trail from before it held the whole payment gains the payment
+// fields it lacked: its rows keep what they held and read the new fields
+// as empty, and a payment copied after the update is copied whole.
+TEST(TableUpdate, OlderAuditTrailGainsThePaymentFieldsAndOldRowsReadThemEmpty) {
+    tvtest::CompanyFixture company;
+    company.addAccountRow("24.0000");
+    xbase::Database& db = company.db();
+    auto older = CatalogueFieldDefs(Entry("TRANSLOG"));
+    const auto lastOld =
+        std::find_if(older.begin(), older.end(), [](const auto& f) { return f.name == "PHI_AMT"; });
+    ASSERT_NE(lastOld, older.end());
+    older.erase(lastOld + 1, older.end());
+    ASSERT_EQ(older.size(), 122u);
+    ReplaceTable(db, "TRANSLOG", older);
+
+    const auto writeRollBack = [&](const char* pension) {
+        tv::CompanyAction action(db);
+        auto pay = action.cursor("PAYMENT");
+        pay.append();
+        pay.setInt("EMPNO", 1);
+        pay.setInt("WEEKNO", 2);
+        pay.setDecimal("GROSS_PAY", "780.00");
+        pay.setDecimal("PENSION", pension);
+        pay.setString("PS_Note", "Week 2");
+        pay.post();
+        action.auditPayment("RollBack", "Rolled back to before week 2", "", "P", pay, false);
+        pay.deleteRecord();
+        action.commit();
+    };
+    writeRollBack("20.00");
+    db.closeAll();
+
+    ScriptedPrompter script;
+    ScopedPrompter installed(script);
+    Recorder progress;
+    EXPECT_TRUE(
+        RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress, CurrentPrompter()));
+    EXPECT_TRUE(Matches(db, "TRANSLOG"));
+    writeRollBack("25.00");
+
+    auto log = db.cursor("TRANSLOG");
+    std::vector<std::string> rows;
+    for (bool ok = log.first(); ok; ok = log.next())
+        if (log.getString("AUDACTION") == "RollBack")
+            rows.push_back(log.getMoney("GROSS_PAY").toString() + " " +
+                           log.getMoney("PENSION").toString() + " [" + log.getString("PS_Note") +
+                           "] " + std::to_string(log.getInt("INSWKS2")));
+    EXPECT_EQ(rows, (std::vector<std::string>{"780.00 0.00 [] 0", "780.00 25.00 [Week 2] 0"}));
     db.closeAll();
     EXPECT_TRUE(script.shown().empty());
 }

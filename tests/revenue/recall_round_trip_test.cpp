@@ -300,12 +300,67 @@ std::size_t Column(const tvtest::TableRows& t, std::string name) {
     return 0;
 }
 
+// Every field of each payment (found by employee, week and sheet), of each
+// employee and of the class weeks is as it was before the rollback, save
+// what the recall gives by design: a recalled payment's new payslip number
+// (PSeqNum) and its note (PS_Note), and the employee's last payslip number
+// (LastPSN).  Recalled are weeks 2 and 3 of employees 1 and 4.
+void ExpectAsBeforeTheRollback(const tvtest::TableSnapshot& before,
+                               const tvtest::TableSnapshot& after, int recalledPayments) {
+    const tvtest::TableRows& payments = after.at("PAYMENT");
+    // "employee/week/sheet FIELD" -> stored value, for every field.
+    const auto byPayment = [](const tvtest::TableRows& t) {
+        std::map<std::string, std::string> out;
+        for (const auto& row : t.rows) {
+            const std::string payment = row[Column(t, "EMPNO")] + "/" + row[Column(t, "WEEKNO")] +
+                                        "/" + row[Column(t, "PayNdx")] + " ";
+            for (std::size_t f = 0; f < t.fields.size(); ++f) out[payment + t.fields[f]] = row[f];
+        }
+        return out;
+    };
+    const auto recalledByDesign = [&](const std::string& figure) {
+        const bool recalled =
+            figure.find("/ 2/") != std::string::npos || figure.find("/ 3/") != std::string::npos;
+        const bool employee = figure.rfind("    1/", 0) == 0 || figure.rfind("    4/", 0) == 0;
+        std::string field = figure.substr(figure.rfind(' ') + 1);
+        std::transform(field.begin(), field.end(), field.begin(), ::toupper);
+        return recalled && employee && (field == "PSEQNUM" || field == "PS_NOTE");
+    };
+    const auto was = byPayment(before.at("PAYMENT"));
+    const auto now = byPayment(payments);
+    ASSERT_EQ(now.size(), was.size());
+    int recalledFields = 0;
+    for (const auto& [figure, value] : was) {
+        if (recalledByDesign(figure)) {
+            ++recalledFields;
+            continue;
+        }
+        EXPECT_EQ(now.count(figure) ? now.at(figure) : "missing", value) << figure;
+    }
+    EXPECT_EQ(recalledFields, 2 * recalledPayments) << "two fields of each recalled payment";
+
+    // The employees, LastPSN aside, and the class weeks, record by record.
+    tvtest::TableSnapshot wasRest = {{"EMPLOYEE", before.at("EMPLOYEE")},
+                                     {"CLASSHIST", before.at("CLASSHIST")}};
+    tvtest::TableSnapshot nowRest = {{"EMPLOYEE", after.at("EMPLOYEE")},
+                                     {"CLASSHIST", after.at("CLASSHIST")}};
+    for (tvtest::TableSnapshot* snap : {&wasRest, &nowRest}) {
+        tvtest::TableRows& employees = snap->at("EMPLOYEE");
+        const std::size_t lastPsn = Column(employees, "LastPSN");
+        for (auto& row : employees.rows) row[lastPsn].clear();
+    }
+    for (const std::string& d : tvtest::SnapshotDifferences(wasRest, nowRest)) ADD_FAILURE() << d;
+}
+
 // Weeks 2 and 3 of both weekly employees rolled back (the totals rebuilt),
 // the files compressed (the payments packed away), then week 3 recalled
 // before week 2: each payment comes back from its rollback copy and is
 // appended, week 2 after week 3.  The rebuild takes every employee's
-// payments in pay order, so each payment's figures to date and the class
-// weeks are as before the rollback.
+// payments in pay order.  Every field of each payment (found by employee,
+// week and sheet), of each employee and of the class weeks is then as it
+// was before the rollback, save what the recall gives by design: a
+// recalled payment's new payslip number (PSeqNum) and its note (PS_Note),
+// and the employee's last payslip number (LastPSN).
 TEST_F(RecallRoundTrip, PaymentsRecalledAfterAPackCountInPayOrder) {
     threeWeeks();
     if (HasFatalFailure()) return;
@@ -336,27 +391,47 @@ TEST_F(RecallRoundTrip, PaymentsRecalledAfterAPackCountInPayOrder) {
             weeks.push_back(std::stoi(row[Column(payments, "WEEKNO")]));
     ASSERT_EQ(weeks, (std::vector<int>{1, 3, 2})) << "the records are not in pay order";
 
-    // Each payment's figures to date, found by employee, week and sheet.
-    const auto figuresToDate = [](const tvtest::TableRows& t) {
-        std::map<std::string, std::string> out;
-        for (const auto& row : t.rows) {
-            const std::string payment = row[Column(t, "EMPNO")] + "/" + row[Column(t, "WEEKNO")] +
-                                        "/" + row[Column(t, "PayNdx")] + " ";
-            for (const char* field :
-                 {"EE_RSI_TD", "ER_RSI_TD", "TOT_RSI_TD", "NETPAYTD", "ACTPAYTD", "CUMTXPD",
-                  "TC_TODATE", "CUMPDLEVY", "NONGPTD", "NETTXLPAYT"})
-                out[payment + field] = row[Column(t, field)];
+    ExpectAsBeforeTheRollback(before, after, 4);
+}
+
+// Employee 4's week 2 is paid on two sheets: the second lifts the week's
+// pay into another PRSI class, so its payment moves the week from the
+// first sheet's class (PRSICL2, INSWKS2).  Weeks 2 and 3 rolled back, the
+// files compressed and the weeks recalled, the class weeks and every
+// payment and employee field are as they were.
+TEST_F(RecallRoundTrip, ASecondSheetsClassMoveComesBackAfterAPack) {
+    for (int week = 1; week <= 3; ++week) {
+        const Date payDate = Date::fromYmd(2025, 1, 3).addDays(7 * (week - 1));
+        const tvtest::EnteredRun entered = tvtest::RunSettingsAsUser(tvtest::Session(), 0, payDate);
+        ASSERT_EQ(entered.taxWeek, week);
+        demo_.addSheet(week, 1, "01", {{"Basic Pay", "1", "780"}});
+        demo_.addSheet(week, 4, "01", {{"Basic Pay", "1", "300"}});
+        ASSERT_EQ(ProcessPayPeriod(db(), PayRun{0, week, 1, payDate}).processedCount(), 2);
+        if (week == 2) {
+            demo_.addSheet(week, 4, "02", {{"Basic Pay", "1", "200"}});
+            ASSERT_EQ(ProcessPayPeriod(db(), PayRun{0, week, 1, payDate}).processedCount(), 1);
         }
-        return out;
-    };
-    const auto was = figuresToDate(before.at("PAYMENT"));
-    const auto now = figuresToDate(payments);
-    ASSERT_EQ(now.size(), was.size());
-    for (const auto& [figure, value] : was)
-        EXPECT_EQ(now.count(figure) ? now.at(figure) : "missing", value) << figure;
-    for (const std::string& d : tvtest::SnapshotDifferences({{"CLASSHIST", before.at("CLASSHIST")}},
-                                                            {{"CLASSHIST", after.at("CLASSHIST")}}))
-        ADD_FAILURE() << d;
+        submitAll(payDate);
+    }
+    const tvtest::TableSnapshot before = tvtest::TakeSnapshot(db(), demo_.folder());
+    const tvtest::TableRows& paid = before.at("PAYMENT");
+    int moved = 0;
+    for (const auto& row : paid.rows)
+        if (std::stoi(row[Column(paid, "EMPNO")]) == 4 &&
+            std::stoi(row[Column(paid, "WEEKNO")]) == 2)
+            moved += !row[Column(paid, "PRSICL2")].empty() &&
+                     row[Column(paid, "PRSICL2")].find_first_not_of(' ') != std::string::npos;
+    ASSERT_EQ(moved, 1) << "the second sheet moves the week to another class";
+
+    for (int empNo : {1, 4}) ASSERT_TRUE(RollbackEmployeePay(db(), empNo, 2, "R"));
+    ASSERT_TRUE(RebuildCumulativesSilent(db(), tv::CurrentPrompter()));
+    db().closeAll();
+    TableUpdateProgress quiet;
+    ASSERT_TRUE(RunTableUpdate(tvtest::Session().Data(), kPackTables, quiet, prompter_));
+    ASSERT_TRUE(RunTableUpdate(tvtest::Session().Data(), kReindexTables, quiet, prompter_));
+    prompter_.answer(PromptButton::Ok);  // "Payments Recalled: 5"
+    ASSERT_EQ(Recall(db(), demo_.folder(), prompter_), 5);
+    ExpectAsBeforeTheRollback(before, tvtest::TakeSnapshot(db(), demo_.folder()), 5);
 }
 
 // ---- killed part-way -------------------------------------------------------

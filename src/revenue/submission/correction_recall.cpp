@@ -487,10 +487,13 @@ std::vector<EmployeeRecall> PlanRecall(xbase::Database& db,
         EmployeeRecall& employee = *at;
         const std::uint32_t auditRow = LatestRollBackRow(audit, id);
         SubmissionLine copy;
+        std::vector<std::string> blankInCopy;  // left blank, not read as 0 or false
         if (auditRow != 0) {
             audit.go(auditRow);
             copy = ReadSubmissionLine(audit);
             item.netToGross = copy.flag(fld::NETTOGROSS);
+            for (const xbase::FieldInfo& f : audit.table().fields())
+                if (audit.isBlank(f.name)) blankInCopy.push_back(f.name);
         }
 
         if (payments.seek(key::PaymentByLineItem(id).key)) {
@@ -518,7 +521,9 @@ std::vector<EmployeeRecall> PlanRecall(xbase::Database& db,
             item.source = RecallSource::Rebuild;
             item.auditRecord = auditRow;
             for (const auto& [name, value] : copy.fields())
-                if (payments.hasField(name)) item.payment.set(name, value);
+                if (payments.hasField(name) &&
+                    std::find(blankInCopy.begin(), blankInCopy.end(), name) == blankInCopy.end())
+                    item.payment.set(name, value);
             employee.lastPsn += 1;
             item.payslipNumber = employee.lastPsn;
             item.payment.set(fld::TXLPAYPER, copy.money(fld::TAXABLE));

@@ -650,7 +650,8 @@ bool UpdateOutdatedCompany(CompanySession& session, const std::string& nnn,
 bool BringCompanyUpToDate(CompanySession& session, const fs::path& folder, const std::string& nnn,
                           const std::string& version, bool markerPresent,
                           const CompanyOpenHooks& hooks, Prompter& prompt) {
-    const bool outdated = version != kDataVersion;
+    const bool outdated =
+        version != kDataVersion || !CompanyTablesMatchCatalogue(session.PayrollData());
     if (!outdated && !markerPresent) return true;
     if (markerPresent) {
         prompt.warning(

@@ -699,6 +699,18 @@ bool StructureMatchesCatalogue(const CatalogueTable& table,
     });
 }
 
+bool CompanyTablesMatchCatalogue(const xbase::Database& db) {
+    for (const CatalogueTable& table : CompanyCatalogue()) {
+        if (!db.tableExists(table.name)) continue;
+        try {
+            if (!StructureMatchesCatalogue(table, db.readStructure(table.name))) return false;
+        } catch (const xbase::XbaseError&) {
+            return false;  // an unreadable header is the update's to report
+        }
+    }
+    return true;
+}
+
 // ---- mode 0 ------------------------------------------------------------------------
 
 bool TableStructureUpdate(xbase::Database& db, const CatalogueTable& table,

@@ -83,6 +83,11 @@ bool FieldMatchesCatalogue(const CatalogueField& field,
 // True when the file has every catalogue field and no other.
 bool StructureMatchesCatalogue(const CatalogueTable& table,
                                std::span<const xbase::FieldDef> fileFields);
+// True when every company table present in the folder has the catalogue's
+// fields, read from the headers alone.  A company stamped with this data
+// version can still hold tables of an earlier build of it (a table that
+// gained fields since), which the structure update must bring in line.
+bool CompanyTablesMatchCatalogue(const xbase::Database& db);
 
 // What the work shows while it runs.  The defaults show nothing.
 class TableUpdateProgress {

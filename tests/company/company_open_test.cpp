@@ -260,6 +260,51 @@ TEST_F(CompanyOpenTest, AnOlderCompanyIsRefusedWhenItsBackupFails) {
 // the company out for good: after the safety backup, which keeps the old
 // files, the update cuts the value and lists it whole, and the company
 // opens.
+// A company already stamped with this data version whose audit trail is
+// of an earlier build (without the payment fields a rollback's copy now
+// holds) is brought in line on open, after its safety backup, and keeps
+// its rows.
+TEST_F(CompanyOpenTest, ATableOfAnEarlierBuildIsUpdatedThoughTheVersionIsCurrent) {
+    const fs::path folder = CompanyFolder(8);
+    BuildCompany(folder, {.version = "25.0000"});
+    {
+        xbase::Database db(folder, DataModuleEngineSettings());
+        db.dropTable("TRANSLOG");
+        std::vector<xbase::FieldDef> fields = CatalogueFieldDefs(*FindCatalogueTable("TRANSLOG"));
+        fields.erase(std::find_if(fields.begin(), fields.end(),
+                                  [](const xbase::FieldDef& f) { return f.name == "GP_TODATE"; }),
+                     fields.end());
+        db.createTable("TRANSLOG", fields);
+        {
+            CompanyAction action(db);
+            action.audit("RollBack", "Week 2", "kept", "P");
+            action.commit();
+        }
+        EXPECT_FALSE(CompanyTablesMatchCatalogue(db));
+        db.closeAll();
+    }
+
+    ASSERT_EQ(OpenCompany(tvtest::Session(), 8, hooks(), tv::CurrentPrompter()),
+              OpenOutcome::Opened);
+    EXPECT_TRUE(CompanyTablesMatchCatalogue(tvtest::Session().PayrollData()));
+    EndSession();
+    EXPECT_TRUE(Contains(AuditLines(folder), "RollBack|Week 2|kept"));
+    std::vector<fs::path> archives;
+    for (const auto& e : fs::directory_iterator(YearFolder() / "Backups" / "UpdateBackups"))
+        if (e.path().filename().string().rfind("TVP008_25_", 0) == 0) archives.push_back(e.path());
+    EXPECT_EQ(archives.size(), 1u) << "the safety backup comes first";
+
+    // Opened again (closed properly), nothing more is done.
+    fs::remove(folder / "Reindex.txt");
+    ASSERT_EQ(OpenCompany(tvtest::Session(), 8, hooks(), tv::CurrentPrompter()),
+              OpenOutcome::Opened);
+    EndSession();
+    archives.clear();
+    for (const auto& e : fs::directory_iterator(YearFolder() / "Backups" / "UpdateBackups"))
+        if (e.path().filename().string().rfind("TVP008_25_", 0) == 0) archives.push_back(e.path());
+    EXPECT_EQ(archives.size(), 1u);
+}
+
 TEST_F(CompanyOpenTest, AValueLongerThanItsNewFieldIsCutAfterTheSafetyBackupAndListed) {
     const fs::path folder = CompanyFolder(7);
     BuildCompany(folder, {.version = "24.0100"});

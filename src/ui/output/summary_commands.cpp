@@ -149,7 +149,7 @@ void ShowProviderStatements(CompanySession& session, char mode, QWidget* parent)
         [&](const std::vector<QString>& ids, char m) {
             Preview(ProviderStatementReportDef(LoadPrsaCompany(db), ClockToday(), m),
                     BuildProviderStatementRows(LoadPrsaEmployees(db), providers, ids, m), session,
-                    QStringLiteral("PRSA Provider Statement 2025"), parent);
+                    Q(ProviderStatementTitle(m)), parent);
         },
         parent);
     RunModal(dialog);

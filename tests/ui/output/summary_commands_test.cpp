@@ -293,6 +293,33 @@ TEST_F(SummaryCommands, PrsaStatementsRefuseAnEmptyChoiceAndProvidersStartTicked
     EXPECT_TRUE(providers[0].contains(QStringLiteral("P1  Provider P1")));
 }
 
+// Detail and summary of the PRSA providers proposed one file name, so
+// saving both kept one: each is saved under its own title.
+TEST_F(SummaryCommands, EachProviderStatementProposesAFileOfItsOwnTitle) {
+    tvtest::InAction([&] {
+        auto p = week_.demo.db().cursor("PRSAPROV");
+        p.append();
+        p.setString("ID", "P1");
+        p.setString("PROVNAME", "Provider P1");
+        p.post();
+    });
+    std::vector<std::string> proposed;
+    ScopedModalRunner runner([&](QDialog& d) {
+        if (auto* preview = dynamic_cast<TfrmReport*>(&d)) {
+            prompts_.cancelChooser();
+            preview->savePdfClick();
+            proposed.push_back(prompts_.shown().back().fileName);
+        } else if (auto* providers = dynamic_cast<TfrmSelProvs*>(&d)) {
+            providers->printClick();
+        }
+        return int(QDialog::Rejected);
+    });
+    window_->command("ProvidersDetail1Click")->trigger();
+    window_->command("ProvidersReport1Click")->trigger();
+    EXPECT_EQ(proposed, (std::vector<std::string>{"PRSA Providers Detail 2025.pdf",
+                                                  "PRSA Providers Summary 2025.pdf"}));
+}
+
 TEST_F(SummaryCommands, HrReportOptionsChooseTheEmployeeAndTheDepartment) {
     const auto holidays = Run("mnuHolsClick", [&](QDialog& d) {
         auto& dialog = dynamic_cast<TfrmReportSelect&>(d);

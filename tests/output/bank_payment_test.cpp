@@ -258,17 +258,23 @@ TEST_F(BankPayments, ALowerCaseSpacedForeignIbanIsListedAndPaid) {
     EXPECT_EQ(demo.employee(4).getString("IBAN"), stored);
 }
 
-// Texts of the standard-18 file in the format's character set: accented
-// letters by their plain letters, anything else outside the set a blank,
-// one byte for each character.
-TEST(PaypathText, EveryCharacterBecomesOneByteOfTheSet) {
+// Texts of the standard-18 file in the format's character set: every
+// Latin letter as its base letters in capitals (ñ, ø and ß had become
+// blanks), a letter typed with a separate accent too, anything else
+// outside the set one blank.
+TEST(PaypathText, EveryLatinLetterBecomesItsBaseLetters) {
     const std::pair<const char*, const char*> cases[] = {
         {"Seán Ó Súilleabháin", "SEAN O SUILLEABHAIN"},
         {"Zoë Ní Bhriain", "ZOE NI BHRIAIN"},
         {"Bácús & Mac Teo.", "BACUS & MAC TEO."},
         {"O'Brien, Éamonn", "O BRIEN  EAMONN"},
-        {"Weiß", "WEIS"},
-        {"Núñez", "NU EZ"},  // no plain letter listed for ñ
+        {"Weiß", "WEISS"},
+        {"Núñez", "NUNEZ"},
+        {"Søren Kierkegård", "SOREN KIERKEGARD"},
+        {"Jérôme Lætitia Œuvray", "JEROME LAETITIA OEUVRAY"},
+        {"Łukasz Đorđević Þór", "LUKASZ DORDEVIC THOR"},
+        {"Zoe\u0308 e\u0301", "ZOE E"},  // accents typed after their letters
+        {"Ωmega 王 €5", " MEGA    5"},   // no Latin letter: one blank each
         {"Pay/Wk-10", "PAY/WK-10"},
         {"a\tb\r\nc", "A B  C"},  // no field can break a line
     };

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <fstream>
 
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
@@ -414,6 +415,45 @@ TEST_F(SubmitPayrollFormTest, RosStatusLinkOpensThePageHandedIn) {
     EXPECT_TRUE(link->text().contains("ROS Status"));
     emit link->linkActivated("status");
     EXPECT_EQ(opened, 1);
+}
+
+// Without the company's certificate the clerk was asked to confirm the
+// statutory submission first and told only then; the certificate is
+// checked first and a set, present file lets the question follow.
+TEST_F(SubmitPayrollFormTest, TheCertificateIsCheckedBeforeTheStatutoryQuestion) {
+    addPayment(1);
+    const fs::path present = company_.path() / "employer.p12";
+    std::ofstream(present) << "certificate";
+    const fs::path gone = company_.path() / "gone.p12";
+    const struct {
+        fs::path certFile;
+        std::string told;
+        std::string caption;
+    } cases[] = {
+        {"", "Digital Certificate File not specified", "ROS Digital Certificate"},
+        {gone, "File not Found\r\n" + gone.string(), "ROS Digital Certificate"},
+        {present,
+         "This is a Statutory Submission of payments being made to employees.\r\n\r\nContinue "
+         "with Submission?",
+         "Statutory Submission to Revenue"},
+    };
+    for (const auto& c : cases) {
+        ScriptedPrompter prompter;
+        SubmissionExchange ex;
+        ex.certFile = c.certFile;
+        SubmitPayrollController controller(company_.session(), ex, prompter);
+        ASSERT_TRUE(controller.prepare(kToday));
+        const std::size_t before = prompter.shown().size();
+        // The statutory question is answered No, a warning OK.
+        prompter.answer(c.caption == "Statutory Submission to Revenue" ? PromptButton::No
+                                                                       : PromptButton::Ok);
+        EXPECT_FALSE(controller.submit("Mar2025", "Week10_01", "", ""));
+        ASSERT_EQ(prompter.shown().size(), before + 1) << c.told;
+        EXPECT_EQ(prompter.shown().back().text, c.told);
+        EXPECT_EQ(prompter.shown().back().caption, c.caption);
+        EXPECT_EQ(prompter.pending(), 0u);
+    }
+    EXPECT_EQ(company_.db().cursor("PRSHead").count(), 0u);
 }
 
 TEST_F(SubmitPayrollFormTest, IdBoxesLoseTheirBlanksAndRefuseOtherCharacters) {

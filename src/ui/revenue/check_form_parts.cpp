@@ -20,6 +20,7 @@
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/kit/read_only_box.h"
+#include "ui/revenue/ros_status_link.h"
 #include "ui/revenue/rpn_commands.h"
 #include "ui/revenue/submit_form_parts.h"
 
@@ -52,12 +53,7 @@ CheckRequestGroup BuildCheckRequestGroup(QWidget* owner, const QString& caption,
     g.subId->setVisible(oneSubmission);
     g.check = NamedButton(buttonCaption, buttonName);
     g.check->setDefault(true);
-    auto* link = new QLabel("<a href=\"status\">ROS Status</a>");
-    link->setObjectName("lblROSStatus");
-    link->setVisible(static_cast<bool>(openStatusPage));
-    GuardedConnect(link, &QLabel::linkActivated, owner, [open = std::move(openStatusPage)] {
-        if (open) open();
-    });
+    auto* link = new RosStatusLink(std::move(openStatusPage));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(g.check);
     buttons->addWidget(link);

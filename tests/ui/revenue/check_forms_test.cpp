@@ -12,14 +12,17 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 #include <deque>
 
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
+#include "common/tab_round.h"
 #include "common/test_support.h"
 #include "data/client_dataset.h"
 #include "platform/prompts.h"
 #include "ui/kit/caption_tabs.h"
+#include "ui/kit/grid_keys.h"
 #include "ui/revenue/check_submission_form.h"
 #include "ui/revenue/period_return_form.h"
 #include "ui/shell/main_form.h"
@@ -179,6 +182,26 @@ TEST_F(CheckFormsTest, RunCheckListsPayslipsAndLinesNotInRos) {
     key.resize(20, ' ');
     ASSERT_TRUE(payment.seek(key));
     EXPECT_EQ(payment.getString("SubmitCfm"), "N");
+}
+
+// "ROS Status", to which a failed check points, is one stop of the
+// keyboard's round each way and opens the page with Enter.
+TEST_F(CheckFormsTest, TabAndShiftTabReachTheStatusLinkOnceEachWay) {
+    GridKeys keys;  // as the program has for its lifetime
+    SubmissionCheck check(company_.session(), ex_, writer(), prompter_, "S");
+    int opened = 0;
+    TCheckSubmission form(check, {company_.path(), {}, [&opened] { ++opened; }});
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    auto* start = form.findChild<QPushButton*>("btnClose");
+    EXPECT_THAT(tvtest::TabRoundFaults(start), ::testing::IsEmpty());
+    auto* link = form.findChild<QLabel*>("lblROSStatus");
+    const std::vector<QWidget*> round = tvtest::TabRound(start, true);
+    EXPECT_EQ(std::count(round.begin(), round.end(), link), 1)
+        << ::testing::PrintToString(tvtest::FocusNames(round));
+    QTest::keyClick(link, Qt::Key_Return);
+    EXPECT_EQ(opened, 1);
 }
 
 TEST_F(CheckFormsTest, PeriodReturnShowsTheReconciliation) {

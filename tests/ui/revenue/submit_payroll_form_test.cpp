@@ -23,6 +23,7 @@
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
 #include "common/revenue_standin.h"
+#include "common/tab_round.h"
 #include "common/test_certificate.h"
 #include "common/test_support.h"
 #include "common/write_denied.h"
@@ -32,6 +33,7 @@
 #include "revenue/request_signature.h"
 #include "revenue/ros_utils.h"
 #include "ui/kit/caption_tabs.h"
+#include "ui/kit/grid_keys.h"
 
 namespace {
 
@@ -454,6 +456,36 @@ TEST_F(SubmitPayrollFormTest, TheCertificateIsCheckedBeforeTheStatutoryQuestion)
         EXPECT_EQ(prompter.pending(), 0u);
     }
     EXPECT_EQ(company_.db().cursor("PRSHead").count(), 0u);
+}
+
+// Tab stopped twice on "ROS Status" and Shift+Tab never left it: every
+// control is one stop each way, and Enter on the link opens the page.
+TEST_F(SubmitPayrollFormTest, TabAndShiftTabGoRoundEveryControlOnceEachWay) {
+    GridKeys keys;  // as the program has for its lifetime
+    addPayment(1);
+    WriteRosOption(company_.path(), "ShowOptions", 1);
+    SubmitPayrollController controller(company_.session(), SubmissionExchange{}, prompter_);
+    ASSERT_TRUE(controller.prepare(kToday));
+    int opened = 0;
+    SubmitFormOptions o = options();
+    o.openStatusPage = [&opened] { ++opened; };
+    TfrmSubmitPayroll form(controller, o);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    auto* start = form.findChild<QWidget*>("btnSubmit");
+    ASSERT_TRUE(start->isEnabled());
+    EXPECT_THAT(tvtest::TabRoundFaults(start), ::testing::IsEmpty());
+    auto* link = form.findChild<QLabel*>("lblROSStatus");
+    const std::vector<QWidget*> round = tvtest::TabRound(start, true);
+    EXPECT_EQ(std::count(round.begin(), round.end(), link), 1)
+        << ::testing::PrintToString(tvtest::FocusNames(round));
+    EXPECT_EQ(std::count(round.begin(), round.end(), form.findChild<QWidget*>("chkPIT3")), 1);
+    link->setFocus();
+    grab(form, "submit_payroll_status_link_focused");
+    QTest::keyClick(link, Qt::Key_Space);
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(prompter_.shown().empty());
 }
 
 TEST_F(SubmitPayrollFormTest, IdBoxesLoseTheirBlanksAndRefuseOtherCharacters) {

@@ -343,6 +343,7 @@ std::optional<RestoreRecoveryResult> RecoverCompanyFiles(const fs::path& folder,
         return std::nullopt;
     }
     RemovePackLeftovers(folder);
+    RecoverInterruptedRestructure(folder, prompter);
     const std::string message = RestoreRecoveryMessage(result, nnn);
     if (!message.empty()) prompter.warning(message, "Restore Interrupted");
     return result;
@@ -582,6 +583,7 @@ std::optional<RestoreRecoveryResult> LockCompanyForOpening(CompanySession& sessi
         return std::nullopt;
     }
     ReportUnreadableMemos(folder, nnn, prompt);
+    TellUntoldConvertedValues(folder, prompt);
     session.ReleaseLock();
     session.SetLockHandle(lock.take());
     return recovered;
@@ -1034,6 +1036,7 @@ bool OpenSelectedForMaintenance(CompanySession& session, int companyNo,
         lock.release();
         return false;
     }
+    TellUntoldConvertedValues(folder, prompter);
     session.ReleaseLock();
     session.SetLockHandle(lock.take());
     session.SetDataPath(folder);

@@ -126,7 +126,10 @@ enum class OpenOutcome {
 // released.  A structure update that fails refuses the opening.
 // Before anything is read, with the lock taken: a restore that was
 // interrupted is finished or undone (the user is told which, the audit
-// trail records it) and leftovers of stopped work are removed; then the
+// trail records it), a structure update that was interrupted is finished
+// or undone table by table (the values it converted are listed and told
+// once the password is given) and leftovers of stopped work are removed;
+// then the
 // opening is refused, changing nothing, for a table file shorter than its
 // header says or whose header does not describe it (data/table_files.h),
 // a folder without write access, or an options file that cannot be

@@ -136,7 +136,10 @@ enum class OpenOutcome {
 // written.  Memos that point at no text are named (table, record, field)
 // with the way back through Restore, and the opening goes on: they read
 // blank.  A lock that cannot be taken is reported as the company in use,
-// or as no write access to its folder.
+// or as no write access to its folder.  A company that lacks a table
+// other than those its data version did not have yet (and the bank list
+// the opening copies from the template) is refused, naming the tables,
+// before anything is written to it.
 OpenOutcome OpenCompany(CompanySession& session, int companyNo, const CompanyOpenHooks& hooks,
                         Prompter& prompter);
 
@@ -200,7 +203,8 @@ DeleteOutcome DeleteCompany(CompanySession& session, int companyNo, std::string_
 
 // Opens the company for one action: requires "Account.DBF", takes the lock
 // ("Another user has exclusive use of this company", or no write access),
-// recovers an interrupted restore as the opening does, asks the password,
+// recovers an interrupted restore or structure update as the opening
+// does, asks the password,
 // points the data module at the folder and marks the company active.
 bool OpenSelectedForMaintenance(CompanySession& session, int companyNo,
                                 const CompanyOpenHooks& hooks, Prompter& prompter);

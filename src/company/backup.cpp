@@ -16,6 +16,7 @@
 #include "data/scrambler_keys.h"
 #include "data/table_files.h"
 #include "data/table_names.h"
+#include "data/table_update.h"
 #include "platform/desktop_handlers.h"
 #include "platform/prompts.h"
 #include "platform/system_names.h"
@@ -230,7 +231,7 @@ std::vector<std::string> CatalogueFilesPresent(const fs::path& folder) {
 
 std::vector<std::string> MissingFromBackup(const fs::path& folder,
                                            const std::vector<std::string>& written,
-                                           bool everyTable) {
+                                           const std::vector<std::string_view>& mayBeAbsent) {
     std::set<std::string> have;
     for (const std::string& n : written) have.insert(Lower(n));
     const std::map<std::string, std::string> onDisk = TableFilesOnDisk(folder);
@@ -244,8 +245,10 @@ std::vector<std::string> MissingFromBackup(const fs::path& folder,
             }
             // An index is rebuilt from the catalogue; records and memo
             // texts are the company's data.
-            const bool account = SameNameIgnoringCase(t.name, tbl::Account) && ext == ".dbf";
-            if (ext != ".cdx" && (everyTable || account))
+            const bool absentByVersion =
+                std::any_of(mayBeAbsent.begin(), mayBeAbsent.end(),
+                            [&](std::string_view n) { return SameNameIgnoringCase(n, t.name); });
+            if (ext != ".cdx" && !absentByVersion)
                 missing.push_back(UpperAscii(std::string(t.name) + ext));
         }
     return missing;
@@ -550,7 +553,8 @@ void RemoveUnfinishedArchives(const fs::path& folder, std::string_view baseName)
 }
 
 void BackupController::writeArchive(const fs::path& path, const std::string& password,
-                                    const std::string& coName, bool everyTable) {
+                                    const std::string& coName,
+                                    const std::vector<std::string_view>& mayBeAbsent) {
     RemoveUnfinishedArchives(path.parent_path(), Arch_Name);
     ZipCreateOptions options;
     options.password = password;
@@ -566,7 +570,7 @@ void BackupController::writeArchive(const fs::path& path, const std::string& pas
     const ZipReader reader(path);
     for (const ZipEntryInfo& e : reader.entries()) written.push_back(e.name);
     filesWritten = static_cast<int>(written.size());
-    missingFiles = MissingFromBackup(pay_Path, written, everyTable);
+    missingFiles = MissingFromBackup(pay_Path, written, mayBeAbsent);
 }
 
 BackupOutcome BackupController::startBackup(const fs::path& folder, bool passwordProtect) {
@@ -594,7 +598,7 @@ BackupOutcome BackupController::startBackup(const fs::path& folder, bool passwor
 
     try {
         fs::create_directories(folder);
-        writeArchive(path, password, coName, true);
+        writeArchive(path, password, coName, {});
     } catch (const std::exception& e) {
         lastError = e.what();
         infoLine = "Backup Failed! ";
@@ -641,8 +645,9 @@ bool BackupController::silentBackupArchive() {
     const std::string name = BackupArchiveFileName(Arch_Name, now, true);
     try {
         // Taken before the structure update, which creates the tables this
-        // edition added: tables absent from the folder are not missing.
-        writeArchive(folder / name, "", coName, false);
+        // edition added: those may be absent from a company of an older
+        // version; any other table absent is missing from the backup.
+        writeArchive(folder / name, "", coName, TablesNewerThan(acc.version));
     } catch (const std::exception& e) {
         lastError = e.what();
         return false;

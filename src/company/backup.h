@@ -83,11 +83,12 @@ std::vector<std::string> CatalogueFilesPresent(const std::filesystem::path& fold
 // compared without regard to case, and the tables the folder lacks as a
 // whole, named by the files the program makes for them ("EMPLOYEE.DBF",
 // "EMPLOYEE.FPT"; an index file is rebuilt from the catalogue and not
-// counted).  With `everyTable` false only a missing "ACCOUNT.DBF" is
-// named among the absent ones: the company record every company has.
+// counted).  The tables in `mayBeAbsent` (TablesNewerThan: those a
+// company of an older data version did not have yet) are not missing when
+// the folder lacks them.
 std::vector<std::string> MissingFromBackup(const std::filesystem::path& folder,
                                            const std::vector<std::string>& written,
-                                           bool everyTable = true);
+                                           const std::vector<std::string_view>& mayBeAbsent = {});
 // A name a restore accepts: a plain file name (no folders, "..", drive or
 // absolute path) ending in .dbf, .fpt or .cdx.
 bool IsPlainTableFileName(std::string_view name);
@@ -243,6 +244,7 @@ struct BackupAccountInfo {
     std::string coName;    // CONAME
     std::string emailOpt;  // EMAILOPT
     std::string empRegNo;  // EMPREGNO
+    std::string version;   // VERSION
     // Sub_LDate when the field exists in the company's ACCOUNT.
     std::optional<Date> subLDate;
     std::string smtpServer;             // SMTP_SRVR
@@ -456,10 +458,10 @@ private:
     void progress();
     void log(std::string line) { statusMemo.push_back(std::move(line)); }
     // Writes the archive of pay_Path; fills archivePath, filesWritten and
-    // missingFiles (every catalogue table expected with `everyTable`).
-    // Throws on failure.
+    // missingFiles (every catalogue table expected but those in
+    // `mayBeAbsent`).  Throws on failure.
     void writeArchive(const std::filesystem::path& path, const std::string& password,
-                      const std::string& coName, bool everyTable);
+                      const std::string& coName, const std::vector<std::string_view>& mayBeAbsent);
 
     CompanyBackupServices& services_;
     Prompter& prompter_;

@@ -87,6 +87,7 @@ BackupAccountInfo DataModuleBackupServices::readAccount() {
             info.coName = Text(acc, fld::CONAME);
             info.emailOpt = Text(acc, fld::EMAILOPT);
             info.empRegNo = Text(acc, fld::EMPREGNO);
+            info.version = TrimBlanks(Text(acc, fld::VERSION));
             if (acc.hasField(fld::Sub_LDate) && !acc.isBlank(fld::Sub_LDate))
                 info.subLDate = acc.getDate(fld::Sub_LDate);
             info.smtpServer = Text(acc, fld::SMTP_SRVR);

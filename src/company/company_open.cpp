@@ -343,6 +343,7 @@ std::optional<RestoreRecoveryResult> RecoverCompanyFiles(const fs::path& folder,
         return std::nullopt;
     }
     RemovePackLeftovers(folder);
+    RecoverInterruptedRestructure(folder, prompter);
     const std::string message = RestoreRecoveryMessage(result, nnn);
     if (!message.empty()) prompter.warning(message, "Restore Interrupted");
     return result;
@@ -376,6 +377,24 @@ bool TablesAreWhole(const fs::path& folder, std::string_view nnn, Prompter& prom
     text +=
         "\r\n\r\nNothing in the company has been changed.  Restore the company from a backup "
         "made before the damage: select it in the company list and choose Restore.";
+    prompter.error(text, "Damaged Company Data");
+    return false;
+}
+
+// The tables the company must have and lacks are named, and nothing is
+// changed: an update would make them anew, empty, and the company would
+// open without their records.  False after the message.
+bool RequiredTablesPresent(const std::vector<std::string>& missing, std::string_view nnn,
+                           Prompter& prompter) {
+    if (missing.empty()) return true;
+    std::string text =
+        "Company " + std::string(nnn) + " cannot be opened: " +
+        (missing.size() == 1 ? "one of its tables is missing." : "some of its tables are missing.");
+    for (const std::string& table : missing)
+        text += "\r\n\r\n" + table + ": the file " + UpperAscii(table) + ".DBF is not there.";
+    text +=
+        "\r\n\r\nNothing in the company has been changed.  Restore the company from a backup "
+        "made before the loss: select it in the company list and choose Restore.";
     prompter.error(text, "Damaged Company Data");
     return false;
 }
@@ -582,6 +601,7 @@ std::optional<RestoreRecoveryResult> LockCompanyForOpening(CompanySession& sessi
         return std::nullopt;
     }
     ReportUnreadableMemos(folder, nnn, prompt);
+    TellUntoldConvertedValues(folder, prompt);
     session.ReleaseLock();
     session.SetLockHandle(lock.take());
     return recovered;
@@ -604,6 +624,27 @@ bool OpenedDataFits(CompanySession& session, const std::string& version, Prompte
         return false;
     }
     return true;
+}
+
+// The company's data version or its tables are older than this edition's:
+// the structure update must run.
+bool StructureOutdated(CompanySession& session, const std::string& version) {
+    return version != kDataVersion || !CompanyTablesMatchCatalogue(session.PayrollData());
+}
+
+// The tables the opening needs and the company lacks: any table but those
+// its data version did not have yet, and the bank list, which the opening
+// copies from the template when it updates or rebuilds the company.
+std::vector<std::string> TablesMissingForOpening(CompanySession& session, const fs::path& folder,
+                                                 const std::string& version, bool markerPresent) {
+    std::vector<std::string> missing = RequiredTablesMissing(folder, version);
+    const bool banksFromTemplate =
+        (markerPresent || StructureOutdated(session, version)) &&
+        FindFileIgnoringCase(TemplateCompanyFolder(), std::string(tbl::Banks) + ".dbf");
+    if (banksFromTemplate)
+        std::erase_if(missing,
+                      [](const std::string& t) { return SameNameIgnoringCase(t, tbl::Banks); });
+    return missing;
 }
 
 // The structure update of an outdated company, after its safety backup;
@@ -650,8 +691,7 @@ bool UpdateOutdatedCompany(CompanySession& session, const std::string& nnn,
 bool BringCompanyUpToDate(CompanySession& session, const fs::path& folder, const std::string& nnn,
                           const std::string& version, bool markerPresent,
                           const CompanyOpenHooks& hooks, Prompter& prompt) {
-    const bool outdated =
-        version != kDataVersion || !CompanyTablesMatchCatalogue(session.PayrollData());
+    const bool outdated = StructureOutdated(session, version);
     if (!outdated && !markerPresent) return true;
     if (markerPresent) {
         prompt.warning(
@@ -726,6 +766,13 @@ OpenOutcome OpenCompany(CompanySession& session, int companyNo, const CompanyOpe
         session.SetActive(true, companyNo);
         AuditRecovery(session, *recovered);
         const std::string version = ReadOpenVersion(session);
+        // Data of a later edition is refused as such below.
+        if (!DataVersionIsLater(version) &&
+            !RequiredTablesPresent(TablesMissingForOpening(session, folder, version, markerPresent),
+                                   nnn, prompt)) {
+            RefuseOpening(session);
+            return OpenOutcome::Stay;
+        }
         if (!OpenedDataFits(session, version, prompt) ||
             !BringCompanyUpToDate(session, folder, nnn, version, markerPresent, hooks, prompt)) {
             RefuseOpening(session);
@@ -1034,6 +1081,7 @@ bool OpenSelectedForMaintenance(CompanySession& session, int companyNo,
         lock.release();
         return false;
     }
+    TellUntoldConvertedValues(folder, prompter);
     session.ReleaseLock();
     session.SetLockHandle(lock.take());
     session.SetDataPath(folder);

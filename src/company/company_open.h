@@ -126,14 +126,20 @@ enum class OpenOutcome {
 // released.  A structure update that fails refuses the opening.
 // Before anything is read, with the lock taken: a restore that was
 // interrupted is finished or undone (the user is told which, the audit
-// trail records it) and leftovers of stopped work are removed; then the
+// trail records it), a structure update that was interrupted is finished
+// or undone table by table (the values it converted are listed and told
+// once the password is given) and leftovers of stopped work are removed;
+// then the
 // opening is refused, changing nothing, for a table file shorter than its
 // header says or whose header does not describe it (data/table_files.h),
 // a folder without write access, or an options file that cannot be
 // written.  Memos that point at no text are named (table, record, field)
 // with the way back through Restore, and the opening goes on: they read
 // blank.  A lock that cannot be taken is reported as the company in use,
-// or as no write access to its folder.
+// or as no write access to its folder.  A company that lacks a table
+// other than those its data version did not have yet (and the bank list
+// the opening copies from the template) is refused, naming the tables,
+// before anything is written to it.
 OpenOutcome OpenCompany(CompanySession& session, int companyNo, const CompanyOpenHooks& hooks,
                         Prompter& prompter);
 
@@ -197,7 +203,8 @@ DeleteOutcome DeleteCompany(CompanySession& session, int companyNo, std::string_
 
 // Opens the company for one action: requires "Account.DBF", takes the lock
 // ("Another user has exclusive use of this company", or no write access),
-// recovers an interrupted restore as the opening does, asks the password,
+// recovers an interrupted restore or structure update as the opening
+// does, asks the password,
 // points the data module at the folder and marks the company active.
 bool OpenSelectedForMaintenance(CompanySession& session, int companyNo,
                                 const CompanyOpenHooks& hooks, Prompter& prompter);

@@ -66,28 +66,6 @@ private:
     int handle_;
 };
 
-// The records of a .dbf file that are not marked deleted, read straight
-// from the file (the count at bytes 4-7, the header length at 8-9, the
-// record length at 10-11, each record's first byte "*" when deleted);
-// nullopt when the file does not hold its header.
-std::optional<std::uint32_t> LiveRecordCount(const fs::path& dbf) {
-    std::ifstream in(dbf, std::ios::binary);
-    unsigned char head[12] = {};
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
-    const std::uint32_t count = std::uint32_t{head[4]} | std::uint32_t{head[5]} << 8 |
-                                std::uint32_t{head[6]} << 16 | std::uint32_t{head[7]} << 24;
-    const std::uint32_t headerLength = std::uint32_t{head[8]} | std::uint32_t{head[9]} << 8;
-    const std::uint32_t recordLength = std::uint32_t{head[10]} | std::uint32_t{head[11]} << 8;
-    std::uint32_t live = 0;
-    for (std::uint32_t r = 0; r < count; ++r) {
-        in.seekg(std::streamoff(headerLength) + std::streamoff(r) * recordLength);
-        char flag = 0;
-        if (!in.get(flag)) break;
-        if (flag != '*') ++live;
-    }
-    return live;
-}
-
 // Whether a .dbf file's header describes a memo field (descriptors of 32
 // bytes from byte 32, ended by 0x0D, the type at byte 11 of each): such a
 // table keeps its notes in its .FPT file.

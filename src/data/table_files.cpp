@@ -252,6 +252,38 @@ std::string TableFileLongerThanHeader(const fs::path& dbf) {
     return ExcessProblem(file.fd, size, h, dbf.filename().string());
 }
 
+std::optional<std::uint32_t> LiveRecordCount(const fs::path& dbf) {
+    Fd file(::open(dbf.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    unsigned char head[12];
+    if (file.fd < 0 || !ReadAt(file.fd, 0, head, sizeof head)) return std::nullopt;
+    const std::uint32_t count = Le32(head + 4);
+    const std::uint16_t headerLength = Le16(head + 8);
+    const std::uint16_t recordLength = Le16(head + 10);
+    std::uint32_t live = 0;
+    for (std::uint32_t r = 0; r < count; ++r) {
+        char flag = 0;
+        if (!ReadAt(file.fd, std::uint64_t(headerLength) + std::uint64_t(r) * recordLength, &flag,
+                    1))
+            break;
+        if (flag != '*') ++live;
+    }
+    return live;
+}
+
+bool TableFileIsWhole(const fs::path& dbf) {
+    Fd file(::open(dbf.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (file.fd < 0) return false;
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0) return false;
+    const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+    Layout h;
+    bool incomplete = false;
+    const std::string fileName = dbf.filename().string();
+    if (!ReadLayout(file.fd, size, fileName, h, incomplete).empty() || incomplete) return false;
+    if (!ExcessProblem(file.fd, size, h, fileName).empty() || h.recordLength == 0) return false;
+    return (size - h.headerLength) / h.recordLength >= h.count;
+}
+
 std::vector<UnreadableMemo> FindUnreadableMemos(const fs::path& folder) {
     std::vector<UnreadableMemo> found;
     for (const CatalogueTable& table : CompanyCatalogue()) {

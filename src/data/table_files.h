@@ -67,6 +67,18 @@ std::vector<TableShortfall> CheckTableFileLengths(const std::filesystem::path& f
 // it replaces a company's.
 std::string TableFileLongerThanHeader(const std::filesystem::path& dbf);
 
+// The number of records a table's .dbf file holds that are not marked
+// deleted (each record's first byte "*" when it is), counted up to the
+// records its header counts; nullopt when the file does not hold its
+// header.
+std::optional<std::uint32_t> LiveRecordCount(const std::filesystem::path& dbf);
+
+// True when the header of `dbf` describes the file and the file holds
+// every record the header counts (and no more than one record and the end
+// marker beyond them): the checks CheckTableFileLengths makes, for one file
+// of any name, trimming nothing.
+bool TableFileIsWhole(const std::filesystem::path& dbf);
+
 // A memo field of a record that points at no memo of the table's .fpt.
 struct UnreadableMemo {
     std::string table;         // the catalogue name ("EMPLOYEE")

@@ -8,12 +8,14 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 
 #include "data/catalogue_tables.h"
 #include "data/company_action.h"
 #include "data/data_module.h"
+#include "data/table_files.h"
 #include "data/table_names.h"
 #include "platform/file_names.h"
 #include "platform/prompts.h"
@@ -25,9 +27,17 @@
 
 namespace tv {
 
+namespace detail {
+void (*g_tableUpdateStepHook)() = nullptr;
+}  // namespace detail
+
 namespace {
 
 namespace fs = std::filesystem;
+
+void Step() {
+    if (detail::g_tableUpdateStepHook) detail::g_tableUpdateStepHook();
+}
 
 std::string RightTrimmed(std::string_view s) {
     const auto e = s.find_last_not_of(' ');
@@ -260,13 +270,122 @@ std::string Printable(std::string_view bytes) {
     return out;
 }
 
-void AppendConvertedValues(const fs::path& folder, const std::vector<ConvertedValue>& values) {
-    if (values.empty()) return;
-    const fs::path file = folder / std::string(kConvertedValuesFileName);
-    std::ofstream out(file, std::ios::binary | std::ios::app);
-    for (const auto& v : values)
-        out << v.table << "\trecord " << v.record << "\t" << v.field << "\t\""
-            << Printable(v.oldBytes) << "\" -> \"" << v.newValue << "\"\r\n";
+// ---- the list of converted values ----------------------------------------------
+
+// One line of the list.
+std::string ListLine(const ConvertedValue& v) {
+    return v.table + "\trecord " + std::to_string(v.record) + "\t" + v.field + "\t\"" +
+           Printable(v.oldBytes) + "\" -> \"" + v.newValue + "\"\r\n";
+}
+
+// The entries of the work list and of the untold values: "C" (cut) or "U"
+// (unreadable), a blank, the length of the list line, a tab and the line;
+// the length keeps a byte that a value holds from ending its entry.
+std::string EncodeEntries(const std::vector<ConvertedValue>& values) {
+    std::string out;
+    for (const ConvertedValue& v : values) {
+        const std::string line = ListLine(v);
+        out += std::string(v.cut ? "C " : "U ") + std::to_string(line.size()) + "\t" + line;
+    }
+    return out;
+}
+
+struct ListEntry {
+    bool cut = false;
+    std::string line;
+};
+
+// The whole entries at the start of `bytes`.
+std::vector<ListEntry> DecodeEntries(std::string_view bytes) {
+    std::vector<ListEntry> entries;
+    std::size_t at = 0;
+    while (at + 2 < bytes.size() && (bytes[at] == 'C' || bytes[at] == 'U') &&
+           bytes[at + 1] == ' ') {
+        const std::size_t tab = bytes.find('\t', at + 2);
+        if (tab == std::string_view::npos || tab == at + 2 || tab - at > 12) break;
+        std::size_t length = 0;
+        bool digits = true;
+        for (std::size_t i = at + 2; i < tab; ++i) {
+            if (!std::isdigit(static_cast<unsigned char>(bytes[i]))) digits = false;
+            length = length * 10 + std::size_t(bytes[i] - '0');
+        }
+        if (!digits || length > bytes.size() - tab - 1) break;
+        entries.push_back({bytes[at] == 'C', std::string(bytes.substr(tab + 1, length))});
+        at = tab + 1 + length;
+    }
+    return entries;
+}
+
+std::optional<std::string> ReadWhole(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Writes `bytes` to a file of its own and flushes it; "" when done.
+std::string WriteFlushed(const fs::path& file, std::string_view bytes, bool append) {
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    const int fd = ::open(file.c_str(), flags, 0644);
+    if (fd < 0) return "Cannot write " + file.string() + ": " + std::strerror(errno);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += std::size_t(n);
+    }
+    const int err = errno;
+    const bool ok = done == bytes.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok) return "Cannot write " + file.string() + ": " + std::strerror(err);
+    SyncFolder(file.parent_path());
+    return {};
+}
+
+// Adds `block` at the end of `file` unless the file ends with it already:
+// what an interrupted append wrote of it is completed, never repeated.
+// Whole blocks end with a line break that never starts one, so only an
+// append of this very block can have left its start at the file's end.
+std::string AppendOnce(const fs::path& file, std::string_view block) {
+    const std::string have = ReadWhole(file).value_or(std::string());
+    std::size_t written = std::min(have.size(), block.size());
+    while (written > 0 &&
+           std::string_view(have).substr(have.size() - written) != block.substr(0, written))
+        --written;
+    if (written == block.size()) return {};
+    return WriteFlushed(file, block.substr(written), true);
+}
+
+// The values of the restructure in progress, written before its table
+// changes; "" when done.
+std::string WriteWorkList(const fs::path& folder, const std::vector<ConvertedValue>& values) {
+    return WriteFlushed(folder / std::string(kWorkListFileName), EncodeEntries(values), false);
+}
+
+// The values of a restructure whose table has changed join those to be
+// told, and its work list goes; "" when done (the work list stays
+// otherwise, to be carried over by the next recovery).
+std::string SettleWorkList(const fs::path& folder) {
+    const auto work = FindFile(folder, kWorkListFileName);
+    if (!work) return {};
+    const std::optional<std::string> bytes = ReadWhole(*work);
+    if (!bytes) return "Cannot read " + work->string();
+    Step();
+    if (auto problem = AppendOnce(FileIgnoringCase(folder, kUntoldValuesFileName), *bytes);
+        !problem.empty())
+        return problem;
+    Step();
+    std::error_code ec;
+    fs::remove(*work, ec);
+    SyncFolder(folder);
+    return {};
+}
+
+void RemoveWorkList(const fs::path& folder) {
+    if (auto work = FindFile(folder, kWorkListFileName)) {
+        std::error_code ec;
+        fs::remove(*work, ec);
+    }
 }
 
 // ---- work table and file swap -------------------------------------------------
@@ -277,6 +396,12 @@ void AppendConvertedValues(const fs::path& folder, const std::vector<ConvertedVa
 // success, else the reason.
 std::optional<xbase::XbaseError> ClaimWorkTable(xbase::Database& db) {
     const fs::path folder = db.folder();
+    // A work list beside a work table belongs to a restructure that never
+    // changed its table; without one, to one that did.
+    if (db.tableExists(kWorkTableName))
+        RemoveWorkList(folder);
+    else if (auto problem = SettleWorkList(folder); !problem.empty())
+        return xbase::XbaseError(xbase::ErrorCode::Io, problem);
     try {
         if (db.tableExists(kWorkTableName)) db.dropTable(kWorkTableName);
     } catch (const xbase::XbaseError& e) {
@@ -303,8 +428,21 @@ std::optional<xbase::XbaseError> ClaimWorkTable(xbase::Database& db) {
     return std::nullopt;
 }
 
+// True when another program has the work table open.
+bool WorkTableHeldElsewhere(const fs::path& folder) {
+    try {
+        xbase::Database probe(folder);
+        probe.openTable(kWorkTableName, xbase::OpenMode::Exclusive);
+        probe.closeAll();
+    } catch (const xbase::XbaseError& e) {
+        return e.code() == xbase::ErrorCode::Locked;
+    }
+    return false;
+}
+
 void RemoveWorkFiles(xbase::Database& db) {
     CloseQuietly(db, kWorkTableName);
+    RemoveWorkList(db.folder());
     for (const char* ext : {".DBF", ".FPT", ".CDX"}) {
         if (auto p = FindFile(db.folder(), std::string(kWorkTableName) + ext)) {
             std::error_code ec;
@@ -362,9 +500,11 @@ std::string SwapInWorkFiles(const fs::path& folder, const fs::path& dbf) {
     fs::remove(BackupPath(dbf), ec);
     fs::remove(BackupPath(fpt), ec);
     // The memo file first: a kept records file means a complete backup.
+    Step();
     if (oldFpt) {
         if (auto problem = KeepOldFile(fpt, BackupPath(fpt)); !problem.empty()) return problem;
     }
+    Step();
     if (auto problem = KeepOldFile(dbf, BackupPath(dbf)); !problem.empty()) {
         fs::remove(BackupPath(fpt), ec);
         return problem;
@@ -377,6 +517,7 @@ std::string SwapInWorkFiles(const fs::path& folder, const fs::path& dbf) {
             message += "\r\n" + problem;
         return message;
     };
+    Step();
     if (workFpt) {
         fs::rename(*workFpt, fpt, ec);
         if (ec) return fail("Cannot move " + workFpt->string() + " to " + fpt.string());
@@ -384,11 +525,14 @@ std::string SwapInWorkFiles(const fs::path& folder, const fs::path& dbf) {
         fs::remove(fpt, ec);
         if (ec) return fail("Cannot remove " + fpt.string());
     }
+    Step();
     fs::rename(*workDbf, dbf, ec);
     if (ec) return fail("Cannot move " + workDbf->string() + " to " + dbf.string());
     SyncFolder(folder);
     // Done: without the work file the kept copies are only leftovers.
+    Step();
     fs::remove(BackupPath(dbf), ec);
+    Step();
     fs::remove(BackupPath(fpt), ec);
     SyncFolder(folder);
     return {};
@@ -518,11 +662,7 @@ std::string CountedValues(std::size_t n, std::string_view what) {
 }
 
 // What the user is told of the values a structure update converted.
-std::string ConvertedValuesText(const std::vector<ConvertedValue>& converted,
-                                const fs::path& list) {
-    const auto cut = static_cast<std::size_t>(
-        std::count_if(converted.begin(), converted.end(), [](const auto& v) { return v.cut; }));
-    const std::size_t unreadable = converted.size() - cut;
+std::string ConvertedValuesText(std::size_t cut, std::size_t unreadable, const fs::path& list) {
     std::string text;
     if (cut > 0)
         text += CountedValues(cut,
@@ -559,9 +699,22 @@ bool RestructureTable(xbase::Database& db, const CatalogueTable& table,
     const RecordCopy copy = CopyRecords(table, old, work, progress);
 
     progress.SetStatus("Copying data ...");
+    // The values are on disk before the table changes, so that they are
+    // told however the program ends.
+    if (!copy.converted.empty()) {
+        Step();
+        if (const std::string problem = WriteWorkList(db.folder(), copy.converted);
+            !problem.empty())
+            return refuse("Unable to update " + dbf.string() + "\r\n\r\n" + problem +
+                          "\r\n\r\nThe file has been left as it was.");
+    }
     if (const std::string problem = SwapInWorkTable(db, table, work, dbf); !problem.empty())
         return refuse(problem);
-    AppendConvertedValues(db.folder(), copy.converted);
+    if (const std::string problem = SettleWorkList(db.folder()); !problem.empty())
+        prompter.warning("The values converted in " + dbf.string() +
+                         " could not be added to the list of converted values yet; they are "
+                         "listed when the company is next opened.\r\n\r\n" +
+                         problem);
     if (convertedOut)
         convertedOut->insert(convertedOut->end(), copy.converted.begin(), copy.converted.end());
     return finish(RebuildRestructuredIndex(db, table, dbf, prompter));
@@ -760,10 +913,15 @@ bool TableStructureUpdate(xbase::Database& db, const CatalogueTable& table,
     return true;
 }
 
-void RecoverInterruptedRestructure(xbase::Database& db, Prompter& prompter) {
-    const fs::path folder = db.folder();
+void RecoverInterruptedRestructure(const fs::path& folder, Prompter& prompter) {
     if (folder.empty()) return;
-    const bool workPresent = FindFile(folder, std::string(kWorkTableName) + ".DBF").has_value();
+    // The work table is renamed over the table at the moment the table
+    // changes: while it is there, no table has changed.
+    const bool swapUnfinished = FindFile(folder, std::string(kWorkTableName) + ".DBF").has_value();
+    // A work table another program is writing is its own, and so is all
+    // the rest.
+    if (swapUnfinished && WorkTableHeldElsewhere(folder)) return;
+    bool valuesUndone = swapUnfinished;
     const std::string dbfMark = ".DBF" + UpperAscii(kSwapBackupSuffix);
     const std::string fptMark = ".FPT" + UpperAscii(kSwapBackupSuffix);
     std::vector<fs::path> keptDbf, keptFpt;
@@ -780,21 +938,49 @@ void RecoverInterruptedRestructure(xbase::Database& db, Prompter& prompter) {
         const auto fptKept = FindFile(folder, stem + fptMark);
         const fs::path fpt = FindFile(folder, stem + ".FPT").value_or(folder / (stem + ".FPT"));
         std::error_code e2;
-        if (workPresent) {
-            // The swap stopped before the new records file was in place:
-            // the kept files are the table as it was.
-            if (fptKept)
-                fs::rename(*fptKept, fpt, e2);
-            else
-                fs::remove(fpt, e2);
-            fs::rename(kept, dbf, e2);
-            if (e2)
-                prompter.warning("Unable to restore " + dbf.string() + " from " + kept.string() +
-                                 "\r\n\r\n" + e2.message());
-        } else {
+        const auto keptRecords = LiveRecordCount(kept);
+        const auto newRecords = LiveRecordCount(dbf);
+        if (!swapUnfinished && fs::exists(dbf, e2) && TableFileIsWhole(dbf) && newRecords &&
+            (!keptRecords || *newRecords >= *keptRecords)) {
+            // The new table is in place and holds every record: the kept
+            // files and the old index (which describes the old file) go.
             fs::remove(kept, e2);
             if (fptKept) fs::remove(*fptKept, e2);
+            if (auto cdx = FindFile(folder, stem + ".CDX")) fs::remove(*cdx, e2);
+            continue;
         }
+        // The swap stopped before the new records file was in place, or
+        // what is in place is not the whole table: the table is as it was.
+        // Its values were never converted.
+        if (!valuesUndone) {
+            RemoveWorkList(folder);
+            SyncFolder(folder);
+            valuesUndone = true;
+        }
+        std::string problem;
+        auto putBack = [&](const fs::path& from, const fs::path& to, bool toIsOld) {
+            std::error_code e3;
+            // A file still in its place is the old one (the kept copy may
+            // be only a part of it): the kept copy goes.
+            if (toIsOld || (fs::exists(to, e3) && fs::equivalent(from, to, e3)))
+                fs::remove(from, e3);
+            else
+                fs::rename(from, to, e3);
+            if (e3) problem += "\r\n" + to.string() + ": " + e3.message();
+        };
+        // The records file is renamed last: before it, the table's own is
+        // still in place.
+        const bool dbfIsOld = swapUnfinished && fs::exists(dbf, e2);
+        const bool workFptWaiting =
+            FindFile(folder, std::string(kWorkTableName) + ".FPT").has_value();
+        if (fptKept)
+            putBack(*fptKept, fpt, dbfIsOld && workFptWaiting);
+        else if (!(swapUnfinished && workFptWaiting))
+            fs::remove(fpt, e2);  // the table had no memo file: this one is new
+        putBack(kept, dbf, dbfIsOld);
+        if (!problem.empty())
+            prompter.warning("Unable to restore " + dbf.string() + " from " + kept.string() +
+                             problem);
     }
     // A memo file kept without its records file: the swap never began.
     for (const fs::path& kept : keptFpt) {
@@ -802,24 +988,97 @@ void RecoverInterruptedRestructure(xbase::Database& db, Prompter& prompter) {
         if (fs::exists(kept, e2)) fs::remove(kept, e2);
     }
     SyncFolder(folder);
+    if (valuesUndone) {
+        RemoveWorkList(folder);
+    } else if (const std::string problem = SettleWorkList(folder); !problem.empty()) {
+        prompter.warning("The values converted by an interrupted update of the tables in " +
+                         folder.string() + " could not be listed.\r\n\r\n" + problem);
+    }
+    // The work files go last: while they are there, a recovery that is
+    // itself stopped knows the swap never finished.
+    if (swapUnfinished) {
+        for (const char* ext : {".FPT", ".CDX", ".DBF"}) {
+            if (auto p = FindFile(folder, std::string(kWorkTableName) + ext)) {
+                std::error_code e2;
+                fs::remove(*p, e2);
+            }
+        }
+    }
+    SyncFolder(folder);
+}
+
+bool TellUntoldConvertedValues(const fs::path& folder, Prompter& prompter) {
+    if (folder.empty()) return false;
+    const auto untold = FindFile(folder, kUntoldValuesFileName);
+    if (!untold) return false;
+    const std::vector<ListEntry> entries = DecodeEntries(ReadWhole(*untold).value_or(""));
+    std::error_code ec;
+    if (entries.empty()) {
+        fs::remove(*untold, ec);
+        return false;
+    }
+    std::string lines;
+    std::size_t cut = 0;
+    for (const ListEntry& e : entries) {
+        lines += e.line;
+        cut += e.cut ? 1 : 0;
+    }
+    const fs::path list = FileIgnoringCase(folder, kConvertedValuesFileName);
+    Step();
+    const std::string problem = AppendOnce(list, lines);
+    std::string text = ConvertedValuesText(cut, entries.size() - cut, list);
+    if (!problem.empty())
+        text += "\r\n\r\nThe list could not be written now (" + problem +
+                "); it is written when the company is next opened.";
+    prompter.information(text);
+    // Told: the values are in the list, or stay to be listed and told.
+    if (!problem.empty()) return true;
+    Step();
+    fs::remove(*untold, ec);
+    SyncFolder(folder);
+    return true;
+}
+
+std::vector<std::string_view> TablesNewerThan(std::string_view dataVersion) {
+    if (TrimBlanks(dataVersion) == kDataVersion) return {};
+    // The table set of the older data versions ended with PRSIBD; the
+    // tables the catalogue lists after it came with this edition.
+    std::vector<std::string_view> newer;
+    bool after = false;
+    for (const CatalogueTable& table : CompanyCatalogue()) {
+        if (after) newer.push_back(table.name);
+        if (SameNameIgnoringCase(table.name, tbl::PrsiBd)) after = true;
+    }
+    return newer;
+}
+
+std::vector<std::string> RequiredTablesMissing(const fs::path& folder,
+                                               std::string_view dataVersion) {
+    const std::vector<std::string_view> newer = TablesNewerThan(dataVersion);
+    std::vector<std::string> missing;
+    for (const CatalogueTable& table : CompanyCatalogue()) {
+        if (FindFileIgnoringCase(folder, std::string(table.name) + ".DBF")) continue;
+        if (std::any_of(newer.begin(), newer.end(),
+                        [&](std::string_view n) { return SameNameIgnoringCase(n, table.name); }))
+            continue;
+        missing.emplace_back(table.name);
+    }
+    return missing;
 }
 
 bool CompanyTableUpdate(TMainDataModule& dm, TableUpdateProgress& progress, Prompter& prompter) {
     bool recovered = false;
-    std::vector<ConvertedValue> converted;
     bool ok = RunPass(dm, kStructureUpdate, progress, prompter,
                       [&](xbase::Database& db, const CatalogueTable& table) {
                           if (!recovered) {
-                              RecoverInterruptedRestructure(db, prompter);
+                              RecoverInterruptedRestructure(db.folder(), prompter);
                               recovered = true;
                           }
-                          return TableStructureUpdate(db, table, progress, prompter, &converted);
+                          return TableStructureUpdate(db, table, progress, prompter);
                       });
-    if (!converted.empty()) {
-        const fs::path list = dm.PayrollData().folder() / std::string(kConvertedValuesFileName);
-        prompter.information(ConvertedValuesText(converted, list));
-    }
-    if (dm.PayrollData().folder().empty()) return false;
+    const fs::path folder = dm.PayrollData().folder();
+    if (folder.empty()) return false;
+    TellUntoldConvertedValues(folder, prompter);
     // A company left partly in the old structure keeps its old version, so
     // that it is updated again when it is next opened.
     if (ok) ok = StampDataVersion(dm, prompter);

@@ -19,7 +19,11 @@
 // A restructure writes the new table to the work file "TEMPUPD.DBF" (and
 // "TEMPUPD.FPT"), flushes it and renames it over the table's files, keeping
 // a hard-linked copy of the old files (NAME.DBF.BAK, NAME.FPT.BAK) until the
-// swap is complete; any failed step puts the old files back.  A value
+// swap is complete; any failed step puts the old files back.  The renaming
+// of "TEMPUPD.DBF" is the moment the table changes: a swap stopped before
+// it is undone, one stopped after it is finished, by
+// RecoverInterruptedRestructure, which every opening of a company runs
+// before anything of it is read.  A value
 // that the new structure cannot hold as it is is converted, never a
 // reason to stop: a text longer than its new field is cut to it, a number
 // with more decimals is rounded to the field's, a number too wide for its
@@ -29,12 +33,22 @@
 // date).  Each such value is listed whole, as the old file held it, in
 // kConvertedValuesFileName in the company folder, and mode 0 tells the
 // user once.  (An outdated company is updated only after its safety
-// backup, which keeps the old files as they were.)
+// backup, which keeps the old files as they were.)  So that no value is
+// changed without the user told, however the program ends, the values of
+// a restructure are written (kWorkListFileName) before its table changes
+// and carried, once it has, into kUntoldValuesFileName, which is emptied
+// into the list only when the user is told; a later opening tells what an
+// interrupted update could not.
+//
+// A company of an older data version may lack the tables its version did
+// not have yet, which the update creates; any other table must be there
+// (RequiredTablesMissing).
 //
 // The work functions below take a progress sink, so that they run and are
 // tested without a window; the window on screen lives with the forms.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <span>
@@ -55,6 +69,11 @@ inline constexpr std::string_view kSwapBackupSuffix = ".BAK";
 // The list of values a restructure converted, one a line: table, record,
 // field, the old bytes and the new value.
 inline constexpr std::string_view kConvertedValuesFileName = "ConvertedValues.txt";
+// The values of the restructure in progress, written before its table
+// changes; it lives and dies with "TEMPUPD.DBF".
+inline constexpr std::string_view kWorkListFileName = "TEMPUPD.TXT";
+// The values of restructures that are done but not yet told to the user.
+inline constexpr std::string_view kUntoldValuesFileName = "ConvertedValues.tmp";
 
 struct ConvertedValue {
     std::string table;
@@ -109,10 +128,40 @@ public:
 bool TableStructureUpdate(xbase::Database& db, const CatalogueTable& table,
                           TableUpdateProgress& progress, Prompter& prompter,
                           std::vector<ConvertedValue>* converted = nullptr);
-// Puts back the old files of a restructure that was interrupted before its
-// swap was complete, and removes leftovers of one that completed.  Mode 0
-// runs it before the first table.
-void RecoverInterruptedRestructure(xbase::Database& db, Prompter& prompter);
+// Puts right what a restructure stopped half way (the program killed, the
+// machine down) left in a company folder, whose tables nobody has open:
+// - stopped before its new records file took the table's name (the work
+//   table is still there): the kept old files are put back and the work
+//   files removed, with the values the restructure would have converted;
+// - stopped after it: the new table is kept once its file is whole and
+//   holds every live record of the old one, and the kept old files, the
+//   old index and the work files go; a new table that is not whole is
+//   replaced by the kept old files, which lose nothing.
+// The values of a finished restructure are kept to be told.  Mode 0 runs
+// it before the first table; opening a company runs it before anything
+// is read.
+void RecoverInterruptedRestructure(const std::filesystem::path& folder, Prompter& prompter);
+// Tells the user, once, of the values that restructures converted and
+// nobody was told of (kUntoldValuesFileName), after adding them to the
+// list kConvertedValuesFileName.  False when there were none.
+bool TellUntoldConvertedValues(const std::filesystem::path& folder, Prompter& prompter);
+
+// The tables that a company of `dataVersion` may lack: none for this
+// edition's data version; for an older one, the tables its table set did
+// not have yet ("SUBADJ", "EXPBENEFIT", "EBSHead", "EBSLines", after
+// "PRSIBD"), which the structure update creates.
+std::vector<std::string_view> TablesNewerThan(std::string_view dataVersion);
+// The catalogue tables (their names) missing from `folder` that a company
+// of `dataVersion` must have, in catalogue order.
+std::vector<std::string> RequiredTablesMissing(const std::filesystem::path& folder,
+                                               std::string_view dataVersion);
+
+namespace detail {
+// Called before each step of a restructure's move into place and of the
+// telling of its values; null in the program.  Tests stop the process
+// there.
+extern void (*g_tableUpdateStepHook)();
+}  // namespace detail
 
 // Modes 0, 1 and 2 over the open company's tables (frame included: the
 // data module's files closed, exclusive use for the duration).

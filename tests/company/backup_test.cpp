@@ -10,6 +10,7 @@
 
 #include "common/backup_test_util.h"
 #include "data/scrambler_keys.h"
+#include "data/table_update.h"
 #include "platform/prompts.h"
 #include "platform/zip_archive.h"
 #include "rules/edition.h"
@@ -168,13 +169,22 @@ TEST(BackupContents, MissingFilesAreNamed) {
     EXPECT_EQ(
         MissingFromBackup(dir / "001", written),
         (std::vector<std::string>{"EMPLOYEE.DBF", "EMPLOYEE.FPT", "PAYMENT.CDX", "HOLS.DBF"}));
-    // Not expecting every table, only the company record counts among them.
-    EXPECT_EQ(MissingFromBackup(dir / "001", CatalogueFilesPresent(dir / "001"), false),
-              std::vector<std::string>{});
+    // The tables a company of an older version did not have yet may be
+    // absent; any other table absent is still missing.
+    for (const char* gone : {"EBSLines.DBF", "EBSLines.CDX", "SUBADJ.DBF", "SUBADJ.CDX"})
+        fs::remove(dir / "001" / gone);
+    EXPECT_EQ(MissingFromBackup(dir / "001", CatalogueFilesPresent(dir / "001"),
+                                TablesNewerThan("24.0000")),
+              (std::vector<std::string>{"EMPLOYEE.DBF", "EMPLOYEE.FPT", "HOLS.DBF"}));
+    EXPECT_EQ(MissingFromBackup(dir / "001", CatalogueFilesPresent(dir / "001"),
+                                TablesNewerThan("25.0000")),
+              (std::vector<std::string>{"EMPLOYEE.DBF", "EMPLOYEE.FPT", "HOLS.DBF", "SUBADJ.DBF",
+                                        "EBSLINES.DBF"}));
 
     // A folder without the company record is never a complete company.
     fs::create_directories(dir / "empty");
-    EXPECT_EQ(MissingFromBackup(dir / "empty", {}, false), std::vector<std::string>{"ACCOUNT.DBF"});
+    EXPECT_EQ(MissingFromBackup(dir / "empty", {}, TablesNewerThan("24.0000")).front(),
+              "ACCOUNT.DBF");
     const std::vector<std::string> all = MissingFromBackup(dir / "empty", {});
     EXPECT_EQ(all.front(), "ACCOUNT.DBF");
     EXPECT_EQ(all.size(), static_cast<std::size_t>(std::count_if(
@@ -441,8 +451,10 @@ TEST(Backup, AFolderMissingWholeTablesIsIncompleteAndTheTablesAreNamed) {
     EXPECT_EQ(c->infoLine,
               "Backup Failed..." + std::to_string(f.names.size() - 4) + " backed up. ");
 
-    EXPECT_TRUE(c->silentBackupArchive()) << c->lastError;
-    EXPECT_TRUE(c->missingFiles.empty());
+    // The safety backup before an update expects every table the company's
+    // data version had: only the tables of a later version may be absent.
+    EXPECT_FALSE(c->silentBackupArchive());
+    EXPECT_EQ(c->missingFiles, (std::vector<std::string>{"PAYMENT.DBF", "HOLS.DBF"}));
 }
 
 // Two backups within one second: the second asks first; Cancel keeps the

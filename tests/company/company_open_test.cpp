@@ -237,7 +237,11 @@ TEST_F(CompanyOpenTest, AnOlderCompanyIsUpdatedAfterASilentBackup) {
 
 TEST_F(CompanyOpenTest, AnOlderCompanyIsRefusedWhenItsBackupFails) {
     const fs::path folder = CompanyFolder(6);
-    BuildCompany(folder, {.version = "24.0100", .allTables = false});
+    BuildCompany(folder, {.version = "24.0100"});
+    {
+        xbase::Database db(folder, DataModuleEngineSettings());
+        db.dropTable("EBSLines");  // a table this version did not have yet
+    }
     // No archive can be written where the backups go.
     std::ofstream(YearFolder() / "Backups") << "not a folder";
     script_.answer(PromptButton::Ok);
@@ -251,8 +255,96 @@ TEST_F(CompanyOpenTest, AnOlderCompanyIsRefusedWhenItsBackupFails) {
     EXPECT_TRUE(LockIsFree(folder));
     EXPECT_TRUE(tvtest::Session().DataPath().empty());
     EXPECT_EQ(AccountField(folder, "VERSION"), "24.0100");
-    // The structure update never ran: the missing tables are still missing.
-    EXPECT_FALSE(FindFileIgnoringCase(folder, "EMPLOYEE.DBF").has_value());
+    // The structure update never ran: the missing table is still missing.
+    EXPECT_FALSE(FindFileIgnoringCase(folder, "EBSLINES.DBF").has_value());
+}
+
+// A company may lack only the tables its data version did not have yet,
+// which the update creates; any other missing table is named and the
+// company refused before anything is written (no safety backup, no audit
+// line, no empty table made in its place).
+TEST_F(CompanyOpenTest, AMissingTableOtherThanThoseOfALaterVersionIsRefusedByName) {
+    const struct Case {
+        const char* version;
+        const char* dropped;
+        bool opens;
+    } cases[] = {
+        {"24.0000", "PAYMENT", false},
+        {"25.0000", "PAYMENT", false},
+        {"24.0000", "EBSLines", true},
+        {"25.0000", "EBSLines", false},
+    };
+    int no = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + " without " + c.dropped);
+        const fs::path folder = CompanyFolder(++no);
+        BuildCompany(folder, {.version = c.version});
+        {
+            xbase::Database db(folder, DataModuleEngineSettings());
+            db.dropTable(c.dropped);
+        }
+        const std::vector<std::string> auditBefore = AuditLines(folder);
+        ScriptedPrompter told([](const std::string&) {});
+        ScopedPrompter installed(told);
+        told.answer(PromptButton::Ok);
+
+        const OpenOutcome outcome = OpenCompany(tvtest::Session(), no, hooks(), CurrentPrompter());
+        EndSession();
+        const bool backedUp =
+            fs::exists(YearFolder() / "Backups" / "UpdateBackups") &&
+            std::any_of(fs::directory_iterator(YearFolder() / "Backups" / "UpdateBackups"),
+                        fs::directory_iterator(), [&](const fs::directory_entry& e) {
+                            return e.path().filename().string().starts_with(
+                                "TVP0" + std::to_string(no) + "_");
+                        });
+        if (c.opens) {
+            EXPECT_EQ(outcome, OpenOutcome::Opened);
+            EXPECT_TRUE(told.shown().empty()) << DescribePrompt(told.shown().front());
+            EXPECT_TRUE(FindFileIgnoringCase(folder, std::string(c.dropped) + ".DBF"));
+            EXPECT_TRUE(backedUp);
+            continue;
+        }
+        EXPECT_EQ(outcome, OpenOutcome::Stay);
+        ASSERT_EQ(told.shown().size(), 1u);
+        EXPECT_EQ(told.shown()[0].caption, "Damaged Company Data");
+        EXPECT_NE(told.shown()[0].text.find(std::string(c.dropped) + ": the file " +
+                                            UpperAscii(c.dropped) + ".DBF is not there."),
+                  std::string::npos)
+            << told.shown()[0].text;
+        EXPECT_FALSE(FindFileIgnoringCase(folder, std::string(c.dropped) + ".DBF"));
+        EXPECT_FALSE(backedUp);
+        EXPECT_EQ(AuditLines(folder), auditBefore);
+        EXPECT_EQ(AccountField(folder, "VERSION"), c.version);
+        EXPECT_TRUE(LockIsFree(folder));
+        EXPECT_TRUE(tvtest::Session().DataPath().empty());
+    }
+}
+
+// The safety backup before an update counts a table the company's version
+// had as missing when the folder lacks it; only the tables its version did
+// not have yet may be absent.
+TEST_F(CompanyOpenTest, TheSafetyBackupIsIncompleteWithoutATableTheVersionHad) {
+    const fs::path folder = CompanyFolder(20);
+    BuildCompany(folder, {.version = "24.0000"});
+    {
+        xbase::Database db(folder, DataModuleEngineSettings());
+        db.dropTable("EBSLines");
+    }
+    tvtest::Session().SetDataPath(folder);
+    EXPECT_TRUE(SilentCompanyBackup(tvtest::Session(), "020", CurrentPrompter()).has_value());
+    CloseCompanyFiles(tvtest::Session());
+    {
+        xbase::Database db(folder, DataModuleEngineSettings());
+        db.dropTable("PAYMENT");
+    }
+    tvtest::Session().SetDataPath(folder);
+    EXPECT_FALSE(SilentCompanyBackup(tvtest::Session(), "020", CurrentPrompter()).has_value());
+    CloseCompanyFiles(tvtest::Session());
+    const std::vector<std::string> audit = AuditLines(folder);
+    EXPECT_TRUE(std::any_of(audit.begin(), audit.end(), [](const std::string& line) {
+        return line.starts_with("Backup|Silent Backup ") &&
+               line.find("files missing") != std::string::npos;
+    })) << ::testing::PrintToString(audit);
 }
 
 // An older table holding a value longer than its new field ("Bakery and

@@ -710,6 +710,71 @@ TEST(TableUpdate, CopiesKeptByACompletedSwapAreDiscarded) {
     db.closeAll();
 }
 
+// An update stopped right after its new table took the table's name: the
+// new table is kept only when its file is whole.  One that lost records
+// (its file cut short) is replaced by the kept old files, which hold every
+// row, and the next update restructures the table again.
+fs::path g_stopFolder;
+struct Stopped {};
+void StopOnceSwappedIn() {
+    if (!fs::exists(g_stopFolder / "TEMPUPD.DBF") && fs::exists(g_stopFolder / "DEPTS.DBF.BAK"))
+        throw Stopped{};
+}
+
+TEST(TableUpdate, ASwappedInTableThatIsNotWholeIsReplacedByTheKeptOldOne) {
+    tvtest::CompanyFixture company;
+    company.addAccountRow("24.0000");
+    xbase::Database& db = company.db();
+    auto fields = CatalogueFieldDefs(Entry("DEPTS"));
+    fields.push_back({"OLDFIELD", 'C', 5, 0});
+    ReplaceTable(db, "DEPTS", fields);
+    {
+        tv::CompanyAction action(db);
+        auto d = db.cursor("DEPTS");
+        for (int ref = 1; ref <= 5; ++ref) {
+            d.append();
+            d.setInt("REF", ref);
+            d.setString("DEPARTMENT", "Dept " + std::to_string(ref));
+            d.post();
+        }
+        action.commit();
+        db.closeAll();
+    }
+    ScriptedPrompter script;
+    ScopedPrompter installed(script);
+    Recorder progress;
+    g_stopFolder = company.path();
+    detail::g_tableUpdateStepHook = StopOnceSwappedIn;
+    EXPECT_THROW(
+        RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress, CurrentPrompter()),
+        Stopped);
+    detail::g_tableUpdateStepHook = nullptr;
+    db.closeAll();
+    const fs::path dbf = db.tablePath("DEPTS");
+    ASSERT_TRUE(Matches(db, "DEPTS"));
+    // The new file loses its last record, as a disk that did not keep it.
+    fs::resize_file(dbf, fs::file_size(dbf) - 10);
+
+    RecoverInterruptedRestructure(company.path(), CurrentPrompter());
+    EXPECT_TRUE(Leftovers(company.path()).empty());
+    EXPECT_EQ(db.readStructure("DEPTS").size(), fields.size()) << "the old table is back";
+    auto rows = [&] {
+        std::vector<std::string> out;
+        auto d = db.cursor("DEPTS");
+        for (bool ok = d.first(); ok; ok = d.next()) out.push_back(d.getString("DEPARTMENT"));
+        db.closeAll();
+        return out;
+    };
+    const std::vector<std::string> all = {"Dept 1", "Dept 2", "Dept 3", "Dept 4", "Dept 5"};
+    EXPECT_EQ(rows(), all);
+
+    EXPECT_TRUE(
+        RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress, CurrentPrompter()));
+    EXPECT_TRUE(Matches(db, "DEPTS"));
+    EXPECT_EQ(rows(), all);
+    EXPECT_TRUE(script.shown().empty()) << DescribePrompt(script.shown().front());
+}
+
 // ---- modes 1, 2, 3 and 4 -----------------------------------------------------------
 
 TEST(TableUpdate, ReindexRebuildsEveryIndexAndReportsATableInUse) {

@@ -1,0 +1,298 @@
+// The program killed (SIGKILL) while opening a company brings its tables
+// into the catalogue's structure: at the next opening the update is
+// finished or undone whole, no row is lost, every value it had to cut is
+// listed once and the user has been told of it, and nothing of the work
+// is left in the company folder.
+//
+// The killed program is this test binary itself, run on its disabled child
+// test; it kills itself at the step a fixed seed chooses among the steps
+// of the structure update and the commit stages of the table engine, and
+// at every step of the update's move into place, so every run is
+// repeatable and bounded in time.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <random>
+#include <sstream>
+
+#include "common/company_open_fixture.h"
+#include "platform/xbase/database.h"
+
+extern char** environ;
+
+namespace tv {
+namespace {
+
+long g_killAt = 0;
+long g_stages = 0;
+std::vector<long> g_updateSteps;  // the stages that were steps of the update
+
+void CountStage() {
+    ++g_stages;
+    if (g_killAt > 0 && g_stages == g_killAt) std::raise(SIGKILL);
+}
+void CountCommitStage(int) {
+    CountStage();
+}
+void CountUpdateStep() {
+    g_updateSteps.push_back(g_stages + 1);
+    CountStage();
+}
+
+// Prints every message the program shows, at once, so that the test knows
+// what the user was told before the kill.
+class PrintingPrompter : public Prompter {
+protected:
+    PromptButton showMessage(const Prompt& p) override {
+        std::printf("told: %s\n", p.text.c_str());
+        std::fflush(stdout);
+        if (p.defaultButton != PromptButton::None) return p.defaultButton;
+        return p.buttons.empty() ? PromptButton::Ok : p.buttons.front();
+    }
+    std::optional<fs::path> showChooser(const Prompt&) override { return std::nullopt; }
+};
+
+TEST(TableUpdateKill, DISABLED_Child) {
+    const char* company = std::getenv("TV_UPDATE_KILL_COMPANY");
+    if (!company) GTEST_SKIP() << "run by the TableUpdateKillTest tests only";
+    g_killAt = std::atol(std::getenv("TV_UPDATE_KILL_AT"));
+    PrintingPrompter printing;
+    ScopedPrompter installed(printing);
+    CompanyOpenHooks hooks;
+    hooks.askPassword = [](int, std::string_view, std::string_view) { return true; };
+    hooks.silentBackup = [](std::string_view no) {
+        return SilentCompanyBackup(tvtest::Session(), no, CurrentPrompter());
+    };
+    xbase::detail::g_commitStageHook = CountCommitStage;
+    detail::g_tableUpdateStepHook = CountUpdateStep;
+    const OpenOutcome outcome =
+        OpenCompany(tvtest::Session(), std::atoi(company), hooks, CurrentPrompter());
+    xbase::detail::g_commitStageHook = nullptr;
+    detail::g_tableUpdateStepHook = nullptr;
+    std::printf("stages %ld\nupdate steps", g_stages);
+    for (long s : g_updateSteps) std::printf(" %ld", s);
+    std::printf("\n");
+    std::fflush(stdout);
+    CloseCompanyFiles(tvtest::Session());
+    tvtest::Session().ReleaseLock();
+    EXPECT_EQ(outcome, OpenOutcome::Opened);
+}
+
+struct ChildEnd {
+    bool killed = false;  // ended by SIGKILL
+    int exitCode = -1;
+    std::string output;
+};
+
+// Opens the company in the child, killed before stage `killAt` (0: never),
+// and waits for it (at most half a minute).
+ChildEnd RunChild(int companyNo, long killAt, const fs::path& out) {
+    const std::string program = fs::read_symlink("/proc/self/exe").string();
+    const std::string all = "--gtest_also_run_disabled_tests";
+    const std::string filter = "--gtest_filter=TableUpdateKill.DISABLED_Child";
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(all.c_str()),
+                    const_cast<char*>(filter.c_str()), nullptr};
+    tvtest::ScopedEnv company("TV_UPDATE_KILL_COMPANY", std::to_string(companyNo));
+    tvtest::ScopedEnv at("TV_UPDATE_KILL_AT", std::to_string(killAt));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    ChildEnd end;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        ADD_FAILURE() << "the child could not be started";
+        return end;
+    }
+    int status = 0;
+    for (int waited = 0;; ++waited) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) break;
+        if (waited == 6000) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the child did not end within half a minute";
+            break;
+        }
+        ::usleep(5000);
+    }
+    end.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    if (WIFEXITED(status)) end.exitCode = WEXITSTATUS(status);
+    end.output = tvtest::ReadBytes(out);
+    return end;
+}
+
+void CopyFolder(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::remove_all(to, ec);
+    fs::copy(from, to, fs::copy_options::recursive);
+}
+
+// What a structure update must never leave behind.
+std::vector<std::string> Leftovers(const fs::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string n = UpperAscii(e.path().filename().string());
+        if (n.ends_with(".BAK") || n.starts_with("TEMPUPD.") ||
+            n == UpperAscii(kUntoldValuesFileName))
+            found.push_back(e.path().filename().string());
+    }
+    return found;
+}
+
+bool TableMatches(const fs::path& folder, std::string_view table) {
+    xbase::Database db(folder, DataModuleEngineSettings());
+    const bool same =
+        StructureMatchesCatalogue(*FindCatalogueTable(table), db.readStructure(table));
+    db.closeAll();
+    return same;
+}
+
+// Replaces a table of the company by one of an earlier build.
+void ReplaceTable(const fs::path& folder, std::string_view table,
+                  const std::vector<xbase::FieldDef>& fields) {
+    xbase::Database db(folder, DataModuleEngineSettings());
+    db.dropTable(table);
+    db.createTable(table, fields);
+    db.closeAll();
+}
+
+// The seeded kill points: every step of the update (where the table files
+// move) and a few stages anywhere, drawn with fixed seeds.
+std::vector<long> KillPoints(const ChildEnd& full) {
+    std::istringstream in(full.output.substr(full.output.find("stages ")));
+    std::string word;
+    long stages = 0;
+    in >> word >> stages >> word >> word;
+    std::vector<long> points;
+    for (long step = 0; in >> step;) points.push_back(step);
+    EXPECT_GT(points.size(), 5u) << full.output;
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        std::mt19937 random(seed);
+        points.push_back(std::uniform_int_distribution<long>(1, stages)(random));
+    }
+    return points;
+}
+
+class TableUpdateKillTest : public CompanyOpenTest {
+protected:
+    void SetUp() override {
+        CompanyOpenTest::SetUp();
+        company = CompanyFolder(3);
+        pristine = home_ / "pristine";
+    }
+
+    // Runs the opening killed at each point; after each, opens the company
+    // again in this process and hands what it was told to `check`.
+    template <typename Check>
+    void KillAtEveryPoint(const std::vector<long>& points, Check check) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+        for (const long killAt : points) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the kill runs took too long";
+            SCOPED_TRACE("killed before stage " + std::to_string(killAt));
+            CopyFolder(pristine, company);
+            const ChildEnd end = RunChild(3, killAt, home_ / "child.txt");
+            ASSERT_TRUE(end.killed) << "exit " << end.exitCode << "\n" << end.output;
+
+            ScriptedPrompter told([](const std::string&) {});
+            ScopedPrompter installed(told);
+            ASSERT_EQ(OpenCompany(tvtest::Session(), 3, hooks(), CurrentPrompter()),
+                      OpenOutcome::Opened)
+                << ::testing::PrintToString(told.shownTexts());
+            EndSession();
+            EXPECT_EQ(Leftovers(company), std::vector<std::string>{});
+            std::string texts = end.output;
+            for (const std::string& t : told.shownTexts()) texts += "\ntold: " + t;
+            check(texts);
+        }
+    }
+
+    fs::path company, pristine;
+};
+
+// An employee table of an earlier build with a wider address and a wider
+// annual tax credit: the update cuts the address to its 30 letters and
+// sets the credit, too large for its new field, to 0.
+TEST_F(TableUpdateKillTest, ValuesCutByAKilledUpdateAreListedOnceAndTold) {
+    BuildCompany(company, {.name = "Earlier Build Bakery"});
+    std::vector<xbase::FieldDef> older = CatalogueFieldDefs(*FindCatalogueTable("EMPLOYEE"));
+    for (auto& f : older) {
+        if (f.name == "ADDR1") f.length = 60;
+        if (f.name == "ATAXCREDIT") f.length = 12;
+    }
+    ReplaceTable(company, "EMPLOYEE", older);
+    const std::string address(55, 'A');
+    EditTable(company, "EMPLOYEE", [&](xbase::Cursor& c) {
+        for (int no = 1; no <= 3; ++no) {
+            c.append();
+            c.setInt("EMPNO", no);
+            c.setString("LNAME", "Employee " + std::to_string(no));
+            c.setString("ADDR1", no == 1 ? address : "Main Street");
+            c.setDecimal("ATAXCREDIT", no == 1 ? "123456789.50" : "4000.00");
+            c.post();
+        }
+    });
+    CopyFolder(company, pristine);
+
+    const ChildEnd full = RunChild(3, 0, home_ / "count.txt");
+    ASSERT_EQ(full.exitCode, 0) << full.output;
+    const fs::path list = company / std::string(kConvertedValuesFileName);
+    const std::string expectedList = tvtest::ReadBytes(list);
+    ASSERT_NE(expectedList.find("\tADDR1\t"), std::string::npos) << expectedList;
+    ASSERT_NE(expectedList.find("\tATAXCREDIT\t"), std::string::npos) << expectedList;
+    ASSERT_NE(full.output.find("told: 2 values were too long"), std::string::npos) << full.output;
+
+    KillAtEveryPoint(KillPoints(full), [&](const std::string& told) {
+        EXPECT_TRUE(TableMatches(company, "EMPLOYEE"));
+        std::vector<std::string> rows;
+        EditTable(company, "EMPLOYEE", [&](xbase::Cursor& c) {
+            for (bool ok = c.first(); ok; ok = c.next())
+                rows.push_back(c.getString("ADDR1") + "|" + c.getMoney("ATAXCREDIT").toString());
+        });
+        EXPECT_EQ(rows, (std::vector<std::string>{address.substr(0, 30) + "|0.00",
+                                                  "Main Street|4000.00", "Main Street|4000.00"}));
+        EXPECT_EQ(tvtest::ReadBytes(list), expectedList) << "each cut value listed once";
+        EXPECT_NE(told.find("told: 2 values were too long"), std::string::npos)
+            << "the cut values were never told:\n"
+            << told;
+    });
+}
+
+// An audit trail of an earlier build in a company of this data version:
+// however the update is stopped, the next opening keeps every row and
+// clears what the update left.
+TEST_F(TableUpdateKillTest, AKilledAuditTrailUpdateLeavesNothingBehindAndLosesNoRow) {
+    BuildCompany(company, {.name = "Audit Trail Bakery"});
+    std::vector<xbase::FieldDef> older = CatalogueFieldDefs(*FindCatalogueTable("TRANSLOG"));
+    std::erase_if(older, [](const xbase::FieldDef& f) { return f.name == "GP_TODATE"; });
+    ReplaceTable(company, "TRANSLOG", older);
+    {
+        xbase::Database db(company, DataModuleEngineSettings());
+        CompanyAction action(db);
+        for (int row = 1; row <= 40; ++row)
+            action.audit("Gen", "row " + std::to_string(row), "", "G");
+        action.commit();
+        db.closeAll();
+    }
+    CopyFolder(company, pristine);
+
+    const ChildEnd full = RunChild(3, 0, home_ / "count.txt");
+    ASSERT_EQ(full.exitCode, 0) << full.output;
+    EXPECT_TRUE(TableMatches(company, "TRANSLOG"));
+
+    KillAtEveryPoint(KillPoints(full), [&](const std::string&) {
+        EXPECT_TRUE(TableMatches(company, "TRANSLOG"));
+        int kept = 0;
+        for (const std::string& line : AuditLines(company)) kept += line.starts_with("Gen|row ");
+        EXPECT_EQ(kept, 40);
+    });
+}
+
+}  // namespace
+}  // namespace tv

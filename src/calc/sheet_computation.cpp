@@ -181,6 +181,8 @@ void FillPaymentUscPrsiNet(const SheetInput& in, const SheetContext& ctx, const 
                                  t.grossPay.isZero();
     p.submitCfm = std::string(ctx.contract || nothingToReport ? "X" : "N");
     p.payslipNo = r.payslipSeqNo;
+    p.exclusionOrder = std::string(ctx.exclusionOrder ? "Y" : "N");
+    p.contract = ctx.contract;
 }
 
 }  // namespace

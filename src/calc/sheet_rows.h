@@ -113,6 +113,12 @@ struct SheetPayment {
     Money eePrsiBasis, erPrsiBasis;    // EE_PGROSS, ER_PGROSS
     std::string submitCfm;             // SubmitCfm: "N" to send, "X" nothing to send
     int payslipNo = 0;                 // PSeqNum
+
+    // The employee's settings the sheet was worked under, kept with the
+    // payment: the employee's own flags may change later, and every later
+    // reader (the rebuild, a roll-back, the submission) takes these.
+    std::string exclusionOrder;  // EXL_ORD: "Y" under an exclusion order, else "N"
+    bool contract = false;       // CONTRACT: no tax, no PRSI, no USC
 };
 
 // The employee's fields a processed sheet moves besides the figures to date

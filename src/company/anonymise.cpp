@@ -329,6 +329,7 @@ constexpr KeptTextField kKept[] = {
     {tbl::Payment, fld::PRSICL2, kPaySettings},
     {tbl::Payment, fld::PRSICL3, kPaySettings},
     {tbl::Payment, fld::PRSICL4, kPaySettings},
+    {tbl::Payment, fld::EXL_ORD, kPaySettings},
     {tbl::Payment, fld::RPNNum, kEmploymentRefs},
     {tbl::Payment, fld::LineItemID, kSubmissionRefs},
     {tbl::Payment, fld::SubmitCfm, kSubmissionRefs},

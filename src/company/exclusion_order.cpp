@@ -1,8 +1,11 @@
 #include "company/exclusion_order.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "data/payment_row.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "platform/values/text.h"
@@ -45,19 +48,22 @@ std::string EmployeeOrderOf(xbase::Database& db, std::int64_t empNo) {
                                                           : std::string();
 }
 
-}  // namespace
-
-bool PaidUnderExclusionOrder(xbase::Database& db, std::int64_t empNo, std::string_view rpnNum,
-                             Money tax, Money usc) {
-    if (!tax.isZero() || !usc.isZero()) return false;
-    if (const std::optional<std::string> fromRpn = RpnOrderOf(db, empNo, rpnNum))
+// The rule for a payment without its own record.
+bool ReadBackFromTheTables(xbase::Database& db, const xbase::Cursor& payment) {
+    if (!payment.getMoney(fld::TAXPDPER).isZero() || !payment.getMoney(fld::USCPAID).isZero())
+        return false;
+    const std::int64_t empNo = payment.getInt(fld::EMPNO);
+    if (const std::optional<std::string> fromRpn =
+            RpnOrderOf(db, empNo, payment.getString(fld::RPNNum)))
         return IsOrder(*fromRpn);
     return IsOrder(EmployeeOrderOf(db, empNo));
 }
 
+}  // namespace
+
 bool PaidUnderExclusionOrder(xbase::Database& db, const xbase::Cursor& payment) {
-    return PaidUnderExclusionOrder(db, payment.getInt(fld::EMPNO), payment.getString(fld::RPNNum),
-                                   payment.getMoney(fld::TAXPDPER), payment.getMoney(fld::USCPAID));
+    if (const std::optional<bool> stored = StoredExclusionOrder(payment)) return *stored;
+    return ReadBackFromTheTables(db, payment);
 }
 
 }  // namespace tv

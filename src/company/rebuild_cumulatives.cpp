@@ -10,6 +10,7 @@
 #include "calc/sheet_calc.h"
 #include "company/exclusion_order.h"
 #include "data/company_action.h"
+#include "data/payment_row.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "platform/prompts.h"
@@ -228,8 +229,10 @@ CutOffs PaymentCutOffs(const xbase::Cursor& p, const SheetPeriods& periods, int 
 
 // The employee's payments in pay order (week, then sheet), whatever order
 // their records are in: a payment recreated by a recall is appended after
-// later ones.
-void AddPayments(RebuildTables& t, std::int64_t empNo, bool contract, Totals& s,
+// later ones.  Each payment is taken as it was processed: under the
+// exclusion order and contract flag it keeps; the employee's CONTRACT of
+// today stands in only for a payment from before the flag was kept.
+void AddPayments(RebuildTables& t, std::int64_t empNo, bool contractToday, Totals& s,
                  const std::vector<PreviousEmploymentRow>& taken) {
     xbase::Cursor& p = t.payments;
     ScopeBy(p, key::PaymentByEmployeeWeek(empNo));
@@ -273,7 +276,7 @@ void AddPayments(RebuildTables& t, std::int64_t empNo, bool contract, Totals& s,
         const SheetPeriods periods = PeriodsOf(p, holidays);
         s.lastProc = week + periods.holidayWeeks;
         CutOffs cut = PaymentCutOffs(p, periods, holidays, s.cutOff);
-        if (contract) {
+        if (StoredContract(p).value_or(contractToday)) {
             // A contract employee pays no tax here: processing keeps no tax,
             // credit or cut-off to date for the next sheet.
             s.tax = Money();
@@ -401,6 +404,9 @@ bool CumulativesMatchPayments(xbase::Database& db) {
 }
 
 void FillPRSAEmployerContribution(xbase::Database& db, std::int64_t empNo, int week, Money amount) {
+    // Nothing to fill: the line keeps the nominal codes it was processed
+    // with, whatever the employee's deduction record holds today.
+    if (amount.isZero()) return;
     xbase::Cursor deductions = db.cursor(tbl::Deduction);
     std::string nomPrsa, nomPrsaEr;
     if (SeekBy(deductions, key::DeductionByEmployee(empNo))) {

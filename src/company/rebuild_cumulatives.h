@@ -12,8 +12,11 @@
 // of the employee holds those.
 // Each figure follows the rules processing used for it (the standard-rate
 // cut-off and the credits to date by basis, periods to date and holiday
-// periods; nothing carried for a contract employee), so a rebuild right
-// after processing changes nothing.
+// periods; nothing carried for a payment to a contract worker, the pay of
+// one under an exclusion order outside the taxable and USC figures), with
+// the settings each payment was processed under, not the employee's of
+// today, so a rebuild right after processing changes nothing however the
+// employee's settings have changed since.
 //
 // The work lives in plain functions on the open company (the data
 // module's company database); TfrmRebuild is the dialog of the command
@@ -57,7 +60,7 @@ bool CumulativesMatchPayments(xbase::Database& db);
 // Puts a PRSA employer contribution on the employee's PRSA deduction line
 // ("S") of the week when that line has none yet, with the employee's PRSA
 // nominal codes and NoTax set.  A line that already has an employer
-// contribution is left alone.
+// contribution, or no contribution to put, is left alone.
 void FillPRSAEmployerContribution(xbase::Database& db, std::int64_t empNo, int week, Money amount);
 
 // Deletes the employee's CLASSHIST rows that hold no weeks.

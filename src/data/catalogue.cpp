@@ -485,6 +485,12 @@ constexpr CatalogueField kPaymentFields[] = {
     {"NonGPTD", 'N', 12, 2},
     {"NetTxlPayTD", 'N', 12, 2},
     {"PHI_AMT", 'N', 12, 2},
+    // The employee's settings the payment was processed under, which the
+    // employee's own fields no longer tell once they change: "Y"/"N" and
+    // true/false, blank on a payment from before they were kept.  The
+    // audit table has both under the same names and types.
+    {"EXL_ORD", 'C', 1, 0},
+    {"CONTRACT", 'L', 1, 0},
 };
 constexpr CatalogueTag kPaymentTags[] = {
     {"TAG1", "WEEKNO", false},

@@ -118,9 +118,21 @@ void WriteUscPrsiNet(RowWriter& w, const SheetPayment& p) {
     w.money(fld::ER_PGROSS, p.erPrsiBasis);
     w.text(fld::SubmitCfm, p.submitCfm);
     w.integer(fld::PSeqNum, p.payslipNo);
+    w.text(fld::EXL_ORD, p.exclusionOrder);
+    w.flag(fld::CONTRACT, p.contract);
 }
 
 }  // namespace
+
+std::optional<bool> StoredExclusionOrder(const xbase::Cursor& payment) {
+    if (!payment.hasField(fld::EXL_ORD) || payment.isBlank(fld::EXL_ORD)) return std::nullopt;
+    return payment.getString(fld::EXL_ORD) == "Y";
+}
+
+std::optional<bool> StoredContract(const xbase::Cursor& payment) {
+    if (!payment.hasField(fld::CONTRACT) || payment.isBlank(fld::CONTRACT)) return std::nullopt;
+    return payment.getBool(fld::CONTRACT);
+}
 
 PaymentRow ReadPaymentRow(const xbase::Cursor& c) {
     PaymentRow p;

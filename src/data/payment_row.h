@@ -10,6 +10,7 @@
 // as texts ("Y"/"N") in the table stay texts here.  Older PAYMENT files
 // without the third class period read it as blank with no weeks.
 
+#include <optional>
 #include <string>
 
 #include "calc/sheet_rows.h"
@@ -56,6 +57,14 @@ struct PaymentRow {
 
 // The current row of a cursor on PAYMENT.
 PaymentRow ReadPaymentRow(const xbase::Cursor& payment);
+
+// The employee's settings processing kept with the payment: whether it
+// was made under an exclusion order (EXL_ORD "Y"/"N") and to a contract
+// worker (CONTRACT).  nullopt for a payment from before they were kept
+// (the field blank, or a table without it): its reader then decides by
+// what the company's other tables tell.
+std::optional<bool> StoredExclusionOrder(const xbase::Cursor& payment);
+std::optional<bool> StoredContract(const xbase::Cursor& payment);
 
 // Writes a processed sheet's payment into the current record of a cursor on
 // PAYMENT (being edited or appended); a field the payment leaves unset

@@ -279,4 +279,89 @@ TEST(RebuildAfterProcessing, AYearOfEveryKindOfSheetIsLeftByteForByte) {
             << processedFiles[i].size();
 }
 
+// ---- A setting of the employee changed during the year --------------------
+//
+// Processing reads the employee's settings as they stand on the day; the
+// rebuild, run after every roll-back and recall, takes each payment under
+// the settings it was processed with, so a setting changed since changes
+// nothing.  Employee 1 is paid 1,800.00 a week, with a PRSA of employee
+// contributions only; the setting is changed after week 2, as the
+// employee form saves it.
+struct SettingChange {
+    const char* label;
+    const char* table;  // EMPLOYEE or DEDUCTION
+    const char* field;
+    const char* before;
+    const char* after;
+};
+
+const SettingChange kSettingChanges[] = {
+    {"made a contract worker", "EMPLOYEE", "CONTRACT", "F", "T"},
+    {"no longer a contract worker", "EMPLOYEE", "CONTRACT", "T", "F"},
+    {"an exclusion order ticked", "EMPLOYEE", "EXL_ORD", "N", "Y"},
+    {"an exclusion order cleared", "EMPLOYEE", "EXL_ORD", "Y", "N"},
+    {"the PRSA nominal code changed", "DEDUCTION", "NOMPRSA", "PR1", "PR9"},
+    {"the PRSA employer nominal code changed", "DEDUCTION", "NOMPRSAER", "PE1", "PE9"},
+};
+
+TEST(RebuildAfterProcessing, ASettingChangedDuringTheYearChangesNoByte) {
+    for (const SettingChange& c : kSettingChanges) {
+        SCOPED_TRACE(c.label);
+        tvtest::DemoPayRun demo;
+        const auto set = [&](const char* value) {
+            tvtest::InAction([&] {
+                auto row = demo.db().cursor(c.table);
+                row.setTag("TAG1");
+                ASSERT_TRUE(row.seek(1.0));
+                row.edit();
+                row.setString(c.field, value);
+                row.post();
+            });
+        };
+        tvtest::InAction([&] {
+            auto e = demo.employee(1);
+            e.edit();
+            e.setString("TAXBASIS", "C");
+            e.setBool("CONTRACT", false);
+            e.setString("EXL_ORD", "N");
+            e.post();
+            auto d = demo.db().cursor("DEDUCTION");
+            d.setTag("TAG1");
+            if (d.seek(1.0)) {
+                d.edit();
+            } else {
+                d.append();
+                d.setInt("EMPNO", 1);
+            }
+            d.setBool("PRSA_ACTIV", true);
+            d.setMoney("PRSAEE", Euro("50"));
+            d.setMoney("PRSAER", tv::Money());
+            d.setString("NOMPRSA", "PR1");
+            d.setString("NOMPRSAER", "PE1");
+            d.post();
+        });
+        set(c.before);
+        for (int week = 1; week <= 4; ++week) {
+            if (week == 3) set(c.after);
+            demo.addSheet(week, 1, "01", {{"Basic Pay", "1", "1800"}});
+            const tv::Date payDate = tv::Date::fromYmd(2025, 1, 3).addDays(7 * (week - 1));
+            ASSERT_EQ(
+                tv::ProcessPayPeriod(demo.db(), tv::PayRun{0, week, 1, payDate}).processedCount(),
+                1)
+                << "week " << week;
+        }
+        const auto figures = [&] {
+            tvtest::TableSnapshot all = tvtest::TakeSnapshot(demo.db(), demo.folder());
+            tvtest::TableSnapshot kept;
+            for (const char* table : {"PAYMENT", "EMPLOYEE", "CLASSHIST", "PAYDED"})
+                kept[table] = all.at(table);
+            return kept;
+        };
+        const tvtest::TableSnapshot processed = figures();
+        tv::RebuildCumulatives(demo.db());
+        for (const std::string& d : tvtest::SnapshotDifferences(processed, figures()))
+            ADD_FAILURE() << d;
+    }
+}
+
 }  // namespace

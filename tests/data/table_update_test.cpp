@@ -15,6 +15,7 @@
 #include "common/company_fixture.h"
 #include "data/catalogue_tables.h"
 #include "data/data_module.h"
+#include "data/payment_row.h"
 #include "platform/prompts.h"
 #include "platform/xbase/file_util.h"
 
@@ -329,6 +330,38 @@ TEST(TableUpdate, OlderAuditTrailGainsThePaymentFieldsAndOldRowsReadThemEmpty) {
                            log.getMoney("PENSION").toString() + " [" + log.getString("PS_Note") +
                            "] " + std::to_string(log.getInt("INSWKS2")));
     EXPECT_EQ(rows, (std::vector<std::string>{"780.00 0.00 [] 0", "780.00 25.00 [Week 2] 0"}));
+    db.closeAll();
+    EXPECT_TRUE(script.shown().empty());
+}
+
+// A payment table from before payments kept the employee's settings they
+// were processed under gains them in the update; its payments read them as
+// not kept, so that their readers go by what the other tables tell.
+TEST(TableUpdate, OlderPaymentsGainTheSettingsTheyWereProcessedUnderAsNotKept) {
+    tvtest::CompanyFixture company;
+    company.addAccountRow("24.0000");
+    xbase::Database& db = company.db();
+    auto older = CatalogueFieldDefs(Entry("PAYMENT"));
+    const auto lastOld =
+        std::find_if(older.begin(), older.end(), [](const auto& f) { return f.name == "PHI_AMT"; });
+    ASSERT_NE(lastOld, older.end());
+    older.erase(lastOld + 1, older.end());
+    ASSERT_EQ(older.size(), 107u);
+    ReplaceTable(db, "PAYMENT", older);
+    tvtest::AddRow("PAYMENT", {{"EMPNO", 1}, {"WEEKNO", 2}, {"GROSS_PAY", Money::fromEuros(780)}});
+    db.closeAll();
+
+    ScriptedPrompter script;
+    ScopedPrompter installed(script);
+    Recorder progress;
+    EXPECT_TRUE(
+        RunTableUpdate(tvtest::Session().Data(), kStructureUpdate, progress, CurrentPrompter()));
+    EXPECT_TRUE(Matches(db, "PAYMENT"));
+    auto pay = db.cursor("PAYMENT");
+    ASSERT_TRUE(pay.first());
+    EXPECT_EQ(pay.getMoney("GROSS_PAY"), Money::fromEuros(780));
+    EXPECT_EQ(StoredExclusionOrder(pay), std::nullopt);
+    EXPECT_EQ(StoredContract(pay), std::nullopt);
     db.closeAll();
     EXPECT_TRUE(script.shown().empty());
 }

@@ -4,15 +4,22 @@
 // employment from PAYE, so no income tax and no USC are deducted, while
 // PRSI is due as for anyone; the figures to date and the payroll
 // submission agree with the payments.
+#include "company/exclusion_order.h"
+
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <vector>
 
 #include "common/company_fixture.h"
 #include "company/rebuild_cumulatives.h"
 #include "company/submission_state.h"
+#include "employees/employee_controller.h"
 #include "employees/employee_rpn.h"
 #include "payrun/pay_preview.h"
 #include "payrun/period_processing.h"
@@ -22,8 +29,12 @@
 #include "payrun/timesheet_store.h"
 #include "platform/prompts.h"
 #include "revenue/rpn/rpn_maintenance.h"
+#include "revenue/rpn/rpn_request.h"
 #include "revenue/standin_exchange.h"
+#include "revenue/submission/adjustment_entry.h"
+#include "revenue/submission/correction_repair.h"
 #include "revenue/submission/correction_reset.h"
+#include "revenue/submission/submission_check.h"
 #include "revenue/submission/submission_gather.h"
 #include "revenue/submission/submission_run.h"
 
@@ -218,8 +229,9 @@ class OrderYear {
 public:
     // An RPN of the employee as the exchange stores it (cumulative, credits
     // 4,000, cut-off 44,000, the employee's USC rates and cut-offs),
-    // applied to the employee.
-    void applyRpn(int empNo, int rpnNo, bool order) {
+    // applied to the employee; issued before `fromWeek` (by default week 1
+    // for the first RPN, week 21 for a later one).
+    void applyRpn(int empNo, int rpnNo, bool order, int fromWeek = 0) {
         std::uint32_t recNo = 0;
         tvtest::InAction([&] {
             auto e = demo_.employee(empNo);
@@ -228,7 +240,8 @@ public:
             rpn.setInt("EMPNO", empNo);
             rpn.setInt("RPN_No", rpnNo);
             rpn.setString("RPN_Num", std::string(rpnNo < 10 ? "  " : " ") + std::to_string(rpnNo));
-            rpn.setDate("RPN_ISSUE", PayDateOfWeek(rpnNo == 1 ? 1 : 21).addDays(-2));
+            if (fromWeek == 0) fromWeek = rpnNo == 1 ? 1 : 21;
+            rpn.setDate("RPN_ISSUE", PayDateOfWeek(fromWeek).addDays(-2));
             rpn.setString("TAXBASIS", "C");
             rpn.setString("EXL_ORD", order ? "Y" : "N");
             rpn.setString("EXTFMUSC", "N");
@@ -273,6 +286,25 @@ public:
         }
     }
 
+    // Employee 1's sheet of `week` at 1,800.00, processed.
+    void payWeek(int week) {
+        demo_.addSheet(week, kExcluded, "01", {{"Basic Pay", "1", "1800"}});
+        const Date payDate = PayDateOfWeek(week);
+        ASSERT_EQ(ProcessPayPeriod(demo_.db(), PayRun{0, week, payDate.month(), payDate})
+                      .processedCount(),
+                  1)
+            << "week " << week;
+    }
+
+    // "Exclusion Order Case" ticked or cleared on the employee form, saved.
+    void tick(bool on) {
+        ScriptedPrompter quiet([](const std::string&) {});
+        EmployeeController form(demo_.db(), false, quiet);
+        form.load(kExcluded);
+        form.employee().set("EXL_ORD", on ? "Y" : "N");
+        ASSERT_TRUE(form.save()) << testing::PrintToString(quiet.shownTexts());
+    }
+
     xbase::Cursor payment(int week, int empNo) {
         const auto padded = [](int n, std::size_t width) {
             std::string text = std::to_string(n);
@@ -286,7 +318,9 @@ public:
 
     tvtest::TableSnapshot figures() {
         tvtest::TableSnapshot all = tvtest::TakeSnapshot(demo_.db(), demo_.folder());
-        return {{"PAYMENT", all.at("PAYMENT")}, {"EMPLOYEE", all.at("EMPLOYEE")}};
+        return {{"PAYMENT", all.at("PAYMENT")},
+                {"EMPLOYEE", all.at("EMPLOYEE")},
+                {"CLASSHIST", all.at("CLASSHIST")}};
     }
 
 private:
@@ -443,6 +477,307 @@ TEST(OrderDuringTheYear, PaymentsUnderALiftedOrderAreSentAsProcessedOnEveryPath)
     auto deds = year.db().cursor("PAYDED");
     PaymentFacts facts;
     EXPECT_EQ(BuildPaymentLine(year.db(), payment, employee, deds, facts).text("EXL_ORD"), "Y");
+}
+
+// ---- The order as processed, whatever is done to the employee since -------
+//
+// Employee 1 is paid 1,800.00 a week: weeks 1-3 under one state of the
+// order, then a step of the clerk's, then week 4 under the state it
+// leaves.  The steps are the program's own: the RPN clears of the main
+// menu, of the employee and of the RPN request form (which deletes the
+// rows and keeps the flag), "Exclusion Order Case" ticked or cleared on
+// the employee form, and a new RPN applied.  Whatever the flag and the
+// RPN rows say afterwards, every later step takes each payment under the
+// order it was processed under.
+
+enum class Step {
+    None,
+    ClearAll,            // "Clear RPNs" of the main menu
+    ClearEmployee,       // the employee's RPNs cleared
+    ClearOnRequestForm,  // "Clear RPNs" of the RPN request form
+    HandTick,            // "Exclusion Order Case" ticked
+    HandClear,           // "Exclusion Order Case" cleared
+    RpnLifts,            // RPN 2, without an order, applied
+    RpnBrings,           // RPN 2, with an order, applied
+};
+
+struct OrderChange {
+    const char* label;
+    bool rpnOrder;    // RPN 1, applied before week 1, carries an order
+    Step before;      // done after RPN 1, before week 1
+    Step change;      // done between weeks 3 and 4
+    bool firstWeeks;  // weeks 1-3 processed under the order
+    bool lastWeek;    // week 4 processed under the order
+};
+
+const OrderChange kOrderChanges[] = {
+    {"RpnOrderThenClearRpns", true, Step::None, Step::ClearAll, true, false},
+    {"RpnOrderThenTheEmployeesRpnsCleared", true, Step::None, Step::ClearEmployee, true, false},
+    {"RpnOrderThenClearRpnsOfTheRequestForm", true, Step::None, Step::ClearOnRequestForm, true,
+     true},
+    {"TickedByHandThenClearedByHand", false, Step::HandTick, Step::HandClear, true, false},
+    {"TickedByHandAgainstAnRpnWithoutOne", false, Step::HandTick, Step::None, true, true},
+    {"ClearedByHandUnderAnRpnOrderThenTicked", true, Step::HandClear, Step::HandTick, false, true},
+    {"OrderLiftedByANewRpn", true, Step::None, Step::RpnLifts, true, false},
+    {"OrderBroughtByANewRpn", false, Step::None, Step::RpnBrings, false, true},
+};
+
+void PrintTo(const OrderChange& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class OrderAsProcessed : public ::testing::TestWithParam<OrderChange> {
+protected:
+    void SetUp() override {
+        const OrderChange& c = GetParam();
+        ASSERT_NO_FATAL_FAILURE(year_.applyRpn(kExcluded, 1, c.rpnOrder, 1));
+        ASSERT_NO_FATAL_FAILURE(take(c.before));
+        for (int week = 1; week <= 3; ++week) ASSERT_NO_FATAL_FAILURE(year_.payWeek(week));
+        ASSERT_NO_FATAL_FAILURE(take(c.change));
+        ASSERT_NO_FATAL_FAILURE(year_.payWeek(4));
+        // Processing followed the order as it stood on the day.
+        for (int week = 1; week <= 4; ++week) {
+            auto p = year_.payment(week, kExcluded);
+            ASSERT_EQ(p.getMoney("TAXPDPER").isZero() && p.getMoney("USCPAID").isZero(),
+                      under(week))
+                << "week " << week;
+        }
+    }
+
+    bool under(int week) const { return week <= 3 ? GetParam().firstWeeks : GetParam().lastWeek; }
+
+    void take(Step step) {
+        switch (step) {
+            case Step::None:
+                break;
+            case Step::ClearAll:
+                ASSERT_TRUE(ClearAllRPNs(tvtest::Session()));
+                break;
+            case Step::ClearEmployee:
+                ASSERT_TRUE(ClearEmployeeRpns(year_.db(), kExcluded));
+                break;
+            case Step::ClearOnRequestForm: {
+                ScriptedPrompter prompter{[](const std::string&) {}};
+                RpnRequest form(tvtest::Session(), RpnExchange{}, prompter);
+                prompter.answer(PromptButton::Yes);
+                ASSERT_TRUE(form.clearRpns());
+                break;
+            }
+            case Step::HandTick:
+            case Step::HandClear:
+                ASSERT_NO_FATAL_FAILURE(year_.tick(step == Step::HandTick));
+                break;
+            case Step::RpnLifts:
+            case Step::RpnBrings:
+                ASSERT_NO_FATAL_FAILURE(year_.applyRpn(kExcluded, 2, step == Step::RpnBrings, 4));
+                break;
+        }
+    }
+
+    OrderYear year_;
+};
+
+// A re-entered week takes a new payslip number by design.
+std::vector<std::string> DifferencesBesidesPayslipNumbers(const tvtest::TableSnapshot& before,
+                                                          const tvtest::TableSnapshot& after) {
+    std::vector<std::string> out;
+    for (const std::string& d : tvtest::SnapshotDifferences(before, after))
+        if (d.find(" PSEQNUM:") == std::string::npos && d.find(" LASTPSN:") == std::string::npos)
+            out.push_back(d);
+    return out;
+}
+
+// The rebuild, run after every roll-back and recall, changes nothing right
+// after processing; rolling week 4 back (the rebuild following, as the main
+// window runs it) and processing it again gives the same figures.
+TEST_P(OrderAsProcessed, RebuildAndRollbackKeepTheOrderEachWeekWasProcessedUnder) {
+    const tvtest::TableSnapshot processed = year_.figures();
+    RebuildCumulatives(year_.db());
+    for (const std::string& d : tvtest::SnapshotDifferences(processed, year_.figures()))
+        ADD_FAILURE() << "rebuild: " << d;
+
+    ASSERT_TRUE(RollbackEmployeePay(year_.db(), kExcluded, 4, "R"));
+    RebuildCumulatives(year_.db());
+    ASSERT_NO_FATAL_FAILURE(year_.payWeek(4));
+    for (const std::string& d : DifferencesBesidesPayslipNumbers(processed, year_.figures()))
+        ADD_FAILURE() << "week 4 again: " << d;
+}
+
+// The first send, the repair of lost submission records, replacements and
+// an adjustment, against the revenue stand-in: each line says the order
+// its payment was processed under, with the tax and USC deducted.
+TEST_P(OrderAsProcessed, EverySendPathSaysTheOrderAsProcessedWithTheTaxAndUscDeducted) {
+    tvtest::TempDir dir;
+    tvtest::StandinExchange net;
+    if (const std::string why = net.start(dir.path(), DateTime{kToday, 11 * 3600}); !why.empty())
+        GTEST_SKIP() << why;
+    ScriptedPrompter prompter{[](const std::string&) {}};
+    ScopedPrompter scope{prompter};
+    xbase::Database& db = year_.db();
+    const auto press = [&](bool corrections) {
+        SubmitPayrollController controller(tvtest::Session(), net.ex, prompter);
+        ASSERT_TRUE(controller.prepare(kToday)) << testing::PrintToString(prompter.shownTexts());
+        for (const GatheredPayment& g : controller.items().payments)
+            ASSERT_FALSE(g.invalid) << g.line.integer("EMPNO") << ": " << g.reason;
+        if (corrections) prompter.answer(PromptButton::Ok);
+        prompter.answer(PromptButton::Yes);
+        ASSERT_TRUE(controller.submit(controller.proposedRunRef(), controller.proposedSubId()))
+            << testing::PrintToString(prompter.shownTexts());
+    };
+    const auto stored = [&] {
+        return nlohmann::json::parse(
+            tvtest::ReadBytes(dir.path() / "standin" / "payroll_store.json"))["payslips"];
+    };
+    // The payslips the service holds for the employee's four weeks; gives
+    // how many of them replaced an earlier one.
+    const auto expectHeldAsProcessed = [&] {
+        int slips = 0, replacements = 0;
+        const nlohmann::json all = stored();
+        for (const auto& [id, entry] : all.items()) {
+            const nlohmann::json& p = entry["payslip"];
+            if (p["employerReference"] != std::to_string(1000 + kExcluded) ||
+                p["payPeriod"].get<int>() > 4)
+                continue;
+            const int week = p["payPeriod"].get<int>();
+            SCOPED_TRACE("week " + std::to_string(week));
+            ++slips;
+            replacements += p.contains("previousLineItemID");
+            auto payment = year_.payment(week, kExcluded);
+            EXPECT_EQ(p["exclusionOrder"], under(week));
+            EXPECT_EQ(Money::parseOrThrow(p["incomeTaxPaid"].dump()), payment.getMoney("TAXPDPER"));
+            EXPECT_EQ(Money::parseOrThrow(p["uscPaid"].dump()), payment.getMoney("USCPAID"));
+        }
+        EXPECT_EQ(slips, 4);
+        return replacements;
+    };
+
+    {
+        SCOPED_TRACE("first send");
+        ASSERT_NO_FATAL_FAILURE(press(false));
+        ASSERT_EQ(CountUnsubmittedPayments(db), 0);
+        EXPECT_EQ(expectHeldAsProcessed(), 0);
+    }
+    {
+        // The records of the sent lines lost, as when the program stops
+        // before it writes the service's reply: the repair writes them again.
+        SCOPED_TRACE("repair");
+        tvtest::InAction([&] {
+            auto lines = db.cursor("PRSLines");
+            std::vector<std::uint32_t> rows;
+            for (bool ok = lines.first(); ok; ok = lines.next()) rows.push_back(lines.recNo());
+            for (std::uint32_t r : rows)
+                if (lines.go(r)) lines.deleteRecord();
+        });
+        SubmissionRepair repair(db, prompter, [&](const std::string& runRef) {
+            return CheckPayRunSilent(tvtest::Session(), net.ex, {}, prompter, "R", runRef);
+        });
+        ASSERT_EQ(repair.runRefs().size(), 1u);
+        repair.check(repair.runRefs().front());
+        ASSERT_EQ(repair.rows().size(), 4u) << testing::PrintToString(prompter.shownTexts());
+        ASSERT_EQ(repair.generate(repair.proposedId()), 4);
+        auto lines = db.cursor("PRSLines");
+        lines.setTag("Tag2");
+        for (int week = 1; week <= 4; ++week) {
+            SCOPED_TRACE("week " + std::to_string(week));
+            auto payment = year_.payment(week, kExcluded);
+            std::string id = payment.getString("LineItemID");
+            id.resize(20, ' ');
+            ASSERT_TRUE(lines.seek(id));
+            EXPECT_EQ(lines.getString("EXL_ORD"), under(week) ? "Y" : "");
+            EXPECT_EQ(lines.getMoney("TAXPDPER"), payment.getMoney("TAXPDPER"));
+            EXPECT_EQ(lines.getMoney("USCPAID"), payment.getMoney("USCPAID"));
+        }
+    }
+    {
+        SCOPED_TRACE("replacement");
+        ResubmitController reset(db, prompter);
+        for (const ResubmitPayment& p : reset.payments(kExcluded)) {
+            prompter.answer(PromptButton::Yes);
+            ASSERT_TRUE(reset.reset(p)) << "week " << p.weekNo;
+        }
+        ASSERT_NO_FATAL_FAILURE(press(true));
+        ASSERT_EQ(CountUnsubmittedPayments(db), 0);
+        EXPECT_EQ(expectHeldAsProcessed(), 4);
+    }
+    {
+        // An adjustment is a payment made now: it goes under the order as
+        // it stands, which is week 4's, and the figures to date take it
+        // as it was sent.
+        SCOPED_TRACE("adjustment");
+        const Money taxableBefore = year_.employee(kExcluded).getMoney("CumNetTxlPay");
+        {
+            AdjustmentEntry entry(db, prompter);
+            entry.load();
+            for (int r = 0; r < entry.rowCount() && entry.number("EMPNO") != kExcluded; ++r)
+                entry.moveTo(r);
+            ASSERT_EQ(entry.number("EMPNO"), kExcluded);
+            ASSERT_TRUE(entry.edit());
+            for (const char* f : {"GROSS_PAY", "TXL_GROSS", "USC_GROSS"})
+                entry.setAmount(f, Money::fromEuros(100));
+            entry.save();
+        }
+        ASSERT_NO_FATAL_FAILURE(press(true));
+        auto adj = db.cursor("SUBADJ");
+        ASSERT_TRUE(adj.first());
+        ASSERT_EQ(adj.getString("COMPLETE"), "Y");
+        const nlohmann::json p = stored()[adj.getString("LineItemID")]["payslip"];
+        ASSERT_TRUE(p.is_object());
+        EXPECT_EQ(p["exclusionOrder"], GetParam().lastWeek);
+        EXPECT_EQ(p["incomeTaxPaid"], 0);
+        EXPECT_EQ(p["uscPaid"], 0);
+        EXPECT_EQ(year_.employee(kExcluded).getMoney("CumNetTxlPay"),
+                  taxableBefore + (GetParam().lastWeek ? Money() : Money::fromEuros(100)));
+    }
+    for (const QJsonObject& r : net.standin->received())
+        EXPECT_TRUE(r["problems"].toArray().isEmpty())
+            << r["target"].toString().toStdString() << ": "
+            << QJsonDocument(r["problems"].toArray()).toJson().toStdString();
+}
+
+std::string ChangeName(const ::testing::TestParamInfo<OrderChange>& change) {
+    return change.param.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, OrderAsProcessed, ::testing::ValuesIn(kOrderChanges), ChangeName);
+
+// ---- The record a payment keeps, and the rule for one without it -----------
+
+struct OrderReading {
+    const char* label;
+    const char* kept;       // the payment's EXL_ORD
+    const char* tax;        // its TAXPDPER
+    const char* rpnRow;     // EXL_ORD of its RPN row; nullptr: the rows cleared
+    const char* flagToday;  // the employee's EXL_ORD
+    bool under;
+};
+
+const OrderReading kOrderReadings[] = {
+    {"kept under an order the RPN and the flag no longer have", "Y", "0", "N", "N", true},
+    {"kept without an order the RPN and the flag now have", "N", "0", "Y", "Y", false},
+    {"not kept, tax taken", "", "473.84", "Y", "Y", false},
+    {"not kept, no tax, its RPN with an order", "", "0", "Y", "N", true},
+    {"not kept, no tax, its RPN without one", "", "0", "N", "Y", false},
+    {"not kept, no tax, the RPN rows cleared", "", "0", nullptr, "Y", true},
+};
+
+TEST(PaidUnderExclusionOrder, TheKeptRecordFirstThenTheRuleForOlderPayments) {
+    for (const OrderReading& c : kOrderReadings) {
+        SCOPED_TRACE(c.label);
+        tvtest::CompanyFixture company;
+        tvtest::AddRow("EMPLOYEE", {{"EMPNO", 1}, {"EXL_ORD", c.flagToday}, {"RPNNum", "  1"}});
+        if (c.rpnRow)
+            tvtest::AddRow(
+                "RPN", {{"EMPNO", 1}, {"RPN_No", 1}, {"RPN_Num", "  1"}, {"EXL_ORD", c.rpnRow}});
+        tvtest::AddRow("PAYMENT", {{"EMPNO", 1},
+                                   {"WEEKNO", 1},
+                                   {"PayNdx", "01"},
+                                   {"RPNNum", "  1"},
+                                   {"TAXPDPER", Euro(c.tax)},
+                                   {"EXL_ORD", c.kept}});
+        auto payment = company.db().cursor("PAYMENT");
+        ASSERT_TRUE(payment.first());
+        EXPECT_EQ(PaidUnderExclusionOrder(company.db(), payment), c.under);
+    }
 }
 
 }  // namespace

@@ -21,10 +21,6 @@
 #include "revenue/submission/period_return.h"
 #include "revenue/submission/submission_exchange.h"
 
-namespace xbase {
-class Cursor;
-}
-
 namespace tv {
 
 class CompanyAction;

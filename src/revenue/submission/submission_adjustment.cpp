@@ -223,6 +223,11 @@ void PrepareAdjustmentPayments(xbase::Database& db, std::vector<SubmissionLine>&
             payment.setString(fld::PrsiCl(i), l.text(fld::PrsiCl(i)));
             payment.setInt(fld::InsWks(i), l.integer(fld::InsWks(i)));
         }
+        // The adjustment is a payment made now: it keeps the order it is
+        // sent under and the contract flag of today, which every later
+        // reader of the payment takes.
+        payment.setString(fld::EXL_ORD, l.text(fld::EXL_ORD) == "Y" ? "Y" : "N");
+        payment.setBool(fld::CONTRACT, employee.getBool(fld::CONTRACT));
         payment.setString(fld::PS_Note, kAdjustmentNote);
         payment.setString(fld::SubmitCfm, "A");
         payment.post();

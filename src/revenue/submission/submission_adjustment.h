@@ -11,7 +11,8 @@
 //   PrepareAdjustmentPayments just before the POST, one write group: a
 //                            PAYMENT row per adjustment with SubmitCfm "A"
 //                            (an adjustment in flight, never gathered as an
-//                            ordinary payment) and the SUBADJ row "H".
+//                            ordinary payment), keeping the exclusion order
+//                            it is sent under, and the SUBADJ row "H".
 //   CompleteAdjustment       when the service has taken the line: part of
 //                            the write group that records the accepted
 //                            submission (SUBADJ "Y", the employee's

@@ -306,6 +306,32 @@ TEST(EmployeeStatements, TaxBasisTextsAndTheBasisOfAWeek53Payment) {
     }
 }
 
+// "Exclusion Order Case" ticked on the employee form for weeks 1 and 2,
+// cleared before week 3: the pay for USC of the two weeks under the order,
+// which the USC gross to date leaves out, is in the year's total pay for
+// USC all the same.
+TEST(EmployeeStatements, PayForUscUnderAnOrderClearedSinceIsInTheYearsTotal) {
+    tvtest::DemoPayRun demo;
+    const auto tick = [&](const char* flag) {
+        ScriptedPrompter prompter([](const std::string& m) { ADD_FAILURE() << m; });
+        EmployeeController form(demo.db(), false, prompter);
+        form.load(1);
+        form.employee().set("EXL_ORD", flag);
+        EXPECT_TRUE(form.save());
+    };
+    tick("Y");
+    for (int week = 1; week <= 3; ++week) {
+        if (week == 3) tick("N");
+        demo.addSheet(week, 1, "01", {{"Basic Pay", "1", "1800"}});
+        const Date payDate = Date::fromYmd(2025, 1, 3).addDays(7 * (week - 1));
+        ASSERT_EQ(ProcessPayPeriod(demo.db(), PayRun{0, week, 1, payDate}).processedCount(), 1);
+    }
+    const std::vector<YearEndFigures> figures = LoadYearEndFigures(demo.db(), {1});
+    ASSERT_EQ(figures.size(), 1u);
+    EXPECT_EQ(figures[0].thisUscGross, Euro("5400"));
+    EXPECT_EQ(figures[0].uscGross, figures[0].thisUscGross);
+}
+
 TEST_F(FirstQuarter, PeriodSummaryTotalsAreThePeriodsPaymentsAndTheYearToDateItsMonths) {
     xbase::Database& db = company.demo.db();
     RebuildP30Months(db, 3, printed);

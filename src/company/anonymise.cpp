@@ -170,6 +170,8 @@ constexpr FieldRule kFields[] = {
     {tbl::TransLog, fld::AUDCOMPUT, Rule::Text, "Computer", false},
     {tbl::TransLog, fld::AUDDET2, Rule::AuditName},
     {tbl::TransLog, fld::PS_Note, Rule::Text, "Note on payslip"},
+    // A rolled-back payment's copy of its rows holds dates of birth.
+    {tbl::TransLog, fld::PAYROWS, Rule::Blank},
 
     // RPNs and the requests for employees without one.
     {tbl::RpnHeader, fld::EMPREGNO, Rule::Text, kEmployerNo},

@@ -172,14 +172,16 @@ void WriteEmployeeAuditEntry(xbase::Cursor& auditRows, std::string_view audActio
 
 void WritePaymentAuditEntry(xbase::Cursor& auditRows, std::string_view audAction,
                             std::string_view audDet1, std::string_view audDet2,
-                            std::string_view audType, const xbase::Cursor& payment,
-                            bool netToGross) {
+                            std::string_view audType, const xbase::Cursor& payment, bool netToGross,
+                            std::string_view rowsCopy) {
     AppendAuditRow(auditRows, audAction, audDet1, audDet2, audType, [&](xbase::Cursor& audit) {
         audit.setBool(fld::NETTOGROSS, netToGross);
         thread_local FieldPairs pairs;
         // Every payment field the audit row has: a rolled-back payment is
         // recalled from this copy alone.
         CopyFields(pairs, audit, payment, {"Taxable", "TxlPayPer"}, kPaymentFields, true);
+        if (!rowsCopy.empty() && audit.hasField(fld::PAYROWS))
+            audit.setMemo(fld::PAYROWS, rowsCopy);
     });
 }
 

@@ -42,10 +42,12 @@ void WriteEmployeeAuditEntry(xbase::Cursor& audit, std::string_view audAction,
 // payment was computed by the net-to-gross search.  The row holds the
 // payment's TxlPayPer as Taxable and every payment field it also has, so
 // that a payment rolled back and compressed away is recalled whole.
+// `rowsCopy`, when given, is the copy of the rows processing wrote beside
+// the payment (payment_rows_copy.h), kept in PAYROWS.
 void WritePaymentAuditEntry(xbase::Cursor& audit, std::string_view audAction,
                             std::string_view audDet1, std::string_view audDet2,
-                            std::string_view audType, const xbase::Cursor& payment,
-                            bool netToGross);
+                            std::string_view audType, const xbase::Cursor& payment, bool netToGross,
+                            std::string_view rowsCopy = {});
 void WriteEmployeeIdAuditEntry(xbase::Cursor& audit, std::string_view audAction,
                                std::string_view audDet1, std::string_view audDet2,
                                std::string_view audType, std::string_view ppsNumber, int empNo);

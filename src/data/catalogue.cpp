@@ -982,6 +982,9 @@ constexpr CatalogueField kTranslogFields[] = {
     {"PRSICL4", 'C', 2, 0},
     {"NonGPTD", 'N', 12, 2},
     {"NetTxlPayTD", 'N', 12, 2},
+    // A rolled-back payment's copy of the rows processing wrote beside it
+    // (PRSAINFO, PAYDED, EXPBENEFIT), which its recall brings back.
+    {"PAYROWS", 'M', 10, 0},
 };
 
 // 23. HOLSUMM

@@ -46,9 +46,11 @@ void CompanyAction::auditEmployee(std::string_view audAction, std::string_view a
 
 void CompanyAction::auditPayment(std::string_view audAction, std::string_view audDet1,
                                  std::string_view audDet2, std::string_view audType,
-                                 const xbase::Cursor& payment, bool netToGross) {
+                                 const xbase::Cursor& payment, bool netToGross,
+                                 std::string_view rowsCopy) {
     requireOpen();
-    WritePaymentAuditEntry(auditRows(), audAction, audDet1, audDet2, audType, payment, netToGross);
+    WritePaymentAuditEntry(auditRows(), audAction, audDet1, audDet2, audType, payment, netToGross,
+                           rowsCopy);
 }
 
 void CompanyAction::auditEmployeeId(std::string_view audAction, std::string_view audDet1,

@@ -48,10 +48,12 @@ public:
                        std::string_view audDet2, std::string_view audType,
                        const xbase::Cursor& employee);
     // `payment` is positioned on a PAYMENT row; `netToGross` tells that the
-    // payment was computed by the net-to-gross search.
+    // payment was computed by the net-to-gross search; `rowsCopy` the copy
+    // of the rows processing wrote beside it, when the row keeps one.
     void auditPayment(std::string_view audAction, std::string_view audDet1,
                       std::string_view audDet2, std::string_view audType,
-                      const xbase::Cursor& payment, bool netToGross);
+                      const xbase::Cursor& payment, bool netToGross,
+                      std::string_view rowsCopy = {});
     void auditEmployeeId(std::string_view audAction, std::string_view audDet1,
                          std::string_view audDet2, std::string_view audType,
                          std::string_view ppsNumber, int empNo);

@@ -560,6 +560,7 @@ inline constexpr std::string_view PREV_PAY = "PREV_PAY";
 inline constexpr std::string_view PREV_TAX = "PREV_TAX";
 inline constexpr std::string_view AUDDET1 = "AUDDET1";
 inline constexpr std::string_view AUDDET2 = "AUDDET2";
+inline constexpr std::string_view PAYROWS = "PAYROWS";
 inline constexpr std::string_view HRS_WPD = "HRS_WPD";
 inline constexpr std::string_view HRS_WNYP = "HRS_WNYP";
 inline constexpr std::string_view OTH_HRS = "OTH_HRS";

@@ -1,9 +1,12 @@
 #include "payrun/rollback.h"
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <utility>
 
 #include "company/exclusion_order.h"
+#include "data/payment_rows_copy.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "platform/index_key_numbers.h"
@@ -120,8 +123,44 @@ void FreePreviousEmployment(xbase::Cursor& p45, int empNo, const RollbackPayment
     }
 }
 
-// The pay lines of the sheet, with their expense and benefit items.
-void RemovePayLines(CompanyAction& action, int empNo, const RollbackPayment& p) {
+// Copies each of `rows` of the cursor's table into `copies`, then deletes
+// it.
+void CopyAndDelete(xbase::Cursor& c, std::string_view table, const std::vector<std::uint32_t>& rows,
+                   std::vector<CopiedRow>& copies) {
+    for (std::uint32_t r : rows) {
+        if (!c.go(r) || c.deleted()) continue;
+        copies.push_back(CopyRow(table, c));
+        c.deleteRecord();
+    }
+}
+
+// The expense and benefit items of the payment: those of its pay lines'
+// rate codes and payslip number, and any other carrying its payslip
+// number (a payment recalled from its rollback copy has its items back
+// but rebuilt pay lines, which name no expense).  An item entered on its
+// own has no payslip number and is never taken for one.
+std::vector<std::uint32_t> ExpenseItemsOf(xbase::Cursor& items, int empNo, const RollbackPayment& p,
+                                          const std::vector<std::string>& rateCodes) {
+    std::vector<std::uint32_t> found;
+    const auto take = [&](std::uint32_t r) {
+        if (std::find(found.begin(), found.end(), r) == found.end()) found.push_back(r);
+    };
+    for (const std::string& code : rateCodes)
+        if (SeekBy(items, key::ExpBenefitByEmployeeCodeSequence(empNo, code, p.payslipNo)))
+            take(items.recNo());
+    if (p.payslipNo > 0) {
+        ScopeBy(items, key::ExpBenefitByEmployee(empNo));
+        for (bool ok = items.first(); ok; ok = items.next())
+            if (Int(items, fld::PSeqNum) == p.payslipNo) take(items.recNo());
+        items.clearScope();
+    }
+    return found;
+}
+
+// The pay lines of the sheet, with their expense and benefit items, which
+// are copied into `copies`.
+void RemovePayLines(CompanyAction& action, int empNo, const RollbackPayment& p,
+                    std::vector<CopiedRow>& copies) {
     xbase::Cursor gross = action.cursor(tbl::Gross);
     xbase::Cursor items = action.cursor(tbl::ExpBenefit);
     xbase::Cursor ebs = action.cursor(tbl::EbsLines);
@@ -134,45 +173,53 @@ void RemovePayLines(CompanyAction& action, int empNo, const RollbackPayment& p) 
             rateCodes.push_back(gross.getString(fld::RateCode));
     }
     gross.clearScope();
-    for (const std::string& code : rateCodes) {
-        if (!SeekBy(items, key::ExpBenefitByEmployeeCodeSequence(empNo, code, p.payslipNo)))
-            continue;
+    const std::vector<std::uint32_t> itemRows = ExpenseItemsOf(items, empNo, p, rateCodes);
+    for (std::uint32_t r : itemRows) {
+        if (!items.go(r) || items.deleted()) continue;
         const std::string line = items.getString(fld::LineItemID);
         if (!IsBlank(line)) MarkLine(ebs, key::EbsLinesByLineItem(line), "D");
-        items.deleteRecord();
     }
+    CopyAndDelete(items, tbl::ExpBenefit, itemRows, copies);
     for (std::uint32_t r : rows)
         if (gross.go(r) && !gross.deleted()) gross.deleteRecord();
 }
 
-// The sheet's own rows; gives the net-to-gross flag of its time sheet.
-bool RemoveSheet(CompanyAction& action, int empNo, const RollbackPayment& p) {
+// What removing a sheet's rows leaves for its audit row.
+struct RemovedSheet {
+    bool netToGross = false;      // the net-to-gross flag of its time sheet
+    std::vector<CopiedRow> rows;  // its PAYDED, PRSAINFO and EXPBENEFIT rows
+};
+
+// The sheet's own rows.
+RemovedSheet RemoveSheet(CompanyAction& action, int empNo, const RollbackPayment& p) {
     xbase::Cursor p45 = action.cursor(tbl::OldEmpP45);
     FreePreviousEmployment(p45, empNo, p);
 
+    RemovedSheet removed;
     xbase::Cursor weekly = action.cursor(tbl::Weekly);
-    bool netToGross = false;
     if (SeekBy(weekly, key::WeeklyByWeekEmployee(p.week, empNo, p.payNdx)))
-        netToGross = weekly.getBool(fld::NETTOGROSS);
+        removed.netToGross = weekly.getBool(fld::NETTOGROSS);
     ScopeBy(weekly, key::WeeklyByWeekEmployee(p.week, empNo, p.payNdx));
     DeleteScoped(weekly);
 
-    RemovePayLines(action, empNo, p);
+    RemovePayLines(action, empNo, p, removed.rows);
 
     if (p.payNdx == "01") {
         xbase::Cursor ded = action.cursor(tbl::PayDed);
         ScopeBy(ded, key::PayDedByWeekEmployee(p.week, empNo, p.payNdx));
-        DeleteScoped(ded);
+        std::vector<std::uint32_t> lines;
+        for (bool ok = ded.first(); ok; ok = ded.next()) lines.push_back(ded.recNo());
+        ded.clearScope();
+        CopyAndDelete(ded, tbl::PayDed, lines, removed.rows);
         xbase::Cursor prsa = action.cursor(tbl::PrsaInfo);
         ScopeBy(prsa, key::PrsaInfoByEmployee(empNo));
         std::vector<std::uint32_t> ofWeek;
         for (bool ok = prsa.first(); ok; ok = prsa.next())
             if (Int(prsa, fld::WEEKNO) == p.week) ofWeek.push_back(prsa.recNo());
         prsa.clearScope();
-        for (std::uint32_t r : ofWeek)
-            if (prsa.go(r)) prsa.deleteRecord();
+        CopyAndDelete(prsa, tbl::PrsaInfo, ofWeek, removed.rows);
     }
-    return netToGross;
+    return removed;
 }
 
 void WriteEmployeeTotals(xbase::Cursor& e, const RollbackPlan& plan) {
@@ -283,7 +330,13 @@ void ApplyRollback(CompanyAction& action, int empNo, const RollbackPlan& plan,
                    std::string_view mainAction, std::string_view name) {
     TakeClassWeeks(action, empNo, plan);
     bool netToGross = false;
-    for (const RollbackPayment& p : plan.rolledBack) netToGross = RemoveSheet(action, empNo, p);
+    // Each payment's rows, by payment record, for its audit row.
+    std::map<std::uint32_t, std::string> rowsCopies;
+    for (const RollbackPayment& p : plan.rolledBack) {
+        const RemovedSheet removed = RemoveSheet(action, empNo, p);
+        netToGross = removed.netToGross;
+        rowsCopies[p.recNo] = PaymentRowsCopyText(removed.rows);
+    }
 
     xbase::Cursor lines = action.cursor(tbl::PrsLines);
     for (const auto& [line, mainSheet] : plan.submittedLines)
@@ -294,7 +347,7 @@ void ApplyRollback(CompanyAction& action, int empNo, const RollbackPlan& plan,
     xbase::Cursor payment = action.cursor(tbl::Payment);
     for (const RollbackPayment& p : plan.rolledBack) {
         if (!payment.go(p.recNo) || payment.deleted()) continue;
-        action.auditPayment("RollBack", text, name, "P", payment, netToGross);
+        action.auditPayment("RollBack", text, name, "P", payment, netToGross, rowsCopies[p.recNo]);
         payment.deleteRecord();
     }
 

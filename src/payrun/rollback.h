@@ -6,13 +6,17 @@
 //
 // Applying removes, for every rolled-back payment, the time sheet
 // (WEEKLY), its pay lines (GROSS) with their expense and benefit items
-// (EXPBENEFIT; a submitted item's EBSLines line is marked for deletion),
-// for a main sheet its deduction lines (PAYDED) and the employee's PRSA
-// rows of that week (PRSAINFO); it frees the previous-employment rows the
-// payment used (OLDEMPP45), takes its insurable weeks off the class
-// history (CLASSHIST), marks its submitted line (PRSLines) for replacement
-// or deletion and settles a line that is not on the service, writes the
-// payment to the audit trail ("RollBack", type "P") and deletes it.  Then
+// (EXPBENEFIT: those of the lines' rate codes and any other carrying the
+// payment's payslip number; a submitted item's EBSLines line is marked
+// for deletion), for a main sheet its deduction lines (PAYDED) and the
+// employee's PRSA rows of that week (PRSAINFO); it frees the
+// previous-employment rows the payment used (OLDEMPP45), takes its
+// insurable weeks off the class history (CLASSHIST), marks its submitted
+// line (PRSLines) for replacement or deletion and settles a line that is
+// not on the service, writes the payment to the audit trail ("RollBack",
+// type "P") with a copy of its PAYDED, PRSAINFO and EXPBENEFIT rows
+// (payment_rows_copy.h), from which a recall after a compress brings them
+// back, and deletes it.  Then
 // the employee's totals are set from the plan, the tax calendar's
 // processed flag of a period left without any payment is cleared, and the
 // employee is written to the audit trail ("RollBack", type "E").

@@ -12,6 +12,7 @@
 #include "data/catalogue.h"
 #include "data/company_action.h"
 #include "data/data_module.h"
+#include "data/payment_rows_copy.h"
 
 namespace tv {
 namespace {
@@ -182,6 +183,111 @@ TEST_F(AuditTrail, PaymentRowCopiesThePaymentFields) {
     auto again = rows();
     ASSERT_TRUE(again.next());
     EXPECT_FALSE(again.getBool("NETTOGROSS"));
+}
+
+// A rollback keeps the rows processing wrote beside the payment in the
+// payment's audit row; written back from there after the table lost them,
+// each row is byte for byte what it was, blank fields blank, texts with
+// tabs, line breaks, backslashes and accents included.
+TEST_F(AuditTrail, PaymentRowsKeptInTheAuditRowComeBackByteForByte) {
+    CompanyAction action(company.db());
+    auto ded = action.cursor("PAYDED");
+    ded.append();
+    ded.setInt("EMPNO", 7);
+    ded.setInt("WEEKNO", 22);
+    ded.setString("PayNdx", "01");
+    ded.setString("TYPE", "1");
+    ded.setString("DESC", "Crèche");
+    ded.setDecimal("AMT", "12.50");
+    ded.setBool("NOTAX", false);  // NOPRSI, NOLEVY, ERCONT left blank
+    ded.post();
+    ded.append();
+    ded.setInt("EMPNO", 7);
+    ded.setInt("WEEKNO", 22);
+    ded.setString("TYPE", "2");
+    ded.setString("DESC", "a\tb\nc\\");
+    ded.setDecimal("AMT", "0");
+    ded.post();
+    auto prsa = action.cursor("PRSAINFO");
+    prsa.append();
+    prsa.setInt("EMPNO", 7);
+    prsa.setInt("WEEKNO", 22);
+    prsa.setDate("PRDATE", Date::fromYmd(2025, 5, 30));
+    prsa.setDate("DOB", Date::fromYmd(1988, 3, 14));
+    prsa.setDecimal("PRSAALLOW", "96.15");
+    prsa.setDecimal("PERCENT", "20.00");
+    prsa.setString("SCHEMEREF", "SCH1");
+    prsa.post();
+
+    std::vector<CopiedRow> copies;
+    std::vector<std::vector<std::string>> was;
+    for (auto* c : {&ded, &prsa})
+        for (bool ok = c->first(); ok; ok = c->next()) {
+            copies.push_back(CopyRow(c == &ded ? "PAYDED" : "PRSAINFO", *c));
+            std::vector<std::string> raw;
+            for (int f = 0; f < static_cast<int>(c->table().fields().size()); ++f)
+                raw.push_back(c->getRaw(f));
+            was.push_back(raw);
+        }
+    ASSERT_EQ(copies.size(), 3u);
+    auto pay = action.cursor("PAYMENT");
+    pay.append();
+    pay.setInt("EMPNO", 7);
+    pay.post();
+    action.auditPayment("RollBack", "Rolled back to before week 22", "", "P", pay, false,
+                        PaymentRowsCopyText(copies));
+    for (auto* c : {&ded, &prsa}) {
+        while (c->first()) c->deleteRecord();
+    }
+    action.commit();
+
+    auto log = rows();
+    const std::optional<std::vector<CopiedRow>> kept = ReadPaymentRowsCopy(log.getMemo("PAYROWS"));
+    ASSERT_TRUE(kept.has_value());
+    ASSERT_EQ(*kept, copies);
+    CompanyAction restore(company.db());
+    std::size_t n = 0;
+    for (const CopiedRow& row : *kept) {
+        auto c = restore.cursor(row.table);
+        c.append();
+        WriteCopiedRow(c, row);
+        c.post();
+        for (int f = 0; f < static_cast<int>(c.table().fields().size()); ++f)
+            EXPECT_EQ(c.getRaw(f), was[n][static_cast<std::size_t>(f)])
+                << row.table << " " << c.table().fields()[static_cast<std::size_t>(f)].name;
+        ++n;
+    }
+    restore.commit();
+}
+
+// A copy is read only when it is whole: an audit row written before rows
+// were kept, or a damaged text, gives none, so the recall falls back to
+// what it rebuilt before.
+TEST(PaymentRowsCopy, OnlyAWholeCopyIsRead) {
+    const struct {
+        const char* text;
+        int rows;  // -1: no copy
+    } cases[] = {
+        {"", -1},
+        {"ROWS 0", 0},
+        {"ROWS 1\nPAYDED\tTYPE=S\tAMT=125.00", 1},
+        {"ROWS 1\nPAYDED\tTYPE=S\n", 1},
+        {"ROWS 2\nPAYDED\tTYPE=S", -1},
+        {"ROWS 1\nPAYDED\tDESC=a\\q", -1},
+        {"ROWS 1\nPAYDED\tDESC", -1},
+        {"ROWS x", -1},
+        {"PAYDED\tTYPE=S", -1},
+    };
+    for (const auto& c : cases) {
+        const auto read = ReadPaymentRowsCopy(c.text);
+        EXPECT_EQ(read ? static_cast<int>(read->size()) : -1, c.rows) << c.text;
+    }
+    const auto one = ReadPaymentRowsCopy("ROWS 1\nPAYDED\tTYPE=S\tAMT=125.00");
+    ASSERT_TRUE(one && one->size() == 1);
+    EXPECT_EQ(one->front().table, "PAYDED");
+    ASSERT_NE(one->front().find("amt"), nullptr);
+    EXPECT_EQ(*one->front().find("amt"), "125.00");
+    EXPECT_EQ(one->front().find("DESC"), nullptr);
 }
 
 TEST_F(AuditTrail, EmployeeIdRowCarriesTheTwoIdentifiers) {

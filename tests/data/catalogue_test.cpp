@@ -57,7 +57,7 @@ const Expected kExpected[] = {
     {"PRSASCHEM", "PRSA Schemes", 2},
     {"DEDUCTION", "Employee Deductions", 58},
     {"PAYDED", "Payment Deductions", 12},
-    {"TRANSLOG", "Transaction Log", 166},
+    {"TRANSLOG", "Transaction Log", 167},
     {"HOLSUMM", "Holiday Summary", 7},
     {"BANKS", "Banks", 16},
     {"RPN", "RPN File", 38},
@@ -132,15 +132,17 @@ TEST(Catalogue, FieldTypesAndSizesAreConsistent) {
     EXPECT_EQ(seenOdd, oddDecimals);
 }
 
-TEST(Catalogue, OnlyTheEmployeeTableHasMemoFields) {
-    // Creating the tables must give exactly one memo file: EMPLOYEE's.
+TEST(Catalogue, OnlyTheEmployeeTableAndTheAuditTrailHaveMemoFields) {
+    // Creating the tables must give exactly two memo files: EMPLOYEE's, and
+    // TRANSLOG's for the rows a rolled-back payment's audit row keeps.
     std::vector<std::string> memos;
     for (const CatalogueTable& table : CompanyCatalogue()) {
         for (const CatalogueField& f : table.fields) {
             if (f.type == 'M') memos.push_back(std::string(table.name) + "." + std::string(f.name));
         }
     }
-    EXPECT_EQ(memos, (std::vector<std::string>{"EMPLOYEE.OTHER", "EMPLOYEE.NOTES"}));
+    EXPECT_EQ(memos,
+              (std::vector<std::string>{"EMPLOYEE.OTHER", "EMPLOYEE.NOTES", "TRANSLOG.PAYROWS"}));
 }
 
 TEST(Catalogue, StoredFieldNamesFitTheFileAndStayUnique) {
@@ -327,6 +329,7 @@ TEST(Catalogue, SampledFieldsKeepTheirPlaceAndSize) {
         {"EBSLines", 31, "RateCode", 'C', 4, 0},
         {"TRANSLOG", 122, "GP_TODATE", 'N', 12, 2},
         {"TRANSLOG", 165, "NetTxlPayTD", 'N', 12, 2},
+        {"TRANSLOG", 166, "PAYROWS", 'M', 10, 0},
     };
     for (const FieldCase& c : cases) {
         SCOPED_TRACE(std::string(c.table) + " " + c.name);

@@ -9,7 +9,12 @@
 // submitted gives every payment its own payslip number, and the service
 // holds exactly the company's payslips and expense items.
 //
-// The second test kills the recall (SIGKILL at a commit stage a fixed seed
+// The tests after a compress (the rolled-back rows packed away) find each
+// payment, employee, class-week row and the rows processing wrote beside
+// the payments (deduction lines, PRSA relief, expense items) as they were,
+// and the weeks processed after the recall as in a year never rolled back.
+//
+// The last test kills the recall (SIGKILL at a commit stage a fixed seed
 // chooses) and finds each employee fully recalled or untouched.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -20,6 +25,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -34,6 +40,7 @@
 #include "payrun/rollback_snapshot.h"
 #include "payrun/sheet_entry.h"
 #include "platform/prompts.h"
+#include "platform/values/text.h"
 #include "revenue/expenses/expense_submission_run.h"
 #include "revenue/standin_exchange.h"
 #include "revenue/submission/correction_lines.h"
@@ -106,6 +113,82 @@ protected:
         });
     }
 
+    // Three weekly employees, each paid with a kind of row processing
+    // writes beside the payment.  Employee 1 pays 125.00 a week into a
+    // PRSA, more than the 96.15 a week that 20% of his 25,000 relieves, so
+    // each week's relief is what the limit to date leaves after the
+    // weeks before (PRSAINFO).  Employee 4 is paid 3 remote-work days a
+    // week as an expense outside gross (EXPBENEFIT).  Employee 6, made
+    // weekly, has a pension, health insurance and a union subscription
+    // deducted (PAYDED).
+    void setUpThreeWeeklyEmployees() {
+        demo_.addExpenseRate("Remote Work", "0009", "0200");
+        tvtest::InAction([&] {
+            auto rates = db().cursor("RATES1");
+            for (bool ok = rates.first(); ok; ok = rates.next())
+                if (rates.getString("DESC") == "Remote Work") {
+                    rates.edit();
+                    rates.setMoney("RATE", tvtest::Euro("3.20"));
+                    rates.post();
+                }
+            auto ded = db().cursor("DEDUCTION");
+            ded.setTag("TAG1");
+            ASSERT_TRUE(ded.seek(1.0));
+            ded.edit();
+            ded.setBool("PRSA_ACTIV", true);
+            ded.setMoney("PRSAEE", tvtest::Euro("125"));
+            ded.setString("NOMPRSA", "N125");
+            ded.post();
+            ASSERT_TRUE(ded.seek(6.0));
+            ded.edit();
+            ded.setBool("PENACTIVE", true);
+            ded.setMoney("PENSION", tvtest::Euro("30"));
+            ded.setString("PENDESC", "Pension");
+            ded.setBool("PENNOTAX", true);
+            ded.setMoney("ERPENCONT", tvtest::Euro("15"));
+            ded.setString("NOMPEN", "P100");
+            ded.setBool("HEALTHACT", true);
+            ded.setMoney("HEALTHINS", tvtest::Euro("12.50"));
+            ded.setString("HEALTHDESC", "Health");
+            ded.setBool("D1ACTIVE", true);
+            ded.setMoney("DEDUCT1", tvtest::Euro("5"));
+            ded.setString("DED1DESC", "Union");
+            ded.setString("NOMEE1", "U1");
+            ded.post();
+            auto one = demo_.employee(1);
+            one.edit();
+            one.setString("PRSACERTTP", "1");
+            one.setMoney("ANNSALARY", tvtest::Euro("25000"));
+            one.setString("PRSASCHEME", "SCH1");
+            one.post();
+            auto four = demo_.employee(4);
+            four.edit();
+            four.setString("AUTORATE2", "Remote Work");
+            four.setMoney("UNITS2", tvtest::Euro("3"));
+            four.post();
+            auto six = demo_.employee(6);
+            six.edit();
+            six.setString("PAYPERIOD", "W");
+            six.setMoney("BASICPAY", tvtest::Euro("750"));
+            six.setMoney("HRSFACT", tvtest::Euro("39"));
+            six.setMoney("HRS1", tvtest::Euro("39"));
+            six.post();
+        });
+    }
+
+    // Weekly runs of the three employees, entered with "Auto Add Time
+    // Sheets" and processed.
+    void processWeek(int week) {
+        const Date payDate = Date::fromYmd(2025, 1, 3).addDays(7 * (week - 1));
+        const tvtest::EnteredRun entered = tvtest::RunSettingsAsUser(tvtest::Session(), 0, payDate);
+        ASSERT_EQ(entered.taxWeek, week);
+        ASSERT_EQ(tvtest::AutoAddSheets(db(), entered), 3) << "week " << week;
+        const PeriodOutcome done = ProcessPayPeriod(
+            db(), PayRun{entered.interval, entered.taxWeek, entered.taxMonth, entered.payDate});
+        ASSERT_EQ(done.processedCount(), 3)
+            << (done.sheets.empty() ? std::string() : done.sheets.front().error);
+    }
+
     void enterAndProcess(const PayRunEntry& run) {
         const tvtest::EnteredRun entered =
             tvtest::RunSettingsAsUser(tvtest::Session(), run.interval, run.payDate);
@@ -119,18 +202,24 @@ protected:
 
     // "Submit Payrun", then the expense submission, on the pay date.
     void submitAll(Date today) {
-        {
-            SubmitPayrollController controller(tvtest::Session(), net_.ex, prompter_);
-            ASSERT_TRUE(controller.prepare(today));
-            for (const GatheredPayment& g : controller.items().payments)
-                EXPECT_FALSE(g.invalid) << g.line.integer("EMPNO") << ": " << g.reason;
-            prompter_.answer(PromptButton::Yes);
-            ASSERT_TRUE(controller.submit(controller.proposedRunRef(), controller.proposedSubId()));
-        }
-        expenses::ExpenseSubmissionController controller(tvtest::Session(), net_.ex, prompter_);
-        if (!controller.prepare(today)) return;  // nothing to send
+        submitPayroll(today);
+        if (!HasFatalFailure()) submitExpenses(today);
+    }
+    void submitPayroll(Date today) {
+        SubmitPayrollController controller(tvtest::Session(), net_.ex, prompter_);
+        ASSERT_TRUE(controller.prepare(today));
+        for (const GatheredPayment& g : controller.items().payments)
+            EXPECT_FALSE(g.invalid) << g.line.integer("EMPNO") << ": " << g.reason;
         prompter_.answer(PromptButton::Yes);
         ASSERT_TRUE(controller.submit(controller.proposedRunRef(), controller.proposedSubId()));
+    }
+    // The number of items sent (0: nothing to send).
+    int submitExpenses(Date today) {
+        expenses::ExpenseSubmissionController controller(tvtest::Session(), net_.ex, prompter_);
+        if (!controller.prepare(today)) return 0;
+        prompter_.answer(PromptButton::Yes);
+        EXPECT_TRUE(controller.submit(controller.proposedRunRef(), controller.proposedSubId()));
+        return static_cast<int>(controller.submitted().size());
     }
 
     // Line item ID -> gross pay, on the service and in PAYMENT.
@@ -300,44 +389,92 @@ std::size_t Column(const tvtest::TableRows& t, std::string name) {
     return 0;
 }
 
-// Every field of each payment (found by employee, week and sheet), of each
-// employee and of the class weeks is as it was before the rollback, save
-// what the recall gives by design: a recalled payment's new payslip number
-// (PSeqNum) and its note (PS_Note), and the employee's last payslip number
-// (LastPSN).  Recalled are weeks 2 and 3 of employees 1 and 4.
-void ExpectAsBeforeTheRollback(const tvtest::TableSnapshot& before,
-                               const tvtest::TableSnapshot& after, int recalledPayments) {
-    const tvtest::TableRows& payments = after.at("PAYMENT");
-    // "employee/week/sheet FIELD" -> stored value, for every field.
-    const auto byPayment = [](const tvtest::TableRows& t) {
-        std::map<std::string, std::string> out;
-        for (const auto& row : t.rows) {
-            const std::string payment = row[Column(t, "EMPNO")] + "/" + row[Column(t, "WEEKNO")] +
-                                        "/" + row[Column(t, "PayNdx")] + " ";
-            for (std::size_t f = 0; f < t.fields.size(); ++f) out[payment + t.fields[f]] = row[f];
+// Upper-case field name -> stored value.
+using FieldValues = std::map<std::string, std::string>;
+
+// The rows of a table by the values of `keyFields` ("    1/22/01"); a key
+// met again is numbered ("    1/22/01 #2").
+std::map<std::string, FieldValues> RowsByKey(const tvtest::TableRows& t,
+                                             const std::vector<std::string>& keyFields) {
+    std::map<std::string, FieldValues> out;
+    for (const auto& row : t.rows) {
+        std::string key;
+        for (const std::string& k : keyFields) key += (key.empty() ? "" : "/") + row[Column(t, k)];
+        for (int n = 2; out.count(key); ++n)
+            key = key.substr(0, key.find(" #")) + " #" + std::to_string(n);
+        FieldValues& values = out[key];
+        for (std::size_t f = 0; f < t.fields.size(); ++f) {
+            std::string field = t.fields[f];
+            std::transform(field.begin(), field.end(), field.begin(), ::toupper);
+            values[field] = row[f];
         }
-        return out;
-    };
-    const auto recalledByDesign = [&](const std::string& figure) {
-        const bool recalled =
-            figure.find("/ 2/") != std::string::npos || figure.find("/ 3/") != std::string::npos;
-        const bool employee = figure.rfind("    1/", 0) == 0 || figure.rfind("    4/", 0) == 0;
-        std::string field = figure.substr(figure.rfind(' ') + 1);
-        std::transform(field.begin(), field.end(), field.begin(), ::toupper);
-        return recalled && employee && (field == "PSEQNUM" || field == "PS_NOTE");
-    };
-    const auto was = byPayment(before.at("PAYMENT"));
-    const auto now = byPayment(payments);
-    ASSERT_EQ(now.size(), was.size());
-    int recalledFields = 0;
-    for (const auto& [figure, value] : was) {
-        if (recalledByDesign(figure)) {
-            ++recalledFields;
+    }
+    return out;
+}
+
+int Number(const FieldValues& row, const char* field) {
+    return std::stoi(row.at(field));
+}
+
+// Every field of each row of `table` found by its key is as it was, save
+// the fields `byDesign` names for the row.
+void ExpectRowsAsBefore(
+    const tvtest::TableSnapshot& before, const tvtest::TableSnapshot& after, const char* table,
+    const std::vector<std::string>& keyFields,
+    const std::function<bool(const FieldValues&, const std::string&)>& byDesign =
+        [](const FieldValues&, const std::string&) { return false; }) {
+    const auto was = RowsByKey(before.at(table), keyFields);
+    const auto now = RowsByKey(after.at(table), keyFields);
+    EXPECT_EQ(now.size(), was.size()) << table;
+    for (const auto& [key, fields] : was) {
+        const auto it = now.find(key);
+        if (it == now.end()) {
+            ADD_FAILURE() << table << " " << key << " missing";
             continue;
         }
-        EXPECT_EQ(now.count(figure) ? now.at(figure) : "missing", value) << figure;
+        for (const auto& [field, value] : fields) {
+            if (byDesign(fields, field)) continue;
+            EXPECT_EQ(it->second.at(field), value) << table << " " << key << " " << field;
+        }
     }
+}
+
+// Every field of each payment (found by employee, week and sheet), of each
+// employee, of the class weeks and of the rows processing wrote beside the
+// payments (deduction lines, PRSA relief rows, expense items) is as it was
+// before the rollback, save what the recall gives by design: a recalled
+// payment's new payslip number (PSeqNum) and its note (PS_Note), the
+// employee's last payslip number (LastPSN), and the payslip number of an
+// expense item, which is that of its payment (checked here).  `recalled`
+// names the recalled payments as (employee, week).
+void ExpectAsBeforeTheRollback(const tvtest::TableSnapshot& before,
+                               const tvtest::TableSnapshot& after,
+                               const std::set<std::pair<int, int>>& recalled,
+                               int recalledPayments) {
+    int recalledFields = 0;
+    ExpectRowsAsBefore(before, after, "PAYMENT", {"EMPNO", "WEEKNO", "PayNdx"},
+                       [&](const FieldValues& row, const std::string& field) {
+                           const bool byDesign =
+                               recalled.count({Number(row, "EMPNO"), Number(row, "WEEKNO")}) &&
+                               (field == "PSEQNUM" || field == "PS_NOTE");
+                           recalledFields += byDesign;
+                           return byDesign;
+                       });
     EXPECT_EQ(recalledFields, 2 * recalledPayments) << "two fields of each recalled payment";
+    ExpectRowsAsBefore(before, after, "PAYDED", {"EMPNO", "WEEKNO", "PayNdx", "TYPE"});
+    ExpectRowsAsBefore(before, after, "PRSAINFO", {"EMPNO", "WEEKNO", "PayNdx"});
+    ExpectRowsAsBefore(before, after, "EXPBENEFIT", {"EMPNO", "RateCode", "EXPAYDATE"},
+                       [](const FieldValues&, const std::string& f) { return f == "PSEQNUM"; });
+    // Each expense item carries the payslip number of its payment.
+    std::set<std::string> payslips;  // employee/pay date/PSeqNum
+    for (const auto& [key, row] : RowsByKey(after.at("PAYMENT"), {"EMPNO", "WEEKNO", "PayNdx"}))
+        payslips.insert(row.at("EMPNO") + "/" + row.at("PAYDATE") + "/" + row.at("PSEQNUM"));
+    for (const auto& [key, row] :
+         RowsByKey(after.at("EXPBENEFIT"), {"EMPNO", "RateCode", "EXPAYDATE"}))
+        EXPECT_TRUE(
+            payslips.count(row.at("EMPNO") + "/" + row.at("EXPAYDATE") + "/" + row.at("PSEQNUM")))
+            << "expense item " << key << " carries payslip " << row.at("PSEQNUM")
+            << ", no payment's of its day";
 
     // The employees, LastPSN aside, and the class weeks, record by record.
     tvtest::TableSnapshot wasRest = {{"EMPLOYEE", before.at("EMPLOYEE")},
@@ -391,7 +528,7 @@ TEST_F(RecallRoundTrip, PaymentsRecalledAfterAPackCountInPayOrder) {
             weeks.push_back(std::stoi(row[Column(payments, "WEEKNO")]));
     ASSERT_EQ(weeks, (std::vector<int>{1, 3, 2})) << "the records are not in pay order";
 
-    ExpectAsBeforeTheRollback(before, after, 4);
+    ExpectAsBeforeTheRollback(before, after, {{1, 2}, {1, 3}, {4, 2}, {4, 3}}, 4);
 }
 
 // Employee 4's week 2 is paid on two sheets: the second lifts the week's
@@ -431,7 +568,133 @@ TEST_F(RecallRoundTrip, ASecondSheetsClassMoveComesBackAfterAPack) {
     ASSERT_TRUE(RunTableUpdate(tvtest::Session().Data(), kReindexTables, quiet, prompter_));
     prompter_.answer(PromptButton::Ok);  // "Payments Recalled: 5"
     ASSERT_EQ(Recall(db(), demo_.folder(), prompter_), 5);
-    ExpectAsBeforeTheRollback(before, tvtest::TakeSnapshot(db(), demo_.folder()), 5);
+    ExpectAsBeforeTheRollback(before, tvtest::TakeSnapshot(db(), demo_.folder()),
+                              {{1, 2}, {1, 3}, {4, 2}, {4, 3}}, 5);
+}
+
+// Week 22 of the three employees rolled back (the totals rebuilt), the
+// files compressed and the week recalled (the totals rebuilt again): the
+// PRSA relief each payment took, its deduction lines and its expense item
+// come back with it, every row as it was before the rollback save what the
+// recall gives by design.  The expense item, not yet sent when the week
+// was rolled back, goes with the next expense submission.  Weeks 23 and
+// 24 then agree with a copy of the company that was never rolled back:
+// employee 1 gets the relief the limit leaves him, not week 22's again.
+TEST_F(RecallRoundTrip, RowsBesideThePaymentsComeBackAfterAPackAndLaterWeeksAgree) {
+    setUpThreeWeeklyEmployees();
+    if (HasFatalFailure()) return;
+    const auto payDateOf = [](int week) {
+        return Date::fromYmd(2025, 1, 3).addDays(7 * (week - 1));
+    };
+    for (int week = 1; week <= 22; ++week) {
+        SCOPED_TRACE("week " + std::to_string(week));
+        processWeek(week);
+        if (HasFatalFailure()) return;
+        // Week 22's payslips are sent, its expense item not yet.
+        if (week < 22)
+            submitAll(payDateOf(week));
+        else
+            submitPayroll(payDateOf(week));
+        if (HasFatalFailure()) return;
+    }
+    db().closeAll();
+    const auto neverRolledBack = dir_.path() / "never-rolled-back";
+    std::filesystem::copy(demo_.folder(), neverRolledBack,
+                          std::filesystem::copy_options::recursive);
+    const tvtest::TableSnapshot before = tvtest::TakeSnapshot(db(), demo_.folder());
+
+    for (int empNo : {1, 4, 6}) ASSERT_TRUE(RollbackEmployeePay(db(), empNo, 22, "R"));
+    ASSERT_TRUE(RebuildCumulativesSilent(db(), tv::CurrentPrompter()));
+    db().closeAll();
+    TableUpdateProgress quiet;
+    ASSERT_TRUE(RunTableUpdate(tvtest::Session().Data(), kPackTables, quiet, prompter_));
+    ASSERT_TRUE(RunTableUpdate(tvtest::Session().Data(), kReindexTables, quiet, prompter_));
+    const tvtest::TableSnapshot packed = tvtest::TakeSnapshot(db(), demo_.folder());
+    for (const char* table : {"PAYMENT", "PAYDED", "PRSAINFO", "EXPBENEFIT"})
+        EXPECT_LT(packed.at(table).rows.size(), before.at(table).rows.size())
+            << table << " kept rows of week 22 through the compress";
+
+    prompter_.answer(PromptButton::Ok);  // "Payments Recalled: 3"
+    ASSERT_EQ(Recall(db(), demo_.folder(), prompter_), 3);
+    ExpectAsBeforeTheRollback(before, tvtest::TakeSnapshot(db(), demo_.folder()),
+                              {{1, 22}, {4, 22}, {6, 22}}, 3);
+
+    EXPECT_EQ(submitExpenses(payDateOf(22)), 1) << "week 22's expense item";
+    EXPECT_EQ(expensesOnService(), expensesInCompany());
+    EXPECT_EQ(expensesInCompany().size(), 22u);
+
+    for (int week : {23, 24}) processWeek(week);
+    if (HasFatalFailure()) return;
+    const tvtest::TableSnapshot recalledYear = tvtest::TakeSnapshot(db(), demo_.folder());
+    tvtest::Session().Data().CloseDatasets();
+    tvtest::Session().Data().CloseFiles();
+    tvtest::Session().Data().SetDataPath(neverRolledBack);
+    for (int week : {23, 24}) processWeek(week);
+    if (HasFatalFailure()) return;
+    const tvtest::TableSnapshot straightYear = tvtest::TakeSnapshot(db(), neverRolledBack);
+
+    // Employee 1 is held at the limit in week 23, as the straight year has it.
+    const FieldValues week23 =
+        RowsByKey(straightYear.at("PRSAINFO"), {"EMPNO", "WEEKNO", "PayNdx"}).at("    1/23/01");
+    const auto amount = [](const std::string& stored) {
+        return Money::parseOrThrow(std::string(TrimBlanks(stored)));
+    };
+    EXPECT_LT(amount(week23.at("PRSAALLOW")), amount(week23.at("PRSAEE")));
+
+    // The recalled payments' payslip numbers and note, and so the later
+    // payslip numbers and LastPSN, are the recall's by design.
+    ExpectRowsAsBefore(
+        straightYear, recalledYear, "PAYMENT", {"EMPNO", "WEEKNO", "PayNdx"},
+        [](const FieldValues& row, const std::string& field) {
+            return Number(row, "WEEKNO") >= 22 &&
+                   (field == "PSEQNUM" || (field == "PS_NOTE" && Number(row, "WEEKNO") == 22));
+        });
+    ExpectRowsAsBefore(straightYear, recalledYear, "PRSAINFO", {"EMPNO", "WEEKNO", "PayNdx"});
+    ExpectRowsAsBefore(straightYear, recalledYear, "PAYDED", {"EMPNO", "WEEKNO", "PayNdx", "TYPE"});
+    ExpectRowsAsBefore(straightYear, recalledYear, "CLASSHIST", {"CLASS", "EMPNO"});
+    ExpectRowsAsBefore(straightYear, recalledYear, "EMPLOYEE", {"EMPNO"},
+                       [](const FieldValues&, const std::string& f) { return f == "LASTPSN"; });
+}
+
+// A payment recalled after a compress has rebuilt pay lines, which name no
+// expense; rolled back again, its expense item goes with it all the same
+// (found by the payment's payslip number) and its line, sent, is marked
+// for deletion at the service.
+TEST_F(RecallRoundTrip, ARecalledPaymentRolledBackAgainTakesItsExpenseItem) {
+    threeWeeks();
+    if (HasFatalFailure()) return;
+    const auto week3Item = [&] {
+        auto items = db().cursor("EXPBENEFIT");
+        for (bool ok = items.first(); ok; ok = items.next())
+            if (items.getDate("EXPAYDATE") == Date::fromYmd(2025, 1, 17))
+                return items.getString("LineItemID");
+        return std::string();
+    };
+    const std::string line = week3Item();
+    ASSERT_FALSE(line.empty()) << "week 3's item was sent";
+
+    ASSERT_TRUE(RollbackEmployeePay(db(), 1, 3, "R"));
+    ASSERT_TRUE(RebuildCumulativesSilent(db(), tv::CurrentPrompter()));
+    db().closeAll();
+    TableUpdateProgress quiet;
+    ASSERT_TRUE(RunTableUpdate(tvtest::Session().Data(), kPackTables, quiet, prompter_));
+    ASSERT_TRUE(RunTableUpdate(tvtest::Session().Data(), kReindexTables, quiet, prompter_));
+    prompter_.answer(PromptButton::Ok);  // "Payments Recalled: 1"
+    ASSERT_EQ(Recall(db(), demo_.folder(), prompter_), 1);
+    ASSERT_EQ(week3Item(), line) << "the item came back with its payment";
+    const auto ebsAction = [&] {
+        auto ebs = db().cursor("EBSLines");
+        for (bool ok = ebs.first(); ok; ok = ebs.next())
+            if (ebs.getString("LineItemID") == line)
+                return ebs.getString("ROSAction") + (ebs.getBool("ROSDone") ? " done" : " due");
+        return std::string("missing");
+    };
+    EXPECT_EQ(ebsAction(), " done") << "the item stands as sent";
+
+    ASSERT_TRUE(RollbackEmployeePay(db(), 1, 3, "R"));
+    EXPECT_EQ(week3Item(), "") << "the item outlived its payment";
+    EXPECT_EQ(demo_.count("EXPBENEFIT"), 2);
+    EXPECT_EQ(ebsAction(), "D due");
 }
 
 // ---- killed part-way -------------------------------------------------------

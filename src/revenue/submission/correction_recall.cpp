@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "calc/sheet_input.h"
@@ -303,10 +304,19 @@ void TakePeriod(RecallItem& item, const SubmissionLine& p) {
     item.classWeeks = ClassWeeksOf(p);
 }
 
-// The time sheet, pay items and deductions of `item.payment`, rebuilt.
+// The time sheet and pay items of `item.payment`, rebuilt; its deductions
+// as the rollback kept them, else rebuilt from the employee's set-up.
 void RebuildRows(xbase::Cursor& setups, RecallItem& item, int holidayPeriods) {
     item.sheet = SheetOf(item.payment, item, item.netToGross);
     item.payItems = RecallPayItems(item.sheet);
+    if (item.rowsKept) {
+        for (const CopiedRow& row : item.keptRows) {
+            const std::string* line = row.find(fld::LineItemID);
+            if (SameNameIgnoringCase(row.table, tbl::ExpBenefit) && line && !IsBlankText(*line))
+                item.expenseLines.push_back(*line);
+        }
+        return;
+    }
     if (SeekBy(setups, key::DeductionByEmployee(item.empNo)))
         item.deductions =
             RecallDeductions(ReadSubmissionLine(setups), item.payment, holidayPeriods);
@@ -353,6 +363,33 @@ void WriteRebuiltRows(CompanyAction& action, const RecallItem& item) {
         WriteSubmissionLine(deds, d);
         deds.post();
     }
+
+    for (const CopiedRow& row : item.keptRows) {
+        std::string_view table;
+        for (std::string_view kept : {tbl::PayDed, tbl::PrsaInfo, tbl::ExpBenefit})
+            if (SameNameIgnoringCase(row.table, kept)) table = kept;
+        if (table.empty()) continue;
+        xbase::Cursor c = action.cursor(table);
+        c.append();
+        WriteCopiedRow(c, row);
+        // The item belongs to the payment by its payslip number.
+        if (table == tbl::ExpBenefit) c.setInt(fld::PSeqNum, item.payslipNumber);
+        c.post();
+    }
+}
+
+// The expense items' deletions at the service are no longer wanted.
+void StandAsSent(CompanyAction& action, const std::vector<std::string>& expenseLines) {
+    xbase::Cursor ebs = action.cursor(tbl::EbsLines);
+    for (const std::string& id : expenseLines) {
+        if (!SeekBy(ebs, key::EbsLinesByLineItem(id)) || ebs.getBool(fld::ROSDone) ||
+            ebs.getString(fld::ROSAction) != "D")
+            continue;
+        ebs.edit();
+        ebs.setString(fld::ROSAction, "");
+        ebs.setBool(fld::ROSDone, true);
+        ebs.post();
+    }
 }
 
 void RestoreRolledBackRows(CompanyAction& action, const RecallItem& item) {
@@ -366,17 +403,6 @@ void RestoreRolledBackRows(CompanyAction& action, const RecallItem& item) {
     Undelete(prsa, item.rows.prsa);
     xbase::Cursor items = action.cursor(tbl::ExpBenefit);
     Undelete(items, item.rows.expenses);
-    // The items' deletions at the service are no longer wanted.
-    xbase::Cursor ebs = action.cursor(tbl::EbsLines);
-    for (const std::string& id : item.expenseLines) {
-        if (!SeekBy(ebs, key::EbsLinesByLineItem(id)) || ebs.getBool(fld::ROSDone) ||
-            ebs.getString(fld::ROSAction) != "D")
-            continue;
-        ebs.edit();
-        ebs.setString(fld::ROSAction, "");
-        ebs.setBool(fld::ROSDone, true);
-        ebs.post();
-    }
 }
 
 void MarkPreviousEmploymentsUsed(CompanyAction& action, const RecallItem& item) {
@@ -488,13 +514,20 @@ std::vector<EmployeeRecall> PlanRecall(xbase::Database& db,
         const std::uint32_t auditRow = LatestRollBackRow(audit, id);
         SubmissionLine copy;
         std::vector<std::string> blankInCopy;  // left blank, not read as 0 or false
+        std::optional<std::vector<CopiedRow>> keptRows;
         if (auditRow != 0) {
             audit.go(auditRow);
             copy = ReadSubmissionLine(audit);
             item.netToGross = copy.flag(fld::NETTOGROSS);
             for (const xbase::FieldInfo& f : audit.table().fields())
                 if (audit.isBlank(f.name)) blankInCopy.push_back(f.name);
+            if (audit.hasField(fld::PAYROWS))
+                keptRows = ReadPaymentRowsCopy(audit.getMemo(fld::PAYROWS));
         }
+        const auto takeKeptRows = [&] {
+            item.rowsKept = keptRows.has_value();
+            if (keptRows) item.keptRows = *keptRows;
+        };
 
         if (payments.seek(key::PaymentByLineItem(id).key)) {
             // Still in the table: undeleted in place (a live one stays as it is).
@@ -502,14 +535,15 @@ std::vector<EmployeeRecall> PlanRecall(xbase::Database& db,
             item.paymentRecord = payments.recNo();
             const SubmissionLine values = ReadSubmissionLine(payments);
             TakePeriod(item, values);
-            employee.lastPsn =
-                std::max(employee.lastPsn, static_cast<int>(payments.getInt(fld::PSeqNum)));
+            item.payslipNumber = static_cast<int>(payments.getInt(fld::PSeqNum));
+            employee.lastPsn = std::max(employee.lastPsn, item.payslipNumber);
             if (payments.deleted()) {
                 const SheetRows rows = FindRolledBackRows(db, payments, item);
                 item.rowsFound = rows != SheetRows::Ambiguous;
                 item.previousEmployments = FreedPreviousEmployments(db, item);
                 if (rows == SheetRows::Ambiguous) {
                     item.payment = values;
+                    takeKeptRows();
                     RebuildRows(setups, item, static_cast<int>(values.integer(fld::HOLPERS)));
                 }
             } else {
@@ -531,6 +565,7 @@ std::vector<EmployeeRecall> PlanRecall(xbase::Database& db,
             item.payment.set(fld::PSeqNum, std::int64_t{item.payslipNumber});
             item.payment.set(fld::PS_Note, std::string("Recalled Deleted Payment"));
             TakePeriod(item, item.payment);
+            takeKeptRows();
             RebuildRows(setups, item, static_cast<int>(copy.integer(fld::HOLPERS)));
             item.previousEmployments = FreedPreviousEmployments(db, item);
         }
@@ -569,6 +604,7 @@ RecallResult ApplyRecall(xbase::Database& db, const std::vector<EmployeeRecall>&
                     RestoreRolledBackRows(action, item);
                 else
                     WriteRebuiltRows(action, item);
+                StandAsSent(action, item.expenseLines);
                 MarkPreviousEmploymentsUsed(action, item);
                 action.auditPayment("Uti", "Recall Deleted Payment", item.lineItemId, "P", payments,
                                     false);
@@ -577,6 +613,7 @@ RecallResult ApplyRecall(xbase::Database& db, const std::vector<EmployeeRecall>&
                 WriteSubmissionLine(payments, item.payment);
                 payments.post();
                 WriteRebuiltRows(action, item);
+                StandAsSent(action, item.expenseLines);
                 MarkPreviousEmploymentsUsed(action, item);
                 action.auditPayment("Uti", "Recreate Deleted Payment", item.lineItemId, "P",
                                     payments, item.netToGross);

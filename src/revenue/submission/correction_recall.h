@@ -25,6 +25,16 @@
 //   with neither, nothing is restored and the line keeps its correction,
 //   so the service does not keep a payslip the payroll no longer has.
 //
+// Rows rebuilt rather than undeleted: the audit row also holds the rows
+// processing wrote beside the payment (payment_rows_copy.h), and those
+// come back as they were: its deductions (PAYDED), the PRSA relief it took
+// (PRSAINFO), so that later payments find the relief already used, and its
+// expense and benefit items (EXPBENEFIT), which take the payment's payslip
+// number and whose lines marked for deletion at the service stand as sent
+// again.  An audit row written before it kept that copy has the
+// deductions rebuilt from the employee's set-up instead (RecallDeductions)
+// and no PRSA row or expense item.
+//
 // When the employee has no payment left and the first one comes back, the
 // mid-year start figures it had used (which the rollback set free) are
 // marked used again and their class weeks counted again.
@@ -47,6 +57,7 @@
 #include <string>
 #include <vector>
 
+#include "data/payment_rows_copy.h"
 #include "platform/values/date.h"
 #include "platform/values/money.h"
 #include "platform/xbase/xbase.h"
@@ -106,8 +117,13 @@ struct RecallItem {
     std::vector<RecallPayItem> payItems;
     std::vector<SubmissionLine> deductions;
     std::vector<std::pair<std::string, int>> classWeeks;  // class, weeks
-    int payslipNumber = 0;                                // the new PSeqNum
+    // The payment's PSeqNum: Rebuild, the new one; Undelete, its own.
+    int payslipNumber = 0;
     bool netToGross = false;
+    // Rows rebuilt: whether the audit row kept the copy of the payment's
+    // PAYDED, PRSAINFO and EXPBENEFIT rows, and those rows.
+    bool rowsKept = false;
+    std::vector<CopiedRow> keptRows;
 };
 
 struct EmployeeRecall {

@@ -30,6 +30,19 @@ std::string BuildSignature(const EmployerCertificate& cert, const SigningInputs&
            "\",signature=\"" + cert.signSha512(RosSigningString(in)) + "\"";
 }
 
+bool CheckCertificateFile(const std::filesystem::path& certFile, Prompter& prompter) {
+    switch (RosCertState(certFile)) {
+        case 0:
+            return true;
+        case 1:
+            prompter.warning("Digital Certificate File not specified", kCertCaption);
+            return false;
+        default:
+            prompter.warning("File not Found\r\n" + certFile.string(), kCertCaption);
+            return false;
+    }
+}
+
 std::string SignRosRequest(const SigningInputs& in, const std::filesystem::path& certFile,
                            const CertPasswordAsker& askPassword, Prompter& prompter) {
     switch (RosCertState(certFile)) {

@@ -37,6 +37,13 @@ std::string BuildSignature(const EmployerCertificate& cert, const SigningInputs&
 // hashed password that opened the certificate, or "" when cancelled.
 using CertPasswordAsker = std::function<std::string()>;
 
+// Before a statutory submission is confirmed: true when `certFile` is set
+// and present; otherwise the clerk is told (caption "ROS Digital
+// Certificate") that none is set ("Digital Certificate File not
+// specified") or that the file is missing ("File not Found" and its
+// name), and false.
+bool CheckCertificateFile(const std::filesystem::path& certFile, Prompter& prompter);
+
 // The header value, or "" when the request must not be sent.  `certFile`
 // is the company's certificate file name (blank when none is set); why a
 // request is not sent is told through `prompter`.  A

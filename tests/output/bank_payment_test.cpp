@@ -258,17 +258,23 @@ TEST_F(BankPayments, ALowerCaseSpacedForeignIbanIsListedAndPaid) {
     EXPECT_EQ(demo.employee(4).getString("IBAN"), stored);
 }
 
-// Texts of the standard-18 file in the format's character set: accented
-// letters by their plain letters, anything else outside the set a blank,
-// one byte for each character.
-TEST(PaypathText, EveryCharacterBecomesOneByteOfTheSet) {
+// Texts of the standard-18 file in the format's character set: every
+// Latin letter as its base letters in capitals (ñ, ø and ß had become
+// blanks), a letter typed with a separate accent too, anything else
+// outside the set one blank.
+TEST(PaypathText, EveryLatinLetterBecomesItsBaseLetters) {
     const std::pair<const char*, const char*> cases[] = {
         {"Seán Ó Súilleabháin", "SEAN O SUILLEABHAIN"},
         {"Zoë Ní Bhriain", "ZOE NI BHRIAIN"},
         {"Bácús & Mac Teo.", "BACUS & MAC TEO."},
         {"O'Brien, Éamonn", "O BRIEN  EAMONN"},
-        {"Weiß", "WEIS"},
-        {"Núñez", "NU EZ"},  // no plain letter listed for ñ
+        {"Weiß", "WEISS"},
+        {"Núñez", "NUNEZ"},
+        {"Søren Kierkegård", "SOREN KIERKEGARD"},
+        {"Jérôme Lætitia Œuvray", "JEROME LAETITIA OEUVRAY"},
+        {"Łukasz Đorđević Þór", "LUKASZ DORDEVIC THOR"},
+        {"Zoe\u0308 e\u0301", "ZOE E"},  // accents typed after their letters
+        {"Ωmega 王 €5", " MEGA    5"},   // no Latin letter: one blank each
         {"Pay/Wk-10", "PAY/WK-10"},
         {"a\tb\r\nc", "A B  C"},  // no field can break a line
     };
@@ -467,7 +473,10 @@ TEST_F(BankPayments, TypedCompanyTextsAreSettledBeforeTheFileIsWritten) {
     }
 }
 
-TEST(BankSettings, TheFirstMissingDetailIsNamed) {
+// The first missing detail is named, and where it is typed: the box, by
+// the label the form (or, for the company's codes, the settings) shows it
+// under; never a page by a name the wizard does not show.
+TEST(BankSettings, TheFirstMissingDetailIsNamedWithItsBox) {
     BankFileDetails good;
     good.company = {"931152",   "41872230", "Co",       "123456",
                     "CO",       "VOL001",   "AIBKIE2D", "IE32AIBK93115241872230",
@@ -480,44 +489,57 @@ TEST(BankSettings, TheFirstMissingDetailIsNamed) {
         BankFileFormat format;
         std::function<void(BankFileDetails&)> change;
         const char* message;
+        const char* box;
     };
     const Case cases[] = {
-        {"complete standard 18", BankFileFormat::Paypath, [](auto&) {}, ""},
-        {"complete SEPA", BankFileFormat::Sepa, [](auto&) {}, ""},
+        {"complete standard 18", BankFileFormat::Paypath, [](auto&) {}, "", ""},
+        {"complete SEPA", BankFileFormat::Sepa, [](auto&) {}, "", ""},
         {"no file name", BankFileFormat::Paypath, [](auto& d) { d.paypathFileName = ""; },
-         "Bank File Name must be entered"},
+         "Bank File Name must be entered", "Bank File Name"},
         {"no account", BankFileFormat::Paypath, [](auto& d) { d.company.accountNo = ""; },
-         "Bank Account Number must be entered"},
+         "Bank Account Number must be entered", "Bank Account No"},
         {"account with letters", BankFileFormat::Paypath,
-         [](auto& d) { d.company.accountNo = "4187223X"; }, "Company Bank Account Number invalid"},
+         [](auto& d) { d.company.accountNo = "4187223X"; }, "Company Bank Account Number invalid",
+         "Bank Account No"},
         {"sort code of 5", BankFileFormat::Paypath, [](auto& d) { d.company.sortCode = "93115"; },
-         "Company Bank Sort Code invalid"},
+         "Company Bank Sort Code invalid", "Bank Branch Sort Code"},
         {"volume of five characters", BankFileFormat::Paypath,
          [](auto& d) { d.company.volumeSerial = "VOL01"; },
-         "Volume Serial No. cannot contain spaces"},
+         "Volume Serial No. cannot contain spaces", "Volume Serial Number"},
         {"volume of zeros", BankFileFormat::Paypath,
          [](auto& d) { d.company.volumeSerial = "000000"; },
-         "Volumne Serial No. must not be all zeros"},
+         "Volumne Serial No. must not be all zeros", "Volume Serial Number"},
         {"no reference", BankFileFormat::Sepa, [](auto& d) { d.sepaFileReference = ""; },
-         "File Reference must be entered"},
+         "File Reference must be entered", "File Reference"},
         {"no narrative", BankFileFormat::Sepa, [](auto& d) { d.narrative = " "; },
-         "Narrative must be entered"},
+         "Narrative must be entered", "Narrative"},
         {"no IBAN", BankFileFormat::Sepa, [](auto& d) { d.company.iban = ""; },
-         "IBAN must be entered"},
+         "IBAN must be entered", "IBAN"},
         {"bad IBAN", BankFileFormat::Sepa,
          [](auto& d) { d.company.iban = "IE33AIBK93115241872230"; },
-         "Invalid IBAN - please re-enter or leave blank"},
+         "Invalid IBAN - please re-enter or leave blank", "IBAN"},
         {"no OIN", BankFileFormat::Sepa, [](auto& d) { d.company.sepaOin = ""; },
-         "SEPA OIN must be entered"},
+         "SEPA OIN must be entered", "Originator Identification Number (OIN):"},
         {"no SEPA name", BankFileFormat::Sepa, [](auto& d) { d.sepaFileName = ""; },
-         "File name must be entered"},
+         "File name must be entered", "Name"},
         {"BIC of another bank", BankFileFormat::Sepa, [](auto& d) { d.company.bic = "BOFIIE2D"; },
-         "BIC does not match IBAN"},
+         "BIC does not match IBAN", "BIC"},
     };
     for (const Case& k : cases) {
+        SCOPED_TRACE(k.label);
         BankFileDetails d = good;
         k.change(d);
-        EXPECT_EQ(CheckBankFileSettings(k.format, d), k.message) << k.label;
+        EXPECT_EQ(CheckBankFileSettings(k.format, d), k.message);
+        const std::string warning = BankSettingsWarning(k.format, d);
+        if (!*k.message) {
+            EXPECT_EQ(warning, "");
+            continue;
+        }
+        EXPECT_EQ(warning.rfind(std::string(k.message) + "\r\n\r\nIt is entered on ", 0), 0u)
+            << warning;
+        EXPECT_NE(warning.find(" box"), std::string::npos) << warning;
+        EXPECT_NE(warning.find("\"" + std::string(k.box) + "\""), std::string::npos) << warning;
+        EXPECT_EQ(warning.find("the page \""), std::string::npos) << warning;
     }
 }
 

@@ -115,6 +115,7 @@ TEST_F(CorrectionRepairTest, ListsTheServicesLinesThatHaveAPaymentButNoRecord) {
     EXPECT_EQ(repair_.submissions()[0].note, "Submission not found in Payroll");
     EXPECT_EQ(repair_.submissions()[0].tax, M("120.5"));
     EXPECT_FALSE(repair_.submissions()[1].notFound);
+    EXPECT_FALSE(repair_.submissions()[0].inHolding);
 
     ASSERT_EQ(repair_.rows().size(), 2u);
     const RepairRow& first = repair_.rows()[0];
@@ -129,6 +130,67 @@ TEST_F(CorrectionRepairTest, ListsTheServicesLinesThatHaveAPaymentButNoRecord) {
     // against one: not.
     EXPECT_EQ(repair_.candidates(), std::vector<std::string>{"Week05_01"});
     EXPECT_EQ(repair_.proposedId(), "Week05_01");
+}
+
+// The list lacked the payment's PRSA, pension, ASC, refund and to-date
+// figures, the employee's particulars and the period, and the summary
+// never said a submission was still held: each row carries them, from the
+// payment and the employee record, and the summary ticks a submission the
+// holding tables still hold.
+TEST_F(CorrectionRepairTest, ARowCarriesThePaymentsFiguresAndTheEmployeesParticulars) {
+    AddRow("EMPLOYEE", {{"EMPNO", 4},
+                        {"FNAME", "Dara"},
+                        {"LNAME", "Walsh"},
+                        {"RSINO", "8765432K"},
+                        {"EMPL_ID", "1"},
+                        {"ADDR1", "2 Quay Street"},
+                        {"CTRYCode", "IE"},
+                        {"DOB", Date::fromYmd(1990, 4, 12)},
+                        {"STARTDATE", Date::fromYmd(2024, 9, 2)}});
+    AddRow("PAYMENT", {{"EMPNO", 4},
+                       {"WEEKNO", 6},
+                       {"MONTHNO", 2},
+                       {"PayNdx", "01"},
+                       {"PAYTYPE", "F"},
+                       {"PAYDATE", Date::fromYmd(2025, 2, 14)},
+                       {"FINISHDATE", Date::fromYmd(2025, 2, 14)},
+                       {"SubmitCfm", "P"},
+                       {"LineItemID", "DEMOCO02141030000004"},
+                       {"TAXRFPER", M("15.50")},
+                       {"PRSA_EE", M("30")},
+                       {"PRSA_ER", M("20")},
+                       {"PENSION", M("45")},
+                       {"PRD_AMT", M("12.25")},
+                       {"TC_TODATE", M("240")},
+                       {"CUMCUTOFF", M("3500")}});
+    AddRow("PRSHHold", {{"PR_SubID", "Week06_01"}, {"PR_RunRef", "Feb2025"}});
+    SubmissionRepair repair(company_.db(), prompter_, [](const std::string&) {
+        return std::string(R"({"submissions":[{"submissionID":"Week06_01","status":"COMPLETED"},
+            {"submissionID":"Week05_02","status":"COMPLETED"}],
+          "payslipSummaries":[{"lineItemID":"DEMOCO02141030000004"}]})");
+    });
+    repair.check("Feb2025");
+    ASSERT_EQ(repair.submissions().size(), 2u);
+    EXPECT_TRUE(repair.submissions()[0].notFound);
+    EXPECT_TRUE(repair.submissions()[0].inHolding);
+    EXPECT_FALSE(repair.submissions()[1].notFound);
+    EXPECT_FALSE(repair.submissions()[1].inHolding);
+    ASSERT_EQ(repair.rows().size(), 1u);
+    const RepairRow& r = repair.rows()[0];
+    EXPECT_EQ(r.taxRefund, M("15.50"));
+    EXPECT_EQ(r.prsaEe, M("30"));
+    EXPECT_EQ(r.prsaEr, M("20"));
+    EXPECT_EQ(r.pension, M("45"));
+    EXPECT_EQ(r.ascAmount, M("12.25"));
+    EXPECT_EQ(r.creditsToDate, M("240"));
+    EXPECT_EQ(r.cutOffToDate, M("3500"));
+    EXPECT_EQ(r.countryCode, "IE");
+    EXPECT_EQ(r.addr1, "2 Quay Street");
+    EXPECT_EQ(r.dob, Date::fromYmd(1990, 4, 12));
+    EXPECT_EQ(r.startDate, Date::fromYmd(2024, 9, 2));
+    EXPECT_EQ(r.finishDate, Date::fromYmd(2025, 2, 14));
+    // Week 6 of a fortnightly payroll is its third fortnight.
+    EXPECT_EQ(r.periodNo, 3);
 }
 
 // Each repaired line holds what the body sent (the gross pay without the

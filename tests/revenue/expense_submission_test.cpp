@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "common/company_fixture.h"
 #include "data/table_names.h"
 #include "platform/prompts.h"
@@ -293,6 +296,46 @@ TEST_F(ExpenseGathering, SubmitChecksTheBoxesBeforeTheStatutoryQuestion) {
     ASSERT_EQ(prompter.shown().size(), 2u);
     EXPECT_EQ(prompter.shown()[0].caption, "Expense/Benefit Run Reference");
     EXPECT_EQ(prompter.shown()[1].caption, "Statutory Submission to Revenue");
+}
+
+// Without the company's certificate the clerk was asked to confirm the
+// statutory submission first and told only then ("ROS Cert not specified
+// in Settings"); the certificate is checked first, with its own message,
+// and a set, present file lets the question follow.
+TEST_F(ExpenseGathering, TheCertificateIsCheckedBeforeTheStatutoryQuestion) {
+    addItem(1, "0101", Date::fromYmd(2025, 3, 7), "N");
+    const std::filesystem::path present = company.path() / "employer.p12";
+    std::ofstream(present) << "certificate";
+    const std::filesystem::path gone = company.path() / "gone.p12";
+    const struct {
+        std::filesystem::path certFile;
+        std::string told;
+        std::string caption;
+    } cases[] = {
+        {"", "Digital Certificate File not specified", "ROS Digital Certificate"},
+        {gone, "File not Found\r\n" + gone.string(), "ROS Digital Certificate"},
+        {present,
+         "This is a Statutory Submission of Expense/Benefits being made to "
+         "employees.\r\n\r\nContinue with Submission?",
+         "Statutory Submission to Revenue"},
+    };
+    for (const auto& c : cases) {
+        ScriptedPrompter prompter{[](const std::string&) {}};
+        ScopedPrompter scope{prompter};
+        SubmissionExchange ex;
+        ex.certFile = c.certFile;
+        ExpenseSubmissionController controller(tvtest::Session(), ex, prompter);
+        ASSERT_TRUE(controller.prepare(kToday));
+        // The statutory question is answered No, a warning OK.
+        prompter.answer(c.caption == "Statutory Submission to Revenue" ? PromptButton::No
+                                                                       : PromptButton::Ok);
+        EXPECT_FALSE(controller.submit("Mar2025", "ExpMar_01"));
+        ASSERT_EQ(prompter.shown().size(), 1u) << c.told;
+        EXPECT_EQ(prompter.shown()[0].text, c.told);
+        EXPECT_EQ(prompter.shown()[0].caption, c.caption);
+        EXPECT_EQ(prompter.pending(), 0u);
+    }
+    EXPECT_EQ(company.db().cursor("EBSHead").count(), 0u);
 }
 
 TEST_F(ExpenseGathering, OnlyDeletionsNeedNoIdentifiers) {

@@ -53,44 +53,53 @@ std::string CheckBankFileSettings(BankFileFormat format, const BankFileDetails& 
 }
 
 BankSettingsProblem FindBankSettingsProblem(BankFileFormat format, const BankFileDetails& d) {
-    static const std::string kBankPage = "the page \"Bank Details\"";
-    static const std::string kSepaPage = "the page \"SEPA\"";
-    static const std::string kSettingsPage =
-        "the page \"PayPath\" of Utilities > Settings (shown on the page \"Bank Details\")";
+    // The wizard's pages have no names on screen: each place says the page
+    // by what it holds and names the box, in the words of its label.
+    const auto onPage = [](std::string_view page, std::string_view box) {
+        return "the " + std::string(page) + " page, in the box \"" + std::string(box) + "\"";
+    };
+    const auto bank = [&](std::string_view box) { return onPage("Bank Details", box); };
+    const auto sepa = [&](std::string_view box) { return onPage("SEPA", box); };
+    // The company's codes, which the Bank Details page only shows.
+    const auto settings = [](std::string_view box, std::string_view shownAs) {
+        return "Utilities > Settings, page \"PayPath\", in the box \"" + std::string(box) +
+               "\" (shown on the Bank Details page as \"" + std::string(shownAs) + "\")";
+    };
     BankSettingsProblem p;
-    if (IsBlankText(d.paypathFileName)) p = {"Bank File Name must be entered", kBankPage};
+    if (IsBlankText(d.paypathFileName))
+        p = {"Bank File Name must be entered", bank("Bank File Name")};
     const BankCompanyDetails& c = d.company;
     if (format == BankFileFormat::Sepa) {
         const std::string iban = RemoveSpaces(c.iban);
         if (IsBlankText(d.sepaFileReference))
-            p = {"File Reference must be entered", kSepaPage};
+            p = {"File Reference must be entered", sepa("File Reference")};
         else if (IsBlankText(d.narrative))
-            p = {"Narrative must be entered", kSepaPage};
+            p = {"Narrative must be entered", sepa("Narrative")};
         else if (IsBlankText(iban))
-            p = {"IBAN must be entered", kSepaPage};
+            p = {"IBAN must be entered", sepa("IBAN")};
         else if (!IsValidIBAN(iban))
-            p = {"Invalid IBAN - please re-enter or leave blank", kSepaPage};
+            p = {"Invalid IBAN - please re-enter or leave blank", sepa("IBAN")};
         else if (IsBlankText(c.sepaOin))
             p = {"SEPA OIN must be entered",
-                 "the SEPA page, in the box \"Originator Identification Number (OIN):\" (the "
-                 "company's \"SEPA OIN\" of Utilities > Settings > PayPath)"};
+                 sepa("Originator Identification Number (OIN):") +
+                     " (the company's \"SEPA OIN\" of Utilities > Settings > PayPath)"};
         else if (IsBlankText(d.sepaFileName))
-            p = {"File name must be entered", kSepaPage};
+            p = {"File name must be entered", sepa("Name")};
         else if (!IBANMatchesBIC(TrimBlanks(c.bic), iban))
-            p = {"BIC does not match IBAN", kSepaPage};
+            p = {"BIC does not match IBAN", "the SEPA page, in the boxes \"BIC\" and \"IBAN\""};
         return p;
     }
     std::string volume = LeftJustify(c.volumeSerial, 6);
     if (IsBlankText(c.accountNo))
-        p = {"Bank Account Number must be entered", kSettingsPage};
+        p = {"Bank Account Number must be entered", settings("Bank Account No", "Account Number")};
     else if (!DigitsOfLength(c.accountNo, 8))
-        p = {"Company Bank Account Number invalid", kSettingsPage};
+        p = {"Company Bank Account Number invalid", settings("Bank Account No", "Account Number")};
     else if (!DigitsOfLength(c.sortCode, 6))
-        p = {"Company Bank Sort Code invalid", kSettingsPage};
+        p = {"Company Bank Sort Code invalid", settings("Bank Branch Sort Code", "Sort Code")};
     else if (volume.find(' ') != std::string::npos)
-        p = {"Volume Serial No. cannot contain spaces", kBankPage};
+        p = {"Volume Serial No. cannot contain spaces", bank("Volume Serial Number")};
     else if (volume == "000000")
-        p = {"Volumne Serial No. must not be all zeros", kBankPage};
+        p = {"Volumne Serial No. must not be all zeros", bank("Volume Serial Number")};
     return p;
 }
 

@@ -63,16 +63,17 @@ std::string ProposedSepaFileName(const DateTime& opened);
 // show (a later check's message replaces an earlier one's).
 std::string CheckBankFileSettings(BankFileFormat format, const BankFileDetails& details);
 
-// The message with where its detail is entered: the form's page ("Bank
-// Details", "SEPA"), or, for the company's sort code and account number,
-// which the form only shows, the page of the company settings.
+// The message with where its detail is entered: the box of the form, by
+// its label, on the page that holds the file's details ("the SEPA page, in
+// the box "Narrative""), or, for the company's sort code and account
+// number, which the form only shows, the box of the company settings.
 struct BankSettingsProblem {
     std::string message;  // empty when complete
-    std::string place;    // "the page \"SEPA\"", ...
+    std::string place;
 };
 BankSettingsProblem FindBankSettingsProblem(BankFileFormat format, const BankFileDetails& details);
 // The warning shown by "Check Data" and "Finish": the message, a blank
-// line and "It is entered on the page ..."; empty when complete.
+// line and "It is entered on " with the place; empty when complete.
 std::string BankSettingsWarning(BankFileFormat format, const BankFileDetails& details);
 
 }  // namespace tv

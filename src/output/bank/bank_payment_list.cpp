@@ -2,6 +2,7 @@
 
 #include "data/table_names.h"
 #include "data/tag_keys.h"
+#include "output/payment_methods.h"
 #include "platform/values/number_text.h"
 #include "platform/values/text.h"
 #include "rules/iban_sepa.h"
@@ -15,14 +16,18 @@ bool AllDigitsOfLength(std::string_view text, std::size_t length) {
     return t.size() == length && IsAllDigits(t);
 }
 
-// The employee's payments in the weeks of his own pay period, summed.
-std::optional<Money> PaidInRange(xbase::Cursor& payment, int empNo, WeekRange range) {
+// The employee's payments in the weeks of his own pay period that were
+// made by PayPath, summed; nullopt when there is none.
+std::optional<Money> PaidInRange(xbase::Cursor& payment, const PaymentMethods& methods, int empNo,
+                                 WeekRange range) {
     payment.setTag(tag::PaymentByEmployeeWeek);
     payment.setScope(key::PaymentByEmployeeWeek(empNo, range.first).key,
                      key::PaymentByEmployeeWeek(empNo, range.last).key);
     std::optional<Money> sum;
     for (bool more = payment.first(); more; more = payment.next())
-        sum = sum.value_or(Money{}) + payment.getMoney(fld::ACTPAY);
+        if (methods.of(empNo, static_cast<int>(payment.getInt(fld::WEEKNO)),
+                       payment.getString(fld::PayNdx)) == "D")
+            sum = sum.value_or(Money{}) + payment.getMoney(fld::ACTPAY);
     payment.clearScope();
     return sum;
 }
@@ -47,14 +52,14 @@ std::vector<BankPaymentRow> LoadBankPayments(xbase::Database& db, BankFileFormat
     std::vector<BankPaymentRow> rows;
     xbase::Cursor employee = db.cursor(tbl::Employee);
     xbase::Cursor payment = db.cursor(tbl::Payment);
+    const PaymentMethods methods(db);
     for (const auto& [letter, range] : periods) {
         if (!range) continue;
         ScopeBy(employee, key::EmployeeByPayPeriod(letter));
         for (bool more = employee.first(); more; more = employee.next()) {
-            if (UpperAscii(TrimBlanks(employee.getString(fld::PAYMETHOD))) != "D") continue;
             if (employee.getInt(fld::LASTPROC) < weeks.lowestWeek) continue;
             const int empNo = static_cast<int>(employee.getInt(fld::EMPNO));
-            const std::optional<Money> paid = PaidInRange(payment, empNo, *range);
+            const std::optional<Money> paid = PaidInRange(payment, methods, empNo, *range);
             if (!paid) continue;
             BankPaymentRow row;
             row.empNo = empNo;

@@ -1,11 +1,15 @@
 #pragma once
 // The payment list of a bank payment file: one row per employee paid by
-// bank transfer who was paid in the chosen period, with the amount, the
-// bank details the file needs and a tick saying whether the row is paid.
+// PayPath in the chosen period, with the amount, the bank details the file
+// needs and a tick saying whether the row is paid.
 //
-// A row's amount is the sum of every payment of the employee in the
-// period's weeks (a main and a supplementary sheet are both paid), so the
-// list's total is the period's net pay to the cent.  The tick is only ever
+// A row's amount is the sum of the employee's payments in the period's
+// weeks that were made by PayPath (a main and a supplementary sheet are
+// both paid), so the list's total is the period's PayPath pay to the cent.
+// How a payment was made is the method when it was processed
+// (output/payment_methods.h), the rule the cash analysis takes too: a
+// payment made in cash is never on the list, and one made by PayPath is
+// there even when the employee has moved to cash since.  The tick is only ever
 // set on a row that passes its test, and a row is re-tested whenever it is
 // edited; the file's counts and totals are taken from the ticked rows
 // alone, so what is written and what is totalled cannot differ.

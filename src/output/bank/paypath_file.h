@@ -10,11 +10,13 @@
 // letters, digits, the blank and . & / -.  Every text field (names,
 // references, the narrative, the company's codes) is written in that set,
 // whatever the company's SEPA letters setting says (that setting is the
-// SEPA file's): an accented letter becomes its plain letter by the SEPA
-// replace rule ("Seán Ó Súilleabháin" -> "Sean O Suilleabhain"), and any
-// other character, a control character included, becomes a blank, so that
-// no field can break a line or shift the ones after it.  Letters keep
-// their case.
+// SEPA file's).  Every letter is written as its capital, since banks'
+// imports take no small letters, and a Latin letter with a mark, a stroke
+// or two letters joined as its base letters ("Seán Ó Súilleabháin" ->
+// "SEAN O SUILLEABHAIN", "Muñoz" -> "MUNOZ", "Søren" -> "SOREN", "Æ" ->
+// "AE", "ß" -> "SS"); any other character, a control character included,
+// becomes a blank, so that no field can break a line or shift the ones
+// after it.
 
 #include <string>
 #include <string_view>
@@ -32,8 +34,9 @@ std::string PaypathFileBytes(const BankFileDetails& details,
 // True for a character of the standard-18 set: A-Z, 0-9, the blank, ".",
 // "&", "/" and "-".  Banks' imports refuse small letters, so there are none.
 bool IsPaypathChar(char32_t c);
-// The text in the standard-18 set, one byte for each character of `utf8`:
-// letters in capitals, accented ones as their plain letters.
+// The text in the standard-18 set: letters in capitals, Latin letters as
+// their base letters (two for "Æ", "Œ", "Þ", "ß" and the like), one blank
+// for any other character outside the set.
 std::string PaypathText(std::string_view utf8);
 
 // "yyddd": two-digit year and day of the year (1 January = 001).

@@ -1,10 +1,8 @@
 #include "output/reports/cash_analysis.h"
 
-#include <optional>
-
-#include "data/audit_trail.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
+#include "output/payment_methods.h"
 #include "platform/values/text.h"
 
 namespace tv {
@@ -41,54 +39,20 @@ CashCounts CashBreakdown(Money amount) {
     return counts;
 }
 
-std::string PaymentMethodOn(xbase::Database& db, int empNo, Date payDate) {
-    xbase::Cursor employee = db.cursor(tbl::Employee);
-    std::string method;
-    if (SeekBy(employee, key::EmployeeByNumber(empNo)))
-        method = UpperAscii(TrimBlanks(employee.getString(fld::PAYMETHOD)));
-    // The method as saved last on or before the pay date; else the one the
-    // first change after it replaced; else today's.
-    xbase::Cursor audit = db.cursor(tbl::TransLog);
-    Date latest, firstChange;
-    std::string saved, replaced;
-    for (bool more = audit.first(); more; more = audit.next()) {
-        if (audit.getInt(fld::EMPNO) != empNo ||
-            UpperAscii(TrimBlanks(audit.getString(fld::AUDTYPE))) != "E")
-            continue;
-        const Date on = audit.getDate(fld::AUDDATE);
-        if (on.isBlank()) continue;
-        if (payDate < on) {
-            if (TrimBlanks(audit.getString(fld::AUDDET1)) != kPaymentMethodChanged) continue;
-            const std::optional<std::string> before =
-                PaymentMethodBefore(TrimBlanks(audit.getString(fld::AUDDET2)));
-            if (before && (firstChange.isBlank() || on < firstChange)) {
-                firstChange = on;
-                replaced = UpperAscii(*before);
-            }
-            continue;
-        }
-        const std::string now = UpperAscii(TrimBlanks(audit.getString(fld::PAYMETHOD)));
-        if (!now.empty() && (latest.isBlank() || latest <= on)) {
-            latest = on;
-            saved = now;
-        }
-    }
-    if (!latest.isBlank()) return saved;
-    if (!firstChange.isBlank()) return replaced;
-    return method;
-}
-
 std::vector<CashLine> LoadCashAnalysis(xbase::Database& db, int week) {
     std::vector<CashLine> lines;
     xbase::Cursor payment = db.cursor(tbl::Payment);
     xbase::Cursor employee = db.cursor(tbl::Employee);
+    const PaymentMethods methods(db);
     ScopeBy(payment, key::PaymentByWeekEmployee(week));
     for (bool more = payment.first(); more; more = payment.next()) {
         const Money actual = payment.getMoney(fld::ACTPAY);
         if (actual <= Money()) continue;
         const int empNo = static_cast<int>(payment.getInt(fld::EMPNO));
         if (!SeekBy(employee, key::EmployeeByNumber(empNo))) continue;
-        if (PaymentMethodOn(db, empNo, payment.getDate(fld::PAYDATE)) != "C") continue;
+        if (methods.of(empNo, static_cast<int>(payment.getInt(fld::WEEKNO)),
+                       payment.getString(fld::PayNdx)) != "C")
+            continue;
         CashLine l;
         l.empNo = empNo;
         l.name = (Text(employee, fld::TITLE) + QStringLiteral(" ") + Text(employee, fld::FNAME) +

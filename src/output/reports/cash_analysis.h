@@ -4,14 +4,11 @@
 // payment's actual pay, with the totals.  Every time sheet of the week
 // (all pay types) is one line when its actual pay is above 0.
 //
-// Whether a payment was paid in cash is the employee's payment method at
-// the pay date, not today's: the method recorded by the employee's last
-// save on or before the pay date in the audit trail (TRANSLOG rows of
-// type "E" carry the employee's fields as saved); without one, the method
-// that the first change of method after the pay date replaced (its row
-// names the old and the new, audit_trail.h); else the employee's method
-// now.  An employee who moved from cash to the bank after the week still
-// counts in that week's cash, and one who moved to cash does not.
+// Whether a payment was made in cash is the employee's payment method
+// when the payment was processed, not today's (output/payment_methods.h):
+// an employee moved from cash to the bank after the week still counts in
+// that week's cash, and one moved to cash does not.  The bank payment list
+// takes the same rule, so each payment is on one of the two at most.
 //
 // The breakdown is exact on the four-decimal amount, greedy from the 500
 // note down; the 1-cent count is what remains.
@@ -40,9 +37,6 @@ struct CashLine {
     Money actualPay;
     CashCounts counts{};
 };
-
-// The employee's payment method ("C", "D", ...) on `payDate`.
-std::string PaymentMethodOn(xbase::Database& db, int empNo, Date payDate);
 
 std::vector<CashLine> LoadCashAnalysis(xbase::Database& db, int week);
 

@@ -1,5 +1,9 @@
 #include "output/reports/holiday_report.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "data/company_action.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "platform/values/text.h"
@@ -16,7 +20,38 @@ bool HasLine(const Row& row) {
     return RowFlag(row, kHoHasLine);
 }
 
+constexpr std::string_view kHolidayTotals[] = {fld::PAIDHOLS, fld::UNPAIDHOLS, fld::PAIDBANK,
+                                               fld::UNPAIDBANK};
+
 }  // namespace
+
+std::string_view HolidayTotalField(std::string_view holType, std::string_view paid) {
+    const bool bank = UpperAscii(TrimBlanks(holType)) == "B";
+    const bool isPaid = UpperAscii(TrimBlanks(paid)) == "Y";
+    return bank ? (isPaid ? fld::PAIDBANK : fld::UNPAIDBANK)
+                : (isPaid ? fld::PAIDHOLS : fld::UNPAIDHOLS);
+}
+
+int StoreHolidayTotals(xbase::Database& db) {
+    CompanyAction action(db);
+    xbase::Cursor hols = action.cursor(tbl::Hols);
+    int rewritten = 0;
+    for (bool more = hols.first(); more; more = hols.next()) {
+        const std::string_view into =
+            HolidayTotalField(hols.getString(fld::HOLTYPE), hols.getString(fld::PAID));
+        const Money days = hols.getMoney(fld::DAYS);
+        const auto wanted = [&](std::string_view field) { return field == into ? days : Money(); };
+        if (std::all_of(std::begin(kHolidayTotals), std::end(kHolidayTotals),
+                        [&](std::string_view f) { return hols.getMoney(f) == wanted(f); }))
+            continue;
+        hols.edit();
+        for (std::string_view f : kHolidayTotals) hols.setMoney(f, wanted(f));
+        hols.post();
+        ++rewritten;
+    }
+    action.commit();
+    return rewritten;
+}
 
 std::vector<HolidayEmployee> LoadHolidayReport(xbase::Database& db,
                                                const HolidayReportOptions& options) {
@@ -75,14 +110,18 @@ std::vector<Row> BuildHolidayRows(const std::vector<HolidayEmployee>& employees)
             if (!h.date.isBlank()) r[kHoDate] = Cell(h.date);
             r[kHoHours] = Cell(h.hours);
             r[kHoDays] = Cell(h.days);
-            const bool bank = h.type == QLatin1String("B");
-            const bool paid = h.paid == QLatin1String("Y");
+            const std::string_view total =
+                HolidayTotalField(h.type.toStdString(), h.paid.toStdString());
+            const bool bank = total == fld::PAIDBANK || total == fld::UNPAIDBANK;
+            const bool paid = total == fld::PAIDBANK || total == fld::PAIDHOLS;
             r[kHoType] =
                 Cell(bank ? QStringLiteral("Bank Holiday") : QStringLiteral("Annual Leave"));
             r[kHoPaid] = Cell(paid ? QStringLiteral("Yes") : QStringLiteral("No"));
             r[kHoComments] = Cell(h.comments);
-            const int into =
-                bank ? (paid ? kHoPaidBank : kHoUnpaidBank) : (paid ? kHoPaidHols : kHoUnpaidHols);
+            const int into = total == fld::PAIDBANK     ? kHoPaidBank
+                             : total == fld::UNPAIDBANK ? kHoUnpaidBank
+                             : total == fld::PAIDHOLS   ? kHoPaidHols
+                                                        : kHoUnpaidHols;
             r[static_cast<std::size_t>(into)] = Cell(h.days);
             r[kHoHasLine] = Cell(true);
             rows.push_back(std::move(r));

@@ -4,14 +4,16 @@
 // and bank holidays.  Every employee listed gets a heading and a footer,
 // also without holidays in the range.
 //
-// The paid and unpaid totals are worked out as the report is built and
-// stored nowhere: opening the report, or cancelling its options, changes
-// no table.  A holiday is a bank holiday when its type is "B" and annual
-// leave otherwise (a blank type too), the rule the employee form's totals
-// use, so the two always agree.
+// Opening the report first rewrites the four day totals of every HOLS row
+// (StoreHolidayTotals), also when its options are then cancelled; the
+// report's paid and unpaid totals are the sums of what is stored.  A
+// holiday is a bank holiday when its type is "B" and annual leave
+// otherwise (a blank type too), the rule the employee form's totals and
+// the report's lines use, so the three always agree.
 
 #include <QString>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "output/report/banded_report.h"
@@ -38,6 +40,15 @@ struct HolidayReportOptions {
     std::optional<int> onlyEmpNo;
     bool newPagePerEmployee = false;
 };
+
+// Which of PAIDHOLS, UNPAIDHOLS, PAIDBANK and UNPAIDBANK a holiday's days
+// belong in, by its type and paid flag (any case, blanks aside).
+std::string_view HolidayTotalField(std::string_view holType, std::string_view paid);
+
+// Every HOLS row's days put into the one total they belong in, the other
+// three 0, through one action: every row or none.  Rows that already hold
+// them are left alone; the number of rows rewritten is returned.
+int StoreHolidayTotals(xbase::Database& db);
 
 std::vector<HolidayEmployee> LoadHolidayReport(xbase::Database& db,
                                                const HolidayReportOptions& options);

@@ -289,6 +289,10 @@ std::vector<Row> BuildProviderStatementRows(const std::vector<PrsaStatementEmplo
     return rows;
 }
 
+std::string_view ProviderStatementTitle(char mode) {
+    return mode == 'D' ? "PRSA Providers Detail 2025" : "PRSA Providers Summary 2025";
+}
+
 BandedReportDef ProviderStatementReportDef(const PrsaCompany& company, Date printed, char mode) {
     BandedReportDef def;
     const double width = PrintableWidth(def);

@@ -14,6 +14,7 @@
 // Everything is read through cursors of the reports' own.
 
 #include <QString>
+#include <string_view>
 #include <vector>
 
 #include "output/report/banded_report.h"
@@ -91,6 +92,10 @@ std::vector<Row> BuildProviderStatementRows(const std::vector<PrsaStatementEmplo
                                             const std::vector<PrsaProvider>& providers,
                                             const std::vector<QString>& ids, char mode);
 BandedReportDef ProviderStatementReportDef(const PrsaCompany& company, Date printed, char mode);
+// The preview's title, which names the file a save proposes: each mode
+// its own, so that saving both keeps both.  The printed heading is the
+// same for both.
+std::string_view ProviderStatementTitle(char mode);
 
 std::vector<Row> BuildPrsaSummaryRows(const std::vector<PrsaStatementEmployee>& employees);
 BandedReportDef PrsaSummaryReportDef(const PrsaCompany& company, Date printed);

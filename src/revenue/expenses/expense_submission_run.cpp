@@ -8,6 +8,7 @@
 #include "platform/values/text.h"
 #include "revenue/expenses/expense_ids.h"
 #include "revenue/expenses/expense_submission_body.h"
+#include "revenue/request_signature.h"
 #include "rules/identifiers.h"
 
 namespace tv::expenses {
@@ -164,6 +165,7 @@ bool ExpenseSubmissionController::submit(std::string runRef, std::string subId) 
     if (!submitEnabled()) return false;
     const bool anyNew = plan_.hasNewItems();
     if (anyNew && !checkBoxes(runRef, subId)) return false;
+    if (ex_.certFile && !CheckCertificateFile(*ex_.certFile, prompter_)) return false;
     if (!prompter_.yesNo("This is a Statutory Submission of Expense/Benefits being made to "
                          "employees.\r\n\r\nContinue with Submission?",
                          "Statutory Submission to Revenue"))

@@ -14,6 +14,7 @@
 #include "revenue/received_text.h"
 #include "revenue/submission/submission_gather.h"
 #include "revenue/submission/submission_record.h"
+#include "rules/tax_calendar.h"
 
 namespace tv {
 
@@ -101,6 +102,7 @@ void SubmissionRepair::readReply(const std::string& reply) {
     submissions_.clear();
     rows_.clear();
     xbase::Cursor heads = db_.cursor(tbl::PrsHead);
+    xbase::Cursor heldHeads = db_.cursor(tbl::PrsHHold);
     if (const auto subs = doc.find("submissions"); subs != doc.end() && subs->is_array()) {
         for (const json& s : *subs) {
             if (!s.is_object()) continue;
@@ -108,6 +110,7 @@ void SubmissionRepair::readReply(const std::string& reply) {
             r.subId = Text(s, "submissionID");
             r.notFound = !SeekBy(heads, key::PrsHeadBySubmission(r.subId));
             if (r.notFound) r.note = "Submission not found in Payroll";
+            r.inHolding = SeekBy(heldHeads, key::PrsHHoldBySubmission(r.subId));
             r.status = Text(s, "status");
             if (const auto sum = s.find("submissionSummary"); sum != s.end() && sum->is_object()) {
                 r.hasSummary = true;
@@ -141,15 +144,23 @@ void SubmissionRepair::readReply(const std::string& reply) {
             if (SeekBy(employees, key::EmployeeByNumber(r.empNo))) {
                 r.lastName = employees.getString(fld::LNAME);
                 r.firstName = employees.getString(fld::FNAME);
+                r.countryCode = employees.getString(fld::CTRYCode);
+                r.addr1 = employees.getString(fld::ADDR1);
+                r.dob = employees.getDate(fld::DOB);
+                r.startDate = employees.getDate(fld::STARTDATE);
             }
             if (held.seek(key::PrsLHoldByLineItem(id).key)) r.subId = held.getString(fld::PR_SubID);
             r.rpnNum = payments.getString(fld::RPNNum);
             r.weekNo = static_cast<int>(payments.getInt(fld::WEEKNO));
             r.monthNo = static_cast<int>(payments.getInt(fld::MONTHNO));
             r.payDate = payments.getDate(fld::PAYDATE);
+            r.periodNo =
+                PeriodNoForFreq(r.weekNo, r.monthNo, TrimBlanks(payments.getString(fld::PAYTYPE)));
+            r.finishDate = payments.getDate(fld::FINISHDATE);
             r.grossPay = payments.getMoney(fld::GROSS_PAY);
             r.taxCredit = payments.getMoney(fld::TAXCREDIT);
             r.taxPaid = payments.getMoney(fld::TAXPDPER);
+            r.taxRefund = payments.getMoney(fld::TAXRFPER);
             r.taxBasis = payments.getString(fld::TAXBASIS);
             r.txlPay = payments.getMoney(fld::TXLPAYPER);
             r.eeRsi = payments.getMoney(fld::EE_RSI);
@@ -157,8 +168,14 @@ void SubmissionRepair::readReply(const std::string& reply) {
             r.totRsi = payments.getMoney(fld::TOT_RSI);
             r.prsiClass = payments.getString(fld::PRSICLASS);
             r.insWeeks = static_cast<int>(payments.getInt(fld::INSWEEKS));
+            r.prsaEe = payments.getMoney(fld::PRSA_EE);
+            r.prsaEr = payments.getMoney(fld::PRSA_ER);
+            r.pension = payments.getMoney(fld::PENSION);
+            r.ascAmount = payments.getMoney(fld::PRD_AMT);
             r.uscPaid = payments.getMoney(fld::USCPAID);
             r.lptPaid = payments.getMoney(fld::LPT_PAID);
+            r.creditsToDate = payments.getMoney(fld::TC_TODATE);
+            r.cutOffToDate = payments.getMoney(fld::CUMCUTOFF);
             r.payNdx = payments.getRaw(fld::PayNdx);
             if (const auto e = s.find("employeeID"); e != s.end() && e->is_object()) {
                 r.ppsn = Text(*e, "employeePpsn");

@@ -30,21 +30,27 @@ namespace tv {
 
 struct RepairSubmission {
     std::string subId, status, note;
-    bool notFound = false;
+    bool notFound = false;   // PRSHead lacks it
+    bool inHolding = false;  // the holding tables still hold it
     bool hasSummary = false;
     Money tax, prsi, usc, lpt;
     int payslips = 0, deletions = 0;
 };
 
+// A line the service holds that is missing here: its payment's figures,
+// the amounts the service reported, and the employee's particulars (name,
+// country, first address line, dates of birth and start) as the employee
+// record has them.
 struct RepairRow {
     bool selected = true;
     bool complete = false;
     std::string subId;  // its own submission, when known
     std::string rpnNum, firstName, lastName, ppsn, employmentId, worksNo, lineItemId;
-    std::string taxBasis, prsiClass, payNdx;
-    int empNo = 0, weekNo = 0, monthNo = 0, insWeeks = 0;
-    Date payDate;
-    Money grossPay, taxCredit, taxPaid, txlPay, eeRsi, erRsi, totRsi, uscPaid, lptPaid;
+    std::string taxBasis, prsiClass, payNdx, countryCode, addr1;
+    int empNo = 0, weekNo = 0, monthNo = 0, insWeeks = 0, periodNo = 0;
+    Date payDate, dob, startDate, finishDate;
+    Money grossPay, taxCredit, taxPaid, taxRefund, txlPay, eeRsi, erRsi, totRsi, prsaEe, prsaEr,
+        pension, ascAmount, uscPaid, lptPaid, creditsToDate, cutOffToDate;
 };
 
 // The date in 2025 that a line item ID carries after the company ID

@@ -138,6 +138,7 @@ void SubmissionCheck::ReadSubmissionCheckReply(const std::string& text) {
     warnings_.clear();
     valErrors_.clear();
     summaries_.clear();
+    replySubId_.clear();
     std::optional<SubmissionStatusReply> reply = ParseSubmissionCheckReply(text);
     if (!reply) return;
     // The submission's validation errors are shown, not stored; its
@@ -149,10 +150,22 @@ void SubmissionCheck::ReadSubmissionCheckReply(const std::string& text) {
     nInvalidPSCnt_ = counts.invalid;
     nPSWarningCnt_ = counts.warnings;
     nErrorCount_ = static_cast<int>(valErrors_.size());
-    invalid_ = reply->invalidPayslips;
     warnings_ = reply->warnings;
-    xbase::Cursor head = session_.PayrollData().cursor(tbl::PrsHead);
     const std::string subId = TrimBlanks(reply->submissionId);
+    replySubId_ = subId;
+    xbase::Cursor lines = session_.PayrollData().cursor(tbl::PrsLines);
+    for (const RosMessage& m : reply->invalidPayslips) {
+        InvalidPayslipRow row{.message = m, .subId = subId};
+        if (SeekBy(lines, key::PrsLinesByLineItem(TrimBlanks(m.lineItemId)))) {
+            row.weekNo = static_cast<int>(lines.getInt(fld::WEEKNO));
+            row.empNo = static_cast<int>(lines.getInt(fld::EMPNO));
+            row.empName = TrimBlanks(TrimBlanks(lines.getString(fld::FNAME)) + " " +
+                                     TrimBlanks(lines.getString(fld::LNAME)));
+            row.runRef = TrimBlanks(lines.getString(fld::PR_RunRef));
+        }
+        invalid_.push_back(std::move(row));
+    }
+    xbase::Cursor head = session_.PayrollData().cursor(tbl::PrsHead);
     if (subId.empty() || !SeekBy(head, key::PrsHeadBySubmission(subId))) return;
     status_ = reply->status;
     totals_ = {head.getMoney(fld::Tax), head.getMoney(fld::PRSI), head.getMoney(fld::USC),

@@ -56,6 +56,16 @@ struct CheckPayslipRow {
     bool alert = false;
 };
 
+// One error of an invalid payslip, with the week, employee and run of its
+// stored line when the payroll has that line.
+struct InvalidPayslipRow {
+    RosMessage message;
+    int weekNo = 0, empNo = 0;
+    std::string empName;  // first and last name
+    std::string subId;    // the submission the reply is about
+    std::string runRef;
+};
+
 struct NotInRosRow {
     bool resubmit = true;
     bool done = false;
@@ -109,9 +119,12 @@ public:
     int resubmitCount() const { return nNumResubmit_; }
     const std::vector<CheckSummaryRow>& summaries() const { return summaries_; }
     const std::vector<CheckPayslipRow>& payslips() const { return payslips_; }
-    const std::vector<RosMessage>& invalidPayslips() const { return invalid_; }
+    const std::vector<InvalidPayslipRow>& invalidPayslips() const { return invalid_; }
     const std::vector<RosMessage>& warnings() const { return warnings_; }
     const std::vector<RosMessage>& validationErrors() const { return valErrors_; }
+    // The submission ID of the last one-submission reply: the reference of
+    // its validation errors.
+    const std::string& replySubmissionId() const { return replySubId_; }
     const std::vector<NotInRosRow>& notInRos() const { return notInRos_; }
     bool showNotInRos() const { return showNotInRos_; }
     bool showHoldingButton() const { return showHoldingButton_; }
@@ -162,7 +175,9 @@ private:
         nNumResubmit_ = 0;
     std::vector<CheckSummaryRow> summaries_;
     std::vector<CheckPayslipRow> payslips_;
-    std::vector<RosMessage> invalid_, warnings_, valErrors_;
+    std::vector<InvalidPayslipRow> invalid_;
+    std::vector<RosMessage> warnings_, valErrors_;
+    std::string replySubId_;
     std::vector<NotInRosRow> notInRos_;
     // Received texts of the run reply stored in another form or left blank.
     std::vector<std::string> textsTold_;

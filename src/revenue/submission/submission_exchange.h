@@ -24,6 +24,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,10 @@ struct SubmissionExchange {
     bool debugProxy = false;
     bool saveJson = false;          // copies of the bodies in "ROSTEST"
     std::filesystem::path logFile;  // the connection log; empty: none
+    // The company's certificate file, checked before the clerk is asked to
+    // confirm a statutory submission; nullopt when the signer needs no file
+    // (a stand-in).
+    std::optional<std::filesystem::path> certFile;
 };
 
 // One call of a submission exchange, payroll or expenses: the endpoint

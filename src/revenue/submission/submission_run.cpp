@@ -12,6 +12,7 @@
 #include "platform/prompts.h"
 #include "platform/values/number_text.h"
 #include "platform/values/text.h"
+#include "revenue/request_signature.h"
 #include "rules/identifiers.h"
 
 namespace tv {
@@ -232,6 +233,7 @@ bool SubmitPayrollController::submit(std::string runRef, std::string subId, std:
             "submission.\r\nA separate submisson will be made for each Pay Run Reference being "
             "corrected.",
             "Replacements and Deletions");
+    if (ex_.certFile && !CheckCertificateFile(*ex_.certFile, p)) return false;
     if (!p.confirm("This is a Statutory Submission of payments being made to "
                    "employees.\r\n\r\nContinue with Submission?",
                    "Statutory Submission to Revenue", false))

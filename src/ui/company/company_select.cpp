@@ -18,6 +18,7 @@
 #include "data/data_root.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
+#include "rules/edition.h"
 #include "ui/company/backup_forms.h"
 #include "ui/company/company_services.h"
 #include "ui/kit/confirmation_form.h"
@@ -414,9 +415,21 @@ void TCompanySelectionForm::btnDeleteClick() {
     lstCompanies->setFocus();
 }
 
+bool TCompanySelectionForm::selectedMayBeBackedUp(std::string_view refusal,
+                                                  std::string_view caption) {
+    // The session learns first which company it is about to hold, as an
+    // opening tells it, so that the one rule of File > Backup decides.
+    session_.SetDemoCompany(CompanyNumberText(SelectedCompanyNo()) == kDemoCompanyNumber);
+    if (CompanyMayBeBackedUp(session_)) return true;
+    CurrentPrompter().warning(refusal, caption);
+    return false;
+}
+
 void TCompanySelectionForm::btnBackupClick() {
     const int no = SelectedCompanyNo();
-    if (no < 1 || !OpenSelectedForMaintenance(session_, no, hooks_, CurrentPrompter())) return;
+    if (no < 1 || !selectedMayBeBackedUp(kDemoCompanyNotBackedUp, "Backup") ||
+        !OpenSelectedForMaintenance(session_, no, hooks_, CurrentPrompter()))
+        return;
     if (SelectedCompanyTablesAreWhole(session_, CurrentPrompter()) &&
         AskConfirm("Backup " + SelectedCompanyName(), false)) {
         DataModuleBackupServices services(session_.Data(), CurrentPrompter());
@@ -428,7 +441,11 @@ void TCompanySelectionForm::btnBackupClick() {
 
 void TCompanySelectionForm::btnRestoreClick() {
     const int no = SelectedCompanyNo();
-    if (no < 1 || !OpenSelectedForMaintenance(session_, no, hooks_, CurrentPrompter())) return;
+    // A company that is never backed up is never restored over either, as
+    // File > Restore refuses it.
+    if (no < 1 || !selectedMayBeBackedUp(kDemoCompanyNotRestored, "Restore") ||
+        !OpenSelectedForMaintenance(session_, no, hooks_, CurrentPrompter()))
+        return;
     {
         DataModuleBackupServices services(session_.Data(), CurrentPrompter());
         ShowBackup(services, "R", CompanyArchiveBaseName(CompanyNumberText(no)),

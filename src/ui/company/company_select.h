@@ -85,6 +85,11 @@ bool ConfirmCompanyDeletion(std::string_view companyName);
 // ---------------------------------------------------------------------------
 // The chooser
 
+// The chooser's refusal of a restore over the demonstration company, in
+// the words of File > Restore.
+inline constexpr std::string_view kDemoCompanyNotRestored =
+    "The demonstration company cannot be restored over";
+
 class TCompanySelectionForm : public QDialog {
     Q_OBJECT
 public:
@@ -137,6 +142,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Whether the selected company may be backed up or restored over
+    // (CompanyMayBeBackedUp, as File > Backup and File > Restore decide:
+    // not the demonstration company); a refusal is shown as a warning.
+    bool selectedMayBeBackedUp(std::string_view refusal, std::string_view caption);
     void fillList();
     void setLine(int companyNo, std::string_view name);
     void selectLine(int row);

@@ -15,17 +15,25 @@
 
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
+#include "ui/report/report_form.h"
 
 namespace tv {
 
-bool ShowPrintDialog(QPrinter& printer, int pages) {
+bool ShowPrintDialog(QPrinter& printer, int pages, const std::filesystem::path& folder) {
     QPrintDialog dialog(&printer);
     dialog.setObjectName("dlgPrint");
     dialog.setWindowTitle("Payslip");
     dialog.setMinMax(1, pages);
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    ProposePrintFile(dialog, printer, folder);
     return RunModal(dialog) == QDialog::Accepted;
+}
+
+PrinterSetup PrintDialogIn(std::filesystem::path folder) {
+    return [folder = std::move(folder)](QPrinter& printer, int pages) {
+        return ShowPrintDialog(printer, pages, folder);
+    };
 }
 
 bool PrintPages(const std::vector<RecordedPage>& pages, QPrinter& printer) {
@@ -115,8 +123,8 @@ void TfrmPagePreview::btnPrintClick() {
     if (setup_(printer, static_cast<int>(pages_.size()))) PrintPages(pages_, printer);
 }
 
-PreviewSink::PreviewSink(QString title, Show show)
-    : title_(std::move(title)), show_(std::move(show)) {}
+PreviewSink::PreviewSink(QString title, PrinterSetup setup, Show show)
+    : title_(std::move(title)), setup_(std::move(setup)), show_(std::move(show)) {}
 
 bool PreviewSink::finish() {
     RecordingSink::finish();
@@ -124,7 +132,7 @@ bool PreviewSink::finish() {
     if (show_) {
         show_(pages());
     } else {
-        TfrmPagePreview preview(pages(), title_);
+        TfrmPagePreview preview(pages(), title_, setup_);
         preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
         RunModal(preview);
     }

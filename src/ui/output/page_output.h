@@ -6,9 +6,11 @@
 // run is one document and one print job.
 
 #include <QDialog>
+#include <filesystem>
 #include <functional>
 
 #include "output/report/recorded_pages.h"
+#include "ui/report/report_output_folder.h"
 
 class QPrinter;
 class QScrollArea;
@@ -19,7 +21,11 @@ namespace tv {
 // Sets up the printer for a job; false cancels it.  The default shows the
 // print dialog.
 using PrinterSetup = std::function<bool(QPrinter& printer, int pages)>;
-bool ShowPrintDialog(QPrinter& printer, int pages);
+// The print dialog ("dlgPrint"); its "Print to File" proposes the job's
+// name in `folder`, as a report's print dialog does.
+bool ShowPrintDialog(QPrinter& printer, int pages, const std::filesystem::path& folder);
+// ShowPrintDialog with its folder: the year's "Output" unless given.
+PrinterSetup PrintDialogIn(std::filesystem::path folder = ReportOutputFolder());
 
 // Draws every page of a document on a printer; false when the printer
 // could not start.
@@ -29,7 +35,7 @@ QImage PageImage(const RecordedPage& page, int dpi);
 
 class PrinterSink : public RecordingSink {
 public:
-    explicit PrinterSink(QString jobName, PrinterSetup setup = ShowPrintDialog);
+    explicit PrinterSink(QString jobName, PrinterSetup setup = PrintDialogIn());
     bool finish() override;
     QString problem() const override { return problem_; }
 
@@ -44,7 +50,7 @@ private:
 class TfrmPagePreview : public QDialog {
 public:
     TfrmPagePreview(const std::vector<RecordedPage>& pages, const QString& title,
-                    PrinterSetup setup = ShowPrintDialog, QWidget* parent = nullptr);
+                    PrinterSetup setup = PrintDialogIn(), QWidget* parent = nullptr);
     void btnPrintClick();
 
 private:
@@ -52,16 +58,18 @@ private:
     PrinterSetup setup_;
 };
 
-// Shows the finished document in the preview; `show` replaces the modal
-// window (tests look at the pages instead).
+// Shows the finished document in the preview, whose "Print" sets the
+// printer up with `setup`; `show` replaces the modal window (tests look at
+// the pages instead).
 class PreviewSink : public RecordingSink {
 public:
     using Show = std::function<void(const std::vector<RecordedPage>&)>;
-    explicit PreviewSink(QString title, Show show = {});
+    explicit PreviewSink(QString title, PrinterSetup setup = PrintDialogIn(), Show show = {});
     bool finish() override;
 
 private:
     QString title_;
+    PrinterSetup setup_;
     Show show_;
 };
 

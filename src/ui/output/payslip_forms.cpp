@@ -63,9 +63,11 @@ PayslipRunContext ScreenPayslipContext(CompanySession& session) {
     c.session = &session;
     c.irish = session.Switches().IrishPayslips();
     c.prompter = &CurrentPrompter();
-    c.printSink = [](bool preview) -> std::unique_ptr<PageSink> {
-        if (preview) return std::make_unique<PreviewSink>("Payslip Preview");
-        return std::make_unique<PrinterSink>("Payslip");
+    // Printed to a file, payslips are proposed beside the payslip PDFs.
+    c.printSink =
+        [folder = PayslipOutputFolder(c.companyFolder)](bool preview) -> std::unique_ptr<PageSink> {
+        if (preview) return std::make_unique<PreviewSink>("Payslip Preview", PrintDialogIn(folder));
+        return std::make_unique<PrinterSink>("Payslip", PrintDialogIn(folder));
     };
     c.status = [](const std::string& text) { StatusForm().ShowMessage(text); };
     return c;

@@ -149,7 +149,7 @@ void ShowProviderStatements(CompanySession& session, char mode, QWidget* parent)
         [&](const std::vector<QString>& ids, char m) {
             Preview(ProviderStatementReportDef(LoadPrsaCompany(db), ClockToday(), m),
                     BuildProviderStatementRows(LoadPrsaEmployees(db), providers, ids, m), session,
-                    QStringLiteral("PRSA Provider Statement 2025"), parent);
+                    Q(ProviderStatementTitle(m)), parent);
         },
         parent);
     RunModal(dialog);
@@ -164,6 +164,9 @@ void ShowPrsaSummary(CompanySession& session, QWidget* parent) {
 
 void ShowHolidayReport(CompanySession& session, QWidget* parent) {
     xbase::Database& db = session.PayrollData();
+    // Before the options are asked: cancelling them still leaves the
+    // stored totals right.
+    StoreHolidayTotals(db);
     TfrmReportSelect dialog(LoadReportEmployees(db), ProcessedTaxYearDate(db), parent);
     if (RunModal(dialog) != QDialog::Accepted) return;
     const HolidayReportOptions options = dialog.Options();

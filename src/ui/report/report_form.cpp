@@ -37,17 +37,20 @@ bool ShowReportPrintDialog(QPrinter& printer, int pages, const std::filesystem::
     dialog.setMinMax(1, pages);
     dialog.setFromTo(1, pages);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    ProposePrintFile(dialog, printer, folder);
+    return RunModal(dialog) == QDialog::Accepted;
+}
+
+void ProposePrintFile(QPrintDialog& dialog, const QPrinter& printer,
+                      const std::filesystem::path& folder) {
     // The dialog's own proposal for a print file is the home folder; a
     // file printed before is proposed again as it was.
-    if (printer.outputFileName().isEmpty())
-        if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
-            QString name =
-                printer.docName().isEmpty() ? QStringLiteral("print") : printer.docName();
-            name.replace('/', '-').replace('\\', '-');  // a title is no path
-            file->setText(
-                QString::fromStdString((folder / (name + ".pdf").toStdString()).string()));
-        }
-    return RunModal(dialog) == QDialog::Accepted;
+    if (!printer.outputFileName().isEmpty()) return;
+    if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
+        QString name = printer.docName().isEmpty() ? QStringLiteral("print") : printer.docName();
+        name.replace('/', '-').replace('\\', '-');  // a title is no path
+        file->setText(QString::fromStdString((folder / (name + ".pdf").toStdString()).string()));
+    }
 }
 
 bool ShowReportPageSetup(QPrinter& printer) {

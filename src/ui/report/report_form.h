@@ -18,6 +18,7 @@
 #include "ui/report/report_output_folder.h"
 
 class QLabel;
+class QPrintDialog;
 class QPrinter;
 class QPushButton;
 class QScrollArea;
@@ -93,6 +94,12 @@ QImage ReportPageImage(const RecordedPage& page, double dpi);
 // PDF does, never the home folder.
 bool ShowReportPrintDialog(QPrinter& printer, int pages,
                            const std::filesystem::path& folder = ReportOutputFolder());
+// What a print dialog's "Print to File" proposes, for every print dialog
+// of the program: the printer's document name (slashes made dashes, "print"
+// without one) with ".pdf" in `folder`.  A printer that printed to a file
+// before keeps that file.
+void ProposePrintFile(QPrintDialog& dialog, const QPrinter& printer,
+                      const std::filesystem::path& folder);
 // The print system's page set-up for the printer; true when confirmed.
 bool ShowReportPageSetup(QPrinter& printer);
 

@@ -11,8 +11,10 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 #include "data/client_dataset.h"
+#include "data/table_names.h"
 #include "revenue/ros_utils.h"
 #include "revenue/submission/exchange_check.h"
 #include "ui/kit/caption_tabs.h"
@@ -20,6 +22,7 @@
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/kit/read_only_box.h"
+#include "ui/revenue/ros_status_link.h"
 #include "ui/revenue/rpn_commands.h"
 #include "ui/revenue/submit_form_parts.h"
 
@@ -52,12 +55,7 @@ CheckRequestGroup BuildCheckRequestGroup(QWidget* owner, const QString& caption,
     g.subId->setVisible(oneSubmission);
     g.check = NamedButton(buttonCaption, buttonName);
     g.check->setDefault(true);
-    auto* link = new QLabel("<a href=\"status\">ROS Status</a>");
-    link->setObjectName("lblROSStatus");
-    link->setVisible(static_cast<bool>(openStatusPage));
-    GuardedConnect(link, &QLabel::linkActivated, owner, [open = std::move(openStatusPage)] {
-        if (open) open();
-    });
+    auto* link = new RosStatusLink(std::move(openStatusPage));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(g.check);
     buttons->addWidget(link);
@@ -147,13 +145,25 @@ void CheckPages::add(const char* gridName, const std::vector<CheckColumn>& colum
     for (const CheckColumn& c : columns) AddListField(list, c.field, c.caption, c.type);
     if (alert) AddListField(list, "Alert", "", ClientFieldType::Boolean);
     list.createDataSet();
-    page->model = makeModel_(list);
+    Page& added = *page;
+    place(std::move(page), gridName, holder);
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].hidden) added.view->setColumnHidden(static_cast<int>(c), true);
+    if (alert) added.view->setColumnHidden(list.fieldIndex("Alert"), true);
+}
+
+void CheckPages::addLike(const char* gridName, std::string_view tableAlias) {
+    auto page = std::make_unique<Page>();
+    if (!CreateClientDataSetLike(page->data, tableAlias))
+        throw std::logic_error("No company table " + std::string(tableAlias) + " to shape a list");
+    place(std::move(page), gridName, nullptr);
+}
+
+void CheckPages::place(std::unique_ptr<Page> page, const char* gridName, QWidget* holder) {
+    page->model = makeModel_(page->data);
     auto* view = new QTableView;
     SetUpGrid(*view, gridName, {.readOnly = true, .wholeRows = true, .fitColumns = true});
     ShowClientDataSet(*view, *page->model);
-    for (std::size_t c = 0; c < columns.size(); ++c)
-        if (columns[c].hidden) view->setColumnHidden(static_cast<int>(c), true);
-    if (alert) view->setColumnHidden(list.fieldIndex("Alert"), true);
     page->view = view;
     pages_.push_back(std::move(page));
     if (holder) {
@@ -219,6 +229,25 @@ void FillMessages(ClientDataSet& list, const std::vector<RosMessage>& messages) 
     for (const RosMessage& m : messages)
         list.appendRow({OptionalValue(m.lineItemId), OptionalValue(m.code), OptionalValue(m.path),
                         OptionalValue(m.description)});
+}
+
+void FillValidationErrors(ClientDataSet& list, const std::vector<RosMessage>& errors,
+                          const std::string& msgRef) {
+    list.emptyDataSet();
+    for (const RosMessage& m : errors) {
+        std::vector<ClientValue> row(static_cast<std::size_t>(list.fieldCount()));
+        const auto put = [&](std::string_view field, ClientValue value) {
+            if (const int at = list.fieldIndex(field); at >= 0)
+                row[static_cast<std::size_t>(at)] = std::move(value);
+        };
+        put(fld::Msg_Ref, OptionalValue(msgRef));
+        put(fld::MsgType, std::string("2"));
+        put(fld::LineItemID, OptionalValue(m.lineItemId));
+        put(fld::Code, OptionalValue(m.code));
+        put(fld::Path, OptionalValue(m.path));
+        put(fld::DESC, OptionalValue(m.description));
+        list.appendRow(std::move(row));
+    }
 }
 
 ResubmitGroup BuildResubmitGroup(QWidget* owner, QTableView* grid, const ClientDataSet& list,
@@ -294,8 +323,12 @@ void CheckForm::addPages(const CheckPageSet& set, CheckPages::ModelMaker makeMod
     tabs_ = new CaptionTabWidget;
     tabs_->setObjectName(set.tabsName);
     pages_ = std::make_unique<CheckPages>(tabs_, std::move(makeModel));
-    for (int p = 0; p < kNotInRosTab; ++p)
-        pages_->add(set.grids[p], *set.columns[p], set.alertLines && p == kLinesTab);
+    for (int p = 0; p < kNotInRosTab; ++p) {
+        if (p == kErrorsTab)
+            pages_->addLike(set.grids[p], tbl::RosErrors);
+        else
+            pages_->add(set.grids[p], *set.columns[p], set.alertLines && p == kLinesTab);
+    }
     auto* missing = new QWidget;
     auto* missingLayout = new QVBoxLayout(missing);
     pages_->add(set.grids[kNotInRosTab], *set.columns[kNotInRosTab], false, missing);

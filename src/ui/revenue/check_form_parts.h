@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/client_dataset.h"
@@ -104,12 +105,16 @@ public:
     // The grid goes into `holder`'s layout when given, else on its own tab.
     void add(const char* gridName, const std::vector<CheckColumn>& columns, bool alert = false,
              QWidget* holder = nullptr);
+    // A page whose list has the fields of the company table `tableAlias`,
+    // titled by the shared field captions.
+    void addLike(const char* gridName, std::string_view tableAlias);
     QTableView* grid(int page) const;
     ClientDataSet& list(int page) const;
     void resizeColumns();
 
 private:
     struct Page;
+    void place(std::unique_ptr<Page> page, const char* gridName, QWidget* holder);
     CaptionTabWidget* tabs_;
     ModelMaker makeModel_;
     std::vector<std::unique_ptr<Page>> pages_;
@@ -159,6 +164,11 @@ bool PressCheck(ExchangeCheck& check, const CheckRequestGroup& request);
 // description.
 void FillMessages(ClientDataSet& list, const std::vector<RosMessage>& messages);
 
+// The validation errors of a reply in a list shaped like ROSErrors: each
+// a message of type "2" whose reference is `msgRef`.
+void FillValidationErrors(ClientDataSet& list, const std::vector<RosMessage>& errors,
+                          const std::string& msgRef);
+
 // What the "Re-submit" group's buttons and a click on a listed line do.
 struct ResubmitActions {
     std::function<void()> selectAll;
@@ -201,7 +211,8 @@ ResubmitActions CheckResubmitActions(Check& check, std::function<void()> flag,
             .refresh = std::move(refresh)};
 }
 
-// The grids and lists of a check form's pages, in CheckTab order.
+// The grids and lists of a check form's pages, in CheckTab order.  The
+// errors page has no columns of its own: its list is shaped like ROSErrors.
 struct CheckPageSet {
     const char* tabsName;
     const char* grids[kCheckTabCount];

@@ -66,6 +66,15 @@ const std::vector<Column> kPayslipColumns = {{"LineItemID", "Line Item ID", kTex
                                              {"LPT", "LPT", kAmount},
                                              {"InHolding", "In~Holding", kFlag},
                                              {"Note", "Note", kText}};
+const std::vector<Column> kInvalidColumns = {{"LineItemID", "Line Item ID", kText},
+                                             {"Code", "Code", kText},
+                                             {"Path", "Path", kText},
+                                             {"Desc", "Description", kText},
+                                             {"WeekNo", "Week~No", kWhole},
+                                             {"EmpNo", "Emp~No", kWhole},
+                                             {"EmpName", "Employee Name", kText},
+                                             {"SubID", "Submission ID", kText},
+                                             {"PayRunRef", "Run Reference", kText, true}};
 const std::vector<Column> kMessageColumns = {{"LineItemID", "Line Item ID", kText},
                                              {"Code", "Code", kText},
                                              {"Path", "Path", kText},
@@ -94,8 +103,8 @@ const CheckTabTexts kTabTexts{.captions = {"Submission", "Payslips", "Invalid Pa
 const CheckPageSet kPageSet{.tabsName = "subCheckResultTabs",
                             .grids = {"dgSubmission", "dgPayments", "dgInvalidPayments",
                                       "dgValErrors", "dgPSWarnings", "dgPayslipsNotInROS"},
-                            .columns = {&kSummaryColumns, &kPayslipColumns, &kMessageColumns,
-                                        &kMessageColumns, &kMessageColumns, &kNotInRosColumns},
+                            .columns = {&kSummaryColumns, &kPayslipColumns, &kInvalidColumns,
+                                        nullptr, &kMessageColumns, &kNotInRosColumns},
                             .alertLines = true};
 
 static_assert(int{TCheckSubmission::Payslips} == int{kLinesTab} &&
@@ -211,8 +220,15 @@ void TCheckSubmission::refresh() {
                          OptionalValue(r.amounts.usc), OptionalValue(r.amounts.lpt), r.inHolding,
                          OptionalValue(r.note), r.alert});
     grid(Payslips)->setColumnHidden(slips.fieldIndex("Note"), !check_.showNoteColumn());
-    FillMessages(list(InvalidPayslips), check_.invalidPayslips());
-    FillMessages(list(Errors), check_.validationErrors());
+    ClientDataSet& invalid = list(InvalidPayslips);
+    invalid.emptyDataSet();
+    for (const InvalidPayslipRow& r : check_.invalidPayslips())
+        invalid.appendRow({OptionalValue(r.message.lineItemId), OptionalValue(r.message.code),
+                           OptionalValue(r.message.path), OptionalValue(r.message.description),
+                           OptionalCount(r.weekNo), OptionalCount(r.empNo),
+                           OptionalValue(r.empName), OptionalValue(r.subId),
+                           OptionalValue(r.runRef)});
+    FillValidationErrors(list(Errors), check_.validationErrors(), check_.replySubmissionId());
     FillMessages(list(Warnings), check_.warnings());
     ClientDataSet& missing = list(NotInRos);
     missing.emptyDataSet();

@@ -75,11 +75,6 @@ const std::vector<Column> kMessageColumns = {{"LineItemID", "Line Item ID", kTex
                                              {"Code", "Code", kText},
                                              {"Path", "Path", kText},
                                              {"Desc", "Description", kText}};
-const std::vector<Column> kErrorColumns = {{"Msg_Ref", "Msg_Ref", kText},
-                                           {"MsgType", "MsgType", kText},
-                                           {"Code", "Code", kText},
-                                           {"Path", "Path", kText},
-                                           {"Desc", "Desc", kText}};
 const std::vector<Column> kNotInRosColumns = {{"Resubmit", "Resubmit", kFlag},
                                               {"Done", "Done", kFlag},
                                               {"LineItemID", "Line Item ID", kText},
@@ -126,8 +121,8 @@ const CheckTabTexts kTabTexts{
 const CheckPageSet kPageSet{.tabsName = "expCheckResultTabs",
                             .grids = {"dgSubmission", "dgExpBenefits", "dgInvalidEB", "dgValErrors",
                                       "dgExpWarnings", "dgExpBeneNotInROS"},
-                            .columns = {&kSummaryColumns, &kItemColumns, &kInvalidColumns,
-                                        &kErrorColumns, &kMessageColumns, &kNotInRosColumns}};
+                            .columns = {&kSummaryColumns, &kItemColumns, &kInvalidColumns, nullptr,
+                                        &kMessageColumns, &kNotInRosColumns}};
 
 static_assert(int{TCheckExpSubmission::Items} == int{kLinesTab} &&
               int{TCheckExpSubmission::NotInRos} == int{kNotInRosTab});
@@ -224,14 +219,10 @@ void TCheckExpSubmission::refresh() {
              line ? OptionalValue(line->firstName + " " + line->lastName) : ClientValue(),
              line ? OptionalValue(line->subId) : ClientValue()});
     }
-    ClientDataSet& errors = list(Errors);
-    errors.emptyDataSet();
     const std::string errorRef = check_.oneSubmission()
                                      ? std::string(ToUtf8(request_.subId->currentText()))
                                      : check_.runRefChecked();
-    for (const RosMessage& m : check_.validationErrors())
-        errors.appendRow({OptionalValue(errorRef), std::string("2"), OptionalValue(m.code),
-                          OptionalValue(m.path), OptionalValue(m.description)});
+    FillValidationErrors(list(Errors), check_.validationErrors(), errorRef);
     FillMessages(list(Warnings), check_.warnings());
     ClientDataSet& missing = list(NotInRos);
     missing.emptyDataSet();

@@ -26,11 +26,20 @@ void SaveRosOptionOfBox(const std::filesystem::path& companyFolder, const char* 
     }
 }
 
+namespace {
+
+// The company's certificate file as its settings name it.
+std::filesystem::path CompanyCertFile(const std::string& certField) {
+    return TrimBlanks(RemoveQuotes(certField));
+}
+
+}  // namespace
+
 RpnExchange CompanyRpnExchange(CompanySession& session, const RosService& service) {
     RpnExchange ex;
     ex.service = service;
     const std::string certField = session.Data().GetCertFileName();
-    const std::filesystem::path certFile = TrimBlanks(RemoveQuotes(certField));
+    const std::filesystem::path certFile = CompanyCertFile(certField);
     const int pitData = ReadRosOption(session.DataPath(), "PITData");
     const int showOptions = ReadRosOption(session.DataPath(), "ShowOptions");
     ex.sign = [certField, certFile, pitData, showOptions](const SigningInputs& in) {
@@ -51,6 +60,7 @@ SubmissionExchange CompanySubmissionExchange(CompanySession& session, const RosS
     ex.sign = rpn.sign;
     ex.flags = rpn.flags;
     if (withSavedCopies) ex.saveJson = rpn.saveJson;
+    ex.certFile = CompanyCertFile(session.Data().GetCertFileName());
     return ex;
 }
 

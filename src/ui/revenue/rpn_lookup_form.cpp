@@ -20,6 +20,7 @@
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
+#include "ui/revenue/ros_status_link.h"
 
 namespace tv {
 
@@ -108,14 +109,7 @@ void TfrmLookupRPNs::buildRequestBar(QVBoxLayout* layout) {
     cbShowCeased->setObjectName("cbShowCeased");
     top->addWidget(cbShowCeased);
     // The failure messages of an exchange point the clerk to this link.
-    lblROSStatus = new QLabel("<a href=\"status\">ROS Status</a>", this);
-    lblROSStatus->setObjectName("lblROSStatus");
-    lblROSStatus->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
-                                          Qt::LinksAccessibleByKeyboard);
-    lblROSStatus->setVisible(static_cast<bool>(options_.openStatusPage));
-    GuardedConnect(lblROSStatus, &QLabel::linkActivated, this, [this] {
-        if (options_.openStatusPage) options_.openStatusPage();
-    });
+    lblROSStatus = new RosStatusLink(options_.openStatusPage, this);
     top->addWidget(lblROSStatus);
     top->addStretch();
     pnlDebug = new QGroupBox(this);

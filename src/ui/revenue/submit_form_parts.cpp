@@ -20,6 +20,7 @@
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/kit/read_only_box.h"
+#include "ui/revenue/ros_status_link.h"
 #include "ui/revenue/rpn_commands.h"
 
 namespace tv {
@@ -157,15 +158,8 @@ SubmitSide AddSubmitSide(QWidget* owner, QBoxLayout* top, std::function<void()> 
                          SubmitTestingSetup testing) {
     SubmitSide s;
     auto* side = new QVBoxLayout;
-    s.rosStatus = new QLabel("<a href=\"status\">ROS Status</a>");
-    s.rosStatus->setObjectName("lblROSStatus");
-    s.rosStatus->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
-                                         Qt::LinksAccessibleByKeyboard);
-    s.rosStatus->setVisible(static_cast<bool>(openStatusPage));
-    GuardedConnect(s.rosStatus, &QLabel::linkActivated, owner, [open = std::move(openStatusPage)] {
-        if (open) open();
-    });
-    side->addWidget(s.rosStatus);
+    s.rosStatus = new RosStatusLink(std::move(openStatusPage));
+    side->addWidget(s.rosStatus, 0, Qt::AlignLeft);
     s.testing = BuildSubmitTestingGroup(owner, std::move(testing)).group;
     side->addWidget(s.testing);
     side->addStretch();

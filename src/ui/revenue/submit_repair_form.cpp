@@ -39,6 +39,18 @@ QStandardItem* Cell(int n) {
     return Cell(QString::number(n), true);
 }
 
+QStandardItem* Cell(Date d) {
+    return Cell(d.isBlank() ? QString() : QString::fromStdString(d.toDmy()));
+}
+
+// A flag of the list, shown as a box the user cannot tick.
+QStandardItem* Tick(bool on) {
+    auto* item = new QStandardItem;
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    item->setData(on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+    return item;
+}
+
 void Titles(QStandardItemModel& model, const QStringList& titles) {
     model.setColumnCount(static_cast<int>(titles.size()));
     for (int c = 0; c < titles.size(); ++c)
@@ -90,10 +102,10 @@ TfrmSubmitRepair::TfrmSubmitRepair(SubmissionRepair& repair, QWidget* parent)
     pages->setObjectName("pcRepair");
     summary_ = new QStandardItemModel(this);
     Titles(*summary_, {"Submission ID", "Status", "Income~Tax", "PRSI", "USC", "LPT", "Payslips",
-                       "Deleted", "Note"});
-    pages->addTab(NewGrid(nullptr, "dbgSubmissions", summary_,
-                          {.readOnly = true, .wholeRows = true, .stretchLast = true}),
-                  "Submissions Summary");
+                       "Deleted", "Note", "Not~Found", "In~Holding"});
+    summaryGrid_ =
+        NewGrid(nullptr, "dbgSubmissions", summary_, {.readOnly = true, .wholeRows = true});
+    pages->addTab(summaryGrid_, "Submissions Summary");
     payslips_ = new QStandardItemModel(this);
     payslipGrid_ = NewGrid(nullptr, "dbgPayments", payslips_, {.wholeRows = true});
     pages->addTab(payslipGrid_, "Payslips");
@@ -167,13 +179,18 @@ void TfrmSubmitRepair::fill() {
     summary_->removeRows(0, summary_->rowCount());
     for (const RepairSubmission& s : repair_.submissions())
         summary_->appendRow({Cell(s.subId), Cell(s.status), Cell(s.tax), Cell(s.prsi), Cell(s.usc),
-                             Cell(s.lpt), Cell(s.payslips), Cell(s.deletions), Cell(s.note)});
+                             Cell(s.lpt), Cell(s.payslips), Cell(s.deletions), Cell(s.note),
+                             Tick(s.notFound), Tick(s.inHolding)});
+    summaryGrid_->resizeColumnsToContents();
     payslips_->clear();
-    Titles(*payslips_, {"Select",      "RPN~No.",    "EmpNo",     "WeekNo",     "Mth",
-                        "PayDate",     "First Name", "Last Name", "PPSN",       "Empl_Id",
-                        "LineItemID",  "Gross_Pay",  "TaxCredit", "Income~Tax", "TaxBasis",
-                        "Taxable~Pay", "EE_RSI",     "ER_RSI",    "Tot_RSI",    "PRSIClass",
-                        "InsWeeks",    "USCPaid",    "LPT_PAID",  "Index",      "Submission"});
+    Titles(*payslips_,
+           {"Select",     "RPN~No.",    "EmpNo",     "WeekNo",    "Mth",         "PayDate",
+            "First Name", "Last Name",  "PPSN",      "Empl_Id",   "LineItemID",  "Gross_Pay",
+            "TaxCredit",  "Income~Tax", "TaxRefund", "TaxBasis",  "Taxable~Pay", "EE_RSI",
+            "ER_RSI",     "Tot_RSI",    "PRSIClass", "InsWeeks",  "PRSA_EE",     "PRSA_ER",
+            "Pension",    "ASC Amt",    "USCPaid",   "LPT_PAID",  "TC_ToDate",   "CumCutOff",
+            "CtryCode",   "Addr1",      "DOB",       "StartDate", "FinishDate",  "Index",
+            "Per.~No.",   "Works_No",   "Submission"});
     const auto& rows = repair_.rows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const RepairRow& r = rows[i];
@@ -187,7 +204,7 @@ void TfrmSubmitRepair::fill() {
                               Cell(r.empNo),
                               Cell(r.weekNo),
                               Cell(MonthText(r.monthNo)),
-                              Cell(r.payDate.toDmy()),
+                              Cell(r.payDate),
                               Cell(r.firstName),
                               Cell(r.lastName),
                               Cell(r.ppsn),
@@ -196,6 +213,7 @@ void TfrmSubmitRepair::fill() {
                               Cell(r.grossPay),
                               Cell(r.taxCredit),
                               Cell(r.taxPaid),
+                              Cell(r.taxRefund),
                               Cell(r.taxBasis),
                               Cell(r.txlPay),
                               Cell(r.eeRsi),
@@ -203,9 +221,22 @@ void TfrmSubmitRepair::fill() {
                               Cell(r.totRsi),
                               Cell(r.prsiClass),
                               Cell(r.insWeeks),
+                              Cell(r.prsaEe),
+                              Cell(r.prsaEr),
+                              Cell(r.pension),
+                              Cell(r.ascAmount),
                               Cell(r.uscPaid),
                               Cell(r.lptPaid),
+                              Cell(r.creditsToDate),
+                              Cell(r.cutOffToDate),
+                              Cell(r.countryCode),
+                              Cell(r.addr1),
+                              Cell(r.dob),
+                              Cell(r.startDate),
+                              Cell(r.finishDate),
                               Cell(r.payNdx),
+                              Cell(r.periodNo),
+                              Cell(r.worksNo),
                               Cell(r.subId)});
     }
     payslipGrid_->resizeColumnsToContents();

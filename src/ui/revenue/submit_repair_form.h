@@ -44,6 +44,7 @@ private:
     QLineEdit* selected_ = nullptr;
     QLineEdit* missing_ = nullptr;
     QStandardItemModel* summary_ = nullptr;
+    QTableView* summaryGrid_ = nullptr;
     QStandardItemModel* payslips_ = nullptr;
     QTableView* payslipGrid_ = nullptr;
     bool filling_ = false;

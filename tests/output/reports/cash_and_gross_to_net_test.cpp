@@ -1,17 +1,19 @@
 // The cash analysis and the gross to net report over a company processed
 // by the processing itself: the cash breakdown, the payment method in
-// force at the pay date, deductions that include ASC and reconcile net pay
+// force when each payment was processed, deductions that include ASC and reconcile net pay
 // with actual pay, the period choice, and their display lists and PNGs.
 
 #include <gtest/gtest.h>
 
-#include "data/audit_trail.h"
 #include "employees/employee_controller.h"
+#include "output/bank/bank_payment_list.h"
 #include "output/reports/cash_analysis.h"
 #include "output/reports/gross_to_net.h"
 #include "output/reports/report_outputs.h"
 #include "output/reports/year_end_fixture.h"
+#include "payrun/rollback.h"
 #include "platform/prompts.h"
+#include "platform/values/clock.h"
 
 namespace {
 
@@ -34,46 +36,88 @@ protected:
     tvtest::YearCompany company{6};
     tvtest::TempDir out;
     const Date printed = Date::fromYmd(2025, 2, 14);
+};
 
-    // The employee form's "Save" of a new payment method on `on` (the
-    // audit trail's clock set to that day).
-    void ChangeMethod(int empNo, const char* method, Date on) {
-        static Date day;
-        day = on;
-        const AuditClock was = SetAuditClock([] { return DateTime{day, 10 * 3600}; });
+// The weekly employees of the demonstration company (1 and 4, both paid
+// by PayPath as delivered) paid week by week on the real clock of a later
+// year, their payment method changed on the employee form between the
+// runs.  Every audit row carries the same day and minute.
+class MethodAsProcessed : public ::testing::Test {
+protected:
+    ScopedClock clock{DateTime{Date::fromYmd(2026, 12, 10), 10 * 3600}};
+    tvtest::DemoPayRun demo;
+    tvtest::TempDir out;
+
+    // The employee form's "Save" of a new payment method.
+    void ChangeMethod(int empNo, const char* method) {
         ScriptedPrompter quiet([](const std::string&) {});
-        EmployeeController form(company.demo.db(), false, quiet);
+        EmployeeController form(demo.db(), false, quiet);
         form.load(empNo);
         form.employee().set("PAYMETHOD", method);
         EXPECT_TRUE(form.save()) << empNo;
-        SetAuditClock(was);
+    }
+    void Process(int week, const std::vector<int>& empNos) {
+        for (int empNo : empNos) demo.addSheet(week, empNo, "01", {{"Basic Pay", "1", "780"}});
+        const Date payDate = Date::fromYmd(2025, 1, 3).addDays(7 * (week - 1));
+        EXPECT_EQ(
+            ProcessPayPeriod(demo.db(), PayRun{0, week, payDate.month(), payDate}).processedCount(),
+            static_cast<int>(empNos.size()));
+    }
+    std::vector<int> CashList(int week) {
+        std::vector<int> empNos;
+        for (const CashLine& l : LoadCashAnalysis(demo.db(), week)) empNos.push_back(l.empNo);
+        return empNos;
+    }
+    std::vector<int> BankList(int week) {
+        BankPeriodChoice choice;
+        choice.fortnightly = choice.monthly = false;
+        choice.payWeek = week;
+        std::vector<int> empNos;
+        for (const BankPaymentRow& r :
+             LoadBankPayments(demo.db(), BankFileFormat::Paypath, choice, ""))
+            empNos.push_back(r.empNo);
+        return empNos;
     }
 };
 
-// Employee 1 was paid by the bank, moved to cash on 1 January and back to
-// the bank on 1 February; employee 4 moved from the bank to cash on 1
-// February, after week 2 was paid.  Each week counts the method in force
-// at its pay date.
-TEST_F(PeriodReports, CashAnalysisTakesThePaymentMethodOfThePayDate) {
-    ChangeMethod(1, "C", Date::fromYmd(2025, 1, 1));
-    ChangeMethod(1, "D", Date::fromYmd(2025, 2, 1));
-    ChangeMethod(4, "C", Date::fromYmd(2025, 2, 1));
-    const std::vector<CashLine> week2 = LoadCashAnalysis(company.demo.db(), 2);
-    ASSERT_EQ(week2.size(), 1u) << "employee 4 was paid by the bank in week 2";
-    EXPECT_EQ(week2[0].empNo, 1);
-    const std::vector<CashLine> week6 = LoadCashAnalysis(company.demo.db(), 6);
-    ASSERT_EQ(week6.size(), 1u);  // 7 February: employee 1 paid by the bank
-    EXPECT_EQ(week6[0].empNo, 4);
-    const Money paid = week2[0].actualPay;
-    EXPECT_EQ(paid, company.sum("ACTPAY", [](const xbase::Cursor& p) {
-        return p.getInt("WEEKNO") == 2 && p.getString("PAYTYPE") == "W" && p.getInt("EMPNO") == 1;
-    }));
+// A change of method counts for the payments processed after it and for
+// none before it, however the dates of the audit rows and the pay dates
+// lie; each payment is on exactly one of the cash analysis and the bank
+// list.  Changed before week 1 (employee 1 to cash) and after it
+// (employee 4 to cash, employee 1 back to PayPath), and once more after
+// week 2; employee 4's week 2, rolled back and processed again after he
+// went back to PayPath, was made by PayPath.
+TEST_F(MethodAsProcessed, CashAnalysisAndBankListTakeTheMethodOfTheProcessing) {
+    ChangeMethod(1, "C");
+    Process(1, {1, 4});
+    ChangeMethod(1, "D");
+    ChangeMethod(4, "C");
+    Process(2, {1, 4});
+    ChangeMethod(4, "D");
 
-    const std::vector<Row> rows = BuildCashAnalysisRows(week2);
-    BandedReport report(CashAnalysisReportDef("TV Demo Bakery Ltd", 2, printed), rows, {});
-    const std::string text = tvtest::ReportOutputs(report, "cash_analysis", "week_2", out.path());
+    EXPECT_EQ(CashList(1), std::vector<int>{1});
+    EXPECT_EQ(BankList(1), std::vector<int>{4});
+    EXPECT_EQ(CashList(2), std::vector<int>{4});
+    EXPECT_EQ(BankList(2), std::vector<int>{1});
+
+    const std::vector<CashLine> week1 = LoadCashAnalysis(demo.db(), 1);
+    ASSERT_EQ(week1.size(), 1u);
+    Money paid;
+    auto p = demo.db().cursor("PAYMENT");
+    for (bool more = p.first(); more; more = p.next())
+        if (p.getInt("WEEKNO") == 1 && p.getInt("EMPNO") == 1) paid += p.getMoney("ACTPAY");
+    EXPECT_EQ(week1[0].actualPay, paid);
+    const std::vector<Row> rows = BuildCashAnalysisRows(week1);
+    BandedReport report(CashAnalysisReportDef("TV Demo Bakery Ltd", 1, ClockToday()), rows, {});
+    const std::string text = tvtest::ReportOutputs(report, "cash_analysis", "week_1", out.path());
     EXPECT_NE(text.find(paid.toGroupedString(2)), std::string::npos);
-    EXPECT_TRUE(report.page(1)->hasText("Tax Week  2  2025"));
+    EXPECT_TRUE(report.page(1)->hasText("Tax Week  1  2025"));
+
+    ASSERT_TRUE(RollbackEmployeePay(demo.db(), 4, 2, "D"));
+    EXPECT_TRUE(CashList(2).empty());
+    Process(2, {4});
+    EXPECT_TRUE(CashList(2).empty());
+    EXPECT_EQ(BankList(2), (std::vector<int>{1, 4}));
 }
 
 // An ASC deduction lowers actual pay; the report's deductions carry it, so

@@ -20,6 +20,7 @@
 #include "common/company_fixture.h"
 #include "common/test_support.h"
 #include "common/widget_typing.h"
+#include "company/company_backup_services.h"
 #include "company/first_start.h"
 #include "company/session_company_services.h"
 #include "data/company_lock.h"
@@ -439,6 +440,44 @@ TEST_F(ChooserTest, ALongDataRootPathDoesNotWidenTheChooserPastTheScreen) {
 struct FailingProgress : TableUpdateProgress {
     void BeginPass(int, int) override { throw std::runtime_error("the progress window failed"); }
 };
+
+// The chooser's Backup and Restore acted on the demonstration company,
+// which File > Backup and File > Restore refuse.  They follow the same
+// rule: refused with its reason before the password is asked or anything
+// opened; another company goes on to its password.
+TEST_F(ChooserTest, BackupAndRestoreRefuseTheDemonstrationCompanyAsTheFileMenuDoes) {
+    CompanyOpenHooks hooks = DefaultCompanyOpenHooks(tvtest::Session());
+    std::vector<std::string> asked;
+    hooks.askPassword = [&](int, std::string_view companyNo, std::string_view) {
+        asked.emplace_back(companyNo);
+        return false;
+    };
+    TCompanySelectionForm demo(tvtest::Session(), hooks, 1);
+    demo.FormShow();
+    ASSERT_EQ(demo.SelectedCompanyNo(), 1);
+    struct Case {
+        QPushButton* button;
+        std::string_view said, caption;
+    };
+    for (const Case& c : {Case{demo.btnBackup, kDemoCompanyNotBackedUp, "Backup"},
+                          Case{demo.btnRestore, kDemoCompanyNotRestored, "Restore"}}) {
+        script_.answer(PromptButton::Ok);
+        c.button->click();
+        ASSERT_FALSE(script_.shown().empty());
+        EXPECT_EQ(script_.shown().back().text, c.said);
+        EXPECT_EQ(script_.shown().back().caption, c.caption);
+    }
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(LockIsFree(CompanyFolder(1)));
+    EXPECT_TRUE(tvtest::Session().DataPath().empty());
+
+    TCompanySelectionForm other(tvtest::Session(), hooks, 5);
+    other.FormShow();
+    other.btnBackup->click();
+    other.btnRestore->click();
+    EXPECT_EQ(asked, (std::vector<std::string>{"005", "005"}));
+    EXPECT_EQ(script_.shown().size(), 2u) << "no refusal for another company";
+}
 
 // Rebuild, Backup and Delete let exceptions leave their Qt slots: the lock
 // stayed held and the window thought a company was open.  Each button now

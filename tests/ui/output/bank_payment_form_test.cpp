@@ -376,13 +376,13 @@ TEST_F(BankForms, SepaDetailsEditedOnThePageAreKeptWithTheFile) {
     acc.first();
     EXPECT_EQ(TrimBlanks(acc.getString("PAYPTHLOC")), "") << "the location was not kept";
 
-    // On the standard-18 form the volume serial is on "Bank Details".
+    // On the standard-18 form the volume serial is on the bank details page.
     auto std18 = Form(BankFileFormat::Paypath);
     prompts_.answer(PromptButton::Ok);
     std18->checkDataClick();
     EXPECT_EQ(prompts_.shownTexts().back(),
-              "Volume Serial No. cannot contain spaces\r\n\r\nIt is entered on the page "
-              "\"Bank Details\".");
+              "Volume Serial No. cannot contain spaces\r\n\r\nIt is entered on the Bank Details "
+              "page, in the box \"Volume Serial Number\".");
 }
 
 // After the missing OIN and narrative were typed, "Check Data" said "Data
@@ -403,7 +403,8 @@ TEST_F(BankForms, FinishFollowsTheDetailsAsTheyAreTyped) {
     prompts_.answer(PromptButton::Ok);
     form->btnCheck->click();
     EXPECT_EQ(prompts_.shownTexts().back(),
-              "Narrative must be entered\r\n\r\nIt is entered on the page \"SEPA\".");
+              "Narrative must be entered\r\n\r\nIt is entered on the SEPA page, in the box "
+              "\"Narrative\".");
 
     form->edtSepaNarrative->setFocus();
     QTest::keyClicks(form->edtSepaNarrative, "WAGES");

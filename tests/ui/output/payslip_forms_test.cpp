@@ -157,6 +157,29 @@ TEST_F(PayslipForms, PrintGoesToTheChosenPrinterAsOneJob) {
         << prompts_.shown()[0].text;
 }
 
+// "Print to File" of Print Payslips and of the preview's "Print" proposed
+// the home folder; both propose the job's name in the year's "Output"
+// folder, beside the payslip PDFs, as a report's print dialog does.
+TEST_F(PayslipForms, PrintToFileStartsInTheYearsOutputFolder) {
+    TfrmPayOpt form(session());
+    const fs::path output = week_.demo.folder().parent_path() / "Output";
+    std::vector<std::string> proposed;
+    handlers_["dlgPrint"] = [&](QDialog& d) {
+        auto* file = d.findChild<QLineEdit*>(QStringLiteral("filename"));
+        proposed.push_back(file ? file->text().toStdString() : "no file box");
+        return int(QDialog::Rejected);
+    };
+    prompts_.answer(PromptButton::Ok);  // printing was cancelled
+    form.btnPrint->click();
+    handlers_["TfrmPagePreview"] = [&](QDialog& d) {
+        d.findChild<QPushButton*>(QStringLiteral("btnPrint"))->click();
+        return int(QDialog::Accepted);
+    };
+    form.btnPreview->click();
+    EXPECT_EQ(proposed, (std::vector<std::string>{(output / "Payslip.pdf").string(),
+                                                  (output / "Payslip Preview.pdf").string()}));
+}
+
 TEST_F(PayslipForms, PdfsAfterTheOptionsDialogWriteAMergedFile) {
     TfrmPayOpt form(session());
     const fs::path folder = week_.demo.folder().parent_path() / "Payslips";

@@ -18,9 +18,11 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <filesystem>
+#include <map>
 
 #include "common/layout_check.h"
 #include "common/test_session.h"
+#include "employees/holiday_records.h"
 #include "output/payslip_run_fixture.h"
 #include "output/report/page_source.h"
 #include "platform/prompts.h"
@@ -291,6 +293,80 @@ TEST_F(SummaryCommands, PrsaStatementsRefuseAnEmptyChoiceAndProvidersStartTicked
     });
     ASSERT_EQ(providers.size(), 1u);
     EXPECT_TRUE(providers[0].contains(QStringLiteral("P1  Provider P1")));
+}
+
+// Detail and summary of the PRSA providers proposed one file name, so
+// saving both kept one: each is saved under its own title.
+TEST_F(SummaryCommands, EachProviderStatementProposesAFileOfItsOwnTitle) {
+    tvtest::InAction([&] {
+        auto p = week_.demo.db().cursor("PRSAPROV");
+        p.append();
+        p.setString("ID", "P1");
+        p.setString("PROVNAME", "Provider P1");
+        p.post();
+    });
+    std::vector<std::string> proposed;
+    ScopedModalRunner runner([&](QDialog& d) {
+        if (auto* preview = dynamic_cast<TfrmReport*>(&d)) {
+            prompts_.cancelChooser();
+            preview->savePdfClick();
+            proposed.push_back(prompts_.shown().back().fileName);
+        } else if (auto* providers = dynamic_cast<TfrmSelProvs*>(&d)) {
+            providers->printClick();
+        }
+        return int(QDialog::Rejected);
+    });
+    window_->command("ProvidersDetail1Click")->trigger();
+    window_->command("ProvidersReport1Click")->trigger();
+    EXPECT_EQ(proposed, (std::vector<std::string>{"PRSA Providers Detail 2025.pdf",
+                                                  "PRSA Providers Summary 2025.pdf"}));
+}
+
+// Opening the holiday report puts each HOLS row's days into the one total
+// of its kind and clears the other three, before the options are asked:
+// also when they are cancelled.  A holiday changed since the last opening
+// moves to its new total.
+TEST_F(SummaryCommands, HolidayReportStoresEveryRowsTotalsAlsoWhenCancelled) {
+    xbase::Database& db = week_.demo.db();
+    struct Entry {
+        int empNo;
+        const char *type, *paid, *days;
+    };
+    std::vector<HolidayRecord> held;
+    for (const Entry& e : {Entry{1, "A", "Y", "1.00"}, Entry{1, "A", "N", "0.50"},
+                           Entry{4, "B", "Y", "1.00"}, Entry{4, "B", "N", "2.00"}}) {
+        HolidayRecord r = NewHoliday(e.empNo, Date::fromYmd(2025, 3, 3));
+        r.holType = e.type;
+        r.paid = e.paid;
+        r.days = Money::parseOrThrow(e.days);
+        r.hours = r.days * 8;
+        StoreHoliday(db, r, "Employee");
+        held.push_back(r);
+    }
+    // Each row's PAIDHOLS, UNPAIDHOLS, PAIDBANK and UNPAIDBANK, by RECID.
+    const auto totals = [&] {
+        std::map<int, std::vector<std::string>> all;
+        auto h = db.cursor("HOLS");
+        for (bool more = h.first(); more; more = h.next())
+            for (const char* f : {"PAIDHOLS", "UNPAIDHOLS", "PAIDBANK", "UNPAIDBANK"})
+                all[static_cast<int>(h.getInt("RECID"))].push_back(h.getMoney(f).toString(2));
+        return all;
+    };
+    using Totals = std::vector<std::string>;
+    EXPECT_TRUE(Run("mnuHolsClick", [](QDialog&) { return int(QDialog::Rejected); }).empty());
+    EXPECT_EQ(totals(), (std::map<int, Totals>{
+                            {held[0].recId, {"1.00", "0.00", "0.00", "0.00"}},
+                            {held[1].recId, {"0.00", "0.50", "0.00", "0.00"}},
+                            {held[2].recId, {"0.00", "0.00", "1.00", "0.00"}},
+                            {held[3].recId, {"0.00", "0.00", "0.00", "2.00"}},
+                        }));
+
+    held[0].holType = "B";
+    held[0].paid = "N";
+    StoreHoliday(db, held[0], "Employee");
+    const auto shown = Run("mnuHolsClick", [](QDialog&) { return int(QDialog::Accepted); });
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(totals().at(held[0].recId), (Totals{"0.00", "0.00", "0.00", "1.00"}));
 }
 
 TEST_F(SummaryCommands, HrReportOptionsChooseTheEmployeeAndTheDepartment) {

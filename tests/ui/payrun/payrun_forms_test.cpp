@@ -28,6 +28,7 @@
 #include "common/backup_test_util.h"
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
+#include "common/tab_round.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
 #include "company/first_start.h"
@@ -200,23 +201,9 @@ TEST_F(PayRunForms, TheSupplementaryMenuEntryDoesWhatItsButtonDoes) {
     EXPECT_EQ(QLocale().dateFormat(QLocale::ShortFormat), dateFormat);
 }
 
-// The focus names of one round of Tab (or Shift+Tab) from `start`, until it
-// comes back (or 80 presses).  In a grid named in `ctrlIn` the round goes
-// on with Ctrl+Tab, as a grid being edited keeps Tab for its cells.
 std::vector<std::string> TabRound(QWidget* start, bool forward,
                                   const std::set<std::string>& ctrlIn = {}) {
-    std::vector<std::string> names;
-    start->setFocus();
-    QWidget* at = start;
-    for (int i = 0; i < 80; ++i) {
-        Qt::KeyboardModifiers held = forward ? Qt::NoModifier : Qt::ShiftModifier;
-        if (ctrlIn.count(at->objectName().toStdString())) held |= Qt::ControlModifier;
-        QTest::keyClick(at, forward ? Qt::Key_Tab : Qt::Key_Backtab, held);
-        at = QApplication::focusWidget();
-        if (!at || at == start) break;
-        names.push_back(at->objectName().toStdString());
-    }
-    return names;
+    return tvtest::FocusNames(tvtest::TabRound(start, forward, ctrlIn));
 }
 
 // Every button that can be pressed and every grid shown are in the round,

@@ -12,14 +12,17 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 #include <deque>
 
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
+#include "common/tab_round.h"
 #include "common/test_support.h"
 #include "data/client_dataset.h"
 #include "platform/prompts.h"
 #include "ui/kit/caption_tabs.h"
+#include "ui/kit/grid_keys.h"
 #include "ui/revenue/check_submission_form.h"
 #include "ui/revenue/period_return_form.h"
 #include "ui/shell/main_form.h"
@@ -131,6 +134,77 @@ TEST_F(CheckFormsTest, OneSubmissionShowsItsInvalidPayslipsFirst) {
     grab(form, "check_submission");
 }
 
+// The invalid payslips showed only their line item ID and the error; the
+// errors page had four columns of its own.  Each invalid payslip names its
+// week, employee and submission from the stored line, and the errors page
+// has the fields of ROSErrors under the shared captions.
+TEST_F(CheckFormsTest, InvalidPayslipsNameTheirLineAndErrorsHaveTheStoredFields) {
+    SubmissionCheck check(company_.session(), ex_, writer(), prompter_, "S");
+    TCheckSubmission form(check, {company_.path(), {}, {}});
+    form.runRefBox()->setEditText("Mar2025");
+    form.runRefChosen("Mar2025");
+    form.subIdBox()->setEditText("Week10_01");
+    reply(R"({"submissionID":"Week10_01","status":"COMPLETED",
+        "invalidPayslips":[{"lineItemID":"E2-v1","errors":[
+          {"code":"2015","path":"payslips[0].ppsn","description":"PPSN not valid"}]},
+          {"lineItemID":"X9","errors":[{"code":"2049","path":"lineItemID",
+           "description":"Previous line item not found"}]}],
+        "validationErrors":[{"code":"1100","path":"submissionID",
+          "description":"Submission received late"}]})");
+    form.btnSubmitClick();
+
+    const ClientDataSet& invalid = form.list(TCheckSubmission::InvalidPayslips);
+    QTableView* invalidGrid = form.grid(TCheckSubmission::InvalidPayslips);
+    std::vector<std::string> shown;
+    for (int c = 0; c < invalid.fieldCount(); ++c)
+        if (!invalidGrid->isColumnHidden(c))
+            shown.push_back(
+                invalidGrid->model()->headerData(c, Qt::Horizontal).toString().toStdString());
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"Line Item ID", "Code", "Path", "Description", "Week\nNo",
+                                        "Emp\nNo", "Employee Name", "Submission ID"}));
+    ASSERT_EQ(invalid.rowCount(), 2);
+    const struct {
+        const char* field;
+        ClientValue held, unknown;
+    } cells[] = {
+        {"WeekNo", std::int64_t{10}, {}},
+        {"EmpNo", std::int64_t{2}, {}},
+        {"EmpName", std::string("Caitlin Doe"), {}},
+        {"SubID", std::string("Week10_01"), std::string("Week10_01")},
+        {"PayRunRef", std::string("Mar2025"), {}},
+        {"Desc", std::string("PPSN not valid"), std::string("Previous line item not found")}};
+    for (const auto& c : cells) {
+        EXPECT_EQ(invalid.value(0, c.field), c.held) << c.field;
+        EXPECT_EQ(invalid.value(1, c.field), c.unknown) << c.field;
+    }
+
+    // The errors page: every field of ROSErrors, in the table's order,
+    // captioned as the other lists caption them.
+    const ClientDataSet& errors = form.list(TCheckSubmission::Errors);
+    std::vector<std::string> fields;
+    for (const ClientFieldDef& f : errors.fields()) fields.push_back(f.name);
+    EXPECT_EQ(fields, (std::vector<std::string>{"RPN_Ref", "MsgType", "EmpNo", "Code", "Path",
+                                                "Desc", "Msg_Ref", "LineItemID", "PR_RunRef",
+                                                "PR_SubID", "EB_RunRef", "EB_SubID"}));
+    QAbstractItemModel* errorTitles = form.grid(TCheckSubmission::Errors)->model();
+    EXPECT_EQ(errorTitles->headerData(errors.fieldIndex("Path"), Qt::Horizontal).toString(),
+              "Data");
+    EXPECT_EQ(errorTitles->headerData(errors.fieldIndex("MsgType"), Qt::Horizontal).toString(),
+              "Msg\nType");
+    EXPECT_EQ(errorTitles->headerData(errors.fieldIndex("EmpNo"), Qt::Horizontal).toString(),
+              "Emp\nNo");
+    ASSERT_EQ(errors.rowCount(), 1);
+    EXPECT_EQ(errors.value(0, "Msg_Ref"), ClientValue(std::string("Week10_01")));
+    EXPECT_EQ(errors.value(0, "MsgType"), ClientValue(std::string("2")));
+    EXPECT_EQ(errors.value(0, "Code"), ClientValue(std::string("1100")));
+    EXPECT_EQ(errors.value(0, "Desc"), ClientValue(std::string("Submission received late")));
+    EXPECT_EQ(form.tabs()->tabText(TCheckSubmission::Errors), "Errors (1)");
+    grab(form, "check_submission_invalid_payslips");
+    form.tabs()->setCurrentIndex(TCheckSubmission::Errors);
+    grab(form, "check_submission_errors");
+}
+
 TEST_F(CheckFormsTest, RunCheckListsPayslipsAndLinesNotInRos) {
     SubmissionCheck check(company_.session(), ex_, writer(), prompter_, "R");
     TCheckSubmission form(check, {company_.path(), "Mar2025", {}});
@@ -179,6 +253,26 @@ TEST_F(CheckFormsTest, RunCheckListsPayslipsAndLinesNotInRos) {
     key.resize(20, ' ');
     ASSERT_TRUE(payment.seek(key));
     EXPECT_EQ(payment.getString("SubmitCfm"), "N");
+}
+
+// "ROS Status", to which a failed check points, is one stop of the
+// keyboard's round each way and opens the page with Enter.
+TEST_F(CheckFormsTest, TabAndShiftTabReachTheStatusLinkOnceEachWay) {
+    GridKeys keys;  // as the program has for its lifetime
+    SubmissionCheck check(company_.session(), ex_, writer(), prompter_, "S");
+    int opened = 0;
+    TCheckSubmission form(check, {company_.path(), {}, [&opened] { ++opened; }});
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    auto* start = form.findChild<QPushButton*>("btnClose");
+    EXPECT_THAT(tvtest::TabRoundFaults(start), ::testing::IsEmpty());
+    auto* link = form.findChild<QLabel*>("lblROSStatus");
+    const std::vector<QWidget*> round = tvtest::TabRound(start, true);
+    EXPECT_EQ(std::count(round.begin(), round.end(), link), 1)
+        << ::testing::PrintToString(tvtest::FocusNames(round));
+    QTest::keyClick(link, Qt::Key_Return);
+    EXPECT_EQ(opened, 1);
 }
 
 TEST_F(CheckFormsTest, PeriodReturnShowsTheReconciliation) {

@@ -10,8 +10,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <filesystem>
+#include <map>
 
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
@@ -232,7 +234,8 @@ TEST_F(CorrectFormsTest, RepairFormChecksTheRunAndGeneratesRecords) {
                         {"FNAME", "Seán"},
                         {"LNAME", "Ó Briain"},
                         {"RSINO", "1234567T"},
-                        {"EMPL_ID", "1"}});
+                        {"EMPL_ID", "1"},
+                        {"DOB", Date::fromYmd(1988, 6, 30)}});
     AddRow("PAYMENT", {{"EMPNO", 1},
                        {"WEEKNO", 5},
                        {"PayNdx", "01"},
@@ -241,6 +244,7 @@ TEST_F(CorrectFormsTest, RepairFormChecksTheRunAndGeneratesRecords) {
                        {"PAYDATE", Date::fromYmd(2025, 1, 31)},
                        {"GROSS_PAY", M("612.40")},
                        {"TAXPDPER", M("52.10")},
+                       {"PRSA_ER", M("20")},
                        {"SubmitCfm", "P"},
                        {"LineItemID", "DEMO01310910150001"}});
     AddRow("PRSHead", {{"PR_SubID", "Week04_01"}, {"PR_RunRef", "Jan2025"}});
@@ -266,7 +270,36 @@ TEST_F(CorrectFormsTest, RepairFormChecksTheRunAndGeneratesRecords) {
     EXPECT_EQ(child<QLineEdit>(form, "edtNumMissing")->text(), "1");
     EXPECT_EQ(child<QComboBox>(form, "cbSubmitID")->currentText(), "Week05_01");
     EXPECT_TRUE(child<QPushButton>(form, "btnGenSubmissions")->isEnabled());
+    // Every column of a missing line, and the summary's two flags.
+    QAbstractItemModel* lines = child<QTableView>(form, "dbgPayments")->model();
+    std::map<std::string, int> at;
+    for (int c = 0; c < lines->columnCount(); ++c)
+        at[lines->headerData(c, Qt::Horizontal).toString().toStdString()] = c;
+    const std::string titles[] = {
+        "Select",     "RPN\nNo.",    "EmpNo",     "WeekNo",    "Mth",          "PayDate",
+        "First Name", "Last Name",   "PPSN",      "Empl_Id",   "LineItemID",   "Gross_Pay",
+        "TaxCredit",  "Income\nTax", "TaxRefund", "TaxBasis",  "Taxable\nPay", "EE_RSI",
+        "ER_RSI",     "Tot_RSI",     "PRSIClass", "InsWeeks",  "PRSA_EE",      "PRSA_ER",
+        "Pension",    "ASC Amt",     "USCPaid",   "LPT_PAID",  "TC_ToDate",    "CumCutOff",
+        "CtryCode",   "Addr1",       "DOB",       "StartDate", "FinishDate",   "Index",
+        "Per.\nNo.",  "Works_No"};
+    for (const std::string& t : titles) EXPECT_EQ(at.count(t), 1u) << t;
+    EXPECT_EQ(lines->index(0, at["PRSA_ER"]).data().toString(), "20.00");
+    EXPECT_EQ(lines->index(0, at["DOB"]).data().toString(), "30/06/1988");
+    EXPECT_EQ(lines->index(0, at["Per.\nNo."]).data().toString(), "5");
+    QAbstractItemModel* subs = child<QTableView>(form, "dbgSubmissions")->model();
+    ASSERT_EQ(subs->columnCount(), 11);
+    EXPECT_EQ(subs->headerData(9, Qt::Horizontal).toString(), "Not\nFound");
+    EXPECT_EQ(subs->index(0, 9).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(subs->headerData(10, Qt::Horizontal).toString(), "In\nHolding");
+    EXPECT_EQ(subs->index(0, 10).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
     grab(form, "submit_repair");
+    // The later columns are reached by scrolling; the summary is a page.
+    auto* payGrid = child<QTableView>(form, "dbgPayments");
+    payGrid->scrollTo(lines->index(0, lines->columnCount() - 1));
+    grab(form, "submit_repair_later_columns");
+    child<QTabWidget>(form, "pcRepair")->setCurrentIndex(0);
+    grab(form, "submit_repair_summary");
     form.btnGenSubmissionsClick();
     EXPECT_EQ(prompter_.shownTexts().back(), "Submission Records Created: 1");
     EXPECT_EQ(child<QLineEdit>(form, "edtNumMissing")->text(), "0");

@@ -34,6 +34,7 @@
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
 #include "common/revenue_standin.h"
+#include "common/tab_round.h"
 #include "common/test_certificate.h"
 #include "common/test_support.h"
 #include "company/first_start.h"
@@ -49,6 +50,7 @@
 #include "revenue/rpn/rpn_lookup.h"
 #include "ui/employees/employee_form.h"
 #include "ui/employees/rpn_tab.h"
+#include "ui/kit/grid_keys.h"
 #include "ui/revenue/create_emp_rpn_form.h"
 #include "ui/revenue/req_rpn_form.h"
 #include "ui/revenue/rpn_lookup_form.h"
@@ -765,6 +767,28 @@ TEST(RpnLookupForm, RosStatusLinkOpensTheStatusPage) {
     EXPECT_EQ(opened, 1);
     TfrmLookupRPNs without(company.session(), RpnExchange{}, RpnLookupFormOptions{});
     EXPECT_TRUE(without.lblROSStatus->isHidden());
+}
+
+// Tab stopped twice on "ROS Status" and Shift+Tab never left it: every
+// control is one stop each way, and Enter on the link opens the page.
+TEST(RpnLookupForm, TabAndShiftTabGoRoundEveryControlOnceEachWay) {
+    GridKeys keys;  // as the program has for its lifetime
+    tvtest::CompanyFixture company;
+    ScriptedPrompter prompter;
+    ScopedPrompter scope(prompter);
+    int opened = 0;
+    RpnLookupFormOptions options;
+    options.openStatusPage = [&opened] { ++opened; };
+    TfrmLookupRPNs form(company.session(), RpnExchange{}, options);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_THAT(tvtest::TabRoundFaults(form.btnSubmit), ::testing::IsEmpty());
+    const std::vector<QWidget*> round = tvtest::TabRound(form.btnSubmit, true);
+    EXPECT_EQ(std::count(round.begin(), round.end(), form.lblROSStatus), 1)
+        << ::testing::PrintToString(tvtest::FocusNames(round));
+    QTest::keyClick(form.lblROSStatus, Qt::Key_Return);
+    EXPECT_EQ(opened, 1);
 }
 
 }  // namespace

@@ -18,10 +18,12 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <fstream>
 
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
 #include "common/revenue_standin.h"
+#include "common/tab_round.h"
 #include "common/test_certificate.h"
 #include "common/test_support.h"
 #include "common/write_denied.h"
@@ -31,6 +33,7 @@
 #include "revenue/request_signature.h"
 #include "revenue/ros_utils.h"
 #include "ui/kit/caption_tabs.h"
+#include "ui/kit/grid_keys.h"
 
 namespace {
 
@@ -414,6 +417,75 @@ TEST_F(SubmitPayrollFormTest, RosStatusLinkOpensThePageHandedIn) {
     EXPECT_TRUE(link->text().contains("ROS Status"));
     emit link->linkActivated("status");
     EXPECT_EQ(opened, 1);
+}
+
+// Without the company's certificate the clerk was asked to confirm the
+// statutory submission first and told only then; the certificate is
+// checked first and a set, present file lets the question follow.
+TEST_F(SubmitPayrollFormTest, TheCertificateIsCheckedBeforeTheStatutoryQuestion) {
+    addPayment(1);
+    const fs::path present = company_.path() / "employer.p12";
+    std::ofstream(present) << "certificate";
+    const fs::path gone = company_.path() / "gone.p12";
+    const struct {
+        fs::path certFile;
+        std::string told;
+        std::string caption;
+    } cases[] = {
+        {"", "Digital Certificate File not specified", "ROS Digital Certificate"},
+        {gone, "File not Found\r\n" + gone.string(), "ROS Digital Certificate"},
+        {present,
+         "This is a Statutory Submission of payments being made to employees.\r\n\r\nContinue "
+         "with Submission?",
+         "Statutory Submission to Revenue"},
+    };
+    for (const auto& c : cases) {
+        ScriptedPrompter prompter;
+        SubmissionExchange ex;
+        ex.certFile = c.certFile;
+        SubmitPayrollController controller(company_.session(), ex, prompter);
+        ASSERT_TRUE(controller.prepare(kToday));
+        const std::size_t before = prompter.shown().size();
+        // The statutory question is answered No, a warning OK.
+        prompter.answer(c.caption == "Statutory Submission to Revenue" ? PromptButton::No
+                                                                       : PromptButton::Ok);
+        EXPECT_FALSE(controller.submit("Mar2025", "Week10_01", "", ""));
+        ASSERT_EQ(prompter.shown().size(), before + 1) << c.told;
+        EXPECT_EQ(prompter.shown().back().text, c.told);
+        EXPECT_EQ(prompter.shown().back().caption, c.caption);
+        EXPECT_EQ(prompter.pending(), 0u);
+    }
+    EXPECT_EQ(company_.db().cursor("PRSHead").count(), 0u);
+}
+
+// Tab stopped twice on "ROS Status" and Shift+Tab never left it: every
+// control is one stop each way, and Enter on the link opens the page.
+TEST_F(SubmitPayrollFormTest, TabAndShiftTabGoRoundEveryControlOnceEachWay) {
+    GridKeys keys;  // as the program has for its lifetime
+    addPayment(1);
+    WriteRosOption(company_.path(), "ShowOptions", 1);
+    SubmitPayrollController controller(company_.session(), SubmissionExchange{}, prompter_);
+    ASSERT_TRUE(controller.prepare(kToday));
+    int opened = 0;
+    SubmitFormOptions o = options();
+    o.openStatusPage = [&opened] { ++opened; };
+    TfrmSubmitPayroll form(controller, o);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    auto* start = form.findChild<QWidget*>("btnSubmit");
+    ASSERT_TRUE(start->isEnabled());
+    EXPECT_THAT(tvtest::TabRoundFaults(start), ::testing::IsEmpty());
+    auto* link = form.findChild<QLabel*>("lblROSStatus");
+    const std::vector<QWidget*> round = tvtest::TabRound(start, true);
+    EXPECT_EQ(std::count(round.begin(), round.end(), link), 1)
+        << ::testing::PrintToString(tvtest::FocusNames(round));
+    EXPECT_EQ(std::count(round.begin(), round.end(), form.findChild<QWidget*>("chkPIT3")), 1);
+    link->setFocus();
+    grab(form, "submit_payroll_status_link_focused");
+    QTest::keyClick(link, Qt::Key_Space);
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(prompter_.shown().empty());
 }
 
 TEST_F(SubmitPayrollFormTest, IdBoxesLoseTheirBlanksAndRefuseOtherCharacters) {

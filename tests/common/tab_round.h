@@ -1,0 +1,34 @@
+#pragma once
+// Walking a form with the keyboard in form tests: real Tab and Shift+Tab
+// key events sent to the control that has the focus, as a user's presses
+// are.  Part of the widget test support (tv_testsupport_ui).
+//
+//   const auto round = tvtest::FocusNames(tvtest::TabRound(form.btnFirst, true));
+//   EXPECT_THAT(tvtest::TabRoundFaults(form.btnFirst), ::testing::IsEmpty());
+
+#include <set>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace tvtest {
+
+// The controls the focus goes to in one round of Tab (or Shift+Tab) from
+// `start`, until it comes back to `start` (not listed) or after 80
+// presses.  In a control named in `ctrlIn` the round goes on with
+// Ctrl+Tab, as a grid being edited keeps Tab for its cells.  A control
+// that keeps the focus for a press is listed again.
+std::vector<QWidget*> TabRound(QWidget* start, bool forward,
+                               const std::set<std::string>& ctrlIn = {});
+
+// The object names of `widgets`, in order.
+std::vector<std::string> FocusNames(const std::vector<QWidget*>& widgets);
+
+// What is wrong with the keyboard's round of a form from `start`: a
+// control Tab stops on twice, a round that never comes back, a Shift+Tab
+// round that is not the Tab round backwards.  One line per fault; empty
+// when Tab and Shift+Tab each go round every control once.
+std::vector<std::string> TabRoundFaults(QWidget* start);
+
+}  // namespace tvtest

@@ -380,7 +380,7 @@ bool EmployeeController::saveWith(const std::function<void(CompanyAction&)>& als
         b->fitTypedTexts(typed, EmployeeFieldLabel);
     // Scrambled before it is stored: a letter changed would be another password.
     if (payslipPassword != loadedPassword_)
-        typed.addExact(fld::EPIN_PS, payslipPassword, "Payslip password");
+        typed.addSecret(fld::EPIN_PS, payslipPassword, "Payslip password");
     if (auto field = SettleTypedTexts(typed, prompter_)) {
         lastProblem_ = EmployeeProblem{*field, typed.refusal(), std::string(kUnwritableTextCaption),
                                        PromptIcon::Warning};

@@ -319,11 +319,7 @@ void SettingsController::load() {
         schemes.push_back(
             {scheme.recNo(), Trimmed(scheme, fld::PROVID), Trimmed(scheme, fld::SCHEMEREF)});
 
-    deletedRates_.clear();
-    deletedRateDescs_.clear();
     deletedDepts_.clear();
-    deletedProviders_.clear();
-    deletedSchemes_.clear();
     lastProblem_.reset();
 }
 
@@ -445,7 +441,7 @@ bool SettingsController::settleTypedTexts() {
             add(tbl::Account, f.name, it->second, f.label, f.page);
     }
     pages.emplace(fld::SMTP_PW, P::EmailSettings);
-    typed.addExact(fld::SMTP_PW, smtpPasswordEntry, "Password");
+    typed.addSecret(fld::SMTP_PW, smtpPasswordEntry, "Password");
     for (PayRateRow& r : rates) {
         add(tbl::Rates1, fld::DESC, r.desc, "Description", P::RatesOfPay);
         add(tbl::Rates1, fld::NOMCODE, r.nomCode, "Nominal", P::RatesOfPay);
@@ -514,29 +510,22 @@ void SettingsController::writeAll() {
     applyAccount(account);
     account.post();
 
-    SyncRows(action, tbl::Rates1, deletedRates_, rates, WriteRate);
+    SyncRows(action, tbl::Rates1, {}, rates, WriteRate);
     SyncRows(action, tbl::Depts, deletedDepts_, departments,
              [](xbase::Cursor& c, const DepartmentRow& d) {
                  c.setInt(fld::REF, d.ref);
                  c.setString(fld::DEPARTMENT, d.department);
              });
-    SyncRows(action, tbl::PrsaProv, deletedProviders_, providers,
-             [](xbase::Cursor& c, const ProviderRow& p) {
-                 ProviderRecord rec = p.rec;
-                 for (std::size_t i = 0; i < std::size(kProviderFields); ++i)
-                     c.setString(kProviderFields[i], *ProviderField(rec, i));
-             });
-    SyncRows(action, tbl::PrsaSchem, deletedSchemes_, schemes,
-             [](xbase::Cursor& c, const SchemeRow& s) {
-                 c.setString(fld::PROVID, s.provId);
-                 c.setString(fld::SCHEMEREF, s.schemeRef);
-             });
+    SyncRows(action, tbl::PrsaProv, {}, providers, [](xbase::Cursor& c, const ProviderRow& p) {
+        ProviderRecord rec = p.rec;
+        for (std::size_t i = 0; i < std::size(kProviderFields); ++i)
+            c.setString(kProviderFields[i], *ProviderField(rec, i));
+    });
+    SyncRows(action, tbl::PrsaSchem, {}, schemes, [](xbase::Cursor& c, const SchemeRow& s) {
+        c.setString(fld::PROVID, s.provId);
+        c.setString(fld::SCHEMEREF, s.schemeRef);
+    });
 
-    for (const PayRateRow& r : rates)
-        if (r.recNo == 0)
-            action.audit("Add", "Add New Pay Rate", "Rate Ref : " + std::to_string(r.rateRef), "G");
-    for (const std::string& desc : deletedRateDescs_)
-        action.audit("Del", "Delete Pay Rate ", desc, "G");
     action.audit("Edt", "Company Settings", "Saved", "G");
     action.commit();
 }
@@ -580,7 +569,7 @@ bool SettingsController::updatePassword(std::string_view password, std::string_v
     {
         // Scrambled before it is stored: a letter changed would be another password.
         TypedTexts typed;
-        typed.addExact(fld::COMP_EPW, std::string(password), "System Password");
+        typed.addSecret(fld::COMP_EPW, std::string(password), "System Password");
         if (SettleTypedTexts(typed, prompter_)) return false;
     }
     if (auto p =
@@ -640,10 +629,27 @@ int SettingsController::addPayRate() {
         return -1;
     }
     PayRateRow row;
-    row.rateRef = nextRateRef_++;
+    row.rateRef = nextRateRef_;
     row.desc = "New Pay Rate";
     row.rateCode = *code;
     row.locks = RateLocksForRow(row.flags);
+    // The confirmed row is on file at once, with the company's last rate
+    // code, so that closing the form without "Save" keeps it.
+    CompanyAction action(db_);
+    xbase::Cursor rate = action.cursor(tbl::Rates1);
+    rate.append();
+    WriteRate(rate, row);
+    rate.post();
+    row.recNo = rate.recNo();
+    xbase::Cursor account = action.cursor(tbl::Account);
+    if (!account.first() || account.eof())
+        throw std::runtime_error("The company has no ACCOUNT record.");
+    account.edit();
+    account.setString(fld::LRateCode, *code);
+    account.post();
+    action.audit("Add", "Add New Pay Rate", "Rate Ref : " + std::to_string(row.rateRef), "G");
+    action.commit();
+    ++nextRateRef_;
     rates.push_back(row);
     lastRateCode_ = *code;
     return static_cast<int>(rates.size()) - 1;
@@ -651,18 +657,18 @@ int SettingsController::addPayRate() {
 
 bool SettingsController::deletePayRate(int row) {
     if (row < 0 || row >= static_cast<int>(rates.size())) return false;
-    const PayRateRow& r = rates[static_cast<std::size_t>(row)];
-    if (r.recNo != 0) {
-        if (auto inUse = RateCodeInUseMessage(db_, r.rateCode)) {
-            prompter_.warning(*inUse, kDeleteRateCaption);
-            return false;
-        }
+    const PayRateRow r = rates[static_cast<std::size_t>(row)];
+    if (auto inUse = RateCodeInUseMessage(db_, r.rateCode)) {
+        prompter_.warning(*inUse, kDeleteRateCaption);
+        return false;
     }
     if (!prompter_.confirm("Delete Rate of Pay Item " + r.desc + " ?", "", true)) return false;
-    if (r.recNo != 0) {
-        deletedRates_.push_back(r.recNo);
-        deletedRateDescs_.push_back(r.desc);
-    }
+    // The confirmed deletion takes effect at once, as the addition does.
+    CompanyAction action(db_);
+    xbase::Cursor c = action.cursor(tbl::Rates1);
+    if (r.recNo != 0 && c.go(r.recNo)) c.deleteRecord();
+    action.audit("Del", "Delete Pay Rate ", r.desc, "G");
+    action.commit();
     rates.erase(rates.begin() + row);
     return true;
 }
@@ -737,45 +743,41 @@ bool SettingsController::schemeRefFree(std::string_view ref) const {
 }
 
 int SettingsController::storeProvider(int row, const ProviderRecord& rec) {
+    lastProblem_.reset();
     ProviderRecord clean = rec;
     if (!settleProvider(clean)) return -1;
     clean.id = Upper(TrimBlanks(clean.id));
-    if (row < 0) {
-        if (!providerIdFree(clean.id)) return -1;
-        providers.push_back({0, clean});
-        return static_cast<int>(providers.size()) - 1;
+    if (row < 0 && !providerIdFree(clean.id)) {
+        lastProblem_ = SettingsProblem{P::Prsa, {std::string(fld::ID), "", "", PromptIcon::Error}};
+        return -1;
     }
-    ProviderRow& existing = providers.at(static_cast<std::size_t>(row));
-    clean.id = existing.rec.id;  // the key of a stored provider stays
-    existing.rec = clean;
-    return row;
-}
-
-bool SettingsController::refuseProviderIdOnFile(std::string_view id) const {
-    xbase::Cursor prov = db_.cursor(tbl::PrsaProv);
-    if (!SeekBy(prov, key::PrsaProvById(id))) return false;
-    prompter_.information("This ID is already in use ...\r\n\r\n*" + std::string(id) + "\r\n*" +
-                          Trimmed(prov, fld::PROVNAME) + "\r\n\r\nPlease try another !");
-    return true;
-}
-
-bool SettingsController::storeProviderNow(int row) {
-    if (row < 0 || row >= static_cast<int>(providers.size())) return false;
-    ProviderRow& p = providers[static_cast<std::size_t>(row)];
-    if (p.recNo != 0) return true;
-    // A provider deleted in this session stays on file until the save.
-    if (refuseProviderIdOnFile(p.rec.id)) return false;
+    ProviderRow stored =
+        row < 0 ? ProviderRow{0, clean} : providers.at(static_cast<std::size_t>(row));
+    if (row >= 0) {
+        clean.id = stored.rec.id;  // the key of a stored provider stays
+        stored.rec = clean;
+    }
+    // What the dialog saved is on file at once: closing the settings
+    // form without "Save" keeps it.
     CompanyAction action(db_);
     xbase::Cursor c = action.cursor(tbl::PrsaProv);
-    c.append();
-    ProviderRecord rec = p.rec;
+    if (stored.recNo != 0) {
+        if (!c.go(stored.recNo)) throw std::runtime_error("PRSAPROV record has gone");
+        c.edit();
+    } else {
+        c.append();
+    }
     for (std::size_t i = 0; i < std::size(kProviderFields); ++i)
-        c.setString(kProviderFields[i], *ProviderField(rec, i));
+        c.setString(kProviderFields[i], *ProviderField(clean, i));
     c.post();
-    const std::uint32_t recNo = c.recNo();
+    stored.recNo = c.recNo();
     action.commit();
-    p.recNo = recNo;
-    return true;
+    if (row >= 0) {
+        providers[static_cast<std::size_t>(row)] = stored;
+        return row;
+    }
+    providers.push_back(std::move(stored));
+    return static_cast<int>(providers.size()) - 1;
 }
 
 bool SettingsController::addScheme(std::string_view provId, std::string_view typedRef) {
@@ -787,17 +789,9 @@ bool SettingsController::addScheme(std::string_view provId, std::string_view typ
     const int row = providerIndex(provId);
     if (row < 0 || !schemeRefFree(ref)) return false;
     const std::string wanted = Upper(TrimBlanks(ref));
-    {
-        // A scheme of a provider deleted in this session is still on file.
-        xbase::Cursor onFile = db_.cursor(tbl::PrsaSchem);
-        if (SeekBy(onFile, key::PrsaSchemByRef(wanted))) {
-            prompter_.information("This Scheme Reference is already in use ...\r\n\r\n*" + wanted +
-                                  "\r\n*Provider ID: " + Trimmed(onFile, fld::PROVID) +
-                                  "\r\n\r\nPlease try another !");
-            return false;
-        }
-    }
-    if (!storeProviderNow(row)) return false;
+    // A provider reaches the working copy only by being stored.
+    if (providers[static_cast<std::size_t>(row)].recNo == 0)
+        throw std::logic_error("PRSA provider " + std::string(provId) + " is not on file");
     CompanyAction action(db_);
     xbase::Cursor c = action.cursor(tbl::PrsaSchem);
     c.append();
@@ -824,15 +818,6 @@ void SettingsController::deleteScheme(std::string_view provId, std::string_view 
     schemes.erase(it);
 }
 
-void SettingsController::dropScheme(std::string_view provId, std::string_view ref) {
-    const auto it = std::find_if(schemes.begin(), schemes.end(), [&](const SchemeRow& s) {
-        return s.provId == provId && s.schemeRef == ref;
-    });
-    if (it == schemes.end()) return;
-    if (it->recNo != 0) deletedSchemes_.push_back(it->recNo);
-    schemes.erase(it);
-}
-
 bool SettingsController::deleteProvider(int row) {
     if (row < 0 || row >= static_cast<int>(providers.size())) return false;
     const ProviderRow p = providers[static_cast<std::size_t>(row)];
@@ -841,8 +826,16 @@ bool SettingsController::deleteProvider(int row) {
         return false;
     }
     if (!prompter_.confirm("Delete " + p.rec.provName + "?", "", false)) return false;
-    for (const std::string& ref : schemesOf(p.rec.id)) dropScheme(p.rec.id, ref);
-    if (p.recNo != 0) deletedProviders_.push_back(p.recNo);
+    // The provider goes at once with its schemes, which no other provider
+    // can take over.
+    CompanyAction action(db_);
+    xbase::Cursor prov = action.cursor(tbl::PrsaProv);
+    if (p.recNo != 0 && prov.go(p.recNo)) prov.deleteRecord();
+    xbase::Cursor scheme = action.cursor(tbl::PrsaSchem);
+    for (const SchemeRow& s : schemes)
+        if (s.provId == p.rec.id && s.recNo != 0 && scheme.go(s.recNo)) scheme.deleteRecord();
+    action.commit();
+    std::erase_if(schemes, [&](const SchemeRow& s) { return s.provId == p.rec.id; });
     providers.erase(providers.begin() + row);
     return true;
 }

@@ -5,18 +5,18 @@
 // The controller reads the open company's ACCOUNT record, its pay elements
 // (RATES1), departments (DEPTS) and PRSA providers with their schemes
 // (PRSAPROV, PRSASCHEM) into working copies.  The form edits those copies;
-// nothing reaches the tables until "Save", which runs every check first and
-// then writes all five tables and the audit rows in one all-or-nothing
-// write group.  Typed texts are first held to the tables' letters
-// (TypedTexts: Latin forms told, texts without one refused by field;
-// paths, mail addresses and passwords are never changed, only refused).
-// A refused save writes nothing and keeps what was typed;
-// "Cancel" simply drops the copies, so the stored company stays as it was.
-// The exceptions are actions of their own that take effect on the spot:
-// "Update Password", and the schemes of a PRSA provider.  Adding a scheme
-// stores it at once, together with its provider when the provider is new,
-// and deleting one removes it at once, so a provider that has a scheme
-// stays whatever happens to the form afterwards.
+// what is typed reaches the tables with "Save", which runs every check
+// first and then writes all five tables and the audit rows in one
+// all-or-nothing write group.  Typed texts are first held to the tables'
+// letters (TypedTexts: Latin forms told, texts without one refused by
+// field; paths and mail addresses are never changed, only refused, and a
+// refused password is never quoted).  A refused save writes nothing and
+// keeps what was typed; "Cancel" simply drops what was typed since.
+// What the user confirmed in a question or a dialog of its own takes
+// effect on the spot, so that closing the form without "Save" never drops
+// it: "Update Password", a pay element added or deleted (with its audit
+// row and the company's last rate code), a PRSA provider saved in its
+// dialog or deleted (with its schemes), and a scheme added or deleted.
 //
 // Passwords: the SMTP and company passwords are kept scrambled (COMP_EPW,
 // SMTP_EPW); the controller never hands a stored password to the form.
@@ -187,7 +187,8 @@ public:
     // the session values (payslip language, mid-year start-up, font size,
     // pay interval).  Reloads the working copies afterwards.
     bool save();
-    // The last refusal of save() or checkConnectivity(), for the form's focus.
+    // The last refusal of save(), checkConnectivity() or storeProvider(),
+    // for the form's focus.
     const std::optional<SettingsProblem>& lastProblem() const { return lastProblem_; }
 
     // "Check Connectivity": needs a certificate; validates and saves first
@@ -197,9 +198,11 @@ public:
 
     // ---- Pay elements ----------------------------------------------------------
     std::vector<PayRateRow> rates;
-    // "Add": asks first; index of the new row, or -1.
+    // "Add": asks first, then stores the new row at once; index of the
+    // new row, or -1.
     int addPayRate();
-    // "Delete": refuses a code in use, asks first; true when deleted.
+    // "Delete": refuses a code in use, asks first, then deletes the row at
+    // once; true when deleted.
     bool deletePayRate(int row);
     // A flag ticked or unticked in the grid; a locked cell refuses the
     // change.  Shows the rule's warning; returns whether the stored value
@@ -220,21 +223,17 @@ public:
     bool providerIdFree(std::string_view id) const;
     // Whether a reference is free over all providers (tells why not).
     bool schemeRefFree(std::string_view ref) const;
-    // Stores a provider from its dialog: `row` -1 adds one (the ID must be
-    // free).  Index of the row, or -1 when refused.
+    // Stores a provider from its dialog at once: `row` -1 adds one (the ID
+    // must be free).  Index of the row, or -1 when refused (said, and the
+    // refused box kept in lastProblem()).
     int storeProvider(int row, const ProviderRecord& rec);
-    // Writes a provider of the working copy that is not yet in the table
-    // (the first "&Add" of its schemes); true when it is stored.  An ID the
-    // table still holds (a provider deleted here but not yet saved) is
-    // refused with the reason.
-    bool storeProviderNow(int row);
-    // Adds a scheme to a provider and stores both at once; false when
-    // refused (the user has been told why).
+    // Adds a scheme to a stored provider at once; false when refused (the
+    // user has been told why).
     bool addScheme(std::string_view provId, std::string_view ref);
     // Removes a scheme of a provider from the table at once.
     void deleteScheme(std::string_view provId, std::string_view ref);
     // "&Delete": refuses while an employee uses the provider, asks, then
-    // removes the provider together with its schemes.
+    // removes the provider together with its schemes at once.
     bool deleteProvider(int row);
 
 private:
@@ -245,9 +244,6 @@ private:
     bool settleProvider(ProviderRecord& rec);
     void writeAll();
     void applyAccount(xbase::Cursor& account) const;
-    // Drops a scheme from the working copy; the next save deletes it.
-    void dropScheme(std::string_view provId, std::string_view ref);
-    bool refuseProviderIdOnFile(std::string_view id) const;
 
     xbase::Database& db_;
     Prompter& prompter_;
@@ -263,8 +259,7 @@ private:
     bool smtpCleared_ = false;
     std::string lastRateCode_;
     int nextRateRef_ = 1;
-    std::vector<std::uint32_t> deletedRates_, deletedDepts_, deletedProviders_, deletedSchemes_;
-    std::vector<std::string> deletedRateDescs_;
+    std::vector<std::uint32_t> deletedDepts_;
     std::optional<SettingsProblem> lastProblem_;
 };
 

@@ -241,8 +241,7 @@ TEST_F(Settings, ProviderInUseIsKeptAndAnUnusedOneGoesWithItsSchemes) {
     prompter_.answer(PromptButton::Yes);
     ASSERT_TRUE(s.deleteProvider(0));
     EXPECT_TRUE(s.schemes.empty());
-    EXPECT_EQ(count("PRSASCHEM"), 1);  // nothing written before Save
-    ASSERT_TRUE(s.save());
+    // Gone at once, with no save.
     EXPECT_EQ(count("PRSAPROV"), 0);
     EXPECT_EQ(count("PRSASCHEM"), 0);
     // The freed reference can be used again.
@@ -381,64 +380,96 @@ TEST_F(Settings, ClearingTheSmtpPasswordRemovesTheStoredSecretOnSave) {
     }
 }
 
-// A provider that has a scheme is on file as soon as the scheme is added:
-// dropping the working copy (the settings form's "Cancel") keeps both.  A
-// provider without a scheme, and changes typed later, wait for the save.
-TEST_F(Settings, AProviderWithASchemeIsStoredAtOnceAndSurvivesCancel) {
+// What the provider dialog saves is on file at once, a provider with or
+// without schemes and a change to it: dropping the working copy (the
+// settings form's "Cancel") keeps it.  Only what was typed and not saved
+// in the dialog is dropped.
+TEST_F(Settings, WhatTheProviderDialogSavesIsStoredAtOnceAndSurvivesCancel) {
     {
         SettingsController s = loaded();
         const int row = s.storeProvider(-1, {"ir01", "Eire Pensions"});
         ASSERT_GE(row, 0);
         ASSERT_GE(s.storeProvider(-1, {"NOSC", "No Schemes Yet"}), 0);
-        EXPECT_EQ(count("PRSAPROV"), 0);
+        EXPECT_EQ(count("PRSAPROV"), 2);
         ASSERT_TRUE(s.addScheme("IR01", "pr0001"));
-        s.providers[static_cast<std::size_t>(row)].rec.provName = "Renamed Later";
+        s.providers[static_cast<std::size_t>(row)].rec.provName = "Typed, Not Saved";
     }  // dropped without a save
     SettingsController s = loaded();
-    ASSERT_EQ(s.providers.size(), 1u);
+    ASSERT_EQ(s.providers.size(), 2u);
     EXPECT_EQ(s.providers[0].rec.id, "IR01");
     EXPECT_EQ(s.providers[0].rec.provName, "Eire Pensions");
+    EXPECT_EQ(s.providers[1].rec.id, "NOSC");
     EXPECT_EQ(s.schemesOf("IR01"), std::vector<std::string>{"PR0001"});
 
-    // A second scheme, then a save with the provider renamed: one provider
-    // row, both schemes.
+    // A second scheme, and the provider changed in its dialog: one
+    // provider row, both schemes, with no save of the form.
     ASSERT_TRUE(s.addScheme("IR01", "PR0002"));
-    s.providers[0].rec.provName = "Eire Pensions DAC";
-    ASSERT_TRUE(s.save());
-    EXPECT_EQ(count("PRSAPROV"), 1);
+    ASSERT_EQ(s.storeProvider(0, {"IR01", "Eire Pensions DAC", "Mary Byrne"}), 0);
+    EXPECT_EQ(count("PRSAPROV"), 2);
     EXPECT_EQ(count("PRSASCHEM"), 2);
-    EXPECT_EQ(s.providers[0].rec.provName, "Eire Pensions DAC");
+    EXPECT_EQ(loaded().providers[0].rec.contact, "Mary Byrne");
 
     // Deleting a scheme in the provider dialog takes it off file at once.
     s.deleteScheme("IR01", "PR0001");
     EXPECT_EQ(count("PRSASCHEM"), 1);
-    EXPECT_EQ(loaded().schemesOf("IR01"), std::vector<std::string>{"PR0002"});
+    const SettingsController again = loaded();
+    EXPECT_EQ(again.schemesOf("IR01"), std::vector<std::string>{"PR0002"});
+    EXPECT_EQ(again.providers[0].rec.provName, "Eire Pensions DAC");
 }
 
-// A provider deleted on the page stays on file until the save, and so do
-// its schemes: a new provider or scheme taking the same key before then is
-// refused with the reason rather than put beside the old one.
-TEST_F(Settings, KeysOfAProviderDeletedButNotSavedAreNotStoredTwice) {
+// A provider deleted on the page is off file at once with its schemes, so
+// its ID and scheme references are free again before any save.
+TEST_F(Settings, AProviderDeletedIsOffFileAtOnceAndItsKeysAreFreeAgain) {
     storeProviderAB();
     SettingsController s = loaded();
     prompter_.answer(PromptButton::Yes);
     ASSERT_TRUE(s.deleteProvider(0));
     ASSERT_GE(s.storeProvider(-1, {"CD", "Other"}), 0);
-    prompter_.answer(PromptButton::Ok);
-    EXPECT_FALSE(s.addScheme("CD", "SCH1"));
-    EXPECT_EQ(prompter_.shown().back().text.rfind("This Scheme Reference is already in use", 0),
-              0u);
-    const int again = s.storeProvider(-1, {"AB", "Acme Again"});
-    ASSERT_GE(again, 0);
-    prompter_.answer(PromptButton::Ok);
-    EXPECT_FALSE(s.addScheme("AB", "SCH9"));
-    EXPECT_EQ(prompter_.shown().back().text.rfind("This ID is already in use", 0), 0u);
-    EXPECT_EQ(count("PRSAPROV"), 1);
-    EXPECT_EQ(count("PRSASCHEM"), 1);
-    // Once saved, the keys are free.
-    ASSERT_TRUE(s.save());
     EXPECT_TRUE(s.addScheme("CD", "SCH1"));
+    ASSERT_GE(s.storeProvider(-1, {"AB", "Acme Again"}), 0);
+    EXPECT_TRUE(s.addScheme("AB", "SCH9"));
     EXPECT_EQ(count("PRSAPROV"), 2);
+    EXPECT_EQ(count("PRSASCHEM"), 2);
+    EXPECT_EQ(loaded().schemesOf("CD"), std::vector<std::string>{"SCH1"});
+}
+
+// A pay element added after its question is on file at once with the
+// company's last rate code and its audit row, and one deleted after its
+// question is gone at once with its own: neither waits for "Save", so
+// closing the form without it keeps what was confirmed.  Typed changes to
+// the row wait for the save.
+TEST_F(Settings, APayRateAddedOrDeletedIsOnFileAtOnceWithItsAuditRow) {
+    {
+        SettingsController s = loaded();
+        prompter_.answer(PromptButton::Yes);
+        ASSERT_EQ(s.addPayRate(), 0);
+        s.rates[0].desc = "Typed Only";
+    }  // dropped without a save
+    EXPECT_EQ(account("LRateCode"), "0001");
+    EXPECT_EQ(auditLines(), std::vector<std::string>{"Add|Add New Pay Rate|Rate Ref : 1"});
+    SettingsController s = loaded();
+    ASSERT_EQ(s.rates.size(), 1u);
+    EXPECT_EQ(s.rates[0].desc, "New Pay Rate");
+    EXPECT_EQ(s.rates[0].rateCode, "0001");
+    // The next one follows on, and a save rewrites both rows in place.
+    prompter_.answer(PromptButton::Yes);
+    ASSERT_EQ(s.addPayRate(), 1);
+    EXPECT_EQ(s.rates[1].rateRef, 2);
+    EXPECT_EQ(s.rates[1].rateCode, "0002");
+    ASSERT_TRUE(s.save());
+    EXPECT_EQ(count("RATES1"), 2);
+
+    prompter_.answer(PromptButton::Yes);
+    ASSERT_TRUE(s.deletePayRate(0));
+    EXPECT_EQ(count("RATES1"), 1);
+    EXPECT_EQ(loaded().rates.at(0).rateCode, "0002");
+    EXPECT_EQ(auditLines().back(), "Del|Delete Pay Rate|New Pay Rate");
+    // A question answered No changes nothing.
+    prompter_.answer(PromptButton::No).answer(PromptButton::No);
+    EXPECT_EQ(s.addPayRate(), -1);
+    EXPECT_FALSE(s.deletePayRate(0));
+    EXPECT_EQ(count("RATES1"), 1);
+    EXPECT_EQ(account("LRateCode"), "0002");
 }
 
 // After the IBAN generation has filled in the stored BIC and IBAN, the
@@ -512,6 +543,11 @@ TEST_F(Settings, TypedTextsAreStoredInTheTablesLettersOrRefusedByField) {
         prompter_.answer(PromptButton::Ok);
         EXPECT_FALSE(s.save());
         EXPECT_EQ(prompter_.shown().back().caption, "Letters That Cannot Be Stored");
+        if (std::string_view(c.field) == "SMTP_PW") {  // a password is never shown
+            EXPECT_EQ(prompter_.shown().back().text.rfind("Password has characters that", 0), 0u)
+                << prompter_.shown().back().text;
+            EXPECT_EQ(prompter_.shown().back().text.find("ł"), std::string::npos);
+        }
         ASSERT_TRUE(s.lastProblem());
         EXPECT_EQ(s.lastProblem()->problem.field, c.field);
         EXPECT_EQ(s.lastProblem()->page, c.page);
@@ -524,6 +560,9 @@ TEST_F(Settings, TypedTextsAreStoredInTheTablesLettersOrRefusedByField) {
     prompter_.answer(PromptButton::Ok);
     EXPECT_FALSE(s.updatePassword("hasło1", "hasło1"));
     EXPECT_EQ(prompter_.shown().back().caption, "Letters That Cannot Be Stored");
+    EXPECT_EQ(prompter_.shown().back().text.rfind("System Password has characters that", 0), 0u)
+        << prompter_.shown().back().text;
+    EXPECT_EQ(prompter_.shown().back().text.find("ł"), std::string::npos);
     EXPECT_EQ(account("COMP_EPW"), storedPassword);
     prompter_.answer(PromptButton::Ok);
     const int row = s.storeProvider(-1, {"PL1", "Życie Emerytalne"});

@@ -283,6 +283,9 @@ FieldText FitTextToField(std::string_view utf8, std::size_t width) {
 
 namespace {
 
+constexpr const char kCannotBeStored[] =
+    " has characters that cannot be stored in the company's tables";
+
 // A text as a message quotes it: a long one is shown by its start.
 std::string QuotedText(std::string_view text) {
     constexpr std::size_t kShown = 60;
@@ -298,7 +301,8 @@ void TypedTexts::add(std::string_view field, std::string& text, std::size_t widt
     if (label.empty()) label = field;
     FieldText fit = FitTextToField(text, width == 0 ? text.size() : width);
     if (!fit.unwritable.empty()) {
-        refuse(field, label, text, fit.unwritable);
+        refuse(field, std::string(label) + " " + QuotedText(text) + kCannotBeStored + ": " +
+                          QuotedText(fit.unwritable) + ".");
         return;
     }
     std::string line =
@@ -321,17 +325,27 @@ void TypedTexts::addExact(std::string_view field, const std::string& text, std::
         }
         if (byteFor(cp) < 0) lacking.append(text, at, i - at);
     }
-    refuse(field, label.empty() ? field : label, text, lacking);
+    refuse(field, std::string(label.empty() ? field : label) + " " + QuotedText(text) +
+                      kCannotBeStored + ": " + QuotedText(lacking) + ".");
 }
 
-void TypedTexts::refuse(std::string_view field, std::string_view label, std::string_view text,
-                        std::string_view lacking) {
-    if (!refusal_.empty()) return;
-    refusedField_ = std::string(field);
-    refusal_ =
-        std::string(label) + " " + QuotedText(text) +
-        " has characters that cannot be stored in the company's tables: " + QuotedText(lacking) +
-        ".\r\nPlease type it with other characters.";
+void TypedTexts::addSecret(std::string_view field, const std::string& text,
+                           std::string_view label) {
+    if (IsCp1252Representable(text)) return;
+    refuse(field, std::string(label) + kCannotBeStored + ".");
+}
+
+void TypedTexts::refuse(std::string_view field, std::string line) {
+    if (refusedField_.empty()) refusedField_ = std::string(field);
+    refusals_.push_back(std::move(line));
+}
+
+std::string TypedTexts::refusal() const {
+    if (refusals_.empty()) return {};
+    std::string text;
+    for (const std::string& line : refusals_) text += (text.empty() ? "" : "\r\n") + line;
+    return text + (refusals_.size() == 1 ? "\r\nPlease type it with other characters."
+                                         : "\r\nPlease type them with other characters.");
 }
 
 std::string TypedTexts::changesText() const {

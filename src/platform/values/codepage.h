@@ -54,7 +54,8 @@ std::string SpelledInCodePage(std::string_view utf8);
 // is stored in that form (FitTextToField) once the user has been told; one
 // with characters that have no written form refuses the save, naming the
 // field.  Every form's save passes its texts through here, so that no
-// table receives a text its writer would refuse.
+// table receives a text its writer would refuse.  When several texts are
+// refused, the message names each of them.
 class TypedTexts {
 public:
     // `width` is what a character field holds (0 for a memo, which has no
@@ -65,11 +66,14 @@ public:
     // A text that must stay exactly as typed (a file or folder path): a
     // character the code page lacks refuses it, as it would name another.
     void addExact(std::string_view field, const std::string& text, std::string_view label = {});
+    // A password: refused as addExact refuses, but the message names only
+    // the box, never the text or any of its letters.
+    void addSecret(std::string_view field, const std::string& text, std::string_view label);
     // The field of the first text that cannot be stored ("" when none).
     const std::string& refusedField() const { return refusedField_; }
     bool refused() const { return !refusedField_.empty(); }
-    // The message naming the refused field and the characters at fault.
-    const std::string& refusal() const { return refusal_; }
+    // The message naming each refused field and the characters at fault.
+    std::string refusal() const;
     // Whether some text will be stored otherwise than typed.
     bool changes() const { return !changes_.empty(); }
     // The message telling what each such text becomes.
@@ -78,15 +82,15 @@ public:
     void apply();
 
 private:
-    void refuse(std::string_view field, std::string_view label, std::string_view text,
-                std::string_view lacking);
+    void refuse(std::string_view field, std::string line);
     struct Change {
         std::string* text;
         std::string fitted;
     };
     std::vector<Change> fitted_;
     std::vector<std::string> changes_;
-    std::string refusedField_, refusal_;
+    std::vector<std::string> refusals_;  // one line per refused text
+    std::string refusedField_;
 };
 inline constexpr std::string_view kTypedTextsCaption = "Letters Changed to Fit the Tables";
 inline constexpr std::string_view kUnwritableTextCaption = "Letters That Cannot Be Stored";

@@ -12,6 +12,7 @@
 #include "ui/employees/dialog_buttons.h"
 #include "ui/employees/record_binding.h"
 #include "ui/kit/date_box.h"
+#include "ui/kit/plain_text_box.h"
 #include "ui/kit/qt_bridge.h"
 
 namespace tv {
@@ -45,6 +46,7 @@ TfrmDiscipDetails::TfrmDiscipDetails(xbase::Database& db, DisciplinaryRecord rec
     form->addRow("Approved", edtApproved);
     memDetails = new QPlainTextEdit(Q(record_.details));
     memDetails->setObjectName(Q(fld::DETAILS));
+    LetTabLeave(memDetails);
     form->addRow("Details", memDetails);
     root->addLayout(form);
     auto* buttons = new QHBoxLayout;

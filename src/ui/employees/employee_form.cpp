@@ -23,6 +23,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "data/company_options.h"
@@ -47,7 +48,9 @@
 #include "ui/employees/list_of_employees_form.h"
 #include "ui/employees/record_binding.h"
 #include "ui/employees/rpn_tab.h"
+#include "ui/kit/box_leaving.h"
 #include "ui/kit/guarded_connect.h"
+#include "ui/kit/plain_text_box.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/kit/read_only_box.h"
 #include "ui/kit/window_fit.h"
@@ -80,6 +83,8 @@ ChoiceList Countries() {
     for (const CountryCode& c : CountryCodes) list.emplace_back(Q(c.name), Q(c.code));
     return list;
 }
+
+constexpr const char* kNotesReadOnly = "The notes are changed with \"Edit Notes\".";
 
 QTableWidget* Grid(const QStringList& titles, const char* name) {
     auto* grid = new QTableWidget(0, static_cast<int>(titles.size()));
@@ -205,7 +210,14 @@ TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* pa
         page->setObjectName(name);
         PageControl1->addTab(page, caption);
     };
-    addPage(buildMainPage(), "Main", "tabMain");
+    // The main page is the one taller than a small screen has room for:
+    // it scrolls on its own, under the tabs, and every other page keeps
+    // its buttons in view.
+    auto* mainPage = new QScrollArea;
+    mainPage->setWidgetResizable(true);
+    mainPage->setFrameShape(QFrame::NoFrame);
+    mainPage->setWidget(buildMainPage());
+    addPage(mainPage, "Main", "tabMain");
     addPage(rpnTab_, "RPN", "RpnTab");
     addPage(buildHistoryPage(), "PAYE / PRSI History", "tabHistory");
     addPage(buildDeductionsPage(), "Deductions", "tabDeductions");
@@ -219,25 +231,21 @@ TfrmEmployee::TfrmEmployee(xbase::Database& db, bool midYearStartup, QWidget* pa
     addPage(buildPersonalPage(), "Personal", "tabPersonal");
     addPage(cessationTab_, "Cessation", "tabCessation");
     GuardedConnect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
-        // Changing the page saves the record.
-        saveChanged();
+        // Going back to a refused box's page saves nothing.
+        if (showingRefusedBox_) return;
         currentPage_ = index;
-        if (PageControl1->tabText(index) == "Holidays") grdHols->setFocus();
+        // Changing the page saves the record; a refused save goes back to
+        // the box its message names.
+        saveChanged();
+        if (PageControl1->currentIndex() == index && PageControl1->tabText(index) == "Holidays")
+            grdHols->setFocus();
     });
-    // The pages are laid out for a wide screen; on a smaller one they
-    // scroll inside the window, and the buttons above and the status below
-    // stay in view.
-    auto* pages = new QScrollArea;
-    pages->setObjectName("PageScroller");
-    pages->setWidgetResizable(true);
-    pages->setFrameShape(QFrame::NoFrame);
-    pages->setWidget(PageControl1);
-    root->addWidget(pages, 1);
+    root->addWidget(PageControl1, 1);
     lblStatus = new QLabel;
     lblStatus->setObjectName("lblStatus");
     root->addWidget(lblStatus);
     PreviewControlKeys(this);
-    FitToScreen(*this, pages);
+    FitToScreen(*this, mainPage);
 }
 
 TfrmEmployee::~TfrmEmployee() {
@@ -760,11 +768,18 @@ QWidget* TfrmEmployee::buildNotesPage() {
     memNotes_ = new QPlainTextEdit;
     memNotes_->setObjectName(Q(fld::NOTES));
     memNotes_->setReadOnly(true);
+    memNotes_->setToolTip(kNotesReadOnly);
     layout->addWidget(memNotes_);
+    auto* row = new QHBoxLayout;
     auto* edit = new QPushButton("Edit Notes");
     edit->setObjectName("btnEditNotes");
+    edit->setAutoDefault(false);
     GuardedConnect(edit, &QPushButton::clicked, this, [this] { btnEditNotesClick(); });
-    layout->addWidget(edit, 0, Qt::AlignLeft);
+    row->addWidget(edit);
+    auto* note = new QLabel(kNotesReadOnly);
+    note->setObjectName("lblNotesReadOnly");
+    row->addWidget(note, 1);
+    layout->addLayout(row);
     return w;
 }
 
@@ -807,7 +822,7 @@ QWidget* TfrmEmployee::buildBankPage() {
     edtPayslipPassword->setEchoMode(QLineEdit::Password);
     GuardedConnect(edtPayslipPassword, &QLineEdit::textEdited, this,
                    [this](const QString& t) { controller_->payslipPassword = t.toStdString(); });
-    GuardedConnect(edtPayslipPassword, &QLineEdit::editingFinished, this, [this] {
+    ConnectBoxLeft(edtPayslipPassword, this, [this] {
         if (!controller_->leaveField(fld::EPIN_PS)) edtPayslipPassword->setFocus();
         edtPayslipPassword->setText(Q(controller_->payslipPassword));
         employee_->push();
@@ -931,6 +946,7 @@ void TfrmEmployee::goToTypedNumber() {
             CurrentPrompter().warning("Not ok to move from current record", "Find Employee Number");
     }
     ShowEmployeeRecord();
+    focusRefusedBox();
 }
 
 void TfrmEmployee::setFormFontSize(int points) {
@@ -1192,13 +1208,39 @@ void TfrmEmployee::fieldChanged(std::string_view field) {
 // ---- the tool bar -------------------------------------------------------------------------
 
 void TfrmEmployee::afterMove(bool moved) {
-    (void)moved;
     ShowEmployeeRecord();
+    if (!moved) focusRefusedBox();
+}
+
+bool TfrmEmployee::recordLeft() {
+    if (controller_->canLeaveRecord()) return true;
+    focusRefusedBox();
+    return false;
+}
+
+void TfrmEmployee::focusRefusedBox() {
+    // Only right after a refused save: the record is still changed and
+    // the refusal names its box.
+    const std::optional<EmployeeProblem>& problem = controller_->lastProblem();
+    if (!problem || !controller_->changed()) return;
+    auto* box = findChild<QWidget*>(Q(problem->field));
+    if (!box) return;
+    for (int i = 0; i < PageControl1->count(); ++i) {
+        if (!PageControl1->widget(i)->isAncestorOf(box)) continue;
+        showingRefusedBox_ = true;
+        PageControl1->setCurrentIndex(i);
+        showingRefusedBox_ = false;
+        currentPage_ = i;
+    }
+    // A box low on the main page is scrolled into view.
+    for (QWidget* p = box->parentWidget(); p; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(box);
+    box->setFocus();
 }
 
 void TfrmEmployee::btnNewClick() {
     beforeMove();
-    if (!controller_->canLeaveRecord()) return;
+    if (!recordLeft()) return;
     const int before = controller_->nextEmpNo();
     const int after = AddNewEmployee(controller_->db(), before, controller_->companyPrefix(), this,
                                      defaultPayInterval_);
@@ -1219,17 +1261,20 @@ void TfrmEmployee::saveChanged() {
     if (!controller_->changed()) return;
     if (controller_->save())
         for (RecordBinding* b : {employee_, deduction_, history_}) b->push();
+    else
+        focusRefusedBox();
 }
 
 bool TfrmEmployee::btnSaveClick() {
     const bool saved = controller_->save();
     ShowEmployeeRecord();
+    if (!saved) focusRefusedBox();
     return saved;
 }
 
 void TfrmEmployee::btnFindClick() {
     beforeMove();
-    if (!controller_->canLeaveRecord()) return;
+    if (!recordLeft()) return;
     if (auto number = SearchForEmployee(controller_->db(), this))
         controller_->goToEmployee(*number);
     ShowEmployeeRecord();
@@ -1247,7 +1292,7 @@ void TfrmEmployee::btnPriorClick() {
 
 void TfrmEmployee::btnNextClick() {
     beforeMove();
-    if (controller_->changed() && !controller_->canLeaveRecord()) {
+    if (controller_->changed() && !recordLeft()) {
         CurrentPrompter().warning("Not ok to move from current record");
         return;
     }
@@ -1260,7 +1305,7 @@ void TfrmEmployee::btnLastClick() {
 }
 
 void TfrmEmployee::btnSaveCloseClick() {
-    if (!controller_->empty() && !controller_->save()) return;
+    if (!controller_->empty() && !controller_->save()) return focusRefusedBox();
     accept();
 }
 
@@ -1272,11 +1317,23 @@ void TfrmEmployee::btnUndoClick() {
 // QDialog's close event and its Esc key both come here.
 void TfrmEmployee::reject() {
     beforeMove();
-    if (!controller_->canLeaveRecord()) return;
+    if (!recordLeft()) return;
     QDialog::reject();
 }
 
 bool TfrmEmployee::eventFilter(QObject* watched, QEvent* event) {
+    // Typing in the read-only notes says where they are changed.
+    if (watched == memNotes_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool typing = (!key->text().isEmpty() && key->text().at(0).isPrint() &&
+                             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) ||
+                            key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
+        if (typing) {
+            QToolTip::showText(memNotes_->mapToGlobal(memNotes_->cursorRect().bottomLeft()),
+                               kNotesReadOnly, memNotes_);
+            return true;
+        }
+    }
     // Leaving the choice for another control; its own list and a question
     // shown over the form do not leave it.
     if (watched == cboDirType_ && event->type() == QEvent::FocusOut &&
@@ -1344,7 +1401,7 @@ void TfrmEmployee::btnDeleteHolClick() {
 }
 
 void TfrmEmployee::btnMultiHolClick() {
-    if (!controller_->canLeaveRecord()) return;
+    if (!recordLeft()) return;
     ShowMultipleHolidayUpdate(controller_->db(), this);
     refreshHolidays();
 }
@@ -1412,6 +1469,7 @@ void TfrmEmployee::btnEditNotesClick() {
     auto* layout = new QVBoxLayout(&dialog);
     auto* memo = new QPlainTextEdit(Q(controller_->employee().get(fld::NOTES)));
     memo->setObjectName("memNotes");
+    LetTabLeave(memo);
     layout->addWidget(memo);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     auto* stamp = buttons->addButton("Date/Time Stamp", QDialogButtonBox::ActionRole);
@@ -1450,7 +1508,7 @@ QMenu* TfrmEmployee::buildReportsMenu() {
     // was typed; a refused save has said why and no report is shown.
     const auto saved = [this] {
         beforeMove();
-        if (!controller_->canLeaveRecord()) return false;
+        if (!recordLeft()) return false;
         ShowEmployeeRecord();
         return true;
     };
@@ -1468,7 +1526,7 @@ QMenu* TfrmEmployee::buildReportsMenu() {
     });
     entry("Create ROS &List of Employees File", "mnuListOfEmployees", [this, &db] {
         beforeMove();
-        if (!controller_->canLeaveRecord()) return;
+        if (!recordLeft()) return;
         ShowListOfEmployees(db, this);
         ShowEmployeeRecord();
     });

@@ -186,6 +186,12 @@ private:
     void refreshDisciplinary();
     void refreshSchemes();
     void afterMove(bool moved);
+    // Saves a changed record before it is left; a refusal puts the focus
+    // in the box its message names.  True when the record may be left.
+    bool recordLeft();
+    // After a refused save: the page of the box the message names, and
+    // the focus in that box.
+    void focusRefusedBox();
     // Before a move: the start-date box, when it still has the focus, asks
     // about a changed date.
     void beforeMove();
@@ -213,6 +219,7 @@ private:
     bool rpnStatePension_ = false;
     QFormLayout* payForm_ = nullptr;
     int currentPage_ = 0;
+    bool showingRefusedBox_ = false;
     QComboBox* cboDirType_ = nullptr;
     // Typed in since the box was last left.
     bool startTyped_ = false;

@@ -8,6 +8,7 @@
 #include "platform/prompts.h"
 #include "platform/values/text.h"
 #include "ui/kit/amount_box.h"
+#include "ui/kit/box_leaving.h"
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
@@ -74,8 +75,7 @@ QLineEdit* RecordBinding::text(std::string_view field, bool upperCase) {
                        }
                        store(name, ToStd(edit->text()));
                    });
-    GuardedConnect(edit, &QLineEdit::editingFinished, this,
-                   [this, edit, name] { leave(edit, name); });
+    ConnectBoxLeft(edit, this, [this, edit, name] { leave(edit, name); });
     bound_.push_back({edit, name, Bound::Text, {}, {}});
     return edit;
 }
@@ -89,7 +89,7 @@ QLineEdit* RecordBinding::number(std::string_view field) {
         const std::string text = TrimBlanks(ToStd(t));
         if (text.empty() || Money::parse(text)) store(name, text.empty() ? "0" : text);
     });
-    GuardedConnect(edit, &QLineEdit::editingFinished, this, [this, edit, name] {
+    ConnectBoxLeft(edit, this, [this, edit, name] {
         if (ReadAmountBox(edit)) leave(edit, name);
     });
     bound_.push_back({edit, name, Bound::Number, {}, {}});
@@ -106,7 +106,7 @@ DateBox* RecordBinding::date(std::string_view field) {
     GuardedConnect(edit, &DateBox::dateChanged, this, [this, name](QDate d) {
         store(name, d.isValid() ? FromQDate(d).toDtos() : std::string());
     });
-    GuardedConnect(edit, &QLineEdit::editingFinished, this, [this, edit, name] {
+    ConnectBoxLeft(edit, this, [this, edit, name] {
         if (edit->isFlagged()) {
             CurrentPrompter().warning("'" + TrimBlanks(ToStd(edit->text())) +
                                       "' is not a valid date (DD/MM/YYYY)");

@@ -24,6 +24,7 @@
 #include "ui/kit/date_box.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
+#include "ui/kit/plain_text_box.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/kit/window_fit.h"
 #include "ui/output/payslip_forms.h"
@@ -174,6 +175,7 @@ void TfrmPayslipEmail::buildMessage(QVBoxLayout* layout) {
     auto* bodyRow = new QHBoxLayout;
     edtMessageText = new QPlainTextEdit;
     edtMessageText->setObjectName("PS_BODY");
+    LetTabLeave(edtMessageText);
     edtMessageText->setFixedHeight(edtMessageText->fontMetrics().lineSpacing() * 4);
     bodyRow->addWidget(edtMessageText, 1);
     lblBodyLength = new QLabel;

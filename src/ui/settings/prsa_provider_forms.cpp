@@ -10,6 +10,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "data/table_names.h"
 #include "platform/values/text.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
@@ -179,14 +180,13 @@ bool TfrmProvDet::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmProvDet::addSchemeClick() {
     if (TrimBlanks(edtID->text().toStdString()).empty()) return;
+    // The provider is on file before its first scheme.
     if (row_ < 0) {
         const int row = c_.storeProvider(-1, typed());
-        if (row < 0) return;
+        if (row < 0) return focusRefusedBox();
         row_ = row;
         edtID->setReadOnly(true);
     }
-    // The provider is on file before its first scheme.
-    if (!c_.storeProviderNow(row_)) return;
     const std::string ref = AddPrsaScheme(c_, this);
     if (ref.empty()) return;
     c_.addScheme(c_.providers.at(static_cast<std::size_t>(row_)).rec.id, ref);
@@ -206,9 +206,25 @@ void TfrmProvDet::saveClick() {
         return;
     }
     const int stored = c_.storeProvider(row_, typed());
-    if (stored < 0) return;
+    if (stored < 0) return focusRefusedBox();
     row_ = stored;
     accept();
+}
+
+QLineEdit* TfrmProvDet::box(std::string_view field) const {
+    const std::pair<std::string_view, QLineEdit*> boxes[] = {
+        {fld::ID, edtID},       {fld::PROVNAME, edtName}, {fld::CONTACT, edtContact},
+        {fld::ADR1, edtAdr[0]}, {fld::ADR2, edtAdr[1]},   {fld::ADR3, edtAdr[2]},
+        {fld::ADR4, edtAdr[3]}, {fld::PHONE, edtPhone},   {fld::FAX, edtFax},
+        {fld::EMAIL, edtEmail}};
+    for (const auto& [name, edit] : boxes)
+        if (name == field) return edit;
+    return nullptr;
+}
+
+void TfrmProvDet::focusRefusedBox() {
+    if (!c_.lastProblem()) return;
+    if (QLineEdit* e = box(c_.lastProblem()->problem.field)) e->setFocus();
 }
 
 bool EditPrsaProvider(SettingsController& controller, char mode, int row, QWidget* parent) {

@@ -1,12 +1,12 @@
 #pragma once
 // The PRSA provider dialog TfrmProvDet and the scheme dialog TfrmAddSchm.
 //
-// Both work on the settings controller's working copy, and a provider's
-// details reach the tables with the settings form's "Save".  Its schemes
-// are stored at once: the first "&Add" of a scheme stores a provider being
-// added, and a scheme added or deleted is written there and then.  So
-// "Cancel" afterwards, of this dialog or of the settings form, keeps the
-// provider with its schemes and drops only what was typed since.
+// What either dialog saves is on file at once: "Save" stores the
+// provider, the first "&Add" of a scheme stores a provider being added,
+// and a scheme added or deleted is written there and then.  So "Cancel"
+// afterwards, of this dialog or of the settings form, keeps the provider
+// with its schemes and drops only what was typed since.  A refused text
+// puts the focus in the box the message names.
 
 #include <QDialog>
 #include <string>
@@ -73,6 +73,9 @@ protected:
 
 private:
     ProviderRecord typed() const;
+    // The box of a PRSAPROV field; nullptr for another name.
+    QLineEdit* box(std::string_view field) const;
+    void focusRefusedBox();
     void showSchemes();
     SettingsController& c_;
     char mode_;

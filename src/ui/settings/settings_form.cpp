@@ -31,6 +31,7 @@
 #include "platform/values/clock.h"
 #include "platform/values/text.h"
 #include "settings/smtp_presets.h"
+#include "ui/kit/box_leaving.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/qt_bridge.h"
 #include "ui/settings/prsa_provider_forms.h"
@@ -162,7 +163,7 @@ QLineEdit* TSettingsForm::bind(std::string_view name, QWidget* parent) {
                                name == fld::PFX_File;
     if (!checkedLength) e->setMaxLength(SettingsFieldWidth(name));
     fields_[std::string(name)] = e;
-    GuardedConnect(e, &QLineEdit::editingFinished, this, [this, e] { fieldLeft(e); });
+    ConnectBoxLeft(e, this, [this, e] { fieldLeft(e); });
     return e;
 }
 
@@ -601,7 +602,7 @@ void TSettingsForm::FormShow() {
     controller_->load();
     pushToControls();
     TabbedNotebook1->setCurrentIndex(0);
-    currentPage_ = 0;
+    pageShown(0);
     if (controller_->demoCompany()) {
         field(fld::CONAME)->setEnabled(false);
         field(fld::EMPREGNO)->setEnabled(false);
@@ -697,14 +698,21 @@ void TSettingsForm::pageChanging(int index) {
         field(n)->setFocus();
         return;
     }
-    currentPage_ = index;
+    pageShown(index);
     if (index == static_cast<int>(SettingsPage::Prsa)) refreshPrsa();
+}
+
+void TSettingsForm::pageShown(int index) {
+    currentPage_ = index;
+    // What the PRSA page changes is stored by its dialogs at once: there
+    // is nothing for "Cancel" to drop, and "Save" takes its place.
+    btnCancel->setVisible(index != static_cast<int>(SettingsPage::Prsa));
 }
 
 void TSettingsForm::focusProblem(const SettingsProblem& problem) {
     changingPage_ = true;
     TabbedNotebook1->setCurrentIndex(static_cast<int>(problem.page));
-    currentPage_ = static_cast<int>(problem.page);
+    pageShown(static_cast<int>(problem.page));
     changingPage_ = false;
     if (QLineEdit* e = field(problem.problem.field)) e->setFocus();
 }

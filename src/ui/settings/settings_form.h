@@ -132,6 +132,8 @@ private:
     void pullFromControls();
     void fieldLeft(QLineEdit* edit);
     void pageChanging(int index);
+    // The page now current: the buttons it shows.
+    void pageShown(int index);
     void showSchemesOfCurrentProvider();
     int currentProvider() const;
     void refreshPrsa();

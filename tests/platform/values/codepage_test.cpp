@@ -141,6 +141,27 @@ TEST(Codepage, TypedTextsAreFittedTogetherOrRefusedByField) {
         << refused.refusal();
     EXPECT_EQ(name, "Łucja");
 
+    // Every text refused is named, in the order given; the first field is
+    // the one a form goes back to.
+    EXPECT_NE(refused.refusal().find("LNAME \"王\" has characters that cannot be stored in the "
+                                     "company's tables: \"王\"."),
+              std::string::npos)
+        << refused.refusal();
+    EXPECT_LT(refused.refusal().find("NOTES"), refused.refusal().find("LNAME"));
+    EXPECT_NE(refused.refusal().find("Please type them with other characters."), std::string::npos);
+
+    // A password is refused by its box alone: neither it nor any of its
+    // letters is shown.
+    tv::TypedTexts secret;
+    secret.addSecret("EPIN_PS", "pass", "Payslip password");
+    EXPECT_FALSE(secret.refused());
+    secret.addSecret("EPIN_PS", "東京pass", "Payslip password");
+    ASSERT_TRUE(secret.refused());
+    EXPECT_EQ(secret.refusedField(), "EPIN_PS");
+    EXPECT_EQ(secret.refusal(),
+              "Payslip password has characters that cannot be stored in the company's tables."
+              "\r\nPlease type it with other characters.");
+
     // A path is never folded: it would name another folder.
     tv::TypedTexts path;
     path.addExact("BKUPLOC", "/home/clerk/Kopie zapasowe", "Default Backup Location");

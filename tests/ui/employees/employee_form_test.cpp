@@ -12,15 +12,16 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -34,6 +35,7 @@
 #include "common/layout_check.h"
 #include "common/test_support.h"
 #include "common/widget_typing.h"
+#include "common/windowed_prompter.h"
 #include "company/first_start.h"
 #include "data/catalogue.h"
 #include "data/data_module.h"
@@ -78,6 +80,18 @@ void Retype(QLineEdit* edit, const QString& text) {
 void Choose(QButtonGroup* group, const char* code) {
     for (QAbstractButton* b : group->buttons())
         if (b->property("code").toString() == code) b->click();
+}
+
+// Whether the whole of `w` is in view in `window` as shown: inside each of
+// its ancestors, scroll areas' viewports included, so no scrolling is needed
+// to reach it.
+bool InView(const QWidget* w, const QWidget* window) {
+    const QRect at(w->mapTo(window, QPoint(0, 0)), w->size());
+    for (const QWidget* a = w->parentWidget(); a; a = a->parentWidget()) {
+        if (!QRect(a->mapTo(window, QPoint(0, 0)), a->size()).contains(at)) return false;
+        if (a == window) break;
+    }
+    return true;
 }
 
 void Save(QWidget& w, const std::string& name) {
@@ -808,14 +822,10 @@ TEST_F(EmployeeFormTest, TheRpnPageIsSecondAndEveryPageIsFoundByName) {
     EXPECT_LE(form->width(), tvtest::kSmallScreen.width());
     EXPECT_LE(form->height(), tvtest::kSmallScreen.height());
     // ... and its actions in view without scrolling.
-    auto* scroller = form->findChild<QScrollArea*>("PageScroller");
-    ASSERT_NE(scroller, nullptr);
-    const QRect view(scroller->viewport()->mapTo(form.get(), QPoint(0, 0)),
-                     scroller->viewport()->size());
+    QApplication::processEvents();
     for (QPushButton* b : {rpn->btnLookupRPN, rpn->btnUpdateFromRPN}) {
-        const QRect at(b->mapTo(form.get(), QPoint(0, 0)), b->size());
         EXPECT_TRUE(b->isVisible()) << b->text().toStdString();
-        EXPECT_TRUE(view.contains(at)) << b->text().toStdString();
+        EXPECT_TRUE(InView(b, form.get())) << b->text().toStdString();
     }
     ASSERT_TRUE(form->grab().save(Q((dir / "employee_rpn_default_size.png").string())));
 }
@@ -1285,4 +1295,169 @@ TEST_F(EmployeeFormTest, TheMainMenuHoldsTheReportEntries) {
     reports->actions().front()->trigger();
     EXPECT_EQ(tv::TrimBlanks(field("EMPLOYEE", 1, "ADDR3")), "Typed for the menu");
     EXPECT_EQ(shown, 1);
+}
+
+// At its default size on the small screen, every button of every page is
+// in view without scrolling ("Edit Notes" and "Print Payslips" among them).
+TEST_F(EmployeeFormTest, EveryButtonOfEveryPageIsInViewAtTheDefaultSize) {
+    auto form = openForm(1);
+    form->setRpnLookup([](int) { return 255; });
+    form->setPrintPayslips([](int, const std::string&) {});
+    ASSERT_LE(form->width(), tvtest::kSmallScreen.width());
+    ASSERT_LE(form->height(), tvtest::kSmallScreen.height());
+    const fs::path dir = TV_EMPLOYEES_PNG_DIR;
+    fs::create_directories(dir);
+    int buttons = 0;
+    for (int i = 0; i < form->PageControl1->count(); ++i) {
+        QWidget* page = form->PageControl1->widget(i);
+        form->PageControl1->setCurrentWidget(page);
+        QApplication::processEvents();
+        const std::string name = page->objectName().toStdString();
+        for (QPushButton* b : page->findChildren<QPushButton*>()) {
+            if (!b->isVisible()) continue;
+            ++buttons;
+            EXPECT_TRUE(InView(b, form.get())) << name << ": " << b->text().toStdString();
+        }
+        ASSERT_TRUE(
+            form->grab().save(Q((dir / ("employee_default_size_" + name + ".png")).string())));
+    }
+    EXPECT_GE(buttons, 20);
+}
+
+// A refused save puts the focus in the box its message names, on that
+// box's page, not in the box typed last; two boxes refused at once are
+// each named, and the focus goes to the first.
+TEST_F(EmployeeFormTest, ARefusedSaveNamesEachRefusedBoxAndFocusesTheFirst) {
+    const int number = addEmployee("Aoife", "Byrne", tv::PPSNFromNumber(2345678));
+    auto form = openForm(number);
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const struct {
+        const char* label;
+        std::vector<const char*> refused;  // boxes given "王", in page order
+        std::vector<const char*> named;    // what the message names
+    } cases[] = {
+        {"two boxes of one page", {"FNAME", "LNAME"}, {"First Name \"王\"", "Last Name \"王\""}},
+        {"a box of another page", {"ACCNAME"}, {"Account Name \"王\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const char* name : c.refused) {
+            QLineEdit* box = edit(*form, name);
+            form->PageControl1->setCurrentWidget(form->PageControl1->widget(0));
+            for (int i = 0; i < form->PageControl1->count(); ++i)
+                if (form->PageControl1->widget(i)->isAncestorOf(box))
+                    form->PageControl1->setCurrentIndex(i);
+            Retype(box, QString::fromUtf8("王"));
+        }
+        // The clerk types on in a box of the Main page, then saves.
+        form->PageControl1->setCurrentIndex(0);
+        Retype(edit(*form, "ADDR3"), "Typed last");
+        prompter_.answer(PromptButton::Ok);
+        EXPECT_FALSE(form->btnSaveClick());
+        const tv::Prompt& shown = prompter_.shown().back();
+        EXPECT_EQ(shown.caption, "Letters That Cannot Be Stored");
+        for (const char* name : c.named)
+            EXPECT_NE(shown.text.find(name), std::string::npos) << shown.text;
+        QWidget* first = edit(*form, c.refused.front());
+        EXPECT_EQ(QApplication::focusWidget(), first);
+        EXPECT_TRUE(form->PageControl1->currentWidget()->isAncestorOf(first));
+        EXPECT_EQ(tv::TrimBlanks(field("EMPLOYEE", number, "ADDR3")), "");
+        form->btnUndoClick();
+    }
+    EXPECT_EQ(prompter_.pending(), 0u);
+}
+
+// A payslip password the tables cannot hold, refused as Esc saves the
+// record: the refusal comes alone (the box's own length check waits
+// until the box is really left, not merely covered by the message) and
+// never shows the password; the focus comes back to the box.
+TEST_F(EmployeeFormTest, APasswordRefusalComesAloneAndNeverShowsThePassword) {
+    const int number = addEmployee("Aoife", "Byrne", tv::PPSNFromNumber(3456789));
+    // A message nobody expected is counted, not thrown.
+    tvtest::WindowedPrompter windowed([](const std::string&) {});
+    tv::ScopedPrompter scope(windowed);
+    auto form = openForm(number);
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->PageControl1->setCurrentWidget(form->page("Bank/email/payslip"));
+    form->edtPayslipPassword->setFocus();
+    tvtest::typeText(form->edtPayslipPassword, QString::fromUtf8("東京"));
+    const std::size_t before = windowed.shown().size();
+    windowed.answer(PromptButton::Ok);
+    // Esc saves before the form closes; the focus is still in the box.
+    QTest::keyClick(form->edtPayslipPassword, Qt::Key_Escape);
+    std::string said;
+    for (const std::string& text : windowed.shownTexts()) said += text + " | ";
+    ASSERT_EQ(windowed.shown().size(), before + 1) << said;
+    const tv::Prompt& refusal = windowed.shown().back();
+    EXPECT_EQ(refusal.caption, "Letters That Cannot Be Stored");
+    EXPECT_NE(refusal.text.find("Payslip password"), std::string::npos) << refusal.text;
+    for (const char* secret : {"東", "京"})
+        EXPECT_EQ(refusal.text.find(secret), std::string::npos) << refusal.text;
+    EXPECT_EQ(windowed.mostAtOnce(), 1);
+    EXPECT_TRUE(windowed.failures().empty());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), form->edtPayslipPassword);
+    EXPECT_EQ(tv::TrimBlanks(field("EMPLOYEE", number, "EPIN_PS")), "");
+    form->btnUndoClick();
+}
+
+// The notes page shows the notes read-only and says so; a key typed there
+// says where the notes are changed and changes nothing.  In the notes
+// dialog and in a disciplinary record's details, where a tab character has
+// no use, Tab leaves the box for the next control.
+TEST_F(EmployeeFormTest, ReadOnlyNotesSayHowTheyAreChangedAndTabLeavesTheMemoBoxes) {
+    auto form = openForm(1);
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->PageControl1->setCurrentWidget(form->page("Notes"));
+    QApplication::processEvents();
+    auto* notes = form->findChild<QPlainTextEdit*>("NOTES");
+    ASSERT_NE(notes, nullptr);
+    auto* said = form->findChild<QLabel*>("lblNotesReadOnly");
+    ASSERT_NE(said, nullptr);
+    EXPECT_TRUE(said->isVisible());
+    EXPECT_TRUE(said->text().contains("\"Edit Notes\"")) << said->text().toStdString();
+    const QString before = notes->toPlainText();
+    notes->setFocus();
+    tvtest::typeText(notes, "x");
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), said->text());
+    EXPECT_EQ(notes->toPlainText(), before);
+    EXPECT_FALSE(form->controller().changed());
+
+    // "Edit Notes": typed, Tab to the buttons, OK.
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto* memo = dialog->findChild<QPlainTextEdit*>("memNotes");
+        ASSERT_NE(memo, nullptr);
+        memo->setFocus();
+        memo->moveCursor(QTextCursor::End);
+        tvtest::typeText(memo, "Keys returned");
+        QTest::keyClick(memo, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), memo);
+        EXPECT_FALSE(memo->toPlainText().contains('\t'));
+        seen = true;
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    form->findChild<QPushButton*>("btnEditNotes")->click();
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(notes->toPlainText().endsWith("Keys returned"));
+    ASSERT_TRUE(form->btnSaveClick());
+    EXPECT_TRUE(tv::TrimBlanks(field("EMPLOYEE", 1, "NOTES")).ends_with("Keys returned"));
+
+    tv::DisciplinaryRecord d;
+    d.empNo = 1;
+    tv::TfrmDiscipDetails discip(db(), d, "Seán");
+    discip.show();
+    QApplication::setActiveWindow(&discip);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&discip));
+    discip.memDetails->setFocus();
+    tvtest::typeText(discip.memDetails, "Late");
+    QTest::keyClick(discip.memDetails, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), discip.memDetails);
+    EXPECT_EQ(discip.memDetails->toPlainText(), "Late");
 }

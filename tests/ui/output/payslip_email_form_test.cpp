@@ -357,6 +357,44 @@ TEST_F(PayslipEmailForm, EnterMovesToTheNextControl) {
     EXPECT_TRUE(prompts_.shown().empty()) << "nothing was sent";
 }
 
+// Tab, and Ctrl+Tab, leave the message text for the next control, and
+// Shift+Tab for the one before: no tab character is written into the text
+// sent with the payslips, and "Cancel" is reached going forwards.
+TEST_F(PayslipEmailForm, TabLeavesTheMessageTextBothWaysWithoutWritingATab) {
+    setSmtp("mail.murphy.ie");
+    TfrmPayslipEmail form(tvtest::Session());
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const QString body = form.edtMessageText->toPlainText();
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* to;
+    };
+    const Case cases[] = {
+        {Qt::Key_Tab, Qt::NoModifier, form.btnSendPasswords},
+        {Qt::Key_Tab, Qt::ControlModifier, form.btnSendPasswords},
+        {Qt::Key_Backtab, Qt::ShiftModifier, form.edtBCC},
+        {Qt::Key_Backtab, Qt::ShiftModifier | Qt::ControlModifier, form.edtBCC},
+    };
+    for (const Case& c : cases) {
+        form.edtMessageText->setFocus();
+        // As a keyboard sends it: the key with its tab character.
+        QTest::sendKeyEvent(QTest::Click, form.edtMessageText, c.key, QString("\t"), c.modifiers);
+        ASSERT_NE(form.focusWidget(), nullptr);
+        EXPECT_EQ(form.focusWidget(), c.to) << c.key << "/" << c.modifiers << " -> "
+                                            << form.focusWidget()->objectName().toStdString();
+    }
+    EXPECT_EQ(form.edtMessageText->toPlainText(), body);
+    form.edtMessageText->setFocus();
+    auto* cancel = form.findChild<QPushButton*>("btnCancel");
+    for (int presses = 0; presses < 10 && form.focusWidget() != cancel; ++presses)
+        QTest::keyClick(form.focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(form.focusWidget(), cancel);
+    EXPECT_EQ(form.edtMessageText->toPlainText(), body);
+}
+
 TEST(LogViewer, KindsPrintingAndTheWarningBeforeMailingBankDetails) {
     tvtest::TempDir dir;
     const Date day = Date::fromYmd(2025, 3, 5);

@@ -364,16 +364,59 @@ TEST_F(SettingsFormTest, TheRateGridRefusesWhatIsNotARate) {
     EXPECT_EQ(tvtest::FilesBelow(tv::YearFolder() / "001"), before);
 }
 
-TEST_F(SettingsFormTest, CancelLeavesTheCompanyAsItWas) {
+// Closing the settings without "Save", by "Cancel" or by Esc, drops what
+// was typed and keeps what a question or a dialog confirmed: a pay element
+// added, a provider saved in its dialog.  The PRSA page, where everything
+// is confirmed so, shows no "Cancel".
+TEST_F(SettingsFormTest, ClosingWithoutSaveDropsWhatWasTypedAndKeepsWhatADialogConfirmed) {
     const std::string before = account("ADDR1");
-    const int providers = rows("PRSAPROV");
-    auto form = openForm();
-    form->field("ADDR1")->setText("Somewhere else");
-    form->controller().storeProvider(-1, {"TMP", "Temporary"});
-    form->btnCancel->click();
-    EXPECT_EQ(form->result(), QDialog::Rejected);
-    EXPECT_EQ(account("ADDR1"), before);
-    EXPECT_EQ(rows("PRSAPROV"), providers);
+    for (const bool byEsc : {false, true}) {
+        SCOPED_TRACE(byEsc ? "Esc" : "Cancel");
+        const QString id = byEsc ? "ESC01" : "CAN01";
+        const int rates = rows("RATES1");
+        auto form = openForm();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        retype(form->field("ADDR1"), "Somewhere else");
+
+        form->TabbedNotebook1->setCurrentIndex(static_cast<int>(tv::SettingsPage::RatesOfPay));
+        EXPECT_TRUE(form->btnCancel->isVisible());
+        prompter_.answer(PromptButton::Yes);  // "Add a new pay rate ?"
+        form->btnAddRate->click();
+        form->grdRates->closePersistentEditor(form->grdRates->currentIndex());
+
+        form->TabbedNotebook1->setCurrentIndex(static_cast<int>(tv::SettingsPage::Prsa));
+        EXPECT_FALSE(form->btnCancel->isVisible());
+        EXPECT_TRUE(form->btnSave->isVisible());
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* prov = qobject_cast<tv::TfrmProvDet*>(QApplication::activeModalWidget());
+            ASSERT_NE(prov, nullptr);
+            retype(prov->edtID, id);
+            retype(prov->edtName, "Saved In Its Dialog");
+            prov->btnSave->click();
+            seen = true;
+        });
+        form->btnAddProv->click();
+        ASSERT_TRUE(seen);
+
+        if (byEsc) {
+            QApplication::setActiveWindow(form.get());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+            QWidget* focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : form.get(), Qt::Key_Escape);
+        } else {
+            form->TabbedNotebook1->setCurrentIndex(0);
+            ASSERT_TRUE(form->btnCancel->isVisible());
+            form->btnCancel->click();
+        }
+        EXPECT_EQ(form->result(), QDialog::Rejected);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(account("ADDR1"), before);
+        EXPECT_EQ(rows("RATES1"), rates + 1);
+        EXPECT_TRUE(onFile("PRSAPROV", "Tag1", id.toStdString()));
+    }
+    EXPECT_EQ(prompter_.pending(), 0u);
 }
 
 // The hints are long (the prefix's "?" is a paragraph): every control with
@@ -635,10 +678,10 @@ TEST_F(SettingsFormTest, TheStoredSmtpPasswordCanBeCleared) {
     EXPECT_FALSE(again->btnClearSmtpPassword->isEnabled());
 }
 
-// A provider given a scheme in its dialog is on file at once: cancelling
-// the settings form afterwards keeps it with the scheme, and drops a
-// provider that has no scheme yet.
-TEST_F(SettingsFormTest, CancelKeepsAProviderThatHasAScheme) {
+// A provider saved in its dialog is on file at once, with the schemes
+// added there: cancelling the settings form afterwards keeps it, whether
+// it has a scheme or not.
+TEST_F(SettingsFormTest, CancelKeepsEveryProviderSavedInItsDialog) {
     const int providers = rows("PRSAPROV");
     auto form = openForm();
     form->TabbedNotebook1->setCurrentIndex(static_cast<int>(tv::SettingsPage::Prsa));
@@ -668,11 +711,12 @@ TEST_F(SettingsFormTest, CancelKeepsAProviderThatHasAScheme) {
     addProvider("IRL01", "PR0001");
     addProvider("NOSCH", "");
     EXPECT_EQ(form->grdProviders->model()->rowCount(), providers + 2);
+    form->TabbedNotebook1->setCurrentIndex(0);
     form->btnCancel->click();
     EXPECT_EQ(form->result(), QDialog::Rejected);
-    EXPECT_EQ(rows("PRSAPROV"), providers + 1);
+    EXPECT_EQ(rows("PRSAPROV"), providers + 2);
     EXPECT_TRUE(onFile("PRSAPROV", "Tag1", "IRL01"));
-    EXPECT_FALSE(onFile("PRSAPROV", "Tag1", "NOSCH"));
+    EXPECT_TRUE(onFile("PRSAPROV", "Tag1", "NOSCH"));
     EXPECT_TRUE(onFile("PRSASCHEM", "Tag2", "PR0001"));
 }
 
@@ -737,6 +781,45 @@ TEST_F(SettingsFormTest, ARefusedTextNamesItsBoxByTheCaptionTheFormShows) {
     EXPECT_TRUE(seen);
     EXPECT_EQ(prompter_.pending(), 0u);
     form->btnCancel->click();
+}
+
+// A provider whose texts cannot be stored is refused naming each box at
+// fault, and the focus goes to the first of them, not to the box typed
+// last; once mended, "Save" stores it.
+TEST_F(SettingsFormTest, ARefusedProviderNamesEachBoxAndTakesTheFocusToTheFirst) {
+    auto form = openForm();
+    form->TabbedNotebook1->setCurrentIndex(static_cast<int>(tv::SettingsPage::Prsa));
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* prov = qobject_cast<tv::TfrmProvDet*>(QApplication::activeModalWidget());
+        ASSERT_NE(prov, nullptr);
+        QApplication::setActiveWindow(prov);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(prov));
+        for (QLineEdit* box : {prov->edtID, prov->edtName, prov->edtContact, prov->edtPhone}) {
+            box->setFocus();
+            retype(box, box == prov->edtID      ? "IRL09"
+                        : box == prov->edtPhone ? "01-5550199"
+                                                : QString::fromUtf8("王"));
+        }
+        prompter_.answer(PromptButton::Ok);
+        prov->btnSave->click();
+        const tv::Prompt& shown = prompter_.shown().back();
+        EXPECT_EQ(shown.caption, "Letters That Cannot Be Stored");
+        for (const char* named : {"Company Name \"王\"", "Contact \"王\""})
+            EXPECT_NE(shown.text.find(named), std::string::npos) << shown.text;
+        EXPECT_TRUE(prov->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), prov->edtName);
+        EXPECT_FALSE(onFile("PRSAPROV", "Tag1", "IRL09"));
+        retype(prov->edtName, "Irish Life");
+        retype(prov->edtContact, "Seán Ó Briain");
+        prov->btnSave->click();
+        seen = true;
+    });
+    form->btnAddProv->click();
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(onFile("PRSAPROV", "Tag1", "IRL09"));
+    EXPECT_EQ(prompter_.pending(), 0u);
+    form->btnSave->click();
 }
 
 }  // namespace

@@ -210,6 +210,16 @@ std::vector<std::string> TableFileExtensions(const CatalogueTable& t) {
     return exts;
 }
 
+// Whether a table's records file on disk has memo fields, by its first
+// byte (0xF5 for a FoxPro table with memos, 0x03 without; dBASE's memo
+// forms also set the high bit).  A table of an earlier build that had no
+// memo field yet has no memo file to back up; the update gives it one.
+bool RecordsFileHasMemos(const fs::path& dbf) {
+    std::ifstream in(dbf, std::ios::binary);
+    char version = 0;
+    return !in.get(version) || (static_cast<unsigned char>(version) & 0x80) != 0;
+}
+
 std::map<std::string, std::string> TableFilesOnDisk(const fs::path& folder) {
     std::map<std::string, std::string> onDisk;  // lower-case name -> name
     for (const std::string& n : BackupContentNames(folder)) onDisk.emplace(Lower(n), n);
@@ -244,7 +254,12 @@ std::vector<std::string> MissingFromBackup(const fs::path& folder,
                 continue;
             }
             // An index is rebuilt from the catalogue; records and memo
-            // texts are the company's data.
+            // texts are the company's data, memo texts only where the
+            // records file on disk has memo fields.
+            if (ext == ".fpt") {
+                const auto dbf = onDisk.find(Lower(t.name) + ".dbf");
+                if (dbf != onDisk.end() && !RecordsFileHasMemos(folder / dbf->second)) continue;
+            }
             const bool absentByVersion =
                 std::any_of(mayBeAbsent.begin(), mayBeAbsent.end(),
                             [&](std::string_view n) { return SameNameIgnoringCase(n, t.name); });

@@ -83,7 +83,8 @@ std::vector<std::string> CatalogueFilesPresent(const std::filesystem::path& fold
 // compared without regard to case, and the tables the folder lacks as a
 // whole, named by the files the program makes for them ("EMPLOYEE.DBF",
 // "EMPLOYEE.FPT"; an index file is rebuilt from the catalogue and not
-// counted).  The tables in `mayBeAbsent` (TablesNewerThan: those a
+// counted, nor a memo file beside a records file that has no memo field,
+// as a table of an earlier build may).  The tables in `mayBeAbsent` (TablesNewerThan: those a
 // company of an older data version did not have yet) are not missing when
 // the folder lacks them.
 std::vector<std::string> MissingFromBackup(const std::filesystem::path& folder,

@@ -1,11 +1,13 @@
 #include "output/reports/period_summary.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
 
 #include "data/company_action.h"
+#include "data/payment_row.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "platform/values/text.h"
@@ -66,8 +68,12 @@ void RebuildP30Months(xbase::Database& db, int lastMonth, Date today) {
         for (bool more = pay.first(); more; more = pay.next()) {
             const Date paid = pay.getDate(fld::PAYDATE);
             if (paid.isBlank() || paid.year() != 2025) continue;
-            if (SeekBy(emp, key::EmployeeByNumber(pay.getInt(fld::EMPNO))) &&
-                emp.getBool(fld::CONTRACT))
+            // A contract worker's pay is outside the return as it was
+            // processed, whatever the employee's flag says today.
+            const std::optional<bool> contract = StoredContract(pay);
+            if (contract ? *contract
+                         : SeekBy(emp, key::EmployeeByNumber(pay.getInt(fld::EMPNO))) &&
+                               emp.getBool(fld::CONTRACT))
                 continue;
             MonthTotals& m = months[paid.month()];
             m.tax += pay.getMoney(fld::TAXPDPER);
@@ -120,7 +126,7 @@ PeriodSummary LoadPeriodSummary(xbase::Database& db, const SummaryPeriod& period
     employee.setTag(tag::EmployeeByNumber);
     payment.setTag(tag::PaymentByEmployeeDate);
     for (bool more = employee.first(); more; more = employee.next()) {
-        if (employee.getBool(fld::CONTRACT)) continue;
+        const bool contractToday = employee.getBool(fld::CONTRACT);
         PeriodSummaryLine line;
         line.empNo = static_cast<int>(employee.getInt(fld::EMPNO));
         line.name = Text(employee, fld::FNAME) + QStringLiteral(" ") + Text(employee, fld::LNAME);
@@ -128,6 +134,7 @@ PeriodSummary LoadPeriodSummary(xbase::Database& db, const SummaryPeriod& period
                          key::PaymentByEmployeeDate(line.empNo, end).key);
         PeriodSummaryTotals& t = line.sums;
         for (bool p = payment.first(); p; p = payment.next()) {
+            if (StoredContract(payment).value_or(contractToday)) continue;
             t.grossTaxable += payment.getMoney(fld::GROSS_PAY) - payment.getMoney(fld::NONTXPYPER);
             t.nonTaxDed += payment.getMoney(fld::NonTaxDeds);
             t.paye += payment.getMoney(fld::TAXPDPER);

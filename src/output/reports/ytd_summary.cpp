@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/payment_row.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "platform/values/text.h"
@@ -57,14 +58,17 @@ YtdSummary LoadYtdSummary(xbase::Database& db, Date from, Date to, bool wholeYea
     employee.setTag(tag::EmployeeByNumber);
     payment.setTag(tag::PaymentByEmployeeDate);
     for (bool more = employee.first(); more; more = employee.next()) {
-        if (employee.getBool(fld::CONTRACT)) continue;
+        const bool contractToday = employee.getBool(fld::CONTRACT);
         YtdSummaryLine l;
         l.empNo = static_cast<int>(employee.getInt(fld::EMPNO));
         l.name = Text(employee, fld::FNAME) + QStringLiteral(" ") + Text(employee, fld::LNAME);
-        if (withOpening) AddOpening(hist, l);
+        if (withOpening && !contractToday) AddOpening(hist, l);
         payment.setScope(key::PaymentByEmployeeDate(l.empNo, from).key,
                          key::PaymentByEmployeeDate(l.empNo, to).key);
         for (bool p = payment.first(); p; p = payment.next()) {
+            // Each payment counts as it was processed: a worker made a
+            // contract worker since keeps the pay processed before.
+            if (StoredContract(payment).value_or(contractToday)) continue;
             l.grossPay += payment.getMoney(fld::GROSS_PAY);
             l.nonTaxDed += payment.getMoney(fld::NonTaxDeds);
             l.paye += payment.getMoney(fld::TAXPDPER);

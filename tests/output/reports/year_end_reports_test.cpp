@@ -332,6 +332,59 @@ TEST(EmployeeStatements, PayForUscUnderAnOrderClearedSinceIsInTheYearsTotal) {
     EXPECT_EQ(figures[0].uscGross, figures[0].thisUscGross);
 }
 
+// A worker made a contract worker in week 3: the summaries and the monthly
+// return keep the two weeks processed before, and leave out the week
+// processed after, whatever the flag says today.
+TEST(PeriodSummary, AContractWorkerSinceKeepsThePayProcessedBefore) {
+    tvtest::DemoPayRun demo;
+    const auto contract = [&](bool on) {
+        ScriptedPrompter prompter([](const std::string& m) { ADD_FAILURE() << m; });
+        EmployeeController form(demo.db(), false, prompter);
+        form.load(1);
+        form.employee().setFlag("CONTRACT", on);
+        EXPECT_TRUE(form.save());
+    };
+    contract(false);
+    Money taxBefore, grossBefore;
+    for (int week = 1; week <= 3; ++week) {
+        if (week == 3) contract(true);
+        demo.addSheet(week, 1, "01", {{"Basic Pay", "1", "900"}});
+        const Date payDate = Date::fromYmd(2025, 1, 3).addDays(7 * (week - 1));
+        ASSERT_EQ(ProcessPayPeriod(demo.db(), PayRun{0, week, 1, payDate}).processedCount(), 1);
+        if (week == 3) continue;
+        xbase::Cursor p = demo.db().cursor("PAYMENT");
+        for (bool more = p.first(); more; more = p.next())
+            if (p.getInt("EMPNO") == 1 && p.getInt("WEEKNO") == week) {
+                taxBefore += p.getMoney("TAXPDPER");
+                grossBefore += p.getMoney("GROSS_PAY") - p.getMoney("NONTXPYPER");
+            }
+    }
+    ASSERT_FALSE(grossBefore.isZero());
+    const Date jan1 = Date::fromYmd(2025, 1, 1), jan31 = Date::fromYmd(2025, 1, 31);
+    const auto lineOf = [](const auto& lines) {
+        for (const auto& l : lines)
+            if (l.empNo == 1) return &l;
+        return static_cast<decltype(&lines.front())>(nullptr);
+    };
+    const YtdSummary ytd = LoadYtdSummary(demo.db(), jan1, jan31, false);
+    const auto* y = lineOf(ytd.lines);
+    ASSERT_NE(y, nullptr);
+    EXPECT_EQ(y->grossPay - y->nonTaxDed, grossBefore);
+    EXPECT_EQ(y->paye, taxBefore);
+
+    const PeriodSummary period = LoadPeriodSummary(demo.db(), SummaryPeriod{false, 1, 0});
+    const auto* m = lineOf(period.lines);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->sums.grossTaxable, grossBefore);
+    EXPECT_EQ(m->sums.paye, taxBefore);
+
+    RebuildP30Months(demo.db(), 1, Date::fromYmd(2026, 12, 15));
+    const PeriodSummary withMonth = LoadPeriodSummary(demo.db(), SummaryPeriod{false, 1, 0});
+    EXPECT_EQ(withMonth.yearToDate.paye, withMonth.totals.paye);
+    EXPECT_EQ(withMonth.yearToDate.grossTaxable, withMonth.totals.grossTaxable);
+    EXPECT_EQ(withMonth.yearToDate.grossTaxable, grossBefore);
+}
+
 TEST_F(FirstQuarter, PeriodSummaryTotalsAreThePeriodsPaymentsAndTheYearToDateItsMonths) {
     xbase::Database& db = company.demo.db();
     RebuildP30Months(db, 3, printed);

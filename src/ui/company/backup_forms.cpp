@@ -18,6 +18,7 @@
 
 #include "platform/prompts.h"
 #include "ui/kit/guarded_connect.h"
+#include "ui/kit/plain_text_box.h"
 #include "ui/kit/qt_bridge.h"
 
 namespace fs = std::filesystem;
@@ -170,6 +171,7 @@ TfrmBackup::TfrmBackup(CompanyBackupServices& services, BackupAction action,
     edtSubject = new QLineEdit(pnlEmail);
     edtTo = new QLineEdit(pnlEmail);
     memMessage = new QPlainTextEdit(pnlEmail);
+    LetTabLeave(memMessage);
     grpSmtp = new QGroupBox(" SMTP Settings", pnlEmail);
     edtServer = new QLineEdit(grpSmtp);
     edtPort = new QLineEdit(grpSmtp);

@@ -23,6 +23,7 @@
 #include "rules/edition.h"
 #include "ui/kit/guarded_connect.h"
 #include "ui/kit/modal_runner.h"
+#include "ui/kit/plain_text_box.h"
 #include "ui/kit/window_fit.h"
 
 namespace tv {
@@ -138,6 +139,7 @@ TfEmailCallback::TfEmailCallback(CompanySession& session, std::string issue, std
     edtPhone = Named(new QLineEdit(Q(company.phone), this), "edtPhone");
     memText = Named(new QPlainTextEdit(this), "memText");
     memText->setMinimumHeight(memText->fontMetrics().lineSpacing() * 9);
+    LetTabLeave(memText);
     btnSend = Button(this, "btnSend", "Send Email");
     btnSend->setDefault(true);
 

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -140,6 +142,23 @@ TEST_F(SupportForms, CallBackWithoutSmtpOffersOnlyTheMailProgram) {
     EXPECT_NE(at("--body").find("Contact: Seán Murphy"), std::string::npos);
     EXPECT_TRUE(prompts_.shown().empty());
     EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+// The message of a call-back request is plain text: Tab and Shift+Tab leave
+// it, as they leave every other box, and write no tab into what is sent.
+TEST_F(SupportForms, TabLeavesTheCallBackMessageWithoutWritingATab) {
+    TfEmailCallback form(company_.session(), "Orphan Submission Records", "Please call me.");
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const QString body = form.memText->toPlainText();
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        form.memText->setFocus();
+        QTest::sendKeyEvent(QTest::Click, form.memText, key, QString("\t"),
+                            key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_NE(form.focusWidget(), form.memText) << key;
+    }
+    EXPECT_EQ(form.memText->toPlainText(), body);
 }
 
 TEST_F(SupportForms, CallBackBySmtpToAServerWithoutTlsIsNotSent) {

@@ -4,10 +4,7 @@
 // whole, never a half-made company.
 #include "company/copy_setup.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <csignal>
 #include <filesystem>
@@ -16,6 +13,7 @@
 #include <string>
 
 #include "common/backup_test_util.h"
+#include "common/child_process.h"
 #include "common/test_support.h"
 #include "company/first_start.h"
 #include "company/restore_journal.h"
@@ -23,8 +21,6 @@
 #include "platform/file_names.h"
 #include "platform/values/text.h"
 #include "platform/xbase/xbase.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -158,41 +154,11 @@ TEST(CopySetup, RefusalsOfTheCopy) {
 
 // ---- Killed copies ----------------------------------------------------------------------
 
-struct ChildEnd {
-    bool killed = false;
-    int exitCode = -1;
-    std::string output;
-};
+using tvtest::ChildEnd;
 
 ChildEnd RunChild(const fs::path& year, const std::string& to, long killStep, const fs::path& out) {
-    const std::string program = TV_COPY_SETUP_KILL_CHILD;
-    const std::string y = year.string(), from = "001", step = std::to_string(killStep);
-    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(y.c_str()),
-                    const_cast<char*>(from.c_str()),    const_cast<char*>(to.c_str()),
-                    const_cast<char*>(step.c_str()),    nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    ChildEnd end;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return end;
-    int status = 0;
-    for (int waited = 0;; ++waited) {
-        if (::waitpid(pid, &status, WNOHANG) == pid) break;
-        if (waited == 12000) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            ADD_FAILURE() << "the copy child did not end within a minute";
-            break;
-        }
-        ::usleep(5000);
-    }
-    end.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    if (WIFEXITED(status)) end.exitCode = WEXITSTATUS(status);
-    end.output = tvtest::ReadAll(out);
-    return end;
+    return tvtest::RunChildProgram(
+        {TV_COPY_SETUP_KILL_CHILD, year.string(), "001", to, std::to_string(killStep)}, out);
 }
 
 TEST(CopySetupKilled, LeavesTheSlotFreeOrTheCopyWhole) {

@@ -7,10 +7,7 @@
 // step leaves the company as it was or complete.
 #include "company/last_year_import.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <csignal>
@@ -20,6 +17,7 @@
 #include <string>
 
 #include "common/backup_test_util.h"
+#include "common/child_process.h"
 #include "common/company_fixture.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
@@ -38,8 +36,6 @@
 #include "platform/zip_archive.h"
 #include "rules/edition.h"
 #include "rules/scrambler.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -742,40 +738,11 @@ TEST(LastYearImportController, TheStartUpOfferListsFreeNumbersAndImportsEach) {
 
 // ---- Killed imports --------------------------------------------------------------------
 
-struct ChildEnd {
-    bool killed = false;
-    int exitCode = -1;
-    std::string output;
-};
+using tvtest::ChildEnd;
 
 ChildEnd RunChild(const fs::path& root, long killStep, const fs::path& out) {
-    const std::string program = TV_LAST_YEAR_IMPORT_KILL_CHILD;
-    const std::string r = root.string(), step = std::to_string(killStep);
-    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(r.c_str()),
-                    const_cast<char*>(step.c_str()), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    ChildEnd end;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return end;
-    int status = 0;
-    for (int waited = 0;; ++waited) {
-        if (::waitpid(pid, &status, WNOHANG) == pid) break;
-        if (waited == 24000) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            ADD_FAILURE() << "the import child did not end within two minutes";
-            break;
-        }
-        ::usleep(5000);
-    }
-    end.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    if (WIFEXITED(status)) end.exitCode = WEXITSTATUS(status);
-    end.output = tvtest::ReadAll(out);
-    return end;
+    return tvtest::RunChildProgram(
+        {TV_LAST_YEAR_IMPORT_KILL_CHILD, root.string(), std::to_string(killStep)}, out);
 }
 
 TEST(LastYearImportKilled, LeavesTheCompanyAsItWasOrComplete) {

@@ -5,62 +5,29 @@
 // The restore runs in a program of its own (restore_kill_child.cpp) that
 // kills itself before the step a fixed seed chooses, so every run is
 // repeatable and bounded in time.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <random>
 
+#include "common/child_process.h"
 #include "common/company_open_fixture.h"
 #include "company/backup.h"
 #include "company/restore_journal.h"
 #include "platform/zip_archive.h"
 
-extern char** environ;
-
 namespace tv {
 namespace {
 
-struct ChildEnd {
-    bool killed = false;  // ended by SIGKILL
-    int exitCode = -1;
-    std::string output;
-};
+using tvtest::ChildEnd;
 
-// Runs the kill child and waits for it (at most half a minute).
+// Runs the kill child and waits for it (at most a minute).
 ChildEnd RunChild(int companyNo, const fs::path& archive, long killStep, const fs::path& out) {
-    const std::string no = std::to_string(companyNo), step = std::to_string(killStep);
-    const std::string program = TV_RESTORE_KILL_CHILD;
-    const std::string arch = archive.string();
-    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(no.c_str()),
-                    const_cast<char*>(arch.c_str()), const_cast<char*>(step.c_str()), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    ChildEnd end;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return end;
-    int status = 0;
-    for (int waited = 0;; ++waited) {
-        if (::waitpid(pid, &status, WNOHANG) == pid) break;
-        if (waited == 6000) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            ADD_FAILURE() << "the restore child did not end within half a minute";
-            break;
-        }
-        ::usleep(5000);
-    }
-    end.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    if (WIFEXITED(status)) end.exitCode = WEXITSTATUS(status);
-    end.output = tvtest::ReadBytes(out);
-    return end;
+    return tvtest::RunChildProgram({TV_RESTORE_KILL_CHILD, std::to_string(companyNo),
+                                    archive.string(), std::to_string(killStep)},
+                                   out);
 }
 
 // The table files of a company folder (names in upper case) with their

@@ -9,10 +9,7 @@
 // of the structure update and the commit stages of the table engine, and
 // at every step of the update's move into place, so every run is
 // repeatable and bounded in time.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,10 +18,9 @@
 #include <random>
 #include <sstream>
 
+#include "common/child_process.h"
 #include "common/company_open_fixture.h"
 #include "platform/xbase/database.h"
-
-extern char** environ;
 
 namespace tv {
 namespace {
@@ -84,48 +80,16 @@ TEST(TableUpdateKill, DISABLED_Child) {
     EXPECT_EQ(outcome, OpenOutcome::Opened);
 }
 
-struct ChildEnd {
-    bool killed = false;  // ended by SIGKILL
-    int exitCode = -1;
-    std::string output;
-};
+using tvtest::ChildEnd;
 
 // Opens the company in the child, killed before stage `killAt` (0: never),
-// and waits for it (at most half a minute).
+// and waits for it (at most a minute).
 ChildEnd RunChild(int companyNo, long killAt, const fs::path& out) {
-    const std::string program = fs::read_symlink("/proc/self/exe").string();
-    const std::string all = "--gtest_also_run_disabled_tests";
-    const std::string filter = "--gtest_filter=TableUpdateKill.DISABLED_Child";
-    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(all.c_str()),
-                    const_cast<char*>(filter.c_str()), nullptr};
     tvtest::ScopedEnv company("TV_UPDATE_KILL_COMPANY", std::to_string(companyNo));
     tvtest::ScopedEnv at("TV_UPDATE_KILL_AT", std::to_string(killAt));
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    ChildEnd end;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        ADD_FAILURE() << "the child could not be started";
-        return end;
-    }
-    int status = 0;
-    for (int waited = 0;; ++waited) {
-        if (::waitpid(pid, &status, WNOHANG) == pid) break;
-        if (waited == 6000) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            ADD_FAILURE() << "the child did not end within half a minute";
-            break;
-        }
-        ::usleep(5000);
-    }
-    end.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    if (WIFEXITED(status)) end.exitCode = WEXITSTATUS(status);
-    end.output = tvtest::ReadBytes(out);
-    return end;
+    return tvtest::RunChildProgram({tvtest::ThisTestProgram(), "--gtest_also_run_disabled_tests",
+                                    "--gtest_filter=TableUpdateKill.DISABLED_Child"},
+                                   out);
 }
 
 void CopyFolder(const fs::path& from, const fs::path& to) {

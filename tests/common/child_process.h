@@ -1,0 +1,27 @@
+#pragma once
+// Runs a kill test's child program and waits for it.  The kill tests start
+// a program (or this test program again) that stops itself with SIGKILL at
+// a chosen step, then look at what it left behind.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tvtest {
+
+struct ChildEnd {
+    bool killed = false;  // ended by SIGKILL
+    int exitCode = -1;    // when it ended by itself
+    std::string output;   // what it wrote to its standard output
+};
+
+// Starts `argv[0]` with `argv` as its arguments (the program's name first),
+// its standard output going to `out`, in this process's environment, and
+// waits for it: at most a minute, after which it is killed and the
+// test fails, as it does when the child cannot be started.
+ChildEnd RunChildProgram(const std::vector<std::string>& argv, const std::filesystem::path& out);
+
+// This test program's own file, to start again as a child.
+std::string ThisTestProgram();
+
+}  // namespace tvtest

@@ -319,7 +319,6 @@ void SettingsController::load() {
         schemes.push_back(
             {scheme.recNo(), Trimmed(scheme, fld::PROVID), Trimmed(scheme, fld::SCHEMEREF)});
 
-    deletedDepts_.clear();
     lastProblem_.reset();
 }
 
@@ -511,11 +510,10 @@ void SettingsController::writeAll() {
     account.post();
 
     SyncRows(action, tbl::Rates1, {}, rates, WriteRate);
-    SyncRows(action, tbl::Depts, deletedDepts_, departments,
-             [](xbase::Cursor& c, const DepartmentRow& d) {
-                 c.setInt(fld::REF, d.ref);
-                 c.setString(fld::DEPARTMENT, d.department);
-             });
+    SyncRows(action, tbl::Depts, {}, departments, [](xbase::Cursor& c, const DepartmentRow& d) {
+        c.setInt(fld::REF, d.ref);
+        c.setString(fld::DEPARTMENT, d.department);
+    });
     SyncRows(action, tbl::PrsaProv, {}, providers, [](xbase::Cursor& c, const ProviderRow& p) {
         ProviderRecord rec = p.rec;
         for (std::size_t i = 0; i < std::size(kProviderFields); ++i)

@@ -259,7 +259,6 @@ private:
     bool smtpCleared_ = false;
     std::string lastRateCode_;
     int nextRateRef_ = 1;
-    std::vector<std::uint32_t> deletedDepts_;
     std::optional<SettingsProblem> lastProblem_;
 };
 

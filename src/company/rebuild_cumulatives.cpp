@@ -22,16 +22,6 @@ namespace tv {
 
 namespace {
 
-// The running totals of one employee while its rows are read.
-struct Totals {
-    Money pay, tax, net, actual, eePrsi, erPrsi, nonTaxable, nonGross, netTaxable, taxable,
-        taxCredit;
-    Money uscPay, uscPaid, lptPaid, dbNonTax, erPrsa, medInsBik;
-    Money cutOff;  // the standard-rate cut-off to date (the last payment's)
-    std::int64_t insWeeks = 0;
-    int lastProc = 0;
-};
-
 // The datasets of one rebuild.
 struct RebuildTables {
     xbase::Database& db;
@@ -97,7 +87,7 @@ struct PreviousEmploymentRow {
 
 // Adds previous-employment figures to the totals as processing takes them
 // into the year to date.
-void AddPreviousFigures(const PreviousEmploymentRow& r, Totals& s) {
+void AddPreviousFigures(const PreviousEmploymentRow& r, YearTotals& s) {
     s.pay += r.pay;
     s.tax += r.tax;
     s.uscPaid += r.uscPaid;
@@ -112,7 +102,7 @@ void AddPreviousFigures(const PreviousEmploymentRow& r, Totals& s) {
 // employment mid-year, which the payments before it never saw); the
 // others count from the start.  Returns the rows taken by a payment.
 std::vector<PreviousEmploymentRow> AddPreviousEmployment(RebuildTables& t, std::int64_t empNo,
-                                                         Totals& s) {
+                                                         YearTotals& s) {
     std::vector<PreviousEmploymentRow> taken;
     ScopeBy(t.previous, key::OldEmpP45ByEmployee(empNo));
     t.payments.dropScope();
@@ -133,7 +123,7 @@ std::vector<PreviousEmploymentRow> AddPreviousEmployment(RebuildTables& t, std::
     return taken;
 }
 
-void AddMidYearStart(RebuildTables& t, std::int64_t empNo, Totals& s) {
+void AddMidYearStart(RebuildTables& t, std::int64_t empNo, YearTotals& s) {
     xbase::Cursor& h = t.empHist;
     if (!h.seek(key::EmpHistByEmployee(empNo).key) || !h.getBool(fld::PROCESSED)) return;
     const Money grossPay = h.getMoney(fld::MYS_GRSPAY);
@@ -214,7 +204,11 @@ CutOffs PaymentCutOffs(const xbase::Cursor& p, const SheetPeriods& periods, int 
     const Money stdCut = p.getMoney(fld::STDCUTOFF);
     const std::string basis = p.getString(fld::TAXBASIS);
     CutOffs c;
-    if (basis == "C") {
+    if (IsAdjustmentPayment(p)) {
+        // An adjustment reported to the revenue service is no tax period:
+        // it uses no cut-off and the next sheet's builds on the one before.
+        c.cumulative = prior;
+    } else if (basis == "C") {
         c.cumulative = stdCut * periods.periodsToDate;
         c.period = c.cumulative - prior;
     } else if (basis == "W") {
@@ -227,12 +221,90 @@ CutOffs PaymentCutOffs(const xbase::Cursor& p, const SheetPeriods& periods, int 
     return c;
 }
 
+// Adds one payment to the employee's figures to date, as it was processed:
+// under the exclusion order and contract flag it keeps; the employee's
+// CONTRACT of today stands in only for a payment from before the flag was
+// kept.  The payment receives its running totals.
+void AddPaymentFigures(RebuildTables& t, xbase::Cursor& p, bool contractToday, YearTotals& s) {
+    const std::int64_t empNo = p.getInt(fld::EMPNO);
+    const int week = static_cast<int>(p.getInt(fld::WEEKNO));
+    const Money prsaEr = p.getMoney(fld::PRSA_ER);
+    if (prsaEr > Money() || p.getMoney(fld::PRSA_EE) > Money())
+        FillPRSAEmployerContribution(t.db, empNo, week, prsaEr);
+
+    const Money eePrsi = p.getMoney(fld::EE_RSI);
+    const Money erPrsi = p.getMoney(fld::ER_RSI);
+    const Money grossPay = p.getMoney(fld::GROSS_PAY);
+    s.erPrsa += prsaEr;
+    s.eePrsi += eePrsi;
+    s.erPrsi += erPrsi;
+    s.net += p.getMoney(fld::NETPAYPER);
+    s.actual += p.getMoney(fld::ACTPAY);
+    s.netTaxable += p.getMoney(fld::TXLPAYPER);
+    s.taxable += grossPay - p.getMoney(fld::NONTXPYPER);
+    s.pay += grossPay;
+    s.tax += p.getMoney(fld::TAXPDPER);
+    s.nonTaxable += p.getMoney(fld::NonTaxDeds);
+    s.nonGross += p.getMoney(fld::NonGrPay);
+    s.dbNonTax += p.getMoney(fld::DB_NONTAX);
+    s.medInsBik += p.getMoney(fld::MEDINSBIK);
+    s.uscPay += p.getMoney(fld::GL_GROSS);
+    s.uscPaid += p.getMoney(fld::USCPAID);
+    s.lptPaid += p.getMoney(fld::LPT_PAID);
+    s.taxCredit += p.getMoney(fld::TAXCREDIT);
+    // Pay earned under an exclusion order stays out of the income tax
+    // and USC figures to date, as processing leaves it out.
+    if (PaidUnderExclusionOrder(t.db, p)) {
+        s.netTaxable -= p.getMoney(fld::TXLPAYPER);
+        s.taxable -= grossPay - p.getMoney(fld::NONTXPYPER);
+        s.uscPay -= p.getMoney(fld::GL_GROSS);
+    }
+
+    const int holidays = HolidayPeriods(t.weekly, p);
+    const SheetPeriods periods = PeriodsOf(p, holidays);
+    s.lastProc = week + periods.holidayWeeks;
+    CutOffs cut = PaymentCutOffs(p, periods, holidays, s.cutOff);
+    if (StoredContract(p).value_or(contractToday)) {
+        // A contract employee pays no tax here: processing keeps no tax,
+        // credit or cut-off to date for the next sheet.
+        s.tax = Money();
+        s.taxCredit = Money();
+        cut.cumulative = Money();
+    }
+    s.cutOff = cut.cumulative;
+
+    p.edit();
+    p.setMoney(fld::EE_RSI_TD, s.eePrsi);
+    p.setMoney(fld::ER_RSI_TD, s.erPrsi);
+    p.setMoney(fld::TOT_RSI_TD, s.eePrsi + s.erPrsi);
+    p.setMoney(fld::NETPAYTD, s.net);
+    p.setMoney(fld::ACTPAYTD, s.actual);
+    p.setMoney(fld::CUMTXPD, s.tax);
+    p.setMoney(fld::CUMNONTAX, s.nonTaxable);
+    p.setMoney(fld::TC_TODATE, s.taxCredit);
+    p.setMoney(fld::PERCUTOFF, cut.period);
+    p.setMoney(fld::CUMCUTOFF, cut.cumulative);
+    p.setMoney(fld::CUMPDLEVY, s.uscPaid);
+    p.setMoney(fld::NonGPTD, s.nonGross);
+    p.setMoney(fld::NetTxlPayTD, s.netTaxable);
+    p.post();
+
+    const std::int64_t weeks = p.getInt(fld::INSWEEKS);
+    AddClassWeeks(t.classHist, p.getString(fld::PRSICLASS), empNo, weeks);
+    s.insWeeks += weeks;
+    for (int i = 2; i <= 4; ++i) {
+        const std::string cls = p.getString(fld::PrsiCl(i));
+        const std::int64_t more = p.getInt(fld::InsWks(i));
+        if (IsBlankText(cls) || more == 0) continue;
+        AddClassWeeks(t.classHist, cls, empNo, more);
+        s.insWeeks += more;
+    }
+}
+
 // The employee's payments in pay order (week, then sheet), whatever order
 // their records are in: a payment recreated by a recall is appended after
-// later ones.  Each payment is taken as it was processed: under the
-// exclusion order and contract flag it keeps; the employee's CONTRACT of
-// today stands in only for a payment from before the flag was kept.
-void AddPayments(RebuildTables& t, std::int64_t empNo, bool contractToday, Totals& s,
+// later ones.
+void AddPayments(RebuildTables& t, std::int64_t empNo, bool contractToday, YearTotals& s,
                  const std::vector<PreviousEmploymentRow>& taken) {
     xbase::Cursor& p = t.payments;
     ScopeBy(p, key::PaymentByEmployeeWeek(empNo));
@@ -240,81 +312,11 @@ void AddPayments(RebuildTables& t, std::int64_t empNo, bool contractToday, Total
         const int week = static_cast<int>(p.getInt(fld::WEEKNO));
         for (const PreviousEmploymentRow& r : taken)
             if (r.week == week && r.payNdx == p.getRaw(fld::PayNdx)) AddPreviousFigures(r, s);
-        const Money prsaEr = p.getMoney(fld::PRSA_ER);
-        if (prsaEr > Money() || p.getMoney(fld::PRSA_EE) > Money())
-            FillPRSAEmployerContribution(t.db, empNo, week, prsaEr);
-
-        const Money eePrsi = p.getMoney(fld::EE_RSI);
-        const Money erPrsi = p.getMoney(fld::ER_RSI);
-        const Money grossPay = p.getMoney(fld::GROSS_PAY);
-        s.erPrsa += prsaEr;
-        s.eePrsi += eePrsi;
-        s.erPrsi += erPrsi;
-        s.net += p.getMoney(fld::NETPAYPER);
-        s.actual += p.getMoney(fld::ACTPAY);
-        s.netTaxable += p.getMoney(fld::TXLPAYPER);
-        s.taxable += grossPay - p.getMoney(fld::NONTXPYPER);
-        s.pay += grossPay;
-        s.tax += p.getMoney(fld::TAXPDPER);
-        s.nonTaxable += p.getMoney(fld::NonTaxDeds);
-        s.nonGross += p.getMoney(fld::NonGrPay);
-        s.dbNonTax += p.getMoney(fld::DB_NONTAX);
-        s.medInsBik += p.getMoney(fld::MEDINSBIK);
-        s.uscPay += p.getMoney(fld::GL_GROSS);
-        s.uscPaid += p.getMoney(fld::USCPAID);
-        s.lptPaid += p.getMoney(fld::LPT_PAID);
-        s.taxCredit += p.getMoney(fld::TAXCREDIT);
-        // Pay earned under an exclusion order stays out of the income tax
-        // and USC figures to date, as processing leaves it out.
-        if (PaidUnderExclusionOrder(t.db, p)) {
-            s.netTaxable -= p.getMoney(fld::TXLPAYPER);
-            s.taxable -= grossPay - p.getMoney(fld::NONTXPYPER);
-            s.uscPay -= p.getMoney(fld::GL_GROSS);
-        }
-
-        const int holidays = HolidayPeriods(t.weekly, p);
-        const SheetPeriods periods = PeriodsOf(p, holidays);
-        s.lastProc = week + periods.holidayWeeks;
-        CutOffs cut = PaymentCutOffs(p, periods, holidays, s.cutOff);
-        if (StoredContract(p).value_or(contractToday)) {
-            // A contract employee pays no tax here: processing keeps no tax,
-            // credit or cut-off to date for the next sheet.
-            s.tax = Money();
-            s.taxCredit = Money();
-            cut.cumulative = Money();
-        }
-        s.cutOff = cut.cumulative;
-
-        p.edit();
-        p.setMoney(fld::EE_RSI_TD, s.eePrsi);
-        p.setMoney(fld::ER_RSI_TD, s.erPrsi);
-        p.setMoney(fld::TOT_RSI_TD, s.eePrsi + s.erPrsi);
-        p.setMoney(fld::NETPAYTD, s.net);
-        p.setMoney(fld::ACTPAYTD, s.actual);
-        p.setMoney(fld::CUMTXPD, s.tax);
-        p.setMoney(fld::CUMNONTAX, s.nonTaxable);
-        p.setMoney(fld::TC_TODATE, s.taxCredit);
-        p.setMoney(fld::PERCUTOFF, cut.period);
-        p.setMoney(fld::CUMCUTOFF, cut.cumulative);
-        p.setMoney(fld::CUMPDLEVY, s.uscPaid);
-        p.setMoney(fld::NonGPTD, s.nonGross);
-        p.setMoney(fld::NetTxlPayTD, s.netTaxable);
-        p.post();
-
-        const std::int64_t weeks = p.getInt(fld::INSWEEKS);
-        AddClassWeeks(t.classHist, p.getString(fld::PRSICLASS), empNo, weeks);
-        s.insWeeks += weeks;
-        for (int i = 2; i <= 4; ++i) {
-            const std::string cls = p.getString(fld::PrsiCl(i));
-            const std::int64_t more = p.getInt(fld::InsWks(i));
-            if (IsBlankText(cls) || more == 0) continue;
-            AddClassWeeks(t.classHist, cls, empNo, more);
-            s.insWeeks += more;
-        }
+        AddPaymentFigures(t, p, contractToday, s);
     }
 }
 
-void WriteEmployeeTotals(xbase::Cursor& e, const Totals& s) {
+void WriteEmployeeTotals(xbase::Cursor& e, const YearTotals& s) {
     e.edit();
     e.setMoney(fld::CUMPAY, s.pay);
     e.setMoney(fld::CUMTAX, s.tax);
@@ -354,7 +356,7 @@ void RebuildCumulatives(CompanyAction& action, const RebuildProgress& progress) 
     int done = 0;
     for (bool ok = t.employee.first(); ok; ok = t.employee.next()) {
         const std::int64_t empNo = t.employee.getInt(fld::EMPNO);
-        Totals s;
+        YearTotals s;
         const std::vector<PreviousEmploymentRow> taken = AddPreviousEmployment(t, empNo, s);
         AddMidYearStart(t, empNo, s);
         AddPayments(t, empNo, t.employee.getBool(fld::CONTRACT), s, taken);
@@ -369,6 +371,46 @@ void RebuildCumulatives(xbase::Database& db, const RebuildProgress& progress) {
     CompanyAction action(db);
     RebuildCumulatives(action, progress);
     action.commit();
+}
+
+bool IsAdjustmentPayment(const xbase::Cursor& payment) {
+    return payment.getString(fld::PS_Note) == kAdjustmentNote;
+}
+
+YearTotals ReadYearTotals(const xbase::Cursor& e) {
+    YearTotals s;
+    s.pay = e.getMoney(fld::CUMPAY);
+    s.tax = e.getMoney(fld::CUMTAX);
+    s.net = e.getMoney(fld::CUMNETT);
+    s.actual = e.getMoney(fld::CUMACTPAY);
+    s.eePrsi = e.getMoney(fld::CUMEERSI);
+    s.erPrsi = e.getMoney(fld::CUMERRSI);
+    s.nonTaxable = e.getMoney(fld::CUMNONTAX);
+    s.nonGross = e.getMoney(fld::CumNonGP);
+    s.netTaxable = e.getMoney(fld::CumNetTxlPay);
+    s.taxable = e.getMoney(fld::CumTaxable);
+    s.taxCredit = e.getMoney(fld::CUMTXCRD);
+    s.uscPay = e.getMoney(fld::CUMGSLEVY);
+    s.uscPaid = e.getMoney(fld::CUMUSCPaid);
+    s.lptPaid = e.getMoney(fld::LPT_PAID);
+    s.dbNonTax = e.getMoney(fld::CUMDBNTX);
+    s.erPrsa = e.getMoney(fld::CumERPSA);
+    s.medInsBik = e.getMoney(fld::MEDINSBIK);
+    s.cutOff = e.getMoney(fld::CUMCUTOFF);
+    s.insWeeks = e.getInt(fld::INSWEEKS);
+    s.lastProc = static_cast<int>(e.getInt(fld::LASTPROC));
+    return s;
+}
+
+void AddPaymentToYear(xbase::Database& db, xbase::Cursor& payment, bool contractToday,
+                      YearTotals& totals) {
+    RebuildTables t(db);
+    t.classHist.setTag(tag::ClassHistByClassEmployee);
+    AddPaymentFigures(t, payment, contractToday, totals);
+}
+
+void WriteYearTotals(xbase::Cursor& employee, const YearTotals& totals) {
+    WriteEmployeeTotals(employee, totals);
 }
 
 bool RebuildCumulativesSilent(xbase::Database& db, Prompter& prompter) {

@@ -16,7 +16,9 @@
 // one under an exclusion order outside the taxable and USC figures), with
 // the settings each payment was processed under, not the employee's of
 // today, so a rebuild right after processing changes nothing however the
-// employee's settings have changed since.
+// employee's settings have changed since.  A payment made for an
+// adjustment reported to the revenue service is no tax period: it adds its
+// figures and carries the cut-off to date unchanged.
 //
 // The work lives in plain functions on the open company (the data
 // module's company database); TfrmRebuild is the dialog of the command
@@ -25,6 +27,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "data/company_action.h"
 #include "platform/prompts.h"
@@ -32,6 +35,38 @@
 #include "platform/xbase/xbase.h"
 
 namespace tv {
+
+// An employee's figures to date as the rebuild runs them up, row by row:
+// the cumulative totals of EMPLOYEE, its insurable weeks and last
+// processed week.
+struct YearTotals {
+    Money pay, tax, net, actual, eePrsi, erPrsi, nonTaxable, nonGross, netTaxable, taxable,
+        taxCredit;
+    Money uscPay, uscPaid, lptPaid, dbNonTax, erPrsa, medInsBik;
+    Money cutOff;  // the standard-rate cut-off to date (the last payment's)
+    std::int64_t insWeeks = 0;
+    int lastProc = 0;
+};
+
+// The note that marks a payment made for an adjustment reported to the
+// revenue service.  Such a payment is no tax period: it uses no cut-off.
+inline constexpr std::string_view kAdjustmentNote = "Adjustment Submission";
+bool IsAdjustmentPayment(const xbase::Cursor& payment);
+
+// The employee row's totals, and the same written back (EMPLOYEE's
+// cumulatives, INSWEEKS and LASTPROC); the caller's row is posted.
+YearTotals ReadYearTotals(const xbase::Cursor& employee);
+void WriteYearTotals(xbase::Cursor& employee, const YearTotals& totals);
+
+// Adds one payment to the totals exactly as the rebuild does: its amounts
+// (pay under an exclusion order outside the taxable and USC figures), its
+// cut-off, last processed week and PRSI class weeks (CLASSHIST rows added
+// or inserted); the payment receives its running totals and is posted.
+// `contractToday` stands in for a payment that keeps no contract flag.
+// Whatever adds a payment to an employee's year outside processing goes
+// through here, so that a rebuild finds the figures it would write.
+void AddPaymentToYear(xbase::Database& db, xbase::Cursor& payment, bool contractToday,
+                      YearTotals& totals);
 
 // Called once before the first employee with (0, employees) and after each
 // employee with (done, employees).

@@ -20,9 +20,6 @@
 // - employee 5, monthly, a contract employee.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,21 +33,6 @@
 namespace {
 
 using tvtest::Euro;
-
-// The bytes of a table's .dbf file, deleted records included, with the
-// header's date of last update blanked (the day the file was last written).
-std::string TableFileBytes(const std::filesystem::path& folder, std::string table) {
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        std::string name = entry.path().filename().string();
-        std::transform(name.begin(), name.end(), name.begin(), ::toupper);
-        if (name != table + ".DBF") continue;
-        std::string bytes = tvtest::ReadBytes(entry.path());
-        if (bytes.size() > 4) bytes.replace(1, 3, 3, '\0');
-        return bytes;
-    }
-    ADD_FAILURE() << table << ".DBF missing";
-    return {};
-}
 
 class ProcessedYear {
 public:
@@ -84,7 +66,7 @@ public:
     std::vector<std::string> files() {
         std::vector<std::string> out;
         for (const char* table : {"PAYMENT", "EMPLOYEE", "CLASSHIST"})
-            out.push_back(TableFileBytes(demo.folder(), table));
+            out.push_back(tvtest::TableFileBytes(demo.folder(), table));
         return out;
     }
 

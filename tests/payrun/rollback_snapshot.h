@@ -2,7 +2,10 @@
 // Every business field of every table of a company folder, record by
 // record, as the stored field bytes: what a rollback must leave as it
 // found it.  The audit trail is left out (it is only ever appended to),
-// and so are deleted records, which no reader sees.
+// and so are deleted records, which no reader sees.  TableFileBytes keeps
+// them: what an operation that must change nothing leaves in the file.
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/test_support.h"
 #include "platform/xbase/xbase.h"
 
 namespace tvtest {
@@ -67,6 +71,21 @@ inline std::vector<std::string> SnapshotDifferences(const TableSnapshot& before,
     for (const auto& [name, rows] : after)
         if (!before.count(name)) out.push_back(name + ": new");
     return out;
+}
+
+// The bytes of a table's .dbf file, deleted records included, with the
+// header's date of last update blanked (the day the file was last written).
+inline std::string TableFileBytes(const std::filesystem::path& folder, std::string table) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        std::transform(name.begin(), name.end(), name.begin(), ::toupper);
+        if (name != table + ".DBF") continue;
+        std::string bytes = ReadBytes(entry.path());
+        if (bytes.size() > 4) bytes.replace(1, 3, 3, '\0');
+        return bytes;
+    }
+    ADD_FAILURE() << table << ".DBF missing";
+    return {};
 }
 
 }  // namespace tvtest

@@ -5,7 +5,6 @@
 #include <set>
 #include <stdexcept>
 
-#include "company/exclusion_order.h"
 #include "data/company_action.h"
 #include "data/table_names.h"
 #include "data/tag_keys.h"
@@ -208,6 +207,9 @@ void PrepareAdjustmentPayments(xbase::Database& db, std::vector<SubmissionLine>&
         payment.setInt(fld::PSeqNum, l.integer(fld::PSeqNum));
         payment.setMoney(fld::GROSS_PAY, l.money(fld::PSGROSSPAY));
         payment.setMoney(fld::TXLPAYPER, l.money(fld::TXLPAYPER));
+        // The part of the gross that is not taxable: every reader of the
+        // payment takes its taxable pay as gross less this.
+        payment.setMoney(fld::NONTXPYPER, l.money(fld::PSGROSSPAY) - l.money(fld::TXLPAYPER));
         payment.setMoney(fld::GL_GROSS, l.money(fld::USC_GROSS));
         payment.setMoney(fld::EE_PGROSS, l.money(fld::EE_PGROSS));
         payment.setMoney(fld::ER_PGROSS, l.money(fld::ER_PGROSS));
@@ -243,8 +245,7 @@ void PrepareAdjustmentPayments(xbase::Database& db, std::vector<SubmissionLine>&
     action.commit();
 }
 
-void CompleteAdjustment(CompanyAction& action, const xbase::Cursor& payment,
-                        const SubmissionLine& line) {
+void CompleteAdjustment(CompanyAction& action, xbase::Cursor& payment, const SubmissionLine& line) {
     xbase::Database& db = action.db();
     const std::int64_t empNo = payment.getInt(fld::EMPNO);
     xbase::Cursor adj = db.cursor(tbl::SubAdj);
@@ -259,42 +260,20 @@ void CompleteAdjustment(CompanyAction& action, const xbase::Cursor& payment,
 
     xbase::Cursor employee = db.cursor(tbl::Employee);
     if (!SeekBy(employee, key::EmployeeByNumber(empNo))) return;
-    std::int64_t weeks = 0;
-    xbase::Cursor history = db.cursor(tbl::ClassHist);
-    for (int i = 1; i <= 4; ++i) {
-        const std::string cls = line.text(fld::PrsiCl(i));
-        const std::int64_t add = line.integer(fld::InsWks(i));
-        if (cls.empty() || add == 0) continue;
-        weeks += add;
-        if (SeekBy(history, key::ClassHistByClassEmployee(cls, empNo))) {
-            history.edit();
-            history.setInt(fld::NOWEEKS, history.getInt(fld::NOWEEKS) + add);
-        } else {
-            history.append();
-            history.setString(fld::CLASS, cls);
-            history.setInt(fld::EMPNO, empNo);
-            history.setInt(fld::NOWEEKS, add);
-        }
-        history.post();
-    }
-    // Pay under an exclusion order stays out of the taxable and USC figures
-    // to date, as processing and the rebuild leave it out.
-    const bool outsidePaye = PaidUnderExclusionOrder(db, payment);
-    const Money taxable = outsidePaye ? Money() : line.money(fld::TXLPAYPER);
-    const Money uscGross = outsidePaye ? Money() : line.money(fld::USC_GROSS);
+    // The payment carries what was sent; it joins the year as the rebuild
+    // of cumulatives adds it, so that a rebuild finds the same figures.
+    YearTotals year = ReadYearTotals(employee);
+    const int lastProc = year.lastProc;
+    AddPaymentToYear(db, payment, employee.getBool(fld::CONTRACT), year);
+    year.lastProc = std::max(lastProc, year.lastProc);
+    WriteYearTotals(employee, year);
     employee.edit();
-    employee.setMoney(fld::CUMPAY, employee.getMoney(fld::CUMPAY) + line.money(fld::PSGROSSPAY));
-    employee.setMoney(fld::CumNetTxlPay, employee.getMoney(fld::CumNetTxlPay) + taxable);
-    employee.setMoney(fld::CumTaxable, employee.getMoney(fld::CumTaxable) + taxable);
-    employee.setMoney(fld::CUMGSLEVY, employee.getMoney(fld::CUMGSLEVY) + uscGross);
-    employee.setMoney(fld::CUMEERSI, employee.getMoney(fld::CUMEERSI) + line.money(fld::EE_RSI));
-    employee.setMoney(fld::CUMERRSI, employee.getMoney(fld::CUMERRSI) + line.money(fld::ER_RSI));
-    employee.setInt(fld::LASTPROC,
-                    std::max(employee.getInt(fld::LASTPROC), payment.getInt(fld::WEEKNO)));
     employee.setInt(fld::LastPSN,
                     std::max(employee.getInt(fld::LastPSN), payment.getInt(fld::PSeqNum)));
-    employee.setInt(fld::INSWEEKS, employee.getInt(fld::INSWEEKS) + weeks);
     employee.post();
+    payment.edit();
+    payment.setMoney(fld::GP_TODATE, year.pay);
+    payment.post();
 }
 
 int ReleaseUnsentAdjustments(xbase::Database& db) {

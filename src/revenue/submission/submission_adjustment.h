@@ -31,14 +31,13 @@
 #include <string>
 #include <vector>
 
+#include "company/rebuild_cumulatives.h"
 #include "data/company_action.h"
 #include "platform/values/date.h"
 #include "platform/xbase/xbase.h"
 #include "revenue/submission/submission_record.h"
 
 namespace tv {
-
-inline constexpr std::string_view kAdjustmentNote = "Adjustment Submission";
 
 struct GatheredAdjustment {
     SubmissionLine line;  // what will be sent, by PRSLines field names
@@ -80,10 +79,11 @@ void PrepareAdjustmentPayments(xbase::Database& db, std::vector<SubmissionLine>&
                                const std::string& runRef, const std::string& subId);
 
 // Within the action that records an accepted line: `payment` is the
-// line's PAYMENT row, still "A".  Closes the SUBADJ row and adds its figures
-// to the employee's year.
-void CompleteAdjustment(CompanyAction& action, const xbase::Cursor& payment,
-                        const SubmissionLine& line);
+// line's PAYMENT row, still "A".  Closes the SUBADJ row and adds the
+// payment to the employee's year as the rebuild of cumulatives adds it
+// (AddPaymentToYear): the employee's totals, insurable and class weeks
+// grow by what was sent, and the payment receives its figures to date.
+void CompleteAdjustment(CompanyAction& action, xbase::Cursor& payment, const SubmissionLine& line);
 
 // Removes each adjustment payment that no held submission carries and
 // opens its SUBADJ row again.  Gives the number released.

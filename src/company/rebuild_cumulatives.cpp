@@ -79,7 +79,7 @@ void ResetClassHistory(xbase::Database& db) {
 
 // A processed previous-employment row and the payment that took it into
 // the employee's figures (its WEEKNO and PayNdx).
-struct PreviousEmploymentRow {
+struct TakenPreviousEmployment {
     int week = 0;
     std::string payNdx;
     Money pay, tax, uscPay, uscPaid;
@@ -87,7 +87,7 @@ struct PreviousEmploymentRow {
 
 // Adds previous-employment figures to the totals as processing takes them
 // into the year to date.
-void AddPreviousFigures(const PreviousEmploymentRow& r, YearTotals& s) {
+void AddPreviousFigures(const TakenPreviousEmployment& r, YearTotals& s) {
     s.pay += r.pay;
     s.tax += r.tax;
     s.uscPaid += r.uscPaid;
@@ -101,14 +101,14 @@ void AddPreviousFigures(const PreviousEmploymentRow& r, YearTotals& s) {
 // employee took counts from that payment on (an RPN can bring a second
 // employment mid-year, which the payments before it never saw); the
 // others count from the start.  Returns the rows taken by a payment.
-std::vector<PreviousEmploymentRow> AddPreviousEmployment(RebuildTables& t, std::int64_t empNo,
-                                                         YearTotals& s) {
-    std::vector<PreviousEmploymentRow> taken;
+std::vector<TakenPreviousEmployment> AddPreviousEmployment(RebuildTables& t, std::int64_t empNo,
+                                                           YearTotals& s) {
+    std::vector<TakenPreviousEmployment> taken;
     ScopeBy(t.previous, key::OldEmpP45ByEmployee(empNo));
     t.payments.dropScope();
     for (bool ok = t.previous.first(); ok; ok = t.previous.next()) {
         if (!t.previous.getBool(fld::PROCESSED)) continue;
-        PreviousEmploymentRow r;
+        TakenPreviousEmployment r;
         r.week = static_cast<int>(t.previous.getInt(fld::WEEKNO));
         r.payNdx = t.previous.getRaw(fld::PayNdx);
         r.pay = t.previous.getMoney(fld::P45PAY);
@@ -305,12 +305,12 @@ void AddPaymentFigures(RebuildTables& t, xbase::Cursor& p, bool contractToday, Y
 // their records are in: a payment recreated by a recall is appended after
 // later ones.
 void AddPayments(RebuildTables& t, std::int64_t empNo, bool contractToday, YearTotals& s,
-                 const std::vector<PreviousEmploymentRow>& taken) {
+                 const std::vector<TakenPreviousEmployment>& taken) {
     xbase::Cursor& p = t.payments;
     ScopeBy(p, key::PaymentByEmployeeWeek(empNo));
     for (bool ok = p.first(); ok; ok = p.next()) {
         const int week = static_cast<int>(p.getInt(fld::WEEKNO));
-        for (const PreviousEmploymentRow& r : taken)
+        for (const TakenPreviousEmployment& r : taken)
             if (r.week == week && r.payNdx == p.getRaw(fld::PayNdx)) AddPreviousFigures(r, s);
         AddPaymentFigures(t, p, contractToday, s);
     }
@@ -357,7 +357,7 @@ void RebuildCumulatives(CompanyAction& action, const RebuildProgress& progress) 
     for (bool ok = t.employee.first(); ok; ok = t.employee.next()) {
         const std::int64_t empNo = t.employee.getInt(fld::EMPNO);
         YearTotals s;
-        const std::vector<PreviousEmploymentRow> taken = AddPreviousEmployment(t, empNo, s);
+        const std::vector<TakenPreviousEmployment> taken = AddPreviousEmployment(t, empNo, s);
         AddMidYearStart(t, empNo, s);
         AddPayments(t, empNo, t.employee.getBool(fld::CONTRACT), s, taken);
         DeleteEmptyClassHist(db, empNo);

@@ -169,6 +169,58 @@ TEST_F(RpnExchangeTest, FailedOrUnreadableRepliesLeaveTheTablesExactlyAsBefore) 
     }
 }
 
+// The look-up since the last check went straight to signing, which told a
+// missing certificate in other words ("ROS Cert not specified in
+// Settings"); the certificate file is checked first with its own message,
+// nothing is signed or sent, and a set, present file lets the look-up run.
+TEST_F(RpnExchangeTest, LookupSinceChecksTheCertificateFileBeforeSigning) {
+    addPublishedEmployees();
+    const std::filesystem::path gone = dir_ / "cert" / "gone.p12";
+    const struct {
+        std::filesystem::path certFile;
+        std::string told;  // "" : the look-up runs
+    } cases[] = {
+        {"", "Digital Certificate File not specified"},
+        {"   ", "Digital Certificate File not specified"},
+        {gone, "File not Found\r\n" + gone.string()},
+        {cert_.p12, ""},
+    };
+    for (const auto& c : cases) {
+        ScriptedPrompter p;
+        ScopedPrompter s(p);
+        standin_->script(QJsonArray{QJsonObject{
+            {"bodyFile", QString::fromStdString(FixturePath("5.2_LookupRPNResponse.json"))}}});
+        const std::size_t sentBefore = standin_->received().size();
+        int signings = 0;
+        RpnExchange ex = ex_;
+        ex.certFile = c.certFile;
+        ex.sign = [&signings, sign = ex_.sign](const SigningInputs& in) {
+            ++signings;
+            return sign(in);
+        };
+        RpnLookup lookup(company_.session(), ex, p);
+        lookup.init();
+        p.answer(PromptButton::Ok);
+        const bool looked = lookup.requestRpns();
+        ASSERT_FALSE(p.shown().empty()) << c.certFile;
+        if (c.told.empty()) {
+            EXPECT_TRUE(looked);
+            EXPECT_EQ(signings, 1);
+            EXPECT_EQ(standin_->received().size(), sentBefore + 1);
+            EXPECT_EQ(p.shown().back().caption, "RPN Lookup");
+            continue;
+        }
+        EXPECT_FALSE(looked) << c.certFile;
+        ASSERT_EQ(p.shown().size(), 1u) << c.certFile;
+        EXPECT_EQ(p.shown()[0].text, c.told);
+        EXPECT_EQ(p.shown()[0].caption, "ROS Digital Certificate");
+        EXPECT_EQ(signings, 0);
+        EXPECT_EQ(standin_->received().size(), sentBefore);
+        EXPECT_FALSE(lookup.notifyEnabled());
+        EXPECT_EQ(company_.db().cursor("RPN").count(), 0u);
+    }
+}
+
 TEST_F(RpnExchangeTest, OneEmploymentsLookupAnswersTwoOneZeroOr255) {
     addEmployee(7, "Jessica", "Doe", "1112215F", "1");
     addEmployee(8, "No", "Id", "2222222B", "");

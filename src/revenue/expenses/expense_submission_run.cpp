@@ -17,14 +17,26 @@ namespace {
 
 constexpr const char* kBadChars = "Only letters, numbers, dash (-) or underscore (_) allowed";
 
+bool SameMessage(const RosMessage& a, const RosMessage& b) {
+    return a.lineItemId == b.lineItemId && a.code == b.code && a.path == b.path &&
+           a.description == b.description;
+}
+
 void AddUnique(std::vector<RosMessage>& list, const std::vector<RosMessage>& more) {
-    for (const RosMessage& m : more) {
-        const bool known = std::any_of(list.begin(), list.end(), [&](const RosMessage& k) {
-            return k.lineItemId == m.lineItemId && k.code == m.code && k.path == m.path &&
-                   k.description == m.description;
-        });
-        if (!known) list.push_back(m);
-    }
+    for (const RosMessage& m : more)
+        if (std::none_of(list.begin(), list.end(),
+                         [&](const RosMessage& k) { return SameMessage(k, m); }))
+            list.push_back(m);
+}
+
+// The errors of the submission `subId`, each once.
+void AddUnique(std::vector<SubmissionError>& list, const std::string& subId,
+               const std::vector<RosMessage>& more) {
+    for (const RosMessage& m : more)
+        if (std::none_of(list.begin(), list.end(), [&](const SubmissionError& k) {
+                return k.subId == subId && SameMessage(k.message, m);
+            }))
+            list.push_back({subId, m});
 }
 
 }  // namespace
@@ -128,7 +140,7 @@ bool ExpenseSubmissionController::checkBoxes(std::string& runRef, const std::str
 bool ExpenseSubmissionController::sendOne(ExpenseSubmitter& submitter, const std::string& runRef,
                                           const std::string& subId, bool& unknown) {
     const ExpenseSendResult sent = submitter.send(runRef, subId, plan_.lines, plan_.deletions);
-    AddUnique(errors_, sent.errors);
+    AddUnique(errors_, subId, sent.errors);
     if (sent.outcome == ExpenseOutcome::Unknown) unknown = true;
     if (sent.outcome != ExpenseOutcome::Accepted) return false;
     anySubmitted_ = true;

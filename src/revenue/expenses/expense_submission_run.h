@@ -56,7 +56,8 @@ public:
     // What the result tabs show.
     const std::vector<ExpenseLine>& submitted() const { return submitted_; }
     const std::vector<ExpenseDeletion>& confirmedDeletions() const { return confirmed_; }
-    const std::vector<RosMessage>& errors() const { return errors_; }
+    // The validation errors of the submissions' acknowledgements, each once.
+    const std::vector<SubmissionError>& errors() const { return errors_; }
     const std::vector<RosMessage>& invalid() const { return invalid_; }
     const std::vector<RosMessage>& warnings() const { return warnings_; }
     const ExpenseStatusReply& lastStatus() const { return lastStatus_; }
@@ -76,7 +77,8 @@ private:
     bool anySubmitted_ = false;
     std::vector<ExpenseLine> submitted_;
     std::vector<ExpenseDeletion> confirmed_;
-    std::vector<RosMessage> errors_, invalid_, warnings_;
+    std::vector<SubmissionError> errors_;
+    std::vector<RosMessage> invalid_, warnings_;
     ExpenseStatusReply lastStatus_;
     int statusErrors_ = 0;
 };

@@ -13,6 +13,7 @@
 #include "platform/prompts.h"
 #include "platform/values/number_text.h"
 #include "platform/values/text.h"
+#include "revenue/request_signature.h"
 #include "revenue/ros_utils.h"
 #include "revenue/rpn/rpn_apply.h"
 #include "revenue/rpn/rpn_maintenance.h"
@@ -314,6 +315,7 @@ bool RpnLookup::requestRpns() {
 }
 
 bool RpnLookup::lookupSince() {
+    if (ex_.certFile && !CheckCertificateFile(*ex_.certFile, prompter_)) return false;
     RosCall c = call(
         ros_endpoints::kRpnsSince,
         "rpn/" + employer_.regNo + "/2025?dateLastUpdated=" + checkDate_.toIso() + "&" + suffix_);

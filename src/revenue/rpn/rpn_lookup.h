@@ -46,6 +46,10 @@ struct RpnExchange {
     bool debugProxy = false;
     bool saveJson = false;  // keep copies of bodies and replies in "ROSTEST"
     std::filesystem::path logFile;
+    // The company's certificate file, checked before the look-up since the
+    // last check is signed; nullopt when the signer needs no file (a
+    // stand-in).
+    std::optional<std::filesystem::path> certFile;
 };
 
 // ---- the parts every RPN exchange shares --------------------------------
@@ -147,7 +151,8 @@ public:
 
     // "Request RPNs": the year and employer checks, then the look-up.
     bool requestRpns();
-    // RunRpnLookup in mode "L" (GetRPNsSince).
+    // RunRpnLookup in mode "L" (GetRPNsSince): a certificate file that is
+    // not set or not there is told in its own words and nothing is sent.
     bool lookupSince();
     // RunRpnLookup in mode "F" with the chosen file (ImportRpnFile).
     bool importFile(const std::filesystem::path& file);

@@ -98,6 +98,13 @@ struct RosMessage {
     std::string description;
 };
 
+// A validation error of a submission's reply, with the ID of the
+// submission it answered (the reference ROSErrors keeps it under).
+struct SubmissionError {
+    std::string subId;
+    RosMessage message;
+};
+
 inline constexpr std::string_view kSubmissionVersion = "25.00.00";
 inline constexpr int kSubmissionTaxYear = 2025;
 

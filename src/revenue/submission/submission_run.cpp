@@ -191,7 +191,7 @@ bool SubmitPayrollController::sendOne(const std::string& runRef, const std::stri
     PayrollSubmitter submitter(session_, ex_, prompter_);
     std::vector<SubmissionDeletion> deletions(items_.deletions.begin(), items_.deletions.end());
     const SubmissionSendResult r = submitter.send(runRef, subId, lines, deletions);
-    for (const RosMessage& m : r.errors) errors_.push_back(m);
+    for (const RosMessage& m : r.errors) errors_.push_back({subId, m});
     if (r.outcome != SubmissionOutcome::Accepted && r.outcome != SubmissionOutcome::PartlyRecorded)
         return false;
     anySubmitted_ = true;
@@ -207,7 +207,7 @@ bool SubmitPayrollController::sendOne(const std::string& runRef, const std::stri
     lastCheck_ = submitter.check(runRef, subId);
     invalid_.insert(invalid_.end(), lastCheck_.invalid.begin(), lastCheck_.invalid.end());
     warnings_.insert(warnings_.end(), lastCheck_.warnings.begin(), lastCheck_.warnings.end());
-    errors_.insert(errors_.end(), lastCheck_.errors.begin(), lastCheck_.errors.end());
+    for (const RosMessage& m : lastCheck_.errors) errors_.push_back({subId, m});
     return r.outcome == SubmissionOutcome::Accepted;
 }
 

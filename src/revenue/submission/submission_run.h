@@ -68,7 +68,9 @@ public:
 
     // What the result tabs show.
     const std::vector<SubmissionLine>& submitted() const { return submitted_; }
-    const std::vector<RosMessage>& errors() const { return errors_; }
+    // The validation errors of every submission of the press and of the
+    // status check after each.
+    const std::vector<SubmissionError>& errors() const { return errors_; }
     const std::vector<RosMessage>& invalid() const { return invalid_; }
     const std::vector<RosMessage>& warnings() const { return warnings_; }
     const SubmissionCheckResult& lastCheck() const { return lastCheck_; }
@@ -98,7 +100,8 @@ private:
     bool anySubmitted_ = false;
     std::string newPaymentRunRef_;
     std::vector<SubmissionLine> submitted_;
-    std::vector<RosMessage> errors_, invalid_, warnings_;
+    std::vector<SubmissionError> errors_;
+    std::vector<RosMessage> invalid_, warnings_;
     SubmissionCheckResult lastCheck_;
     std::string lastAckId_;
     std::vector<GatheredDeletion> confirmedDeletions_;

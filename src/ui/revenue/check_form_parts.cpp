@@ -152,10 +152,14 @@ void CheckPages::add(const char* gridName, const std::vector<CheckColumn>& colum
     if (alert) added.view->setColumnHidden(list.fieldIndex("Alert"), true);
 }
 
+void ShapeListLike(ClientDataSet& list, std::string_view tableAlias) {
+    if (!CreateClientDataSetLike(list, tableAlias))
+        throw std::logic_error("No company table " + std::string(tableAlias) + " to shape a list");
+}
+
 void CheckPages::addLike(const char* gridName, std::string_view tableAlias) {
     auto page = std::make_unique<Page>();
-    if (!CreateClientDataSetLike(page->data, tableAlias))
-        throw std::logic_error("No company table " + std::string(tableAlias) + " to shape a list");
+    ShapeListLike(page->data, tableAlias);
     place(std::move(page), gridName, nullptr);
 }
 
@@ -231,16 +235,15 @@ void FillMessages(ClientDataSet& list, const std::vector<RosMessage>& messages) 
                         OptionalValue(m.description)});
 }
 
-void FillValidationErrors(ClientDataSet& list, const std::vector<RosMessage>& errors,
-                          const std::string& msgRef) {
+void FillValidationErrors(ClientDataSet& list, const std::vector<SubmissionError>& errors) {
     list.emptyDataSet();
-    for (const RosMessage& m : errors) {
+    for (const auto& [subId, m] : errors) {
         std::vector<ClientValue> row(static_cast<std::size_t>(list.fieldCount()));
         const auto put = [&](std::string_view field, ClientValue value) {
             if (const int at = list.fieldIndex(field); at >= 0)
                 row[static_cast<std::size_t>(at)] = std::move(value);
         };
-        put(fld::Msg_Ref, OptionalValue(msgRef));
+        put(fld::Msg_Ref, OptionalValue(subId));
         put(fld::MsgType, std::string("2"));
         put(fld::LineItemID, OptionalValue(m.lineItemId));
         put(fld::Code, OptionalValue(m.code));
@@ -248,6 +251,13 @@ void FillValidationErrors(ClientDataSet& list, const std::vector<RosMessage>& er
         put(fld::DESC, OptionalValue(m.description));
         list.appendRow(std::move(row));
     }
+}
+
+void FillValidationErrors(ClientDataSet& list, const std::vector<RosMessage>& errors,
+                          const std::string& msgRef) {
+    std::vector<SubmissionError> referenced;
+    for (const RosMessage& m : errors) referenced.push_back({msgRef, m});
+    FillValidationErrors(list, referenced);
 }
 
 ResubmitGroup BuildResubmitGroup(QWidget* owner, QTableView* grid, const ClientDataSet& list,

@@ -164,8 +164,14 @@ bool PressCheck(ExchangeCheck& check, const CheckRequestGroup& request);
 // description.
 void FillMessages(ClientDataSet& list, const std::vector<RosMessage>& messages);
 
-// The validation errors of a reply in a list shaped like ROSErrors: each
-// a message of type "2" whose reference is `msgRef`.
+// Gives `list` the fields of the company table `tableAlias`, titled by the
+// shared field captions, and opens it empty.
+void ShapeListLike(ClientDataSet& list, std::string_view tableAlias);
+
+// The validation errors of replies in a list shaped like ROSErrors: each a
+// message of type "2" whose reference is its submission's ID.
+void FillValidationErrors(ClientDataSet& list, const std::vector<SubmissionError>& errors);
+// The same for the errors of one reply, all under `msgRef`.
 void FillValidationErrors(ClientDataSet& list, const std::vector<RosMessage>& errors,
                           const std::string& msgRef);
 

@@ -120,10 +120,10 @@ const std::vector<Column> kSubmittedColumns = {
     {fld::CTRYCode, "Ctry~Code", kText},
 };
 
-const std::vector<Column> kErrorColumns = {{fld::LineItemID, "Line Item ID", kText},
-                                           {fld::Code, "Code", kText},
-                                           {fld::Path, "Path", kText},
-                                           {"Desc", "Description", kText}};
+const std::vector<Column> kWarningColumns = {{fld::LineItemID, "Line Item ID", kText},
+                                             {fld::Code, "Code", kText},
+                                             {fld::Path, "Path", kText},
+                                             {"Desc", "Description", kText}};
 
 const std::vector<Column> kInvalidColumns = {
     {"lineItemID", "Line Item ID", kText},
@@ -242,9 +242,10 @@ void TfrmSubmitExpBenefit::showItems() {
     DefineList(list(Deletions), kDeletionColumns, "LName");
     DefineList(list(DeletedSubmissions), kConfirmedColumns, "LName");
     DefineList(list(SubmittedItems), kSubmittedColumns, fld::LNAME);
-    DefineList(list(Errors), kErrorColumns, fld::LineItemID);
+    ShapeListLike(list(Errors), tbl::RosErrors);
+    SortClientDataSetByField(list(Errors), fld::LineItemID);
     DefineList(list(InvalidItems), kInvalidColumns, "EmpName");
-    DefineList(list(Warnings), kErrorColumns, fld::LineItemID);
+    DefineList(list(Warnings), kWarningColumns, fld::LineItemID);
     for (Page p : {DeletedSubmissions, SubmittedItems, Errors, InvalidItems, Warnings})
         setPageShown(p, false);
     showDeletions();
@@ -318,7 +319,7 @@ void TfrmSubmitExpBenefit::showResults() {
 
     std::map<std::string, const ExpenseLine*> byLine;
     for (const ExpenseLine& l : controller_.submitted()) byLine[l.row.lineItemId] = &l;
-    FillMessages(list(Errors), controller_.errors());
+    FillValidationErrors(list(Errors), controller_.errors());
     setPageShown(Errors, list(Errors).rowCount() > 0,
                  QString("Errors (%1) ").arg(list(Errors).rowCount()));
     FillMessages(list(Warnings), controller_.warnings());

@@ -6,7 +6,9 @@
 // Expenses / Benefits"; after a press the results (submitted items,
 // deleted items, errors, invalid items, warnings) and the service's
 // status and totals.  The decisions are ExpenseSubmissionController's; the
-// form shows its lists and passes the user's choices on.
+// form shows its lists and passes the user's choices on.  The errors list
+// has every field of ROSErrors under the shared column captions, each
+// error under the ID of the submission it came back for.
 //
 // The testing group (the company's "ROS" option ShowOptions = 1) holds
 // "PIT3", the debugging proxy, "Save json files", the connection log and

@@ -49,6 +49,7 @@ RpnExchange CompanyRpnExchange(CompanySession& session, const RosService& servic
     };
     ex.flags = ReadRosTestFlags(session.DataPath());
     ex.saveJson = ReadRosOption(session.DataPath(), "SaveJson") == 1;
+    ex.certFile = certFile;
     return ex;
 }
 
@@ -60,7 +61,7 @@ SubmissionExchange CompanySubmissionExchange(CompanySession& session, const RosS
     ex.sign = rpn.sign;
     ex.flags = rpn.flags;
     if (withSavedCopies) ex.saveJson = rpn.saveJson;
-    ex.certFile = CompanyCertFile(session.Data().GetCertFileName());
+    ex.certFile = rpn.certFile;
     return ex;
 }
 

@@ -148,11 +148,6 @@ std::vector<Column> SubmittedColumns() {
     return columns;
 }
 
-const std::vector<Column> kErrorColumns = {{fld::LineItemID, "Line Item ID", kText},
-                                           {fld::Code, "Code", kText},
-                                           {fld::Path, "Path", kText},
-                                           {"Desc", "Description", kText}};
-
 const std::vector<Column> kPayslipMessageColumns = {
     {fld::LineItemID, "Line Item ID", kText},
     {fld::EMPNO, "Emp~No", kWhole},
@@ -322,7 +317,8 @@ void TfrmSubmitPayroll::showItems() {
     DefineList(list(Deletions), kDeletionColumns, "LName");
     DefineList(list(DeletedSubmissions), kDeletionColumns, "LName");
     DefineList(list(SubmittedItems), SubmittedColumns(), fld::LNAME);
-    DefineList(list(Errors), kErrorColumns, fld::LineItemID);
+    ShapeListLike(list(Errors), tbl::RosErrors);
+    SortClientDataSetByField(list(Errors), fld::LineItemID);
     DefineList(list(InvalidPayslips), kPayslipMessageColumns, fld::LNAME);
     DefineList(list(PayslipWarnings), kPayslipMessageColumns, fld::LineItemID);
     for (Page p : {SubmittedItems, Errors, InvalidPayslips, PayslipWarnings})
@@ -393,16 +389,14 @@ void TfrmSubmitPayroll::showMessages() {
     auto fill = [&](Page p, const char* caption, const std::vector<RosMessage>& messages) {
         ClientDataSet& rows = list(p);
         rows.emptyDataSet();
-        const bool named = rows.fieldIndex(fld::LNAME) >= 0;
         for (const RosMessage& m : messages) {
-            std::vector<ClientValue> row = {OptionalValue(m.lineItemId)};
-            if (named) {
-                const auto found = byLineItem.find(m.lineItemId);
-                const SubmissionLine* line = found == byLineItem.end() ? nullptr : found->second;
-                row.push_back(line ? ClientValue(line->integer(fld::EMPNO)) : ClientValue());
-                row.push_back(line ? OptionalValue(line->text(fld::LNAME)) : ClientValue());
-                row.push_back(line ? OptionalValue(line->text(fld::FNAME)) : ClientValue());
-            }
+            const auto found = byLineItem.find(m.lineItemId);
+            const SubmissionLine* line = found == byLineItem.end() ? nullptr : found->second;
+            std::vector<ClientValue> row = {
+                OptionalValue(m.lineItemId),
+                line ? ClientValue(line->integer(fld::EMPNO)) : ClientValue(),
+                line ? OptionalValue(line->text(fld::LNAME)) : ClientValue(),
+                line ? OptionalValue(line->text(fld::FNAME)) : ClientValue()};
             row.push_back(OptionalValue(m.code));
             row.push_back(OptionalValue(m.path));
             row.push_back(OptionalValue(m.description));
@@ -410,7 +404,9 @@ void TfrmSubmitPayroll::showMessages() {
         }
         setPageShown(p, rows.rowCount() > 0, QString(caption).arg(rows.rowCount()));
     };
-    fill(Errors, "Errors (%1) ", controller_.errors());
+    FillValidationErrors(list(Errors), controller_.errors());
+    setPageShown(Errors, list(Errors).rowCount() > 0,
+                 QString("Errors (%1) ").arg(list(Errors).rowCount()));
     fill(InvalidPayslips, "Invalid Payslips (%1) ", controller_.invalid());
     fill(PayslipWarnings, "Payslip Warnings (%1) ", controller_.warnings());
 }

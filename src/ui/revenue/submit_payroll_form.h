@@ -11,7 +11,9 @@
 //
 // The lists start ordered by last name (errors and warnings by line item
 // ID); a click on a column title orders a list by that column (again: the
-// other way), the title of the column it is ordered by drawn bold.
+// other way), the title of the column it is ordered by drawn bold.  The
+// errors list has every field of ROSErrors under the shared column
+// captions, each error under the ID of the submission it came back for.
 //
 // The testing group (the company's "ROS" option ShowOptions = 1) holds the
 // test-environment box "PIT3", the debugging proxy, "Save json files", the

@@ -8,9 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <map>
+#include <memory>
 
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
@@ -141,29 +146,44 @@ TEST_F(ExpenseSubmissionFormTest, IdentifierBoxesLoseBlanksAndRefuseOtherCharact
               "Only letters, numbers, dash (-) or underscore (_) allowed");
 }
 
-TEST_F(ExpenseSubmissionFormTest, APressShowsTheSubmittedItemsAndTheStatus) {
-    if (const std::string why = tvtest::RevenueStandin::Unavailable(); !why.empty())
-        GTEST_SKIP() << why;
-    if (!tvtest::HaveOpenssl()) GTEST_SKIP() << "the openssl command is not installed";
-    tvtest::TempDir dir;
-    fs::create_directories(dir.path() / "cert");
-    fs::create_directories(dir.path() / "standin");
-    const tvtest::TestCertificate cert = tvtest::MakeTestCertificate(dir.path() / "cert");
-    tvtest::RevenueStandin standin(dir.path() / "standin");
-    SubmissionExchange ex;
-    ex.service.origins = {standin.origin(), standin.origin(), standin.origin()};
-    ex.service.caFile = standin.caFile();
-    ex.sign = [&cert](const SigningInputs& in) {
-        return SignRosRequest(
-            in, cert.p12,
-            [] {
-                RememberCertPassword(tvtest::kCertPasswordHash);
-                return std::string(tvtest::kCertPasswordHash);
-            },
-            tv::CurrentPrompter());
-    };
-    ex.now = [] { return DateTime{kToday, 10 * 3600}; };
-    expenses::ExpenseSubmissionController controller(tvtest::Session(), ex, prompter_);
+// Presses against the stand-in of the revenue service.
+class ExpenseSubmissionPressTest : public ExpenseSubmissionFormTest {
+protected:
+    void SetUp() override {
+        ExpenseSubmissionFormTest::SetUp();
+        if (const std::string why = tvtest::RevenueStandin::Unavailable(); !why.empty())
+            GTEST_SKIP() << why;
+        if (!tvtest::HaveOpenssl()) GTEST_SKIP() << "the openssl command is not installed";
+        fs::create_directories(dir_.path() / "cert");
+        fs::create_directories(dir_.path() / "standin");
+        cert_ = tvtest::MakeTestCertificate(dir_.path() / "cert");
+        standin_ = std::make_unique<tvtest::RevenueStandin>(dir_.path() / "standin");
+    }
+    void TearDown() override { ForgetCertCredentials(); }
+    SubmissionExchange exchange() {
+        SubmissionExchange ex;
+        ex.service.origins = {standin_->origin(), standin_->origin(), standin_->origin()};
+        ex.service.caFile = standin_->caFile();
+        ex.sign = [this](const SigningInputs& in) {
+            return SignRosRequest(
+                in, cert_.p12,
+                [] {
+                    RememberCertPassword(tvtest::kCertPasswordHash);
+                    return std::string(tvtest::kCertPasswordHash);
+                },
+                tv::CurrentPrompter());
+        };
+        ex.now = [] { return DateTime{kToday, 10 * 3600}; };
+        return ex;
+    }
+
+    tvtest::TempDir dir_;
+    tvtest::TestCertificate cert_;
+    std::unique_ptr<tvtest::RevenueStandin> standin_;
+};
+
+TEST_F(ExpenseSubmissionPressTest, APressShowsTheSubmittedItemsAndTheStatus) {
+    expenses::ExpenseSubmissionController controller(tvtest::Session(), exchange(), prompter_);
     ASSERT_TRUE(controller.prepare(kToday));
     TfrmSubmitExpBenefit form(controller, options());
     prompter_.answer(PromptButton::Yes);
@@ -173,7 +193,67 @@ TEST_F(ExpenseSubmissionFormTest, APressShowsTheSubmittedItemsAndTheStatus) {
     EXPECT_FALSE(form.submitButton()->isEnabled());
     EXPECT_EQ(cell(form, Page::SubmittedItems, 0, "ROSStatus"), "Submitted Expense/Benefit");
     grab(form, "expense_submission_sent");
-    ForgetCertCredentials();
+}
+
+// The errors page had four columns of its own and lost which submission
+// an error came back for.  It has every field of ROSErrors under the
+// shared captions, each validation error of the acknowledgement under the
+// submission's ID with type "2"; those of the status reply are stored,
+// not listed.
+TEST_F(ExpenseSubmissionPressTest, ErrorsHaveTheStoredFieldsUnderTheirSubmission) {
+    expenses::ExpenseSubmissionController controller(tvtest::Session(), exchange(), prompter_);
+    ASSERT_TRUE(controller.prepare(kToday));
+    TfrmSubmitExpBenefit form(controller, options());
+    const std::string subId = controller.proposedSubId();
+    ASSERT_FALSE(subId.empty());
+    auto body = [](const QJsonObject& o) {
+        return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    };
+    auto error = [](const char* code, const char* path, const char* description) {
+        return QJsonObject{{"code", code}, {"path", path}, {"description", description}};
+    };
+    standin_->script(QJsonArray{
+        QJsonObject{
+            {"status", 200},
+            {"body",
+             body({{"acknowledgementStatus", "ACKNOWLEDGED"},
+                   {"acknowledgementID", "ACK-7"},
+                   {"validationErrors",
+                    QJsonArray{error("1100", "submissionID", "Received late"),
+                               error("1300", "expenses[1].amount", "Amount looks high")}}})}},
+        QJsonObject{
+            {"status", 200},
+            {"body", body({{"submissionID", QString::fromStdString(subId)},
+                           {"status", "COMPLETED"},
+                           {"validationErrors", QJsonArray{error("1400", "x", "Status only")}}})}},
+    });
+    prompter_.answer(PromptButton::Yes);
+    form.submitPressed();
+    ASSERT_TRUE(controller.anySubmitted());
+
+    const ClientDataSet& errors = form.list(Page::Errors);
+    std::vector<std::string> fields;
+    for (const ClientFieldDef& f : errors.fields()) fields.push_back(f.name);
+    EXPECT_EQ(fields, (std::vector<std::string>{"RPN_Ref", "MsgType", "EmpNo", "Code", "Path",
+                                                "Desc", "Msg_Ref", "LineItemID", "PR_RunRef",
+                                                "PR_SubID", "EB_RunRef", "EB_SubID"}));
+    QAbstractItemModel* model = form.grid(Page::Errors)->model();
+    EXPECT_EQ(model->headerData(errors.fieldIndex("Path"), Qt::Horizontal).toString(), "Data");
+    EXPECT_EQ(model->headerData(errors.fieldIndex("Msg_Ref"), Qt::Horizontal).toString(),
+              "Message Ref");
+    EXPECT_TRUE(form.tabs()->isTabVisible(Page::Errors));
+    ASSERT_EQ(errors.rowCount(), 2);
+    std::map<std::string, std::vector<std::string>> byCode;
+    for (int r = 0; r < 2; ++r)
+        byCode[cell(form, Page::Errors, r, "Code")] = {
+            cell(form, Page::Errors, r, "Msg_Ref"), cell(form, Page::Errors, r, "MsgType"),
+            cell(form, Page::Errors, r, "Path"), cell(form, Page::Errors, r, "Desc")};
+    EXPECT_EQ(byCode["1100"],
+              (std::vector<std::string>{subId, "2", "submissionID", "Received late"}));
+    EXPECT_EQ(byCode["1300"],
+              (std::vector<std::string>{subId, "2", "expenses[1].amount", "Amount looks high"}));
+    form.tabs()->setCurrentIndex(Page::Errors);
+    grab(form, "expense_submission_errors");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QTest>
 #include <fstream>
+#include <map>
 
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
@@ -664,6 +665,74 @@ TEST_F(SubmitPayrollPressTest, AdjustmentSentUnderTheIdsInItsBoxes) {
     auto adj = company_.db().cursor("SUBADJ");
     ASSERT_TRUE(adj.first());
     EXPECT_EQ(adj.getString("COMPLETE"), "Y");
+}
+
+// The errors page had four columns of its own and lost which submission
+// an error came back for.  It has every field of ROSErrors under the
+// shared captions, each error under its own submission's ID, of type "2",
+// from the acknowledgement and from the status check after it.
+TEST_F(SubmitPayrollPressTest, ErrorsHaveTheStoredFieldsUnderTheirOwnSubmission) {
+    addPayment(1);
+    addEarlierSubmission();
+    addEarlierLine("L3", 7, 5, "D", "Nuala", "Ryan");
+    SubmitPayrollController controller(company_.session(), exchange(), prompter_);
+    ASSERT_TRUE(controller.prepare(kToday));
+    TfrmSubmitPayroll form(controller, options());
+    auto body = [](const QJsonObject& o) {
+        return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    };
+    auto error = [](const char* code, const char* path, const char* description) {
+        return QJsonArray{
+            QJsonObject{{"code", code}, {"path", path}, {"description", description}}};
+    };
+    auto ack = [&](const char* id, const QJsonArray& errors) {
+        return QJsonObject{{"status", 200},
+                           {"body", body({{"acknowledgementStatus", "ACKNOWLEDGED"},
+                                          {"acknowledgementID", id},
+                                          {"validationErrors", errors}})}};
+    };
+    auto status = [&](const char* subId, const QJsonArray& errors) {
+        return QJsonObject{{"status", 200},
+                           {"body", body({{"submissionID", subId},
+                                          {"status", "COMPLETED"},
+                                          {"validationErrors", errors}})}};
+    };
+    // The deletion goes first, under its own correction ID, then the new
+    // payment.
+    const std::string corId = controller.correctionSubId("Feb2025", DateTime{kToday, 9 * 3600});
+    standin_->script(QJsonArray{
+        ack("ACK-1", error("1100", "submissionID", "Received late")),
+        status(corId.c_str(), {}),
+        ack("ACK-2", {}),
+        status("Week10_01", error("1200", "payslips[0].payDate", "Pay date in the future")),
+    });
+    prompter_.answer(PromptButton::Ok).answer(PromptButton::Yes);
+    form.submitPressed();
+    ASSERT_TRUE(controller.anySubmitted());
+    ASSERT_EQ(standin_->received().size(), 4u);
+
+    const ClientDataSet& errors = form.list(Page::Errors);
+    std::vector<std::string> fields;
+    for (const ClientFieldDef& f : errors.fields()) fields.push_back(f.name);
+    EXPECT_EQ(fields, (std::vector<std::string>{"RPN_Ref", "MsgType", "EmpNo", "Code", "Path",
+                                                "Desc", "Msg_Ref", "LineItemID", "PR_RunRef",
+                                                "PR_SubID", "EB_RunRef", "EB_SubID"}));
+    const std::vector<std::string> shownTitles = titles(form, Page::Errors);
+    EXPECT_EQ(shownTitles[static_cast<std::size_t>(column(form, Page::Errors, "Path"))], "Data");
+    EXPECT_EQ(shownTitles[static_cast<std::size_t>(column(form, Page::Errors, "MsgType"))],
+              "Msg\nType");
+    EXPECT_TRUE(form.tabs()->isTabVisible(Page::Errors));
+    ASSERT_EQ(errors.rowCount(), 2);
+    std::map<std::string, std::vector<std::string>> byCode;
+    for (int r = 0; r < 2; ++r)
+        byCode[cell(form, Page::Errors, r, "Code")] = {cell(form, Page::Errors, r, "Msg_Ref"),
+                                                       cell(form, Page::Errors, r, "MsgType"),
+                                                       cell(form, Page::Errors, r, "Desc")};
+    EXPECT_EQ(byCode["1100"], (std::vector<std::string>{corId, "2", "Received late"}));
+    EXPECT_EQ(byCode["1200"],
+              (std::vector<std::string>{"Week10_01", "2", "Pay date in the future"}));
+    form.tabs()->setCurrentIndex(Page::Errors);
+    grab(form, "submit_payroll_errors");
 }
 
 TEST_F(SubmitPayrollPressTest, StatusMessagesAreListedWithTheirPayslipsInOrder) {

@@ -26,6 +26,7 @@
 #include "data/client_dataset.h"
 #include "platform/prompts.h"
 #include "revenue/request_signature.h"
+#include "revenue/standin_exchange.h"
 #include "ui/kit/caption_tabs.h"
 
 namespace {
@@ -151,35 +152,16 @@ class ExpenseSubmissionPressTest : public ExpenseSubmissionFormTest {
 protected:
     void SetUp() override {
         ExpenseSubmissionFormTest::SetUp();
-        if (const std::string why = tvtest::RevenueStandin::Unavailable(); !why.empty())
+        if (const std::string why = net_.start(dir_.path(), DateTime{kToday, 10 * 3600});
+            !why.empty())
             GTEST_SKIP() << why;
-        if (!tvtest::HaveOpenssl()) GTEST_SKIP() << "the openssl command is not installed";
-        fs::create_directories(dir_.path() / "cert");
-        fs::create_directories(dir_.path() / "standin");
-        cert_ = tvtest::MakeTestCertificate(dir_.path() / "cert");
-        standin_ = std::make_unique<tvtest::RevenueStandin>(dir_.path() / "standin");
+        standin_ = net_.standin.get();
     }
-    void TearDown() override { ForgetCertCredentials(); }
-    SubmissionExchange exchange() {
-        SubmissionExchange ex;
-        ex.service.origins = {standin_->origin(), standin_->origin(), standin_->origin()};
-        ex.service.caFile = standin_->caFile();
-        ex.sign = [this](const SigningInputs& in) {
-            return SignRosRequest(
-                in, cert_.p12,
-                [] {
-                    RememberCertPassword(tvtest::kCertPasswordHash);
-                    return std::string(tvtest::kCertPasswordHash);
-                },
-                tv::CurrentPrompter());
-        };
-        ex.now = [] { return DateTime{kToday, 10 * 3600}; };
-        return ex;
-    }
+    SubmissionExchange exchange() { return net_.ex; }
 
     tvtest::TempDir dir_;
-    tvtest::TestCertificate cert_;
-    std::unique_ptr<tvtest::RevenueStandin> standin_;
+    tvtest::StandinExchange net_;
+    tvtest::RevenueStandin* standin_ = nullptr;
 };
 
 TEST_F(ExpenseSubmissionPressTest, APressShowsTheSubmittedItemsAndTheStatus) {

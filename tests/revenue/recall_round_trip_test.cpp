@@ -77,11 +77,8 @@ protected:
 
     xbase::Database& db() { return demo_.db(); }
 
-    // Employee 1 pays into a pension and a PRSA and is paid 3 remote-work
-    // days a week as an expense outside gross, all through his standing
-    // set-up, so "Auto Add Time Sheets" and processing make every kind of
-    // row a rollback takes.
-    void setUpEmployeeOne() {
+    // The remote-work expense, paid at 3.20 a day.
+    void addRemoteWorkRate() {
         demo_.addExpenseRate("Remote Work", "0009", "0200");
         tvtest::InAction([&] {
             auto rates = db().cursor("RATES1");
@@ -91,6 +88,16 @@ protected:
                     rates.setMoney("RATE", tvtest::Euro("3.20"));
                     rates.post();
                 }
+        });
+    }
+
+    // Employee 1 pays into a pension and a PRSA and is paid 3 remote-work
+    // days a week as an expense outside gross, all through his standing
+    // set-up, so "Auto Add Time Sheets" and processing make every kind of
+    // row a rollback takes.
+    void setUpEmployeeOne() {
+        addRemoteWorkRate();
+        tvtest::InAction([&] {
             auto ded = db().cursor("DEDUCTION");
             ded.setTag("TAG1");
             ASSERT_TRUE(ded.seek(1.0));
@@ -122,15 +129,8 @@ protected:
     // weekly, has a pension, health insurance and a union subscription
     // deducted (PAYDED).
     void setUpThreeWeeklyEmployees() {
-        demo_.addExpenseRate("Remote Work", "0009", "0200");
+        addRemoteWorkRate();
         tvtest::InAction([&] {
-            auto rates = db().cursor("RATES1");
-            for (bool ok = rates.first(); ok; ok = rates.next())
-                if (rates.getString("DESC") == "Remote Work") {
-                    rates.edit();
-                    rates.setMoney("RATE", tvtest::Euro("3.20"));
-                    rates.post();
-                }
             auto ded = db().cursor("DEDUCTION");
             ded.setTag("TAG1");
             ASSERT_TRUE(ded.seek(1.0));

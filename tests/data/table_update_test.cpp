@@ -97,6 +97,16 @@ std::vector<xbase::FieldDef> FieldsWith(std::string_view table, std::string_view
     return fields;
 }
 
+// The catalogue's fields of a table up to and with `last`: the table as
+// an earlier build wrote it, before the fields that follow were added.
+std::vector<xbase::FieldDef> FieldsUpTo(std::string_view table, std::string_view last) {
+    auto fields = CatalogueFieldDefs(Entry(table));
+    const auto at =
+        std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.name == last; });
+    if (at != fields.end()) fields.erase(at + 1, fields.end());
+    return fields;
+}
+
 std::string Version(xbase::Database& db) {
     auto account = db.cursor("ACCOUNT");
     const std::string v = account.first() ? account.getString("VERSION") : "<no row>";
@@ -289,11 +299,7 @@ TEST(TableUpdate, OlderAuditTrailGainsThePaymentFieldsAndOldRowsReadThemEmpty) {
     tvtest::CompanyFixture company;
     company.addAccountRow("24.0000");
     xbase::Database& db = company.db();
-    auto older = CatalogueFieldDefs(Entry("TRANSLOG"));
-    const auto lastOld =
-        std::find_if(older.begin(), older.end(), [](const auto& f) { return f.name == "PHI_AMT"; });
-    ASSERT_NE(lastOld, older.end());
-    older.erase(lastOld + 1, older.end());
+    const auto older = FieldsUpTo("TRANSLOG", "PHI_AMT");
     ASSERT_EQ(older.size(), 122u);
     ReplaceTable(db, "TRANSLOG", older);
 
@@ -341,11 +347,7 @@ TEST(TableUpdate, OlderPaymentsGainTheSettingsTheyWereProcessedUnderAsNotKept) {
     tvtest::CompanyFixture company;
     company.addAccountRow("24.0000");
     xbase::Database& db = company.db();
-    auto older = CatalogueFieldDefs(Entry("PAYMENT"));
-    const auto lastOld =
-        std::find_if(older.begin(), older.end(), [](const auto& f) { return f.name == "PHI_AMT"; });
-    ASSERT_NE(lastOld, older.end());
-    older.erase(lastOld + 1, older.end());
+    const auto older = FieldsUpTo("PAYMENT", "PHI_AMT");
     ASSERT_EQ(older.size(), 107u);
     ReplaceTable(db, "PAYMENT", older);
     tvtest::AddRow("PAYMENT", {{"EMPNO", 1}, {"WEEKNO", 2}, {"GROSS_PAY", Money::fromEuros(780)}});

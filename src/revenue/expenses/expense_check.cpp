@@ -14,6 +14,7 @@
 #include "revenue/received_text.h"
 #include "revenue/ros_utils.h"
 #include "rules/identifiers.h"
+#include "rules/tax_calendar.h"
 
 namespace tv::expenses {
 
@@ -380,6 +381,17 @@ std::optional<ExpenseLineRow> ExpenseCheck::sentLine(const std::string& lineItem
     if (lineItemId.empty() || !SeekBy(lines, key::EbsLinesByLineItem(lineItemId)))
         return std::nullopt;
     return ReadExpenseLineRow(lines);
+}
+
+int ExpenseCheck::weekOfLine(const ExpenseLineRow& line) const {
+    if (line.payslipNo >= 1) {
+        xbase::Cursor payments = session_.PayrollData().cursor(tbl::Payment);
+        ScopeBy(payments, key::PaymentByEmployee(line.empNo));
+        for (bool ok = payments.first(); ok; ok = payments.next())
+            if (payments.getInt(fld::PSeqNum) == line.payslipNo)
+                return static_cast<int>(payments.getInt(fld::WEEKNO));
+    }
+    return TaxWeekOfDate(line.paidOn);
 }
 
 int ExpenseCheck::resubmitCount() const {

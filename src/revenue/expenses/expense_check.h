@@ -134,6 +134,11 @@ public:
     bool showNotInRos() const { return !notInRos_.empty(); }
     // The line sent under `lineItemId`, for the employee of a listed error.
     std::optional<ExpenseLineRow> sentLine(const std::string& lineItemId) const;
+    // The tax week a sent line belongs to: that of the payslip that paid its
+    // item (a fortnightly or monthly payslip's week is its period's last,
+    // not its pay date's), else, for an item entered on its own or a
+    // payslip since rolled back, the tax week of its pay date.
+    int weekOfLine(const ExpenseLineRow& line) const;
 
 private:
     struct RunCursors;

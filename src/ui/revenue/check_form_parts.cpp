@@ -197,6 +197,7 @@ void SetUpCheckTabs(CaptionTabWidget* tabs, const CheckTabTexts& texts, bool one
     tabs->setTabVisible(kLinesTab, !oneSubmission);
     tabs->setTabVisible(kInvalidTab, oneSubmission);
     tabs->setTabVisible(kWarningsTab, oneSubmission);
+    tabs->setTabVisible(kErrorsTab, !(oneSubmission && texts.oneHidesErrors));
     tabs->setCurrentIndex(oneSubmission ? kInvalidTab : kSubmissionsTab);
 }
 
@@ -205,9 +206,7 @@ void ShowCheckCounts(CaptionTabWidget* tabs, const CheckTabTexts& texts, bool on
     if (oneSubmission) {
         tabs->setTabText(kWarningsTab, QString(texts.warnings).arg(counts.warnings));
         tabs->setTabText(kInvalidTab, QString(texts.invalid).arg(counts.invalid));
-        const int none = !texts.errorsAfterWarnings ? kLinesTab
-                         : counts.errors >= 1       ? kErrorsTab
-                                                    : kInvalidTab;
+        const int none = texts.oneHidesErrors ? kInvalidTab : kLinesTab;
         tabs->setCurrentIndex(counts.invalid >= 1    ? kInvalidTab
                               : counts.warnings >= 1 ? kWarningsTab
                                                      : none);

@@ -138,9 +138,10 @@ struct CheckTabTexts {
     const char* lines;                     // "Payslips (%1)"
     const char* invalid;                   // "Invalid Payslips (%1)"
     const char* warnings;                  // "Payslip Warnings (%1)"
-    // One submission without invalid lines or warnings: the errors when
-    // there are any, else the invalid lines (true); the lines (false).
-    bool errorsAfterWarnings = false;
+    // One submission: its errors page is hidden and, without invalid
+    // lines or warnings, the invalid lines stay in front (true); its errors
+    // page is shown and the lines are chosen (false).
+    bool oneHidesErrors = false;
 };
 
 // The counts of a check just made.

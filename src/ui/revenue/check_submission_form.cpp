@@ -98,7 +98,7 @@ const CheckTabTexts kTabTexts{.captions = {"Submission", "Payslips", "Invalid Pa
                               .lines = "Payslips (%1)",
                               .invalid = "Invalid Payslips (%1)",
                               .warnings = "Payslip Warnings (%1)",
-                              .errorsAfterWarnings = false};
+                              .oneHidesErrors = false};
 
 const CheckPageSet kPageSet{.tabsName = "subCheckResultTabs",
                             .grids = {"dgSubmission", "dgPayments", "dgInvalidPayments",

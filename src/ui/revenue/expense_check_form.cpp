@@ -68,6 +68,7 @@ const std::vector<Column> kInvalidColumns = {{"LineItemID", "Line Item ID", kTex
                                              {"Code", "Code", kText},
                                              {"Path", "Path", kText},
                                              {"Desc", "Description", kText},
+                                             {"WeekNo", "WeekNo", kWhole},
                                              {"EmpNo", "Employee No.", kWhole},
                                              {"EmpName", "EmpName", kText},
                                              {"SubID", "SubID", kText}};
@@ -116,7 +117,7 @@ const CheckTabTexts kTabTexts{
     .lines = "Items (%1)",
     .invalid = "Invalid Items (%1)",
     .warnings = "Item Warnings (%1)",
-    .errorsAfterWarnings = true};
+    .oneHidesErrors = true};
 
 const CheckPageSet kPageSet{.tabsName = "expCheckResultTabs",
                             .grids = {"dgSubmission", "dgExpBenefits", "dgInvalidEB", "dgValErrors",
@@ -215,7 +216,9 @@ void TCheckExpSubmission::refresh() {
         const std::optional<ExpenseLineRow> line = check_.sentLine(m.lineItemId);
         invalid.appendRow(
             {OptionalValue(m.lineItemId), OptionalValue(m.code), OptionalValue(m.path),
-             OptionalValue(m.description), line ? OptionalCount(line->empNo) : ClientValue(),
+             OptionalValue(m.description),
+             line ? OptionalCount(check_.weekOfLine(*line)) : ClientValue(),
+             line ? OptionalCount(line->empNo) : ClientValue(),
              line ? OptionalValue(line->firstName + " " + line->lastName) : ClientValue(),
              line ? OptionalValue(line->subId) : ClientValue()});
     }

@@ -1,9 +1,10 @@
 #pragma once
 // TCheckExpSubmission, the check of expense and benefit submissions against
 // what the revenue service holds.  Mode "S" ("Check Expense/Benefit
-// Submission") asks about one submission and shows its invalid items,
-// warnings and errors; mode "R" ("Check Expense/Benefit RunRef") asks
-// about a run reference, or about every one ("All Pay Runs"), and shows
+// Submission") asks about one submission and shows its invalid items and
+// warnings (its errors are counted, their page hidden); mode "R" ("Check
+// Expense/Benefit RunRef") asks about a run reference, or about every one
+// ("All Pay Runs"), and shows
 // the submissions, the items the service holds, its errors and the items
 // it lacks ("Items Not In ROS", with the reset for re-submission).  The
 // decisions are ExpenseCheck's; the form shows its lists.

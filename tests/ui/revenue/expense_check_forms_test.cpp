@@ -6,16 +6,22 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QTableView>
 #include <deque>
+#include <map>
 
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
 #include "common/test_support.h"
 #include "data/client_dataset.h"
 #include "platform/prompts.h"
+#include "revenue/expenses/expense_submission_run.h"
 #include "revenue/ros_utils.h"
+#include "revenue/standin_exchange.h"
 #include "ui/kit/caption_tabs.h"
 #include "ui/revenue/expense_check_commands.h"
 #include "ui/revenue/expense_check_form.h"
@@ -41,6 +47,14 @@ struct QueueTransport : RosTransport {
 };
 
 const Date kPaid = Date::fromYmd(2025, 3, 7);
+
+// Shows `w`, checks its layout and renders it to `dir`/`name`.png.
+void Grab(QWidget& w, const fs::path& dir, const std::string& name) {
+    w.show();
+    QApplication::processEvents();
+    EXPECT_THAT(tvtest::LayoutFaults(w), ::testing::IsEmpty()) << name;
+    ASSERT_TRUE(w.grab().save(QString::fromStdString((dir / (name + ".png")).string())));
+}
 
 class ExpenseCheckFormsTest : public ::testing::Test {
 protected:
@@ -87,12 +101,7 @@ protected:
     void reply(std::string body) {
         replies_.push_back({200, std::move(body), RosTransportFailure::None, 0, ""});
     }
-    void grab(QWidget& w, const std::string& name) {
-        w.show();
-        QApplication::processEvents();
-        EXPECT_THAT(tvtest::LayoutFaults(w), ::testing::IsEmpty()) << name;
-        ASSERT_TRUE(w.grab().save(QString::fromStdString((png_ / (name + ".png")).string())));
-    }
+    void grab(QWidget& w, const std::string& name) { Grab(w, png_, name); }
     static std::vector<std::string> visibleTabs(CaptionTabWidget* tabs) {
         std::vector<std::string> out;
         for (int i = 0; i < tabs->count(); ++i)
@@ -152,7 +161,10 @@ TEST_F(ExpenseCheckFormsTest, RunCheckShowsItemsAndTheItemsNotInRos) {
     EXPECT_EQ(missing.value(0, missing.fieldIndex("Done")), ClientValue(true));
 }
 
-TEST_F(ExpenseCheckFormsTest, OneSubmissionShowsInvalidItemsWarningsAndErrors) {
+// One submission shows its invalid items and warnings; its validation
+// errors are counted but their page stays hidden, as the run check is
+// where errors are looked at.
+TEST_F(ExpenseCheckFormsTest, OneSubmissionShowsInvalidItemsAndWarningsNotErrors) {
     reply(R"({"submissionID":"Exp_Mar_01","status":"COMPLETED",
       "invalidExpensesBenefits":[{"lineItemID":"E03071000000002","errors":[
         {"code":"2010","path":"amount","description":"Amount exceeds the daily limit"}]}],
@@ -162,6 +174,7 @@ TEST_F(ExpenseCheckFormsTest, OneSubmissionShowsInvalidItemsWarningsAndErrors) {
     expenses::ExpenseCheck check(company_.session(), ex_, writer(), prompter_, "S");
     TCheckExpSubmission form(check, {company_.path(), [] {}});
     EXPECT_EQ(form.windowTitle().toStdString(), "Check Expense/Benefit Submission");
+    EXPECT_EQ(visibleTabs(form.tabs()), (std::vector<std::string>{"Invalid Items", "Warnings"}));
     form.runRefBox()->setEditText("Mar2025");
     form.runRefChosen("Mar2025");
     ASSERT_EQ(form.subIdBox()->count(), 1);
@@ -171,16 +184,171 @@ TEST_F(ExpenseCheckFormsTest, OneSubmissionShowsInvalidItemsWarningsAndErrors) {
     EXPECT_THAT(targets_[0], ::testing::HasSubstr("/enhanced_reporting/9001234H/2025/Mar2025/"
                                                   "Exp_Mar_01?"));
     EXPECT_EQ(visibleTabs(form.tabs()),
-              (std::vector<std::string>{"Invalid Items (1)", "Errors (1)", "Item Warnings (1)"}));
+              (std::vector<std::string>{"Invalid Items (1)", "Item Warnings (1)"}));
+    EXPECT_EQ(form.tabs()->tabText(TCheckExpSubmission::Errors).toStdString(), "Errors (1)");
     EXPECT_EQ(form.tabs()->currentIndex(), TCheckExpSubmission::InvalidItems);
     const ClientDataSet& invalid = form.list(TCheckExpSubmission::InvalidItems);
     EXPECT_EQ(invalid.value(0, invalid.fieldIndex("EmpName")), ClientValue("Caitlin Doe"));
     grab(form, "expense_check_submission");
+}
+
+// A submission with neither invalid items nor warnings leaves a shown page
+// in front: the hidden errors page is never chosen, whatever errors came.
+TEST_F(ExpenseCheckFormsTest, OneSubmissionWithOnlyErrorsKeepsAShownPageInFront) {
+    reply(R"({"submissionID":"Exp_Mar_01","status":"COMPLETED",
+      "validationErrors":[{"code":"1100","description":"Submitted after the pay date"}]})");
+    expenses::ExpenseCheck check(company_.session(), ex_, writer(), prompter_, "S");
+    TCheckExpSubmission form(check, {company_.path(), [] {}});
+    form.runRefBox()->setEditText("Mar2025");
+    form.subIdBox()->setEditText("Exp_Mar_01");
+    form.btnCheckClick();
+    ASSERT_EQ(targets_.size(), 1u);
+    EXPECT_TRUE(form.tabs()->isTabVisible(form.tabs()->currentIndex()));
+    EXPECT_EQ(form.tabs()->currentIndex(), TCheckExpSubmission::InvalidItems);
+}
+
+// The run check lists the errors of the run on their own page.
+TEST_F(ExpenseCheckFormsTest, RunCheckShowsItsErrorsPage) {
+    reply(R"({"status":"PROCESSED","amount":0,
+      "validationErrors":[{"code":"1100","path":"runReference","description":"Run late"}]})");
+    expenses::ExpenseCheck check(company_.session(), ex_, writer(), prompter_, "R");
+    TCheckExpSubmission form(check, {company_.path(), {}});
+    EXPECT_TRUE(form.tabs()->isTabVisible(TCheckExpSubmission::Errors));
+    form.runRefBox()->setEditText("Mar2025");
+    form.btnCheckClick();
+    EXPECT_TRUE(form.tabs()->isTabVisible(TCheckExpSubmission::Errors));
+    EXPECT_EQ(form.tabs()->tabText(TCheckExpSubmission::Errors).toStdString(), "Errors (1)");
     form.tabs()->setCurrentIndex(TCheckExpSubmission::Errors);
     const ClientDataSet& errors = form.list(TCheckExpSubmission::Errors);
-    EXPECT_EQ(errors.value(0, errors.fieldIndex("Desc")),
-              ClientValue("Submitted after the pay date"));
-    grab(form, "expense_check_submission_errors");
+    ASSERT_EQ(errors.rowCount(), 1);
+    EXPECT_EQ(errors.value(0, errors.fieldIndex("Desc")), ClientValue("Run late"));
+    grab(form, "expense_check_run_errors");
+}
+
+const Date kSentOn = Date::fromYmd(2025, 4, 2);
+
+// Items sent to the revenue stand-in by the program's own submission, then
+// checked one submission at a time.
+class ExpenseCheckStandinTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        png_ = fs::path(TV_REVENUE_PNG_DIR);
+        fs::create_directories(png_);
+        if (const std::string why = net_.start(dir_.path(), DateTime{kSentOn, 10 * 3600});
+            !why.empty())
+            GTEST_SKIP() << why;
+        AddRow("ACCOUNT", {{"EMPREGNO", "9001234H"}, {"COMP_ID", "TV1"}, {"VERSION", "25.0000"}});
+        AddRow("EMPLOYEE", {{"EMPNO", 1},
+                            {"FNAME", "Cathal"},
+                            {"LNAME", "Blogs"},
+                            {"RSINO", "1175228T"},
+                            {"EMPL_ID", "1"}});
+        AddRow("EMPLOYEE", {{"EMPNO", 2},
+                            {"FNAME", "Caitlin"},
+                            {"LNAME", "Doe"},
+                            {"RSINO", "2548936K"},
+                            {"EMPL_ID", "1"}});
+    }
+    // An item, paid with the employee's payslip `payslip` (0: entered on
+    // its own).
+    static void addItem(int empNo, Date paid, int payslip) {
+        AddRow("EXPBENEFIT", {{"EMPNO", empNo},
+                              {"EXPCODE", "0101"},
+                              {"EXPAYDATE", paid},
+                              {"AMOUNT", Money::fromCents(2550)},
+                              {"PSeqNum", payslip},
+                              {"SubmitCfm", "N"},
+                              {"RateCode", "0101"}});
+    }
+    // Sends every item waiting; the line item ID of each employee's line.
+    std::map<int, std::string> submitAll() {
+        expenses::ExpenseSubmissionController controller(company_.session(), net_.ex, prompter_);
+        EXPECT_TRUE(controller.prepare(kSentOn));
+        runRef_ = controller.proposedRunRef();
+        subId_ = controller.proposedSubId();
+        prompter_.answer(PromptButton::Yes);
+        EXPECT_TRUE(controller.submit(runRef_, subId_));
+        std::map<int, std::string> ids;
+        for (const expenses::ExpenseLine& l : controller.submitted())
+            ids[l.row.empNo] = l.row.lineItemId;
+        return ids;
+    }
+    static QJsonObject rejected(const std::string& lineItemId) {
+        return {{"lineItemID", QString::fromStdString(lineItemId)},
+                {"errors", QJsonArray{QJsonObject{{"code", "2010"},
+                                                  {"path", "amount"},
+                                                  {"description", "Amount not allowed"}}}}};
+    }
+    ReplyFileWriter writer() {
+        return [](const fs::path&, std::string_view, std::string*) { return true; };
+    }
+
+    fs::path png_;
+    tvtest::CompanyFixture company_;
+    tvtest::TempDir dir_;
+    tvtest::StandinExchange net_;
+    std::string runRef_, subId_;
+    ScriptedPrompter prompter_{[](const std::string&) {}};
+    ScopedPrompter scope_{prompter_};
+};
+
+// "Invalid Items" lacked the week of each rejected line.  It has its eight
+// columns, the week that of the payslip that paid the item (a monthly
+// payslip's week is its month's last, not the pay date's), or for an item
+// entered on its own the tax week of its pay date.
+TEST_F(ExpenseCheckStandinTest, InvalidItemsNameTheWeekOfTheirLine) {
+    // March's monthly payslip of employee 1, paid on 26 March (tax week 13
+    // is March's last; the 26th falls in week 12).
+    AddRow("PAYMENT", {{"EMPNO", 1},
+                       {"WEEKNO", 13},
+                       {"MONTHNO", 3},
+                       {"PAYTYPE", "M"},
+                       {"PAYDATE", Date::fromYmd(2025, 3, 26)},
+                       {"PayNdx", "01"},
+                       {"PSeqNum", 3}});
+    addItem(1, Date::fromYmd(2025, 3, 26), 3);
+    addItem(2, Date::fromYmd(2025, 3, 7), 0);  // tax week 10
+    const std::map<int, std::string> ids = submitAll();
+    ASSERT_EQ(ids.size(), 2u);
+
+    expenses::ExpenseCheck check(company_.session(), net_.ex, writer(), prompter_, "S");
+    TCheckExpSubmission form(check, {company_.path(), {}});
+    form.runRefBox()->setEditText(QString::fromStdString(runRef_));
+    form.runRefChosen(QString::fromStdString(runRef_));
+    form.subIdBox()->setEditText(QString::fromStdString(subId_));
+    const QJsonObject status{
+        {"submissionID", QString::fromStdString(subId_)},
+        {"status", "COMPLETED"},
+        {"invalidExpensesBenefits",
+         QJsonArray{rejected(ids.at(1)), rejected(ids.at(2)), rejected("E0000UNKNOWN")}}};
+    net_.standin->script(QJsonArray{QJsonObject{
+        {"status", 200},
+        {"body", QString::fromUtf8(QJsonDocument(status).toJson(QJsonDocument::Compact))}}});
+    form.btnCheckClick();
+
+    const ClientDataSet& invalid = form.list(TCheckExpSubmission::InvalidItems);
+    QTableView* grid = form.grid(TCheckExpSubmission::InvalidItems);
+    std::vector<std::string> shown;
+    for (int c = 0; c < invalid.fieldCount(); ++c)
+        if (!grid->isColumnHidden(c))
+            shown.push_back(grid->model()->headerData(c, Qt::Horizontal).toString().toStdString());
+    EXPECT_EQ(shown, (std::vector<std::string>{"Line Item ID", "Code", "Path", "Description",
+                                               "WeekNo", "Employee No.", "EmpName", "SubID"}));
+    ASSERT_EQ(invalid.rowCount(), 3);
+    const struct {
+        int row;
+        ClientValue week, empNo, name;
+    } rows[] = {{0, std::int64_t{13}, std::int64_t{1}, std::string("Cathal Blogs")},
+                {1, std::int64_t{10}, std::int64_t{2}, std::string("Caitlin Doe")},
+                {2, {}, {}, {}}};
+    for (const auto& r : rows) {
+        EXPECT_EQ(invalid.value(r.row, "WeekNo"), r.week) << r.row;
+        EXPECT_EQ(invalid.value(r.row, "EmpNo"), r.empNo) << r.row;
+        EXPECT_EQ(invalid.value(r.row, "EmpName"), r.name) << r.row;
+    }
+    EXPECT_EQ(invalid.value(0, "SubID"), ClientValue(subId_));
+    EXPECT_EQ(grid->model()->index(0, invalid.fieldIndex("WeekNo")).data().toString(), "13");
+    Grab(form, png_, "expense_check_invalid_items");
 }
 
 TEST_F(ExpenseCheckFormsTest, MonthlyReportShowsCategoriesRunsAndErrors) {

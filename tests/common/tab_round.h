@@ -5,6 +5,7 @@
 //
 //   const auto round = tvtest::FocusNames(tvtest::TabRound(form.btnFirst, true));
 //   EXPECT_THAT(tvtest::TabRoundFaults(form.btnFirst), ::testing::IsEmpty());
+//   EXPECT_THAT(tvtest::VisualOrderFaults(&form, form.btnFirst), ::testing::IsEmpty());
 
 #include <set>
 #include <string>
@@ -30,5 +31,17 @@ std::vector<std::string> FocusNames(const std::vector<QWidget*>& widgets);
 // round that is not the Tab round backwards.  One line per fault; empty
 // when Tab and Shift+Tab each go round every control once.
 std::vector<std::string> TabRoundFaults(QWidget* start);
+
+// The stops of `round` in the order a reader meets them on `window`: top
+// to bottom, left to right, a block at a time.  A block is a group box or
+// panel on the window (every stop inside it), a loose run of controls in
+// one layout, or a tab widget; blocks whose first stops stand on one row
+// (their middles within a few pixels) go left to right, and a block's own
+// stops go the same way.
+std::vector<QWidget*> VisualOrder(QWidget* window, const std::vector<QWidget*>& round);
+
+// One line naming both orders when Tab does not go round `window` from
+// `start` in its visual order; empty when it does.
+std::vector<std::string> VisualOrderFaults(QWidget* window, QWidget* start);
 
 }  // namespace tvtest

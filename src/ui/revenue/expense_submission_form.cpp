@@ -194,8 +194,10 @@ TfrmSubmitExpBenefit::TfrmSubmitExpBenefit(expenses::ExpenseSubmissionController
                                .developerMode = options_.developerMode,
                                .lastSubId = controller_.lastSubId()};
     ConnectTestingSwitches(testing, controller_);
-    grpTesting_ = AddSubmitSide(this, top, options_.openStatusPage, std::move(testing)).testing;
+    const SubmitSide side = AddSubmitSide(this, top, options_.openStatusPage, std::move(testing));
+    grpTesting_ = side.testing;
     layout->addLayout(top);
+    setTabOrder(submit_, side.rosStatus);
 
     addPages("pgcExpBenefits",
              {"grdExpBenefits", "grdCorrections", "grdToDelete", "grdConfirmDelete", "grdSubmitted",

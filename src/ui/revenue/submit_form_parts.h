@@ -158,6 +158,9 @@ struct SubmitSide {
 
 // The column at the right of a submit form's `top` row: the "ROS Status"
 // link, shown only when `openStatusPage` is given, and the testing group.
+// The link stands at the top, level with the row's first box and above
+// the totals between: once the row is on the form, the form puts it in
+// the Tab order right after the row's first column.
 SubmitSide AddSubmitSide(QWidget* owner, QBoxLayout* top, std::function<void()> openStatusPage,
                          SubmitTestingSetup testing);
 

@@ -270,6 +270,7 @@ TfrmSubmitPayroll::TfrmSubmitPayroll(SubmitPayrollController& controller, Submit
     rosStatus_ = side.rosStatus;
     grpTesting_ = side.testing;
     layout->addLayout(top);
+    setTabOrder(submit_, rosStatus_);
 
     addPages("pgcSubmission", {"grdPayments", "grdReplacements", "grdResubmissions", "grdDeletions",
                                "grdAdjustments", "grdDeletedSubmissions", "grdSubmittedItems",

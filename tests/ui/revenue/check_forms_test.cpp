@@ -21,6 +21,7 @@
 #include "common/test_support.h"
 #include "data/client_dataset.h"
 #include "platform/prompts.h"
+#include "revenue/ros_utils.h"
 #include "ui/kit/caption_tabs.h"
 #include "ui/kit/grid_keys.h"
 #include "ui/revenue/check_submission_form.h"
@@ -256,23 +257,31 @@ TEST_F(CheckFormsTest, RunCheckListsPayslipsAndLinesNotInRos) {
 }
 
 // "ROS Status", to which a failed check points, is one stop of the
-// keyboard's round each way and opens the page with Enter.
+// keyboard's round each way, reached in the order the eye reads the form
+// (in both modes, with and without the testing group), and opens the page
+// with Enter.
 TEST_F(CheckFormsTest, TabAndShiftTabReachTheStatusLinkOnceEachWay) {
     GridKeys keys;  // as the program has for its lifetime
-    SubmissionCheck check(company_.session(), ex_, writer(), prompter_, "S");
-    int opened = 0;
-    TCheckSubmission form(check, {company_.path(), {}, [&opened] { ++opened; }});
-    form.show();
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    auto* start = form.findChild<QPushButton*>("btnClose");
-    EXPECT_THAT(tvtest::TabRoundFaults(start), ::testing::IsEmpty());
-    auto* link = form.findChild<QLabel*>("lblROSStatus");
-    const std::vector<QWidget*> round = tvtest::TabRound(start, true);
-    EXPECT_EQ(std::count(round.begin(), round.end(), link), 1)
-        << ::testing::PrintToString(tvtest::FocusNames(round));
-    QTest::keyClick(link, Qt::Key_Return);
-    EXPECT_EQ(opened, 1);
+    for (const int testing : {0, 1})
+        for (const char* mode : {"S", "R"}) {
+            SCOPED_TRACE(std::string(mode) + (testing ? " with testing" : ""));
+            WriteRosOption(company_.path(), "ShowOptions", testing);
+            SubmissionCheck check(company_.session(), ex_, writer(), prompter_, mode);
+            int opened = 0;
+            TCheckSubmission form(check, {company_.path(), {}, [&opened] { ++opened; }});
+            form.show();
+            form.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            auto* start = form.findChild<QPushButton*>("btnClose");
+            EXPECT_THAT(tvtest::TabRoundFaults(start), ::testing::IsEmpty());
+            EXPECT_THAT(tvtest::VisualOrderFaults(&form, start), ::testing::IsEmpty());
+            auto* link = form.findChild<QLabel*>("lblROSStatus");
+            const std::vector<QWidget*> round = tvtest::TabRound(start, true);
+            EXPECT_EQ(std::count(round.begin(), round.end(), link), 1)
+                << ::testing::PrintToString(tvtest::FocusNames(round));
+            QTest::keyClick(link, Qt::Key_Return);
+            EXPECT_EQ(opened, 1);
+        }
 }
 
 TEST_F(CheckFormsTest, PeriodReturnShowsTheReconciliation) {

@@ -9,13 +9,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <deque>
 #include <map>
 
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
+#include "common/tab_round.h"
 #include "common/test_support.h"
 #include "data/client_dataset.h"
 #include "platform/prompts.h"
@@ -23,6 +26,7 @@
 #include "revenue/ros_utils.h"
 #include "revenue/standin_exchange.h"
 #include "ui/kit/caption_tabs.h"
+#include "ui/kit/grid_keys.h"
 #include "ui/revenue/expense_check_commands.h"
 #include "ui/revenue/expense_check_form.h"
 #include "ui/revenue/expense_monthly_report_form.h"
@@ -226,6 +230,33 @@ TEST_F(ExpenseCheckFormsTest, RunCheckShowsItsErrorsPage) {
 }
 
 const Date kSentOn = Date::fromYmd(2025, 4, 2);
+
+// "ROS Status" is one stop of the keyboard's round each way, reached in
+// the order the eye reads the form, in both modes, with and without the
+// testing group.
+TEST_F(ExpenseCheckFormsTest, TabGoesRoundInTheOrderTheFormReads) {
+    GridKeys keys;  // as the program has for its lifetime
+    for (const int testing : {0, 1})
+        for (const char* mode : {"S", "R"}) {
+            SCOPED_TRACE(std::string(mode) + (testing ? " with testing" : ""));
+            WriteRosOption(company_.path(), "ShowOptions", testing);
+            expenses::ExpenseCheck check(company_.session(), ex_, writer(), prompter_, mode);
+            int opened = 0;
+            TCheckExpSubmission form(check, {company_.path(), [&opened] { ++opened; }});
+            form.show();
+            form.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            auto* start = form.findChild<QPushButton*>("btnClose");
+            EXPECT_THAT(tvtest::TabRoundFaults(start), ::testing::IsEmpty());
+            EXPECT_THAT(tvtest::VisualOrderFaults(&form, start), ::testing::IsEmpty());
+            auto* link = form.findChild<QLabel*>("lblROSStatus");
+            const std::vector<QWidget*> round = tvtest::TabRound(start, true);
+            EXPECT_EQ(std::count(round.begin(), round.end(), link), 1)
+                << ::testing::PrintToString(tvtest::FocusNames(round));
+            QTest::keyClick(link, Qt::Key_Return);
+            EXPECT_EQ(opened, 1);
+        }
+}
 
 // Items sent to the revenue stand-in by the program's own submission, then
 // checked one submission at a time.

@@ -11,23 +11,28 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <map>
 #include <memory>
 
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
 #include "common/revenue_standin.h"
+#include "common/tab_round.h"
 #include "common/test_certificate.h"
 #include "common/test_support.h"
 #include "data/cert_credentials.h"
 #include "data/client_dataset.h"
 #include "platform/prompts.h"
 #include "revenue/request_signature.h"
+#include "revenue/ros_utils.h"
 #include "revenue/standin_exchange.h"
 #include "ui/kit/caption_tabs.h"
+#include "ui/kit/grid_keys.h"
 
 namespace {
 
@@ -145,6 +150,34 @@ TEST_F(ExpenseSubmissionFormTest, IdentifierBoxesLoseBlanksAndRefuseOtherCharact
     EXPECT_FALSE(form.leaveIdBox(form.subIdBox(), "Submission ID"));
     EXPECT_EQ(prompter_.shown().back().text,
               "Only letters, numbers, dash (-) or underscore (_) allowed");
+}
+
+// "ROS Status" is one stop of the keyboard's round each way, reached in
+// the order the eye reads the form, with and without the testing group.
+TEST_F(ExpenseSubmissionFormTest, TabGoesRoundInTheOrderTheFormReads) {
+    GridKeys keys;  // as the program has for its lifetime
+    for (const int testing : {0, 1}) {
+        SCOPED_TRACE(testing ? "with testing" : "without testing");
+        WriteRosOption(company_.path(), "ShowOptions", testing);
+        expenses::ExpenseSubmissionController controller(tvtest::Session(), {}, prompter_);
+        ASSERT_TRUE(controller.prepare(kToday));
+        int opened = 0;
+        SubmitFormOptions o = options();
+        o.openStatusPage = [&opened] { ++opened; };
+        TfrmSubmitExpBenefit form(controller, o);
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QWidget* start = form.submitButton();
+        EXPECT_THAT(tvtest::TabRoundFaults(start), ::testing::IsEmpty());
+        EXPECT_THAT(tvtest::VisualOrderFaults(&form, start), ::testing::IsEmpty());
+        auto* link = form.findChild<QLabel*>("lblROSStatus");
+        const std::vector<QWidget*> round = tvtest::TabRound(start, true);
+        EXPECT_EQ(std::count(round.begin(), round.end(), link), 1)
+            << ::testing::PrintToString(tvtest::FocusNames(round));
+        QTest::keyClick(link, Qt::Key_Return);
+        EXPECT_EQ(opened, 1);
+    }
 }
 
 // Presses against the stand-in of the revenue service.

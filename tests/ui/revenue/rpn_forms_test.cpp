@@ -770,7 +770,8 @@ TEST(RpnLookupForm, RosStatusLinkOpensTheStatusPage) {
 }
 
 // Tab stopped twice on "ROS Status" and Shift+Tab never left it: every
-// control is one stop each way, and Enter on the link opens the page.
+// control is one stop each way, in the order the eye reads the form, and
+// Enter on the link opens the page.
 TEST(RpnLookupForm, TabAndShiftTabGoRoundEveryControlOnceEachWay) {
     GridKeys keys;  // as the program has for its lifetime
     tvtest::CompanyFixture company;
@@ -784,6 +785,7 @@ TEST(RpnLookupForm, TabAndShiftTabGoRoundEveryControlOnceEachWay) {
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     EXPECT_THAT(tvtest::TabRoundFaults(form.btnSubmit), ::testing::IsEmpty());
+    EXPECT_THAT(tvtest::VisualOrderFaults(&form, form.btnSubmit), ::testing::IsEmpty());
     const std::vector<QWidget*> round = tvtest::TabRound(form.btnSubmit, true);
     EXPECT_EQ(std::count(round.begin(), round.end(), form.lblROSStatus), 1)
         << ::testing::PrintToString(tvtest::FocusNames(round));

@@ -460,8 +460,27 @@ TEST_F(SubmitPayrollFormTest, TheCertificateIsCheckedBeforeTheStatutoryQuestion)
     EXPECT_EQ(company_.db().cursor("PRSHead").count(), 0u);
 }
 
-// Tab stopped twice on "ROS Status" and Shift+Tab never left it: every
-// control is one stop each way, and Enter on the link opens the page.
+// An employee with a pending adjustment of PRSI weeks and pay.
+void AddAdjustedEmployee() {
+    AddRow("EMPLOYEE", {{"EMPNO", 5},
+                        {"FNAME", "Aoife"},
+                        {"LNAME", "Walsh"},
+                        {"RSINO", "3528267M"},
+                        {"EMPL_ID", "1"},
+                        {"PAYPERIOD", "W"},
+                        {"TAXBASIS", "C"}});
+    AddRow("SUBADJ", {{"EMPNO", 5},
+                      {"COMPLETE", "N"},
+                      {"PRSICL1", "A1"},
+                      {"INSWKS1", 3},
+                      {"GROSS_PAY", Money::fromCents(120000)},
+                      {"EE_RSI", Money::fromCents(4920)}});
+}
+
+// Tab stopped twice on "ROS Status" and Shift+Tab never left it, and the
+// link at the top right was reached after the totals below it: every
+// control is one stop each way, in the order the eye reads the form, and
+// Enter on the link opens the page.
 TEST_F(SubmitPayrollFormTest, TabAndShiftTabGoRoundEveryControlOnceEachWay) {
     GridKeys keys;  // as the program has for its lifetime
     addPayment(1);
@@ -478,6 +497,7 @@ TEST_F(SubmitPayrollFormTest, TabAndShiftTabGoRoundEveryControlOnceEachWay) {
     auto* start = form.findChild<QWidget*>("btnSubmit");
     ASSERT_TRUE(start->isEnabled());
     EXPECT_THAT(tvtest::TabRoundFaults(start), ::testing::IsEmpty());
+    EXPECT_THAT(tvtest::VisualOrderFaults(&form, start), ::testing::IsEmpty());
     auto* link = form.findChild<QLabel*>("lblROSStatus");
     const std::vector<QWidget*> round = tvtest::TabRound(start, true);
     EXPECT_EQ(std::count(round.begin(), round.end(), link), 1)
@@ -488,6 +508,19 @@ TEST_F(SubmitPayrollFormTest, TabAndShiftTabGoRoundEveryControlOnceEachWay) {
     QTest::keyClick(link, Qt::Key_Space);
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(prompter_.shown().empty());
+
+    // The adjustments' boxes, beside the first column and below the link.
+    AddAdjustedEmployee();
+    SubmitPayrollController adjusted(company_.session(), SubmissionExchange{}, prompter_);
+    ASSERT_TRUE(adjusted.prepare(kToday));
+    TfrmSubmitPayroll withAdjustments(adjusted, o);
+    withAdjustments.show();
+    withAdjustments.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&withAdjustments));
+    ASSERT_TRUE(withAdjustments.adjRunRefBox()->isVisible());
+    auto* close = withAdjustments.findChild<QWidget*>("btnClose");
+    EXPECT_THAT(tvtest::TabRoundFaults(close), ::testing::IsEmpty());
+    EXPECT_THAT(tvtest::VisualOrderFaults(&withAdjustments, close), ::testing::IsEmpty());
 }
 
 TEST_F(SubmitPayrollFormTest, IdBoxesLoseTheirBlanksAndRefuseOtherCharacters) {
@@ -524,23 +557,6 @@ TEST_F(SubmitPayrollFormTest, DestroyingTheShownFormAsksNothing) {
         ASSERT_TRUE(form.runRefBox()->hasFocus());
     }
     EXPECT_EQ(prompter_.shown().size(), before);
-}
-
-// An employee with a pending adjustment of PRSI weeks and pay.
-void AddAdjustedEmployee() {
-    AddRow("EMPLOYEE", {{"EMPNO", 5},
-                        {"FNAME", "Aoife"},
-                        {"LNAME", "Walsh"},
-                        {"RSINO", "3528267M"},
-                        {"EMPL_ID", "1"},
-                        {"PAYPERIOD", "W"},
-                        {"TAXBASIS", "C"}});
-    AddRow("SUBADJ", {{"EMPNO", 5},
-                      {"COMPLETE", "N"},
-                      {"PRSICL1", "A1"},
-                      {"INSWKS1", 3},
-                      {"GROSS_PAY", Money::fromCents(120000)},
-                      {"EE_RSI", Money::fromCents(4920)}});
 }
 
 TEST_F(SubmitPayrollFormTest, AdjustmentsHaveTheirTabAndBoxes) {

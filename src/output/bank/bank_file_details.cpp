@@ -31,7 +31,7 @@ std::string BankDateStamp(const DateTime& opened) {
 }
 
 std::string ProposedSepaFileReference(std::string_view companyRef, const DateTime& opened) {
-    std::string ref = RemoveSpaces(TrimBlanks(SepaStrictText(companyRef)));
+    std::string ref = RemoveSpaces(TrimBlanks(SepaFileStrictText(companyRef)));
     // Without a company reference the stamp stands alone: a leading "-"
     // would be dropped from the file, which must carry what the form shows.
     if (ref.empty()) return BankDateStamp(opened);

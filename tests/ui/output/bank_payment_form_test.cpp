@@ -468,10 +468,11 @@ TEST_F(BankForms, SepaFieldsAreCheckedAsTheyAreLeft) {
     EXPECT_EQ(Leave(*form, form->edtBIC, form->edtOIN), "edtOIN");
     EXPECT_EQ(prompts_.shown().size(), shown);
     EXPECT_EQ(form->lblBankName->text().toStdString(), BankNameForBIC("AIBKIE2D"));
-    // Reference and narrative lose what the bank cannot take.
-    form->edtFileRef->setText(" TV Demo/é 1 ");
+    // Reference and narrative lose what the bank cannot take; a Latin
+    // letter is kept as its base letter.
+    form->edtFileRef->setText(" TV Demo/é€ 1 ");
     EXPECT_EQ(Leave(*form, form->edtFileRef, form->edtOIN), "edtOIN");
-    EXPECT_EQ(form->edtFileRef->text(), "TVDemo/1");
+    EXPECT_EQ(form->edtFileRef->text(), "TVDemo/e1");
     // A debit date of today: the error box, and back to the date.
     form->edtDebitDate->setDate(QDate(2025, 1, 3));
     prompts_.answer(PromptButton::Ok);

@@ -584,6 +584,13 @@ TEST(BankSettings, TheFirstMissingDetailIsNamedWithItsBox) {
         EXPECT_NE(warning.find(" box"), std::string::npos) << warning;
         EXPECT_NE(warning.find("\"" + std::string(k.box) + "\""), std::string::npos) << warning;
         EXPECT_EQ(warning.find("the page \""), std::string::npos) << warning;
+        // The wizard's pages carry no title: the page is the one "Next"
+        // shows after the payments list, never a name the clerk never sees.
+        EXPECT_NE(warning.find("the page after the payments list (press \"Next\")"),
+                  std::string::npos)
+            << warning;
+        for (const char* unseen : {"SEPA page", "Bank Details page"})
+            EXPECT_EQ(warning.find(unseen), std::string::npos) << warning;
     }
 }
 

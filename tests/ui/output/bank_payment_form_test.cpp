@@ -355,7 +355,8 @@ TEST_F(BankForms, SepaDetailsEditedOnThePageAreKeptWithTheFile) {
     prompts_.answer(PromptButton::Ok);
     form->checkDataClick();
     EXPECT_EQ(prompts_.shownTexts().back(),
-              "SEPA OIN must be entered\r\n\r\nIt is entered on the SEPA page, in the box "
+              "SEPA OIN must be entered\r\n\r\nIt is entered on the page after the payments "
+              "list (press \"Next\"), in the box "
               "\"Originator Identification Number (OIN):\" (the company's \"SEPA OIN\" of "
               "Utilities > Settings > PayPath).");
     form->edtOIN->setText("IE98ZZZ654321");
@@ -381,8 +382,8 @@ TEST_F(BankForms, SepaDetailsEditedOnThePageAreKeptWithTheFile) {
     prompts_.answer(PromptButton::Ok);
     std18->checkDataClick();
     EXPECT_EQ(prompts_.shownTexts().back(),
-              "Volume Serial No. cannot contain spaces\r\n\r\nIt is entered on the Bank Details "
-              "page, in the box \"Volume Serial Number\".");
+              "Volume Serial No. cannot contain spaces\r\n\r\nIt is entered on the page after "
+              "the payments list (press \"Next\"), in the box \"Volume Serial Number\".");
 }
 
 // After the missing OIN and narrative were typed, "Check Data" said "Data
@@ -403,8 +404,8 @@ TEST_F(BankForms, FinishFollowsTheDetailsAsTheyAreTyped) {
     prompts_.answer(PromptButton::Ok);
     form->btnCheck->click();
     EXPECT_EQ(prompts_.shownTexts().back(),
-              "Narrative must be entered\r\n\r\nIt is entered on the SEPA page, in the box "
-              "\"Narrative\".");
+              "Narrative must be entered\r\n\r\nIt is entered on the page after the payments "
+              "list (press \"Next\"), in the box \"Narrative\".");
 
     form->edtSepaNarrative->setFocus();
     QTest::keyClicks(form->edtSepaNarrative, "WAGES");

@@ -3,6 +3,8 @@
 #include "data/table_names.h"
 #include "data/tag_keys.h"
 #include "platform/values/text.h"
+#include "rules/edition.h"
+#include "rules/tax_year_date.h"
 
 namespace tv {
 
@@ -26,6 +28,30 @@ std::vector<ReportEmployee> LoadReportEmployees(xbase::Database& db) {
                         TrimBlanks(emp.getString(fld::FNAME)),
                         TrimBlanks(emp.getString(fld::LNAME))});
     return list;
+}
+
+Date ReportRangeEnd(xbase::Database& db) {
+    Date covered;
+    const auto cover = [&covered](Date d) {
+        if (!d.isBlank() && (covered.isBlank() || covered < d)) covered = d;
+    };
+    if (db.tableExists(tbl::TaxCal)) {
+        xbase::Cursor cal = db.cursor(tbl::TaxCal);
+        cal.setTag(tag::TaxCalByWeek);
+        for (bool more = cal.first(); more; more = cal.next())
+            if (cal.getBool(fld::WEEK_UPD) || cal.getBool(fld::FN_UPDATE) ||
+                cal.getBool(fld::MTH_UPDATE))
+                cover(cal.getDate(fld::DATE_END));
+    }
+    if (db.tableExists(tbl::Payment)) {
+        xbase::Cursor pay = db.cursor(tbl::Payment);
+        pay.setTag(tag::PaymentByDateEmployee);
+        if (pay.last()) cover(pay.getDate(fld::PAYDATE));
+    }
+    if (TodayInTaxYear()) cover(ClockToday());
+    const Date yearEnd = Date::fromYmd(kTaxYear, 12, 31);
+    if (covered.isBlank() || covered.year() < kTaxYear) return TaxYearDate({});
+    return yearEnd < covered ? yearEnd : covered;
 }
 
 }  // namespace tv

@@ -20,4 +20,14 @@ struct ReportEmployee {
 };
 std::vector<ReportEmployee> LoadReportEmployees(xbase::Database& db);
 
+// The "To" date that a report's date range proposes: a range must cover
+// every payment processed so far, so the later of the last day of the last
+// processed period (any pay interval) and the latest payment date, and
+// while today lies in the tax year today when that is later still.  Taken
+// outside 2025 with nothing processed: 1 January (TaxYearDate); never past
+// 31 December of the tax year.  The first day of the last processed period
+// (ProcessedTaxYearDate) is no range end: it leaves out that period's
+// payments.
+Date ReportRangeEnd(xbase::Database& db);
+
 }  // namespace tv

@@ -214,6 +214,28 @@ std::string SepaStrictText(std::string_view text) {
     return SepaCleanText(text, "S");
 }
 
+std::string SepaFileText(std::string_view text, std::string_view mode) {
+    const bool keepListed = mode == "L";
+    std::u32string folded;
+    for (const char32_t c : Utf8ToChars(text)) {
+        if (keepListed && ruleFor(c)) {
+            folded += c;
+            continue;
+        }
+        if (IsCombiningMarkChar(c)) continue;
+        const std::string_view base = LatinBaseLettersOf(c);
+        if (base.empty())
+            folded += c;
+        else
+            folded.append(base.begin(), base.end());
+    }
+    return SepaCleanText(CharsToUtf8(folded), mode);
+}
+
+std::string SepaFileStrictText(std::string_view text) {
+    return SepaFileText(text, "S");
+}
+
 std::string SepaIdType(std::string_view bic) {
     const std::string_view head = bic.substr(0, 6);
     return head == "BOFIIE" || head == "BNPAIE" || head == "IPBSIE" ? "PrvtId" : "OrgId";

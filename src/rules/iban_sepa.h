@@ -71,6 +71,17 @@ std::string BankNameForBIC(std::string_view bic);
 std::string SepaCleanText(std::string_view text, std::string_view mode);
 std::string SepaStrictText(std::string_view text);
 
+// The text for a SEPA bank file, where a payee's name must stay the name
+// the receiving bank checks: every Latin letter is first written as its
+// base letters in its own case ("Muñoz" -> "Munoz", "Weiß" -> "Weiss",
+// "Łukasz" -> "Lukasz"; LatinBaseLetters), and only then does the mode
+// reduce the text as SepaCleanText does.  Mode "L" keeps the letters
+// SepaCharMap lists as they are ("Seán" stays "Seán", "Søren" becomes
+// "Soren").
+std::string SepaFileText(std::string_view text, std::string_view mode);
+// SepaFileText in mode "S": "Seán Ó Briain" -> "Sean O Briain".
+std::string SepaFileStrictText(std::string_view text);
+
 bool IsSepaPunctuation(char32_t c);  // / - ? : ( ) . , ' +
 bool IsSepaChar(char32_t c);         // A-Z a-z 0-9, blank and the punctuation
 // The one-character replacement from SepaCharMap, or empty when not listed.

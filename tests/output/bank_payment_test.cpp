@@ -169,6 +169,50 @@ TEST_F(BankPayments, BothFilesPayTheWeeksNetPayAndReadBack) {
     }
 }
 
+// The names the list loads for the SEPA file, in each text mode, keep
+// every letter: ñ, ø, æ and ß had been dropped ("Muoz", "Sren Frch").
+TEST_F(BankPayments, SepaNamesAreListedAndWrittenWithEveryLetter) {
+    tvtest::InAction([&] {
+        for (const auto& [empNo, name] :
+             {std::pair{1, "Søren Færch"}, std::pair{4, "Muñoz Weiß"}}) {
+            auto e = demo.employee(empNo);
+            e.edit();
+            e.setString("ACCNAME", name);
+            e.post();
+        }
+    });
+    const struct {
+        const char* mode;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"S", "Soren Faerch", "Munoz Weiss"},
+        {"R", "Soren Faerch", "Munoz Weiss"},
+        {"L", "Soren Faerch", "Munoz Weiß"},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.mode);
+        tvtest::InAction([&] {
+            auto acc = demo.db().cursor("ACCOUNT");
+            acc.first();
+            acc.edit();
+            acc.setString("SEPA_ALT", t.mode);
+            acc.post();
+        });
+        auto c = Controller(BankFileFormat::Sepa);
+        ASSERT_EQ(c.rows().size(), 2u);
+        EXPECT_EQ(c.rows()[0].accountName, t.first);
+        EXPECT_EQ(c.rows()[1].accountName, t.second);
+        prompts.answer(PromptButton::Ok);
+        const BankFileOutcome out = c.finish();
+        ASSERT_TRUE(out.written) << ::testing::PrintToString(prompts.shownTexts());
+        const std::string xml = tvtest::ReadBytes(out.path);
+        EXPECT_NE(xml.find("<Nm>" + std::string(t.first) + "</Nm>"), std::string::npos) << xml;
+        EXPECT_NE(xml.find("<Nm>" + std::string(t.second) + "</Nm>"), std::string::npos) << xml;
+        fs::remove(out.path);
+    }
+}
+
 TEST_F(BankPayments, TicksAndEditsAreTestedAgainAndTotalsFollowTheTickedRows) {
     auto c = Controller(BankFileFormat::Sepa);
     const Money all = c.totals().total;
@@ -540,6 +584,13 @@ TEST(BankSettings, TheFirstMissingDetailIsNamedWithItsBox) {
         EXPECT_NE(warning.find(" box"), std::string::npos) << warning;
         EXPECT_NE(warning.find("\"" + std::string(k.box) + "\""), std::string::npos) << warning;
         EXPECT_EQ(warning.find("the page \""), std::string::npos) << warning;
+        // The wizard's pages carry no title: the page is the one "Next"
+        // shows after the payments list, never a name the clerk never sees.
+        EXPECT_NE(warning.find("the page after the payments list (press \"Next\")"),
+                  std::string::npos)
+            << warning;
+        for (const char* unseen : {"SEPA page", "Bank Details page"})
+            EXPECT_EQ(warning.find(unseen), std::string::npos) << warning;
     }
 }
 
@@ -547,11 +598,13 @@ TEST(SepaIdentifiers, StayWithin35CharactersKeepingTheStamp) {
     const DateTime opened{Date::fromYmd(2025, 1, 3), 14 * 3600 + 32 * 60};
     EXPECT_EQ(ProposedSepaFileReference("ACME LTD", opened), "ACMELTD-03012025-1432");
     // Nothing of the company's reference left: the stamp alone, no "-".
-    for (const char* none : {"", "   ", "é/"})
+    for (const char* none : {"", "   ", "€/"})
         EXPECT_EQ(ProposedSepaFileReference(none, opened), "03012025-1432") << none;
     const std::string longRef = ProposedSepaFileReference("A VERY LONG COMPANY REFERENCE", opened);
     EXPECT_EQ(longRef.size(), 35u);
     EXPECT_EQ(longRef, "AVERYLONGCOMPANYREFER-03012025-1432");
+    // A Latin letter is kept as its base letter, not dropped.
+    EXPECT_EQ(ProposedSepaFileReference("Ó Súilleabháin", opened), "OSuilleabhain-03012025-1432");
     BankPaymentRow r;
     r.empNo = 12345;
     r.reference = "ABCDEFGHIJKLMNOPQR";

@@ -137,6 +137,33 @@ TEST(Sepa, CleanTextByMode) {
     EXPECT_EQ(tv::SepaStrictText("Ó Briain & Co."), " Briain  Co");
 }
 
+// The bank file's reduction folds every Latin letter to its base letters
+// before the mode drops anything: a payee's name keeps all its letters in
+// each mode, and "L" still keeps what its table lists.
+TEST(Sepa, FileTextKeepsEveryLetterOfANameInEachMode) {
+    struct {
+        const char* text;
+        const char* l;
+        const char* r;
+        const char* s;
+    } cases[] = {
+        {"Muñoz", "Munoz", "Munoz", "Munoz"},
+        {"Jérôme", "Jérome", "Jerome", "Jerome"},
+        {"Søren Færch", "Soren Faerch", "Soren Faerch", "Soren Faerch"},
+        {"Weiß", "Weiß", "Weiss", "Weiss"},
+        {"Łukasz Wiśniewski", "Lukasz Wisniewski", "Lukasz Wisniewski", "Lukasz Wisniewski"},
+        {"Seán Ó Briain & Co", "Seán Ó Briain & Co", "Sean O Briain + Co", "Sean O Briain  Co"},
+        {"Ωmega €5.", "mega 5", "mega 5", "mega 5"},  // no Latin form: still dropped
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tv::SepaFileText(c.text, "L"), c.l) << c.text;
+        EXPECT_EQ(tv::SepaFileText(c.text, "R"), c.r) << c.text;
+        EXPECT_EQ(tv::SepaFileText(c.text, ""), c.r) << c.text;
+        EXPECT_EQ(tv::SepaFileText(c.text, "S"), c.s) << c.text;
+        EXPECT_EQ(tv::SepaFileStrictText(c.text), c.s) << c.text;
+    }
+}
+
 TEST(Sepa, CharacterRules) {
     for (char32_t c : std::u32string_view(U"/-?:().,'+")) EXPECT_TRUE(tv::IsSepaPunctuation(c));
     EXPECT_FALSE(tv::IsSepaPunctuation(U' '));

@@ -31,7 +31,7 @@ std::string BankDateStamp(const DateTime& opened) {
 }
 
 std::string ProposedSepaFileReference(std::string_view companyRef, const DateTime& opened) {
-    std::string ref = RemoveSpaces(TrimBlanks(SepaStrictText(companyRef)));
+    std::string ref = RemoveSpaces(TrimBlanks(SepaFileStrictText(companyRef)));
     // Without a company reference the stamp stands alone: a leading "-"
     // would be dropped from the file, which must carry what the form shows.
     if (ref.empty()) return BankDateStamp(opened);
@@ -53,40 +53,42 @@ std::string CheckBankFileSettings(BankFileFormat format, const BankFileDetails& 
 }
 
 BankSettingsProblem FindBankSettingsProblem(BankFileFormat format, const BankFileDetails& d) {
-    // The wizard's pages have no names on screen: each place says the page
-    // by what it holds and names the box, in the words of its label.
-    const auto onPage = [](std::string_view page, std::string_view box) {
-        return "the " + std::string(page) + " page, in the box \"" + std::string(box) + "\"";
+    // The wizard's pages carry no title on screen.  Either format has one
+    // page of details, the one "Next" shows after the payments list: each
+    // place says that and names the box in the words of its label.
+    constexpr std::string_view kDetailsPage = "the page after the payments list (press \"Next\")";
+    const auto onPage = [&](std::string_view box) {
+        return std::string(kDetailsPage) + ", in the box \"" + std::string(box) + "\"";
     };
-    const auto bank = [&](std::string_view box) { return onPage("Bank Details", box); };
-    const auto sepa = [&](std::string_view box) { return onPage("SEPA", box); };
-    // The company's codes, which the Bank Details page only shows.
-    const auto settings = [](std::string_view box, std::string_view shownAs) {
+    // The company's codes, which the details page only shows.
+    const auto settings = [&](std::string_view box, std::string_view shownAs) {
         return "Utilities > Settings, page \"PayPath\", in the box \"" + std::string(box) +
-               "\" (shown on the Bank Details page as \"" + std::string(shownAs) + "\")";
+               "\" (shown on " + std::string(kDetailsPage) + " as \"" + std::string(shownAs) +
+               "\")";
     };
     BankSettingsProblem p;
     if (IsBlankText(d.paypathFileName))
-        p = {"Bank File Name must be entered", bank("Bank File Name")};
+        p = {"Bank File Name must be entered", onPage("Bank File Name")};
     const BankCompanyDetails& c = d.company;
     if (format == BankFileFormat::Sepa) {
         const std::string iban = RemoveSpaces(c.iban);
         if (IsBlankText(d.sepaFileReference))
-            p = {"File Reference must be entered", sepa("File Reference")};
+            p = {"File Reference must be entered", onPage("File Reference")};
         else if (IsBlankText(d.narrative))
-            p = {"Narrative must be entered", sepa("Narrative")};
+            p = {"Narrative must be entered", onPage("Narrative")};
         else if (IsBlankText(iban))
-            p = {"IBAN must be entered", sepa("IBAN")};
+            p = {"IBAN must be entered", onPage("IBAN")};
         else if (!IsValidIBAN(iban))
-            p = {"Invalid IBAN - please re-enter or leave blank", sepa("IBAN")};
+            p = {"Invalid IBAN - please re-enter or leave blank", onPage("IBAN")};
         else if (IsBlankText(c.sepaOin))
             p = {"SEPA OIN must be entered",
-                 sepa("Originator Identification Number (OIN):") +
+                 onPage("Originator Identification Number (OIN):") +
                      " (the company's \"SEPA OIN\" of Utilities > Settings > PayPath)"};
         else if (IsBlankText(d.sepaFileName))
-            p = {"File name must be entered", sepa("Name")};
+            p = {"File name must be entered", onPage("Name")};
         else if (!IBANMatchesBIC(TrimBlanks(c.bic), iban))
-            p = {"BIC does not match IBAN", "the SEPA page, in the boxes \"BIC\" and \"IBAN\""};
+            p = {"BIC does not match IBAN",
+                 std::string(kDetailsPage) + ", in the boxes \"BIC\" and \"IBAN\""};
         return p;
     }
     std::string volume = LeftJustify(c.volumeSerial, 6);
@@ -97,9 +99,9 @@ BankSettingsProblem FindBankSettingsProblem(BankFileFormat format, const BankFil
     else if (!DigitsOfLength(c.sortCode, 6))
         p = {"Company Bank Sort Code invalid", settings("Bank Branch Sort Code", "Sort Code")};
     else if (volume.find(' ') != std::string::npos)
-        p = {"Volume Serial No. cannot contain spaces", bank("Volume Serial Number")};
+        p = {"Volume Serial No. cannot contain spaces", onPage("Volume Serial Number")};
     else if (volume == "000000")
-        p = {"Volumne Serial No. must not be all zeros", bank("Volume Serial Number")};
+        p = {"Volumne Serial No. must not be all zeros", onPage("Volume Serial Number")};
     return p;
 }
 

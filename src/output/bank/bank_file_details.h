@@ -64,9 +64,11 @@ std::string ProposedSepaFileName(const DateTime& opened);
 std::string CheckBankFileSettings(BankFileFormat format, const BankFileDetails& details);
 
 // The message with where its detail is entered: the box of the form, by
-// its label, on the page that holds the file's details ("the SEPA page, in
-// the box "Narrative""), or, for the company's sort code and account
-// number, which the form only shows, the box of the company settings.
+// its label, on the page that holds the file's details, which has no
+// title and is named as the clerk reaches it ("the page after the
+// payments list (press "Next"), in the box "Narrative""), or, for the
+// company's sort code and account number, which the form only shows, the
+// box of the company settings.
 struct BankSettingsProblem {
     std::string message;  // empty when complete
     std::string place;

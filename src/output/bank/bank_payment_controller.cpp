@@ -162,10 +162,10 @@ BankFileOutcome BankPaymentController::finish() {
     const bool sepa = format_ == BankFileFormat::Sepa;
     if (sepa) {
         details_.sepaFileName = AlnumOnly(details_.sepaFileName);
-        details_.sepaFileReference = RemoveSpaces(SepaStrictText(details_.sepaFileReference));
+        details_.sepaFileReference = RemoveSpaces(SepaFileStrictText(details_.sepaFileReference));
         // The narrative keeps its blanks: the one identifier built from
         // it drops them there.
-        details_.narrative = TrimBlanks(SepaStrictText(details_.narrative));
+        details_.narrative = TrimBlanks(SepaFileStrictText(details_.narrative));
     }
     if (!settleTypedTexts()) return outcome;
     const std::string problem = BankSettingsWarning(format_, details_);

@@ -69,7 +69,7 @@ std::vector<BankPaymentRow> LoadBankPayments(xbase::Database& db, BankFileFormat
             row.sortCode = TrimBlanks(employee.getString(fld::SORTCODE));
             row.accountNo = TrimBlanks(employee.getString(fld::ACCNO));
             const std::string name = TrimBlanks(employee.getString(fld::ACCNAME));
-            row.accountName = format == BankFileFormat::Sepa ? SepaCleanText(name, sepaMode) : name;
+            row.accountName = format == BankFileFormat::Sepa ? SepaFileText(name, sepaMode) : name;
             row.reference = TrimBlanks(employee.getString(fld::PPATHREF));
             row.bic = TrimBlanks(employee.getString(fld::BIC));
             row.iban = RemoveSpaces(employee.getString(fld::IBAN));

@@ -47,8 +47,9 @@ std::string BankListCaption(const BankPeriodChoice& choice);
 
 // The list of the period, in pay-period order (fortnightly, monthly,
 // weekly) and within each in the employee table's order.  Account names
-// are reduced to the SEPA character set in `sepaMode` for a SEPA file;
-// IBANs lose their blanks.  Rows that pass their test are ticked.
+// are reduced to the SEPA character set in `sepaMode` for a SEPA file,
+// their Latin letters kept as base letters (SepaFileText); IBANs lose
+// their blanks.  Rows that pass their test are ticked.
 std::vector<BankPaymentRow> LoadBankPayments(xbase::Database& db, BankFileFormat format,
                                              const BankPeriodChoice& choice,
                                              std::string_view sepaMode);

@@ -1,7 +1,5 @@
 #include "output/bank/paypath_file.h"
 
-#include <QList>
-#include <QString>
 #include <cstdio>
 
 #include "platform/values/text.h"
@@ -19,34 +17,6 @@ std::string Trimmed(std::string_view text, int n) {
     return Field(TrimBlanks(text), n);
 }
 
-// A mark that decomposition parts from its letter (the acute of é).
-bool IsMark(char32_t c) {
-    const QChar::Category category = QChar::category(c);
-    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
-           category == QChar::Mark_Enclosing;
-}
-
-// The base letters, in capitals, of the Latin letters that decomposition
-// leaves whole: ligatures, letters with a stroke and the like.
-std::string_view BaseLetters(char32_t c) {
-    struct Base {
-        char32_t letter;
-        std::string_view base;
-    };
-    static constexpr Base kBases[] = {
-        {U'Æ', "AE"}, {U'æ', "AE"}, {U'Ð', "D"},  {U'ð', "D"},  {U'Ø', "O"},  {U'ø', "O"},
-        {U'Þ', "TH"}, {U'þ', "TH"}, {U'ß', "SS"}, {U'ẞ', "SS"}, {U'Đ', "D"},  {U'đ', "D"},
-        {U'Ħ', "H"},  {U'ħ', "H"},  {U'ı', "I"},  {U'Ĳ', "IJ"}, {U'ĳ', "IJ"}, {U'ĸ', "K"},
-        {U'Ŀ', "L"},  {U'ŀ', "L"},  {U'Ł', "L"},  {U'ł', "L"},  {U'ŉ', "N"},  {U'Ŋ', "N"},
-        {U'ŋ', "N"},  {U'Œ', "OE"}, {U'œ', "OE"}, {U'Ŧ', "T"},  {U'ŧ', "T"},  {U'ſ', "S"},
-        {U'ƀ', "B"},  {U'Ɓ', "B"},  {U'Ɗ', "D"},  {U'Ƒ', "F"},  {U'ƒ', "F"},  {U'Ɨ', "I"},
-        {U'ɨ', "I"},  {U'Ƶ', "Z"},  {U'ƶ', "Z"},  {U'ȷ', "J"},
-    };
-    for (const Base& b : kBases)
-        if (b.letter == c) return b.base;
-    return {};
-}
-
 }  // namespace
 
 bool IsPaypathChar(char32_t c) {
@@ -56,18 +26,9 @@ bool IsPaypathChar(char32_t c) {
 
 std::string PaypathText(std::string_view utf8) {
     std::string out;
-    // Decomposed, a letter with marks is its base letter followed by them.
-    const QString decomposed = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))
-                                   .normalized(QString::NormalizationForm_D);
-    for (const char32_t c : decomposed.toUcs4()) {
-        if (IsMark(c)) continue;
+    for (const char32_t c : Utf8ToChars(LatinBaseLetters(utf8))) {
         const char32_t capital = c >= U'a' && c <= U'z' ? c - 32 : c;
-        if (IsPaypathChar(capital)) {
-            out += static_cast<char>(capital);
-            continue;
-        }
-        const std::string_view base = BaseLetters(c);
-        out += base.empty() ? std::string_view(" ") : base;
+        out += IsPaypathChar(capital) ? static_cast<char>(capital) : ' ';
     }
     return out;
 }

@@ -80,8 +80,8 @@ bool IbanChecksOut(std::string_view iban) {
 
 std::string SepaEndToEndId(const BankPaymentRow& row, std::string_view narrative,
                            std::string_view stamp) {
-    std::string ref = SepaStrictText(row.reference);
-    if (IsBlankText(ref)) ref = SepaStrictText(TrimBlanks(narrative));
+    std::string ref = SepaFileStrictText(row.reference);
+    if (IsBlankText(ref)) ref = SepaFileStrictText(TrimBlanks(narrative));
     ref = RemoveSpaces(ref);
     const std::string tail =
         RemoveSpaces(RightJustify(std::to_string(row.empNo), 5) + " " + std::string(stamp));
@@ -147,7 +147,7 @@ std::string SepaFileBytes(const BankFileDetails& d, const std::vector<BankPaymen
     AddText(info, "CtrlSum", Amount(sum));
     Nest(info, {"PmtTpInf", "SvcLvl", "Cd"}).text().set("SEPA");
     AddText(info, "ReqdExctnDt", d.debitDate.toIso());
-    Nest(info, {"Dbtr", "Nm"}).text().set(SepaCleanText(c.accountName, mode).c_str());
+    Nest(info, {"Dbtr", "Nm"}).text().set(SepaFileText(c.accountName, mode).c_str());
     pugi::xml_node debtorAccount = Add(info, "DbtrAcct");
     Nest(debtorAccount, {"Id", "IBAN"}).text().set(UpperAscii(RemoveSpaces(c.iban)).c_str());
     AddText(debtorAccount, "Ccy", "EUR");
@@ -163,7 +163,7 @@ std::string SepaFileBytes(const BankFileDetails& d, const std::vector<BankPaymen
         Nest(tx, {"CdtrAgt", "FinInstnId", "BIC"}).text().set(BicOrNotProvided(r.bic).c_str());
         Nest(tx, {"Cdtr", "Nm"})
             .text()
-            .set(LeftChars(SepaCleanText(r.accountName, mode), kCreditorNameLength).c_str());
+            .set(LeftChars(SepaFileText(r.accountName, mode), kCreditorNameLength).c_str());
         Nest(tx, {"CdtrAcct", "Id", "IBAN"}).text().set(r.iban.c_str());
     }
     std::ostringstream out;

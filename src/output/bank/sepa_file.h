@@ -2,7 +2,9 @@
 // The SEPA credit transfer file (ISO 20022 pain.001.001.03): one payment
 // block debiting the company's account on the debit date, one credit
 // transfer per ticked row in list order.  UTF-8 without a byte-order mark;
-// every text reduced to the SEPA character set; amounts with two decimals
+// every text reduced to the SEPA character set with its Latin letters
+// kept as their base letters (SepaFileText: "Muñoz" is written "Munoz",
+// never "Muoz"), so that the receiving bank sees the payee's name; amounts with two decimals
 // and a point whatever the locale; counts and control sums taken from the
 // transfers written.  Identifiers are held to the message's 35 characters
 // by cutting the reference part and keeping the employee number and the

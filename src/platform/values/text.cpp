@@ -171,6 +171,82 @@ std::string CharsToUtf8(std::u32string_view chars) {
     return out;
 }
 
+// ---- Latin base letters -----------------------------------------------------
+
+namespace {
+
+// One character per code point: the base letter, a blank for a character
+// that is no such letter, "*" for one of two letters (kLatinMulti).  Made
+// from the Unicode data: the compatibility decomposition without its marks
+// where that leaves plain letters, else the letter a name "LATIN ... LETTER
+// X WITH ..." names, and by hand Æ, Ð, Þ, ß, Œ, ı, ĸ, ŉ, Ŋ, ſ and ȷ.
+constexpr std::string_view kLatin1 =  // U+00C0..U+00FF
+    "AAAAAA*CEEEEIIIIDNOOOOO OUUUUY**aaaaaa*ceeeeiiiidnooooo ouuuuy*y";
+constexpr std::string_view kLatinExtendedA =  // U+0100..U+017F
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi**JjKkkLlLlLlL"
+    "lLlNnNnNnnNnOoOoOo**RrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+constexpr std::string_view kLatinExtendedB =  // U+0180..U+024F
+    "bBBb   Cc DDd    FfG   IKkl  NnOOo  Pp     tTtTUu VYyZz         "
+    "    *********AaIiOoUuUuUuUuUu AaAa  GgGgKkOoOo  j***Gg  NnAa  Oo"
+    "AaAaEeEeIiIiOoOoRrRrUuUuSsTt  HhNd  ZzAaEeOoOoOoOoYylntj  ACcLTs"
+    "z  B  EeJj qRrYy";
+constexpr std::string_view kLatinAdditional =  // U+1E00..U+1EFF
+    "AaBbBbBbCcDdDdDdDdDdEeEeEeEeEeFfGgHhHhHhHhHhIiIiKkKkKkLlLlLlLlMm"
+    "MmMmNnNnNnNnOoOoOoOoPpPpRrRrRrRrSsSsSsSsSsTtTtTtTtUuUuUuUuUuVvVv"
+    "WwWwWwWwWwXxXxYyZzZzZzhtwyasss* AaAaAaAaAaAaAaAaAaAaAaAaEeEeEeEe"
+    "EeEeEeEeIiIiOoOoOoOoOoOoOoOoOoOoOoOoUuUuUuUuUuUuUuYyYyYyYy    Yy";
+
+struct LatinFold {
+    char32_t letter;
+    std::string_view base;
+};
+constexpr LatinFold kLatinMulti[] = {
+    {U'\u00C6', "AE"}, {U'\u00DE', "TH"}, {U'\u00DF', "ss"}, {U'\u00E6', "ae"}, {U'\u00FE', "th"},
+    {U'\u0132', "IJ"}, {U'\u0133', "ij"}, {U'\u0152', "OE"}, {U'\u0153', "oe"}, {U'\u01C4', "DZ"},
+    {U'\u01C5', "Dz"}, {U'\u01C6', "dz"}, {U'\u01C7', "LJ"}, {U'\u01C8', "Lj"}, {U'\u01C9', "lj"},
+    {U'\u01CA', "NJ"}, {U'\u01CB', "Nj"}, {U'\u01CC', "nj"}, {U'\u01F1', "DZ"}, {U'\u01F2', "Dz"},
+    {U'\u01F3', "dz"}, {U'\u1E9E', "SS"},
+};
+
+std::string_view LatinBlockBase(std::string_view block, char32_t first, char32_t c) {
+    const std::size_t at = c - first;
+    if (block[at] == ' ') return {};
+    if (block[at] != '*') return block.substr(at, 1);
+    for (const LatinFold& f : kLatinMulti)
+        if (f.letter == c) return f.base;
+    return {};
+}
+
+}  // namespace
+
+std::string_view LatinBaseLettersOf(char32_t c) {
+    if (c >= 0x00C0 && c < 0x0100) return LatinBlockBase(kLatin1, 0x00C0, c);
+    if (c >= 0x0100 && c < 0x0180) return LatinBlockBase(kLatinExtendedA, 0x0100, c);
+    if (c >= 0x0180 && c < 0x0250) return LatinBlockBase(kLatinExtendedB, 0x0180, c);
+    if (c >= 0x1E00 && c < 0x1F00) return LatinBlockBase(kLatinAdditional, 0x1E00, c);
+    return {};
+}
+
+bool IsCombiningMarkChar(char32_t c) {
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) ||
+           (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF) ||
+           (c >= 0xFE20 && c <= 0xFE2F);
+}
+
+std::string LatinBaseLetters(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (const char32_t c : Utf8ToChars(utf8)) {
+        if (IsCombiningMarkChar(c)) continue;
+        const std::string_view base = LatinBaseLettersOf(c);
+        if (!base.empty())
+            out += base;
+        else
+            out += CharsToUtf8(std::u32string_view(&c, 1));
+    }
+    return out;
+}
+
 // ---- Trimming, blank tests and character classes ---------------------------
 
 std::string TrimBlanksA(std::string_view bytes) {

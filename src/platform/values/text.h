@@ -25,6 +25,24 @@ namespace tv {
 std::u32string Utf8ToChars(std::string_view text);
 std::string CharsToUtf8(std::u32string_view chars);
 
+// ---- Latin base letters -----------------------------------------------------
+// A file read by a bank or a service that takes only plain letters must
+// still carry a person's name: a Latin letter with a mark, a stroke or a
+// hook, a ligature and the like are written as their base letters, in the
+// case they had ("é" -> "e", "Ñ" -> "N", "ø" -> "o", "Ł" -> "L", "Æ" ->
+// "AE", "œ" -> "oe", "ß" -> "ss", "Þ" -> "TH", "Ǆ" -> "DZ").
+
+// The base letters of such a letter (Latin-1, Latin Extended-A and -B and
+// Latin Extended Additional); empty for any other character, a plain
+// letter A-Z or a-z included.
+std::string_view LatinBaseLettersOf(char32_t c);
+// True for a combining mark, which a decomposed text writes after its
+// letter ("e" followed by U+0301 for "é").
+bool IsCombiningMarkChar(char32_t c);
+// The text with every such letter as its base letters and every combining
+// mark dropped; every other character stays as it was.
+std::string LatinBaseLetters(std::string_view utf8);
+
 // ---- Trimming, blank tests and character classes ---------------------------
 
 // Removes blanks (character 32 only) at both ends; a well-formed UTF-8 text

@@ -350,7 +350,7 @@ void TfrmPayPath::ibanExit() {
 void TfrmPayPath::sepaTextExit(QLineEdit* edit) {
     // The file reference is an identifier and loses its blanks; the
     // narrative is text and keeps them.
-    const std::string strict = SepaStrictText(edit->text().toStdString());
+    const std::string strict = SepaFileStrictText(edit->text().toStdString());
     edit->setText(Q(edit == edtFileRef ? RemoveSpaces(strict) : TrimBlanks(strict)));
     updateButtons();
 }

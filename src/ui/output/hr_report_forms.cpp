@@ -43,13 +43,12 @@ QDialogButtonBox* OkCancel(QDialog* dialog) {
 
 }  // namespace
 
-TfrmReportSelect::TfrmReportSelect(std::vector<ReportEmployee> employees, Date today,
-                                   QWidget* parent)
+TfrmReportSelect::TfrmReportSelect(std::vector<ReportEmployee> employees, Date to, QWidget* parent)
     : QDialog(parent), employees_(std::move(employees)) {
     setObjectName(QStringLiteral("frmReportSelect"));
     setWindowTitle(QStringLiteral("Report Options"));
     edtFrom = DateEdit("edtFrom", QDate(2025, 1, 1));
-    edtTo = DateEdit("edtTo", QDate(today.year(), today.month(), today.day()));
+    edtTo = DateEdit("edtTo", QDate(to.year(), to.month(), to.day()));
     chkOneEmployee = new QCheckBox(QStringLiteral("Print report for specific employee"));
     chkOneEmployee->setObjectName(QStringLiteral("chkOneEmployee"));
     chkNewPage = new QCheckBox(QStringLiteral("New page for each employee"));
@@ -94,7 +93,7 @@ TfrmReportSelect::TfrmReportSelect(std::vector<ReportEmployee> employees, Date t
     layout->addLayout(grid);
     layout->addWidget(grdEmployees);
     // Outside 2025 "To" is not today: the dialog says which date it took.
-    layout->addWidget(NewTaxYearDateNote(today));
+    layout->addWidget(NewTaxYearDateNote(to));
     layout->addWidget(OkCancel(this));
     edtFrom->setFocus();
     FitToScreen(*this, QSize(std::max(gridWidth + 48, sizeHint().width()), 440));
@@ -117,13 +116,13 @@ void TfrmReportSelect::findLastName(const QString& typed) {
         grdEmployees->setCurrentCell(static_cast<int>(*at), 2);
 }
 
-TfrmReportSelDept::TfrmReportSelDept(const std::vector<QString>& departments, Date today,
+TfrmReportSelDept::TfrmReportSelDept(const std::vector<QString>& departments, Date to,
                                      QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("frmReportSelDept"));
     setWindowTitle(QStringLiteral("Report Options"));
     edtFrom = DateEdit("edtFrom", QDate(2025, 1, 1));
-    edtTo = DateEdit("edtTo", QDate(today.year(), today.month(), today.day()));
+    edtTo = DateEdit("edtTo", QDate(to.year(), to.month(), to.day()));
     cbDepartment = new QComboBox;
     cbDepartment->setObjectName(QStringLiteral("cbDepartment"));
     cbDepartment->addItem(QString());
@@ -142,7 +141,7 @@ TfrmReportSelDept::TfrmReportSelDept(const std::vector<QString>& departments, Da
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     // Outside 2025 "To" is not today: the dialog says which date it took.
-    layout->addWidget(NewTaxYearDateNote(today));
+    layout->addWidget(NewTaxYearDateNote(to));
     layout->addWidget(OkCancel(this));
     edtFrom->setFocus();
     FitToScreen(*this, sizeHint());

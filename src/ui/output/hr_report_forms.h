@@ -25,9 +25,10 @@ class DateBox;
 
 class TfrmReportSelect : public QDialog {
 public:
-    // From 1 January 2025, To `today` (the date in the tax year); outside
-    // 2025 a note says which date "To" took.
-    TfrmReportSelect(std::vector<ReportEmployee> employees, Date today, QWidget* parent = nullptr);
+    // From 1 January 2025, To `to` (ReportRangeEnd, so that the range
+    // covers every payment processed); outside 2025 a note says which date
+    // "To" took.
+    TfrmReportSelect(std::vector<ReportEmployee> employees, Date to, QWidget* parent = nullptr);
     HolidayReportOptions Options() const;
     void findLastName(const QString& typed);
 
@@ -42,10 +43,9 @@ private:
 
 class TfrmReportSelDept : public QDialog {
 public:
-    // From 1 January 2025, To `today` (the date in the tax year); outside
-    // 2025 a note says which date "To" took.
-    TfrmReportSelDept(const std::vector<QString>& departments, Date today,
-                      QWidget* parent = nullptr);
+    // From 1 January 2025, To `to` (ReportRangeEnd); outside 2025 a note
+    // says which date "To" took.
+    TfrmReportSelDept(const std::vector<QString>& departments, Date to, QWidget* parent = nullptr);
     DepartmentReportOptions Options() const;
 
     DateBox *edtFrom = nullptr, *edtTo = nullptr;

@@ -69,7 +69,8 @@ private:
 class TSelDateRng : public QDialog {
 public:
     // Opens with From 1 January 2025 and To the end of the latest month
-    // begun by `today`.
+    // begun by `today` (the caller hands in ReportRangeEnd, so that the
+    // range covers every payment processed).
     TSelDateRng(Date today, Prompter& prompter, QWidget* parent = nullptr);
 
     Date FromDate() const;

@@ -167,7 +167,7 @@ void ShowHolidayReport(CompanySession& session, QWidget* parent) {
     // Before the options are asked: cancelling them still leaves the
     // stored totals right.
     StoreHolidayTotals(db);
-    TfrmReportSelect dialog(LoadReportEmployees(db), ProcessedTaxYearDate(db), parent);
+    TfrmReportSelect dialog(LoadReportEmployees(db), ReportRangeEnd(db), parent);
     if (RunModal(dialog) != QDialog::Accepted) return;
     const HolidayReportOptions options = dialog.Options();
     Preview(HolidayReportDef(CompanyName(session), options, ClockToday()),
@@ -177,7 +177,7 @@ void ShowHolidayReport(CompanySession& session, QWidget* parent) {
 
 void ShowDepartmentReport(CompanySession& session, QWidget* parent) {
     xbase::Database& db = session.PayrollData();
-    TfrmReportSelDept dialog(LoadDepartments(db), ProcessedTaxYearDate(db), parent);
+    TfrmReportSelDept dialog(LoadDepartments(db), ReportRangeEnd(db), parent);
     if (RunModal(dialog) != QDialog::Accepted) return;
     const DepartmentReportOptions options = dialog.Options();
     Preview(DepartmentReportDef(LoadStatementEmployer(db).name, options, ClockToday()),
@@ -207,7 +207,7 @@ void RegisterSummaryReportCommands(TMainForm25& window, CompanySession& session)
                        &window);
     });
     window.setCommandHandler("mnuSummbyDtRangeClick", [&window, &session] {
-        TSelDateRng dialog(ProcessedTaxYearDate(session.PayrollData()), CurrentPrompter(), &window);
+        TSelDateRng dialog(ReportRangeEnd(session.PayrollData()), CurrentPrompter(), &window);
         dialog.setWindowTitle(QStringLiteral("Summary Report"));
         if (RunModal(dialog) != QDialog::Accepted) return;
         ShowYtdSummary(session, dialog.FromDate(), dialog.ToDate(), false, &window);

@@ -152,6 +152,44 @@ TEST(Text, IncTrailingNumberAdvancesOnlyTheFinalDigitRun) {
         EXPECT_EQ(tv::IncTrailingNumber(c.text, c.step), c.expected) << c.text;
 }
 
+// ---- Latin base letters -------------------------------------------------------------
+
+// Every Latin letter with a mark, stroke or hook, and every ligature, comes
+// out as its base letters in the case it had; a decomposed accent goes with
+// it; what is not a Latin letter passes untouched for the caller to judge.
+TEST(Text, LatinBaseLettersKeepCaseAndEveryLetter) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Muñoz", "Munoz"},
+        {"Jérôme", "Jerome"},
+        {"Søren Færch", "Soren Faerch"},
+        {"Weiß WEIẞ", "Weiss WEISS"},
+        {"Łukasz Wiśniewski", "Lukasz Wisniewski"},
+        {"Seán Ó Briain", "Sean O Briain"},
+        {"ÆSIR æsir Œuvre œuf", "AESIR aesir OEuvre oeuf"},
+        {"Þór þorn Ðuro ð", "THor thorn Duro d"},
+        {"Ĳssel ĳs ǅemal Ǉubo", "IJssel ijs Dzemal LJubo"},
+        {"Nguyễn Thị Ðặng", "Nguyen Thi Dang"},    // Latin Extended Additional
+        {"Zoe\u0308 e\u0301", "Zoe e"},            // accents typed after their letters
+        {"Ωmega 王 €5 & ×÷", "Ωmega 王 €5 & ×÷"},  // no Latin letter: left as it is
+        {"plain ASCII 123", "plain ASCII 123"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(tv::LatinBaseLetters(in), out) << in;
+}
+
+TEST(Text, EveryLatinBaseLetterIsPlainAsciiLetters) {
+    // No table entry may hand back a character that a plain-letter file
+    // would drop again.
+    for (char32_t c = 0x00C0; c < 0x1F00; ++c) {
+        for (const char b : tv::LatinBaseLettersOf(c))
+            EXPECT_TRUE((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'))
+                << "U+" << std::hex << static_cast<unsigned>(c);
+    }
+    EXPECT_EQ(tv::LatinBaseLettersOf(U'A'), "");
+    EXPECT_EQ(tv::LatinBaseLettersOf(U'\u00D7'), "");  // ×
+    EXPECT_EQ(tv::LatinBaseLettersOf(U'\u0138'), "k");
+    EXPECT_EQ(tv::LatinBaseLettersOf(U'\u0141'), "L");
+}
+
 // ---- Numbers ----------------------------------------------------------------------
 
 TEST(Text, StreamToStringReadsTheRestAsWindows1252) {

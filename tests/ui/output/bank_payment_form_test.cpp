@@ -355,7 +355,8 @@ TEST_F(BankForms, SepaDetailsEditedOnThePageAreKeptWithTheFile) {
     prompts_.answer(PromptButton::Ok);
     form->checkDataClick();
     EXPECT_EQ(prompts_.shownTexts().back(),
-              "SEPA OIN must be entered\r\n\r\nIt is entered on the SEPA page, in the box "
+              "SEPA OIN must be entered\r\n\r\nIt is entered on the page after the payments "
+              "list (press \"Next\"), in the box "
               "\"Originator Identification Number (OIN):\" (the company's \"SEPA OIN\" of "
               "Utilities > Settings > PayPath).");
     form->edtOIN->setText("IE98ZZZ654321");
@@ -381,8 +382,8 @@ TEST_F(BankForms, SepaDetailsEditedOnThePageAreKeptWithTheFile) {
     prompts_.answer(PromptButton::Ok);
     std18->checkDataClick();
     EXPECT_EQ(prompts_.shownTexts().back(),
-              "Volume Serial No. cannot contain spaces\r\n\r\nIt is entered on the Bank Details "
-              "page, in the box \"Volume Serial Number\".");
+              "Volume Serial No. cannot contain spaces\r\n\r\nIt is entered on the page after "
+              "the payments list (press \"Next\"), in the box \"Volume Serial Number\".");
 }
 
 // After the missing OIN and narrative were typed, "Check Data" said "Data
@@ -403,8 +404,8 @@ TEST_F(BankForms, FinishFollowsTheDetailsAsTheyAreTyped) {
     prompts_.answer(PromptButton::Ok);
     form->btnCheck->click();
     EXPECT_EQ(prompts_.shownTexts().back(),
-              "Narrative must be entered\r\n\r\nIt is entered on the SEPA page, in the box "
-              "\"Narrative\".");
+              "Narrative must be entered\r\n\r\nIt is entered on the page after the payments "
+              "list (press \"Next\"), in the box \"Narrative\".");
 
     form->edtSepaNarrative->setFocus();
     QTest::keyClicks(form->edtSepaNarrative, "WAGES");
@@ -468,10 +469,11 @@ TEST_F(BankForms, SepaFieldsAreCheckedAsTheyAreLeft) {
     EXPECT_EQ(Leave(*form, form->edtBIC, form->edtOIN), "edtOIN");
     EXPECT_EQ(prompts_.shown().size(), shown);
     EXPECT_EQ(form->lblBankName->text().toStdString(), BankNameForBIC("AIBKIE2D"));
-    // Reference and narrative lose what the bank cannot take.
-    form->edtFileRef->setText(" TV Demo/é 1 ");
+    // Reference and narrative lose what the bank cannot take; a Latin
+    // letter is kept as its base letter.
+    form->edtFileRef->setText(" TV Demo/é€ 1 ");
     EXPECT_EQ(Leave(*form, form->edtFileRef, form->edtOIN), "edtOIN");
-    EXPECT_EQ(form->edtFileRef->text(), "TVDemo/1");
+    EXPECT_EQ(form->edtFileRef->text(), "TVDemo/e1");
     // A debit date of today: the error box, and back to the date.
     form->edtDebitDate->setDate(QDate(2025, 1, 3));
     prompts_.answer(PromptButton::Ok);

@@ -16,6 +16,7 @@
 
 #include "common/layout_check.h"
 #include "common/test_session.h"
+#include "employees/holiday_records.h"
 #include "output/payslip_run_fixture.h"
 #include "output/report/page_source.h"
 #include "payrun/period_processing.h"
@@ -57,6 +58,11 @@ QString NoteOf(QWidget& w) {
 
 const char kNote2026[] =
     "Today (14/12/2026) is outside the 2025 tax year: the company's current period, 08/01/2025, "
+    "was taken.";
+// A range's "To" covers every payment: the last day of week 2 (14/01/2025),
+// whose payments are dated 10/01/2025.
+const char kRangeNote2026[] =
+    "Today (14/12/2026) is outside the 2025 tax year: the company's current period, 14/01/2025, "
     "was taken.";
 
 class YearDatesForms : public ::testing::Test {
@@ -124,9 +130,9 @@ TEST_F(YearDatesForms, ReportPickersOpenOnTodayIn2025AndOnTheLastProcessedPeriod
     }
 }
 
-// The holiday and department reports' "To" is the date in the tax year:
-// outside 2025 each dialog says which date it took, as the period pickers
-// do.
+// The holiday and department reports' "To" is today in 2025; outside 2025
+// it is the end of the last processed period, and each dialog says which
+// date it took, as the period pickers do.
 TEST_F(YearDatesForms, TheHolidayAndDepartmentReportsSayWhichToDateTheyTook) {
     const struct {
         Date clock;
@@ -134,7 +140,7 @@ TEST_F(YearDatesForms, TheHolidayAndDepartmentReportsSayWhichToDateTheyTook) {
         const char* note;
     } cases[] = {
         {D(2025, 6, 15), QDate(2025, 6, 15), ""},
-        {D(2026, 12, 14), QDate(2025, 1, 8), kNote2026},
+        {D(2026, 12, 14), QDate(2025, 1, 14), kRangeNote2026},
     };
     for (const char* command : {"mnuHolsClick", "DeptReport1Click"})
         for (const auto& c : cases) {
@@ -159,17 +165,85 @@ TEST_F(YearDatesForms, TheHolidayAndDepartmentReportsSayWhichToDateTheyTook) {
         }
 }
 
-// The summaries' pickers preselect the month of the date in the tax year:
-// outside 2025 each says which date it took, as the other pickers do.
+// With weeks 1 to 4 processed (week 4 runs 22/01 to 28/01/2025 and is paid
+// on 24/01), the holiday and department reports propose a range that takes
+// in every payment: after 2025 "To" had been 22/01/2025, the first day of
+// week 4, and the department report's "Report Period" left out the week-4
+// pay.  In 2025 a week paid ahead of today is taken in as well.  Accepted
+// as proposed, the report period's pay equals the year to date, and a
+// holiday taken in week 4 is listed.
+TEST_F(YearDatesForms, TheHrReportsProposeARangeCoveringEveryPaymentProcessed) {
+    xbase::Database& db = week_.demo.db();
+    for (int week = 3; week <= 4; ++week) {
+        week_.demo.addSheet(week, 1, "01", {{"Basic Pay", "1", "780"}});
+        week_.demo.addSheet(week, 4, "01", {{"Basic Pay", "1", "620"}});
+        const PayRun run{0, week, 1, D(2025, 1, 10 + 7 * (week - 2))};
+        EXPECT_EQ(ProcessPayPeriod(db, run).processedCount(), 2);
+    }
+    HolidayRecord holiday = NewHoliday(4, D(2025, 1, 24));
+    holiday.holType = "A";
+    holiday.paid = "Y";
+    holiday.days = Money::parseOrThrow("1");
+    holiday.hours = Money::parseOrThrow("8");
+    StoreHoliday(db, holiday, "Employee");
+    // Week 4 is 22/01 to 28/01/2025.
+    const struct {
+        Date clock;
+        QDate to;
+        QString note;
+    } cases[] = {
+        {D(2026, 12, 15), QDate(2025, 1, 28),
+         "Today (15/12/2026) is outside the 2025 tax year: the company's current period, "
+         "28/01/2025, was taken."},
+        {D(2025, 1, 23), QDate(2025, 1, 28), ""},
+        {D(2025, 6, 15), QDate(2025, 6, 15), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clock.toDmy());
+        ScopedTodayClock clock(c.clock);
+        std::map<std::string, QString> dumps;
+        std::map<std::string, QDate> proposed;
+        for (const char* command : {"mnuHolsClick", "DeptReport1Click"}) {
+            ScopedModalRunner runner([&](QDialog& d) {
+                if (auto* preview = dynamic_cast<TfrmReport*>(&d)) {
+                    dumps[command] = DumpPages(AllPages(preview->preview().source()));
+                    return int(QDialog::Rejected);
+                }
+                DateBox* to = nullptr;
+                if (auto* dept = dynamic_cast<TfrmReportSelDept*>(&d)) to = dept->edtTo;
+                if (auto* hols = dynamic_cast<TfrmReportSelect*>(&d)) to = hols->edtTo;
+                if (to == nullptr) return int(QDialog::Rejected);
+                proposed[command] = to->date();
+                EXPECT_EQ(NoteOf(d), c.note) << command;
+                return int(QDialog::Accepted);
+            });
+            window_->command(command)->trigger();
+        }
+        for (const auto& [command, to] : proposed) EXPECT_EQ(to, c.to) << command;
+        ASSERT_EQ(dumps.size(), 2u);
+        // Four weeks of 780.00 and 620.00: the department's total for the
+        // range and for the year to date are the same 5,600.00.
+        const QString& dept = dumps["DeptReport1Click"];
+        EXPECT_EQ(dept.count(QStringLiteral("5,600.00")), 2) << dept.toStdString();
+        EXPECT_FALSE(dept.contains(QStringLiteral("4,200.00"))) << "week 4 left out";
+        EXPECT_TRUE(dumps["mnuHolsClick"].contains(QStringLiteral("24/01/2025")))
+            << dumps["mnuHolsClick"].toStdString();
+    }
+}
+
+// The summaries' pickers preselect the month of the date in the tax year
+// (for the date range, of the end that covers every payment): outside 2025
+// each says which date it took, as the other pickers do.
 TEST_F(YearDatesForms, TheSummaryPickersSayWhichDateTheyTook) {
     const struct {
         Date clock;
         QDate to;
         const char* month;
-        const char* note;
+        const char* rangeNote;
+        const char* periodNote;
     } cases[] = {
-        {D(2025, 6, 15), QDate(2025, 6, 30), "June", ""},
-        {D(2026, 12, 14), QDate(2025, 1, 31), "January", kNote2026},
+        {D(2025, 6, 15), QDate(2025, 6, 30), "June", "", ""},
+        {D(2026, 12, 14), QDate(2025, 1, 31), "January", kRangeNote2026, kNote2026},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.clock.toDmy());
@@ -190,11 +264,43 @@ TEST_F(YearDatesForms, TheSummaryPickersSayWhichDateTheyTook) {
         window_->command("mnuPeriodSummaryClick")->trigger();
         ASSERT_EQ(opened.size(), 2u);
         EXPECT_EQ(opened[0].date, c.to);
-        for (const Opened& o : opened) {
-            EXPECT_EQ(o.week, c.month);
-            EXPECT_EQ(o.note, c.note);
-        }
+        for (const Opened& o : opened) EXPECT_EQ(o.week, c.month);
+        EXPECT_EQ(opened[0].note, c.rangeNote);
+        EXPECT_EQ(opened[1].note, c.periodNote);
     }
+}
+
+// Week 5 runs from 29/01 to 04/02/2025 and is paid on 04/02: the date-range
+// summary proposes the end of February, not of January (the month of the
+// week's first day), so that the week-5 pay is summed.
+TEST_F(YearDatesForms, TheDateRangeSummaryTakesInAWeekPaidInTheNextMonth) {
+    xbase::Database& db = week_.demo.db();
+    for (int week = 3; week <= 5; ++week) {
+        week_.demo.addSheet(week, 1, "01", {{"Basic Pay", "1", "780"}});
+        week_.demo.addSheet(week, 4, "01", {{"Basic Pay", "1", "620"}});
+        const Date paid = week == 5 ? D(2025, 2, 4) : D(2025, 1, 10 + 7 * (week - 2));
+        EXPECT_EQ(ProcessPayPeriod(db, PayRun{0, week, week == 5 ? 2 : 1, paid}).processedCount(),
+                  2);
+    }
+    ScopedTodayClock clock(D(2026, 12, 15));
+    QDate to;
+    QString dump;
+    ScopedModalRunner runner([&](QDialog& d) {
+        if (auto* preview = dynamic_cast<TfrmReport*>(&d)) {
+            dump = DumpPages(AllPages(preview->preview().source()));
+            return int(QDialog::Rejected);
+        }
+        if (auto* range = dynamic_cast<TSelDateRng*>(&d)) {
+            to = range->editToDate->date();
+            range->okClick();
+            return int(QDialog::Accepted);
+        }
+        return int(QDialog::Rejected);
+    });
+    window_->command("mnuSummbyDtRangeClick")->trigger();
+    EXPECT_EQ(to, QDate(2025, 2, 28));
+    // Five weeks of employee 1's 780.00.
+    EXPECT_TRUE(dump.contains(QStringLiteral("3,900.00"))) << dump.toStdString();
 }
 
 // What a picker shows as it opens: its date boxes' dates and the choices

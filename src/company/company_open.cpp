@@ -9,6 +9,7 @@
 #include "company/backup.h"
 #include "company/company_backup_services.h"
 #include "company/identifier_tables.h"
+#include "company/older_payment_settings.h"
 #include "company/pay_periods_tables.h"
 #include "company/rate_code_tables.h"
 #include "company/rebuild_cumulatives.h"
@@ -663,6 +664,9 @@ bool UpdateOutdatedCompany(CompanySession& session, const std::string& nnn,
             "Data Structure Update - Backup Failed", PromptIcon::Warning, {PromptButton::Ok});
         return false;
     }
+    // Noted before the update can give the payments their fields, so that
+    // however it ends the next opening still records them.
+    NoteOlderPaymentSettingsDue(session.PayrollData(), session.DataPath());
     // The update stamps the new version only when every table is in the
     // new structure; a partial update must not be opened as if it were
     // complete.
@@ -692,7 +696,6 @@ bool BringCompanyUpToDate(CompanySession& session, const fs::path& folder, const
                           const std::string& version, bool markerPresent,
                           const CompanyOpenHooks& hooks, Prompter& prompt) {
     const bool outdated = StructureOutdated(session, version);
-    if (!outdated && !markerPresent) return true;
     if (markerPresent) {
         prompt.warning(
             "This company was not closed properly when last used. Data may be lost.\r\nA "
@@ -700,16 +703,20 @@ bool BringCompanyUpToDate(CompanySession& session, const fs::path& folder, const
             "the data entered in the last session has been saved.");
         AuditOpeningStep(session, "Uti", "Company not closed properly", "when last used");
     }
-    CopyBanksFromTemplate(folder);
+    if (outdated || markerPresent) CopyBanksFromTemplate(folder);
     if (outdated && !UpdateOutdatedCompany(session, nnn, version, hooks, prompt)) return false;
     if (markerPresent) {
         CloseFilesKeepPath(session);
         UpdateSystemFiles(session.Data(), kReindexTables, prompt);
         AuditOpeningStep(session, "Gen", "Reindex Data Files", version);
         WriteOptSetting(session.DataPath(), "Reindex21", kRosSection, 1);
-        if (!CumulativesMatchPayments(session.PayrollData()))
-            RebuildCumulativesSilent(session.PayrollData(), prompt);
     }
+    // Also when an update stopped before it: the older payments get their
+    // settings before the company is open to any change of the flags they
+    // would otherwise be read from.
+    RecordOlderPaymentSettings(session.PayrollData(), session.DataPath());
+    if (markerPresent && !CumulativesMatchPayments(session.PayrollData()))
+        RebuildCumulativesSilent(session.PayrollData(), prompt);
     return true;
 }
 

@@ -7,9 +7,11 @@
 //
 // Processing decides it once and keeps it on the payment (EXL_ORD), where
 // nothing done later changes it: the employee's flag and the RPN rows are
-// today's state, which the clerk can tick, clear or replace since.  A
-// payment from before the order was kept there (EXL_ORD blank) is read
-// back from what it was processed under:
+// today's state, which the clerk can tick, clear or replace since.  The
+// opening of a company of an earlier build gives its older payments their
+// record by the rule below, once (older_payment_settings.h); a payment
+// still found without one (EXL_ORD blank) is read back from what it was
+// processed under:
 // - a payment that took income tax or USC was not under an order
 //   (processing takes neither while one stands);
 // - otherwise the RPN its RPNNum names, when the employee's RPN rows still

@@ -157,9 +157,9 @@ std::vector<std::string> RequiredTablesMissing(const std::filesystem::path& fold
                                                std::string_view dataVersion);
 
 namespace detail {
-// Called before each step of a restructure's move into place and of the
-// telling of its values; null in the program.  Tests stop the process
-// there.
+// Called before each step of a restructure's move into place, of the
+// telling of its values and of the work the opening does to complete an
+// update; null in the program.  Tests stop the process there.
 extern void (*g_tableUpdateStepHook)();
 }  // namespace detail
 

@@ -20,6 +20,10 @@
 
 #include "common/child_process.h"
 #include "common/company_open_fixture.h"
+#include "common/earlier_build.h"
+#include "company/older_payment_settings.h"
+#include "payrun/period_processing.h"
+#include "payrun/period_processing_fixture.h"
 #include "platform/xbase/database.h"
 
 namespace tv {
@@ -255,6 +259,66 @@ TEST_F(TableUpdateKillTest, AKilledAuditTrailUpdateLeavesNothingBehindAndLosesNo
         int kept = 0;
         for (const std::string& line : AuditLines(company)) kept += line.starts_with("Gen|row ");
         EXPECT_EQ(kept, 40);
+    });
+}
+
+// A company the previous build processed (PAYMENT without the exclusion
+// order and contract flag each payment was processed under, the audit
+// trail without PAYROWS): however its opening is stopped, the next opening
+// gives every payment the record processing would have written, whole and
+// once, and no longer holds it as due.
+TEST_F(TableUpdateKillTest, OlderPaymentsGetTheirSettingsWholeAndOnce) {
+    std::vector<std::string> processed;  // "EMPNO WEEKNO EXL_ORD CONTRACT"
+    const auto settings = [](xbase::Cursor& c, std::vector<std::string>& out) {
+        for (bool ok = c.first(); ok; ok = c.next())
+            out.push_back(std::to_string(c.getInt("EMPNO")) + " " +
+                          std::to_string(c.getInt("WEEKNO")) + " " + c.getRaw("EXL_ORD") + " " +
+                          c.getRaw("CONTRACT"));
+    };
+    {
+        // Employee 1 under an exclusion order, employee 4 a contract worker.
+        tvtest::DemoPayRun demo;
+        tvtest::InAction([&] {
+            auto e1 = demo.employee(1);
+            e1.edit();
+            e1.setString("EXL_ORD", "Y");
+            e1.post();
+            auto e4 = demo.employee(4);
+            e4.edit();
+            e4.setBool("CONTRACT", true);
+            e4.post();
+        });
+        for (int week = 1; week <= 2; ++week) {
+            demo.addSheet(week, 1, "01", {{"Basic Pay", "1", "1800"}});
+            demo.addSheet(week, 4, "01", {{"Basic Pay", "1", "620.55"}});
+            const Date payDate = Date::fromYmd(2025, 1, 3).addDays(7 * (week - 1));
+            ASSERT_EQ(ProcessPayPeriod(demo.db(), PayRun{0, week, 1, payDate}).processedCount(), 2);
+        }
+        auto payments = demo.db().cursor("PAYMENT");
+        settings(payments, processed);
+        tvtest::Session().Data().CloseDatasets();
+        tvtest::Session().Data().CloseFiles();
+        fs::create_directories(company);
+        fs::copy(demo.folder(), company, fs::copy_options::recursive);
+    }
+    ASSERT_EQ(processed, (std::vector<std::string>{"1 1 Y F", "4 1 N T", "1 2 Y F", "4 2 N T"}));
+    tvtest::RewriteAsEarlierBuild(company, "PAYMENT", "PHI_AMT");
+    tvtest::RewriteAsEarlierBuild(company, "TRANSLOG", "NetTxlPayTD");
+    CopyFolder(company, pristine);
+
+    const ChildEnd full = RunChild(3, 0, home_ / "count.txt");
+    ASSERT_EQ(full.exitCode, 0) << full.output;
+
+    KillAtEveryPoint(KillPoints(full), [&](const std::string&) {
+        EXPECT_TRUE(TableMatches(company, "PAYMENT"));
+        std::vector<std::string> kept;
+        EditTable(company, "PAYMENT", [&](xbase::Cursor& c) { settings(c, kept); });
+        EXPECT_EQ(kept, processed);
+        int records = 0;
+        for (const std::string& line : AuditLines(company))
+            records += line.find("order and contract recorded") != std::string::npos;
+        EXPECT_EQ(records, 1) << "the record made once";
+        EXPECT_EQ(ReadOptSetting(company, kOlderPaymentSettingsKey, "Data"), 0);
     });
 }
 

@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "common/company_fixture.h"
+#include "common/earlier_build.h"
 #include "data/catalogue_tables.h"
 #include "data/data_module.h"
 #include "data/payment_row.h"
@@ -23,6 +24,7 @@ namespace tv {
 namespace {
 
 namespace fs = std::filesystem;
+using tvtest::FieldsUpTo;
 
 // What the work showed, table by table.
 struct Recorder : TableUpdateProgress {
@@ -94,16 +96,6 @@ std::vector<xbase::FieldDef> FieldsWith(std::string_view table, std::string_view
     auto fields = CatalogueFieldDefs(Entry(table));
     for (auto& f : fields)
         if (f.name == field) f = def;
-    return fields;
-}
-
-// The catalogue's fields of a table up to and with `last`: the table as
-// an earlier build wrote it, before the fields that follow were added.
-std::vector<xbase::FieldDef> FieldsUpTo(std::string_view table, std::string_view last) {
-    auto fields = CatalogueFieldDefs(Entry(table));
-    const auto at =
-        std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.name == last; });
-    if (at != fields.end()) fields.erase(at + 1, fields.end());
     return fields;
 }
 
@@ -341,9 +333,11 @@ TEST(TableUpdate, OlderAuditTrailGainsThePaymentFieldsAndOldRowsReadThemEmpty) {
 }
 
 // A payment table from before payments kept the employee's settings they
-// were processed under gains them in the update; its payments read them as
-// not kept, so that their readers go by what the other tables tell.
-TEST(TableUpdate, OlderPaymentsGainTheSettingsTheyWereProcessedUnderAsNotKept) {
+// were processed under gains them in the update, blank: the update keeps
+// the rows as they were and knows nothing of how to read the settings
+// back, which the company's opening does right after it
+// (company/older_payment_settings.h).
+TEST(TableUpdate, OlderPaymentsGainTheSettingsTheyWereProcessedUnderBlankForTheOpening) {
     tvtest::CompanyFixture company;
     company.addAccountRow("24.0000");
     xbase::Database& db = company.db();

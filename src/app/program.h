@@ -13,6 +13,7 @@
 #include "platform/single_instance.h"
 #include "revenue/company_revenue_services.h"
 #include "ui/kit/grid_keys.h"
+#include "ui/kit/wheel_guard.h"
 #include "ui/shell/main_form.h"
 
 namespace tv {
@@ -43,6 +44,8 @@ public:
 private:
     // Tab and Ctrl+Tab leave the grids of every window.
     GridKeys gridKeys_;
+    // A wheel turn scrolls the page; it changes no value it passes over.
+    WheelGuard wheelGuard_;
     SingleInstance instance_;
     // The open company lives as long as the program; the window and every
     // command reach it through this one object.

@@ -2,7 +2,9 @@
 // the smallest application object its code needs (tv_add_tests): a core
 // one for table and rule code, a GUI one where fonts and PDF pages are
 // drawn, a widgets one for the forms.  It is created only when tests
-// actually run, so that listing the tests works without a display.
+// actually run, so that listing the tests works without a display.  The
+// widgets one has the program's wheel guard, as every window of the
+// program has it.
 //
 // Every test program keeps its own settings folder: the user's own program
 // settings are never read or written by a test, and the automatic update
@@ -19,6 +21,8 @@
 
 #if defined(TV_TEST_APP_WIDGETS)
 #include <QApplication>
+
+#include "ui/kit/wheel_guard.h"
 using TestApplication = QApplication;
 #elif defined(TV_TEST_APP_GUI)
 #include <QGuiApplication>
@@ -68,6 +72,10 @@ int main(int argc, char** argv) {
     int result = 0;
     {
         TestApplication app(argc, argv);
+#if defined(TV_TEST_APP_WIDGETS)
+        // Forms are tried with the wheel as the program has it.
+        tv::WheelGuard wheelGuard;
+#endif
         result = RUN_ALL_TESTS();
     }
 #if defined(TV_TEST_APP_WIDGETS)

@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -33,6 +35,7 @@
 #include "common/box_caption.h"
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
+#include "common/mouse_wheel.h"
 #include "common/test_support.h"
 #include "common/widget_typing.h"
 #include "common/windowed_prompter.h"
@@ -55,6 +58,7 @@
 #include "ui/employees/new_employee_form.h"
 #include "ui/employees/rpn_tab.h"
 #include "ui/employees/search_form.h"
+#include "ui/kit/date_box.h"
 #include "ui/kit/modal_runner.h"
 
 namespace fs = std::filesystem;
@@ -967,6 +971,58 @@ TEST_F(EmployeeFormTest, MainPageShowsTheRpnIssueDateAndTheRosStatus) {
     EXPECT_EQ(status->text(), "Ceased");
     EXPECT_EQ(ceasedPage->text(), "Ceased");
     Save(*form, "employee_main_rpn_issue_ros_status");
+}
+
+// The Main page is the one that scrolls: a wheel turned while the pointer
+// is over one of its drop-downs or date boxes moves the page and leaves the
+// value alone, so "Next" saves nothing the clerk did not choose.
+TEST_F(EmployeeFormTest, AWheelOverTheMainPageScrollsItAndChangesNoValue) {
+    auto form = openForm(1);
+    auto* area = qobject_cast<QScrollArea*>(form->page("Main"));
+    ASSERT_NE(area, nullptr);
+    QScrollBar* bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the Main page fits; nothing shows the scrolling";
+    const char* stored[] = {"PAYMETHOD", "PAYPERIOD", "PRSI_Stat", "DOB"};
+    std::map<std::string, std::string> before;
+    for (const char* name : stored) before[name] = field("EMPLOYEE", 1, name);
+
+    // What each box shows: a drop-down its choice, the date box its date.
+    const auto shown = [](QWidget* box) {
+        if (auto* combo = qobject_cast<QComboBox*>(box)) return combo->currentText().toStdString();
+        return qobject_cast<tv::DateBox*>(box)->date().toString(Qt::ISODate).toStdString();
+    };
+    const std::vector<std::string> audited = audit();
+    // Down the page, then up it, each time on to the next employee and back.
+    for (const int notches : {-1, 1}) {
+        SCOPED_TRACE(notches);
+        for (const char* name : stored) {
+            SCOPED_TRACE(name);
+            QWidget* box = area->widget()->findChild<QWidget*>(name);
+            ASSERT_NE(box, nullptr);
+            const std::string was = shown(box);
+            ASSERT_FALSE(was.empty());
+            // The box in the middle of the page's view, as far as it goes.
+            const int top = box->mapTo(area->widget(), QPoint(0, 0)).y();
+            bar->setValue(top + box->height() / 2 - area->viewport()->height() / 2);
+            const int at = bar->value();
+            tvtest::TurnWheel(box, notches);
+            EXPECT_EQ(shown(box), was);
+            EXPECT_FALSE(box->hasFocus());
+            if (notches < 0 && at < bar->maximum()) {
+                EXPECT_GT(bar->value(), at);
+            }
+            if (notches > 0 && at > 0) {
+                EXPECT_LT(bar->value(), at);
+            }
+        }
+        EXPECT_FALSE(form->controller().changed());
+        form->btnNext->click();
+        EXPECT_EQ(form->controller().empNo(), 2);
+        for (const char* name : stored) EXPECT_EQ(field("EMPLOYEE", 1, name), before[name]) << name;
+        EXPECT_EQ(audit(), audited);
+        form->btnPrior->click();
+        ASSERT_EQ(form->controller().empNo(), 1);
+    }
 }
 
 // "Go To Employee Number" says "not found" only for a number that is not an

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,6 +26,7 @@
 #include "common/box_caption.h"
 #include "common/company_fixture.h"
 #include "common/layout_check.h"
+#include "common/mouse_wheel.h"
 #include "common/test_session.h"
 #include "common/test_support.h"
 #include "company/first_start.h"
@@ -417,6 +419,28 @@ TEST_F(SettingsFormTest, ClosingWithoutSaveDropsWhatWasTypedAndKeepsWhatADialogC
         EXPECT_TRUE(onFile("PRSAPROV", "Tag1", id.toStdString()));
     }
     EXPECT_EQ(prompter_.pending(), 0u);
+}
+
+// A wheel turned over the screen font size while the clerk works in another
+// box leaves the size as it was, and Save stores it unchanged.
+TEST_F(SettingsFormTest, AWheelOverTheFontSizeChangesNothingSaved) {
+    auto form = openForm();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QComboBox* size = form->cboFontSize;
+    for (int i = 0; i < form->TabbedNotebook1->count(); ++i)
+        if (form->TabbedNotebook1->widget(i)->isAncestorOf(size))
+            form->TabbedNotebook1->setCurrentIndex(i);
+    ASSERT_TRUE(size->isVisible());
+    // A notch down would step to the next size.
+    ASSERT_LT(size->currentIndex(), size->count() - 1);
+    const std::string shown = size->currentText().toStdString();
+    tvtest::TurnWheel(size, -1);
+    EXPECT_EQ(size->currentText().toStdString(), shown);
+    EXPECT_FALSE(size->hasFocus());
+    form->btnSave->click();
+    EXPECT_EQ(form->result(), QDialog::Accepted) << testing::PrintToString(prompter_.shownTexts());
+    EXPECT_EQ(account("FntSize"), shown);
 }
 
 // The hints are long (the prefix's "?" is a paragraph): every control with

@@ -965,17 +965,17 @@ TEST(RecallKill, DISABLED_Child) {
     tvtest::Session().Data().SetDataPath({});
 }
 
-TEST_F(RecallRoundTrip, KilledRecallLeavesEachEmployeeWholeOrUntouched) {
-    threeWeeks();
-    if (HasFatalFailure()) return;
-    for (int empNo : {1, 4}) ASSERT_TRUE(RollbackEmployeePay(db(), empNo, 3, "R"));
-    db().closeAll();
-    const auto prepared = dir_.path() / "prepared";
-    std::filesystem::copy(demo_.folder(), prepared, std::filesystem::copy_options::recursive);
+// Kills the recall of the two employees rolled back in `folder` (closed)
+// at commit stages that fixed seeds choose, each in a copy under `work`,
+// and finds each employee fully recalled or untouched.
+void KillRecallAtFixedSeeds(const std::filesystem::path& folder,
+                            const std::filesystem::path& work) {
+    const auto prepared = work / "prepared";
+    std::filesystem::copy(folder, prepared, std::filesystem::copy_options::recursive);
 
     // The three states a kill may leave (nobody, the first employee, both
     // recalled) and the number of commit stages of the whole recall.
-    const auto reference = dir_.path() / "reference";
+    const auto reference = work / "reference";
     std::filesystem::copy(prepared, reference, std::filesystem::copy_options::recursive);
     tvtest::Session().Data().SetDataPath(reference);
     xbase::Database& ref = tvtest::Session().PayrollData();
@@ -1007,7 +1007,7 @@ TEST_F(RecallRoundTrip, KilledRecallLeavesEachEmployeeWholeOrUntouched) {
         const long killAt = std::uniform_int_distribution<long>(1, stages)(random);
         SCOPED_TRACE("seed " + std::to_string(seed) + ", killed at commit stage " +
                      std::to_string(killAt) + " of " + std::to_string(stages));
-        const auto company = dir_.path() / ("run" + std::to_string(seed));
+        const auto company = work / ("run" + std::to_string(seed));
         std::filesystem::copy(prepared, company, std::filesystem::copy_options::recursive);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
@@ -1037,6 +1037,32 @@ TEST_F(RecallRoundTrip, KilledRecallLeavesEachEmployeeWholeOrUntouched) {
     }
     EXPECT_GT(seen[0] + seen[1], 0) << "some kills fall before the last commit is durable";
     EXPECT_GT(seen[1] + seen[2], 0) << "some kills fall after a commit is durable";
+}
+
+TEST_F(RecallRoundTrip, KilledRecallLeavesEachEmployeeWholeOrUntouched) {
+    threeWeeks();
+    if (HasFatalFailure()) return;
+    for (int empNo : {1, 4}) ASSERT_TRUE(RollbackEmployeePay(db(), empNo, 3, "R"));
+    db().closeAll();
+    KillRecallAtFixedSeeds(demo_.folder(), dir_.path());
+}
+
+// The second recall of a chain (rolled back, compressed, recalled from the
+// rollback's copy, rolled back again), which undeletes the payments in
+// place with the expense item found by its payslip number and settles the
+// item's line, killed part-way leaves each employee whole or untouched.
+TEST_F(RecallRoundTrip, KilledSecondRecallOfAChainLeavesEachEmployeeWholeOrUntouched) {
+    threeWeeks();
+    if (HasFatalFailure()) return;
+    for (int empNo : {1, 4}) ASSERT_TRUE(RollbackEmployeePay(db(), empNo, 3, "R"));
+    ASSERT_TRUE(RebuildCumulativesSilent(db(), tv::CurrentPrompter()));
+    compress();
+    if (HasFatalFailure()) return;
+    prompter_.answer(PromptButton::Ok);  // "Payments Recalled: 2"
+    ASSERT_EQ(Recall(db(), demo_.folder(), prompter_), 2);
+    for (int empNo : {1, 4}) ASSERT_TRUE(RollbackEmployeePay(db(), empNo, 3, "R"));
+    db().closeAll();
+    KillRecallAtFixedSeeds(demo_.folder(), dir_.path());
 }
 
 }  // namespace

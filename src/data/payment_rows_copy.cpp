@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/values/codepage.h"
+#include "platform/values/date.h"
 #include "platform/values/text.h"
 
 namespace tv {
@@ -9,6 +11,7 @@ namespace tv {
 namespace {
 
 constexpr std::string_view kHeader = "ROWS ";
+constexpr std::string_view kEnd = "END";
 
 void AppendEscaped(std::string& out, std::string_view value) {
     for (const char c : value) {
@@ -79,10 +82,45 @@ std::optional<CopiedRow> ReadRow(std::string_view line) {
         const std::size_t eq = parts[i].find('=');
         if (eq == 0 || eq == std::string_view::npos) return std::nullopt;
         std::optional<std::string> value = Unescaped(parts[i].substr(eq + 1));
-        if (!value) return std::nullopt;
+        if (!value || row.find(parts[i].substr(0, eq))) return std::nullopt;
         row.fields.emplace_back(std::string(parts[i].substr(0, eq)), std::move(*value));
     }
     return row;
+}
+
+// A decimal text as a number field of `length` and `decimals` shows it:
+// an optional minus, digits, and no more decimals than the field has, so
+// that writing it back neither rounds nor widens it.
+bool FitsNumber(std::string_view text, int length, int decimals) {
+    if (text.empty() || text.size() > static_cast<std::size_t>(length)) return false;
+    std::string_view digits = text.front() == '-' ? text.substr(1) : text;
+    const std::size_t dot = digits.find('.');
+    const std::string_view whole = digits.substr(0, dot);
+    const std::string_view fraction =
+        dot == std::string_view::npos ? std::string_view() : digits.substr(dot + 1);
+    const auto allDigits = [](std::string_view s) {
+        return s.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (whole.empty() && fraction.empty()) return false;
+    if (dot != std::string_view::npos && fraction.empty()) return false;
+    return allDigits(whole) && allDigits(fraction) &&
+           fraction.size() <= static_cast<std::size_t>(decimals);
+}
+
+bool FitsField(const xbase::FieldInfo& field, const std::string& value) {
+    switch (field.type) {
+        case 'N':
+            return FitsNumber(value, field.length, field.decimals);
+        case 'D':
+            return value.size() == 8 && Date::fromDtos(value).has_value();
+        case 'L':
+            return value == "T" || value == "F";
+        case 'C':
+            return IsCp1252Representable(value) &&
+                   Utf8ToCp1252(value).size() <= static_cast<std::size_t>(field.length);
+        default:
+            return IsCp1252Representable(value);
+    }
 }
 
 }  // namespace
@@ -115,6 +153,8 @@ std::string PaymentRowsCopyText(const std::vector<CopiedRow>& rows) {
             AppendEscaped(text, value);
         }
     }
+    text += '\n';
+    text += kEnd;
     return text;
 }
 
@@ -122,6 +162,8 @@ std::optional<std::vector<CopiedRow>> ReadPaymentRowsCopy(std::string_view text)
     std::vector<std::string_view> lines = Split(text, '\n');
     // A memo may end with a line break of its own.
     if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+    if (lines.size() < 2 || lines.back() != kEnd) return std::nullopt;
+    lines.pop_back();
     const std::string_view header = lines.front();
     if (!header.starts_with(kHeader)) return std::nullopt;
     std::size_t count = 0;
@@ -136,6 +178,18 @@ std::optional<std::vector<CopiedRow>> ReadPaymentRowsCopy(std::string_view text)
         rows.push_back(std::move(*row));
     }
     return rows;
+}
+
+std::string CopiedRowMisfit(const std::vector<xbase::FieldInfo>& fields, const CopiedRow& row) {
+    for (const auto& [name, value] : row.fields) {
+        const xbase::FieldInfo* field = nullptr;
+        for (const xbase::FieldInfo& f : fields)
+            if (SameNameIgnoringCase(f.name, name)) field = &f;
+        if (!field) continue;
+        if (!FitsField(*field, value))
+            return "\"" + value + "\" does not fit field " + field->name + " of " + row.table;
+    }
+    return {};
 }
 
 void WriteCopiedRow(xbase::Cursor& target, const CopiedRow& row) {

@@ -8,12 +8,21 @@
 // which finds that row by the payment's line, needs no other link, and a
 // payment rolled back twice brings back the rows of its latest rollback.
 //
-// The text is a first line "ROWS n" and then n lines, one per row: the
-// table's name, then for every field that is not blank a tab and
-// NAME=value, the value as Cursor::getString gives it (text without
-// trailing blanks, numbers as decimal text, dates CCYYMMDD, logicals T or
-// F) with backslash, tab, carriage return and line feed escaped.  A blank
-// field is left out and stays blank when the row is written back.
+// The text is a first line "ROWS n", then n lines, one per row, and a
+// last line "END": the table's name, then for every field that is not
+// blank a tab and NAME=value, the value as Cursor::getString gives it
+// (text without trailing blanks, numbers as decimal text, dates CCYYMMDD,
+// logicals T or F) with backslash, tab, carriage return and line feed
+// escaped.  A blank field is left out and stays blank when the row is
+// written back.
+//
+// The copy is read back into the company, so it is input like any file:
+// it counts only when it is whole.  The end line shows that nothing was
+// cut off; a copy that lacks it is taken as none, also one of the build
+// that wrote no end line, since its last row cannot show that it is whole
+// and a cut row written back would be worse than rows rebuilt as for a
+// payment whose audit row kept no copy.  Each value must also fit its
+// field as it stands (CopiedRowMisfit) before anything is written.
 
 #include <optional>
 #include <string>
@@ -41,9 +50,17 @@ CopiedRow CopyRow(std::string_view table, const xbase::Cursor& row);
 // The text of a copy of `rows` ("ROWS 0" for none).
 std::string PaymentRowsCopyText(const std::vector<CopiedRow>& rows);
 
-// The rows of a copy's text; nullopt when `text` holds no copy (blank, as
-// in an audit row written before copies were kept, or damaged).
+// The rows of a copy's text; nullopt when `text` holds no whole copy
+// (blank, as in an audit row written before copies were kept; without its
+// end line; damaged, a field named twice included).
 std::optional<std::vector<CopiedRow>> ReadPaymentRowsCopy(std::string_view text);
+
+// "" when every value of `row` fits its field of `fields` as it stands: a
+// number of the field's width and decimals, a text of the code page no
+// wider than the field, a valid date, a logical T or F; otherwise what
+// does not fit, naming the field.  A field the table does not have is
+// passed over, as WriteCopiedRow passes it over.
+std::string CopiedRowMisfit(const std::vector<xbase::FieldInfo>& fields, const CopiedRow& row);
 
 // Writes the copied fields into the current record of `target` (being
 // appended or edited); a field the table does not have is passed over.

@@ -260,34 +260,99 @@ TEST_F(AuditTrail, PaymentRowsKeptInTheAuditRowComeBackByteForByte) {
     restore.commit();
 }
 
-// A copy is read only when it is whole: an audit row written before rows
-// were kept, or a damaged text, gives none, so the recall falls back to
-// what it rebuilt before.
+// A copy is read only when it is whole: it ends with its own "END" line,
+// so a copy cut anywhere (inside its last value, mid-row, between rows)
+// reads as none, as does an audit row written before rows were kept, a
+// copy of an earlier build that did not mark its end, or a damaged text.
 TEST(PaymentRowsCopy, OnlyAWholeCopyIsRead) {
     const struct {
         const char* text;
         int rows;  // -1: no copy
     } cases[] = {
         {"", -1},
-        {"ROWS 0", 0},
-        {"ROWS 1\nPAYDED\tTYPE=S\tAMT=125.00", 1},
-        {"ROWS 1\nPAYDED\tTYPE=S\n", 1},
-        {"ROWS 2\nPAYDED\tTYPE=S", -1},
-        {"ROWS 1\nPAYDED\tDESC=a\\q", -1},
-        {"ROWS 1\nPAYDED\tDESC", -1},
-        {"ROWS x", -1},
-        {"PAYDED\tTYPE=S", -1},
+        {"ROWS 0\nEND", 0},
+        {"ROWS 1\nPAYDED\tTYPE=S\tAMT=125.00\nEND", 1},
+        {"ROWS 1\nPAYDED\tTYPE=S\nEND\n", 1},
+        {"ROWS 2\nPAYDED\tTYPE=S\nPAYDED\tTYPE=P\tAMT=20.00\nEND", 2},
+        // cut inside the last value, mid-row, before the end line, in it
+        {"ROWS 1\nPAYDED\tTYPE=S\tAMT=12", -1},
+        {"ROWS 2\nPAYDED\tTYPE=S\nPAYDED\tTY", -1},
+        {"ROWS 2\nPAYDED\tTYPE=S\nPAYDED\tTYPE=P\n", -1},
+        {"ROWS 1\nPAYDED\tTYPE=S\nEN", -1},
+        // an earlier build's copy, which does not say where it ends
+        {"ROWS 1\nPAYDED\tTYPE=S\tAMT=125.00", -1},
+        {"ROWS 0", -1},
+        {"ROWS 2\nPAYDED\tTYPE=S\nEND", -1},
+        {"ROWS 1\nPAYDED\tTYPE=S\nEND\nPAYDED\tTYPE=P", -1},
+        {"ROWS 1\nPAYDED\tDESC=a\\q\nEND", -1},
+        {"ROWS 1\nPAYDED\tDESC\nEND", -1},
+        {"ROWS 1\nPAYDED\tTYPE=S\tTYPE=P\nEND", -1},
+        {"ROWS x\nEND", -1},
+        {"PAYDED\tTYPE=S\nEND", -1},
     };
     for (const auto& c : cases) {
         const auto read = ReadPaymentRowsCopy(c.text);
         EXPECT_EQ(read ? static_cast<int>(read->size()) : -1, c.rows) << c.text;
     }
-    const auto one = ReadPaymentRowsCopy("ROWS 1\nPAYDED\tTYPE=S\tAMT=125.00");
+    const auto one = ReadPaymentRowsCopy("ROWS 1\nPAYDED\tTYPE=S\tAMT=125.00\nEND");
     ASSERT_TRUE(one && one->size() == 1);
     EXPECT_EQ(one->front().table, "PAYDED");
     ASSERT_NE(one->front().find("amt"), nullptr);
     EXPECT_EQ(*one->front().find("amt"), "125.00");
     EXPECT_EQ(one->front().find("DESC"), nullptr);
+    EXPECT_EQ(ReadPaymentRowsCopy(PaymentRowsCopyText(*one)), one) << PaymentRowsCopyText(*one);
+}
+
+// A copied row is written back only when every value is one its field
+// holds as it stands: a number of the field's width and decimals, a text
+// of the code page no wider than the field, a date, a logical.  A value
+// that would be refused, rounded or cut is named.
+TEST_F(AuditTrail, ACopiedValueFitsItsFieldOrIsNamed) {
+    auto items = company.db().cursor("EXPBENEFIT");  // AMOUNT N(12,2), ExpDESC C(15)
+    const auto& fields = items.table().fields();
+    const struct {
+        const char* field;
+        const char* value;
+        bool fits;
+    } cases[] = {
+        {"AMOUNT", "9.60", true},
+        {"AMOUNT", "-9.6", true},
+        {"AMOUNT", "123456789.00", true},
+        {"AMOUNT", "abc", false},
+        {"AMOUNT", "9.601", false},
+        {"AMOUNT", "1234567890.00", false},
+        {"AMOUNT", "", false},
+        {"AMOUNT", "1e3", false},
+        {"NUMDAYS", "3", true},
+        {"NUMDAYS", "3.0", false},
+        {"EMPNO", "123456", false},
+        {"ExpDESC", "Remote Work", true},
+        {"ExpDESC", "Obair ón bhaile", true},  // 15 letters, 16 bytes of UTF-8
+        {"ExpDESC", "Remote Work Allowance", false},
+        {"ExpDESC", "Zdalna praca \u0142", false},
+        {"EXPAYDATE", "20250117", true},
+        {"EXPAYDATE", "20250230", false},
+        {"EXPAYDATE", "17/01/2025", false},
+        {"expaydate", "2025011", false},
+    };
+    for (const auto& c : cases) {
+        const CopiedRow row{"EXPBENEFIT", {{"EMPNO", "1"}, {c.field, c.value}}};
+        const std::string misfit = CopiedRowMisfit(fields, row);
+        EXPECT_EQ(misfit.empty(), c.fits) << c.field << "=" << c.value << ": " << misfit;
+        if (!c.fits) {
+            std::string upper = c.field;
+            std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+            EXPECT_NE(misfit.find(upper), std::string::npos) << misfit;
+        }
+    }
+    auto ded = company.db().cursor("PAYDED");
+    for (const auto& [value, fits] : std::vector<std::pair<const char*, bool>>{
+             {"T", true}, {"F", true}, {"Y", false}, {"", false}}) {
+        const CopiedRow row{"PAYDED", {{"NOTAX", value}}};
+        EXPECT_EQ(CopiedRowMisfit(ded.table().fields(), row).empty(), fits) << value;
+    }
+    // A field the table no longer has is passed over when written.
+    EXPECT_EQ(CopiedRowMisfit(fields, {"EXPBENEFIT", {{"NOSUCHFLD", "x"}}}), "");
 }
 
 TEST_F(AuditTrail, EmployeeIdRowCarriesTheTwoIdentifiers) {

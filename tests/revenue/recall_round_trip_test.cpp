@@ -41,6 +41,7 @@
 #include "payrun/sheet_entry.h"
 #include "platform/prompts.h"
 #include "platform/values/text.h"
+#include "revenue/expenses/expense_submission.h"
 #include "revenue/expenses/expense_submission_run.h"
 #include "revenue/standin_exchange.h"
 #include "revenue/submission/correction_lines.h"
@@ -213,12 +214,14 @@ protected:
         prompter_.answer(PromptButton::Yes);
         ASSERT_TRUE(controller.submit(controller.proposedRunRef(), controller.proposedSubId()));
     }
-    // The number of items sent (0: nothing to send).
-    int submitExpenses(Date today) {
+    // The number of items sent (0: nothing to send), under the proposed
+    // submission ID unless `subId` is given.
+    int submitExpenses(Date today, const std::string& subId = {}) {
         expenses::ExpenseSubmissionController controller(tvtest::Session(), net_.ex, prompter_);
         if (!controller.prepare(today)) return 0;
         prompter_.answer(PromptButton::Yes);
-        EXPECT_TRUE(controller.submit(controller.proposedRunRef(), controller.proposedSubId()));
+        EXPECT_TRUE(controller.submit(controller.proposedRunRef(),
+                                      subId.empty() ? controller.proposedSubId() : subId));
         return static_cast<int>(controller.submitted().size());
     }
 
@@ -253,6 +256,32 @@ protected:
         for (bool ok = items.first(); ok; ok = items.next())
             out[items.getString("LineItemID")] = items.getMoney("AMOUNT").toString();
         return out;
+    }
+
+    // "Compress": the deleted rows packed away, the tables reindexed.
+    void compress() {
+        db().closeAll();
+        TableUpdateProgress quiet;
+        ASSERT_TRUE(RunTableUpdate(tvtest::Session().Data(), kPackTables, quiet, prompter_));
+        ASSERT_TRUE(RunTableUpdate(tvtest::Session().Data(), kReindexTables, quiet, prompter_));
+    }
+    // The line item ID of employee 1's expense item of week 3 (paid on
+    // 17/01/2025); "" when the item is gone.
+    std::string week3ItemLine() {
+        auto items = db().cursor("EXPBENEFIT");
+        for (bool ok = items.first(); ok; ok = items.next())
+            if (items.getDate("EXPAYDATE") == Date::fromYmd(2025, 1, 17))
+                return items.getString("LineItemID");
+        return "gone";
+    }
+    // "SubmitCfm|ROSAction|done" (or "due") of an expense line.
+    std::string lineState(const std::string& id) {
+        auto ebs = db().cursor("EBSLines");
+        for (bool ok = ebs.first(); ok; ok = ebs.next())
+            if (ebs.getString("LineItemID") == id)
+                return ebs.getString("SubmitCfm") + "|" + ebs.getString("ROSAction") + "|" +
+                       (ebs.getBool("ROSDone") ? "done" : "due");
+        return "missing";
     }
 
     // Weeks 1-3 of everyone processed and submitted.
@@ -697,6 +726,213 @@ TEST_F(RecallRoundTrip, ARecalledPaymentRolledBackAgainTakesItsExpenseItem) {
     EXPECT_EQ(ebsAction(), "D due");
 }
 
+// A recall of a recall: week 3 of employee 1, whose payment carries a
+// remote-work expense item that was sent, is rolled back and recalled
+// twice, the files compressed or not before each recall, so that the
+// payment comes back from its rollback's copy or is undeleted in place, in
+// every order.  Each time the item comes back with it (found as the
+// rollback found it, by the payment's payslip number too) and its line
+// stands as sent again; the next expense submission has nothing to send
+// or delete, and the service holds the three items the company pays.
+class RecallOfARecall : public RecallRoundTrip,
+                        public ::testing::WithParamInterface<std::pair<bool, bool>> {};
+
+TEST_P(RecallOfARecall, BringsBackTheExpenseItemWithItsLineAsSent) {
+    threeWeeks();
+    if (HasFatalFailure()) return;
+    const std::string line = week3ItemLine();
+    ASSERT_FALSE(line.empty() || line == "gone") << "week 3's item was sent";
+    const std::string sent = lineState(line);
+    const tvtest::TableSnapshot before = tvtest::TakeSnapshot(db(), demo_.folder());
+
+    int round = 0;
+    for (const bool packed : {GetParam().first, GetParam().second}) {
+        SCOPED_TRACE("recall " + std::to_string(++round) + (packed ? " after a compress" : ""));
+        ASSERT_TRUE(RollbackEmployeePay(db(), 1, 3, "R"));
+        ASSERT_TRUE(RebuildCumulativesSilent(db(), tv::CurrentPrompter()));
+        ASSERT_EQ(week3ItemLine(), "gone");
+        EXPECT_EQ(lineState(line).substr(1), "|D|due") << "the deletion waits to be sent";
+        if (packed) compress();
+        if (HasFatalFailure()) return;
+        prompter_.answer(PromptButton::Ok);  // "Payments Recalled: 1"
+        ASSERT_EQ(Recall(db(), demo_.folder(), prompter_), 1);
+        EXPECT_EQ(demo_.count("EXPBENEFIT"), 3);
+        EXPECT_EQ(week3ItemLine(), line);
+        EXPECT_EQ(lineState(line), sent);
+    }
+    ExpectAsBeforeTheRollback(before, tvtest::TakeSnapshot(db(), demo_.folder()), {{1, 3}}, 1);
+
+    const expenses::ExpenseSubmissionPlan next = expenses::GatherExpenseItems(db(), kToday);
+    EXPECT_TRUE(next.empty()) << next.lines.size() << " to send, " << next.deletions.size()
+                              << " to delete";
+    submitExpenses(kToday);
+    EXPECT_EQ(expensesOnService(), expensesInCompany());
+    EXPECT_EQ(expensesInCompany().size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, RecallOfARecall,
+                         ::testing::Values(std::pair{false, false}, std::pair{true, false},
+                                           std::pair{false, true}, std::pair{true, true}),
+                         [](const auto& chain) {
+                             const auto name = [](bool packed) {
+                                 return std::string(packed ? "Compressed" : "InPlace");
+                             };
+                             return name(chain.param.first) + "Then" + name(chain.param.second);
+                         });
+
+// The item's deletion went to the service after the rollback; recalled
+// (undeleted in place, or from the rollback's copy after a compress), the
+// item comes back to be sent again, as a new item, since the service no
+// longer holds its line, which stays deleted.  Once sent, company and
+// service hold the same three items.
+class RecallAfterTheDeletionWasSent : public RecallRoundTrip,
+                                      public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RecallAfterTheDeletionWasSent, SendsTheItemAgain) {
+    threeWeeks();
+    if (HasFatalFailure()) return;
+    const std::string line = week3ItemLine();
+    ASSERT_TRUE(RollbackEmployeePay(db(), 1, 3, "R"));
+    ASSERT_TRUE(RebuildCumulativesSilent(db(), tv::CurrentPrompter()));
+    submitExpenses(kToday);
+    ASSERT_EQ(expensesOnService().size(), 2u) << "the service deleted week 3's item";
+    ASSERT_EQ(lineState(line), "D|D|done");
+    if (GetParam()) compress();
+    if (HasFatalFailure()) return;
+
+    prompter_.answer(PromptButton::Ok);  // "Payments Recalled: 1"
+    ASSERT_EQ(Recall(db(), demo_.folder(), prompter_), 1);
+    EXPECT_EQ(demo_.count("EXPBENEFIT"), 3);
+    EXPECT_EQ(lineState(line), "D|D|done") << "the line stays as the service holds it";
+    const expenses::ExpenseSubmissionPlan next = expenses::GatherExpenseItems(db(), kToday);
+    ASSERT_EQ(next.lines.size(), 1u) << "week 3's item waits to be sent";
+    EXPECT_EQ(next.lines.front().item.paidOn, Date::fromYmd(2025, 1, 17));
+    EXPECT_EQ(next.lines.front().kind, expenses::LineKind::New);
+    EXPECT_TRUE(next.deletions.empty());
+    // The ID proposed after a correction submission is one already used.
+    EXPECT_EQ(submitExpenses(kToday, "ExpJan_Recall"), 1);
+    EXPECT_NE(week3ItemLine(), line) << "sent on a line of its own";
+    EXPECT_EQ(expensesOnService(), expensesInCompany());
+    EXPECT_EQ(expensesInCompany().size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, RecallAfterTheDeletionWasSent, ::testing::Bool(),
+                         [](const auto& path) {
+                             return std::string(path.param ? "Compressed" : "InPlace");
+                         });
+
+// The copy of the rows kept in the rollback's audit row is input: edited
+// or cut, it is used only when it is whole and every row fits the payment
+// it belongs to.  Weeks 3 of employees 1 and 4 rolled back and
+// compressed, employee 1's copy damaged, both recalled in one press: the
+// payment of employee 1 comes back as it does from an audit row that kept
+// no copy (its deductions rebuilt from his set-up, no PRSA row, no expense
+// item), the clerk is told which payment, and employee 4 is recalled as
+// ever.  Nothing escapes the recall.
+TEST_F(RecallRoundTrip, ADamagedCopyIsNotUsedAndTheClerkIsToldWhichPayment) {
+    threeWeeks();
+    if (HasFatalFailure()) return;
+    for (int empNo : {1, 4}) ASSERT_TRUE(RollbackEmployeePay(db(), empNo, 3, "R"));
+    ASSERT_TRUE(RebuildCumulativesSilent(db(), tv::CurrentPrompter()));
+    compress();
+    if (HasFatalFailure()) return;
+    db().closeAll();
+    const auto prepared = dir_.path() / "prepared";
+    std::filesystem::copy(demo_.folder(), prepared, std::filesystem::copy_options::recursive);
+
+    struct Outcome {
+        tvtest::TableSnapshot tables;
+        std::vector<std::string> shown;
+    };
+    // The recall in a copy of the prepared company whose employee 1's copy
+    // `damage` changed.
+    int runs = 0;
+    const auto recallWith = [&](const std::function<std::string(std::string)>& damage) {
+        const auto company = dir_.path() / ("run" + std::to_string(++runs));
+        std::filesystem::copy(prepared, company, std::filesystem::copy_options::recursive);
+        tvtest::Session().Data().CloseDatasets();
+        tvtest::Session().Data().CloseFiles();
+        tvtest::Session().Data().SetDataPath(company);
+        xbase::Database& db = tvtest::Session().PayrollData();
+        int damaged = 0;
+        tvtest::InAction([&] {
+            auto log = db.cursor("TRANSLOG");
+            for (bool ok = log.first(); ok; ok = log.next())
+                if (log.getString("AUDACTION") == "RollBack" && log.getString("AUDTYPE") == "P" &&
+                    log.getInt("EMPNO") == 1) {
+                    log.edit();
+                    log.setMemo("PAYROWS", damage(log.getMemo("PAYROWS")));
+                    log.post();
+                    ++damaged;
+                }
+        });
+        EXPECT_EQ(damaged, 1);
+        ScriptedPrompter prompts([](const std::string&) {});
+        prompts.answer(PromptButton::Ok).answer(PromptButton::Ok);
+        EXPECT_EQ(Recall(db, company, prompts), 2);
+        Outcome out{tvtest::TakeSnapshot(db, company), prompts.shownTexts()};
+        return out;
+    };
+    // Where the last row of a copy ends (before its end line, if any).
+    const auto lastRowEnd = [](const std::string& t) {
+        return t.ends_with("\nEND") ? t.size() - 4 : t.size();
+    };
+    // The copy with the value of the first `field` in a row of `table`
+    // replaced.
+    const auto withValue = [](std::string table, std::string field, std::string value) {
+        return [=](std::string t) {
+            const std::size_t row = t.find("\n" + table + "\t");
+            const std::size_t at = t.find("\t" + field + "=", row);
+            EXPECT_NE(row, std::string::npos) << t;
+            EXPECT_NE(at, std::string::npos) << t;
+            if (row == std::string::npos || at == std::string::npos) return t;
+            const std::size_t from = at + field.size() + 2;
+            const std::size_t to = t.find_first_of("\t\n", from);
+            return t.replace(from, to - from, value);
+        };
+    };
+
+    const Outcome noCopy = recallWith([](std::string) { return std::string(); });
+    const Outcome intact = recallWith([](std::string t) { return t; });
+    ASSERT_FALSE(tvtest::SnapshotDifferences(noCopy.tables, intact.tables).empty())
+        << "the copy brings back rows the rebuilt sheet lacks";
+    for (const Outcome* plain : {&noCopy, &intact})
+        for (const std::string& text : plain->shown)
+            EXPECT_EQ(text.find("Employee 1,"), std::string::npos) << text;
+
+    const struct {
+        const char* name;
+        std::function<std::string(std::string)> damage;
+    } cases[] = {
+        {"cut inside its last value",
+         [&](std::string t) { return t.substr(0, lastRowEnd(t) - 2); }},
+        {"cut mid-row",
+         [&](std::string t) {
+             const std::size_t end = lastRowEnd(t);
+             const std::size_t start = t.rfind('\n', end - 1) + 1;
+             return t.substr(0, (start + end) / 2);
+         }},
+        {"abc in a number field", withValue("EXPBENEFIT", "AMOUNT", "abc")},
+        {"a row naming another employee", withValue("EXPBENEFIT", "EMPNO", "4")},
+        {"a text too long for its field",
+         withValue("EXPBENEFIT", "EXPDESC", "Remote Work Allowance")},
+        {"a PAYDED row of another week", withValue("PAYDED", "WEEKNO", "2")},
+        {"the end line of an earlier build's copy missing",
+         [&](std::string t) { return t.substr(0, lastRowEnd(t)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome damaged = recallWith(c.damage);
+        for (const std::string& d : tvtest::SnapshotDifferences(noCopy.tables, damaged.tables))
+            ADD_FAILURE() << d;
+        const auto told =
+            std::find_if(damaged.shown.begin(), damaged.shown.end(), [](const std::string& text) {
+                return text.find("Employee 1, week 3") != std::string::npos;
+            });
+        EXPECT_NE(told, damaged.shown.end()) << "the clerk is not told which payment";
+    }
+}
+
 // ---- killed part-way -------------------------------------------------------
 
 long g_killAt = 0;
@@ -729,17 +965,17 @@ TEST(RecallKill, DISABLED_Child) {
     tvtest::Session().Data().SetDataPath({});
 }
 
-TEST_F(RecallRoundTrip, KilledRecallLeavesEachEmployeeWholeOrUntouched) {
-    threeWeeks();
-    if (HasFatalFailure()) return;
-    for (int empNo : {1, 4}) ASSERT_TRUE(RollbackEmployeePay(db(), empNo, 3, "R"));
-    db().closeAll();
-    const auto prepared = dir_.path() / "prepared";
-    std::filesystem::copy(demo_.folder(), prepared, std::filesystem::copy_options::recursive);
+// Kills the recall of the two employees rolled back in `folder` (closed)
+// at commit stages that fixed seeds choose, each in a copy under `work`,
+// and finds each employee fully recalled or untouched.
+void KillRecallAtFixedSeeds(const std::filesystem::path& folder,
+                            const std::filesystem::path& work) {
+    const auto prepared = work / "prepared";
+    std::filesystem::copy(folder, prepared, std::filesystem::copy_options::recursive);
 
     // The three states a kill may leave (nobody, the first employee, both
     // recalled) and the number of commit stages of the whole recall.
-    const auto reference = dir_.path() / "reference";
+    const auto reference = work / "reference";
     std::filesystem::copy(prepared, reference, std::filesystem::copy_options::recursive);
     tvtest::Session().Data().SetDataPath(reference);
     xbase::Database& ref = tvtest::Session().PayrollData();
@@ -771,7 +1007,7 @@ TEST_F(RecallRoundTrip, KilledRecallLeavesEachEmployeeWholeOrUntouched) {
         const long killAt = std::uniform_int_distribution<long>(1, stages)(random);
         SCOPED_TRACE("seed " + std::to_string(seed) + ", killed at commit stage " +
                      std::to_string(killAt) + " of " + std::to_string(stages));
-        const auto company = dir_.path() / ("run" + std::to_string(seed));
+        const auto company = work / ("run" + std::to_string(seed));
         std::filesystem::copy(prepared, company, std::filesystem::copy_options::recursive);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
@@ -801,6 +1037,32 @@ TEST_F(RecallRoundTrip, KilledRecallLeavesEachEmployeeWholeOrUntouched) {
     }
     EXPECT_GT(seen[0] + seen[1], 0) << "some kills fall before the last commit is durable";
     EXPECT_GT(seen[1] + seen[2], 0) << "some kills fall after a commit is durable";
+}
+
+TEST_F(RecallRoundTrip, KilledRecallLeavesEachEmployeeWholeOrUntouched) {
+    threeWeeks();
+    if (HasFatalFailure()) return;
+    for (int empNo : {1, 4}) ASSERT_TRUE(RollbackEmployeePay(db(), empNo, 3, "R"));
+    db().closeAll();
+    KillRecallAtFixedSeeds(demo_.folder(), dir_.path());
+}
+
+// The second recall of a chain (rolled back, compressed, recalled from the
+// rollback's copy, rolled back again), which undeletes the payments in
+// place with the expense item found by its payslip number and settles the
+// item's line, killed part-way leaves each employee whole or untouched.
+TEST_F(RecallRoundTrip, KilledSecondRecallOfAChainLeavesEachEmployeeWholeOrUntouched) {
+    threeWeeks();
+    if (HasFatalFailure()) return;
+    for (int empNo : {1, 4}) ASSERT_TRUE(RollbackEmployeePay(db(), empNo, 3, "R"));
+    ASSERT_TRUE(RebuildCumulativesSilent(db(), tv::CurrentPrompter()));
+    compress();
+    if (HasFatalFailure()) return;
+    prompter_.answer(PromptButton::Ok);  // "Payments Recalled: 2"
+    ASSERT_EQ(Recall(db(), demo_.folder(), prompter_), 2);
+    for (int empNo : {1, 4}) ASSERT_TRUE(RollbackEmployeePay(db(), empNo, 3, "R"));
+    db().closeAll();
+    KillRecallAtFixedSeeds(demo_.folder(), dir_.path());
 }
 
 }  // namespace

@@ -217,7 +217,15 @@ int CorrectionsController::recallSelected() {
         if (l.selected) ticked.push_back(l.lineItemId);
     if (ticked.empty()) return 0;
     changesMade_ = true;
-    const RecallResult result = ApplyRecall(db_, PlanRecall(db_, ticked));
+    std::vector<EmployeeRecall> plan;
+    try {
+        plan = PlanRecall(db_, ticked);
+    } catch (const xbase::XbaseError& e) {
+        prompter_.warning(std::string("Nothing was recalled: ") + e.what(),
+                          "Recall Deleted Payments");
+        return 0;
+    }
+    const RecallResult result = ApplyRecall(db_, plan);
     prompter_.information("Payments Recalled: " + std::to_string(result.recalled),
                           "Recall Deleted Payments");
     if (!result.notFound.empty()) {
@@ -227,6 +235,24 @@ int CorrectionsController::recallSelected() {
             "No deleted payment or roll-back record was found for these lines; "
             "they stay marked for correction:" +
                 ids,
+            "Recall Deleted Payments");
+    }
+    if (!result.copiesNotUsed.empty()) {
+        std::string payments;
+        for (const std::string& p : result.copiesNotUsed) payments += "\r\n" + p;
+        prompter_.warning(
+            "The copy of the rows kept when these payments were rolled back is incomplete or "
+            "does not fit the payment, so it was not used.  Each payment was recalled with its "
+            "deductions rebuilt from the employee's set-up and without its PRSA relief row or "
+            "expense items; check them before the next pay run:" +
+                payments,
+            "Recall Deleted Payments");
+    }
+    if (!result.failed.empty()) {
+        std::string employees;
+        for (const std::string& e : result.failed) employees += "\r\n" + e;
+        prompter_.warning(
+            "These employees could not be recalled; nothing was changed for them:" + employees,
             "Recall Deleted Payments");
     }
     lines_ = ListCorrectionLines(db_, mode_);

@@ -91,8 +91,10 @@ public:
     // "Cancel": true when the form may close.
     bool mayCancel();
     // "&Recall Deleted Payments" (view 'U'): recalls the ticked lines
-    // (correction_recall.h), tells the count and the lines with nothing to
-    // restore, and lists what is left; the number of payments recalled.
+    // (correction_recall.h), tells the count, the lines with nothing to
+    // restore, the payments whose kept rows could not be used and the
+    // employees whose recall failed (a table failure is told, never
+    // thrown), and lists what is left; the number of payments recalled.
     int recallSelected();
 
 private:

@@ -1,6 +1,7 @@
 #include "revenue/submission/correction_recall.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <optional>
 #include <utility>
@@ -269,18 +270,83 @@ SheetRows FindRolledBackRows(xbase::Database& db, const xbase::Cursor& payment, 
             DeletedRows(prsa, key::PrsaInfoByEmployee(empNo),
                         [&](const xbase::Cursor& c) { return c.getInt(fld::WEEKNO) == week; });
     }
+    // The expense items as the rollback took them: those of the pay lines'
+    // rate codes and any other carrying the payment's payslip number (a
+    // payment recalled once from its rollback copy has rebuilt pay lines,
+    // which name no expense).
     const int payslip = static_cast<int>(payment.getInt(fld::PSeqNum));
     xbase::Cursor items = db.cursor(tbl::ExpBenefit);
+    const auto take = [&](const std::vector<std::uint32_t>& rows) {
+        for (std::uint32_t r : rows)
+            if (std::find(item.rows.expenses.begin(), item.rows.expenses.end(), r) ==
+                item.rows.expenses.end())
+                item.rows.expenses.push_back(r);
+    };
     for (const std::string& code : expenseCodes)
-        for (std::uint32_t r :
-             DeletedRows(items, key::ExpBenefitByEmployeeCodeSequence(empNo, code, payslip), any)) {
-            item.rows.expenses.push_back(r);
-            items.setShowDeleted(true);
-            if (items.go(r) && !IsBlankText(items.getString(fld::LineItemID)))
-                item.expenseLines.push_back(items.getString(fld::LineItemID));
-            items.setShowDeleted(false);
-        }
+        take(DeletedRows(items, key::ExpBenefitByEmployeeCodeSequence(empNo, code, payslip), any));
+    if (payslip > 0)
+        take(DeletedRows(items, key::ExpBenefitByEmployee(empNo), [&](const xbase::Cursor& c) {
+            return c.getInt(fld::PSeqNum) == payslip;
+        }));
     return SheetRows::Found;
+}
+
+// The whole number a kept row holds in `field`; nullopt when it holds none.
+std::optional<std::int64_t> WholeValue(const CopiedRow& row, std::string_view field) {
+    const std::string* text = row.find(field);
+    std::int64_t n = 0;
+    if (!text) return std::nullopt;
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), n);
+    if (error != std::errc() || end != text->data() + text->size()) return std::nullopt;
+    return n;
+}
+
+// Whether every row of the copy the rollback kept belongs to the payment
+// of `item` and fits its table: a row of a table processing writes beside
+// a payment, of the payment's employee; deduction lines and the PRSA row
+// only of a main sheet, of its week (and deduction lines of its sheet);
+// an expense item only of `payslip`, the payment's number when it was
+// rolled back; and every value one its field holds.
+bool KeptRowsFit(xbase::Database& db, const std::vector<CopiedRow>& rows, const RecallItem& item,
+                 std::int64_t payslip) {
+    const bool mainSheet = TrimBlanks(item.payNdx) == "01";
+    for (const CopiedRow& row : rows) {
+        std::string_view table;
+        for (std::string_view kept : {tbl::PayDed, tbl::PrsaInfo, tbl::ExpBenefit})
+            if (SameNameIgnoringCase(row.table, kept)) table = kept;
+        if (table.empty() || WholeValue(row, fld::EMPNO) != item.empNo) return false;
+        if (table == tbl::ExpBenefit) {
+            if (WholeValue(row, fld::PSeqNum) != payslip) return false;
+        } else {
+            if (!mainSheet || WholeValue(row, fld::WEEKNO) != item.weekNo) return false;
+            const std::string* sheet = row.find(fld::PayNdx);
+            if (table == tbl::PayDed && (!sheet || TrimBlanks(*sheet) != TrimBlanks(item.payNdx)))
+                return false;
+        }
+        if (!CopiedRowMisfit(db.cursor(table).table().fields(), row).empty()) return false;
+    }
+    return true;
+}
+
+// The rows the rollback kept beside the payment in its audit row `audit`:
+// nullopt when it kept none, or (`unusable`) when its copy is cut,
+// damaged or does not fit the payment.
+std::optional<std::vector<CopiedRow>> KeptRows(xbase::Database& db, const xbase::Cursor& audit,
+                                               const RecallItem& item, bool& unusable) {
+    unusable = false;
+    if (!audit.hasField(fld::PAYROWS) || IsBlankText(audit.getRaw(fld::PAYROWS)))
+        return std::nullopt;
+    std::optional<std::vector<CopiedRow>> rows;
+    try {
+        rows = ReadPaymentRowsCopy(audit.getMemo(fld::PAYROWS));
+    } catch (const xbase::XbaseError&) {
+        rows.reset();  // a memo file that cannot be read holds no copy to use
+    }
+    if (!rows || !KeptRowsFit(db, *rows, item, audit.getInt(fld::PSeqNum))) {
+        unusable = true;
+        return std::nullopt;
+    }
+    return rows;
 }
 
 // The previous-employment rows the sheet had used, freed by the rollback.
@@ -309,14 +375,7 @@ void TakePeriod(RecallItem& item, const SubmissionLine& p) {
 void RebuildRows(xbase::Cursor& setups, RecallItem& item, int holidayPeriods) {
     item.sheet = SheetOf(item.payment, item, item.netToGross);
     item.payItems = RecallPayItems(item.sheet);
-    if (item.rowsKept) {
-        for (const CopiedRow& row : item.keptRows) {
-            const std::string* line = row.find(fld::LineItemID);
-            if (SameNameIgnoringCase(row.table, tbl::ExpBenefit) && line && !IsBlankText(*line))
-                item.expenseLines.push_back(*line);
-        }
-        return;
-    }
+    if (item.rowsKept) return;
     if (SeekBy(setups, key::DeductionByEmployee(item.empNo)))
         item.deductions =
             RecallDeductions(ReadSubmissionLine(setups), item.payment, holidayPeriods);
@@ -327,6 +386,31 @@ void Undelete(xbase::Cursor& c, const std::vector<std::uint32_t>& rows) {
     for (std::uint32_t r : rows)
         if (c.go(r) && c.deleted()) c.recall();
     c.setShowDeleted(false);
+}
+
+// An expense item back with its payment (`item`, a cursor on the
+// restored EXPBENEFIT row) and the line that carried it to the service.
+// The rollback marked that line for deletion ("D", not done): the deletion
+// is no longer wanted, and the line stands as it did before, sent, or
+// waiting to be sent again ("X") when the item was to be sent again.  A
+// deletion already carried out leaves the line deleted, as the service
+// holds it, and the item to be sent again, as a new one.
+void SettleExpenseLine(CompanyAction& action, xbase::Cursor& item) {
+    const std::string id = item.getString(fld::LineItemID);
+    if (IsBlankText(id)) return;
+    xbase::Cursor ebs = action.cursor(tbl::EbsLines);
+    if (!SeekBy(ebs, key::EbsLinesByLineItem(id))) return;
+    const bool toSendAgain = item.getString(fld::SubmitCfm) == "N";
+    if (ebs.getString(fld::ROSAction) == "D" && !ebs.getBool(fld::ROSDone)) {
+        ebs.edit();
+        ebs.setString(fld::ROSAction, toSendAgain ? "X" : "");
+        ebs.setBool(fld::ROSDone, !toSendAgain);
+        ebs.post();
+    } else if (ebs.getString(fld::SubmitCfm) == "D" && !toSendAgain) {
+        item.edit();
+        item.setString(fld::SubmitCfm, "N");
+        item.post();
+    }
 }
 
 void WriteRebuiltRows(CompanyAction& action, const RecallItem& item) {
@@ -375,20 +459,7 @@ void WriteRebuiltRows(CompanyAction& action, const RecallItem& item) {
         // The item belongs to the payment by its payslip number.
         if (table == tbl::ExpBenefit) c.setInt(fld::PSeqNum, item.payslipNumber);
         c.post();
-    }
-}
-
-// The expense items' deletions at the service are no longer wanted.
-void StandAsSent(CompanyAction& action, const std::vector<std::string>& expenseLines) {
-    xbase::Cursor ebs = action.cursor(tbl::EbsLines);
-    for (const std::string& id : expenseLines) {
-        if (!SeekBy(ebs, key::EbsLinesByLineItem(id)) || ebs.getBool(fld::ROSDone) ||
-            ebs.getString(fld::ROSAction) != "D")
-            continue;
-        ebs.edit();
-        ebs.setString(fld::ROSAction, "");
-        ebs.setBool(fld::ROSDone, true);
-        ebs.post();
+        if (table == tbl::ExpBenefit) SettleExpenseLine(action, c);
     }
 }
 
@@ -403,6 +474,8 @@ void RestoreRolledBackRows(CompanyAction& action, const RecallItem& item) {
     Undelete(prsa, item.rows.prsa);
     xbase::Cursor items = action.cursor(tbl::ExpBenefit);
     Undelete(items, item.rows.expenses);
+    for (std::uint32_t r : item.rows.expenses)
+        if (items.go(r)) SettleExpenseLine(action, items);
 }
 
 void MarkPreviousEmploymentsUsed(CompanyAction& action, const RecallItem& item) {
@@ -475,6 +548,78 @@ void CountStartFiguresAgain(CompanyAction& action, const EmployeeRecall& employe
         AddClassWeeks(history, employee.empNo, cls, weeks);
 }
 
+// The recall of one employee in one action of its own.
+RecallResult RecallEmployee(xbase::Database& db, const EmployeeRecall& employee) {
+    RecallResult mine;
+    {
+        CompanyAction action(db);
+        xbase::Cursor lines = action.cursor(tbl::PrsLines);
+        lines.setTag(tag::PrsLinesByLineItem);
+        xbase::Cursor payments = action.cursor(tbl::Payment);
+        payments.setShowDeleted(true);
+        xbase::Cursor history = action.cursor(tbl::ClassHist);
+        if (employee.startFigures != 0) CountStartFiguresAgain(action, employee, history);
+        bool restored = false;
+        for (const RecallItem& item : employee.items) {
+            if (item.source == RecallSource::Nothing) {
+                mine.notFound.push_back(item.lineItemId);
+                continue;
+            }
+            restored = true;
+            if (item.source == RecallSource::Undelete) {
+                payments.go(item.paymentRecord);
+                if (payments.deleted()) payments.recall();
+                if (item.rowsFound)
+                    RestoreRolledBackRows(action, item);
+                else
+                    WriteRebuiltRows(action, item);
+                MarkPreviousEmploymentsUsed(action, item);
+                action.auditPayment("Uti", "Recall Deleted Payment", item.lineItemId, "P", payments,
+                                    false);
+            } else {
+                payments.append();
+                WriteSubmissionLine(payments, item.payment);
+                payments.post();
+                WriteRebuiltRows(action, item);
+                MarkPreviousEmploymentsUsed(action, item);
+                action.auditPayment("Uti", "Recreate Deleted Payment", item.lineItemId, "P",
+                                    payments, item.netToGross);
+            }
+            for (const auto& [cls, weeks] : item.classWeeks)
+                AddClassWeeks(history, item.empNo, cls, weeks);
+            MarkPeriodProcessed(action, item);
+            ++mine.recalled;
+            // Only a line whose payment is back stands as submitted again.
+            if (lines.seek(key::PrsLinesByLineItem(item.lineItemId).key)) {
+                lines.edit();
+                lines.setString(fld::ROSAction, "");
+                lines.setBool(fld::ROSDone, true);
+                lines.post();
+                ++mine.linesCleared;
+            }
+        }
+        if (restored) {
+            xbase::Cursor employees = action.cursor(tbl::Employee);
+            if (SeekBy(employees, key::EmployeeByNumber(employee.empNo))) {
+                employees.edit();
+                employees.setInt(fld::LastPSN, employee.lastPsn);
+                employees.setInt(fld::LASTPROC, employee.lastProc);
+                if (employee.emergencyPeriods > 0)
+                    employees.setInt(fld::EMERGWK,
+                                     employees.getInt(fld::EMERGWK) + employee.emergencyPeriods);
+                employees.post();
+            }
+        }
+        action.commit();
+    }
+    for (const RecallItem& item : employee.items)
+        if (item.source != RecallSource::Nothing && item.copyUnusable)
+            mine.copiesNotUsed.push_back("Employee " + std::to_string(item.empNo) + ", week " +
+                                         std::to_string(item.weekNo) + " (line " + item.lineItemId +
+                                         ")");
+    return mine;
+}
+
 }  // namespace
 
 std::vector<EmployeeRecall> PlanRecall(xbase::Database& db,
@@ -515,17 +660,18 @@ std::vector<EmployeeRecall> PlanRecall(xbase::Database& db,
         SubmissionLine copy;
         std::vector<std::string> blankInCopy;  // left blank, not read as 0 or false
         std::optional<std::vector<CopiedRow>> keptRows;
+        bool copyUnusable = false;
         if (auditRow != 0) {
             audit.go(auditRow);
             copy = ReadSubmissionLine(audit);
             item.netToGross = copy.flag(fld::NETTOGROSS);
             for (const xbase::FieldInfo& f : audit.table().fields())
                 if (audit.isBlank(f.name)) blankInCopy.push_back(f.name);
-            if (audit.hasField(fld::PAYROWS))
-                keptRows = ReadPaymentRowsCopy(audit.getMemo(fld::PAYROWS));
+            keptRows = KeptRows(db, audit, item, copyUnusable);
         }
         const auto takeKeptRows = [&] {
             item.rowsKept = keptRows.has_value();
+            item.copyUnusable = copyUnusable;
             if (keptRows) item.keptRows = *keptRows;
         };
 
@@ -582,71 +728,18 @@ std::vector<EmployeeRecall> PlanRecall(xbase::Database& db,
 RecallResult ApplyRecall(xbase::Database& db, const std::vector<EmployeeRecall>& plan) {
     RecallResult result;
     for (const EmployeeRecall& employee : plan) {
-        RecallResult mine;
-        CompanyAction action(db);
-        xbase::Cursor lines = action.cursor(tbl::PrsLines);
-        lines.setTag(tag::PrsLinesByLineItem);
-        xbase::Cursor payments = action.cursor(tbl::Payment);
-        payments.setShowDeleted(true);
-        xbase::Cursor history = action.cursor(tbl::ClassHist);
-        if (employee.startFigures != 0) CountStartFiguresAgain(action, employee, history);
-        bool restored = false;
-        for (const RecallItem& item : employee.items) {
-            if (item.source == RecallSource::Nothing) {
-                mine.notFound.push_back(item.lineItemId);
-                continue;
-            }
-            restored = true;
-            if (item.source == RecallSource::Undelete) {
-                payments.go(item.paymentRecord);
-                if (payments.deleted()) payments.recall();
-                if (item.rowsFound)
-                    RestoreRolledBackRows(action, item);
-                else
-                    WriteRebuiltRows(action, item);
-                StandAsSent(action, item.expenseLines);
-                MarkPreviousEmploymentsUsed(action, item);
-                action.auditPayment("Uti", "Recall Deleted Payment", item.lineItemId, "P", payments,
-                                    false);
-            } else {
-                payments.append();
-                WriteSubmissionLine(payments, item.payment);
-                payments.post();
-                WriteRebuiltRows(action, item);
-                StandAsSent(action, item.expenseLines);
-                MarkPreviousEmploymentsUsed(action, item);
-                action.auditPayment("Uti", "Recreate Deleted Payment", item.lineItemId, "P",
-                                    payments, item.netToGross);
-            }
-            for (const auto& [cls, weeks] : item.classWeeks)
-                AddClassWeeks(history, item.empNo, cls, weeks);
-            MarkPeriodProcessed(action, item);
-            ++mine.recalled;
-            // Only a line whose payment is back stands as submitted again.
-            if (lines.seek(key::PrsLinesByLineItem(item.lineItemId).key)) {
-                lines.edit();
-                lines.setString(fld::ROSAction, "");
-                lines.setBool(fld::ROSDone, true);
-                lines.post();
-                ++mine.linesCleared;
-            }
+        try {
+            const RecallResult mine = RecallEmployee(db, employee);
+            result.recalled += mine.recalled;
+            result.linesCleared += mine.linesCleared;
+            result.notFound.insert(result.notFound.end(), mine.notFound.begin(),
+                                   mine.notFound.end());
+            result.copiesNotUsed.insert(result.copiesNotUsed.end(), mine.copiesNotUsed.begin(),
+                                        mine.copiesNotUsed.end());
+        } catch (const xbase::XbaseError& e) {
+            // The employee's action was rolled back whole; the others stand.
+            result.failed.push_back("Employee " + std::to_string(employee.empNo) + ": " + e.what());
         }
-        if (restored) {
-            xbase::Cursor employees = action.cursor(tbl::Employee);
-            if (SeekBy(employees, key::EmployeeByNumber(employee.empNo))) {
-                employees.edit();
-                employees.setInt(fld::LastPSN, employee.lastPsn);
-                employees.setInt(fld::LASTPROC, employee.lastProc);
-                if (employee.emergencyPeriods > 0)
-                    employees.setInt(fld::EMERGWK,
-                                     employees.getInt(fld::EMERGWK) + employee.emergencyPeriods);
-                employees.post();
-            }
-        }
-        action.commit();
-        result.recalled += mine.recalled;
-        result.linesCleared += mine.linesCleared;
-        result.notFound.insert(result.notFound.end(), mine.notFound.begin(), mine.notFound.end());
     }
     return result;
 }

@@ -8,8 +8,9 @@
 //   undeleted in place, and with it every row the rollback took from its
 //   time sheet: the processed sheet (WEEKLY), its pay lines (GROSS), its
 //   deductions (PAYDED), the PRSA row of its week (PRSAINFO) and its
-//   expense and benefit items (EXPBENEFIT, whose lines marked for deletion
-//   at the service stand as sent again); the previous-employment rows it
+//   expense and benefit items (EXPBENEFIT: those of its pay lines' rate
+//   codes and any other carrying its payslip number, as the rollback took
+//   them); the previous-employment rows it
 //   used are marked used again and its PRSI class weeks counted again.
 //   The rows are the deleted ones of the sheet's key, taken only when the
 //   key holds exactly one deleted processed sheet (rows a time-sheet form
@@ -30,10 +31,18 @@
 // come back as they were: its deductions (PAYDED), the PRSA relief it took
 // (PRSAINFO), so that later payments find the relief already used, and its
 // expense and benefit items (EXPBENEFIT), which take the payment's payslip
-// number and whose lines marked for deletion at the service stand as sent
-// again.  An audit row written before it kept that copy has the
+// number.  An audit row written before it kept that copy has the
 // deductions rebuilt from the employee's set-up instead (RecallDeductions)
-// and no PRSA row or expense item.
+// and no PRSA row or expense item; so has one whose copy is not whole or
+// holds a row that does not fit the payment (another employee, week or
+// payslip, a value its field cannot hold), and the recall names that
+// payment (RecallResult::copiesNotUsed).
+//
+// Either way an expense item that comes back settles the line that
+// carried it to the service: the deletion the rollback asked for is no
+// longer wanted, and the line stands as before (sent, or to be sent again
+// when the item was); a deletion already sent leaves the line deleted and
+// the item to be sent again as a new one.
 //
 // When the employee has no payment left and the first one comes back, the
 // mid-year start figures it had used (which the rollback set free) are
@@ -105,7 +114,6 @@ struct RecallItem {
     bool rowsFound = false;
     RecallRows rows;
     std::vector<std::uint32_t> previousEmployments;  // OLDEMPP45 rows to mark used
-    std::vector<std::string> expenseLines;           // EBSLines to stand as sent
     // The period to mark processed: W, F or M and its week or month.
     char payType = 'W';
     int period = 0;
@@ -124,6 +132,10 @@ struct RecallItem {
     // PAYDED, PRSAINFO and EXPBENEFIT rows, and those rows.
     bool rowsKept = false;
     std::vector<CopiedRow> keptRows;
+    // The audit row held a copy that could not be used (cut, damaged, or a
+    // row that does not fit the payment): the rows are rebuilt as for an
+    // audit row that kept none, and the clerk is told.
+    bool copyUnusable = false;
 };
 
 struct EmployeeRecall {
@@ -148,10 +160,17 @@ struct RecallResult {
     int recalled = 0;                   // payments restored
     int linesCleared = 0;               // stored lines whose correction was cancelled
     std::vector<std::string> notFound;  // ticked lines with nothing to restore
+    // "Employee n, week w (line ID)" of each payment recalled without the
+    // rows its rollback kept, whose copy could not be used.
+    std::vector<std::string> copiesNotUsed;
+    // "Employee n: reason" of each employee whose recall failed and was
+    // rolled back whole.
+    std::vector<std::string> failed;
 };
 
 // One action per employee, in plan order: an employee is wholly recalled
-// or untouched.
+// or untouched.  A table failure leaves that employee untouched and is
+// reported in `failed`; the other employees are recalled all the same.
 RecallResult ApplyRecall(xbase::Database& db, const std::vector<EmployeeRecall>& plan);
 
 }  // namespace tv

@@ -190,6 +190,9 @@ void CopyCompanySetup(const fs::path& fromFolder, const fs::path& templateFolder
     }
     MoveStagedTablesIntoPlace(target, staging.path(), "Copy of " + fromFolder.string(),
                               TrimBlanks(o.companyName), step);
+    // The values the update cut in the copy are told as an opening tells
+    // them, and listed in the new company's folder.
+    TellUntoldConvertedValues(target, prompter);
 }
 
 }  // namespace tv

@@ -453,6 +453,9 @@ void ImportLastYearCompany(const fs::path& fromFolder, const fs::path& target,
     // The engine journal of the replaced tables must never be replayed
     // over the imported ones.
     DiscardEngineJournal(target);
+    // The values the update cut in last year's tables are told as an
+    // opening tells them, and listed in the company's folder.
+    TellUntoldConvertedValues(target, prompter);
 }
 
 std::vector<LastYearCompany> LastYearCompanies(const fs::path& lastYearFolder) {

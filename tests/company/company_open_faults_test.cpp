@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <functional>
-#include <initializer_list>
 #include <map>
 #include <thread>
 
@@ -17,7 +16,6 @@
 #include "company/backup.h"
 #include "company/company_backup_services.h"
 #include "company/first_start.h"
-#include "data/null_init.h"
 #include "data/table_files.h"
 #include "platform/status_display.h"
 
@@ -446,58 +444,6 @@ TEST_F(CompanyFaultsTest, AFolderWithoutItsAccountTableIsRefusedByNameAndKeepsIt
 }
 
 // ---- An earlier build's safety backup -------------------------------------------------
-
-// The catalogue's fields of a table less `dropped`: the table as an earlier
-// build wrote it.
-std::vector<xbase::FieldDef> FieldsWithout(std::string_view table,
-                                           std::initializer_list<std::string_view> dropped) {
-    std::vector<xbase::FieldDef> fields = CatalogueFieldDefs(*FindCatalogueTable(table));
-    std::erase_if(fields, [&](const xbase::FieldDef& f) {
-        return std::find(dropped.begin(), dropped.end(), f.name) != dropped.end();
-    });
-    return fields;
-}
-
-// A company of the previous build: its payments without the settings they
-// were processed under, its audit trail without the copy of a payment's
-// rows (a memo field) and so without a memo file.
-void MakePreviousBuild(const fs::path& folder) {
-    BuildCompany(folder, {.version = "25.0000", .name = "Previous Build Bakery"});
-    AddEmployees(folder, 3);
-    xbase::Database db(folder, DataModuleEngineSettings());
-    db.dropTable("PAYMENT");
-    db.createTable("PAYMENT", FieldsWithout("PAYMENT", {"EXL_ORD", "CONTRACT"}),
-                   CatalogueTagDefs(*FindCatalogueTable("PAYMENT")));
-    db.dropTable("TRANSLOG");
-    db.createTable("TRANSLOG", FieldsWithout("TRANSLOG", {"PAYROWS"}));
-    {
-        CompanyAction action(db);
-        auto payment = action.cursor("PAYMENT");
-        payment.append();
-        payment.setInt("EMPNO", 1);
-        payment.setInt("WEEKNO", 2);
-        payment.setMoney("GROSS_PAY", Money::fromEuros(780));
-        payment.post();
-        action.audit("Gen", "Week 2 processed", "", "P");
-        action.commit();
-    }
-    db.closeAll();
-    // Opened by that build, its blank numbers and flags were given their
-    // values, as every opening's data check does.
-    tvtest::Session().SetDataPath(folder);
-    InitializeNullsAllTables(tvtest::Session().Data());
-    CloseCompanyFiles(tvtest::Session());
-}
-
-std::vector<std::string> PaymentRows(const fs::path& folder) {
-    std::vector<std::string> rows;
-    EditTable(folder, "PAYMENT", [&](xbase::Cursor& c) {
-        for (bool ok = c.first(); ok; ok = c.next())
-            rows.push_back(c.getString("EMPNO") + "|" + c.getString("WEEKNO") + "|" +
-                           c.getMoney("GROSS_PAY").toString());
-    });
-    return rows;
-}
 
 // The table files of a folder, name (upper case) to bytes.
 std::map<std::string, std::string> TableFiles(const fs::path& folder) {

@@ -33,6 +33,12 @@ void PrepareStagingTarget(const fs::path& target) {
     if (RestoreNeedsRecovery(target)) RecoverRestore(target);
 }
 
+std::string DamagedTargetText(const fs::path& target) {
+    return "The folder " + target.string() +
+           " holds the tables of a company whose company record (ACCOUNT.DBF) is missing.  "
+           "No new company is made over them; nothing was changed.";
+}
+
 StagingFolder::StagingFolder(const fs::path& target)
     : path_(CreateStagingFolder(target / "Temp", kRestoreStagingPrefix)) {}
 

@@ -31,6 +31,11 @@ std::string ThreeDigitNumber(int n);
 // and settles what an earlier copy, import or restore left half-way.
 void PrepareStagingTarget(const std::filesystem::path& target);
 
+// Why a new company is never built into `target`: its folder holds the
+// tables of a company whose record (ACCOUNT.DBF) is missing, which the
+// move would replace.
+std::string DamagedTargetText(const std::filesystem::path& target);
+
 // A fresh staging folder in the target's "Temp", removed with everything
 // in it when the object goes.
 class StagingFolder {

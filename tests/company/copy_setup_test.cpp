@@ -184,6 +184,30 @@ TEST(CopySetup, AValueTheUpdateCutsInTheCopyIsToldAndListedInTheNewCompany) {
     EXPECT_FALSE(TellUntoldConvertedValues(y.company("002"), tv::CurrentPrompter()));
 }
 
+// A number whose folder holds a company's tables without ACCOUNT.DBF was
+// offered as free, and the copy replaced those tables.
+TEST(CopySetup, AFolderHoldingTablesWithoutTheCompanyRecordIsNeverAFreeNumber) {
+    Year y;
+    fs::create_directories(y.company("002"));
+    for (const auto& e : fs::directory_iterator(y.company("001")))
+        if (e.is_regular_file()) fs::copy_file(e.path(), y.company("002") / e.path().filename());
+    fs::remove(*FindFileIgnoringCase(y.company("002"), "ACCOUNT.DBF"));
+    const auto before = tvtest::FilesBelow(y.company("002"));
+
+    EXPECT_EQ(FreeCompanyNumbers(y.year, 3), std::vector<std::string>{"003"});
+    CopySetupOptions o;
+    o.toNumber = "002";
+    o.companyName = "Sister Bakery Ltd";
+    try {
+        CopyCompanySetup(y.company("001"), y.year / "TVYPay", y.year, o, tv::CurrentPrompter());
+        ADD_FAILURE() << "copied over the tables";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("ACCOUNT.DBF) is missing"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_TRUE(tvtest::FilesBelow(y.company("002")) == before);
+}
+
 TEST(CopySetup, RefusalsOfTheCopy) {
     const std::vector<std::string> free = {"002", "004"};
     struct Case {

@@ -392,6 +392,20 @@ TEST(LastYearImport, AValueTheUpdateCutsIsToldAndListedInTheCompany) {
     EXPECT_FALSE(TellUntoldConvertedValues(company, tv::CurrentPrompter()));
 }
 
+// A number whose folder holds a company's tables without ACCOUNT.DBF was
+// offered at start-up as free, and the import replaced those tables.
+TEST(LastYearImport, AFolderHoldingTablesWithoutTheCompanyRecordIsNeverImportedOver) {
+    TwoYears t;
+    const fs::path damaged = t.year / "001";
+    fs::remove(*FindFileIgnoringCase(damaged, "ACCOUNT.DBF"));
+    const auto before = tvtest::FilesBelow(damaged);
+
+    for (const LastYearCompany& c : ImportableLastYearCompanies(t.year, t.last, 3))
+        EXPECT_NE(c.number, "001");
+    EXPECT_THROW(t.import("001", t.options()), std::runtime_error);
+    EXPECT_TRUE(tvtest::FilesBelow(damaged) == before);
+}
+
 TEST(LastYearImport, UntickedBoxesLeaveHolidaysOutAndZeroTheFigures) {
     TwoYears t;
     LastYearImportOptions o = t.options();

@@ -22,6 +22,7 @@
 #include "platform/system_names.h"
 #include "platform/values/number_text.h"
 #include "platform/values/text.h"
+#include "platform/xbase/xbase.h"
 #include "platform/zip_archive.h"
 #include "rules/edition.h"
 
@@ -218,6 +219,23 @@ bool RecordsFileHasMemos(const fs::path& dbf) {
     std::ifstream in(dbf, std::ios::binary);
     char version = 0;
     return !in.get(version) || (static_cast<unsigned char>(version) & 0x80) != 0;
+}
+
+// A memo file (by its name) that the records file beside it in `folder`
+// has no memo field for, by the fields its header lists.  A header that
+// cannot be read may need it.
+bool MemoFileUnneeded(const fs::path& folder, const std::string& memoName) {
+    const fs::path memo(memoName);
+    if (Lower(memo.extension().string()) != ".fpt") return false;
+    const std::string table = memo.stem().string();
+    if (!FindNoCase(folder, table + ".dbf")) return false;
+    try {
+        const std::vector<xbase::FieldDef> fields = xbase::Database(folder).readStructure(table);
+        return std::none_of(fields.begin(), fields.end(),
+                            [](const xbase::FieldDef& f) { return f.type == 'M'; });
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 std::map<std::string, std::string> TableFilesOnDisk(const fs::path& folder) {
@@ -672,17 +690,11 @@ bool BackupController::silentBackupArchive() {
                              name + " " + WithSeparator(folder), "G");
         return true;
     }
-    std::string logName;
-    try {
-        logName = WriteBackupLog(pay_Path, BackupStatusLines(now, coName, pay_Path), missingFiles,
-                                 now.date)
-                      .string();
-    } catch (const std::exception& e) {
-        lastError = e.what();
-    }
-    services_.writeAudit("Backup",
-                         "Silent Backup " + std::to_string(missingFiles.size()) + " files missing",
-                         "Log file: " + logName, "G");
+    // The opening that asked for it is refused and changes nothing in the
+    // company: no log, no audit line.  The incomplete archive goes too: it
+    // is no copy of the company to go back to.
+    std::error_code ec;
+    fs::remove(archivePath, ec);
     lastError = "Data files missing from the Backup: " + JoinNames(missingFiles);
     return false;
 }
@@ -791,7 +803,7 @@ std::optional<RestoreOutcome> BackupController::restoreRefused(const std::string
 }
 
 std::optional<RestoreOutcome> BackupController::checkStagedRestore(
-    const StagedRestore& r, const std::vector<std::string>& extracted,
+    const StagedRestore& r, const fs::path& staging, const std::vector<std::string>& extracted,
     std::vector<std::string>& dropped) {
     if (AnonymisedRestoreRefused(r.staged.anonymised, companyAnonymised, companyHasEmployees))
         return restoreRefused(std::string(kAnonymisedRestoreRefusal), r.boxCaption);
@@ -806,8 +818,17 @@ std::optional<RestoreOutcome> BackupController::checkStagedRestore(
     // The company's tables that the archive lacks.  A backup of this
     // version must hold every one: restoring it would mix the backup's
     // tables with the company's.  An older version may lack tables that
-    // came later; they go, and the next opening creates them.
-    const std::vector<std::string> lacking = CatalogueFilesMissingFrom(r.company, extracted);
+    // came later; they go, and the next opening creates them.  A memo file
+    // the backup's own table has no use for (a table of an earlier build,
+    // before its memo field) is not lacking: the company's goes with the
+    // restore, so that the folder holds the backup's tables as they were.
+    std::vector<std::string> lacking = CatalogueFilesMissingFrom(r.company, extracted);
+    std::vector<std::string> unneeded;
+    std::erase_if(lacking, [&](const std::string& name) {
+        if (!MemoFileUnneeded(staging, name)) return false;
+        unneeded.push_back(name);
+        return true;
+    });
     if (r.version == BackupVersion::ThisVersion && !lacking.empty())
         return restoreRefused(
             "Restore cancelled - the backup file lacks tables this company has:\r\n" +
@@ -824,6 +845,7 @@ std::optional<RestoreOutcome> BackupController::checkStagedRestore(
                 r.boxCaption);
         dropped = lacking;
     }
+    dropped.insert(dropped.end(), unneeded.begin(), unneeded.end());
     return std::nullopt;
 }
 
@@ -912,7 +934,7 @@ RestoreOutcome BackupController::startRestore(const fs::path& file) {
     cEmpRegNoBackup = TrimBlanks(r.staged.empRegNo);
 
     std::vector<std::string> dropped;
-    if (const auto outcome = checkStagedRestore(r, extracted, dropped)) return *outcome;
+    if (const auto outcome = checkStagedRestore(r, staging, extracted, dropped)) return *outcome;
     if (const auto outcome = askAboutRestore(r, file)) return *outcome;
     return moveRestoreIntoPlace(r, file, staging, extracted, dropped);
 }

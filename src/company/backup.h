@@ -405,7 +405,9 @@ public:
     // "Start Backup" into `folder`, with password protection when asked.
     BackupOutcome startBackup(const std::filesystem::path& folder, bool passwordProtect);
     // The backup taken before a structure update: no questions, no
-    // messages; true when it is complete.
+    // messages; true when it is complete.  An incomplete one is removed
+    // and leaves nothing in the company (its opening is refused): the
+    // files missing are in lastError.
     bool silentBackupArchive();
     // "Start Restore" from `file`.
     RestoreOutcome startRestore(const std::filesystem::path& file);
@@ -447,6 +449,7 @@ private:
                                                    const std::filesystem::path& staging,
                                                    std::vector<std::string>& extracted);
     std::optional<RestoreOutcome> checkStagedRestore(const StagedRestore& r,
+                                                     const std::filesystem::path& staging,
                                                      const std::vector<std::string>& extracted,
                                                      std::vector<std::string>& dropped);
     std::optional<RestoreOutcome> askAboutRestore(const StagedRestore& r,

@@ -223,19 +223,22 @@ void ReportFailedStructureUpdate(Prompter& prompter) {
 }
 
 // A Banks table for a company that lacks one: the template's, with its
-// index and memo files.
-void CopyBanksFromTemplate(const fs::path& folder) {
+// index and memo files.  Returns the files copied in.
+std::vector<fs::path> CopyBanksFromTemplate(const fs::path& folder) {
+    std::vector<fs::path> copied;
     const std::string banksFile = std::string(tbl::Banks) + ".dbf";
-    if (FindFileIgnoringCase(folder, banksFile)) return;
+    if (FindFileIgnoringCase(folder, banksFile)) return copied;
     const fs::path templ = TemplateCompanyFolder();
-    if (!FindFileIgnoringCase(templ, banksFile)) return;
+    if (!FindFileIgnoringCase(templ, banksFile)) return copied;
     for (const char* ext : {".dbf", ".cdx", ".fpt"}) {
         const auto source = FindFileIgnoringCase(templ, std::string(tbl::Banks) + ext);
         if (!source) continue;
         std::error_code ec;
         fs::copy_file(*source, folder / source->filename(), fs::copy_options::overwrite_existing,
                       ec);
+        if (!ec) copied.push_back(folder / source->filename());
     }
+    return copied;
 }
 
 void CreateMarker(const fs::path& folder) {
@@ -382,22 +385,57 @@ bool TablesAreWhole(const fs::path& folder, std::string_view nnn, Prompter& prom
     return false;
 }
 
-// The tables the company must have and lacks are named, and nothing is
-// changed: an update would make them anew, empty, and the company would
-// open without their records.  False after the message.
-bool RequiredTablesPresent(const std::vector<std::string>& missing, std::string_view nnn,
+// The tables the company must have and lacks, and the memo files its
+// tables need and lack, are named, and nothing is changed: an update would
+// make them anew, empty, and the company would open without their records
+// or texts.  False after the message.
+bool RequiredTablesPresent(const std::vector<std::string>& missing,
+                           const std::vector<std::string>& memosMissing, std::string_view nnn,
                            Prompter& prompter) {
-    if (missing.empty()) return true;
-    std::string text =
-        "Company " + std::string(nnn) + " cannot be opened: " +
-        (missing.size() == 1 ? "one of its tables is missing." : "some of its tables are missing.");
+    if (missing.empty() && memosMissing.empty()) return true;
+    const std::size_t count = missing.size() + memosMissing.size();
+    std::string text = "Company " + std::string(nnn) + " cannot be opened: " +
+                       (count == 1 ? "one of its table files is missing."
+                                   : "some of its table files are missing.");
     for (const std::string& table : missing)
         text += "\r\n\r\n" + table + ": the file " + UpperAscii(table) + ".DBF is not there.";
+    for (const std::string& table : memosMissing)
+        text += "\r\n\r\n" + table + ": the file " + UpperAscii(table) +
+                ".FPT, which holds the texts of the table's memo fields, is not there.";
     text +=
         "\r\n\r\nNothing in the company has been changed.  Restore the company from a backup "
         "made before the loss: select it in the company list and choose Restore.";
     prompter.error(text, "Damaged Company Data");
     return false;
+}
+
+// A folder that holds a company's tables but not its ACCOUNT file is a
+// damaged company, not a free slot: creating a company there would delete
+// those tables.  The lock is taken first, so that a restore interrupted
+// half-way (which moves ACCOUNT aside for a moment) is put back before the
+// folder is judged.  True when the opening goes no further (refused, after
+// its message); false when the folder now holds a company to open, or
+// holds no company and may be created.
+bool RefuseCompanyWithoutAccount(const fs::path& folder, std::string_view nnn, Prompter& prompter) {
+    if (!HoldsCompanyTables(folder) && !RestoreNeedsRecovery(folder)) return false;
+    HeldLock lock(OpenCompanyLockFile(true, folder));
+    if (!lock.held()) {
+        ReportLockFailure(prompter, folder, "Another user has exclusive use of this company");
+        return true;
+    }
+    if (!RecoverCompanyFiles(folder, nnn, prompter)) return true;
+    if (CompanyHasAccount(folder) || !HoldsCompanyTables(folder)) return false;
+    prompter.error("Company " + std::string(nnn) +
+                       " cannot be opened: its company record is missing.\r\n\r\n" +
+                       std::string(tbl::Account) + ": the file " + UpperAscii(tbl::Account) +
+                       ".DBF is not there, but the folder " + folder.string() +
+                       " holds the company's other tables.\r\n\r\nNothing in the company has "
+                       "been changed, and no new company is created over its tables.  If you "
+                       "have a backup made before the loss, create a company on a free number "
+                       "and restore the backup into it; otherwise please contact Tallyvane "
+                       "Support.",
+                   "Damaged Company Data");
+    return true;
 }
 
 // Memos that point at no text are named, table and record, with the way
@@ -472,6 +510,12 @@ bool CompanyHasAccount(const fs::path& folder) {
     return FindFileIgnoringCase(folder, kAccountFileName).has_value();
 }
 
+bool HoldsCompanyTables(const fs::path& folder) {
+    const std::vector<std::string> files = CatalogueFilesPresent(folder);
+    return std::any_of(files.begin(), files.end(),
+                       [](const std::string& n) { return !UpperAscii(n).ends_with(".CDX"); });
+}
+
 bool OpenCompanyMarkerPresent(const fs::path& folder) {
     return FindFileIgnoringCase(folder, kOpenCompanyMarkerName).has_value();
 }
@@ -537,13 +581,13 @@ std::string GetStoredCompanyPassword(CompanySession& session, std::string_view c
     return ReadStoredPassword(session, folder).value_or(std::string());
 }
 
-std::optional<fs::path> SilentCompanyBackup(CompanySession& session, std::string_view companyNo,
-                                            Prompter& prompter) {
+SafetyBackup SilentCompanyBackup(CompanySession& session, std::string_view companyNo,
+                                 Prompter& prompter) {
     DataModuleBackupServices services(session.Data(), prompter);
     BackupController controller(services, BackupAction::Backup, CompanyArchiveBaseName(companyNo),
                                 false, prompter);
-    if (!controller.silentBackupArchive()) return std::nullopt;
-    return controller.archivePath;
+    if (!controller.silentBackupArchive()) return {std::nullopt, controller.lastError};
+    return {controller.archivePath, {}};
 }
 
 // ---------------------------------------------------------------------------
@@ -648,22 +692,52 @@ std::vector<std::string> TablesMissingForOpening(CompanySession& session, const 
     return missing;
 }
 
+// The tables whose records file has memo fields while the folder lacks
+// their memo file: their texts cannot be read, and an update would make
+// the file anew, empty.  A table of an earlier build without a memo field
+// needs none.
+std::vector<std::string> MemoFilesMissing(CompanySession& session, const fs::path& folder) {
+    std::vector<std::string> missing;
+    for (const CatalogueTable& table : CompanyCatalogue()) {
+        const std::string name(table.name);
+        if (!FindFileIgnoringCase(folder, name + ".DBF") ||
+            FindFileIgnoringCase(folder, name + ".FPT"))
+            continue;
+        std::vector<xbase::FieldDef> fields;
+        try {
+            fields = session.PayrollData().readStructure(table.name);
+        } catch (const std::runtime_error&) {
+            continue;  // a damaged header is reported where the table is read
+        }
+        if (std::any_of(fields.begin(), fields.end(),
+                        [](const xbase::FieldDef& f) { return f.type == 'M'; }))
+            missing.push_back(name);
+    }
+    return missing;
+}
+
+// The safety backup of an outdated company; nullopt after the message
+// when it failed.
+std::optional<fs::path> TakeSafetyBackup(CompanySession& session, const std::string& nnn,
+                                         const CompanyOpenHooks& hooks, Prompter& prompt) {
+    CloseFilesKeepPath(session);
+    const SafetyBackup safety = hooks.silentBackup ? hooks.silentBackup(nnn) : SafetyBackup{};
+    if (safety.archive) return safety.archive;
+    std::string text =
+        "Data structure update required.\r\nTo protect your data a backup is "
+        "required before this company can be updated.\r\nPlease make a Backup and "
+        "try to open again.";
+    if (!safety.problem.empty()) text += "\r\n\r\n" + safety.problem;
+    prompt.message(text, "Data Structure Update - Backup Failed", PromptIcon::Warning,
+                   {PromptButton::Ok});
+    return std::nullopt;
+}
+
 // The structure update of an outdated company, after its safety backup;
 // false after the message.
-bool UpdateOutdatedCompany(CompanySession& session, const std::string& nnn,
-                           const std::string& version, const CompanyOpenHooks& hooks,
-                           Prompter& prompt) {
+bool UpdateOutdatedCompany(CompanySession& session, const std::string& version,
+                           const fs::path& safety, Prompter& prompt) {
     CloseFilesKeepPath(session);
-    const std::optional<fs::path> safety =
-        hooks.silentBackup ? hooks.silentBackup(nnn) : std::nullopt;
-    if (!safety) {
-        prompt.message(
-            "Data structure update required.\r\nTo protect your data a backup is "
-            "required before this company can be updated.\r\nPlease make a Backup and "
-            "try to open again.",
-            "Data Structure Update - Backup Failed", PromptIcon::Warning, {PromptButton::Ok});
-        return false;
-    }
     // Noted before the update can give the payments their fields, so that
     // however it ends the next opening still records them.
     NoteOlderPaymentSettingsDue(session.PayrollData(), session.DataPath());
@@ -679,7 +753,7 @@ bool UpdateOutdatedCompany(CompanySession& session, const std::string& nnn,
     CompanyAction action(session.PayrollData());
     action.audit(
         "Gen", "Data Structure Update",
-        version + " to " + std::string(kDataVersion) + ", backup " + safety->filename().string(),
+        version + " to " + std::string(kDataVersion) + ", backup " + safety.filename().string(),
         "G");
     EditOpenAccount(action, session, [](xbase::Cursor& account) {
         account.setString(fld::VERSION, kDataVersion);
@@ -696,15 +770,27 @@ bool BringCompanyUpToDate(CompanySession& session, const fs::path& folder, const
                           const std::string& version, bool markerPresent,
                           const CompanyOpenHooks& hooks, Prompter& prompt) {
     const bool outdated = StructureOutdated(session, version);
-    if (markerPresent) {
+    if (markerPresent)
         prompt.warning(
             "This company was not closed properly when last used. Data may be lost.\r\nA "
             "reindex and rebuild will run before opening the company.\r\nPlease check that "
             "the data entered in the last session has been saved.");
-        AuditOpeningStep(session, "Uti", "Company not closed properly", "when last used");
+    // The bank list goes into the safety backup with the company's tables;
+    // an opening refused for want of that backup takes it out again and
+    // writes nothing else.
+    std::vector<fs::path> banks;
+    if (outdated || markerPresent) banks = CopyBanksFromTemplate(folder);
+    std::optional<fs::path> safety;
+    if (outdated && !(safety = TakeSafetyBackup(session, nnn, hooks, prompt))) {
+        for (const fs::path& file : banks) {
+            std::error_code ec;
+            fs::remove(file, ec);
+        }
+        return false;
     }
-    if (outdated || markerPresent) CopyBanksFromTemplate(folder);
-    if (outdated && !UpdateOutdatedCompany(session, nnn, version, hooks, prompt)) return false;
+    if (markerPresent)
+        AuditOpeningStep(session, "Uti", "Company not closed properly", "when last used");
+    if (outdated && !UpdateOutdatedCompany(session, version, *safety, prompt)) return false;
     if (markerPresent) {
         CloseFilesKeepPath(session);
         UpdateSystemFiles(session.Data(), kReindexTables, prompt);
@@ -762,7 +848,10 @@ OpenOutcome OpenCompany(CompanySession& session, int companyNo, const CompanyOpe
             kProgramTitle);
         return OpenOutcome::Stay;
     }
-    if (!CompanyHasAccount(folder)) return CreateCompany(session, companyNo, hooks, prompt);
+    if (!CompanyHasAccount(folder)) {
+        if (RefuseCompanyWithoutAccount(folder, nnn, prompt)) return OpenOutcome::Stay;
+        if (!CompanyHasAccount(folder)) return CreateCompany(session, companyNo, hooks, prompt);
+    }
 
     const std::optional<RestoreRecoveryResult> recovered =
         LockCompanyForOpening(session, folder, nnn, hooks, prompt);
@@ -776,7 +865,7 @@ OpenOutcome OpenCompany(CompanySession& session, int companyNo, const CompanyOpe
         // Data of a later edition is refused as such below.
         if (!DataVersionIsLater(version) &&
             !RequiredTablesPresent(TablesMissingForOpening(session, folder, version, markerPresent),
-                                   nnn, prompt)) {
+                                   MemoFilesMissing(session, folder), nnn, prompt)) {
             RefuseOpening(session);
             return OpenOutcome::Stay;
         }

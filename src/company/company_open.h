@@ -45,6 +45,9 @@ std::filesystem::path CompanyFolder(std::string_view companyNo);
 std::filesystem::path TemplateCompanyFolder();
 // The folder holds "Account.DBF" (in any case of the name).
 bool CompanyHasAccount(const std::filesystem::path& folder);
+// The folder holds a records or memo file of a company table (an index
+// alone holds no data).
+bool HoldsCompanyTables(const std::filesystem::path& folder);
 // The open-company marker is in the folder (in any case of the name).
 bool OpenCompanyMarkerPresent(const std::filesystem::path& folder);
 
@@ -88,25 +91,31 @@ std::string GetStoredCompanyPassword(CompanySession& session, std::string_view c
 // ---------------------------------------------------------------------------
 // The steps that are dialogs or other units
 
+// The safety backup before a structure update: the archive when it is
+// complete; otherwise why not (the files missing from it, or what failed).
+struct SafetyBackup {
+    std::optional<std::filesystem::path> archive;
+    std::string problem;
+};
+
 struct CompanyOpenHooks {
     // GetCompanyPassword: kind 1 the company password, 7 the support
     // password; true when accepted (at once when `stored` is blank).
     std::function<bool(int kind, std::string_view companyNo, std::string_view stored)> askPassword;
     // The silent backup before a structure update (RunBackupSilently with
-    // "Hide", "TVP" + NNN + ".zip" and the backup action): the archive
-    // when it is complete, nullopt otherwise.
-    std::function<std::optional<std::filesystem::path>(std::string_view companyNo)> silentBackup;
+    // "Hide", "TVP" + NNN + ".zip" and the backup action).
+    std::function<SafetyBackup(std::string_view companyNo)> silentBackup;
     // The typed deletion confirmation (TConfirmDelete), captioned with the
     // company name; true when the user typed YES and chose OK.
     std::function<bool(std::string_view companyName)> confirmDelete;
 };
 
 // The silent backup before a structure update: the company's archive
-// "TVP" + NNN with the backup action, no window; the archive when it is
-// complete.  The update's audit line names it.
-std::optional<std::filesystem::path> SilentCompanyBackup(CompanySession& session,
-                                                         std::string_view companyNo,
-                                                         Prompter& prompter);
+// "TVP" + NNN with the backup action, no window.  The update's audit line
+// names it.  A backup that fails writes nothing into the company folder
+// (the opening is refused, and a refused opening changes nothing there).
+SafetyBackup SilentCompanyBackup(CompanySession& session, std::string_view companyNo,
+                                 Prompter& prompter);
 
 // ---------------------------------------------------------------------------
 // Opening and creating
@@ -118,7 +127,9 @@ enum class OpenOutcome {
 };
 
 // The chooser's Open on company `companyNo` (1 to 999).  A folder without
-// "Account.DBF" is created instead (CreateCompany).  On success the
+// "Account.DBF" is created instead (CreateCompany), unless it holds other
+// tables of a company: that is refused as damaged, naming ACCOUNT.DBF,
+// and nothing in it is deleted.  On success the
 // company is locked (the session's lock handle), the session's database
 // points at its folder, the session is active with LastActiveCompanyNo =
 // companyNo, and the marker is in the folder.  Every

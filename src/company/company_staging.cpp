@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -29,6 +31,12 @@ void PrepareStagingTarget(const fs::path& target) {
     fs::create_directories(target, ec);
     if (ec) throw std::runtime_error("Unable to create " + target.string() + "!");
     if (RestoreNeedsRecovery(target)) RecoverRestore(target);
+}
+
+std::string DamagedTargetText(const fs::path& target) {
+    return "The folder " + target.string() +
+           " holds the tables of a company whose company record (ACCOUNT.DBF) is missing.  "
+           "No new company is made over them; nothing was changed.";
 }
 
 StagingFolder::StagingFolder(const fs::path& target)
@@ -87,6 +95,34 @@ void UpdateStagedStructure(const fs::path& staging, std::string_view failureSuff
     db.closeAll();
 }
 
+namespace {
+
+std::string ReadWholeFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) throw std::runtime_error("Unable to read " + file.string());
+    return bytes;
+}
+
+// The values the staged update cut travel with the tables, to be told
+// once they are the company's.  Values the target was still to be told
+// of go first in the staged list, so that the move keeps them.  The name
+// of the staged list; "" when the update cut nothing.
+std::string StageUntoldValues(const fs::path& target, const fs::path& staging) {
+    const auto staged = FindFileIgnoringCase(staging, kUntoldValuesFileName);
+    if (!staged) return {};
+    if (const auto earlier = FindFileIgnoringCase(target, kUntoldValuesFileName)) {
+        const std::string bytes = ReadWholeFile(*earlier) + ReadWholeFile(*staged);
+        std::ofstream out(*staged, std::ios::binary | std::ios::trunc);
+        out << bytes;
+        out.close();
+        if (!out) throw std::runtime_error("Unable to write " + staged->string());
+    }
+    return staged->filename().string();
+}
+
+}  // namespace
+
 void MoveStagedTablesIntoPlace(const fs::path& target, const fs::path& staging,
                                const std::string& source, const std::string& companyName,
                                const std::function<void()>& step) {
@@ -97,6 +133,8 @@ void MoveStagedTablesIntoPlace(const fs::path& target, const fs::path& staging,
         if (IsPlainTableFileName(n)) names.push_back(n);
     }
     std::sort(names.begin(), names.end());
+    if (const std::string untold = StageUntoldValues(target, staging); !untold.empty())
+        names.push_back(untold);
     MoveRestoredFilesIntoPlace(target, staging, names, {}, source, companyName, {}, step);
 }
 

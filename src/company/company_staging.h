@@ -31,6 +31,11 @@ std::string ThreeDigitNumber(int n);
 // and settles what an earlier copy, import or restore left half-way.
 void PrepareStagingTarget(const std::filesystem::path& target);
 
+// Why a new company is never built into `target`: its folder holds the
+// tables of a company whose record (ACCOUNT.DBF) is missing, which the
+// move would replace.
+std::string DamagedTargetText(const std::filesystem::path& target);
+
 // A fresh staging folder in the target's "Temp", removed with everything
 // in it when the object goes.
 class StagingFolder {
@@ -70,7 +75,11 @@ void UpdateStagedStructure(const std::filesystem::path& staging, std::string_vie
 
 // Moves the staged table files (IsPlainTableFileName, by name) into
 // `target` with the journal; `source` and `companyName` are what the
-// journal records.  `step` runs before every step of the move.
+// journal records.  `step` runs before every step of the move.  The
+// values the staged structure update cut (kUntoldValuesFileName) move with
+// them, after those the target was still to be told of: once the move is
+// done they are the company's to tell (TellUntoldConvertedValues, which
+// every opening runs too); a move undone takes them away again.
 void MoveStagedTablesIntoPlace(const std::filesystem::path& target,
                                const std::filesystem::path& staging, const std::string& source,
                                const std::string& companyName, const std::function<void()>& step);

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "company/backup.h"
+#include "company/company_open.h"
 #include "company/company_staging.h"
 #include "company/pay_periods_tables.h"
 #include "company/restore_journal.h"
@@ -111,7 +112,11 @@ std::vector<std::string> FreeCompanyNumbers(const fs::path& yearFolder, int slot
         const std::string no = ThreeDigitNumber(n);
         const fs::path folder = yearFolder / no;
         std::error_code ec;
-        if (fs::is_directory(folder, ec) && FindFileIgnoringCase(folder, "ACCOUNT.DBF")) continue;
+        // A folder holding a company's tables without its record is a
+        // damaged company, not a free number.
+        if (fs::is_directory(folder, ec) &&
+            (FindFileIgnoringCase(folder, "ACCOUNT.DBF") || HoldsCompanyTables(folder)))
+            continue;
         out.push_back(no);
     }
     return out;
@@ -165,6 +170,7 @@ void CopyCompanySetup(const fs::path& fromFolder, const fs::path& templateFolder
     PrepareStagingTarget(target);
     if (FindFileIgnoringCase(target, "ACCOUNT.DBF"))
         throw std::runtime_error("Company " + o.toNumber + " already exists.");
+    if (HoldsCompanyTables(target)) throw std::runtime_error(DamagedTargetText(target));
 
     const StagingFolder staging(target);
     const auto stage = [&] {
@@ -190,6 +196,9 @@ void CopyCompanySetup(const fs::path& fromFolder, const fs::path& templateFolder
     }
     MoveStagedTablesIntoPlace(target, staging.path(), "Copy of " + fromFolder.string(),
                               TrimBlanks(o.companyName), step);
+    // The values the update cut in the copy are told as an opening tells
+    // them, and listed in the new company's folder.
+    TellUntoldConvertedValues(target, prompter);
 }
 
 }  // namespace tv

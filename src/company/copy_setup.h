@@ -38,7 +38,8 @@ struct CopySetupOptions {
 };
 
 // "002" up to `slotCount`, three digits each, whose folder in the year
-// folder has no ACCOUNT.DBF (any case).
+// folder has no ACCOUNT.DBF (any case) and holds no other company table
+// either.
 std::vector<std::string> FreeCompanyNumbers(const std::filesystem::path& yearFolder, int slotCount);
 
 // The files copied from the source company (the catalogue names of their

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "company/company_backup_services.h"
+#include "company/company_open.h"
 #include "company/company_staging.h"
 #include "company/copy_setup.h"
 #include "company/pay_periods_tables.h"
@@ -403,6 +404,8 @@ void ImportLastYearCompany(const fs::path& fromFolder, const fs::path& target,
     // first.
     PrepareStagingTarget(target);
     const bool newCompany = !FindFileIgnoringCase(target, "ACCOUNT.DBF");
+    if (newCompany && HoldsCompanyTables(target))
+        throw std::runtime_error(DamagedTargetText(target));
     const fs::path base = newCompany ? templateFolder : target;
 
     const StagingFolder staging(target);
@@ -453,6 +456,9 @@ void ImportLastYearCompany(const fs::path& fromFolder, const fs::path& target,
     // The engine journal of the replaced tables must never be replayed
     // over the imported ones.
     DiscardEngineJournal(target);
+    // The values the update cut in last year's tables are told as an
+    // opening tells them, and listed in the company's folder.
+    TellUntoldConvertedValues(target, prompter);
 }
 
 std::vector<LastYearCompany> LastYearCompanies(const fs::path& lastYearFolder) {
@@ -476,7 +482,8 @@ std::vector<LastYearCompany> ImportableLastYearCompanies(const fs::path& yearFol
     for (int n = 1; n <= slotCount; ++n) {
         const std::string no = ThreeDigitNumber(n);
         if (fs::is_directory(yearFolder / no, ec) &&
-            FindFileIgnoringCase(yearFolder / no, "ACCOUNT.DBF"))
+            (FindFileIgnoringCase(yearFolder / no, "ACCOUNT.DBF") ||
+             HoldsCompanyTables(yearFolder / no)))
             continue;
         const fs::path folder = lastYearFolder / no;
         if (!fs::is_directory(folder, ec) || !FindFileIgnoringCase(folder, "ACCOUNT.DBF")) continue;

@@ -117,7 +117,8 @@ struct LastYearCompany {
 // "This PC": 001 to 999, each whose folder holds ACCOUNT.DBF (any case).
 std::vector<LastYearCompany> LastYearCompanies(const std::filesystem::path& lastYearFolder);
 // The start-up offer: 001 to `slotCount`, skipping numbers that exist
-// this year, each 2024 company with a non-blank name, by number.
+// this year (a company, or the tables of one whose record is missing),
+// each 2024 company with a non-blank name, by number.
 std::vector<LastYearCompany> ImportableLastYearCompanies(
     const std::filesystem::path& yearFolder, const std::filesystem::path& lastYearFolder,
     int slotCount);

@@ -8,6 +8,7 @@
 
 #include "company/backup.h"
 #include "company/company_backup_services.h"
+#include "data/table_update.h"
 #include "platform/file_names.h"
 #include "platform/ini_file.h"
 #include "platform/values/text.h"
@@ -18,6 +19,12 @@ namespace fs = std::filesystem;
 namespace tv {
 
 namespace {
+
+// A name the journal moves: a table file, or the values a copy's
+// structure update cut and nobody has been told of yet.
+bool IsMovableFileName(std::string_view name) {
+    return IsPlainTableFileName(name) || SameNameIgnoringCase(name, kUntoldValuesFileName);
+}
 
 constexpr std::string_view kSection = "Restore";
 constexpr std::string_view kFilesSection = "Files";
@@ -293,8 +300,7 @@ std::optional<RestoreJournal> ReadRestoreJournal(const fs::path& company) {
         if (b == std::string::npos) throw bad("file " + std::to_string(i) + " is damaged");
         RestoreMoveFile f{line.substr(0, a), line.substr(a + 1, b - a - 1),
                           line.substr(b + 1) == "1"};
-        if ((!f.staged.empty() && !IsPlainTableFileName(f.staged)) ||
-            !IsPlainTableFileName(f.target))
+        if ((!f.staged.empty() && !IsMovableFileName(f.staged)) || !IsMovableFileName(f.target))
             throw bad("\"" + line + "\" is not a table file");
         j.files.push_back(std::move(f));
     }

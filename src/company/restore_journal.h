@@ -58,7 +58,8 @@ struct RestoreJournal {
 // tests can stop the process at any of them.
 using RestoreStepHook = std::function<void()>;
 
-// Replaces the company's files by the staged ones (`names`) and removes
+// Replaces the company's files by the staged ones (`names`: table files,
+// and the untold values a staged structure update cut) and removes
 // the company's files `dropped`, as one recoverable step.  `staging` lies
 // below `company`.  When a step fails the move is undone
 // at once and the error rethrown; when the process dies the journal is

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@
 #include "data/data_module.h"
 #include "data/data_path.h"
 #include "data/data_root.h"
+#include "data/null_init.h"
 #include "data/program_switches.h"
 #include "data/scrambler_keys.h"
 #include "data/table_update.h"
@@ -110,6 +112,65 @@ void EditTable(const fs::path& folder, std::string_view table, Fn fn) {
                             c.getString("AudDet2"));
     });
     return lines;
+}
+
+// The catalogue's fields of a table less `dropped`: the table as an earlier
+// build wrote it.
+[[maybe_unused]] std::vector<xbase::FieldDef> FieldsWithout(
+    std::string_view table, std::initializer_list<std::string_view> dropped) {
+    std::vector<xbase::FieldDef> fields = CatalogueFieldDefs(*FindCatalogueTable(table));
+    std::erase_if(fields, [&](const xbase::FieldDef& f) {
+        return std::find(dropped.begin(), dropped.end(), f.name) != dropped.end();
+    });
+    return fields;
+}
+
+// A company of the previous build: its payments without the settings they
+// were processed under, its audit trail without the copy of a payment's
+// rows (a memo field) and so without a memo file.
+[[maybe_unused]] void MakePreviousBuild(const fs::path& folder) {
+    BuildCompany(folder, {.version = "25.0000", .name = "Previous Build Bakery"});
+    EditTable(folder, "EMPLOYEE", [](xbase::Cursor& c) {
+        for (int no = 1; no <= 3; ++no) {
+            c.append();
+            c.setInt("EMPNO", no);
+            c.setString("LNAME", "Employee " + std::to_string(no));
+            c.post();
+        }
+    });
+    xbase::Database db(folder, DataModuleEngineSettings());
+    db.dropTable("PAYMENT");
+    db.createTable("PAYMENT", FieldsWithout("PAYMENT", {"EXL_ORD", "CONTRACT"}),
+                   CatalogueTagDefs(*FindCatalogueTable("PAYMENT")));
+    db.dropTable("TRANSLOG");
+    db.createTable("TRANSLOG", FieldsWithout("TRANSLOG", {"PAYROWS"}));
+    {
+        CompanyAction action(db);
+        auto payment = action.cursor("PAYMENT");
+        payment.append();
+        payment.setInt("EMPNO", 1);
+        payment.setInt("WEEKNO", 2);
+        payment.setMoney("GROSS_PAY", Money::fromEuros(780));
+        payment.post();
+        action.audit("Gen", "Week 2 processed", "", "P");
+        action.commit();
+    }
+    db.closeAll();
+    // Opened by that build, its blank numbers and flags were given their
+    // values, as every opening's data check does.
+    tvtest::Session().SetDataPath(folder);
+    InitializeNullsAllTables(tvtest::Session().Data());
+    CloseCompanyFiles(tvtest::Session());
+}
+
+[[maybe_unused]] std::vector<std::string> PaymentRows(const fs::path& folder) {
+    std::vector<std::string> rows;
+    EditTable(folder, "PAYMENT", [&](xbase::Cursor& c) {
+        for (bool ok = c.first(); ok; ok = c.next())
+            rows.push_back(c.getString("EMPNO") + "|" + c.getString("WEEKNO") + "|" +
+                           c.getMoney("GROSS_PAY").toString());
+    });
+    return rows;
 }
 
 [[maybe_unused]] bool Contains(const std::vector<std::string>& v, const std::string& s) {

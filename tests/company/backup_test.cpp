@@ -567,16 +567,18 @@ TEST(SilentBackup, GoesToUpdateBackupsWithoutQuestions) {
         fs::exists(f.dir / "Elsewhere" / "UpdateBackups" / "TVP001_25_250412_134509_upd.zip"));
 }
 
-TEST(SilentBackup, AnIncompleteOneFailsAndCountsTheMissingFiles) {
+// The opening that asked for it is refused: the company gets no log and no
+// audit line, and no incomplete "_upd" archive is left to be restored.
+TEST(SilentBackup, AnIncompleteOneFailsNamesTheMissingFilesAndLeavesNothing) {
     BackupFixture f;
     fs::remove(f.company.company / "ACCOUNT.DBF");
+    const auto before = tvtest::FilesBelow(f.company.company);
     auto c = f.controller();
     EXPECT_FALSE(c->silentBackupArchive());
     EXPECT_TRUE(f.prompts.shown().empty());
-    ASSERT_EQ(f.company.audits.size(), 1u);
-    EXPECT_EQ(f.company.audits[0].description, "Silent Backup 1 files missing");
-    EXPECT_EQ(f.company.audits[0].detail,
-              "Log file: " + (f.company.company / "BackupLog_12_04_2025.txt").string());
+    EXPECT_TRUE(f.company.audits.empty());
+    EXPECT_EQ(tvtest::FilesBelow(f.company.company), before);
+    EXPECT_FALSE(fs::exists(c->archivePath));
     EXPECT_NE(c->lastError.find("ACCOUNT.DBF"), std::string::npos);
 }
 

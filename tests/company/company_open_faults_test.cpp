@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "common/company_open_fixture.h"
@@ -377,6 +378,199 @@ TEST_F(CompanyFaultsTest, TheSafetyBackupOfAStructureUpdateRestoresAsTheOlderVer
     ASSERT_EQ(both.size(), 2u);
     EXPECT_TRUE(Contains(AuditLines(folder),
                          "Gen|Data Structure Update|24.0100 to 25.0000, backup " + both[1]));
+}
+
+// ---- A folder without its ACCOUNT table ---------------------------------------------
+
+// The names of the files that differ between two sets, or that only one
+// of them has.
+std::vector<std::string> ChangedFiles(const std::map<std::string, std::string>& a,
+                                      const std::map<std::string, std::string>& b) {
+    std::vector<std::string> changed;
+    for (const auto& [name, bytes] : a)
+        if (!b.count(name) || b.at(name) != bytes) changed.push_back(name);
+    for (const auto& [name, bytes] : b)
+        if (!a.count(name)) changed.push_back(name);
+    return changed;
+}
+
+// Answers Yes wherever Yes is offered, as a clerk clicking through would,
+// and keeps every prompt.
+class YesToAll : public Prompter {
+public:
+    std::vector<Prompt> shown;
+
+protected:
+    PromptButton showMessage(const Prompt& p) override {
+        shown.push_back(p);
+        if (p.hasButton(PromptButton::Yes)) return PromptButton::Yes;
+        return p.buttons.empty() ? PromptButton::Ok : p.buttons.front();
+    }
+    std::optional<fs::path> showChooser(const Prompt&) override { return std::nullopt; }
+};
+
+// A copy of the demonstration company without ACCOUNT.DBF was taken for a
+// free slot: "Create new company?" and "... Already exists - Continue with
+// create?" answered Yes emptied it for the template.  For 001 the refusal
+// named nothing.  Both are refused by name now, and nothing is deleted.
+TEST_F(CompanyFaultsTest, AFolderWithoutItsAccountTableIsRefusedByNameAndKeepsItsTables) {
+    ASSERT_TRUE(EnsureYearFolder(YearFolder()).ok());
+    const int demoEmployees = CountRows(CompanyFolder(1), "EMPLOYEE");
+    ASSERT_EQ(demoEmployees, 6);
+    ASSERT_TRUE(CopyCompanyFolder("001", "002", tv::CurrentPrompter()));
+
+    for (const int no : {2, 1}) {
+        SCOPED_TRACE("company " + std::to_string(no));
+        const fs::path folder = CompanyFolder(no);
+        fs::remove(*FindFileIgnoringCase(folder, "ACCOUNT.DBF"));
+        ASSERT_TRUE(LockIsFree(folder));  // the lock file exists from here on
+        const auto before = tvtest::FilesBelow(folder);
+        YesToAll clerk;
+        ScopedPrompter installed(clerk);
+
+        EXPECT_EQ(OpenCompany(tvtest::Session(), no, hooks(), CurrentPrompter()),
+                  OpenOutcome::Stay);
+        ASSERT_EQ(clerk.shown.size(), 1u);
+        EXPECT_EQ(clerk.shown[0].caption, "Damaged Company Data");
+        EXPECT_NE(clerk.shown[0].text.find("the file ACCOUNT.DBF is not there"), std::string::npos)
+            << clerk.shown[0].text;
+        EXPECT_EQ(ChangedFiles(tvtest::FilesBelow(folder), before), std::vector<std::string>{})
+            << "nothing deleted, nothing written";
+        EXPECT_EQ(CountRows(folder, "EMPLOYEE"), demoEmployees);
+        EXPECT_TRUE(LockIsFree(folder));
+        EXPECT_TRUE(tvtest::Session().DataPath().empty());
+        EXPECT_TRUE(passwordAsks.empty());
+    }
+}
+
+// ---- An earlier build's safety backup -------------------------------------------------
+
+// The table files of a folder, name (upper case) to bytes.
+std::map<std::string, std::string> TableFiles(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& [name, bytes] : tvtest::FilesBelow(folder)) {
+        const std::string upper = UpperAscii(name);
+        if (upper.ends_with(".DBF") || upper.ends_with(".FPT") || upper.ends_with(".CDX"))
+            files[upper] = bytes;
+    }
+    return files;
+}
+
+// File > Restore of the safety backup taken before a previous build's
+// update was refused: "the backup file lacks tables this company has:
+// TRANSLOG.FPT", a memo file the backup's own audit trail has no use for.
+// It restores the company's files as they were, and the next opening
+// updates them again without loss.
+TEST_F(CompanyFaultsTest, APreviousBuildsSafetyBackupRestoresItsOriginalFiles) {
+    const fs::path folder = CompanyFolder(9);
+    MakePreviousBuild(folder);
+    ASSERT_FALSE(FindFileIgnoringCase(folder, "TRANSLOG.FPT"));
+    const auto original = TableFiles(folder);
+    const std::vector<std::string> payments = PaymentRows(folder);
+    const std::vector<std::string> audit = AuditLines(folder);
+
+    ASSERT_EQ(OpenCompany(tvtest::Session(), 9, hooks(), tv::CurrentPrompter()),
+              OpenOutcome::Opened);
+    ASSERT_TRUE(FindFileIgnoringCase(folder, "TRANSLOG.FPT"));
+    const std::vector<std::string> first = SafetyBackups("TVP009_25_");
+    ASSERT_EQ(first.size(), 1u);
+    {
+        // File > Restore with the company open in the main window.
+        DataModuleBackupServices services(tvtest::Session().Data(), tv::CurrentPrompter());
+        BackupController restore(services, BackupAction::Restore, "TVP009.zip", false,
+                                 tv::CurrentPrompter());
+        restore.replacesOpenCompany = true;
+        restore.prepare();
+        script_.answer(PromptButton::Yes);  // replace the company in use
+        ASSERT_EQ(restore.startRestore(YearFolder() / "Backups" / "UpdateBackups" / first[0]),
+                  RestoreOutcome::Restored)
+            << restore.lastError << ::testing::PrintToString(script_.shownTexts());
+    }
+    EndSession();
+    RemoveOpenCompanyMarker(folder, tv::CurrentPrompter());
+
+    // Every table file as it was; the audit trail only adds the restore.
+    auto restored = TableFiles(folder);
+    EXPECT_FALSE(restored.count("TRANSLOG.FPT")) << "the update's memo file went";
+    restored.erase("TRANSLOG.DBF");
+    auto expected = original;
+    expected.erase("TRANSLOG.DBF");
+    EXPECT_EQ(ChangedFiles(restored, expected), std::vector<std::string>{});
+    std::vector<std::string> auditAfter = AuditLines(folder);
+    ASSERT_EQ(auditAfter.size(), audit.size() + 1);
+    EXPECT_TRUE(auditAfter.back().starts_with("Util|Data Restored Previous Build Bakery|"))
+        << auditAfter.back();
+    auditAfter.pop_back();
+    EXPECT_EQ(auditAfter, audit);
+
+    // The next opening updates it again, after a safety backup of its own
+    // (a second later, so that its name differs), and loses nothing.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    ASSERT_EQ(OpenCompany(tvtest::Session(), 9, hooks(), tv::CurrentPrompter()),
+              OpenOutcome::Opened)
+        << ::testing::PrintToString(script_.shownTexts());
+    EXPECT_TRUE(CompanyTablesMatchCatalogue(tvtest::Session().PayrollData()));
+    EndSession();
+    EXPECT_EQ(SafetyBackups("TVP009_25_").size(), 2u);
+    EXPECT_EQ(PaymentRows(folder), payments);
+    EXPECT_EQ(CountRows(folder, "EMPLOYEE"), 3);
+    const std::vector<std::string> auditLast = AuditLines(folder);
+    for (const std::string& line : audit) EXPECT_TRUE(Contains(auditLast, line)) << line;
+}
+
+// ---- A refused opening writes nothing ----------------------------------------------------
+
+// An outdated company missing a memo file its tables need got "Backup
+// Failed - make a Backup" without the file's name, and the refused opening
+// wrote a backup log (and, with the audit trail still readable, an audit
+// line) into the company.  The file is named now, and the folder is left
+// byte for byte as it was; so is it when the safety backup itself fails.
+TEST_F(CompanyFaultsTest, ARefusedOpeningOfAnOutdatedCompanyNamesWhatIsMissingAndWritesNothing) {
+    const struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> damage;
+        const char* told;
+    } cases[] = {
+        {"the employees' memo file",
+         [](const fs::path& f) { fs::remove(*FindFileIgnoringCase(f, "EMPLOYEE.FPT")); },
+         "EMPLOYEE: the file EMPLOYEE.FPT, which holds the texts of the table's memo fields, is "
+         "not there."},
+        {"the audit trail's memo file",
+         [](const fs::path& f) { fs::remove(*FindFileIgnoringCase(f, "TRANSLOG.FPT")); },
+         "TRANSLOG: the file TRANSLOG.FPT, which holds the texts of the table's memo fields, is "
+         "not there."},
+        {"no archive can be written, not closed properly, no bank list",
+         [](const fs::path& f) {
+             std::ofstream(YearFolder() / "Backups") << "not a folder";
+             std::ofstream(f / "Reindex.txt").close();
+             xbase::Database db(f, DataModuleEngineSettings());
+             db.dropTable("BANKS");
+         },
+         "Cannot create "},
+    };
+    int no = 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = CompanyFolder(++no);
+        BuildCompany(folder, {.version = "24.0100"});
+        AddEmployees(folder, 2);
+        c.damage(folder);
+        ASSERT_TRUE(LockIsFree(folder));  // the lock file exists from here on
+        const auto before = tvtest::FilesBelow(folder);
+        ScriptedPrompter told([](const std::string&) {});
+        ScopedPrompter installed(told);
+        told.answer(PromptButton::Ok).answer(PromptButton::Ok);
+
+        EXPECT_EQ(OpenCompany(tvtest::Session(), no, hooks(), CurrentPrompter()),
+                  OpenOutcome::Stay);
+        ASSERT_FALSE(told.shown().empty());
+        EXPECT_NE(told.shown().back().text.find(c.told), std::string::npos)
+            << told.shown().back().text;
+        EXPECT_EQ(ChangedFiles(tvtest::FilesBelow(folder), before), std::vector<std::string>{});
+        EXPECT_TRUE(SafetyBackups("TVP0" + std::to_string(no) + "_").empty());
+        EXPECT_TRUE(LockIsFree(folder));
+        EXPECT_TRUE(tvtest::Session().DataPath().empty());
+    }
 }
 
 // ---- Leftovers ---------------------------------------------------------------------

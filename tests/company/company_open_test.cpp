@@ -249,9 +249,15 @@ TEST_F(CompanyOpenTest, AnOlderCompanyIsRefusedWhenItsBackupFails) {
     EXPECT_EQ(OpenCompany(tvtest::Session(), 6, hooks(), tv::CurrentPrompter()), OpenOutcome::Stay);
     ASSERT_EQ(script_.shown().size(), 1u);
     EXPECT_EQ(script_.shown()[0].caption, "Data Structure Update - Backup Failed");
-    EXPECT_EQ(script_.shown()[0].text,
-              "Data structure update required.\r\nTo protect your data a backup is required before "
-              "this company can be updated.\r\nPlease make a Backup and try to open again.");
+    const std::string& text = script_.shown()[0].text;
+    EXPECT_EQ(text.rfind("Data structure update required.\r\nTo protect your data a backup is "
+                         "required before this company can be updated.\r\nPlease make a "
+                         "Backup and try to open again.\r\n\r\n",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("Cannot create " + (YearFolder() / "Backups").string()), std::string::npos)
+        << "what failed is told: " << text;
     EXPECT_TRUE(LockIsFree(folder));
     EXPECT_TRUE(tvtest::Session().DataPath().empty());
     EXPECT_EQ(AccountField(folder, "VERSION"), "24.0100");
@@ -331,20 +337,17 @@ TEST_F(CompanyOpenTest, TheSafetyBackupIsIncompleteWithoutATableTheVersionHad) {
         db.dropTable("EBSLines");
     }
     tvtest::Session().SetDataPath(folder);
-    EXPECT_TRUE(SilentCompanyBackup(tvtest::Session(), "020", CurrentPrompter()).has_value());
+    EXPECT_TRUE(SilentCompanyBackup(tvtest::Session(), "020", CurrentPrompter()).archive);
     CloseCompanyFiles(tvtest::Session());
     {
         xbase::Database db(folder, DataModuleEngineSettings());
         db.dropTable("PAYMENT");
     }
     tvtest::Session().SetDataPath(folder);
-    EXPECT_FALSE(SilentCompanyBackup(tvtest::Session(), "020", CurrentPrompter()).has_value());
+    const SafetyBackup second = SilentCompanyBackup(tvtest::Session(), "020", CurrentPrompter());
     CloseCompanyFiles(tvtest::Session());
-    const std::vector<std::string> audit = AuditLines(folder);
-    EXPECT_TRUE(std::any_of(audit.begin(), audit.end(), [](const std::string& line) {
-        return line.starts_with("Backup|Silent Backup ") &&
-               line.find("files missing") != std::string::npos;
-    })) << ::testing::PrintToString(audit);
+    EXPECT_FALSE(second.archive);
+    EXPECT_NE(second.problem.find("PAYMENT.DBF"), std::string::npos) << second.problem;
 }
 
 // An older table holding a value longer than its new field ("Bakery and

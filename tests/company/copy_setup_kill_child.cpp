@@ -5,15 +5,46 @@
 //   tv_copy_setup_kill_child <year folder> <from number> <to number> <kill step>
 //
 // Kill step 0 never kills: the program prints "steps N", the number of
-// steps the copy took, and ends with 0.  A failure ends with 2.
+// steps the copy took, and ends with 0.  A failure ends with 2.  The steps
+// are those of the copy and those of the structure update it runs and of
+// telling the values the update cut; every message is printed ("told: "
+// and its text) as it is shown, so that the test knows what the user was
+// told before the kill.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <optional>
 
 #include "company/copy_setup.h"
+#include "data/table_update.h"
+#include "platform/prompts.h"
 #include "rules/edition.h"
+
+namespace {
+
+long g_killStep = 0;
+long g_steps = 0;
+
+void CountStep() {
+    if (++g_steps == g_killStep) std::raise(SIGKILL);
+}
+
+class PrintingPrompter : public tv::Prompter {
+protected:
+    tv::PromptButton showMessage(const tv::Prompt& p) override {
+        std::printf("told: %s\n", p.text.c_str());
+        std::fflush(stdout);
+        if (p.defaultButton != tv::PromptButton::None) return p.defaultButton;
+        return p.buttons.empty() ? tv::PromptButton::Ok : p.buttons.front();
+    }
+    std::optional<std::filesystem::path> showChooser(const tv::Prompt&) override {
+        return std::nullopt;
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 5) {
@@ -21,23 +52,23 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path year = argv[1];
-    const long killStep = std::atol(argv[4]);
+    g_killStep = std::atol(argv[4]);
+    PrintingPrompter printing;
+    tv::ScopedPrompter installed(printing);
+    tv::detail::g_tableUpdateStepHook = CountStep;
     tv::CopySetupOptions options;
     options.toNumber = argv[3];
     options.companyName = "Sister Bakery Ltd";
     options.newRegNo = "7654321KA";
     options.resetRosRegistration = true;
     options.holidays = true;
-    long steps = 0;
     try {
         tv::CopyCompanySetup(year / argv[2], year / tv::kTemplateCompanyFolder, year, options,
-                             tv::CurrentPrompter(), [&] {
-                                 if (++steps == killStep) std::raise(SIGKILL);
-                             });
+                             tv::CurrentPrompter(), CountStep);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "copy failed: %s\n", e.what());
         return 2;
     }
-    std::printf("steps %ld\n", steps);
+    std::printf("steps %ld\n", g_steps);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -17,8 +18,12 @@
 #include "common/test_support.h"
 #include "company/first_start.h"
 #include "company/restore_journal.h"
+#include "data/catalogue.h"
+#include "data/catalogue_tables.h"
 #include "data/table_names.h"
+#include "data/table_update.h"
 #include "platform/file_names.h"
+#include "platform/prompts.h"
 #include "platform/values/text.h"
 #include "platform/xbase/xbase.h"
 
@@ -120,6 +125,89 @@ TEST(CopySetup, TheCopyCarriesTheTypedNameAndResetsTheEmployees) {
     EXPECT_TRUE(kept.cumulativesZero);
 }
 
+// The company's departments as an earlier build wrote them, with a name
+// wider than the field now holds: the structure update cuts it.
+const std::string kLongDepartment = "Bakery and Confectionery";
+
+void MakeDepartmentsOfAnEarlierBuild(const fs::path& folder) {
+    std::vector<xbase::FieldDef> fields = CatalogueFieldDefs(*FindCatalogueTable(tbl::Depts));
+    for (auto& f : fields)
+        if (f.name == "DEPARTMENT") f.length = 40;
+    xbase::Database db(folder);
+    db.dropTable(tbl::Depts);
+    db.createTable(tbl::Depts, fields, CatalogueTagDefs(*FindCatalogueTable(tbl::Depts)));
+    auto c = db.cursor(tbl::Depts);
+    c.append();
+    c.setInt("REF", 1);
+    c.setString("DEPARTMENT", kLongDepartment);
+    c.post();
+    db.closeAll();
+}
+
+// How often the list of converted values names the cut department.
+int TimesListed(const fs::path& company) {
+    const std::string list = tvtest::ReadBytes(company / std::string(kConvertedValuesFileName));
+    int n = 0;
+    for (auto at = list.find(kLongDepartment); at != std::string::npos;
+         at = list.find(kLongDepartment, at + 1))
+        ++n;
+    return n;
+}
+
+// The staged update cut a value of the source's earlier build and listed
+// it in the staging folder, which then went: the clerk was never told.  It
+// is told as an opening tells it, and listed once in the new company.
+TEST(CopySetup, AValueTheUpdateCutsInTheCopyIsToldAndListedInTheNewCompany) {
+    Year y;
+    MakeDepartmentsOfAnEarlierBuild(y.company("001"));
+    ScriptedPrompter told;
+    ScopedPrompter installed(told);
+    told.answer(PromptButton::Ok);
+    CopySetupOptions o;
+    o.toNumber = "002";
+    o.companyName = "Sister Bakery Ltd";
+    CopyCompanySetup(y.company("001"), y.year / "TVYPay", y.year, o, tv::CurrentPrompter());
+
+    ASSERT_EQ(told.shown().size(), 1u);
+    const fs::path list = y.company("002") / std::string(kConvertedValuesFileName);
+    EXPECT_EQ(told.shown()[0].icon, PromptIcon::Information);
+    EXPECT_NE(told.shown()[0].text.find("1 value was too long"), std::string::npos)
+        << told.shown()[0].text;
+    EXPECT_NE(told.shown()[0].text.find(list.string()), std::string::npos);
+    EXPECT_EQ(TimesListed(y.company("002")), 1);
+    xbase::Database db(y.company("002"));
+    auto depts = db.cursor(tbl::Depts);
+    ASSERT_TRUE(depts.first());
+    EXPECT_EQ(depts.getString("DEPARTMENT"), "Bakery and Conf");
+    db.closeAll();
+    // Told once: the next opening has nothing more to tell.
+    EXPECT_FALSE(TellUntoldConvertedValues(y.company("002"), tv::CurrentPrompter()));
+}
+
+// A number whose folder holds a company's tables without ACCOUNT.DBF was
+// offered as free, and the copy replaced those tables.
+TEST(CopySetup, AFolderHoldingTablesWithoutTheCompanyRecordIsNeverAFreeNumber) {
+    Year y;
+    fs::create_directories(y.company("002"));
+    for (const auto& e : fs::directory_iterator(y.company("001")))
+        if (e.is_regular_file()) fs::copy_file(e.path(), y.company("002") / e.path().filename());
+    fs::remove(*FindFileIgnoringCase(y.company("002"), "ACCOUNT.DBF"));
+    const auto before = tvtest::FilesBelow(y.company("002"));
+
+    EXPECT_EQ(FreeCompanyNumbers(y.year, 3), std::vector<std::string>{"003"});
+    CopySetupOptions o;
+    o.toNumber = "002";
+    o.companyName = "Sister Bakery Ltd";
+    try {
+        CopyCompanySetup(y.company("001"), y.year / "TVYPay", y.year, o, tv::CurrentPrompter());
+        ADD_FAILURE() << "copied over the tables";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("ACCOUNT.DBF) is missing"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_TRUE(tvtest::FilesBelow(y.company("002")) == before);
+}
+
 TEST(CopySetup, RefusalsOfTheCopy) {
     const std::vector<std::string> free = {"002", "004"};
     struct Case {
@@ -203,6 +291,59 @@ TEST(CopySetupKilled, LeavesTheSlotFreeOrTheCopyWhole) {
         EXPECT_EQ(got.regNo, complete.regNo) << "step " << kill;
         EXPECT_EQ(got.employees, complete.employees) << "step " << kill;
         EXPECT_TRUE(got.allEmergency) << "step " << kill;
+    }
+    EXPECT_GT(freeSlots, 0);
+    EXPECT_GT(finished, 0);
+}
+
+// Killed anywhere, the staged update included, the copy of a source that
+// holds a value the update cuts leaves the slot free with nothing to tell,
+// or the whole copy with the value listed once and told.
+TEST(CopySetupKilled, AValueTheUpdateCutsIsToldOnceTheCopyIsThere) {
+    Year y;
+    MakeDepartmentsOfAnEarlierBuild(y.company("001"));
+    const fs::path out = y.dir / "child.txt";
+    const ChildEnd whole = RunChild(y.year, "002", 0, out);
+    ASSERT_EQ(whole.exitCode, 0) << whole.output;
+    ASSERT_NE(whole.output.find("told: 1 value was too long"), std::string::npos) << whole.output;
+    const auto stepsAt = whole.output.find("steps ");
+    ASSERT_NE(stepsAt, std::string::npos) << whole.output;
+    const long steps = std::atol(whole.output.c_str() + stepsAt + 6);
+    ASSERT_GT(steps, 6);
+    ASSERT_EQ(TimesListed(y.company("002")), 1);
+
+    // The last steps are those of telling; the others drawn with a fixed seed.
+    std::vector<long> kills = {steps, steps - 1, steps - 2};
+    std::mt19937 gen(66);
+    std::uniform_int_distribution<long> pick(1, steps);
+    for (int run = 0; run < 10; ++run) kills.push_back(pick(gen));
+    int freeSlots = 0, finished = 0;
+    for (const long kill : kills) {
+        SCOPED_TRACE("killed before step " + std::to_string(kill));
+        const fs::path target = y.company("003");
+        fs::remove_all(target);
+        const ChildEnd end = RunChild(y.year, "003", kill, out);
+        ASSERT_TRUE(end.killed) << end.output;
+        // What the next start and opening do.
+        if (RestoreNeedsRecovery(target)) RecoverRestore(target);
+        ScriptedPrompter opening([](const std::string&) {});
+        ScopedPrompter installed(opening);
+        opening.answer(PromptButton::Ok);
+        TellUntoldConvertedValues(target, tv::CurrentPrompter());
+        std::string toldTexts = end.output;
+        for (const std::string& t : opening.shownTexts()) toldTexts += "\ntold: " + t;
+        if (!FindFileIgnoringCase(target, "ACCOUNT.DBF")) {
+            ++freeSlots;
+            EXPECT_TRUE(opening.shown().empty());
+            EXPECT_FALSE(FindFileIgnoringCase(target, kConvertedValuesFileName));
+            EXPECT_FALSE(FindFileIgnoringCase(target, kUntoldValuesFileName));
+            continue;
+        }
+        ++finished;
+        EXPECT_EQ(Read(target).name, "Sister Bakery Ltd");
+        EXPECT_EQ(TimesListed(target), 1);
+        EXPECT_NE(toldTexts.find("told: 1 value was too long"), std::string::npos) << toldTexts;
+        EXPECT_FALSE(FindFileIgnoringCase(target, kUntoldValuesFileName));
     }
     EXPECT_GT(freeSlots, 0);
     EXPECT_GT(finished, 0);

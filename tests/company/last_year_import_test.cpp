@@ -24,9 +24,12 @@
 #include "company/company_open.h"
 #include "company/first_start.h"
 #include "company/restore_journal.h"
+#include "data/catalogue.h"
+#include "data/catalogue_tables.h"
 #include "data/company_lock.h"
 #include "data/scrambler_keys.h"
 #include "data/table_names.h"
+#include "data/table_update.h"
 #include "payrun/period_processing.h"
 #include "payrun/period_processing_fixture.h"
 #include "platform/app_settings.h"
@@ -345,6 +348,62 @@ TEST(LastYearImport, ResetsEmployeesCarriesHolidaysKeepsSettingsAndProcessesWeek
     ASSERT_EQ(ProcessPayPeriod(t.demo.db(), PayRun{0, 1, 1, Day(2025, 1, 3)}).processedCount(), 2);
     EXPECT_EQ(t.demo.employee(1).getMoney("CUMPAY"), Euro("780"));
     EXPECT_EQ(t.demo.employee(4).getMoney("CUMPAY"), Euro("620"));
+}
+
+// Last year's departments were written by an earlier build with a wider
+// name; the staged update cut the name and listed it in the staging
+// folder, which then went: the clerk was never told.  It is told as an
+// opening tells it, and listed once in the company.
+TEST(LastYearImport, AValueTheUpdateCutsIsToldAndListedInTheCompany) {
+    TwoYears t;
+    const std::string department = "Bakery and Confectionery";
+    {
+        std::vector<xbase::FieldDef> fields = CatalogueFieldDefs(*FindCatalogueTable(tbl::Depts));
+        for (auto& f : fields)
+            if (f.name == "DEPARTMENT") f.length = 40;
+        xbase::Database db(t.from);
+        db.dropTable(tbl::Depts);
+        db.createTable(tbl::Depts, fields, CatalogueTagDefs(*FindCatalogueTable(tbl::Depts)));
+        auto c = db.cursor(tbl::Depts);
+        c.append();
+        c.setInt("REF", 1);
+        c.setString("DEPARTMENT", department);
+        c.post();
+        db.closeAll();
+    }
+    ScriptedPrompter told;
+    ScopedPrompter installed(told);
+    told.answer(PromptButton::Ok);
+    t.import("002", t.options());
+
+    const fs::path company = t.year / "002";
+    const fs::path list = company / std::string(kConvertedValuesFileName);
+    ASSERT_EQ(told.shown().size(), 1u);
+    EXPECT_EQ(told.shown()[0].icon, PromptIcon::Information);
+    EXPECT_NE(told.shown()[0].text.find("1 value was too long"), std::string::npos)
+        << told.shown()[0].text;
+    EXPECT_NE(told.shown()[0].text.find(list.string()), std::string::npos);
+    const std::string listed = tvtest::ReadBytes(list);
+    EXPECT_EQ(listed.find(department), listed.rfind(department)) << "listed once: " << listed;
+    EXPECT_NE(listed.find("DEPTS\trecord 1\tDEPARTMENT\t\"" + department), std::string::npos)
+        << listed;
+    EXPECT_FALSE(FindFileIgnoringCase(company, kUntoldValuesFileName));
+    // Told once: the next opening has nothing more to tell.
+    EXPECT_FALSE(TellUntoldConvertedValues(company, tv::CurrentPrompter()));
+}
+
+// A number whose folder holds a company's tables without ACCOUNT.DBF was
+// offered at start-up as free, and the import replaced those tables.
+TEST(LastYearImport, AFolderHoldingTablesWithoutTheCompanyRecordIsNeverImportedOver) {
+    TwoYears t;
+    const fs::path damaged = t.year / "001";
+    fs::remove(*FindFileIgnoringCase(damaged, "ACCOUNT.DBF"));
+    const auto before = tvtest::FilesBelow(damaged);
+
+    for (const LastYearCompany& c : ImportableLastYearCompanies(t.year, t.last, 3))
+        EXPECT_NE(c.number, "001");
+    EXPECT_THROW(t.import("001", t.options()), std::runtime_error);
+    EXPECT_TRUE(tvtest::FilesBelow(damaged) == before);
 }
 
 TEST(LastYearImport, UntickedBoxesLeaveHolidaysOutAndZeroTheFigures) {

@@ -16,6 +16,7 @@
 #include "common/company_open_fixture.h"
 #include "company/backup.h"
 #include "company/restore_journal.h"
+#include "platform/values/text.h"
 #include "platform/zip_archive.h"
 
 namespace tv {
@@ -219,6 +220,90 @@ TEST_F(RestoreKillTest, AnInterruptedRecoveryIsRunAgain) {
                     (again.outcome == RestoreRecovery::Completed ? restoredFiles : oldFiles));
         EXPECT_TRUE(LeftoversGone(company));
     }
+}
+
+// The table files of a folder with their bytes, names in upper case, the
+// audit trail's records (which gain the restore's line) left out.
+std::map<std::string, std::string> FilesButAuditRecords(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const std::string& name : BackupContentNames(folder))
+        if (UpperAscii(name) != "TRANSLOG.DBF")
+            files[UpperAscii(name)] = tvtest::ReadBytes(folder / name);
+    return files;
+}
+
+// The safety backup of a previous build's company restored over its update
+// and killed at any step of the move, the update's memo file going with
+// it: the next start finds the company updated or as it was before the
+// update, never the old audit trail beside the new memo file or the other
+// way round, and the next opening updates it again without loss.
+TEST_F(RestoreKillTest, AKilledRestoreOfAPreviousBuildsSafetyBackupLeavesOneBuildWhole) {
+    const fs::path folder = CompanyFolder(4);
+    MakePreviousBuild(folder);
+    const auto original = FilesButAuditRecords(folder);
+    const std::vector<std::string> payments = PaymentRows(folder);
+    const std::vector<std::string> audit = AuditLines(folder);
+    ASSERT_EQ(OpenCompany(tvtest::Session(), 4, hooks(), tv::CurrentPrompter()),
+              OpenOutcome::Opened);
+    EndSession();
+    RemoveOpenCompanyMarker(folder, tv::CurrentPrompter());
+    const auto updated = FilesButAuditRecords(folder);
+    ASSERT_TRUE(updated.count("TRANSLOG.FPT"));
+    const fs::path updatedCopy = home_ / "updated";
+    CopyFolder(folder, updatedCopy);
+    // The archive is used from a folder of its own: the openings below take
+    // safety backups of their own.
+    fs::path safety;
+    for (const auto& e : fs::directory_iterator(YearFolder() / "Backups" / "UpdateBackups"))
+        if (e.path().filename().string().starts_with("TVP004_25_")) safety = e.path();
+    ASSERT_FALSE(safety.empty());
+    const fs::path safetyCopy = home_ / safety.filename();
+    fs::copy_file(safety, safetyCopy);
+
+    const ChildEnd full = RunChild(4, safetyCopy, 0, home_ / "count.txt");
+    ASSERT_EQ(full.exitCode, 0) << full.output;
+    long steps = 0;
+    ASSERT_EQ(std::sscanf(full.output.c_str(), "steps %ld", &steps), 1) << full.output;
+    EXPECT_EQ(FilesButAuditRecords(folder), original);
+
+    std::vector<long> killPoints = {steps - 1, steps};
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+        std::mt19937 random(seed);
+        killPoints.push_back(1 + static_cast<long>(random() % static_cast<unsigned long>(steps)));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+    int rolledBack = 0, completed = 0;
+    for (const long killAt : killPoints) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the kill runs took too long";
+        SCOPED_TRACE("killed before step " + std::to_string(killAt) + " of " +
+                     std::to_string(steps));
+        CopyFolder(updatedCopy, folder);
+        const ChildEnd end = RunChild(4, safetyCopy, killAt, home_ / "child.txt");
+        ASSERT_TRUE(end.killed) << "exit " << end.exitCode << " " << end.output;
+
+        ScriptedPrompter told([](const std::string&) {});
+        ScopedPrompter installed(told);
+        RecoverInterruptedRestores(tvtest::Session(), tv::CurrentPrompter());
+        const auto files = FilesButAuditRecords(folder);
+        if (files == original)
+            ++completed;
+        else if (files == updated)
+            ++rolledBack;
+        else
+            ADD_FAILURE() << "a mixture of the two builds' files";
+
+        ASSERT_EQ(OpenCompany(tvtest::Session(), 4, hooks(), tv::CurrentPrompter()),
+                  OpenOutcome::Opened)
+            << ::testing::PrintToString(told.shownTexts());
+        EXPECT_TRUE(CompanyTablesMatchCatalogue(tvtest::Session().PayrollData()));
+        EndSession();
+        RemoveOpenCompanyMarker(folder, tv::CurrentPrompter());
+        EXPECT_EQ(PaymentRows(folder), payments);
+        const std::vector<std::string> lines = AuditLines(folder);
+        for (const std::string& line : audit) EXPECT_TRUE(Contains(lines, line)) << line;
+    }
+    EXPECT_GT(rolledBack, 0);
+    EXPECT_GT(completed, 0);
 }
 
 }  // namespace

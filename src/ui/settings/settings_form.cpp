@@ -19,6 +19,7 @@
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <exception>
@@ -677,7 +678,9 @@ void TSettingsForm::fieldLeft(QLineEdit* edit) {
         edit->setModified(false);
         return;
     }
-    edit->setFocus();
+    // Back to the refused box once the key that left it (Enter goes on to
+    // the next control) has been handled.
+    QTimer::singleShot(0, edit, [edit] { edit->setFocus(); });
 }
 
 void TSettingsForm::pageChanging(int index) {
@@ -730,6 +733,20 @@ void TSettingsForm::btnSaveClick() {
         return;
     }
     if (controller_->lastProblem()) focusProblem(*controller_->lastProblem());
+}
+
+void TSettingsForm::reject() {
+    pullFromControls();
+    switch (controller_->closeAsked()) {
+        case SettingsController::CloseAnswer::Close:
+            QDialog::reject();
+            return;
+        case SettingsController::CloseAnswer::Save:
+            btnSaveClick();
+            return;
+        case SettingsController::CloseAnswer::Stay:
+            return;
+    }
 }
 
 void TSettingsForm::btnAddRateClick() {

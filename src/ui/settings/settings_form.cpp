@@ -1,5 +1,6 @@
 #include "ui/settings/settings_form.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -736,6 +737,14 @@ void TSettingsForm::btnSaveClick() {
 }
 
 void TSettingsForm::reject() {
+    // A cell still being edited when the window is closed counts as typed,
+    // as leaving the cell would take it (Esc in the cell drops the cell's
+    // own edit before it reaches the form).
+    if (QWidget* editor = QApplication::focusWidget())
+        for (QTableView* grid : {grdRates, grdDepts})
+            if (editor != grid && grid->isAncestorOf(editor) && grid->currentIndex().isValid())
+                grid->itemDelegateForIndex(grid->currentIndex())
+                    ->setModelData(editor, grid->model(), grid->currentIndex());
     pullFromControls();
     switch (controller_->closeAsked()) {
         case SettingsController::CloseAnswer::Close:

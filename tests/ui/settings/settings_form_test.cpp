@@ -901,9 +901,13 @@ TEST_F(SettingsFormTest, ClosingAfterTypingAsksFirstAndEachAnswerDoesWhatItSays)
 // A pay element added after its question is stored at once as "New Pay
 // Rate"; a name typed for it afterwards is typed text like any other:
 // Esc asks, Yes stores the name, No keeps the element as it was added.
+// Closing the window while the name is still in its cell asks the same.
 TEST_F(SettingsFormTest, ANameTypedForANewPayElementIsAskedAboutOnEsc) {
-    for (const PromptButton answer : {PromptButton::Yes, PromptButton::No}) {
-        SCOPED_TRACE(tv::PromptButtonName(answer));
+    for (const auto& [answer, closeWhileTyping] :
+         {std::pair(PromptButton::Yes, false), std::pair(PromptButton::No, false),
+          std::pair(PromptButton::Yes, true)}) {
+        SCOPED_TRACE(std::string(tv::PromptButtonName(answer)) +
+                     (closeWhileTyping ? ", window closed in the cell" : ", Enter then Esc"));
         const int rates = rows("RATES1");
         auto form = openForm();
         form->TabbedNotebook1->setCurrentIndex(static_cast<int>(tv::SettingsPage::RatesOfPay));
@@ -914,10 +918,14 @@ TEST_F(SettingsFormTest, ANameTypedForANewPayElementIsAskedAboutOnEsc) {
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         ASSERT_NE(editor, nullptr);
         QTest::keyClicks(editor, "Night Shift");
-        QTest::keyClick(editor, Qt::Key_Return);
-        QApplication::processEvents();
         prompter_.answer(answer);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        if (closeWhileTyping) {
+            form->close();
+        } else {
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
         EXPECT_EQ(prompter_.shown().back().caption, "Settings");
         EXPECT_FALSE(form->isVisible());
         EXPECT_EQ(rows("RATES1"), rates + 1);

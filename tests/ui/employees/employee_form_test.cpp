@@ -1470,8 +1470,10 @@ TEST_F(EmployeeFormTest, ReadOnlyNotesSayHowTheyAreChangedAndTabLeavesTheMemoBox
 // next control): one message, and the focus back in the box.
 TEST_F(EmployeeFormTest, AShortPayslipPasswordIsRefusedOnceAndKeepsTheFocus) {
     const int number = addEmployee("Aoife", "Byrne", tv::PPSNFromNumber(3456789));
-    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return, Qt::Key_Enter}) {
-        SCOPED_TRACE(QTest::toString(key));
+    for (const auto& [key, label] :
+         {std::pair(Qt::Key_Tab, "Tab"), std::pair(Qt::Key_Return, "Return"),
+          std::pair(Qt::Key_Enter, "Enter")}) {
+        SCOPED_TRACE(label);
         // A message nobody expected is counted, not thrown.
         tvtest::WindowedPrompter windowed([](const std::string&) {});
         tv::ScopedPrompter scope(windowed);

@@ -1003,8 +1003,9 @@ TEST_F(SettingsFormTest, ARefusedBoxSaysSoOnceAndKeepsTheFocus) {
          "IBAN invalid, please re-enter or leave blank"},
     };
     for (const auto& b : boxes)
-        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
-            SCOPED_TRACE(std::string(b.field) + " " + QTest::toString(key));
+        for (const auto& [key, label] :
+             {std::pair(Qt::Key_Tab, "Tab"), std::pair(Qt::Key_Return, "Return")}) {
+            SCOPED_TRACE(std::string(b.field) + " " + label);
             tvtest::WindowedPrompter windowed([](const std::string&) {});  // counted, not thrown
             tv::ScopedPrompter scope(windowed);
             auto form = openForm();
